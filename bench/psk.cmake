@@ -1,16 +1,16 @@
 # PSK engine: the transmitter's symbol clock, the test-signal tool, and the receive side.
 add_executable(psk_tx_clock psk_tx_clock.cpp)
-target_link_libraries(psk_tx_clock PRIVATE pskengine platform)
+target_link_libraries(psk_tx_clock PRIVATE pskengine platform_core)
 
 add_executable(psk_generate psk_generate.cpp)
-target_link_libraries(psk_generate PRIVATE psk_signal platform)
+target_link_libraries(psk_generate PRIVATE psk_signal platform_core)
 
 # Receive side: a decoder for any WAV, decode quality against theory, CPU cost.
 add_executable(psk_decode psk_decode.cpp)
-target_link_libraries(psk_decode PRIVATE pskengine psk_signal platform)
+target_link_libraries(psk_decode PRIVATE pskengine psk_signal platform_core)
 
 add_executable(psk_cer psk_cer.cpp)
-target_link_libraries(psk_cer PRIVATE pskengine psk_signal platform)
+target_link_libraries(psk_cer PRIVATE pskengine psk_signal platform_core)
 
 add_executable(psk_cpu psk_cpu.cpp)
-target_link_libraries(psk_cpu PRIVATE pskengine psk_signal platform)
+target_link_libraries(psk_cpu PRIVATE pskengine psk_signal platform_core)

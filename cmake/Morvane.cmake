@@ -1,27 +1,195 @@
 # Helpers shared by every folder's CMakeLists.txt.
+#
+# Two layers of targets:
+#  - core targets (morvane_core_library): pure logic, static libraries that
+#    never link Qt Widgets nor a window target;
+#  - window targets (morvane_window_library): the forms of one folder, built
+#    as an OBJECT library and gathered into the one library `morvane_ui`,
+#    since the forms call each other freely.
+# tools/check-layers.cmake, run as a test, holds the build to that.
 
-# The Qt headers that nearly every file includes, compiled once per target.
-set(MORVANE_PCH_HEADERS <QString> <QStringList> <QByteArray> <QList> <QHash> <QDir> <QFile>
-    <QFileInfo> <QDateTime> <QObject> <QTimer> <memory> <vector> <optional> <functional>)
+# One precompiled header per layer, each built once by a small target and
+# reused by every target of its layer (the options are global, so they match).
+set(MORVANE_CORE_PCH_HEADERS <QString> <QStringList> <QByteArray> <QList> <QHash> <QMap>
+    <QDir> <QFile> <QFileInfo> <QDateTime> <QObject> <QTimer> <QVariant> <QDebug>
+    <algorithm> <array> <cmath> <cstdint> <functional> <memory> <optional> <vector>)
+set(MORVANE_UI_PCH_HEADERS ${MORVANE_CORE_PCH_HEADERS} <QWidget> <QMainWindow> <QDialog>
+    <QLabel> <QLineEdit> <QPushButton> <QCheckBox> <QRadioButton> <QComboBox> <QTextEdit>
+    <QGroupBox> <QApplication> <QEvent> <QKeyEvent>)
 
-function(morvane_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+option(MORVANE_PCH "Use precompiled headers" ON)
+
+set(_pch_dir ${CMAKE_BINARY_DIR}/pch)
+file(WRITE ${_pch_dir}/pch.cpp "// Builds the layer's precompiled header once.\n")
+add_library(morvane_pch_core STATIC ${_pch_dir}/pch.cpp)
+target_link_libraries(morvane_pch_core PUBLIC Qt6::Core)
+add_library(morvane_pch_ui STATIC ${_pch_dir}/pch.cpp)
+target_link_libraries(morvane_pch_ui PUBLIC Qt6::Widgets)
+if(MORVANE_PCH)
+    target_precompile_headers(morvane_pch_core PRIVATE ${MORVANE_CORE_PCH_HEADERS})
+    target_precompile_headers(morvane_pch_ui PRIVATE ${MORVANE_UI_PCH_HEADERS})
+endif()
+
+# layer: CORE or UI.
+function(_morvane_use_pch name layer)
+    if(NOT MORVANE_PCH)
+        return()
+    endif()
+    get_target_property(_own ${name} MORVANE_OWN_PCH)
+    if(_own)
+        return()
+    endif()
+    if(layer STREQUAL "UI")
+        target_precompile_headers(${name} REUSE_FROM morvane_pch_ui)
+    else()
+        target_precompile_headers(${name} REUSE_FROM morvane_pch_core)
+    endif()
+endfunction()
+
+# Moc runs only for targets with Q_OBJECT classes of their own (in a listed
+# file, or in the header beside a listed source, which moc also reads).
+function(_morvane_automoc name)
+    get_target_property(_sources ${name} SOURCES)
+    get_target_property(_dir ${name} SOURCE_DIR)
+    foreach(_src IN LISTS _sources)
+        if(NOT _src MATCHES "\\.(h|cpp)$")
+            continue()
+        endif()
+        if(NOT IS_ABSOLUTE "${_src}")
+            set(_src "${_dir}/${_src}")
+        endif()
+        string(REGEX REPLACE "\\.cpp$" ".h" _header "${_src}")
+        foreach(_path IN ITEMS "${_src}" "${_header}")
+            if(EXISTS "${_path}")
+                file(STRINGS "${_path}" _hit REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+                if(_hit)
+                    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+                    return()
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+# Targets add sources after their creation (the folders' *.cmake parts), so
+# moc is decided once every folder is read.
+function(_morvane_register name)
+    set_property(GLOBAL APPEND PROPERTY MORVANE_ALL_TARGETS ${name})
+endfunction()
+
+function(morvane_finish_targets)
+    get_property(_all GLOBAL PROPERTY MORVANE_ALL_TARGETS)
+    get_property(_parts GLOBAL PROPERTY MORVANE_UI_PARTS)
+    foreach(_t IN LISTS _all)
+        if(NOT _t IN_LIST _parts)
+            _morvane_automoc(${_t})
+        endif()
+    endforeach()
+    # The layers, for tools/check-layers.cmake.
+    get_property(_core GLOBAL PROPERTY MORVANE_CORE_TARGETS)
+    get_property(_window GLOBAL PROPERTY MORVANE_WINDOW_TARGETS)
+    file(WRITE ${CMAKE_BINARY_DIR}/morvane-layers.cmake
+         "set(MORVANE_CORE_TARGETS ${_core})\nset(MORVANE_WINDOW_TARGETS ${_window})\n")
+endfunction()
+
+# A core library: pure logic, no Qt Widgets, no window target.
+function(morvane_core_library name)
+    cmake_parse_arguments(ARG "OWN_PCH" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-    target_precompile_headers(${name} PRIVATE ${MORVANE_PCH_HEADERS})
+    set_property(GLOBAL APPEND PROPERTY MORVANE_CORE_TARGETS ${name})
+    if(ARG_OWN_PCH)
+        set_target_properties(${name} PROPERTIES MORVANE_OWN_PCH ON)
+    endif()
+    _morvane_use_pch(${name} CORE)
+    _morvane_register(${name})
 endfunction()
 
-# A GoogleTest executable; one ctest entry per executable keeps ctest fast.
+# A folder's forms: objects that `morvane_ui` gathers. LIBS are the core
+# targets and Qt modules they use; other window folders need no link.
+function(morvane_window_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS} Qt6::Widgets)
+    set_property(GLOBAL APPEND PROPERTY MORVANE_WINDOW_TARGETS ${name})
+    set_property(GLOBAL APPEND PROPERTY MORVANE_UI_PARTS ${name})
+    _morvane_use_pch(${name} UI)
+    _morvane_register(${name})
+endfunction()
+
+# The one library of the window layer, made of every folder's forms.
+function(morvane_ui_library)
+    get_property(_parts GLOBAL PROPERTY MORVANE_UI_PARTS)
+    add_library(morvane_ui STATIC)
+    set(_libs)
+    foreach(_p IN LISTS _parts)
+        target_link_libraries(morvane_ui PRIVATE ${_p})
+        # An object library's moc output does not travel with its objects, so
+        # moc runs once here, over every part's headers.
+        get_target_property(_sources ${_p} SOURCES)
+        get_target_property(_dir ${_p} SOURCE_DIR)
+        foreach(_src IN LISTS _sources)
+            if(_src MATCHES "\\.h$")
+                if(NOT IS_ABSOLUTE "${_src}")
+                    set(_src "${_dir}/${_src}")
+                endif()
+                target_sources(morvane_ui PRIVATE ${_src})
+            endif()
+        endforeach()
+        get_target_property(_plibs ${_p} LINK_LIBRARIES)
+        list(APPEND _libs ${_plibs})
+    endforeach()
+    list(REMOVE_DUPLICATES _libs)
+    list(REMOVE_ITEM _libs ${_parts})
+    target_include_directories(morvane_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(morvane_ui PUBLIC ${_libs})
+    set_target_properties(morvane_ui PROPERTIES AUTOMOC ON)
+    _morvane_use_pch(morvane_ui UI)
+    foreach(_p IN LISTS _parts)
+        get_target_property(_inc ${_p} INTERFACE_INCLUDE_DIRECTORIES)
+        if(_inc)
+            target_include_directories(morvane_ui PUBLIC ${_inc})
+        endif()
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY MORVANE_WINDOW_TARGETS morvane_ui)
+endfunction()
+
+# Test programs: one ctest entry per executable keeps ctest fast. A test that
+# lists morvane_ui (or platform_ui) gets the widget main; any other runs on a
+# QGuiApplication and links no widgets.
+function(_morvane_test_target name layer)
+    if(layer STREQUAL "UI")
+        target_link_libraries(${name} PRIVATE morvane_test_main_ui)
+    else()
+        target_link_libraries(${name} PRIVATE morvane_test_main_core)
+    endif()
+    _morvane_use_pch(${name} ${layer})
+    _morvane_register(${name})
+    add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+function(_morvane_layer_of out)
+    set(_layer CORE)
+    foreach(_lib IN LISTS ARGN)
+        if(_lib MATCHES "^(morvane_ui|platform_ui|Qt6::Widgets|Qt6::Test)$")
+            set(_layer UI)
+        endif()
+    endforeach()
+    set(${out} ${_layer} PARENT_SCOPE)
+endfunction()
+
+# A GoogleTest executable.
 function(morvane_gtest name)
     if(NOT MORVANE_TESTS)
         return()
     endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock morvane_test_main)
-    target_precompile_headers(${name} PRIVATE ${MORVANE_PCH_HEADERS})
-    add_test(NAME ${name} COMMAND ${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    _morvane_layer_of(_layer ${ARG_LIBS})
+    _morvane_test_target(${name} ${_layer})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
 
@@ -33,7 +201,8 @@ function(morvane_qtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
-    target_precompile_headers(${name} PRIVATE ${MORVANE_PCH_HEADERS})
+    _morvane_use_pch(${name} UI)
+    _morvane_register(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -2,6 +2,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/EndProgram.h"
 #include "platform/PromptFile.h"
+#include "platform/QtPromptService.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
+    platform::useWidgetPrompts();
 
     // A test that starts the program in another process reads its prompts
     // from a file instead of answering windows.

@@ -5,7 +5,6 @@
 #include "common/UTC.h"
 #include "common/UTCStamp.h"
 #include "common/Version.h"
-#include "display/PSKDisplay.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -45,6 +44,12 @@ using detail::state;
 namespace {
 
 constexpr qint64 kMaxLogBytes = 100'000'000;
+
+LogHooks &logHooks()
+{
+    static LogHooks hooks;
+    return hooks;
+}
 
 QString VersionText()
 {
@@ -104,7 +109,7 @@ void WriteHeader()
              + LocaleInfo::GetLocaleThousandSeparator() + QLatin1Char(' ')
              + LocaleInfo::GetLocaleThousandSeparatorBytes());
     WriteRaw(prefix + QStringLiteral("Quorrel Apps      : ")
-             + display::PSKDisplay::GetInteropCaption().trimmed());
+             + (logHooks().suiteAppsCaption ? logHooks().suiteAppsCaption().trimmed() : QString()));
     // The hidden CommonUI window's load writes the monitors, once per run.
     if (!state().CommonUILoaded) {
         state().CommonUILoaded = true;
@@ -141,11 +146,16 @@ void WriteOneLine(const QString &text)
     s.LogFile->close();
     s.LogFile.reset();
     s.LogFileOpen = false;
-    if (headerNow)
-        display::PSKDisplay::ErrorLogExits();
+    if (headerNow && logHooks().errorLogExists)
+        logHooks().errorLogExists();
 }
 
 } // namespace
+
+void InstallLogHooks(LogHooks hooks)
+{
+    logHooks() = std::move(hooks);
+}
 
 void Initialize(const QString &logPath)
 {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFile;
 
 namespace common {
@@ -11,6 +13,16 @@ namespace common {
 namespace Common {
 
 // --- Log -------------------------------------------------------------------
+// What the log asks of the windows, installed by the window layer at start-up
+// so that this module links none: the connected partners' caption suffix for
+// the header, and the note that the log file exists now. Unset parts do nothing.
+struct LogHooks
+{
+    std::function<QString()> suiteAppsCaption;
+    std::function<void()> errorLogExists;
+};
+void InstallLogHooks(LogHooks hooks);
+
 // logPath empty: "ErrorLog.txt" in the per-user folder.
 void Initialize(const QString &logPath = QString());
 void Terminate();

@@ -58,7 +58,7 @@ TEST_F(CommonLogTest, FirstLineWritesTheHeaderBlock)
 
 TEST_F(CommonLogTest, HeaderShowsConnectedPartnersAndEveryMonitor)
 {
-    display::PSKDisplay::SetInteropCaption("Ledgerly,Tunewright");
+    suiteApps = " [Ledgerly,Tunewright]";
     screens.rects = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1920, 1080)};
     Common::WriteLogLine("x");
     const QStringList lines = logLines();

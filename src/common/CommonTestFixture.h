@@ -2,7 +2,6 @@
 
 #include "common/Common.h"
 #include "common/LocaleInfo.h"
-#include "display/PSKDisplay.h"
 #include "platform/FakeMachine.h"
 #include "platform/FakeClock.h"
 #include "platform/FakePrompts.h"
@@ -29,13 +28,20 @@ protected:
         os.documents = dir.path() + "/Documents";
         os.appData = dir.path() + "/AppData";
         install();
-        display::PSKDisplay::ClearInteropCaption();
+        common::Common::InstallLogHooks({[this] { return suiteApps; }, {}});
         common::LocaleInfo::Reset();
         common::Common::Initialize(logPath());
         common::LocaleInfo::Initialize();
     }
 
-    void TearDown() override { uninstall(); }
+    void TearDown() override
+    {
+        common::Common::InstallLogHooks({});
+        uninstall();
+    }
+
+    // The connected partners' caption suffix that the log header shows.
+    QString suiteApps;
 
     QString logPath() const { return dir.path() + "/ErrorLog.txt"; }
 

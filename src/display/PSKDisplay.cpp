@@ -37,6 +37,11 @@ void ErrorLogExits()
     common::UTC::CurrentTime();
 }
 
+void InstallLogHooks()
+{
+    common::Common::InstallLogHooks({&GetInteropCaption, &ErrorLogExits});
+}
+
 void ClearErrorLog()
 {
     common::Common::SetErrorLogExists(false);

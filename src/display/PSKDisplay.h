@@ -20,6 +20,8 @@ void ClearInteropCaption();
 
 // Refreshes the main caption once the log has been written in this run.
 void ErrorLogExits();
+// Gives the log its caption suffix and its exists-now note from here.
+void InstallLogHooks();
 void ClearErrorLog();
 
 // --- Start-up and modes --------------------------------------------------------

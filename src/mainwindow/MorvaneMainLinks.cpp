@@ -2,6 +2,7 @@
 // the transceiver frequency link.
 #include "mainwindow/MorvaneMain.h"
 #include "platform/DdeLink.h"
+#include "platform/DdeLinkEdit.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QLineEdit>
@@ -27,13 +28,13 @@ void MorvaneMain::createSuiteLinkControls()
     RTTYOptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
 
     QSOFrequencyLink = new platform::DdeLink(this);
-    QSOFrequencyLink->attach(QSOFrequency);
+    platform::attachLineEdit(*QSOFrequencyLink, QSOFrequency);
     XCVR_RXFreqLink = new platform::DdeLink(this);
-    XCVR_RXFreqLink->attach(XCVR_RXFreq);
+    platform::attachLineEdit(*XCVR_RXFreqLink, XCVR_RXFreq);
     LookupField13Link = new platform::DdeLink(this);
-    LookupField13Link->attach(LookupField[13]);
+    platform::attachLineEdit(*LookupField13Link, LookupField[13]);
     RotorHeadingLink = new platform::DdeLink(this);
-    RotorHeadingLink->attach(RotorHeading);
+    platform::attachLineEdit(*RotorHeadingLink, RotorHeading);
 
     connect(QSOFrequency, &QLineEdit::textChanged, this, &MorvaneMain::QSOFrequency_Change);
     connect(XCVR_RXFreq, &QLineEdit::textChanged, this, &MorvaneMain::XCVR_RXFreq_Change);

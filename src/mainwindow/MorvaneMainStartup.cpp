@@ -175,6 +175,7 @@ void MorvaneMain::Form_Load()
         initialState();
         TabTrap->raise();
         ShutdownTimer.stop();
+        display::PSKDisplay::InstallLogHooks();
         common::Common::Initialize();
         common::LocaleInfo::Initialize();
         common::Common::SetDebug(GetIntegerSetting(product(), QStringLiteral("General"),

@@ -3,8 +3,6 @@
 #include "platform/DdeTransport.h"
 #include "platform/ErrorNumbers.h"
 
-#include <QLineEdit>
-
 namespace platform {
 
 DdeLink::DdeLink(QObject *parent)
@@ -25,20 +23,21 @@ DdeLink::~DdeLink()
         m_transport->unadvise(this);
 }
 
-void DdeLink::attach(QLineEdit *edit)
+void DdeLink::attachStore(QObject *store, std::function<QString()> read,
+                          std::function<void(const QString &)> write)
 {
-    if (m_edit)
-        disconnect(m_edit, nullptr, this, nullptr);
-    m_edit = edit;
-    if (!edit)
-        return;
-    edit->setText(m_text);
-    connect(edit, &QLineEdit::textChanged, this, &DdeLink::Change);
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    m_readStore = store ? std::move(read) : nullptr;
+    m_writeStore = store ? std::move(write) : nullptr;
+    if (store)
+        m_writeStore(m_text);
 }
 
 QString DdeLink::text() const
 {
-    return m_edit ? m_edit->text() : m_text;
+    return m_store ? m_readStore() : m_text;
 }
 
 void DdeLink::setText(const QString &text)
@@ -46,8 +45,8 @@ void DdeLink::setText(const QString &text)
     if (this->text() == text)
         return;
     m_text = text;
-    if (m_edit)
-        m_edit->setText(text); // its textChanged raises Change
+    if (m_store)
+        m_writeStore(text); // the store raises Change
     else
         emit Change();
 }

@@ -5,9 +5,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
-
-class QLineEdit;
 
 namespace platform {
 
@@ -31,9 +30,11 @@ public:
     explicit DdeLink(DdeTransport &transport, QObject *parent = nullptr);
     ~DdeLink() override; // closes silently
 
-    // Makes a line edit the text store: its text is the link's text and its
-    // textChanged raises Change.
-    void attach(QLineEdit *edit);
+    // Makes another object the text store while it lives: read and write
+    // reach its text, and the store raises Change itself when its text
+    // changes (attachLineEdit does this for a line edit). Null detaches.
+    void attachStore(QObject *store, std::function<QString()> read,
+                     std::function<void(const QString &)> write);
 
     QString text() const;
     void setText(const QString &text); // Change only when the text differs
@@ -74,7 +75,9 @@ private:
 
     QPointer<DdeTransport> m_transport; // the one the link is (or was last) open on
     bool m_ownTransport = false;
-    QPointer<QLineEdit> m_edit;
+    QPointer<QObject> m_store;
+    std::function<QString()> m_readStore;
+    std::function<void(const QString &)> m_writeStore;
     QString m_text;
     QString m_topic;
     QString m_item;

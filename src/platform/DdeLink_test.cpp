@@ -1,5 +1,6 @@
 #include "platform/DdeInMemoryTransport.h"
 #include "platform/DdeLink.h"
+#include "platform/DdeLinkEdit.h"
 #include "platform/DdeTopic.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/FakePartner.h"
@@ -229,7 +230,7 @@ TEST_F(DdeLinkTest, RemovedTopicClosesItsLinksOnce)
 TEST_F(DdeLinkTest, AttachedLineEditIsTheText)
 {
     QLineEdit edit;
-    box.attach(&edit);
+    platform::attachLineEdit(box, &edit);
     EXPECT_EQ(edit.text(), "INIT");
     ASSERT_EQ(open("CI-V Tunewright|DDEServer", "RadioMode"), 0);
     EXPECT_EQ(edit.text(), "USB");

@@ -67,12 +67,5 @@ public:
     virtual FileDialogAnswer fileDialog(QWidget *owner, const FileDialogRequest &request) = 0;
 };
 
-class QtPromptService final : public PromptService
-{
-public:
-    int messageBox(const QString &title, const QString &text, int buttons) override;
-    QString folder(QWidget *owner, const QString &title, const QString &initialFolder) override;
-    FileDialogAnswer fileDialog(QWidget *owner, const FileDialogRequest &request) override;
-};
 
 } // namespace platform

@@ -16,11 +16,44 @@ Services &installed()
     return services;
 }
 
+PromptService *&defaultPrompts()
+{
+    static PromptService *prompts = nullptr;
+    return prompts;
+}
+
+// Answers as a dismissed window would: Cancel where the set has it, else the
+// answer that changes nothing.
+class NoPrompts final : public PromptService
+{
+public:
+    int messageBox(const QString &, const QString &, int buttons) override
+    {
+        switch (buttons & 7) {
+        case Msg::OkOnly:
+            return Msg::Ok;
+        case Msg::AbortRetryIgnore:
+            return Msg::Abort;
+        case Msg::YesNo:
+            return Msg::No;
+        default:
+            return Msg::Cancel;
+        }
+    }
+    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
+    FileDialogAnswer fileDialog(QWidget *, const FileDialogRequest &) override { return {}; }
+};
+
 } // namespace
 
 void installServices(const Services &services)
 {
     installed() = services;
+}
+
+void setDefaultPrompts(PromptService *prompts)
+{
+    defaultPrompts() = prompts;
 }
 
 const Clock &clock()
@@ -31,8 +64,10 @@ const Clock &clock()
 
 PromptService &prompts()
 {
-    static QtPromptService real;
-    return installed().prompts ? *installed().prompts : real;
+    static NoPrompts none;
+    if (installed().prompts)
+        return *installed().prompts;
+    return defaultPrompts() ? *defaultPrompts() : none;
 }
 
 const LocaleProvider &locale()

@@ -22,6 +22,12 @@ struct Services
 
 void installServices(const Services &services);
 
+// The prompts used when none is installed: the window layer makes them its
+// real dialogs at start-up (useWidgetPrompts). Until then every prompt is
+// answered as a dismissed window would, so logic without windows never
+// blocks.
+void setDefaultPrompts(PromptService *prompts);
+
 const Clock &clock();
 PromptService &prompts();
 const LocaleProvider &locale();

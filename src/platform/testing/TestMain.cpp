@@ -1,7 +1,16 @@
 // The main() of every GoogleTest executable: a Qt application under the
 // offscreen platform, and XDG folders of its own so no test touches the
-// user's files.
+// user's files. Tests of the window layer get a widget application with the
+// real prompts as the default; tests of pure logic link no widgets.
+#ifdef MORVANE_TEST_WIDGETS
+#include "platform/QtPromptService.h"
+
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,7 +23,10 @@ int main(int argc, char **argv)
     qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
+#ifdef MORVANE_TEST_WIDGETS
+    platform::useWidgetPrompts();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

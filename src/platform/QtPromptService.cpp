@@ -1,4 +1,6 @@
-#include "platform/PromptService.h"
+#include "platform/QtPromptService.h"
+
+#include "platform/Services.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -73,6 +75,12 @@ QString QtPromptService::folder(QWidget *owner, const QString &title, const QStr
     // own field, so no selection callback is needed.
     return QFileDialog::getExistingDirectory(owner, title, initialFolder,
                                              QFileDialog::ShowDirsOnly);
+}
+
+void useWidgetPrompts()
+{
+    static QtPromptService real;
+    setDefaultPrompts(&real);
 }
 
 } // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/PromptService.h"
+
+namespace platform {
+
+// The prompts as real modal windows.
+class QtPromptService final : public PromptService
+{
+public:
+    int messageBox(const QString &title, const QString &text, int buttons) override;
+    QString folder(QWidget *owner, const QString &title, const QString &initialFolder) override;
+    FileDialogAnswer fileDialog(QWidget *owner, const FileDialogRequest &request) override;
+};
+
+// Makes the real windows the prompts of every caller that has no fake
+// installed; a program without windows answers each prompt with its default.
+void useWidgetPrompts();
+
+} // namespace platform
