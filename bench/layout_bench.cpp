@@ -3,13 +3,12 @@
 // its least form, temporary folders. Google Benchmark prints the times; the
 // program then checks the slowest of 20 more runs and exits 1 when over.
 #include "BenchWindow.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/Forms.h"
 #include "mainwindow/MorvaneMain.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -80,7 +79,7 @@ int main(int argc, char **argv)
 {
     BenchHome home;
     QApplication app(argc, argv);
-    config::MorvaneSetup::instance().CWDisplayTransmittedCharactersCheck->setChecked(true);
+    config::setCwDisplayTransmittedCharacters(true);
     window().show();
     QCoreApplication::processEvents();
 

@@ -2,6 +2,7 @@
 
 #include "common/CommonState.h"
 #include "common/LocaleInfo.h"
+#include "common/SettingsKeys.h"
 #include "common/UTC.h"
 #include "common/UTCStamp.h"
 #include "common/Version.h"
@@ -187,9 +188,8 @@ void Initialize(const QString &logPath)
     }
     s.RunStartTime = UTC::CurrentTime();
     GetOSVersion();
-    s.DualMonitor = GetBooleanSetting(QStringLiteral("Morvane"), QStringLiteral("Windows"),
-                                      QStringLiteral("DualMonitor"), QStringLiteral("False"));
-    SaveSetting(QStringLiteral("Morvane"), QStringLiteral("General"), QStringLiteral("Version"),
+    s.DualMonitor = GetBooleanSetting(WindowsSettings::DualMonitor);
+    SaveSetting(GeneralSettings::Version,
                 QString::number(kVersionMajor) + QString::number(kVersionMinor)
                     + QString::number(kVersionRevision));
     s.BrowserPathname.clear();
@@ -290,7 +290,7 @@ bool GetDualMonitor()
 void SetDualMonitor(bool flag)
 {
     state().DualMonitor = flag;
-    SaveSetting(QStringLiteral("Morvane"), QStringLiteral("Windows"), QStringLiteral("DualMonitor"),
+    SaveSetting(WindowsSettings::DualMonitor,
                 flag ? QStringLiteral("True") : QStringLiteral("False"));
 }
 

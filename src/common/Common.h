@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SettingKey.h"
+
 #include <QString>
 
 #include <functional>
@@ -82,6 +84,14 @@ QString GetStringSetting(const QString &application, const QString &SectionName,
 // Owners save their settings as text; false when the store could not be written.
 bool SaveSetting(const QString &application, const QString &SectionName, const QString &Key,
                  const QString &value);
+// The same through a key of common/SettingsKeys.h, in Morvane's own store
+// unless another application is named.
+qint16 GetIntegerSetting(const platform::SettingKey &key);
+qint32 GetLongSetting(const platform::SettingKey &key);
+bool GetBooleanSetting(const platform::SettingKey &key);
+QString GetStringSetting(const platform::SettingKey &key);
+qint16 GetIntegerSetting(const QString &application, const platform::SettingKey &key);
+bool SaveSetting(const platform::SettingKey &key, const QString &value);
 
 // --- INI files of outside programs -----------------------------------------
 QString GetIniFileSetting(const QString &path, const QString &section, const QString &setting,

@@ -1,6 +1,7 @@
 #include "common/Common.h"
 
 #include "common/CommonState.h"
+#include "common/Version.h"
 #include "platform/Numbers.h"
 #include "platform/SettingsStore.h"
 
@@ -110,6 +111,45 @@ bool SaveSetting(const QString &application, const QString &SectionName, const Q
                  const QString &value)
 {
     return platform::settingsFor(application).setValue(SectionName, Key, value);
+}
+
+namespace {
+
+QString ownStore()
+{
+    return QString::fromLatin1(kProductName);
+}
+
+} // namespace
+
+qint16 GetIntegerSetting(const platform::SettingKey &key)
+{
+    return GetIntegerSetting(ownStore(), key);
+}
+
+qint32 GetLongSetting(const platform::SettingKey &key)
+{
+    return GetLongSetting(ownStore(), key.section, key.name, key.fallback);
+}
+
+bool GetBooleanSetting(const platform::SettingKey &key)
+{
+    return GetBooleanSetting(ownStore(), key.section, key.name, key.fallback);
+}
+
+QString GetStringSetting(const platform::SettingKey &key)
+{
+    return GetStringSetting(ownStore(), key.section, key.name, key.fallback);
+}
+
+qint16 GetIntegerSetting(const QString &application, const platform::SettingKey &key)
+{
+    return GetIntegerSetting(application, key.section, key.name, key.fallback);
+}
+
+bool SaveSetting(const platform::SettingKey &key, const QString &value)
+{
+    return SaveSetting(ownStore(), key.section, key.name, value);
 }
 
 } // namespace common::Common

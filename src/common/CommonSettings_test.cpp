@@ -1,4 +1,5 @@
 #include "CommonTestFixture.h"
+#include "common/SettingsKeys.h"
 
 using namespace common;
 
@@ -94,6 +95,22 @@ TEST_F(TypedSettingsTest, KeysIgnoreCase)
     QFile f(platform::settingsFilePath("Morvane"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("XWindowState=2"));
+}
+
+TEST_F(TypedSettingsTest, SectionKeysComposeTheStoredNamesAndKeepTheirDefaults)
+{
+    EXPECT_EQ(Common::GetLongSetting(GeneralSettings::WindowLeft.of("MorvaneSetup")), -1);
+    EXPECT_EQ(lastLine(),
+              "GetLongSetting,    Section = General, Key = MorvaneSetupLeft, Result = -1");
+    EXPECT_TRUE(Common::SaveSetting(DisplaySettings::LastWindowHeight.at(3), "6000"));
+    EXPECT_EQ(Common::GetLongSetting("Morvane", "Display", "LastWindowHeight3", "0"), 6000);
+    // A current value stands in for the default of a key never saved.
+    EXPECT_EQ(Common::GetLongSetting(DisplaySettings::LastWindowHeight.at(4).orElse("4500")),
+              4500);
+    Common::SaveSetting("CI-V Tunewright", "General", "Version", "12");
+    EXPECT_EQ(Common::GetIntegerSetting(QString::fromLatin1(TunewrightGeneralSettings::application),
+                                        TunewrightGeneralSettings::Version),
+              12);
 }
 
 TEST_F(TypedSettingsTest, SecretValuesStayOutOfTheLog)

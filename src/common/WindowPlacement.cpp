@@ -2,6 +2,7 @@
 
 #include "common/Common.h"
 #include "common/CommonState.h"
+#include "common/SettingsKeys.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/Screens.h"
@@ -14,11 +15,10 @@
 namespace common::Common {
 
 using detail::state;
+using common::WindowsSettings;
 
 namespace {
 
-const QString kApp = QStringLiteral("Morvane");
-const QString kSection = QStringLiteral("Windows");
 constexpr qint32 kCascadeStepTwips = 360;
 
 QSize primaryScreenTwips()
@@ -106,9 +106,9 @@ QString placeText(const Place &p)
     return QStringLiteral("(%1, %2, %3, %4)").arg(p.left).arg(p.top).arg(p.width).arg(p.height);
 }
 
-bool save(const QString &key, qint64 value)
+bool save(const platform::SettingKey &key, qint64 value)
 {
-    return SaveSetting(kApp, kSection, key, QString::number(value));
+    return SaveSetting(key, QString::number(value));
 }
 
 } // namespace
@@ -146,13 +146,10 @@ void RestoreWindowPosition(QWidget *window)
 
     const Place current = placeOf(window);
     const Place saved{
-        GetLongSetting(kApp, kSection, name + QStringLiteral("Left"),
-                       QString::number(current.left)),
-        GetLongSetting(kApp, kSection, name + QStringLiteral("Top"), QString::number(current.top)),
-        GetLongSetting(kApp, kSection, name + QStringLiteral("Width"),
-                       QString::number(current.width)),
-        GetLongSetting(kApp, kSection, name + QStringLiteral("Height"),
-                       QString::number(current.height))};
+        GetLongSetting(WindowsSettings::Left.of(name).orElse(QString::number(current.left))),
+        GetLongSetting(WindowsSettings::Top.of(name).orElse(QString::number(current.top))),
+        GetLongSetting(WindowsSettings::Width.of(name).orElse(QString::number(current.width))),
+        GetLongSetting(WindowsSettings::Height.of(name).orElse(QString::number(current.height)))};
 
     detail::CommonState &s = state();
     if (s.DualMonitor) {
@@ -184,8 +181,8 @@ void RestoreWindowPosition(QWidget *window)
                        std::max(toPixels(ReasonableHeight(saved.height)), 0));
 
     const qint16 windowState =
-        GetIntegerSetting(kApp, kSection, name + QStringLiteral("Windowstate"),
-                          QString::number(stateNumber(window)));
+        GetIntegerSetting(WindowsSettings::WindowstateRead.of(name).orElse(
+            QString::number(stateNumber(window))));
     if (!setStateNumber(window, windowState)) {
         ReportProgramError(platform::Err::InvalidPropertyValue, procedure);
         return;
@@ -212,7 +209,7 @@ void SaveWindowPosition(QWidget *window)
     const int remembered = stateNumber(window);
     DebugLog(QStringLiteral("Common.SaveWindowPosition Form = ") + name);
     DebugLog(QStringLiteral("   WindowState   = ") + QString::number(remembered));
-    if (!save(name + QStringLiteral("WindowState"), remembered)) {
+    if (!save(WindowsSettings::WindowState.of(name), remembered)) {
         ReportProgramError(platform::Err::PathFileAccessError, procedure);
         return;
     }
@@ -227,10 +224,10 @@ void SaveWindowPosition(QWidget *window)
     }
 
     const Place place = placeOf(window);
-    const bool saved = save(name + QStringLiteral("Left"), place.left)
-                       && save(name + QStringLiteral("Top"), place.top)
-                       && save(name + QStringLiteral("Height"), place.height)
-                       && save(name + QStringLiteral("Width"), place.width);
+    const bool saved = save(WindowsSettings::Left.of(name), place.left)
+                       && save(WindowsSettings::Top.of(name), place.top)
+                       && save(WindowsSettings::Height.of(name), place.height)
+                       && save(WindowsSettings::Width.of(name), place.width);
     if (!saved) {
         ReportProgramError(platform::Err::PathFileAccessError, procedure);
         return;

@@ -1,7 +1,7 @@
 #include "config/MorvaneSetup.h"
 
 #include "common/Common.h"
-#include "common/Version.h"
+#include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
 #include "mainwindow/MorvaneInfo.h"
 #include "mainwindow/MorvaneMain.h"
@@ -124,8 +124,7 @@ void MorvaneSetup::DiagModeCheck_Click()
 {
     const bool on = DiagModeCheck->isChecked();
     common::Common::SetDebug(on);
-    if (!common::Common::SaveSetting(QString::fromLatin1(common::kProductName),
-                                     QStringLiteral("General"), QStringLiteral("Debug"),
+    if (!common::Common::SaveSetting(common::GeneralSettings::Debug,
                                      on ? QStringLiteral("1") : QStringLiteral("0")))
         common::Common::ReportProgramError(platform::Err::PathFileAccessError,
                                            QStringLiteral("MorvaneSetup.DiagModeCheck_Click"));
@@ -146,13 +145,11 @@ void MorvaneSetup::ConfigCmd_Click(qint16 index)
     try {
         mainwindow::MorvaneInfo &about = mainwindow::MorvaneInfo::instance();
         about.setWindowState(Qt::WindowNoState);
-        const QString product = QString::fromLatin1(common::kProductName);
-        const qint32 left = common::Common::GetLongSetting(
-            product, QStringLiteral("General"), QStringLiteral("MorvaneInfoLeft"),
-            QStringLiteral("-1"));
-        const qint32 top = common::Common::GetLongSetting(
-            product, QStringLiteral("General"), QStringLiteral("MorvaneInfoTop"),
-            QStringLiteral("-1"));
+        const QString owner = about.objectName();
+        const qint32 left =
+            common::Common::GetLongSetting(common::GeneralSettings::WindowLeft.of(owner));
+        const qint32 top =
+            common::Common::GetLongSetting(common::GeneralSettings::WindowTop.of(owner));
         QPoint corner = about.pos();
         if (left != -1)
             corner.setX(mainwindow::toPixels(common::Common::ReasonableLeft(left)));

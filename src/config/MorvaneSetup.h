@@ -17,8 +17,9 @@ class QTabWidget;
 namespace config {
 
 // The configuration window, whose controls hold the live settings. Until its
-// own work fills it, it holds the controls that the other subsystems read,
-// set and call, with their captions; it is never shown yet.
+// own work fills it, it holds the controls whose values the other subsystems
+// read and set, with their captions; they do so only through
+// config/LiveSettings.h, so that this header stays inside the folder.
 class MorvaneSetup : public QWidget, public common::SingleForm<MorvaneSetup>
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "decoder/ReceiveProcessing.h"
 #include "decoder/SavedTextFile.h"
 
+#include "platform/SettingKey.h"
 #include "platform/WaveIn.h"
 #include "platform/WaveInClock.h"
 
@@ -25,8 +26,14 @@ namespace decoder {
 constexpr int kInputBuffers = 64;
 constexpr int kInputBufferBytes = 4096;
 
-// The settings-file section of the decoder's own keys.
-inline const QString kSettingsSection = QStringLiteral("Sorrelin");
+// The decoder's own keys in its settings file. Defaults: a file in the
+// settings file's folder.
+struct SorrelinSettings
+{
+    static constexpr const char *section = "Sorrelin";
+    static inline const platform::SettingKey RXopenwav{section, "RXopenwav"};
+    static inline const platform::SettingKey RXsavetext{section, "RXsavetext"};
+};
 
 // The receive chain: the sound input with its buffer queue, the receive
 // processor that feeds the demodulators, the watchdog that reopens the input

@@ -69,8 +69,8 @@ void ReceiveChain::PlayWavFile()
         return;
     }
 
-    const QString stored = m_settings.value(kSettingsSection, QStringLiteral("RXopenwav"),
-                                            settingsFolder(m_settings) + QStringLiteral("*.wav"));
+    const QString stored = m_settings.value(SorrelinSettings::RXopenwav.orElse(
+        settingsFolder(m_settings) + QStringLiteral("*.wav")));
     const QString proposed = stored.left(stored.lastIndexOf(QLatin1Char('/')) + 1)
                              + QStringLiteral("*.wav");
     const platform::FileDialogAnswer answer = ChooseWavFile(proposed,
@@ -94,7 +94,7 @@ void ReceiveChain::PlayWavFile()
         return;
     }
 
-    m_settings.setValue(kSettingsSection, QStringLiteral("RXopenwav"), answer.fileName);
+    m_settings.setValue(SorrelinSettings::RXopenwav, answer.fileName);
     if (m_playback.joinable())
         m_playback.join(); // the last playback has finished its block by now
     run.PlayingWav = 1;
@@ -143,9 +143,8 @@ void ReceiveChain::SaveText()
         return;
     }
 
-    QString proposed = m_settings.value(kSettingsSection, QStringLiteral("RXsavetext"),
-                                        settingsFolder(m_settings)
-                                            + QStringLiteral("decodedtext.txt"));
+    QString proposed = m_settings.value(SorrelinSettings::RXsavetext.orElse(
+        settingsFolder(m_settings) + QStringLiteral("decodedtext.txt")));
     // A stored folder (no extension in its last part) proposes no name.
     for (int i = proposed.size() - 1; i >= 0; --i) {
         if (proposed.at(i) == QLatin1Char('.'))
@@ -163,7 +162,7 @@ void ReceiveChain::SaveText()
         m_output.MessageBox(kCouldNotOpen, kDefaultCaption, platform::Msg::OkOnly, false);
         return;
     }
-    m_settings.setValue(kSettingsSection, QStringLiteral("RXsavetext"), answer.fileName);
+    m_settings.setValue(SorrelinSettings::RXsavetext, answer.fileName);
     run.SaveTextOn = 1;
     m_output.SetMenuCheck(MenuId::SaveText, true);
 }

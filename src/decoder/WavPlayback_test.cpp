@@ -15,6 +15,9 @@ namespace {
 using testing::ChainRig;
 using testing::kFixtureText;
 
+// Spelled here too: stored files rely on it.
+const QString kSorrelinSection = QStringLiteral("Sorrelin");
+
 std::vector<std::int16_t> fixtureSamples(const QString &text = kFixtureText)
 {
     return signal::ToPcm16(signal::RttyFixture(text, signal::RttyTone{}));
@@ -87,7 +90,7 @@ TEST(PlayWavFile, RefusesAnythingButMono16Bit48kHz)
         EXPECT_EQ(messages[0].text, QStringLiteral("Sorry file is incorrect format"));
         EXPECT_EQ(rig.state.run.PlayingWav.load(), 0);
         EXPECT_TRUE(rig.output.checks().isEmpty());
-        EXPECT_FALSE(rig.settings->value(kSettingsSection, "RXopenwav").has_value());
+        EXPECT_FALSE(rig.settings->value(kSorrelinSection, "RXopenwav").has_value());
     }
 }
 
@@ -123,7 +126,7 @@ TEST(PlayWavFile, PlaysInBlocksThenHandsBackToTheLiveInput)
     rig.chain->PlayWavFile();
     EXPECT_EQ(rig.state.run.PlayingWav.load(), 1);
     EXPECT_TRUE(checkedOn(rig.output, MenuId::PlayWavFile));
-    EXPECT_EQ(rig.settings->value(kSettingsSection, "RXopenwav"), played);
+    EXPECT_EQ(rig.settings->value(kSorrelinSection, "RXopenwav"), played);
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return firstBlockReached; });
@@ -238,7 +241,7 @@ TEST(FileCommands, DialogsProposeFromTheStoredNames)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key + (" " + c.stored.toStdString()));
         if (!c.stored.isEmpty())
-            rig.settings->setValue(kSettingsSection, c.key, c.stored);
+            rig.settings->setValue(kSorrelinSection, c.key, c.stored);
         rig.prompts.clear();
         rig.prompts.answerNextFile(255, QString());
         if (c.save)
@@ -268,7 +271,7 @@ TEST(SaveText, WritesEveryDecodedCharacterUntilTurnedOff)
     rig.chain->SaveText();
     EXPECT_EQ(rig.state.run.SaveTextOn.load(), 1);
     EXPECT_TRUE(checkedOn(rig.output, MenuId::SaveText));
-    EXPECT_EQ(rig.settings->value(kSettingsSection, "RXsavetext"), saved);
+    EXPECT_EQ(rig.settings->value(kSorrelinSection, "RXsavetext"), saved);
 
     const QString played = rig.writeWav("text.wav", fixtureSamples(text));
     rig.prompts.answerNextFile(1, played);

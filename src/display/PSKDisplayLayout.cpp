@@ -1,9 +1,9 @@
 // The layout engine's memory of window and display heights per mode, its
 // store step, and placing a secondary window on a reasonable screen place.
 #include "common/Common.h"
-#include "common/Version.h"
+#include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -25,11 +25,6 @@ namespace {
 constexpr qint32 kDefaultDisplayHeight = 1000; // twips
 constexpr qint32 kTwipsPerPixel = 15;
 
-QString product()
-{
-    return QString::fromLatin1(common::kProductName);
-}
-
 void record(const char *procedure, const QStringList &arguments = {})
 {
     platform::CallJournal::Record(QLatin1String("PSKDisplay.") + QLatin1String(procedure),
@@ -43,8 +38,7 @@ int toPixels(qint64 twips)
 
 bool cwPaneOn()
 {
-    return config::MorvaneSetup::instance().CWDisplayTransmittedCharactersCheck->checkState()
-           != Qt::Unchecked;
+    return config::cwDisplayTransmittedCharacters() != config::CheckValue::Clear;
 }
 
 // The remembered-height family of the selected mode: 0 PSK, 1 RTTY, 3 CW,
@@ -81,8 +75,7 @@ void ResizeWindow()
     const std::optional<int> m = family();
     if (!m || panelessCW())
         return;
-    common::Common::SaveSetting(product(), QStringLiteral("Display"),
-                                QStringLiteral("LastWindowHeight%1").arg(*m),
+    common::Common::SaveSetting(common::DisplaySettings::LastWindowHeight.at(*m),
                                 QString::number(main.outerHeightTwips()));
 }
 
@@ -92,9 +85,8 @@ qint32 GetLastDisplayHeight()
     const std::optional<int> m = family();
     if (!m || *m == 4)
         return kDefaultDisplayHeight;
-    return common::Common::GetLongSetting(product(), QStringLiteral("Display"),
-                                          QStringLiteral("LastDisplayHeight%1").arg(*m),
-                                          QString::number(kDefaultDisplayHeight));
+    return common::Common::GetLongSetting(common::DisplaySettings::LastDisplayHeight.at(*m).orElse(
+        QString::number(kDefaultDisplayHeight)));
 }
 
 qint32 GetLastWindowHeight(qint32 defaultHeight)
@@ -108,9 +100,8 @@ qint32 GetLastWindowHeight(qint32 defaultHeight)
         return mainwindow::MorvaneMain::instance().PanelessCWWindowHeight();
     }
     const qint32 height = common::Common::GetLongSetting(
-        product(), QStringLiteral("Display"),
-        QStringLiteral("LastWindowHeight%1").arg(family().value_or(0)),
-        QString::number(defaultHeight));
+        common::DisplaySettings::LastWindowHeight.at(family().value_or(0))
+            .orElse(QString::number(defaultHeight)));
     common::Common::DebugLog(QStringLiteral("PSKDisplay.GetLastDisplayHeight, GetLastWindowHeight = ")
                              + QString::number(height));
     return height;

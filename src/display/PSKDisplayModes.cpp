@@ -1,8 +1,8 @@
 // The start-up mode, the selection of a mode button without the mode switch,
 // and the saved mode.
 #include "common/Common.h"
-#include "common/Version.h"
-#include "config/MorvaneSetup.h"
+#include "common/SettingsKeys.h"
+#include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/StartupMode.h"
 #include "mainwindow/ErrorTrap.h"
@@ -37,18 +37,11 @@ constexpr qint16 kNorthSouthPointer = 7;
 constexpr qint16 kDefaultPointer = 0;
 // The fixed order in which the selected button is looked for.
 constexpr std::array<qint16, 6> kButtonOrder = {0, 2, 5, 1, 3, 4};
-// The transceiver modes of the four RTTY modulations when none is saved.
-constexpr std::array<const char *, 4> kRTTYXcvrModeDefaults = {"LSB", "RTTY", "USB", "RTTY-R"};
 
 bool &ignoreModeChangeFlag()
 {
     static bool flag = false;
     return flag;
-}
-
-QString product()
-{
-    return QString::fromLatin1(common::kProductName);
 }
 
 void record(const char *procedure, const QStringList &arguments = {})
@@ -76,20 +69,13 @@ void selectWithoutSwitch(qint16 mode)
 
 // The transceiver mode that an RTTY path uses with its selected modulation;
 // "" for a modulation index outside 0 to 3.
-QString rttyXcvrMode(const QString &section, const QString &modeKey, qint16 modulation)
+QString rttyXcvrMode(const platform::SettingKey &modeKey, qint16 modulation)
 {
     if (modulation < 0 || modulation > 3)
         return QString();
-    return GetStringSetting(product(), section, modeKey + QString::number(modulation),
-                            QString::fromLatin1(kRTTYXcvrModeDefaults[std::size_t(modulation)]))
+    return GetStringSetting(modeKey.at(modulation).orElse(QString::fromLatin1(
+                                common::kRTTYXcvrModeDefaults[std::size_t(modulation)])))
         .toUpper();
-}
-
-bool qpskSelected()
-{
-    const config::MorvaneSetup &setup = config::MorvaneSetup::instance();
-    return setup.XmitModeButton[1]->isChecked() || setup.XmitModeButton[2]->isChecked() ||
-           setup.RcvModeButton[1]->isChecked() || setup.RcvModeButton[2]->isChecked();
 }
 
 // What the transceiver-control application's presence adds to the choice.
@@ -98,23 +84,18 @@ qint16 chooseWithTransceiver(qint16 saved)
     DebugLog(QStringLiteral("   Tunewright running"));
     StartupMode::Facts facts;
     facts.saved = saved;
-    facts.pskXcvrMode = GetIntegerSetting(product(), QStringLiteral("General"),
-                                          QStringLiteral("PSKMode"), QStringLiteral("0"));
-    const qint16 mmttyModulation = GetIntegerSetting(product(), QStringLiteral("MMTTY"),
-                                                     QStringLiteral("RTTYXcvrMode"),
-                                                     QStringLiteral("0"));
-    const qint16 modemModulation = GetIntegerSetting(product(), QStringLiteral("RTTYModem"),
-                                                     QStringLiteral("RTTYMode"), QStringLiteral("0"));
+    facts.pskXcvrMode = GetIntegerSetting(common::GeneralSettings::PSKMode);
+    const qint16 mmttyModulation = GetIntegerSetting(common::MMTTYSettings::RTTYXcvrMode);
+    const qint16 modemModulation = GetIntegerSetting(common::RTTYModemSettings::RTTYMode);
     DebugLog(QStringLiteral("   PSKXcvrModeIndex = ") + QString::number(facts.pskXcvrMode));
     DebugLog(QStringLiteral("   MMTTYXcvrModeIndex = ") + QString::number(mmttyModulation));
     DebugLog(QStringLiteral("   RTTYXcvrModeIndex = ") + QString::number(modemModulation));
 
     if (rtty::MMTTYModule::GetMMTTYEnable() == 1)
-        facts.mmttyXcvrMode = rttyXcvrMode(QStringLiteral("MMTTY"),
-                                           QStringLiteral("MMTTYXcvrMode"), mmttyModulation);
+        facts.mmttyXcvrMode = rttyXcvrMode(common::MMTTYSettings::MMTTYXcvrMode, mmttyModulation);
     if (rtty::RTTYModemModule::GetRTTYModemEnable() == 1)
-        facts.modemXcvrMode = rttyXcvrMode(QStringLiteral("RTTYModem"),
-                                           QStringLiteral("RTTYModemXcvrMode"), modemModulation);
+        facts.modemXcvrMode =
+            rttyXcvrMode(common::RTTYModemSettings::RTTYModemXcvrMode, modemModulation);
     DebugLog(QStringLiteral("   MMTTYXcvrModeString = ") + facts.mmttyXcvrMode);
     DebugLog(QStringLiteral("   RTTYModemXcvrModeString = ") + facts.modemXcvrMode);
 
@@ -136,8 +117,7 @@ void InitializeMode()
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.InitializeMode"), [] {
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         DebugLog(QStringLiteral("PSKDisplay.InitializeMode"));
-        qint16 saved = GetIntegerSetting(product(), QStringLiteral("General"),
-                                         QStringLiteral("Mode"), QStringLiteral("0"));
+        qint16 saved = GetIntegerSetting(common::GeneralSettings::Mode);
         DebugLog(QStringLiteral("   PreviousSessionMode = ") + QString::number(saved));
         // The equalize item follows the saved mode: the window is still laid
         // out for it.
@@ -179,10 +159,9 @@ void SetMode(qint16 NewMode)
             return;
         }
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        config::MorvaneSetup &setup = config::MorvaneSetup::instance();
         selectWithoutSwitch(NewMode);
 
-        const QString q = qpskSelected() ? QStringLiteral("Q") : QString();
+        const QString q = config::qpskSelected() ? QStringLiteral("Q") : QString();
         switch (NewMode) {
         case 0:
             psk::PSKSpec::SetPsk(0);
@@ -203,10 +182,10 @@ void SetMode(qint16 NewMode)
             main.ModeLabel->setText(QStringLiteral("CW"));
             break;
         default:
-            main.ModeLabel->setText(setup.PhoneXcvrModeCombo->currentText());
+            main.ModeLabel->setText(config::phoneXcvrMode());
             break;
         }
-        setup.MMTTYEnabled->setEnabled(main.ModeButton[1]->isChecked());
+        config::setMmttyEnabledAvailable(main.ModeButton[1]->isChecked());
 
         // The switch raised under the ignore flag published nothing.
         QTimer &publish = suitelinks::DDEClient::instance().OpModeTimer;
@@ -228,8 +207,7 @@ void SaveMode()
                 break;
             }
         }
-        if (!common::Common::SaveSetting(product(), QStringLiteral("General"),
-                                         QStringLiteral("Mode"), QString::number(selected)))
+        if (!common::Common::SaveSetting(common::GeneralSettings::Mode, QString::number(selected)))
             common::Common::ReportProgramError(platform::Err::PathFileAccessError,
                                                QStringLiteral("PSKDisplay.SaveMode"));
     });

@@ -1,8 +1,8 @@
 // The display's least interface: what the main window's start-up and the
 // other subsystems call before the display work fills it.
 #include "common/Common.h"
+#include "common/SettingsKeys.h"
 #include "common/UTC.h"
-#include "common/Version.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
@@ -91,19 +91,21 @@ void SaveWindowPositions()
 {
     record("SaveWindowPositions");
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    const auto save = [](const char *key, qint64 value) {
-        return common::Common::SaveSetting(QString::fromLatin1(common::kProductName),
-                                           QStringLiteral("General"), QString::fromLatin1(key),
-                                           QString::number(value));
+    const QString owner = main.objectName();
+    const auto save = [&owner](const platform::SettingKey &key, qint64 value) {
+        return common::Common::SaveSetting(key.of(owner), QString::number(value));
     };
-    bool saved = save("MorvaneMainWindowState", main.GetMainWindowState());
+    using common::GeneralSettings;
+    bool saved = save(GeneralSettings::WindowState, main.GetMainWindowState());
     // The place and size kept are the normal window's.
     main.setWindowState(Qt::WindowNoState);
     const QRect frame = main.frameGeometry();
-    saved = saved && save("MorvaneMainLeft", qint64(frame.x()) * mainwindow::kTwipsPerPixel)
-            && save("MorvaneMainTop", qint64(frame.y()) * mainwindow::kTwipsPerPixel)
-            && save("MorvaneMainHeight", main.outerHeightTwips())
-            && save("MorvaneMainWidth", qint64(frame.width()) * mainwindow::kTwipsPerPixel);
+    saved = saved
+            && save(GeneralSettings::WindowLeft, qint64(frame.x()) * mainwindow::kTwipsPerPixel)
+            && save(GeneralSettings::WindowTop, qint64(frame.y()) * mainwindow::kTwipsPerPixel)
+            && save(GeneralSettings::WindowHeight, main.outerHeightTwips())
+            && save(GeneralSettings::WindowWidth,
+                    qint64(frame.width()) * mainwindow::kTwipsPerPixel);
     if (!saved)
         common::Common::ReportProgramError(platform::Err::PathFileAccessError,
                                            QStringLiteral("PSKDisplay.SaveWindowPositions"));

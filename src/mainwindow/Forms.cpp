@@ -1,6 +1,6 @@
 #include "mainwindow/Forms.h"
 
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWShutdown.h"
 #include "logging/OutgoingSpot.h"
@@ -68,7 +68,7 @@ void ReleaseWindows()
     UnloadShutdownWindows();
     macros::MorvaneMacros::unload();
     qsoinfo::QSOInfoLayout::unload();
-    config::MorvaneSetup::unload();
+    config::unloadWindow();
     MorvaneMain::unload();
 }
 

@@ -1,6 +1,6 @@
 #include "mainwindow/KeyActions.h"
 
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "macros/MorvaneMacros.h"
@@ -36,26 +36,14 @@ Family CurrentFamily(const MorvaneMain &main)
     return Family::None;
 }
 
-namespace {
-
-QString autoFormatText(std::size_t box)
-{
-    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
-    if (!setup.MMTTYAutoFormatEnableCheck->isChecked())
-        return {};
-    return setup.MMTTYAutoFormatChars[box]->text().trimmed();
-}
-
-} // namespace
-
 QString RTTYBeginText()
 {
-    return autoFormatText(0);
+    return config::mmttyAutoFormatText(config::AutoFormat::Initial);
 }
 
 QString RTTYEndText()
 {
-    return autoFormatText(1);
+    return config::mmttyAutoFormatText(config::AutoFormat::Final);
 }
 
 void StartTransmit(Family family)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/Twips.h"
@@ -46,7 +46,8 @@ protected:
     }
 
     static mainwindow::MorvaneMain &main() { return mainwindow::MorvaneMain::instance(); }
-    static config::MorvaneSetup &setup() { return config::MorvaneSetup::instance(); }
+    // The configuration window, for placing and showing it.
+    static QWidget &configWindow() { return config::window(); }
 
     // Selects the mode's button without the mode switch.
     static void selectMode(qint16 mode)

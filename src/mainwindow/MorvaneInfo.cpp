@@ -1,6 +1,7 @@
 #include "mainwindow/MorvaneInfo.h"
 
 #include "common/Common.h"
+#include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -16,15 +17,6 @@
 #include <QMetaObject>
 
 namespace mainwindow {
-
-namespace {
-
-QString product()
-{
-    return QString::fromLatin1(common::kProductName);
-}
-
-} // namespace
 
 MorvaneInfo::MorvaneInfo()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -76,11 +68,9 @@ void MorvaneInfo::Form_Unload()
 {
     trapErrors(QStringLiteral("MorvaneInfo.Form_Unload"), [this] {
         const QPoint corner = frameGeometry().topLeft();
-        common::Common::SaveSetting(product(), QStringLiteral("General"),
-                                    objectName() + QStringLiteral("Left"),
+        common::Common::SaveSetting(common::GeneralSettings::WindowLeft.of(objectName()),
                                     QString::number(toTwips(corner.x())));
-        common::Common::SaveSetting(product(), QStringLiteral("General"),
-                                    objectName() + QStringLiteral("Top"),
+        common::Common::SaveSetting(common::GeneralSettings::WindowTop.of(objectName()),
                                     QString::number(toTwips(corner.y())));
         if (MorvaneMain *main = MorvaneMain::loaded())
             main->RestoreFocus();

@@ -2,8 +2,9 @@
 // buttons, and bringing up the configuration window on a tab.
 #include "common/Common.h"
 #include "common/CommonShell.h"
+#include "common/SettingsKeys.h"
 #include "common/Version.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr qint16 kCtrlAlone = 2;
 
-bool contestMode()
-{
-    return config::MorvaneSetup::instance().ContestModeCheckbox->checkState() != Qt::Unchecked;
-}
-
 void giveFocus(QWidget *window)
 {
     window->raise();
@@ -42,7 +38,7 @@ void MorvaneMain::RestoreFocus()
     try {
         if (!isVisible())
             return;
-        if (contestMode()) {
+        if (config::contestMode()) {
             // The operator is typing somewhere; don't pull the caret away.
             if (KeyDownTimer.isActive() || !RXSerialNumber->isVisible())
                 return;
@@ -61,7 +57,7 @@ void MorvaneMain::RestoreFocusAfterClear()
     try {
         if (!isVisible())
             return;
-        if (contestMode()) {
+        if (config::contestMode()) {
             if (KeyDownTimer.isActive())
                 return;
             Callsign->setFocus();
@@ -77,30 +73,28 @@ void MorvaneMain::ShowConfig(qint16 tab)
 {
     platform::CallJournal::Record(QStringLiteral("MorvaneMain.ShowConfig"),
                                   {QString::number(tab)});
-    config::MorvaneSetup *form = nullptr;
+    QWidget *form = nullptr;
     try {
-        form = &config::MorvaneSetup::instance();
-        const bool tabExists = tab >= 0 && tab < form->SetupTab->count();
+        form = &config::window();
+        const bool tabExists = config::hasTab(tab);
         if (form->isVisible()) {
             if (form->isMinimized())
                 form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
             if (!tabExists)
                 throw platform::Err::InvalidPropertyValue;
-            form->SetupTab->setCurrentIndex(tab);
+            config::setCurrentTab(tab);
         } else {
-            const QString product = QString::fromLatin1(common::kProductName);
-            const qint32 left = common::Common::GetLongSetting(product, QStringLiteral("General"),
-                                                               QStringLiteral("MorvaneSetupLeft"),
-                                                               QStringLiteral("-1"));
-            const qint32 top = common::Common::GetLongSetting(product, QStringLiteral("General"),
-                                                              QStringLiteral("MorvaneSetupTop"),
-                                                              QStringLiteral("-1"));
+            const QString owner = form->objectName();
+            const qint32 left =
+                common::Common::GetLongSetting(common::GeneralSettings::WindowLeft.of(owner));
+            const qint32 top =
+                common::Common::GetLongSetting(common::GeneralSettings::WindowTop.of(owner));
             // The main window's size serves only the on-screen test.
             display::PSKDisplay::PositionWindow(form, left, top, toTwips(frameGeometry().width()),
                                                 outerHeightTwips(), false);
             if (!tabExists)
                 throw platform::Err::InvalidPropertyValue;
-            form->SetupTab->setCurrentIndex(tab);
+            config::setCurrentTab(tab);
             form->show();
         }
         giveFocus(form);

@@ -50,7 +50,7 @@ TEST_F(FocusTest, FocusGoesToTheTransmitPaneOrInContestModeToTheSerialNumber)
     main().RestoreFocus();
     EXPECT_EQ(focused(), main().Keyboard);
 
-    setup().ContestModeCheckbox->setChecked(true);
+    config::setContestMode(true);
     main().Callsign->setFocus();
     main().KeyDownTimer.start(); // a key was pressed just now
     main().RestoreFocus();
@@ -119,12 +119,12 @@ TEST_F(FocusTest, ShowConfigPlacesTheHiddenWindowFromItsSavedCorner)
 {
     setGeneral("MorvaneSetupLeft", "1500");
     setGeneral("MorvaneSetupTop", "3000");
-    ASSERT_FALSE(setup().isVisible());
+    ASSERT_FALSE(configWindow().isVisible());
     platform::CallJournal::Clear();
     main().ShowConfig(9);
-    EXPECT_TRUE(setup().isVisible());
-    EXPECT_EQ(setup().SetupTab->currentIndex(), 9);
-    EXPECT_EQ(setup().pos(), QPoint(100, 200));
+    EXPECT_TRUE(configWindow().isVisible());
+    EXPECT_EQ(config::currentTab(), 9);
+    EXPECT_EQ(configWindow().pos(), QPoint(100, 200));
     const QStringList entries = platform::CallJournal::Entries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const QString &e) {
         return e.startsWith("PSKDisplay.PositionWindow(MorvaneSetup, 1500, 3000, ")
@@ -135,36 +135,36 @@ TEST_F(FocusTest, ShowConfigPlacesTheHiddenWindowFromItsSavedCorner)
 TEST_F(FocusTest, ShowConfigWithoutASavedPlaceOrOffScreenPullsItBack)
 {
     main().ShowConfig(0); // -1, -1: the screen's corner
-    EXPECT_EQ(setup().pos(), QPoint(0, 0));
-    setup().hide();
+    EXPECT_EQ(configWindow().pos(), QPoint(0, 0));
+    configWindow().hide();
     setGeneral("MorvaneSetupLeft", "999999");
     setGeneral("MorvaneSetupTop", "450");
     main().SetupCmd_Click();
-    EXPECT_EQ(setup().pos(), QPoint(0, 30));
-    EXPECT_EQ(setup().SetupTab->currentIndex(), 0);
+    EXPECT_EQ(configWindow().pos(), QPoint(0, 30));
+    EXPECT_EQ(config::currentTab(), 0);
 }
 
 TEST_F(FocusTest, ShowConfigOnAMinimizedWindowRestoresItInPlace)
 {
-    setup().show();
-    setup().move(40, 50);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup()));
-    setup().showMinimized();
+    configWindow().show();
+    configWindow().move(40, 50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&configWindow()));
+    configWindow().showMinimized();
     platform::CallJournal::Clear();
     main().ShowConfig(9);
-    EXPECT_FALSE(setup().isMinimized());
-    EXPECT_EQ(setup().SetupTab->currentIndex(), 9);
-    EXPECT_EQ(setup().pos(), QPoint(40, 50));
+    EXPECT_FALSE(configWindow().isMinimized());
+    EXPECT_EQ(config::currentTab(), 9);
+    EXPECT_EQ(configWindow().pos(), QPoint(40, 50));
     for (const QString &e : platform::CallJournal::Entries())
         EXPECT_FALSE(e.startsWith("PSKDisplay.PositionWindow"));
 }
 
 TEST_F(FocusTest, ShowConfigWithNoSuchTabFallsBackToTheCornerSilently)
 {
-    setup().show();
-    setup().move(40, 50);
+    configWindow().show();
+    configWindow().move(40, 50);
     main().ShowConfig(12);
-    EXPECT_EQ(setup().pos(), QPoint(0, 0));
+    EXPECT_EQ(configWindow().pos(), QPoint(0, 0));
     EXPECT_TRUE(logTexts().isEmpty());
 }
 

@@ -1,7 +1,7 @@
 // The transmit pane: its key, character and mouse handlers, the "X" button,
 // the pane's pop-up menu entries, its two small timers and the tab trap.
 #include "common/Common.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
@@ -65,7 +65,7 @@ private:
 
 QColor typingColour()
 {
-    return config::MorvaneSetup::instance().KeyboardTrialTransmit->palette().color(QPalette::Text);
+    return config::transmitPaneTextColor();
 }
 
 void clearTransmitBuffer(Family family)
@@ -103,10 +103,9 @@ bool transmitCWCharacter(MorvaneMain &main, qint16 code)
         cw::CWXcvr::TransmitCharacters(character);
         return false;
     }
-    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
-    if (!setup.CWAutoStartCheck->isChecked() || !setup.CWAutoStartCheck->isEnabled())
+    if (!config::cwAutoStart())
         return false;
-    if (setup.CWKeyboardButton[0]->isChecked()) {
+    if (config::cwKeyboardMode() == config::CWKeyboardMode::Character) {
         cw::CWXcvr::TransmitCharacters(character);
         return false;
     }
@@ -115,9 +114,8 @@ bool transmitCWCharacter(MorvaneMain &main, qint16 code)
     cw::CWXcvr::TransmitCharacters(main.Keyboard->toPlainText() + character);
     // The transceiver-control application ends the sending itself; the
     // word's end would only start another.
-    QRadioButton *xcvrCtrlApp = setup.CWKeyingMode[3];
-    return setup.CWAutoStopCheck->isChecked() && xcvrCtrlApp->isEnabled() &&
-           xcvrCtrlApp->isChecked();
+    return config::cwAutoStop() && config::xcvrCtrlAppKeyingAvailable()
+           && config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp;
 }
 
 } // namespace
@@ -271,11 +269,12 @@ void MorvaneMain::Keyboard_KeyPress(qint16 &KeyAscii)
                                  CharacterText(KeyAscii) + QStringLiteral(" (") +
                                  QString::number(KeyAscii) + QStringLiteral(")"));
         const Family family = CurrentFamily(*this);
-        config::MorvaneSetup &setup = config::MorvaneSetup::instance();
+        const bool externalModemCW =
+            family == Family::CW && config::cwKeyingMode() == config::CWKeyingMode::ExternalModem;
         const bool controlCharsSent =
-            setup.TransmitPaneControlChars->isChecked() &&
+            config::transmitPaneControlChars() &&
             ((family == Family::RTTY && rtty::RTTYXcvr::GetActiveChannel() == 1) ||
-             (family == Family::CW && setup.CWKeyingMode[6]->isChecked()));
+             externalModemCW);
         if (!controlCharsSent && Navigate(KeyAscii)) {
             KeyAscii = 0;
             return;

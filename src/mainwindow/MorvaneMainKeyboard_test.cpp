@@ -1,5 +1,5 @@
 #include "KeyboardFixture.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "macros/MorvaneMacros.h"
 
 #include <QCheckBox>
@@ -35,9 +35,8 @@ TEST_F(KeyboardTest, StartKeysStartTheModesTransmitterShiftInsertPastesLater)
         {"Shift+Insert PSK31", PSK31, Qt::Key_Insert, Qt::ShiftModifier, ""},
     };
     MorvaneMain &main = startIn(PSK31);
-    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
-    setup.MMTTYAutoFormatEnableCheck->setChecked(true);
-    setup.MMTTYAutoFormatChars[0]->setText("  RYRY ");
+    config::setMmttyAutoFormatEnabled(true);
+    config::setMmttyAutoFormatChars(config::AutoFormat::Initial, "  RYRY ");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         selectMode(main, c.mode);
@@ -206,7 +205,7 @@ TEST_F(KeyboardTest, TypedCharactersReachTheTransmitterByTheModesRules)
               QStringList{"RTTYXcvr.TransmitCharacter(121)"});
 
     // ... unless control characters are to go to the external modem.
-    config::MorvaneSetup::instance().TransmitPaneControlChars->setChecked(true);
+    config::setTransmitPaneControlChars(true);
     rtty::RTTYXcvr::SetActiveChannel(1);
     stroke(main, Qt::Key_B, Qt::ControlModifier);
     EXPECT_TRUE(journalled("RTTYXcvr.TransmitCharacter(2)"));
@@ -216,10 +215,9 @@ TEST_F(KeyboardTest, TypedCharactersReachTheTransmitterByTheModesRules)
 TEST_F(KeyboardTest, CwWordModeSendsTheWordWithItsEnd)
 {
     MorvaneMain &main = startIn(CW);
-    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
-    setup.CWAutoStartCheck->setChecked(true);
-    setup.CWAutoStartCheck->setEnabled(true);
-    setup.CWKeyboardButton[1]->setChecked(true);
+    config::setCwAutoStart(true);
+    config::setCwAutoStartAvailable(true);
+    config::setCwKeyboardMode(config::CWKeyboardMode::Word);
 
     type(main, "CQ");
     EXPECT_TRUE(journal().filter("CWXcvr.TransmitCharacters").isEmpty());
@@ -229,18 +227,18 @@ TEST_F(KeyboardTest, CwWordModeSendsTheWordWithItsEnd)
     EXPECT_EQ(main.Keyboard->toPlainText(), "CQ ");
 
     // The transceiver-control application stops by itself: the word end is dropped.
-    setup.CWAutoStopCheck->setChecked(true);
-    setup.CWKeyingMode[3]->setChecked(true);
-    setup.CWKeyingMode[3]->setEnabled(true);
+    config::setCwAutoStop(true);
+    config::setCwKeyingMode(config::CWKeyingMode::XcvrCtrlApp);
+    config::setXcvrCtrlAppKeyingAvailable(true);
     type(main, "DE.");
     EXPECT_TRUE(journalled("CWXcvr.TransmitCharacters(\"CQ DE.\")"));
     EXPECT_EQ(main.Keyboard->toPlainText(), "CQ DE");
 
     // Character mode, and a disabled auto start, which leaves all in the pane.
-    setup.CWKeyboardButton[0]->setChecked(true);
+    config::setCwKeyboardMode(config::CWKeyboardMode::Character);
     platform::CallJournal::Clear();
     type(main, "K");
-    setup.CWAutoStartCheck->setEnabled(false);
+    config::setCwAutoStartAvailable(false);
     type(main, "N");
     EXPECT_EQ(journal().filter("CWXcvr.TransmitCharacters"),
               QStringList{"CWXcvr.TransmitCharacters(\"K\")"});

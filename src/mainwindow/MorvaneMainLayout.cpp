@@ -1,7 +1,7 @@
 // The window's outer height per layout family, the resize handler and the
 // splitter bars between the receive panes. Lengths are twips throughout.
 #include "common/Common.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
@@ -82,11 +82,6 @@ std::size_t checkedBar(qint16 index)
     return std::size_t(index);
 }
 
-bool ticked(const QCheckBox *box)
-{
-    return box->checkState() != Qt::Unchecked;
-}
-
 bool isDisplayFamily(qint16 mode)
 {
     return mode == 0 || mode == 1 || mode == 2 || mode == 5;
@@ -97,14 +92,10 @@ bool isPSK(qint16 mode)
     return mode == 0 || mode == 2 || mode == 5;
 }
 
-config::MorvaneSetup &setup()
-{
-    return config::MorvaneSetup::instance();
-}
-
 bool markersShown()
 {
-    return setup().WaterfallChannelIDButton[1]->isChecked() || ticked(setup().MonitorEnable);
+    return config::waterfallChannelId() == config::WaterfallChannelId::Markers
+           || config::monitorEnabled();
 }
 
 qint16 stateNumber(Qt::WindowStates states)
@@ -133,7 +124,7 @@ void MorvaneMain::setOuterHeightTwips(qint32 twips)
 
 bool MorvaneMain::cwPaneOn() const
 {
-    return ticked(setup().CWDisplayTransmittedCharactersCheck);
+    return config::cwDisplayTransmittedCharacters() != config::CheckValue::Clear;
 }
 
 bool MorvaneMain::tuningDisplayShown() const
@@ -148,7 +139,7 @@ qint64 MorvaneMain::tuningDisplayTwips(bool psk, bool rtty) const
     qint64 h = 0;
     if (!tuningDisplayShown())
         return h;
-    if (psk || (rtty && ticked(setup().MMTTYEnabled)))
+    if (psk || (rtty && config::mmttyEnabled()))
         h += twipsHeight(Waterfall) + twipsHeight(Frequency);
     if (psk && markersShown())
         h += twipsHeight(FreqMarkers);
@@ -264,7 +255,7 @@ void MorvaneMain::CWFromDisplay()
                        + twipsHeight(CWReceiveFrame);
             h -= tuningDisplayTwips(isPSK(PrevMode), PrevMode == kRTTY);
             h -= twipsTop(Keyboard) - twipsTop(Display[0]);
-            if (setup().CWDisplayTransmittedCharactersCheck->checkState() == Qt::Checked)
+            if (config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked)
                 h += display::PSKDisplay::GetLastDisplayHeight();
             setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(checkedHeight(h)));
         } else {
@@ -391,10 +382,8 @@ void MorvaneMain::Form_Resize()
             server->MainWindowState->setText(QString::number(MainWindowState));
 
         // The engine's own window is hidden and shown with the main window.
-        const config::MorvaneSetup &s = setup();
-        const bool engineFollows = s.MMTTYEngineWindowEnabled->isEnabled()
-                                   && ticked(s.MMTTYEngineWindowEnabled)
-                                   && ticked(s.MMTTYAutoMinimizeCheck);
+        const bool engineFollows = config::mmttyEngineWindowEnabled()
+                                   && config::mmttyAutoMinimize();
         const qint32 engineWindow = rtty::MMTTYModule::MMTTYhWnd();
         if (MainWindowState == 1) {
             if (engineFollows && engineWindow != 0)
@@ -455,8 +444,7 @@ void MorvaneMain::Splitter_MouseDown(qint16 index, qint16, qint16, qint32, qint3
             if (i == 1 && !decoder)
                 return;
             if (i == 0
-                && (!ticked(setup().MMTTYEnabled)
-                    || (!ticked(setup().RTTYModemEnabled) && !decoder)))
+                && (!config::mmttyEnabled() || (!config::rttyModemEnabled() && !decoder)))
                 return;
         }
         SplitterDragging[i] = true;
@@ -494,8 +482,8 @@ void MorvaneMain::SplitterMove(qint16 index, qint32 y)
         }
         const PaneArea area{twipsTop(Display[0]), twipsTop(Display[2]) + twipsHeight(Display[2])};
         // Panes 0 and 2 in use and pane 1 empty: the bars lie on each other.
-        const bool joint = ModeIsRTTY() && ticked(setup().MMTTYEnabled)
-                           && !ticked(setup().RTTYModemEnabled)
+        const bool joint = ModeIsRTTY() && config::mmttyEnabled()
+                           && !config::rttyModemEnabled()
                            && rtty::SorrelinModule::GetSorrelinEnabled();
         if (!mainwindow::SplitterMove(bars, area, joint, index, y))
             return;

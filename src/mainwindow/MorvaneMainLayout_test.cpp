@@ -126,10 +126,11 @@ TEST_F(LayoutTest, TransitionsComputeTheNewHeightFromTheFrames)
             SetUp();
         }
         main().VerticalHeight->setText(QString::fromLatin1(c.verticalHeight));
-        setup().MMTTYEnabled->setChecked(c.mmtty);
-        setup().WaterfallChannelIDButton[c.markers ? 1 : 0]->setChecked(true);
-        setup().MonitorEnable->setChecked(c.monitor);
-        setup().CWDisplayTransmittedCharactersCheck->setChecked(c.cwPane);
+        config::setMmttyEnabled(c.mmtty);
+        config::setWaterfallChannelId(c.markers ? config::WaterfallChannelId::Markers
+                                                : config::WaterfallChannelId::Traces);
+        config::setMonitorEnabled(c.monitor);
+        config::setCwDisplayTransmittedCharacters(c.cwPane);
         selectMode(c.to);
         main().SetPrevMode(c.from);
         platform::CallJournal::Clear();
@@ -142,7 +143,7 @@ TEST_F(LayoutTest, TransitionsComputeTheNewHeightFromTheFrames)
 
 TEST_F(LayoutTest, FirstSwitchToPSKComputesTheHeightAndTheNextTakesTheStoredOne)
 {
-    setup().CWDisplayTransmittedCharactersCheck->setChecked(false);
+    config::setCwDisplayTransmittedCharacters(false);
     selectMode(0);
     main().SetPrevMode(3);
     main().DisplayFromCW(); // 1050 + 9000 - 750 + 1440 - 3600 + 1000
@@ -164,12 +165,12 @@ TEST_F(LayoutTest, FirstSwitchToPSKComputesTheHeightAndTheNextTakesTheStoredOne)
 TEST_F(LayoutTest, ClearingTheCWPaneShrinksToPanelessAndTickingGrowsByTheDisplayHeight)
 {
     selectMode(3);
-    setup().CWDisplayTransmittedCharactersCheck->setChecked(false);
+    config::setCwDisplayTransmittedCharacters(false);
     main().CWfromCWDisplay();
     EXPECT_EQ(main().outerHeightTwips(), onScreen(kPaneless));
     EXPECT_FALSE(main().ResizeGuard);
 
-    setup().CWDisplayTransmittedCharactersCheck->setChecked(true);
+    config::setCwDisplayTransmittedCharacters(true);
     platform::CallJournal::Clear();
     main().CWDisplayfromCW();
     EXPECT_EQ(main().outerHeightTwips(), onScreen(onScreen(kPaneless) + 1000));
@@ -216,7 +217,7 @@ TEST_F(LayoutTest, PhoneHeightSnapsBackAfterAUserResizeAndMaximize)
 TEST_F(LayoutTest, PanelessCWHeightSnapsBackAfterAUserResize)
 {
     selectMode(3);
-    setup().CWDisplayTransmittedCharactersCheck->setChecked(false);
+    config::setCwDisplayTransmittedCharacters(false);
     main().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
     main().resize(650, 420);
@@ -227,8 +228,8 @@ TEST_F(LayoutTest, PanelessCWHeightSnapsBackAfterAUserResize)
 
 TEST_F(LayoutTest, EngineWindowFollowsMinimizeAndRestoreLaysOutWithoutSizeChecks)
 {
-    setup().MMTTYEngineWindowEnabled->setChecked(true);
-    setup().MMTTYAutoMinimizeCheck->setChecked(true);
+    config::setMmttyEngineWindowEnabled(true);
+    config::setMmttyAutoMinimize(true);
     rtty::MMTTYModule::SetEngineWindowPresent(true);
     selectMode(0);
     suitelinks::DDEServer &server = suitelinks::DDEServer::instance();
@@ -253,7 +254,7 @@ TEST_F(LayoutTest, EngineWindowFollowsMinimizeAndRestoreLaysOutWithoutSizeChecks
     EXPECT_EQ(server.MainWindowState->text(), "0");
 
     // Without auto-minimize the engine's window is left alone.
-    setup().MMTTYAutoMinimizeCheck->setChecked(false);
+    config::setMmttyAutoMinimize(false);
     platform::CallJournal::Clear();
     main().showMinimized();
     QCoreApplication::processEvents();
@@ -307,8 +308,8 @@ TEST_F(LayoutTest, SplitterMouseDownIsRefusedInCWAndWhereRTTYHasNoPaneBelow)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         selectMode(c.mode);
-        setup().MMTTYEnabled->setChecked(c.mmtty);
-        setup().RTTYModemEnabled->setChecked(c.modem);
+        config::setMmttyEnabled(c.mmtty);
+        config::setRttyModemEnabled(c.modem);
         rtty::SorrelinModule::SetSorrelinEnabled(c.decoder);
         main().SplitterDragging = {false, false};
         main().Splitter_MouseDown(0, 1, 0, 0, 30);
@@ -321,8 +322,8 @@ TEST_F(LayoutTest, SplitterMouseDownIsRefusedInCWAndWhereRTTYHasNoPaneBelow)
 TEST_F(LayoutTest, RTTYWithEngineAndDecoderButNoModemMovesBothBarsAsOne)
 {
     selectMode(1);
-    setup().MMTTYEnabled->setChecked(true);
-    setup().RTTYModemEnabled->setChecked(false);
+    config::setMmttyEnabled(true);
+    config::setRttyModemEnabled(false);
     rtty::SorrelinModule::SetSorrelinEnabled(true);
     main().Splitter[1]->move(0, 376); // the bars lie on each other at 5640
     main().Splitter_MouseDown(0, 1, 0, 0, 30);

@@ -1,8 +1,8 @@
 // The operating-mode switch: six mode buttons, their captions, and the
 // state that the rest of the program reads.
 #include "common/Common.h"
-#include "common/Version.h"
-#include "config/MorvaneSetup.h"
+#include "common/SettingsKeys.h"
+#include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
@@ -55,11 +55,6 @@ constexpr qint16 kDefaultPointer = 0;
 // its base.
 constexpr int kStepEpilogue = 80;
 
-QString product()
-{
-    return QString::fromLatin1(common::kProductName);
-}
-
 bool isPSK(qint16 mode)
 {
     return mode == kPSK31 || mode == kPSK63 || mode == kPSK125;
@@ -74,11 +69,6 @@ void yield()
 multiradio::MultiRadio &radios()
 {
     return multiradio::MultiRadio::instance();
-}
-
-config::MorvaneSetup &setup()
-{
-    return config::MorvaneSetup::instance();
 }
 
 // A caption label's left clicks and double-clicks. A double-click's second
@@ -264,7 +254,7 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
         CurrentOperatingMode = QStringLiteral("CW");
         break;
     case kPhone:
-        CurrentOperatingMode = setup().PhoneXcvrModeCombo->currentText();
+        CurrentOperatingMode = config::phoneXcvrMode();
         break;
     default:
         break;
@@ -328,12 +318,9 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: ") + name);
 
     VerticalHeight->setText(common::Common::GetStringSetting(
-        product(), QStringLiteral("Display"), QStringLiteral("PSKTuningDisplayVerticalHeight"),
-        VerticalHeight->text()));
+        common::DisplaySettings::PSKTuningDisplayVerticalHeight.orElse(VerticalHeight->text())));
     UpdateTuningDisplayHeightArrows();
-    const config::MorvaneSetup &s = setup();
-    const bool qpsk = s.XmitModeButton[1]->isChecked() || s.XmitModeButton[2]->isChecked() ||
-                      s.RcvModeButton[1]->isChecked() || s.RcvModeButton[2]->isChecked();
+    const bool qpsk = config::qpskSelected();
     ModeLabel->setText(qpsk ? QStringLiteral("Q") + name : name);
     setSplitterMousePointer(kNorthSouthPointer);
     popEqualize->setEnabled(true);
@@ -345,7 +332,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         psk::PSKSpec::SetPsk(variant);
         rtty::RTTYXcvr::Disable();
         RTTYPSK();
-        s.MMTTYEnabled->setEnabled(false);
+        config::setMmttyEnabledAvailable(false);
         yield();
         ++progress.step;
         if (!psk::PSKXcvr::PTTandSoundCardAvailable()) {
@@ -387,7 +374,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
     psk::PSKSpec::SetPsk(variant);
     psk::PSKXcvr::SetReceiveModulation();
     psk::PSKXcvr::UpdateTransmitPanelCaption();
-    if (PrevMode != mode && s.MonitorEnable->isChecked())
+    if (PrevMode != mode && config::monitorEnabled())
         psk::PSKXcvr::UpdateMonitorModulation();
     PrevMode = mode;
     psk::PSKXcvr::SelectActiveChannel(display::PSKDisplay::GetCurrentPane(), false);
@@ -399,11 +386,10 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
 {
     progress.step = 49;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: RTTY"));
-    config::MorvaneSetup &s = setup();
-    if (s.MMTTYEnabled->isChecked()) {
+    if (config::mmttyEnabled()) {
         VerticalHeight->setText(common::Common::GetStringSetting(
-            product(), QStringLiteral("Display"), QStringLiteral("RTTYTuningDisplayVerticalHeight"),
-            VerticalHeight->text()));
+            common::DisplaySettings::RTTYTuningDisplayVerticalHeight.orElse(
+                VerticalHeight->text())));
         UpdateTuningDisplayHeightArrows();
     }
     ModeLabel->setText(QStringLiteral("RTTY"));
@@ -411,7 +397,7 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
     ++progress.step;
 
     const auto enableRTTY = [&] {
-        s.MMTTYEnabled->setEnabled(true);
+        config::setMmttyEnabledAvailable(true);
         rtty::RTTYXcvr::Enable();
         PrevMode = kRTTY;
     };
@@ -447,10 +433,10 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         SetStartEnabled(false);
         rtty::RTTYXcvr::Disable();
         yield();
-        if (s.MMTTYEnabled->isChecked()) {
+        if (config::mmttyEnabled()) {
             // The engine takes the new radio's sound cards only through a
             // restart, which the RTTY link completes once it has gone.
-            s.MMTTYEnabled->setEnabled(false);
+            config::setMmttyEnabledAvailable(false);
             rtty::MMTTYModule::UpdateSoundcardRestartRTTYOnMMTTYShutdown();
             rtty::MMTTYModule::StartShutdown(this);
             return false;
@@ -469,7 +455,7 @@ void MorvaneMain::leaveRTTYWhenSuspended(void (*startOnSuspension)())
 {
     SetStartEnabled(false);
     rtty::RTTYXcvr::Disable();
-    setup().MMTTYEnabled->setEnabled(false);
+    config::setMmttyEnabledAvailable(false);
     yield();
     m_deferredIntoPSK = false;
     startOnSuspension();
@@ -534,7 +520,7 @@ bool MorvaneMain::switchIntoPhone(SwitchProgress &progress)
 {
     progress.step = 70;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: Phone"));
-    ModeLabel->setText(setup().PhoneXcvrModeCombo->currentText());
+    ModeLabel->setText(config::phoneXcvrMode());
     setSplitterMousePointer(kDefaultPointer);
     popEqualize->setEnabled(false);
     ++progress.step;

@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKSpec.h"
@@ -231,12 +231,11 @@ TEST_F(ModesTest, StartupWithNoSavedModeSelectsTheStartupButtonOnlyInSetMode)
 TEST_F(ModesTest, SetModeSetsVariantLabelAndEngineBoxThenPublishesLaterAndSaves)
 {
     MorvaneMain &main = startIn("0");
-    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
-    setup.XmitModeButton[2]->setChecked(true); // QPSK LSB
+    config::setXmitModulation(config::PskModulation::QpskLsb);
     display::PSKDisplay::SetMode(5);
     EXPECT_EQ(main.ModeLabel->text(), "QPSK125");
     EXPECT_EQ(psk::PSKSpec::GetPsk(), 2);
-    EXPECT_FALSE(setup.MMTTYEnabled->isEnabled());
+    EXPECT_FALSE(config::mmttyEnabledAvailable());
     EXPECT_EQ(savedMode(), "5");
     const QTimer &publish = suitelinks::DDEClient::instance().OpModeTimer;
     EXPECT_TRUE(publish.isActive());
@@ -246,7 +245,7 @@ TEST_F(ModesTest, SetModeSetsVariantLabelAndEngineBoxThenPublishesLaterAndSaves)
 
     display::PSKDisplay::SetMode(1);
     EXPECT_EQ(main.ModeLabel->text(), "RTTY");
-    EXPECT_TRUE(setup.MMTTYEnabled->isEnabled());
+    EXPECT_TRUE(config::mmttyEnabledAvailable());
     EXPECT_EQ(savedMode(), "1");
     EXPECT_FALSE(journaledAny(kModuleSwitches));
 
@@ -275,9 +274,9 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
         SCOPED_TRACE(c.name);
         SetUp();
         MorvaneMain &main = startIn("0");
-        config::MorvaneSetup &setup = config::MorvaneSetup::instance();
-        setup.XmitModeButton[c.qpsk ? 1 : 0]->setChecked(true);
-        setup.MonitorEnable->setChecked(c.monitor);
+        config::setXmitModulation(c.qpsk ? config::PskModulation::QpskUsb
+                                         : config::PskModulation::BpskUsb);
+        config::setMonitorEnabled(c.monitor);
         main.ModeButton[2]->setChecked(true);
 
         EXPECT_FALSE(journaled("PSKXcvr.Disable"));
@@ -363,7 +362,7 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
         EXPECT_EQ(main.PrevMode, c.prevMode);
         EXPECT_EQ(savedMode(), QString::number(c.to));
         EXPECT_FALSE(anyStartControlEnabled(main)); // the least modules do not re-enable them
-        EXPECT_EQ(config::MorvaneSetup::instance().MMTTYEnabled->isEnabled(), c.to == 1);
+        EXPECT_EQ(config::mmttyEnabledAvailable(), c.to == 1);
         // RTTY leaves the equalize item to its channel selection.
         if (c.to != 1) {
             EXPECT_EQ(main.popEqualize->isEnabled(), c.to != 3 && c.to != 4);
@@ -448,10 +447,7 @@ TEST_F(ModesTest, AButtonSelectedUnderTheIgnoreFlagOnlyNamesTheMode)
         SCOPED_TRACE(c.name);
         SetUp();
         MorvaneMain &main = startIn("0");
-        QComboBox *phoneMode = config::MorvaneSetup::instance().PhoneXcvrModeCombo;
-        phoneMode->clear();
-        phoneMode->addItems(c.phoneModes);
-        phoneMode->setCurrentText(c.name);
+        config::setPhoneXcvrModes(c.phoneModes, c.name);
         suitelinks::DDEServer::instance().Mode->setText("PSK31");
         setGeneral("Mode", "4");
         platform::CallJournal::Clear();
@@ -492,7 +488,7 @@ TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
     EXPECT_TRUE(main.MMTTYSuspendTimer.isActive());
     EXPECT_EQ(main.MMTTYSuspendTimer.interval(), 100);
     EXPECT_FALSE(anyStartControlEnabled(main));
-    EXPECT_FALSE(config::MorvaneSetup::instance().MMTTYEnabled->isEnabled());
+    EXPECT_FALSE(config::mmttyEnabledAvailable());
     EXPECT_EQ(savedMode(), "1");
     EXPECT_EQ(main.PrevMode, 1);
     EXPECT_FALSE(journaled("CWXcvr.Enable"));
@@ -610,7 +606,7 @@ TEST_F(ModesTest, RttyToPskWhileTheEngineEndsWithASerialPortWaitsForItsWindow)
     EXPECT_EQ(savedMode(), "5");
     EXPECT_FALSE(main.MMTTYShutdownTimer.isActive());
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());
-    EXPECT_TRUE(config::MorvaneSetup::instance().MMTTYEnabled->isEnabled());
+    EXPECT_TRUE(config::mmttyEnabledAvailable());
 }
 
 // A new click cancels the start that waits for the engine.
@@ -631,7 +627,7 @@ TEST_F(ModesTest, ANewClickCancelsTheWaitingStart)
     EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
     EXPECT_TRUE(journaled("RTTYXcvr.Enable"));
     EXPECT_FALSE(journaled("MorvaneMain.RTTYPSK")); // CW's and Phone's layouts never came
-    EXPECT_TRUE(config::MorvaneSetup::instance().MMTTYEnabled->isEnabled());
+    EXPECT_TRUE(config::mmttyEnabledAvailable());
     EXPECT_EQ(main.PrevMode, 1);
     EXPECT_EQ(savedMode(), "1");
 

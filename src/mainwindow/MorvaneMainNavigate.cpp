@@ -2,8 +2,8 @@
 // and Alt-letter shortcuts that move between the fields, switch the notes
 // and the QSL message, and start, log and clear the QSO.
 #include "common/Common.h"
-#include "common/Version.h"
-#include "config/MorvaneSetup.h"
+#include "common/SettingsKeys.h"
+#include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/MorvaneMain.h"
@@ -63,8 +63,7 @@ int showRow4(MorvaneMain &main, bool notes)
     shown->setVisible(rowEnabled);
     shownLabel->setVisible(rowEnabled);
     display::PSKDisplay::SetNotesVisible(notes);
-    if (!common::Common::SaveSetting(QString::fromLatin1(common::kProductName),
-                                     QStringLiteral("Display"), QStringLiteral("ShowNotes"),
+    if (!common::Common::SaveSetting(common::DisplaySettings::ShowNotes,
                                      notes ? QStringLiteral("True") : QStringLiteral("False")))
         return platform::Err::PathFileAccessError;
     return 0;
@@ -76,10 +75,11 @@ bool logQSO()
 {
     if (!logging::PSKMinilog::ValidQSOInfo())
         return false;
-    const auto &upload = config::MorvaneSetup::instance().OnlineUploadCheck;
+    using config::OnlineUpload;
     const bool logged = logging::PSKMinilog::LogQSO(
-        display::PSKDisplay::GetCurrentPane(), upload[0]->isChecked(), upload[1]->isChecked(),
-        upload[2]->isChecked(), upload[3]->isChecked(), 0);
+        display::PSKDisplay::GetCurrentPane(), config::onlineUpload(OnlineUpload::eQSL),
+        config::onlineUpload(OnlineUpload::LoTW), config::onlineUpload(OnlineUpload::ClubLog),
+        config::onlineUpload(OnlineUpload::QRZ), 0);
     if (logged)
         logging::PSKMinilog::ClearQSOInfo(false);
     return logged;

@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "logging/PSKMinilog.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
@@ -170,9 +170,8 @@ TEST_F(NavigateTest, NotesAndQslMessageShareRowFour)
 
 TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSerial)
 {
-    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
-    setup.OnlineUploadCheck[0]->setChecked(true);
-    setup.OnlineUploadCheck[3]->setChecked(true);
+    config::setOnlineUpload(config::OnlineUpload::eQSL, true);
+    config::setOnlineUpload(config::OnlineUpload::QRZ, true);
     const auto ctrlL = [this] { return m->Navigate(12); };
     const auto altJ = [this] { return m->AltNavigate('J'); };
     const auto altL = [this] { return m->AltNavigate('L'); };

@@ -1,7 +1,7 @@
 // Procedures of the main window that belong to other subsystems: each
 // records its call until its subsystem fills it in place.
 #include "common/Common.h"
-#include "common/Version.h"
+#include "common/SettingsKeys.h"
 #include "mainwindow/MorvaneMain.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/CallJournal.h"
@@ -62,8 +62,7 @@ void MorvaneMain::TerminateRepeatMacro()
 // only on a click by the user, which arrives with the PSK work.
 void MorvaneMain::PSKSplitCheck_Click()
 {
-    if (!common::Common::SaveSetting(QString::fromLatin1(common::kProductName),
-                                     QStringLiteral("General"), QStringLiteral("PSKSplit"),
+    if (!common::Common::SaveSetting(common::GeneralSettings::PSKSplit,
                                      PSKSplitCheck->isChecked() ? QStringLiteral("1")
                                                                 : QStringLiteral("0")))
         common::Common::ReportProgramError(platform::Err::PathFileAccessError,

@@ -1,7 +1,7 @@
 // The one terminate sequence, reached by a close of the main window or by a
 // partner's "shutdown" through ShutdownTimer.
 #include "common/Common.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "logging/PSKMinilog.h"
@@ -161,7 +161,7 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
         Cancel = 1;
         DebugLog(prefix + QStringLiteral(": MMTTYEndTime enabled"));
     } else {
-        config::MorvaneSetup::unload();
+        config::unloadWindow();
     }
     UnloadShutdownWindows();
     DebugLog(prefix + QStringLiteral(": ExternalShutdownFlag = ") +

@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "mainwindow/Timers.h"
 #include "multiradio/MultiRadio.h"
 #include "phone/QSOAudioConfig.h"
@@ -53,7 +53,7 @@ TEST_F(ShutdownTest, CloseWithoutEngineTerminatesEverythingOnceAndEnds)
     EXPECT_FALSE(main.BlinkTimer.isActive());
     EXPECT_FALSE(main.TuneCheckbox->isChecked());
     EXPECT_TRUE(main.ShuttingDown);
-    EXPECT_EQ(config::MorvaneSetup::loaded(), nullptr);
+    EXPECT_FALSE(config::windowLoaded());
     EXPECT_FALSE(rtty::PTTComm::loaded());
     EXPECT_EQ(mainwindow::Timers::loaded(), nullptr);
     EXPECT_EQ(qsoinfo::Dispatcher::loaded(), nullptr);
@@ -137,7 +137,7 @@ TEST_F(ShutdownTest, CloseWhileTheEngineRunsWaitsForItsWindow)
     EXPECT_FALSE(main.close());
     EXPECT_TRUE(main.isVisible());
     EXPECT_NE(MorvaneMain::loaded(), nullptr);
-    EXPECT_NE(config::MorvaneSetup::loaded(), nullptr);
+    EXPECT_TRUE(config::windowLoaded());
     EXPECT_TRUE(main.MMTTYEndTimer.isActive());
     EXPECT_EQ(main.MMTTYEndTimer.interval(), 100);
     EXPECT_TRUE(logTexts().contains("MorvaneMain.Form_QueryUnload: MMTTYEndTime enabled"));

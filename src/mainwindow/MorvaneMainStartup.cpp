@@ -3,9 +3,10 @@
 #include "common/Common.h"
 #include "common/LocaleInfo.h"
 #include "common/ScommModule.h"
+#include "common/SettingsKeys.h"
 #include "common/UTC.h"
 #include "common/Version.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
@@ -178,9 +179,7 @@ void MorvaneMain::Form_Load()
         display::PSKDisplay::InstallLogHooks();
         common::Common::Initialize();
         common::LocaleInfo::Initialize();
-        common::Common::SetDebug(GetIntegerSetting(product(), QStringLiteral("General"),
-                                                   QStringLiteral("Debug"),
-                                                   QStringLiteral("0")) == 1);
+        common::Common::SetDebug(GetIntegerSetting(common::GeneralSettings::Debug) == 1);
         display::PSKDisplay::ClearErrorLog();
         display::PSKDisplay::ClearInteropCaption();
 
@@ -202,9 +201,7 @@ void MorvaneMain::Form_Load()
         common::Common::EnsureDataFolder();
 
         ResizeGuard = true;
-        MainWindowState =
-            GetIntegerSetting(product(), QStringLiteral("General"),
-                              objectName() + QStringLiteral("WindowState"), QStringLiteral("0"));
+        MainWindowState = GetIntegerSetting(common::GeneralSettings::WindowState.of(objectName()));
         setWindowState(Qt::WindowNoState);
         // The part of the window that is not client area; none while the
         // window has no frame (hidden, or offscreen).
@@ -213,7 +210,7 @@ void MorvaneMain::Form_Load()
         applyWindowState(MainWindowState);
         ResizeGuard = false;
 
-        config::MorvaneSetup::instance();
+        config::loadWindow();
         position::PositionModule::Initialize();
 
         const platform::Result<qint32> engineVersion = psk::PSKCore::fnGetDLLVersion();
@@ -244,9 +241,7 @@ void MorvaneMain::Form_Load()
 
         m_delayedTransmission = false;
         display::PSKDisplay::SetMode(CurrentMode);
-        PSKSplitCheck->setChecked(GetIntegerSetting(product(), QStringLiteral("General"),
-                                                    QStringLiteral("PSKSplit"),
-                                                    QStringLiteral("0")) == 1);
+        PSKSplitCheck->setChecked(GetIntegerSetting(common::GeneralSettings::PSKSplit) == 1);
         UpdateWindowSizeForMode();
         QSOStatus->setText(QString());
 
@@ -277,7 +272,7 @@ void MorvaneMain::Form_Load()
         phone::QSOAudioConfig::instance();
 
         const QString serialVersion = platform::SerialPort::versionText();
-        config::MorvaneSetup::instance().ScommVersion->setText(serialVersion);
+        config::setScommVersion(serialVersion);
         DebugLog(QStringLiteral("MorvaneMain.Form_Load, Scomm32 version = ") + serialVersion);
         DebugLog(QStringLiteral("MorvaneMain.Form_Load: complete"));
     });

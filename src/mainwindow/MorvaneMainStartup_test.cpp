@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 #include "common/FakeComponentEnvironment.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "mainwindow/Timers.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SerialPort.h"
@@ -106,7 +106,7 @@ TEST_F(StartupTest, PhoneStartsEveryModuleInOrderAndCommandsFlowOnlyFromTheEnabl
     // Selecting the start-up button names the mode, even with the switch
     // suppressed: in Phone the phone-mode box's text, empty here.
     EXPECT_EQ(main.GetCurrentOperatingMode(),
-              config::MorvaneSetup::instance().PhoneXcvrModeCombo->currentText());
+              config::phoneXcvrMode());
     EXPECT_EQ(ends, 0);
 }
 
@@ -151,8 +151,7 @@ TEST_F(StartupTest, DebugSettingSwitchesTheLogLinesOnOnlyAtOne)
     EXPECT_TRUE(common::Common::GetDebug());
     EXPECT_TRUE(inOrder(logTexts(), {versionLine, "MorvaneMain.Form_Load: complete"}))
         << logTexts().join('\n').toStdString();
-    EXPECT_EQ(config::MorvaneSetup::instance().ScommVersion->text(),
-              platform::SerialPort::versionText());
+    EXPECT_EQ(config::scommVersion(), platform::SerialPort::versionText());
     TearDown();
 
     SetUp();

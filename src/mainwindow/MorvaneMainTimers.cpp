@@ -2,7 +2,7 @@
 // other subsystems arm.
 #include "common/Common.h"
 #include "common/UTC.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -27,7 +27,7 @@ void MorvaneMain::ClockTimer_Timer()
 {
     trapErrors(QStringLiteral("MorvaneMain.ClockTimer_Timer"), [] {
         display::PSKDisplay::UpdateCaption(common::UTC::CurrentTime());
-        if (config::MorvaneSetup::instance().MonitorEnable->isChecked())
+        if (config::monitorEnabled())
             psk::PSKXcvr::ScanMonitorChannels();
     });
 }
@@ -41,7 +41,7 @@ void MorvaneMain::ExtendIdleTimer()
             return;
         if (ModeIsRTTY() && RTTYTuneCheck->isChecked())
             return;
-        if (!config::MorvaneSetup::instance().IdleTXStopCheck->isChecked())
+        if (!config::idleTxStop())
             return;
         TransmitIdleTimer.setInterval(kTransmitIdleMs);
         TransmitIdleTimer.start();

@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "mainwindow/Timers.h"
 #include "position/GPSSetup.h"
 #include "suitelinks/DDEServer.h"
@@ -73,7 +73,7 @@ TEST_F(TimersTest, IdleTimeoutStopsAPskTransmissionOnce)
 {
     setGeneral("Mode", "0");
     MorvaneMain &main = start();
-    config::MorvaneSetup::instance().IdleTXStopCheck->setChecked(true);
+    config::setIdleTxStop(true);
     main.ExtendIdleTimer();
     EXPECT_TRUE(main.TransmitIdleTimer.isActive());
     EXPECT_EQ(main.TransmitIdleTimer.interval(), 15000);
@@ -125,12 +125,12 @@ TEST_F(TimersTest, TuneOrAnUntickedOptionOnlyDisarms)
         SetUp();
         setGeneral("Mode", c.mode);
         MorvaneMain &main = start();
-        config::MorvaneSetup::instance().IdleTXStopCheck->setChecked(true);
+        config::setIdleTxStop(true);
         main.ExtendIdleTimer();
         ASSERT_TRUE(main.TransmitIdleTimer.isActive());
         main.TuneCheckbox->setChecked(c.tunePsk);
         main.RTTYTuneCheck->setChecked(c.tuneRtty);
-        config::MorvaneSetup::instance().IdleTXStopCheck->setChecked(c.option);
+        config::setIdleTxStop(c.option);
         main.ExtendIdleTimer();
         EXPECT_FALSE(main.TransmitIdleTimer.isActive());
         TearDown();
@@ -145,7 +145,7 @@ TEST_F(TimersTest, ClockTickShowsTheTimeAndAgesMonitorChannelsWhenEnabled)
     main.ClockTimer_Timer();
     EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateCaption(2025-03-05 09:05:03)"}));
 
-    config::MorvaneSetup::instance().MonitorEnable->setChecked(true);
+    config::setMonitorEnabled(true);
     main.ClockTimer_Timer();
     EXPECT_EQ(Entries().mid(1), QStringList({"PSKDisplay.UpdateCaption(2025-03-05 09:05:03)",
                                              "PSKXcvr.ScanMonitorChannels"}));

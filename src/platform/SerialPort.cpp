@@ -59,10 +59,8 @@ std::optional<LineSettings> parseLineSettings(const QString &text)
 QString serialDeviceFor(int portNumber, const QString &application)
 {
     const QString fallback = QStringLiteral("/dev/ttyS") + QString::number(portNumber - 1);
-    const QString device = settingsFor(application)
-                               .value(QStringLiteral("SerialPorts"),
-                                      QStringLiteral("COM") + QString::number(portNumber), fallback)
-                               .trimmed();
+    const SettingKey key = SerialPortSettings::COM.at(portNumber).orElse(fallback);
+    const QString device = settingsFor(application).value(key).trimmed();
     return device.isEmpty() ? fallback : device;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SettingKey.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -47,8 +49,14 @@ struct LineSettings
 // stop bits. Blanks around each field are ignored.
 std::optional<LineSettings> parseLineSettings(const QString &text);
 
-// The device of port number N: settings section "SerialPorts", key "COM<N>"
-// of the application's store, default "/dev/ttyS<N-1>".
+struct SerialPortSettings
+{
+    static constexpr const char *section = "SerialPorts";
+    // Per port number N; default "/dev/ttyS<N-1>".
+    static inline const SettingKey COM{section, "COM"};
+};
+
+// The device of port number N, from the application's store.
 QString serialDeviceFor(int portNumber, const QString &application = QStringLiteral("Morvane"));
 
 // What a serial facility must do for SerialPort. Implemented over QSerialPort

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SettingKey.h"
+
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -24,10 +26,18 @@ public:
     // The stored text; nullopt when the key was never saved ("" is a value).
     std::optional<QString> value(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &fallback) const;
+    QString value(const SettingKey &key) const
+    {
+        return value(key.section, key.name, key.fallback);
+    }
 
     // False when the file could not be written; the value is kept in memory
     // either way so the next read sees it.
     bool setValue(const QString &section, const QString &key, const QString &value);
+    bool setValue(const SettingKey &key, const QString &value)
+    {
+        return setValue(key.section, key.name, value);
+    }
 
     QStringList sections() const;
     QStringList keys(const QString &section) const;

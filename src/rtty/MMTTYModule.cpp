@@ -1,8 +1,8 @@
 #include "rtty/MMTTYModule.h"
 
 #include "common/Common.h"
-#include "common/Version.h"
-#include "config/MorvaneSetup.h"
+#include "common/SettingsKeys.h"
+#include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
@@ -45,11 +45,6 @@ EngineState &engine()
 
 // Any non-zero number stands for the engine window's handle.
 constexpr qint32 kEngineWindowHandle = 1;
-
-QString product()
-{
-    return QString::fromLatin1(common::kProductName);
-}
 
 constexpr int kEnginePollMs = 100;
 
@@ -116,8 +111,7 @@ bool GetSuspended()
 qint32 GetMMTTYEnable()
 {
     Record("MMTTYModule.GetMMTTYEnable", {});
-    return common::Common::GetIntegerSetting(product(), QStringLiteral("MMTTY"),
-                                             QStringLiteral("MMTTYEnabled"), QStringLiteral("1"));
+    return common::Common::GetIntegerSetting(common::MMTTYSettings::MMTTYEnabled);
 }
 
 QString GetMMTTYVersion()
@@ -200,11 +194,10 @@ void CheckForMMTTYTermination()
         return;
     }
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
     main.MMTTYShutdownTimer.stop();
     if (!main.RTTYModemShutdownTimer.isActive())
         main.ModeButton[1]->setEnabled(true);
-    setup.MMTTYEnabled->setEnabled(true);
+    config::setMmttyEnabledAvailable(true);
     if (engine().startPSKOnShutdown) {
         engine().startPSKOnShutdown = false;
         hideNotice<PSKDelayedStart>();
@@ -378,9 +371,7 @@ namespace RTTYModemModule {
 qint32 GetRTTYModemEnable()
 {
     Record("RTTYModemModule.GetRTTYModemEnable", {});
-    return common::Common::GetIntegerSetting(product(), QStringLiteral("RTTYModem"),
-                                             QStringLiteral("RTTYModemEnabled"),
-                                             QStringLiteral("0"));
+    return common::Common::GetIntegerSetting(common::RTTYModemSettings::RTTYModemEnabled);
 }
 
 void HandleRTTYModemShutdownTimer()

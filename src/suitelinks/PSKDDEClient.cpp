@@ -1,7 +1,8 @@
 #include "suitelinks/PSKDDEClient.h"
 
 #include "common/Common.h"
-#include "config/MorvaneSetup.h"
+#include "common/SettingsKeys.h"
+#include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/MorvaneMain.h"
@@ -46,14 +47,14 @@ QString boolText(bool value)
 void applyEffects(qint16 server, bool connected)
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
     DDEClient &client = DDEClient::instance();
     switch (server) {
     case 0:
         if (connected) {
+            using common::TunewrightGeneralSettings;
             state().TunewrightVersion = common::Common::GetIntegerSetting(
-                QStringLiteral("CI-V Tunewright"), QStringLiteral("General"),
-                QStringLiteral("Version"), QStringLiteral("0"));
+                QString::fromLatin1(TunewrightGeneralSettings::application),
+                TunewrightGeneralSettings::Version);
         } else {
             client.SetDigiModeSelectionEnabled(false);
             client.RadioMode.setText(QStringLiteral("CLOSE"));
@@ -62,13 +63,12 @@ void applyEffects(qint16 server, bool connected)
             client.RadioRTTYSubmode.setText(QStringLiteral("-1"));
             client.CurrentXcvr.setText(QStringLiteral("-1"));
         }
-        setup.OpModeFrame->setEnabled(connected);
+        config::setTransceiverControlConnected(connected);
         main.OptimalOffsetCmd->setEnabled(connected);
         main.PSKSplitCheck->setEnabled(connected);
         main.RTTYOptimalOffsetCmd->setEnabled(connected);
         if (monitor::HeardForm *heard = monitor::HeardForm::loaded(); heard && heard->isVisible())
             heard->OptimalOffsetCmd->setEnabled(connected);
-        setup.PostQSYCommand->setEnabled(connected);
         if (main.ModeButton[1]->isChecked())
             rtty::RTTYXcvr::UpdateNetInvertAvailability();
         break;
@@ -82,8 +82,7 @@ void applyEffects(qint16 server, bool connected)
             main.LogCmd->setToolTip(
                 QStringLiteral("click to save QSO info in minilog and clear QSO info fields"));
         }
-        setup.LedgerlyQSLMessagesCheck->setEnabled(connected);
-        setup.UDFSetupCmd->setVisible(connected);
+        config::setLoggerConnected(connected);
         main.LookupCmd->setEnabled(true);
         main.LookupCmd->setVisible(connected);
         break;

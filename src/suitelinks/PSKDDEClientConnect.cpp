@@ -1,6 +1,6 @@
 // The links of each partner, in the order in which they are built.
 #include "common/Common.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "suitelinks/DDEClient.h"
@@ -53,7 +53,7 @@ int connectTransceiver(DDEClient &c)
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     DebugLog(QStringLiteral("   disabling CWKeyingMode(KeyingModeXcvrCtrlSW)"));
     c.RadioMode.setText(QStringLiteral("INIT"));
-    config::MorvaneSetup::instance().CWKeyingMode[3]->setEnabled(false);
+    config::setXcvrCtrlAppKeyingAvailable(false);
     Steps steps;
     steps.guarded(c.Mode, kTunewright, QStringLiteral("Mode"))
         .guarded(c.RadioMode, kTunewright, QStringLiteral("RadioMode"));
@@ -89,7 +89,7 @@ int connectTransceiver(DDEClient &c)
     c.DataModeCaption.setText(QStringLiteral("PKT"));
     if (linkTo(c.DataModeCaption, kTunewright, QStringLiteral("DataModeCaption")) == 0)
         c.DataModeCaption.LinkRequest();
-    config::MorvaneSetup::instance().UpdatePktDataCaption(c.DataModeCaption.text());
+    config::UpdatePktDataCaption(c.DataModeCaption.text());
     c.CurrentXcvr.setText(QStringLiteral("-1"));
     if (linkTo(c.CurrentXcvr, kTunewright, QStringLiteral("CurrentXcvr")) == 0)
         c.CurrentXcvr.LinkRequest();

@@ -1,7 +1,7 @@
 // The commands to the transceiver-control application that the main window
 // sends, and the two notices to the logging and lookup applications.
 #include "common/Common.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -117,7 +117,7 @@ void QSY(double frequencyKHz)
         transceiverFailed(QStringLiteral("PSKDDEClient.QSY"), error);
     } else {
         sent = true;
-        const QString sequence = config::MorvaneSetup::instance().PostQSYCommand->text().trimmed();
+        const QString sequence = config::postQsyCommand().trimmed();
         if (!sequence.isEmpty())
             ExecuteNamedUserSequence(sequence);
         DebugLog(QStringLiteral("PSKDDEClient.QSY: completed"));

@@ -25,7 +25,7 @@ TEST_F(XcvrCommandsTest, CommandsGoOutOnlyWhileAllowedAndConnected)
               QStringList({"PSKDDEClient.QSY: 14070.5", "PSKDDEClient.QSY: inhibited"}));
 
     PSKDDEClient::SetInhibitXcvrCommands(false);
-    config::MorvaneSetup::instance().PostQSYCommand->setText("  after qsy  ");
+    config::setPostQsyCommand("  after qsy  ");
     markLog();
     PSKDDEClient::SelectMainVFO();
     PSKDDEClient::DisableXcvrSplit();

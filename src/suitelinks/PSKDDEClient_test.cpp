@@ -195,19 +195,18 @@ TEST_F(PSKDDEClientTest, ConnectionStateReachesTheWindows)
     addLogger();
     addSpots("0");
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
     monitor::HeardForm::instance().show();
     PSKDDEClient::Initialize();
     EXPECT_EQ(display::PSKDisplay::GetInteropCaption(), " [TNW,LGY,SRL]");
     EXPECT_TRUE(main.OptimalOffsetCmd->isEnabled());
-    EXPECT_TRUE(setup.OpModeFrame->isEnabled());
-    EXPECT_TRUE(setup.PostQSYCommand->isEnabled());
+    EXPECT_TRUE(config::opModeFrameAvailable());
+    EXPECT_TRUE(config::postQsyCommandAvailable());
     EXPECT_TRUE(monitor::HeardForm::instance().OptimalOffsetCmd->isEnabled());
-    EXPECT_FALSE(setup.CWKeyingMode[3]->isEnabled()); // until the transceiver says it keys CW
+    EXPECT_FALSE(config::xcvrCtrlAppKeyingAvailable()); // until the transceiver says it keys CW
     EXPECT_TRUE(main.LookupCmd->isEnabled());
     EXPECT_FALSE(main.LookupCmd->isHidden());
-    EXPECT_FALSE(setup.UDFSetupCmd->isHidden());
-    EXPECT_TRUE(setup.LedgerlyQSLMessagesCheck->isEnabled());
+    EXPECT_TRUE(config::udfSetupShown());
+    EXPECT_TRUE(config::ledgerlyQslMessagesAvailable());
     EXPECT_TRUE(main.LogCmd->toolTip().contains("eQSL"));
     EXPECT_FALSE(main.SpotCmd->isEnabled()); // ClusterSpotsEnabled "0"
     EXPECT_EQ(main.XCVR_RXFreq->text(), "14070.000");
@@ -222,14 +221,14 @@ TEST_F(PSKDDEClientTest, ConnectionStateReachesTheWindows)
     EXPECT_FALSE(main.OptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.RTTYOptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.PSKSplitCheck->isEnabled());
-    EXPECT_FALSE(setup.OpModeFrame->isEnabled());
+    EXPECT_FALSE(config::opModeFrameAvailable());
     EXPECT_FALSE(monitor::HeardForm::instance().OptimalOffsetCmd->isEnabled());
 
     PSKDDEClient::SetServerConnected(1, false);
     EXPECT_TRUE(main.LookupCmd->isEnabled());
     EXPECT_TRUE(main.LookupCmd->isHidden());
-    EXPECT_TRUE(setup.UDFSetupCmd->isHidden());
-    EXPECT_FALSE(setup.LedgerlyQSLMessagesCheck->isEnabled());
+    EXPECT_FALSE(config::udfSetupShown());
+    EXPECT_FALSE(config::ledgerlyQslMessagesAvailable());
     EXPECT_FALSE(main.LogCmd->toolTip().contains("eQSL"));
     EXPECT_EQ(display::PSKDisplay::GetInteropCaption(), " [SRL]");
     (void)transceiver;

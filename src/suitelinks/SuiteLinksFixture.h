@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Common.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
@@ -45,7 +45,7 @@ protected:
         suitelinks::PSKDDEClient::Terminate();
         partners.clear();
         mainwindow::MorvaneMain::unload();
-        config::MorvaneSetup::unload();
+        config::unloadWindow();
         monitor::HeardForm::unload();
         mainwindow::Timers::unload();
         platform::installDdeTransport(nullptr);

@@ -1,0 +1,368 @@
+#include "config/LiveSettings.h"
+
+#include "config/MorvaneSetup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace config {
+
+namespace {
+
+MorvaneSetup &setup()
+{
+    return MorvaneSetup::instance();
+}
+
+// The index of the set button of an option group; -1 when none is set.
+template<std::size_t N>
+int selected(const std::array<QRadioButton *, N> &buttons)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (buttons[i] && buttons[i]->isChecked())
+            return int(i);
+    }
+    return -1;
+}
+
+template<std::size_t N>
+void select(std::array<QRadioButton *, N> &buttons, int index)
+{
+    if (index >= 0 && std::size_t(index) < N && buttons[std::size_t(index)])
+        buttons[std::size_t(index)]->setChecked(true);
+}
+
+} // namespace
+
+void loadWindow()
+{
+    setup();
+}
+
+void unloadWindow()
+{
+    MorvaneSetup::unload();
+}
+
+bool windowLoaded()
+{
+    return MorvaneSetup::loaded() != nullptr;
+}
+
+QWidget &window()
+{
+    return setup();
+}
+
+bool hasTab(qint16 tab)
+{
+    return tab >= 0 && tab < setup().SetupTab->count();
+}
+
+qint16 currentTab()
+{
+    return qint16(setup().SetupTab->currentIndex());
+}
+
+void setCurrentTab(qint16 tab)
+{
+    setup().SetupTab->setCurrentIndex(tab);
+}
+
+bool contestMode()
+{
+    return setup().ContestModeCheckbox->checkState() != Qt::Unchecked;
+}
+
+void setContestMode(bool on)
+{
+    setup().ContestModeCheckbox->setChecked(on);
+}
+
+bool idleTxStop()
+{
+    return setup().IdleTXStopCheck->isChecked();
+}
+
+void setIdleTxStop(bool on)
+{
+    setup().IdleTXStopCheck->setChecked(on);
+}
+
+bool transmitPaneControlChars()
+{
+    return setup().TransmitPaneControlChars->isChecked();
+}
+
+void setTransmitPaneControlChars(bool on)
+{
+    setup().TransmitPaneControlChars->setChecked(on);
+}
+
+QColor transmitPaneTextColor()
+{
+    return setup().KeyboardTrialTransmit->palette().color(QPalette::Text);
+}
+
+QString scommVersion()
+{
+    return setup().ScommVersion->text();
+}
+
+void setScommVersion(const QString &text)
+{
+    setup().ScommVersion->setText(text);
+}
+
+QString postQsyCommand()
+{
+    return setup().PostQSYCommand->text();
+}
+
+void setPostQsyCommand(const QString &text)
+{
+    setup().PostQSYCommand->setText(text);
+}
+
+void setTransceiverControlConnected(bool connected)
+{
+    setup().OpModeFrame->setEnabled(connected);
+    setup().PostQSYCommand->setEnabled(connected);
+}
+
+bool opModeFrameAvailable()
+{
+    return setup().OpModeFrame->isEnabled();
+}
+
+bool postQsyCommandAvailable()
+{
+    return setup().PostQSYCommand->isEnabled();
+}
+
+void setLoggerConnected(bool connected)
+{
+    setup().LedgerlyQSLMessagesCheck->setEnabled(connected);
+    setup().UDFSetupCmd->setVisible(connected);
+}
+
+bool ledgerlyQslMessagesAvailable()
+{
+    return setup().LedgerlyQSLMessagesCheck->isEnabled();
+}
+
+bool udfSetupShown()
+{
+    return !setup().UDFSetupCmd->isHidden();
+}
+
+void UpdatePktDataCaption(const QString &caption)
+{
+    setup().UpdatePktDataCaption(caption);
+}
+
+bool onlineUpload(OnlineUpload service)
+{
+    return setup().OnlineUploadCheck[std::size_t(service)]->isChecked();
+}
+
+void setOnlineUpload(OnlineUpload service, bool on)
+{
+    setup().OnlineUploadCheck[std::size_t(service)]->setChecked(on);
+}
+
+void setXmitModulation(PskModulation modulation)
+{
+    select(setup().XmitModeButton, int(modulation));
+}
+
+bool qpskSelected()
+{
+    const MorvaneSetup &s = setup();
+    return s.XmitModeButton[1]->isChecked() || s.XmitModeButton[2]->isChecked()
+           || s.RcvModeButton[1]->isChecked() || s.RcvModeButton[2]->isChecked();
+}
+
+bool monitorEnabled()
+{
+    return setup().MonitorEnable->isChecked();
+}
+
+void setMonitorEnabled(bool on)
+{
+    setup().MonitorEnable->setChecked(on);
+}
+
+WaterfallChannelId waterfallChannelId()
+{
+    return WaterfallChannelId(selected(setup().WaterfallChannelIDButton));
+}
+
+void setWaterfallChannelId(WaterfallChannelId id)
+{
+    select(setup().WaterfallChannelIDButton, int(id));
+}
+
+bool mmttyEnabled()
+{
+    return setup().MMTTYEnabled->isChecked();
+}
+
+void setMmttyEnabled(bool on)
+{
+    setup().MMTTYEnabled->setChecked(on);
+}
+
+bool mmttyEnabledAvailable()
+{
+    return setup().MMTTYEnabled->isEnabled();
+}
+
+void setMmttyEnabledAvailable(bool available)
+{
+    setup().MMTTYEnabled->setEnabled(available);
+}
+
+bool rttyModemEnabled()
+{
+    return setup().RTTYModemEnabled->isChecked();
+}
+
+void setRttyModemEnabled(bool on)
+{
+    setup().RTTYModemEnabled->setChecked(on);
+}
+
+bool mmttyEngineWindowEnabled()
+{
+    const QCheckBox *box = setup().MMTTYEngineWindowEnabled;
+    return box->isEnabled() && box->isChecked();
+}
+
+void setMmttyEngineWindowEnabled(bool on)
+{
+    setup().MMTTYEngineWindowEnabled->setChecked(on);
+}
+
+bool mmttyAutoMinimize()
+{
+    return setup().MMTTYAutoMinimizeCheck->isChecked();
+}
+
+void setMmttyAutoMinimize(bool on)
+{
+    setup().MMTTYAutoMinimizeCheck->setChecked(on);
+}
+
+QString mmttyAutoFormatText(AutoFormat which)
+{
+    const MorvaneSetup &s = setup();
+    if (!s.MMTTYAutoFormatEnableCheck->isChecked())
+        return {};
+    return s.MMTTYAutoFormatChars[std::size_t(which)]->text().trimmed();
+}
+
+void setMmttyAutoFormatEnabled(bool on)
+{
+    setup().MMTTYAutoFormatEnableCheck->setChecked(on);
+}
+
+void setMmttyAutoFormatChars(AutoFormat which, const QString &text)
+{
+    setup().MMTTYAutoFormatChars[std::size_t(which)]->setText(text);
+}
+
+CWKeyingMode cwKeyingMode()
+{
+    return CWKeyingMode(selected(setup().CWKeyingMode));
+}
+
+void setCwKeyingMode(CWKeyingMode mode)
+{
+    select(setup().CWKeyingMode, int(mode));
+}
+
+bool xcvrCtrlAppKeyingAvailable()
+{
+    return setup().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->isEnabled();
+}
+
+void setXcvrCtrlAppKeyingAvailable(bool available)
+{
+    setup().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->setEnabled(available);
+}
+
+CWKeyboardMode cwKeyboardMode()
+{
+    return CWKeyboardMode(selected(setup().CWKeyboardButton));
+}
+
+void setCwKeyboardMode(CWKeyboardMode mode)
+{
+    select(setup().CWKeyboardButton, int(mode));
+}
+
+bool cwAutoStart()
+{
+    const QCheckBox *box = setup().CWAutoStartCheck;
+    return box->isChecked() && box->isEnabled();
+}
+
+void setCwAutoStart(bool on)
+{
+    setup().CWAutoStartCheck->setChecked(on);
+}
+
+void setCwAutoStartAvailable(bool available)
+{
+    setup().CWAutoStartCheck->setEnabled(available);
+}
+
+bool cwAutoStop()
+{
+    return setup().CWAutoStopCheck->isChecked();
+}
+
+void setCwAutoStop(bool on)
+{
+    setup().CWAutoStopCheck->setChecked(on);
+}
+
+CheckValue cwDisplayTransmittedCharacters()
+{
+    switch (setup().CWDisplayTransmittedCharactersCheck->checkState()) {
+    case Qt::Unchecked:
+        return CheckValue::Clear;
+    case Qt::PartiallyChecked:
+        return CheckValue::Grayed;
+    case Qt::Checked:
+        break;
+    }
+    return CheckValue::Ticked;
+}
+
+void setCwDisplayTransmittedCharacters(bool on)
+{
+    setup().CWDisplayTransmittedCharactersCheck->setChecked(on);
+}
+
+QString phoneXcvrMode()
+{
+    return setup().PhoneXcvrModeCombo->currentText();
+}
+
+void setPhoneXcvrModes(const QStringList &modes, const QString &current)
+{
+    QComboBox *box = setup().PhoneXcvrModeCombo;
+    box->clear();
+    box->addItems(modes);
+    box->setCurrentText(current);
+}
+
+} // namespace config

@@ -1,0 +1,130 @@
+#pragma once
+
+// The live configuration, which the configuration window's controls hold.
+// Every other subsystem reads and changes it through these functions, never
+// through the window's controls. A setter sets the control, so that the
+// control's change handler runs as it would for the operator's change.
+// "Available" is a control's Enabled property: whether the operator can use it.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace config {
+
+// --- The window ----------------------------------------------------------------
+// Creates the window, hidden, when it does not exist yet.
+void loadWindow();
+void unloadWindow();
+bool windowLoaded();
+// The window itself, for placing, showing and focusing it (created when it
+// does not exist yet).
+QWidget &window();
+bool hasTab(qint16 tab);
+qint16 currentTab();
+void setCurrentTab(qint16 tab);
+
+// A check box's value: clear, ticked, or grayed (neither, as loaded from a
+// stored 2).
+enum class CheckValue { Clear = 0, Ticked = 1, Grayed = 2 };
+
+// --- General and Display -----------------------------------------------------
+bool contestMode();
+void setContestMode(bool on);
+bool idleTxStop(); // "terminate transmission after long idle"
+void setIdleTxStop(bool on);
+bool transmitPaneControlChars(); // "Send control characters from Transmit Pane"
+void setTransmitPaneControlChars(bool on);
+// The colour of text typed or pasted into the transmit pane.
+QColor transmitPaneTextColor();
+// The serial layer's version text.
+QString scommVersion();
+void setScommVersion(const QString &text);
+
+// --- Suite links -------------------------------------------------------------
+// The command sent to the transceiver-control application after a QSY.
+QString postQsyCommand();
+void setPostQsyCommand(const QString &text);
+// The operating-mode table and the post-QSY command can be used exactly
+// while the transceiver-control application is connected.
+void setTransceiverControlConnected(bool connected);
+bool opModeFrameAvailable();
+bool postQsyCommandAvailable();
+// The logging application's QSL messages and user-defined items can be used
+// exactly while it is connected.
+void setLoggerConnected(bool connected);
+bool ledgerlyQslMessagesAvailable();
+bool udfSetupShown();
+// Relabels the data-mode rows for the transceiver's caption.
+void UpdatePktDataCaption(const QString &caption);
+
+// --- Log -----------------------------------------------------------------------
+// The uploads asked for when a QSO is logged.
+enum class OnlineUpload { eQSL = 0, LoTW = 1, ClubLog = 2, QRZ = 3 };
+bool onlineUpload(OnlineUpload service);
+void setOnlineUpload(OnlineUpload service, bool on);
+
+// --- PSK and the broadband monitor ------------------------------------------------
+// The PSK transmit modulation buttons (the receive buttons have no Tune rows).
+enum class PskModulation { BpskUsb = 0, QpskUsb = 1, QpskLsb = 2, Tune = 3, TuneId = 4,
+                           BpskLsb = 5 };
+void setXmitModulation(PskModulation modulation);
+// True when QPSK is chosen for transmitting or receiving.
+bool qpskSelected();
+bool monitorEnabled();
+void setMonitorEnabled(bool on);
+// How the tuning display marks the PSK channels.
+enum class WaterfallChannelId { None = -1, Traces = 0, Markers = 1 };
+WaterfallChannelId waterfallChannelId();
+void setWaterfallChannelId(WaterfallChannelId id);
+
+// --- RTTY ------------------------------------------------------------------------
+bool mmttyEnabled(); // RTTY through the MMTTY engine
+void setMmttyEnabled(bool on);
+bool mmttyEnabledAvailable();
+void setMmttyEnabledAvailable(bool available);
+bool rttyModemEnabled(); // RTTY through the external modem
+void setRttyModemEnabled(bool on);
+// The engine's own window is shown: ticked and available.
+bool mmttyEngineWindowEnabled();
+void setMmttyEngineWindowEnabled(bool on);
+bool mmttyAutoMinimize();
+void setMmttyAutoMinimize(bool on);
+// The auto-format text sent before (Initial) and after (Final) the typed
+// text, trimmed of blanks; empty while auto format is off.
+enum class AutoFormat { Initial = 0, Final = 1 };
+QString mmttyAutoFormatText(AutoFormat which);
+void setMmttyAutoFormatEnabled(bool on);
+void setMmttyAutoFormatChars(AutoFormat which, const QString &text);
+
+// --- CW --------------------------------------------------------------------------
+enum class CWKeyingMode { None = -1, SerialPortRTS = 0, SerialPortDTR = 1, ParallelPort = 2,
+                          XcvrCtrlApp = 3, WinKey = 4, Unused = 5, ExternalModem = 6,
+                          PTTPortRTS = 7, PTTPortDTR = 8 };
+CWKeyingMode cwKeyingMode();
+void setCwKeyingMode(CWKeyingMode mode);
+// Keying through the transceiver-control application can be chosen only
+// once the transceiver says it keys CW.
+bool xcvrCtrlAppKeyingAvailable();
+void setXcvrCtrlAppKeyingAvailable(bool available);
+enum class CWKeyboardMode { None = -1, Character = 0, Word = 1 };
+CWKeyboardMode cwKeyboardMode();
+void setCwKeyboardMode(CWKeyboardMode mode);
+// Typed characters start the sending: ticked and available.
+bool cwAutoStart();
+void setCwAutoStart(bool on);
+void setCwAutoStartAvailable(bool available);
+bool cwAutoStop();
+void setCwAutoStop(bool on);
+// The CW receive pane: shown unless clear, sized for it only when ticked.
+CheckValue cwDisplayTransmittedCharacters();
+void setCwDisplayTransmittedCharacters(bool on);
+
+// --- Phone -----------------------------------------------------------------------
+// The transceiver mode named in Phone (the phone-mode box's text).
+QString phoneXcvrMode();
+void setPhoneXcvrModes(const QStringList &modes, const QString &current);
+
+} // namespace config
