@@ -3,6 +3,7 @@
 #include "platform/EndProgram.h"
 #include "platform/PromptFile.h"
 #include "platform/Services.h"
+#include "platform/SystemClose.h"
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any thread exists, so that every thread inherits the mask.
+    platform::blockCloseSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
 
@@ -27,6 +30,10 @@ int main(int argc, char *argv[])
     window.Form_Load();
     int result = 0;
     if (!platform::ProgramEnded()) {
+        // Made once the start-up can close: a signal that came during it has
+        // waited and is read on the event loop's first pass.
+        platform::SystemCloseRequests systemClose(
+            [&window] { window.closeFor(platform::CloseReason::System); });
         window.show();
         result = QApplication::exec();
     }
