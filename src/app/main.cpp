@@ -4,6 +4,7 @@
 #include "platform/PromptFile.h"
 #include "platform/QtPromptService.h"
 #include "platform/Services.h"
+#include "platform/SystemClose.h"
 
 #include <QApplication>
 
@@ -11,6 +12,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any thread exists, so that every thread inherits the mask.
+    platform::blockCloseSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     platform::useWidgetPrompts();
@@ -29,6 +32,10 @@ int main(int argc, char *argv[])
     window.Form_Load();
     int result = 0;
     if (!platform::ProgramEnded()) {
+        // Made once the start-up can close: a signal that came during it has
+        // waited and is read on the event loop's first pass.
+        platform::SystemCloseRequests systemClose(
+            [&window] { window.closeFor(platform::CloseReason::System); });
         window.show();
         result = QApplication::exec();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SystemClose.h"
+
 #include <QMainWindow>
 #include <QTimer>
 
@@ -62,8 +64,11 @@ public:
     void GPSsattimer_Timer();
 
     // --- Shutdown ---------------------------------------------------------------
-    // Cancel 1 keeps the window open.
-    void Form_QueryUnload(qint16 &Cancel);
+    // Cancel 1 keeps the window open. Every reason runs the same sequence.
+    void Form_QueryUnload(qint16 &Cancel,
+                          platform::CloseReason reason = platform::CloseReason::User);
+    // A close that reaches Form_QueryUnload with the reason given.
+    void closeFor(platform::CloseReason reason);
     void Form_Unload(qint16 &Cancel);
     void ShutdownTimer_Timer();
     void MMTTYEndTimer_Timer();
@@ -425,6 +430,7 @@ private:
     QString m_publishedRxFreq;          // what the PSK frequency labels published last
     QString m_publishedTxFreq;
     bool m_terminated = false;  // the terminate sequence has run
+    platform::CloseReason m_closeReason = platform::CloseReason::User; // of the close under way
     bool m_engineAlive = false; // the RTTY engine ran when it did
     int m_engineWaitTicks = 0;  // MMTTYEndTimer ticks since then
     bool m_modeButtonWasSelected = false; // the pressed mode button was already selected

@@ -39,10 +39,17 @@ QString pathPrefix(bool queryUnload)
 
 } // namespace
 
+void MorvaneMain::closeFor(platform::CloseReason reason)
+{
+    m_closeReason = reason;
+    close();
+    m_closeReason = platform::CloseReason::User;
+}
+
 void MorvaneMain::closeEvent(QCloseEvent *event)
 {
     qint16 Cancel = 0;
-    Form_QueryUnload(Cancel);
+    Form_QueryUnload(Cancel, m_closeReason);
     // An end that the query decided has happened; nothing runs after it.
     if (platform::ProgramEnded()) {
         event->accept();
@@ -59,7 +66,7 @@ void MorvaneMain::closeEvent(QCloseEvent *event)
         event->accept();
 }
 
-void MorvaneMain::Form_QueryUnload(qint16 &Cancel)
+void MorvaneMain::Form_QueryUnload(qint16 &Cancel, platform::CloseReason /*reason*/)
 {
     trapErrors(QStringLiteral("MorvaneMain.Form_QueryUnload"),
                [this, &Cancel] { terminate(true, Cancel); });

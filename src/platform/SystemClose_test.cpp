@@ -1,0 +1,41 @@
+// The close signals in this process: raise() sends each to the calling
+// thread, which blocks them, so none can end the test.
+#include "platform/SystemClose.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace platform {
+namespace {
+
+TEST(SystemCloseRequests, SignalsBeforeAndAfterItWasMadeMakeOneRequestOnTheEventLoop)
+{
+    blockCloseSignals();
+    // Pending before the reader exists, as a signal during start-up is.
+    ASSERT_EQ(raise(SIGHUP), 0);
+    int requests = 0;
+    SystemCloseRequests closeRequests([&requests] { ++requests; });
+    EXPECT_EQ(requests, 0) << "asked before the event loop ran";
+
+    QElapsedTimer waited;
+    waited.start();
+    while (requests == 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(requests, 1);
+
+    ASSERT_EQ(raise(SIGTERM), 0);
+    ASSERT_EQ(raise(SIGINT), 0);
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(requests, 1) << "a later signal asked again";
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGTERM)) << "a later signal was left unread";
+    EXPECT_FALSE(sigismember(&pending, SIGINT));
+}
+
+} // namespace
+} // namespace platform
