@@ -57,7 +57,6 @@ void MorvaneMain::RestoreFocus()
 
 void MorvaneMain::RestoreFocusAfterClear()
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.RestoreFocusAfterClear"), {});
     try {
         if (!isVisible())
             return;
@@ -75,8 +74,6 @@ void MorvaneMain::RestoreFocusAfterClear()
 
 void MorvaneMain::ShowConfig(qint16 tab)
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ShowConfig"),
-                                  {QString::number(tab)});
     config::MorvaneSetup *form = nullptr;
     try {
         form = &config::MorvaneSetup::instance();

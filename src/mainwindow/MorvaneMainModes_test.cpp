@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -689,20 +690,23 @@ TEST_F(ModesTest, ACaptionDoubleClickOpensItsTabWithoutASwitch)
 {
     const int tabs[] = {5, 7, 5, 9, 4, 5};
     MorvaneMain &main = startIn("0");
+    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
     for (qint16 i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        platform::CallJournal::Clear();
+        setup.hide();
+        setup.SetupTab->setCurrentIndex(0);
         main.ModeCaption_Click(i);
         main.ModeCaption_DblClick(i);
         EXPECT_FALSE(main.ModeCaptionTimer.isActive());
-        EXPECT_EQ(Entries().filter("MorvaneMain.").filter("ShowConfig"),
-                  QStringList{QStringLiteral("MorvaneMain.ShowConfig(%1)").arg(tabs[i])});
+        EXPECT_TRUE(setup.isVisible());
+        EXPECT_EQ(setup.SetupTab->currentIndex(), tabs[i]);
         EXPECT_TRUE(main.ModeButton[0]->isChecked());
     }
-    platform::CallJournal::Clear();
+    setup.hide();
+    setup.SetupTab->setCurrentIndex(0);
     main.ModeCaption_DblClick(6);
-    EXPECT_FALSE(journaled("MorvaneMain.ShowConfig(5)"));
-    EXPECT_TRUE(Entries().filter("ShowConfig").isEmpty());
+    EXPECT_FALSE(setup.isVisible());
+    EXPECT_EQ(setup.SetupTab->currentIndex(), 0);
 }
 
 TEST_F(ModesTest, TheCaptionLabelsTakeTheMouse)
@@ -723,7 +727,8 @@ TEST_F(ModesTest, TheCaptionLabelsTakeTheMouse)
     send(QEvent::MouseButtonDblClick);
     send(QEvent::MouseButtonRelease);
     EXPECT_FALSE(main.ModeCaptionTimer.isActive());
-    EXPECT_TRUE(journaled("MorvaneMain.ShowConfig(7)"));
+    EXPECT_TRUE(config::MorvaneSetup::instance().isVisible());
+    EXPECT_EQ(config::MorvaneSetup::instance().SetupTab->currentIndex(), 7);
     EXPECT_FALSE(main.ModeButton[1]->isChecked());
 }
 
