@@ -121,6 +121,17 @@ protected:
 
     static QStringList journal() { return platform::CallJournal::Entries(); }
 
+    // RestoreFocus names itself in the debug log: its runs so far, while
+    // debugging is on.
+    static int focusRestores() { return int(logTexts().count("MorvaneMain.RestoreFocus")); }
+
+    // Keeps in `runs` the focus restores counted when the placeholder
+    // `procedure` is called, so that a test sees which came first.
+    static void countFocusRestoresAt(const QString &procedure, int &runs)
+    {
+        platform::CallJournal::SetAction(procedure, [&runs] { runs = focusRestores(); });
+    }
+
     // "KeyInjection.Inject(121 down, 121 up)": each record's key (or typed
     // unit) and direction.
     static QString injectionEntry(const std::vector<platform::InputRecord> &records)

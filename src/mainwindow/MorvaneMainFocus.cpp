@@ -8,7 +8,6 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
-#include "platform/CallJournal.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -36,7 +35,6 @@ void giveFocus(QWidget *window)
 
 void MorvaneMain::RestoreFocus()
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.RestoreFocus"), {});
     common::Common::DebugLog(QStringLiteral("MorvaneMain.RestoreFocus"));
     // A control that cannot take the focus leaves it where it was.
     try {

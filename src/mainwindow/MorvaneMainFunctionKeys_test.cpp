@@ -93,6 +93,8 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
 TEST_F(FunctionKeyTest, F10SetsShiftF10PressedOnlyWithShiftAndCtrlShiftOpensTheAlternateSlot)
 {
     MorvaneMain &main = startIn(CW);
+    common::Common::SetDebug(true);
+    const int restores = focusRestores();
     qint16 f10 = 121;
     main.ProcessFunctionKeyDown(f10, 0);
     EXPECT_FALSE(main.ShiftF10Pressed);
@@ -107,7 +109,7 @@ TEST_F(FunctionKeyTest, F10SetsShiftF10PressedOnlyWithShiftAndCtrlShiftOpensTheA
     main.ProcessFunctionKeyUp(f10, 1);
     EXPECT_FALSE(main.F10Timer.isActive());
     EXPECT_EQ(count(injectionOf("{F10}")), 1);
-    EXPECT_FALSE(journalled("MorvaneMain.RestoreFocus"));
+    EXPECT_EQ(focusRestores(), restores);
 
     display::PSKDisplay::DisplayAltMacros();
     qint16 f7 = 118;
@@ -156,6 +158,9 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
     MorvaneMain &main = startIn(PSK31);
     main.show();
     Timers &timers = Timers::instance();
+    common::Common::SetDebug(true);
+    int restoresAtInjection = -1;
+    countFocusRestoresAt("KeyInjection.Inject", restoresAtInjection);
 
     main.F10Timer.start();
     main.F10Timer_Timer();
@@ -163,7 +168,8 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
     EXPECT_TRUE(main.SendkeyPending);
     EXPECT_TRUE(timers.SendkeyTimer.isActive());
     EXPECT_EQ(timers.SendkeyTimer.interval(), 1000);
-    EXPECT_TRUE(inOrder(journal(), {injectionOf("{F10}"), "MorvaneMain.RestoreFocus"}));
+    EXPECT_TRUE(journalled(injectionOf("{F10}")));
+    EXPECT_GT(focusRestores(), restoresAtInjection);
 
     // Pending: the timer does nothing more; the synthesized key-down is swallowed.
     main.F10Timer_Timer();
@@ -189,6 +195,7 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
     main.Callsign->hide();
     main.F10Timer_Timer();
     EXPECT_FALSE(logTexts().filter("MorvaneMain.F10Timer_Timer").isEmpty());
+    platform::CallJournal::ClearActions();
 }
 
 } // namespace

@@ -371,14 +371,19 @@ TEST_F(KeyboardTest, OnePhysicalF10GivesAtMostOneSynthesizedF10)
 TEST_F(KeyboardTest, ClearingEmptiesThePaneAroundTheBufferClear)
 {
     MorvaneMain &main = startIn(PSK31);
+    common::Common::SetDebug(true);
     QString paneAtClear;
-    platform::CallJournal::SetAction("PSKCore.fnClearTXBuffer",
-                                     [&] { paneAtClear = main.Keyboard->toPlainText(); });
+    int restoresAtClear = -1;
+    platform::CallJournal::SetAction("PSKCore.fnClearTXBuffer", [&] {
+        paneAtClear = main.Keyboard->toPlainText();
+        restoresAtClear = focusRestores();
+    });
     main.Keyboard->setPlainText("RYRY");
     main.ClearXmitPaneCmd_Click();
     EXPECT_EQ(paneAtClear, "");
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
-    EXPECT_TRUE(inOrder(journal(), {"PSKCore.fnClearTXBuffer", "MorvaneMain.RestoreFocus"}));
+    EXPECT_GE(restoresAtClear, 0);
+    EXPECT_GT(focusRestores(), restoresAtClear);
 
     main.Keyboard->setPlainText("RYRY");
     main.popXclear_Click();
@@ -387,10 +392,13 @@ TEST_F(KeyboardTest, ClearingEmptiesThePaneAroundTheBufferClear)
 
     selectMode(main, Phone);
     platform::CallJournal::Clear();
+    const int restores = focusRestores();
     main.Keyboard->setPlainText("hello");
     main.popXclear_Click();
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
-    EXPECT_EQ(journal(), QStringList{"MorvaneMain.RestoreFocus"});
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(focusRestores(), restores + 1);
+    platform::CallJournal::ClearActions();
 }
 
 TEST_F(KeyboardTest, OnlyARightClickOnTheShownWindowOpensThePanesMenu)

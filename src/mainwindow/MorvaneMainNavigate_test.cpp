@@ -231,6 +231,8 @@ TEST_F(NavigateTest, AltShortcutsFollowTheirTable)
     EXPECT_TRUE(focusIn(m->XCVR_RXFreq));
 
     // Alt+U toggles the QSL request, recorded for the partners.
+    common::Common::SetDebug(true);
+    const int restores = focusRestores();
     const bool first = m->QSLRequested->isChecked();
     m->AltNavigated = false;
     EXPECT_TRUE(m->AltNavigate('U'));
@@ -240,7 +242,8 @@ TEST_F(NavigateTest, AltShortcutsFollowTheirTable)
     EXPECT_TRUE(m->AltNavigate('U'));
     EXPECT_EQ(m->QSLRequested->isChecked(), first);
     EXPECT_EQ(m->QSLRequestedValue->text(), first ? "1" : "0");
-    EXPECT_EQ(journal().count("MorvaneMain.RestoreFocus"), 2);
+    EXPECT_EQ(focusRestores() - restores, 2);
+    common::Common::SetDebug(false);
 
     // The state, county and province boxes act only while shown.
     for (QWidget *w :
