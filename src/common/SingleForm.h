@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FormRegistry.h"
+
 #include <memory>
 
 namespace common {
@@ -8,7 +10,8 @@ namespace common {
 // use and runs its Form_Load; unload() runs its Form_Unload and destroys it,
 // and does nothing when it is not loaded. A window declares
 // `friend class common::SingleForm<Window>;` and a private constructor, and
-// hides Form_Load or Form_Unload when it has work to do there.
+// hides Form_Load or Form_Unload when it has work to do there. Its
+// `static constexpr UnloadRank kUnloadRank` places it in the final unloading.
 template <typename Window> class SingleForm
 {
 public:
@@ -17,6 +20,7 @@ public:
         std::unique_ptr<Window> &s = slot();
         if (!s) {
             s.reset(new Window);
+            FormRegistry::enter(Window::kUnloadRank, &SingleForm::unload);
             s->Form_Load();
         }
         return *s;
@@ -31,6 +35,7 @@ public:
             return;
         s->Form_Unload();
         s.reset();
+        FormRegistry::leave(Window::kUnloadRank);
     }
 
     void Form_Load() {}

@@ -97,6 +97,7 @@ public:
 
 private:
     friend class common::SingleForm<MorvaneSetup>;
+    static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
     MorvaneSetup();
     void createOptionGroups();
 };

@@ -11,6 +11,7 @@ class CWForm : public QWidget, public common::SingleForm<CWForm>
 {
 private:
     friend class common::SingleForm<CWForm>;
+    static constexpr auto kUnloadRank = common::UnloadRank::CWForm;
     CWForm() { setObjectName(QStringLiteral("CWForm")); }
 };
 

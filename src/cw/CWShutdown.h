@@ -11,6 +11,7 @@ class CWShutdown : public QWidget, public common::SingleForm<CWShutdown>
 {
 private:
     friend class common::SingleForm<CWShutdown>;
+    static constexpr auto kUnloadRank = common::UnloadRank::CWShutdown;
     CWShutdown() { setObjectName(QStringLiteral("CWShutdown")); }
 };
 

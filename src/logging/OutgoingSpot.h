@@ -11,6 +11,7 @@ class OutgoingSpot : public QWidget, public common::SingleForm<OutgoingSpot>
 {
 private:
     friend class common::SingleForm<OutgoingSpot>;
+    static constexpr auto kUnloadRank = common::UnloadRank::OutgoingSpot;
     OutgoingSpot() { setObjectName(QStringLiteral("OutgoingSpot")); }
 };
 

@@ -11,6 +11,7 @@ class MacroToolTipForm : public QWidget, public common::SingleForm<MacroToolTipF
 {
 private:
     friend class common::SingleForm<MacroToolTipForm>;
+    static constexpr auto kUnloadRank = common::UnloadRank::MacroToolTipForm;
     MacroToolTipForm() { setObjectName(QStringLiteral("MacroToolTipForm")); }
 };
 

@@ -27,6 +27,7 @@ public:
 
 private:
     friend class common::SingleForm<MorvaneMacros>;
+    static constexpr auto kUnloadRank = common::UnloadRank::MorvaneMacros;
     MorvaneMacros();
 };
 

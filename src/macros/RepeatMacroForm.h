@@ -11,6 +11,7 @@ class RepeatMacroForm : public QWidget, public common::SingleForm<RepeatMacroFor
 {
 private:
     friend class common::SingleForm<RepeatMacroForm>;
+    static constexpr auto kUnloadRank = common::UnloadRank::RepeatMacroForm;
     RepeatMacroForm()
     {
         setObjectName(QStringLiteral("RepeatMacroForm"));

@@ -1,6 +1,5 @@
 #include "mainwindow/MSendInput.h"
 
-#include "platform/CallJournal.h"
 #include "platform/KeyInjection.h"
 #include "platform/Numbers.h"
 
@@ -296,11 +295,8 @@ std::vector<InputRecord> ParseKeys(const QString &Keys, bool capsLock)
     return KeyStringParser(Keys, capsLock).parse();
 }
 
-void SendKeysInput(const QString &Keys, bool Wait)
+void SendKeysInput(const QString &Keys, [[maybe_unused]] bool Wait)
 {
-    platform::CallJournal::Record(QStringLiteral("MSendInput.SendKeysInput"),
-                                  {platform::CallJournal::Quote(Keys),
-                                   platform::CallJournal::Flag(Wait)});
     const bool capsLock = platform::KeyLayout::CapsLockOn();
     const std::vector<InputRecord> records = ParseKeys(Keys, capsLock);
     if (!records.empty())

@@ -174,11 +174,6 @@ TEST_F(SendKeysInputTest, OneStringIsOneInjectionAndEmptyOnesNone)
     mainwindow::MSendInput::SendKeysInput("{", false);
     ASSERT_EQ(injections.size(), 1u);
     EXPECT_EQ(injections[0], ParseKeys("{ENTER 3}+(ab)", false));
-    EXPECT_TRUE(platform::CallJournal::ContainsInOrder({
-        "MSendInput.SendKeysInput(\"{ENTER 3}+(ab)\", False)",
-        "MSendInput.SendKeysInput(\"\", False)",
-        "MSendInput.SendKeysInput(\"{\", False)",
-    }));
 }
 
 TEST_F(SendKeysInputTest, TypesIntoOurFocusedField)

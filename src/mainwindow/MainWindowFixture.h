@@ -4,6 +4,7 @@
 #include "common/LocaleInfo.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/Forms.h"
+#include "mainwindow/MSendInput.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
@@ -14,6 +15,7 @@
 #include "platform/FakePartner.h"
 #include "platform/FakePrompts.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/KeyInjection.h"
 #include "platform/LocaleProvider.h"
 #include "platform/OsFacts.h"
 #include "platform/Screens.h"
@@ -47,6 +49,12 @@ protected:
         platform::installEndProgram([this] { ++ends; });
         platform::CallJournal::Clear();
         platform::CallJournal::ClearActions();
+        // The platform's key injection shows in the journal, in the order of
+        // the placeholders' calls, as the keys it posts.
+        platform::KeyInjection::SetInjectionObserver(
+            [](const std::vector<platform::InputRecord> &records) {
+                platform::CallJournal::Record(injectionEntry(records));
+            });
         psk::PSKCore::SetDLLVersion(106);
         rtty::MMTTYModule::SetEnabled(false);
         rtty::MMTTYModule::SetSuspended(false);
@@ -65,6 +73,7 @@ protected:
         platform::installDdeTransport(nullptr);
         platform::installSerialBackendFactory({});
         platform::installEndProgram({});
+        platform::KeyInjection::SetInjectionObserver({});
         uninstall();
         platform::CallJournal::ClearActions();
         platform::CallJournal::Clear();
@@ -111,6 +120,35 @@ protected:
     }
 
     static QStringList journal() { return platform::CallJournal::Entries(); }
+
+    // RestoreFocus names itself in the debug log: its runs so far, while
+    // debugging is on.
+    static int focusRestores() { return int(logTexts().count("MorvaneMain.RestoreFocus")); }
+
+    // Keeps in `runs` the focus restores counted when the placeholder
+    // `procedure` is called, so that a test sees which came first.
+    static void countFocusRestoresAt(const QString &procedure, int &runs)
+    {
+        platform::CallJournal::SetAction(procedure, [&runs] { runs = focusRestores(); });
+    }
+
+    // "KeyInjection.Inject(121 down, 121 up)": each record's key (or typed
+    // unit) and direction.
+    static QString injectionEntry(const std::vector<platform::InputRecord> &records)
+    {
+        QStringList keys;
+        for (const platform::InputRecord &r : records)
+            keys << QString::number(r.VirtualKey != 0 ? r.VirtualKey : r.ScanCode)
+                        + ((r.Flags & platform::KeyEventKeyUp) ? QStringLiteral(" up")
+                                                                : QStringLiteral(" down"));
+        return QStringLiteral("KeyInjection.Inject(") + keys.join(QStringLiteral(", ")) + ')';
+    }
+
+    // The injection of a key string as the synthesizing code hands it over.
+    static QString injectionOf(const QString &keys)
+    {
+        return injectionEntry(mainwindow::MSendInput::ParseKeys(keys, false));
+    }
 
     static bool inOrder(const QStringList &lines, const QStringList &expected)
     {

@@ -29,6 +29,7 @@ protected:
 
 private:
     friend class common::SingleForm<MorvaneInfo>;
+    static constexpr auto kUnloadRank = common::UnloadRank::MorvaneInfo;
     MorvaneInfo();
 };
 

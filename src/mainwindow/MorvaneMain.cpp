@@ -1,5 +1,6 @@
 #include "mainwindow/MorvaneMain.h"
 
+#include "common/FormRegistry.h"
 #include "common/Version.h"
 #include "cw/CWXcvr.h"
 #include "phone/PhoneXcvr.h"
@@ -34,8 +35,10 @@ constexpr int kPanBackgroundWidth = 400;
 
 MorvaneMain &MorvaneMain::instance()
 {
-    if (!slot())
+    if (!slot()) {
         slot().reset(new MorvaneMain);
+        common::FormRegistry::enter(common::UnloadRank::MorvaneMain, &MorvaneMain::unload);
+    }
     return *slot();
 }
 
@@ -47,6 +50,7 @@ MorvaneMain *MorvaneMain::loaded()
 void MorvaneMain::unload()
 {
     slot().reset();
+    common::FormRegistry::leave(common::UnloadRank::MorvaneMain);
 }
 
 MorvaneMain::MorvaneMain()

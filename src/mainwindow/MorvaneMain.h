@@ -153,7 +153,8 @@ public:
     qint16 HelpCmdShift = 0;             // 1 Shift, 2 Ctrl, 4 Alt at the last press on Help
 
     // --- Procedures of other subsystems that live on the main window -----------
-    // They record their calls until their subsystems fill them.
+    // Each is defined in its subsystem's folder (MorvaneMain*.cpp there); those
+    // not filled yet record their calls until their subsystems fill them.
     void ShutdownAudioRecording();
     void InitializeAudio();
     void HandleQSOLabelTimer();

@@ -9,7 +9,6 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
-#include "platform/CallJournal.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -32,7 +31,6 @@ void giveFocus(QWidget *window)
 
 void MorvaneMain::RestoreFocus()
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.RestoreFocus"), {});
     common::Common::DebugLog(QStringLiteral("MorvaneMain.RestoreFocus"));
     // A control that cannot take the focus leaves it where it was.
     try {
@@ -53,7 +51,6 @@ void MorvaneMain::RestoreFocus()
 
 void MorvaneMain::RestoreFocusAfterClear()
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.RestoreFocusAfterClear"), {});
     try {
         if (!isVisible())
             return;
@@ -71,8 +68,6 @@ void MorvaneMain::RestoreFocusAfterClear()
 
 void MorvaneMain::ShowConfig(qint16 tab)
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ShowConfig"),
-                                  {QString::number(tab)});
     QWidget *form = nullptr;
     try {
         form = &config::window();

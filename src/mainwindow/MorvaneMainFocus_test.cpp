@@ -81,7 +81,7 @@ TEST_F(FocusTest, RestoreFocusDoesNothingWhileTheWindowOrThePaneIsHidden)
     platform::CallJournal::Clear();
     main().RestoreFocus();
     EXPECT_EQ(main().focusWidget(), main().Callsign);
-    EXPECT_EQ(platform::CallJournal::Entries(), QStringList{"MorvaneMain.RestoreFocus"});
+    EXPECT_TRUE(platform::CallJournal::Entries().isEmpty());
 }
 
 TEST_F(FocusTest, HelpWithCtrlAloneOpensTheWikiOtherwiseTheHelpIndex)
@@ -101,7 +101,7 @@ TEST_F(FocusTest, HelpWithCtrlAloneOpensTheWikiOtherwiseTheHelpIndex)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         shell.opened.clear();
-        platform::CallJournal::Clear();
+        main().Callsign->setFocus();
         QTest::mouseClick(main().HelpCmd, Qt::LeftButton, c.modifiers, QPoint(5, 5));
         ASSERT_EQ(shell.opened.size(), 1);
         const QString opened = shell.openedText().first();
@@ -110,7 +110,7 @@ TEST_F(FocusTest, HelpWithCtrlAloneOpensTheWikiOtherwiseTheHelpIndex)
         else
             EXPECT_TRUE(opened.startsWith("file://") && opened.endsWith("/Help/Index.htm"))
                 << opened.toStdString();
-        EXPECT_TRUE(platform::CallJournal::Entries().contains("MorvaneMain.RestoreFocus"));
+        EXPECT_EQ(focused(), main().Keyboard);
     }
     EXPECT_EQ(main().HelpCmdShift, 6);
 }
@@ -193,13 +193,13 @@ TEST_F(FocusTest, AboutBoxShowsTheVersionsAndSavesItsPlaceWhenClosed)
     about.show();
     about.move(20, 30);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
-    platform::CallJournal::Clear();
+    main().Callsign->setFocus();
     about.close();
     QCoreApplication::processEvents();
     EXPECT_EQ(mainwindow::MorvaneInfo::loaded(), nullptr);
     EXPECT_EQ(platform::settingsFor("Morvane").value("General", "MorvaneInfoLeft", ""), "300");
     EXPECT_EQ(platform::settingsFor("Morvane").value("General", "MorvaneInfoTop", ""), "450");
-    EXPECT_TRUE(platform::CallJournal::Entries().contains("MorvaneMain.RestoreFocus"));
+    EXPECT_EQ(main().focusWidget(), main().Keyboard);
 }
 
 } // namespace

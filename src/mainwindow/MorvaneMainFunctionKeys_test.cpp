@@ -12,7 +12,6 @@ namespace {
 using mainwindow::MorvaneMain;
 using mainwindow::Timers;
 
-const QString kSendF10 = QStringLiteral("MSendInput.SendKeysInput(\"{F10}\", False)");
 
 using FunctionKeyTest = KeyboardTest;
 
@@ -60,7 +59,7 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         {"PgUp PSK", PSK31, 33, 0, {}, 33, false},
         {"F5", RTTY, 116, 0, {"MorvaneMain.MacroCmd_Click(0)"}, 116, false},
         {"Alt+Shift+F12", CW, 123, 5, {"MorvaneMain.MacroCmd_Click(15)"}, 123, false},
-        {"Alt+K", PSK31, 75, 4, {"MorvaneMain.AltNavigate(75)"}, 75, true},
+        {"Alt+K", PSK31, 75, 4, {}, 75, true}, // the Alt shortcuts: below
         {"Ctrl+K", PSK31, 75, 2, {}, 75, true},
     };
     MorvaneMain &main = startIn(PSK31);
@@ -80,11 +79,22 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         EXPECT_EQ(main.LastKeyCode, 0);
         main.KeyDownTimer.stop();
     }
+
+    // Alt+K is offered to the Alt shortcuts, which give the power box the focus.
+    main.show();
+    selectMode(main, PSK31);
+    qint16 altK = 75;
+    main.ProcessFunctionKeyDown(altK, 4);
+    EXPECT_EQ(main.focusWidget(), main.TransmitPower);
+    main.ProcessFunctionKeyUp(altK, 4);
+    main.KeyDownTimer.stop();
 }
 
 TEST_F(FunctionKeyTest, F10SetsShiftF10PressedOnlyWithShiftAndCtrlShiftOpensTheAlternateSlot)
 {
     MorvaneMain &main = startIn(CW);
+    common::Common::SetDebug(true);
+    const int restores = focusRestores();
     qint16 f10 = 121;
     main.ProcessFunctionKeyDown(f10, 0);
     EXPECT_FALSE(main.ShiftF10Pressed);
@@ -98,8 +108,8 @@ TEST_F(FunctionKeyTest, F10SetsShiftF10PressedOnlyWithShiftAndCtrlShiftOpensTheA
     // Released within 250 ms: the timer never fires, the key-up synthesizes.
     main.ProcessFunctionKeyUp(f10, 1);
     EXPECT_FALSE(main.F10Timer.isActive());
-    EXPECT_EQ(count(kSendF10), 1);
-    EXPECT_FALSE(journalled("MorvaneMain.RestoreFocus"));
+    EXPECT_EQ(count(injectionOf("{F10}")), 1);
+    EXPECT_EQ(focusRestores(), restores);
 
     display::PSKDisplay::DisplayAltMacros();
     qint16 f7 = 118;
@@ -148,6 +158,9 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
     MorvaneMain &main = startIn(PSK31);
     main.show();
     Timers &timers = Timers::instance();
+    common::Common::SetDebug(true);
+    int restoresAtInjection = -1;
+    countFocusRestoresAt("KeyInjection.Inject", restoresAtInjection);
 
     main.F10Timer.start();
     main.F10Timer_Timer();
@@ -155,11 +168,12 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
     EXPECT_TRUE(main.SendkeyPending);
     EXPECT_TRUE(timers.SendkeyTimer.isActive());
     EXPECT_EQ(timers.SendkeyTimer.interval(), 1000);
-    EXPECT_TRUE(inOrder(journal(), {kSendF10, "MorvaneMain.RestoreFocus"}));
+    EXPECT_TRUE(journalled(injectionOf("{F10}")));
+    EXPECT_GT(focusRestores(), restoresAtInjection);
 
     // Pending: the timer does nothing more; the synthesized key-down is swallowed.
     main.F10Timer_Timer();
-    EXPECT_EQ(count(kSendF10), 1);
+    EXPECT_EQ(count(injectionOf("{F10}")), 1);
     qint16 f10 = 121;
     main.ProcessFunctionKeyDown(f10, 0);
     EXPECT_FALSE(main.SendkeyPending);
@@ -181,6 +195,7 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
     main.Callsign->hide();
     main.F10Timer_Timer();
     EXPECT_FALSE(logTexts().filter("MorvaneMain.F10Timer_Timer").isEmpty());
+    platform::CallJournal::ClearActions();
 }
 
 } // namespace

@@ -12,7 +12,6 @@ namespace {
 
 using mainwindow::MorvaneMain;
 
-const QString kSendF10 = QStringLiteral("MSendInput.SendKeysInput(\"{F10}\", False)");
 
 TEST_F(KeyboardTest, StartKeysStartTheModesTransmitterShiftInsertPastesLater)
 {
@@ -209,7 +208,9 @@ TEST_F(KeyboardTest, TypedCharactersReachTheTransmitterByTheModesRules)
     rtty::RTTYXcvr::SetActiveChannel(1);
     stroke(main, Qt::Key_B, Qt::ControlModifier);
     EXPECT_TRUE(journalled("RTTYXcvr.TransmitCharacter(2)"));
-    EXPECT_EQ(journal().filter("MorvaneMain.Navigate").size(), 3);
+    // The Ctrl shortcuts are passed over: Ctrl+A, which they swallow, is sent.
+    stroke(main, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(journalled("RTTYXcvr.TransmitCharacter(1)"));
 }
 
 TEST_F(KeyboardTest, CwWordModeSendsTheWordWithItsEnd)
@@ -317,10 +318,11 @@ TEST_F(KeyboardTest, AltShowsTheAlternateBankOnceAndItsReleaseDecidesTheBank)
     EXPECT_FALSE(display::PSKDisplay::AltChecked());
 
     // Any other Alt key is offered to the Alt shortcuts; the key marker runs on.
+    main.show();
     pressAlt();
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_C, Qt::AltModifier, "c");
     EXPECT_TRUE(main.KeyDownTimer.isActive());
-    EXPECT_TRUE(journalled("MorvaneMain.AltNavigate(67)"));
+    EXPECT_EQ(main.focusWidget(), main.Callsign);
 
     // That one acts (the focus goes to the call), so the normal bank is back
     // at once and the Alt release leaves the banks alone.
@@ -337,7 +339,7 @@ TEST_F(KeyboardTest, OnePhysicalF10GivesAtMostOneSynthesizedF10)
     // The injection as the key-string sender makes it: both halves of the
     // stroke reach the pane, marked as ours.
     int injected = 0;
-    platform::CallJournal::SetAction("MSendInput.SendKeysInput", [&] {
+    platform::CallJournal::SetAction("KeyInjection.Inject", [&] {
         if (++injected > 3)
             return; // would be endless
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -347,12 +349,12 @@ TEST_F(KeyboardTest, OnePhysicalF10GivesAtMostOneSynthesizedF10)
         }
     });
     stroke(main, Qt::Key_F10);
-    EXPECT_EQ(count(kSendF10), 1);
+    EXPECT_EQ(count(injectionOf("{F10}")), 1);
     EXPECT_EQ(count("MorvaneMain.MacroCmd_Click(5)"), 1);
     EXPECT_FALSE(main.SendkeyPending);
 
     // Without its key-down arriving, the synthesized key-up only clears the mark.
-    platform::CallJournal::SetAction("MSendInput.SendKeysInput", {});
+    platform::CallJournal::SetAction("KeyInjection.Inject", {});
     platform::CallJournal::Clear();
     stroke(main, Qt::Key_F10);
     EXPECT_TRUE(main.SendkeyPending);
@@ -361,20 +363,25 @@ TEST_F(KeyboardTest, OnePhysicalF10GivesAtMostOneSynthesizedF10)
     QCoreApplication::sendEvent(main.Keyboard, up.get());
     QCoreApplication::sendEvent(main.Keyboard, up.get());
     EXPECT_FALSE(main.SendkeyPending);
-    EXPECT_EQ(count(kSendF10), 1);
+    EXPECT_EQ(count(injectionOf("{F10}")), 1);
 }
 
 TEST_F(KeyboardTest, ClearingEmptiesThePaneAroundTheBufferClear)
 {
     MorvaneMain &main = startIn(PSK31);
+    common::Common::SetDebug(true);
     QString paneAtClear;
-    platform::CallJournal::SetAction("PSKCore.fnClearTXBuffer",
-                                     [&] { paneAtClear = main.Keyboard->toPlainText(); });
+    int restoresAtClear = -1;
+    platform::CallJournal::SetAction("PSKCore.fnClearTXBuffer", [&] {
+        paneAtClear = main.Keyboard->toPlainText();
+        restoresAtClear = focusRestores();
+    });
     main.Keyboard->setPlainText("RYRY");
     main.ClearXmitPaneCmd_Click();
     EXPECT_EQ(paneAtClear, "");
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
-    EXPECT_TRUE(inOrder(journal(), {"PSKCore.fnClearTXBuffer", "MorvaneMain.RestoreFocus"}));
+    EXPECT_GE(restoresAtClear, 0);
+    EXPECT_GT(focusRestores(), restoresAtClear);
 
     main.Keyboard->setPlainText("RYRY");
     main.popXclear_Click();
@@ -383,10 +390,13 @@ TEST_F(KeyboardTest, ClearingEmptiesThePaneAroundTheBufferClear)
 
     selectMode(main, Phone);
     platform::CallJournal::Clear();
+    const int restores = focusRestores();
     main.Keyboard->setPlainText("hello");
     main.popXclear_Click();
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
-    EXPECT_EQ(journal(), QStringList{"MorvaneMain.RestoreFocus"});
+    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(focusRestores(), restores + 1);
+    platform::CallJournal::ClearActions();
 }
 
 TEST_F(KeyboardTest, OnlyARightClickOnTheShownWindowOpensThePanesMenu)

@@ -172,10 +172,14 @@ TEST_F(LayoutTest, ClearingTheCWPaneShrinksToPanelessAndTickingGrowsByTheDisplay
 
     config::setCwDisplayTransmittedCharacters(true);
     platform::CallJournal::Clear();
+    common::Common::Initialize();
+    common::Common::SetDebug(true);
+    const int restores = focusRestores();
     main().CWDisplayfromCW();
     EXPECT_EQ(main().outerHeightTwips(), onScreen(onScreen(kPaneless) + 1000));
     // These two leave the focus alone.
-    EXPECT_FALSE(journaled("MorvaneMain.RestoreFocus"));
+    EXPECT_EQ(focusRestores(), restores);
+    common::Common::SetDebug(false);
     EXPECT_EQ(displaySetting("LastWindowHeight3"), QString::number(main().outerHeightTwips()));
 }
 
@@ -185,9 +189,18 @@ TEST_F(LayoutTest, TransitionRunsTheLayoutEngineOnceAndReappliesTheWindowState)
     main().SetPrevMode(0);
     main().MainWindowState = 0;
     platform::CallJournal::Clear();
+    // Without the start-up the debug log, which RestoreFocus names itself in,
+    // needs its place.
+    common::Common::Initialize();
+    common::Common::SetDebug(true);
+    int restoresAtResize = -1;
+    countFocusRestoresAt("PSKDisplay.ResizeWindow", restoresAtResize);
     main().PhoneFromDisplay();
     EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
-        {"MorvaneMain.PhoneFromDisplay", "PSKDisplay.ResizeWindow", "MorvaneMain.RestoreFocus"}));
+        {"MorvaneMain.PhoneFromDisplay", "PSKDisplay.ResizeWindow"}));
+    EXPECT_GT(focusRestores(), restoresAtResize);
+    platform::CallJournal::ClearActions();
+    common::Common::SetDebug(false);
     EXPECT_EQ(platform::CallJournal::Entries().count("PSKDisplay.ResizeWindow"), 1);
     EXPECT_FALSE(display::PSKDisplay::IgnoreResize()); // cleared by the transition
     EXPECT_EQ(main().outerHeightTwips(), onScreen(kPhone));
@@ -347,9 +360,15 @@ TEST_F(LayoutTest, SplitterBarHandsItsMouseToTheMainWindow)
 
 TEST_F(LayoutTest, LinesButtonStepsTheTransmitPaneThenRestoresTheFocus)
 {
+    common::Common::Initialize();
+    common::Common::SetDebug(true);
+    int restoresAtLines = -1;
+    countFocusRestoresAt("PSKDisplay.ChangeKeyboardDisplayLines", restoresAtLines);
     main().ResizeKeyboardCmd_Click();
-    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
-        {"PSKDisplay.ChangeKeyboardDisplayLines", "MorvaneMain.RestoreFocus"}));
+    EXPECT_TRUE(journaled("PSKDisplay.ChangeKeyboardDisplayLines"));
+    EXPECT_GT(focusRestores(), restoresAtLines);
+    platform::CallJournal::ClearActions();
+    common::Common::SetDebug(false);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -277,6 +278,8 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
         config::setXmitModulation(c.qpsk ? config::PskModulation::QpskUsb
                                          : config::PskModulation::BpskUsb);
         config::setMonitorEnabled(c.monitor);
+        int restoresAtSpot = -1;
+        countFocusRestoresAt("MorvaneMain.UpdateOutgoingSpot", restoresAtSpot);
         main.ModeButton[2]->setChecked(true);
 
         EXPECT_FALSE(journaled("PSKXcvr.Disable"));
@@ -291,8 +294,9 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
                              "PSKXcvr.SelectActiveChannel(0, False)",
                              "PSKDisplay.UpdateFreqmarkerDisplay",
                              "PSKDisplay.UpdateDisplayToolTips(2)",
-                             "MorvaneMain.UpdateOutgoingSpot", "MorvaneMain.RestoreFocus"}))
+                             "MorvaneMain.UpdateOutgoingSpot"}))
             << Entries().join('\n').toStdString();
+        EXPECT_GT(focusRestores(), restoresAtSpot);
         EXPECT_EQ(journaled("PSKXcvr.UpdateMonitorModulation"), c.monitor);
         EXPECT_EQ(main.ModeLabel->text(), c.label);
         EXPECT_EQ(main.PrevMode, 2);
@@ -384,10 +388,11 @@ TEST_F(ModesTest, SameModePassesRunTheSwitchAgain)
 
     // A click on another button runs the switch once.
     platform::CallJournal::Clear();
+    const int restores = focusRestores();
     main.ModeButton[4]->click();
     EXPECT_EQ(Entries().count("PhoneXcvr.Enable"), 1);
     // Once from the Phone layout, once from the switch.
-    EXPECT_EQ(Entries().count("MorvaneMain.RestoreFocus"), 2);
+    EXPECT_EQ(focusRestores() - restores, 2);
 }
 
 TEST_F(ModesTest, WithoutAnEnabledModuleOnlyCwAndPhoneAreEnabled)
@@ -476,6 +481,7 @@ TEST_F(ModesTest, AButtonSelectedUnderTheIgnoreFlagOnlyNamesTheMode)
 TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
 {
     MorvaneMain &main = startIn("1");
+    const int restores = focusRestores();
     suitelinks::DDEClient::instance().OpSelectionInProgress = true;
     cw::CWXcvr::SetPTTPortAvailable(true); // free already: CW still waits
     main.ModeButton[3]->setChecked(true);
@@ -492,7 +498,7 @@ TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
     EXPECT_EQ(savedMode(), "1");
     EXPECT_EQ(main.PrevMode, 1);
     EXPECT_FALSE(journaled("CWXcvr.Enable"));
-    EXPECT_FALSE(journaled("MorvaneMain.RestoreFocus"));
+    EXPECT_EQ(focusRestores(), restores);
     EXPECT_EQ(suitelinks::DDEServer::instance().Mode->text(), "CW"); // published at once
     EXPECT_FALSE(main.GetModeButtonClickInProgress());
 
@@ -504,13 +510,16 @@ TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
 
     cw::CWXcvr::SetPTTPortAvailable(true);
     platform::CallJournal::Clear();
+    int restoresAtLayout = -1;
+    countFocusRestoresAt("PSKDisplay.AdjustWindowControls", restoresAtLayout);
     tickSuspendTimer();
     EXPECT_TRUE(inOrder(Entries(), {"MultiRadio.NewTransceiver",
                                     "MorvaneMain.UpdateWindowSizeForMode", "CWXcvr.Enable",
                                     "PSKDisplay.UpdateDisplayToolTips(3)",
-                                    "PSKDisplay.AdjustWindowControls",
-                                    "MorvaneMain.RestoreFocus"}))
+                                    "PSKDisplay.AdjustWindowControls"}))
         << Entries().join('\n').toStdString();
+    EXPECT_GT(focusRestores(), restoresAtLayout);
+    platform::CallJournal::ClearActions();
     EXPECT_EQ(main.PrevMode, 3);
     EXPECT_EQ(savedMode(), "3");
     EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
@@ -540,14 +549,17 @@ TEST_F(ModesTest, RttyToPskCompletesInTheClickWhenTheSoundCardIsFree)
     MorvaneMain &main = startIn("1");
     suitelinks::DDEClient::instance().OpSelectionInProgress = true;
     psk::PSKXcvr::SetPTTandSoundCardAvailable(true);
+    int restoresAtMarkers = -1;
+    countFocusRestoresAt("PSKDisplay.UpdateFreqmarkerDisplay", restoresAtMarkers);
     main.ModeButton[0]->setChecked(true);
     EXPECT_TRUE(inOrder(Entries(), {"PSKSpec.SetPsk(0)",
                                     "RTTYXcvr.Disable", "MorvaneMain.RTTYPSK",
                                     "PSKXcvr.PTTandSoundCardAvailable", "MultiRadio.NewTransceiver",
                                     "PSKXcvr.Enable", "PSKXcvr.ClearReceiveDisplay",
-                                    "PSKDisplay.UpdateFreqmarkerDisplay",
-                                    "MorvaneMain.RestoreFocus"}))
+                                    "PSKDisplay.UpdateFreqmarkerDisplay"}))
         << Entries().join('\n').toStdString();
+    EXPECT_GT(focusRestores(), restoresAtMarkers);
+    platform::CallJournal::ClearActions();
     EXPECT_FALSE(suitelinks::DDEClient::instance().OpSelectionInProgress);
     EXPECT_EQ(main.PrevMode, 0);
     EXPECT_EQ(savedMode(), "0");
@@ -573,13 +585,16 @@ TEST_F(ModesTest, RttyToPskWithTheSoundCardHeldShowsTheNoticeAndWaits)
 
     psk::PSKXcvr::SetPTTandSoundCardAvailable(true);
     platform::CallJournal::Clear();
+    int restoresAtMarkers = -1;
+    countFocusRestoresAt("PSKDisplay.UpdateFreqmarkerDisplay", restoresAtMarkers);
     tickSuspendTimer();
     EXPECT_TRUE(inOrder(Entries(), {"MultiRadio.NewTransceiver", "PSKXcvr.Enable",
                                     "PSKDisplay.UpdateDisplayToolTips(0)",
                                     "PSKXcvr.ClearReceiveDisplay",
                                     "PSKDisplay.AdjustWindowControls",
-                                    "PSKDisplay.UpdateFreqmarkerDisplay",
-                                    "MorvaneMain.RestoreFocus"}));
+                                    "PSKDisplay.UpdateFreqmarkerDisplay"}));
+    EXPECT_GT(focusRestores(), restoresAtMarkers);
+    platform::CallJournal::ClearActions();
     EXPECT_EQ(main.PrevMode, 2);
     EXPECT_EQ(savedMode(), "2");
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());
@@ -685,20 +700,23 @@ TEST_F(ModesTest, ACaptionDoubleClickOpensItsTabWithoutASwitch)
 {
     const int tabs[] = {5, 7, 5, 9, 4, 5};
     MorvaneMain &main = startIn("0");
+    QWidget &setup = config::window();
     for (qint16 i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        platform::CallJournal::Clear();
+        setup.hide();
+        config::setCurrentTab(0);
         main.ModeCaption_Click(i);
         main.ModeCaption_DblClick(i);
         EXPECT_FALSE(main.ModeCaptionTimer.isActive());
-        EXPECT_EQ(Entries().filter("MorvaneMain.").filter("ShowConfig"),
-                  QStringList{QStringLiteral("MorvaneMain.ShowConfig(%1)").arg(tabs[i])});
+        EXPECT_TRUE(setup.isVisible());
+        EXPECT_EQ(config::currentTab(), tabs[i]);
         EXPECT_TRUE(main.ModeButton[0]->isChecked());
     }
-    platform::CallJournal::Clear();
+    setup.hide();
+    config::setCurrentTab(0);
     main.ModeCaption_DblClick(6);
-    EXPECT_FALSE(journaled("MorvaneMain.ShowConfig(5)"));
-    EXPECT_TRUE(Entries().filter("ShowConfig").isEmpty());
+    EXPECT_FALSE(setup.isVisible());
+    EXPECT_EQ(config::currentTab(), 0);
 }
 
 TEST_F(ModesTest, TheCaptionLabelsTakeTheMouse)
@@ -719,7 +737,8 @@ TEST_F(ModesTest, TheCaptionLabelsTakeTheMouse)
     send(QEvent::MouseButtonDblClick);
     send(QEvent::MouseButtonRelease);
     EXPECT_FALSE(main.ModeCaptionTimer.isActive());
-    EXPECT_TRUE(journaled("MorvaneMain.ShowConfig(7)"));
+    EXPECT_TRUE(config::window().isVisible());
+    EXPECT_EQ(config::currentTab(), 7);
     EXPECT_FALSE(main.ModeButton[1]->isChecked());
 }
 

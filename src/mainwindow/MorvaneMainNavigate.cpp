@@ -7,7 +7,6 @@
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "qsoinfo/QSOInfoLayout.h"
@@ -264,8 +263,6 @@ Outcome altShortcut(MorvaneMain &m, qint16 KeyCode)
 
 bool MorvaneMain::Navigate(qint16 KeyAscii)
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.Navigate"),
-                                  {QString::number(KeyAscii)});
     const bool result =
         settle(QStringLiteral("MorvaneMain.Navigate"), ctrlShortcut, *this, KeyAscii);
     // The focus rules may move the focus again.
@@ -276,8 +273,6 @@ bool MorvaneMain::Navigate(qint16 KeyAscii)
 
 bool MorvaneMain::AltNavigate(qint16 KeyCode)
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.AltNavigate"),
-                                  {QString::number(KeyCode)});
     return settle(QStringLiteral("MorvaneMain.AltNavigate"), altShortcut, *this, KeyCode);
 }
 

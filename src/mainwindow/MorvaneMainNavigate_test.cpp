@@ -18,17 +18,6 @@ using mainwindow::MorvaneMain;
 class NavigateTest : public MainWindowTest
 {
 protected:
-    // What the shortcuts did, without their own entries.
-    static QStringList journal()
-    {
-        QStringList entries = MainWindowTest::journal();
-        entries.removeIf([](const QString &entry) {
-            return entry.startsWith("MorvaneMain.Navigate(")
-                   || entry.startsWith("MorvaneMain.AltNavigate(");
-        });
-        return entries;
-    }
-
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -190,26 +179,42 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
     EXPECT_TRUE(ctrlL());
     EXPECT_EQ(journal().filter("ClearQSOInfo").size() + journal().filter("Increment").size(), 0);
 
+    // Where the focus was as each follow-up ran: the focus goes back to the
+    // pane after the fields were cleared, at a point of its own per key.
     logging::PSKMinilog::SetLogQSOResult(true);
     const QString logged = "PSKMinilog.LogQSO(0, True, False, False, True, 0)";
-    platform::CallJournal::Clear();
-    EXPECT_TRUE(ctrlL());
-    EXPECT_TRUE(inOrder(
-        journal(), {logged, "PSKMinilog.ClearQSOInfo(False)", "MorvaneMain.RestoreFocusAfterClear",
-                    "PSKDDEClient.ClearCapture", "PSKMinilog.IncrementTXSerialNumber"}));
+    QHash<QString, QWidget *> focusAt;
+    for (const QString procedure : {"PSKMinilog.ClearQSOInfo", "PSKDDEClient.ClearCapture",
+                                    "PSKMinilog.IncrementTXSerialNumber"})
+        platform::CallJournal::SetAction(
+            procedure, [&focusAt, procedure] { focusAt[procedure] = QApplication::focusWidget(); });
+    const auto fromVia = [&](const std::function<bool()> &key) {
+        m->Via->setFocus();
+        focusAt.clear();
+        platform::CallJournal::Clear();
+        EXPECT_TRUE(key());
+        EXPECT_TRUE(focusIn(m->Keyboard));
+    };
 
-    platform::CallJournal::Clear();
-    EXPECT_TRUE(altJ());
-    EXPECT_TRUE(inOrder(
-        journal(), {logged, "PSKMinilog.ClearQSOInfo(False)", "PSKDDEClient.ClearCapture",
-                    "PSKMinilog.IncrementTXSerialNumber", "MorvaneMain.RestoreFocusAfterClear"}));
+    fromVia(ctrlL);
+    EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)",
+                                    "PSKDDEClient.ClearCapture",
+                                    "PSKMinilog.IncrementTXSerialNumber"}));
+    EXPECT_EQ(focusAt.value("PSKMinilog.ClearQSOInfo"), m->Via);
+    EXPECT_EQ(focusAt.value("PSKDDEClient.ClearCapture"), m->Keyboard);
 
-    platform::CallJournal::Clear();
-    EXPECT_TRUE(altL());
-    EXPECT_TRUE(
-        inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)", "PSKDDEClient.ClearCapture",
-                            "MorvaneMain.RestoreFocusAfterClear"}));
+    fromVia(altJ);
+    EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)",
+                                    "PSKDDEClient.ClearCapture",
+                                    "PSKMinilog.IncrementTXSerialNumber"}));
+    EXPECT_EQ(focusAt.value("PSKMinilog.IncrementTXSerialNumber"), m->Via);
+
+    fromVia(altL);
+    EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)",
+                                    "PSKDDEClient.ClearCapture"}));
+    EXPECT_EQ(focusAt.value("PSKDDEClient.ClearCapture"), m->Via);
     EXPECT_FALSE(journal().contains("PSKMinilog.IncrementTXSerialNumber"));
+    platform::CallJournal::ClearActions();
 
     platform::CallJournal::Clear();
     EXPECT_TRUE(m->Navigate(23)); // Ctrl+W
@@ -225,6 +230,8 @@ TEST_F(NavigateTest, AltShortcutsFollowTheirTable)
     EXPECT_TRUE(focusIn(m->XCVR_RXFreq));
 
     // Alt+U toggles the QSL request, recorded for the partners.
+    common::Common::SetDebug(true);
+    const int restores = focusRestores();
     const bool first = m->QSLRequested->isChecked();
     m->AltNavigated = false;
     EXPECT_TRUE(m->AltNavigate('U'));
@@ -234,7 +241,8 @@ TEST_F(NavigateTest, AltShortcutsFollowTheirTable)
     EXPECT_TRUE(m->AltNavigate('U'));
     EXPECT_EQ(m->QSLRequested->isChecked(), first);
     EXPECT_EQ(m->QSLRequestedValue->text(), first ? "1" : "0");
-    EXPECT_EQ(journal().count("MorvaneMain.RestoreFocus"), 2);
+    EXPECT_EQ(focusRestores() - restores, 2);
+    common::Common::SetDebug(false);
 
     // The state, county and province boxes act only while shown.
     for (QWidget *w :

@@ -30,6 +30,7 @@ public:
 
 private:
     friend class common::SingleForm<Timers>;
+    static constexpr auto kUnloadRank = common::UnloadRank::Timers;
     Timers();
 };
 

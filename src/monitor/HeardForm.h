@@ -23,6 +23,7 @@ public:
 
 private:
     friend class common::SingleForm<HeardForm>;
+    static constexpr auto kUnloadRank = common::UnloadRank::HeardForm;
     HeardForm();
 };
 

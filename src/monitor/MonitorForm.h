@@ -11,6 +11,7 @@ class MonitorForm : public QWidget, public common::SingleForm<MonitorForm>
 {
 private:
     friend class common::SingleForm<MonitorForm>;
+    static constexpr auto kUnloadRank = common::UnloadRank::MonitorForm;
     MonitorForm() { setObjectName(QStringLiteral("MonitorForm")); }
 };
 

@@ -12,6 +12,7 @@ class TestHeard : public QWidget, public common::SingleForm<TestHeard>
 {
 private:
     friend class common::SingleForm<TestHeard>;
+    static constexpr auto kUnloadRank = common::UnloadRank::TestHeard;
     TestHeard()
     {
         setObjectName(QStringLiteral("TestHeard"));

@@ -32,6 +32,7 @@ public:
 
 private:
     friend class common::SingleForm<MultiRadio>;
+    static constexpr auto kUnloadRank = common::UnloadRank::MultiRadio;
     MultiRadio();
 };
 

@@ -12,6 +12,7 @@ class QSOAudioConfig : public QWidget, public common::SingleForm<QSOAudioConfig>
 {
 private:
     friend class common::SingleForm<QSOAudioConfig>;
+    static constexpr auto kUnloadRank = common::UnloadRank::QSOAudioConfig;
     QSOAudioConfig() { setObjectName(QStringLiteral("QSOAudioConfig")); }
 };
 

@@ -11,6 +11,7 @@ class GPSComm : public QWidget, public common::SingleForm<GPSComm>
 {
 private:
     friend class common::SingleForm<GPSComm>;
+    static constexpr auto kUnloadRank = common::UnloadRank::GPSComm;
     GPSComm() { setObjectName(QStringLiteral("GPSComm")); }
 };
 

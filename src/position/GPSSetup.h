@@ -16,6 +16,7 @@ public:
 
 private:
     friend class common::SingleForm<GPSSetup>;
+    static constexpr auto kUnloadRank = common::UnloadRank::GPSSetup;
     GPSSetup()
     {
         setObjectName(QStringLiteral("GPSSetup"));

@@ -12,6 +12,7 @@ class MorvaneComm : public QWidget, public common::SingleForm<MorvaneComm>
 {
 private:
     friend class common::SingleForm<MorvaneComm>;
+    static constexpr auto kUnloadRank = common::UnloadRank::MorvaneComm;
     MorvaneComm() { setObjectName(QStringLiteral("MorvaneComm")); }
 };
 

@@ -11,6 +11,7 @@ class Dispatcher : public QWidget, public common::SingleForm<Dispatcher>
 {
 private:
     friend class common::SingleForm<Dispatcher>;
+    static constexpr auto kUnloadRank = common::UnloadRank::Dispatcher;
     Dispatcher() { setObjectName(QStringLiteral("Dispatcher")); }
 };
 

@@ -11,6 +11,7 @@ class FieldEditor : public QWidget, public common::SingleForm<FieldEditor>
 {
 private:
     friend class common::SingleForm<FieldEditor>;
+    static constexpr auto kUnloadRank = common::UnloadRank::FieldEditor;
     FieldEditor() { setObjectName(QStringLiteral("FieldEditor")); }
 };
 

@@ -18,6 +18,7 @@ public:
 
 private:
     friend class common::SingleForm<QSOInfoLayout>;
+    static constexpr auto kUnloadRank = common::UnloadRank::QSOInfoLayout;
     QSOInfoLayout()
     {
         setObjectName(QStringLiteral("QSOInfoLayout"));

@@ -18,6 +18,7 @@ public:
 
 private:
     friend class common::SingleForm<CWDelayedStart>;
+    static constexpr auto kUnloadRank = common::UnloadRank::CWDelayedStart;
     CWDelayedStart()
     {
         setObjectName(QStringLiteral("CWDelayedStart"));

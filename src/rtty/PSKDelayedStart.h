@@ -18,6 +18,7 @@ public:
 
 private:
     friend class common::SingleForm<PSKDelayedStart>;
+    static constexpr auto kUnloadRank = common::UnloadRank::PSKDelayedStart;
     PSKDelayedStart()
     {
         setObjectName(QStringLiteral("PSKDelayedStart"));

@@ -25,6 +25,7 @@ public:
 
 private:
     friend class common::SingleForm<PTTComm>;
+    static constexpr auto kUnloadRank = common::UnloadRank::PTTComm;
     PTTComm();
 
     bool m_portOpen = false;

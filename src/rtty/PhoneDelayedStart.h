@@ -18,6 +18,7 @@ public:
 
 private:
     friend class common::SingleForm<PhoneDelayedStart>;
+    static constexpr auto kUnloadRank = common::UnloadRank::PhoneDelayedStart;
     PhoneDelayedStart()
     {
         setObjectName(QStringLiteral("PhoneDelayedStart"));

@@ -11,6 +11,7 @@ class ProfileEditor : public QWidget, public common::SingleForm<ProfileEditor>
 {
 private:
     friend class common::SingleForm<ProfileEditor>;
+    static constexpr auto kUnloadRank = common::UnloadRank::ProfileEditor;
     ProfileEditor() { setObjectName(QStringLiteral("ProfileEditor")); }
 };
 

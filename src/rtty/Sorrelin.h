@@ -12,6 +12,7 @@ class Sorrelin : public QWidget, public common::SingleForm<Sorrelin>
 {
 private:
     friend class common::SingleForm<Sorrelin>;
+    static constexpr auto kUnloadRank = common::UnloadRank::Sorrelin;
     Sorrelin() { setObjectName(QStringLiteral("Sorrelin")); }
 };
 

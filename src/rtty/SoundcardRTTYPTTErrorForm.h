@@ -12,6 +12,7 @@ class SoundcardRTTYPTTErrorForm : public QWidget,
 {
 private:
     friend class common::SingleForm<SoundcardRTTYPTTErrorForm>;
+    static constexpr auto kUnloadRank = common::UnloadRank::SoundcardRTTYPTTErrorForm;
     SoundcardRTTYPTTErrorForm() { setObjectName(QStringLiteral("SoundcardRTTYPTTErrorForm")); }
 };
 

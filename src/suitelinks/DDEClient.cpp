@@ -1,5 +1,6 @@
 #include "suitelinks/DDEClient.h"
 
+#include "common/FormRegistry.h"
 #include "common/Version.h"
 #include "platform/DdeTopic.h"
 #include "platform/Numbers.h"
@@ -24,6 +25,7 @@ DDEClient &DDEClient::instance()
 {
     if (!slot()) {
         slot().reset(new DDEClient);
+        common::FormRegistry::enter(common::UnloadRank::DDEClient, &DDEClient::unload);
         slot()->Form_Load();
     }
     return *slot();
@@ -43,6 +45,7 @@ void DDEClient::unload()
     window.m_source.reset();
     window.closeAllLinks();
     slot().reset();
+    common::FormRegistry::leave(common::UnloadRank::DDEClient);
 }
 
 DDEClient::DDEClient()

@@ -24,6 +24,7 @@ public:
 
 private:
     friend class common::SingleForm<DDEServer>;
+    static constexpr auto kUnloadRank = common::UnloadRank::DDEServer;
     DDEServer();
 };
 

@@ -1,0 +1,57 @@
+#pragma once
+
+namespace common {
+
+// Each window's place in the final unloading, which follows this order. The
+// shutdown unloads up to MorvaneInfo; the program's end unloads the rest,
+// the main window last.
+enum class UnloadRank {
+    CWDelayedStart,
+    CWForm,
+    CWShutdown,
+    DDEClient,
+    DDEServer,
+    Dispatcher,
+    FieldEditor,
+    GPSComm,
+    GPSSetup,
+    HeardForm,
+    MacroToolTipForm,
+    MonitorForm,
+    MultiRadio,
+    PhoneDelayedStart,
+    OutgoingSpot,
+    ProfileEditor,
+    PSKDelayedStart,
+    PTTComm,
+    QSOAudioConfig,
+    RepeatMacroForm,
+    SoundcardRTTYPTTErrorForm,
+    TestHeard,
+    Timers,
+    Sorrelin,
+    MorvaneComm,
+    MorvaneInfo,
+    MorvaneMacros,
+    QSOInfoLayout,
+    MorvaneSetup,
+    MorvaneMain,
+};
+
+// The loaded windows, so that the shutdown unloads them without knowing
+// their classes. A window enters when it is created and leaves when it is
+// destroyed; one window a rank.
+namespace FormRegistry {
+
+void enter(UnloadRank rank, void (*unload)());
+void leave(UnloadRank rank);
+bool contains(UnloadRank rank);
+
+// Runs the unload of every entered window up to and including `last`, in
+// rank order. A window that an earlier unload loads is unloaded too when its
+// rank is still to come.
+void unloadThrough(UnloadRank last);
+
+} // namespace FormRegistry
+
+} // namespace common

@@ -1,0 +1,49 @@
+// The main window's receive-pane procedures; those not filled yet record
+// their calls until the pane work fills them.
+#include "mainwindow/MorvaneMain.h"
+#include "platform/CallJournal.h"
+
+namespace mainwindow {
+
+namespace {
+
+void record(const char *procedure, const QStringList &arguments = {})
+{
+    platform::CallJournal::Record(QLatin1String("MorvaneMain.") + QLatin1String(procedure),
+                                  arguments);
+}
+
+} // namespace
+
+void MorvaneMain::LockPane(qint16 pane)
+{
+    record("LockPane", {QString::number(pane)});
+}
+void MorvaneMain::UnlockPane(qint16 pane)
+{
+    record("UnlockPane", {QString::number(pane)});
+}
+
+void MorvaneMain::SetAltDisplayFlag(bool value)
+{
+    AltDisplayFlag = value;
+}
+
+void MorvaneMain::Display_DblClick()
+{
+    record("Display_DblClick");
+}
+void MorvaneMain::popClearAll_Click()
+{
+    record("popClearAll_Click");
+}
+void MorvaneMain::popEqualize_Click()
+{
+    record("popEqualize_Click");
+}
+void MorvaneMain::DoSingleControlClick()
+{
+    record("DoSingleControlClick");
+}
+
+} // namespace mainwindow
