@@ -24,15 +24,10 @@ namespace mainwindow::keys {
 
 Family CurrentFamily(const MorvaneMain &main)
 {
-    const auto &b = main.ModeButton;
-    if (b[0]->isChecked() || b[2]->isChecked() || b[5]->isChecked())
-        return Family::PSK;
-    if (b[1]->isChecked())
-        return Family::RTTY;
-    if (b[3]->isChecked())
-        return Family::CW;
-    if (b[4]->isChecked())
-        return Family::Phone;
+    for (const qint16 mode : common::OperatingMode::kSearchOrder) {
+        if (main.ModeButton[std::size_t(mode)]->isChecked())
+            return common::familyOf(mode);
+    }
     return Family::None;
 }
 
@@ -188,7 +183,7 @@ void EditSlot(qint16 slot, qint16 bankOffset)
     window.setWindowState(window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     window.show();
     window.activateWindow();
-    window.BankSel[bankOffset == 8 ? 2 : 1]->setChecked(true);
+    window.BankSel[bankOffset == common::MacroSlot::kAltOffset ? 2 : 1]->setChecked(true);
     FocusOrFail(window.MacroContents.at(std::size_t(slot)));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SharedTypes.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -43,7 +45,7 @@ constexpr qint16 kShiftBit = 1;
 constexpr qint16 kCtrlBit = 2;
 constexpr qint16 kAltBit = 4;
 
-enum class Family { None, PSK, RTTY, CW, Phone };
+using Family = common::ModeFamily;
 
 // Read from the mode buttons at every call: PSK before RTTY, CW and Phone.
 Family CurrentFamily(const MorvaneMain &main);

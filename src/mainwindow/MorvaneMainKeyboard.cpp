@@ -1,6 +1,7 @@
 // The transmit pane: its key, character and mouse handlers, the "X" button,
 // the pane's pop-up menu entries, its two small timers and the tab trap.
 #include "common/Common.h"
+#include "common/SharedTypes.h"
 #include "config/MorvaneSetup.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
@@ -191,7 +192,8 @@ void MorvaneMain::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
 
         if (KeyCode != kShift && KeyCode != kCtrl && KeyCode != kAlt)
             KeyDownTimer.start();
-        const qint16 bankOffset = display::PSKDisplay::AltChecked() ? 8 : 0;
+        const qint16 bankOffset =
+            display::PSKDisplay::AltChecked() ? common::MacroSlot::kAltOffset : 0;
 
         if (RepeatMacroActive && (KeyCode == kEsc || KeyCode == kEnd || KeyCode == kInsert ||
                                   (KeyCode >= kF1 && KeyCode <= kF4)))
@@ -247,7 +249,9 @@ void MorvaneMain::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
                 ShiftF10Pressed = true;
             MacroCmd_Click(qint16(KeyCode - kF5 + (shift ? 8 : 0)));
         } else if (IsMacroKey(KeyCode)) {
-            EditSlot(qint16(KeyCode - kF5 + (shift ? 16 : 0) + bankOffset), bankOffset);
+            EditSlot(
+                qint16(KeyCode - kF5 + (shift ? common::MacroSlot::kShiftOffset : 0) + bankOffset),
+                bankOffset);
         } else if (Shift == kAltBit) {
             AltNavigated = AltNavigate(KeyCode);
             if (AltNavigated && !AltWasChecked)
@@ -274,7 +278,8 @@ void MorvaneMain::Keyboard_KeyPress(qint16 &KeyAscii)
         config::MorvaneSetup &setup = config::MorvaneSetup::instance();
         const bool controlCharsSent =
             setup.TransmitPaneControlChars->isChecked() &&
-            ((family == Family::RTTY && rtty::RTTYXcvr::GetActiveChannel() == 1) ||
+            ((family == Family::RTTY &&
+              rtty::RTTYXcvr::GetActiveChannel() == common::RttyPane::ExternalModem) ||
              (family == Family::CW && setup.CWKeyingMode[6]->isChecked()));
         if (!controlCharsSent && Navigate(KeyAscii)) {
             KeyAscii = 0;

@@ -1,6 +1,7 @@
 #include "rtty/MMTTYModule.h"
 
 #include "common/Common.h"
+#include "common/SharedTypes.h"
 #include "common/Version.h"
 #include "config/MorvaneSetup.h"
 #include "cw/CWXcvr.h"
@@ -26,6 +27,7 @@ namespace {
 
 using platform::CallJournal::Quote;
 using platform::CallJournal::Record;
+namespace Mode = common::OperatingMode;
 
 struct EngineState
 {
@@ -71,15 +73,10 @@ template <typename Notice> void waitForSuspension()
 qint16 selectedMode()
 {
     const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    for (qint16 mode : {0, 2, 5, 1, 3, 4})
+    for (qint16 mode : Mode::kSearchOrder)
         if (main.ModeButton[std::size_t(mode)]->isChecked())
             return mode;
-    return -1;
-}
-
-bool isPSK(qint16 mode)
-{
-    return mode == 0 || mode == 2 || mode == 5;
+    return Mode::NoMode;
 }
 
 // The end of a switch into PSK that waited for the engine.
@@ -89,7 +86,7 @@ void completePSKStart(qint16 mode)
     multiradio::MultiRadio::instance().NewTransceiver();
     psk::PSKXcvr::Enable();
     main.SetPrevMode(mode);
-    display::PSKDisplay::UpdateDisplayToolTips(0);
+    display::PSKDisplay::UpdateDisplayToolTips(Mode::PSK31);
     psk::PSKXcvr::ClearReceiveDisplay();
     display::PSKDisplay::AdjustWindowControls();
     display::PSKDisplay::UpdateFreqmarkerDisplay();
@@ -155,13 +152,13 @@ void CheckForMMTTYSuspension()
     Record("MMTTYModule.CheckForMMTTYSuspension", {});
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     const qint16 mode = selectedMode();
-    if (isPSK(mode)) {
+    if (common::isPskMode(mode)) {
         if (!psk::PSKXcvr::PTTandSoundCardAvailable())
             return;
         main.MMTTYSuspendTimer.stop();
         hideNotice<PSKDelayedStart>();
         completePSKStart(mode);
-    } else if (mode == 3) {
+    } else if (mode == Mode::CW) {
         if (!cw::CWXcvr::PTTPortAvailable())
             return;
         main.MMTTYSuspendTimer.stop();
@@ -169,12 +166,12 @@ void CheckForMMTTYSuspension()
         multiradio::MultiRadio::instance().NewTransceiver();
         main.UpdateWindowSizeForMode();
         cw::CWXcvr::Enable();
-        main.SetPrevMode(3);
-        display::PSKDisplay::UpdateDisplayToolTips(3);
+        main.SetPrevMode(Mode::CW);
+        display::PSKDisplay::UpdateDisplayToolTips(Mode::CW);
         display::PSKDisplay::AdjustWindowControls();
         display::PSKDisplay::SaveMode();
         main.RestoreFocus();
-    } else if (mode == 4) {
+    } else if (mode == Mode::Phone) {
         if (!phone::PhoneXcvr::PTTPortAvailable() || !psk::PSKXcvr::PTTandSoundCardAvailable())
             return;
         main.MMTTYSuspendTimer.stop();
@@ -182,7 +179,7 @@ void CheckForMMTTYSuspension()
         multiradio::MultiRadio::instance().NewTransceiver();
         main.UpdateWindowSizeForMode();
         phone::PhoneXcvr::Enable();
-        main.SetPrevMode(4);
+        main.SetPrevMode(Mode::Phone);
         display::PSKDisplay::SaveMode();
         main.RestoreFocus();
     } else {
@@ -203,13 +200,13 @@ void CheckForMMTTYTermination()
     config::MorvaneSetup &setup = config::MorvaneSetup::instance();
     main.MMTTYShutdownTimer.stop();
     if (!main.RTTYModemShutdownTimer.isActive())
-        main.ModeButton[1]->setEnabled(true);
+        main.ModeButton[common::OperatingMode::RTTY]->setEnabled(true);
     setup.MMTTYEnabled->setEnabled(true);
     if (engine().startPSKOnShutdown) {
         engine().startPSKOnShutdown = false;
         hideNotice<PSKDelayedStart>();
         const qint16 mode = selectedMode();
-        completePSKStart(isPSK(mode) ? mode : 0);
+        completePSKStart(common::isPskMode(mode) ? mode : qint16(Mode::PSK31));
     } else if (engine().restartRTTYOnShutdown) {
         engine().restartRTTYOnShutdown = false;
         multiradio::MultiRadio &radios = multiradio::MultiRadio::instance();
