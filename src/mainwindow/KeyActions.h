@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace common {
+class Transceiver;
+}
+
 namespace mainwindow {
 
 class MorvaneMain;
@@ -50,6 +54,13 @@ using Family = common::ModeFamily;
 // Read from the mode buttons at every call: PSK before RTTY, CW and Phone.
 Family CurrentFamily(const MorvaneMain &main);
 
+// The one place that picks a family's transceiver: null for no family. The
+// RTTY one sends the auto-format texts below around a keyboard transmission.
+common::Transceiver *TransceiverFor(Family family);
+// Puts another transceiver in a family's place; null puts the module's own
+// back (tests).
+void SetTransceiverFor(Family family, common::Transceiver *transceiver);
+
 inline bool IsMacroKey(qint16 keyCode)
 {
     return keyCode >= kF5 && keyCode <= kF12;
@@ -62,6 +73,8 @@ QString RTTYEndText();
 void StartTransmit(Family family);
 // The CW stop is the callers' own: it depends on the CW "Stop" button.
 void StopTransmit(Family family);
+// Empties the transmitter's queue; Phone has none.
+void ClearTXBuffer(Family family);
 // Aborts and empties the pane, except in Phone, where the pane keeps its text.
 void AbortTransmit(MorvaneMain &main, Family family);
 

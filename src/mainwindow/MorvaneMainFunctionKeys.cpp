@@ -3,6 +3,7 @@
 // second F10 stroke is synthesized and swallowed when it arrives.
 #include "common/Common.h"
 #include "common/SharedTypes.h"
+#include "common/Transceiver.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
@@ -64,7 +65,7 @@ void MorvaneMain::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
             if (family != Family::CW)
                 StopTransmit(family);
             else if (CWStopCmd->isEnabled())
-                cw::CWXcvr::StopTransmit();
+                TransceiverFor(family)->StopTransmit();
         } else if (KeyCode == kF1) {
             if (family == Family::PSK)
                 SetTXFreqFromRXFreqCmd_Click();

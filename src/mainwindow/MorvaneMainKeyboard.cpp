@@ -2,16 +2,14 @@
 // the pane's pop-up menu entries, its two small timers and the tab trap.
 #include "common/Common.h"
 #include "common/SharedTypes.h"
+#include "common/Transceiver.h"
 #include "config/MorvaneSetup.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/KeyActions.h"
 #include "mainwindow/MorvaneMain.h"
-#include "phone/PhoneXcvr.h"
 #include "platform/KeyAdapter.h"
-#include "psk/PSKCore.h"
-#include "psk/PSKXcvr.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QCheckBox>
@@ -67,24 +65,6 @@ private:
 QColor typingColour()
 {
     return config::MorvaneSetup::instance().KeyboardTrialTransmit->palette().color(QPalette::Text);
-}
-
-void clearTransmitBuffer(Family family)
-{
-    switch (family) {
-    case Family::PSK:
-        psk::PSKCore::fnClearTXBuffer();
-        break;
-    case Family::RTTY:
-        rtty::RTTYXcvr::ClearTransmitBuffer();
-        break;
-    case Family::CW:
-        cw::CWXcvr::ClearTXBuffer();
-        break;
-    case Family::Phone:
-    case Family::None:
-        break;
-    }
 }
 
 void resetCaret(QTextEdit &pane)
@@ -217,7 +197,7 @@ void MorvaneMain::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
             if (family != Family::CW)
                 StopTransmit(family);
             else if (CWStopCmd->isEnabled())
-                cw::CWXcvr::StopTransmit();
+                TransceiverFor(family)->StopTransmit();
             else
                 stopMarker = false;
         } else if (KeyCode == kF1 && family == Family::PSK) {
@@ -291,7 +271,7 @@ void MorvaneMain::Keyboard_KeyPress(qint16 &KeyAscii)
 
         if (KeyAscii == 10) {
             if (family == Family::CW) {
-                cw::CWXcvr::StopTransmit();
+                TransceiverFor(family)->StopTransmit();
                 KeyAscii = 0;
             } else if (family == Family::Phone) {
                 StopTransmit(family);
@@ -309,15 +289,15 @@ void MorvaneMain::Keyboard_KeyPress(qint16 &KeyAscii)
         } else if (KeyAscii < 32 && KeyAscii != 8 && KeyAscii != 13 && !controlCharsSent &&
                    family != Family::PSK) {
             // Not sent: the RTTY and CW paths take no control characters.
-        } else if (family == Family::PSK) {
-            if (psk::PSKXcvr::Transmitting())
-                psk::PSKXcvr::TransmitCharacter(KeyAscii);
-        } else if (family == Family::RTTY) {
-            if (rtty::RTTYXcvr::Transmitting().value_or(false) ||
-                RTTYModemImmediateTransmitCheck->isChecked())
-                rtty::RTTYXcvr::TransmitCharacter(KeyAscii);
-        } else if (transmitCWCharacter(*this, KeyAscii)) {
-            KeyAscii = 0;
+        } else if (family == Family::CW) {
+            if (transmitCWCharacter(*this, KeyAscii))
+                KeyAscii = 0;
+        } else {
+            // PSK sends only while transmitting; RTTY also at once when asked.
+            common::Transceiver *transceiver = TransceiverFor(family);
+            if (transceiver->Transmitting() ||
+                (family == Family::RTTY && RTTYModemImmediateTransmitCheck->isChecked()))
+                transceiver->TransmitCharacter(KeyAscii);
         }
         KeyDownTimer.stop();
     });
@@ -375,7 +355,7 @@ void MorvaneMain::ClearXmitPaneCmd_Click()
 {
     trapErrors(QStringLiteral("MorvaneMain.ClearXmitPaneCmd_Click"), [&] {
         Keyboard->clear();
-        clearTransmitBuffer(CurrentFamily(*this));
+        ClearTXBuffer(CurrentFamily(*this));
         resetCaret(*Keyboard);
         RestoreFocus();
     });
@@ -384,7 +364,7 @@ void MorvaneMain::ClearXmitPaneCmd_Click()
 void MorvaneMain::popXclear_Click()
 {
     trapErrors(QStringLiteral("MorvaneMain.popXclear_Click"), [&] {
-        clearTransmitBuffer(CurrentFamily(*this));
+        ClearTXBuffer(CurrentFamily(*this));
         Keyboard->clear();
         resetCaret(*Keyboard);
         RestoreFocus();
