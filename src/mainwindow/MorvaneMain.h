@@ -213,9 +213,9 @@ public:
 
     // --- Controls -------------------------------------------------------------------
     QGroupBox *ModeFrame = nullptr; // "Operating Mode"
-    // 0 PSK31, 1 RTTY, 2 PSK63, 3 CW, 4 Phone, 5 PSK125; the selected one is the mode.
-    std::array<QRadioButton *, 6> ModeButton{};
-    std::array<QLabel *, 6> ModeCaption{};
+    // Indexed by common::OperatingMode; the selected one is the mode.
+    std::array<QRadioButton *, common::OperatingMode::kCount> ModeButton{};
+    std::array<QLabel *, common::OperatingMode::kCount> ModeCaption{};
     QLabel *ModeLabel = nullptr;
     QPushButton *StartXmitCmd = nullptr;
     QPushButton *RTTYStartCmd = nullptr;
