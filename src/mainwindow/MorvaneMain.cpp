@@ -1,6 +1,7 @@
 #include "mainwindow/MorvaneMain.h"
 
 #include "common/FormRegistry.h"
+#include "common/SharedTypes.h"
 #include "common/Version.h"
 #include "cw/CWXcvr.h"
 #include "phone/PhoneXcvr.h"
@@ -70,10 +71,9 @@ MorvaneMain::MorvaneMain()
 void MorvaneMain::createControls()
 {
     ModeFrame = new QGroupBox(QStringLiteral("Operating Mode"), this);
-    static const char *const modes[] = {"PSK31", "RTTY", "PSK63", "CW", "Phone", "PSK125"};
     for (std::size_t i = 0; i < ModeButton.size(); ++i) {
         ModeButton[i] = new QRadioButton(ModeFrame);
-        ModeCaption[i] = new QLabel(QString::fromLatin1(modes[i]), ModeFrame);
+        ModeCaption[i] = new QLabel(QLatin1String(common::operatingModeName(qint16(i))), ModeFrame);
     }
     ModeLabel = new QLabel(this);
     StartXmitCmd = new QPushButton(QStringLiteral("Start"), this);

@@ -2,6 +2,7 @@
 // linked QSO and receive frequencies, and the refresh of the mode's
 // frequency displays when either linked frequency changes.
 #include "common/Common.h"
+#include "common/SharedTypes.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
@@ -43,7 +44,7 @@ void setTextIfDifferent(QComboBox *box, const QString &text)
 
 bool connected()
 {
-    return client::ServerConnected(0);
+    return client::ServerConnected(common::Server::XcvrControl);
 }
 
 QString radioSplitText()
@@ -57,16 +58,16 @@ QString radioSplitText()
 // in use redraws them.
 void refreshFrequencyDisplays(const MorvaneMain &main, bool qsoFrequency)
 {
-    if (main.ModeButton[1]->isChecked()) {
+    if (main.ModeButton[common::OperatingMode::RTTY]->isChecked()) {
         if (rtty::RTTYXcvr::Transmitting().value_or(false) == qsoFrequency)
             rtty::MMTTYModule::DrawFrequencyScale();
         rtty::RTTYXcvr::UpdateReceiveFrequency();
     } else if (main.ModeIsPSK()) {
         if (psk::PSKXcvr::Transmitting() == qsoFrequency)
             psk::PSKXcvr::DrawFrequencyScale();
-    } else if (main.ModeButton[3]->isChecked()) {
+    } else if (main.ModeButton[common::OperatingMode::CW]->isChecked()) {
         cw::CWXcvr::UpdateReceiveFrequency();
-    } else if (main.ModeButton[4]->isChecked()) {
+    } else if (main.ModeButton[common::OperatingMode::Phone]->isChecked()) {
         phone::PhoneXcvr::UpdateReceiveFrequency();
     }
 }
@@ -221,13 +222,13 @@ std::optional<bool> MorvaneMain::AnybodyTransmitting()
 {
     std::optional<bool> result;
     trapErrors(QStringLiteral("MorvaneMain.AnybodyTransmitting"), [this, &result] {
-        if (ModeButton[1]->isChecked())
+        if (ModeButton[common::OperatingMode::RTTY]->isChecked())
             result = rtty::RTTYXcvr::Transmitting();
         else if (ModeIsPSK())
             result = psk::PSKXcvr::Transmitting();
-        else if (ModeButton[3]->isChecked())
+        else if (ModeButton[common::OperatingMode::CW]->isChecked())
             result = cw::CWXcvr::CWTransmitting();
-        else if (ModeButton[4]->isChecked())
+        else if (ModeButton[common::OperatingMode::Phone]->isChecked())
             result = phone::PhoneXcvr::PhoneTransmitting();
     });
     return result;

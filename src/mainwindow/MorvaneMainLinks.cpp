@@ -1,5 +1,6 @@
 // The main window's controls that the suite links use, and its handlers of
 // the transceiver frequency link.
+#include "common/SharedTypes.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/DdeLink.h"
 #include "platform/DdeLinkEdit.h"
@@ -50,14 +51,14 @@ void MorvaneMain::QSOFrequency_LinkClose()
 {
     namespace client = suitelinks::PSKDDEClient;
     if (!client::TunewrightLinkChangeInProgress() && !ShuttingDown)
-        client::SetServerConnected(0, false);
+        client::SetServerConnected(common::Server::XcvrControl, false);
 }
 
 void MorvaneMain::QSOFrequency_LinkOpen()
 {
     namespace client = suitelinks::PSKDDEClient;
     if (!client::TunewrightLinkChangeInProgress() && QSOFrequencyLink->LinkMode() == 1)
-        client::SetServerConnected(0, true);
+        client::SetServerConnected(common::Server::XcvrControl, true);
 }
 
 } // namespace mainwindow

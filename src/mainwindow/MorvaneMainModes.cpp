@@ -2,6 +2,8 @@
 // state that the rest of the program reads.
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
+#include "common/SharedTypes.h"
+#include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
@@ -38,27 +40,14 @@ namespace {
 
 using common::Common::DebugLog;
 using platform::CallJournal::Flag;
+namespace Mode = common::OperatingMode;
 
-constexpr qint16 kPSK31 = 0;
-constexpr qint16 kRTTY = 1;
-constexpr qint16 kPSK63 = 2;
-constexpr qint16 kCW = 3;
-constexpr qint16 kPhone = 4;
-constexpr qint16 kPSK125 = 5;
-constexpr qint16 kNoMode = -1;
-// The fixed order in which the selected button is looked for.
-constexpr std::array<qint16, 6> kButtonOrder = {kPSK31, kPSK63, kPSK125, kRTTY, kCW, kPhone};
 constexpr int kCaptionClickDelayMs = 250;
 constexpr qint16 kNorthSouthPointer = 7;
 constexpr qint16 kDefaultPointer = 0;
 // The step reached when an error ends the switch; each branch starts at
 // its base.
 constexpr int kStepEpilogue = 80;
-
-bool isPSK(qint16 mode)
-{
-    return mode == kPSK31 || mode == kPSK63 || mode == kPSK125;
-}
 
 // Lets the outside engines act on what they were just told.
 void yield()
@@ -176,13 +165,13 @@ void MorvaneMain::SetCurrentOperatingMode(const QString &OpMode)
 
 bool MorvaneMain::ModeIsPSK() const
 {
-    return ModeButton[kPSK31]->isChecked() || ModeButton[kPSK63]->isChecked() ||
-           ModeButton[kPSK125]->isChecked();
+    return ModeButton[Mode::PSK31]->isChecked() || ModeButton[Mode::PSK63]->isChecked() ||
+           ModeButton[Mode::PSK125]->isChecked();
 }
 
 bool MorvaneMain::ModeIsRTTY() const
 {
-    return ModeButton[kRTTY]->isChecked();
+    return ModeButton[Mode::RTTY]->isChecked();
 }
 
 void MorvaneMain::setSplitterMousePointer(qint16 pointer)
@@ -230,35 +219,17 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
     TerminateRepeatMacro();
     CurrentMode = Index;
 
-    qint16 selected = kNoMode;
-    for (qint16 mode : kButtonOrder) {
+    qint16 selected = Mode::NoMode;
+    for (qint16 mode : Mode::kSearchOrder) {
         if (ModeButton[std::size_t(mode)]->isChecked()) {
             selected = mode;
             break;
         }
     }
-    switch (selected) {
-    case kPSK31:
-        CurrentOperatingMode = QStringLiteral("PSK31");
-        break;
-    case kPSK63:
-        CurrentOperatingMode = QStringLiteral("PSK63");
-        break;
-    case kPSK125:
-        CurrentOperatingMode = QStringLiteral("PSK125");
-        break;
-    case kRTTY:
-        CurrentOperatingMode = QStringLiteral("RTTY");
-        break;
-    case kCW:
-        CurrentOperatingMode = QStringLiteral("CW");
-        break;
-    case kPhone:
+    if (selected == Mode::Phone)
         CurrentOperatingMode = config::phoneXcvrMode();
-        break;
-    default:
-        break;
-    }
+    else if (selected != Mode::NoMode)
+        CurrentOperatingMode = QLatin1String(common::operatingModeName(selected));
     progress.step = 2;
     cw::CWXcvr::UpdateCWAutoStartStop();
     if (display::PSKDisplay::IgnoreModeChange())
@@ -267,7 +238,7 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
     progress.step = 3;
     suitelinks::DDEServer::instance().Mode->setText(CurrentOperatingMode);
     suitelinks::PSKDDEClient::UpdateGloberinOpMode(CurrentOperatingMode);
-    for (qint16 pane = 0; pane < 3; ++pane) {
+    for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
         display::PSKDisplay::SetPaneSuspended(pane, false);
         UnlockPane(pane);
     }
@@ -278,16 +249,16 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
 
     // A start still waiting for the RTTY engine is dropped before anything
     // else, so that it cannot enable a module behind this switch's back.
-    const bool startCancelled = PrevMode == kRTTY && rtty::MMTTYModule::CancelDelayedStart();
+    const bool startCancelled = PrevMode == Mode::RTTY && rtty::MMTTYModule::CancelDelayedStart();
 
     bool completed = true;
-    if (isPSK(selected))
+    if (common::isPskMode(selected))
         completed = switchIntoPSK(selected, progress);
-    else if (selected == kRTTY)
+    else if (selected == Mode::RTTY)
         completed = switchIntoRTTY(startCancelled, progress);
-    else if (selected == kCW)
+    else if (selected == Mode::CW)
         completed = switchIntoCW(progress);
-    else if (selected == kPhone)
+    else if (selected == Mode::Phone)
         completed = switchIntoPhone(progress);
     if (!completed)
         return;
@@ -310,11 +281,9 @@ void MorvaneMain::layOutForNewFamily()
 
 bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
 {
-    const qint16 variant = mode == kPSK31 ? 0 : mode == kPSK63 ? 1 : 2;
-    const QString name = mode == kPSK31   ? QStringLiteral("PSK31")
-                         : mode == kPSK63 ? QStringLiteral("PSK63")
-                                          : QStringLiteral("PSK125");
-    progress.step = mode == kPSK31 ? 6 : mode == kPSK63 ? 20 : 40;
+    const auto variant = static_cast<qint16>(*common::pskVariantOf(mode));
+    const QString name = QLatin1String(common::operatingModeName(mode));
+    progress.step = mode == Mode::PSK31 ? 6 : mode == Mode::PSK63 ? 20 : 40;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: ") + name);
 
     VerticalHeight->setText(common::Common::GetStringSetting(
@@ -326,7 +295,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
     popEqualize->setEnabled(true);
     ++progress.step;
 
-    if (PrevMode == kRTTY) {
+    if (PrevMode == Mode::RTTY) {
         DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: from RTTY"));
         SetStartEnabled(false);
         psk::PSKSpec::SetPsk(variant);
@@ -350,9 +319,9 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         psk::PSKXcvr::Enable();
         psk::PSKXcvr::ClearReceiveDisplay();
         suitelinks::DDEClient::instance().ResetOpSelectionInProgress();
-    } else if (PrevMode == kCW || PrevMode == kPhone) {
+    } else if (PrevMode == Mode::CW || PrevMode == Mode::Phone) {
         SetStartEnabled(false);
-        if (PrevMode == kCW)
+        if (PrevMode == Mode::CW)
             cw::CWXcvr::Disable();
         else
             phone::PhoneXcvr::Disable();
@@ -360,7 +329,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         layOutForNewFamily();
         psk::PSKXcvr::Enable();
         psk::PSKXcvr::ClearReceiveDisplay();
-    } else if (isPSK(PrevMode) && radios().GetXcvrChangeInProgress()) {
+    } else if (common::isPskMode(PrevMode) && radios().GetXcvrChangeInProgress()) {
         // Among the PSK modes the engine and the sound card keep running;
         // only a new radio restarts them.
         psk::PSKXcvr::Disable();
@@ -399,9 +368,9 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
     const auto enableRTTY = [&] {
         config::setMmttyEnabledAvailable(true);
         rtty::RTTYXcvr::Enable();
-        PrevMode = kRTTY;
+        PrevMode = Mode::RTTY;
     };
-    if (isPSK(PrevMode)) {
+    if (common::isPskMode(PrevMode)) {
         SetStartEnabled(false);
         rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
         psk::PSKXcvr::Disable();
@@ -410,9 +379,9 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         RTTYPSK();
         enableRTTY();
         psk::PSKXcvr::ClearReceiveDisplay();
-    } else if (PrevMode == kCW || PrevMode == kPhone) {
+    } else if (PrevMode == Mode::CW || PrevMode == Mode::Phone) {
         SetStartEnabled(false);
-        if (PrevMode == kCW) {
+        if (PrevMode == Mode::CW) {
             rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
             cw::CWXcvr::Disable();
         } else {
@@ -422,14 +391,14 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         radios().NewTransceiver();
         layOutForNewFamily();
         enableRTTY();
-    } else if (PrevMode == kRTTY && startCancelled) {
+    } else if (PrevMode == Mode::RTTY && startCancelled) {
         // Back to RTTY while another mode waited for the engine: RTTY
         // resumes, in the display layout it left if PSK's is in place.
         if (m_deferredIntoPSK)
             RTTYPSK();
         radios().NewTransceiver();
         enableRTTY();
-    } else if (PrevMode == kRTTY && radios().GetXcvrChangeInProgress()) {
+    } else if (PrevMode == Mode::RTTY && radios().GetXcvrChangeInProgress()) {
         SetStartEnabled(false);
         rtty::RTTYXcvr::Disable();
         yield();
@@ -443,7 +412,7 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         }
         radios().NewTransceiver();
         rtty::RTTYXcvr::Enable();
-        PrevMode = kRTTY;
+        PrevMode = Mode::RTTY;
     }
     ++progress.step;
     return true;
@@ -471,13 +440,13 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
     bool keep = false;
     ++progress.step;
 
-    if (PrevMode == kRTTY) {
+    if (PrevMode == Mode::RTTY) {
         leaveRTTYWhenSuspended(rtty::MMTTYModule::StartCWOnMMTTYSuspension);
         return false;
     }
-    if (isPSK(PrevMode) || PrevMode == kPhone) {
+    if (common::isPskMode(PrevMode) || PrevMode == Mode::Phone) {
         SetStartEnabled(false);
-        if (PrevMode == kPhone) {
+        if (PrevMode == Mode::Phone) {
             phone::PhoneXcvr::Disable();
         } else {
             rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
@@ -485,7 +454,7 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
         }
         radios().NewTransceiver();
         layOutForNewFamily();
-    } else if (PrevMode == kCW && radios().GetXcvrChangeInProgress()) {
+    } else if (PrevMode == Mode::CW && radios().GetXcvrChangeInProgress()) {
         // Two radios keying one WinKey keyer on one port keep the keyer's
         // connection up across the change.
         multiradio::MultiRadio &r = radios();
@@ -512,7 +481,7 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
     ++progress.step;
     if (!keep)
         cw::CWXcvr::Enable();
-    PrevMode = kCW;
+    PrevMode = Mode::CW;
     return true;
 }
 
@@ -525,13 +494,13 @@ bool MorvaneMain::switchIntoPhone(SwitchProgress &progress)
     popEqualize->setEnabled(false);
     ++progress.step;
 
-    if (PrevMode == kRTTY) {
+    if (PrevMode == Mode::RTTY) {
         leaveRTTYWhenSuspended(rtty::MMTTYModule::StartPhoneOnMMTTYSuspension);
         return false;
     }
-    if (isPSK(PrevMode) || PrevMode == kCW) {
+    if (common::isPskMode(PrevMode) || PrevMode == Mode::CW) {
         SetStartEnabled(false);
-        if (PrevMode == kCW) {
+        if (PrevMode == Mode::CW) {
             cw::CWXcvr::Disable();
         } else {
             rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
@@ -539,13 +508,13 @@ bool MorvaneMain::switchIntoPhone(SwitchProgress &progress)
         }
         radios().NewTransceiver();
         layOutForNewFamily();
-    } else if (PrevMode == kPhone && radios().GetXcvrChangeInProgress()) {
+    } else if (PrevMode == Mode::Phone && radios().GetXcvrChangeInProgress()) {
         phone::PhoneXcvr::Disable();
         radios().NewTransceiver();
     }
     ++progress.step;
     phone::PhoneXcvr::Enable();
-    PrevMode = kPhone;
+    PrevMode = Mode::Phone;
     return true;
 }
 
@@ -573,18 +542,18 @@ void MorvaneMain::ModeCaption_DblClick(qint16 Index)
     ModeCaptionTimer.stop();
     // The configuration tabs: 4 Phone, 5 PSK, 7 RTTY, 9 CW.
     switch (Index) {
-    case kPSK31:
-    case kPSK63:
-    case kPSK125:
+    case Mode::PSK31:
+    case Mode::PSK63:
+    case Mode::PSK125:
         ShowConfig(5);
         break;
-    case kRTTY:
+    case Mode::RTTY:
         ShowConfig(7);
         break;
-    case kCW:
+    case Mode::CW:
         ShowConfig(9);
         break;
-    case kPhone:
+    case Mode::Phone:
         ShowConfig(4);
         break;
     default:
