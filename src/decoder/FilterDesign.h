@@ -1,9 +1,13 @@
 #pragma once
 
+#include <numbers>
+
 #include <array>
 #include <span>
 
 namespace decoder {
+
+inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Raised-cosine (Nyquist) low-pass by frequency sampling on an 8192-point
 // grid, with x/sin(x) shaping in the pass band. Fills taps[0..n): the centre

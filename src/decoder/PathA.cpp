@@ -10,7 +10,6 @@ namespace decoder {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr int kNyquistTaps = 511;
 constexpr double kAfcLimitHz = 61.0;
 // Mark's amplitude carries a small bias so that a balanced signal leans to mark.

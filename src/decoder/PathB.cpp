@@ -9,7 +9,6 @@ namespace decoder {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr int kBlockTaps = 512;
 
 // Symbol rate 500/11 Hz at 1500 S/s: half amplitude at 1/33 of the reduced

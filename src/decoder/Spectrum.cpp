@@ -14,7 +14,6 @@ namespace decoder {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // log10(0) has no value; a floor far below any signal keeps silence at the
 // bottom of the strip.
 constexpr double kPowerFloor = 1e-30;

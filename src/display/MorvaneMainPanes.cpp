@@ -7,7 +7,7 @@ namespace mainwindow {
 
 namespace {
 
-void record(const char *procedure, const QStringList &arguments = {})
+void recordMain(const char *procedure, const QStringList &arguments = {})
 {
     platform::CallJournal::Record(QLatin1String("MorvaneMain.") + QLatin1String(procedure),
                                   arguments);
@@ -17,11 +17,11 @@ void record(const char *procedure, const QStringList &arguments = {})
 
 void MorvaneMain::LockPane(qint16 pane)
 {
-    record("LockPane", {QString::number(pane)});
+    recordMain("LockPane", {QString::number(pane)});
 }
 void MorvaneMain::UnlockPane(qint16 pane)
 {
-    record("UnlockPane", {QString::number(pane)});
+    recordMain("UnlockPane", {QString::number(pane)});
 }
 
 void MorvaneMain::SetAltDisplayFlag(bool value)
@@ -31,19 +31,19 @@ void MorvaneMain::SetAltDisplayFlag(bool value)
 
 void MorvaneMain::Display_DblClick()
 {
-    record("Display_DblClick");
+    recordMain("Display_DblClick");
 }
 void MorvaneMain::popClearAll_Click()
 {
-    record("popClearAll_Click");
+    recordMain("popClearAll_Click");
 }
 void MorvaneMain::popEqualize_Click()
 {
-    record("popEqualize_Click");
+    recordMain("popEqualize_Click");
 }
 void MorvaneMain::DoSingleControlClick()
 {
-    record("DoSingleControlClick");
+    recordMain("DoSingleControlClick");
 }
 
 } // namespace mainwindow

@@ -5,6 +5,7 @@
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "display/PSKDisplayJournal.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -24,12 +25,6 @@ namespace {
 
 constexpr qint32 kDefaultDisplayHeight = 1000; // twips
 constexpr qint32 kTwipsPerPixel = 15;
-
-void record(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("PSKDisplay.") + QLatin1String(procedure),
-                                  arguments);
-}
 
 int toPixels(qint64 twips)
 {

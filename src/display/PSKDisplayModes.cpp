@@ -6,6 +6,7 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "display/PSKDisplayJournal.h"
 #include "display/StartupMode.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -42,12 +43,6 @@ bool &ignoreModeChangeFlag()
 {
     static bool flag = false;
     return flag;
-}
-
-void record(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("PSKDisplay.") + QLatin1String(procedure),
-                                  arguments);
 }
 
 // Selecting a button raises the mode switch, which only notes the mode while

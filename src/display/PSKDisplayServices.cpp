@@ -4,6 +4,7 @@
 #include "common/SettingsKeys.h"
 #include "common/UTC.h"
 #include "display/PSKDisplay.h"
+#include "display/PSKDisplayJournal.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
@@ -18,12 +19,6 @@ namespace display::PSKDisplay {
 namespace {
 
 using platform::CallJournal::Flag;
-
-void record(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("PSKDisplay.") + QLatin1String(procedure),
-                                  arguments);
-}
 
 struct DisplayState
 {

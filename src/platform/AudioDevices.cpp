@@ -9,8 +9,6 @@ namespace platform {
 
 namespace {
 
-constexpr auto kFilePrefix = QLatin1String("file:");
-constexpr auto kLoopbackName = QLatin1String("loopback");
 
 bool isVirtualName(const QString &name)
 {

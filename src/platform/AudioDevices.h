@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// The virtual devices' names: "file:" and a WAV file's path, and "loopback".
+inline constexpr auto kFilePrefix = QLatin1String("file:");
+inline constexpr auto kLoopbackName = QLatin1String("loopback");
+
 class SampleClock;
 
 // Why a device pair did not open.

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include "platform/testing/TestTone.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <thread>
@@ -13,15 +15,6 @@
 using namespace platform;
 
 namespace {
-
-std::vector<float> tone(double frequencyHz, double rateHz, size_t count, double amplitude)
-{
-    std::vector<float> samples(count);
-    for (size_t n = 0; n < count; ++n)
-        samples[n] =
-            static_cast<float>(amplitude * std::sin(2.0 * M_PI * frequencyHz * n / rateHz));
-    return samples;
-}
 
 // Zero crossings per second, halved: the frequency of a clean tone.
 double frequencyOf(const std::vector<float> &samples, double rateHz)

@@ -10,7 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr auto kFilePrefix = QLatin1String("file:");
 
 void takeFront(std::vector<float> &pending, std::span<float> block)
 {

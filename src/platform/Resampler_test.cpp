@@ -2,21 +2,14 @@
 
 #include <cmath>
 #include <complex>
+#include "platform/testing/TestTone.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
 using namespace platform;
 
 namespace {
-
-std::vector<float> tone(double frequencyHz, double rateHz, size_t count, double amplitude)
-{
-    std::vector<float> samples(count);
-    for (size_t n = 0; n < count; ++n)
-        samples[n] =
-            static_cast<float>(amplitude * std::sin(2.0 * M_PI * frequencyHz * n / rateHz));
-    return samples;
-}
 
 // Amplitude of one frequency over samples [from, to), by correlation.
 double amplitudeAt(const std::vector<float> &samples, double frequencyHz, double rateHz,

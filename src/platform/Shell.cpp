@@ -70,7 +70,7 @@ qint64 QtShell::processId(const QString &title) const
 
 namespace {
 
-Shell *&installed()
+Shell *&installedShell()
 {
     static Shell *shell = nullptr;
     return shell;
@@ -81,12 +81,12 @@ Shell *&installed()
 Shell &shell()
 {
     static QtShell real;
-    return installed() ? *installed() : real;
+    return installedShell() ? *installedShell() : real;
 }
 
 void installShell(Shell *shell)
 {
-    installed() = shell;
+    installedShell() = shell;
 }
 
 } // namespace platform

@@ -10,8 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr auto kFilePrefix = QLatin1String("file:");
-constexpr auto kLoopbackName = QLatin1String("loopback");
 constexpr std::uint32_t kDefaultBufferBytes = 4096;
 
 } // namespace

@@ -10,13 +10,13 @@
 namespace platform {
 namespace {
 
-constexpr std::int64_t kMs = 1000000;
+constexpr std::int64_t kNsPerMs = 1000000;
 
 TEST(VirtualWaveInClock, ALoneSleeperJumpsToItsDeadline)
 {
     VirtualWaveInClock clock;
     EXPECT_TRUE(clock.sleepMs(5000.0));
-    EXPECT_EQ(clock.nowNs(), 5000 * kMs);
+    EXPECT_EQ(clock.nowNs(), 5000 * kNsPerMs);
     EXPECT_TRUE(clock.sleepUntilNs(clock.nowNs())); // the past returns at once
 }
 
@@ -30,7 +30,7 @@ TEST(VirtualWaveInClock, InterleavesParticipantsInDeadlineOrder)
         for (int i = 0; i < times; ++i) {
             clock.sleepMs(periodMs);
             std::lock_guard lock(mutex);
-            wakes.emplace_back(name, clock.nowNs() / kMs);
+            wakes.emplace_back(name, clock.nowNs() / kNsPerMs);
         }
     };
     std::thread a(sleeper, 'a', 3, 10, ClockParticipation(clock));
@@ -63,11 +63,11 @@ TEST(VirtualWaveInClock, AnAwakeParticipantHoldsTimeStill)
         otherWoke = true;
     });
     clock.sleepMs(500.0);
-    EXPECT_EQ(clock.nowNs(), 500 * kMs);
+    EXPECT_EQ(clock.nowNs(), 500 * kNsPerMs);
     EXPECT_FALSE(otherWoke.load());
     me.release(); // from here the other thread alone decides
     other.join();
-    EXPECT_EQ(otherWokeAt, 1000 * kMs);
+    EXPECT_EQ(otherWokeAt, 1000 * kNsPerMs);
 }
 
 TEST(VirtualWaveInClock, InterruptWakesACancelledSleeperWithoutTimePassing)
