@@ -7,7 +7,6 @@
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/SplitterMove.h"
 #include "mainwindow/Twips.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "rtty/MMTTYModule.h"
 #include "suitelinks/DDEServer.h"
@@ -41,11 +40,6 @@ struct LayoutFailure
 {
     int number;
 };
-
-void record(const char *procedure)
-{
-    platform::CallJournal::Record(QLatin1String("MorvaneMain.") + QLatin1String(procedure), {});
-}
 
 QString dotted(const char *procedure)
 {
@@ -207,7 +201,6 @@ void MorvaneMain::layoutSwitchEnd(qint32 rememberedState, bool letEventsRun, boo
 
 void MorvaneMain::RTTYPSK()
 {
-    record("RTTYPSK");
     trapLayout("RTTYPSK", [this] {
         const qint32 state = layoutSwitchBegin();
         setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(outerHeightTwips()));
@@ -217,7 +210,6 @@ void MorvaneMain::RTTYPSK()
 
 void MorvaneMain::DisplayFromCW()
 {
-    record("DisplayFromCW");
     trapLayout("DisplayFromCW", [this] {
         const qint32 state = layoutSwitchBegin();
         qint64 h = qint64(twipsHeight(ReceiveFrame)) + outerHeightTwips()
@@ -232,7 +224,6 @@ void MorvaneMain::DisplayFromCW()
 
 void MorvaneMain::DisplayFromPhone()
 {
-    record("DisplayFromPhone");
     trapLayout("DisplayFromPhone", [this] {
         const qint32 state = layoutSwitchBegin();
         qint64 h = qint64(twipsHeight(ReceiveFrame)) + outerHeightTwips()
@@ -246,7 +237,6 @@ void MorvaneMain::DisplayFromPhone()
 
 void MorvaneMain::CWFromDisplay()
 {
-    record("CWFromDisplay");
     trapLayout("CWFromDisplay", [this] {
         const qint32 state = layoutSwitchBegin();
         if (cwPaneOn()) {
@@ -269,7 +259,6 @@ void MorvaneMain::CWFromDisplay()
 
 void MorvaneMain::CWFromPhone()
 {
-    record("CWFromPhone");
     common::Common::DebugLog(QStringLiteral("MorvaneMain.CWFromPhone"));
     trapLayout("CWFromPhone", [this] {
         const qint32 state = layoutSwitchBegin();
@@ -289,7 +278,6 @@ void MorvaneMain::CWFromPhone()
 
 void MorvaneMain::CWfromCWDisplay()
 {
-    record("CWfromCWDisplay");
     trapLayout("CWfromCWDisplay", [this] {
         const qint32 state = layoutSwitchBegin();
         ResizeGuard = true;
@@ -301,7 +289,6 @@ void MorvaneMain::CWfromCWDisplay()
 
 void MorvaneMain::CWDisplayfromCW()
 {
-    record("CWDisplayfromCW");
     trapLayout("CWDisplayfromCW", [this] {
         const qint32 state = layoutSwitchBegin();
         const qint64 h = qint64(outerHeightTwips()) + display::PSKDisplay::GetLastDisplayHeight();
@@ -312,7 +299,6 @@ void MorvaneMain::CWDisplayfromCW()
 
 void MorvaneMain::PhoneFromDisplay()
 {
-    record("PhoneFromDisplay");
     trapLayout("PhoneFromDisplay", [this] {
         const qint32 state = layoutSwitchBegin();
         setOuterHeightTwips(PhoneWindowHeight());
@@ -322,7 +308,6 @@ void MorvaneMain::PhoneFromDisplay()
 
 void MorvaneMain::PhoneFromCW()
 {
-    record("PhoneFromCW");
     common::Common::DebugLog(QStringLiteral("MorvaneMain.PhoneFromCW"));
     trapLayout("PhoneFromCW", [this] {
         const qint32 state = layoutSwitchBegin();
@@ -335,7 +320,6 @@ void MorvaneMain::PhoneFromCW()
 // start-up mode; only a change of family moves the height.
 void MorvaneMain::UpdateWindowSizeForMode()
 {
-    record("UpdateWindowSizeForMode");
     trapLayout("UpdateWindowSizeForMode", [this] {
         const qint16 now = CurrentMode;
         const qint16 saved = PrevMode;
