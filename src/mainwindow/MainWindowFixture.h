@@ -25,9 +25,11 @@
 #include "platform/SingleInstance.h"
 #include "psk/PSKCore.h"
 #include "rtty/MMTTYModule.h"
+#include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QFile>
+#include <QHash>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -164,6 +166,52 @@ protected:
              {"DDECommand", "Mode", "RadioMode", "RcvFreq", "XmitFreq", "RadioSplit", "RadioVFO"})
             p.setItem("DDEServer", item, "0");
         return p;
+    }
+
+    // The logging application, connected as server 1 when the suite links
+    // start.
+    platform::FakePartner &addLogger()
+    {
+        platform::FakePartner &p = partners.add("Ledgerly");
+        p.setItem("DDEServer", "DDECommand", "");
+        return p;
+    }
+
+    // The lookup application, connected as server 3 when the suite links
+    // start.
+    platform::FakePartner &addLookup()
+    {
+        platform::FakePartner &p = partners.add("Globerin");
+        for (const char *item : {"DDECommand", "DXCCPrefix", "DXCCID", "Cont", "CQ", "ITU", "IOTA",
+                                 "Primary", "Secondary", "Region"})
+            p.setItem("DDEServer", item, "");
+        for (const char *item : {"Distance", "LPDistance"})
+            p.setItem("GloberinMain", item, "");
+        return p;
+    }
+
+    // The suite links as they stand: "client" while the client runs,
+    // "inhibited" while it drops transceiver commands, "server" while the
+    // server window is loaded.
+    static QString suiteLinks()
+    {
+        QStringList parts;
+        if (suitelinks::PSKDDEClient::state().Active)
+            parts << "client";
+        if (suitelinks::PSKDDEClient::state().InhibitXcvrCommandFlag)
+            parts << "inhibited";
+        if (suitelinks::DDEServer::loaded())
+            parts << "server";
+        return parts.join(' ');
+    }
+
+    // Keeps in `seen` the suite links as each placeholder of `procedures`
+    // finds them when called.
+    static void watchSuiteLinksAt(const QStringList &procedures, QHash<QString, QString> &seen)
+    {
+        for (const QString &procedure : procedures)
+            platform::CallJournal::SetAction(
+                procedure, [&seen, procedure] { seen[procedure] = suiteLinks(); });
     }
 
     int ends = 0;

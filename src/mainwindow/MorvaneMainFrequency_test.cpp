@@ -69,10 +69,14 @@ TEST_F(FrequencyTest, DisconnectedTypingCopiesEachKeystrokeAndEnterSendsNothing)
     // The receive displays follow: the PSK scale is drawn while receiving.
     EXPECT_EQ(journal().count("PSKXcvr.DrawFrequencyScale"), 5);
 
+    const qsizetype before = logTexts().size();
     enter(main.FreqCombo);
-    EXPECT_TRUE(inOrder(journal(), {"PSKDDEClient.DisableXcvrSplit(dropped)",
-                                    "PSKDDEClient.SelectMainVFO(dropped)",
-                                    "PSKDDEClient.QSY(14070, dropped)"}));
+    EXPECT_TRUE(inOrder(logTexts().mid(before),
+                        {"PSKDDEClient.DisableXcvrSplit: XcvrControlServer not connected",
+                         "PSKDDEClient.SelectMainVFO: XcvrControlServer not connected",
+                         "PSKDDEClient.QSY: 14070",
+                         "PSKDDEClient.QSY: XcvrControlServer not connected"}))
+        << logTexts().mid(before).join('\n').toStdString();
     EXPECT_EQ(main.FreqCombo->currentText(), "14070");
     EXPECT_EQ(main.FreqCombo->count(), 12); // Enter adds nothing to the presets
 }
@@ -98,7 +102,7 @@ TEST_F(FrequencyTest, ConnectedEnterAndPresetSendSplitOffMainVfoAndQsyInOrder)
     EXPECT_EQ(
         newExecutes(transceiver),
         QStringList({"DDEServer 000setsplitOFF", "DDEServer 000setvfoa", "DDEServer 000qsy14070"}));
-    EXPECT_TRUE(journal().contains("PSKDDEClient.QSY(14070, sent)"));
+    EXPECT_TRUE(logTexts().contains("PSKDDEClient.QSY: completed"));
 
     emit main.FreqCombo->activated(1);
     EXPECT_EQ(main.FreqCombo->currentText(), "7035.5");
@@ -128,7 +132,7 @@ TEST_F(FrequencyTest, QsyGoesOutInStandardFormUnderACommaLocale)
     type(main.FreqCombo, "14.070,5");
     enter(main.FreqCombo);
     EXPECT_EQ(newExecutes(transceiver).value(2), "DDEServer 000qsy14070.5");
-    EXPECT_TRUE(journal().contains("PSKDDEClient.QSY(14070.5, sent)"));
+    EXPECT_TRUE(logTexts().contains("PSKDDEClient.QSY: completed"));
 }
 
 TEST_F(FrequencyTest, ALinkedChangeRunsItsHandlerOnceAndTheEchoStops)
@@ -161,7 +165,6 @@ TEST_F(FrequencyTest, TypingIntoTheReceiveBoxNeverKeepsTheText)
     transceiver.setItem("DDEServer", "RcvFreq", "3580");
     type(main.XCVR_RXFreq, "9");
     EXPECT_EQ(main.XCVR_RXFreq->text(), "3580"); // asked the radio again
-    EXPECT_TRUE(journal().contains("PSKDDEClient.RequestRxFreq"));
 
     // Without the radio the box takes the operator's entry back.
     suitelinks::PSKDDEClient::SetServerConnected(0, false);

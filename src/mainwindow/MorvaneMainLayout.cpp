@@ -8,7 +8,6 @@
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/SplitterMove.h"
 #include "mainwindow/Twips.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "rtty/MMTTYModule.h"
 #include "suitelinks/DDEServer.h"
@@ -40,11 +39,6 @@ struct LayoutFailure
 {
     int number;
 };
-
-void record(const char *procedure)
-{
-    platform::CallJournal::Record(QLatin1String("MorvaneMain.") + QLatin1String(procedure), {});
-}
 
 QString dotted(const char *procedure)
 {
@@ -201,7 +195,6 @@ void MorvaneMain::layoutSwitchEnd(qint32 rememberedState, bool letEventsRun, boo
 
 void MorvaneMain::RTTYPSK()
 {
-    record("RTTYPSK");
     trapLayout("RTTYPSK", [this] {
         const qint32 state = layoutSwitchBegin();
         setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(outerHeightTwips()));
@@ -211,7 +204,6 @@ void MorvaneMain::RTTYPSK()
 
 void MorvaneMain::DisplayFromCW()
 {
-    record("DisplayFromCW");
     trapLayout("DisplayFromCW", [this] {
         const qint32 state = layoutSwitchBegin();
         qint64 h = qint64(twipsHeight(ReceiveFrame)) + outerHeightTwips()
@@ -226,7 +218,6 @@ void MorvaneMain::DisplayFromCW()
 
 void MorvaneMain::DisplayFromPhone()
 {
-    record("DisplayFromPhone");
     trapLayout("DisplayFromPhone", [this] {
         const qint32 state = layoutSwitchBegin();
         qint64 h = qint64(twipsHeight(ReceiveFrame)) + outerHeightTwips()
@@ -240,7 +231,6 @@ void MorvaneMain::DisplayFromPhone()
 
 void MorvaneMain::CWFromDisplay()
 {
-    record("CWFromDisplay");
     trapLayout("CWFromDisplay", [this] {
         const qint32 state = layoutSwitchBegin();
         if (cwPaneOn()) {
@@ -263,7 +253,6 @@ void MorvaneMain::CWFromDisplay()
 
 void MorvaneMain::CWFromPhone()
 {
-    record("CWFromPhone");
     common::Common::DebugLog(QStringLiteral("MorvaneMain.CWFromPhone"));
     trapLayout("CWFromPhone", [this] {
         const qint32 state = layoutSwitchBegin();
@@ -283,7 +272,6 @@ void MorvaneMain::CWFromPhone()
 
 void MorvaneMain::CWfromCWDisplay()
 {
-    record("CWfromCWDisplay");
     trapLayout("CWfromCWDisplay", [this] {
         const qint32 state = layoutSwitchBegin();
         ResizeGuard = true;
@@ -295,7 +283,6 @@ void MorvaneMain::CWfromCWDisplay()
 
 void MorvaneMain::CWDisplayfromCW()
 {
-    record("CWDisplayfromCW");
     trapLayout("CWDisplayfromCW", [this] {
         const qint32 state = layoutSwitchBegin();
         const qint64 h = qint64(outerHeightTwips()) + display::PSKDisplay::GetLastDisplayHeight();
@@ -306,7 +293,6 @@ void MorvaneMain::CWDisplayfromCW()
 
 void MorvaneMain::PhoneFromDisplay()
 {
-    record("PhoneFromDisplay");
     trapLayout("PhoneFromDisplay", [this] {
         const qint32 state = layoutSwitchBegin();
         setOuterHeightTwips(PhoneWindowHeight());
@@ -316,7 +302,6 @@ void MorvaneMain::PhoneFromDisplay()
 
 void MorvaneMain::PhoneFromCW()
 {
-    record("PhoneFromCW");
     common::Common::DebugLog(QStringLiteral("MorvaneMain.PhoneFromCW"));
     trapLayout("PhoneFromCW", [this] {
         const qint32 state = layoutSwitchBegin();
@@ -329,7 +314,6 @@ void MorvaneMain::PhoneFromCW()
 // start-up mode; only a change of family moves the height.
 void MorvaneMain::UpdateWindowSizeForMode()
 {
-    record("UpdateWindowSizeForMode");
     trapLayout("UpdateWindowSizeForMode", [this] {
         const qint16 now = CurrentMode;
         const qint16 saved = PrevMode;

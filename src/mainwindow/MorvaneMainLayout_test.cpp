@@ -10,20 +10,17 @@ namespace {
 
 using mainwindow::MorvaneMain;
 
-const QStringList kTransitions = {"MorvaneMain.RTTYPSK",         "MorvaneMain.DisplayFromCW",
-                                  "MorvaneMain.DisplayFromPhone", "MorvaneMain.CWFromDisplay",
-                                  "MorvaneMain.CWFromPhone",      "MorvaneMain.CWfromCWDisplay",
-                                  "MorvaneMain.CWDisplayfromCW",  "MorvaneMain.PhoneFromDisplay",
-                                  "MorvaneMain.PhoneFromCW"};
-
-QStringList transitionsRun()
+// What a layout call leaves: the height before and after, the display's
+// calls (the height each asks for) and the debug log, where the transitions
+// from CW and Phone name themselves.
+struct LayoutEffect
 {
-    QStringList ran;
-    for (const QString &entry : platform::CallJournal::Entries())
-        if (kTransitions.contains(entry))
-            ran << entry;
-    return ran;
-}
+    qint32 before = 0;
+    qint32 after = 0;
+    QStringList calls;
+    QStringList log;
+    bool operator==(const LayoutEffect &) const = default;
+};
 
 bool journaled(const QString &entry)
 {
@@ -36,35 +33,59 @@ TEST_F(LayoutTest, FixedHeightsStackTheFramesWithThreeGaps)
     EXPECT_EQ(main().PhoneWindowHeight(), kPhone);
 }
 
+// The dispatch is seen by its effect: the same as the expected transition's
+// from the same state, or none at all.
 TEST_F(LayoutTest, StartUpPicksTheTransitionBetweenTheTwoFamilies)
 {
+    using Transition = void (MorvaneMain::*)();
     struct Case
     {
         qint16 current;
         qint16 prev;
-        const char *expected; // nullptr: none
+        Transition expected; // nullptr: none
     };
     const Case cases[] = {
-        {3, 0, "MorvaneMain.CWFromDisplay"},  {3, 1, "MorvaneMain.CWFromDisplay"},
-        {3, 4, "MorvaneMain.CWFromPhone"},    {4, 5, "MorvaneMain.PhoneFromDisplay"},
-        {4, 3, "MorvaneMain.PhoneFromCW"},    {0, 3, "MorvaneMain.DisplayFromCW"},
-        {1, 4, "MorvaneMain.DisplayFromPhone"}, {0, 1, nullptr},
-        {2, 0, nullptr},                       {3, 3, nullptr},
-        {4, 4, nullptr},                       {0, -1, nullptr},
-        {9, 0, nullptr},                       {3, 6, nullptr},
+        {3, 0, &MorvaneMain::CWFromDisplay},   {3, 1, &MorvaneMain::CWFromDisplay},
+        {3, 4, &MorvaneMain::CWFromPhone},     {4, 5, &MorvaneMain::PhoneFromDisplay},
+        {4, 3, &MorvaneMain::PhoneFromCW},     {0, 3, &MorvaneMain::DisplayFromCW},
+        {1, 4, &MorvaneMain::DisplayFromPhone}, {0, 1, nullptr},
+        {2, 0, nullptr},                        {3, 3, nullptr},
+        {4, 4, nullptr},                        {0, -1, nullptr},
+        {9, 0, nullptr},                        {3, 6, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.current << " from " << c.prev);
-        if (c.current >= 0 && c.current < 6)
-            selectMode(c.current);
-        main().SetCurrentMode(c.current);
-        main().SetPrevMode(c.prev);
-        platform::CallJournal::Clear();
-        main().UpdateWindowSizeForMode();
-        const QStringList expected = c.expected ? QStringList{c.expected} : QStringList{};
-        EXPECT_EQ(transitionsRun(), expected);
-        EXPECT_EQ(platform::CallJournal::Entries().value(0).toStdString(),
-                  "MorvaneMain.UpdateWindowSizeForMode");
+        const auto effectOf = [&](Transition call) {
+            TearDown();
+            SetUp();
+            common::Common::Initialize();
+            common::Common::SetDebug(true);
+            // The CW pane on, so that the CW transitions' heights differ.
+            config::setCwDisplayTransmittedCharacters(true);
+            if (c.current >= 0 && c.current < 6)
+                selectMode(c.current);
+            main().SetCurrentMode(c.current);
+            main().SetPrevMode(c.prev);
+            platform::CallJournal::Clear();
+            LayoutEffect effect;
+            effect.before = main().outerHeightTwips();
+            (main().*call)();
+            common::Common::SetDebug(false);
+            effect.after = main().outerHeightTwips();
+            effect.calls = platform::CallJournal::Entries();
+            effect.log = logTexts();
+            return effect;
+        };
+        const LayoutEffect picked = effectOf(&MorvaneMain::UpdateWindowSizeForMode);
+        if (c.expected) {
+            const LayoutEffect expected = effectOf(c.expected);
+            EXPECT_TRUE(expected.calls.contains("PSKDisplay.ResizeWindow"));
+            EXPECT_EQ(picked, expected) << picked.calls.join('\n').toStdString() << "\n--\n"
+                                        << expected.calls.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(picked.calls, QStringList());
+            EXPECT_EQ(picked.after, picked.before);
+        }
     }
 }
 
@@ -194,10 +215,14 @@ TEST_F(LayoutTest, TransitionRunsTheLayoutEngineOnceAndReappliesTheWindowState)
     common::Common::Initialize();
     common::Common::SetDebug(true);
     int restoresAtResize = -1;
-    countFocusRestoresAt("PSKDisplay.ResizeWindow", restoresAtResize);
+    qint32 heightAtResize = -1;
+    platform::CallJournal::SetAction("PSKDisplay.ResizeWindow", [&] {
+        restoresAtResize = focusRestores();
+        heightAtResize = main().outerHeightTwips();
+    });
     main().PhoneFromDisplay();
-    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
-        {"MorvaneMain.PhoneFromDisplay", "PSKDisplay.ResizeWindow"}));
+    // The layout engine runs on the height the transition set.
+    EXPECT_EQ(heightAtResize, onScreen(kPhone));
     EXPECT_GT(focusRestores(), restoresAtResize);
     platform::CallJournal::ClearActions();
     common::Common::SetDebug(false);

@@ -109,6 +109,15 @@ protected:
         return false;
     }
 
+    // Keeps in `height` the window's height when the placeholder `procedure`
+    // is called.
+    static void watchHeightAt(const QString &procedure, qint32 &height)
+    {
+        platform::CallJournal::SetAction(procedure, [&height] {
+            height = MorvaneMain::instance().outerHeightTwips();
+        });
+    }
+
     // One tick of MMTTYSuspendTimer, as the timer gives it: only while it runs.
     static void tickSuspendTimer()
     {
@@ -231,6 +240,7 @@ TEST_F(ModesTest, StartupWithNoSavedModeSelectsTheStartupButtonOnlyInSetMode)
 
 TEST_F(ModesTest, SetModeSetsVariantLabelAndEngineBoxThenPublishesLaterAndSaves)
 {
+    platform::FakePartner &lookup = addLookup();
     MorvaneMain &main = startIn("0");
     config::setXmitModulation(config::PskModulation::QpskLsb);
     display::PSKDisplay::SetMode(5);
@@ -242,7 +252,7 @@ TEST_F(ModesTest, SetModeSetsVariantLabelAndEngineBoxThenPublishesLaterAndSaves)
     EXPECT_TRUE(publish.isActive());
     EXPECT_EQ(publish.interval(), 500);
     EXPECT_TRUE(journaled("PSKDisplay.UpdateDisplayToolTips(5)"));
-    EXPECT_FALSE(journaled("PSKDDEClient.UpdateGloberinOpMode(\"PSK125\")"));
+    EXPECT_TRUE(lookup.executes().filter("PSK125").isEmpty()); // published later
 
     display::PSKDisplay::SetMode(1);
     EXPECT_EQ(main.ModeLabel->text(), "RTTY");
@@ -274,19 +284,34 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        platform::FakePartner &lookup = addLookup();
         MorvaneMain &main = startIn("0");
         config::setXmitModulation(c.qpsk ? config::PskModulation::QpskUsb
                                          : config::PskModulation::BpskUsb);
         config::setMonitorEnabled(c.monitor);
         int restoresAtSpot = -1;
         countFocusRestoresAt("MorvaneMain.UpdateOutgoingSpot", restoresAtSpot);
+        // The lookup application hears the mode's name between the CW
+        // automation's update and the panes' release.
+        const QString named = "DDEServer 003newopmode<opmode:5>PSK63";
+        bool namedAtAutoStartStop = true;
+        bool namedAtFirstPane = false;
+        platform::CallJournal::SetAction("CWXcvr.UpdateCWAutoStartStop", [&] {
+            namedAtAutoStartStop = lookup.executes().contains(named);
+        });
+        platform::CallJournal::SetAction("PSKDisplay.SetPaneSuspended", [&] {
+            if (Entries().filter("PSKDisplay.SetPaneSuspended").size() == 1)
+                namedAtFirstPane = lookup.executes().contains(named);
+        });
         main.ModeButton[2]->setChecked(true);
+        EXPECT_FALSE(namedAtAutoStartStop);
+        EXPECT_TRUE(namedAtFirstPane);
+        EXPECT_EQ(lookup.executes().count(named), 1);
 
         EXPECT_FALSE(journaled("PSKXcvr.Disable"));
         EXPECT_FALSE(journaled("PSKXcvr.Enable"));
         EXPECT_TRUE(inOrder(Entries(),
                             {"CWXcvr.UpdateCWAutoStartStop",
-                             "PSKDDEClient.UpdateGloberinOpMode(\"PSK63\")",
                              "PSKDisplay.SetPaneSuspended(0, False)", "MorvaneMain.UnlockPane(0)",
                              "PSKDisplay.SetPaneSuspended(2, False)", "MorvaneMain.UnlockPane(2)",
                              "PSKSpec.SetPsk(1)", "PSKXcvr.SetReceiveModulation",
@@ -321,33 +346,34 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
         QStringList steps;
         qint16 prevMode;
     };
-    // Layout transitions show as UpdateWindowSizeForMode until the layout
-    // work dispatches them.
+    // Every layout transition ends in the display's layout engine
+    // (PSKDisplay.ResizeWindow); between families the window has its new
+    // height before the new module is enabled.
     const Case cases[] = {
         {"0", 3,
          {"MMTTYModule.AbortStartPSKCWOnMMTTYSTermination",
-          "PSKXcvr.Disable", "MultiRadio.NewTransceiver", "MorvaneMain.UpdateWindowSizeForMode",
+          "PSKXcvr.Disable", "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow",
           "CWXcvr.Enable"},
          3},
         {"3", 4,
-         {"CWXcvr.Disable", "MultiRadio.NewTransceiver", "MorvaneMain.UpdateWindowSizeForMode",
+         {"CWXcvr.Disable", "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow",
           "PhoneXcvr.Enable"},
          4},
         {"4", 5,
-         {"PhoneXcvr.Disable", "MultiRadio.NewTransceiver", "MorvaneMain.UpdateWindowSizeForMode",
+         {"PhoneXcvr.Disable", "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow",
           "PSKXcvr.Enable", "PSKXcvr.ClearReceiveDisplay", "PSKSpec.SetPsk(2)"},
          5},
         {"2", 1,
          {"MMTTYModule.AbortStartPSKCWOnMMTTYSTermination", "PSKXcvr.Disable",
-          "MultiRadio.NewTransceiver", "MorvaneMain.RTTYPSK", "RTTYXcvr.Enable",
+          "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow", "RTTYXcvr.Enable",
           "PSKXcvr.ClearReceiveDisplay"},
          1},
         {"3", 1,
          {"MMTTYModule.AbortStartPSKCWOnMMTTYSTermination", "CWXcvr.Disable",
-          "MultiRadio.NewTransceiver", "MorvaneMain.UpdateWindowSizeForMode", "RTTYXcvr.Enable"},
+          "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow", "RTTYXcvr.Enable"},
          1},
         {"4", 0,
-         {"PhoneXcvr.Disable", "MultiRadio.NewTransceiver", "MorvaneMain.UpdateWindowSizeForMode",
+         {"PhoneXcvr.Disable", "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow",
           "PSKXcvr.Enable"},
          0},
     };
@@ -360,9 +386,17 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
         platform::CallJournal::SetAction(c.steps.filter(".Disable").first(), [&] {
             offAtDisable = !anyStartControlEnabled(main);
         });
+        qint32 heightAtNew = -1;
+        qint32 heightAtEnable = -1;
+        watchHeightAt("MultiRadio.NewTransceiver", heightAtNew);
+        watchHeightAt(c.steps.filter(".Enable").first(), heightAtEnable);
         main.ModeButton[c.to]->setChecked(true);
         EXPECT_TRUE(inOrder(Entries(), c.steps)) << Entries().join('\n').toStdString();
         EXPECT_TRUE(offAtDisable);
+        if (c.from != QLatin1String("2")) { // PSK to RTTY keeps the display family
+            EXPECT_NE(heightAtEnable, heightAtNew);
+        }
+        EXPECT_EQ(heightAtEnable, main.outerHeightTwips());
         EXPECT_EQ(main.PrevMode, c.prevMode);
         EXPECT_EQ(savedMode(), QString::number(c.to));
         EXPECT_FALSE(anyStartControlEnabled(main)); // the least modules do not re-enable them
@@ -514,7 +548,7 @@ TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
     countFocusRestoresAt("PSKDisplay.AdjustWindowControls", restoresAtLayout);
     tickSuspendTimer();
     EXPECT_TRUE(inOrder(Entries(), {"MultiRadio.NewTransceiver",
-                                    "MorvaneMain.UpdateWindowSizeForMode", "CWXcvr.Enable",
+                                    "PSKDisplay.ResizeWindow", "CWXcvr.Enable",
                                     "PSKDisplay.UpdateDisplayToolTips(3)",
                                     "PSKDisplay.AdjustWindowControls"}))
         << Entries().join('\n').toStdString();
@@ -538,7 +572,7 @@ TEST_F(ModesTest, RttyToPhoneWaitsForThePortAndTheSoundCard)
     psk::PSKXcvr::SetPTTandSoundCardAvailable(true);
     tickSuspendTimer();
     EXPECT_TRUE(inOrder(Entries(), {"MultiRadio.NewTransceiver",
-                                    "MorvaneMain.UpdateWindowSizeForMode", "PhoneXcvr.Enable"}));
+                                    "PSKDisplay.ResizeWindow", "PhoneXcvr.Enable"}));
     EXPECT_EQ(main.PrevMode, 4);
     EXPECT_EQ(savedMode(), "4");
     EXPECT_FALSE(shown<rtty::PhoneDelayedStart>());
@@ -553,7 +587,7 @@ TEST_F(ModesTest, RttyToPskCompletesInTheClickWhenTheSoundCardIsFree)
     countFocusRestoresAt("PSKDisplay.UpdateFreqmarkerDisplay", restoresAtMarkers);
     main.ModeButton[0]->setChecked(true);
     EXPECT_TRUE(inOrder(Entries(), {"PSKSpec.SetPsk(0)",
-                                    "RTTYXcvr.Disable", "MorvaneMain.RTTYPSK",
+                                    "RTTYXcvr.Disable", "PSKDisplay.ResizeWindow",
                                     "PSKXcvr.PTTandSoundCardAvailable", "MultiRadio.NewTransceiver",
                                     "PSKXcvr.Enable", "PSKXcvr.ClearReceiveDisplay",
                                     "PSKDisplay.UpdateFreqmarkerDisplay"}))
@@ -636,12 +670,15 @@ TEST_F(ModesTest, ANewClickCancelsTheWaitingStart)
     EXPECT_EQ(main.PrevMode, 1);
 
     platform::CallJournal::Clear();
+    const qint32 height = main.outerHeightTwips();
     main.ModeButton[1]->setChecked(true);
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>() || shown<rtty::CWDelayedStart>() ||
                  shown<rtty::PhoneDelayedStart>());
     EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
     EXPECT_TRUE(journaled("RTTYXcvr.Enable"));
-    EXPECT_FALSE(journaled("MorvaneMain.RTTYPSK")); // CW's and Phone's layouts never came
+    // CW's and Phone's layouts never came: no layout to undo.
+    EXPECT_FALSE(journaled("PSKDisplay.ResizeWindow"));
+    EXPECT_EQ(main.outerHeightTwips(), height);
     EXPECT_TRUE(config::mmttyEnabledAvailable());
     EXPECT_EQ(main.PrevMode, 1);
     EXPECT_EQ(savedMode(), "1");
@@ -660,7 +697,7 @@ TEST_F(ModesTest, BackToRttyFromAWaitingPskStartRestoresTheRttyLayout)
     ASSERT_TRUE(shown<rtty::PSKDelayedStart>());
     platform::CallJournal::Clear();
     main.ModeButton[1]->setChecked(true);
-    EXPECT_TRUE(inOrder(Entries(), {"MMTTYModule.CancelDelayedStart", "MorvaneMain.RTTYPSK",
+    EXPECT_TRUE(inOrder(Entries(), {"MMTTYModule.CancelDelayedStart", "PSKDisplay.ResizeWindow",
                                     "RTTYXcvr.Enable"}));
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());
     EXPECT_EQ(main.PrevMode, 1);

@@ -183,36 +183,56 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
     // pane after the fields were cleared, at a point of its own per key.
     logging::PSKMinilog::SetLogQSOResult(true);
     const QString logged = "PSKMinilog.LogQSO(0, True, False, False, True, 0)";
+    // The logging application's capture window is cleared through its
+    // command conversation: the fake logger sees when.
+    platform::FakePartner &logger = addLogger();
+    suitelinks::PSKDDEClient::ConnectToServer(1);
+    ASSERT_TRUE(suitelinks::PSKDDEClient::ServerConnected(1));
+    const QString clearCapture = "DDEServer 001clearcapture";
     QHash<QString, QWidget *> focusAt;
-    for (const QString procedure : {"PSKMinilog.ClearQSOInfo", "PSKDDEClient.ClearCapture",
-                                    "PSKMinilog.IncrementTXSerialNumber"})
-        platform::CallJournal::SetAction(
-            procedure, [&focusAt, procedure] { focusAt[procedure] = QApplication::focusWidget(); });
+    QHash<QString, qsizetype> capturesAt;
+    qsizetype capturesBefore = 0;
+    const auto captures = [&] { return logger.executes().count(clearCapture) - capturesBefore; };
+    for (const QString procedure :
+         {"PSKMinilog.ClearQSOInfo", "PSKMinilog.IncrementTXSerialNumber"})
+        platform::CallJournal::SetAction(procedure, [&, procedure] {
+            focusAt[procedure] = QApplication::focusWidget();
+            capturesAt[procedure] = captures();
+        });
+    logger.onExecute = [&](const QString &, const QString &command) {
+        if (command == "001clearcapture")
+            focusAt["ClearCapture"] = QApplication::focusWidget();
+    };
     const auto fromVia = [&](const std::function<bool()> &key) {
         m->Via->setFocus();
         focusAt.clear();
+        capturesAt.clear();
+        capturesBefore = logger.executes().count(clearCapture);
         platform::CallJournal::Clear();
         EXPECT_TRUE(key());
         EXPECT_TRUE(focusIn(m->Keyboard));
+        EXPECT_EQ(captures(), 1);
     };
 
     fromVia(ctrlL);
     EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)",
-                                    "PSKDDEClient.ClearCapture",
                                     "PSKMinilog.IncrementTXSerialNumber"}));
+    EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
+    EXPECT_EQ(capturesAt.value("PSKMinilog.IncrementTXSerialNumber"), 1);
     EXPECT_EQ(focusAt.value("PSKMinilog.ClearQSOInfo"), m->Via);
-    EXPECT_EQ(focusAt.value("PSKDDEClient.ClearCapture"), m->Keyboard);
+    EXPECT_EQ(focusAt.value("ClearCapture"), m->Keyboard);
 
     fromVia(altJ);
     EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)",
-                                    "PSKDDEClient.ClearCapture",
                                     "PSKMinilog.IncrementTXSerialNumber"}));
+    EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
+    EXPECT_EQ(capturesAt.value("PSKMinilog.IncrementTXSerialNumber"), 1);
     EXPECT_EQ(focusAt.value("PSKMinilog.IncrementTXSerialNumber"), m->Via);
 
     fromVia(altL);
-    EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)",
-                                    "PSKDDEClient.ClearCapture"}));
-    EXPECT_EQ(focusAt.value("PSKDDEClient.ClearCapture"), m->Via);
+    EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)"}));
+    EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
+    EXPECT_EQ(focusAt.value("ClearCapture"), m->Via);
     EXPECT_FALSE(journal().contains("PSKMinilog.IncrementTXSerialNumber"));
     platform::CallJournal::ClearActions();
 

@@ -21,10 +21,7 @@ using ShutdownTest = MainWindowTest;
 
 const QStringList kTerminateOrder = {
     "MorvaneMain.ShutdownAudioRecording",
-    "PSKDDEClient.SetInhibitXcvrCommands(True)",
     "MMTTYModule.AbortStartPSKCWOnMMTTYSTermination",
-    "PSKDDEClient.UpdateGloberinOpMode(\"\")",
-    "DDEServerModule.Terminate",
     "PSKMinilog.Terminate",
     "RTTYXcvr.ShutDown",
     "RTTYXcvr.Terminate",
@@ -32,7 +29,6 @@ const QStringList kTerminateOrder = {
     "PSKXcvr.Terminate",
     "CWXcvr.Terminate",
     "PhoneXcvr.Terminate",
-    "PSKDDEClient.Terminate",
     "PositionModule.Terminate",
     "GPSModule.Terminate",
     "SorrelinModule.StopSorrelin",
@@ -40,15 +36,43 @@ const QStringList kTerminateOrder = {
 
 TEST_F(ShutdownTest, CloseWithoutEngineTerminatesEverythingOnceAndEnds)
 {
+    platform::FakePartner &lookup = addLookup();
     MorvaneMain &main = startShown("4");
     ASSERT_TRUE(main.GetMorvaneInitialized());
     ASSERT_TRUE(rtty::PTTComm::loaded());
+    ASSERT_TRUE(suitelinks::PSKDDEClient::ServerConnected(3));
     platform::CallJournal::Clear();
+    // The suite links as the neighbouring placeholders find them, and as
+    // they stand when the lookup application is told that no mode is on.
+    QHash<QString, QString> links;
+    watchSuiteLinksAt({"MorvaneMain.ShutdownAudioRecording",
+                       "MMTTYModule.AbortStartPSKCWOnMMTTYSTermination", "PSKMinilog.Terminate",
+                       "PhoneXcvr.Terminate", "PositionModule.Terminate"},
+                      links);
+    QString linksAtNoMode = "not told";
+    bool noModeAfterAbort = false;
+    lookup.onExecute = [&](const QString &, const QString &command) {
+        if (command != "003newopmode<opmode:0>")
+            return;
+        linksAtNoMode = suiteLinks();
+        noModeAfterAbort = Entries().contains("MMTTYModule.AbortStartPSKCWOnMMTTYSTermination");
+    };
 
     EXPECT_TRUE(main.close());
     EXPECT_TRUE(platform::CallJournal::ContainsInOrder(kTerminateOrder))
         << Entries().join('\n').toStdString();
-    EXPECT_FALSE(Entries().contains("PSKDDEClient.DisableXcvrSplit(sent)"));
+    // Commands are inhibited right after the recording stops, the lookup
+    // hears of no mode before the server goes, and the client ends after
+    // the last module.
+    EXPECT_EQ(links.value("MorvaneMain.ShutdownAudioRecording"), "client server");
+    EXPECT_EQ(links.value("MMTTYModule.AbortStartPSKCWOnMMTTYSTermination"),
+              "client inhibited server");
+    EXPECT_EQ(linksAtNoMode, "client inhibited server");
+    EXPECT_TRUE(noModeAfterAbort);
+    EXPECT_EQ(links.value("PSKMinilog.Terminate"), "client inhibited");
+    EXPECT_EQ(links.value("PhoneXcvr.Terminate"), "client inhibited");
+    EXPECT_EQ(links.value("PositionModule.Terminate"), "inhibited");
+    EXPECT_FALSE(logTexts().contains("PSKDDEClient.DisableXcvrSplit"));
     EXPECT_FALSE(main.ClockTimer.isActive());
     EXPECT_FALSE(main.BlinkTimer.isActive());
     EXPECT_FALSE(main.TuneCheckbox->isChecked());
@@ -69,7 +93,8 @@ TEST_F(ShutdownTest, CloseWithoutEngineTerminatesEverythingOnceAndEnds)
                              "MorvaneMain.Form_QueryUnload: ShutdownTimer.Enabled = false"}))
         << logTexts().join('\n').toStdString();
     EXPECT_EQ(ends, 1);
-    EXPECT_EQ(Entries().count("PSKDDEClient.Terminate"), 1); // no Form_Unload after the end
+    // No Form_Unload after the end: the client's neighbour ends once.
+    EXPECT_EQ(Entries().count("PositionModule.Terminate"), 1);
 }
 
 TEST_F(ShutdownTest, ClosingInPskWithSplitTurnsTheSplitOffFirst)
@@ -81,10 +106,17 @@ TEST_F(ShutdownTest, ClosingInPskWithSplitTurnsTheSplitOffFirst)
     MorvaneMain &main = startShown("0");
     ASSERT_TRUE(main.ModeButton[0]->isChecked());
     platform::CallJournal::Clear();
+    bool splitOffAtRecording = false;
+    QString linksAtRecording;
+    platform::CallJournal::SetAction("MorvaneMain.ShutdownAudioRecording", [&] {
+        splitOffAtRecording = transceiver.executes().contains("DDEServer 000setsplitOFF");
+        linksAtRecording = suiteLinks();
+    });
     main.close();
-    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
-        {"PSKDDEClient.DisableXcvrSplit(sent)", "MorvaneMain.ShutdownAudioRecording",
-         "PSKDDEClient.SetInhibitXcvrCommands(True)"}));
+    // The split goes off while commands still flow, before the recording stops.
+    EXPECT_TRUE(splitOffAtRecording);
+    EXPECT_EQ(linksAtRecording, "client server");
+    EXPECT_TRUE(suitelinks::PSKDDEClient::state().InhibitXcvrCommandFlag);
     EXPECT_TRUE(transceiver.executes().contains("DDEServer 000setsplitOFF"));
     EXPECT_EQ(ends, 1);
 }
@@ -125,7 +157,7 @@ TEST_F(ShutdownTest, CloseWhileShutdownIsPendingLeavesTheEndToTheTimer)
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(logTexts().contains("MorvaneMain.Form_unload: shutdown complete"));
     EXPECT_EQ(logTexts().count("Common.Terminate: Morvane shutdown"), 1);
-    EXPECT_EQ(Entries().count("PSKDDEClient.Terminate"), 1);
+    EXPECT_EQ(Entries().count("PositionModule.Terminate"), 1); // the terminate sequence ran once
 }
 
 TEST_F(ShutdownTest, CloseWhileTheEngineRunsWaitsForItsWindow)
@@ -162,14 +194,14 @@ TEST_F(ShutdownTest, AFurtherCloseOnlyLooksAtTheEngineAgain)
     EXPECT_FALSE(main.close());
     EXPECT_FALSE(main.close());
     EXPECT_EQ(ends, 0);
-    EXPECT_EQ(Entries().count("PSKDDEClient.Terminate"), 1);
+    EXPECT_EQ(Entries().count("PositionModule.Terminate"), 1); // the terminate sequence ran once
     EXPECT_EQ(logTexts().count("Common.Terminate: Morvane shutdown"), 1);
     EXPECT_EQ(logTexts().count("MorvaneMain.Form_QueryUnload: beginning shutdown"), 1);
 
     rtty::MMTTYModule::SetEngineWindowPresent(false);
     EXPECT_TRUE(main.close());
     EXPECT_EQ(ends, 1);
-    EXPECT_EQ(Entries().count("PSKDDEClient.Terminate"), 1);
+    EXPECT_EQ(Entries().count("PositionModule.Terminate"), 1); // the terminate sequence ran once
 }
 
 TEST_F(ShutdownTest, AHungEngineIsWaitedForTenSecondsAtMost)

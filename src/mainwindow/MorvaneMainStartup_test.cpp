@@ -66,36 +66,51 @@ TEST_F(StartupTest, PhoneStartsEveryModuleInOrderAndCommandsFlowOnlyFromTheEnabl
 {
     setGeneral("Mode", "4");
     platform::FakePartner &transceiver = addTransceiver();
+    // The suite links as the neighbouring placeholders find them.
+    QHash<QString, QString> links;
+    watchSuiteLinksAt({"PSKDisplay.Initialize", "MultiRadio.Initialize",
+                       "PSKDisplay.InitializeTooltips", "QSOAudioModule.Initialize"},
+                      links);
     // A command from a module's initialisation, and one from the enable.
-    platform::CallJournal::SetAction("PSKXcvr.Initialize",
-                                     [] { suitelinks::PSKDDEClient::SelectMainVFO(); });
-    platform::CallJournal::SetAction("PhoneXcvr.Enable",
-                                     [] { suitelinks::PSKDDEClient::SelectMainVFO(); });
+    QStringList sentAtInitialize{"not called"};
+    QStringList sentAtEnable{"not called"};
+    platform::CallJournal::SetAction("PSKXcvr.Initialize", [&] {
+        suitelinks::PSKDDEClient::SelectMainVFO();
+        sentAtInitialize = transceiver.executes();
+    });
+    platform::CallJournal::SetAction("PhoneXcvr.Enable", [&] {
+        links["PhoneXcvr.Enable"] = suiteLinks();
+        suitelinks::PSKDDEClient::SelectMainVFO();
+        sentAtEnable = transceiver.executes();
+    });
     MorvaneMain &main = start();
 
     EXPECT_TRUE(platform::CallJournal::ContainsInOrder({
-        "PSKDDEClient.Initialize",
         "PSKDisplay.Initialize",
         "PSKXcvr.Initialize",
-        "PSKDDEClient.SelectMainVFO(dropped)",
         "RTTYXcvr.Initialize",
         "CWXcvr.Initialize",
         "PhoneXcvr.Initialize",
         "PSKDisplay.SetMode(4)",
-        "MorvaneMain.UpdateWindowSizeForMode",
         "PSKXcvr.Disable",
         "RTTYXcvr.Disable",
         "CWXcvr.Disable",
         "MultiRadio.Initialize",
-        "PSKDDEClient.SetInhibitXcvrCommands(False)",
         "PhoneXcvr.Enable",
-        "PSKDDEClient.SelectMainVFO(sent)",
         "GPSModule.Initialize",
         "PSKMinilog.Initialize",
         "PSKDisplay.InitializeTooltips",
-        "DDEServerModule.Initialize",
         "QSOAudioModule.Initialize",
     })) << Entries().join('\n').toStdString();
+    // The client starts first and drops transceiver commands until the
+    // module's enable; the server comes after the tooltips.
+    EXPECT_EQ(links.value("PSKDisplay.Initialize"), "client inhibited");
+    EXPECT_EQ(sentAtInitialize, QStringList());
+    EXPECT_EQ(links.value("MultiRadio.Initialize"), "client inhibited");
+    EXPECT_EQ(links.value("PhoneXcvr.Enable"), "client");
+    EXPECT_EQ(sentAtEnable, QStringList({"DDEServer 000setvfoa"}));
+    EXPECT_EQ(links.value("PSKDisplay.InitializeTooltips"), "client");
+    EXPECT_EQ(links.value("QSOAudioModule.Initialize"), "client server");
     EXPECT_FALSE(Entries().contains("PhoneXcvr.Disable"));
     EXPECT_EQ(transceiver.executes(), QStringList({"DDEServer 000setvfoa"}));
     EXPECT_TRUE(main.ModeButton[4]->isChecked());
@@ -116,17 +131,27 @@ TEST_F(StartupTest, EachSavedModeDisablesTheOthersThenEnablesItsModule)
         SCOPED_TRACE(row.mode);
         SetUp();
         setGeneral("Mode", row.mode);
+        QHash<QString, QString> links;
+        watchSuiteLinksAt({"MultiRadio.Initialize", row.enabled}, links);
         MorvaneMain &main = start();
         QStringList expected = row.disabled;
         if (row.variant)
             expected << row.variant;
-        expected << "MultiRadio.Initialize"
-                 << "PSKDDEClient.SetInhibitXcvrCommands(False)" << row.enabled;
+        expected << "MultiRadio.Initialize" << row.enabled;
         const QStringList entries = Entries();
-        const qsizetype from = entries.indexOf("MorvaneMain.UpdateWindowSizeForMode");
+        const qsizetype setMode =
+            entries.indexOf(QStringLiteral("PSKDisplay.SetMode(%1)").arg(row.mode));
+        const qsizetype from = entries.indexOf(row.disabled.first());
         const qsizetype to = entries.indexOf("GPSModule.Initialize");
-        ASSERT_TRUE(from >= 0 && to > from);
-        EXPECT_EQ(entries.mid(from + 1, to - from - 1), expected);
+        ASSERT_TRUE(setMode >= 0 && from > setMode && to > from);
+        // Between the mode's selection and the disables no module is switched.
+        for (const QString &entry : entries.mid(setMode + 1, from - setMode - 1))
+            EXPECT_FALSE(entry.endsWith(".Enable") || entry.endsWith(".Disable"))
+                << entry.toStdString();
+        EXPECT_EQ(entries.mid(from, to - from), expected);
+        // Transceiver commands flow again between the radio and the enable.
+        EXPECT_EQ(links.value("MultiRadio.Initialize"), "client inhibited");
+        EXPECT_EQ(links.value(row.enabled), "client");
         EXPECT_EQ(main.PrevMode, row.prevMode);
         EXPECT_TRUE(main.ModeButton[QString(row.mode).toUInt()]->isChecked());
         TearDown();
@@ -187,7 +212,7 @@ TEST_F(StartupTest, AnUnreachableEngineEndsTheStartUpAtItsStepAndTheProgramRunsO
         logTexts().contains("program error 53 in module MorvaneMain.Form_Load: File not found"));
     EXPECT_FALSE(main.GetMorvaneInitialized());
     EXPECT_TRUE(Entries().contains("PositionModule.Initialize"));
-    EXPECT_FALSE(Entries().contains("PSKDDEClient.Initialize"));
+    EXPECT_FALSE(suitelinks::PSKDDEClient::state().Active);
     EXPECT_EQ(mainwindow::Timers::loaded(), nullptr);
     EXPECT_EQ(ends, 0);
 }

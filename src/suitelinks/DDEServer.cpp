@@ -73,13 +73,11 @@ namespace DDEServerModule {
 
 void Initialize()
 {
-    platform::CallJournal::Record("DDEServerModule.Initialize", {});
     DDEServer::instance();
 }
 
 void Terminate()
 {
-    platform::CallJournal::Record("DDEServerModule.Terminate", {});
     DDEServer::unload();
 }
 

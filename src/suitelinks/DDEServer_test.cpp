@@ -27,8 +27,6 @@ TEST_F(DDEServerTest, ShutdownArmsTheMainWindowsTimerWithoutRestartingIt)
 
     DDEServerModule::Terminate();
     EXPECT_EQ(DDEServer::loaded(), nullptr);
-    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
-        {"DDEServerModule.Initialize", "DDEServerModule.Terminate"}));
 }
 
 TEST_F(DDEServerTest, TheLastUdfRecordWinsAndTheTimerHandsItOver)

@@ -8,7 +8,6 @@
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
 #include "monitor/HeardForm.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEClient.h"
@@ -134,7 +133,6 @@ void ServerRetryTimer_Timer()
 
 void Initialize()
 {
-    platform::CallJournal::Record("PSKDDEClient.Initialize", {});
     DebugLog(QStringLiteral("PSKDDEClient.Initialize"));
     State &s = state();
     // Transceiver commands are dropped from the very start of the client.
@@ -174,7 +172,6 @@ void Initialize()
 
 void Terminate()
 {
-    platform::CallJournal::Record("PSKDDEClient.Terminate", {});
     // The unload closes every link; DDEClient.Unloading keeps those closes
     // from counting as losses, and no retry outlives the client.
     DDEClient::unload();
@@ -185,8 +182,6 @@ void Terminate()
 
 void SetInhibitXcvrCommands(bool flag)
 {
-    platform::CallJournal::Record("PSKDDEClient.SetInhibitXcvrCommands",
-                                  {platform::CallJournal::Flag(flag)});
     state().InhibitXcvrCommandFlag = flag;
 }
 

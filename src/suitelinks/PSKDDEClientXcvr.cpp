@@ -4,7 +4,6 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "suitelinks/DDEClient.h"
@@ -23,12 +22,6 @@ using common::Common::DebugLog;
 constexpr int kUserCancelled = 287;
 constexpr int kCommandTimeoutTenths = 10;
 constexpr int kGeneralDigits = 15;
-
-void record(const char *procedure, const QStringList &arguments)
-{
-    platform::CallJournal::Record(QLatin1String("PSKDDEClient.") + QLatin1String(procedure),
-                                  arguments);
-}
 
 // Opens the command conversation and executes; 0 or the DDE error number.
 int executeOnTransceiver(const QString &command)
@@ -52,57 +45,44 @@ void transceiverFailed(const QString &errorName, int error)
 }
 
 // The plain command pattern: inhibited drops silently, a lost partner drops
-// with a line, else the debug line and the command. True when sent.
-bool sendPlain(const QString &logName, const QString &errorName, const QString &debugLine,
+// with a line, else the debug line and the command.
+void sendPlain(const QString &logName, const QString &errorName, const QString &debugLine,
                const QString &command)
 {
     if (state().InhibitXcvrCommandFlag)
-        return false;
+        return;
     if (!ServerConnected(common::Server::XcvrControl)) {
         DebugLog(logName + QStringLiteral(": XcvrControlServer not connected"));
-        return false;
+        return;
     }
     DebugLog(debugLine);
     if (const int error =
-            executeOnTransceiver(common::commandPrefix(common::Server::XcvrControl) + command)) {
+            executeOnTransceiver(common::commandPrefix(common::Server::XcvrControl) + command))
         transceiverFailed(errorName, error);
-        return false;
-    }
-    return true;
-}
-
-QString outcome(bool sent)
-{
-    return sent ? QStringLiteral("sent") : QStringLiteral("dropped");
 }
 
 } // namespace
 
 void DisableXcvrSplit()
 {
-    const bool sent =
-        sendPlain(QStringLiteral("PSKDDEClient.DisableXcvrSplit"),
-                  QStringLiteral("PSKDDEClient.DisableXCVRSplit"),
-                  QStringLiteral("PSKDDEClient.DisableXcvrSplit"), QStringLiteral("setsplitOFF"));
-    record("DisableXcvrSplit", {outcome(sent)});
+    sendPlain(QStringLiteral("PSKDDEClient.DisableXcvrSplit"),
+              QStringLiteral("PSKDDEClient.DisableXCVRSplit"),
+              QStringLiteral("PSKDDEClient.DisableXcvrSplit"), QStringLiteral("setsplitOFF"));
 }
 
 void SelectMainVFO()
 {
-    const bool sent = sendPlain(
-        QStringLiteral("PSKDDEClient.SelectMainVFO"), QStringLiteral("PSKDDEClient.SelectMainVFO"),
-        QStringLiteral("PSKDDEClient.SelectMainVFO"), QStringLiteral("setvfoa"));
-    record("SelectMainVFO", {outcome(sent)});
+    sendPlain(QStringLiteral("PSKDDEClient.SelectMainVFO"),
+              QStringLiteral("PSKDDEClient.SelectMainVFO"),
+              QStringLiteral("PSKDDEClient.SelectMainVFO"), QStringLiteral("setvfoa"));
 }
 
 void ExecuteNamedUserSequence(const QString &theName)
 {
-    const bool sent =
-        sendPlain(QStringLiteral("PSKDDEClient.ExecuteNamedUserSequence"),
-                  QStringLiteral("PSKDDEClient.ExecuteNamedUserSequence"),
-                  QStringLiteral("PSKDDEClient.ExecuteNamedUserSequence: theName = ") + theName,
-                  QStringLiteral("seqname") + theName);
-    record("ExecuteNamedUserSequence", {platform::CallJournal::Quote(theName), outcome(sent)});
+    sendPlain(QStringLiteral("PSKDDEClient.ExecuteNamedUserSequence"),
+              QStringLiteral("PSKDDEClient.ExecuteNamedUserSequence"),
+              QStringLiteral("PSKDDEClient.ExecuteNamedUserSequence: theName = ") + theName,
+              QStringLiteral("seqname") + theName);
 }
 
 void QSY(double frequencyKHz)
@@ -110,7 +90,6 @@ void QSY(double frequencyKHz)
     const QString text =
         platform::generalNumberText(frequencyKHz, kGeneralDigits, platform::standardSymbols());
     DebugLog(QStringLiteral("PSKDDEClient.QSY: ") + text);
-    bool sent = false;
     if (state().InhibitXcvrCommandFlag) {
         DebugLog(QStringLiteral("PSKDDEClient.QSY: inhibited"));
     } else if (!ServerConnected(common::Server::XcvrControl)) {
@@ -120,24 +99,20 @@ void QSY(double frequencyKHz)
                                         QStringLiteral("qsy") + text)) {
         transceiverFailed(QStringLiteral("PSKDDEClient.QSY"), error);
     } else {
-        sent = true;
         const QString sequence = config::postQsyCommand().trimmed();
         if (!sequence.isEmpty())
             ExecuteNamedUserSequence(sequence);
         DebugLog(QStringLiteral("PSKDDEClient.QSY: completed"));
     }
-    record("QSY", {text, outcome(sent)});
 }
 
 int RequestRxFreq()
 {
-    record("RequestRxFreq", {});
     return mainwindow::MorvaneMain::instance().XCVR_RXFreqLink->LinkRequest();
 }
 
 void ClearCapture()
 {
-    record("ClearCapture", {});
     if (!ServerConnected(common::Server::Logging))
         return;
     // Errors are of no consequence here: the capture window is a courtesy.
@@ -147,7 +122,6 @@ void ClearCapture()
 
 void UpdateGloberinOpMode(const QString &mode)
 {
-    record("UpdateGloberinOpMode", {platform::CallJournal::Quote(mode)});
     if (!ServerConnected(common::Server::Lookup))
         return;
     const int error = DDEClient::instance().DDELookup.LinkExecute(

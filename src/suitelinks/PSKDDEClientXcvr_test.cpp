@@ -1,5 +1,4 @@
 #include "SuiteLinksFixture.h"
-#include "platform/CallJournal.h"
 
 #include <QLineEdit>
 
@@ -12,7 +11,6 @@ using XcvrCommandsTest = SuiteLinksTest;
 TEST_F(XcvrCommandsTest, CommandsGoOutOnlyWhileAllowedAndConnected)
 {
     platform::FakePartner &transceiver = addTransceiver();
-    platform::CallJournal::Clear();
     PSKDDEClient::Initialize();
     ASSERT_TRUE(PSKDDEClient::ServerConnected(0));
 
@@ -23,6 +21,7 @@ TEST_F(XcvrCommandsTest, CommandsGoOutOnlyWhileAllowedAndConnected)
     PSKDDEClient::QSY(14070.5);
     EXPECT_EQ(newLogTexts(),
               QStringList({"PSKDDEClient.QSY: 14070.5", "PSKDDEClient.QSY: inhibited"}));
+    EXPECT_EQ(transceiver.executes(), QStringList());
 
     PSKDDEClient::SetInhibitXcvrCommands(false);
     config::setPostQsyCommand("  after qsy  ");
@@ -38,21 +37,17 @@ TEST_F(XcvrCommandsTest, CommandsGoOutOnlyWhileAllowedAndConnected)
                                 "PSKDDEClient.QSY: 14070.5",
                                 "PSKDDEClient.ExecuteNamedUserSequence: theName = after qsy",
                                 "PSKDDEClient.QSY: completed"}));
-    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
-        {"PSKDDEClient.Initialize", "PSKDDEClient.SelectMainVFO(dropped)",
-         "PSKDDEClient.DisableXcvrSplit(dropped)", "PSKDDEClient.QSY(14070.5, dropped)",
-         "PSKDDEClient.SetInhibitXcvrCommands(False)", "PSKDDEClient.SelectMainVFO(sent)",
-         "PSKDDEClient.DisableXcvrSplit(sent)", "PSKDDEClient.QSY(14070.5, sent)"}));
 
     // A refused command marks the partner lost; later ones are dropped with a line.
     transceiver.setReply(platform::FakePartner::Reply::Nack);
     markLog();
     PSKDDEClient::SelectMainVFO();
     EXPECT_FALSE(PSKDDEClient::ServerConnected(0));
+    const qsizetype received = transceiver.executes().size();
     PSKDDEClient::DisableXcvrSplit();
     EXPECT_TRUE(
         newLogTexts().contains("PSKDDEClient.DisableXcvrSplit: XcvrControlServer not connected"));
-    EXPECT_EQ(platform::CallJournal::Entries().last(), "PSKDDEClient.DisableXcvrSplit(dropped)");
+    EXPECT_EQ(transceiver.executes().size(), received);
 }
 
 TEST_F(XcvrCommandsTest, ModeNameAndClearCaptureReachOnlyConnectedPartners)
