@@ -165,27 +165,27 @@ void SetMode(qint16 NewMode)
         switch (NewMode) {
         case 0:
             psk::PSKSpec::SetPsk(0);
-            main.ModeLabel->setText(q + QStringLiteral("PSK31"));
+            main.modes.ModeLabel->setText(q + QStringLiteral("PSK31"));
             break;
         case 2:
             psk::PSKSpec::SetPsk(1);
-            main.ModeLabel->setText(q + QStringLiteral("PSK63"));
+            main.modes.ModeLabel->setText(q + QStringLiteral("PSK63"));
             break;
         case 5:
             psk::PSKSpec::SetPsk(2);
-            main.ModeLabel->setText(q + QStringLiteral("PSK125"));
+            main.modes.ModeLabel->setText(q + QStringLiteral("PSK125"));
             break;
         case 1:
-            main.ModeLabel->setText(QStringLiteral("RTTY"));
+            main.modes.ModeLabel->setText(QStringLiteral("RTTY"));
             break;
         case 3:
-            main.ModeLabel->setText(QStringLiteral("CW"));
+            main.modes.ModeLabel->setText(QStringLiteral("CW"));
             break;
         default:
-            main.ModeLabel->setText(config::phoneXcvrMode());
+            main.modes.ModeLabel->setText(config::phoneXcvrMode());
             break;
         }
-        config::setMmttyEnabledAvailable(main.ModeButton[1]->isChecked());
+        config::setMmttyEnabledAvailable(main.modes.ModeButton[1]->isChecked());
 
         // The switch raised under the ignore flag published nothing.
         QTimer &publish = suitelinks::DDEClient::instance().OpModeTimer;
@@ -202,7 +202,7 @@ void SaveMode()
         const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         qint16 selected = 0;
         for (qint16 mode : kButtonOrder) {
-            if (main.ModeButton[std::size_t(mode)]->isChecked()) {
+            if (main.modes.ModeButton[std::size_t(mode)]->isChecked()) {
                 selected = mode;
                 break;
             }

@@ -24,7 +24,7 @@ namespace mainwindow::keys {
 
 Family CurrentFamily(const MorvaneMain &main)
 {
-    const auto &b = main.ModeButton;
+    const auto &b = main.modes.ModeButton;
     if (b[0]->isChecked() || b[2]->isChecked() || b[5]->isChecked())
         return Family::PSK;
     if (b[1]->isChecked())

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include <memory>
 
@@ -69,13 +68,7 @@ MorvaneMain::MorvaneMain()
 
 void MorvaneMain::createControls()
 {
-    ModeFrame = new QGroupBox(QStringLiteral("Operating Mode"), this);
-    static const char *const modes[] = {"PSK31", "RTTY", "PSK63", "CW", "Phone", "PSK125"};
-    for (std::size_t i = 0; i < ModeButton.size(); ++i) {
-        ModeButton[i] = new QRadioButton(ModeFrame);
-        ModeCaption[i] = new QLabel(QString::fromLatin1(modes[i]), ModeFrame);
-    }
-    ModeLabel = new QLabel(this);
+    modes.createControls();
     StartXmitCmd = new QPushButton(QStringLiteral("Start"), this);
     RTTYStartCmd = new QPushButton(QStringLiteral("Start"), this);
     CWStartCmd = new QPushButton(QStringLiteral("Start"), this);
@@ -119,7 +112,6 @@ void MorvaneMain::createTimers()
         {&CallLostFocusTimer, "CallLostFocusTimer", 500},
         {&MonitorTimer, "MonitorTimer", 2000},
         {&DisplayQueueTimer, "DisplayQueueTimer", 1},
-        {&ModeCaptionTimer, "ModeCaptionTimer", 250},
         {&ShiftInsTimer, "ShiftInsTimer", 250},
         {&MMTTYShutdownTimer, "MMTTYShutdownTimer", 100},
         {&MMTTYSuspendTimer, "MMTTYSuspendTimer", 100},
@@ -150,7 +142,7 @@ void MorvaneMain::createTimers()
 
 void MorvaneMain::connectSignals()
 {
-    setUpModeControls();
+    modes.connectSignals();
     connect(PSKSplitCheck, &QCheckBox::toggled, this, &MorvaneMain::PSKSplitCheck_Click);
 
     connect(&ClockTimer, &QTimer::timeout, this, &MorvaneMain::ClockTimer_Timer);
@@ -190,8 +182,8 @@ void MorvaneMain::connectSignals()
 // The pan ratio is that of the two controls' placeholder widths.
 void MorvaneMain::initialState()
 {
-    CurrentOperatingMode = QStringLiteral("!");
-    ModeButtonClickInProgress = false;
+    modes.CurrentOperatingMode = QStringLiteral("!");
+    modes.ModeButtonClickInProgress = false;
     ExternalShutdownFlag = false;
     ShuttingDown = false;
     MacroInProgress = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/ModeSelector.h"
 #include "platform/SystemClose.h"
 
 #include <QMainWindow>
@@ -92,11 +93,6 @@ public:
     bool ModeIsRTTY() const;
     void UpdateWindowSizeForMode();
     void RestoreFocus();
-    // A caption click selects its mode 250 ms later; a double-click in
-    // between drops that and opens the mode's configuration tab.
-    void ModeCaption_Click(qint16 Index);
-    void ModeCaption_DblClick(qint16 Index);
-    void ModeCaptionTimer_Timer();
     // Both splitter bars' mouse pointer: 7 north-south sizing, 0 the default.
     void setSplitterMousePointer(qint16 pointer);
 
@@ -215,12 +211,10 @@ public:
     void Notes_KeyPress(qint16 &KeyAscii);
     void QSLMsg_KeyPress(qint16 &KeyAscii);
 
+    // --- Areas: each owns its controls, timers, state and wiring -----------------
+    ModeSelector modes{*this};
+
     // --- Controls -------------------------------------------------------------------
-    QGroupBox *ModeFrame = nullptr; // "Operating Mode"
-    // 0 PSK31, 1 RTTY, 2 PSK63, 3 CW, 4 Phone, 5 PSK125; the selected one is the mode.
-    std::array<QRadioButton *, 6> ModeButton{};
-    std::array<QLabel *, 6> ModeCaption{};
-    QLabel *ModeLabel = nullptr;
     QPushButton *StartXmitCmd = nullptr;
     QPushButton *RTTYStartCmd = nullptr;
     QPushButton *CWStartCmd = nullptr;
@@ -289,7 +283,6 @@ public:
     QTimer CallLostFocusTimer;
     QTimer MonitorTimer;
     QTimer DisplayQueueTimer;
-    QTimer ModeCaptionTimer;
     QTimer ShiftInsTimer;
     QTimer MMTTYShutdownTimer;
     QTimer MMTTYSuspendTimer;
@@ -316,11 +309,6 @@ public:
     qint16 CaptionHeight = 0;   // twips
     bool ResizeGuard = false;   // the resize handler does nothing while set
     qint16 PrevWindowState = 0; // as the resize handler last saw it
-    QString CurrentOperatingMode = QStringLiteral("!");
-    qint16 CurrentMode = 0;
-    qint16 PrevMode = -1; // the mode whose transceiver module is enabled; -1 none
-    bool ModeButtonClickInProgress = false;
-    qint16 ModeCaptionIndex = 0; // the caption clicked last, waiting for ModeCaptionTimer
     bool ExternalShutdownFlag = false;
     bool ShuttingDown = false;
     bool MacroInProgress = false;
@@ -411,7 +399,6 @@ private:
     qint64 tuningDisplayTwips(bool psk, bool rtty) const;
 
     // The operating-mode switch's parts.
-    void setUpModeControls();
     struct SwitchProgress;
     void runModeSwitch(qint16 Index, SwitchProgress &progress);
     bool switchIntoPSK(qint16 mode, SwitchProgress &progress);
@@ -434,7 +421,6 @@ private:
     platform::CloseReason m_closeReason = platform::CloseReason::User; // of the close under way
     bool m_engineAlive = false; // the RTTY engine ran when it did
     int m_engineWaitTicks = 0;  // MMTTYEndTimer ticks since then
-    bool m_modeButtonWasSelected = false; // the pressed mode button was already selected
     bool m_deferredIntoPSK = false;       // the waiting start is PSK's, whose layout is in place
 };
 

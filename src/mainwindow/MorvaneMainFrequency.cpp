@@ -57,16 +57,16 @@ QString radioSplitText()
 // in use redraws them.
 void refreshFrequencyDisplays(const MorvaneMain &main, bool qsoFrequency)
 {
-    if (main.ModeButton[1]->isChecked()) {
+    if (main.modes.ModeButton[1]->isChecked()) {
         if (rtty::RTTYXcvr::Transmitting().value_or(false) == qsoFrequency)
             rtty::MMTTYModule::DrawFrequencyScale();
         rtty::RTTYXcvr::UpdateReceiveFrequency();
     } else if (main.ModeIsPSK()) {
         if (psk::PSKXcvr::Transmitting() == qsoFrequency)
             psk::PSKXcvr::DrawFrequencyScale();
-    } else if (main.ModeButton[3]->isChecked()) {
+    } else if (main.modes.ModeButton[3]->isChecked()) {
         cw::CWXcvr::UpdateReceiveFrequency();
-    } else if (main.ModeButton[4]->isChecked()) {
+    } else if (main.modes.ModeButton[4]->isChecked()) {
         phone::PhoneXcvr::UpdateReceiveFrequency();
     }
 }
@@ -221,13 +221,13 @@ std::optional<bool> MorvaneMain::AnybodyTransmitting()
 {
     std::optional<bool> result;
     trapErrors(QStringLiteral("MorvaneMain.AnybodyTransmitting"), [this, &result] {
-        if (ModeButton[1]->isChecked())
+        if (modes.ModeButton[1]->isChecked())
             result = rtty::RTTYXcvr::Transmitting();
         else if (ModeIsPSK())
             result = psk::PSKXcvr::Transmitting();
-        else if (ModeButton[3]->isChecked())
+        else if (modes.ModeButton[3]->isChecked())
             result = cw::CWXcvr::CWTransmitting();
-        else if (ModeButton[4]->isChecked())
+        else if (modes.ModeButton[4]->isChecked())
             result = phone::PhoneXcvr::PhoneTransmitting();
     });
     return result;

@@ -193,8 +193,8 @@ TEST_F(FrequencyTest, OnlyTheChangeOfTheFrequencyInUseRedrawsTheScale)
     };
     for (const Case &c : cases) {
         {
-            const QSignalBlocker quiet(main.ModeButton[c.button]);
-            main.ModeButton[c.button]->setChecked(true);
+            const QSignalBlocker quiet(main.modes.ModeButton[c.button]);
+            main.modes.ModeButton[c.button]->setChecked(true);
         }
         psk::PSKXcvr::SetTransmitting(c.transmitting);
         rtty::RTTYXcvr::SetTransmitting(c.transmitting);
@@ -212,8 +212,8 @@ TEST_F(FrequencyTest, OnlyTheChangeOfTheFrequencyInUseRedrawsTheScale)
     }
 
     {
-        const QSignalBlocker quiet(main.ModeButton[3]);
-        main.ModeButton[3]->setChecked(true);
+        const QSignalBlocker quiet(main.modes.ModeButton[3]);
+        main.modes.ModeButton[3]->setChecked(true);
     }
     platform::CallJournal::Clear();
     main.QSOFrequency_Change();
@@ -225,8 +225,8 @@ TEST_F(FrequencyTest, AnybodyTransmittingAsksTheModesTransmitter)
 {
     MorvaneMain &main = startPSK();
     const auto select = [&main](int button) {
-        const QSignalBlocker quiet(main.ModeButton[button]);
-        main.ModeButton[button]->setChecked(true);
+        const QSignalBlocker quiet(main.modes.ModeButton[button]);
+        main.modes.ModeButton[button]->setChecked(true);
     };
     psk::PSKXcvr::SetTransmitting(true);
     EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(true));
@@ -238,7 +238,7 @@ TEST_F(FrequencyTest, AnybodyTransmittingAsksTheModesTransmitter)
     EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(false));
     EXPECT_TRUE(journal().contains("PhoneXcvr.PhoneTransmitting"));
 
-    for (QRadioButton *button : main.ModeButton) {
+    for (QRadioButton *button : main.modes.ModeButton) {
         const QSignalBlocker quiet(button);
         button->setAutoExclusive(false);
         button->setChecked(false);

@@ -253,7 +253,7 @@ void MorvaneMain::CWFromDisplay()
             // The old layout showed what the previous mode showed.
             qint64 h = qint64(outerHeightTwips()) - twipsHeight(ReceiveFrame)
                        + twipsHeight(CWReceiveFrame);
-            h -= tuningDisplayTwips(isPSK(PrevMode), PrevMode == kRTTY);
+            h -= tuningDisplayTwips(isPSK(modes.PrevMode), modes.PrevMode == kRTTY);
             h -= twipsTop(Keyboard) - twipsTop(Display[0]);
             if (config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked)
                 h += display::PSKDisplay::GetLastDisplayHeight();
@@ -337,8 +337,8 @@ void MorvaneMain::UpdateWindowSizeForMode()
 {
     record("UpdateWindowSizeForMode");
     trapLayout("UpdateWindowSizeForMode", [this] {
-        const qint16 now = CurrentMode;
-        const qint16 saved = PrevMode;
+        const qint16 now = modes.CurrentMode;
+        const qint16 saved = modes.PrevMode;
         if (now == kCW) {
             if (isDisplayFamily(saved))
                 CWFromDisplay();
@@ -399,8 +399,8 @@ void MorvaneMain::Form_Resize()
             return;
 
         // Paneless CW and Phone have a fixed height and cannot stay maximised.
-        const bool panelessCW = ModeButton[std::size_t(kCW)]->isChecked() && !cwPaneOn();
-        const bool phone = ModeButton[std::size_t(kPhone)]->isChecked();
+        const bool panelessCW = modes.ModeButton[std::size_t(kCW)]->isChecked() && !cwPaneOn();
+        const bool phone = modes.ModeButton[std::size_t(kPhone)]->isChecked();
         if (panelessCW || phone) {
             ResizeGuard = true;
             if (isMaximized()) {
@@ -437,7 +437,7 @@ void MorvaneMain::Splitter_MouseDown(qint16 index, qint16, qint16, qint32, qint3
 {
     trapLayout("Splitter_MouseDown", [&] {
         const std::size_t i = checkedBar(index);
-        if (ModeButton[std::size_t(kCW)]->isChecked())
+        if (modes.ModeButton[std::size_t(kCW)]->isChecked())
             return;
         if (ModeIsRTTY()) {
             const bool decoder = rtty::SorrelinModule::GetSorrelinEnabled();

@@ -26,7 +26,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -48,7 +47,6 @@ constexpr qint16 kPSK125 = 5;
 constexpr qint16 kNoMode = -1;
 // The fixed order in which the selected button is looked for.
 constexpr std::array<qint16, 6> kButtonOrder = {kPSK31, kPSK63, kPSK125, kRTTY, kCW, kPhone};
-constexpr int kCaptionClickDelayMs = 250;
 constexpr qint16 kNorthSouthPointer = 7;
 constexpr qint16 kDefaultPointer = 0;
 // The step reached when an error ends the switch; each branch starts at
@@ -71,34 +69,6 @@ multiradio::MultiRadio &radios()
     return multiradio::MultiRadio::instance();
 }
 
-// A caption label's left clicks and double-clicks. A double-click's second
-// press arrives as the double-click itself, so the order is click, then
-// double-click, as the handlers expect.
-class CaptionMouse : public QObject
-{
-public:
-    CaptionMouse(MorvaneMain *main, qint16 index, QObject *parent)
-        : QObject(parent), m_main(main), m_index(index)
-    {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        const bool left = (event->type() == QEvent::MouseButtonPress ||
-                           event->type() == QEvent::MouseButtonDblClick) &&
-                          static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-        if (left && event->type() == QEvent::MouseButtonPress)
-            m_main->ModeCaption_Click(m_index);
-        else if (left)
-            m_main->ModeCaption_DblClick(m_index);
-        return false;
-    }
-
-private:
-    MorvaneMain *m_main;
-    qint16 m_index;
-};
-
 } // namespace
 
 // How far a switch got, for the error report.
@@ -109,45 +79,19 @@ struct MorvaneMain::SwitchProgress
     qint16 currXcvr = 0;
 };
 
-void MorvaneMain::setUpModeControls()
-{
-    for (std::size_t i = 0; i < ModeButton.size(); ++i) {
-        const qint16 index = qint16(i);
-        QRadioButton *button = ModeButton[i];
-        connect(button, &QRadioButton::toggled, this, [this, index](bool on) {
-            if (on)
-                ModeButton_Click(index);
-        });
-        // A click on the button already selected raises no toggle; it is
-        // the same-mode pass.
-        connect(button, &QRadioButton::pressed, this,
-                [this, button] { m_modeButtonWasSelected = button->isChecked(); });
-        connect(button, &QRadioButton::clicked, this, [this, index] {
-            const bool sameMode = m_modeButtonWasSelected;
-            m_modeButtonWasSelected = false;
-            if (sameMode)
-                ModeButton_Click(index);
-        });
-        ModeCaption[i]->installEventFilter(new CaptionMouse(this, index, ModeCaption[i]));
-    }
-
-    ModeCaptionTimer.setSingleShot(true);
-    connect(&ModeCaptionTimer, &QTimer::timeout, this, &MorvaneMain::ModeCaptionTimer_Timer);
-}
-
 void MorvaneMain::SetCurrentMode(qint16 theMode)
 {
-    CurrentMode = theMode;
+    modes.CurrentMode = theMode;
 }
 
 void MorvaneMain::SetPrevMode(qint16 theMode)
 {
-    PrevMode = theMode;
+    modes.PrevMode = theMode;
 }
 
 qint16 MorvaneMain::GetCurrentMode() const
 {
-    return CurrentMode;
+    return modes.CurrentMode;
 }
 
 void MorvaneMain::SetStartEnabled(bool Value)
@@ -161,28 +105,27 @@ void MorvaneMain::SetStartEnabled(bool Value)
 
 bool MorvaneMain::GetModeButtonClickInProgress() const
 {
-    return ModeButtonClickInProgress;
+    return modes.ModeButtonClickInProgress;
 }
 
 QString MorvaneMain::GetCurrentOperatingMode() const
 {
-    return CurrentOperatingMode;
+    return modes.CurrentOperatingMode;
 }
 
 void MorvaneMain::SetCurrentOperatingMode(const QString &OpMode)
 {
-    CurrentOperatingMode = OpMode;
+    modes.CurrentOperatingMode = OpMode;
 }
 
 bool MorvaneMain::ModeIsPSK() const
 {
-    return ModeButton[kPSK31]->isChecked() || ModeButton[kPSK63]->isChecked() ||
-           ModeButton[kPSK125]->isChecked();
+    return modes.ModeIsPSK();
 }
 
 bool MorvaneMain::ModeIsRTTY() const
 {
-    return ModeButton[kRTTY]->isChecked();
+    return modes.ModeIsRTTY();
 }
 
 void MorvaneMain::setSplitterMousePointer(qint16 pointer)
@@ -199,7 +142,7 @@ void MorvaneMain::setSplitterMousePointer(qint16 pointer)
 
 void MorvaneMain::ModeButton_Click(qint16 Index)
 {
-    if (ModeButtonClickInProgress)
+    if (modes.ModeButtonClickInProgress)
         return;
     SwitchProgress progress;
     const auto report = [&](int errorNumber) {
@@ -218,43 +161,43 @@ void MorvaneMain::ModeButton_Click(qint16 Index)
         report(platform::Err::InvalidProcedureCall);
     }
     // Every way out of the switch, early returns included, ends the click.
-    ModeButtonClickInProgress = false;
+    modes.ModeButtonClickInProgress = false;
 }
 
 void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
 {
     progress.step = 1;
-    ModeButtonClickInProgress = true;
+    modes.ModeButtonClickInProgress = true;
     TransmitIdleTimer.stop();
     MMTTYAutoStopTimer.stop();
     TerminateRepeatMacro();
-    CurrentMode = Index;
+    modes.CurrentMode = Index;
 
     qint16 selected = kNoMode;
     for (qint16 mode : kButtonOrder) {
-        if (ModeButton[std::size_t(mode)]->isChecked()) {
+        if (modes.ModeButton[std::size_t(mode)]->isChecked()) {
             selected = mode;
             break;
         }
     }
     switch (selected) {
     case kPSK31:
-        CurrentOperatingMode = QStringLiteral("PSK31");
+        modes.CurrentOperatingMode = QStringLiteral("PSK31");
         break;
     case kPSK63:
-        CurrentOperatingMode = QStringLiteral("PSK63");
+        modes.CurrentOperatingMode = QStringLiteral("PSK63");
         break;
     case kPSK125:
-        CurrentOperatingMode = QStringLiteral("PSK125");
+        modes.CurrentOperatingMode = QStringLiteral("PSK125");
         break;
     case kRTTY:
-        CurrentOperatingMode = QStringLiteral("RTTY");
+        modes.CurrentOperatingMode = QStringLiteral("RTTY");
         break;
     case kCW:
-        CurrentOperatingMode = QStringLiteral("CW");
+        modes.CurrentOperatingMode = QStringLiteral("CW");
         break;
     case kPhone:
-        CurrentOperatingMode = config::phoneXcvrMode();
+        modes.CurrentOperatingMode = config::phoneXcvrMode();
         break;
     default:
         break;
@@ -265,8 +208,8 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
         return;
 
     progress.step = 3;
-    suitelinks::DDEServer::instance().Mode->setText(CurrentOperatingMode);
-    suitelinks::PSKDDEClient::UpdateGloberinOpMode(CurrentOperatingMode);
+    suitelinks::DDEServer::instance().Mode->setText(modes.CurrentOperatingMode);
+    suitelinks::PSKDDEClient::UpdateGloberinOpMode(modes.CurrentOperatingMode);
     for (qint16 pane = 0; pane < 3; ++pane) {
         display::PSKDisplay::SetPaneSuspended(pane, false);
         UnlockPane(pane);
@@ -278,7 +221,7 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
 
     // A start still waiting for the RTTY engine is dropped before anything
     // else, so that it cannot enable a module behind this switch's back.
-    const bool startCancelled = PrevMode == kRTTY && rtty::MMTTYModule::CancelDelayedStart();
+    const bool startCancelled = modes.PrevMode == kRTTY && rtty::MMTTYModule::CancelDelayedStart();
 
     bool completed = true;
     if (isPSK(selected))
@@ -321,12 +264,12 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         common::DisplaySettings::PSKTuningDisplayVerticalHeight.orElse(VerticalHeight->text())));
     UpdateTuningDisplayHeightArrows();
     const bool qpsk = config::qpskSelected();
-    ModeLabel->setText(qpsk ? QStringLiteral("Q") + name : name);
+    modes.ModeLabel->setText(qpsk ? QStringLiteral("Q") + name : name);
     setSplitterMousePointer(kNorthSouthPointer);
     popEqualize->setEnabled(true);
     ++progress.step;
 
-    if (PrevMode == kRTTY) {
+    if (modes.PrevMode == kRTTY) {
         DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: from RTTY"));
         SetStartEnabled(false);
         psk::PSKSpec::SetPsk(variant);
@@ -350,9 +293,9 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         psk::PSKXcvr::Enable();
         psk::PSKXcvr::ClearReceiveDisplay();
         suitelinks::DDEClient::instance().ResetOpSelectionInProgress();
-    } else if (PrevMode == kCW || PrevMode == kPhone) {
+    } else if (modes.PrevMode == kCW || modes.PrevMode == kPhone) {
         SetStartEnabled(false);
-        if (PrevMode == kCW)
+        if (modes.PrevMode == kCW)
             cw::CWXcvr::Disable();
         else
             phone::PhoneXcvr::Disable();
@@ -360,7 +303,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         layOutForNewFamily();
         psk::PSKXcvr::Enable();
         psk::PSKXcvr::ClearReceiveDisplay();
-    } else if (isPSK(PrevMode) && radios().GetXcvrChangeInProgress()) {
+    } else if (isPSK(modes.PrevMode) && radios().GetXcvrChangeInProgress()) {
         // Among the PSK modes the engine and the sound card keep running;
         // only a new radio restarts them.
         psk::PSKXcvr::Disable();
@@ -374,9 +317,9 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
     psk::PSKSpec::SetPsk(variant);
     psk::PSKXcvr::SetReceiveModulation();
     psk::PSKXcvr::UpdateTransmitPanelCaption();
-    if (PrevMode != mode && config::monitorEnabled())
+    if (modes.PrevMode != mode && config::monitorEnabled())
         psk::PSKXcvr::UpdateMonitorModulation();
-    PrevMode = mode;
+    modes.PrevMode = mode;
     psk::PSKXcvr::SelectActiveChannel(display::PSKDisplay::GetCurrentPane(), false);
     TuningFrame->setEnabled(true);
     return true;
@@ -392,16 +335,16 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
                 VerticalHeight->text())));
         UpdateTuningDisplayHeightArrows();
     }
-    ModeLabel->setText(QStringLiteral("RTTY"));
+    modes.ModeLabel->setText(QStringLiteral("RTTY"));
     setSplitterMousePointer(kNorthSouthPointer);
     ++progress.step;
 
     const auto enableRTTY = [&] {
         config::setMmttyEnabledAvailable(true);
         rtty::RTTYXcvr::Enable();
-        PrevMode = kRTTY;
+        modes.PrevMode = kRTTY;
     };
-    if (isPSK(PrevMode)) {
+    if (isPSK(modes.PrevMode)) {
         SetStartEnabled(false);
         rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
         psk::PSKXcvr::Disable();
@@ -410,9 +353,9 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         RTTYPSK();
         enableRTTY();
         psk::PSKXcvr::ClearReceiveDisplay();
-    } else if (PrevMode == kCW || PrevMode == kPhone) {
+    } else if (modes.PrevMode == kCW || modes.PrevMode == kPhone) {
         SetStartEnabled(false);
-        if (PrevMode == kCW) {
+        if (modes.PrevMode == kCW) {
             rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
             cw::CWXcvr::Disable();
         } else {
@@ -422,14 +365,14 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         radios().NewTransceiver();
         layOutForNewFamily();
         enableRTTY();
-    } else if (PrevMode == kRTTY && startCancelled) {
+    } else if (modes.PrevMode == kRTTY && startCancelled) {
         // Back to RTTY while another mode waited for the engine: RTTY
         // resumes, in the display layout it left if PSK's is in place.
         if (m_deferredIntoPSK)
             RTTYPSK();
         radios().NewTransceiver();
         enableRTTY();
-    } else if (PrevMode == kRTTY && radios().GetXcvrChangeInProgress()) {
+    } else if (modes.PrevMode == kRTTY && radios().GetXcvrChangeInProgress()) {
         SetStartEnabled(false);
         rtty::RTTYXcvr::Disable();
         yield();
@@ -443,7 +386,7 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         }
         radios().NewTransceiver();
         rtty::RTTYXcvr::Enable();
-        PrevMode = kRTTY;
+        modes.PrevMode = kRTTY;
     }
     ++progress.step;
     return true;
@@ -465,19 +408,19 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
 {
     progress.step = 60;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: CW"));
-    ModeLabel->setText(QStringLiteral("CW"));
+    modes.ModeLabel->setText(QStringLiteral("CW"));
     setSplitterMousePointer(kDefaultPointer);
     popEqualize->setEnabled(false);
     bool keep = false;
     ++progress.step;
 
-    if (PrevMode == kRTTY) {
+    if (modes.PrevMode == kRTTY) {
         leaveRTTYWhenSuspended(rtty::MMTTYModule::StartCWOnMMTTYSuspension);
         return false;
     }
-    if (isPSK(PrevMode) || PrevMode == kPhone) {
+    if (isPSK(modes.PrevMode) || modes.PrevMode == kPhone) {
         SetStartEnabled(false);
-        if (PrevMode == kPhone) {
+        if (modes.PrevMode == kPhone) {
             phone::PhoneXcvr::Disable();
         } else {
             rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
@@ -485,7 +428,7 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
         }
         radios().NewTransceiver();
         layOutForNewFamily();
-    } else if (PrevMode == kCW && radios().GetXcvrChangeInProgress()) {
+    } else if (modes.PrevMode == kCW && radios().GetXcvrChangeInProgress()) {
         // Two radios keying one WinKey keyer on one port keep the keyer's
         // connection up across the change.
         multiradio::MultiRadio &r = radios();
@@ -512,7 +455,7 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
     ++progress.step;
     if (!keep)
         cw::CWXcvr::Enable();
-    PrevMode = kCW;
+    modes.PrevMode = kCW;
     return true;
 }
 
@@ -520,18 +463,18 @@ bool MorvaneMain::switchIntoPhone(SwitchProgress &progress)
 {
     progress.step = 70;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: Phone"));
-    ModeLabel->setText(config::phoneXcvrMode());
+    modes.ModeLabel->setText(config::phoneXcvrMode());
     setSplitterMousePointer(kDefaultPointer);
     popEqualize->setEnabled(false);
     ++progress.step;
 
-    if (PrevMode == kRTTY) {
+    if (modes.PrevMode == kRTTY) {
         leaveRTTYWhenSuspended(rtty::MMTTYModule::StartPhoneOnMMTTYSuspension);
         return false;
     }
-    if (isPSK(PrevMode) || PrevMode == kCW) {
+    if (isPSK(modes.PrevMode) || modes.PrevMode == kCW) {
         SetStartEnabled(false);
-        if (PrevMode == kCW) {
+        if (modes.PrevMode == kCW) {
             cw::CWXcvr::Disable();
         } else {
             rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
@@ -539,57 +482,14 @@ bool MorvaneMain::switchIntoPhone(SwitchProgress &progress)
         }
         radios().NewTransceiver();
         layOutForNewFamily();
-    } else if (PrevMode == kPhone && radios().GetXcvrChangeInProgress()) {
+    } else if (modes.PrevMode == kPhone && radios().GetXcvrChangeInProgress()) {
         phone::PhoneXcvr::Disable();
         radios().NewTransceiver();
     }
     ++progress.step;
     phone::PhoneXcvr::Enable();
-    PrevMode = kPhone;
+    modes.PrevMode = kPhone;
     return true;
-}
-
-void MorvaneMain::ModeCaption_Click(qint16 Index)
-{
-    ModeCaptionIndex = Index;
-    // A second click within the interval starts the wait again.
-    ModeCaptionTimer.setInterval(kCaptionClickDelayMs);
-    ModeCaptionTimer.start();
-}
-
-void MorvaneMain::ModeCaptionTimer_Timer()
-{
-    ModeCaptionTimer.stop();
-    if (ModeCaptionIndex < 0 || ModeCaptionIndex >= qint16(ModeButton.size())) {
-        common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
-                                           QStringLiteral("MorvaneMain.ModeCaptionTimer_Timer"));
-        return;
-    }
-    ModeButton[std::size_t(ModeCaptionIndex)]->setChecked(true);
-}
-
-void MorvaneMain::ModeCaption_DblClick(qint16 Index)
-{
-    ModeCaptionTimer.stop();
-    // The configuration tabs: 4 Phone, 5 PSK, 7 RTTY, 9 CW.
-    switch (Index) {
-    case kPSK31:
-    case kPSK63:
-    case kPSK125:
-        ShowConfig(5);
-        break;
-    case kRTTY:
-        ShowConfig(7);
-        break;
-    case kCW:
-        ShowConfig(9);
-        break;
-    case kPhone:
-        ShowConfig(4);
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace mainwindow

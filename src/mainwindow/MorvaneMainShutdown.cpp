@@ -133,7 +133,7 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
     TransmitIdleTimer.stop();
     MMTTYAutoStopTimer.stop();
     // The split goes off while transceiver commands are still sent.
-    if ((ModeButton[0]->isChecked() || ModeButton[2]->isChecked() || ModeButton[5]->isChecked()) &&
+    if ((modes.ModeButton[0]->isChecked() || modes.ModeButton[2]->isChecked() || modes.ModeButton[5]->isChecked()) &&
         PSKSplitCheck->isChecked())
         client::DisableXcvrSplit();
     ShutdownAudioRecording();

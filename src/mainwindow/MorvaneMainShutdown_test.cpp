@@ -79,7 +79,7 @@ TEST_F(ShutdownTest, ClosingInPskWithSplitTurnsTheSplitOffFirst)
     transceiver.setItem("DDEServer", "RadioMode", "USB");
     setGeneral("PSKSplit", "1");
     MorvaneMain &main = startShown("0");
-    ASSERT_TRUE(main.ModeButton[0]->isChecked());
+    ASSERT_TRUE(main.modes.ModeButton[0]->isChecked());
     platform::CallJournal::Clear();
     main.close();
     EXPECT_TRUE(platform::CallJournal::ContainsInOrder(

@@ -240,12 +240,12 @@ void MorvaneMain::Form_Load()
         phone::PhoneXcvr::Initialize();
 
         m_delayedTransmission = false;
-        display::PSKDisplay::SetMode(CurrentMode);
+        display::PSKDisplay::SetMode(modes.CurrentMode);
         PSKSplitCheck->setChecked(GetIntegerSetting(common::GeneralSettings::PSKSplit) == 1);
         UpdateWindowSizeForMode();
         QSOStatus->setText(QString());
 
-        PrevMode = -1;
+        modes.PrevMode = -1;
         m_publishedRxFreq.clear();
         m_publishedTxFreq.clear();
         startModule();
@@ -298,7 +298,7 @@ void MorvaneMain::setUpTimers()
         {&AnnounceDequeueTimer, -1}, {&TransmitIdleTimer, 1000},
         {&MMTTYAutoStopTimer, 2000}, {&AutoArchiveTimestampTimer, 60000},
         {&CallLostFocusTimer, 500},  {&MonitorTimer, 2000},
-        {&DisplayQueueTimer, 1},     {&ModeCaptionTimer, -1},
+        {&DisplayQueueTimer, 1},     {&modes.ModeCaptionTimer, -1},
         {&ShiftInsTimer, 250},       {&MMTTYShutdownTimer, 100},
         {&MMTTYSuspendTimer, 100},   {&RTTYModemShutdownTimer, 100},
         {&MMTTYEndTimer, 100},       {&MMTTYKickoffTimer, 1000},
@@ -325,13 +325,13 @@ void MorvaneMain::setUpTimers()
 void MorvaneMain::startModule()
 {
     for (const StartRow &row : kStartRows) {
-        if (!ModeButton[std::size_t(row.button)]->isChecked())
+        if (!modes.ModeButton[std::size_t(row.button)]->isChecked())
             continue;
         for (void (*disable)() : row.disable)
             disable();
         if (row.pskVariant >= 0)
             psk::PSKSpec::SetPsk(row.pskVariant);
-        PrevMode = row.moduleMode;
+        modes.PrevMode = row.moduleMode;
         multiradio::MultiRadio::instance().Initialize();
         suitelinks::PSKDDEClient::SetInhibitXcvrCommands(false);
         row.enable();

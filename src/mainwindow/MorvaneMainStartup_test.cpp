@@ -98,8 +98,8 @@ TEST_F(StartupTest, PhoneStartsEveryModuleInOrderAndCommandsFlowOnlyFromTheEnabl
     })) << Entries().join('\n').toStdString();
     EXPECT_FALSE(Entries().contains("PhoneXcvr.Disable"));
     EXPECT_EQ(transceiver.executes(), QStringList({"DDEServer 000setvfoa"}));
-    EXPECT_TRUE(main.ModeButton[4]->isChecked());
-    EXPECT_EQ(main.PrevMode, 4);
+    EXPECT_TRUE(main.modes.ModeButton[4]->isChecked());
+    EXPECT_EQ(main.modes.PrevMode, 4);
     EXPECT_EQ(main.GetCurrentMode(), 4);
     EXPECT_TRUE(main.GetMorvaneInitialized());
     EXPECT_EQ(main.QSOStatus->text(), "");
@@ -127,8 +127,8 @@ TEST_F(StartupTest, EachSavedModeDisablesTheOthersThenEnablesItsModule)
         const qsizetype to = entries.indexOf("GPSModule.Initialize");
         ASSERT_TRUE(from >= 0 && to > from);
         EXPECT_EQ(entries.mid(from + 1, to - from - 1), expected);
-        EXPECT_EQ(main.PrevMode, row.prevMode);
-        EXPECT_TRUE(main.ModeButton[QString(row.mode).toUInt()]->isChecked());
+        EXPECT_EQ(main.modes.PrevMode, row.prevMode);
+        EXPECT_TRUE(main.modes.ModeButton[QString(row.mode).toUInt()]->isChecked());
         TearDown();
     }
 }
@@ -137,8 +137,8 @@ TEST_F(StartupTest, SavedModeOutOfRangeStartsPhone)
 {
     setGeneral("Mode", "9");
     MorvaneMain &main = start();
-    EXPECT_TRUE(main.ModeButton[4]->isChecked());
-    EXPECT_EQ(main.PrevMode, 4);
+    EXPECT_TRUE(main.modes.ModeButton[4]->isChecked());
+    EXPECT_EQ(main.modes.PrevMode, 4);
     EXPECT_TRUE(Entries().contains("PhoneXcvr.Enable"));
 }
 

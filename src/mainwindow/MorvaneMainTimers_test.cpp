@@ -33,7 +33,7 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
         {&main.CallLostFocusTimer, 500},
         {&main.MonitorTimer, 2000},
         {&main.DisplayQueueTimer, 1},
-        {&main.ModeCaptionTimer, 250},
+        {&main.modes.ModeCaptionTimer, 250},
         {&main.ShiftInsTimer, 250},
         {&main.MMTTYShutdownTimer, 100},
         {&main.MMTTYSuspendTimer, 100},

@@ -67,7 +67,7 @@ qint16 selectedMode()
 {
     const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     for (qint16 mode : {0, 2, 5, 1, 3, 4})
-        if (main.ModeButton[std::size_t(mode)]->isChecked())
+        if (main.modes.ModeButton[std::size_t(mode)]->isChecked())
             return mode;
     return -1;
 }
@@ -196,7 +196,7 @@ void CheckForMMTTYTermination()
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     main.MMTTYShutdownTimer.stop();
     if (!main.RTTYModemShutdownTimer.isActive())
-        main.ModeButton[1]->setEnabled(true);
+        main.modes.ModeButton[1]->setEnabled(true);
     config::setMmttyEnabledAvailable(true);
     if (engine().startPSKOnShutdown) {
         engine().startPSKOnShutdown = false;

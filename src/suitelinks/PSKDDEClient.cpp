@@ -69,7 +69,7 @@ void applyEffects(qint16 server, bool connected)
         main.RTTYOptimalOffsetCmd->setEnabled(connected);
         if (monitor::HeardForm *heard = monitor::HeardForm::loaded(); heard && heard->isVisible())
             heard->OptimalOffsetCmd->setEnabled(connected);
-        if (main.ModeButton[1]->isChecked())
+        if (main.modes.ModeButton[1]->isChecked())
             rtty::RTTYXcvr::UpdateNetInvertAvailability();
         break;
     case 1:
