@@ -59,7 +59,7 @@ MorvaneMain::MorvaneMain()
     resize(900, 700);
     createControls();
     createSuiteLinkControls();
-    createFrequencyBoxes();
+    frequency.createControls();
     createQSOFields();
     createTimers();
     connectSignals();
@@ -143,6 +143,7 @@ void MorvaneMain::createTimers()
 void MorvaneMain::connectSignals()
 {
     modes.connectSignals();
+    frequency.connectSignals();
     connect(PSKSplitCheck, &QCheckBox::toggled, this, &MorvaneMain::PSKSplitCheck_Click);
 
     connect(&ClockTimer, &QTimer::timeout, this, &MorvaneMain::ClockTimer_Timer);

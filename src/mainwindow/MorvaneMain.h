@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/ModeSelector.h"
 #include "platform/SystemClose.h"
 
@@ -91,6 +92,8 @@ public:
     void ModeButton_Click(qint16 Index);
     bool ModeIsPSK() const;
     bool ModeIsRTTY() const;
+    // Empty when no mode button is set.
+    std::optional<bool> AnybodyTransmitting();
     void UpdateWindowSizeForMode();
     void RestoreFocus();
     // Both splitter bars' mouse pointer: 7 north-south sizing, 0 the default.
@@ -183,22 +186,13 @@ public:
     void WPMUpCmd_MouseDown(qint16 shift);
     void WPMDownCmd_MouseDown(qint16 shift);
 
-    // Suite-link handlers of the transceiver frequency boxes.
+    // Suite-link handlers: the frequency boxes' changes, which the
+    // configuration window repeats, and the lookup fields.
     void QSOFrequency_Change();
     void XCVR_RXFreq_Change();
     void LookupField_Change(int index);
-    void QSOFrequency_LinkClose();
-    void QSOFrequency_LinkOpen();
 
-    // --- Frequency boxes and QSO field shortcuts ---------------------------------
-    void FreqCombo_Change();
-    void FreqCombo_Click();
-    void FreqCombo_KeyDown(qint16 &KeyCode, qint16 Shift);
-    void FreqCombo_KeyPress(qint16 &KeyAscii);
-    void XCVR_RXFreq_KeyUp(qint16 KeyCode, qint16 Shift);
-    void QSOFrequency_KeyPress(qint16 &KeyAscii);
-    // Empty when no mode button is set.
-    std::optional<bool> AnybodyTransmitting();
+    // --- QSO field shortcuts --------------------------------------------------------
     // Ctrl-letter characters (1 to 26) and Alt-letter key codes (65 to 90,
     // 191 for "/"); true when the shortcut acted and the key is consumed.
     bool Navigate(qint16 KeyAscii);
@@ -213,6 +207,7 @@ public:
 
     // --- Areas: each owns its controls, timers, state and wiring -----------------
     ModeSelector modes{*this};
+    FrequencyBoxes frequency{*this};
 
     // --- Controls -------------------------------------------------------------------
     QPushButton *StartXmitCmd = nullptr;
@@ -234,8 +229,6 @@ public:
     QLabel *VerticalHeight = nullptr;
     QWidget *HorizontalPanSlider = nullptr;
     QWidget *HorizontalPanBackground = nullptr;
-    QLineEdit *QSOFrequency = nullptr;
-    QLineEdit *XCVR_RXFreq = nullptr;
     QLineEdit *RotorHeading = nullptr;
     std::array<QLineEdit *, 18> LookupField{};
     QPushButton *LogCmd = nullptr;
@@ -243,14 +236,10 @@ public:
     QPushButton *SpotCmd = nullptr;
     QPushButton *OptimalOffsetCmd = nullptr;
     QPushButton *RTTYOptimalOffsetCmd = nullptr;
-    // The partners' items behind four of those boxes.
-    platform::DdeLink *QSOFrequencyLink = nullptr;
-    platform::DdeLink *XCVR_RXFreqLink = nullptr;
+    // The partners' items behind two of those boxes.
     platform::DdeLink *LookupField13Link = nullptr; // the antenna path
     platform::DdeLink *RotorHeadingLink = nullptr;
 
-    // The frequency entry, with the twelve presets in its list.
-    QComboBox *FreqCombo = nullptr;
     // The QSO info panel's fields that the shortcuts reach.
     QLineEdit *OperatorName = nullptr;
     QLineEdit *QTH = nullptr;
@@ -380,7 +369,6 @@ private:
     MorvaneMain();
     void createControls();
     void createSuiteLinkControls();
-    void createFrequencyBoxes();
     void createQSOFields();
     void createTimers();
     void connectSignals();

@@ -5,6 +5,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "multiradio/MultiRadio.h"
@@ -126,6 +127,22 @@ bool MorvaneMain::ModeIsPSK() const
 bool MorvaneMain::ModeIsRTTY() const
 {
     return modes.ModeIsRTTY();
+}
+
+std::optional<bool> MorvaneMain::AnybodyTransmitting()
+{
+    std::optional<bool> result;
+    trapErrors(QStringLiteral("MorvaneMain.AnybodyTransmitting"), [this, &result] {
+        if (modes.ModeButton[1]->isChecked())
+            result = rtty::RTTYXcvr::Transmitting();
+        else if (ModeIsPSK())
+            result = psk::PSKXcvr::Transmitting();
+        else if (modes.ModeButton[3]->isChecked())
+            result = cw::CWXcvr::CWTransmitting();
+        else if (modes.ModeButton[4]->isChecked())
+            result = phone::PhoneXcvr::PhoneTransmitting();
+    });
+    return result;
 }
 
 void MorvaneMain::setSplitterMousePointer(qint16 pointer)

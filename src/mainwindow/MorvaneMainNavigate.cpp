@@ -157,7 +157,7 @@ Outcome ctrlShortcut(MorvaneMain &m, qint16 KeyAscii)
         m.ClearQSOInfoCmd_Click();
         return acted();
     case 24: // the frequency is typed from its start
-        giveFocus(m.FreqCombo, Caret::Start);
+        giveFocus(m.frequency.FreqCombo, Caret::Start);
         return acted();
     case 26:
         giveFocus(m.RXSerialNumber, Caret::End);
@@ -200,7 +200,7 @@ Outcome altShortcut(MorvaneMain &m, qint16 KeyCode)
         return altFocus(notes ? static_cast<QWidget *>(m.Notes) : m.QSLMsg, Caret::End);
     }
     case 'F':
-        return altFocus(m.FreqCombo, Caret::Keep);
+        return altFocus(m.frequency.FreqCombo, Caret::Keep);
     case 'G':
         return altFocus(m.GridSquare, Caret::End);
     case 'I':
@@ -218,7 +218,7 @@ Outcome altShortcut(MorvaneMain &m, qint16 KeyCode)
     case 'K':
         return altFocus(m.TransmitPower, Caret::End);
     case 'M': // the Alt key-up then brings the normal macro bank back
-        giveFocus(m.XCVR_RXFreq, Caret::Keep);
+        giveFocus(m.frequency.XCVR_RXFreq, Caret::Keep);
         return {};
     case 'N':
         return altFocus(m.OperatorName, Caret::End);

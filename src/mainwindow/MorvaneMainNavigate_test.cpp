@@ -73,11 +73,11 @@ TEST_F(NavigateTest, CtrlLettersMoveTheFocusAndStopTheKeyMarker)
         int caret;
     };
     const Case cases[] = {
-        {3, m->Callsign, 3},  {7, m->GridSquare, 3},   {14, m->OperatorName, 3},
-        {17, m->QTH, 3},      {18, m->RSTreceived, 3}, {19, m->RSTsent, 3},
-        {20, m->Keyboard, 3}, {24, m->FreqCombo, 0},   {26, m->RXSerialNumber, 3},
+        {3, m->Callsign, 3},  {7, m->GridSquare, 3},           {14, m->OperatorName, 3},
+        {17, m->QTH, 3},      {18, m->RSTreceived, 3},         {19, m->RSTsent, 3},
+        {20, m->Keyboard, 3}, {24, m->frequency.FreqCombo, 0}, {26, m->RXSerialNumber, 3},
     };
-    m->FreqCombo->setEditText("14070");
+    m->frequency.FreqCombo->setEditText("14070");
     for (const Case &c : cases) {
         m->Via->setFocus();
         m->KeyDownTimer.start();
@@ -227,7 +227,7 @@ TEST_F(NavigateTest, AltShortcutsFollowTheirTable)
 {
     // Alt+M moves the focus but does not count as acting.
     EXPECT_FALSE(m->AltNavigate('M'));
-    EXPECT_TRUE(focusIn(m->XCVR_RXFreq));
+    EXPECT_TRUE(focusIn(m->frequency.XCVR_RXFreq));
 
     // Alt+U toggles the QSL request, recorded for the partners.
     common::Common::SetDebug(true);
@@ -270,14 +270,22 @@ TEST_F(NavigateTest, AltShortcutsFollowTheirTable)
         QWidget *target;
     };
     const Case moves[] = {
-        {'C', m->Callsign},       {'D', m->LookupDXCCPrefix},
-        {'F', m->FreqCombo},      {'G', m->GridSquare},
-        {'I', m->LookupIOTA},     {'K', m->TransmitPower},
-        {'N', m->OperatorName},   {'Q', m->QTH},
-        {'R', m->RSTreceived},    {'S', m->RSTsent},
-        {'T', m->ContestName},    {'V', m->Via},
-        {'W', m->TXSerialNumber}, {'X', m->LookupCQ},
-        {'Y', m->LookupITU},      {'Z', m->RXSerialNumber},
+        {'C', m->Callsign},
+        {'D', m->LookupDXCCPrefix},
+        {'F', m->frequency.FreqCombo},
+        {'G', m->GridSquare},
+        {'I', m->LookupIOTA},
+        {'K', m->TransmitPower},
+        {'N', m->OperatorName},
+        {'Q', m->QTH},
+        {'R', m->RSTreceived},
+        {'S', m->RSTsent},
+        {'T', m->ContestName},
+        {'V', m->Via},
+        {'W', m->TXSerialNumber},
+        {'X', m->LookupCQ},
+        {'Y', m->LookupITU},
+        {'Z', m->RXSerialNumber},
         {191, m->Keyboard},
     };
     for (const Case &c : moves) {
