@@ -60,7 +60,7 @@ MorvaneMain::MorvaneMain()
     createControls();
     createSuiteLinkControls();
     frequency.createControls();
-    createQSOFields();
+    qsoFields.createControls();
     createTimers();
     connectSignals();
     createKeyboardControls();
@@ -144,6 +144,7 @@ void MorvaneMain::connectSignals()
 {
     modes.connectSignals();
     frequency.connectSignals();
+    qsoFields.connectSignals();
     connect(PSKSplitCheck, &QCheckBox::toggled, this, &MorvaneMain::PSKSplitCheck_Click);
 
     connect(&ClockTimer, &QTimer::timeout, this, &MorvaneMain::ClockTimer_Timer);
@@ -178,6 +179,16 @@ void MorvaneMain::connectSignals()
             [] { rtty::MMTTYModule::CheckForMMTTYSuspension(); });
     connect(&RTTYModemShutdownTimer, &QTimer::timeout, this,
             [] { rtty::RTTYModemModule::HandleRTTYModemShutdownTimer(); });
+}
+
+bool MorvaneMain::Navigate(qint16 KeyAscii)
+{
+    return qsoFields.Navigate(KeyAscii);
+}
+
+bool MorvaneMain::AltNavigate(qint16 KeyCode)
+{
+    return qsoFields.AltNavigate(KeyCode);
 }
 
 // The pan ratio is that of the two controls' placeholder widths.

@@ -2,6 +2,7 @@
 
 #include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/ModeSelector.h"
+#include "mainwindow/QSOFields.h"
 #include "platform/SystemClose.h"
 
 #include <QMainWindow>
@@ -192,22 +193,14 @@ public:
     void XCVR_RXFreq_Change();
     void LookupField_Change(int index);
 
-    // --- QSO field shortcuts --------------------------------------------------------
-    // Ctrl-letter characters (1 to 26) and Alt-letter key codes (65 to 90,
-    // 191 for "/"); true when the shortcut acted and the key is consumed.
+    // --- QSO field shortcuts, which the keyboard handlers reach -----------------------
     bool Navigate(qint16 KeyAscii);
     bool AltNavigate(qint16 KeyCode);
-    void QSLRequested_Click();
-    // The QSO fields' own key handlers; the other fields share their behaviour.
-    void Callsign_KeyDown(qint16 &KeyCode, qint16 Shift);
-    void Callsign_KeyUp(qint16 &KeyCode, qint16 Shift);
-    void Callsign_KeyPress(qint16 &KeyAscii);
-    void Notes_KeyPress(qint16 &KeyAscii);
-    void QSLMsg_KeyPress(qint16 &KeyAscii);
 
     // --- Areas: each owns its controls, timers, state and wiring -----------------
     ModeSelector modes{*this};
     FrequencyBoxes frequency{*this};
+    QSOFields qsoFields{*this};
 
     // --- Controls -------------------------------------------------------------------
     QPushButton *StartXmitCmd = nullptr;
@@ -240,29 +233,6 @@ public:
     platform::DdeLink *LookupField13Link = nullptr; // the antenna path
     platform::DdeLink *RotorHeadingLink = nullptr;
 
-    // The QSO info panel's fields that the shortcuts reach.
-    QLineEdit *OperatorName = nullptr;
-    QLineEdit *QTH = nullptr;
-    QLineEdit *RSTreceived = nullptr;
-    QLineEdit *RSTsent = nullptr;
-    QLineEdit *GridSquare = nullptr;
-    QLineEdit *Notes = nullptr;
-    QComboBox *QSLMsg = nullptr;
-    QLineEdit *StateReplica = nullptr;
-    QComboBox *LookupState = nullptr;
-    QComboBox *LookupProvince = nullptr;
-    QLineEdit *LookupCounty = nullptr;
-    QComboBox *LookupDXCCPrefix = nullptr;
-    QLineEdit *LookupIOTA = nullptr;
-    QLineEdit *LookupCQ = nullptr;
-    QLineEdit *LookupITU = nullptr;
-    QLineEdit *TransmitPower = nullptr;
-    QComboBox *ContestName = nullptr;
-    QLineEdit *Via = nullptr;
-    QLineEdit *TXSerialNumber = nullptr;
-    QCheckBox *QSLRequested = nullptr;   // "QSL requested"
-    QLineEdit *QSLRequestedValue = nullptr; // hidden: the box's state for the partners
-    std::array<QLabel *, 40> qsolabel{}; // 11 "Comment", 12 "QSL msg"
 
     // --- Timers -----------------------------------------------------------------------
     QTimer AnnounceDequeueTimer;
@@ -369,7 +339,6 @@ private:
     MorvaneMain();
     void createControls();
     void createSuiteLinkControls();
-    void createQSOFields();
     void createTimers();
     void connectSignals();
     void initialState();

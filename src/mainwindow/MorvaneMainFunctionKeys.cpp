@@ -146,9 +146,9 @@ void MorvaneMain::F10Timer_Timer()
         if (item == QLatin1String("call"))
             FocusOrFail(Callsign);
         else if (item == QLatin1String("rst_sent"))
-            FocusOrFail(RSTsent);
+            FocusOrFail(qsoFields.RSTsent);
         else if (item == QLatin1String("rst_rcvd"))
-            FocusOrFail(RSTreceived);
+            FocusOrFail(qsoFields.RSTreceived);
         else if (item == QLatin1String("transmit_pane"))
             FocusOrFail(Keyboard);
     });

@@ -85,7 +85,7 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
     selectMode(main, PSK31);
     qint16 altK = 75;
     main.ProcessFunctionKeyDown(altK, 4);
-    EXPECT_EQ(main.focusWidget(), main.TransmitPower);
+    EXPECT_EQ(main.focusWidget(), main.qsoFields.TransmitPower);
     main.ProcessFunctionKeyUp(altK, 4);
     main.KeyDownTimer.stop();
 }
@@ -184,7 +184,7 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
     main.SendkeyPending = false;
     main.SetMacroFocusChange(true, "RST_Sent");
     main.F10Timer_Timer();
-    EXPECT_EQ(main.focusWidget(), main.RSTsent);
+    EXPECT_EQ(main.focusWidget(), main.qsoFields.RSTsent);
     timers.SendkeyTimer_Timer();
     EXPECT_FALSE(main.SendkeyPending);
     EXPECT_FALSE(timers.SendkeyTimer.isActive());
