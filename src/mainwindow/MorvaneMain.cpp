@@ -102,11 +102,10 @@ void MorvaneMain::createTimers()
         const char *name;
         int intervalMs;
     };
-    // Intervals as the window was designed; only ToolTipTimer and BlinkTimer
-    // run from the start.
+    // Intervals as the window was designed; only ToolTipTimer runs from the
+    // start here.
     const Design timers[] = {
         {&AnnounceDequeueTimer, "AnnounceDequeueTimer", 0},
-        {&TransmitIdleTimer, "TransmitIdleTimer", 1000},
         {&MMTTYAutoStopTimer, "MMTTYAutoStopTimer", 2000},
         {&AutoArchiveTimestampTimer, "AutoArchiveTimestampTimer", 60000},
         {&CallLostFocusTimer, "CallLostFocusTimer", 500},
@@ -126,10 +125,7 @@ void MorvaneMain::createTimers()
         {&SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
         {&ToolTipTimer, "ToolTipTimer", 1000},
         {&PSKOptRestoreTimer, "PSKOptRestoreTimer", 0},
-        {&ClockTimer, "ClockTimer", 1000},
-        {&BlinkTimer, "BlinkTimer", 250},
         {&ShutdownTimer, "ShutdownTimer", 1000},
-        {&GPSsattimer, "GPSsattimer", 1000},
         {&KeyDownTimer, "KeyDownTimer", 500},
     };
     for (const Design &d : timers) {
@@ -137,7 +133,6 @@ void MorvaneMain::createTimers()
         d.timer->setInterval(d.intervalMs);
     }
     ToolTipTimer.start();
-    BlinkTimer.start();
 }
 
 void MorvaneMain::connectSignals()
@@ -145,14 +140,11 @@ void MorvaneMain::connectSignals()
     modes.connectSignals();
     frequency.connectSignals();
     qsoFields.connectSignals();
+    clock.connectSignals();
     connect(PSKSplitCheck, &QCheckBox::toggled, this, &MorvaneMain::PSKSplitCheck_Click);
 
-    connect(&ClockTimer, &QTimer::timeout, this, &MorvaneMain::ClockTimer_Timer);
-    connect(&BlinkTimer, &QTimer::timeout, this, &MorvaneMain::BlinkTimer_Timer);
-    connect(&TransmitIdleTimer, &QTimer::timeout, this, &MorvaneMain::TransmitIdleTimer_Timer);
     connect(&ShutdownTimer, &QTimer::timeout, this, &MorvaneMain::ShutdownTimer_Timer);
     connect(&MMTTYEndTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYEndTimer_Timer);
-    connect(&GPSsattimer, &QTimer::timeout, this, &MorvaneMain::GPSsattimer_Timer);
 
     // Timers whose owners are other subsystems: each tick hands over to them.
     connect(&AnnounceDequeueTimer, &QTimer::timeout, this, [this] {
@@ -189,6 +181,11 @@ bool MorvaneMain::Navigate(qint16 KeyAscii)
 bool MorvaneMain::AltNavigate(qint16 KeyCode)
 {
     return qsoFields.AltNavigate(KeyCode);
+}
+
+void MorvaneMain::ExtendIdleTimer()
+{
+    clock.ExtendIdleTimer();
 }
 
 // The pan ratio is that of the two controls' placeholder widths.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/ClockTimers.h"
 #include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/ModeSelector.h"
 #include "mainwindow/QSOFields.h"
@@ -64,7 +65,6 @@ public:
     qint16 GetMainWindowState() const;
     void SetMainWindowState(qint16 state); // 0 normal, 1 minimised, 2 maximised
     void RestoreMainWindowState();
-    void GPSsattimer_Timer();
 
     // --- Shutdown ---------------------------------------------------------------
     // Cancel 1 keeps the window open. Every reason runs the same sequence.
@@ -76,11 +76,8 @@ public:
     void ShutdownTimer_Timer();
     void MMTTYEndTimer_Timer();
 
-    // --- Clock and transmit idle timeout ----------------------------------------
+    // --- Transmit idle timeout, which the transceivers extend -------------------
     void ExtendIdleTimer();
-    void TransmitIdleTimer_Timer();
-    void ClockTimer_Timer();
-    void BlinkTimer_Timer();
 
     // --- Operating modes ----------------------------------------------------------
     void SetCurrentMode(qint16 theMode);
@@ -201,6 +198,7 @@ public:
     ModeSelector modes{*this};
     FrequencyBoxes frequency{*this};
     QSOFields qsoFields{*this};
+    ClockTimers clock{*this};
 
     // --- Controls -------------------------------------------------------------------
     QPushButton *StartXmitCmd = nullptr;
@@ -236,7 +234,6 @@ public:
 
     // --- Timers -----------------------------------------------------------------------
     QTimer AnnounceDequeueTimer;
-    QTimer TransmitIdleTimer;
     QTimer MMTTYAutoStopTimer;
     QTimer AutoArchiveTimestampTimer;
     QTimer CallLostFocusTimer;
@@ -256,10 +253,7 @@ public:
     QTimer SelectMMTTYProfileTimer;
     QTimer ToolTipTimer;
     QTimer PSKOptRestoreTimer;
-    QTimer ClockTimer;
-    QTimer BlinkTimer;
     QTimer ShutdownTimer;
-    QTimer GPSsattimer;
     QTimer KeyDownTimer;
 
     // --- State --------------------------------------------------------------------------

@@ -185,7 +185,7 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
 {
     progress.step = 1;
     modes.ModeButtonClickInProgress = true;
-    TransmitIdleTimer.stop();
+    clock.TransmitIdleTimer.stop();
     MMTTYAutoStopTimer.stop();
     TerminateRepeatMacro();
     modes.CurrentMode = Index;

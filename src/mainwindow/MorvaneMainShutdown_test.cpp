@@ -49,8 +49,8 @@ TEST_F(ShutdownTest, CloseWithoutEngineTerminatesEverythingOnceAndEnds)
     EXPECT_TRUE(platform::CallJournal::ContainsInOrder(kTerminateOrder))
         << Entries().join('\n').toStdString();
     EXPECT_FALSE(Entries().contains("PSKDDEClient.DisableXcvrSplit(sent)"));
-    EXPECT_FALSE(main.ClockTimer.isActive());
-    EXPECT_FALSE(main.BlinkTimer.isActive());
+    EXPECT_FALSE(main.clock.ClockTimer.isActive());
+    EXPECT_FALSE(main.clock.BlinkTimer.isActive());
     EXPECT_FALSE(main.TuneCheckbox->isChecked());
     EXPECT_TRUE(main.ShuttingDown);
     EXPECT_FALSE(config::windowLoaded());

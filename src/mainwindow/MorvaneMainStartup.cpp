@@ -259,11 +259,11 @@ void MorvaneMain::Form_Load()
         suitelinks::DDEServerModule::Initialize();
         PrevWindowState = stateNumber(windowState());
 
-        ClockTimer.setInterval(1000);
-        ClockTimer.start();
-        BlinkTimer.setInterval(250);
-        if (!BlinkTimer.isActive())
-            BlinkTimer.start();
+        clock.ClockTimer.setInterval(1000);
+        clock.ClockTimer.start();
+        clock.BlinkTimer.setInterval(250);
+        if (!clock.BlinkTimer.isActive())
+            clock.BlinkTimer.start();
         display::PSKDisplay::UpdateCaption(common::UTC::CurrentTime());
         MorvaneInitialized = true;
 
@@ -295,7 +295,7 @@ void MorvaneMain::setUpTimers()
         }
     };
     const Row first[] = {
-        {&AnnounceDequeueTimer, -1}, {&TransmitIdleTimer, 1000},
+        {&AnnounceDequeueTimer, -1}, {&clock.TransmitIdleTimer, 1000},
         {&MMTTYAutoStopTimer, 2000}, {&AutoArchiveTimestampTimer, 60000},
         {&CallLostFocusTimer, 500},  {&MonitorTimer, 2000},
         {&DisplayQueueTimer, 1},     {&modes.ModeCaptionTimer, -1},
