@@ -11,6 +11,7 @@
 // Target: BPSK31 reaches 1 % CER at -10 dB SNR or lower.
 // Options: --mode NAME (one mode only, e.g. BPSK31), --from DB (the first SNR).
 
+#include "common/SharedTypes.h"
 #include "pskengine/PskDemodulator.h"
 #include "pskengine/PskSignal.h"
 #include "pskengine/Varicode.h"
@@ -92,7 +93,7 @@ double measuredCer(int code, double snrDb)
                     decoded += static_cast<char>(event.value);
         }
         // The decoder's delay: a second of silence to drain.
-        const std::vector<float> silence(8000, 0.0f);
+        const std::vector<float> silence(common::kEngineRateHz, 0.0f);
         events.clear();
         demodulator.process(silence, events);
         for (const auto &event : events)
@@ -108,7 +109,7 @@ struct Mode
 {
     const char *name;
     int code;
-    double baud;
+    double baud() const { return common::PskModeCode::parse(code)->baud(); }
 };
 
 std::string curve(const Mode &mode, int fromDb)
@@ -125,7 +126,7 @@ std::string curve(const Mode &mode, int fromDb)
     for (int snr = fromDb;; --snr) {
         const double cer = measuredCer(mode.code, snr);
         std::snprintf(line, sizeof line, "  %6d  %7.3f  %7.3f\n", snr, 100.0 * cer,
-                      100.0 * theoryCer(all, snr, mode.baud));
+                      100.0 * theoryCer(all, snr, mode.baud()));
         out += line;
         if (std::isnan(crossing) && cer > 0.01) {
             // Interpolated in dB between the last point at or under 1 % and this one.
@@ -140,7 +141,7 @@ std::string curve(const Mode &mode, int fromDb)
     }
     double boundCrossing = NAN;
     for (double snr = 10.0; snr > -30.0; snr -= 0.05) {
-        if (theoryCer(all, snr, mode.baud) > 0.01) {
+        if (theoryCer(all, snr, mode.baud()) > 0.01) {
             boundCrossing = snr;
             break;
         }
@@ -155,8 +156,7 @@ std::string curve(const Mode &mode, int fromDb)
 
 int main(int argc, char **argv)
 {
-    const Mode modes[] = {
-        {"BPSK31", 0, 31.25}, {"QPSK31", 1, 31.25}, {"BPSK63", 8, 62.5}, {"BPSK125", 16, 125.0}};
+    const Mode modes[] = {{"BPSK31", 0}, {"QPSK31", 1}, {"BPSK63", 8}, {"BPSK125", 16}};
     std::string only;
     int fromDb = 10;
     for (int i = 1; i < argc; i += 2) {

@@ -3,6 +3,7 @@
 // (0-2 on signals, 3-49 at the monitor's spacing) with the spectrum running.
 // Prints audio seconds over process CPU seconds. Target: at least 20.
 
+#include "common/SharedTypes.h"
 #include "platform/AudioDevices.h"
 #include "platform/SampleClock.h"
 #include "platform/WavFile.h"
@@ -46,7 +47,7 @@ int main()
         std::fprintf(stderr, "psk_cpu: no temporary folder\n");
         return 1;
     }
-    const auto total = static_cast<size_t>(kSeconds * 8000.0);
+    const auto total = static_cast<size_t>(kSeconds * common::kEngineRateHz);
     std::vector<float> mix(total, 0.0f);
     const std::string text(400, 'e');
     const struct
@@ -66,7 +67,7 @@ int main()
     }
     pskengine::addBandLimitedNoise(mix, 10.0, 1);
     const QString path = dir.filePath(QStringLiteral("mix.wav"));
-    if (!platform::writeWavMono(path, 8000, mix)) {
+    if (!platform::writeWavMono(path, common::kEngineRateHz, mix)) {
         std::fprintf(stderr, "psk_cpu: cannot write the input\n");
         return 1;
     }

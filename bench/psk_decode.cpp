@@ -5,6 +5,7 @@
 // Defaults: search range 0, AFC 50 Hz, squelch 0. Exit status 2 on a bad
 // argument or an unreadable file.
 
+#include "common/SharedTypes.h"
 #include "platform/AudioDevices.h"
 #include "platform/SampleClock.h"
 #include "platform/WavFile.h"
@@ -131,7 +132,7 @@ int main(int argc, char **argv)
     qint64 drainedAt = -1;
     while (drainedAt < 0 || clock.now() < drainedAt) {
         if (drainedAt < 0 && engine.inputEnded())
-            drainedAt = clock.now() + 3 * 8000;
+            drainedAt = clock.now() + 3 * common::kEngineRateHz;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     engine.fnStopSoundCard();

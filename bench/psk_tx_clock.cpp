@@ -5,6 +5,7 @@
 // the symbol rate fitted over the run and over each half.
 // Target: within 1 ppm of nominal / (1 + adjustment), no drift growing.
 
+#include "common/SharedTypes.h"
 #include "platform/AudioDevices.h"
 #include "platform/SampleClock.h"
 #include "platform/WavFile.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr double kRateHz = 8000.0;
+constexpr double kRateHz = common::kEngineRateHz;
 constexpr double kCarrierHz = 1000.0;
 constexpr double kRunSeconds = 600.0;
 
@@ -117,8 +118,7 @@ int main()
     {
         const char *name;
         int code;
-        double baud;
-    } modes[] = {{"BPSK31", 0, 31.25}, {"BPSK63", 8, 62.5}, {"BPSK125", 16, 125.0}};
+    } modes[] = {{"BPSK31", 0}, {"BPSK63", 8}, {"BPSK125", 16}};
     for (const auto &mode : modes) {
         for (const int adjustment : {0, 100, -100}) {
             const QString path = dir.filePath(QStringLiteral("idle.wav"));
@@ -150,7 +150,7 @@ int main()
             const Fit whole = fitPeriod(times, 0, times.size());
             const Fit first = fitPeriod(times, 0, times.size() / 2);
             const Fit second = fitPeriod(times, times.size() / 2, times.size());
-            const double expected = mode.baud / scale;
+            const double expected = common::PskModeCode::parse(mode.code)->baud() / scale;
             const double measured = kRateHz / whole.period;
             const double errorPpm = (measured / expected - 1.0) * 1e6;
             const double driftPpm = (first.period / second.period - 1.0) * 1e6;

@@ -190,8 +190,9 @@ void runOne(const Condition &c, double snrDb, int seed, int chars, const QString
             rx.Feed(pcm.data() + at, int(std::min<std::size_t>(2048, pcm.size() - at)), 1, phase);
         }
         // What the decoder made of the transmission, not of the noise after it.
-        const std::int64_t latency = std::int64_t((kPathBBatch + 532.0 * 8.0) * 48000.0
-                                                  / state.settings.SampleRate.load());
+        const std::int64_t latency =
+            std::int64_t((kPathBBatch + 532.0 * 8.0) * double(decoder::kInputRateHz) /
+                         state.settings.SampleRate.load());
         QString received;
         for (const auto &p : output.posts)
             if (p.stamp <= carrierDrops + latency)

@@ -3,7 +3,8 @@
 # two cores, cold (ccache off) and warm (after the work tree's own build, which
 # fills the cache), then prints each wall time and where the build's time went.
 #   tools/ci-time.sh [cold|warm|both]   (default both)
-# CORES picks the cores (default the last two); KEEP=1 keeps the clones.
+# CORES picks the cores (default the last two), COMMIT another commit than
+# HEAD (to compare); KEEP=1 keeps the clones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -11,7 +12,7 @@ what=${1:-both}
 case $what in cold|warm|both) ;; *) echo "usage: $0 [cold|warm|both]" >&2; exit 2 ;; esac
 n=$(nproc)
 cores=${CORES:-$((n > 1 ? n - 2 : 0)),$((n - 1))}
-commit=$(git rev-parse HEAD)
+commit=$(git rev-parse "${COMMIT:-HEAD}")
 scratch=$(mktemp -d /tmp/ci-time.XXXXXX)
 [[ -n ${KEEP:-} ]] || trap 'rm -rf "$scratch"' EXIT
 

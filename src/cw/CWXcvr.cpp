@@ -1,6 +1,7 @@
 #include "cw/CWXcvr.h"
 
 #include "platform/CallJournal.h"
+#include "platform/SingleByte.h"
 
 namespace cw::CWXcvr {
 
@@ -103,6 +104,34 @@ void UpdateCWAutoStartStop()
 void UpdateReceiveFrequency()
 {
     record("UpdateReceiveFrequency");
+}
+
+namespace {
+
+class CWTransceiver final : public common::Transceiver
+{
+public:
+    void Initialize() override { CWXcvr::Initialize(); }
+    void Enable() override { CWXcvr::Enable(); }
+    void Disable() override { CWXcvr::Disable(); }
+    void Terminate() override { CWXcvr::Terminate(); }
+    void StartTransmit() override { CWXcvr::StartTransmit(); }
+    void StopTransmit() override { CWXcvr::StopTransmit(); }
+    void AbortTransmit() override { CWXcvr::AbortTransmit(); }
+    void ClearTXBuffer() override { CWXcvr::ClearTXBuffer(); }
+    void TransmitCharacter(qint16 code) override
+    {
+        TransmitCharacters(platform::fromSingleByte(QByteArray(1, char(code & 0xFF))));
+    }
+    bool Transmitting() override { return CWTransmitting(); }
+};
+
+} // namespace
+
+common::Transceiver &transceiver()
+{
+    static CWTransceiver instance;
+    return instance;
 }
 
 } // namespace cw::CWXcvr

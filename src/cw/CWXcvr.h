@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Transceiver.h"
+
 #include <QString>
 
 namespace cw {
@@ -29,6 +31,10 @@ void SetPTTPortAvailable(bool available);
 void Dequeue();
 void UpdateCWAutoStartStop();
 void UpdateReceiveFrequency();
+
+// The operations above as the common transceiver interface; a character
+// goes out as a one-character text.
+common::Transceiver &transceiver();
 
 } // namespace CWXcvr
 } // namespace cw

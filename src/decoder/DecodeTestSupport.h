@@ -64,7 +64,7 @@ struct ChainRig
 
     // A mono (or interleaved stereo) 48 kHz WAV in the rig's folder.
     QString writeWav(const QString &name, const std::vector<std::int16_t> &samples,
-                     int channels = 1, int rateHz = 48000);
+                     int channels = 1, int rateHz = kInputRateHz);
     int addFileDevice(const QString &path);
     // Creates the chain on the device; start() also starts it.
     void create(int device);

@@ -8,7 +8,6 @@ namespace {
 
 using platform::WaveErr::NoError;
 
-constexpr int kInputRate = 48000;
 // About five seconds of 3 ms polls without a buffer.
 constexpr unsigned kTimeoutPolls = 1666;
 constexpr double kPollMs = 3.0;
@@ -90,11 +89,11 @@ int ReceiveChain::OpenWaveIn()
     m_openChannels = channels;
 
     m_callbacksEnabled = 1;
-    int result = m_waveIn.open(m_state.settings.InputDevice.load(), kInputRate, channels,
-                               [this](platform::WaveInMessage message,
-                                      platform::WaveInHeader *header) {
-                                   WaveInCallback(message, header);
-                               });
+    int result =
+        m_waveIn.open(m_state.settings.InputDevice.load(), kInputRateHz, channels,
+                      [this](platform::WaveInMessage message, platform::WaveInHeader *header) {
+                          WaveInCallback(message, header);
+                      });
     for (int i = 0; i < kInputBuffers && result == NoError; ++i) {
         result = m_waveIn.prepareHeader(m_headers[i]);
         if (result == NoError)

@@ -16,7 +16,7 @@ namespace decoder {
 
 namespace {
 
-constexpr int kPlaybackBlock = 48000;
+constexpr int kPlaybackBlock = kInputRateHz; // one second
 constexpr int kDialogChosen = 1;
 
 const QString kCouldNotOpen = QStringLiteral("Could not open file specified");
@@ -53,9 +53,9 @@ platform::FileDialogAnswer ChooseSaveTextFile(const QString &fileName, const QSt
 // Only what the demodulators can read as it stands: 16-bit PCM, 48 kHz, mono.
 bool playableFormat(const SF_INFO &info)
 {
-    return (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV
-           && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.samplerate == 48000
-           && info.channels == 1;
+    return (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV &&
+           (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 &&
+           info.samplerate == kInputRateHz && info.channels == 1;
 }
 
 } // namespace

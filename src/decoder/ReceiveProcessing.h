@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SharedTypes.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 #include "decoder/PathA.h"
@@ -16,7 +17,7 @@ namespace decoder {
 
 class SavedTextFile;
 
-constexpr int kInputRateHz = 48000;
+constexpr int kInputRateHz = common::kSoundCardRateHz;
 // Input samples are scaled so that the demodulators' levels keep their meaning.
 constexpr double kInputScale = 3726.0;
 constexpr int kPathBBatch = 2048;

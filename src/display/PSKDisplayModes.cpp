@@ -2,6 +2,8 @@
 // and the saved mode.
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
+#include "common/SharedTypes.h"
+#include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/StartupMode.h"
@@ -30,13 +32,11 @@ using common::Common::DebugLog;
 using common::Common::GetIntegerSetting;
 using common::Common::GetStringSetting;
 
-constexpr qint16 kPhone = 4;
-constexpr qint16 kXcvrControlServer = 0;
+namespace Mode = common::OperatingMode;
+
 constexpr int kOpModePublishDelayMs = 500;
 constexpr qint16 kNorthSouthPointer = 7;
 constexpr qint16 kDefaultPointer = 0;
-// The fixed order in which the selected button is looked for.
-constexpr std::array<qint16, 6> kButtonOrder = {0, 2, 5, 1, 3, 4};
 
 bool &ignoreModeChangeFlag()
 {
@@ -50,11 +50,6 @@ void record(const char *procedure, const QStringList &arguments = {})
                                   arguments);
 }
 
-bool isMode(qint16 mode)
-{
-    return mode >= 0 && mode < 6;
-}
-
 // Selecting a button raises the mode switch, which only notes the mode while
 // the flag is set; the flag is cleared again whatever the selection does.
 void selectWithoutSwitch(qint16 mode)
@@ -64,7 +59,7 @@ void selectWithoutSwitch(qint16 mode)
         ~Clear() { ignoreModeChangeFlag() = false; }
     } clear;
     ignoreModeChangeFlag() = true;
-    mainwindow::MorvaneMain::instance().ModeButton[std::size_t(mode)]->setChecked(true);
+    mainwindow::MorvaneMain::instance().modes.ModeButton[std::size_t(mode)]->setChecked(true);
 }
 
 // The transceiver mode that an RTTY path uses with its selected modulation;
@@ -121,23 +116,23 @@ void InitializeMode()
         DebugLog(QStringLiteral("   PreviousSessionMode = ") + QString::number(saved));
         // The equalize item follows the saved mode: the window is still laid
         // out for it.
-        main.popEqualize->setEnabled(saved == 0 || saved == 1 || saved == 2 || saved == 5);
-        if (!isMode(saved))
+        main.popEqualize->setEnabled(common::isPskMode(saved) || saved == Mode::RTTY);
+        if (!common::isOperatingMode(saved))
             saved = -1;
 
-        qint16 newMode = -1;
-        if (!suitelinks::PSKDDEClient::ServerConnected(kXcvrControlServer)) {
+        qint16 newMode = Mode::NoMode;
+        if (!suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl)) {
             newMode = saved;
             DebugLog(QStringLiteral("   Tunewright not running"));
         } else {
             newMode = chooseWithTransceiver(saved);
         }
         DebugLog(QStringLiteral("   NewMode = ") + QString::number(newMode));
-        if (newMode == -1)
-            newMode = kPhone;
+        if (newMode == Mode::NoMode)
+            newMode = Mode::Phone;
 
-        main.setSplitterMousePointer(newMode == 3 || newMode == 4 ? kDefaultPointer
-                                                                   : kNorthSouthPointer);
+        main.setSplitterMousePointer(
+            newMode == Mode::CW || newMode == Mode::Phone ? kDefaultPointer : kNorthSouthPointer);
         // No saved mode selects no button here; SetMode selects the start-up
         // mode's button later.
         if (saved >= 0)
@@ -154,7 +149,7 @@ void SetMode(qint16 NewMode)
     const QString procedure = QStringLiteral("PSKDisplay.SetMode, NewMode = ") +
                               QString::number(NewMode);
     mainwindow::trapErrors(procedure, [&] {
-        if (!isMode(NewMode)) {
+        if (!common::isOperatingMode(NewMode)) {
             common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange, procedure);
             return;
         }
@@ -162,30 +157,16 @@ void SetMode(qint16 NewMode)
         selectWithoutSwitch(NewMode);
 
         const QString q = config::qpskSelected() ? QStringLiteral("Q") : QString();
-        switch (NewMode) {
-        case 0:
-            psk::PSKSpec::SetPsk(0);
-            main.modes.ModeLabel->setText(q + QStringLiteral("PSK31"));
-            break;
-        case 2:
-            psk::PSKSpec::SetPsk(1);
-            main.modes.ModeLabel->setText(q + QStringLiteral("PSK63"));
-            break;
-        case 5:
-            psk::PSKSpec::SetPsk(2);
-            main.modes.ModeLabel->setText(q + QStringLiteral("PSK125"));
-            break;
-        case 1:
-            main.modes.ModeLabel->setText(QStringLiteral("RTTY"));
-            break;
-        case 3:
-            main.modes.ModeLabel->setText(QStringLiteral("CW"));
-            break;
-        default:
+        const QString name = QLatin1String(common::operatingModeName(NewMode));
+        if (const auto variant = common::pskVariantOf(NewMode)) {
+            psk::PSKSpec::SetPsk(static_cast<qint16>(*variant));
+            main.modes.ModeLabel->setText(q + name);
+        } else if (NewMode == Mode::Phone) {
             main.modes.ModeLabel->setText(config::phoneXcvrMode());
-            break;
+        } else {
+            main.modes.ModeLabel->setText(name);
         }
-        config::setMmttyEnabledAvailable(main.modes.ModeButton[1]->isChecked());
+        config::setMmttyEnabledAvailable(main.modes.ModeButton[Mode::RTTY]->isChecked());
 
         // The switch raised under the ignore flag published nothing.
         QTimer &publish = suitelinks::DDEClient::instance().OpModeTimer;
@@ -201,7 +182,7 @@ void SaveMode()
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.SaveMode"), [] {
         const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         qint16 selected = 0;
-        for (qint16 mode : kButtonOrder) {
+        for (qint16 mode : Mode::kSearchOrder) {
             if (main.modes.ModeButton[std::size_t(mode)]->isChecked()) {
                 selected = mode;
                 break;

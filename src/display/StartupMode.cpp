@@ -1,21 +1,14 @@
 #include "display/StartupMode.h"
 
+#include "common/SharedTypes.h"
+
 #include <QStringList>
 
 namespace display::StartupMode {
 
 namespace {
 
-constexpr qint16 kNone = -1;
-constexpr qint16 kPSK31 = 0;
-constexpr qint16 kRTTY = 1;
-constexpr qint16 kCW = 3;
-constexpr qint16 kPhone = 4;
-
-bool isPSK(qint16 mode)
-{
-    return mode == 0 || mode == 2 || mode == 5;
-}
+namespace Mode = common::OperatingMode;
 
 bool isSideband(const QString &xcvrMode)
 {
@@ -34,15 +27,15 @@ bool pskUsesData(qint16 pskXcvrMode)
 
 qint16 forDataMode(const Facts &f)
 {
-    if (isPSK(f.saved)) {
+    if (common::isPskMode(f.saved)) {
         if (pskUsesData(f.pskXcvrMode))
             return f.saved;
-        return IsDataMode(f.mmttyXcvrMode) ? kRTTY : f.saved;
+        return IsDataMode(f.mmttyXcvrMode) ? qint16(Mode::RTTY) : f.saved;
     }
-    if (f.saved == kRTTY) {
+    if (f.saved == Mode::RTTY) {
         if (IsDataMode(f.mmttyXcvrMode))
-            return kRTTY;
-        return pskUsesData(f.pskXcvrMode) ? kPSK31 : kRTTY;
+            return Mode::RTTY;
+        return pskUsesData(f.pskXcvrMode) ? Mode::PSK31 : Mode::RTTY;
     }
     return f.saved;
 }
@@ -51,17 +44,17 @@ qint16 forSideband(const Facts &f)
 {
     // An RTTY path configured for the radio's sideband mode means RTTY.
     const bool rttyOnSideband = isSideband(f.mmttyXcvrMode) || isSideband(f.modemXcvrMode);
-    if (isPSK(f.saved)) {
+    if (common::isPskMode(f.saved)) {
         if (f.pskXcvrMode == 0)
             return f.saved;
-        return rttyOnSideband ? kRTTY : kPhone;
+        return rttyOnSideband ? Mode::RTTY : Mode::Phone;
     }
-    if (f.saved == kRTTY) {
+    if (f.saved == Mode::RTTY) {
         if (rttyOnSideband)
-            return kRTTY;
-        return f.pskXcvrMode == 0 ? kPSK31 : kPhone;
+            return Mode::RTTY;
+        return f.pskXcvrMode == 0 ? Mode::PSK31 : Mode::Phone;
     }
-    return kPhone;
+    return Mode::Phone;
 }
 
 } // namespace
@@ -78,17 +71,18 @@ qint16 Choose(const Facts &f)
 {
     const QString &r = f.radioMode;
     if (r == QLatin1String("CW") || r == QLatin1String("CW-R"))
-        return kCW;
+        return Mode::CW;
     if (r == QLatin1String("RTTY") || r == QLatin1String("RTTY-R"))
-        return isPSK(f.saved) && pskUsesRTTY(f.pskXcvrMode) ? f.saved : kRTTY;
+        return common::isPskMode(f.saved) && pskUsesRTTY(f.pskXcvrMode) ? f.saved
+                                                                        : qint16(Mode::RTTY);
     if (r == QLatin1String("AM") || r == QLatin1String("FM"))
-        return kPhone;
+        return Mode::Phone;
     if (IsDataMode(r))
         return forDataMode(f);
     if (r == QLatin1String("SSB") || isSideband(r))
         return forSideband(f);
     // "INIT" before the first linked value, "CLOSE" after the link is lost.
-    return kNone;
+    return Mode::NoMode;
 }
 
 } // namespace display::StartupMode

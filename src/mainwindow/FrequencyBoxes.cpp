@@ -1,6 +1,7 @@
 #include "mainwindow/FrequencyBoxes.h"
 
 #include "common/Common.h"
+#include "common/SharedTypes.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
@@ -44,7 +45,7 @@ void setTextIfDifferent(QComboBox *box, const QString &text)
 
 bool connected()
 {
-    return client::ServerConnected(0);
+    return client::ServerConnected(common::Server::XcvrControl);
 }
 
 QString radioSplitText()
@@ -58,16 +59,16 @@ QString radioSplitText()
 // in use redraws them.
 void refreshFrequencyDisplays(const MorvaneMain &main, bool qsoFrequency)
 {
-    if (main.modes.ModeButton[1]->isChecked()) {
+    if (main.modes.ModeButton[common::OperatingMode::RTTY]->isChecked()) {
         if (rtty::RTTYXcvr::Transmitting().value_or(false) == qsoFrequency)
             rtty::MMTTYModule::DrawFrequencyScale();
         rtty::RTTYXcvr::UpdateReceiveFrequency();
     } else if (main.ModeIsPSK()) {
         if (psk::PSKXcvr::Transmitting() == qsoFrequency)
             psk::PSKXcvr::DrawFrequencyScale();
-    } else if (main.modes.ModeButton[3]->isChecked()) {
+    } else if (main.modes.ModeButton[common::OperatingMode::CW]->isChecked()) {
         cw::CWXcvr::UpdateReceiveFrequency();
-    } else if (main.modes.ModeButton[4]->isChecked()) {
+    } else if (main.modes.ModeButton[common::OperatingMode::Phone]->isChecked()) {
         phone::PhoneXcvr::UpdateReceiveFrequency();
     }
 }
@@ -247,13 +248,13 @@ void FrequencyBoxes::QSOFrequency_Change()
 void FrequencyBoxes::QSOFrequency_LinkClose()
 {
     if (!client::TunewrightLinkChangeInProgress() && !m_main.ShuttingDown)
-        client::SetServerConnected(0, false);
+        client::SetServerConnected(common::Server::XcvrControl, false);
 }
 
 void FrequencyBoxes::QSOFrequency_LinkOpen()
 {
     if (!client::TunewrightLinkChangeInProgress() && QSOFrequencyLink->LinkMode() == 1)
-        client::SetServerConnected(0, true);
+        client::SetServerConnected(common::Server::XcvrControl, true);
 }
 
 } // namespace mainwindow

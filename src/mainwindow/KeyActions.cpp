@@ -1,5 +1,6 @@
 #include "mainwindow/KeyActions.h"
 
+#include "common/Transceiver.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
@@ -18,21 +19,17 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <array>
 #include <stdexcept>
 
 namespace mainwindow::keys {
 
 Family CurrentFamily(const MorvaneMain &main)
 {
-    const auto &b = main.modes.ModeButton;
-    if (b[0]->isChecked() || b[2]->isChecked() || b[5]->isChecked())
-        return Family::PSK;
-    if (b[1]->isChecked())
-        return Family::RTTY;
-    if (b[3]->isChecked())
-        return Family::CW;
-    if (b[4]->isChecked())
-        return Family::Phone;
+    for (const qint16 mode : common::OperatingMode::kSearchOrder) {
+        if (main.modes.ModeButton[std::size_t(mode)]->isChecked())
+            return common::familyOf(mode);
+    }
     return Family::None;
 }
 
@@ -46,63 +43,80 @@ QString RTTYEndText()
     return config::mmttyAutoFormatText(config::AutoFormat::Final);
 }
 
-void StartTransmit(Family family)
+namespace {
+
+std::array<common::Transceiver *, 5> &replacements()
 {
+    static std::array<common::Transceiver *, 5> table{};
+    return table;
+}
+
+common::Transceiver &rttyTransceiver()
+{
+    static rtty::RTTYXcvr::RTTYTransceiver &transceiver =
+        []() -> rtty::RTTYXcvr::RTTYTransceiver & {
+        rtty::RTTYXcvr::RTTYTransceiver &own = rtty::RTTYXcvr::transceiver();
+        own.setAutoFormat(RTTYBeginText, RTTYEndText);
+        return own;
+    }();
+    return transceiver;
+}
+
+} // namespace
+
+common::Transceiver *TransceiverFor(Family family)
+{
+    if (common::Transceiver *replacement = replacements()[std::size_t(family)])
+        return replacement;
     switch (family) {
     case Family::PSK:
-        psk::PSKXcvr::StartTransmit();
-        break;
+        return &psk::PSKXcvr::transceiver();
     case Family::RTTY:
-        rtty::RTTYXcvr::StartTransmit(RTTYBeginText());
-        break;
+        return &rttyTransceiver();
     case Family::CW:
-        cw::CWXcvr::StartTransmit();
-        break;
+        return &cw::CWXcvr::transceiver();
     case Family::Phone:
-        phone::PhoneXcvr::StartTransmit();
-        break;
+        return &phone::PhoneXcvr::transceiver();
     case Family::None:
         break;
     }
+    return nullptr;
+}
+
+void SetTransceiverFor(Family family, common::Transceiver *transceiver)
+{
+    if (family != Family::None)
+        replacements()[std::size_t(family)] = transceiver;
+}
+
+void StartTransmit(Family family)
+{
+    if (common::Transceiver *transceiver = TransceiverFor(family))
+        transceiver->StartTransmit();
 }
 
 void StopTransmit(Family family)
 {
-    switch (family) {
-    case Family::PSK:
-        psk::PSKXcvr::StopTransmit();
-        break;
-    case Family::RTTY:
-        rtty::RTTYXcvr::StopTransmit(RTTYEndText());
-        break;
-    case Family::Phone:
-        phone::PhoneXcvr::StopTransmit();
-        break;
-    case Family::CW:
-    case Family::None:
-        break;
-    }
+    if (family == Family::CW)
+        return;
+    if (common::Transceiver *transceiver = TransceiverFor(family))
+        transceiver->StopTransmit();
+}
+
+void ClearTXBuffer(Family family)
+{
+    if (common::Transceiver *transceiver = TransceiverFor(family))
+        transceiver->ClearTXBuffer();
 }
 
 void AbortTransmit(MorvaneMain &main, Family family)
 {
-    switch (family) {
-    case Family::PSK:
-        psk::PSKXcvr::AbortTransmit();
-        break;
-    case Family::RTTY:
-        rtty::RTTYXcvr::AbortTransmit();
-        break;
-    case Family::CW:
-        cw::CWXcvr::AbortTransmit();
-        break;
-    case Family::Phone:
-        phone::PhoneXcvr::AbortTransmit();
+    common::Transceiver *transceiver = TransceiverFor(family);
+    if (!transceiver)
         return;
-    case Family::None:
-        return;
-    }
-    main.Keyboard->clear();
+    transceiver->AbortTransmit();
+    if (family != Family::Phone)
+        main.Keyboard->clear();
 }
 
 void ShowAltBank(MorvaneMain &main)
@@ -176,7 +190,7 @@ void EditSlot(qint16 slot, qint16 bankOffset)
     window.setWindowState(window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     window.show();
     window.activateWindow();
-    window.BankSel[bankOffset == 8 ? 2 : 1]->setChecked(true);
+    window.BankSel[bankOffset == common::MacroSlot::kAltOffset ? 2 : 1]->setChecked(true);
     FocusOrFail(window.MacroContents.at(std::size_t(slot)));
 }
 

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "common/SharedTypes.h"
+
 #include <QString>
 #include <QtGlobal>
 
 class QWidget;
+
+namespace common {
+class Transceiver;
+}
 
 namespace mainwindow {
 
@@ -43,10 +49,17 @@ constexpr qint16 kShiftBit = 1;
 constexpr qint16 kCtrlBit = 2;
 constexpr qint16 kAltBit = 4;
 
-enum class Family { None, PSK, RTTY, CW, Phone };
+using Family = common::ModeFamily;
 
 // Read from the mode buttons at every call: PSK before RTTY, CW and Phone.
 Family CurrentFamily(const MorvaneMain &main);
+
+// The one place that picks a family's transceiver: null for no family. The
+// RTTY one sends the auto-format texts below around a keyboard transmission.
+common::Transceiver *TransceiverFor(Family family);
+// Puts another transceiver in a family's place; null puts the module's own
+// back (tests).
+void SetTransceiverFor(Family family, common::Transceiver *transceiver);
 
 inline bool IsMacroKey(qint16 keyCode)
 {
@@ -60,6 +73,8 @@ QString RTTYEndText();
 void StartTransmit(Family family);
 // The CW stop is the callers' own: it depends on the CW "Stop" button.
 void StopTransmit(Family family);
+// Empties the transmitter's queue; Phone has none.
+void ClearTXBuffer(Family family);
 // Aborts and empties the pane, except in Phone, where the pane keeps its text.
 void AbortTransmit(MorvaneMain &main, Family family);
 

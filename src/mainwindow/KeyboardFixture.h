@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindowFixture.h"
+#include "common/SharedTypes.h"
 #include "cw/CWXcvr.h"
 #include "platform/KeyAdapter.h"
 #include "psk/PSKXcvr.h"
@@ -17,7 +18,9 @@
 class KeyboardTest : public MainWindowTest
 {
 protected:
-    enum Mode { None = -1, PSK31 = 0, RTTY = 1, PSK63 = 2, CW = 3, Phone = 4, PSK125 = 5 };
+    using Mode = common::OperatingMode::Index;
+    using enum common::OperatingMode::Index;
+    static constexpr Mode None = NoMode;
 
     void SetUp() override
     {

@@ -1,6 +1,7 @@
 #include "mainwindow/ModeSelector.h"
 
 #include "common/Common.h"
+#include "common/SharedTypes.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 
@@ -13,12 +14,8 @@ namespace mainwindow {
 
 namespace {
 
-constexpr qint16 kPSK31 = 0;
-constexpr qint16 kRTTY = 1;
-constexpr qint16 kPSK63 = 2;
-constexpr qint16 kCW = 3;
-constexpr qint16 kPhone = 4;
-constexpr qint16 kPSK125 = 5;
+namespace Mode = common::OperatingMode;
+
 constexpr int kCaptionClickDelayMs = 250;
 
 // A caption label's left clicks and double-clicks. A double-click's second
@@ -61,10 +58,9 @@ ModeSelector::ModeSelector(MorvaneMain &main)
 void ModeSelector::createControls()
 {
     ModeFrame = new QGroupBox(QStringLiteral("Operating Mode"), &m_main);
-    static const char *const modes[] = {"PSK31", "RTTY", "PSK63", "CW", "Phone", "PSK125"};
     for (std::size_t i = 0; i < ModeButton.size(); ++i) {
         ModeButton[i] = new QRadioButton(ModeFrame);
-        ModeCaption[i] = new QLabel(QString::fromLatin1(modes[i]), ModeFrame);
+        ModeCaption[i] = new QLabel(QLatin1String(common::operatingModeName(qint16(i))), ModeFrame);
     }
     ModeLabel = new QLabel(&m_main);
 }
@@ -98,13 +94,13 @@ void ModeSelector::connectSignals()
 
 bool ModeSelector::ModeIsPSK() const
 {
-    return ModeButton[kPSK31]->isChecked() || ModeButton[kPSK63]->isChecked() ||
-           ModeButton[kPSK125]->isChecked();
+    return ModeButton[Mode::PSK31]->isChecked() || ModeButton[Mode::PSK63]->isChecked() ||
+           ModeButton[Mode::PSK125]->isChecked();
 }
 
 bool ModeSelector::ModeIsRTTY() const
 {
-    return ModeButton[kRTTY]->isChecked();
+    return ModeButton[Mode::RTTY]->isChecked();
 }
 
 void ModeSelector::ModeCaption_Click(qint16 Index)
@@ -131,18 +127,18 @@ void ModeSelector::ModeCaption_DblClick(qint16 Index)
     ModeCaptionTimer.stop();
     // The configuration tabs: 4 Phone, 5 PSK, 7 RTTY, 9 CW.
     switch (Index) {
-    case kPSK31:
-    case kPSK63:
-    case kPSK125:
+    case Mode::PSK31:
+    case Mode::PSK63:
+    case Mode::PSK125:
         m_main.ShowConfig(5);
         break;
-    case kRTTY:
+    case Mode::RTTY:
         m_main.ShowConfig(7);
         break;
-    case kCW:
+    case Mode::CW:
         m_main.ShowConfig(9);
         break;
-    case kPhone:
+    case Mode::Phone:
         m_main.ShowConfig(4);
         break;
     default:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SharedTypes.h"
+
 #include <QString>
 #include <QTimer>
 
@@ -33,9 +35,9 @@ public:
     bool ModeIsRTTY() const;
 
     QGroupBox *ModeFrame = nullptr; // "Operating Mode"
-    // 0 PSK31, 1 RTTY, 2 PSK63, 3 CW, 4 Phone, 5 PSK125; the selected one is the mode.
-    std::array<QRadioButton *, 6> ModeButton{};
-    std::array<QLabel *, 6> ModeCaption{};
+    // Indexed by common::OperatingMode; the selected one is the mode.
+    std::array<QRadioButton *, common::OperatingMode::kCount> ModeButton{};
+    std::array<QLabel *, common::OperatingMode::kCount> ModeCaption{};
     QLabel *ModeLabel = nullptr;
     // A caption click selects its mode 250 ms later; a double-click in
     // between drops that and opens the mode's configuration tab.

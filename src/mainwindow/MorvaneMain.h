@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SharedTypes.h"
 #include "mainwindow/ClockTimers.h"
 #include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/ModeSelector.h"
@@ -135,7 +136,7 @@ public:
     QWidget *Waterfall = nullptr;              // the tuning display
     QWidget *Frequency = nullptr;              // its frequency scale
     QWidget *FreqMarkers = nullptr;            // the channel-marker strip
-    std::array<QTextEdit *, 3> Display{};      // receive panes
+    std::array<QTextEdit *, common::kReceivePaneCount> Display{}; // receive panes
     std::array<SplitterBar *, 2> Splitter{};   // bar 0 between panes 0 and 1, bar 1 below
     QLineEdit *Callsign = nullptr;
     QLineEdit *RXSerialNumber = nullptr;
@@ -274,7 +275,7 @@ public:
     QString MacroFocusItem;
     qint16 WPMShift = 0; // 2 after a Ctrl-click on a WPM button
     std::array<bool, 4> PaneCharTimerBusy{};
-    std::array<bool, 3> RTTYPaneLocks{}; // engine, external modem, decoder
+    std::array<bool, common::kReceivePaneCount> RTTYPaneLocks{}; // by common::RttyPane
     bool CWPaneLock = false;
     qint16 macroToolTipSlot = -1; // the macro button whose tooltip is pending
     float panDragOffset = -1.0f;  // -1: no drag of the tuning display

@@ -2,6 +2,8 @@
 // box, transmit-power boxes) and the F10 mechanism: after F10 is released a
 // second F10 stroke is synthesized and swallowed when it arrives.
 #include "common/Common.h"
+#include "common/SharedTypes.h"
+#include "common/Transceiver.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
@@ -26,7 +28,8 @@ void MorvaneMain::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
         common::Common::DebugLog(QStringLiteral("ProcessFunctionKeyDown, KeyCode = ") +
                                  QString::number(KeyCode));
         ClearAltUse(*this);
-        const qint16 bankOffset = display::PSKDisplay::AltChecked() ? 8 : 0;
+        const qint16 bankOffset =
+            display::PSKDisplay::AltChecked() ? common::MacroSlot::kAltOffset : 0;
 
         if (KeyCode == kAlt) {
             ShowAltBank(*this);
@@ -50,7 +53,9 @@ void MorvaneMain::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
             }
             MacroCmd_Click(qint16(KeyCode - kF5 + (shift ? 8 : 0)));
         } else if (IsMacroKey(KeyCode)) {
-            EditSlot(qint16(KeyCode - kF5 + (shift ? 16 : 0) + bankOffset), bankOffset);
+            EditSlot(
+                qint16(KeyCode - kF5 + (shift ? common::MacroSlot::kShiftOffset : 0) + bankOffset),
+                bankOffset);
         } else if (KeyCode == kEsc || KeyCode == kEnd) {
             AbortTransmit(*this, family);
             KeyCode = 0;
@@ -60,7 +65,7 @@ void MorvaneMain::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
             if (family != Family::CW)
                 StopTransmit(family);
             else if (CWStopCmd->isEnabled())
-                cw::CWXcvr::StopTransmit();
+                TransceiverFor(family)->StopTransmit();
         } else if (KeyCode == kF1) {
             if (family == Family::PSK)
                 SetTXFreqFromRXFreqCmd_Click();

@@ -1,16 +1,15 @@
 // The transmit pane: its key, character and mouse handlers, the "X" button,
 // the pane's pop-up menu entries, its two small timers and the tab trap.
 #include "common/Common.h"
+#include "common/SharedTypes.h"
+#include "common/Transceiver.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/KeyActions.h"
 #include "mainwindow/MorvaneMain.h"
-#include "phone/PhoneXcvr.h"
 #include "platform/KeyAdapter.h"
-#include "psk/PSKCore.h"
-#include "psk/PSKXcvr.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QCheckBox>
@@ -66,24 +65,6 @@ private:
 QColor typingColour()
 {
     return config::transmitPaneTextColor();
-}
-
-void clearTransmitBuffer(Family family)
-{
-    switch (family) {
-    case Family::PSK:
-        psk::PSKCore::fnClearTXBuffer();
-        break;
-    case Family::RTTY:
-        rtty::RTTYXcvr::ClearTransmitBuffer();
-        break;
-    case Family::CW:
-        cw::CWXcvr::ClearTXBuffer();
-        break;
-    case Family::Phone:
-    case Family::None:
-        break;
-    }
 }
 
 void resetCaret(QTextEdit &pane)
@@ -189,7 +170,8 @@ void MorvaneMain::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
 
         if (KeyCode != kShift && KeyCode != kCtrl && KeyCode != kAlt)
             KeyDownTimer.start();
-        const qint16 bankOffset = display::PSKDisplay::AltChecked() ? 8 : 0;
+        const qint16 bankOffset =
+            display::PSKDisplay::AltChecked() ? common::MacroSlot::kAltOffset : 0;
 
         if (RepeatMacroActive && (KeyCode == kEsc || KeyCode == kEnd || KeyCode == kInsert ||
                                   (KeyCode >= kF1 && KeyCode <= kF4)))
@@ -213,7 +195,7 @@ void MorvaneMain::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
             if (family != Family::CW)
                 StopTransmit(family);
             else if (CWStopCmd->isEnabled())
-                cw::CWXcvr::StopTransmit();
+                TransceiverFor(family)->StopTransmit();
             else
                 stopMarker = false;
         } else if (KeyCode == kF1 && family == Family::PSK) {
@@ -245,7 +227,9 @@ void MorvaneMain::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
                 ShiftF10Pressed = true;
             MacroCmd_Click(qint16(KeyCode - kF5 + (shift ? 8 : 0)));
         } else if (IsMacroKey(KeyCode)) {
-            EditSlot(qint16(KeyCode - kF5 + (shift ? 16 : 0) + bankOffset), bankOffset);
+            EditSlot(
+                qint16(KeyCode - kF5 + (shift ? common::MacroSlot::kShiftOffset : 0) + bankOffset),
+                bankOffset);
         } else if (Shift == kAltBit) {
             AltNavigated = AltNavigate(KeyCode);
             if (AltNavigated && !AltWasChecked)
@@ -273,7 +257,8 @@ void MorvaneMain::Keyboard_KeyPress(qint16 &KeyAscii)
             family == Family::CW && config::cwKeyingMode() == config::CWKeyingMode::ExternalModem;
         const bool controlCharsSent =
             config::transmitPaneControlChars() &&
-            ((family == Family::RTTY && rtty::RTTYXcvr::GetActiveChannel() == 1) ||
+            ((family == Family::RTTY &&
+              rtty::RTTYXcvr::GetActiveChannel() == common::RttyPane::ExternalModem) ||
              externalModemCW);
         if (!controlCharsSent && Navigate(KeyAscii)) {
             KeyAscii = 0;
@@ -285,7 +270,7 @@ void MorvaneMain::Keyboard_KeyPress(qint16 &KeyAscii)
 
         if (KeyAscii == 10) {
             if (family == Family::CW) {
-                cw::CWXcvr::StopTransmit();
+                TransceiverFor(family)->StopTransmit();
                 KeyAscii = 0;
             } else if (family == Family::Phone) {
                 StopTransmit(family);
@@ -303,15 +288,15 @@ void MorvaneMain::Keyboard_KeyPress(qint16 &KeyAscii)
         } else if (KeyAscii < 32 && KeyAscii != 8 && KeyAscii != 13 && !controlCharsSent &&
                    family != Family::PSK) {
             // Not sent: the RTTY and CW paths take no control characters.
-        } else if (family == Family::PSK) {
-            if (psk::PSKXcvr::Transmitting())
-                psk::PSKXcvr::TransmitCharacter(KeyAscii);
-        } else if (family == Family::RTTY) {
-            if (rtty::RTTYXcvr::Transmitting().value_or(false) ||
-                RTTYModemImmediateTransmitCheck->isChecked())
-                rtty::RTTYXcvr::TransmitCharacter(KeyAscii);
-        } else if (transmitCWCharacter(*this, KeyAscii)) {
-            KeyAscii = 0;
+        } else if (family == Family::CW) {
+            if (transmitCWCharacter(*this, KeyAscii))
+                KeyAscii = 0;
+        } else {
+            // PSK sends only while transmitting; RTTY also at once when asked.
+            common::Transceiver *transceiver = TransceiverFor(family);
+            if (transceiver->Transmitting() ||
+                (family == Family::RTTY && RTTYModemImmediateTransmitCheck->isChecked()))
+                transceiver->TransmitCharacter(KeyAscii);
         }
         KeyDownTimer.stop();
     });
@@ -369,7 +354,7 @@ void MorvaneMain::ClearXmitPaneCmd_Click()
 {
     trapErrors(QStringLiteral("MorvaneMain.ClearXmitPaneCmd_Click"), [&] {
         Keyboard->clear();
-        clearTransmitBuffer(CurrentFamily(*this));
+        ClearTXBuffer(CurrentFamily(*this));
         resetCaret(*Keyboard);
         RestoreFocus();
     });
@@ -378,7 +363,7 @@ void MorvaneMain::ClearXmitPaneCmd_Click()
 void MorvaneMain::popXclear_Click()
 {
     trapErrors(QStringLiteral("MorvaneMain.popXclear_Click"), [&] {
-        clearTransmitBuffer(CurrentFamily(*this));
+        ClearTXBuffer(CurrentFamily(*this));
         Keyboard->clear();
         resetCaret(*Keyboard);
         RestoreFocus();

@@ -1,6 +1,7 @@
 // The window's outer height per layout family, the resize handler and the
 // splitter bars between the receive panes. Lengths are twips throughout.
 #include "common/Common.h"
+#include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
@@ -28,14 +29,12 @@ namespace mainwindow {
 
 namespace {
 
+namespace Mode = common::OperatingMode;
+
 // The gap the stacked parts of the fixed layouts keep between them.
 constexpr qint64 kGapTwips = 96;
 // The receive frames' border overlap that the Phone exchanges leave out.
 constexpr qint64 kPhoneExchangeTwips = 96 / 3;
-
-constexpr qint16 kRTTY = 1;
-constexpr qint16 kCW = 3;
-constexpr qint16 kPhone = 4;
 
 struct LayoutFailure
 {
@@ -84,12 +83,7 @@ std::size_t checkedBar(qint16 index)
 
 bool isDisplayFamily(qint16 mode)
 {
-    return mode == 0 || mode == 1 || mode == 2 || mode == 5;
-}
-
-bool isPSK(qint16 mode)
-{
-    return mode == 0 || mode == 2 || mode == 5;
+    return common::isPskMode(mode) || mode == Mode::RTTY;
 }
 
 bool markersShown()
@@ -253,7 +247,7 @@ void MorvaneMain::CWFromDisplay()
             // The old layout showed what the previous mode showed.
             qint64 h = qint64(outerHeightTwips()) - twipsHeight(ReceiveFrame)
                        + twipsHeight(CWReceiveFrame);
-            h -= tuningDisplayTwips(isPSK(modes.PrevMode), modes.PrevMode == kRTTY);
+            h -= tuningDisplayTwips(common::isPskMode(modes.PrevMode), modes.PrevMode == Mode::RTTY);
             h -= twipsTop(Keyboard) - twipsTop(Display[0]);
             if (config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked)
                 h += display::PSKDisplay::GetLastDisplayHeight();
@@ -339,20 +333,20 @@ void MorvaneMain::UpdateWindowSizeForMode()
     trapLayout("UpdateWindowSizeForMode", [this] {
         const qint16 now = modes.CurrentMode;
         const qint16 saved = modes.PrevMode;
-        if (now == kCW) {
+        if (now == Mode::CW) {
             if (isDisplayFamily(saved))
                 CWFromDisplay();
-            else if (saved == kPhone)
+            else if (saved == Mode::Phone)
                 CWFromPhone();
-        } else if (now == kPhone) {
+        } else if (now == Mode::Phone) {
             if (isDisplayFamily(saved))
                 PhoneFromDisplay();
-            else if (saved == kCW)
+            else if (saved == Mode::CW)
                 PhoneFromCW();
         } else if (isDisplayFamily(now)) {
-            if (saved == kCW)
+            if (saved == Mode::CW)
                 DisplayFromCW();
-            else if (saved == kPhone)
+            else if (saved == Mode::Phone)
                 DisplayFromPhone();
         }
     });
@@ -399,8 +393,8 @@ void MorvaneMain::Form_Resize()
             return;
 
         // Paneless CW and Phone have a fixed height and cannot stay maximised.
-        const bool panelessCW = modes.ModeButton[std::size_t(kCW)]->isChecked() && !cwPaneOn();
-        const bool phone = modes.ModeButton[std::size_t(kPhone)]->isChecked();
+        const bool panelessCW = modes.ModeButton[std::size_t(Mode::CW)]->isChecked() && !cwPaneOn();
+        const bool phone = modes.ModeButton[std::size_t(Mode::Phone)]->isChecked();
         if (panelessCW || phone) {
             ResizeGuard = true;
             if (isMaximized()) {
@@ -437,7 +431,7 @@ void MorvaneMain::Splitter_MouseDown(qint16 index, qint16, qint16, qint32, qint3
 {
     trapLayout("Splitter_MouseDown", [&] {
         const std::size_t i = checkedBar(index);
-        if (modes.ModeButton[std::size_t(kCW)]->isChecked())
+        if (modes.ModeButton[std::size_t(Mode::CW)]->isChecked())
             return;
         if (ModeIsRTTY()) {
             const bool decoder = rtty::SorrelinModule::GetSorrelinEnabled();

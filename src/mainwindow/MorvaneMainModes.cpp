@@ -2,6 +2,8 @@
 // state that the rest of the program reads.
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
+#include "common/SharedTypes.h"
+#include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
@@ -38,26 +40,13 @@ namespace {
 
 using common::Common::DebugLog;
 using platform::CallJournal::Flag;
+namespace Mode = common::OperatingMode;
 
-constexpr qint16 kPSK31 = 0;
-constexpr qint16 kRTTY = 1;
-constexpr qint16 kPSK63 = 2;
-constexpr qint16 kCW = 3;
-constexpr qint16 kPhone = 4;
-constexpr qint16 kPSK125 = 5;
-constexpr qint16 kNoMode = -1;
-// The fixed order in which the selected button is looked for.
-constexpr std::array<qint16, 6> kButtonOrder = {kPSK31, kPSK63, kPSK125, kRTTY, kCW, kPhone};
 constexpr qint16 kNorthSouthPointer = 7;
 constexpr qint16 kDefaultPointer = 0;
 // The step reached when an error ends the switch; each branch starts at
 // its base.
 constexpr int kStepEpilogue = 80;
-
-bool isPSK(qint16 mode)
-{
-    return mode == kPSK31 || mode == kPSK63 || mode == kPSK125;
-}
 
 // Lets the outside engines act on what they were just told.
 void yield()
@@ -133,13 +122,13 @@ std::optional<bool> MorvaneMain::AnybodyTransmitting()
 {
     std::optional<bool> result;
     trapErrors(QStringLiteral("MorvaneMain.AnybodyTransmitting"), [this, &result] {
-        if (modes.ModeButton[1]->isChecked())
+        if (modes.ModeButton[Mode::RTTY]->isChecked())
             result = rtty::RTTYXcvr::Transmitting();
         else if (ModeIsPSK())
             result = psk::PSKXcvr::Transmitting();
-        else if (modes.ModeButton[3]->isChecked())
+        else if (modes.ModeButton[Mode::CW]->isChecked())
             result = cw::CWXcvr::CWTransmitting();
-        else if (modes.ModeButton[4]->isChecked())
+        else if (modes.ModeButton[Mode::Phone]->isChecked())
             result = phone::PhoneXcvr::PhoneTransmitting();
     });
     return result;
@@ -190,35 +179,17 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
     TerminateRepeatMacro();
     modes.CurrentMode = Index;
 
-    qint16 selected = kNoMode;
-    for (qint16 mode : kButtonOrder) {
+    qint16 selected = Mode::NoMode;
+    for (qint16 mode : Mode::kSearchOrder) {
         if (modes.ModeButton[std::size_t(mode)]->isChecked()) {
             selected = mode;
             break;
         }
     }
-    switch (selected) {
-    case kPSK31:
-        modes.CurrentOperatingMode = QStringLiteral("PSK31");
-        break;
-    case kPSK63:
-        modes.CurrentOperatingMode = QStringLiteral("PSK63");
-        break;
-    case kPSK125:
-        modes.CurrentOperatingMode = QStringLiteral("PSK125");
-        break;
-    case kRTTY:
-        modes.CurrentOperatingMode = QStringLiteral("RTTY");
-        break;
-    case kCW:
-        modes.CurrentOperatingMode = QStringLiteral("CW");
-        break;
-    case kPhone:
+    if (selected == Mode::Phone)
         modes.CurrentOperatingMode = config::phoneXcvrMode();
-        break;
-    default:
-        break;
-    }
+    else if (selected != Mode::NoMode)
+        modes.CurrentOperatingMode = QLatin1String(common::operatingModeName(selected));
     progress.step = 2;
     cw::CWXcvr::UpdateCWAutoStartStop();
     if (display::PSKDisplay::IgnoreModeChange())
@@ -227,7 +198,7 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
     progress.step = 3;
     suitelinks::DDEServer::instance().Mode->setText(modes.CurrentOperatingMode);
     suitelinks::PSKDDEClient::UpdateGloberinOpMode(modes.CurrentOperatingMode);
-    for (qint16 pane = 0; pane < 3; ++pane) {
+    for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
         display::PSKDisplay::SetPaneSuspended(pane, false);
         UnlockPane(pane);
     }
@@ -238,16 +209,16 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
 
     // A start still waiting for the RTTY engine is dropped before anything
     // else, so that it cannot enable a module behind this switch's back.
-    const bool startCancelled = modes.PrevMode == kRTTY && rtty::MMTTYModule::CancelDelayedStart();
+    const bool startCancelled = modes.PrevMode == Mode::RTTY && rtty::MMTTYModule::CancelDelayedStart();
 
     bool completed = true;
-    if (isPSK(selected))
+    if (common::isPskMode(selected))
         completed = switchIntoPSK(selected, progress);
-    else if (selected == kRTTY)
+    else if (selected == Mode::RTTY)
         completed = switchIntoRTTY(startCancelled, progress);
-    else if (selected == kCW)
+    else if (selected == Mode::CW)
         completed = switchIntoCW(progress);
-    else if (selected == kPhone)
+    else if (selected == Mode::Phone)
         completed = switchIntoPhone(progress);
     if (!completed)
         return;
@@ -270,11 +241,9 @@ void MorvaneMain::layOutForNewFamily()
 
 bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
 {
-    const qint16 variant = mode == kPSK31 ? 0 : mode == kPSK63 ? 1 : 2;
-    const QString name = mode == kPSK31   ? QStringLiteral("PSK31")
-                         : mode == kPSK63 ? QStringLiteral("PSK63")
-                                          : QStringLiteral("PSK125");
-    progress.step = mode == kPSK31 ? 6 : mode == kPSK63 ? 20 : 40;
+    const auto variant = static_cast<qint16>(*common::pskVariantOf(mode));
+    const QString name = QLatin1String(common::operatingModeName(mode));
+    progress.step = mode == Mode::PSK31 ? 6 : mode == Mode::PSK63 ? 20 : 40;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: ") + name);
 
     VerticalHeight->setText(common::Common::GetStringSetting(
@@ -286,7 +255,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
     popEqualize->setEnabled(true);
     ++progress.step;
 
-    if (modes.PrevMode == kRTTY) {
+    if (modes.PrevMode == Mode::RTTY) {
         DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: from RTTY"));
         SetStartEnabled(false);
         psk::PSKSpec::SetPsk(variant);
@@ -310,9 +279,9 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         psk::PSKXcvr::Enable();
         psk::PSKXcvr::ClearReceiveDisplay();
         suitelinks::DDEClient::instance().ResetOpSelectionInProgress();
-    } else if (modes.PrevMode == kCW || modes.PrevMode == kPhone) {
+    } else if (modes.PrevMode == Mode::CW || modes.PrevMode == Mode::Phone) {
         SetStartEnabled(false);
-        if (modes.PrevMode == kCW)
+        if (modes.PrevMode == Mode::CW)
             cw::CWXcvr::Disable();
         else
             phone::PhoneXcvr::Disable();
@@ -320,7 +289,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         layOutForNewFamily();
         psk::PSKXcvr::Enable();
         psk::PSKXcvr::ClearReceiveDisplay();
-    } else if (isPSK(modes.PrevMode) && radios().GetXcvrChangeInProgress()) {
+    } else if (common::isPskMode(modes.PrevMode) && radios().GetXcvrChangeInProgress()) {
         // Among the PSK modes the engine and the sound card keep running;
         // only a new radio restarts them.
         psk::PSKXcvr::Disable();
@@ -359,9 +328,9 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
     const auto enableRTTY = [&] {
         config::setMmttyEnabledAvailable(true);
         rtty::RTTYXcvr::Enable();
-        modes.PrevMode = kRTTY;
+        modes.PrevMode = Mode::RTTY;
     };
-    if (isPSK(modes.PrevMode)) {
+    if (common::isPskMode(modes.PrevMode)) {
         SetStartEnabled(false);
         rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
         psk::PSKXcvr::Disable();
@@ -370,9 +339,9 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         RTTYPSK();
         enableRTTY();
         psk::PSKXcvr::ClearReceiveDisplay();
-    } else if (modes.PrevMode == kCW || modes.PrevMode == kPhone) {
+    } else if (modes.PrevMode == Mode::CW || modes.PrevMode == Mode::Phone) {
         SetStartEnabled(false);
-        if (modes.PrevMode == kCW) {
+        if (modes.PrevMode == Mode::CW) {
             rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
             cw::CWXcvr::Disable();
         } else {
@@ -382,14 +351,14 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         radios().NewTransceiver();
         layOutForNewFamily();
         enableRTTY();
-    } else if (modes.PrevMode == kRTTY && startCancelled) {
+    } else if (modes.PrevMode == Mode::RTTY && startCancelled) {
         // Back to RTTY while another mode waited for the engine: RTTY
         // resumes, in the display layout it left if PSK's is in place.
         if (m_deferredIntoPSK)
             RTTYPSK();
         radios().NewTransceiver();
         enableRTTY();
-    } else if (modes.PrevMode == kRTTY && radios().GetXcvrChangeInProgress()) {
+    } else if (modes.PrevMode == Mode::RTTY && radios().GetXcvrChangeInProgress()) {
         SetStartEnabled(false);
         rtty::RTTYXcvr::Disable();
         yield();
@@ -403,7 +372,7 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         }
         radios().NewTransceiver();
         rtty::RTTYXcvr::Enable();
-        modes.PrevMode = kRTTY;
+        modes.PrevMode = Mode::RTTY;
     }
     ++progress.step;
     return true;
@@ -431,13 +400,13 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
     bool keep = false;
     ++progress.step;
 
-    if (modes.PrevMode == kRTTY) {
+    if (modes.PrevMode == Mode::RTTY) {
         leaveRTTYWhenSuspended(rtty::MMTTYModule::StartCWOnMMTTYSuspension);
         return false;
     }
-    if (isPSK(modes.PrevMode) || modes.PrevMode == kPhone) {
+    if (common::isPskMode(modes.PrevMode) || modes.PrevMode == Mode::Phone) {
         SetStartEnabled(false);
-        if (modes.PrevMode == kPhone) {
+        if (modes.PrevMode == Mode::Phone) {
             phone::PhoneXcvr::Disable();
         } else {
             rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
@@ -445,7 +414,7 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
         }
         radios().NewTransceiver();
         layOutForNewFamily();
-    } else if (modes.PrevMode == kCW && radios().GetXcvrChangeInProgress()) {
+    } else if (modes.PrevMode == Mode::CW && radios().GetXcvrChangeInProgress()) {
         // Two radios keying one WinKey keyer on one port keep the keyer's
         // connection up across the change.
         multiradio::MultiRadio &r = radios();
@@ -472,7 +441,7 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
     ++progress.step;
     if (!keep)
         cw::CWXcvr::Enable();
-    modes.PrevMode = kCW;
+    modes.PrevMode = Mode::CW;
     return true;
 }
 
@@ -485,13 +454,13 @@ bool MorvaneMain::switchIntoPhone(SwitchProgress &progress)
     popEqualize->setEnabled(false);
     ++progress.step;
 
-    if (modes.PrevMode == kRTTY) {
+    if (modes.PrevMode == Mode::RTTY) {
         leaveRTTYWhenSuspended(rtty::MMTTYModule::StartPhoneOnMMTTYSuspension);
         return false;
     }
-    if (isPSK(modes.PrevMode) || modes.PrevMode == kCW) {
+    if (common::isPskMode(modes.PrevMode) || modes.PrevMode == Mode::CW) {
         SetStartEnabled(false);
-        if (modes.PrevMode == kCW) {
+        if (modes.PrevMode == Mode::CW) {
             cw::CWXcvr::Disable();
         } else {
             rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
@@ -499,13 +468,13 @@ bool MorvaneMain::switchIntoPhone(SwitchProgress &progress)
         }
         radios().NewTransceiver();
         layOutForNewFamily();
-    } else if (modes.PrevMode == kPhone && radios().GetXcvrChangeInProgress()) {
+    } else if (modes.PrevMode == Mode::Phone && radios().GetXcvrChangeInProgress()) {
         phone::PhoneXcvr::Disable();
         radios().NewTransceiver();
     }
     ++progress.step;
     phone::PhoneXcvr::Enable();
-    modes.PrevMode = kPhone;
+    modes.PrevMode = Mode::Phone;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The one terminate sequence, reached by a close of the main window or by a
 // partner's "shutdown" through ShutdownTimer.
 #include "common/Common.h"
+#include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
@@ -133,8 +134,7 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
     clock.TransmitIdleTimer.stop();
     MMTTYAutoStopTimer.stop();
     // The split goes off while transceiver commands are still sent.
-    if ((modes.ModeButton[0]->isChecked() || modes.ModeButton[2]->isChecked() || modes.ModeButton[5]->isChecked()) &&
-        PSKSplitCheck->isChecked())
+    if (ModeIsPSK() && PSKSplitCheck->isChecked())
         client::DisableXcvrSplit();
     ShutdownAudioRecording();
     client::SetInhibitXcvrCommands(true);

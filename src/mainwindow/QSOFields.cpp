@@ -49,12 +49,12 @@ int giveFocus(QWidget *control, Caret caret)
 
 // Row 4 of the panel shows either the notes or the QSL message; the choice
 // is kept for the next start. 0 or the error number.
-int showRow4(QSOFields &main, bool notes)
+int showRow4(QSOFields &fields, bool notes)
 {
-    QWidget *shown = notes ? static_cast<QWidget *>(main.Notes) : main.QSLMsg;
-    QWidget *hidden = notes ? static_cast<QWidget *>(main.QSLMsg) : main.Notes;
-    QLabel *shownLabel = main.qsolabel[notes ? kNotesLabel : kQSLMsgLabel];
-    QLabel *hiddenLabel = main.qsolabel[notes ? kQSLMsgLabel : kNotesLabel];
+    QWidget *shown = notes ? static_cast<QWidget *>(fields.Notes) : fields.QSLMsg;
+    QWidget *hidden = notes ? static_cast<QWidget *>(fields.QSLMsg) : fields.Notes;
+    QLabel *shownLabel = fields.qsolabel[notes ? kNotesLabel : kQSLMsgLabel];
+    QLabel *hiddenLabel = fields.qsolabel[notes ? kQSLMsgLabel : kNotesLabel];
     hidden->setVisible(false);
     hiddenLabel->setVisible(false);
     const bool rowEnabled = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[4]->isChecked();

@@ -79,6 +79,31 @@ void UpdateReceiveFrequency()
     record("PhoneXcvr.UpdateReceiveFrequency");
 }
 
+namespace {
+
+class PhoneTransceiver final : public common::Transceiver
+{
+public:
+    void Initialize() override { PhoneXcvr::Initialize(); }
+    void Enable() override { PhoneXcvr::Enable(); }
+    void Disable() override { PhoneXcvr::Disable(); }
+    void Terminate() override { PhoneXcvr::Terminate(); }
+    void StartTransmit() override { PhoneXcvr::StartTransmit(); }
+    void StopTransmit() override { PhoneXcvr::StopTransmit(); }
+    void AbortTransmit() override { PhoneXcvr::AbortTransmit(); }
+    void ClearTXBuffer() override {}
+    void TransmitCharacter(qint16) override {}
+    bool Transmitting() override { return PhoneTransmitting(); }
+};
+
+} // namespace
+
+common::Transceiver &transceiver()
+{
+    static PhoneTransceiver instance;
+    return instance;
+}
+
 } // namespace PhoneXcvr
 
 namespace QSOAudioModule {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Transceiver.h"
+
 namespace phone {
 
 // The Phone transceiver. Until its own work fills it, every operation
@@ -21,6 +23,10 @@ void SetPTTPortAvailable(bool available);
 
 void DequeueAnnouncement();
 void UpdateReceiveFrequency();
+
+// The operations above as the common transceiver interface; Phone has no
+// text to send, so clearing and sending characters do nothing.
+common::Transceiver &transceiver();
 
 } // namespace PhoneXcvr
 

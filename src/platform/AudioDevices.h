@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SharedTypes.h"
+
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -30,7 +32,7 @@ enum class AudioRead {
 // are converted to and from it.
 struct AudioFormat
 {
-    double rateHz = 8000.0;
+    double rateHz = common::kEngineRateHz;
     int blockSamples = 512;
 };
 

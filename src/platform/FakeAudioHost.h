@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SharedTypes.h"
 #include "platform/AudioDevices.h"
 #include "platform/SpscRing.h"
 
@@ -51,7 +52,7 @@ public:
     std::unique_ptr<HostStream> openInput(int index, double rateHz, AudioError *error) override;
     std::unique_ptr<HostStream> openOutput(int index, double rateHz, AudioError *error) override;
 
-    double deviceRateHz = 48000.0;
+    double deviceRateHz = common::kSoundCardRateHz;
     AudioError failWith = AudioError::None; // the next opens fail so
     int lastIndex = -1;
     FakeHostStream *lastInput = nullptr; // owned by the pair that opened it

@@ -1,5 +1,7 @@
 #include "platform/SampleClock.h"
 
+#include "common/SharedTypes.h"
+
 #include <cmath>
 
 namespace platform {
@@ -9,7 +11,7 @@ using namespace std::chrono;
 void MonotonicSampleClock::start(double rateHz)
 {
     std::lock_guard lock(m_mutex);
-    m_rateHz = rateHz > 0 ? rateHz : 8000.0;
+    m_rateHz = rateHz > 0 ? rateHz : common::kEngineRateHz;
     m_origin = steady_clock::now();
     m_interrupted = false;
 }
@@ -60,7 +62,7 @@ void MonotonicSampleClock::interrupt()
 void VirtualSampleClock::start(double rateHz)
 {
     std::lock_guard lock(m_mutex);
-    m_rateHz = rateHz > 0 ? rateHz : 8000.0;
+    m_rateHz = rateHz > 0 ? rateHz : common::kEngineRateHz;
     m_now = 0;
     m_limit = 0;
     m_waitingFor = -1;

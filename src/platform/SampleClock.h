@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SharedTypes.h"
+
 #include <QtGlobal>
 #include <chrono>
 #include <condition_variable>
@@ -43,7 +45,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::chrono::steady_clock::time_point m_origin{};
-    double m_rateHz = 8000.0;
+    double m_rateHz = common::kEngineRateHz;
     bool m_interrupted = false;
 };
 
@@ -81,7 +83,7 @@ private:
     std::condition_variable m_runnerWake;
     bool m_gated;
     bool m_interrupted = false;
-    double m_rateHz = 8000.0;
+    double m_rateHz = common::kEngineRateHz;
     qint64 m_now = 0;
     qint64 m_limit = 0;
     qint64 m_waitingFor = -1; // the sample the consumer waits for, -1 while it works

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SharedTypes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -130,7 +132,7 @@ private:
     std::thread m_thread;
     int m_device = -1;
     int m_channels = 1;
-    int m_rateHz = 48000;
+    int m_rateHz = common::kSoundCardRateHz;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_done;

@@ -1,5 +1,6 @@
 #include "platform/WaveInSources.h"
 
+#include "common/SharedTypes.h"
 #include "platform/Resampler.h"
 #include "platform/SpscRing.h"
 
@@ -59,7 +60,11 @@ private:
 class SoundCardSource final : public WaveInSource
 {
 public:
-    SoundCardSource(int channels) : m_channels(channels), m_ring(std::size_t(48000) * 2 * 2) {}
+    SoundCardSource(int channels)
+        : m_channels(channels)
+        , m_ring(std::size_t(common::kSoundCardRateHz) * 2 * 2)
+    {
+    }
     ~SoundCardSource() override
     {
         if (m_stream) {

@@ -1,6 +1,7 @@
 #include "psk/PSKXcvr.h"
 
 #include "platform/CallJournal.h"
+#include "psk/PSKCore.h"
 
 namespace psk::PSKXcvr {
 
@@ -130,6 +131,31 @@ void MonitorTimerTick()
 void OptRestoreSearchAFC()
 {
     record("OptRestoreSearchAFC");
+}
+
+namespace {
+
+class PSKTransceiver final : public common::Transceiver
+{
+public:
+    void Initialize() override { PSKXcvr::Initialize(); }
+    void Enable() override { PSKXcvr::Enable(); }
+    void Disable() override { PSKXcvr::Disable(); }
+    void Terminate() override { PSKXcvr::Terminate(); }
+    void StartTransmit() override { PSKXcvr::StartTransmit(); }
+    void StopTransmit() override { PSKXcvr::StopTransmit(); }
+    void AbortTransmit() override { PSKXcvr::AbortTransmit(); }
+    void ClearTXBuffer() override { PSKCore::fnClearTXBuffer(); }
+    void TransmitCharacter(qint16 code) override { PSKXcvr::TransmitCharacter(code); }
+    bool Transmitting() override { return PSKXcvr::Transmitting(); }
+};
+
+} // namespace
+
+common::Transceiver &transceiver()
+{
+    static PSKTransceiver instance;
+    return instance;
 }
 
 } // namespace psk::PSKXcvr

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Transceiver.h"
+
 #include <QtGlobal>
 
 namespace psk {
@@ -38,6 +40,10 @@ void UpdateMonitorModulation();
 void ScanMonitorChannels();
 void MonitorTimerTick();
 void OptRestoreSearchAFC();
+
+// The operations above as the common transceiver interface; clearing the
+// transmit buffer goes straight to the engine.
+common::Transceiver &transceiver();
 
 } // namespace PSKXcvr
 } // namespace psk

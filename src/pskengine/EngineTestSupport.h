@@ -99,7 +99,7 @@ private:
 class EngineTest : public ::testing::Test
 {
 protected:
-    static constexpr qint64 kRate = 8000;
+    static constexpr qint64 kRate = common::kEngineRateHz;
 
     EngineTest()
     {

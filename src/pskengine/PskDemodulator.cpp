@@ -34,16 +34,12 @@ PskDemodulator::PskDemodulator(double rateHz)
     setFrequencyHz(m_frequencyHz);
 }
 
-double PskDemodulator::baud() const
-{
-    return 31.25 * static_cast<double>(1 << (m_code >> 3));
-}
-
 void PskDemodulator::setCode(int code)
 {
-    if (code == m_code)
+    const auto mode = common::PskModeCode::parse(code);
+    if (!mode || mode->tune() || *mode == m_mode)
         return;
-    m_code = code;
+    m_mode = *mode;
     configure();
 }
 
@@ -240,8 +236,7 @@ void PskDemodulator::symbol(std::complex<double> value, std::vector<RxEvent> &ev
     }
 
     if (qpsk()) {
-        const std::complex<double> soft =
-            (m_code & 7) == 2 ? std::conj(change) : change;
+        const std::complex<double> soft = m_mode.lsb() ? std::conj(change) : change;
         const int bit = m_viterbi.push(m_power > 1e-24 ? soft / m_power : soft);
         if (bit >= 0)
             emitBit(bit, events);

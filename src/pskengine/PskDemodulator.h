@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SharedTypes.h"
 #include "pskengine/QpskViterbi.h"
 #include "pskengine/VaricodeDecoder.h"
 
@@ -26,9 +27,11 @@ class PskDemodulator
 public:
     static constexpr int kLockLevel = 20;
 
-    explicit PskDemodulator(double rateHz = 8000.0);
+    explicit PskDemodulator(double rateHz = common::kEngineRateHz);
 
-    void setCode(int code); // restarts when it changes
+    // An engine receive code; restarts when it changes, ignores tune and
+    // unknown codes.
+    void setCode(int code);
     void setClockPpm(double ppm);
     void setFrequencyHz(double frequencyHz); // the phase runs on: no restart
     double frequencyHz() const { return m_frequencyHz; }
@@ -47,8 +50,8 @@ public:
     std::array<int, 16> vector() const;
 
 private:
-    bool qpsk() const { return (m_code & 7) != 0; }
-    double baud() const;
+    bool qpsk() const { return m_mode.qpsk(); }
+    double baud() const { return m_mode.baud(); }
     void configure();
     void filtered(std::complex<double> value, std::vector<RxEvent> &events);
     void symbol(std::complex<double> value, std::vector<RxEvent> &events);
@@ -56,7 +59,7 @@ private:
     void measureImd(std::vector<RxEvent> &events);
 
     double m_rateHz;
-    int m_code = 0;
+    common::PskModeCode m_mode;
     double m_ppm = 0.0;
     double m_frequencyHz = 1500.0;
     bool m_afc = false;

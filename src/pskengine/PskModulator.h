@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SharedTypes.h"
+
 #include <complex>
 #include <span>
 
@@ -14,7 +16,7 @@ class PskModulator
 public:
     static constexpr double kPeak = 0.7079457843841379; // -3 dBFS
 
-    explicit PskModulator(double nominalRateHz = 8000.0);
+    explicit PskModulator(double nominalRateHz = common::kEngineRateHz);
 
     void setFrequencyHz(double frequencyHz); // keeps the phase: no jump
     void setClockPpm(double ppm);
@@ -45,7 +47,7 @@ private:
     double m_nominalRateHz;
     double m_frequencyHz = 1000.0;
     double m_ppm = 0.0;
-    double m_baud = 31.25;
+    double m_baud = common::kPsk31Baud;
     double m_phaseIncrement = 0.0;  // cycles per sample
     double m_symbolIncrement = 0.0; // symbols per sample
     double m_phase = 0.0;           // cycles, [0, 1)

@@ -47,16 +47,26 @@ double meanPower(const std::vector<double> &samples)
 
 std::optional<int> transmitCodeFor(std::string_view mode, bool lsb)
 {
+    using common::PskModeCode;
+    using common::PskVariant;
     struct Mode
     {
         std::string_view name;
-        int code;
+        PskVariant variant;
+        bool qpsk;
     };
-    constexpr Mode kModes[] = {{"bpsk31", 0}, {"qpsk31", 1},   {"bpsk63", 8},
-                               {"qpsk63", 9}, {"bpsk125", 16}, {"qpsk125", 17}};
-    for (const Mode &m : kModes)
-        if (m.name == mode)
-            return (m.code & 7) == 1 && lsb ? m.code + 1 : m.code;
+    constexpr Mode kModes[] = {
+        {"bpsk31", PskVariant::PSK31, false},   {"qpsk31", PskVariant::PSK31, true},
+        {"bpsk63", PskVariant::PSK63, false},   {"qpsk63", PskVariant::PSK63, true},
+        {"bpsk125", PskVariant::PSK125, false}, {"qpsk125", PskVariant::PSK125, true}};
+    for (const Mode &m : kModes) {
+        if (m.name != mode)
+            continue;
+        const auto modulation = !m.qpsk ? PskModeCode::Modulation::Bpsk
+                                : lsb   ? PskModeCode::Modulation::QpskLsb
+                                        : PskModeCode::Modulation::QpskUsb;
+        return PskModeCode(m.variant, modulation).code();
+    }
     return std::nullopt;
 }
 

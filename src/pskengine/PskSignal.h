@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SharedTypes.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@ namespace pskengine {
 // Gaussian noise band-limited to 300-3300 Hz.
 struct PskSignalOptions
 {
-    int code = 0; // transmit code: 0 BPSK, 1 QPSK USB, 2 QPSK LSB, +8 / +16
+    int code = 0; // the engine's transmit mode code
     double frequencyHz = 1000.0;
     std::string text;            // single-byte characters
     double idleSeconds = 2.0;    // before and after the text
@@ -22,7 +24,7 @@ struct PskSignalOptions
     double clockPpm = 0.0;
 };
 
-constexpr double kSignalRateHz = 8000.0;
+constexpr double kSignalRateHz = common::kEngineRateHz;
 
 // "bpsk31", "qpsk63", ... "qpsk125", with LSB for QPSK; nullopt for others.
 std::optional<int> transmitCodeFor(std::string_view mode, bool lsb);

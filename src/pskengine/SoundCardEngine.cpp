@@ -43,7 +43,8 @@ qint32 startErrorOf(platform::AudioError error)
 
 bool isReceiveCode(qint32 code)
 {
-    return code >= 0 && (code >> 3) <= 2 && (code & 7) <= 2;
+    const auto mode = common::PskModeCode::parse(code);
+    return mode && !mode->tune();
 }
 
 } // namespace
@@ -350,7 +351,7 @@ qint32 SoundCardEngine::fnGetDLLVersion()
 qint32 SoundCardEngine::fnSetComPort(qint32 port, qint32 mode)
 {
     // Callers read any nonzero result as an open port, so a bad argument is 0.
-    if (port < 0 || mode < 0 || mode > 3)
+    if (port < 0 || mode < 0 || mode > static_cast<qint32>(common::PttMethod::RTSAndDTR))
         return 0;
     PttLine *line = m_services.ptt;
     std::lock_guard lock(m_pttMutex);
@@ -362,7 +363,7 @@ qint32 SoundCardEngine::fnSetComPort(qint32 port, qint32 mode)
             line->close();
         }
         m_pttPort = 0;
-        m_pttMode = 0;
+        m_pttMode = common::PttMethod::None;
         return 0;
     }
     if (!line->isOpen() || port != m_pttPort) {
@@ -371,12 +372,12 @@ qint32 SoundCardEngine::fnSetComPort(qint32 port, qint32 mode)
             line->close();
         }
         m_pttPort = 0;
-        m_pttMode = 0;
+        m_pttMode = common::PttMethod::None;
         if (!line->open(port))
             return 0;
         m_pttPort = port;
     }
-    m_pttMode = mode;
+    m_pttMode = static_cast<common::PttMethod>(mode);
     applyPttLinesLocked();
     return 1;
 }
@@ -394,7 +395,8 @@ void SoundCardEngine::applyPttLinesLocked()
 {
     PttLine *line = m_services.ptt;
     if (line && line->isOpen())
-        line->setLines(m_keyed && (m_pttMode & 1), m_keyed && (m_pttMode & 2));
+        line->setLines(m_keyed && common::keysRts(m_pttMode),
+                       m_keyed && common::keysDtr(m_pttMode));
 }
 
 } // namespace pskengine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SharedTypes.h"
 #include "pskengine/PskEngine.h"
 
 #include <array>
@@ -41,7 +42,7 @@ struct EngineServices
 class SoundCardEngine final : public PskEngine
 {
 public:
-    static constexpr double kRateHz = 8000.0;
+    static constexpr double kRateHz = common::kEngineRateHz;
     static constexpr int kBlockSamples = 512;
     static constexpr int kMaxChannels = 50;
 
@@ -162,7 +163,7 @@ private:
     // PTT: the port is opened by the caller, keyed by the processing thread.
     std::mutex m_pttMutex;
     int m_pttPort = 0;
-    int m_pttMode = 0;
+    common::PttMethod m_pttMode = common::PttMethod::None;
     bool m_keyed = false;
 };
 

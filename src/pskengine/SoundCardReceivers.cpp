@@ -21,11 +21,6 @@ constexpr int kPaneChannels = 3;
 // Pane input taken per block while replaying or catching up: 16 times real time.
 constexpr long long kPaneSamplesPerBlock = 16 * SoundCardEngine::kBlockSamples;
 
-double baudOf(int code)
-{
-    return 31.25 * static_cast<double>(1 << (code >> 3));
-}
-
 void moveTo(PskDemodulator &demodulator, double frequencyHz)
 {
     if (std::fabs(frequencyHz - demodulator.frequencyHz()) > kKeepLockHz)
@@ -55,14 +50,15 @@ struct SoundCardEngine::PeakSearch
 
     std::optional<double> strongest(int code, double lowHz, double highHz)
     {
-        const auto speed = static_cast<size_t>(std::clamp(code >> 3, 0, 2));
+        const auto mode = common::PskModeCode::parse(code).value_or(common::PskModeCode());
+        const auto speed = static_cast<size_t>(mode.variant());
         if (!smoothed[speed]) {
             if (levels.empty()) {
                 levels.resize(Spectrum::kBins);
                 for (int k = 0; k < Spectrum::kBins; ++k)
                     levels[static_cast<size_t>(k)] = spectrum.levelDb(k);
             }
-            smoothed[speed] = SpectrumPeaks::smoothedPower(levels, baudOf(code));
+            smoothed[speed] = SpectrumPeaks::smoothedPower(levels, mode.baud());
         }
         return SpectrumPeaks::strongestPeakHz(*smoothed[speed], lowHz, highHz);
     }
@@ -173,7 +169,7 @@ void SoundCardEngine::runReceivers(Receivers &receivers, const Spectrum &spectru
     if (rewind > 0 && !receivers.replaying && receivers.paneDone == receivers.written) {
         const long long seconds = std::min(rewind, 25);
         receivers.replayEnd = receivers.written;
-        receivers.replayAt = std::max({0LL, receivers.written - seconds * 8000,
+        receivers.replayAt = std::max({0LL, receivers.written - seconds * common::kEngineRateHz,
                                        receivers.written - Receivers::kHistorySamples});
         receivers.replaying = receivers.replayAt < receivers.replayEnd;
         for (int ch = 0; ch < std::min(count, kPaneChannels); ++ch) {

@@ -2,6 +2,7 @@
 
 // The processing thread's receive channels: one demodulator each.
 
+#include "common/SharedTypes.h"
 #include "pskengine/PskDemodulator.h"
 #include "pskengine/SoundCardEngine.h"
 
@@ -23,7 +24,7 @@ struct SoundCardEngine::Receivers
 
     // The last 25 s of input, for replays to the pane channels 0-2. While
     // a replay runs, those channels wait and take their input from here.
-    static constexpr long long kHistorySamples = 25 * 8000;
+    static constexpr long long kHistorySamples = 25 * common::kEngineRateHz;
     std::vector<float> history = std::vector<float>(kHistorySamples, 0.0f);
     long long written = 0;  // samples ever written
     long long paneDone = 0; // samples the pane channels have taken

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SharedTypes.h"
+
 #include <optional>
 #include <span>
 #include <vector>
@@ -11,7 +13,7 @@ namespace pskengine {
 // peak at its centre.
 namespace SpectrumPeaks {
 
-constexpr double kBinHz = 8000.0 / 2048.0;
+constexpr double kBinHz = common::kEngineRateHz / 2048.0;
 
 // Linear power, smoothed so that a PSK idle of `widthHz` between its two
 // tones has one maximum at its centre.
@@ -22,7 +24,7 @@ std::vector<double> smoothedPower(std::span<const double> levelsDb, double width
 std::optional<double> strongestPeakHz(const std::vector<double> &power, double lowHz,
                                       double highHz);
 
-constexpr double kClosestPeakWidthHz = 31.25;
+constexpr double kClosestPeakWidthHz = common::kPsk31Baud; // a PSK31 idle
 
 // Going from `fromHz` towards `limitHz` and skipping the first 20 Hz, the
 // first local maximum of the spectrum smoothed over a PSK31 signal's width, standing 6 dB or more

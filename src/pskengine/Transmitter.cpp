@@ -9,8 +9,6 @@ namespace pskengine {
 
 namespace {
 
-constexpr double kBaseBaud = 31.25;
-
 // Phase steps of the QPSK symbols 0-3 in USB: 180, -90, 0 and +90 degrees.
 // LSB turns the other way.
 std::complex<double> quarterTurn(int symbol, bool lsb)
@@ -31,10 +29,7 @@ std::complex<double> quarterTurn(int symbol, bool lsb)
 
 bool isTransmitCode(int code)
 {
-    if (code == 3 || code == 4)
-        return true;
-    const int speed = code >> 3;
-    return code >= 0 && speed <= 2 && (code & 7) <= 2;
+    return common::PskModeCode::parse(code).has_value();
 }
 
 Transmitter::Transmitter(double nominalRateHz)
@@ -67,9 +62,10 @@ double Transmitter::edgeSamples() const
 
 bool Transmitter::start(int code)
 {
-    if (active() || !isTransmitCode(code))
+    const auto mode = common::PskModeCode::parse(code);
+    if (active() || !mode)
         return false;
-    m_code = code;
+    m_mode = *mode;
     m_queue.clear();
     m_stopQueued = false;
     m_bits.clear();
@@ -78,12 +74,12 @@ bool Transmitter::start(int code)
     m_pauseForCw = false;
     m_fading = false;
     m_startPending = true;
-    m_modulator.setBaud(tuneMode() ? kBaseBaud : kBaseBaud * (1 << (code >> 3)));
+    m_modulator.setBaud(m_mode.baud());
     m_modulator.restartSymbols({0.0, 0.0});
     m_tuneLevel = 0.0;
-    if (code == 3) {
+    if (m_mode.modulation() == common::PskModeCode::Modulation::Tune) {
         m_state = State::Tune;
-    } else if (code == 4) {
+    } else if (m_mode.modulation() == common::PskModeCode::Modulation::TuneId) {
         beginCwId();
     } else {
         m_state = State::Psk;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SharedTypes.h"
 #include "pskengine/ConvolutionalEncoder.h"
 #include "pskengine/CwKeyer.h"
 #include "pskengine/PskModulator.h"
@@ -25,8 +26,8 @@ struct TxEvent
     bool operator==(const TxEvent &) const = default;
 };
 
-// Modulation codes of a transmission: 0 BPSK, 1 QPSK USB, 2 QPSK LSB, each
-// +8 for 62.5 Bd and +16 for 125 Bd; 3 tune, 4 tune after the CW ID.
+// Whether an engine mode code can start a transmission: every code the
+// engine knows, tune and tune after the CW ID included.
 bool isTransmitCode(int code);
 
 // The transmitter of one engine: a queue of characters, stop markers and CW
@@ -40,7 +41,7 @@ public:
     static constexpr int kFlushBits = 32;  // zeros through the QPSK encoder at the end
     static constexpr double kEdgeMs = 5.0; // CW, tune and abort ramps
 
-    explicit Transmitter(double nominalRateHz = 8000.0);
+    explicit Transmitter(double nominalRateHz = common::kEngineRateHz);
 
     void setFrequencyHz(double frequencyHz) { m_modulator.setFrequencyHz(frequencyHz); }
     void setClockPpm(double ppm);
@@ -74,9 +75,9 @@ private:
         std::uint8_t character = 0;
     };
 
-    bool tuneMode() const { return m_code == 3 || m_code == 4; }
-    bool qpsk() const { return (m_code & 7) == 1 || (m_code & 7) == 2; }
-    bool lsb() const { return (m_code & 7) == 2; }
+    bool tuneMode() const { return m_mode.tune(); }
+    bool qpsk() const { return m_mode.qpsk(); }
+    bool lsb() const { return m_mode.lsb(); }
     double edgeSamples() const;
 
     void nextPskSymbol();
@@ -97,7 +98,7 @@ private:
     int m_cwIdSpeed = 1;
 
     State m_state = State::Idle;
-    int m_code = 0;
+    common::PskModeCode m_mode;
     bool m_startPending = false;
     std::deque<Item> m_queue;
     bool m_stopQueued = false;

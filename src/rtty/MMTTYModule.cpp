@@ -2,6 +2,8 @@
 
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
+#include "common/SharedTypes.h"
+#include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
@@ -26,6 +28,7 @@ namespace {
 
 using platform::CallJournal::Quote;
 using platform::CallJournal::Record;
+namespace Mode = common::OperatingMode;
 
 struct EngineState
 {
@@ -66,15 +69,10 @@ template <typename Notice> void waitForSuspension()
 qint16 selectedMode()
 {
     const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    for (qint16 mode : {0, 2, 5, 1, 3, 4})
+    for (qint16 mode : Mode::kSearchOrder)
         if (main.modes.ModeButton[std::size_t(mode)]->isChecked())
             return mode;
-    return -1;
-}
-
-bool isPSK(qint16 mode)
-{
-    return mode == 0 || mode == 2 || mode == 5;
+    return Mode::NoMode;
 }
 
 // The end of a switch into PSK that waited for the engine.
@@ -84,7 +82,7 @@ void completePSKStart(qint16 mode)
     multiradio::MultiRadio::instance().NewTransceiver();
     psk::PSKXcvr::Enable();
     main.SetPrevMode(mode);
-    display::PSKDisplay::UpdateDisplayToolTips(0);
+    display::PSKDisplay::UpdateDisplayToolTips(Mode::PSK31);
     psk::PSKXcvr::ClearReceiveDisplay();
     display::PSKDisplay::AdjustWindowControls();
     display::PSKDisplay::UpdateFreqmarkerDisplay();
@@ -149,13 +147,13 @@ void CheckForMMTTYSuspension()
     Record("MMTTYModule.CheckForMMTTYSuspension", {});
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     const qint16 mode = selectedMode();
-    if (isPSK(mode)) {
+    if (common::isPskMode(mode)) {
         if (!psk::PSKXcvr::PTTandSoundCardAvailable())
             return;
         main.MMTTYSuspendTimer.stop();
         hideNotice<PSKDelayedStart>();
         completePSKStart(mode);
-    } else if (mode == 3) {
+    } else if (mode == Mode::CW) {
         if (!cw::CWXcvr::PTTPortAvailable())
             return;
         main.MMTTYSuspendTimer.stop();
@@ -163,12 +161,12 @@ void CheckForMMTTYSuspension()
         multiradio::MultiRadio::instance().NewTransceiver();
         main.UpdateWindowSizeForMode();
         cw::CWXcvr::Enable();
-        main.SetPrevMode(3);
-        display::PSKDisplay::UpdateDisplayToolTips(3);
+        main.SetPrevMode(Mode::CW);
+        display::PSKDisplay::UpdateDisplayToolTips(Mode::CW);
         display::PSKDisplay::AdjustWindowControls();
         display::PSKDisplay::SaveMode();
         main.RestoreFocus();
-    } else if (mode == 4) {
+    } else if (mode == Mode::Phone) {
         if (!phone::PhoneXcvr::PTTPortAvailable() || !psk::PSKXcvr::PTTandSoundCardAvailable())
             return;
         main.MMTTYSuspendTimer.stop();
@@ -176,7 +174,7 @@ void CheckForMMTTYSuspension()
         multiradio::MultiRadio::instance().NewTransceiver();
         main.UpdateWindowSizeForMode();
         phone::PhoneXcvr::Enable();
-        main.SetPrevMode(4);
+        main.SetPrevMode(Mode::Phone);
         display::PSKDisplay::SaveMode();
         main.RestoreFocus();
     } else {
@@ -196,13 +194,13 @@ void CheckForMMTTYTermination()
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     main.MMTTYShutdownTimer.stop();
     if (!main.RTTYModemShutdownTimer.isActive())
-        main.modes.ModeButton[1]->setEnabled(true);
+        main.modes.ModeButton[common::OperatingMode::RTTY]->setEnabled(true);
     config::setMmttyEnabledAvailable(true);
     if (engine().startPSKOnShutdown) {
         engine().startPSKOnShutdown = false;
         hideNotice<PSKDelayedStart>();
         const qint16 mode = selectedMode();
-        completePSKStart(isPSK(mode) ? mode : 0);
+        completePSKStart(common::isPskMode(mode) ? mode : qint16(Mode::PSK31));
     } else if (engine().restartRTTYOnShutdown) {
         engine().restartRTTYOnShutdown = false;
         multiradio::MultiRadio &radios = multiradio::MultiRadio::instance();

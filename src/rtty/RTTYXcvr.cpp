@@ -97,4 +97,58 @@ void UpdateNetInvertAvailability()
     record("UpdateNetInvertAvailability");
 }
 
+void RTTYTransceiver::setAutoFormat(std::function<QString()> beginText,
+                                    std::function<QString()> endText)
+{
+    m_beginText = std::move(beginText);
+    m_endText = std::move(endText);
+}
+
+void RTTYTransceiver::Initialize()
+{
+    RTTYXcvr::Initialize();
+}
+void RTTYTransceiver::Enable()
+{
+    RTTYXcvr::Enable();
+}
+void RTTYTransceiver::Disable()
+{
+    RTTYXcvr::Disable();
+}
+void RTTYTransceiver::Terminate()
+{
+    RTTYXcvr::Terminate();
+}
+void RTTYTransceiver::StartTransmit()
+{
+    RTTYXcvr::StartTransmit(m_beginText ? m_beginText() : QString());
+}
+void RTTYTransceiver::StopTransmit()
+{
+    RTTYXcvr::StopTransmit(m_endText ? m_endText() : QString());
+}
+void RTTYTransceiver::AbortTransmit()
+{
+    RTTYXcvr::AbortTransmit();
+}
+void RTTYTransceiver::ClearTXBuffer()
+{
+    RTTYXcvr::ClearTransmitBuffer();
+}
+void RTTYTransceiver::TransmitCharacter(qint16 code)
+{
+    RTTYXcvr::TransmitCharacter(code);
+}
+bool RTTYTransceiver::Transmitting()
+{
+    return RTTYXcvr::Transmitting().value_or(false);
+}
+
+RTTYTransceiver &transceiver()
+{
+    static RTTYTransceiver instance;
+    return instance;
+}
+
 } // namespace rtty::RTTYXcvr

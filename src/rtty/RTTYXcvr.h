@@ -1,8 +1,11 @@
 #pragma once
 
+#include "common/Transceiver.h"
+
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 namespace rtty {
@@ -35,6 +38,32 @@ void UpdateReceiveFrequency();
 
 // Enables the RTTY reverse and net boxes from the channel and split state.
 void UpdateNetInvertAvailability();
+
+// The operations above as the common transceiver interface. A start and a
+// stop send the texts that setAutoFormat supplies (none until it is called);
+// not transmitting includes having no transmitter on the active pane.
+class RTTYTransceiver final : public common::Transceiver
+{
+public:
+    void setAutoFormat(std::function<QString()> beginText, std::function<QString()> endText);
+
+    void Initialize() override;
+    void Enable() override;
+    void Disable() override;
+    void Terminate() override;
+    void StartTransmit() override;
+    void StopTransmit() override;
+    void AbortTransmit() override;
+    void ClearTXBuffer() override;
+    void TransmitCharacter(qint16 code) override;
+    bool Transmitting() override;
+
+private:
+    std::function<QString()> m_beginText;
+    std::function<QString()> m_endText;
+};
+
+RTTYTransceiver &transceiver();
 
 } // namespace RTTYXcvr
 } // namespace rtty

@@ -1,6 +1,7 @@
 #include "suitelinks/DDEClient.h"
 
 #include "common/FormRegistry.h"
+#include "common/SharedTypes.h"
 #include "common/Version.h"
 #include "platform/DdeTopic.h"
 #include "platform/Numbers.h"
@@ -135,43 +136,43 @@ void DDEClient::Form_LinkExecute(const QString &command, bool &cancel)
 void DDEClient::DDESightrell_LinkClose()
 {
     if (!Unloading)
-        PSKDDEClient::SetServerConnected(4, false);
+        PSKDDEClient::SetServerConnected(common::Server::Spots, false);
 }
 
 void DDEClient::DDELog_LinkClose()
 {
     if (!Unloading)
-        PSKDDEClient::SetServerConnected(1, false);
+        PSKDDEClient::SetServerConnected(common::Server::Logging, false);
 }
 
 void DDEClient::DXCCPrefix_LinkClose()
 {
     if (!Unloading)
-        PSKDDEClient::SetServerConnected(3, false);
+        PSKDDEClient::SetServerConnected(common::Server::Lookup, false);
 }
 
 void DDEClient::DXCCID_LinkClose()
 {
     if (!Unloading)
-        PSKDDEClient::SetServerConnected(3, false);
+        PSKDDEClient::SetServerConnected(common::Server::Lookup, false);
 }
 
 void DDEClient::Cont_LinkClose()
 {
     if (!Unloading)
-        PSKDDEClient::SetServerConnected(3, false);
+        PSKDDEClient::SetServerConnected(common::Server::Lookup, false);
 }
 
 void DDEClient::CQ_LinkClose()
 {
     if (!Unloading)
-        PSKDDEClient::SetServerConnected(3, false);
+        PSKDDEClient::SetServerConnected(common::Server::Lookup, false);
 }
 
 void DDEClient::ITU_LinkClose()
 {
     if (!Unloading)
-        PSKDDEClient::SetServerConnected(3, false);
+        PSKDDEClient::SetServerConnected(common::Server::Lookup, false);
 }
 
 void DDEClient::RadioMode_Change() {}

@@ -49,7 +49,7 @@ void applyEffects(qint16 server, bool connected)
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     DDEClient &client = DDEClient::instance();
     switch (server) {
-    case 0:
+    case common::Server::XcvrControl:
         if (connected) {
             using common::TunewrightGeneralSettings;
             state().TunewrightVersion = common::Common::GetIntegerSetting(
@@ -69,10 +69,10 @@ void applyEffects(qint16 server, bool connected)
         main.RTTYOptimalOffsetCmd->setEnabled(connected);
         if (monitor::HeardForm *heard = monitor::HeardForm::loaded(); heard && heard->isVisible())
             heard->OptimalOffsetCmd->setEnabled(connected);
-        if (main.modes.ModeButton[1]->isChecked())
+        if (main.modes.ModeButton[common::OperatingMode::RTTY]->isChecked())
             rtty::RTTYXcvr::UpdateNetInvertAvailability();
         break;
-    case 1:
+    case common::Server::Logging:
         if (connected) {
             main.LogCmd->setToolTip(QStringLiteral(
                 "click to save QSO info in minilog and clear QSO info fields; CTRL-click to also "
@@ -86,7 +86,7 @@ void applyEffects(qint16 server, bool connected)
         main.LookupCmd->setEnabled(true);
         main.LookupCmd->setVisible(connected);
         break;
-    case 3:
+    case common::Server::Lookup:
         if (connected) {
             main.LookupField_Change(13);
             client.OpModeTimer.setInterval(1000);
@@ -94,7 +94,7 @@ void applyEffects(qint16 server, bool connected)
             client.GloberinAsyncLookupQueueCount.setText(QStringLiteral("0"));
         }
         break;
-    case 4:
+    case common::Server::Spots:
         main.SpotCmd->setEnabled(connected &&
                                  client.ClusterSpotsEnabled.text() == QLatin1String("1"));
         break;
@@ -161,7 +161,9 @@ void Initialize()
     s.ServerConnectedFlags.fill(false);
     s.ServerDeadFlags.fill(false);
     s.ServerRetryingFlags.fill(false);
-    for (const qint16 server : {0, 3, 1, 2, 4, 5})
+    namespace Server = common::Server;
+    for (const qint16 server : {Server::XcvrControl, Server::Lookup, Server::Logging,
+                                Server::QSLRoute, Server::Spots, Server::Propagation})
         ConnectToServer(server);
     s.InhibitXcvrCommandFlag = true;
     s.TrackFreqAfterSearch = false;

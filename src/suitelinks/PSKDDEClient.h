@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SharedTypes.h"
+
 #include <QString>
 #include <array>
 
@@ -13,7 +15,7 @@ namespace suitelinks {
 // commands while the program starts and ends.
 namespace PSKDDEClient {
 
-constexpr int kServerCount = 7; // 0..5 partners, 6 this program
+constexpr int kServerCount = common::Server::kCount;
 constexpr int kRetryIntervalMs = 5000;
 
 void Initialize();

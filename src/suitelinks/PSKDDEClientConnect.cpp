@@ -1,5 +1,6 @@
 // The links of each partner, in the order in which they are built.
 #include "common/Common.h"
+#include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
@@ -68,7 +69,7 @@ int connectTransceiver(DDEClient &c)
     // The probe's mode can read 0 after a close that arrived meanwhile: then
     // the partner is neither declared connected nor lost here.
     if (c.Mode.LinkMode() == 1) {
-        SetServerConnected(0, true);
+        SetServerConnected(common::Server::XcvrControl, true);
         UpdateSplit();
     }
     // From here on everything is optional: missing items keep their presets.
@@ -140,7 +141,7 @@ int connectLogger(DDEClient &c)
     };
     for (const auto &[link, item] : before)
         linkTo(*link, kLedgerly, QString::fromLatin1(item));
-    SetServerConnected(1, true);
+    SetServerConnected(common::Server::Logging, true);
     const std::pair<DdeLink *, const char *> after[] = {
         {&c.LastQSOBand, "LastQSOBand"},
         {&c.LedgerlyeQSL, "eQSL"},
@@ -186,7 +187,7 @@ int connectLookup(DDEClient &c)
     linkTo(*main.RotorHeadingLink, kGloberinMain, QStringLiteral("RotorHeading"));
     linkTo(c.LotW, kGloberin, QStringLiteral("LotW"));
     linkTo(c.SpotPrefix, kGloberin, QStringLiteral("SpotPrefix"));
-    SetServerConnected(3, true);
+    SetServerConnected(common::Server::Lookup, true);
     linkTo(c.TimeZone, kGloberin, QStringLiteral("TimeZone"));
     linkTo(c.eQSL, kGloberin, QStringLiteral("eQSLAG"));
     c.Grid.setLinkTimeout(50);
@@ -206,7 +207,7 @@ int connectSpots(DDEClient &c)
         .guarded(c.ClusterSpotsEnabled, kSightrell, QStringLiteral("ClusterSpotsEnabled"));
     if (!steps.ok())
         return steps.error;
-    SetServerConnected(4, true);
+    SetServerConnected(common::Server::Spots, true);
     return 0;
 }
 
@@ -228,23 +229,23 @@ void ConnectToServer(qint16 server)
     DDEClient &c = DDEClient::instance();
     int error = 0;
     switch (server) {
-    case 0:
+    case common::Server::XcvrControl:
         error = connectTransceiver(c);
         break;
-    case 1:
+    case common::Server::Logging:
         error = connectLogger(c);
         break;
-    case 2:
-        error = connectCommandOnly(c.WaymarrowDDECommand, kWaymarrow, 2);
+    case common::Server::QSLRoute:
+        error = connectCommandOnly(c.WaymarrowDDECommand, kWaymarrow, common::Server::QSLRoute);
         break;
-    case 3:
+    case common::Server::Lookup:
         error = connectLookup(c);
         break;
-    case 4:
+    case common::Server::Spots:
         error = connectSpots(c);
         break;
-    case 5:
-        error = connectCommandOnly(c.SkyferneDDECommand, kSkyferne, 5);
+    case common::Server::Propagation:
+        error = connectCommandOnly(c.SkyferneDDECommand, kSkyferne, common::Server::Propagation);
         break;
     default:
         break;

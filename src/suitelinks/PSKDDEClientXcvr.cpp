@@ -1,6 +1,7 @@
 // The commands to the transceiver-control application that the main window
 // sends, and the two notices to the logging and lookup applications.
 #include "common/Common.h"
+#include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -47,7 +48,7 @@ void transceiverFailed(const QString &errorName, int error)
     if (error == kUserCancelled)
         return;
     DebugLog(errorName + QStringLiteral(": ") + platform::ErrorText(error));
-    SetServerConnected(0, false);
+    SetServerConnected(common::Server::XcvrControl, false);
 }
 
 // The plain command pattern: inhibited drops silently, a lost partner drops
@@ -57,12 +58,13 @@ bool sendPlain(const QString &logName, const QString &errorName, const QString &
 {
     if (state().InhibitXcvrCommandFlag)
         return false;
-    if (!ServerConnected(0)) {
+    if (!ServerConnected(common::Server::XcvrControl)) {
         DebugLog(logName + QStringLiteral(": XcvrControlServer not connected"));
         return false;
     }
     DebugLog(debugLine);
-    if (const int error = executeOnTransceiver(QStringLiteral("000") + command)) {
+    if (const int error =
+            executeOnTransceiver(common::commandPrefix(common::Server::XcvrControl) + command)) {
         transceiverFailed(errorName, error);
         return false;
     }
@@ -111,9 +113,11 @@ void QSY(double frequencyKHz)
     bool sent = false;
     if (state().InhibitXcvrCommandFlag) {
         DebugLog(QStringLiteral("PSKDDEClient.QSY: inhibited"));
-    } else if (!ServerConnected(0)) {
+    } else if (!ServerConnected(common::Server::XcvrControl)) {
         DebugLog(QStringLiteral("PSKDDEClient.QSY: XcvrControlServer not connected"));
-    } else if (const int error = executeOnTransceiver(QStringLiteral("000qsy") + text)) {
+    } else if (const int error =
+                   executeOnTransceiver(common::commandPrefix(common::Server::XcvrControl) +
+                                        QStringLiteral("qsy") + text)) {
         transceiverFailed(QStringLiteral("PSKDDEClient.QSY"), error);
     } else {
         sent = true;
@@ -134,23 +138,25 @@ int RequestRxFreq()
 void ClearCapture()
 {
     record("ClearCapture", {});
-    if (!ServerConnected(1))
+    if (!ServerConnected(common::Server::Logging))
         return;
     // Errors are of no consequence here: the capture window is a courtesy.
-    DDEClient::instance().DDELog.LinkExecute(QStringLiteral("001clearcapture"));
+    DDEClient::instance().DDELog.LinkExecute(common::commandPrefix(common::Server::Logging) +
+                                             QStringLiteral("clearcapture"));
 }
 
 void UpdateGloberinOpMode(const QString &mode)
 {
     record("UpdateGloberinOpMode", {platform::CallJournal::Quote(mode)});
-    if (!ServerConnected(3))
+    if (!ServerConnected(common::Server::Lookup))
         return;
     const int error = DDEClient::instance().DDELookup.LinkExecute(
-        QStringLiteral("003newopmode") + DDECommon::EncodeField(QStringLiteral("opmode"), mode));
+        common::commandPrefix(common::Server::Lookup) + QStringLiteral("newopmode") +
+        DDECommon::EncodeField(QStringLiteral("opmode"), mode));
     if (error != 0) {
         DebugLog(QStringLiteral("PSKDDEClient.UpdateGloberinOpMode: ") +
                  platform::ErrorText(error));
-        SetServerConnected(3, false);
+        SetServerConnected(common::Server::Lookup, false);
     }
 }
 

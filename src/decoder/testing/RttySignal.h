@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SharedTypes.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -13,7 +15,7 @@ namespace decoder::signal {
 constexpr double kBaud45 = 1000.0 / 22.0; // 45.45 baud: 22 ms bits
 constexpr double kBaud50 = 50.0;
 constexpr double kBaud75 = 75.0;
-constexpr int kRateHz = 48000;
+constexpr int kRateHz = common::kSoundCardRateHz;
 
 struct RttyTone
 {
