@@ -116,7 +116,7 @@ void InitializeMode()
         DebugLog(QStringLiteral("   PreviousSessionMode = ") + QString::number(saved));
         // The equalize item follows the saved mode: the window is still laid
         // out for it.
-        main.popEqualize->setEnabled(common::isPskMode(saved) || saved == Mode::RTTY);
+        main.transmit.popEqualize->setEnabled(common::isPskMode(saved) || saved == Mode::RTTY);
         if (!common::isOperatingMode(saved))
             saved = -1;
 

@@ -63,7 +63,8 @@ MorvaneMain::MorvaneMain()
     qsoFields.createControls();
     createTimers();
     connectSignals();
-    createKeyboardControls();
+    transmit.createControls();
+    transmit.connectSignals();
 }
 
 void MorvaneMain::createControls()
@@ -111,7 +112,6 @@ void MorvaneMain::createTimers()
         {&CallLostFocusTimer, "CallLostFocusTimer", 500},
         {&MonitorTimer, "MonitorTimer", 2000},
         {&DisplayQueueTimer, "DisplayQueueTimer", 1},
-        {&ShiftInsTimer, "ShiftInsTimer", 250},
         {&MMTTYShutdownTimer, "MMTTYShutdownTimer", 100},
         {&MMTTYSuspendTimer, "MMTTYSuspendTimer", 100},
         {&RTTYModemShutdownTimer, "RTTYModemShutdownTimer", 100},
@@ -120,13 +120,11 @@ void MorvaneMain::createTimers()
         {&MMTTYSendStopTimer, "MMTTYSendStopTimer", 10},
         {&MMTTYDefaultFreqTimer, "MMTTYDefaultFreqTimer", 0},
         {&SingleControlClickTimer, "SingleControlClickTimer", 500},
-        {&F10Timer, "F10Timer", 250},
         {&MacroLoopTimer, "MacroLoopTimer", 500},
         {&SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
         {&ToolTipTimer, "ToolTipTimer", 1000},
         {&PSKOptRestoreTimer, "PSKOptRestoreTimer", 0},
         {&ShutdownTimer, "ShutdownTimer", 1000},
-        {&KeyDownTimer, "KeyDownTimer", 500},
     };
     for (const Design &d : timers) {
         d.timer->setObjectName(QString::fromLatin1(d.name));
@@ -188,6 +186,21 @@ void MorvaneMain::ExtendIdleTimer()
     clock.ExtendIdleTimer();
 }
 
+void MorvaneMain::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
+{
+    transmit.ProcessFunctionKeyDown(KeyCode, Shift);
+}
+
+void MorvaneMain::ProcessFunctionKeyUp(qint16 &KeyCode, qint16 Shift)
+{
+    transmit.ProcessFunctionKeyUp(KeyCode, Shift);
+}
+
+void MorvaneMain::HandleSendkeyTimer()
+{
+    transmit.HandleSendkeyTimer();
+}
+
 // The pan ratio is that of the two controls' placeholder widths.
 void MorvaneMain::initialState()
 {
@@ -200,11 +213,11 @@ void MorvaneMain::initialState()
     RepeatMacroActive = false;
     m_delayedTransmission = false;
     EditMacroGesture = false;
-    ShiftF10Pressed = false;
+    transmit.ShiftF10Pressed = false;
     MacroFocusChange = false;
     MacroFocusItem.clear();
     WPMShift = 0;
-    AltDisplayFlag = false;
+    transmit.AltDisplayFlag = false;
     PaneCharTimerBusy.fill(false);
     RTTYPaneLocks.fill(false);
     CWPaneLock = false;

@@ -5,6 +5,7 @@
 #include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/ModeSelector.h"
 #include "mainwindow/QSOFields.h"
+#include "mainwindow/TransmitPane.h"
 #include "platform/SystemClose.h"
 
 #include <QMainWindow>
@@ -200,6 +201,7 @@ public:
     FrequencyBoxes frequency{*this};
     QSOFields qsoFields{*this};
     ClockTimers clock{*this};
+    TransmitPane transmit{*this};
 
     // --- Controls -------------------------------------------------------------------
     QPushButton *StartXmitCmd = nullptr;
@@ -240,7 +242,6 @@ public:
     QTimer CallLostFocusTimer;
     QTimer MonitorTimer;
     QTimer DisplayQueueTimer;
-    QTimer ShiftInsTimer;
     QTimer MMTTYShutdownTimer;
     QTimer MMTTYSuspendTimer;
     QTimer RTTYModemShutdownTimer;
@@ -249,13 +250,11 @@ public:
     QTimer MMTTYSendStopTimer;
     QTimer MMTTYDefaultFreqTimer;
     QTimer SingleControlClickTimer;
-    QTimer F10Timer;
     QTimer MacroLoopTimer;
     QTimer SelectMMTTYProfileTimer;
     QTimer ToolTipTimer;
     QTimer PSKOptRestoreTimer;
     QTimer ShutdownTimer;
-    QTimer KeyDownTimer;
 
     // --- State --------------------------------------------------------------------------
     bool MorvaneInitialized = false;
@@ -268,9 +267,7 @@ public:
     bool MacroInProgress = false;
     bool AbortMacroFlag = false;
     bool RepeatMacroActive = false;
-    bool AltDisplayFlag = false;
     bool EditMacroGesture = false;
-    bool ShiftF10Pressed = false;
     bool MacroFocusChange = false;
     QString MacroFocusItem;
     qint16 WPMShift = 0; // 2 after a Ctrl-click on a WPM button
@@ -282,46 +279,12 @@ public:
     float panRatio = 0.0f;
     float maxDisplayFrequencyHz = 4000.0f;
 
-    // --- Transmit pane keyboard and the key map of the other controls ---------
-    // Key codes and characters are in/out: 0 swallows the key or character.
-    void Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift);
-    void Keyboard_KeyPress(qint16 &KeyAscii);
-    void Keyboard_KeyUp(qint16 &KeyCode, qint16 Shift);
-    void Keyboard_MouseDown(qint16 Button, qint16 Shift, float X, float Y); // X, Y in twips
-    void KeyDownTimer_Timer();
-    void ShiftInsTimer_Timer();
-    void ClearXmitPaneCmd_Click();
-    void popXclear_Click();
-    void popPaste_Click();
-    void popTransmit_Click();
-    void TabTrap_GotFocus();
-    qint32 GetPasteStart() const;
+    // --- The key map of the other controls, which the transmit pane owns ---------
+    // Key codes are in/out: 0 swallows the key.
     void ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift);
     void ProcessFunctionKeyUp(qint16 &KeyCode, qint16 Shift);
-    void F10Timer_Timer();
 
-    QTextEdit *Keyboard = nullptr; // the transmit pane
-    QPushButton *ClearXmitPaneCmd = nullptr; // "X"
-    QMenu *popPane = nullptr; // "Pane actions", shared with the receive panes
-    QAction *popPaste = nullptr;
-    QAction *popSave = nullptr;
-    QAction *popArchive = nullptr;
-    QAction *popSep1 = nullptr;
-    QAction *popEqualize = nullptr;
-    QAction *popSep3 = nullptr;
-    QAction *popTransmit = nullptr;
-    QAction *popSep4 = nullptr;
-    QAction *popClear = nullptr;
-    QAction *popXclear = nullptr;
-    QAction *popClearAll = nullptr;
-
-    qint16 LastKeyboardKeyCode = 0; // the pane's last key-down; 0 when consumed
-    qint16 LastKeyCode = 0;         // the key map's last key-down
-    qint32 PasteStart = -1;         // caret at Ctrl+V or Shift+Insert, else -1
-    bool AltWasChecked = false;     // the alternate bank was shown when Alt went down
-    bool AltNavigated = false;      // an Alt shortcut acted during this Alt press
-    bool AltArrowUsed = false;      // an Alt+arrow key acted during this Alt press
-    bool SendkeyPending = false;    // a synthesized F10 is on its way
+    QTextEdit *Keyboard = nullptr; // the transmit pane's text, placed by the layout
 
 
 protected:
@@ -359,7 +322,6 @@ private:
     void leaveRTTYWhenSuspended(void (*startOnSuspension)());
     bool switchIntoPhone(SwitchProgress &progress);
     void layOutForNewFamily();
-    void createKeyboardControls();
 
     // The terminate sequence under its path; runs once per run of the program.
     void terminate(bool queryUnload, qint16 &Cancel);

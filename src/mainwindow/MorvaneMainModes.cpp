@@ -252,7 +252,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
     const bool qpsk = config::qpskSelected();
     modes.ModeLabel->setText(qpsk ? QStringLiteral("Q") + name : name);
     setSplitterMousePointer(kNorthSouthPointer);
-    popEqualize->setEnabled(true);
+    transmit.popEqualize->setEnabled(true);
     ++progress.step;
 
     if (modes.PrevMode == Mode::RTTY) {
@@ -396,7 +396,7 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: CW"));
     modes.ModeLabel->setText(QStringLiteral("CW"));
     setSplitterMousePointer(kDefaultPointer);
-    popEqualize->setEnabled(false);
+    transmit.popEqualize->setEnabled(false);
     bool keep = false;
     ++progress.step;
 
@@ -451,7 +451,7 @@ bool MorvaneMain::switchIntoPhone(SwitchProgress &progress)
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: Phone"));
     modes.ModeLabel->setText(config::phoneXcvrMode());
     setSplitterMousePointer(kDefaultPointer);
-    popEqualize->setEnabled(false);
+    transmit.popEqualize->setEnabled(false);
     ++progress.step;
 
     if (modes.PrevMode == Mode::RTTY) {

@@ -189,7 +189,7 @@ TEST_F(ModesTest, WithoutTheTransceiverTheSavedModeStartsAndSetsTheEqualizeItem)
     MorvaneMain &main = start();
     EXPECT_EQ(main.GetCurrentMode(), 0);
     EXPECT_TRUE(main.modes.ModeButton[0]->isChecked());
-    EXPECT_TRUE(main.popEqualize->isEnabled());
+    EXPECT_TRUE(main.transmit.popEqualize->isEnabled());
     EXPECT_EQ(savedMode(), "0");
 
     struct Row
@@ -207,7 +207,7 @@ TEST_F(ModesTest, WithoutTheTransceiverTheSavedModeStartsAndSetsTheEqualizeItem)
         display::PSKDisplay::InitializeMode();
         EXPECT_EQ(main.modes.CurrentMode, r.current);
         EXPECT_EQ(main.modes.PrevMode, r.prev);
-        EXPECT_EQ(main.popEqualize->isEnabled(), r.equalize);
+        EXPECT_EQ(main.transmit.popEqualize->isEnabled(), r.equalize);
         if (r.prev >= 0) {
             EXPECT_TRUE(main.modes.ModeButton[std::size_t(r.prev)]->isChecked());
         }
@@ -369,7 +369,7 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
         EXPECT_EQ(config::mmttyEnabledAvailable(), c.to == 1);
         // RTTY leaves the equalize item to its channel selection.
         if (c.to != 1) {
-            EXPECT_EQ(main.popEqualize->isEnabled(), c.to != 3 && c.to != 4);
+            EXPECT_EQ(main.transmit.popEqualize->isEnabled(), c.to != 3 && c.to != 4);
         }
         TearDown();
     }

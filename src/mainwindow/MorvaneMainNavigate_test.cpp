@@ -86,25 +86,25 @@ TEST_F(NavigateTest, CtrlLettersMoveTheFocusAndStopTheKeyMarker)
     m->frequency.FreqCombo->setEditText("14070");
     for (const Case &c : cases) {
         m->qsoFields.Via->setFocus();
-        m->KeyDownTimer.start();
+        m->transmit.KeyDownTimer.start();
         EXPECT_TRUE(m->Navigate(c.code)) << c.code;
         EXPECT_TRUE(focusIn(c.target)) << c.code;
         EXPECT_EQ(caretOf(c.target), c.caret) << c.code;
-        EXPECT_FALSE(m->KeyDownTimer.isActive()) << c.code;
+        EXPECT_FALSE(m->transmit.KeyDownTimer.isActive()) << c.code;
     }
 
     // Ctrl+A is swallowed; the rest are no shortcuts and leave everything be.
     platform::CallJournal::Clear();
     m->qsoFields.Via->setFocus();
-    m->KeyDownTimer.start();
+    m->transmit.KeyDownTimer.start();
     EXPECT_TRUE(m->Navigate(1));
     EXPECT_TRUE(focusIn(m->qsoFields.Via));
-    m->KeyDownTimer.start();
+    m->transmit.KeyDownTimer.start();
     for (qint16 code : {2, 8, 10, 13, 22, 0, 27, 65, -1}) {
         EXPECT_FALSE(m->Navigate(code)) << code;
         EXPECT_TRUE(focusIn(m->qsoFields.Via)) << code;
     }
-    EXPECT_TRUE(m->KeyDownTimer.isActive());
+    EXPECT_TRUE(m->transmit.KeyDownTimer.isActive());
     EXPECT_TRUE(journal().isEmpty());
 }
 
@@ -239,9 +239,9 @@ TEST_F(NavigateTest, AltShortcutsFollowTheirTable)
     common::Common::SetDebug(true);
     const int restores = focusRestores();
     const bool first = m->qsoFields.QSLRequested->isChecked();
-    m->AltNavigated = false;
+    m->transmit.AltNavigated = false;
     EXPECT_TRUE(m->AltNavigate('U'));
-    EXPECT_TRUE(m->AltNavigated);
+    EXPECT_TRUE(m->transmit.AltNavigated);
     EXPECT_NE(m->qsoFields.QSLRequested->isChecked(), first);
     EXPECT_EQ(m->qsoFields.QSLRequestedValue->text(), first ? "0" : "1");
     EXPECT_TRUE(m->AltNavigate('U'));
@@ -309,11 +309,11 @@ TEST_F(NavigateTest, FieldsHandTheirKeysToTheKeyMapAndCtrlLettersToTheShortcuts)
     m->qsoFields.Notes->setFocus();
     // The key map hears the key-down first and the key-up last.
     QTest::keyPress(m->qsoFields.Notes, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(m->LastKeyCode, 67);
+    EXPECT_EQ(m->transmit.LastKeyCode, 67);
     EXPECT_TRUE(focusIn(m->Callsign));
     EXPECT_EQ(m->qsoFields.Notes->text(), "abc");
     QTest::keyRelease(m->Callsign, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(m->LastKeyCode, 0);
+    EXPECT_EQ(m->transmit.LastKeyCode, 0);
 
     // Ctrl+B is no shortcut: it goes on to the field.
     QTest::keyClick(m->Callsign, Qt::Key_B, Qt::ControlModifier);

@@ -299,7 +299,7 @@ void MorvaneMain::setUpTimers()
         {&MMTTYAutoStopTimer, 2000}, {&AutoArchiveTimestampTimer, 60000},
         {&CallLostFocusTimer, 500},  {&MonitorTimer, 2000},
         {&DisplayQueueTimer, 1},     {&modes.ModeCaptionTimer, -1},
-        {&ShiftInsTimer, 250},       {&MMTTYShutdownTimer, 100},
+        {&transmit.ShiftInsTimer, 250},       {&MMTTYShutdownTimer, 100},
         {&MMTTYSuspendTimer, 100},   {&RTTYModemShutdownTimer, 100},
         {&MMTTYEndTimer, 100},       {&MMTTYKickoffTimer, 1000},
         {&MMTTYSendStopTimer, 10},   {&MMTTYDefaultFreqTimer, -1},
@@ -310,7 +310,7 @@ void MorvaneMain::setUpTimers()
     const Row second[] = {
         {&timers.RestoreMMTTYSwitchTimer, 1},
         {&SingleControlClickTimer, 500},
-        {&F10Timer, 250},
+        {&transmit.F10Timer, 250},
         {&timers.SendkeyTimer, -1},
         {&timers.UDFSettingsDDETimer, -1},
         {&MacroLoopTimer, 500},

@@ -240,7 +240,7 @@ Outcome altShortcut(MorvaneMain &m, qint16 KeyCode)
     case 'T':
         return altFocus(f.ContestName, Caret::End);
     case 'U':
-        m.AltNavigated = true;
+        m.transmit.AltNavigated = true;
         f.QSLRequested->setChecked(!f.QSLRequested->isChecked());
         return acted();
     case 'V':
@@ -268,7 +268,7 @@ bool QSOFields::Navigate(qint16 KeyAscii)
         settle(QStringLiteral("MorvaneMain.Navigate"), ctrlShortcut, m_main, KeyAscii);
     // The focus rules may move the focus again.
     if (result)
-        m_main.KeyDownTimer.stop();
+        m_main.transmit.KeyDownTimer.stop();
     return result;
 }
 
