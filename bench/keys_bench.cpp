@@ -98,7 +98,7 @@ int main(int argc, char **argv)
 
     mainwindow::MorvaneMain &window = mainwindow::MorvaneMain::instance();
     window.Form_Load();
-    window.ModeButton[0]->setChecked(true); // PSK31
+    window.modes.ModeButton[0]->setChecked(true); // PSK31
     psk::PSKXcvr::SetTransmitting(true);
 
     benchmark::Initialize(&argc, argv);

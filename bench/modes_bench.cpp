@@ -28,8 +28,8 @@ constexpr int kCheckedSwitches = 200;
 // journal is emptied so that it does not grow with the run.
 void switchPsk(mainwindow::MorvaneMain &window)
 {
-    const std::size_t to = window.ModeButton[0]->isChecked() ? 2 : 0;
-    window.ModeButton[to]->setChecked(true);
+    const std::size_t to = window.modes.ModeButton[0]->isChecked() ? 2 : 0;
+    window.modes.ModeButton[to]->setChecked(true);
     platform::CallJournal::Clear();
 }
 
@@ -52,7 +52,7 @@ int main(int argc, char **argv)
 
     mainwindow::MorvaneMain &window = mainwindow::MorvaneMain::instance();
     window.Form_Load();
-    window.ModeButton[0]->setChecked(true);
+    window.modes.ModeButton[0]->setChecked(true);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

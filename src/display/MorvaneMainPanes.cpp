@@ -26,7 +26,7 @@ void MorvaneMain::UnlockPane(qint16 pane)
 
 void MorvaneMain::SetAltDisplayFlag(bool value)
 {
-    AltDisplayFlag = value;
+    transmit.AltDisplayFlag = value;
 }
 
 void MorvaneMain::Display_DblClick()

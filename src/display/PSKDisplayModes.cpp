@@ -54,7 +54,7 @@ void selectWithoutSwitch(qint16 mode)
         ~Clear() { ignoreModeChangeFlag() = false; }
     } clear;
     ignoreModeChangeFlag() = true;
-    mainwindow::MorvaneMain::instance().ModeButton[std::size_t(mode)]->setChecked(true);
+    mainwindow::MorvaneMain::instance().modes.ModeButton[std::size_t(mode)]->setChecked(true);
 }
 
 // The transceiver mode that an RTTY path uses with its selected modulation;
@@ -111,7 +111,7 @@ void InitializeMode()
         DebugLog(QStringLiteral("   PreviousSessionMode = ") + QString::number(saved));
         // The equalize item follows the saved mode: the window is still laid
         // out for it.
-        main.popEqualize->setEnabled(common::isPskMode(saved) || saved == Mode::RTTY);
+        main.transmit.popEqualize->setEnabled(common::isPskMode(saved) || saved == Mode::RTTY);
         if (!common::isOperatingMode(saved))
             saved = -1;
 
@@ -155,13 +155,13 @@ void SetMode(qint16 NewMode)
         const QString name = QLatin1String(common::operatingModeName(NewMode));
         if (const auto variant = common::pskVariantOf(NewMode)) {
             psk::PSKSpec::SetPsk(static_cast<qint16>(*variant));
-            main.ModeLabel->setText(q + name);
+            main.modes.ModeLabel->setText(q + name);
         } else if (NewMode == Mode::Phone) {
-            main.ModeLabel->setText(config::phoneXcvrMode());
+            main.modes.ModeLabel->setText(config::phoneXcvrMode());
         } else {
-            main.ModeLabel->setText(name);
+            main.modes.ModeLabel->setText(name);
         }
-        config::setMmttyEnabledAvailable(main.ModeButton[Mode::RTTY]->isChecked());
+        config::setMmttyEnabledAvailable(main.modes.ModeButton[Mode::RTTY]->isChecked());
 
         // The switch raised under the ignore flag published nothing.
         QTimer &publish = suitelinks::DDEClient::instance().OpModeTimer;
@@ -178,7 +178,7 @@ void SaveMode()
         const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         qint16 selected = 0;
         for (qint16 mode : Mode::kSearchOrder) {
-            if (main.ModeButton[std::size_t(mode)]->isChecked()) {
+            if (main.modes.ModeButton[std::size_t(mode)]->isChecked()) {
                 selected = mode;
                 break;
             }

@@ -27,7 +27,7 @@ namespace mainwindow::keys {
 Family CurrentFamily(const MorvaneMain &main)
 {
     for (const qint16 mode : common::OperatingMode::kSearchOrder) {
-        if (main.ModeButton[std::size_t(mode)]->isChecked())
+        if (main.modes.ModeButton[std::size_t(mode)]->isChecked())
             return common::familyOf(mode);
     }
     return Family::None;
@@ -121,7 +121,7 @@ void AbortTransmit(MorvaneMain &main, Family family)
 
 void ShowAltBank(MorvaneMain &main)
 {
-    main.AltWasChecked = display::PSKDisplay::AltChecked();
+    main.transmit.AltWasChecked = display::PSKDisplay::AltChecked();
     display::PSKDisplay::DisplayAltMacros();
     macros::MorvaneMacros::instance().UpdateMacroFrameCaption(2);
 }
@@ -134,54 +134,54 @@ void ShowNormalBank()
 
 void ReleaseAlt(MorvaneMain &main)
 {
-    if (main.AltNavigated) {
-        main.AltNavigated = false;
+    if (main.transmit.AltNavigated) {
+        main.transmit.AltNavigated = false;
         return;
     }
-    if (main.AltDisplayFlag)
-        main.AltDisplayFlag = false;
-    else if (main.AltArrowUsed)
-        main.AltArrowUsed = false;
+    if (main.transmit.AltDisplayFlag)
+        main.transmit.AltDisplayFlag = false;
+    else if (main.transmit.AltArrowUsed)
+        main.transmit.AltArrowUsed = false;
     else {
         // Alt alone, or with a key that is no Alt use: the normal bank
         // returns even when the alternate one had been chosen.
         ShowNormalBank();
         return;
     }
-    if (!main.AltWasChecked)
+    if (!main.transmit.AltWasChecked)
         ShowNormalBank();
 }
 
 void ReleaseF10(MorvaneMain &main)
 {
-    main.F10Timer.stop();
-    if (main.SendkeyPending) {
-        main.SendkeyPending = false;
+    main.transmit.F10Timer.stop();
+    if (main.transmit.SendkeyPending) {
+        main.transmit.SendkeyPending = false;
         return;
     }
     // A synthesized stroke never asks for another: its key-up would
     // otherwise start an endless series whenever its key-down was swallowed.
     if (platform::KeyAdapter::InSyntheticEvent())
         return;
-    main.SendkeyPending = true;
+    main.transmit.SendkeyPending = true;
     MSendInput::SendKeysInput(QStringLiteral("{F10}"), false);
 }
 
 bool SwallowSynthesizedF10(MorvaneMain &main, qint16 KeyCode, qint16 &lastKeyCode)
 {
-    if (KeyCode != kF10 || !main.SendkeyPending)
+    if (KeyCode != kF10 || !main.transmit.SendkeyPending)
         return false;
     Timers::instance().SendkeyTimer.stop();
-    main.SendkeyPending = false;
+    main.transmit.SendkeyPending = false;
     lastKeyCode = kF10;
     return true;
 }
 
 void ClearAltUse(MorvaneMain &main)
 {
-    main.AltNavigated = false;
-    main.AltDisplayFlag = false;
-    main.AltArrowUsed = false;
+    main.transmit.AltNavigated = false;
+    main.transmit.AltDisplayFlag = false;
+    main.transmit.AltArrowUsed = false;
 }
 
 void EditSlot(qint16 slot, qint16 bankOffset)

@@ -65,7 +65,7 @@ TEST_F(KeyTransceiverTest, PaneKeysReachOnlyTheCurrentModesTransceiver)
         stroke(main, Qt::Key_F2);
         stroke(main, Qt::Key_Escape);
         EXPECT_EQ(main.Keyboard->toPlainText(), c.paneAfterAbort);
-        main.ClearXmitPaneCmd_Click();
+        main.transmit.ClearXmitPaneCmd_Click();
         EXPECT_EQ(fakes[c.fake].calls,
                   (QStringList{"StartTransmit", "AbortTransmit", "ClearTXBuffer"}));
         EXPECT_TRUE(othersCalls(c.fake).isEmpty()) << othersCalls(c.fake).join(", ").toStdString();

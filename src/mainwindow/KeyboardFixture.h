@@ -54,13 +54,13 @@ protected:
     // Sets the buttons directly, as the mode switch would leave them.
     static void selectMode(mainwindow::MorvaneMain &main, Mode mode)
     {
-        for (QRadioButton *button : main.ModeButton) {
+        for (QRadioButton *button : main.modes.ModeButton) {
             button->setAutoExclusive(false);
             button->setChecked(false);
         }
         if (mode != None)
-            main.ModeButton[std::size_t(mode)]->setChecked(true);
-        for (QRadioButton *button : main.ModeButton)
+            main.modes.ModeButton[std::size_t(mode)]->setChecked(true);
+        for (QRadioButton *button : main.modes.ModeButton)
             button->setAutoExclusive(true);
     }
 

@@ -1,7 +1,6 @@
 #include "mainwindow/MorvaneMain.h"
 
 #include "common/FormRegistry.h"
-#include "common/SharedTypes.h"
 #include "common/Version.h"
 #include "cw/CWXcvr.h"
 #include "phone/PhoneXcvr.h"
@@ -14,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include <memory>
 
@@ -61,21 +59,17 @@ MorvaneMain::MorvaneMain()
     resize(900, 700);
     createControls();
     createSuiteLinkControls();
-    createFrequencyBoxes();
-    createQSOFields();
+    frequency.createControls();
+    qsoFields.createControls();
     createTimers();
     connectSignals();
-    createKeyboardControls();
+    transmit.createControls();
+    transmit.connectSignals();
 }
 
 void MorvaneMain::createControls()
 {
-    ModeFrame = new QGroupBox(QStringLiteral("Operating Mode"), this);
-    for (std::size_t i = 0; i < ModeButton.size(); ++i) {
-        ModeButton[i] = new QRadioButton(ModeFrame);
-        ModeCaption[i] = new QLabel(QLatin1String(common::operatingModeName(qint16(i))), ModeFrame);
-    }
-    ModeLabel = new QLabel(this);
+    modes.createControls();
     StartXmitCmd = new QPushButton(QStringLiteral("Start"), this);
     RTTYStartCmd = new QPushButton(QStringLiteral("Start"), this);
     CWStartCmd = new QPushButton(QStringLiteral("Start"), this);
@@ -109,18 +103,15 @@ void MorvaneMain::createTimers()
         const char *name;
         int intervalMs;
     };
-    // Intervals as the window was designed; only ToolTipTimer and BlinkTimer
-    // run from the start.
+    // Intervals as the window was designed; only ToolTipTimer runs from the
+    // start here.
     const Design timers[] = {
         {&AnnounceDequeueTimer, "AnnounceDequeueTimer", 0},
-        {&TransmitIdleTimer, "TransmitIdleTimer", 1000},
         {&MMTTYAutoStopTimer, "MMTTYAutoStopTimer", 2000},
         {&AutoArchiveTimestampTimer, "AutoArchiveTimestampTimer", 60000},
         {&CallLostFocusTimer, "CallLostFocusTimer", 500},
         {&MonitorTimer, "MonitorTimer", 2000},
         {&DisplayQueueTimer, "DisplayQueueTimer", 1},
-        {&ModeCaptionTimer, "ModeCaptionTimer", 250},
-        {&ShiftInsTimer, "ShiftInsTimer", 250},
         {&MMTTYShutdownTimer, "MMTTYShutdownTimer", 100},
         {&MMTTYSuspendTimer, "MMTTYSuspendTimer", 100},
         {&RTTYModemShutdownTimer, "RTTYModemShutdownTimer", 100},
@@ -129,36 +120,29 @@ void MorvaneMain::createTimers()
         {&MMTTYSendStopTimer, "MMTTYSendStopTimer", 10},
         {&MMTTYDefaultFreqTimer, "MMTTYDefaultFreqTimer", 0},
         {&SingleControlClickTimer, "SingleControlClickTimer", 500},
-        {&F10Timer, "F10Timer", 250},
         {&MacroLoopTimer, "MacroLoopTimer", 500},
         {&SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
         {&ToolTipTimer, "ToolTipTimer", 1000},
         {&PSKOptRestoreTimer, "PSKOptRestoreTimer", 0},
-        {&ClockTimer, "ClockTimer", 1000},
-        {&BlinkTimer, "BlinkTimer", 250},
         {&ShutdownTimer, "ShutdownTimer", 1000},
-        {&GPSsattimer, "GPSsattimer", 1000},
-        {&KeyDownTimer, "KeyDownTimer", 500},
     };
     for (const Design &d : timers) {
         d.timer->setObjectName(QString::fromLatin1(d.name));
         d.timer->setInterval(d.intervalMs);
     }
     ToolTipTimer.start();
-    BlinkTimer.start();
 }
 
 void MorvaneMain::connectSignals()
 {
-    setUpModeControls();
+    modes.connectSignals();
+    frequency.connectSignals();
+    qsoFields.connectSignals();
+    clock.connectSignals();
     connect(PSKSplitCheck, &QCheckBox::toggled, this, &MorvaneMain::PSKSplitCheck_Click);
 
-    connect(&ClockTimer, &QTimer::timeout, this, &MorvaneMain::ClockTimer_Timer);
-    connect(&BlinkTimer, &QTimer::timeout, this, &MorvaneMain::BlinkTimer_Timer);
-    connect(&TransmitIdleTimer, &QTimer::timeout, this, &MorvaneMain::TransmitIdleTimer_Timer);
     connect(&ShutdownTimer, &QTimer::timeout, this, &MorvaneMain::ShutdownTimer_Timer);
     connect(&MMTTYEndTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYEndTimer_Timer);
-    connect(&GPSsattimer, &QTimer::timeout, this, &MorvaneMain::GPSsattimer_Timer);
 
     // Timers whose owners are other subsystems: each tick hands over to them.
     connect(&AnnounceDequeueTimer, &QTimer::timeout, this, [this] {
@@ -187,11 +171,41 @@ void MorvaneMain::connectSignals()
             [] { rtty::RTTYModemModule::HandleRTTYModemShutdownTimer(); });
 }
 
+bool MorvaneMain::Navigate(qint16 KeyAscii)
+{
+    return qsoFields.Navigate(KeyAscii);
+}
+
+bool MorvaneMain::AltNavigate(qint16 KeyCode)
+{
+    return qsoFields.AltNavigate(KeyCode);
+}
+
+void MorvaneMain::ExtendIdleTimer()
+{
+    clock.ExtendIdleTimer();
+}
+
+void MorvaneMain::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
+{
+    transmit.ProcessFunctionKeyDown(KeyCode, Shift);
+}
+
+void MorvaneMain::ProcessFunctionKeyUp(qint16 &KeyCode, qint16 Shift)
+{
+    transmit.ProcessFunctionKeyUp(KeyCode, Shift);
+}
+
+void MorvaneMain::HandleSendkeyTimer()
+{
+    transmit.HandleSendkeyTimer();
+}
+
 // The pan ratio is that of the two controls' placeholder widths.
 void MorvaneMain::initialState()
 {
-    CurrentOperatingMode = QStringLiteral("!");
-    ModeButtonClickInProgress = false;
+    modes.CurrentOperatingMode = QStringLiteral("!");
+    modes.ModeButtonClickInProgress = false;
     ExternalShutdownFlag = false;
     ShuttingDown = false;
     MacroInProgress = false;
@@ -199,11 +213,11 @@ void MorvaneMain::initialState()
     RepeatMacroActive = false;
     m_delayedTransmission = false;
     EditMacroGesture = false;
-    ShiftF10Pressed = false;
+    transmit.ShiftF10Pressed = false;
     MacroFocusChange = false;
     MacroFocusItem.clear();
     WPMShift = 0;
-    AltDisplayFlag = false;
+    transmit.AltDisplayFlag = false;
     PaneCharTimerBusy.fill(false);
     RTTYPaneLocks.fill(false);
     CWPaneLock = false;

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "common/SharedTypes.h"
+#include "mainwindow/ClockTimers.h"
+#include "mainwindow/FrequencyBoxes.h"
+#include "mainwindow/ModeSelector.h"
+#include "mainwindow/QSOFields.h"
+#include "mainwindow/TransmitPane.h"
 #include "platform/SystemClose.h"
 
 #include <QMainWindow>
@@ -62,7 +67,6 @@ public:
     qint16 GetMainWindowState() const;
     void SetMainWindowState(qint16 state); // 0 normal, 1 minimised, 2 maximised
     void RestoreMainWindowState();
-    void GPSsattimer_Timer();
 
     // --- Shutdown ---------------------------------------------------------------
     // Cancel 1 keeps the window open. Every reason runs the same sequence.
@@ -74,11 +78,8 @@ public:
     void ShutdownTimer_Timer();
     void MMTTYEndTimer_Timer();
 
-    // --- Clock and transmit idle timeout ----------------------------------------
+    // --- Transmit idle timeout, which the transceivers extend -------------------
     void ExtendIdleTimer();
-    void TransmitIdleTimer_Timer();
-    void ClockTimer_Timer();
-    void BlinkTimer_Timer();
 
     // --- Operating modes ----------------------------------------------------------
     void SetCurrentMode(qint16 theMode);
@@ -91,13 +92,10 @@ public:
     void ModeButton_Click(qint16 Index);
     bool ModeIsPSK() const;
     bool ModeIsRTTY() const;
+    // Empty when no mode button is set.
+    std::optional<bool> AnybodyTransmitting();
     void UpdateWindowSizeForMode();
     void RestoreFocus();
-    // A caption click selects its mode 250 ms later; a double-click in
-    // between drops that and opens the mode's configuration tab.
-    void ModeCaption_Click(qint16 Index);
-    void ModeCaption_DblClick(qint16 Index);
-    void ModeCaptionTimer_Timer();
     // Both splitter bars' mouse pointer: 7 north-south sizing, 0 the default.
     void setSplitterMousePointer(qint16 pointer);
 
@@ -188,40 +186,24 @@ public:
     void WPMUpCmd_MouseDown(qint16 shift);
     void WPMDownCmd_MouseDown(qint16 shift);
 
-    // Suite-link handlers of the transceiver frequency boxes.
+    // Suite-link handlers: the frequency boxes' changes, which the
+    // configuration window repeats, and the lookup fields.
     void QSOFrequency_Change();
     void XCVR_RXFreq_Change();
     void LookupField_Change(int index);
-    void QSOFrequency_LinkClose();
-    void QSOFrequency_LinkOpen();
 
-    // --- Frequency boxes and QSO field shortcuts ---------------------------------
-    void FreqCombo_Change();
-    void FreqCombo_Click();
-    void FreqCombo_KeyDown(qint16 &KeyCode, qint16 Shift);
-    void FreqCombo_KeyPress(qint16 &KeyAscii);
-    void XCVR_RXFreq_KeyUp(qint16 KeyCode, qint16 Shift);
-    void QSOFrequency_KeyPress(qint16 &KeyAscii);
-    // Empty when no mode button is set.
-    std::optional<bool> AnybodyTransmitting();
-    // Ctrl-letter characters (1 to 26) and Alt-letter key codes (65 to 90,
-    // 191 for "/"); true when the shortcut acted and the key is consumed.
+    // --- QSO field shortcuts, which the keyboard handlers reach -----------------------
     bool Navigate(qint16 KeyAscii);
     bool AltNavigate(qint16 KeyCode);
-    void QSLRequested_Click();
-    // The QSO fields' own key handlers; the other fields share their behaviour.
-    void Callsign_KeyDown(qint16 &KeyCode, qint16 Shift);
-    void Callsign_KeyUp(qint16 &KeyCode, qint16 Shift);
-    void Callsign_KeyPress(qint16 &KeyAscii);
-    void Notes_KeyPress(qint16 &KeyAscii);
-    void QSLMsg_KeyPress(qint16 &KeyAscii);
+
+    // --- Areas: each owns its controls, timers, state and wiring -----------------
+    ModeSelector modes{*this};
+    FrequencyBoxes frequency{*this};
+    QSOFields qsoFields{*this};
+    ClockTimers clock{*this};
+    TransmitPane transmit{*this};
 
     // --- Controls -------------------------------------------------------------------
-    QGroupBox *ModeFrame = nullptr; // "Operating Mode"
-    // Indexed by common::OperatingMode; the selected one is the mode.
-    std::array<QRadioButton *, common::OperatingMode::kCount> ModeButton{};
-    std::array<QLabel *, common::OperatingMode::kCount> ModeCaption{};
-    QLabel *ModeLabel = nullptr;
     QPushButton *StartXmitCmd = nullptr;
     QPushButton *RTTYStartCmd = nullptr;
     QPushButton *CWStartCmd = nullptr;
@@ -241,8 +223,6 @@ public:
     QLabel *VerticalHeight = nullptr;
     QWidget *HorizontalPanSlider = nullptr;
     QWidget *HorizontalPanBackground = nullptr;
-    QLineEdit *QSOFrequency = nullptr;
-    QLineEdit *XCVR_RXFreq = nullptr;
     QLineEdit *RotorHeading = nullptr;
     std::array<QLineEdit *, 18> LookupField{};
     QPushButton *LogCmd = nullptr;
@@ -250,48 +230,18 @@ public:
     QPushButton *SpotCmd = nullptr;
     QPushButton *OptimalOffsetCmd = nullptr;
     QPushButton *RTTYOptimalOffsetCmd = nullptr;
-    // The partners' items behind four of those boxes.
-    platform::DdeLink *QSOFrequencyLink = nullptr;
-    platform::DdeLink *XCVR_RXFreqLink = nullptr;
+    // The partners' items behind two of those boxes.
     platform::DdeLink *LookupField13Link = nullptr; // the antenna path
     platform::DdeLink *RotorHeadingLink = nullptr;
 
-    // The frequency entry, with the twelve presets in its list.
-    QComboBox *FreqCombo = nullptr;
-    // The QSO info panel's fields that the shortcuts reach.
-    QLineEdit *OperatorName = nullptr;
-    QLineEdit *QTH = nullptr;
-    QLineEdit *RSTreceived = nullptr;
-    QLineEdit *RSTsent = nullptr;
-    QLineEdit *GridSquare = nullptr;
-    QLineEdit *Notes = nullptr;
-    QComboBox *QSLMsg = nullptr;
-    QLineEdit *StateReplica = nullptr;
-    QComboBox *LookupState = nullptr;
-    QComboBox *LookupProvince = nullptr;
-    QLineEdit *LookupCounty = nullptr;
-    QComboBox *LookupDXCCPrefix = nullptr;
-    QLineEdit *LookupIOTA = nullptr;
-    QLineEdit *LookupCQ = nullptr;
-    QLineEdit *LookupITU = nullptr;
-    QLineEdit *TransmitPower = nullptr;
-    QComboBox *ContestName = nullptr;
-    QLineEdit *Via = nullptr;
-    QLineEdit *TXSerialNumber = nullptr;
-    QCheckBox *QSLRequested = nullptr;   // "QSL requested"
-    QLineEdit *QSLRequestedValue = nullptr; // hidden: the box's state for the partners
-    std::array<QLabel *, 40> qsolabel{}; // 11 "Comment", 12 "QSL msg"
 
     // --- Timers -----------------------------------------------------------------------
     QTimer AnnounceDequeueTimer;
-    QTimer TransmitIdleTimer;
     QTimer MMTTYAutoStopTimer;
     QTimer AutoArchiveTimestampTimer;
     QTimer CallLostFocusTimer;
     QTimer MonitorTimer;
     QTimer DisplayQueueTimer;
-    QTimer ModeCaptionTimer;
-    QTimer ShiftInsTimer;
     QTimer MMTTYShutdownTimer;
     QTimer MMTTYSuspendTimer;
     QTimer RTTYModemShutdownTimer;
@@ -300,16 +250,11 @@ public:
     QTimer MMTTYSendStopTimer;
     QTimer MMTTYDefaultFreqTimer;
     QTimer SingleControlClickTimer;
-    QTimer F10Timer;
     QTimer MacroLoopTimer;
     QTimer SelectMMTTYProfileTimer;
     QTimer ToolTipTimer;
     QTimer PSKOptRestoreTimer;
-    QTimer ClockTimer;
-    QTimer BlinkTimer;
     QTimer ShutdownTimer;
-    QTimer GPSsattimer;
-    QTimer KeyDownTimer;
 
     // --- State --------------------------------------------------------------------------
     bool MorvaneInitialized = false;
@@ -317,19 +262,12 @@ public:
     qint16 CaptionHeight = 0;   // twips
     bool ResizeGuard = false;   // the resize handler does nothing while set
     qint16 PrevWindowState = 0; // as the resize handler last saw it
-    QString CurrentOperatingMode = QStringLiteral("!");
-    qint16 CurrentMode = 0;
-    qint16 PrevMode = -1; // the mode whose transceiver module is enabled; -1 none
-    bool ModeButtonClickInProgress = false;
-    qint16 ModeCaptionIndex = 0; // the caption clicked last, waiting for ModeCaptionTimer
     bool ExternalShutdownFlag = false;
     bool ShuttingDown = false;
     bool MacroInProgress = false;
     bool AbortMacroFlag = false;
     bool RepeatMacroActive = false;
-    bool AltDisplayFlag = false;
     bool EditMacroGesture = false;
-    bool ShiftF10Pressed = false;
     bool MacroFocusChange = false;
     QString MacroFocusItem;
     qint16 WPMShift = 0; // 2 after a Ctrl-click on a WPM button
@@ -341,46 +279,12 @@ public:
     float panRatio = 0.0f;
     float maxDisplayFrequencyHz = 4000.0f;
 
-    // --- Transmit pane keyboard and the key map of the other controls ---------
-    // Key codes and characters are in/out: 0 swallows the key or character.
-    void Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift);
-    void Keyboard_KeyPress(qint16 &KeyAscii);
-    void Keyboard_KeyUp(qint16 &KeyCode, qint16 Shift);
-    void Keyboard_MouseDown(qint16 Button, qint16 Shift, float X, float Y); // X, Y in twips
-    void KeyDownTimer_Timer();
-    void ShiftInsTimer_Timer();
-    void ClearXmitPaneCmd_Click();
-    void popXclear_Click();
-    void popPaste_Click();
-    void popTransmit_Click();
-    void TabTrap_GotFocus();
-    qint32 GetPasteStart() const;
+    // --- The key map of the other controls, which the transmit pane owns ---------
+    // Key codes are in/out: 0 swallows the key.
     void ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift);
     void ProcessFunctionKeyUp(qint16 &KeyCode, qint16 Shift);
-    void F10Timer_Timer();
 
-    QTextEdit *Keyboard = nullptr; // the transmit pane
-    QPushButton *ClearXmitPaneCmd = nullptr; // "X"
-    QMenu *popPane = nullptr; // "Pane actions", shared with the receive panes
-    QAction *popPaste = nullptr;
-    QAction *popSave = nullptr;
-    QAction *popArchive = nullptr;
-    QAction *popSep1 = nullptr;
-    QAction *popEqualize = nullptr;
-    QAction *popSep3 = nullptr;
-    QAction *popTransmit = nullptr;
-    QAction *popSep4 = nullptr;
-    QAction *popClear = nullptr;
-    QAction *popXclear = nullptr;
-    QAction *popClearAll = nullptr;
-
-    qint16 LastKeyboardKeyCode = 0; // the pane's last key-down; 0 when consumed
-    qint16 LastKeyCode = 0;         // the key map's last key-down
-    qint32 PasteStart = -1;         // caret at Ctrl+V or Shift+Insert, else -1
-    bool AltWasChecked = false;     // the alternate bank was shown when Alt went down
-    bool AltNavigated = false;      // an Alt shortcut acted during this Alt press
-    bool AltArrowUsed = false;      // an Alt+arrow key acted during this Alt press
-    bool SendkeyPending = false;    // a synthesized F10 is on its way
+    QTextEdit *Keyboard = nullptr; // the transmit pane's text, placed by the layout
 
 
 protected:
@@ -393,8 +297,6 @@ private:
     MorvaneMain();
     void createControls();
     void createSuiteLinkControls();
-    void createFrequencyBoxes();
-    void createQSOFields();
     void createTimers();
     void connectSignals();
     void initialState();
@@ -412,7 +314,6 @@ private:
     qint64 tuningDisplayTwips(bool psk, bool rtty) const;
 
     // The operating-mode switch's parts.
-    void setUpModeControls();
     struct SwitchProgress;
     void runModeSwitch(qint16 Index, SwitchProgress &progress);
     bool switchIntoPSK(qint16 mode, SwitchProgress &progress);
@@ -421,7 +322,6 @@ private:
     void leaveRTTYWhenSuspended(void (*startOnSuspension)());
     bool switchIntoPhone(SwitchProgress &progress);
     void layOutForNewFamily();
-    void createKeyboardControls();
 
     // The terminate sequence under its path; runs once per run of the program.
     void terminate(bool queryUnload, qint16 &Cancel);
@@ -435,7 +335,6 @@ private:
     platform::CloseReason m_closeReason = platform::CloseReason::User; // of the close under way
     bool m_engineAlive = false; // the RTTY engine ran when it did
     int m_engineWaitTicks = 0;  // MMTTYEndTimer ticks since then
-    bool m_modeButtonWasSelected = false; // the pressed mode button was already selected
     bool m_deferredIntoPSK = false;       // the waiting start is PSK's, whose layout is in place
 };
 

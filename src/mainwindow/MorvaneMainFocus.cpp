@@ -38,7 +38,7 @@ void MorvaneMain::RestoreFocus()
             return;
         if (config::contestMode()) {
             // The operator is typing somewhere; don't pull the caret away.
-            if (KeyDownTimer.isActive() || !RXSerialNumber->isVisible())
+            if (transmit.KeyDownTimer.isActive() || !RXSerialNumber->isVisible())
                 return;
             RXSerialNumber->setFocus();
             return;
@@ -55,7 +55,7 @@ void MorvaneMain::RestoreFocusAfterClear()
         if (!isVisible())
             return;
         if (config::contestMode()) {
-            if (KeyDownTimer.isActive())
+            if (transmit.KeyDownTimer.isActive())
                 return;
             Callsign->setFocus();
             return;

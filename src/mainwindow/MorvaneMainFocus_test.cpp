@@ -52,10 +52,10 @@ TEST_F(FocusTest, FocusGoesToTheTransmitPaneOrInContestModeToTheSerialNumber)
 
     config::setContestMode(true);
     main().Callsign->setFocus();
-    main().KeyDownTimer.start(); // a key was pressed just now
+    main().transmit.KeyDownTimer.start(); // a key was pressed just now
     main().RestoreFocus();
     EXPECT_EQ(focused(), main().Callsign);
-    main().KeyDownTimer.stop();
+    main().transmit.KeyDownTimer.stop();
     main().RestoreFocus();
     EXPECT_EQ(focused(), main().RXSerialNumber);
 

@@ -62,23 +62,23 @@ TEST_F(FrequencyTest, DisconnectedTypingCopiesEachKeystrokeAndEnterSendsNothing)
 
     const QString typed = "14070";
     for (int i = 1; i <= int(typed.size()); ++i) {
-        type(main.FreqCombo, typed.mid(i - 1, 1));
-        EXPECT_EQ(main.QSOFrequency->text(), typed.left(i));
-        EXPECT_EQ(main.XCVR_RXFreq->text(), typed.left(i));
+        type(main.frequency.FreqCombo, typed.mid(i - 1, 1));
+        EXPECT_EQ(main.frequency.QSOFrequency->text(), typed.left(i));
+        EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), typed.left(i));
     }
     // The receive displays follow: the PSK scale is drawn while receiving.
     EXPECT_EQ(journal().count("PSKXcvr.DrawFrequencyScale"), 5);
 
     const qsizetype before = logTexts().size();
-    enter(main.FreqCombo);
+    enter(main.frequency.FreqCombo);
     EXPECT_TRUE(inOrder(logTexts().mid(before),
                         {"PSKDDEClient.DisableXcvrSplit: XcvrControlServer not connected",
                          "PSKDDEClient.SelectMainVFO: XcvrControlServer not connected",
                          "PSKDDEClient.QSY: 14070",
                          "PSKDDEClient.QSY: XcvrControlServer not connected"}))
         << logTexts().mid(before).join('\n').toStdString();
-    EXPECT_EQ(main.FreqCombo->currentText(), "14070");
-    EXPECT_EQ(main.FreqCombo->count(), 12); // Enter adds nothing to the presets
+    EXPECT_EQ(main.frequency.FreqCombo->currentText(), "14070");
+    EXPECT_EQ(main.frequency.FreqCombo->count(), 12); // Enter adds nothing to the presets
 }
 
 TEST_F(FrequencyTest, ConnectedEnterAndPresetSendSplitOffMainVfoAndQsyInOrder)
@@ -86,36 +86,36 @@ TEST_F(FrequencyTest, ConnectedEnterAndPresetSendSplitOffMainVfoAndQsyInOrder)
     platform::FakePartner &transceiver = addTransceiver();
     MorvaneMain &main = startPSK();
     ASSERT_TRUE(suitelinks::PSKDDEClient::ServerConnected(0));
-    main.FreqCombo->setItemText(0, "14070");
-    main.FreqCombo->setItemText(1, "7035.5");
-    main.FreqCombo->setEditText(QString());
+    main.frequency.FreqCombo->setItemText(0, "14070");
+    main.frequency.FreqCombo->setItemText(1, "7035.5");
+    main.frequency.FreqCombo->setEditText(QString());
     newExecutes(transceiver);
 
     // Typing changes only the QSO frequency; the receive box is the radio's.
-    type(main.FreqCombo, "14070");
-    EXPECT_EQ(main.QSOFrequency->text(), "14070");
-    EXPECT_EQ(main.XCVR_RXFreq->text(), "0");
+    type(main.frequency.FreqCombo, "14070");
+    EXPECT_EQ(main.frequency.QSOFrequency->text(), "14070");
+    EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), "0");
     EXPECT_TRUE(newExecutes(transceiver).isEmpty());
 
     // A typed text equal to a preset still makes one QSY.
-    enter(main.FreqCombo);
+    enter(main.frequency.FreqCombo);
     EXPECT_EQ(
         newExecutes(transceiver),
         QStringList({"DDEServer 000setsplitOFF", "DDEServer 000setvfoa", "DDEServer 000qsy14070"}));
     EXPECT_TRUE(logTexts().contains("PSKDDEClient.QSY: completed"));
 
-    emit main.FreqCombo->activated(1);
-    EXPECT_EQ(main.FreqCombo->currentText(), "7035.5");
-    EXPECT_EQ(main.QSOFrequency->text(), "7035.5");
+    emit main.frequency.FreqCombo->activated(1);
+    EXPECT_EQ(main.frequency.FreqCombo->currentText(), "7035.5");
+    EXPECT_EQ(main.frequency.QSOFrequency->text(), "7035.5");
     EXPECT_EQ(newExecutes(transceiver),
               QStringList(
                   {"DDEServer 000setsplitOFF", "DDEServer 000setvfoa", "DDEServer 000qsy7035.5"}));
 
     // Letters in the text: copied, but no QSY.
-    main.FreqCombo->setEditText(QString());
-    type(main.FreqCombo, "14O70");
-    EXPECT_EQ(main.QSOFrequency->text(), "14O70");
-    enter(main.FreqCombo);
+    main.frequency.FreqCombo->setEditText(QString());
+    type(main.frequency.FreqCombo, "14O70");
+    EXPECT_EQ(main.frequency.QSOFrequency->text(), "14O70");
+    enter(main.frequency.FreqCombo);
     EXPECT_EQ(newExecutes(transceiver),
               QStringList({"DDEServer 000setsplitOFF", "DDEServer 000setvfoa"}));
 }
@@ -126,11 +126,11 @@ TEST_F(FrequencyTest, QsyGoesOutInStandardFormUnderACommaLocale)
     locale.group = ".";
     platform::FakePartner &transceiver = addTransceiver();
     MorvaneMain &main = startPSK();
-    main.FreqCombo->setEditText(QString());
+    main.frequency.FreqCombo->setEditText(QString());
     newExecutes(transceiver);
 
-    type(main.FreqCombo, "14.070,5");
-    enter(main.FreqCombo);
+    type(main.frequency.FreqCombo, "14.070,5");
+    enter(main.frequency.FreqCombo);
     EXPECT_EQ(newExecutes(transceiver).value(2), "DDEServer 000qsy14070.5");
     EXPECT_TRUE(logTexts().contains("PSKDDEClient.QSY: completed"));
 }
@@ -140,9 +140,9 @@ TEST_F(FrequencyTest, ALinkedChangeRunsItsHandlerOnceAndTheEchoStops)
     platform::FakePartner &transceiver = addTransceiver();
     MorvaneMain &main = startPSK();
     // The QSO box on the transmit frequency, as the split link sets it up.
-    main.QSOFrequencyLink->setLinkTopic("CI-V Tunewright|DDEServer");
-    main.QSOFrequencyLink->setLinkItem("XmitFreq");
-    ASSERT_EQ(main.QSOFrequencyLink->setLinkMode(1), 0);
+    main.frequency.QSOFrequencyLink->setLinkTopic("CI-V Tunewright|DDEServer");
+    main.frequency.QSOFrequencyLink->setLinkItem("XmitFreq");
+    ASSERT_EQ(main.frequency.QSOFrequencyLink->setLinkMode(1), 0);
     const qsizetype before = logTexts().size();
     platform::CallJournal::Clear();
 
@@ -153,8 +153,8 @@ TEST_F(FrequencyTest, ALinkedChangeRunsItsHandlerOnceAndTheEchoStops)
     EXPECT_EQ(lines.filter("MorvaneMain.QSOFrequency_Change").size(), 1);
     EXPECT_TRUE(
         lines.contains("MorvaneMain.QSOFrequency_Change, QSOFrequency = 14071.5, RadioSplit = 0"));
-    EXPECT_EQ(main.FreqCombo->currentText(), "14071.5");
-    EXPECT_EQ(main.XCVR_RXFreq->text(), "0"); // the radio's, not the QSO box's
+    EXPECT_EQ(main.frequency.FreqCombo->currentText(), "14071.5");
+    EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), "0"); // the radio's, not the QSO box's
     EXPECT_EQ(journal().count("PSKDisplay.SetBandForFrequency"), 1);
 }
 
@@ -163,15 +163,15 @@ TEST_F(FrequencyTest, TypingIntoTheReceiveBoxNeverKeepsTheText)
     platform::FakePartner &transceiver = addTransceiver();
     MorvaneMain &main = startPSK();
     transceiver.setItem("DDEServer", "RcvFreq", "3580");
-    type(main.XCVR_RXFreq, "9");
-    EXPECT_EQ(main.XCVR_RXFreq->text(), "3580"); // asked the radio again
+    type(main.frequency.XCVR_RXFreq, "9");
+    EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), "3580"); // asked the radio again
 
     // Without the radio the box takes the operator's entry back.
     suitelinks::PSKDDEClient::SetServerConnected(0, false);
-    main.FreqCombo->setEditText("7040");
-    main.XCVR_RXFreq->setText("1");
-    type(main.XCVR_RXFreq, "2");
-    EXPECT_EQ(main.XCVR_RXFreq->text(), "7040");
+    main.frequency.FreqCombo->setEditText("7040");
+    main.frequency.XCVR_RXFreq->setText("1");
+    type(main.frequency.XCVR_RXFreq, "2");
+    EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), "7040");
 }
 
 TEST_F(FrequencyTest, OnlyTheChangeOfTheFrequencyInUseRedrawsTheScale)
@@ -196,8 +196,8 @@ TEST_F(FrequencyTest, OnlyTheChangeOfTheFrequencyInUseRedrawsTheScale)
     };
     for (const Case &c : cases) {
         {
-            const QSignalBlocker quiet(main.ModeButton[c.button]);
-            main.ModeButton[c.button]->setChecked(true);
+            const QSignalBlocker quiet(main.modes.ModeButton[c.button]);
+            main.modes.ModeButton[c.button]->setChecked(true);
         }
         psk::PSKXcvr::SetTransmitting(c.transmitting);
         rtty::RTTYXcvr::SetTransmitting(c.transmitting);
@@ -215,8 +215,8 @@ TEST_F(FrequencyTest, OnlyTheChangeOfTheFrequencyInUseRedrawsTheScale)
     }
 
     {
-        const QSignalBlocker quiet(main.ModeButton[3]);
-        main.ModeButton[3]->setChecked(true);
+        const QSignalBlocker quiet(main.modes.ModeButton[3]);
+        main.modes.ModeButton[3]->setChecked(true);
     }
     platform::CallJournal::Clear();
     main.QSOFrequency_Change();
@@ -228,8 +228,8 @@ TEST_F(FrequencyTest, AnybodyTransmittingAsksTheModesTransmitter)
 {
     MorvaneMain &main = startPSK();
     const auto select = [&main](int button) {
-        const QSignalBlocker quiet(main.ModeButton[button]);
-        main.ModeButton[button]->setChecked(true);
+        const QSignalBlocker quiet(main.modes.ModeButton[button]);
+        main.modes.ModeButton[button]->setChecked(true);
     };
     psk::PSKXcvr::SetTransmitting(true);
     EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(true));
@@ -241,7 +241,7 @@ TEST_F(FrequencyTest, AnybodyTransmittingAsksTheModesTransmitter)
     EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(false));
     EXPECT_TRUE(journal().contains("PhoneXcvr.PhoneTransmitting"));
 
-    for (QRadioButton *button : main.ModeButton) {
+    for (QRadioButton *button : main.modes.ModeButton) {
         const QSignalBlocker quiet(button);
         button->setAutoExclusive(false);
         button->setChecked(false);
@@ -255,21 +255,21 @@ TEST_F(FrequencyTest, ShortcutsAndFunctionKeysWorkInTheFrequencyBoxes)
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
-    main.FreqCombo->setFocus();
-    QTest::keyClick(main.FreqCombo, Qt::Key_F2);
+    main.frequency.FreqCombo->setFocus();
+    QTest::keyClick(main.frequency.FreqCombo, Qt::Key_F2);
     EXPECT_TRUE(journal().contains("PSKXcvr.StartTransmit"));
 
     main.Callsign->setText("DL1ABC");
-    QTest::keyClick(main.FreqCombo, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(main.frequency.FreqCombo, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), main.Callsign);
     EXPECT_EQ(main.Callsign->cursorPosition(), 6);
 
-    main.QSOFrequency->setText("14070");
-    main.QSOFrequency->setFocus();
-    QTest::keyClick(main.QSOFrequency, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(main.FreqCombo->lineEdit()->cursorPosition(), 0);
-    EXPECT_EQ(main.QSOFrequency->text(), "14070"); // the character was consumed
-    EXPECT_NE(QApplication::focusWidget(), main.QSOFrequency);
+    main.frequency.QSOFrequency->setText("14070");
+    main.frequency.QSOFrequency->setFocus();
+    QTest::keyClick(main.frequency.QSOFrequency, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(main.frequency.FreqCombo->lineEdit()->cursorPosition(), 0);
+    EXPECT_EQ(main.frequency.QSOFrequency->text(), "14070"); // the character was consumed
+    EXPECT_NE(QApplication::focusWidget(), main.frequency.QSOFrequency);
 }
 
 } // namespace

@@ -73,11 +73,11 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
             journal().filter(QRegularExpression("Xcvr\\.|MorvaneMain\\.(?!ModeButton)"));
         EXPECT_EQ(actions, c.acted);
         EXPECT_EQ(keyCode, c.keyCodeAfter);
-        EXPECT_EQ(main.LastKeyCode, c.keyCodeAfter);
-        EXPECT_EQ(main.KeyDownTimer.isActive(), c.markerRuns);
+        EXPECT_EQ(main.transmit.LastKeyCode, c.keyCodeAfter);
+        EXPECT_EQ(main.transmit.KeyDownTimer.isActive(), c.markerRuns);
         main.ProcessFunctionKeyUp(keyCode, c.shift);
-        EXPECT_EQ(main.LastKeyCode, 0);
-        main.KeyDownTimer.stop();
+        EXPECT_EQ(main.transmit.LastKeyCode, 0);
+        main.transmit.KeyDownTimer.stop();
     }
 
     // Alt+K is offered to the Alt shortcuts, which give the power box the focus.
@@ -85,9 +85,9 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
     selectMode(main, PSK31);
     qint16 altK = 75;
     main.ProcessFunctionKeyDown(altK, 4);
-    EXPECT_EQ(main.focusWidget(), main.TransmitPower);
+    EXPECT_EQ(main.focusWidget(), main.qsoFields.TransmitPower);
     main.ProcessFunctionKeyUp(altK, 4);
-    main.KeyDownTimer.stop();
+    main.transmit.KeyDownTimer.stop();
 }
 
 TEST_F(FunctionKeyTest, F10SetsShiftF10PressedOnlyWithShiftAndCtrlShiftOpensTheAlternateSlot)
@@ -97,17 +97,17 @@ TEST_F(FunctionKeyTest, F10SetsShiftF10PressedOnlyWithShiftAndCtrlShiftOpensTheA
     const int restores = focusRestores();
     qint16 f10 = 121;
     main.ProcessFunctionKeyDown(f10, 0);
-    EXPECT_FALSE(main.ShiftF10Pressed);
-    EXPECT_FALSE(main.F10Timer.isActive());
+    EXPECT_FALSE(main.transmit.ShiftF10Pressed);
+    EXPECT_FALSE(main.transmit.F10Timer.isActive());
     main.ProcessFunctionKeyDown(f10, 1);
-    EXPECT_TRUE(main.ShiftF10Pressed);
-    EXPECT_TRUE(main.F10Timer.isActive());
+    EXPECT_TRUE(main.transmit.ShiftF10Pressed);
+    EXPECT_TRUE(main.transmit.F10Timer.isActive());
     EXPECT_EQ(journal().filter("MacroCmd_Click"),
               QStringList({"MorvaneMain.MacroCmd_Click(5)", "MorvaneMain.MacroCmd_Click(13)"}));
 
     // Released within 250 ms: the timer never fires, the key-up synthesizes.
     main.ProcessFunctionKeyUp(f10, 1);
-    EXPECT_FALSE(main.F10Timer.isActive());
+    EXPECT_FALSE(main.transmit.F10Timer.isActive());
     EXPECT_EQ(count(injectionOf("{F10}")), 1);
     EXPECT_EQ(focusRestores(), restores);
 
@@ -132,18 +132,18 @@ TEST_F(FunctionKeyTest, AltCycleFromAField)
     alt(QEvent::KeyRelease, true);
     alt(QEvent::KeyPress, true);
     EXPECT_EQ(count("PSKDisplay.DisplayAltMacros"), 1);
-    EXPECT_EQ(main.LastKeyCode, 18);
+    EXPECT_EQ(main.transmit.LastKeyCode, 18);
     alt(QEvent::KeyRelease);
     EXPECT_FALSE(display::PSKDisplay::AltChecked());
 
     // Alt+Left in PSK: the previous signal, and the normal bank on release.
     alt(QEvent::KeyPress);
     send(&field.edit, QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
-    EXPECT_TRUE(main.AltArrowUsed);
+    EXPECT_TRUE(main.transmit.AltArrowUsed);
     EXPECT_TRUE(journalled("MorvaneMain.PrevSignalCmd_Click"));
     alt(QEvent::KeyRelease);
     EXPECT_FALSE(display::PSKDisplay::AltChecked());
-    EXPECT_FALSE(main.AltArrowUsed);
+    EXPECT_FALSE(main.transmit.AltArrowUsed);
 
     // Chosen before: a word captured during the press keeps the bank.
     display::PSKDisplay::DisplayAltMacros();
@@ -162,38 +162,38 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
     int restoresAtInjection = -1;
     countFocusRestoresAt("KeyInjection.Inject", restoresAtInjection);
 
-    main.F10Timer.start();
-    main.F10Timer_Timer();
-    EXPECT_FALSE(main.F10Timer.isActive());
-    EXPECT_TRUE(main.SendkeyPending);
+    main.transmit.F10Timer.start();
+    main.transmit.F10Timer_Timer();
+    EXPECT_FALSE(main.transmit.F10Timer.isActive());
+    EXPECT_TRUE(main.transmit.SendkeyPending);
     EXPECT_TRUE(timers.SendkeyTimer.isActive());
     EXPECT_EQ(timers.SendkeyTimer.interval(), 1000);
     EXPECT_TRUE(journalled(injectionOf("{F10}")));
     EXPECT_GT(focusRestores(), restoresAtInjection);
 
     // Pending: the timer does nothing more; the synthesized key-down is swallowed.
-    main.F10Timer_Timer();
+    main.transmit.F10Timer_Timer();
     EXPECT_EQ(count(injectionOf("{F10}")), 1);
     qint16 f10 = 121;
     main.ProcessFunctionKeyDown(f10, 0);
-    EXPECT_FALSE(main.SendkeyPending);
+    EXPECT_FALSE(main.transmit.SendkeyPending);
     EXPECT_FALSE(timers.SendkeyTimer.isActive());
     EXPECT_FALSE(journalled("MorvaneMain.MacroCmd_Click(5)"));
 
     // A synthesized F10 that never arrives stops being expected.
-    main.SendkeyPending = false;
+    main.transmit.SendkeyPending = false;
     main.SetMacroFocusChange(true, "RST_Sent");
-    main.F10Timer_Timer();
-    EXPECT_EQ(main.focusWidget(), main.RSTsent);
+    main.transmit.F10Timer_Timer();
+    EXPECT_EQ(main.focusWidget(), main.qsoFields.RSTsent);
     timers.SendkeyTimer_Timer();
-    EXPECT_FALSE(main.SendkeyPending);
+    EXPECT_FALSE(main.transmit.SendkeyPending);
     EXPECT_FALSE(timers.SendkeyTimer.isActive());
 
     // A focus target that cannot take the focus is a trapped program error.
-    main.SendkeyPending = false;
+    main.transmit.SendkeyPending = false;
     main.SetMacroFocusChange(true, "call");
     main.Callsign->hide();
-    main.F10Timer_Timer();
+    main.transmit.F10Timer_Timer();
     EXPECT_FALSE(logTexts().filter("MorvaneMain.F10Timer_Timer").isEmpty());
     platform::CallJournal::ClearActions();
 }

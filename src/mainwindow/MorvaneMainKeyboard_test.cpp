@@ -46,15 +46,15 @@ TEST_F(KeyboardTest, StartKeysStartTheModesTransmitterShiftInsertPastesLater)
         else
             EXPECT_TRUE(journal().filter("StartTransmit").isEmpty());
         // Every start stops the key marker; the Shift+Insert paste leaves it alone.
-        EXPECT_FALSE(main.KeyDownTimer.isActive() && *c.started);
+        EXPECT_FALSE(main.transmit.KeyDownTimer.isActive() && *c.started);
         send(main.Keyboard, QEvent::KeyRelease, c.key, c.mods);
     }
 
     // The Shift+Insert above pasted by itself and armed the delayed sending.
-    EXPECT_TRUE(main.ShiftInsTimer.isActive());
-    EXPECT_EQ(main.ShiftInsTimer.interval(), 250);
-    main.ShiftInsTimer_Timer();
-    EXPECT_FALSE(main.ShiftInsTimer.isActive());
+    EXPECT_TRUE(main.transmit.ShiftInsTimer.isActive());
+    EXPECT_EQ(main.transmit.ShiftInsTimer.interval(), 250);
+    main.transmit.ShiftInsTimer_Timer();
+    EXPECT_FALSE(main.transmit.ShiftInsTimer.isActive());
     EXPECT_TRUE(journalled("PSKDisplay.TransmitClipboard(False)"));
 }
 
@@ -66,9 +66,9 @@ TEST_F(KeyboardTest, PasteStartHoldsTheCaretOfTheLastPasteKey)
     caret.setPosition(2);
     main.Keyboard->setTextCursor(caret);
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(main.GetPasteStart(), 2);
+    EXPECT_EQ(main.transmit.GetPasteStart(), 2);
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_Left);
-    EXPECT_EQ(main.GetPasteStart(), -1);
+    EXPECT_EQ(main.transmit.GetPasteStart(), -1);
 }
 
 TEST_F(KeyboardTest, EscAndEndAbortAndEmptyThePaneExceptInPhone)
@@ -95,7 +95,7 @@ TEST_F(KeyboardTest, EscAndEndAbortAndEmptyThePaneExceptInPhone)
         stroke(main, c.key);
         EXPECT_TRUE(journalled(c.aborted));
         EXPECT_EQ(main.Keyboard->toPlainText(), c.paneAfter);
-        EXPECT_EQ(main.LastKeyboardKeyCode, 0);
+        EXPECT_EQ(main.transmit.LastKeyboardKeyCode, 0);
     }
 }
 
@@ -105,12 +105,12 @@ TEST_F(KeyboardTest, F4InCwStopsOnlyWhileTheStopButtonIsEnabled)
     main.CWStopCmd->setEnabled(false);
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F4);
     EXPECT_FALSE(journalled("CWXcvr.StopTransmit"));
-    EXPECT_TRUE(main.KeyDownTimer.isActive());
+    EXPECT_TRUE(main.transmit.KeyDownTimer.isActive());
 
     main.CWStopCmd->setEnabled(true);
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F4);
     EXPECT_TRUE(journalled("CWXcvr.StopTransmit"));
-    EXPECT_FALSE(main.KeyDownTimer.isActive());
+    EXPECT_FALSE(main.transmit.KeyDownTimer.isActive());
 }
 
 TEST_F(KeyboardTest, MacroKeysRunButtonsAndCtrlKeysOpenTheSlotOfTheBankShown)
@@ -119,15 +119,15 @@ TEST_F(KeyboardTest, MacroKeysRunButtonsAndCtrlKeysOpenTheSlotOfTheBankShown)
     main.EditMacroGesture = true;
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F10);
     EXPECT_TRUE(journalled("MorvaneMain.MacroCmd_Click(5)"));
-    EXPECT_TRUE(main.ShiftF10Pressed);
+    EXPECT_TRUE(main.transmit.ShiftF10Pressed);
     EXPECT_FALSE(main.EditMacroGesture);
-    EXPECT_FALSE(main.F10Timer.isActive());
+    EXPECT_FALSE(main.transmit.F10Timer.isActive());
 
-    main.ShiftF10Pressed = false;
+    main.transmit.ShiftF10Pressed = false;
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_TRUE(journalled("MorvaneMain.MacroCmd_Click(13)"));
-    EXPECT_TRUE(main.ShiftF10Pressed);
-    EXPECT_TRUE(main.F10Timer.isActive());
+    EXPECT_TRUE(main.transmit.ShiftF10Pressed);
+    EXPECT_TRUE(main.transmit.F10Timer.isActive());
 
     main.show();
     display::PSKDisplay::DisplayAltMacros();
@@ -181,7 +181,7 @@ TEST_F(KeyboardTest, TypedCharactersReachTheTransmitterByTheModesRules)
     type(main, "ab");
     EXPECT_EQ(main.Keyboard->toPlainText(), "ab");
     EXPECT_TRUE(journal().filter("TransmitCharacter").isEmpty());
-    EXPECT_FALSE(main.KeyDownTimer.isActive());
+    EXPECT_FALSE(main.transmit.KeyDownTimer.isActive());
 
     psk::PSKXcvr::SetTransmitting(true);
     type(main, "c");
@@ -321,7 +321,7 @@ TEST_F(KeyboardTest, AltShowsTheAlternateBankOnceAndItsReleaseDecidesTheBank)
     main.show();
     pressAlt();
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_C, Qt::AltModifier, "c");
-    EXPECT_TRUE(main.KeyDownTimer.isActive());
+    EXPECT_TRUE(main.transmit.KeyDownTimer.isActive());
     EXPECT_EQ(main.focusWidget(), main.Callsign);
 
     // That one acts (the focus goes to the call), so the normal bank is back
@@ -351,18 +351,18 @@ TEST_F(KeyboardTest, OnePhysicalF10GivesAtMostOneSynthesizedF10)
     stroke(main, Qt::Key_F10);
     EXPECT_EQ(count(injectionOf("{F10}")), 1);
     EXPECT_EQ(count("MorvaneMain.MacroCmd_Click(5)"), 1);
-    EXPECT_FALSE(main.SendkeyPending);
+    EXPECT_FALSE(main.transmit.SendkeyPending);
 
     // Without its key-down arriving, the synthesized key-up only clears the mark.
     platform::CallJournal::SetAction("KeyInjection.Inject", {});
     platform::CallJournal::Clear();
     stroke(main, Qt::Key_F10);
-    EXPECT_TRUE(main.SendkeyPending);
+    EXPECT_TRUE(main.transmit.SendkeyPending);
     std::unique_ptr<QKeyEvent> up(
         platform::KeyAdapter::makeSynthetic(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier));
     QCoreApplication::sendEvent(main.Keyboard, up.get());
     QCoreApplication::sendEvent(main.Keyboard, up.get());
-    EXPECT_FALSE(main.SendkeyPending);
+    EXPECT_FALSE(main.transmit.SendkeyPending);
     EXPECT_EQ(count(injectionOf("{F10}")), 1);
 }
 
@@ -377,14 +377,14 @@ TEST_F(KeyboardTest, ClearingEmptiesThePaneAroundTheBufferClear)
         restoresAtClear = focusRestores();
     });
     main.Keyboard->setPlainText("RYRY");
-    main.ClearXmitPaneCmd_Click();
+    main.transmit.ClearXmitPaneCmd_Click();
     EXPECT_EQ(paneAtClear, "");
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
     EXPECT_GE(restoresAtClear, 0);
     EXPECT_GT(focusRestores(), restoresAtClear);
 
     main.Keyboard->setPlainText("RYRY");
-    main.popXclear_Click();
+    main.transmit.popXclear_Click();
     EXPECT_EQ(paneAtClear, "RYRY");
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
 
@@ -392,7 +392,7 @@ TEST_F(KeyboardTest, ClearingEmptiesThePaneAroundTheBufferClear)
     platform::CallJournal::Clear();
     const int restores = focusRestores();
     main.Keyboard->setPlainText("hello");
-    main.popXclear_Click();
+    main.transmit.popXclear_Click();
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
     EXPECT_TRUE(journal().isEmpty());
     EXPECT_EQ(focusRestores(), restores + 1);
@@ -403,20 +403,20 @@ TEST_F(KeyboardTest, OnlyARightClickOnTheShownWindowOpensThePanesMenu)
 {
     MorvaneMain &main = startIn(PSK31);
     main.show();
-    main.Keyboard_MouseDown(1, 0, 150, 150);
-    EXPECT_FALSE(main.popPane->isVisible());
+    main.transmit.Keyboard_MouseDown(1, 0, 150, 150);
+    EXPECT_FALSE(main.transmit.popPane->isVisible());
 
-    main.Keyboard_MouseDown(2, 0, 150, 150);
-    EXPECT_TRUE(main.popPane->isVisible());
-    EXPECT_FALSE(main.popClear->isVisible());
-    EXPECT_FALSE(main.popSave->isVisible());
-    EXPECT_TRUE(main.popPaste->isVisible());
-    EXPECT_TRUE(main.popXclear->isVisible());
-    main.popPane->hide();
+    main.transmit.Keyboard_MouseDown(2, 0, 150, 150);
+    EXPECT_TRUE(main.transmit.popPane->isVisible());
+    EXPECT_FALSE(main.transmit.popClear->isVisible());
+    EXPECT_FALSE(main.transmit.popSave->isVisible());
+    EXPECT_TRUE(main.transmit.popPaste->isVisible());
+    EXPECT_TRUE(main.transmit.popXclear->isVisible());
+    main.transmit.popPane->hide();
 
     main.showMinimized();
-    main.Keyboard_MouseDown(2, 0, 150, 150);
-    EXPECT_FALSE(main.popPane->isVisible());
+    main.transmit.Keyboard_MouseDown(2, 0, 150, 150);
+    EXPECT_FALSE(main.transmit.popPane->isVisible());
 }
 
 TEST(CWXcvrTrigger, WordEndsAreTheListedCharacters)

@@ -86,15 +86,6 @@ bool markersShown()
            || config::monitorEnabled();
 }
 
-qint16 stateNumber(Qt::WindowStates states)
-{
-    if (states & Qt::WindowMinimized)
-        return 1;
-    if (states & Qt::WindowMaximized)
-        return 2;
-    return 0;
-}
-
 } // namespace
 
 // --- Geometry -------------------------------------------------------------------
@@ -237,7 +228,7 @@ void MorvaneMain::CWFromDisplay()
             // The old layout showed what the previous mode showed.
             qint64 h = qint64(outerHeightTwips()) - twipsHeight(ReceiveFrame)
                        + twipsHeight(CWReceiveFrame);
-            h -= tuningDisplayTwips(common::isPskMode(PrevMode), PrevMode == Mode::RTTY);
+            h -= tuningDisplayTwips(common::isPskMode(modes.PrevMode), modes.PrevMode == Mode::RTTY);
             h -= twipsTop(Keyboard) - twipsTop(Display[0]);
             if (config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked)
                 h += display::PSKDisplay::GetLastDisplayHeight();
@@ -315,8 +306,8 @@ void MorvaneMain::PhoneFromCW()
 void MorvaneMain::UpdateWindowSizeForMode()
 {
     trapLayout("UpdateWindowSizeForMode", [this] {
-        const qint16 now = CurrentMode;
-        const qint16 saved = PrevMode;
+        const qint16 now = modes.CurrentMode;
+        const qint16 saved = modes.PrevMode;
         if (now == Mode::CW) {
             if (isDisplayFamily(saved))
                 CWFromDisplay();
@@ -377,8 +368,8 @@ void MorvaneMain::Form_Resize()
             return;
 
         // Paneless CW and Phone have a fixed height and cannot stay maximised.
-        const bool panelessCW = ModeButton[std::size_t(Mode::CW)]->isChecked() && !cwPaneOn();
-        const bool phone = ModeButton[std::size_t(Mode::Phone)]->isChecked();
+        const bool panelessCW = modes.ModeButton[std::size_t(Mode::CW)]->isChecked() && !cwPaneOn();
+        const bool phone = modes.ModeButton[std::size_t(Mode::Phone)]->isChecked();
         if (panelessCW || phone) {
             ResizeGuard = true;
             if (isMaximized()) {
@@ -415,7 +406,7 @@ void MorvaneMain::Splitter_MouseDown(qint16 index, qint16, qint16, qint32, qint3
 {
     trapLayout("Splitter_MouseDown", [&] {
         const std::size_t i = checkedBar(index);
-        if (ModeButton[std::size_t(Mode::CW)]->isChecked())
+        if (modes.ModeButton[std::size_t(Mode::CW)]->isChecked())
             return;
         if (ModeIsRTTY()) {
             const bool decoder = rtty::SorrelinModule::GetSorrelinEnabled();

@@ -7,6 +7,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "multiradio/MultiRadio.h"
@@ -28,7 +29,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -42,7 +42,6 @@ using common::Common::DebugLog;
 using platform::CallJournal::Flag;
 namespace Mode = common::OperatingMode;
 
-constexpr int kCaptionClickDelayMs = 250;
 constexpr qint16 kNorthSouthPointer = 7;
 constexpr qint16 kDefaultPointer = 0;
 // The step reached when an error ends the switch; each branch starts at
@@ -60,34 +59,6 @@ multiradio::MultiRadio &radios()
     return multiradio::MultiRadio::instance();
 }
 
-// A caption label's left clicks and double-clicks. A double-click's second
-// press arrives as the double-click itself, so the order is click, then
-// double-click, as the handlers expect.
-class CaptionMouse : public QObject
-{
-public:
-    CaptionMouse(MorvaneMain *main, qint16 index, QObject *parent)
-        : QObject(parent), m_main(main), m_index(index)
-    {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        const bool left = (event->type() == QEvent::MouseButtonPress ||
-                           event->type() == QEvent::MouseButtonDblClick) &&
-                          static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-        if (left && event->type() == QEvent::MouseButtonPress)
-            m_main->ModeCaption_Click(m_index);
-        else if (left)
-            m_main->ModeCaption_DblClick(m_index);
-        return false;
-    }
-
-private:
-    MorvaneMain *m_main;
-    qint16 m_index;
-};
-
 } // namespace
 
 // How far a switch got, for the error report.
@@ -98,45 +69,19 @@ struct MorvaneMain::SwitchProgress
     qint16 currXcvr = 0;
 };
 
-void MorvaneMain::setUpModeControls()
-{
-    for (std::size_t i = 0; i < ModeButton.size(); ++i) {
-        const qint16 index = qint16(i);
-        QRadioButton *button = ModeButton[i];
-        connect(button, &QRadioButton::toggled, this, [this, index](bool on) {
-            if (on)
-                ModeButton_Click(index);
-        });
-        // A click on the button already selected raises no toggle; it is
-        // the same-mode pass.
-        connect(button, &QRadioButton::pressed, this,
-                [this, button] { m_modeButtonWasSelected = button->isChecked(); });
-        connect(button, &QRadioButton::clicked, this, [this, index] {
-            const bool sameMode = m_modeButtonWasSelected;
-            m_modeButtonWasSelected = false;
-            if (sameMode)
-                ModeButton_Click(index);
-        });
-        ModeCaption[i]->installEventFilter(new CaptionMouse(this, index, ModeCaption[i]));
-    }
-
-    ModeCaptionTimer.setSingleShot(true);
-    connect(&ModeCaptionTimer, &QTimer::timeout, this, &MorvaneMain::ModeCaptionTimer_Timer);
-}
-
 void MorvaneMain::SetCurrentMode(qint16 theMode)
 {
-    CurrentMode = theMode;
+    modes.CurrentMode = theMode;
 }
 
 void MorvaneMain::SetPrevMode(qint16 theMode)
 {
-    PrevMode = theMode;
+    modes.PrevMode = theMode;
 }
 
 qint16 MorvaneMain::GetCurrentMode() const
 {
-    return CurrentMode;
+    return modes.CurrentMode;
 }
 
 void MorvaneMain::SetStartEnabled(bool Value)
@@ -150,28 +95,43 @@ void MorvaneMain::SetStartEnabled(bool Value)
 
 bool MorvaneMain::GetModeButtonClickInProgress() const
 {
-    return ModeButtonClickInProgress;
+    return modes.ModeButtonClickInProgress;
 }
 
 QString MorvaneMain::GetCurrentOperatingMode() const
 {
-    return CurrentOperatingMode;
+    return modes.CurrentOperatingMode;
 }
 
 void MorvaneMain::SetCurrentOperatingMode(const QString &OpMode)
 {
-    CurrentOperatingMode = OpMode;
+    modes.CurrentOperatingMode = OpMode;
 }
 
 bool MorvaneMain::ModeIsPSK() const
 {
-    return ModeButton[Mode::PSK31]->isChecked() || ModeButton[Mode::PSK63]->isChecked() ||
-           ModeButton[Mode::PSK125]->isChecked();
+    return modes.ModeIsPSK();
 }
 
 bool MorvaneMain::ModeIsRTTY() const
 {
-    return ModeButton[Mode::RTTY]->isChecked();
+    return modes.ModeIsRTTY();
+}
+
+std::optional<bool> MorvaneMain::AnybodyTransmitting()
+{
+    std::optional<bool> result;
+    trapErrors(QStringLiteral("MorvaneMain.AnybodyTransmitting"), [this, &result] {
+        if (modes.ModeButton[Mode::RTTY]->isChecked())
+            result = rtty::RTTYXcvr::Transmitting();
+        else if (ModeIsPSK())
+            result = psk::PSKXcvr::Transmitting();
+        else if (modes.ModeButton[Mode::CW]->isChecked())
+            result = cw::CWXcvr::CWTransmitting();
+        else if (modes.ModeButton[Mode::Phone]->isChecked())
+            result = phone::PhoneXcvr::PhoneTransmitting();
+    });
+    return result;
 }
 
 void MorvaneMain::setSplitterMousePointer(qint16 pointer)
@@ -188,7 +148,7 @@ void MorvaneMain::setSplitterMousePointer(qint16 pointer)
 
 void MorvaneMain::ModeButton_Click(qint16 Index)
 {
-    if (ModeButtonClickInProgress)
+    if (modes.ModeButtonClickInProgress)
         return;
     SwitchProgress progress;
     const auto report = [&](int errorNumber) {
@@ -207,37 +167,37 @@ void MorvaneMain::ModeButton_Click(qint16 Index)
         report(platform::Err::InvalidProcedureCall);
     }
     // Every way out of the switch, early returns included, ends the click.
-    ModeButtonClickInProgress = false;
+    modes.ModeButtonClickInProgress = false;
 }
 
 void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
 {
     progress.step = 1;
-    ModeButtonClickInProgress = true;
-    TransmitIdleTimer.stop();
+    modes.ModeButtonClickInProgress = true;
+    clock.TransmitIdleTimer.stop();
     MMTTYAutoStopTimer.stop();
     TerminateRepeatMacro();
-    CurrentMode = Index;
+    modes.CurrentMode = Index;
 
     qint16 selected = Mode::NoMode;
     for (qint16 mode : Mode::kSearchOrder) {
-        if (ModeButton[std::size_t(mode)]->isChecked()) {
+        if (modes.ModeButton[std::size_t(mode)]->isChecked()) {
             selected = mode;
             break;
         }
     }
     if (selected == Mode::Phone)
-        CurrentOperatingMode = config::phoneXcvrMode();
+        modes.CurrentOperatingMode = config::phoneXcvrMode();
     else if (selected != Mode::NoMode)
-        CurrentOperatingMode = QLatin1String(common::operatingModeName(selected));
+        modes.CurrentOperatingMode = QLatin1String(common::operatingModeName(selected));
     progress.step = 2;
     cw::CWXcvr::UpdateCWAutoStartStop();
     if (display::PSKDisplay::IgnoreModeChange())
         return;
 
     progress.step = 3;
-    suitelinks::DDEServer::instance().Mode->setText(CurrentOperatingMode);
-    suitelinks::PSKDDEClient::UpdateGloberinOpMode(CurrentOperatingMode);
+    suitelinks::DDEServer::instance().Mode->setText(modes.CurrentOperatingMode);
+    suitelinks::PSKDDEClient::UpdateGloberinOpMode(modes.CurrentOperatingMode);
     for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
         display::PSKDisplay::SetPaneSuspended(pane, false);
         UnlockPane(pane);
@@ -249,7 +209,7 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
 
     // A start still waiting for the RTTY engine is dropped before anything
     // else, so that it cannot enable a module behind this switch's back.
-    const bool startCancelled = PrevMode == Mode::RTTY && rtty::MMTTYModule::CancelDelayedStart();
+    const bool startCancelled = modes.PrevMode == Mode::RTTY && rtty::MMTTYModule::CancelDelayedStart();
 
     bool completed = true;
     if (common::isPskMode(selected))
@@ -290,12 +250,12 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         common::DisplaySettings::PSKTuningDisplayVerticalHeight.orElse(VerticalHeight->text())));
     UpdateTuningDisplayHeightArrows();
     const bool qpsk = config::qpskSelected();
-    ModeLabel->setText(qpsk ? QStringLiteral("Q") + name : name);
+    modes.ModeLabel->setText(qpsk ? QStringLiteral("Q") + name : name);
     setSplitterMousePointer(kNorthSouthPointer);
-    popEqualize->setEnabled(true);
+    transmit.popEqualize->setEnabled(true);
     ++progress.step;
 
-    if (PrevMode == Mode::RTTY) {
+    if (modes.PrevMode == Mode::RTTY) {
         DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: from RTTY"));
         SetStartEnabled(false);
         psk::PSKSpec::SetPsk(variant);
@@ -319,9 +279,9 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         psk::PSKXcvr::Enable();
         psk::PSKXcvr::ClearReceiveDisplay();
         suitelinks::DDEClient::instance().ResetOpSelectionInProgress();
-    } else if (PrevMode == Mode::CW || PrevMode == Mode::Phone) {
+    } else if (modes.PrevMode == Mode::CW || modes.PrevMode == Mode::Phone) {
         SetStartEnabled(false);
-        if (PrevMode == Mode::CW)
+        if (modes.PrevMode == Mode::CW)
             cw::CWXcvr::Disable();
         else
             phone::PhoneXcvr::Disable();
@@ -329,7 +289,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         layOutForNewFamily();
         psk::PSKXcvr::Enable();
         psk::PSKXcvr::ClearReceiveDisplay();
-    } else if (common::isPskMode(PrevMode) && radios().GetXcvrChangeInProgress()) {
+    } else if (common::isPskMode(modes.PrevMode) && radios().GetXcvrChangeInProgress()) {
         // Among the PSK modes the engine and the sound card keep running;
         // only a new radio restarts them.
         psk::PSKXcvr::Disable();
@@ -343,9 +303,9 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
     psk::PSKSpec::SetPsk(variant);
     psk::PSKXcvr::SetReceiveModulation();
     psk::PSKXcvr::UpdateTransmitPanelCaption();
-    if (PrevMode != mode && config::monitorEnabled())
+    if (modes.PrevMode != mode && config::monitorEnabled())
         psk::PSKXcvr::UpdateMonitorModulation();
-    PrevMode = mode;
+    modes.PrevMode = mode;
     psk::PSKXcvr::SelectActiveChannel(display::PSKDisplay::GetCurrentPane(), false);
     TuningFrame->setEnabled(true);
     return true;
@@ -361,16 +321,16 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
                 VerticalHeight->text())));
         UpdateTuningDisplayHeightArrows();
     }
-    ModeLabel->setText(QStringLiteral("RTTY"));
+    modes.ModeLabel->setText(QStringLiteral("RTTY"));
     setSplitterMousePointer(kNorthSouthPointer);
     ++progress.step;
 
     const auto enableRTTY = [&] {
         config::setMmttyEnabledAvailable(true);
         rtty::RTTYXcvr::Enable();
-        PrevMode = Mode::RTTY;
+        modes.PrevMode = Mode::RTTY;
     };
-    if (common::isPskMode(PrevMode)) {
+    if (common::isPskMode(modes.PrevMode)) {
         SetStartEnabled(false);
         rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
         psk::PSKXcvr::Disable();
@@ -379,9 +339,9 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         RTTYPSK();
         enableRTTY();
         psk::PSKXcvr::ClearReceiveDisplay();
-    } else if (PrevMode == Mode::CW || PrevMode == Mode::Phone) {
+    } else if (modes.PrevMode == Mode::CW || modes.PrevMode == Mode::Phone) {
         SetStartEnabled(false);
-        if (PrevMode == Mode::CW) {
+        if (modes.PrevMode == Mode::CW) {
             rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
             cw::CWXcvr::Disable();
         } else {
@@ -391,14 +351,14 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         radios().NewTransceiver();
         layOutForNewFamily();
         enableRTTY();
-    } else if (PrevMode == Mode::RTTY && startCancelled) {
+    } else if (modes.PrevMode == Mode::RTTY && startCancelled) {
         // Back to RTTY while another mode waited for the engine: RTTY
         // resumes, in the display layout it left if PSK's is in place.
         if (m_deferredIntoPSK)
             RTTYPSK();
         radios().NewTransceiver();
         enableRTTY();
-    } else if (PrevMode == Mode::RTTY && radios().GetXcvrChangeInProgress()) {
+    } else if (modes.PrevMode == Mode::RTTY && radios().GetXcvrChangeInProgress()) {
         SetStartEnabled(false);
         rtty::RTTYXcvr::Disable();
         yield();
@@ -412,7 +372,7 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
         }
         radios().NewTransceiver();
         rtty::RTTYXcvr::Enable();
-        PrevMode = Mode::RTTY;
+        modes.PrevMode = Mode::RTTY;
     }
     ++progress.step;
     return true;
@@ -434,19 +394,19 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
 {
     progress.step = 60;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: CW"));
-    ModeLabel->setText(QStringLiteral("CW"));
+    modes.ModeLabel->setText(QStringLiteral("CW"));
     setSplitterMousePointer(kDefaultPointer);
-    popEqualize->setEnabled(false);
+    transmit.popEqualize->setEnabled(false);
     bool keep = false;
     ++progress.step;
 
-    if (PrevMode == Mode::RTTY) {
+    if (modes.PrevMode == Mode::RTTY) {
         leaveRTTYWhenSuspended(rtty::MMTTYModule::StartCWOnMMTTYSuspension);
         return false;
     }
-    if (common::isPskMode(PrevMode) || PrevMode == Mode::Phone) {
+    if (common::isPskMode(modes.PrevMode) || modes.PrevMode == Mode::Phone) {
         SetStartEnabled(false);
-        if (PrevMode == Mode::Phone) {
+        if (modes.PrevMode == Mode::Phone) {
             phone::PhoneXcvr::Disable();
         } else {
             rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
@@ -454,7 +414,7 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
         }
         radios().NewTransceiver();
         layOutForNewFamily();
-    } else if (PrevMode == Mode::CW && radios().GetXcvrChangeInProgress()) {
+    } else if (modes.PrevMode == Mode::CW && radios().GetXcvrChangeInProgress()) {
         // Two radios keying one WinKey keyer on one port keep the keyer's
         // connection up across the change.
         multiradio::MultiRadio &r = radios();
@@ -481,7 +441,7 @@ bool MorvaneMain::switchIntoCW(SwitchProgress &progress)
     ++progress.step;
     if (!keep)
         cw::CWXcvr::Enable();
-    PrevMode = Mode::CW;
+    modes.PrevMode = Mode::CW;
     return true;
 }
 
@@ -489,18 +449,18 @@ bool MorvaneMain::switchIntoPhone(SwitchProgress &progress)
 {
     progress.step = 70;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: Phone"));
-    ModeLabel->setText(config::phoneXcvrMode());
+    modes.ModeLabel->setText(config::phoneXcvrMode());
     setSplitterMousePointer(kDefaultPointer);
-    popEqualize->setEnabled(false);
+    transmit.popEqualize->setEnabled(false);
     ++progress.step;
 
-    if (PrevMode == Mode::RTTY) {
+    if (modes.PrevMode == Mode::RTTY) {
         leaveRTTYWhenSuspended(rtty::MMTTYModule::StartPhoneOnMMTTYSuspension);
         return false;
     }
-    if (common::isPskMode(PrevMode) || PrevMode == Mode::CW) {
+    if (common::isPskMode(modes.PrevMode) || modes.PrevMode == Mode::CW) {
         SetStartEnabled(false);
-        if (PrevMode == Mode::CW) {
+        if (modes.PrevMode == Mode::CW) {
             cw::CWXcvr::Disable();
         } else {
             rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
@@ -508,57 +468,14 @@ bool MorvaneMain::switchIntoPhone(SwitchProgress &progress)
         }
         radios().NewTransceiver();
         layOutForNewFamily();
-    } else if (PrevMode == Mode::Phone && radios().GetXcvrChangeInProgress()) {
+    } else if (modes.PrevMode == Mode::Phone && radios().GetXcvrChangeInProgress()) {
         phone::PhoneXcvr::Disable();
         radios().NewTransceiver();
     }
     ++progress.step;
     phone::PhoneXcvr::Enable();
-    PrevMode = Mode::Phone;
+    modes.PrevMode = Mode::Phone;
     return true;
-}
-
-void MorvaneMain::ModeCaption_Click(qint16 Index)
-{
-    ModeCaptionIndex = Index;
-    // A second click within the interval starts the wait again.
-    ModeCaptionTimer.setInterval(kCaptionClickDelayMs);
-    ModeCaptionTimer.start();
-}
-
-void MorvaneMain::ModeCaptionTimer_Timer()
-{
-    ModeCaptionTimer.stop();
-    if (ModeCaptionIndex < 0 || ModeCaptionIndex >= qint16(ModeButton.size())) {
-        common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
-                                           QStringLiteral("MorvaneMain.ModeCaptionTimer_Timer"));
-        return;
-    }
-    ModeButton[std::size_t(ModeCaptionIndex)]->setChecked(true);
-}
-
-void MorvaneMain::ModeCaption_DblClick(qint16 Index)
-{
-    ModeCaptionTimer.stop();
-    // The configuration tabs: 4 Phone, 5 PSK, 7 RTTY, 9 CW.
-    switch (Index) {
-    case Mode::PSK31:
-    case Mode::PSK63:
-    case Mode::PSK125:
-        ShowConfig(5);
-        break;
-    case Mode::RTTY:
-        ShowConfig(7);
-        break;
-    case Mode::CW:
-        ShowConfig(9);
-        break;
-    case Mode::Phone:
-        ShowConfig(4);
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace mainwindow

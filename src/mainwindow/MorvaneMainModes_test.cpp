@@ -180,9 +180,9 @@ TEST_F(ModesTest, StartupModeWeighsTheTransceiversModeAgainstTheSavedMode)
 
         display::PSKDisplay::InitializeMode();
 
-        EXPECT_EQ(main.CurrentMode, r.expected);
-        EXPECT_EQ(main.PrevMode, r.saved);
-        EXPECT_TRUE(main.ModeButton[std::size_t(r.saved)]->isChecked());
+        EXPECT_EQ(main.modes.CurrentMode, r.expected);
+        EXPECT_EQ(main.modes.PrevMode, r.saved);
+        EXPECT_TRUE(main.modes.ModeButton[std::size_t(r.saved)]->isChecked());
         EXPECT_FALSE(journaledAny(kModuleSwitches));
     }
     EXPECT_TRUE(inOrder(logTexts(), {"PSKDisplay.InitializeMode", "   PreviousSessionMode = 0",
@@ -197,8 +197,8 @@ TEST_F(ModesTest, WithoutTheTransceiverTheSavedModeStartsAndSetsTheEqualizeItem)
     // Nothing saved: PSK31.
     MorvaneMain &main = start();
     EXPECT_EQ(main.GetCurrentMode(), 0);
-    EXPECT_TRUE(main.ModeButton[0]->isChecked());
-    EXPECT_TRUE(main.popEqualize->isEnabled());
+    EXPECT_TRUE(main.modes.ModeButton[0]->isChecked());
+    EXPECT_TRUE(main.transmit.popEqualize->isEnabled());
     EXPECT_EQ(savedMode(), "0");
 
     struct Row
@@ -214,11 +214,11 @@ TEST_F(ModesTest, WithoutTheTransceiverTheSavedModeStartsAndSetsTheEqualizeItem)
         SCOPED_TRACE(r.saved);
         setGeneral("Mode", r.saved);
         display::PSKDisplay::InitializeMode();
-        EXPECT_EQ(main.CurrentMode, r.current);
-        EXPECT_EQ(main.PrevMode, r.prev);
-        EXPECT_EQ(main.popEqualize->isEnabled(), r.equalize);
+        EXPECT_EQ(main.modes.CurrentMode, r.current);
+        EXPECT_EQ(main.modes.PrevMode, r.prev);
+        EXPECT_EQ(main.transmit.popEqualize->isEnabled(), r.equalize);
         if (r.prev >= 0) {
-            EXPECT_TRUE(main.ModeButton[std::size_t(r.prev)]->isChecked());
+            EXPECT_TRUE(main.modes.ModeButton[std::size_t(r.prev)]->isChecked());
         }
     }
 }
@@ -233,8 +233,8 @@ TEST_F(ModesTest, StartupWithNoSavedModeSelectsTheStartupButtonOnlyInSetMode)
     // The only switch raised is SetMode's, under the ignore flag.
     EXPECT_EQ(entries.count("CWXcvr.UpdateCWAutoStartStop"), 1);
     EXPECT_GT(entries.indexOf("CWXcvr.UpdateCWAutoStartStop"), setMode);
-    EXPECT_TRUE(main.ModeButton[4]->isChecked());
-    EXPECT_EQ(main.PrevMode, 4);
+    EXPECT_TRUE(main.modes.ModeButton[4]->isChecked());
+    EXPECT_EQ(main.modes.PrevMode, 4);
     EXPECT_EQ(savedMode(), "4");
 }
 
@@ -244,7 +244,7 @@ TEST_F(ModesTest, SetModeSetsVariantLabelAndEngineBoxThenPublishesLaterAndSaves)
     MorvaneMain &main = startIn("0");
     config::setXmitModulation(config::PskModulation::QpskLsb);
     display::PSKDisplay::SetMode(5);
-    EXPECT_EQ(main.ModeLabel->text(), "QPSK125");
+    EXPECT_EQ(main.modes.ModeLabel->text(), "QPSK125");
     EXPECT_EQ(psk::PSKSpec::GetPsk(), 2);
     EXPECT_FALSE(config::mmttyEnabledAvailable());
     EXPECT_EQ(savedMode(), "5");
@@ -255,14 +255,14 @@ TEST_F(ModesTest, SetModeSetsVariantLabelAndEngineBoxThenPublishesLaterAndSaves)
     EXPECT_TRUE(lookup.executes().filter("PSK125").isEmpty()); // published later
 
     display::PSKDisplay::SetMode(1);
-    EXPECT_EQ(main.ModeLabel->text(), "RTTY");
+    EXPECT_EQ(main.modes.ModeLabel->text(), "RTTY");
     EXPECT_TRUE(config::mmttyEnabledAvailable());
     EXPECT_EQ(savedMode(), "1");
     EXPECT_FALSE(journaledAny(kModuleSwitches));
 
     // Out of range selects nothing and keeps the saved mode.
     display::PSKDisplay::SetMode(6);
-    EXPECT_TRUE(main.ModeButton[1]->isChecked());
+    EXPECT_TRUE(main.modes.ModeButton[1]->isChecked());
     EXPECT_EQ(savedMode(), "1");
     EXPECT_TRUE(logTexts().filter("PSKDisplay.SetMode, NewMode = 6").size() == 1)
         << logTexts().join('\n').toStdString();
@@ -303,7 +303,7 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
             if (Entries().filter("PSKDisplay.SetPaneSuspended").size() == 1)
                 namedAtFirstPane = lookup.executes().contains(named);
         });
-        main.ModeButton[2]->setChecked(true);
+        main.modes.ModeButton[2]->setChecked(true);
         EXPECT_FALSE(namedAtAutoStartStop);
         EXPECT_TRUE(namedAtFirstPane);
         EXPECT_EQ(lookup.executes().count(named), 1);
@@ -323,8 +323,8 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
             << Entries().join('\n').toStdString();
         EXPECT_GT(focusRestores(), restoresAtSpot);
         EXPECT_EQ(journaled("PSKXcvr.UpdateMonitorModulation"), c.monitor);
-        EXPECT_EQ(main.ModeLabel->text(), c.label);
-        EXPECT_EQ(main.PrevMode, 2);
+        EXPECT_EQ(main.modes.ModeLabel->text(), c.label);
+        EXPECT_EQ(main.modes.PrevMode, 2);
         EXPECT_EQ(main.GetCurrentMode(), 2);
         EXPECT_EQ(savedMode(), "2");
         EXPECT_EQ(suitelinks::DDEServer::instance().Mode->text(), "PSK63");
@@ -390,20 +390,20 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
         qint32 heightAtEnable = -1;
         watchHeightAt("MultiRadio.NewTransceiver", heightAtNew);
         watchHeightAt(c.steps.filter(".Enable").first(), heightAtEnable);
-        main.ModeButton[c.to]->setChecked(true);
+        main.modes.ModeButton[c.to]->setChecked(true);
         EXPECT_TRUE(inOrder(Entries(), c.steps)) << Entries().join('\n').toStdString();
         EXPECT_TRUE(offAtDisable);
         if (c.from != QLatin1String("2")) { // PSK to RTTY keeps the display family
             EXPECT_NE(heightAtEnable, heightAtNew);
         }
         EXPECT_EQ(heightAtEnable, main.outerHeightTwips());
-        EXPECT_EQ(main.PrevMode, c.prevMode);
+        EXPECT_EQ(main.modes.PrevMode, c.prevMode);
         EXPECT_EQ(savedMode(), QString::number(c.to));
         EXPECT_FALSE(anyStartControlEnabled(main)); // the least modules do not re-enable them
         EXPECT_EQ(config::mmttyEnabledAvailable(), c.to == 1);
         // RTTY leaves the equalize item to its channel selection.
         if (c.to != 1) {
-            EXPECT_EQ(main.popEqualize->isEnabled(), c.to != 3 && c.to != 4);
+            EXPECT_EQ(main.transmit.popEqualize->isEnabled(), c.to != 3 && c.to != 4);
         }
         TearDown();
     }
@@ -414,7 +414,7 @@ TEST_F(ModesTest, SameModePassesRunTheSwitchAgain)
     MorvaneMain &main = startIn("3");
     // A user click on the selected button, and the multiple-radio timer's
     // direct call, both enable CW once more.
-    main.ModeButton[3]->click();
+    main.modes.ModeButton[3]->click();
     EXPECT_EQ(Entries().count("CWXcvr.Enable"), 1);
     main.ModeButton_Click(main.GetCurrentMode());
     EXPECT_EQ(Entries().count("CWXcvr.Enable"), 2);
@@ -423,7 +423,7 @@ TEST_F(ModesTest, SameModePassesRunTheSwitchAgain)
     // A click on another button runs the switch once.
     platform::CallJournal::Clear();
     const int restores = focusRestores();
-    main.ModeButton[4]->click();
+    main.modes.ModeButton[4]->click();
     EXPECT_EQ(Entries().count("PhoneXcvr.Enable"), 1);
     // Once from the Phone layout, once from the switch.
     EXPECT_EQ(focusRestores() - restores, 2);
@@ -442,7 +442,7 @@ TEST_F(ModesTest, WithoutAnEnabledModuleOnlyCwAndPhoneAreEnabled)
         SCOPED_TRACE(c.to);
         main.SetPrevMode(-1);
         platform::CallJournal::Clear();
-        main.ModeButton[c.to]->setChecked(true);
+        main.modes.ModeButton[c.to]->setChecked(true);
         QStringList enables = Entries().filter(".Enable");
         EXPECT_EQ(enables, c.enabled ? QStringList{c.enabled} : QStringList{});
         EXPECT_FALSE(journaledAny({"PSKXcvr.Disable", "RTTYXcvr.Disable", "CWXcvr.Disable"}));
@@ -452,25 +452,25 @@ TEST_F(ModesTest, WithoutAnEnabledModuleOnlyCwAndPhoneAreEnabled)
 TEST_F(ModesTest, AClickDuringASwitchDoesNothing)
 {
     MorvaneMain &main = startIn("0");
-    main.ModeButtonClickInProgress = true;
-    main.ModeButton[3]->setChecked(true);
+    main.modes.ModeButtonClickInProgress = true;
+    main.modes.ModeButton[3]->setChecked(true);
     EXPECT_TRUE(Entries().isEmpty()) << Entries().join('\n').toStdString();
     EXPECT_EQ(main.GetCurrentMode(), 0);
     EXPECT_EQ(main.GetCurrentOperatingMode(), "PSK31");
-    EXPECT_TRUE(main.ModeButton[3]->isChecked()); // the selection itself stays
+    EXPECT_TRUE(main.modes.ModeButton[3]->isChecked()); // the selection itself stays
     EXPECT_TRUE(main.GetModeButtonClickInProgress());
 
     // A click raised from inside a switch (here by a module's Disable) is
     // ignored the same way, and the outer switch completes.
-    main.ModeButtonClickInProgress = false;
-    main.ModeButton[0]->setChecked(true);
+    main.modes.ModeButtonClickInProgress = false;
+    main.modes.ModeButton[0]->setChecked(true);
     platform::CallJournal::Clear();
     platform::CallJournal::SetAction("PSKXcvr.Disable",
-                                     [&main] { main.ModeButton[4]->setChecked(true); });
-    main.ModeButton[3]->setChecked(true);
+                                     [&main] { main.modes.ModeButton[4]->setChecked(true); });
+    main.modes.ModeButton[3]->setChecked(true);
     EXPECT_EQ(Entries().count("CWXcvr.Enable"), 1);
     EXPECT_FALSE(journaled("PhoneXcvr.Enable"));
-    EXPECT_EQ(main.PrevMode, 3);
+    EXPECT_EQ(main.modes.PrevMode, 3);
     EXPECT_FALSE(main.GetModeButtonClickInProgress());
 }
 
@@ -494,7 +494,7 @@ TEST_F(ModesTest, AButtonSelectedUnderTheIgnoreFlagOnlyNamesTheMode)
         // InitializeMode selects the saved Phone button under the flag.
         display::PSKDisplay::InitializeMode();
 
-        EXPECT_TRUE(main.ModeButton[4]->isChecked());
+        EXPECT_TRUE(main.modes.ModeButton[4]->isChecked());
         EXPECT_EQ(main.GetCurrentMode(), 4);
         EXPECT_EQ(main.GetCurrentOperatingMode(), c.name);
         EXPECT_TRUE(journaled("CWXcvr.UpdateCWAutoStartStop"));
@@ -518,7 +518,7 @@ TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
     const int restores = focusRestores();
     suitelinks::DDEClient::instance().OpSelectionInProgress = true;
     cw::CWXcvr::SetPTTPortAvailable(true); // free already: CW still waits
-    main.ModeButton[3]->setChecked(true);
+    main.modes.ModeButton[3]->setChecked(true);
 
     EXPECT_TRUE(inOrder(Entries(), {"RTTYXcvr.Disable", "MMTTYModule.StartCWOnMMTTYSuspension"}));
     EXPECT_TRUE(shown<rtty::CWDelayedStart>());
@@ -530,7 +530,7 @@ TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
     EXPECT_FALSE(anyStartControlEnabled(main));
     EXPECT_FALSE(config::mmttyEnabledAvailable());
     EXPECT_EQ(savedMode(), "1");
-    EXPECT_EQ(main.PrevMode, 1);
+    EXPECT_EQ(main.modes.PrevMode, 1);
     EXPECT_FALSE(journaled("CWXcvr.Enable"));
     EXPECT_EQ(focusRestores(), restores);
     EXPECT_EQ(suitelinks::DDEServer::instance().Mode->text(), "CW"); // published at once
@@ -554,7 +554,7 @@ TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
         << Entries().join('\n').toStdString();
     EXPECT_GT(focusRestores(), restoresAtLayout);
     platform::CallJournal::ClearActions();
-    EXPECT_EQ(main.PrevMode, 3);
+    EXPECT_EQ(main.modes.PrevMode, 3);
     EXPECT_EQ(savedMode(), "3");
     EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
     EXPECT_FALSE(shown<rtty::CWDelayedStart>());
@@ -564,7 +564,7 @@ TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
 TEST_F(ModesTest, RttyToPhoneWaitsForThePortAndTheSoundCard)
 {
     MorvaneMain &main = startIn("1");
-    main.ModeButton[4]->setChecked(true);
+    main.modes.ModeButton[4]->setChecked(true);
     EXPECT_TRUE(shown<rtty::PhoneDelayedStart>());
     phone::PhoneXcvr::SetPTTPortAvailable(true);
     tickSuspendTimer();
@@ -573,7 +573,7 @@ TEST_F(ModesTest, RttyToPhoneWaitsForThePortAndTheSoundCard)
     tickSuspendTimer();
     EXPECT_TRUE(inOrder(Entries(), {"MultiRadio.NewTransceiver",
                                     "PSKDisplay.ResizeWindow", "PhoneXcvr.Enable"}));
-    EXPECT_EQ(main.PrevMode, 4);
+    EXPECT_EQ(main.modes.PrevMode, 4);
     EXPECT_EQ(savedMode(), "4");
     EXPECT_FALSE(shown<rtty::PhoneDelayedStart>());
 }
@@ -585,7 +585,7 @@ TEST_F(ModesTest, RttyToPskCompletesInTheClickWhenTheSoundCardIsFree)
     psk::PSKXcvr::SetPTTandSoundCardAvailable(true);
     int restoresAtMarkers = -1;
     countFocusRestoresAt("PSKDisplay.UpdateFreqmarkerDisplay", restoresAtMarkers);
-    main.ModeButton[0]->setChecked(true);
+    main.modes.ModeButton[0]->setChecked(true);
     EXPECT_TRUE(inOrder(Entries(), {"PSKSpec.SetPsk(0)",
                                     "RTTYXcvr.Disable", "PSKDisplay.ResizeWindow",
                                     "PSKXcvr.PTTandSoundCardAvailable", "MultiRadio.NewTransceiver",
@@ -595,7 +595,7 @@ TEST_F(ModesTest, RttyToPskCompletesInTheClickWhenTheSoundCardIsFree)
     EXPECT_GT(focusRestores(), restoresAtMarkers);
     platform::CallJournal::ClearActions();
     EXPECT_FALSE(suitelinks::DDEClient::instance().OpSelectionInProgress);
-    EXPECT_EQ(main.PrevMode, 0);
+    EXPECT_EQ(main.modes.PrevMode, 0);
     EXPECT_EQ(savedMode(), "0");
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());
     EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
@@ -607,13 +607,13 @@ TEST_F(ModesTest, RttyToPskCompletesInTheClickWhenTheSoundCardIsFree)
 TEST_F(ModesTest, RttyToPskWithTheSoundCardHeldShowsTheNoticeAndWaits)
 {
     MorvaneMain &main = startIn("1");
-    main.ModeButton[2]->setChecked(true);
+    main.modes.ModeButton[2]->setChecked(true);
     EXPECT_TRUE(logTexts().contains("MorvaneMain.ModeButton_Click: PTT or soundcard not available"))
         << logTexts().join('\n').toStdString();
     EXPECT_TRUE(shown<rtty::PSKDelayedStart>());
     EXPECT_TRUE(main.MMTTYSuspendTimer.isActive());
     EXPECT_FALSE(journaled("PSKXcvr.Enable"));
-    EXPECT_EQ(main.PrevMode, 1);
+    EXPECT_EQ(main.modes.PrevMode, 1);
     EXPECT_EQ(savedMode(), "1");
     EXPECT_EQ(psk::PSKSpec::GetPsk(), 1); // the variant is already in place
 
@@ -629,7 +629,7 @@ TEST_F(ModesTest, RttyToPskWithTheSoundCardHeldShowsTheNoticeAndWaits)
                                     "PSKDisplay.UpdateFreqmarkerDisplay"}));
     EXPECT_GT(focusRestores(), restoresAtMarkers);
     platform::CallJournal::ClearActions();
-    EXPECT_EQ(main.PrevMode, 2);
+    EXPECT_EQ(main.modes.PrevMode, 2);
     EXPECT_EQ(savedMode(), "2");
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());
 }
@@ -641,7 +641,7 @@ TEST_F(ModesTest, RttyToPskWhileTheEngineEndsWithASerialPortWaitsForItsWindow)
     rtty::MMTTYModule::SetHasSerialPort(true);
     rtty::MMTTYModule::SetEngineWindowPresent(true);
     rtty::MMTTYModule::StartShutdown(&main);
-    main.ModeButton[5]->setChecked(true);
+    main.modes.ModeButton[5]->setChecked(true);
     EXPECT_TRUE(journaled("MMTTYModule.StartPSKOnMMTTYShutdown"));
     EXPECT_TRUE(shown<rtty::PSKDelayedStart>());
     EXPECT_FALSE(journaled("PSKXcvr.Enable"));
@@ -651,7 +651,7 @@ TEST_F(ModesTest, RttyToPskWhileTheEngineEndsWithASerialPortWaitsForItsWindow)
     rtty::MMTTYModule::SetEngineWindowPresent(false);
     rtty::MMTTYModule::CheckForMMTTYTermination();
     EXPECT_EQ(Entries().count("PSKXcvr.Enable"), 1);
-    EXPECT_EQ(main.PrevMode, 5);
+    EXPECT_EQ(main.modes.PrevMode, 5);
     EXPECT_EQ(savedMode(), "5");
     EXPECT_FALSE(main.MMTTYShutdownTimer.isActive());
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());
@@ -662,16 +662,16 @@ TEST_F(ModesTest, RttyToPskWhileTheEngineEndsWithASerialPortWaitsForItsWindow)
 TEST_F(ModesTest, ANewClickCancelsTheWaitingStart)
 {
     MorvaneMain &main = startIn("1");
-    main.ModeButton[3]->setChecked(true);
-    main.ModeButton[4]->setChecked(true);
+    main.modes.ModeButton[3]->setChecked(true);
+    main.modes.ModeButton[4]->setChecked(true);
     EXPECT_FALSE(shown<rtty::CWDelayedStart>());
     EXPECT_TRUE(shown<rtty::PhoneDelayedStart>());
     EXPECT_TRUE(main.MMTTYSuspendTimer.isActive());
-    EXPECT_EQ(main.PrevMode, 1);
+    EXPECT_EQ(main.modes.PrevMode, 1);
 
     platform::CallJournal::Clear();
     const qint32 height = main.outerHeightTwips();
-    main.ModeButton[1]->setChecked(true);
+    main.modes.ModeButton[1]->setChecked(true);
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>() || shown<rtty::CWDelayedStart>() ||
                  shown<rtty::PhoneDelayedStart>());
     EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
@@ -680,7 +680,7 @@ TEST_F(ModesTest, ANewClickCancelsTheWaitingStart)
     EXPECT_FALSE(journaled("PSKDisplay.ResizeWindow"));
     EXPECT_EQ(main.outerHeightTwips(), height);
     EXPECT_TRUE(config::mmttyEnabledAvailable());
-    EXPECT_EQ(main.PrevMode, 1);
+    EXPECT_EQ(main.modes.PrevMode, 1);
     EXPECT_EQ(savedMode(), "1");
 
     // A late tick finds nothing to start.
@@ -693,25 +693,25 @@ TEST_F(ModesTest, ANewClickCancelsTheWaitingStart)
 TEST_F(ModesTest, BackToRttyFromAWaitingPskStartRestoresTheRttyLayout)
 {
     MorvaneMain &main = startIn("1");
-    main.ModeButton[0]->setChecked(true);
+    main.modes.ModeButton[0]->setChecked(true);
     ASSERT_TRUE(shown<rtty::PSKDelayedStart>());
     platform::CallJournal::Clear();
-    main.ModeButton[1]->setChecked(true);
+    main.modes.ModeButton[1]->setChecked(true);
     EXPECT_TRUE(inOrder(Entries(), {"MMTTYModule.CancelDelayedStart", "PSKDisplay.ResizeWindow",
                                     "RTTYXcvr.Enable"}));
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());
-    EXPECT_EQ(main.PrevMode, 1);
+    EXPECT_EQ(main.modes.PrevMode, 1);
 }
 
 TEST_F(ModesTest, APskSwitchThatNowCompletesLeavesNoWaitingTimer)
 {
     MorvaneMain &main = startIn("1");
-    main.ModeButton[0]->setChecked(true); // waits: the sound card is held
+    main.modes.ModeButton[0]->setChecked(true); // waits: the sound card is held
     psk::PSKXcvr::SetPTTandSoundCardAvailable(true);
-    main.ModeButton[2]->setChecked(true); // free now: completes in the click
+    main.modes.ModeButton[2]->setChecked(true); // free now: completes in the click
     EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());
-    EXPECT_EQ(main.PrevMode, 2);
+    EXPECT_EQ(main.modes.PrevMode, 2);
     tickSuspendTimer();
     EXPECT_EQ(Entries().count("PSKXcvr.Enable"), 1);
     EXPECT_EQ(Entries().count("MultiRadio.NewTransceiver"), 1);
@@ -722,15 +722,15 @@ TEST_F(ModesTest, APskSwitchThatNowCompletesLeavesNoWaitingTimer)
 TEST_F(ModesTest, ACaptionClickSelectsItsModeWhenTheTimerFires)
 {
     MorvaneMain &main = startIn("0");
-    main.ModeCaption_Click(3);
-    EXPECT_TRUE(main.ModeCaptionTimer.isActive());
-    EXPECT_EQ(main.ModeCaptionTimer.interval(), 250);
-    EXPECT_TRUE(main.ModeCaptionTimer.isSingleShot());
-    EXPECT_FALSE(main.ModeButton[3]->isChecked());
-    main.ModeCaptionTimer_Timer();
-    EXPECT_FALSE(main.ModeCaptionTimer.isActive());
-    EXPECT_TRUE(main.ModeButton[3]->isChecked());
-    EXPECT_EQ(main.PrevMode, 3);
+    main.modes.ModeCaption_Click(3);
+    EXPECT_TRUE(main.modes.ModeCaptionTimer.isActive());
+    EXPECT_EQ(main.modes.ModeCaptionTimer.interval(), 250);
+    EXPECT_TRUE(main.modes.ModeCaptionTimer.isSingleShot());
+    EXPECT_FALSE(main.modes.ModeButton[3]->isChecked());
+    main.modes.ModeCaptionTimer_Timer();
+    EXPECT_FALSE(main.modes.ModeCaptionTimer.isActive());
+    EXPECT_TRUE(main.modes.ModeButton[3]->isChecked());
+    EXPECT_EQ(main.modes.PrevMode, 3);
 }
 
 TEST_F(ModesTest, ACaptionDoubleClickOpensItsTabWithoutASwitch)
@@ -742,16 +742,16 @@ TEST_F(ModesTest, ACaptionDoubleClickOpensItsTabWithoutASwitch)
         SCOPED_TRACE(i);
         setup.hide();
         config::setCurrentTab(0);
-        main.ModeCaption_Click(i);
-        main.ModeCaption_DblClick(i);
-        EXPECT_FALSE(main.ModeCaptionTimer.isActive());
+        main.modes.ModeCaption_Click(i);
+        main.modes.ModeCaption_DblClick(i);
+        EXPECT_FALSE(main.modes.ModeCaptionTimer.isActive());
         EXPECT_TRUE(setup.isVisible());
         EXPECT_EQ(config::currentTab(), tabs[i]);
-        EXPECT_TRUE(main.ModeButton[0]->isChecked());
+        EXPECT_TRUE(main.modes.ModeButton[0]->isChecked());
     }
     setup.hide();
     config::setCurrentTab(0);
-    main.ModeCaption_DblClick(6);
+    main.modes.ModeCaption_DblClick(6);
     EXPECT_FALSE(setup.isVisible());
     EXPECT_EQ(config::currentTab(), 0);
 }
@@ -759,7 +759,7 @@ TEST_F(ModesTest, ACaptionDoubleClickOpensItsTabWithoutASwitch)
 TEST_F(ModesTest, TheCaptionLabelsTakeTheMouse)
 {
     MorvaneMain &main = startIn("0");
-    QLabel *caption = main.ModeCaption[1];
+    QLabel *caption = main.modes.ModeCaption[1];
     const QPointF at(2, 2);
     const auto send = [&](QEvent::Type type) {
         QMouseEvent event(type, at, caption->mapToGlobal(at), Qt::LeftButton,
@@ -769,14 +769,14 @@ TEST_F(ModesTest, TheCaptionLabelsTakeTheMouse)
     };
     send(QEvent::MouseButtonPress);
     send(QEvent::MouseButtonRelease);
-    EXPECT_TRUE(main.ModeCaptionTimer.isActive());
-    EXPECT_EQ(main.ModeCaptionIndex, 1);
+    EXPECT_TRUE(main.modes.ModeCaptionTimer.isActive());
+    EXPECT_EQ(main.modes.ModeCaptionIndex, 1);
     send(QEvent::MouseButtonDblClick);
     send(QEvent::MouseButtonRelease);
-    EXPECT_FALSE(main.ModeCaptionTimer.isActive());
+    EXPECT_FALSE(main.modes.ModeCaptionTimer.isActive());
     EXPECT_TRUE(config::window().isVisible());
     EXPECT_EQ(config::currentTab(), 7);
-    EXPECT_FALSE(main.ModeButton[1]->isChecked());
+    EXPECT_FALSE(main.modes.ModeButton[1]->isChecked());
 }
 
 } // namespace

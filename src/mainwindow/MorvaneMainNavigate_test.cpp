@@ -30,7 +30,7 @@ protected:
         for (QLineEdit *box : m->findChildren<QLineEdit *>())
             box->setText("abc");
         m->Keyboard->setPlainText("abc");
-        m->Via->setFocus();
+        m->qsoFields.Via->setFocus();
         platform::CallJournal::Clear();
     }
 
@@ -73,32 +73,38 @@ TEST_F(NavigateTest, CtrlLettersMoveTheFocusAndStopTheKeyMarker)
         int caret;
     };
     const Case cases[] = {
-        {3, m->Callsign, 3},  {7, m->GridSquare, 3},   {14, m->OperatorName, 3},
-        {17, m->QTH, 3},      {18, m->RSTreceived, 3}, {19, m->RSTsent, 3},
-        {20, m->Keyboard, 3}, {24, m->FreqCombo, 0},   {26, m->RXSerialNumber, 3},
+        {3, m->Callsign, 3},
+        {7, m->qsoFields.GridSquare, 3},
+        {14, m->qsoFields.OperatorName, 3},
+        {17, m->qsoFields.QTH, 3},
+        {18, m->qsoFields.RSTreceived, 3},
+        {19, m->qsoFields.RSTsent, 3},
+        {20, m->Keyboard, 3},
+        {24, m->frequency.FreqCombo, 0},
+        {26, m->RXSerialNumber, 3},
     };
-    m->FreqCombo->setEditText("14070");
+    m->frequency.FreqCombo->setEditText("14070");
     for (const Case &c : cases) {
-        m->Via->setFocus();
-        m->KeyDownTimer.start();
+        m->qsoFields.Via->setFocus();
+        m->transmit.KeyDownTimer.start();
         EXPECT_TRUE(m->Navigate(c.code)) << c.code;
         EXPECT_TRUE(focusIn(c.target)) << c.code;
         EXPECT_EQ(caretOf(c.target), c.caret) << c.code;
-        EXPECT_FALSE(m->KeyDownTimer.isActive()) << c.code;
+        EXPECT_FALSE(m->transmit.KeyDownTimer.isActive()) << c.code;
     }
 
     // Ctrl+A is swallowed; the rest are no shortcuts and leave everything be.
     platform::CallJournal::Clear();
-    m->Via->setFocus();
-    m->KeyDownTimer.start();
+    m->qsoFields.Via->setFocus();
+    m->transmit.KeyDownTimer.start();
     EXPECT_TRUE(m->Navigate(1));
-    EXPECT_TRUE(focusIn(m->Via));
-    m->KeyDownTimer.start();
+    EXPECT_TRUE(focusIn(m->qsoFields.Via));
+    m->transmit.KeyDownTimer.start();
     for (qint16 code : {2, 8, 10, 13, 22, 0, 27, 65, -1}) {
         EXPECT_FALSE(m->Navigate(code)) << code;
-        EXPECT_TRUE(focusIn(m->Via)) << code;
+        EXPECT_TRUE(focusIn(m->qsoFields.Via)) << code;
     }
-    EXPECT_TRUE(m->KeyDownTimer.isActive());
+    EXPECT_TRUE(m->transmit.KeyDownTimer.isActive());
     EXPECT_TRUE(journal().isEmpty());
 }
 
@@ -110,13 +116,13 @@ TEST_F(NavigateTest, AFailedFocusMoveIsReportedOnlyWhereTheTableSaysSo)
         "program error 5 in module MorvaneMain.Navigate: Invalid procedure call or argument"));
 
     const qsizetype before = logTexts().size();
-    m->RSTreceived->setVisible(false);
+    m->qsoFields.RSTreceived->setVisible(false);
     m->RXSerialNumber->setEnabled(false);
-    m->Via->setFocus();
+    m->qsoFields.Via->setFocus();
     EXPECT_TRUE(m->Navigate(18));
     EXPECT_TRUE(m->Navigate(26));
     EXPECT_TRUE(m->AltNavigate('C')); // Alt moves ignore it, Alt+/ aside
-    EXPECT_TRUE(focusIn(m->Via));
+    EXPECT_TRUE(focusIn(m->qsoFields.Via));
     EXPECT_EQ(logTexts().size(), before);
 
     m->Keyboard->setVisible(false);
@@ -128,17 +134,17 @@ TEST_F(NavigateTest, AFailedFocusMoveIsReportedOnlyWhereTheTableSaysSo)
 TEST_F(NavigateTest, NotesAndQslMessageShareRowFour)
 {
     EXPECT_TRUE(m->Navigate(6)); // Ctrl+F
-    EXPECT_TRUE(m->QSLMsg->isVisible());
-    EXPECT_TRUE(m->qsolabel[12]->isVisible());
-    EXPECT_FALSE(m->Notes->isVisible());
-    EXPECT_FALSE(m->qsolabel[11]->isVisible());
-    EXPECT_TRUE(focusIn(m->QSLMsg));
+    EXPECT_TRUE(m->qsoFields.QSLMsg->isVisible());
+    EXPECT_TRUE(m->qsoFields.qsolabel[12]->isVisible());
+    EXPECT_FALSE(m->qsoFields.Notes->isVisible());
+    EXPECT_FALSE(m->qsoFields.qsolabel[11]->isVisible());
+    EXPECT_TRUE(focusIn(m->qsoFields.QSLMsg));
     EXPECT_EQ(showNotesSetting(), "False");
 
     EXPECT_TRUE(m->AltNavigate('E'));
-    EXPECT_TRUE(m->Notes->isVisible());
-    EXPECT_FALSE(m->QSLMsg->isVisible());
-    EXPECT_TRUE(focusIn(m->Notes));
+    EXPECT_TRUE(m->qsoFields.Notes->isVisible());
+    EXPECT_FALSE(m->qsoFields.QSLMsg->isVisible());
+    EXPECT_TRUE(focusIn(m->qsoFields.Notes));
     EXPECT_EQ(showNotesSetting(), "True");
     EXPECT_EQ(journal(), QStringList({"PSKDisplay.SetNotesVisible(False)",
                                       "PSKDisplay.SetNotesVisible(True)"}));
@@ -147,14 +153,14 @@ TEST_F(NavigateTest, NotesAndQslMessageShareRowFour)
     // the focus move that cannot be made.
     m->AltNavigate('H');
     qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[4]->setChecked(false);
-    m->Via->setFocus();
+    m->qsoFields.Via->setFocus();
     EXPECT_FALSE(m->Navigate(4));
-    EXPECT_FALSE(m->QSLMsg->isVisibleTo(m));
-    EXPECT_FALSE(m->Notes->isVisibleTo(m));
+    EXPECT_FALSE(m->qsoFields.QSLMsg->isVisibleTo(m));
+    EXPECT_FALSE(m->qsoFields.Notes->isVisibleTo(m));
     EXPECT_EQ(showNotesSetting(), "True");
     EXPECT_TRUE(logTexts().contains(
         "program error 5 in module MorvaneMain.Navigate: Invalid procedure call or argument"));
-    EXPECT_TRUE(focusIn(m->Via));
+    EXPECT_TRUE(focusIn(m->qsoFields.Via));
 }
 
 TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSerial)
@@ -204,7 +210,7 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
             focusAt["ClearCapture"] = QApplication::focusWidget();
     };
     const auto fromVia = [&](const std::function<bool()> &key) {
-        m->Via->setFocus();
+        m->qsoFields.Via->setFocus();
         focusAt.clear();
         capturesAt.clear();
         capturesBefore = logger.executes().count(clearCapture);
@@ -219,7 +225,7 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
                                     "PSKMinilog.IncrementTXSerialNumber"}));
     EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
     EXPECT_EQ(capturesAt.value("PSKMinilog.IncrementTXSerialNumber"), 1);
-    EXPECT_EQ(focusAt.value("PSKMinilog.ClearQSOInfo"), m->Via);
+    EXPECT_EQ(focusAt.value("PSKMinilog.ClearQSOInfo"), m->qsoFields.Via);
     EXPECT_EQ(focusAt.value("ClearCapture"), m->Keyboard);
 
     fromVia(altJ);
@@ -227,12 +233,12 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
                                     "PSKMinilog.IncrementTXSerialNumber"}));
     EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
     EXPECT_EQ(capturesAt.value("PSKMinilog.IncrementTXSerialNumber"), 1);
-    EXPECT_EQ(focusAt.value("PSKMinilog.IncrementTXSerialNumber"), m->Via);
+    EXPECT_EQ(focusAt.value("PSKMinilog.IncrementTXSerialNumber"), m->qsoFields.Via);
 
     fromVia(altL);
     EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)"}));
     EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
-    EXPECT_EQ(focusAt.value("ClearCapture"), m->Via);
+    EXPECT_EQ(focusAt.value("ClearCapture"), m->qsoFields.Via);
     EXPECT_FALSE(journal().contains("PSKMinilog.IncrementTXSerialNumber"));
     platform::CallJournal::ClearActions();
 
@@ -247,42 +253,43 @@ TEST_F(NavigateTest, AltShortcutsFollowTheirTable)
 {
     // Alt+M moves the focus but does not count as acting.
     EXPECT_FALSE(m->AltNavigate('M'));
-    EXPECT_TRUE(focusIn(m->XCVR_RXFreq));
+    EXPECT_TRUE(focusIn(m->frequency.XCVR_RXFreq));
 
     // Alt+U toggles the QSL request, recorded for the partners.
     common::Common::SetDebug(true);
     const int restores = focusRestores();
-    const bool first = m->QSLRequested->isChecked();
-    m->AltNavigated = false;
+    const bool first = m->qsoFields.QSLRequested->isChecked();
+    m->transmit.AltNavigated = false;
     EXPECT_TRUE(m->AltNavigate('U'));
-    EXPECT_TRUE(m->AltNavigated);
-    EXPECT_NE(m->QSLRequested->isChecked(), first);
-    EXPECT_EQ(m->QSLRequestedValue->text(), first ? "0" : "1");
+    EXPECT_TRUE(m->transmit.AltNavigated);
+    EXPECT_NE(m->qsoFields.QSLRequested->isChecked(), first);
+    EXPECT_EQ(m->qsoFields.QSLRequestedValue->text(), first ? "0" : "1");
     EXPECT_TRUE(m->AltNavigate('U'));
-    EXPECT_EQ(m->QSLRequested->isChecked(), first);
-    EXPECT_EQ(m->QSLRequestedValue->text(), first ? "1" : "0");
+    EXPECT_EQ(m->qsoFields.QSLRequested->isChecked(), first);
+    EXPECT_EQ(m->qsoFields.QSLRequestedValue->text(), first ? "1" : "0");
     EXPECT_EQ(focusRestores() - restores, 2);
     common::Common::SetDebug(false);
 
     // The state, county and province boxes act only while shown.
-    for (QWidget *w :
-         {static_cast<QWidget *>(m->LookupState), static_cast<QWidget *>(m->StateReplica),
-          static_cast<QWidget *>(m->LookupCounty), static_cast<QWidget *>(m->LookupProvince)})
+    for (QWidget *w : {static_cast<QWidget *>(m->qsoFields.LookupState),
+                       static_cast<QWidget *>(m->qsoFields.StateReplica),
+                       static_cast<QWidget *>(m->qsoFields.LookupCounty),
+                       static_cast<QWidget *>(m->qsoFields.LookupProvince)})
         w->setVisible(false);
-    m->Via->setFocus();
+    m->qsoFields.Via->setFocus();
     EXPECT_FALSE(m->AltNavigate('A'));
     EXPECT_FALSE(m->AltNavigate('O'));
     EXPECT_FALSE(m->AltNavigate('P'));
-    EXPECT_TRUE(focusIn(m->Via));
-    m->StateReplica->setVisible(true);
+    EXPECT_TRUE(focusIn(m->qsoFields.Via));
+    m->qsoFields.StateReplica->setVisible(true);
     EXPECT_TRUE(m->AltNavigate('A'));
-    EXPECT_TRUE(focusIn(m->StateReplica));
-    m->LookupState->setVisible(true);
+    EXPECT_TRUE(focusIn(m->qsoFields.StateReplica));
+    m->qsoFields.LookupState->setVisible(true);
     EXPECT_TRUE(m->AltNavigate('A'));
-    EXPECT_TRUE(focusIn(m->LookupState));
-    m->LookupProvince->setVisible(true);
+    EXPECT_TRUE(focusIn(m->qsoFields.LookupState));
+    m->qsoFields.LookupProvince->setVisible(true);
     EXPECT_TRUE(m->AltNavigate('P'));
-    EXPECT_TRUE(focusIn(m->LookupProvince));
+    EXPECT_TRUE(focusIn(m->qsoFields.LookupProvince));
 
     struct Case
     {
@@ -290,18 +297,26 @@ TEST_F(NavigateTest, AltShortcutsFollowTheirTable)
         QWidget *target;
     };
     const Case moves[] = {
-        {'C', m->Callsign},       {'D', m->LookupDXCCPrefix},
-        {'F', m->FreqCombo},      {'G', m->GridSquare},
-        {'I', m->LookupIOTA},     {'K', m->TransmitPower},
-        {'N', m->OperatorName},   {'Q', m->QTH},
-        {'R', m->RSTreceived},    {'S', m->RSTsent},
-        {'T', m->ContestName},    {'V', m->Via},
-        {'W', m->TXSerialNumber}, {'X', m->LookupCQ},
-        {'Y', m->LookupITU},      {'Z', m->RXSerialNumber},
+        {'C', m->Callsign},
+        {'D', m->qsoFields.LookupDXCCPrefix},
+        {'F', m->frequency.FreqCombo},
+        {'G', m->qsoFields.GridSquare},
+        {'I', m->qsoFields.LookupIOTA},
+        {'K', m->qsoFields.TransmitPower},
+        {'N', m->qsoFields.OperatorName},
+        {'Q', m->qsoFields.QTH},
+        {'R', m->qsoFields.RSTreceived},
+        {'S', m->qsoFields.RSTsent},
+        {'T', m->qsoFields.ContestName},
+        {'V', m->qsoFields.Via},
+        {'W', m->qsoFields.TXSerialNumber},
+        {'X', m->qsoFields.LookupCQ},
+        {'Y', m->qsoFields.LookupITU},
+        {'Z', m->RXSerialNumber},
         {191, m->Keyboard},
     };
     for (const Case &c : moves) {
-        m->Via->setFocus();
+        m->qsoFields.Via->setFocus();
         EXPECT_TRUE(m->AltNavigate(c.code)) << c.code;
         EXPECT_TRUE(focusIn(c.target)) << c.code;
     }
@@ -311,14 +326,14 @@ TEST_F(NavigateTest, AltShortcutsFollowTheirTable)
 
 TEST_F(NavigateTest, FieldsHandTheirKeysToTheKeyMapAndCtrlLettersToTheShortcuts)
 {
-    m->Notes->setFocus();
+    m->qsoFields.Notes->setFocus();
     // The key map hears the key-down first and the key-up last.
-    QTest::keyPress(m->Notes, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(m->LastKeyCode, 67);
+    QTest::keyPress(m->qsoFields.Notes, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(m->transmit.LastKeyCode, 67);
     EXPECT_TRUE(focusIn(m->Callsign));
-    EXPECT_EQ(m->Notes->text(), "abc");
+    EXPECT_EQ(m->qsoFields.Notes->text(), "abc");
     QTest::keyRelease(m->Callsign, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(m->LastKeyCode, 0);
+    EXPECT_EQ(m->transmit.LastKeyCode, 0);
 
     // Ctrl+B is no shortcut: it goes on to the field.
     QTest::keyClick(m->Callsign, Qt::Key_B, Qt::ControlModifier);

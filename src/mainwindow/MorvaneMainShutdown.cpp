@@ -131,7 +131,7 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
     namespace client = suitelinks::PSKDDEClient;
     const QString prefix = pathPrefix(queryUnload);
     DebugLog(prefix + QStringLiteral(": beginning shutdown"));
-    TransmitIdleTimer.stop();
+    clock.TransmitIdleTimer.stop();
     MMTTYAutoStopTimer.stop();
     // The split goes off while transceiver commands are still sent.
     if (ModeIsPSK() && PSKSplitCheck->isChecked())
@@ -140,8 +140,8 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
     client::SetInhibitXcvrCommands(true);
     rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
     client::UpdateGloberinOpMode(QString());
-    BlinkTimer.stop();
-    ClockTimer.stop();
+    clock.BlinkTimer.stop();
+    clock.ClockTimer.stop();
     suitelinks::DDEServerModule::Terminate();
     m_engineAlive = rtty::MMTTYModule::GetSuspended() || rtty::MMTTYModule::GetEnabled();
     TuneCheckbox->setChecked(false);

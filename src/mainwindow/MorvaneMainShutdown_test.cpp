@@ -73,8 +73,8 @@ TEST_F(ShutdownTest, CloseWithoutEngineTerminatesEverythingOnceAndEnds)
     EXPECT_EQ(links.value("PhoneXcvr.Terminate"), "client inhibited");
     EXPECT_EQ(links.value("PositionModule.Terminate"), "inhibited");
     EXPECT_FALSE(logTexts().contains("PSKDDEClient.DisableXcvrSplit"));
-    EXPECT_FALSE(main.ClockTimer.isActive());
-    EXPECT_FALSE(main.BlinkTimer.isActive());
+    EXPECT_FALSE(main.clock.ClockTimer.isActive());
+    EXPECT_FALSE(main.clock.BlinkTimer.isActive());
     EXPECT_FALSE(main.TuneCheckbox->isChecked());
     EXPECT_TRUE(main.ShuttingDown);
     EXPECT_FALSE(config::windowLoaded());
@@ -104,7 +104,7 @@ TEST_F(ShutdownTest, ClosingInPskWithSplitTurnsTheSplitOffFirst)
     transceiver.setItem("DDEServer", "RadioMode", "USB");
     setGeneral("PSKSplit", "1");
     MorvaneMain &main = startShown("0");
-    ASSERT_TRUE(main.ModeButton[0]->isChecked());
+    ASSERT_TRUE(main.modes.ModeButton[0]->isChecked());
     platform::CallJournal::Clear();
     bool splitOffAtRecording = false;
     QString linksAtRecording;

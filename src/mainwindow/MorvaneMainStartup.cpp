@@ -12,6 +12,7 @@
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "mainwindow/Twips.h"
 #include "mainwindow/Timers.h"
 #include "multiradio/MultiRadio.h"
 #include "phone/PhoneXcvr.h"
@@ -48,7 +49,6 @@ using common::Common::DebugLog;
 using common::Common::GetIntegerSetting;
 
 constexpr qint32 kReplayEngineVersion = 106; // the first engine that replays audio
-constexpr int kTwipsPerPixel = 15;
 
 struct StartupComponents
 {
@@ -132,15 +132,6 @@ const StartRow kStartRows[] = {
      4,
      phone::PhoneXcvr::Enable},
 };
-
-qint16 stateNumber(Qt::WindowStates states)
-{
-    if (states & Qt::WindowMinimized)
-        return 1;
-    if (states & Qt::WindowMaximized)
-        return 2;
-    return 0;
-}
 
 } // namespace
 
@@ -240,12 +231,12 @@ void MorvaneMain::Form_Load()
         phone::PhoneXcvr::Initialize();
 
         m_delayedTransmission = false;
-        display::PSKDisplay::SetMode(CurrentMode);
+        display::PSKDisplay::SetMode(modes.CurrentMode);
         PSKSplitCheck->setChecked(GetIntegerSetting(common::GeneralSettings::PSKSplit) == 1);
         UpdateWindowSizeForMode();
         QSOStatus->setText(QString());
 
-        PrevMode = -1;
+        modes.PrevMode = -1;
         m_publishedRxFreq.clear();
         m_publishedTxFreq.clear();
         startModule();
@@ -259,11 +250,11 @@ void MorvaneMain::Form_Load()
         suitelinks::DDEServerModule::Initialize();
         PrevWindowState = stateNumber(windowState());
 
-        ClockTimer.setInterval(1000);
-        ClockTimer.start();
-        BlinkTimer.setInterval(250);
-        if (!BlinkTimer.isActive())
-            BlinkTimer.start();
+        clock.ClockTimer.setInterval(1000);
+        clock.ClockTimer.start();
+        clock.BlinkTimer.setInterval(250);
+        if (!clock.BlinkTimer.isActive())
+            clock.BlinkTimer.start();
         display::PSKDisplay::UpdateCaption(common::UTC::CurrentTime());
         MorvaneInitialized = true;
 
@@ -295,11 +286,11 @@ void MorvaneMain::setUpTimers()
         }
     };
     const Row first[] = {
-        {&AnnounceDequeueTimer, -1}, {&TransmitIdleTimer, 1000},
+        {&AnnounceDequeueTimer, -1}, {&clock.TransmitIdleTimer, 1000},
         {&MMTTYAutoStopTimer, 2000}, {&AutoArchiveTimestampTimer, 60000},
         {&CallLostFocusTimer, 500},  {&MonitorTimer, 2000},
-        {&DisplayQueueTimer, 1},     {&ModeCaptionTimer, -1},
-        {&ShiftInsTimer, 250},       {&MMTTYShutdownTimer, 100},
+        {&DisplayQueueTimer, 1},     {&modes.ModeCaptionTimer, -1},
+        {&transmit.ShiftInsTimer, 250},       {&MMTTYShutdownTimer, 100},
         {&MMTTYSuspendTimer, 100},   {&RTTYModemShutdownTimer, 100},
         {&MMTTYEndTimer, 100},       {&MMTTYKickoffTimer, 1000},
         {&MMTTYSendStopTimer, 10},   {&MMTTYDefaultFreqTimer, -1},
@@ -310,7 +301,7 @@ void MorvaneMain::setUpTimers()
     const Row second[] = {
         {&timers.RestoreMMTTYSwitchTimer, 1},
         {&SingleControlClickTimer, 500},
-        {&F10Timer, 250},
+        {&transmit.F10Timer, 250},
         {&timers.SendkeyTimer, -1},
         {&timers.UDFSettingsDDETimer, -1},
         {&MacroLoopTimer, 500},
@@ -325,13 +316,13 @@ void MorvaneMain::setUpTimers()
 void MorvaneMain::startModule()
 {
     for (const StartRow &row : kStartRows) {
-        if (!ModeButton[std::size_t(row.button)]->isChecked())
+        if (!modes.ModeButton[std::size_t(row.button)]->isChecked())
             continue;
         for (void (*disable)() : row.disable)
             disable();
         if (row.pskVariant >= 0)
             psk::PSKSpec::SetPsk(row.pskVariant);
-        PrevMode = row.moduleMode;
+        modes.PrevMode = row.moduleMode;
         multiradio::MultiRadio::instance().Initialize();
         suitelinks::PSKDDEClient::SetInhibitXcvrCommands(false);
         row.enable();

@@ -113,8 +113,8 @@ TEST_F(StartupTest, PhoneStartsEveryModuleInOrderAndCommandsFlowOnlyFromTheEnabl
     EXPECT_EQ(links.value("QSOAudioModule.Initialize"), "client server");
     EXPECT_FALSE(Entries().contains("PhoneXcvr.Disable"));
     EXPECT_EQ(transceiver.executes(), QStringList({"DDEServer 000setvfoa"}));
-    EXPECT_TRUE(main.ModeButton[4]->isChecked());
-    EXPECT_EQ(main.PrevMode, 4);
+    EXPECT_TRUE(main.modes.ModeButton[4]->isChecked());
+    EXPECT_EQ(main.modes.PrevMode, 4);
     EXPECT_EQ(main.GetCurrentMode(), 4);
     EXPECT_TRUE(main.GetMorvaneInitialized());
     EXPECT_EQ(main.QSOStatus->text(), "");
@@ -152,8 +152,8 @@ TEST_F(StartupTest, EachSavedModeDisablesTheOthersThenEnablesItsModule)
         // Transceiver commands flow again between the radio and the enable.
         EXPECT_EQ(links.value("MultiRadio.Initialize"), "client inhibited");
         EXPECT_EQ(links.value(row.enabled), "client");
-        EXPECT_EQ(main.PrevMode, row.prevMode);
-        EXPECT_TRUE(main.ModeButton[QString(row.mode).toUInt()]->isChecked());
+        EXPECT_EQ(main.modes.PrevMode, row.prevMode);
+        EXPECT_TRUE(main.modes.ModeButton[QString(row.mode).toUInt()]->isChecked());
         TearDown();
     }
 }
@@ -162,8 +162,8 @@ TEST_F(StartupTest, SavedModeOutOfRangeStartsPhone)
 {
     setGeneral("Mode", "9");
     MorvaneMain &main = start();
-    EXPECT_TRUE(main.ModeButton[4]->isChecked());
-    EXPECT_EQ(main.PrevMode, 4);
+    EXPECT_TRUE(main.modes.ModeButton[4]->isChecked());
+    EXPECT_EQ(main.modes.PrevMode, 4);
     EXPECT_TRUE(Entries().contains("PhoneXcvr.Enable"));
 }
 

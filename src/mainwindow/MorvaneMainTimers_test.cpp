@@ -27,14 +27,14 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
     // Intervals of the table, or as designed where it names none.
     const Row rows[] = {
         {&main.AnnounceDequeueTimer, 0},
-        {&main.TransmitIdleTimer, 1000},
+        {&main.clock.TransmitIdleTimer, 1000},
         {&main.MMTTYAutoStopTimer, 2000},
         {&main.AutoArchiveTimestampTimer, 60000},
         {&main.CallLostFocusTimer, 500},
         {&main.MonitorTimer, 2000},
         {&main.DisplayQueueTimer, 1},
-        {&main.ModeCaptionTimer, 250},
-        {&main.ShiftInsTimer, 250},
+        {&main.modes.ModeCaptionTimer, 250},
+        {&main.transmit.ShiftInsTimer, 250},
         {&main.MMTTYShutdownTimer, 100},
         {&main.MMTTYSuspendTimer, 100},
         {&main.RTTYModemShutdownTimer, 100},
@@ -44,7 +44,7 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
         {&main.MMTTYDefaultFreqTimer, 0},
         {&timers.RestoreMMTTYSwitchTimer, 1},
         {&main.SingleControlClickTimer, 500},
-        {&main.F10Timer, 250},
+        {&main.transmit.F10Timer, 250},
         {&timers.SendkeyTimer, 1000},
         {&timers.UDFSettingsDDETimer, 0},
         {&main.MacroLoopTimer, 500},
@@ -58,10 +58,10 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
         EXPECT_EQ(row.timer->interval(), row.intervalMs);
         EXPECT_FALSE(row.timer->isActive());
     }
-    EXPECT_TRUE(main.ClockTimer.isActive());
-    EXPECT_EQ(main.ClockTimer.interval(), 1000);
-    EXPECT_TRUE(main.BlinkTimer.isActive());
-    EXPECT_EQ(main.BlinkTimer.interval(), 250);
+    EXPECT_TRUE(main.clock.ClockTimer.isActive());
+    EXPECT_EQ(main.clock.ClockTimer.interval(), 1000);
+    EXPECT_TRUE(main.clock.BlinkTimer.isActive());
+    EXPECT_EQ(main.clock.BlinkTimer.interval(), 250);
     EXPECT_TRUE(timers.ServerRetryTimer.isActive());
     EXPECT_EQ(timers.ServerRetryTimer.interval(), 5000);
     EXPECT_FALSE(main.ShutdownTimer.isActive());
@@ -75,14 +75,14 @@ TEST_F(TimersTest, IdleTimeoutStopsAPskTransmissionOnce)
     MorvaneMain &main = start();
     config::setIdleTxStop(true);
     main.ExtendIdleTimer();
-    EXPECT_TRUE(main.TransmitIdleTimer.isActive());
-    EXPECT_EQ(main.TransmitIdleTimer.interval(), 15000);
+    EXPECT_TRUE(main.clock.TransmitIdleTimer.isActive());
+    EXPECT_EQ(main.clock.TransmitIdleTimer.interval(), 15000);
     main.ExtendIdleTimer();
-    EXPECT_TRUE(main.TransmitIdleTimer.isActive());
-    EXPECT_EQ(main.TransmitIdleTimer.interval(), 15000);
+    EXPECT_TRUE(main.clock.TransmitIdleTimer.isActive());
+    EXPECT_EQ(main.clock.TransmitIdleTimer.interval(), 15000);
 
-    main.TransmitIdleTimer_Timer();
-    EXPECT_FALSE(main.TransmitIdleTimer.isActive());
+    main.clock.TransmitIdleTimer_Timer();
+    EXPECT_FALSE(main.clock.TransmitIdleTimer.isActive());
     EXPECT_EQ(Entries().count("PSKXcvr.StopTransmit"), 1);
     EXPECT_FALSE(Entries().contains("RTTYXcvr.StopTransmit(\"\")"));
 }
@@ -92,7 +92,7 @@ TEST_F(TimersTest, IdleTimeoutInRttyStopsWithNoClosingTextAndNothingElsewhere)
     setGeneral("Mode", "1");
     setGeneral("Debug", "1");
     MorvaneMain &main = start();
-    main.TransmitIdleTimer_Timer();
+    main.clock.TransmitIdleTimer_Timer();
     EXPECT_TRUE(Entries().contains("RTTYXcvr.StopTransmit(\"\")"));
     EXPECT_TRUE(inOrder(logTexts(), {"MorvaneMain.TransmitIdleTimer_Timer: start",
                                      "MorvaneMain.TransmitIdleTimer_Timer: complete"}));
@@ -100,7 +100,7 @@ TEST_F(TimersTest, IdleTimeoutInRttyStopsWithNoClosingTextAndNothingElsewhere)
 
     SetUp();
     setGeneral("Mode", "3");
-    start().TransmitIdleTimer_Timer();
+    start().clock.TransmitIdleTimer_Timer();
     EXPECT_FALSE(Entries().contains("PSKXcvr.StopTransmit"));
     EXPECT_FALSE(Entries().contains("RTTYXcvr.StopTransmit(\"\")"));
 }
@@ -127,12 +127,12 @@ TEST_F(TimersTest, TuneOrAnUntickedOptionOnlyDisarms)
         MorvaneMain &main = start();
         config::setIdleTxStop(true);
         main.ExtendIdleTimer();
-        ASSERT_TRUE(main.TransmitIdleTimer.isActive());
+        ASSERT_TRUE(main.clock.TransmitIdleTimer.isActive());
         main.TuneCheckbox->setChecked(c.tunePsk);
         main.RTTYTuneCheck->setChecked(c.tuneRtty);
         config::setIdleTxStop(c.option);
         main.ExtendIdleTimer();
-        EXPECT_FALSE(main.TransmitIdleTimer.isActive());
+        EXPECT_FALSE(main.clock.TransmitIdleTimer.isActive());
         TearDown();
     }
 }
@@ -142,11 +142,11 @@ TEST_F(TimersTest, ClockTickShowsTheTimeAndAgesMonitorChannelsWhenEnabled)
     MorvaneMain &main = start();
     clock.now = {2025, 3, 5, 9, 5, 3, 0};
     platform::CallJournal::Clear();
-    main.ClockTimer_Timer();
+    main.clock.ClockTimer_Timer();
     EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateCaption(2025-03-05 09:05:03)"}));
 
     config::setMonitorEnabled(true);
-    main.ClockTimer_Timer();
+    main.clock.ClockTimer_Timer();
     EXPECT_EQ(Entries().mid(1), QStringList({"PSKDisplay.UpdateCaption(2025-03-05 09:05:03)",
                                              "PSKXcvr.ScanMonitorChannels"}));
 }
@@ -214,12 +214,12 @@ TEST_F(TimersTest, SatelliteCountIsEmptiedWhenNoFixArrives)
     MorvaneMain &main = start();
     position::GPSSetup &setup = position::GPSSetup::instance();
     setup.GPSsatcount->setText("7");
-    main.GPSsattimer.setInterval(5000);
-    main.GPSsattimer.start();
-    main.GPSsattimer_Timer();
+    main.clock.GPSsattimer.setInterval(5000);
+    main.clock.GPSsattimer.start();
+    main.clock.GPSsattimer_Timer();
     EXPECT_EQ(setup.GPSsatcount->text(), "");
     EXPECT_FALSE(setup.GPSsatcount->isHidden());
-    EXPECT_FALSE(main.GPSsattimer.isActive());
+    EXPECT_FALSE(main.clock.GPSsattimer.isActive());
 }
 
 } // namespace

@@ -30,4 +30,14 @@ inline qint32 twipsHeight(const QWidget *w)
     return toTwips(w->height());
 }
 
+// A window state as the settings keep it: 0 normal, 1 minimised, 2 maximised.
+inline qint16 stateNumber(Qt::WindowStates states)
+{
+    if (states & Qt::WindowMinimized)
+        return 1;
+    if (states & Qt::WindowMaximized)
+        return 2;
+    return 0;
+}
+
 } // namespace mainwindow

@@ -70,7 +70,7 @@ qint16 selectedMode()
 {
     const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     for (qint16 mode : Mode::kSearchOrder)
-        if (main.ModeButton[std::size_t(mode)]->isChecked())
+        if (main.modes.ModeButton[std::size_t(mode)]->isChecked())
             return mode;
     return Mode::NoMode;
 }
@@ -194,7 +194,7 @@ void CheckForMMTTYTermination()
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     main.MMTTYShutdownTimer.stop();
     if (!main.RTTYModemShutdownTimer.isActive())
-        main.ModeButton[common::OperatingMode::RTTY]->setEnabled(true);
+        main.modes.ModeButton[common::OperatingMode::RTTY]->setEnabled(true);
     config::setMmttyEnabledAvailable(true);
     if (engine().startPSKOnShutdown) {
         engine().startPSKOnShutdown = false;

@@ -68,7 +68,7 @@ void applyEffects(qint16 server, bool connected)
         main.RTTYOptimalOffsetCmd->setEnabled(connected);
         if (monitor::HeardForm *heard = monitor::HeardForm::loaded(); heard && heard->isVisible())
             heard->OptimalOffsetCmd->setEnabled(connected);
-        if (main.ModeButton[common::OperatingMode::RTTY]->isChecked())
+        if (main.modes.ModeButton[common::OperatingMode::RTTY]->isChecked())
             rtty::RTTYXcvr::UpdateNetInvertAvailability();
         break;
     case common::Server::Logging:

@@ -61,7 +61,7 @@ int connectTransceiver(DDEClient &c)
     if (!steps.ok())
         return steps.error;
     c.RadioMode_Change();
-    steps.guarded(*main.XCVR_RXFreqLink, kTunewright, QStringLiteral("RcvFreq"))
+    steps.guarded(*main.frequency.XCVR_RXFreqLink, kTunewright, QStringLiteral("RcvFreq"))
         .guarded(c.RadioSplit, kTunewright, QStringLiteral("RadioSplit"))
         .guarded(c.RadioVFO, kTunewright, QStringLiteral("RadioVFO"));
     if (!steps.ok())

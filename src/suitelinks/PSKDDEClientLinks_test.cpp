@@ -25,7 +25,7 @@ TEST_F(PSKDDEClientLinksTest, TransceiverNeedsItsCoreItemsOnly)
     EXPECT_EQ(client.CurrentXcvr.text(), "-1");
     EXPECT_EQ(client.RadioMode.text(), "USB");
     EXPECT_EQ(client.RadioVFO.LinkMode(), 1);
-    EXPECT_EQ(mainwindow::MorvaneMain::instance().XCVR_RXFreq->text(), "14070.000");
+    EXPECT_EQ(mainwindow::MorvaneMain::instance().frequency.XCVR_RXFreq->text(), "14070.000");
 }
 
 TEST_F(PSKDDEClientLinksTest, FullTransceiverFillsItsOptionalItems)

@@ -108,7 +108,7 @@ void QSY(double frequencyKHz)
 
 int RequestRxFreq()
 {
-    return mainwindow::MorvaneMain::instance().XCVR_RXFreqLink->LinkRequest();
+    return mainwindow::MorvaneMain::instance().frequency.XCVR_RXFreqLink->LinkRequest();
 }
 
 void ClearCapture()

@@ -209,7 +209,7 @@ TEST_F(PSKDDEClientTest, ConnectionStateReachesTheWindows)
     EXPECT_TRUE(config::ledgerlyQslMessagesAvailable());
     EXPECT_TRUE(main.LogCmd->toolTip().contains("eQSL"));
     EXPECT_FALSE(main.SpotCmd->isEnabled()); // ClusterSpotsEnabled "0"
-    EXPECT_EQ(main.XCVR_RXFreq->text(), "14070.000");
+    EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), "14070.000");
 
     PSKDDEClient::SetServerConnected(0, false);
     DDEClient &client = DDEClient::instance();
@@ -254,18 +254,18 @@ TEST_F(PSKDDEClientTest, TransceiverFrequencyLinkCloseIsALossUnlessShuttingDown)
     PSKDDEClient::Initialize();
     ASSERT_TRUE(PSKDDEClient::ServerConnected(0));
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    main.QSOFrequencyLink->setLinkTopic("CI-V Tunewright|DDEServer");
-    main.QSOFrequencyLink->setLinkItem("XmitFreq");
-    ASSERT_EQ(main.QSOFrequencyLink->setLinkMode(1), 0);
-    EXPECT_EQ(main.QSOFrequency->text(), "14070.000");
+    main.frequency.QSOFrequencyLink->setLinkTopic("CI-V Tunewright|DDEServer");
+    main.frequency.QSOFrequencyLink->setLinkItem("XmitFreq");
+    ASSERT_EQ(main.frequency.QSOFrequencyLink->setLinkMode(1), 0);
+    EXPECT_EQ(main.frequency.QSOFrequency->text(), "14070.000");
 
     main.ShuttingDown = true;
-    main.QSOFrequencyLink->setLinkMode(0);
+    main.frequency.QSOFrequencyLink->setLinkMode(0);
     EXPECT_TRUE(PSKDDEClient::ServerConnected(0));
 
     main.ShuttingDown = false;
-    ASSERT_EQ(main.QSOFrequencyLink->setLinkMode(1), 0);
-    main.QSOFrequencyLink->setLinkItem("RcvFreq");
+    ASSERT_EQ(main.frequency.QSOFrequencyLink->setLinkMode(1), 0);
+    main.frequency.QSOFrequencyLink->setLinkItem("RcvFreq");
     EXPECT_FALSE(PSKDDEClient::ServerConnected(0));
     EXPECT_EQ(DDEClient::instance().RadioMode.text(), "CLOSE");
 }

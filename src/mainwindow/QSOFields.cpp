@@ -1,6 +1,5 @@
-// The QSO info panel's fields as the keyboard reaches them: the Ctrl-letter
-// and Alt-letter shortcuts that move between the fields, switch the notes
-// and the QSL message, and start, log and clear the QSO.
+#include "mainwindow/QSOFields.h"
+
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
@@ -50,12 +49,12 @@ int giveFocus(QWidget *control, Caret caret)
 
 // Row 4 of the panel shows either the notes or the QSL message; the choice
 // is kept for the next start. 0 or the error number.
-int showRow4(MorvaneMain &main, bool notes)
+int showRow4(QSOFields &fields, bool notes)
 {
-    QWidget *shown = notes ? static_cast<QWidget *>(main.Notes) : main.QSLMsg;
-    QWidget *hidden = notes ? static_cast<QWidget *>(main.QSLMsg) : main.Notes;
-    QLabel *shownLabel = main.qsolabel[notes ? kNotesLabel : kQSLMsgLabel];
-    QLabel *hiddenLabel = main.qsolabel[notes ? kQSLMsgLabel : kNotesLabel];
+    QWidget *shown = notes ? static_cast<QWidget *>(fields.Notes) : fields.QSLMsg;
+    QWidget *hidden = notes ? static_cast<QWidget *>(fields.QSLMsg) : fields.Notes;
+    QLabel *shownLabel = fields.qsolabel[notes ? kNotesLabel : kQSLMsgLabel];
+    QLabel *hiddenLabel = fields.qsolabel[notes ? kQSLMsgLabel : kNotesLabel];
     hidden->setVisible(false);
     hiddenLabel->setVisible(false);
     const bool rowEnabled = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[4]->isChecked();
@@ -117,22 +116,23 @@ bool settle(const QString &procedure, Outcome (*shortcut)(MorvaneMain &, qint16)
 
 Outcome ctrlShortcut(MorvaneMain &m, qint16 KeyAscii)
 {
+    QSOFields &f = m.qsoFields;
     switch (KeyAscii) {
     case 1: // swallowed, nothing more
         return acted();
     case 3:
         return acted(giveFocus(m.Callsign, Caret::End));
     case 4:
-        if (const int error = showRow4(m, true))
+        if (const int error = showRow4(f, true))
             return acted(error);
-        return acted(giveFocus(m.Notes, Caret::End));
+        return acted(giveFocus(f.Notes, Caret::End));
     case 6:
-        if (const int error = showRow4(m, false))
+        if (const int error = showRow4(f, false))
             return acted(error);
-        giveFocus(m.QSLMsg, Caret::End);
+        giveFocus(f.QSLMsg, Caret::End);
         return acted();
     case 7:
-        return acted(giveFocus(m.GridSquare, Caret::End));
+        return acted(giveFocus(f.GridSquare, Caret::End));
     case 12:
         if (logQSO()) {
             m.RestoreFocusAfterClear();
@@ -141,14 +141,14 @@ Outcome ctrlShortcut(MorvaneMain &m, qint16 KeyAscii)
         }
         return acted();
     case 14:
-        return acted(giveFocus(m.OperatorName, Caret::End));
+        return acted(giveFocus(f.OperatorName, Caret::End));
     case 17:
-        return acted(giveFocus(m.QTH, Caret::End));
+        return acted(giveFocus(f.QTH, Caret::End));
     case 18:
-        giveFocus(m.RSTreceived, Caret::End);
+        giveFocus(f.RSTreceived, Caret::End);
         return acted();
     case 19:
-        giveFocus(m.RSTsent, Caret::End);
+        giveFocus(f.RSTsent, Caret::End);
         return acted();
     case 20:
         giveFocus(m.Keyboard, Caret::End);
@@ -157,7 +157,7 @@ Outcome ctrlShortcut(MorvaneMain &m, qint16 KeyAscii)
         m.ClearQSOInfoCmd_Click();
         return acted();
     case 24: // the frequency is typed from its start
-        giveFocus(m.FreqCombo, Caret::Start);
+        giveFocus(m.frequency.FreqCombo, Caret::Start);
         return acted();
     case 26:
         giveFocus(m.RXSerialNumber, Caret::End);
@@ -177,13 +177,14 @@ Outcome altFocus(QWidget *control, Caret caret)
 
 Outcome altShortcut(MorvaneMain &m, qint16 KeyCode)
 {
+    QSOFields &f = m.qsoFields;
     const auto shown = [&m](const QWidget *w) { return w->isVisibleTo(&m); };
     switch (KeyCode) {
     case 'A':
-        if (shown(m.LookupState))
-            return altFocus(m.LookupState, Caret::Keep);
-        if (shown(m.StateReplica))
-            return altFocus(m.StateReplica, Caret::End);
+        if (shown(f.LookupState))
+            return altFocus(f.LookupState, Caret::Keep);
+        if (shown(f.StateReplica))
+            return altFocus(f.StateReplica, Caret::End);
         return {};
     case 'B':
         logging::PSKMinilog::StartQSO(display::PSKDisplay::GetCurrentPane());
@@ -191,20 +192,20 @@ Outcome altShortcut(MorvaneMain &m, qint16 KeyCode)
     case 'C':
         return altFocus(m.Callsign, Caret::End);
     case 'D':
-        return altFocus(m.LookupDXCCPrefix, Caret::Keep);
+        return altFocus(f.LookupDXCCPrefix, Caret::Keep);
     case 'E':
     case 'H': {
         const bool notes = KeyCode == 'E';
-        if (const int error = showRow4(m, notes))
+        if (const int error = showRow4(f, notes))
             return acted(error);
-        return altFocus(notes ? static_cast<QWidget *>(m.Notes) : m.QSLMsg, Caret::End);
+        return altFocus(notes ? static_cast<QWidget *>(f.Notes) : f.QSLMsg, Caret::End);
     }
     case 'F':
-        return altFocus(m.FreqCombo, Caret::Keep);
+        return altFocus(m.frequency.FreqCombo, Caret::Keep);
     case 'G':
-        return altFocus(m.GridSquare, Caret::End);
+        return altFocus(f.GridSquare, Caret::End);
     case 'I':
-        return altFocus(m.LookupIOTA, Caret::End);
+        return altFocus(f.LookupIOTA, Caret::End);
     case 'J':
     case 'L':
         if (logQSO()) {
@@ -216,40 +217,40 @@ Outcome altShortcut(MorvaneMain &m, qint16 KeyCode)
         }
         return acted();
     case 'K':
-        return altFocus(m.TransmitPower, Caret::End);
+        return altFocus(f.TransmitPower, Caret::End);
     case 'M': // the Alt key-up then brings the normal macro bank back
-        giveFocus(m.XCVR_RXFreq, Caret::Keep);
+        giveFocus(m.frequency.XCVR_RXFreq, Caret::Keep);
         return {};
     case 'N':
-        return altFocus(m.OperatorName, Caret::End);
+        return altFocus(f.OperatorName, Caret::End);
     case 'O':
-        if (!shown(m.LookupCounty))
+        if (!shown(f.LookupCounty))
             return {};
-        return altFocus(m.LookupCounty, Caret::End);
+        return altFocus(f.LookupCounty, Caret::End);
     case 'P':
-        if (!shown(m.LookupProvince))
+        if (!shown(f.LookupProvince))
             return {};
-        return altFocus(m.LookupProvince, Caret::Keep);
+        return altFocus(f.LookupProvince, Caret::Keep);
     case 'Q':
-        return altFocus(m.QTH, Caret::End);
+        return altFocus(f.QTH, Caret::End);
     case 'R':
-        return altFocus(m.RSTreceived, Caret::End);
+        return altFocus(f.RSTreceived, Caret::End);
     case 'S':
-        return altFocus(m.RSTsent, Caret::End);
+        return altFocus(f.RSTsent, Caret::End);
     case 'T':
-        return altFocus(m.ContestName, Caret::End);
+        return altFocus(f.ContestName, Caret::End);
     case 'U':
-        m.AltNavigated = true;
-        m.QSLRequested->setChecked(!m.QSLRequested->isChecked());
+        m.transmit.AltNavigated = true;
+        f.QSLRequested->setChecked(!f.QSLRequested->isChecked());
         return acted();
     case 'V':
-        return altFocus(m.Via, Caret::End);
+        return altFocus(f.Via, Caret::End);
     case 'W':
-        return altFocus(m.TXSerialNumber, Caret::End);
+        return altFocus(f.TXSerialNumber, Caret::End);
     case 'X':
-        return altFocus(m.LookupCQ, Caret::End);
+        return altFocus(f.LookupCQ, Caret::End);
     case 'Y':
-        return altFocus(m.LookupITU, Caret::End);
+        return altFocus(f.LookupITU, Caret::End);
     case 'Z':
         return altFocus(m.RXSerialNumber, Caret::End);
     case 191: // "/"
@@ -261,49 +262,52 @@ Outcome altShortcut(MorvaneMain &m, qint16 KeyCode)
 
 } // namespace
 
-bool MorvaneMain::Navigate(qint16 KeyAscii)
+bool QSOFields::Navigate(qint16 KeyAscii)
 {
     const bool result =
-        settle(QStringLiteral("MorvaneMain.Navigate"), ctrlShortcut, *this, KeyAscii);
+        settle(QStringLiteral("MorvaneMain.Navigate"), ctrlShortcut, m_main, KeyAscii);
     // The focus rules may move the focus again.
     if (result)
-        KeyDownTimer.stop();
+        m_main.transmit.KeyDownTimer.stop();
     return result;
 }
 
-bool MorvaneMain::AltNavigate(qint16 KeyCode)
+bool QSOFields::AltNavigate(qint16 KeyCode)
 {
-    return settle(QStringLiteral("MorvaneMain.AltNavigate"), altShortcut, *this, KeyCode);
+    return settle(QStringLiteral("MorvaneMain.AltNavigate"), altShortcut, m_main, KeyCode);
 }
 
 // The partners read the box's state from a text item.
-void MorvaneMain::QSLRequested_Click()
+void QSOFields::QSLRequested_Click()
 {
     try {
         const Qt::CheckState state = QSLRequested->checkState();
         QSLRequestedValue->setText(state == Qt::Checked            ? QStringLiteral("1")
                                    : state == Qt::PartiallyChecked ? QStringLiteral("2")
                                                                    : QStringLiteral("0"));
-        RestoreFocus();
+        m_main.RestoreFocus();
     } catch (...) {
         common::Common::ReportProgramError(platform::Err::InvalidProcedureCall,
                                            QStringLiteral("MorvaneMain.QSLRequested_Click"));
     }
 }
 
-void MorvaneMain::createQSOFields()
+QSOFields::QSOFields(MorvaneMain &main)
+    : m_main(main)
+{
+}
+
+void QSOFields::createControls()
 {
     const auto lineEdit = [this](QLineEdit *&box, const char *name) {
-        if (!box)
-            box = new QLineEdit(this);
+        box = new QLineEdit(&m_main);
         box->setObjectName(QString::fromLatin1(name));
     };
     const auto comboBox = [this](QComboBox *&box, const char *name, bool editable) {
-        box = new QComboBox(this);
+        box = new QComboBox(&m_main);
         box->setObjectName(QString::fromLatin1(name));
         box->setEditable(editable);
     };
-    lineEdit(Callsign, "Callsign");
     lineEdit(OperatorName, "OperatorName");
     lineEdit(QTH, "QTH");
     lineEdit(RSTreceived, "RSTreceived");
@@ -323,12 +327,11 @@ void MorvaneMain::createQSOFields()
     comboBox(ContestName, "ContestName", true);
     lineEdit(Via, "Via");
     lineEdit(TXSerialNumber, "TXSerialNumber");
-    lineEdit(RXSerialNumber, "RXSerialNumber");
-    QSLRequested = new QCheckBox(QStringLiteral("QSL requested"), this);
-    QSLRequestedValue = new QLineEdit(QStringLiteral("0"), this);
+    QSLRequested = new QCheckBox(QStringLiteral("QSL requested"), &m_main);
+    QSLRequestedValue = new QLineEdit(QStringLiteral("0"), &m_main);
     QSLRequestedValue->setVisible(false);
     for (QLabel *&label : qsolabel)
-        label = new QLabel(this);
+        label = new QLabel(&m_main);
     qsolabel[kNotesLabel]->setText(QStringLiteral("Comment"));
     qsolabel[kQSLMsgLabel]->setText(QStringLiteral("QSL msg"));
 
@@ -338,13 +341,17 @@ void MorvaneMain::createQSOFields()
     LookupProvince->setVisible(false);
     QSLMsg->setVisible(false);
     qsolabel[kQSLMsgLabel]->setVisible(false);
+}
 
-    connect(QSLRequested, &QCheckBox::stateChanged, this, &MorvaneMain::QSLRequested_Click);
+void QSOFields::connectSignals()
+{
+    QObject::connect(QSLRequested, &QCheckBox::stateChanged, &m_main,
+                     [this] { QSLRequested_Click(); });
 
     // Every field hands its keys to the key map and its characters to the
     // Ctrl-letter shortcuts first.
     QWidget *const fields[] = {
-        Callsign,
+        m_main.Callsign,
         OperatorName,
         QTH,
         RSTreceived,
@@ -364,57 +371,58 @@ void MorvaneMain::createQSOFields()
         ContestName,
         Via,
         TXSerialNumber,
-        RXSerialNumber,
+        m_main.RXSerialNumber,
+    };
+    const auto keyDown = [this](qint16 &KeyCode, qint16 Shift) {
+        m_main.ProcessFunctionKeyDown(KeyCode, Shift);
+    };
+    const auto keyUp = [this](qint16 &KeyCode, qint16 Shift) {
+        m_main.ProcessFunctionKeyUp(KeyCode, Shift);
     };
     for (QWidget *field : fields) {
-        if (field == Callsign || field == Notes || field == QSLMsg)
+        if (field == m_main.Callsign || field == Notes || field == QSLMsg)
             continue;
-        platform::KeyAdapter::attach(
-            field,
-            {[this](qint16 &KeyCode, qint16 Shift) { ProcessFunctionKeyDown(KeyCode, Shift); },
-             [this](qint16 &KeyAscii) {
-                 if (Navigate(KeyAscii))
-                     KeyAscii = 0;
-             },
-             [this](qint16 &KeyCode, qint16 Shift) { ProcessFunctionKeyUp(KeyCode, Shift); }});
+        platform::KeyAdapter::attach(field, {keyDown,
+                                             [this](qint16 &KeyAscii) {
+                                                 if (Navigate(KeyAscii))
+                                                     KeyAscii = 0;
+                                             },
+                                             keyUp});
     }
     platform::KeyAdapter::attach(
-        Callsign, {[this](qint16 &KeyCode, qint16 Shift) { Callsign_KeyDown(KeyCode, Shift); },
-                   [this](qint16 &KeyAscii) { Callsign_KeyPress(KeyAscii); },
-                   [this](qint16 &KeyCode, qint16 Shift) { Callsign_KeyUp(KeyCode, Shift); }});
+        m_main.Callsign,
+        {[this](qint16 &KeyCode, qint16 Shift) { Callsign_KeyDown(KeyCode, Shift); },
+         [this](qint16 &KeyAscii) { Callsign_KeyPress(KeyAscii); },
+         [this](qint16 &KeyCode, qint16 Shift) { Callsign_KeyUp(KeyCode, Shift); }});
     platform::KeyAdapter::attach(
-        Notes, {[this](qint16 &KeyCode, qint16 Shift) { ProcessFunctionKeyDown(KeyCode, Shift); },
-                [this](qint16 &KeyAscii) { Notes_KeyPress(KeyAscii); },
-                [this](qint16 &KeyCode, qint16 Shift) { ProcessFunctionKeyUp(KeyCode, Shift); }});
+        Notes, {keyDown, [this](qint16 &KeyAscii) { Notes_KeyPress(KeyAscii); }, keyUp});
     platform::KeyAdapter::attach(
-        QSLMsg, {[this](qint16 &KeyCode, qint16 Shift) { ProcessFunctionKeyDown(KeyCode, Shift); },
-                 [this](qint16 &KeyAscii) { QSLMsg_KeyPress(KeyAscii); },
-                 [this](qint16 &KeyCode, qint16 Shift) { ProcessFunctionKeyUp(KeyCode, Shift); }});
+        QSLMsg, {keyDown, [this](qint16 &KeyAscii) { QSLMsg_KeyPress(KeyAscii); }, keyUp});
 }
 
-void MorvaneMain::Callsign_KeyDown(qint16 &KeyCode, qint16 Shift)
+void QSOFields::Callsign_KeyDown(qint16 &KeyCode, qint16 Shift)
 {
-    ProcessFunctionKeyDown(KeyCode, Shift);
+    m_main.ProcessFunctionKeyDown(KeyCode, Shift);
 }
 
-void MorvaneMain::Callsign_KeyUp(qint16 &KeyCode, qint16 Shift)
+void QSOFields::Callsign_KeyUp(qint16 &KeyCode, qint16 Shift)
 {
-    ProcessFunctionKeyUp(KeyCode, Shift);
+    m_main.ProcessFunctionKeyUp(KeyCode, Shift);
 }
 
-void MorvaneMain::Callsign_KeyPress(qint16 &KeyAscii)
+void QSOFields::Callsign_KeyPress(qint16 &KeyAscii)
 {
     if (Navigate(KeyAscii))
         KeyAscii = 0;
 }
 
-void MorvaneMain::Notes_KeyPress(qint16 &KeyAscii)
+void QSOFields::Notes_KeyPress(qint16 &KeyAscii)
 {
     if (Navigate(KeyAscii))
         KeyAscii = 0;
 }
 
-void MorvaneMain::QSLMsg_KeyPress(qint16 &KeyAscii)
+void QSOFields::QSLMsg_KeyPress(qint16 &KeyAscii)
 {
     if (Navigate(KeyAscii))
         KeyAscii = 0;

@@ -1,5 +1,7 @@
-// The transmit pane: its key, character and mouse handlers, the "X" button,
-// the pane's pop-up menu entries, its two small timers and the tab trap.
+#include "mainwindow/TransmitPane.h"
+
+#include "mainwindow/Twips.h"
+
 #include "common/Common.h"
 #include "common/SharedTypes.h"
 #include "common/Transceiver.h"
@@ -26,15 +28,15 @@ using namespace keys;
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 
 // Hands the pane's right-button presses and the tab trap's focus to the
-// window's handlers; the widgets' own handling goes on.
+// pane's handlers; the widgets' own handling goes on.
 class PaneEvents : public QObject
 {
 public:
-    PaneEvents(MorvaneMain &main, QObject *parent)
+    PaneEvents(TransmitPane &pane, const MorvaneMain &main, QObject *parent)
         : QObject(parent)
+        , m_pane(pane)
         , m_main(main)
     {
     }
@@ -49,17 +51,18 @@ protected:
                                   : mouse.button() == Qt::MiddleButton ? 4
                                                                        : 0;
             const QPointF at = mouse.position() * kTwipsPerPixel;
-            m_main.Keyboard_MouseDown(button, platform::KeyAdapter::shiftOf(mouse.modifiers()),
+            m_pane.Keyboard_MouseDown(button, platform::KeyAdapter::shiftOf(mouse.modifiers()),
                                       float(at.x()), float(at.y()));
             return false;
         }
         if (event->type() == QEvent::FocusIn && watched == m_main.TabTrap)
-            m_main.TabTrap_GotFocus();
+            m_pane.TabTrap_GotFocus();
         return false;
     }
 
 private:
-    MorvaneMain &m_main;
+    TransmitPane &m_pane;
+    const MorvaneMain &m_main;
 };
 
 QColor typingColour()
@@ -95,23 +98,35 @@ bool transmitCWCharacter(MorvaneMain &main, qint16 code)
     cw::CWXcvr::TransmitCharacters(main.Keyboard->toPlainText() + character);
     // The transceiver-control application ends the sending itself; the
     // word's end would only start another.
-    return config::cwAutoStop() && config::xcvrCtrlAppKeyingAvailable()
-           && config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp;
+    return config::cwAutoStop() && config::xcvrCtrlAppKeyingAvailable() &&
+           config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp;
 }
 
 } // namespace
 
-void MorvaneMain::createKeyboardControls()
+TransmitPane::TransmitPane(MorvaneMain &main)
+    : m_main(main)
 {
+    KeyDownTimer.setObjectName(QStringLiteral("KeyDownTimer"));
+    KeyDownTimer.setInterval(500);
+    ShiftInsTimer.setObjectName(QStringLiteral("ShiftInsTimer"));
+    ShiftInsTimer.setInterval(250);
+    F10Timer.setObjectName(QStringLiteral("F10Timer"));
+    F10Timer.setInterval(250);
+}
+
+void TransmitPane::createControls()
+{
+    QTextEdit *&Keyboard = m_main.Keyboard;
     // The layout places the pane; it may have made it already.
     if (!Keyboard)
-        Keyboard = new QTextEdit(this);
+        Keyboard = new QTextEdit(&m_main);
     Keyboard->setObjectName(QStringLiteral("Keyboard"));
     Keyboard->setAcceptRichText(false);
     Keyboard->setContextMenuPolicy(Qt::PreventContextMenu);
-    ClearXmitPaneCmd = new QPushButton(QStringLiteral("X"), this);
+    ClearXmitPaneCmd = new QPushButton(QStringLiteral("X"), &m_main);
 
-    popPane = new QMenu(QStringLiteral("Pane actions"), this);
+    popPane = new QMenu(QStringLiteral("Pane actions"), &m_main);
     popPaste = popPane->addAction(QStringLiteral("Paste (insert Clipboard into Transmit Pane)"));
     popSave = popPane->addAction(QStringLiteral("Save to file"));
     popArchive = popPane->addAction(QStringLiteral("View Archive"));
@@ -123,28 +138,33 @@ void MorvaneMain::createKeyboardControls()
     popClear = popPane->addAction(QStringLiteral("Clear receive pane"));
     popXclear = popPane->addAction(QStringLiteral("Clear transmit pane"));
     popClearAll = popPane->addAction(QStringLiteral("Clear all panes"));
-
-
-    platform::KeyAdapter::attach(
-        Keyboard, {[this](qint16 &code, qint16 shift) { Keyboard_KeyDown(code, shift); },
-                   [this](qint16 &ascii) { Keyboard_KeyPress(ascii); },
-                   [this](qint16 &code, qint16 shift) { Keyboard_KeyUp(code, shift); }});
-    auto *events = new PaneEvents(*this, this);
-    Keyboard->viewport()->installEventFilter(events);
-    TabTrap->installEventFilter(events);
-
-    connect(ClearXmitPaneCmd, &QPushButton::clicked, this, &MorvaneMain::ClearXmitPaneCmd_Click);
-    connect(popPaste, &QAction::triggered, this, &MorvaneMain::popPaste_Click);
-    connect(popTransmit, &QAction::triggered, this, &MorvaneMain::popTransmit_Click);
-    connect(popXclear, &QAction::triggered, this, &MorvaneMain::popXclear_Click);
-    connect(popEqualize, &QAction::triggered, this, &MorvaneMain::popEqualize_Click);
-    connect(popClearAll, &QAction::triggered, this, &MorvaneMain::popClearAll_Click);
-    connect(&KeyDownTimer, &QTimer::timeout, this, &MorvaneMain::KeyDownTimer_Timer);
-    connect(&ShiftInsTimer, &QTimer::timeout, this, &MorvaneMain::ShiftInsTimer_Timer);
-    connect(&F10Timer, &QTimer::timeout, this, &MorvaneMain::F10Timer_Timer);
 }
 
-void MorvaneMain::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
+void TransmitPane::connectSignals()
+{
+    platform::KeyAdapter::attach(
+        m_main.Keyboard, {[this](qint16 &code, qint16 shift) { Keyboard_KeyDown(code, shift); },
+                          [this](qint16 &ascii) { Keyboard_KeyPress(ascii); },
+                          [this](qint16 &code, qint16 shift) { Keyboard_KeyUp(code, shift); }});
+    auto *events = new PaneEvents(*this, m_main, &m_main);
+    m_main.Keyboard->viewport()->installEventFilter(events);
+    m_main.TabTrap->installEventFilter(events);
+
+    MorvaneMain *const main = &m_main;
+    QObject::connect(ClearXmitPaneCmd, &QPushButton::clicked, main,
+                     [this] { ClearXmitPaneCmd_Click(); });
+    QObject::connect(popPaste, &QAction::triggered, main, [this] { popPaste_Click(); });
+    QObject::connect(popTransmit, &QAction::triggered, main, [this] { popTransmit_Click(); });
+    QObject::connect(popXclear, &QAction::triggered, main, [this] { popXclear_Click(); });
+    // The receive panes' entries are the window's.
+    QObject::connect(popEqualize, &QAction::triggered, main, &MorvaneMain::popEqualize_Click);
+    QObject::connect(popClearAll, &QAction::triggered, main, &MorvaneMain::popClearAll_Click);
+    QObject::connect(&KeyDownTimer, &QTimer::timeout, main, [this] { KeyDownTimer_Timer(); });
+    QObject::connect(&ShiftInsTimer, &QTimer::timeout, main, [this] { ShiftInsTimer_Timer(); });
+    QObject::connect(&F10Timer, &QTimer::timeout, main, [this] { F10Timer_Timer(); });
+}
+
+void TransmitPane::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
 {
     trapErrors(QStringLiteral("MorvaneMain.Keyboard_KeyDown"), [&] {
         // A held Alt repeats its key-down; the press has been seen.
@@ -152,15 +172,15 @@ void MorvaneMain::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
             return;
         common::Common::DebugLog(QStringLiteral("MorvaneMain.KeyDown, KeyCode = ") +
                                  QString::number(KeyCode));
-        ClearAltUse(*this);
-        if (SwallowSynthesizedF10(*this, KeyCode, LastKeyboardKeyCode))
+        ClearAltUse(m_main);
+        if (SwallowSynthesizedF10(m_main, KeyCode, LastKeyboardKeyCode))
             return;
 
         if (Shift == kCtrlBit && KeyCode == kV) {
-            PasteStart = Keyboard->textCursor().position();
+            PasteStart = m_main.Keyboard->textCursor().position();
         } else if (Shift == kShiftBit && KeyCode == kInsert) {
             // The pane pastes by itself; the timer sends the text afterwards.
-            PasteStart = Keyboard->textCursor().position();
+            PasteStart = m_main.Keyboard->textCursor().position();
             ShiftInsTimer.start();
             LastKeyboardKeyCode = kInsert;
             return;
@@ -173,13 +193,13 @@ void MorvaneMain::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
         const qint16 bankOffset =
             display::PSKDisplay::AltChecked() ? common::MacroSlot::kAltOffset : 0;
 
-        if (RepeatMacroActive && (KeyCode == kEsc || KeyCode == kEnd || KeyCode == kInsert ||
-                                  (KeyCode >= kF1 && KeyCode <= kF4)))
-            TerminateRepeatMacro();
+        if (m_main.RepeatMacroActive && (KeyCode == kEsc || KeyCode == kEnd || KeyCode == kInsert ||
+                                         (KeyCode >= kF1 && KeyCode <= kF4)))
+            m_main.TerminateRepeatMacro();
         if ((Shift & kShiftBit) && KeyCode == kF10)
             F10Timer.start();
 
-        const Family family = CurrentFamily(*this);
+        const Family family = CurrentFamily(m_main);
         const bool alt = Shift & kAltBit;
         const bool shift = Shift & kShiftBit;
         const bool ctrl = Shift & kCtrlBit;
@@ -187,51 +207,51 @@ void MorvaneMain::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
         bool acted = true;
         bool stopMarker = true;
         if (KeyCode == kAlt) {
-            ShowAltBank(*this);
+            ShowAltBank(m_main);
             stopMarker = false;
         } else if (KeyCode == kF2 || (KeyCode == kInsert && Shift == 0)) {
             StartTransmit(family);
         } else if (KeyCode == kF4) {
             if (family != Family::CW)
                 StopTransmit(family);
-            else if (CWStopCmd->isEnabled())
+            else if (m_main.CWStopCmd->isEnabled())
                 TransceiverFor(family)->StopTransmit();
             else
                 stopMarker = false;
         } else if (KeyCode == kF1 && family == Family::PSK) {
-            SetTXFreqFromRXFreqCmd_Click();
+            m_main.SetTXFreqFromRXFreqCmd_Click();
         } else if (KeyCode == kF3 && family == Family::PSK) {
-            IDCmd_Click();
+            m_main.IDCmd_Click();
         } else if ((KeyCode == kEsc || KeyCode == kEnd) && family != Family::None) {
-            AbortTransmit(*this, family);
+            AbortTransmit(m_main, family);
             KeyCode = 0;
         } else if ((KeyCode == kLeft || KeyCode == kRight) && alt && pskOrCW) {
             AltArrowUsed = true;
             if (family == Family::PSK) {
-                KeyCode == kLeft ? PrevSignalCmd_Click() : NextSignalCmd_Click();
+                KeyCode == kLeft ? m_main.PrevSignalCmd_Click() : m_main.NextSignalCmd_Click();
             } else {
-                WPMShift = Shift & kCtrlBit;
-                KeyCode == kLeft ? WPMDownCmd_Click() : WPMUpCmd_Click();
+                m_main.WPMShift = Shift & kCtrlBit;
+                KeyCode == kLeft ? m_main.WPMDownCmd_Click() : m_main.WPMUpCmd_Click();
             }
         } else if ((KeyCode == kDown || KeyCode == kUp) && alt && family == Family::CW) {
             AltArrowUsed = true;
-            WPMShift = 2;
-            KeyCode == kDown ? WPMDownCmd_Click() : WPMUpCmd_Click();
+            m_main.WPMShift = 2;
+            KeyCode == kDown ? m_main.WPMDownCmd_Click() : m_main.WPMUpCmd_Click();
         } else if ((KeyCode == kPageDown || KeyCode == kPageUp) && family == Family::CW) {
-            WPMShift = Shift & kCtrlBit;
-            KeyCode == kPageDown ? WPMDown2() : WPMUp2();
+            m_main.WPMShift = Shift & kCtrlBit;
+            KeyCode == kPageDown ? m_main.WPMDown2() : m_main.WPMUp2();
             KeyCode = 0;
         } else if (IsMacroKey(KeyCode) && !ctrl) {
-            EditMacroGesture = false;
+            m_main.EditMacroGesture = false;
             if (KeyCode == kF10)
                 ShiftF10Pressed = true;
-            MacroCmd_Click(qint16(KeyCode - kF5 + (shift ? 8 : 0)));
+            m_main.MacroCmd_Click(qint16(KeyCode - kF5 + (shift ? 8 : 0)));
         } else if (IsMacroKey(KeyCode)) {
             EditSlot(
                 qint16(KeyCode - kF5 + (shift ? common::MacroSlot::kShiftOffset : 0) + bankOffset),
                 bankOffset);
         } else if (Shift == kAltBit) {
-            AltNavigated = AltNavigate(KeyCode);
+            AltNavigated = m_main.AltNavigate(KeyCode);
             if (AltNavigated && !AltWasChecked)
                 ShowNormalBank();
             stopMarker = false;
@@ -246,13 +266,13 @@ void MorvaneMain::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
     });
 }
 
-void MorvaneMain::Keyboard_KeyPress(qint16 &KeyAscii)
+void TransmitPane::Keyboard_KeyPress(qint16 &KeyAscii)
 {
     trapErrors(QStringLiteral("MorvaneMain.Keyboard_KeyPress"), [&] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.Keyboard_KeyPress, KeyAscii = ") +
                                  CharacterText(KeyAscii) + QStringLiteral(" (") +
                                  QString::number(KeyAscii) + QStringLiteral(")"));
-        const Family family = CurrentFamily(*this);
+        const Family family = CurrentFamily(m_main);
         const bool externalModemCW =
             family == Family::CW && config::cwKeyingMode() == config::CWKeyingMode::ExternalModem;
         const bool controlCharsSent =
@@ -260,7 +280,7 @@ void MorvaneMain::Keyboard_KeyPress(qint16 &KeyAscii)
             ((family == Family::RTTY &&
               rtty::RTTYXcvr::GetActiveChannel() == common::RttyPane::ExternalModem) ||
              externalModemCW);
-        if (!controlCharsSent && Navigate(KeyAscii)) {
+        if (!controlCharsSent && m_main.Navigate(KeyAscii)) {
             KeyAscii = 0;
             return;
         }
@@ -279,7 +299,7 @@ void MorvaneMain::Keyboard_KeyPress(qint16 &KeyAscii)
                 StopTransmit(family);
                 // PSK and RTTY leave the line feed in the pane; the text box
                 // breaks no line on Ctrl+Enter by itself.
-                Keyboard->textCursor().insertText(QStringLiteral("\n"));
+                m_main.Keyboard->textCursor().insertText(QStringLiteral("\n"));
                 KeyAscii = 0;
             }
         } else if (KeyAscii == 22) {
@@ -289,55 +309,55 @@ void MorvaneMain::Keyboard_KeyPress(qint16 &KeyAscii)
                    family != Family::PSK) {
             // Not sent: the RTTY and CW paths take no control characters.
         } else if (family == Family::CW) {
-            if (transmitCWCharacter(*this, KeyAscii))
+            if (transmitCWCharacter(m_main, KeyAscii))
                 KeyAscii = 0;
         } else {
             // PSK sends only while transmitting; RTTY also at once when asked.
             common::Transceiver *transceiver = TransceiverFor(family);
             if (transceiver->Transmitting() ||
-                (family == Family::RTTY && RTTYModemImmediateTransmitCheck->isChecked()))
+                (family == Family::RTTY && m_main.RTTYModemImmediateTransmitCheck->isChecked()))
                 transceiver->TransmitCharacter(KeyAscii);
         }
         KeyDownTimer.stop();
     });
 }
 
-void MorvaneMain::Keyboard_KeyUp(qint16 &KeyCode, qint16 Shift)
+void TransmitPane::Keyboard_KeyUp(qint16 &KeyCode, qint16 Shift)
 {
     Q_UNUSED(Shift)
     trapErrors(QStringLiteral("MorvaneMain.Keyboard_KeyUp"), [&] {
         LastKeyboardKeyCode = 0;
         if (KeyCode == kAlt) {
-            ReleaseAlt(*this);
+            ReleaseAlt(m_main);
         } else if (KeyCode == kF10) {
-            ReleaseF10(*this);
+            ReleaseF10(m_main);
         } else if (KeyCode == kShift) {
             KeyDownTimer.stop();
         }
     });
 }
 
-void MorvaneMain::Keyboard_MouseDown(qint16 Button, qint16 Shift, float X, float Y)
+void TransmitPane::Keyboard_MouseDown(qint16 Button, qint16 Shift, float X, float Y)
 {
     Q_UNUSED(Shift)
     trapErrors(QStringLiteral("MorvaneMain.Keyboard_MouseDown"), [&] {
-        if (Button != 2 || isMinimized())
+        if (Button != 2 || m_main.isMinimized())
             return;
         for (QAction *receivePaneItem : {popClear, popSave, popArchive})
             receivePaneItem->setVisible(false);
         for (QAction *transmitPaneItem : {popPaste, popXclear, popTransmit, popSep4})
             transmitPaneItem->setVisible(true);
         const QPoint at(qRound(X / kTwipsPerPixel), qRound(Y / kTwipsPerPixel));
-        popPane->popup(Keyboard->viewport()->mapToGlobal(at));
+        popPane->popup(m_main.Keyboard->viewport()->mapToGlobal(at));
     });
 }
 
-void MorvaneMain::KeyDownTimer_Timer()
+void TransmitPane::KeyDownTimer_Timer()
 {
     trapErrors(QStringLiteral("MorvaneMain.SKeyDownTimer_Timer"), [&] { KeyDownTimer.stop(); });
 }
 
-void MorvaneMain::ShiftInsTimer_Timer()
+void TransmitPane::ShiftInsTimer_Timer()
 {
     trapErrors(QStringLiteral("MorvaneMain.ShiftInsTimer_Timer"), [&] {
         ShiftInsTimer.stop();
@@ -345,52 +365,52 @@ void MorvaneMain::ShiftInsTimer_Timer()
     });
 }
 
-qint32 MorvaneMain::GetPasteStart() const
+qint32 TransmitPane::GetPasteStart() const
 {
     return PasteStart;
 }
 
-void MorvaneMain::ClearXmitPaneCmd_Click()
+void TransmitPane::ClearXmitPaneCmd_Click()
 {
     trapErrors(QStringLiteral("MorvaneMain.ClearXmitPaneCmd_Click"), [&] {
-        Keyboard->clear();
-        ClearTXBuffer(CurrentFamily(*this));
-        resetCaret(*Keyboard);
-        RestoreFocus();
+        m_main.Keyboard->clear();
+        ClearTXBuffer(CurrentFamily(m_main));
+        resetCaret(*m_main.Keyboard);
+        m_main.RestoreFocus();
     });
 }
 
-void MorvaneMain::popXclear_Click()
+void TransmitPane::popXclear_Click()
 {
     trapErrors(QStringLiteral("MorvaneMain.popXclear_Click"), [&] {
-        ClearTXBuffer(CurrentFamily(*this));
-        Keyboard->clear();
-        resetCaret(*Keyboard);
-        RestoreFocus();
+        ClearTXBuffer(CurrentFamily(m_main));
+        m_main.Keyboard->clear();
+        resetCaret(*m_main.Keyboard);
+        m_main.RestoreFocus();
     });
 }
 
-void MorvaneMain::popPaste_Click()
+void TransmitPane::popPaste_Click()
 {
     trapErrors(QStringLiteral("MorvaneMain.popPaste_Click"), [&] {
         display::PSKDisplay::TransmitClipboard(true);
-        RestoreFocus();
+        m_main.RestoreFocus();
     });
 }
 
-void MorvaneMain::popTransmit_Click()
+void TransmitPane::popTransmit_Click()
 {
     trapErrors(QStringLiteral("MorvaneMain.popTransmit_Click"), [&] {
         display::PSKDisplay::TransmitFile();
-        RestoreFocus();
+        m_main.RestoreFocus();
     });
 }
 
-void MorvaneMain::TabTrap_GotFocus()
+void TransmitPane::TabTrap_GotFocus()
 {
     trapErrors(QStringLiteral("MorvaneMain.TabTrap_GotFocus"), [&] {
-        if (isVisible())
-            FocusOrFail(Callsign);
+        if (m_main.isVisible())
+            FocusOrFail(m_main.Callsign);
     });
 }
 

@@ -1,5 +1,5 @@
-// The clock tick, the transmit idle timeout and the main window's timers that
-// other subsystems arm.
+#include "mainwindow/ClockTimers.h"
+
 #include "common/Common.h"
 #include "common/UTC.h"
 #include "config/LiveSettings.h"
@@ -11,6 +11,7 @@
 #include "rtty/RTTYXcvr.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 namespace mainwindow {
 
@@ -23,7 +24,32 @@ constexpr int kTransmitIdleMs = 15000;
 
 } // namespace
 
-void MorvaneMain::ClockTimer_Timer()
+// Intervals as the window was designed; of these only the blink runs from
+// the start.
+ClockTimers::ClockTimers(MorvaneMain &main)
+    : m_main(main)
+{
+    ClockTimer.setObjectName(QStringLiteral("ClockTimer"));
+    ClockTimer.setInterval(1000);
+    BlinkTimer.setObjectName(QStringLiteral("BlinkTimer"));
+    BlinkTimer.setInterval(250);
+    TransmitIdleTimer.setObjectName(QStringLiteral("TransmitIdleTimer"));
+    TransmitIdleTimer.setInterval(1000);
+    GPSsattimer.setObjectName(QStringLiteral("GPSsattimer"));
+    GPSsattimer.setInterval(1000);
+    BlinkTimer.start();
+}
+
+void ClockTimers::connectSignals()
+{
+    QObject::connect(&ClockTimer, &QTimer::timeout, &m_main, [this] { ClockTimer_Timer(); });
+    QObject::connect(&BlinkTimer, &QTimer::timeout, &m_main, [this] { BlinkTimer_Timer(); });
+    QObject::connect(&TransmitIdleTimer, &QTimer::timeout, &m_main,
+                     [this] { TransmitIdleTimer_Timer(); });
+    QObject::connect(&GPSsattimer, &QTimer::timeout, &m_main, [this] { GPSsattimer_Timer(); });
+}
+
+void ClockTimers::ClockTimer_Timer()
 {
     trapErrors(QStringLiteral("MorvaneMain.ClockTimer_Timer"), [] {
         display::PSKDisplay::UpdateCaption(common::UTC::CurrentTime());
@@ -32,14 +58,14 @@ void MorvaneMain::ClockTimer_Timer()
     });
 }
 
-void MorvaneMain::ExtendIdleTimer()
+void ClockTimers::ExtendIdleTimer()
 {
     trapErrors(QStringLiteral("MorvaneMain.ExtendIdleTimer"), [this] {
         TransmitIdleTimer.stop();
         // A tune carrier never times out.
-        if (ModeIsPSK() && TuneCheckbox->isChecked())
+        if (m_main.ModeIsPSK() && m_main.TuneCheckbox->isChecked())
             return;
-        if (ModeIsRTTY() && RTTYTuneCheck->isChecked())
+        if (m_main.ModeIsRTTY() && m_main.RTTYTuneCheck->isChecked())
             return;
         if (!config::idleTxStop())
             return;
@@ -48,15 +74,15 @@ void MorvaneMain::ExtendIdleTimer()
     });
 }
 
-void MorvaneMain::TransmitIdleTimer_Timer()
+void ClockTimers::TransmitIdleTimer_Timer()
 {
     trapErrors(QStringLiteral("MorvaneMain.TransmitIdleTimer_Timer"), [this] {
         DebugLog(QStringLiteral("MorvaneMain.TransmitIdleTimer_Timer: start"));
         TransmitIdleTimer.stop();
         // CW and Phone have nothing that idles.
-        if (ModeIsPSK())
+        if (m_main.ModeIsPSK())
             psk::PSKXcvr::StopTransmit();
-        else if (ModeIsRTTY())
+        else if (m_main.ModeIsRTTY())
             rtty::RTTYXcvr::StopTransmit(QString());
         DebugLog(QStringLiteral("MorvaneMain.TransmitIdleTimer_Timer: complete"));
     });
@@ -64,10 +90,10 @@ void MorvaneMain::TransmitIdleTimer_Timer()
 
 // The display's blinking starts with its own work; nothing blinks before
 // the start-up has completed in any case.
-void MorvaneMain::BlinkTimer_Timer() {}
+void ClockTimers::BlinkTimer_Timer() {}
 
 // No new satellite count for 5 seconds: the count is emptied, its label stays.
-void MorvaneMain::GPSsattimer_Timer()
+void ClockTimers::GPSsattimer_Timer()
 {
     trapErrors(QStringLiteral("MorvaneMain.GPSsattimer_Timer"), [this] {
         if (position::GPSSetup *setup = position::GPSSetup::loaded())

@@ -1,6 +1,5 @@
-// The transceiver frequency boxes: the operator's entry (FreqCombo), the
-// linked QSO and receive frequencies, and the refresh of the mode's
-// frequency displays when either linked frequency changes.
+#include "mainwindow/FrequencyBoxes.h"
+
 #include "common/Common.h"
 #include "common/SharedTypes.h"
 #include "cw/CWXcvr.h"
@@ -8,6 +7,8 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "phone/PhoneXcvr.h"
+#include "platform/DdeLink.h"
+#include "platform/DdeLinkEdit.h"
 #include "platform/KeyAdapter.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
@@ -58,25 +59,41 @@ QString radioSplitText()
 // in use redraws them.
 void refreshFrequencyDisplays(const MorvaneMain &main, bool qsoFrequency)
 {
-    if (main.ModeButton[common::OperatingMode::RTTY]->isChecked()) {
+    if (main.modes.ModeButton[common::OperatingMode::RTTY]->isChecked()) {
         if (rtty::RTTYXcvr::Transmitting().value_or(false) == qsoFrequency)
             rtty::MMTTYModule::DrawFrequencyScale();
         rtty::RTTYXcvr::UpdateReceiveFrequency();
     } else if (main.ModeIsPSK()) {
         if (psk::PSKXcvr::Transmitting() == qsoFrequency)
             psk::PSKXcvr::DrawFrequencyScale();
-    } else if (main.ModeButton[common::OperatingMode::CW]->isChecked()) {
+    } else if (main.modes.ModeButton[common::OperatingMode::CW]->isChecked()) {
         cw::CWXcvr::UpdateReceiveFrequency();
-    } else if (main.ModeButton[common::OperatingMode::Phone]->isChecked()) {
+    } else if (main.modes.ModeButton[common::OperatingMode::Phone]->isChecked()) {
         phone::PhoneXcvr::UpdateReceiveFrequency();
     }
 }
 
 } // namespace
 
-void MorvaneMain::createFrequencyBoxes()
+FrequencyBoxes::FrequencyBoxes(MorvaneMain &main)
+    : m_main(main)
 {
-    FreqCombo = new QComboBox(this);
+}
+
+void FrequencyBoxes::createLinkedBoxes()
+{
+    QSOFrequency = new QLineEdit(&m_main);
+    XCVR_RXFreq = new QLineEdit(&m_main);
+}
+
+void FrequencyBoxes::createControls()
+{
+    QSOFrequencyLink = new platform::DdeLink(&m_main);
+    platform::attachLineEdit(*QSOFrequencyLink, QSOFrequency);
+    XCVR_RXFreqLink = new platform::DdeLink(&m_main);
+    platform::attachLineEdit(*XCVR_RXFreqLink, XCVR_RXFreq);
+
+    FreqCombo = new QComboBox(&m_main);
     FreqCombo->setEditable(true);
     // Typed text stays as typed: no completion from the presets.
     FreqCombo->setCompleter(nullptr);
@@ -84,9 +101,23 @@ void MorvaneMain::createFrequencyBoxes()
     for (int i = 0; i < 12; ++i)
         FreqCombo->addItem(QString());
     FreqCombo->setCurrentIndex(-1);
+}
 
-    connect(FreqCombo, &QComboBox::editTextChanged, this, &MorvaneMain::FreqCombo_Change);
-    connect(FreqCombo, &QComboBox::activated, this, [this](int index) {
+void FrequencyBoxes::connectSignals()
+{
+    // The main window's handlers, which other windows call too.
+    QObject::connect(QSOFrequency, &QLineEdit::textChanged, &m_main,
+                     &MorvaneMain::QSOFrequency_Change);
+    QObject::connect(XCVR_RXFreq, &QLineEdit::textChanged, &m_main,
+                     &MorvaneMain::XCVR_RXFreq_Change);
+    QObject::connect(QSOFrequencyLink, &platform::DdeLink::LinkClose, &m_main,
+                     [this] { QSOFrequency_LinkClose(); });
+    QObject::connect(QSOFrequencyLink, &platform::DdeLink::LinkOpen, &m_main,
+                     [this] { QSOFrequency_LinkOpen(); });
+
+    QObject::connect(FreqCombo, &QComboBox::editTextChanged, &m_main,
+                     [this] { FreqCombo_Change(); });
+    QObject::connect(FreqCombo, &QComboBox::activated, &m_main, [this](int index) {
         // The chosen preset is the box's text even when its index was current.
         setTextIfDifferent(FreqCombo, FreqCombo->itemText(index));
         FreqCombo_Click();
@@ -103,7 +134,7 @@ void MorvaneMain::createFrequencyBoxes()
         QSOFrequency, {{}, [this](qint16 &KeyAscii) { QSOFrequency_KeyPress(KeyAscii); }, {}});
 }
 
-void MorvaneMain::FreqCombo_Change()
+void FrequencyBoxes::FreqCombo_Change()
 {
     trapErrors(QStringLiteral("MorvaneMain.FreqCombo_Change"), [this] {
         setTextIfDifferent(QSOFrequency, FreqCombo->currentText());
@@ -113,11 +144,9 @@ void MorvaneMain::FreqCombo_Change()
     });
 }
 
-namespace {
-
 // Split off, main VFO, QSY to the QSO frequency, and the local copy when no
 // transceiver answers; each step goes on whatever became of the one before.
-void qsyToQSOFrequency(MorvaneMain &main)
+void FrequencyBoxes::qsyToQSOFrequency()
 {
     try {
         client::DisableXcvrSplit();
@@ -128,20 +157,18 @@ void qsyToQSOFrequency(MorvaneMain &main)
     } catch (...) {
     }
     try {
-        if (const platform::Result<double> kHz = platform::textToDouble(main.QSOFrequency->text()))
+        if (const platform::Result<double> kHz = platform::textToDouble(QSOFrequency->text()))
             client::QSY(*kHz);
     } catch (...) {
     }
     try {
         if (!connected())
-            setTextIfDifferent(main.XCVR_RXFreq, main.FreqCombo->currentText());
+            setTextIfDifferent(XCVR_RXFreq, FreqCombo->currentText());
     } catch (...) {
     }
 }
 
-} // namespace
-
-void MorvaneMain::FreqCombo_Click()
+void FrequencyBoxes::FreqCombo_Click()
 {
     bool written = false;
     trapErrors(QStringLiteral("MorvaneMain.FreqCombo_Click"), [this, &written] {
@@ -149,32 +176,32 @@ void MorvaneMain::FreqCombo_Click()
         written = true;
     });
     if (written)
-        qsyToQSOFrequency(*this);
+        qsyToQSOFrequency();
 }
 
-void MorvaneMain::FreqCombo_KeyDown(qint16 &KeyCode, qint16 Shift)
+void FrequencyBoxes::FreqCombo_KeyDown(qint16 &KeyCode, qint16 Shift)
 {
     trapErrors(QStringLiteral("MorvaneMain.FreqCombo_KeyDown"),
-               [&] { ProcessFunctionKeyDown(KeyCode, Shift); });
+               [&] { m_main.ProcessFunctionKeyDown(KeyCode, Shift); });
 }
 
-void MorvaneMain::FreqCombo_KeyPress(qint16 &KeyAscii)
+void FrequencyBoxes::FreqCombo_KeyPress(qint16 &KeyAscii)
 {
     if (KeyAscii == kEnter) {
         // The box already holds the typed text: every keystroke went through
         // FreqCombo_Change. The box's own Enter would choose a preset of the
         // same text and send the QSY a second time, so the key ends here.
-        qsyToQSOFrequency(*this);
+        qsyToQSOFrequency();
         KeyAscii = 0;
         return;
     }
     trapErrors(QStringLiteral("MorvaneMain.FreqCombo_KeyPress"), [&] {
-        if (Navigate(KeyAscii))
+        if (m_main.Navigate(KeyAscii))
             KeyAscii = 0;
     });
 }
 
-void MorvaneMain::XCVR_RXFreq_KeyUp(qint16, qint16)
+void FrequencyBoxes::XCVR_RXFreq_KeyUp(qint16, qint16)
 {
     trapErrors(QStringLiteral("MorvaneMain.XCVR_RXFreq_KeyUp"), [this] {
         if (!connected()) {
@@ -188,25 +215,25 @@ void MorvaneMain::XCVR_RXFreq_KeyUp(qint16, qint16)
     });
 }
 
-void MorvaneMain::QSOFrequency_KeyPress(qint16 &KeyAscii)
+void FrequencyBoxes::QSOFrequency_KeyPress(qint16 &KeyAscii)
 {
     trapErrors(QStringLiteral("MorvaneMain.QSOFrequency_KeyPress"), [&] {
-        if (Navigate(KeyAscii))
+        if (m_main.Navigate(KeyAscii))
             KeyAscii = 0;
     });
 }
 
-void MorvaneMain::XCVR_RXFreq_Change()
+void FrequencyBoxes::XCVR_RXFreq_Change()
 {
     trapErrors(QStringLiteral("MorvaneMain.XCVR_RXFreq_Change"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.XCVR_RXFreq_Change, XCVR_RXFreq = ") +
                                  XCVR_RXFreq->text() + QStringLiteral(", RadioSplit = ") +
                                  radioSplitText());
-        refreshFrequencyDisplays(*this, false);
+        refreshFrequencyDisplays(m_main, false);
     });
 }
 
-void MorvaneMain::QSOFrequency_Change()
+void FrequencyBoxes::QSOFrequency_Change()
 {
     trapErrors(QStringLiteral("MorvaneMain.QSOFrequency_Change"), [this] {
         common::Common::DebugLog(
@@ -214,24 +241,20 @@ void MorvaneMain::QSOFrequency_Change()
             QSOFrequency->text() + QStringLiteral(", RadioSplit = ") + radioSplitText());
         setTextIfDifferent(FreqCombo, QSOFrequency->text());
         display::PSKDisplay::SetBandForFrequency();
-        refreshFrequencyDisplays(*this, true);
+        refreshFrequencyDisplays(m_main, true);
     });
 }
 
-std::optional<bool> MorvaneMain::AnybodyTransmitting()
+void FrequencyBoxes::QSOFrequency_LinkClose()
 {
-    std::optional<bool> result;
-    trapErrors(QStringLiteral("MorvaneMain.AnybodyTransmitting"), [this, &result] {
-        if (ModeButton[common::OperatingMode::RTTY]->isChecked())
-            result = rtty::RTTYXcvr::Transmitting();
-        else if (ModeIsPSK())
-            result = psk::PSKXcvr::Transmitting();
-        else if (ModeButton[common::OperatingMode::CW]->isChecked())
-            result = cw::CWXcvr::CWTransmitting();
-        else if (ModeButton[common::OperatingMode::Phone]->isChecked())
-            result = phone::PhoneXcvr::PhoneTransmitting();
-    });
-    return result;
+    if (!client::TunewrightLinkChangeInProgress() && !m_main.ShuttingDown)
+        client::SetServerConnected(common::Server::XcvrControl, false);
+}
+
+void FrequencyBoxes::QSOFrequency_LinkOpen()
+{
+    if (!client::TunewrightLinkChangeInProgress() && QSOFrequencyLink->LinkMode() == 1)
+        client::SetServerConnected(common::Server::XcvrControl, true);
 }
 
 } // namespace mainwindow

@@ -1,6 +1,8 @@
 // The key map of the main window's other controls (QSO fields, frequency
 // box, transmit-power boxes) and the F10 mechanism: after F10 is released a
 // second F10 stroke is synthesized and swallowed when it arrives.
+#include "mainwindow/TransmitPane.h"
+
 #include "common/Common.h"
 #include "common/SharedTypes.h"
 #include "common/Transceiver.h"
@@ -11,7 +13,6 @@
 #include "mainwindow/MSendInput.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
-
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -20,90 +21,90 @@ namespace mainwindow {
 
 using namespace keys;
 
-void MorvaneMain::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
+void TransmitPane::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
 {
     trapErrors(QStringLiteral("MorvaneMain.ProcessFunctionKeyDown"), [&] {
         if (KeyCode == kAlt && LastKeyCode == kAlt)
             return;
         common::Common::DebugLog(QStringLiteral("ProcessFunctionKeyDown, KeyCode = ") +
                                  QString::number(KeyCode));
-        ClearAltUse(*this);
+        ClearAltUse(m_main);
         const qint16 bankOffset =
             display::PSKDisplay::AltChecked() ? common::MacroSlot::kAltOffset : 0;
 
         if (KeyCode == kAlt) {
-            ShowAltBank(*this);
+            ShowAltBank(m_main);
             LastKeyCode = kAlt;
-        } else if (SwallowSynthesizedF10(*this, KeyCode, LastKeyCode)) {
+        } else if (SwallowSynthesizedF10(m_main, KeyCode, LastKeyCode)) {
             return;
         }
         if (KeyCode != kShift && KeyCode != kCtrl && KeyCode != kAlt)
             KeyDownTimer.start();
 
-        const Family family = CurrentFamily(*this);
+        const Family family = CurrentFamily(m_main);
         const bool alt = Shift & kAltBit;
         const bool shift = Shift & kShiftBit;
         const bool ctrl = Shift & kCtrlBit;
         bool acted = true;
         if (IsMacroKey(KeyCode) && !ctrl) {
-            EditMacroGesture = false;
+            m_main.EditMacroGesture = false;
             if (shift && KeyCode == kF10) {
                 ShiftF10Pressed = true;
                 F10Timer.start();
             }
-            MacroCmd_Click(qint16(KeyCode - kF5 + (shift ? 8 : 0)));
+            m_main.MacroCmd_Click(qint16(KeyCode - kF5 + (shift ? 8 : 0)));
         } else if (IsMacroKey(KeyCode)) {
             EditSlot(
                 qint16(KeyCode - kF5 + (shift ? common::MacroSlot::kShiftOffset : 0) + bankOffset),
                 bankOffset);
         } else if (KeyCode == kEsc || KeyCode == kEnd) {
-            AbortTransmit(*this, family);
+            AbortTransmit(m_main, family);
             KeyCode = 0;
         } else if (KeyCode == kF2 || (KeyCode == kInsert && Shift == 0)) {
             StartTransmit(family);
         } else if (KeyCode == kF4) {
             if (family != Family::CW)
                 StopTransmit(family);
-            else if (CWStopCmd->isEnabled())
+            else if (m_main.CWStopCmd->isEnabled())
                 TransceiverFor(family)->StopTransmit();
         } else if (KeyCode == kF1) {
             if (family == Family::PSK)
-                SetTXFreqFromRXFreqCmd_Click();
+                m_main.SetTXFreqFromRXFreqCmd_Click();
         } else if (KeyCode == kF3) {
             if (family == Family::PSK)
-                IDCmd_Click();
+                m_main.IDCmd_Click();
         } else if ((KeyCode == kLeft || KeyCode == kRight) && alt) {
             const bool left = KeyCode == kLeft;
             if (family == Family::PSK) {
                 AltArrowUsed = true;
-                left ? PrevSignalCmd_Click() : NextSignalCmd_Click();
+                left ? m_main.PrevSignalCmd_Click() : m_main.NextSignalCmd_Click();
             } else if (family == Family::CW) {
                 AltArrowUsed = true;
-                WPMShift = Shift & kCtrlBit;
-                left ? WPMDownCmd_Click() : WPMUpCmd_Click();
+                m_main.WPMShift = Shift & kCtrlBit;
+                left ? m_main.WPMDownCmd_Click() : m_main.WPMUpCmd_Click();
             }
         } else if (KeyCode == kDown && alt) {
             AltArrowUsed = true;
             if (family == Family::CW) {
-                WPMShift = 2;
-                WPMDownCmd_Click();
+                m_main.WPMShift = 2;
+                m_main.WPMDownCmd_Click();
             }
         } else if (KeyCode == kUp && alt) {
             if (family != Family::None)
                 AltArrowUsed = true;
             if (family == Family::PSK) {
-                NextSignalCmd_Click();
+                m_main.NextSignalCmd_Click();
             } else if (family == Family::CW) {
-                WPMShift = 2;
-                WPMUpCmd_Click();
+                m_main.WPMShift = 2;
+                m_main.WPMUpCmd_Click();
             }
         } else if (KeyCode == kPageDown || KeyCode == kPageUp) {
             if (family == Family::CW) {
-                WPMShift = Shift & kCtrlBit;
-                KeyCode == kPageDown ? WPMDown2() : WPMUp2();
+                m_main.WPMShift = Shift & kCtrlBit;
+                KeyCode == kPageDown ? m_main.WPMDown2() : m_main.WPMUp2();
             }
         } else if (Shift == kAltBit) {
-            AltNavigated = AltNavigate(KeyCode);
+            AltNavigated = m_main.AltNavigate(KeyCode);
             if (AltNavigated && !AltWasChecked)
                 ShowNormalBank();
             acted = false;
@@ -118,21 +119,21 @@ void MorvaneMain::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
     });
 }
 
-void MorvaneMain::ProcessFunctionKeyUp(qint16 &KeyCode, qint16 Shift)
+void TransmitPane::ProcessFunctionKeyUp(qint16 &KeyCode, qint16 Shift)
 {
     Q_UNUSED(Shift)
     trapErrors(QStringLiteral("MorvaneMain.ProcessFunctionKeyUp"), [&] {
         LastKeyCode = 0;
         if (KeyCode == kAlt)
-            ReleaseAlt(*this);
+            ReleaseAlt(m_main);
         else if (KeyCode == kF10)
-            ReleaseF10(*this);
+            ReleaseF10(m_main);
         else if (KeyCode == kShift)
             KeyDownTimer.stop();
     });
 }
 
-void MorvaneMain::F10Timer_Timer()
+void TransmitPane::F10Timer_Timer()
 {
     trapErrors(QStringLiteral("MorvaneMain.F10Timer_Timer"), [&] {
         F10Timer.stop();
@@ -143,23 +144,23 @@ void MorvaneMain::F10Timer_Timer()
         sendkeyTimer.setInterval(1000);
         sendkeyTimer.start();
         MSendInput::SendKeysInput(QStringLiteral("{F10}"), false);
-        if (!MacroFocusChange) {
-            RestoreFocus();
+        if (!m_main.MacroFocusChange) {
+            m_main.RestoreFocus();
             return;
         }
-        const QString item = MacroFocusItem.toLower();
+        const QString item = m_main.MacroFocusItem.toLower();
         if (item == QLatin1String("call"))
-            FocusOrFail(Callsign);
+            FocusOrFail(m_main.Callsign);
         else if (item == QLatin1String("rst_sent"))
-            FocusOrFail(RSTsent);
+            FocusOrFail(m_main.qsoFields.RSTsent);
         else if (item == QLatin1String("rst_rcvd"))
-            FocusOrFail(RSTreceived);
+            FocusOrFail(m_main.qsoFields.RSTreceived);
         else if (item == QLatin1String("transmit_pane"))
-            FocusOrFail(Keyboard);
+            FocusOrFail(m_main.Keyboard);
     });
 }
 
-void MorvaneMain::HandleSendkeyTimer()
+void TransmitPane::HandleSendkeyTimer()
 {
     trapErrors(QStringLiteral("MorvaneMain.HandleSendkeyTimer"), [&] { SendkeyPending = false; });
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QtGlobal>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace mainwindow {
+
+class MorvaneMain;
+
+// The QSO info panel's fields as the keyboard reaches them: the Ctrl-letter
+// and Alt-letter shortcuts that move between the fields, switch the notes
+// and the QSL message, and start, log and clear the QSO. Callsign and
+// RXSerialNumber belong to the panel's frame and stay on the window.
+class QSOFields
+{
+public:
+    explicit QSOFields(MorvaneMain &main);
+
+    void createControls();
+    void connectSignals();
+
+    // Ctrl-letter characters (1 to 26) and Alt-letter key codes (65 to 90,
+    // 191 for "/"); true when the shortcut acted and the key is consumed.
+    bool Navigate(qint16 KeyAscii);
+    bool AltNavigate(qint16 KeyCode);
+    void QSLRequested_Click();
+    // The QSO fields' own key handlers; the other fields share their behaviour.
+    void Callsign_KeyDown(qint16 &KeyCode, qint16 Shift);
+    void Callsign_KeyUp(qint16 &KeyCode, qint16 Shift);
+    void Callsign_KeyPress(qint16 &KeyAscii);
+    void Notes_KeyPress(qint16 &KeyAscii);
+    void QSLMsg_KeyPress(qint16 &KeyAscii);
+
+    QLineEdit *OperatorName = nullptr;
+    QLineEdit *QTH = nullptr;
+    QLineEdit *RSTreceived = nullptr;
+    QLineEdit *RSTsent = nullptr;
+    QLineEdit *GridSquare = nullptr;
+    QLineEdit *Notes = nullptr;
+    QComboBox *QSLMsg = nullptr;
+    QLineEdit *StateReplica = nullptr;
+    QComboBox *LookupState = nullptr;
+    QComboBox *LookupProvince = nullptr;
+    QLineEdit *LookupCounty = nullptr;
+    QComboBox *LookupDXCCPrefix = nullptr;
+    QLineEdit *LookupIOTA = nullptr;
+    QLineEdit *LookupCQ = nullptr;
+    QLineEdit *LookupITU = nullptr;
+    QLineEdit *TransmitPower = nullptr;
+    QComboBox *ContestName = nullptr;
+    QLineEdit *Via = nullptr;
+    QLineEdit *TXSerialNumber = nullptr;
+    QCheckBox *QSLRequested = nullptr;      // "QSL requested"
+    QLineEdit *QSLRequestedValue = nullptr; // hidden: the box's state for the partners
+    std::array<QLabel *, 40> qsolabel{};    // 11 "Comment", 12 "QSL msg"
+
+private:
+    MorvaneMain &m_main;
+};
+
+} // namespace mainwindow
