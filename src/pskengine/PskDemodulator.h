@@ -1,6 +1,9 @@
 #pragma once
 
+#include "pskengine/AfcLoop.h"
+#include "pskengine/PskFilterDesign.h"
 #include "pskengine/QpskViterbi.h"
+#include "pskengine/SymbolTimingLoop.h"
 #include "pskengine/VaricodeDecoder.h"
 
 #include <array>
@@ -69,23 +72,21 @@ private:
     // Mixer and decimation.
     std::complex<double> m_oscillator{1.0, 0.0};
     std::complex<double> m_step{1.0, 0.0};
-    int m_decimation = 16;
-    std::vector<double> m_decimationTaps;
-    std::vector<std::complex<double>> m_mixed; // ring of 2 x decimation
+    PskFilters m_filters;
+    std::vector<std::complex<double>> m_mixed; // the decimator's input, twice over
     size_t m_mixedAt = 0;
     int m_untilOutput = 0;
     int m_renormalise = 0;
 
     // Matched filter at the decimated rate.
-    std::vector<double> m_matchedTaps;
     std::vector<std::complex<double>> m_baseband; // ring, also kept for IMD
     size_t m_basebandAt = 0;
     long long m_basebandCount = 0;
 
-    // Symbol timing.
+    // Symbol timing and carrier.
     double m_samplesPerSymbol = 16.0;
-    double m_symbolPosition = 0.0;
-    std::complex<double> m_timing{0.0, 0.0};
+    SymbolTimingLoop m_timing{SymbolTimingLoop::Gains{}, 16.0};
+    AfcLoop m_carrier{AfcLoop::Gains{}, 31.25, false, {}};
     std::complex<double> m_lastFiltered{0.0, 0.0};
 
     // Detection.
@@ -96,7 +97,6 @@ private:
     double m_power = 0.0;     // smoothed symbol power
     double m_amplitude = 0.0; // smoothed symbol amplitude
     double m_quality = 0.0;
-    std::complex<double> m_rotation{0.0, 0.0}; // smoothed phase change, modulation removed
     QpskViterbi m_viterbi;
     VaricodeDecoder m_varicode;
     std::array<std::complex<double>, 8> m_vectors{};
