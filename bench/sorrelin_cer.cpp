@@ -3,6 +3,7 @@
 // FSK bound and, when it is installed, minimodem on the same signals.
 //   sorrelin_cer [--chars N] [--seeds N] [--threads N] [--part speeds|offsets|white]
 //                [--baud 45.45|50|75] [--mode flutter|selectiv|spread|flat]
+#include "BenchHelp.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 #include "decoder/ReceiveProcessing.h"
@@ -312,12 +313,14 @@ double boundAtOnePercent(double baud)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    Options options;
-    const QStringList args = app.arguments().mid(1);
     const char *usage = "usage: sorrelin_cer [--chars N] [--seeds N] [--threads N] "
                         "[--part speeds|offsets|white] [--baud 45.45|50|75] "
                         "[--mode flutter|selectiv|spread|flat]\n";
+    if (askedForHelp(argc, argv, usage))
+        return 0;
+    QCoreApplication app(argc, argv);
+    Options options;
+    const QStringList args = app.arguments().mid(1);
     const QStringList bauds{kBaudNames[0], kBaudNames[1], kBaudNames[2]};
     const QStringList modes{"flutter", "selectiv", "spread", "flat"};
     for (int i = 0; i < args.size(); ++i) {
