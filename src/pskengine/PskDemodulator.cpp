@@ -12,6 +12,8 @@ constexpr size_t kRing = 512; // decimated samples kept: the IMD run and the mat
 constexpr double kTwoPi = 2.0 * M_PI;
 constexpr int kImdSymbols = 16;
 constexpr long long kAcquireSymbols = 16;
+// The decision-directed carrier reference's memory for BPSK.
+constexpr double kReferenceMemory = 0.7;
 
 } // namespace
 
@@ -74,6 +76,7 @@ void PskDemodulator::configure()
     const double trueRate = m_rateHz * (1.0 + m_ppm * 1e-6);
     m_samplesPerSymbol = trueRate / baud() / m_filters.decimation;
     m_timing = SymbolTimingLoop(SymbolTimingLoop::gainsFor(baud()), m_samplesPerSymbol);
+    m_sequence = BpskSequenceDetector(m_filters.isiRatio, kReferenceMemory);
     m_carrier = AfcLoop(AfcLoop::gainsFor(baud(), qpsk()), baud(), qpsk(), m_filters.upperEdge);
     restart();
 }
@@ -98,9 +101,9 @@ void PskDemodulator::restart()
     m_power = 0.0;
     m_amplitude = 0.0;
     m_quality = 0.0;
-    m_reference = {0.0, 0.0};
     m_symbols = 0;
     m_viterbi.reset();
+    m_sequence.reset();
     m_varicode.reset();
     m_vectors.fill({0.0, 0.0});
     m_reversals = 0;
@@ -174,10 +177,6 @@ void PskDemodulator::symbol(std::complex<double> value, std::vector<RxEvent> &ev
     const std::complex<double> change = value * std::conj(m_previousSymbol);
     m_lastSymbol = m_previousSymbol;
     m_previousSymbol = value;
-    // BPSK decides against a reference averaged over the last symbols, each
-    // turned by its decision: less noisy than the last symbol alone.
-    const std::complex<double> decision = value * std::conj(m_reference);
-    m_reference = value + 0.5 * (std::real(decision) >= 0.0 ? 1.0 : -1.0) * m_reference;
     const double power = std::norm(value);
     // A signal begins after silence (not a dip in noise, which the average
     // rides over): its clock is acquired afresh, its first bits read idle.
@@ -232,16 +231,19 @@ void PskDemodulator::symbol(std::complex<double> value, std::vector<RxEvent> &ev
             emitBit(bit, events);
     } else {
         // Next to silence reads as idle.
-        const bool steady = std::real(decision) > 0.0 && !nextToSilence;
-        emitBit(steady ? 1 : 0, events);
+        const int bit = m_sequence.push(value, nextToSilence);
+        if (bit >= 0)
+            emitBit(bit, events);
     }
 }
 
 void PskDemodulator::emitBit(int bit, std::vector<RxEvent> &events)
 {
-    // Until the symbol clock has settled, bits are taken as idle; QPSK's
-    // come out of the Viterbi decoder that many symbols late.
-    const long long settled = kAcquireSymbols + (qpsk() ? QpskViterbi::kDelayBits : 0);
+    // Until the symbol clock has settled, bits are taken as idle; they come
+    // out of either Viterbi decoder that many symbols late.
+    const long long settled =
+        kAcquireSymbols +
+        (qpsk() ? QpskViterbi::kDelayBits : BpskSequenceDetector::kDelaySymbols);
     const int character = m_varicode.push(m_symbols > settled ? bit : 0);
     // A NUL from noise would stall a reader: never passed on.
     if (character > 0 && squelchOpen())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pskengine/AfcLoop.h"
+#include "pskengine/BpskSequenceDetector.h"
 #include "pskengine/PskFilterDesign.h"
 #include "pskengine/QpskViterbi.h"
 #include "pskengine/SymbolTimingLoop.h"
@@ -22,8 +23,9 @@ struct RxEvent
 // One receive channel's demodulator at 8000 Hz: mixing to baseband with early
 // decimation to 16 samples a symbol, a filter matched to the transmitter's
 // raised-cosine symbol, symbol timing taken from where the filtered energy
-// peaks, differential detection (BPSK) or soft Viterbi decoding (QPSK), and
-// varicode. Characters pass only while the squelch is open.
+// peaks, a carrier loop, coherent sequence detection (BPSK) or soft Viterbi
+// decoding of the phase changes (QPSK), and varicode. Characters pass only
+// while the squelch is open.
 class PskDemodulator
 {
 public:
@@ -92,12 +94,12 @@ private:
     // Detection.
     std::complex<double> m_previousSymbol{0.0, 0.0};
     std::complex<double> m_lastSymbol{0.0, 0.0}; // the one before
-    std::complex<double> m_reference{0.0, 0.0};
     long long m_symbols = 0; // since the restart
     double m_power = 0.0;     // smoothed symbol power
     double m_amplitude = 0.0; // smoothed symbol amplitude
     double m_quality = 0.0;
     QpskViterbi m_viterbi;
+    BpskSequenceDetector m_sequence;
     VaricodeDecoder m_varicode;
     std::array<std::complex<double>, 8> m_vectors{};
     int m_reversals = 0;

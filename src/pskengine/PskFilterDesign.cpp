@@ -81,6 +81,14 @@ PskFilters designPskFilters(const PskFilterSpec &spec)
     else
         filters.decimator = {1.0};
     filters.matched = hann(static_cast<int>(std::lround(kMatchedSymbols * kSamplesPerSymbol)));
+    const std::vector<double> pulse = hann(2 * kSamplesPerSymbol);
+    std::vector<double> response(pulse.size() + filters.matched.size() - 1, 0.0);
+    for (size_t i = 0; i < pulse.size(); ++i)
+        for (size_t j = 0; j < filters.matched.size(); ++j)
+            response[i + j] += pulse[i] * filters.matched[j];
+    const auto peak = std::max_element(response.begin(), response.end()) - response.begin();
+    filters.isiRatio = response[static_cast<size_t>(peak - kSamplesPerSymbol)] /
+                       response[static_cast<size_t>(peak)];
     for (size_t i = 0; i < filters.matched.size(); ++i)
         filters.upperEdge.push_back(
             filters.matched[i] * std::polar(1.0, kTwoPi * static_cast<double>(i) / kSamplesPerSymbol));

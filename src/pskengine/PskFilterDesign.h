@@ -16,6 +16,9 @@ struct PskFilters
     // The carrier loop's band-edge filter: the matched filter moved up by the
     // baud rate (the lower edge's is its conjugate); at the decimated rate.
     std::vector<std::complex<double>> upperEdge;
+    // The transmitted symbol (a raised cosine two symbols long) through the
+    // matched filter: its value a symbol from the peak over the peak.
+    double isiRatio = 0.0;
 };
 
 struct PskFilterSpec
