@@ -7,6 +7,9 @@ namespace pskengine {
 
 namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// Tracking, the band edges must place the carrier this many repeats off
+// before the phase-change detector lets go.
+constexpr double kReleaseRepeats = 0.75;
 }
 
 AfcLoop::Gains AfcLoop::gainsFor(double, bool qpsk)
@@ -40,6 +43,7 @@ void AfcLoop::reset()
     m_upperSlow = 0.0;
     m_lowerSlow = 0.0;
     m_rotation = {0.0, 0.0};
+    m_tracking = false;
 }
 
 void AfcLoop::push(std::complex<double> sample)
@@ -95,14 +99,16 @@ double AfcLoop::update(std::complex<double> change)
     m_lowerSum = 0.0;
 
     // The phase-change detector repeats every half (BPSK) or quarter (QPSK)
-    // baud. It acts where the band edges, slowly averaged (QPSK's turns make
-    // them jitter), place the carrier within half a repeat, and its reading
-    // counts as much as the phase changes agree: little on noise.
+    // baud. It takes over where the band edges, slowly averaged (QPSK's turns
+    // make them jitter), place the carrier within half a repeat, and hands
+    // back only beyond kReleaseRepeats, so that jitter never throws a lock.
+    // Its reading counts as much as the phase changes agree: little on noise.
     const double slowTotal = m_upperSlow + m_lowerSlow;
     const double slowHz =
         slowTotal > 0.0 ? (m_upperSlow - m_lowerSlow) / slowTotal * m_baud : 0.0;
     const double repeatHz = m_baud / (m_qpsk ? 4.0 : 2.0);
-    if (std::fabs(slowHz) < repeatHz / 2.0)
+    m_tracking = std::fabs(slowHz) < repeatHz * (m_tracking ? kReleaseRepeats : 0.5);
+    if (m_tracking)
         return m_gains.trackFraction * std::abs(m_rotation) * phaseOffsetHz();
     return m_gains.pullFraction * edgeOffsetHz();
 }
