@@ -10,7 +10,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Tracking, the band edges must place the carrier this many repeats off
 // before the phase-change detector lets go.
 constexpr double kReleaseRepeats = 0.75;
-}
+} // namespace
 
 AfcLoop::Gains AfcLoop::gainsFor(double, bool qpsk)
 {
@@ -104,8 +104,7 @@ double AfcLoop::update(std::complex<double> change)
     // back only beyond kReleaseRepeats, so that jitter never throws a lock.
     // Its reading counts as much as the phase changes agree: little on noise.
     const double slowTotal = m_upperSlow + m_lowerSlow;
-    const double slowHz =
-        slowTotal > 0.0 ? (m_upperSlow - m_lowerSlow) / slowTotal * m_baud : 0.0;
+    const double slowHz = slowTotal > 0.0 ? (m_upperSlow - m_lowerSlow) / slowTotal * m_baud : 0.0;
     const double repeatHz = m_baud / (m_qpsk ? 4.0 : 2.0);
     m_tracking = std::fabs(slowHz) < repeatHz * (m_tracking ? kReleaseRepeats : 0.5);
     if (m_tracking)

@@ -21,8 +21,8 @@ public:
         double averageSymbols = 8.0;      // the phase-change average, time constant in symbols
         double edgeAverageSymbols = 16.0; // the band edges' power average, the same
         double gateAverageSymbols = 64.0; // their slow average, which hands over between the two
-        double trackFraction = 0.125;     // of the phase-change detector's offset corrected a symbol
-        double pullFraction = 0.04;       // of the band-edge detector's offset, the same
+        double trackFraction = 0.125; // of the phase-change detector's offset corrected a symbol
+        double pullFraction = 0.04;   // of the band-edge detector's offset, the same
     };
     static Gains gainsFor(double baud, bool qpsk);
 
@@ -55,7 +55,7 @@ private:
     double m_upperSlow = 0.0; // the same, slowly
     double m_lowerSlow = 0.0;
     std::complex<double> m_rotation{0.0, 0.0}; // smoothed phase change, modulation removed
-    bool m_tracking = false; // the phase-change detector acts
+    bool m_tracking = false;                   // the phase-change detector acts
 };
 
 } // namespace pskengine

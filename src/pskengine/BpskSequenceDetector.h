@@ -31,7 +31,7 @@ private:
     double m_isiRatio;
     double m_memory;
     std::complex<double> m_reference{0.0, 0.0};
-    std::array<double, 2> m_metric{}; // by the latest sign: 0 for +1, 1 for -1
+    std::array<double, 2> m_metric{};       // by the latest sign: 0 for +1, 1 for -1
     std::array<std::uint64_t, 2> m_signs{}; // each survivor's signs, newest in bit 0
     std::uint64_t m_silent = 0;             // the same for the silence flags
     int m_filled = 0;

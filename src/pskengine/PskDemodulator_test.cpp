@@ -121,7 +121,8 @@ TEST(BpskSequenceDetector, UndoesTheNeighboursSpreadAndReadsSilenceAsIdle)
     for (long k = 0; k <= end; ++k) {
         const bool silent = k >= static_cast<long>(signs.size());
         const double spread = at(k) + kIsi * (at(k - 1) + at(k + 1));
-        const std::complex<double> noise{silent ? 0.0 : gauss(random), silent ? 0.0 : gauss(random)};
+        const std::complex<double> noise =
+            silent ? std::complex<double>{} : std::complex<double>{gauss(random), gauss(random)};
         const int bit = detector.push(carrier * (spread + noise), silent);
         if (bit >= 0)
             out.push_back(bit);

@@ -9,11 +9,11 @@ namespace pskengine {
 // One receive channel's settings for decoding a file, as an operator gives them.
 struct PskFileDecodeOptions
 {
-    int code = 0;          // receive code: 0 BPSK, 1 QPSK USB, 2 QPSK LSB, +8 / +16
+    int code = 0; // receive code: 0 BPSK, 1 QPSK USB, 2 QPSK LSB, +8 / +16
     int frequencyHz = 1500;
     int searchRangeHz = 0;
     int afcLimitHz = 50;
-    int squelch = 0;       // 0-99
+    int squelch = 0; // 0-99
 };
 
 // The text channel 0 decodes from a WAV file through the engine's public

@@ -1,6 +1,5 @@
-#include "pskengine/PskFileDecode.h"
-
 #include "platform/WavFile.h"
+#include "pskengine/PskFileDecode.h"
 #include "pskengine/PskSignal.h"
 
 #include <QTemporaryDir>

@@ -37,15 +37,16 @@ std::vector<double> kaiserLowpass(double passCycles, double stopCycles, double s
 {
     const double transition = kTwoPi * (stopCycles - passCycles);
     const int length = static_cast<int>(std::ceil((stopDb - 7.95) / (2.285 * transition))) + 1;
-    const double beta = stopDb > 50.0 ? 0.1102 * (stopDb - 8.7)
-                                      : 0.5842 * std::pow(stopDb - 21.0, 0.4) + 0.07886 * (stopDb - 21.0);
+    const double beta = stopDb > 50.0
+                            ? 0.1102 * (stopDb - 8.7)
+                            : 0.5842 * std::pow(stopDb - 21.0, 0.4) + 0.07886 * (stopDb - 21.0);
     const double cutoff = 0.5 * (passCycles + stopCycles);
     const double middle = 0.5 * (length - 1);
     std::vector<double> taps(static_cast<size_t>(length));
     for (int n = 0; n < length; ++n) {
         const double t = n - middle;
-        const double sinc = t == 0.0 ? 2.0 * cutoff
-                                     : std::sin(kTwoPi * cutoff * t) / (std::numbers::pi * t);
+        const double sinc =
+            t == 0.0 ? 2.0 * cutoff : std::sin(kTwoPi * cutoff * t) / (std::numbers::pi * t);
         const double r = middle > 0.0 ? t / middle : 0.0;
         taps[static_cast<size_t>(n)] =
             sinc * besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(beta);
@@ -91,7 +92,8 @@ PskFilters designPskFilters(const PskFilterSpec &spec)
                        response[static_cast<size_t>(peak)];
     for (size_t i = 0; i < filters.matched.size(); ++i)
         filters.upperEdge.push_back(
-            filters.matched[i] * std::polar(1.0, kTwoPi * static_cast<double>(i) / kSamplesPerSymbol));
+            filters.matched[i] *
+            std::polar(1.0, kTwoPi * static_cast<double>(i) / kSamplesPerSymbol));
     return filters;
 }
 

@@ -10,9 +10,9 @@ namespace pskengine {
 // kSamplesPerSymbol samples a symbol, then matched to the symbol's shape.
 struct PskFilters
 {
-    int decimation = 1;               // input samples per decimated sample
-    std::vector<double> decimator;    // at the input rate; sum 1 (unity gain at 0 Hz)
-    std::vector<double> matched;      // at the decimated rate; sum 1
+    int decimation = 1;            // input samples per decimated sample
+    std::vector<double> decimator; // at the input rate; sum 1 (unity gain at 0 Hz)
+    std::vector<double> matched;   // at the decimated rate; sum 1
     // The carrier loop's band-edge filter: the matched filter moved up by the
     // baud rate (the lower edge's is its conjugate); at the decimated rate.
     std::vector<std::complex<double>> upperEdge;

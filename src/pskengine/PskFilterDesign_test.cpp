@@ -1,10 +1,9 @@
 #include "pskengine/PskFilterDesign.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <numeric>
 #include <vector>
@@ -80,8 +79,8 @@ TEST(PskFilterDesign, DecimatorAndMatchedFilterMeetTheirMasksAtEverySpeed)
         EXPECT_EQ(static_cast<double>(matched.size()), kMatchedSymbols * kSamplesPerSymbol);
         EXPECT_TRUE(symmetric(matched));
         EXPECT_NEAR(std::accumulate(matched.begin(), matched.end(), 0.0), 1.0, 1e-12);
-        const auto [sideLow, sideHigh] = rangeDb(matched, 2.0 * c.baud, decimatedHz / 2.0,
-                                                 decimatedHz);
+        const auto [sideLow, sideHigh] =
+            rangeDb(matched, 2.0 * c.baud, decimatedHz / 2.0, decimatedHz);
         EXPECT_LT(sideHigh, -30.0);
         EXPECT_GT(responseDb(matched, 0.25 * c.baud, decimatedHz), -1.0);
     }

@@ -4,11 +4,10 @@
 #include "pskengine/PskFilterDesign.h"
 #include "pskengine/SymbolTimingLoop.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <complex>
 #include <deque>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -91,7 +90,6 @@ TEST(AfcLoop, SettlesWithinAHertzFrom20HzOffAtEverySpeed)
                 const std::complex<double> change = matched * std::conj(previousSymbol);
                 previousSymbol = matched;
                 offsetHz -= loop.update(change);
-
             }
         }
         EXPECT_LT(std::fabs(offsetHz), 1.0);

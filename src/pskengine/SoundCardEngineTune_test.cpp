@@ -51,7 +51,10 @@ protected:
         EXPECT_EQ(engine->fnSetAFCLimit(afc, 0), 0);
         EXPECT_EQ(engine->fnEnableRXChannel(0, 1), 0);
     }
-    void runToEnd() { runUntil([&] { return engine->inputEnded(); }, 60.0); }
+    void runToEnd()
+    {
+        runUntil([&] { return engine->inputEnded(); }, 60.0);
+    }
 
 private:
     int m_files = 0;
@@ -69,8 +72,8 @@ TEST_F(EngineTuneTest, CarrierLoopPullsInASignalUpToHalfTheBaudRateOff)
         const char *mode;
         qint32 code;
         double baud;
-    } kModes[] = {{"BPSK31", 0, 31.25}, {"QPSK31", 1, 31.25}, {"BPSK63", 8, 62.5},
-                  {"BPSK125", 16, 125.0}};
+    } kModes[] = {
+        {"BPSK31", 0, 31.25}, {"QPSK31", 1, 31.25}, {"BPSK63", 8, 62.5}, {"BPSK125", 16, 125.0}};
     for (const auto &mode : kModes) {
         for (const double offsetBaud : {0.0, 0.25, -0.25, 0.5, -0.5}) {
             SCOPED_TRACE(std::string(mode.mode) + " off by " + std::to_string(offsetBaud));
@@ -99,7 +102,8 @@ TEST_F(EngineTuneTest, SearchStaysPutOnNoiseAndStillFindsASignal)
     options.text = "found";
     options.idleSeconds = 3.0;
     std::vector<float> signal = generatePskSignal(options);
-    const std::vector<float> more = whiteNoise(static_cast<double>(signal.size()) / 8000.0, 0.05f, 5);
+    const std::vector<float> more =
+        whiteNoise(static_cast<double>(signal.size()) / 8000.0, 0.05f, 5);
     for (size_t n = 0; n < signal.size(); ++n)
         signal[n] = 0.5f * signal[n] + more[n];
     samples.insert(samples.end(), signal.begin(), signal.end());

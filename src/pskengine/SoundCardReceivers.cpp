@@ -161,15 +161,15 @@ void SoundCardEngine::runPanes(Receivers &receivers,
         const long long n = chunk(receivers.paneDone, receivers.written, budget);
         const std::span<const float> input(historyAt(receivers.paneDone), static_cast<size_t>(n));
         for (int ch = 0; ch < panes; ++ch) {
+            const auto pane = static_cast<size_t>(ch);
             double locked = std::nan("");
-            if (settings[static_cast<size_t>(ch)].enabled) {
-                runChannel(receivers, ch, settings[static_cast<size_t>(ch)], search, input,
-                           blockStart);
-                const PskDemodulator &live = receivers.channels[static_cast<size_t>(ch)].demodulator;
+            if (settings[pane].enabled) {
+                runChannel(receivers, ch, settings[pane], search, input, blockStart);
+                const PskDemodulator &live = receivers.channels[pane].demodulator;
                 if (live.level() >= PskDemodulator::kLockLevel)
                     locked = live.frequencyHz();
             }
-            receivers.lockedHz[static_cast<size_t>(ch)][Receivers::blockOf(receivers.paneDone)] = locked;
+            receivers.lockedHz[pane][Receivers::blockOf(receivers.paneDone)] = locked;
         }
         receivers.paneDone += n;
         budget -= n;
@@ -213,7 +213,8 @@ void SoundCardEngine::runReceivers(Receivers &receivers, const Spectrum &spectru
                                        .demodulator.frequencyHz()
                                  : set.frequencyHz;
             for (long long at = receivers.replayAt; at < receivers.replayEnd; at += kBlockSamples) {
-                const double locked = receivers.lockedHz[static_cast<size_t>(ch)][Receivers::blockOf(at)];
+                const double locked =
+                    receivers.lockedHz[static_cast<size_t>(ch)][Receivers::blockOf(at)];
                 if (!std::isnan(locked)) {
                     startHz = locked;
                     break;

@@ -13,10 +13,10 @@ class SymbolTimingLoop
 public:
     struct Gains
     {
-        double averageSymbols = 16.0;  // the harmonic's average, time constant in symbols
-        double acquireFraction = 0.1;  // of the measured error, in symbols, corrected a symbol
-        double trackFraction = 0.02;   // the same once acquired
-        int acquireSymbols = 32;       // symbols from a reset that count as acquiring
+        double averageSymbols = 16.0; // the harmonic's average, time constant in symbols
+        double acquireFraction = 0.1; // of the measured error, in symbols, corrected a symbol
+        double trackFraction = 0.02;  // the same once acquired
+        int acquireSymbols = 32;      // symbols from a reset that count as acquiring
     };
     static Gains gainsFor(double baud);
 
