@@ -7,6 +7,7 @@
 //   LinkExecute round trip to a partner that answers at once: median under
 //   2 ms, 99th percentile under 10 ms;
 //   from the partner's death (SIGKILL) to LinkClose: under 100 ms.
+#include "BenchHelp.h"
 #include "common/Common.h"
 #include "mainwindow/Forms.h"
 #include "platform/DdeDBusTransport.h"
@@ -25,6 +26,14 @@
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+const char kUsage[] =
+    "usage: dbus-run-session -- dde_bench\n"
+    "The suite links on a session bus against fake_partner: Initialize with no\n"
+    "partner (under 100 ms), LinkExecute round trip (median under 2 ms, 99th\n"
+    "percentile under 10 ms), partner death to LinkClose (under 100 ms).\n";
+} // namespace
 
 namespace {
 
@@ -82,6 +91,8 @@ private:
 
 int main(int argc, char *argv[])
 {
+    if (askedForHelp(argc, argv, kUsage))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;

@@ -5,6 +5,7 @@
 // 2000 strokes of each kind and exits 1 when their 99th percentile is over
 // the limit (the worst stroke is printed too: on a loaded machine it shows
 // the scheduler more than the handlers).
+#include "BenchHelp.h"
 #include "BenchWindow.h"
 #include "mainwindow/Forms.h"
 #include "mainwindow/MorvaneMain.h"
@@ -23,6 +24,14 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <vector>
+
+namespace {
+const char kUsage[] =
+    "usage: keys_bench [Google Benchmark options]\n"
+    "From a key-down in the transmit pane to the transmitter's call, offscreen:\n"
+    "the 99th percentile of 2000 strokes at most 5 ms; exit status 1 when over.\n"
+    "  Google Benchmark's options too, e.g. --benchmark_filter=REGEX\n";
+} // namespace
 
 namespace {
 
@@ -92,6 +101,10 @@ BENCHMARK(BM_KeyDownToTransmitter)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchm
 
 int main(int argc, char **argv)
 {
+    if (askedForHelp(argc, argv, kUsage))
+        return 0;
+    // Before any window: the library ends the program on some flags.
+    benchmark::Initialize(&argc, argv);
     BenchHome home;
     QApplication app(argc, argv);
     BenchPartners partners;
@@ -101,7 +114,6 @@ int main(int argc, char **argv)
     window.modes.ModeButton[0]->setChecked(true); // PSK31
     psk::PSKXcvr::SetTransmitting(true);
 
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

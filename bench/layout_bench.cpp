@@ -2,6 +2,7 @@
 // at most 100 ms each. Offscreen, the window shown, every later subsystem in
 // its least form, temporary folders. Google Benchmark prints the times; the
 // program then checks the slowest of 20 more runs and exits 1 when over.
+#include "BenchHelp.h"
 #include "BenchWindow.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
@@ -13,6 +14,14 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+
+namespace {
+const char kUsage[] =
+    "usage: layout_bench [Google Benchmark options]\n"
+    "The main window's layout transitions CWFromDisplay and DisplayFromCW, offscreen:\n"
+    "the slowest of 20 at most 100 ms each; exit status 1 when over.\n"
+    "  Google Benchmark's options too, e.g. --benchmark_filter=REGEX\n";
+} // namespace
 
 namespace {
 
@@ -77,13 +86,16 @@ double slowestMs(void (*transition)(), void (*back)())
 
 int main(int argc, char **argv)
 {
+    if (askedForHelp(argc, argv, kUsage))
+        return 0;
+    // Before any window: the library ends the program on some flags.
+    benchmark::Initialize(&argc, argv);
     BenchHome home;
     QApplication app(argc, argv);
     config::setCwDisplayTransmittedCharacters(true);
     window().show();
     QCoreApplication::processEvents();
 
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

@@ -3,6 +3,7 @@
 // partners (in-memory bus), temporary folders. Prints the median, the 99th
 // percentile and the slowest of 200 switches; exits 1 when the 99th
 // percentile is over the limit (the slowest shows the machine's hiccups).
+#include "BenchHelp.h"
 #include "BenchWindow.h"
 #include "mainwindow/Forms.h"
 #include "mainwindow/MorvaneMain.h"
@@ -18,6 +19,14 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <vector>
+
+namespace {
+const char kUsage[] =
+    "usage: modes_bench [Google Benchmark options]\n"
+    "The PSK31-to-PSK63 switch and back, offscreen: the 99th percentile of 200\n"
+    "switches at most 50 ms; exit status 1 when over.\n"
+    "  Google Benchmark's options too, e.g. --benchmark_filter=REGEX\n";
+} // namespace
 
 namespace {
 
@@ -46,6 +55,10 @@ BENCHMARK(BM_Psk31ToPsk63)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
+    if (askedForHelp(argc, argv, kUsage))
+        return 0;
+    // Before any window: the library ends the program on some flags.
+    benchmark::Initialize(&argc, argv);
     BenchHome home;
     QApplication app(argc, argv);
     BenchPartners partners;
@@ -54,7 +67,6 @@ int main(int argc, char **argv)
     window.Form_Load();
     window.modes.ModeButton[0]->setChecked(true);
 
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

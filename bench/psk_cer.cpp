@@ -1,17 +1,18 @@
 // Decode quality against theory: BPSK31, QPSK31, BPSK63 and BPSK125 at
 // 1500 Hz from the engine's own generator, in noise (SNR in 3 kHz) from
-// +10 dB down in 1 dB steps until the character error rate passes 50 %.
+// +10 dB down in 1 dB steps until the character error rate passes 10 %.
 // Each point decodes over 2000 characters of fixed English text, in several
 // seeds, with one channel's demodulator set as psk_decode sets it by default
 // (search 0, AFC 50 Hz, squelch 0).
-// CER = edit distance (decoded, sent) / sent length. Beside it stands the
-// DBPSK bound at the mode's symbol rate B: p = exp(-Eb/N0) / 2 with
-// Eb/N0 = SNR x 3000 / B, and CER = mean over the characters of
-// 1 - (1 - p)^(varicode bits + 2).
-// Target: BPSK31 reaches 1 % CER at -10 dB SNR or lower.
-// Options: --mode NAME (one mode only, e.g. BPSK31), --from DB (the first SNR).
+// CER = edit distance (decoded, sent) / sent length. Beside it stand two
+// bounds at the mode's symbol rate B, with Eb/N0 = SNR x 3000 / B and
+// CER = mean over the characters of 1 - (1 - p)^(varicode bits + 2):
+//   differential detection, p = exp(-Eb/N0) / 2;
+//   coherent detection of the differentially coded bits (BPSK only),
+//   p = 2 q (1 - q) with q = Q(sqrt(2 Eb/N0)).
+// Targets, 1 % CER at: BPSK31 -12.0 dB, QPSK31 -12.3, BPSK63 -9.0, BPSK125 -6.0.
 
-#include "common/SharedTypes.h"
+#include "BenchHelp.h"
 #include "pskengine/PskDemodulator.h"
 #include "pskengine/PskSignal.h"
 #include "pskengine/Varicode.h"
@@ -50,10 +51,22 @@ std::string sentText(int seed)
     return text;
 }
 
-double theoryCer(const std::string &text, double snrDb, double baud)
+double differentialBitError(double ebN0)
+{
+    return 0.5 * std::exp(-ebN0);
+}
+
+double coherentBitError(double ebN0)
+{
+    const double q = 0.5 * std::erfc(std::sqrt(ebN0));
+    return 2.0 * q * (1.0 - q);
+}
+
+double theoryCer(const std::string &text, double snrDb, double baud,
+                 double (*bitError)(double))
 {
     const double ebN0 = std::pow(10.0, snrDb / 10.0) * 3000.0 / baud;
-    const double p = 0.5 * std::exp(-ebN0);
+    const double p = bitError(ebN0);
     double sum = 0.0;
     for (const char c : text) {
         const auto bits = static_cast<double>(
@@ -61,6 +74,14 @@ double theoryCer(const std::string &text, double snrDb, double baud)
         sum += 1.0 - std::pow(1.0 - p, bits + 2);
     }
     return sum / static_cast<double>(text.size());
+}
+
+double boundCrossing(const std::string &text, double baud, double (*bitError)(double))
+{
+    for (double snr = 10.0; snr > -30.0; snr -= 0.05)
+        if (theoryCer(text, snr, baud, bitError) > 0.01)
+            return snr;
+    return NAN;
 }
 
 double measuredCer(int code, double snrDb)
@@ -114,9 +135,11 @@ struct Mode
 
 std::string curve(const Mode &mode, int fromDb)
 {
+    const bool bpsk = (mode.code & 7) == 0;
     std::string out;
-    char line[160];
-    std::snprintf(line, sizeof line, "\n%s\n  SNR dB    CER %%   bound %%\n", mode.name);
+    char line[200];
+    std::snprintf(line, sizeof line, "\n%s\n  SNR dB    CER %%   differential %%%s\n", mode.name,
+                  bpsk ? "   coherent %" : "");
     out += line;
     std::string all;
     for (int seed = 1; seed <= kSeeds; ++seed)
@@ -125,9 +148,15 @@ std::string curve(const Mode &mode, int fromDb)
     double crossing = NAN;
     for (int snr = fromDb;; --snr) {
         const double cer = measuredCer(mode.code, snr);
-        std::snprintf(line, sizeof line, "  %6d  %7.3f  %7.3f\n", snr, 100.0 * cer,
-                      100.0 * theoryCer(all, snr, mode.baud()));
+        std::snprintf(line, sizeof line, "  %6d  %7.3f  %14.3f", snr, 100.0 * cer,
+                      100.0 * theoryCer(all, snr, mode.baud, differentialBitError));
         out += line;
+        if (bpsk) {
+            std::snprintf(line, sizeof line, "  %10.3f",
+                          100.0 * theoryCer(all, snr, mode.baud, coherentBitError));
+            out += line;
+        }
+        out += "\n";
         if (std::isnan(crossing) && cer > 0.01) {
             // Interpolated in dB between the last point at or under 1 % and this one.
             crossing = snr < fromDb && previousCer <= 0.01
@@ -136,19 +165,18 @@ std::string curve(const Mode &mode, int fromDb)
         }
         previousSnr = snr;
         previousCer = cer;
-        if (cer > 0.5 || snr < -30)
+        if (cer > 0.1 || snr < -30)
             break;
     }
-    double boundCrossing = NAN;
-    for (double snr = 10.0; snr > -30.0; snr -= 0.05) {
-        if (theoryCer(all, snr, mode.baud()) > 0.01) {
-            boundCrossing = snr;
-            break;
-        }
-    }
-    std::snprintf(line, sizeof line, "  1 %% CER crossed near %.1f dB (bound: %.1f dB)\n", crossing,
-                  boundCrossing);
+    std::snprintf(line, sizeof line, "  1 %% CER crossed near %.1f dB (differential bound %.1f dB",
+                  crossing, boundCrossing(all, mode.baud, differentialBitError));
     out += line;
+    if (bpsk) {
+        std::snprintf(line, sizeof line, ", coherent %.1f dB",
+                      boundCrossing(all, mode.baud, coherentBitError));
+        out += line;
+    }
+    out += ")\n";
     return out;
 }
 
@@ -156,7 +184,13 @@ std::string curve(const Mode &mode, int fromDb)
 
 int main(int argc, char **argv)
 {
-    const Mode modes[] = {{"BPSK31", 0}, {"QPSK31", 1}, {"BPSK63", 8}, {"BPSK125", 16}};
+    const Mode modes[] = {
+        {"BPSK31", 0, 31.25}, {"QPSK31", 1, 31.25}, {"BPSK63", 8, 62.5}, {"BPSK125", 16, 125.0}};
+    const char kUsage[] = "usage: psk_cer [--mode BPSK31|QPSK31|BPSK63|BPSK125] [--from DB]\n"
+                          "  1 % CER crossing of each mode beside the theoretical bounds;\n"
+                          "  --from is the first SNR (default 10 dB), going down 1 dB a point\n";
+    if (askedForHelp(argc, argv, kUsage))
+        return 0;
     std::string only;
     int fromDb = 10;
     for (int i = 1; i < argc; i += 2) {
@@ -170,7 +204,7 @@ int main(int argc, char **argv)
         } else if (option == "--from") {
             fromDb = std::clamp(std::atoi(argv[i + 1]), -30, 30);
         } else {
-            std::fprintf(stderr, "usage: psk_cer [--mode BPSK31|QPSK31|BPSK63|BPSK125] [--from DB]\n");
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }
@@ -183,7 +217,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "psk_cer: no mode %s\n", only.c_str());
         return 2;
     }
-    std::printf("Character error rate against the DBPSK bound (%d x %zu characters a point)\n",
+    std::printf("Character error rate against the bounds (%d x %zu characters a point)\n",
                 kSeeds, kCharactersPerSeed);
     for (auto &result : results)
         std::fputs(result.get().c_str(), stdout);

@@ -3,6 +3,7 @@
 // (0-2 on signals, 3-49 at the monitor's spacing) with the spectrum running.
 // Prints audio seconds over process CPU seconds. Target: at least 20.
 
+#include "BenchHelp.h"
 #include "common/SharedTypes.h"
 #include "platform/AudioDevices.h"
 #include "platform/SampleClock.h"
@@ -18,6 +19,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace {
+const char kUsage[] =
+    "usage: psk_cpu\n"
+    "60 s of several PSK signals in noise into all 50 channels with the spectrum:\n"
+    "audio seconds per process CPU second (target at least 20).\n";
+} // namespace
 
 namespace {
 
@@ -40,8 +48,10 @@ double cpuSeconds()
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (askedForHelp(argc, argv, kUsage))
+        return 0;
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "psk_cpu: no temporary folder\n");
@@ -89,14 +99,15 @@ int main()
         engine.fnSetRXPSKMode(paneCodes[ch], ch);
         engine.fnSetRXFrequency(panes[ch], 50, ch);
         engine.fnSetAFCLimit(50, ch);
-        engine.fnEnableRXChannel(ch, 1);
     }
     for (int i = 0; i < 47; ++i) {
         engine.fnSetRXFrequency(200 + 72 * i, 36, 3 + i);
         engine.fnSetAFCLimit(36, 3 + i);
-        engine.fnEnableRXChannel(3 + i, 1);
     }
     engine.fnSetFFTMode(4, 64, 10);
+    // The file is read from the first enable on: every channel set up before.
+    for (int ch = 0; ch < 50; ++ch)
+        engine.fnEnableRXChannel(ch, 1);
     while (!engine.inputEnded())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     engine.fnStopSoundCard();

@@ -1,9 +1,8 @@
-// Writes a PSK test signal from the engine's own transmitter:
-//   psk_generate --mode bpsk31|qpsk31|bpsk63|qpsk63|bpsk125|qpsk125 [--lsb]
-//                --freq HZ --snr DB|none --text TEXT|--text-file F [--seed N]
-//                --out file.wav
-// 8000 Hz, 16-bit mono: 2 s idle, the text, 2 s idle, the transmission's end.
+// Writes a PSK test signal from the engine's own transmitter, 8000 Hz,
+// 16-bit mono: 2 s idle, the text, 2 s idle, the transmission's end.
 
+#include "BenchHelp.h"
+#include "PskTools.h"
 #include "platform/WavFile.h"
 #include "pskengine/PskSignal.h"
 
@@ -16,14 +15,16 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: psk_generate --mode " PSK_TOOL_MODES " [--lsb]\n"
+    "                    --freq HZ --snr DB|none --text TEXT|--text-file F\n"
+    "                    [--seed N] --out file.wav\n"
+    "  --freq  the carrier, 100 to 3500 Hz\n"
+    "  --snr   in 3 kHz of noise limited to 300-3300 Hz, or none\n";
+
 int usage(const char *problem)
 {
-    std::fprintf(stderr,
-                 "psk_generate: %s\n"
-                 "usage: psk_generate --mode bpsk31|qpsk31|bpsk63|qpsk63|bpsk125|qpsk125 [--lsb]\n"
-                 "                    --freq HZ --snr DB|none --text TEXT|--text-file F\n"
-                 "                    [--seed N] --out file.wav\n",
-                 problem);
+    std::fprintf(stderr, "psk_generate: %s\n%s", problem, kUsage);
     return 2;
 }
 
@@ -38,6 +39,8 @@ bool toDouble(const char *text, double *value)
 
 int main(int argc, char **argv)
 {
+    if (askedForHelp(argc, argv, kUsage))
+        return 0;
     std::string mode;
     bool lsb = false;
     double frequencyHz = -1.0;
@@ -84,10 +87,10 @@ int main(int argc, char **argv)
     pskengine::PskSignalOptions options;
     const std::optional<int> code = pskengine::transmitCodeFor(mode, lsb);
     if (!code)
-        return usage("--mode is one of bpsk31 qpsk31 bpsk63 qpsk63 bpsk125 qpsk125");
+        return usage("--mode is one of " PSK_TOOL_MODES);
     options.code = *code;
-    if (frequencyHz <= 0.0 || frequencyHz >= 4000.0)
-        return usage("--freq lies between 0 and 4000 Hz");
+    if (frequencyHz < kPskToolLowestHz || frequencyHz > kPskToolHighestHz)
+        return usage("--freq lies from 100 to 3500 Hz");
     options.frequencyHz = frequencyHz;
     if (snr.empty())
         return usage("--snr is a number of dB or none");

@@ -5,6 +5,7 @@
 // the symbol rate fitted over the run and over each half.
 // Target: within 1 ppm of nominal / (1 + adjustment), no drift growing.
 
+#include "BenchHelp.h"
 #include "common/SharedTypes.h"
 #include "platform/AudioDevices.h"
 #include "platform/SampleClock.h"
@@ -18,6 +19,14 @@
 #include <complex>
 #include <cstdio>
 #include <vector>
+
+namespace {
+const char kUsage[] =
+    "usage: psk_tx_clock\n"
+    "Ten minutes each of BPSK31, BPSK63 and BPSK125 idle at clock adjustments of\n"
+    "0 and +-100 ppm: the fitted symbol rate within 1 ppm of nominal, no drift;\n"
+    "exit status 1 when not.\n";
+} // namespace
 
 namespace {
 
@@ -104,8 +113,10 @@ std::vector<double> reversalTimes(const std::vector<float> &x, double carrierHz)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (askedForHelp(argc, argv, kUsage))
+        return 0;
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "psk_tx_clock: no temporary folder\n");

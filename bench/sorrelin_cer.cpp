@@ -3,6 +3,7 @@
 // FSK bound and, when it is installed, minimodem on the same signals.
 //   sorrelin_cer [--chars N] [--seeds N] [--threads N] [--part speeds|offsets|white]
 //                [--baud 45.45|50|75] [--mode flutter|selectiv|spread|flat]
+#include "BenchHelp.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 #include "decoder/ReceiveProcessing.h"
@@ -313,12 +314,14 @@ double boundAtOnePercent(double baud)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    Options options;
-    const QStringList args = app.arguments().mid(1);
     const char *usage = "usage: sorrelin_cer [--chars N] [--seeds N] [--threads N] "
                         "[--part speeds|offsets|white] [--baud 45.45|50|75] "
                         "[--mode flutter|selectiv|spread|flat]\n";
+    if (askedForHelp(argc, argv, usage))
+        return 0;
+    QCoreApplication app(argc, argv);
+    Options options;
+    const QStringList args = app.arguments().mid(1);
     const QStringList bauds{kBaudNames[0], kBaudNames[1], kBaudNames[2]};
     const QStringList modes{"flutter", "selectiv", "spread", "flat"};
     for (int i = 0; i < args.size(); ++i) {
@@ -387,24 +390,32 @@ int main(int argc, char **argv)
             onePercent[{b, c.modes[column]}] = snrAtOnePercent(rows, column);
     }
 
+    // Only what was measured: one speed or mode alone gives its own row or column.
+    const auto measuredBaud = [&](int b) { return options.baudIndex < 0 || b == options.baudIndex; };
+    const auto measuredMode = [&](int m) { return options.mode < 0 || m == options.mode; };
     if (wanted("speeds")) {
-    std::printf("\nSNR at 1 %% CER\n  baud    bound    ");
-    for (const char *name : kModeNames)
-        std::printf(" %9s", name);
-    std::printf("\n");
-    for (int b = 0; b < 3; ++b) {
-        std::printf("  %-5s %s", kBaudNames[b],
-                    qPrintable(dbText(boundAtOnePercent(kBauds[b]))));
+        std::printf("\nSNR at 1 %% CER\n  baud    bound    ");
         for (int m = 0; m < 4; ++m)
-            std::printf(" %s", qPrintable(dbText(onePercent[{b, m}])));
+            if (measuredMode(m))
+                std::printf(" %9s", kModeNames[m]);
         std::printf("\n");
-    }
+        for (int b = 0; b < 3; ++b) {
+            if (!measuredBaud(b))
+                continue;
+            std::printf("  %-5s %s", kBaudNames[b],
+                        qPrintable(dbText(boundAtOnePercent(kBauds[b]))));
+            for (int m = 0; m < 4; ++m)
+                if (measuredMode(m))
+                    std::printf(" %s", qPrintable(dbText(onePercent[{b, m}])));
+            std::printf("\n");
+        }
     }
 
     // Flutter at 45.45 baud off tune, with and without AFC.
-    std::printf("\nFlutter at 45.45 baud off tune\n  offset  AFC   1 %% CER   cost\n");
     const std::optional<double> onTune = onePercent[{0, 0}];
     std::map<std::pair<int, bool>, std::optional<double>> offTune;
+    if (wanted("offsets"))
+        std::printf("\nFlutter at 45.45 baud off tune\n  offset  AFC   1 %% CER   cost\n");
     for (const double offset : {50.0, -50.0}) {
         for (const bool afcOff : {false, true}) {
             if (!wanted("offsets"))
@@ -426,22 +437,29 @@ int main(int argc, char **argv)
 
     // What the rate reduction without an anti-alias filter costs: noise over
     // the whole band folds into the decoder's band.
-    Condition white;
-    white.whiteNoise = true;
-    const auto whiteRows = wanted("white") ? sweep(white, options, folder.path())
-                                           : std::vector<Row>{};
-    printTable("45.45 baud, white noise over the whole band (SNR still in 3000 Hz)", white,
-               whiteRows);
-    std::printf("  1 %% CER:");
-    for (int m = 0; m < 4; ++m)
-        std::printf("  %s %s", kModeNames[m],
-                    qPrintable(dbText(snrAtOnePercent(whiteRows, std::size_t(m)))));
-    std::printf("\n");
+    if (wanted("white")) {
+        Condition white;
+        white.whiteNoise = true;
+        const auto whiteRows = sweep(white, options, folder.path());
+        printTable("45.45 baud, white noise over the whole band (SNR still in 3000 Hz)", white,
+                   whiteRows);
+        std::printf("  1 %% CER:");
+        for (int m = 0; m < 4; ++m)
+            std::printf("  %s %s", kModeNames[m],
+                        qPrintable(dbText(snrAtOnePercent(whiteRows, std::size_t(m)))));
+        std::printf("\n");
+    }
 
-    std::printf("\nTargets\n");
-    std::printf("  Flutter 45.45 baud reaches 1 %% CER at -7 dB or lower: %s (%s)\n",
-                onTune && *onTune <= -7.0 ? "met" : "not met", qPrintable(dbText(onTune)));
+    const bool flutterOnTune = (wanted("speeds") && measuredBaud(0) && measuredMode(0))
+                               || (!wanted("speeds") && wanted("offsets"));
+    if (flutterOnTune || wanted("offsets"))
+        std::printf("\nTargets\n");
+    if (flutterOnTune)
+        std::printf("  Flutter 45.45 baud reaches 1 %% CER at -7 dB or lower: %s (%s)\n",
+                    onTune && *onTune <= -7.0 ? "met" : "not met", qPrintable(dbText(onTune)));
     for (const int offset : {50, -50}) {
+        if (!wanted("offsets"))
+            break;
         const auto at = offTune[{offset, false}];
         const bool met = at && onTune && *at - *onTune <= 1.0;
         std::printf("  %+d Hz with AFC costs at most 1 dB: %s\n", offset, met ? "met" : "not met");

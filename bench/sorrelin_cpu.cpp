@@ -1,6 +1,7 @@
 // Processing speed of the live receive chain: 60 s of generated noisy RTTY
 // through a "file:" input on the free-running virtual clock, spectrum
 // included, in audio seconds per CPU second (all threads).
+#include "BenchHelp.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 #include "decoder/ReceiveChain.h"
@@ -16,6 +17,13 @@
 
 #include <cstdio>
 #include <ctime>
+
+namespace {
+const char kUsage[] =
+    "usage: sorrelin_cpu\n"
+    "60 s of noisy RTTY through the live receive chain at 45.45 and 75 baud in\n"
+    "every decode mode: audio seconds per CPU second (target at least 20).\n";
+} // namespace
 
 namespace {
 
@@ -76,6 +84,8 @@ double audioPerCpuSecond(const QString &wav, int baudIndex, int mode, const QStr
 
 int main(int argc, char **argv)
 {
+    if (askedForHelp(argc, argv, kUsage))
+        return 0;
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     const char *modes[4] = {"Flutter", "Selectiv", "Spread", "Flat"};

@@ -2,6 +2,7 @@
 // the free-running virtual clock, and prints the text.
 //   sorrelin_decode [--baud 45.45|50|75] [--mode flutter|spread|flat|selectiv]
 //                   [--mark HZ] [--shift HZ] [--no-afc] [--squelch] file.wav
+#include "BenchHelp.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 #include "decoder/ReceiveChain.h"
@@ -23,6 +24,12 @@
 namespace {
 
 constexpr int kBadUse = 2;
+
+const char kUsage[] =
+    "usage: sorrelin_decode [--baud 45.45|50|75] [--mode flutter|spread|flat|selectiv]\n"
+    "                       [--mark HZ] [--shift HZ] [--no-afc] [--squelch] file.wav\n"
+    "  --mark   the mark tone, Hz (default 2125); the space lies --shift above it\n"
+    "  --shift  Hz (default 170)\n";
 // After the file's end: path B's batch and the block decoder's look-ahead.
 constexpr double kDrainSeconds = 1.0;
 
@@ -61,6 +68,8 @@ bool readNumber(const char *text, double &value)
 
 int main(int argc, char **argv)
 {
+    if (askedForHelp(argc, argv, kUsage))
+        return 0;
     QCoreApplication app(argc, argv);
     decoder::DecoderState state;
     decoder::DecoderSettings &s = state.settings;

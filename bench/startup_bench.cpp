@@ -2,6 +2,7 @@
 // least form: from launch to MorvaneInitialized at most 1.5 s, from the
 // close to the end of the program at most 0.5 s. Offscreen, no partners
 // (in-memory bus), temporary folders. Prints both times; exits 1 when over.
+#include "BenchHelp.h"
 #include "BenchWindow.h"
 #include "mainwindow/Forms.h"
 #include "mainwindow/MorvaneMain.h"
@@ -14,8 +15,17 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+namespace {
+const char kUsage[] =
+    "usage: startup_bench\n"
+    "Launch to MorvaneInitialized (at most 1.5 s) and close to the program's end\n"
+    "(at most 0.5 s), offscreen; exit status 1 when over.\n";
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (askedForHelp(argc, argv, kUsage))
+        return 0;
     QElapsedTimer launch;
     launch.start();
     BenchHome home;

@@ -8,12 +8,19 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char *argv[])
 {
     // Before any thread exists, so that every thread inherits the mask.
     platform::blockCloseSignals();
+    // Without a display Qt aborts with a page of plugin advice; one line is enough.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs("morvane: no display; Morvane needs a graphical session\n", stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     platform::useWidgetPrompts();

@@ -3,6 +3,7 @@
 #include "platform/AudioEnds.h"
 #include "platform/SampleClock.h"
 
+#include <algorithm>
 #include <new>
 
 namespace platform {
@@ -48,9 +49,17 @@ public:
             if (!m_clock.waitUntil(due))
                 return AudioRead::Interrupted;
         }
+        const bool held = m_held.load() && !m_input->isReal();
+        if (held && !m_loopback) {
+            std::fill(block.begin(), block.end(), 0.0f);
+            m_readSamples += static_cast<qint64>(block.size());
+            return result;
+        }
         const AudioRead got = m_input->read(block, m_interrupted);
         if (got == AudioRead::Interrupted)
             return got;
+        if (held)
+            std::fill(block.begin(), block.end(), 0.0f);
         m_readSamples += static_cast<qint64>(block.size());
         return got == AudioRead::Restarted ? got : result;
     }
@@ -75,6 +84,7 @@ public:
     int takeOverflows() override { return m_input->takeOverflows(); }
     int takeUnderflows() override { return m_output->takeUnderflows(); }
     bool inputEnded() const override { return m_input->ended(); }
+    void holdInput(bool held) override { m_held.store(held); }
 
 private:
     std::unique_ptr<InputEnd> m_input;
@@ -85,6 +95,7 @@ private:
     LoopbackInput *m_loopback = nullptr;
     qint64 m_readSamples = 0;
     std::atomic<bool> m_interrupted{false};
+    std::atomic<bool> m_held{false};
 };
 
 } // namespace

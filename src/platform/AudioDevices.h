@@ -62,6 +62,10 @@ public:
     virtual int takeUnderflows() = 0;
     // A "file:" input has given all its samples (silence follows).
     virtual bool inputEnded() const = 0;
+    // While held, a virtual input gives silence: a file is not read, what the
+    // loopback plays is dropped. So a file's first sample waits for a
+    // receiver. A real input is never held. Any thread may call it.
+    virtual void holdInput(bool held) = 0;
 };
 
 // A real capture or playback stream, running: its callback and the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pskengine {
 
@@ -11,19 +12,8 @@ constexpr size_t kRing = 512; // decimated samples kept: the IMD run and the mat
 constexpr double kTwoPi = 2.0 * M_PI;
 constexpr int kImdSymbols = 16;
 constexpr long long kAcquireSymbols = 16;
-
-std::vector<double> hannTaps(int length)
-{
-    std::vector<double> taps(static_cast<size_t>(length));
-    double sum = 0.0;
-    for (int i = 0; i < length; ++i) {
-        taps[static_cast<size_t>(i)] = 0.5 - 0.5 * std::cos(kTwoPi * (i + 0.5) / length);
-        sum += taps[static_cast<size_t>(i)];
-    }
-    for (double &tap : taps)
-        tap /= sum;
-    return taps;
-}
+// The decision-directed carrier reference's memory for BPSK.
+constexpr double kReferenceMemory = 0.7;
 
 } // namespace
 
@@ -49,7 +39,8 @@ void PskDemodulator::setClockPpm(double ppm)
         return;
     m_ppm = ppm;
     const double trueRate = m_rateHz * (1.0 + m_ppm * 1e-6);
-    m_samplesPerSymbol = trueRate / baud() / m_decimation;
+    m_samplesPerSymbol = trueRate / baud() / m_filters.decimation;
+    m_timing.setSamplesPerSymbol(m_samplesPerSymbol);
     setFrequencyHz(m_frequencyHz);
 }
 
@@ -77,16 +68,12 @@ void PskDemodulator::setSquelch(int threshold, int speed)
 
 void PskDemodulator::configure()
 {
-    // 16 samples a symbol after decimation at every speed.
-    m_decimation = static_cast<int>(std::lround(m_rateHz / baud() / 16.0));
-    m_decimation = std::max(1, m_decimation);
-    m_decimationTaps = hannTaps(2 * m_decimation);
+    m_filters = designPskFilters({m_rateHz, baud()});
     const double trueRate = m_rateHz * (1.0 + m_ppm * 1e-6);
-    m_samplesPerSymbol = trueRate / baud() / m_decimation;
-    // The transmitted symbol is a raised cosine two symbols long; a filter
-    // of 1.5 symbols lets less of the neighbours in, and gains more by that
-    // than the full match gains in noise.
-    m_matchedTaps = hannTaps(24);
+    m_samplesPerSymbol = trueRate / baud() / m_filters.decimation;
+    m_timing = SymbolTimingLoop(SymbolTimingLoop::gainsFor(baud()), m_samplesPerSymbol);
+    m_sequence = BpskSequenceDetector(m_filters.isiRatio, kReferenceMemory);
+    m_carrier = AfcLoop(AfcLoop::gainsFor(baud(), qpsk()), baud(), qpsk(), m_filters.upperEdge);
     restart();
 }
 
@@ -96,24 +83,23 @@ void PskDemodulator::restart()
     if (qpsk())
         for (const int bit : m_viterbi.flush())
             emitBit(bit, m_held);
-    m_mixed.assign(m_decimationTaps.size(), {0.0, 0.0});
+    m_mixed.assign(2 * m_filters.decimator.size(), {0.0, 0.0});
     m_mixedAt = 0;
-    m_untilOutput = m_decimation;
+    m_untilOutput = m_filters.decimation;
     m_baseband.assign(kRing, {0.0, 0.0});
     m_basebandAt = 0;
     m_basebandCount = 0;
-    m_symbolPosition = 0.0;
-    m_timing = {0.0, 0.0};
+    m_timing.reset();
+    m_carrier.reset();
     m_lastFiltered = {0.0, 0.0};
     m_previousSymbol = {0.0, 0.0};
     m_lastSymbol = {0.0, 0.0};
     m_power = 0.0;
     m_amplitude = 0.0;
     m_quality = 0.0;
-    m_rotation = {0.0, 0.0};
-    m_reference = {0.0, 0.0};
     m_symbols = 0;
     m_viterbi.reset();
+    m_sequence.reset();
     m_varicode.reset();
     m_vectors.fill({0.0, 0.0});
     m_reversals = 0;
@@ -138,18 +124,26 @@ void PskDemodulator::process(std::span<const float> input, std::vector<RxEvent> 
 {
     events.insert(events.end(), m_held.begin(), m_held.end());
     m_held.clear();
-    const size_t taps = m_mixed.size();
+    const std::vector<double> &taps = m_filters.decimator;
+    const size_t length = taps.size();
     for (const float sample : input) {
-        m_mixed[m_mixedAt] = m_oscillator * static_cast<double>(sample);
-        m_mixedAt = (m_mixedAt + 1) % taps;
+        // Written twice, so the newest `length` samples always lie in one run.
+        const std::complex<double> mixed = m_oscillator * static_cast<double>(sample);
+        m_mixed[m_mixedAt] = mixed;
+        m_mixed[m_mixedAt + length] = mixed;
+        m_mixedAt = m_mixedAt + 1 == length ? 0 : m_mixedAt + 1;
         m_oscillator *= m_step;
         if (--m_untilOutput > 0)
             continue;
-        m_untilOutput = m_decimation;
-        std::complex<double> sum{0.0, 0.0};
-        for (size_t i = 0; i < taps; ++i)
-            sum += m_decimationTaps[i] * m_mixed[(m_mixedAt + i) % taps];
-        filtered(sum, events);
+        m_untilOutput = m_filters.decimation;
+        const std::complex<double> *newest = m_mixed.data() + m_mixedAt;
+        double re = 0.0;
+        double im = 0.0;
+        for (size_t i = 0; i < length; ++i) {
+            re += taps[i] * newest[i].real();
+            im += taps[i] * newest[i].imag();
+        }
+        filtered({re, im}, events);
         if (++m_renormalise >= 64) {
             m_renormalise = 0;
             m_oscillator /= std::abs(m_oscillator);
@@ -162,29 +156,14 @@ void PskDemodulator::filtered(std::complex<double> value, std::vector<RxEvent> &
     m_baseband[m_basebandAt] = value;
     m_basebandAt = (m_basebandAt + 1) % kRing;
     ++m_basebandCount;
+    m_carrier.push(value);
     std::complex<double> matched{0.0, 0.0};
-    const size_t length = m_matchedTaps.size();
-    for (size_t i = 0; i < length; ++i)
-        matched += m_matchedTaps[i] * m_baseband[(m_basebandAt + kRing - 1 - i) % kRing];
+    const std::vector<double> &taps = m_filters.matched;
+    for (size_t i = 0; i < taps.size(); ++i)
+        matched += taps[i] * m_baseband[(m_basebandAt + kRing - 1 - i) % kRing];
 
-    // The symbol clock is pulled towards where the filtered energy peaks
-    // within the symbol: the phase of its first harmonic over the clock.
-    const double energy = std::norm(matched);
-    const double alpha = 1.0 / (16.0 * m_samplesPerSymbol);
-    m_timing += alpha * (energy * std::polar(1.0, -kTwoPi * m_symbolPosition) - m_timing);
-    const double previous = m_symbolPosition;
-    m_symbolPosition += 1.0 / m_samplesPerSymbol;
-    if (m_symbolPosition >= 1.0) {
-        // The instant lies between the last sample and this one.
-        m_symbolPosition -= 1.0;
-        const double t = (1.0 - previous) / (1.0 - previous + m_symbolPosition);
-        symbol(m_lastFiltered + t * (matched - m_lastFiltered), events);
-        // The energy peaks at -arg; a position pulled below 0 only waits longer.
-        // Pulled in fast while acquiring, gently after.
-        if (std::abs(m_timing) > 0.0)
-            m_symbolPosition +=
-                (m_symbols < kAcquireSymbols * 2 ? 0.1 : 0.02) * std::arg(m_timing) / kTwoPi;
-    }
+    if (const std::optional<double> t = m_timing.push(std::norm(matched)))
+        symbol(m_lastFiltered + *t * (matched - m_lastFiltered), events);
     m_lastFiltered = matched;
 }
 
@@ -194,11 +173,13 @@ void PskDemodulator::symbol(std::complex<double> value, std::vector<RxEvent> &ev
     const std::complex<double> change = value * std::conj(m_previousSymbol);
     m_lastSymbol = m_previousSymbol;
     m_previousSymbol = value;
-    // BPSK decides against a reference averaged over the last symbols, each
-    // turned by its decision: less noisy than the last symbol alone.
-    const std::complex<double> decision = value * std::conj(m_reference);
-    m_reference = value + 0.5 * (std::real(decision) >= 0.0 ? 1.0 : -1.0) * m_reference;
     const double power = std::norm(value);
+    // A signal begins after silence (not a dip in noise, which the average
+    // rides over): its clock is acquired afresh, its first bits read idle.
+    if (power > 100.0 * m_power) {
+        m_timing.reacquire();
+        m_symbols = 0;
+    }
     m_power += (power - m_power) / 16.0;
     m_amplitude += (std::sqrt(power) - m_amplitude) / 16.0;
 
@@ -217,15 +198,9 @@ void PskDemodulator::symbol(std::complex<double> value, std::vector<RxEvent> &ev
     m_vectors.back() =
         m_amplitude > 1e-12 ? 1000.0 * std::sqrt(power) / m_amplitude * unit : std::complex<double>{};
 
-    // The carrier loop follows once locked: on a level, or on a steady
-    // rotation of the phase changes, which is a carrier off frequency.
-    if (magnitude > 1e-12)
-        m_rotation += ((qpsk() ? unit * unit * unit * unit : unit * unit) - m_rotation) / 8.0;
-    if (m_afc && (level() >= kLockLevel || std::abs(m_rotation) >= 0.5)) {
-        const double error = std::arg(m_rotation) / (qpsk() ? 4.0 : 2.0);
-        const double errorHz = error / kTwoPi * baud();
-        setFrequencyHz(std::clamp(m_frequencyHz + errorHz / 8.0, m_afcLowHz, m_afcHighHz));
-    }
+    const double correctionHz = m_carrier.update(change);
+    if (m_afc)
+        setFrequencyHz(std::clamp(m_frequencyHz + correctionHz, m_afcLowHz, m_afcHighHz));
 
     const bool reversal = std::real(change) < 0.0 && std::fabs(std::real(change)) >
                                                          std::fabs(std::imag(change));
@@ -235,27 +210,40 @@ void PskDemodulator::symbol(std::complex<double> value, std::vector<RxEvent> &ev
         m_reversals = 0;
     }
 
+    // A symbol next to silence (a signal's start or end) carries no phase
+    // change. Only a deep drop counts: near the noise floor a symbol's
+    // amplitude often falls to a third of its neighbour's, and reading that
+    // as silence would lose some 2.5 dB of sensitivity.
+    const double weaker = std::min(power, std::norm(m_lastSymbol));
+    const double stronger = std::max(power, std::norm(m_lastSymbol));
+    const bool nextToSilence = weaker < 0.01 * stronger;
     if (qpsk()) {
-        const std::complex<double> soft = m_mode.lsb() ? std::conj(change) : change;
-        const int bit = m_viterbi.push(m_power > 1e-24 ? soft / m_power : soft);
+        // Silence is no decision at all.
+        const std::complex<double> soft =
+            nextToSilence ? std::complex<double>{} : m_mode.lsb() ? std::conj(change) : change;
+        // Each symbol of the pair weighs by its own size (a rising signal by
+        // its own, not the average's): 0.3 dB better than by the newer alone.
+        const double scale = std::sqrt(std::max(m_power, power) *
+                                       std::max(m_power, std::norm(m_lastSymbol)));
+        const int bit = m_viterbi.push(scale > 1e-24 ? soft / scale : soft);
         if (bit >= 0)
             emitBit(bit, events);
     } else {
-        // A symbol next to silence (a signal's start or end) reads as idle.
-        // Only a deep drop counts: near the noise floor a symbol's amplitude
-        // often falls to a third of its neighbour's, and reading that as idle
-        // would lose some 2.5 dB of sensitivity.
-        const double weaker = std::min(power, std::norm(m_lastSymbol));
-        const double stronger = std::max(power, std::norm(m_lastSymbol));
-        const bool steady = std::real(decision) > 0.0 && weaker >= 0.01 * stronger;
-        emitBit(steady ? 1 : 0, events);
+        // Next to silence reads as idle.
+        const int bit = m_sequence.push(value, nextToSilence);
+        if (bit >= 0)
+            emitBit(bit, events);
     }
 }
 
 void PskDemodulator::emitBit(int bit, std::vector<RxEvent> &events)
 {
-    // Until the symbol clock has settled, bits are taken as idle.
-    const int character = m_varicode.push(m_symbols > kAcquireSymbols ? bit : 0);
+    // Until the symbol clock has settled, bits are taken as idle; they come
+    // out of either Viterbi decoder that many symbols late.
+    const long long settled =
+        kAcquireSymbols +
+        (qpsk() ? QpskViterbi::kDelayBits : BpskSequenceDetector::kDelaySymbols);
+    const int character = m_varicode.push(m_symbols > settled ? bit : 0);
     // A NUL from noise would stall a reader: never passed on.
     if (character > 0 && squelchOpen())
         events.push_back({RxEvent::Kind::Character, character});
@@ -266,7 +254,7 @@ void PskDemodulator::measureImd(std::vector<RxEvent> &events)
     // The run's input before the matched filter: the idle's two tones at
     // +-B/2 against the third-order products at +-3B/2.
     const auto count = static_cast<size_t>(std::lround(kImdSymbols * m_samplesPerSymbol));
-    const size_t delay = m_matchedTaps.size() / 2;
+    const size_t delay = m_filters.matched.size() / 2;
     if (m_basebandCount < static_cast<long long>(count + delay) || count + delay > kRing)
         return;
     std::array<std::complex<double>, 4> sums{};

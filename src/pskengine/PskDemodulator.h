@@ -1,7 +1,11 @@
 #pragma once
 
 #include "common/SharedTypes.h"
+#include "pskengine/AfcLoop.h"
+#include "pskengine/BpskSequenceDetector.h"
+#include "pskengine/PskFilterDesign.h"
 #include "pskengine/QpskViterbi.h"
+#include "pskengine/SymbolTimingLoop.h"
 #include "pskengine/VaricodeDecoder.h"
 
 #include <array>
@@ -20,8 +24,9 @@ struct RxEvent
 // One receive channel's demodulator at 8000 Hz: mixing to baseband with early
 // decimation to 16 samples a symbol, a filter matched to the transmitter's
 // raised-cosine symbol, symbol timing taken from where the filtered energy
-// peaks, differential detection (BPSK) or soft Viterbi decoding (QPSK), and
-// varicode. Characters pass only while the squelch is open.
+// peaks, a carrier loop, coherent sequence detection (BPSK) or soft Viterbi
+// decoding of the phase changes (QPSK), and varicode. Characters pass only
+// while the squelch is open.
 class PskDemodulator
 {
 public:
@@ -72,35 +77,32 @@ private:
     // Mixer and decimation.
     std::complex<double> m_oscillator{1.0, 0.0};
     std::complex<double> m_step{1.0, 0.0};
-    int m_decimation = 16;
-    std::vector<double> m_decimationTaps;
-    std::vector<std::complex<double>> m_mixed; // ring of 2 x decimation
+    PskFilters m_filters;
+    std::vector<std::complex<double>> m_mixed; // the decimator's input, twice over
     size_t m_mixedAt = 0;
     int m_untilOutput = 0;
     int m_renormalise = 0;
 
     // Matched filter at the decimated rate.
-    std::vector<double> m_matchedTaps;
     std::vector<std::complex<double>> m_baseband; // ring, also kept for IMD
     size_t m_basebandAt = 0;
     long long m_basebandCount = 0;
 
-    // Symbol timing.
+    // Symbol timing and carrier.
     double m_samplesPerSymbol = 16.0;
-    double m_symbolPosition = 0.0;
-    std::complex<double> m_timing{0.0, 0.0};
+    SymbolTimingLoop m_timing{SymbolTimingLoop::Gains{}, 16.0};
+    AfcLoop m_carrier{AfcLoop::Gains{}, 31.25, false, {}};
     std::complex<double> m_lastFiltered{0.0, 0.0};
 
     // Detection.
     std::complex<double> m_previousSymbol{0.0, 0.0};
     std::complex<double> m_lastSymbol{0.0, 0.0}; // the one before
-    std::complex<double> m_reference{0.0, 0.0};
     long long m_symbols = 0; // since the restart
     double m_power = 0.0;     // smoothed symbol power
     double m_amplitude = 0.0; // smoothed symbol amplitude
     double m_quality = 0.0;
-    std::complex<double> m_rotation{0.0, 0.0}; // smoothed phase change, modulation removed
     QpskViterbi m_viterbi;
+    BpskSequenceDetector m_sequence;
     VaricodeDecoder m_varicode;
     std::array<std::complex<double>, 8> m_vectors{};
     int m_reversals = 0;

@@ -1,3 +1,4 @@
+#include "pskengine/BpskSequenceDetector.h"
 #include "pskengine/ConvolutionalEncoder.h"
 #include "pskengine/PskDemodulator.h"
 #include "pskengine/PskSignal.h"
@@ -93,6 +94,43 @@ TEST(QpskViterbi, CorrectsAWrongSymbolInAnEncodedStream)
     }
     ASSERT_GE(out.size(), bits.size() - 1);
     EXPECT_TRUE(std::equal(bits.begin() + 1, bits.end(), out.begin()));
+}
+
+// Symbols spread onto their neighbours almost half their size, in mild noise
+// on a turned carrier: sign by sign some would flip (as they do with the
+// spread left out of the metric); the sequence comes back whole, a fixed
+// delay late, and a symbol next to silence reads as idle.
+TEST(BpskSequenceDetector, UndoesTheNeighboursSpreadAndReadsSilenceAsIdle)
+{
+    constexpr double kIsi = 0.45;
+    std::mt19937 random(9);
+    std::normal_distribution<double> gauss(0.0, 0.12);
+    std::vector<int> bits(400);
+    for (int &bit : bits)
+        bit = static_cast<int>(random() & 1u);
+    std::vector<double> signs{1.0};
+    for (const int bit : bits)
+        signs.push_back(bit ? signs.back() : -signs.back());
+    const auto at = [&](long i) {
+        return i >= 0 && i < static_cast<long>(signs.size()) ? signs[static_cast<size_t>(i)] : 0.0;
+    };
+    const std::complex<double> carrier = std::polar(1.0, 2.0);
+    BpskSequenceDetector detector(kIsi, 0.7);
+    std::vector<int> out;
+    const long end = static_cast<long>(signs.size()) + BpskSequenceDetector::kDelaySymbols;
+    for (long k = 0; k <= end; ++k) {
+        const bool silent = k >= static_cast<long>(signs.size());
+        const double spread = at(k) + kIsi * (at(k - 1) + at(k + 1));
+        const std::complex<double> noise =
+            silent ? std::complex<double>{} : std::complex<double>{gauss(random), gauss(random)};
+        const int bit = detector.push(carrier * (spread + noise), silent);
+        if (bit >= 0)
+            out.push_back(bit);
+    }
+    ASSERT_GE(out.size(), bits.size() + 1);
+    // The first symbols set the carrier reference; from there every bit.
+    EXPECT_TRUE(std::equal(bits.begin() + 4, bits.end(), out.begin() + 4));
+    EXPECT_EQ(out.back(), 0) << "next to silence";
 }
 
 TEST(PskDemodulator, DecodesInNoiseFromTheGenerator)

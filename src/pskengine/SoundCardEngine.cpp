@@ -87,6 +87,9 @@ qint32 SoundCardEngine::fnStartRXTXSoundCard(qint32 window, qint32 inputCard, qi
         }
         m_stop.store(false);
         m_rewindRequest.store(0);
+        // A file's first sample waits for a receiver, so that decoding a
+        // file gives the same text however busy the machine is.
+        m_duplex->holdInput(true);
         m_services.sink->beginRun(window);
         m_worker = std::thread(&SoundCardEngine::runWorker, this);
     } catch (const std::bad_alloc &) {
@@ -141,8 +144,13 @@ qint32 SoundCardEngine::fnEnableRXChannel(qint32 channel, qint32 on)
 {
     if (!validChannel(channel))
         return kBadArgument;
-    std::lock_guard lock(m_rxMutex);
-    m_channels[static_cast<size_t>(channel)].enabled = on != 0;
+    {
+        std::lock_guard lock(m_rxMutex);
+        m_channels[static_cast<size_t>(channel)].enabled = on != 0;
+    }
+    // After the store: the first block the input gives finds the channel on.
+    if (on != 0)
+        m_duplex->holdInput(false);
     return 0;
 }
 

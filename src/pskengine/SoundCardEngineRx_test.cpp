@@ -175,6 +175,7 @@ TEST_F(EngineRxTest, ClosestPeakOnTwoTonesAndOnSilence)
                                       0.2 * std::sin(2 * M_PI * 2000.0 * n / 8000.0));
     addBandLimitedNoise(tones, 30.0, 3);
     startOnFile(tones);
+    EXPECT_EQ(engine->fnEnableRXChannel(0, 1), 0);
     EXPECT_EQ(engine->fnGetClosestPeak(1000, 3500), 1000) << "nothing heard yet";
     runSeconds(1.0);
     EXPECT_NEAR(engine->fnGetClosestPeak(1000, 3500), 1200, 4);
@@ -183,6 +184,7 @@ TEST_F(EngineRxTest, ClosestPeakOnTwoTonesAndOnSilence)
     engine->fnStopSoundCard();
 
     startOnFile(std::vector<float>(8000, 0.0f));
+    EXPECT_EQ(engine->fnEnableRXChannel(0, 1), 0);
     runSeconds(0.5);
     EXPECT_EQ(engine->fnGetClosestPeak(1000, 3500), 1000);
     engine->fnStopSoundCard();

@@ -162,6 +162,7 @@ TEST_F(EngineTest, SpectrumOfAFileShowsTheToneAndCountsOverload)
     writeTone(dir.filePath("tone.wav"), 44100, 2, 1500.0, 0.5, 2.0);
     const int tone = devices.addVirtualDevice("file:" + dir.filePath("tone.wav")).input;
     ASSERT_EQ(engine->fnStartRXTXSoundCard(1, tone, -1, 50), 0);
+    EXPECT_EQ(engine->fnEnableRXChannel(0, 1), 0); // a file is read once a receiver listens
     EXPECT_EQ(engine->fnSetFFTMode(1, 64, 10), 0);
     runSeconds(1.0);
     ASSERT_GT(sink.count(Msg::DataReady, 0), 0);
@@ -188,6 +189,7 @@ TEST_F(EngineTest, SpectrumOfAFileShowsTheToneAndCountsOverload)
     writeTone(dir.filePath("clipped.wav"), 8000, 1, 1000.0, 1.5, 1.0);
     const int clipped = devices.addVirtualDevice("file:" + dir.filePath("clipped.wav")).input;
     ASSERT_EQ(engine->fnStartRXTXSoundCard(1, clipped, -1, 50), 0);
+    EXPECT_EQ(engine->fnEnableRXChannel(0, 1), 0);
     runSeconds(0.5);
     EXPECT_GT(engine->fnGetFFTData(bins.data(), 0, 1023), 0);
     EXPECT_EQ(engine->fnGetFFTData(bins.data(), 0, 1023), 0);

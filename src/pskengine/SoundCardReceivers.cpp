@@ -7,6 +7,7 @@
 #include "pskengine/Spectrum.h"
 #include "pskengine/SpectrumPeaks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -21,6 +22,10 @@ constexpr int kPaneChannels = 3;
 // Pane input taken per block while replaying or catching up: 16 times real time.
 constexpr long long kPaneSamplesPerBlock = 16 * SoundCardEngine::kBlockSamples;
 
+// However small the AFC limit, the carrier loop reaches this many baud from
+// the anchor, so that a signal clicked half a baud off still locks.
+constexpr double kPullInBaud = 0.6;
+
 void moveTo(PskDemodulator &demodulator, double frequencyHz)
 {
     if (std::fabs(frequencyHz - demodulator.frequencyHz()) > kKeepLockHz)
@@ -34,11 +39,19 @@ void applySettings(PskDemodulator &demodulator, const SoundCardEngine::ReceiveCh
     demodulator.setCode(set.code);
     demodulator.setClockPpm(ppm);
     demodulator.setSquelch(set.squelchThreshold, set.squelchSpeed);
-    const double reach = std::max(set.searchRangeHz, set.afcLimitHz);
+    const double pullIn = set.afcLimitHz > 0 ? kPullInBaud * common::PskModeCode::parse(set.code).value_or(common::PskModeCode()).baud() : 0.0;
+    const double reach = std::max({static_cast<double>(set.searchRangeHz),
+                                   static_cast<double>(set.afcLimitHz), pullIn});
     demodulator.setAfc(set.afcLimitHz > 0, set.frequencyHz - reach, set.frequencyHz + reach);
 }
 
 } // namespace
+
+SoundCardEngine::Receivers::Receivers()
+{
+    for (std::vector<double> &hz : lockedHz)
+        hz.assign(static_cast<size_t>(kHistoryBlocks), std::nan(""));
+}
 
 // This block's spectrum, smoothed for each speed only when a channel searches.
 struct SoundCardEngine::PeakSearch
@@ -47,6 +60,7 @@ struct SoundCardEngine::PeakSearch
     double ppm = 0.0;
     std::vector<double> levels;
     std::array<std::optional<std::vector<double>>, 3> smoothed;
+    std::array<double, 3> floors{};
 
     std::optional<double> strongest(int code, double lowHz, double highHz)
     {
@@ -59,8 +73,12 @@ struct SoundCardEngine::PeakSearch
                     levels[static_cast<size_t>(k)] = spectrum.levelDb(k);
             }
             smoothed[speed] = SpectrumPeaks::smoothedPower(levels, mode.baud());
+            floors[speed] = SpectrumPeaks::noiseFloor(*smoothed[speed]);
         }
-        return SpectrumPeaks::strongestPeakHz(*smoothed[speed], lowHz, highHz);
+        // Only a peak that stands out: on noise alone the channel stays put.
+        const double prominence = std::pow(10.0, SpectrumPeaks::kSearchProminenceDb / 10.0);
+        return SpectrumPeaks::strongestPeakHz(*smoothed[speed], lowHz, highHz,
+                                              floors[speed] * prominence);
     }
 };
 
@@ -139,9 +157,15 @@ void SoundCardEngine::runPanes(Receivers &receivers,
         const long long n = chunk(receivers.paneDone, receivers.written, budget);
         const std::span<const float> input(historyAt(receivers.paneDone), static_cast<size_t>(n));
         for (int ch = 0; ch < panes; ++ch) {
-            if (settings[static_cast<size_t>(ch)].enabled)
-                runChannel(receivers, ch, settings[static_cast<size_t>(ch)], search, input,
-                           blockStart);
+            const auto pane = static_cast<size_t>(ch);
+            double locked = std::nan("");
+            if (settings[pane].enabled) {
+                runChannel(receivers, ch, settings[pane], search, input, blockStart);
+                const PskDemodulator &live = receivers.channels[pane].demodulator;
+                if (live.level() >= PskDemodulator::kLockLevel)
+                    locked = live.frequencyHz();
+            }
+            receivers.lockedHz[pane][Receivers::blockOf(receivers.paneDone)] = locked;
         }
         receivers.paneDone += n;
         budget -= n;
@@ -178,10 +202,21 @@ void SoundCardEngine::runReceivers(Receivers &receivers, const Spectrum &spectru
             receivers.replayOn[static_cast<size_t>(ch)] = set.enabled;
             replay = PskDemodulator(kRateHz);
             applySettings(replay, set, search.ppm);
-            replay.setFrequencyHz(receivers.channels[static_cast<size_t>(ch)].running
-                                      ? receivers.channels[static_cast<size_t>(ch)]
-                                            .demodulator.frequencyHz()
-                                      : set.frequencyHz);
+            // Where the channel was first locked in the replayed audio: since
+            // then it may have searched elsewhere, and the replay does not search.
+            double startHz = receivers.channels[static_cast<size_t>(ch)].running
+                                 ? receivers.channels[static_cast<size_t>(ch)]
+                                       .demodulator.frequencyHz()
+                                 : set.frequencyHz;
+            for (long long at = receivers.replayAt; at < receivers.replayEnd; at += kBlockSamples) {
+                const double locked =
+                    receivers.lockedHz[static_cast<size_t>(ch)][Receivers::blockOf(at)];
+                if (!std::isnan(locked)) {
+                    startHz = locked;
+                    break;
+                }
+            }
+            replay.setFrequencyHz(startHz);
         }
     }
 

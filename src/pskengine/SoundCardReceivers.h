@@ -34,6 +34,16 @@ struct SoundCardEngine::Receivers
     std::array<PskDemodulator, 3> replay{PskDemodulator{kRateHz}, PskDemodulator{kRateHz},
                                          PskDemodulator{kRateHz}};
     std::array<bool, 3> replayOn{};
+    // Per block of the history, the frequency each pane channel was locked
+    // on while it took that block; NaN when unlocked. A replay starts there.
+    static constexpr long long kHistoryBlocks =
+        kHistorySamples / SoundCardEngine::kBlockSamples + 2;
+    std::array<std::vector<double>, 3> lockedHz;
+    static size_t blockOf(long long sample)
+    {
+        return static_cast<size_t>(sample / SoundCardEngine::kBlockSamples % kHistoryBlocks);
+    }
+    Receivers();
 };
 
 } // namespace pskengine

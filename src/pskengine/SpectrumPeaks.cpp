@@ -58,7 +58,7 @@ double interpolatedHz(const std::vector<double> &power, int k)
 } // namespace
 
 std::optional<double> strongestPeakHz(const std::vector<double> &power, double lowHz,
-                                      double highHz)
+                                      double highHz, double minimumPower)
 {
     if (power.size() < 3 || highHz < lowHz)
         return std::nullopt;
@@ -69,9 +69,21 @@ std::optional<double> strongestPeakHz(const std::vector<double> &power, double l
     for (int k = low; k <= high; ++k)
         if (power[static_cast<size_t>(k)] > power[static_cast<size_t>(best)])
             best = k;
-    if (power[static_cast<size_t>(best)] <= 0.0)
+    if (power[static_cast<size_t>(best)] <= std::max(0.0, minimumPower))
         return std::nullopt;
     return std::clamp(interpolatedHz(power, best), lowHz, highHz);
+}
+
+double noiseFloor(const std::vector<double> &power)
+{
+    if (power.empty())
+        return 0.0;
+    const int bins = static_cast<int>(power.size());
+    std::vector<double> band(power.begin() + binOf(100.0, bins),
+                             power.begin() + binOf(3500.0, bins) + 1);
+    std::nth_element(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(band.size() / 2),
+                     band.end());
+    return band[band.size() / 2];
 }
 
 int closestPeakHz(std::span<const double> levelsDb, int fromHz, int limitHz)
@@ -80,11 +92,7 @@ int closestPeakHz(std::span<const double> levelsDb, int fromHz, int limitHz)
         return fromHz;
     const std::vector<double> power = smoothedPower(levelsDb, kClosestPeakWidthHz);
     const int bins = static_cast<int>(power.size());
-    std::vector<double> band(power.begin() + binOf(100.0, bins),
-                             power.begin() + binOf(3500.0, bins) + 1);
-    std::nth_element(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(band.size() / 2),
-                     band.end());
-    const double threshold = band[band.size() / 2] * std::pow(10.0, 0.6);
+    const double threshold = noiseFloor(power) * std::pow(10.0, 0.6);
     const int direction = limitHz >= fromHz ? 1 : -1;
     const int start = binOf(fromHz + direction * 20.0, bins);
     const int end = binOf(limitHz, bins);

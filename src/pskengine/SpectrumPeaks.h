@@ -20,9 +20,16 @@ constexpr double kBinHz = common::kEngineRateHz / 2048.0;
 std::vector<double> smoothedPower(std::span<const double> levelsDb, double widthHz);
 
 // The strongest peak of a smoothed spectrum within [lowHz, highHz], to a
-// fraction of a bin.
+// fraction of a bin; none when it is not above `minimumPower`.
 std::optional<double> strongestPeakHz(const std::vector<double> &power, double lowHz,
-                                      double highHz);
+                                      double highHz, double minimumPower = 0.0);
+
+// The median of a smoothed spectrum over 100-3500 Hz: the noise floor.
+double noiseFloor(const std::vector<double> &power);
+
+// How far a searching channel's peak must stand above the noise floor: on
+// noise alone a smoothed spectrum's maxima seldom reach 4 dB over its median.
+constexpr double kSearchProminenceDb = 6.0;
 
 constexpr double kClosestPeakWidthHz = common::kPsk31Baud; // a PSK31 idle
 

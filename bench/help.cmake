@@ -1,0 +1,16 @@
+# Every program here answers --help with its usage on standard output and
+# exit status 0: one test runs them all (a tree with tests and benchmarks).
+if(MORVANE_TESTS)
+    set(_bench_programs
+        common_bench callsign_bench dde_bench keys_bench layout_bench modes_bench
+        sendinput_bench startup_bench psk_tx_clock psk_generate psk_decode psk_cer psk_cpu
+        sorrelin_decode sorrelin_cer sorrelin_cpu)
+    set(_bench_files "")
+    foreach(_program IN LISTS _bench_programs)
+        list(APPEND _bench_files "$<TARGET_FILE:${_program}>")
+    endforeach()
+    add_test(NAME bench_help
+        COMMAND ${CMAKE_COMMAND} "-DPROGRAMS=${_bench_files}"
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/RunHelp.cmake)
+    set_tests_properties(bench_help PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()
