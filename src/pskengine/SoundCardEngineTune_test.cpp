@@ -86,8 +86,11 @@ TEST_F(EngineTuneTest, CarrierLoopPullsInASignalUpToHalfTheBaudRateOff)
             options.seed = 21;
             startOnFile(generatePskSignal(options));
             tune(mode.code, 1500, 0, 50);
-            runToEnd();
-            EXPECT_NE(receivedOn(sink, 0).find(text), std::string::npos) << receivedOn(sink, 0);
+            const auto decoded = [&] {
+                return receivedOn(sink, 0).find(text) != std::string::npos;
+            };
+            runUntil(decoded, 15.0);
+            EXPECT_TRUE(decoded()) << receivedOn(sink, 0);
             EXPECT_NEAR(engine->fnGetRXFrequency(0), options.frequencyHz, 1.0);
             engine->fnStopSoundCard();
         }
