@@ -1,4 +1,5 @@
 #include "pskengine/AfcLoop.h"
+#include "pskengine/PskFilterDesign.h"
 
 #include <cmath>
 #include <numbers>
@@ -6,7 +7,6 @@
 namespace pskengine {
 
 namespace {
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Tracking, the band edges must place the carrier this many repeats off
 // before the phase-change detector lets go.
 constexpr double kReleaseRepeats = 0.75;

@@ -1,4 +1,5 @@
 #include "pskengine/PskDemodulator.h"
+#include "pskengine/PskFilterDesign.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@ namespace pskengine {
 namespace {
 
 constexpr size_t kRing = 512; // decimated samples kept: the IMD run and the matched filter
-constexpr double kTwoPi = 2.0 * M_PI;
 constexpr int kImdSymbols = 16;
 constexpr long long kAcquireSymbols = 16;
 // The decision-directed carrier reference's memory for BPSK.

@@ -9,7 +9,6 @@ namespace pskengine {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 double besselI0(double x)
 {

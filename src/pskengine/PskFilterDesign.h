@@ -1,9 +1,12 @@
 #pragma once
 
 #include <complex>
+#include <numbers>
 #include <vector>
 
 namespace pskengine {
+
+inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // A receive channel's filters, designed once per speed; the demodulator only
 // runs them. Mixed to 0 Hz, the input is low-passed and decimated to

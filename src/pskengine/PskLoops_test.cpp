@@ -16,7 +16,6 @@ using namespace pskengine;
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 struct Speed
 {

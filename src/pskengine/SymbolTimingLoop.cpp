@@ -1,4 +1,5 @@
 #include "pskengine/SymbolTimingLoop.h"
+#include "pskengine/PskFilterDesign.h"
 
 #include <cmath>
 #include <numbers>
@@ -6,7 +7,6 @@
 namespace pskengine {
 
 namespace {
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 }
 
 SymbolTimingLoop::Gains SymbolTimingLoop::gainsFor(double)
