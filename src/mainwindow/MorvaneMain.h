@@ -14,15 +14,12 @@
 #include <array>
 #include <optional>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QMenu;
 class QTextEdit;
 
 namespace common {
@@ -40,11 +37,12 @@ class SplitterBar;
 // The suite's online documentation page "Operation", opened by Ctrl+click on Help.
 inline constexpr char kWikiAddress[] = "https://quorrel.example.org/wiki/Operation";
 
-// The main window: the program's start-up (Form_Load) and its one terminate
-// sequence (Form_QueryUnload, Form_Unload), the clock and the transmit idle
-// timeout, the operating-mode state, and the controls and timers that the
-// other subsystems reach. Layout, keyboard and the mode switch arrive with
-// their own work.
+// The main window: the program's start-up (Form_Load), its one terminate
+// sequence (Form_QueryUnload, Form_Unload), the mode switch and the layout,
+// and the controls and timers that the other subsystems reach. The mode
+// selector, the frequency boxes, the QSO fields, the clock timers and the
+// transmit pane are areas below, each owning its controls, timers, state and
+// wiring; what the other subsystems call stays here as a thin procedure.
 class MorvaneMain : public QMainWindow
 {
     Q_OBJECT
