@@ -135,7 +135,7 @@ struct Mode
 
 std::string curve(const Mode &mode, int fromDb)
 {
-    const bool bpsk = (mode.code & 7) == 0;
+    const bool bpsk = !common::PskModeCode::parse(mode.code)->qpsk();
     std::string out;
     char line[200];
     std::snprintf(line, sizeof line, "\n%s\n  SNR dB    CER %%   differential %%%s\n", mode.name,
@@ -149,11 +149,11 @@ std::string curve(const Mode &mode, int fromDb)
     for (int snr = fromDb;; --snr) {
         const double cer = measuredCer(mode.code, snr);
         std::snprintf(line, sizeof line, "  %6d  %7.3f  %14.3f", snr, 100.0 * cer,
-                      100.0 * theoryCer(all, snr, mode.baud, differentialBitError));
+                      100.0 * theoryCer(all, snr, mode.baud(), differentialBitError));
         out += line;
         if (bpsk) {
             std::snprintf(line, sizeof line, "  %10.3f",
-                          100.0 * theoryCer(all, snr, mode.baud, coherentBitError));
+                          100.0 * theoryCer(all, snr, mode.baud(), coherentBitError));
             out += line;
         }
         out += "\n";
@@ -169,11 +169,11 @@ std::string curve(const Mode &mode, int fromDb)
             break;
     }
     std::snprintf(line, sizeof line, "  1 %% CER crossed near %.1f dB (differential bound %.1f dB",
-                  crossing, boundCrossing(all, mode.baud, differentialBitError));
+                  crossing, boundCrossing(all, mode.baud(), differentialBitError));
     out += line;
     if (bpsk) {
         std::snprintf(line, sizeof line, ", coherent %.1f dB",
-                      boundCrossing(all, mode.baud, coherentBitError));
+                      boundCrossing(all, mode.baud(), coherentBitError));
         out += line;
     }
     out += ")\n";
@@ -185,7 +185,7 @@ std::string curve(const Mode &mode, int fromDb)
 int main(int argc, char **argv)
 {
     const Mode modes[] = {
-        {"BPSK31", 0, 31.25}, {"QPSK31", 1, 31.25}, {"BPSK63", 8, 62.5}, {"BPSK125", 16, 125.0}};
+        {"BPSK31", 0}, {"QPSK31", 1}, {"BPSK63", 8}, {"BPSK125", 16}};
     const char kUsage[] = "usage: psk_cer [--mode BPSK31|QPSK31|BPSK63|BPSK125] [--from DB]\n"
                           "  1 % CER crossing of each mode beside the theoretical bounds;\n"
                           "  --from is the first SNR (default 10 dB), going down 1 dB a point\n";
