@@ -1,4 +1,5 @@
 #include "platform/Resampler.h"
+#include "platform/Bessel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,19 +11,6 @@ namespace {
 constexpr int kTableSteps = 256; // kernel points per input sample
 constexpr double kStopbandDb = 80.0;
 constexpr double kPassFraction = 0.9; // of the lower Nyquist frequency
-
-double besselI0(double x)
-{
-    double sum = 1.0;
-    double term = 1.0;
-    for (int k = 1; k < 50; ++k) {
-        term *= (x / (2.0 * k)) * (x / (2.0 * k));
-        sum += term;
-        if (term < sum * 1e-12)
-            break;
-    }
-    return sum;
-}
 
 } // namespace
 

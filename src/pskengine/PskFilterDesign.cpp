@@ -1,4 +1,5 @@
 #include "pskengine/PskFilterDesign.h"
+#include "platform/Bessel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,19 +10,6 @@ namespace pskengine {
 
 namespace {
 
-
-double besselI0(double x)
-{
-    double sum = 1.0;
-    double term = 1.0;
-    for (int k = 1; k < 50; ++k) {
-        term *= (x / (2.0 * k)) * (x / (2.0 * k));
-        sum += term;
-        if (term < 1e-12 * sum)
-            break;
-    }
-    return sum;
-}
 
 void normalise(std::vector<double> &taps)
 {
@@ -48,7 +36,7 @@ std::vector<double> kaiserLowpass(double passCycles, double stopCycles, double s
             t == 0.0 ? 2.0 * cutoff : std::sin(kTwoPi * cutoff * t) / (std::numbers::pi * t);
         const double r = middle > 0.0 ? t / middle : 0.0;
         taps[static_cast<size_t>(n)] =
-            sinc * besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(beta);
+            sinc * platform::besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / platform::besselI0(beta);
     }
     normalise(taps);
     return taps;
@@ -65,19 +53,19 @@ std::vector<double> hann(int length)
 
 } // namespace
 
-PskFilters designPskFilters(const PskFilterSpec &spec)
+PskFilters designPskFilters(const PskFilterParams &params)
 {
     PskFilters filters;
     filters.decimation =
-        std::max(1, static_cast<int>(std::lround(spec.rateHz / spec.baud / kSamplesPerSymbol)));
-    const double decimatedHz = spec.rateHz / filters.decimation;
+        std::max(1, static_cast<int>(std::lround(params.rateHz / params.baud / kSamplesPerSymbol)));
+    const double decimatedHz = params.rateHz / filters.decimation;
     // What lands on the pass band after decimation lies within the pass
     // band's width of the decimated rate.
-    const double passHz = kDecimatorPassBaud * spec.baud;
+    const double passHz = kDecimatorPassBaud * params.baud;
     const double stopHz = decimatedHz - passHz;
     if (filters.decimation > 1)
         filters.decimator =
-            kaiserLowpass(passHz / spec.rateHz, stopHz / spec.rateHz, kDecimatorStopDb + 2.0);
+            kaiserLowpass(passHz / params.rateHz, stopHz / params.rateHz, kDecimatorStopDb + 2.0);
     else
         filters.decimator = {1.0};
     filters.matched = hann(static_cast<int>(std::lround(kMatchedSymbols * kSamplesPerSymbol)));

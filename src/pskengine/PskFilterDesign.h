@@ -24,7 +24,7 @@ struct PskFilters
     double isiRatio = 0.0;
 };
 
-struct PskFilterSpec
+struct PskFilterParams
 {
     double rateHz = 8000.0; // input rate, > 0
     double baud = 31.25;    // symbol rate, > 0 and at most rateHz / 16
@@ -40,6 +40,6 @@ inline constexpr double kDecimatorStopDb = 70.0;
 // symbols long; a shorter match lets less of the neighbours in.
 inline constexpr double kMatchedSymbols = 1.5;
 
-PskFilters designPskFilters(const PskFilterSpec &spec);
+PskFilters designPskFilters(const PskFilterParams &params);
 
 } // namespace pskengine
