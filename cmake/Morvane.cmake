@@ -262,3 +262,33 @@ function(morvane_qtest name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# A fuzz target: fuzz/<name>.cpp defines LLVMFuzzerTestOneInput (and may
+# define LLVMFuzzerInitialize). The fuzz tree builds it as the libFuzzer
+# program fuzz_<name>; the test tree builds it as a plain program that replays
+# fuzz/corpus/<name>/ and fuzz/crashes/<name>/ under the sanitizers.
+function(morvane_fuzz_target name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    set(_sources ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp ${ARG_SOURCES})
+    if(MORVANE_FUZZ)
+        add_executable(fuzz_${name} ${_sources})
+        target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
+        target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+        set_target_properties(fuzz_${name} PROPERTIES UNITY_BUILD OFF)
+        add_dependencies(fuzz_all fuzz_${name})
+        _morvane_register(fuzz_${name})
+    endif()
+    if(MORVANE_TESTS)
+        add_executable(fuzz_${name}_replay ${_sources} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+        target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_LIBS})
+        set_target_properties(fuzz_${name}_replay PROPERTIES UNITY_BUILD OFF)
+        _morvane_layer_of(_layer ${ARG_LIBS})
+        _morvane_use_pch(fuzz_${name}_replay ${_layer})
+        _morvane_register(fuzz_${name}_replay)
+        add_test(NAME fuzz_${name}
+                 COMMAND fuzz_${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}
+                         ${PROJECT_SOURCE_DIR}/fuzz/crashes/${name})
+        set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300
+                             ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+endfunction()
