@@ -33,8 +33,7 @@ bool isTransmitCode(int code)
 }
 
 Transmitter::Transmitter(double nominalRateHz)
-    : m_nominalRateHz(nominalRateHz)
-    , m_modulator(nominalRateHz)
+    : m_modulator(nominalRateHz)
 {
 }
 

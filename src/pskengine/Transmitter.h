@@ -91,7 +91,6 @@ private:
     void applyFade(std::span<float> out, long long firstSample, std::vector<TxEvent> &events,
                    size_t eventsBefore);
 
-    double m_nominalRateHz;
     PskModulator m_modulator;
     ConvolutionalEncoder m_encoder;
     std::string m_cwIdText;
