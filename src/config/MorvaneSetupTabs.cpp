@@ -166,8 +166,9 @@ void MorvaneSetup::layoutTabs()
     // 3 Soundcard.
     {
         Page &p = pages[3];
-        auto *lists = form({{"PSK && RTTY Reception", InputSoundcardCombo},
-                            {"PSK && RTTY Transmission", PSKRTTYOutputSoundcardCombo},
+        // A label shows "&" as it is; a button or frame caption would double it.
+        auto *lists = form({{"PSK & RTTY Reception", InputSoundcardCombo},
+                            {"PSK & RTTY Transmission", PSKRTTYOutputSoundcardCombo},
                             {"Phone Transmission", PhoneOutputSoundcardCombo}});
         auto *holder = new QWidget;
         holder->setLayout(lists);
@@ -193,8 +194,11 @@ void MorvaneSetup::layoutTabs()
     {
         Page &p = pages[5];
         auto *receiver = column(RcvModeButton);
-        receiver->insertWidget(receiver->count() - 1, WaterfallChannelIDButton[0]);
-        receiver->insertWidget(receiver->count() - 1, WaterfallChannelIDButton[1]);
+        auto *channelId = new QHBoxLayout;
+        channelId->addWidget(label("channel ID"));
+        channelId->addWidget(WaterfallChannelIDButton[0]);
+        channelId->addWidget(WaterfallChannelIDButton[1]);
+        receiver->insertLayout(receiver->count() - 1, channelId);
         p.add(group("Receiver", receiver), 0, 0);
         auto *transmitter = column(XmitModeButton);
         transmitter->insertLayout(transmitter->count() - 1,
@@ -303,6 +307,8 @@ void MorvaneSetup::layoutTabs()
         pages[i].finish(SetupHelpCmd[i]);
         SetupTab->addTab(pages[i].widget, QString::fromLatin1(captions[i]));
     }
+    // Every tab's caption in sight: the window is as wide as the twelve.
+    SetupTab->setUsesScrollButtons(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(SetupTab);
 }
