@@ -180,6 +180,16 @@ void MorvaneSetup::connectSignals()
                 [this, i] { SetupHelpCmd_Click(i); });
 }
 
+QString MorvaneSetup::checkValueText(Qt::CheckState state)
+{
+    switch (state) {
+    case Qt::Unchecked: return QStringLiteral("0");
+    case Qt::Checked: return QStringLiteral("1");
+    case Qt::PartiallyChecked: return QStringLiteral("2");
+    }
+    return QStringLiteral("0");
+}
+
 void MorvaneSetup::IgnoreParameterChanges()
 {
     mainwindow::trapErrors(procedure("IgnoreParameterChanges"),
@@ -270,10 +280,10 @@ void MorvaneSetup::DiagModeCheck_Click()
 {
     // No guard: the load's own setting saves the key again.
     mainwindow::trapErrors(procedure("DiagModeCheck_Click"), [this] {
-        const bool on = DiagModeCheck->isChecked();
-        common::Common::SetDebug(on);
-        if (!common::Common::SaveSetting(common::GeneralSettings::Debug,
-                                         on ? QStringLiteral("1") : QStringLiteral("0")))
+        // Debugging is on at 1 only; a grayed box (2) is kept as it is.
+        const Qt::CheckState state = DiagModeCheck->checkState();
+        common::Common::SetDebug(state == Qt::Checked);
+        if (!common::Common::SaveSetting(common::GeneralSettings::Debug, checkValueText(state)))
             common::Common::ReportProgramError(platform::Err::PathFileAccessError,
                                                procedure("DiagModeCheck_Click"));
     });

@@ -223,6 +223,8 @@ private:
     void fillSoundcardLists();
     void fillOpModeLists();
     void saveClosingKeys(const QString &procedure);
+    // A check box's value as stored: "0" clear, "1" ticked, "2" grayed.
+    static QString checkValueText(Qt::CheckState state);
 
     std::array<QButtonGroup *, 8> m_optionGroups{};
 };

@@ -47,6 +47,17 @@ const QStringList kOpModeEntries[MorvaneSetup::kOpModes] = {
 
 const QString kLoad = QStringLiteral("MorvaneSetup.Form_Load");
 
+// A check box's stored value: 0 clear, 1 ticked, 2 grayed.
+Qt::CheckState checkStateOf(qint16 value)
+{
+    switch (value) {
+    case 0: return Qt::Unchecked;
+    case 1: return Qt::Checked;
+    case 2: return Qt::PartiallyChecked;
+    default: throw platform::Err::InvalidPropertyValue;
+    }
+}
+
 // A load step that fails is reported and the load carries on: later steps
 // do not depend on it, and the rest of the program needs what they build.
 template<typename Step>
@@ -73,7 +84,8 @@ void MorvaneSetup::Form_Load()
 {
     reportedStep([this] { DualMonitorCheck->setChecked(common::Common::GetDualMonitor()); });
     reportedStep([this] {
-        DiagModeCheck->setChecked(common::Common::GetIntegerSetting(GeneralSettings::Debug) != 0);
+        DiagModeCheck->setCheckState(
+            checkStateOf(common::Common::GetIntegerSetting(GeneralSettings::Debug)));
     });
     reportedStep([] { common::Common::DebugLog(kLoad); });
     reportedStep([this] {
@@ -253,9 +265,7 @@ void MorvaneSetup::saveClosingKeys(const QString &procedure)
          [&] { return QString::number(mainwindow::toTwips(corner.x())); });
     save(GeneralSettings::WindowTop.of(objectName()),
          [&] { return QString::number(mainwindow::toTwips(corner.y())); });
-    save(GeneralSettings::Debug, [this] {
-        return DiagModeCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    });
+    save(GeneralSettings::Debug, [this] { return checkValueText(DiagModeCheck->checkState()); });
     save(GeneralSettings::WaveFileFolderPath, [this] { return WaveFileFolder->text(); });
 }
 

@@ -149,7 +149,7 @@ TEST_F(SetupTest, TheUnloadSavesTheSameKeysThenTheSpotPropagationAndDestroysTheW
 {
     MorvaneSetup &setup = load();
     setup.move(30, 20);
-    setup.DiagModeCheck->setChecked(false);
+    setup.DiagModeCheck->setCheckState(Qt::PartiallyChecked); // as loaded from a stored 2
     setup.WaveFileFolder->setText("/srv/phone");
     setup.SetSpotPropagation("S3");
 
@@ -157,7 +157,7 @@ TEST_F(SetupTest, TheUnloadSavesTheSameKeysThenTheSpotPropagationAndDestroysTheW
     EXPECT_EQ(MorvaneSetup::loaded(), nullptr);
     EXPECT_EQ(general("MorvaneSetupLeft"), "450");
     EXPECT_EQ(general("MorvaneSetupTop"), "300");
-    EXPECT_EQ(general("Debug"), "0");
+    EXPECT_EQ(general("Debug"), "2");
     EXPECT_EQ(general("WaveFileFolderPath"), "/srv/phone");
     EXPECT_EQ(platform::settingsFor("Morvane").value("Display", "SpotPropagation"), "S3");
 }
