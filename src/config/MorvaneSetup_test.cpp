@@ -137,6 +137,7 @@ TEST_F(SetupTest, TheCloseBoxHidesAndSavesAndShowConfigBringsTheSameWindowBack)
     EXPECT_EQ(general("Debug"), "1");
     EXPECT_EQ(general("WaveFileFolderPath"), "/tmp/voice");
 
+    setup.move(0, 0); // the place comes back from the saved keys
     main.ShowConfig(7);
     EXPECT_EQ(MorvaneSetup::loaded(), &setup);
     EXPECT_TRUE(setup.isVisible());
