@@ -122,6 +122,7 @@ TEST_F(SetupTest, TheListsHoldTheirModesAfterTheBlankEntry)
 
 TEST_F(SetupTest, TheCloseBoxHidesAndSavesAndShowConfigBringsTheSameWindowBack)
 {
+    setGeneral("Debug", "1"); // so that the focus restores show in the log
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     main.ShowConfig(0);
@@ -129,9 +130,11 @@ TEST_F(SetupTest, TheCloseBoxHidesAndSavesAndShowConfigBringsTheSameWindowBack)
     setup.DiagModeCheck->setChecked(true);
     setup.WaveFileFolder->setText("/tmp/voice");
 
+    const int restores = focusRestores();
     ASSERT_TRUE(setup.windowHandle()->close());
     EXPECT_FALSE(setup.isVisible());
     EXPECT_EQ(MorvaneSetup::loaded(), &setup);
+    EXPECT_EQ(focusRestores(), restores + 1);
     EXPECT_EQ(general("MorvaneSetupLeft"), "1500");
     EXPECT_EQ(general("MorvaneSetupTop"), "750");
     EXPECT_EQ(general("Debug"), "1");
