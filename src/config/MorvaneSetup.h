@@ -44,10 +44,10 @@ public:
     void Form_Load();
     // The program's unload: the closing saves, then the spot propagation.
     void Form_Unload();
-    // Every close or unload request saves the place, the debug flag and the
-    // wave-file folder; Cancel is set to 1 for the operator's close.
-    enum class CloseReason { User, Program };
-    void Form_QueryUnload(qint16 &Cancel, CloseReason reason);
+    // A close request, which only the operator makes (the program's end
+    // destroys the window through unload()): saves the place, the debug flag
+    // and the wave-file folder, sets Cancel to 1 and hides the window.
+    void Form_QueryUnload(qint16 &Cancel);
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;

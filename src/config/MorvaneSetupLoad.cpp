@@ -205,24 +205,20 @@ void MorvaneSetup::fillOpModeLists()
 
 void MorvaneSetup::closeEvent(QCloseEvent *event)
 {
-    // Only the close box is the operator's; the program's end unloads the
-    // window through unload(), and any other close request just lets it go.
     qint16 Cancel = 0;
-    Form_QueryUnload(Cancel, event->spontaneous() ? CloseReason::User : CloseReason::Program);
+    Form_QueryUnload(Cancel);
     if (Cancel == 1)
         event->ignore();
     else
         event->accept();
 }
 
-void MorvaneSetup::Form_QueryUnload(qint16 &Cancel, CloseReason reason)
+void MorvaneSetup::Form_QueryUnload(qint16 &Cancel)
 {
     const QString name = QStringLiteral("MorvaneSetup.Form_QueryUnload");
     saveClosingKeys(name);
-    if (reason != CloseReason::User)
-        return;
-    // Every subsystem reads these controls for the whole run, so a close by
-    // the operator hides the window whatever the saves did.
+    // Every subsystem reads these controls for the whole run, so a close
+    // hides the window whatever the saves did.
     Cancel = 1;
     hide();
     mainwindow::trapErrors(name, [] {

@@ -131,7 +131,7 @@ TEST_F(SetupTest, TheCloseBoxHidesAndSavesAndShowConfigBringsTheSameWindowBack)
     setup.WaveFileFolder->setText("/tmp/voice");
 
     const int restores = focusRestores();
-    ASSERT_TRUE(setup.windowHandle()->close());
+    setup.windowHandle()->close();
     EXPECT_FALSE(setup.isVisible());
     EXPECT_EQ(MorvaneSetup::loaded(), &setup);
     EXPECT_EQ(focusRestores(), restores + 1);

@@ -40,15 +40,15 @@ void MorvaneMacroEditor::InsertCmd_Click()
     });
 }
 
-// A close only hides the window (the program's end destroys it); the
-// operator's close box gives the keyboard back to the main window.
+// Only the operator closes the editor (the program's end destroys it through
+// unload()): the close hides it and gives the keyboard back to the main window.
 void MorvaneMacroEditor::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    if (!event->spontaneous())
-        return;
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->RestoreFocus();
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacroEditor.Form_QueryUnload"), [] {
+        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+            main->RestoreFocus();
+    });
 }
 
 } // namespace macros
