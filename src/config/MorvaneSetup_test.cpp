@@ -208,8 +208,10 @@ TEST_F(SetupTest, TheLoadReadsItsSettingsAndLogsTheDeviceListsWhileDebugging)
     host->inputs = {"Mic A"};
     host->outputs = {"Spk"};
     setGeneral("Debug", "1");
+    platform::settingsFor("Morvane").setValue("Windows", "DualMonitor", "True");
     MorvaneSetup &setup = load();
     EXPECT_TRUE(setup.DiagModeCheck->isChecked());
+    EXPECT_TRUE(setup.DualMonitorCheck->isChecked());
     EXPECT_EQ(setup.WaveFileFolder->text(),
               platform::joinPath(common::Common::ProgramFolder(), "Phone"));
     EXPECT_FALSE(setup.DialogBusy);
@@ -223,6 +225,7 @@ TEST_F(SetupTest, TheLoadReadsItsSettingsAndLogsTheDeviceListsWhileDebugging)
 TEST_F(SetupTest, TheCommandListHoldsEachTemplateOnceInTheListsOrder)
 {
     load();
+    EXPECT_FALSE(logTexts().contains("MorvaneSetup.Form_Load")); // debugging is off
     QComboBox *list = macros::MorvaneMacroEditor::instance().MacroCombo;
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
