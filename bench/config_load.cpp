@@ -89,9 +89,9 @@ int main(int argc, char **argv)
 
     pskengine::setProcessDevices(nullptr);
     partners.release();
-    std::printf("hidden load with templates: %.1f ms (limit 150), on disk %.1f ms\n",
-                memory.loadMs, onDisk.loadMs);
-    std::printf("first show:                 %.1f ms (limit 300), on disk %.1f ms\n",
-                memory.showMs, onDisk.showMs);
+    std::printf("hidden load with templates: %.1f ms (limit 150), on disk %.1f ms\n", memory.loadMs,
+                onDisk.loadMs);
+    std::printf("first show:                 %.1f ms (limit 300), on disk %.1f ms\n", memory.showMs,
+                onDisk.showMs);
     return memory.loadMs <= 150 && memory.showMs <= 300 ? 0 : 1;
 }

@@ -9,8 +9,7 @@ namespace {
 constexpr int kChosen = 1;
 constexpr int kCancelled = 255;
 
-template<typename T>
-platform::Result<T> outcome(int result, T value)
+template <typename T> platform::Result<T> outcome(int result, T value)
 {
     if (result == kChosen)
         return value;

@@ -15,7 +15,10 @@ class ConfigSelector
 public:
     static constexpr int kCancelError = 32755;
 
-    explicit ConfigSelector(QWidget *owner) : m_owner(owner) {}
+    explicit ConfigSelector(QWidget *owner)
+        : m_owner(owner)
+    {
+    }
 
     // Opens at the start colour (0x00BBGGRR) with the custom part shown.
     platform::Result<quint32> ShowColor(quint32 startColor) const;

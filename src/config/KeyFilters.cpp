@@ -4,6 +4,7 @@
 #include "platform/KeyAdapter.h"
 
 #include <QLineEdit>
+#include <iterator>
 
 namespace config {
 
@@ -25,26 +26,24 @@ struct Rule
     bool slashes = false;
 };
 
-Rule ruleOf(KeyFilter filter)
-{
-    switch (filter) {
-    case KeyFilter::Digits: return {true};
-    case KeyFilter::SignedDigits: return {true, true};
-    case KeyFilter::SignedDigitsWithPlus: return {true, true, true};
-    case KeyFilter::Decimal: return {true, false, false, Separator::Any};
-    case KeyFilter::SignedDecimal: return {true, true, false, Separator::Any};
-    case KeyFilter::PlainDecimal: return {false, false, false, Separator::Any};
-    case KeyFilter::SingleSeparatorDecimal: return {false, false, false, Separator::Once};
-    case KeyFilter::Report: return {false, false, false, Separator::None, true};
-    }
-    return {};
-}
+// By KeyFilter, in its order. Digits and Backspace pass every filter.
+constexpr Rule kRules[] = {
+    {.clipboard = true},                                             // Digits
+    {.clipboard = true, .minus = true},                              // SignedDigits
+    {.clipboard = true, .minus = true, .plus = true},                // SignedDigitsWithPlus
+    {.clipboard = true, .separator = Separator::Any},                // Decimal
+    {.clipboard = true, .minus = true, .separator = Separator::Any}, // SignedDecimal
+    {.separator = Separator::Any},                                   // PlainDecimal
+    {.separator = Separator::Once},                                  // SingleSeparatorDecimal
+    {.slashes = true},                                               // Report
+};
+static_assert(std::size(kRules) == std::size_t(KeyFilter::Report) + 1);
 
 } // namespace
 
 bool keyPasses(KeyFilter filter, qint16 KeyAscii, QChar separator, const QString &text)
 {
-    const Rule rule = ruleOf(filter);
+    const Rule &rule = kRules[static_cast<int>(filter)];
     if ((KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == kBackspace)
         return true;
     if (KeyAscii == kCopy || KeyAscii == kPaste || KeyAscii == kCut)

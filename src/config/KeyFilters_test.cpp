@@ -1,6 +1,5 @@
-#include "config/KeyFilters.h"
-
 #include "common/LocaleInfo.h"
+#include "config/KeyFilters.h"
 #include "platform/FakeMachine.h"
 
 #include <QApplication>
@@ -29,7 +28,10 @@ TEST(KeyFilters, EachFilterLetsThroughItsCharactersOnly)
         {"decimal", KeyFilter::Decimal, "1,5", {',', '9', 24}, {'.', '-'}},
         {"signed decimal", KeyFilter::SignedDecimal, "", {'-', ',', 3}, {'+', '.'}},
         {"plain decimal", KeyFilter::PlainDecimal, "", {'5', ',', 8}, {22, 3, 24, '-'}},
-        {"single separator, none yet", KeyFilter::SingleSeparatorDecimal, "14", {',', '0', 8},
+        {"single separator, none yet",
+         KeyFilter::SingleSeparatorDecimal,
+         "14",
+         {',', '0', 8},
          {22, '.'}},
         {"single separator, one there", KeyFilter::SingleSeparatorDecimal, "14,0", {'7'}, {','}},
         {"report", KeyFilter::Report, "", {'/', '\\', 8, '5'}, {3, 'a', '-'}},

@@ -25,11 +25,18 @@ namespace config {
 
 namespace {
 
-constexpr const char *kHelpPages[MorvaneSetup::kTabs] = {
-    "GeneralSettings.htm",         "DisplaySettings.htm",   "PTTSettings.htm",
-    "SoundcardSettings.htm",       "PhoneSettings.htm",     "SoundcardPSKSettings.htm",
-    "BroadbandDecodeSettings.htm", "SoundcardRTTYSettings.htm", "RTTYModemSettings.htm",
-    "CWSettings.htm",              "LogSettings.htm",       "ContestSettings.htm"};
+constexpr const char *kHelpPages[MorvaneSetup::kTabs] = {"GeneralSettings.htm",
+                                                         "DisplaySettings.htm",
+                                                         "PTTSettings.htm",
+                                                         "SoundcardSettings.htm",
+                                                         "PhoneSettings.htm",
+                                                         "SoundcardPSKSettings.htm",
+                                                         "BroadbandDecodeSettings.htm",
+                                                         "SoundcardRTTYSettings.htm",
+                                                         "RTTYModemSettings.htm",
+                                                         "CWSettings.htm",
+                                                         "LogSettings.htm",
+                                                         "ContestSettings.htm"};
 
 QString procedure(const char *name)
 {
@@ -43,7 +50,7 @@ QCheckBox *check(const char *caption, QWidget *parent)
 
 // An option array in one exclusive group, its buttons numbered by index; the
 // group starts with none checked.
-template<std::size_t N>
+template <std::size_t N>
 QButtonGroup *optionGroup(std::array<QRadioButton *, N> &buttons,
                           std::initializer_list<const char *> captions, QWidget *window)
 {
@@ -183,9 +190,12 @@ void MorvaneSetup::connectSignals()
 QString MorvaneSetup::checkValueText(Qt::CheckState state)
 {
     switch (state) {
-    case Qt::Unchecked: return QStringLiteral("0");
-    case Qt::Checked: return QStringLiteral("1");
-    case Qt::PartiallyChecked: return QStringLiteral("2");
+    case Qt::Unchecked:
+        return QStringLiteral("0");
+    case Qt::Checked:
+        return QStringLiteral("1");
+    case Qt::PartiallyChecked:
+        return QStringLiteral("2");
     }
     return QStringLiteral("0");
 }
@@ -256,8 +266,7 @@ void MorvaneSetup::runFontDialog(const QString &handler, const platform::FontCho
     });
 }
 
-void MorvaneSetup::runFileDialog(const QString &handler,
-                                 const platform::FileDialogRequest &request,
+void MorvaneSetup::runFileDialog(const QString &handler, const platform::FileDialogRequest &request,
                                  const std::function<void(const QString &)> &apply)
 {
     const QString name = QStringLiteral("MorvaneSetup.") + handler;
@@ -329,8 +338,8 @@ void MorvaneSetup::OpModeSelectCombo_Click(qint16 index)
         if (index < 0 || index >= kOpModes)
             return;
         const int entry = OpModeSelectCombo[std::size_t(index)]->currentIndex();
-        if (!common::Common::SaveSetting(
-                common::GeneralSettings::OpMode.at(index), QString::number(entry)))
+        if (!common::Common::SaveSetting(common::GeneralSettings::OpMode.at(index),
+                                         QString::number(entry)))
             common::Common::ReportProgramError(platform::Err::PathFileAccessError, name);
     });
 }

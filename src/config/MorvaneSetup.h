@@ -68,7 +68,7 @@ public:
     QLineEdit *KeyboardTrialTransmit = nullptr;
     std::array<QLineEdit *, 12> FreqPreset{};
     std::array<QLineEdit *, 6> ModeTransmitPower{}; // by operating mode
-    QCheckBox *SplitEnabledCheckbox = nullptr; // "split frequency operation"
+    QCheckBox *SplitEnabledCheckbox = nullptr;      // "split frequency operation"
 
     // Operating mode chosen for each transceiver mode.
     QGroupBox *OpModeFrame = nullptr; // " Operating Mode Selection"
@@ -94,10 +94,10 @@ public:
 
     // PSK and the broadband monitor.
     std::array<QRadioButton *, 5> PSKModeButton{}; // SSB, RTTY, RTTY-R, PKT, PKT-R
-    std::array<QRadioButton *, 6> RcvModeButton{};  // 0, 1, 2 and 5; 3 and 4 do not exist
+    std::array<QRadioButton *, 6> RcvModeButton{}; // 0, 1, 2 and 5; 3 and 4 do not exist
     std::array<QRadioButton *, 6> XmitModeButton{};
     std::array<QRadioButton *, 2> WaterfallChannelIDButton{}; // traces, markers
-    QCheckBox *MonitorEnable = nullptr;                         // "enable"
+    QCheckBox *MonitorEnable = nullptr;                       // "enable"
 
     // RTTY.
     QCheckBox *MMTTYEnabled = nullptr;
@@ -111,7 +111,7 @@ public:
     QCheckBox *SorrelinEnabled = nullptr;
 
     // CW.
-    std::array<QRadioButton *, 9> CWKeyingMode{}; // 3 "Xcvr Ctrl App", 6 "external modem"
+    std::array<QRadioButton *, 9> CWKeyingMode{};     // 3 "Xcvr Ctrl App", 6 "external modem"
     std::array<QRadioButton *, 2> CWKeyboardButton{}; // character, word
     QCheckBox *CWAutoStartCheck = nullptr;
     QCheckBox *CWAutoStopCheck = nullptr;
@@ -176,7 +176,7 @@ public:
     // Guard forms of the handlers. First: return at once while ignoring.
     bool ignoringChanges() const { return IgnoreChangesFlag; }
     // Second: refresh what shows the value, then apply only while not ignoring.
-    template<typename Refresh, typename Apply>
+    template <typename Refresh, typename Apply>
     void refreshThenApply(Refresh &&refresh, Apply &&apply)
     {
         refresh();
@@ -184,8 +184,7 @@ public:
             apply();
     }
     // Third: the handler's own work in full; only this later step is skipped.
-    template<typename Later>
-    void unlessIgnoringChanges(Later &&later)
+    template <typename Later> void unlessIgnoringChanges(Later &&later)
     {
         if (!IgnoreChangesFlag)
             later();
@@ -193,8 +192,7 @@ public:
     // Owner: the owning module's flag decides instead of this window's.
     static bool ownerIgnores(bool ownerFlag) { return ownerFlag; }
     // Dialog: runs body holding DialogBusy; false without running while busy.
-    template<typename Body>
-    bool withDialog(Body &&body)
+    template <typename Body> bool withDialog(Body &&body)
     {
         if (DialogBusy)
             return false;

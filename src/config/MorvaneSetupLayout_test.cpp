@@ -67,7 +67,8 @@ TEST_F(SetupTest, EveryTabOpensLaidOutWithEveryCaption)
             for (qsizetype i = 0; i < shown.size(); ++i) {
                 for (qsizetype j = i + 1; j < shown.size(); ++j)
                     EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
-                        << nameOf(shown[i]).toStdString() << " / " << nameOf(shown[j]).toStdString();
+                        << nameOf(shown[i]).toStdString() << " / "
+                        << nameOf(shown[j]).toStdString();
             }
         }
         for (QWidget *w : page->findChildren<QWidget *>()) {
@@ -75,8 +76,8 @@ TEST_F(SetupTest, EveryTabOpensLaidOutWithEveryCaption)
                 continue;
             const QRect inWindow(w->mapTo(&setup, QPoint(0, 0)), w->size());
             EXPECT_TRUE(setup.rect().contains(inWindow)) << nameOf(w).toStdString();
-            if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w)
-                || qobject_cast<QGroupBox *>(w)) {
+            if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w) ||
+                qobject_cast<QGroupBox *>(w)) {
                 EXPECT_FALSE(nameOf(w).trimmed().isEmpty()) << w->metaObject()->className();
             }
         }

@@ -1,10 +1,9 @@
 // The configuration window's load, its closing and unloading.
-#include "config/MacroTemplates.h"
-#include "config/MorvaneSetup.h"
-
 #include "common/Combos.h"
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
+#include "config/MacroTemplates.h"
+#include "config/MorvaneSetup.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -51,24 +50,26 @@ const QString kLoad = QStringLiteral("MorvaneSetup.Form_Load");
 Qt::CheckState checkStateOf(qint16 value)
 {
     switch (value) {
-    case 0: return Qt::Unchecked;
-    case 1: return Qt::Checked;
-    case 2: return Qt::PartiallyChecked;
-    default: throw platform::Err::InvalidPropertyValue;
+    case 0:
+        return Qt::Unchecked;
+    case 1:
+        return Qt::Checked;
+    case 2:
+        return Qt::PartiallyChecked;
+    default:
+        throw platform::Err::InvalidPropertyValue;
     }
 }
 
 // A load step that fails is reported and the load carries on: later steps
 // do not depend on it, and the rest of the program needs what they build.
-template<typename Step>
-void reportedStep(Step &&step)
+template <typename Step> void reportedStep(Step &&step)
 {
     mainwindow::trapErrors(kLoad, std::forward<Step>(step));
 }
 
 // From the operating-mode selections on, a failing step is skipped quietly.
-template<typename Step>
-bool quietStep(Step &&step)
+template <typename Step> bool quietStep(Step &&step)
 {
     try {
         step();
@@ -118,7 +119,8 @@ void MorvaneSetup::Form_Load()
     }
     quietStep([] { multiradio::MultiRadio::instance().Form_Load(); });
     quietStep([this] {
-        SpotPropagation = common::Common::GetStringSetting(common::DisplaySettings::SpotPropagation);
+        SpotPropagation =
+            common::Common::GetStringSetting(common::DisplaySettings::SpotPropagation);
     });
     QComboBox *templates = nullptr;
     quietStep([&] {
@@ -182,9 +184,9 @@ void MorvaneSetup::fillSoundcardLists()
             if (device < 0)
                 common::Common::WriteLogLine(number + QLatin1Char(' ') + list->itemText(i));
             else
-                common::Common::WriteLogLine(number + QLatin1String(nameCall)
-                                             + QString::number(device) + QStringLiteral(") = ")
-                                             + nameOf(qint16(device)));
+                common::Common::WriteLogLine(number + QLatin1String(nameCall) +
+                                             QString::number(device) + QStringLiteral(") = ") +
+                                             nameOf(qint16(device)));
         }
     };
     logList(InputSoundcardCombo, " WaveInName(", phone::MixerModule::GetWaveInName);
@@ -232,8 +234,7 @@ void MorvaneSetup::Form_Unload()
     const QString name = QStringLiteral("MorvaneSetup.Form_Unload");
     saveClosingKeys(name);
     mainwindow::trapErrors(name, [&] {
-        if (!common::Common::SaveSetting(common::DisplaySettings::SpotPropagation,
-                                         SpotPropagation))
+        if (!common::Common::SaveSetting(common::DisplaySettings::SpotPropagation, SpotPropagation))
             common::Common::ReportProgramError(platform::Err::PathFileAccessError, name);
     });
 }

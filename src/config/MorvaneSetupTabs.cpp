@@ -41,8 +41,7 @@ QVBoxLayout *column(std::initializer_list<QWidget *> widgets)
     return layout;
 }
 
-template<std::size_t N>
-QVBoxLayout *column(const std::array<QRadioButton *, N> &buttons)
+template <std::size_t N> QVBoxLayout *column(const std::array<QRadioButton *, N> &buttons)
 {
     auto *layout = new QVBoxLayout;
     for (QRadioButton *b : buttons) {
@@ -115,11 +114,12 @@ void MorvaneSetup::layoutTabs()
         modes->addWidget(label("Operating Mode"), 0, 1);
         // On screen CW, CW-R, AM, FM, USB, LSB, RTTY, RTTY-R, then the data modes.
         static const int order[] = {0, 1, 8, 9, 2, 3, 4, 5, 6, 7};
-        static const char *const rowNames[] = {"CW",     "CW-R", "USB", "LSB", "RTTY",
-                                               "RTTY-R", nullptr, nullptr, "AM", "FM"};
+        static const char *const rowNames[] = {"CW",     "CW-R",  "USB",   "LSB", "RTTY",
+                                               "RTTY-R", nullptr, nullptr, "AM",  "FM"};
         int row = 1;
         for (int i : order) {
-            QWidget *name = rowNames[i] ? label(rowNames[i]) : OpModePKTDataLabel[std::size_t(i - 6)];
+            QWidget *name =
+                rowNames[i] ? label(rowNames[i]) : OpModePKTDataLabel[std::size_t(i - 6)];
             modes->addWidget(name, row, 0);
             modes->addWidget(OpModeSelectCombo[std::size_t(i)], row, 1);
             ++row;
@@ -233,8 +233,8 @@ void MorvaneSetup::layoutTabs()
         modulation->addWidget(MMTTYModeButton[3], 1, 2);
         auto *format = new QVBoxLayout;
         format->addWidget(MMTTYAutoFormatEnableCheck);
-        format->addLayout(form({{"initial", MMTTYAutoFormatChars[0]},
-                                {"final", MMTTYAutoFormatChars[1]}}));
+        format->addLayout(
+            form({{"initial", MMTTYAutoFormatChars[0]}, {"final", MMTTYAutoFormatChars[1]}}));
         QGroupBox *frames[] = {
             group("Model"),
             group("Modulation and transceiver mode", modulation),
@@ -301,8 +301,8 @@ void MorvaneSetup::layoutTabs()
     }
 
     static const char *const captions[kTabs] = {
-        "General", "Display", "PTT", "Soundcard", "Phone", "PSK", "Broadband Decode", "RTTY",
-        "External Modem", "CW", "Log", "Contest"};
+        "General", "Display",        "PTT", "Soundcard", "Phone",  "PSK", "Broadband Decode",
+        "RTTY",    "External Modem", "CW",  "Log",       "Contest"};
     for (std::size_t i = 0; i < pages.size(); ++i) {
         pages[i].finish(SetupHelpCmd[i]);
         SetupTab->addTab(pages[i].widget, QString::fromLatin1(captions[i]));

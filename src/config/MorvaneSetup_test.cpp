@@ -1,7 +1,6 @@
-#include "config/SetupFixture.h"
-
 #include "common/Combos.h"
 #include "config/LiveSettings.h"
+#include "config/SetupFixture.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "multiradio/MultiRadio.h"
 #include "platform/FakeShell.h"
@@ -78,12 +77,9 @@ TEST_F(SetupTest, EachOperatingModeListSelectsItsStoredEntryOrTheBlankOne)
         const char *written;
     };
     const Case cases[] = {
-        {"not an entry", 3, "9", "", "0"},
-        {"missing", 2, nullptr, "", "0"},
-        {"minus one", 2, "-1", "", "0"},
-        {"text", 2, "abc", "", "0"},
-        {"phone", 2, "5", "Phone", "5"},
-        {"cw", 0, "1", "CW", "1"},
+        {"not an entry", 3, "9", "", "0"}, {"missing", 2, nullptr, "", "0"},
+        {"minus one", 2, "-1", "", "0"},   {"text", 2, "abc", "", "0"},
+        {"phone", 2, "5", "Phone", "5"},   {"cw", 0, "1", "CW", "1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,8 +188,7 @@ TEST_F(SetupTest, AFailingDeviceHostIsReportedAndTheRestOfTheLoadIsStillMade)
     setGeneral("OpMode4", "2");
     MorvaneSetup &setup = load();
 
-    EXPECT_EQ(errorsOf("MorvaneSetup.Form_Load").size(), 1)
-        << logTexts().join('\n').toStdString();
+    EXPECT_EQ(errorsOf("MorvaneSetup.Form_Load").size(), 1) << logTexts().join('\n').toStdString();
     EXPECT_EQ(entries(setup.InputSoundcardCombo), QStringList{"Windows Default Soundcard -1"});
     EXPECT_EQ(setup.OpModeSelectCombo[4]->currentText(), "PSK31");
     EXPECT_EQ(setup.OpModeSelectCombo[0]->currentIndex(), 0);
@@ -215,9 +210,8 @@ TEST_F(SetupTest, TheLoadReadsItsSettingsAndLogsTheDeviceListsWhileDebugging)
     EXPECT_EQ(setup.WaveFileFolder->text(),
               platform::joinPath(common::Common::ProgramFolder(), "Phone"));
     EXPECT_FALSE(setup.DialogBusy);
-    EXPECT_TRUE(inOrder(logTexts(), {"MorvaneSetup.Form_Load",
-                                     "   0 Windows Default Soundcard", "   1 WaveInName(0) = Mic A",
-                                     "   0 Windows Default Soundcard",
+    EXPECT_TRUE(inOrder(logTexts(), {"MorvaneSetup.Form_Load", "   0 Windows Default Soundcard",
+                                     "   1 WaveInName(0) = Mic A", "   0 Windows Default Soundcard",
                                      "   1 WaveOutName(0) = Spk"}))
         << logTexts().join('\n').toStdString();
 }
@@ -334,7 +328,8 @@ TEST_F(SetupTest, EachHelpButtonOpensItsTabsPage)
 {
     QTemporaryDir share;
     QDir().mkpath(share.path() + "/Help");
-    for (const char *page : {"GeneralSettings.htm", "SoundcardSettings.htm", "ContestSettings.htm"}) {
+    for (const char *page :
+         {"GeneralSettings.htm", "SoundcardSettings.htm", "ContestSettings.htm"}) {
         QFile f(share.path() + "/Help/" + page);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
