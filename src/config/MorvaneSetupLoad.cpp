@@ -117,7 +117,8 @@ void MorvaneSetup::Form_Load()
         if (!selected)
             quietStep([&] { list->setCurrentIndex(0); });
     }
-    quietStep([] { multiradio::MultiRadio::instance().Form_Load(); });
+    // Creating the window runs its load, once.
+    quietStep([] { multiradio::MultiRadio::instance(); });
     quietStep([this] {
         SpotPropagation =
             common::Common::GetStringSetting(common::DisplaySettings::SpotPropagation);

@@ -192,7 +192,7 @@ TEST_F(SetupTest, AFailingDeviceHostIsReportedAndTheRestOfTheLoadIsStillMade)
     EXPECT_EQ(entries(setup.InputSoundcardCombo), QStringList{"Windows Default Soundcard -1"});
     EXPECT_EQ(setup.OpModeSelectCombo[4]->currentText(), "PSK31");
     EXPECT_EQ(setup.OpModeSelectCombo[0]->currentIndex(), 0);
-    EXPECT_TRUE(journal().contains("MultiRadio.Form_Load"));
+    EXPECT_EQ(journal().count("MultiRadio.Form_Load"), 1);
     EXPECT_EQ(setup.GetSpotPropagation(), "S9");
     EXPECT_EQ(macros::MorvaneMacroEditor::instance().MacroCombo->count(), 170);
     EXPECT_FALSE(multiradio::MultiRadio::instance().GetXcvrChangeInProgress());
