@@ -30,6 +30,27 @@ bool setComboEntry(QComboBox *box, const QString &text, bool setText)
 
 } // namespace
 
+bool SortsBefore(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+int AddSorted(QComboBox *box, const QString &text)
+{
+    // Entries arrive one by one at start-up; a binary search keeps it cheap.
+    int low = 0;
+    int high = box->count();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (SortsBefore(text, box->itemText(mid)))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    box->insertItem(low, text);
+    return low;
+}
+
 bool SetCombo(QComboBox *box, const QString &text)
 {
     return setComboEntry(box, text, false);

@@ -17,6 +17,11 @@ bool SetCombo(QComboBox *box, const QString &text);
 bool SetComboText(QComboBox *box, const QString &text);
 // Index of the first matching entry, or -1.
 int SearchCombo(const QComboBox *box, const QString &text);
+// The one order of the self-sorting lists: ascending, ignoring case.
+bool SortsBefore(const QString &a, const QString &b);
+// Inserts the entry where that order puts it, after any equal entries;
+// returns its index.
+int AddSorted(QComboBox *box, const QString &text);
 
 // Keeps the window above all windows that are not top-most, in place and size.
 void MakeTopMostZOrder(QWidget *window);

@@ -32,6 +32,7 @@ enum class UnloadRank {
     Sorrelin,
     MorvaneComm,
     MorvaneInfo,
+    MorvaneMacroEditor,
     MorvaneMacros,
     QSOInfoLayout,
     MorvaneSetup,

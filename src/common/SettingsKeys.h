@@ -14,6 +14,10 @@ struct GeneralSettings
 {
     static constexpr const char *section = "General";
     static inline const platform::SettingKey Debug{section, "Debug", "0"};
+    // The voice messages' folder; the default is the program folder's "Phone".
+    static inline const platform::SettingKey WaveFileFolderPath{section, "WaveFileFolderPath"};
+    // Per transceiver mode 0 to 9: the operating-mode list's entry number.
+    static inline const platform::SettingKey OpMode{section, "OpMode", "0"};
     static inline const platform::SettingKey Version{section, "Version"};
     static inline const platform::SettingKey Mode{section, "Mode", "0"};
     static inline const platform::SettingKey PSKMode{section, "PSKMode", "0"};
@@ -31,6 +35,8 @@ struct DisplaySettings
 {
     static constexpr const char *section = "Display";
     static inline const platform::SettingKey ShowNotes{section, "ShowNotes"};
+    // The propagation indicator last entered for an outgoing spot.
+    static inline const platform::SettingKey SpotPropagation{section, "SpotPropagation"};
     // Defaults: the box's current height.
     static inline const platform::SettingKey PSKTuningDisplayVerticalHeight{
         section, "PSKTuningDisplayVerticalHeight"};

@@ -1,14 +1,17 @@
 #include "config/MorvaneSetup.h"
 
 #include "common/Common.h"
+#include "common/CommonShell.h"
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
+#include "config/KeyFilters.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneInfo.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,29 +20,50 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <memory>
 
 namespace config {
 
 namespace {
+
+constexpr const char *kHelpPages[MorvaneSetup::kTabs] = {"GeneralSettings.htm",
+                                                         "DisplaySettings.htm",
+                                                         "PTTSettings.htm",
+                                                         "SoundcardSettings.htm",
+                                                         "PhoneSettings.htm",
+                                                         "SoundcardPSKSettings.htm",
+                                                         "BroadbandDecodeSettings.htm",
+                                                         "SoundcardRTTYSettings.htm",
+                                                         "RTTYModemSettings.htm",
+                                                         "CWSettings.htm",
+                                                         "LogSettings.htm",
+                                                         "ContestSettings.htm"};
+
+QString procedure(const char *name)
+{
+    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
+}
 
 QCheckBox *check(const char *caption, QWidget *parent)
 {
     return new QCheckBox(QString::fromLatin1(caption), parent);
 }
 
-// Option buttons are exclusive within their container, one per group.
-template<std::size_t N>
-void optionGroup(std::array<QRadioButton *, N> &buttons,
-                 std::initializer_list<const char *> captions, QWidget *window)
+// An option array in one exclusive group, its buttons numbered by index; the
+// group starts with none checked.
+template <std::size_t N>
+QButtonGroup *optionGroup(std::array<QRadioButton *, N> &buttons,
+                          std::initializer_list<const char *> captions, QWidget *window)
 {
-    auto *container = new QWidget(window);
-    std::size_t i = 0;
+    auto *group = new QButtonGroup(window);
+    int i = 0;
     for (const char *caption : captions) {
-        if (caption)
-            buttons[i] = new QRadioButton(QString::fromLatin1(caption), container);
+        if (caption) {
+            buttons[std::size_t(i)] = new QRadioButton(QString::fromLatin1(caption), window);
+            group->addButton(buttons[std::size_t(i)], i);
+        }
         ++i;
     }
+    return group;
 }
 
 } // namespace
@@ -47,26 +71,59 @@ void optionGroup(std::array<QRadioButton *, N> &buttons,
 MorvaneSetup::MorvaneSetup()
 {
     setObjectName(QStringLiteral("MorvaneSetup"));
-    SetupTab = new QTabWidget(this);
-    for (const char *tab : {"General", "Display", "PTT", "Soundcard", "Phone", "PSK",
-                            "Broadband Decode", "RTTY", "External Modem", "CW", "Log", "Contest"})
-        SetupTab->addTab(new QWidget, QString::fromLatin1(tab));
-    ScommVersion = new QLabel(this);
-    ConfigCmd[3] = new QPushButton(QStringLiteral("About"), this);
-    ConfigCmd[3]->setToolTip(QStringLiteral("display information about Morvane"));
+    setWindowTitle(QStringLiteral("Morvane Configuration"));
+    createControls();
+    createOptionGroups();
+    layoutTabs();
+    connectSignals();
+}
 
+void MorvaneSetup::createControls()
+{
+    SetupTab = new QTabWidget(this);
+    for (QPushButton *&help : SetupHelpCmd) {
+        help = new QPushButton(QStringLiteral("Help"), this);
+        help->setToolTip(QStringLiteral("display online help"));
+    }
+    ScommVersion = new QLabel(this);
+    static const char *const commands[][2] = {
+        {"Display Error Log", "display Morvane's Errorlog"},
+        {"TMC", "display the Timed Macro configuration window"},
+        {"Position && Vector", "Click to display the Position & Vector configuration window"},
+        {"About", "display information about Morvane"},
+        {"MultiRadio", "Click to display the MultiRadio configuration window"},
+        {"Audio Recording", "display Morvane's Audio Recording Configuration window"}};
+    for (std::size_t i = 0; i < ConfigCmd.size(); ++i) {
+        ConfigCmd[i] = new QPushButton(QString::fromLatin1(commands[i][0]), this);
+        ConfigCmd[i]->setToolTip(QString::fromLatin1(commands[i][1]));
+    }
+
+    DualMonitorCheck = check("use multiple monitors", this);
     DiagModeCheck = check("log debugging information", this);
     ContestModeCheckbox = check("contest mode", this);
     IdleTXStopCheck = check("terminate transmission after long idle", this);
     TransmitPaneControlChars = check("Send control characters from Transmit Pane", this);
     KeyboardTrialTransmit = new QLineEdit(this);
-    for (QLineEdit *&box : FreqPreset)
+    for (QLineEdit *&box : FreqPreset) {
         box = new QLineEdit(this);
+        attachKeyFilter(box, KeyFilter::SingleSeparatorDecimal);
+    }
     for (QLineEdit *&box : ModeTransmitPower)
         box = new QLineEdit(this);
     SplitEnabledCheckbox = check("split frequency operation", this);
 
     OpModeFrame = new QGroupBox(QStringLiteral(" Operating Mode Selection"), this);
+    for (QComboBox *&list : OpModeSelectCombo)
+        list = new QComboBox(this);
+    OpModePKTDataLabel[0] = new QLabel(QStringLiteral("PKT"), this);
+    OpModePKTDataLabel[1] = new QLabel(QStringLiteral("PKT-R"), this);
+
+    XmitPTTPortSel = new QComboBox(this);
+    ModemPortSel = new QComboBox(this);
+    InputSoundcardCombo = new QComboBox(this);
+    PSKRTTYOutputSoundcardCombo = new QComboBox(this);
+    PhoneOutputSoundcardCombo = new QComboBox(this);
+
     PostQSYCommand = new QLineEdit(this);
     LedgerlyQSLMessagesCheck = check("Use Ledgerly's Candidate QSL Messages", this);
     UDFSetupCmd = new QPushButton(QStringLiteral("User-defined Items"), this);
@@ -76,73 +133,186 @@ MorvaneSetup::MorvaneSetup()
 
     MonitorEnable = check("enable", this);
     MMTTYEnabled = check("enabled", this);
-    MMTTYEngineWindowEnabled = new QCheckBox(this);
+    MMTTYEngineWindowEnabled = check("show", this);
     MMTTYAutoMinimizeCheck = check("auto-minimize", this);
     MMTTYAutoFormatEnableCheck = check("enabled", this);
     for (QLineEdit *&box : MMTTYAutoFormatChars)
         box = new QLineEdit(this);
-    RTTYModemEnabled = new QCheckBox(this);
+    RTTYModemEnabled = check("enabled", this);
     SorrelinEnabled = check("enabled", this);
 
     CWAutoStartCheck = check("auto start", this);
     CWAutoStopCheck = check("auto stop", this);
     CWDisplayTransmittedCharactersCheck = check("display xmit/rcv characters", this);
-    CWSendSlashCheck = new QCheckBox(this);
+    CWSendSlashCheck = check("send \xd8 as 0", this);
+    WaveFileFolder = new QLineEdit(this);
     PhoneXcvrModeCombo = new QComboBox(this);
-    createOptionGroups();
-
-    connect(DiagModeCheck, &QCheckBox::toggled, this, &MorvaneSetup::DiagModeCheck_Click);
-    connect(SplitEnabledCheckbox, &QCheckBox::toggled, this,
-            &MorvaneSetup::SplitEnabledCheckbox_Click);
-    connect(ConfigCmd[3], &QPushButton::clicked, this, [this] { ConfigCmd_Click(3); });
 }
 
 void MorvaneSetup::createOptionGroups()
 {
-    optionGroup(PSKModeButton, {"SSB", "RTTY", "RTTY-R", "PKT", "PKT-R"}, this);
-    optionGroup(RcvModeButton, {"BPSK USB", "QPSK USB", "QPSK LSB", nullptr, nullptr, "BPSK LSB"},
-                this);
-    optionGroup(XmitModeButton,
-                {"BPSK USB", "QPSK USB", "QPSK LSB", "Tune", "Tune/ID", "BPSK LSB"}, this);
-    optionGroup(WaterfallChannelIDButton, {"traces", "markers"}, this);
-    optionGroup(XmitPTTButton, {"none", "RTS", "DTR", "RTS + DTR", "Xcvr Ctrl App"}, this);
-    // Buttons 0 and 2 form the AFSK row, 1 and 3 the FSK row.
-    optionGroup(MMTTYModeButton, {"LSB", "LSB", "USB", "USB"}, this);
-    optionGroup(CWKeyingMode,
-                {"serial port RTS", "serial port DTR", "parallel port", "Xcvr Ctrl App", "WinKey",
-                 "unused", "external modem", "PTT port RTS", "PTT port DTR"},
-                this);
-    optionGroup(CWKeyboardButton, {"character", "word"}, this);
+    m_optionGroups = {
+        optionGroup(PSKModeButton, {"SSB", "RTTY", "RTTY-R", "PKT", "PKT-R"}, this),
+        optionGroup(RcvModeButton,
+                    {"BPSK USB", "QPSK USB", "QPSK LSB", nullptr, nullptr, "BPSK LSB"}, this),
+        optionGroup(XmitModeButton,
+                    {"BPSK USB", "QPSK USB", "QPSK LSB", "Tune", "Tune/ID", "BPSK LSB"}, this),
+        optionGroup(WaterfallChannelIDButton, {"traces", "markers"}, this),
+        optionGroup(XmitPTTButton, {"none", "RTS", "DTR", "RTS + DTR", "Xcvr Ctrl App"}, this),
+        // Buttons 0 and 2 form the AFSK row, 1 and 3 the FSK row.
+        optionGroup(MMTTYModeButton, {"LSB", "LSB", "USB", "USB"}, this),
+        optionGroup(CWKeyingMode,
+                    {"serial port RTS", "serial port DTR", "parallel port", "Xcvr Ctrl App",
+                     "WinKey", "unused", "external modem", "PTT port RTS", "PTT port DTR"},
+                    this),
+        optionGroup(CWKeyboardButton, {"character", "word"}, this),
+    };
 }
 
-void MorvaneSetup::Form_Load()
+void MorvaneSetup::connectSignals()
 {
-    platform::CallJournal::Record("MorvaneSetup.Form_Load", {});
+    connect(DiagModeCheck, &QCheckBox::toggled, this, &MorvaneSetup::DiagModeCheck_Click);
+    connect(SplitEnabledCheckbox, &QCheckBox::toggled, this,
+            &MorvaneSetup::SplitEnabledCheckbox_Click);
+    connect(ConfigCmd[3], &QPushButton::clicked, this, [this] { ConfigCmd_Click(3); });
+    for (qint16 i = 0; i < kOpModes; ++i) {
+        connect(OpModeSelectCombo[std::size_t(i)], &QComboBox::currentIndexChanged, this,
+                [this, i](int index) {
+                    if (index >= 0)
+                        OpModeSelectCombo_Click(i);
+                });
+    }
+    for (qint16 i = 0; i < kTabs; ++i)
+        connect(SetupHelpCmd[std::size_t(i)], &QPushButton::clicked, this,
+                [this, i] { SetupHelpCmd_Click(i); });
 }
+
+QString MorvaneSetup::checkValueText(Qt::CheckState state)
+{
+    switch (state) {
+    case Qt::Unchecked:
+        return QStringLiteral("0");
+    case Qt::Checked:
+        return QStringLiteral("1");
+    case Qt::PartiallyChecked:
+        return QStringLiteral("2");
+    }
+    return QStringLiteral("0");
+}
+
+void MorvaneSetup::IgnoreParameterChanges()
+{
+    mainwindow::trapErrors(procedure("IgnoreParameterChanges"),
+                           [this] { IgnoreChangesFlag = true; });
+}
+
+void MorvaneSetup::SaveParameterChanges()
+{
+    mainwindow::trapErrors(procedure("SaveParameterChanges"),
+                           [this] { IgnoreChangesFlag = false; });
+}
+
+qint16 MorvaneSetup::RcvSquelchSpeedMaxButtonIndex()
+{
+    // 0 "fast", 1 "slow", 2 "slider".
+    return 2;
+}
+
+void MorvaneSetup::SetSpotPropagation(const QString &text)
+{
+    mainwindow::trapErrors(procedure("SetSpotPropagation"), [&] { SpotPropagation = text; });
+}
+
+QString MorvaneSetup::GetSpotPropagation()
+{
+    QString text;
+    mainwindow::trapErrors(procedure("GetSpotPropagation"), [&] { text = SpotPropagation; });
+    return text;
+}
+
+void MorvaneSetup::SelectColor(quint32 startColor)
+{
+    SelectedColor = startColor;
+    mainwindow::trapErrors(procedure("SelectColor"), [&] {
+        withDialog([&] {
+            const platform::Result<quint32> chosen = ConfigSelector.ShowColor(startColor);
+            if (chosen)
+                SelectedColor = *chosen;
+            else if (chosen.error() != config::ConfigSelector::kCancelError)
+                common::Common::ReportProgramError(chosen.error(), procedure("SelectColor"));
+        });
+    });
+}
+
+quint32 MorvaneSetup::GetSelectedColor()
+{
+    return SelectedColor;
+}
+
+void MorvaneSetup::DisplayColor() {}
+
+void MorvaneSetup::runFontDialog(const QString &handler, const platform::FontChoice &preset,
+                                 const std::function<void(const platform::FontChoice &)> &apply)
+{
+    const QString name = QStringLiteral("MorvaneSetup.") + handler;
+    mainwindow::trapErrors(name, [&] {
+        withDialog([&] {
+            const platform::Result<platform::FontChoice> chosen = ConfigSelector.ShowFont(preset);
+            if (chosen)
+                apply(*chosen);
+            else if (chosen.error() != config::ConfigSelector::kCancelError)
+                common::Common::ReportProgramError(chosen.error(), name);
+        });
+    });
+}
+
+void MorvaneSetup::runFileDialog(const QString &handler, const platform::FileDialogRequest &request,
+                                 const std::function<void(const QString &)> &apply)
+{
+    const QString name = QStringLiteral("MorvaneSetup.") + handler;
+    mainwindow::trapErrors(name, [&] {
+        withDialog([&] {
+            const platform::Result<QString> chosen = ConfigSelector.ShowFile(request);
+            if (chosen)
+                apply(*chosen);
+            else if (chosen.error() != config::ConfigSelector::kCancelError)
+                common::Common::ReportProgramError(chosen.error(), name);
+        });
+    });
+}
+
+void MorvaneSetup::UpdateDisplayFontsColors() {}
+
+void MorvaneSetup::LoadPresetFrequencies() {}
 
 void MorvaneSetup::DiagModeCheck_Click()
 {
-    const bool on = DiagModeCheck->isChecked();
-    common::Common::SetDebug(on);
-    if (!common::Common::SaveSetting(common::GeneralSettings::Debug,
-                                     on ? QStringLiteral("1") : QStringLiteral("0")))
-        common::Common::ReportProgramError(platform::Err::PathFileAccessError,
-                                           QStringLiteral("MorvaneSetup.DiagModeCheck_Click"));
+    // No guard: the load's own setting saves the key again.
+    mainwindow::trapErrors(procedure("DiagModeCheck_Click"), [this] {
+        // Debugging is on at 1 only; a grayed box (2) is kept as it is.
+        const Qt::CheckState state = DiagModeCheck->checkState();
+        common::Common::SetDebug(state == Qt::Checked);
+        if (!common::Common::SaveSetting(common::GeneralSettings::Debug, checkValueText(state)))
+            common::Common::ReportProgramError(platform::Err::PathFileAccessError,
+                                               procedure("DiagModeCheck_Click"));
+    });
 }
 
 void MorvaneSetup::SplitEnabledCheckbox_Click()
 {
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
-        main->QSOFrequency_Change();
-        main->XCVR_RXFreq_Change();
-    }
+    mainwindow::trapErrors(procedure("SplitEnabledCheckbox_Click"), [] {
+        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
+            main->QSOFrequency_Change();
+            main->XCVR_RXFreq_Change();
+        }
+    });
 }
 
 void MorvaneSetup::ConfigCmd_Click(qint16 index)
 {
     if (index != 3)
         return;
-    try {
+    mainwindow::trapErrors(procedure("ConfigCmd_Click"), [] {
         mainwindow::MorvaneInfo &about = mainwindow::MorvaneInfo::instance();
         about.setWindowState(Qt::WindowNoState);
         const QString owner = about.objectName();
@@ -157,12 +327,42 @@ void MorvaneSetup::ConfigCmd_Click(qint16 index)
             corner.setY(mainwindow::toPixels(common::Common::ReasonableTop(top)));
         about.move(corner);
         about.show();
-    } catch (...) {
-        common::Common::ReportProgramError(platform::Err::InvalidProcedureCall,
-                                           QStringLiteral("MorvaneSetup.ConfigCmd_Click"));
-    }
+    });
+}
+
+void MorvaneSetup::OpModeSelectCombo_Click(qint16 index)
+{
+    // No guard: each load selection writes its key back.
+    const QString name = procedure("OpModeSelectCombo_Click");
+    mainwindow::trapErrors(name, [&] {
+        if (index < 0 || index >= kOpModes)
+            return;
+        const int entry = OpModeSelectCombo[std::size_t(index)]->currentIndex();
+        if (!common::Common::SaveSetting(common::GeneralSettings::OpMode.at(index),
+                                         QString::number(entry)))
+            common::Common::ReportProgramError(platform::Err::PathFileAccessError, name);
+    });
+}
+
+void MorvaneSetup::SetupHelpCmd_Click(qint16 index)
+{
+    mainwindow::trapErrors(procedure("SetupHelpCmd_Click"), [index] {
+        if (index >= 0 && index < kTabs)
+            common::Common::InvokeHelp(QString::fromLatin1(kHelpPages[index]));
+    });
 }
 
 void MorvaneSetup::UpdatePktDataCaption(const QString &) {}
+
+QGroupBox *MorvaneSetup::frame(int tab, const QString &caption) const
+{
+    if (tab < 0 || tab >= SetupTab->count())
+        return nullptr;
+    for (QGroupBox *box : SetupTab->widget(tab)->findChildren<QGroupBox *>()) {
+        if (box->title() == caption)
+            return box;
+    }
+    return nullptr;
+}
 
 } // namespace config

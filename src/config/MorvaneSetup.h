@@ -1,11 +1,16 @@
 #pragma once
 
 #include "common/SingleForm.h"
+#include "config/ConfigSelector.h"
+#include "platform/PromptService.h"
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
+class QButtonGroup;
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -16,40 +21,72 @@ class QTabWidget;
 
 namespace config {
 
-// The configuration window, whose controls hold the live settings. Until its
-// own work fills it, it holds the controls whose values the other subsystems
-// read and set, with their captions; they do so only through
-// config/LiveSettings.h, so that this header stays inside the folder.
+// The configuration window, whose controls hold the live settings. The
+// start-up creates it hidden and its load fills the lists that are the same
+// on every run; a close by the operator only hides it. Other subsystems reach
+// its controls only through config/LiveSettings.h, so that this header stays
+// inside the folder.
+//
+// Handler conventions shared by every tab: handlers hang on value signals
+// (toggled, idToggled, currentIndexChanged, textChanged, valueChanged); a
+// list filled by code starts with no selection; every handler and public
+// procedure runs inside mainwindow::trapErrors under "MorvaneSetup." and its
+// own name. Each handler states its guard with one of the helpers below.
 class MorvaneSetup : public QWidget, public common::SingleForm<MorvaneSetup>
 {
     Q_OBJECT
 
 public:
+    static constexpr int kTabs = 12;
+    static constexpr int kOpModes = 10; // CW, CW-R, USB, LSB, RTTY, RTTY-R, PKT, PKT-R, AM, FM
+
     // Fills the lists and reads the settings the window keeps itself.
     void Form_Load();
+    // The program's unload: the closing saves, then the spot propagation.
+    void Form_Unload();
+    // A close request, which only the operator makes (the program's end
+    // destroys the window through unload()): saves the place, the debug flag
+    // and the wave-file folder, sets Cancel to 1 and hides the window.
+    void Form_QueryUnload(qint16 &Cancel);
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    // One per tab, "Help": opens the tab's help page.
+    std::array<QPushButton *, kTabs> SetupHelpCmd{};
+    config::ConfigSelector ConfigSelector{this};
     QLabel *ScommVersion = nullptr; // the serial layer's version text
-    // The window's command buttons; so far only 3 "About".
+    // 0 "Display Error Log", 1 "TMC", 2 "Position && Vector", 3 "About",
+    // 4 "MultiRadio", 5 "Audio Recording"; so far only 3 acts.
     std::array<QPushButton *, 6> ConfigCmd{};
 
     // General and Display.
-    QCheckBox *DiagModeCheck = nullptr; // "log debugging information"
+    QCheckBox *DualMonitorCheck = nullptr; // "use multiple monitors"
+    QCheckBox *DiagModeCheck = nullptr;    // "log debugging information"
     QCheckBox *ContestModeCheckbox = nullptr;
     QCheckBox *IdleTXStopCheck = nullptr; // "terminate transmission after long idle"
     QCheckBox *TransmitPaneControlChars = nullptr;
     QLineEdit *KeyboardTrialTransmit = nullptr;
     std::array<QLineEdit *, 12> FreqPreset{};
     std::array<QLineEdit *, 6> ModeTransmitPower{}; // by operating mode
-    QCheckBox *SplitEnabledCheckbox = nullptr; // "split frequency operation"
+    QCheckBox *SplitEnabledCheckbox = nullptr;      // "split frequency operation"
 
-    // PTT.
+    // Operating mode chosen for each transceiver mode.
+    QGroupBox *OpModeFrame = nullptr; // " Operating Mode Selection"
+    std::array<QComboBox *, kOpModes> OpModeSelectCombo{};
+    std::array<QLabel *, 2> OpModePKTDataLabel{}; // rows 6 and 7, relabelled at run time
+
+    // PTT and ports.
     // none, RTS, DTR, RTS + DTR, Xcvr Ctrl App
     std::array<QRadioButton *, 5> XmitPTTButton{};
+    QComboBox *XmitPTTPortSel = nullptr; // "none", "COM1" ... "COM64"
+    QComboBox *ModemPortSel = nullptr;   // the same, for the external modem
+
+    // Sound devices; each entry's item data is its device number, -1 the default.
+    QComboBox *InputSoundcardCombo = nullptr;
+    QComboBox *PSKRTTYOutputSoundcardCombo = nullptr;
+    QComboBox *PhoneOutputSoundcardCombo = nullptr;
 
     // Suite links.
-    QGroupBox *OpModeFrame = nullptr; // " Operating Mode Selection"
     QLineEdit *PostQSYCommand = nullptr;
     QCheckBox *LedgerlyQSLMessagesCheck = nullptr;
     QPushButton *UDFSetupCmd = nullptr;
@@ -57,10 +94,10 @@ public:
 
     // PSK and the broadband monitor.
     std::array<QRadioButton *, 5> PSKModeButton{}; // SSB, RTTY, RTTY-R, PKT, PKT-R
-    std::array<QRadioButton *, 6> RcvModeButton{};  // 0, 1, 2 and 5; 3 and 4 do not exist
+    std::array<QRadioButton *, 6> RcvModeButton{}; // 0, 1, 2 and 5; 3 and 4 do not exist
     std::array<QRadioButton *, 6> XmitModeButton{};
     std::array<QRadioButton *, 2> WaterfallChannelIDButton{}; // traces, markers
-    QCheckBox *MonitorEnable = nullptr;                         // "enable"
+    QCheckBox *MonitorEnable = nullptr;                       // "enable"
 
     // RTTY.
     QCheckBox *MMTTYEnabled = nullptr;
@@ -74,7 +111,7 @@ public:
     QCheckBox *SorrelinEnabled = nullptr;
 
     // CW.
-    std::array<QRadioButton *, 9> CWKeyingMode{}; // 3 "Xcvr Ctrl App", 6 "external modem"
+    std::array<QRadioButton *, 9> CWKeyingMode{};     // 3 "Xcvr Ctrl App", 6 "external modem"
     std::array<QRadioButton *, 2> CWKeyboardButton{}; // character, word
     QCheckBox *CWAutoStartCheck = nullptr;
     QCheckBox *CWAutoStopCheck = nullptr;
@@ -82,7 +119,42 @@ public:
     QCheckBox *CWSendSlashCheck = nullptr;
 
     // Phone.
+    QLineEdit *WaveFileFolder = nullptr; // the voice messages' folder
     QComboBox *PhoneXcvrModeCombo = nullptr;
+
+    // Form variables.
+    bool IgnoreChangesFlag = false; // while set, guarded handlers neither apply nor save
+    quint32 SelectedColor = 0;      // the last colour dialog's outcome, 0x00BBGGRR
+    bool DialogBusy = false;        // a dialog of ConfigSelector is open
+    QString SpotPropagation;
+
+    // Ignore-changes bracket: the caller sets controls and lets pending
+    // events run in between. One flag, not a counter.
+    void IgnoreParameterChanges();
+    void SaveParameterChanges();
+    qint16 RcvSquelchSpeedMaxButtonIndex();
+    void SetSpotPropagation(const QString &text);
+    QString GetSpotPropagation();
+
+    // Colour service: SelectedColor is the start colour after a cancel or
+    // while another dialog is open.
+    void SelectColor(quint32 startColor);
+    quint32 GetSelectedColor();
+    void DisplayColor();
+
+    // The sequence every font handler runs: under the dialog guard, opens on
+    // the preset and hands the choice to apply. Nothing happens on a cancel
+    // or while another dialog is open; other failures are reported under
+    // "MorvaneSetup." + handler.
+    void runFontDialog(const QString &handler, const platform::FontChoice &preset,
+                       const std::function<void(const platform::FontChoice &)> &apply);
+    // The same frame for the open and save dialogs.
+    void runFileDialog(const QString &handler, const platform::FileDialogRequest &request,
+                       const std::function<void(const QString &)> &apply);
+
+    // Filled by the Display and General tabs' own work.
+    void UpdateDisplayFontsColors();
+    void LoadPresetFrequencies();
 
     // Switches debugging and keeps the choice for the next start.
     void DiagModeCheck_Click();
@@ -90,16 +162,69 @@ public:
     void SplitEnabledCheckbox_Click();
     // 3 places and shows the about box.
     void ConfigCmd_Click(qint16 index);
+    // Saves the row's choice as General\OpMode<index>.
+    void OpModeSelectCombo_Click(qint16 index);
+    void SetupHelpCmd_Click(qint16 index);
 
     // Relabels the data-mode rows for the transceiver's caption; nothing to
     // relabel yet.
     void UpdatePktDataCaption(const QString &caption);
 
+    // A top-level frame of a tab by its caption, for the tabs' own work.
+    QGroupBox *frame(int tab, const QString &caption) const;
+
+    // Guard forms of the handlers. First: return at once while ignoring.
+    bool ignoringChanges() const { return IgnoreChangesFlag; }
+    // Second: refresh what shows the value, then apply only while not ignoring.
+    template <typename Refresh, typename Apply>
+    void refreshThenApply(Refresh &&refresh, Apply &&apply)
+    {
+        refresh();
+        if (!IgnoreChangesFlag)
+            apply();
+    }
+    // Third: the handler's own work in full; only this later step is skipped.
+    template <typename Later> void unlessIgnoringChanges(Later &&later)
+    {
+        if (!IgnoreChangesFlag)
+            later();
+    }
+    // Owner: the owning module's flag decides instead of this window's.
+    static bool ownerIgnores(bool ownerFlag) { return ownerFlag; }
+    // Dialog: runs body holding DialogBusy; false without running while busy.
+    template <typename Body> bool withDialog(Body &&body)
+    {
+        if (DialogBusy)
+            return false;
+        DialogBusy = true;
+        struct Release
+        {
+            bool &busy;
+            ~Release() { busy = false; }
+        } release{DialogBusy};
+        body();
+        return true;
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
     MorvaneSetup();
+    void createControls();
     void createOptionGroups();
+    void layoutTabs();
+    void connectSignals();
+    void fillPortLists();
+    void fillSoundcardLists();
+    void fillOpModeLists();
+    void saveClosingKeys(const QString &procedure);
+    // A check box's value as stored: "0" clear, "1" ticked, "2" grayed.
+    static QString checkValueText(Qt::CheckState state);
+
+    std::array<QButtonGroup *, 8> m_optionGroups{};
 };
 
 } // namespace config

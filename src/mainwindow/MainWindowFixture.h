@@ -7,6 +7,7 @@
 #include "mainwindow/MSendInput.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
+#include "platform/AudioDevices.h"
 #include "platform/CallJournal.h"
 #include "platform/DdeInMemoryTransport.h"
 #include "platform/EndProgram.h"
@@ -24,6 +25,7 @@
 #include "platform/SingleByte.h"
 #include "platform/SingleInstance.h"
 #include "psk/PSKCore.h"
+#include "pskengine/EngineCalls.h"
 #include "rtty/MMTTYModule.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -45,6 +47,8 @@ protected:
         QFile::remove(platform::settingsFilePath("Morvane"));
         QFile::remove(logPath());
         install();
+        // No sound devices unless a test gives some: the machine's are never listed.
+        pskengine::setProcessDevices(&noDevices);
         platform::installDdeTransport(&ours);
         platform::installSerialBackendFactory(
             [] { return std::make_unique<platform::FakeSerialPort>(); });
@@ -73,6 +77,7 @@ protected:
         mainwindow::ReleaseWindows();
         mainwindow::MorvaneMain::installStartupComponents(nullptr, nullptr);
         platform::installDdeTransport(nullptr);
+        pskengine::setProcessDevices(nullptr);
         platform::installSerialBackendFactory({});
         platform::installEndProgram({});
         platform::KeyInjection::SetInjectionObserver({});
@@ -215,6 +220,7 @@ protected:
     }
 
     int ends = 0;
+    platform::AudioDevices noDevices{nullptr};
     platform::DdeInMemoryBus bus;
     platform::DdeInMemoryTransport ours{bus};
 

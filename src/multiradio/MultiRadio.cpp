@@ -27,6 +27,11 @@ MultiRadio::MultiRadio()
             &MultiRadio::CurrentXcvrChangeTimer_Timer);
 }
 
+void MultiRadio::Form_Load()
+{
+    record("Form_Load");
+}
+
 void MultiRadio::Initialize()
 {
     record("Initialize");
@@ -51,7 +56,7 @@ qint16 MultiRadio::GetPrevTransceiver()
 bool MultiRadio::GetXcvrChangeInProgress()
 {
     record("GetXcvrChangeInProgress");
-    return false;
+    return m_xcvrChangeInProgress;
 }
 
 void MultiRadio::CurrentXcvrChangeTimer_Timer()

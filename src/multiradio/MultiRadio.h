@@ -18,11 +18,16 @@ class MultiRadio : public QWidget, public common::SingleForm<MultiRadio>
 public:
     static constexpr int kRadios = 4;
 
+    // The window's load: runs once, when the configuration window's load
+    // first reaches it.
+    void Form_Load();
     void Initialize();
     void NewTransceiver();
     qint16 GetCurrentTransceiver(); // 0 to 3, -1 when none
     qint16 GetPrevTransceiver();
     bool GetXcvrChangeInProgress();
+    // What GetXcvrChangeInProgress answers until the switch between radios is built.
+    void SetXcvrChangeInProgress(bool inProgress) { m_xcvrChangeInProgress = inProgress; }
     void CurrentXcvrChangeTimer_Timer();
 
     // Radio n's CW keying mode ("WinKey", ...) and CW serial port.
@@ -34,6 +39,7 @@ private:
     friend class common::SingleForm<MultiRadio>;
     static constexpr auto kUnloadRank = common::UnloadRank::MultiRadio;
     MultiRadio();
+    bool m_xcvrChangeInProgress = false;
 };
 
 } // namespace multiradio

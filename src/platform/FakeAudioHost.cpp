@@ -1,5 +1,7 @@
 #include "platform/FakeAudioHost.h"
 
+#include <stdexcept>
+
 namespace platform {
 
 FakeHostStream::FakeHostStream(bool capture, double rateHz)
@@ -33,12 +35,16 @@ std::vector<float> FakeHostStream::play(size_t count)
 
 QStringList FakeAudioHost::inputNames()
 {
-    return {QStringLiteral("Mic A"), QStringLiteral("Mic B")};
+    if (listingThrows)
+        throw std::runtime_error("audio host failed");
+    return inputs;
 }
 
 QStringList FakeAudioHost::outputNames()
 {
-    return {QStringLiteral("Out A"), QStringLiteral("Out B"), QStringLiteral("Out C")};
+    if (listingThrows)
+        throw std::runtime_error("audio host failed");
+    return outputs;
 }
 
 std::unique_ptr<HostStream> FakeAudioHost::openInput(int index, double, AudioError *error)

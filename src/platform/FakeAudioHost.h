@@ -40,8 +40,8 @@ private:
     std::atomic<quint32> m_signal{0};
 };
 
-// Inputs "Mic A", "Mic B", outputs "Out A", "Out B", "Out C"; the defaults
-// are Mic B and Out A. Streams run at deviceRateHz.
+// Inputs "Mic A", "Mic B", outputs "Out A", "Out B", "Out C" unless a test
+// sets others; the defaults are devices 1 and 0. Streams run at deviceRateHz.
 class FakeAudioHost final : public AudioHost
 {
 public:
@@ -52,6 +52,9 @@ public:
     std::unique_ptr<HostStream> openInput(int index, double rateHz, AudioError *error) override;
     std::unique_ptr<HostStream> openOutput(int index, double rateHz, AudioError *error) override;
 
+    QStringList inputs{QStringLiteral("Mic A"), QStringLiteral("Mic B")};
+    QStringList outputs{QStringLiteral("Out A"), QStringLiteral("Out B"), QStringLiteral("Out C")};
+    bool listingThrows = false; // listing the devices throws, as a broken host library may
     double deviceRateHz = common::kSoundCardRateHz;
     AudioError failWith = AudioError::None; // the next opens fail so
     int lastIndex = -1;

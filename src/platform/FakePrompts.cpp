@@ -43,4 +43,26 @@ FileDialogAnswer FakePrompts::fileDialog(QWidget *owner, const FileDialogRequest
     return answer;
 }
 
+ColorDialogAnswer FakePrompts::colorDialog(QWidget *owner, const ColorDialogRequest &request)
+{
+    m_asked.append({QStringLiteral("color"), QString(), QString::number(request.color), 0, owner});
+    m_colorRequests.append(request);
+    if (m_colorAnswers.empty())
+        qFatal("FakePrompts: unscripted colour prompt");
+    const ColorDialogAnswer answer = m_colorAnswers.front();
+    m_colorAnswers.pop_front();
+    return answer;
+}
+
+FontDialogAnswer FakePrompts::fontDialog(QWidget *owner, const FontChoice &preset)
+{
+    m_asked.append({QStringLiteral("font"), QString(), preset.name, 0, owner});
+    m_fontRequests.append(preset);
+    if (m_fontAnswers.empty())
+        qFatal("FakePrompts: unscripted font prompt \"%s\"", qPrintable(preset.name));
+    const FontDialogAnswer answer = m_fontAnswers.front();
+    m_fontAnswers.pop_front();
+    return answer;
+}
+
 } // namespace platform

@@ -16,7 +16,7 @@ class FakePrompts final : public PromptService
 public:
     struct Asked
     {
-        QString kind; // "messageBox", "folder"
+        QString kind; // "messageBox", "folder", "openFile", "saveFile", "color", "font"
         QString title;
         QString text;  // the folder prompt's initial folder
         int buttons = 0;
@@ -31,7 +31,17 @@ public:
     {
         m_fileAnswers.push_back({result, fileName});
     }
+    // The next colour prompt returns this (result 1 with the colour, 255 a
+    // cancel, else a failure).
+    void answerNextColor(int result, quint32 color = 0) { m_colorAnswers.push_back({result, color}); }
+    void answerNextFont(int result, const FontChoice &font = {})
+    {
+        m_fontAnswers.push_back({result, font});
+    }
     const QList<Asked> &asked() const { return m_asked; }
+    // The presets of the colour and font prompts, in order.
+    const QList<ColorDialogRequest> &colorRequests() const { return m_colorRequests; }
+    const QList<FontChoice> &fontRequests() const { return m_fontRequests; }
     // The requests of the file prompts, in order.
     const QList<FileDialogRequest> &fileRequests() const { return m_fileRequests; }
     void clear()
@@ -41,11 +51,17 @@ public:
         m_folderAnswers.clear();
         m_fileAnswers.clear();
         m_fileRequests.clear();
+        m_colorAnswers.clear();
+        m_fontAnswers.clear();
+        m_colorRequests.clear();
+        m_fontRequests.clear();
     }
 
     int messageBox(const QString &title, const QString &text, int buttons) override;
     QString folder(QWidget *owner, const QString &title, const QString &initialFolder) override;
     FileDialogAnswer fileDialog(QWidget *owner, const FileDialogRequest &request) override;
+    ColorDialogAnswer colorDialog(QWidget *owner, const ColorDialogRequest &request) override;
+    FontDialogAnswer fontDialog(QWidget *owner, const FontChoice &preset) override;
 
 private:
     int nextAnswer(const Asked &asked);
@@ -55,6 +71,10 @@ private:
     std::deque<QString> m_folderAnswers;
     std::deque<FileDialogAnswer> m_fileAnswers;
     QList<FileDialogRequest> m_fileRequests;
+    std::deque<ColorDialogAnswer> m_colorAnswers;
+    std::deque<FontDialogAnswer> m_fontAnswers;
+    QList<ColorDialogRequest> m_colorRequests;
+    QList<FontChoice> m_fontRequests;
 };
 
 } // namespace platform

@@ -72,8 +72,8 @@ QKeyEvent replacementFor(const QKeyEvent &event, qint16 character)
 
 } // namespace
 
-KeyAdapter::KeyAdapter(QWidget *widget, KeyHandlers handlers)
-    : QObject(widget), m_handlers(std::move(handlers))
+KeyAdapter::KeyAdapter(QWidget *widget, KeyHandlers handlers, PasteOrder order)
+    : QObject(widget), m_handlers(std::move(handlers)), m_pasteOrder(order)
 {
     widget->installEventFilter(this);
     // An editable combo box receives its keys through its line edit.
@@ -81,9 +81,9 @@ KeyAdapter::KeyAdapter(QWidget *widget, KeyHandlers handlers)
         proxy->installEventFilter(this);
 }
 
-KeyAdapter *KeyAdapter::attach(QWidget *widget, KeyHandlers handlers)
+KeyAdapter *KeyAdapter::attach(QWidget *widget, KeyHandlers handlers, PasteOrder order)
 {
-    return new KeyAdapter(widget, std::move(handlers));
+    return new KeyAdapter(widget, std::move(handlers), order);
 }
 
 bool KeyAdapter::InSyntheticEvent()
@@ -201,9 +201,15 @@ bool KeyAdapter::eventFilter(QObject *watched, QEvent *event)
     }
     const qint16 original = characterOf(key, keyCodeOf(key), shift);
     if (keyCodeOf(key) == 'V' && shift == 2) {
-        // The paste happens first, then the handlers hear of it.
-        deliver(watched, key);
         qint16 character = 22;
+        if (m_pasteOrder == PasteOrder::KeyPressFirst) {
+            if (m_handlers.KeyPress)
+                m_handlers.KeyPress(character);
+            if (character != 0)
+                deliver(watched, key);
+            return true;
+        }
+        deliver(watched, key);
         if (m_handlers.KeyPress)
             m_handlers.KeyPress(character);
         return true;

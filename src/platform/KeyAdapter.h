@@ -29,8 +29,14 @@ class KeyAdapter : public QObject
     Q_OBJECT
 
 public:
+    // When Ctrl+V pastes relative to KeyPress(22). PasteFirst is the transmit
+    // pane's order: the paste happens, then the handler hears of it.
+    // KeyPressFirst lets a key filter refuse the paste by setting 22 to 0.
+    enum class PasteOrder { PasteFirst, KeyPressFirst };
+
     // The adapter lives as long as the widget.
-    static KeyAdapter *attach(QWidget *widget, KeyHandlers handlers);
+    static KeyAdapter *attach(QWidget *widget, KeyHandlers handlers,
+                              PasteOrder order = PasteOrder::PasteFirst);
 
     // True while the event being handled was synthesized by this program.
     static bool InSyntheticEvent();
@@ -47,8 +53,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    KeyAdapter(QWidget *widget, KeyHandlers handlers);
+    KeyAdapter(QWidget *widget, KeyHandlers handlers, PasteOrder order);
     KeyHandlers m_handlers;
+    PasteOrder m_pasteOrder;
 };
 
 } // namespace platform

@@ -76,6 +76,18 @@ FileDialogAnswer PromptFileService::fileDialog(QWidget *, const FileDialogReques
     return {};
 }
 
+ColorDialogAnswer PromptFileService::colorDialog(QWidget *, const ColorDialogRequest &request)
+{
+    append(QStringLiteral("colorDialog"), QString(), QString::number(request.color));
+    return {};
+}
+
+FontDialogAnswer PromptFileService::fontDialog(QWidget *, const FontChoice &preset)
+{
+    append(QStringLiteral("fontDialog"), QString(), preset.name);
+    return {};
+}
+
 void PromptFileService::append(const QString &kind, const QString &title, const QString &text) const
 {
     QFile file(m_path);

@@ -7,7 +7,7 @@ namespace platform {
 // The prompt service of a program run by a test in another process
 // (MORVANE_TEST_PROMPTS): each prompt is appended to a file as one line,
 // kind, title and text separated by tabs, and answered with the default
-// button; folder and file dialogs are cancelled.
+// button; folder, file, colour and font dialogs are cancelled.
 class PromptFileService final : public PromptService
 {
 public:
@@ -16,6 +16,8 @@ public:
     int messageBox(const QString &title, const QString &text, int buttons) override;
     QString folder(QWidget *owner, const QString &title, const QString &initialFolder) override;
     FileDialogAnswer fileDialog(QWidget *owner, const FileDialogRequest &request) override;
+    ColorDialogAnswer colorDialog(QWidget *owner, const ColorDialogRequest &request) override;
+    FontDialogAnswer fontDialog(QWidget *owner, const FontChoice &preset) override;
 
     // The button a message box of that button set answers without a user:
     // the first, or the second or third with 256 or 512 added.

@@ -38,6 +38,9 @@ struct FileDialogRequest
     QStringList filters;      // pairs of caption and pattern: "Text Files (*.TXT)", "*.txt", ...
     QString defaultExtension; // without the dot
     QString fileName;         // the proposed name, or a folder and pattern
+    // A save dialog that takes an existing file without asking (an open
+    // dialog takes only an existing file anyway).
+    bool noOverwriteQuestion = false;
 };
 
 // 1 with the file chosen, 255 when the user cancelled, else the dialog's error.
@@ -45,6 +48,37 @@ struct FileDialogAnswer
 {
     int result = 255;
     QString fileName;
+};
+
+// A colour dialog opened at a start colour; colours are 0x00BBGGRR.
+struct ColorDialogRequest
+{
+    quint32 color = 0;
+    bool showCustom = true; // the custom-colour part shown from the start
+};
+
+// 1 with the colour chosen, 255 when the user cancelled, else the dialog's error.
+struct ColorDialogAnswer
+{
+    int result = 255;
+    quint32 color = 0;
+};
+
+// A font as the font dialog shows and returns it: only fonts installed on
+// this machine; no colour, underline or strikeout.
+struct FontChoice
+{
+    QString name;
+    double sizePoints = 0; // keeps its fraction (10.5)
+    bool bold = false;
+    bool italic = false;
+};
+
+// 1 with the font chosen, 255 when the user cancelled, else the dialog's error.
+struct FontDialogAnswer
+{
+    int result = 255;
+    FontChoice font;
 };
 
 // Every modal question the program asks goes through here, so that tests
@@ -65,6 +99,10 @@ public:
 
     // A file chosen in an open or save dialog modal to owner (may be null).
     virtual FileDialogAnswer fileDialog(QWidget *owner, const FileDialogRequest &request) = 0;
+
+    virtual ColorDialogAnswer colorDialog(QWidget *owner, const ColorDialogRequest &request) = 0;
+    // Opens on the preset font.
+    virtual FontDialogAnswer fontDialog(QWidget *owner, const FontChoice &preset) = 0;
 };
 
 

@@ -2,8 +2,13 @@
 
 #include "platform/Services.h"
 
+#include <QCheckBox>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGroupBox>
 #include <QMessageBox>
 
 namespace platform {
@@ -59,6 +64,8 @@ FileDialogAnswer QtPromptService::fileDialog(QWidget *owner, const FileDialogReq
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(request.defaultExtension);
+    if (request.noOverwriteQuestion)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QFileInfo proposed(request.fileName);
     if (!request.fileName.isEmpty())
         dialog.setDirectory(proposed.absolutePath());
@@ -75,6 +82,45 @@ QString QtPromptService::folder(QWidget *owner, const QString &title, const QStr
     // own field, so no selection callback is needed.
     return QFileDialog::getExistingDirectory(owner, title, initialFolder,
                                              QFileDialog::ShowDirsOnly);
+}
+
+ColorDialogAnswer QtPromptService::colorDialog(QWidget *owner, const ColorDialogRequest &request)
+{
+    // Qt's own dialog always shows its custom colours; showCustom needs nothing more.
+    const QColor start(int(request.color & 0xFF), int((request.color >> 8) & 0xFF),
+                       int((request.color >> 16) & 0xFF));
+    QColorDialog dialog(start, owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QColor chosen = dialog.selectedColor();
+    return {1, quint32(chosen.red()) | (quint32(chosen.green()) << 8)
+                   | (quint32(chosen.blue()) << 16)};
+}
+
+FontDialogAnswer QtPromptService::fontDialog(QWidget *owner, const FontChoice &preset)
+{
+    QFont font(preset.name);
+    if (preset.sizePoints > 0)
+        font.setPointSizeF(preset.sizePoints);
+    font.setBold(preset.bold);
+    font.setItalic(preset.italic);
+    // Qt's own dialog, so that its effects part (underline, strikeout) can be
+    // taken away: the callers keep only name, size, bold and italic.
+    QFontDialog dialog(font, owner);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    for (QCheckBox *effect : dialog.findChildren<QCheckBox *>())
+        effect->hide();
+    for (QGroupBox *group : dialog.findChildren<QGroupBox *>()) {
+        if (!group->findChildren<QCheckBox *>().isEmpty())
+            group->hide();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QFont chosen = dialog.selectedFont();
+    // Only a font that exists here is taken, never a typed-in name.
+    if (!QFontDatabase::families().contains(chosen.family(), Qt::CaseInsensitive))
+        return {};
+    return {1, {chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()}};
 }
 
 void useWidgetPrompts()

@@ -11,6 +11,8 @@ public:
     int messageBox(const QString &title, const QString &text, int buttons) override;
     QString folder(QWidget *owner, const QString &title, const QString &initialFolder) override;
     FileDialogAnswer fileDialog(QWidget *owner, const FileDialogRequest &request) override;
+    ColorDialogAnswer colorDialog(QWidget *owner, const ColorDialogRequest &request) override;
+    FontDialogAnswer fontDialog(QWidget *owner, const FontChoice &preset) override;
 };
 
 // Makes the real windows the prompts of every caller that has no fake

@@ -42,6 +42,8 @@ public:
     }
     QString folder(QWidget *, const QString &, const QString &) override { return {}; }
     FileDialogAnswer fileDialog(QWidget *, const FileDialogRequest &) override { return {}; }
+    ColorDialogAnswer colorDialog(QWidget *, const ColorDialogRequest &) override { return {}; }
+    FontDialogAnswer fontDialog(QWidget *, const FontChoice &) override { return {}; }
 };
 
 } // namespace

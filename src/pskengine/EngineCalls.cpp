@@ -14,11 +14,10 @@ namespace {
 // The machine's own engine and what it works through.
 struct BuiltInEngine
 {
-    platform::AudioDevices devices{platform::makePortAudioHost()};
     platform::MonotonicSampleClock clock;
     WindowMessageSink sink{platform::windowMessages()};
     std::unique_ptr<PttLine> ptt = makeSerialPttLine();
-    SoundCardEngine engine{EngineServices{&devices, &clock, &sink, ptt.get()}};
+    SoundCardEngine engine{EngineServices{&processDevices(), &clock, &sink, ptt.get()}};
 };
 
 PskEngine *&installed()
@@ -27,11 +26,30 @@ PskEngine *&installed()
     return engine;
 }
 
+platform::AudioDevices *&installedDevices()
+{
+    static platform::AudioDevices *devices = nullptr;
+    return devices;
+}
+
 } // namespace
 
 void setProcessEngine(PskEngine *engine)
 {
     installed() = engine;
+}
+
+void setProcessDevices(platform::AudioDevices *devices)
+{
+    installedDevices() = devices;
+}
+
+platform::AudioDevices &processDevices()
+{
+    if (platform::AudioDevices *devices = installedDevices())
+        return *devices;
+    static platform::AudioDevices machine{platform::makePortAudioHost()};
+    return machine;
 }
 
 PskEngine &processEngine()

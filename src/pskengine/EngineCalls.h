@@ -2,6 +2,10 @@
 
 #include "pskengine/PskEngine.h"
 
+namespace platform {
+class AudioDevices;
+}
+
 // The engine's calls as free functions, forwarding to the process's engine.
 namespace pskengine {
 
@@ -11,6 +15,12 @@ namespace pskengine {
 // the built-in one.
 void setProcessEngine(PskEngine *engine);
 PskEngine &processEngine();
+
+// The sound devices the built-in engine numbers, so that whoever lists them
+// numbers them alike: the one installed here, else this machine's, made on
+// first use. nullptr reinstates the machine's.
+void setProcessDevices(platform::AudioDevices *devices);
+platform::AudioDevices &processDevices();
 
 qint32 fnStartRXTXSoundCard(qint32 window, qint32 inputCard, qint32 outputCard, qint32 channels);
 qint32 fnStopSoundCard();

@@ -1,0 +1,316 @@
+// Where the configuration window's controls stand: each tab a grid of its
+// captioned frames, its Help button at the bottom right. Frames that a later
+// tab's work fills stand empty with their captions.
+#include "config/MorvaneSetup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace config {
+
+namespace {
+
+QLabel *label(const char *caption)
+{
+    return new QLabel(QString::fromLatin1(caption));
+}
+
+QGroupBox *group(const char *caption, QLayout *content = nullptr)
+{
+    auto *box = new QGroupBox(QString::fromLatin1(caption));
+    box->setLayout(content ? content : new QVBoxLayout);
+    return box;
+}
+
+QVBoxLayout *column(std::initializer_list<QWidget *> widgets)
+{
+    auto *layout = new QVBoxLayout;
+    for (QWidget *w : widgets)
+        layout->addWidget(w);
+    layout->addStretch(1);
+    return layout;
+}
+
+template <std::size_t N> QVBoxLayout *column(const std::array<QRadioButton *, N> &buttons)
+{
+    auto *layout = new QVBoxLayout;
+    for (QRadioButton *b : buttons) {
+        if (b)
+            layout->addWidget(b);
+    }
+    layout->addStretch(1);
+    return layout;
+}
+
+QFormLayout *form(std::initializer_list<std::pair<const char *, QWidget *>> rows)
+{
+    auto *layout = new QFormLayout;
+    for (const auto &[caption, field] : rows)
+        layout->addRow(label(caption), field);
+    return layout;
+}
+
+QPushButton *button(const char *caption, const char *name)
+{
+    auto *b = new QPushButton(QString::fromLatin1(caption));
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// A tab page: frames placed on a grid, then a row of loose controls with the
+// Help button at its right end.
+struct Page
+{
+    QWidget *widget = new QWidget;
+    QGridLayout *grid = new QGridLayout;
+    QHBoxLayout *bottom = new QHBoxLayout;
+
+    Page()
+    {
+        auto *layout = new QVBoxLayout(widget);
+        layout->addLayout(grid);
+        layout->addStretch(1);
+        layout->addLayout(bottom);
+    }
+    void add(QWidget *w, int row, int col, int rows = 1, int cols = 1)
+    {
+        grid->addWidget(w, row, col, rows, cols);
+    }
+    void finish(QPushButton *help)
+    {
+        bottom->addStretch(1);
+        bottom->addWidget(help);
+    }
+};
+
+} // namespace
+
+void MorvaneSetup::layoutTabs()
+{
+    std::array<Page, kTabs> pages;
+
+    // 0 General.
+    {
+        Page &p = pages[0];
+        p.add(group("General", column({DualMonitorCheck, DiagModeCheck, IdleTXStopCheck,
+                                       SplitEnabledCheckbox})),
+              0, 0);
+        auto *presets = new QGridLayout;
+        for (int i = 0; i < int(FreqPreset.size()); ++i)
+            presets->addWidget(FreqPreset[std::size_t(i)], i % 6, i / 6);
+        p.add(group("Preset Frequencies", presets), 1, 0, 2, 1);
+        auto *modes = new QGridLayout;
+        modes->addWidget(label("Transceiver Mode"), 0, 0);
+        modes->addWidget(label("Operating Mode"), 0, 1);
+        // On screen CW, CW-R, AM, FM, USB, LSB, RTTY, RTTY-R, then the data modes.
+        static const int order[] = {0, 1, 8, 9, 2, 3, 4, 5, 6, 7};
+        static const char *const rowNames[] = {"CW",     "CW-R",  "USB",   "LSB", "RTTY",
+                                               "RTTY-R", nullptr, nullptr, "AM",  "FM"};
+        int row = 1;
+        for (int i : order) {
+            QWidget *name =
+                rowNames[i] ? label(rowNames[i]) : OpModePKTDataLabel[std::size_t(i - 6)];
+            modes->addWidget(name, row, 0);
+            modes->addWidget(OpModeSelectCombo[std::size_t(i)], row, 1);
+            ++row;
+        }
+        OpModeFrame->setLayout(modes);
+        p.add(OpModeFrame, 0, 1, 3, 1);
+        p.add(group("Auto Archiving"), 3, 0);
+        p.add(group("QSY", form({{"command", PostQSYCommand}})), 3, 1);
+        p.add(group("Help Browser"), 4, 0);
+        p.add(group("Outgoing Spots"), 4, 1);
+        for (QPushButton *b : ConfigCmd)
+            p.bottom->addWidget(b);
+    }
+    // 1 Display.
+    {
+        Page &p = pages[1];
+        int i = 0;
+        for (const char *caption :
+             {"PSK Receive Pane 0, Soundcard RTTY", "PSK Receive Pane 1, RTTY Modem",
+              "PSK Receive Pane 2", "Transmit Pane", "Transmitted Text", "Selected Channel",
+              "Spectrum, Vector, XY", "Monitor Channel", "Tuning Display Frequency Scale",
+              "Optimize tuning display for"}) {
+            QGroupBox *box = group(caption);
+            if (i == 3)
+                box->layout()->addWidget(KeyboardTrialTransmit);
+            p.add(box, i / 2, i % 2);
+            ++i;
+        }
+        p.bottom->addWidget(button("Default Colors", "DefaultColorCmd"));
+    }
+    // 2 PTT.
+    {
+        Page &p = pages[2];
+        p.add(group("Mode", column(XmitPTTButton)), 0, 0);
+        auto *port = new QVBoxLayout;
+        port->addWidget(XmitPTTPortSel);
+        auto *version = new QHBoxLayout;
+        version->addWidget(label("Scomm version: "));
+        version->addWidget(ScommVersion, 1);
+        port->addLayout(version);
+        port->addStretch(1);
+        p.add(group("Port", port), 0, 1);
+    }
+    // 3 Soundcard.
+    {
+        Page &p = pages[3];
+        // A label shows "&" as it is; a button or frame caption would double it.
+        auto *lists = form({{"PSK & RTTY Reception", InputSoundcardCombo},
+                            {"PSK & RTTY Transmission", PSKRTTYOutputSoundcardCombo},
+                            {"Phone Transmission", PhoneOutputSoundcardCombo}});
+        auto *holder = new QWidget;
+        holder->setLayout(lists);
+        p.add(holder, 0, 0, 1, 2);
+        p.add(group("RTTY demodulation audio channel"), 1, 0);
+        p.add(group("Mixer adjustments"), 1, 1);
+    }
+    // 4 Phone.
+    {
+        Page &p = pages[4];
+        auto *folder = new QHBoxLayout;
+        folder->addWidget(WaveFileFolder, 1);
+        folder->addWidget(button("Browse", "WaveFileFolderBrowseCmd"));
+        auto *rows = new QFormLayout;
+        rows->addRow(label(".wav file folder"), folder);
+        rows->addRow(label("Default TxPwr"), ModeTransmitPower[4]);
+        rows->addRow(label("Xcvr mode"), PhoneXcvrModeCombo);
+        auto *holder = new QWidget;
+        holder->setLayout(rows);
+        p.add(holder, 0, 0);
+    }
+    // 5 PSK.
+    {
+        Page &p = pages[5];
+        auto *receiver = column(RcvModeButton);
+        auto *channelId = new QHBoxLayout;
+        channelId->addWidget(label("channel ID"));
+        channelId->addWidget(WaterfallChannelIDButton[0]);
+        channelId->addWidget(WaterfallChannelIDButton[1]);
+        receiver->insertLayout(receiver->count() - 1, channelId);
+        p.add(group("Receiver", receiver), 0, 0);
+        auto *transmitter = column(XmitModeButton);
+        transmitter->insertLayout(transmitter->count() - 1,
+                                  form({{"PSK31 TxPwr", ModeTransmitPower[0]},
+                                        {"PSK63 TxPwr", ModeTransmitPower[2]},
+                                        {"PSK125 TxPwr", ModeTransmitPower[5]}}));
+        p.add(group("Transmitter", transmitter), 0, 1);
+        p.add(group("Transceiver", column(PSKModeButton)), 0, 2);
+        p.add(group("Soundcard clock adjust"), 1, 0);
+    }
+    // 6 Broadband Decode.
+    {
+        Page &p = pages[6];
+        p.add(MonitorEnable, 0, 0);
+        int i = 2;
+        for (const char *caption : {"Decoded text", "Squelch", "Decoding triggers",
+                                    "Stations Heard", "Channel Monitor"}) {
+            p.add(group(caption), i / 2, i % 2);
+            ++i;
+        }
+    }
+    // 7 RTTY.
+    {
+        Page &p = pages[7];
+        p.add(MMTTYEnabled, 0, 0);
+        auto *modulation = new QGridLayout;
+        modulation->addWidget(label("AFSK"), 0, 0);
+        modulation->addWidget(MMTTYModeButton[0], 0, 1);
+        modulation->addWidget(MMTTYModeButton[2], 0, 2);
+        modulation->addWidget(label("FSK"), 1, 0);
+        modulation->addWidget(MMTTYModeButton[1], 1, 1);
+        modulation->addWidget(MMTTYModeButton[3], 1, 2);
+        auto *format = new QVBoxLayout;
+        format->addWidget(MMTTYAutoFormatEnableCheck);
+        format->addLayout(
+            form({{"initial", MMTTYAutoFormatChars[0]}, {"final", MMTTYAutoFormatChars[1]}}));
+        QGroupBox *frames[] = {
+            group("Model"),
+            group("Modulation and transceiver mode", modulation),
+            group("Keyboard mode"),
+            group("Speed"),
+            group("Shift"),
+            group("Reverse"),
+            group("Tuning display"),
+            group("Auto format", format),
+            group("MMTTY Engine window",
+                  column({MMTTYEngineWindowEnabled, MMTTYAutoMinimizeCheck})),
+            group("Sorrelin", column({SorrelinEnabled})),
+            group("Default TxPwr", column({ModeTransmitPower[1]})),
+        };
+        int i = 3;
+        for (QGroupBox *box : frames) {
+            p.add(box, i / 3, i % 3);
+            ++i;
+        }
+        p.bottom->addWidget(button("MMTTY Setup", "MMTTYConfigCmd0"));
+        p.bottom->addWidget(button("MMTTY Profiles", "MMTTYConfigCmd1"));
+    }
+    // 8 External Modem.
+    {
+        Page &p = pages[8];
+        p.add(group("Serial port", column({ModemPortSel})), 0, 0);
+        p.add(group("Model"), 0, 1);
+        p.add(group("RTTY", column({RTTYModemEnabled})), 1, 0);
+        p.add(TransmitPaneControlChars, 2, 0, 1, 2);
+        p.bottom->addWidget(button("Reset", "RTTYModemResetCmd"));
+    }
+    // 9 CW.
+    {
+        Page &p = pages[9];
+        p.add(group("Keyboard mode", column(CWKeyboardButton)), 0, 0);
+        p.add(group("Keying", column(CWKeyingMode)), 0, 1, 3, 1);
+        p.add(group("Weight"), 1, 0);
+        p.add(group("PTT"), 2, 0);
+        p.add(group("WinKey"), 0, 2);
+        p.add(group("Cut numbers"), 1, 2);
+        auto *boxes = column({CWAutoStartCheck, CWAutoStopCheck,
+                              CWDisplayTransmittedCharactersCheck, CWSendSlashCheck});
+        boxes->insertLayout(0, form({{"Default TxPwr", ModeTransmitPower[3]}}));
+        auto *holder = new QWidget;
+        holder->setLayout(boxes);
+        p.add(holder, 2, 2);
+    }
+    // 10 Log.
+    {
+        Page &p = pages[10];
+        p.add(group("Minilog"), 0, 0);
+        p.add(group("QSO Info"), 0, 1);
+        auto *defaults = new QVBoxLayout;
+        for (QCheckBox *upload : OnlineUploadCheck)
+            defaults->addWidget(upload);
+        p.add(group("Default Settings", defaults), 1, 0);
+        p.add(group("Candidate QSL Messages", column({LedgerlyQSLMessagesCheck})), 1, 1);
+        p.bottom->addWidget(UDFSetupCmd);
+    }
+    // 11 Contest.
+    {
+        Page &p = pages[11];
+        p.add(ContestModeCheckbox, 0, 0);
+    }
+
+    static const char *const captions[kTabs] = {
+        "General", "Display",        "PTT", "Soundcard", "Phone",  "PSK", "Broadband Decode",
+        "RTTY",    "External Modem", "CW",  "Log",       "Contest"};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        pages[i].finish(SetupHelpCmd[i]);
+        SetupTab->addTab(pages[i].widget, QString::fromLatin1(captions[i]));
+    }
+    // Every tab's caption in sight: the window is as wide as the twelve.
+    SetupTab->setUsesScrollButtons(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(SetupTab);
+}
+
+} // namespace config
