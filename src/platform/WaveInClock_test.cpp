@@ -33,8 +33,12 @@ TEST(VirtualWaveInClock, InterleavesParticipantsInDeadlineOrder)
             wakes.emplace_back(name, clock.nowNs() / kNsPerMs);
         }
     };
+    // Awake until both have joined: otherwise a may run to its end before b
+    // exists, and b's wakes start at 30.
+    ClockParticipation starter(clock);
     std::thread a(sleeper, 'a', 3, 10, ClockParticipation(clock));
     std::thread b(sleeper, 'b', 10, 3, ClockParticipation(clock));
+    starter.release();
     a.join();
     b.join();
     ASSERT_EQ(wakes.size(), 13u);
