@@ -76,6 +76,54 @@ TEST_F(IniFileTest, ValueCannotInjectLines)
     EXPECT_EQ(readFile(ini()), "[Define]\r\nSoundDevice=5[X]\r\n");
 }
 
+// Another program's file keeps every byte but the setting's value: each line
+// its own end, a last line without one stays so, and an update that changes
+// nothing writes nothing. Line breaks and NUL of the value are dropped.
+TEST_F(IniFileTest, UpdateChangesOnlyTheValueBytes)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray before;
+        const char *section;
+        const char *setting;
+        QString value;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"LF only", "[A]\nK=1\n[Define]\nK=1\nY=2\n", "Define", "K", "9",
+         "[A]\nK=1\n[Define]\nK=9\nY=2\n"},
+        {"CR LF", "[Define]\r\nK=1\r\nY=2\r\n", "Define", "K", "9", "[Define]\r\nK=9\r\nY=2\r\n"},
+        {"mixed", "[Define]\r\nA=1\nK = 1\r\nB=2\n\r\n", "Define", "k", "9",
+         "[Define]\r\nA=1\nK =9\r\nB=2\n\r\n"},
+        {"value on a last line without an end", "[Define]\nY=2\nK=1", "Define", "K", "9",
+         "[Define]\nY=2\nK=9"},
+        {"other last line without an end", "[Define]\r\nK=1\r\nY=2", "Define", "K", "9",
+         "[Define]\r\nK=9\r\nY=2"},
+        {"CR inside a line", "[Define]\nA=x\ry\nK=1\n", "Define", "K", "9",
+         "[Define]\nA=x\ry\nK=9\n"},
+        {"line breaks and NUL of the value", "[Define]\nK=1\n", "Define", "K",
+         QString("5\r\n[X]\n") + QChar(0) + "6", "[Define]\nK=5[X]6\n"},
+        {"missing setting", "[Define]\nK=1", "Define", "Absent", "9", "[Define]\nK=1"},
+        {"missing section", "[Define]\r\nK=1\r\n", "Other", "K", "9", "[Define]\r\nK=1\r\n"},
+        {"unchanged value", "[Define]\nK=9\n", "Define", "K", "9", "[Define]\nK=9\n"},
+    };
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(ini(), c.before);
+        QFile file(ini());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
+        file.close();
+        EXPECT_FALSE(Common::UpdateIniFileSetting(ini(), c.section, c.setting, c.value));
+        EXPECT_EQ(readFile(ini()), c.after);
+        if (c.after == c.before) {
+            EXPECT_EQ(QFileInfo(ini()).lastModified().toUTC(), past);
+        }
+    }
+}
+
 TEST(FileNames, PathTexts)
 {
     EXPECT_EQ(Common::StripExtension("report.txt"), "report");
