@@ -1,6 +1,12 @@
 #include "CommonTestFixture.h"
 
+#include "platform/testing/ChildProcess.h"
+
 #include <QDir>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 using namespace common;
 
@@ -122,6 +128,78 @@ TEST_F(IniFileTest, UpdateChangesOnlyTheValueBytes)
             EXPECT_EQ(QFileInfo(ini()).lastModified().toUTC(), past);
         }
     }
+}
+
+// A partner's file of 300 lines, updated in children killed at 50 moments,
+// each in a folder of its own.
+TEST_F(IniFileTest, KilledUpdateLeavesTheOldFileOrTheNew)
+{
+    QByteArray before = "[Other]\r\nSoundDevice=1\r\n";
+    for (int i = 0; i < 300; ++i) {
+        if (i == 150)
+            before += "[Define]\r\nSoundDevice=3\r\n";
+        before += "Key" + QByteArray::number(i) + "=" + QByteArray(20, 'v');
+        before += i % 3 ? "\r\n" : "\n";
+    }
+    const auto folder = [this](int child) {
+        return dir.filePath("child" + QString::number(child));
+    };
+    const auto giveChildren = [&](int children) {
+        for (int child = 0; child < children; ++child) {
+            ASSERT_TRUE(QDir().mkpath(folder(child)));
+            writeFile(folder(child) + "/mmtty.ini", before);
+        }
+    };
+    // The open after the update gives a moment past the rename.
+    const auto update = [&](int child) {
+        Common::UpdateIniFileSetting(folder(child) + "/mmtty.ini", "Define", "SoundDevice", "5");
+        QFile(folder(child) + "/mmtty.ini").open(QIODevice::ReadOnly);
+    };
+    giveChildren(1);
+    const int calls = platform::childprocess::runChildrenKilledAt(update, {-1}).front().calls;
+    ASSERT_GT(calls, 0) << "the child could not be traced";
+    const QByteArray after = readFile(folder(0) + "/mmtty.ini");
+    QByteArray expected = before;
+    ASSERT_EQ(after, expected.replace("SoundDevice=3", "SoundDevice=5"));
+
+    const std::vector<int> moments = platform::childprocess::seededMoments(calls);
+    giveChildren(int(moments.size()));
+    const std::vector<platform::childprocess::ChildRun> runs =
+        platform::childprocess::runChildrenKilledAt(update, moments);
+    int old = 0;
+    for (int child = 0; child < int(runs.size()); ++child) {
+        SCOPED_TRACE(moments[child]);
+        EXPECT_TRUE(runs[child].killed);
+        const QByteArray found = readFile(folder(child) + "/mmtty.ini");
+        ASSERT_TRUE(found == before || found == after);
+        old += found == before;
+        // A temporary file stays when the kill came between link and rename.
+        for (const QString &other : QDir(folder(child)).entryList(QDir::Files)) {
+            EXPECT_TRUE(other == "mmtty.ini" || other.startsWith("mmtty.ini."))
+                << other.toStdString();
+        }
+    }
+    EXPECT_GT(old, 0);
+    EXPECT_LT(old, int(runs.size()));
+}
+
+// As root too, a file-size limit below the new content fails the write.
+TEST_F(IniFileTest, FileSizeLimitLeavesThePartnersFileAndIsReported)
+{
+    QByteArray before = "[Define]\r\nSoundDevice=1\r\n";
+    for (int i = 0; before.size() < 64 * 1024; ++i)
+        before += "Filler" + QByteArray::number(i) + "=" + QByteArray(40, 'f') + "\r\n";
+    writeFile(ini(), before);
+    const int outcome = platform::childprocess::runInChild([this] {
+        const rlimit limit{32 * 1024, 32 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+            return 100;
+        return Common::UpdateIniFileSetting(ini(), "Define", "SoundDevice", "5") ? 0 : 1;
+    });
+    EXPECT_EQ(outcome, 0) << "the update did not answer True";
+    EXPECT_EQ(readFile(ini()), before);
+    EXPECT_EQ(QDir(dir.path()).entryList({"mmtty*"}, QDir::Files), QStringList{"mmtty.ini"});
+    EXPECT_TRUE(logBytes().contains("program error 75 in module Common.UpdateIniFileSetting"));
 }
 
 TEST(FileNames, PathTexts)
