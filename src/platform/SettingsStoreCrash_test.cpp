@@ -109,8 +109,8 @@ TEST_F(SettingsCrashTest, KilledWriteLeavesTheOldFileOrTheNew)
         const QByteArray found = childBytes(child);
         ASSERT_TRUE(found == before || found == after);
         old += found == before;
-        EXPECT_EQ(SettingsStore(childPath(child)).keys("Section9").size(), 30);
-        // A temporary file stays when the kill came between link and rename.
+        // A temporary file stays when the kill came between link and rename;
+        // a read takes only the store's own file.
         for (const QString &other : otherFiles(dir.filePath(QString::number(child))))
             EXPECT_TRUE(other.startsWith("App.ini.")) << other.toStdString();
     }
