@@ -183,23 +183,43 @@ TEST_F(IniFileTest, KilledUpdateLeavesTheOldFileOrTheNew)
     EXPECT_LT(old, int(runs.size()));
 }
 
-// As root too, a file-size limit below the new content fails the write.
+// As root too, a file-size limit below the new content fails the write. The
+// small file's content fits in a write buffer, where a buffered save would
+// count it as written and lose the failure in its last flush; its limit is
+// below the log's size too, so only the large file's case finds the report.
 TEST_F(IniFileTest, FileSizeLimitLeavesThePartnersFileAndIsReported)
 {
-    QByteArray before = "[Define]\r\nSoundDevice=1\r\n";
-    for (int i = 0; before.size() < 64 * 1024; ++i)
-        before += "Filler" + QByteArray::number(i) + "=" + QByteArray(40, 'f') + "\r\n";
-    writeFile(ini(), before);
-    const int outcome = platform::childprocess::runInChild([this] {
-        const rlimit limit{32 * 1024, 32 * 1024};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
-            return 100;
-        return Common::UpdateIniFileSetting(ini(), "Define", "SoundDevice", "5") ? 0 : 1;
-    });
-    EXPECT_EQ(outcome, 0) << "the update did not answer True";
-    EXPECT_EQ(readFile(ini()), before);
-    EXPECT_EQ(QDir(dir.path()).entryList({"mmtty*"}, QDir::Files), QStringList{"mmtty.ini"});
-    EXPECT_TRUE(logBytes().contains("program error 75 in module Common.UpdateIniFileSetting"));
+    struct Case
+    {
+        const char *name;
+        qsizetype fileBytes;
+        rlim_t limitBytes;
+    };
+    const Case cases[] = {
+        {"64 KB file, 32 KB limit", 64 * 1024, 32 * 1024},
+        {"600-byte file, 64-byte limit", 600, 64},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray before = "[Define]\r\nSoundDevice=1\r\n";
+        for (int i = 0; before.size() < c.fileBytes; ++i)
+            before += "Filler" + QByteArray::number(i) + "=" + QByteArray(40, 'f') + "\r\n";
+        writeFile(ini(), before);
+        QFile::remove(logPath());
+        const int outcome = platform::childprocess::runInChild([&] {
+            const rlimit limit{c.limitBytes, c.limitBytes};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+                return 100;
+            return Common::UpdateIniFileSetting(ini(), "Define", "SoundDevice", "5") ? 0 : 1;
+        });
+        EXPECT_EQ(outcome, 0) << "the update did not answer True";
+        EXPECT_EQ(readFile(ini()), before);
+        EXPECT_EQ(QDir(dir.path()).entryList({"mmtty*"}, QDir::Files), QStringList{"mmtty.ini"});
+        if (c.limitBytes > 1024) {
+            EXPECT_TRUE(
+                logBytes().contains("program error 75 in module Common.UpdateIniFileSetting"));
+        }
+    }
 }
 
 TEST(FileNames, PathTexts)

@@ -153,31 +153,48 @@ TEST_F(SettingsCrashTest, KilledBurstLeavesAWholeFileHoldingAPrefixOfTheWrites)
     EXPECT_GT(seen.size(), 1);
 }
 
-// As root too, a file-size limit below the new content fails the write.
+// As root too, a file-size limit below the new content fails the write. The
+// small file's content fits in a write buffer, where a buffered save would
+// count it as written and lose the failure in its last flush.
 TEST_F(SettingsCrashTest, FileSizeLimitFailsEveryWriteKeepsTheFileAndTheValuesInMemory)
 {
-    const QByteArray before = makeStore(300, 220);
-    ASSERT_GE(before.size(), 64 * 1024);
-    const int outcome = runInChild([this] {
-        const rlimit limit{32 * 1024, 32 * 1024};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
-            return 100;
-        SettingsStore store(path());
-        int wrong = 0;
-        if (store.setValue("Section1", "Key1", "changed"))
-            wrong |= 1;
-        if (store.setValue("Section2", "Key2", "also changed")) // failing: again at once
-            wrong |= 2;
-        if (store.value("Section1", "Key1") != "changed"
-            || store.value("Section2", "Key2") != "also changed")
-            wrong |= 4;
-        if (store.flush())
-            wrong |= 8;
-        return wrong;
-    });
-    EXPECT_EQ(outcome, 0) << "1, 2: a write answered true; 4: a value was lost; 8: flush";
-    EXPECT_EQ(fileBytes(), before);
-    EXPECT_EQ(otherFiles(dir.path()), QStringList());
+    struct Case
+    {
+        const char *name;
+        int keys;
+        int valueBytes;
+        rlim_t limitBytes;
+    };
+    const Case cases[] = {
+        {"64 KB store, 32 KB limit", 300, 220, 32 * 1024},
+        {"600-byte store, 64-byte limit", 20, 16, 64},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        const QByteArray before = makeStore(c.keys, c.valueBytes);
+        ASSERT_GT(before.size(), 2 * qsizetype(c.limitBytes));
+        const int outcome = runInChild([&] {
+            const rlimit limit{c.limitBytes, c.limitBytes};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+                return 100;
+            SettingsStore store(path());
+            int wrong = 0;
+            if (store.setValue("Section1", "Key1", "changed"))
+                wrong |= 1;
+            if (store.setValue("Section2", "Key2", "also changed")) // failing: again at once
+                wrong |= 2;
+            if (store.value("Section1", "Key1") != "changed"
+                || store.value("Section2", "Key2") != "also changed")
+                wrong |= 4;
+            if (store.flush())
+                wrong |= 8;
+            return wrong;
+        });
+        EXPECT_EQ(outcome, 0) << "1, 2: a write answered true; 4: a value was lost; 8: flush";
+        EXPECT_EQ(fileBytes(), before);
+        EXPECT_EQ(otherFiles(dir.path()), QStringList());
+    }
 }
 
 } // namespace
