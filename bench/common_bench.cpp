@@ -1,5 +1,6 @@
 // Log lines and settings reads happen on the GUI thread all through a run:
-// a line must cost well under a millisecond, a settings read under 100 us.
+// a line must cost well under a millisecond, a settings read under 100 us,
+// and 1,000 changes of one setting (a slider drag) under 50 ms.
 #include "common/Common.h"
 #include "platform/FakeMachine.h"
 #include "platform/SettingsStore.h"
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -42,6 +45,7 @@ void BM_GetLongSettingOf2000Keys(benchmark::State &state)
             common::Common::GetLongSetting("Bench", "section" + QString::number(i % 20), key, "0"));
         ++i;
     }
+    platform::flushSettings(); // while the folder exists
 }
 BENCHMARK(BM_GetLongSettingOf2000Keys)->Unit(benchmark::kMicrosecond);
 
@@ -60,8 +64,37 @@ void BM_WriteThenRead(benchmark::State &state)
             state.SkipWithError("a write was not visible to the next read");
         ++i;
     }
+    platform::flushSettings(); // while the folder exists
 }
 BENCHMARK(BM_WriteThenRead)->Unit(benchmark::kMicrosecond);
+
+// 1,000 changes of one key in a 300-key store, each batch on a store that has
+// written nothing yet: its first change goes to disk at once (the dearest
+// case), the rest gather in memory. One iteration is one batch.
+void BM_ThousandChangingWrites(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Bench3.ini");
+    {
+        platform::SettingsStore store(path);
+        for (int i = 0; i < 300; ++i)
+            store.setValue("Section" + QString::number(i % 10), "Key" + QString::number(i),
+                           "value " + QString::number(i));
+    }
+    int value = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<platform::SettingsStore>(path);
+        store->value("Display", "Slider"); // read before the clock runs
+        state.ResumeTiming();
+        for (int i = 0; i < 1000; ++i)
+            store->setValue("Display", "Slider", QString::number(++value));
+        state.PauseTiming();
+        store.reset(); // the gathered writes reach the file
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ThousandChangingWrites)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

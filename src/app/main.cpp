@@ -4,6 +4,7 @@
 #include "platform/PromptFile.h"
 #include "platform/QtPromptService.h"
 #include "platform/Services.h"
+#include "platform/SettingsStore.h"
 #include "platform/SystemClose.h"
 
 #include <QApplication>
@@ -49,5 +50,7 @@ int main(int argc, char *argv[])
     // The windows go before the application object; none runs a shutdown.
     mainwindow::ReleaseWindows();
     platform::installServices({});
+    // Settings changed in the last moments of the run reach their files.
+    platform::flushSettings();
     return result;
 }

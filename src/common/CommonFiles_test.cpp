@@ -1,6 +1,12 @@
 #include "CommonTestFixture.h"
 
+#include "platform/testing/ChildProcess.h"
+
 #include <QDir>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 using namespace common;
 
@@ -74,6 +80,146 @@ TEST_F(IniFileTest, ValueCannotInjectLines)
     writeFile(ini(), "[Define]\r\nSoundDevice=1\r\n");
     EXPECT_FALSE(Common::UpdateIniFileSetting(ini(), "Define", "SoundDevice", QString("5\r\n[X]") + QChar(0)));
     EXPECT_EQ(readFile(ini()), "[Define]\r\nSoundDevice=5[X]\r\n");
+}
+
+// Another program's file keeps every byte but the setting's value: each line
+// its own end, a last line without one stays so, and an update that changes
+// nothing writes nothing. Line breaks and NUL of the value are dropped.
+TEST_F(IniFileTest, UpdateChangesOnlyTheValueBytes)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray before;
+        const char *section;
+        const char *setting;
+        QString value;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"LF only", "[A]\nK=1\n[Define]\nK=1\nY=2\n", "Define", "K", "9",
+         "[A]\nK=1\n[Define]\nK=9\nY=2\n"},
+        {"CR LF", "[Define]\r\nK=1\r\nY=2\r\n", "Define", "K", "9", "[Define]\r\nK=9\r\nY=2\r\n"},
+        {"mixed", "[Define]\r\nA=1\nK = 1\r\nB=2\n\r\n", "Define", "k", "9",
+         "[Define]\r\nA=1\nK =9\r\nB=2\n\r\n"},
+        {"value on a last line without an end", "[Define]\nY=2\nK=1", "Define", "K", "9",
+         "[Define]\nY=2\nK=9"},
+        {"other last line without an end", "[Define]\r\nK=1\r\nY=2", "Define", "K", "9",
+         "[Define]\r\nK=9\r\nY=2"},
+        {"CR inside a line", "[Define]\nA=x\ry\nK=1\n", "Define", "K", "9",
+         "[Define]\nA=x\ry\nK=9\n"},
+        {"line breaks and NUL of the value", "[Define]\nK=1\n", "Define", "K",
+         QString("5\r\n[X]\n") + QChar(0) + "6", "[Define]\nK=5[X]6\n"},
+        {"missing setting", "[Define]\nK=1", "Define", "Absent", "9", "[Define]\nK=1"},
+        {"missing section", "[Define]\r\nK=1\r\n", "Other", "K", "9", "[Define]\r\nK=1\r\n"},
+        {"unchanged value", "[Define]\nK=9\n", "Define", "K", "9", "[Define]\nK=9\n"},
+    };
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(ini(), c.before);
+        QFile file(ini());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
+        file.close();
+        EXPECT_FALSE(Common::UpdateIniFileSetting(ini(), c.section, c.setting, c.value));
+        EXPECT_EQ(readFile(ini()), c.after);
+        if (c.after == c.before) {
+            EXPECT_EQ(QFileInfo(ini()).lastModified().toUTC(), past);
+        }
+    }
+}
+
+// A partner's file of 300 lines, updated in children killed at 50 moments,
+// each in a folder of its own.
+TEST_F(IniFileTest, KilledUpdateLeavesTheOldFileOrTheNew)
+{
+    QByteArray before = "[Other]\r\nSoundDevice=1\r\n";
+    for (int i = 0; i < 300; ++i) {
+        if (i == 150)
+            before += "[Define]\r\nSoundDevice=3\r\n";
+        before += "Key" + QByteArray::number(i) + "=" + QByteArray(20, 'v');
+        before += i % 3 ? "\r\n" : "\n";
+    }
+    const auto folder = [this](int child) {
+        return dir.filePath("child" + QString::number(child));
+    };
+    const auto giveChildren = [&](int children) {
+        for (int child = 0; child < children; ++child) {
+            ASSERT_TRUE(QDir().mkpath(folder(child)));
+            writeFile(folder(child) + "/mmtty.ini", before);
+        }
+    };
+    // The open after the update gives a moment past the rename.
+    const auto update = [&](int child) {
+        Common::UpdateIniFileSetting(folder(child) + "/mmtty.ini", "Define", "SoundDevice", "5");
+        QFile(folder(child) + "/mmtty.ini").open(QIODevice::ReadOnly);
+    };
+    giveChildren(1);
+    const int calls = platform::childprocess::runChildrenKilledAt(update, {-1}).front().calls;
+    ASSERT_GT(calls, 0) << "the child could not be traced";
+    const QByteArray after = readFile(folder(0) + "/mmtty.ini");
+    QByteArray expected = before;
+    ASSERT_EQ(after, expected.replace("SoundDevice=3", "SoundDevice=5"));
+
+    const std::vector<int> moments = platform::childprocess::seededMoments(calls);
+    giveChildren(int(moments.size()));
+    const std::vector<platform::childprocess::ChildRun> runs =
+        platform::childprocess::runChildrenKilledAt(update, moments);
+    int old = 0;
+    for (int child = 0; child < int(runs.size()); ++child) {
+        SCOPED_TRACE(moments[child]);
+        EXPECT_TRUE(runs[child].killed);
+        const QByteArray found = readFile(folder(child) + "/mmtty.ini");
+        ASSERT_TRUE(found == before || found == after);
+        old += found == before;
+        // A temporary file stays when the kill came between link and rename.
+        for (const QString &other : QDir(folder(child)).entryList(QDir::Files)) {
+            EXPECT_TRUE(other == "mmtty.ini" || other.startsWith("mmtty.ini."))
+                << other.toStdString();
+        }
+    }
+    EXPECT_GT(old, 0);
+    EXPECT_LT(old, int(runs.size()));
+}
+
+// As root too, a file-size limit below the new content fails the write. The
+// small file's content fits in a write buffer, where a buffered save would
+// count it as written and lose the failure in its last flush; its limit is
+// below the log's size too, so only the large file's case finds the report.
+TEST_F(IniFileTest, FileSizeLimitLeavesThePartnersFileAndIsReported)
+{
+    struct Case
+    {
+        const char *name;
+        qsizetype fileBytes;
+        rlim_t limitBytes;
+    };
+    const Case cases[] = {
+        {"64 KB file, 32 KB limit", 64 * 1024, 32 * 1024},
+        {"600-byte file, 64-byte limit", 600, 64},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray before = "[Define]\r\nSoundDevice=1\r\n";
+        for (int i = 0; before.size() < c.fileBytes; ++i)
+            before += "Filler" + QByteArray::number(i) + "=" + QByteArray(40, 'f') + "\r\n";
+        writeFile(ini(), before);
+        QFile::remove(logPath());
+        const int outcome = platform::childprocess::runInChild([&] {
+            const rlimit limit{c.limitBytes, c.limitBytes};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+                return 100;
+            return Common::UpdateIniFileSetting(ini(), "Define", "SoundDevice", "5") ? 0 : 1;
+        });
+        EXPECT_EQ(outcome, 0) << "the update did not answer True";
+        EXPECT_EQ(readFile(ini()), before);
+        EXPECT_EQ(QDir(dir.path()).entryList({"mmtty*"}, QDir::Files), QStringList{"mmtty.ini"});
+        if (c.limitBytes > 1024) {
+            EXPECT_TRUE(
+                logBytes().contains("program error 75 in module Common.UpdateIniFileSetting"));
+        }
+    }
 }
 
 TEST(FileNames, PathTexts)

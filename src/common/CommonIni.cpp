@@ -2,29 +2,45 @@
 
 #include "platform/ErrorNumbers.h"
 #include "platform/SingleByte.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace common::Common {
 
 namespace {
 
-// The file's lines as read, without their line ends; INI files are single-byte.
-std::optional<QStringList> ReadLines(const QString &path)
+// A line's bytes and its own end: "\r\n", "\n", or none on a last line.
+struct Line
+{
+    QByteArray text;
+    QByteArray end;
+};
+
+QList<Line> SplitLines(const QByteArray &bytes)
+{
+    QList<Line> lines;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', from);
+        if (lf < 0) {
+            lines.append({bytes.mid(from), {}});
+            break;
+        }
+        const qsizetype textEnd = lf > from && bytes.at(lf - 1) == '\r' ? lf - 1 : lf;
+        lines.append({bytes.mid(from, textEnd - from), bytes.mid(textEnd, lf + 1 - textEnd)});
+        from = lf + 1;
+    }
+    return lines;
+}
+
+std::optional<QList<Line>> ReadLines(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QStringList lines = platform::fromSingleByte(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return lines;
+    return SplitLines(file.readAll());
 }
 
 // A header is a line with "[" whose first "]" follows the first "[".
@@ -65,7 +81,7 @@ QString GetIniFileSetting(const QString &path, const QString &section, const QSt
     QString result;
     if (!QFileInfo(path).isFile())
         return result;
-    const std::optional<QStringList> lines = ReadLines(path);
+    const std::optional<QList<Line>> lines = ReadLines(path);
     if (!lines) {
         ReportProgramError(platform::Err::PathFileAccessError, QStringLiteral("Common.GetIniFileSetting"));
         return result;
@@ -73,8 +89,8 @@ QString GetIniFileSetting(const QString &path, const QString &section, const QSt
     const QString wantedSection = TrimBlanks(section).toUpper();
     const QString wantedSetting = TrimBlanks(setting).toUpper();
     QString current;
-    for (const QString &raw : *lines) {
-        const QString line = TrimBlanks(raw);
+    for (const Line &raw : *lines) {
+        const QString line = TrimBlanks(platform::fromSingleByte(raw.text));
         if (line.isEmpty())
             continue;
         QString header;
@@ -116,7 +132,7 @@ bool UpdateIniFileSetting(const QString &path, const QString &section, const QSt
         DebugLog(QStringLiteral("Common.UpdateIniFileSetting: unable to copy ") + path);
         return true;
     }
-    const std::optional<QStringList> lines = ReadLines(path);
+    std::optional<QList<Line>> lines = ReadLines(path);
     if (!lines) {
         ReportProgramError(platform::Err::PathFileAccessError,
                            QStringLiteral("Common.UpdateIniFileSetting"));
@@ -124,23 +140,33 @@ bool UpdateIniFileSetting(const QString &path, const QString &section, const QSt
     }
     const QString wantedSection = TrimBlanks(WithoutLineBreaks(section)).toUpper();
     const QString wantedSetting = TrimBlanks(WithoutLineBreaks(setting)).toUpper();
-    QByteArray out;
+    // Another program's file: only the setting's lines change, every other
+    // byte (line ends included) stays as that program wrote it.
+    bool changed = false;
     QString current;
-    for (const QString &line : *lines) {
-        QString written = line;
+    for (Line &line : *lines) {
+        const QString text = platform::fromSingleByte(line.text);
         QString header;
-        if (line.isEmpty()) {
-        } else if (SectionHeader(line, header)) {
+        if (text.isEmpty())
+            continue;
+        if (SectionHeader(text, header)) {
             current = header;
-        } else if (current == wantedSection) {
-            const qsizetype eq = line.indexOf(QLatin1Char('='));
-            if (eq >= 0 && TrimBlanks(line.left(eq)).toUpper() == wantedSetting)
-                written = line.left(eq + 1) + value;
+            continue;
         }
-        out += platform::toSingleByte(written) + "\r\n";
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        if (current != wantedSection || eq < 0
+            || TrimBlanks(text.left(eq)).toUpper() != wantedSetting)
+            continue;
+        const QByteArray updated = line.text.left(eq + 1) + platform::toSingleByte(value);
+        changed = changed || updated != line.text;
+        line.text = updated;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
+    if (!changed)
+        return false;
+    QByteArray out;
+    for (const Line &line : *lines)
+        out += line.text + line.end;
+    if (!platform::writeWholeFile(path, out)) {
         ReportProgramError(platform::Err::PathFileAccessError,
                            QStringLiteral("Common.UpdateIniFileSetting"));
         return true;

@@ -1,7 +1,9 @@
 #include "CommonTestFixture.h"
 
+#include "common/CommonState.h"
 #include "common/UTC.h"
 #include "common/Version.h"
+#include "platform/testing/ChildProcess.h"
 
 #include <QFile>
 
@@ -124,6 +126,37 @@ TEST_F(CommonLogTest, BrokenClockIsReportedOnceWithoutRecursion)
     EXPECT_EQ(lines[error + 7], zero + "   UTCTime.wMilliseconds = 0");
     Common::WriteLogLine("y");
     EXPECT_EQ(logLines().size(), lines.size() + 1); // reported once per run
+}
+
+// A program killed while it appends, at 50 moments, each run on a log of its
+// own: every line but the last is one the run wrote whole, ending in CR LF.
+TEST_F(CommonLogTest, KilledWriterLeavesWholeLinesEndingInCrLf)
+{
+    const auto logOf = [this](int child) { return dir.filePath(QString("log%1.txt").arg(child)); };
+    const auto writeLines = [&](int child) {
+        detail::state().ErrorLogPathname = logOf(child);
+        for (int i = 0; i < 6; ++i)
+            Common::WriteLogLine("line " + QString::number(i) + " " + QString(60, 'x'));
+    };
+    const int calls = platform::childprocess::runChildrenKilledAt(writeLines, {-1}).front().calls;
+    ASSERT_GT(calls, 0) << "the child could not be traced";
+    QFile first(logOf(0));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray run = first.readAll();
+    ASSERT_TRUE(run.endsWith("line 5 " + QByteArray(60, 'x') + "\r\n"));
+    first.remove();
+
+    const std::vector<int> moments = platform::childprocess::seededMoments(calls);
+    platform::childprocess::runChildrenKilledAt(writeLines, moments);
+    for (int child = 0; child < int(moments.size()); ++child) {
+        SCOPED_TRACE(moments[child]);
+        QFile file(logOf(child));
+        const QByteArray log = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        ASSERT_TRUE(run.startsWith(log)) << "not a prefix of a whole run";
+        const QList<QByteArray> lines = log.split('\n');
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            ASSERT_TRUE(lines.at(i).endsWith('\r')) << i;
+    }
 }
 
 TEST_F(CommonLogTest, TerminateWritesTheShutdownLineOnlyWhenTheLogWasUsed)

@@ -92,6 +92,7 @@ TEST_F(TypedSettingsTest, KeysIgnoreCase)
 {
     Common::SaveSetting("Morvane", "Windows", "XWindowState", "2");
     EXPECT_EQ(Common::GetIntegerSetting("Morvane", "windows", "XWindowstate", "0"), 2);
+    ASSERT_TRUE(platform::settingsFor("Morvane").flush());
     QFile f(platform::settingsFilePath("Morvane"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("XWindowState=2"));

@@ -61,7 +61,12 @@ private slots:
         Initialize(m_dir->path() + QStringLiteral("/ErrorLog.txt"));
     }
 
-    void cleanup() { platform::installServices({}); }
+    void cleanup()
+    {
+        // Written while the folder exists: at exit it would be made anew.
+        platform::flushSettings();
+        platform::installServices({});
+    }
 
     void reasonable_data()
     {

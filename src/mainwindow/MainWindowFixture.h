@@ -44,6 +44,8 @@ class MainWindowTest : public ::testing::Test, protected platform::FakeMachine
 protected:
     void SetUp() override
     {
+        // Written before it goes, so that no change of the last test waits to come back.
+        platform::settingsFor("Morvane").flush();
         QFile::remove(platform::settingsFilePath("Morvane"));
         QFile::remove(logPath());
         install();

@@ -1,11 +1,14 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/AppFolders.h"
+#include "platform/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QThread>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -79,7 +82,20 @@ qsizetype findUnescaped(const QString &line, QChar c, qsizetype from = 0)
 
 } // namespace
 
-SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath)) {}
+SettingsStore::SettingsStore(QString filePath, std::chrono::milliseconds writeDelay)
+    : m_filePath(std::move(filePath)), m_writeDelay(writeDelay)
+{}
+
+SettingsStore::~SettingsStore()
+{
+    flush();
+    if (m_timer && QCoreApplication::instance()
+        && m_timer->thread() != QThread::currentThread()) {
+        // Its thread may still be running it: that thread deletes it, cut off from this store.
+        QObject::disconnect(m_timer.get(), nullptr, nullptr, nullptr);
+        m_timer.release()->deleteLater();
+    }
+}
 
 QString SettingsStore::indexKey(const QString &section, const QString &key)
 {
@@ -108,8 +124,35 @@ void SettingsStore::refreshLocked() const
             content = file.readAll();
     }
     parseLocked(content);
+    // Another writer's file, with this store's changes that wait for the disk.
+    for (const Change &change : m_waiting)
+        putLocked(change.section, change.key, change.value);
     m_stamp = stamp;
     m_loaded = true;
+}
+
+void SettingsStore::putLocked(const QString &section, const QString &key,
+                              const QString &value) const
+{
+    const QString ik = indexKey(section, key);
+    const auto found = m_index.constFind(ik);
+    if (found != m_index.constEnd()) {
+        m_sections[found->first].entries[found->second].value = value;
+        return;
+    }
+    int s = -1;
+    for (int i = 0; i < m_sections.size(); ++i) {
+        if (m_sections.at(i).name.compare(section, Qt::CaseInsensitive) == 0) {
+            s = i;
+            break;
+        }
+    }
+    if (s < 0) {
+        m_sections.append({section, {}});
+        s = m_sections.size() - 1;
+    }
+    m_sections[s].entries.append({key, value});
+    m_index.insert(ik, {s, int(m_sections.at(s).entries.size() - 1)});
 }
 
 void SettingsStore::parseLocked(const QByteArray &content) const
@@ -198,31 +241,77 @@ bool SettingsStore::setValue(const QString &section, const QString &key, const Q
     refreshLocked();
     const QString ik = indexKey(section, key);
     const auto found = m_index.constFind(ik);
-    if (found != m_index.constEnd()) {
-        m_sections[found->first].entries[found->second].value = value;
-    } else {
-        int s = -1;
-        for (int i = 0; i < m_sections.size(); ++i) {
-            if (m_sections.at(i).name.compare(section, Qt::CaseInsensitive) == 0) {
-                s = i;
-                break;
-            }
-        }
-        if (s < 0) {
-            m_sections.append({section, {}});
-            s = m_sections.size() - 1;
-        }
-        m_sections[s].entries.append({key, value});
-        m_index.insert(ik, {s, int(m_sections.at(s).entries.size() - 1)});
-    }
+    if (found != m_index.constEnd()
+        && m_sections.at(found->first).entries.at(found->second).value == value)
+        return !(m_lastWriteFailed && m_waitingAt.contains(ik));
 
+    putLocked(section, key, value);
+    if (const auto at = m_waitingAt.constFind(ik); at != m_waitingAt.constEnd()) {
+        m_waiting[*at].value = value;
+    } else {
+        m_waitingAt.insert(ik, m_waiting.size());
+        m_waiting.append({section, key, value});
+    }
+    const Clock::time_point now = Clock::now();
+    if (m_lastWriteFailed || now >= m_gatherUntil)
+        return writeLocked();
+    armTimerLocked(m_gatherUntil - now);
+    return true;
+}
+
+bool SettingsStore::flush()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_waiting.isEmpty())
+        return true;
+    refreshLocked();
+    return writeLocked();
+}
+
+bool SettingsStore::writeLocked()
+{
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(serializeLocked()) >= 0
-                         && file.commit();
-    if (written)
+    const bool written = writeWholeFile(m_filePath, serializeLocked());
+    m_lastWriteFailed = !written;
+    m_gatherUntil = Clock::now() + m_writeDelay;
+    if (written) {
+        m_waiting.clear();
+        m_waitingAt.clear();
         m_stamp = stampOnDisk();
+    }
     return written;
+}
+
+void SettingsStore::armTimerLocked(Clock::duration wait)
+{
+    // Without an application no event loop will run the timer: the next
+    // write after the delay, flush() or the destructor writes instead.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (m_timerArmed || !app)
+        return;
+    if (!m_timer) {
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setSingleShot(true);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { timerFired(); });
+        if (m_timer->thread() != app->thread())
+            m_timer->moveToThread(app->thread());
+    }
+    m_timerArmed = true;
+    const int ms = int(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+    QTimer *timer = m_timer.get();
+    // Started on its own thread, whichever thread wrote.
+    QMetaObject::invokeMethod(timer, [timer, ms] { timer->start(ms); });
+}
+
+void SettingsStore::timerFired()
+{
+    QMutexLocker lock(&m_mutex);
+    m_timerArmed = false;
+    if (m_waiting.isEmpty())
+        return;
+    refreshLocked();
+    writeLocked();
 }
 
 QStringList SettingsStore::sections() const
@@ -259,18 +348,43 @@ QString settingsFilePath(const QString &application)
     return xdgConfigHome() + QStringLiteral("/Quorrel/") + name + QStringLiteral(".ini");
 }
 
+namespace {
+
+struct Stores
+{
+    QMutex mutex;
+    std::map<QString, std::unique_ptr<SettingsStore>> byPath;
+};
+
+Stores &stores()
+{
+    static Stores stores;
+    return stores;
+}
+
+} // namespace
+
 SettingsStore &settingsFor(const QString &application)
 {
     // Keyed by path, so a test that moves XDG_CONFIG_HOME gets fresh stores.
-    static QMutex mutex;
-    static std::map<QString, std::unique_ptr<SettingsStore>> stores;
     const QString path = settingsFilePath(application);
-    QMutexLocker lock(&mutex);
+    Stores &all = stores();
+    QMutexLocker lock(&all.mutex);
     const QString key = path.toCaseFolded();
-    auto it = stores.find(key);
-    if (it == stores.end())
-        it = stores.emplace(key, std::make_unique<SettingsStore>(path)).first;
+    auto it = all.byPath.find(key);
+    if (it == all.byPath.end())
+        it = all.byPath.emplace(key, std::make_unique<SettingsStore>(path)).first;
     return *it->second;
+}
+
+bool flushSettings()
+{
+    Stores &all = stores();
+    QMutexLocker lock(&all.mutex);
+    bool written = true;
+    for (const auto &[path, store] : all.byPath)
+        written = store->flush() && written;
+    return written;
 }
 
 } // namespace platform

@@ -1,9 +1,15 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/Shell.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -19,6 +25,12 @@ protected:
         QFile f(path());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // Every write replaces the file, so a new inode means a write.
+    ino_t inode() const
+    {
+        struct stat st{};
+        return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? st.st_ino : 0;
+    }
 };
 
 TEST_F(SettingsStoreTest, KeysAndSectionsIgnoreCaseAndKeepTheirFirstSpelling)
@@ -27,6 +39,7 @@ TEST_F(SettingsStoreTest, KeysAndSectionsIgnoreCaseAndKeepTheirFirstSpelling)
     ASSERT_TRUE(store.setValue("Windows", "XWindowState", "2"));
     EXPECT_EQ(store.value("windows", "XWindowstate"), "2");
     ASSERT_TRUE(store.setValue("WINDOWS", "xwindowstate", "1"));
+    ASSERT_TRUE(store.flush());
     EXPECT_TRUE(fileBytes().contains("XWindowState=1"));
     EXPECT_TRUE(fileBytes().contains("[Windows]"));
     EXPECT_FALSE(fileBytes().contains("xwindowstate"));
@@ -48,6 +61,7 @@ TEST_F(SettingsStoreTest, EscapedTextSurvivesAndCannotInjectLines)
     const QString tricky = "a\\b\r\n[Evil]\nX=1\0end";
     store.setValue("General", "K", tricky);
     store.setValue("Odd=Section]", "Key=With[", "v");
+    ASSERT_TRUE(store.flush());
     SettingsStore reread(path());
     EXPECT_EQ(reread.value("General", "K"), tricky);
     EXPECT_FALSE(reread.value("Evil", "X").has_value());
@@ -84,6 +98,70 @@ TEST_F(SettingsStoreTest, UnwritableFolderKeepsTheValueInMemory)
     SettingsStore store("/proc/no-such-folder/App.ini");
     EXPECT_FALSE(store.setValue("General", "K", "v"));
     EXPECT_EQ(store.value("General", "K"), "v");
+}
+
+TEST_F(SettingsStoreTest, UnchangedValuesWriteNothing)
+{
+    SettingsStore store(path());
+    ASSERT_TRUE(store.setValue("General", "Mode", "1"));
+    const ino_t written = inode();
+    for (const QString spelling : {"Mode", "MODE", "mode"})
+        EXPECT_TRUE(store.setValue("general", spelling, "1"));
+    EXPECT_EQ(inode(), written);
+}
+
+// The first change goes to disk at once; those right after it wait in memory,
+// where every reader sees them, until the store's timer writes them together.
+TEST_F(SettingsStoreTest, ChangesRightAfterAWriteReachTheFileTogetherOnTheTimer)
+{
+    SettingsStore store(path());
+    ASSERT_TRUE(store.setValue("General", "Step", "0"));
+    EXPECT_TRUE(fileBytes().contains("Step=0"));
+    const ino_t first = inode();
+    for (int step = 1; step <= 120; ++step)
+        ASSERT_TRUE(store.setValue("General", "Step", QString::number(step)));
+    EXPECT_EQ(store.value("General", "Step"), "120");
+    EXPECT_EQ(inode(), first);
+
+    const QDeadlineTimer limit(10'000);
+    while (inode() == first && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_TRUE(fileBytes().contains("Step=120"));
+    const ino_t gathered = inode();
+    EXPECT_TRUE(store.flush()); // nothing left to write
+    EXPECT_EQ(inode(), gathered);
+}
+
+TEST_F(SettingsStoreTest, AnotherWritersFileKeepsTheChangesWaitingHere)
+{
+    SettingsStore mine(path());
+    mine.setValue("General", "Mine", "1");
+    mine.setValue("General", "Waiting", "yes"); // gathered, not yet written
+    SettingsStore theirs(path());
+    EXPECT_FALSE(theirs.value("General", "Waiting").has_value());
+    theirs.setValue("Theirs", "Key", "2");
+    EXPECT_EQ(mine.value("Theirs", "Key"), "2");
+    EXPECT_EQ(mine.value("General", "Waiting"), "yes");
+    ASSERT_TRUE(mine.flush());
+    SettingsStore fresh(path());
+    EXPECT_EQ(fresh.value("General", "Mine"), "1");
+    EXPECT_EQ(fresh.value("General", "Waiting"), "yes");
+    EXPECT_EQ(fresh.value("Theirs", "Key"), "2");
+}
+
+TEST_F(SettingsStoreTest, StartingAProgramWritesTheWaitingSettingsFirst)
+{
+    SettingsStore &store = settingsFor("ShellFlush");
+    store.setValue("General", "K", "1");
+    store.setValue("General", "K", "2");
+    QFile file(store.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("K=2"));
+    file.close();
+    QtShell shell;
+    EXPECT_TRUE(shell.startDetached("/bin/true", {}, dir.path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("K=2"));
 }
 
 TEST(SettingsFor, OneFilePerApplicationUnderQuorrel)

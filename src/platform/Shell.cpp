@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/SettingsStore.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 
@@ -20,14 +22,17 @@ QtShell::QtShell() = default;
 // A program kept under a title is this program's child and ends with it.
 QtShell::~QtShell() = default;
 
+// Whatever is started may read the settings files: they are written first.
 bool QtShell::openUrl(const QUrl &url)
 {
+    flushSettings();
     return QDesktopServices::openUrl(url);
 }
 
 bool QtShell::startDetached(const QString &program, const QStringList &arguments,
                             const QString &workingFolder)
 {
+    flushSettings();
     return QProcess::startDetached(program, arguments, workingFolder);
 }
 
@@ -38,6 +43,7 @@ bool QtShell::startTitled(const QString &title, const QString &program,
     std::erase_if(m_kept, [](const std::unique_ptr<Kept> &kept) {
         return kept->process.state() == QProcess::NotRunning;
     });
+    flushSettings();
     auto kept = std::make_unique<Kept>();
     kept->title = title;
     kept->process.start(program, arguments);

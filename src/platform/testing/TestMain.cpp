@@ -11,6 +11,8 @@ using TestApplication = QApplication;
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #endif
+#include "platform/SettingsStore.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,5 +30,8 @@ int main(int argc, char **argv)
     platform::useWidgetPrompts();
 #endif
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Written now, while their folder exists: at exit they would make it anew.
+    platform::flushSettings();
+    return result;
 }
