@@ -12,16 +12,34 @@ constexpr int kTableSteps = 256; // kernel points per input sample
 constexpr double kStopbandDb = 80.0;
 constexpr double kPassFraction = 0.9; // of the lower Nyquist frequency
 
+// Input samples per output sample, held within the supported ratio; NaN
+// and the infinities of zero or absurd rates land on a bound.
+double boundedStep(double inputRateHz, double outputRateHz)
+{
+    const double step = inputRateHz / outputRateHz;
+    if (!(step >= 1.0 / Resampler::kMaxRatio))
+        return 1.0 / Resampler::kMaxRatio;
+    return std::min(step, Resampler::kMaxRatio);
+}
+
 } // namespace
+
+bool Resampler::supportsRates(double inputRateHz, double outputRateHz)
+{
+    const auto usable = [](double rateHz) { return std::isfinite(rateHz) && rateHz > 0.0; };
+    if (!usable(inputRateHz) || !usable(outputRateHz))
+        return false;
+    const double step = inputRateHz / outputRateHz;
+    return step >= 1.0 / kMaxRatio && step <= kMaxRatio;
+}
 
 Resampler::Resampler(double inputRateHz, double outputRateHz)
     : m_inputRateHz(inputRateHz)
     , m_outputRateHz(outputRateHz)
-    , m_passThrough(inputRateHz == outputRateHz)
-    , m_step(inputRateHz / outputRateHz)
+    , m_passThrough(inputRateHz == outputRateHz && supportsRates(inputRateHz, outputRateHz))
+    , m_step(m_passThrough ? 1.0 : boundedStep(inputRateHz, outputRateHz))
 {
-    const double lowerNyquist =
-        0.5 * std::min(1.0, outputRateHz / inputRateHz); // cycles/input sample
+    const double lowerNyquist = 0.5 * std::min(1.0, 1.0 / m_step); // cycles/input sample
     const double transition = (1.0 - kPassFraction) * lowerNyquist;
     m_cutoff = lowerNyquist - transition / 2.0;
     // Kaiser's estimates of window shape and length for the attenuation.
