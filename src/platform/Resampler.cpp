@@ -8,7 +8,11 @@ namespace platform {
 
 namespace {
 
-constexpr int kTableSteps = 256; // kernel points per input sample
+// Kernel points per input sample when the input rate is the lower. Going
+// down by R, the kernel is R times wider and as much smoother, so R times
+// fewer points per input sample keep the same accuracy: the table has about
+// 26,000 points at any ratio.
+constexpr double kTableSteps = 256.0;
 constexpr double kStopbandDb = 80.0;
 constexpr double kPassFraction = 0.9; // of the lower Nyquist frequency
 
@@ -48,11 +52,12 @@ Resampler::Resampler(double inputRateHz, double outputRateHz)
     m_halfTaps = m_passThrough ? 0 : static_cast<int>(std::ceil(length / 2.0));
 
     if (!m_passThrough) {
-        const int points = 2 * m_halfTaps * kTableSteps + 1;
+        m_tableSteps = kTableSteps / std::max(1.0, m_step);
+        const auto points = static_cast<int>(std::ceil(2 * m_halfTaps * m_tableSteps)) + 1;
         m_table.resize(points + 1, 0.0f); // one spare point for interpolation at the edge
         const double norm = besselI0(beta);
         for (int i = 0; i < points; ++i) {
-            const double x = static_cast<double>(i) / kTableSteps - m_halfTaps;
+            const double x = static_cast<double>(i) / m_tableSteps - m_halfTaps;
             const double ratio = x / m_halfTaps;
             // Lowered to reach zero at the ends, so that a tap landing on an
             // end counts the same whichever side of it rounding puts it.
@@ -76,7 +81,7 @@ void Resampler::reset()
 
 float Resampler::tap(double offset) const
 {
-    const double index = (offset + m_halfTaps) * kTableSteps;
+    const double index = (offset + m_halfTaps) * m_tableSteps;
     if (index < 0.0 || index >= static_cast<double>(m_table.size() - 1))
         return 0.0f;
     const auto whole = static_cast<size_t>(index);

@@ -43,7 +43,8 @@ private:
     double m_step;              // input samples per output sample, within 1/kMaxRatio to kMaxRatio
     double m_cutoff;            // cycles per input sample
     int m_halfTaps;             // input samples on each side of the centre
-    std::vector<float> m_table; // kernel at kTableSteps points per input sample
+    double m_tableSteps = 0.0;  // kernel points per input sample
+    std::vector<float> m_table;
     std::vector<float> m_history;
     double m_position = 0.0; // next output's time, in input samples from m_history[0]
 };
