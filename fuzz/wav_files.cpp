@@ -28,9 +28,10 @@
 
 namespace {
 
-// Beyond this many blocks (two seconds) the engine input only repeats the
-// same reads; stopping there keeps a long file from costing seconds per input.
-constexpr int kMaxEngineBlocks = 32;
+// Beyond this many blocks (half a second) the engine input only repeats the
+// same reads, each costing a few hundred multiply-adds per sample; stopping
+// there keeps a long file from costing a second per input.
+constexpr int kMaxEngineBlocks = 8;
 // A few kilobytes of FLAC can hold hundreds of millions of silent frames,
 // which the whole-file reader would rightly hold in memory: such files are
 // only opened, not read whole.
