@@ -13,4 +13,11 @@ if(MORVANE_TESTS)
         COMMAND ${CMAKE_COMMAND} "-DPROGRAMS=${_bench_files}"
                 -P ${CMAKE_CURRENT_SOURCE_DIR}/RunHelp.cmake)
     set_tests_properties(bench_help PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+    add_test(NAME bench_refused_rate
+        COMMAND ${CMAKE_COMMAND} "-DPSK_DECODE=$<TARGET_FILE:psk_decode>"
+                "-DSORRELIN_DECODE=$<TARGET_FILE:sorrelin_decode>"
+                -DFILE=${CMAKE_CURRENT_SOURCE_DIR}/testdata/claims-1-hz.wav
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/RunRefusal.cmake)
+    set_tests_properties(bench_refused_rate PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()

@@ -89,10 +89,14 @@ int main(int argc, char **argv)
         return usage("--freq is needed");
     if (path.empty())
         return usage("no file given");
+    QString error;
     const std::optional<std::string> text =
-        pskengine::decodePskFile(QFile::decodeName(path.c_str()), options);
-    if (!text)
-        return usage("cannot decode " + path + " as sound");
+        pskengine::decodePskFile(QFile::decodeName(path.c_str()), options, &error);
+    if (!text) {
+        // The arguments were fine: one line on the file, no usage.
+        std::fprintf(stderr, "psk_decode: %s: %s\n", path.c_str(), qPrintable(error));
+        return 2;
+    }
     std::fwrite(text->data(), 1, text->size(), stdout);
     std::fputc('\n', stdout);
     return 0;

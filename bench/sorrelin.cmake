@@ -1,7 +1,7 @@
 # The receive chain of the RTTY decoder program: decoding a WAV file, decode
 # quality against noise, and processing speed.
 add_executable(sorrelin_decode sorrelin_decode.cpp)
-target_link_libraries(sorrelin_decode PRIVATE decoder platform_core PkgConfig::SNDFILE)
+target_link_libraries(sorrelin_decode PRIVATE decoder platform_core platform_audio)
 
 add_executable(sorrelin_cer sorrelin_cer.cpp)
 target_link_libraries(sorrelin_cer PRIVATE decoder decoder_signal platform_core)

@@ -9,14 +9,13 @@
 
 #include "platform/AudioDevices.h"
 #include "platform/SettingsStore.h"
+#include "platform/WavFile.h"
 #include "platform/WaveIn.h"
 #include "platform/WaveInClock.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sndfile.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,11 +115,11 @@ int main(int argc, char **argv)
     }
     if (path.isEmpty())
         return fail("no file given");
-    SF_INFO info{};
-    SNDFILE *probe = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!probe)
-        return fail(path + ": not a readable sound file");
-    sf_close(probe);
+    {
+        platform::WavReader probe;
+        if (!probe.open(path))
+            return fail(path + ": " + probe.errorText());
+    }
     s.SampleRate = decoder::SampleRateForBaudIndex(s.BaudIndex);
     s.MarkTone = markHz;
     s.SpaceTone = markHz + shiftHz;

@@ -35,6 +35,10 @@ public:
             *error = missing ? AudioError::DeviceAbsent : AudioError::NoUsableFormat;
             return false;
         }
+        if (!Resampler::supportsRates(m_reader.rateHz(), m_format.rateHz)) {
+            *error = AudioError::NoUsableFormat;
+            return false;
+        }
         m_resampler = std::make_unique<Resampler>(m_reader.rateHz(), m_format.rateHz);
         return true;
     }

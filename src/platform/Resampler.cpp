@@ -8,20 +8,42 @@ namespace platform {
 
 namespace {
 
-constexpr int kTableSteps = 256; // kernel points per input sample
+// Kernel points per input sample when the input rate is the lower. Going
+// down by R, the kernel is R times wider and as much smoother, so R times
+// fewer points per input sample keep the same accuracy: the table has about
+// 26,000 points at any ratio.
+constexpr double kTableSteps = 256.0;
 constexpr double kStopbandDb = 80.0;
 constexpr double kPassFraction = 0.9; // of the lower Nyquist frequency
 
+// Input samples per output sample, held within the supported ratio; NaN
+// and the infinities of zero or absurd rates land on a bound.
+double boundedStep(double inputRateHz, double outputRateHz)
+{
+    const double step = inputRateHz / outputRateHz;
+    if (!(step >= 1.0 / Resampler::kMaxRatio))
+        return 1.0 / Resampler::kMaxRatio;
+    return std::min(step, Resampler::kMaxRatio);
+}
+
 } // namespace
+
+bool Resampler::supportsRates(double inputRateHz, double outputRateHz)
+{
+    const auto usable = [](double rateHz) { return std::isfinite(rateHz) && rateHz > 0.0; };
+    if (!usable(inputRateHz) || !usable(outputRateHz))
+        return false;
+    const double step = inputRateHz / outputRateHz;
+    return step >= 1.0 / kMaxRatio && step <= kMaxRatio;
+}
 
 Resampler::Resampler(double inputRateHz, double outputRateHz)
     : m_inputRateHz(inputRateHz)
     , m_outputRateHz(outputRateHz)
-    , m_passThrough(inputRateHz == outputRateHz)
-    , m_step(inputRateHz / outputRateHz)
+    , m_passThrough(inputRateHz == outputRateHz && supportsRates(inputRateHz, outputRateHz))
+    , m_step(m_passThrough ? 1.0 : boundedStep(inputRateHz, outputRateHz))
 {
-    const double lowerNyquist =
-        0.5 * std::min(1.0, outputRateHz / inputRateHz); // cycles/input sample
+    const double lowerNyquist = 0.5 * std::min(1.0, 1.0 / m_step); // cycles/input sample
     const double transition = (1.0 - kPassFraction) * lowerNyquist;
     m_cutoff = lowerNyquist - transition / 2.0;
     // Kaiser's estimates of window shape and length for the attenuation.
@@ -30,11 +52,12 @@ Resampler::Resampler(double inputRateHz, double outputRateHz)
     m_halfTaps = m_passThrough ? 0 : static_cast<int>(std::ceil(length / 2.0));
 
     if (!m_passThrough) {
-        const int points = 2 * m_halfTaps * kTableSteps + 1;
+        m_tableSteps = kTableSteps / std::max(1.0, m_step);
+        const auto points = static_cast<int>(std::ceil(2 * m_halfTaps * m_tableSteps)) + 1;
         m_table.resize(points + 1, 0.0f); // one spare point for interpolation at the edge
         const double norm = besselI0(beta);
         for (int i = 0; i < points; ++i) {
-            const double x = static_cast<double>(i) / kTableSteps - m_halfTaps;
+            const double x = static_cast<double>(i) / m_tableSteps - m_halfTaps;
             const double ratio = x / m_halfTaps;
             // Lowered to reach zero at the ends, so that a tap landing on an
             // end counts the same whichever side of it rounding puts it.
@@ -58,7 +81,7 @@ void Resampler::reset()
 
 float Resampler::tap(double offset) const
 {
-    const double index = (offset + m_halfTaps) * kTableSteps;
+    const double index = (offset + m_halfTaps) * m_tableSteps;
     if (index < 0.0 || index >= static_cast<double>(m_table.size() - 1))
         return 0.0f;
     const auto whole = static_cast<size_t>(index);

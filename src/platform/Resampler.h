@@ -13,6 +13,13 @@ namespace platform {
 class Resampler
 {
 public:
+    // The widest conversion either way; rates further apart (or not finite
+    // and positive) are converted at this ratio, so that the kernel and the
+    // work per sample stay bounded whatever a caller passes. Callers refuse
+    // such rates before they get here.
+    static constexpr double kMaxRatio = 64.0;
+    static bool supportsRates(double inputRateHz, double outputRateHz);
+
     Resampler(double inputRateHz, double outputRateHz);
 
     double inputRateHz() const { return m_inputRateHz; }
@@ -33,10 +40,11 @@ private:
     double m_inputRateHz;
     double m_outputRateHz;
     bool m_passThrough;
-    double m_step;              // input samples per output sample
+    double m_step;              // input samples per output sample, within 1/kMaxRatio to kMaxRatio
     double m_cutoff;            // cycles per input sample
     int m_halfTaps;             // input samples on each side of the centre
-    std::vector<float> m_table; // kernel at kTableSteps points per input sample
+    double m_tableSteps = 0.0;  // kernel points per input sample
+    std::vector<float> m_table;
     std::vector<float> m_history;
     double m_position = 0.0; // next output's time, in input samples from m_history[0]
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include "platform/testing/TestTone.h"
 
 #include <gtest/gtest.h>
@@ -107,4 +108,39 @@ TEST(Resampler, ChunkingDoesNotChangeTheResult)
     std::vector<float> c;
     pieces.process(input, c);
     EXPECT_EQ(c, a);
+}
+
+TEST(Resampler, RatesBeyondTheWidestRatioConvertAtItInBoundedWork)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char *name;
+        double inHz, outHz;
+        bool supported;
+    };
+    const Case cases[] = {
+        {"the widest ratio down", 8000.0 * 64, 8000.0, true},
+        {"the widest ratio up", 750.0, 48000.0, true},
+        {"a header's 2147483647 Hz", 2147483647.0, 8000.0, false},
+        {"a header's 1 Hz", 1.0, 48000.0, false},
+        {"zero", 0.0, 8000.0, false},
+        {"zero both ways", 0.0, 0.0, false},
+        {"negative", -8000.0, 8000.0, false},
+        {"not a number", nan, 8000.0, false},
+    };
+    const Resampler widest(8000.0 * 64, 8000.0);
+    const std::vector<float> input(512, 0.25f);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Resampler::supportsRates(c.inHz, c.outHz), c.supported);
+        Resampler resampler(c.inHz, c.outHz);
+        EXPECT_LE(resampler.latencyInputSamples(), widest.latencyInputSamples());
+        std::vector<float> output;
+        resampler.process(input, output);
+        // At most 64 output samples per input, all finite.
+        EXPECT_LE(output.size(), input.size() * 64);
+        for (const float s : output)
+            ASSERT_TRUE(std::isfinite(s));
+    }
 }

@@ -15,6 +15,16 @@ SNDFILE *handle(void *file)
 
 } // namespace
 
+QString fileRateProblem(double rateHz)
+{
+    if (rateHz >= kLowestFileRateHz && rateHz <= kHighestFileRateHz)
+        return {};
+    return QStringLiteral("sample rate %1 Hz is outside %2 to %3 Hz")
+        .arg(rateHz, 0, 'f', 0)
+        .arg(kLowestFileRateHz)
+        .arg(kHighestFileRateHz);
+}
+
 WavReader::~WavReader()
 {
     close();
@@ -23,13 +33,19 @@ WavReader::~WavReader()
 bool WavReader::open(const QString &path, bool *missing)
 {
     close();
+    const bool absent = !QFile::exists(path);
     if (missing)
-        *missing = !QFile::exists(path);
+        *missing = absent;
     SF_INFO info{};
     SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
-    if (!file)
+    if (!file) {
+        m_error = absent ? QStringLiteral("no such file")
+                         : QStringLiteral("not a sound file (%1)")
+                               .arg(QString::fromUtf8(sf_strerror(nullptr)));
         return false;
-    if (info.channels < 1 || info.samplerate < 1) {
+    }
+    m_error = info.channels < 1 ? QStringLiteral("no channels") : fileRateProblem(info.samplerate);
+    if (!m_error.isEmpty()) {
         sf_close(file);
         return false;
     }
@@ -101,11 +117,14 @@ void WavWriter::close()
     m_file = nullptr;
 }
 
-std::vector<float> readWavMono(const QString &path, double *rateHz)
+std::vector<float> readWavMono(const QString &path, double *rateHz, QString *error)
 {
     WavReader reader;
     std::vector<float> samples;
-    if (!reader.open(path))
+    const bool opened = reader.open(path);
+    if (error)
+        *error = reader.errorText();
+    if (!opened)
         return samples;
     if (rateHz)
         *rateHz = reader.rateHz();

@@ -3,6 +3,7 @@
 #include "common/SharedTypes.h"
 #include "platform/Resampler.h"
 #include "platform/SpscRing.h"
+#include "platform/WavFile.h"
 
 #include <QFile>
 
@@ -182,9 +183,16 @@ int FileInputState::prepare(int rateHz, int channels)
         m_file = sf_open(QFile::encodeName(m_path).constData(), SFM_READ, &info);
         if (!m_file)
             return QFile::exists(m_path) ? WaveErr::BadFormat : WaveErr::BadDeviceId;
-        m_fileChannels = std::max(1, info.channels);
+        if (info.channels < 1 || !fileRateProblem(info.samplerate).isEmpty()) {
+            sf_close(sndfile(m_file));
+            m_file = nullptr;
+            return WaveErr::BadFormat;
+        }
+        m_fileChannels = info.channels;
         m_fileRateHz = info.samplerate;
     }
+    if (!Resampler::supportsRates(m_fileRateHz, rateHz))
+        return WaveErr::BadFormat;
     if (rateHz != m_rateHz || channels != m_channels) {
         m_rateHz = rateHz;
         m_channels = channels;

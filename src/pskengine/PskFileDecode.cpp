@@ -58,12 +58,16 @@ private:
 
 } // namespace
 
-std::optional<std::string> decodePskFile(const QString &path, const PskFileDecodeOptions &options)
+std::optional<std::string> decodePskFile(const QString &path, const PskFileDecodeOptions &options,
+                                         QString *error)
 {
     {
         platform::WavReader probe;
-        if (!probe.open(path))
+        if (!probe.open(path)) {
+            if (error)
+                *error = probe.errorText();
             return std::nullopt;
+        }
     }
     platform::AudioDevices devices(nullptr);
     const int input = devices.addVirtualDevice(QStringLiteral("file:") + path).input;
@@ -71,8 +75,11 @@ std::optional<std::string> decodePskFile(const QString &path, const PskFileDecod
     platform::VirtualSampleClock clock(false);
     CollectingSink sink;
     SoundCardEngine engine({&devices, &clock, &sink, nullptr});
-    if (engine.fnStartRXTXSoundCard(1, input, output, 1) != 0)
+    if (const qint32 started = engine.fnStartRXTXSoundCard(1, input, output, 1); started != 0) {
+        if (error)
+            *error = QStringLiteral("the engine did not start (error %1)").arg(started);
         return std::nullopt;
+    }
     // The file is held until the channel is enabled: set up first.
     engine.fnSetRXPSKMode(options.code, 0);
     engine.fnSetRXFrequency(options.frequencyHz, options.searchRangeHz, 0);

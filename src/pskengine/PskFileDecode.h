@@ -18,8 +18,10 @@ struct PskFileDecodeOptions
 
 // The text channel 0 decodes from a WAV file through the engine's public
 // calls, on the free-running "file:" device, up to 3 s after the file's end;
-// nullopt when the file is not sound or the engine does not start. The same
-// file gives the same text on every run, however busy the machine.
-std::optional<std::string> decodePskFile(const QString &path, const PskFileDecodeOptions &options);
+// nullopt, and in `error` why, when the file cannot be played or the engine
+// does not start. The same file gives the same text on every run, however
+// busy the machine.
+std::optional<std::string> decodePskFile(const QString &path, const PskFileDecodeOptions &options,
+                                         QString *error = nullptr);
 
 } // namespace pskengine
