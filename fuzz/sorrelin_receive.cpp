@@ -83,23 +83,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         samples[i] = static_cast<std::int16_t>(at[0] | at[1] << 8);
     }
 
-    double phase = 0.0;
-    for (size_t at = 0; at < count; at += kChunk) {
-        const int n = static_cast<int>(std::min<size_t>(kChunk, count - at));
-        {
-            auto lock = rx.lockFeed();
-            rx.Feed(samples.data() + at, n, 1, phase);
-        }
+    const auto checkAfc = [&] {
         const double mark = state.afc.MarkAfcOffset.load();
         const double space = state.afc.SpaceAfcOffset.load();
         const double mean = s.AfcOffset.load();
         if (!withinLimit(mark) || !withinLimit(space) || !withinLimit(mean)) {
             std::fprintf(stderr,
                          "speed %d mode %d flags %d: AFC offsets mark %g space %g mean %g "
-                         "after %zu samples\n",
-                         baudIndex, mode, flags, mark, space, mean, at + size_t(n));
+                         "after %lld samples\n",
+                         baudIndex, mode, flags, mark, space, mean,
+                         static_cast<long long>(rx.InputSamplesConsumed()));
             __builtin_trap();
         }
+    };
+    // Before every decoder-rate sample: an offset that strays and returns
+    // within one buffer is caught too.
+    rx.setReducedSampleHook([&](double) { checkAfc(); });
+
+    double phase = 0.0;
+    for (size_t at = 0; at < count; at += kChunk) {
+        const int n = static_cast<int>(std::min<size_t>(kChunk, count - at));
+        auto lock = rx.lockFeed();
+        rx.Feed(samples.data() + at, n, 1, phase);
     }
+    checkAfc();
     return 0;
 }
