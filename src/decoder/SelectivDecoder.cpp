@@ -155,6 +155,20 @@ double PulsePeakLevel(const AmplitudeHistory &h, int n, double level, double f, 
     return sum / j;
 }
 
+double selectivDataDecision(double v, double tm, double markFloor, double x, double ts,
+                            double spaceFloor)
+{
+    const double markTerm = signedSquare(v - tm);
+    const double spaceTerm = signedSquare(x - ts);
+    // Until both floors have been measured the floor weighting is undefined;
+    // the plain comparison against the thresholds decides meanwhile.
+    const double plain = markTerm - spaceTerm;
+    if (!(markFloor > 0.0 && spaceFloor > 0.0))
+        return plain;
+    const double weighted = markTerm * tm / markFloor - spaceTerm * ts / spaceFloor;
+    return std::isfinite(weighted) ? weighted : plain;
+}
+
 SelectivDecoder::SelectivDecoder(SharedDecodeState &shared, const DecodeSinks &sinks)
     : m_shared(shared)
     , m_sinks(sinks)
@@ -240,17 +254,7 @@ void SelectivDecoder::decideSample(int t)
         spaceSource = ts;
     }
 
-    const double markTerm = signedSquare(V - tm);
-    const double spaceTerm = signedSquare(X - ts);
-    // Until both floors have been measured the floor weighting is undefined;
-    // the plain comparison against the thresholds decides meanwhile.
-    double decision = markTerm - spaceTerm;
-    if (m_markFloor > 0.0 && m_spaceFloor > 0.0) {
-        const double weighted = markTerm * tm / m_markFloor - spaceTerm * ts / m_spaceFloor;
-        if (std::isfinite(weighted))
-            decision = weighted;
-    }
-    const int d0 = decision < 0.0 ? 1 : 0;
+    const int d0 = selectivDataDecision(V, tm, m_markFloor, X, ts, m_spaceFloor) < 0.0 ? 1 : 0;
 
     if (f.StopSlot < 0) {
         f.StopHistory.fill(50);

@@ -11,6 +11,13 @@ namespace decoder {
 // number n 1..3), long pulses counted lower by the factors f and x (x 0: none).
 double PulsePeakLevel(const AmplitudeHistory &h, int n, double level, double f, double x);
 
+// The data decision of one sample, below 0 for space: the mark amplitude v
+// against its threshold tm and the space amplitude x against ts, each
+// comparison weighted by threshold over that tone's noise floor once both
+// floors are above 0 (and the weighted value finite), unweighted before.
+double selectivDataDecision(double v, double tm, double markFloor, double x, double ts,
+                            double spaceFloor);
+
 // The block decoder for selective fading: each tone is judged against its
 // own adaptive threshold, weighted by that tone's noise floor, so that one
 // tone may fade while the other carries the character.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <limits>
 
 namespace decoder {
 namespace {
@@ -49,6 +51,37 @@ TEST(PulsePeakLevel, AveragesThePulsePeaksCountingLongPulsesLower)
         SCOPED_TRACE(c.name);
         EXPECT_NEAR(PulsePeakLevel(historyWith(c.pulses), 1, 0.5, c.f, c.x), c.expected, 1e-12);
     }
+}
+
+TEST(SelectivDataDecision, WeighsByTheFloorsOnlyOnceBothAreMeasured)
+{
+    struct Case
+    {
+        const char *name;
+        double markFloor, spaceFloor;
+        double expected;
+    };
+    // Mark 1 above its threshold 1, space 1 above its threshold 1: equal
+    // unweighted (0, mark), but space's floor of 0.5 weighs it double.
+    constexpr double v = 2.0, tm = 1.0, x = 2.0, ts = 1.0;
+    const Case cases[] = {
+        {"both floors measured", 1.0, 0.5, 1.0 - 2.0},
+        {"both floors 0", 0.0, 0.0, 0.0},
+        {"mark floor negative", -1.0, 0.5, 0.0},
+        {"space floor negative", 1.0, -0.5, 0.0},
+        {"a floor so small that the weighting overflows",
+         std::numeric_limits<double>::denorm_min(), 0.5, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double value = selectivDataDecision(v, tm, c.markFloor, x, ts, c.spaceFloor);
+        EXPECT_TRUE(std::isfinite(value));
+        EXPECT_DOUBLE_EQ(value, c.expected);
+    }
+
+    // Unweighted, the stronger excess over its threshold wins.
+    EXPECT_LT(selectivDataDecision(1.0, 1.0, 0.0, 3.0, 1.0, 0.0), 0.0); // space
+    EXPECT_GT(selectivDataDecision(3.0, 1.0, -1.0, 1.0, 1.0, 2.0), 0.0); // mark
 }
 
 } // namespace
