@@ -4,6 +4,7 @@
 #include "macros/MorvaneMacroEditor.h"
 #include "multiradio/MultiRadio.h"
 #include "platform/FakeShell.h"
+#include "platform/SettingsStore.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -167,6 +168,9 @@ TEST_F(SetupTest, ACloseWhoseSavesFailStillHidesAndMakesEverySave)
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain::instance().ShowConfig(0);
     setup.WaveFileFolder->setText("/media/messages");
+    // The load's writes reach the file first: a write that finds others
+    // waiting joins them, and its failure would come only with theirs.
+    platform::flushSettings();
     // A folder where the settings file goes: no write can replace it, as root neither.
     const QString file = platform::settingsFilePath("Morvane");
     ASSERT_TRUE(QFile::remove(file));

@@ -265,7 +265,11 @@ bool SettingsStore::flush()
     if (m_waiting.isEmpty())
         return true;
     refreshLocked();
-    return writeLocked();
+    const bool written = writeLocked();
+    // A flush ends the gathering: the next change finds nothing waiting and
+    // goes to disk at once, so its failure reaches its caller.
+    m_gatherUntil = {};
+    return written;
 }
 
 bool SettingsStore::writeLocked()
