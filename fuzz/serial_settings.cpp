@@ -4,6 +4,8 @@
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
 
+#include <QFile>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const QString app = QStringLiteral("FuzzSerial");
+    // One key per port number tried would grow the file run after run.
+    QFile::remove(platform::settingsFilePath(app));
     const platform::SettingKey key =
         platform::SerialPortSettings::COM.at(portNumber).orElse(QString());
     platform::settingsFor(app).setValue(key, device);
