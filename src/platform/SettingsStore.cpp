@@ -55,13 +55,16 @@ QString unescapeSettingText(const QString &text)
 
 namespace {
 
-// Names may not hold the characters that end them on a line.
+// Names may not hold the characters that end them on a line, and a key may
+// not read as a section header or, starting with ";", as a comment.
 QString escapeName(const QString &name, QChar terminator)
 {
     QString out = escapeSettingText(name);
     out.replace(terminator, QStringLiteral("\\") + terminator);
-    if (terminator == QLatin1Char('='))
+    if (terminator == QLatin1Char('=')) {
         out.replace(QLatin1Char('['), QStringLiteral("\\["));
+        out.replace(QLatin1Char(';'), QStringLiteral("\\;"));
+    }
     return out;
 }
 

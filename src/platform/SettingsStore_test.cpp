@@ -55,6 +55,16 @@ TEST_F(SettingsStoreTest, EscapedTextSurvivesAndCannotInjectLines)
     EXPECT_EQ(reread.sections().size(), 2);
 }
 
+TEST_F(SettingsStoreTest, KeysThatLookLikeCommentsSurvive)
+{
+    SettingsStore store(path());
+    ASSERT_TRUE(store.setValue("General", ";", "1"));
+    ASSERT_TRUE(store.setValue("General", " ;Key", "2"));
+    SettingsStore reread(path());
+    EXPECT_EQ(reread.value("General", ";"), "1");
+    EXPECT_EQ(reread.value("General", " ;Key"), "2");
+}
+
 TEST_F(SettingsStoreTest, AnotherWritersChangeIsSeenAtTheNextRead)
 {
     SettingsStore mine(path());
