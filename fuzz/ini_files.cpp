@@ -65,6 +65,13 @@ bool hasLineBreak(const QString &text)
     return withoutLineBreaks(text) != text;
 }
 
+// The readers' rule: a line with "[" whose first "]" follows the first "[".
+bool readsAsHeader(const QByteArray &line)
+{
+    const qsizetype open = line.indexOf('[');
+    return open >= 0 && line.indexOf(']') > open;
+}
+
 [[noreturn]] void fail(const char *what, qsizetype line, const QByteArray &before,
                        const QByteArray &after)
 {
@@ -118,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (old.size() != now.size())
         fail("the update changed the number of lines", -1, before, after);
     bool changed = false;
+    bool changedToHeader = false; // a value such as "[x]" makes its line a header
     for (qsizetype i = 0; i < old.size(); ++i) {
         if (old[i].end != now[i].end)
             fail("a line end changed", i, old[i].text + old[i].end, now[i].text + now[i].end);
@@ -130,10 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             || now[i].text != old[i].text.left(eq + 1) + expectedValue)
             fail("a line other than the setting's value changed", i, old[i].text, now[i].text);
         changed = true;
+        changedToHeader |= readsAsHeader(now[i].text);
     }
 
     // What the reader found before, the update replaced; the reader sees it now.
-    if ((changed || !found.isEmpty()) && !hasLineBreak(section) && !hasLineBreak(key)) {
+    if ((changed || !found.isEmpty()) && !changedToHeader && !hasLineBreak(section)
+        && !hasLineBreak(key)) {
         const QByteArray reread = platform::toSingleByte(
             Common::GetIniFileSetting(path, section, key, false));
         if (reread != trimBlanks(expectedValue))
