@@ -86,7 +86,10 @@ SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath))
 
 QString SettingsStore::indexKey(const QString &section, const QString &key)
 {
-    return section.toCaseFolded() + QChar(0x1F) + key.toCaseFolded();
+    // The section's length, not a separator character, marks where the key
+    // begins: names may hold any character.
+    const QString folded = section.toCaseFolded();
+    return QString::number(folded.size()) + QLatin1Char(':') + folded + key.toCaseFolded();
 }
 
 SettingsStore::FileStamp SettingsStore::stampOnDisk() const

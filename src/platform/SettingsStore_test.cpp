@@ -65,6 +65,18 @@ TEST_F(SettingsStoreTest, KeysThatLookLikeCommentsSurvive)
     EXPECT_EQ(reread.value("General", " ;Key"), "2");
 }
 
+TEST_F(SettingsStoreTest, SectionAndKeyNamesNeverRunTogether)
+{
+    const QString unitSeparator(QChar(0x1F));
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("[a" + unitSeparator + "b]\nc=1\n[a]\nb" + unitSeparator + "c=2\n").toUtf8());
+    f.close();
+    SettingsStore store(path());
+    EXPECT_EQ(store.value("a" + unitSeparator + "b", "c"), "1");
+    EXPECT_EQ(store.value("a", "b" + unitSeparator + "c"), "2");
+}
+
 TEST_F(SettingsStoreTest, AnotherWritersChangeIsSeenAtTheNextRead)
 {
     SettingsStore mine(path());
