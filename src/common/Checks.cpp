@@ -151,10 +151,11 @@ bool ValidCallsign(const QString &text)
 {
     bool digit = false;
     bool letter = false;
-    for (QChar c : text.toUpper()) {
+    // Character by character: toUpper() would turn the sharp s into "SS".
+    for (QChar c : text) {
         if (isDigitChar(c))
             digit = true;
-        else if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+        else if (isLetterChar(c))
             letter = true;
         else if (c != u' ' && c != u'/')
             return false;

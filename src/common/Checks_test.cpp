@@ -83,7 +83,7 @@ TEST(Checks, ValidCallsign)
     const FlagCase cases[] = {
         {"k1abc", true},  {"K1 ABC", true},  {"K1ABC/P", true},  {"K1-ABC", false},
         {"K1.ABC", false}, {"", false},      {"K\xD8" "ABC", false}, {"KABC", false},
-        {"K1\xC4" "BC", false},
+        {"K1\xC4" "BC", false}, {"\xDF" "1", false}, // the sharp s upper-cases to "SS"
     };
     for (const FlagCase &c : cases) {
         SCOPED_TRACE(c.in);

@@ -58,7 +58,8 @@ std::optional<LineSettings> parseLineSettings(const QString &text)
 
 QString serialDeviceFor(int portNumber, const QString &application)
 {
-    const QString fallback = QStringLiteral("/dev/ttyS") + QString::number(portNumber - 1);
+    // Any int may arrive here; the lowest has no predecessor in int.
+    const QString fallback = QStringLiteral("/dev/ttyS") + QString::number(qint64(portNumber) - 1);
     const SettingKey key = SerialPortSettings::COM.at(portNumber).orElse(fallback);
     const QString device = settingsFor(application).value(key).trimmed();
     return device.isEmpty() ? fallback : device;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -58,6 +60,12 @@ TEST(SerialDevice, DefaultAndTable)
         .setValue(QStringLiteral("SerialPorts"), QStringLiteral("com4"),
                   QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(serialDeviceFor(4), QStringLiteral("/dev/ttyUSB0"));
+}
+
+TEST(SerialDevice, LowestPortNumberDoesNotOverflow)
+{
+    EXPECT_EQ(serialDeviceFor(std::numeric_limits<int>::min()),
+              QStringLiteral("/dev/ttyS-2147483649"));
 }
 
 TEST_F(FakePortFixture, LinesWrittenWhileClosedApplyRightAfterOpen)

@@ -58,13 +58,16 @@ QString unescapeSettingText(const QString &text)
 
 namespace {
 
-// Names may not hold the characters that end them on a line.
+// Names may not hold the characters that end them on a line, and a key may
+// not read as a section header or, starting with ";", as a comment.
 QString escapeName(const QString &name, QChar terminator)
 {
     QString out = escapeSettingText(name);
     out.replace(terminator, QStringLiteral("\\") + terminator);
-    if (terminator == QLatin1Char('='))
+    if (terminator == QLatin1Char('=')) {
         out.replace(QLatin1Char('['), QStringLiteral("\\["));
+        out.replace(QLatin1Char(';'), QStringLiteral("\\;"));
+    }
     return out;
 }
 
@@ -99,7 +102,10 @@ SettingsStore::~SettingsStore()
 
 QString SettingsStore::indexKey(const QString &section, const QString &key)
 {
-    return section.toCaseFolded() + QChar(0x1F) + key.toCaseFolded();
+    // The section's length, not a separator character, marks where the key
+    // begins: names may hold any character.
+    const QString folded = section.toCaseFolded();
+    return QString::number(folded.size()) + QLatin1Char(':') + folded + key.toCaseFolded();
 }
 
 SettingsStore::FileStamp SettingsStore::stampOnDisk() const

@@ -69,6 +69,28 @@ TEST_F(SettingsStoreTest, EscapedTextSurvivesAndCannotInjectLines)
     EXPECT_EQ(reread.sections().size(), 2);
 }
 
+TEST_F(SettingsStoreTest, KeysThatLookLikeCommentsSurvive)
+{
+    SettingsStore store(path());
+    ASSERT_TRUE(store.setValue("General", ";", "1"));
+    ASSERT_TRUE(store.setValue("General", " ;Key", "2"));
+    SettingsStore reread(path());
+    EXPECT_EQ(reread.value("General", ";"), "1");
+    EXPECT_EQ(reread.value("General", " ;Key"), "2");
+}
+
+TEST_F(SettingsStoreTest, SectionAndKeyNamesNeverRunTogether)
+{
+    const QString unitSeparator(QChar(0x1F));
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("[a" + unitSeparator + "b]\nc=1\n[a]\nb" + unitSeparator + "c=2\n").toUtf8());
+    f.close();
+    SettingsStore store(path());
+    EXPECT_EQ(store.value("a" + unitSeparator + "b", "c"), "1");
+    EXPECT_EQ(store.value("a", "b" + unitSeparator + "c"), "2");
+}
+
 TEST_F(SettingsStoreTest, AnotherWritersChangeIsSeenAtTheNextRead)
 {
     SettingsStore mine(path());
