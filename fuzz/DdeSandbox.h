@@ -1,0 +1,61 @@
+// The process that the suite-link fuzz targets run in: a widget application
+// under the offscreen platform, fake machine services, and a folder of its
+// own under /dev/shm that holds the settings and the log, so that no input
+// reaches the user's files.
+#pragma once
+
+#include "common/Common.h"
+#include "platform/FakeMachine.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace ddesandbox {
+
+inline QTemporaryDir &folder()
+{
+    // Removed at exit; a crashed run leaves it behind in /dev/shm.
+    static QTemporaryDir dir(QStringLiteral("/dev/shm/morvane-fuzz-XXXXXX"));
+    return dir;
+}
+
+inline QString logPath()
+{
+    return folder().path() + QStringLiteral("/ErrorLog.txt");
+}
+
+inline void start()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray home = folder().path().toLocal8Bit();
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/config");
+    qputenv("XDG_DATA_HOME", home + "/data");
+    qputenv("XDG_RUNTIME_DIR", home + "/runtime");
+    // libFuzzer's own arguments are no business of Qt's. Application and
+    // services live to the end: windows still loaded at exit refer to them.
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    auto *machine = new platform::FakeMachine;
+    machine->install();
+    common::Common::Initialize(logPath());
+    common::Common::SetDebug(true);
+}
+
+// Each input starts with an empty log, so that it cannot reach its size limit.
+inline void clearLog()
+{
+    QFile::remove(logPath());
+}
+
+inline QByteArray logBytes()
+{
+    QFile log(logPath());
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+} // namespace ddesandbox
