@@ -4,14 +4,16 @@
 // input. Events are delivered by sending the posted ones, never by waiting.
 //
 // Input: a byte whose low six bits name the partners up before the program
-// starts, then operations, each an opcode byte and its arguments. A text is a
-// 16-bit little-endian byte count, that many UTF-8 bytes and a byte r: the
-// text is repeated r + 1 times, so that short inputs make long values.
+// starts and whose seventh turns the debug log on, then operations, each an
+// opcode byte and its arguments. A text is a 16-bit little-endian byte
+// count, that many UTF-8 bytes and a byte r: from 0xF0 up the text is
+// repeated 2^(r - 0xF0) times, so that short inputs make long values.
 #include "DdeSandbox.h"
 
 #include "common/FormRegistry.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
+#include "platform/CallJournal.h"
 #include "platform/Dde.h"
 #include "platform/DdeInMemoryTransport.h"
 #include "platform/DdeLink.h"
@@ -30,10 +32,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSet>
+#include <QSignalBlocker>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -44,7 +48,8 @@ using platform::DdeErr::Refused;
 namespace client = suitelinks::PSKDDEClient;
 
 constexpr int kMaxOperations = 48;
-constexpr qsizetype kMaxTextChars = 200'000;
+constexpr int kPartnerCount = 6; // servers 0 to 5; 6 is the program itself
+constexpr qsizetype kMaxTextChars = 150'000;
 constexpr int kMaxBusNameChars = 255; // the D-Bus limit
 
 const QString kProgram = QStringLiteral("Morvane");
@@ -78,11 +83,12 @@ public:
         const QString piece = QString::fromUtf8(reinterpret_cast<const char *>(m_data + m_at),
                                                 qsizetype(count));
         m_at += count;
-        const int times = byte() + 1;
-        QString whole;
-        for (int i = 0; i < times && whole.size() < kMaxTextChars; ++i)
-            whole += piece;
-        return whole.left(kMaxTextChars);
+        const uint8_t repeat = byte();
+        if (repeat < 0xF0 || piece.isEmpty())
+            return piece;
+        const qsizetype times = qsizetype(1) << (repeat - 0xF0);
+        return piece.repeated(std::min(times, kMaxTextChars / piece.size() + 1))
+            .left(kMaxTextChars);
     }
 
 private:
@@ -99,7 +105,7 @@ struct PartnerShape
     std::vector<std::pair<const char *, std::vector<const char *>>> topics;
 };
 
-const std::array<PartnerShape, client::kServerCount> kShapes = {{
+const std::array<PartnerShape, kPartnerCount> kShapes = {{
     {"CI-V Tunewright",
      {{"DDEServer",
        {"DDECommand", "Mode", "RadioMode", "RcvFreq", "XmitFreq", "RadioSplit", "RadioVFO",
@@ -158,7 +164,7 @@ bool announcesKnownPartner(const QString &command)
         return false;
     const platform::Result<qint16> server =
         platform::textToInt16(command.left(3), platform::standardSymbols());
-    return server && *server >= 0 && *server < client::kServerCount;
+    return server && *server >= 0 && *server < kPartnerCount;
 }
 
 bool isAsciiNameChar(QChar c, bool first)
@@ -191,11 +197,12 @@ class World
 public:
     explicit World(uint8_t startMask)
     {
+        common::Common::SetDebug(startMask & 0x40);
         platform::installDdeTransport(&m_ours);
         m_stranger.endpoint = std::make_unique<platform::DdeInMemoryTransport>(m_bus);
         m_stranger.fake =
             std::make_unique<platform::FakePartner>(QStringLiteral("Stranger"), *m_stranger.endpoint);
-        for (int k = 0; k < client::kServerCount; ++k) {
+        for (int k = 0; k < kPartnerCount; ++k) {
             if (startMask & (1u << k))
                 start(k);
         }
@@ -203,15 +210,30 @@ public:
         settle();
     }
 
+    // The windows stay loaded from one input to the next (loading them takes
+    // longer than an input): what an input leaves in them is cleared quietly.
     ~World()
     {
         client::Terminate();
-        common::FormRegistry::unloadThrough(common::UnloadRank::MorvaneMain);
+        suitelinks::DDEServerModule::Terminate();
+        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        for (platform::DdeLink *link : main.findChildren<platform::DdeLink *>()) {
+            const QSignalBlocker quiet(link);
+            link->setLinkMode(0);
+        }
+        for (QLineEdit *box : {main.frequency.QSOFrequency, main.frequency.XCVR_RXFreq,
+                               main.LookupField[13], main.RotorHeading}) {
+            const QSignalBlocker quiet(box);
+            box->clear();
+        }
         for (Partner &p : m_partners)
             p = {};
         m_stranger = {};
         deliverPosted();
         platform::installDdeTransport(nullptr);
+        // What the journal gathers would outlive the input, and libFuzzer
+        // takes memory that an input leaves behind for a possible leak.
+        platform::CallJournal::Clear();
     }
 
     void run(Input &in)
@@ -251,8 +273,8 @@ public:
 private:
     platform::FakePartner *partner(uint8_t which)
     {
-        const int k = which % (client::kServerCount + 1);
-        if (k == client::kServerCount)
+        const int k = which % (kPartnerCount + 1);
+        if (k == kPartnerCount)
             return m_stranger.fake.get();
         return m_partners[std::size_t(k)].fake.get();
     }
@@ -303,7 +325,8 @@ private:
         suitelinks::DDEServer::instance().Form_LinkExecute(command, cancel);
         if (cancel != 0 && cancel != -1)
             fail("DDEServer answered neither accepted nor refused", command);
-        if (platform::textToInt16(command.left(3), platform::standardSymbols()) &&
+        if (common::Common::GetDebug() &&
+            platform::textToInt16(command.left(3), platform::standardSymbols()) &&
             !logged(QStringLiteral("DDEServer.Form_LinkExecute, DDECommand = ") + command +
                     QStringLiteral("\r\n")))
             fail("the log does not hold the command as it came", command);
@@ -311,7 +334,7 @@ private:
 
     void push(Input &in)
     {
-        const std::size_t k = in.byte() % client::kServerCount;
+        const std::size_t k = in.byte() % kPartnerCount;
         platform::FakePartner *from = m_partners[k].fake.get();
         const auto &topics = kShapes[k].topics;
         const auto &[topicName, items] = topics[in.byte() % topics.size()];
@@ -323,7 +346,7 @@ private:
             return;
         const QString topic = QString::fromLatin1(topicName);
         QLineEdit *frequency = mainwindow::MorvaneMain::instance().frequency.XCVR_RXFreq;
-        const bool frequencyChanges = frequency->text() != value &&
+        const bool frequencyChanges = common::Common::GetDebug() && frequency->text() != value &&
                                       item.compare(QLatin1String("RcvFreq"), Qt::CaseInsensitive) == 0 &&
                                       k == 0 && topic == QLatin1String("DDEServer") &&
                                       mainwindow::MorvaneMain::instance()
@@ -405,7 +428,7 @@ private:
     void lifecycle(Input &in)
     {
         const uint8_t what = in.byte();
-        const std::size_t k = in.byte() % client::kServerCount;
+        const std::size_t k = in.byte() % kPartnerCount;
         platform::FakePartner *p = m_partners[k].fake.get();
         switch (what % 5) {
         case 0:
@@ -452,7 +475,7 @@ private:
     platform::DdeInMemoryBus m_bus;
     platform::DdeInMemoryTransport m_ours{m_bus};
     Partner m_stranger;
-    std::array<Partner, client::kServerCount> m_partners;
+    std::array<Partner, kPartnerCount> m_partners;
 };
 
 QSet<QString> sandboxFiles()
@@ -483,8 +506,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QSet<QString> known = [] {
-        { World warmUp(0x3f); } // settings and log files that any run makes
-        return sandboxFiles();
+        {
+            World warmUp(0x7f);
+            suitelinks::DDEServer::instance();
+        }
+        // The windows go before the statics they use; handlers registered
+        // after their loading run before them.
+        std::atexit([] { common::FormRegistry::unloadThrough(common::UnloadRank::MorvaneMain); });
+        return sandboxFiles(); // settings and log files that any run makes
     }();
     ddesandbox::clearLog();
     Input in(data, size);
