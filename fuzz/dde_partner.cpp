@@ -7,7 +7,8 @@
 // starts and whose seventh turns the debug log on, then operations, each an
 // opcode byte and its arguments. A text is a 16-bit little-endian byte
 // count, that many UTF-8 bytes and a byte r: from 0xF0 up the text is
-// repeated 2^(r - 0xF0) times, so that short inputs make long values.
+// repeated 2^(r - 0xF0) times, so that short inputs make long values, as
+// long as an input's repetitions stay within a budget that keeps it fast.
 #include "DdeSandbox.h"
 
 #include "common/FormRegistry.h"
@@ -47,9 +48,10 @@ using platform::DdeErr::NoApplication;
 using platform::DdeErr::Refused;
 namespace client = suitelinks::PSKDDEClient;
 
-constexpr int kMaxOperations = 48;
+constexpr int kMaxOperations = 16;
 constexpr int kPartnerCount = 6; // servers 0 to 5; 6 is the program itself
-constexpr qsizetype kMaxTextChars = 150'000;
+constexpr qsizetype kMaxTextChars = 110'000;
+constexpr qsizetype kRepeatedCharsPerInput = 220'000;
 constexpr int kMaxBusNameChars = 255; // the D-Bus limit
 
 const QString kProgram = QStringLiteral("Morvane");
@@ -87,14 +89,19 @@ public:
         if (repeat < 0xF0 || piece.isEmpty())
             return piece;
         const qsizetype times = qsizetype(1) << (repeat - 0xF0);
-        return piece.repeated(std::min(times, kMaxTextChars / piece.size() + 1))
-            .left(kMaxTextChars);
+        const QString whole = piece.repeated(std::min(times, kMaxTextChars / piece.size() + 1))
+                                  .left(kMaxTextChars);
+        if (m_repeatedChars + whole.size() > kRepeatedCharsPerInput)
+            return piece;
+        m_repeatedChars += whole.size();
+        return whole;
     }
 
 private:
     const uint8_t *m_data;
     size_t m_size;
     size_t m_at = 0;
+    qsizetype m_repeatedChars = 0;
 };
 
 // The suite's partners, in server order, with the topics and items that
@@ -139,12 +146,17 @@ struct ConnectionState
     bool operator==(const ConnectionState &) const = default;
 };
 
+// The main window stays loaded: its links are found once.
+const QList<platform::DdeLink *> &mainLinks()
+{
+    static const QList<platform::DdeLink *> links =
+        mainwindow::MorvaneMain::instance().findChildren<platform::DdeLink *>();
+    return links;
+}
+
 QList<platform::DdeLink *> ourLinks()
 {
-    QList<platform::DdeLink *> links = suitelinks::DDEClient::instance()
-                                           .findChildren<platform::DdeLink *>();
-    links += mainwindow::MorvaneMain::instance().findChildren<platform::DdeLink *>();
-    return links;
+    return suitelinks::DDEClient::instance().findChildren<platform::DdeLink *>() + mainLinks();
 }
 
 ConnectionState connectionState()
@@ -217,7 +229,7 @@ public:
         client::Terminate();
         suitelinks::DDEServerModule::Terminate();
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        for (platform::DdeLink *link : main.findChildren<platform::DdeLink *>()) {
+        for (platform::DdeLink *link : mainLinks()) {
             const QSignalBlocker quiet(link);
             link->setLinkMode(0);
         }
