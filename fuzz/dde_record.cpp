@@ -23,8 +23,8 @@ namespace DDECommon = suitelinks::DDECommon;
     __builtin_trap();
 }
 
-// A full table first, so that stale tokens beyond a shorter record's count
-// would show.
+// A full table at the start: a reading overwrites only the tokens up to its
+// count, so stale tokens stay beyond it and would show if handed out.
 void fillTable()
 {
     static const QString full = [] {
@@ -41,7 +41,6 @@ void checkTable(const QString &record)
     const DDECommon::RecordReading reading = DDECommon::readRecord(record);
     if (reading.tokens.size() > DDECommon::kMaxTokens)
         fail("more than 100 tokens", record);
-    fillTable();
     DDECommon::ParseRecord(record);
     const qint16 count = DDECommon::GetParsedTokenCount();
     if (count != reading.tokens.size())
@@ -97,6 +96,7 @@ void checkRoundTrip(const QString &text)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     ddesandbox::start();
+    fillTable();
     return 0;
 }
 
