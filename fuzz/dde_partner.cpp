@@ -248,35 +248,34 @@ public:
         platform::CallJournal::Clear();
     }
 
+    // Every operation reads its arguments in the order written, one statement
+    // each: the order in which a call's arguments are evaluated differs
+    // between compilers, and the replay must read an input as the fuzzer did.
     void run(Input &in)
     {
         for (int n = 0; n < kMaxOperations && !in.atEnd(); ++n) {
-            switch (in.byte() % 8) {
-            case 0:
-                announce(in.byte(), in.text());
-                break;
-            case 1:
-                announce(in.byte(), shapedCommand(in, {"start", "START", "Start", "stop",
-                                                       "started", "star", "start "}));
-                break;
-            case 2:
+            const uint8_t operation = in.byte() % 8;
+            if (operation == 2) {
                 serverCommand(in);
-                break;
-            case 3:
+            } else if (operation == 3) {
                 push(in);
-                break;
-            case 4:
-                requestOurItem(in.byte(), in.byte() & 1 ? in.text() : kAnnounceItem);
-                break;
-            case 5:
-                linkToOurItem(in.byte(), in.text());
-                break;
-            case 6:
+            } else if (operation == 6) {
                 names(in);
-                break;
-            case 7:
+            } else if (operation == 7) {
                 lifecycle(in);
-                break;
+            } else {
+                const uint8_t who = in.byte();
+                if (operation == 0) {
+                    announce(who, in.text());
+                } else if (operation == 1) {
+                    announce(who, shapedCommand(in, {"start", "START", "Start", "stop", "started",
+                                                     "star", "start "}));
+                } else if (operation == 4) {
+                    const bool fuzzedItem = in.byte() & 1;
+                    requestOurItem(who, fuzzedItem ? in.text() : kAnnounceItem);
+                } else {
+                    linkToOurItem(who, in.text());
+                }
             }
             settle();
         }
@@ -310,8 +309,8 @@ private:
     {
         const int number = int(int8_t(in.byte()));
         const QString digits = QString::number(number).rightJustified(3, QLatin1Char('0'));
-        return digits.right(3) + QString::fromLatin1(keywords[in.byte() % keywords.size()]) +
-               in.text();
+        const QString keyword = QString::fromLatin1(keywords[in.byte() % keywords.size()]);
+        return digits.right(3) + keyword + in.text();
     }
 
     void announce(uint8_t who, const QString &command)
