@@ -9,15 +9,33 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
 namespace ddesandbox {
+
+// Folders carry their process id: a run that crashed or was stopped leaves
+// its folder behind, and the next run removes those whose process is gone.
+inline QString folderTemplate()
+{
+    const QString prefix = QStringLiteral("morvane-dde-fuzz-");
+    QDir shm(QStringLiteral("/dev/shm"));
+    for (const QString &name : shm.entryList({prefix + QLatin1Char('*')}, QDir::Dirs)) {
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
+        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(shm.filePath(name)).removeRecursively();
+    }
+    return shm.filePath(prefix + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
+}
 
 inline QTemporaryDir &folder()
 {
-    // Removed at exit; a crashed run leaves it behind in /dev/shm.
-    static QTemporaryDir dir(QStringLiteral("/dev/shm/morvane-fuzz-XXXXXX"));
+    static QTemporaryDir dir(folderTemplate()); // removed at a normal exit
     return dir;
 }
 
