@@ -17,6 +17,12 @@ QString ddeEscapeName(const QString &name)
     return escaped;
 }
 
+QString ddeBusName(const QString &prefix, const QString &application)
+{
+    const QString name = prefix + QLatin1Char('.') + ddeEscapeName(application);
+    return name.size() <= kMaxBusNameChars ? name : QString();
+}
+
 bool ddeSplitTopic(const QString &linkTopic, QString &application, QString &topic)
 {
     const qsizetype bar = linkTopic.indexOf(QLatin1Char('|'));

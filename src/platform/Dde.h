@@ -40,6 +40,14 @@ struct DdeChannel
 // gets a leading "_"; the empty name becomes "_".
 QString ddeEscapeName(const QString &name);
 
+// The suite's bus names: application A owns "<prefix>.<A escaped>".
+constexpr char kDdeBusPrefix[] = "org.quorrel";
+constexpr qsizetype kMaxBusNameChars = 255; // the bus refuses longer names
+
+// The bus name of an application under a prefix; empty when it would be
+// longer than the bus allows, so that nobody can own it and no open finds it.
+QString ddeBusName(const QString &prefix, const QString &application);
+
 // "App|Topic" split at the first "|"; false when there is no "|" or either
 // side is empty.
 bool ddeSplitTopic(const QString &linkTopic, QString &application, QString &topic);

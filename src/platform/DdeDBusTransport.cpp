@@ -102,7 +102,7 @@ DdeDBusTransport::~DdeDBusTransport()
 
 QString DdeDBusTransport::busName(const QString &application) const
 {
-    return m_prefix + QLatin1Char('.') + ddeEscapeName(application);
+    return ddeBusName(m_prefix, application);
 }
 
 Result<QDBusMessage> DdeDBusTransport::call(const QDBusMessage &message, int timeoutMs,
@@ -151,6 +151,8 @@ Result<DdeChannel> DdeDBusTransport::resolve(const QString &application, const Q
         return Result<DdeChannel>::failure(DdeErr::NoApplication);
     // The exact name first; only when it has no owner, any spelling of it.
     QString service = busName(application);
+    if (service.isEmpty())
+        return Result<DdeChannel>::failure(DdeErr::NoApplication);
     Result<QString> owner = nameOwner(service, timeoutMs);
     if (!owner && owner.error() == DdeErr::Timeout)
         return Result<DdeChannel>::failure(DdeErr::Timeout);
@@ -263,6 +265,8 @@ QString DdeDBusTransport::acquireName(const QString &application)
     if (!m_connection.isConnected())
         return QStringLiteral("no session bus");
     const QString name = busName(application);
+    if (name.isEmpty())
+        return QStringLiteral("the application's name is too long for the bus");
     if (m_connection.registerService(name))
         return {};
     const QString why = m_connection.lastError().message();
@@ -271,8 +275,9 @@ QString DdeDBusTransport::acquireName(const QString &application)
 
 void DdeDBusTransport::releaseName(const QString &application)
 {
-    if (m_connection.isConnected())
-        m_connection.unregisterService(busName(application));
+    const QString name = busName(application);
+    if (m_connection.isConnected() && !name.isEmpty())
+        m_connection.unregisterService(name);
 }
 
 QString DdeDBusTransport::registerTopic(DdeTopic *topic)

@@ -14,8 +14,6 @@ namespace platform {
 
 class DdeDBusTopicObject;
 
-// The suite's bus names: application A owns "<prefix>.<A escaped>".
-constexpr char kDdeBusPrefix[] = "org.quorrel";
 constexpr char kDdeInterface[] = "org.quorrel.Dde";
 constexpr char kDdeRefusedError[] = "org.quorrel.Dde.Error.Refused";
 
@@ -37,7 +35,7 @@ public:
 
     bool connected() const { return m_connection.isConnected(); }
     QString uniqueName() const { return m_connection.baseService(); }
-    QString busName(const QString &application) const;
+    QString busName(const QString &application) const; // ddeBusName under our prefix
 
     Result<DdeChannel> resolve(const QString &application, const QString &topic,
                                int timeoutMs) override;

@@ -204,6 +204,25 @@ TEST_F(DdeDBusTest, PartnerLeavingClosesEachOpenLinkOnce)
     EXPECT_EQ(otherSeen.closes, 1);
 }
 
+TEST_F(DdeDBusTest, ANameTooLongForTheBusIsNeitherServedNorFound)
+{
+    const qsizetype room = kMaxBusNameChars - testPrefix().size() - 1;
+    const QString longest(room, 'a');
+    const QString tooLong(room + 1, 'a');
+    DdeTopic fits(longest, "T", *theirs);
+    fits.setItem("Item", "v");
+    DdeTopic over(tooLong, "U", *theirs);
+    EXPECT_TRUE(fits.serveError().isEmpty()) << fits.serveError().toStdString();
+    EXPECT_FALSE(over.serveError().isEmpty());
+
+    DdeLink link{*ours};
+    link.setLinkItem("Item");
+    link.setLinkTopic(longest + "|T");
+    EXPECT_EQ(link.setLinkMode(1), 0);
+    link.setLinkTopic(tooLong + "|U");
+    EXPECT_EQ(link.setLinkMode(1), DdeErr::NoApplication);
+}
+
 // The fake partner program as another process, as the suite's programs are.
 class FakePartnerProcess
 {

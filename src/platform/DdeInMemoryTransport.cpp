@@ -11,6 +11,13 @@ QString pathOf(const QString &topic)
     return QLatin1Char('/') + ddeEscapeName(topic);
 }
 
+// Names as the real bus takes them: one too long to be a bus name is
+// neither owned nor found.
+bool fitsTheBus(const QString &application)
+{
+    return !ddeBusName(QString::fromLatin1(kDdeBusPrefix), application).isEmpty();
+}
+
 QString subscriptionKey(const QString &owner, const QString &path)
 {
     return owner + QLatin1Char('\n') + path;
@@ -66,7 +73,7 @@ Result<DdeChannel> DdeInMemoryTransport::resolve(const QString &application, con
 {
     if (const std::optional<int> error = injected(Call::Resolve, {}, timeoutMs))
         return Result<DdeChannel>::failure(*error);
-    if (!m_connected)
+    if (!m_connected || !fitsTheBus(application))
         return Result<DdeChannel>::failure(DdeErr::NoApplication);
     const QString wantedName = ddeEscapeName(application);
     const QString wantedPath = pathOf(topic);
@@ -207,6 +214,8 @@ QString DdeInMemoryTransport::acquireName(const QString &application)
 {
     if (!m_connected)
         return QStringLiteral("not connected to the bus");
+    if (!fitsTheBus(application))
+        return QStringLiteral("the application's name is too long for the bus");
     const QString name = ddeEscapeName(application);
     for (const QPointer<DdeInMemoryTransport> &e : std::as_const(m_bus->m_endpoints)) {
         if (e && e->m_connected && e->m_names.contains(name))

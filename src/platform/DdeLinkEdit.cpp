@@ -3,6 +3,7 @@
 #include "platform/DdeLink.h"
 
 #include <QLineEdit>
+#include <limits>
 
 namespace platform {
 
@@ -12,6 +13,8 @@ void attachLineEdit(DdeLink &link, QLineEdit *edit)
         link.attachStore(nullptr, {}, {});
         return;
     }
+    // The box holds the partner's value whole, however long.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     link.attachStore(
         edit, [edit] { return edit->text(); },
         [edit](const QString &text) { edit->setText(text); });

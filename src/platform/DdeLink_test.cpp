@@ -239,4 +239,18 @@ TEST_F(DdeLinkTest, AttachedLineEditIsTheText)
     EXPECT_EQ(events, QStringList({"Change USB 1", "LinkOpen 1", "Change 14070.0 1"}));
 }
 
+TEST_F(DdeLinkTest, AttachedLineEditTakesAPartnersLongValueWhole)
+{
+    // A line edit keeps 32767 characters unless told otherwise; a partner's
+    // value may be longer, and may hold any character.
+    QLineEdit edit;
+    platform::attachLineEdit(box, &edit);
+    ASSERT_EQ(open("CI-V Tunewright|DDEServer", "RadioMode"), 0);
+    const QString value = QString("%1/..\r\n").repeated(20'000) + QChar(0);
+    partner.pushItem("DDEServer", "RadioMode", value);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), value);
+    EXPECT_EQ(box.text(), value);
+}
+
 } // namespace

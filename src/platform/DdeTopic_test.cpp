@@ -108,4 +108,24 @@ TEST_F(DdeTopicTest, ATakenNameIsReportedAndTheClientSideStillWorks)
     EXPECT_EQ(grid.text(), "FN42");
 }
 
+TEST_F(DdeTopicTest, ANameTooLongForTheBusIsNeitherServedNorFound)
+{
+    // "org.quorrel." leaves 243 of the 255 characters that the bus allows.
+    const QString longest(243, 'a');
+    const QString tooLong(244, 'a');
+    DdeTopic fits(longest, "T", theirs);
+    fits.setItem("Item", "v");
+    DdeTopic over(tooLong, "U", theirs);
+    over.setItem("Item", "v");
+    EXPECT_TRUE(fits.serveError().isEmpty());
+    EXPECT_FALSE(over.serveError().isEmpty());
+
+    DdeLink link{ours};
+    link.setLinkItem("Item");
+    link.setLinkTopic(longest + "|T");
+    EXPECT_EQ(link.setLinkMode(1), 0);
+    link.setLinkTopic(tooLong + "|U");
+    EXPECT_EQ(link.setLinkMode(1), DdeErr::NoApplication);
+}
+
 } // namespace
