@@ -11,6 +11,7 @@
 // long as an input's repetitions stay within a budget that keeps it fast.
 #include "DdeSandbox.h"
 
+#include "common/Common.h"
 #include "common/FormRegistry.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
@@ -198,10 +199,12 @@ bool validElement(const QString &element)
     return true;
 }
 
-// Whether a log line starts with the text, byte for byte as the log writes it.
-bool logged(const QString &text)
+// Whether a log line holds the text, byte for byte as the log writes it,
+// followed by the raw bytes after (a line end shows the text ended it).
+bool logged(const QString &text, const QByteArray &after = {})
 {
-    return ddesandbox::logBytes().contains(" > " + platform::toSingleByte(text));
+    return ddesandbox::logBytes().contains(" > "
+                                           + platform::toSingleByte(common::Common::LogLineText(text)) + after);
 }
 
 class World
@@ -338,8 +341,7 @@ private:
             fail("DDEServer answered neither accepted nor refused", command);
         if (common::Common::GetDebug() &&
             platform::textToInt16(command.left(3), platform::standardSymbols()) &&
-            !logged(QStringLiteral("DDEServer.Form_LinkExecute, DDECommand = ") + command +
-                    QStringLiteral("\r\n")))
+            !logged(QStringLiteral("DDEServer.Form_LinkExecute, DDECommand = ") + command, "\r\n"))
             fail("the log does not hold the command as it came", command);
     }
 

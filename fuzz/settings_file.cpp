@@ -27,10 +27,6 @@ void checkEscapes(const QString &text)
         fail("unescape(escape(t)) differs from t", text, QString());
 }
 
-// A store that defers its writes must have them in the file before another
-// store reads it; today every write reaches the file before setValue returns.
-void flushPending(SettingsStore &) {}
-
 struct Stored
 {
     QString section;
@@ -85,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("setValue failed on a writable file", section, key);
         if (writer.value(section, key) != value)
             fail("the writer does not read back its value", section, key);
-        flushPending(writer);
+        // A change may wait for the store's timer; another store reads only
+        // the file.
+        if (!writer.flush())
+            fail("flush failed on a writable file", section, key);
     }
 
     const SettingsStore reader(path);

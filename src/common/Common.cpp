@@ -143,7 +143,7 @@ void WriteOneLine(const QString &text)
     const bool headerNow = !s.LogHeaderWritten;
     if (headerNow)
         WriteHeader();
-    WriteRaw(LogStamp() + QStringLiteral(" > ") + text);
+    WriteRaw(LogStamp() + QStringLiteral(" > ") + LogLineText(text));
     s.LogFile->close();
     s.LogFile.reset();
     s.LogFileOpen = false;
@@ -219,6 +219,21 @@ void DebugLog(const QString &text)
 {
     if (state().Debug)
         WriteLogLine(text);
+}
+
+QString LogLineText(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\r': line += QLatin1String("\\r"); break;
+        case '\n': line += QLatin1String("\\n"); break;
+        case 0: line += QLatin1String("\\0"); break;
+        default: line += c;
+        }
+    }
+    return line;
 }
 
 void WriteLogLine(const QString &text)

@@ -186,6 +186,12 @@ TEST_F(CommonLogTest, HighCharactersAreWrittenAsQuestionMarks)
     EXPECT_TRUE(logBytes().endsWith("caf\xe9 ?\r\n"));
 }
 
+TEST_F(CommonLogTest, LineBreaksAndNulInATextStayInItsLine)
+{
+    Common::WriteLogLine(QStringLiteral("cmd\r\n00:00:00 > forged") + QChar(0) + "end");
+    EXPECT_TRUE(logBytes().endsWith(" > cmd\\r\\n00:00:00 > forged\\0end\r\n"));
+}
+
 TEST_F(CommonLogTest, InitializeSavesTheVersionAndReadsDualMonitor)
 {
     EXPECT_EQ(Common::GetStringSetting("Morvane", "General", "Version", ""),

@@ -74,6 +74,7 @@ TEST_F(SettingsStoreTest, KeysThatLookLikeCommentsSurvive)
     SettingsStore store(path());
     ASSERT_TRUE(store.setValue("General", ";", "1"));
     ASSERT_TRUE(store.setValue("General", " ;Key", "2"));
+    ASSERT_TRUE(store.flush());
     SettingsStore reread(path());
     EXPECT_EQ(reread.value("General", ";"), "1");
     EXPECT_EQ(reread.value("General", " ;Key"), "2");
