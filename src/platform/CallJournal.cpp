@@ -27,7 +27,13 @@ void Record(const QString &entry)
     std::function<void()> action;
     {
         QMutexLocker lock(&journal().mutex);
-        journal().entries.append(entry);
+        QStringList &entries = journal().entries;
+        entries.append(entry);
+        // The running program records into the journal too (every received
+        // character while the archive stands in): keep the newest calls only.
+        constexpr qsizetype kMaxEntries = 100000;
+        if (entries.size() > kMaxEntries)
+            entries.remove(0, entries.size() - kMaxEntries / 2);
         const qsizetype open = entry.indexOf(QLatin1Char('('));
         action = journal().actions.value(open < 0 ? entry : entry.left(open));
     }
