@@ -24,8 +24,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleByte.h"
 #include "platform/SingleInstance.h"
-#include "psk/PSKCore.h"
 #include "pskengine/EngineCalls.h"
+#include "pskengine/FakePskEngine.h"
 #include "rtty/MMTTYModule.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -61,7 +61,9 @@ protected:
             [](const std::vector<platform::InputRecord> &records) {
                 platform::CallJournal::Record(injectionEntry(records));
             });
-        psk::PSKCore::SetDLLVersion(106);
+        // No sound device is opened: the PSK engine is a recording fake.
+        engine = pskengine::FakePskEngine();
+        pskengine::setProcessEngine(&engine);
         rtty::MMTTYModule::SetEnabled(false);
         rtty::MMTTYModule::SetSuspended(false);
         rtty::MMTTYModule::SetEngineWindowPresent(false);
@@ -78,6 +80,7 @@ protected:
         mainwindow::MorvaneMain::installStartupComponents(nullptr, nullptr);
         platform::installDdeTransport(nullptr);
         pskengine::setProcessDevices(nullptr);
+        pskengine::setProcessEngine(nullptr);
         platform::installSerialBackendFactory({});
         platform::installEndProgram({});
         platform::KeyInjection::SetInjectionObserver({});
@@ -220,6 +223,7 @@ protected:
     }
 
     int ends = 0;
+    pskengine::FakePskEngine engine;
     platform::AudioDevices noDevices{nullptr};
     platform::DdeInMemoryBus bus;
     platform::DdeInMemoryTransport ours{bus};
