@@ -35,6 +35,9 @@ struct DisplaySettings
 {
     static constexpr const char *section = "Display";
     static inline const platform::SettingKey ShowNotes{section, "ShowNotes"};
+    // The echo of transmitted text in the receive panes, 0x00BBGGRR; white.
+    static inline const platform::SettingKey TransmittedTextColor{section, "TransmittedTextColor",
+                                                                  "16777215"};
     // The propagation indicator last entered for an outgoing spot.
     static inline const platform::SettingKey SpotPropagation{section, "SpotPropagation"};
     // Defaults: the box's current height.

@@ -128,16 +128,6 @@ void SelectClickedWord()
     record("SelectClickedWord");
 }
 
-void SetAutostopKeyboardChar(qint32 position)
-{
-    record("SetAutostopKeyboardChar", {QString::number(position)});
-}
-
-void ClearToAutostopKeyboardChar()
-{
-    record("ClearToAutostopKeyboardChar");
-}
-
 void SetPaneSuspended(qint16 pane, bool flag)
 {
     record("SetPaneSuspended", {QString::number(pane), Flag(flag)});
