@@ -12,6 +12,7 @@
 #include "platform/SampleClock.h"
 #include "platform/SettingsStore.h"
 #include "psk/PSKXcvr.h"
+#include "pskengine/EngineCalls.h"
 #include "pskengine/EngineMessages.h"
 #include "pskengine/FakePttLine.h"
 #include "pskengine/MessageSink.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextEdit>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -80,6 +80,9 @@ int main(int argc, char **argv)
     BenchHome home;
     QApplication app(argc, argv);
     BenchPartners partners;
+    // The configuration window lists no sound device of this machine.
+    platform::AudioDevices noDevices{nullptr};
+    pskengine::setProcessDevices(&noDevices);
     platform::settingsFor("Morvane").setValue("General", "Mode", "0");
 
     mainwindow::MorvaneMain &window = mainwindow::MorvaneMain::instance();
@@ -125,14 +128,17 @@ int main(int argc, char **argv)
     pskengine::SoundCardEngine engine{pskengine::EngineServices{&devices, &clock, &sink, &ptt}};
     pskengine::setProcessEngine(&engine);
     Row enable{"Enable on loopback", 500.0, {}};
+    bool started = true;
     for (int i = 0; i < 20; ++i) {
         enable.ms.push_back(timeMs([] { psk::PSKXcvr::Enable(); }));
+        started = started && psk::PSKXcvr::GetPSKEnabled();
         psk::PSKXcvr::Disable();
         QCoreApplication::processEvents();
         forgetJournal();
     }
     pskengine::setProcessEngine(&partners.engine);
     partners.release();
+    pskengine::setProcessDevices(nullptr);
 
     bool within = true;
     std::printf("%-32s %10s %10s %10s %8s\n", "", "median ms", "p99 ms", "slowest", "limit");
@@ -142,5 +148,7 @@ int main(int argc, char **argv)
                     row->percentile(99), row->ms.back(), row->limitMs);
         within = within && row->percentile(99) <= row->limitMs;
     }
-    return within ? 0 : 1;
+    if (!started)
+        std::printf("the engine did not start on the loopback device\n");
+    return within && started ? 0 : 1;
 }

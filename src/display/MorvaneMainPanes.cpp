@@ -53,8 +53,8 @@ void MorvaneMain::UnlockPane(qint16 pane)
         QTimer &timer = CharTimer[std::size_t(pane)];
         if (psk::PSKXcvr::HoldsNewChar(pane) && !timer.isActive())
             timer.start();
-    } else if (lock == &CWPaneLock
-               && config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked) {
+    } else if (lock == &CWPaneLock &&
+               config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked) {
         cw::CWXcvr::Dequeue();
     }
 }

@@ -14,7 +14,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-
 #include <array>
 #include <optional>
 
@@ -92,8 +91,8 @@ quint32 GetPaneColor(qint16 pane)
 quint32 GetTransmittedTextColor()
 {
     if (!text().TransmittedTextColor)
-        text().TransmittedTextColor = quint32(
-            common::Common::GetLongSetting(common::DisplaySettings::TransmittedTextColor));
+        text().TransmittedTextColor =
+            quint32(common::Common::GetLongSetting(common::DisplaySettings::TransmittedTextColor));
     return *text().TransmittedTextColor;
 }
 
@@ -238,7 +237,8 @@ QString DeSlash(const QString &input)
 QString TranslateHighAsciiCodes(const QString &input)
 {
     // Codes 192-255 reduced to plain letters; 0 keeps the code.
-    static constexpr char kPlain[64 + 1] = "AAAAAAACEEEEIIIIE\0OOOOO\0" "0UUUUYPBaaaaaaaceeeeiiiiono"
+    static constexpr char kPlain[64 + 1] = "AAAAAAACEEEEIIIIE\0OOOOO\0"
+                                           "0UUUUYPBaaaaaaaceeeeiiiiono"
                                            "oooo\0ouuuuypy";
     QString result = input;
     for (QChar &c : result) {

@@ -1,7 +1,6 @@
-#include "psk/PskFixture.h"
-
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "psk/PskFixture.h"
 
 #include <QTextCursor>
 #include <QTextEdit>
@@ -153,8 +152,8 @@ TEST(PaneTextOperations, AccentsCapitalsAndSlashes)
     for (int code = 192; code <= 255; ++code)
         all += QChar(code);
     EXPECT_EQ(PSKDisplay::TranslateHighAsciiCodes(all),
-              QString("AAAAAAACEEEEIIIIE") + QChar(209) + "OOOOO" + QChar(215)
-                  + "0UUUUYPBaaaaaaaceeeeiiiionooooo" + QChar(247) + "ouuuuypy");
+              QString("AAAAAAACEEEEIIIIE") + QChar(209) + "OOOOO" + QChar(215) +
+                  "0UUUUYPBaaaaaaaceeeeiiiionooooo" + QChar(247) + "ouuuuypy");
     EXPECT_EQ(PSKDisplay::Capitalize("  mary   ann "), "Mary Ann");
     EXPECT_EQ(PSKDisplay::Capitalize("x"), "X");
     EXPECT_EQ(PSKDisplay::DeSlash(QString(QChar(216)) + "1" + QChar(216)), "010");

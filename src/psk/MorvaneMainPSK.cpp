@@ -146,9 +146,9 @@ void MorvaneMain::ResetIMDcmd_Click()
 // only on a click by the user, which arrives with the PSK work.
 void MorvaneMain::PSKSplitCheck_Click()
 {
-    if (!common::Common::SaveSetting(common::GeneralSettings::PSKSplit,
-                                     PSKSplitCheck->isChecked() ? QStringLiteral("1")
-                                                                : QStringLiteral("0")))
+    if (!common::Common::SaveSetting(common::GeneralSettings::PSKSplit, PSKSplitCheck->isChecked()
+                                                                            ? QStringLiteral("1")
+                                                                            : QStringLiteral("0")))
         common::Common::ReportProgramError(platform::Err::PathFileAccessError,
                                            QStringLiteral("MorvaneMain.PSKSplitCheck_Click"));
 }

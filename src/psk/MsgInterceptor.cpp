@@ -24,10 +24,7 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        return m_handler(watched, event);
-    }
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_handler(watched, event); }
 
 private:
     Handler m_handler;

@@ -62,7 +62,8 @@ bool MessageHandler(QObject * /*window*/, QEvent *event)
 {
     if (event->type() != platform::WindowMessageEvent::eventType())
         return false;
-    const platform::WindowMessage &m = static_cast<platform::WindowMessageEvent *>(event)->message();
+    const platform::WindowMessage &m =
+        static_cast<platform::WindowMessageEvent *>(event)->message();
     if (!isEngineMessage(m.message))
         return false;
     mainwindow::trapErrors(QStringLiteral("PSKCoreMsgHandler.MessageHandler"), [&] {

@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-
 #include <new>
 
 namespace psk::PSKXcvr {
@@ -58,10 +57,11 @@ QString flagText(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// After a run-time error the lifecycle's report names the interception
-// flag; `endsProgram` decides from that flag whether the program ends.
-template <typename Body, typename EndRule>
-void runLifecycle(const char *procedure, EndRule endsProgram, Body &&body)
+// When a run-time error of a lifecycle step ends the program.
+enum class EndsProgram { Never, BeforeInterception, Always };
+
+// After a run-time error the lifecycle's report names the interception flag.
+template <typename Body> void runLifecycle(const char *procedure, EndsProgram ends, Body &&body)
 {
     int error = 0;
     try {
@@ -75,10 +75,10 @@ void runLifecycle(const char *procedure, EndRule endsProgram, Body &&body)
         error = platform::Err::InvalidProcedureCall;
     }
     const bool intercepting = state().InterceptionStarted;
-    common::Common::ReportProgramError(error, QLatin1String(procedure)
-                                                  + QStringLiteral("; InterceptionStarted = ")
-                                                  + flagText(intercepting));
-    if (endsProgram(intercepting))
+    common::Common::ReportProgramError(error, QLatin1String(procedure) +
+                                                  QStringLiteral("; InterceptionStarted = ") +
+                                                  flagText(intercepting));
+    if (ends == EndsProgram::Always || (ends == EndsProgram::BeforeInterception && !intercepting))
         platform::EndProgram();
 }
 
@@ -90,9 +90,9 @@ mainwindow::MorvaneMain &main()
 bool pskModeSet()
 {
     const auto &buttons = main().modes.ModeButton;
-    return buttons[common::OperatingMode::PSK31]->isChecked()
-           || buttons[common::OperatingMode::PSK63]->isChecked()
-           || buttons[common::OperatingMode::PSK125]->isChecked();
+    return buttons[common::OperatingMode::PSK31]->isChecked() ||
+           buttons[common::OperatingMode::PSK63]->isChecked() ||
+           buttons[common::OperatingMode::PSK125]->isChecked();
 }
 
 // The parameter pushes and savers of the later PSK work; nothing yet.
@@ -112,7 +112,7 @@ void InitializeVectorDisplay() {}
 
 void Initialize()
 {
-    runLifecycle("PSKXcvr.Initialize", [](bool) { return false; }, [] {
+    runLifecycle("PSKXcvr.Initialize", EndsProgram::Never, [] {
         record("Initialize");
         debug(QStringLiteral("PSKXcvr.Initialize"));
         State &s = state();
@@ -155,14 +155,13 @@ void Initialize()
 
 void Enable()
 {
-    runLifecycle("PSKXcvr.Enable", [](bool intercepting) { return !intercepting; }, [] {
+    runLifecycle("PSKXcvr.Enable", EndsProgram::BeforeInterception, [] {
         record("Enable");
         if (!pskModeSet())
             return;
         State &s = state();
         mainwindow::MorvaneMain &m = main();
-        debug(QStringLiteral("PSKXcvr.Enable: QSOFrequency = ")
-              + m.frequency.QSOFrequency->text());
+        debug(QStringLiteral("PSKXcvr.Enable: QSOFrequency = ") + m.frequency.QSOFrequency->text());
         s.ClearPaneOnReceive = false;
         UpdateXCVRMode(s.Sideband);
         SetPSKControlVisibility(true);
@@ -176,8 +175,8 @@ void Enable()
         if (result != 0) {
             platform::prompts().messageBox(
                 QString::fromLatin1(common::kProductName),
-                QStringLiteral("unable to start soundcard - ") + PSKSpec::ErrorCodeText(result)
-                    + QStringLiteral(" (") + QString::number(result) + QLatin1Char(')'),
+                QStringLiteral("unable to start soundcard - ") + PSKSpec::ErrorCodeText(result) +
+                    QStringLiteral(" (") + QString::number(result) + QLatin1Char(')'),
                 platform::Msg::OkOnly);
             return;
         }
@@ -216,12 +215,12 @@ void Enable()
 
 void Disable()
 {
-    runLifecycle("PSKXcvr.Disable", [](bool) { return true; }, [] {
+    runLifecycle("PSKXcvr.Disable", EndsProgram::Always, [] {
         record("Disable");
         State &s = state();
         mainwindow::MorvaneMain &m = main();
-        debug(QStringLiteral("PSKXcvr.Disable: TransmitPTTPort = ")
-              + QString::number(s.TransmitPTTPort));
+        debug(QStringLiteral("PSKXcvr.Disable: TransmitPTTPort = ") +
+              QString::number(s.TransmitPTTPort));
         m.MonitorTimer.stop();
         s.ClearPaneOnReceive = false;
         s.PSKEnabled = false;
@@ -373,7 +372,8 @@ void SetReceive() {}
 
 void SelectActiveChannel(qint16 channel, bool copyToTransmit)
 {
-    record("SelectActiveChannel", {QString::number(channel), platform::CallJournal::Flag(copyToTransmit)});
+    record("SelectActiveChannel",
+           {QString::number(channel), platform::CallJournal::Flag(copyToTransmit)});
     if (!state().Transmitting)
         state().ActiveChannel = channel;
 }

@@ -114,8 +114,8 @@ void HandleNewStatus()
 {
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.HandleNewStatus"), [] {
         const qint32 status = state().Status;
-        common::Common::DebugLog(QStringLiteral("PSKXcvr.HandleNewStatus: ")
-                                 + QString::number(status));
+        common::Common::DebugLog(QStringLiteral("PSKXcvr.HandleNewStatus: ") +
+                                 QString::number(status));
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         switch (status) {
         case 0:

@@ -1,8 +1,7 @@
-#include "psk/PskFixture.h"
-
 #include "platform/AudioDevices.h"
 #include "platform/SampleClock.h"
 #include "platform/WavFile.h"
+#include "psk/PskFixture.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/FakePttLine.h"
 #include "pskengine/MessageSink.h"

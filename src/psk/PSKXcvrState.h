@@ -7,7 +7,6 @@
 #include "psk/MsgInterceptor.h"
 
 #include <QString>
-
 #include <array>
 
 namespace psk::PSKXcvr {

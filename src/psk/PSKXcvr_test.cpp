@@ -1,9 +1,8 @@
-#include "psk/PskFixture.h"
-
 #include "display/PSKDisplay.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/MsgInterceptor.h"
 #include "psk/PSKSpec.h"
+#include "psk/PskFixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -24,14 +23,14 @@ QStringList channelOpenings()
 
 bool pskControlsShown(const MorvaneMain &main)
 {
-    return !main.ReceiveFrame->isHidden() && !main.TransmitFrame->isHidden()
-           && !main.Frequency->isHidden() && !main.Waterfall->isHidden();
+    return !main.ReceiveFrame->isHidden() && !main.TransmitFrame->isHidden() &&
+           !main.Frequency->isHidden() && !main.Waterfall->isHidden();
 }
 
 bool pskControlsHidden(const MorvaneMain &main)
 {
-    return main.ReceiveFrame->isHidden() && main.TransmitFrame->isHidden()
-           && main.Frequency->isHidden() && main.Waterfall->isHidden();
+    return main.ReceiveFrame->isHidden() && main.TransmitFrame->isHidden() &&
+           main.Frequency->isHidden() && main.Waterfall->isHidden();
 }
 
 } // namespace
@@ -39,13 +38,14 @@ bool pskControlsHidden(const MorvaneMain &main)
 TEST_F(PskTest, EnableStartsTheEngineOnTheWindowAndDisableStopsIt)
 {
     MorvaneMain &main = startIn("0", true);
-    QStringList expected{QStringLiteral("fnStartRXTXSoundCard %1 -1 -1 50").arg(main.windowHandle())};
+    QStringList expected{
+        QStringLiteral("fnStartRXTXSoundCard %1 -1 -1 50").arg(main.windowHandle())};
     expected << channelOpenings();
     EXPECT_NE(main.windowHandle(), 0);
     EXPECT_EQ(engine.calls.filter(QRegularExpression("^fn(StartRX|EnableRX)")), expected);
     for (int pane = 0; pane < 3; ++pane)
-        EXPECT_EQ(journal().count(QStringLiteral("PSKDisplay.Archive(%1, \"mode: PSK\", True)")
-                                      .arg(pane)),
+        EXPECT_EQ(journal().count(
+                      QStringLiteral("PSKDisplay.Archive(%1, \"mode: PSK\", True)").arg(pane)),
                   1);
     EXPECT_EQ(journal().count("MorvaneMain.ExecuteMacro(32, 1)"), 1);
     EXPECT_TRUE(pskControlsShown(main));
@@ -167,8 +167,8 @@ TEST_F(PskTest, RunTimeErrorsNameTheInterceptionAndEndTheProgramWhereTheyMust)
         else
             main.modes.ModeButton[common::OperatingMode::PSK31]->setChecked(true);
         platform::CallJournal::ClearActions();
-        EXPECT_TRUE(logTexts().contains(QStringLiteral("program error 6 in module %1: Overflow")
-                                            .arg(c.report)))
+        EXPECT_TRUE(logTexts().contains(
+            QStringLiteral("program error 6 in module %1: Overflow").arg(c.report)))
             << logTexts().join('\n').toStdString();
         EXPECT_EQ(ends - endsBefore, c.ends);
         TearDown();
@@ -185,10 +185,8 @@ TEST_F(PskTest, TheVariantMovesTheEngineCodesExceptTune)
         const char *call;
     };
     const Case cases[] = {
-        {1, true, 2, "fnSetRXPSKMode 10 1"},
-        {2, false, 3, "fnStartTX 3"},
-        {2, false, 0, "fnStartTX 16"},
-        {0, false, 4, "fnStartTX 4"},
+        {1, true, 2, "fnSetRXPSKMode 10 1"}, {2, false, 3, "fnStartTX 3"},
+        {2, false, 0, "fnStartTX 16"},       {0, false, 4, "fnStartTX 4"},
         {0, true, 1, "fnSetRXPSKMode 1 1"},
     };
     for (const Case &c : cases) {
@@ -220,7 +218,8 @@ TEST_F(PskTest, TheInterceptorTakesOnlyWhatItsHandlerConsumes)
         seen << event->type();
         return event->type() == QEvent::User;
     };
-    const psk::MsgInterceptor::Token token = psk::MsgInterceptor::StartInterception(&window, handler);
+    const psk::MsgInterceptor::Token token =
+        psk::MsgInterceptor::StartInterception(&window, handler);
     ASSERT_NE(token, 0u);
     EXPECT_EQ(psk::MsgInterceptor::StartInterception(&window, handler), 0u);
     EXPECT_TRUE(logTexts().contains("program error 5 in module MsgInterceptor.StartInterception: "
@@ -336,7 +335,7 @@ TEST_F(PskTest, ImdOfTheActiveChannelOnlyRaisesThePeak)
         const char *peak;
     };
     const Case cases[] = {
-        {-20, 1, "", ""},      {-20, 128, "", ""},   {-30, 0, "-30", "-30"},
+        {-20, 1, "", ""},       {-20, 128, "", ""},     {-30, 0, "-30", "-30"},
         {-25, 0, "-25", "-25"}, {-35, 0, "-35", "-25"}, {-10, 2, "-35", "-25"},
     };
     for (const Case &c : cases) {

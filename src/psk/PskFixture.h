@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainwindow/MainWindowFixture.h"
 #include "macros/MorvaneMacros.h"
+#include "mainwindow/MainWindowFixture.h"
 #include "psk/PSKXcvr.h"
 #include "pskengine/EngineMessages.h"
 
