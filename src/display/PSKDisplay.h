@@ -96,6 +96,9 @@ QString Capitalize(const QString &text);
 // work fills them.
 void Archive(qint16 pane, const QString &text, bool stamp);
 void ArchiveNewLine(qint16 pane);
+// The tuning display's horizontal zoom (1, 2 or 4); recorded in the call
+// journal until the tuning display's work fills it.
+void SetHZoom(qint16 zoom);
 // Redraws the pane's identifier box; recorded in the call journal until the
 // pane work fills it.
 void UpdatePanelID(qint16 pane);

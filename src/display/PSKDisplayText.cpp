@@ -269,6 +269,11 @@ void ArchiveNewLine(qint16 pane)
     record("ArchiveNewLine", {QString::number(pane)});
 }
 
+void SetHZoom(qint16 zoom)
+{
+    record("SetHZoom", {QString::number(zoom)});
+}
+
 void UpdatePanelID(qint16 pane)
 {
     record("UpdatePanelID", {QString::number(pane)});

@@ -1,6 +1,7 @@
 #include "psk/PSKXcvr.h"
 
 #include "common/Common.h"
+#include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <cmath>
 #include <new>
 
 namespace psk::PSKXcvr {
@@ -209,6 +211,17 @@ void Enable()
             suitelinks::PSKDDEClient::EqualizeVFOs();
             suitelinks::PSKDDEClient::EnableXcvrSplit();
         }
+        const QString anyModeZoom =
+            common::Common::GetStringSetting(common::DisplaySettings::TuningDisplayHorizontalZoom);
+        display::PSKDisplay::SetHZoom(common::Common::GetIntegerSetting(
+            common::DisplaySettings::TuningDisplayHorizontalZoomPSK.orElse(anyModeZoom)));
+        const platform::SettingKey &panKey = common::DisplaySettings::TuningDisplayHorizontalPanPSK;
+        const float pan =
+            common::Common::GetSingleSetting(QString::fromLatin1(common::kProductName),
+                                             panKey.section, panKey.name, panKey.fallback);
+        // 1.0 or less (the default -1) is no pan of PSK's own.
+        if (pan > 1.0f)
+            m.HorizontalPanSlider->move(int(std::nearbyint(pan)), m.HorizontalPanSlider->y());
         debug(QStringLiteral("PSKXcvr.Enable: complete"));
     });
 }

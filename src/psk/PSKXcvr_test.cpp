@@ -88,6 +88,37 @@ TEST_F(PskTest, EnableOutsidePskOrWithoutTheMacroBox)
     EXPECT_TRUE(journal().filter("ExecuteMacro").isEmpty());
 }
 
+TEST_F(PskTest, EnableRestoresPsksZoomAndAPanAboveOne)
+{
+    struct Case
+    {
+        const char *pan; // nullptr: none stored
+        const char *zoomPSK;
+        int sliderX;
+        const char *zoom;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, 0, "PSKDisplay.SetHZoom(2)"},
+        {"1.0", "4", 0, "PSKDisplay.SetHZoom(4)"},
+        {"1.5", nullptr, 2, "PSKDisplay.SetHZoom(2)"},
+        {"2.5", nullptr, 2, "PSKDisplay.SetHZoom(2)"}, // half to even
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pan ? c.pan : "none");
+        SetUp();
+        platform::SettingsStore &store = platform::settingsFor("Morvane");
+        store.setValue("Display", "TuningDisplayHorizontalZoom", "2");
+        if (c.zoomPSK)
+            store.setValue("Display", "TuningDisplayHorizontalZoomPSK", c.zoomPSK);
+        if (c.pan)
+            store.setValue("Display", "TuningDisplayHorizontalPanPSK", c.pan);
+        MorvaneMain &main = startIn("0");
+        EXPECT_EQ(main.HorizontalPanSlider->x(), c.sliderX);
+        EXPECT_EQ(journal().filter("SetHZoom"), QStringList(c.zoom));
+        TearDown();
+    }
+}
+
 TEST_F(PskTest, TheModeSwitchStartsAndStopsTheEngineOnlyBetweenFamilies)
 {
     MorvaneMain &main = startIn("4", true);
