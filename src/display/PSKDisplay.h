@@ -82,6 +82,9 @@ void Append(qint16 pane, qint32 character, bool setColour, quint32 colour);
 void AppendNewline(qint16 pane);
 // Pane -1: the active PSK channel's pane.
 void PaneNewline(qint16 pane);
+// The panes' start-up reset: each pane last showed its own channel, with no
+// line end waiting.
+void InitializePanes();
 // Drains source 0-2 (a receive channel) or 3 (the echo, into the active
 // channel's pane) into its pane.
 void HandleNewChar(qint16 source);

@@ -39,6 +39,8 @@ void Initialize()
 {
     record("Initialize");
     InitializePosition();
+    InitializePanes();
+    SetAutostopKeyboardChar(-1);
     InitializeMode();
 }
 

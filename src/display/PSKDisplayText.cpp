@@ -70,6 +70,14 @@ QTextEdit &paneEdit(qint16 pane)
 
 } // namespace
 
+void InitializePanes()
+{
+    PaneText &t = text();
+    t.PaneLastSource = {0, 1, 2};
+    t.PanePendingLineEnd.fill(0);
+    t.TransmittedTextColor.reset(); // read from the settings again at its next use
+}
+
 bool PaneEnabled(qint16 pane)
 {
     if (!validPane(pane)) {

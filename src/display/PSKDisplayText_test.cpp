@@ -158,3 +158,19 @@ TEST(PaneTextOperations, AccentsCapitalsAndSlashes)
     EXPECT_EQ(PSKDisplay::Capitalize("x"), "X");
     EXPECT_EQ(PSKDisplay::DeSlash(QString(QChar(216)) + "1" + QChar(216)), "010");
 }
+
+TEST_F(PaneTextTest, TheStartUpForgetsWhatEachPaneShowedLast)
+{
+    MorvaneMain &main = startClear();
+    receive({'a', CR});
+    receive({'z'}, -1);
+    deliver();
+    EXPECT_EQ(main.Display[0]->toPlainText(), "a\nz");
+    TearDown();
+
+    SetUp();
+    MorvaneMain &again = startClear();
+    receive({'b'});
+    deliver();
+    EXPECT_EQ(again.Display[0]->toPlainText(), "b");
+}
