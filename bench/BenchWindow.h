@@ -6,6 +6,8 @@
 #include "mainwindow/Forms.h"
 #include "platform/DdeInMemoryTransport.h"
 #include "platform/SingleInstance.h"
+#include "pskengine/EngineCalls.h"
+#include "pskengine/FakePskEngine.h"
 
 #include <QTemporaryDir>
 
@@ -23,20 +25,27 @@ struct BenchHome
     }
 };
 
-// After the QApplication: the partners' bus; at the end the windows go and
-// the instance lock is let go.
+// After the QApplication: the partners' bus and a recording PSK engine, so
+// that no sound device is opened; at the end the windows go and the instance
+// lock is let go.
 struct BenchPartners
 {
     platform::DdeInMemoryBus bus;
     platform::DdeInMemoryTransport transport{bus};
+    pskengine::FakePskEngine engine;
 
-    BenchPartners() { platform::installDdeTransport(&transport); }
+    BenchPartners()
+    {
+        platform::installDdeTransport(&transport);
+        pskengine::setProcessEngine(&engine);
+    }
     ~BenchPartners() { release(); }
 
     void release()
     {
         mainwindow::ReleaseWindows();
         platform::installDdeTransport(nullptr);
+        pskengine::setProcessEngine(nullptr);
         platform::ReleaseSingleInstance();
     }
 };

@@ -1,3 +1,3 @@
 # The configuration window's load and first show.
 add_executable(config_load config_load.cpp)
-target_link_libraries(config_load PRIVATE morvane_ui platform_core platform_fakes)
+target_link_libraries(config_load PRIVATE morvane_ui platform_core pskengine_fakes platform_fakes)

@@ -14,3 +14,8 @@ target_link_libraries(psk_cer PRIVATE pskengine psk_signal platform_core)
 
 add_executable(psk_cpu psk_cpu.cpp)
 target_link_libraries(psk_cpu PRIVATE pskengine psk_signal platform_core)
+
+# The receive road through the main window: posted message to pane, a full
+# ring into a long pane, Enable on the loopback device.
+add_executable(psk_rx_bench psk_rx_bench.cpp)
+target_link_libraries(psk_rx_bench PRIVATE morvane_ui platform_core pskengine_fakes platform_fakes)

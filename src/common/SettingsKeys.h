@@ -35,6 +35,17 @@ struct DisplaySettings
 {
     static constexpr const char *section = "Display";
     static inline const platform::SettingKey ShowNotes{section, "ShowNotes"};
+    // The tuning display's zoom (1, 2 or 4) and pan as last used in PSK; the
+    // PSK zoom falls back to the zoom of every mode.
+    static inline const platform::SettingKey TuningDisplayHorizontalZoom{
+        section, "TuningDisplayHorizontalZoom", "1"};
+    static inline const platform::SettingKey TuningDisplayHorizontalZoomPSK{
+        section, "TuningDisplayHorizontalZoomPSK"};
+    static inline const platform::SettingKey TuningDisplayHorizontalPanPSK{
+        section, "TuningDisplayHorizontalPanPSK", "-1"};
+    // The echo of transmitted text in the receive panes, 0x00BBGGRR; white.
+    static inline const platform::SettingKey TransmittedTextColor{section, "TransmittedTextColor",
+                                                                  "16777215"};
     // The propagation indicator last entered for an outgoing spot.
     static inline const platform::SettingKey SpotPropagation{section, "SpotPropagation"};
     // Defaults: the box's current height.

@@ -1,6 +1,7 @@
 #include "config/LiveSettings.h"
 
 #include "config/MorvaneSetup.h"
+#include "platform/CallJournal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +84,31 @@ bool contestMode()
 void setContestMode(bool on)
 {
     setup().ContestModeCheckbox->setChecked(on);
+}
+
+void IgnoreParameterChanges()
+{
+    setup().IgnoreParameterChanges();
+}
+
+void SaveParameterChanges()
+{
+    setup().SaveParameterChanges();
+}
+
+bool slashZero()
+{
+    return setup().SlashZeroCheckbox->isChecked();
+}
+
+void setSlashZero(bool on)
+{
+    setup().SlashZeroCheckbox->setChecked(on);
+}
+
+void UpdatePTTPortFrameCaption()
+{
+    platform::CallJournal::Record(QStringLiteral("MorvaneSetup.UpdatePTTPortFrameCaption"));
 }
 
 bool idleTxStop()

@@ -30,7 +30,15 @@ void setCurrentTab(qint16 tab);
 // stored 2).
 enum class CheckValue { Clear = 0, Ticked = 1, Grayed = 2 };
 
+// The ignore-changes bracket: between these, the window's handlers neither
+// apply nor save what code sets in its controls.
+void IgnoreParameterChanges();
+void SaveParameterChanges();
+
 // --- General and Display -----------------------------------------------------
+// Received zeros are shown as the slashed zero (character 216).
+bool slashZero();
+void setSlashZero(bool on);
 bool contestMode();
 void setContestMode(bool on);
 bool idleTxStop(); // "terminate transmission after long idle"
@@ -67,6 +75,9 @@ bool onlineUpload(OnlineUpload service);
 void setOnlineUpload(OnlineUpload service, bool on);
 
 // --- PSK and the broadband monitor ------------------------------------------------
+// The PTT tab's port-frame caption for the PTT mode and the current mode;
+// recorded in the call journal until the PTT tab's work fills it.
+void UpdatePTTPortFrameCaption();
 // The PSK transmit modulation buttons (the receive buttons have no Tune rows).
 enum class PskModulation { BpskUsb = 0, QpskUsb = 1, QpskLsb = 2, Tune = 3, TuneId = 4,
                            BpskLsb = 5 };

@@ -102,6 +102,9 @@ void MorvaneSetup::createControls()
     DiagModeCheck = check("log debugging information", this);
     ContestModeCheckbox = check("contest mode", this);
     IdleTXStopCheck = check("terminate transmission after long idle", this);
+    SlashZeroCheckbox = new QCheckBox(QStringLiteral("show 0 as ") + QChar(216), this);
+    SlashZeroCheckbox->setToolTip(QStringLiteral("if checked, displays zero as ") + QChar(216)
+                                  + QStringLiteral(" in receive panes"));
     TransmitPaneControlChars = check("Send control characters from Transmit Pane", this);
     KeyboardTrialTransmit = new QLineEdit(this);
     for (QLineEdit *&box : FreqPreset) {

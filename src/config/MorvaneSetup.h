@@ -64,6 +64,7 @@ public:
     QCheckBox *DiagModeCheck = nullptr;    // "log debugging information"
     QCheckBox *ContestModeCheckbox = nullptr;
     QCheckBox *IdleTXStopCheck = nullptr; // "terminate transmission after long idle"
+    QCheckBox *SlashZeroCheckbox = nullptr; // received zeros shown as character 216
     QCheckBox *TransmitPaneControlChars = nullptr;
     QLineEdit *KeyboardTrialTransmit = nullptr;
     std::array<QLineEdit *, 12> FreqPreset{};

@@ -103,7 +103,7 @@ void MorvaneSetup::layoutTabs()
     {
         Page &p = pages[0];
         p.add(group("General", column({DualMonitorCheck, DiagModeCheck, IdleTXStopCheck,
-                                       SplitEnabledCheckbox})),
+                                       SplitEnabledCheckbox, SlashZeroCheckbox})),
               0, 0);
         auto *presets = new QGridLayout;
         for (int i = 0; i < int(FreqPreset.size()); ++i)

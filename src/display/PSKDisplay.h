@@ -66,8 +66,45 @@ void ResizeQSOInfoPanel();
 
 // --- Panes --------------------------------------------------------------------------
 void SelectClickedWord();
+// How many characters at the start of the transmit pane were handed to a
+// transmitter; -1 none.
 void SetAutostopKeyboardChar(qint32 position);
+// Removes those characters from the transmit pane once a transmitter is
+// back in receive; later typing stays.
 void ClearToAutostopKeyboardChar();
+qint32 GetAutostopKeyboardChar();
+
+// --- Receive-pane text ------------------------------------------------------------
+// Colours are 0x00BBGGRR. Text is single-byte; 216 is the slashed zero.
+// One character at the end of a receive pane (0-2) in the colour, whatever
+// the operator selected; a backspace removes the last character.
+void Append(qint16 pane, qint32 character, bool setColour, quint32 colour);
+void AppendNewline(qint16 pane);
+// Pane -1: the active PSK channel's pane.
+void PaneNewline(qint16 pane);
+// The panes' start-up reset: each pane last showed its own channel, with no
+// line end waiting.
+void InitializePanes();
+// Drains source 0-2 (a receive channel) or 3 (the echo, into the active
+// channel's pane) into its pane.
+void HandleNewChar(qint16 source);
+bool PaneEnabled(qint16 pane);
+quint32 GetPaneColor(qint16 pane);
+quint32 GetTransmittedTextColor();
+void SetTransmittedTextColor(quint32 colour);
+QString DeSlash(const QString &text);
+QString TranslateHighAsciiCodes(const QString &text);
+QString Capitalize(const QString &text);
+// The pane's archive file; recorded in the call journal until the archive
+// work fills them.
+void Archive(qint16 pane, const QString &text, bool stamp);
+void ArchiveNewLine(qint16 pane);
+// The tuning display's horizontal zoom (1, 2 or 4); recorded in the call
+// journal until the tuning display's work fills it.
+void SetHZoom(qint16 zoom);
+// Redraws the pane's identifier box; recorded in the call journal until the
+// pane work fills it.
+void UpdatePanelID(qint16 pane);
 void SetPaneSuspended(qint16 pane, bool flag);
 void TransmitClipboard(bool echo);
 void TransmitFile();

@@ -39,6 +39,8 @@ void Initialize()
 {
     record("Initialize");
     InitializePosition();
+    InitializePanes();
+    SetAutostopKeyboardChar(-1);
     InitializeMode();
 }
 
@@ -126,16 +128,6 @@ void ResizeQSOInfoPanel()
 void SelectClickedWord()
 {
     record("SelectClickedWord");
-}
-
-void SetAutostopKeyboardChar(qint32 position)
-{
-    record("SetAutostopKeyboardChar", {QString::number(position)});
-}
-
-void ClearToAutostopKeyboardChar()
-{
-    record("ClearToAutostopKeyboardChar");
 }
 
 void SetPaneSuspended(qint16 pane, bool flag)

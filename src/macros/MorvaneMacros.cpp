@@ -2,6 +2,7 @@
 
 #include "platform/CallJournal.h"
 
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -14,6 +15,7 @@ MorvaneMacros::MorvaneMacros()
     BankSel[2] = new QRadioButton(this);
     for (QPlainTextEdit *&slot : MacroContents)
         slot = new QPlainTextEdit(this);
+    PSKStartupMacroCheck = new QCheckBox(QStringLiteral("PSK startup macro"), this);
 }
 
 void MorvaneMacros::UpdateMacroFrameCaption(qint16 bank)

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+class QCheckBox;
 class QPlainTextEdit;
 class QRadioButton;
 
@@ -18,6 +19,11 @@ public:
     // BankSel(1) and BankSel(2); index 0 does not exist.
     std::array<QRadioButton *, 3> BankSel{};
     std::array<QPlainTextEdit *, 36> MacroContents{};
+    // Ticked: the PSK module runs slot PSKMacro() once each time it is enabled.
+    QCheckBox *PSKStartupMacroCheck = nullptr;
+
+    // The slot of the PSK start-up macro.
+    static constexpr qint16 PSKMacro() { return 32; }
 
     // Sets the main window's macro frame caption for a bank (1 or 2).
     void UpdateMacroFrameCaption(qint16 bank);

@@ -24,8 +24,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleByte.h"
 #include "platform/SingleInstance.h"
-#include "psk/PSKCore.h"
 #include "pskengine/EngineCalls.h"
+#include "pskengine/FakePskEngine.h"
 #include "rtty/MMTTYModule.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -63,7 +63,9 @@ protected:
             [](const std::vector<platform::InputRecord> &records) {
                 platform::CallJournal::Record(injectionEntry(records));
             });
-        psk::PSKCore::SetDLLVersion(106);
+        // No sound device is opened: the PSK engine is a recording fake.
+        engine = pskengine::FakePskEngine();
+        pskengine::setProcessEngine(&engine);
         rtty::MMTTYModule::SetEnabled(false);
         rtty::MMTTYModule::SetSuspended(false);
         rtty::MMTTYModule::SetEngineWindowPresent(false);
@@ -80,6 +82,7 @@ protected:
         mainwindow::MorvaneMain::installStartupComponents(nullptr, nullptr);
         platform::installDdeTransport(nullptr);
         pskengine::setProcessDevices(nullptr);
+        pskengine::setProcessEngine(nullptr);
         platform::installSerialBackendFactory({});
         platform::installEndProgram({});
         platform::KeyInjection::SetInjectionObserver({});
@@ -222,6 +225,7 @@ protected:
     }
 
     int ends = 0;
+    pskengine::FakePskEngine engine;
     platform::AudioDevices noDevices{nullptr};
     platform::DdeInMemoryBus bus;
     platform::DdeInMemoryTransport ours{bus};

@@ -57,6 +57,7 @@ MorvaneMain::MorvaneMain()
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
+    m_windowHandle = platform::windowMessages().registerWindow(this);
     createControls();
     createSuiteLinkControls();
     frequency.createControls();
@@ -93,6 +94,7 @@ void MorvaneMain::createControls()
     HorizontalPanSlider = new QWidget(HorizontalPanBackground);
     HorizontalPanSlider->resize(kPanSliderWidth, 8);
     createLayoutControls();
+    createPSKControls();
 }
 
 void MorvaneMain::createTimers()
@@ -140,6 +142,7 @@ void MorvaneMain::connectSignals()
     qsoFields.connectSignals();
     clock.connectSignals();
     connect(PSKSplitCheck, &QCheckBox::toggled, this, &MorvaneMain::PSKSplitCheck_Click);
+    connectPSKTimers();
 
     connect(&ShutdownTimer, &QTimer::timeout, this, &MorvaneMain::ShutdownTimer_Timer);
     connect(&MMTTYEndTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYEndTimer_Timer);

@@ -7,6 +7,7 @@
 #include "mainwindow/QSOFields.h"
 #include "mainwindow/TransmitPane.h"
 #include "platform/SystemClose.h"
+#include "platform/WindowMessages.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -277,6 +278,37 @@ public:
     float panRatio = 0.0f;
     float maxDisplayFrequencyHz = 4000.0f;
 
+    // --- The PSK transceiver's controls, engine timers and their handlers ------------
+    // Made, wired and handled in src/psk/ (the character timers' handler in
+    // src/display/).
+    // The handle under which the engine's posted messages reach this window.
+    platform::WindowHandle windowHandle() const { return m_windowHandle; }
+    QGroupBox *TransmitFrame = nullptr;   // "PSK transmit"
+    QLabel *ReceiveStatus = nullptr;      // red while the engine reports trouble
+    QLabel *RcvIMD = nullptr;             // the active channel's IMD, dB
+    QLabel *PeakIMD = nullptr;            // the highest IMD since the reset
+    QPushButton *ResetIMDcmd = nullptr;   // "X"
+    QWidget *IMDShading = nullptr;        // the IMD readings' background
+    std::array<QLabel *, common::kReceivePaneCount> XmitStatus{}; // identification reminders
+    // 1 ms single-shot timers, enabled by the engine's messages.
+    QTimer DataTimer;
+    QTimer StatusTimer;
+    QTimer IMDTimer;
+    std::array<QTimer, 4> CharTimer; // receive channels 0-2, 3 the echo
+    QTimer MonitorCharTimer;
+    QTimer IMDBlankingTimer;   // 3000 ms, periodic once enabled
+    QTimer ReceiveStatusTimer; // 10000 ms
+    std::array<QTimer, common::kReceivePaneCount> IdentificationTimer;
+    bool MonitorCharTimerBusy = false;
+    void DataTimer_Timer();
+    void StatusTimer_Timer();
+    void IMDTimer_Timer();
+    void IMDBlankingTimer_Timer();
+    void ReceiveStatusTimer_Timer();
+    void MonitorCharTimer_Timer();
+    void CharTimer_Timer(qint16 index);
+    void ResetIMDcmd_Click();
+
     // --- The key map of the other controls, which the transmit pane owns ---------
     // Key codes are in/out: 0 swallows the key.
     void ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift);
@@ -297,6 +329,9 @@ private:
     void createSuiteLinkControls();
     void createTimers();
     void connectSignals();
+    void createPSKControls();
+    void connectPSKTimers();
+    bool *paneLock(qint16 pane);
     void initialState();
     void setUpTimers();
     void applyWindowState(qint16 state);
@@ -334,6 +369,7 @@ private:
     bool m_engineAlive = false; // the RTTY engine ran when it did
     int m_engineWaitTicks = 0;  // MMTTYEndTimer ticks since then
     bool m_deferredIntoPSK = false;       // the waiting start is PSK's, whose layout is in place
+    platform::WindowHandle m_windowHandle = 0;
 };
 
 } // namespace mainwindow

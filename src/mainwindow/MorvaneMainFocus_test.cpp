@@ -179,7 +179,7 @@ TEST_F(FocusTest, AboutBoxShowsTheVersionsAndSavesItsPlaceWhenClosed)
     mainwindow::MorvaneInfo &about = mainwindow::MorvaneInfo::instance();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
-        psk::PSKCore::SetDLLVersion(c.version);
+        engine.version = c.version;
         about.Form_Paint();
         EXPECT_EQ(about.PSKCoreVersionLabel->text(), c.shown);
     }

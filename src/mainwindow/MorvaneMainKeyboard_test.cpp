@@ -1,6 +1,7 @@
 #include "KeyboardFixture.h"
 #include "config/LiveSettings.h"
 #include "macros/MorvaneMacros.h"
+#include "mainwindow/KeyActions.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -372,10 +373,32 @@ TEST_F(KeyboardTest, ClearingEmptiesThePaneAroundTheBufferClear)
     common::Common::SetDebug(true);
     QString paneAtClear;
     int restoresAtClear = -1;
-    platform::CallJournal::SetAction("PSKCore.fnClearTXBuffer", [&] {
+    // The PSK transceiver, seen at the moment its buffer is cleared.
+    class WatchedClear final : public common::Transceiver
+    {
+    public:
+        std::function<void()> atClear;
+        void Initialize() override {}
+        void Enable() override {}
+        void Disable() override {}
+        void Terminate() override {}
+        void StartTransmit() override {}
+        void StopTransmit() override {}
+        void AbortTransmit() override {}
+        void ClearTXBuffer() override
+        {
+            atClear();
+            psk::PSKXcvr::transceiver().ClearTXBuffer();
+        }
+        void TransmitCharacter(qint16) override {}
+        bool Transmitting() override { return false; }
+    } watched;
+    watched.atClear = [&] {
         paneAtClear = main.Keyboard->toPlainText();
         restoresAtClear = focusRestores();
-    });
+    };
+    mainwindow::keys::SetTransceiverFor(mainwindow::keys::Family::PSK, &watched);
+    engine.calls.clear();
     main.Keyboard->setPlainText("RYRY");
     main.transmit.ClearXmitPaneCmd_Click();
     EXPECT_EQ(paneAtClear, "");
@@ -387,6 +410,8 @@ TEST_F(KeyboardTest, ClearingEmptiesThePaneAroundTheBufferClear)
     main.transmit.popXclear_Click();
     EXPECT_EQ(paneAtClear, "RYRY");
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
+    EXPECT_EQ(engine.calls, QStringList({"fnClearTXBuffer", "fnClearTXBuffer"}));
+    mainwindow::keys::SetTransceiverFor(mainwindow::keys::Family::PSK, nullptr);
 
     selectMode(main, Phone);
     platform::CallJournal::Clear();

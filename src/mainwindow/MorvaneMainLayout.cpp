@@ -507,6 +507,8 @@ void MorvaneMain::createLayoutControls()
         Display[i] = new QTextEdit(this);
         Display[i]->setObjectName(QStringLiteral("Display%1").arg(i));
         Display[i]->setGeometry(8, 334 + int(i) * 80, 880, 76);
+        // Only received text is written here; the operator types in the transmit pane.
+        Display[i]->setReadOnly(true);
     }
     for (std::size_t i = 0; i < Splitter.size(); ++i) {
         Splitter[i] = new SplitterBar(qint16(i), this);

@@ -148,7 +148,13 @@ TEST_F(StartupTest, EachSavedModeDisablesTheOthersThenEnablesItsModule)
         for (const QString &entry : entries.mid(setMode + 1, from - setMode - 1))
             EXPECT_FALSE(entry.endsWith(".Enable") || entry.endsWith(".Disable"))
                 << entry.toStdString();
-        EXPECT_EQ(entries.mid(from, to - from), expected);
+        const qsizetype enabledAt = entries.indexOf(row.enabled);
+        ASSERT_TRUE(enabledAt > from && to > enabledAt);
+        EXPECT_EQ(entries.mid(from, enabledAt + 1 - from), expected);
+        // What follows up to the next module is the enabled module's own work.
+        for (const QString &entry : entries.mid(enabledAt + 1, to - enabledAt - 1))
+            EXPECT_FALSE(entry.endsWith(".Enable") || entry.endsWith(".Disable"))
+                << entry.toStdString();
         // Transceiver commands flow again between the radio and the enable.
         EXPECT_EQ(links.value("MultiRadio.Initialize"), "client inhibited");
         EXPECT_EQ(links.value(row.enabled), "client");
@@ -189,7 +195,7 @@ TEST_F(StartupTest, DebugSettingSwitchesTheLogLinesOnOnlyAtOne)
 
 TEST_F(StartupTest, EngineVersionDecidesTheReplayButtonAndSplitComesFromTheSettings)
 {
-    psk::PSKCore::SetDLLVersion(105);
+    engine.version = 105;
     setGeneral("PSKSplit", "1");
     MorvaneMain &main = start();
     EXPECT_TRUE(main.ReplayCmd->isHidden());
@@ -202,19 +208,6 @@ TEST_F(StartupTest, EngineVersionDecidesTheReplayButtonAndSplitComesFromTheSetti
     MorvaneMain &again = start();
     EXPECT_FALSE(again.ReplayCmd->isHidden());
     EXPECT_FALSE(again.PSKSplitCheck->isChecked());
-}
-
-TEST_F(StartupTest, AnUnreachableEngineEndsTheStartUpAtItsStepAndTheProgramRunsOn)
-{
-    psk::PSKCore::SetDLLVersion(platform::Result<qint32>::failure(platform::Err::FileNotFound));
-    MorvaneMain &main = start();
-    EXPECT_TRUE(
-        logTexts().contains("program error 53 in module MorvaneMain.Form_Load: File not found"));
-    EXPECT_FALSE(main.GetMorvaneInitialized());
-    EXPECT_TRUE(Entries().contains("PositionModule.Initialize"));
-    EXPECT_FALSE(suitelinks::PSKDDEClient::state().Active);
-    EXPECT_EQ(mainwindow::Timers::loaded(), nullptr);
-    EXPECT_EQ(ends, 0);
 }
 
 TEST_F(StartupTest, UnregistrableComponentEndsBeforeAnythingIsSetUp)

@@ -1,34 +1,17 @@
 #include "psk/PSKCore.h"
 
-#include "platform/CallJournal.h"
+#include "pskengine/EngineCalls.h"
 
 namespace psk::PSKCore {
 
-namespace {
-
-constexpr qint32 kDefaultVersion = 106;
-
-platform::Result<qint32> &version()
-{
-    static platform::Result<qint32> v(kDefaultVersion);
-    return v;
-}
-
-} // namespace
-
 platform::Result<qint32> fnGetDLLVersion()
 {
-    return version();
+    return pskengine::fnGetDLLVersion();
 }
 
 void fnClearTXBuffer()
 {
-    platform::CallJournal::Record("PSKCore.fnClearTXBuffer", {});
-}
-
-void SetDLLVersion(platform::Result<qint32> v)
-{
-    version() = std::move(v);
+    pskengine::fnClearTXBuffer();
 }
 
 } // namespace psk::PSKCore

@@ -1,46 +1,354 @@
 #include "psk/PSKXcvr.h"
 
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
+#include "common/Version.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "macros/MorvaneMacros.h"
+#include "mainwindow/MorvaneMain.h"
+#include "monitor/HeardForm.h"
+#include "monitor/MonitorForm.h"
 #include "platform/CallJournal.h"
+#include "platform/EndProgram.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
 #include "psk/PSKCore.h"
+#include "psk/PSKCoreMsgHandler.h"
+#include "psk/PSKSpec.h"
+#include "psk/PSKXcvrState.h"
+#include "pskengine/EngineCalls.h"
+#include "suitelinks/PSKDDEClient.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cmath>
+#include <new>
 
 namespace psk::PSKXcvr {
 
+State &state()
+{
+    static State s;
+    return s;
+}
+
 namespace {
+
+constexpr qint32 kEngineChannels = 50;
+constexpr qint32 kPaneChannels = 3;
 
 void record(const char *procedure, const QStringList &arguments = {})
 {
     platform::CallJournal::Record(QLatin1String("PSKXcvr.") + QLatin1String(procedure), arguments);
 }
 
-bool &soundCardAvailable()
+void debug(const QString &text)
 {
-    static bool available = false;
-    return available;
+    common::Common::DebugLog(text);
 }
 
-QString flag(bool value)
+QString flagText(bool value)
 {
-    return platform::CallJournal::Flag(value);
+    return value ? QStringLiteral("True") : QStringLiteral("False");
 }
+
+// When a run-time error of a lifecycle step ends the program.
+enum class EndsProgram { Never, BeforeInterception, Always };
+
+// After a run-time error the lifecycle's report names the interception flag.
+template <typename Body> void runLifecycle(const char *procedure, EndsProgram ends, Body &&body)
+{
+    int error = 0;
+    try {
+        body();
+        return;
+    } catch (int errorNumber) {
+        error = errorNumber;
+    } catch (const std::bad_alloc &) {
+        error = platform::Err::OutOfMemory;
+    } catch (...) {
+        error = platform::Err::InvalidProcedureCall;
+    }
+    const bool intercepting = state().InterceptionStarted;
+    common::Common::ReportProgramError(error, QLatin1String(procedure) +
+                                                  QStringLiteral("; InterceptionStarted = ") +
+                                                  flagText(intercepting));
+    if (ends == EndsProgram::Always || (ends == EndsProgram::BeforeInterception && !intercepting))
+        platform::EndProgram();
+}
+
+mainwindow::MorvaneMain &main()
+{
+    return mainwindow::MorvaneMain::instance();
+}
+
+bool pskModeSet()
+{
+    const auto &buttons = main().modes.ModeButton;
+    return buttons[common::OperatingMode::PSK31]->isChecked() ||
+           buttons[common::OperatingMode::PSK63]->isChecked() ||
+           buttons[common::OperatingMode::PSK125]->isChecked();
+}
+
+// The parameter pushes and savers of the later PSK work; nothing yet.
+void SetReceiveSearchLimits() {}
+void SetReceiveDisplayParameters() {}
+void SetReceiveSquelch() {}
+void SetTransmitCWID() {}
+void SetTransmitCWIDSpeed() {}
+void SetTransmitPTTPortMode() {}
+void SaveRcvFreqParameters() {}
+void SaveXmitFreqParameter() {}
+void InitializeVectorDisplay() {}
 
 } // namespace
 
+// --- Lifecycle ---------------------------------------------------------------------
+
 void Initialize()
 {
-    record("Initialize");
+    runLifecycle("PSKXcvr.Initialize", EndsProgram::Never, [] {
+        record("Initialize");
+        debug(QStringLiteral("PSKXcvr.Initialize"));
+        State &s = state();
+        s.PSKEnabled = false;
+        s.MonitorState = 0;
+        s.MonitorFormShown = false;
+        s.ClearPaneOnReceive = false;
+        s.DeferRcvFreqLoad = false;
+        s.Sideband = -1;
+        SetPSKControlVisibility(false);
+        s.SoundcardStarted = false;
+        s.InterceptionStarted = false;
+        s.OptimalOffsetHold = false;
+        s.TuningDisplayFrequencyVFO = false;
+        mainwindow::MorvaneMain &m = main();
+        m.ReceiveStatus->hide();
+        for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
+            m.XmitStatus[std::size_t(pane)]->hide();
+            s.PaneTraceFlags[std::size_t(pane)] = true;
+        }
+        ResetPeakImd();
+        s.LastTransmittedChars.clear();
+        InitializeNewCharBuffer();
+        InitializeTimers();
+        SetReceive();
+        SelectActiveChannel(0, false);
+
+        config::IgnoreParameterChanges();
+        InitializeSettings();
+        macros::MorvaneMacros::instance();
+        QCoreApplication::processEvents();
+        SelectActiveChannel(0, false);
+        config::SaveParameterChanges();
+
+        InitializeVectorDisplay();
+        InitializeQSOPaneCombo();
+        debug(QStringLiteral("PSKXcvr.Initialize: complete"));
+    });
 }
+
 void Enable()
 {
-    record("Enable");
+    runLifecycle("PSKXcvr.Enable", EndsProgram::BeforeInterception, [] {
+        record("Enable");
+        if (!pskModeSet())
+            return;
+        State &s = state();
+        mainwindow::MorvaneMain &m = main();
+        debug(QStringLiteral("PSKXcvr.Enable: QSOFrequency = ") + m.frequency.QSOFrequency->text());
+        s.ClearPaneOnReceive = false;
+        UpdateXCVRMode(s.Sideband);
+        SetPSKControlVisibility(true);
+
+        s.PreviousWindowProc =
+            MsgInterceptor::StartInterception(&m, &PSKCoreMsgHandler::MessageHandler);
+        s.InterceptionStarted = true;
+
+        const qint32 result = pskengine::fnStartRXTXSoundCard(m.windowHandle(), s.Soundcard,
+                                                              s.OutputSoundcard, kEngineChannels);
+        if (result != 0) {
+            platform::prompts().messageBox(
+                QString::fromLatin1(common::kProductName),
+                QStringLiteral("unable to start soundcard - ") + PSKSpec::ErrorCodeText(result) +
+                    QStringLiteral(" (") + QString::number(result) + QLatin1Char(')'),
+                platform::Msg::OkOnly);
+            return;
+        }
+        for (qint32 channel = 0; channel < kEngineChannels; ++channel)
+            pskengine::fnEnableRXChannel(channel, channel < kPaneChannels ? 1 : 0);
+        s.SoundcardStarted = true;
+
+        SetReceiveSearchLimits();
+        SetReceiveModulation();
+        SetReceiveDisplayParameters();
+        SetReceiveSquelch();
+        SetTransmitCWID();
+        SetTransmitCWIDSpeed();
+        SetTransmitPTTPortMode();
+        config::UpdatePTTPortFrameCaption();
+
+        for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
+            display::PSKDisplay::UpdatePanelID(pane);
+            display::PSKDisplay::Archive(pane, QStringLiteral("mode: PSK"), true);
+        }
+        suitelinks::PSKDDEClient::TrackMorvaneFreq();
+        m.SetStartEnabled(true);
+        macros::MorvaneMacros &macroWindow = macros::MorvaneMacros::instance();
+        if (macroWindow.PSKStartupMacroCheck->isChecked())
+            m.ExecuteMacro(macros::MorvaneMacros::PSKMacro(), 1);
+        s.PSKEnabled = true;
+
+        s.SelectedHeardChannel = -1;
+        if (m.PSKSplitCheck->isChecked()) {
+            suitelinks::PSKDDEClient::EqualizeVFOs();
+            suitelinks::PSKDDEClient::EnableXcvrSplit();
+        }
+        const QString anyModeZoom =
+            common::Common::GetStringSetting(common::DisplaySettings::TuningDisplayHorizontalZoom);
+        display::PSKDisplay::SetHZoom(common::Common::GetIntegerSetting(
+            common::DisplaySettings::TuningDisplayHorizontalZoomPSK.orElse(anyModeZoom)));
+        const platform::SettingKey &panKey = common::DisplaySettings::TuningDisplayHorizontalPanPSK;
+        const float pan =
+            common::Common::GetSingleSetting(QString::fromLatin1(common::kProductName),
+                                             panKey.section, panKey.name, panKey.fallback);
+        // 1.0 or less (the default -1) is no pan of PSK's own.
+        if (pan > 1.0f)
+            m.HorizontalPanSlider->move(int(std::nearbyint(pan)), m.HorizontalPanSlider->y());
+        debug(QStringLiteral("PSKXcvr.Enable: complete"));
+    });
 }
+
 void Disable()
 {
-    record("Disable");
+    runLifecycle("PSKXcvr.Disable", EndsProgram::Always, [] {
+        record("Disable");
+        State &s = state();
+        mainwindow::MorvaneMain &m = main();
+        debug(QStringLiteral("PSKXcvr.Disable: TransmitPTTPort = ") +
+              QString::number(s.TransmitPTTPort));
+        m.MonitorTimer.stop();
+        s.ClearPaneOnReceive = false;
+        s.PSKEnabled = false;
+        if (s.SoundcardStarted) {
+            pskengine::fnStopSoundCard();
+            s.SoundcardStarted = false;
+            debug(QStringLiteral("   setting PTTMode to XmitPTTNone"));
+            pskengine::fnSetComPort(s.TransmitPTTPort, 0);
+            SaveRcvFreqParameters();
+            SaveXmitFreqParameter();
+        }
+        if (s.InterceptionStarted) {
+            MsgInterceptor::StopInterception(&m, s.PreviousWindowProc);
+            s.InterceptionStarted = false;
+        }
+        SetPSKControlVisibility(false);
+        s.MonitorState = 0;
+        monitor::HeardForm::unload();
+        if (s.MonitorFormShown) {
+            s.MonitorFormShown = false;
+            monitor::MonitorForm::unload();
+        }
+        debug(QStringLiteral("PSKXcvr.Disable: Complete"));
+    });
 }
+
 void Terminate()
 {
     record("Terminate");
 }
+
+bool GetPSKEnabled()
+{
+    return state().PSKEnabled;
+}
+
+bool GetInterceptionStarted()
+{
+    return state().InterceptionStarted;
+}
+
+void InitializeTimers()
+{
+    mainwindow::MorvaneMain &m = main();
+    m.ReceiveStatusTimer.stop();
+    const auto reset = [](QTimer &timer, int intervalMs) {
+        timer.stop();
+        timer.setInterval(intervalMs);
+    };
+    reset(m.DataTimer, 1);
+    for (QTimer &timer : m.CharTimer)
+        reset(timer, 1);
+    reset(m.MonitorCharTimer, 1);
+    InitializeIdentificationTimers();
+    reset(m.IMDTimer, 1);
+    reset(m.StatusTimer, 1);
+    reset(m.IMDBlankingTimer, 3000);
+}
+
+void InitializeIdentificationTimer(qint16 pane)
+{
+    if (pane < 0 || pane >= common::kReceivePaneCount) {
+        common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
+                                           QStringLiteral("PSKXcvr.InitializeIdentificationTimer"));
+        return;
+    }
+    QTimer &timer = main().IdentificationTimer[std::size_t(pane)];
+    timer.stop();
+    timer.setInterval(60000);
+    state().IdentificationTicks[std::size_t(pane)] = 0;
+}
+
+void InitializeIdentificationTimers()
+{
+    for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane)
+        InitializeIdentificationTimer(pane);
+}
+
+void InitializeQSOPaneCombo()
+{
+    QComboBox *combo = main().QSOPaneCombo;
+    combo->clear();
+    combo->addItems({QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    combo->setCurrentIndex(0);
+}
+
+void SetPSKControlVisibility(bool visible)
+{
+    mainwindow::MorvaneMain &m = main();
+    m.ReceiveFrame->setVisible(visible);
+    m.TransmitFrame->setVisible(visible);
+    m.Frequency->setVisible(visible);
+    m.Waterfall->setVisible(visible);
+    if (visible)
+        m.TuningFrame->resize(m.TuningFrame->width(), m.TransmitFrame->height());
+    m.TuningFrame->setVisible(visible);
+    m.IMDShading->lower();
+}
+
+void SetPaneEnabled(qint16 pane, bool flag)
+{
+    if (pane < 0 || pane >= common::kReceivePaneCount) {
+        common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
+                                           QStringLiteral("PSKXcvr.SetPaneEnabled"));
+        return;
+    }
+    state().PaneTraceFlags[std::size_t(pane)] = flag;
+}
+
+qint16 GetSideband()
+{
+    return state().Sideband;
+}
+
+// --- Transmit -----------------------------------------------------------------------
 
 void StartTransmit()
 {
@@ -59,24 +367,33 @@ void TransmitCharacter(qint16 code)
     record("TransmitCharacter", {QString::number(code)});
 }
 
-namespace {
-bool s_transmitting = false;
-} // namespace
-
 bool Transmitting()
 {
     record("Transmitting");
-    return s_transmitting;
+    return state().Transmitting;
 }
 
 void SetTransmitting(bool transmitting)
 {
-    s_transmitting = transmitting;
+    state().Transmitting = transmitting;
 }
+
+void SetTransmit() {}
+void SetReceive() {}
+
+// --- Receive channels -------------------------------------------------------------
 
 void SelectActiveChannel(qint16 channel, bool copyToTransmit)
 {
-    record("SelectActiveChannel", {QString::number(channel), flag(copyToTransmit)});
+    record("SelectActiveChannel",
+           {QString::number(channel), platform::CallJournal::Flag(copyToTransmit)});
+    if (!state().Transmitting)
+        state().ActiveChannel = channel;
+}
+
+qint16 ActiveChannel()
+{
+    return state().ActiveChannel;
 }
 
 void SetReceiveModulation()
@@ -95,13 +412,21 @@ void SetOptimalRcvFrequency()
 bool PTTandSoundCardAvailable()
 {
     record("PTTandSoundCardAvailable");
-    return soundCardAvailable();
+    return state().SoundCardAvailable;
 }
 
 void SetPTTandSoundCardAvailable(bool available)
 {
-    soundCardAvailable() = available;
+    state().SoundCardAvailable = available;
 }
+
+void UpdateXCVRMode(qint16 sideband)
+{
+    state().Sideband = sideband;
+}
+
+void UpdateSignalQuality(qint32 /*level*/) {}
+void Update() {}
 
 void ClearReceiveDisplay()
 {
@@ -115,6 +440,8 @@ void UpdateTransmitPanelCaption()
 {
     record("UpdateTransmitPanelCaption");
 }
+
+// --- The broadband monitor --------------------------------------------------------
 
 void UpdateMonitorModulation()
 {
@@ -132,6 +459,8 @@ void OptRestoreSearchAFC()
 {
     record("OptRestoreSearchAFC");
 }
+void SaveMonitorChar(qint32 /*character*/, qint32 /*channel*/) {}
+void HandleNewMonitorChar() {}
 
 namespace {
 

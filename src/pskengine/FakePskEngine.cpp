@@ -1,5 +1,7 @@
 #include "pskengine/FakePskEngine.h"
 
+#include "platform/WindowMessages.h"
+
 #include <algorithm>
 
 namespace pskengine {
@@ -16,6 +18,7 @@ qint32 FakePskEngine::fnStartRXTXSoundCard(qint32 window, qint32 inputCard, qint
                                            qint32 channels)
 {
     record("fnStartRXTXSoundCard", {window, inputCard, outputCard, channels});
+    m_window = window;
     return startResult;
 }
 
@@ -167,6 +170,11 @@ qint32 FakePskEngine::fnGetDLLVersion()
 {
     record("fnGetDLLVersion", {});
     return version;
+}
+
+void FakePskEngine::post(quint32 message, qint32 wParam, qint32 lParam)
+{
+    platform::windowMessages().post(m_window, {message, wParam, lParam});
 }
 
 } // namespace pskengine

@@ -53,7 +53,12 @@ public:
     qint32 fnSetClockErrorAdjustment(qint32 ppm) override;
     qint32 fnGetDLLVersion() override;
 
+    // Posts a message, as the engine would, to the window of the last
+    // fnStartRXTXSoundCard; it arrives through the event loop.
+    void post(quint32 message, qint32 wParam, qint32 lParam);
+
 private:
+    qint32 m_window = 0;
     void record(const char *name, std::initializer_list<qint32> arguments);
 };
 

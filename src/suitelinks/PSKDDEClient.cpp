@@ -8,6 +8,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
 #include "monitor/HeardForm.h"
+#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEClient.h"
@@ -258,5 +259,20 @@ bool TunewrightLinkChangeInProgress()
 void UpdateSplit() {}
 
 void UpdateSpotColors() {}
+
+void TrackMorvaneFreq()
+{
+    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.TrackMorvaneFreq"));
+}
+
+void EqualizeVFOs()
+{
+    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.EqualizeVFOs"));
+}
+
+void EnableXcvrSplit()
+{
+    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.EnableXcvrSplit"));
+}
 
 } // namespace suitelinks::PSKDDEClient

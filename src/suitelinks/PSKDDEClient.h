@@ -44,6 +44,13 @@ inline constexpr char kFreqDisplayItem[] = "FreqDisplay";
 // them in place.
 void UpdateSplit();
 void UpdateSpotColors();
+// Asks the logging application to follow our frequency; recorded in the
+// call journal until the logging link's work fills it.
+void TrackMorvaneFreq();
+// Split on the transceiver from the PSK split box; recorded in the call
+// journal until the split work fills them.
+void EqualizeVFOs();
+void EnableXcvrSplit();
 
 // Commands to the transceiver-control application (server 0). Each is
 // dropped while transceiver commands are inhibited or the partner is not

@@ -1,0 +1,64 @@
+#include "psk/MsgInterceptor.h"
+
+#include "common/Common.h"
+#include "platform/ErrorNumbers.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace psk::MsgInterceptor {
+
+namespace {
+
+constexpr char kInstalled[] = "MsgInterceptor";
+
+// A child of the window, so that it goes with the window.
+class Filter final : public QObject
+{
+public:
+    Filter(QObject *window, Handler handler)
+        : QObject(window)
+        , m_handler(std::move(handler))
+    {
+        setObjectName(QLatin1String(kInstalled));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_handler(watched, event); }
+
+private:
+    Handler m_handler;
+};
+
+Filter *installedOn(QObject *window)
+{
+    return window->findChild<Filter *>(QLatin1String(kInstalled), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+Token StartInterception(QObject *window, Handler handler)
+{
+    if (!window || !handler || installedOn(window)) {
+        common::Common::ReportProgramError(platform::Err::InvalidProcedureCall,
+                                           QStringLiteral("MsgInterceptor.StartInterception"));
+        return 0;
+    }
+    auto *filter = new Filter(window, std::move(handler));
+    window->installEventFilter(filter);
+    return reinterpret_cast<Token>(filter);
+}
+
+void StopInterception(QObject *window, Token token)
+{
+    Filter *filter = window ? installedOn(window) : nullptr;
+    if (!filter || reinterpret_cast<Token>(filter) != token) {
+        common::Common::ReportProgramError(platform::Err::InvalidProcedureCall,
+                                           QStringLiteral("MsgInterceptor.StopInterception"));
+        return;
+    }
+    window->removeEventFilter(filter);
+    delete filter;
+}
+
+} // namespace psk::MsgInterceptor

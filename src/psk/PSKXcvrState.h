@@ -1,0 +1,52 @@
+#pragma once
+
+// The PSK transceiver's module state, shared by its source files only.
+
+#include "common/SharedTypes.h"
+#include "psk/CharRing.h"
+#include "psk/MsgInterceptor.h"
+
+#include <QString>
+#include <array>
+
+namespace psk::PSKXcvr {
+
+struct State
+{
+    bool PSKEnabled = false;
+    bool SoundcardStarted = false;
+    bool InterceptionStarted = false;
+    MsgInterceptor::Token PreviousWindowProc = 0;
+    qint16 Sideband = -1;
+    bool ClearPaneOnReceive = false;
+    std::array<bool, common::kReceivePaneCount> PaneTraceFlags{true, true, true};
+    qint16 MonitorState = 0;
+    bool MonitorFormShown = false;
+    bool DeferRcvFreqLoad = false;
+    bool OptimalOffsetHold = false;
+    bool TuningDisplayFrequencyVFO = false;
+    QString LastTransmittedChars;
+    std::array<qint16, common::kReceivePaneCount> IdentificationTicks{};
+    qint16 SelectedHeardChannel = -1;
+
+    // Sound cards (-1 the default device) and the PTT port (0 none), which
+    // the settings loaders fill.
+    qint32 Soundcard = -1;
+    qint32 OutputSoundcard = -1;
+    qint32 TransmitPTTPort = 0;
+
+    qint16 ActiveChannel = 0;
+    bool Transmitting = false; // until the transmit work keeps it
+    bool SoundCardAvailable = false;
+
+    // Rings by channel + 1: the echo, then receive channels 0-2.
+    std::array<CharRing, 4> NewCharBuffer;
+    qint32 Status = 0;
+    qint32 IMDReading = 0;
+    qint32 IMDChannel = 0;
+    float PeakIMD = -999.0f;
+};
+
+State &state();
+
+} // namespace psk::PSKXcvr

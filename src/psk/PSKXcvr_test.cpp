@@ -1,0 +1,405 @@
+#include "display/PSKDisplay.h"
+#include "platform/ErrorNumbers.h"
+#include "psk/MsgInterceptor.h"
+#include "psk/PSKSpec.h"
+#include "psk/PskFixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QTextEdit>
+
+namespace {
+
+using mainwindow::MorvaneMain;
+namespace Msg = pskengine::Msg;
+
+QStringList channelOpenings()
+{
+    QStringList calls;
+    for (int c = 0; c < 50; ++c)
+        calls << QStringLiteral("fnEnableRXChannel %1 %2").arg(c).arg(c < 3 ? 1 : 0);
+    return calls;
+}
+
+bool pskControlsShown(const MorvaneMain &main)
+{
+    return !main.ReceiveFrame->isHidden() && !main.TransmitFrame->isHidden() &&
+           !main.Frequency->isHidden() && !main.Waterfall->isHidden();
+}
+
+bool pskControlsHidden(const MorvaneMain &main)
+{
+    return main.ReceiveFrame->isHidden() && main.TransmitFrame->isHidden() &&
+           main.Frequency->isHidden() && main.Waterfall->isHidden();
+}
+
+} // namespace
+
+TEST_F(PskTest, EnableStartsTheEngineOnTheWindowAndDisableStopsIt)
+{
+    MorvaneMain &main = startIn("0", true);
+    QStringList expected{
+        QStringLiteral("fnStartRXTXSoundCard %1 -1 -1 50").arg(main.windowHandle())};
+    expected << channelOpenings();
+    EXPECT_NE(main.windowHandle(), 0);
+    EXPECT_EQ(engine.calls.filter(QRegularExpression("^fn(StartRX|EnableRX)")), expected);
+    for (int pane = 0; pane < 3; ++pane)
+        EXPECT_EQ(journal().count(
+                      QStringLiteral("PSKDisplay.Archive(%1, \"mode: PSK\", True)").arg(pane)),
+                  1);
+    EXPECT_EQ(journal().count("MorvaneMain.ExecuteMacro(32, 1)"), 1);
+    EXPECT_TRUE(pskControlsShown(main));
+    EXPECT_TRUE(psk::PSKXcvr::GetPSKEnabled());
+    EXPECT_TRUE(psk::PSKXcvr::GetInterceptionStarted());
+    // Installed: the engine's messages are taken.
+    receive({'a'});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(psk::PSKXcvr::HoldsNewChar(0));
+    EXPECT_EQ(psk::PSKXcvr::GetNewChar(0), 'a');
+
+    engine.calls.clear();
+    psk::PSKXcvr::Disable();
+    EXPECT_EQ(engine.calls, QStringList({"fnStopSoundCard", "fnSetComPort 0 0"}));
+    EXPECT_FALSE(psk::PSKXcvr::GetInterceptionStarted());
+    EXPECT_FALSE(psk::PSKXcvr::GetPSKEnabled());
+    EXPECT_TRUE(pskControlsHidden(main));
+    // Removed: a message now reaches the window, which drops it.
+    receive({'b'});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(psk::PSKXcvr::HoldsNewChar(0));
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(PskTest, EnableOutsidePskOrWithoutTheMacroBox)
+{
+    for (const char *mode : {"1", "3", "4"}) {
+        SCOPED_TRACE(mode);
+        SetUp();
+        startIn(mode, true);
+        engine.calls.clear();
+        psk::PSKXcvr::Enable();
+        EXPECT_EQ(engine.calls, QStringList());
+        EXPECT_FALSE(psk::PSKXcvr::GetInterceptionStarted());
+        TearDown();
+    }
+    SetUp();
+    startIn("2", false);
+    EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 1);
+    EXPECT_TRUE(journal().filter("ExecuteMacro").isEmpty());
+}
+
+TEST_F(PskTest, EnableRestoresPsksZoomAndAPanAboveOne)
+{
+    struct Case
+    {
+        const char *pan; // nullptr: none stored
+        const char *zoomPSK;
+        int sliderX;
+        const char *zoom;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, 0, "PSKDisplay.SetHZoom(2)"},
+        {"1.0", "4", 0, "PSKDisplay.SetHZoom(4)"},
+        {"1.5", nullptr, 2, "PSKDisplay.SetHZoom(2)"},
+        {"2.5", nullptr, 2, "PSKDisplay.SetHZoom(2)"}, // half to even
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pan ? c.pan : "none");
+        SetUp();
+        platform::SettingsStore &store = platform::settingsFor("Morvane");
+        store.setValue("Display", "TuningDisplayHorizontalZoom", "2");
+        if (c.zoomPSK)
+            store.setValue("Display", "TuningDisplayHorizontalZoomPSK", c.zoomPSK);
+        if (c.pan)
+            store.setValue("Display", "TuningDisplayHorizontalPanPSK", c.pan);
+        MorvaneMain &main = startIn("0");
+        EXPECT_EQ(main.HorizontalPanSlider->x(), c.sliderX);
+        EXPECT_EQ(journal().filter("SetHZoom"), QStringList(c.zoom));
+        TearDown();
+    }
+}
+
+TEST_F(PskTest, TheModeSwitchStartsAndStopsTheEngineOnlyBetweenFamilies)
+{
+    MorvaneMain &main = startIn("4", true);
+    EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 0);
+    main.modes.ModeButton[common::OperatingMode::PSK31]->setChecked(true);
+    EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 1);
+    EXPECT_EQ(engineCalls("fnEnableRXChannel"), channelOpenings());
+    EXPECT_TRUE(psk::PSKXcvr::GetPSKEnabled());
+
+    main.modes.ModeButton[common::OperatingMode::PSK63]->setChecked(true);
+    EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 1);
+    EXPECT_EQ(engineCalls("fnStopSoundCard").size(), 0);
+
+    main.modes.ModeButton[common::OperatingMode::Phone]->setChecked(true);
+    EXPECT_EQ(engineCalls("fnStopSoundCard").size(), 1);
+    EXPECT_FALSE(psk::PSKXcvr::GetInterceptionStarted());
+    EXPECT_EQ(journal().count("MorvaneMain.ExecuteMacro(32, 1)"), 1);
+}
+
+TEST_F(PskTest, AFailedStartSaysWhyAndLeavesOnlyTheInterceptionForDisable)
+{
+    struct Case
+    {
+        qint32 result;
+        const char *text;
+    };
+    const Case cases[] = {
+        {21, "unable to start soundcard -  Bad Device ID, Soundcard Not Present (21)"},
+        {34, "unable to start soundcard -  (34)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.result);
+        SetUp();
+        engine.startResult = c.result;
+        prompts.answerNext(platform::Msg::Ok);
+        const qsizetype asked = prompts.asked().size();
+        startIn("0", true);
+        ASSERT_EQ(prompts.asked().size(), asked + 1);
+        EXPECT_EQ(prompts.asked().last().title, "Morvane");
+        EXPECT_EQ(prompts.asked().last().text, c.text);
+        EXPECT_EQ(prompts.asked().last().buttons, platform::Msg::OkOnly);
+        EXPECT_TRUE(engineCalls("fnEnableRXChannel").isEmpty());
+        EXPECT_TRUE(journal().filter("ExecuteMacro").isEmpty());
+        EXPECT_FALSE(psk::PSKXcvr::GetPSKEnabled());
+        EXPECT_TRUE(psk::PSKXcvr::GetInterceptionStarted());
+
+        engine.calls.clear();
+        psk::PSKXcvr::Disable();
+        EXPECT_EQ(engine.calls, QStringList());
+        EXPECT_FALSE(psk::PSKXcvr::GetInterceptionStarted());
+        TearDown();
+    }
+}
+
+TEST_F(PskTest, RunTimeErrorsNameTheInterceptionAndEndTheProgramWhereTheyMust)
+{
+    struct Case
+    {
+        const char *failing; // the journalled call that fails
+        bool disable;        // within Disable, else within Enable
+        const char *report;
+        int ends;
+    };
+    const Case cases[] = {
+        {"PSKXcvr.Enable", false, "PSKXcvr.Enable; InterceptionStarted = False", 1},
+        {"PSKDisplay.Archive", false, "PSKXcvr.Enable; InterceptionStarted = True", 0},
+        {"PSKXcvr.Disable", true, "PSKXcvr.Disable; InterceptionStarted = True", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.failing);
+        SetUp();
+        MorvaneMain &main = startIn(c.disable ? "0" : "4");
+        const int endsBefore = ends;
+        platform::CallJournal::SetAction(c.failing, [] { throw platform::Err::Overflow; });
+        if (c.disable)
+            psk::PSKXcvr::Disable();
+        else
+            main.modes.ModeButton[common::OperatingMode::PSK31]->setChecked(true);
+        platform::CallJournal::ClearActions();
+        EXPECT_TRUE(logTexts().contains(
+            QStringLiteral("program error 6 in module %1: Overflow").arg(c.report)))
+            << logTexts().join('\n').toStdString();
+        EXPECT_EQ(ends - endsBefore, c.ends);
+        TearDown();
+    }
+}
+
+TEST_F(PskTest, TheVariantMovesTheEngineCodesExceptTune)
+{
+    struct Case
+    {
+        qint16 variant;
+        bool receive;
+        qint32 mode;
+        const char *call;
+    };
+    const Case cases[] = {
+        {1, true, 2, "fnSetRXPSKMode 10 1"}, {2, false, 3, "fnStartTX 3"},
+        {2, false, 0, "fnStartTX 16"},       {0, false, 4, "fnStartTX 4"},
+        {0, true, 1, "fnSetRXPSKMode 1 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.call);
+        engine.calls.clear();
+        psk::PSKSpec::SetPsk(c.variant);
+        if (c.receive)
+            psk::PSKSpec::SetRXPSKMode(c.mode, 1);
+        else
+            psk::PSKSpec::StartTx(c.mode);
+        EXPECT_EQ(engine.calls, QStringList(c.call));
+    }
+    engine.calls.clear();
+    psk::PSKSpec::SetPsk(3);
+    psk::PSKSpec::StartTx(0);
+    psk::PSKSpec::SetRXPSKMode(0, 0);
+    EXPECT_TRUE(engine.calls.isEmpty());
+    psk::PSKSpec::SetPsk(0);
+    EXPECT_EQ(psk::PSKSpec::ErrorCodeText(10), " Memory Allocation error");
+    EXPECT_EQ(psk::PSKSpec::ErrorCodeText(33), " Unknown Error");
+    EXPECT_EQ(psk::PSKSpec::ErrorCodeText(9), "");
+}
+
+TEST_F(PskTest, TheInterceptorTakesOnlyWhatItsHandlerConsumes)
+{
+    QWidget window;
+    QList<QEvent::Type> seen;
+    const auto handler = [&](QObject *, QEvent *event) {
+        seen << event->type();
+        return event->type() == QEvent::User;
+    };
+    const psk::MsgInterceptor::Token token =
+        psk::MsgInterceptor::StartInterception(&window, handler);
+    ASSERT_NE(token, 0u);
+    EXPECT_EQ(psk::MsgInterceptor::StartInterception(&window, handler), 0u);
+    EXPECT_TRUE(logTexts().contains("program error 5 in module MsgInterceptor.StartInterception: "
+                                    "Invalid procedure call or argument"));
+
+    QEvent consumed(QEvent::User);
+    QEvent passed(QEvent::Type(QEvent::User + 1));
+    EXPECT_TRUE(QCoreApplication::sendEvent(&window, &consumed));
+    QCoreApplication::sendEvent(&window, &passed);
+    EXPECT_EQ(seen, QList<QEvent::Type>({QEvent::User, QEvent::Type(QEvent::User + 1)}));
+
+    psk::MsgInterceptor::StopInterception(&window, token);
+    QCoreApplication::sendEvent(&window, &consumed);
+    EXPECT_EQ(seen.size(), 2);
+    EXPECT_NE(psk::MsgInterceptor::StartInterception(&window, handler), 0u);
+}
+
+TEST_F(PskTest, AFullRingDropsAndShowsTheOverflowUntilOneIsRead)
+{
+    MorvaneMain &main = startIn("0");
+    main.LockPane(1);
+    for (int i = 0; i < 4096; ++i)
+        post(Msg::Character, 'a' + i % 26, 1);
+    deliver();
+    EXPECT_TRUE(main.ReceiveStatus->isHidden());
+    post(Msg::Character, 'x', 1);
+    deliver();
+    EXPECT_FALSE(main.ReceiveStatus->isHidden());
+    EXPECT_EQ(main.ReceiveStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(main.ReceiveStatus->toolTip(), "input buffer overflow");
+    EXPECT_TRUE(main.ReceiveStatusTimer.isActive());
+    EXPECT_EQ(main.ReceiveStatusTimer.interval(), 10000);
+    main.ReceiveStatusTimer_Timer();
+    EXPECT_TRUE(main.ReceiveStatus->isHidden());
+
+    EXPECT_EQ(psk::PSKXcvr::GetNewChar(1), 'a');
+    post(Msg::Character, 'y', 1);
+    deliver();
+    QString drained;
+    while (const qint32 c = psk::PSKXcvr::GetNewChar(1))
+        drained += QChar(c);
+    EXPECT_EQ(drained.size(), 4096);
+    EXPECT_TRUE(drained.endsWith("y"));
+    EXPECT_TRUE(main.Display[1]->toPlainText().isEmpty());
+}
+
+TEST_F(PskTest, ALockedPaneHoldsReceivedTextButNotEchoesAndTheUnlockDeliversIt)
+{
+    MorvaneMain &main = startIn("0");
+    main.LockPane(0);
+    receive({'a', 'b'});
+    receive({'z'}, -1);
+    deliver();
+    EXPECT_EQ(main.Display[0]->toPlainText(), "\nz");
+    EXPECT_FALSE(main.CharTimer[0].isActive());
+
+    main.UnlockPane(0);
+    EXPECT_TRUE(main.CharTimer[0].isActive());
+    deliver();
+    EXPECT_EQ(main.Display[0]->toPlainText(), "\nz\nab");
+    main.UnlockPane(0); // nothing waits now
+    EXPECT_FALSE(main.CharTimer[0].isActive());
+}
+
+TEST_F(PskTest, EngineStatusIsShownAndLoggedAndOnlyTheLastOneCounts)
+{
+    struct Case
+    {
+        qint32 status;
+        const char *logged;
+        bool shown;
+    };
+    const Case cases[] = {
+        {2, "from PSKCore.DLL: CPU too slow in responding; soundcard has been reset", true},
+        {17, "from PSKCore.DLL: soundcard doesn't support 16-bit 8000hz mono sampling", false},
+        {42, "from PSKCore.DLL: unknown status change", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        SetUp();
+        MorvaneMain &main = startIn("0");
+        post(Msg::Status, c.status);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(main.StatusTimer.isActive());
+        main.StatusTimer_Timer();
+        EXPECT_TRUE(logTexts().contains(c.logged));
+        EXPECT_EQ(!main.ReceiveStatus->isHidden(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(main.ReceiveStatus->toolTip(),
+                      "CPU too slow in responding; soundcard has been reset");
+            EXPECT_TRUE(main.ReceiveStatusTimer.isActive());
+        }
+        TearDown();
+    }
+
+    SetUp();
+    MorvaneMain &main = startIn("0", false, true);
+    post(Msg::Status, 3);
+    post(Msg::Status, 0);
+    QCoreApplication::processEvents();
+    main.StatusTimer_Timer();
+    EXPECT_EQ(logTexts().filter("PSKXcvr.HandleNewStatus").join('|'), "PSKXcvr.HandleNewStatus: 0");
+}
+
+TEST_F(PskTest, ImdOfTheActiveChannelOnlyRaisesThePeak)
+{
+    MorvaneMain &main = startIn("0");
+    struct Case
+    {
+        qint32 reading;
+        qint32 channel;
+        const char *shown;
+        const char *peak;
+    };
+    const Case cases[] = {
+        {-20, 1, "", ""},       {-20, 128, "", ""},     {-30, 0, "-30", "-30"},
+        {-25, 0, "-25", "-25"}, {-35, 0, "-35", "-25"}, {-10, 2, "-35", "-25"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reading);
+        post(Msg::Imd, c.reading, c.channel);
+        QCoreApplication::processEvents();
+        main.IMDTimer_Timer();
+        EXPECT_EQ(main.RcvIMD->text(), c.shown);
+        EXPECT_EQ(main.PeakIMD->text(), c.peak);
+    }
+    main.ResetIMDcmd_Click();
+    EXPECT_EQ(main.PeakIMD->text(), "");
+    post(Msg::Imd, -60, 0);
+    QCoreApplication::processEvents();
+    main.IMDTimer_Timer();
+    EXPECT_EQ(main.PeakIMD->text(), "-60");
+    main.IMDBlankingTimer_Timer();
+    EXPECT_EQ(main.RcvIMD->text(), "");
+}
+
+TEST_F(PskTest, TheActiveChannelsCharactersStartTheImdBlankingWithoutRestartingIt)
+{
+    MorvaneMain &main = startIn("0");
+    receive({'a'}, 1);
+    deliver();
+    EXPECT_FALSE(main.IMDBlankingTimer.isActive());
+    receive({'a'});
+    deliver();
+    ASSERT_TRUE(main.IMDBlankingTimer.isActive());
+    EXPECT_EQ(main.IMDBlankingTimer.interval(), 3000);
+    EXPECT_FALSE(main.IMDBlankingTimer.isSingleShot());
+    const int left = main.IMDBlankingTimer.remainingTime();
+    receive({'b', 'c'});
+    deliver();
+    EXPECT_LE(main.IMDBlankingTimer.remainingTime(), left);
+}
