@@ -35,18 +35,6 @@ DisplayState &state()
 
 } // namespace
 
-void Initialize()
-{
-    record("Initialize");
-    InitializePosition();
-    InitializeMode();
-}
-
-void InitializePosition()
-{
-    record("InitializePosition");
-}
-
 void InitializeTooltips()
 {
     record("InitializeTooltips");

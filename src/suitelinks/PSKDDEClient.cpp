@@ -8,6 +8,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
 #include "monitor/HeardForm.h"
+#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEClient.h"
@@ -255,7 +256,11 @@ bool TunewrightLinkChangeInProgress()
     return state().TunewrightLinkChangeFlag;
 }
 
-void UpdateSplit() {}
+void UpdateSplit()
+{
+    // Recorded until the transceiver links re-link the frequency boxes.
+    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.UpdateSplit"));
+}
 
 void UpdateSpotColors() {}
 
