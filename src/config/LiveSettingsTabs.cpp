@@ -66,7 +66,15 @@ void SaveParameterChanges()
 
 qint16 setupCheck(SetupCheck which)
 {
-    return qint16(box(which)->checkState());
+    switch (box(which)->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    case Qt::Unchecked:
+        break;
+    }
+    return 0;
 }
 
 void setSetupCheck(SetupCheck which, qint16 value)

@@ -58,9 +58,18 @@ void save(const platform::SettingKey &key, const QString &value, const char *han
                                            generalHandler(handler));
 }
 
+// A check box's value as stored: 0 clear, 1 ticked, 2 grayed.
 QString checkText(const QCheckBox *box)
 {
-    return QString::number(int(box->checkState()));
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return QStringLiteral("1");
+    case Qt::PartiallyChecked:
+        return QStringLiteral("2");
+    case Qt::Unchecked:
+        break;
+    }
+    return QStringLiteral("0");
 }
 
 QCheckBox *check(const char *caption, const char *tip, QWidget *parent)
@@ -197,8 +206,11 @@ QWidget *MorvaneSetup::generalPage()
     grid->addWidget(generalBox, 0, 0, 2, 1);
 
     auto *presets = new QGridLayout;
-    for (int i = 0; i < kPresets; ++i)
+    for (int i = 0; i < kPresets; ++i) {
+        // Wide enough for "144000.000"; the tab's width goes to the mode table.
+        FreqPreset[std::size_t(i)]->setMaximumWidth(100);
         presets->addWidget(FreqPreset[std::size_t(i)], i % 6, i / 6);
+    }
     auto *presetBox = new QGroupBox(QStringLiteral("Preset Frequencies"));
     presetBox->setLayout(presets);
     grid->addWidget(presetBox, 0, 1);
@@ -211,6 +223,24 @@ QWidget *MorvaneSetup::generalPage()
     spotBox->setLayout(spots);
     grid->addWidget(spotBox, 1, 1);
 
+    auto *modes = new QGridLayout;
+    modes->addWidget(new QLabel(QStringLiteral("Transceiver Mode")), 0, 0);
+    modes->addWidget(new QLabel(QStringLiteral("Operating Mode")), 0, 1);
+    // On screen CW, CW-R, AM, FM, USB, LSB, RTTY, RTTY-R, then the data modes.
+    static const int order[] = {0, 1, 8, 9, 2, 3, 4, 5, 6, 7};
+    static const char *const rowNames[] = {"CW",     "CW-R",  "USB",   "LSB", "RTTY",
+                                           "RTTY-R", nullptr, nullptr, "AM",  "FM"};
+    int row = 1;
+    for (int i : order) {
+        QWidget *name = rowNames[i]
+                            ? new QLabel(QString::fromLatin1(rowNames[i]))
+                            : static_cast<QWidget *>(OpModePKTDataLabel[std::size_t(i - 6)]);
+        modes->addWidget(name, row, 0);
+        modes->addWidget(OpModeSelectCombo[std::size_t(i)], row, 1);
+        ++row;
+    }
+    modes->setRowStretch(row, 1);
+    OpModeFrame->setLayout(modes);
     grid->addWidget(OpModeFrame, 0, 2, 3, 1);
 
     auto *archive = new QVBoxLayout(AutoArchiveFrame);
