@@ -263,4 +263,28 @@ TEST_F(DisplayTabTest, MovingASizeSliderAppliesAndSavesTheSize)
     EXPECT_EQ(displayKey("PaneFontSize1"), "(missing)");
 }
 
+TEST_F(DisplayTabTest, TheScaleTakesItsFontAndColoursAndSavesThemAll)
+{
+    MorvaneSetup &setup = load();
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    platform::CallJournal::Clear();
+    prompts.answerNextFont(1, {"DejaVu Sans Mono", 9.5, false, true});
+    setup.FontSelector_DblClick(3);
+    EXPECT_EQ(setup.FontSelector[3]->font().family(), "DejaVu Sans Mono");
+    EXPECT_TRUE(setup.FontSelector[3]->font().italic());
+    EXPECT_EQ(main.Frequency->font().pointSizeF(), 9.5);
+    EXPECT_EQ(displayKey("FreqScaleFontName"), "DejaVu Sans Mono");
+    EXPECT_EQ(displayKey("FreqScaleFontSize"), "9.5");
+    EXPECT_EQ(displayKey("FreqScaleFontItalic"), "True");
+
+    prompts.answerNextColor(1, 65280);
+    setup.FontColorCmd[4]->click();
+    EXPECT_EQ(display::backColor(setup.SubbandColorSwatch[1]), 65280);
+    EXPECT_EQ(display::colorValue(main.Frequency->palette().color(QPalette::WindowText)), 65280);
+    EXPECT_EQ(displayKey("FreqScaleFontColor1"), "65280");
+    EXPECT_EQ(displayKey("FreqScaleFontColor0"), "32768");
+    EXPECT_EQ(journal().count("PSKDisplay.DrawFrequencyScale"), 2);
+    EXPECT_TRUE(newBoxes().isEmpty());
+}
+
 } // namespace

@@ -274,4 +274,18 @@ TEST_F(GeneralTabTest, StartUpLoadsTheDisplaysOptionsAndThePowersWithTheirCommon
     EXPECT_EQ(displayKey("SpotGridsFormat"), "1");
 }
 
+TEST_F(GeneralTabTest, ExplanationsSwitchAtOnceAndAreStoredOnlyAtTheEnd)
+{
+    MorvaneSetup &setup = load();
+    platform::CallJournal::Clear();
+    setup.TooltipsCheckbox->setChecked(false);
+    setup.TooltipsCheckbox->setChecked(true);
+    setup.TooltipsCheckbox->setChecked(false);
+    EXPECT_EQ(journal(), QStringList({"PSKDisplay.ClearToolTips", "PSKDisplay.RestoreToolTips",
+                                      "PSKDisplay.ClearToolTips"}));
+    EXPECT_EQ(displayKey("ShowTooltips"), "(missing)");
+    display::PSKDisplay::SaveDisplaySetup();
+    EXPECT_EQ(displayKey("ShowTooltips"), "False");
+}
+
 } // namespace
