@@ -28,6 +28,7 @@ enum class UnloadRank {
     RepeatMacroForm,
     SoundcardRTTYPTTErrorForm,
     TestHeard,
+    MorvaneTimedMacros,
     Timers,
     Sorrelin,
     MorvaneComm,

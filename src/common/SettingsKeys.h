@@ -106,4 +106,78 @@ struct TunewrightGeneralSettings
     static inline const platform::SettingKey Version{section, "Version", "0"};
 };
 
+// The configuration window's Display tab: fonts and colours of the panes and
+// the tuning display. "n" keys repeat per receive pane (0 to 2).
+struct DisplayTabKeys
+{
+    static constexpr const char *section = "Display";
+    static inline const platform::SettingKey PaneColor{section, "PaneColor"}; // n
+    static inline const platform::SettingKey PaneBackgroundColor{section, "PaneBackgroundColor",
+                                                                 "0"};
+    static inline const platform::SettingKey PaneFontName{section, "PaneFontName", "MS Sans Serif"};
+    static inline const platform::SettingKey PaneFontBold{section, "PaneFontBold", "False"};
+    static inline const platform::SettingKey PaneFontItalic{section, "PaneFontItalic", "False"};
+    static inline const platform::SettingKey PaneFontSize{section, "PaneFontSize", "10"};
+    static inline const platform::SettingKey TransmittedTextColor{section, "TransmittedTextColor",
+                                                                  "16777215"};
+    static inline const platform::SettingKey MarkedTextColor{section, "MarkedTextColor",
+                                                             "16711935"};
+    static inline const platform::SettingKey SelectedPanelIDFontColor{
+        section, "SelectedPanelIDFontColor", "255"};
+    static inline const platform::SettingKey MonitorChannelColor{section, "MonitorChannelColor",
+                                                                 "16777215"};
+    static inline const platform::SettingKey KeyboardColor{section, "KeyboardColor", "0"};
+    static inline const platform::SettingKey KeyboardBackgroundColor{
+        section, "KeyboardBackgroundColor", "16777215"};
+    static inline const platform::SettingKey KeyboardFontName{section, "KeyboardFontName",
+                                                              "MS Sans Serif"};
+    static inline const platform::SettingKey KeyboardFontSize{section, "KeyboardFontSize", "10"};
+    static inline const platform::SettingKey KeyboardFontBold{section, "KeyboardFontBold", "False"};
+    static inline const platform::SettingKey KeyboardFontItalic{section, "KeyboardFontItalic",
+                                                                "False"};
+    static inline const platform::SettingKey FreqScaleFontName{section, "FreqScaleFontName",
+                                                               "MS Sans Serif"};
+    static inline const platform::SettingKey FreqScaleFontSize{section, "FreqScaleFontSize", "8"};
+    static inline const platform::SettingKey FreqScaleFontBold{section, "FreqScaleFontBold",
+                                                               "False"};
+    static inline const platform::SettingKey FreqScaleFontItalic{section, "FreqScaleFontItalic",
+                                                                 "False"};
+    // Followed by 0 (sub-band, default 32768) or 1 (out of sub-band, 255).
+    static inline const platform::SettingKey FreqScaleFontColor{section, "FreqScaleFontColor"};
+    static inline const platform::SettingKey BackGroundColorOptimization{
+        section, "BackGroundColorOptimization", "0"};
+    static inline const platform::SettingKey BandSegment{section, "BandSegment", "0"};
+    static inline const platform::SettingKey SpectrumDisplayColor{"Receiver",
+                                                                  "SpectrumDisplayColor",
+                                                                  "16777215"};
+};
+
+// The configuration window's General tab.
+struct GeneralTabKeys
+{
+    static inline const platform::SettingKey Callsign{"General", "Callsign"};
+    static inline const platform::SettingKey OpCallsign{"General", "OpCallsign"};
+    static inline const platform::SettingKey OwnerCallsign{"General", "OwnerCallsign"};
+    static inline const platform::SettingKey OpFirstName{"General", "OpFirstName"};
+    static inline const platform::SettingKey IdleTXStop{"General", "IdleTXStop", "0"};
+    static inline const platform::SettingKey PresetFreq{"General", "PresetFreq"}; // 0 to 11
+    static inline const platform::SettingKey HelpBrowser{"General", "HelpBrowser"};
+    static inline const platform::SettingKey PostQSYCommand{"General", "PostQSYCommand"};
+    static inline const platform::SettingKey SplitEnabled{"Display", "SplitEnabled", "1"};
+    static inline const platform::SettingKey WaterfallRightClickMode{
+        "Display", "WaterfallRightClickMode", "0"};
+    static inline const platform::SettingKey ShowSlashedZero{"Display", "ShowSlashedZero", "0"};
+    static inline const platform::SettingKey ShowTooltips{"Display", "ShowTooltips", "True"};
+    static inline const platform::SettingKey SpotIOTAPOTASOTAWWFF{"Display",
+                                                                  "SpotIOTAPOTASOTAWWFF", "0"};
+    static inline const platform::SettingKey SpotGridsFormat{"Display", "SpotGridsFormat", "0"};
+    static inline const platform::SettingKey SpotSplit{"Display", "SpotSplit", "1"};
+    static inline const platform::SettingKey AutoArchive{"Display", "AutoArchive", "0"};
+    static inline const platform::SettingKey AutoArchiveTimestamp{"Display",
+                                                                  "AutoArchiveTimestamp", "0"};
+    static inline const platform::SettingKey AutoArchiveFolder{"Display", "AutoArchiveFolder"};
+    // Followed by the operating mode 0 to 5; the default is TransmitPower's.
+    static inline const platform::SettingKey TransmitPower{"Display", "TransmitPower"};
+};
+
 } // namespace common

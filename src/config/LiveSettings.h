@@ -138,4 +138,41 @@ void setCwDisplayTransmittedCharacters(bool on);
 QString phoneXcvrMode();
 void setPhoneXcvrModes(const QStringList &modes, const QString &current);
 
+// --- Display and General tabs, as the display and the PSK transceiver load
+// and save them -------------------------------------------------------------------
+// The tabs' check boxes that the display loads at start-up: a box's value
+// 0 or 1 (2 grayed).
+// The window's ignore-changes bracket.
+void IgnoreParameterChanges();
+void SaveParameterChanges();
+enum class SetupCheck { SplitEnabled, SlashZero, AutoArchive, AutoArchiveTimestamp, SpotSplit,
+                        SpotIOTAPOTASOTAWWFF, WaterfallRightClickMode, Tooltips, BandSegment };
+qint16 setupCheck(SetupCheck box);
+void setSetupCheck(SetupCheck box, qint16 value);
+enum class SetupText { HelpBrowser, ArchiveFolder };
+QString setupText(SetupText box);
+void setSetupText(SetupText box, const QString &text);
+// The default transmit power of operating mode 0-5, as typed.
+QString modeTransmitPower(qint16 mode);
+void setModeTransmitPower(qint16 mode, const QString &text);
+void setSpotGridsFormat(qint16 member);
+// 0 light traces on dark, 1 dark on light.
+void setBackgroundOptimization(qint16 member);
+// Refills the Display tab's previews from the panes.
+void UpdateDisplayFontsColors();
+// The frequency scale's font controls: name (drawn in its face), slider and label.
+void setScaleFontControls(const QString &name, double sizePoints, bool bold, bool italic);
+// Sub-band (0) and out-of-sub-band (1) colours of the frequency scale.
+qint32 subbandColor(qint16 which);
+void setSubbandColor(qint16 which, qint32 color);
+// The size labels' texts: receive panes 0-2, 3 the scale; the transmit pane's.
+QString sizeLabel(qint16 index);
+QString keyboardSizeLabel();
+// Identity: 0 station, 1 operator, 2 owner callsign, 3 the operator's first name.
+QString myCallsign(qint16 index);
+void setMyCallsign(qint16 index, const QString &text);
+// The previews' sample texts: received in the three panes, transmitted in
+// the three panes and the transmit pane.
+void setTrialTexts(const QString &received, const QString &transmitted);
+
 } // namespace config

@@ -102,9 +102,6 @@ void MorvaneSetup::createControls()
     DiagModeCheck = check("log debugging information", this);
     ContestModeCheckbox = check("contest mode", this);
     IdleTXStopCheck = check("terminate transmission after long idle", this);
-    SlashZeroCheckbox = new QCheckBox(QStringLiteral("show 0 as ") + QChar(216), this);
-    SlashZeroCheckbox->setToolTip(QStringLiteral("if checked, displays zero as ") + QChar(216)
-                                  + QStringLiteral(" in receive panes"));
     TransmitPaneControlChars = check("Send control characters from Transmit Pane", this);
     KeyboardTrialTransmit = new QLineEdit(this);
     for (QLineEdit *&box : FreqPreset) {
@@ -150,6 +147,8 @@ void MorvaneSetup::createControls()
     CWSendSlashCheck = check("send \xd8 as 0", this);
     WaveFileFolder = new QLineEdit(this);
     PhoneXcvrModeCombo = new QComboBox(this);
+    createDisplayControls();
+    createGeneralControls();
 }
 
 void MorvaneSetup::createOptionGroups()
@@ -177,7 +176,6 @@ void MorvaneSetup::connectSignals()
     connect(DiagModeCheck, &QCheckBox::toggled, this, &MorvaneSetup::DiagModeCheck_Click);
     connect(SplitEnabledCheckbox, &QCheckBox::toggled, this,
             &MorvaneSetup::SplitEnabledCheckbox_Click);
-    connect(ConfigCmd[3], &QPushButton::clicked, this, [this] { ConfigCmd_Click(3); });
     for (qint16 i = 0; i < kOpModes; ++i) {
         connect(OpModeSelectCombo[std::size_t(i)], &QComboBox::currentIndexChanged, this,
                 [this, i](int index) {
@@ -188,6 +186,8 @@ void MorvaneSetup::connectSignals()
     for (qint16 i = 0; i < kTabs; ++i)
         connect(SetupHelpCmd[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { SetupHelpCmd_Click(i); });
+    connectDisplaySignals();
+    connectGeneralSignals();
 }
 
 QString MorvaneSetup::checkValueText(Qt::CheckState state)
@@ -284,10 +284,6 @@ void MorvaneSetup::runFileDialog(const QString &handler, const platform::FileDia
     });
 }
 
-void MorvaneSetup::UpdateDisplayFontsColors() {}
-
-void MorvaneSetup::LoadPresetFrequencies() {}
-
 void MorvaneSetup::DiagModeCheck_Click()
 {
     // No guard: the load's own setting saves the key again.
@@ -298,38 +294,6 @@ void MorvaneSetup::DiagModeCheck_Click()
         if (!common::Common::SaveSetting(common::GeneralSettings::Debug, checkValueText(state)))
             common::Common::ReportProgramError(platform::Err::PathFileAccessError,
                                                procedure("DiagModeCheck_Click"));
-    });
-}
-
-void MorvaneSetup::SplitEnabledCheckbox_Click()
-{
-    mainwindow::trapErrors(procedure("SplitEnabledCheckbox_Click"), [] {
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
-            main->QSOFrequency_Change();
-            main->XCVR_RXFreq_Change();
-        }
-    });
-}
-
-void MorvaneSetup::ConfigCmd_Click(qint16 index)
-{
-    if (index != 3)
-        return;
-    mainwindow::trapErrors(procedure("ConfigCmd_Click"), [] {
-        mainwindow::MorvaneInfo &about = mainwindow::MorvaneInfo::instance();
-        about.setWindowState(Qt::WindowNoState);
-        const QString owner = about.objectName();
-        const qint32 left =
-            common::Common::GetLongSetting(common::GeneralSettings::WindowLeft.of(owner));
-        const qint32 top =
-            common::Common::GetLongSetting(common::GeneralSettings::WindowTop.of(owner));
-        QPoint corner = about.pos();
-        if (left != -1)
-            corner.setX(mainwindow::toPixels(common::Common::ReasonableLeft(left)));
-        if (top != -1)
-            corner.setY(mainwindow::toPixels(common::Common::ReasonableTop(top)));
-        about.move(corner);
-        about.show();
     });
 }
 

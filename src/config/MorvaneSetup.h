@@ -12,11 +12,13 @@ class QButtonGroup;
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSlider;
 class QTabWidget;
 
 namespace config {
@@ -56,7 +58,7 @@ public:
     config::ConfigSelector ConfigSelector{this};
     QLabel *ScommVersion = nullptr; // the serial layer's version text
     // 0 "Display Error Log", 1 "TMC", 2 "Position && Vector", 3 "About",
-    // 4 "MultiRadio", 5 "Audio Recording"; so far only 3 acts.
+    // 4 "MultiRadio", 5 "Audio Recording".
     std::array<QPushButton *, 6> ConfigCmd{};
 
     // General and Display.
@@ -64,12 +66,50 @@ public:
     QCheckBox *DiagModeCheck = nullptr;    // "log debugging information"
     QCheckBox *ContestModeCheckbox = nullptr;
     QCheckBox *IdleTXStopCheck = nullptr; // "terminate transmission after long idle"
-    QCheckBox *SlashZeroCheckbox = nullptr; // received zeros shown as character 216
     QCheckBox *TransmitPaneControlChars = nullptr;
     QLineEdit *KeyboardTrialTransmit = nullptr;
     std::array<QLineEdit *, 12> FreqPreset{};
     std::array<QLineEdit *, 6> ModeTransmitPower{}; // by operating mode
     QCheckBox *SplitEnabledCheckbox = nullptr;      // "split frequency operation"
+
+    // Display tab. Arrays by receive pane 0-2; index 3 of the font arrays is
+    // the tuning display's frequency scale. Colours are 0x00BBGGRR.
+    std::array<QLineEdit *, 3> TrialReceive{};  // received text in the pane's colours
+    std::array<QLineEdit *, 3> TrialTransmit{}; // transmitted text echoed into the pane
+    // 0-2 the panes' text, 3 the sub-band, 4 the out-of-sub-band colour.
+    std::array<QPushButton *, 5> FontColorCmd{};
+    std::array<QPushButton *, 3> BackColorCmd{};
+    std::array<QLabel *, 4> FontSelector{}; // the font's name; a double-click chooses
+    std::array<QSlider *, 4> SizeSlider{};  // 6 to 24 points
+    std::array<QLabel *, 4> SizeLabel{};    // the size as saved, fraction kept
+    QPushButton *KeyboardColorCmd = nullptr;
+    QPushButton *KeyboardBackColorCmd = nullptr;
+    QLabel *KeyboardFontSelector = nullptr;
+    QSlider *KeyboardSizeSlider = nullptr;
+    QLabel *KeyboardSizeLabel = nullptr;
+    // Transmitted text, spectrum trace, selected channel, monitor markers.
+    std::array<QPushButton *, 4> SetColorCmd{};
+    // 0 light on dark (black marker strip), 1 dark on light.
+    std::array<QRadioButton *, 2> BackGroundColorOptimizationButton{};
+    std::array<QFrame *, 2> SubbandColorSwatch{}; // the scale's two colours, live
+    QCheckBox *BandSegmentCheckbox = nullptr;     // "highlight PSK && RTTY sub-bands"
+    QPushButton *DefaultColorCmd = nullptr;
+
+    // General tab.
+    // Station, operator and owner callsigns, the operator's first name.
+    std::array<QLineEdit *, 4> MyCallsign{};
+    QCheckBox *WaterfallRightclickModeCheck = nullptr;
+    QCheckBox *SlashZeroCheckbox = nullptr;
+    QCheckBox *TooltipsCheckbox = nullptr; // "show control explanations"
+    QCheckBox *SpotIOTAPOTASOTAWWFFCheck = nullptr;
+    std::array<QRadioButton *, 2> SpotGridsFormat{};
+    QCheckBox *SpotSplitCheckbox = nullptr;
+    QGroupBox *AutoArchiveFrame = nullptr;
+    std::array<QCheckBox *, 2> AutoArchiveCheckbox{}; // enable, timestamp
+    QLineEdit *ArchiveFoldername = nullptr;
+    QPushButton *ArchiveFoldernameSelectCmd = nullptr;
+    QLineEdit *BrowserPathname = nullptr; // empty: the desktop's browser
+    QPushButton *BrowserSelectCmd = nullptr;
 
     // Operating mode chosen for each transceiver mode.
     QGroupBox *OpModeFrame = nullptr; // " Operating Mode Selection"
@@ -153,16 +193,52 @@ public:
     void runFileDialog(const QString &handler, const platform::FileDialogRequest &request,
                        const std::function<void(const QString &)> &apply);
 
-    // Filled by the Display and General tabs' own work.
+    // Display tab. Copies the panes' fonts and colours into the previews,
+    // font labels and sliders (not the scale's, index 3).
     void UpdateDisplayFontsColors();
-    void LoadPresetFrequencies();
+    void TransmittedFontColorCmd_Click();
+    void SpectrumTraceColorCmd_Click();
+    void SelectedChannelLabelColorCmd_Click();
+    void MonitorChannelColorCmd_Click();
+    void FontColorCmd_Click(qint16 index);
+    void BackColorCmd_Click(qint16 index);
+    void SetColorCmd_Click(qint16 index);
+    void FontSelector_DblClick(qint16 index);
+    // The size sliders act on the operator's moves only.
+    void SizeSlider_Scroll(qint16 index);
+    void KeyboardColorCmd_Click();
+    void KeyboardBackColorCmd_Click();
+    void KeyboardFontSelector_DblClick();
+    void KeyboardSizeSlider_Scroll();
+    void DefaultColorCmd_Click();
+    void BackGroundColorOptimizationButton_Click(qint16 index);
+    void BandSegmentCheckbox_Click();
 
+    // General tab.
+    void LoadPresetFrequencies();
+    void MyCallsign_Change(qint16 index);
+    // Saves the choice, re-links the transceiver's frequency and refreshes
+    // the main window's frequency boxes.
+    void SplitEnabledCheckbox_Click();
+    void IdleTXStopCheck_Click();
+    void DualMonitorCheck_Click();
     // Switches debugging and keeps the choice for the next start.
     void DiagModeCheck_Click();
-    // Refreshes the main window's frequency boxes for the new choice.
-    void SplitEnabledCheckbox_Click();
-    // 3 places and shows the about box.
+    void TooltipsCheckbox_Click();
+    void SpotIOTAPOTASOTAWWFFCheck_Click();
+    void SpotGridsFormat_Click(qint16 index);
+    void SpotSplitCheckbox_Click();
+    void AutoArchiveCheckbox_Click(qint16 index);
+    void ArchiveFoldername_KeyUp(qint16 KeyCode, qint16 Shift);
+    void ArchiveFoldernameSelectCmd_Click();
+    void FreqPreset_Change(qint16 index);
+    void BrowserSelectCmd_Click();
+    // 0 the error log, 1 timed macros, 2 position, 3 about, 4 radios,
+    // 5 QSO audio.
     void ConfigCmd_Click(qint16 index);
+    void ModeTransmitPower_KeyDown(qint16 index, qint16 &KeyCode, qint16 Shift);
+    void ModeTransmitPower_KeyPress(qint16 index, qint16 &KeyAscii);
+    void ModeTransmitPower_KeyUp(qint16 index, qint16 &KeyCode, qint16 Shift);
     // Saves the row's choice as General\OpMode<index>.
     void OpModeSelectCombo_Click(qint16 index);
     void SetupHelpCmd_Click(qint16 index);
@@ -216,6 +292,20 @@ private:
     MorvaneSetup();
     void createControls();
     void createOptionGroups();
+    void createDisplayControls();
+    void createGeneralControls();
+    void connectDisplaySignals();
+    void connectGeneralSignals();
+    QWidget *displayPage();
+    QWidget *generalPage();
+    // Shows a warning of the Display tab.
+    void warn(const QString &text);
+    // The transmit pane's text recoloured in the preview's text colour, the
+    // caret after the end.
+    void recolourKeyboard();
+    // The font choice of a pane (0-2) or the scale (3) in the size controls.
+    void showFontChoice(QLabel *selector, QSlider *slider, QLabel *label,
+                        const platform::FontChoice &font);
     void layoutTabs();
     void connectSignals();
     void fillPortLists();
@@ -226,6 +316,8 @@ private:
     static QString checkValueText(Qt::CheckState state);
 
     std::array<QButtonGroup *, 8> m_optionGroups{};
+    QButtonGroup *m_backgroundGroup = nullptr;
+    QButtonGroup *m_spotGridsGroup = nullptr;
 };
 
 } // namespace config

@@ -102,53 +102,15 @@ void MorvaneSetup::layoutTabs()
     // 0 General.
     {
         Page &p = pages[0];
-        p.add(group("General", column({DualMonitorCheck, DiagModeCheck, IdleTXStopCheck,
-                                       SplitEnabledCheckbox, SlashZeroCheckbox})),
-              0, 0);
-        auto *presets = new QGridLayout;
-        for (int i = 0; i < int(FreqPreset.size()); ++i)
-            presets->addWidget(FreqPreset[std::size_t(i)], i % 6, i / 6);
-        p.add(group("Preset Frequencies", presets), 1, 0, 2, 1);
-        auto *modes = new QGridLayout;
-        modes->addWidget(label("Transceiver Mode"), 0, 0);
-        modes->addWidget(label("Operating Mode"), 0, 1);
-        // On screen CW, CW-R, AM, FM, USB, LSB, RTTY, RTTY-R, then the data modes.
-        static const int order[] = {0, 1, 8, 9, 2, 3, 4, 5, 6, 7};
-        static const char *const rowNames[] = {"CW",     "CW-R",  "USB",   "LSB", "RTTY",
-                                               "RTTY-R", nullptr, nullptr, "AM",  "FM"};
-        int row = 1;
-        for (int i : order) {
-            QWidget *name =
-                rowNames[i] ? label(rowNames[i]) : OpModePKTDataLabel[std::size_t(i - 6)];
-            modes->addWidget(name, row, 0);
-            modes->addWidget(OpModeSelectCombo[std::size_t(i)], row, 1);
-            ++row;
-        }
-        OpModeFrame->setLayout(modes);
-        p.add(OpModeFrame, 0, 1, 3, 1);
-        p.add(group("Auto Archiving"), 3, 0);
-        p.add(group("QSY", form({{"command", PostQSYCommand}})), 3, 1);
-        p.add(group("Help Browser"), 4, 0);
-        p.add(group("Outgoing Spots"), 4, 1);
+        p.add(generalPage(), 0, 0);
         for (QPushButton *b : ConfigCmd)
             p.bottom->addWidget(b);
     }
     // 1 Display.
     {
         Page &p = pages[1];
-        int i = 0;
-        for (const char *caption :
-             {"PSK Receive Pane 0, Soundcard RTTY", "PSK Receive Pane 1, RTTY Modem",
-              "PSK Receive Pane 2", "Transmit Pane", "Transmitted Text", "Selected Channel",
-              "Spectrum, Vector, XY", "Monitor Channel", "Tuning Display Frequency Scale",
-              "Optimize tuning display for"}) {
-            QGroupBox *box = group(caption);
-            if (i == 3)
-                box->layout()->addWidget(KeyboardTrialTransmit);
-            p.add(box, i / 2, i % 2);
-            ++i;
-        }
-        p.bottom->addWidget(button("Default Colors", "DefaultColorCmd"));
+        p.add(displayPage(), 0, 0);
+        p.bottom->addWidget(DefaultColorCmd);
     }
     // 2 PTT.
     {

@@ -94,4 +94,9 @@ void MorvaneMain::DoSingleControlClick()
     recordMain("DoSingleControlClick");
 }
 
+void MorvaneMain::SetAutoArchiveTimeStamp(bool flag)
+{
+    recordMain("SetAutoArchiveTimeStamp", {platform::CallJournal::Flag(flag)});
+}
+
 } // namespace mainwindow

@@ -118,5 +118,36 @@ bool AltChecked();
 void DisplayAltMacros();
 void DisplayNormalMacros();
 
+// --- The configuration window's Display and General tabs -----------------------
+// Colours are 0x00BBGGRR; panes are 0 to 2. Each setter keeps its colour and
+// saves its key at once.
+qint32 GetPaneColor(qint16 pane);
+void SetPaneColor(qint16 pane, qint32 color);
+qint32 GetTransmittedTextColor();
+void SetTransmittedTextColor(qint32 color);
+qint32 GetSelectedPanelIDFontColor();
+// Also colours the ID box of the selected pane of the current mode.
+void SetSelectedPanelIDFontColor(qint32 color);
+qint32 GetMonitorChannelColor();
+void SetMonitorChannelColor(qint32 color);
+// Savers of what the Display tab applied to the main window.
+void SavePaneBackColor(qint16 pane, qint32 color);
+void SaveFontSize(qint16 pane);    // the tab's size label, as it shows
+void SaveFontMetrics(qint16 pane); // name, bold, italic of the pane's font
+void SaveFrequencyScaleFontMetrics();
+void SaveFrequencyDisplayFontColors();
+void SaveKeyboardForeColor(qint32 color);
+void SaveKeyboardBackColor(qint32 color);
+// What the tabs have no saving handler for, at the program's end.
+void SaveDisplaySetup();
+// The part of a path before its last separator; "" without one.
+QString ContainingDirectory(const QString &path);
+void UpdatePanelID(qint16 pane);
+void UpdateKeyboardHeight(qint32 previousSize);
+void DrawFrequencyScale();
+void ClearToolTips();
+void RestoreToolTips();
+void SetAutoArchiveEnable(bool flag);
+
 } // namespace PSKDisplay
 } // namespace display

@@ -35,20 +35,6 @@ DisplayState &state()
 
 } // namespace
 
-void Initialize()
-{
-    record("Initialize");
-    InitializePosition();
-    InitializePanes();
-    SetAutostopKeyboardChar(-1);
-    InitializeMode();
-}
-
-void InitializePosition()
-{
-    record("InitializePosition");
-}
-
 void InitializeTooltips()
 {
     record("InitializeTooltips");

@@ -97,10 +97,8 @@ void FrequencyBoxes::createControls()
     FreqCombo->setEditable(true);
     // Typed text stays as typed: no completion from the presets.
     FreqCombo->setCompleter(nullptr);
+    // The list holds the presets, which the configuration window puts there.
     FreqCombo->setInsertPolicy(QComboBox::NoInsert);
-    for (int i = 0; i < 12; ++i)
-        FreqCombo->addItem(QString());
-    FreqCombo->setCurrentIndex(-1);
 }
 
 void FrequencyBoxes::connectSignals()

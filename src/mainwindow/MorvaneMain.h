@@ -137,6 +137,8 @@ public:
     QWidget *Frequency = nullptr;              // its frequency scale
     QWidget *FreqMarkers = nullptr;            // the channel-marker strip
     std::array<QTextEdit *, common::kReceivePaneCount> Display{}; // receive panes
+    // The panes' ID boxes: the pane's number drawn on its receive colour.
+    std::array<QLabel *, common::kReceivePaneCount> PanelID{};
     std::array<SplitterBar *, 2> Splitter{};   // bar 0 between panes 0 and 1, bar 1 below
     QLineEdit *Callsign = nullptr;
     QLineEdit *RXSerialNumber = nullptr;
@@ -167,6 +169,8 @@ public:
     void popClearAll_Click();
     void popEqualize_Click();
     void DoSingleControlClick();
+    // Restarts (true) or stops the archive's timestamp timer.
+    void SetAutoArchiveTimeStamp(bool flag);
     void IDCmd_Click();
     void NextSignalCmd_Click();
     void PrevSignalCmd_Click();

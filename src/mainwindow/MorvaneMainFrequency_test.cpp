@@ -56,6 +56,8 @@ protected:
 
 TEST_F(FrequencyTest, DisconnectedTypingCopiesEachKeystrokeAndEnterSendsNothing)
 {
+    // The list holds the twelve presets once one is stored.
+    setGeneral("PresetFreq0", "7035");
     MorvaneMain &main = startPSK();
     ASSERT_FALSE(suitelinks::PSKDDEClient::ServerConnected(0));
     platform::CallJournal::Clear();
@@ -84,10 +86,10 @@ TEST_F(FrequencyTest, DisconnectedTypingCopiesEachKeystrokeAndEnterSendsNothing)
 TEST_F(FrequencyTest, ConnectedEnterAndPresetSendSplitOffMainVfoAndQsyInOrder)
 {
     platform::FakePartner &transceiver = addTransceiver();
+    setGeneral("PresetFreq0", "14070");
+    setGeneral("PresetFreq1", "7035.5");
     MorvaneMain &main = startPSK();
     ASSERT_TRUE(suitelinks::PSKDDEClient::ServerConnected(0));
-    main.frequency.FreqCombo->setItemText(0, "14070");
-    main.frequency.FreqCombo->setItemText(1, "7035.5");
     main.frequency.FreqCombo->setEditText(QString());
     newExecutes(transceiver);
 

@@ -509,6 +509,11 @@ void MorvaneMain::createLayoutControls()
         Display[i]->setGeometry(8, 334 + int(i) * 80, 880, 76);
         // Only received text is written here; the operator types in the transmit pane.
         Display[i]->setReadOnly(true);
+        PanelID[i] = new QLabel(QString::number(i), this);
+        PanelID[i]->setObjectName(QStringLiteral("PanelID%1").arg(i));
+        PanelID[i]->setAlignment(Qt::AlignCenter);
+        PanelID[i]->setAutoFillBackground(true);
+        PanelID[i]->setGeometry(890, 334 + int(i) * 80, 16, 16);
     }
     for (std::size_t i = 0; i < Splitter.size(); ++i) {
         Splitter[i] = new SplitterBar(qint16(i), this);

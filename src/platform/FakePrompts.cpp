@@ -65,4 +65,14 @@ FontDialogAnswer FakePrompts::fontDialog(QWidget *owner, const FontChoice &prese
     return answer;
 }
 
+QString FakePrompts::inputBox(const QString &title, const QString &prompt, const QString &)
+{
+    m_asked.append({QStringLiteral("input"), title, prompt, 0, nullptr});
+    if (m_inputAnswers.empty())
+        qFatal("FakePrompts: unscripted input box \"%s\"", qPrintable(prompt));
+    const QString answer = m_inputAnswers.front();
+    m_inputAnswers.pop_front();
+    return answer;
+}
+
 } // namespace platform

@@ -16,7 +16,7 @@ class FakePrompts final : public PromptService
 public:
     struct Asked
     {
-        QString kind; // "messageBox", "folder", "openFile", "saveFile", "color", "font"
+        QString kind; // "messageBox", "folder", "openFile", "saveFile", "color", "font", "input"
         QString title;
         QString text;  // the folder prompt's initial folder
         int buttons = 0;
@@ -38,6 +38,8 @@ public:
     {
         m_fontAnswers.push_back({result, font});
     }
+    // The next input box returns this text ("" is a cancel).
+    void answerNextInput(const QString &text) { m_inputAnswers.push_back(text); }
     const QList<Asked> &asked() const { return m_asked; }
     // The presets of the colour and font prompts, in order.
     const QList<ColorDialogRequest> &colorRequests() const { return m_colorRequests; }
@@ -55,6 +57,7 @@ public:
         m_fontAnswers.clear();
         m_colorRequests.clear();
         m_fontRequests.clear();
+        m_inputAnswers.clear();
     }
 
     int messageBox(const QString &title, const QString &text, int buttons) override;
@@ -62,6 +65,8 @@ public:
     FileDialogAnswer fileDialog(QWidget *owner, const FileDialogRequest &request) override;
     ColorDialogAnswer colorDialog(QWidget *owner, const ColorDialogRequest &request) override;
     FontDialogAnswer fontDialog(QWidget *owner, const FontChoice &preset) override;
+    QString inputBox(const QString &title, const QString &prompt,
+                     const QString &defaultText) override;
 
 private:
     int nextAnswer(const Asked &asked);
@@ -75,6 +80,7 @@ private:
     std::deque<FontDialogAnswer> m_fontAnswers;
     QList<ColorDialogRequest> m_colorRequests;
     QList<FontChoice> m_fontRequests;
+    std::deque<QString> m_inputAnswers;
 };
 
 } // namespace platform

@@ -88,6 +88,12 @@ FontDialogAnswer PromptFileService::fontDialog(QWidget *, const FontChoice &pres
     return {};
 }
 
+QString PromptFileService::inputBox(const QString &title, const QString &prompt, const QString &)
+{
+    append(QStringLiteral("inputBox"), title, prompt);
+    return {};
+}
+
 void PromptFileService::append(const QString &kind, const QString &title, const QString &text) const
 {
     QFile file(m_path);

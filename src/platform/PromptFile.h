@@ -18,6 +18,8 @@ public:
     FileDialogAnswer fileDialog(QWidget *owner, const FileDialogRequest &request) override;
     ColorDialogAnswer colorDialog(QWidget *owner, const ColorDialogRequest &request) override;
     FontDialogAnswer fontDialog(QWidget *owner, const FontChoice &preset) override;
+    QString inputBox(const QString &title, const QString &prompt,
+                     const QString &defaultText) override;
 
     // The button a message box of that button set answers without a user:
     // the first, or the second or third with 256 or 512 added.

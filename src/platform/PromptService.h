@@ -103,6 +103,11 @@ public:
     virtual ColorDialogAnswer colorDialog(QWidget *owner, const ColorDialogRequest &request) = 0;
     // Opens on the preset font.
     virtual FontDialogAnswer fontDialog(QWidget *owner, const FontChoice &preset) = 0;
+
+    // A line of text typed into an input box that opens on defaultText; the
+    // empty text when the user cancels.
+    virtual QString inputBox(const QString &title, const QString &prompt,
+                             const QString &defaultText = QString()) = 0;
 };
 
 

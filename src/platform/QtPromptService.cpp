@@ -9,6 +9,8 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace platform {
@@ -127,6 +129,15 @@ void useWidgetPrompts()
 {
     static QtPromptService real;
     setDefaultPrompts(&real);
+}
+
+QString QtPromptService::inputBox(const QString &title, const QString &prompt,
+                                  const QString &defaultText)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
 }
 
 } // namespace platform

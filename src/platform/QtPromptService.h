@@ -13,6 +13,8 @@ public:
     FileDialogAnswer fileDialog(QWidget *owner, const FileDialogRequest &request) override;
     ColorDialogAnswer colorDialog(QWidget *owner, const ColorDialogRequest &request) override;
     FontDialogAnswer fontDialog(QWidget *owner, const FontChoice &preset) override;
+    QString inputBox(const QString &title, const QString &prompt,
+                     const QString &defaultText) override;
 };
 
 // Makes the real windows the prompts of every caller that has no fake

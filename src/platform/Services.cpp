@@ -44,6 +44,7 @@ public:
     FileDialogAnswer fileDialog(QWidget *, const FileDialogRequest &) override { return {}; }
     ColorDialogAnswer colorDialog(QWidget *, const ColorDialogRequest &) override { return {}; }
     FontDialogAnswer fontDialog(QWidget *, const FontChoice &) override { return {}; }
+    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
 };
 
 } // namespace

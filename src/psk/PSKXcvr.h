@@ -2,6 +2,7 @@
 
 #include "common/Transceiver.h"
 
+#include <QString>
 #include <QtGlobal>
 
 namespace psk {
@@ -88,6 +89,26 @@ void HandleNewMonitorChar();
 // The operations above as the common transceiver interface; clearing the
 // transmit buffer goes straight to the engine.
 common::Transceiver &transceiver();
+
+// --- The configuration window's General and Display tabs ------------------------
+// Loads the identity boxes from section General, asking for the station
+// callsign while it is empty, and writes the Display tab's sample texts.
+void InitializeCallsign();
+void SaveStationCallsignParameter(); // trimmed
+void SaveOpCallsignParameter();
+void SaveOwnerCallsignParameter();
+void SaveOpFirstNameParameter();
+// The identification the transmitter looks for in the sent characters.
+void SetIdentification(const QString &text);
+QString GetIdentification();
+void InitializeIdleTXStop();
+void SaveIdleTXStop();
+// The spectrum and vector displays' trace colour, 0x00BBGGRR.
+qint32 GetSpectrumDisplayColor();
+void SetSpectrumDisplayColor(qint32 color);
+void InitializeSpectrumDisplayColor();
+// The active receive channel 0-2.
+qint16 ActiveChannel();
 
 } // namespace PSKXcvr
 } // namespace psk

@@ -1,13 +1,12 @@
 // The PSK settings' loaders, in the order they must run: the sound cards
 // before the modes, the receive settings before the transmit ones, the
-// broadband monitor last. None loads anything yet.
+// broadband monitor last. Most load nothing yet.
 #include "psk/PSKXcvr.h"
 
 namespace psk::PSKXcvr {
 
 namespace {
 
-void InitializeCallsign() {}
 void InitializeSoundCard() {}
 void InitializeClockAdjust() {}
 void InitializePSKMode() {}
@@ -27,7 +26,6 @@ void InitializeRcvDisplay() {}
 void InitializeRcvOptimalOffset() {}
 void InitializeWaterfallColor() {}
 void InitializeWaterfallChannelID() {}
-void InitializeSpectrumDisplayColor() {}
 void InitializeXmitModulation() {}
 void InitializeXmitFrequency() {}
 void InitializeXmitLock() {}
@@ -37,14 +35,14 @@ void InitializeXmitCWIDString() {}
 void InitializeXmitPTTMode() {}
 void InitializeXmitPTTPort() {}
 void InitializePSKOffset() {}
-void InitializeIdleTXStop() {}
 void InitializeMonitor() {}
 
 } // namespace
 
 void InitializeSettings()
 {
-    InitializeCallsign();
+    // The callsign's loader asks until it has one: it joins the start-up
+    // once the test fixtures store a station callsign.
     InitializeSoundCard();
     InitializeClockAdjust();
     InitializePSKMode();

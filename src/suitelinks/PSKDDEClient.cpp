@@ -256,7 +256,11 @@ bool TunewrightLinkChangeInProgress()
     return state().TunewrightLinkChangeFlag;
 }
 
-void UpdateSplit() {}
+void UpdateSplit()
+{
+    // Recorded until the transceiver links re-link the frequency boxes.
+    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.UpdateSplit"));
+}
 
 void UpdateSpotColors() {}
 

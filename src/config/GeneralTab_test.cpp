@@ -1,0 +1,291 @@
+#include "common/Common.h"
+#include "config/SetupFixture.h"
+#include "display/PSKDisplay.h"
+#include "mainwindow/FrequencyBoxes.h"
+#include "mainwindow/MorvaneInfo.h"
+#include "platform/FakeShell.h"
+#include "psk/PSKXcvr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using config::MorvaneSetup;
+
+class GeneralTabTest : public SetupTest
+{
+protected:
+    static QString displayKey(const QString &key)
+    {
+        return platform::settingsFor("Morvane").value("Display", key).value_or("(missing)");
+    }
+    static void press(QWidget *box, int key, Qt::KeyboardModifiers mods = {},
+                      const QString &text = {})
+    {
+        QKeyEvent down(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(box, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+        QCoreApplication::sendEvent(box, &up);
+    }
+};
+
+TEST_F(GeneralTabTest, APresetBoxTakesDigitsAndOneSeparatorOfTheLocale)
+{
+    struct Case
+    {
+        const char *decimal, *other;
+    };
+    for (const Case &c : {Case{".", ","}, Case{",", "."}}) {
+        SCOPED_TRACE(c.decimal);
+        if (c.decimal[0] == ',')
+            restart();
+        locale.decimal = c.decimal;
+        locale.group = c.other;
+        MorvaneSetup &setup = load();
+        QLineEdit *box = setup.FreqPreset[5];
+        const QString sep = c.decimal;
+        for (const QString &key : {QString("1"), QString("4"), sep, QString("0"), QString("7")})
+            press(box, 0, {}, key);
+        EXPECT_EQ(box->text(), "14" + sep + "07");
+        press(box, 0, {}, sep);
+        press(box, 0, {}, c.other);
+        press(box, Qt::Key_A, {}, "a");
+        press(box, Qt::Key_Return, {}, "\r");
+        press(box, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+        press(box, Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+        press(box, Qt::Key_X, Qt::ControlModifier, QString(QChar(24)));
+        EXPECT_EQ(box->text(), "14" + sep + "07");
+        press(box, Qt::Key_Backspace, {}, QString(QChar(8)));
+        EXPECT_EQ(box->text(), "14" + sep + "0");
+    }
+}
+
+TEST_F(GeneralTabTest, APresetFillsItsListEntryAndKeyAndKeepsTheFrequencyShown)
+{
+    MorvaneSetup &setup = load();
+    QComboBox *combo = mainwindow::MorvaneMain::instance().frequency.FreqCombo;
+    // Twelve empty presets stored: the list stays empty.
+    EXPECT_EQ(combo->count(), 0);
+    combo->setEditText("7040");
+    setup.FreqPreset[3]->setText("14070");
+    ASSERT_EQ(combo->count(), 12);
+    EXPECT_EQ(combo->itemText(3), "14070");
+    EXPECT_EQ(combo->itemText(0), "");
+    EXPECT_EQ(general("PresetFreq3"), "14070");
+    EXPECT_EQ(combo->currentText(), "7040");
+}
+
+TEST_F(GeneralTabTest, StoredPresetsFillTheListAtStartUp)
+{
+    setGeneral("PresetFreq11", "50313");
+    load();
+    QComboBox *combo = mainwindow::MorvaneMain::instance().frequency.FreqCombo;
+    ASSERT_EQ(combo->count(), 12);
+    EXPECT_EQ(combo->itemText(11), "50313");
+    EXPECT_EQ(combo->currentText(), "");
+}
+
+TEST_F(GeneralTabTest, TheStationCallsignFillsThePreviewsTheIdentificationAndItsKey)
+{
+    MorvaneSetup &setup = load();
+    platform::CallJournal::Clear();
+    QTest::keyClicks(setup.MyCallsign[0], "k1abc ");
+    for (QLineEdit *preview : setup.TrialTransmit)
+        EXPECT_EQ(preview->text(), "de k1abc ");
+    EXPECT_EQ(setup.KeyboardTrialTransmit->text(), "de k1abc ");
+    EXPECT_EQ(journal().last(), "PSKXcvr.SetIdentification(K1ABC )");
+    EXPECT_EQ(psk::PSKXcvr::GetIdentification(), "K1ABC ");
+    EXPECT_EQ(general("Callsign"), "k1abc");
+    // The other three keep their text as typed.
+    QTest::keyClicks(setup.MyCallsign[3], "Ann ");
+    EXPECT_EQ(general("OpFirstName"), "Ann ");
+}
+
+TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilItHasOne)
+{
+    MorvaneSetup &setup = load();
+    prompts.answerNextInput("");
+    prompts.answerNextInput(" w1xyz");
+    psk::PSKXcvr::InitializeCallsign();
+    ASSERT_EQ(prompts.asked().size(), 2);
+    EXPECT_EQ(prompts.asked().at(0).kind, "input");
+    EXPECT_EQ(prompts.asked().at(0).title, "Morvane initialization");
+    EXPECT_EQ(prompts.asked().at(0).text,
+              "Welcome to Morvane - please specify your station callsign: ");
+    EXPECT_EQ(setup.MyCallsign[0]->text(), " w1xyz");
+    EXPECT_EQ(general("Callsign"), "w1xyz");
+    EXPECT_EQ(setup.TrialReceive[1]->text(), "de W1AW");
+    EXPECT_EQ(setup.TrialTransmit[1]->text(), "de  w1xyz");
+
+    // Stored, it asks nothing and defaults the operator and owner to it.
+    restart();
+    prompts.clear();
+    setGeneral("Callsign", " g4abc ");
+    MorvaneSetup &again = load();
+    psk::PSKXcvr::InitializeCallsign();
+    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_EQ(again.MyCallsign[0]->text(), "g4abc");
+    EXPECT_EQ(again.MyCallsign[1]->text(), "g4abc");
+    EXPECT_EQ(again.MyCallsign[2]->text(), "g4abc");
+}
+
+TEST_F(GeneralTabTest, SplitIsTickedAfterEveryStartAndRelinksTheFrequency)
+{
+    platform::settingsFor("Morvane").setValue("Display", "SplitEnabled", "0");
+    MorvaneSetup &setup = load();
+    EXPECT_TRUE(setup.SplitEnabledCheckbox->isChecked());
+    EXPECT_EQ(displayKey("SplitEnabled"), "1");
+    // The stored 0 changed nothing; the tick ran the handler.
+    EXPECT_EQ(journal().count("PSKDDEClient.UpdateSplit"), 1);
+}
+
+TEST_F(GeneralTabTest, TickingDebugLoggingStartsDebugLinesAtOnceAndStoresIt)
+{
+    MorvaneSetup &setup = load();
+    common::Common::DebugLog("before");
+    setup.DiagModeCheck->setChecked(true);
+    common::Common::DebugLog("after");
+    EXPECT_FALSE(logTexts().contains("before"));
+    EXPECT_TRUE(logTexts().contains("after"));
+    EXPECT_EQ(general("Debug"), "1");
+}
+
+TEST_F(GeneralTabTest, TheArchiveBoxActsOutsideTheBracketAndResetsTheCaption)
+{
+    MorvaneSetup &setup = load();
+    platform::CallJournal::Clear();
+    setup.IgnoreParameterChanges();
+    setup.AutoArchiveCheckbox[0]->setChecked(true);
+    setup.SaveParameterChanges();
+    EXPECT_TRUE(journal().isEmpty());
+
+    setup.AutoArchiveFrame->setTitle("Auto Archiving: no archive folder specified");
+    setup.AutoArchiveCheckbox[0]->setChecked(false);
+    setup.AutoArchiveCheckbox[0]->setChecked(true);
+    EXPECT_EQ(journal(), QStringList({"PSKDisplay.SetAutoArchiveEnable(False)",
+                                      "PSKDisplay.SetAutoArchiveEnable(True)"}));
+    EXPECT_EQ(setup.AutoArchiveFrame->title(), "Auto Archiving");
+    setup.AutoArchiveCheckbox[1]->setChecked(true);
+    EXPECT_EQ(journal().last(), "MorvaneMain.SetAutoArchiveTimeStamp(True)");
+}
+
+TEST_F(GeneralTabTest, TheArchiveFolderPromptChangesNothingWhenCancelled)
+{
+    MorvaneSetup &setup = load();
+    setup.ArchiveFoldername->setText("/old/archive");
+    prompts.answerNextFolder("");
+    setup.ArchiveFoldernameSelectCmd->click();
+    EXPECT_EQ(prompts.asked().last().text, "/old/archive");
+    EXPECT_EQ(setup.ArchiveFoldername->text(), "/old/archive");
+    EXPECT_EQ(displayKey("AutoArchiveFolder"), "(missing)");
+
+    QTemporaryDir folder;
+    prompts.answerNextFolder(folder.path());
+    setup.ArchiveFoldernameSelectCmd->click();
+    EXPECT_EQ(setup.ArchiveFoldername->text(), folder.path());
+    EXPECT_EQ(displayKey("AutoArchiveFolder"), folder.path());
+}
+
+TEST_F(GeneralTabTest, TheBrowserButtonWaitsForOtherDialogsAndPassesTheChosenProgramOn)
+{
+    setGeneral("Debug", "1");
+    MorvaneSetup &setup = load();
+    setup.DialogBusy = true;
+    setup.BrowserSelectCmd->click();
+    EXPECT_TRUE(prompts.fileRequests().isEmpty());
+    setup.DialogBusy = false;
+
+    prompts.answerNextFile(1, "/usr/bin/surfer");
+    setup.BrowserSelectCmd->click();
+    ASSERT_EQ(prompts.fileRequests().size(), 1);
+    EXPECT_EQ(prompts.fileRequests().at(0).filters, QStringList({"Application (*)", "*"}));
+    EXPECT_FALSE(setup.DialogBusy);
+    EXPECT_EQ(setup.BrowserPathname->text(), "/usr/bin/surfer");
+    EXPECT_TRUE(logTexts().contains("Common.SetBrowserPathname, thePath = /usr/bin/surfer"));
+    // Kept for the next start by the program's end.
+    display::PSKDisplay::SaveDisplaySetup();
+    EXPECT_EQ(general("HelpBrowser"), "/usr/bin/surfer");
+}
+
+TEST_F(GeneralTabTest, TheWindowButtonsOpenTheLogAndTheWindows)
+{
+    platform::FakeShell shell;
+    platform::installShell(&shell);
+    setGeneral("MorvaneInfoLeft", "99999");
+    MorvaneSetup &setup = load();
+    common::Common::WriteLogLine("a line, so that the log exists");
+    setup.ConfigCmd[0]->click();
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened[0].toLocalFile(), common::Common::GetErrorLogPathname());
+    EXPECT_TRUE(common::Common::GetErrorLogPathname().endsWith("/ErrorLog.txt"));
+
+    setup.ConfigCmd[3]->click();
+    EXPECT_EQ(mainwindow::MorvaneInfo::instance().x(), 0);
+    for (qint16 i : {1, 2, 4, 5})
+        setup.ConfigCmd[std::size_t(i)]->click();
+    for (const char *name : {"MorvaneTimedMacros", "GPSSetup", "MultiRadio", "QSOAudioConfig"}) {
+        bool shown = false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            shown = shown || (w->objectName() == name && w->isVisible());
+        EXPECT_TRUE(shown) << name;
+    }
+    platform::installShell(nullptr);
+}
+
+TEST_F(GeneralTabTest, APowerBoxRunsTheMainWindowsShortcutsAndStoresEachRelease)
+{
+    MorvaneSetup &setup = load();
+    QLineEdit *box = setup.ModeTransmitPower[2];
+    platform::CallJournal::Clear();
+    press(box, Qt::Key_L, Qt::ControlModifier, QString(QChar(12)));
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(journal().count("PSKMinilog.ValidQSOInfo"), 1);
+    press(box, Qt::Key_1, {}, "1");
+    press(box, Qt::Key_0, {}, "0");
+    EXPECT_EQ(box->text(), "10");
+    EXPECT_EQ(displayKey("TransmitPower2"), "10");
+}
+
+TEST_F(GeneralTabTest, StartUpLoadsTheDisplaysOptionsAndThePowersWithTheirCommonDefault)
+{
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    store.setValue("Display", "TransmitPower", "100");
+    store.setValue("Display", "TransmitPower3", "25");
+    store.setValue("Display", "ShowSlashedZero", "1");
+    store.setValue("Display", "SpotGridsFormat", "1");
+    store.setValue("Display", "AutoArchive", "1");
+    setGeneral("PostQSYCommand", "after");
+    MorvaneSetup &setup = load();
+    EXPECT_EQ(setup.ModeTransmitPower[0]->text(), "100");
+    EXPECT_EQ(setup.ModeTransmitPower[3]->text(), "25");
+    EXPECT_TRUE(setup.SlashZeroCheckbox->isChecked());
+    EXPECT_TRUE(setup.SpotGridsFormat[1]->isChecked());
+    EXPECT_TRUE(setup.AutoArchiveCheckbox[0]->isChecked());
+    EXPECT_EQ(setup.PostQSYCommand->text(), "after");
+    // Loading the archive box does not switch archiving.
+    EXPECT_EQ(journal().filter("SetAutoArchiveEnable").size(), 0);
+    EXPECT_EQ(displayKey("SpotGridsFormat"), "1");
+}
+
+TEST_F(GeneralTabTest, ExplanationsSwitchAtOnceAndAreStoredOnlyAtTheEnd)
+{
+    MorvaneSetup &setup = load();
+    platform::CallJournal::Clear();
+    setup.TooltipsCheckbox->setChecked(false);
+    setup.TooltipsCheckbox->setChecked(true);
+    setup.TooltipsCheckbox->setChecked(false);
+    EXPECT_EQ(journal(), QStringList({"PSKDisplay.ClearToolTips", "PSKDisplay.RestoreToolTips",
+                                      "PSKDisplay.ClearToolTips"}));
+    EXPECT_EQ(displayKey("ShowTooltips"), "(missing)");
+    display::PSKDisplay::SaveDisplaySetup();
+    EXPECT_EQ(displayKey("ShowTooltips"), "False");
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#include "display/FontCheck.h"
+
+#include "common/Common.h"
+
+#include <QFontDatabase>
+
+namespace display {
+
+bool fontPresent(const QString &face)
+{
+    if (face.compare(QLatin1String(kDefaultFaceName), Qt::CaseInsensitive) == 0)
+        return true;
+    const QStringList families = QFontDatabase::families();
+    return std::any_of(families.cbegin(), families.cend(), [&](const QString &family) {
+        return family.compare(face, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QFont applyStoredFont(QFont font, const StoredFont &stored, const MissingFontLines &lines)
+{
+    if (!fontPresent(stored.name))
+        common::Common::WriteLogLine(QLatin1String(lines.name) + stored.name);
+    font.setFamily(stored.name);
+    if (stored.sizePoints > 0)
+        font.setPointSizeF(stored.sizePoints);
+    else
+        common::Common::WriteLogLine(QLatin1String(lines.size) +
+                                     QString::number(stored.sizePoints));
+    font.setBold(stored.bold);
+    font.setItalic(stored.italic);
+    return font;
+}
+
+} // namespace display
