@@ -43,9 +43,6 @@ struct DisplaySettings
         section, "TuningDisplayHorizontalZoomPSK"};
     static inline const platform::SettingKey TuningDisplayHorizontalPanPSK{
         section, "TuningDisplayHorizontalPanPSK", "-1"};
-    // The echo of transmitted text in the receive panes, 0x00BBGGRR; white.
-    static inline const platform::SettingKey TransmittedTextColor{section, "TransmittedTextColor",
-                                                                  "16777215"};
     // The propagation indicator last entered for an outgoing spot.
     static inline const platform::SettingKey SpotPropagation{section, "SpotPropagation"};
     // Defaults: the box's current height.

@@ -142,9 +142,6 @@ void setPhoneXcvrModes(const QStringList &modes, const QString &current);
 // and save them -------------------------------------------------------------------
 // The tabs' check boxes that the display loads at start-up: a box's value
 // 0 or 1 (2 grayed).
-// The window's ignore-changes bracket.
-void IgnoreParameterChanges();
-void SaveParameterChanges();
 enum class SetupCheck { SplitEnabled, SlashZero, AutoArchive, AutoArchiveTimestamp, SpotSplit,
                         SpotIOTAPOTASOTAWWFF, WaterfallRightClickMode, Tooltips, BandSegment };
 qint16 setupCheck(SetupCheck box);

@@ -54,16 +54,6 @@ QLineEdit *textBox(SetupText which)
 
 } // namespace
 
-void IgnoreParameterChanges()
-{
-    tabsWindow().IgnoreParameterChanges();
-}
-
-void SaveParameterChanges()
-{
-    tabsWindow().SaveParameterChanges();
-}
-
 qint16 setupCheck(SetupCheck which)
 {
     switch (box(which)->checkState()) {

@@ -89,9 +89,6 @@ void InitializePanes();
 // channel's pane) into its pane.
 void HandleNewChar(qint16 source);
 bool PaneEnabled(qint16 pane);
-quint32 GetPaneColor(qint16 pane);
-quint32 GetTransmittedTextColor();
-void SetTransmittedTextColor(quint32 colour);
 QString DeSlash(const QString &text);
 QString TranslateHighAsciiCodes(const QString &text);
 QString Capitalize(const QString &text);
@@ -142,7 +139,6 @@ void SaveKeyboardBackColor(qint32 color);
 void SaveDisplaySetup();
 // The part of a path before its last separator; "" without one.
 QString ContainingDirectory(const QString &path);
-void UpdatePanelID(qint16 pane);
 void UpdateKeyboardHeight(qint32 previousSize);
 void DrawFrequencyScale();
 void ClearToolTips();

@@ -345,11 +345,6 @@ QString ContainingDirectory(const QString &path)
     return last < 0 ? QString() : path.left(last);
 }
 
-void UpdatePanelID(qint16 pane)
-{
-    record("UpdatePanelID", {QString::number(pane)});
-}
-
 void UpdateKeyboardHeight(qint32 previousSize)
 {
     record("UpdateKeyboardHeight", {QString::number(previousSize)});

@@ -35,7 +35,6 @@ struct PaneText
     std::array<qint16, common::kReceivePaneCount> PaneLastSource{0, 1, 2};
     // 0 none, 10 a line feed or 13 a carriage return waiting for the next character.
     std::array<qint32, common::kReceivePaneCount> PanePendingLineEnd{};
-    std::optional<quint32> TransmittedTextColor; // read from the settings at first use
     qint32 AutostopKeyboardChar = -1;
 };
 
@@ -75,7 +74,6 @@ void InitializePanes()
     PaneText &t = text();
     t.PaneLastSource = {0, 1, 2};
     t.PanePendingLineEnd.fill(0);
-    t.TransmittedTextColor.reset(); // read from the settings again at its next use
 }
 
 bool PaneEnabled(qint16 pane)
@@ -86,31 +84,6 @@ bool PaneEnabled(qint16 pane)
         return false;
     }
     return true;
-}
-
-quint32 GetPaneColor(qint16 pane)
-{
-    // Yellow, green and cyan until the pane settings are loaded.
-    static constexpr std::array<quint32, common::kReceivePaneCount> kDefaults{65535, 65280,
-                                                                              16776960};
-    return validPane(pane) ? kDefaults[std::size_t(pane)] : 0;
-}
-
-quint32 GetTransmittedTextColor()
-{
-    if (!text().TransmittedTextColor)
-        text().TransmittedTextColor =
-            quint32(common::Common::GetLongSetting(common::DisplaySettings::TransmittedTextColor));
-    return *text().TransmittedTextColor;
-}
-
-void SetTransmittedTextColor(quint32 colour)
-{
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SetTransmittedTextColor"), [&] {
-        text().TransmittedTextColor = colour;
-        common::Common::SaveSetting(common::DisplaySettings::TransmittedTextColor,
-                                    QString::number(qint32(colour)));
-    });
 }
 
 void Append(qint16 pane, qint32 character, bool setColour, quint32 colour)
