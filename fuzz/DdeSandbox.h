@@ -6,48 +6,23 @@
 
 #include "common/Common.h"
 #include "platform/FakeMachine.h"
+#include "ShmFolder.h"
 
 #include <QApplication>
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <cerrno>
-#include <csignal>
-#include <unistd.h>
 
 namespace ddesandbox {
 
-// Folders carry their process id: a run that crashed or was stopped leaves
-// its folder behind, and the next run removes those whose process is gone.
-inline QString folderTemplate()
-{
-    const QString prefix = QStringLiteral("morvane-dde-fuzz-");
-    QDir shm(QStringLiteral("/dev/shm"));
-    for (const QString &name : shm.entryList({prefix + QLatin1Char('*')}, QDir::Dirs)) {
-        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong();
-        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            QDir(shm.filePath(name)).removeRecursively();
-    }
-    return shm.filePath(prefix + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
-}
-
-inline QTemporaryDir &folder()
-{
-    static QTemporaryDir dir(folderTemplate()); // removed at a normal exit
-    return dir;
-}
-
 inline QString logPath()
 {
-    return folder().path() + QStringLiteral("/ErrorLog.txt");
+    return fuzzing::shmFolder() + QStringLiteral("/ErrorLog.txt");
 }
 
 inline void start()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QByteArray home = folder().path().toLocal8Bit();
+    const QByteArray home = fuzzing::shmFolder().toLocal8Bit();
     qputenv("HOME", home);
     qputenv("XDG_CONFIG_HOME", home + "/config");
     qputenv("XDG_DATA_HOME", home + "/data");

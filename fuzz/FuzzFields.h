@@ -6,7 +6,6 @@
 // separator would not.
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,13 +49,5 @@ private:
     size_t m_size;
     size_t m_at = 0;
 };
-
-// A folder of this process's own in memory (/dev/shm), removed at a clean exit:
-// files there cost no disk writes and parallel fuzzers never share one.
-inline QString shmFolder()
-{
-    static QTemporaryDir folder(QStringLiteral("/dev/shm/morvane-fuzz-XXXXXX"));
-    return folder.path();
-}
 
 } // namespace fuzzing

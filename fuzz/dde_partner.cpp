@@ -494,7 +494,7 @@ private:
 QSet<QString> sandboxFiles()
 {
     QSet<QString> files;
-    QDirIterator it(ddesandbox::folder().path(), QDir::Files | QDir::Hidden | QDir::System,
+    QDirIterator it(fuzzing::shmFolder(), QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         files.insert(it.next());

@@ -1,6 +1,7 @@
 // Other programs' INI files, read and updated in place: the file, section,
 // key and value all come from the input.
 #include "FuzzFields.h"
+#include "ShmFolder.h"
 
 #include "common/Common.h"
 #include "platform/SingleByte.h"

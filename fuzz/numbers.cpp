@@ -2,6 +2,7 @@
 // locale's symbols: the converters, the number and date formatters, the
 // locale's conversions, the typed setting getters and the version texts.
 #include "FuzzFields.h"
+#include "ShmFolder.h"
 
 #include "common/Common.h"
 #include "common/LocaleInfo.h"

@@ -1,5 +1,6 @@
 // Serial settings texts ("9600,N,8,1") and port devices from settings files.
 #include "FuzzFields.h"
+#include "ShmFolder.h"
 
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"

@@ -1,6 +1,7 @@
 // Settings files as another program, an older version or a damaged disk left
 // them, read and rewritten by the settings store; the store's text escapes.
 #include "FuzzFields.h"
+#include "ShmFolder.h"
 
 #include "platform/SettingsStore.h"
 

@@ -14,6 +14,8 @@
 #include "platform/WaveIn.h"
 #include "platform/WaveInClock.h"
 
+#include "ShmFolder.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -23,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,12 +40,6 @@ constexpr sf_count_t kMaxWholeFileFrames = sf_count_t(1) << 20;
 
 QString g_wavPath;
 QString g_settingsPath;
-
-void removeFiles()
-{
-    QFile::remove(g_wavPath);
-    QFile::remove(g_settingsPath);
-}
 
 [[noreturn]] void fail(const char *what, const SF_INFO *info)
 {
@@ -143,10 +138,8 @@ void checkSorrelinPlayback(bool accepted, const SF_INFO &info)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    const QString stem = QStringLiteral("/dev/shm/morvane-fuzz-wav-%1").arg(getpid());
-    g_wavPath = stem + QStringLiteral(".wav");
-    g_settingsPath = stem + QStringLiteral(".ini");
-    std::atexit(removeFiles);
+    g_wavPath = fuzzing::shmFolder() + QStringLiteral("/input.wav");
+    g_settingsPath = fuzzing::shmFolder() + QStringLiteral("/settings.ini");
     return 0;
 }
 
@@ -167,6 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkWholeFileReader(accepted, info);
     checkEngineInput(accepted, info);
     checkSorrelinPlayback(accepted, info);
-    removeFiles();
+    // Each input starts from no settings of an earlier one.
+    QFile::remove(g_wavPath);
+    QFile::remove(g_settingsPath);
     return 0;
 }
