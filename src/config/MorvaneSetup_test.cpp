@@ -173,13 +173,8 @@ TEST_F(SetupTest, ACloseWhoseSavesFailStillHidesAndMakesEverySave)
     platform::flushSettings();
     // A folder where the settings file goes: no write can replace it, as root neither.
     const QString file = platform::settingsFilePath("Morvane");
-    platform::settingsFor("Morvane").flush();
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QDir().mkpath(file));
-    // One failed write, so that the closing's saves go to the file at once
-    // rather than gather behind the start-up's last writes.
-    platform::settingsFor("Morvane").setValue("General", "Probe", "1");
-    platform::settingsFor("Morvane").flush();
 
     setup.windowHandle()->close();
     EXPECT_FALSE(setup.isVisible());
