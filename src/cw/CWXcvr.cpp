@@ -1,5 +1,6 @@
 #include "cw/CWXcvr.h"
 
+#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/SingleByte.h"
 
@@ -10,6 +11,14 @@ namespace {
 void record(const char *procedure, const QStringList &arguments = {})
 {
     platform::CallJournal::Record(QLatin1String("CWXcvr.") + QLatin1String(procedure), arguments);
+}
+
+// The CW frames are shown only while CW is the mode: they stand where the
+// other modes' frames stand.
+void setFramesVisible(bool visible)
+{
+    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
+        m->CWReceiveFrame->setVisible(visible);
 }
 
 bool &pttPortAvailable()
@@ -27,10 +36,12 @@ void Initialize()
 void Enable()
 {
     record("Enable");
+    setFramesVisible(true);
 }
 void Disable()
 {
     record("Disable");
+    setFramesVisible(false);
 }
 void Terminate()
 {

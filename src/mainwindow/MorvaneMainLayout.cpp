@@ -495,8 +495,10 @@ void MorvaneMain::createLayoutControls()
     ReceiveFrame->setGeometry(8, 160, 880, 60);
     CWReceiveFrame = new QGroupBox(QStringLiteral("CW receive"), this);
     CWReceiveFrame->setGeometry(8, 160, 880, 50);
+    CWReceiveFrame->hide(); // until CW is enabled
     PhoneReceiveFrame = new QGroupBox(QStringLiteral("Phone receive"), this);
     PhoneReceiveFrame->setGeometry(8, 160, 880, 50);
+    PhoneReceiveFrame->hide(); // until Phone is enabled
     Waterfall = new QWidget(this);
     Waterfall->setGeometry(8, 224, 880, 80);
     Frequency = new QWidget(this);

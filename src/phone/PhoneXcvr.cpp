@@ -1,5 +1,6 @@
 #include "phone/PhoneXcvr.h"
 
+#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 
 #include <QString>
@@ -11,6 +12,14 @@ namespace {
 void record(const char *procedure)
 {
     platform::CallJournal::Record(QString::fromLatin1(procedure), {});
+}
+
+// The Phone frames are shown only while Phone is the mode: they stand where
+// the other modes' frames stand.
+void setFramesVisible(bool visible)
+{
+    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
+        m->PhoneReceiveFrame->setVisible(visible);
 }
 
 bool &pttPortAvailable()
@@ -30,10 +39,12 @@ void Initialize()
 void Enable()
 {
     record("PhoneXcvr.Enable");
+    setFramesVisible(true);
 }
 void Disable()
 {
     record("PhoneXcvr.Disable");
+    setFramesVisible(false);
 }
 void Terminate()
 {
