@@ -27,6 +27,10 @@ void ClearErrorLog();
 // --- Start-up and modes --------------------------------------------------------
 // Places the main window and chooses the start-up mode (InitializeMode).
 void Initialize();
+// True while Initialize runs.
+bool GetInitializing();
+// The display's counterpart of Initialize at the program's end.
+void Terminate();
 // Restores the main window's place, size and state from section General.
 void InitializePosition();
 // Chooses the start-up mode N from the saved General\Mode S and, while the
@@ -92,10 +96,13 @@ bool PaneEnabled(qint16 pane);
 QString DeSlash(const QString &text);
 QString TranslateHighAsciiCodes(const QString &text);
 QString Capitalize(const QString &text);
-// The pane's archive file; recorded in the call journal until the archive
-// work fills them.
+// --- Pane archive ----------------------------------------------------------------
 void Archive(qint16 pane, const QString &text, bool stamp);
 void ArchiveNewLine(qint16 pane);
+QString ArchiveFilename(qint16 pane);
+void InitializeAutoArchive();
+void TerminateAutoArchive();
+void SetAutoArchiveEnable(bool flag);
 // The tuning display's horizontal zoom (1, 2 or 4); recorded in the call
 // journal until the tuning display's work fills it.
 void SetHZoom(qint16 zoom);
@@ -143,7 +150,6 @@ void UpdateKeyboardHeight(qint32 previousSize);
 void DrawFrequencyScale();
 void ClearToolTips();
 void RestoreToolTips();
-void SetAutoArchiveEnable(bool flag);
 
 } // namespace PSKDisplay
 } // namespace display

@@ -169,6 +169,11 @@ void Initialize()
     mainwindow::trapErrors(setupProcedure("Initialize"), [] { initializeGeneralTab(); });
 }
 
+bool GetInitializing()
+{
+    return false;
+}
+
 void InitializePosition()
 {
     record("InitializePosition");
@@ -338,6 +343,11 @@ void SaveDisplaySetup()
     });
 }
 
+void Terminate()
+{
+    record("Terminate");
+}
+
 QString ContainingDirectory(const QString &path)
 {
     const qsizetype last =
@@ -363,11 +373,6 @@ void ClearToolTips()
 void RestoreToolTips()
 {
     record("RestoreToolTips");
-}
-
-void SetAutoArchiveEnable(bool flag)
-{
-    record("SetAutoArchiveEnable", {platform::CallJournal::Flag(flag)});
 }
 
 } // namespace display::PSKDisplay

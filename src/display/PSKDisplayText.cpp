@@ -239,17 +239,6 @@ QString Capitalize(const QString &input)
     return blank < 0 ? word : word + QLatin1Char(' ') + Capitalize(trimmed.mid(blank + 1));
 }
 
-void Archive(qint16 pane, const QString &archived, bool stamp)
-{
-    record("Archive", {QString::number(pane), platform::CallJournal::Quote(archived),
-                       platform::CallJournal::Flag(stamp)});
-}
-
-void ArchiveNewLine(qint16 pane)
-{
-    record("ArchiveNewLine", {QString::number(pane)});
-}
-
 void SetHZoom(qint16 zoom)
 {
     record("SetHZoom", {QString::number(zoom)});
