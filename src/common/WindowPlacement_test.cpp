@@ -57,7 +57,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path() + QStringLiteral("/config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->path() + QStringLiteral("/data")));
         m_screens.rects = {QRect(0, 0, 1920, 1080)};
-        platform::installServices({nullptr, nullptr, nullptr, &m_screens, nullptr});
+        platform::installServices({nullptr, nullptr, nullptr, &m_screens, nullptr, nullptr});
         Initialize(m_dir->path() + QStringLiteral("/ErrorLog.txt"));
     }
 

@@ -6,11 +6,12 @@
 #include "platform/OsFacts.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/Sleeper.h"
 
 namespace platform {
 
-// The machine as tests see it: clock, prompts, locale, screens and OS facts,
-// all fakes. install() makes them the process's services; uninstall() brings
+// The machine as tests see it: clock, prompts, locale, screens, OS facts and
+// sleeps, all fakes. install() makes them the process's services; uninstall() brings
 // the real ones back.
 struct FakeMachine
 {
@@ -19,8 +20,9 @@ struct FakeMachine
     FakeLocale locale;
     FakeScreens screens;
     FakeOsFacts os;
+    FakeSleeper sleeper;
 
-    void install() { installServices({&clock, &prompts, &locale, &screens, &os}); }
+    void install() { installServices({&clock, &prompts, &locale, &screens, &os, &sleeper}); }
     static void uninstall() { installServices({}); }
 };
 

@@ -5,6 +5,9 @@
 #include "platform/OsFacts.h"
 #include "platform/PromptService.h"
 #include "platform/Screens.h"
+#include "platform/Sleeper.h"
+
+#include <QThread>
 
 namespace platform {
 
@@ -49,6 +52,12 @@ public:
 
 } // namespace
 
+void SystemSleeper::sleep(int milliseconds)
+{
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
 void installServices(const Services &services)
 {
     installed() = services;
@@ -89,6 +98,12 @@ const OsFacts &osFacts()
 {
     static const SystemOsFacts real;
     return installed().os ? *installed().os : real;
+}
+
+Sleeper &sleeper()
+{
+    static SystemSleeper real;
+    return installed().sleeper ? *installed().sleeper : real;
 }
 
 } // namespace platform

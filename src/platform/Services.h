@@ -7,6 +7,7 @@ class LocaleProvider;
 class OsFacts;
 class PromptService;
 class ScreenList;
+class Sleeper;
 
 // The machine-facing services that logic reaches through interfaces. main()
 // installs the real ones once; a test fixture installs fakes. Any service
@@ -18,6 +19,7 @@ struct Services
     const LocaleProvider *locale = nullptr;
     const ScreenList *screens = nullptr;
     const OsFacts *os = nullptr;
+    Sleeper *sleeper = nullptr;
 };
 
 void installServices(const Services &services);
@@ -33,5 +35,6 @@ PromptService &prompts();
 const LocaleProvider &locale();
 const ScreenList &screens();
 const OsFacts &osFacts();
+Sleeper &sleeper();
 
 } // namespace platform
