@@ -34,7 +34,7 @@ struct GeneralSettings
 struct DisplaySettings
 {
     static constexpr const char *section = "Display";
-    static inline const platform::SettingKey ShowNotes{section, "ShowNotes"};
+    static inline const platform::SettingKey ShowNotes{section, "ShowNotes", "True"};
     // The tuning display's zoom (1, 2 or 4) and pan as last used in PSK; the
     // PSK zoom falls back to the zoom of every mode.
     static inline const platform::SettingKey TuningDisplayHorizontalZoom{
@@ -54,6 +54,58 @@ struct DisplaySettings
     // display's standard height.
     static inline const platform::SettingKey LastWindowHeight{section, "LastWindowHeight"};
     static inline const platform::SettingKey LastDisplayHeight{section, "LastDisplayHeight"};
+    // What the display's start-up loads besides the Display and General tabs.
+    static inline const platform::SettingKey QSOInfoPanelState{section, "QSOInfoPanelState", "3"};
+    static inline const platform::SettingKey TuningDisplayVerticalHeight{
+        section, "TuningDisplayVerticalHeight", "1.0"};
+    static inline const platform::SettingKey SaveFileDirectory{section, "SaveFileDirectory"};
+    static inline const platform::SettingKey TransmitFileDirectory{section,
+                                                                   "TransmitFileDirectory"};
+    static inline const platform::SettingKey XcvrFreq{section, "XcvrFreq"};
+    // The QSO options of the Log tab, each a check box's value.
+    static inline const platform::SettingKey PresetQSLRequest{section, "PresetQSLRequest", "0"};
+    static inline const platform::SettingKey PresetBuro{section, "PresetBuro", "0"};
+    static inline const platform::SettingKey PresetRST{section, "PresetRST", "0"};
+    static inline const platform::SettingKey ClearQSOInfoOnCapture{section,
+                                                                   "ClearQSOInfoOnCapture", "0"};
+    static inline const platform::SettingKey StartQSORSTRcvd{section, "StartQSORSTRcvd", "1"};
+    static inline const platform::SettingKey StartQSOOnLookup{section, "StartQSOOnLookup", "0"};
+    static inline const platform::SettingKey QSOInfoOverwrite{section, "QSOInfoOverwrite", "1"};
+    static inline const platform::SettingKey GenerateMyQTHID{section, "GenerateMyQTHID", "0"};
+    static inline const platform::SettingKey AutoLookup{section, "AutoLookup", "1"};
+    static inline const platform::SettingKey LogSpecialCallsignTags{section,
+                                                                    "LogSpecialCallsignTags", "0"};
+    static inline const platform::SettingKey AutoProp{section, "AutoProp", "0"};
+    static inline const platform::SettingKey LocalSpotOnAcquisition{section,
+                                                                    "LocalSpotOnAcquisition", "0"};
+    static inline const platform::SettingKey UseSightrellColors{section, "UseSightrellColors",
+                                                                "0"};
+};
+
+// The Contest tab.
+struct ContestSettings
+{
+    static constexpr const char *section = "Contest";
+    static inline const platform::SettingKey Mode{section, "Mode", "0"};
+    static inline const platform::SettingKey GrabFocusOnSpot{section, "GrabFocusOnSpot", "0"};
+    static inline const platform::SettingKey IgnoreContestInfoIfNoContest{
+        section, "IgnoreContestInfoIfNoContest", "0"};
+    static inline const platform::SettingKey ID{section, "ID"};
+    static inline const platform::SettingKey TransmitSerialNumber{section, "TransmitSerialNumber",
+                                                                  "1"};
+    static inline const platform::SettingKey IncrementTXSerialNumber{
+        section, "IncrementTXSerialNumber", "1"};
+};
+
+// The QSO info panel's font; it has no bold setting.
+struct LogSettings
+{
+    static constexpr const char *section = "Log";
+    static inline const platform::SettingKey QSOInfoFontName{section, "QSOInfoFontName",
+                                                             "MS Sans Serif"};
+    static inline const platform::SettingKey QSOInfoFontSize{section, "QSOInfoFontSize", "8"};
+    static inline const platform::SettingKey QSOInfoFontItalic{section, "QSOInfoFontItalic",
+                                                               "False"};
 };
 
 // The transceiver modes of the four RTTY modulations (AFSK LSB, FSK LSB,
@@ -160,6 +212,14 @@ struct GeneralTabKeys
     static inline const platform::SettingKey PresetFreq{"General", "PresetFreq"}; // 0 to 11
     static inline const platform::SettingKey HelpBrowser{"General", "HelpBrowser"};
     static inline const platform::SettingKey PostQSYCommand{"General", "PostQSYCommand"};
+    // The tuning displays' marker frequencies, followed by 0 or 1; an RTTY
+    // marker defaults to the PSK marker of its number.
+    static inline const platform::SettingKey Marker{"General", "Marker"};
+    static inline const platform::SettingKey RTTYMarker{"General", "RTTYMarker"};
+    // Where the focus goes after a callsign is entered: 0 the transmit pane,
+    // 1 the RST sent item.
+    static inline const platform::SettingKey CallsignEntryItemFocus{"General",
+                                                                    "CallsignEntryItemFocus", "0"};
     static inline const platform::SettingKey SplitEnabled{"Display", "SplitEnabled", "1"};
     static inline const platform::SettingKey WaterfallRightClickMode{
         "Display", "WaterfallRightClickMode", "0"};

@@ -143,10 +143,21 @@ void setPhoneXcvrModes(const QStringList &modes, const QString &current);
 // The tabs' check boxes that the display loads at start-up: a box's value
 // 0 or 1 (2 grayed).
 enum class SetupCheck { SplitEnabled, SlashZero, AutoArchive, AutoArchiveTimestamp, SpotSplit,
-                        SpotIOTAPOTASOTAWWFF, WaterfallRightClickMode, Tooltips, BandSegment };
+                        SpotIOTAPOTASOTAWWFF, WaterfallRightClickMode, Tooltips, BandSegment,
+                        // The Contest tab.
+                        ContestMode, GrabFocusOnSpot, IgnoreContestInfoIfNoContest,
+                        IncrementTXSerialNumber,
+                        // The QSO options of the Log tab.
+                        PresetQSLRequest, PresetBuro, PresetRST, ClearQSOInfoOnCapture,
+                        StartQSORSTRcvd, StartQSOOnLookup, QSOInfoOverwrite, GenerateMyQTHID,
+                        AutoLookup, LogSpecialCallsignTags, AutoProp, LocalSpotOnAcquisition,
+                        UseSightrellColors };
 qint16 setupCheck(SetupCheck box);
 void setSetupCheck(SetupCheck box, qint16 value);
-enum class SetupText { HelpBrowser, ArchiveFolder };
+// ContestID is the Contest tab's identifier as typed or chosen; the markers
+// are the tuning displays' marker frequencies 0 and 1.
+enum class SetupText { HelpBrowser, ArchiveFolder, ContestID, TXSerialNumber, PSKMarker0,
+                       PSKMarker1, RTTYMarker0, RTTYMarker1 };
 QString setupText(SetupText box);
 void setSetupText(SetupText box, const QString &text);
 // The default transmit power of operating mode 0-5, as typed.
@@ -155,6 +166,15 @@ void setModeTransmitPower(qint16 mode, const QString &text);
 void setSpotGridsFormat(qint16 member);
 // 0 light traces on dark, 1 dark on light.
 void setBackgroundOptimization(qint16 member);
+// Where the focus goes after a callsign is entered: 0 the transmit pane,
+// 1 the RST sent item.
+void setItemFocus(qint16 member);
+// Fills the contest identifiers' list.
+void InitializeContestCombo();
+// Enables the main window's contest fields for the contest options.
+void UpdateContestModeVisibility();
+// The Callsign box's font to the other QSO info controls.
+void PropagateQSOInfoFontMetrics();
 // Refills the Display tab's previews from the panes.
 void UpdateDisplayFontsColors();
 // The frequency scale's font controls: name (drawn in its face), slider and label.

@@ -6,6 +6,7 @@
 #include "platform/Numbers.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -42,14 +43,67 @@ QCheckBox *box(SetupCheck which)
         return s.TooltipsCheckbox;
     case SetupCheck::BandSegment:
         return s.BandSegmentCheckbox;
+    case SetupCheck::ContestMode:
+        return s.ContestModeCheckbox;
+    case SetupCheck::GrabFocusOnSpot:
+        return s.GrabFocusOnSpotCheck;
+    case SetupCheck::IgnoreContestInfoIfNoContest:
+        return s.IgnoreContestInfoIfNoContestCheck;
+    case SetupCheck::IncrementTXSerialNumber:
+        return s.IncrementTXSerialNumber;
+    case SetupCheck::PresetQSLRequest:
+        return s.PresetQSLRequestCheck;
+    case SetupCheck::PresetBuro:
+        return s.PresetBuroCheck;
+    case SetupCheck::PresetRST:
+        return s.PresetRSTCheckbox;
+    case SetupCheck::ClearQSOInfoOnCapture:
+        return s.ClearQSOInfoOnCaptureCheck;
+    case SetupCheck::StartQSORSTRcvd:
+        return s.StartQSORSTRcvdCheckbox;
+    case SetupCheck::StartQSOOnLookup:
+        return s.StartQSOOnLookupCheckbox;
+    case SetupCheck::QSOInfoOverwrite:
+        return s.QSOInfoOverwriteCheck;
+    case SetupCheck::GenerateMyQTHID:
+        return s.GenerateMyQTHID;
+    case SetupCheck::AutoLookup:
+        return s.AutoLookupCheckbox;
+    case SetupCheck::LogSpecialCallsignTags:
+        return s.LogSpecialCallsignTagsCheckbox;
+    case SetupCheck::AutoProp:
+        return s.AutoPropCheckbox;
+    case SetupCheck::LocalSpotOnAcquisition:
+        return s.LocalSpotOnAcquisitionCheckbox;
+    case SetupCheck::UseSightrellColors:
+        return s.UseSightrellColorsCheckbox;
     }
     return s.SplitEnabledCheckbox;
 }
 
+// The contest identifier's combo box has no line edit of its own here.
 QLineEdit *textBox(SetupText which)
 {
-    return which == SetupText::HelpBrowser ? tabsWindow().BrowserPathname
-                                           : tabsWindow().ArchiveFoldername;
+    MorvaneSetup &s = tabsWindow();
+    switch (which) {
+    case SetupText::HelpBrowser:
+        return s.BrowserPathname;
+    case SetupText::ArchiveFolder:
+        return s.ArchiveFoldername;
+    case SetupText::TXSerialNumber:
+        return s.TXSerialNumber;
+    case SetupText::PSKMarker0:
+        return s.PSKMarkerFreq[0];
+    case SetupText::PSKMarker1:
+        return s.PSKMarkerFreq[1];
+    case SetupText::RTTYMarker0:
+        return s.RTTYMarkerFreq[0];
+    case SetupText::RTTYMarker1:
+        return s.RTTYMarkerFreq[1];
+    case SetupText::ContestID:
+        break;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -77,12 +131,17 @@ void setSetupCheck(SetupCheck which, qint16 value)
 
 QString setupText(SetupText which)
 {
+    if (which == SetupText::ContestID)
+        return tabsWindow().ContestIDCombo->currentText();
     return textBox(which)->text();
 }
 
 void setSetupText(SetupText which, const QString &text)
 {
-    textBox(which)->setText(text);
+    if (which == SetupText::ContestID)
+        tabsWindow().ContestIDCombo->setCurrentText(text);
+    else
+        textBox(which)->setText(text);
 }
 
 QString modeTransmitPower(qint16 mode)
@@ -103,6 +162,26 @@ void setSpotGridsFormat(qint16 member)
 void setBackgroundOptimization(qint16 member)
 {
     tabsWindow().BackGroundColorOptimizationButton.at(std::size_t(member))->setChecked(true);
+}
+
+void setItemFocus(qint16 member)
+{
+    tabsWindow().ItemFocus.at(std::size_t(member))->setChecked(true);
+}
+
+void InitializeContestCombo()
+{
+    tabsWindow().InitializeContestCombo();
+}
+
+void UpdateContestModeVisibility()
+{
+    tabsWindow().UpdateContestModeVisibility();
+}
+
+void PropagateQSOInfoFontMetrics()
+{
+    tabsWindow().PropagateQSOInfoFontMetrics();
 }
 
 void UpdateDisplayFontsColors()

@@ -149,6 +149,7 @@ void MorvaneSetup::createControls()
     PhoneXcvrModeCombo = new QComboBox(this);
     createDisplayControls();
     createGeneralControls();
+    createOptionControls();
 }
 
 void MorvaneSetup::createOptionGroups()
@@ -188,6 +189,7 @@ void MorvaneSetup::connectSignals()
                 [this, i] { SetupHelpCmd_Click(i); });
     connectDisplaySignals();
     connectGeneralSignals();
+    connectOptionSignals();
 }
 
 QString MorvaneSetup::checkValueText(Qt::CheckState state)

@@ -163,6 +163,45 @@ public:
     QLineEdit *WaveFileFolder = nullptr; // the voice messages' folder
     QComboBox *PhoneXcvrModeCombo = nullptr;
 
+    // Options the display's start-up loads: the Contest tab, the QSO options
+    // of the Log tab and the tuning displays' marker frequencies.
+    QCheckBox *GrabFocusOnSpotCheck = nullptr;
+    QCheckBox *IgnoreContestInfoIfNoContestCheck = nullptr;
+    QComboBox *ContestIDCombo = nullptr; // typed or chosen; "" and the contest identifiers
+    QLineEdit *ContestID = nullptr;      // the combo's text, for the contest logic
+    QLineEdit *TXSerialNumber = nullptr; // the next serial number sent
+    QCheckBox *IncrementTXSerialNumber = nullptr;
+    QCheckBox *PresetQSLRequestCheck = nullptr;
+    QCheckBox *PresetBuroCheck = nullptr;
+    QCheckBox *PresetRSTCheckbox = nullptr;
+    QCheckBox *ClearQSOInfoOnCaptureCheck = nullptr;
+    QCheckBox *StartQSORSTRcvdCheckbox = nullptr;
+    QCheckBox *StartQSOOnLookupCheckbox = nullptr;
+    QCheckBox *QSOInfoOverwriteCheck = nullptr;
+    QCheckBox *GenerateMyQTHID = nullptr;
+    QCheckBox *AutoLookupCheckbox = nullptr;
+    QCheckBox *LogSpecialCallsignTagsCheckbox = nullptr;
+    QCheckBox *AutoPropCheckbox = nullptr;
+    QCheckBox *LocalSpotOnAcquisitionCheckbox = nullptr;
+    QCheckBox *UseSightrellColorsCheckbox = nullptr; // "use Sightrell's callsign colors"
+    // Focus after a callsign is entered: 0 "Transmit pane", 1 "RST Sent item".
+    std::array<QRadioButton *, 2> ItemFocus{};
+    std::array<QLineEdit *, 2> PSKMarkerFreq{}; // Hz, as typed
+    std::array<QLineEdit *, 2> RTTYMarkerFreq{};
+    void ContestModeCheckbox_Click();
+    void GrabFocusOnSpotCheck_Click();
+    void IgnoreContestInfoIfNoContestCheck_Click();
+    void ContestIDCombo_Change();
+    void TXSerialNumber_Change();
+    void IncrementTXSerialNumber_Click();
+    void ItemFocus_Click(qint16 index);
+    void UseSightrellColorsCheckbox_Click();
+    void PSKMarkerFreq_Change(qint16 index);
+    void RTTYMarkerFreq_Change(qint16 index);
+    void InitializeContestCombo();
+    void UpdateContestModeVisibility();
+    void PropagateQSOInfoFontMetrics();
+
     // Form variables.
     bool IgnoreChangesFlag = false; // while set, guarded handlers neither apply nor save
     quint32 SelectedColor = 0;      // the last colour dialog's outcome, 0x00BBGGRR
@@ -296,6 +335,8 @@ private:
     void createGeneralControls();
     void connectDisplaySignals();
     void connectGeneralSignals();
+    void createOptionControls();
+    void connectOptionSignals();
     QWidget *displayPage();
     QWidget *generalPage();
     // Shows a warning of the Display tab.
@@ -318,6 +359,7 @@ private:
     std::array<QButtonGroup *, 8> m_optionGroups{};
     QButtonGroup *m_backgroundGroup = nullptr;
     QButtonGroup *m_spotGridsGroup = nullptr;
+    QButtonGroup *m_itemFocusGroup = nullptr;
 };
 
 } // namespace config

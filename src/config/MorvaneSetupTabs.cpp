@@ -170,6 +170,9 @@ void MorvaneSetup::layoutTabs()
         p.add(group("Transmitter", transmitter), 0, 1);
         p.add(group("Transceiver", column(PSKModeButton)), 0, 2);
         p.add(group("Soundcard clock adjust"), 1, 0);
+        p.add(group("Markers", form({{"marker 1", PSKMarkerFreq[0]},
+                                     {"marker 2", PSKMarkerFreq[1]}})),
+              1, 1);
     }
     // 6 Broadband Decode.
     {
@@ -210,6 +213,8 @@ void MorvaneSetup::layoutTabs()
                   column({MMTTYEngineWindowEnabled, MMTTYAutoMinimizeCheck})),
             group("Sorrelin", column({SorrelinEnabled})),
             group("Default TxPwr", column({ModeTransmitPower[1]})),
+            group("Markers",
+                  form({{"marker 1", RTTYMarkerFreq[0]}, {"marker 2", RTTYMarkerFreq[1]}})),
         };
         int i = 3;
         for (QGroupBox *box : frames) {
@@ -248,18 +253,30 @@ void MorvaneSetup::layoutTabs()
     {
         Page &p = pages[10];
         p.add(group("Minilog"), 0, 0);
-        p.add(group("QSO Info"), 0, 1);
+        auto *qsoInfo = column({PresetQSLRequestCheck, PresetBuroCheck, PresetRSTCheckbox,
+                                ClearQSOInfoOnCaptureCheck, StartQSORSTRcvdCheckbox,
+                                StartQSOOnLookupCheckbox, QSOInfoOverwriteCheck, GenerateMyQTHID,
+                                AutoLookupCheckbox, LogSpecialCallsignTagsCheckbox,
+                                AutoPropCheckbox, LocalSpotOnAcquisitionCheckbox,
+                                UseSightrellColorsCheckbox});
+        qsoInfo->insertWidget(qsoInfo->count() - 1,
+                              group("Focus after callsign entry", column(ItemFocus)));
+        p.add(group("QSO Info", qsoInfo), 0, 1, 3, 1);
         auto *defaults = new QVBoxLayout;
         for (QCheckBox *upload : OnlineUploadCheck)
             defaults->addWidget(upload);
         p.add(group("Default Settings", defaults), 1, 0);
-        p.add(group("Candidate QSL Messages", column({LedgerlyQSLMessagesCheck})), 1, 1);
+        p.add(group("Candidate QSL Messages", column({LedgerlyQSLMessagesCheck})), 2, 0);
         p.bottom->addWidget(UDFSetupCmd);
     }
     // 11 Contest.
     {
         Page &p = pages[11];
-        p.add(ContestModeCheckbox, 0, 0);
+        auto *contest = column({ContestModeCheckbox, GrabFocusOnSpotCheck,
+                                IgnoreContestInfoIfNoContestCheck, IncrementTXSerialNumber});
+        contest->insertLayout(contest->count() - 1,
+                              form({{"Contest ID", ContestIDCombo}, {"TX#", TXSerialNumber}}));
+        p.add(group("Contest", contest), 0, 0);
     }
 
     static const char *const captions[kTabs] = {

@@ -2,6 +2,7 @@
 
 #include "common/Common.h"
 #include "common/UTC.h"
+#include "mainwindow/ErrorTrap.h"
 
 namespace display::PSKDisplay {
 
@@ -44,7 +45,8 @@ void InstallLogHooks()
 
 void ClearErrorLog()
 {
-    common::Common::SetErrorLogExists(false);
+    mainwindow::trapErrors(QStringLiteral("PSKDisplayModule.ClearErrorLog"),
+                           [] { common::Common::SetErrorLogExists(false); });
 }
 
 } // namespace display::PSKDisplay

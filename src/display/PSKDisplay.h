@@ -25,9 +25,12 @@ void InstallLogHooks();
 void ClearErrorLog();
 
 // --- Start-up and modes --------------------------------------------------------
-// Places the main window and chooses the start-up mode (InitializeMode).
+// The display's start-up: places the main window, chooses the start-up mode,
+// loads the stored display, contest and QSO options into the main window and
+// the configuration window (whose handlers then apply them), fills the QSO
+// info lists, starts the panes and their archive.
 void Initialize();
-// True while Initialize runs.
+// True while Initialize runs, however it ends.
 bool GetInitializing();
 // The display's counterpart of Initialize at the program's end.
 void Terminate();
@@ -49,6 +52,25 @@ bool IgnoreModeChange();
 void InitializeTooltips();
 // The caption with the UTC time given as a date-time value.
 void UpdateCaption(double time);
+
+// What the start-up loads for the rest of the display.
+// The waterfall's designed height in twips, even.
+qint32 GetOriginalWaterfallHeightTwips();
+// The QSO info panel's state, 3 unless stored otherwise.
+qint16 GetQSOInfoPanelState();
+// Row 4 of the QSO info panel shows the notes (true) or the QSL message.
+bool GetNotesVisible();
+// The designed gap between the Callsign box's bottom and the Via box's top, pixels.
+qint16 GetQSOInfoPanelSpacer();
+bool ContestMode();
+void SetContestMode(bool flag);
+// The QSO info panel's lists; recorded in the call journal until the QSO
+// info work fills them.
+void InitializeBandCombo();
+void InitializeStateProvinceCombos();
+void InitializeContCombo();
+void InitializeAntPathCombo();
+void InitializeDXCCCombo();
 
 // --- Layout ---------------------------------------------------------------------
 void AdjustWindowControls();

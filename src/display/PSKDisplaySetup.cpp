@@ -1,6 +1,7 @@
-// The display's part of the configuration window's Display and General tabs:
-// its colours, the start-up that applies the stored fonts and colours to the
-// main window and the tabs, and the savers.
+// The display's start-up, which loads the stored display, contest and QSO
+// options into the main window and the configuration window, and the
+// display's part of the configuration window's Display and General tabs:
+// its colours and the savers.
 #include "common/Common.h"
 #include "common/CommonShell.h"
 #include "common/SettingsKeys.h"
@@ -11,13 +12,19 @@
 #include "display/PaneColors.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
+#include "platform/DdeLink.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
+#include "qsoinfo/QSOInfoLayout.h"
+#include "suitelinks/PSKDDEClient.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace display::PSKDisplay {
@@ -87,25 +94,87 @@ StoredFont storedFont(const platform::SettingKey &name, const platform::SettingK
             common::Common::GetBooleanSetting(bold), common::Common::GetBooleanSetting(italic)};
 }
 
-void initializeDisplayTab()
+// A stored option-button index outside the pair selects the first button.
+qint16 optionMember(qint16 stored)
+{
+    return stored == 1 ? 1 : 0;
+}
+
+void loadCheck(SetupCheck box, const platform::SettingKey &key)
+{
+    config::setSetupCheck(box, common::Common::GetIntegerSetting(key));
+}
+
+// What the display's start-up holds for the rest of the display.
+struct StartupState
+{
+    bool Initializing = false;
+    qint16 QSOInfoPanelState = 3;
+    qint32 OriginalWaterfallHeightTwips = 0;
+    qint16 OverloadReadings = 0;
+    QString SaveFileFolder;
+    QString TransmitFileFolder;
+    bool ContestModeFlag = false;
+    bool NotesVisible = true;
+    qint16 QSOInfoPanelSpacer = 0;
+};
+
+StartupState &startup()
+{
+    static StartupState s;
+    return s;
+}
+
+void loadTuningDisplayHeight()
+{
+    mainwindow::MorvaneMain &m = mainForm();
+    QString height =
+        common::Common::GetStringSetting(common::DisplaySettings::TuningDisplayVerticalHeight);
+    if (height == QLatin1String("1.5"))
+        height = QStringLiteral("1.0");
+    m.VerticalHeight->setText(height);
+    m.VerticalHeightDownCmd->setEnabled(height != QLatin1String("0.0"));
+    m.VerticalHeightUpCmd->setEnabled(height != QLatin1String("8.0"));
+    // The layout scales the waterfall from this height; twips kept even.
+    startup().OriginalWaterfallHeightTwips =
+        qint32(m.Waterfall->height()) * mainwindow::kTwipsPerPixel / 2 * 2;
+}
+
+void loadKeyboard()
 {
     mainwindow::MorvaneMain &m = mainForm();
     setBackColor(m.Keyboard,
                  common::Common::GetLongSetting(DisplayTabKeys::KeyboardBackgroundColor));
-    m.Keyboard->setFont(applyStoredFont(
-        m.Keyboard->font(),
-        storedFont(DisplayTabKeys::KeyboardFontName, DisplayTabKeys::KeyboardFontSize,
-                   DisplayTabKeys::KeyboardFontBold, DisplayTabKeys::KeyboardFontItalic),
-        {"Missing font: ", "Missing font size: "}));
+    const StoredFont font{
+        common::Common::GetStringSetting(DisplayTabKeys::KeyboardFontName),
+        double(common::Common::GetIntegerSetting(DisplayTabKeys::KeyboardFontSize)),
+        common::Common::GetBooleanSetting(DisplayTabKeys::KeyboardFontBold),
+        common::Common::GetBooleanSetting(DisplayTabKeys::KeyboardFontItalic)};
+    // The size line names the default face whatever face was read.
+    m.Keyboard->setFont(applyStoredFont(m.Keyboard->font(), font,
+                                        {"Missing font: ", "Missing font size: MS Sans Serif "}));
     m.Keyboard->setTextColor(
         toQColor(common::Common::GetLongSetting(DisplayTabKeys::KeyboardColor)));
+}
+
+void loadColours()
+{
+    mainwindow::MorvaneMain &m = mainForm();
     DisplayColors &c = colors();
     for (qint16 n = 0; n < qint16(c.pane.size()); ++n)
         c.pane[std::size_t(n)] = common::Common::GetLongSetting(paneColorKey(n));
+    if (common::Common::GetDebug()) {
+        for (std::size_t n = 0; n < c.pane.size(); ++n)
+            common::Common::DebugLog(QStringLiteral("   PaneColor(%1) = %2, default = %3")
+                                         .arg(n)
+                                         .arg(c.pane[n])
+                                         .arg(kPaneColorDefaults[n]));
+    }
     c.transmitted = common::Common::GetLongSetting(DisplayTabKeys::TransmittedTextColor);
     c.marked = common::Common::GetLongSetting(DisplayTabKeys::MarkedTextColor);
     c.selectedPanelID = common::Common::GetLongSetting(DisplayTabKeys::SelectedPanelIDFontColor);
     c.monitorChannel = common::Common::GetLongSetting(DisplayTabKeys::MonitorChannelColor);
+    // Each ID box shows its pane's colours inverted.
     for (qint16 n = 0; n < qint16(c.pane.size()); ++n) {
         const std::size_t i = std::size_t(n);
         const qint32 back =
@@ -116,44 +185,156 @@ void initializeDisplayTab()
         setBackColor(m.PanelID[i], c.pane[i]);
     }
     config::UpdateDisplayFontsColors();
-    const qint16 member =
-        common::Common::GetIntegerSetting(DisplayTabKeys::BackGroundColorOptimization);
-    if (member != 0 && member != 1)
-        throw platform::Err::SubscriptOutOfRange;
-    config::setBackgroundOptimization(member);
-    config::setSetupCheck(SetupCheck::BandSegment,
-                          common::Common::GetIntegerSetting(DisplayTabKeys::BandSegment));
 }
 
-void initializeGeneralTab()
+void loadFoldersAndFrequency()
 {
-    const auto check = [](SetupCheck box, const platform::SettingKey &key) {
-        config::setSetupCheck(box, common::Common::GetIntegerSetting(key));
-    };
-    const QString browser = common::Common::GetStringSetting(GeneralTabKeys::HelpBrowser);
-    config::setSetupText(config::SetupText::HelpBrowser, browser);
-    common::Common::SetBrowserPathname(browser);
-    check(SetupCheck::SlashZero, GeneralTabKeys::ShowSlashedZero);
-    // Loading the box must not switch archiving; the archive's own start-up follows.
-    config::IgnoreParameterChanges();
-    check(SetupCheck::AutoArchive, GeneralTabKeys::AutoArchive);
-    QCoreApplication::processEvents();
-    config::SaveParameterChanges();
-    check(SetupCheck::AutoArchiveTimestamp, GeneralTabKeys::AutoArchiveTimestamp);
-    check(SetupCheck::SplitEnabled, GeneralTabKeys::SplitEnabled);
-    config::setSetupCheck(SetupCheck::SplitEnabled, 1);
-    check(SetupCheck::SpotSplit, GeneralTabKeys::SpotSplit);
-    check(SetupCheck::SpotIOTAPOTASOTAWWFF, GeneralTabKeys::SpotIOTAPOTASOTAWWFF);
-    const qint16 grids = common::Common::GetIntegerSetting(GeneralTabKeys::SpotGridsFormat);
-    if (grids != 0 && grids != 1)
-        throw platform::Err::SubscriptOutOfRange;
-    config::setSpotGridsFormat(grids);
-    check(SetupCheck::WaterfallRightClickMode, GeneralTabKeys::WaterfallRightClickMode);
-    config::setPostQsyCommand(common::Common::GetStringSetting(GeneralTabKeys::PostQSYCommand));
+    config::setBackgroundOptimization(optionMember(
+        common::Common::GetIntegerSetting(DisplayTabKeys::BackGroundColorOptimization)));
+    StartupState &s = startup();
+    s.SaveFileFolder = common::Common::GetStringSetting(common::DisplaySettings::SaveFileDirectory);
+    s.TransmitFileFolder =
+        common::Common::GetStringSetting(common::DisplaySettings::TransmitFileDirectory);
+    config::setSetupText(config::SetupText::HelpBrowser,
+                         common::Common::GetStringSetting(GeneralTabKeys::HelpBrowser));
+    common::Common::SetBrowserPathname(config::setupText(config::SetupText::HelpBrowser));
+    mainwindow::FrequencyBoxes &boxes = mainForm().frequency;
+    boxes.QSOFrequency->setText(
+        common::Common::GetStringSetting(common::DisplaySettings::XcvrFreq));
+    // The partner's current frequency replaces the stored one. A request
+    // that fails leaves the stored text: the link is aimed by the split update.
+    if (suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl))
+        boxes.QSOFrequencyLink->LinkRequest();
+
     const QString power = common::Common::GetStringSetting(GeneralTabKeys::TransmitPower);
     for (qint16 i = 0; i < common::OperatingMode::kCount; ++i)
         config::setModeTransmitPower(
             i, common::Common::GetStringSetting(GeneralTabKeys::TransmitPower.at(i).orElse(power)));
+}
+
+void loadContest()
+{
+    using common::ContestSettings;
+    loadCheck(SetupCheck::ContestMode, ContestSettings::Mode);
+    startup().ContestModeFlag = config::setupCheck(SetupCheck::ContestMode) == 1;
+    config::UpdateContestModeVisibility();
+    loadCheck(SetupCheck::GrabFocusOnSpot, ContestSettings::GrabFocusOnSpot);
+    loadCheck(SetupCheck::IgnoreContestInfoIfNoContest,
+              ContestSettings::IgnoreContestInfoIfNoContest);
+    config::InitializeContestCombo();
+    config::setSetupText(config::SetupText::ContestID,
+                         common::Common::GetStringSetting(ContestSettings::ID));
+    config::setSetupText(config::SetupText::TXSerialNumber,
+                         common::Common::GetStringSetting(ContestSettings::TransmitSerialNumber));
+    loadCheck(SetupCheck::IncrementTXSerialNumber, ContestSettings::IncrementTXSerialNumber);
+}
+
+void loadOptions()
+{
+    using common::DisplaySettings;
+    loadCheck(SetupCheck::SlashZero, GeneralTabKeys::ShowSlashedZero);
+    // Loading the box must not switch archiving; the archive's own start-up follows.
+    config::IgnoreParameterChanges();
+    loadCheck(SetupCheck::AutoArchive, GeneralTabKeys::AutoArchive);
+    QCoreApplication::processEvents();
+    config::SaveParameterChanges();
+    loadCheck(SetupCheck::AutoArchiveTimestamp, GeneralTabKeys::AutoArchiveTimestamp);
+    loadCheck(SetupCheck::PresetQSLRequest, DisplaySettings::PresetQSLRequest);
+    loadCheck(SetupCheck::PresetBuro, DisplaySettings::PresetBuro);
+    loadCheck(SetupCheck::PresetRST, DisplaySettings::PresetRST);
+    loadCheck(SetupCheck::BandSegment, DisplayTabKeys::BandSegment);
+    loadCheck(SetupCheck::SplitEnabled, GeneralTabKeys::SplitEnabled);
+    // Split operation starts enabled whatever was stored.
+    config::setSetupCheck(SetupCheck::SplitEnabled, 1);
+    loadCheck(SetupCheck::SpotSplit, GeneralTabKeys::SpotSplit);
+    loadCheck(SetupCheck::SpotIOTAPOTASOTAWWFF, GeneralTabKeys::SpotIOTAPOTASOTAWWFF);
+    config::setSpotGridsFormat(
+        optionMember(common::Common::GetIntegerSetting(GeneralTabKeys::SpotGridsFormat)));
+    loadCheck(SetupCheck::ClearQSOInfoOnCapture, DisplaySettings::ClearQSOInfoOnCapture);
+    loadCheck(SetupCheck::StartQSORSTRcvd, DisplaySettings::StartQSORSTRcvd);
+    loadCheck(SetupCheck::StartQSOOnLookup, DisplaySettings::StartQSOOnLookup);
+    loadCheck(SetupCheck::QSOInfoOverwrite, DisplaySettings::QSOInfoOverwrite);
+    loadCheck(SetupCheck::GenerateMyQTHID, DisplaySettings::GenerateMyQTHID);
+    loadCheck(SetupCheck::AutoLookup, DisplaySettings::AutoLookup);
+    loadCheck(SetupCheck::LogSpecialCallsignTags, DisplaySettings::LogSpecialCallsignTags);
+    loadCheck(SetupCheck::AutoProp, DisplaySettings::AutoProp);
+    loadCheck(SetupCheck::LocalSpotOnAcquisition, DisplaySettings::LocalSpotOnAcquisition);
+    loadCheck(SetupCheck::UseSightrellColors, DisplaySettings::UseSightrellColors);
+    loadCheck(SetupCheck::WaterfallRightClickMode, GeneralTabKeys::WaterfallRightClickMode);
+}
+
+void loadQsoInfo()
+{
+    using common::LogSettings;
+    QLineEdit *callsign = mainForm().Callsign;
+    const StoredFont font{common::Common::GetStringSetting(LogSettings::QSOInfoFontName),
+                          double(common::Common::GetIntegerSetting(LogSettings::QSOInfoFontSize)),
+                          callsign->font().bold(),
+                          common::Common::GetBooleanSetting(LogSettings::QSOInfoFontItalic)};
+    callsign->setFont(applyStoredFont(
+        callsign->font(), font,
+        {"Missing QSO Info font: ", "Missing QSO Info font size: MS Sans Serif "}));
+    config::PropagateQSOInfoFontMetrics();
+
+    using config::SetupText;
+    config::setSetupText(SetupText::PSKMarker0,
+                         common::Common::GetStringSetting(GeneralTabKeys::Marker.at(0)));
+    config::setSetupText(SetupText::PSKMarker1,
+                         common::Common::GetStringSetting(GeneralTabKeys::Marker.at(1)));
+    config::setSetupText(SetupText::RTTYMarker0,
+                         common::Common::GetStringSetting(GeneralTabKeys::RTTYMarker.at(0).orElse(
+                             config::setupText(SetupText::PSKMarker0))));
+    config::setSetupText(SetupText::RTTYMarker1,
+                         common::Common::GetStringSetting(GeneralTabKeys::RTTYMarker.at(1).orElse(
+                             config::setupText(SetupText::PSKMarker1))));
+    config::setPostQsyCommand(common::Common::GetStringSetting(GeneralTabKeys::PostQSYCommand));
+    const platform::Result<qint16> focus = platform::textToInt16(
+        common::Common::GetStringSetting(GeneralTabKeys::CallsignEntryItemFocus));
+    if (!focus)
+        throw focus.error();
+    config::setItemFocus(optionMember(*focus));
+    startup().NotesVisible = common::Common::GetBooleanSetting(common::DisplaySettings::ShowNotes);
+}
+
+void runStartUp()
+{
+    StartupState &s = startup();
+    mainwindow::MorvaneMain &m = mainForm();
+    common::Common::DebugLog(QStringLiteral("PSKDisplay.Initialize"));
+    s.Initializing = true;
+    SetIgnoreResize(false);
+    s.QSOInfoPanelState =
+        common::Common::GetIntegerSetting(common::DisplaySettings::QSOInfoPanelState);
+    // Its row-enable boxes are read by the QSO info code that follows.
+    qsoinfo::QSOInfoLayout::instance();
+    loadTuningDisplayHeight();
+    s.OverloadReadings = 0;
+    InitializePosition();
+    InitializeMode();
+    loadKeyboard();
+    loadColours();
+    loadFoldersAndFrequency();
+    loadContest();
+    loadOptions();
+    loadQsoInfo();
+    common::Common::DebugLog(QStringLiteral("PSKDisplay.Initialize, registry settings loaded"));
+    s.QSOInfoPanelSpacer =
+        qint16(m.qsoFields.Via->y() - m.Callsign->y() - m.Callsign->height());
+    SetNotesVisible(s.NotesVisible);
+    SetAutostopKeyboardChar(-1);
+    InitializePanes();
+    InitializeBandCombo();
+    InitializeStateProvinceCombos();
+    InitializeContCombo();
+    InitializeAntPathCombo();
+    InitializeDXCCCombo();
+    SetBandForFrequency();
+    // 0 is never the pane's font size, so the pane is always measured again.
+    UpdateKeyboardHeight(0);
+    InitializeAutoArchive();
+    AdjustWindowControls();
+    s.Initializing = false;
+    common::Common::DebugLog(QStringLiteral("PSKDisplay.Initialize: complete"));
 }
 
 } // namespace
@@ -161,17 +342,73 @@ void initializeGeneralTab()
 void Initialize()
 {
     record("Initialize");
-    InitializePosition();
-    InitializePanes();
-    SetAutostopKeyboardChar(-1);
-    InitializeMode();
-    mainwindow::trapErrors(setupProcedure("Initialize"), [] { initializeDisplayTab(); });
-    mainwindow::trapErrors(setupProcedure("Initialize"), [] { initializeGeneralTab(); });
+    // Whatever way start-up ends, it is over: an error must not leave the
+    // rest of the run believing it still starts.
+    struct EndOfStartUp
+    {
+        ~EndOfStartUp() { startup().Initializing = false; }
+    } end;
+    mainwindow::trapErrors(setupProcedure("Initialize"), [] { runStartUp(); });
 }
 
 bool GetInitializing()
 {
-    return false;
+    return startup().Initializing;
+}
+
+qint32 GetOriginalWaterfallHeightTwips()
+{
+    return startup().OriginalWaterfallHeightTwips;
+}
+
+qint16 GetQSOInfoPanelState()
+{
+    return startup().QSOInfoPanelState;
+}
+
+bool GetNotesVisible()
+{
+    return startup().NotesVisible;
+}
+
+qint16 GetQSOInfoPanelSpacer()
+{
+    return startup().QSOInfoPanelSpacer;
+}
+
+bool ContestMode()
+{
+    return startup().ContestModeFlag;
+}
+
+void SetContestMode(bool flag)
+{
+    startup().ContestModeFlag = flag;
+}
+
+void InitializeBandCombo()
+{
+    record("InitializeBandCombo");
+}
+
+void InitializeStateProvinceCombos()
+{
+    record("InitializeStateProvinceCombos");
+}
+
+void InitializeContCombo()
+{
+    record("InitializeContCombo");
+}
+
+void InitializeAntPathCombo()
+{
+    record("InitializeAntPathCombo");
+}
+
+void InitializeDXCCCombo()
+{
+    record("InitializeDXCCCombo");
 }
 
 void InitializePosition()

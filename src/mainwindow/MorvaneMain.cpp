@@ -89,6 +89,10 @@ void MorvaneMain::createControls()
     CWStopCmd = new QPushButton(QStringLiteral("Stop"), this);
     TuningFrame = new QGroupBox(QStringLiteral("Tuning Display"), this);
     VerticalHeight = new QLabel(QStringLiteral("1.0"), TuningFrame);
+    VerticalHeightDownCmd = new QPushButton(QStringLiteral("-"), TuningFrame);
+    VerticalHeightDownCmd->setToolTip(QStringLiteral("decrease the tuning display's height"));
+    VerticalHeightUpCmd = new QPushButton(QStringLiteral("+"), TuningFrame);
+    VerticalHeightUpCmd->setToolTip(QStringLiteral("increase the tuning display's height"));
     HorizontalPanBackground = new QWidget(TuningFrame);
     HorizontalPanBackground->resize(kPanBackgroundWidth, 8);
     HorizontalPanSlider = new QWidget(HorizontalPanBackground);

@@ -320,6 +320,12 @@ public:
 
     QTextEdit *Keyboard = nullptr; // the transmit pane's text, placed by the layout
 
+    // --- The display start-up's controls ------------------------------------------
+    // The tuning display's height factor steps; enabled unless VerticalHeight
+    // is at that end ("0.0" down, "8.0" up).
+    QPushButton *VerticalHeightDownCmd = nullptr;
+    QPushButton *VerticalHeightUpCmd = nullptr;
+
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,220 @@
+#include "config/LiveSettings.h"
+#include "config/SetupFixture.h"
+#include "display/PSKDisplay.h"
+#include "display/PaneColors.h"
+#include "platform/DdeLink.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using config::MorvaneSetup;
+using config::SetupCheck;
+using display::backColor;
+using mainwindow::MorvaneMain;
+
+constexpr qint32 kWhite = 16777215;
+
+class DisplayStartupTest : public SetupTest
+{
+protected:
+    static void store(const QString &section, const QString &key, const QString &value)
+    {
+        platform::settingsFor("Morvane").setValue(section, key, value);
+    }
+    static qint32 windowColor(const QWidget *w, QPalette::ColorRole role)
+    {
+        return display::colorValue(w->palette().color(role));
+    }
+    static bool completed() { return journal().contains("PSKDisplay.AdjustWindowControls"); }
+};
+
+TEST_F(DisplayStartupTest, AnEmptyStoreGivesTheDesignedDisplayAndOptions)
+{
+    setGeneral("Debug", "1");
+    MorvaneSetup &setup = load();
+    MorvaneMain &main = MorvaneMain::instance();
+
+    EXPECT_EQ(backColor(main.Keyboard), kWhite);
+    EXPECT_EQ(main.Keyboard->font().pointSize(), 10);
+    EXPECT_EQ(display::colorValue(main.Keyboard->textColor()), 0);
+    const qint32 paneColours[] = {65535, 65280, 16776960};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(display::colorValue(main.Display[i]->textColor()), paneColours[i]);
+        EXPECT_EQ(backColor(main.Display[i]), 0);
+        EXPECT_EQ(windowColor(main.PanelID[i], QPalette::Window), paneColours[i]);
+        EXPECT_EQ(windowColor(main.PanelID[i], QPalette::WindowText), 0);
+        EXPECT_TRUE(display::PSKDisplay::PaneEnabled(qint16(i)));
+    }
+    EXPECT_EQ(main.Callsign->font().pointSize(), 8);
+    EXPECT_EQ(setup.TXSerialNumber->text(), "1");
+
+    const SetupCheck ticked[] = {SetupCheck::SplitEnabled,    SetupCheck::SpotSplit,
+                                 SetupCheck::AutoLookup,      SetupCheck::StartQSORSTRcvd,
+                                 SetupCheck::QSOInfoOverwrite, SetupCheck::IncrementTXSerialNumber};
+    const SetupCheck clear[] = {
+        SetupCheck::ContestMode,        SetupCheck::GrabFocusOnSpot,
+        SetupCheck::IgnoreContestInfoIfNoContest, SetupCheck::SlashZero,
+        SetupCheck::AutoArchive,        SetupCheck::AutoArchiveTimestamp,
+        SetupCheck::PresetQSLRequest,   SetupCheck::PresetBuro,
+        SetupCheck::PresetRST,          SetupCheck::BandSegment,
+        SetupCheck::SpotIOTAPOTASOTAWWFF, SetupCheck::ClearQSOInfoOnCapture,
+        SetupCheck::StartQSOOnLookup,   SetupCheck::GenerateMyQTHID,
+        SetupCheck::LogSpecialCallsignTags, SetupCheck::AutoProp,
+        SetupCheck::LocalSpotOnAcquisition, SetupCheck::UseSightrellColors,
+        SetupCheck::WaterfallRightClickMode};
+    for (SetupCheck box : ticked)
+        EXPECT_EQ(config::setupCheck(box), 1) << int(box);
+    for (SetupCheck box : clear)
+        EXPECT_EQ(config::setupCheck(box), 0) << int(box);
+    EXPECT_TRUE(setup.BackGroundColorOptimizationButton[0]->isChecked());
+    EXPECT_TRUE(setup.SpotGridsFormat[0]->isChecked());
+    EXPECT_TRUE(setup.ItemFocus[0]->isChecked());
+    EXPECT_TRUE(display::PSKDisplay::GetNotesVisible());
+    EXPECT_EQ(display::PSKDisplay::GetQSOInfoPanelState(), 3);
+    EXPECT_FALSE(display::PSKDisplay::ContestMode());
+
+    EXPECT_TRUE(inOrder(logTexts(), {"PSKDisplay.Initialize", "   PaneColor(0) = 65535, default = 65535",
+                                     "   PaneColor(1) = 65280, default = 65280",
+                                     "   PaneColor(2) = 16776960, default = 16776960",
+                                     "PSKDisplay.Initialize, registry settings loaded",
+                                     "PSKDisplay.Initialize: complete"}))
+        << logTexts().join('\n').toStdString();
+    EXPECT_FALSE(display::PSKDisplay::GetInitializing());
+}
+
+TEST_F(DisplayStartupTest, HandlersRaisedByTheLoadSeeTheStartUpUnderWay)
+{
+    store("Contest", "Mode", "1");
+    std::vector<bool> seen;
+    // Beside the box's own handler, which was connected first.
+    QObject::connect(MorvaneSetup::instance().ContestModeCheckbox, &QCheckBox::toggled,
+                     [&seen] { seen.push_back(display::PSKDisplay::GetInitializing()); });
+    MorvaneSetup &setup = load();
+    EXPECT_EQ(seen, std::vector<bool>{true});
+    EXPECT_FALSE(display::PSKDisplay::GetInitializing());
+    EXPECT_TRUE(setup.ContestModeCheckbox->isChecked());
+    EXPECT_TRUE(display::PSKDisplay::ContestMode());
+}
+
+struct StoredCase
+{
+    const char *name;
+    std::vector<std::array<const char *, 3>> stored; // section, key, value
+    bool transceiver;
+    std::function<void()> before; // arranges what the start-up meets
+    std::function<void(MorvaneSetup &, MorvaneMain &)> check;
+};
+
+TEST_F(DisplayStartupTest, StoredValuesReachTheirControls)
+{
+    const auto aimFrequencyLink = [] {
+        // Where the split update aims it once the suite links run.
+        platform::CallJournal::SetAction("PSKDisplay.InitializePosition", [] {
+            MorvaneMain &main = MorvaneMain::instance();
+            main.frequency.QSOFrequencyLink->setLinkTopic("CI-V Tunewright|DDEServer");
+            main.frequency.QSOFrequencyLink->setLinkItem("XmitFreq");
+            main.frequency.QSOFrequencyLink->setLinkMode(1);
+        });
+    };
+    const std::vector<StoredCase> cases = {
+        {"height 1.5 shows as 1.0", {{"Display", "TuningDisplayVerticalHeight", "1.5"}}, false, {},
+         [](MorvaneSetup &, MorvaneMain &m) {
+             EXPECT_EQ(m.VerticalHeight->text(), "1.0");
+             EXPECT_TRUE(m.VerticalHeightDownCmd->isEnabled());
+             EXPECT_TRUE(m.VerticalHeightUpCmd->isEnabled());
+         }},
+        {"height 0.0 disables down", {{"Display", "TuningDisplayVerticalHeight", "0.0"}}, false, {},
+         [](MorvaneSetup &, MorvaneMain &m) {
+             EXPECT_FALSE(m.VerticalHeightDownCmd->isEnabled());
+             EXPECT_TRUE(m.VerticalHeightUpCmd->isEnabled());
+         }},
+        {"height 8.0 disables up", {{"Display", "TuningDisplayVerticalHeight", "8.0"}}, false, {},
+         [](MorvaneSetup &, MorvaneMain &m) {
+             EXPECT_TRUE(m.VerticalHeightDownCmd->isEnabled());
+             EXPECT_FALSE(m.VerticalHeightUpCmd->isEnabled());
+         }},
+        {"odd waterfall twips made even", {}, false,
+         [] {
+             platform::CallJournal::SetAction("PSKDisplay.Initialize", [] {
+                 QWidget *waterfall = MorvaneMain::instance().Waterfall;
+                 waterfall->resize(waterfall->width(), 85);
+             });
+         },
+         [](MorvaneSetup &, MorvaneMain &) {
+             EXPECT_EQ(display::PSKDisplay::GetOriginalWaterfallHeightTwips(), 1274);
+         }},
+        {"common power fills a mode without its own",
+         {{"Display", "TransmitPower", "100"}}, false, {},
+         [](MorvaneSetup &s, MorvaneMain &) { EXPECT_EQ(s.ModeTransmitPower[3]->text(), "100"); }},
+        {"no power stored", {}, false, {},
+         [](MorvaneSetup &s, MorvaneMain &) { EXPECT_EQ(s.ModeTransmitPower[3]->text(), ""); }},
+        {"split ticked whatever was stored", {{"Display", "SplitEnabled", "0"}}, false, {},
+         [](MorvaneSetup &s, MorvaneMain &) { EXPECT_TRUE(s.SplitEnabledCheckbox->isChecked()); }},
+        {"focus to the RST sent item", {{"General", "CallsignEntryItemFocus", "1"}}, false, {},
+         [](MorvaneSetup &s, MorvaneMain &) { EXPECT_TRUE(s.ItemFocus[1]->isChecked()); }},
+        {"option indexes outside the pair select button 0",
+         {{"Display", "BackGroundColorOptimization", "7"},
+          {"Display", "SpotGridsFormat", "-1"},
+          {"General", "CallsignEntryItemFocus", "2"}},
+         false, {},
+         [](MorvaneSetup &s, MorvaneMain &) {
+             EXPECT_TRUE(s.BackGroundColorOptimizationButton[0]->isChecked());
+             EXPECT_TRUE(s.SpotGridsFormat[0]->isChecked());
+             EXPECT_TRUE(s.ItemFocus[0]->isChecked());
+             EXPECT_TRUE(completed());
+         }},
+        {"a missing transmit-pane font is logged", {{"Display", "KeyboardFontName", "No Such Font"}},
+         false, {},
+         [](MorvaneSetup &, MorvaneMain &) {
+             EXPECT_TRUE(logTexts().contains("Missing font: No Such Font"));
+             EXPECT_TRUE(completed());
+         }},
+        {"the connected transceiver's frequency wins", {{"Display", "XcvrFreq", "7040"}}, true,
+         aimFrequencyLink,
+         [](MorvaneSetup &, MorvaneMain &m) {
+             EXPECT_EQ(m.frequency.QSOFrequency->text(), "14070.5");
+         }},
+        {"without the transceiver the stored frequency stays", {{"Display", "XcvrFreq", "7040"}},
+         false, {},
+         [](MorvaneSetup &, MorvaneMain &m) { EXPECT_EQ(m.frequency.QSOFrequency->text(), "7040"); }},
+    };
+    for (const StoredCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        for (const auto &[section, key, value] : c.stored)
+            store(section, key, value);
+        if (c.transceiver) {
+            platform::FakePartner &transceiver = addTransceiver();
+            transceiver.setItem("DDEServer", "XmitFreq", "14070.5");
+            transceiver.setItem("DDEServer", "RcvFreq", "14070.5");
+        }
+        if (c.before)
+            c.before();
+        MorvaneSetup &setup = load();
+        c.check(setup, MorvaneMain::instance());
+    }
+}
+
+TEST_F(DisplayStartupTest, AFocusIndexThatIsNoNumberEndsTheStartUpButNotItsEnd)
+{
+    setGeneral("Debug", "1");
+    setGeneral("CallsignEntryItemFocus", "abc");
+    load();
+    EXPECT_TRUE(logTexts().contains(
+        "program error 13 in module PSKDisplay.Initialize: Type mismatch"));
+    EXPECT_FALSE(logTexts().contains("PSKDisplay.Initialize, registry settings loaded"));
+    EXPECT_FALSE(completed());
+    EXPECT_FALSE(journal().contains("PSKDisplay.InitializeAutoArchive"));
+    EXPECT_FALSE(display::PSKDisplay::GetInitializing());
+}
+
+} // namespace
