@@ -66,8 +66,8 @@ struct DisplaySettings
     static inline const platform::SettingKey PresetQSLRequest{section, "PresetQSLRequest", "0"};
     static inline const platform::SettingKey PresetBuro{section, "PresetBuro", "0"};
     static inline const platform::SettingKey PresetRST{section, "PresetRST", "0"};
-    static inline const platform::SettingKey ClearQSOInfoOnCapture{section,
-                                                                   "ClearQSOInfoOnCapture", "0"};
+    static inline const platform::SettingKey ClearQSOInfoOnCapture{section, "ClearQSOInfoOnCapture",
+                                                                   "0"};
     static inline const platform::SettingKey StartQSORSTRcvd{section, "StartQSORSTRcvd", "1"};
     static inline const platform::SettingKey StartQSOOnLookup{section, "StartQSOOnLookup", "0"};
     static inline const platform::SettingKey QSOInfoOverwrite{section, "QSOInfoOverwrite", "1"};
@@ -78,8 +78,7 @@ struct DisplaySettings
     static inline const platform::SettingKey AutoProp{section, "AutoProp", "0"};
     static inline const platform::SettingKey LocalSpotOnAcquisition{section,
                                                                     "LocalSpotOnAcquisition", "0"};
-    static inline const platform::SettingKey UseSightrellColors{section, "UseSightrellColors",
-                                                                "0"};
+    static inline const platform::SettingKey UseSightrellColors{section, "UseSightrellColors", "0"};
 };
 
 // The Contest tab.

@@ -142,22 +142,50 @@ void setPhoneXcvrModes(const QStringList &modes, const QString &current);
 // and save them -------------------------------------------------------------------
 // The tabs' check boxes that the display loads at start-up: a box's value
 // 0 or 1 (2 grayed).
-enum class SetupCheck { SplitEnabled, SlashZero, AutoArchive, AutoArchiveTimestamp, SpotSplit,
-                        SpotIOTAPOTASOTAWWFF, WaterfallRightClickMode, Tooltips, BandSegment,
-                        // The Contest tab.
-                        ContestMode, GrabFocusOnSpot, IgnoreContestInfoIfNoContest,
-                        IncrementTXSerialNumber,
-                        // The QSO options of the Log tab.
-                        PresetQSLRequest, PresetBuro, PresetRST, ClearQSOInfoOnCapture,
-                        StartQSORSTRcvd, StartQSOOnLookup, QSOInfoOverwrite, GenerateMyQTHID,
-                        AutoLookup, LogSpecialCallsignTags, AutoProp, LocalSpotOnAcquisition,
-                        UseSightrellColors };
+enum class SetupCheck {
+    SplitEnabled,
+    SlashZero,
+    AutoArchive,
+    AutoArchiveTimestamp,
+    SpotSplit,
+    SpotIOTAPOTASOTAWWFF,
+    WaterfallRightClickMode,
+    Tooltips,
+    BandSegment,
+    // The Contest tab.
+    ContestMode,
+    GrabFocusOnSpot,
+    IgnoreContestInfoIfNoContest,
+    IncrementTXSerialNumber,
+    // The QSO options of the Log tab.
+    PresetQSLRequest,
+    PresetBuro,
+    PresetRST,
+    ClearQSOInfoOnCapture,
+    StartQSORSTRcvd,
+    StartQSOOnLookup,
+    QSOInfoOverwrite,
+    GenerateMyQTHID,
+    AutoLookup,
+    LogSpecialCallsignTags,
+    AutoProp,
+    LocalSpotOnAcquisition,
+    UseSightrellColors
+};
 qint16 setupCheck(SetupCheck box);
 void setSetupCheck(SetupCheck box, qint16 value);
 // ContestID is the Contest tab's identifier as typed or chosen; the markers
 // are the tuning displays' marker frequencies 0 and 1.
-enum class SetupText { HelpBrowser, ArchiveFolder, ContestID, TXSerialNumber, PSKMarker0,
-                       PSKMarker1, RTTYMarker0, RTTYMarker1 };
+enum class SetupText {
+    HelpBrowser,
+    ArchiveFolder,
+    ContestID,
+    TXSerialNumber,
+    PSKMarker0,
+    PSKMarker1,
+    RTTYMarker0,
+    RTTYMarker1
+};
 QString setupText(SetupText box);
 void setSetupText(SetupText box, const QString &text);
 // The default transmit power of operating mode 0-5, as typed.

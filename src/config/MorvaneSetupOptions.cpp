@@ -65,7 +65,8 @@ QCheckBox *optionBox(const char *caption, QWidget *parent)
 void MorvaneSetup::createOptionControls()
 {
     GrabFocusOnSpotCheck = optionBox("grab the focus when a spot arrives", this);
-    IgnoreContestInfoIfNoContestCheck = optionBox("ignore contest info when not in contest mode", this);
+    IgnoreContestInfoIfNoContestCheck =
+        optionBox("ignore contest info when not in contest mode", this);
     ContestIDCombo = new QComboBox(this);
     ContestIDCombo->setEditable(true);
     // Hidden: the contest logic reads it, the operator never types in it.
@@ -146,7 +147,7 @@ void MorvaneSetup::GrabFocusOnSpotCheck_Click()
 {
     mainwindow::trapErrors(optionHandler("GrabFocusOnSpotCheck_Click"), [this] {
         saveOption(ContestSettings::GrabFocusOnSpot, optionValue(GrabFocusOnSpotCheck),
-             "GrabFocusOnSpotCheck_Click");
+                   "GrabFocusOnSpotCheck_Click");
     });
 }
 
@@ -154,8 +155,8 @@ void MorvaneSetup::IgnoreContestInfoIfNoContestCheck_Click()
 {
     mainwindow::trapErrors(optionHandler("IgnoreContestInfoIfNoContestCheck_Click"), [this] {
         saveOption(ContestSettings::IgnoreContestInfoIfNoContest,
-             optionValue(IgnoreContestInfoIfNoContestCheck),
-             "IgnoreContestInfoIfNoContestCheck_Click");
+                   optionValue(IgnoreContestInfoIfNoContestCheck),
+                   "IgnoreContestInfoIfNoContestCheck_Click");
         UpdateContestModeVisibility();
     });
 }
@@ -173,7 +174,7 @@ void MorvaneSetup::TXSerialNumber_Change()
 {
     mainwindow::trapErrors(optionHandler("TXSerialNumber_Change"), [this] {
         saveOption(ContestSettings::TransmitSerialNumber, TXSerialNumber->text(),
-             "TXSerialNumber_Change");
+                   "TXSerialNumber_Change");
     });
 }
 
@@ -181,7 +182,7 @@ void MorvaneSetup::IncrementTXSerialNumber_Click()
 {
     mainwindow::trapErrors(optionHandler("IncrementTXSerialNumber_Click"), [this] {
         saveOption(ContestSettings::IncrementTXSerialNumber, optionValue(IncrementTXSerialNumber),
-             "IncrementTXSerialNumber_Click");
+                   "IncrementTXSerialNumber_Click");
     });
 }
 
@@ -189,7 +190,7 @@ void MorvaneSetup::ItemFocus_Click(qint16 index)
 {
     mainwindow::trapErrors(optionHandler("ItemFocus_Click"), [index] {
         saveOption(common::GeneralTabKeys::CallsignEntryItemFocus, QString::number(index),
-             "ItemFocus_Click");
+                   "ItemFocus_Click");
     });
 }
 

@@ -170,8 +170,8 @@ void MorvaneSetup::layoutTabs()
         p.add(group("Transmitter", transmitter), 0, 1);
         p.add(group("Transceiver", column(PSKModeButton)), 0, 2);
         p.add(group("Soundcard clock adjust"), 1, 0);
-        p.add(group("Markers", form({{"marker 1", PSKMarkerFreq[0]},
-                                     {"marker 2", PSKMarkerFreq[1]}})),
+        p.add(group("Markers",
+                    form({{"marker 1", PSKMarkerFreq[0]}, {"marker 2", PSKMarkerFreq[1]}})),
               1, 1);
     }
     // 6 Broadband Decode.
@@ -253,12 +253,11 @@ void MorvaneSetup::layoutTabs()
     {
         Page &p = pages[10];
         p.add(group("Minilog"), 0, 0);
-        auto *qsoInfo = column({PresetQSLRequestCheck, PresetBuroCheck, PresetRSTCheckbox,
-                                ClearQSOInfoOnCaptureCheck, StartQSORSTRcvdCheckbox,
-                                StartQSOOnLookupCheckbox, QSOInfoOverwriteCheck, GenerateMyQTHID,
-                                AutoLookupCheckbox, LogSpecialCallsignTagsCheckbox,
-                                AutoPropCheckbox, LocalSpotOnAcquisitionCheckbox,
-                                UseSightrellColorsCheckbox});
+        auto *qsoInfo = column(
+            {PresetQSLRequestCheck, PresetBuroCheck, PresetRSTCheckbox, ClearQSOInfoOnCaptureCheck,
+             StartQSORSTRcvdCheckbox, StartQSOOnLookupCheckbox, QSOInfoOverwriteCheck,
+             GenerateMyQTHID, AutoLookupCheckbox, LogSpecialCallsignTagsCheckbox, AutoPropCheckbox,
+             LocalSpotOnAcquisitionCheckbox, UseSightrellColorsCheckbox});
         qsoInfo->insertWidget(qsoInfo->count() - 1,
                               group("Focus after callsign entry", column(ItemFocus)));
         p.add(group("QSO Info", qsoInfo), 0, 1, 3, 1);

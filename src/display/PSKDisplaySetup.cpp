@@ -271,9 +271,9 @@ void loadQsoInfo()
                           double(common::Common::GetIntegerSetting(LogSettings::QSOInfoFontSize)),
                           callsign->font().bold(),
                           common::Common::GetBooleanSetting(LogSettings::QSOInfoFontItalic)};
-    callsign->setFont(applyStoredFont(
-        callsign->font(), font,
-        {"Missing QSO Info font: ", "Missing QSO Info font size: MS Sans Serif "}));
+    callsign->setFont(
+        applyStoredFont(callsign->font(), font,
+                        {"Missing QSO Info font: ", "Missing QSO Info font size: MS Sans Serif "}));
     config::PropagateQSOInfoFontMetrics();
 
     using config::SetupText;
@@ -318,8 +318,7 @@ void runStartUp()
     loadOptions();
     loadQsoInfo();
     common::Common::DebugLog(QStringLiteral("PSKDisplay.Initialize, registry settings loaded"));
-    s.QSOInfoPanelSpacer =
-        qint16(m.qsoFields.Via->y() - m.Callsign->y() - m.Callsign->height());
+    s.QSOInfoPanelSpacer = qint16(m.qsoFields.Via->y() - m.Callsign->y() - m.Callsign->height());
     SetNotesVisible(s.NotesVisible);
     SetAutostopKeyboardChar(-1);
     InitializePanes();

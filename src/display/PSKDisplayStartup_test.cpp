@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-
 #include <functional>
 #include <vector>
 
@@ -57,20 +56,28 @@ TEST_F(DisplayStartupTest, AnEmptyStoreGivesTheDesignedDisplayAndOptions)
     EXPECT_EQ(main.Callsign->font().pointSize(), 8);
     EXPECT_EQ(setup.TXSerialNumber->text(), "1");
 
-    const SetupCheck ticked[] = {SetupCheck::SplitEnabled,    SetupCheck::SpotSplit,
-                                 SetupCheck::AutoLookup,      SetupCheck::StartQSORSTRcvd,
+    const SetupCheck ticked[] = {SetupCheck::SplitEnabled,     SetupCheck::SpotSplit,
+                                 SetupCheck::AutoLookup,       SetupCheck::StartQSORSTRcvd,
                                  SetupCheck::QSOInfoOverwrite, SetupCheck::IncrementTXSerialNumber};
-    const SetupCheck clear[] = {
-        SetupCheck::ContestMode,        SetupCheck::GrabFocusOnSpot,
-        SetupCheck::IgnoreContestInfoIfNoContest, SetupCheck::SlashZero,
-        SetupCheck::AutoArchive,        SetupCheck::AutoArchiveTimestamp,
-        SetupCheck::PresetQSLRequest,   SetupCheck::PresetBuro,
-        SetupCheck::PresetRST,          SetupCheck::BandSegment,
-        SetupCheck::SpotIOTAPOTASOTAWWFF, SetupCheck::ClearQSOInfoOnCapture,
-        SetupCheck::StartQSOOnLookup,   SetupCheck::GenerateMyQTHID,
-        SetupCheck::LogSpecialCallsignTags, SetupCheck::AutoProp,
-        SetupCheck::LocalSpotOnAcquisition, SetupCheck::UseSightrellColors,
-        SetupCheck::WaterfallRightClickMode};
+    const SetupCheck clear[] = {SetupCheck::ContestMode,
+                                SetupCheck::GrabFocusOnSpot,
+                                SetupCheck::IgnoreContestInfoIfNoContest,
+                                SetupCheck::SlashZero,
+                                SetupCheck::AutoArchive,
+                                SetupCheck::AutoArchiveTimestamp,
+                                SetupCheck::PresetQSLRequest,
+                                SetupCheck::PresetBuro,
+                                SetupCheck::PresetRST,
+                                SetupCheck::BandSegment,
+                                SetupCheck::SpotIOTAPOTASOTAWWFF,
+                                SetupCheck::ClearQSOInfoOnCapture,
+                                SetupCheck::StartQSOOnLookup,
+                                SetupCheck::GenerateMyQTHID,
+                                SetupCheck::LogSpecialCallsignTags,
+                                SetupCheck::AutoProp,
+                                SetupCheck::LocalSpotOnAcquisition,
+                                SetupCheck::UseSightrellColors,
+                                SetupCheck::WaterfallRightClickMode};
     for (SetupCheck box : ticked)
         EXPECT_EQ(config::setupCheck(box), 1) << int(box);
     for (SetupCheck box : clear)
@@ -82,11 +89,12 @@ TEST_F(DisplayStartupTest, AnEmptyStoreGivesTheDesignedDisplayAndOptions)
     EXPECT_EQ(display::PSKDisplay::GetQSOInfoPanelState(), 3);
     EXPECT_FALSE(display::PSKDisplay::ContestMode());
 
-    EXPECT_TRUE(inOrder(logTexts(), {"PSKDisplay.Initialize", "   PaneColor(0) = 65535, default = 65535",
-                                     "   PaneColor(1) = 65280, default = 65280",
-                                     "   PaneColor(2) = 16776960, default = 16776960",
-                                     "PSKDisplay.Initialize, registry settings loaded",
-                                     "PSKDisplay.Initialize: complete"}))
+    EXPECT_TRUE(
+        inOrder(logTexts(), {"PSKDisplay.Initialize", "   PaneColor(0) = 65535, default = 65535",
+                             "   PaneColor(1) = 65280, default = 65280",
+                             "   PaneColor(2) = 16776960, default = 16776960",
+                             "PSKDisplay.Initialize, registry settings loaded",
+                             "PSKDisplay.Initialize: complete"}))
         << logTexts().join('\n').toStdString();
     EXPECT_FALSE(display::PSKDisplay::GetInitializing());
 }
@@ -126,23 +134,34 @@ TEST_F(DisplayStartupTest, StoredValuesReachTheirControls)
         });
     };
     const std::vector<StoredCase> cases = {
-        {"height 1.5 shows as 1.0", {{"Display", "TuningDisplayVerticalHeight", "1.5"}}, false, {},
+        {"height 1.5 shows as 1.0",
+         {{"Display", "TuningDisplayVerticalHeight", "1.5"}},
+         false,
+         {},
          [](MorvaneSetup &, MorvaneMain &m) {
              EXPECT_EQ(m.VerticalHeight->text(), "1.0");
              EXPECT_TRUE(m.VerticalHeightDownCmd->isEnabled());
              EXPECT_TRUE(m.VerticalHeightUpCmd->isEnabled());
          }},
-        {"height 0.0 disables down", {{"Display", "TuningDisplayVerticalHeight", "0.0"}}, false, {},
+        {"height 0.0 disables down",
+         {{"Display", "TuningDisplayVerticalHeight", "0.0"}},
+         false,
+         {},
          [](MorvaneSetup &, MorvaneMain &m) {
              EXPECT_FALSE(m.VerticalHeightDownCmd->isEnabled());
              EXPECT_TRUE(m.VerticalHeightUpCmd->isEnabled());
          }},
-        {"height 8.0 disables up", {{"Display", "TuningDisplayVerticalHeight", "8.0"}}, false, {},
+        {"height 8.0 disables up",
+         {{"Display", "TuningDisplayVerticalHeight", "8.0"}},
+         false,
+         {},
          [](MorvaneSetup &, MorvaneMain &m) {
              EXPECT_TRUE(m.VerticalHeightDownCmd->isEnabled());
              EXPECT_FALSE(m.VerticalHeightUpCmd->isEnabled());
          }},
-        {"odd waterfall twips made even", {}, false,
+        {"odd waterfall twips made even",
+         {},
+         false,
          [] {
              platform::CallJournal::SetAction("PSKDisplay.Initialize", [] {
                  QWidget *waterfall = MorvaneMain::instance().Waterfall;
@@ -153,39 +172,59 @@ TEST_F(DisplayStartupTest, StoredValuesReachTheirControls)
              EXPECT_EQ(display::PSKDisplay::GetOriginalWaterfallHeightTwips(), 1274);
          }},
         {"common power fills a mode without its own",
-         {{"Display", "TransmitPower", "100"}}, false, {},
+         {{"Display", "TransmitPower", "100"}},
+         false,
+         {},
          [](MorvaneSetup &s, MorvaneMain &) { EXPECT_EQ(s.ModeTransmitPower[3]->text(), "100"); }},
-        {"no power stored", {}, false, {},
+        {"no power stored",
+         {},
+         false,
+         {},
          [](MorvaneSetup &s, MorvaneMain &) { EXPECT_EQ(s.ModeTransmitPower[3]->text(), ""); }},
-        {"split ticked whatever was stored", {{"Display", "SplitEnabled", "0"}}, false, {},
+        {"split ticked whatever was stored",
+         {{"Display", "SplitEnabled", "0"}},
+         false,
+         {},
          [](MorvaneSetup &s, MorvaneMain &) { EXPECT_TRUE(s.SplitEnabledCheckbox->isChecked()); }},
-        {"focus to the RST sent item", {{"General", "CallsignEntryItemFocus", "1"}}, false, {},
+        {"focus to the RST sent item",
+         {{"General", "CallsignEntryItemFocus", "1"}},
+         false,
+         {},
          [](MorvaneSetup &s, MorvaneMain &) { EXPECT_TRUE(s.ItemFocus[1]->isChecked()); }},
         {"option indexes outside the pair select button 0",
          {{"Display", "BackGroundColorOptimization", "7"},
           {"Display", "SpotGridsFormat", "-1"},
           {"General", "CallsignEntryItemFocus", "2"}},
-         false, {},
+         false,
+         {},
          [](MorvaneSetup &s, MorvaneMain &) {
              EXPECT_TRUE(s.BackGroundColorOptimizationButton[0]->isChecked());
              EXPECT_TRUE(s.SpotGridsFormat[0]->isChecked());
              EXPECT_TRUE(s.ItemFocus[0]->isChecked());
              EXPECT_TRUE(completed());
          }},
-        {"a missing transmit-pane font is logged", {{"Display", "KeyboardFontName", "No Such Font"}},
-         false, {},
+        {"a missing transmit-pane font is logged",
+         {{"Display", "KeyboardFontName", "No Such Font"}},
+         false,
+         {},
          [](MorvaneSetup &, MorvaneMain &) {
              EXPECT_TRUE(logTexts().contains("Missing font: No Such Font"));
              EXPECT_TRUE(completed());
          }},
-        {"the connected transceiver's frequency wins", {{"Display", "XcvrFreq", "7040"}}, true,
+        {"the connected transceiver's frequency wins",
+         {{"Display", "XcvrFreq", "7040"}},
+         true,
          aimFrequencyLink,
          [](MorvaneSetup &, MorvaneMain &m) {
              EXPECT_EQ(m.frequency.QSOFrequency->text(), "14070.5");
          }},
-        {"without the transceiver the stored frequency stays", {{"Display", "XcvrFreq", "7040"}},
-         false, {},
-         [](MorvaneSetup &, MorvaneMain &m) { EXPECT_EQ(m.frequency.QSOFrequency->text(), "7040"); }},
+        {"without the transceiver the stored frequency stays",
+         {{"Display", "XcvrFreq", "7040"}},
+         false,
+         {},
+         [](MorvaneSetup &, MorvaneMain &m) {
+             EXPECT_EQ(m.frequency.QSOFrequency->text(), "7040");
+         }},
     };
     for (const StoredCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,8 +248,8 @@ TEST_F(DisplayStartupTest, AFocusIndexThatIsNoNumberEndsTheStartUpButNotItsEnd)
     setGeneral("Debug", "1");
     setGeneral("CallsignEntryItemFocus", "abc");
     load();
-    EXPECT_TRUE(logTexts().contains(
-        "program error 13 in module PSKDisplay.Initialize: Type mismatch"));
+    EXPECT_TRUE(
+        logTexts().contains("program error 13 in module PSKDisplay.Initialize: Type mismatch"));
     EXPECT_FALSE(logTexts().contains("PSKDisplay.Initialize, registry settings loaded"));
     EXPECT_FALSE(completed());
     EXPECT_FALSE(journal().contains("PSKDisplay.InitializeAutoArchive"));

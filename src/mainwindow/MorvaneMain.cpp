@@ -93,6 +93,9 @@ void MorvaneMain::createControls()
     VerticalHeightDownCmd->setToolTip(QStringLiteral("decrease the tuning display's height"));
     VerticalHeightUpCmd = new QPushButton(QStringLiteral("+"), TuningFrame);
     VerticalHeightUpCmd->setToolTip(QStringLiteral("increase the tuning display's height"));
+    // Beside the factor's label, below the frame's caption, until the layout places them.
+    VerticalHeightDownCmd->setGeometry(24, 18, 22, 22);
+    VerticalHeightUpCmd->setGeometry(48, 18, 22, 22);
     HorizontalPanBackground = new QWidget(TuningFrame);
     HorizontalPanBackground->resize(kPanBackgroundWidth, 8);
     HorizontalPanSlider = new QWidget(HorizontalPanBackground);
