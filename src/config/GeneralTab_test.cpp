@@ -95,6 +95,7 @@ TEST_F(GeneralTabTest, StoredPresetsFillTheListAtStartUp)
 TEST_F(GeneralTabTest, TheStationCallsignFillsThePreviewsTheIdentificationAndItsKey)
 {
     MorvaneSetup &setup = load();
+    setup.MyCallsign[0]->clear();
     platform::CallJournal::Clear();
     QTest::keyClicks(setup.MyCallsign[0], "k1abc ");
     for (QLineEdit *preview : setup.TrialTransmit)
@@ -108,12 +109,12 @@ TEST_F(GeneralTabTest, TheStationCallsignFillsThePreviewsTheIdentificationAndIts
     EXPECT_EQ(general("OpFirstName"), "Ann ");
 }
 
-TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilItHasOne)
+TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilItHasOneOrIsCancelled)
 {
-    MorvaneSetup &setup = load();
-    prompts.answerNextInput("");
+    setGeneral("Callsign", "");
+    prompts.answerNextInput("   ");
     prompts.answerNextInput(" w1xyz");
-    psk::PSKXcvr::InitializeCallsign();
+    MorvaneSetup &setup = load();
     ASSERT_EQ(prompts.asked().size(), 2);
     EXPECT_EQ(prompts.asked().at(0).kind, "input");
     EXPECT_EQ(prompts.asked().at(0).title, "Morvane initialization");
@@ -123,6 +124,18 @@ TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilItHasOne)
     EXPECT_EQ(general("Callsign"), "w1xyz");
     EXPECT_EQ(setup.TrialReceive[1]->text(), "de W1AW");
     EXPECT_EQ(setup.TrialTransmit[1]->text(), "de  w1xyz");
+
+    // A cancel ends the asking: the run goes on without a callsign, so the
+    // next start asks again.
+    restart();
+    prompts.clear();
+    setGeneral("Callsign", "");
+    prompts.answerNextInput("");
+    MorvaneSetup &cancelled = load();
+    EXPECT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().GetMorvaneInitialized());
+    EXPECT_EQ(cancelled.MyCallsign[0]->text(), "");
+    EXPECT_EQ(general("Callsign"), "");
 
     // Stored, it asks nothing and defaults the operator and owner to it.
     restart();
