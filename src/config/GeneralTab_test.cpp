@@ -173,20 +173,30 @@ TEST_F(GeneralTabTest, TickingDebugLoggingStartsDebugLinesAtOnceAndStoresIt)
 TEST_F(GeneralTabTest, TheArchiveBoxActsOutsideTheBracketAndResetsTheCaption)
 {
     MorvaneSetup &setup = load();
-    platform::CallJournal::Clear();
+    QTemporaryDir folder;
+    setup.ArchiveFoldername->setText(folder.path());
+    const auto stamps = [&folder] {
+        QFile pane1(folder.filePath("Pane1.txt"));
+        if (!pane1.open(QIODevice::ReadOnly))
+            return QStringList();
+        QStringList texts;
+        for (const QByteArray &line : pane1.readAll().split('\n'))
+            if (line.contains("AutoArchive"))
+                texts << QString::fromLatin1(line.mid(line.indexOf("AutoArchive")).trimmed());
+        return texts;
+    };
     setup.IgnoreParameterChanges();
     setup.AutoArchiveCheckbox[0]->setChecked(true);
     setup.SaveParameterChanges();
-    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(stamps(), QStringList());
 
     setup.AutoArchiveFrame->setTitle("Auto Archiving: no archive folder specified");
     setup.AutoArchiveCheckbox[0]->setChecked(false);
     setup.AutoArchiveCheckbox[0]->setChecked(true);
-    EXPECT_EQ(journal(), QStringList({"PSKDisplay.SetAutoArchiveEnable(False)",
-                                      "PSKDisplay.SetAutoArchiveEnable(True)"}));
+    EXPECT_EQ(stamps(), QStringList({"AutoArchive disabled", "AutoArchive enabled"}));
     EXPECT_EQ(setup.AutoArchiveFrame->title(), "Auto Archiving");
     setup.AutoArchiveCheckbox[1]->setChecked(true);
-    EXPECT_EQ(journal().last(), "MorvaneMain.SetAutoArchiveTimeStamp(True)");
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().AutoArchiveTimestampTimer.isActive());
 }
 
 TEST_F(GeneralTabTest, TheArchiveFolderPromptChangesNothingWhenCancelled)
@@ -282,8 +292,13 @@ TEST_F(GeneralTabTest, StartUpLoadsTheDisplaysOptionsAndThePowersWithTheirCommon
     EXPECT_TRUE(setup.SpotGridsFormat[1]->isChecked());
     EXPECT_TRUE(setup.AutoArchiveCheckbox[0]->isChecked());
     EXPECT_EQ(setup.PostQSYCommand->text(), "after");
-    // Loading the archive box does not switch archiving.
-    EXPECT_EQ(journal().filter("SetAutoArchiveEnable").size(), 0);
+    // Loading the archive box does not switch archiving: no message, no stamp.
+    EXPECT_TRUE(prompts.asked().isEmpty());
+    for (qint16 pane = 0; pane < 3; ++pane) {
+        QFile file(display::PSKDisplay::ArchiveFilename(pane));
+        EXPECT_FALSE(file.open(QIODevice::ReadOnly) &&
+                     file.readAll().contains("AutoArchive enabled"));
+    }
     EXPECT_EQ(displayKey("SpotGridsFormat"), "1");
 }
 

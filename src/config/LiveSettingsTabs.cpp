@@ -6,9 +6,11 @@
 #include "platform/Numbers.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 namespace config {
@@ -83,6 +85,23 @@ QString setupText(SetupText which)
 void setSetupText(SetupText which, const QString &text)
 {
     textBox(which)->setText(text);
+}
+
+QString autoArchiveCaption()
+{
+    return tabsWindow().AutoArchiveFrame->title();
+}
+
+void setAutoArchiveCaption(const QString &caption)
+{
+    tabsWindow().AutoArchiveFrame->setTitle(caption);
+}
+
+void clearAutoArchiveQuietly()
+{
+    QCheckBox *enable = box(SetupCheck::AutoArchive);
+    const QSignalBlocker quiet(enable);
+    enable->setCheckState(Qt::Unchecked);
 }
 
 QString modeTransmitPower(qint16 mode)

@@ -320,6 +320,9 @@ public:
 
     QTextEdit *Keyboard = nullptr; // the transmit pane's text, placed by the layout
 
+    // --- The pane archive's periodic stamp (src/display/MorvaneMainArchive.cpp) ----
+    void AutoArchiveTimestampTimer_Timer();
+    qint16 ArchiveTickCount = 0; // timestamp-timer ticks since the last periodic stamp
 
 protected:
     void closeEvent(QCloseEvent *event) override;
