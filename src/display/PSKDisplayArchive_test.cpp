@@ -287,6 +287,19 @@ TEST_F(ArchiveTest, TheTimestampBoxStampsEveryFifthTickOfItsTimer)
     EXPECT_GT(main.ArchiveTickCount, 0);
 }
 
+TEST_F(ArchiveTest, TheShutdownStampsTheFilesAndSavesTheArchiveSettings)
+{
+    MorvaneMain &main = startShown("4");
+    archiveInto(dir.path());
+    config::setSetupCheck(SetupCheck::AutoArchiveTimestamp, 1);
+    EXPECT_TRUE(main.close());
+    for (qint16 pane = 0; pane < 3; ++pane)
+        EXPECT_EQ(archived(pane), stamp(kVersion + " shutdown"));
+    EXPECT_EQ(displayKey("AutoArchive"), "1");
+    EXPECT_EQ(displayKey("AutoArchiveFolder"), dir.path());
+    EXPECT_EQ(displayKey("AutoArchiveTimestamp"), "1");
+}
+
 TEST_F(ArchiveTest, AStoredEnableSwitchesNothingWhileItLoads)
 {
     storeDisplay("AutoArchive", "1");
