@@ -95,6 +95,7 @@ TEST_F(GeneralTabTest, StoredPresetsFillTheListAtStartUp)
 TEST_F(GeneralTabTest, TheStationCallsignFillsThePreviewsTheIdentificationAndItsKey)
 {
     MorvaneSetup &setup = load();
+    setup.MyCallsign[0]->clear();
     platform::CallJournal::Clear();
     QTest::keyClicks(setup.MyCallsign[0], "k1abc ");
     for (QLineEdit *preview : setup.TrialTransmit)
@@ -108,12 +109,12 @@ TEST_F(GeneralTabTest, TheStationCallsignFillsThePreviewsTheIdentificationAndIts
     EXPECT_EQ(general("OpFirstName"), "Ann ");
 }
 
-TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilItHasOne)
+TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilItHasOneOrIsCancelled)
 {
-    MorvaneSetup &setup = load();
-    prompts.answerNextInput("");
+    setGeneral("Callsign", "");
+    prompts.answerNextInput("   ");
     prompts.answerNextInput(" w1xyz");
-    psk::PSKXcvr::InitializeCallsign();
+    MorvaneSetup &setup = load();
     ASSERT_EQ(prompts.asked().size(), 2);
     EXPECT_EQ(prompts.asked().at(0).kind, "input");
     EXPECT_EQ(prompts.asked().at(0).title, "Morvane initialization");
@@ -123,6 +124,18 @@ TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilItHasOne)
     EXPECT_EQ(general("Callsign"), "w1xyz");
     EXPECT_EQ(setup.TrialReceive[1]->text(), "de W1AW");
     EXPECT_EQ(setup.TrialTransmit[1]->text(), "de  w1xyz");
+
+    // A cancel ends the asking: the run goes on without a callsign, so the
+    // next start asks again.
+    restart();
+    prompts.clear();
+    setGeneral("Callsign", "");
+    prompts.answerNextInput("");
+    MorvaneSetup &cancelled = load();
+    EXPECT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().GetMorvaneInitialized());
+    EXPECT_EQ(cancelled.MyCallsign[0]->text(), "");
+    EXPECT_EQ(general("Callsign"), "");
 
     // Stored, it asks nothing and defaults the operator and owner to it.
     restart();
@@ -160,20 +173,30 @@ TEST_F(GeneralTabTest, TickingDebugLoggingStartsDebugLinesAtOnceAndStoresIt)
 TEST_F(GeneralTabTest, TheArchiveBoxActsOutsideTheBracketAndResetsTheCaption)
 {
     MorvaneSetup &setup = load();
-    platform::CallJournal::Clear();
+    QTemporaryDir folder;
+    setup.ArchiveFoldername->setText(folder.path());
+    const auto stamps = [&folder] {
+        QFile pane1(folder.filePath("Pane1.txt"));
+        if (!pane1.open(QIODevice::ReadOnly))
+            return QStringList();
+        QStringList texts;
+        for (const QByteArray &line : pane1.readAll().split('\n'))
+            if (line.contains("AutoArchive"))
+                texts << QString::fromLatin1(line.mid(line.indexOf("AutoArchive")).trimmed());
+        return texts;
+    };
     setup.IgnoreParameterChanges();
     setup.AutoArchiveCheckbox[0]->setChecked(true);
     setup.SaveParameterChanges();
-    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_EQ(stamps(), QStringList());
 
     setup.AutoArchiveFrame->setTitle("Auto Archiving: no archive folder specified");
     setup.AutoArchiveCheckbox[0]->setChecked(false);
     setup.AutoArchiveCheckbox[0]->setChecked(true);
-    EXPECT_EQ(journal(), QStringList({"PSKDisplay.SetAutoArchiveEnable(False)",
-                                      "PSKDisplay.SetAutoArchiveEnable(True)"}));
+    EXPECT_EQ(stamps(), QStringList({"AutoArchive disabled", "AutoArchive enabled"}));
     EXPECT_EQ(setup.AutoArchiveFrame->title(), "Auto Archiving");
     setup.AutoArchiveCheckbox[1]->setChecked(true);
-    EXPECT_EQ(journal().last(), "MorvaneMain.SetAutoArchiveTimeStamp(True)");
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().AutoArchiveTimestampTimer.isActive());
 }
 
 TEST_F(GeneralTabTest, TheArchiveFolderPromptChangesNothingWhenCancelled)
@@ -269,8 +292,13 @@ TEST_F(GeneralTabTest, StartUpLoadsTheDisplaysOptionsAndThePowersWithTheirCommon
     EXPECT_TRUE(setup.SpotGridsFormat[1]->isChecked());
     EXPECT_TRUE(setup.AutoArchiveCheckbox[0]->isChecked());
     EXPECT_EQ(setup.PostQSYCommand->text(), "after");
-    // Loading the archive box does not switch archiving.
-    EXPECT_EQ(journal().filter("SetAutoArchiveEnable").size(), 0);
+    // Loading the archive box does not switch archiving: no message, no stamp.
+    EXPECT_TRUE(prompts.asked().isEmpty());
+    for (qint16 pane = 0; pane < 3; ++pane) {
+        QFile file(display::PSKDisplay::ArchiveFilename(pane));
+        EXPECT_FALSE(file.open(QIODevice::ReadOnly) &&
+                     file.readAll().contains("AutoArchive enabled"));
+    }
     EXPECT_EQ(displayKey("SpotGridsFormat"), "1");
 }
 

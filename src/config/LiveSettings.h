@@ -188,6 +188,12 @@ enum class SetupText {
 };
 QString setupText(SetupText box);
 void setSetupText(SetupText box, const QString &text);
+// The Auto Archiving frame's caption, which also reports folder problems.
+QString autoArchiveCaption();
+void setAutoArchiveCaption(const QString &caption);
+// Clears the archive's enable box without its change handling: the archive
+// itself gives up when it cannot make its folder.
+void clearAutoArchiveQuietly();
 // The default transmit power of operating mode 0-5, as typed.
 QString modeTransmitPower(qint16 mode);
 void setModeTransmitPower(qint16 mode, const QString &text);

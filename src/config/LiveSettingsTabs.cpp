@@ -7,9 +7,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 namespace config {
@@ -142,6 +144,23 @@ void setSetupText(SetupText which, const QString &text)
         tabsWindow().ContestIDCombo->setCurrentText(text);
     else
         textBox(which)->setText(text);
+}
+
+QString autoArchiveCaption()
+{
+    return tabsWindow().AutoArchiveFrame->title();
+}
+
+void setAutoArchiveCaption(const QString &caption)
+{
+    tabsWindow().AutoArchiveFrame->setTitle(caption);
+}
+
+void clearAutoArchiveQuietly()
+{
+    QCheckBox *enable = box(SetupCheck::AutoArchive);
+    const QSignalBlocker quiet(enable);
+    enable->setCheckState(Qt::Unchecked);
 }
 
 QString modeTransmitPower(qint16 mode)

@@ -94,9 +94,4 @@ void MorvaneMain::DoSingleControlClick()
     recordMain("DoSingleControlClick");
 }
 
-void MorvaneMain::SetAutoArchiveTimeStamp(bool flag)
-{
-    recordMain("SetAutoArchiveTimeStamp", {platform::CallJournal::Flag(flag)});
-}
-
 } // namespace mainwindow

@@ -579,9 +579,12 @@ void SaveDisplaySetup()
     });
 }
 
+// The pane shares, font sizes and window positions join this later.
 void Terminate()
 {
     record("Terminate");
+    TerminateAutoArchive();
+    SaveDisplaySetup();
 }
 
 QString ContainingDirectory(const QString &path)

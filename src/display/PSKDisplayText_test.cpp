@@ -2,6 +2,7 @@
 #include "display/PSKDisplay.h"
 #include "psk/PskFixture.h"
 
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -14,12 +15,6 @@ constexpr qint32 BS = 8;
 constexpr qint32 TAB = 9;
 constexpr qint32 LF = 10;
 constexpr qint32 CR = 13;
-
-QStringList archived(qint16 pane)
-{
-    return platform::CallJournal::Entries().filter(
-        QRegularExpression(QStringLiteral("^PSKDisplay\\.Archive(NewLine)?\\(%1[,)]").arg(pane)));
-}
 
 // The colour of the pane's character at a position.
 QColor colourAt(const QTextEdit &pane, int position)
@@ -38,8 +33,14 @@ protected:
     {
         MorvaneMain &main = startIn("0");
         platform::CallJournal::Clear();
+        archiveInto(m_archive.path());
         return main;
     }
+
+    QByteArray archived(qint16 pane) const { return archivedIn(m_archive.path(), pane); }
+
+private:
+    QTemporaryDir m_archive;
 };
 
 TEST_F(PaneTextTest, LineEndsFoldAndControlCharactersAreDropped)
@@ -83,8 +84,7 @@ TEST_F(PaneTextTest, BackspaceRemovesTheLastCharacterAndArchivesAQuestionMark)
     receive({'x', BS});
     deliver();
     EXPECT_EQ(main.Display[0]->toPlainText(), "");
-    EXPECT_EQ(archived(0), QStringList({"PSKDisplay.Archive(0, \"x\", False)",
-                                        "PSKDisplay.Archive(0, \"?\", False)"}));
+    EXPECT_EQ(archived(0), "x?");
 }
 
 TEST_F(PaneTextTest, EchoesStartTheirOwnLineInTheTransmittedColour)
@@ -111,7 +111,7 @@ TEST_F(PaneTextTest, EchoesStartTheirOwnLineInTheTransmittedColour)
     EXPECT_EQ(colourAt(pane, 6), yellow);
     EXPECT_FALSE(pane.textCursor().hasSelection());
     EXPECT_EQ(pane.textCursor().position(), 7);
-    EXPECT_EQ(archived(0).filter("ArchiveNewLine").size(), 2);
+    EXPECT_EQ(archived(0).count("\r\n"), 2);
 }
 
 TEST_F(PaneTextTest, TheSlashedZeroShowsInThePaneAndTheArchiveAndDeSlashUndoesIt)
@@ -122,7 +122,7 @@ TEST_F(PaneTextTest, TheSlashedZeroShowsInThePaneAndTheArchiveAndDeSlashUndoesIt
     deliver();
     const QString shown = main.Display[0]->toPlainText();
     EXPECT_EQ(shown, QString("1") + QChar(216));
-    EXPECT_EQ(archived(0).last(), QString("PSKDisplay.Archive(0, \"") + QChar(216) + "\", False)");
+    EXPECT_EQ(archived(0), "1\xD8");
     EXPECT_EQ(PSKDisplay::DeSlash(shown), "10");
     config::setSlashZero(false);
 }

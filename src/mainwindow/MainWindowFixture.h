@@ -48,6 +48,8 @@ protected:
         platform::settingsFor("Morvane").flush();
         QFile::remove(platform::settingsFilePath("Morvane"));
         QFile::remove(logPath());
+        // A station callsign, so that the start-up does not ask for one.
+        setGeneral("Callsign", "W9TST");
         install();
         // No sound devices unless a test gives some: the machine's are never listed.
         pskengine::setProcessDevices(&noDevices);

@@ -179,6 +179,8 @@ void MorvaneMain::connectSignals()
             [] { rtty::MMTTYModule::CheckForMMTTYSuspension(); });
     connect(&RTTYModemShutdownTimer, &QTimer::timeout, this,
             [] { rtty::RTTYModemModule::HandleRTTYModemShutdownTimer(); });
+    connect(&AutoArchiveTimestampTimer, &QTimer::timeout, this,
+            &MorvaneMain::AutoArchiveTimestampTimer_Timer);
 }
 
 bool MorvaneMain::Navigate(qint16 KeyAscii)

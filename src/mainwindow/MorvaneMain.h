@@ -326,6 +326,9 @@ public:
     QPushButton *VerticalHeightDownCmd = nullptr;
     QPushButton *VerticalHeightUpCmd = nullptr;
 
+    // --- The pane archive's periodic stamp (src/display/MorvaneMainArchive.cpp) ----
+    void AutoArchiveTimestampTimer_Timer();
+    qint16 ArchiveTickCount = 0; // timestamp-timer ticks since the last periodic stamp
 
 protected:
     void closeEvent(QCloseEvent *event) override;

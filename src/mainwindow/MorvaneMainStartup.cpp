@@ -296,6 +296,7 @@ void MorvaneMain::setUpTimers()
         {&MMTTYSendStopTimer, 10},   {&MMTTYDefaultFreqTimer, -1},
     };
     apply(first);
+    ArchiveTickCount = 0;
     // The Timers window loads at its first reference, the next row.
     Timers &timers = Timers::instance();
     const Row second[] = {

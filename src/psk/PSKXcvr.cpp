@@ -263,6 +263,7 @@ void Disable()
 void Terminate()
 {
     record("Terminate");
+    display::PSKDisplay::Terminate();
 }
 
 bool GetPSKEnabled()

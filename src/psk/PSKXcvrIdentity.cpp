@@ -49,12 +49,16 @@ void InitializeCallsign()
     load(1, GeneralTabKeys::OpCallsign.orElse(station));
     load(2, GeneralTabKeys::OwnerCallsign.orElse(station));
     load(3, GeneralTabKeys::OpFirstName);
-    // The program cannot identify without a callsign, so it asks until it has one.
+    // The program cannot identify without a callsign, so it asks until it has
+    // one; a cancel (the empty answer) ends the asking for this run, which
+    // then goes on without a callsign and asks again at the next start.
     while (config::myCallsign(0).trimmed().isEmpty()) {
-        config::setMyCallsign(
-            0, platform::prompts().inputBox(
-                   QStringLiteral("Morvane initialization"),
-                   QStringLiteral("Welcome to Morvane - please specify your station callsign: ")));
+        const QString answer = platform::prompts().inputBox(
+            QStringLiteral("Morvane initialization"),
+            QStringLiteral("Welcome to Morvane - please specify your station callsign: "));
+        if (answer.isEmpty())
+            break;
+        config::setMyCallsign(0, answer);
     }
     config::setTrialTexts(QStringLiteral("de ") + kSampleCallsign,
                           QStringLiteral("de ") + config::myCallsign(0));

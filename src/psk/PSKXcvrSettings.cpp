@@ -41,8 +41,7 @@ void InitializeMonitor() {}
 
 void InitializeSettings()
 {
-    // The callsign's loader asks until it has one: it joins the start-up
-    // once the test fixtures store a station callsign.
+    InitializeCallsign();
     InitializeSoundCard();
     InitializeClockAdjust();
     InitializePSKMode();

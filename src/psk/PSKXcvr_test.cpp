@@ -6,6 +6,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 namespace {
@@ -37,16 +38,18 @@ bool pskControlsHidden(const MorvaneMain &main)
 
 TEST_F(PskTest, EnableStartsTheEngineOnTheWindowAndDisableStopsIt)
 {
+    QTemporaryDir archive;
+    platform::CallJournal::SetAction("PSKXcvr.Enable", [&] { archiveInto(archive.path()); });
     MorvaneMain &main = startIn("0", true);
+    platform::CallJournal::SetAction("PSKXcvr.Enable", {});
     QStringList expected{
         QStringLiteral("fnStartRXTXSoundCard %1 -1 -1 50").arg(main.windowHandle())};
     expected << channelOpenings();
     EXPECT_NE(main.windowHandle(), 0);
     EXPECT_EQ(engine.calls.filter(QRegularExpression("^fn(StartRX|EnableRX)")), expected);
-    for (int pane = 0; pane < 3; ++pane)
-        EXPECT_EQ(journal().count(
-                      QStringLiteral("PSKDisplay.Archive(%1, \"mode: PSK\", True)").arg(pane)),
-                  1);
+    // The fake clock's time.
+    for (qint16 pane = 0; pane < 3; ++pane)
+        EXPECT_EQ(archivedIn(archive.path(), pane), "\r\n01-May-2024 12:00:00 mode: PSK\r\n");
     EXPECT_EQ(journal().count("MorvaneMain.ExecuteMacro(32, 1)"), 1);
     EXPECT_TRUE(pskControlsShown(main));
     EXPECT_TRUE(psk::PSKXcvr::GetPSKEnabled());
@@ -184,7 +187,7 @@ TEST_F(PskTest, RunTimeErrorsNameTheInterceptionAndEndTheProgramWhereTheyMust)
     };
     const Case cases[] = {
         {"PSKXcvr.Enable", false, "PSKXcvr.Enable; InterceptionStarted = False", 1},
-        {"PSKDisplay.Archive", false, "PSKXcvr.Enable; InterceptionStarted = True", 0},
+        {"PSKDDEClient.TrackMorvaneFreq", false, "PSKXcvr.Enable; InterceptionStarted = True", 0},
         {"PSKXcvr.Disable", true, "PSKXcvr.Disable; InterceptionStarted = True", 1},
     };
     for (const Case &c : cases) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/LiveSettings.h"
+#include "config/MorvaneSetup.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "psk/PSKXcvr.h"
@@ -7,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 // The main window started in a saved mode on the recording engine, which
 // posts the engine's messages to it.
@@ -53,4 +57,20 @@ protected:
     }
 
     QStringList engineCalls(const QString &prefix) const { return engine.calls.filter(prefix); }
+
+    // Panes archived into `folder` from now on, without the enable box's own stamps.
+    static void archiveInto(const QString &folder)
+    {
+        config::setSetupText(config::SetupText::ArchiveFolder, folder);
+        QCheckBox *enable = config::MorvaneSetup::instance().AutoArchiveCheckbox[0];
+        const QSignalBlocker quiet(enable);
+        enable->setChecked(true);
+    }
+
+    // A pane's archive file in `folder`; empty while there is none.
+    static QByteArray archivedIn(const QString &folder, qint16 pane)
+    {
+        QFile file(folder + QStringLiteral("/Pane%1.txt").arg(pane));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 };

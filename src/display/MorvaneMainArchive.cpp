@@ -1,0 +1,43 @@
+// The main window's share of the pane archive: the periodic time stamp.
+#include "common/SharedTypes.h"
+#include "display/PSKDisplay.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+
+namespace mainwindow {
+
+namespace {
+
+// Ticks of the 60 s timer per stamp: one stamp every five minutes.
+constexpr qint16 kTicksPerStamp = 5;
+
+} // namespace
+
+// A fresh count either way, so that the first stamp comes a full five
+// minutes after the box was ticked.
+void MorvaneMain::SetAutoArchiveTimeStamp(bool flag)
+{
+    trapErrors(QStringLiteral("MorvaneMain.SetAutoArchiveTimeStamp"), [this, flag] {
+        ArchiveTickCount = 0;
+        AutoArchiveTimestampTimer.stop();
+        if (flag)
+            AutoArchiveTimestampTimer.start();
+    });
+}
+
+// Runs whether or not archiving is enabled: Archive drops the stamps while
+// it is not.
+void MorvaneMain::AutoArchiveTimestampTimer_Timer()
+{
+    trapErrors(QStringLiteral("MorvaneMain.AutoArchiveTimestampTimer_Timer"), [this] {
+        if (++ArchiveTickCount < kTicksPerStamp)
+            return;
+        ArchiveTickCount = 0;
+        for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
+            if (display::PSKDisplay::PaneEnabled(pane))
+                display::PSKDisplay::Archive(pane, QString(), true);
+        }
+    });
+}
+
+} // namespace mainwindow
