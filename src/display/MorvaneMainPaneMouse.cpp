@@ -2,10 +2,10 @@
 // button is down, channel selection, word capture, copying a selection into
 // the QSO fields, the clipboard or the copy window, the pane menu, and
 // suspending, maximising and restoring panes.
-#include "common/CommonShell.h"
-#include "common/Combos.h"
 #include "common/Checks.h"
+#include "common/Combos.h"
 #include "common/Common.h"
+#include "common/CommonShell.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
@@ -127,8 +127,7 @@ void MorvaneMain::Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, q
                 // window's top and its frame height would also count the frame's
                 // lower edge.
                 const QPoint pressed = pane.mapToGlobal(QPoint(X, Y));
-                const qint32 top =
-                    toTwips(pressed.y()) + toTwips(QFontMetrics(font()).height());
+                const qint32 top = toTwips(pressed.y()) + toTwips(QFontMetrics(font()).height());
                 const qint32 left = toTwips(pressed.x()) + kCopyWindowOffsetTwips;
                 copy.move(toPixels(left), toPixels(top));
                 copy.raise();
@@ -138,8 +137,8 @@ void MorvaneMain::Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, q
                 const QString n = QString::number(Index);
                 for (QAction *item : {transmit.popClear, transmit.popSave, transmit.popArchive})
                     item->setVisible(true);
-                for (QAction *item :
-                     {transmit.popPaste, transmit.popTransmit, transmit.popSep4, transmit.popXclear})
+                for (QAction *item : {transmit.popPaste, transmit.popTransmit, transmit.popSep4,
+                                      transmit.popXclear})
                     item->setVisible(false);
                 transmit.popClear->setText(QStringLiteral("Clear receive pane ") + n);
                 transmit.popSave->setText(QStringLiteral("Save receive pane ") + n +

@@ -64,8 +64,8 @@ TEST_F(GestureTest, SelectionsGoWhereTheModifiersSay)
         {"place", "new york", Qt::AltModifier, false, "QTH", "New York", false},
         {"slashed zero as a serial number", "1" + kSlashedZero, ctrlAlt, true, "RXSerialNumber",
          "10", false},
-        {"plain copy", "1" + kSlashedZero, Qt::NoModifier, false, "clipboard",
-         "1" + kSlashedZero, true},
+        {"plain copy", "1" + kSlashedZero, Qt::NoModifier, false, "clipboard", "1" + kSlashedZero,
+         true},
         {"Shift+Alt copies", "1" + kSlashedZero, Qt::ShiftModifier | Qt::AltModifier, false,
          "clipboard", "1" + kSlashedZero, true},
     };
@@ -97,8 +97,7 @@ TEST_F(GestureTest, SelectionsGoWhereTheModifiersSay)
         if (c.heldAfter)
             main.PanelID_Click(1); // releases it for the next row
     }
-    EXPECT_EQ(lookup.executes().filter("showgrid"),
-              QStringList{"DDEServer 003showgridfn31pv"});
+    EXPECT_EQ(lookup.executes().filter("showgrid"), QStringList{"DDEServer 003showgridfn31pv"});
 }
 
 TEST_F(GestureTest, HeldSelectionIsReleasedByAClickWithoutOne)
@@ -168,8 +167,7 @@ TEST_F(GestureTest, RightPressOnASelectionOpensTheCopyWindowBelowThePointAboveAl
     EXPECT_EQ(copy->windowTitle(), "Morvane: copy \"599\" to ...");
     EXPECT_EQ(main.GetRightMousePane(), 1);
     const QPoint pressed = viewport(1)->mapToGlobal(at);
-    EXPECT_EQ(copy->pos() - pressed,
-              QPoint(8, QFontMetrics(main.font()).height()));
+    EXPECT_EQ(copy->pos() - pressed, QPoint(8, QFontMetrics(main.font()).height()));
     EXPECT_FALSE(main.transmit.popPane->isVisible());
     copy->hide();
 }

@@ -105,12 +105,11 @@ TEST_F(PaneLockTest, IdBoxClickWithAModifierMaximisesAndRestoresWithoutSuspendin
     MorvaneMain &main = startPanes("0");
     click(main.PanelID[1], {4, 4}, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(PSKDisplay::GetMaxPane(), 1);
-    EXPECT_TRUE(inOrder(journal(), {"PSKDisplay.SavePSKPaneSplits",
-                                    "PSKDisplay.SetPanePercentage(0, 0, 0.0)",
-                                    "PSKDisplay.SetPanePercentage(0, 1, 1.0)",
-                                    "PSKDisplay.SetPanePercentage(0, 2, 0.0)",
-                                    "PSKDisplay.AdjustWindowControls",
-                                    "PSKDisplay.SetReceivePane(1)"}));
+    EXPECT_TRUE(inOrder(journal(),
+                        {"PSKDisplay.SavePSKPaneSplits", "PSKDisplay.SetPanePercentage(0, 0, 0.0)",
+                         "PSKDisplay.SetPanePercentage(0, 1, 1.0)",
+                         "PSKDisplay.SetPanePercentage(0, 2, 0.0)",
+                         "PSKDisplay.AdjustWindowControls", "PSKDisplay.SetReceivePane(1)"}));
     for (const auto &[modifier, restore] :
          {std::pair{Qt::AltModifier, "PSKDisplay.EqualizeActivePSKPaneSplits"},
           std::pair{Qt::ControlModifier, "PSKDisplay.RestorePSKPaneSplits"}}) {
@@ -205,7 +204,10 @@ TEST_F(BlinkTest, HeldPanesAndFieldsInErrorBlinkOnAlternateTicks)
 TEST_F(BlinkTest, RowFourShowsTheLabelOfTheBoxItShows)
 {
     MorvaneMain &main = startPanes("0");
-    struct Case { bool rowOn, notes, comment, qslMsg; };
+    struct Case
+    {
+        bool rowOn, notes, comment, qslMsg;
+    };
     const Case cases[] = {
         {true, true, true, false}, {true, false, false, true}, {false, true, false, false}};
     for (const Case &c : cases) {

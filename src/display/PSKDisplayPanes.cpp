@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTextEdit>
-
 #include <array>
 
 namespace display::PSKDisplay {
@@ -92,8 +91,8 @@ void UpdatePanelID(qint16 pane)
     // In RTTY the box names the pane's source: the engine, the modem, the decoder.
     static const std::array<QString, common::kReceivePaneCount> kRttySources{
         QStringLiteral("S"), QStringLiteral("X"), QStringLiteral("2")};
-    main->PanelID[std::size_t(pane)]->setText(
-        main->ModeIsRTTY() ? kRttySources[std::size_t(pane)] : QString::number(pane));
+    main->PanelID[std::size_t(pane)]->setText(main->ModeIsRTTY() ? kRttySources[std::size_t(pane)]
+                                                                 : QString::number(pane));
 }
 
 void UpdatePanelToolTip(qint16 pane)

@@ -95,8 +95,7 @@ protected:
     {
         QWidget *target = viewport(pane);
         press(target, pointOf(pane, from), Qt::LeftButton, modifiers);
-        send(target, QEvent::MouseMove, pointOf(pane, to), Qt::NoButton, Qt::LeftButton,
-             modifiers);
+        send(target, QEvent::MouseMove, pointOf(pane, to), Qt::NoButton, Qt::LeftButton, modifiers);
         release(target, pointOf(pane, to), Qt::LeftButton, modifiers);
     }
 

@@ -18,10 +18,14 @@ constexpr qint16 kMiddleButton = 4;
 qint16 buttonNumber(Qt::MouseButton button)
 {
     switch (button) {
-    case Qt::LeftButton: return kLeftButton;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return kMiddleButton;
-    default: return 0;
+    case Qt::LeftButton:
+        return kLeftButton;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return kMiddleButton;
+    default:
+        return 0;
     }
 }
 
@@ -96,8 +100,8 @@ bool PaneMouseFilter::paneEvent(qint16 i, QWidget &viewport, QEvent *event)
             QCoreApplication::sendEvent(&viewport, event);
             m_forwarding = false;
         }
-        const bool clicks = p.button == m_clickingPane[n] &&
-                            (p.button == kLeftButton || p.button == kMiddleButton);
+        const bool clicks =
+            p.button == m_clickingPane[n] && (p.button == kLeftButton || p.button == kMiddleButton);
         m_clickingPane[n] = 0;
         m_main.Display_MouseUp(i, p.button, p.shift, p.at.x(), p.at.y());
         if (clicks)

@@ -19,16 +19,16 @@ public:
     // The panel row 1 to 7 that holds the QSO label, -1 for a label in no row.
     static qint16 QSOInfoRow(qint16 label)
     {
-        switch (label) {
-        case 0: case 1: case 3: case 4: case 13: return 1;
-        case 2: case 9: case 10: case 16: case 17: case 34: return 2;
-        case 8: case 21: case 28: case 30: case 31: case 39: case 43: return 3;
-        case 11: case 12: case 20: case 35: case 37: case 38: return 4;
-        case 7: case 14: case 15: case 18: case 36: return 5;
-        case 25: case 44: case 45: case 46: case 47: return 6;
-        case 50: case 51: return 7;
-        default: return -1;
-        }
+        // Labels 0 to 51 in tens; 0 stands for no row.
+        static constexpr std::array<qint8, 52> kRows{1, 1, 2, 1, 1, 0, 0, 5, 3, 2, //
+                                                     2, 4, 4, 1, 5, 5, 2, 2, 5, 0, //
+                                                     4, 3, 0, 0, 0, 6, 0, 0, 3, 0, //
+                                                     3, 3, 0, 0, 2, 4, 5, 4, 4, 3, //
+                                                     0, 0, 0, 3, 6, 6, 6, 6, 0, 0, //
+                                                     7, 7};
+        if (label < 0 || label >= qint16(kRows.size()) || kRows[std::size_t(label)] == 0)
+            return -1;
+        return kRows[std::size_t(label)];
     }
 
 private:
