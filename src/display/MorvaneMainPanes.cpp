@@ -1,11 +1,24 @@
-// The main window's receive-pane procedures; those not filled yet record
-// their calls until the pane work fills them.
+// The main window's receive-pane procedures: the pane locks that hold a
+// pane's received text back, the PSK character timers, the pane menu's
+// commands, the single Ctrl-click and the blink of held panes and of QSO
+// labels in error. The mouse in the panes is in MorvaneMainPaneMouse.cpp.
+#include "common/Combos.h"
+#include "common/Common.h"
+#include "common/CommonShell.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
+#include "display/PaneColors.h"
+#include "logging/PSKMinilog.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "psk/PSKXcvr.h"
+#include "qsoinfo/QSOInfoLayout.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTextEdit>
 
 namespace mainwindow {
 
@@ -19,15 +32,21 @@ void recordMain(const char *procedure, const QStringList &arguments = {})
 
 } // namespace
 
-// The lock of the pane's receive path in the current mode, or nullptr.
+// The lock of the pane's receive path in the current mode, or nullptr: in
+// PSK the busy flags 0-3 (3, the echo's, no pane sets), in RTTY one per
+// source, in CW one whatever the pane, in Phone none.
 bool *MorvaneMain::paneLock(qint16 pane)
 {
-    if (pane < 0 || pane >= common::kReceivePaneCount)
-        return nullptr;
-    if (ModeIsPSK())
+    if (ModeIsPSK()) {
+        if (pane < 0 || pane >= qint16(PaneCharTimerBusy.size()))
+            return nullptr;
         return &PaneCharTimerBusy[std::size_t(pane)];
-    if (ModeIsRTTY())
+    }
+    if (ModeIsRTTY()) {
+        if (pane < 0 || pane >= qint16(RTTYPaneLocks.size()))
+            return nullptr;
         return &RTTYPaneLocks[std::size_t(pane)];
+    }
     if (modes.ModeButton[common::OperatingMode::CW]->isChecked())
         return &CWPaneLock;
     return nullptr;
@@ -36,8 +55,10 @@ bool *MorvaneMain::paneLock(qint16 pane)
 void MorvaneMain::LockPane(qint16 pane)
 {
     recordMain("LockPane", {QString::number(pane)});
-    if (bool *lock = paneLock(pane))
-        *lock = true;
+    trapErrors(QStringLiteral("MorvaneMain.LockPane"), [&] {
+        if (bool *lock = paneLock(pane))
+            *lock = true;
+    });
 }
 
 // In PSK the characters that waited meanwhile are delivered now, not at the
@@ -45,18 +66,23 @@ void MorvaneMain::LockPane(qint16 pane)
 void MorvaneMain::UnlockPane(qint16 pane)
 {
     recordMain("UnlockPane", {QString::number(pane)});
-    bool *lock = paneLock(pane);
-    if (!lock)
-        return;
-    *lock = false;
-    if (ModeIsPSK()) {
-        QTimer &timer = CharTimer[std::size_t(pane)];
-        if (psk::PSKXcvr::HoldsNewChar(pane) && !timer.isActive())
-            timer.start();
-    } else if (lock == &CWPaneLock &&
-               config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked) {
-        cw::CWXcvr::Dequeue();
-    }
+    trapErrors(QStringLiteral("MorvaneMain.UnlockPane"), [&] {
+        bool *lock = paneLock(pane);
+        if (!lock)
+            return;
+        *lock = false;
+        if (ModeIsPSK()) {
+            constexpr qint16 kEchoTimer = 3;
+            constexpr qint32 kEchoChannel = -1;
+            QTimer &timer = CharTimer[std::size_t(pane)];
+            if (psk::PSKXcvr::HoldsNewChar(pane == kEchoTimer ? kEchoChannel : pane) &&
+                !timer.isActive())
+                timer.start();
+        } else if (lock == &CWPaneLock &&
+                   config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked) {
+            cw::CWXcvr::Dequeue();
+        }
+    });
 }
 
 void MorvaneMain::CharTimer_Timer(qint16 index)
@@ -77,21 +103,127 @@ void MorvaneMain::SetAltDisplayFlag(bool value)
     transmit.AltDisplayFlag = value;
 }
 
-void MorvaneMain::Display_DblClick()
+bool MorvaneMain::RTTYModemCharHandlerLocked() const
 {
-    recordMain("Display_DblClick");
+    return RTTYPaneLocks[common::RttyPane::ExternalModem];
 }
+
+bool MorvaneMain::CWHandlerLocked() const
+{
+    return CWPaneLock;
+}
+
+qint16 MorvaneMain::GetRightMousePane() const
+{
+    return RightMousePane;
+}
+
+// The pane menu's commands act on the pane last right-pressed.
+void MorvaneMain::popClear_Click()
+{
+    trapErrors(QStringLiteral("MorvaneMain.popClear_Click"), [this] {
+        display::PSKDisplay::Clear(RightMousePane);
+        RestoreFocus();
+    });
+}
+
 void MorvaneMain::popClearAll_Click()
 {
-    recordMain("popClearAll_Click");
+    trapErrors(QStringLiteral("MorvaneMain.popClearAll_Click"), [this] {
+        for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane)
+            display::PSKDisplay::Clear(pane);
+        transmit.popXclear_Click();
+    });
 }
+
 void MorvaneMain::popEqualize_Click()
 {
-    recordMain("popEqualize_Click");
+    trapErrors(QStringLiteral("MorvaneMain.popEqualize_Click"), [this] {
+        display::PSKDisplay::EqualizeAllPaneSplits();
+        RestoreFocus();
+    });
 }
+
+void MorvaneMain::popSave_Click()
+{
+    trapErrors(QStringLiteral("MorvaneMain.popSave_Click"), [this] {
+        display::PSKDisplay::SaveFile(RightMousePane);
+        RestoreFocus();
+    });
+}
+
+// A missing archive, or one nothing opens, shows nothing.
+void MorvaneMain::popArchive_Click()
+{
+    trapErrors(QStringLiteral("MorvaneMain.popArchive_Click"), [this] {
+        common::Common::RunShellExecute(QStringLiteral("Open"),
+                                        display::PSKDisplay::ArchiveFilename(RightMousePane),
+                                        QString(), QString(), 1);
+        RestoreFocus();
+    });
+}
+
+void MorvaneMain::SingleControlClickTimer_Timer()
+{
+    trapErrors(QStringLiteral("MorvaneMain.SingleControlClickTimer_Timer"), [this] {
+        SingleControlClickTimer.stop();
+        DoSingleControlClick();
+    });
+}
+
+// Every 250 ms: held panes' ID boxes blink from the start; once the start-up
+// has finished, the labels of QSO fields in error blink red and their rows
+// are switched on, the others are black and follow their rows.
+void MorvaneMain::BlinkTimer_Timer()
+{
+    trapErrors(QStringLiteral("MorvaneMain.BlinkTimer_Timer"), [this] {
+        for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
+            if (!display::PSKDisplay::PaneSuspended(pane))
+                continue;
+            if (BlinkOn)
+                display::PSKDisplay::UpdatePanelID(pane);
+            else
+                PanelID[std::size_t(pane)]->clear();
+        }
+        if (!GetMorvaneInitialized())
+            return;
+
+        constexpr qint16 kQSOLabels = 14;
+        constexpr qint16 kNotesLabel = 11;
+        constexpr qint16 kQSLMsgLabel = 12;
+        constexpr qint16 kNotesRow = 4;
+        constexpr qint32 kRed = 255;
+        constexpr qint32 kBlack = 0;
+        const auto &rowEnable = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable;
+        for (qint16 field = 0; field < kQSOLabels; ++field) {
+            QLabel *label = qsoFields.qsolabel[std::size_t(field)];
+            const qint16 row = qsoinfo::QSOInfoLayout::QSOInfoRow(field);
+            if (logging::PSKMinilog::LogFieldError(field)) {
+                if (row >= 0)
+                    rowEnable[std::size_t(row)]->setChecked(true);
+                display::setTextColor(label, kRed);
+                label->setVisible(BlinkOn);
+                continue;
+            }
+            display::setTextColor(label, kBlack);
+            const bool notesRowOn = rowEnable[kNotesRow]->isChecked();
+            if (field == kNotesLabel)
+                label->setVisible(notesRowOn && display::PSKDisplay::GetNotesVisible());
+            else if (field == kQSLMsgLabel)
+                label->setVisible(notesRowOn && !display::PSKDisplay::GetNotesVisible());
+            else if (row >= 0 && rowEnable[std::size_t(row)]->isChecked())
+                label->setVisible(true);
+        }
+        BlinkOn = !BlinkOn;
+    });
+}
+
+// The channel that a netted transmission makes active is the one clicked.
 void MorvaneMain::DoSingleControlClick()
 {
-    recordMain("DoSingleControlClick");
+    trapErrors(QStringLiteral("MorvaneMain.DoSingleControlClick"), [this] {
+        common::Common::SetCombo(QSOPaneCombo, QString::number(psk::PSKXcvr::ActiveChannel()));
+    });
 }
 
 } // namespace mainwindow

@@ -58,8 +58,6 @@ void UpdateCaption(double time);
 qint32 GetOriginalWaterfallHeightTwips();
 // The QSO info panel's state, 3 unless stored otherwise.
 qint16 GetQSOInfoPanelState();
-// Row 4 of the QSO info panel shows the notes (true) or the QSL message.
-bool GetNotesVisible();
 // The designed gap between the Callsign box's bottom and the Via box's top, pixels.
 qint16 GetQSOInfoPanelSpacer();
 bool ContestMode();
@@ -91,7 +89,9 @@ void UpdateDisplayToolTips(qint16 mode);
 void ResizeQSOInfoPanel();
 
 // --- Panes --------------------------------------------------------------------------
-void SelectClickedWord();
+// The word at a clicked position (a text-cursor position) of a pane, whose
+// character there has the colour 0x00BBGGRR, into the QSO fields.
+void SelectClickedWord(qint16 pane, qint32 position, qint32 colour);
 // How many characters at the start of the transmit pane were handed to a
 // transmitter; -1 none.
 void SetAutostopKeyboardChar(qint32 position);
@@ -137,6 +137,42 @@ void TransmitFile();
 qint16 GetCurrentPane();
 void SetBandForFrequency();
 void SetNotesVisible(bool flag);
+// Row 4 of the QSO info panel shows the notes (true) or the QSL message.
+bool GetNotesVisible();
+
+// --- What the receive panes' mouse gestures reach -------------------------------
+// Suspension is the pane's held look (ID box blank and blinking); the lock that
+// holds its text back is the main window's.
+bool PaneSuspended(qint16 pane);
+void UpdatePanelToolTip(qint16 pane);
+// Records the press (pixels, button, shift) and, unless a transmitter is
+// transmitting, makes the pane current.
+void SelectReceivePane(qint16 pane, qint32 x, qint32 y, qint16 button, qint16 shift);
+void SetReceivePane(qint16 pane);
+// Set for the length of a gesture: a pane switch then starts an asynchronous
+// prefix lookup instead of a full one.
+void SetAsyncLookup(bool flag);
+bool AsyncLookupFlag();
+// Re-decodes the RTTY word at the position in the other shift; the restore
+// puts it back.
+void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 colour);
+void RestoreRTTYShiftedWord(qint16 pane);
+// A 4- or 6-character Maidenhead locator (AA00 or AA00aa), letters in either case.
+bool IsGridSquare(const QString &text);
+// Empties an enabled pane and restores the focus.
+void Clear(qint16 pane);
+void SaveFile(qint16 pane);
+// Pane shares: equal for all, the defaults, or one pane per mode column
+// maximised (-1 none; in CW and Phone always -1).
+void EqualizeAllPaneSplits();
+void ResetPaneSplits();
+qint16 GetMaxPane();
+void SetMaxPane(qint16 pane);
+void SavePSKPaneSplits();
+void RestorePSKPaneSplits();
+void EqualizeActivePSKPaneSplits();
+// Column 0 PSK, 1 RTTY, 3 CW, 4 Phone; share 0 to 1.
+void SetPanePercentage(qint16 column, qint16 pane, double share);
 
 // --- Macro buttons --------------------------------------------------------------
 // The bank shown is kept: DisplayAltMacros and DisplayNormalMacros switch it.

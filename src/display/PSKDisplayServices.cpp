@@ -24,6 +24,7 @@ struct DisplayState
 {
     bool IgnoreResizeFlag = false;
     bool AltCheckedFlag = false; // the macro buttons show the alternate bank
+    bool NotesVisible = true;    // row 4 of the QSO info panel shows the notes
 };
 
 DisplayState &state()
@@ -111,16 +112,6 @@ void ResizeQSOInfoPanel()
     record("ResizeQSOInfoPanel");
 }
 
-void SelectClickedWord()
-{
-    record("SelectClickedWord");
-}
-
-void SetPaneSuspended(qint16 pane, bool flag)
-{
-    record("SetPaneSuspended", {QString::number(pane), Flag(flag)});
-}
-
 void TransmitClipboard(bool echo)
 {
     record("TransmitClipboard", {Flag(echo)});
@@ -143,6 +134,11 @@ void SetBandForFrequency()
 void SetNotesVisible(bool flag)
 {
     record("SetNotesVisible", {Flag(flag)});
+    state().NotesVisible = flag;
+}
+bool GetNotesVisible()
+{
+    return state().NotesVisible;
 }
 
 bool AltChecked()

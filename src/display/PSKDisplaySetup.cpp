@@ -365,11 +365,6 @@ qint16 GetQSOInfoPanelState()
     return startup().QSOInfoPanelState;
 }
 
-bool GetNotesVisible()
-{
-    return startup().NotesVisible;
-}
-
 qint16 GetQSOInfoPanelSpacer()
 {
     return startup().QSOInfoPanelSpacer;

@@ -6,6 +6,7 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
+#include "display/PaneHolds.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
@@ -74,6 +75,7 @@ void InitializePanes()
     PaneText &t = text();
     t.PaneLastSource = {0, 1, 2};
     t.PanePendingLineEnd.fill(0);
+    detail::resetPaneHolds();
 }
 
 bool PaneEnabled(qint16 pane)
@@ -242,11 +244,6 @@ QString Capitalize(const QString &input)
 void SetHZoom(qint16 zoom)
 {
     record("SetHZoom", {QString::number(zoom)});
-}
-
-void UpdatePanelID(qint16 pane)
-{
-    record("UpdatePanelID", {QString::number(pane)});
 }
 
 } // namespace display::PSKDisplay

@@ -2,6 +2,8 @@
 
 #include "platform/CallJournal.h"
 
+#include <array>
+
 namespace logging::PSKMinilog {
 
 namespace {
@@ -10,6 +12,7 @@ using platform::CallJournal::Flag;
 
 bool s_valid = false;
 bool s_logged = false;
+std::array<bool, 14> s_fieldErrors{}; // by QSO label index
 
 void record(const char *procedure, const QStringList &arguments = {})
 {
@@ -53,6 +56,23 @@ void SetValidQSOInfo(bool valid)
 void SetLogQSOResult(bool logged)
 {
     s_logged = logged;
+}
+
+bool LogFieldError(qint16 field)
+{
+    return field >= 0 && field < qint16(s_fieldErrors.size()) && s_fieldErrors[std::size_t(field)];
+}
+
+void SetLogFieldError(qint16 field, bool inError)
+{
+    if (field >= 0 && field < qint16(s_fieldErrors.size()))
+        s_fieldErrors[std::size_t(field)] = inError;
+}
+
+void ClearFieldErrors()
+{
+    record("ClearFieldErrors");
+    s_fieldErrors.fill(false);
 }
 
 } // namespace logging::PSKMinilog

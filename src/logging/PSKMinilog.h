@@ -24,5 +24,11 @@ bool ValidQSOInfo();
 void SetValidQSOInfo(bool valid);
 void SetLogQSOResult(bool logged);
 
+// The log-validation error marks of QSO fields 0 to 13; another field has
+// none. Until the validation sets them, SetLogFieldError does.
+bool LogFieldError(qint16 field);
+void SetLogFieldError(qint16 field, bool inError);
+void ClearFieldErrors();
+
 } // namespace PSKMinilog
 } // namespace logging

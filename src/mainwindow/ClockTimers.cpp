@@ -88,9 +88,11 @@ void ClockTimers::TransmitIdleTimer_Timer()
     });
 }
 
-// The display's blinking starts with its own work; nothing blinks before
-// the start-up has completed in any case.
-void ClockTimers::BlinkTimer_Timer() {}
+// The receive panes' ID boxes and the QSO labels in error blink.
+void ClockTimers::BlinkTimer_Timer()
+{
+    m_main.BlinkTimer_Timer();
+}
 
 // No new satellite count for 5 seconds: the count is emptied, its label stays.
 void ClockTimers::GPSsattimer_Timer()

@@ -66,6 +66,7 @@ MorvaneMain::MorvaneMain()
     connectSignals();
     transmit.createControls();
     transmit.connectSignals();
+    createPaneControls();
 }
 
 void MorvaneMain::createControls()
@@ -167,10 +168,8 @@ void MorvaneMain::connectSignals()
         PSKOptRestoreTimer.stop();
         psk::PSKXcvr::OptRestoreSearchAFC();
     });
-    connect(&SingleControlClickTimer, &QTimer::timeout, this, [this] {
-        SingleControlClickTimer.stop();
-        DoSingleControlClick();
-    });
+    connect(&SingleControlClickTimer, &QTimer::timeout, this,
+            &MorvaneMain::SingleControlClickTimer_Timer);
     connect(&MacroLoopTimer, &QTimer::timeout, this, &MorvaneMain::MacroLoopTimer_Timer);
     connect(&MonitorTimer, &QTimer::timeout, this, [] { psk::PSKXcvr::MonitorTimerTick(); });
     connect(&MMTTYShutdownTimer, &QTimer::timeout, this,

@@ -165,7 +165,7 @@ public:
     void UpdateOutgoingSpot();
     void TerminateRepeatMacro();
     void PSKSplitCheck_Click();
-    void Display_DblClick();
+    void Display_DblClick(qint16 Index);
     void popClearAll_Click();
     void popEqualize_Click();
     void DoSingleControlClick();
@@ -313,6 +313,37 @@ public:
     void CharTimer_Timer(qint16 index);
     void ResetIMDcmd_Click();
 
+    // --- Receive panes: the mouse in the panes and ID boxes, the pane menu, -----------
+    // --- the pane locks and the blink. Handled in src/display/. --------------------
+    // Buttons 1 left, 2 right, 4 middle; shift bits 1 Shift, 2 Ctrl, 4 Alt; x and y
+    // in pixels within the control.
+    bool RTTYModemCharHandlerLocked() const;
+    bool CWHandlerLocked() const;
+    qint16 GetRightMousePane() const;
+    void Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y);
+    void Display_Click(qint16 Index);
+    void Display_MouseUp(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y);
+    void PanelID_MouseDown(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y);
+    void PanelID_Click(qint16 Index);
+    void popClear_Click();
+    void popSave_Click();
+    void popArchive_Click();
+    void BlinkTimer_Timer();
+    void SingleControlClickTimer_Timer();
+    QCheckBox *TXFreqLock = nullptr; // "net": transmit follows the active receive channel
+    qint16 RightMousePane = 0;       // the pane of the last right press without Ctrl alone
+    bool PaneMenuShown = false;      // that press opened the menu or the copy window
+    bool AltClick = false;           // shift at the last left or middle press: exactly Alt,
+    bool CtrlClick = false;          // exactly Ctrl,
+    bool CtrlAltClick = false;       // exactly Ctrl and Alt
+    bool PaneWasSuspended = false;   // the pressed pane's suspension before the press
+    // Per pane: the caret of the last click without selection (0 before the
+    // first character) and the colour (0x00BBGGRR) of the character after it.
+    std::array<qint32, common::kReceivePaneCount> ClickPosition{};
+    std::array<qint32, common::kReceivePaneCount> ClickColor{};
+    qint16 PanelIDShift = 0; // shift at the last press on an ID box
+    bool BlinkOn = false;
+
     // --- The key map of the other controls, which the transmit pane owns ---------
     // Key codes are in/out: 0 swallows the key.
     void ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift);
@@ -345,6 +376,7 @@ private:
     void createPSKControls();
     void connectPSKTimers();
     bool *paneLock(qint16 pane);
+    void createPaneControls();
     void initialState();
     void setUpTimers();
     void applyWindowState(qint16 state);

@@ -508,14 +508,15 @@ void MorvaneMain::createLayoutControls()
     for (std::size_t i = 0; i < Display.size(); ++i) {
         Display[i] = new QTextEdit(this);
         Display[i]->setObjectName(QStringLiteral("Display%1").arg(i));
-        Display[i]->setGeometry(8, 334 + int(i) * 80, 880, 76);
+        Display[i]->setGeometry(24, 334 + int(i) * 80, 864, 76);
         // Only received text is written here; the operator types in the transmit pane.
         Display[i]->setReadOnly(true);
         PanelID[i] = new QLabel(QString::number(i), this);
         PanelID[i]->setObjectName(QStringLiteral("PanelID%1").arg(i));
         PanelID[i]->setAlignment(Qt::AlignCenter);
         PanelID[i]->setAutoFillBackground(true);
-        PanelID[i]->setGeometry(890, 334 + int(i) * 80, 16, 16);
+        // The ID box stands left of its pane, as tall as the pane.
+        PanelID[i]->setGeometry(8, 334 + int(i) * 80, 16, 76);
     }
     for (std::size_t i = 0; i < Splitter.size(); ++i) {
         Splitter[i] = new SplitterBar(qint16(i), this);

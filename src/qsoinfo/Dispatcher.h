@@ -6,13 +6,21 @@
 
 namespace qsoinfo {
 
-// The copy-to-panel window; loaded by the start-up, unloaded at shutdown.
+// The copy-to-panel window; loaded by the start-up, unloaded at shutdown. A
+// small tool window at its designed size (6000 x 2565 twips), so that it
+// stands beside the pane it copies from rather than over the whole window.
 class Dispatcher : public QWidget, public common::SingleForm<Dispatcher>
 {
 private:
     friend class common::SingleForm<Dispatcher>;
     static constexpr auto kUnloadRank = common::UnloadRank::Dispatcher;
-    Dispatcher() { setObjectName(QStringLiteral("Dispatcher")); }
+    Dispatcher()
+        : QWidget(nullptr, Qt::Tool)
+    {
+        setObjectName(QStringLiteral("Dispatcher"));
+        setWindowTitle(QStringLiteral("Morvane Copy Selected Text to \"QSO Info\" panel"));
+        setFixedSize(400, 171);
+    }
 };
 
 } // namespace qsoinfo

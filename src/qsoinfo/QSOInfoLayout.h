@@ -16,6 +16,21 @@ public:
     // shown until the layout's own settings arrive.
     std::array<QCheckBox *, 13> QSOInfoRowEnable{};
 
+    // The panel row 1 to 7 that holds the QSO label, -1 for a label in no row.
+    static qint16 QSOInfoRow(qint16 label)
+    {
+        // Labels 0 to 51 in tens; 0 stands for no row.
+        static constexpr std::array<qint8, 52> kRows{1, 1, 2, 1, 1, 0, 0, 5, 3, 2, //
+                                                     2, 4, 4, 1, 5, 5, 2, 2, 5, 0, //
+                                                     4, 3, 0, 0, 0, 6, 0, 0, 3, 0, //
+                                                     3, 3, 0, 0, 2, 4, 5, 4, 4, 3, //
+                                                     0, 0, 0, 3, 6, 6, 6, 6, 0, 0, //
+                                                     7, 7};
+        if (label < 0 || label >= qint16(kRows.size()) || kRows[std::size_t(label)] == 0)
+            return -1;
+        return kRows[std::size_t(label)];
+    }
+
 private:
     friend class common::SingleForm<QSOInfoLayout>;
     static constexpr auto kUnloadRank = common::UnloadRank::QSOInfoLayout;

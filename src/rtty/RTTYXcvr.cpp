@@ -84,6 +84,12 @@ void SetActiveChannel(qint16 channel)
     s_activeChannel = channel;
 }
 
+void SelectActiveChannel(qint16 pane)
+{
+    record("SelectActiveChannel", {QString::number(pane)});
+    s_activeChannel = pane;
+}
+
 void SetFreqMode()
 {
     record("SetFreqMode");

@@ -33,6 +33,8 @@ void SetTransmitting(std::optional<bool> transmitting);
 qint16 GetActiveChannel(); // 1 is the external modem's channel
 // The active channel until the RTTY work keeps it.
 void SetActiveChannel(qint16 channel);
+// Makes the pane's source the active channel.
+void SelectActiveChannel(qint16 pane);
 void SetFreqMode();
 void UpdateReceiveFrequency();
 

@@ -72,6 +72,10 @@ void ClearCapture();
 // Tells the lookup application (server 3) the operating mode's name.
 void UpdateGloberinOpMode(const QString &mode);
 
+// Shows a grid square, as given, in the lookup application (server 3); the
+// partner is marked lost when the command fails.
+void ShowGrid(const QString &grid);
+
 // Module state, read by the rest of the suite links and by tests.
 struct State
 {
