@@ -34,6 +34,14 @@ protected:
 
     static QString refused() { return platform::ErrorText(platform::DdeErr::Refused); }
 
+    // A fresh start for the next row of a table.
+    void restart()
+    {
+        TearDown();
+        SetUp();
+        m_seen = 0;
+    }
+
 private:
     qsizetype m_seen = 0;
 };
@@ -188,7 +196,6 @@ TEST_F(XcvrCommandTextTest, AFailedCommandMarksThePartnerLostUnlessCancelledOrMo
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
         platform::FakePartner &transceiver = connectTransceiver();
         transceiver.setReply(c.reply);
         if (c.injected != 0)
@@ -206,9 +213,8 @@ TEST_F(XcvrCommandTextTest, AFailedCommandMarksThePartnerLostUnlessCancelledOrMo
         if (!c.stillConnected) {
             EXPECT_TRUE(retry->isActive());
         }
-        TearDown();
+        restart();
     }
-    SetUp();
 }
 
 TEST_F(XcvrCommandTextTest, AnUnansweredQsyWaitsItsSecondThenSkipsTheSequence)
@@ -248,7 +254,6 @@ TEST_F(XcvrCommandTextTest, PostQsySequenceAndTheLocalesDecimalSeparator)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.postQsy) + c.decimal);
-        SetUp();
         locale.decimal = c.decimal;
         platform::FakePartner &transceiver = connectTransceiver();
         config::setPostQsyCommand(c.postQsy);
@@ -263,9 +268,8 @@ TEST_F(XcvrCommandTextTest, PostQsySequenceAndTheLocalesDecimalSeparator)
                                       ? "PSKDDEClient.QSY: completed"
                                       : "PSKDDEClient.XCVRFreqMode: completed";
         EXPECT_EQ(newLogTexts().last(), completed);
-        TearDown();
+        restart();
     }
-    SetUp();
 }
 
 TEST_F(XcvrCommandTextTest, AFailedKeyLatchesUntilAbortOrReconnection)
