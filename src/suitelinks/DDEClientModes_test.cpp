@@ -78,10 +78,13 @@ TEST_F(ModeFollowTest, ATransceiverModeSelectsItsOperatingModeHalfASecondLater)
     EXPECT_FALSE(client().OpSelectionInProgress);
 
     // Two reports within the half second: one tick, reading the later.
-    report("am");
     report("USB");
+    const QTimer &timer = client().OpModeSelectionTimer;
+    const int remaining = timer.remainingTime();
     report("am");
+    EXPECT_LE(timer.remainingTime(), remaining); // not started again
     client().OpModeSelectionTimer_Timer();
+    EXPECT_FALSE(selected(main, common::OperatingMode::PSK31));
     EXPECT_TRUE(selected(main, common::OperatingMode::Phone));
     EXPECT_EQ(config::phoneXcvrMode(), "AM");
 }

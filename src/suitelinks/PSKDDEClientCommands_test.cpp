@@ -193,6 +193,9 @@ TEST_F(XcvrCommandTextTest, AFailedCommandMarksThePartnerLostUnlessCancelledOrMo
          {"PSKDDEClient.SetXCVRMonoSplit: " + R}, true},
         {"raw command", Reply::Nack, 0, [] { PSKDDEClient::ExecuteXcvrCommand("FE FE"); },
          {"PSKDDEClient.ExecuteXcvrCommand error: " + R + ", theCommand = FE FE"}, false},
+        {"frequency and mode", Reply::Nack, 0,
+         [] { PSKDDEClient::XCVRFreqMode("7040.0", "LSB", ""); },
+         {"PSKDDEClient.XCVRFreqMode: " + R}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,7 +206,8 @@ TEST_F(XcvrCommandTextTest, AFailedCommandMarksThePartnerLostUnlessCancelledOrMo
         markLog();
         c.call();
         const QStringList lines = newLogTexts();
-        EXPECT_EQ(lines.mid(1, c.lines.size()), c.lines);
+        EXPECT_TRUE(inOrder(lines, c.lines)) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.filter("completed").isEmpty());
         if (c.stillConnected) {
             EXPECT_EQ(lines.size(), 1 + c.lines.size()) << lines.join('\n').toStdString();
         }
@@ -329,10 +333,36 @@ TEST_F(XcvrCommandTextTest, ASuppressedSpeedUpdateSkipsOnlyTheNextOne)
     platform::FakePartner &transceiver = connectTransceiver();
     newExecutes(transceiver);
     PSKDDEClient::SuppressDDECWSpeedUpdate(true);
+    // An update while inhibited is not the one suppressed.
+    PSKDDEClient::SetInhibitXcvrCommands(true);
+    PSKDDEClient::UpdateCWSpeed("22");
+    PSKDDEClient::SetInhibitXcvrCommands(false);
+    EXPECT_TRUE(PSKDDEClient::state().SuppressDDECWSpeedUpdateFlag);
     PSKDDEClient::UpdateCWSpeed("25");
     EXPECT_EQ(newExecutes(transceiver), QStringList());
     PSKDDEClient::UpdateCWSpeed("25");
     EXPECT_EQ(newExecutes(transceiver), QStringList({"DDEServer 000cwspeed25"}));
+}
+
+TEST_F(XcvrCommandTextTest, AModeCommandGoesOutOnlyWhenItDiffersFromTheTransceivers)
+{
+    platform::FakePartner &transceiver = connectTransceiver();
+    DDEClient &client = DDEClient::instance();
+    ASSERT_EQ(client.RadioMode.text(), "USB");
+    client.ModeChangeInProgressTimer_Timer();
+    newExecutes(transceiver);
+    markLog();
+    PSKDDEClient::SetXCVRMode("");
+    PSKDDEClient::SetXCVRMode("USB");
+    EXPECT_EQ(newLogTexts(), QStringList());
+    EXPECT_EQ(newExecutes(transceiver), QStringList());
+    EXPECT_FALSE(client.ModeChangeInProgress);
+
+    PSKDDEClient::SetXCVRMode("usb");
+    EXPECT_EQ(newExecutes(transceiver),
+              QStringList({"DDEServer 000xcvrsetmodecmd<xcvrsetmodearg:3>usb"}));
+    EXPECT_TRUE(client.ModeChangeInProgress);
+    EXPECT_EQ(newLogTexts(), QStringList({"PSKDDEClient.SetXcvrMode: theMode = usb"}));
 }
 
 } // namespace
