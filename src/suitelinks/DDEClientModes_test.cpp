@@ -179,4 +179,22 @@ TEST_F(ModeFollowTest, LeavingTheRttyEngineRetriesANewReportAtEveryTick)
     EXPECT_EQ(c.OpSelectionRetryCounter, 4);
 }
 
+TEST_F(ModeFollowTest, SplitInRttyTakesTheNetOff)
+{
+    mainwindow::MorvaneMain &main = startIn("PSK31");
+    report("RTTY");
+    client().OpModeSelectionTimer_Timer();
+    ASSERT_TRUE(selected(main, common::OperatingMode::RTTY));
+    main.MMTTYNet->setChecked(true);
+    platform::CallJournal::Clear();
+
+    transceiver->pushItem("DDEServer", "RadioSplit", "1");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(suitelinks::PSKDDEClient::RadioIsSplit());
+    EXPECT_FALSE(main.MMTTYNet->isChecked());
+    EXPECT_TRUE(inOrder(journal(), {"RTTYXcvr.UpdateNetInvertAvailability",
+                                    "MorvaneMain.UpdateOutgoingSpot"}))
+        << journal().join('\n').toStdString();
+}
+
 } // namespace
