@@ -2,16 +2,21 @@
 //
 //   dbus-run-session -- build/bench/dde_bench
 //
-// Prints three figures and their targets:
+// Prints four figures and their targets:
 //   PSKDDEClient.Initialize with no partner running: under 100 ms;
 //   LinkExecute round trip to a partner that answers at once: median under
 //   2 ms, 99th percentile under 10 ms;
-//   from the partner's death (SIGKILL) to LinkClose: under 100 ms.
+//   from the partner's death (SIGKILL) to LinkClose: under 100 ms;
+//   PSKDDEClient.Transmit then Receive, as PTT through the transceiver-control
+//   application sends them: median under 2 ms, 99th percentile under 10 ms
+//   per command, with the count of the command conversation's LinkOpen
+//   events (1: preparing never reopens it).
 #include "BenchHelp.h"
 #include "common/Common.h"
 #include "mainwindow/Forms.h"
 #include "platform/DdeDBusTransport.h"
 #include "platform/DdeLink.h"
+#include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QApplication>
@@ -32,7 +37,9 @@ const char kUsage[] =
     "usage: dbus-run-session -- dde_bench\n"
     "The suite links on a session bus against fake_partner: Initialize with no\n"
     "partner (under 100 ms), LinkExecute round trip (median under 2 ms, 99th\n"
-    "percentile under 10 ms), partner death to LinkClose (under 100 ms).\n";
+    "percentile under 10 ms), partner death to LinkClose (under 100 ms),\n"
+    "Transmit and Receive to the transceiver-control application (median under\n"
+    "2 ms, 99th percentile under 10 ms, one LinkOpen).\n";
 } // namespace
 
 namespace {
@@ -58,18 +65,22 @@ bool waitUntil(const std::function<bool()> &condition, int ms)
     return true;
 }
 
-// One fake_partner process serving "Ledgerly|DDEServer" with DDECommand.
+// One fake_partner process serving items of its topic "DDEServer", by
+// default "Ledgerly|DDEServer" with DDECommand.
 class Partner
 {
 public:
-    Partner()
+    explicit Partner(const QString &application = QStringLiteral("Ledgerly"),
+                     const QStringList &items = {QStringLiteral("DDECommand ")})
+        : m_items(items.size())
     {
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
             while (m_process.canReadLine())
                 m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
         });
-        m_process.start(MORVANE_FAKE_PARTNER, {"--prefix", kPrefix, "Ledgerly"});
-        m_process.write("item DDEServer DDECommand \n");
+        m_process.start(MORVANE_FAKE_PARTNER, {"--prefix", kPrefix, application});
+        for (const QString &item : items)
+            m_process.write(("item DDEServer " + item + "\n").toUtf8());
     }
     ~Partner()
     {
@@ -78,13 +89,14 @@ public:
     }
     bool ready()
     {
-        return waitUntil([this] { return m_lines.contains("ok item"); }, 5000);
+        return waitUntil([this] { return m_lines.count("ok item") == m_items; }, 5000);
     }
     void kill() { m_process.kill(); }
 
 private:
     QProcess m_process;
     QStringList m_lines;
+    qsizetype m_items;
 };
 
 } // namespace
@@ -161,6 +173,46 @@ int main(int argc, char *argv[])
                 quantileMs(executeNs, 0.5), quantileMs(executeNs, 0.99));
     std::printf("partner killed to LinkClose: median %.2f ms, max %.2f ms (target < 100 ms)\n",
                 quantileMs(closeNs, 0.5), quantileMs(closeNs, 1.0));
+    // PTT through the transceiver-control application: each change between
+    // transmitting and receiving sends one command.
+    {
+        Partner transceiver(QStringLiteral("CI-V Tunewright"),
+                            {"DDECommand ", "Mode USB", "RadioMode USB", "RcvFreq 14070.000",
+                             "XmitFreq 14070.000", "RadioSplit 0", "RadioVFO A"});
+        if (!transceiver.ready()) {
+            std::fputs("dde_bench: fake_partner did not start\n", stderr);
+            return 1;
+        }
+        suitelinks::PSKDDEClient::Initialize();
+        suitelinks::PSKDDEClient::SetInhibitXcvrCommands(false);
+        if (!suitelinks::PSKDDEClient::ServerConnected(0)) {
+            std::fputs("dde_bench: the transceiver-control application did not connect\n", stderr);
+            return 1;
+        }
+        int opens = 0;
+        QObject::connect(&suitelinks::DDEClient::instance().DDETransceiverControl,
+                         &platform::DdeLink::LinkOpen, [&opens] { ++opens; });
+        std::vector<qint64> commandNs;
+        for (int i = 0; i < 1000; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            if (i % 2 == 0)
+                suitelinks::PSKDDEClient::Transmit();
+            else
+                suitelinks::PSKDDEClient::Receive();
+            commandNs.push_back(clock.nsecsElapsed());
+        }
+        if (!suitelinks::PSKDDEClient::ServerConnected(0)) {
+            std::fputs("dde_bench: a command failed\n", stderr);
+            return 1;
+        }
+        std::printf("PSKDDEClient.Transmit/Receive: median %.3f ms, p99 %.3f ms per command "
+                    "(targets < 2 ms, < 10 ms); LinkOpen %d time(s) in %zu commands\n",
+                    quantileMs(commandNs, 0.5), quantileMs(commandNs, 0.99), opens,
+                    commandNs.size());
+        suitelinks::PSKDDEClient::Terminate();
+    }
+
     // The client's links live on the main window, which must go before the
     // application does.
     mainwindow::ReleaseWindows();

@@ -5,6 +5,7 @@
 #include "mainwindow/MorvaneInfo.h"
 #include "platform/FakeShell.h"
 #include "psk/PSKXcvr.h"
+#include "platform/DdeLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,11 +153,16 @@ TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilItHasOneOrIsCa
 TEST_F(GeneralTabTest, SplitIsTickedAfterEveryStartAndRelinksTheFrequency)
 {
     platform::settingsFor("Morvane").setValue("Display", "SplitEnabled", "0");
+    setGeneral("Debug", "1");
+    addTransceiver();
     MorvaneSetup &setup = load();
     EXPECT_TRUE(setup.SplitEnabledCheckbox->isChecked());
     EXPECT_EQ(displayKey("SplitEnabled"), "1");
-    // The stored 0 changed nothing; the tick ran the handler.
-    EXPECT_EQ(journal().count("PSKDDEClient.UpdateSplit"), 1);
+    // The stored 0 changed nothing; the tick ran the handler, which linked
+    // the QSO frequency to the transceiver's transmit frequency.
+    EXPECT_EQ(logTexts().count("PSKDDEClient.UpdateSplit, split enabled"), 1);
+    EXPECT_EQ(mainwindow::MorvaneMain::instance().frequency.QSOFrequencyLink->LinkItem(),
+              "XmitFreq");
 }
 
 TEST_F(GeneralTabTest, TickingDebugLoggingStartsDebugLinesAtOnceAndStoresIt)

@@ -67,6 +67,11 @@ bool ledgerlyQslMessagesAvailable();
 bool udfSetupShown();
 // Relabels the data-mode rows for the transceiver's caption.
 void UpdatePktDataCaption(const QString &caption);
+// The operating mode (mode-button index) chosen for a transceiver mode name,
+// -1 for none; a Phone row also selects the phone transceiver mode.
+qint16 GetOperatingMode(const QString &mode);
+// Row 0 CW ... 9 FM of the operating-mode table; "" leaves it empty.
+void setOpModeSelection(qint16 row, const QString &text);
 
 // --- Log -----------------------------------------------------------------------
 // The uploads asked for when a QSO is logged.
@@ -120,6 +125,9 @@ void setCwKeyingMode(CWKeyingMode mode);
 // once the transceiver says it keys CW.
 bool xcvrCtrlAppKeyingAvailable();
 void setXcvrCtrlAppKeyingAvailable(bool available);
+// Parallel-port keying also selects the radio and keys PTT.
+bool cwKeyerParallelPortRadioPTT();
+void setCwKeyerParallelPortRadioPTT(bool on);
 enum class CWKeyboardMode { None = -1, Character = 0, Word = 1 };
 CWKeyboardMode cwKeyboardMode();
 void setCwKeyboardMode(CWKeyboardMode mode);

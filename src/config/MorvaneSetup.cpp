@@ -145,6 +145,7 @@ void MorvaneSetup::createControls()
     CWAutoStopCheck = check("auto stop", this);
     CWDisplayTransmittedCharactersCheck = check("display xmit/rcv characters", this);
     CWSendSlashCheck = check("send \xd8 as 0", this);
+    CWKeyerParallelPortRadioPTT = check("select radio && key PTT", this);
     WaveFileFolder = new QLineEdit(this);
     PhoneXcvrModeCombo = new QComboBox(this);
     createDisplayControls();

@@ -158,6 +158,7 @@ public:
     QCheckBox *CWAutoStopCheck = nullptr;
     QCheckBox *CWDisplayTransmittedCharactersCheck = nullptr;
     QCheckBox *CWSendSlashCheck = nullptr;
+    QCheckBox *CWKeyerParallelPortRadioPTT = nullptr; // "select radio && key PTT"
 
     // Phone.
     QLineEdit *WaveFileFolder = nullptr; // the voice messages' folder
@@ -285,6 +286,9 @@ public:
     // Relabels the data-mode rows for the transceiver's caption; nothing to
     // relabel yet.
     void UpdatePktDataCaption(const QString &caption);
+    // The operating mode index for a transceiver mode name (any case), from
+    // the row it reads; -1 for none.
+    qint16 GetOperatingMode(const QString &mode);
 
     // A top-level frame of a tab by its caption, for the tabs' own work.
     QGroupBox *frame(int tab, const QString &caption) const;

@@ -1,8 +1,12 @@
 #include "cw/CWXcvr.h"
 
+#include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/SingleByte.h"
+#include "suitelinks/PSKDDEClient.h"
+
+#include <QLineEdit>
 
 namespace cw::CWXcvr {
 
@@ -46,6 +50,24 @@ void Disable()
 void Terminate()
 {
     record("Terminate");
+}
+
+void SaveWPM()
+{
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    record("SaveWPM", {platform::CallJournal::Quote(main.WPM->text())});
+    if (config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp)
+        suitelinks::PSKDDEClient::UpdateCWSpeed(main.WPM->text());
+}
+
+void UpdateCWKeyingMode()
+{
+    record("UpdateCWKeyingMode");
+}
+
+void ActivateParallelPort()
+{
+    record("ActivateParallelPort");
 }
 
 void StartTransmit()

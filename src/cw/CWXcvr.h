@@ -28,6 +28,13 @@ bool PTTPortAvailable();
 // What the probe answers until the module's own work probes the ports.
 void SetPTTPortAvailable(bool available);
 
+// Least forms of what the transceiver-control link reaches: SaveWPM sends
+// the speed box's text through the partner in keying mode 3; the others
+// record their calls.
+void SaveWPM();
+void UpdateCWKeyingMode();
+void ActivateParallelPort();
+
 void Dequeue();
 void UpdateCWAutoStartStop();
 void UpdateReceiveFrequency();

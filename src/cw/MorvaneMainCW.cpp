@@ -1,7 +1,11 @@
 // The main window's CW speed procedures; the speed steps record their calls
 // until the CW work fills them.
+#include "cw/CWXcvr.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
 
 namespace mainwindow {
 
@@ -39,6 +43,20 @@ void MorvaneMain::WPMUpCmd_MouseDown(qint16 shift)
 void MorvaneMain::WPMDownCmd_MouseDown(qint16 shift)
 {
     WPMShift = shift;
+}
+
+void MorvaneMain::createCWPanelControls()
+{
+    WPM = new QLineEdit(QStringLiteral("20"), this);
+    WPM->setObjectName(QStringLiteral("WPM"));
+    CWTuneCheck = new QCheckBox(QStringLiteral("tune"), this);
+    MMTTYNet = new QCheckBox(QStringLiteral("net"), this);
+    connect(WPM, &QLineEdit::textChanged, this, &MorvaneMain::WPM_Change);
+}
+
+void MorvaneMain::WPM_Change()
+{
+    cw::CWXcvr::SaveWPM();
 }
 
 } // namespace mainwindow

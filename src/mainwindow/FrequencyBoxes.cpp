@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <limits>
+
 namespace mainwindow {
 
 namespace {
@@ -99,6 +101,9 @@ void FrequencyBoxes::createControls()
     FreqCombo->setCompleter(nullptr);
     // The list holds the presets, which the configuration window puts there.
     FreqCombo->setInsertPolicy(QComboBox::NoInsert);
+    // It mirrors the linked QSO frequency, whose partner's value is kept whole:
+    // a shorter limit here would cut that value on its way back.
+    FreqCombo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
 }
 
 void FrequencyBoxes::connectSignals()

@@ -103,6 +103,7 @@ void MorvaneMain::createControls()
     HorizontalPanSlider->resize(kPanSliderWidth, 8);
     createLayoutControls();
     createPSKControls();
+    createCWPanelControls();
 }
 
 void MorvaneMain::createTimers()

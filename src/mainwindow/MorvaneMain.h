@@ -188,6 +188,8 @@ public:
     void WPMDown2();
     void WPMUpCmd_MouseDown(qint16 shift);
     void WPMDownCmd_MouseDown(qint16 shift);
+    // The CW speed box's change: the speed goes to the CW module.
+    void WPM_Change();
 
     // Suite-link handlers: the frequency boxes' changes, which the
     // configuration window repeats, and the lookup fields.
@@ -236,6 +238,11 @@ public:
     // The partners' items behind two of those boxes.
     platform::DdeLink *LookupField13Link = nullptr; // the antenna path
     platform::DdeLink *RotorHeadingLink = nullptr;
+    // The CW and RTTY panels' controls that the transceiver's reports reach;
+    // made in src/cw/.
+    QLineEdit *WPM = nullptr;           // CW speed, words per minute
+    QCheckBox *CWTuneCheck = nullptr;   // key down for tuning
+    QCheckBox *MMTTYNet = nullptr;      // "net"
 
 
     // --- Timers -----------------------------------------------------------------------
@@ -375,6 +382,7 @@ private:
     void connectSignals();
     void createPSKControls();
     void connectPSKTimers();
+    void createCWPanelControls();
     bool *paneLock(qint16 pane);
     void createPaneControls();
     void initialState();

@@ -122,7 +122,7 @@ TEST_F(FrequencyTest, ConnectedEnterAndPresetSendSplitOffMainVfoAndQsyInOrder)
               QStringList({"DDEServer 000setsplitOFF", "DDEServer 000setvfoa"}));
 }
 
-TEST_F(FrequencyTest, QsyGoesOutInStandardFormUnderACommaLocale)
+TEST_F(FrequencyTest, QsyGoesOutWithTheLocalesDecimalSeparator)
 {
     locale.decimal = ",";
     locale.group = ".";
@@ -133,7 +133,8 @@ TEST_F(FrequencyTest, QsyGoesOutInStandardFormUnderACommaLocale)
 
     type(main.frequency.FreqCombo, "14.070,5");
     enter(main.frequency.FreqCombo);
-    EXPECT_EQ(newExecutes(transceiver).value(2), "DDEServer 000qsy14070.5");
+    // Partners on one desktop share the locale.
+    EXPECT_EQ(newExecutes(transceiver).value(2), "DDEServer 000qsy14070,5");
     EXPECT_TRUE(logTexts().contains("PSKDDEClient.QSY: completed"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/CallJournal.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 namespace multiradio {
@@ -22,6 +23,7 @@ MultiRadio::MultiRadio()
         box = new QComboBox(this);
     for (QComboBox *&box : MultiRadioCWSerialPort)
         box = new QComboBox(this);
+    MultiRadioEnabled = new QCheckBox(QStringLiteral("Enabled"), this);
     CurrentXcvrChangeTimer.setInterval(2000);
     connect(&CurrentXcvrChangeTimer, &QTimer::timeout, this,
             &MultiRadio::CurrentXcvrChangeTimer_Timer);
@@ -51,6 +53,13 @@ qint16 MultiRadio::GetPrevTransceiver()
 {
     record("GetPrevTransceiver");
     return -1;
+}
+
+QString MultiRadio::GetTransceiverStatus()
+{
+    return QStringLiteral("CurrXcvr = %1, PrevXcvr = %2")
+        .arg(GetCurrentTransceiver())
+        .arg(GetPrevTransceiver());
 }
 
 bool MultiRadio::GetXcvrChangeInProgress()

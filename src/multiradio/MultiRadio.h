@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 
+class QCheckBox;
 class QComboBox;
 
 namespace multiradio {
@@ -29,11 +30,14 @@ public:
     // What GetXcvrChangeInProgress answers until the switch between radios is built.
     void SetXcvrChangeInProgress(bool inProgress) { m_xcvrChangeInProgress = inProgress; }
     void CurrentXcvrChangeTimer_Timer();
+    // "CurrXcvr = n, PrevXcvr = m", for log lines.
+    QString GetTransceiverStatus();
 
     // Radio n's CW keying mode ("WinKey", ...) and CW serial port.
     std::array<QComboBox *, kRadios> MultiRadioCWKeying{};
     std::array<QComboBox *, kRadios> MultiRadioCWSerialPort{};
     QTimer CurrentXcvrChangeTimer;
+    QCheckBox *MultiRadioEnabled = nullptr; // "Enabled"
 
 private:
     friend class common::SingleForm<MultiRadio>;

@@ -81,6 +81,11 @@ void SetPTTPortAvailable(bool available)
     pttPortAvailable() = available;
 }
 
+void UpdateXCVRPhoneMode()
+{
+    record("PhoneXcvr.UpdateXCVRPhoneMode");
+}
+
 void DequeueAnnouncement()
 {
     record("PhoneXcvr.DequeueAnnouncement");

@@ -22,6 +22,8 @@ bool PTTPortAvailable();
 void SetPTTPortAvailable(bool available);
 
 void DequeueAnnouncement();
+// Sets the phone transceiver mode from the transceiver's reported mode.
+void UpdateXCVRPhoneMode();
 void UpdateReceiveFrequency();
 
 // The operations above as the common transceiver interface; Phone has no

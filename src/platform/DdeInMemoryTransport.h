@@ -42,9 +42,10 @@ public:
     QString uniqueName() const { return m_uniqueName; }
     bool connected() const { return m_connected; }
 
-    // The next client call of that kind fails with `error` (282, 285, 286 or
-    // 291) as the bus would make it fail: 286 after the timeout, 291 with the
-    // partner's links closed at the next dispatch.
+    // The next client call of that kind fails with `error` (282, 285, 286, 287
+    // or 291) as the bus would make it fail: 286 after the timeout, 291 with the
+    // partner's links closed at the next dispatch. 287, which no bus produces,
+    // comes back at once and leaves the partner as it was.
     enum class Call { Resolve, Request, Execute };
     void injectError(Call call, int error);
 

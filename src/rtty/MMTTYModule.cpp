@@ -229,6 +229,24 @@ bool CancelDelayedStart()
     return waiting;
 }
 
+namespace {
+qint16 &tuningDisplayFrequencyVFO()
+{
+    static qint16 vfo = 0;
+    return vfo;
+}
+} // namespace
+
+qint16 GetTuningDisplayFrequencyVFO()
+{
+    return tuningDisplayFrequencyVFO();
+}
+
+void SetTuningDisplayFrequencyVFO(qint16 vfo)
+{
+    tuningDisplayFrequencyVFO() = vfo;
+}
+
 void DrawFrequencyScale()
 {
     Record("MMTTYModule.DrawFrequencyScale", {});

@@ -32,6 +32,11 @@ void CheckForMMTTYTermination();
 // notices. True when a start was waiting.
 bool CancelDelayedStart();
 void DrawFrequencyScale();
+// What the RTTY frequency scale follows: 2 the QSO frequency, 1 the QSO
+// frequency while the transceiver receives on both VFOs, else the receive
+// frequency. Kept as set until the macro interpreter sets it.
+qint16 GetTuningDisplayFrequencyVFO();
+void SetTuningDisplayFrequencyVFO(qint16 vfo);
 void RestoreSwitchBits();
 // The engine's report of its switch bits.
 void UpdateSwitch(qint32 switchBits);

@@ -103,6 +103,11 @@ void UpdateNetInvertAvailability()
     record("UpdateNetInvertAvailability");
 }
 
+void CheckSubmodeConsistency()
+{
+    record("CheckSubmodeConsistency");
+}
+
 void RTTYTransceiver::setAutoFormat(std::function<QString()> beginText,
                                     std::function<QString()> endText)
 {

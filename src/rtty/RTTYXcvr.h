@@ -40,6 +40,8 @@ void UpdateReceiveFrequency();
 
 // Enables the RTTY reverse and net boxes from the channel and split state.
 void UpdateNetInvertAvailability();
+// Compares the transceiver's RTTY submode with the engines' mode buttons.
+void CheckSubmodeConsistency();
 
 // The operations above as the common transceiver interface. A start and a
 // stop send the texts that setAutoFormat supplies (none until it is called);

@@ -56,6 +56,7 @@ DDEClient::DDEClient()
     for (platform::DdeLink *&udf : LedgerlyUDF)
         udf = new platform::DdeLink(this);
     connectSignals();
+    connectTransceiverState();
 }
 
 DDEClient::~DDEClient() = default;
@@ -106,6 +107,7 @@ void DDEClient::Form_Load()
     DigimodeSelectionEnabled = false;
     ModeChangeInProgress = false;
     OpSelectionInProgress = false;
+    NewOpMode = 0;
     for (QTimer *timer :
          {&CWKeyOnTimer, &CWKeyOffTimer, &DualTimer, &ModeChangeInProgressTimer,
           &OpModeSelectionTimer, &RetrySearchCallbookTimer, &XcvrCWCapabilityTimer, &OpModeTimer})
@@ -174,12 +176,6 @@ void DDEClient::ITU_LinkClose()
     if (!Unloading)
         PSKDDEClient::SetServerConnected(common::Server::Lookup, false);
 }
-
-void DDEClient::RadioMode_Change() {}
-
-void DDEClient::XCVRCWCapability_Change() {}
-
-void DDEClient::XCVRCWSpeed_Change() {}
 
 void DDEClient::LedgerlyMyQTHInfo_Change() {}
 

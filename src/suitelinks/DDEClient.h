@@ -45,8 +45,8 @@ public:
     void CQ_LinkClose();
     void ITU_LinkClose();
 
-    // Handlers of the transceiver state and the logging commands; they do
-    // nothing until that work fills them in place.
+    // Handlers of the transceiver state; the logging one does nothing until
+    // that work fills it in place.
     void RadioMode_Change();
     void XCVRCWCapability_Change();
     void XCVRCWSpeed_Change();
@@ -54,12 +54,30 @@ public:
     void SetDigiModeSelectionEnabled(bool flag);
     void ResetOpSelectionInProgress();
 
+    // Following the transceiver: a mode it reports selects the operating
+    // mode chosen for it 500 ms later, unless our own mode command is under
+    // 5 s old, a radio change is pending or start-up has not finished.
+    void SetModeChangeInprogress(const QString &mode);
+    void ModeChangeInProgressTimer_Timer();
+    void OpModeSelectionTimer_Timer();
+    void CurrentXcvr_Change();
+    void DataModeCaption_Change();
+    void RadioRTTYSubmode_Change();
+    void RadioSplit_Change();
+    void RadioDual_Change();
+    void DualTimer_Timer();
+    void XcvrCWCapabilityTimer_Timer();
+    // Key commands go out from the event loop, not from inside the keyer.
+    void CWKeyOnTimer_Timer();
+    void CWKeyOffTimer_Timer();
+
     bool Unloading = false;
     qint16 OpSelectionRetryCounter = 4;
     QString PrevRadioMode;
     bool DigimodeSelectionEnabled = false;
     bool ModeChangeInProgress = false;
     bool OpSelectionInProgress = false;
+    qint16 NewOpMode = 0; // the mode-button index for the last report, -1 none
 
     QTimer CWKeyOnTimer;
     QTimer CWKeyOffTimer;
@@ -166,6 +184,7 @@ public:
 private:
     DDEClient();
     void connectSignals();
+    void connectTransceiverState();
     void closeAllLinks();
 
     std::unique_ptr<platform::DdeTopic> m_source;

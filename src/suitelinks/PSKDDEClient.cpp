@@ -55,6 +55,9 @@ void applyEffects(qint16 server, bool connected)
             state().TunewrightVersion = common::Common::GetIntegerSetting(
                 QString::fromLatin1(TunewrightGeneralSettings::application),
                 TunewrightGeneralSettings::Version);
+            // A key command that failed before the loss must not keep keying
+            // through the partner dead once it is back.
+            state().CWKeyingInProgress = false;
         } else {
             client.SetDigiModeSelectionEnabled(false);
             client.RadioMode.setText(QStringLiteral("CLOSE"));
@@ -256,27 +259,11 @@ bool TunewrightLinkChangeInProgress()
     return state().TunewrightLinkChangeFlag;
 }
 
-void UpdateSplit()
-{
-    // Recorded until the transceiver links re-link the frequency boxes.
-    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.UpdateSplit"));
-}
-
 void UpdateSpotColors() {}
 
 void TrackMorvaneFreq()
 {
     platform::CallJournal::Record(QStringLiteral("PSKDDEClient.TrackMorvaneFreq"));
-}
-
-void EqualizeVFOs()
-{
-    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.EqualizeVFOs"));
-}
-
-void EnableXcvrSplit()
-{
-    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.EnableXcvrSplit"));
 }
 
 } // namespace suitelinks::PSKDDEClient

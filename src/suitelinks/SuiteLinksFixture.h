@@ -43,6 +43,8 @@ protected:
     void TearDown() override
     {
         suitelinks::PSKDDEClient::Terminate();
+        // No connection of this test's reaches the next one's start.
+        suitelinks::PSKDDEClient::state() = {};
         partners.clear();
         mainwindow::MorvaneMain::unload();
         config::unloadWindow();
