@@ -74,6 +74,10 @@ MorvaneSetup::MorvaneSetup()
     setWindowTitle(QStringLiteral("Morvane Configuration"));
     createControls();
     createOptionGroups();
+    // These give the option groups' buttons their tooltips.
+    createPskControls();
+    createPortControls();
+    createBroadbandControls();
     layoutTabs();
     connectSignals();
 }
@@ -188,6 +192,9 @@ void MorvaneSetup::connectSignals()
                 [this, i] { SetupHelpCmd_Click(i); });
     connectDisplaySignals();
     connectGeneralSignals();
+    connectPskSignals();
+    connectPortSignals();
+    connectBroadbandSignals();
 }
 
 QString MorvaneSetup::checkValueText(Qt::CheckState state)

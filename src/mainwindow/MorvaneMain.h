@@ -312,6 +312,14 @@ public:
     void MonitorCharTimer_Timer();
     void CharTimer_Timer(qint16 index);
     void ResetIMDcmd_Click();
+    // The PSK panel's broadband box, AFC label and modulation switch, which
+    // the configuration window's PSK and Broadband Decode tabs reach.
+    QCheckBox *BroadBandDecodeCheck = nullptr; // "BBD"
+    QLabel *BBDLabel = nullptr;                // "BBD"
+    QLabel *PSKAFCLabel = nullptr;             // "AFC": red at the Doppler limit
+    QPushButton *SwitchModulationCmd = nullptr; // "~"
+    // Sets the configuration window's broadband box to this one's value.
+    void BroadBandDecodeCheck_Click();
 
     // --- The key map of the other controls, which the transmit pane owns ---------
     // Key codes are in/out: 0 swallows the key.
@@ -334,6 +342,7 @@ private:
     void createTimers();
     void connectSignals();
     void createPSKControls();
+    void createPSKPanelSettingControls();
     void connectPSKTimers();
     bool *paneLock(qint16 pane);
     void initialState();

@@ -151,4 +151,9 @@ RTTYTransceiver &transceiver()
     return instance;
 }
 
+void UpdateTuneVisibility()
+{
+    record("UpdateTuneVisibility");
+}
+
 } // namespace rtty::RTTYXcvr
