@@ -400,13 +400,14 @@ qint16 MorvaneSetup::monitorNumber(QLineEdit *box, std::optional<qint16> bound)
 {
     const platform::Result<qint16> read = platform::textToInt16(box->text());
     qint16 value = 0;
+    const bool overflow = !read && read.error() == platform::Err::Overflow;
     if (read)
         value = *read;
-    else if (read.error() == platform::Err::Overflow)
+    else if (overflow)
         // A pasted number beyond 16 bits is the box's most, not 0: 0 would
         // open the squelch or switch AFC off on every monitor channel.
         value = bound.value_or(std::numeric_limits<qint16>::max());
-    if (bound && value > *bound) {
+    if (bound && (value > *bound || overflow)) {
         value = *bound;
         // Raises this box's change handler once more, with the bound.
         box->setText(QString::number(value));

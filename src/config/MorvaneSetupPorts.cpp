@@ -209,6 +209,11 @@ QWidget *MorvaneSetup::phonePage()
     auto *page = new QWidget;
     auto *rows = new QFormLayout(page);
     rows->setContentsMargins(0, 0, 0, 0);
+    rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    PhoneXcvrModeCombo->setMinimumWidth(100);
+    PhoneOffset->setMaximumWidth(100);
+    ModeTransmitPower[4]->setMaximumWidth(60);
+    WaveFileFolder->setMinimumWidth(400);
     rows->addRow(portsCaption("Xcvr mode"), PhoneXcvrModeCombo);
     rows->addRow(portsCaption("Phone offset (hz)"), PhoneOffset);
     rows->addRow(PhonePTTEnableCheck);
