@@ -7,6 +7,7 @@
 #include "BenchWindow.h"
 #include "config/MorvaneSetup.h"
 #include "mainwindow/MorvaneMain.h"
+#include "platform/AudioDevices.h"
 #include "platform/SettingsStore.h"
 
 #include <QAbstractSlider>
@@ -51,6 +52,9 @@ int main(int argc, char **argv)
     BenchHome home;
     QApplication app(argc, argv);
     BenchPartners partners;
+    // No sound devices are listed: the slider's work touches none.
+    platform::AudioDevices noDevices(nullptr);
+    pskengine::setProcessDevices(&noDevices);
     mainwindow::MorvaneMain::instance();
     config::MorvaneSetup &setup = config::MorvaneSetup::instance();
     QSlider *slider = setup.RcvAFCLimitSlider;
@@ -81,10 +85,12 @@ int main(int argc, char **argv)
     platform::settingsFor("Morvane").flush();
     const qsizetype engineCalls = partners.engine.calls.size();
     partners.release();
+    pskengine::setProcessDevices(nullptr);
 
     std::printf("AFC slider step (apply and save): median %.3f ms (limit 2)\n", median);
     std::printf("120-step drag:                    %.1f ms, slowest of %d (limit 500)\n",
                 slowestDrag, kDrags);
+    // Three AFC limits and three search ranges per step.
     std::printf("engine calls: %lld\n", static_cast<long long>(engineCalls));
     return median <= 2.0 && slowestDrag <= 500.0 ? 0 : 1;
 }
