@@ -1,10 +1,13 @@
 #include "config/LiveSettings.h"
+#include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
 #include "config/SetupFixture.h"
 #include "platform/FakeShell.h"
+#include "platform/WavFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -188,6 +191,39 @@ TEST_F(MixerTest, NoSelectedDeviceIsToldAndStartsNothing)
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].text, "No soundcard is selected for PSK & RTTY reception");
     EXPECT_TRUE(shell.started.isEmpty());
+}
+
+TEST_F(SetupTest, AVoiceMessagePlaysOnTheChosenDeviceAndItsEndReachesPhone)
+{
+    MorvaneSetup &setup = loadWindowOnly();
+    QTemporaryDir folder;
+    const QString wave = folder.filePath("cq.wav");
+    const std::vector<float> tone(800, 0.25f);
+    ASSERT_TRUE(platform::writeWavMono(wave, 8000, tone));
+    struct Handed
+    {
+        std::size_t samples = 0;
+        double rateHz = 0;
+        int device = -2;
+        std::function<void()> finished;
+    } handed;
+    setup.MultiMedia->setOutput([&handed](std::vector<float> samples, double rateHz, int device,
+                                          std::function<void()> finished) {
+        handed = {samples.size(), rateHz, device, std::move(finished)};
+        return true;
+    });
+    platform::CallJournal::Clear();
+
+    EXPECT_FALSE(setup.MultiMedia->Play(folder.filePath("missing.wav"), 1));
+    ASSERT_TRUE(setup.MultiMedia->Play(wave, 1));
+    EXPECT_EQ(handed.samples, tone.size());
+    EXPECT_EQ(handed.rateHz, 8000.0);
+    EXPECT_EQ(handed.device, 1);
+    EXPECT_FALSE(setup.MultiMedia->Play(wave, 1)); // one message at a time
+    handed.finished();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(setup.MultiMedia->Playing());
+    EXPECT_EQ(journal(), QStringList({"PhoneXcvr.HandleMultimediaDone"}));
 }
 
 } // namespace
