@@ -85,4 +85,17 @@ TEST_F(SetupTest, TheMainBroadbandBoxSwitchesDecodingOnce)
     EXPECT_TRUE(setup.ChannelMonitorCheck->isChecked());
 }
 
+TEST_F(SetupTest, EnteringPskTicksTheStoredBroadbandBoxes)
+{
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    store.setValue("BroadbandDecode", "MonitorEnable", "1");
+    store.setValue("BroadbandDecode", "MonitoringChannels", "1");
+    setGeneral("Mode", "0");
+    MorvaneSetup &setup = load();
+    EXPECT_TRUE(setup.MonitorEnable->isChecked());
+    EXPECT_TRUE(setup.ChannelMonitorCheck->isChecked());
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().BroadBandDecodeCheck->isChecked());
+    EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(True)"), 1);
+}
+
 } // namespace

@@ -49,8 +49,9 @@ TEST(PttPortCaption, NamesWhatThePortServes)
         SCOPED_TRACE(c.name);
         const std::optional<QString> caption = config::pttPortFrameCaption(c.use);
         EXPECT_EQ(caption.has_value(), c.caption != nullptr);
-        if (caption && c.caption)
+        if (caption && c.caption) {
             EXPECT_EQ(*caption, c.caption);
+        }
     }
 }
 

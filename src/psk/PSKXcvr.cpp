@@ -187,6 +187,7 @@ void Enable()
         SetTransmitCWID();
         SetTransmitCWIDSpeed();
         SetTransmitPTTPortMode();
+        RestoreMonitorBoxes();
         config::UpdatePTTPortFrameCaption();
 
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {

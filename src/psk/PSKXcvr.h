@@ -139,6 +139,9 @@ void InitializeXmitPTTMode();
 void InitializeXmitPTTPort();
 void InitializePSKOffset();
 void InitializeMonitor();
+// On entering PSK: the broadband boxes from their stored values, or their
+// handlers run again when already ticked.
+void RestoreMonitorBoxes();
 
 // For channels 0-2: the AFC limit slider's value (0 where the channel's AFC
 // is off), the stored frequency with the search range, the squelch

@@ -5,6 +5,7 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
@@ -237,7 +238,7 @@ void InitializeWaterfallChannelID()
 {
     const qint16 index = tabClampedIndex(PskTabKeys::WaterfallChannelID, 0, 1);
     config::selectPskOption(PskOption::ChannelId, index);
-    tabJournal("UpdateFreqmarkerDisplay");
+    display::PSKDisplay::UpdateFreqmarkerDisplay();
     SaveWaterfallChannelIDParameter(index);
 }
 
@@ -324,6 +325,22 @@ void InitializeMonitor()
     config::setTextDisplayMode(
         std::clamp<qint16>(common::Common::GetIntegerSetting(BroadbandKeys::TextDisplayMode), 0,
                            1));
+}
+
+void RestoreMonitorBoxes()
+{
+    // A box already ticked starts its part again; otherwise the stored value
+    // goes into the box, and a stored 1 runs its handler.
+    if (config::monitorEnabled())
+        config::MonitorEnable_Click();
+    else
+        config::setMonitorEnabled(common::Common::GetIntegerSetting(BroadbandKeys::MonitorEnable) !=
+                                  0);
+    if (config::channelMonitorChecked())
+        config::ChannelMonitorCheck_Click();
+    else
+        config::setChannelMonitorChecked(
+            common::Common::GetIntegerSetting(BroadbandKeys::MonitoringChannels) != 0);
 }
 
 // --- Appliers --------------------------------------------------------------------
