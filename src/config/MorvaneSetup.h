@@ -456,6 +456,8 @@ private:
     // is rewritten to it in the box.
     qint16 monitorNumber(QLineEdit *box, std::optional<qint16> bound);
     void restartForSoundcard(QComboBox *list, bool output);
+    // A PSK slider's apply operations and save, reported under its event's name.
+    void applySlider(int which, const char *event);
     std::array<QSlider *, 8> m_pskSliders{};
     std::array<QLabel *, 8> m_pskSliderLabels{};
     QButtonGroup *m_squelchSpeedGroup = nullptr;

@@ -433,9 +433,20 @@ void MorvaneSetup::DisplayAppropriateSquelchControls()
     });
 }
 
+namespace {
+
+// "MorvaneSetup.RcvAFCLimitSlider_Change" and the like.
+QString sliderHandler(const QSlider *slider, const char *event)
+{
+    return QStringLiteral("MorvaneSetup.") + slider->objectName() + QLatin1Char('_') +
+           QLatin1String(event);
+}
+
+} // namespace
+
 void MorvaneSetup::PskSlider_Change(int which)
 {
-    mainwindow::trapErrors(pskHandler("PskSlider_Change"), [this, which] {
+    mainwindow::trapErrors(sliderHandler(pskSlider(which), "Change"), [this, which] {
         const int value = pskSlider(which)->value();
         m_pskSliderLabels[std::size_t(which)]->setText(QString::number(value));
         if (which != int(PskSlider::AFCLimit))
@@ -452,7 +463,12 @@ void MorvaneSetup::PskSlider_Change(int which)
 
 void MorvaneSetup::PskSlider_Click(int which)
 {
-    mainwindow::trapErrors(pskHandler("PskSlider_Click"), [this, which] {
+    applySlider(which, "Click");
+}
+
+void MorvaneSetup::applySlider(int which, const char *event)
+{
+    mainwindow::trapErrors(sliderHandler(pskSlider(which), event), [this, which] {
         if (ignoringChanges())
             return;
         switch (PskSlider(which)) {
@@ -495,7 +511,7 @@ void MorvaneSetup::PskSlider_Scroll(int which)
 {
     // Change has written the label (and coloured the AFC label) already;
     // the apply-and-save half is Click's.
-    PskSlider_Click(which);
+    applySlider(which, "Scroll");
 }
 
 void MorvaneSetup::DopplerAFCCmd_Click()
