@@ -2,7 +2,7 @@
 # exit status 0: one test runs them all (a tree with tests and benchmarks).
 if(MORVANE_TESTS)
     set(_bench_programs
-        common_bench callsign_bench config_load dde_bench keys_bench layout_bench modes_bench
+        common_bench callsign_bench config_load config_sliders dde_bench keys_bench layout_bench modes_bench
         sendinput_bench startup_bench archive_bench psk_tx_clock psk_generate psk_decode psk_cer psk_cpu
         psk_rx_bench sorrelin_decode sorrelin_cer sorrelin_cpu)
     set(_bench_files "")

@@ -236,4 +236,93 @@ struct GeneralTabKeys
     static inline const platform::SettingKey TransmitPower{"Display", "TransmitPower"};
 };
 
+// The PSK transceiver's keys behind the configuration window's PSK and PTT
+// tabs and its sound devices.
+struct PskTabKeys
+{
+    static inline const platform::SettingKey RcvModulation{"Receiver", "Modulation", "0"};
+    static inline const platform::SettingKey SquelchSpeed{"Receiver", "SquelchSpeed", "0"};
+    static inline const platform::SettingKey SquelchSpeedSetting{"Receiver",
+                                                                 "SquelchSpeedSetting", "10"};
+    static inline const platform::SettingKey AFCLimit{"Receiver", "AFCLimit", "50"};
+    // Default: the AFC limit just loaded.
+    static inline const platform::SettingKey NonDopplerAFC{"Receiver", "NonDopplerAFC"};
+    static inline const platform::SettingKey SearchRange{"Receiver", "SearchRange", "50"};
+    static inline const platform::SettingKey OptimalOffset{"Receiver", "OptimalOffset", "1500"};
+    static inline const platform::SettingKey RcvDisplay{"Receiver", "RcvDisplay", "0"};
+    static inline const platform::SettingKey RcvIntensity{"Receiver", "RcvIntensity", "5"};
+    // Default: the waterfall gain just loaded.
+    static inline const platform::SettingKey SpectrumRcvIntensity{"Receiver",
+                                                                  "SpectrumRcvIntensity"};
+    static inline const platform::SettingKey RcvContrast{"Receiver", "RcvContrast", "0"};
+    static inline const platform::SettingKey RcvSmoothing{"Receiver", "RcvSmoothing", "1"};
+    static inline const platform::SettingKey WaterfallTraceWidth{"Receiver",
+                                                                 "WaterfallTraceWidth", "1"};
+    static inline const platform::SettingKey WaterfallChannelID{"Receiver",
+                                                                "WaterfallChannelID", "0"};
+    static inline const platform::SettingKey WaterfallColor{"Receiver", "WaterfallColor", "0"};
+    // Followed by the channel 0-2.
+    static inline const platform::SettingKey AFCEnabled{"Receiver", "AFCEnabled", "1"};
+    static inline const platform::SettingKey SquelchThreshold{"Receiver", "SquelchThreshold",
+                                                              "50"};
+    static inline const platform::SettingKey RcvFrequency{"Receiver", "Frequency", "1500"};
+
+    static inline const platform::SettingKey XmitModulation{"Transmitter", "Modulation", "0"};
+    static inline const platform::SettingKey CWIdentificationSpeed{"Transmitter",
+                                                                   "CWIdentificationSpeed", "2"};
+    static inline const platform::SettingKey CWIdentificationString{"Transmitter",
+                                                                    "CWIdentificationString"};
+    static inline const platform::SettingKey XmitOffset{"Transmitter", "XmitOffset", "0"};
+    static inline const platform::SettingKey PTTMode{"Transmitter", "PTTMode", "0"};
+    static inline const platform::SettingKey PTTPort{"Transmitter", "PTTPort", "0"};
+
+    static inline const platform::SettingKey ClockAdjust{"SoundCard", "ClockAdjust", "0"};
+    static inline const platform::SettingKey ClockAdjustSign{"SoundCard", "ClockAdjustSign", "0"};
+    static inline const platform::SettingKey Soundcard{"SoundCard", "Soundcard", "-1"};
+    static inline const platform::SettingKey SoundcardName{"SoundCard", "SoundcardName"};
+    static inline const platform::SettingKey OutputSoundcard{"SoundCard", "OutputSoundcard", "-1"};
+    static inline const platform::SettingKey OutputSoundcardName{"SoundCard",
+                                                                 "OutputSoundcardName"};
+    static inline const platform::SettingKey RTTYSoundSource{"SoundCard", "RTTYSoundSource",
+                                                             "Mono"};
+
+    static inline const platform::SettingKey PSKOffset{"General", "PSKOffset"};
+    // The desktop's level control, started by the Soundcard tab's mixer buttons.
+    static inline const platform::SettingKey MixerProgram{"General", "MixerProgram",
+                                                          "pavucontrol"};
+};
+
+// The broadband monitor's keys.
+struct BroadbandKeys
+{
+    static constexpr const char *section = "BroadbandDecode";
+    static inline const platform::SettingKey MonitorEnable{section, "MonitorEnable", "0"};
+    static inline const platform::SettingKey MonitoringChannels{section, "MonitoringChannels",
+                                                                "0"};
+    static inline const platform::SettingKey MonitorAFCLimit{section, "MonitorAFCLimit", "36"};
+    static inline const platform::SettingKey MonitorSquelchSpeed{section, "MonitorSquelchSpeed",
+                                                                 "0"};
+    static inline const platform::SettingKey MonitorSquelchLevel{section, "MonitorSquelchLevel",
+                                                                 "25"};
+    static inline const platform::SettingKey MonitorDecodingStartTrigger{
+        section, "MonitorDecodingStartTrigger", "5"};
+    static inline const platform::SettingKey MonitorDecodingStopTrigger{
+        section, "MonitorDecodingStopTrigger", "15"};
+    static inline const platform::SettingKey MonitorTimeout{section, "MonitorTimeout", "2"};
+    static inline const platform::SettingKey AlwaysShowChannelMarkers{
+        section, "AlwaysShowChannelMarkers", "1"};
+    static inline const platform::SettingKey TextDisplayMode{section, "TextDisplayMode", "0"};
+    static inline const platform::SettingKey HeardOnceAge{section, "HeardOnceAge", "2"};
+    static inline const platform::SettingKey HeardMultipleAge{section, "HeardMultipleAge", "15"};
+    static inline const platform::SettingKey AutoSpot{section, "AutoSpot", "0"};
+    static inline const platform::SettingKey DisplayHeardText{section, "DisplayHeardText", "1"};
+    static inline const platform::SettingKey DisplayHeardQualityStrength{
+        section, "DisplayHeardQualityStrength", "1"};
+    static inline const platform::SettingKey DisplayHeardDXCCPrefix{
+        section, "DisplayHeardDXCCPrefix", "0"};
+    // Followed by FontName, FontSize, FontBold, FontItalic.
+    static inline const platform::SettingKey StationsHeardFont{section, "StationsHeardFont"};
+    static inline const platform::SettingKey MonitorChannelFont{section, "MonitorChannelFont"};
+};
+
 } // namespace common

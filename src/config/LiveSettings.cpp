@@ -108,7 +108,7 @@ void setSlashZero(bool on)
 
 void UpdatePTTPortFrameCaption()
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneSetup.UpdatePTTPortFrameCaption"));
+    setup().UpdatePTTPortFrameCaption();
 }
 
 bool idleTxStop()

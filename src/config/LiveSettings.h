@@ -80,8 +80,7 @@ bool onlineUpload(OnlineUpload service);
 void setOnlineUpload(OnlineUpload service, bool on);
 
 // --- PSK and the broadband monitor ------------------------------------------------
-// The PTT tab's port-frame caption for the PTT mode and the current mode;
-// recorded in the call journal until the PTT tab's work fills it.
+// The PTT tab's port-frame caption for the PTT mode and the current mode.
 void UpdatePTTPortFrameCaption();
 // The PSK transmit modulation buttons (the receive buttons have no Tune rows).
 enum class PskModulation { BpskUsb = 0, QpskUsb = 1, QpskLsb = 2, Tune = 3, TuneId = 4,
@@ -233,5 +232,57 @@ void setMyCallsign(qint16 index, const QString &text);
 // The previews' sample texts: received in the three panes, transmitted in
 // the three panes and the transmit pane.
 void setTrialTexts(const QString &received, const QString &transmitted);
+
+// --- PSK, PTT, Soundcard, Phone and Broadband Decode tabs, as their owners
+// load, apply and save them ---------------------------------------------------------
+enum class PskSlider { AFCLimit, SearchLimit, WaterfallGain, SpectrumGain, Clipping, Smoothing,
+                       TraceWidth, SquelchSpeedSetting };
+inline constexpr int kPskSliders = 8;
+qint16 pskSlider(PskSlider slider);
+// Sets the slider's range, steps and ticks, then its value (which runs its
+// Change), and writes its value label.
+void loadPskSlider(PskSlider slider, qint16 value);
+enum class PskOption { RcvModulation, SquelchSpeed, RcvDisplay, WaterfallColor, ChannelId,
+                       XmitModulation, CWIDSpeed, PSKMode };
+// The set button's index; -1 when none is set.
+qint16 pskOption(PskOption group);
+// Sets the button, which runs its Click unless it was set already.
+void selectPskOption(PskOption group, qint16 index);
+enum class PskText { OptimalOffset, XmitOffset, XmitCWID, PSKOffset, ClockAdjust };
+QString pskText(PskText box);
+void setPskText(PskText box, const QString &text);
+// 0 fast, 1 slow, the slider's 10-200 with "slider", 0 with none set.
+qint16 GetReceiveSquelchSpeed();
+// The squelch-speed slider and its label shown exactly with "slider".
+void DisplayAppropriateSquelchControls();
+qint16 RcvSquelchSpeedMaxButtonIndex();
+
+// The PTT mode (0 none ... 4 Xcvr Ctrl App, -1 none set) and port (0 none).
+qint16 pttMode();
+void setPttMode(qint16 mode);
+qint16 pttPort();
+void setPttPort(qint16 port);
+enum class SoundList { PskRttyInput, PskRttyOutput, PhoneOutput };
+// Selects the entry named `name` (ignoring case), else the entry of the
+// device number; false, changing nothing, when neither is listed.
+bool selectSoundDevice(SoundList list, qint16 device, const QString &name);
+
+bool channelMonitorChecked();
+void setChannelMonitorChecked(bool on);
+enum class MonitorBox { AFC, SquelchLevel, StartTrigger, StopTrigger, Timeout, HeardOnceAge,
+                        HeardMultipleAge };
+QString monitorBox(MonitorBox box);
+void setMonitorBox(MonitorBox box, const QString &text);
+enum class MonitorCheck { AutoSpot, DisplayHeardText, DisplayHeardQualityStrength,
+                          DisplayDXCCPrefix, AlwaysShowChannelMarkers };
+bool monitorCheck(MonitorCheck box);
+void setMonitorCheck(MonitorCheck box, bool on);
+qint16 monitorSquelchSpeed(); // 0 fast, 1 slow
+void setMonitorSquelchSpeed(qint16 speed);
+qint16 textDisplayMode();
+void setTextDisplayMode(qint16 mode);
+// The broadband handlers that the PSK transceiver runs on entering PSK.
+void MonitorEnable_Click();
+void ChannelMonitorCheck_Click();
 
 } // namespace config

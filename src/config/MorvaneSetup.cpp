@@ -74,6 +74,10 @@ MorvaneSetup::MorvaneSetup()
     setWindowTitle(QStringLiteral("Morvane Configuration"));
     createControls();
     createOptionGroups();
+    // These give the option groups' buttons their tooltips.
+    createPskControls();
+    createPortControls();
+    createBroadbandControls();
     layoutTabs();
     connectSignals();
 }
@@ -191,6 +195,9 @@ void MorvaneSetup::connectSignals()
     connectDisplaySignals();
     connectGeneralSignals();
     connectOptionSignals();
+    connectPskSignals();
+    connectPortSignals();
+    connectBroadbandSignals();
 }
 
 QString MorvaneSetup::checkValueText(Qt::CheckState state)

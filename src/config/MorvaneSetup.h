@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -20,6 +21,10 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
+
+namespace config {
+class MultiMedia;
+}
 
 namespace config {
 
@@ -187,8 +192,7 @@ public:
     QCheckBox *UseSightrellColorsCheckbox = nullptr; // "use Sightrell's callsign colors"
     // Focus after a callsign is entered: 0 "Transmit pane", 1 "RST Sent item".
     std::array<QRadioButton *, 2> ItemFocus{};
-    std::array<QLineEdit *, 2> PSKMarkerFreq{}; // Hz, as typed
-    std::array<QLineEdit *, 2> RTTYMarkerFreq{};
+    std::array<QLineEdit *, 2> RTTYMarkerFreq{}; // Hz, as typed
     void ContestModeCheckbox_Click();
     void GrabFocusOnSpotCheck_Click();
     void IgnoreContestInfoIfNoContestCheck_Click();
@@ -197,7 +201,6 @@ public:
     void IncrementTXSerialNumber_Click();
     void ItemFocus_Click(qint16 index);
     void UseSightrellColorsCheckbox_Click();
-    void PSKMarkerFreq_Change(qint16 index);
     void RTTYMarkerFreq_Change(qint16 index);
     void InitializeContestCombo();
     void UpdateContestModeVisibility();
@@ -326,6 +329,126 @@ public:
         return true;
     }
 
+    // --- PSK tab ----------------------------------------------------------------------
+    // 0 fast, 1 slow, 2 slider.
+    std::array<QRadioButton *, 3> RcvSquelchSpeedButton{};
+    QSlider *RcvSquelchSpeedSettingSlider = nullptr;
+    QLabel *RcvSquelchSpeedSettingDisplay = nullptr;
+    QSlider *RcvAFCLimitSlider = nullptr; // Hz; 3000 is Doppler AFC
+    QLabel *RcvAFCLimitDisplay = nullptr;
+    QSlider *RcvSearchLimitSlider = nullptr; // Hz
+    QLabel *RcvSearchLimitDisplay = nullptr;
+    QPushButton *DopplerAFCCmd = nullptr;
+    QLineEdit *OptimalOffset = nullptr;                // Hz
+    std::array<QRadioButton *, 2> RcvDisplayButton{};  // waterfall, spectrum
+    std::array<QSlider *, 2> RcvIntensitySlider{};     // waterfall, spectrum gain
+    std::array<QLabel *, 2> RcvIntensityDisplay{};
+    QSlider *RcvClippingSlider = nullptr;
+    QLabel *RcvClippingDisplay = nullptr;
+    QSlider *RcvSmoothingSlider = nullptr;
+    QLabel *RcvSmoothingDisplay = nullptr;
+    QSlider *WaterfallTraceWidthSlider = nullptr; // pixels
+    QLabel *WaterfallTraceWidth = nullptr;
+    std::array<QLineEdit *, 2> PSKMarkerFreq{};          // red, blue; Hz
+    std::array<QRadioButton *, 2> WaterfallColorButton{}; // mono, synthetic
+    std::array<QRadioButton *, 5> XmitCWIDButton{};      // 1-4; 0 does not exist
+    QLineEdit *XmitCWID = nullptr;
+    QLineEdit *XmitOffset = nullptr; // Hz
+    QLineEdit *PSKOffset = nullptr;  // Hz
+    QLineEdit *ClockAdjust = nullptr; // ppm
+
+    qint16 GetReceiveSquelchSpeed();
+    void DisplayAppropriateSquelchControls();
+    // Sliders by config::PskSlider: Change writes the label (and, for the AFC
+    // limit, colours the main window's AFC label and saves); Scroll, at each
+    // step of the operator's, and Click apply and save.
+    QSlider *pskSlider(int which) const;
+    void PskSlider_Change(int which);
+    void PskSlider_Scroll(int which);
+    void PskSlider_Click(int which);
+    void DopplerAFCCmd_Click();
+    void RcvSquelchSpeedButton_Click(qint16 index);
+    void RcvDisplayButton_Click(qint16 index);
+    void WaterfallColorButton_Click(qint16 index);
+    void WaterfallChannelIDButton_Click(qint16 index);
+    void RcvModeButton_Click(qint16 index);
+    void XmitModeButton_Click(qint16 index);
+    void XmitCWIDButton_Click(qint16 index);
+    void XmitCWID_Change();
+    void PSKModeButton_Click(qint16 index);
+    void OptimalOffset_Change();
+    void XmitOffset_Change();
+    void PSKOffset_KeyUp();
+    void ClockAdjust_Change();
+    void PSKMarkerFreq_Change(qint16 index);
+    void PSKMarkerFreq_DblClick(qint16 index);
+
+    // --- PTT, Soundcard and Phone tabs ---------------------------------------------------
+    QGroupBox *PTTPortFrame = nullptr; // its caption names what the port serves
+    QCheckBox *CWPTTEnableCheck = nullptr;    // CW tab: "assert PTT during CW"
+    QCheckBox *PhonePTTEnableCheck = nullptr; // "assert PTT during Phone"
+    // RTTY tab's FSK port: item data 0 for "none" or a port, 1 for a plug-in.
+    QComboBox *FSKPortCombo = nullptr;
+    std::array<QRadioButton *, 3> RTTYChannel{}; // Mono, Left, Right
+    std::array<QPushButton *, 2> MixerCmd{};     // Reception, Transmission
+    QLineEdit *PhoneOffset = nullptr;            // Hz
+    QPushButton *BrowseWaveFileFolderCmd = nullptr;
+    config::MultiMedia *MultiMedia = nullptr; // the voice messages' player
+
+    void XmitPTTButton_Click(qint16 index);
+    void UpdatePTTPortFrameCaption();
+    void XmitPTTPortSel_Click();
+    void InputSoundcardCombo_Click();
+    void PSKRTTYOutputSoundcardCombo_Click();
+    void PhoneOutputSoundcardCombo_Click();
+    void RTTYChannel_Click(qint16 index);
+    void MixerCmd_Click(qint16 index);
+    void PhoneOffset_Change();
+    void PhoneXcvrModeCombo_Click();
+    void PhonePTTEnableCheck_Click();
+    void BrowseWaveFileFolderCmd_Click();
+    void MultiMedia_Done();
+
+    // --- Broadband Decode tab --------------------------------------------------------------
+    QCheckBox *ChannelMonitorCheck = nullptr;
+    QLineEdit *MonitorChannelAFC = nullptr; // 0-1000 Hz
+    QLineEdit *MonitorTimeout = nullptr;    // minutes
+    QLineEdit *MonitorSquelchLevel = nullptr; // 0-99
+    std::array<QRadioButton *, 2> MonitorSquelchSpeed{}; // fast, slow
+    QLineEdit *MonitorDecodingStartTrigger = nullptr; // 200 ms ticks
+    QLineEdit *MonitorDecodingStopTrigger = nullptr;
+    QPushButton *SelectHeardFontCmd = nullptr;
+    QCheckBox *DisplayDXCCPrefixCheck = nullptr;
+    QPushButton *DisplayStationsHeardCmd = nullptr;
+    QLineEdit *HeardOnceAge = nullptr;     // minutes, saved as typed
+    QLineEdit *HeardMultipleAge = nullptr; // minutes, saved as typed
+    QCheckBox *AutoSpotCheck = nullptr;
+    QCheckBox *DisplayHeardQualityStrengthCheck = nullptr;
+    QCheckBox *DisplayHeardTextCheck = nullptr;
+    QPushButton *SelectMonitorFontCmd = nullptr;
+    QPushButton *DisplayChannelMonitorCmd = nullptr;
+    QCheckBox *AlwaysShowChannelMarkersCheck = nullptr;
+    std::array<QRadioButton *, 2> TextDisplayModeButton{};
+
+    void MonitorEnable_Click();
+    void ChannelMonitorCheck_Click();
+    void DisplayStationsHeardCmd_Click();
+    void DisplayChannelMonitorCmd_Click();
+    void DisplayDXCCPrefixCheck_Click();
+    void DisplayHeardQualityStrengthCheck_Click();
+    void DisplayHeardTextCheck_Click();
+    void AutoSpotCheck_Click();
+    void AlwaysShowChannelMarkersCheck_Click();
+    void TextDisplayModeButton_Click(qint16 index);
+    void HeardOnceAge_Change();
+    void HeardMultipleAge_Change();
+    // The five converting boxes by MonitorNumber.
+    enum class MonitorNumber { AFC, SquelchLevel, StartTrigger, StopTrigger, Timeout };
+    void MonitorNumber_Change(MonitorNumber box);
+    void MonitorSquelchSpeed_Click(qint16 index);
+    void SelectHeardFontCmd_Click();
+    void SelectMonitorFontCmd_Click();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -360,6 +483,33 @@ private:
     // A check box's value as stored: "0" clear, "1" ticked, "2" grayed.
     static QString checkValueText(Qt::CheckState state);
 
+    void createPskControls();
+    void createPortControls();
+    void createBroadbandControls();
+    void connectPskSignals();
+    void connectPortSignals();
+    void connectBroadbandSignals();
+    QWidget *pttPage();
+    QWidget *soundcardPage();
+    QWidget *phonePage();
+    QWidget *pskPage();
+    QWidget *broadbandPage();
+    // The monitor's box as a 16-bit number: 0 for no number, `bound` (or
+    // 32767 without one) for a number beyond 16 bits; a value above the bound
+    // is rewritten to it in the box.
+    qint16 monitorNumber(QLineEdit *box, std::optional<qint16> bound);
+    void restartForSoundcard(QComboBox *list, bool output);
+    // A PSK slider's apply operations and save, reported under its event's name.
+    void applySlider(int which, const char *event);
+    std::array<QSlider *, 8> m_pskSliders{};
+    std::array<QLabel *, 8> m_pskSliderLabels{};
+    QButtonGroup *m_squelchSpeedGroup = nullptr;
+    QButtonGroup *m_rcvDisplayGroup = nullptr;
+    QButtonGroup *m_waterfallColorGroup = nullptr;
+    QButtonGroup *m_cwidGroup = nullptr;
+    QButtonGroup *m_rttyChannelGroup = nullptr;
+    QButtonGroup *m_monitorSquelchGroup = nullptr;
+    QButtonGroup *m_textDisplayGroup = nullptr;
     std::array<QButtonGroup *, 8> m_optionGroups{};
     QButtonGroup *m_backgroundGroup = nullptr;
     QButtonGroup *m_spotGridsGroup = nullptr;

@@ -95,10 +95,8 @@ void MorvaneSetup::createOptionControls()
     m_itemFocusGroup = new QButtonGroup(this);
     m_itemFocusGroup->addButton(ItemFocus[0], 0);
     m_itemFocusGroup->addButton(ItemFocus[1], 1);
-    for (auto *boxes : {&PSKMarkerFreq, &RTTYMarkerFreq}) {
-        for (QLineEdit *&box : *boxes)
-            box = new QLineEdit(this);
-    }
+    for (QLineEdit *&box : RTTYMarkerFreq)
+        box = new QLineEdit(this);
 }
 
 void MorvaneSetup::connectOptionSignals()
@@ -121,8 +119,6 @@ void MorvaneSetup::connectOptionSignals()
     connect(UseSightrellColorsCheckbox, &QCheckBox::toggled, this,
             &MorvaneSetup::UseSightrellColorsCheckbox_Click);
     for (qint16 i = 0; i < 2; ++i) {
-        connect(PSKMarkerFreq[std::size_t(i)], &QLineEdit::textChanged, this,
-                [this, i] { PSKMarkerFreq_Change(i); });
         connect(RTTYMarkerFreq[std::size_t(i)], &QLineEdit::textChanged, this,
                 [this, i] { RTTYMarkerFreq_Change(i); });
     }
@@ -198,15 +194,6 @@ void MorvaneSetup::UseSightrellColorsCheckbox_Click()
 {
     mainwindow::trapErrors(optionHandler("UseSightrellColorsCheckbox_Click"),
                            [] { suitelinks::PSKDDEClient::UpdateSpotColors(); });
-}
-
-void MorvaneSetup::PSKMarkerFreq_Change(qint16)
-{
-    mainwindow::trapErrors(optionHandler("PSKMarkerFreq_Change"), [] {
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main && main->ModeIsPSK())
-            psk::PSKXcvr::DrawFrequencyScale();
-    });
 }
 
 void MorvaneSetup::RTTYMarkerFreq_Change(qint16)

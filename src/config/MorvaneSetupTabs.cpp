@@ -112,79 +112,12 @@ void MorvaneSetup::layoutTabs()
         p.add(displayPage(), 0, 0);
         p.bottom->addWidget(DefaultColorCmd);
     }
-    // 2 PTT.
-    {
-        Page &p = pages[2];
-        p.add(group("Mode", column(XmitPTTButton)), 0, 0);
-        auto *port = new QVBoxLayout;
-        port->addWidget(XmitPTTPortSel);
-        auto *version = new QHBoxLayout;
-        version->addWidget(label("Scomm version: "));
-        version->addWidget(ScommVersion, 1);
-        port->addLayout(version);
-        port->addStretch(1);
-        p.add(group("Port", port), 0, 1);
-    }
-    // 3 Soundcard.
-    {
-        Page &p = pages[3];
-        // A label shows "&" as it is; a button or frame caption would double it.
-        auto *lists = form({{"PSK & RTTY Reception", InputSoundcardCombo},
-                            {"PSK & RTTY Transmission", PSKRTTYOutputSoundcardCombo},
-                            {"Phone Transmission", PhoneOutputSoundcardCombo}});
-        auto *holder = new QWidget;
-        holder->setLayout(lists);
-        p.add(holder, 0, 0, 1, 2);
-        p.add(group("RTTY demodulation audio channel"), 1, 0);
-        p.add(group("Mixer adjustments"), 1, 1);
-    }
-    // 4 Phone.
-    {
-        Page &p = pages[4];
-        auto *folder = new QHBoxLayout;
-        folder->addWidget(WaveFileFolder, 1);
-        folder->addWidget(button("Browse", "WaveFileFolderBrowseCmd"));
-        auto *rows = new QFormLayout;
-        rows->addRow(label(".wav file folder"), folder);
-        rows->addRow(label("Default TxPwr"), ModeTransmitPower[4]);
-        rows->addRow(label("Xcvr mode"), PhoneXcvrModeCombo);
-        auto *holder = new QWidget;
-        holder->setLayout(rows);
-        p.add(holder, 0, 0);
-    }
-    // 5 PSK.
-    {
-        Page &p = pages[5];
-        auto *receiver = column(RcvModeButton);
-        auto *channelId = new QHBoxLayout;
-        channelId->addWidget(label("channel ID"));
-        channelId->addWidget(WaterfallChannelIDButton[0]);
-        channelId->addWidget(WaterfallChannelIDButton[1]);
-        receiver->insertLayout(receiver->count() - 1, channelId);
-        p.add(group("Receiver", receiver), 0, 0);
-        auto *transmitter = column(XmitModeButton);
-        transmitter->insertLayout(transmitter->count() - 1,
-                                  form({{"PSK31 TxPwr", ModeTransmitPower[0]},
-                                        {"PSK63 TxPwr", ModeTransmitPower[2]},
-                                        {"PSK125 TxPwr", ModeTransmitPower[5]}}));
-        p.add(group("Transmitter", transmitter), 0, 1);
-        p.add(group("Transceiver", column(PSKModeButton)), 0, 2);
-        p.add(group("Soundcard clock adjust"), 1, 0);
-        p.add(group("Markers",
-                    form({{"marker 1", PSKMarkerFreq[0]}, {"marker 2", PSKMarkerFreq[1]}})),
-              1, 1);
-    }
-    // 6 Broadband Decode.
-    {
-        Page &p = pages[6];
-        p.add(MonitorEnable, 0, 0);
-        int i = 2;
-        for (const char *caption : {"Decoded text", "Squelch", "Decoding triggers",
-                                    "Stations Heard", "Channel Monitor"}) {
-            p.add(group(caption), i / 2, i % 2);
-            ++i;
-        }
-    }
+    // 2 PTT, 3 Soundcard, 4 Phone, 5 PSK, 6 Broadband Decode.
+    pages[2].add(pttPage(), 0, 0);
+    pages[3].add(soundcardPage(), 0, 0);
+    pages[4].add(phonePage(), 0, 0);
+    pages[5].add(pskPage(), 0, 0);
+    pages[6].add(broadbandPage(), 0, 0);
     // 7 RTTY.
     {
         Page &p = pages[7];
@@ -196,6 +129,8 @@ void MorvaneSetup::layoutTabs()
         modulation->addWidget(label("FSK"), 1, 0);
         modulation->addWidget(MMTTYModeButton[1], 1, 1);
         modulation->addWidget(MMTTYModeButton[3], 1, 2);
+        modulation->addWidget(label("FSK port"), 2, 0);
+        modulation->addWidget(FSKPortCombo, 2, 1, 1, 2);
         auto *format = new QVBoxLayout;
         format->addWidget(MMTTYAutoFormatEnableCheck);
         format->addLayout(
@@ -239,7 +174,7 @@ void MorvaneSetup::layoutTabs()
         p.add(group("Keyboard mode", column(CWKeyboardButton)), 0, 0);
         p.add(group("Keying", column(CWKeyingMode)), 0, 1, 3, 1);
         p.add(group("Weight"), 1, 0);
-        p.add(group("PTT"), 2, 0);
+        p.add(group("PTT", column({CWPTTEnableCheck})), 2, 0);
         p.add(group("WinKey"), 0, 2);
         p.add(group("Cut numbers"), 1, 2);
         auto *boxes = column({CWAutoStartCheck, CWAutoStopCheck,

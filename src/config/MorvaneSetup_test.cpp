@@ -38,7 +38,7 @@ TEST_F(SetupTest, TheLoadListsTheSoundDevicesByTheirNumbers)
             restart();
         host->inputs = c.inputs;
         host->outputs = c.outputs;
-        MorvaneSetup &setup = load();
+        MorvaneSetup &setup = loadWindowOnly();
         EXPECT_EQ(entries(setup.InputSoundcardCombo), c.input);
         EXPECT_EQ(entries(setup.PSKRTTYOutputSoundcardCombo), c.output);
         EXPECT_EQ(entries(setup.PhoneOutputSoundcardCombo), c.output);

@@ -20,6 +20,14 @@ protected:
         return config::MorvaneSetup::instance();
     }
 
+    // The window's own load alone, before any module selects entries.
+    config::MorvaneSetup &loadWindowOnly()
+    {
+        devices = std::make_unique<platform::AudioDevices>(std::move(ownedHost));
+        pskengine::setProcessDevices(devices.get());
+        return config::MorvaneSetup::instance();
+    }
+
     void SetUp() override
     {
         MainWindowTest::SetUp();

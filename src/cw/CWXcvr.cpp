@@ -167,4 +167,20 @@ common::Transceiver &transceiver()
     return instance;
 }
 
+
+void UpdatePTTMode(qint16 mode)
+{
+    record("UpdatePTTMode", {QString::number(mode)});
+}
+
+void UpdatePTTPort(qint16 port)
+{
+    record("UpdatePTTPort", {QString::number(port)});
+}
+
+void UpdatePTTPortKeyingCaptions()
+{
+    record("UpdatePTTPortKeyingCaptions");
+}
+
 } // namespace cw::CWXcvr

@@ -43,5 +43,12 @@ void UpdateReceiveFrequency();
 // goes out as a one-character text.
 common::Transceiver &transceiver();
 
+
+// The shared PTT, as the configuration window's PTT tab hands it over
+// (mode 0-4, port 0 none).
+void UpdatePTTMode(qint16 mode);
+void UpdatePTTPort(qint16 port);
+void UpdatePTTPortKeyingCaptions();
+
 } // namespace CWXcvr
 } // namespace cw

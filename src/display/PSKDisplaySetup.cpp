@@ -560,6 +560,8 @@ void SaveDisplaySetup()
         save(GeneralTabKeys::AutoArchiveFolder, config::setupText(config::SetupText::ArchiveFolder),
              name);
         saveCheck(GeneralTabKeys::AutoArchiveTimestamp, SetupCheck::AutoArchiveTimestamp);
+        save(GeneralTabKeys::Marker.at(0), config::setupText(config::SetupText::PSKMarker0), name);
+        save(GeneralTabKeys::Marker.at(1), config::setupText(config::SetupText::PSKMarker1), name);
         saveCheck(GeneralTabKeys::WaterfallRightClickMode, SetupCheck::WaterfallRightClickMode);
         save(GeneralTabKeys::HelpBrowser, config::setupText(config::SetupText::HelpBrowser), name);
         save(GeneralTabKeys::PostQSYCommand, config::postQsyCommand(), name);

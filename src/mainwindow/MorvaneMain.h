@@ -319,6 +319,14 @@ public:
     void MonitorCharTimer_Timer();
     void CharTimer_Timer(qint16 index);
     void ResetIMDcmd_Click();
+    // The PSK panel's broadband box, AFC label and modulation switch, which
+    // the configuration window's PSK and Broadband Decode tabs reach.
+    QCheckBox *BroadBandDecodeCheck = nullptr; // "BBD"
+    QLabel *BBDLabel = nullptr;                // "BBD"
+    QLabel *PSKAFCLabel = nullptr;             // "AFC": red at the Doppler limit
+    QPushButton *SwitchModulationCmd = nullptr; // "~"
+    // Sets the configuration window's broadband box to this one's value.
+    void BroadBandDecodeCheck_Click();
 
     // --- Receive panes: the mouse in the panes and ID boxes, the pane menu, -----------
     // --- the pane locks and the blink. Handled in src/display/. --------------------
@@ -381,6 +389,7 @@ private:
     void createTimers();
     void connectSignals();
     void createPSKControls();
+    void createPSKPanelSettingControls();
     void connectPSKTimers();
     void createCWPanelControls();
     bool *paneLock(qint16 pane);

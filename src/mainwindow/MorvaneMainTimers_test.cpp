@@ -146,9 +146,10 @@ TEST_F(TimersTest, ClockTickShowsTheTimeAndAgesMonitorChannelsWhenEnabled)
     EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateCaption(2025-03-05 09:05:03)"}));
 
     config::setMonitorEnabled(true);
+    platform::CallJournal::Clear();
     main.clock.ClockTimer_Timer();
-    EXPECT_EQ(Entries().mid(1), QStringList({"PSKDisplay.UpdateCaption(2025-03-05 09:05:03)",
-                                             "PSKXcvr.ScanMonitorChannels"}));
+    EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateCaption(2025-03-05 09:05:03)",
+                                      "PSKXcvr.ScanMonitorChannels"}));
 }
 
 TEST_F(TimersTest, OneShotTimersAreDisabledBeforeTheirOwnersAct)

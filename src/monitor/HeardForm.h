@@ -4,12 +4,16 @@
 
 #include <QWidget>
 
+class QCheckBox;
+class QLabel;
+class QListWidget;
 class QPushButton;
 
 namespace monitor {
 
-// The Stations Heard window. Until its own work fills it, it holds only the
-// buttons that the suite links enable and the main window reaches.
+// The Stations Heard window. Until its own work fills it, it holds the
+// buttons that the suite links enable and the main window reaches, its list
+// and the data search that the configuration window shows and hides.
 class HeardForm : public QWidget, public common::SingleForm<HeardForm>
 {
     Q_OBJECT
@@ -17,14 +21,22 @@ class HeardForm : public QWidget, public common::SingleForm<HeardForm>
 public:
     QPushButton *OptimalOffsetCmd = nullptr; // "Opt"
     QPushButton *SetupCmd = nullptr;         // "Config"
+    QListWidget *HeardList = nullptr;        // the stations heard, in its own font
+    QCheckBox *DataSearchCheck = nullptr;    // shown with the decoded-text column
+    QLabel *DataSearchLabel = nullptr;
 
     // Opens the configuration window on its "Broadband Decode" tab.
     void SetupCmd_Click();
+    // Shows or hides the optional columns per the configuration window.
+    void SetOptionalHeardListColumns();
+    // Re-marks the rows for the search callsign.
+    void UpdateHighlight();
 
 private:
     friend class common::SingleForm<HeardForm>;
     static constexpr auto kUnloadRank = common::UnloadRank::HeardForm;
     HeardForm();
+    void Form_Load();
 };
 
 } // namespace monitor

@@ -120,6 +120,50 @@ common::Transceiver &transceiver()
     return instance;
 }
 
+
+void UpdatePTTMode(qint16 mode)
+{
+    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.UpdatePTTMode"),
+                                  {QString::number(mode)});
+}
+
+void UpdatePTTPort(qint16 port)
+{
+    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.UpdatePTTPort"),
+                                  {QString::number(port)});
+}
+
+void SetSoundCard(qint16 device, const QString &name)
+{
+    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.SetSoundCard"),
+                                  {QString::number(device), platform::CallJournal::Quote(name)});
+}
+
+void SaveSoundcardParameter()
+{
+    record("PhoneXcvr.SaveSoundcardParameter");
+}
+
+void SavePhoneOffset()
+{
+    record("PhoneXcvr.SavePhoneOffset");
+}
+
+void NewXcvrMode()
+{
+    record("PhoneXcvr.NewXcvrMode");
+}
+
+void SavePhonePTTEnable()
+{
+    record("PhoneXcvr.SavePhonePTTEnable");
+}
+
+void HandleMultimediaDone()
+{
+    record("PhoneXcvr.HandleMultimediaDone");
+}
+
 } // namespace PhoneXcvr
 
 namespace QSOAudioModule {

@@ -2,6 +2,8 @@
 
 #include "common/Transceiver.h"
 
+#include <QString>
+
 namespace phone {
 
 // The Phone transceiver. Until its own work fills it, every operation
@@ -29,6 +31,18 @@ void UpdateReceiveFrequency();
 // The operations above as the common transceiver interface; Phone has no
 // text to send, so clearing and sending characters do nothing.
 common::Transceiver &transceiver();
+
+
+// The configuration window's PTT, Soundcard and Phone tabs.
+void UpdatePTTMode(qint16 mode);
+void UpdatePTTPort(qint16 port);
+void SetSoundCard(qint16 device, const QString &name);
+void SaveSoundcardParameter();
+void SavePhoneOffset();
+void NewXcvrMode();
+void SavePhonePTTEnable();
+// A voice message has finished playing.
+void HandleMultimediaDone();
 
 } // namespace PhoneXcvr
 

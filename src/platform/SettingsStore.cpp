@@ -268,12 +268,15 @@ bool SettingsStore::setValue(const QString &section, const QString &key, const Q
 bool SettingsStore::flush()
 {
     QMutexLocker lock(&m_mutex);
-    if (m_waiting.isEmpty())
+    // A flush ends the gathering, also when the timer has written already:
+    // the next change finds nothing waiting and goes to disk at once, so its
+    // failure reaches its caller.
+    if (m_waiting.isEmpty()) {
+        m_gatherUntil = {};
         return true;
+    }
     refreshLocked();
     const bool written = writeLocked();
-    // A flush ends the gathering: the next change finds nothing waiting and
-    // goes to disk at once, so its failure reaches its caller.
     m_gatherUntil = {};
     return written;
 }

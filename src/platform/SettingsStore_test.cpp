@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -153,6 +154,19 @@ TEST_F(SettingsStoreTest, ChangesRightAfterAWriteReachTheFileTogetherOnTheTimer)
     const ino_t gathered = inode();
     EXPECT_TRUE(store.flush()); // nothing left to write
     EXPECT_EQ(inode(), gathered);
+}
+
+// With nothing left waiting a flush still ends the gathering: the next
+// change is written at once, and a failed write reaches its caller.
+TEST_F(SettingsStoreTest, AFlushWithNothingWaitingStillSendsTheNextChangeToDisk)
+{
+    SettingsStore store(path(), std::chrono::hours(1));
+    ASSERT_TRUE(store.setValue("General", "Step", "0"));
+    ASSERT_TRUE(store.flush());
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkpath(path()));
+    EXPECT_FALSE(store.setValue("General", "Step", "1"));
+    QDir(path()).removeRecursively();
 }
 
 TEST_F(SettingsStoreTest, AnotherWritersFileKeepsTheChangesWaitingHere)

@@ -2,6 +2,7 @@
 // filled yet record their calls until the PSK work fills them.
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
+#include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -53,6 +54,32 @@ void MorvaneMain::createPSKControls()
         XmitStatus[i]->setGeometry(8 + int(i) * 40, 24, 32, 20);
         XmitStatus[i]->hide();
     }
+    createPSKPanelSettingControls();
+}
+
+void MorvaneMain::createPSKPanelSettingControls()
+{
+    PSKAFCLabel = new QLabel(QStringLiteral("AFC"), ReceiveFrame);
+    PSKAFCLabel->setObjectName(QStringLiteral("PSKAFCLabel"));
+    PSKAFCLabel->setGeometry(520, 24, 28, 20);
+    SwitchModulationCmd = new QPushButton(QStringLiteral("~"), ReceiveFrame);
+    SwitchModulationCmd->setObjectName(QStringLiteral("SwitchModulationCmd"));
+    SwitchModulationCmd->setGeometry(552, 22, 24, 24);
+    BroadBandDecodeCheck = new QCheckBox(ReceiveFrame);
+    BroadBandDecodeCheck->setObjectName(QStringLiteral("BroadBandDecodeCheck"));
+    BroadBandDecodeCheck->setGeometry(436, 24, 20, 20);
+    BBDLabel = new QLabel(QStringLiteral("BBD"), ReceiveFrame);
+    BBDLabel->setObjectName(QStringLiteral("BBDLabel"));
+    BBDLabel->setGeometry(458, 24, 32, 20);
+    connect(BroadBandDecodeCheck, &QCheckBox::toggled, this,
+            &MorvaneMain::BroadBandDecodeCheck_Click);
+}
+
+void MorvaneMain::BroadBandDecodeCheck_Click()
+{
+    if (config::monitorEnabled() != BroadBandDecodeCheck->isChecked())
+        config::setMonitorEnabled(BroadBandDecodeCheck->isChecked());
+    RestoreFocus();
 }
 
 void MorvaneMain::connectPSKTimers()

@@ -97,13 +97,7 @@ bool pskModeSet()
            buttons[common::OperatingMode::PSK125]->isChecked();
 }
 
-// The parameter pushes and savers of the later PSK work; nothing yet.
-void SetReceiveSearchLimits() {}
-void SetReceiveDisplayParameters() {}
-void SetReceiveSquelch() {}
-void SetTransmitCWID() {}
-void SetTransmitCWIDSpeed() {}
-void SetTransmitPTTPortMode() {}
+// The savers of the later PSK work; nothing yet.
 void SaveRcvFreqParameters() {}
 void SaveXmitFreqParameter() {}
 void InitializeVectorDisplay() {}
@@ -193,6 +187,7 @@ void Enable()
         SetTransmitCWID();
         SetTransmitCWIDSpeed();
         SetTransmitPTTPortMode();
+        RestoreMonitorBoxes();
         config::UpdatePTTPortFrameCaption();
 
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
@@ -397,10 +392,6 @@ qint16 ActiveChannel()
     return state().ActiveChannel;
 }
 
-void SetReceiveModulation()
-{
-    record("SetReceiveModulation");
-}
 void SetOptimalTXFrequency()
 {
     record("SetOptimalTXFrequency");
@@ -424,6 +415,8 @@ void SetPTTandSoundCardAvailable(bool available)
 void UpdateXCVRMode(qint16 sideband)
 {
     state().Sideband = sideband;
+    if (sideband != -1)
+        record("UpdateXCVRMode", {QString::number(sideband)});
 }
 
 void UpdateSignalQuality(qint32 /*level*/) {}

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <array>
 
 namespace psk {
 
@@ -109,6 +110,115 @@ void SetSpectrumDisplayColor(qint32 color);
 void InitializeSpectrumDisplayColor();
 // The active receive channel 0-2.
 qint16 ActiveChannel();
+
+// --- The configuration window's PSK, PTT, Soundcard and Broadband Decode tabs ----
+// Appliers send the tab's values to the engine; savers write them to the
+// settings store; loaders (inside the ignore-changes bracket) set the tab's
+// controls at start-up, in InitializeSettings' order.
+void InitializeSoundCard();
+void InitializeClockAdjust();
+void InitializePSKMode();
+void InitializeRcvModulation();
+void InitializeRcvIntensity();
+void InitializeRcvClipping();
+void InitializeRcvSmoothing();
+void InitializeRcvAFCLimit();
+void InitializeRcvSearchLimit();
+void InitializeTraceWidth();
+void InitializeRcvSquelchSpeed();
+void InitializeRcvSquelchSpeedSetting();
+void InitializeRcvDisplay();
+void InitializeRcvOptimalOffset();
+void InitializeWaterfallColor();
+void InitializeWaterfallChannelID();
+void InitializeXmitModulation();
+void InitializeXmitOffset();
+void InitializeXmitCWIDSpeed();
+void InitializeXmitCWIDString();
+void InitializeXmitPTTMode();
+void InitializeXmitPTTPort();
+void InitializePSKOffset();
+void InitializeMonitor();
+// On entering PSK: the broadband boxes from their stored values, or their
+// handlers run again when already ticked.
+void RestoreMonitorBoxes();
+
+// For channels 0-2: the AFC limit slider's value (0 where the channel's AFC
+// is off), the stored frequency with the search range, the squelch
+// threshold with the squelch speed, the stored receive modulation.
+void SetReceiveAFCLimit();
+void SetReceiveSearchLimits();
+void SetReceiveSquelch();
+// Averaging, 64 x the gain of the chosen display kind, 10 x the clipping (1 for 0).
+void SetReceiveDisplayParameters();
+qint16 GetAFCDopplerValue(); // 3000 Hz
+void SetNonDopplerAFC();     // the slider's value becomes the remembered limit
+qint16 GetNonDopplerAFC();
+void UpdateReceiveModulation(qint16 index); // 0, 1, 2 or 5; stored, not sent
+qint16 GetReceiveModulation();
+void UpdateTransmitModulation(qint16 index); // 0-5; stored, the transmit frame captioned
+qint16 GetTransmitModulation();
+void UpdateTransmitCWIDSpeed(qint16 code); // 1 = 37, 2 = 19, 3 = 12, 4 = 9 wpm; sent
+void SetTransmitCWIDSpeed();               // the stored code again
+void SetTransmitCWID();                    // the identification text and two blanks
+// Both normalise the clock-adjust box first (psk::clockAdjustment) and do
+// nothing while a negative number is being typed.
+void SetClockAdjust();
+void SaveClockAdjustParameter();
+void InitializeWaterfallSpectrum();
+void InitializePSKWaterfallColorTable(qint16 choice);
+const std::array<qint32, 256> &WaterfallColorTable();
+void UpdateReceiveFrequency();
+void RecomputeTransmitFrequency();
+
+void SaveRcvAFCLimitParameter();
+void SaveRcvSearchLimitParameter();
+void SaveRcvIntensityParameter();
+void SaveRcvClippingParameter();
+void SaveRcvSmoothingParameter();
+void SaveTraceWidthParameter();
+void SaveRcvSquelchSpeedSettingParameter();
+void SaveRcvSquelchSpeedParameter();
+void SaveRcvDisplayParameter(qint16 index);
+void SaveWaterfallColorParameter(qint16 index);
+void SaveWaterfallChannelIDParameter(qint16 index);
+void SaveRcvModulationParameter();
+void SaveXmitModulationParameter();
+void SaveXmitCWIDSpeedParameter();
+void SaveOptimalOffsetParameter();
+void SaveXmitOffsetParameter();
+void SaveXmitCWIDStringParameter();
+void SavePSKOffset();
+void SavePSKModeSetting(qint16 index);
+
+// Sound devices (-1 the default device) and the PTT (mode 0-4, port 0 none).
+void SetSoundCard(qint16 device, const QString &name);
+void SetOutputSoundCard(qint16 device, const QString &name);
+void SaveSoundcardParameter();
+void SaveSoundcardOutputParameter();
+void UpdateTransmitPTTMode(qint16 mode);
+void UpdateTransmitPTTPort(qint16 port);
+void SetTransmitPTTPortMode();
+void SaveXmitPTTModeParameter();
+void SaveXmitPTTPortParameter();
+
+// The broadband monitor's settings.
+void UpdateMonitorEnable(bool on);
+void SetChannelMonitor(bool visible);
+void UpdateMonitorAFC(qint16 limit); // bounded to 1000
+void UpdateMonitorSquelch(qint16 level, qint16 speed);
+void UpdateMonitorDecodingStartTrigger(qint16 value);
+void UpdateMonitorDecodingStopTrigger(qint16 value);
+void UpdateMonitorTimeout(qint16 value);
+void UpdateHeardSingleAgeLimit();
+void UpdateHeardMultipleAgeLimit();
+void UpdateAutoSpot();
+void UpdateAlwaysShowChannelMarkers();
+void UpdateDisplayHeardText();
+void UpdateDisplayHeardQualityStrength();
+void UpdateDisplayHeardDXCCPrefix();
+void UpdateTextDisplayMode(qint16 mode);
+void UpdateChannelMonitorFont();
 
 } // namespace PSKXcvr
 } // namespace psk

@@ -39,6 +39,20 @@ struct State
     bool Transmitting = false; // until the transmit work keeps it
     bool SoundCardAvailable = false;
 
+    // The configuration window's PSK, PTT and Soundcard tabs.
+    qint16 ReceiveModulationIndex = 0;
+    qint16 TransmitModulationIndex = 0;
+    qint16 TransmitCWIDSpeed = 2;
+    qint16 NonDopplerAFCLimit = 50;
+    qint16 XmitPTTMode = 0;
+    QString SoundcardName;
+    QString OutputSoundcardName;
+    std::array<qint16, common::kReceivePaneCount> AFCEnabled{1, 1, 1};
+    std::array<qint16, common::kReceivePaneCount> SquelchThreshold{50, 50, 50};
+    std::array<double, common::kReceivePaneCount> ReceiveFrequencyHz{1500, 1500, 1500};
+    std::array<qint32, 256> WaterfallColorTable{};
+    bool MonitorFormVisible = false; // SetChannelMonitor's flag
+
     // Rings by channel + 1: the echo, then receive channels 0-2.
     std::array<CharRing, 4> NewCharBuffer;
     qint32 Status = 0;

@@ -338,6 +338,27 @@ void SetHasSerialPort(bool hasPort)
     engine().hasSerialPort = hasPort;
 }
 
+
+void UpdatePTTSetting()
+{
+    Record("MMTTYModule.UpdatePTTSetting", {});
+}
+
+void SendSoundSource(qint16 source)
+{
+    Record("MMTTYModule.SendSoundSource", {QString::number(source)});
+}
+
+void UpdateSoundcardOnMMTTYShutdown()
+{
+    Record("MMTTYModule.UpdateSoundcardOnMMTTYShutdown", {});
+}
+
+void UpdateSoundcardRestartMMTTYOnMMTTYShutdown()
+{
+    Record("MMTTYModule.UpdateSoundcardRestartMMTTYOnMMTTYShutdown", {});
+}
+
 } // namespace MMTTYModule
 
 namespace MMTTYMsgHandler {
@@ -393,6 +414,12 @@ qint32 GetRTTYModemEnable()
 void HandleRTTYModemShutdownTimer()
 {
     Record("RTTYModemModule.HandleRTTYModemShutdownTimer", {});
+}
+
+
+void UpdatePTTPort(qint16 port)
+{
+    Record("RTTYModemModule.UpdatePTTPort", {QString::number(port)});
 }
 
 } // namespace RTTYModemModule

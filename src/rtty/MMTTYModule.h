@@ -63,6 +63,13 @@ void SetSuspended(bool suspended);
 void SetEngineWindowPresent(bool present);
 void SetHasSerialPort(bool hasPort); // what MMTTYHasSerialPort answers
 
+
+// The configuration window's PTT and Soundcard tabs.
+void UpdatePTTSetting();
+void SendSoundSource(qint16 source); // 0 mono, 1 left, 2 right
+void UpdateSoundcardOnMMTTYShutdown();
+void UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
+
 } // namespace MMTTYModule
 
 // The engine's transmit messages.
@@ -89,5 +96,7 @@ namespace RTTYModemModule {
 qint32 GetRTTYModemEnable(); // RTTYModem\RTTYModemEnabled, default 0
 void HandleRTTYModemShutdownTimer();
 
+
+void UpdatePTTPort(qint16 port);
 } // namespace RTTYModemModule
 } // namespace rtty

@@ -162,4 +162,9 @@ RTTYTransceiver &transceiver()
     return instance;
 }
 
+void UpdateTuneVisibility()
+{
+    record("UpdateTuneVisibility");
+}
+
 } // namespace rtty::RTTYXcvr

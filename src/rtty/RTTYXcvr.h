@@ -69,5 +69,9 @@ private:
 
 RTTYTransceiver &transceiver();
 
+
+// Re-evaluates the main window's RTTY tune box after a PTT change.
+void UpdateTuneVisibility();
+
 } // namespace RTTYXcvr
 } // namespace rtty

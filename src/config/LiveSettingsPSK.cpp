@@ -1,0 +1,295 @@
+// The PSK, PTT, Soundcard and Broadband Decode tabs' controls as their
+// owners load, apply and save them.
+#include "config/LiveSettings.h"
+#include "config/MorvaneSetup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace config {
+
+namespace {
+
+MorvaneSetup &pskWindow()
+{
+    return MorvaneSetup::instance();
+}
+
+struct liveSliderSteps
+{
+    int minimum, maximum, smallStep, pageStep, tickStep;
+};
+
+// By PskSlider.
+constexpr liveSliderSteps liveKSteps[kPskSliders] = {
+    {0, 3000, 25, 100, 100}, {0, 50, 1, 10, 10}, {1, 10, 1, 2, 2}, {1, 10, 1, 2, 2},
+    {0, 9, 1, 2, 2},         {1, 10, 1, 2, 2},   {1, 8, 1, 4, 2},  {10, 200, 1, 40, 40},
+};
+
+template <std::size_t N> qint16 liveSetIndex(const std::array<QRadioButton *, N> &buttons)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (buttons[i] && buttons[i]->isChecked())
+            return qint16(i);
+    }
+    return -1;
+}
+
+template <std::size_t N> void liveSetButton(std::array<QRadioButton *, N> &buttons, qint16 index)
+{
+    if (index >= 0 && std::size_t(index) < N && buttons[std::size_t(index)])
+        buttons[std::size_t(index)]->setChecked(true);
+}
+
+QLineEdit *livePskBox(PskText box)
+{
+    MorvaneSetup &s = pskWindow();
+    switch (box) {
+    case PskText::OptimalOffset:
+        return s.OptimalOffset;
+    case PskText::XmitOffset:
+        return s.XmitOffset;
+    case PskText::XmitCWID:
+        return s.XmitCWID;
+    case PskText::PSKOffset:
+        return s.PSKOffset;
+    case PskText::ClockAdjust:
+        return s.ClockAdjust;
+    }
+    return s.OptimalOffset;
+}
+
+QLineEdit *liveMonitorLine(MonitorBox box)
+{
+    MorvaneSetup &s = pskWindow();
+    switch (box) {
+    case MonitorBox::AFC:
+        return s.MonitorChannelAFC;
+    case MonitorBox::SquelchLevel:
+        return s.MonitorSquelchLevel;
+    case MonitorBox::StartTrigger:
+        return s.MonitorDecodingStartTrigger;
+    case MonitorBox::StopTrigger:
+        return s.MonitorDecodingStopTrigger;
+    case MonitorBox::Timeout:
+        return s.MonitorTimeout;
+    case MonitorBox::HeardOnceAge:
+        return s.HeardOnceAge;
+    case MonitorBox::HeardMultipleAge:
+        return s.HeardMultipleAge;
+    }
+    return s.MonitorChannelAFC;
+}
+
+QCheckBox *liveMonitorCheckBox(MonitorCheck box)
+{
+    MorvaneSetup &s = pskWindow();
+    switch (box) {
+    case MonitorCheck::AutoSpot:
+        return s.AutoSpotCheck;
+    case MonitorCheck::DisplayHeardText:
+        return s.DisplayHeardTextCheck;
+    case MonitorCheck::DisplayHeardQualityStrength:
+        return s.DisplayHeardQualityStrengthCheck;
+    case MonitorCheck::DisplayDXCCPrefix:
+        return s.DisplayDXCCPrefixCheck;
+    case MonitorCheck::AlwaysShowChannelMarkers:
+        return s.AlwaysShowChannelMarkersCheck;
+    }
+    return s.AutoSpotCheck;
+}
+
+} // namespace
+
+qint16 pskSlider(PskSlider slider)
+{
+    return qint16(pskWindow().pskSlider(int(slider))->value());
+}
+
+void loadPskSlider(PskSlider slider, qint16 value)
+{
+    MorvaneSetup &s = pskWindow();
+    QSlider *control = s.pskSlider(int(slider));
+    const liveSliderSteps &steps = liveKSteps[int(slider)];
+    control->setRange(steps.minimum, steps.maximum);
+    control->setSingleStep(steps.smallStep);
+    control->setPageStep(steps.pageStep);
+    control->setTickInterval(steps.tickStep);
+    control->setValue(value);
+    s.PskSlider_Change(int(slider));
+}
+
+qint16 pskOption(PskOption group)
+{
+    MorvaneSetup &s = pskWindow();
+    switch (group) {
+    case PskOption::RcvModulation:
+        return liveSetIndex(s.RcvModeButton);
+    case PskOption::SquelchSpeed:
+        return liveSetIndex(s.RcvSquelchSpeedButton);
+    case PskOption::RcvDisplay:
+        return liveSetIndex(s.RcvDisplayButton);
+    case PskOption::WaterfallColor:
+        return liveSetIndex(s.WaterfallColorButton);
+    case PskOption::ChannelId:
+        return liveSetIndex(s.WaterfallChannelIDButton);
+    case PskOption::XmitModulation:
+        return liveSetIndex(s.XmitModeButton);
+    case PskOption::CWIDSpeed:
+        return liveSetIndex(s.XmitCWIDButton);
+    case PskOption::PSKMode:
+        return liveSetIndex(s.PSKModeButton);
+    }
+    return -1;
+}
+
+void selectPskOption(PskOption group, qint16 index)
+{
+    MorvaneSetup &s = pskWindow();
+    switch (group) {
+    case PskOption::RcvModulation:
+        return liveSetButton(s.RcvModeButton, index);
+    case PskOption::SquelchSpeed:
+        return liveSetButton(s.RcvSquelchSpeedButton, index);
+    case PskOption::RcvDisplay:
+        return liveSetButton(s.RcvDisplayButton, index);
+    case PskOption::WaterfallColor:
+        return liveSetButton(s.WaterfallColorButton, index);
+    case PskOption::ChannelId:
+        return liveSetButton(s.WaterfallChannelIDButton, index);
+    case PskOption::XmitModulation:
+        return liveSetButton(s.XmitModeButton, index);
+    case PskOption::CWIDSpeed:
+        return liveSetButton(s.XmitCWIDButton, index);
+    case PskOption::PSKMode:
+        return liveSetButton(s.PSKModeButton, index);
+    }
+}
+
+QString pskText(PskText box)
+{
+    return livePskBox(box)->text();
+}
+
+void setPskText(PskText box, const QString &text)
+{
+    livePskBox(box)->setText(text);
+}
+
+qint16 GetReceiveSquelchSpeed()
+{
+    return pskWindow().GetReceiveSquelchSpeed();
+}
+
+void DisplayAppropriateSquelchControls()
+{
+    pskWindow().DisplayAppropriateSquelchControls();
+}
+
+qint16 RcvSquelchSpeedMaxButtonIndex()
+{
+    return pskWindow().RcvSquelchSpeedMaxButtonIndex();
+}
+
+qint16 pttMode()
+{
+    return liveSetIndex(pskWindow().XmitPTTButton);
+}
+
+void setPttMode(qint16 mode)
+{
+    liveSetButton(pskWindow().XmitPTTButton, mode);
+}
+
+qint16 pttPort()
+{
+    return qint16(pskWindow().XmitPTTPortSel->currentIndex());
+}
+
+void setPttPort(qint16 port)
+{
+    QComboBox *list = pskWindow().XmitPTTPortSel;
+    if (port >= 0 && port < list->count())
+        list->setCurrentIndex(port);
+}
+
+bool selectSoundDevice(SoundList which, qint16 device, const QString &name)
+{
+    MorvaneSetup &s = pskWindow();
+    QComboBox *list = which == SoundList::PskRttyInput    ? s.InputSoundcardCombo
+                      : which == SoundList::PskRttyOutput ? s.PSKRTTYOutputSoundcardCombo
+                                                          : s.PhoneOutputSoundcardCombo;
+    int entry = name.isEmpty() ? -1 : list->findText(name, Qt::MatchFixedString);
+    if (entry < 0)
+        entry = list->findData(int(device));
+    if (entry < 0)
+        return false;
+    list->setCurrentIndex(entry);
+    return true;
+}
+
+bool channelMonitorChecked()
+{
+    return pskWindow().ChannelMonitorCheck->isChecked();
+}
+
+void setChannelMonitorChecked(bool on)
+{
+    pskWindow().ChannelMonitorCheck->setChecked(on);
+}
+
+QString monitorBox(MonitorBox box)
+{
+    return liveMonitorLine(box)->text();
+}
+
+void setMonitorBox(MonitorBox box, const QString &text)
+{
+    liveMonitorLine(box)->setText(text);
+}
+
+bool monitorCheck(MonitorCheck box)
+{
+    return liveMonitorCheckBox(box)->isChecked();
+}
+
+void setMonitorCheck(MonitorCheck box, bool on)
+{
+    liveMonitorCheckBox(box)->setChecked(on);
+}
+
+qint16 monitorSquelchSpeed()
+{
+    return liveSetIndex(pskWindow().MonitorSquelchSpeed);
+}
+
+void setMonitorSquelchSpeed(qint16 speed)
+{
+    liveSetButton(pskWindow().MonitorSquelchSpeed, speed);
+}
+
+qint16 textDisplayMode()
+{
+    return liveSetIndex(pskWindow().TextDisplayModeButton);
+}
+
+void setTextDisplayMode(qint16 mode)
+{
+    liveSetButton(pskWindow().TextDisplayModeButton, mode);
+}
+
+void MonitorEnable_Click()
+{
+    pskWindow().MonitorEnable_Click();
+}
+
+void ChannelMonitorCheck_Click()
+{
+    pskWindow().ChannelMonitorCheck_Click();
+}
+
+} // namespace config

@@ -1,0 +1,230 @@
+#include "config/LiveSettings.h"
+#include "config/MultiMedia.h"
+#include "config/PttPortCaption.h"
+#include "config/SetupFixture.h"
+#include "platform/FakeShell.h"
+#include "platform/WavFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+using config::MorvaneSetup;
+using config::PttPortUse;
+
+TEST(PttPortCaption, NamesWhatThePortServes)
+{
+    struct Case
+    {
+        const char *name;
+        PttPortUse use;
+        const char *caption; // nullptr: left as it was
+    };
+    // mode, RTTY, engine, FSK LSB, FSK USB, plug-in
+    const Case cases[] = {
+        {"RTS, RTTY on the engine", {1, true, true, false, false, false}, "Port (unused)"},
+        {"RTS in PSK31", {1, false, false, false, false, false}, "Port (PTT)"},
+        {"DTR, engine off in RTTY", {2, true, false, false, false, false}, "Port (PTT)"},
+        {"app, FSK LSB through a plug-in", {4, true, true, true, false, true}, "Port (MMTTY FSK)"},
+        {"app, FSK USB through a plug-in", {4, true, true, false, true, true}, "Port (unused)"},
+        {"app, FSK USB on a port", {4, true, true, false, true, false}, "Port (MMTTY FSK)"},
+        {"RTS + DTR, AFSK", {3, true, true, false, false, false}, "Port (MMTTY PTT)"},
+        {"RTS + DTR, FSK on a port", {3, true, true, true, false, false},
+         "Port (MMTTY PTT && FSK)"},
+        {"RTS + DTR, FSK through a plug-in", {3, true, true, false, true, true},
+         "Port (MMTTY PTT)"},
+        {"RTS + DTR outside RTTY", {3, false, true, true, false, false}, "Port (PTT)"},
+        {"none", {0, true, true, true, false, false}, "Port (unused)"},
+        {"no mode set", {-1, false, false, false, false, false}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QString> caption = config::pttPortFrameCaption(c.use);
+        EXPECT_EQ(caption.has_value(), c.caption != nullptr);
+        if (caption && c.caption) {
+            EXPECT_EQ(*caption, c.caption);
+        }
+    }
+}
+
+TEST_F(SetupTest, ThePttTabEnablesTheCwAndPhoneControlsAndCaptionsThePort)
+{
+    setGeneral("Mode", "0");
+    MorvaneSetup &setup = load();
+    setup.XmitPTTButton[1]->setChecked(true);
+    EXPECT_EQ(setup.PTTPortFrame->title(), "Port (PTT)");
+    EXPECT_EQ(platform::settingsFor("Morvane").value("Transmitter", "PTTMode"), "1");
+
+    setup.XmitPTTPortSel->setCurrentIndex(3);
+    EXPECT_EQ(setup.PTTPortFrame->title(), "Port (PTT)");
+    EXPECT_EQ(platform::settingsFor("Morvane").value("Transmitter", "PTTPort"), "3");
+    EXPECT_TRUE(journal().contains("PSKXcvr.UpdateTransmitPTTPort(3)"));
+
+    // Without a port neither PTT line can key CW, whatever the mode.
+    setup.XmitPTTPortSel->setCurrentIndex(0);
+    for (qint16 mode : {0, 1, 2, 3, 4, 0}) {
+        SCOPED_TRACE(mode);
+        setup.XmitPTTButton[std::size_t(mode)]->setChecked(true);
+        EXPECT_FALSE(setup.CWKeyingMode[7]->isEnabled());
+        EXPECT_FALSE(setup.CWKeyingMode[8]->isEnabled());
+    }
+    setup.XmitPTTPortSel->setCurrentIndex(2);
+    setup.XmitPTTButton[3]->setChecked(true);
+    EXPECT_TRUE(setup.CWKeyingMode[7]->isEnabled());
+    EXPECT_TRUE(setup.CWKeyingMode[8]->isEnabled());
+
+    // Inside the bracket the enabling still follows; nothing is applied.
+    platform::CallJournal::Clear();
+    setup.IgnoreParameterChanges();
+    setup.XmitPTTButton[0]->setChecked(true);
+    EXPECT_FALSE(setup.CWPTTEnableCheck->isEnabled());
+    EXPECT_FALSE(setup.PhonePTTEnableCheck->isEnabled());
+    setup.XmitPTTButton[2]->setChecked(true);
+    EXPECT_TRUE(setup.CWPTTEnableCheck->isEnabled());
+    EXPECT_TRUE(setup.PhonePTTEnableCheck->isEnabled());
+    setup.SaveParameterChanges();
+    EXPECT_TRUE(journal().filter("PSKXcvr.UpdateTransmitPTTMode").isEmpty());
+    EXPECT_EQ(platform::settingsFor("Morvane").value("Transmitter", "PTTMode"), "3");
+}
+
+TEST_F(SetupTest, ThePhoneModeActsOnlyInPhoneAndACancelledFolderChangesNothing)
+{
+    struct Case
+    {
+        const char *mode;
+        bool applied;
+    };
+    const Case cases[] = {{"0", false}, {"4", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        if (&c != cases)
+            restart();
+        setGeneral("Mode", c.mode);
+        load();
+        config::setPhoneXcvrModes({"AM", "FM", "SSB"}, "SSB");
+        QLabel *label = mainwindow::MorvaneMain::instance().modes.ModeLabel;
+        label->setText("before");
+        platform::CallJournal::Clear();
+        config::setPhoneXcvrModes({"AM", "FM", "SSB"}, "AM");
+        EXPECT_EQ(journal().contains("PhoneXcvr.NewXcvrMode"), c.applied);
+        EXPECT_EQ(label->text(), c.applied ? "AM" : "before");
+    }
+
+    MorvaneSetup &setup = MorvaneSetup::instance();
+    const QString folder = setup.WaveFileFolder->text();
+    const QString saved = general("WaveFileFolderPath");
+    prompts.answerNextFolder("");
+    setup.BrowseWaveFileFolderCmd->click();
+    EXPECT_EQ(setup.WaveFileFolder->text(), folder);
+    EXPECT_EQ(general("WaveFileFolderPath"), saved);
+}
+
+class MixerTest : public SetupTest
+{
+protected:
+    void SetUp() override
+    {
+        SetupTest::SetUp();
+        for (const char *name : {"pavucontrol", "vumixer"}) {
+            QFile stub(bin.filePath(name));
+            ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+            stub.write("#!/bin/sh\n");
+            stub.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        }
+        path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        platform::installShell(&shell);
+    }
+    void TearDown() override
+    {
+        platform::installShell(nullptr);
+        qputenv("PATH", path);
+        SetupTest::TearDown();
+    }
+
+    QTemporaryDir bin;
+    QByteArray path;
+    platform::FakeShell shell;
+};
+
+TEST_F(MixerTest, TheConfiguredMixerStartsOnItsDeviceTabWithFixedArguments)
+{
+    host->inputs = {"Mic"};
+    host->outputs = {"Spk"};
+    MorvaneSetup &setup = load();
+    setup.InputSoundcardCombo->setCurrentIndex(1);
+    setup.PSKRTTYOutputSoundcardCombo->setCurrentIndex(1);
+
+    setup.MixerCmd[0]->click();
+    setup.MixerCmd[1]->click();
+    ASSERT_EQ(shell.started.size(), 2);
+    EXPECT_EQ(shell.started[0].program, bin.filePath("pavucontrol"));
+    EXPECT_EQ(shell.started[0].arguments, QStringList({"--tab=4"}));
+    EXPECT_EQ(shell.started[1].arguments, QStringList({"--tab=3"}));
+
+    setGeneral("MixerProgram", "vumixer");
+    setup.MixerCmd[0]->click();
+    ASSERT_EQ(shell.started.size(), 3);
+    EXPECT_EQ(shell.started[2].program, bin.filePath("vumixer"));
+    EXPECT_TRUE(shell.started[2].arguments.isEmpty());
+
+    setGeneral("MixerProgram", "nomixer --tab=1");
+    setup.MixerCmd[1]->click();
+    EXPECT_EQ(shell.started.size(), 3);
+    EXPECT_EQ(errorsOf("MorvaneSetup.MixerCmd_Click, Index = 1").size(), 1);
+    EXPECT_TRUE(logTexts().contains("   MorvaneSetup.PSKRTTYOutputSoundcardCombo.ListIndex = 1"));
+    EXPECT_TRUE(shell.terminated.isEmpty());
+}
+
+TEST_F(MixerTest, NoSelectedDeviceIsToldAndStartsNothing)
+{
+    MorvaneSetup &setup = loadWindowOnly();
+    prompts.answerNext(1);
+    setup.MixerCmd[0]->click();
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].text, "No soundcard is selected for PSK & RTTY reception");
+    EXPECT_TRUE(shell.started.isEmpty());
+}
+
+TEST_F(SetupTest, AVoiceMessagePlaysOnTheChosenDeviceAndItsEndReachesPhone)
+{
+    MorvaneSetup &setup = loadWindowOnly();
+    QTemporaryDir folder;
+    const QString wave = folder.filePath("cq.wav");
+    const std::vector<float> tone(800, 0.25f);
+    ASSERT_TRUE(platform::writeWavMono(wave, 8000, tone));
+    struct Handed
+    {
+        std::size_t samples = 0;
+        double rateHz = 0;
+        int device = -2;
+        std::function<void()> finished;
+    } handed;
+    setup.MultiMedia->setOutput([&handed](std::vector<float> samples, double rateHz, int device,
+                                          std::function<void()> finished) {
+        handed = {samples.size(), rateHz, device, std::move(finished)};
+        return true;
+    });
+    platform::CallJournal::Clear();
+
+    EXPECT_FALSE(setup.MultiMedia->Play(folder.filePath("missing.wav"), 1));
+    ASSERT_TRUE(setup.MultiMedia->Play(wave, 1));
+    EXPECT_EQ(handed.samples, tone.size());
+    EXPECT_EQ(handed.rateHz, 8000.0);
+    EXPECT_EQ(handed.device, 1);
+    EXPECT_FALSE(setup.MultiMedia->Play(wave, 1)); // one message at a time
+    handed.finished();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(setup.MultiMedia->Playing());
+    EXPECT_EQ(journal(), QStringList({"PhoneXcvr.HandleMultimediaDone"}));
+}
+
+} // namespace

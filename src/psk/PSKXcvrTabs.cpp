@@ -1,0 +1,794 @@
+// The PSK transceiver's side of the configuration window's PSK, PTT,
+// Soundcard and Broadband Decode tabs: what reaches the engine, what is
+// saved, and the loaders that set the tabs' controls at start-up.
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
+#include "config/LiveSettings.h"
+#include "cw/CWXcvr.h"
+#include "display/PSKDisplay.h"
+#include "mainwindow/MorvaneMain.h"
+#include "monitor/HeardForm.h"
+#include "monitor/MonitorForm.h"
+#include "phone/PhoneXcvr.h"
+#include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/Numbers.h"
+#include "platform/SingleByte.h"
+#include "psk/PSKTabValues.h"
+#include "psk/PSKXcvr.h"
+#include "psk/PSKXcvrState.h"
+#include "pskengine/EngineCalls.h"
+#include "rtty/MMTTYModule.h"
+
+#include <QRadioButton>
+#include <cmath>
+
+namespace psk::PSKXcvr {
+
+namespace {
+
+using common::BroadbandKeys;
+using common::PskTabKeys;
+using config::PskOption;
+using config::PskSlider;
+using config::PskText;
+
+constexpr qint16 kDopplerAFCHz = 3000;
+constexpr qint16 kMonitorAFCLimitHz = 1000;
+constexpr qint32 kFirstMonitorChannel = common::PskChannel::kFirstMonitor;
+constexpr qint32 kChannels = common::PskChannel::kCount;
+
+void tabJournal(const char *procedure, const QStringList &arguments = {})
+{
+    platform::CallJournal::Record(QLatin1String("PSKXcvr.") + QLatin1String(procedure), arguments);
+}
+
+void tabSave(const platform::SettingKey &key, const QString &value, const char *procedure)
+{
+    if (!common::Common::SaveSetting(key, value))
+        common::Common::ReportProgramError(platform::Err::PathFileAccessError,
+                                           QLatin1String("PSKXcvr.") + QLatin1String(procedure));
+}
+
+void tabSaveNumber(const platform::SettingKey &key, qint32 value, const char *procedure)
+{
+    tabSave(key, QString::number(value), procedure);
+}
+
+QString tabFlag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The PSK31, PSK63 or PSK125 button that is set, tested in that order; -1 for none.
+qint16 tabPskVariant()
+{
+    const auto &buttons = mainwindow::MorvaneMain::instance().modes.ModeButton;
+    for (const qint16 mode : {common::OperatingMode::PSK31, common::OperatingMode::PSK63,
+                              common::OperatingMode::PSK125}) {
+        if (buttons[std::size_t(mode)]->isChecked())
+            return mode;
+    }
+    return -1;
+}
+
+// The engine's mode code: the index (BPSK LSB sent as BPSK) plus the rate
+// offset of the PSK variant; none outside PSK.
+std::optional<qint32> tabEngineModeCode(qint16 index)
+{
+    const qint32 base = index == 5 ? 0 : index;
+    switch (tabPskVariant()) {
+    case common::OperatingMode::PSK31:
+        return base;
+    case common::OperatingMode::PSK63:
+        return base + 8;
+    case common::OperatingMode::PSK125:
+        return base + 16;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool tabMonitorRunning()
+{
+    return state().MonitorState > 0;
+}
+
+// The clock-adjust box's value, the box rewritten in plain form; empty
+// while a negative number is being typed.
+std::optional<qint32> tabNormalisedClockAdjust()
+{
+    const std::optional<qint32> ppm = clockAdjustment(config::pskText(PskText::ClockAdjust));
+    if (ppm && config::pskText(PskText::ClockAdjust) != QString::number(*ppm))
+        config::setPskText(PskText::ClockAdjust, QString::number(*ppm));
+    return ppm;
+}
+
+qint16 tabClampedIndex(const platform::SettingKey &key, qint16 low, qint16 high)
+{
+    return std::clamp(common::Common::GetIntegerSetting(key), low, high);
+}
+
+} // namespace
+
+// --- Loaders ---------------------------------------------------------------------
+
+void InitializeSoundCard()
+{
+    State &s = state();
+    s.Soundcard = common::Common::GetIntegerSetting(PskTabKeys::Soundcard);
+    s.SoundcardName = common::Common::GetStringSetting(PskTabKeys::SoundcardName);
+    s.OutputSoundcard = common::Common::GetIntegerSetting(PskTabKeys::OutputSoundcard);
+    s.OutputSoundcardName = common::Common::GetStringSetting(PskTabKeys::OutputSoundcardName);
+    config::selectSoundDevice(config::SoundList::PskRttyInput, qint16(s.Soundcard),
+                              s.SoundcardName);
+    config::selectSoundDevice(config::SoundList::PskRttyOutput, qint16(s.OutputSoundcard),
+                              s.OutputSoundcardName);
+}
+
+void InitializeClockAdjust()
+{
+    const qint32 magnitude = common::Common::GetLongSetting(PskTabKeys::ClockAdjust);
+    const bool negative = common::Common::GetIntegerSetting(PskTabKeys::ClockAdjustSign) == 1;
+    config::setPskText(PskText::ClockAdjust, QString::number(negative ? -magnitude : magnitude));
+    SetClockAdjust();
+    SaveClockAdjustParameter();
+}
+
+void InitializePSKMode()
+{
+    config::selectPskOption(PskOption::PSKMode, tabClampedIndex(common::GeneralSettings::PSKMode, 0, 4));
+}
+
+void InitializeRcvModulation()
+{
+    qint16 index = common::Common::GetIntegerSetting(PskTabKeys::RcvModulation);
+    if (index != 0 && index != 1 && index != 2 && index != 5)
+        index = 0;
+    UpdateReceiveModulation(index);
+    // The button's Click gives the transceiver its sideband.
+    config::selectPskOption(PskOption::RcvModulation, index);
+    SaveRcvModulationParameter();
+}
+
+void InitializeRcvIntensity()
+{
+    const qint16 waterfall = common::Common::GetIntegerSetting(PskTabKeys::RcvIntensity);
+    config::loadPskSlider(PskSlider::WaterfallGain, waterfall);
+    config::loadPskSlider(PskSlider::SpectrumGain,
+                          common::Common::GetIntegerSetting(PskTabKeys::SpectrumRcvIntensity.orElse(
+                              QString::number(config::pskSlider(PskSlider::WaterfallGain)))));
+    SaveRcvIntensityParameter();
+}
+
+void InitializeRcvClipping()
+{
+    config::loadPskSlider(PskSlider::Clipping,
+                          common::Common::GetIntegerSetting(PskTabKeys::RcvContrast));
+    SaveRcvClippingParameter();
+}
+
+void InitializeRcvSmoothing()
+{
+    config::loadPskSlider(PskSlider::Smoothing,
+                          common::Common::GetIntegerSetting(PskTabKeys::RcvSmoothing));
+    SaveRcvSmoothingParameter();
+}
+
+void InitializeRcvAFCLimit()
+{
+    config::loadPskSlider(PskSlider::AFCLimit,
+                          common::Common::GetIntegerSetting(PskTabKeys::AFCLimit));
+    state().NonDopplerAFCLimit = common::Common::GetIntegerSetting(PskTabKeys::NonDopplerAFC.orElse(
+        QString::number(config::pskSlider(PskSlider::AFCLimit))));
+    SaveRcvAFCLimitParameter();
+}
+
+void InitializeRcvSearchLimit()
+{
+    config::loadPskSlider(PskSlider::SearchLimit,
+                          common::Common::GetIntegerSetting(PskTabKeys::SearchRange));
+    SaveRcvSearchLimitParameter();
+}
+
+void InitializeTraceWidth()
+{
+    config::loadPskSlider(PskSlider::TraceWidth,
+                          std::min<qint16>(8, common::Common::GetIntegerSetting(
+                                                  PskTabKeys::WaterfallTraceWidth)));
+    SaveTraceWidthParameter();
+}
+
+void InitializeRcvSquelchSpeed()
+{
+    config::selectPskOption(PskOption::SquelchSpeed, tabClampedIndex(PskTabKeys::SquelchSpeed, 0, 2));
+    SaveRcvSquelchSpeedParameter();
+    config::DisplayAppropriateSquelchControls();
+}
+
+void InitializeRcvSquelchSpeedSetting()
+{
+    config::loadPskSlider(PskSlider::SquelchSpeedSetting,
+                          common::Common::GetIntegerSetting(PskTabKeys::SquelchSpeedSetting));
+    SaveRcvSquelchSpeedSettingParameter();
+}
+
+void InitializeRcvDisplay()
+{
+    const qint16 index = tabClampedIndex(PskTabKeys::RcvDisplay, 0, 1);
+    config::selectPskOption(PskOption::RcvDisplay, index);
+    SaveRcvDisplayParameter(index);
+}
+
+void InitializeRcvOptimalOffset()
+{
+    config::setPskText(PskText::OptimalOffset,
+                       common::Common::GetStringSetting(PskTabKeys::OptimalOffset));
+}
+
+void InitializeWaterfallColor()
+{
+    const qint16 index = tabClampedIndex(PskTabKeys::WaterfallColor, 0, 1);
+    config::selectPskOption(PskOption::WaterfallColor, index);
+    InitializePSKWaterfallColorTable(index);
+    SaveWaterfallColorParameter(index);
+}
+
+void InitializeWaterfallChannelID()
+{
+    const qint16 index = tabClampedIndex(PskTabKeys::WaterfallChannelID, 0, 1);
+    config::selectPskOption(PskOption::ChannelId, index);
+    display::PSKDisplay::UpdateFreqmarkerDisplay();
+    SaveWaterfallChannelIDParameter(index);
+}
+
+void InitializeXmitModulation()
+{
+    const qint16 index = tabClampedIndex(PskTabKeys::XmitModulation, 0, 5);
+    UpdateTransmitModulation(index);
+    config::selectPskOption(PskOption::XmitModulation, index);
+    SaveXmitModulationParameter();
+}
+
+void InitializeXmitOffset()
+{
+    config::setPskText(PskText::XmitOffset,
+                       common::Common::GetStringSetting(PskTabKeys::XmitOffset));
+}
+
+void InitializeXmitCWIDSpeed()
+{
+    const qint16 code = tabClampedIndex(PskTabKeys::CWIdentificationSpeed, 1, 4);
+    state().TransmitCWIDSpeed = code;
+    config::selectPskOption(PskOption::CWIDSpeed, code);
+    SaveXmitCWIDSpeedParameter();
+}
+
+void InitializeXmitCWIDString()
+{
+    config::setPskText(PskText::XmitCWID,
+                       common::Common::GetStringSetting(PskTabKeys::CWIdentificationString));
+    if (config::pskText(PskText::XmitCWID).isEmpty()) {
+        config::setPskText(PskText::XmitCWID,
+                           QStringLiteral("de ") + config::myCallsign(0).trimmed());
+        SaveXmitCWIDStringParameter();
+    }
+}
+
+void InitializeXmitPTTMode()
+{
+    const qint16 mode = tabClampedIndex(PskTabKeys::PTTMode, 0, 4);
+    state().XmitPTTMode = mode;
+    config::setPttMode(mode);
+    SaveXmitPTTModeParameter();
+}
+
+void InitializeXmitPTTPort()
+{
+    const qint16 port = tabClampedIndex(PskTabKeys::PTTPort, 0, 64);
+    state().TransmitPTTPort = port;
+    config::setPttPort(port);
+    cw::CWXcvr::UpdatePTTPort(port);
+    phone::PhoneXcvr::UpdatePTTPort(port);
+    rtty::MMTTYModule::UpdatePTTSetting();
+    rtty::RTTYModemModule::UpdatePTTPort(port);
+}
+
+void InitializePSKOffset()
+{
+    config::setPskText(PskText::PSKOffset, common::Common::GetStringSetting(PskTabKeys::PSKOffset));
+}
+
+void InitializeMonitor()
+{
+    // The Stations Heard window's load fills its own options.
+    monitor::HeardForm::instance();
+    using config::MonitorBox;
+    config::setMonitorBox(MonitorBox::AFC,
+                          common::Common::GetStringSetting(BroadbandKeys::MonitorAFCLimit));
+    config::setMonitorSquelchSpeed(
+        std::clamp<qint16>(common::Common::GetIntegerSetting(BroadbandKeys::MonitorSquelchSpeed),
+                           0, 1));
+    config::setMonitorBox(MonitorBox::SquelchLevel,
+                          common::Common::GetStringSetting(BroadbandKeys::MonitorSquelchLevel));
+    config::setMonitorBox(
+        MonitorBox::StartTrigger,
+        common::Common::GetStringSetting(BroadbandKeys::MonitorDecodingStartTrigger));
+    config::setMonitorBox(
+        MonitorBox::StopTrigger,
+        common::Common::GetStringSetting(BroadbandKeys::MonitorDecodingStopTrigger));
+    config::setMonitorBox(MonitorBox::Timeout,
+                          common::Common::GetStringSetting(BroadbandKeys::MonitorTimeout));
+    config::setMonitorCheck(
+        config::MonitorCheck::AlwaysShowChannelMarkers,
+        common::Common::GetIntegerSetting(BroadbandKeys::AlwaysShowChannelMarkers) != 0);
+    config::setTextDisplayMode(
+        std::clamp<qint16>(common::Common::GetIntegerSetting(BroadbandKeys::TextDisplayMode), 0,
+                           1));
+}
+
+void RestoreMonitorBoxes()
+{
+    // A box already ticked starts its part again; otherwise the stored value
+    // goes into the box, and a stored 1 runs its handler.
+    if (config::monitorEnabled())
+        config::MonitorEnable_Click();
+    else
+        config::setMonitorEnabled(common::Common::GetIntegerSetting(BroadbandKeys::MonitorEnable) !=
+                                  0);
+    if (config::channelMonitorChecked())
+        config::ChannelMonitorCheck_Click();
+    else
+        config::setChannelMonitorChecked(
+            common::Common::GetIntegerSetting(BroadbandKeys::MonitoringChannels) != 0);
+}
+
+// --- Appliers --------------------------------------------------------------------
+
+void SetReceiveAFCLimit()
+{
+    const qint32 limit = config::pskSlider(PskSlider::AFCLimit);
+    for (qint32 channel = 0; channel < common::kReceivePaneCount; ++channel)
+        pskengine::fnSetAFCLimit(state().AFCEnabled[std::size_t(channel)] ? limit : 0, channel);
+}
+
+void SetReceiveSearchLimits()
+{
+    const qint32 range = config::pskSlider(PskSlider::SearchLimit);
+    for (qint32 channel = 0; channel < common::kReceivePaneCount; ++channel) {
+        const double hz = state().ReceiveFrequencyHz[std::size_t(channel)];
+        pskengine::fnSetRXFrequency(qint32(std::nearbyint(hz)), range, channel);
+    }
+}
+
+void SetReceiveSquelch()
+{
+    for (qint32 channel = 0; channel < common::kReceivePaneCount; ++channel)
+        pskengine::fnSetSquelchThreshold(state().SquelchThreshold[std::size_t(channel)],
+                                         config::GetReceiveSquelchSpeed(), channel);
+}
+
+void SetReceiveModulation()
+{
+    tabJournal("SetReceiveModulation");
+    const std::optional<qint32> code = tabEngineModeCode(state().ReceiveModulationIndex);
+    if (!code)
+        return;
+    for (qint32 channel = 0; channel < common::kReceivePaneCount; ++channel)
+        pskengine::fnSetRXPSKMode(*code, channel);
+}
+
+void SetReceiveDisplayParameters()
+{
+    const qint32 gain = config::pskSlider(config::pskOption(PskOption::RcvDisplay) == 0
+                                              ? PskSlider::WaterfallGain
+                                              : PskSlider::SpectrumGain);
+    const qint32 clipping = config::pskSlider(PskSlider::Clipping);
+    pskengine::fnSetFFTMode(config::pskSlider(PskSlider::Smoothing), 64 * gain,
+                            clipping == 0 ? 1 : 10 * clipping);
+}
+
+qint16 GetAFCDopplerValue()
+{
+    return kDopplerAFCHz;
+}
+
+void SetNonDopplerAFC()
+{
+    state().NonDopplerAFCLimit = config::pskSlider(PskSlider::AFCLimit);
+}
+
+qint16 GetNonDopplerAFC()
+{
+    return state().NonDopplerAFCLimit;
+}
+
+void UpdateReceiveModulation(qint16 index)
+{
+    state().ReceiveModulationIndex = index;
+    tabJournal("UpdateReceiveModulation", {QString::number(index)});
+}
+
+qint16 GetReceiveModulation()
+{
+    return state().ReceiveModulationIndex;
+}
+
+void UpdateTransmitModulation(qint16 index)
+{
+    state().TransmitModulationIndex = index;
+    UpdateTransmitPanelCaption();
+}
+
+qint16 GetTransmitModulation()
+{
+    return state().TransmitModulationIndex;
+}
+
+void UpdateTransmitCWIDSpeed(qint16 code)
+{
+    state().TransmitCWIDSpeed = code;
+    SetTransmitCWIDSpeed();
+}
+
+void SetTransmitCWIDSpeed()
+{
+    pskengine::fnSetCWIDSpeed(state().TransmitCWIDSpeed);
+}
+
+void SetTransmitCWID()
+{
+    const QByteArray text = platform::toSingleByte(config::pskText(PskText::XmitCWID) +
+                                                   QStringLiteral("  "));
+    pskengine::fnSetCWIDString(text.constData());
+}
+
+void SetClockAdjust()
+{
+    const std::optional<qint32> ppm = tabNormalisedClockAdjust();
+    if (!ppm)
+        return;
+    pskengine::fnSetClockErrorAdjustment(*ppm);
+    common::Common::DebugLog(QStringLiteral("PSKXcvr.SetClockAdjust, Adjust = ") +
+                             QString::number(*ppm));
+}
+
+void SaveClockAdjustParameter()
+{
+    const std::optional<qint32> ppm = tabNormalisedClockAdjust();
+    if (!ppm)
+        return;
+    tabSave(PskTabKeys::ClockAdjustSign, tabFlag(*ppm < 0), "SaveClockAdjustParameter");
+    // The magnitude of -2^31 does not fit; the engine never gets it anyway.
+    tabSave(PskTabKeys::ClockAdjust, QString::number(std::abs(qint64(*ppm))),
+         "SaveClockAdjustParameter");
+}
+
+void InitializeWaterfallSpectrum()
+{
+    SetReceiveDisplayParameters();
+}
+
+void InitializePSKWaterfallColorTable(qint16 choice)
+{
+    state().WaterfallColorTable = waterfallColorTable(choice);
+}
+
+const std::array<qint32, 256> &WaterfallColorTable()
+{
+    return state().WaterfallColorTable;
+}
+
+void UpdateReceiveFrequency()
+{
+    tabJournal("UpdateReceiveFrequency");
+}
+
+void RecomputeTransmitFrequency()
+{
+    tabJournal("RecomputeTransmitFrequency");
+}
+
+// --- Savers ----------------------------------------------------------------------
+
+void SaveRcvAFCLimitParameter()
+{
+    const qint16 limit = config::pskSlider(PskSlider::AFCLimit);
+    common::Common::DebugLog(
+        QStringLiteral("SaveRcvAFCLimitParameter, MorvaneSetup.RcvAFCLimitSlider.Value = ") +
+        QString::number(limit));
+    tabSaveNumber(PskTabKeys::AFCLimit, limit, "SaveRcvAFCLimitParameter");
+    tabSaveNumber(PskTabKeys::NonDopplerAFC, state().NonDopplerAFCLimit, "SaveRcvAFCLimitParameter");
+}
+
+void SaveRcvSearchLimitParameter()
+{
+    tabSaveNumber(PskTabKeys::SearchRange, config::pskSlider(PskSlider::SearchLimit),
+               "SaveRcvSearchLimitParameter");
+}
+
+void SaveRcvIntensityParameter()
+{
+    tabSaveNumber(PskTabKeys::RcvIntensity, config::pskSlider(PskSlider::WaterfallGain),
+               "SaveRcvIntensityParameter");
+    tabSaveNumber(PskTabKeys::SpectrumRcvIntensity, config::pskSlider(PskSlider::SpectrumGain),
+               "SaveRcvIntensityParameter");
+}
+
+void SaveRcvClippingParameter()
+{
+    tabSaveNumber(PskTabKeys::RcvContrast, config::pskSlider(PskSlider::Clipping),
+               "SaveRcvClippingParameter");
+}
+
+void SaveRcvSmoothingParameter()
+{
+    tabSaveNumber(PskTabKeys::RcvSmoothing, config::pskSlider(PskSlider::Smoothing),
+               "SaveRcvSmoothingParameter");
+}
+
+void SaveTraceWidthParameter()
+{
+    tabSaveNumber(PskTabKeys::WaterfallTraceWidth, config::pskSlider(PskSlider::TraceWidth),
+               "SaveTraceWidthParameter");
+}
+
+void SaveRcvSquelchSpeedSettingParameter()
+{
+    tabSaveNumber(PskTabKeys::SquelchSpeedSetting, config::pskSlider(PskSlider::SquelchSpeedSetting),
+               "SaveRcvSquelchSpeedSettingParameter");
+}
+
+void SaveRcvSquelchSpeedParameter()
+{
+    const qint16 index = config::pskOption(PskOption::SquelchSpeed);
+    if (index >= 0 && index <= config::RcvSquelchSpeedMaxButtonIndex())
+        tabSaveNumber(PskTabKeys::SquelchSpeed, index, "SaveRcvSquelchSpeedParameter");
+}
+
+void SaveRcvDisplayParameter(qint16 index)
+{
+    tabSaveNumber(PskTabKeys::RcvDisplay, index, "SaveRcvDisplayParameter");
+}
+
+void SaveWaterfallColorParameter(qint16 index)
+{
+    tabSaveNumber(PskTabKeys::WaterfallColor, index, "SaveWaterfallColorParameter");
+}
+
+void SaveWaterfallChannelIDParameter(qint16 index)
+{
+    tabSaveNumber(PskTabKeys::WaterfallChannelID, index, "SaveWaterfallChannelIDParameter");
+}
+
+void SaveRcvModulationParameter()
+{
+    tabSaveNumber(PskTabKeys::RcvModulation, state().ReceiveModulationIndex,
+               "SaveRcvModulationParameter");
+}
+
+void SaveXmitModulationParameter()
+{
+    tabSaveNumber(PskTabKeys::XmitModulation, state().TransmitModulationIndex,
+               "SaveXmitModulationParameter");
+}
+
+void SaveXmitCWIDSpeedParameter()
+{
+    tabSaveNumber(PskTabKeys::CWIdentificationSpeed, state().TransmitCWIDSpeed,
+               "SaveXmitCWIDSpeedParameter");
+}
+
+void SaveOptimalOffsetParameter()
+{
+    tabSave(PskTabKeys::OptimalOffset, config::pskText(PskText::OptimalOffset),
+         "SaveOptimalOffsetParameter");
+}
+
+void SaveXmitOffsetParameter()
+{
+    tabSave(PskTabKeys::XmitOffset, config::pskText(PskText::XmitOffset), "SaveXmitOffsetParameter");
+}
+
+void SaveXmitCWIDStringParameter()
+{
+    tabSave(PskTabKeys::CWIdentificationString, config::pskText(PskText::XmitCWID),
+         "SaveXmitCWIDStringParameter");
+}
+
+void SavePSKOffset()
+{
+    tabSave(PskTabKeys::PSKOffset, config::pskText(PskText::PSKOffset), "SavePSKOffset");
+}
+
+void SavePSKModeSetting(qint16 index)
+{
+    tabSaveNumber(common::GeneralSettings::PSKMode, index, "SavePSKModeSetting");
+}
+
+// --- Sound devices and PTT -------------------------------------------------------
+
+void SetSoundCard(qint16 device, const QString &name)
+{
+    state().Soundcard = device;
+    state().SoundcardName = name;
+    common::Common::DebugLog(QStringLiteral("PSKXcvr.SetSoundCard, Soundcard = ") +
+                             QString::number(device) + QStringLiteral(", name = ") + name);
+}
+
+void SetOutputSoundCard(qint16 device, const QString &name)
+{
+    state().OutputSoundcard = device;
+    state().OutputSoundcardName = name;
+    common::Common::DebugLog(QStringLiteral("PSKXcvr.SetOutputSoundCard, Soundcard = ") +
+                             QString::number(device) + QStringLiteral(", name = ") + name);
+}
+
+void SaveSoundcardParameter()
+{
+    tabSaveNumber(PskTabKeys::Soundcard, state().Soundcard, "SaveSoundcardParameter");
+    tabSave(PskTabKeys::SoundcardName, state().SoundcardName, "SaveSoundcardParameter");
+}
+
+void SaveSoundcardOutputParameter()
+{
+    tabSaveNumber(PskTabKeys::OutputSoundcard, state().OutputSoundcard,
+               "SaveSoundcardOutputParameter");
+    tabSave(PskTabKeys::OutputSoundcardName, state().OutputSoundcardName,
+         "SaveSoundcardOutputParameter");
+}
+
+void UpdateTransmitPTTMode(qint16 mode)
+{
+    state().XmitPTTMode = mode;
+    tabJournal("UpdateTransmitPTTMode", {QString::number(mode)});
+    SetTransmitPTTPortMode();
+}
+
+void UpdateTransmitPTTPort(qint16 port)
+{
+    state().TransmitPTTPort = port;
+    tabJournal("UpdateTransmitPTTPort", {QString::number(port)});
+    SetTransmitPTTPortMode();
+}
+
+void SetTransmitPTTPortMode()
+{
+    tabJournal("SetTransmitPTTPortMode");
+}
+
+void SaveXmitPTTModeParameter()
+{
+    tabSaveNumber(PskTabKeys::PTTMode, state().XmitPTTMode, "SaveXmitPTTModeParameter");
+}
+
+void SaveXmitPTTPortParameter()
+{
+    tabSaveNumber(PskTabKeys::PTTPort, state().TransmitPTTPort, "SaveXmitPTTPortParameter");
+}
+
+// --- The broadband monitor ------------------------------------------------------
+
+void UpdateMonitorEnable(bool on)
+{
+    tabSave(BroadbandKeys::MonitorEnable, tabFlag(on), "UpdateMonitorEnable");
+    tabJournal("UpdateMonitorEnable", {platform::CallJournal::Flag(on)});
+    if (on) {
+        monitor::HeardForm::instance().show();
+        if (config::channelMonitorChecked())
+            monitor::MonitorForm::instance().show();
+    } else if (monitor::MonitorForm::loaded()) {
+        monitor::MonitorForm::unload();
+    }
+}
+
+void SetChannelMonitor(bool visible)
+{
+    state().MonitorFormVisible = visible;
+    if (tabPskVariant() >= 0) {
+        if (visible)
+            monitor::MonitorForm::instance().show();
+        else if (monitor::MonitorForm::loaded())
+            monitor::MonitorForm::loaded()->hide();
+    }
+    tabSave(BroadbandKeys::MonitoringChannels, tabFlag(visible), "SetChannelMonitor");
+}
+
+void UpdateMonitorAFC(qint16 limit)
+{
+    limit = std::min(limit, kMonitorAFCLimitHz);
+    tabJournal("UpdateMonitorAFC", {QString::number(limit)});
+    if (tabMonitorRunning()) {
+        for (qint32 channel = kFirstMonitorChannel; channel < kChannels; ++channel)
+            pskengine::fnSetAFCLimit(limit, channel);
+    }
+    tabSaveNumber(BroadbandKeys::MonitorAFCLimit, limit, "UpdateMonitorAFC");
+}
+
+void UpdateMonitorSquelch(qint16 level, qint16 speed)
+{
+    if (tabMonitorRunning()) {
+        for (qint32 channel = kFirstMonitorChannel; channel < kChannels; ++channel)
+            pskengine::fnSetSquelchThreshold(level, speed, channel);
+    }
+    tabSaveNumber(BroadbandKeys::MonitorSquelchLevel, level, "UpdateMonitorSquelch");
+    tabSaveNumber(BroadbandKeys::MonitorSquelchSpeed, speed, "UpdateMonitorSquelch");
+}
+
+void UpdateMonitorDecodingStartTrigger(qint16 value)
+{
+    tabSaveNumber(BroadbandKeys::MonitorDecodingStartTrigger, value,
+               "UpdateMonitorDecodingStartTrigger");
+}
+
+void UpdateMonitorDecodingStopTrigger(qint16 value)
+{
+    tabSaveNumber(BroadbandKeys::MonitorDecodingStopTrigger, value,
+               "UpdateMonitorDecodingStopTrigger");
+}
+
+void UpdateMonitorTimeout(qint16 value)
+{
+    tabSaveNumber(BroadbandKeys::MonitorTimeout, value, "UpdateMonitorTimeout");
+}
+
+void UpdateHeardSingleAgeLimit()
+{
+    tabSave(BroadbandKeys::HeardOnceAge, config::monitorBox(config::MonitorBox::HeardOnceAge),
+         "UpdateHeardSingleAgeLimit");
+}
+
+void UpdateHeardMultipleAgeLimit()
+{
+    tabSave(BroadbandKeys::HeardMultipleAge, config::monitorBox(config::MonitorBox::HeardMultipleAge),
+         "UpdateHeardMultipleAgeLimit");
+}
+
+void UpdateAutoSpot()
+{
+    tabSave(BroadbandKeys::AutoSpot, tabFlag(config::monitorCheck(config::MonitorCheck::AutoSpot)),
+         "UpdateAutoSpot");
+}
+
+void UpdateAlwaysShowChannelMarkers()
+{
+    tabSave(BroadbandKeys::AlwaysShowChannelMarkers,
+         tabFlag(config::monitorCheck(config::MonitorCheck::AlwaysShowChannelMarkers)),
+         "UpdateAlwaysShowChannelMarkers");
+}
+
+void UpdateDisplayHeardText()
+{
+    tabSave(BroadbandKeys::DisplayHeardText,
+         tabFlag(config::monitorCheck(config::MonitorCheck::DisplayHeardText)),
+         "UpdateDisplayHeardText");
+}
+
+void UpdateDisplayHeardQualityStrength()
+{
+    tabJournal("UpdateDisplayHeardQualityStrength");
+    tabSave(BroadbandKeys::DisplayHeardQualityStrength,
+         tabFlag(config::monitorCheck(config::MonitorCheck::DisplayHeardQualityStrength)),
+         "UpdateDisplayHeardQualityStrength");
+}
+
+void UpdateDisplayHeardDXCCPrefix()
+{
+    tabJournal("UpdateDisplayHeardDXCCPrefix");
+    tabSave(BroadbandKeys::DisplayHeardDXCCPrefix,
+         tabFlag(config::monitorCheck(config::MonitorCheck::DisplayDXCCPrefix)),
+         "UpdateDisplayHeardDXCCPrefix");
+}
+
+void UpdateTextDisplayMode(qint16 mode)
+{
+    tabSaveNumber(BroadbandKeys::TextDisplayMode, mode, "UpdateTextDisplayMode");
+    tabJournal("UpdateTextDisplayMode", {QString::number(mode)});
+}
+
+void UpdateChannelMonitorFont()
+{
+    monitor::MonitorForm::instance().UpdateListFont();
+}
+
+} // namespace psk::PSKXcvr
