@@ -1,6 +1,9 @@
 #include "SuiteLinksFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QPushButton>
 
 using namespace suitelinks;
@@ -134,6 +137,38 @@ TEST_F(SpotColorsTest, SpotsGoToAConnectedSpotApplicationWhoseItemEnablesTheButt
     PSKDDEClient::SetServerConnected(4, false);
     PSKDDEClient::SpotStation("K1ABC");
     EXPECT_EQ(spots.executes().size(), 1);
+}
+
+TEST_F(SpotColorsTest, AForecastNeedsBothPartnersAndATransmitFrequency)
+{
+    platform::FakePartner &forecasts = addPropagation();
+    PSKDDEClient::Initialize();
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    QRadioButton *psk31 = main.modes.ModeButton[common::OperatingMode::PSK31];
+    {
+        const QSignalBlocker noModeSwitch(psk31);
+        psk31->setChecked(true);
+    }
+    main.TXFreq->setText("14070.15");
+    PSKDDEClient::RequestSkyferneForecast();
+    EXPECT_EQ(forecasts.executes(), QStringList());
+    TearDown();
+    SetUp();
+
+    platform::FakePartner &again = addPropagation();
+    addLookup();
+    PSKDDEClient::Initialize();
+    mainwindow::MorvaneMain &started = mainwindow::MorvaneMain::instance();
+    QRadioButton *cw = started.modes.ModeButton[common::OperatingMode::CW];
+    {
+        const QSignalBlocker noModeSwitch(cw);
+        cw->setChecked(true);
+    }
+    started.CWTransmitFreq->setText("0");
+    PSKDDEClient::RequestSkyferneForecast();
+    started.CWTransmitFreq->setText("7030.5");
+    PSKDDEClient::RequestSkyferneForecast();
+    EXPECT_EQ(again.executes(), QStringList({"DDEServer 005predict7030.5"}));
 }
 
 } // namespace
