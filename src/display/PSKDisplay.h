@@ -149,6 +149,12 @@ void UpdatePanelToolTip(qint16 pane);
 // transmitting, makes the pane current.
 void SelectReceivePane(qint16 pane, qint32 x, qint32 y, qint16 button, qint16 shift);
 void SetReceivePane(qint16 pane);
+// The previous-QSO summary of a pane; recorded until the panel's work fills it.
+void SetPrevQSOInfo(qint16 pane, const QString &count, const QString &lastDateTime,
+                    const QString &lastFreq, const QString &lastBand, const QString &lastMode,
+                    const QString &lastQSLRcvd, const QString &dupCount);
+// The panel's caption with the station's local time; recorded until filled.
+void UpdateQSOInfoCaption();
 // Set for the length of a gesture: a pane switch then starts an asynchronous
 // prefix lookup instead of a full one.
 void SetAsyncLookup(bool flag);

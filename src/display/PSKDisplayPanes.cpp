@@ -28,6 +28,7 @@ struct PaneHolds
     std::array<bool, common::kReceivePaneCount> suspended{};
     std::array<qint16, 2> maxPane{kNoPane, kNoPane}; // PSK column, RTTY column
     bool asyncLookup = false;
+    qint16 currentPane = 0;
 };
 
 PaneHolds &holds()
@@ -108,9 +109,20 @@ void SelectReceivePane(qint16 pane, qint32 x, qint32 y, qint16 button, qint16 sh
         SetReceivePane(pane);
 }
 
+qint16 detail::currentPane()
+{
+    return holds().currentPane;
+}
+
+void detail::setCurrentPane(qint16 pane)
+{
+    holds().currentPane = pane;
+}
+
 void SetReceivePane(qint16 pane)
 {
     record("SetReceivePane", {QString::number(pane)});
+    detail::setCurrentPane(pane);
 }
 
 void SetAsyncLookup(bool flag)

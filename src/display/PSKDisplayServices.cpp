@@ -5,6 +5,7 @@
 #include "common/UTC.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
+#include "display/PaneHolds.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
@@ -124,7 +125,7 @@ void TransmitFile()
 qint16 GetCurrentPane()
 {
     record("GetCurrentPane");
-    return 0;
+    return detail::currentPane();
 }
 
 void SetBandForFrequency()
@@ -156,6 +157,23 @@ void DisplayNormalMacros()
 {
     record("DisplayNormalMacros");
     state().AltCheckedFlag = false;
+}
+
+// --- What the partners' answers show in the QSO info panel --------------------------
+
+void SetPrevQSOInfo(qint16 pane, const QString &count, const QString &lastDateTime,
+                    const QString &lastFreq, const QString &lastBand, const QString &lastMode,
+                    const QString &lastQSLRcvd, const QString &dupCount)
+{
+    using platform::CallJournal::Quote;
+    record("SetPrevQSOInfo", {QString::number(pane), Quote(count), Quote(lastDateTime),
+                              Quote(lastFreq), Quote(lastBand), Quote(lastMode),
+                              Quote(lastQSLRcvd), Quote(dupCount)});
+}
+
+void UpdateQSOInfoCaption()
+{
+    record("UpdateQSOInfoCaption");
 }
 
 } // namespace display::PSKDisplay

@@ -75,4 +75,35 @@ void ClearFieldErrors()
     s_fieldErrors.fill(false);
 }
 
+// --- Callsigns without lookups -----------------------------------------------------
+
+namespace {
+
+bool mobileWithSuffix(const QString &callsign, QLatin1String suffix)
+{
+    constexpr qsizetype kShortest = 6;
+    if (callsign.size() < kShortest)
+        return false;
+    const QString lower = callsign.toLower();
+    return lower.endsWith(suffix) ||
+           (lower.at(lower.size() - 1).isDigit() && lower.chopped(1).endsWith(suffix));
+}
+
+} // namespace
+
+bool MaritimeQSO(const QString &callsign)
+{
+    return mobileWithSuffix(callsign, QLatin1String("/mm"));
+}
+
+bool AeronauticalQSO(const QString &callsign)
+{
+    return mobileWithSuffix(callsign, QLatin1String("/am"));
+}
+
+bool IgnoreQSO(const QString &callsign)
+{
+    return callsign.startsWith(QLatin1Char('!'));
+}
+
 } // namespace logging::PSKMinilog

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 namespace logging {
 
@@ -29,6 +29,13 @@ void SetLogQSOResult(bool logged);
 bool LogFieldError(qint16 field);
 void SetLogFieldError(qint16 field, bool inError);
 void ClearFieldErrors();
+
+// Callsigns that no lookup is made for: maritime ("/mm") or aeronautical
+// ("/am") mobile, longer than five characters, the suffix optionally
+// followed by a digit, in any case; or marked to be ignored by a leading "!".
+bool MaritimeQSO(const QString &callsign);
+bool AeronauticalQSO(const QString &callsign);
+bool IgnoreQSO(const QString &callsign);
 
 } // namespace PSKMinilog
 } // namespace logging

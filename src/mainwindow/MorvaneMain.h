@@ -238,6 +238,20 @@ public:
     // The partners' items behind two of those boxes.
     platform::DdeLink *LookupField13Link = nullptr; // the antenna path
     platform::DdeLink *RotorHeadingLink = nullptr;
+    // LotW and eQSL membership; a change writes "Y" or "A" (or "") into
+    // LookupField(4) or (5) and repaints the callsign's background.
+    QCheckBox *LotWMemberCheck = nullptr;
+    QCheckBox *eQSLMemberCheck = nullptr;
+    void LotWMemberCheck_Click();
+    void eQSLMemberCheck_Click();
+    // The callsign's background from LookupField(4) and (5) and the spot colours.
+    void UpdateLotWeQSLParticipation();
+    void createMembershipControls();
+    // Transmit frequencies (kHz) of the PSK, RTTY, CW and Phone panels.
+    QLabel *TXFreq = nullptr;
+    QLabel *RTTYXmitFreq = nullptr;
+    QLabel *CWTransmitFreq = nullptr;
+    QLabel *PhoneTransmitFreq = nullptr;
     // The CW and RTTY panels' controls that the transceiver's reports reach;
     // made in src/cw/.
     QLineEdit *WPM = nullptr;           // CW speed, words per minute

@@ -3,7 +3,10 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/DdeLink.h"
 #include "platform/DdeLinkEdit.h"
+#include "suitelinks/PSKDDEClient.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,6 +32,7 @@ void MorvaneMain::createSuiteLinkControls()
     platform::attachLineEdit(*LookupField13Link, LookupField[13]);
     RotorHeadingLink = new platform::DdeLink(this);
     platform::attachLineEdit(*RotorHeadingLink, RotorHeading);
+    createMembershipControls();
 }
 
 void MorvaneMain::LookupField_Change(int) {}
@@ -41,6 +45,43 @@ void MorvaneMain::QSOFrequency_Change()
 void MorvaneMain::XCVR_RXFreq_Change()
 {
     frequency.XCVR_RXFreq_Change();
+}
+
+// --- LotW and eQSL membership, transmit frequencies ---------------------------------
+
+void MorvaneMain::createMembershipControls()
+{
+    LotWMemberCheck = new QCheckBox(QStringLiteral("LotW"), this);
+    eQSLMemberCheck = new QCheckBox(QStringLiteral("eQSL"), this);
+    connect(LotWMemberCheck, &QCheckBox::stateChanged, this, [this] { LotWMemberCheck_Click(); });
+    connect(eQSLMemberCheck, &QCheckBox::stateChanged, this, [this] { eQSLMemberCheck_Click(); });
+    for (QLabel **label : {&TXFreq, &RTTYXmitFreq, &CWTransmitFreq, &PhoneTransmitFreq}) {
+        *label = new QLabel(QStringLiteral("0"), this);
+        (*label)->setVisible(false);
+    }
+}
+
+void MorvaneMain::LotWMemberCheck_Click()
+{
+    LookupField[4]->setText(LotWMemberCheck->isChecked() ? QStringLiteral("Y") : QString());
+    UpdateLotWeQSLParticipation();
+}
+
+void MorvaneMain::eQSLMemberCheck_Click()
+{
+    LookupField[5]->setText(eQSLMemberCheck->isChecked() ? QStringLiteral("A") : QString());
+    UpdateLotWeQSLParticipation();
+}
+
+void MorvaneMain::UpdateLotWeQSLParticipation()
+{
+    const auto &colors = suitelinks::PSKDDEClient::state().SpotColors;
+    const bool lotw = LookupField[4]->text().toUpper() == QLatin1String("Y");
+    const bool eqsl = LookupField[5]->text().toUpper() == QLatin1String("A");
+    const qint32 bgr = lotw && eqsl ? colors[9] : lotw ? colors[4] : eqsl ? colors[8] : 0xFFFFFF;
+    QPalette palette = Callsign->palette();
+    palette.setColor(QPalette::Base, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+    Callsign->setPalette(palette);
 }
 
 } // namespace mainwindow

@@ -341,6 +341,7 @@ void QSOFields::createControls()
     LookupProvince->setVisible(false);
     QSLMsg->setVisible(false);
     qsolabel[kQSLMsgLabel]->setVisible(false);
+    createAnswerFields();
 }
 
 void QSOFields::connectSignals()
@@ -426,6 +427,29 @@ void QSOFields::QSLMsg_KeyPress(qint16 &KeyAscii)
 {
     if (Navigate(KeyAscii))
         KeyAscii = 0;
+}
+
+// --- The fields that the partners' answers fill ------------------------------------
+
+void QSOFields::createAnswerFields()
+{
+    const auto lineEdit = [this](QLineEdit *&box, const QString &name) {
+        box = new QLineEdit(&m_main);
+        box->setObjectName(name);
+    };
+    const auto comboBox = [this](QComboBox *&box, const QString &name) {
+        box = new QComboBox(&m_main);
+        box->setObjectName(name);
+    };
+    comboBox(LookupCont, QStringLiteral("LookupCont"));
+    lineEdit(GridSquare2, QStringLiteral("GridSquare2"));
+    lineEdit(GridSquare3, QStringLiteral("GridSquare3"));
+    lineEdit(GridSquare4, QStringLiteral("GridSquare4"));
+    lineEdit(Award, QStringLiteral("Award"));
+    for (std::size_t i = 0; i < CaptureUDFBox.size(); ++i) {
+        lineEdit(CaptureUDFBox[i], QStringLiteral("CaptureUDFBox%1").arg(i));
+        comboBox(CaptureUDFCombo[i], QStringLiteral("CaptureUDFCombo%1").arg(i));
+    }
 }
 
 } // namespace mainwindow

@@ -59,6 +59,16 @@ public:
     QLineEdit *QSLRequestedValue = nullptr; // hidden: the box's state for the partners
     std::array<QLabel *, 40> qsolabel{};    // 11 "Comment", 12 "QSL msg"
 
+    // The fields that the partners' callbook and lookup answers fill.
+    QComboBox *LookupCont = nullptr;
+    QLineEdit *GridSquare2 = nullptr;
+    QLineEdit *GridSquare3 = nullptr;
+    QLineEdit *GridSquare4 = nullptr;
+    QLineEdit *Award = nullptr;
+    std::array<QLineEdit *, 8> CaptureUDFBox{};
+    std::array<QComboBox *, 8> CaptureUDFCombo{};
+    void createAnswerFields();
+
 private:
     MorvaneMain &m_main;
 };

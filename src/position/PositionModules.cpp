@@ -18,6 +18,11 @@ void Terminate()
     platform::CallJournal::Record("GPSModule.Terminate", {});
 }
 
+void UpdateMyLocation()
+{
+    platform::CallJournal::Record("GPSModule.UpdateMyLocation", {});
+}
+
 } // namespace GPSModule
 
 namespace PositionModule {

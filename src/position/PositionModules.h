@@ -8,6 +8,8 @@ namespace GPSModule {
 
 void Initialize();
 void Terminate();
+// Takes the station's position from the logging application while GPS is off.
+void UpdateMyLocation();
 
 } // namespace GPSModule
 

@@ -13,5 +13,13 @@ void UpdateParameter(const QString &name, const QString &value);
 void ClearNewUDFCombos();
 void ProcessNewUDFCombos();
 
+// Item 0 to 7 is shown as a list (style 10), and is filled from previous
+// QSOs; another index is reported and answers false. Until the items' own
+// work keeps their styles, the setters decide.
+bool ListStyle(qint16 index);
+bool HarvestFromPrevQSOs(qint16 index);
+void SetListStyle(qint16 index, bool listStyle);
+void SetHarvestFromPrevQSOs(qint16 index, bool harvest);
+
 } // namespace UserDefinedFieldsModule
 } // namespace qsoinfo

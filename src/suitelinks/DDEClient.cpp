@@ -57,6 +57,7 @@ DDEClient::DDEClient()
         udf = new platform::DdeLink(this);
     connectSignals();
     connectTransceiverState();
+    connectAnswers();
 }
 
 DDEClient::~DDEClient() = default;
@@ -74,7 +75,6 @@ void DDEClient::connectSignals()
     connect(&RadioMode, &DdeLink::Change, this, &DDEClient::RadioMode_Change);
     connect(&XCVRCWCapability, &DdeLink::Change, this, &DDEClient::XCVRCWCapability_Change);
     connect(&XCVRCWSpeed, &DdeLink::Change, this, &DDEClient::XCVRCWSpeed_Change);
-    connect(&LedgerlyMyQTHInfo, &DdeLink::Change, this, &DDEClient::LedgerlyMyQTHInfo_Change);
     connect(&OpModeTimer, &QTimer::timeout, this, [this] {
         OpModeTimer.stop();
         DDEServerModule::UpdateOpMode();
@@ -176,8 +176,6 @@ void DDEClient::ITU_LinkClose()
     if (!Unloading)
         PSKDDEClient::SetServerConnected(common::Server::Lookup, false);
 }
-
-void DDEClient::LedgerlyMyQTHInfo_Change() {}
 
 void DDEClient::SetDigiModeSelectionEnabled(bool flag)
 {

@@ -51,6 +51,12 @@ public:
     void XCVRCWCapability_Change();
     void XCVRCWSpeed_Change();
     void LedgerlyMyQTHInfo_Change();
+    void LedgerlyMyGrid_Change();
+    void RetrySearchCallbookTimer_Timer();
+    // Runs the filling when the answer is for the callsign being worked.
+    void SearchComplete_Change();
+    // The Spot button: enabled exactly while the item reads "1".
+    void ClusterSpotsEnabled_Change();
     void SetDigiModeSelectionEnabled(bool flag);
     void ResetOpSelectionInProgress();
 
@@ -185,6 +191,7 @@ private:
     DDEClient();
     void connectSignals();
     void connectTransceiverState();
+    void connectAnswers();
     void closeAllLinks();
 
     std::unique_ptr<platform::DdeTopic> m_source;

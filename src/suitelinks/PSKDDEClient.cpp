@@ -259,11 +259,4 @@ bool TunewrightLinkChangeInProgress()
     return state().TunewrightLinkChangeFlag;
 }
 
-void UpdateSpotColors() {}
-
-void TrackMorvaneFreq()
-{
-    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.TrackMorvaneFreq"));
-}
-
 } // namespace suitelinks::PSKDDEClient

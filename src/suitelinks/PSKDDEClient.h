@@ -5,6 +5,8 @@
 #include <QString>
 #include <array>
 
+class QComboBox;
+class QLineEdit;
 class QTimer;
 
 namespace suitelinks {
@@ -43,10 +45,9 @@ inline constexpr char kFreqDisplayItem[] = "FreqDisplay";
 // Links MorvaneMain.QSOFrequency to the transceiver's transmit frequency
 // while split operation is ticked, else to its receive frequency.
 void UpdateSplit();
-// Spot colours; they do nothing until that work fills them in place.
+// Re-reads the spot application's colours and re-applies the callsign's.
 void UpdateSpotColors();
-// Asks the logging application to follow our frequency; recorded in the
-// call journal until the logging link's work fills it.
+// Asks the logging application to follow our frequency.
 void TrackMorvaneFreq();
 // Commands to the transceiver-control application (server 0). Each is
 // dropped, never queued, while transceiver commands are inhibited or the
@@ -120,6 +121,65 @@ bool RadioIsDual();
 // made; user input waits until it ends.
 void SyncIcom();
 
+// --- Commands to the logging application (server 1) ---------------------------
+// Hands a logged QSO over; true when the logger took it. A refused or
+// undelivered command is sent again, up to four times in all; a timeout is
+// not, since the logger may have logged it. The caller's user input waits.
+bool SendLogNewQSO(const QString &ADIF, bool UploadeQSL, bool UploadLoTW, bool UploadClubLog,
+                   bool UploadQRZ, bool DeduceMissing, bool QueryCallbook, bool UpdateeQSL,
+                   bool UpdateLoTW, bool CheckOverrides);
+void FilterLog(const QString &filterexpression, const QString &filtercaption);
+// A callbook search; the answer arrives through the linked item
+// SearchComplete. Without the logger, the lookup and QSL-route applications
+// answer at once.
+void SearchCallbook(const QString &SearchCallbookCallsign, const QString &SearchCallbookGrid,
+                    qint16 SearchCallbookPane, bool TrackFreqAfterSearch);
+// The one retry of a refused search command, 500 ms later.
+void RetryLookup();
+void InitializeCapture();
+void UpdateCaptureItem(const QString &name, const QString &value);
+void ShowConfigTab(qint16 tab);
+QString GetLastSearchCallbookCallsign();
+void LastSearchCallbookCallsign(const QString &callsign);
+// Slots 1 to 10 of the logger's MyQTHInfo record.
+void SetMyQTHInfo(qint16 index, const QString &value);
+QString GetMyQTHInfo(qint16 index);
+
+// --- Callbook and previous-QSO results ----------------------------------------
+// Moves the logger's answer into the current pane's QSO fields: empty fields
+// are filled, filled ones pulsed. Stops when the receive pane or the callsign
+// changes while it dispatches.
+void SearchComplete(bool UpdateSearchResultsOnly);
+// Sets "" and then the old text (or entry 0 and then the old entry),
+// dispatching after each, so that change handlers and linked partners see
+// the value again.
+void PulseText(QLineEdit *theControl);
+void PulseCombo(QComboBox *theControl);
+// The trimmed text with the trimmed tags appended once, while special
+// callsign tags are to be logged.
+QString AppendSpecialCallsignTags(const QString &text, const QString &tags);
+
+// --- Lookups through the lookup application (server 3) -------------------------
+// Waits, at most 21 sleeps of 100 ms, until the partner's asynchronous queue
+// is empty.
+void AwaitAsyncCompletion(const QString &caller);
+void Lookup(const QString &callsign, const QString &grid, qint16 pane);
+void AsyncPrefixLookup(const QString &callsign, const QString &prefix, const QString &grid,
+                       bool ignorable);
+void UpdateWithGrid(const QString &grid);
+// 2 short path, 4 long path; any other direction sends nothing.
+void DoRotate(qint16 direction);
+
+// --- Spot colours, spots, QSL routes and forecasts ------------------------------
+void SetSpotColor(qint16 type);
+void SetCallsignFontBold();
+bool BackgroundColorTooDark(qint32 color);
+// "blue green red" in decimal.
+QString RGBValues(qint32 color);
+void SpotStation(const QString &callsign);
+void WaymarrowLookup(const QString &callsign);
+void RequestSkyferneForecast();
+
 // Module state, read by the rest of the suite links and by tests.
 struct State
 {
@@ -136,6 +196,11 @@ struct State
     qint16 CurrentSpotColorType = -1;
     std::array<qint32, 10> SpotColors{}; // 0x00BBGGRR
     bool Active = false; // between Initialize and Terminate
+    QString LastSearchCallsign;
+    QString RetrySearchCallsign;
+    QString RetrySearchGrid;
+    qint16 RetrySearchPane = 0;
+    std::array<QString, 10> MyQTHInfo{}; // slots 1 to 10
 };
 State &state();
 

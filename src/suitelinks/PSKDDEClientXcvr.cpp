@@ -120,15 +120,6 @@ int RequestRxFreq()
     return mainwindow::MorvaneMain::instance().frequency.XCVR_RXFreqLink->LinkRequest();
 }
 
-void ClearCapture()
-{
-    if (!ServerConnected(common::Server::Logging))
-        return;
-    // Errors are of no consequence here: the capture window is a courtesy.
-    DDEClient::instance().DDELog.LinkExecute(common::commandPrefix(common::Server::Logging) +
-                                             QStringLiteral("clearcapture"));
-}
-
 void UpdateGloberinOpMode(const QString &mode)
 {
     if (!ServerConnected(common::Server::Lookup))

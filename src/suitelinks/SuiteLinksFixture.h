@@ -45,6 +45,8 @@ protected:
         suitelinks::PSKDDEClient::Terminate();
         // No connection of this test's reaches the next one's start.
         suitelinks::PSKDDEClient::state() = {};
+        display::PSKDisplay::SetReceivePane(0);
+        platform::CallJournal::ClearActions();
         partners.clear();
         mainwindow::MorvaneMain::unload();
         config::unloadWindow();
@@ -142,6 +144,21 @@ protected:
             for (const char *item : {"SFI", "A", "K"})
                 p.setItem("SpotDatabaseUI", item, "7");
         }
+        return p;
+    }
+
+    // The QSL-route and propagation applications: a command conversation only.
+    platform::FakePartner &addQSLRoute()
+    {
+        platform::FakePartner &p = addPartner("Waymarrow");
+        p.setItem("DDEServer", "DDECommand", "");
+        return p;
+    }
+
+    platform::FakePartner &addPropagation()
+    {
+        platform::FakePartner &p = addPartner("Skyferne");
+        p.setItem("DDEServer", "DDECommand", "");
         return p;
     }
 
