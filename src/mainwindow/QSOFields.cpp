@@ -341,12 +341,15 @@ void QSOFields::createControls()
     LookupProvince->setVisible(false);
     QSLMsg->setVisible(false);
     qsolabel[kQSLMsgLabel]->setVisible(false);
+    createPanelFields();
 }
 
 void QSOFields::connectSignals()
 {
     QObject::connect(QSLRequested, &QCheckBox::stateChanged, &m_main,
                      [this] { QSLRequested_Click(); });
+    QObject::connect(QSOContestCheck, &QCheckBox::stateChanged, &m_main,
+                     [this] { QSOContestCheck_Click(); });
 
     // Every field hands its keys to the key map and its characters to the
     // Ctrl-letter shortcuts first.
@@ -426,6 +429,49 @@ void QSOFields::QSLMsg_KeyPress(qint16 &KeyAscii)
 {
     if (Navigate(KeyAscii))
         KeyAscii = 0;
+}
+
+// --- The fields that show the panel's font, and the contest box ---------------------------
+
+void QSOFields::createPanelFields()
+{
+    const auto lineEdit = [this](QLineEdit *&box, const QString &name) {
+        box = new QLineEdit(&m_main);
+        box->setObjectName(name);
+    };
+    const auto comboBox = [this](QComboBox *&box, const QString &name) {
+        box = new QComboBox(&m_main);
+        box->setObjectName(name);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+    };
+    comboBox(LookupCont, QStringLiteral("LookupCont"));
+    lineEdit(GridSquare2, QStringLiteral("GridSquare2"));
+    lineEdit(GridSquare3, QStringLiteral("GridSquare3"));
+    lineEdit(GridSquare4, QStringLiteral("GridSquare4"));
+    lineEdit(Award, QStringLiteral("Award"));
+    lineEdit(WPX, QStringLiteral("WPX"));
+    lineEdit(SOTA, QStringLiteral("SOTA"));
+    comboBox(AntPathCombo, QStringLiteral("AntPathCombo"));
+    lineEdit(PrevQSOs, QStringLiteral("PrevQSOs"));
+    lineEdit(LastQSOInfo, QStringLiteral("LastQSOInfo"));
+    for (std::size_t i = 0; i < CaptureUDFBox.size(); ++i) {
+        lineEdit(CaptureUDFBox[i], QStringLiteral("CaptureUDFBox%1").arg(i));
+        comboBox(CaptureUDFCombo[i], QStringLiteral("CaptureUDFCombo%1").arg(i));
+    }
+    QSOContestCheck = new QCheckBox(QStringLiteral("contest"), &m_main);
+    QSOContestCheck->setObjectName(QStringLiteral("QSOContestCheck"));
+}
+
+void QSOFields::QSOContestCheck_Click()
+{
+    // Handing the value over runs the configuration window's handler, which
+    // finds both boxes equal and so hands nothing back.
+    const auto value = qint16(QSOContestCheck->checkState() == Qt::Checked         ? 1
+                              : QSOContestCheck->checkState() == Qt::PartiallyChecked ? 2
+                                                                                    : 0);
+    if (config::setupCheck(config::SetupCheck::ContestMode) != value)
+        config::setSetupCheck(config::SetupCheck::ContestMode, value);
 }
 
 } // namespace mainwindow

@@ -262,7 +262,18 @@ void UpdateSplit()
     platform::CallJournal::Record(QStringLiteral("PSKDDEClient.UpdateSplit"));
 }
 
-void UpdateSpotColors() {}
+void UpdateSpotColors()
+{
+    // Recorded until the spot application's colours are read.
+    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.UpdateSpotColors"));
+}
+
+void ShowConfigTab(qint16 tab)
+{
+    // Recorded until the logging link sends the command.
+    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.ShowConfigTab"),
+                                  {QString::number(tab)});
+}
 
 void TrackMorvaneFreq()
 {

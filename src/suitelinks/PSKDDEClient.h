@@ -44,6 +44,9 @@ inline constexpr char kFreqDisplayItem[] = "FreqDisplay";
 // them in place.
 void UpdateSplit();
 void UpdateSpotColors();
+// Asks the logging application to show a tab of its configuration window;
+// recorded in the call journal until the logging link's work fills it.
+void ShowConfigTab(qint16 tab);
 // Asks the logging application to follow our frequency; recorded in the
 // call journal until the logging link's work fills it.
 void TrackMorvaneFreq();
