@@ -1,5 +1,6 @@
 #include "common/Version.h"
 #include "config/SetupFixture.h"
+#include "logging/PSKMinilog.h"
 #include "qsoinfo/FieldEditor.h"
 #include "suitelinks/DDECommon.h"
 
@@ -370,6 +371,54 @@ TEST_F(LogTabTest, DefaultsLoadFromTheStoreAndTheTabsHandlersSaveThem)
     restart();
     setLog("DefaultAntPath", "X");
     EXPECT_EQ(load().DefaultAntPath->currentText(), "");
+}
+
+TEST_F(LogTabTest, WithTheLoggerConnectedAndTheOptionStoredTheCandidatesAreItsOwn)
+{
+    platform::SettingsStore &ledgerly = platform::settingsFor("Ledgerly");
+    ledgerly.setValue("Configuration", "QSLMsg", "TNX QSO");
+    ledgerly.setValue("Configuration", "QSLMsgCandidate2", "PSE QSL");
+    addLogger();
+    setLog("LedgerlyQSLMessages", "1");
+    setLog("CandidateQSLMsg0", "mine");
+    setLog("QSLMsg", "TU");
+    MorvaneSetup &setup = load();
+    ASSERT_TRUE(suitelinks::PSKDDEClient::ServerConnected(1));
+    EXPECT_TRUE(setup.LedgerlyQSLMessagesCheck->isChecked());
+    EXPECT_EQ(setup.CandidateQSLMsg[0]->text(), "TNX QSO");
+    EXPECT_EQ(setup.CandidateQSLMsg[1]->text(), "");
+    EXPECT_EQ(setup.CandidateQSLMsg[2]->text(), "PSE QSL");
+    const QStringList lists = {"", "TNX QSO", "PSE QSL"};
+    for (const QComboBox *combo : {static_cast<const QComboBox *>(setup.QSLMsg),
+                                   static_cast<const QComboBox *>(mainQslMsg())}) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        EXPECT_EQ(texts, lists);
+    }
+    EXPECT_EQ(setup.QSLMsg->currentText(), "TU");
+    ledgerly.flush();
+    QFile::remove(platform::settingsFilePath("Ledgerly"));
+}
+
+TEST_F(LogTabTest, TheEndSavesTheBoxesAndMessagesThatHaveNoHandlerOfTheirOwn)
+{
+    MorvaneSetup &setup = load();
+    setup.RequireDXCCCheck->setChecked(false);
+    setup.OnlineUploadCheck[3]->setChecked(true);
+    setup.CandidateQSLMsg[7]->setText("73");
+    setup.QSLMsg->setEditText("TU");
+    setup.PresetBuroCheck->setChecked(true);
+    logging::PSKMinilog::Terminate();
+    display::PSKDisplay::SaveDisplaySetup();
+    EXPECT_EQ(logKey("FlagInvalidCallsigns"), "1");
+    EXPECT_EQ(logKey("RequireDXCC"), "0");
+    EXPECT_EQ(logKey("QRZUpload"), "1");
+    EXPECT_EQ(logKey("eQSLUpload"), "0");
+    EXPECT_EQ(logKey("CandidateQSLMsg7"), "73");
+    EXPECT_EQ(logKey("QSLMsg"), "TU");
+    EXPECT_EQ(logKey("LedgerlyQSLMessages"), "0");
+    EXPECT_EQ(platform::settingsFor("Morvane").value("Display", "PresetBuro").value_or(""), "1");
 }
 
 } // namespace

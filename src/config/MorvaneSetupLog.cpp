@@ -137,6 +137,69 @@ void MorvaneSetup::createLogControls()
             platform::KeyAdapter::PasteOrder::KeyPressFirst,
             platform::KeyAdapter::ClearedKeyDown::StillRaisesKeyPress);
     }
+    const std::pair<QWidget *, const char *> tips[] = {
+        {AutoLookupCheckbox,
+         "if checked, Ledgerly is directed to produce a filtered display showing previous QSOs "
+         "with that callsign and perform a callbook lookup (if enabled) when double-clicking on a "
+         "received callsign or when striking the enter key in the callsign textbox"},
+        {ClearQSOInfoOnCaptureCheck, "if checked, items in the QSO Info field will be cleared "
+                                     "when a new callsign is entered or captured"},
+        {StartQSOOnLookupCheckbox,
+         "if checked, the QSO associated with the current Receive Pane is started when callsign "
+         "is entered or captured, or when a lookup is initiated"},
+        {StartQSORSTRcvdCheckbox,
+         "if checked, the QSO associated with the current Receive Pane is started when a received "
+         "signal report is entered or captured"},
+        {QSOInfoOverwriteCheck, "if checked, display a dialog if an action would overwrite "
+                                "unsaved QSO data in the QSL Info panel"},
+        {PresetRSTCheckbox,
+         "check to initialize the RST Sent and Rcvd items to the specified default value; if no "
+         "default value is specified, then initialize to 59 for phone modes or 599 for non-phone "
+         "modes"},
+        {PresetQSLRequestCheck,
+         "if checked, the QSO Info panel's QSL checkbox will be preset for each new QSO"},
+        {PresetBuroCheck,
+         "if checked, the QSO Info panel's Buro checkbox will be preset for each new QSO"},
+        {GenerateMyQTHID,
+         "if checked with a valid grid square in the Position and Vector Configuration window's "
+         "Position panel, log each QSO's myQTHID as Mobile_<mygrid> "},
+        {LogSpecialCallsignTagsCheckbox,
+         "when checked, Special Callsign Tags reported by Globerin and Sightrell will be appended "
+         "to the QSO Info panel's Comment box"},
+        {LocalSpotOnAcquisitionCheckbox,
+         "when checked with Sightrell running, generate a local spot when a callsign is acquired"},
+        {AutoPropCheckbox,
+         "when checked with Globerin and Skyferne running, capturing a callsign directs Skyferne "
+         "to generate a propagation forecast for the station's location using the TX frequency "},
+        {UseSightrellColorsCheckbox,
+         "when checked with Sightrell installed, Spot Database font colors convey need in the QSO "
+         "Info panel's call textbox, and Spot Database background colors convey participation in "
+         "LotW and Authenticity Guaranteed membership in eQSL"},
+        {FlagInvalidCallsignsCheck, "check to prevent the logging of callsigns not containing at "
+                                    "least one number and one letter"},
+        {FlagNonstandardReportsCheck,
+         "check to prevent the logging of QSOs with an RST Sent or RST Rcvd item whose first "
+         "character isn't a digit between 0 and 5 or whose second character isn't a digit between "
+         "0 and 9"},
+        {RequireDXCCCheck,
+         "check to prevent the logging of QSOs for which no DXCC prefix has been specified unless "
+         "the callsign is a mobile or begins with !"},
+        {ItemFocus[0], "after capturing a callsign and striking the Enter or Tab key, move cursor "
+                       "focus to the transmit pane"},
+        {ItemFocus[1], "after capturing a callsign and striking the Enter or Tab key, move cursor "
+                       "focus to the RST Sent item"},
+        {ContestModeCheckbox, "when checked, optimizes Morvane for contest operation (see "
+                              "documentation for details)"},
+        {IncrementTXSerialNumber,
+         "when checked, increments the TX serial number after each QSO (if its numeric)"},
+        {GrabFocusOnSpotCheck,
+         "check to place focus in the QSO Info panel's RX# item when a DX spot is activated in "
+         "Sightrell, Globerin, or Tunewright"},
+        {IgnoreContestInfoIfNoContestCheck,
+         "check to not log contest, TX#, or RX# info if contest mode is disabled"},
+    };
+    for (const auto &[control, tip] : tips)
+        control->setToolTip(QString::fromLatin1(tip));
     ResetTXSerialNumberCmd = command("X", "set TX serial# to 1", this);
     ContestIDCombo->setInsertPolicy(QComboBox::NoInsert);
     ContestIDCombo->setToolTip(

@@ -459,8 +459,23 @@ void QSOFields::createPanelFields()
         lineEdit(CaptureUDFBox[i], QStringLiteral("CaptureUDFBox%1").arg(i));
         comboBox(CaptureUDFCombo[i], QStringLiteral("CaptureUDFCombo%1").arg(i));
     }
-    QSOContestCheck = new QCheckBox(QStringLiteral("contest"), &m_main);
+    // Hidden until the panel's own layout gives them their rows, so that they
+    // do not pile up at the window's corner.
+    for (QWidget *field : std::initializer_list<QWidget *>{
+             LookupCont, GridSquare2, GridSquare3, GridSquare4, Award, WPX, SOTA, AntPathCombo,
+             PrevQSOs, LastQSOInfo})
+        field->setVisible(false);
+    for (std::size_t i = 0; i < CaptureUDFBox.size(); ++i) {
+        CaptureUDFBox[i]->setVisible(false);
+        CaptureUDFCombo[i]->setVisible(false);
+    }
+    // Beside the received serial number, as the other contest field.
+    QSOContestCheck = new QCheckBox(QStringLiteral("contest"), m_main.QSOInfoFrame[0]);
     QSOContestCheck->setObjectName(QStringLiteral("QSOContestCheck"));
+    QSOContestCheck->setToolTip(QStringLiteral("contest mode"));
+    const QRect rx = m_main.RXSerialNumber->geometry();
+    QSOContestCheck->setGeometry(rx.right() + 12, rx.top(), QSOContestCheck->sizeHint().width(),
+                                 rx.height());
 }
 
 void QSOFields::QSOContestCheck_Click()
