@@ -51,6 +51,13 @@ int AddSorted(QComboBox *box, const QString &text)
     return low;
 }
 
+void SetComboEntry(QComboBox *box, int index, const QString &text)
+{
+    while (box->count() <= index)
+        box->addItem(QString());
+    box->setItemText(index, text);
+}
+
 bool SetCombo(QComboBox *box, const QString &text)
 {
     return setComboEntry(box, text, false);

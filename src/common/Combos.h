@@ -22,6 +22,9 @@ bool SortsBefore(const QString &a, const QString &b);
 // Inserts the entry where that order puts it, after any equal entries;
 // returns its index.
 int AddSorted(QComboBox *box, const QString &text);
+// Sets the text of entry index, adding empty entries first when the list is
+// shorter; the selection stays where it was.
+void SetComboEntry(QComboBox *box, int index, const QString &text);
 
 // Keeps the window above all windows that are not top-most, in place and size.
 void MakeTopMostZOrder(QWidget *window);

@@ -105,6 +105,32 @@ struct LogSettings
     static inline const platform::SettingKey QSOInfoFontSize{section, "QSOInfoFontSize", "8"};
     static inline const platform::SettingKey QSOInfoFontItalic{section, "QSOInfoFontItalic",
                                                                "False"};
+    // Default: the per-user folder, the station callsign made safe, ".ADI".
+    static inline const platform::SettingKey LogFilename{section, "LogFilename"};
+    static inline const platform::SettingKey QSLMsg{section, "QSLMsg"};
+    static inline const platform::SettingKey CandidateQSLMsg{section, "CandidateQSLMsg"}; // 0-7
+    static inline const platform::SettingKey SpotNotes{section, "SpotNotes"};
+    static inline const platform::SettingKey DefaultRST{section, "DefaultRST", "59/599"};
+    static inline const platform::SettingKey DefaultAntPath{section, "DefaultAntPath", "S"};
+    static inline const platform::SettingKey FlagInvalidCallsigns{section, "FlagInvalidCallsigns",
+                                                                  "1"};
+    static inline const platform::SettingKey FlagNonstandardReports{
+        section, "FlagNonstandardReports", "1"};
+    static inline const platform::SettingKey RequireDXCC{section, "RequireDXCC", "1"};
+    // By upload service 0-3, as config::OnlineUpload numbers them.
+    static inline const std::array<const char *, 4> UploadKeys = {"eQSLUpload", "LoTWUpload",
+                                                                  "ClubLogUpload", "QRZUpload"};
+    static inline const platform::SettingKey LedgerlyQSLMessages{section, "LedgerlyQSLMessages",
+                                                                 "0"};
+};
+
+// The logging application's own settings, read under its name.
+struct LedgerlySettings
+{
+    static constexpr const char *application = "Ledgerly";
+    static constexpr const char *section = "Configuration";
+    static inline const platform::SettingKey QSLMsg{section, "QSLMsg"};
+    static inline const platform::SettingKey QSLMsgCandidate{section, "QSLMsgCandidate"}; // 1-7
 };
 
 // The transceiver modes of the four RTTY modulations (AFSK LSB, FSK LSB,

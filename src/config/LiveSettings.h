@@ -285,4 +285,34 @@ void setTextDisplayMode(qint16 mode);
 void MonitorEnable_Click();
 void ChannelMonitorCheck_Click();
 
+// --- Log tab, as the minilog loads, reads and saves it -----------------------------
+QString minilogPathname();
+void setMinilogPathname(const QString &path);
+// The Log tab's boxes that the minilog loads and saves: 0 or 1 (2 grayed).
+enum class LogCheck { FlagInvalidCallsigns, FlagNonstandardReports, RequireDXCC,
+                      LedgerlyQSLMessages };
+qint16 logCheck(LogCheck box);
+void setLogCheck(LogCheck box, qint16 value);
+// The eight candidate QSL messages, 0-7.
+QString candidateQslMsg(qint16 index);
+void setCandidateQslMsg(qint16 index, const QString &text);
+// The tab's QSL message: its text, its whole list, and one entry set and
+// selected (the list grows with empty entries to hold it).
+QString qslMsg();
+void setQslMsg(const QString &text);
+void setQslMsgList(const QStringList &entries);
+void setQslMsgEntry(qint16 entry, const QString &text);
+QString defaultRst();
+void setDefaultRst(const QString &text);
+QString spotNotes();
+void setSpotNotes(const QString &text);
+// The default antenna path: its text, its list, and the entry equal to the
+// text ignoring case selected (false, unchanged, when there is none).
+QString defaultAntPath();
+void addDefaultAntPathEntries(const QStringList &entries);
+bool selectDefaultAntPath(const QString &text);
+// The logging application's candidate message; index "0" to "7", anything
+// else changes nothing.
+void UpdateCandidateQSLMsg(const QString &index, const QString &message);
+
 } // namespace config

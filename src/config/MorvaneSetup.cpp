@@ -132,8 +132,12 @@ void MorvaneSetup::createControls()
     LedgerlyQSLMessagesCheck = check("Use Ledgerly's Candidate QSL Messages", this);
     UDFSetupCmd = new QPushButton(QStringLiteral("User-defined Items"), this);
     static const char *const uploads[] = {"eQSL", "LoTW", "ClubLog", "QRZ"};
-    for (std::size_t i = 0; i < OnlineUploadCheck.size(); ++i)
-        OnlineUploadCheck[i] = check(uploads[i], this);
+    for (std::size_t i = 0; i < OnlineUploadCheck.size(); ++i) {
+        OnlineUploadCheck[i] =
+            new QCheckBox(QStringLiteral("upload to %1 when logging").arg(uploads[i]), this);
+        OnlineUploadCheck[i]->setToolTip(
+            QStringLiteral("check to automatically upload each logged QSO to %1").arg(uploads[i]));
+    }
 
     MonitorEnable = check("enable", this);
     MMTTYEnabled = check("enabled", this);
@@ -155,6 +159,7 @@ void MorvaneSetup::createControls()
     createDisplayControls();
     createGeneralControls();
     createOptionControls();
+    createLogControls();
 }
 
 void MorvaneSetup::createOptionGroups()
@@ -198,6 +203,7 @@ void MorvaneSetup::connectSignals()
     connectPskSignals();
     connectPortSignals();
     connectBroadbandSignals();
+    connectLogSignals();
 }
 
 QString MorvaneSetup::checkValueText(Qt::CheckState state)

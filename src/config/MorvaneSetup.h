@@ -449,6 +449,45 @@ public:
     void SelectHeardFontCmd_Click();
     void SelectMonitorFontCmd_Click();
 
+    // --- Log and Contest tabs -------------------------------------------------------
+    // Minilog: the file's path (locked), 0 "Select", 1 "Display", 2 "Clear".
+    QLineEdit *MinilogPathname = nullptr;
+    std::array<QPushButton *, 3> MinilogControlCmd{};
+    // 0 "Select Font", 1 "Arrange Items".
+    std::array<QPushButton *, 2> QSOInfoConfigCmd{};
+    QCheckBox *FlagInvalidCallsignsCheck = nullptr;
+    QCheckBox *FlagNonstandardReportsCheck = nullptr;
+    QCheckBox *RequireDXCCCheck = nullptr;
+    // What a new QSO starts with. QSLMsg's list: "", then the non-empty candidates.
+    QComboBox *QSLMsg = nullptr;
+    QLineEdit *DefaultRST = nullptr;      // "59/599": phone before the slash, others after
+    QComboBox *DefaultAntPath = nullptr;  // "", "S", "L", "G", "O", or typed
+    QLineEdit *SpotNotes = nullptr;
+    std::array<QLineEdit *, 8> CandidateQSLMsg{};
+    QPushButton *ResetTXSerialNumberCmd = nullptr; // "X"
+
+    void MinilogControlCmd_Click(qint16 index);
+    void MinilogSelectCmd_Click();
+    void DisplayMinilogCmd_Click();
+    void ClearMinilogCmd_Click();
+    void QSOInfoConfigCmd_Click(qint16 index);
+    void QSOInfoFontCmd_Click();
+    void UDFSetupCmd_Click();
+    void DefaultRST_Change();
+    // A choice from the list changes the text too, and is saved alike.
+    void DefaultAntPath_Change();
+    void SpotNotes_Change();
+    void LedgerlyQSLMessagesCheck_Click();
+    // While the logging application's messages are used, the boxes refuse
+    // every key with a notice; a key code or character set to 0 is swallowed.
+    void CandidateQSLMsg_KeyDown(qint16 index, qint16 &KeyCode, qint16 Shift);
+    void CandidateQSLMsg_KeyPress(qint16 index, qint16 &KeyAscii);
+    void CandidateQSLMsg_Change(qint16 index);
+    // The logging application's candidate message; index "0" to "7", anything
+    // else changes nothing.
+    void UpdateCandidateQSLMsg(const QString &index, const QString &message);
+    void ResetTXSerialNumberCmd_Click();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -510,6 +549,13 @@ private:
     QButtonGroup *m_rttyChannelGroup = nullptr;
     QButtonGroup *m_monitorSquelchGroup = nullptr;
     QButtonGroup *m_textDisplayGroup = nullptr;
+
+    void createLogControls();
+    void connectLogSignals();
+    QWidget *logPage();
+    QWidget *contestPage();
+    void showCandidateNotice();
+
     std::array<QButtonGroup *, 8> m_optionGroups{};
     QButtonGroup *m_backgroundGroup = nullptr;
     QButtonGroup *m_spotGridsGroup = nullptr;

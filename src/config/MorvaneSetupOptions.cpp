@@ -5,13 +5,16 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "common/UTC.h"
+#include "common/Combos.h"
+#include "config/ContestIdentifiers.h"
 #include "config/MorvaneSetup.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PSKXcvr.h"
+#include "qsoinfo/FieldEditor.h"
+#include "qsoinfo/QSOInfoLayout.h"
 #include "rtty/MMTTYModule.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -22,6 +25,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTextEdit>
+
+#include <vector>
 
 namespace config {
 
@@ -55,6 +61,27 @@ QString optionValue(const QCheckBox *box)
     return QStringLiteral("0");
 }
 
+// The QSO info fields that take the callsign box's font, in the order they
+// are set: 48 in all.
+std::vector<QWidget *> qsoInfoFontFields(mainwindow::MorvaneMain &m)
+{
+    mainwindow::QSOFields &f = m.qsoFields;
+    std::vector<QWidget *> fields = {
+        f.RSTsent,        f.RSTreceived, f.OperatorName,  f.LookupDXCCPrefix, f.Via,
+        f.LookupCQ,       f.LookupITU,   f.QTH,           f.LookupCont,       f.GridSquare,
+        f.GridSquare2,    f.GridSquare3, f.GridSquare4,   f.Award,            f.WPX,
+        f.LookupState,    f.LookupProvince, f.StateReplica, f.LookupCounty,   f.LookupIOTA,
+        f.SOTA,           m.RotorHeading, f.AntPathCombo, f.QSLMsg,           f.Notes,
+        f.TransmitPower,  f.TXSerialNumber, m.RXSerialNumber, f.ContestName,  f.PrevQSOs,
+        f.LastQSOInfo};
+    for (std::size_t i = 0; i < f.CaptureUDFBox.size(); ++i) {
+        fields.push_back(f.CaptureUDFBox[i]);
+        fields.push_back(f.CaptureUDFCombo[i]);
+    }
+    fields.push_back(qsoinfo::FieldEditor::instance().FieldText);
+    return fields;
+}
+
 QCheckBox *optionBox(const char *caption, QWidget *parent)
 {
     return new QCheckBox(QString::fromLatin1(caption), parent);
@@ -64,29 +91,29 @@ QCheckBox *optionBox(const char *caption, QWidget *parent)
 
 void MorvaneSetup::createOptionControls()
 {
-    GrabFocusOnSpotCheck = optionBox("grab the focus when a spot arrives", this);
+    GrabFocusOnSpotCheck = optionBox("place focus in RX# on DX spot activation", this);
     IgnoreContestInfoIfNoContestCheck =
-        optionBox("ignore contest info when not in contest mode", this);
+        optionBox("don't log contest, TX#, RX# if contest mode disabled", this);
     ContestIDCombo = new QComboBox(this);
     ContestIDCombo->setEditable(true);
     // Hidden: the contest logic reads it, the operator never types in it.
     ContestID = new QLineEdit(this);
     ContestID->hide();
     TXSerialNumber = new QLineEdit(this);
-    IncrementTXSerialNumber = optionBox("increment TX# after logging", this);
+    IncrementTXSerialNumber = optionBox("increment TX#", this);
 
-    PresetQSLRequestCheck = optionBox("preset QSL requested", this);
-    PresetBuroCheck = optionBox("preset QSL via buro", this);
-    PresetRSTCheckbox = optionBox("preset RST", this);
-    ClearQSOInfoOnCaptureCheck = optionBox("clear QSO info on callsign capture", this);
-    StartQSORSTRcvdCheckbox = optionBox("start QSO when RST received", this);
-    StartQSOOnLookupCheckbox = optionBox("start QSO on lookup", this);
-    QSOInfoOverwriteCheck = optionBox("confirm overwriting QSO info", this);
-    GenerateMyQTHID = optionBox("generate MyQTH ID", this);
+    PresetQSLRequestCheck = optionBox("preset QSL checkbox", this);
+    PresetBuroCheck = optionBox("preset Buro checkbox", this);
+    PresetRSTCheckbox = optionBox("initialize RST items to default", this);
+    ClearQSOInfoOnCaptureCheck = optionBox("clear QSO Info on callsign capture", this);
+    StartQSORSTRcvdCheckbox = optionBox("set QSO start when RST Rcvd", this);
+    StartQSOOnLookupCheckbox = optionBox("set QSO start on lookup ", this);
+    QSOInfoOverwriteCheck = optionBox("prompt on QSO info overwrite", this);
+    GenerateMyQTHID = optionBox("create mobile myQTHID", this);
     AutoLookupCheckbox = optionBox("automatic lookup", this);
     LogSpecialCallsignTagsCheckbox = optionBox("log Special Callsign Tags", this);
     AutoPropCheckbox = optionBox("automatic propagation forecast", this);
-    LocalSpotOnAcquisitionCheckbox = optionBox("local spot on acquisition", this);
+    LocalSpotOnAcquisitionCheckbox = optionBox("local spot on callsign acquisition", this);
     UseSightrellColorsCheckbox = optionBox("use Sightrell's callsign colors", this);
 
     // Grouped with no member set: a stored 0 then selects button 0 and saves it.
@@ -129,11 +156,20 @@ void MorvaneSetup::ContestModeCheckbox_Click()
     mainwindow::trapErrors(optionHandler("ContestModeCheckbox_Click"), [this] {
         const QString value = optionValue(ContestModeCheckbox);
         saveOption(ContestSettings::Mode, value, "ContestModeCheckbox_Click");
+        // The main window's box mirrors this one; each sets the other only
+        // when they differ, so one click changes each box once.
+        QCheckBox *mirror = mainwindow::MorvaneMain::instance().qsoFields.QSOContestCheck;
+        if (mirror->checkState() != ContestModeCheckbox->checkState()) {
+            if (ContestModeCheckbox->checkState() == Qt::PartiallyChecked)
+                mirror->setTristate(true);
+            mirror->setCheckState(ContestModeCheckbox->checkState());
+        }
         display::PSKDisplay::SetContestMode(ContestModeCheckbox->checkState() == Qt::Checked);
         // The server's window is loaded late in the start-up; it reads the
         // box itself then.
         if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
             server->ContestMode->setText(value);
+        display::PSKDisplay::UpdatePrevQSOInfo(display::PSKDisplay::GetCurrentPane());
         UpdateContestModeVisibility();
         display::PSKDisplay::UpdateCaption(common::UTC::CurrentTime());
     });
@@ -207,22 +243,59 @@ void MorvaneSetup::RTTYMarkerFreq_Change(qint16)
 
 void MorvaneSetup::InitializeContestCombo()
 {
-    // The contest identifiers arrive with the contest work; the empty entry
-    // is the one that means no contest.
-    platform::CallJournal::Record(QStringLiteral("MorvaneSetup.InitializeContestCombo"));
-    const QSignalBlocker quiet(ContestIDCombo);
-    ContestIDCombo->clear();
-    ContestIDCombo->addItem(QString());
+    mainwindow::trapErrors(optionHandler("InitializeContestCombo"), [this] {
+        // Neither list is cleared; filling them changes neither text.
+        const QString shown = ContestIDCombo->currentText();
+        {
+            const QSignalBlocker quiet(ContestIDCombo);
+            common::Common::AddSorted(ContestIDCombo, QString());
+            for (const char *id : kContestIdentifiers)
+                common::Common::AddSorted(ContestIDCombo, QString::fromLatin1(id));
+            ContestIDCombo->setEditText(shown);
+        }
+        QComboBox *contestName = mainwindow::MorvaneMain::instance().qsoFields.ContestName;
+        const QString named = contestName->currentText();
+        const QSignalBlocker quiet(contestName);
+        for (int i = 0; i < ContestIDCombo->count(); ++i)
+            contestName->addItem(ContestIDCombo->itemText(i));
+        contestName->setEditText(named);
+    });
 }
 
 void MorvaneSetup::UpdateContestModeVisibility()
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneSetup.UpdateContestModeVisibility"));
+    mainwindow::trapErrors(optionHandler("UpdateContestModeVisibility"), [this] {
+        const bool logged = IgnoreContestInfoIfNoContestCheck->checkState() == Qt::Unchecked
+                            || ContestModeCheckbox->checkState() == Qt::Checked;
+        const bool enabled =
+            logged && qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[5]->isChecked();
+        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        mainwindow::QSOFields &f = main.qsoFields;
+        // Greyed, not hidden: the operator still sees where they are.
+        for (QWidget *w : {static_cast<QWidget *>(f.TXSerialNumber),
+                           static_cast<QWidget *>(main.RXSerialNumber),
+                           static_cast<QWidget *>(f.ContestName),
+                           static_cast<QWidget *>(f.qsolabel[7]),
+                           static_cast<QWidget *>(f.qsolabel[14]),
+                           static_cast<QWidget *>(f.qsolabel[18])})
+            w->setEnabled(enabled);
+    });
 }
 
 void MorvaneSetup::PropagateQSOInfoFontMetrics()
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneSetup.PropagateQSOInfoFontMetrics"));
+    mainwindow::trapErrors(optionHandler("PropagateQSOInfoFontMetrics"), [] {
+        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        const QFont &source = main.Callsign->font();
+        // Each field keeps its own bold; name, size and italic follow the callsign.
+        for (QWidget *field : qsoInfoFontFields(main)) {
+            QFont font = field->font();
+            font.setFamily(source.family());
+            font.setPointSizeF(source.pointSizeF());
+            font.setItalic(source.italic());
+            field->setFont(font);
+        }
+    });
 }
 
 } // namespace config

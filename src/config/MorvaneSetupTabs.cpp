@@ -185,33 +185,9 @@ void MorvaneSetup::layoutTabs()
         p.add(holder, 2, 2);
     }
     // 10 Log.
-    {
-        Page &p = pages[10];
-        p.add(group("Minilog"), 0, 0);
-        auto *qsoInfo = column(
-            {PresetQSLRequestCheck, PresetBuroCheck, PresetRSTCheckbox, ClearQSOInfoOnCaptureCheck,
-             StartQSORSTRcvdCheckbox, StartQSOOnLookupCheckbox, QSOInfoOverwriteCheck,
-             GenerateMyQTHID, AutoLookupCheckbox, LogSpecialCallsignTagsCheckbox, AutoPropCheckbox,
-             LocalSpotOnAcquisitionCheckbox, UseSightrellColorsCheckbox});
-        qsoInfo->insertWidget(qsoInfo->count() - 1,
-                              group("Focus after callsign entry", column(ItemFocus)));
-        p.add(group("QSO Info", qsoInfo), 0, 1, 3, 1);
-        auto *defaults = new QVBoxLayout;
-        for (QCheckBox *upload : OnlineUploadCheck)
-            defaults->addWidget(upload);
-        p.add(group("Default Settings", defaults), 1, 0);
-        p.add(group("Candidate QSL Messages", column({LedgerlyQSLMessagesCheck})), 2, 0);
-        p.bottom->addWidget(UDFSetupCmd);
-    }
+    pages[10].add(logPage(), 0, 0);
     // 11 Contest.
-    {
-        Page &p = pages[11];
-        auto *contest = column({ContestModeCheckbox, GrabFocusOnSpotCheck,
-                                IgnoreContestInfoIfNoContestCheck, IncrementTXSerialNumber});
-        contest->insertLayout(contest->count() - 1,
-                              form({{"Contest ID", ContestIDCombo}, {"TX#", TXSerialNumber}}));
-        p.add(group("Contest", contest), 0, 0);
-    }
+    pages[11].add(contestPage(), 0, 0);
 
     static const char *const captions[kTabs] = {
         "General", "Display",        "PTT", "Soundcard", "Phone",  "PSK", "Broadband Decode",

@@ -50,8 +50,12 @@ void SaveMode();
 // True while InitializeMode or SetMode selects a button.
 bool IgnoreModeChange();
 void InitializeTooltips();
-// The caption with the UTC time given as a date-time value.
+// The caption with the UTC time given as a date-time value: program,
+// version, station, time, the contest in contest mode, the suite partners.
 void UpdateCaption(double time);
+// Shows the pane's previous-QSO count, duplicate flag and last QSO in the
+// QSO info panel; recorded in the call journal until the QSO info work fills it.
+void UpdatePrevQSOInfo(qint16 pane);
 
 // What the start-up loads for the rest of the display.
 // The waterfall's designed height in twips, even.

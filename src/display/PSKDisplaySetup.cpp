@@ -296,6 +296,29 @@ void loadQsoInfo()
     startup().NotesVisible = common::Common::GetBooleanSetting(common::DisplaySettings::ShowNotes);
 }
 
+// The Log tab's QSO options, saved at the program's end under the keys
+// the start-up read them from.
+void saveLogTabOptions()
+{
+    using common::DisplaySettings;
+    const std::pair<const platform::SettingKey &, SetupCheck> boxes[] = {
+        {DisplaySettings::PresetQSLRequest, SetupCheck::PresetQSLRequest},
+        {DisplaySettings::PresetBuro, SetupCheck::PresetBuro},
+        {DisplaySettings::PresetRST, SetupCheck::PresetRST},
+        {DisplaySettings::ClearQSOInfoOnCapture, SetupCheck::ClearQSOInfoOnCapture},
+        {DisplaySettings::StartQSORSTRcvd, SetupCheck::StartQSORSTRcvd},
+        {DisplaySettings::StartQSOOnLookup, SetupCheck::StartQSOOnLookup},
+        {DisplaySettings::QSOInfoOverwrite, SetupCheck::QSOInfoOverwrite},
+        {DisplaySettings::GenerateMyQTHID, SetupCheck::GenerateMyQTHID},
+        {DisplaySettings::AutoLookup, SetupCheck::AutoLookup},
+        {DisplaySettings::LogSpecialCallsignTags, SetupCheck::LogSpecialCallsignTags},
+        {DisplaySettings::AutoProp, SetupCheck::AutoProp},
+        {DisplaySettings::LocalSpotOnAcquisition, SetupCheck::LocalSpotOnAcquisition},
+        {DisplaySettings::UseSightrellColors, SetupCheck::UseSightrellColors}};
+    for (const auto &[key, box] : boxes)
+        save(key, QString::number(config::setupCheck(box)), "SaveDisplaySetup");
+}
+
 void runStartUp()
 {
     StartupState &s = startup();
@@ -398,6 +421,13 @@ void InitializeContCombo()
 void InitializeAntPathCombo()
 {
     record("InitializeAntPathCombo");
+    mainwindow::trapErrors(setupProcedure("InitializeAntPathCombo"), [] {
+        // No path, short, long, greyline, other.
+        const QStringList paths = {QString(), QStringLiteral("S"), QStringLiteral("L"),
+                                   QStringLiteral("G"), QStringLiteral("O")};
+        mainForm().qsoFields.AntPathCombo->addItems(paths);
+        config::addDefaultAntPathEntries(paths);
+    });
 }
 
 void InitializeDXCCCombo()
@@ -573,6 +603,7 @@ void SaveDisplaySetup()
         save(DisplayTabKeys::KeyboardFontBold, boolText(keyboard.bold()), name);
         save(DisplayTabKeys::KeyboardFontItalic, boolText(keyboard.italic()), name);
         saveCheck(DisplayTabKeys::BandSegment, SetupCheck::BandSegment);
+        saveLogTabOptions();
     });
 }
 

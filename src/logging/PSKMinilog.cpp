@@ -1,4 +1,5 @@
 #include "logging/PSKMinilog.h"
+#include "logging/PSKMinilogSetup.h"
 
 #include "platform/CallJournal.h"
 
@@ -22,16 +23,30 @@ void record(const char *procedure, const QStringList &arguments = {})
 
 } // namespace
 
-void Initialize() { record("Initialize"); }
-void Terminate() { record("Terminate"); }
+void Initialize()
+{
+    record("Initialize");
+    InitializeLogTab();
+}
+
+void Terminate()
+{
+    record("Terminate");
+    TerminateLogTab();
+}
 
 void GetLedgerlyQSLMessages(bool loadOption)
 {
     record("GetLedgerlyQSLMessages", {Flag(loadOption)});
+    LoadLedgerlyQSLMessages(loadOption);
 }
 
 void ClearQSOInfo(bool keepFocus) { record("ClearQSOInfo", {Flag(keepFocus)}); }
-void IncrementTXSerialNumber() { record("IncrementTXSerialNumber"); }
+void IncrementTXSerialNumber()
+{
+    record("IncrementTXSerialNumber");
+    AdvanceTXSerialNumber();
+}
 
 bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 shift)
 {

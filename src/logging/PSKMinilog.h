@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace logging {
 
@@ -8,13 +9,31 @@ namespace logging {
 // their calls in the call journal and return their defaults.
 namespace PSKMinilog {
 
+// Among their work, Initialize loads the configuration window's Log tab
+// (minilog path, QSL messages, defaults, refusal and upload boxes) and
+// Terminate saves what of it has no saving handler.
 void Initialize();
 void Terminate();
 
-// Fills the candidate QSL messages from the logging application's settings.
+// Fills the candidate QSL messages from the logging application's settings
+// while that option is ticked and the application is connected; loadOption
+// first loads the option itself.
 void GetLedgerlyQSLMessages(bool loadOption);
 
+// Appends the ADIF header to the minilog file (created when missing); a file
+// that cannot be opened is reported to the operator.
+void CreateNewLog();
+// Deletes the minilog, then writes a new one holding the header only.
+void ClearLog();
+// A candidate QSL message changed: its entry (index + 1) of both QSL-message
+// lists follows it, unless the minilog itself is filling the candidates.
+void UpdateCandidateQSLMsg(qint16 index);
+// The minilog's path when none is stored: the station callsign made safe,
+// ".ADI", in the per-user folder.
+QString DefaultMinilogPathname(const QString &stationCallsign);
+
 void ClearQSOInfo(bool keepFocus);
+// With contest mode and "increment TX#" ticked, a whole-number TX# goes up by one.
 void IncrementTXSerialNumber();
 bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 shift);
 void StartQSO(qint16 pane);

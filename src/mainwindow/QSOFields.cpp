@@ -341,13 +341,15 @@ void QSOFields::createControls()
     LookupProvince->setVisible(false);
     QSLMsg->setVisible(false);
     qsolabel[kQSLMsgLabel]->setVisible(false);
-    createAnswerFields();
+    createPanelFields();
 }
 
 void QSOFields::connectSignals()
 {
     QObject::connect(QSLRequested, &QCheckBox::stateChanged, &m_main,
                      [this] { QSLRequested_Click(); });
+    QObject::connect(QSOContestCheck, &QCheckBox::stateChanged, &m_main,
+                     [this] { QSOContestCheck_Click(); });
 
     // Every field hands its keys to the key map and its characters to the
     // Ctrl-letter shortcuts first.
@@ -429,9 +431,9 @@ void QSOFields::QSLMsg_KeyPress(qint16 &KeyAscii)
         KeyAscii = 0;
 }
 
-// --- The fields that the partners' answers fill ------------------------------------
+// --- The fields that show the panel's font, and the contest box ---------------------------
 
-void QSOFields::createAnswerFields()
+void QSOFields::createPanelFields()
 {
     const auto lineEdit = [this](QLineEdit *&box, const QString &name) {
         box = new QLineEdit(&m_main);
@@ -440,16 +442,51 @@ void QSOFields::createAnswerFields()
     const auto comboBox = [this](QComboBox *&box, const QString &name) {
         box = new QComboBox(&m_main);
         box->setObjectName(name);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
     };
     comboBox(LookupCont, QStringLiteral("LookupCont"));
     lineEdit(GridSquare2, QStringLiteral("GridSquare2"));
     lineEdit(GridSquare3, QStringLiteral("GridSquare3"));
     lineEdit(GridSquare4, QStringLiteral("GridSquare4"));
     lineEdit(Award, QStringLiteral("Award"));
+    lineEdit(WPX, QStringLiteral("WPX"));
+    lineEdit(SOTA, QStringLiteral("SOTA"));
+    comboBox(AntPathCombo, QStringLiteral("AntPathCombo"));
+    lineEdit(PrevQSOs, QStringLiteral("PrevQSOs"));
+    lineEdit(LastQSOInfo, QStringLiteral("LastQSOInfo"));
     for (std::size_t i = 0; i < CaptureUDFBox.size(); ++i) {
         lineEdit(CaptureUDFBox[i], QStringLiteral("CaptureUDFBox%1").arg(i));
         comboBox(CaptureUDFCombo[i], QStringLiteral("CaptureUDFCombo%1").arg(i));
     }
+    // Hidden until the panel's own layout gives them their rows, so that they
+    // do not pile up at the window's corner.
+    for (QWidget *field : std::initializer_list<QWidget *>{
+             LookupCont, GridSquare2, GridSquare3, GridSquare4, Award, WPX, SOTA, AntPathCombo,
+             PrevQSOs, LastQSOInfo})
+        field->setVisible(false);
+    for (std::size_t i = 0; i < CaptureUDFBox.size(); ++i) {
+        CaptureUDFBox[i]->setVisible(false);
+        CaptureUDFCombo[i]->setVisible(false);
+    }
+    // Beside the received serial number, as the other contest field.
+    QSOContestCheck = new QCheckBox(QStringLiteral("contest"), m_main.QSOInfoFrame[0]);
+    QSOContestCheck->setObjectName(QStringLiteral("QSOContestCheck"));
+    QSOContestCheck->setToolTip(QStringLiteral("contest mode"));
+    const QRect rx = m_main.RXSerialNumber->geometry();
+    QSOContestCheck->setGeometry(rx.right() + 12, rx.top(), QSOContestCheck->sizeHint().width(),
+                                 rx.height());
+}
+
+void QSOFields::QSOContestCheck_Click()
+{
+    // Handing the value over runs the configuration window's handler, which
+    // finds both boxes equal and so hands nothing back.
+    const auto value = qint16(QSOContestCheck->checkState() == Qt::Checked         ? 1
+                              : QSOContestCheck->checkState() == Qt::PartiallyChecked ? 2
+                                                                                    : 0);
+    if (config::setupCheck(config::SetupCheck::ContestMode) != value)
+        config::setSetupCheck(config::SetupCheck::ContestMode, value);
 }
 
 } // namespace mainwindow

@@ -59,17 +59,25 @@ public:
     QLineEdit *QSLRequestedValue = nullptr; // hidden: the box's state for the partners
     std::array<QLabel *, 40> qsolabel{};    // 11 "Comment", 12 "QSL msg"
 
-    // The fields that the partners' callbook and lookup answers fill.
+    // The rest of the fields that show the panel's font, and the contest box,
+    // which mirrors the configuration window's "contest mode".
     QComboBox *LookupCont = nullptr;
     QLineEdit *GridSquare2 = nullptr;
     QLineEdit *GridSquare3 = nullptr;
     QLineEdit *GridSquare4 = nullptr;
     QLineEdit *Award = nullptr;
+    QLineEdit *WPX = nullptr;
+    QLineEdit *SOTA = nullptr;
+    QComboBox *AntPathCombo = nullptr; // "", "S", "L", "G", "O"
+    QLineEdit *PrevQSOs = nullptr;
+    QLineEdit *LastQSOInfo = nullptr;
     std::array<QLineEdit *, 8> CaptureUDFBox{};
     std::array<QComboBox *, 8> CaptureUDFCombo{};
-    void createAnswerFields();
+    QCheckBox *QSOContestCheck = nullptr;
+    void QSOContestCheck_Click();
 
 private:
+    void createPanelFields();
     MorvaneMain &m_main;
 };
 

@@ -44,6 +44,9 @@ qint16 characterOf(const QKeyEvent &event, qint16 keyCode, qint16 shift)
         return (shift & 2) ? 10 : 13;
     if (keyCode == 8)
         return 8;
+    // Delete types no character, whatever text the platform gives it.
+    if (keyCode == 46)
+        return 0;
     if ((shift & 2) && keyCode >= 65 && keyCode <= 90)
         return qint16(keyCode - 64);
     if (shift & 2)
@@ -72,8 +75,10 @@ QKeyEvent replacementFor(const QKeyEvent &event, qint16 character)
 
 } // namespace
 
-KeyAdapter::KeyAdapter(QWidget *widget, KeyHandlers handlers, PasteOrder order)
-    : QObject(widget), m_handlers(std::move(handlers)), m_pasteOrder(order)
+KeyAdapter::KeyAdapter(QWidget *widget, KeyHandlers handlers, PasteOrder order,
+                       ClearedKeyDown cleared)
+    : QObject(widget), m_handlers(std::move(handlers)), m_pasteOrder(order),
+      m_clearedKeyDown(cleared)
 {
     widget->installEventFilter(this);
     // An editable combo box receives its keys through its line edit.
@@ -81,9 +86,10 @@ KeyAdapter::KeyAdapter(QWidget *widget, KeyHandlers handlers, PasteOrder order)
         proxy->installEventFilter(this);
 }
 
-KeyAdapter *KeyAdapter::attach(QWidget *widget, KeyHandlers handlers, PasteOrder order)
+KeyAdapter *KeyAdapter::attach(QWidget *widget, KeyHandlers handlers, PasteOrder order,
+                               ClearedKeyDown cleared)
 {
-    return new KeyAdapter(widget, std::move(handlers), order);
+    return new KeyAdapter(widget, std::move(handlers), order, cleared);
 }
 
 bool KeyAdapter::InSyntheticEvent()
@@ -196,8 +202,14 @@ bool KeyAdapter::eventFilter(QObject *watched, QEvent *event)
 
     if (keyCode != 0 && m_handlers.KeyDown) {
         m_handlers.KeyDown(keyCode, shift);
-        if (keyCode == 0)
+        if (keyCode == 0) {
+            if (m_clearedKeyDown == ClearedKeyDown::StillRaisesKeyPress && m_handlers.KeyPress) {
+                qint16 character = characterOf(key, keyCodeOf(key), shift);
+                if (character != 0)
+                    m_handlers.KeyPress(character);
+            }
             return true;
+        }
     }
     const qint16 original = characterOf(key, keyCodeOf(key), shift);
     if (keyCodeOf(key) == 'V' && shift == 2) {

@@ -34,9 +34,15 @@ public:
     // KeyPressFirst lets a key filter refuse the paste by setting 22 to 0.
     enum class PasteOrder { PasteFirst, KeyPressFirst };
 
+    // What follows a KeyDown that set KeyCode to 0. SkipsKeyPress: the key
+    // ends there. StillRaisesKeyPress: the KeyPress handler still hears of
+    // the key's character, and the widget gets neither.
+    enum class ClearedKeyDown { SkipsKeyPress, StillRaisesKeyPress };
+
     // The adapter lives as long as the widget.
     static KeyAdapter *attach(QWidget *widget, KeyHandlers handlers,
-                              PasteOrder order = PasteOrder::PasteFirst);
+                              PasteOrder order = PasteOrder::PasteFirst,
+                              ClearedKeyDown cleared = ClearedKeyDown::SkipsKeyPress);
 
     // True while the event being handled was synthesized by this program.
     static bool InSyntheticEvent();
@@ -53,9 +59,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    KeyAdapter(QWidget *widget, KeyHandlers handlers, PasteOrder order);
+    KeyAdapter(QWidget *widget, KeyHandlers handlers, PasteOrder order, ClearedKeyDown cleared);
     KeyHandlers m_handlers;
     PasteOrder m_pasteOrder;
+    ClearedKeyDown m_clearedKeyDown;
 };
 
 } // namespace platform

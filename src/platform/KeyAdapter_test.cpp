@@ -18,7 +18,7 @@ struct Pane
     std::function<void(qint16 &)> onDown;
     std::function<void(qint16 &)> onPress;
 
-    Pane()
+    explicit Pane(KeyAdapter::ClearedKeyDown cleared = KeyAdapter::ClearedKeyDown::SkipsKeyPress)
     {
         KeyAdapter::attach(&edit, {
             [this](qint16 &code, qint16 shift) {
@@ -34,7 +34,7 @@ struct Pane
             [this](qint16 &code, qint16 shift) {
                 heard << QStringLiteral("up %1 %2").arg(code).arg(shift);
             },
-        });
+        }, KeyAdapter::PasteOrder::PasteFirst, cleared);
     }
 
     void send(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString &text = {},
@@ -67,6 +67,7 @@ TEST(KeyAdapter, TurnsKeysIntoCodesShiftMasksAndCharacters)
         {"Enter", Qt::Key_Return, {}, "\r", {"down 13 0", "press 13"}},
         {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, "", {"down 13 2", "press 10"}},
         {"Backspace", Qt::Key_Backspace, {}, "\b", {"down 8 0", "press 8"}},
+        {"Delete types nothing", Qt::Key_Delete, {}, "\x7f", {"down 46 0"}},
         {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, "", {"down 45 1"}},
         {"Alt+C", Qt::Key_C, Qt::AltModifier, "c", {"down 67 4"}},
         {"Alt+/", Qt::Key_Slash, Qt::AltModifier, "/", {"down 191 4"}},
@@ -100,6 +101,19 @@ TEST(KeyAdapter, SwallowedOrReplacedKeysDoNotReachThePaneAsTyped)
     EXPECT_EQ(pane.edit.toPlainText(), "Zb");
     // A swallowed key-down raises no character either.
     EXPECT_FALSE(pane.heard.contains("press 120"));
+}
+
+TEST(KeyAdapter, AClearedKeyDownCanStillRaiseTheKeyPressButNothingReachesThePane)
+{
+    Pane pane(KeyAdapter::ClearedKeyDown::StillRaisesKeyPress);
+    pane.onDown = [](qint16 &code) { code = 0; };
+    pane.press(Qt::Key_X, {}, "x");
+    pane.press(Qt::Key_Backspace, {}, "\b");
+    pane.press(Qt::Key_Delete, {}, "\x7f");
+    pane.press(Qt::Key_V, Qt::ControlModifier, "");
+    EXPECT_EQ(pane.heard, QStringList({"down 88 0", "press 120", "down 8 0", "press 8",
+                                       "down 46 0", "down 86 2", "press 22"}));
+    EXPECT_EQ(pane.edit.toPlainText(), "");
 }
 
 TEST(KeyAdapter, HeldAltRepeatsKeyDownsAndReleasesOnce)

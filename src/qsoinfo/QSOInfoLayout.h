@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SingleForm.h"
+#include "platform/CallJournal.h"
 
 #include <QCheckBox>
 #include <QWidget>
@@ -15,6 +16,13 @@ public:
     // "Enable row 1" ... "Enable row 12"; index 0 is unused. Every row is
     // shown until the layout's own settings arrive.
     std::array<QCheckBox *, 13> QSOInfoRowEnable{};
+
+    // Shows the window; recorded in the call journal until the layout's own
+    // work fills it.
+    static void CustomizeQSOInfo()
+    {
+        platform::CallJournal::Record(QStringLiteral("QSOInfoLayout.CustomizeQSOInfo"));
+    }
 
     // The panel row 1 to 7 that holds the QSO label, -1 for a label in no row.
     static qint16 QSOInfoRow(qint16 label)

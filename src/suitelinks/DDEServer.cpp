@@ -1,11 +1,13 @@
 #include "suitelinks/DDEServer.h"
 
 #include "common/Common.h"
+#include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
+#include "suitelinks/DDECommon.h"
 
 #include <QLineEdit>
 
@@ -63,6 +65,16 @@ void DDEServer::Form_LinkExecute(const QString &command, qint16 &cancel)
     } else if (is("conveyalludfparameters")) {
         DDEServerModule::ConveyUDFSettings(rest.mid(qsizetype(qstrlen("conveyalludfparameters"))));
         enable(mainwindow::Timers::instance().UDFSettingsDDETimer, kUDFSettingsDelayMs);
+        cancel = kAccepted;
+    } else if (is("conveyqslmsg")) {
+        // Field 1 the candidate's index, field 2 its text; the configuration
+        // window checks both before it takes them.
+        const DDECommon::RecordReading record =
+            DDECommon::readRecord(rest.mid(qsizetype(qstrlen("conveyqslmsg"))));
+        const auto field = [&record](qsizetype i) {
+            return i < record.tokens.size() ? record.tokens.at(i).value : QString();
+        };
+        config::UpdateCandidateQSLMsg(field(0), field(1));
         cancel = kAccepted;
     }
     DebugLog(QStringLiteral("DDEServer.Form_LinkExecute complete, Cancel = ") +
