@@ -259,11 +259,4 @@ bool TunewrightLinkChangeInProgress()
     return state().TunewrightLinkChangeFlag;
 }
 
-void ShowConfigTab(qint16 tab)
-{
-    // Recorded until the logging link sends the command.
-    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.ShowConfigTab"),
-                                  {QString::number(tab)});
-}
-
 } // namespace suitelinks::PSKDDEClient

@@ -47,9 +47,6 @@ inline constexpr char kFreqDisplayItem[] = "FreqDisplay";
 void UpdateSplit();
 // Re-reads the spot application's colours and re-applies the callsign's.
 void UpdateSpotColors();
-// Asks the logging application to show a tab of its configuration window;
-// recorded in the call journal until the logging link's work fills it.
-void ShowConfigTab(qint16 tab);
 // Asks the logging application to follow our frequency.
 void TrackMorvaneFreq();
 // Commands to the transceiver-control application (server 0). Each is

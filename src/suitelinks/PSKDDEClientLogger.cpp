@@ -146,6 +146,9 @@ void UpdateCaptureItem(const QString &name, const QString &value)
 
 void ShowConfigTab(qint16 tab)
 {
+    // The journal entry shows the configuration window's buttons reach it.
+    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.ShowConfigTab"),
+                                  {QString::number(tab)});
     if (tab >= kConfigTabCount)
         return;
     sendSimple(QStringLiteral("showconfigtab") + QString::number(tab));
