@@ -41,12 +41,6 @@ void InitializeTooltips()
     record("InitializeTooltips");
 }
 
-void UpdateCaption(double time)
-{
-    record("UpdateCaption", {platform::formatDate(common::UTC::ToDateTime(time),
-                                                  QStringLiteral("yyyy-mm-dd hh:nn:ss"))});
-}
-
 void AdjustWindowControls()
 {
     record("AdjustWindowControls");
