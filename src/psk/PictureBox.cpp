@@ -33,6 +33,7 @@ int PictureBox::toPixelY(double y) const
 
 void PictureBox::fillBox(double x1, double y1, double x2, double y2, const QColor &colour)
 {
+    fitPicture();
     // The far corner is included: its unit ends where the next one begins.
     const int left = std::max(0, toPixelX(std::min(x1, x2)));
     const int top = std::max(0, toPixelY(std::min(y1, y2)));
@@ -48,6 +49,7 @@ void PictureBox::fillBox(double x1, double y1, double x2, double y2, const QColo
 
 void PictureBox::clearPicture(const QColor &colour)
 {
+    fitPicture();
     m_picture.fill(colour);
     update();
 }
@@ -60,10 +62,20 @@ void PictureBox::paintEvent(QPaintEvent *)
 
 void PictureBox::resizeEvent(QResizeEvent *)
 {
-    QImage resized(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    fitPicture();
+}
+
+// A hidden widget gets no resize event, so drawing fits the picture first.
+void PictureBox::fitPicture()
+{
+    const QSize wanted(std::max(1, width()), std::max(1, height()));
+    if (m_picture.size() == wanted)
+        return;
+    QImage resized(wanted, QImage::Format_RGB32);
     resized.fill(Qt::black);
     QPainter painter(&resized);
     painter.drawImage(0, 0, m_picture);
+    painter.end();
     m_picture = resized;
 }
 

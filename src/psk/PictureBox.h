@@ -31,6 +31,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitPicture();
     int toPixelX(double x) const;
     int toPixelY(double y) const;
 
