@@ -358,6 +358,10 @@ public:
     void IdentificationTimer_Timer(qint16 index);
     void RcvAFCEnabledCheckbox_Click();
     void PSKAFCLabel_Click();
+    void SwitchModulationCmd_Click(); // BPSK and QPSK swapped on the same sideband
+    void ReplayCmd_Click();
+    void BBDLabel_Click();
+    void QSOPaneCombo_Click();
     void IgnoreParameterChanges();
     void SaveParameterChanges();
     // The frequency labels' change handlers; their work is the offsets' (later).

@@ -4,11 +4,13 @@
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "monitor/HeardForm.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PictureBox.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -93,6 +95,11 @@ void MorvaneMain::createPSKXcvrControls()
     connect(RcvAFCEnabledCheckbox, &QCheckBox::toggled, this,
             &MorvaneMain::RcvAFCEnabledCheckbox_Click);
     onClick(PSKAFCLabel, [this] { PSKAFCLabel_Click(); });
+    onClick(BBDLabel, [this] { BBDLabel_Click(); });
+    connect(SwitchModulationCmd, &QPushButton::clicked, this,
+            &MorvaneMain::SwitchModulationCmd_Click);
+    connect(ReplayCmd, &QPushButton::clicked, this, &MorvaneMain::ReplayCmd_Click);
+    connect(QSOPaneCombo, &QComboBox::activated, this, &MorvaneMain::QSOPaneCombo_Click);
     for (std::size_t i = 0; i < XmitStatus.size(); ++i) {
         onClick(XmitStatus[i], [this, i] { XmitStatus_Click(qint16(i)); });
         connect(&IdentificationTimer[i], &QTimer::timeout, this,
@@ -165,6 +172,48 @@ void MorvaneMain::PSKAFCLabel_Click()
 {
     const QColor colour = PSKAFCLabel->palette().color(QPalette::WindowText);
     psk::PSKXcvr::SelectAFC(colour == QColor(0, 0, 0));
+}
+
+void MorvaneMain::SwitchModulationCmd_Click()
+{
+    // BPSK USB, BPSK LSB, QPSK USB, QPSK LSB: the first one set gives way.
+    switch (config::pskOption(config::PskOption::RcvModulation)) {
+    case 0:
+        config::selectPskOption(config::PskOption::RcvModulation, 1);
+        break;
+    case 5:
+        config::selectPskOption(config::PskOption::RcvModulation, 2);
+        break;
+    case 1:
+        config::selectPskOption(config::PskOption::RcvModulation, 0);
+        break;
+    case 2:
+        config::selectPskOption(config::PskOption::RcvModulation, 5);
+        break;
+    default:
+        break;
+    }
+    RestoreFocus();
+}
+
+void MorvaneMain::ReplayCmd_Click()
+{
+    psk::PSKXcvr::Replay();
+    RestoreFocus();
+}
+
+void MorvaneMain::BBDLabel_Click()
+{
+    if (!config::monitorEnabled())
+        return;
+    monitor::HeardForm &heard = monitor::HeardForm::instance();
+    heard.showNormal();
+    heard.raise();
+}
+
+void MorvaneMain::QSOPaneCombo_Click()
+{
+    RestoreFocus();
 }
 
 void MorvaneMain::IgnoreParameterChanges()

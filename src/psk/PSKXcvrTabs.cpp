@@ -410,6 +410,7 @@ void UpdateReceiveModulation(qint16 index)
 {
     state().ReceiveModulationIndex = index;
     tabJournal("UpdateReceiveModulation", {QString::number(index)});
+    display::PSKDisplay::SetModeCaptions();
 }
 
 qint16 GetReceiveModulation()

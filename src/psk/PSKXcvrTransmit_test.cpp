@@ -502,3 +502,26 @@ TEST_F(PskTest, ModeCaptionsAndTheOverloadWarning)
                   c.warned ? QColor(255, 0, 0) : QColor(0, 0, 0));
     }
 }
+
+TEST_F(PskTest, TheToggleSwapsBpskAndQpskAndTuneRemembersTheModulation)
+{
+    MorvaneMain &main = startIn("0");
+    const std::pair<qint16, qint16> swaps[] = {{0, 1}, {5, 2}, {1, 0}, {2, 5}};
+    for (const auto &[from, to] : swaps) {
+        SCOPED_TRACE(from);
+        config::selectPskOption(PskOption::RcvModulation, from);
+        main.SwitchModulationCmd_Click();
+        EXPECT_EQ(config::pskOption(PskOption::RcvModulation), to);
+        EXPECT_EQ(PSKXcvr::GetReceiveModulation(), to);
+    }
+
+    config::selectPskOption(PskOption::XmitModulation, 2);
+    main.TuneCheckbox->setChecked(true);
+    main.TuneCheckbox_Click();
+    EXPECT_EQ(PSKXcvr::GetTransmitModulation(), 3);
+    EXPECT_EQ(main.TransmitFrame->title(), "Transmit (Tune)");
+    main.TuneCheckbox->setChecked(false);
+    main.TuneCheckbox_Click();
+    EXPECT_EQ(PSKXcvr::GetTransmitModulation(), 2);
+    EXPECT_EQ(main.TransmitFrame->title(), "Transmit (QPSK31 LSB)");
+}
