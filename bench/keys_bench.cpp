@@ -112,7 +112,9 @@ int main(int argc, char **argv)
     mainwindow::MorvaneMain &window = mainwindow::MorvaneMain::instance();
     window.Form_Load();
     window.modes.ModeButton[0]->setChecked(true); // PSK31
-    psk::PSKXcvr::SetTransmitting(true);
+    // The engine's status 1, as its message is handled.
+    psk::PSKXcvr::SaveNewStatus(1);
+    psk::PSKXcvr::HandleNewStatus();
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -133,7 +135,8 @@ int main(int argc, char **argv)
                     stroke.name, stroke.transmitterCall, p99Ms, kLimitMs, worstMs);
     }
 
-    psk::PSKXcvr::SetTransmitting(false);
+    psk::PSKXcvr::SaveNewStatus(0);
+    psk::PSKXcvr::HandleNewStatus();
     partners.release();
     return within ? 0 : 1;
 }

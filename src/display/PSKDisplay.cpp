@@ -33,9 +33,7 @@ void ClearInteropCaption()
 
 void ErrorLogExits()
 {
-    // The caption itself arrives with the main window; reading the time keeps
-    // the order of effects the log relies on.
-    common::UTC::CurrentTime();
+    UpdateCaption(common::UTC::CurrentTime());
 }
 
 void InstallLogHooks()

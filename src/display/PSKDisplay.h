@@ -66,6 +66,17 @@ qint16 GetQSOInfoPanelState();
 qint16 GetQSOInfoPanelSpacer();
 bool ContestMode();
 void SetContestMode(bool flag);
+
+// --- Captions: the PSK receive frame, the net box, the overload warning ---------
+// The receive frame names the current pane's channel and modulation.
+void SetModeCaptions();
+// Two overloaded readings in a row show the warning; one without restores.
+void UpdateOverloadIndicator(qint32 reading);
+// The QSO info frame's caption; recorded until the QSO info work fills it.
+void UpdateQSOInfoCaption();
+// Ends a running transmission of a file or the clipboard; recorded until
+// that work fills it.
+void AbortMassTransmission();
 // The QSO info panel's lists; recorded in the call journal until the QSO
 // info work fills them.
 void InitializeBandCombo();

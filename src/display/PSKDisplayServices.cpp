@@ -44,40 +44,6 @@ void InitializeTooltips()
     record("InitializeTooltips");
 }
 
-void UpdateCaption(double time)
-{
-    record("UpdateCaption", {platform::formatDate(common::UTC::ToDateTime(time),
-                                                  QStringLiteral("yyyy-mm-dd hh:nn:ss"))});
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
-        return;
-    const QString version = QStringLiteral("%1 %2.%3.%4")
-                                .arg(QLatin1String(common::kProductName))
-                                .arg(common::kVersionMajor)
-                                .arg(common::kVersionMinor)
-                                .arg(common::kVersionRevision);
-    if (common::Common::GetErrorLogExists()) {
-        main->setWindowTitle(version + QStringLiteral(" >>> Check error log in ")
-                             + common::Common::ProgramFolder() + QStringLiteral("/ErrorLog.txt ")
-                             + GetInteropCaption());
-        return;
-    }
-    QString contest;
-    if (config::windowLoaded()
-        && config::setupCheck(config::SetupCheck::ContestMode) == 1) {
-        const QString id = config::setupText(config::SetupText::ContestID).trimmed();
-        contest = id.isEmpty() ? QStringLiteral(" Contest: ? ")
-                               : QStringLiteral(" Contest: ") + id + QLatin1Char(' ');
-    }
-    const QString station = config::windowLoaded() ? config::myCallsign(0) : QString();
-    const QString when =
-        platform::formatDate(common::UTC::ToDateTime(time), QStringLiteral("yyyy-mm-dd  hh:nn"));
-    main->setWindowTitle(version
-                         + (station.isEmpty() ? QString() : QStringLiteral(" for ") + station)
-                         + QStringLiteral(" @ ") + when + QStringLiteral(" Z") + contest
-                         + GetInteropCaption());
-}
-
 void UpdatePrevQSOInfo(qint16 pane)
 {
     record("UpdatePrevQSOInfo", {QString::number(pane)});

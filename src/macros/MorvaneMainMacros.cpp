@@ -20,6 +20,11 @@ void MorvaneMain::TerminateRepeatMacro()
     record("TerminateRepeatMacro");
 }
 
+void MorvaneMain::CheckRepeatMacro()
+{
+    record("CheckRepeatMacro");
+}
+
 void MorvaneMain::MacroCmd_Click(qint16 index)
 {
     record("MacroCmd_Click", {QString::number(index)});

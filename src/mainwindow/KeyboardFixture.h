@@ -36,7 +36,7 @@ protected:
 
     static void resetPlaceholders()
     {
-        psk::PSKXcvr::SetTransmitting(false);
+        pskStatus(0);
         rtty::RTTYXcvr::SetTransmitting(std::nullopt);
         rtty::RTTYXcvr::SetActiveChannel(0);
         cw::CWXcvr::SetCWTransmitting(false);

@@ -24,6 +24,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleByte.h"
 #include "platform/SingleInstance.h"
+#include "psk/PSKXcvr.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/FakePskEngine.h"
 #include "rtty/MMTTYModule.h"
@@ -95,6 +96,16 @@ protected:
     }
 
     static QString logPath() { return platform::joinPath(platform::userFolder(), "ErrorLog.txt"); }
+
+    // The PSK engine's transmitter status as its message is handled: 1
+    // transmitting, 0 back in receive. Nothing without a main window.
+    static void pskStatus(qint32 status)
+    {
+        if (!mainwindow::MorvaneMain::loaded())
+            return;
+        psk::PSKXcvr::SaveNewStatus(status);
+        psk::PSKXcvr::HandleNewStatus();
+    }
 
     static void setGeneral(const QString &key, const QString &value)
     {

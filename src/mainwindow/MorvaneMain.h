@@ -31,6 +31,10 @@ namespace platform {
 class DdeLink;
 }
 
+namespace psk {
+class PictureBox;
+}
+
 namespace mainwindow {
 
 class SplitterBar;
@@ -164,6 +168,8 @@ public:
     void SetAltDisplayFlag(bool value);
     void UpdateOutgoingSpot();
     void TerminateRepeatMacro();
+    // Continues a repeating macro once a transmitter is back in receive.
+    void CheckRepeatMacro();
     void PSKSplitCheck_Click();
     void Display_DblClick(qint16 Index);
     void popClearAll_Click();
@@ -342,6 +348,40 @@ public:
     // Sets the configuration window's broadband box to this one's value.
     void BroadBandDecodeCheck_Click();
 
+    // --- PSK transmit, PTT, identification and the receive channels' controls ---------
+    // Made, wired and handled in src/psk/MorvaneMainPSKXcvr.cpp.
+    QLabel *TXFreq = nullptr;                    // transmit RF frequency, kHz
+    QLabel *RXFreq = nullptr;                    // the active channel's RF frequency, kHz
+    QPushButton *StopTransmitCmd = nullptr;      // "Stop"
+    QPushButton *AbortTransmitCmd = nullptr;     // "Abort"
+    QPushButton *IDCmd = nullptr;                // "CW ID"
+    QPushButton *NextSignalCmd = nullptr;        // the next signal above
+    QPushButton *PrevSignalCmd = nullptr;        // the next signal below
+    QCheckBox *RcvAFCEnabledCheckbox = nullptr;  // the active channel's AFC
+    QLabel *RcvSquelchThresholdDisplay = nullptr; // the active channel's squelch threshold
+    QLabel *SignalStrengthLabel = nullptr;
+    psk::PictureBox *SignalStrengthControl = nullptr; // level bar and squelch mark
+    bool IgnoreChanges = false;   // while set, a click on the AFC box does nothing
+    qint16 PreTuneModulation = 0; // the transmit modulation when the tune box was ticked
+    void StartXmitCmd_Click();
+    void StopTransmitCmd_Click();
+    void AbortTransmitCmd_Click();
+    void TransmitCWID();
+    void TuneCheckbox_Click();
+    void XmitStatus_Click(qint16 index);
+    void IdentificationTimer_Timer(qint16 index);
+    void RcvAFCEnabledCheckbox_Click();
+    void PSKAFCLabel_Click();
+    void SwitchModulationCmd_Click(); // BPSK and QPSK swapped on the same sideband
+    void ReplayCmd_Click();
+    void BBDLabel_Click();
+    void QSOPaneCombo_Click();
+    void IgnoreParameterChanges();
+    void SaveParameterChanges();
+    // The frequency labels' change handlers; their work is the offsets' (later).
+    void RXFreq_Change();
+    void TXFreq_Change();
+
     // --- Receive panes: the mouse in the panes and ID boxes, the pane menu, -----------
     // --- the pane locks and the blink. Handled in src/display/. --------------------
     // Buttons 1 left, 2 right, 4 middle; shift bits 1 Shift, 2 Ctrl, 4 Alt; x and y
@@ -404,6 +444,7 @@ private:
     void connectSignals();
     void createPSKControls();
     void createPSKPanelSettingControls();
+    void createPSKXcvrControls();
     void connectPSKTimers();
     void createCWPanelControls();
     bool *paneLock(qint16 pane);

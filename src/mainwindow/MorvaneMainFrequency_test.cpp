@@ -19,13 +19,13 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        psk::PSKXcvr::SetTransmitting(false);
+        pskStatus(0);
         rtty::RTTYXcvr::SetTransmitting(std::nullopt);
     }
 
     void TearDown() override
     {
-        psk::PSKXcvr::SetTransmitting(false);
+        pskStatus(0);
         rtty::RTTYXcvr::SetTransmitting(std::nullopt);
         MainWindowTest::TearDown();
     }
@@ -202,7 +202,7 @@ TEST_F(FrequencyTest, OnlyTheChangeOfTheFrequencyInUseRedrawsTheScale)
             const QSignalBlocker quiet(main.modes.ModeButton[c.button]);
             main.modes.ModeButton[c.button]->setChecked(true);
         }
-        psk::PSKXcvr::SetTransmitting(c.transmitting);
+        pskStatus(c.transmitting ? 1 : 0);
         rtty::RTTYXcvr::SetTransmitting(c.transmitting);
         platform::CallJournal::Clear();
         c.qsoChange ? main.QSOFrequency_Change() : main.XCVR_RXFreq_Change();
@@ -234,7 +234,7 @@ TEST_F(FrequencyTest, AnybodyTransmittingAsksTheModesTransmitter)
         const QSignalBlocker quiet(main.modes.ModeButton[button]);
         main.modes.ModeButton[button]->setChecked(true);
     };
-    psk::PSKXcvr::SetTransmitting(true);
+    pskStatus(1);
     EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(true));
     select(1);
     EXPECT_EQ(main.AnybodyTransmitting(), std::nullopt); // no RTTY transmitter for the pane

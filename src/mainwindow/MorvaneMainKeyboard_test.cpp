@@ -184,7 +184,7 @@ TEST_F(KeyboardTest, TypedCharactersReachTheTransmitterByTheModesRules)
     EXPECT_TRUE(journal().filter("TransmitCharacter").isEmpty());
     EXPECT_FALSE(main.transmit.KeyDownTimer.isActive());
 
-    psk::PSKXcvr::SetTransmitting(true);
+    pskStatus(1);
     type(main, "c");
     stroke(main, Qt::Key_Backspace, {}, "\b");
     stroke(main, Qt::Key_B, Qt::ControlModifier);

@@ -26,8 +26,9 @@ namespace {
 using mainwindow::MorvaneMain;
 using platform::CallJournal::Entries;
 
-// The probes of the ports and the sound card answer "in use" unless a test
-// frees them; nothing waits for the RTTY engine between tests.
+// The probes of the ports answer "in use" unless a test frees them, and so
+// does PSK's probe of the sound card after a start in RTTY; nothing waits for
+// the RTTY engine between tests.
 class ModesTest : public MainWindowTest
 {
 protected:
@@ -48,7 +49,6 @@ protected:
 
     static void freeResources(bool free)
     {
-        psk::PSKXcvr::SetPTTandSoundCardAvailable(free);
         cw::CWXcvr::SetPTTPortAvailable(free);
         phone::PhoneXcvr::SetPTTPortAvailable(free);
     }
@@ -59,6 +59,9 @@ protected:
         setGeneral("Mode", mode);
         setGeneral("Debug", "1");
         MorvaneMain &main = start();
+        // The RTTY engine holds the sound card, which PSK's probe finds in use.
+        if (QByteArray(mode) == "1")
+            freePskSoundCard(false);
         platform::CallJournal::Clear();
         return main;
     }
@@ -119,6 +122,9 @@ protected:
     }
 
     // One tick of MMTTYSuspendTimer, as the timer gives it: only while it runs.
+    // The PSK probe's sound card: 23 is "in use".
+    void freePskSoundCard(bool free) { engine.startResult = free ? 0 : 23; }
+
     static void tickSuspendTimer()
     {
         if (MorvaneMain::instance().MMTTYSuspendTimer.isActive())
@@ -570,7 +576,7 @@ TEST_F(ModesTest, RttyToPhoneWaitsForThePortAndTheSoundCard)
     phone::PhoneXcvr::SetPTTPortAvailable(true);
     tickSuspendTimer();
     EXPECT_FALSE(journaled("PhoneXcvr.Enable"));
-    psk::PSKXcvr::SetPTTandSoundCardAvailable(true);
+    freePskSoundCard(true);
     tickSuspendTimer();
     EXPECT_TRUE(inOrder(Entries(), {"MultiRadio.NewTransceiver",
                                     "PSKDisplay.ResizeWindow", "PhoneXcvr.Enable"}));
@@ -583,7 +589,7 @@ TEST_F(ModesTest, RttyToPskCompletesInTheClickWhenTheSoundCardIsFree)
 {
     MorvaneMain &main = startIn("1");
     suitelinks::DDEClient::instance().OpSelectionInProgress = true;
-    psk::PSKXcvr::SetPTTandSoundCardAvailable(true);
+    freePskSoundCard(true);
     int restoresAtMarkers = -1;
     countFocusRestoresAt("PSKDisplay.UpdateFreqmarkerDisplay", restoresAtMarkers);
     main.modes.ModeButton[0]->setChecked(true);
@@ -618,7 +624,7 @@ TEST_F(ModesTest, RttyToPskWithTheSoundCardHeldShowsTheNoticeAndWaits)
     EXPECT_EQ(savedMode(), "1");
     EXPECT_EQ(psk::PSKSpec::GetPsk(), 1); // the variant is already in place
 
-    psk::PSKXcvr::SetPTTandSoundCardAvailable(true);
+    freePskSoundCard(true);
     platform::CallJournal::Clear();
     int restoresAtMarkers = -1;
     countFocusRestoresAt("PSKDisplay.UpdateFreqmarkerDisplay", restoresAtMarkers);
@@ -638,7 +644,7 @@ TEST_F(ModesTest, RttyToPskWithTheSoundCardHeldShowsTheNoticeAndWaits)
 TEST_F(ModesTest, RttyToPskWhileTheEngineEndsWithASerialPortWaitsForItsWindow)
 {
     MorvaneMain &main = startIn("1");
-    psk::PSKXcvr::SetPTTandSoundCardAvailable(true);
+    freePskSoundCard(true);
     rtty::MMTTYModule::SetHasSerialPort(true);
     rtty::MMTTYModule::SetEngineWindowPresent(true);
     rtty::MMTTYModule::StartShutdown(&main);
@@ -686,7 +692,7 @@ TEST_F(ModesTest, ANewClickCancelsTheWaitingStart)
 
     // A late tick finds nothing to start.
     phone::PhoneXcvr::SetPTTPortAvailable(true);
-    psk::PSKXcvr::SetPTTandSoundCardAvailable(true);
+    freePskSoundCard(true);
     tickSuspendTimer();
     EXPECT_FALSE(journaled("PhoneXcvr.Enable"));
 }
@@ -708,7 +714,7 @@ TEST_F(ModesTest, APskSwitchThatNowCompletesLeavesNoWaitingTimer)
 {
     MorvaneMain &main = startIn("1");
     main.modes.ModeButton[0]->setChecked(true); // waits: the sound card is held
-    psk::PSKXcvr::SetPTTandSoundCardAvailable(true);
+    freePskSoundCard(true);
     main.modes.ModeButton[2]->setChecked(true); // free now: completes in the click
     EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());

@@ -3,6 +3,7 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 
 namespace mainwindow {
 
@@ -55,6 +57,7 @@ void MorvaneMain::createPSKControls()
         XmitStatus[i]->hide();
     }
     createPSKPanelSettingControls();
+    createPSKXcvrControls();
 }
 
 void MorvaneMain::createPSKPanelSettingControls()
@@ -183,14 +186,33 @@ void MorvaneMain::PSKSplitCheck_Click()
 void MorvaneMain::IDCmd_Click()
 {
     record("IDCmd_Click");
+    TerminateRepeatMacro();
+    TransmitCWID();
+    IDCmd->setEnabled(false); // until the next transmit state
+    RestoreFocus();
 }
+
+// Both start from the stored frequency, which follows the engine at its
+// next data message.
 void MorvaneMain::NextSignalCmd_Click()
 {
     record("NextSignalCmd_Click");
+    trapErrors(QStringLiteral("MorvaneMain.NextSignalCmd_Click"), [] {
+        psk::PSKXcvr::SetReceiveFrequency(pskengine::fnGetClosestPeak(
+            qint32(std::nearbyint(psk::PSKXcvr::GetReceiveAudioFrequency())), 3500));
+        psk::PSKXcvr::ResetPeakImd();
+    });
+    RestoreFocus();
 }
 void MorvaneMain::PrevSignalCmd_Click()
 {
     record("PrevSignalCmd_Click");
+    trapErrors(QStringLiteral("MorvaneMain.PrevSignalCmd_Click"), [] {
+        psk::PSKXcvr::SetReceiveFrequency(pskengine::fnGetClosestPeak(
+            qint32(std::nearbyint(psk::PSKXcvr::GetReceiveAudioFrequency())), 100));
+        psk::PSKXcvr::ResetPeakImd();
+    });
+    RestoreFocus();
 }
 void MorvaneMain::SetTXFreqFromRXFreqCmd_Click()
 {

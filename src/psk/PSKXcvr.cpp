@@ -344,54 +344,6 @@ qint16 GetSideband()
     return state().Sideband;
 }
 
-// --- Transmit -----------------------------------------------------------------------
-
-void StartTransmit()
-{
-    record("StartTransmit");
-}
-void StopTransmit()
-{
-    record("StopTransmit");
-}
-void AbortTransmit()
-{
-    record("AbortTransmit");
-}
-void TransmitCharacter(qint16 code)
-{
-    record("TransmitCharacter", {QString::number(code)});
-}
-
-bool Transmitting()
-{
-    record("Transmitting");
-    return state().Transmitting;
-}
-
-void SetTransmitting(bool transmitting)
-{
-    state().Transmitting = transmitting;
-}
-
-void SetTransmit() {}
-void SetReceive() {}
-
-// --- Receive channels -------------------------------------------------------------
-
-void SelectActiveChannel(qint16 channel, bool copyToTransmit)
-{
-    record("SelectActiveChannel",
-           {QString::number(channel), platform::CallJournal::Flag(copyToTransmit)});
-    if (!state().Transmitting)
-        state().ActiveChannel = channel;
-}
-
-qint16 ActiveChannel()
-{
-    return state().ActiveChannel;
-}
-
 void SetOptimalTXFrequency()
 {
     record("SetOptimalTXFrequency");
@@ -399,17 +351,6 @@ void SetOptimalTXFrequency()
 void SetOptimalRcvFrequency()
 {
     record("SetOptimalRcvFrequency");
-}
-
-bool PTTandSoundCardAvailable()
-{
-    record("PTTandSoundCardAvailable");
-    return state().SoundCardAvailable;
-}
-
-void SetPTTandSoundCardAvailable(bool available)
-{
-    state().SoundCardAvailable = available;
 }
 
 void UpdateXCVRMode(qint16 sideband)
@@ -433,6 +374,8 @@ void DrawFrequencyScale()
 void UpdateTransmitPanelCaption()
 {
     record("UpdateTransmitPanelCaption");
+    main().TransmitFrame->setTitle(QStringLiteral("Transmit (") + TransmitModulationName() +
+                                   QLatin1Char(')'));
 }
 
 // --- The broadband monitor --------------------------------------------------------

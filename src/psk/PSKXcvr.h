@@ -54,8 +54,6 @@ void StopTransmit();
 void AbortTransmit();
 void TransmitCharacter(qint16 code);
 bool Transmitting();
-// What Transmitting answers until the module's own work keeps the state.
-void SetTransmitting(bool transmitting);
 void SetTransmit();
 void SetReceive();
 
@@ -66,9 +64,8 @@ qint16 ActiveChannel();
 void SetReceiveModulation();
 void SetOptimalTXFrequency();
 void SetOptimalRcvFrequency();
+// Whether the sound cards start and the PTT port opens; both are released.
 bool PTTandSoundCardAvailable();
-// What the probe answers until the module's own work probes the ports.
-void SetPTTandSoundCardAvailable(bool available);
 void UpdateXCVRMode(qint16 sideband);
 
 // The signal bar and the tuning display after a data message.
@@ -219,6 +216,41 @@ void UpdateDisplayHeardQualityStrength();
 void UpdateDisplayHeardDXCCPrefix();
 void UpdateTextDisplayMode(qint16 mode);
 void UpdateChannelMonitorFont();
+
+// --- Transmit frequency, PTT, identification ------------------------------------------
+// The transmit audio frequency (Hz) stored and shown as RF on TXFreq; nothing
+// happens while the sideband is unknown. Nothing goes to the engine.
+void UpdateTransmitFrequency(double hz);
+// The transmit frequency moved to the active channel, less the RX-TX offset.
+void UpdateTransmitToReceiveFrequency();
+void SetTransmitFrequency(); // the stored frequency to the engine
+// The engine stops by itself once what is queued before this is sent.
+void TransmitAutoStop();
+qint16 GetTransmitPTTPort();
+qint16 GetTransmitPTTMode();
+// Counts a reminder tick of the channel: 1 required, 2 overdue.
+void IdentificationTimerTick(qint16 channel);
+// The active channel's reminder hidden and its minute started afresh.
+void Identify();
+void Replay(); // the engine decodes its recent input again
+
+// --- Receive channels ----------------------------------------------------------------
+// Frequencies are clamped to 100-3500 Hz. SetReceiveFrequency tunes the
+// active channel without storing: the stored value follows the engine.
+double GetReceiveAudioFrequency();
+void SetReceiveFrequency(double hz);
+void SetChannelReceiveFrequency(qint16 channel, double hz);
+void SetReceiveFrequencyAndSearchLimit(qint16 channel, double hz);
+void SetReceiveAFCEnabled(qint16 value);
+// True: the slider goes to the Doppler limit, remembering the old one; False
+// restores it. Nothing goes to the engine until SetReceiveAFCLimit.
+void SelectAFC(bool doppler);
+void SaveRcvAFCEnabledParameter(qint16 channel);
+// The channel's squelch threshold as a blue mark on the signal bar.
+void DisplayRcvSquelchThreshold(qint16 channel);
+// "BPSK31 USB" ... by the PSK mode button set; "" for no name.
+QString ReceiveModulationName();
+QString TransmitModulationName();
 
 } // namespace PSKXcvr
 } // namespace psk

@@ -1,3 +1,4 @@
+#include "display/PSKDisplay.h"
 #include "platform/AudioDevices.h"
 #include "platform/SampleClock.h"
 #include "platform/WavFile.h"
@@ -8,9 +9,13 @@
 #include "pskengine/PskSignal.h"
 #include "pskengine/SoundCardEngine.h"
 
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <functional>
 
 using mainwindow::MorvaneMain;
 
@@ -36,6 +41,52 @@ protected:
         real = std::make_unique<pskengine::SoundCardEngine>(
             pskengine::EngineServices{&devices, &clock, &sink, &ptt});
         pskengine::setProcessEngine(real.get());
+    }
+
+    void useLoopback()
+    {
+        const auto loop = devices.addVirtualDevice(QStringLiteral("loopback"));
+        devices.setDefaultInput(loop.input);
+        devices.setDefaultOutput(loop.output);
+        real = std::make_unique<pskengine::SoundCardEngine>(
+            pskengine::EngineServices{&devices, &clock, &sink, &ptt});
+        pskengine::setProcessEngine(real.get());
+    }
+
+    // The clock run block by block until `done` or the limit, with the
+    // posted messages and the timers they start handled as they come.
+    bool runUntil(const std::function<bool()> &done, qint64 limitSamples)
+    {
+        const qint64 end = clock.now() + limitSamples;
+        while (!done()) {
+            if (clock.now() >= end || !clock.runFor(pskengine::SoundCardEngine::kBlockSamples))
+                return false;
+            pump();
+        }
+        return true;
+    }
+
+    static void pump()
+    {
+        QCoreApplication::processEvents();
+        MorvaneMain &main = MorvaneMain::instance();
+        if (main.StatusTimer.isActive())
+            main.StatusTimer_Timer();
+        deliver();
+    }
+
+    static void keys(MorvaneMain &main, int key, const QString &text = {})
+    {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, {}, text);
+            QCoreApplication::sendEvent(main.Keyboard, &event);
+        }
+    }
+
+    static void type(MorvaneMain &main, const QString &text)
+    {
+        for (const QChar c : text)
+            keys(main, c == ' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode()), QString(c));
     }
 
     // Block by block to the file's end and a little beyond, delivering as it goes.
@@ -89,5 +140,53 @@ TEST_F(RealEngineTest, ASignalAtTheInputIsDecodedIntoItsChannelsPaneAlone)
     EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(255, 255, 0));
     EXPECT_EQ(main.Display[1]->toPlainText(), "");
     EXPECT_EQ(main.Display[2]->toPlainText(), "");
+    psk::PSKXcvr::Disable();
+}
+
+TEST_F(RealEngineTest, TypedTextGoesOutAndComesBackOnTheChannelOfItsFrequency)
+{
+    constexpr qint64 kSecond = 8000;
+    constexpr qint32 kSquelch = 50;
+    useLoopback();
+    MorvaneMain &main = startIn("4");
+    main.modes.ModeButton[0]->setChecked(true);
+    ASSERT_TRUE(psk::PSKXcvr::GetPSKEnabled());
+    const double channelHz[] = {800, 1500, 2200};
+    for (qint16 channel = 0; channel < 3; ++channel) {
+        psk::PSKXcvr::SetChannelReceiveFrequency(channel, channelHz[channel]);
+        pskengine::fnSetSquelchThreshold(kSquelch, 0, channel);
+    }
+    psk::PSKXcvr::SelectActiveChannel(0, false);
+    main.TXFreqLock->setChecked(false);
+    psk::PSKXcvr::UpdateXCVRMode(1);
+    psk::PSKXcvr::UpdateTransmitFrequency(1500);
+    psk::PSKXcvr::SetTransmitFrequency();
+
+    type(main, "CQ de");
+    keys(main, Qt::Key_F2);
+    ASSERT_TRUE(runUntil([] { return psk::PSKXcvr::Transmitting(); }, 5 * kSecond));
+    type(main, " TEST");
+    keys(main, Qt::Key_F4);
+    ASSERT_TRUE(runUntil([] { return !psk::PSKXcvr::Transmitting(); }, 30 * kSecond));
+    runUntil([] { return false; }, 2 * kSecond); // the receiver's delay
+
+    const auto lastColour = [](const QTextEdit &pane) {
+        QTextCursor cursor(pane.document());
+        cursor.movePosition(QTextCursor::End);
+        return cursor.charFormat().foreground().color();
+    };
+    const auto colourOf = [](qint32 bgr) {
+        return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
+    };
+    EXPECT_EQ(main.Display[1]->toPlainText(), "CQ de TEST");
+    EXPECT_EQ(lastColour(*main.Display[1]), colourOf(display::PSKDisplay::GetPaneColor(1)));
+    EXPECT_EQ(main.Display[2]->toPlainText(), "");
+    // The echo begins a line of its own, as every change to transmitted text does.
+    EXPECT_EQ(main.Display[0]->toPlainText(), "\nCQ de TEST");
+    EXPECT_EQ(lastColour(*main.Display[0]),
+              colourOf(display::PSKDisplay::GetTransmittedTextColor()));
+    EXPECT_EQ(main.Keyboard->toPlainText(), "");
+    EXPECT_FALSE(psk::PSKXcvr::Transmitting());
+    EXPECT_TRUE(main.StartXmitCmd->isEnabled());
     psk::PSKXcvr::Disable();
 }

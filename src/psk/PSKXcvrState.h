@@ -36,7 +36,8 @@ struct State
     qint32 TransmitPTTPort = 0;
 
     qint16 ActiveChannel = 0;
-    bool Transmitting = false; // until the transmit work keeps it
+    bool Transmitting = false; // from engine status 1 or 3 until status 0
+    double TransmitFrequencyHz = 1500;
     bool SoundCardAvailable = false;
 
     // The configuration window's PSK, PTT and Soundcard tabs.
@@ -62,5 +63,12 @@ struct State
 };
 
 State &state();
+
+// The transceiver's dial in kHz: the transmit side follows QSOFrequency while
+// transmitting or while the tuning display follows the transmit VFO; else
+// XCVR_RXFreq. A text that does not convert counts as 0.
+double dialKHz(bool transmitSide);
+// The PSK offset box as a 16-bit whole number (0 when it does not convert).
+qint32 pskOffsetHz();
 
 } // namespace psk::PSKXcvr

@@ -3,9 +3,11 @@
 // saved, and the loaders that set the tabs' controls at start-up.
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
+#include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
@@ -13,6 +15,7 @@
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
+#include "platform/PromptService.h"
 #include "platform/SingleByte.h"
 #include "psk/PSKTabValues.h"
 #include "psk/PSKXcvr.h"
@@ -407,6 +410,7 @@ void UpdateReceiveModulation(qint16 index)
 {
     state().ReceiveModulationIndex = index;
     tabJournal("UpdateReceiveModulation", {QString::number(index)});
+    display::PSKDisplay::SetModeCaptions();
 }
 
 qint16 GetReceiveModulation()
@@ -482,11 +486,28 @@ const std::array<qint32, 256> &WaterfallColorTable()
 void UpdateReceiveFrequency()
 {
     tabJournal("UpdateReceiveFrequency");
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.UpdateReceiveFrequency"), [] {
+        const State &s = state();
+        if (s.Sideband == -1)
+            return;
+        const double audio = GetReceiveAudioFrequency() / 1000.0;
+        const double offset = pskOffsetHz() / 1000.0;
+        const double dial = dialKHz(false);
+        const double rf = s.Sideband == 0 ? dial - audio - offset : dial + audio + offset;
+        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+        const QString text = platform::formatNumber(rf, QStringLiteral("#,###.000"));
+        if (m.RXFreq->text() != text) {
+            m.RXFreq->setText(text);
+            m.RXFreq_Change();
+        }
+        m.RXFreq_Change();
+    });
 }
 
 void RecomputeTransmitFrequency()
 {
     tabJournal("RecomputeTransmitFrequency");
+    UpdateTransmitFrequency(state().TransmitFrequencyHz);
 }
 
 // --- Savers ----------------------------------------------------------------------
@@ -655,6 +676,31 @@ void UpdateTransmitPTTPort(qint16 port)
 void SetTransmitPTTPortMode()
 {
     tabJournal("SetTransmitPTTPortMode");
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetTransmitPTTPortMode"), [] {
+        const State &s = state();
+        const QString port = QString::number(s.TransmitPTTPort);
+        common::Common::DebugLog(
+            QStringLiteral("PSKXcvr.SetTransmitPTTPortMode: start, TransmitPTTPort = ") + port);
+        if (tabPskVariant() != -1) {
+            if (s.XmitPTTMode >= 1 && s.XmitPTTMode <= 3 && s.TransmitPTTPort != 0) {
+                common::Common::DebugLog(QStringLiteral("   setting XmitPTTMode to ") +
+                                         QString::number(s.XmitPTTMode));
+                if (pskengine::fnSetComPort(s.TransmitPTTPort, s.XmitPTTMode) == 0) {
+                    common::Common::DebugLog(QStringLiteral("   Unable to open PTT serial port ") +
+                                             port);
+                    platform::prompts().messageBox(
+                        QString::fromLatin1(common::kProductName),
+                        QStringLiteral("Unable to open PTT serial port ") + port +
+                            QStringLiteral(" for PSK"),
+                        platform::Msg::OkOnly);
+                }
+            } else {
+                common::Common::DebugLog(QStringLiteral("   setting XmitPTTMode to XmitPTTNone"));
+                pskengine::fnSetComPort(s.TransmitPTTPort, 0);
+            }
+        }
+        common::Common::DebugLog(QStringLiteral("PSKXcvr.SetTransmitPTTPortMode: complete"));
+    });
 }
 
 void SaveXmitPTTModeParameter()

@@ -20,7 +20,7 @@ class PskTest : public MainWindowTest
 protected:
     void TearDown() override
     {
-        psk::PSKXcvr::SetTransmitting(false);
+        pskStatus(0);
         MainWindowTest::TearDown();
     }
 

@@ -1,11 +1,22 @@
 #include "platform/SerialPort.h"
 #include "pskengine/PttLine.h"
 
+#include <sys/stat.h>
+
 #include <limits>
 
 namespace pskengine {
 
 namespace {
+
+// The port table may name any path; only a terminal device can carry PTT,
+// so a regular file or a directory is never opened.
+bool namesCharacterDevice(int portNumber)
+{
+    const QByteArray path = platform::serialDeviceFor(portNumber).toLocal8Bit();
+    struct stat info{};
+    return ::stat(path.constData(), &info) == 0 && S_ISCHR(info.st_mode);
+}
 
 // The port object lives in the thread that made it; the engine's processing
 // thread only changes its two lines, under the engine's lock, which the
@@ -22,6 +33,7 @@ public:
         m_port.setDTREnable(false);
         // Port numbers are 16-bit: a larger one must not wrap onto another port.
         if (portNumber < 1 || portNumber > std::numeric_limits<qint16>::max()
+            || !namesCharacterDevice(portNumber)
             || m_port.setCommPort(static_cast<qint16>(portNumber)) != 0)
             return false;
         return m_port.setPortOpen(true) == 0;

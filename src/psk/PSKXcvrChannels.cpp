@@ -1,0 +1,241 @@
+// The receive channels: the active channel, each channel's frequency, AFC
+// and squelch mark, and the modulation names.
+#include "common/Common.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/Numbers.h"
+#include "psk/PSKXcvr.h"
+#include "psk/PSKXcvrState.h"
+#include "psk/PictureBox.h"
+#include "pskengine/EngineCalls.h"
+#include "suitelinks/DDEClient.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cmath>
+#include <limits>
+
+namespace psk::PSKXcvr {
+
+namespace {
+
+constexpr double kLowestHz = 100.0;
+constexpr double kHighestHz = 3500.0;
+constexpr double kSquelchRange = 99.0;
+constexpr double kSquelchMarkHalfWidth = 10.0;
+
+mainwindow::MorvaneMain &rxMain()
+{
+    return mainwindow::MorvaneMain::instance();
+}
+
+void checkChannel(qint16 channel)
+{
+    if (channel < 0 || channel >= common::kReceivePaneCount)
+        throw int(platform::Err::SubscriptOutOfRange);
+}
+
+// Not a number counts as too low.
+double clampedHz(double hz)
+{
+    if (!(hz >= kLowestHz))
+        return kLowestHz;
+    return std::min(hz, kHighestHz);
+}
+
+qint16 toInt16(double value)
+{
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= std::numeric_limits<qint16>::min() &&
+          rounded <= std::numeric_limits<qint16>::max()))
+        throw int(platform::Err::Overflow);
+    return qint16(rounded);
+}
+
+QString modulationName(qint16 code, bool transmit)
+{
+    const auto &buttons = rxMain().modes.ModeButton;
+    QString rate;
+    if (buttons[common::OperatingMode::PSK31]->isChecked())
+        rate = QStringLiteral("31");
+    else if (buttons[common::OperatingMode::PSK63]->isChecked())
+        rate = QStringLiteral("63");
+    else if (buttons[common::OperatingMode::PSK125]->isChecked())
+        rate = QStringLiteral("125");
+    else
+        return {};
+    switch (code) {
+    case 0:
+        return QStringLiteral("BPSK") + rate + QStringLiteral(" USB");
+    case 1:
+        return QStringLiteral("QPSK") + rate + QStringLiteral(" USB");
+    case 2:
+        return QStringLiteral("QPSK") + rate + QStringLiteral(" LSB");
+    case 3:
+        return transmit ? QStringLiteral("Tune") : QString();
+    case 4:
+        return transmit ? QStringLiteral("Tune ID") : QString();
+    case 5:
+        return QStringLiteral("BPSK") + rate + QStringLiteral(" LSB");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+double dialKHz(bool transmitSide)
+{
+    mainwindow::MorvaneMain &m = rxMain();
+    const State &s = state();
+    // The flag holds VFO 1 (true) or none; VFO 2 is not kept yet.
+    const bool followQso =
+        transmitSide &&
+        (s.Transmitting || (s.TuningDisplayFrequencyVFO &&
+                            suitelinks::DDEClient::instance().RadioDual.text() == QLatin1String("1")));
+    const QString text =
+        followQso ? m.frequency.QSOFrequency->text() : m.frequency.XCVR_RXFreq->text();
+    return platform::textToDouble(text).valueOr(0.0);
+}
+
+qint32 pskOffsetHz()
+{
+    const auto hz = platform::textToDouble(config::pskText(config::PskText::PSKOffset));
+    return hz ? toInt16(*hz) : 0;
+}
+
+// --- The active channel ---------------------------------------------------------------
+
+void SelectActiveChannel(qint16 channel, bool copyToTransmit)
+{
+    platform::CallJournal::Record(
+        QStringLiteral("PSKXcvr.SelectActiveChannel"),
+        {QString::number(channel), platform::CallJournal::Flag(copyToTransmit)});
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SelectActiveChannel"), [=] {
+        common::Common::DebugLog(QStringLiteral("PSKXcvr.SelectActiveChannel, theChannel = ") +
+                                 QString::number(channel) + QStringLiteral(", UpdateXmitFreq = ") +
+                                 (copyToTransmit ? QStringLiteral("True") : QStringLiteral("False")));
+        State &s = state();
+        if (s.Transmitting)
+            return;
+        checkChannel(channel);
+        if (channel != s.ActiveChannel)
+            ResetPeakImd();
+        s.ActiveChannel = channel;
+        mainwindow::MorvaneMain &m = rxMain();
+        if (copyToTransmit || m.TXFreqLock->isChecked()) {
+            UpdateTransmitToReceiveFrequency();
+            SetTransmitFrequency();
+        }
+        display::PSKDisplay::SetReceivePane(channel);
+        const std::size_t c = std::size_t(channel);
+        m.RcvSquelchThresholdDisplay->setText(QString::number(s.SquelchThreshold[c]));
+        const bool afc = s.AFCEnabled[c] != 0;
+        if (m.RcvAFCEnabledCheckbox->isChecked() == afc) {
+            SetReceiveAFCEnabled(s.AFCEnabled[c]);
+            SetReceiveAFCLimit();
+        } else {
+            m.RcvAFCEnabledCheckbox->setChecked(afc); // its handler applies it
+        }
+        ClearIMDInfo();
+    });
+}
+
+qint16 ActiveChannel()
+{
+    return state().ActiveChannel;
+}
+
+// --- Frequencies -----------------------------------------------------------------------
+
+double GetReceiveAudioFrequency()
+{
+    return state().ReceiveFrequencyHz[std::size_t(state().ActiveChannel)];
+}
+
+void SetReceiveFrequency(double hz)
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetReceiveFrequency"), [hz] {
+        SetReceiveFrequencyAndSearchLimit(ActiveChannel(), clampedHz(hz));
+    });
+}
+
+void SetChannelReceiveFrequency(qint16 channel, double hz)
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetChannelReceiveFrequency"), [=] {
+        checkChannel(channel);
+        const double clamped = clampedHz(hz);
+        state().ReceiveFrequencyHz[std::size_t(channel)] = clamped;
+        SetReceiveFrequencyAndSearchLimit(channel, clamped);
+    });
+}
+
+void SetReceiveFrequencyAndSearchLimit(qint16 channel, double hz)
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetReceiveFrequencyAndSearchLimit"), [=] {
+        checkChannel(channel);
+        pskengine::fnSetRXFrequency(qint32(std::nearbyint(hz)),
+                                    config::pskSlider(config::PskSlider::SearchLimit), channel);
+    });
+}
+
+// --- AFC ----------------------------------------------------------------------------------
+
+void SetReceiveAFCEnabled(qint16 value)
+{
+    state().AFCEnabled[std::size_t(state().ActiveChannel)] = value;
+}
+
+void SelectAFC(bool doppler)
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SelectAFC"), [doppler] {
+        if (doppler) {
+            state().NonDopplerAFCLimit = config::pskSlider(config::PskSlider::AFCLimit);
+            config::loadPskSlider(config::PskSlider::AFCLimit, GetAFCDopplerValue());
+        } else {
+            config::loadPskSlider(config::PskSlider::AFCLimit, state().NonDopplerAFCLimit);
+        }
+        SaveRcvAFCLimitParameter();
+    });
+}
+
+// The per-channel AFC setting's saver arrives with the settings work.
+void SaveRcvAFCEnabledParameter(qint16 channel)
+{
+    platform::CallJournal::Record(QStringLiteral("PSKXcvr.SaveRcvAFCEnabledParameter"),
+                                  {QString::number(channel)});
+}
+
+// --- Squelch mark ----------------------------------------------------------------------
+
+void DisplayRcvSquelchThreshold(qint16 channel)
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.DisplayRcvSquelchThreshold"), [channel] {
+        checkChannel(channel);
+        PictureBox *bar = rxMain().SignalStrengthControl;
+        const double x = std::nearbyint(state().SquelchThreshold[std::size_t(channel)] /
+                                        kSquelchRange * bar->scaleWidth());
+        bar->fillBox(x - kSquelchMarkHalfWidth, 0, x + kSquelchMarkHalfWidth,
+                     bar->scaleHeight() - 1, QColor(0, 0, 255));
+    });
+}
+
+// --- Names ---------------------------------------------------------------------------------
+
+QString ReceiveModulationName()
+{
+    return modulationName(state().ReceiveModulationIndex, false);
+}
+
+QString TransmitModulationName()
+{
+    return modulationName(state().TransmitModulationIndex, true);
+}
+
+} // namespace psk::PSKXcvr
