@@ -111,8 +111,6 @@ void UpdateOverloadIndicator(qint32 reading)
     });
 }
 
-// Runs every second from the clock, so it records nothing while it has no work.
-void UpdateQSOInfoCaption() {}
 
 void AbortMassTransmission()
 {

@@ -253,8 +253,8 @@ public:
     // The callsign's background from LookupField(4) and (5) and the spot colours.
     void UpdateLotWeQSLParticipation();
     void createMembershipControls();
-    // Transmit frequencies (kHz) of the PSK, RTTY, CW and Phone panels.
-    QLabel *TXFreq = nullptr;
+    // Transmit frequencies (kHz) of the RTTY, CW and Phone panels; the PSK
+    // panel's is TXFreq.
     QLabel *RTTYXmitFreq = nullptr;
     QLabel *CWTransmitFreq = nullptr;
     QLabel *PhoneTransmitFreq = nullptr;

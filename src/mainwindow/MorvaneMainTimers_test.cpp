@@ -143,12 +143,14 @@ TEST_F(TimersTest, ClockTickShowsTheTimeAndAgesMonitorChannelsWhenEnabled)
     clock.now = {2025, 3, 5, 9, 5, 3, 0};
     platform::CallJournal::Clear();
     main.clock.ClockTimer_Timer();
-    EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateCaption(2025-03-05 09:05:03)"}));
+    EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateCaption(2025-03-05 09:05:03)",
+                                      "PSKDisplay.UpdateQSOInfoCaption"}));
 
     config::setMonitorEnabled(true);
     platform::CallJournal::Clear();
     main.clock.ClockTimer_Timer();
     EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateCaption(2025-03-05 09:05:03)",
+                                      "PSKDisplay.UpdateQSOInfoCaption",
                                       "PSKXcvr.ScanMonitorChannels"}));
 }
 
