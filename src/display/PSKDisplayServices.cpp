@@ -36,10 +36,6 @@ DisplayState &state()
 
 } // namespace
 
-void InitializeTooltips()
-{
-    record("InitializeTooltips");
-}
 
 void UpdateCaption(double time)
 {
@@ -47,14 +43,6 @@ void UpdateCaption(double time)
                                                   QStringLiteral("yyyy-mm-dd hh:nn:ss"))});
 }
 
-void AdjustWindowControls()
-{
-    record("AdjustWindowControls");
-}
-void ChangeKeyboardDisplayLines()
-{
-    record("ChangeKeyboardDisplayLines");
-}
 
 
 
@@ -80,9 +68,12 @@ void SaveWindowPositions()
         return common::Common::SaveSetting(key.of(owner), QString::number(value));
     };
     using common::GeneralSettings;
-    bool saved = save(GeneralSettings::WindowState, main.GetMainWindowState());
-    // The place and size kept are the normal window's.
+    const qint16 remembered = main.GetMainWindowState();
+    bool saved = save(GeneralSettings::WindowState, remembered);
+    // The place and size kept are the normal window's; its resize handling
+    // must not make the normal state the one put back.
     main.setWindowState(Qt::WindowNoState);
+    main.MainWindowState = remembered;
     const QRect frame = main.frameGeometry();
     saved = saved
             && save(GeneralSettings::WindowLeft, qint64(frame.x()) * mainwindow::kTwipsPerPixel)
@@ -95,31 +86,15 @@ void SaveWindowPositions()
                                            QStringLiteral("PSKDisplay.SaveWindowPositions"));
     main.RestoreMainWindowState();
 }
-void UpdatePaneSplits()
-{
-    record("UpdatePaneSplits");
-}
 void UpdateFreqmarkerDisplay()
 {
     record("UpdateFreqmarkerDisplay");
-}
-void UpdateDisplayToolTips(qint16 mode)
-{
-    record("UpdateDisplayToolTips", {QString::number(mode)});
 }
 void ResizeQSOInfoPanel()
 {
     record("ResizeQSOInfoPanel");
 }
 
-void TransmitClipboard(bool echo)
-{
-    record("TransmitClipboard", {Flag(echo)});
-}
-void TransmitFile()
-{
-    record("TransmitFile");
-}
 
 qint16 GetCurrentPane()
 {

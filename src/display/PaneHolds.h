@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QtGlobal>
+
 namespace display::PSKDisplay::detail {
 
 // The panes' start-up state: none suspended, none maximised.
 void resetPaneHolds();
+
+// The maximised pane of share column 0 (PSK) or 1 (RTTY); -1 none.
+qint16 maxPaneOfColumn(int column);
+void setMaxPaneOfColumn(int column, qint16 pane);
 
 } // namespace display::PSKDisplay::detail

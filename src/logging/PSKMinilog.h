@@ -30,5 +30,8 @@ bool LogFieldError(qint16 field);
 void SetLogFieldError(qint16 field, bool inError);
 void ClearFieldErrors();
 
+// Clears what a callsign lookup filled.
+void ClearCallsignDependentInfo();
+
 } // namespace PSKMinilog
 } // namespace logging

@@ -182,6 +182,8 @@ public:
     void MacroLoopTimer_Timer();
     void SetMacroFocusChange(bool flag, const QString &item);
     void ClearQSOInfoCmd_Click();
+    // As if the callsign had been typed into the Callsign box and entered.
+    void ProcessCallsignEnter(bool clearQSOInfo);
     void WPMUpCmd_Click();
     void WPMDownCmd_Click();
     void WPMUp2();

@@ -488,4 +488,9 @@ common::Transceiver &transceiver()
     return instance;
 }
 
+void InitializeWaterfallSpectrum()
+{
+    record("InitializeWaterfallSpectrum");
+}
+
 } // namespace psk::PSKXcvr

@@ -110,5 +110,9 @@ void InitializeSpectrumDisplayColor();
 // The active receive channel 0-2.
 qint16 ActiveChannel();
 
+// The tuning display's scale of 1024 x 64 units, after every layout;
+// recorded in the call journal until the tuning display's work fills it.
+void InitializeWaterfallSpectrum();
+
 } // namespace PSKXcvr
 } // namespace psk

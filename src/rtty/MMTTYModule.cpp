@@ -320,6 +320,16 @@ void SetHasSerialPort(bool hasPort)
     engine().hasSerialPort = hasPort;
 }
 
+qint16 GetReceivePane()
+{
+    return 0;
+}
+
+void UpdateFreqPos()
+{
+    Record("MMTTYModule.UpdateFreqPos", {});
+}
+
 } // namespace MMTTYModule
 
 namespace MMTTYMsgHandler {
@@ -362,6 +372,11 @@ void StopSorrelin()
     Record("SorrelinModule.StopSorrelin", {});
 }
 
+qint16 GetReceivePane()
+{
+    return 2;
+}
+
 } // namespace SorrelinModule
 
 namespace RTTYModemModule {
@@ -375,6 +390,40 @@ qint32 GetRTTYModemEnable()
 void HandleRTTYModemShutdownTimer()
 {
     Record("RTTYModemModule.HandleRTTYModemShutdownTimer", {});
+}
+
+namespace {
+struct ModemState
+{
+    bool enabled = false;
+    qint16 receivePane = 1;
+};
+ModemState &modem()
+{
+    static ModemState s;
+    return s;
+}
+} // namespace
+
+bool GetEnabled()
+{
+    Record("RTTYModemModule.GetEnabled", {});
+    return modem().enabled;
+}
+
+qint16 GetReceivePane()
+{
+    return modem().receivePane;
+}
+
+void SetEnabled(bool enabled)
+{
+    modem().enabled = enabled;
+}
+
+void SetReceivePane(qint16 pane)
+{
+    modem().receivePane = pane;
 }
 
 } // namespace RTTYModemModule

@@ -1,6 +1,7 @@
 // The one-line commands to the lookup application that the receive panes send.
 #include "common/Common.h"
 #include "common/SharedTypes.h"
+#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -18,6 +19,17 @@ void ShowGrid(const QString &grid)
                                  platform::ErrorText(error));
         SetServerConnected(common::Server::Lookup, false);
     }
+}
+
+void SetSpotColor(qint16 type)
+{
+    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.SetSpotColor"),
+                                  {QString::number(type)});
+}
+
+void SetCallsignFontBold()
+{
+    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.SetCallsignFontBold"), {});
 }
 
 } // namespace suitelinks::PSKDDEClient
