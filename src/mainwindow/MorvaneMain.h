@@ -385,6 +385,8 @@ private:
     void startModule();
     // Layout, splitters, help and focus.
     void createLayoutControls();
+    // Design places of the controls the other areas make without one, once all exist.
+    void placeDesignedControls();
     qint32 layoutSwitchBegin();
     void layoutSwitchEnd(qint32 rememberedState, bool letEventsRun, bool guardLayout,
                          bool restoreFocus);
