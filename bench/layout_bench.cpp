@@ -1,5 +1,6 @@
 // A layout transition of the main window, CWFromDisplay and DisplayFromCW,
-// at most 100 ms each. Offscreen, the window shown, every later subsystem in
+// at most 100 ms each, and one AdjustWindowControls pass in PSK with the
+// channel markers shown, at most 20 ms. Offscreen, the window shown, every later subsystem in
 // its least form, temporary folders. Google Benchmark prints the times; the
 // program then checks the slowest of 20 more runs and exits 1 when over.
 #include "BenchHelp.h"
@@ -19,7 +20,8 @@ namespace {
 const char kUsage[] =
     "usage: layout_bench [Google Benchmark options]\n"
     "The main window's layout transitions CWFromDisplay and DisplayFromCW, offscreen:\n"
-    "the slowest of 20 at most 100 ms each; exit status 1 when over.\n"
+    "the slowest of 20 at most 100 ms each; one layout pass in PSK with markers, at most\n"
+    "20 ms; exit status 1 when over.\n"
     "  Google Benchmark's options too, e.g. --benchmark_filter=REGEX\n";
 } // namespace
 
@@ -69,6 +71,26 @@ void BM_DisplayFromCW(benchmark::State &state)
 }
 BENCHMARK(BM_DisplayFromCW)->Unit(benchmark::kMillisecond);
 
+// One pass of the layout engine in PSK31, channels shown by markers.
+void layOutPSK()
+{
+    display::PSKDisplay::AdjustWindowControls();
+}
+
+void toPSKWithMarkers()
+{
+    toPSK();
+    config::setWaterfallChannelId(config::WaterfallChannelId::Markers);
+}
+
+void BM_AdjustWindowControlsPSK(benchmark::State &state)
+{
+    toPSKWithMarkers();
+    for (auto _ : state)
+        layOutPSK();
+}
+BENCHMARK(BM_AdjustWindowControlsPSK)->Unit(benchmark::kMillisecond);
+
 double slowestMs(void (*transition)(), void (*back)())
 {
     double slowest = 0;
@@ -101,8 +123,10 @@ int main(int argc, char **argv)
 
     const double cw = slowestMs(toCW, toPSK);
     const double display = slowestMs(toPSK, toCW);
+    const double pass = slowestMs(layOutPSK, toPSKWithMarkers);
     mainwindow::ReleaseWindows();
     std::printf("CWFromDisplay slowest: %.2f ms (limit 100)\n", cw);
     std::printf("DisplayFromCW slowest: %.2f ms (limit 100)\n", display);
-    return cw <= 100 && display <= 100 ? 0 : 1;
+    std::printf("AdjustWindowControls in PSK with markers, slowest: %.2f ms (limit 20)\n", pass);
+    return cw <= 100 && display <= 100 && pass <= 20 ? 0 : 1;
 }

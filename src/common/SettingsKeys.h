@@ -79,6 +79,11 @@ struct DisplaySettings
     static inline const platform::SettingKey LocalSpotOnAcquisition{section,
                                                                     "LocalSpotOnAcquisition", "0"};
     static inline const platform::SettingKey UseSightrellColors{section, "UseSightrellColors", "0"};
+    // The receive panes' shares of the pane area, per pane: PSK and RTTY
+    // (RTTY defaults 0.5, 0.5, 0 given by the reader); the transmit pane's lines.
+    static inline const platform::SettingKey PaneSize{section, "PaneSize", "0.33"};
+    static inline const platform::SettingKey RTTYPaneSize{section, "RTTYPaneSize"};
+    static inline const platform::SettingKey KeyboardLines{section, "KeyboardLines", "1"};
 };
 
 // The Contest tab.

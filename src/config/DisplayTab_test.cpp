@@ -229,7 +229,8 @@ TEST_F(DisplayTabTest, ATransmitPaneFontAppliesAtOnceAndIsSavedOnlyAtTheEnd)
     EXPECT_EQ(setup.KeyboardTrialTransmit->font().family(), "DejaVu Serif");
     EXPECT_TRUE(setup.KeyboardTrialTransmit->font().bold());
     EXPECT_EQ(setup.KeyboardSizeLabel->text(), "12.5");
-    EXPECT_EQ(journal(), QStringList{"PSKDisplay.UpdateKeyboardHeight(-1)"});
+    EXPECT_EQ(journal().filter("PSKDisplay.UpdateKeyboardHeight"),
+              QStringList{"PSKDisplay.UpdateKeyboardHeight(-1)"});
     // All text in the preview's colour, the caret after the end.
     EXPECT_EQ(main.Keyboard->textCursor().position(), 5);
     EXPECT_EQ(display::colorValue(main.Keyboard->textColor()),

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -315,8 +316,10 @@ TEST_F(GeneralTabTest, ExplanationsSwitchAtOnceAndAreStoredOnlyAtTheEnd)
     setup.TooltipsCheckbox->setChecked(false);
     setup.TooltipsCheckbox->setChecked(true);
     setup.TooltipsCheckbox->setChecked(false);
-    EXPECT_EQ(journal(), QStringList({"PSKDisplay.ClearToolTips", "PSKDisplay.RestoreToolTips",
-                                      "PSKDisplay.ClearToolTips"}));
+    // Restoring also re-selects the current pane; only the switches count here.
+    EXPECT_EQ(journal().filter(QRegularExpression("ToolTips$")),
+              QStringList({"PSKDisplay.ClearToolTips", "PSKDisplay.RestoreToolTips",
+                           "PSKDisplay.ClearToolTips"}));
     EXPECT_EQ(displayKey("ShowTooltips"), "(missing)");
     display::PSKDisplay::SaveDisplaySetup();
     EXPECT_EQ(displayKey("ShowTooltips"), "False");

@@ -149,6 +149,8 @@ void UpdatePanelID(qint16 pane);
 void SetPaneSuspended(qint16 pane, bool flag);
 void TransmitClipboard(bool echo);
 void TransmitFile();
+// Ends a running clipboard or file transmission after its current character.
+void AbortMassTransmission();
 qint16 GetCurrentPane();
 void SetBandForFrequency();
 void SetNotesVisible(bool flag);
@@ -163,6 +165,8 @@ void UpdatePanelToolTip(qint16 pane);
 // Records the press (pixels, button, shift) and, unless a transmitter is
 // transmitting, makes the pane current.
 void SelectReceivePane(qint16 pane, qint32 x, qint32 y, qint16 button, qint16 shift);
+// The shift state (1 Shift, 2 Ctrl, 4 Alt) of the last press in the pane.
+qint16 GetPaneMouseShift(qint16 pane);
 void SetReceivePane(qint16 pane);
 // The previous-QSO summary of a pane; recorded until the panel's work fills it.
 void SetPrevQSOInfo(qint16 pane, const QString &count, const QString &lastDateTime,
@@ -180,6 +184,13 @@ void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 colour);
 void RestoreRTTYShiftedWord(qint16 pane);
 // A 4- or 6-character Maidenhead locator (AA00 or AA00aa), letters in either case.
 bool IsGridSquare(const QString &text);
+// NA, SA, EU, AF, OC, AS or AN in any case.
+bool IsIotaContinent(const QString &text);
+// Word delimiters of the capture, and the RTTY shift's (line ends and blank).
+bool IsWordDelimiter(qint32 code);
+bool IsRTTYDelimiter(qint32 code);
+// A letter's figure, or a figure's upper-case letter; anything else unchanged.
+QString RTTYShift(const QString &character);
 // Empties an enabled pane and restores the focus.
 void Clear(qint16 pane);
 void SaveFile(qint16 pane);
@@ -194,6 +205,15 @@ void RestorePSKPaneSplits();
 void EqualizeActivePSKPaneSplits();
 // Column 0 PSK, 1 RTTY, 3 CW, 4 Phone; share 0 to 1.
 void SetPanePercentage(qint16 column, qint16 pane, double share);
+double GetPanePercentage(qint16 column, qint16 pane);
+// The RTTY column: panes 0 engine, 1 modem, 2 decoder.
+float GetRTTYPanePercentage(qint16 pane);
+void SetRTTYPanePercentage(qint16 pane, float share);
+float SngMax(float a, float b);
+// Display\LastWindowHeight<m> := the window's outer height, twips.
+void SaveLastWindowHeight();
+// Hertz per unit of the tuning display, set by every layout.
+float GetHzPerPixel();
 
 // --- Macro buttons --------------------------------------------------------------
 // The bank shown is kept: DisplayAltMacros and DisplayNormalMacros switch it.
@@ -226,7 +246,17 @@ void SaveDisplaySetup();
 // The part of a path before its last separator; "" without one.
 QString ContainingDirectory(const QString &path);
 void UpdateKeyboardHeight(qint32 previousSize);
+// The transmit pane's lines, 1 to 4, and their saver.
+qint16 GetKeyboardDisplayLines();
+void SaveKeyboardLines();
+// Line count, then per pane its shares and font.
+void SavePaneSetup();
+// The height factor's caption for PSK, or RTTY through the engine.
+void SaveRTTYPSKTuningDisplayHeight();
 void DrawFrequencyScale();
+// The explanations of the six windows: kept as designed at start-up,
+// blanked and put back by the "show control explanations" box.
+void SaveToolTips();
 void ClearToolTips();
 void RestoreToolTips();
 

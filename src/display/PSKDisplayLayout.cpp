@@ -6,14 +6,24 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
+#include "display/PaneLayout.h"
 #include "mainwindow/MorvaneMain.h"
+#include "mainwindow/SplitterBar.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
+#include "psk/PSKXcvr.h"
+#include "rtty/MMTTYModule.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -59,20 +69,6 @@ bool panelessCW()
 }
 
 } // namespace
-
-void ResizeWindow()
-{
-    record("ResizeWindow");
-    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    if (main.isMinimized())
-        return;
-    // Paneless CW has a fixed height; nothing to remember.
-    const std::optional<int> m = family();
-    if (!m || panelessCW())
-        return;
-    common::Common::SaveSetting(common::DisplaySettings::LastWindowHeight.at(*m),
-                                QString::number(main.outerHeightTwips()));
-}
 
 qint32 GetLastDisplayHeight()
 {
@@ -135,6 +131,492 @@ void PositionWindow(QWidget *form, qint32 left, qint32 top, qint32 width, qint32
         form->resize(std::max(toPixels(width) - frame.width(), 0),
                      std::max(toPixels(height) - frame.height(), 0));
     }
+}
+
+
+// --- The layout engine ---------------------------------------------------------
+
+namespace detail {
+
+LayoutState &layout()
+{
+    static LayoutState s;
+    return s;
+}
+
+void resetLayout()
+{
+    layout() = LayoutState{};
+}
+
+std::optional<int> displayMode()
+{
+    return family();
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::kSplitterHeight;
+using detail::layout;
+using detail::LayoutState;
+using mainwindow::MorvaneMain;
+
+int nearest(double x)
+{
+    return int(platform::roundHalfEven(x));
+}
+
+void setTop(QWidget *w, int top)
+{
+    w->move(w->x(), top);
+}
+
+void setHeight(QWidget *w, int height)
+{
+    w->resize(w->width(), std::max(height, 0));
+}
+
+void setWidth(QWidget *w, int width)
+{
+    w->resize(std::max(width, 0), w->height());
+}
+
+int bottomOf(const QWidget *w)
+{
+    return w->y() + w->height();
+}
+
+int lineHeight(const QFont &font)
+{
+    return QFontMetrics(font).height();
+}
+
+bool markersStacked()
+{
+    return config::waterfallChannelId() == config::WaterfallChannelId::Markers
+           || config::monitorEnabled();
+}
+
+bool heightFactorZero(const MorvaneMain &m)
+{
+    return m.VerticalHeight->text() == QLatin1String("0.0");
+}
+
+// The tuning display is stacked in PSK, and in RTTY only through the engine.
+bool tuningDisplayStacked(const MorvaneMain &m, int mode)
+{
+    return !heightFactorZero(m) && (mode == 0 || (mode == 1 && config::mmttyEnabled()));
+}
+
+// Title bar and borders, twips.
+qint32 windowFrameTwips(const MorvaneMain &m)
+{
+    return (m.frameGeometry().height() - m.height()) * kTwipsPerPixel;
+}
+
+QGroupBox *modeFrameOf(MorvaneMain &m, int mode)
+{
+    if (mode == 3)
+        return m.CWReceiveFrame;
+    if (mode == 4)
+        return m.PhoneReceiveFrame;
+    return m.ReceiveFrame;
+}
+
+void placeKeyboardButtons(MorvaneMain &m)
+{
+    QPushButton *clear = m.transmit.ClearXmitPaneCmd;
+    setTop(clear, m.Keyboard->y());
+    int top = bottomOf(m.Keyboard) - m.ResizeKeyboardCmd->height();
+    if (bottomOf(clear) > top)
+        top = bottomOf(clear);
+    setTop(m.ResizeKeyboardCmd, top);
+}
+
+// Keyboard, macro and mode frames and the mode's frame stacked downward
+// from the QSO info panel: the layouts without receive panes.
+void stackWithoutPanes(MorvaneMain &m, QWidget *modeFrame)
+{
+    const int gap = layout().PaneGap;
+    for (std::size_t i = 0; i < m.Display.size(); ++i) {
+        m.Display[i]->hide();
+        m.PanelID[i]->hide();
+    }
+    setTop(m.Keyboard, bottomOf(m.QSOInfoFrame[0]) + gap);
+    placeKeyboardButtons(m);
+    setTop(m.MacroFrame, bottomOf(m.Keyboard) + gap);
+    setTop(m.modes.ModeFrame, m.MacroFrame->y());
+    setTop(modeFrame, bottomOf(m.MacroFrame) + gap);
+}
+
+void saveDisplayHeight(MorvaneMain &m, int mode)
+{
+    const qint64 twips = std::max(m.Keyboard->y() - m.Display[0]->y(), 0) * qint64(kTwipsPerPixel);
+    common::Common::SaveSetting(common::DisplaySettings::LastDisplayHeight.at(mode),
+                                QString::number(twips));
+}
+
+QString heightsText(const MorvaneMain &m)
+{
+    return QStringLiteral("%1, %2, %3")
+        .arg(m.Display[0]->height())
+        .arg(m.Display[1]->height())
+        .arg(m.Display[2]->height());
+}
+
+void debugLine(const QString &text)
+{
+    common::Common::DebugLog(QStringLiteral("PSKDisplay.AdjustWindowControls, ") + text);
+}
+
+// Splitters, then the panes below them, from the panes' heights.
+void stackPanes(MorvaneMain &m, bool oneSplitter)
+{
+    setTop(m.Splitter[0], bottomOf(m.Display[0]));
+    setTop(m.Display[1], m.Splitter[0]->y() + kSplitterHeight);
+    setTop(m.Splitter[1], oneSplitter ? m.Splitter[0]->y() : bottomOf(m.Display[1]));
+    setTop(m.Display[2], m.Splitter[1]->y() + kSplitterHeight);
+    for (auto *bar : m.Splitter)
+        setHeight(bar, kSplitterHeight);
+}
+
+void paneWidthsAndSplitters(MorvaneMain &m, int W)
+{
+    for (std::size_t i = 0; i < m.Display.size(); ++i)
+        setWidth(m.Display[i], W - m.Display[i]->x() - m.PanelID[i]->x());
+    for (std::size_t k = 0; k < m.Splitter.size(); ++k) {
+        m.Splitter[k]->setGeometry(m.PanelID[k]->x(), m.Splitter[k]->y(),
+                                   m.Display[k]->width() + m.PanelID[k]->width(),
+                                   m.Splitter[k]->height());
+    }
+    for (auto *bar : m.Splitter)
+        bar->raise();
+}
+
+// Gives a folded pane's height to the other two: all to one when the other
+// is below a line, else half each.
+void foldPane(std::array<int, 3> &h, int i, int line)
+{
+    static constexpr int kOthers[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+    const int a = kOthers[i][0];
+    const int b = kOthers[i][1];
+    if (h[std::size_t(a)] < line) {
+        h[std::size_t(b)] += h[std::size_t(i)];
+    } else if (h[std::size_t(b)] < line) {
+        h[std::size_t(a)] += h[std::size_t(i)];
+    } else {
+        const int half = h[std::size_t(i)] / 2;
+        h[std::size_t(a)] += half;
+        h[std::size_t(b)] += h[std::size_t(i)] - half;
+    }
+    h[std::size_t(i)] = 0;
+}
+
+void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
+{
+    LayoutState &st = layout();
+    const int gap = st.PaneGap;
+    const bool psk = mode == 0;
+    for (auto *bar : m.Splitter)
+        bar->show();
+    if (!tuningDisplayStacked(m, mode)) {
+        setTop(m.ReceiveFrame, H - m.ReceiveFrame->height());
+        setTop(m.Waterfall, H + gap);
+        setTop(m.FreqMarkers, m.Waterfall->y());
+        setTop(m.Frequency, m.Waterfall->y());
+    } else {
+        setTop(m.Waterfall, H - m.Waterfall->height());
+        if (psk && markersStacked()) {
+            setTop(m.FreqMarkers, m.Waterfall->y() - m.FreqMarkers->height());
+            setTop(m.Frequency, m.FreqMarkers->y() - m.Frequency->height());
+        } else {
+            setTop(m.Frequency, m.Waterfall->y() - m.Frequency->height());
+        }
+        setTop(m.ReceiveFrame, m.Frequency->y() - m.ReceiveFrame->height());
+    }
+    setTop(m.TransmitFrame, m.ReceiveFrame->y());
+    setTop(m.TuningFrame, m.ReceiveFrame->y());
+    setTop(m.MacroFrame, m.ReceiveFrame->y() - m.MacroFrame->height() - gap);
+    setTop(m.modes.ModeFrame, m.MacroFrame->y());
+    setTop(m.Keyboard, m.MacroFrame->y() - m.Keyboard->height() - gap);
+    placeKeyboardButtons(m);
+
+    stage = 8;
+    setTop(m.Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
+    const int c = psk ? 0 : 1;
+    const bool oneSplitter = mode == 1 && rtty::SorrelinModule::GetSorrelinEnabled()
+                             && !config::rttyModemEnabled() && st.PaneShare[1][1] < 1;
+    const int area = std::max(
+        m.Keyboard->y() - m.Display[0]->y() - (oneSplitter ? 1 : 2) * kSplitterHeight, 0);
+    debugLine(QStringLiteral("pane area = %1 twips, %2 pixels")
+                  .arg(qint64(area) * kTwipsPerPixel)
+                  .arg(area));
+
+    stage = 9;
+    saveDisplayHeight(m, c);
+
+    stage = 10;
+    debugLine(QStringLiteral("shares = %1, %2, %3")
+                  .arg(st.PaneShare[0][std::size_t(c)])
+                  .arg(st.PaneShare[1][std::size_t(c)])
+                  .arg(st.PaneShare[2][std::size_t(c)]));
+
+    stage = 11;
+    std::array<int, 3> h{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        m.Display[i]->show();
+        m.PanelID[i]->show();
+        double &share = st.PaneShare[i][std::size_t(c)];
+        share = std::min(share, 1.0);
+        h[i] = nearest(area * share);
+    }
+    debugLine(QStringLiteral("heights after step 11 = %1, %2, %3").arg(h[0]).arg(h[1]).arg(h[2]));
+
+    stage = 12;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t n = std::size_t(i);
+        const int line = lineHeight(m.Display[n]->font());
+        const bool stays = h[n] >= line || h[n] <= 1;
+        if (!stays)
+            foldPane(h, i, line);
+        m.Display[n]->setVisible(stays);
+        m.PanelID[n]->setVisible(stays);
+        if (psk)
+            psk::PSKXcvr::SetPaneEnabled(qint16(i), stays);
+    }
+    for (std::size_t i = 0; i < 3; ++i)
+        setHeight(m.Display[i], h[i]);
+    debugLine(QStringLiteral("heights after step 12 = ") + heightsText(m));
+
+    stage = 13;
+    stackPanes(m, oneSplitter);
+
+    stage = 14;
+    UpdatePaneSplits();
+    debugLine(QStringLiteral("heights after step 14 = ") + heightsText(m));
+    debugLine(QStringLiteral("shares after step 14 = %1, %2, %3")
+                  .arg(st.PaneShare[0][std::size_t(c)])
+                  .arg(st.PaneShare[1][std::size_t(c)])
+                  .arg(st.PaneShare[2][std::size_t(c)]));
+
+    stage = 15;
+    paneWidthsAndSplitters(m, m.width());
+    stage = 16;
+}
+
+void layOutCW(MorvaneMain &m, int H, int &stage)
+{
+    LayoutState &st = layout();
+    for (auto *bar : m.Splitter)
+        bar->hide();
+    if (!cwPaneOn()) {
+        stackWithoutPanes(m, m.CWReceiveFrame);
+        return;
+    }
+    const int gap = st.PaneGap;
+    setTop(m.CWReceiveFrame, H - m.CWReceiveFrame->height());
+    setTop(m.MacroFrame, m.CWReceiveFrame->y() - m.MacroFrame->height() - gap);
+    setTop(m.modes.ModeFrame, m.MacroFrame->y());
+    setTop(m.Keyboard, m.MacroFrame->y() - m.Keyboard->height() - gap);
+    placeKeyboardButtons(m);
+    stage = 8;
+    setTop(m.Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
+    const int area = std::max(m.Keyboard->y() - m.Display[0]->y() - 2 * kSplitterHeight, 0);
+    saveDisplayHeight(m, 3);
+    st.PaneShare[0][3] = 1;
+    st.PaneShare[1][3] = 0;
+    st.PaneShare[2][3] = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        m.Display[i]->setVisible(i == 0);
+        m.PanelID[i]->setVisible(i == 0);
+    }
+    const int line = lineHeight(m.font());
+    for (std::size_t i = 0; i < 3; ++i) {
+        int h = nearest(area * st.PaneShare[i][3]);
+        if (h < line) {
+            h = 0;
+            st.PaneShare[i][3] = 0;
+        }
+        setHeight(m.Display[i], h);
+    }
+    stackPanes(m, false);
+    UpdatePaneSplits();
+    paneWidthsAndSplitters(m, m.width());
+    stage = 16;
+}
+
+void layOutPhone(MorvaneMain &m)
+{
+    for (auto *bar : m.Splitter)
+        bar->hide();
+    stackWithoutPanes(m, m.PhoneReceiveFrame);
+}
+
+void layOutAllModes(MorvaneMain &m, int &stage)
+{
+    const int W = m.width();
+    const int idLeft = m.PanelID[0]->x();
+    stage = 17;
+    QPushButton *clear = m.transmit.ClearXmitPaneCmd;
+    setWidth(m.Keyboard, W - m.Keyboard->x() - idLeft - clear->width());
+    clear->move(m.Keyboard->x() + m.Keyboard->width(), clear->y());
+    m.ResizeKeyboardCmd->move(clear->x(), m.ResizeKeyboardCmd->y());
+    stage = 18;
+    constexpr int kWidestScale = 1023;
+    setWidth(m.Frequency, std::min(W - m.Frequency->x() - idLeft, kWidestScale));
+    stage = 20;
+    setWidth(m.Waterfall, std::min(W - m.Waterfall->x() - idLeft, kWidestScale));
+    setWidth(m.FreqMarkers, m.Waterfall->width());
+    stage = 21;
+    psk::PSKXcvr::InitializeWaterfallSpectrum();
+    stage = 22;
+    // The tuning display is drawn on a scale of 1024 units.
+    layout().HzPerPixel = 4000.0f / 1024.0f;
+    stage = 23;
+    rtty::MMTTYModule::UpdateFreqPos();
+    stage = 24;
+    DrawFrequencyScale();
+    stage = 27;
+    clear->raise();
+    stage = 28;
+}
+
+} // namespace
+
+void AdjustWindowControls()
+{
+    record("AdjustWindowControls");
+    MorvaneMain &m = MorvaneMain::instance();
+    if (m.isMinimized() || !layout().LayoutEnabled)
+        return;
+    int stage = 0;
+    detail::trapStaged("PSKDisplay.AdjustWindowControls", stage, [&] {
+        stage = 1;
+        const std::optional<int> mode = family();
+        const int H = m.height();
+        debugLine(QStringLiteral("mode = %1, height factor = %2, window height = %3")
+                      .arg(mode.value_or(-1))
+                      .arg(m.VerticalHeight->text())
+                      .arg(m.outerHeightTwips()));
+        static constexpr struct
+        {
+            const char *caption;
+            int factor;
+        } kFactors[] = {{"1.0", 1}, {"2.0", 2}, {"4.0", 4}, {"8.0", 8}};
+        for (const auto &f : kFactors) {
+            if (m.VerticalHeight->text() == QLatin1String(f.caption))
+                setHeight(m.Waterfall,
+                          mainwindow::toPixels(qint64(GetOriginalWaterfallHeightTwips()) * f.factor));
+        }
+        stage = 7;
+        if (mode == 0 || mode == 1)
+            layOutPskRtty(m, *mode, H, stage);
+        else if (mode == 3)
+            layOutCW(m, H, stage);
+        else if (mode == 4)
+            layOutPhone(m);
+        layOutAllModes(m, stage);
+    });
+}
+
+void SaveLastWindowHeight()
+{
+    const std::optional<int> m = family();
+    if (panelessCW())
+        return;
+    const qint32 height = mainwindow::MorvaneMain::instance().outerHeightTwips();
+    common::Common::DebugLog(QStringLiteral("PSKDisplay.SaveLastWindowHeight, m = %1, height = %2")
+                                 .arg(m.value_or(0))
+                                 .arg(height));
+    common::Common::SaveSetting(common::DisplaySettings::LastWindowHeight.at(m.value_or(0)),
+                                QString::number(height));
+}
+
+void ResizeWindow()
+{
+    record("ResizeWindow");
+    LayoutState &st = layout();
+    MorvaneMain &main = MorvaneMain::instance();
+    if (st.ResizeInProgress || main.isMinimized())
+        return;
+    st.ResizeInProgress = true;
+    // However it ends: no one-shot flag left for a later resize, and the
+    // next call may run.
+    struct EndOfResize
+    {
+        ~EndOfResize()
+        {
+            SetIgnoreResize(false);
+            layout().ResizeInProgress = false;
+        }
+    } end;
+    int stage = 0;
+    detail::trapStaged("PSKDisplay.ResizeWindow", stage, [&] {
+        SaveLastWindowHeight();
+        ResizeQSOInfoPanel();
+        const std::optional<int> mode = family();
+        const auto twips = [](const QWidget *w) { return qint64(w->height()) * kTwipsPerPixel; };
+        stage = 1;
+        qint64 h = qint64(main.QSOInfoFrame[0]->y()) * kTwipsPerPixel + twips(main.QSOInfoFrame[0])
+                   + 96 + windowFrameTwips(main) + twips(main.Keyboard) + twips(main.MacroFrame)
+                   + 192;
+        stage = 2;
+        if (mode)
+            h += twips(modeFrameOf(main, *mode)) + 96;
+        stage = 3;
+        if (mode && tuningDisplayStacked(main, *mode)) {
+            stage = 4;
+            h += twips(main.Waterfall) + twips(main.Frequency) + 96;
+            if (*mode == 0 && markersStacked())
+                h += twips(main.FreqMarkers);
+        }
+        stage = 5;
+        const std::array<float, 3> &s = st.PaneFontSizes;
+        if (mode == 3 && cwPaneOn()) {
+            h += nearest(s[0] * 3 * 20 + 96);
+        } else if (mode == 0 || mode == 1) {
+            const int panes = *mode == 0 ? 3 : 2;
+            double sum = 0;
+            int counted = 0;
+            for (int i = 0; i < panes; ++i) {
+                if (st.PaneShare[std::size_t(i)][std::size_t(*mode)] > 0.05) {
+                    sum += s[std::size_t(i)];
+                    ++counted;
+                }
+            }
+            const double k = counted >= 2 ? 1.5 : 1.0;
+            h += nearest(sum * k * 2 * 20 + 96);
+        }
+        stage = 6;
+        const qint32 minimum = qint32(h);
+        if (main.outerHeightTwips() < minimum && !main.isMaximized()) {
+            SetIgnoreResize(true);
+            main.setOuterHeightTwips(minimum);
+            SaveLastWindowHeight();
+        }
+        stage = 8;
+        QWidget *modeFrame = main.modes.ModeFrame;
+        const qint64 w = qint64(modeFrame->x() + modeFrame->width()) * kTwipsPerPixel + 100;
+        const int outerWidth = main.frameGeometry().width();
+        if (qint64(outerWidth) * kTwipsPerPixel < w && !main.isMaximized()) {
+            stage = 9;
+            SetIgnoreResize(true);
+            const int frame = outerWidth - main.width();
+            main.resize(std::max(mainwindow::toPixels(w) - frame, 0), main.height());
+        }
+        QCoreApplication::processEvents();
+        SetIgnoreResize(false);
+        st.LayoutEnabled = true;
+        AdjustWindowControls();
+        main.RestoreFocus();
+    });
+}
+
+float GetHzPerPixel()
+{
+    return layout().HzPerPixel;
 }
 
 } // namespace display::PSKDisplay

@@ -3,12 +3,14 @@
 // shares, word capture and saving stand in, recording their calls, until the
 // layout and pane work fill them.
 #include "common/SharedTypes.h"
+#include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+#include "rtty/MMTTYModule.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -27,6 +29,7 @@ struct PaneHolds
 {
     std::array<bool, common::kReceivePaneCount> suspended{};
     std::array<qint16, 2> maxPane{kNoPane, kNoPane}; // PSK column, RTTY column
+    std::array<qint16, common::kReceivePaneCount> mouseShift{}; // at the last press
     bool asyncLookup = false;
     qint16 currentPane = 0;
 };
@@ -62,6 +65,17 @@ void detail::resetPaneHolds()
     holds() = PaneHolds{};
 }
 
+qint16 detail::maxPaneOfColumn(int column)
+{
+    return column == 0 || column == 1 ? holds().maxPane[std::size_t(column)] : kNoPane;
+}
+
+void detail::setMaxPaneOfColumn(int column, qint16 pane)
+{
+    if (column == 0 || column == 1)
+        holds().maxPane[std::size_t(column)] = pane;
+}
+
 bool PaneSuspended(qint16 pane)
 {
     return isPane(pane) && holds().suspended[std::size_t(pane)];
@@ -89,22 +103,50 @@ void UpdatePanelID(qint16 pane)
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
     if (!isPane(pane) || !main)
         return;
-    // In RTTY the box names the pane's source: the engine, the modem, the decoder.
-    static const std::array<QString, common::kReceivePaneCount> kRttySources{
-        QStringLiteral("S"), QStringLiteral("X"), QStringLiteral("2")};
-    main->PanelID[std::size_t(pane)]->setText(main->ModeIsRTTY() ? kRttySources[std::size_t(pane)]
-                                                                 : QString::number(pane));
+    // In RTTY the box names the pane's source: the engine, the modem, the
+    // decoder, tested in that order; a pane no source claims stays blank.
+    QString id = QString::number(pane);
+    if (main->ModeIsRTTY()) {
+        if (pane == rtty::MMTTYModule::GetReceivePane())
+            id = QStringLiteral("S");
+        else if (pane == rtty::RTTYModemModule::GetReceivePane())
+            id = QStringLiteral("X");
+        else if (pane == rtty::SorrelinModule::GetReceivePane())
+            id = QStringLiteral("2");
+        else
+            id.clear();
+    }
+    main->PanelID[std::size_t(pane)]->setText(id);
 }
 
 void UpdatePanelToolTip(qint16 pane)
 {
     record("UpdatePanelToolTip", {QString::number(pane)});
+    mainwindow::trapErrors(QStringLiteral("PSKDisplay.UpdatePanelToolTip"), [&] {
+        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        if (!isPane(pane) || !main || config::setupCheck(config::SetupCheck::Tooltips) != 1)
+            return;
+        const QString n = QString::number(pane);
+        QString tip = (PaneSuspended(pane) ? QStringLiteral("click to enable")
+                                           : QStringLiteral("click to suspend"))
+                      + QStringLiteral(" the display of incoming information on receive pane ") + n;
+        if (main->ModeIsPSK()) {
+            tip += holds().maxPane[0] == pane
+                       ? QStringLiteral("; CTRL-click to restore receive panes to their previous "
+                                        "state, CTRL-ALT-click to divide space equally among "
+                                        "previously visible panes")
+                       : QStringLiteral("; CTRL-click to select and enlarge this receive pane");
+        }
+        main->PanelID[std::size_t(pane)]->setToolTip(tip);
+    });
 }
 
 void SelectReceivePane(qint16 pane, qint32 x, qint32 y, qint16 button, qint16 shift)
 {
     record("SelectReceivePane", {QString::number(pane), QString::number(x), QString::number(y),
                                  QString::number(button), QString::number(shift)});
+    if (isPane(pane))
+        holds().mouseShift[std::size_t(pane)] = shift;
     if (!mainwindow::MorvaneMain::instance().AnybodyTransmitting().value_or(false))
         SetReceivePane(pane);
 }
@@ -117,6 +159,11 @@ qint16 detail::currentPane()
 void detail::setCurrentPane(qint16 pane)
 {
     holds().currentPane = pane;
+}
+
+qint16 GetPaneMouseShift(qint16 pane)
+{
+    return isPane(pane) ? holds().mouseShift[std::size_t(pane)] : 0;
 }
 
 void SetReceivePane(qint16 pane)
@@ -133,23 +180,6 @@ void SetAsyncLookup(bool flag)
 bool AsyncLookupFlag()
 {
     return holds().asyncLookup;
-}
-
-void SelectClickedWord(qint16 pane, qint32 position, qint32 colour)
-{
-    record("SelectClickedWord",
-           {QString::number(pane), QString::number(position), QString::number(colour)});
-}
-
-void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 colour)
-{
-    record("RTTYShiftClickedWord",
-           {QString::number(pane), QString::number(position), QString::number(colour)});
-}
-
-void RestoreRTTYShiftedWord(qint16 pane)
-{
-    record("RestoreRTTYShiftedWord", {QString::number(pane)});
 }
 
 bool IsGridSquare(const QString &text)
@@ -169,22 +199,6 @@ void Clear(qint16 pane)
     });
 }
 
-void SaveFile(qint16 pane)
-{
-    record("SaveFile", {QString::number(pane)});
-}
-
-void EqualizeAllPaneSplits()
-{
-    record("EqualizeAllPaneSplits");
-    holds().maxPane.fill(kNoPane);
-}
-
-void ResetPaneSplits()
-{
-    record("ResetPaneSplits");
-    holds().maxPane.fill(kNoPane);
-}
 
 qint16 GetMaxPane()
 {
@@ -198,25 +212,5 @@ void SetMaxPane(qint16 pane)
         *slot = pane;
 }
 
-void SavePSKPaneSplits()
-{
-    record("SavePSKPaneSplits");
-}
-
-void RestorePSKPaneSplits()
-{
-    record("RestorePSKPaneSplits");
-}
-
-void EqualizeActivePSKPaneSplits()
-{
-    record("EqualizeActivePSKPaneSplits");
-}
-
-void SetPanePercentage(qint16 column, qint16 pane, double share)
-{
-    record("SetPanePercentage",
-           {QString::number(column), QString::number(pane), QString::number(share, 'f', 1)});
-}
 
 } // namespace display::PSKDisplay

@@ -39,24 +39,12 @@ DisplayState &state()
 
 } // namespace
 
-void InitializeTooltips()
-{
-    record("InitializeTooltips");
-}
 
 void UpdatePrevQSOInfo(qint16 pane)
 {
     record("UpdatePrevQSOInfo", {QString::number(pane)});
 }
 
-void AdjustWindowControls()
-{
-    record("AdjustWindowControls");
-}
-void ChangeKeyboardDisplayLines()
-{
-    record("ChangeKeyboardDisplayLines");
-}
 
 
 
@@ -82,9 +70,12 @@ void SaveWindowPositions()
         return common::Common::SaveSetting(key.of(owner), QString::number(value));
     };
     using common::GeneralSettings;
-    bool saved = save(GeneralSettings::WindowState, main.GetMainWindowState());
-    // The place and size kept are the normal window's.
+    const qint16 remembered = main.GetMainWindowState();
+    bool saved = save(GeneralSettings::WindowState, remembered);
+    // The place and size kept are the normal window's; its resize handling
+    // must not make the normal state the one put back.
     main.setWindowState(Qt::WindowNoState);
+    main.MainWindowState = remembered;
     const QRect frame = main.frameGeometry();
     saved = saved
             && save(GeneralSettings::WindowLeft, qint64(frame.x()) * mainwindow::kTwipsPerPixel)
@@ -97,31 +88,15 @@ void SaveWindowPositions()
                                            QStringLiteral("PSKDisplay.SaveWindowPositions"));
     main.RestoreMainWindowState();
 }
-void UpdatePaneSplits()
-{
-    record("UpdatePaneSplits");
-}
 void UpdateFreqmarkerDisplay()
 {
     record("UpdateFreqmarkerDisplay");
-}
-void UpdateDisplayToolTips(qint16 mode)
-{
-    record("UpdateDisplayToolTips", {QString::number(mode)});
 }
 void ResizeQSOInfoPanel()
 {
     record("ResizeQSOInfoPanel");
 }
 
-void TransmitClipboard(bool echo)
-{
-    record("TransmitClipboard", {Flag(echo)});
-}
-void TransmitFile()
-{
-    record("TransmitFile");
-}
 
 qint16 GetCurrentPane()
 {

@@ -10,6 +10,7 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneColors.h"
+#include "display/PaneLayout.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
@@ -326,6 +327,7 @@ void runStartUp()
     common::Common::DebugLog(QStringLiteral("PSKDisplay.Initialize"));
     s.Initializing = true;
     SetIgnoreResize(false);
+    detail::resetLayout();
     s.QSOInfoPanelState =
         common::Common::GetIntegerSetting(common::DisplaySettings::QSOInfoPanelState);
     // Its row-enable boxes are read by the QSO info code that follows.
@@ -381,6 +383,11 @@ bool GetInitializing()
 qint32 GetOriginalWaterfallHeightTwips()
 {
     return startup().OriginalWaterfallHeightTwips;
+}
+
+void detail::setOriginalWaterfallHeightTwips(qint32 twips)
+{
+    startup().OriginalWaterfallHeightTwips = twips;
 }
 
 qint16 GetQSOInfoPanelState()
@@ -464,6 +471,7 @@ void InitializePosition()
                                        DisplayTabKeys::FreqScaleFontColor.at(0).orElse("32768")));
         config::setSubbandColor(1, common::Common::GetLongSetting(
                                        DisplayTabKeys::FreqScaleFontColor.at(1).orElse("255")));
+        detail::loadPaneLayout();
     });
 }
 
@@ -576,6 +584,57 @@ void SaveKeyboardBackColor(qint32 color)
     save(DisplayTabKeys::KeyboardBackgroundColor, QString::number(color), "SaveKeyboardBackColor");
 }
 
+namespace {
+
+// The rest of the options without a saving handler of their own.
+void saveShutdownOptions()
+{
+    using common::DisplaySettings;
+    const char *name = "SaveDisplaySetup";
+    static const struct
+    {
+        const platform::SettingKey &key;
+        SetupCheck box;
+    } kChecks[] = {
+        {DisplaySettings::PresetQSLRequest, SetupCheck::PresetQSLRequest},
+        {DisplaySettings::PresetBuro, SetupCheck::PresetBuro},
+        {DisplaySettings::PresetRST, SetupCheck::PresetRST},
+        {DisplaySettings::ClearQSOInfoOnCapture, SetupCheck::ClearQSOInfoOnCapture},
+        {DisplaySettings::StartQSORSTRcvd, SetupCheck::StartQSORSTRcvd},
+        {DisplaySettings::StartQSOOnLookup, SetupCheck::StartQSOOnLookup},
+        {DisplaySettings::QSOInfoOverwrite, SetupCheck::QSOInfoOverwrite},
+        {DisplaySettings::GenerateMyQTHID, SetupCheck::GenerateMyQTHID},
+        {DisplaySettings::AutoLookup, SetupCheck::AutoLookup},
+        {DisplaySettings::LogSpecialCallsignTags, SetupCheck::LogSpecialCallsignTags},
+        {DisplaySettings::AutoProp, SetupCheck::AutoProp},
+        {DisplaySettings::LocalSpotOnAcquisition, SetupCheck::LocalSpotOnAcquisition},
+        {DisplaySettings::UseSightrellColors, SetupCheck::UseSightrellColors},
+    };
+    for (const auto &row : kChecks)
+        save(row.key, QString::number(config::setupCheck(row.box)), name);
+    save(DisplaySettings::SaveFileDirectory, startup().SaveFileFolder, name);
+    save(DisplaySettings::TransmitFileDirectory, startup().TransmitFileFolder, name);
+    save(DisplaySettings::XcvrFreq, mainForm().frequency.QSOFrequency->text(), name);
+    using config::SetupText;
+    save(GeneralTabKeys::Marker.at(0), config::setupText(SetupText::PSKMarker0), name);
+    save(GeneralTabKeys::Marker.at(1), config::setupText(SetupText::PSKMarker1), name);
+    save(GeneralTabKeys::RTTYMarker.at(0), config::setupText(SetupText::RTTYMarker0), name);
+    save(GeneralTabKeys::RTTYMarker.at(1), config::setupText(SetupText::RTTYMarker1), name);
+    save(DisplaySettings::TuningDisplayVerticalHeight, mainForm().VerticalHeight->text(), name);
+}
+
+} // namespace
+
+QString &detail::saveFileFolder()
+{
+    return startup().SaveFileFolder;
+}
+
+QString &detail::transmitFileFolder()
+{
+    return startup().TransmitFileFolder;
+}
+
 void SaveDisplaySetup()
 {
     mainwindow::trapErrors(setupProcedure("SaveDisplaySetup"), [] {
@@ -604,16 +663,10 @@ void SaveDisplaySetup()
         save(DisplayTabKeys::KeyboardFontItalic, boolText(keyboard.italic()), name);
         saveCheck(DisplayTabKeys::BandSegment, SetupCheck::BandSegment);
         saveLogTabOptions();
+        saveShutdownOptions();
     });
 }
 
-// The pane shares, font sizes and window positions join this later.
-void Terminate()
-{
-    record("Terminate");
-    TerminateAutoArchive();
-    SaveDisplaySetup();
-}
 
 QString ContainingDirectory(const QString &path)
 {
@@ -622,24 +675,12 @@ QString ContainingDirectory(const QString &path)
     return last < 0 ? QString() : path.left(last);
 }
 
-void UpdateKeyboardHeight(qint32 previousSize)
-{
-    record("UpdateKeyboardHeight", {QString::number(previousSize)});
-}
 
 void DrawFrequencyScale()
 {
     record("DrawFrequencyScale");
 }
 
-void ClearToolTips()
-{
-    record("ClearToolTips");
-}
 
-void RestoreToolTips()
-{
-    record("RestoreToolTips");
-}
 
 } // namespace display::PSKDisplay

@@ -7,6 +7,7 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
+#include "display/PaneLayout.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
@@ -76,6 +77,7 @@ void InitializePanes()
     t.PaneLastSource = {0, 1, 2};
     t.PanePendingLineEnd.fill(0);
     detail::resetPaneHolds();
+    detail::loadKeyboardLines();
 }
 
 bool PaneEnabled(qint16 pane)

@@ -10,4 +10,8 @@ void resetPaneHolds();
 qint16 currentPane();
 void setCurrentPane(qint16 pane);
 
+// The maximised pane of share column 0 (PSK) or 1 (RTTY); -1 none.
+qint16 maxPaneOfColumn(int column);
+void setMaxPaneOfColumn(int column, qint16 pane);
+
 } // namespace display::PSKDisplay::detail

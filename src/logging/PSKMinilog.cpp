@@ -57,6 +57,8 @@ bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 sh
 
 void StartQSO(qint16 pane) { record("StartQSO", {QString::number(pane)}); }
 
+void ClearCallsignDependentInfo() { record("ClearCallsignDependentInfo"); }
+
 bool ValidQSOInfo()
 {
     record("ValidQSOInfo");

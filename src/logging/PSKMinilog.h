@@ -55,6 +55,8 @@ void ClearFieldErrors();
 bool MaritimeQSO(const QString &callsign);
 bool AeronauticalQSO(const QString &callsign);
 bool IgnoreQSO(const QString &callsign);
+// Clears what a callsign lookup filled.
+void ClearCallsignDependentInfo();
 
 } // namespace PSKMinilog
 } // namespace logging

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/LiveSettings.h"
+#include "display/PaneLayout.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/Twips.h"
@@ -37,6 +38,10 @@ protected:
         m.Keyboard->setGeometry(0, 540, 600, 40);         // top 8100, height 600
         m.MacroFrame->setGeometry(0, 584, 600, 60);       // 900
         m.resize(600, 600);                               // 9000
+        // The layout engine as the display's start-up leaves it, with panes
+        // of 1 point so that the transitions' heights stay above its minimum.
+        display::PSKDisplay::detail::resetLayout();
+        display::PSKDisplay::detail::layout().PaneFontSizes = {1, 1, 1};
     }
 
     void TearDown() override

@@ -67,6 +67,7 @@ MorvaneMain::MorvaneMain()
     transmit.createControls();
     transmit.connectSignals();
     createPaneControls();
+    placeDesignedControls();
 }
 
 void MorvaneMain::createControls()

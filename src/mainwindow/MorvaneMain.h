@@ -188,6 +188,8 @@ public:
     void MacroLoopTimer_Timer();
     void SetMacroFocusChange(bool flag, const QString &item);
     void ClearQSOInfoCmd_Click();
+    // As if the callsign had been typed into the Callsign box and entered.
+    void ProcessCallsignEnter(bool clearQSOInfo);
     void WPMUpCmd_Click();
     void WPMDownCmd_Click();
     void WPMUp2();
@@ -455,6 +457,8 @@ private:
     void startModule();
     // Layout, splitters, help and focus.
     void createLayoutControls();
+    // Design places of the controls the other areas make without one, once all exist.
+    void placeDesignedControls();
     qint32 layoutSwitchBegin();
     void layoutSwitchEnd(qint32 rememberedState, bool letEventsRun, bool guardLayout,
                          bool restoreFocus);

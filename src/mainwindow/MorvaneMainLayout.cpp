@@ -544,4 +544,48 @@ void MorvaneMain::createLayoutControls()
     });
 }
 
+
+// The row of mode frames shares one top, so the frames stand side by side;
+// the operating-mode frame stands right of the macros. Only left edges and
+// widths are set here: the layout engine sets the tops.
+void MorvaneMain::placeDesignedControls()
+{
+    constexpr int kLeft = 8;
+    constexpr int kRight = 888;
+    constexpr int kGapX = 6;
+    const auto place = [](QWidget *w, int left, int width) {
+        w->setGeometry(left, w->y(), width, w->height());
+    };
+    // The IMD readings were designed for a frame as wide as the window.
+    const int receiveWidth = 300;
+    for (QWidget *child : ReceiveFrame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->x() >= receiveWidth)
+            child->move(child->x() - 580, child->y());
+    }
+    place(ReceiveFrame, kLeft, receiveWidth);
+    place(TransmitFrame, kLeft + receiveWidth + kGapX, 250);
+    const int tuningLeft = TransmitFrame->x() + TransmitFrame->width() + kGapX;
+    TuningFrame->setGeometry(tuningLeft, TuningFrame->y(), kRight - tuningLeft,
+                             TransmitFrame->height());
+    VerticalHeight->setGeometry(76, 18, 30, 22);
+    // The pan ratio is designed on the background's width; the frame clips what overhangs.
+    HorizontalPanBackground->move(8, 44);
+
+    const int modeWidth = 242;
+    place(MacroFrame, kLeft, kRight - kLeft - modeWidth - kGapX);
+    QGroupBox *modeFrame = modes.ModeFrame;
+    modeFrame->setGeometry(kRight - modeWidth, MacroFrame->y(), modeWidth, MacroFrame->height());
+    for (std::size_t i = 0; i < modes.ModeButton.size(); ++i) {
+        const int column = int(i) % 3;
+        const int row = int(i) / 3;
+        modes.ModeButton[i]->setGeometry(8 + column * 78, 18 + row * 20, 18, 18);
+        modes.ModeCaption[i]->setGeometry(26 + column * 78, 18 + row * 20, 58, 18);
+    }
+
+    transmit.ClearXmitPaneCmd->resize(28, 22);
+    ResizeKeyboardCmd->resize(28, 22);
+    // The tab trap only catches the focus; it is never seen.
+    TabTrap->setGeometry(0, 0, 0, 0);
+}
+
 } // namespace mainwindow

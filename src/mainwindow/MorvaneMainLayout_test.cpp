@@ -198,8 +198,9 @@ TEST_F(LayoutTest, ClearingTheCWPaneShrinksToPanelessAndTickingGrowsByTheDisplay
     const int restores = focusRestores();
     main().CWDisplayfromCW();
     EXPECT_EQ(main().outerHeightTwips(), onScreen(onScreen(kPaneless) + 1000));
-    // These two leave the focus alone.
-    EXPECT_EQ(focusRestores(), restores);
+    // These two leave the focus alone; the layout engine's ResizeWindow,
+    // which ends every transition, hands it back once.
+    EXPECT_EQ(focusRestores(), restores + 1);
     common::Common::SetDebug(false);
     EXPECT_EQ(displaySetting("LastWindowHeight3"), QString::number(main().outerHeightTwips()));
 }

@@ -432,8 +432,9 @@ TEST_F(ModesTest, SameModePassesRunTheSwitchAgain)
     const int restores = focusRestores();
     main.modes.ModeButton[4]->click();
     EXPECT_EQ(Entries().count("PhoneXcvr.Enable"), 1);
-    // Once from the Phone layout, once from the switch.
-    EXPECT_EQ(focusRestores() - restores, 2);
+    // Once from the Phone layout, once from the switch, and once from the
+    // layout engine's ResizeWindow inside the Phone layout.
+    EXPECT_EQ(focusRestores() - restores, 3);
 }
 
 TEST_F(ModesTest, WithoutAnEnabledModuleOnlyCwAndPhoneAreEnabled)

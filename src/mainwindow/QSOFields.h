@@ -51,6 +51,7 @@ public:
     QLineEdit *LookupIOTA = nullptr;
     QLineEdit *LookupCQ = nullptr;
     QLineEdit *LookupITU = nullptr;
+    QComboBox *LookupCont = nullptr; // the continent: NA, SA, EU, AF, OC, AS, AN
     QLineEdit *TransmitPower = nullptr;
     QComboBox *ContestName = nullptr;
     QLineEdit *Via = nullptr;

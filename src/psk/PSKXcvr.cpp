@@ -424,4 +424,9 @@ common::Transceiver &transceiver()
     return instance;
 }
 
+void InitializeWaterfallSpectrum()
+{
+    record("InitializeWaterfallSpectrum");
+}
+
 } // namespace psk::PSKXcvr

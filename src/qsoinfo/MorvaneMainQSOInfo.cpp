@@ -15,4 +15,10 @@ void MorvaneMain::ClearQSOInfoCmd_Click()
     platform::CallJournal::Record(QStringLiteral("MorvaneMain.ClearQSOInfoCmd_Click"), {});
 }
 
+void MorvaneMain::ProcessCallsignEnter(bool clearQSOInfo)
+{
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ProcessCallsignEnter"),
+                                  {platform::CallJournal::Flag(clearQSOInfo)});
+}
+
 } // namespace mainwindow

@@ -358,6 +358,15 @@ void UpdateSoundcardRestartMMTTYOnMMTTYShutdown()
 {
     Record("MMTTYModule.UpdateSoundcardRestartMMTTYOnMMTTYShutdown", {});
 }
+qint16 GetReceivePane()
+{
+    return 0;
+}
+
+void UpdateFreqPos()
+{
+    Record("MMTTYModule.UpdateFreqPos", {});
+}
 
 } // namespace MMTTYModule
 
@@ -401,6 +410,11 @@ void StopSorrelin()
     Record("SorrelinModule.StopSorrelin", {});
 }
 
+qint16 GetReceivePane()
+{
+    return 2;
+}
+
 } // namespace SorrelinModule
 
 namespace RTTYModemModule {
@@ -420,6 +434,39 @@ void HandleRTTYModemShutdownTimer()
 void UpdatePTTPort(qint16 port)
 {
     Record("RTTYModemModule.UpdatePTTPort", {QString::number(port)});
+}
+namespace {
+struct ModemState
+{
+    bool enabled = false;
+    qint16 receivePane = 1;
+};
+ModemState &modem()
+{
+    static ModemState s;
+    return s;
+}
+} // namespace
+
+bool GetEnabled()
+{
+    Record("RTTYModemModule.GetEnabled", {});
+    return modem().enabled;
+}
+
+qint16 GetReceivePane()
+{
+    return modem().receivePane;
+}
+
+void SetEnabled(bool enabled)
+{
+    modem().enabled = enabled;
+}
+
+void SetReceivePane(qint16 pane)
+{
+    modem().receivePane = pane;
 }
 
 } // namespace RTTYModemModule

@@ -70,6 +70,11 @@ void SendSoundSource(qint16 source); // 0 mono, 1 left, 2 right
 void UpdateSoundcardOnMMTTYShutdown();
 void UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
 
+// The engine's receive pane (0), and its tone positions on the tuning
+// display, recomputed after every layout.
+qint16 GetReceivePane();
+void UpdateFreqPos();
+
 } // namespace MMTTYModule
 
 // The engine's transmit messages.
@@ -87,6 +92,8 @@ bool GetSorrelinEnabled();
 void StopSorrelin();
 // What GetSorrelinEnabled answers until the link keeps it (tests).
 void SetSorrelinEnabled(bool enabled);
+// The decoder's receive pane (2).
+qint16 GetReceivePane();
 
 } // namespace SorrelinModule
 
@@ -95,6 +102,12 @@ namespace RTTYModemModule {
 
 qint32 GetRTTYModemEnable(); // RTTYModem\RTTYModemEnabled, default 0
 void HandleRTTYModemShutdownTimer();
+// Whether the external modem path is enabled, and the pane it receives in
+// (1 in RTTY); what the link answers until its own work keeps them (tests).
+bool GetEnabled();
+qint16 GetReceivePane();
+void SetEnabled(bool enabled);
+void SetReceivePane(qint16 pane);
 
 
 void UpdatePTTPort(qint16 port);

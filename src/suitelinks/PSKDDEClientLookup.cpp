@@ -6,6 +6,7 @@
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/MorvaneMain.h"
+#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/InputHold.h"
 #include "platform/Services.h"
@@ -241,6 +242,17 @@ void AsyncPrefixLookup(const QString &callsign, const QString &prefix, const QSt
                  errorDetail(error));
         SetServerConnected(common::Server::Lookup, false);
     }
+}
+
+void SetSpotColor(qint16 type)
+{
+    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.SetSpotColor"),
+                                  {QString::number(type)});
+}
+
+void SetCallsignFontBold()
+{
+    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.SetCallsignFontBold"), {});
 }
 
 } // namespace suitelinks::PSKDDEClient

@@ -1,0 +1,159 @@
+// The transmit pane's height in lines, and what the display saves at the
+// program's end: the pane setup, the shutdown-only options and the main
+// window's place.
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "display/PSKDisplayJournal.h"
+#include "display/PaneLayout.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/AppFolders.h"
+#include "platform/ErrorNumbers.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace display::PSKDisplay {
+
+namespace {
+
+constexpr qint16 kMostKeyboardLines = 4;
+
+qint16 &keyboardLines()
+{
+    static qint16 lines = 1;
+    return lines;
+}
+
+// The size button shows "contract" exactly while the pane is 4 lines high.
+void showKeyboardPicture(const char *file)
+{
+    const QString path = platform::joinPath(platform::shareFolder(), QLatin1String(file));
+    if (!QFile::exists(path))
+        throw int(platform::Err::FileNotFound);
+    QPushButton *button = mainwindow::MorvaneMain::instance().ResizeKeyboardCmd;
+    button->setIcon(QIcon(path));
+    button->setProperty("picture", QLatin1String(file));
+}
+
+void saveOrReport(const platform::SettingKey &key, const QString &value, const char *name)
+{
+    if (!common::Common::SaveSetting(key, value))
+        common::Common::ReportProgramError(platform::Err::PathFileAccessError,
+                                           QStringLiteral("PSKDisplay.") + QLatin1String(name));
+}
+
+} // namespace
+
+void detail::loadKeyboardLines()
+{
+    mainwindow::trapErrors(QStringLiteral("PSKDisplay.InitializePanes"), [] {
+        keyboardLines() = common::Common::GetIntegerSetting(common::DisplaySettings::KeyboardLines);
+        showKeyboardPicture(keyboardLines() == kMostKeyboardLines ? "contract.ico" : "expand.ico");
+    });
+}
+
+qint16 GetKeyboardDisplayLines()
+{
+    return keyboardLines();
+}
+
+void SaveKeyboardLines()
+{
+    saveOrReport(common::DisplaySettings::KeyboardLines, QString::number(keyboardLines()),
+                 "SaveKeyboardLines");
+}
+
+void ChangeKeyboardDisplayLines()
+{
+    record("ChangeKeyboardDisplayLines");
+    mainwindow::trapErrors(QStringLiteral("PSKDisplay.ChangeKeyboardDisplayLines"), [] {
+        qint16 &lines = keyboardLines();
+        ++lines;
+        if (lines == kMostKeyboardLines) {
+            showKeyboardPicture("contract.ico");
+        } else if (lines > kMostKeyboardLines) {
+            lines = 1;
+            showKeyboardPicture("expand.ico");
+        }
+        UpdateKeyboardHeight(-1);
+        SaveKeyboardLines();
+    });
+}
+
+void UpdateKeyboardHeight(qint32 previousSize)
+{
+    record("UpdateKeyboardHeight", {QString::number(previousSize)});
+    common::Common::DebugLog(QStringLiteral("PSKDisplay.UpdateKeyboardHeight"));
+    mainwindow::trapErrors(QStringLiteral("PSKDisplay.UpdateKeyboardHeight"), [&] {
+        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+        QTextEdit *pane = m.Keyboard;
+        if (previousSize == qRound(pane->font().pointSizeF()))
+            return;
+        keyboardLines() = std::max<qint16>(keyboardLines(), 1);
+        const int before = pane->height();
+        // Whole lines of the transmit font and a margin of 7 pixels.
+        pane->resize(pane->width(), keyboardLines() * QFontMetrics(pane->font()).height() + 7);
+        const int growth = pane->height() - before;
+        const std::optional<int> mode = detail::displayMode();
+        if ((mode == 3 || mode == 4) && !GetInitializing()) {
+            m.setWindowState(m.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+            SetIgnoreResize(true);
+            m.setOuterHeightTwips(m.outerHeightTwips() + growth * detail::layout().TwipsPerPixelY);
+            QCoreApplication::processEvents();
+            SetIgnoreResize(false);
+            ResizeWindow();
+            m.RestoreMainWindowState();
+        }
+        AdjustWindowControls();
+    });
+}
+
+void SavePaneSetup()
+{
+    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SavePaneSetup"), [] {
+        SaveKeyboardLines();
+        using common::DisplaySettings;
+        for (qint16 i = 0; i < 3; ++i) {
+            saveOrReport(DisplaySettings::PaneSize.at(i), QString::number(GetPanePercentage(0, i)),
+                         "SavePaneSetup");
+            saveOrReport(DisplaySettings::RTTYPaneSize.at(i),
+                         QString::number(GetPanePercentage(1, i)), "SavePaneSetup");
+            SaveFontSize(i);
+            SaveFontMetrics(i);
+        }
+    });
+}
+
+void SaveRTTYPSKTuningDisplayHeight()
+{
+    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SaveRTTYPSKTuningDisplayHeight"), [] {
+        const QString caption = mainwindow::MorvaneMain::instance().VerticalHeight->text();
+        const std::optional<int> mode = detail::displayMode();
+        if (mode == 0)
+            saveOrReport(common::DisplaySettings::PSKTuningDisplayVerticalHeight, caption,
+                         "SaveRTTYPSKTuningDisplayHeight");
+        else if (mode == 1 && config::mmttyEnabled())
+            saveOrReport(common::DisplaySettings::RTTYTuningDisplayVerticalHeight, caption,
+                         "SaveRTTYPSKTuningDisplayHeight");
+    });
+}
+
+// Each step traps its own errors, so a failing one stops none of the others.
+void Terminate()
+{
+    record("Terminate");
+    TerminateAutoArchive();
+    SavePaneSetup();
+    SaveDisplaySetup();
+    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SaveWindowPositions"),
+                           [] { SaveWindowPositions(); });
+}
+
+} // namespace display::PSKDisplay

@@ -1,0 +1,137 @@
+// The control explanations of the program's six main windows, switched off
+// and on together, and the receive panes' explanations for each mode.
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
+#include "common/SharedTypes.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "display/PSKDisplayJournal.h"
+#include "macros/MorvaneMacroEditor.h"
+#include "macros/MorvaneMacros.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "monitor/HeardForm.h"
+#include "monitor/MonitorForm.h"
+
+#include <QTextEdit>
+
+namespace display::PSKDisplay {
+
+namespace {
+
+constexpr std::size_t kTipWindows = 6;
+
+// The designed explanations, per window, by the control's place in the
+// window's creation order.
+std::array<QStringList, kTipWindows> &savedTips()
+{
+    static std::array<QStringList, kTipWindows> tips;
+    return tips;
+}
+
+// In the order the explanations are saved: main, configuration, Macros,
+// macro editor, monitor, heard. Referring to a window creates it hidden.
+std::array<QWidget *, kTipWindows> tipWindows()
+{
+    return {&mainwindow::MorvaneMain::instance(), &config::window(),
+            &macros::MorvaneMacros::instance(), &macros::MorvaneMacroEditor::instance(),
+            &monitor::MonitorForm::instance(), &monitor::HeardForm::instance()};
+}
+
+QList<QWidget *> controlsOf(QWidget *window)
+{
+    return window->findChildren<QWidget *>();
+}
+
+void blank(QWidget *window)
+{
+    for (QWidget *control : controlsOf(window))
+        control->setToolTip(QString());
+}
+
+void restore(std::size_t index, QWidget *window)
+{
+    const QStringList &tips = savedTips()[index];
+    const QList<QWidget *> controls = controlsOf(window);
+    for (qsizetype i = 0; i < controls.size() && i < tips.size(); ++i)
+        controls[i]->setToolTip(tips[i]);
+}
+
+bool explanationsOn()
+{
+    return config::setupCheck(config::SetupCheck::Tooltips) == 1;
+}
+
+} // namespace
+
+void SaveToolTips()
+{
+    const auto windows = tipWindows();
+    for (std::size_t w = 0; w < kTipWindows; ++w) {
+        QStringList &tips = savedTips()[w];
+        tips.clear();
+        for (QWidget *control : controlsOf(windows[w]))
+            tips << control->toolTip();
+    }
+}
+
+void InitializeTooltips()
+{
+    record("InitializeTooltips");
+    mainwindow::trapErrors(QStringLiteral("PSKDisplay.InitializeTooltips"), [] {
+        SaveToolTips();
+        // Unticking the box runs its handler, which blanks them all.
+        if (!common::Common::GetBooleanSetting(common::GeneralTabKeys::ShowTooltips))
+            config::setSetupCheck(config::SetupCheck::Tooltips, 0);
+    });
+}
+
+void ClearToolTips()
+{
+    record("ClearToolTips");
+    const auto windows = tipWindows();
+    for (QWidget *window : windows)
+        blank(window);
+}
+
+void RestoreToolTips()
+{
+    record("RestoreToolTips");
+    const auto windows = tipWindows();
+    mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+    restore(0, windows[0]);
+    const qint16 mode = m.GetCurrentMode();
+    if (mode >= 0 && mode < common::OperatingMode::kCount)
+        UpdateDisplayToolTips(common::isPskMode(mode) ? 0 : mode);
+    for (std::size_t w = 1; w < kTipWindows; ++w)
+        restore(w, windows[w]);
+    const qint16 pane = GetCurrentPane();
+    SetReceivePane(pane);
+    SetPaneSuspended(pane, PaneSuspended(pane));
+}
+
+void UpdateDisplayToolTips(qint16 mode)
+{
+    record("UpdateDisplayToolTips", {QString::number(mode)});
+    mainwindow::trapErrors(QStringLiteral("PSKDisplay.UpdateDisplayToolTips"), [&] {
+        auto &panes = mainwindow::MorvaneMain::instance().Display;
+        if (!explanationsOn()) {
+            for (QTextEdit *pane : panes)
+                pane->setToolTip(QString());
+            return;
+        }
+        if (common::isPskMode(mode)) {
+            for (std::size_t i = 0; i < panes.size(); ++i)
+                panes[i]->setToolTip(QStringLiteral("information received from channel ")
+                                     + QString::number(i));
+        } else if (mode == common::OperatingMode::RTTY) {
+            panes[0]->setToolTip(QStringLiteral("information received from the MMTTY engine"));
+            panes[1]->setToolTip(QStringLiteral("information received from the RTTY modem"));
+            panes[2]->setToolTip(QStringLiteral("information received from the Sorrelin engine"));
+        } else if (mode == common::OperatingMode::CW) {
+            panes[0]->setToolTip(QStringLiteral("information received from the CW modem"));
+        }
+    });
+}
+
+} // namespace display::PSKDisplay

@@ -1,0 +1,265 @@
+// Saving a receive pane's text, and sending the clipboard or a file through
+// the current mode's transmitter, one transmission at a time.
+#include "common/Common.h"
+#include "common/SharedTypes.h"
+#include "common/Version.h"
+#include "config/LiveSettings.h"
+#include "cw/CWXcvr.h"
+#include "display/PSKDisplay.h"
+#include "display/PSKDisplayJournal.h"
+#include "display/PaneLayout.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/AppFolders.h"
+#include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+#include "platform/SingleByte.h"
+#include "psk/PSKXcvr.h"
+#include "rtty/RTTYXcvr.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace display::PSKDisplay {
+
+namespace {
+
+// Busy while a clipboard or file transmission runs; continue until the
+// Abort button clears it.
+struct MassTransmission
+{
+    bool busy = false;
+    bool proceed = false;
+};
+
+MassTransmission &mass()
+{
+    static MassTransmission m;
+    return m;
+}
+
+enum class Sender { None, PSK, RTTY, CW };
+
+Sender currentSender(const mainwindow::MorvaneMain &m)
+{
+    if (m.ModeIsPSK())
+        return Sender::PSK;
+    if (m.ModeIsRTTY())
+        return Sender::RTTY;
+    if (m.modes.ModeButton[common::OperatingMode::CW]->isChecked())
+        return Sender::CW;
+    return Sender::None;
+}
+
+platform::FileDialogRequest textFileRequest(bool save, const QString &title, const QString &folder)
+{
+    platform::FileDialogRequest request;
+    request.save = save;
+    request.title = title;
+    request.filters = {QStringLiteral("Text (*.txt)"), QStringLiteral("*.txt")};
+    request.defaultExtension = QStringLiteral("txt");
+    if (!folder.isEmpty())
+        request.fileName = platform::joinPath(folder, QStringLiteral("*.txt"));
+    return request;
+}
+
+void toEndOfTransmitPane(QTextEdit &pane)
+{
+    QTextCursor end = pane.textCursor();
+    end.movePosition(QTextCursor::End);
+    pane.setTextCursor(end);
+}
+
+void appendToTransmitPane(QTextEdit &pane, QChar character)
+{
+    QTextCursor end(pane.document());
+    end.movePosition(QTextCursor::End);
+    QTextCharFormat format = end.charFormat();
+    format.setForeground(config::transmitPaneTextColor());
+    end.insertText(QString(character), format);
+    toEndOfTransmitPane(pane);
+}
+
+// One clipboard character to the current mode's transmitter, by its rules.
+void sendClipboardCharacter(mainwindow::MorvaneMain &m, Sender sender, QChar character)
+{
+    const qint16 code = qint16(character.unicode());
+    switch (sender) {
+    case Sender::PSK:
+        // Otherwise it waits in the transmit pane for the start.
+        if (psk::PSKXcvr::Transmitting())
+            psk::PSKXcvr::TransmitCharacter(code);
+        break;
+    case Sender::RTTY:
+        if (rtty::RTTYXcvr::Transmitting().value_or(false)
+            || m.RTTYModemImmediateTransmitCheck->isChecked())
+            rtty::RTTYXcvr::TransmitCharacter(code);
+        break;
+    case Sender::CW:
+        if (cw::CWXcvr::CWTransmitting() || m.CWModemImmediateTransmitCheck->isChecked()) {
+            cw::CWXcvr::TransmitCharacters(QString(character));
+        } else if (config::cwAutoStart()) {
+            if (config::cwKeyboardMode() == config::CWKeyboardMode::Character)
+                cw::CWXcvr::TransmitCharacters(QString(character));
+            else if (cw::CWXcvr::TransmitTrigger(QString(character)))
+                cw::CWXcvr::TransmitCharacters(m.Keyboard->toPlainText() + character);
+        }
+        break;
+    case Sender::None:
+        break;
+    }
+}
+
+} // namespace
+
+void AbortMassTransmission()
+{
+    mass().proceed = false;
+}
+
+void TransmitClipboard(bool echo)
+{
+    record("TransmitClipboard", {platform::CallJournal::Flag(echo)});
+    MassTransmission &t = mass();
+    if (t.busy)
+        return;
+    common::Common::DebugLog(QStringLiteral("PSKDisplay.TransmitClipboard: start"));
+    t.busy = true;
+    mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+    const bool rttyMode = m.ModeIsRTTY();
+    try {
+        const QString text =
+            platform::fromSingleByte(platform::toSingleByte(QGuiApplication::clipboard()->text()));
+        if (!text.isEmpty()) {
+            t.proceed = true;
+            QTextEdit &pane = *m.Keyboard;
+            if (!echo) {
+                // The pane pasted it already: colour what it pasted.
+                QTextCursor pasted(pane.document());
+                pasted.setPosition(m.transmit.GetPasteStart());
+                pasted.setPosition(pane.textCursor().position(), QTextCursor::KeepAnchor);
+                QTextCharFormat format;
+                format.setForeground(config::transmitPaneTextColor());
+                pasted.mergeCharFormat(format);
+                toEndOfTransmitPane(pane);
+            }
+            const Sender sender = currentSender(m);
+            for (const QChar character : text) {
+                if (character.unicode() == 0)
+                    continue;
+                if (echo)
+                    appendToTransmitPane(pane, character);
+                else
+                    toEndOfTransmitPane(pane);
+                sendClipboardCharacter(m, sender, character);
+                QCoreApplication::processEvents();
+                if (!t.proceed)
+                    break;
+            }
+        }
+        common::Common::DebugLog(QStringLiteral("PSKDisplay.TransmitClipboard: complete"));
+    } catch (...) {
+        mainwindow::trapErrors(QStringLiteral("PSKDisplay.TransmitClipboard"), [] { throw; });
+        if (rttyMode)
+            rtty::RTTYXcvr::AbortTransmit();
+        else
+            psk::PSKXcvr::AbortTransmit();
+    }
+    t.busy = false;
+}
+
+void TransmitFile()
+{
+    record("TransmitFile");
+    MassTransmission &t = mass();
+    if (t.busy)
+        return;
+    common::Common::DebugLog(QStringLiteral("PSKDisplay.TransmitFile: start"));
+    t.busy = true;
+    mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+    const Sender sender = currentSender(m);
+    QFile file;
+    try {
+        const platform::FileDialogAnswer answer = platform::prompts().fileDialog(
+            &m, textFileRequest(false, QStringLiteral("Transmit contents of selected file"),
+                                detail::transmitFileFolder()));
+        if (answer.result == 1) {
+            detail::transmitFileFolder() = ContainingDirectory(answer.fileName);
+            file.setFileName(answer.fileName);
+            if (!file.open(QIODevice::ReadOnly)) {
+                platform::prompts().messageBox(QString::fromLatin1(common::kProductName),
+                                               QStringLiteral("unable to open selected file"));
+            } else {
+                t.proceed = true;
+                if (sender == Sender::RTTY)
+                    rtty::RTTYXcvr::StartTransmit(QString());
+                else if (sender == Sender::PSK)
+                    psk::PSKXcvr::StartTransmit();
+                else if (sender == Sender::CW)
+                    cw::CWXcvr::StartTransmit();
+                char byte = 0;
+                while (file.getChar(&byte)) {
+                    const quint8 code = quint8(byte);
+                    if (code != 0) {
+                        if (code == 13 || code == 10)
+                            m.Keyboard->clear();
+                        else
+                            appendToTransmitPane(*m.Keyboard, QChar(code));
+                        if (sender == Sender::RTTY)
+                            rtty::RTTYXcvr::TransmitCharacter(code);
+                        else if (sender == Sender::PSK)
+                            psk::PSKXcvr::TransmitCharacter(code);
+                        else if (sender == Sender::CW)
+                            cw::CWXcvr::TransmitCharacters(QString(QChar(code)));
+                    }
+                    if (file.atEnd())
+                        break;
+                    QCoreApplication::processEvents();
+                    if (!t.proceed)
+                        break;
+                }
+                common::Common::DebugLog(QStringLiteral("PSKDisplay.TransmitFile: complete"));
+            }
+        }
+    } catch (...) {
+        if (sender == Sender::RTTY)
+            rtty::RTTYXcvr::AbortTransmit();
+        else
+            psk::PSKXcvr::AbortTransmit();
+        mainwindow::trapErrors(QStringLiteral("PSKDisplay.TransmitFile"), [] { throw; });
+    }
+    t.busy = false;
+}
+
+void SaveFile(qint16 pane)
+{
+    record("SaveFile", {QString::number(pane)});
+    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SaveFile"), [&] {
+        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+        QTextEdit &source = *m.Display.at(std::size_t(pane));
+        const platform::FileDialogAnswer answer = platform::prompts().fileDialog(
+            &m, textFileRequest(true,
+                                QStringLiteral("Save text from receive pane %1 to selected file")
+                                    .arg(pane),
+                                detail::saveFileFolder()));
+        if (answer.result != 1)
+            return;
+        QFile file(answer.fileName);
+        // The pane's bytes as received, slashed zeros included; CR LF line ends.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(platform::toSingleByte(
+                   source.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))))
+                   < 0)
+            throw int(platform::Err::PathFileAccessError);
+        detail::saveFileFolder() = ContainingDirectory(answer.fileName);
+    });
+}
+
+} // namespace display::PSKDisplay
