@@ -112,9 +112,4 @@ void UpdateOverloadIndicator(qint32 reading)
 }
 
 
-void AbortMassTransmission()
-{
-    captionRecord("AbortMassTransmission");
-}
-
 } // namespace display::PSKDisplay

@@ -92,9 +92,9 @@ TEST_F(DisplaySetupTest, IDBoxTooltipOffersWhatAClickDoes)
 TEST_F(DisplaySetupTest, PressWhileTransmittingKeepsTheQSOPane)
 {
     startPanes("0");
-    psk::PSKXcvr::SetTransmitting(true);
+    pskStatus(1);
     PSKDisplay::SelectReceivePane(2, 0, 0, 1, 4);
-    psk::PSKXcvr::SetTransmitting(false);
+    pskStatus(0);
     EXPECT_EQ(PSKDisplay::GetPaneMouseShift(2), 4);
     EXPECT_TRUE(fromJournal("PSKDisplay.SetReceivePane").isEmpty());
 }
@@ -268,7 +268,7 @@ TEST_F(DisplaySetupTest, ClipboardGoesToTheTransmitPaneAndByModeToTheTransmitter
 
     // The Abort button stops it after the character being sent.
     m.Keyboard->clear();
-    psk::PSKXcvr::SetTransmitting(true);
+    pskStatus(1);
     QGuiApplication::clipboard()->setText("abc");
     platform::CallJournal::SetAction("PSKXcvr.TransmitCharacter",
                                      [] { PSKDisplay::AbortMassTransmission(); });
@@ -276,7 +276,7 @@ TEST_F(DisplaySetupTest, ClipboardGoesToTheTransmitPaneAndByModeToTheTransmitter
     PSKDisplay::TransmitClipboard(true);
     EXPECT_EQ(fromJournal("TransmitCharacter"), QStringList{"PSKXcvr.TransmitCharacter(97)"});
     platform::CallJournal::ClearActions();
-    psk::PSKXcvr::SetTransmitting(false);
+    pskStatus(0);
 
     PSKDisplay::SetMode(1);
     m.RTTYModemImmediateTransmitCheck->setChecked(true);

@@ -22,6 +22,7 @@
 #include "qsoinfo/QSOInfoLayout.h"
 #include "suitelinks/PSKDDEClient.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -423,6 +424,13 @@ void InitializeStateProvinceCombos()
 void InitializeContCombo()
 {
     record("InitializeContCombo");
+    mainwindow::trapErrors(setupProcedure("InitializeContCombo"), [] {
+        QComboBox *continents = mainForm().qsoFields.LookupCont;
+        continents->clear();
+        continents->addItems({QString(), QStringLiteral("NA"), QStringLiteral("SA"),
+                              QStringLiteral("EU"), QStringLiteral("AF"), QStringLiteral("OC"),
+                              QStringLiteral("AS"), QStringLiteral("AN")});
+    });
 }
 
 void InitializeAntPathCombo()

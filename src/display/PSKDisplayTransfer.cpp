@@ -121,6 +121,7 @@ void sendClipboardCharacter(mainwindow::MorvaneMain &m, Sender sender, QChar cha
 
 void AbortMassTransmission()
 {
+    record("AbortMassTransmission");
     mass().proceed = false;
 }
 

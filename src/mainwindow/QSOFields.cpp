@@ -323,10 +323,6 @@ void QSOFields::createControls()
     lineEdit(LookupIOTA, "LookupIOTA");
     lineEdit(LookupCQ, "LookupCQ");
     lineEdit(LookupITU, "LookupITU");
-    comboBox(LookupCont, "LookupCont", false);
-    LookupCont->addItems({QStringLiteral("NA"), QStringLiteral("SA"), QStringLiteral("EU"),
-                          QStringLiteral("AF"), QStringLiteral("OC"), QStringLiteral("AS"),
-                          QStringLiteral("AN")});
     lineEdit(TransmitPower, "TransmitPower");
     comboBox(ContestName, "ContestName", true);
     lineEdit(Via, "Via");

@@ -51,7 +51,6 @@ public:
     QLineEdit *LookupIOTA = nullptr;
     QLineEdit *LookupCQ = nullptr;
     QLineEdit *LookupITU = nullptr;
-    QComboBox *LookupCont = nullptr; // the continent: NA, SA, EU, AF, OC, AS, AN
     QLineEdit *TransmitPower = nullptr;
     QComboBox *ContestName = nullptr;
     QLineEdit *Via = nullptr;
@@ -62,7 +61,7 @@ public:
 
     // The rest of the fields that show the panel's font, and the contest box,
     // which mirrors the configuration window's "contest mode".
-    QComboBox *LookupCont = nullptr;
+    QComboBox *LookupCont = nullptr; // the continent: "", NA, SA, EU, AF, OC, AS, AN
     QLineEdit *GridSquare2 = nullptr;
     QLineEdit *GridSquare3 = nullptr;
     QLineEdit *GridSquare4 = nullptr;

@@ -424,9 +424,4 @@ common::Transceiver &transceiver()
     return instance;
 }
 
-void InitializeWaterfallSpectrum()
-{
-    record("InitializeWaterfallSpectrum");
-}
-
 } // namespace psk::PSKXcvr

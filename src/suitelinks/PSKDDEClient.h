@@ -74,10 +74,6 @@ void UpdateGloberinOpMode(const QString &mode);
 // Shows a grid square, as given, in the lookup application (server 3); the
 // partner is marked lost when the command fails.
 void ShowGrid(const QString &grid);
-// The Callsign box's colour and boldness for a spot-colour type (0-9);
-// recorded in the call journal until the spot colours are built.
-void SetSpotColor(qint16 type);
-void SetCallsignFontBold();
 
 // --- Further commands to the transceiver-control application ----------------
 void Transmit();

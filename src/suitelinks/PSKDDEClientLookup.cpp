@@ -244,15 +244,4 @@ void AsyncPrefixLookup(const QString &callsign, const QString &prefix, const QSt
     }
 }
 
-void SetSpotColor(qint16 type)
-{
-    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.SetSpotColor"),
-                                  {QString::number(type)});
-}
-
-void SetCallsignFontBold()
-{
-    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.SetCallsignFontBold"), {});
-}
-
 } // namespace suitelinks::PSKDDEClient
