@@ -325,4 +325,32 @@ struct BroadbandKeys
     static inline const platform::SettingKey MonitorChannelFont{section, "MonitorChannelFont"};
 };
 
+// Section CW: the CW tab, which the CW transceiver loads and saves.
+struct CWKeys
+{
+    static inline const platform::SettingKey SendSlash{"CW", "CWSendSlash", "1"};
+    static inline const platform::SettingKey AutoStart{"CW", "AutoStart", "0"};
+    static inline const platform::SettingKey AutoStop{"CW", "AutoStop", "0"};
+    static inline const platform::SettingKey NoSidebandChange{"CW", "CWNoSidebandChange", "0"};
+    static inline const platform::SettingKey DisplayTransmittedCharacters{
+        "CW", "CWDisplayTransmittedCharacters", "1"};
+    static inline const platform::SettingKey CutMacros{"CW", "CutCWMacros", "0"};
+    static inline const platform::SettingKey CutZero{"CW", "CutCWZero", "0"};
+    // Followed by the weight 0-4; the default is the weight's own.
+    static inline const platform::SettingKey Weight{"CW", "CWWeight"};
+    static inline const platform::SettingKey PTTLead{"CW", "CWPTTLead", "100"};
+    static inline const platform::SettingKey PTTLag{"CW", "CWPTTLag", "100"};
+    static inline const platform::SettingKey PTTEnable{"CW", "CWPTTEnable", "1"};
+    static inline const platform::SettingKey KeyingMode{"CW", "CWKeyingMode", "0"};
+    static inline const platform::SettingKey KeyboardMode{"CW", "CWKeyboardMode", "0"};
+    static inline const platform::SettingKey Offset{"CW", "CWOffset"};
+    static inline const platform::SettingKey XcvrMode{"CW", "XcvrMode", "CW"};
+    static inline const platform::SettingKey SerialPort{"CW", "CWSerialPort", "0"};
+    static inline const platform::SettingKey ParallelPort{"CW", "CWParallelPort", "0"};
+    static inline const platform::SettingKey ParallelPortAddress{"CW", "CWParallelPortAddress"};
+    static inline const platform::SettingKey ParallelPortSignal{"CW", "CWParallelPortSignal", "0"};
+    static inline const platform::SettingKey ParallelPortRadioPTT{"CW", "ParallelPortRadioPTT",
+                                                                  "0"};
+};
+
 } // namespace common

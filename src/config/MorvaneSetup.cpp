@@ -78,6 +78,7 @@ MorvaneSetup::MorvaneSetup()
     createPskControls();
     createPortControls();
     createBroadbandControls();
+    createCwControls();
     layoutTabs();
     connectSignals();
 }
@@ -198,6 +199,7 @@ void MorvaneSetup::connectSignals()
     connectPskSignals();
     connectPortSignals();
     connectBroadbandSignals();
+    connectCwSignals();
 }
 
 QString MorvaneSetup::checkValueText(Qt::CheckState state)

@@ -449,6 +449,51 @@ public:
     void SelectHeardFontCmd_Click();
     void SelectMonitorFontCmd_Click();
 
+    // --- CW tab ----------------------------------------------------------------------
+    // The CW transceiver loads and saves these (cw/CWXcvr.h); its flag, not
+    // this window's, guards them.
+    QComboBox *CWKeyerSerialPort = nullptr;          // "", "COM1" ... "COM64"
+    QComboBox *CWKeyerParallelPortCombo = nullptr;   // "", "lpt1" ... "lpt4", "custom"
+    QLineEdit *CWKeyerParallelPortAddress = nullptr; // hexadecimal base
+    QComboBox *CWKeyerParallelPortSignal = nullptr;
+    // 0 "Keyboard mode", 1 "Weight", 2 "PTT", 7 "Cut numbers"; the others
+    // are not frames of this tab.
+    std::array<QGroupBox *, 8> CWEngineConfigFrame{};
+    std::array<QLineEdit *, 2> CWPTTOffsets{}; // lead, lag (ms)
+    std::array<QPushButton *, 2> CWPTTOffsetsUpCmd{};
+    std::array<QPushButton *, 2> CWPTTOffsetsDownCmd{};
+    // dot, dash, element space, character space, word space
+    std::array<QLineEdit *, 5> CWWeight{};
+    std::array<QPushButton *, 5> WeightUpCmd{};
+    std::array<QPushButton *, 5> WeightDownCmd{};
+    std::array<QRadioButton *, 2> CutZero{}; // T, O
+    QCheckBox *CutCWMacrosCheck = nullptr;
+    QCheckBox *CWNoSidebandChangeCheck = nullptr;
+    QLineEdit *CWOffset = nullptr; // Hz
+    QComboBox *CWXcvrModeCombo = nullptr;
+
+    void CWKeyingMode_Click(qint16 index);
+    void CWKeyerSerialPort_Click();
+    void CWKeyerParallelPortCombo_Click();
+    void CWKeyerParallelPortAddress_Change();
+    void CWKeyerParallelPortSignal_Click();
+    void CWKeyerParallelPortRadioPTT_Click();
+    void CWPTTEnableCheck_Click();
+    void CWPTTOffsets_Change(qint16 index);
+    void CWPTTOffsetsUpCmd_Click(qint16 index);
+    void CWPTTOffsetsDownCmd_Click(qint16 index);
+    void CWWeight_Change(qint16 index);
+    void WeightUpCmd_Click(qint16 index);
+    void WeightDownCmd_Click(qint16 index);
+    // The check boxes and the cut-zero option that only save.
+    void CWSettingsCheck_Click(const char *handler);
+    void CutCWMacrosCheck_Click();
+    void CWDisplayTransmittedCharactersCheck_Click();
+    void CWKeyboardButton_Click(qint16 index);
+    void CWOffset_Change();
+    void CWXcvrModeCombo_Click();
+
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -494,6 +539,10 @@ private:
     QWidget *phonePage();
     QWidget *pskPage();
     QWidget *broadbandPage();
+    void createCwControls();
+    void connectCwSignals();
+    QWidget *cwPage();
+    QButtonGroup *m_cutZeroGroup = nullptr;
     // The monitor's box as a 16-bit number: 0 for no number, `bound` (or
     // 32767 without one) for a number beyond 16 bits; a value above the bound
     // is rewritten to it in the box.
