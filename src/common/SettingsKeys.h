@@ -351,6 +351,32 @@ struct CWKeys
     static inline const platform::SettingKey ParallelPortSignal{"CW", "CWParallelPortSignal", "0"};
     static inline const platform::SettingKey ParallelPortRadioPTT{"CW", "ParallelPortRadioPTT",
                                                                   "0"};
+    // The WinKey frame.
+    static inline const platform::SettingKey WinKeySideTone{"CW", "WinKeySideTone", "0"};
+    static inline const platform::SettingKey WinKeySideToneFreq{"CW", "WinKeySideToneFreq", "4"};
+    static inline const platform::SettingKey PaddleOnlySideTone{"CW", "CWWinKeyPaddleOnlySideTone",
+                                                                "0"};
+    static inline const platform::SettingKey SpeedPotLowerBound{"CW", "WinKeySpeedPotLowerBound",
+                                                                "5"};
+    static inline const platform::SettingKey SpeedPotUpperBound{"CW", "WinKeySpeedPotUpperBound",
+                                                                "64"};
+    static inline const platform::SettingKey SpeedPotConnection{"CW", "CWWinKeySpeedPotConnection",
+                                                                "1"};
+    static inline const platform::SettingKey FarnsworthWPM{"CW", "CWWinKeyFarnsworthWPM", "0"};
+    static inline const platform::SettingKey PaddleEchoBack{"CW", "CWWinKeyPaddleEchoBack", "1"};
+    static inline const platform::SettingKey SwapKey{"CW", "CWWinKeySwapKey", "0"};
+    static inline const platform::SettingKey Autospace{"CW", "CWWinKeyAutospace", "0"};
+    static inline const platform::SettingKey DotDashRatio{"CW", "CWWinKeyDotDashRatio", "50"};
+    static inline const platform::SettingKey FirstExtension{"CW", "CWWinKeyFirstExtension", "0"};
+    static inline const platform::SettingKey Compensation{"CW", "CWWinKeyCompensation", "0"};
+    static inline const platform::SettingKey PaddleSwitchPoint{"CW", "CWWinKeyPaddleSwitchPoint",
+                                                               "50"};
+    static inline const platform::SettingKey PaddleMode{"CW", "CWWinKeyPaddleMode", "1"};
+    static inline const platform::SettingKey OutputPort1{"CW", "CWWinKeyOutputPort1", "1"};
+    static inline const platform::SettingKey OutputPort2{"CW", "CWWinKeyOutputPort2", "0"};
+    static inline const platform::SettingKey UltimaticPriority{"CW", "CWWinKeyUltimaticPriority",
+                                                               "norm"};
+    static inline const platform::SettingKey HangTime{"CW", "CWWinKeyHangTime", "1"};
 };
 
 } // namespace common

@@ -2,6 +2,8 @@
 #include "config/SetupFixture.h"
 #include "cw/CWXcvr.h"
 #include "cw/ParallelPortBase.h"
+#include "cw/WinKeyCommands.h"
+#include "cw/WinKeyModule.h"
 #include "platform/FakeSerialPort.h"
 
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -334,6 +337,171 @@ TEST_F(CWTabTest, RadioSelectionRefillsTheSignalsAndKeepsTheChosenPinWhenOffered
     setup.CWKeyerParallelPortRadioPTT->setChecked(true);
     EXPECT_EQ(signal->currentText(), "Data 0 (pin 2)");
     EXPECT_EQ(cw("CWParallelPortSignal"), "0");
+}
+
+TEST(WinKeyCommands, HoldValuesWithinWhatTheChipTakes)
+{
+    namespace W = cw::WinKeyCommands;
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"pot 3-80, 3-wire", W::speedPot("3", "80", true), QByteArray::fromHex("05053bff")},
+        {"pot maximum below minimum", W::speedPot("30", "20", false),
+         QByteArray::fromHex("051e0000")},
+        {"pot unconverted", W::speedPot("", "x", true), QByteArray::fromHex("05053bff")},
+        {"ratio 20", W::dotDashRatio("20"), QByteArray::fromHex("1721")},
+        {"ratio 70", W::dotDashRatio("70"), QByteArray::fromHex("1742")},
+        {"ratio unconverted", W::dotDashRatio("x"), QByteArray::fromHex("1732")},
+        {"switchpoint 5", W::paddleSwitchpoint("5"), QByteArray::fromHex("120a")},
+        {"compensation 300", W::compensation("300"), QByteArray::fromHex("11fa")},
+        {"first extension 12", W::firstExtension("12"), QByteArray::fromHex("100c")},
+        {"Farnsworth 120", W::farnsworth("120"), QByteArray::fromHex("0d63")},
+        {"weight 100", W::weight(100), QByteArray::fromHex("035a")},
+        {"PTT 95 / 3000 ms", W::pttTimes("95", "3000"), QByteArray::fromHex("040afa")},
+        {"sidetone 752 paddle-only, old chip", W::sidetone(4, true, 10),
+         QByteArray::fromHex("0105")},
+        {"sidetone 752 paddle-only, new chip", W::sidetone(4, true, 23),
+         QByteArray::fromHex("0185")},
+        {"pins: PTT, port 2, hang 8, dit", W::pinConfig({true, false, false, true, "8", "dit"}),
+         QByteArray::fromHex("09b9")},
+        {"mode: echo, ultimatic, swap, short space", W::paddleMode({true, 2, true, false, true}),
+         QByteArray::fromHex("0e69")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.bytes.toHex(' '), c.expected.toHex(' '));
+    }
+}
+
+class WinKeyFrameTest : public CWTabTest
+{
+protected:
+    // CW current, WinKey keying on COM2, whose bytes are in `port->written`.
+    MorvaneSetup &loadOnPort()
+    {
+        platform::installSerialBackendFactory([this] {
+            auto made = std::make_unique<platform::FakeSerialPort>();
+            ports.push_back(made.get());
+            return made;
+        });
+        MorvaneSetup &setup = loadCw();
+        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        for (QRadioButton *button : main.modes.ModeButton) {
+            const QSignalBlocker quiet(button);
+            button->setAutoExclusive(false);
+            button->setChecked(button == main.modes.ModeButton[3]);
+            button->setAutoExclusive(true);
+        }
+        config::setCwKeyingMode(config::CWKeyingMode::WinKey);
+        setup.CWKeyerSerialPort->setCurrentIndex(2);
+        for (platform::FakeSerialPort *p : ports) {
+            if (p->calls.contains("open /dev/ttyS1 1200,N,8,2"))
+                port = p;
+        }
+        if (port)
+            port->written.clear();
+        return setup;
+    }
+
+    QByteArray takeWritten()
+    {
+        const QByteArray bytes = port->written;
+        port->written.clear();
+        return bytes;
+    }
+
+    std::vector<platform::FakeSerialPort *> ports;
+    platform::FakeSerialPort *port = nullptr;
+};
+
+TEST_F(WinKeyFrameTest, ChangesReachTheChipAsCommandsAndAreSavedAsTyped)
+{
+    MorvaneSetup &setup = loadOnPort();
+    ASSERT_NE(port, nullptr);
+    {
+        // The wiring last, so that the command carries both bounds.
+        const QSignalBlocker quiet(setup.SpeedPotBound[0]);
+        const QSignalBlocker quietToo(setup.SpeedPotBound[1]);
+        setup.SpeedPotBound[0]->setText("3");
+        setup.SpeedPotBound[1]->setText("80");
+    }
+    setup.SpeedPotConnection[0]->setChecked(true);
+    takeWritten();
+    setup.SpeedPotConnection[1]->setChecked(true);
+    EXPECT_EQ(takeWritten().toHex(' '), "05 05 3b ff");
+
+    struct Case
+    {
+        QLineEdit *box;
+        const char *text;
+        const char *bytes;
+    };
+    const Case cases[] = {
+        {setup.WinKeyDotDashRatio, "70", "17 42"},     {setup.WinKeyDotDashRatio, "20", "17 21"},
+        {setup.WinKeyPaddleSwitchPoint, "5", "12 0a"}, {setup.WinKeyCompensation, "300", "11 fa"},
+        {setup.FarnsworthWPM, "120", "0d 63"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        c.box->setText(c.text);
+        EXPECT_EQ(takeWritten().toHex(' '), c.bytes);
+        EXPECT_EQ(c.box->text(), c.text);
+    }
+    EXPECT_EQ(cw("CWWinKeyDotDashRatio"), "20");
+    EXPECT_EQ(cw("WinKeySpeedPotLowerBound"), "3");
+    EXPECT_EQ(cw("CWWinKeyCompensation"), "300");
+
+    // Outside CW the timing only saves; the paddle still goes at once.
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    {
+        const QSignalBlocker quiet(main.modes.ModeButton[4]);
+        main.modes.ModeButton[4]->setChecked(true);
+    }
+    setup.WinKeyDotDashRatio->setText("40");
+    EXPECT_TRUE(takeWritten().isEmpty());
+    EXPECT_EQ(cw("CWWinKeyDotDashRatio"), "40");
+    setup.WinKeyPaddleSwapCheck->setChecked(true);
+    EXPECT_EQ(takeWritten().left(1).toHex(), "0e");
+    EXPECT_EQ(cw("CWWinKeySwapKey"), "1");
+}
+
+TEST_F(WinKeyFrameTest, SidetoneControlsFollowPttAndTheChipsVersion)
+{
+    MorvaneSetup &setup = loadCw();
+    struct Case
+    {
+        int version;
+        bool ptt;
+        bool sidetone;
+        bool boxAvailable;
+        bool selectorAvailable;
+        bool paddleOnlyAvailable;
+    };
+    const Case cases[] = {
+        {10, true, true, false, false, false},
+        {23, true, true, true, true, true},
+        {23, true, false, true, false, false},
+        {10, false, true, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        cw::WinKeyModule::SetWinkeyVersion(c.version);
+        setup.CWWinKeySideTone->setChecked(c.sidetone);
+        setup.CWPTTEnableCheck->setChecked(!c.ptt);
+        setup.CWPTTEnableCheck->setChecked(c.ptt);
+        EXPECT_EQ(setup.CWWinKeySideTone->isEnabled(), c.boxAvailable);
+        EXPECT_EQ(setup.CWWinkKeySidetoneSelector->isEnabled(), c.selectorAvailable);
+        EXPECT_EQ(setup.CWWinKeyPaddleOnlySideTone->isEnabled(), c.paddleOnlyAvailable);
+    }
+    // The box's own click applies the rules too.
+    setup.CWWinKeySideTone->setChecked(false);
+    EXPECT_FALSE(setup.CWWinKeyPaddleOnlySideTone->isEnabled());
+    EXPECT_FALSE(setup.CWWinkKeySidetoneSelector->isEnabled());
+    cw::WinKeyModule::SetWinkeyVersion(0);
 }
 
 } // namespace

@@ -329,5 +329,29 @@ void setCwParallelPortAddress(const QString &text);
 void setCwParallelPortAddressAvailable(bool available);
 // The parallel selector, address box and signal selector together.
 void setCwParallelPortControlsAvailable(bool available);
+// The WinKey frame. Selectors are read and set by their texts (any case).
+enum class WinKeyText { SpeedPotMinimum, SpeedPotMaximum, PaddleSwitchPoint, Farnsworth,
+                        Compensation, FirstExtension, DotDashRatio, HangTime,
+                        UltimaticPriority };
+QString winKeyText(WinKeyText box);
+void setWinKeyText(WinKeyText box, const QString &text);
+enum class WinKeyCheck { OutputPort1, OutputPort2, PaddleSwap, PaddleEchoBack, AutoSpace,
+                         SideTone, PaddleOnlySideTone };
+bool winKeyCheck(WinKeyCheck box);
+void setWinKeyCheck(WinKeyCheck box, bool on);
+bool winKeyCheckAvailable(WinKeyCheck box);
+void setWinKeyCheckAvailable(WinKeyCheck box, bool available);
+// 0 iambic B, 1 iambic A, 2 ultimatic, 3 bug; -1 with none set.
+qint16 winKeyPaddleMode();
+void setWinKeyPaddleMode(qint16 mode);
+bool winKeySpeedPotThreeWire();
+void setWinKeySpeedPotThreeWire(bool threeWire);
+// The sidetone frequency selector's list index.
+qint16 winKeySidetoneIndex();
+void setWinKeySidetoneIndex(qint16 index);
+bool winKeySidetoneSelectorAvailable();
+void setWinKeySidetoneSelectorAvailable(bool available);
+void setWinKeyOutputPortsAvailable(bool available);
+void setWinKeyFrameCaption(const QString &caption);
 
 } // namespace config

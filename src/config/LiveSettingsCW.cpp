@@ -232,4 +232,154 @@ void setCwParallelPortControlsAvailable(bool available)
     s.CWKeyerParallelPortSignal->setEnabled(available);
 }
 
+namespace {
+
+QLineEdit *winKeyBox(WinKeyText which)
+{
+    MorvaneSetup &s = cwWindow();
+    switch (which) {
+    case WinKeyText::SpeedPotMinimum:
+        return s.SpeedPotBound[0];
+    case WinKeyText::SpeedPotMaximum:
+        return s.SpeedPotBound[1];
+    case WinKeyText::PaddleSwitchPoint:
+        return s.WinKeyPaddleSwitchPoint;
+    case WinKeyText::Farnsworth:
+        return s.FarnsworthWPM;
+    case WinKeyText::Compensation:
+        return s.WinKeyCompensation;
+    case WinKeyText::FirstExtension:
+        return s.WinKeyFirstExtension;
+    case WinKeyText::DotDashRatio:
+        return s.WinKeyDotDashRatio;
+    case WinKeyText::HangTime:
+    case WinKeyText::UltimaticPriority:
+        break;
+    }
+    return nullptr;
+}
+
+QComboBox *winKeyList(WinKeyText which)
+{
+    MorvaneSetup &s = cwWindow();
+    return which == WinKeyText::HangTime ? s.WinKeyHangTimeSelector
+                                         : s.WinKeyUltimaticPrioritySelector;
+}
+
+QCheckBox *winKeyBox(WinKeyCheck which)
+{
+    MorvaneSetup &s = cwWindow();
+    switch (which) {
+    case WinKeyCheck::OutputPort1:
+        return s.WinKeyOutputPort1Check;
+    case WinKeyCheck::OutputPort2:
+        return s.WinKeyOutputPort2Check;
+    case WinKeyCheck::PaddleSwap:
+        return s.WinKeyPaddleSwapCheck;
+    case WinKeyCheck::PaddleEchoBack:
+        return s.WinKeyPaddleEchoBackCheck;
+    case WinKeyCheck::AutoSpace:
+        return s.WinKeyAutoSpaceCheck;
+    case WinKeyCheck::SideTone:
+        return s.CWWinKeySideTone;
+    case WinKeyCheck::PaddleOnlySideTone:
+        return s.CWWinKeyPaddleOnlySideTone;
+    }
+    return s.WinKeyOutputPort1Check;
+}
+
+} // namespace
+
+QString winKeyText(WinKeyText box)
+{
+    if (QLineEdit *edit = winKeyBox(box))
+        return edit->text();
+    return winKeyList(box)->currentText();
+}
+
+void setWinKeyText(WinKeyText box, const QString &text)
+{
+    if (QLineEdit *edit = winKeyBox(box))
+        edit->setText(text);
+    else
+        common::Common::SetCombo(winKeyList(box), text);
+}
+
+bool winKeyCheck(WinKeyCheck box)
+{
+    return winKeyBox(box)->isChecked();
+}
+
+void setWinKeyCheck(WinKeyCheck box, bool on)
+{
+    winKeyBox(box)->setChecked(on);
+}
+
+bool winKeyCheckAvailable(WinKeyCheck box)
+{
+    return winKeyBox(box)->isEnabled();
+}
+
+void setWinKeyCheckAvailable(WinKeyCheck box, bool available)
+{
+    winKeyBox(box)->setEnabled(available);
+}
+
+qint16 winKeyPaddleMode()
+{
+    MorvaneSetup &s = cwWindow();
+    for (qint16 i = 0; i < qint16(s.WinKeyPaddleMode.size()); ++i) {
+        if (s.WinKeyPaddleMode[std::size_t(i)]->isChecked())
+            return i;
+    }
+    return -1;
+}
+
+void setWinKeyPaddleMode(qint16 mode)
+{
+    MorvaneSetup &s = cwWindow();
+    if (mode >= 0 && std::size_t(mode) < s.WinKeyPaddleMode.size())
+        s.WinKeyPaddleMode[std::size_t(mode)]->setChecked(true);
+}
+
+bool winKeySpeedPotThreeWire()
+{
+    return !cwWindow().SpeedPotConnection[0]->isChecked();
+}
+
+void setWinKeySpeedPotThreeWire(bool threeWire)
+{
+    cwWindow().SpeedPotConnection[threeWire ? 1 : 0]->setChecked(true);
+}
+
+qint16 winKeySidetoneIndex()
+{
+    return qint16(cwWindow().CWWinkKeySidetoneSelector->currentIndex());
+}
+
+void setWinKeySidetoneIndex(qint16 index)
+{
+    cwWindow().CWWinkKeySidetoneSelector->setCurrentIndex(index);
+}
+
+bool winKeySidetoneSelectorAvailable()
+{
+    return cwWindow().CWWinkKeySidetoneSelector->isEnabled();
+}
+
+void setWinKeySidetoneSelectorAvailable(bool available)
+{
+    cwWindow().CWWinkKeySidetoneSelector->setEnabled(available);
+}
+
+void setWinKeyOutputPortsAvailable(bool available)
+{
+    cwWindow().WinKeyOutputPortFrame->setEnabled(available);
+}
+
+void setWinKeyFrameCaption(const QString &caption)
+{
+    cwWindow().WinKeyConfigFrame->setTitle(caption);
+}
+
 } // namespace config

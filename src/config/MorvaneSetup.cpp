@@ -79,6 +79,7 @@ MorvaneSetup::MorvaneSetup()
     createPortControls();
     createBroadbandControls();
     createCwControls();
+    createWinKeyControls();
     layoutTabs();
     connectSignals();
 }

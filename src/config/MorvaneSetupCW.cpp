@@ -9,6 +9,7 @@
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
 #include "cw/CWXcvr.h"
+#include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -229,7 +230,14 @@ QWidget *MorvaneSetup::cwPage()
     auto *grid = new QGridLayout(page);
     grid->setContentsMargins(0, 0, 0, 0);
 
+    // The captions of the parallel port's second and third rows stand under
+    // its option, so that the frame stays narrow.
     auto *keying = new QGridLayout;
+    auto rightCaption = [](const char *text) {
+        QLabel *caption = cwCaption(text);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return caption;
+    };
     keying->addWidget(CWKeyingMode[0], 0, 0);
     keying->addWidget(CWKeyingMode[1], 1, 0);
     keying->addWidget(CWKeyingMode[4], 2, 0);
@@ -240,11 +248,11 @@ QWidget *MorvaneSetup::cwPage()
     keying->addWidget(CWKeyingMode[2], 5, 0);
     keying->addWidget(cwCaption("port"), 5, 1);
     keying->addWidget(CWKeyerParallelPortCombo, 5, 2);
-    keying->addWidget(cwCaption("addr"), 6, 1);
-    keying->addWidget(CWKeyerParallelPortAddress, 6, 2);
-    keying->addWidget(cwCaption("signal"), 7, 1);
-    keying->addWidget(CWKeyerParallelPortSignal, 7, 2);
-    keying->addWidget(CWKeyerParallelPortRadioPTT, 8, 1, 1, 2);
+    keying->addWidget(rightCaption("addr"), 6, 0);
+    keying->addWidget(CWKeyerParallelPortAddress, 6, 1, 1, 2);
+    keying->addWidget(rightCaption("signal"), 7, 0);
+    keying->addWidget(CWKeyerParallelPortSignal, 7, 1, 1, 2);
+    keying->addWidget(CWKeyerParallelPortRadioPTT, 8, 0, 1, 3, Qt::AlignRight);
     keying->addWidget(CWKeyingMode[6], 9, 0, 1, 3);
     keying->addWidget(CWKeyingMode[3], 10, 0, 1, 3);
     keying->addWidget(CWKeyingMode[5], 11, 0);
@@ -312,16 +320,27 @@ QWidget *MorvaneSetup::cwPage()
     auto *looseHolder = new QWidget;
     looseHolder->setLayout(loose);
 
-    auto *winKey = new QGroupBox(QStringLiteral("WinKey"));
-    winKey->setLayout(new QVBoxLayout);
+    QGroupBox *winKey = winKeyFrame();
 
-    grid->addWidget(keyingFrame, 0, 0, 3, 1);
-    grid->addWidget(CWEngineConfigFrame[0], 0, 1);
-    grid->addWidget(CWEngineConfigFrame[1], 1, 1);
-    grid->addWidget(CWEngineConfigFrame[2], 2, 1);
-    grid->addWidget(winKey, 0, 2);
-    grid->addWidget(CWEngineConfigFrame[7], 1, 2);
-    grid->addWidget(looseHolder, 2, 2);
+    // Left the keying path with the loose boxes; right the engine's frames
+    // above the WinKey frame.
+    auto *left = new QVBoxLayout;
+    left->addWidget(keyingFrame);
+    left->addWidget(CWEngineConfigFrame[7]);
+    left->addWidget(looseHolder);
+    left->addStretch(1);
+    auto *keyboardAndPtt = new QVBoxLayout;
+    keyboardAndPtt->addWidget(CWEngineConfigFrame[0]);
+    keyboardAndPtt->addWidget(CWEngineConfigFrame[2]);
+    auto *engine = new QHBoxLayout;
+    engine->addLayout(keyboardAndPtt);
+    engine->addWidget(CWEngineConfigFrame[1], 0, Qt::AlignTop);
+    auto *right = new QVBoxLayout;
+    right->addLayout(engine);
+    right->addWidget(winKey);
+    right->addStretch(1);
+    grid->addLayout(left, 0, 0);
+    grid->addLayout(right, 0, 1);
     return page;
 }
 
@@ -332,6 +351,7 @@ void MorvaneSetup::connectCwSignals()
         if (checked)
             CWKeyingMode_Click(qint16(id));
     });
+    connectWinKeySignals();
     connect(m_optionGroups[7], &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             CWKeyboardButton_Click(qint16(id));
@@ -484,8 +504,9 @@ void MorvaneSetup::CWPTTEnableCheck_Click()
             if (isVisible())
                 activateWindow();
         }
-        cwJournal("WinKeyModule.SetPTTParams");
-        cwJournal("WinKeyModule.UpdatePinConfigRegister");
+        cw::WinKeyModule::ApplySidetoneRules();
+        cw::WinKeyModule::SetPTTParams();
+        cw::WinKeyModule::UpdatePinConfigRegister();
     });
 }
 
@@ -493,7 +514,7 @@ void MorvaneSetup::CWPTTOffsets_Change(qint16 /*index*/)
 {
     mainwindow::trapErrors(cwHandler("CWPTTOffsets_Change"), [] {
         if (cwModeCurrent() && cwWinKeyKeying())
-            cwJournal("WinKeyModule.SetPTTParams");
+            cw::WinKeyModule::SetPTTParams();
         CWXcvr::SaveCWSettings();
     });
 }

@@ -9,6 +9,7 @@
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/ParallelPortBase.h"
+#include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -118,12 +119,39 @@ void LoadCWSettings()
         config::setCwCheck(CwCheck::CutMacros, GetIntegerSetting(CWKeys::CutMacros) != 0);
         config::setCwCutZero(GetIntegerSetting(CWKeys::CutZero) == 0 ? 0 : 1);
         config::setCwOffset(GetStringSetting(CWKeys::Offset));
+        using config::WinKeyCheck;
+        using config::WinKeyText;
+        auto flag = [](const platform::SettingKey &key) { return GetIntegerSetting(key) != 0; };
+        config::setWinKeyCheck(WinKeyCheck::SideTone, flag(CWKeys::WinKeySideTone));
+        config::setWinKeyCheck(WinKeyCheck::PaddleOnlySideTone, flag(CWKeys::PaddleOnlySideTone));
+        WinKeyModule::SetPaddleOnlySidetoneVisibility();
+        config::setWinKeySidetoneIndex(GetIntegerSetting(CWKeys::WinKeySideToneFreq));
+        config::setWinKeyText(WinKeyText::SpeedPotMinimum,
+                              GetStringSetting(CWKeys::SpeedPotLowerBound));
+        config::setWinKeyText(WinKeyText::SpeedPotMaximum,
+                              GetStringSetting(CWKeys::SpeedPotUpperBound));
+        config::setWinKeySpeedPotThreeWire(flag(CWKeys::SpeedPotConnection));
         for (qint16 i = 0; i < qint16(kDefaultWeights.size()); ++i)
             config::setCwWeight(i, GetStringSetting(CWKeys::Weight.at(i).orElse(
                                        QString::number(kDefaultWeights[std::size_t(i)]))));
         config::setCwPttOffset(0, QString::number(GetIntegerSetting(CWKeys::PTTLead)));
         config::setCwPttOffset(1, QString::number(GetIntegerSetting(CWKeys::PTTLag)));
         config::setCwCheck(CwCheck::PTTEnable, GetIntegerSetting(CWKeys::PTTEnable) != 0);
+        config::setWinKeyText(WinKeyText::Farnsworth, GetStringSetting(CWKeys::FarnsworthWPM));
+        config::setWinKeyCheck(WinKeyCheck::PaddleEchoBack, flag(CWKeys::PaddleEchoBack));
+        config::setWinKeyCheck(WinKeyCheck::PaddleSwap, flag(CWKeys::SwapKey));
+        config::setWinKeyPaddleMode(GetIntegerSetting(CWKeys::PaddleMode));
+        config::setWinKeyCheck(WinKeyCheck::AutoSpace, flag(CWKeys::Autospace));
+        config::setWinKeyText(WinKeyText::DotDashRatio, GetStringSetting(CWKeys::DotDashRatio));
+        config::setWinKeyText(WinKeyText::FirstExtension, GetStringSetting(CWKeys::FirstExtension));
+        config::setWinKeyText(WinKeyText::Compensation, GetStringSetting(CWKeys::Compensation));
+        config::setWinKeyText(WinKeyText::PaddleSwitchPoint,
+                              GetStringSetting(CWKeys::PaddleSwitchPoint));
+        config::setWinKeyCheck(WinKeyCheck::OutputPort1, flag(CWKeys::OutputPort1));
+        config::setWinKeyCheck(WinKeyCheck::OutputPort2, flag(CWKeys::OutputPort2));
+        config::setWinKeyText(WinKeyText::UltimaticPriority,
+                              GetStringSetting(CWKeys::UltimaticPriority));
+        config::setWinKeyText(WinKeyText::HangTime, GetStringSetting(CWKeys::HangTime));
         config::setCwKeyingMode(CWKeyingMode(GetIntegerSetting(CWKeys::KeyingMode)));
     });
     SaveCWSettings();
@@ -159,6 +187,29 @@ void SaveCWSettings()
         }
         settingsSave(CWKeys::PTTLead, config::cwPttOffset(0));
         settingsSave(CWKeys::PTTLag, config::cwPttOffset(1));
+        using config::WinKeyCheck;
+        using config::WinKeyText;
+        auto check = [](WinKeyCheck box) { return settingsFlag(config::winKeyCheck(box)); };
+        settingsSave(CWKeys::WinKeySideTone, check(WinKeyCheck::SideTone));
+        settingsSave(CWKeys::WinKeySideToneFreq, QString::number(config::winKeySidetoneIndex()));
+        settingsSave(CWKeys::PaddleOnlySideTone, check(WinKeyCheck::PaddleOnlySideTone));
+        settingsSave(CWKeys::SpeedPotLowerBound, config::winKeyText(WinKeyText::SpeedPotMinimum));
+        settingsSave(CWKeys::SpeedPotUpperBound, config::winKeyText(WinKeyText::SpeedPotMaximum));
+        settingsSave(CWKeys::SpeedPotConnection, settingsFlag(config::winKeySpeedPotThreeWire()));
+        settingsSave(CWKeys::FarnsworthWPM, config::winKeyText(WinKeyText::Farnsworth));
+        settingsSave(CWKeys::PaddleEchoBack, check(WinKeyCheck::PaddleEchoBack));
+        settingsSave(CWKeys::SwapKey, check(WinKeyCheck::PaddleSwap));
+        settingsSave(CWKeys::Autospace, check(WinKeyCheck::AutoSpace));
+        settingsSave(CWKeys::DotDashRatio, config::winKeyText(WinKeyText::DotDashRatio));
+        settingsSave(CWKeys::FirstExtension, config::winKeyText(WinKeyText::FirstExtension));
+        settingsSave(CWKeys::Compensation, config::winKeyText(WinKeyText::Compensation));
+        settingsSave(CWKeys::PaddleSwitchPoint, config::winKeyText(WinKeyText::PaddleSwitchPoint));
+        settingsSave(CWKeys::PaddleMode,
+                     QString::number(std::max<qint16>(config::winKeyPaddleMode(), 0)));
+        settingsSave(CWKeys::OutputPort1, check(WinKeyCheck::OutputPort1));
+        settingsSave(CWKeys::OutputPort2, check(WinKeyCheck::OutputPort2));
+        settingsSave(CWKeys::UltimaticPriority, config::winKeyText(WinKeyText::UltimaticPriority));
+        settingsSave(CWKeys::HangTime, config::winKeyText(WinKeyText::HangTime));
     });
 }
 
@@ -209,7 +260,7 @@ void CWWeightChange()
 {
     switch (config::cwKeyingMode()) {
     case CWKeyingMode::WinKey:
-        platform::CallJournal::Record(QStringLiteral("WinKeyModule.SetCWWeight"), {});
+        WinKeyModule::SetCWWeight();
         break;
     case CWKeyingMode::ExternalModem:
         break;
