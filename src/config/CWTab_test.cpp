@@ -4,6 +4,7 @@
 #include "cw/ParallelPortBase.h"
 #include "cw/WinKeyCommands.h"
 #include "cw/WinKeyModule.h"
+#include "platform/FakeParallelPort.h"
 #include "platform/FakeSerialPort.h"
 
 #include <QCheckBox>
@@ -288,6 +289,13 @@ TEST(ParallelPortBase, ParsesHexadecimalUpToFFF8)
 
 TEST_F(CWTabTest, ParallelPortChoicesSetTheAddressAndRefuseBadOnes)
 {
+    // The ports made so far; only the last one made is still held.
+    std::vector<platform::FakeParallelPort *> made;
+    platform::installParallelPortFactory([&made] {
+        auto port = std::make_unique<platform::FakeParallelPort>();
+        made.push_back(port.get());
+        return port;
+    });
     MorvaneSetup &setup = loadCw();
     config::setCwKeyingMode(config::CWKeyingMode::ParallelPort);
     newMessages();
@@ -298,12 +306,24 @@ TEST_F(CWTabTest, ParallelPortChoicesSetTheAddressAndRefuseBadOnes)
     EXPECT_FALSE(address->isEnabled());
     EXPECT_EQ(cw("CWParallelPort"), "2");
     EXPECT_EQ(cw::CWXcvr::CWParallelPortBase(), 0x278u);
+    // The signal's choice opens the base's device with the key up.
+    made.clear();
+    setup.CWKeyerParallelPortSignal->setCurrentIndex(3);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.back()->calls, (QStringList{"open /dev/parport1", "data 00"}));
 
     setup.CWKeyerParallelPortCombo->setCurrentIndex(5);
     EXPECT_TRUE(address->isEnabled());
     address->setText("3bc");
     EXPECT_EQ(cw("CWParallelPortAddress"), "3BC");
     EXPECT_EQ(cw::CWXcvr::CWParallelPortBase(), 0x3BCu);
+    // A base that maps to no device opens nothing.
+    address->setText("300");
+    made.clear();
+    setup.CWKeyerParallelPortSignal->setCurrentIndex(4);
+    EXPECT_TRUE(made.empty());
+    EXPECT_TRUE(logTexts().contains("CWXcvr.ActivateParallelPort: no device for base 300"));
+    address->setText("3bc");
 
     prompts.answerNext(platform::Msg::Ok);
     address->setText("3G");

@@ -61,11 +61,6 @@ void SaveWPM()
         suitelinks::PSKDDEClient::UpdateCWSpeed(main.WPM->text());
 }
 
-void ActivateParallelPort()
-{
-    record("ActivateParallelPort");
-}
-
 void StartTransmit()
 {
     record("StartTransmit");

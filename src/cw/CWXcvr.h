@@ -33,6 +33,8 @@ void SetPTTPortAvailable(bool available);
 // record their calls.
 void SaveWPM();
 void UpdateCWKeyingMode();
+// Opens the device of the parallel port's base (ppdev), key up; a base
+// without a device opens nothing and writes a debug line.
 void ActivateParallelPort();
 
 void Dequeue();

@@ -14,6 +14,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
+#include "platform/ParallelPort.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 
@@ -79,9 +80,16 @@ void settingsPTTFrameOff()
     config::setCwCheck(CwCheck::PTTEnable, false);
 }
 
+std::unique_ptr<platform::ParallelPort> &settingsParallelPort()
+{
+    static std::unique_ptr<platform::ParallelPort> port;
+    return port;
+}
+
 void settingsParallelOff()
 {
     s_parallelPortBase = 0;
+    settingsParallelPort().reset();
     config::setCwParallelPortControlsAvailable(false);
 }
 
@@ -376,6 +384,31 @@ void SetCWParallelPortSignalIndex(qint16 index)
 quint32 CWParallelPortBase()
 {
     return s_parallelPortBase;
+}
+
+void ActivateParallelPort()
+{
+    settingsJournal("ActivateParallelPort");
+    mainwindow::trapErrors(settingsProcedure("ActivateParallelPort"), [] {
+        std::unique_ptr<platform::ParallelPort> &port = settingsParallelPort();
+        port.reset();
+        const QString device = platform::parallelDeviceFor(s_parallelPortBase);
+        if (device.isEmpty()) {
+            common::Common::DebugLog(
+                QStringLiteral("CWXcvr.ActivateParallelPort: no device for base ") +
+                QString::number(s_parallelPortBase, 16).toUpper());
+            return;
+        }
+        port = platform::makeParallelPort();
+        QString description;
+        if (!port->open(device, &description)) {
+            common::Common::DebugLog(QStringLiteral("CWXcvr.ActivateParallelPort: ") + device +
+                                     QStringLiteral(": ") + description);
+            return;
+        }
+        // Key up.
+        port->writeData(0);
+    });
 }
 
 void UpdateCWKeyingMode()
