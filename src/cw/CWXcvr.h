@@ -28,10 +28,11 @@ bool PTTPortAvailable();
 // What the probe answers until the module's own work probes the ports.
 void SetPTTPortAvailable(bool available);
 
-// Least forms of what the transceiver-control link reaches: SaveWPM sends
-// the speed box's text through the partner in keying mode 3; the others
-// record their calls.
+// What the transceiver-control link reaches: SaveWPM sends the speed box's
+// text through the partner in keying mode 3.
 void SaveWPM();
+// Applies the chosen keying path to the CW tab's frames and ports and stores
+// it; under the start-up flag only the common enabling.
 void UpdateCWKeyingMode();
 // Opens the device of the parallel port's base (ppdev), key up; a base
 // without a device opens nothing and writes a debug line.
