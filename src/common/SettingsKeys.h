@@ -356,4 +356,58 @@ struct BroadbandKeys
     static inline const platform::SettingKey MonitorChannelFont{section, "MonitorChannelFont"};
 };
 
+// Section CW: the CW tab, which the CW transceiver loads and saves.
+struct CWKeys
+{
+    static inline const platform::SettingKey SendSlash{"CW", "CWSendSlash", "1"};
+    static inline const platform::SettingKey AutoStart{"CW", "AutoStart", "0"};
+    static inline const platform::SettingKey AutoStop{"CW", "AutoStop", "0"};
+    static inline const platform::SettingKey NoSidebandChange{"CW", "CWNoSidebandChange", "0"};
+    static inline const platform::SettingKey DisplayTransmittedCharacters{
+        "CW", "CWDisplayTransmittedCharacters", "1"};
+    static inline const platform::SettingKey CutMacros{"CW", "CutCWMacros", "0"};
+    static inline const platform::SettingKey CutZero{"CW", "CutCWZero", "0"};
+    // Followed by the weight 0-4; the default is the weight's own.
+    static inline const platform::SettingKey Weight{"CW", "CWWeight"};
+    static inline const platform::SettingKey PTTLead{"CW", "CWPTTLead", "100"};
+    static inline const platform::SettingKey PTTLag{"CW", "CWPTTLag", "100"};
+    static inline const platform::SettingKey PTTEnable{"CW", "CWPTTEnable", "1"};
+    static inline const platform::SettingKey KeyingMode{"CW", "CWKeyingMode", "0"};
+    static inline const platform::SettingKey KeyboardMode{"CW", "CWKeyboardMode", "0"};
+    static inline const platform::SettingKey Offset{"CW", "CWOffset"};
+    static inline const platform::SettingKey XcvrMode{"CW", "XcvrMode", "CW"};
+    static inline const platform::SettingKey SerialPort{"CW", "CWSerialPort", "0"};
+    static inline const platform::SettingKey ParallelPort{"CW", "CWParallelPort", "0"};
+    static inline const platform::SettingKey ParallelPortAddress{"CW", "CWParallelPortAddress"};
+    static inline const platform::SettingKey ParallelPortSignal{"CW", "CWParallelPortSignal", "0"};
+    static inline const platform::SettingKey ParallelPortRadioPTT{"CW", "ParallelPortRadioPTT",
+                                                                  "0"};
+    // The WinKey frame.
+    static inline const platform::SettingKey WinKeySideTone{"CW", "WinKeySideTone", "0"};
+    static inline const platform::SettingKey WinKeySideToneFreq{"CW", "WinKeySideToneFreq", "4"};
+    static inline const platform::SettingKey PaddleOnlySideTone{"CW", "CWWinKeyPaddleOnlySideTone",
+                                                                "0"};
+    static inline const platform::SettingKey SpeedPotLowerBound{"CW", "WinKeySpeedPotLowerBound",
+                                                                "5"};
+    static inline const platform::SettingKey SpeedPotUpperBound{"CW", "WinKeySpeedPotUpperBound",
+                                                                "64"};
+    static inline const platform::SettingKey SpeedPotConnection{"CW", "CWWinKeySpeedPotConnection",
+                                                                "1"};
+    static inline const platform::SettingKey FarnsworthWPM{"CW", "CWWinKeyFarnsworthWPM", "0"};
+    static inline const platform::SettingKey PaddleEchoBack{"CW", "CWWinKeyPaddleEchoBack", "1"};
+    static inline const platform::SettingKey SwapKey{"CW", "CWWinKeySwapKey", "0"};
+    static inline const platform::SettingKey Autospace{"CW", "CWWinKeyAutospace", "0"};
+    static inline const platform::SettingKey DotDashRatio{"CW", "CWWinKeyDotDashRatio", "50"};
+    static inline const platform::SettingKey FirstExtension{"CW", "CWWinKeyFirstExtension", "0"};
+    static inline const platform::SettingKey Compensation{"CW", "CWWinKeyCompensation", "0"};
+    static inline const platform::SettingKey PaddleSwitchPoint{"CW", "CWWinKeyPaddleSwitchPoint",
+                                                               "50"};
+    static inline const platform::SettingKey PaddleMode{"CW", "CWWinKeyPaddleMode", "1"};
+    static inline const platform::SettingKey OutputPort1{"CW", "CWWinKeyOutputPort1", "1"};
+    static inline const platform::SettingKey OutputPort2{"CW", "CWWinKeyOutputPort2", "0"};
+    static inline const platform::SettingKey UltimaticPriority{"CW", "CWWinKeyUltimaticPriority",
+                                                               "norm"};
+    static inline const platform::SettingKey HangTime{"CW", "CWWinKeyHangTime", "1"};
+};
+
 } // namespace common

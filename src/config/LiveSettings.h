@@ -315,4 +315,73 @@ bool selectDefaultAntPath(const QString &text);
 // else changes nothing.
 void UpdateCandidateQSLMsg(const QString &index, const QString &message);
 
+// --- CW tab, as the CW transceiver loads, applies and saves it ------------------
+enum class CwCheck { SendSlash, NoSidebandChange, CutMacros, PTTEnable };
+bool cwCheck(CwCheck box);
+void setCwCheck(CwCheck box, bool on);
+void setCwCheckAvailable(CwCheck box, bool available);
+// 0 "send T for zero", 1 "send O for zero"; -1 with neither set.
+qint16 cwCutZero();
+void setCwCutZero(qint16 option);
+// The weights 0 dot ... 4 word space, as typed.
+QString cwWeight(qint16 index);
+void setCwWeight(qint16 index, const QString &text);
+// A weight's box with its "+" and "-" buttons.
+void setCwWeightAvailable(qint16 index, bool available);
+// 0 lead, 1 lag time, as typed.
+QString cwPttOffset(qint16 index);
+void setCwPttOffset(qint16 index, const QString &text);
+// Both boxes with their four buttons.
+void setCwPttOffsetsAvailable(bool available);
+QString cwOffset();
+void setCwOffset(const QString &text);
+QString cwXcvrMode();
+// Selects the entry of that text (any case); none when it is not offered.
+void setCwXcvrMode(const QString &mode);
+enum class CwFrame { KeyboardMode, Weight, PTT };
+bool cwFrameAvailable(CwFrame frame);
+void setCwFrameAvailable(CwFrame frame, bool available);
+// The keying option's check and availability, set without its Click.
+bool cwKeyingOptionAvailable(CWKeyingMode mode);
+void clearCwKeyingOption(CWKeyingMode mode);
+void setCwKeyingOptionCaption(CWKeyingMode mode, const QString &caption);
+// The serial-port selector's list index (0 none, n COMn; -1 nothing selected).
+qint16 cwSerialPortIndex();
+void setCwSerialPortIndex(qint16 index);
+void clearCwSerialPortSelection();
+// The parallel-port selector: 0 none, 1-4 lpt1-lpt4, 5 custom.
+qint16 cwParallelPortIndex();
+void setCwParallelPortIndex(qint16 index);
+// 0-7 data bits, 8 Init, 9 Select.
+void setCwParallelPortSignalIndex(qint16 index);
+QString cwParallelPortAddress();
+void setCwParallelPortAddress(const QString &text);
+void setCwParallelPortAddressAvailable(bool available);
+// The parallel selector, address box and signal selector together.
+void setCwParallelPortControlsAvailable(bool available);
+// The WinKey frame. Selectors are read and set by their texts (any case).
+enum class WinKeyText { SpeedPotMinimum, SpeedPotMaximum, PaddleSwitchPoint, Farnsworth,
+                        Compensation, FirstExtension, DotDashRatio, HangTime,
+                        UltimaticPriority };
+QString winKeyText(WinKeyText box);
+void setWinKeyText(WinKeyText box, const QString &text);
+enum class WinKeyCheck { OutputPort1, OutputPort2, PaddleSwap, PaddleEchoBack, AutoSpace,
+                         SideTone, PaddleOnlySideTone };
+bool winKeyCheck(WinKeyCheck box);
+void setWinKeyCheck(WinKeyCheck box, bool on);
+bool winKeyCheckAvailable(WinKeyCheck box);
+void setWinKeyCheckAvailable(WinKeyCheck box, bool available);
+// 0 iambic B, 1 iambic A, 2 ultimatic, 3 bug; -1 with none set.
+qint16 winKeyPaddleMode();
+void setWinKeyPaddleMode(qint16 mode);
+bool winKeySpeedPotThreeWire();
+void setWinKeySpeedPotThreeWire(bool threeWire);
+// The sidetone frequency selector's list index.
+qint16 winKeySidetoneIndex();
+void setWinKeySidetoneIndex(qint16 index);
+bool winKeySidetoneSelectorAvailable();
+void setWinKeySidetoneSelectorAvailable(bool available);
+void setWinKeyOutputPortsAvailable(bool available);
+void setWinKeyFrameCaption(const QString &caption);
+
 } // namespace config

@@ -78,6 +78,8 @@ MorvaneSetup::MorvaneSetup()
     createPskControls();
     createPortControls();
     createBroadbandControls();
+    createCwControls();
+    createWinKeyControls();
     layoutTabs();
     connectSignals();
 }
@@ -204,6 +206,7 @@ void MorvaneSetup::connectSignals()
     connectPortSignals();
     connectBroadbandSignals();
     connectLogSignals();
+    connectCwSignals();
 }
 
 QString MorvaneSetup::checkValueText(Qt::CheckState state)

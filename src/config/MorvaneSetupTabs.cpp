@@ -169,21 +169,7 @@ void MorvaneSetup::layoutTabs()
         p.bottom->addWidget(button("Reset", "RTTYModemResetCmd"));
     }
     // 9 CW.
-    {
-        Page &p = pages[9];
-        p.add(group("Keyboard mode", column(CWKeyboardButton)), 0, 0);
-        p.add(group("Keying", column(CWKeyingMode)), 0, 1, 3, 1);
-        p.add(group("Weight"), 1, 0);
-        p.add(group("PTT", column({CWPTTEnableCheck})), 2, 0);
-        p.add(group("WinKey"), 0, 2);
-        p.add(group("Cut numbers"), 1, 2);
-        auto *boxes = column({CWAutoStartCheck, CWAutoStopCheck,
-                              CWDisplayTransmittedCharactersCheck, CWSendSlashCheck});
-        boxes->insertLayout(0, form({{"Default TxPwr", ModeTransmitPower[3]}}));
-        auto *holder = new QWidget;
-        holder->setLayout(boxes);
-        p.add(holder, 2, 2);
-    }
+    pages[9].add(cwPage(), 0, 0);
     // 10 Log.
     pages[10].add(logPage(), 0, 0);
     // 11 Contest.

@@ -36,6 +36,7 @@ bool &pttPortAvailable()
 void Initialize()
 {
     record("Initialize");
+    LoadCWSettings();
 }
 void Enable()
 {
@@ -58,16 +59,6 @@ void SaveWPM()
     record("SaveWPM", {platform::CallJournal::Quote(main.WPM->text())});
     if (config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp)
         suitelinks::PSKDDEClient::UpdateCWSpeed(main.WPM->text());
-}
-
-void UpdateCWKeyingMode()
-{
-    record("UpdateCWKeyingMode");
-}
-
-void ActivateParallelPort()
-{
-    record("ActivateParallelPort");
 }
 
 void StartTransmit()

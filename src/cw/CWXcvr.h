@@ -28,11 +28,14 @@ bool PTTPortAvailable();
 // What the probe answers until the module's own work probes the ports.
 void SetPTTPortAvailable(bool available);
 
-// Least forms of what the transceiver-control link reaches: SaveWPM sends
-// the speed box's text through the partner in keying mode 3; the others
-// record their calls.
+// What the transceiver-control link reaches: SaveWPM sends the speed box's
+// text through the partner in keying mode 3.
 void SaveWPM();
+// Applies the chosen keying path to the CW tab's frames and ports and stores
+// it; under the start-up flag only the common enabling.
 void UpdateCWKeyingMode();
+// Opens the device of the parallel port's base (ppdev), key up; a base
+// without a device opens nothing and writes a debug line.
 void ActivateParallelPort();
 
 void Dequeue();
@@ -49,6 +52,40 @@ common::Transceiver &transceiver();
 void UpdatePTTMode(qint16 mode);
 void UpdatePTTPort(qint16 port);
 void UpdatePTTPortKeyingCaptions();
+
+// --- The CW tab's settings ------------------------------------------------------
+// Set while Initialize assigns the tab's controls: the saves return at once
+// and the keying handler takes its short path.
+bool GetIgnoreCWSettingChange();
+// Initialize's loading of the tab from section CW, each control's handler
+// running under the flag, then the keying mode applied.
+void LoadCWSettings();
+// Stores the tab's check boxes, cut-zero option, weights (normalised and
+// written back into their boxes), lead and lag times.
+void SaveCWSettings();
+// Stores "assert PTT during CW" and makes the lead and lag times available
+// exactly while it is ticked.
+void SaveCWPTTEnabled();
+// 1, 3, 1, 3, 7 for dot ... word space; another index is reported and gives 0.
+qint16 SGetDefaultCWWeight(qint16 index);
+// 0 character, 1 word.
+void SaveCWKeyboardMode(qint16 mode);
+void SaveCWOffset();
+// Keyboard mode and Weight take the state; PTT too unless keying mode 3 or 6
+// is chosen; the main window's PTT box follows the PTT frame.
+void EnableCWEngineConfigFrames(bool enabled);
+// A weight changed: the chip's weight in WinKey keying, otherwise the local
+// element timing.
+void CWWeightChange();
+void NewXcvrMode();
+// 0 none, n COMn: warns of the PTT port, stores the index.
+void SetCWSerialPortIndex(qint16 port);
+// The parallel-port selector's choice and the address box; the base they
+// give is kept here.
+void SetCWParallelPort();
+void SetCWParallelPortFromAddress();
+void SetCWParallelPortSignalIndex(qint16 index);
+quint32 CWParallelPortBase();
 
 } // namespace CWXcvr
 } // namespace cw

@@ -1,6 +1,8 @@
 // The main window's CW speed procedures; the speed steps record their calls
 // until the CW work fills them.
+#include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 
@@ -52,6 +54,18 @@ void MorvaneMain::createCWPanelControls()
     CWTuneCheck = new QCheckBox(QStringLiteral("tune"), this);
     MMTTYNet = new QCheckBox(QStringLiteral("net"), this);
     connect(WPM, &QLineEdit::textChanged, this, &MorvaneMain::WPM_Change);
+    MainCWPTTCheck = new QCheckBox(QStringLiteral("PTT"), this);
+    MainCWPTTCheck->setObjectName(QStringLiteral("MainCWPTTCheck"));
+    connect(MainCWPTTCheck, &QCheckBox::toggled, this, &MorvaneMain::MainCWPTTCheck_Click);
+}
+
+void MorvaneMain::MainCWPTTCheck_Click()
+{
+    trapErrors(QStringLiteral("MorvaneMain.MainCWPTTCheck_Click"), [this] {
+        if (config::cwCheck(config::CwCheck::PTTEnable) != MainCWPTTCheck->isChecked())
+            config::setCwCheck(config::CwCheck::PTTEnable, MainCWPTTCheck->isChecked());
+        RestoreFocus();
+    });
 }
 
 void MorvaneMain::WPM_Change()

@@ -14,6 +14,7 @@
 #include "platform/FakeMachine.h"
 #include "platform/FakeClock.h"
 #include "platform/FakePartner.h"
+#include "platform/FakeParallelPort.h"
 #include "platform/FakePrompts.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/KeyInjection.h"
@@ -57,6 +58,8 @@ protected:
         platform::installDdeTransport(&ours);
         platform::installSerialBackendFactory(
             [] { return std::make_unique<platform::FakeSerialPort>(); });
+        platform::installParallelPortFactory(
+            [] { return std::make_unique<platform::FakeParallelPort>(); });
         platform::installEndProgram([this] { ++ends; });
         platform::CallJournal::Clear();
         platform::CallJournal::ClearActions();

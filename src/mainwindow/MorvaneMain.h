@@ -265,6 +265,10 @@ public:
     QLineEdit *WPM = nullptr;           // CW speed, words per minute
     QCheckBox *CWTuneCheck = nullptr;   // key down for tuning
     QCheckBox *MMTTYNet = nullptr;      // "net"
+    // "PTT": mirrors the CW tab's "assert PTT during CW"; enabled with that
+    // tab's PTT frame.
+    QCheckBox *MainCWPTTCheck = nullptr;
+    void MainCWPTTCheck_Click();
 
 
     // --- Timers -----------------------------------------------------------------------

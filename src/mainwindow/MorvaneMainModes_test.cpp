@@ -236,9 +236,14 @@ TEST_F(ModesTest, StartupWithNoSavedModeSelectsTheStartupButtonOnlyInSetMode)
     const QStringList entries = Entries();
     const qsizetype setMode = entries.indexOf("PSKDisplay.SetMode(4)");
     ASSERT_GE(setMode, 0);
-    // The only switch raised is SetMode's, under the ignore flag.
-    EXPECT_EQ(entries.count("CWXcvr.UpdateCWAutoStartStop"), 1);
-    EXPECT_GT(entries.indexOf("CWXcvr.UpdateCWAutoStartStop"), setMode);
+    // The only switch raised is SetMode's, under the ignore flag; the CW
+    // transceiver's start-up applies its keying mode, and the rule with it,
+    // before the mode is set.
+    const qsizetype keying = entries.indexOf("CWXcvr.UpdateCWKeyingMode");
+    ASSERT_GE(keying, 0);
+    EXPECT_LT(keying, setMode);
+    EXPECT_EQ(entries.count("CWXcvr.UpdateCWAutoStartStop"), 2);
+    EXPECT_EQ(entries.mid(setMode).count("CWXcvr.UpdateCWAutoStartStop"), 1);
     EXPECT_TRUE(main.modes.ModeButton[4]->isChecked());
     EXPECT_EQ(main.modes.PrevMode, 4);
     EXPECT_EQ(savedMode(), "4");

@@ -1,0 +1,489 @@
+// The CW tab's settings as the CW transceiver applies and saves them. The
+// tab's controls are the live CW configuration; this keeps only the flag of
+// start-up and the parallel port's base.
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
+#include "common/SharedTypes.h"
+#include "common/Version.h"
+#include "config/LiveSettings.h"
+#include "cw/CWForm.h"
+#include "cw/CWXcvr.h"
+#include "cw/ParallelPortBase.h"
+#include "cw/WinKeyModule.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/ParallelPort.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+
+namespace cw::CWXcvr {
+
+namespace {
+
+using common::CWKeys;
+using config::CwCheck;
+using config::CwFrame;
+using config::CWKeyingMode;
+
+bool s_ignoreCWSettingChange = false;
+quint32 s_parallelPortBase = 0;
+
+constexpr std::array<qint16, 5> kDefaultWeights{1, 3, 1, 3, 7};
+constexpr std::array<qint16, 5> kMinimumWeights{1, 2, 1, 2, 3};
+
+void settingsJournal(const char *procedure, const QStringList &arguments = {})
+{
+    platform::CallJournal::Record(QLatin1String("CWXcvr.") + QLatin1String(procedure), arguments);
+}
+
+// A failed write ends the caller's saving: the trap reports it.
+void settingsSave(const platform::SettingKey &key, const QString &value)
+{
+    if (!common::Common::SaveSetting(key, value))
+        throw int(platform::Err::PathFileAccessError);
+}
+
+QString settingsFlag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString settingsProcedure(const char *name)
+{
+    return QLatin1String("CWXcvr.") + QLatin1String(name);
+}
+
+bool settingsCWCurrent()
+{
+    return mainwindow::MorvaneMain::instance()
+        .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
+        ->isChecked();
+}
+
+void settingsMainPTTFollowsFrame()
+{
+    mainwindow::MorvaneMain::instance().MainCWPTTCheck->setEnabled(
+        config::cwFrameAvailable(CwFrame::PTT));
+}
+
+// The PTT frame off and its box cleared, for the paths that key PTT themselves.
+void settingsPTTFrameOff()
+{
+    config::setCwFrameAvailable(CwFrame::PTT, false);
+    config::setCwCheck(CwCheck::PTTEnable, false);
+}
+
+std::unique_ptr<platform::ParallelPort> &settingsParallelPort()
+{
+    static std::unique_ptr<platform::ParallelPort> port;
+    return port;
+}
+
+void settingsParallelOff()
+{
+    s_parallelPortBase = 0;
+    settingsParallelPort().reset();
+    config::setCwParallelPortControlsAvailable(false);
+}
+
+} // namespace
+
+bool GetIgnoreCWSettingChange()
+{
+    return s_ignoreCWSettingChange;
+}
+
+void LoadCWSettings()
+{
+    mainwindow::trapErrors(settingsProcedure("Initialize"), [] {
+        using common::Common::GetIntegerSetting;
+        using common::Common::GetStringSetting;
+        s_ignoreCWSettingChange = true;
+        struct Clear
+        {
+            ~Clear() { s_ignoreCWSettingChange = false; }
+        } clear;
+        config::setCwXcvrMode(GetStringSetting(CWKeys::XcvrMode));
+        config::setCwSerialPortIndex(GetIntegerSetting(CWKeys::SerialPort));
+        config::setCwParallelPortAddress(GetStringSetting(CWKeys::ParallelPortAddress));
+        config::setCwParallelPortIndex(GetIntegerSetting(CWKeys::ParallelPort));
+        config::setCwParallelPortSignalIndex(GetIntegerSetting(CWKeys::ParallelPortSignal));
+        config::setCwKeyerParallelPortRadioPTT(GetIntegerSetting(CWKeys::ParallelPortRadioPTT) !=
+                                               0);
+        config::setCwCheck(CwCheck::SendSlash, GetIntegerSetting(CWKeys::SendSlash) != 0);
+        config::setCwAutoStart(GetIntegerSetting(CWKeys::AutoStart) != 0);
+        config::setCwAutoStop(GetIntegerSetting(CWKeys::AutoStop) != 0);
+        config::setCwCheck(CwCheck::NoSidebandChange,
+                           GetIntegerSetting(CWKeys::NoSidebandChange) != 0);
+        config::setCwDisplayTransmittedCharacters(
+            GetIntegerSetting(CWKeys::DisplayTransmittedCharacters) != 0);
+        config::setCwCheck(CwCheck::CutMacros, GetIntegerSetting(CWKeys::CutMacros) != 0);
+        config::setCwCutZero(GetIntegerSetting(CWKeys::CutZero) == 0 ? 0 : 1);
+        config::setCwOffset(GetStringSetting(CWKeys::Offset));
+        using config::WinKeyCheck;
+        using config::WinKeyText;
+        auto flag = [](const platform::SettingKey &key) { return GetIntegerSetting(key) != 0; };
+        config::setWinKeyCheck(WinKeyCheck::SideTone, flag(CWKeys::WinKeySideTone));
+        config::setWinKeyCheck(WinKeyCheck::PaddleOnlySideTone, flag(CWKeys::PaddleOnlySideTone));
+        WinKeyModule::SetPaddleOnlySidetoneVisibility();
+        config::setWinKeySidetoneIndex(GetIntegerSetting(CWKeys::WinKeySideToneFreq));
+        config::setWinKeyText(WinKeyText::SpeedPotMinimum,
+                              GetStringSetting(CWKeys::SpeedPotLowerBound));
+        config::setWinKeyText(WinKeyText::SpeedPotMaximum,
+                              GetStringSetting(CWKeys::SpeedPotUpperBound));
+        config::setWinKeySpeedPotThreeWire(flag(CWKeys::SpeedPotConnection));
+        for (qint16 i = 0; i < qint16(kDefaultWeights.size()); ++i)
+            config::setCwWeight(i, GetStringSetting(CWKeys::Weight.at(i).orElse(
+                                       QString::number(kDefaultWeights[std::size_t(i)]))));
+        config::setCwPttOffset(0, QString::number(GetIntegerSetting(CWKeys::PTTLead)));
+        config::setCwPttOffset(1, QString::number(GetIntegerSetting(CWKeys::PTTLag)));
+        config::setCwCheck(CwCheck::PTTEnable, GetIntegerSetting(CWKeys::PTTEnable) != 0);
+        config::setWinKeyText(WinKeyText::Farnsworth, GetStringSetting(CWKeys::FarnsworthWPM));
+        config::setWinKeyCheck(WinKeyCheck::PaddleEchoBack, flag(CWKeys::PaddleEchoBack));
+        config::setWinKeyCheck(WinKeyCheck::PaddleSwap, flag(CWKeys::SwapKey));
+        config::setWinKeyPaddleMode(GetIntegerSetting(CWKeys::PaddleMode));
+        config::setWinKeyCheck(WinKeyCheck::AutoSpace, flag(CWKeys::Autospace));
+        config::setWinKeyText(WinKeyText::DotDashRatio, GetStringSetting(CWKeys::DotDashRatio));
+        config::setWinKeyText(WinKeyText::FirstExtension, GetStringSetting(CWKeys::FirstExtension));
+        config::setWinKeyText(WinKeyText::Compensation, GetStringSetting(CWKeys::Compensation));
+        config::setWinKeyText(WinKeyText::PaddleSwitchPoint,
+                              GetStringSetting(CWKeys::PaddleSwitchPoint));
+        config::setWinKeyCheck(WinKeyCheck::OutputPort1, flag(CWKeys::OutputPort1));
+        config::setWinKeyCheck(WinKeyCheck::OutputPort2, flag(CWKeys::OutputPort2));
+        config::setWinKeyText(WinKeyText::UltimaticPriority,
+                              GetStringSetting(CWKeys::UltimaticPriority));
+        config::setWinKeyText(WinKeyText::HangTime, GetStringSetting(CWKeys::HangTime));
+        config::setCwKeyingMode(CWKeyingMode(GetIntegerSetting(CWKeys::KeyingMode)));
+    });
+    SaveCWSettings();
+    SaveCWPTTEnabled();
+    UpdateCWKeyingMode();
+    config::setCwKeyboardMode(
+        config::CWKeyboardMode(common::Common::GetIntegerSetting(CWKeys::KeyboardMode)));
+    CWForm::instance().ClosePort();
+}
+
+void SaveCWSettings()
+{
+    if (s_ignoreCWSettingChange)
+        return;
+    mainwindow::trapErrors(settingsProcedure("SaveCWSettings"), [] {
+        settingsSave(CWKeys::SendSlash, settingsFlag(config::cwCheck(CwCheck::SendSlash)));
+        settingsSave(CWKeys::AutoStart, settingsFlag(config::cwAutoStart()));
+        settingsSave(CWKeys::AutoStop, settingsFlag(config::cwAutoStop()));
+        settingsSave(CWKeys::NoSidebandChange,
+                     settingsFlag(config::cwCheck(CwCheck::NoSidebandChange)));
+        settingsSave(CWKeys::DisplayTransmittedCharacters,
+                     QString::number(int(config::cwDisplayTransmittedCharacters())));
+        settingsSave(CWKeys::CutMacros, settingsFlag(config::cwCheck(CwCheck::CutMacros)));
+        settingsSave(CWKeys::CutZero, settingsFlag(config::cwCutZero() != 0));
+        for (qint16 i = 0; i < qint16(kDefaultWeights.size()); ++i) {
+            bool converts = false;
+            const int typed = config::cwWeight(i).trimmed().toInt(&converts);
+            int weight = converts ? typed : kDefaultWeights[std::size_t(i)];
+            weight = std::max(weight, int(kMinimumWeights[std::size_t(i)]));
+            // The box's Change runs once more and finds nothing new to write.
+            config::setCwWeight(i, QString::number(weight));
+            settingsSave(CWKeys::Weight.at(i), QString::number(weight));
+        }
+        settingsSave(CWKeys::PTTLead, config::cwPttOffset(0));
+        settingsSave(CWKeys::PTTLag, config::cwPttOffset(1));
+        using config::WinKeyCheck;
+        using config::WinKeyText;
+        auto check = [](WinKeyCheck box) { return settingsFlag(config::winKeyCheck(box)); };
+        settingsSave(CWKeys::WinKeySideTone, check(WinKeyCheck::SideTone));
+        settingsSave(CWKeys::WinKeySideToneFreq, QString::number(config::winKeySidetoneIndex()));
+        settingsSave(CWKeys::PaddleOnlySideTone, check(WinKeyCheck::PaddleOnlySideTone));
+        settingsSave(CWKeys::SpeedPotLowerBound, config::winKeyText(WinKeyText::SpeedPotMinimum));
+        settingsSave(CWKeys::SpeedPotUpperBound, config::winKeyText(WinKeyText::SpeedPotMaximum));
+        settingsSave(CWKeys::SpeedPotConnection, settingsFlag(config::winKeySpeedPotThreeWire()));
+        settingsSave(CWKeys::FarnsworthWPM, config::winKeyText(WinKeyText::Farnsworth));
+        settingsSave(CWKeys::PaddleEchoBack, check(WinKeyCheck::PaddleEchoBack));
+        settingsSave(CWKeys::SwapKey, check(WinKeyCheck::PaddleSwap));
+        settingsSave(CWKeys::Autospace, check(WinKeyCheck::AutoSpace));
+        settingsSave(CWKeys::DotDashRatio, config::winKeyText(WinKeyText::DotDashRatio));
+        settingsSave(CWKeys::FirstExtension, config::winKeyText(WinKeyText::FirstExtension));
+        settingsSave(CWKeys::Compensation, config::winKeyText(WinKeyText::Compensation));
+        settingsSave(CWKeys::PaddleSwitchPoint, config::winKeyText(WinKeyText::PaddleSwitchPoint));
+        settingsSave(CWKeys::PaddleMode,
+                     QString::number(std::max<qint16>(config::winKeyPaddleMode(), 0)));
+        settingsSave(CWKeys::OutputPort1, check(WinKeyCheck::OutputPort1));
+        settingsSave(CWKeys::OutputPort2, check(WinKeyCheck::OutputPort2));
+        settingsSave(CWKeys::UltimaticPriority, config::winKeyText(WinKeyText::UltimaticPriority));
+        settingsSave(CWKeys::HangTime, config::winKeyText(WinKeyText::HangTime));
+    });
+}
+
+void SaveCWPTTEnabled()
+{
+    if (s_ignoreCWSettingChange)
+        return;
+    mainwindow::trapErrors(settingsProcedure("SaveCWPTTEnabled"), [] {
+        const bool on = config::cwCheck(CwCheck::PTTEnable);
+        settingsSave(CWKeys::PTTEnable, settingsFlag(on));
+        config::setCwPttOffsetsAvailable(on);
+    });
+}
+
+qint16 SGetDefaultCWWeight(qint16 index)
+{
+    if (index < 0 || index >= qint16(kDefaultWeights.size())) {
+        common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
+                                           settingsProcedure("SGetDefaultCWWeight"));
+        return 0;
+    }
+    return kDefaultWeights[std::size_t(index)];
+}
+
+void SaveCWKeyboardMode(qint16 mode)
+{
+    mainwindow::trapErrors(settingsProcedure("SaveCWKeyboardMode"),
+                           [mode] { settingsSave(CWKeys::KeyboardMode, QString::number(mode)); });
+}
+
+void SaveCWOffset()
+{
+    mainwindow::trapErrors(settingsProcedure("SaveCWOffset"),
+                           [] { settingsSave(CWKeys::Offset, config::cwOffset()); });
+}
+
+void EnableCWEngineConfigFrames(bool enabled)
+{
+    config::setCwFrameAvailable(CwFrame::KeyboardMode, enabled);
+    config::setCwFrameAvailable(CwFrame::Weight, enabled);
+    const CWKeyingMode mode = config::cwKeyingMode();
+    config::setCwFrameAvailable(CwFrame::PTT, enabled && mode != CWKeyingMode::XcvrCtrlApp &&
+                                                  mode != CWKeyingMode::ExternalModem);
+    settingsMainPTTFollowsFrame();
+}
+
+void CWWeightChange()
+{
+    switch (config::cwKeyingMode()) {
+    case CWKeyingMode::WinKey:
+        WinKeyModule::SetCWWeight();
+        break;
+    case CWKeyingMode::ExternalModem:
+        break;
+    default:
+        settingsJournal("CWWeightChange");
+        break;
+    }
+}
+
+void NewXcvrMode()
+{
+    mainwindow::trapErrors(settingsProcedure("NewXcvrMode"), [] {
+        settingsSave(CWKeys::XcvrMode, config::cwXcvrMode());
+        if (settingsCWCurrent())
+            settingsJournal("NewXcvrMode", {platform::CallJournal::Quote(config::cwXcvrMode())});
+    });
+}
+
+void SetCWSerialPortIndex(qint16 port)
+{
+    mainwindow::trapErrors(settingsProcedure("SetCWSerialPortIndex"), [port] {
+        CWForm::instance().ClosePort();
+        const CWKeyingMode mode = config::cwKeyingMode();
+        if (port >= 1 && port == config::pttPort()) {
+            const QString title = QString::fromLatin1(common::kProductName);
+            const QString prefix = QStringLiteral("port ") + QString::number(port) +
+                                   QStringLiteral(" is being used for PTT; ");
+            auto tell = [&](const char *text) {
+                platform::prompts().messageBox(title, prefix + QLatin1String(text));
+            };
+            if (mode == CWKeyingMode::SerialPortRTS) {
+                if (config::cwKeyingOptionAvailable(CWKeyingMode::PTTPortRTS)) {
+                    tell("CW keying will be accomplished through via its RTS signal");
+                    config::setCwKeyingMode(CWKeyingMode::PTTPortRTS);
+                } else {
+                    tell("its RTS signal is not available for CW keying");
+                }
+            } else if (mode == CWKeyingMode::SerialPortDTR) {
+                if (config::cwKeyingOptionAvailable(CWKeyingMode::PTTPortDTR)) {
+                    tell("CW keying will be accomplished through via its DTR signal");
+                    config::setCwKeyingMode(CWKeyingMode::PTTPortDTR);
+                } else {
+                    tell("its DTR signal is not available for CW keying");
+                }
+            } else if (mode == CWKeyingMode::WinKey) {
+                tell("it cannot also be used by a WinKey");
+            }
+        } else if (port >= 1 &&
+                   (mode == CWKeyingMode::SerialPortRTS || mode == CWKeyingMode::SerialPortDTR ||
+                    mode == CWKeyingMode::WinKey)) {
+            CWForm &form = CWForm::instance();
+            const bool winKey = mode == CWKeyingMode::WinKey;
+            // Key up; the chip takes its power from DTR.
+            form.CommPort.setRTSEnable(false);
+            form.CommPort.setDTREnable(winKey);
+            const bool opened = winKey ? form.OpenPort(port, 1200, 'N', 8, 2)
+                                       : form.OpenPort(port, 9600, 'N', 8, 1);
+            if (opened) {
+                mainwindow::MorvaneMain::instance().CWStartCmd->setEnabled(true);
+            } else {
+                for (CWKeyingMode option : {CWKeyingMode::SerialPortRTS,
+                                            CWKeyingMode::SerialPortDTR, CWKeyingMode::WinKey})
+                    config::clearCwKeyingOption(option);
+            }
+        }
+        settingsSave(CWKeys::SerialPort, QString::number(port));
+    });
+}
+
+void SetCWParallelPort()
+{
+    mainwindow::trapErrors(settingsProcedure("SetCWParallelPort"), [] {
+        static const char *const kAddresses[] = {"0378", "0278", "03BC", "02BC"};
+        const qint16 index = config::cwParallelPortIndex();
+        if (index <= 0) {
+            s_parallelPortBase = 0;
+            config::setCwParallelPortAddress({});
+        } else if (index <= 4) {
+            config::setCwParallelPortAddress(QString::fromLatin1(kAddresses[index - 1]));
+            s_parallelPortBase = parseParallelPortBase(config::cwParallelPortAddress()).base;
+        } else {
+            s_parallelPortBase = parseParallelPortBase(config::cwParallelPortAddress()).base;
+        }
+        config::setCwParallelPortAddressAvailable(index == 5);
+        settingsSave(CWKeys::ParallelPort, QString::number(std::max<qint16>(index, 0)));
+    });
+}
+
+void SetCWParallelPortFromAddress()
+{
+    mainwindow::trapErrors(settingsProcedure("SetCWParallelPortFromAddress"), [] {
+        const ParallelPortBase parsed = parseParallelPortBase(config::cwParallelPortAddress());
+        if (!parsed.error.isEmpty()) {
+            s_parallelPortBase = 0;
+            platform::prompts().messageBox(QStringLiteral("CW Parallel Port specification"),
+                                           parsed.error);
+            return;
+        }
+        s_parallelPortBase = parsed.base;
+        settingsSave(CWKeys::ParallelPortAddress,
+                     config::cwParallelPortAddress().trimmed().toUpper());
+    });
+}
+
+void SetCWParallelPortSignalIndex(qint16 index)
+{
+    mainwindow::trapErrors(settingsProcedure("SetCWParallelPortSignalIndex"), [index] {
+        ActivateParallelPort();
+        settingsSave(CWKeys::ParallelPortSignal, QString::number(index));
+    });
+}
+
+quint32 CWParallelPortBase()
+{
+    return s_parallelPortBase;
+}
+
+void ActivateParallelPort()
+{
+    settingsJournal("ActivateParallelPort");
+    mainwindow::trapErrors(settingsProcedure("ActivateParallelPort"), [] {
+        std::unique_ptr<platform::ParallelPort> &port = settingsParallelPort();
+        port.reset();
+        const QString device = platform::parallelDeviceFor(s_parallelPortBase);
+        if (device.isEmpty()) {
+            common::Common::DebugLog(
+                QStringLiteral("CWXcvr.ActivateParallelPort: no device for base ") +
+                QString::number(s_parallelPortBase, 16).toUpper());
+            return;
+        }
+        port = platform::makeParallelPort();
+        QString description;
+        if (!port->open(device, &description)) {
+            common::Common::DebugLog(QStringLiteral("CWXcvr.ActivateParallelPort: ") + device +
+                                     QStringLiteral(": ") + description);
+            return;
+        }
+        // Key up.
+        port->writeData(0);
+    });
+}
+
+void UpdateCWKeyingMode()
+{
+    settingsJournal("UpdateCWKeyingMode");
+    mainwindow::trapErrors(settingsProcedure("UpdateCWKeyingMode"), [] {
+        for (qint16 i = 2; i <= 4; ++i)
+            config::setCwWeightAvailable(i, true);
+        config::setCwCheckAvailable(CwCheck::PTTEnable, true);
+        UpdateCWAutoStartStop();
+        if (s_ignoreCWSettingChange) {
+            common::Common::DebugLog(QStringLiteral(
+                "CWXcvr.UpdateCWKeyingMode terminating: IgnoreCWSettingChange=True"));
+            return;
+        }
+        const CWKeyingMode mode = config::cwKeyingMode();
+        const QString xcvrEnabled =
+            config::xcvrCtrlAppKeyingAvailable() ? QStringLiteral("True") : QStringLiteral("False");
+        if (mode == CWKeyingMode::None) {
+            common::Common::DebugLog(
+                QStringLiteral("CWXcvr.UpdateCWKeyingMode: no keying mode selected, "
+                               "CWKeyingmode(KeyingModeXcvrCtrlSW).Enabled = ") +
+                xcvrEnabled);
+            return;
+        }
+        settingsSave(CWKeys::KeyingMode, QString::number(int(mode)));
+        switch (mode) {
+        case CWKeyingMode::SerialPortRTS:
+        case CWKeyingMode::SerialPortDTR:
+            EnableCWEngineConfigFrames(true);
+            settingsParallelOff();
+            SetCWSerialPortIndex(config::cwSerialPortIndex() < 0 ? 0 : config::cwSerialPortIndex());
+            break;
+        case CWKeyingMode::ParallelPort:
+            EnableCWEngineConfigFrames(true);
+            config::setCwParallelPortControlsAvailable(true);
+            config::setCwParallelPortAddressAvailable(config::cwParallelPortIndex() == 5);
+            ActivateParallelPort();
+            config::clearCwSerialPortSelection();
+            break;
+        case CWKeyingMode::XcvrCtrlApp:
+            settingsPTTFrameOff();
+            EnableCWEngineConfigFrames(true);
+            settingsParallelOff();
+            config::clearCwSerialPortSelection();
+            break;
+        case CWKeyingMode::WinKey:
+            EnableCWEngineConfigFrames(true);
+            config::setCwWeightAvailable(2, false);
+            config::setCwWeightAvailable(3, false);
+            settingsParallelOff();
+            if (settingsCWCurrent())
+                SetCWSerialPortIndex(std::max<qint16>(config::cwSerialPortIndex(), 0));
+            break;
+        case CWKeyingMode::Unused:
+        case CWKeyingMode::None:
+            break;
+        case CWKeyingMode::ExternalModem:
+            settingsPTTFrameOff();
+            EnableCWEngineConfigFrames(false);
+            settingsParallelOff();
+            config::clearCwSerialPortSelection();
+            break;
+        case CWKeyingMode::PTTPortRTS:
+        case CWKeyingMode::PTTPortDTR:
+            EnableCWEngineConfigFrames(true);
+            settingsParallelOff();
+            config::clearCwSerialPortSelection();
+            break;
+        }
+        settingsMainPTTFollowsFrame();
+        common::Common::DebugLog(QStringLiteral("CWXcvr.UpdateCWKeyingMode: complete, "
+                                                "CWKeyingmode(KeyingModeXcvrCtrlSW).Enabled = ") +
+                                 xcvrEnabled);
+    });
+}
+
+} // namespace cw::CWXcvr
