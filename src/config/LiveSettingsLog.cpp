@@ -46,23 +46,12 @@ void setMinilogPathname(const QString &path)
 
 qint16 logCheck(LogCheck which)
 {
-    switch (logBox(which)->checkState()) {
-    case Qt::Checked:
-        return 1;
-    case Qt::PartiallyChecked:
-        return 2;
-    case Qt::Unchecked:
-        break;
-    }
-    return 0;
+    return MorvaneSetup::checkValue(logBox(which));
 }
 
 void setLogCheck(LogCheck which, qint16 value)
 {
-    QCheckBox *b = logBox(which);
-    if (value == 2)
-        b->setTristate(true);
-    b->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    MorvaneSetup::setCheckValue(logBox(which), value);
 }
 
 QString candidateQslMsg(qint16 index)

@@ -112,23 +112,12 @@ QLineEdit *textBox(SetupText which)
 
 qint16 setupCheck(SetupCheck which)
 {
-    switch (box(which)->checkState()) {
-    case Qt::Checked:
-        return 1;
-    case Qt::PartiallyChecked:
-        return 2;
-    case Qt::Unchecked:
-        break;
-    }
-    return 0;
+    return MorvaneSetup::checkValue(box(which));
 }
 
 void setSetupCheck(SetupCheck which, qint16 value)
 {
-    QCheckBox *b = box(which);
-    if (value == 2)
-        b->setTristate(true);
-    b->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    MorvaneSetup::setCheckValue(box(which), value);
 }
 
 QString setupText(SetupText which)

@@ -222,6 +222,28 @@ QString MorvaneSetup::checkValueText(Qt::CheckState state)
     return QStringLiteral("0");
 }
 
+qint16 MorvaneSetup::checkValue(const QCheckBox *box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    case Qt::Unchecked:
+        break;
+    }
+    return 0;
+}
+
+void MorvaneSetup::setCheckValue(QCheckBox *box, qint16 value)
+{
+    if (value == 2)
+        box->setTristate(true);
+    box->setCheckState(value == 1   ? Qt::Checked
+                       : value == 2 ? Qt::PartiallyChecked
+                                    : Qt::Unchecked);
+}
+
 void MorvaneSetup::IgnoreParameterChanges()
 {
     mainwindow::trapErrors(procedure("IgnoreParameterChanges"),

@@ -44,6 +44,9 @@ class MorvaneSetup : public QWidget, public common::SingleForm<MorvaneSetup>
     Q_OBJECT
 
 public:
+    // A check box's value as stored: 0 clear, 1 ticked, 2 grayed.
+    static qint16 checkValue(const QCheckBox *box);
+    static void setCheckValue(QCheckBox *box, qint16 value);
     static constexpr int kTabs = 12;
     static constexpr int kOpModes = 10; // CW, CW-R, USB, LSB, RTTY, RTTY-R, PKT, PKT-R, AM, FM
 

@@ -58,20 +58,6 @@ void save(const platform::SettingKey &key, const QString &value, const char *han
                                            generalHandler(handler));
 }
 
-// A check box's value as stored: 0 clear, 1 ticked, 2 grayed.
-QString checkText(const QCheckBox *box)
-{
-    switch (box->checkState()) {
-    case Qt::Checked:
-        return QStringLiteral("1");
-    case Qt::PartiallyChecked:
-        return QStringLiteral("2");
-    case Qt::Unchecked:
-        break;
-    }
-    return QStringLiteral("0");
-}
-
 QCheckBox *check(const char *caption, const char *tip, QWidget *parent)
 {
     auto *box = new QCheckBox(QString::fromLatin1(caption), parent);
@@ -357,7 +343,7 @@ void MorvaneSetup::MyCallsign_Change(qint16 index)
 void MorvaneSetup::SplitEnabledCheckbox_Click()
 {
     mainwindow::trapErrors(generalHandler("SplitEnabledCheckbox_Click"), [this] {
-        save(GeneralTabKeys::SplitEnabled, checkText(SplitEnabledCheckbox),
+        save(GeneralTabKeys::SplitEnabled, checkValueText(SplitEnabledCheckbox->checkState()),
              "SplitEnabledCheckbox_Click");
         suitelinks::PSKDDEClient::UpdateSplit();
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
@@ -393,7 +379,7 @@ void MorvaneSetup::TooltipsCheckbox_Click()
 void MorvaneSetup::SpotIOTAPOTASOTAWWFFCheck_Click()
 {
     mainwindow::trapErrors(generalHandler("SpotIOTAPOTASOTAWWFFCheck_Click"), [this] {
-        save(GeneralTabKeys::SpotIOTAPOTASOTAWWFF, checkText(SpotIOTAPOTASOTAWWFFCheck),
+        save(GeneralTabKeys::SpotIOTAPOTASOTAWWFF, checkValueText(SpotIOTAPOTASOTAWWFFCheck->checkState()),
              "SpotIOTAPOTASOTAWWFFCheck_Click");
     });
 }
@@ -413,7 +399,7 @@ void MorvaneSetup::SpotGridsFormat_Click(qint16)
 void MorvaneSetup::SpotSplitCheckbox_Click()
 {
     mainwindow::trapErrors(generalHandler("SpotSplitCheckbox_Click"), [this] {
-        save(GeneralTabKeys::SpotSplit, checkText(SpotSplitCheckbox), "SpotSplitCheckbox_Click");
+        save(GeneralTabKeys::SpotSplit, checkValueText(SpotSplitCheckbox->checkState()), "SpotSplitCheckbox_Click");
     });
 }
 

@@ -48,19 +48,6 @@ void saveOption(const platform::SettingKey &key, const QString &value, const cha
                                            optionHandler(handler));
 }
 
-QString optionValue(const QCheckBox *box)
-{
-    switch (box->checkState()) {
-    case Qt::Checked:
-        return QStringLiteral("1");
-    case Qt::PartiallyChecked:
-        return QStringLiteral("2");
-    case Qt::Unchecked:
-        break;
-    }
-    return QStringLiteral("0");
-}
-
 // The QSO info fields that take the callsign box's font, in the order they
 // are set: 48 in all.
 std::vector<QWidget *> qsoInfoFontFields(mainwindow::MorvaneMain &m)
@@ -154,7 +141,7 @@ void MorvaneSetup::connectOptionSignals()
 void MorvaneSetup::ContestModeCheckbox_Click()
 {
     mainwindow::trapErrors(optionHandler("ContestModeCheckbox_Click"), [this] {
-        const QString value = optionValue(ContestModeCheckbox);
+        const QString value = checkValueText(ContestModeCheckbox->checkState());
         saveOption(ContestSettings::Mode, value, "ContestModeCheckbox_Click");
         // The main window's box mirrors this one; each sets the other only
         // when they differ, so one click changes each box once.
@@ -178,7 +165,7 @@ void MorvaneSetup::ContestModeCheckbox_Click()
 void MorvaneSetup::GrabFocusOnSpotCheck_Click()
 {
     mainwindow::trapErrors(optionHandler("GrabFocusOnSpotCheck_Click"), [this] {
-        saveOption(ContestSettings::GrabFocusOnSpot, optionValue(GrabFocusOnSpotCheck),
+        saveOption(ContestSettings::GrabFocusOnSpot, checkValueText(GrabFocusOnSpotCheck->checkState()),
                    "GrabFocusOnSpotCheck_Click");
     });
 }
@@ -187,7 +174,7 @@ void MorvaneSetup::IgnoreContestInfoIfNoContestCheck_Click()
 {
     mainwindow::trapErrors(optionHandler("IgnoreContestInfoIfNoContestCheck_Click"), [this] {
         saveOption(ContestSettings::IgnoreContestInfoIfNoContest,
-                   optionValue(IgnoreContestInfoIfNoContestCheck),
+                   checkValueText(IgnoreContestInfoIfNoContestCheck->checkState()),
                    "IgnoreContestInfoIfNoContestCheck_Click");
         UpdateContestModeVisibility();
     });
@@ -213,7 +200,7 @@ void MorvaneSetup::TXSerialNumber_Change()
 void MorvaneSetup::IncrementTXSerialNumber_Click()
 {
     mainwindow::trapErrors(optionHandler("IncrementTXSerialNumber_Click"), [this] {
-        saveOption(ContestSettings::IncrementTXSerialNumber, optionValue(IncrementTXSerialNumber),
+        saveOption(ContestSettings::IncrementTXSerialNumber, checkValueText(IncrementTXSerialNumber->checkState()),
                    "IncrementTXSerialNumber_Click");
     });
 }

@@ -298,29 +298,6 @@ void loadQsoInfo()
     startup().NotesVisible = common::Common::GetBooleanSetting(common::DisplaySettings::ShowNotes);
 }
 
-// The Log tab's QSO options, saved at the program's end under the keys
-// the start-up read them from.
-void saveLogTabOptions()
-{
-    using common::DisplaySettings;
-    const std::pair<const platform::SettingKey &, SetupCheck> boxes[] = {
-        {DisplaySettings::PresetQSLRequest, SetupCheck::PresetQSLRequest},
-        {DisplaySettings::PresetBuro, SetupCheck::PresetBuro},
-        {DisplaySettings::PresetRST, SetupCheck::PresetRST},
-        {DisplaySettings::ClearQSOInfoOnCapture, SetupCheck::ClearQSOInfoOnCapture},
-        {DisplaySettings::StartQSORSTRcvd, SetupCheck::StartQSORSTRcvd},
-        {DisplaySettings::StartQSOOnLookup, SetupCheck::StartQSOOnLookup},
-        {DisplaySettings::QSOInfoOverwrite, SetupCheck::QSOInfoOverwrite},
-        {DisplaySettings::GenerateMyQTHID, SetupCheck::GenerateMyQTHID},
-        {DisplaySettings::AutoLookup, SetupCheck::AutoLookup},
-        {DisplaySettings::LogSpecialCallsignTags, SetupCheck::LogSpecialCallsignTags},
-        {DisplaySettings::AutoProp, SetupCheck::AutoProp},
-        {DisplaySettings::LocalSpotOnAcquisition, SetupCheck::LocalSpotOnAcquisition},
-        {DisplaySettings::UseSightrellColors, SetupCheck::UseSightrellColors}};
-    for (const auto &[key, box] : boxes)
-        save(key, QString::number(config::setupCheck(box)), "SaveDisplaySetup");
-}
-
 void runStartUp()
 {
     StartupState &s = startup();
@@ -657,8 +634,6 @@ void SaveDisplaySetup()
         save(GeneralTabKeys::AutoArchiveFolder, config::setupText(config::SetupText::ArchiveFolder),
              name);
         saveCheck(GeneralTabKeys::AutoArchiveTimestamp, SetupCheck::AutoArchiveTimestamp);
-        save(GeneralTabKeys::Marker.at(0), config::setupText(config::SetupText::PSKMarker0), name);
-        save(GeneralTabKeys::Marker.at(1), config::setupText(config::SetupText::PSKMarker1), name);
         saveCheck(GeneralTabKeys::WaterfallRightClickMode, SetupCheck::WaterfallRightClickMode);
         save(GeneralTabKeys::HelpBrowser, config::setupText(config::SetupText::HelpBrowser), name);
         save(GeneralTabKeys::PostQSYCommand, config::postQsyCommand(), name);
@@ -670,7 +645,6 @@ void SaveDisplaySetup()
         save(DisplayTabKeys::KeyboardFontBold, boolText(keyboard.bold()), name);
         save(DisplayTabKeys::KeyboardFontItalic, boolText(keyboard.italic()), name);
         saveCheck(DisplayTabKeys::BandSegment, SetupCheck::BandSegment);
-        saveLogTabOptions();
         saveShutdownOptions();
     });
 }
