@@ -481,10 +481,10 @@ TEST_F(PskTest, ModeCaptionsAndTheOverloadWarning)
     MorvaneMain &main = startIn("2");
     PSKXcvr::UpdateReceiveModulation(1);
     main.TXFreqLock->setChecked(true);
+    display::PSKDisplay::SetReceivePane(1);
     display::PSKDisplay::SetModeCaptions();
-    const QString channel = QString::number(display::PSKDisplay::GetCurrentPane());
-    EXPECT_EQ(main.ReceiveFrame->title(), "Receive Channel " + channel + " (QPSK63 USB)");
-    EXPECT_EQ(main.TXFreqLock->text(), "net ch " + channel);
+    EXPECT_EQ(main.ReceiveFrame->title(), "Receive Channel 1 (QPSK63 USB)");
+    EXPECT_EQ(main.TXFreqLock->text(), "net ch 1");
 
     const QString caption = main.ReceiveFrame->title();
     struct Case
@@ -501,6 +501,7 @@ TEST_F(PskTest, ModeCaptionsAndTheOverloadWarning)
         EXPECT_EQ(display::frameCaptionColour(main.ReceiveFrame),
                   c.warned ? QColor(255, 0, 0) : QColor(0, 0, 0));
     }
+    display::PSKDisplay::SetReceivePane(0);
 }
 
 TEST_F(PskTest, TheToggleSwapsBpskAndQpskAndTuneRemembersTheModulation)
