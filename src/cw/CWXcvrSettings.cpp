@@ -363,7 +363,7 @@ void SetCWParallelPortFromAddress()
         const ParallelPortBase parsed = parseParallelPortBase(config::cwParallelPortAddress());
         if (!parsed.error.isEmpty()) {
             s_parallelPortBase = 0;
-            platform::prompts().messageBox(QStringLiteral("CW Parallel Port specification"),
+            platform::prompts().messageBox(QStringLiteral("CW Parallel Port address"),
                                            parsed.error);
             return;
         }
