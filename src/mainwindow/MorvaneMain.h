@@ -463,6 +463,7 @@ private:
     void createLayoutControls();
     // Design places of the controls the other areas make without one, once all exist.
     void placeDesignedControls();
+    void flowIntoRows(QGroupBox *frame, std::initializer_list<QWidget *> keep);
     qint32 layoutSwitchBegin();
     void layoutSwitchEnd(qint32 rememberedState, bool letEventsRun, bool guardLayout,
                          bool restoreFocus);

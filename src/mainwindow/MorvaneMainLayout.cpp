@@ -22,6 +22,7 @@
 #include <QResizeEvent>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <new>
 
 namespace mainwindow {
@@ -545,6 +546,36 @@ void MorvaneMain::createLayoutControls()
 }
 
 
+// Lays a frame's controls left to right in their designed order, starting a
+// new row where the next would pass the frame's right edge, and makes the
+// frame tall enough for its rows. Widgets in `keep` stay where they are.
+void MorvaneMain::flowIntoRows(QGroupBox *frame, std::initializer_list<QWidget *> keep)
+{
+    constexpr int kInset = 8;
+    constexpr int kTop = 18;
+    constexpr int kRowHeight = 26;
+    constexpr int kSpacing = 4;
+    QList<QWidget *> controls;
+    for (QWidget *child : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (std::find(keep.begin(), keep.end(), child) == keep.end())
+            controls.append(child);
+    }
+    std::stable_sort(controls.begin(), controls.end(), [](const QWidget *a, const QWidget *b) {
+        return a->x() < b->x();
+    });
+    int x = kInset;
+    int y = kTop;
+    for (QWidget *control : controls) {
+        if (x > kInset && x + control->width() > frame->width() - kInset) {
+            x = kInset;
+            y += kRowHeight;
+        }
+        control->move(x, y + (kRowHeight - control->height()) / 2);
+        x += control->width() + kSpacing;
+    }
+    frame->resize(frame->width(), std::max(frame->height(), y + kRowHeight + kSpacing));
+}
+
 // The row of mode frames shares one top, so the frames stand side by side;
 // the operating-mode frame stands right of the macros. Only left edges and
 // widths are set here: the layout engine sets the tops.
@@ -556,14 +587,17 @@ void MorvaneMain::placeDesignedControls()
     const auto place = [](QWidget *w, int left, int width) {
         w->setGeometry(left, w->y(), width, w->height());
     };
-    // The IMD readings were designed for a frame as wide as the window.
     const int receiveWidth = 300;
-    for (QWidget *child : ReceiveFrame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->x() >= receiveWidth)
-            child->move(child->x() - 580, child->y());
-    }
     place(ReceiveFrame, kLeft, receiveWidth);
     place(TransmitFrame, kLeft + receiveWidth + kGapX, 250);
+    // Their controls were designed on one row as wide as the window.
+    flowIntoRows(ReceiveFrame, {IMDShading});
+    flowIntoRows(TransmitFrame, {});
+    // The shading stands behind the IMD readings, from the caption before them.
+    QRect readings = RcvIMD->geometry().united(ResetIMDcmd->geometry());
+    readings.setLeft(readings.left() - 32);
+    IMDShading->setGeometry(readings.adjusted(-2, -2, 2, 2));
+    IMDShading->lower();
     const int tuningLeft = TransmitFrame->x() + TransmitFrame->width() + kGapX;
     TuningFrame->setGeometry(tuningLeft, TuningFrame->y(), kRight - tuningLeft,
                              TransmitFrame->height());
