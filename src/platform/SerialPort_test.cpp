@@ -1,6 +1,7 @@
 #include "platform/FakeSerialPort.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
+#include "platform/testing/PseudoTerminal.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -10,9 +11,6 @@
 
 #include <limits>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 namespace platform {
@@ -184,45 +182,7 @@ TEST(SerialFactory, PortsWithoutBackendUseTheInstalledFactory)
     installSerialBackendFactory({});
 }
 
-// The real backend against a pseudo-terminal: the far end is the master side.
-class PseudoTerminal
-{
-public:
-    PseudoTerminal()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
-            m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~PseudoTerminal()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    QString slavePath() const { return m_slavePath; }
-    int master() const { return m_master; }
-
-    // Reads until `count` bytes came or nothing more arrives within the bound.
-    QByteArray readMaster(int count)
-    {
-        QByteArray got;
-        for (int round = 0; round < 200 && got.size() < count; ++round) {
-            QCoreApplication::processEvents();
-            pollfd fd{m_master, POLLIN, 0};
-            if (::poll(&fd, 1, 10) <= 0)
-                continue;
-            char buffer[512];
-            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-            if (n > 0)
-                got.append(buffer, n);
-        }
-        return got;
-    }
-
-private:
-    int m_master = -1;
-    QString m_slavePath;
-};
+using platform::testing::PseudoTerminal;
 
 TEST(SerialPty, BytesPassUnchangedBothWays)
 {
