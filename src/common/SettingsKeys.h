@@ -408,6 +408,9 @@ struct CWKeys
     static inline const platform::SettingKey UltimaticPriority{"CW", "CWWinKeyUltimaticPriority",
                                                                "norm"};
     static inline const platform::SettingKey HangTime{"CW", "CWWinKeyHangTime", "1"};
+    // The main window's CW speed and its WinKey speed-pot box.
+    static inline const platform::SettingKey WPM{"CW", "CWWPM", "15"};
+    static inline const platform::SettingKey WinKeySpeedPot{"CW", "WinKeySpeedPot", "1"};
 };
 
 } // namespace common

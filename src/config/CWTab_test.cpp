@@ -1,11 +1,14 @@
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
+#include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
+#include "cw/MorseTable.h"
 #include "cw/ParallelPortBase.h"
 #include "cw/WinKeyCommands.h"
 #include "cw/WinKeyModule.h"
 #include "platform/FakeParallelPort.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/testing/PseudoTerminal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +40,18 @@ protected:
     static void setCw(const QString &key, const QString &value)
     {
         platform::settingsFor("Morvane").setValue("CW", key, value);
+    }
+
+    // CW made the current mode without running the mode switch.
+    static void makeCwCurrent()
+    {
+        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        for (QRadioButton *button : main.modes.ModeButton) {
+            const QSignalBlocker quiet(button);
+            button->setAutoExclusive(false);
+            button->setChecked(button == main.modes.ModeButton[3]);
+            button->setAutoExclusive(true);
+        }
     }
 
     // The message boxes shown since the last call, as "title: text".
@@ -224,6 +239,7 @@ TEST_F(CWTabTest, ACwPortThatIsThePttPortIsNotOpenedAndWarns)
     EXPECT_EQ(newMessages(), QStringList{"Morvane: port 3 is being used for PTT; CW keying will "
                                          "be accomplished through via its RTS signal"});
     EXPECT_TRUE(setup.CWKeyingMode[7]->isChecked());
+    EXPECT_EQ(setup.CWKeyingMode[7]->text(), "PTT port (com 3) RTS");
     EXPECT_EQ(cw("CWSerialPort"), "3");
 
     config::setCwKeyingMode(config::CWKeyingMode::WinKey);
@@ -257,6 +273,134 @@ TEST_F(CWTabTest, ACwPortThatIsThePttPortIsNotOpenedAndWarns)
     EXPECT_EQ(newMessages(),
               QStringList{"Morvane: Error while opening CW serial port: 8002 no such device"});
     EXPECT_EQ(config::cwKeyingMode(), config::CWKeyingMode::None);
+}
+
+TEST_F(CWTabTest, ThePttPortOffersItsSpareLineForKeying)
+{
+    MorvaneSetup &setup = loadCw();
+    struct Case
+    {
+        int pttMode; // 0 none, 1 RTS, 2 DTR, 3 both, 4 Xcvr Ctrl App
+        int port;
+        bool rtsOffered;
+        bool dtrOffered;
+        const char *rtsCaption;
+        const char *dtrCaption;
+    };
+    // Each row changes both the mode and the port, so both handlers run.
+    const Case cases[] = {
+        {2, 3, true, false, "PTT port (com 3) RTS", "PTT port (com 3) DTR"},
+        {1, 4, false, true, "PTT port (com 4) RTS", "PTT port (com 4) DTR"},
+        {3, 5, true, true, "PTT port (com 5) RTS", "PTT port (com 5) DTR"},
+        {0, 6, false, false, "PTT port RTS", "PTT port DTR"},
+        {4, 7, false, false, "PTT port RTS", "PTT port DTR"},
+        {2, 0, false, false, "PTT port RTS", "PTT port DTR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.pttMode) + " on " + std::to_string(c.port));
+        setup.XmitPTTButton[std::size_t(c.pttMode)]->setChecked(true);
+        setup.XmitPTTPortSel->setCurrentIndex(c.port);
+        EXPECT_EQ(cw::CWXcvr::PTTPort(), c.port);
+        EXPECT_EQ(setup.CWKeyingMode[7]->isEnabled(), c.rtsOffered);
+        EXPECT_EQ(setup.CWKeyingMode[8]->isEnabled(), c.dtrOffered);
+        EXPECT_EQ(setup.CWKeyingMode[7]->text(), c.rtsCaption);
+        EXPECT_EQ(setup.CWKeyingMode[8]->text(), c.dtrCaption);
+    }
+    // Outside CW the PTT port is only recorded; in CW with PTT by a line it
+    // is reopened.
+    EXPECT_FALSE(journal().join('\n').contains("CWXcvr.OpenPTTPort"));
+    makeCwCurrent();
+    setup.XmitPTTPortSel->setCurrentIndex(9);
+    EXPECT_TRUE(journal().join('\n').contains("CWXcvr.OpenPTTPort(9)"))
+        << journal().join('\n').toStdString();
+}
+
+TEST_F(CWTabTest, KeyingModesShowTheMainWindowControlsTheyUse)
+{
+    loadCw();
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    using K = config::CWKeyingMode;
+    struct Case
+    {
+        K mode;
+        bool command;  // the "cmd" box and its label
+        bool speedPot; // the WinKey speed-pot box and its label
+        bool keyLed;
+        bool tune;
+    };
+    const Case cases[] = {
+        {K::SerialPortRTS, false, false, true, true}, {K::ParallelPort, false, false, true, true},
+        {K::WinKey, false, true, false, true},        {K::ExternalModem, true, false, false, false},
+        {K::PTTPortRTS, false, false, true, true},    {K::SerialPortDTR, false, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        config::setCwKeyingMode(c.mode);
+        EXPECT_EQ(!main.CWModemImmediateTransmitCheck->isHidden(), c.command);
+        EXPECT_EQ(!main.CWModemImmediateTransmitLabel->isHidden(), c.command);
+        EXPECT_EQ(!main.CWWinKeySpeedPotCheck->isHidden(), c.speedPot);
+        EXPECT_EQ(!main.WinKeyPotLabel->isHidden(), c.speedPot);
+        EXPECT_EQ(!main.CWLED->isHidden(), c.keyLed);
+        EXPECT_EQ(main.CWTuneCheck->isEnabled(), c.tune);
+        EXPECT_TRUE(main.WPM->isEnabled());
+        EXPECT_TRUE(main.WPMUpCmd->isEnabled());
+    }
+    // Keying by the transceiver-control application: its keyer decides.
+    config::setXcvrCtrlAppKeyingAvailable(false);
+    config::setCwKeyingMode(K::XcvrCtrlApp);
+    EXPECT_TRUE(main.CWLED->isHidden());
+    EXPECT_FALSE(main.CWTuneCheck->isEnabled());
+    EXPECT_FALSE(main.WPM->isEnabled());
+    EXPECT_FALSE(main.WPMDownCmd->isEnabled());
+    EXPECT_EQ(main.modes.ModeButton[3]->toolTip(),
+              "transmit CW; ctrl-double-click label 'CW' to configure CW");
+}
+
+TEST_F(CWTabTest, ASwitchStopsWhatThePreviousPathIsSending)
+{
+    loadCw();
+    using K = config::CWKeyingMode;
+    config::setCwKeyingMode(K::SerialPortRTS);
+    cw::CWXcvr::SetCWTransmitting(true);
+    platform::CallJournal::Clear();
+    config::setCwKeyingMode(K::WinKey);
+    EXPECT_TRUE(journal().contains("CWXcvr.AbortTransmit"));
+    cw::CWXcvr::SetCWTransmitting(false);
+
+    cw::WinKeyModule::SetTransmitting(true);
+    platform::CallJournal::Clear();
+    config::setCwKeyingMode(K::ParallelPort);
+    EXPECT_EQ(journal().count("WinKeyModule.Disable"), 1);
+    EXPECT_FALSE(journal().contains("CWXcvr.AbortTransmit"));
+    EXPECT_FALSE(cw::WinKeyModule::Transmitting());
+
+    // Nothing sending: nothing stopped.
+    platform::CallJournal::Clear();
+    config::setCwKeyingMode(K::SerialPortDTR);
+    EXPECT_FALSE(journal().contains("CWXcvr.AbortTransmit"));
+    EXPECT_FALSE(journal().contains("WinKeyModule.Disable"));
+}
+
+TEST_F(CWTabTest, StartUpLoadsTheSpeedAndTheSpeedPotBox)
+{
+    setCw("CWWPM", "22");
+    setCw("WinKeySpeedPot", "0");
+    loadCw();
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    EXPECT_EQ(main.WPM->text(), "22");
+    EXPECT_FALSE(main.CWWinKeySpeedPotCheck->isChecked());
+    EXPECT_EQ(cw("WinKeySpeedPot"), "0");
+    main.WPM->setText("x");
+    EXPECT_EQ(cw("CWWPM"), "15");
+    main.WPM->setText("");
+    EXPECT_EQ(cw("CWWPM"), "15");
+
+    restart();
+    loadCw();
+    EXPECT_EQ(mainwindow::MorvaneMain::instance().WPM->text(), "15");
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().CWWinKeySpeedPotCheck->isChecked());
+    EXPECT_EQ(cw("WinKeySpeedPot"), "1");
+    EXPECT_EQ(cw::CWXcvr::MorsePattern(u'k'), QByteArray("-.-"));
 }
 
 TEST(ParallelPortBase, ParsesHexadecimalUpToFFF8)
@@ -310,7 +454,8 @@ TEST_F(CWTabTest, ParallelPortChoicesSetTheAddressAndRefuseBadOnes)
     made.clear();
     setup.CWKeyerParallelPortSignal->setCurrentIndex(3);
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made.back()->calls, (QStringList{"open /dev/parport1", "data 00"}));
+    EXPECT_EQ(made.back()->calls,
+              (QStringList{"open /dev/parport1", "data 00", "control 0a", "control 0b"}));
 
     setup.CWKeyerParallelPortCombo->setCurrentIndex(5);
     EXPECT_TRUE(address->isEnabled());
@@ -338,6 +483,66 @@ TEST_F(CWTabTest, ParallelPortChoicesSetTheAddressAndRefuseBadOnes)
                                          "parallel port base addresses larger than FFF8 "
                                          "(hexadecimal)"});
     EXPECT_EQ(cw::CWXcvr::CWParallelPortBase(), 0u);
+}
+
+TEST_F(CWTabTest, ParallelKeyingWritesTheChosenLineWhileApplied)
+{
+    platform::FakeParallelPort *port = nullptr;
+    platform::installParallelPortFactory([&port] {
+        auto made = std::make_unique<platform::FakeParallelPort>();
+        port = made.get();
+        return made;
+    });
+    MorvaneSetup &setup = loadCw();
+    config::setCwKeyingMode(config::CWKeyingMode::ParallelPort);
+    setup.CWKeyerParallelPortCombo->setCurrentIndex(1);
+    auto writes = [&port] {
+        const QStringList calls =
+            port ? port->calls.filter(QRegularExpression("^(data|control)")) : QStringList();
+        if (port)
+            port->calls.clear();
+        return calls;
+    };
+    struct Case
+    {
+        int signal;
+        QStringList downUp;
+    };
+    const Case cases[] = {
+        {3, {"data 08", "data 00"}},        {0, {"data 01", "data 00"}},
+        {8, {"control 0f", "control 0b"}},  // Init, pin 16
+        {9, {"control 03", "control 0b"}},  // Select In, pin 17
+        {-1, {"control 03", "control 0b"}}, // nothing chosen: the line stays
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.signal);
+        setup.CWKeyerParallelPortSignal->setCurrentIndex(c.signal);
+        cw::CWXcvr::SetCWParallelPortSignalIndex(qint16(c.signal)); // -1 raises no Click
+        writes();
+        cw::CWXcvr::SetParallelKey(true);
+        cw::CWXcvr::SetParallelKey(false);
+        EXPECT_EQ(writes(), c.downUp);
+    }
+    EXPECT_EQ(cw("CWParallelPortSignal"), "-1");
+
+    // With the radio and PTT on the control register, the transmit state too.
+    setup.CWKeyerParallelPortSignal->setCurrentIndex(2);
+    setup.CWKeyerParallelPortRadioPTT->setChecked(true);
+    writes();
+    cw::CWXcvr::SetMorvaneTransmitting(true);
+    EXPECT_EQ(writes(), (QStringList{"data 00", "control 02", "control 03"}));
+    cw::CWXcvr::SetMorvaneTransmitting(true);
+    EXPECT_TRUE(writes().isEmpty());
+    cw::CWXcvr::SetMorvaneTransmitting(false);
+    EXPECT_EQ(writes(), (QStringList{"data 00", "control 0a", "control 0b"}));
+
+    // Leaving parallel keying rests the port, which is then left alone.
+    config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
+    EXPECT_EQ(writes(), (QStringList{"data 00", "control 0b", "control 0a"}));
+    cw::CWXcvr::SetParallelKey(true);
+    cw::CWXcvr::SetMorvaneTransmitting(true);
+    EXPECT_TRUE(writes().isEmpty());
+    cw::CWXcvr::SetMorvaneTransmitting(false);
 }
 
 TEST_F(CWTabTest, RadioSelectionRefillsTheSignalsAndKeepsTheChosenPinWhenOffered)
@@ -370,8 +575,8 @@ TEST(WinKeyCommands, HoldValuesWithinWhatTheChipTakes)
     };
     const Case cases[] = {
         {"pot 3-80, 3-wire", W::speedPot("3", "80", true), QByteArray::fromHex("05053bff")},
-        {"pot maximum below minimum", W::speedPot("30", "20", false),
-         QByteArray::fromHex("051e0000")},
+        {"pot maximum below minimum, 2-wire", W::speedPot("30", "20", false),
+         QByteArray::fromHex("051e007f")},
         {"pot unconverted", W::speedPot("", "x", true), QByteArray::fromHex("05053bff")},
         {"ratio 20", W::dotDashRatio("20"), QByteArray::fromHex("1721")},
         {"ratio 70", W::dotDashRatio("70"), QByteArray::fromHex("1742")},
@@ -386,10 +591,19 @@ TEST(WinKeyCommands, HoldValuesWithinWhatTheChipTakes)
          QByteArray::fromHex("0105")},
         {"sidetone 752 paddle-only, new chip", W::sidetone(4, true, 23),
          QByteArray::fromHex("0185")},
-        {"pins: PTT, port 2, hang 8, dit", W::pinConfig({true, false, false, true, "8", "dit"}),
+        {"pins: PTT, port 2, hang 8, dit", W::pinConfig({true, false, false, true, "8", "dit"}, 23),
          QByteArray::fromHex("09b9")},
+        {"pins: both ports, hang 8, DIT, PTT and sidetone",
+         W::pinConfig({true, true, true, true, "8", "DIT"}, 20), QByteArray::fromHex("09bd")},
+        {"pins: sidetone without PTT", W::pinConfig({false, true, true, true, "8", "dit"}, 20),
+         QByteArray::fromHex("09be")},
+        {"pins: chip of version 19", W::pinConfig({true, false, false, true, "8", "dit"}, 19),
+         QByteArray::fromHex("0905")},
         {"mode: echo, ultimatic, swap, short space", W::paddleMode({true, 2, true, false, true}),
-         QByteArray::fromHex("0e69")},
+         QByteArray::fromHex("0e6d")},
+        {"mode: echo, iambic A, autospace", W::paddleMode({true, 1, false, true, false}),
+         QByteArray::fromHex("0e56")},
+        {"speed 25", W::speed(25), QByteArray::fromHex("0219")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,51 +611,76 @@ TEST(WinKeyCommands, HoldValuesWithinWhatTheChipTakes)
     }
 }
 
+TEST(WinKeyCommands, WeightIsTheDotToDashRatio)
+{
+    struct Case
+    {
+        const char *dot;
+        const char *dash;
+        int weight;
+    };
+    const Case cases[] = {
+        {"1", "3", 50}, {"1.5", "3", 75}, {"3", "1", 90}, {"1", "30", 10},
+        {"x", "", 50},  {"0", "3", 50},   {"1", "8", 19}, // 18.75 rounds up
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.dot) + "/" + c.dash);
+        EXPECT_EQ(cw::WinKeyCommands::chipWeight(c.dot, c.dash), c.weight);
+    }
+}
+
+TEST(MorseTable, PatternsByCharacter)
+{
+    const cw::MorseTable table = cw::buildMorseTable();
+    struct Case
+    {
+        QChar character;
+        const char *pattern;
+    };
+    const Case cases[] = {
+        {u'A', ".-"},          {u'q', "--.-"},       {u'0', "-----"},
+        {u'9', "----."},       {u' ', " "},          {u'|', "|"},
+        {u'~', "~"},           {u'+', ".-.-."},      {u'\\', ".-.-."},
+        {u'[', ".-..."},       {u'`', "........"},   {u'?', "..--.."},
+        {QChar(0xD8), "---."}, {u'\u00e9', "..-.."}, {u'\u00c5', ".--.-"},
+        {u'\r', ""},           {u'<', ""},           {u'{', ""},
+        {QChar(0x0152), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.character.unicode()));
+        EXPECT_EQ(cw::morsePattern(table, c.character), QByteArray(c.pattern));
+    }
+}
+
 class WinKeyFrameTest : public CWTabTest
 {
 protected:
-    // CW current, WinKey keying on COM2, whose bytes are in `port->written`.
+    // CW current, WinKey keying on COM2, a pseudo-terminal whose far end
+    // the test reads.
     MorvaneSetup &loadOnPort()
     {
-        platform::installSerialBackendFactory([this] {
-            auto made = std::make_unique<platform::FakeSerialPort>();
-            ports.push_back(made.get());
-            return made;
-        });
+        platform::installSerialBackendFactory({});
+        platform::settingsFor("Morvane").setValue("SerialPorts", "COM2", pty.slavePath());
         MorvaneSetup &setup = loadCw();
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        for (QRadioButton *button : main.modes.ModeButton) {
-            const QSignalBlocker quiet(button);
-            button->setAutoExclusive(false);
-            button->setChecked(button == main.modes.ModeButton[3]);
-            button->setAutoExclusive(true);
-        }
+        makeCwCurrent();
         config::setCwKeyingMode(config::CWKeyingMode::WinKey);
         setup.CWKeyerSerialPort->setCurrentIndex(2);
-        for (platform::FakeSerialPort *p : ports) {
-            if (p->calls.contains("open /dev/ttyS1 1200,N,8,2"))
-                port = p;
-        }
-        if (port)
-            port->written.clear();
         return setup;
     }
 
-    QByteArray takeWritten()
-    {
-        const QByteArray bytes = port->written;
-        port->written.clear();
-        return bytes;
-    }
+    static bool portOpen() { return cw::CWForm::instance().CommPort.PortOpen(); }
 
-    std::vector<platform::FakeSerialPort *> ports;
-    platform::FakeSerialPort *port = nullptr;
+    // The next `count` bytes the chip receives, and any that came with them.
+    QByteArray takeWritten(int count) { return pty.readMaster(count); }
+
+    platform::testing::PseudoTerminal pty;
 };
 
 TEST_F(WinKeyFrameTest, ChangesReachTheChipAsCommandsAndAreSavedAsTyped)
 {
+    ASSERT_FALSE(pty.slavePath().isEmpty());
     MorvaneSetup &setup = loadOnPort();
-    ASSERT_NE(port, nullptr);
+    ASSERT_TRUE(portOpen());
     {
         // The wiring last, so that the command carries both bounds.
         const QSignalBlocker quiet(setup.SpeedPotBound[0]);
@@ -450,9 +689,9 @@ TEST_F(WinKeyFrameTest, ChangesReachTheChipAsCommandsAndAreSavedAsTyped)
         setup.SpeedPotBound[1]->setText("80");
     }
     setup.SpeedPotConnection[0]->setChecked(true);
-    takeWritten();
+    EXPECT_EQ(takeWritten(4).toHex(' '), "05 05 3b 7f");
     setup.SpeedPotConnection[1]->setChecked(true);
-    EXPECT_EQ(takeWritten().toHex(' '), "05 05 3b ff");
+    EXPECT_EQ(takeWritten(4).toHex(' '), "05 05 3b ff");
 
     struct Case
     {
@@ -468,7 +707,7 @@ TEST_F(WinKeyFrameTest, ChangesReachTheChipAsCommandsAndAreSavedAsTyped)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         c.box->setText(c.text);
-        EXPECT_EQ(takeWritten().toHex(' '), c.bytes);
+        EXPECT_EQ(takeWritten(2).toHex(' '), c.bytes);
         EXPECT_EQ(c.box->text(), c.text);
     }
     EXPECT_EQ(cw("CWWinKeyDotDashRatio"), "20");
@@ -482,11 +721,49 @@ TEST_F(WinKeyFrameTest, ChangesReachTheChipAsCommandsAndAreSavedAsTyped)
         main.modes.ModeButton[4]->setChecked(true);
     }
     setup.WinKeyDotDashRatio->setText("40");
-    EXPECT_TRUE(takeWritten().isEmpty());
     EXPECT_EQ(cw("CWWinKeyDotDashRatio"), "40");
+    // The mode command is the first and only thing the chip receives.
     setup.WinKeyPaddleSwapCheck->setChecked(true);
-    EXPECT_EQ(takeWritten().left(1).toHex(), "0e");
+    EXPECT_EQ(takeWritten(2).toHex(' '), "0e 5c");
     EXPECT_EQ(cw("CWWinKeySwapKey"), "1");
+}
+
+TEST_F(WinKeyFrameTest, AChipAnsweringGetsEverySettingAndTheFrameShowsItsVersion)
+{
+    ASSERT_FALSE(pty.slavePath().isEmpty());
+    MorvaneSetup &setup = loadOnPort();
+    ASSERT_TRUE(portOpen());
+    EXPECT_TRUE(journal().contains("WinKeyModule.Enable"));
+    // Clear buffer, status, pot, weight, PTT, first extension, compensation,
+    // ratio, switchpoint, Farnsworth, mode, sidetone, pot speed, then the pins.
+    cw::WinKeyModule::HostOpened(23);
+    const QByteArray expected = QByteArray::fromHex(
+        "0a 15 05053bff 0332 040a0a 1000 1100 1732 1232 0d00 0e54 0105 0200 07 0905");
+    EXPECT_EQ(takeWritten(int(expected.size())).toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(setup.WinKeyConfigFrame->title(), "WinKey (version 23)");
+    EXPECT_TRUE(setup.WinKeyOutputPortFrame->isEnabled());
+    EXPECT_TRUE(setup.CWWinKeySideTone->isEnabled());
+
+    // An older chip: no output ports; the weight, unchanged, is not sent again.
+    cw::WinKeyModule::HostOpened(19);
+    const QByteArray older = QByteArray::fromHex(
+        "0a 15 05053bff 040a0a 1000 1100 1732 1232 0d00 0e54 0105 0200 07 0905");
+    EXPECT_EQ(takeWritten(int(older.size())).toHex(' '), older.toHex(' '));
+    EXPECT_EQ(setup.WinKeyConfigFrame->title(), "WinKey (version 19)");
+    EXPECT_FALSE(setup.WinKeyOutputPortFrame->isEnabled());
+    EXPECT_FALSE(setup.CWWinKeySideTone->isEnabled());
+
+    // The main window's speed-pot box hands the speed to the program and back.
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    EXPECT_FALSE(main.CWWinKeySpeedPotCheck->isHidden());
+    main.WPM->setText("25");
+    main.CWWinKeySpeedPotCheck->setChecked(false);
+    EXPECT_EQ(takeWritten(2).toHex(' '), "02 19");
+    EXPECT_EQ(cw("WinKeySpeedPot"), "0");
+    main.CWWinKeySpeedPotCheck->setChecked(true);
+    EXPECT_EQ(takeWritten(3).toHex(' '), "02 00 07");
+    EXPECT_EQ(cw("WinKeySpeedPot"), "1");
+    cw::WinKeyModule::SetWinkeyVersion(0);
 }
 
 TEST_F(WinKeyFrameTest, SidetoneControlsFollowPttAndTheChipsVersion)

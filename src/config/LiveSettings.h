@@ -383,5 +383,10 @@ bool winKeySidetoneSelectorAvailable();
 void setWinKeySidetoneSelectorAvailable(bool available);
 void setWinKeyOutputPortsAvailable(bool available);
 void setWinKeyFrameCaption(const QString &caption);
+// The keying paths' port controls: options 7 and 8 follow the PTT port, the
+// parallel port keys only while its selector is offered.
+void setCwKeyingOptionAvailable(CWKeyingMode mode, bool available);
+bool cwParallelPortComboAvailable();
+qint16 cwParallelPortSignalIndex();
 
 } // namespace config

@@ -382,4 +382,19 @@ void setWinKeyFrameCaption(const QString &caption)
     cwWindow().WinKeyConfigFrame->setTitle(caption);
 }
 
+void setCwKeyingOptionAvailable(CWKeyingMode mode, bool available)
+{
+    cwOption(mode)->setEnabled(available);
+}
+
+bool cwParallelPortComboAvailable()
+{
+    return cwWindow().CWKeyerParallelPortCombo->isEnabled();
+}
+
+qint16 cwParallelPortSignalIndex()
+{
+    return qint16(cwWindow().CWKeyerParallelPortSignal->currentIndex());
+}
+
 } // namespace config

@@ -12,7 +12,6 @@
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 
 #include <QButtonGroup>
@@ -58,11 +57,6 @@ bool cwModeCurrent()
     return mainwindow::MorvaneMain::instance()
         .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
         ->isChecked();
-}
-
-void cwJournal(const char *procedure)
-{
-    platform::CallJournal::Record(QLatin1String(procedure), {});
 }
 
 QPushButton *cwStepButton(const char *caption, const QString &tip, QWidget *window)
@@ -445,7 +439,7 @@ void MorvaneSetup::CWKeyerSerialPort_Click()
         cwDebug(QStringLiteral("CWKeyerSerialPort_Click, ListIndex = ") + QString::number(index));
         CWXcvr::SetCWSerialPortIndex(qint16(index));
         if (cwWinKeyKeying())
-            cwJournal("WinKeyModule.SwitchWinKeySerialPort");
+            cw::WinKeyModule::SwitchWinKeySerialPort();
     });
 }
 

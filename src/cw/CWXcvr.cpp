@@ -1,5 +1,7 @@
 #include "cw/CWXcvr.h"
 
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -57,8 +59,20 @@ void SaveWPM()
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     record("SaveWPM", {platform::CallJournal::Quote(main.WPM->text())});
+    common::Common::DebugLog(
+        QStringLiteral("CWXcvr.SaveWPM, IgnoreCWSettingChange = ") +
+        (GetIgnoreCWSettingChange() ? QStringLiteral("True") : QStringLiteral("False")));
+    // The speed loaded at start-up is neither applied nor saved again.
+    if (GetIgnoreCWSettingChange())
+        return;
     if (config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp)
         suitelinks::PSKDDEClient::UpdateCWSpeed(main.WPM->text());
+    const QString text = main.WPM->text().trimmed();
+    if (text.isEmpty())
+        return;
+    bool converts = false;
+    const int wpm = text.toInt(&converts);
+    common::Common::SaveSetting(common::CWKeys::WPM, QString::number(converts ? wpm : 15));
 }
 
 void StartTransmit()
@@ -162,16 +176,6 @@ common::Transceiver &transceiver()
 void UpdatePTTMode(qint16 mode)
 {
     record("UpdatePTTMode", {QString::number(mode)});
-}
-
-void UpdatePTTPort(qint16 port)
-{
-    record("UpdatePTTPort", {QString::number(port)});
-}
-
-void UpdatePTTPortKeyingCaptions()
-{
-    record("UpdatePTTPortKeyingCaptions");
 }
 
 } // namespace cw::CWXcvr

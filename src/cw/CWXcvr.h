@@ -2,6 +2,8 @@
 
 #include "common/Transceiver.h"
 
+#include <QByteArray>
+#include <QChar>
 #include <QString>
 
 namespace cw {
@@ -34,9 +36,20 @@ void SaveWPM();
 // Applies the chosen keying path to the CW tab's frames and ports and stores
 // it; under the start-up flag only the common enabling.
 void UpdateCWKeyingMode();
-// Opens the device of the parallel port's base (ppdev), key up; a base
-// without a device opens nothing and writes a debug line.
+// While parallel keying is applied and a base is known: the data register
+// cleared, then the control value and the same with bit 0 set, through the
+// base's device (ppdev); a base without a device writes a debug line.
 void ActivateParallelPort();
+// The same registers at rest: data 0, control 11 then 10.
+void ClearParallelPort();
+// 10 without "Radio selection && PTT"; with it the radio's two bits and the
+// transmit state, as the port's inverted pins need them.
+qint16 GetControlPort();
+// The chosen parallel-port line keyed down or up.
+void SetParallelKey(bool down);
+// The program transmits (any mode); with "Radio selection && PTT" the
+// control register follows.
+void SetMorvaneTransmitting(bool transmitting);
 
 void Dequeue();
 void UpdateCWAutoStartStop();
@@ -50,13 +63,27 @@ common::Transceiver &transceiver();
 // The shared PTT, as the configuration window's PTT tab hands it over
 // (mode 0-4, port 0 none).
 void UpdatePTTMode(qint16 mode);
+// Records the PTT port, reopens it in CW with PTT by a serial line, offers
+// keying options 7 and 8 where the PTT mode leaves that line free, then
+// captions them.
 void UpdatePTTPort(qint16 port);
+// "PTT port (com n) RTS" and "... DTR" while a PTT port n is recorded and PTT
+// is by RTS, DTR or both; "PTT port RTS" and "PTT port DTR" otherwise.
 void UpdatePTTPortKeyingCaptions();
+// The PTT port last recorded, 0 none.
+qint16 PTTPort();
 
 // --- The CW tab's settings ------------------------------------------------------
 // Set while Initialize assigns the tab's controls: the saves return at once
 // and the keying handler takes its short path.
 bool GetIgnoreCWSettingChange();
+// Set once Initialize has completed.
+bool GetInitialized();
+// At start-up no path has been applied, so none is stopped.
+void ForgetAppliedKeyingMode();
+// The Morse table, built once at start-up.
+void InitializeMorse();
+QByteArray MorsePattern(QChar character);
 // Initialize's loading of the tab from section CW, each control's handler
 // running under the flag, then the keying mode applied.
 void LoadCWSettings();

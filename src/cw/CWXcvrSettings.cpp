@@ -8,17 +8,18 @@
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
-#include "cw/ParallelPortBase.h"
+#include "cw/MorseTable.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
-#include "platform/ParallelPort.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
@@ -33,7 +34,13 @@ using config::CwFrame;
 using config::CWKeyingMode;
 
 bool s_ignoreCWSettingChange = false;
-quint32 s_parallelPortBase = 0;
+bool s_initialized = false;
+
+MorseTable &settingsMorseTable()
+{
+    static MorseTable table;
+    return table;
+}
 
 constexpr std::array<qint16, 5> kDefaultWeights{1, 3, 1, 3, 7};
 constexpr std::array<qint16, 5> kMinimumWeights{1, 2, 1, 2, 3};
@@ -73,26 +80,6 @@ void settingsMainPTTFollowsFrame()
         config::cwFrameAvailable(CwFrame::PTT));
 }
 
-// The PTT frame off and its box cleared, for the paths that key PTT themselves.
-void settingsPTTFrameOff()
-{
-    config::setCwFrameAvailable(CwFrame::PTT, false);
-    config::setCwCheck(CwCheck::PTTEnable, false);
-}
-
-std::unique_ptr<platform::ParallelPort> &settingsParallelPort()
-{
-    static std::unique_ptr<platform::ParallelPort> port;
-    return port;
-}
-
-void settingsParallelOff()
-{
-    s_parallelPortBase = 0;
-    settingsParallelPort().reset();
-    config::setCwParallelPortControlsAvailable(false);
-}
-
 } // namespace
 
 bool GetIgnoreCWSettingChange()
@@ -100,17 +87,37 @@ bool GetIgnoreCWSettingChange()
     return s_ignoreCWSettingChange;
 }
 
+bool GetInitialized()
+{
+    return s_initialized;
+}
+
+void InitializeMorse()
+{
+    settingsMorseTable() = buildMorseTable();
+}
+
+QByteArray MorsePattern(QChar character)
+{
+    return morsePattern(settingsMorseTable(), character);
+}
+
 void LoadCWSettings()
 {
+    s_initialized = false;
+    ForgetAppliedKeyingMode();
+    SetMorvaneTransmitting(false);
     mainwindow::trapErrors(settingsProcedure("Initialize"), [] {
         using common::Common::GetIntegerSetting;
         using common::Common::GetStringSetting;
+        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         s_ignoreCWSettingChange = true;
         struct Clear
         {
             ~Clear() { s_ignoreCWSettingChange = false; }
         } clear;
         config::setCwXcvrMode(GetStringSetting(CWKeys::XcvrMode));
+        InitializeMorse();
         config::setCwSerialPortIndex(GetIntegerSetting(CWKeys::SerialPort));
         config::setCwParallelPortAddress(GetStringSetting(CWKeys::ParallelPortAddress));
         config::setCwParallelPortIndex(GetIntegerSetting(CWKeys::ParallelPort));
@@ -127,6 +134,7 @@ void LoadCWSettings()
         config::setCwCheck(CwCheck::CutMacros, GetIntegerSetting(CWKeys::CutMacros) != 0);
         config::setCwCutZero(GetIntegerSetting(CWKeys::CutZero) == 0 ? 0 : 1);
         config::setCwOffset(GetStringSetting(CWKeys::Offset));
+        main.CWWinKeySpeedPotCheck->setChecked(GetIntegerSetting(CWKeys::WinKeySpeedPot) != 0);
         using config::WinKeyCheck;
         using config::WinKeyText;
         auto flag = [](const platform::SettingKey &key) { return GetIntegerSetting(key) != 0; };
@@ -139,6 +147,7 @@ void LoadCWSettings()
         config::setWinKeyText(WinKeyText::SpeedPotMaximum,
                               GetStringSetting(CWKeys::SpeedPotUpperBound));
         config::setWinKeySpeedPotThreeWire(flag(CWKeys::SpeedPotConnection));
+        main.WPM->setText(GetStringSetting(CWKeys::WPM));
         for (qint16 i = 0; i < qint16(kDefaultWeights.size()); ++i)
             config::setCwWeight(i, GetStringSetting(CWKeys::Weight.at(i).orElse(
                                        QString::number(kDefaultWeights[std::size_t(i)]))));
@@ -160,6 +169,7 @@ void LoadCWSettings()
         config::setWinKeyText(WinKeyText::UltimaticPriority,
                               GetStringSetting(CWKeys::UltimaticPriority));
         config::setWinKeyText(WinKeyText::HangTime, GetStringSetting(CWKeys::HangTime));
+        WinKeyModule::Initialize();
         config::setCwKeyingMode(CWKeyingMode(GetIntegerSetting(CWKeys::KeyingMode)));
     });
     SaveCWSettings();
@@ -167,7 +177,11 @@ void LoadCWSettings()
     UpdateCWKeyingMode();
     config::setCwKeyboardMode(
         config::CWKeyboardMode(common::Common::GetIntegerSetting(CWKeys::KeyboardMode)));
+    QPalette keyUp = mainwindow::MorvaneMain::instance().CWLED->palette();
+    keyUp.setColor(QPalette::Window, Qt::black);
+    mainwindow::MorvaneMain::instance().CWLED->setPalette(keyUp);
     CWForm::instance().ClosePort();
+    s_initialized = true;
 }
 
 void SaveCWSettings()
@@ -195,6 +209,9 @@ void SaveCWSettings()
         }
         settingsSave(CWKeys::PTTLead, config::cwPttOffset(0));
         settingsSave(CWKeys::PTTLag, config::cwPttOffset(1));
+        settingsSave(
+            CWKeys::WinKeySpeedPot,
+            settingsFlag(mainwindow::MorvaneMain::instance().CWWinKeySpeedPotCheck->isChecked()));
         using config::WinKeyCheck;
         using config::WinKeyText;
         auto check = [](WinKeyCheck box) { return settingsFlag(config::winKeyCheck(box)); };
@@ -292,7 +309,7 @@ void SetCWSerialPortIndex(qint16 port)
     mainwindow::trapErrors(settingsProcedure("SetCWSerialPortIndex"), [port] {
         CWForm::instance().ClosePort();
         const CWKeyingMode mode = config::cwKeyingMode();
-        if (port >= 1 && port == config::pttPort()) {
+        if (port >= 1 && port == PTTPort()) {
             const QString title = QString::fromLatin1(common::kProductName);
             const QString prefix = QStringLiteral("port ") + QString::number(port) +
                                    QStringLiteral(" is being used for PTT; ");
@@ -335,154 +352,6 @@ void SetCWSerialPortIndex(qint16 port)
             }
         }
         settingsSave(CWKeys::SerialPort, QString::number(port));
-    });
-}
-
-void SetCWParallelPort()
-{
-    mainwindow::trapErrors(settingsProcedure("SetCWParallelPort"), [] {
-        static const char *const kAddresses[] = {"0378", "0278", "03BC", "02BC"};
-        const qint16 index = config::cwParallelPortIndex();
-        if (index <= 0) {
-            s_parallelPortBase = 0;
-            config::setCwParallelPortAddress({});
-        } else if (index <= 4) {
-            config::setCwParallelPortAddress(QString::fromLatin1(kAddresses[index - 1]));
-            s_parallelPortBase = parseParallelPortBase(config::cwParallelPortAddress()).base;
-        } else {
-            s_parallelPortBase = parseParallelPortBase(config::cwParallelPortAddress()).base;
-        }
-        config::setCwParallelPortAddressAvailable(index == 5);
-        settingsSave(CWKeys::ParallelPort, QString::number(std::max<qint16>(index, 0)));
-    });
-}
-
-void SetCWParallelPortFromAddress()
-{
-    mainwindow::trapErrors(settingsProcedure("SetCWParallelPortFromAddress"), [] {
-        const ParallelPortBase parsed = parseParallelPortBase(config::cwParallelPortAddress());
-        if (!parsed.error.isEmpty()) {
-            s_parallelPortBase = 0;
-            platform::prompts().messageBox(QStringLiteral("CW Parallel Port address"),
-                                           parsed.error);
-            return;
-        }
-        s_parallelPortBase = parsed.base;
-        settingsSave(CWKeys::ParallelPortAddress,
-                     config::cwParallelPortAddress().trimmed().toUpper());
-    });
-}
-
-void SetCWParallelPortSignalIndex(qint16 index)
-{
-    mainwindow::trapErrors(settingsProcedure("SetCWParallelPortSignalIndex"), [index] {
-        ActivateParallelPort();
-        settingsSave(CWKeys::ParallelPortSignal, QString::number(index));
-    });
-}
-
-quint32 CWParallelPortBase()
-{
-    return s_parallelPortBase;
-}
-
-void ActivateParallelPort()
-{
-    settingsJournal("ActivateParallelPort");
-    mainwindow::trapErrors(settingsProcedure("ActivateParallelPort"), [] {
-        std::unique_ptr<platform::ParallelPort> &port = settingsParallelPort();
-        port.reset();
-        const QString device = platform::parallelDeviceFor(s_parallelPortBase);
-        if (device.isEmpty()) {
-            common::Common::DebugLog(
-                QStringLiteral("CWXcvr.ActivateParallelPort: no device for base ") +
-                QString::number(s_parallelPortBase, 16).toUpper());
-            return;
-        }
-        port = platform::makeParallelPort();
-        QString description;
-        if (!port->open(device, &description)) {
-            common::Common::DebugLog(QStringLiteral("CWXcvr.ActivateParallelPort: ") + device +
-                                     QStringLiteral(": ") + description);
-            return;
-        }
-        // Key up.
-        port->writeData(0);
-    });
-}
-
-void UpdateCWKeyingMode()
-{
-    settingsJournal("UpdateCWKeyingMode");
-    mainwindow::trapErrors(settingsProcedure("UpdateCWKeyingMode"), [] {
-        for (qint16 i = 2; i <= 4; ++i)
-            config::setCwWeightAvailable(i, true);
-        config::setCwCheckAvailable(CwCheck::PTTEnable, true);
-        UpdateCWAutoStartStop();
-        if (s_ignoreCWSettingChange) {
-            common::Common::DebugLog(QStringLiteral(
-                "CWXcvr.UpdateCWKeyingMode terminating: IgnoreCWSettingChange=True"));
-            return;
-        }
-        const CWKeyingMode mode = config::cwKeyingMode();
-        const QString xcvrEnabled =
-            config::xcvrCtrlAppKeyingAvailable() ? QStringLiteral("True") : QStringLiteral("False");
-        if (mode == CWKeyingMode::None) {
-            common::Common::DebugLog(
-                QStringLiteral("CWXcvr.UpdateCWKeyingMode: no keying mode selected, "
-                               "CWKeyingmode(KeyingModeXcvrCtrlSW).Enabled = ") +
-                xcvrEnabled);
-            return;
-        }
-        settingsSave(CWKeys::KeyingMode, QString::number(int(mode)));
-        switch (mode) {
-        case CWKeyingMode::SerialPortRTS:
-        case CWKeyingMode::SerialPortDTR:
-            EnableCWEngineConfigFrames(true);
-            settingsParallelOff();
-            SetCWSerialPortIndex(config::cwSerialPortIndex() < 0 ? 0 : config::cwSerialPortIndex());
-            break;
-        case CWKeyingMode::ParallelPort:
-            EnableCWEngineConfigFrames(true);
-            config::setCwParallelPortControlsAvailable(true);
-            config::setCwParallelPortAddressAvailable(config::cwParallelPortIndex() == 5);
-            ActivateParallelPort();
-            config::clearCwSerialPortSelection();
-            break;
-        case CWKeyingMode::XcvrCtrlApp:
-            settingsPTTFrameOff();
-            EnableCWEngineConfigFrames(true);
-            settingsParallelOff();
-            config::clearCwSerialPortSelection();
-            break;
-        case CWKeyingMode::WinKey:
-            EnableCWEngineConfigFrames(true);
-            config::setCwWeightAvailable(2, false);
-            config::setCwWeightAvailable(3, false);
-            settingsParallelOff();
-            if (settingsCWCurrent())
-                SetCWSerialPortIndex(std::max<qint16>(config::cwSerialPortIndex(), 0));
-            break;
-        case CWKeyingMode::Unused:
-        case CWKeyingMode::None:
-            break;
-        case CWKeyingMode::ExternalModem:
-            settingsPTTFrameOff();
-            EnableCWEngineConfigFrames(false);
-            settingsParallelOff();
-            config::clearCwSerialPortSelection();
-            break;
-        case CWKeyingMode::PTTPortRTS:
-        case CWKeyingMode::PTTPortDTR:
-            EnableCWEngineConfigFrames(true);
-            settingsParallelOff();
-            config::clearCwSerialPortSelection();
-            break;
-        }
-        settingsMainPTTFollowsFrame();
-        common::Common::DebugLog(QStringLiteral("CWXcvr.UpdateCWKeyingMode: complete, "
-                                                "CWKeyingmode(KeyingModeXcvrCtrlSW).Enabled = ") +
-                                 xcvrEnabled);
     });
 }
 

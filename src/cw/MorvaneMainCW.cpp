@@ -2,12 +2,16 @@
 // until the CW work fills them.
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace mainwindow {
 
@@ -57,6 +61,39 @@ void MorvaneMain::createCWPanelControls()
     MainCWPTTCheck = new QCheckBox(QStringLiteral("PTT"), this);
     MainCWPTTCheck->setObjectName(QStringLiteral("MainCWPTTCheck"));
     connect(MainCWPTTCheck, &QCheckBox::toggled, this, &MorvaneMain::MainCWPTTCheck_Click);
+    CWModemImmediateTransmitLabel = new QLabel(QStringLiteral("cmd"), this);
+    CWModemImmediateTransmitLabel->setObjectName(QStringLiteral("CWModemImmediateTransmitLabel"));
+    CWWinKeySpeedPotCheck = new QCheckBox(this);
+    CWWinKeySpeedPotCheck->setObjectName(QStringLiteral("CWWinKeySpeedPotCheck"));
+    CWWinKeySpeedPotCheck->setChecked(true);
+    WinKeyPotLabel = new QLabel(QStringLiteral("WinKey  speed"), this);
+    WinKeyPotLabel->setObjectName(QStringLiteral("WinKeyPotLabel"));
+    // Shown only while WinKey keying is applied.
+    CWWinKeySpeedPotCheck->hide();
+    WinKeyPotLabel->hide();
+    connect(CWWinKeySpeedPotCheck, &QCheckBox::toggled, this,
+            &MorvaneMain::CWWinKeySpeedPotCheck_Click);
+    WPMUpCmd = new QPushButton(QStringLiteral("+"), this);
+    WPMUpCmd->setObjectName(QStringLiteral("WPMUpCmd"));
+    WPMDownCmd = new QPushButton(QStringLiteral("-"), this);
+    WPMDownCmd->setObjectName(QStringLiteral("WPMDownCmd"));
+    CWLED = new QFrame(this);
+    CWLED->setObjectName(QStringLiteral("CWLED"));
+    CWLED->setFrameShape(QFrame::Box);
+    CWLED->setAutoFillBackground(true);
+    CWLED->resize(12, 12);
+    QPalette black = CWLED->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    CWLED->setPalette(black);
+}
+
+void MorvaneMain::CWWinKeySpeedPotCheck_Click()
+{
+    trapErrors(QStringLiteral("MorvaneMain.CWWinKeySpeedPotCheck_Click"), [this] {
+        cw::WinKeyModule::UpdateIgnoreSpeedPot();
+        cw::CWXcvr::SaveCWSettings();
+        RestoreFocus();
+    });
 }
 
 void MorvaneMain::MainCWPTTCheck_Click()

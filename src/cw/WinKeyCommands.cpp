@@ -1,6 +1,7 @@
 #include "cw/WinKeyCommands.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cw::WinKeyCommands {
 
@@ -29,7 +30,7 @@ QByteArray speedPot(const QString &minimum, const QString &maximum, bool threeWi
     const int high = std::min(winKeyNumber(maximum, 64), 64);
     QByteArray bytes = winKeyCommand(0x05, low);
     bytes.append(char(quint8(std::max(high - low, 0))));
-    bytes.append(char(quint8(threeWire ? 0xFF : 0x00)));
+    bytes.append(char(quint8(threeWire ? 0xFF : 0x7F)));
     return bytes;
 }
 
@@ -63,6 +64,22 @@ QByteArray weight(int weight)
     return winKeyCommand(0x03, std::clamp(weight, 10, 90));
 }
 
+int chipWeight(const QString &dot, const QString &dash)
+{
+    auto weightOf = [](const QString &text, float otherwise) {
+        bool converts = false;
+        const float value = text.trimmed().toFloat(&converts);
+        return converts && value >= 1.0f ? value : otherwise;
+    };
+    const float ratio = weightOf(dot, 1.0f) / weightOf(dash, 3.0f) * 150.0f;
+    return std::clamp(int(std::nearbyint(ratio)), 10, 90);
+}
+
+QByteArray speed(int wpm)
+{
+    return winKeyCommand(0x02, wpm);
+}
+
 QByteArray pttTimes(const QString &leadMs, const QString &lagMs)
 {
     auto units = [](const QString &text) {
@@ -82,33 +99,32 @@ QByteArray sidetone(int frequency, bool paddleOnly, int chipVersion)
     return winKeyCommand(0x01, value);
 }
 
-QByteArray pinConfig(const PinConfig &pins)
+QByteArray pinConfig(const PinConfig &pins, int chipVersion)
 {
-    int value = 0;
+    int value = 4;
+    if (chipVersion >= 20) {
+        value = (pins.port1 ? 0x04 : 0) | (pins.port2 ? 0x08 : 0);
+        static const char *const hangTimes[] = {"1", "2", "4", "8"};
+        for (int i = 0; i < 4; ++i) {
+            if (pins.hangTime.trimmed() == QLatin1String(hangTimes[i]))
+                value |= i << 4;
+        }
+        const QString priority = pins.ultimaticPriority.trimmed().toLower();
+        if (priority == QLatin1String("dah"))
+            value |= 1 << 6;
+        else if (priority == QLatin1String("dit"))
+            value |= 2 << 6;
+    }
     if (pins.ptt)
         value |= 0x01;
-    if (pins.sidetone)
+    else if (pins.sidetone)
         value |= 0x02;
-    if (pins.port1)
-        value |= 0x04;
-    if (pins.port2)
-        value |= 0x08;
-    static const char *const hangTimes[] = {"1", "2", "4", "8"};
-    for (int i = 0; i < 4; ++i) {
-        if (pins.hangTime.trimmed() == QLatin1String(hangTimes[i]))
-            value |= i << 4;
-    }
-    const QString priority = pins.ultimaticPriority.trimmed().toLower();
-    if (priority == QLatin1String("dah"))
-        value |= 1 << 6;
-    else if (priority == QLatin1String("dit"))
-        value |= 2 << 6;
     return winKeyCommand(0x09, value);
 }
 
 QByteArray paddleMode(const PaddleMode &paddle)
 {
-    int value = (std::clamp(paddle.mode, 0, 3) << 4);
+    int value = (std::clamp(paddle.mode, 0, 3) << 4) | 0x04;
     if (paddle.echoBack)
         value |= 0x40;
     if (paddle.swap)

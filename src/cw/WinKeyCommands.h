@@ -9,7 +9,7 @@
 namespace cw::WinKeyCommands {
 
 // Minimum speed (at least 5), range up to the maximum (at most 64, never
-// below the minimum), 3-wire or 2-wire wiring.
+// below the minimum), 3-wire (255) or 2-wire (127) wiring.
 QByteArray speedPot(const QString &minimum, const QString &maximum, bool threeWire);
 QByteArray dotDashRatio(const QString &text);      // 33-66, 50 otherwise
 QByteArray paddleSwitchpoint(const QString &text); // 10-90, 50 otherwise
@@ -17,6 +17,10 @@ QByteArray compensation(const QString &text);      // 0-250 ms
 QByteArray firstExtension(const QString &text);    // 0-250 ms
 QByteArray farnsworth(const QString &text);        // 0-99 wpm
 QByteArray weight(int weight);                     // 10-90
+// The chip's weight from the dot and dash weights' texts: dot / dash x 150,
+// rounded half to even, held to 10-90; a text that does not convert, or a
+// weight below 1, counts as 1 for the dot and 3 for the dash.
+int chipWeight(const QString &dot, const QString &dash);
 // Lead and tail in 10 ms units, rounded up, at most 250 each.
 QByteArray pttTimes(const QString &leadMs, const QString &lagMs);
 // frequency: the selector's list index 0-9.
@@ -31,7 +35,9 @@ struct PinConfig
     QString hangTime = QStringLiteral("1");             // "1", "2", "4", "8"
     QString ultimaticPriority = QStringLiteral("norm"); // "norm", "dah", "dit"
 };
-QByteArray pinConfig(const PinConfig &pins);
+// Before version 20 the chip takes no port, hang-time or priority bits; PTT
+// and sidetone never go together, PTT first.
+QByteArray pinConfig(const PinConfig &pins, int chipVersion);
 
 struct PaddleMode
 {
@@ -42,5 +48,9 @@ struct PaddleMode
     bool shortWordSpace = false; // the word-space weight 6 or less
 };
 QByteArray paddleMode(const PaddleMode &paddle);
+
+// The keying speed in words per minute; 0 hands it to the chip's pot.
+QByteArray speed(int wpm);
+inline constexpr char kGetSpeedPot = 0x07;
 
 } // namespace cw::WinKeyCommands

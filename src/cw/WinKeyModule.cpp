@@ -1,9 +1,16 @@
 #include "cw/WinKeyModule.h"
 
+#include "common/Common.h"
+#include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/WinKeyCommands.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/CallJournal.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <algorithm>
 
 namespace cw::WinKeyModule {
@@ -13,22 +20,114 @@ namespace {
 using config::WinKeyCheck;
 using config::WinKeyText;
 
+constexpr int kSpeedPotLowest = 5;
+constexpr int kSpeedPotHighest = 64;
+
 int s_version = 0;
 int s_lastWeight = -1;
+bool s_transmitting = false;
+int s_speedPotMinimum = kSpeedPotLowest;
+int s_speedPotMaximum = kSpeedPotHighest;
+// The speed last taken from the chip's pot; 0 before any reading.
+int s_winKeyWPM = 0;
 
 void winKeySend(const QByteArray &bytes)
 {
     CWForm::instance().WritePort(bytes);
 }
 
-int winKeyWeight(qint16 index, int otherwise)
+void winKeyJournal(const char *procedure)
+{
+    platform::CallJournal::Record(QLatin1String("WinKeyModule.") + QLatin1String(procedure), {});
+}
+
+int winKeyNumber(const QString &text, int otherwise)
 {
     bool converts = false;
-    const int value = config::cwWeight(index).trimmed().toInt(&converts);
-    return converts && value >= 1 ? value : otherwise;
+    const int value = text.trimmed().toInt(&converts);
+    return converts ? value : otherwise;
+}
+
+void winKeyWordSpaceAvailable()
+{
+    config::setCwWeightAvailable(4, true);
+}
+
+void winKeyCaption(const char *colourName, const char *tooltip)
+{
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (!main)
+        return;
+    QLabel *caption = main->modes.ModeCaption[std::size_t(common::OperatingMode::CW)];
+    if (!caption)
+        return;
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::WindowText, QColor(QLatin1String(colourName)));
+    caption->setPalette(palette);
+    caption->setToolTip(QLatin1String(tooltip));
 }
 
 } // namespace
+
+void Initialize()
+{
+    common::Common::DebugLog(QStringLiteral("WinKeyModule.Initialize: start"));
+    s_version = 0;
+    s_lastWeight = -1;
+    s_transmitting = false;
+    s_winKeyWPM = 0;
+    s_speedPotMinimum = kSpeedPotLowest;
+    s_speedPotMaximum = kSpeedPotHighest;
+    winKeyWordSpaceAvailable();
+    UpdatePinConfigRegister();
+    common::Common::DebugLog(QStringLiteral("WinKeyModule.Initialize: complete"));
+}
+
+void Enable()
+{
+    winKeyJournal("Enable");
+    winKeyWordSpaceAvailable();
+}
+
+void Disable()
+{
+    winKeyJournal("Disable");
+    s_transmitting = false;
+    winKeyWordSpaceAvailable();
+}
+
+void SwitchWinKeySerialPort()
+{
+    winKeyJournal("SwitchWinKeySerialPort");
+}
+
+bool Transmitting()
+{
+    return s_transmitting;
+}
+
+void SetTransmitting(bool transmitting)
+{
+    s_transmitting = transmitting;
+}
+
+void HostOpened(int version)
+{
+    s_version = version;
+    common::Common::DebugLog(QStringLiteral("WinKeyModule.DeQueueIncomingChar, WinKeyVersion = ") +
+                             QString::number(version));
+    winKeyCaption("black", "operate CW; ctrl-double-click label 'CW' to configure CW");
+    static constexpr char kClearBuffer = 0x0A;
+    static constexpr char kRequestStatus = 0x15;
+    winKeySend(QByteArray(1, kClearBuffer));
+    winKeySend(QByteArray(1, kRequestStatus));
+    UpdateWinkeyHardware();
+    UpdatePinConfigRegister();
+    config::setWinKeyFrameCaption(QStringLiteral("WinKey (version ") + QString::number(version) +
+                                  QLatin1Char(')'));
+    config::setWinKeyOutputPortsAvailable(version >= 20);
+    ApplySidetoneRules();
+}
 
 int GetWinkeyVersion()
 {
@@ -40,6 +139,16 @@ void SetWinkeyVersion(int version)
     s_version = version;
 }
 
+int SpeedPotMinimum()
+{
+    return s_speedPotMinimum;
+}
+
+int SpeedPotMaximum()
+{
+    return s_speedPotMaximum;
+}
+
 void UpdatePinConfigRegister()
 {
     WinKeyCommands::PinConfig pins;
@@ -49,7 +158,7 @@ void UpdatePinConfigRegister()
     pins.port2 = config::winKeyCheck(WinKeyCheck::OutputPort2);
     pins.hangTime = config::winKeyText(WinKeyText::HangTime);
     pins.ultimaticPriority = config::winKeyText(WinKeyText::UltimaticPriority);
-    winKeySend(WinKeyCommands::pinConfig(pins));
+    winKeySend(WinKeyCommands::pinConfig(pins, s_version));
 }
 
 void UpdateSidetoneParams()
@@ -61,20 +170,28 @@ void UpdateSidetoneParams()
 
 void UpdateWinkeyPaddleMode()
 {
+    // The word space decides the chip's spacing: without a number, nothing is sent.
+    bool converts = false;
+    const int wordSpace = config::cwWeight(4).trimmed().toInt(&converts);
+    if (!converts)
+        return;
     WinKeyCommands::PaddleMode paddle;
     paddle.echoBack = config::winKeyCheck(WinKeyCheck::PaddleEchoBack);
     paddle.mode = std::max<int>(config::winKeyPaddleMode(), 0);
     paddle.swap = config::winKeyCheck(WinKeyCheck::PaddleSwap);
     paddle.autospace = config::winKeyCheck(WinKeyCheck::AutoSpace);
-    paddle.shortWordSpace = winKeyWeight(4, 7) <= 6;
+    paddle.shortWordSpace = wordSpace <= 6;
     winKeySend(WinKeyCommands::paddleMode(paddle));
 }
 
 void UpdateSpeedPotParameters()
 {
-    winKeySend(WinKeyCommands::speedPot(config::winKeyText(WinKeyText::SpeedPotMinimum),
-                                        config::winKeyText(WinKeyText::SpeedPotMaximum),
-                                        config::winKeySpeedPotThreeWire()));
+    const QString minimum = config::winKeyText(WinKeyText::SpeedPotMinimum);
+    const QString maximum = config::winKeyText(WinKeyText::SpeedPotMaximum);
+    s_speedPotMinimum = std::max(winKeyNumber(minimum, kSpeedPotLowest), kSpeedPotLowest);
+    s_speedPotMaximum = std::max(
+        std::min(winKeyNumber(maximum, kSpeedPotHighest), kSpeedPotHighest), s_speedPotMinimum);
+    winKeySend(WinKeyCommands::speedPot(minimum, maximum, config::winKeySpeedPotThreeWire()));
 }
 
 void SetFarnsworthWPM()
@@ -105,16 +222,57 @@ void SetPaddleSwitchpoint()
 
 void SetPTTParams()
 {
+    if (!config::cwCheck(config::CwCheck::PTTEnable)) {
+        winKeySend(WinKeyCommands::pttTimes(QStringLiteral("0"), QStringLiteral("0")));
+        return;
+    }
     winKeySend(WinKeyCommands::pttTimes(config::cwPttOffset(0), config::cwPttOffset(1)));
 }
 
 void SetCWWeight()
 {
-    const int weight = std::clamp(winKeyWeight(0, 1) * 150 / winKeyWeight(1, 3), 10, 90);
+    const int weight = WinKeyCommands::chipWeight(config::cwWeight(0), config::cwWeight(1));
     if (weight == s_lastWeight)
         return;
     s_lastWeight = weight;
     winKeySend(WinKeyCommands::weight(weight));
+}
+
+void UpdateWinkeyHardware()
+{
+    UpdateSpeedPotParameters();
+    SetCWWeight();
+    SetPTTParams();
+    SetFirstExtension();
+    SetCompensation();
+    SetDotDashRatio();
+    SetPaddleSwitchpoint();
+    SetFarnsworthWPM();
+    UpdateWinkeyPaddleMode();
+    UpdateSidetoneParams();
+    UpdateIgnoreSpeedPot();
+}
+
+void UpdateIgnoreSpeedPot()
+{
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (main && main->CWWinKeySpeedPotCheck->isChecked()) {
+        winKeySend(WinKeyCommands::speed(0));
+        winKeySend(QByteArray(1, WinKeyCommands::kGetSpeedPot));
+        return;
+    }
+    SetCWSpeed(true);
+}
+
+void SetCWSpeed(bool forced)
+{
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (!main)
+        return;
+    const int wpm = winKeyNumber(main->WPM->text(), 15);
+    if (wpm < kSpeedPotLowest || wpm > kSpeedPotHighest || (!forced && wpm == s_winKeyWPM))
+        return;
+    winKeySend(WinKeyCommands::speed(wpm));
 }
 
 void SetPaddleOnlySidetoneVisibility()

@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -269,6 +270,15 @@ public:
     // tab's PTT frame.
     QCheckBox *MainCWPTTCheck = nullptr;
     void MainCWPTTCheck_Click();
+    // The CW panel's keying-path controls, which the keying mode shows, hides
+    // and enables; made in src/cw/.
+    QLabel *CWModemImmediateTransmitLabel = nullptr; // "cmd", beside its box
+    QCheckBox *CWWinKeySpeedPotCheck = nullptr;      // ticked: the keyer chip's pot sets the speed
+    QLabel *WinKeyPotLabel = nullptr;
+    QPushButton *WPMUpCmd = nullptr;
+    QPushButton *WPMDownCmd = nullptr;
+    QFrame *CWLED = nullptr; // the key indicator: green key down, black key up
+    void CWWinKeySpeedPotCheck_Click();
 
 
     // --- Timers -----------------------------------------------------------------------

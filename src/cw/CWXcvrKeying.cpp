@@ -1,0 +1,568 @@
+// The CW keying paths: switching between them, the parallel port's lines and
+// the PTT port's spare line.
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
+#include "common/SharedTypes.h"
+#include "config/LiveSettings.h"
+#include "cw/CWForm.h"
+#include "cw/CWXcvr.h"
+#include "cw/ParallelPortBase.h"
+#include "cw/WinKeyModule.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/ParallelPort.h"
+#include "platform/PromptService.h"
+#include "suitelinks/DDEClient.h"
+#include "suitelinks/PSKDDEClient.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace cw::CWXcvr {
+
+namespace {
+
+using common::CWKeys;
+using config::CwCheck;
+using config::CwFrame;
+using config::CWKeyingMode;
+
+// The path applied last, whose sending a switch stops; -1 none.
+int s_appliedKeyingMode = -1;
+qint16 s_pttPort = 0;
+bool s_morvaneTransmitting = false;
+
+// The parallel port: its base, the register that carries the key (0 data,
+// 2 control) and the values written there for key down and key up.
+quint32 s_parallelPortBase = 0;
+int s_parallelKeyRegister = 0;
+quint8 s_parallelKeyDown = 0;
+quint8 s_parallelKeyUp = 0;
+
+void keyingJournal(const QString &procedure)
+{
+    platform::CallJournal::Record(procedure, {});
+}
+
+QString keyingProcedure(const char *name)
+{
+    return QLatin1String("CWXcvr.") + QLatin1String(name);
+}
+
+bool keyingCWCurrent()
+{
+    return mainwindow::MorvaneMain::instance()
+        .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
+        ->isChecked();
+}
+
+// PTT by RTS, DTR or both: the PTT tab's serial port is in use.
+bool keyingSerialPtt()
+{
+    const qint16 mode = config::pttMode();
+    return mode >= 1 && mode <= 3;
+}
+
+void keyingSave(const platform::SettingKey &key, const QString &value)
+{
+    if (!common::Common::SaveSetting(key, value))
+        throw int(platform::Err::PathFileAccessError);
+}
+
+// --- The parallel port's device, claimed while its base maps to one ---------------
+
+std::unique_ptr<platform::ParallelPort> &keyingParallelDevice()
+{
+    static std::unique_ptr<platform::ParallelPort> port;
+    return port;
+}
+
+QString &keyingParallelDevicePath()
+{
+    static QString path;
+    return path;
+}
+
+// The base's device, claimed on first use; null without one.
+platform::ParallelPort *keyingParallelPort()
+{
+    std::unique_ptr<platform::ParallelPort> &port = keyingParallelDevice();
+    const QString device = platform::parallelDeviceFor(s_parallelPortBase);
+    if (device.isEmpty()) {
+        port.reset();
+        common::Common::DebugLog(
+            QStringLiteral("CWXcvr.ActivateParallelPort: no device for base ") +
+            QString::number(s_parallelPortBase, 16).toUpper());
+        return nullptr;
+    }
+    if (port && port->isOpen() && keyingParallelDevicePath() == device)
+        return port.get();
+    port = platform::makeParallelPort();
+    keyingParallelDevicePath() = device;
+    QString description;
+    if (!port->open(device, &description)) {
+        common::Common::DebugLog(QStringLiteral("CWXcvr.ActivateParallelPort: ") + device +
+                                 QStringLiteral(": ") + description);
+        port.reset();
+        return nullptr;
+    }
+    return port.get();
+}
+
+// The registers are written only while parallel keying is applied and a
+// base is known.
+bool keyingParallelInUse()
+{
+    return config::cwParallelPortIndex() >= 0 && s_parallelPortBase != 0 &&
+           config::cwParallelPortComboAvailable();
+}
+
+void keyingParallelOff()
+{
+    ClearParallelPort();
+    config::setCwParallelPortControlsAvailable(false);
+}
+
+// --- The main window's CW panel -----------------------------------------------------
+
+void keyingShow(QWidget *widget, bool shown)
+{
+    widget->setVisible(shown);
+}
+
+void keyingLedAndTune(bool led, bool tune)
+{
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    keyingShow(main.CWLED, led);
+    main.CWTuneCheck->setEnabled(tune);
+}
+
+void keyingSpeedBoxAvailable(bool available)
+{
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    main.WPM->setEnabled(available);
+    main.WPMUpCmd->setEnabled(available);
+    main.WPMDownCmd->setEnabled(available);
+}
+
+void keyingModemCommandShown(bool shown)
+{
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    keyingShow(main.CWModemImmediateTransmitCheck, shown);
+    keyingShow(main.CWModemImmediateTransmitLabel, shown);
+}
+
+void keyingSpeedPotShown(bool shown)
+{
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    keyingShow(main.CWWinKeySpeedPotCheck, shown);
+    keyingShow(main.WinKeyPotLabel, shown);
+}
+
+void keyingCWButtonAtRest()
+{
+    QRadioButton *button = mainwindow::MorvaneMain::instance()
+                               .modes.ModeButton[std::size_t(common::OperatingMode::CW)];
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    button->setPalette(palette);
+    button->setToolTip(QStringLiteral("transmit CW; ctrl-double-click label 'CW' to configure CW"));
+}
+
+// The CW serial port's lines; they are kept while the port is closed.
+void keyingLines(bool rts, bool dtr)
+{
+    platform::SerialPort &port = CWForm::instance().CommPort;
+    port.setRTSEnable(rts);
+    port.setDTREnable(dtr);
+}
+
+void keyingPTTFrame(bool on)
+{
+    config::setCwFrameAvailable(CwFrame::PTT, on);
+    if (!on)
+        config::setCwCheck(CwCheck::PTTEnable, false);
+}
+
+// The external modem and the keyer chip at rest, in CW only.
+void keyingStopOthers()
+{
+    if (!keyingCWCurrent())
+        return;
+    keyingJournal(QStringLiteral("RTTYModemModule.Disable"));
+    WinKeyModule::Disable();
+}
+
+void keyingSerialCleared()
+{
+    config::clearCwSerialPortSelection();
+    CWForm::instance().ClosePort();
+    QCoreApplication::processEvents();
+}
+
+void keyingSerialOpened()
+{
+    SetCWSerialPortIndex(std::max<qint16>(config::cwSerialPortIndex(), 0));
+}
+
+// Stops what the path applied last is sending.
+void keyingStopPrevious()
+{
+    if (s_appliedKeyingMode == int(CWKeyingMode::ExternalModem))
+        return; // the modem's sending is the modem link's, not yet kept here
+    if (s_appliedKeyingMode == int(CWKeyingMode::WinKey)) {
+        if (WinKeyModule::Transmitting())
+            WinKeyModule::Disable();
+        return;
+    }
+    if (CWTransmitting())
+        AbortTransmit();
+}
+
+// Keying through the transceiver-control application: what it reports of
+// its keyer decides the key indicator, the tune box and the speed.
+void keyingXcvrCtrlCapability()
+{
+    suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
+    const QString capability = client ? client->XCVRCWCapability.text().trimmed() : QString();
+    const bool offered = config::xcvrCtrlAppKeyingAvailable();
+    const bool keys = capability == QLatin1String("1") && offered;
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    keyingShow(main.CWLED, keys);
+    keyingSpeedBoxAvailable(offered);
+    const QString speed = client ? client->XCVRCWSpeed.text().trimmed() : QString();
+    if (!speed.isEmpty() && speed != main.WPM->text()) {
+        // The transceiver's own speed is not sent back to it.
+        suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(true);
+        main.WPM->setText(speed);
+        QCoreApplication::processEvents();
+    }
+    main.CWTuneCheck->setEnabled(keys);
+}
+
+void keyingApply(CWKeyingMode mode)
+{
+    switch (mode) {
+    case CWKeyingMode::SerialPortRTS:
+    case CWKeyingMode::SerialPortDTR:
+        keyingPTTFrame(true);
+        keyingStopOthers();
+        EnableCWEngineConfigFrames(true);
+        // The line that does not key is held low.
+        if (mode == CWKeyingMode::SerialPortRTS)
+            CWForm::instance().CommPort.setDTREnable(false);
+        else
+            CWForm::instance().CommPort.setRTSEnable(false);
+        keyingParallelOff();
+        keyingSerialOpened();
+        keyingLedAndTune(true, true);
+        break;
+    case CWKeyingMode::ParallelPort:
+        keyingPTTFrame(true);
+        keyingStopOthers();
+        EnableCWEngineConfigFrames(true);
+        config::setCwParallelPortControlsAvailable(true);
+        config::setCwParallelPortAddressAvailable(config::cwParallelPortIndex() == 5);
+        ActivateParallelPort();
+        keyingLines(false, false);
+        keyingSerialCleared();
+        keyingLedAndTune(true, true);
+        break;
+    case CWKeyingMode::XcvrCtrlApp:
+        keyingPTTFrame(false);
+        keyingStopOthers();
+        EnableCWEngineConfigFrames(true);
+        keyingLines(false, false);
+        keyingParallelOff();
+        keyingSerialCleared();
+        keyingXcvrCtrlCapability();
+        break;
+    case CWKeyingMode::WinKey:
+        keyingPTTFrame(true);
+        config::setCwWeightAvailable(2, false);
+        config::setCwWeightAvailable(3, false);
+        config::setCwCheckAvailable(CwCheck::PTTEnable, true);
+        if (keyingCWCurrent())
+            keyingJournal(QStringLiteral("RTTYModemModule.Disable"));
+        EnableCWEngineConfigFrames(true);
+        keyingParallelOff();
+        // The chip takes its power from DTR.
+        keyingLines(false, true);
+        if (keyingCWCurrent() && GetInitialized()) {
+            keyingSerialOpened();
+            WinKeyModule::Enable();
+        }
+        keyingSpeedPotShown(true);
+        keyingLedAndTune(false, true);
+        break;
+    case CWKeyingMode::Unused:
+    case CWKeyingMode::None:
+        break;
+    case CWKeyingMode::ExternalModem:
+        keyingModemCommandShown(true);
+        keyingPTTFrame(false);
+        if (keyingCWCurrent())
+            WinKeyModule::Disable();
+        EnableCWEngineConfigFrames(false);
+        keyingParallelOff();
+        keyingLines(false, false);
+        keyingSerialCleared();
+        if (keyingCWCurrent())
+            keyingJournal(QStringLiteral("RTTYModemModule.Enable"));
+        keyingLedAndTune(false, false);
+        break;
+    case CWKeyingMode::PTTPortRTS:
+    case CWKeyingMode::PTTPortDTR:
+        keyingPTTFrame(true);
+        keyingStopOthers();
+        EnableCWEngineConfigFrames(true);
+        keyingParallelOff();
+        keyingLines(false, false);
+        keyingSerialCleared();
+        keyingLedAndTune(true, true);
+        break;
+    }
+}
+
+} // namespace
+
+void UpdateCWKeyingMode()
+{
+    keyingJournal(QStringLiteral("CWXcvr.UpdateCWKeyingMode"));
+    mainwindow::trapErrors(keyingProcedure("UpdateCWKeyingMode"), [] {
+        common::Common::DebugLog(QStringLiteral("CWXcvr.UpdateCWKeyingMode"));
+        keyingModemCommandShown(false);
+        keyingCWButtonAtRest();
+        for (qint16 i = 2; i <= 4; ++i)
+            config::setCwWeightAvailable(i, true);
+        config::setCwCheckAvailable(CwCheck::PTTEnable, true);
+        UpdateCWAutoStartStop();
+        keyingStopPrevious();
+        if (GetIgnoreCWSettingChange()) {
+            common::Common::DebugLog(QStringLiteral(
+                "CWXcvr.UpdateCWKeyingMode terminating: IgnoreCWSettingChange=True"));
+            return;
+        }
+        keyingSpeedPotShown(false);
+        keyingSpeedBoxAvailable(true);
+        const CWKeyingMode mode = config::cwKeyingMode();
+        const QString xcvrEnabled =
+            config::xcvrCtrlAppKeyingAvailable() ? QStringLiteral("True") : QStringLiteral("False");
+        if (mode == CWKeyingMode::None) {
+            common::Common::DebugLog(
+                QStringLiteral("CWXcvr.UpdateCWKeyingMode: no keying mode selected, "
+                               "CWKeyingmode(KeyingModeXcvrCtrlSW).Enabled = ") +
+                xcvrEnabled);
+            return;
+        }
+        common::Common::DebugLog(QStringLiteral("   CWKeyingMode = ") + QString::number(int(mode)));
+        s_appliedKeyingMode = int(mode);
+        keyingSave(CWKeys::KeyingMode, QString::number(int(mode)));
+        keyingApply(mode);
+        mainwindow::MorvaneMain::instance().MainCWPTTCheck->setEnabled(
+            config::cwFrameAvailable(CwFrame::PTT));
+        common::Common::DebugLog(QStringLiteral("CWXcvr.UpdateCWKeyingMode: complete, "
+                                                "CWKeyingmode(KeyingModeXcvrCtrlSW).Enabled = ") +
+                                 xcvrEnabled);
+    });
+}
+
+void ForgetAppliedKeyingMode()
+{
+    s_appliedKeyingMode = -1;
+}
+
+// --- Parallel port ----------------------------------------------------------------------
+
+void SetCWParallelPort()
+{
+    mainwindow::trapErrors(keyingProcedure("SetCWParallelPort"), [] {
+        static const char *const kAddresses[] = {"0378", "0278", "03BC", "02BC"};
+        const qint16 index = config::cwParallelPortIndex();
+        if (index == 0) {
+            s_parallelPortBase = 0;
+            config::setCwParallelPortAddress({});
+        } else if (index >= 1 && index <= 4) {
+            config::setCwParallelPortAddress(QString::fromLatin1(kAddresses[index - 1]));
+            s_parallelPortBase = parseParallelPortBase(config::cwParallelPortAddress()).base;
+        } else if (index == 5) {
+            s_parallelPortBase = parseParallelPortBase(config::cwParallelPortAddress()).base;
+        }
+        config::setCwParallelPortAddressAvailable(index == 5);
+        keyingSave(CWKeys::ParallelPort, QString::number(std::max<qint16>(index, 0)));
+    });
+}
+
+void SetCWParallelPortFromAddress()
+{
+    mainwindow::trapErrors(keyingProcedure("SetCWParallelPortFromAddress"), [] {
+        const ParallelPortBase parsed = parseParallelPortBase(config::cwParallelPortAddress());
+        if (!parsed.error.isEmpty()) {
+            s_parallelPortBase = 0;
+            platform::prompts().messageBox(QStringLiteral("CW Parallel Port address"),
+                                           parsed.error);
+            return;
+        }
+        s_parallelPortBase = parsed.base;
+        keyingSave(CWKeys::ParallelPortAddress,
+                   config::cwParallelPortAddress().trimmed().toUpper());
+    });
+}
+
+void SetCWParallelPortSignalIndex(qint16 index)
+{
+    mainwindow::trapErrors(keyingProcedure("SetCWParallelPortSignalIndex"), [index] {
+        ActivateParallelPort();
+        if (index >= 0 && index <= 7) {
+            s_parallelKeyRegister = 0;
+            s_parallelKeyDown = quint8(1u << index);
+            s_parallelKeyUp = 0;
+        } else if (index == 8) { // Init, pin 16, not inverted
+            s_parallelKeyRegister = 2;
+            s_parallelKeyDown = 15;
+            s_parallelKeyUp = 11;
+        } else if (index == 9) { // Select In, pin 17, inverted
+            s_parallelKeyRegister = 2;
+            s_parallelKeyDown = 3;
+            s_parallelKeyUp = 11;
+        }
+        keyingSave(CWKeys::ParallelPortSignal, QString::number(index));
+    });
+}
+
+quint32 CWParallelPortBase()
+{
+    return s_parallelPortBase;
+}
+
+qint16 GetControlPort()
+{
+    if (!config::cwKeyerParallelPortRadioPTT())
+        return 10;
+    int radio = 0;
+    if (suitelinks::DDEClient *client = suitelinks::DDEClient::loaded()) {
+        bool converts = false;
+        radio = client->CurrentXcvr.text().trimmed().toInt(&converts);
+        if (!converts || radio < 0)
+            radio = 0;
+    }
+    // Two radio bits on pins 14 and 16, the transmit state on pin 17; the
+    // port inverts pins 14 and 17.
+    const int v = 2 * radio + (s_morvaneTransmitting ? 8 : 0);
+    const int control = ((v & 2) ^ 2) + (v & 4) + ((v & 8) ^ 8);
+    common::Common::DebugLog(QStringLiteral("CWXcvr.GetControlPort, GetControlPort = ") +
+                             QString::number(control));
+    return qint16(control);
+}
+
+void ActivateParallelPort()
+{
+    keyingJournal(QStringLiteral("CWXcvr.ActivateParallelPort"));
+    mainwindow::trapErrors(keyingProcedure("ActivateParallelPort"), [] {
+        if (!keyingParallelInUse())
+            return;
+        platform::ParallelPort *port = keyingParallelPort();
+        if (!port)
+            return;
+        const quint8 control = quint8(GetControlPort());
+        common::Common::DebugLog(
+            QStringLiteral("CWXcvr.ActivateParallelPort setting control port to ") +
+            QString::number(control));
+        port->writeData(0);
+        port->writeControl(control);
+        port->writeControl(control + 1);
+    });
+}
+
+void ClearParallelPort()
+{
+    mainwindow::trapErrors(keyingProcedure("ClearParallelPort"), [] {
+        if (!keyingParallelInUse())
+            return;
+        common::Common::DebugLog(
+            QStringLiteral("CWXcvr.ClearParallelPort: clearing parallel port"));
+        if (platform::ParallelPort *port = keyingParallelPort()) {
+            port->writeData(0);
+            port->writeControl(11);
+            port->writeControl(10);
+        }
+    });
+}
+
+void SetParallelKey(bool down)
+{
+    if (!keyingParallelInUse())
+        return;
+    platform::ParallelPort *port = keyingParallelPort();
+    if (!port)
+        return;
+    const quint8 value = down ? s_parallelKeyDown : s_parallelKeyUp;
+    if (s_parallelKeyRegister == 0)
+        port->writeData(value);
+    else
+        port->writeControl(value);
+}
+
+void SetMorvaneTransmitting(bool transmitting)
+{
+    if (transmitting == s_morvaneTransmitting)
+        return;
+    s_morvaneTransmitting = transmitting;
+    if (config::cwKeyerParallelPortRadioPTT())
+        ActivateParallelPort();
+}
+
+// --- The PTT port's spare line ----------------------------------------------------------
+
+void UpdatePTTPort(qint16 port)
+{
+    platform::CallJournal::Record(QStringLiteral("CWXcvr.UpdatePTTPort"), {QString::number(port)});
+    mainwindow::trapErrors(keyingProcedure("UpdatePTTPort"), [port] {
+        common::Common::DebugLog(QStringLiteral("CWXcvr.UpdatePTTPort, thePort = ") +
+                                 QString::number(port));
+        s_pttPort = port;
+        if (keyingCWCurrent() && keyingSerialPtt()) {
+            // The PTT port's own window reopens it; until it does, the call is kept.
+            platform::CallJournal::Record(QStringLiteral("CWXcvr.OpenPTTPort"),
+                                          {QString::number(s_pttPort)});
+        }
+        const bool selected = config::pttPort() > 0;
+        const qint16 mode = config::pttMode();
+        config::setCwKeyingOptionAvailable(CWKeyingMode::PTTPortRTS,
+                                           selected && (mode == 2 || mode == 3));
+        config::setCwKeyingOptionAvailable(CWKeyingMode::PTTPortDTR,
+                                           selected && (mode == 1 || mode == 3));
+        UpdatePTTPortKeyingCaptions();
+    });
+}
+
+void UpdatePTTPortKeyingCaptions()
+{
+    mainwindow::trapErrors(keyingProcedure("UpdatePTTPortKeyingCaptions"), [] {
+        QString rts = QStringLiteral("PTT port RTS");
+        QString dtr = QStringLiteral("PTT port DTR");
+        if (s_pttPort != 0 && keyingSerialPtt()) {
+            const QString com = QStringLiteral("PTT port (com ") + QString::number(s_pttPort) +
+                                QStringLiteral(") ");
+            rts = com + QStringLiteral("RTS");
+            dtr = com + QStringLiteral("DTR");
+        }
+        config::setCwKeyingOptionCaption(CWKeyingMode::PTTPortRTS, rts);
+        config::setCwKeyingOptionCaption(CWKeyingMode::PTTPortDTR, dtr);
+    });
+}
+
+qint16 PTTPort()
+{
+    return s_pttPort;
+}
+
+} // namespace cw::CWXcvr
