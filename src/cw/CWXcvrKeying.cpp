@@ -6,14 +6,11 @@
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
-#include "cw/ParallelPortBase.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
-#include "platform/ParallelPort.h"
-#include "platform/PromptService.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -37,14 +34,6 @@ using config::CWKeyingMode;
 // The path applied last, whose sending a switch stops; -1 none.
 int s_appliedKeyingMode = -1;
 qint16 s_pttPort = 0;
-bool s_morvaneTransmitting = false;
-
-// The parallel port: its base, the register that carries the key (0 data,
-// 2 control) and the values written there for key down and key up.
-quint32 s_parallelPortBase = 0;
-int s_parallelKeyRegister = 0;
-quint8 s_parallelKeyDown = 0;
-quint8 s_parallelKeyUp = 0;
 
 void keyingJournal(const QString &procedure)
 {
@@ -74,54 +63,6 @@ void keyingSave(const platform::SettingKey &key, const QString &value)
 {
     if (!common::Common::SaveSetting(key, value))
         throw int(platform::Err::PathFileAccessError);
-}
-
-// --- The parallel port's device, claimed while its base maps to one ---------------
-
-std::unique_ptr<platform::ParallelPort> &keyingParallelDevice()
-{
-    static std::unique_ptr<platform::ParallelPort> port;
-    return port;
-}
-
-QString &keyingParallelDevicePath()
-{
-    static QString path;
-    return path;
-}
-
-// The base's device, claimed on first use; null without one.
-platform::ParallelPort *keyingParallelPort()
-{
-    std::unique_ptr<platform::ParallelPort> &port = keyingParallelDevice();
-    const QString device = platform::parallelDeviceFor(s_parallelPortBase);
-    if (device.isEmpty()) {
-        port.reset();
-        common::Common::DebugLog(
-            QStringLiteral("CWXcvr.ActivateParallelPort: no device for base ") +
-            QString::number(s_parallelPortBase, 16).toUpper());
-        return nullptr;
-    }
-    if (port && port->isOpen() && keyingParallelDevicePath() == device)
-        return port.get();
-    port = platform::makeParallelPort();
-    keyingParallelDevicePath() = device;
-    QString description;
-    if (!port->open(device, &description)) {
-        common::Common::DebugLog(QStringLiteral("CWXcvr.ActivateParallelPort: ") + device +
-                                 QStringLiteral(": ") + description);
-        port.reset();
-        return nullptr;
-    }
-    return port.get();
-}
-
-// The registers are written only while parallel keying is applied and a
-// base is known.
-bool keyingParallelInUse()
-{
-    return config::cwParallelPortIndex() >= 0 && s_parallelPortBase != 0 &&
-           config::cwParallelPortComboAvailable();
 }
 
 void keyingParallelOff()
@@ -378,146 +319,6 @@ void UpdateCWKeyingMode()
 void ForgetAppliedKeyingMode()
 {
     s_appliedKeyingMode = -1;
-}
-
-// --- Parallel port ----------------------------------------------------------------------
-
-void SetCWParallelPort()
-{
-    mainwindow::trapErrors(keyingProcedure("SetCWParallelPort"), [] {
-        static const char *const kAddresses[] = {"0378", "0278", "03BC", "02BC"};
-        const qint16 index = config::cwParallelPortIndex();
-        if (index == 0) {
-            s_parallelPortBase = 0;
-            config::setCwParallelPortAddress({});
-        } else if (index >= 1 && index <= 4) {
-            config::setCwParallelPortAddress(QString::fromLatin1(kAddresses[index - 1]));
-            s_parallelPortBase = parseParallelPortBase(config::cwParallelPortAddress()).base;
-        } else if (index == 5) {
-            s_parallelPortBase = parseParallelPortBase(config::cwParallelPortAddress()).base;
-        }
-        config::setCwParallelPortAddressAvailable(index == 5);
-        keyingSave(CWKeys::ParallelPort, QString::number(std::max<qint16>(index, 0)));
-    });
-}
-
-void SetCWParallelPortFromAddress()
-{
-    mainwindow::trapErrors(keyingProcedure("SetCWParallelPortFromAddress"), [] {
-        const ParallelPortBase parsed = parseParallelPortBase(config::cwParallelPortAddress());
-        if (!parsed.error.isEmpty()) {
-            s_parallelPortBase = 0;
-            platform::prompts().messageBox(QStringLiteral("CW Parallel Port address"),
-                                           parsed.error);
-            return;
-        }
-        s_parallelPortBase = parsed.base;
-        keyingSave(CWKeys::ParallelPortAddress,
-                   config::cwParallelPortAddress().trimmed().toUpper());
-    });
-}
-
-void SetCWParallelPortSignalIndex(qint16 index)
-{
-    mainwindow::trapErrors(keyingProcedure("SetCWParallelPortSignalIndex"), [index] {
-        ActivateParallelPort();
-        if (index >= 0 && index <= 7) {
-            s_parallelKeyRegister = 0;
-            s_parallelKeyDown = quint8(1u << index);
-            s_parallelKeyUp = 0;
-        } else if (index == 8) { // Init, pin 16, not inverted
-            s_parallelKeyRegister = 2;
-            s_parallelKeyDown = 15;
-            s_parallelKeyUp = 11;
-        } else if (index == 9) { // Select In, pin 17, inverted
-            s_parallelKeyRegister = 2;
-            s_parallelKeyDown = 3;
-            s_parallelKeyUp = 11;
-        }
-        keyingSave(CWKeys::ParallelPortSignal, QString::number(index));
-    });
-}
-
-quint32 CWParallelPortBase()
-{
-    return s_parallelPortBase;
-}
-
-qint16 GetControlPort()
-{
-    if (!config::cwKeyerParallelPortRadioPTT())
-        return 10;
-    int radio = 0;
-    if (suitelinks::DDEClient *client = suitelinks::DDEClient::loaded()) {
-        bool converts = false;
-        radio = client->CurrentXcvr.text().trimmed().toInt(&converts);
-        if (!converts || radio < 0)
-            radio = 0;
-    }
-    // Two radio bits on pins 14 and 16, the transmit state on pin 17; the
-    // port inverts pins 14 and 17.
-    const int v = 2 * radio + (s_morvaneTransmitting ? 8 : 0);
-    const int control = ((v & 2) ^ 2) + (v & 4) + ((v & 8) ^ 8);
-    common::Common::DebugLog(QStringLiteral("CWXcvr.GetControlPort, GetControlPort = ") +
-                             QString::number(control));
-    return qint16(control);
-}
-
-void ActivateParallelPort()
-{
-    keyingJournal(QStringLiteral("CWXcvr.ActivateParallelPort"));
-    mainwindow::trapErrors(keyingProcedure("ActivateParallelPort"), [] {
-        if (!keyingParallelInUse())
-            return;
-        platform::ParallelPort *port = keyingParallelPort();
-        if (!port)
-            return;
-        const quint8 control = quint8(GetControlPort());
-        common::Common::DebugLog(
-            QStringLiteral("CWXcvr.ActivateParallelPort setting control port to ") +
-            QString::number(control));
-        port->writeData(0);
-        port->writeControl(control);
-        port->writeControl(control + 1);
-    });
-}
-
-void ClearParallelPort()
-{
-    mainwindow::trapErrors(keyingProcedure("ClearParallelPort"), [] {
-        if (!keyingParallelInUse())
-            return;
-        common::Common::DebugLog(
-            QStringLiteral("CWXcvr.ClearParallelPort: clearing parallel port"));
-        if (platform::ParallelPort *port = keyingParallelPort()) {
-            port->writeData(0);
-            port->writeControl(11);
-            port->writeControl(10);
-        }
-    });
-}
-
-void SetParallelKey(bool down)
-{
-    if (!keyingParallelInUse())
-        return;
-    platform::ParallelPort *port = keyingParallelPort();
-    if (!port)
-        return;
-    const quint8 value = down ? s_parallelKeyDown : s_parallelKeyUp;
-    if (s_parallelKeyRegister == 0)
-        port->writeData(value);
-    else
-        port->writeControl(value);
-}
-
-void SetMorvaneTransmitting(bool transmitting)
-{
-    if (transmitting == s_morvaneTransmitting)
-        return;
-    s_morvaneTransmitting = transmitting;
-    if (config::cwKeyerParallelPortRadioPTT())
-        ActivateParallelPort();
 }
 
 // --- The PTT port's spare line ----------------------------------------------------------
