@@ -9,6 +9,7 @@
 #include "platform/FakeParallelPort.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/testing/PseudoTerminal.h"
+#include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -354,6 +355,17 @@ TEST_F(CWTabTest, KeyingModesShowTheMainWindowControlsTheyUse)
     EXPECT_FALSE(main.WPMDownCmd->isEnabled());
     EXPECT_EQ(main.modes.ModeButton[3]->toolTip(),
               "transmit CW; ctrl-double-click label 'CW' to configure CW");
+
+    // A transceiver that keys and reports its own speed: the speed box takes it.
+    suitelinks::DDEClient &client = suitelinks::DDEClient::instance();
+    client.XCVRCWCapability.setText("2");
+    client.XCVRCWSpeed.setText("28");
+    config::setCwKeyingMode(K::SerialPortRTS);
+    config::setXcvrCtrlAppKeyingAvailable(true);
+    config::setCwKeyingMode(K::XcvrCtrlApp);
+    EXPECT_EQ(main.WPM->text(), "28");
+    EXPECT_TRUE(main.WPM->isEnabled());
+    EXPECT_TRUE(main.WPMDownCmd->isEnabled());
 }
 
 TEST_F(CWTabTest, ASwitchStopsWhatThePreviousPathIsSending)
