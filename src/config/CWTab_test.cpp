@@ -485,13 +485,13 @@ TEST_F(CWTabTest, ParallelPortChoicesSetTheAddressAndRefuseBadOnes)
     prompts.answerNext(platform::Msg::Ok);
     address->setText("3G");
     EXPECT_EQ(newMessages(),
-              QStringList{"CW Parallel Port address: 3G is not a hexadecimal value"});
+              QStringList{"CW Parallel Port specification: 3G is not a hexadecimal value"});
     EXPECT_EQ(cw::CWXcvr::CWParallelPortBase(), 0u);
     EXPECT_EQ(cw("CWParallelPortAddress"), "3BC");
 
     prompts.answerNext(platform::Msg::Ok);
     address->setText("10000");
-    EXPECT_EQ(newMessages(), QStringList{"CW Parallel Port address: Morvane does not support "
+    EXPECT_EQ(newMessages(), QStringList{"CW Parallel Port specification: Morvane does not support "
                                          "parallel port base addresses larger than FFF8 "
                                          "(hexadecimal)"});
     EXPECT_EQ(cw::CWXcvr::CWParallelPortBase(), 0u);

@@ -115,7 +115,7 @@ void SetCWParallelPortFromAddress()
         const ParallelPortBase parsed = parseParallelPortBase(config::cwParallelPortAddress());
         if (!parsed.error.isEmpty()) {
             s_parallelPortBase = 0;
-            platform::prompts().messageBox(QStringLiteral("CW Parallel Port address"),
+            platform::prompts().messageBox(QStringLiteral("CW Parallel Port specification"),
                                            parsed.error);
             return;
         }
