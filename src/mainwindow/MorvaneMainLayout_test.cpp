@@ -1,5 +1,6 @@
 #include "mainwindow/LayoutFixture.h"
 #include "mainwindow/SplitterBar.h"
+#include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 
 #include <QLineEdit>
@@ -64,6 +65,9 @@ TEST_F(LayoutTest, StartUpPicksTheTransitionBetweenTheTwoFamilies)
             config::setCwDisplayTransmittedCharacters(true);
             if (c.current >= 0 && c.current < 6)
                 selectMode(c.current);
+            // The mode switch's publish timer runs on the wall clock: on a
+            // busy machine it would fire inside one transition and not the other.
+            suitelinks::DDEClient::instance().OpModeTimer.stop();
             main().SetCurrentMode(c.current);
             main().SetPrevMode(c.prev);
             platform::CallJournal::Clear();
