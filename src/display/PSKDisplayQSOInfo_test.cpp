@@ -80,8 +80,11 @@ TEST_F(QSOInfoPanelTest, EnabledRowsCloseUpUnderRowThree)
     // No duplicate is known: the flag stays hidden.
     EXPECT_FALSE(f.DupFlag->isVisible());
     EXPECT_FALSE(f.LookupIOTA->isVisible());
-    // Rows 1 to 3 never move.
+    // Rows 1 to 3 never move and always show.
     EXPECT_EQ(f.GridSquare->y(), 64);
+    for (QWidget *w : {static_cast<QWidget *>(f.LookupCont), static_cast<QWidget *>(f.Award),
+                       static_cast<QWidget *>(f.WPX), static_cast<QWidget *>(f.LookupCounty)})
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
 }
 
 // Of the controls that share one place, the layout shows one: the notes or

@@ -267,6 +267,10 @@ void QSOFields::createPanelDesign()
         qsolabel[std::size_t(c.label)]->setText(QLatin1String(c.caption));
     // The state's caption shows until a lookup offers provinces.
     qsolabel[30]->setVisible(false);
+    // Rows 1 to 3 always show; the layout shows the other rows' fields.
+    for (QWidget *field : {static_cast<QWidget *>(LookupCont), static_cast<QWidget *>(Award),
+                           static_cast<QWidget *>(WPX)})
+        field->show();
 
     // The check boxes are captioned by the label before them.
     const struct
