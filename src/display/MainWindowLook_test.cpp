@@ -158,10 +158,28 @@ protected:
 // mode buttons are there. The pictures are saved beside the test program.
 TEST_F(LookTest, EachModeShowsEveryControlWhole)
 {
-    const char *modes[] = {"0", "1", "2", "3", "4", "5"};
-    for (const char *mode : modes) {
+    // The modes and the row of frames each shows: 0 PSK, 1 RTTY, 3 CW, 4 Phone.
+    const struct
+    {
+        const char *mode;
+        int family;
+    } modes[] = {{"0", 0}, {"1", 1}, {"2", 0}, {"3", 3}, {"4", 4}, {"5", 0}};
+    for (const auto [mode, family] : modes) {
         SCOPED_TRACE(mode);
         MorvaneMain &m = startPanes(mode);
+        // Each mode shows its own receive and transmit frames side by side.
+        const QGroupBox *frames[][2] = {{m.ReceiveFrame, m.TransmitFrame},
+                                        {m.RTTYReceiveFrame, m.RTTYTransmitFrame},
+                                        {nullptr, nullptr},
+                                        {m.CWReceiveFrame, m.CWTransmitFrame},
+                                        {m.PhoneReceiveFrame, m.PhoneTransmitFrame}};
+        for (int f = 0; f < 5; ++f) {
+            for (const QGroupBox *frame : frames[f]) {
+                if (frame) {
+                    EXPECT_EQ(frame->isVisible(), f == family) << frame->title().toStdString();
+                }
+            }
+        }
         for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
             SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
             m.resize(size);
@@ -169,6 +187,10 @@ TEST_F(LookTest, EachModeShowsEveryControlWhole)
             QCoreApplication::processEvents();
             const QStringList found = faults(m);
             EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(frames[family][0]->y(), frames[family][1]->y());
+            // The broadband box keeps its caption beside it.
+            EXPECT_EQ(m.BroadBandDecodeCheck->geometry().center().y(),
+                      m.BBDLabel->geometry().center().y());
             save(m, mode, size);
         }
         TearDown();
