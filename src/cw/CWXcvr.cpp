@@ -8,6 +8,7 @@
 #include "platform/SingleByte.h"
 #include "suitelinks/PSKDDEClient.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 
 namespace cw::CWXcvr {
@@ -23,8 +24,10 @@ void record(const char *procedure, const QStringList &arguments = {})
 // other modes' frames stand.
 void setFramesVisible(bool visible)
 {
-    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
+    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
         m->CWReceiveFrame->setVisible(visible);
+        m->CWTransmitFrame->setVisible(visible);
+    }
 }
 
 bool &pttPortAvailable()

@@ -235,9 +235,9 @@ void placeKeyboardButtons(MorvaneMain &m)
     setTop(m.ResizeKeyboardCmd, top);
 }
 
-// Keyboard, macro and mode frames and the mode's frame stacked downward
+// Keyboard, macro and mode frames and the mode's frames stacked downward
 // from the QSO info panel: the layouts without receive panes.
-void stackWithoutPanes(MorvaneMain &m, QWidget *modeFrame)
+void stackWithoutPanes(MorvaneMain &m, QWidget *transmitFrame, QWidget *receiveFrame)
 {
     const int gap = layout().PaneGap;
     for (std::size_t i = 0; i < m.Display.size(); ++i) {
@@ -248,7 +248,8 @@ void stackWithoutPanes(MorvaneMain &m, QWidget *modeFrame)
     placeKeyboardButtons(m);
     setTop(m.MacroFrame, bottomOf(m.Keyboard) + gap);
     setTop(m.modes.ModeFrame, m.MacroFrame->y());
-    setTop(modeFrame, bottomOf(m.MacroFrame) + gap);
+    setTop(transmitFrame, bottomOf(m.MacroFrame) + gap);
+    setTop(receiveFrame, transmitFrame->y());
 }
 
 void saveDisplayHeight(MorvaneMain &m, int mode)
@@ -336,8 +337,9 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
         }
         setTop(m.ReceiveFrame, m.Frequency->y() - m.ReceiveFrame->height());
     }
-    setTop(m.TransmitFrame, m.ReceiveFrame->y());
-    setTop(m.TuningFrame, m.ReceiveFrame->y());
+    for (QGroupBox *frame :
+         {m.TransmitFrame, m.RTTYTransmitFrame, m.RTTYReceiveFrame, m.TuningFrame})
+        setTop(frame, m.ReceiveFrame->y());
     setTop(m.MacroFrame, m.ReceiveFrame->y() - m.MacroFrame->height() - gap);
     setTop(m.modes.ModeFrame, m.MacroFrame->y());
     setTop(m.Keyboard, m.MacroFrame->y() - m.Keyboard->height() - gap);
@@ -412,11 +414,12 @@ void layOutCW(MorvaneMain &m, int H, int &stage)
     for (auto *bar : m.Splitter)
         bar->hide();
     if (!cwPaneOn()) {
-        stackWithoutPanes(m, m.CWReceiveFrame);
+        stackWithoutPanes(m, m.CWTransmitFrame, m.CWReceiveFrame);
         return;
     }
     const int gap = st.PaneGap;
-    setTop(m.CWReceiveFrame, H - m.CWReceiveFrame->height());
+    setTop(m.CWTransmitFrame, H - m.CWTransmitFrame->height());
+    setTop(m.CWReceiveFrame, m.CWTransmitFrame->y());
     setTop(m.MacroFrame, m.CWReceiveFrame->y() - m.MacroFrame->height() - gap);
     setTop(m.modes.ModeFrame, m.MacroFrame->y());
     setTop(m.Keyboard, m.MacroFrame->y() - m.Keyboard->height() - gap);
@@ -451,7 +454,7 @@ void layOutPhone(MorvaneMain &m)
 {
     for (auto *bar : m.Splitter)
         bar->hide();
-    stackWithoutPanes(m, m.PhoneReceiveFrame);
+    stackWithoutPanes(m, m.PhoneTransmitFrame, m.PhoneReceiveFrame);
 }
 
 void layOutAllModes(MorvaneMain &m, int &stage)

@@ -92,10 +92,6 @@ void UpdateFreqmarkerDisplay()
 {
     record("UpdateFreqmarkerDisplay");
 }
-void ResizeQSOInfoPanel()
-{
-    record("ResizeQSOInfoPanel");
-}
 
 
 qint16 GetCurrentPane()

@@ -5,9 +5,11 @@
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/Twips.h"
+#include "qsoinfo/QSOInfoLayout.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -24,6 +26,12 @@ protected:
         mainwindow::MorvaneMain &m = main();
         m.CaptionHeight = 300;
         m.QSOInfoFrame[0]->setGeometry(0, 10, 600, 100); // top 150, height 1500
+        // The panel's own layout keeps that height: four rows of 20 pixels
+        // (no spacer before the start-up measures one) and the border. Row 5
+        // holds the serial numbers.
+        m.qsoFields.GridSquare->resize(m.qsoFields.GridSquare->width(), 20);
+        for (std::size_t row = 4; row <= 12; ++row)
+            qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[row]->setChecked(row == 5);
         m.ReceiveFrame->setGeometry(0, 120, 600, 70);     // 1050
         m.CWReceiveFrame->setGeometry(0, 120, 600, 50);   // 750
         m.PhoneReceiveFrame->setGeometry(0, 120, 600, 30); // 450

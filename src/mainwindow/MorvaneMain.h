@@ -152,6 +152,28 @@ public:
     QPushButton *ResizeKeyboardCmd = nullptr;  // transmit-pane lines
     QPushButton *HelpCmd = nullptr;            // "Help"
     QPushButton *SetupCmd = nullptr;           // "Config"
+    // The frames and controls the window's design adds around the QSO info
+    // panel and in the RTTY, CW and Phone rows; their work is their modes'.
+    QGroupBox *XcvrFreqFrame = nullptr;             // "Xcvr Freq"
+    QGroupBox *LayoutFrame = nullptr;               // "Layout"
+    std::array<QPushButton *, 4> LayoutSelector{};  // "1" to "4"
+    QGroupBox *RTTYReceiveFrame = nullptr;          // "RTTY receive"
+    QGroupBox *RTTYTransmitFrame = nullptr;         // "RTTY transmit"
+    QGroupBox *CWTransmitFrame = nullptr;           // "CW transmit"
+    QGroupBox *PhoneTransmitFrame = nullptr;        // "Phone transmit"
+    QPushButton *RTTYStopCmd = nullptr;             // "Stop"
+    QPushButton *RTTYAbortCmd = nullptr;            // "Abort"
+    QPushButton *RTTYIdCmd = nullptr;               // "CW ID"
+    QLabel *RTTYIdLabel = nullptr;                  // "F3"
+    QCheckBox *RTTYTXInvCheck = nullptr;            // "Reverse"
+    QCheckBox *RTTYRXInvCheck = nullptr;            // "Reverse"
+    QComboBox *RTTYXmitPaneCombo = nullptr;         // "", "S", "X"
+    QLabel *RTTYXmitPaneLabel = nullptr;            // "QSO"
+    QPushButton *CWAbortCmd = nullptr;              // "Abort"
+    QLabel *CWReceiveFreq = nullptr;                // kHz
+    QPushButton *PhoneStopCmd = nullptr;            // "Stop"
+    QPushButton *PhoneAbortCmd = nullptr;           // "Abort"
+    QLabel *PhoneReceiveFreq = nullptr;             // kHz
 
     std::array<bool, 2> SplitterDragging{};
     std::array<qint32, 2> SplitterTop{}; // twips
@@ -474,6 +496,11 @@ private:
     // Design places of the controls the other areas make without one, once all exist.
     void placeDesignedControls();
     void flowIntoRows(QGroupBox *frame, std::initializer_list<QWidget *> keep);
+    // The designed places of the controls around the QSO info panel, of the
+    // macro buttons and of the RTTY, CW and Phone rows.
+    void placeRightOfPanel();
+    void placeMacroButtons();
+    void createModeRows();
     qint32 layoutSwitchBegin();
     void layoutSwitchEnd(qint32 rememberedState, bool letEventsRun, bool guardLayout,
                          bool restoreFocus);

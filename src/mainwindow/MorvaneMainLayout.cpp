@@ -13,6 +13,7 @@
 #include "suitelinks/DDEServer.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -130,7 +131,10 @@ qint64 MorvaneMain::tuningDisplayTwips(bool psk, bool rtty) const
 // mode's receive frame.
 qint32 MorvaneMain::stackedHeight(const QWidget *receiveFrame) const
 {
-    return checkedHeight(qint64(CaptionHeight) + twipsTop(QSOInfoFrame[0])
+    // Measured at load the window had no frame yet; once shown it has one.
+    const qint64 frame = std::max<qint64>(CaptionHeight,
+                                          toTwips(frameGeometry().height() - height()));
+    return checkedHeight(frame + twipsTop(QSOInfoFrame[0])
                          + twipsHeight(QSOInfoFrame[0]) + kGapTwips + twipsHeight(Keyboard)
                          + kGapTwips + twipsHeight(MacroFrame) + kGapTwips
                          + twipsHeight(receiveFrame));
@@ -506,6 +510,7 @@ void MorvaneMain::createLayoutControls()
     Frequency->setGeometry(8, 304, 880, 16);
     FreqMarkers = new QWidget(this);
     FreqMarkers->setGeometry(8, 320, 880, 10);
+    FreqMarkers->hide(); // until markers or the broadband monitor are chosen
     for (std::size_t i = 0; i < Display.size(); ++i) {
         Display[i] = new QTextEdit(this);
         Display[i]->setObjectName(QStringLiteral("Display%1").arg(i));
@@ -548,7 +553,8 @@ void MorvaneMain::createLayoutControls()
 
 // Lays a frame's controls left to right in their designed order, starting a
 // new row where the next would pass the frame's right edge, and makes the
-// frame tall enough for its rows. Widgets in `keep` stay where they are.
+// frame tall enough for its rows. A control and the label that captions it
+// (its buddy) stay on one row. Widgets in `keep` stay where they are.
 void MorvaneMain::flowIntoRows(QGroupBox *frame, std::initializer_list<QWidget *> keep)
 {
     constexpr int kInset = 8;
@@ -563,17 +569,225 @@ void MorvaneMain::flowIntoRows(QGroupBox *frame, std::initializer_list<QWidget *
     std::stable_sort(controls.begin(), controls.end(), [](const QWidget *a, const QWidget *b) {
         return a->x() < b->x();
     });
+    const auto captions = [](const QWidget *a, const QWidget *b) {
+        const auto *label = qobject_cast<const QLabel *>(b);
+        return label && label->buddy() == a;
+    };
     int x = kInset;
     int y = kTop;
-    for (QWidget *control : controls) {
-        if (x > kInset && x + control->width() > frame->width() - kInset) {
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        int width = controls[i]->width();
+        qsizetype last = i;
+        while (last + 1 < controls.size()
+               && (captions(controls[last], controls[last + 1])
+                   || captions(controls[last + 1], controls[last]))) {
+            ++last;
+            width += kSpacing + controls[last]->width();
+        }
+        if (x > kInset && x + width > frame->width() - kInset) {
             x = kInset;
             y += kRowHeight;
         }
-        control->move(x, y + (kRowHeight - control->height()) / 2);
-        x += control->width() + kSpacing;
+        for (; i <= last; ++i) {
+            QWidget *control = controls[i];
+            control->move(x, y + (kRowHeight - control->height()) / 2);
+            x += control->width() + kSpacing;
+        }
+        --i;
     }
     frame->resize(frame->width(), std::max(frame->height(), y + kRowHeight + kSpacing));
+}
+
+namespace {
+
+// Hands controls made on the window to a frame, in the order given, after
+// the frame's own; each keeps whether it was hidden.
+void adoptInOrder(QGroupBox *frame, std::initializer_list<QWidget *> controls)
+{
+    int order = 1000;
+    for (QWidget *w : controls) {
+        const bool hidden = w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden();
+        w->setParent(frame);
+        w->move(order++, w->y());
+        if (auto *button = qobject_cast<QPushButton *>(w))
+            button->resize(button->fontMetrics().horizontalAdvance(button->text()) + 16, 22);
+        else if (qobject_cast<QLineEdit *>(w))
+            w->resize(48, 21);
+        else if (qobject_cast<QComboBox *>(w))
+            w->resize(44, 21);
+        else
+            w->resize(w->sizeHint().width(), 20);
+        w->setVisible(!hidden);
+    }
+}
+
+QLabel *captionFor(QWidget *control, const char *text, QWidget *parent)
+{
+    auto *label = new QLabel(QLatin1String(text), parent);
+    label->setBuddy(control);
+    return label;
+}
+
+QLabel *keyHint(const char *text, QWidget *parent)
+{
+    return new QLabel(QLatin1String(text), parent);
+}
+
+QGroupBox *modeFrame(const char *name, const char *caption, QWidget *parent)
+{
+    auto *frame = new QGroupBox(QLatin1String(caption), parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->hide(); // until its mode is enabled
+    return frame;
+}
+
+// The frames of one row stand side by side and share one height.
+void sameHeight(std::initializer_list<QGroupBox *> frames)
+{
+    int height = 0;
+    for (QGroupBox *frame : frames)
+        height = std::max(height, frame->height());
+    for (QGroupBox *frame : frames)
+        frame->resize(frame->width(), height);
+}
+
+} // namespace
+
+void MorvaneMain::createModeRows()
+{
+    constexpr int kLeft = 8;
+    constexpr int kRight = 888;
+    constexpr int kGapX = 6;
+    const auto button = [this](QPushButton *&b, const char *text) {
+        b = new QPushButton(QLatin1String(text), this);
+        b->setEnabled(false);
+    };
+    const auto freqLabel = [this](QLabel *&label, const char *name) {
+        label = new QLabel(QStringLiteral("0"), this);
+        label->setObjectName(QLatin1String(name));
+    };
+
+    // RTTY: in the places of the PSK frames.
+    RTTYReceiveFrame = modeFrame("RTTYReceiveFrame", "RTTY receive", this);
+    RTTYTransmitFrame = modeFrame("RTTYTransmitFrame", "RTTY transmit", this);
+    RTTYReceiveFrame->setGeometry(ReceiveFrame->x(), 0, ReceiveFrame->width(), 20);
+    RTTYTransmitFrame->setGeometry(TransmitFrame->x(), 0, TransmitFrame->width(), 20);
+    button(RTTYStopCmd, "Stop");
+    button(RTTYAbortCmd, "Abort");
+    button(RTTYIdCmd, "CW ID");
+    RTTYIdLabel = keyHint("F3", this);
+    RTTYTXInvCheck = new QCheckBox(QStringLiteral("Reverse"), this);
+    RTTYRXInvCheck = new QCheckBox(QStringLiteral("Reverse"), this);
+    RTTYXmitPaneCombo = new QComboBox(this);
+    RTTYXmitPaneCombo->addItems({QString(), QStringLiteral("S"), QStringLiteral("X")});
+    RTTYXmitPaneLabel = captionFor(RTTYXmitPaneCombo, "QSO", this);
+    // The pane selector shows only while the engine and the modem both serve RTTY.
+    RTTYXmitPaneCombo->hide();
+    RTTYXmitPaneLabel->hide();
+    RTTYXmitFreq->show();
+    adoptInOrder(RTTYReceiveFrame, {RTTYOptimalOffsetCmd, RTTYRXInvCheck});
+    adoptInOrder(RTTYTransmitFrame,
+                 {RTTYXmitFreq, RTTYStartCmd, RTTYStopCmd, RTTYAbortCmd, RTTYIdCmd, RTTYIdLabel,
+                  RTTYTuneCheck, RTTYModemImmediateTransmitCheck, RTTYTXInvCheck, MMTTYNet,
+                  RTTYXmitPaneLabel, RTTYXmitPaneCombo});
+    flowIntoRows(RTTYReceiveFrame, {});
+    flowIntoRows(RTTYTransmitFrame, {});
+
+    // CW and Phone: receive frame on the left, transmit frame beside it.
+    constexpr int kReceiveWidth = 200;
+    const int transmitLeft = kLeft + kReceiveWidth + kGapX;
+    CWTransmitFrame = modeFrame("CWTransmitFrame", "CW transmit", this);
+    PhoneTransmitFrame = modeFrame("PhoneTransmitFrame", "Phone transmit", this);
+    for (QGroupBox *frame : {CWReceiveFrame, PhoneReceiveFrame})
+        frame->setGeometry(kLeft, frame->y(), kReceiveWidth, 20);
+    for (QGroupBox *frame : {CWTransmitFrame, PhoneTransmitFrame})
+        frame->setGeometry(transmitLeft, 0, kRight - transmitLeft, 20);
+    freqLabel(CWReceiveFreq, "CWReceiveFreq");
+    freqLabel(PhoneReceiveFreq, "PhoneReceiveFreq");
+    button(CWAbortCmd, "Abort");
+    button(PhoneStopCmd, "Stop");
+    button(PhoneAbortCmd, "Abort");
+    CWTransmitFreq->show();
+    PhoneTransmitFreq->show();
+    adoptInOrder(CWReceiveFrame, {captionFor(CWReceiveFreq, "Freq:", this), CWReceiveFreq});
+    adoptInOrder(CWTransmitFrame,
+                 {captionFor(CWTransmitFreq, "Freq:", this), CWTransmitFreq,
+                  captionFor(WPM, "WPM", this), WPM, CWStartCmd, keyHint("F2", this), CWStopCmd,
+                  keyHint("F4", this), CWAbortCmd, keyHint("Esc", this), CWTuneCheck,
+                  MainCWPTTCheck, CWModemImmediateTransmitCheck});
+    adoptInOrder(PhoneReceiveFrame,
+                 {captionFor(PhoneReceiveFreq, "Freq:", this), PhoneReceiveFreq});
+    adoptInOrder(PhoneTransmitFrame,
+                 {captionFor(PhoneTransmitFreq, "Freq:", this), PhoneTransmitFreq, PhoneStartCmd,
+                  keyHint("F2", this), PhoneStopCmd, keyHint("F4", this), PhoneAbortCmd,
+                  keyHint("Esc", this)});
+    for (QGroupBox *frame :
+         {CWReceiveFrame, CWTransmitFrame, PhoneReceiveFrame, PhoneTransmitFrame}) {
+        frame->resize(frame->width(), 20);
+        flowIntoRows(frame, {});
+    }
+    sameHeight({CWReceiveFrame, CWTransmitFrame});
+    sameHeight({PhoneReceiveFrame, PhoneTransmitFrame});
+}
+
+void MorvaneMain::placeMacroButtons()
+{
+    constexpr int kColumns = 8;
+    constexpr int kInset = 8;
+    constexpr int kTop = 18;
+    constexpr int kHeight = 18;
+    constexpr int kSpacing = 2;
+    const int width = (MacroFrame->width() - 2 * kInset - (kColumns - 1) * kSpacing) / kColumns;
+    for (std::size_t i = 0; i < MacroCmd.size(); ++i) {
+        QLabel *macro = MacroCmd[i];
+        macro->setParent(MacroFrame);
+        macro->setAlignment(Qt::AlignCenter);
+        macro->setFrameShape(QFrame::Panel);
+        macro->setFrameShadow(QFrame::Raised);
+        const int column = int(i) % kColumns;
+        const int row = int(i) / kColumns;
+        macro->setGeometry(kInset + column * (width + kSpacing), kTop + row * (kHeight + kSpacing),
+                           width, kHeight);
+    }
+    MacroFrame->resize(MacroFrame->width(),
+                       std::max(MacroFrame->height(), kTop + 2 * (kHeight + kSpacing) + 4));
+    modes.ModeFrame->resize(modes.ModeFrame->width(), MacroFrame->height());
+}
+
+// The frequency frame and the layout selector stand right of the QSO info
+// panel; Config, Help and the mode caption follow the panel's height.
+void MorvaneMain::placeRightOfPanel()
+{
+    constexpr int kLeft = 8;
+    QSOInfoFrame[0]->setGeometry(kLeft, 8, 648, 310);
+    qsoFields.createPanelDesign();
+
+    XcvrFreqFrame = new QGroupBox(QStringLiteral("Xcvr Freq"), this);
+    XcvrFreqFrame->setObjectName(QStringLiteral("XcvrFreqFrame"));
+    XcvrFreqFrame->setGeometry(kLeft + 656, 8, 105, 65);
+    frequency.FreqCombo->setParent(XcvrFreqFrame);
+    frequency.XCVR_RXFreq->setParent(XcvrFreqFrame);
+    auto *tx = captionFor(frequency.FreqCombo, "tx", XcvrFreqFrame);
+    auto *rx = captionFor(frequency.XCVR_RXFreq, "rx", XcvrFreqFrame);
+    tx->setGeometry(4, 19, 14, 17);
+    frequency.FreqCombo->setGeometry(20, 17, 80, 21);
+    rx->setGeometry(4, 42, 14, 17);
+    frequency.XCVR_RXFreq->setGeometry(20, 40, 80, 21);
+    // The QSO frequency is the transceiver link's own box.
+    frequency.QSOFrequency->hide();
+
+    LayoutFrame = new QGroupBox(QStringLiteral("Layout"), this);
+    LayoutFrame->setObjectName(QStringLiteral("LayoutFrame"));
+    LayoutFrame->setGeometry(kLeft + 768, 8, 105, 41);
+    for (std::size_t i = 0; i < LayoutSelector.size(); ++i) {
+        LayoutSelector[i] = new QPushButton(QString::number(i + 1), LayoutFrame);
+        LayoutSelector[i]->setToolTip(
+            QStringLiteral("click to select 'QSO Info' panel layout #%1").arg(i + 1));
+        LayoutSelector[i]->setGeometry(6 + int(i) * 24, 17, 22, 20);
+    }
+    SetupCmd->setGeometry(kLeft + 660, SetupCmd->y(), 41, 21);
+    HelpCmd->setGeometry(kLeft + 716, HelpCmd->y(), 41, 21);
+    modes.ModeLabel->resize(113, 25);
 }
 
 // The row of mode frames shares one top, so the frames stand side by side;
@@ -587,9 +801,25 @@ void MorvaneMain::placeDesignedControls()
     const auto place = [](QWidget *w, int left, int width) {
         w->setGeometry(left, w->y(), width, w->height());
     };
-    const int receiveWidth = 300;
+    placeRightOfPanel();
+
+    // The tuning frame is as wide as the pan background it holds.
+    const int tuningWidth = HorizontalPanBackground->width() + 18;
+    const int transmitWidth = 200;
+    const int receiveWidth = kRight - kLeft - tuningWidth - transmitWidth - 2 * kGapX;
     place(ReceiveFrame, kLeft, receiveWidth);
-    place(TransmitFrame, kLeft + receiveWidth + kGapX, 250);
+    place(TransmitFrame, kLeft + receiveWidth + kGapX, transmitWidth);
+    // Boxes and readings stay on one row with the labels that caption them.
+    BBDLabel->setBuddy(BroadBandDecodeCheck);
+    PSKAFCLabel->setBuddy(RcvAFCEnabledCheckbox);
+    for (QLabel *caption : ReceiveFrame->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (caption->text() == QLatin1String("IMD"))
+            caption->setBuddy(RcvIMD);
+        else if (caption->text() == QLatin1String("peak"))
+            caption->setBuddy(PeakIMD);
+    }
+    adoptInOrder(ReceiveFrame, {OptimalOffsetCmd, ReplayCmd});
+    adoptInOrder(TransmitFrame, {StartXmitCmd, TuneCheckbox, PSKSplitCheck, QSOPaneCombo});
     // Their controls were designed on one row as wide as the window.
     flowIntoRows(ReceiveFrame, {IMDShading});
     flowIntoRows(TransmitFrame, {});
@@ -598,11 +828,12 @@ void MorvaneMain::placeDesignedControls()
     readings.setLeft(readings.left() - 32);
     IMDShading->setGeometry(readings.adjusted(-2, -2, 2, 2));
     IMDShading->lower();
+    createModeRows();
+    sameHeight({ReceiveFrame, TransmitFrame, RTTYReceiveFrame, RTTYTransmitFrame});
     const int tuningLeft = TransmitFrame->x() + TransmitFrame->width() + kGapX;
     TuningFrame->setGeometry(tuningLeft, TuningFrame->y(), kRight - tuningLeft,
                              TransmitFrame->height());
     VerticalHeight->setGeometry(76, 18, 30, 22);
-    // The pan ratio is designed on the background's width; the frame clips what overhangs.
     HorizontalPanBackground->move(8, 44);
 
     const int modeWidth = 242;
@@ -614,7 +845,9 @@ void MorvaneMain::placeDesignedControls()
         const int row = int(i) / 3;
         modes.ModeButton[i]->setGeometry(8 + column * 78, 18 + row * 20, 18, 18);
         modes.ModeCaption[i]->setGeometry(26 + column * 78, 18 + row * 20, 58, 18);
+        modes.ModeCaption[i]->setBuddy(modes.ModeButton[i]);
     }
+    placeMacroButtons();
 
     transmit.ClearXmitPaneCmd->resize(28, 22);
     ResizeKeyboardCmd->resize(28, 22);

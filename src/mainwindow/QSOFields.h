@@ -7,6 +7,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace mainwindow {
 
@@ -57,7 +58,7 @@ public:
     QLineEdit *TXSerialNumber = nullptr;
     QCheckBox *QSLRequested = nullptr;      // "QSL requested"
     QLineEdit *QSLRequestedValue = nullptr; // hidden: the box's state for the partners
-    std::array<QLabel *, 40> qsolabel{};    // 11 "Comment", 12 "QSL msg"
+    std::array<QLabel *, 52> qsolabel{};    // 11 "Comment", 12 "QSL msg"
 
     // The rest of the fields that show the panel's font, and the contest box,
     // which mirrors the configuration window's "contest mode".
@@ -75,6 +76,24 @@ public:
     std::array<QComboBox *, 8> CaptureUDFCombo{};
     QCheckBox *QSOContestCheck = nullptr;
     void QSOContestCheck_Click();
+
+    // The rest of the panel's designed controls; their work belongs to the
+    // QSO info panel, which finds them here.
+    QPushButton *ClearQSOInfoCmd = nullptr;  // "X"
+    QPushButton *StopCmd = nullptr;          // "End"
+    QPushButton *AdjustQSOInfoCmd = nullptr; // expand/contract picture
+    QPushButton *NotesFlipCmd = nullptr;     // "~": notes or QSL message
+    QCheckBox *BuroCheck = nullptr;
+    QLineEdit *SIG = nullptr;
+    QLineEdit *SIG_INFO = nullptr;
+    std::array<QLabel *, 8> CaptureUDFLabel{};
+    QLabel *DupFlag = nullptr; // "Dup!"
+    QLabel *PrevQSOLabel = nullptr;
+    QLabel *LastQSOLabel = nullptr;
+    QLabel *LocalTimeLabel = nullptr;
+    // Made once the window's other controls exist; places every panel
+    // control at its designed left, width and, for rows 1 to 3, top.
+    void createPanelDesign();
 
 private:
     void createPanelFields();

@@ -3,6 +3,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 
+#include <QGroupBox>
 #include <QString>
 
 namespace phone {
@@ -18,8 +19,10 @@ void record(const char *procedure)
 // the other modes' frames stand.
 void setFramesVisible(bool visible)
 {
-    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
+    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
         m->PhoneReceiveFrame->setVisible(visible);
+        m->PhoneTransmitFrame->setVisible(visible);
+    }
 }
 
 bool &pttPortAvailable()

@@ -1,6 +1,9 @@
 #include "rtty/RTTYXcvr.h"
 
+#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+
+#include <QGroupBox>
 
 namespace rtty::RTTYXcvr {
 
@@ -20,14 +23,24 @@ void Initialize()
 void Enable()
 {
     record("Enable");
+    SetRTTYControlVisibility(true);
 }
 void Disable()
 {
     record("Disable");
+    SetRTTYControlVisibility(false);
 }
 void ShutDown()
 {
     record("ShutDown");
+    SetRTTYControlVisibility(false);
+}
+void SetRTTYControlVisibility(bool visible)
+{
+    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
+        m->RTTYReceiveFrame->setVisible(visible);
+        m->RTTYTransmitFrame->setVisible(visible);
+    }
 }
 void Terminate()
 {

@@ -19,6 +19,8 @@ void Enable();
 void Disable();
 void ShutDown();
 void Terminate();
+// Shows or hides both RTTY frames of the main window.
+void SetRTTYControlVisibility(bool visible);
 
 void StartTransmit(const QString &text);
 void StopTransmit(const QString &text);

@@ -1,0 +1,126 @@
+#include "display/PaneFixture.h"
+#include "qsoinfo/QSOInfoLayout.h"
+#include "qsoinfo/UserDefinedFieldsModule.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+using mainwindow::MorvaneMain;
+
+class QSOInfoPanelTest : public PaneTest
+{
+protected:
+    // Rows 1 to 3 always, and the given rows of 4 to 12.
+    static void enableRows(std::initializer_list<int> rows)
+    {
+        auto &boxes = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable;
+        for (int row = 4; row <= 12; ++row)
+            boxes[std::size_t(row)]->setChecked(std::find(rows.begin(), rows.end(), row)
+                                                != rows.end());
+        display::PSKDisplay::ResizeQSOInfoPanel();
+    }
+};
+
+// The panel is as high as its rows, and the controls right of it make room
+// by the count: beside the frequency frame with few rows, under it with more.
+TEST_F(QSOInfoPanelTest, PanelHeightAndTheControlsRightOfItFollowTheRows)
+{
+    MorvaneMain &m = startPanes("0");
+    struct Case
+    {
+        std::initializer_list<int> rows;
+        int height;
+        QPoint layoutFrame, config, modeLabel;
+    };
+    const Case cases[] = {
+        {{}, 92, {772, 8}, {668, 76}, {775, 55}},
+        {{4}, 116, {772, 8}, {668, 76}, {775, 55}},
+        {{4, 5}, 140, {664, 76}, {668, 120}, {775, 8}},
+        {{4, 5, 6}, 164, {664, 76}, {668, 120}, {668, 144}},
+        {{4, 5, 6, 7, 8, 9, 10, 11, 12}, 308, {664, 76}, {668, 120}, {668, 144}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.height);
+        enableRows(c.rows);
+        EXPECT_EQ(m.QSOInfoFrame[0]->height(), c.height);
+        EXPECT_EQ(m.LayoutFrame->pos(), c.layoutFrame);
+        EXPECT_EQ(m.SetupCmd->pos(), c.config);
+        EXPECT_EQ(m.HelpCmd->y(), c.config.y());
+        EXPECT_EQ(m.modes.ModeLabel->pos(), c.modeLabel);
+    }
+}
+
+// Disabled rows take no room: the enabled ones close up under row 3, and
+// the controls of a disabled row are hidden.
+TEST_F(QSOInfoPanelTest, EnabledRowsCloseUpUnderRowThree)
+{
+    MorvaneMain &m = startPanes("0");
+    mainwindow::QSOFields &f = m.qsoFields;
+    enableRows({4, 8});
+    EXPECT_EQ(f.LookupIOTA->y(), 88);
+    EXPECT_EQ(f.qsolabel[20]->y(), 91);
+    EXPECT_EQ(m.LotWMemberCheck->y(), 90);
+    EXPECT_EQ(f.CaptureUDFBox[0]->y(), 112);
+    EXPECT_EQ(f.CaptureUDFLabel[4]->y(), 115);
+    EXPECT_TRUE(f.CaptureUDFBox[4]->isVisible());
+    EXPECT_FALSE(f.TransmitPower->isVisible());
+    EXPECT_FALSE(f.PrevQSOs->isVisible());
+
+    enableRows({12});
+    EXPECT_EQ(f.PrevQSOs->y(), 88);
+    EXPECT_EQ(f.LastQSOLabel->y(), 91);
+    EXPECT_TRUE(f.LastQSOInfo->isVisible());
+    // No duplicate is known: the flag stays hidden.
+    EXPECT_FALSE(f.DupFlag->isVisible());
+    EXPECT_FALSE(f.LookupIOTA->isVisible());
+    // Rows 1 to 3 never move and always show.
+    EXPECT_EQ(f.GridSquare->y(), 64);
+    for (QWidget *w : {static_cast<QWidget *>(f.LookupCont), static_cast<QWidget *>(f.Award),
+                       static_cast<QWidget *>(f.WPX), static_cast<QWidget *>(f.LookupCounty)})
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+}
+
+// Of the controls that share one place, the layout shows one: the notes or
+// the QSL message by the notes flag, a list or a box by the item's style.
+TEST_F(QSOInfoPanelTest, OneOfTheControlsSharingAPlaceShows)
+{
+    MorvaneMain &m = startPanes("0");
+    mainwindow::QSOFields &f = m.qsoFields;
+    for (const bool notes : {true, false}) {
+        SCOPED_TRACE(notes);
+        display::PSKDisplay::SetNotesVisible(notes);
+        qsoinfo::UserDefinedFieldsModule::SetListStyle(1, notes);
+        enableRows({4, 9});
+        EXPECT_EQ(f.Notes->isVisible(), notes);
+        EXPECT_EQ(f.qsolabel[11]->isVisible(), notes);
+        EXPECT_EQ(f.QSLMsg->isVisible(), !notes);
+        EXPECT_EQ(f.qsolabel[12]->isVisible(), !notes);
+        EXPECT_TRUE(f.NotesFlipCmd->isVisible());
+        EXPECT_EQ(f.CaptureUDFCombo[1]->isVisible(), notes);
+        EXPECT_EQ(f.CaptureUDFBox[1]->isVisible(), !notes);
+        EXPECT_TRUE(f.CaptureUDFBox[5]->isVisible());
+        EXPECT_EQ(f.Notes->geometry().topLeft(), f.QSLMsg->geometry().topLeft());
+    }
+}
+
+// The expand/contract button contracts once the last row shows.
+TEST_F(QSOInfoPanelTest, TheAdjustButtonContractsOnceTheLastRowShows)
+{
+    MorvaneMain &m = startPanes("0");
+    QPushButton *adjust = m.qsoFields.AdjustQSOInfoCmd;
+    enableRows({4});
+    EXPECT_EQ(adjust->property("picture").toString(), "expand.ico");
+    EXPECT_TRUE(adjust->toolTip().startsWith("click to expand the QSO Info panel"));
+    enableRows({12});
+    EXPECT_EQ(adjust->property("picture").toString(), "contract.ico");
+    EXPECT_TRUE(adjust->toolTip().startsWith("click to contract the QSO Info panel"));
+}
+
+} // namespace
