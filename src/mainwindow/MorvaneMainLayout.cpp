@@ -697,6 +697,11 @@ void MorvaneMain::createModeRows()
     constexpr int kReceiveWidth = 200;
     const int transmitLeft = kLeft + kReceiveWidth + kGapX;
     CWTransmitFrame = modeFrame("CWTransmitFrame", "CW transmit", this);
+    // These two boxes are captioned by the labels beside them, which the
+    // keying path shows and hides with them.
+    CWModemImmediateTransmitCheck->setText({});
+    CWModemImmediateTransmitLabel->setBuddy(CWModemImmediateTransmitCheck);
+    WinKeyPotLabel->setBuddy(CWWinKeySpeedPotCheck);
     PhoneTransmitFrame = modeFrame("PhoneTransmitFrame", "Phone transmit", this);
     for (QGroupBox *frame : {CWReceiveFrame, PhoneReceiveFrame})
         frame->setGeometry(kLeft, frame->y(), kReceiveWidth, 20);
@@ -712,9 +717,11 @@ void MorvaneMain::createModeRows()
     adoptInOrder(CWReceiveFrame, {captionFor(CWReceiveFreq, "Freq:", this), CWReceiveFreq});
     adoptInOrder(CWTransmitFrame,
                  {captionFor(CWTransmitFreq, "Freq:", this), CWTransmitFreq,
-                  captionFor(WPM, "WPM", this), WPM, CWStartCmd, keyHint("F2", this), CWStopCmd,
-                  keyHint("F4", this), CWAbortCmd, keyHint("Esc", this), CWTuneCheck,
-                  MainCWPTTCheck, CWModemImmediateTransmitCheck});
+                  captionFor(WPM, "WPM", this), WPM, WPMDownCmd, WPMUpCmd, CWStartCmd,
+                  keyHint("F2", this), CWStopCmd, keyHint("F4", this), CWAbortCmd,
+                  keyHint("Esc", this), CWTuneCheck, CWLED, MainCWPTTCheck,
+                  CWModemImmediateTransmitLabel, CWModemImmediateTransmitCheck, WinKeyPotLabel,
+                  CWWinKeySpeedPotCheck});
     adoptInOrder(PhoneReceiveFrame,
                  {captionFor(PhoneReceiveFreq, "Freq:", this), PhoneReceiveFreq});
     adoptInOrder(PhoneTransmitFrame,
