@@ -12,10 +12,9 @@
 //   per command, with the count of the command conversation's LinkOpen
 //   events (1: preparing never reopens it);
 //   the program's own topic "DDEServer": a partner's execute of "006test"
-//   and of "006invokemacro5" (whose work runs after the answer), answered
-//   in a median under 2 ms, 99th percentile under 10 ms. These round trips
-//   include the pipe to and from the fake_partner process, so they are an
-//   upper bound.
+//   and of "006invokemacro5" (whose work runs after the answer), as the
+//   partner times its execute on the found conversation: median under 2 ms,
+//   99th percentile under 10 ms.
 #include "BenchHelp.h"
 #include "common/Common.h"
 #include "mainwindow/Forms.h"
@@ -102,16 +101,22 @@ public:
         return waitUntil([this] { return m_lines.count("ok item") == m_items; }, 5000);
     }
     void kill() { m_process.kill(); }
-    // Has the partner execute `command` on application|topic and returns its
-    // result (0 ACK); -1 when no answer comes.
-    int execute(const QString &application, const QString &topic, const QString &command)
+    // Has the partner execute `command` on application|topic; its result
+    // (0 ACK, -1 when no answer comes) and how long the partner's call took.
+    struct Executed
     {
-        const qsizetype before = m_lines.filter(QRegularExpression("^exec ")).size();
-        m_process.write(("exec " + application + " " + topic + " " + command + "\n").toUtf8());
+        int result = -1;
+        qint64 nanoseconds = 0;
+    };
+    Executed execute(const QString &application, const QString &topic, const QString &command)
+    {
         const auto answers = [this] { return m_lines.filter(QRegularExpression("^exec ")); };
+        const qsizetype before = answers().size();
+        m_process.write(("exec " + application + " " + topic + " " + command + "\n").toUtf8());
         if (!waitUntil([&] { return answers().size() > before; }, 5000))
-            return -1;
-        return answers().last().mid(5).toInt();
+            return {};
+        const QStringList words = answers().last().split(QLatin1Char(' '));
+        return {words.value(1).toInt(), words.value(2).toLongLong() * 1000};
     }
 
 private:
@@ -249,12 +254,11 @@ int main(int argc, char *argv[])
             std::vector<qint64> replyNs;
             platform::CallJournal::Clear();
             for (int i = 0; i < 400; ++i) {
-                QElapsedTimer clock;
-                clock.start();
-                const int answer = spots.execute(app, topic, QString::fromLatin1(command));
-                replyNs.push_back(clock.nsecsElapsed());
-                if (answer != 0) {
-                    std::fprintf(stderr, "dde_bench: %s answered %d\n", command, answer);
+                const Partner::Executed answer =
+                    spots.execute(app, topic, QString::fromLatin1(command));
+                replyNs.push_back(answer.nanoseconds);
+                if (answer.result != 0) {
+                    std::fprintf(stderr, "dde_bench: %s answered %d\n", command, answer.result);
                     return 1;
                 }
                 // The deferred work runs before the next command.
