@@ -1,4 +1,5 @@
 #include "SuiteLinksFixture.h"
+#include "config/MorvaneSetup.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/Forms.h"
 #include "platform/CallJournal.h"
@@ -6,7 +7,9 @@
 #include "suitelinks/DDEServer.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 using namespace suitelinks;
 using platform::CallJournal::Entries;
@@ -239,6 +242,41 @@ TEST_F(DirectiveTest, CancellingTheOverwriteLeavesThePanelAndRunsTheFinalSteps)
     EXPECT_EQ(main().Callsign->text(), "W1AW");
     EXPECT_TRUE(Entries().filter("SetFreqMode").isEmpty());
     EXPECT_EQ(logTexts().last(), "DDEServer.SoundCardCmdTimer_Timer complete");
+}
+
+// "startmvlookup": a new entry from what the panel holds, or without the
+// automatic lookup a lookup instead.
+TEST_F(DirectiveTest, ALookupRequestNamesTheModesVariantAndFrequencyInMHz)
+{
+    connectPartners();
+    const auto setQuietly = [](QRadioButton *button) {
+        const bool blocked = button->blockSignals(true);
+        button->setChecked(true);
+        button->blockSignals(blocked);
+    };
+    setQuietly(main().modes.ModeButton[2]);                        // PSK63
+    setQuietly(config::MorvaneSetup::instance().RcvModeButton[1]); // QPSK USB
+    main().RXFreq->setText("14,070.500");
+    main().Callsign->setText("K1ABC");
+    main().qsoFields.LookupCQ->setText("5");
+    config::setSetupCheck(config::SetupCheck::AutoLookup, 1);
+    qint16 cancel = 1;
+    server().Form_LinkExecute("004startmvlookup", cancel);
+    EXPECT_EQ(cancel, 0);
+    ASSERT_TRUE(server().LookupCmdTimer.isActive());
+    EXPECT_TRUE(newEntries(*m_logger).isEmpty());
+    server().LookupCmdTimer_Timer();
+    EXPECT_EQ(newEntries(*m_logger),
+              QStringList{"DDEServer 001newentry<entrycallsign:5>K1ABC<entryfreq:7>14.0705"
+                          "<entrymode:6>QPSK63<rotate:1>0<logfilter:4>call<prefix:0><grid:0>"
+                          "<Suppress:1>Y<cq:1>5<itu:0><iota:0><primary:0><appsource:2>MV"
+                          "<region:0><continent:0>"});
+    EXPECT_EQ(PSKDDEClient::GetLastSearchCallbookCallsign(), "K1ABC");
+
+    config::setSetupCheck(config::SetupCheck::AutoLookup, 0);
+    server().LookupCmdTimer_Timer();
+    EXPECT_EQ(newEntries(*m_logger).size(), 1);
+    EXPECT_TRUE(logTexts().contains("PSKDDEClient.Lookup, theCallsign = K1ABC, theGrid = "));
 }
 
 } // namespace
