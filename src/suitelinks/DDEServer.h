@@ -71,6 +71,8 @@ public:
     // True while a spot directive is being carried out.
     bool ServicingSRLDirective();
 
+private:
+    friend class common::SingleForm<DDEServer>;
     // A spot directive as the dispatcher stores it: its keyword and fields
     // 1 to 21 (index 0 unused). Fields a keyword does not carry keep what the
     // last directive that carried them left.
@@ -79,10 +81,7 @@ public:
         QString keyword;
         std::array<QString, 22> field;
     };
-    const SpotDirective &StoredDirective() const { return m_directive; }
 
-private:
-    friend class common::SingleForm<DDEServer>;
     static constexpr auto kUnloadRank = common::UnloadRank::DDEServer;
     DDEServer();
     void connectSignals();
