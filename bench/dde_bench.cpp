@@ -10,13 +10,19 @@
 //   PSKDDEClient.Transmit then Receive, as PTT through the transceiver-control
 //   application sends them: median under 2 ms, 99th percentile under 10 ms
 //   per command, with the count of the command conversation's LinkOpen
-//   events (1: preparing never reopens it).
+//   events (1: preparing never reopens it);
+//   the program's own topic "DDEServer": a partner's execute of "006test"
+//   and of "006invokemacro5" (whose work runs after the answer), as the
+//   partner times its execute on the found conversation: median under 2 ms,
+//   99th percentile under 10 ms.
 #include "BenchHelp.h"
 #include "common/Common.h"
 #include "mainwindow/Forms.h"
+#include "platform/CallJournal.h"
 #include "platform/DdeDBusTransport.h"
 #include "platform/DdeLink.h"
 #include "suitelinks/DDEClient.h"
+#include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QApplication>
@@ -26,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -39,7 +46,9 @@ const char kUsage[] =
     "partner (under 100 ms), LinkExecute round trip (median under 2 ms, 99th\n"
     "percentile under 10 ms), partner death to LinkClose (under 100 ms),\n"
     "Transmit and Receive to the transceiver-control application (median under\n"
-    "2 ms, 99th percentile under 10 ms, one LinkOpen).\n";
+    "2 ms, 99th percentile under 10 ms, one LinkOpen), and a partner's execute of\n"
+    "006test and 006invokemacro5 on Morvane|DDEServer (median under 2 ms, 99th\n"
+    "percentile under 10 ms).\n";
 } // namespace
 
 namespace {
@@ -92,6 +101,23 @@ public:
         return waitUntil([this] { return m_lines.count("ok item") == m_items; }, 5000);
     }
     void kill() { m_process.kill(); }
+    // Has the partner execute `command` on application|topic; its result
+    // (0 ACK, -1 when no answer comes) and how long the partner's call took.
+    struct Executed
+    {
+        int result = -1;
+        qint64 nanoseconds = 0;
+    };
+    Executed execute(const QString &application, const QString &topic, const QString &command)
+    {
+        const auto answers = [this] { return m_lines.filter(QRegularExpression("^exec ")); };
+        const qsizetype before = answers().size();
+        m_process.write(("exec " + application + " " + topic + " " + command + "\n").toUtf8());
+        if (!waitUntil([&] { return answers().size() > before; }, 5000))
+            return {};
+        const QStringList words = answers().last().split(QLatin1Char(' '));
+        return {words.value(1).toInt(), words.value(2).toLongLong() * 1000};
+    }
 
 private:
     QProcess m_process;
@@ -211,6 +237,41 @@ int main(int argc, char *argv[])
                     quantileMs(commandNs, 0.5), quantileMs(commandNs, 0.99), opens,
                     commandNs.size());
         suitelinks::PSKDDEClient::Terminate();
+    }
+
+    // The program's own topic, executed on by a partner: a command answered
+    // at once, and one whose work runs from a timer after the answer.
+    {
+        suitelinks::DDEServerModule::Initialize();
+        Partner spots(QStringLiteral("Sightrell"));
+        if (!spots.ready()) {
+            std::fputs("dde_bench: fake_partner did not start\n", stderr);
+            return 1;
+        }
+        const QString app = QStringLiteral("Morvane");
+        const QString topic = QStringLiteral("DDEServer");
+        for (const char *command : {"006test", "006invokemacro5"}) {
+            std::vector<qint64> replyNs;
+            platform::CallJournal::Clear();
+            for (int i = 0; i < 400; ++i) {
+                const Partner::Executed answer =
+                    spots.execute(app, topic, QString::fromLatin1(command));
+                replyNs.push_back(answer.nanoseconds);
+                if (answer.result != 0) {
+                    std::fprintf(stderr, "dde_bench: %s answered %d\n", command, answer.result);
+                    return 1;
+                }
+                // The deferred work runs before the next command.
+                waitUntil([] { return !suitelinks::DDEServer::instance().MacroTimer.isActive(); },
+                          1000);
+            }
+            std::printf("Morvane|DDEServer %s: reply median %.3f ms, p99 %.3f ms "
+                        "(targets < 2 ms, < 10 ms); macros run afterwards: %lld\n",
+                        command, quantileMs(replyNs, 0.5), quantileMs(replyNs, 0.99),
+                        static_cast<long long>(
+                            platform::CallJournal::Entries().filter("ExecuteMacro").size()));
+        }
+        suitelinks::DDEServerModule::Terminate();
     }
 
     // The client's links live on the main window, which must go before the

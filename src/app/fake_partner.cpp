@@ -6,7 +6,8 @@
 // error number:
 //   item Topic Item value     serve (and push) a value; the value may be empty
 //   reply ack|nack|silent|close   how later executes are answered
-//   exec App Topic text       execute on another application's topic
+//   exec App Topic text       execute on another application's topic; answered
+//                             "exec <result> <microseconds of the execute call>"
 //   link App Topic Item       link to another application's item
 //   quit                      end
 // Prints "ready <unique name>" once connected, "execute <Topic> <text>" for
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
@@ -101,8 +103,19 @@ private:
             say(QStringLiteral("ok reply"));
         } else if (verb == QLatin1String("exec")) {
             const QStringList p = splitWords(line, 3);
-            say(QStringLiteral("exec ") +
-                QString::number(m_partner.execute(p.value(1), p.value(2), p.value(3))));
+            // Timed as on an open conversation: finding the partner comes first.
+            platform::DdeTransport &bus = m_partner.transport();
+            const int timeoutMs = platform::kDefaultLinkTimeoutTenths *
+                                  platform::kMillisecondsPerTimeoutTenth;
+            const platform::Result<platform::DdeChannel> channel =
+                bus.resolve(p.value(1), p.value(2), timeoutMs);
+            QElapsedTimer clock;
+            clock.start();
+            const int result =
+                channel ? bus.execute(*channel, p.value(3), timeoutMs) : channel.error();
+            const qint64 micros = clock.nsecsElapsed() / 1000;
+            say(QStringLiteral("exec ") + QString::number(result) + QLatin1Char(' ') +
+                QString::number(micros));
         } else if (verb == QLatin1String("link")) {
             const QStringList p = splitWords(line, 4);
             const int error = m_partner.link(p.value(1), p.value(2), p.value(3));

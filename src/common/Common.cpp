@@ -230,7 +230,7 @@ QString LogLineText(const QString &text)
         case '\r': line += QLatin1String("\\r"); break;
         case '\n': line += QLatin1String("\\n"); break;
         case 0: line += QLatin1String("\\0"); break;
-        default: line += c;
+        default: line += c.unicode() < 32 ? QChar(u' ') : c;
         }
     }
     return line;

@@ -33,7 +33,8 @@ bool GetDebug();
 void DebugLog(const QString &text);
 void WriteLogLine(const QString &text);
 // The text as a log line holds it: CR, LF and NUL written as "\r", "\n" and
-// "\0", so that a partner's text can neither end a line nor forge the next.
+// "\0", the other characters below 32 as blanks, so that a partner's text
+// can neither end a line nor forge the next.
 QString LogLineText(const QString &text);
 void ReportProgramError(int errorNumber, const QString &procedureName);
 bool GetErrorLogExists();

@@ -192,6 +192,14 @@ TEST_F(CommonLogTest, LineBreaksAndNulInATextStayInItsLine)
     EXPECT_TRUE(logBytes().endsWith(" > cmd\\r\\n00:00:00 > forged\\0end\r\n"));
 }
 
+TEST_F(CommonLogTest, OtherControlCharactersBecomeBlanks)
+{
+    // A vertical tab, form feed, escape and tab could still break or colour
+    // a line in a viewer.
+    Common::WriteLogLine(QStringLiteral("a\x0b" "b\x0c" "c\x1b[31md\te") + QChar(31));
+    EXPECT_TRUE(logBytes().endsWith(" > a b c [31md e \r\n"));
+}
+
 TEST_F(CommonLogTest, InitializeSavesTheVersionAndReadsDualMonitor)
 {
     EXPECT_EQ(Common::GetStringSetting("Morvane", "General", "Version", ""),

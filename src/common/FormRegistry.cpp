@@ -1,22 +1,31 @@
 #include "common/FormRegistry.h"
 
+#include <algorithm>
 #include <map>
 
 namespace common::FormRegistry {
 
 namespace {
 
-std::map<UnloadRank, void (*)()> &entries()
+struct Entry
 {
-    static std::map<UnloadRank, void (*)()> map;
+    void (*unload)() = nullptr;
+    QWidget *window = nullptr;
+    unsigned long long created = 0; // creation order
+};
+
+std::map<UnloadRank, Entry> &entries()
+{
+    static std::map<UnloadRank, Entry> map;
     return map;
 }
 
 } // namespace
 
-void enter(UnloadRank rank, void (*unload)())
+void enter(UnloadRank rank, void (*unload)(), QWidget *window)
 {
-    entries()[rank] = unload;
+    static unsigned long long created = 0;
+    entries()[rank] = Entry{unload, window, ++created};
 }
 
 void leave(UnloadRank rank)
@@ -29,6 +38,22 @@ bool contains(UnloadRank rank)
     return entries().count(rank) != 0;
 }
 
+std::vector<QWidget *> loadedWindows()
+{
+    std::vector<const Entry *> order;
+    for (const auto &[rank, entry] : entries()) {
+        if (entry.window)
+            order.push_back(&entry);
+    }
+    std::sort(order.begin(), order.end(),
+              [](const Entry *a, const Entry *b) { return a->created < b->created; });
+    std::vector<QWidget *> windows;
+    windows.reserve(order.size());
+    for (const Entry *entry : order)
+        windows.push_back(entry->window);
+    return windows;
+}
+
 void unloadThrough(UnloadRank last)
 {
     // An unload may load or unload other windows, so look the next one up
@@ -37,7 +62,7 @@ void unloadThrough(UnloadRank last)
     auto it = map.begin();
     while (it != map.end() && it->first <= last) {
         const UnloadRank rank = it->first;
-        void (*unload)() = it->second;
+        void (*unload)() = it->second.unload;
         unload();
         it = map.upper_bound(rank);
     }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+class QWidget;
+
 namespace common {
 
 // Each window's place in the final unloading, which follows this order. The
@@ -45,9 +49,14 @@ enum class UnloadRank {
 // destroyed; one window a rank.
 namespace FormRegistry {
 
-void enter(UnloadRank rank, void (*unload)());
+// `window` is the widget itself, null for an entry without one.
+void enter(UnloadRank rank, void (*unload)(), QWidget *window = nullptr);
 void leave(UnloadRank rank);
 bool contains(UnloadRank rank);
+
+// The program's loaded windows in the order they were created, hidden ones
+// included; open popups and other top-level widgets are not among them.
+std::vector<QWidget *> loadedWindows();
 
 // Runs the unload of every entered window up to and including `last`, in
 // rank order. A window that an earlier unload loads is unloaded too when its

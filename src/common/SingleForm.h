@@ -20,7 +20,7 @@ public:
         std::unique_ptr<Window> &s = slot();
         if (!s) {
             s.reset(new Window);
-            FormRegistry::enter(Window::kUnloadRank, &SingleForm::unload);
+            FormRegistry::enter(Window::kUnloadRank, &SingleForm::unload, asWidget(s.get()));
             s->Form_Load();
         }
         return *s;
@@ -42,6 +42,11 @@ public:
     void Form_Unload() {}
 
 private:
+    // Windows join the registry's list of loaded windows; other forms (tests'
+    // probes) only its unloading.
+    static QWidget *asWidget(QWidget *window) { return window; }
+    static QWidget *asWidget(const void *) { return nullptr; }
+
     static std::unique_ptr<Window> &slot()
     {
         static std::unique_ptr<Window> window;

@@ -255,6 +255,11 @@ void setMmttyEnabledAvailable(bool available)
     setup().MMTTYEnabled->setEnabled(available);
 }
 
+QString rttyModemModel()
+{
+    return QString();
+}
+
 bool rttyModemEnabled()
 {
     return setup().RTTYModemEnabled->isChecked();

@@ -102,6 +102,8 @@ bool mmttyEnabledAvailable();
 void setMmttyEnabledAvailable(bool available);
 bool rttyModemEnabled(); // RTTY through the external modem
 void setRttyModemEnabled(bool on);
+// The external modem's model name; "" until the External Modem tab keeps it.
+QString rttyModemModel();
 // The engine's own window is shown: ticked and available.
 bool mmttyEngineWindowEnabled();
 void setMmttyEngineWindowEnabled(bool on);

@@ -181,4 +181,17 @@ void UpdatePTTMode(qint16 mode)
     record("UpdatePTTMode", {QString::number(mode)});
 }
 
+// --- What the suite links' DDE server reaches ----------------------------------------
+
+void SetFreqMode(const QString &frequency, const QString &qsx)
+{
+    record("SetFreqMode",
+           {platform::CallJournal::Quote(frequency), platform::CallJournal::Quote(qsx)});
+}
+
+void Enqueue(quint8 code)
+{
+    record("Enqueue", {QString::number(code)});
+}
+
 } // namespace cw::CWXcvr

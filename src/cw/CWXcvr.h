@@ -114,5 +114,12 @@ void SetCWParallelPortFromAddress();
 void SetCWParallelPortSignalIndex(qint16 index);
 quint32 CWParallelPortBase();
 
+// --- What the suite links' DDE server reaches; recorded until the CW work
+// fills them --------------------------------------------------------------------
+// Moves to a CW spot; frequency and QSX are kHz texts.
+void SetFreqMode(const QString &frequency, const QString &qsx);
+// One character code into the CW display queue.
+void Enqueue(quint8 code);
+
 } // namespace CWXcvr
 } // namespace cw

@@ -16,11 +16,20 @@ bool fontPresent(const QString &face)
     });
 }
 
+QFont withStoredFace(QFont font, const QString &face)
+{
+    if (face.compare(QLatin1String(kDefaultFaceName), Qt::CaseInsensitive) == 0)
+        font.setFamilies({face, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+    else
+        font.setFamily(face);
+    return font;
+}
+
 QFont applyStoredFont(QFont font, const StoredFont &stored, const MissingFontLines &lines)
 {
     if (!fontPresent(stored.name))
         common::Common::WriteLogLine(QLatin1String(lines.name) + stored.name);
-    font.setFamily(stored.name);
+    font = withStoredFace(font, stored.name);
     if (stored.sizePoints > 0)
         font.setPointSizeF(stored.sizePoints);
     else

@@ -11,6 +11,10 @@ inline constexpr const char *kDefaultFaceName = "MS Sans Serif";
 // Whether a stored face can be shown: listed by the font database, ignoring
 // case, or the default face.
 bool fontPresent(const QString &face);
+// The font with the stored face's name. The default face shows as the
+// system's general font while the font keeps the name, so that the name is
+// saved again as it was.
+QFont withStoredFace(QFont font, const QString &face);
 
 // A stored font applied to a widget. A missing face is logged with the
 // prefix given, then Qt substitutes it while the font keeps the stored name,

@@ -102,6 +102,12 @@ void UpdatePaneSplits();
 void UpdateFreqmarkerDisplay();
 void UpdateDisplayToolTips(qint16 mode);
 void ResizeQSOInfoPanel();
+// The start-up's measures (InitializePosition): twips per pixel of a window
+// `windowHeightTwips` high with a client area `clientHeightPixels` high, to
+// the nearest integer, 15 when that is below 1 or the client area has no
+// height; and the standard 96-twip gap in pixels at that ratio.
+qint32 TwipsPerPixel(qint32 windowHeightTwips, qint32 clientHeightPixels);
+qint32 GapPixels(qint32 twipsPerPixel);
 
 // --- Panes --------------------------------------------------------------------------
 // The word at a clicked position (a text-cursor position) of a pane, whose

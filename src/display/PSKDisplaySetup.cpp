@@ -82,20 +82,6 @@ platform::SettingKey paneColorKey(qint16 pane)
         QString::number(kPaneColorDefaults.at(std::size_t(pane))));
 }
 
-double sizeSetting(const platform::SettingKey &key)
-{
-    const platform::Result<double> size =
-        platform::textToDouble(common::Common::GetStringSetting(key));
-    return size ? *size : platform::textToDouble(key.fallback).valueOr(10);
-}
-
-StoredFont storedFont(const platform::SettingKey &name, const platform::SettingKey &size,
-                      const platform::SettingKey &bold, const platform::SettingKey &italic)
-{
-    return {common::Common::GetStringSetting(name), sizeSetting(size),
-            common::Common::GetBooleanSetting(bold), common::Common::GetBooleanSetting(italic)};
-}
-
 // A stored option-button index outside the pair selects the first button.
 qint16 optionMember(qint16 stored)
 {
@@ -425,39 +411,6 @@ void InitializeAntPathCombo()
 void InitializeDXCCCombo()
 {
     record("InitializeDXCCCombo");
-}
-
-void InitializePosition()
-{
-    record("InitializePosition");
-    mainwindow::trapErrors(setupProcedure("InitializePosition"), [] {
-        mainwindow::MorvaneMain &m = mainForm();
-        for (qint16 n = 0; n < qint16(m.Display.size()); ++n) {
-            QTextEdit *pane = m.Display[std::size_t(n)];
-            pane->setFont(applyStoredFont(
-                pane->font(),
-                storedFont(DisplayTabKeys::PaneFontName.at(n), DisplayTabKeys::PaneFontSize.at(n),
-                           DisplayTabKeys::PaneFontBold.at(n),
-                           DisplayTabKeys::PaneFontItalic.at(n)),
-                {"Missing Receive Pane font: ", "Missing Receive Pane font size: "}));
-        }
-        const StoredFont scale =
-            storedFont(DisplayTabKeys::FreqScaleFontName, DisplayTabKeys::FreqScaleFontSize,
-                       DisplayTabKeys::FreqScaleFontBold, DisplayTabKeys::FreqScaleFontItalic);
-        config::setScaleFontControls(scale.name, scale.sizePoints, scale.bold, scale.italic);
-        QFont face = m.Frequency->font();
-        face.setFamily(scale.name);
-        if (scale.sizePoints > 0)
-            face.setPointSizeF(scale.sizePoints);
-        face.setBold(scale.bold);
-        face.setItalic(scale.italic);
-        m.Frequency->setFont(face);
-        config::setSubbandColor(0, common::Common::GetLongSetting(
-                                       DisplayTabKeys::FreqScaleFontColor.at(0).orElse("32768")));
-        config::setSubbandColor(1, common::Common::GetLongSetting(
-                                       DisplayTabKeys::FreqScaleFontColor.at(1).orElse("255")));
-        detail::loadPaneLayout();
-    });
 }
 
 qint32 GetPaneColor(qint16 pane)

@@ -25,6 +25,9 @@ struct LayoutState
     // share(pane, column): columns 0 PSK, 1 RTTY, 3 CW, 4 Phone.
     std::array<std::array<double, kShareColumns>, 3> PaneShare{};
     std::array<double, 3> SavedPSKPaneShare{};
+    // Set by InitializePosition: the main window's height without client
+    // area, twips; 405 for a start minimised or maximised.
+    qint32 WindowFrameHeight = 0;
 };
 
 LayoutState &layout();

@@ -1,7 +1,10 @@
 #include "logging/PSKMinilog.h"
 #include "logging/PSKMinilogSetup.h"
 
+#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+
+#include <QRadioButton>
 
 #include <array>
 
@@ -121,6 +124,41 @@ bool AeronauticalQSO(const QString &callsign)
 bool IgnoreQSO(const QString &callsign)
 {
     return callsign.startsWith(QLatin1Char('!'));
+}
+
+// --- What the suite links' spot directives read ------------------------------------
+
+namespace {
+
+std::array<bool, common::kReceivePaneCount> &minilogQsoStarted()
+{
+    static std::array<bool, common::kReceivePaneCount> started{};
+    return started;
+}
+
+} // namespace
+
+bool InQSO(qint16 pane)
+{
+    return pane >= 0 && pane < common::kReceivePaneCount && minilogQsoStarted()[std::size_t(pane)];
+}
+
+void SetInQSO(qint16 pane, bool started)
+{
+    if (pane >= 0 && pane < common::kReceivePaneCount)
+        minilogQsoStarted()[std::size_t(pane)] = started;
+}
+
+QString CurrentMode()
+{
+    // Button index order: 0 PSK31, 1 RTTY, 2 PSK63, 3 CW, 4 Phone, 5 PSK125.
+    static constexpr const char *kNames[] = {"PSK31", "RTTY", "PSK63", "CW", "Phone", "PSK125"};
+    const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+        if (main.modes.ModeButton[i]->isChecked())
+            return QLatin1String(kNames[i]);
+    }
+    return QString();
 }
 
 } // namespace logging::PSKMinilog

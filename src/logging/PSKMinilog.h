@@ -58,5 +58,13 @@ bool IgnoreQSO(const QString &callsign);
 // Clears what a callsign lookup filled.
 void ClearCallsignDependentInfo();
 
+// --- What the suite links' spot directives read ------------------------------------
+// The pane's QSO has been started; until the minilog's work keeps it, the
+// setter decides.
+bool InQSO(qint16 pane);
+void SetInQSO(qint16 pane, bool started);
+// The selected operating mode's name: PSK31, PSK63, PSK125, RTTY, CW or Phone.
+QString CurrentMode();
+
 } // namespace PSKMinilog
 } // namespace logging

@@ -36,7 +36,8 @@ MorvaneMain &MorvaneMain::instance()
 {
     if (!slot()) {
         slot().reset(new MorvaneMain);
-        common::FormRegistry::enter(common::UnloadRank::MorvaneMain, &MorvaneMain::unload);
+        common::FormRegistry::enter(common::UnloadRank::MorvaneMain, &MorvaneMain::unload,
+                                    slot().get());
     }
     return *slot();
 }

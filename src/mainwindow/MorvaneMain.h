@@ -221,6 +221,10 @@ public:
     void WPMDownCmd_MouseDown(qint16 shift);
     // The CW speed box's change: the speed goes to the CW module.
     void WPM_Change();
+    // What the suite links' spot directives reach: the Log button's press,
+    // which logs the current pane's QSO (Ctrl forces the eQSL upload, Alt the
+    // LoTW upload). Recorded until the panel's work fills it.
+    void LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y);
 
     // Suite-link handlers: the frequency boxes' changes, which the
     // configuration window repeats, and the lookup fields.

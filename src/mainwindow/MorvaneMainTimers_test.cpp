@@ -165,7 +165,8 @@ TEST_F(TimersTest, OneShotTimersAreDisabledBeforeTheirOwnersAct)
         void (Timers::*handler)();
     };
     const Row rows[] = {
-        {&timers.UDFSettingsDDETimer, "DDEServerModule.HandleUDFSettingsTimer",
+        // The server module's handler begins by emptying the items' pending lists.
+        {&timers.UDFSettingsDDETimer, "UserDefinedFieldsModule.ClearNewUDFCombos",
          &Timers::UDFSettingsDDETimer_Timer},
         {&timers.QSOLabelTimer, "MorvaneMain.HandleQSOLabelTimer", &Timers::QSOLabelTimer_Timer},
         {&timers.RestoreMMTTYSwitchTimer, "MMTTYModule.RestoreSwitchBits",

@@ -167,6 +167,15 @@ void HandleMultimediaDone()
     record("PhoneXcvr.HandleMultimediaDone");
 }
 
+// --- What the suite links' spot directives reach ------------------------------------
+
+void SetFreqMode(const QString &mode, const QString &frequency, const QString &qsx)
+{
+    using platform::CallJournal::Quote;
+    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.SetFreqMode"),
+                                  {Quote(mode), Quote(frequency), Quote(qsx)});
+}
+
 } // namespace PhoneXcvr
 
 namespace QSOAudioModule {

@@ -44,6 +44,11 @@ void SavePhonePTTEnable();
 // A voice message has finished playing.
 void HandleMultimediaDone();
 
+// --- What the suite links' spot directives reach; recorded until the Phone
+// work fills it -------------------------------------------------------------------
+// Moves to a phone spot: mode "USB", "LSB", "AM" or "FM"; kHz texts.
+void SetFreqMode(const QString &mode, const QString &frequency, const QString &qsx);
+
 } // namespace PhoneXcvr
 
 // The recording of each QSO's audio.

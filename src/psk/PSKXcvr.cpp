@@ -424,4 +424,18 @@ common::Transceiver &transceiver()
     return instance;
 }
 
+// --- What the suite links' spot directives reach -----------------------------------
+
+void SetFreqMode(qint16 mode, const QString &frequency, const QString &qsx)
+{
+    record("SetFreqMode", {QString::number(mode), platform::CallJournal::Quote(frequency),
+                           platform::CallJournal::Quote(qsx)});
+}
+
+QString CurrentModeTransmitPower()
+{
+    record("CurrentModeTransmitPower");
+    return QString();
+}
+
 } // namespace psk::PSKXcvr

@@ -252,5 +252,13 @@ void DisplayRcvSquelchThreshold(qint16 channel);
 QString ReceiveModulationName();
 QString TransmitModulationName();
 
+// --- What the suite links' spot directives reach; recorded until the PSK
+// transceiver's work fills them ----------------------------------------------------
+// Moves to a spot: mode code 0 PSK31, 2 PSK63, 5 PSK125, 6-8 the same with
+// QPSK reception; frequency and QSX are kHz texts.
+void SetFreqMode(qint16 mode, const QString &frequency, const QString &qsx);
+// The selected mode's default transmit power, as typed.
+QString CurrentModeTransmitPower();
+
 } // namespace PSKXcvr
 } // namespace psk

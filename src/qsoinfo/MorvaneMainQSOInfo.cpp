@@ -10,6 +10,13 @@ void MorvaneMain::HandleQSOLabelTimer()
     platform::CallJournal::Record(QStringLiteral("MorvaneMain.HandleQSOLabelTimer"), {});
 }
 
+void MorvaneMain::LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y)
+{
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.LogCmd_MouseDown"),
+                                  {QString::number(button), QString::number(shift),
+                                   QString::number(x), QString::number(y)});
+}
+
 void MorvaneMain::ClearQSOInfoCmd_Click()
 {
     platform::CallJournal::Record(QStringLiteral("MorvaneMain.ClearQSOInfoCmd_Click"), {});

@@ -84,4 +84,26 @@ void SetHarvestFromPrevQSOs(qint16 index, bool harvest)
         styles().harvest[std::size_t(index)] = harvest;
 }
 
+// --- What the suite links' spot directives reach --------------------------------------
+
+void InitializeUserDefinedFields()
+{
+    Record("UserDefinedFieldsModule.InitializeUserDefinedFields", {});
+}
+
+qint16 GetNpotaField()
+{
+    return -1;
+}
+
+qint16 GetPOTAField()
+{
+    return -1;
+}
+
+qint16 GetWWFFField()
+{
+    return -1;
+}
+
 } // namespace qsoinfo::UserDefinedFieldsModule

@@ -21,5 +21,13 @@ bool HarvestFromPrevQSOs(qint16 index);
 void SetListStyle(qint16 index, bool listStyle);
 void SetHarvestFromPrevQSOs(qint16 index, bool harvest);
 
+// --- What the suite links' spot directives reach; until the items' own work
+// fills them, the first is recorded and the others find no such item --------------
+void InitializeUserDefinedFields();
+// The index of the item captioned NPOTA, POTA or WWFF; -1 for none.
+qint16 GetNpotaField();
+qint16 GetPOTAField();
+qint16 GetWWFFField();
+
 } // namespace UserDefinedFieldsModule
 } // namespace qsoinfo

@@ -469,5 +469,24 @@ void SetReceivePane(qint16 pane)
     modem().receivePane = pane;
 }
 
+// --- What the suite links' "displayrtty" reaches -------------------------------------
+
+void HandleIncomingChar(const QString &text)
+{
+    Record("RTTYModemModule.HandleIncomingChar", {platform::CallJournal::Quote(text)});
+}
+
+bool ModemExternalReceive()
+{
+    Record("RTTYModemModule.ModemExternalReceive", {});
+    return false;
+}
+
+bool Transmitting()
+{
+    Record("RTTYModemModule.Transmitting", {});
+    return false;
+}
+
 } // namespace RTTYModemModule
 } // namespace rtty

@@ -111,5 +111,13 @@ void SetReceivePane(qint16 pane);
 
 
 void UpdatePTTPort(qint16 port);
+// --- What the suite links' "displayrtty" reaches; recorded, and answering
+// false, until the modem's work fills them ---------------------------------------
+// Shows received text in the modem's pane as if the modem had sent it.
+void HandleIncomingChar(const QString &text);
+// The model's received text arrives by DDE rather than from the port.
+bool ModemExternalReceive();
+bool Transmitting();
+
 } // namespace RTTYModemModule
 } // namespace rtty

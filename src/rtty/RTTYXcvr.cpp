@@ -103,9 +103,10 @@ void SelectActiveChannel(qint16 pane)
     s_activeChannel = pane;
 }
 
-void SetFreqMode()
+void SetFreqMode(const QString &frequency, const QString &qsx)
 {
-    record("SetFreqMode");
+    record("SetFreqMode",
+           {platform::CallJournal::Quote(frequency), platform::CallJournal::Quote(qsx)});
 }
 void UpdateReceiveFrequency()
 {

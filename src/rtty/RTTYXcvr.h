@@ -37,7 +37,8 @@ qint16 GetActiveChannel(); // 1 is the external modem's channel
 void SetActiveChannel(qint16 channel);
 // Makes the pane's source the active channel.
 void SelectActiveChannel(qint16 pane);
-void SetFreqMode();
+// Moves to an RTTY spot; frequency and QSX are kHz texts.
+void SetFreqMode(const QString &frequency, const QString &qsx);
 void UpdateReceiveFrequency();
 
 // Enables the RTTY reverse and net boxes from the channel and split state.

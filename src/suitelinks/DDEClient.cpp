@@ -26,7 +26,8 @@ DDEClient &DDEClient::instance()
 {
     if (!slot()) {
         slot().reset(new DDEClient);
-        common::FormRegistry::enter(common::UnloadRank::DDEClient, &DDEClient::unload);
+        common::FormRegistry::enter(common::UnloadRank::DDEClient, &DDEClient::unload,
+                                    slot().get());
         slot()->Form_Load();
     }
     return *slot();

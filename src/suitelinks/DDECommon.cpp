@@ -1,6 +1,7 @@
 #include "suitelinks/DDECommon.h"
 
 #include "common/Common.h"
+#include "common/FormRegistry.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 
@@ -157,11 +158,8 @@ void Activate(QWidget *window)
 
 void Iconify()
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window)
-            window->setWindowState(window->windowState() | Qt::WindowMinimized);
-    }
+    for (QWidget *window : common::FormRegistry::loadedWindows())
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
 }
 
 } // namespace suitelinks::DDECommon

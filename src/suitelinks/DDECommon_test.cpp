@@ -122,7 +122,9 @@ TEST_F(DDECommonReportTest, OverlongValuesAndBadIndexesAreReported)
 
 TEST_F(DDECommonReportTest, ActivateRestoresAndIconifyMinimisesEveryWindow)
 {
-    QWidget first, hidden;
+    // Windows of the program: the main window and one never shown.
+    QWidget &first = mainwindow::MorvaneMain::instance();
+    QWidget &hidden = monitor::HeardForm::instance();
     first.setWindowState(Qt::WindowMaximized);
     Activate(&first);
     EXPECT_FALSE(first.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));

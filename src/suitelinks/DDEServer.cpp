@@ -1,15 +1,27 @@
 #include "suitelinks/DDEServer.h"
 
 #include "common/Common.h"
+#include "common/Version.h"
 #include "config/LiveSettings.h"
+#include "cw/CWXcvr.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
-#include "platform/CallJournal.h"
+#include "phone/PhoneXcvr.h"
+#include "platform/DdeTopic.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
+#include "platform/SingleByte.h"
+#include "psk/PSKXcvr.h"
+#include "qsoinfo/UserDefinedFieldsModule.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDECommon.h"
+#include "suitelinks/PSKDDEClient.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace suitelinks {
 
@@ -19,21 +31,25 @@ using common::Common::DebugLog;
 
 constexpr int kShutdownDelayMs = 1000;
 constexpr int kUDFSettingsDelayMs = 5;
+constexpr int kCommandDelayMs = 1;
+constexpr int kMacroDelayMs = 5;
 constexpr qint16 kAccepted = 0;
 constexpr qint16 kRefused = -1;
+constexpr qint16 kNoMacro = -2; // also what an unreadable macro number becomes
 
-QString &conveyedRecord()
+// Arming an armed timer changes nothing: the work runs once, with what was
+// stored last.
+void serverArm(QTimer &timer, int intervalMs)
 {
-    static QString record;
-    return record;
+    if (timer.isActive())
+        return;
+    timer.setInterval(intervalMs);
+    timer.start();
 }
 
-// Enabling a running timer leaves it running as it was.
-void enable(QTimer &timer, int intervalMs)
+QString serverField(qint16 n)
 {
-    timer.setInterval(intervalMs);
-    if (!timer.isActive())
-        timer.start();
+    return DDECommon::GetToken(n).value;
 }
 
 } // namespace
@@ -41,77 +57,215 @@ void enable(QTimer &timer, int intervalMs)
 DDEServer::DDEServer()
 {
     setObjectName(QStringLiteral("DDEServer"));
-    Mode = new QLineEdit(this);
-    MainWindowState = new QLineEdit(this);
-    ContestMode = new QLineEdit(this);
+    setWindowTitle(QStringLiteral("DDEServer"));
+    const auto item = [this](const char *name) {
+        auto *box = new QLineEdit(this);
+        box->setObjectName(QLatin1String(name));
+        return box;
+    };
+    Mode = item("Mode");
+    RXFreq = item("RXFreq");
+    Freq = item("Freq");
+    MainWindowState = item("MainWindowState");
+    ContestMode = item("ContestMode");
+    SpotCmd = item("SpotCmd");
+    SpotFreq = item("SpotFreq");
+    SpotMode = item("SpotMode");
+    SpotCall = item("SpotCall");
+    SpotKind = item("SpotKind");
+    SpotNotes = item("SpotNotes");
+    DDECommand = new QLabel(this);
+    DDECommand->setObjectName(QStringLiteral("DDECommand"));
+    for (QTimer *timer :
+         {&SetMVCallTimer, &LookupCmdTimer, &ActivateCmdTimer, &MacroTimer, &SoundCardCmdTimer})
+        timer->setSingleShot(true);
+    connectSignals();
+}
+
+DDEServer::~DDEServer() = default;
+
+void DDEServer::connectSignals()
+{
+    // Every change reaches the topic, in order; a change made before the
+    // topic is served is read when it starts.
+    for (QLineEdit *box : findChildren<QLineEdit *>()) {
+        connect(box, &QLineEdit::textChanged, this, [this, box](const QString &text) {
+            if (m_source)
+                m_source->setItem(box->objectName(), text);
+        });
+    }
+    connect(&SetMVCallTimer, &QTimer::timeout, this, &DDEServer::SetMVCallTimer_Timer);
+    connect(&LookupCmdTimer, &QTimer::timeout, this, &DDEServer::LookupCmdTimer_Timer);
+    connect(&ActivateCmdTimer, &QTimer::timeout, this, &DDEServer::ActivateCmdTimer_Timer);
+    connect(&MacroTimer, &QTimer::timeout, this, &DDEServer::MacroTimer_Timer);
+    connect(&SoundCardCmdTimer, &QTimer::timeout, this, &DDEServer::SoundCardCmdTimer_Timer);
+}
+
+void DDEServer::Form_Load()
+{
+    mainwindow::trapErrors(QStringLiteral("DDEServer.Form_Load"), [this] {
+        for (QTimer *timer : {&SetMVCallTimer, &LookupCmdTimer, &ActivateCmdTimer,
+                              &SoundCardCmdTimer}) {
+            timer->stop();
+            timer->setInterval(kCommandDelayMs);
+        }
+        MacroTimer.stop();
+        MacroTimer.setInterval(kMacroDelayMs);
+    });
+}
+
+void DDEServer::Form_Unload()
+{
+    // Linked partners see the topic close.
+    m_source.reset();
+}
+
+QString DDEServer::ServeTopic()
+{
+    m_source.reset();
+    m_source = std::make_unique<platform::DdeTopic>(QString::fromLatin1(common::kProductName),
+                                                    objectName());
+    for (const QLineEdit *box : findChildren<QLineEdit *>())
+        m_source->setItem(box->objectName(), box->text());
+    m_source->setItem(DDECommand->objectName(), DDECommand->text());
+    m_source->setExecuteHandler([this](const QString &command, bool &cancel) {
+        qint16 answer = kRefused;
+        Form_LinkExecute(command, answer);
+        cancel = answer != kAccepted;
+    });
+    return m_source->serveError();
 }
 
 void DDEServer::Form_LinkExecute(const QString &command, qint16 &cancel)
 {
     cancel = kRefused;
-    if (!platform::textToInt16(command.left(3), platform::standardSymbols())) {
-        common::Common::ReportProgramError(platform::Err::TypeMismatch,
-                                           QStringLiteral("DDEServer.Form_LinkExecute"));
-        return;
-    }
-    DebugLog(QStringLiteral("DDEServer.Form_LinkExecute, DDECommand = ") + command);
-    const QString rest = command.mid(3);
-    const auto is = [&rest](const char *keyword) {
-        return rest.left(qsizetype(qstrlen(keyword))).toLower() == QLatin1String(keyword);
+    mainwindow::trapErrors(QStringLiteral("DDEServer.Form_LinkExecute"), [&] {
+        // Any server number is served, but it must read as one.
+        const platform::Result<qint16> server =
+            platform::textToInt16(command.left(3), platform::standardSymbols());
+        if (!server)
+            throw server.error();
+        DebugLog(QStringLiteral("DDEServer.Form_LinkExecute, DDECommand = ") + command);
+        cancel = dispatch(command.mid(3)) ? kAccepted : kRefused;
+        DebugLog(QStringLiteral("DDEServer.Form_LinkExecute complete, Cancel = ") +
+                 QString::number(cancel));
+    });
+}
+
+// Keywords in the order they are tried; none is the beginning of another.
+bool DDEServer::dispatch(const QString &rest)
+{
+    QString argument;
+    const auto is = [&rest, &argument](QLatin1String keyword) {
+        if (rest.left(keyword.size()).toLower() != keyword)
+            return false;
+        argument = rest.mid(keyword.size());
+        return true;
     };
-    if (is("shutdown")) {
-        enable(mainwindow::MorvaneMain::instance().ShutdownTimer, kShutdownDelayMs);
-        cancel = kAccepted;
-    } else if (is("conveyalludfparameters")) {
-        DDEServerModule::ConveyUDFSettings(rest.mid(qsizetype(qstrlen("conveyalludfparameters"))));
-        enable(mainwindow::Timers::instance().UDFSettingsDDETimer, kUDFSettingsDelayMs);
-        cancel = kAccepted;
-    } else if (is("conveyqslmsg")) {
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    if (is(QLatin1String("test"))) {
+        return true;
+    } else if (is(QLatin1String("shutdown"))) {
+        serverArm(main.ShutdownTimer, kShutdownDelayMs);
+    } else if (is(QLatin1String("iconify"))) {
+        DDECommon::Iconify();
+    } else if (is(QLatin1String("activate"))) {
+        serverArm(ActivateCmdTimer, kCommandDelayMs);
+    } else if (is(QLatin1String("setsrlminfreqmode")) || is(QLatin1String("setsrlfreqmode"))
+               || is(QLatin1String("setsrlnewentry"))) {
+        storeDirective(rest.left(rest.size() - argument.size()).toLower(), argument);
+    } else if (is(QLatin1String("invokemacro"))) {
+        m_macroNumber = kNoMacro;
+        m_macroNumber = platform::textToInt16(argument).valueOr(kNoMacro);
+        serverArm(MacroTimer, kMacroDelayMs);
+    } else if (is(QLatin1String("conveyudfparameter"))) {
+        DDECommon::ParseRecord(argument);
+        qsoinfo::UserDefinedFieldsModule::UpdateParameter(serverField(1), serverField(2));
+    } else if (is(QLatin1String("conveyalludfparameters"))) {
+        DDEServerModule::ConveyUDFSettings(argument);
+        serverArm(mainwindow::Timers::instance().UDFSettingsDDETimer, kUDFSettingsDelayMs);
+    } else if (is(QLatin1String("conveyqslmsg"))) {
         // Field 1 the candidate's index, field 2 its text; the configuration
         // window checks both before it takes them.
-        const DDECommon::RecordReading record =
-            DDECommon::readRecord(rest.mid(qsizetype(qstrlen("conveyqslmsg"))));
-        const auto field = [&record](qsizetype i) {
-            return i < record.tokens.size() ? record.tokens.at(i).value : QString();
-        };
-        config::UpdateCandidateQSLMsg(field(0), field(1));
-        cancel = kAccepted;
+        DDECommon::ParseRecord(argument);
+        config::UpdateCandidateQSLMsg(serverField(1), serverField(2));
+    } else if (is(QLatin1String("displaycw"))) {
+        if (main.modes.ModeButton[3]->isChecked()
+            && config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked) {
+            for (const char code : platform::toSingleByte(argument))
+                cw::CWXcvr::Enqueue(quint8(code));
+        }
+    } else if (is(QLatin1String("displayrtty"))) {
+        if (main.modes.ModeButton[1]->isChecked() && config::rttyModemEnabled()) {
+            namespace Modem = rtty::RTTYModemModule;
+            const QString model = config::rttyModemModel().toLower();
+            if (model == QLatin1String("xcvr ctrl app")) {
+                if (!Modem::Transmitting())
+                    Modem::HandleIncomingChar(argument);
+            } else if (model == QLatin1String("decoder app") || Modem::ModemExternalReceive()) {
+                Modem::HandleIncomingChar(argument);
+            }
+        }
+    } else if (is(QLatin1String("resetwindows"))) {
+        const platform::Result<qint32> top = platform::textToInt32(argument);
+        if (!top)
+            throw top.error();
+        DDEServerModule::ResetWindows(*top);
+    } else if (is(QLatin1String("newspotcolors"))) {
+        PSKDDEClient::UpdateSpotColors();
+    } else if (is(QLatin1String("setmvcall"))) {
+        main.Callsign->setText(argument.toUpper());
+        serverArm(SetMVCallTimer, kCommandDelayMs);
+    } else if (is(QLatin1String("startmvlookup"))) {
+        serverArm(LookupCmdTimer, kCommandDelayMs);
+    } else {
+        return false;
     }
-    DebugLog(QStringLiteral("DDEServer.Form_LinkExecute complete, Cancel = ") +
-             QString::number(cancel));
+    return true;
 }
 
-namespace DDEServerModule {
-
-void Initialize()
+void DDEServer::SetMVCallTimer_Timer()
 {
-    DDEServer::instance();
+    SetMVCallTimer.stop();
+    mainwindow::trapErrors(QStringLiteral("SetMVCallTimer_Timer"), [] {
+        mainwindow::MorvaneMain::instance().ProcessCallsignEnter(false);
+    });
 }
 
-void Terminate()
+void DDEServer::ActivateCmdTimer_Timer()
 {
-    DDEServer::unload();
+    ActivateCmdTimer.stop();
+    mainwindow::trapErrors(QStringLiteral("DDEServer.ActivateCmdTimer_Timer"), [] {
+        DebugLog(QStringLiteral("DDEServer.ActivateCmdTimer_Timer"));
+        DDECommon::Activate(&mainwindow::MorvaneMain::instance());
+    });
 }
 
-void ConveyUDFSettings(const QString &record)
+void DDEServer::MacroTimer_Timer()
 {
-    conveyedRecord() = record;
+    MacroTimer.stop();
+    mainwindow::trapErrors(QStringLiteral("DDEServer.MacroTimer_Timer"), [this] {
+        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        if (m_macroNumber >= 0) {
+            main.ExecuteMacro(m_macroNumber, 1);
+            return;
+        }
+        // A negative number stops the current mode's transmission.
+        const auto set = [&main](int button) { return main.modes.ModeButton[button]->isChecked(); };
+        if (set(0) || set(2) || set(5))
+            psk::PSKXcvr::AbortTransmit();
+        else if (set(1))
+            rtty::RTTYXcvr::AbortTransmit();
+        else if (set(3))
+            cw::CWXcvr::AbortTransmit();
+        else if (set(4))
+            phone::PhoneXcvr::AbortTransmit();
+    });
 }
 
-QString ConveyedUDFSettings()
+bool DDEServer::ServicingSRLDirective()
 {
-    return conveyedRecord();
+    return m_servicing;
 }
 
-void HandleUDFSettingsTimer()
-{
-    platform::CallJournal::Record("DDEServerModule.HandleUDFSettingsTimer", {});
-}
-
-void UpdateOpMode()
-{
-    platform::CallJournal::Record("DDEServerModule.UpdateOpMode", {});
-}
-
-} // namespace DDEServerModule
 } // namespace suitelinks

@@ -1,0 +1,166 @@
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "display/PaneLayout.h"
+#include "mainwindow/MainWindowFixture.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QTextEdit>
+
+namespace {
+
+using display::PSKDisplay::InitializePosition;
+using display::PSKDisplay::detail::layout;
+using mainwindow::MorvaneMain;
+
+class PositionTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        common::Common::Initialize();
+        common::Common::SetDebug(true);
+        config::loadWindow();
+    }
+
+    static void store(const QString &section, const QString &key, const QString &value)
+    {
+        platform::settingsFor("Morvane").setValue(section, key, value);
+    }
+
+    static MorvaneMain &main() { return MorvaneMain::instance(); }
+};
+
+struct PlaceCase
+{
+    const char *name;
+    bool multipleMonitors;
+    QList<QRect> screens;
+    const char *left, *top; // twips, nullptr: nothing stored
+    QPoint expected;        // pixels
+};
+
+TEST_F(PositionTest, TheMainWindowReturnsToItsPlaceOnlyOnAScreenThatShowsIt)
+{
+    const QRect primary(0, 0, 1920, 1080);
+    const PlaceCase cases[] = {
+        {"nothing stored", false, {primary}, nullptr, nullptr, {0, 0}},
+        {"left beyond 0.95 of the width", false, {primary}, "28000", "1500", {0, 100}},
+        {"negative top", false, {primary}, "1500", "-15", {100, 0}},
+        {"second screen to the right, option off", false, {primary, {1920, 0, 1920, 1080}},
+         "30000", "1500", {0, 100}},
+        {"screen left of the primary", true, {primary, {-1920, 0, 1920, 1080}}, "-19200", "1500",
+         {-1280, 100}},
+        {"screen removed since", true, {primary}, "-19200", "1500", {0, 0}},
+    };
+    for (const PlaceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        common::Common::SetDualMonitor(c.multipleMonitors);
+        screens.rects = c.screens;
+        if (c.left) {
+            store("General", "MorvaneMainLeft", c.left);
+            store("General", "MorvaneMainTop", c.top);
+        }
+        MorvaneMain &m = main();
+        const QSize designed = m.size();
+        m.move(500, 500);
+        InitializePosition();
+        EXPECT_EQ(m.pos(), c.expected);
+        EXPECT_EQ(m.size(), designed);
+        EXPECT_EQ(m.windowState(), Qt::WindowNoState);
+        MorvaneMain::unload();
+    }
+}
+
+TEST_F(PositionTest, AStoredSizeIsAppliedAsItIsAndTheConfigurationWindowStartsAtTheCorner)
+{
+    common::Common::SetDualMonitor(true);
+    store("General", "MorvaneMainLeft", "1500");
+    store("General", "MorvaneMainTop", "1500");
+    store("General", "MorvaneMainWidth", "60000");
+    store("General", "MorvaneMainHeight", "30000");
+    InitializePosition();
+    EXPECT_EQ(main().size(), QSize(4000, 2000));
+
+    common::Common::SetDualMonitor(false);
+    config::window().move(300, 300);
+    main().ShowConfig(0);
+    EXPECT_EQ(config::window().pos(), QPoint(0, 0));
+}
+
+TEST_F(PositionTest, AWindowSavedMaximisedTakesTheFixedFrameHeightAndItsState)
+{
+    store("General", "MorvaneMainWindowState", "2");
+    main().MainWindowState = 2; // as the main window's load remembers it
+    InitializePosition();
+    EXPECT_EQ(layout().WindowFrameHeight, 405);
+    EXPECT_TRUE(main().windowState() & Qt::WindowMaximized);
+
+    // Offscreen a window has no frame; its client area is all of it.
+    MorvaneMain::unload();
+    InitializePosition();
+    EXPECT_EQ(layout().WindowFrameHeight, 0);
+    EXPECT_EQ(layout().TwipsPerPixelY, 15);
+    EXPECT_EQ(layout().PaneGap, 6);
+}
+
+TEST_F(PositionTest, TwipsPerPixelIsTheRoundedRatioAndNeverBelowOne)
+{
+    using display::PSKDisplay::GapPixels;
+    using display::PSKDisplay::TwipsPerPixel;
+    EXPECT_EQ(TwipsPerPixel(9000, 570), 16); // 15.79
+    EXPECT_EQ(GapPixels(16), 6);
+    EXPECT_EQ(TwipsPerPixel(9000, 0), 15);
+    EXPECT_EQ(TwipsPerPixel(9000, -3), 15);
+    EXPECT_EQ(TwipsPerPixel(100, 570), 15); // rounds to 0
+    EXPECT_EQ(TwipsPerPixel(8550, 570), 15);
+    EXPECT_EQ(GapPixels(15), 6); // 6.4
+}
+
+TEST_F(PositionTest, WithoutPaneSettingsThePanesShowTheGeneralFontAndTheDefaultShares)
+{
+    InitializePosition();
+    const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QFont font = main().Display[i]->font();
+        EXPECT_EQ(QFontInfo(font).family(), QFontInfo(general).family());
+        EXPECT_EQ(font.family(), "MS Sans Serif"); // saved again as it was
+        EXPECT_EQ(font.pointSizeF(), 10.0);
+        EXPECT_FALSE(font.bold());
+        EXPECT_FALSE(font.italic());
+        EXPECT_EQ(layout().PaneShare[i][0], double(0.33f));
+        EXPECT_EQ(layout().PaneFontSizes[i], 10.0f);
+    }
+    EXPECT_EQ(layout().PaneShare[0][1], 0.5);
+    EXPECT_EQ(layout().PaneShare[1][1], 0.5);
+    EXPECT_EQ(layout().PaneShare[2][1], 0.0);
+    const QStringList log = logTexts();
+    EXPECT_TRUE(log.contains(
+        "PSKDisplay.InitializePosition: restored PSK PanePercentages = 0.33%, 0.33%, 0.33"));
+    EXPECT_TRUE(log.contains(
+        "PSKDisplay.InitializePosition: restored RTTY PanePercentages = 0.5%, 0.5%, 0"));
+    EXPECT_TRUE(log.contains("PSKDisplay.InitializePosition, I = 2, Fontsize = 10"));
+    EXPECT_TRUE(log.filter("Missing").isEmpty());
+}
+
+TEST_F(PositionTest, OnlyPaneZerosMissingFontIsLogged)
+{
+    store("Display", "PaneFontName1", "NoSuchFace");
+    store("Display", "PaneFontSize1", "0");
+    const double designed = main().Display[1]->font().pointSizeF();
+    InitializePosition();
+    EXPECT_TRUE(logTexts().filter("Missing").isEmpty());
+    EXPECT_EQ(main().Display[1]->font().pointSizeF(), designed); // a size of 0 is not applied
+
+    store("Display", "PaneFontName0", "NoSuchFace");
+    store("Display", "PaneFontSize0", "-2");
+    InitializePosition();
+    EXPECT_EQ(logTexts().filter("Missing"),
+              QStringList({"Missing Receive Pane font: NoSuchFace",
+                           "Missing Receive Pane font size: -2"}));
+    EXPECT_EQ(main().Display[0]->font().family(), "NoSuchFace");
+}
+
+} // namespace
