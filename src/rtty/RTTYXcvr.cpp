@@ -1,6 +1,7 @@
 #include "rtty/RTTYXcvr.h"
 
 #include "platform/CallJournal.h"
+#include "rtty/MMTTYModule.h"
 
 namespace rtty::RTTYXcvr {
 
@@ -16,6 +17,11 @@ void record(const char *procedure, const QStringList &arguments = {})
 void Initialize()
 {
     record("Initialize");
+    // The RTTY and External Modem tabs, in the order their loads depend on.
+    LoadRTTYOffsetSettings();
+    RTTYModemModule::Initialize();
+    MMTTYModule::Initialize();
+    SorrelinModule::Initialize();
 }
 void Enable()
 {
