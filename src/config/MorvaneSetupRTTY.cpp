@@ -236,8 +236,11 @@ QWidget *MorvaneSetup::rttyPage()
     auto *options = new QHBoxLayout;
     options->addWidget(rttyFrame("Speed", rttyColumn({MMTTYSpeed})));
     options->addWidget(rttyFrame("Shift", rttyColumn({MMTTYShift})));
-    options->addWidget(
+    auto *reverse = new QVBoxLayout;
+    reverse->addWidget(
         rttyFrame("Reverse", rttyColumn({MMTTYReverseRcvCheck, MMTTYReverseXmitCheck})));
+    reverse->addWidget(MMTTYUSOSCheck);
+    options->addLayout(reverse);
     options->addWidget(rttyFrame("Keyboard mode",
                                  rttyColumn({MMTTYKeyboardButton[0], MMTTYKeyboardButton[1],
                                              MMTTYAutoStopCheck})));
