@@ -263,12 +263,13 @@ void captionCwExternalModem(qint16 port)
     QRadioButton *option = rttyWindow().CWKeyingMode[6];
     if (port > 0) {
         option->setText(QStringLiteral("external modem (com %1)").arg(port));
-        option->setToolTip(QStringLiteral(
-            "key the transceiver via the external multimode modem connected to com %1").arg(port));
+        option->setToolTip(
+            QStringLiteral(
+                "key the transceiver via the external multimode modem connected to com %1")
+                .arg(port));
     } else {
         option->setText(QStringLiteral("external modem"));
-        option->setToolTip(
-            QStringLiteral("key the transceiver via the external multimode modem"));
+        option->setToolTip(QStringLiteral("key the transceiver via the external multimode modem"));
     }
 }
 

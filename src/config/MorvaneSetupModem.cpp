@@ -194,8 +194,7 @@ void MorvaneSetup::connectModemSignals()
     onListChoice(ModemWordlenSel, this, [this] { ModemLineSel_Click(ModemLine::Wordlen); });
     onListChoice(ModemStopBitsSel, this, [this] { ModemLineSel_Click(ModemLine::StopBits); });
     onListChoice(ModemParitySel, this, [this] { ModemLineSel_Click(ModemLine::Parity); });
-    connect(ResetRttyModemCmd, &QPushButton::clicked, this,
-            &MorvaneSetup::ResetRttyModemCmd_Click);
+    connect(ResetRttyModemCmd, &QPushButton::clicked, this, &MorvaneSetup::ResetRttyModemCmd_Click);
     connect(TransmitPaneControlChars, &QCheckBox::toggled, this,
             &MorvaneSetup::TransmitPaneControlChars_Click);
 }
@@ -258,9 +257,13 @@ void MorvaneSetup::RTTYModemModeButton_Click(qint16 index)
         // The engine keeps its modulation and follows the sideband.
         int partner = -1;
         if (index >= 2)
-            partner = MMTTYModeButton[0]->isChecked() ? 2 : MMTTYModeButton[1]->isChecked() ? 3 : -1;
+            partner = MMTTYModeButton[0]->isChecked()   ? 2
+                      : MMTTYModeButton[1]->isChecked() ? 3
+                                                        : -1;
         else
-            partner = MMTTYModeButton[2]->isChecked() ? 0 : MMTTYModeButton[3]->isChecked() ? 1 : -1;
+            partner = MMTTYModeButton[2]->isChecked()   ? 0
+                      : MMTTYModeButton[3]->isChecked() ? 1
+                                                        : -1;
         if (partner >= 0)
             MMTTYModeButton[std::size_t(partner)]->setChecked(true);
         RTTYXcvr::UpdateTuneVisibility();

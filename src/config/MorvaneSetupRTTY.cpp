@@ -128,8 +128,8 @@ private:
 
 // The other path's mode button that keeps its modulation and takes the
 // sideband of `index`; -1 when it is on that sideband already.
-template <std::size_t N> int rttySidebandPartner(const std::array<QRadioButton *, N> &other,
-                                                 qint16 index)
+template <std::size_t N>
+int rttySidebandPartner(const std::array<QRadioButton *, N> &other, qint16 index)
 {
     if (index >= 2) {
         if (other[0]->isChecked())
@@ -171,12 +171,11 @@ void MorvaneSetup::createRttyControls()
 
     MMTTYOnTopCheck = new QCheckBox(QStringLiteral("always on top"), this);
     MMTTYEngineXYSize = new QCheckBox(QStringLiteral("large size"), this);
-    m_xyQualityGroup = rttyGroup(MMTTY_XYQuality,
-                                 {"low quality", "medium quality", "high quality",
-                                  "exceptional quality"},
-                                 this);
-    m_fftWidthGroup = rttyGroup(MMTTYEngineFFTWidth,
-                                {"Auto", "500 Hz", "1000 Hz", "1500 Hz", "2000 Hz", "3000 Hz"}, this);
+    m_xyQualityGroup =
+        rttyGroup(MMTTY_XYQuality,
+                  {"low quality", "medium quality", "high quality", "exceptional quality"}, this);
+    m_fftWidthGroup = rttyGroup(
+        MMTTYEngineFFTWidth, {"Auto", "500 Hz", "1000 Hz", "1500 Hz", "2000 Hz", "3000 Hz"}, this);
     m_mmttyRcvDisplayGroup = rttyGroup(MMTTYRcvDisplayButton, {"waterfall", "spectrum"}, this);
     MMTTYRcvIntensitySlider = new QSlider(Qt::Horizontal, this);
     MMTTYRcvIntensityDisplay = new QLabel(QStringLiteral("5"), this);
@@ -241,9 +240,9 @@ QWidget *MorvaneSetup::rttyPage()
         rttyFrame("Reverse", rttyColumn({MMTTYReverseRcvCheck, MMTTYReverseXmitCheck})));
     reverse->addWidget(MMTTYUSOSCheck);
     options->addLayout(reverse);
-    options->addWidget(rttyFrame("Keyboard mode",
-                                 rttyColumn({MMTTYKeyboardButton[0], MMTTYKeyboardButton[1],
-                                             MMTTYAutoStopCheck})));
+    options->addWidget(rttyFrame(
+        "Keyboard mode",
+        rttyColumn({MMTTYKeyboardButton[0], MMTTYKeyboardButton[1], MMTTYAutoStopCheck})));
     auto *format = new QFormLayout;
     format->addRow(MMTTYAutoFormatEnableCheck);
     format->addRow(rttyCaption("initial"), MMTTYAutoFormatChars[0]);
@@ -285,8 +284,8 @@ QWidget *MorvaneSetup::rttyPage()
                                                                  MMTTYWaterfallColorButton[1]})),
                       0, 2, 2, 1);
     tuning->addWidget(
-        rttyFrame("XY display", rttyColumn({MMTTYXYDisplayEnabled, MMTTYXYDisplayReversed})), 0,
-        3, 2, 1);
+        rttyFrame("XY display", rttyColumn({MMTTYXYDisplayEnabled, MMTTYXYDisplayReversed})), 0, 3,
+        2, 1);
     auto *markers = new QFormLayout;
     markers->addRow(rttyCaption("frequency 1"), RTTYMarkerFreq[0]);
     markers->addRow(rttyCaption("frequency 2"), RTTYMarkerFreq[1]);
@@ -381,7 +380,8 @@ void MorvaneSetup::connectRttySignals()
             &MorvaneSetup::MMTTYXYDisplayReversed_Click);
     for (qint16 i = 0; i < 2; ++i) {
         attachKeyFilter(RTTYMarkerFreq[std::size_t(i)], KeyFilter::PlainDecimal);
-        new rttyDoubleClicks(RTTYMarkerFreq[std::size_t(i)], [this, i] { RTTYMarkerFreq_DblClick(i); });
+        new rttyDoubleClicks(RTTYMarkerFreq[std::size_t(i)],
+                             [this, i] { RTTYMarkerFreq_DblClick(i); });
     }
 }
 

@@ -48,8 +48,8 @@ void MorvaneSetup::MMTTYOnTopCheck_Click()
 {
     mainwindow::trapErrors(engineHandler("MMTTYOnTopCheck_Click"), [this] {
         MMTTYModule::SaveMMTTYEngineOnTop();
-        if (!MMTTYEnabled->isChecked() || !engineRttyModeSet()
-            || !MMTTYEngineWindowEnabled->isChecked())
+        if (!MMTTYEnabled->isChecked() || !engineRttyModeSet() ||
+            !MMTTYEngineWindowEnabled->isChecked())
             return;
         MMTTYEngineWindowEnabled->setEnabled(false);
         MMTTYOnTopCheck->setEnabled(false);

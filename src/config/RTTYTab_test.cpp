@@ -1,5 +1,6 @@
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
+#include "platform/AppFolders.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
 
@@ -7,6 +8,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -225,6 +228,33 @@ TEST_F(RTTYTabTest, TheParametersAreSavedInTheirOrder)
     setup.MMTTYAutoFormatChars[0]->setText("<13>ryry");
     EXPECT_EQ(mmtty("KeyboardMode"), "1");
     EXPECT_EQ(mmtty("MMTTYAutoFormatInitial"), "<13>ryry");
+}
+
+TEST_F(RTTYTabTest, FskPlugInsAreListedByNameAndAnOldPortNumberIsCarriedOver)
+{
+    ASSERT_TRUE(platform::ensureUserFolder());
+    const QDir user(platform::userFolder());
+    for (const char *name : {"extfsk.fsk", "tinyfsk.fsk", "MyPlug.fsk", "averylongname.fsk"}) {
+        QFile file(user.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    platform::settingsFor("Morvane").setValue("MMTTY", "FSKPort", "17");
+    MorvaneSetup &setup = loadRtty();
+    QStringList afterPorts;
+    for (int i = 65; i < setup.FSKPortCombo->count(); ++i)
+        afterPorts << setup.FSKPortCombo->itemText(i) + ' '
+                          + setup.FSKPortCombo->itemData(i).toString();
+    EXPECT_EQ(afterPorts, (QStringList{"EXTFSK 1", "TINYFSK 1", "MyPlug 1"}));
+    EXPECT_EQ(setup.FSKPortCombo->currentText(), "EXTFSK");
+    EXPECT_EQ(mmtty("FSKPortName"), "EXTFSK");
+
+    // A plug-in stays chosen only while its file is there.
+    setup.FSKPortCombo->setCurrentIndex(setup.FSKPortCombo->findText("MyPlug"));
+    setup.UpdateFSKControlCmd_Click();
+    EXPECT_EQ(setup.FSKPortCombo->currentText(), "MyPlug");
+    ASSERT_TRUE(QFile::remove(user.filePath("MyPlug.fsk")));
+    setup.UpdateFSKControlCmd_Click();
+    EXPECT_EQ(setup.FSKPortCombo->currentText(), "none");
 }
 
 TEST_F(RTTYTabTest, OffsetsLoadWithTheirDefaultsAndOptimalOnesAsNumbers)

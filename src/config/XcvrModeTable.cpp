@@ -25,8 +25,8 @@ QString opModeRowTip(const QString &name)
 QStringList rttyXcvrModeEntries(const QString &caption)
 {
     const DataModeNames names = dataModeNames(caption);
-    return {QStringLiteral("LSB"), QStringLiteral("USB"), QStringLiteral("RTTY"),
-            QStringLiteral("RTTY-R"), names.lower, names.upper};
+    return {QStringLiteral("LSB"),    QStringLiteral("USB"), QStringLiteral("RTTY"),
+            QStringLiteral("RTTY-R"), names.lower,           names.upper};
 }
 
 QString adjustPKTDataMode(const QString &mode)
@@ -43,9 +43,9 @@ int xcvrModeRow(const QString &mode)
 {
     // Row by row, the names that consult it; "digl" and "digu" are RTTY's.
     static const char *const kNames[][2] = {
-        {"cw", nullptr},       {"cw-r", nullptr},     {"usb", nullptr}, {"lsb", nullptr},
-        {"rtty", "digl"},      {"rtty-r", "digu"},    {"pkt", "data-l"}, {"pkt-r", "data-u"},
-        {"am", nullptr},       {"fm", nullptr}};
+        {"cw", nullptr},  {"cw-r", nullptr},  {"usb", nullptr},  {"lsb", nullptr},
+        {"rtty", "digl"}, {"rtty-r", "digu"}, {"pkt", "data-l"}, {"pkt-r", "data-u"},
+        {"am", nullptr},  {"fm", nullptr}};
     const QString name = mode.toLower();
     for (int row = 0; row < int(std::size(kNames)); ++row) {
         for (const char *n : kNames[row]) {

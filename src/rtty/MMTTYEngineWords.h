@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-
 #include <array>
 
 namespace rtty {
@@ -11,9 +10,9 @@ namespace rtty {
 // spectrum width, 8 the large XY scope, 10-11 the XY quality, 12 the XY
 // display.
 namespace EngineWord {
-constexpr int ReverseBit = 8;  // switch word: mark and space exchanged
-constexpr int USOSBit = 9;     // switch word: unshift on space
-constexpr int XYSizeBit = 8;   // display word
+constexpr int ReverseBit = 8; // switch word: mark and space exchanged
+constexpr int USOSBit = 9;    // switch word: unshift on space
+constexpr int XYSizeBit = 8;  // display word
 constexpr int XYDisplayBit = 12;
 } // namespace EngineWord
 

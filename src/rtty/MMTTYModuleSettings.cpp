@@ -1,7 +1,5 @@
 // The RTTY tab's engine settings: loaded into the tab at start-up, saved at
 // each change, and kept as the engine's switch and display words.
-#include "rtty/MMTTYModule.h"
-
 #include "common/Combos.h"
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
@@ -17,6 +15,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "rtty/MMTTYEngineWords.h"
+#include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEClient.h"
 
@@ -39,7 +38,7 @@ constexpr float kDefaultSpeedBaud = 45.45f;
 constexpr qint16 kDefaultShiftHz = 170;
 // Engine message codes posted by this part of the link.
 constexpr int kSetSwitch = 11;
-constexpr int kShowSetup = 13; // RXM_SHOW_SETUP
+constexpr int kShowSetup = 13;  // RXM_SHOW_SETUP
 constexpr int kSetDisplay = 14; // RXM_SET_DISPLAY
 constexpr int kPortEntries = 64;
 constexpr int kMaxPlugInNameLength = 12;
@@ -90,7 +89,8 @@ bool keyOn(const platform::SettingKey &key)
 
 void post(int code, qint32 value)
 {
-    Record(QStringLiteral("MMTTYModule.PostMessage"), {QString::number(code), QString::number(value)});
+    Record(QStringLiteral("MMTTYModule.PostMessage"),
+           {QString::number(code), QString::number(value)});
 }
 
 bool rttyCurrent()
@@ -148,10 +148,10 @@ void checkBlankXcvrMode()
         return;
     platform::prompts().messageBox(
         QStringLiteral("Morvane RTTY Configuration Error"),
-        QStringLiteral("On the Configuration window's RTTY tab, the 'Xcvr Mode' for ")
-            + (mode == 0 || mode == 2 ? QStringLiteral("AFSK") : QStringLiteral("FSK"))
-            + QLatin1Char(' ') + (mode < 2 ? QStringLiteral("LSB") : QStringLiteral("USB"))
-            + QStringLiteral(" is not specified"));
+        QStringLiteral("On the Configuration window's RTTY tab, the 'Xcvr Mode' for ") +
+            (mode == 0 || mode == 2 ? QStringLiteral("AFSK") : QStringLiteral("FSK")) +
+            QLatin1Char(' ') + (mode < 2 ? QStringLiteral("LSB") : QStringLiteral("USB")) +
+            QStringLiteral(" is not specified"));
 }
 
 } // namespace
@@ -207,7 +207,8 @@ void Initialize()
 
         config::loadRttySlider(
             config::RttySlider::Gain,
-            std::clamp<qint16>(common::Common::GetIntegerSetting(RTTYTabKeys::RcvIntensity), 1, 10));
+            std::clamp<qint16>(common::Common::GetIntegerSetting(RTTYTabKeys::RcvIntensity), 1,
+                               10));
         SaveRcvIntensitySetting();
         config::loadRttySlider(
             config::RttySlider::TraceWidth,
@@ -216,8 +217,9 @@ void Initialize()
         SaveTraceWidthParameter();
         config::selectRttyOption(config::RttyOption::RcvDisplay,
                                  common::Common::GetIntegerSetting(RTTYTabKeys::RcvDisplay));
-        config::selectRttyOption(config::RttyOption::EngineMode,
-                                 common::Common::GetIntegerSetting(common::MMTTYSettings::RTTYXcvrMode));
+        config::selectRttyOption(
+            config::RttyOption::EngineMode,
+            common::Common::GetIntegerSetting(common::MMTTYSettings::RTTYXcvrMode));
         const qint16 color = common::Common::GetIntegerSetting(RTTYTabKeys::WaterfallColor);
         config::selectRttyOption(config::RttyOption::WaterfallColor, color);
         InitializeMMTTYWaterfallColorTable(color);
@@ -249,13 +251,14 @@ void InitializeMMTTYParameters()
         config::setRttyCheck(RttyCheck::ReverseRcv, keyOn(RTTYTabKeys::ReverseRcv));
         config::setRttyCheck(RttyCheck::ReverseXmit, keyOn(RTTYTabKeys::ReverseXmit));
         config::setRttyCheck(RttyCheck::USOS, keyOn(RTTYTabKeys::USOS));
-        s.speedBaud = common::Common::GetSingleSetting(
-            QStringLiteral("Morvane"), RTTYTabKeys::Speed.section, RTTYTabKeys::Speed.name,
-            RTTYTabKeys::Speed.fallback);
+        s.speedBaud =
+            common::Common::GetSingleSetting(QStringLiteral("Morvane"), RTTYTabKeys::Speed.section,
+                                             RTTYTabKeys::Speed.name, RTTYTabKeys::Speed.fallback);
         config::setRttyText(RttyText::Speed, QString::number(double(s.speedBaud)));
         config::setMmttySpeedRed(false);
-        config::selectRttyOption(config::RttyOption::KeyboardMode,
-                                 common::Common::GetIntegerSetting(RTTYTabKeys::KeyboardMode) == 0 ? 0 : 1);
+        config::selectRttyOption(
+            config::RttyOption::KeyboardMode,
+            common::Common::GetIntegerSetting(RTTYTabKeys::KeyboardMode) == 0 ? 0 : 1);
         config::setRttyCheck(RttyCheck::AutoStop, keyOn(RTTYTabKeys::AutoStop));
         config::setRttyCheck(RttyCheck::AutoFormatEnable, keyOn(RTTYTabKeys::AutoFormatEnable));
         config::setRttyText(RttyText::AutoFormatInitial, text(RTTYTabKeys::AutoFormatInitial));
@@ -269,9 +272,10 @@ void InitializeMMTTYParameters()
         QCoreApplication::processEvents();
         s.ignoreControlClick = false;
 
-        s.switchWord = withBit(s.switchWord, EngineWord::ReverseBit,
-                               config::rttyCheck(RttyCheck::ReverseRcv));
-        s.switchWord = withBit(s.switchWord, EngineWord::USOSBit, config::rttyCheck(RttyCheck::USOS));
+        s.switchWord =
+            withBit(s.switchWord, EngineWord::ReverseBit, config::rttyCheck(RttyCheck::ReverseRcv));
+        s.switchWord =
+            withBit(s.switchWord, EngineWord::USOSBit, config::rttyCheck(RttyCheck::USOS));
         s.displayWord = withXYQuality(s.displayWord, quality);
         s.displayWord = withBit(s.displayWord, EngineWord::XYSizeBit,
                                 config::rttyCheck(RttyCheck::EngineXYSize));
@@ -370,7 +374,8 @@ void SaveMMTTYEngineWindowEnabled()
 
 void SaveMMTTYEngineOnTop()
 {
-    save(RTTYTabKeys::EngineOnTop, bit(config::rttyCheck(RttyCheck::OnTop)), "SaveMMTTYEngineOnTop");
+    save(RTTYTabKeys::EngineOnTop, bit(config::rttyCheck(RttyCheck::OnTop)),
+         "SaveMMTTYEngineOnTop");
 }
 
 void SaveMMTTYAutoMinimize()
@@ -456,8 +461,7 @@ void NewShift(qint16 shift)
             // tones follow once the tones are the link's own.
             Record("MMTTYModule.UpdateTones", {QString::number(shift)});
         }
-        const QString mark =
-            QString::number(RTTYXcvr::GetMMTTYOptimalOffset(0));
+        const QString mark = QString::number(RTTYXcvr::GetMMTTYOptimalOffset(0));
         save(RTTYTabKeys::Mark, common::Common::GetStringSetting(RTTYTabKeys::Mark.orElse(mark)),
              "NewShift");
         save(RTTYTabKeys::XmitMark,
@@ -541,9 +545,9 @@ void PopulateFSKSelector(QComboBox *list)
             folder.entryInfoList({QStringLiteral("*.fsk")}, QDir::Files, QDir::Name);
         for (const QFileInfo &file : files) {
             const QString lower = file.fileName().toLower();
-            if (lower == QLatin1String("extfsk.fsk") || lower == QLatin1String("extfsk64.fsk")
-                || lower == QLatin1String("tinyfsk.fsk")
-                || file.fileName().size() > kMaxPlugInNameLength)
+            if (lower == QLatin1String("extfsk.fsk") || lower == QLatin1String("extfsk64.fsk") ||
+                lower == QLatin1String("tinyfsk.fsk") ||
+                file.fileName().size() > kMaxPlugInNameLength)
                 continue;
             list->addItem(file.completeBaseName(), 1);
         }

@@ -9,11 +9,14 @@ namespace rtty {
 namespace {
 
 constexpr const char *kSlotKeys[ModemSlot::Count] = {
-    "initcmd",     "rttycmd",     "xmitcmd",        "rcvcmd",         "abortcmd",
-    "idcmd",       "txrevoncmd",  "txrevoffcmd",    "rxrevoncmd",     "rxrevoffcmd",
-    "usosoncmd",   "usosoffcmd",  "cmdcmd",         "termcmd",        "cwcmd",
-    "cwlockcmd",   "cwunlockcmd", "cwinitialxmitcrlf", "rttydelayedcmd", "rttycmddelay",
-    "cwdelayedcmd", "cwcmddelay", "typeahead",      "externalrcv"};
+    "initcmd",        "rttycmd",      "xmitcmd",
+    "rcvcmd",         "abortcmd",     "idcmd",
+    "txrevoncmd",     "txrevoffcmd",  "rxrevoncmd",
+    "rxrevoffcmd",    "usosoncmd",    "usosoffcmd",
+    "cmdcmd",         "termcmd",      "cwcmd",
+    "cwlockcmd",      "cwunlockcmd",  "cwinitialxmitcrlf",
+    "rttydelayedcmd", "rttycmddelay", "cwdelayedcmd",
+    "cwcmddelay",     "typeahead",    "externalrcv"};
 
 // Blanks only: a tab belongs to the text.
 QString trimBlanks(const QString &text)
@@ -78,8 +81,8 @@ QString decodeModemValue(const QString &value, const ModemEscapes &escapes, QStr
             bool ok = false;
             const qulonglong code = word.toULongLong(&ok);
             if (!ok || code > 255) {
-                *message = QStringLiteral("Parameter error: control code greater than 255 in ")
-                           + rest;
+                *message =
+                    QStringLiteral("Parameter error: control code greater than 255 in ") + rest;
                 return {};
             }
             output += rest.left(open) + QChar(ushort(code));
@@ -97,8 +100,7 @@ QString decodeModemValue(const QString &value, const ModemEscapes &escapes, QStr
     }
 }
 
-ModemModel readModemModel(const QByteArray &bytes, const QString &path,
-                          const ModemEscapes &escapes)
+ModemModel readModemModel(const QByteArray &bytes, const QString &path, const ModemEscapes &escapes)
 {
     ModemModel model;
     model.commands[ModemSlot::TypeAhead] = QStringLiteral("y");
@@ -110,8 +112,8 @@ ModemModel readModemModel(const QByteArray &bytes, const QString &path,
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (int(model.parameters.size()) == ModemModel::kMaxParameters) {
-            model.messages << QStringLiteral("Too many parameters in ") + path
-                                  + QStringLiteral(" - ignoring excess");
+            model.messages << QStringLiteral("Too many parameters in ") + path +
+                                  QStringLiteral(" - ignoring excess");
             break;
         }
         line = trimBlanks(line);

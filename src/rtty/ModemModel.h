@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <vector>
 
@@ -15,10 +14,31 @@ namespace rtty {
 // 255), "<mycall>", "<utc>", "<date>", anything else in brackets nothing.
 namespace ModemSlot {
 enum : int {
-    InitCmd, RttyCmd, XmitCmd, RcvCmd, AbortCmd, IdCmd, TxRevOnCmd, TxRevOffCmd, RxRevOnCmd,
-    RxRevOffCmd, UsosOnCmd, UsosOffCmd, CmdCmd, TermCmd, CwCmd, CwLockCmd, CwUnlockCmd,
-    CwInitialXmitCrLf, RttyDelayedCmd, RttyCmdDelay, CwDelayedCmd, CwCmdDelay, TypeAhead,
-    ExternalRcv, Count
+    InitCmd,
+    RttyCmd,
+    XmitCmd,
+    RcvCmd,
+    AbortCmd,
+    IdCmd,
+    TxRevOnCmd,
+    TxRevOffCmd,
+    RxRevOnCmd,
+    RxRevOffCmd,
+    UsosOnCmd,
+    UsosOffCmd,
+    CmdCmd,
+    TermCmd,
+    CwCmd,
+    CwLockCmd,
+    CwUnlockCmd,
+    CwInitialXmitCrLf,
+    RttyDelayedCmd,
+    RttyCmdDelay,
+    CwDelayedCmd,
+    CwCmdDelay,
+    TypeAhead,
+    ExternalRcv,
+    Count
 };
 } // namespace ModemSlot
 

@@ -135,8 +135,8 @@ QString RTTYComm::SettingsText() const
     const QString parity = m_parity >= 1 && m_parity <= 5
                                ? QString(QLatin1Char(kParityLetters[m_parity - 1]))
                                : QString();
-    return entry(kSpeeds, m_speed) + QLatin1Char(',') + parity + QLatin1Char(',')
-           + entry(kWordLengths, m_wordLen) + QLatin1Char(',') + entry(kStopBits, m_stopBits);
+    return entry(kSpeeds, m_speed) + QLatin1Char(',') + parity + QLatin1Char(',') +
+           entry(kWordLengths, m_wordLen) + QLatin1Char(',') + entry(kStopBits, m_stopBits);
 }
 
 bool RTTYComm::OpenPort()
@@ -158,8 +158,8 @@ bool RTTYComm::OpenPort()
     platform::prompts().messageBox(
         QString::fromLatin1(common::kProductName),
         error == platform::SerialErr::PortAlreadyOpen
-            ? QStringLiteral("External RTTY modem serial port Com") + port
-                  + QStringLiteral(" is already in use")
+            ? QStringLiteral("External RTTY modem serial port Com") + port +
+                  QStringLiteral(" is already in use")
             : QStringLiteral("Unable to open External RTTY modem serial port Com") + port);
     return false;
 }

@@ -1,7 +1,5 @@
 // The external modem's model files and the External Modem tab's boxes that
 // send their commands.
-#include "rtty/MMTTYModule.h"
-
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "common/UTC.h"
@@ -15,6 +13,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "rtty/MMTTYModule.h"
 #include "rtty/ModemModel.h"
 #include "rtty/RTTYComm.h"
 #include "rtty/RTTYXcvr.h"
@@ -177,23 +176,26 @@ void Initialize()
         config::setTransmitPaneControlChars(
             common::Common::GetIntegerSetting(RTTYTabKeys::ModemControlChars) == 1);
         quietly(s.ignoreEnable, [] {
-            config::setRttyModemEnabled(
-                common::Common::GetIntegerSetting(common::RTTYModemSettings::RTTYModemEnabled) == 1);
+            config::setRttyModemEnabled(common::Common::GetIntegerSetting(
+                                            common::RTTYModemSettings::RTTYModemEnabled) == 1);
         });
         save(common::RTTYModemSettings::RTTYModemEnabled, bit(config::rttyModemEnabled()),
              "Initialize");
-        config::selectRttyOption(config::RttyOption::ModemMode,
-                                 common::Common::GetIntegerSetting(common::RTTYModemSettings::RTTYMode));
+        config::selectRttyOption(
+            config::RttyOption::ModemMode,
+            common::Common::GetIntegerSetting(common::RTTYModemSettings::RTTYMode));
         quietly(s.ignoreUSOS, [] {
             config::setRttyCheck(RttyCheck::ModemUSOS,
                                  common::Common::GetIntegerSetting(RTTYTabKeys::ModemUSOS) == 1);
         });
         save(RTTYTabKeys::ModemUSOS, bit(config::rttyCheck(RttyCheck::ModemUSOS)), "Initialize");
         quietly(s.ignoreReverse, [] {
-            config::setRttyCheck(RttyCheck::ModemReverseRcv,
-                                 common::Common::GetIntegerSetting(RTTYTabKeys::ModemReceiveReverse) == 1);
-            config::setRttyCheck(RttyCheck::ModemReverseXmit,
-                                 common::Common::GetIntegerSetting(RTTYTabKeys::ModemTransmitReverse) == 1);
+            config::setRttyCheck(
+                RttyCheck::ModemReverseRcv,
+                common::Common::GetIntegerSetting(RTTYTabKeys::ModemReceiveReverse) == 1);
+            config::setRttyCheck(
+                RttyCheck::ModemReverseXmit,
+                common::Common::GetIntegerSetting(RTTYTabKeys::ModemTransmitReverse) == 1);
         });
         save(RTTYTabKeys::ModemReceiveReverse, bit(config::rttyCheck(RttyCheck::ModemReverseRcv)),
              "Initialize");
@@ -219,15 +221,15 @@ void Initialize()
             list->setCurrentIndex(entry >= 0 ? entry : list->findText(fallback));
         }
         const qint16 mode = config::rttyOption(config::RttyOption::ModemMode);
-        if (config::rttyModemEnabled() && mode >= 0
-            && config::rttyList(RttyList::ModemXcvrMode, mode)->currentText().isEmpty())
+        if (config::rttyModemEnabled() && mode >= 0 &&
+            config::rttyList(RttyList::ModemXcvrMode, mode)->currentText().isEmpty())
             platform::prompts().messageBox(
                 QStringLiteral("Morvane RTTY Configuration Error"),
                 QStringLiteral("On the Configuration window's 'External Modem' tab, the 'Xcvr "
-                               "Mode' for ")
-                    + (mode == 0 || mode == 2 ? QStringLiteral("AFSK") : QStringLiteral("FSK"))
-                    + QLatin1Char(' ') + (mode < 2 ? QStringLiteral("LSB") : QStringLiteral("USB"))
-                    + QStringLiteral(" is not specified"));
+                               "Mode' for ") +
+                    (mode == 0 || mode == 2 ? QStringLiteral("AFSK") : QStringLiteral("FSK")) +
+                    QLatin1Char(' ') + (mode < 2 ? QStringLiteral("LSB") : QStringLiteral("USB")) +
+                    QStringLiteral(" is not specified"));
     });
 }
 

@@ -1,6 +1,4 @@
 // The mark and optimal offsets of the RTTY and External Modem tabs.
-#include "rtty/RTTYXcvr.h"
-
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
@@ -8,6 +6,7 @@
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
+#include "rtty/RTTYXcvr.h"
 
 namespace rtty::RTTYXcvr {
 
@@ -90,10 +89,10 @@ void LoadRTTYOffsetSettings()
                     RttyText::OptimalOffset1, offsets().mmttyOptimal);
         loadOptimal(RTTYTabKeys::RTTYModemOptimalOffset, RttyText::ModemOptimalOffset0,
                     RttyText::ModemOptimalOffset1, offsets().modemOptimal);
-        config::setRttyText(RttyText::ModeOffset3,
-                            text(RTTYTabKeys::RTTYOffset.at(3).orElse(
-                                config::rttyText(RttyText::ModeOffset1))));
-        config::setRttyText(RttyText::ModemModeOffset0, text(RTTYTabKeys::RTTYModemModeOffset.at(0)));
+        config::setRttyText(RttyText::ModeOffset3, text(RTTYTabKeys::RTTYOffset.at(3).orElse(
+                                                       config::rttyText(RttyText::ModeOffset1))));
+        config::setRttyText(RttyText::ModemModeOffset0,
+                            text(RTTYTabKeys::RTTYModemModeOffset.at(0)));
         config::setRttyText(RttyText::ModemModeOffset1,
                             text(RTTYTabKeys::RTTYModemModeOffset.at(1).orElse("-2125")));
         config::setRttyText(RttyText::ModemModeOffset3,

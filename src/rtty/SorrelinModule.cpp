@@ -1,6 +1,4 @@
 // The RTTY tab's decoder frame: which decoder program, and whether it runs.
-#include "rtty/MMTTYModule.h"
-
 #include "common/Combos.h"
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
@@ -10,6 +8,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
+#include "rtty/MMTTYModule.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -43,8 +42,8 @@ QStringList FindSorrelinPrograms(const QString &folder)
     for (const QFileInfo &file : files) {
         // Only a regular executable file is a program to start; it is named
         // by its whole file name, there being no extension to drop on Linux.
-        if (!file.fileName().startsWith(QLatin1String("sorrelin"), Qt::CaseInsensitive)
-            || file.isSymLink() || !file.isExecutable())
+        if (!file.fileName().startsWith(QLatin1String("sorrelin"), Qt::CaseInsensitive) ||
+            file.isSymLink() || !file.isExecutable())
             continue;
         names << file.fileName();
     }
@@ -70,9 +69,11 @@ void Initialize()
         const int entry =
             list->findText(common::Common::GetStringSetting(RTTYTabKeys::SorrelinFilename));
         if (entry > 0) {
+            // Read first: choosing the entry clears the box and saves that.
+            const bool enabled =
+                common::Common::GetIntegerSetting(RTTYTabKeys::SorrelinEnabled) == 1;
             list->setCurrentIndex(entry);
-            config::setRttyCheck(config::RttyCheck::SorrelinEnabled,
-                                 common::Common::GetIntegerSetting(RTTYTabKeys::SorrelinEnabled) == 1);
+            config::setRttyCheck(config::RttyCheck::SorrelinEnabled, enabled);
         } else {
             config::setRttyCheck(config::RttyCheck::SorrelinEnabled, false);
             list->setCurrentIndex(0);
