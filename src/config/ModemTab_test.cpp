@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -135,6 +136,32 @@ TEST_F(ModemTabTest, ThePortListClosesAndReopensAndNamesTheCwOption)
     EXPECT_EQ(written, "u1");
     EXPECT_EQ(platform::settingsFor("Morvane").value("RTTYModem", "RTTYModemUSOS"), "0");
     EXPECT_EQ(platform::settingsFor("Morvane").value("RTTYModem", "RTTYModemPort"), "0");
+}
+
+TEST_F(ModemTabTest, AResetSendsItsCommandsInOrderAroundItsPause)
+{
+    addModel("m", "initcmd = i\nrttycmd = r\nrttydelayedcmd = d\nrttycmddelay = 250\n"
+                  "rxrevoffcmd = x0\ntxrevoncmd = t1\nusosoffcmd = u0\nbaud45 = b45\n");
+    platform::settingsFor("Morvane").setValue("RTTYModem", "RTTYModemBaud", "45");
+    platform::settingsFor("Morvane").setValue("RTTYModem", "RTTYModemTransmitReverse", "1");
+    MorvaneSetup &setup = loadModem();
+    setup.ModemPortSel->setCurrentIndex(1);
+    ASSERT_TRUE(rtty::RTTYComm::instance().OpenPort());
+    choose(setup.RTTYModemModel, "m");
+    const auto written = [this] {
+        QByteArray bytes;
+        for (const platform::FakeSerialPort *port : ports)
+            bytes += port->written;
+        return bytes;
+    };
+    ASSERT_EQ(written(), "");
+    setup.ResetRttyModemCmd_Click();
+    EXPECT_EQ(written(), "ir");
+    QTimer &pause = rtty::RTTYComm::instance().ModemDelayTimer;
+    ASSERT_TRUE(pause.isActive());
+    EXPECT_EQ(pause.interval(), 250);
+    rtty::RTTYComm::instance().ModemDelayTimer_Timer();
+    EXPECT_EQ(written(), "irdx0t1u0b45");
 }
 
 TEST_F(ModemTabTest, APortSettingReopensAnOpenPortAndOnlySavesForAClosedOne)

@@ -54,6 +54,22 @@ void save(const platform::SettingKey &key, qint16 value, const char *name)
 RTTYComm::RTTYComm()
 {
     setObjectName(QStringLiteral("RTTYComm"));
+    ModemDelayTimer.setSingleShot(true);
+    connect(&ModemDelayTimer, &QTimer::timeout, this, &RTTYComm::ModemDelayTimer_Timer);
+}
+
+void RTTYComm::StartModemDelay(int ms, std::function<void()> then)
+{
+    m_afterDelay = std::move(then);
+    ModemDelayTimer.setInterval(ms);
+    ModemDelayTimer.start();
+}
+
+void RTTYComm::ModemDelayTimer_Timer()
+{
+    ModemDelayTimer.stop();
+    if (std::function<void()> then = std::exchange(m_afterDelay, {}))
+        then();
 }
 
 void RTTYComm::Form_Load()

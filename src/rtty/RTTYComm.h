@@ -3,7 +3,9 @@
 #include "common/SingleForm.h"
 #include "platform/SerialPort.h"
 
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 namespace rtty {
 
@@ -39,6 +41,11 @@ public:
     void ClearPort();
 
     platform::SerialPort CommControl;
+    // The modem reset's pause before its delayed command; `then` runs when
+    // it ends. Starting it again drops a pause that has not ended.
+    QTimer ModemDelayTimer;
+    void StartModemDelay(int ms, std::function<void()> then);
+    void ModemDelayTimer_Timer();
 
 private:
     friend class common::SingleForm<RTTYComm>;
@@ -51,6 +58,7 @@ private:
     qint16 m_wordLen = 1;  // "8"
     qint16 m_stopBits = 1; // "1"
     qint16 m_parity = 1;   // "none"
+    std::function<void()> m_afterDelay;
 };
 
 } // namespace rtty

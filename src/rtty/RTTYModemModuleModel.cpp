@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalBlocker>
-#include <QTimer>
 
 namespace rtty::RTTYModemModule {
 
@@ -125,7 +124,7 @@ void sendSelected(RttyList which, const QString &saved)
 }
 
 // Sends a command after a pause of `delaySlot` milliseconds (1-5000), or
-// pauses 100 ms when the delay is empty; the pause never blocks.
+// pauses 100 ms when the delay is empty; then `then`. The pause never blocks.
 void sendDelayed(int commandSlot, int delaySlot, std::function<void()> then)
 {
     const QString delay = slot(delaySlot);
@@ -133,12 +132,14 @@ void sendDelayed(int commandSlot, int delaySlot, std::function<void()> then)
     const int ms = delay.toInt(&ok);
     if (!delay.isEmpty() && ok && ms >= 1 && ms <= kMaxDelayMs) {
         const QString command = slot(commandSlot);
-        QTimer::singleShot(ms, [command, then = std::move(then)] {
+        RTTYComm::instance().StartModemDelay(ms, [command, then = std::move(then)] {
             write(command);
             then();
         });
+    } else if (delay.isEmpty()) {
+        RTTYComm::instance().StartModemDelay(kDefaultPauseMs, std::move(then));
     } else {
-        QTimer::singleShot(kDefaultPauseMs, std::move(then));
+        then();
     }
 }
 
