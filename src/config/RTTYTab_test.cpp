@@ -257,6 +257,23 @@ TEST_F(RTTYTabTest, FskPlugInsAreListedByNameAndAnOldPortNumberIsCarriedOver)
     EXPECT_EQ(setup.FSKPortCombo->currentText(), "none");
 }
 
+TEST_F(RTTYTabTest, TransceiverModeChoicesAreSavedAtProgramEnd)
+{
+    platform::settingsFor("Morvane").setValue("MMTTY", "MMTTYXcvrMode1", "nonsense");
+    MorvaneSetup &setup = loadRtty();
+    EXPECT_EQ(setup.MMTTYXcvrModeCombo[1]->currentText(), "RTTY"); // the default
+    setup.MMTTYXcvrModeCombo[2]->setCurrentIndex(setup.MMTTYXcvrModeCombo[2]->findText("PKT-R"));
+    setup.RTTYModemXcvrModeCombo[0]->setCurrentIndex(1);
+    setup.TransmitPaneControlChars->setChecked(true);
+    EXPECT_EQ(mmtty("MMTTYXcvrMode2"), "(missing)"); // nothing saved on a choice
+    rtty::RTTYXcvr::Terminate();
+    EXPECT_EQ(mmtty("MMTTYXcvrMode1"), "RTTY");
+    EXPECT_EQ(mmtty("MMTTYXcvrMode2"), "PKT-R");
+    auto &store = platform::settingsFor("Morvane");
+    EXPECT_EQ(store.value("RTTYModem", "RTTYModemXcvrMode0"), "USB");
+    EXPECT_EQ(store.value("RTTYModem", "RTTYModemControlChars"), "1");
+}
+
 TEST_F(RTTYTabTest, OffsetsLoadWithTheirDefaultsAndOptimalOnesAsNumbers)
 {
     auto &store = platform::settingsFor("Morvane");

@@ -137,6 +137,9 @@ qint32 GetDisplayWord();
 // keeping its choice where it still exists.
 void PopulateFSKSelector(QComboBox *list);
 void InitializeFSKPort();
+// Program end: saves the four transceiver-mode choices (once the lists are
+// filled). Ending a running engine is the link's own work.
+void Terminate();
 
 } // namespace MMTTYModule
 
@@ -211,6 +214,9 @@ QString ModemsFolder();
 void SetModemsFolder(const QString &folder);
 // The command slots of the model last read.
 QString CommandSlot(int slot);
+// Program end: saves the transmit pane's control-character choice and the
+// four transceiver-mode choices.
+void Terminate();
 
 } // namespace RTTYModemModule
 } // namespace rtty

@@ -576,4 +576,16 @@ void InitializeFSKPort()
     });
 }
 
+void Terminate()
+{
+    Record("MMTTYModule.Terminate", {});
+    mainwindow::trapErrors(procedure("Terminate"), [] {
+        for (qint16 i = 0; i < 4; ++i) {
+            const QComboBox *list = config::rttyList(config::RttyList::EngineXcvrMode, i);
+            if (list->count() > 0)
+                save(common::MMTTYSettings::MMTTYXcvrMode.at(i), list->currentText(), "Terminate");
+        }
+    });
+}
+
 } // namespace rtty::MMTTYModule

@@ -457,4 +457,15 @@ void UpdateReceiveFrequency()
     Record("RTTYModemModule.UpdateReceiveFrequency", {});
 }
 
+void Terminate()
+{
+    Record("RTTYModemModule.Terminate", {});
+    mainwindow::trapErrors(procedure("Terminate"), [] {
+        save(RTTYTabKeys::ModemControlChars, bit(config::transmitPaneControlChars()), "Terminate");
+        for (qint16 i = 0; i < 4; ++i)
+            save(common::RTTYModemSettings::RTTYModemXcvrMode.at(i),
+                 config::rttyList(RttyList::ModemXcvrMode, i)->currentText(), "Terminate");
+    });
+}
+
 } // namespace rtty::RTTYModemModule

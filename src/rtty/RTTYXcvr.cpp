@@ -38,6 +38,8 @@ void ShutDown()
 void Terminate()
 {
     record("Terminate");
+    RTTYModemModule::Terminate();
+    MMTTYModule::Terminate();
 }
 
 void StartTransmit(const QString &text)
