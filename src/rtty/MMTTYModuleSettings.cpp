@@ -105,7 +105,7 @@ QString dataModeCaption()
     return client ? client->DataModeCaption.text() : QString();
 }
 
-// The engine's sound card: the last named wave-in device, or "multiple".
+// The engine's sound card: the last named wave-in device, "multiple" or "none".
 QString soundCardName()
 {
     QString name;
@@ -117,6 +117,8 @@ QString soundCardName()
             ++found;
         }
     }
+    if (found == 0)
+        return QStringLiteral("none"); // a caption, never a blank
     return found >= 2 ? QStringLiteral("multiple") : name;
 }
 
