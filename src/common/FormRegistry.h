@@ -28,6 +28,7 @@ enum class UnloadRank {
     ProfileEditor,
     PSKDelayedStart,
     PTTComm,
+    RTTYComm, // the external modem's port window
     QSOAudioConfig,
     RepeatMacroForm,
     SoundcardRTTYPTTErrorForm,

@@ -413,4 +413,70 @@ struct CWKeys
     static inline const platform::SettingKey WinKeySpeedPot{"CW", "WinKeySpeedPot", "1"};
 };
 
+// --- The RTTY and External Modem tabs' keys beyond the modes above.
+struct RTTYTabKeys
+{
+    static constexpr const char *mmtty = "MMTTY";
+    static inline const platform::SettingKey EngineWindowEnabled{mmtty, "MMTTYEngineWindowEnabled",
+                                                                 "0"};
+    static inline const platform::SettingKey EngineOnTop{mmtty, "MMTTYEngineOnTop", "1"};
+    static inline const platform::SettingKey AutoMinimize{mmtty, "MMTTYAutoMinimize", "1"};
+    static inline const platform::SettingKey EngineXYSize{mmtty, "MMTTYEngineXYSize", "0"};
+    static inline const platform::SettingKey RcvIntensity{mmtty, "RcvIntensity", "5"};
+    static inline const platform::SettingKey WaterfallTraceWidth{mmtty, "WaterfallTraceWidth", "1"};
+    static inline const platform::SettingKey RcvDisplay{mmtty, "RcvDisplay", "0"};
+    static inline const platform::SettingKey WaterfallColor{mmtty, "WaterfallColor", "0"};
+    static inline const platform::SettingKey XYQuality{mmtty, "XYQuality", "0"};
+    static inline const platform::SettingKey EngineFFTWidth{mmtty, "MMTTYEngineFFTWidth", "0"};
+    static inline const platform::SettingKey FSKPortName{mmtty, "FSKPortName"};
+    static inline const platform::SettingKey FSKPort{mmtty, "FSKPort", "-1"};
+    static inline const platform::SettingKey Shift{mmtty, "Shift", "170"};
+    static inline const platform::SettingKey Mark{mmtty, "Mark"};
+    static inline const platform::SettingKey XmitMark{mmtty, "XmitMark"};
+    // The engine's parameters, in the order SaveMMTTYParameters writes them.
+    static inline const platform::SettingKey AFC{mmtty, "AFC", "1"};
+    static inline const platform::SettingKey BPF{mmtty, "BPF", "0"};
+    static inline const platform::SettingKey DPF{mmtty, "DPF", "0"};
+    static inline const platform::SettingKey Notch{mmtty, "Notch", "0"};
+    static inline const platform::SettingKey Net{mmtty, "Net", "0"};
+    static inline const platform::SettingKey ReverseRcv{mmtty, "ReverseRcv", "0"};
+    static inline const platform::SettingKey ReverseXmit{mmtty, "ReverseXmit", "0"};
+    static inline const platform::SettingKey USOS{mmtty, "USOS", "1"};
+    static inline const platform::SettingKey Speed{mmtty, "MMTTYSpeed", "45.45"};
+    static inline const platform::SettingKey KeyboardMode{mmtty, "KeyboardMode", "0"};
+    static inline const platform::SettingKey AutoStop{mmtty, "MMTTYAutoStop", "0"};
+    static inline const platform::SettingKey AutoFormatEnable{mmtty, "MMTTYAutoFormatEnable", "0"};
+    static inline const platform::SettingKey AutoFormatInitial{mmtty, "MMTTYAutoFormatInitial"};
+    static inline const platform::SettingKey AutoFormatFinal{mmtty, "MMTTYAutoFormatFinal"};
+    static inline const platform::SettingKey XYDisplay{mmtty, "XYDisplay", "1"};
+    static inline const platform::SettingKey XYDisplayReversed{mmtty, "XYDisplayReversed", "0"};
+
+    // Section RTTY: the offsets, followed by the box's index.
+    static inline const platform::SettingKey RTTYOffset{"RTTY", "RTTYOffset"};
+    static inline const platform::SettingKey RTTYOptimalOffset{"RTTY", "RTTYOptimalOffset", "2210"};
+    static inline const platform::SettingKey RTTYModemModeOffset{"RTTY", "RTTYModemModeOffset"};
+    static inline const platform::SettingKey RTTYModemOptimalOffset{"RTTY",
+                                                                    "RTTYModemOptimalOffset", "2210"};
+
+    static inline const platform::SettingKey SorrelinFilename{"Sorrelin", "SorrelinFilename",
+                                                              "Sorrelin"};
+    static inline const platform::SettingKey SorrelinEnabled{"Sorrelin", "SorrelinEnabled", "0"};
+
+    static constexpr const char *modem = "RTTYModem";
+    static inline const platform::SettingKey ModemModel{modem, "RTTYModemModel"};
+    static inline const platform::SettingKey ModemBaud{modem, "RTTYModemBaud"};
+    static inline const platform::SettingKey ModemShift{modem, "RTTYModemShift"};
+    static inline const platform::SettingKey ModemUSOS{modem, "RTTYModemUSOS", "0"};
+    static inline const platform::SettingKey ModemReceiveReverse{modem, "RTTYModemReceiveReverse",
+                                                                 "0"};
+    static inline const platform::SettingKey ModemTransmitReverse{modem, "RTTYModemTransmitReverse",
+                                                                  "0"};
+    static inline const platform::SettingKey ModemControlChars{modem, "RTTYModemControlChars", "0"};
+    static inline const platform::SettingKey ModemPort{modem, "RTTYModemPort", "0"};
+    static inline const platform::SettingKey ModemSpeed{modem, "RTTYModemSpeed", "2"};
+    static inline const platform::SettingKey ModemWordLen{modem, "RTTYModemWordLen", "1"};
+    static inline const platform::SettingKey ModemStopBits{modem, "RTTYModemStopBits", "1"};
+    static inline const platform::SettingKey ModemParity{modem, "RTTYModemParity", "1"};
+};
+
 } // namespace common

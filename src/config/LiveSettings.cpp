@@ -257,7 +257,7 @@ void setMmttyEnabledAvailable(bool available)
 
 QString rttyModemModel()
 {
-    return QString();
+    return setup().RTTYModemModel->currentText();
 }
 
 bool rttyModemEnabled()

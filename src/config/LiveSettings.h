@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QWidget;
 
 namespace config {
@@ -115,6 +116,45 @@ enum class AutoFormat { Initial = 0, Final = 1 };
 QString mmttyAutoFormatText(AutoFormat which);
 void setMmttyAutoFormatEnabled(bool on);
 void setMmttyAutoFormatChars(AutoFormat which, const QString &text);
+
+// The RTTY and External Modem tabs, as the engine, modem and decoder modules
+// load, apply and save them. The lists are handed out whole: their modules
+// fill them.
+enum class RttyCheck { ReverseRcv, ReverseXmit, USOS, AutoStop, AutoFormatEnable, XYDisplay,
+                       XYDisplayReversed, EngineWindow, OnTop, AutoMinimize, EngineXYSize,
+                       SorrelinEnabled, ModemUSOS, ModemReverseRcv, ModemReverseXmit };
+bool rttyCheck(RttyCheck box);
+void setRttyCheck(RttyCheck box, bool on);
+bool rttyCheckAvailable(RttyCheck box);
+void setRttyCheckAvailable(RttyCheck box, bool available);
+enum class RttyText { Speed, Shift, AutoFormatInitial, AutoFormatFinal, ModeOffset0,
+                      ModeOffset1, ModeOffset3, OptimalOffset0, OptimalOffset1,
+                      ModemModeOffset0, ModemModeOffset1, ModemModeOffset3,
+                      ModemOptimalOffset0, ModemOptimalOffset1, SoundCard };
+QString rttyText(RttyText box);
+void setRttyText(RttyText box, const QString &text);
+// The speed box's text is red while it is not a number.
+bool mmttySpeedRed();
+void setMmttySpeedRed(bool red);
+enum class RttyOption { EngineMode, ModemMode, KeyboardMode, XYQuality, FFTWidth, RcvDisplay,
+                        WaterfallColor };
+qint16 rttyOption(RttyOption group); // -1 with none set
+// Sets the button, which runs its Click unless it was set already; a
+// negative index sets none.
+void selectRttyOption(RttyOption group, qint16 index);
+enum class RttySlider { Gain, TraceWidth };
+qint16 rttySlider(RttySlider slider);
+// Range, steps and ticks, then the value (its Change writes the label).
+void loadRttySlider(RttySlider slider, qint16 value);
+enum class RttyList { EngineXcvrMode, ModemXcvrMode, FSKPort, Sorrelin, ModemModel, ModemSpeed,
+                      ModemShift, ModemPort, ModemSpeedSel, ModemWordlenSel, ModemStopBitsSel,
+                      ModemParitySel };
+// `index` picks one of the four transceiver-mode lists.
+QComboBox *rttyList(RttyList list, qint16 index = 0);
+// The CW tab's "external modem" option names the modem's port (0 none).
+void captionCwExternalModem(qint16 port);
+void MMTTYEnabled_Click();
+void RTTYModemEnabled_Click();
 
 // --- CW --------------------------------------------------------------------------
 enum class CWKeyingMode { None = -1, SerialPortRTS = 0, SerialPortDTR = 1, ParallelPort = 2,

@@ -80,6 +80,8 @@ MorvaneSetup::MorvaneSetup()
     createBroadbandControls();
     createCwControls();
     createWinKeyControls();
+    createRttyControls();
+    createModemControls();
     layoutTabs();
     connectSignals();
 }
@@ -143,7 +145,7 @@ void MorvaneSetup::createControls()
 
     MonitorEnable = check("enable", this);
     MMTTYEnabled = check("enabled", this);
-    MMTTYEngineWindowEnabled = check("show", this);
+    MMTTYEngineWindowEnabled = check("enabled", this);
     MMTTYAutoMinimizeCheck = check("auto-minimize", this);
     MMTTYAutoFormatEnableCheck = check("enabled", this);
     for (QLineEdit *&box : MMTTYAutoFormatChars)
@@ -207,6 +209,8 @@ void MorvaneSetup::connectSignals()
     connectBroadbandSignals();
     connectLogSignals();
     connectCwSignals();
+    connectRttySignals();
+    connectModemSignals();
 }
 
 QString MorvaneSetup::checkValueText(Qt::CheckState state)
@@ -359,8 +363,6 @@ void MorvaneSetup::SetupHelpCmd_Click(qint16 index)
             common::Common::InvokeHelp(QString::fromLatin1(kHelpPages[index]));
     });
 }
-
-void MorvaneSetup::UpdatePktDataCaption(const QString &) {}
 
 QGroupBox *MorvaneSetup::frame(int tab, const QString &caption) const
 {

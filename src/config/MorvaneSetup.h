@@ -572,6 +572,110 @@ public:
                               PaddleSwitchPoint };
     void WinKeyTiming_Change(WinKeyTiming box);
 
+
+    // --- RTTY and External Modem tabs ---------------------------------------------------
+    // The engine's, modem's and decoder's modules load these (rtty/MMTTYModule.h)
+    // through config/LiveSettings.h; their flags, besides this window's, guard them.
+    QLabel *SoundCard = nullptr; // the engine's sound card, "multiple" for two or more
+    // 0 "MMTTY Setup", 1 "MMTTY Profiles", 2 "Sorrelin Setup".
+    std::array<QPushButton *, 3> MMTTYConfigCmd{};
+    QLineEdit *MMTTYSpeed = nullptr; // baud; red while not a number
+    QLineEdit *MMTTYShift = nullptr; // Hz
+    QCheckBox *MMTTYReverseRcvCheck = nullptr;
+    QCheckBox *MMTTYReverseXmitCheck = nullptr;
+    QCheckBox *MMTTYUSOSCheck = nullptr;
+    std::array<QRadioButton *, 2> MMTTYKeyboardButton{}; // character, word
+    QCheckBox *MMTTYAutoStopCheck = nullptr;
+    // By modulation: "LSB", "USB", "RTTY", "RTTY-R" and the data-mode pair.
+    std::array<QComboBox *, 4> MMTTYXcvrModeCombo{};
+    std::array<QLineEdit *, 4> RTTYModeOffset{}; // Hz; 0 AFSK, 1 FSK LSB, 3 FSK USB; no 2
+    std::array<QLineEdit *, 2> RTTYOptimalOffset{}; // Hz; AFSK, FSK
+    QPushButton *UpdateFSKControlCmd = nullptr;
+    QComboBox *SorrelinSelector = nullptr; // "", then the decoders of the program's folder
+
+    // The engine's window and the RTTY tuning display.
+    QCheckBox *MMTTYOnTopCheck = nullptr;
+    QCheckBox *MMTTYEngineXYSize = nullptr;
+    std::array<QRadioButton *, 4> MMTTY_XYQuality{};
+    std::array<QRadioButton *, 6> MMTTYEngineFFTWidth{}; // Auto, 500 ... 3000 Hz
+    std::array<QRadioButton *, 2> MMTTYRcvDisplayButton{}; // waterfall, spectrum
+    QSlider *MMTTYRcvIntensitySlider = nullptr;            // gain 1-10
+    QLabel *MMTTYRcvIntensityDisplay = nullptr;
+    QSlider *MMTTYWaterfallTraceWidthSlider = nullptr; // 1-8
+    QLabel *MMTTYWaterfallTraceWidth = nullptr;
+    std::array<QRadioButton *, 2> MMTTYWaterfallColorButton{}; // mono, synthetic
+    QCheckBox *MMTTYXYDisplayEnabled = nullptr;
+    QCheckBox *MMTTYXYDisplayReversed = nullptr;
+
+    // External Modem tab.
+    QComboBox *RTTYModemModel = nullptr;
+    QComboBox *RTTYModemSpeedCombo = nullptr; // item data: the model's parameter number
+    QComboBox *RTTYModemShiftCombo = nullptr;
+    QCheckBox *RTTYModemUSOSCheck = nullptr;
+    QCheckBox *RTTYModemReverseRcvCheck = nullptr;
+    QCheckBox *RTTYModemReverseXmitCheck = nullptr;
+    std::array<QRadioButton *, 4> RTTYModemModeButton{};
+    std::array<QComboBox *, 4> RTTYModemXcvrModeCombo{};
+    std::array<QLineEdit *, 4> RTTYModemModeOffset{}; // no 2
+    std::array<QLineEdit *, 2> RTTYModemOptimalOffset{};
+    QComboBox *ModemSpeedSel = nullptr;
+    QComboBox *ModemWordlenSel = nullptr;
+    QComboBox *ModemStopBitsSel = nullptr;
+    QComboBox *ModemParitySel = nullptr;
+    QPushButton *ResetRttyModemCmd = nullptr;
+
+    // "PKT" and "PKT-R" back from the transceiver's "Data-L" and "Data-U".
+    QString AdjustPKTDataMode(const QString &mode);
+    void MMTTYEnabled_Click();
+    void MMTTYModeButton_Click(qint16 index);
+    void MMTTYXcvrModeCombo_Click(qint16 index);
+    void FSKPortCombo_Click();
+    void UpdateFSKControlCmd_Click();
+    void MMTTYSpeed_Change();
+    void MMTTYShift_Change();
+    void MMTTYReverseCheck_Click(bool transmit);
+    void MMTTYUSOSCheck_Click();
+    // Keyboard mode, auto stop and auto format: the engine's parameters saved.
+    void MMTTYParameter_Click(const char *handler);
+    void RTTYModeOffset_KeyUp();
+    void RTTYOptimalOffset_KeyUp();
+    void SorrelinEnabled_Click();
+    void SorrelinSelector_Click();
+    void MMTTYConfigCmd_Click(qint16 index);
+    void MMTTYEngineWindowEnabled_Click();
+    void MMTTYOnTopCheck_Click();
+    void MMTTYAutoMinimizeCheck_Click();
+    void MMTTYEngineXYSize_Click();
+    void MMTTY_XYQuality_Click(qint16 index);
+    void MMTTYEngineFFTWidth_Click(qint16 index);
+    void MMTTYRcvDisplayButton_Click(qint16 index);
+    // Slider family: Change writes the label; Scroll and Click save unless ignoring.
+    enum class RttySlider { Gain, TraceWidth };
+    void RttySlider_Change(RttySlider which);
+    void RttySlider_Scroll(RttySlider which);
+    void RttySlider_Click(RttySlider which);
+    void MMTTYWaterfallColorButton_Click(qint16 index);
+    void MMTTYXYDisplayEnabled_Click();
+    void MMTTYXYDisplayReversed_Click();
+    void RTTYMarkerFreq_DblClick(qint16 index);
+
+    void RTTYModemEnabled_Click();
+    void RTTYModemModel_Click();
+    void RTTYModemSpeedCombo_Click();
+    void RTTYModemShiftCombo_Click();
+    void RTTYModemUSOSCheck_Click();
+    void RTTYModemReverseCheck_Click(bool transmit);
+    void RTTYModemModeButton_Click(qint16 index);
+    void RTTYModemXcvrModeCombo_Click(qint16 index);
+    void RTTYModemModeOffset_KeyUp();
+    void RTTYModemOptimalOffset_KeyUp();
+    void ModemPortSel_Click();
+    // Speed, word length, stop bits, parity: the one-based position to the port.
+    enum class ModemLine { Speed, Wordlen, StopBits, Parity };
+    void ModemLineSel_Click(ModemLine which);
+    void ResetRttyModemCmd_Click();
+    void TransmitPaneControlChars_Click();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -653,6 +757,23 @@ private:
     QButtonGroup *m_backgroundGroup = nullptr;
     QButtonGroup *m_spotGridsGroup = nullptr;
     QButtonGroup *m_itemFocusGroup = nullptr;
+
+    // RTTY and External Modem tabs.
+    void createRttyControls();
+    void connectRttySignals();
+    QWidget *rttyPage();
+    void createModemControls();
+    void connectModemSignals();
+    QWidget *modemPage();
+    // Rebuilds entries 4 and 5 of a six-entry transceiver-mode list.
+    void renameDataModes(QComboBox *list, const QString &lower, const QString &upper,
+                         const std::function<void()> &click);
+    QButtonGroup *m_mmttyKeyboardGroup = nullptr;
+    QButtonGroup *m_xyQualityGroup = nullptr;
+    QButtonGroup *m_fftWidthGroup = nullptr;
+    QButtonGroup *m_mmttyRcvDisplayGroup = nullptr;
+    QButtonGroup *m_mmttyColorGroup = nullptr;
+    QButtonGroup *m_modemModeGroup = nullptr;
 };
 
 } // namespace config

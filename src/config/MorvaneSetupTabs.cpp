@@ -20,53 +20,6 @@ namespace config {
 
 namespace {
 
-QLabel *label(const char *caption)
-{
-    return new QLabel(QString::fromLatin1(caption));
-}
-
-QGroupBox *group(const char *caption, QLayout *content = nullptr)
-{
-    auto *box = new QGroupBox(QString::fromLatin1(caption));
-    box->setLayout(content ? content : new QVBoxLayout);
-    return box;
-}
-
-QVBoxLayout *column(std::initializer_list<QWidget *> widgets)
-{
-    auto *layout = new QVBoxLayout;
-    for (QWidget *w : widgets)
-        layout->addWidget(w);
-    layout->addStretch(1);
-    return layout;
-}
-
-template <std::size_t N> QVBoxLayout *column(const std::array<QRadioButton *, N> &buttons)
-{
-    auto *layout = new QVBoxLayout;
-    for (QRadioButton *b : buttons) {
-        if (b)
-            layout->addWidget(b);
-    }
-    layout->addStretch(1);
-    return layout;
-}
-
-QFormLayout *form(std::initializer_list<std::pair<const char *, QWidget *>> rows)
-{
-    auto *layout = new QFormLayout;
-    for (const auto &[caption, field] : rows)
-        layout->addRow(label(caption), field);
-    return layout;
-}
-
-QPushButton *button(const char *caption, const char *name)
-{
-    auto *b = new QPushButton(QString::fromLatin1(caption));
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 // A tab page: frames placed on a grid, then a row of loose controls with the
 // Help button at its right end.
 struct Page
@@ -118,56 +71,9 @@ void MorvaneSetup::layoutTabs()
     pages[4].add(phonePage(), 0, 0);
     pages[5].add(pskPage(), 0, 0);
     pages[6].add(broadbandPage(), 0, 0);
-    // 7 RTTY.
-    {
-        Page &p = pages[7];
-        p.add(MMTTYEnabled, 0, 0);
-        auto *modulation = new QGridLayout;
-        modulation->addWidget(label("AFSK"), 0, 0);
-        modulation->addWidget(MMTTYModeButton[0], 0, 1);
-        modulation->addWidget(MMTTYModeButton[2], 0, 2);
-        modulation->addWidget(label("FSK"), 1, 0);
-        modulation->addWidget(MMTTYModeButton[1], 1, 1);
-        modulation->addWidget(MMTTYModeButton[3], 1, 2);
-        modulation->addWidget(label("FSK port"), 2, 0);
-        modulation->addWidget(FSKPortCombo, 2, 1, 1, 2);
-        auto *format = new QVBoxLayout;
-        format->addWidget(MMTTYAutoFormatEnableCheck);
-        format->addLayout(
-            form({{"initial", MMTTYAutoFormatChars[0]}, {"final", MMTTYAutoFormatChars[1]}}));
-        QGroupBox *frames[] = {
-            group("Model"),
-            group("Modulation and transceiver mode", modulation),
-            group("Keyboard mode"),
-            group("Speed"),
-            group("Shift"),
-            group("Reverse"),
-            group("Tuning display"),
-            group("Auto format", format),
-            group("MMTTY Engine window",
-                  column({MMTTYEngineWindowEnabled, MMTTYAutoMinimizeCheck})),
-            group("Sorrelin", column({SorrelinEnabled})),
-            group("Default TxPwr", column({ModeTransmitPower[1]})),
-            group("Markers",
-                  form({{"marker 1", RTTYMarkerFreq[0]}, {"marker 2", RTTYMarkerFreq[1]}})),
-        };
-        int i = 3;
-        for (QGroupBox *box : frames) {
-            p.add(box, i / 3, i % 3);
-            ++i;
-        }
-        p.bottom->addWidget(button("MMTTY Setup", "MMTTYConfigCmd0"));
-        p.bottom->addWidget(button("MMTTY Profiles", "MMTTYConfigCmd1"));
-    }
-    // 8 External Modem.
-    {
-        Page &p = pages[8];
-        p.add(group("Serial port", column({ModemPortSel})), 0, 0);
-        p.add(group("Model"), 0, 1);
-        p.add(group("RTTY", column({RTTYModemEnabled})), 1, 0);
-        p.add(TransmitPaneControlChars, 2, 0, 1, 2);
-        p.bottom->addWidget(button("Reset", "RTTYModemResetCmd"));
-    }
+    // 7 RTTY, 8 External Modem.
+    pages[7].add(rttyPage(), 0, 0);
+    pages[8].add(modemPage(), 0, 0);
     // 9 CW.
     pages[9].add(cwPage(), 0, 0);
     // 10 Log.

@@ -1,12 +1,18 @@
 // The operating mode chosen for each transceiver mode, and the few CW-tab
 // controls that the transceiver-control link reads.
 #include "common/Combos.h"
+#include "common/Common.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
+#include "config/XcvrModeTable.h"
+#include "mainwindow/ErrorTrap.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace config {
 
@@ -34,38 +40,93 @@ qint16 digitalMode(const QString &rowText)
 qint16 MorvaneSetup::GetOperatingMode(const QString &mode)
 {
     qint16 result = -1;
-    const QString name = mode.toLower();
-    const auto rowText = [this](Row row) {
-        return OpModeSelectCombo[std::size_t(row)]->currentText();
-    };
-    // Phone rows also choose the phone transceiver mode.
-    const auto phone = [&](Row row, const char *phoneMode) {
-        if (rowText(row) == QLatin1String("Phone")) {
-            common::Common::SetCombo(PhoneXcvrModeCombo, QString::fromLatin1(phoneMode));
-            result = common::OperatingMode::Phone;
+    mainwindow::trapErrors(QStringLiteral("MorvaneSetup.GetOperatingMode"), [&] {
+        const int row = xcvrModeRow(mode);
+        if (row < 0)
+            return;
+        const QString shown = OpModeSelectCombo[std::size_t(row)]->currentText();
+        // A Phone row also chooses the phone transceiver mode.
+        const auto phone = [&](const char *phoneMode) {
+            if (shown == QLatin1String("Phone")) {
+                common::Common::SetCombo(PhoneXcvrModeCombo, QString::fromLatin1(phoneMode));
+                result = common::OperatingMode::Phone;
+            }
+        };
+        switch (Row(row)) {
+        case CW:
+        case CWR:
+            if (shown == QLatin1String("CW"))
+                result = common::OperatingMode::CW;
+            break;
+        case USB:
+        case LSB:
+            phone("SSB");
+            if (result < 0)
+                result = digitalMode(shown);
+            break;
+        case AM:
+            phone("AM");
+            break;
+        case FM:
+            phone("FM");
+            break;
+        default:
+            result = digitalMode(shown);
+            break;
         }
-    };
-    if (name == QLatin1String("cw") || name == QLatin1String("cw-r")) {
-        if (rowText(name == QLatin1String("cw") ? CW : CWR) == QLatin1String("CW"))
-            result = common::OperatingMode::CW;
-    } else if (name == QLatin1String("usb") || name == QLatin1String("lsb")) {
-        const Row row = name == QLatin1String("usb") ? USB : LSB;
-        phone(row, "SSB");
-        if (result < 0)
-            result = digitalMode(rowText(row));
-    } else if (name == QLatin1String("rtty") || name == QLatin1String("digl")) {
-        result = digitalMode(rowText(RTTY));
-    } else if (name == QLatin1String("rtty-r") || name == QLatin1String("digu")) {
-        result = digitalMode(rowText(RTTYR));
-    } else if (name == QLatin1String("pkt") || name == QLatin1String("data-l")) {
-        result = digitalMode(rowText(PKT));
-    } else if (name == QLatin1String("pkt-r") || name == QLatin1String("data-u")) {
-        result = digitalMode(rowText(PKTR));
-    } else if (name == QLatin1String("am")) {
-        phone(AM, "AM");
-    } else if (name == QLatin1String("fm")) {
-        phone(FM, "FM");
+    });
+    return result;
+}
+
+void MorvaneSetup::UpdatePktDataCaption(const QString &caption)
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneSetup.UpdatePktDataCaption"), [&] {
+        common::Common::DebugLog(QStringLiteral("MorvaneSetup.UpdatePktDataCaption, theCaption = ")
+                                 + caption);
+        const DataModeNames names = dataModeNames(caption);
+        OpModePKTDataLabel[0]->setText(names.lower);
+        OpModeSelectCombo[PKT]->setToolTip(opModeRowTip(names.lower));
+        OpModePKTDataLabel[1]->setText(names.upper);
+        OpModeSelectCombo[PKTR]->setToolTip(opModeRowTip(names.upper));
+        PSKModeButton[3]->setText(names.lower);
+        PSKModeButton[3]->setToolTip(dataModeButtonTip(names.lower));
+        PSKModeButton[4]->setText(names.upper);
+        PSKModeButton[4]->setToolTip(dataModeButtonTip(names.upper));
+        for (qint16 i = 0; i < 4; ++i)
+            renameDataModes(MMTTYXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
+                            [this, i] { MMTTYXcvrModeCombo_Click(i); });
+        for (qint16 i = 0; i < 4; ++i)
+            renameDataModes(RTTYModemXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
+                            [this, i] { RTTYModemXcvrModeCombo_Click(i); });
+    });
+}
+
+void MorvaneSetup::renameDataModes(QComboBox *list, const QString &lower, const QString &upper,
+                                   const std::function<void()> &click)
+{
+    if (list->count() != 6)
+        return;
+    const int remembered = list->currentIndex();
+    const QString shown = list->currentText();
+    {
+        const QSignalBlocker quiet(list);
+        list->removeItem(5);
+        list->removeItem(4);
+        list->insertItem(4, lower);
+        list->insertItem(5, upper);
+        list->setCurrentIndex(remembered);
     }
+    // Only a data-mode entry changes what the list shows; only then does the
+    // transceiver hear of it.
+    if (list->currentText() != shown)
+        click();
+}
+
+QString MorvaneSetup::AdjustPKTDataMode(const QString &mode)
+{
+    QString result;
+    mainwindow::trapErrors(QStringLiteral("MorvaneSetup.AdjustPKTDataMode"),
+                           [&] { result = adjustPKTDataMode(mode); });
     return result;
 }
 

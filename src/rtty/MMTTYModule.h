@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <array>
+
+class QComboBox;
 class QWidget;
 
 namespace rtty {
@@ -75,6 +79,68 @@ void UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
 qint16 GetReceivePane();
 void UpdateFreqPos();
 
+// --- The RTTY tab's settings: loaded, saved and applied to the engine's words.
+// Flags that tests set: the engine-control ignore flag (set while the module
+// sets engine controls itself), the initialising flag (while Initialize
+// runs), and whether the engine transmits or tunes.
+bool IgnoreMMTTYControlClick();
+void SetIgnoreMMTTYControlClick(bool ignore);
+bool GetInitializingMMTTY();
+void SetInitializingMMTTY(bool initializing);
+bool Transmitting();
+void SetTransmitting(bool transmitting);
+
+// Start-up: fills the RTTY tab's engine controls from section MMTTY.
+void Initialize();
+void InitializeMMTTYParameters();
+void EnableClick();
+void Enable(QWidget *form);
+void RestartOnMMTTYShutdown();
+void ShowConfigWindow();
+void UpdateReceiveFrequency();
+
+void SaveMMTTYParameters();
+void SaveRTTYXcvrModeSetting();
+void SaveMMTTYEngineWindowEnabled();
+void SaveMMTTYEngineOnTop();
+void SaveMMTTYAutoMinimize();
+void SaveMMTTYEngineXYSize();
+void SaveXYQuality(qint16 quality);
+void SaveMMTTYEngineFFTWidth(qint16 width);
+void SaveRcvIntensitySetting();
+void SaveTraceWidthParameter();
+void SaveRcvDisplaySetting();
+void SaveWaterfallColorParameter(qint16 index);
+void InitializeMMTTYWaterfallColorTable(qint16 index);
+// The table the tuning display draws with, 0x00BBGGRR by signal level.
+const std::array<quint32, 256> &WaterfallColorTable();
+
+// The speed in baud (45.45 while the box is not a number) and the shift in Hz.
+void NewSpeed();
+float GetSpeed();
+void NewShift(qint16 shift);
+qint16 GetShift();
+// True while the engine's sideband is USB (modulations 2 and 3).
+bool GetUSB();
+
+// The engine's switch and display words; changed and sent only while the
+// engine is enabled.
+void SetSwitch(int bit, bool state);
+void SetDisplay(int bit, bool state);
+void SetXYQuality(qint16 quality);
+void SetMMTTYEngineFFTWidth(qint16 width);
+void SetMMTTYEngineXYSize();
+qint32 GetSwitchWord();
+qint32 GetDisplayWord();
+
+// Rebuilds an FSK-control list from the per-user folder's "*.fsk" plug-ins,
+// keeping its choice where it still exists.
+void PopulateFSKSelector(QComboBox *list);
+void InitializeFSKPort();
+// Program end: saves the four transceiver-mode choices (once the lists are
+// filled). Ending a running engine is the link's own work.
+void Terminate();
+
 } // namespace MMTTYModule
 
 // The engine's transmit messages.
@@ -94,6 +160,17 @@ void StopSorrelin();
 void SetSorrelinEnabled(bool enabled);
 // The decoder's receive pane (2).
 qint16 GetReceivePane();
+
+// --- The RTTY tab's decoder frame.
+void Initialize();
+// The decoders of the program's folder: regular executable files named
+// "Sorrelin*" (any case), without a path.
+QStringList FindSorrelinPrograms(const QString &folder);
+void PopulateSorrelinSelector();
+void SaveSorrelinEnabled();
+void StartSorrelin();
+void SaveSorrelinFilename();
+void ShowSetup();
 
 } // namespace SorrelinModule
 
@@ -118,6 +195,35 @@ void HandleIncomingChar(const QString &text);
 // The model's received text arrives by DDE rather than from the port.
 bool ModemExternalReceive();
 bool Transmitting();
+
+// --- The External Modem tab: the model file, its commands and the modem's
+// boxes. Commands reach the modem port only while it is open.
+void Initialize();
+void Enable();
+void Disable();
+void EnableClick();
+void LoadModels();
+bool LoadModelParameters();
+void ModelChange();
+void SaveModel();
+void SpeedChange();
+void ShiftChange();
+void SetSelectedSpeed();
+void SetSelectedShift();
+void SetUSOS();
+void SetReceiveReversal();
+void SetTransmitReversal();
+void ResetRTTYModem();
+void SaveRTTYXcvrModeSetting();
+void UpdateReceiveFrequency();
+// The model folder ("Modems" of the per-user folder unless a test sets one).
+QString ModemsFolder();
+void SetModemsFolder(const QString &folder);
+// The command slots of the model last read.
+QString CommandSlot(int slot);
+// Program end: saves the transmit pane's control-character choice and the
+// four transceiver-mode choices.
+void Terminate();
 
 } // namespace RTTYModemModule
 } // namespace rtty

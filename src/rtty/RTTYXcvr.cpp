@@ -2,6 +2,7 @@
 
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+#include "rtty/MMTTYModule.h"
 
 #include <QGroupBox>
 
@@ -19,6 +20,11 @@ void record(const char *procedure, const QStringList &arguments = {})
 void Initialize()
 {
     record("Initialize");
+    // The RTTY and External Modem tabs, in the order their loads depend on.
+    LoadRTTYOffsetSettings();
+    RTTYModemModule::Initialize();
+    MMTTYModule::Initialize();
+    SorrelinModule::Initialize();
 }
 void Enable()
 {
@@ -45,6 +51,8 @@ void SetRTTYControlVisibility(bool visible)
 void Terminate()
 {
     record("Terminate");
+    RTTYModemModule::Terminate();
+    MMTTYModule::Terminate();
 }
 
 void StartTransmit(const QString &text)

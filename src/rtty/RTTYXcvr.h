@@ -76,5 +76,18 @@ RTTYTransceiver &transceiver();
 // Re-evaluates the main window's RTTY tune box after a PTT change.
 void UpdateTuneVisibility();
 
+// --- The offsets of the RTTY and External Modem tabs (section RTTY).
+void LoadRTTYOffsetSettings();
+void SaveMMTTYModeOffsets();
+void SaveRTTYModemModeOffsets();
+void SaveMMTTYOptimalOffsets();
+void SaveRTTYModemOptimalOffsets();
+// Hz; 0 AFSK, 1 FSK.
+qint16 GetMMTTYOptimalOffset(qint16 index);
+qint16 GetRTTYModemOptimalOffset(qint16 index);
+void UpdateChannelSelection();
+// Sends the current RTTY transceiver mode again, with the chosen text.
+void NewXcvrModeString();
+
 } // namespace RTTYXcvr
 } // namespace rtty

@@ -1,0 +1,336 @@
+// The External Modem tab: the modem switch, its model, speed, shift,
+// reversal and unshift-on-space, its modulation with transceiver modes and
+// offsets, and its serial port. The modem's module applies and saves.
+#include "config/KeyFilters.h"
+#include "config/LiveSettings.h"
+#include "config/MorvaneSetup.h"
+#include "cw/CWXcvr.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/KeyAdapter.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/RTTYComm.h"
+#include "rtty/RTTYXcvr.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace config {
+
+namespace {
+
+namespace MMTTYModule = rtty::MMTTYModule;
+namespace RTTYModemModule = rtty::RTTYModemModule;
+namespace RTTYXcvr = rtty::RTTYXcvr;
+
+QString modemHandler(const char *name)
+{
+    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
+}
+
+QLabel *modemCaption(const char *text)
+{
+    return new QLabel(QString::fromLatin1(text));
+}
+
+QGroupBox *modemFrame(const char *caption, QLayout *content)
+{
+    auto *box = new QGroupBox(QString::fromLatin1(caption));
+    box->setLayout(content);
+    return box;
+}
+
+void modemKeys(QLineEdit *box, KeyFilter filter, std::function<void()> keyUp)
+{
+    platform::KeyHandlers keys;
+    keys.KeyPress = [filter](qint16 &KeyAscii) {
+        if (!keyPasses(filter, KeyAscii, QChar(), QString()))
+            KeyAscii = 0;
+    };
+    keys.KeyUp = [keyUp = std::move(keyUp)](qint16 &, qint16) { keyUp(); };
+    platform::KeyAdapter::attach(box, std::move(keys),
+                                 platform::KeyAdapter::PasteOrder::KeyPressFirst);
+}
+
+void onListChoice(QComboBox *list, QObject *context, std::function<void()> handler)
+{
+    QObject::connect(list, &QComboBox::currentIndexChanged, context,
+                     [handler = std::move(handler)](int index) {
+                         if (index >= 0)
+                             handler();
+                     });
+}
+
+} // namespace
+
+void MorvaneSetup::createModemControls()
+{
+    RTTYModemModel = new QComboBox(this);
+    RTTYModemSpeedCombo = new QComboBox(this);
+    RTTYModemShiftCombo = new QComboBox(this);
+    RTTYModemUSOSCheck = new QCheckBox(QStringLiteral("unshift on space"), this);
+    RTTYModemReverseRcvCheck = new QCheckBox(QStringLiteral("receive"), this);
+    RTTYModemReverseXmitCheck = new QCheckBox(QStringLiteral("transmit"), this);
+    m_modemModeGroup = new QButtonGroup(this);
+    static const char *const sidebands[] = {"LSB", "LSB", "USB", "USB"};
+    for (std::size_t i = 0; i < RTTYModemModeButton.size(); ++i) {
+        RTTYModemModeButton[i] = new QRadioButton(QString::fromLatin1(sidebands[i]), this);
+        m_modemModeGroup->addButton(RTTYModemModeButton[i], int(i));
+    }
+    for (QComboBox *&list : RTTYModemXcvrModeCombo)
+        list = new QComboBox(this);
+    for (int i : {0, 1, 3})
+        RTTYModemModeOffset[std::size_t(i)] = new QLineEdit(this);
+    for (QLineEdit *&box : RTTYModemOptimalOffset)
+        box = new QLineEdit(this);
+    ModemSpeedSel = new QComboBox(this);
+    ModemWordlenSel = new QComboBox(this);
+    ModemStopBitsSel = new QComboBox(this);
+    ModemParitySel = new QComboBox(this);
+    ResetRttyModemCmd = new QPushButton(QStringLiteral("Reset"), this);
+}
+
+QWidget *MorvaneSetup::modemPage()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    auto *model = new QVBoxLayout;
+    model->addWidget(RTTYModemModel);
+    model->addStretch(1);
+    grid->addWidget(modemFrame("Model", model), 0, 0);
+
+    auto *port = new QFormLayout;
+    port->addRow(modemCaption("port number"), ModemPortSel);
+    port->addRow(modemCaption("baud rate"), ModemSpeedSel);
+    port->addRow(modemCaption("word length"), ModemWordlenSel);
+    port->addRow(modemCaption("stop  bits"), ModemStopBitsSel);
+    port->addRow(modemCaption("parity"), ModemParitySel);
+    grid->addWidget(modemFrame("Serial port", port), 0, 1, 2, 1);
+
+    auto *rtty = new QGridLayout;
+    rtty->addWidget(RTTYModemEnabled, 0, 0);
+    rtty->addWidget(RTTYModemUSOSCheck, 0, 1);
+    auto *speed = new QVBoxLayout;
+    speed->addWidget(RTTYModemSpeedCombo);
+    rtty->addWidget(modemFrame("speed", speed), 1, 0);
+    auto *shift = new QVBoxLayout;
+    shift->addWidget(RTTYModemShiftCombo);
+    rtty->addWidget(modemFrame("shift", shift), 1, 1);
+    auto *reverse = new QVBoxLayout;
+    reverse->addWidget(RTTYModemReverseRcvCheck);
+    reverse->addWidget(RTTYModemReverseXmitCheck);
+    rtty->addWidget(modemFrame("reverse", reverse), 1, 2);
+
+    auto *modulation = new QGridLayout;
+    modulation->addWidget(modemCaption("Xcvr Mode"), 0, 2);
+    modulation->addWidget(modemCaption("Xcvr Mode"), 0, 4);
+    modulation->addWidget(modemCaption("Mark Offset"), 0, 5);
+    modulation->addWidget(modemCaption("Optimal Offset"), 0, 6);
+    modulation->addWidget(modemCaption("AFSK"), 1, 0);
+    modulation->addWidget(modemCaption("FSK"), 2, 0);
+    for (int row = 0; row < 2; ++row) {
+        modulation->addWidget(RTTYModemModeButton[std::size_t(row)], row + 1, 1);
+        modulation->addWidget(RTTYModemXcvrModeCombo[std::size_t(row)], row + 1, 2);
+        modulation->addWidget(RTTYModemModeButton[std::size_t(row + 2)], row + 1, 3);
+        modulation->addWidget(RTTYModemXcvrModeCombo[std::size_t(row + 2)], row + 1, 4);
+        modulation->addWidget(RTTYModemOptimalOffset[std::size_t(row)], row + 1, 6);
+    }
+    modulation->addWidget(RTTYModemModeOffset[0], 1, 5);
+    auto *fskOffsets = new QHBoxLayout;
+    fskOffsets->addWidget(RTTYModemModeOffset[1]);
+    fskOffsets->addWidget(RTTYModemModeOffset[3]);
+    modulation->addLayout(fskOffsets, 2, 5);
+    for (QLineEdit *box : {RTTYModemModeOffset[0], RTTYModemModeOffset[1], RTTYModemModeOffset[3],
+                           RTTYModemOptimalOffset[0], RTTYModemOptimalOffset[1]})
+        box->setMaximumWidth(60);
+    rtty->addWidget(modemFrame("modulation and transceiver mode", modulation), 2, 0, 1, 3);
+    grid->addWidget(modemFrame("RTTY", rtty), 2, 0, 1, 2);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(TransmitPaneControlChars);
+    bottom->addStretch(1);
+    bottom->addWidget(ResetRttyModemCmd);
+    grid->addLayout(bottom, 3, 0, 1, 2);
+    return page;
+}
+
+void MorvaneSetup::connectModemSignals()
+{
+    connect(RTTYModemEnabled, &QCheckBox::toggled, this, &MorvaneSetup::RTTYModemEnabled_Click);
+    onListChoice(RTTYModemModel, this, [this] { RTTYModemModel_Click(); });
+    onListChoice(RTTYModemSpeedCombo, this, [this] { RTTYModemSpeedCombo_Click(); });
+    onListChoice(RTTYModemShiftCombo, this, [this] { RTTYModemShiftCombo_Click(); });
+    connect(RTTYModemUSOSCheck, &QCheckBox::toggled, this, &MorvaneSetup::RTTYModemUSOSCheck_Click);
+    connect(RTTYModemReverseRcvCheck, &QCheckBox::toggled, this,
+            [this] { RTTYModemReverseCheck_Click(false); });
+    connect(RTTYModemReverseXmitCheck, &QCheckBox::toggled, this,
+            [this] { RTTYModemReverseCheck_Click(true); });
+    connect(m_modemModeGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            RTTYModemModeButton_Click(qint16(id));
+    });
+    for (qint16 i = 0; i < 4; ++i)
+        onListChoice(RTTYModemXcvrModeCombo[std::size_t(i)], this,
+                     [this, i] { RTTYModemXcvrModeCombo_Click(i); });
+    for (int i : {0, 1, 3})
+        modemKeys(RTTYModemModeOffset[std::size_t(i)], KeyFilter::SignedDigits,
+                  [this] { RTTYModemModeOffset_KeyUp(); });
+    for (QLineEdit *box : RTTYModemOptimalOffset)
+        modemKeys(box, KeyFilter::Digits, [this] { RTTYModemOptimalOffset_KeyUp(); });
+    onListChoice(ModemPortSel, this, [this] { ModemPortSel_Click(); });
+    onListChoice(ModemSpeedSel, this, [this] { ModemLineSel_Click(ModemLine::Speed); });
+    onListChoice(ModemWordlenSel, this, [this] { ModemLineSel_Click(ModemLine::Wordlen); });
+    onListChoice(ModemStopBitsSel, this, [this] { ModemLineSel_Click(ModemLine::StopBits); });
+    onListChoice(ModemParitySel, this, [this] { ModemLineSel_Click(ModemLine::Parity); });
+    connect(ResetRttyModemCmd, &QPushButton::clicked, this, &MorvaneSetup::ResetRttyModemCmd_Click);
+    connect(TransmitPaneControlChars, &QCheckBox::toggled, this,
+            &MorvaneSetup::TransmitPaneControlChars_Click);
+}
+
+void MorvaneSetup::RTTYModemEnabled_Click()
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemEnabled_Click"), [] {
+        RTTYXcvr::UpdateTuneVisibility();
+        RTTYModemModule::EnableClick();
+    });
+}
+
+void MorvaneSetup::RTTYModemModel_Click()
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemModel_Click"),
+                           [] { RTTYModemModule::ModelChange(); });
+}
+
+void MorvaneSetup::RTTYModemSpeedCombo_Click()
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemSpeedCombo_Click"),
+                           [] { RTTYModemModule::SpeedChange(); });
+}
+
+void MorvaneSetup::RTTYModemShiftCombo_Click()
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemShiftCombo_Click"),
+                           [] { RTTYModemModule::ShiftChange(); });
+}
+
+void MorvaneSetup::RTTYModemUSOSCheck_Click()
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemUSOSCheck_Click"),
+                           [] { RTTYModemModule::SetUSOS(); });
+}
+
+void MorvaneSetup::RTTYModemReverseCheck_Click(bool transmit)
+{
+    mainwindow::trapErrors(modemHandler(transmit ? "RTTYModemReverseXmitCheck_Click"
+                                                 : "RTTYModemReverseRcvCheck_Click"),
+                           [transmit] {
+                               if (transmit)
+                                   RTTYModemModule::SetTransmitReversal();
+                               else
+                                   RTTYModemModule::SetReceiveReversal();
+                           });
+}
+
+void MorvaneSetup::RTTYModemModeButton_Click(qint16 index)
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemModeButton_Click"), [this, index] {
+        RTTYModemModule::SaveRTTYXcvrModeSetting();
+        if (MMTTYModule::GetEnabled()) {
+            MMTTYModule::DrawFrequencyScale();
+            MMTTYModule::UpdateReceiveFrequency();
+        }
+        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        if (main && main->ModeIsRTTY())
+            RTTYXcvr::UpdateChannelSelection();
+        // The engine keeps its modulation and follows the sideband.
+        int partner = -1;
+        if (index >= 2)
+            partner = MMTTYModeButton[0]->isChecked()   ? 2
+                      : MMTTYModeButton[1]->isChecked() ? 3
+                                                        : -1;
+        else
+            partner = MMTTYModeButton[2]->isChecked()   ? 0
+                      : MMTTYModeButton[3]->isChecked() ? 1
+                                                        : -1;
+        if (partner >= 0)
+            MMTTYModeButton[std::size_t(partner)]->setChecked(true);
+        RTTYXcvr::UpdateTuneVisibility();
+        RTTYXcvr::CheckSubmodeConsistency();
+    });
+}
+
+void MorvaneSetup::RTTYModemXcvrModeCombo_Click(qint16)
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemXcvrModeCombo_Click"), [] {
+        RTTYXcvr::NewXcvrModeString();
+        RTTYXcvr::CheckSubmodeConsistency();
+    });
+}
+
+void MorvaneSetup::RTTYModemModeOffset_KeyUp()
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemModeOffset_KeyUp"), [] {
+        RTTYModemModule::UpdateReceiveFrequency();
+        RTTYXcvr::SaveRTTYModemModeOffsets();
+    });
+}
+
+void MorvaneSetup::RTTYModemOptimalOffset_KeyUp()
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemOptimalOffset_KeyUp"),
+                           [] { RTTYXcvr::SaveRTTYModemOptimalOffsets(); });
+}
+
+void MorvaneSetup::ModemPortSel_Click()
+{
+    mainwindow::trapErrors(modemHandler("ModemPortSel_Click"), [this] {
+        const qint16 port = qint16(ModemPortSel->currentIndex());
+        captionCwExternalModem(port);
+        rtty::RTTYComm::instance().SetModemPort(port);
+    });
+}
+
+void MorvaneSetup::ModemLineSel_Click(ModemLine which)
+{
+    static const char *const names[] = {"ModemSpeedSel_Click", "ModemWordlenSel_Click",
+                                        "ModemStopBitsSel_Click", "ModemParitySel_Click"};
+    mainwindow::trapErrors(modemHandler(names[int(which)]), [this, which] {
+        rtty::RTTYComm &comm = rtty::RTTYComm::instance();
+        switch (which) {
+        case ModemLine::Speed:
+            return comm.SetModemSpeed(qint16(ModemSpeedSel->currentIndex() + 1));
+        case ModemLine::Wordlen:
+            return comm.SetModemWordLen(qint16(ModemWordlenSel->currentIndex() + 1));
+        case ModemLine::StopBits:
+            return comm.SetModemStopBits(qint16(ModemStopBitsSel->currentIndex() + 1));
+        case ModemLine::Parity:
+            return comm.SetModemParity(qint16(ModemParitySel->currentIndex() + 1));
+        }
+    });
+}
+
+void MorvaneSetup::ResetRttyModemCmd_Click()
+{
+    mainwindow::trapErrors(modemHandler("ResetRTTYModemCmd_Click"),
+                           [] { RTTYModemModule::ResetRTTYModem(); });
+}
+
+void MorvaneSetup::TransmitPaneControlChars_Click()
+{
+    mainwindow::trapErrors(modemHandler("TransmitPaneControlChars_Click"),
+                           [] { cw::CWXcvr::UpdateCWAutoStartStop(); });
+}
+
+} // namespace config

@@ -1,0 +1,554 @@
+// The RTTY tab: the engine switch, its modulation, transceiver modes and
+// offsets, FSK keying, speed, shift, reversal, keyboard and auto format, and
+// the decoder. The engine's module applies and saves each change.
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
+#include "config/KeyFilters.h"
+#include "config/MorvaneSetup.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/KeyAdapter.h"
+#include "platform/Numbers.h"
+#include "rtty/MMTTYEngineWords.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/ProfileEditor.h"
+#include "rtty/RTTYXcvr.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace config {
+
+namespace {
+
+namespace MMTTYModule = rtty::MMTTYModule;
+namespace RTTYXcvr = rtty::RTTYXcvr;
+
+constexpr qint16 kDefaultShiftHz = 170;
+
+QString rttyHandler(const char *name)
+{
+    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
+}
+
+bool rttyModeSet()
+{
+    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    return main && main->ModeIsRTTY();
+}
+
+QLabel *rttyCaption(const char *text)
+{
+    return new QLabel(QString::fromLatin1(text));
+}
+
+QGroupBox *rttyFrame(const char *caption, QLayout *content)
+{
+    auto *box = new QGroupBox(QString::fromLatin1(caption));
+    box->setLayout(content);
+    return box;
+}
+
+QVBoxLayout *rttyColumn(std::initializer_list<QWidget *> widgets)
+{
+    auto *layout = new QVBoxLayout;
+    for (QWidget *w : widgets)
+        layout->addWidget(w);
+    layout->addStretch(1);
+    return layout;
+}
+
+// Runs the handler for the button an option group sets.
+template <typename Handler> void rttyOnSet(QButtonGroup *group, QObject *context, Handler handler)
+{
+    QObject::connect(group, &QButtonGroup::idToggled, context, [handler](int id, bool checked) {
+        if (checked)
+            handler(qint16(id));
+    });
+}
+
+template <std::size_t N>
+QButtonGroup *rttyGroup(std::array<QRadioButton *, N> &buttons,
+                        std::initializer_list<const char *> captions, QWidget *window)
+{
+    auto *group = new QButtonGroup(window);
+    int i = 0;
+    for (const char *caption : captions) {
+        buttons[std::size_t(i)] = new QRadioButton(QString::fromLatin1(caption), window);
+        group->addButton(buttons[std::size_t(i)], i);
+        ++i;
+    }
+    return group;
+}
+
+void rttyKeys(QLineEdit *box, KeyFilter filter, std::function<void()> keyUp)
+{
+    platform::KeyHandlers keys;
+    keys.KeyPress = [filter](qint16 &KeyAscii) {
+        if (!keyPasses(filter, KeyAscii, QChar(), QString()))
+            KeyAscii = 0;
+    };
+    keys.KeyUp = [keyUp = std::move(keyUp)](qint16 &, qint16) { keyUp(); };
+    platform::KeyAdapter::attach(box, std::move(keys),
+                                 platform::KeyAdapter::PasteOrder::KeyPressFirst);
+}
+
+class rttyDoubleClicks : public QObject
+{
+public:
+    rttyDoubleClicks(QWidget *widget, std::function<void()> handler)
+        : QObject(widget)
+        , m_handler(std::move(handler))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_handler();
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+// The other path's mode button that keeps its modulation and takes the
+// sideband of `index`; -1 when it is on that sideband already.
+template <std::size_t N>
+int rttySidebandPartner(const std::array<QRadioButton *, N> &other, qint16 index)
+{
+    if (index >= 2) {
+        if (other[0]->isChecked())
+            return 2;
+        if (other[1]->isChecked())
+            return 3;
+    } else {
+        if (other[2]->isChecked())
+            return 0;
+        if (other[3]->isChecked())
+            return 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+void MorvaneSetup::createRttyControls()
+{
+    SoundCard = new QLabel(QStringLiteral("none"), this);
+    static const char *const commands[] = {"MMTTY Setup", "MMTTY Profiles", "Sorrelin Setup"};
+    for (std::size_t i = 0; i < MMTTYConfigCmd.size(); ++i)
+        MMTTYConfigCmd[i] = new QPushButton(QString::fromLatin1(commands[i]), this);
+    MMTTYSpeed = new QLineEdit(this);
+    MMTTYShift = new QLineEdit(this);
+    MMTTYReverseRcvCheck = new QCheckBox(QStringLiteral("receive"), this);
+    MMTTYReverseXmitCheck = new QCheckBox(QStringLiteral("transmit"), this);
+    MMTTYUSOSCheck = new QCheckBox(QStringLiteral("unshift on space"), this);
+    m_mmttyKeyboardGroup = rttyGroup(MMTTYKeyboardButton, {"character", "word"}, this);
+    MMTTYAutoStopCheck = new QCheckBox(QStringLiteral("auto stop"), this);
+    for (QComboBox *&list : MMTTYXcvrModeCombo)
+        list = new QComboBox(this);
+    for (int i : {0, 1, 3})
+        RTTYModeOffset[std::size_t(i)] = new QLineEdit(this);
+    for (QLineEdit *&box : RTTYOptimalOffset)
+        box = new QLineEdit(this);
+    UpdateFSKControlCmd = new QPushButton(QStringLiteral("Update"), this);
+    SorrelinSelector = new QComboBox(this);
+
+    MMTTYOnTopCheck = new QCheckBox(QStringLiteral("always on top"), this);
+    MMTTYEngineXYSize = new QCheckBox(QStringLiteral("large size"), this);
+    m_xyQualityGroup =
+        rttyGroup(MMTTY_XYQuality,
+                  {"low quality", "medium quality", "high quality", "exceptional quality"}, this);
+    m_fftWidthGroup = rttyGroup(
+        MMTTYEngineFFTWidth, {"Auto", "500 Hz", "1000 Hz", "1500 Hz", "2000 Hz", "3000 Hz"}, this);
+    m_mmttyRcvDisplayGroup = rttyGroup(MMTTYRcvDisplayButton, {"waterfall", "spectrum"}, this);
+    MMTTYRcvIntensitySlider = new QSlider(Qt::Horizontal, this);
+    MMTTYRcvIntensityDisplay = new QLabel(QStringLiteral("5"), this);
+    MMTTYWaterfallTraceWidthSlider = new QSlider(Qt::Horizontal, this);
+    MMTTYWaterfallTraceWidth = new QLabel(QStringLiteral("1"), this);
+    for (QSlider *slider : {MMTTYRcvIntensitySlider, MMTTYWaterfallTraceWidthSlider})
+        slider->setTickPosition(QSlider::TicksBelow);
+    m_mmttyColorGroup = rttyGroup(MMTTYWaterfallColorButton, {"mono", "synthetic"}, this);
+    MMTTYXYDisplayEnabled = new QCheckBox(QStringLiteral("enabled"), this);
+    MMTTYXYDisplayReversed = new QCheckBox(QStringLiteral("reverse rotation"), this);
+}
+
+QWidget *MorvaneSetup::rttyPage()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(MMTTYEnabled);
+    top->addWidget(rttyCaption("soundcard:"));
+    top->addWidget(SoundCard, 1);
+    top->addWidget(MMTTYConfigCmd[0]);
+    top->addWidget(MMTTYConfigCmd[1]);
+    grid->addLayout(top, 0, 0, 1, 3);
+
+    auto *modulation = new QGridLayout;
+    modulation->addWidget(rttyCaption("Xcvr Mode"), 0, 2);
+    modulation->addWidget(rttyCaption("Xcvr Mode"), 0, 4);
+    modulation->addWidget(rttyCaption("Mark Offset"), 0, 5);
+    modulation->addWidget(rttyCaption("Optimal Offset"), 0, 6);
+    modulation->addWidget(rttyCaption("AFSK"), 1, 0);
+    modulation->addWidget(rttyCaption("FSK"), 2, 0);
+    for (int row = 0; row < 2; ++row) {
+        // Buttons 0 and 2 form the AFSK row, 1 and 3 the FSK row.
+        modulation->addWidget(MMTTYModeButton[std::size_t(row)], row + 1, 1);
+        modulation->addWidget(MMTTYXcvrModeCombo[std::size_t(row)], row + 1, 2);
+        modulation->addWidget(MMTTYModeButton[std::size_t(row + 2)], row + 1, 3);
+        modulation->addWidget(MMTTYXcvrModeCombo[std::size_t(row + 2)], row + 1, 4);
+        modulation->addWidget(RTTYOptimalOffset[std::size_t(row)], row + 1, 6);
+    }
+    modulation->addWidget(RTTYModeOffset[0], 1, 5);
+    auto *fskOffsets = new QHBoxLayout;
+    fskOffsets->addWidget(RTTYModeOffset[1]);
+    fskOffsets->addWidget(RTTYModeOffset[3]);
+    modulation->addLayout(fskOffsets, 2, 5);
+    modulation->addWidget(rttyCaption("FSK Control"), 3, 0, 1, 2);
+    modulation->addWidget(FSKPortCombo, 3, 2, 1, 2);
+    modulation->addWidget(UpdateFSKControlCmd, 3, 4);
+    for (QLineEdit *box : {RTTYModeOffset[0], RTTYModeOffset[1], RTTYModeOffset[3],
+                           RTTYOptimalOffset[0], RTTYOptimalOffset[1]})
+        box->setMaximumWidth(60);
+    grid->addWidget(rttyFrame("Modulation and transceiver mode", modulation), 1, 0, 1, 3);
+
+    MMTTYSpeed->setMaximumWidth(70);
+    MMTTYShift->setMaximumWidth(70);
+    auto *options = new QHBoxLayout;
+    options->addWidget(rttyFrame("Speed", rttyColumn({MMTTYSpeed})));
+    options->addWidget(rttyFrame("Shift", rttyColumn({MMTTYShift})));
+    auto *reverse = new QVBoxLayout;
+    reverse->addWidget(
+        rttyFrame("Reverse", rttyColumn({MMTTYReverseRcvCheck, MMTTYReverseXmitCheck})));
+    reverse->addWidget(MMTTYUSOSCheck);
+    options->addLayout(reverse);
+    options->addWidget(rttyFrame(
+        "Keyboard mode",
+        rttyColumn({MMTTYKeyboardButton[0], MMTTYKeyboardButton[1], MMTTYAutoStopCheck})));
+    auto *format = new QFormLayout;
+    format->addRow(MMTTYAutoFormatEnableCheck);
+    format->addRow(rttyCaption("initial"), MMTTYAutoFormatChars[0]);
+    format->addRow(rttyCaption("final"), MMTTYAutoFormatChars[1]);
+    options->addWidget(rttyFrame("Auto format", format));
+    grid->addLayout(options, 2, 0, 1, 3);
+
+    auto *engine = new QGridLayout;
+    engine->addWidget(MMTTYEngineWindowEnabled, 0, 0);
+    engine->addWidget(MMTTYOnTopCheck, 1, 0);
+    engine->addWidget(MMTTYAutoMinimizeCheck, 2, 0);
+    auto *xy = rttyColumn({MMTTYEngineXYSize});
+    for (QRadioButton *b : MMTTY_XYQuality)
+        xy->insertWidget(xy->count() - 1, b);
+    engine->addWidget(rttyFrame("XY display", xy), 0, 1, 4, 1);
+    auto *width = new QGridLayout;
+    for (int i = 0; i < 6; ++i)
+        width->addWidget(MMTTYEngineFFTWidth[std::size_t(i)], i % 3, i / 3);
+    engine->addWidget(rttyFrame("Width", width), 0, 2, 4, 1);
+    grid->addWidget(rttyFrame("MMTTY Engine window", engine), 3, 0, 1, 2);
+    auto *sorrelin = new QFormLayout;
+    sorrelin->addRow(rttyCaption("Sorrelin filename"), SorrelinSelector);
+    sorrelin->addRow(SorrelinEnabled);
+    sorrelin->addRow(MMTTYConfigCmd[2]);
+    grid->addWidget(rttyFrame("Sorrelin", sorrelin), 3, 2);
+
+    auto *tuning = new QGridLayout;
+    tuning->addWidget(MMTTYRcvDisplayButton[0], 0, 0);
+    tuning->addWidget(MMTTYRcvDisplayButton[1], 1, 0);
+    auto *sliders = new QGridLayout;
+    sliders->addWidget(rttyCaption("gain"), 0, 0);
+    sliders->addWidget(MMTTYRcvIntensitySlider, 0, 1);
+    sliders->addWidget(MMTTYRcvIntensityDisplay, 0, 2);
+    sliders->addWidget(rttyCaption("trace width"), 1, 0);
+    sliders->addWidget(MMTTYWaterfallTraceWidthSlider, 1, 1);
+    sliders->addWidget(MMTTYWaterfallTraceWidth, 1, 2);
+    tuning->addLayout(sliders, 0, 1, 2, 1);
+    tuning->addWidget(rttyFrame("Waterfall display", rttyColumn({MMTTYWaterfallColorButton[0],
+                                                                 MMTTYWaterfallColorButton[1]})),
+                      0, 2, 2, 1);
+    tuning->addWidget(
+        rttyFrame("XY display", rttyColumn({MMTTYXYDisplayEnabled, MMTTYXYDisplayReversed})), 0, 3,
+        2, 1);
+    auto *markers = new QFormLayout;
+    markers->addRow(rttyCaption("frequency 1"), RTTYMarkerFreq[0]);
+    markers->addRow(rttyCaption("frequency 2"), RTTYMarkerFreq[1]);
+    for (QLineEdit *box : RTTYMarkerFreq)
+        box->setMaximumWidth(60);
+    tuning->addWidget(rttyFrame("Audio Frequency Markers", markers), 0, 4, 2, 1);
+    grid->addWidget(rttyFrame("Tuning display", tuning), 4, 0, 1, 3);
+
+    auto *power = new QHBoxLayout;
+    power->addWidget(rttyCaption("Default TxPwr"));
+    ModeTransmitPower[1]->setMaximumWidth(60);
+    power->addWidget(ModeTransmitPower[1]);
+    power->addStretch(1);
+    grid->addLayout(power, 5, 0, 1, 3);
+    return page;
+}
+
+void MorvaneSetup::connectRttySignals()
+{
+    connect(MMTTYEnabled, &QCheckBox::toggled, this, &MorvaneSetup::MMTTYEnabled_Click);
+    // Group 5 of createOptionGroups is the engine's modulation.
+    rttyOnSet(m_optionGroups[5], this, [this](qint16 i) { MMTTYModeButton_Click(i); });
+    for (qint16 i = 0; i < 4; ++i)
+        connect(MMTTYXcvrModeCombo[std::size_t(i)], &QComboBox::currentIndexChanged, this,
+                [this, i](int index) {
+                    if (index >= 0)
+                        MMTTYXcvrModeCombo_Click(i);
+                });
+    connect(FSKPortCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            FSKPortCombo_Click();
+    });
+    connect(UpdateFSKControlCmd, &QPushButton::clicked, this,
+            &MorvaneSetup::UpdateFSKControlCmd_Click);
+    connect(MMTTYSpeed, &QLineEdit::textChanged, this, &MorvaneSetup::MMTTYSpeed_Change);
+    attachKeyFilter(MMTTYSpeed, KeyFilter::Decimal);
+    connect(MMTTYShift, &QLineEdit::textChanged, this, &MorvaneSetup::MMTTYShift_Change);
+    attachKeyFilter(MMTTYShift, KeyFilter::Digits);
+    connect(MMTTYReverseRcvCheck, &QCheckBox::toggled, this,
+            [this] { MMTTYReverseCheck_Click(false); });
+    connect(MMTTYReverseXmitCheck, &QCheckBox::toggled, this,
+            [this] { MMTTYReverseCheck_Click(true); });
+    connect(MMTTYUSOSCheck, &QCheckBox::toggled, this, &MorvaneSetup::MMTTYUSOSCheck_Click);
+    rttyOnSet(m_mmttyKeyboardGroup, this,
+              [this](qint16) { MMTTYParameter_Click("MMTTYKeyboardButton_Click"); });
+    connect(MMTTYAutoStopCheck, &QCheckBox::toggled, this,
+            [this] { MMTTYParameter_Click("MMTTYAutoStopCheck_Click"); });
+    connect(MMTTYAutoFormatEnableCheck, &QCheckBox::toggled, this,
+            [this] { MMTTYParameter_Click("MMTTYAutoFormatEnableCheck_Click"); });
+    for (QLineEdit *box : MMTTYAutoFormatChars)
+        connect(box, &QLineEdit::textChanged, this,
+                [this] { MMTTYParameter_Click("MMTTYAutoFormatChars_Change"); });
+    for (int i : {0, 1, 3})
+        rttyKeys(RTTYModeOffset[std::size_t(i)], KeyFilter::SignedDigits,
+                 [this] { RTTYModeOffset_KeyUp(); });
+    for (QLineEdit *box : RTTYOptimalOffset)
+        rttyKeys(box, KeyFilter::Digits, [this] { RTTYOptimalOffset_KeyUp(); });
+    connect(SorrelinEnabled, &QCheckBox::toggled, this, &MorvaneSetup::SorrelinEnabled_Click);
+    connect(SorrelinSelector, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            SorrelinSelector_Click();
+    });
+    for (qint16 i = 0; i < 3; ++i)
+        connect(MMTTYConfigCmd[std::size_t(i)], &QPushButton::clicked, this,
+                [this, i] { MMTTYConfigCmd_Click(i); });
+
+    // The engine's window and the tuning display.
+    connect(MMTTYEngineWindowEnabled, &QCheckBox::toggled, this,
+            &MorvaneSetup::MMTTYEngineWindowEnabled_Click);
+    connect(MMTTYOnTopCheck, &QCheckBox::toggled, this, &MorvaneSetup::MMTTYOnTopCheck_Click);
+    connect(MMTTYAutoMinimizeCheck, &QCheckBox::toggled, this,
+            &MorvaneSetup::MMTTYAutoMinimizeCheck_Click);
+    connect(MMTTYEngineXYSize, &QCheckBox::toggled, this, &MorvaneSetup::MMTTYEngineXYSize_Click);
+    rttyOnSet(m_xyQualityGroup, this, [this](qint16 i) { MMTTY_XYQuality_Click(i); });
+    rttyOnSet(m_fftWidthGroup, this, [this](qint16 i) { MMTTYEngineFFTWidth_Click(i); });
+    rttyOnSet(m_mmttyRcvDisplayGroup, this, [this](qint16 i) { MMTTYRcvDisplayButton_Click(i); });
+    rttyOnSet(m_mmttyColorGroup, this, [this](qint16 i) { MMTTYWaterfallColorButton_Click(i); });
+    const std::pair<QSlider *, RttySlider> sliders[] = {
+        {MMTTYRcvIntensitySlider, RttySlider::Gain},
+        {MMTTYWaterfallTraceWidthSlider, RttySlider::TraceWidth}};
+    for (const auto &[slider, which] : sliders) {
+        connect(slider, &QSlider::valueChanged, this, [this, w = which] { RttySlider_Change(w); });
+        connect(slider, &QSlider::actionTriggered, this, [this, s = slider, w = which] {
+            s->setValue(s->sliderPosition());
+            RttySlider_Scroll(w);
+        });
+        connect(slider, &QSlider::sliderReleased, this, [this, w = which] { RttySlider_Click(w); });
+    }
+    connect(MMTTYXYDisplayEnabled, &QCheckBox::toggled, this,
+            &MorvaneSetup::MMTTYXYDisplayEnabled_Click);
+    connect(MMTTYXYDisplayReversed, &QCheckBox::toggled, this,
+            &MorvaneSetup::MMTTYXYDisplayReversed_Click);
+    for (qint16 i = 0; i < 2; ++i) {
+        attachKeyFilter(RTTYMarkerFreq[std::size_t(i)], KeyFilter::PlainDecimal);
+        new rttyDoubleClicks(RTTYMarkerFreq[std::size_t(i)],
+                             [this, i] { RTTYMarkerFreq_DblClick(i); });
+    }
+}
+
+void MorvaneSetup::MMTTYEnabled_Click()
+{
+    mainwindow::trapErrors(rttyHandler("MMTTYEnabled_Click"), [this] {
+        MMTTYModule::EnableClick();
+        UpdatePTTPortFrameCaption();
+        RTTYXcvr::UpdateTuneVisibility();
+    });
+}
+
+void MorvaneSetup::MMTTYModeButton_Click(qint16 index)
+{
+    mainwindow::trapErrors(rttyHandler("MMTTYModeButton_Click"), [this, index] {
+        MMTTYModule::SaveRTTYXcvrModeSetting();
+        if (MMTTYModule::GetEnabled()) {
+            MMTTYModule::DrawFrequencyScale();
+            MMTTYModule::UpdateReceiveFrequency();
+            MMTTYModule::UpdatePTTSetting();
+        }
+        if (rttyModeSet())
+            RTTYXcvr::UpdateChannelSelection();
+        UpdatePTTPortFrameCaption();
+        RTTYXcvr::UpdateNetInvertAvailability();
+        // The modem keeps its modulation and follows the sideband; its
+        // handler then finds both on one sideband and moves nothing.
+        if (const int partner = rttySidebandPartner(RTTYModemModeButton, index); partner >= 0)
+            RTTYModemModeButton[std::size_t(partner)]->setChecked(true);
+        RTTYXcvr::UpdateTuneVisibility();
+        RTTYXcvr::CheckSubmodeConsistency();
+    });
+}
+
+void MorvaneSetup::MMTTYXcvrModeCombo_Click(qint16)
+{
+    mainwindow::trapErrors(rttyHandler("MMTTYXcvrModeCombo_Click"), [] {
+        RTTYXcvr::NewXcvrModeString();
+        RTTYXcvr::CheckSubmodeConsistency();
+    });
+}
+
+void MorvaneSetup::FSKPortCombo_Click()
+{
+    mainwindow::trapErrors(rttyHandler("FSKPortCombo_Click"), [this] {
+        if (MMTTYModule::GetInitializingMMTTY())
+            return;
+        if (!common::Common::SaveSetting(common::RTTYTabKeys::FSKPortName,
+                                         FSKPortCombo->currentText()))
+            throw int(platform::Err::PathFileAccessError);
+        if (FSKPortCombo->currentData().toInt() == 1) {
+            MMTTYModule::UpdatePTTSetting();
+            return;
+        }
+        // FSK on a serial port is keyed on the PTT port: the two lists name
+        // the same port, and the PTT list's handler tells every transmitter.
+        if (XmitPTTPortSel->currentIndex() == FSKPortCombo->currentIndex())
+            MMTTYModule::UpdatePTTSetting();
+        else
+            XmitPTTPortSel->setCurrentIndex(FSKPortCombo->currentIndex());
+    });
+}
+
+void MorvaneSetup::UpdateFSKControlCmd_Click()
+{
+    mainwindow::trapErrors(rttyHandler("UpdateFSKControlCmd_Click"), [this] {
+        MMTTYModule::PopulateFSKSelector(FSKPortCombo);
+        // The MultiRadio window's per-radio lists follow once it holds them.
+        platform::CallJournal::Record("MultiRadio.PopulateFSKSelectors", {});
+    });
+}
+
+void MorvaneSetup::MMTTYSpeed_Change()
+{
+    mainwindow::trapErrors(rttyHandler("MMTTYSpeed_Change"), [] {
+        if (!ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
+            MMTTYModule::NewSpeed();
+    });
+}
+
+void MorvaneSetup::MMTTYShift_Change()
+{
+    mainwindow::trapErrors(rttyHandler("MMTTYShift_Change"), [this] {
+        const platform::Result<qint16> value = platform::textToInt16(MMTTYShift->text());
+        const qint16 shift = value ? *value : kDefaultShiftHz;
+        const QString text = QString::number(shift);
+        if (MMTTYShift->text() != text) {
+            // The rewrite raises this handler again, which applies it.
+            MMTTYShift->setText(text);
+            return;
+        }
+        MMTTYModule::NewShift(shift);
+    });
+}
+
+void MorvaneSetup::MMTTYReverseCheck_Click(bool transmit)
+{
+    const char *name = transmit ? "MMTTYReverseXmitCheck_Click" : "MMTTYReverseRcvCheck_Click";
+    mainwindow::trapErrors(rttyHandler(name), [this, transmit] {
+        if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
+            return;
+        // The engine's one reverse switch follows the receive box while it
+        // receives and the transmit box while it transmits.
+        QCheckBox *box = transmit ? MMTTYReverseXmitCheck : MMTTYReverseRcvCheck;
+        if (MMTTYModule::Transmitting() == transmit)
+            MMTTYModule::SetSwitch(rtty::EngineWord::ReverseBit, box->isChecked());
+        MMTTYModule::SaveMMTTYParameters();
+    });
+}
+
+void MorvaneSetup::MMTTYUSOSCheck_Click()
+{
+    mainwindow::trapErrors(rttyHandler("MMTTYUSOSCheck_Click"), [this] {
+        if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
+            return;
+        MMTTYModule::SetSwitch(rtty::EngineWord::USOSBit, MMTTYUSOSCheck->isChecked());
+        MMTTYModule::SaveMMTTYParameters();
+    });
+}
+
+void MorvaneSetup::MMTTYParameter_Click(const char *handler)
+{
+    mainwindow::trapErrors(rttyHandler(handler), [] { MMTTYModule::SaveMMTTYParameters(); });
+}
+
+void MorvaneSetup::RTTYModeOffset_KeyUp()
+{
+    mainwindow::trapErrors(rttyHandler("RTTYModeOffset_KeyUp"), [] {
+        MMTTYModule::DrawFrequencyScale();
+        MMTTYModule::UpdateReceiveFrequency();
+        RTTYXcvr::SaveMMTTYModeOffsets();
+    });
+}
+
+void MorvaneSetup::RTTYOptimalOffset_KeyUp()
+{
+    mainwindow::trapErrors(rttyHandler("RTTYOptimalOffset_KeyUp"),
+                           [] { RTTYXcvr::SaveMMTTYOptimalOffsets(); });
+}
+
+void MorvaneSetup::SorrelinEnabled_Click()
+{
+    mainwindow::trapErrors(rttyHandler("SorrelinEnabled_Click"),
+                           [] { rtty::SorrelinModule::SaveSorrelinEnabled(); });
+}
+
+void MorvaneSetup::SorrelinSelector_Click()
+{
+    mainwindow::trapErrors(rttyHandler("SorrelinSelector_Click"), [this] {
+        rtty::SorrelinModule::SaveSorrelinFilename();
+        // A newly chosen decoder is switched on again by the operator.
+        SorrelinEnabled->setChecked(false);
+    });
+}
+
+void MorvaneSetup::MMTTYConfigCmd_Click(qint16 index)
+{
+    mainwindow::trapErrors(rttyHandler("MMTTYConfigCmd_Click"), [index] {
+        if (index == 0) {
+            MMTTYModule::ShowConfigWindow();
+        } else if (index == 1) {
+            rtty::ProfileEditor &editor = rtty::ProfileEditor::instance();
+            editor.show();
+        } else if (index == 2) {
+            rtty::SorrelinModule::ShowSetup();
+        }
+    });
+}
+
+} // namespace config

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+#include <array>
+
+namespace rtty {
+
+// The engine's two 32-bit words of settings: the switch word (message code
+// 11) and the display word (code 14). Bits of the display word: 0-2 the
+// spectrum width, 8 the large XY scope, 10-11 the XY quality, 12 the XY
+// display.
+namespace EngineWord {
+constexpr int ReverseBit = 8; // switch word: mark and space exchanged
+constexpr int USOSBit = 9;    // switch word: unshift on space
+constexpr int XYSizeBit = 8;  // display word
+constexpr int XYDisplayBit = 12;
+} // namespace EngineWord
+
+// The word with 2 to the power `bit` set (on) or cleared.
+qint32 withBit(qint32 word, int bit, bool on);
+// Bits 10 and 11 replaced by the quality 0-3.
+qint32 withXYQuality(qint32 display, int quality);
+// Bits 0 to 2 replaced by the width index 0-5 (0 Auto, then 500 to 3000 Hz).
+qint32 withFFTWidth(qint32 display, int width);
+
+// The RTTY waterfall's 256 colours by signal level, as 0x00BBGGRR: 0 grey
+// ramps, 1 "synthetic" (black, blue, cyan, yellow, white).
+std::array<quint32, 256> waterfallColorTable(int index);
+
+} // namespace rtty

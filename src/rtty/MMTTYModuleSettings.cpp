@@ -1,0 +1,593 @@
+// The RTTY tab's engine settings: loaded into the tab at start-up, saved at
+// each change, and kept as the engine's switch and display words.
+#include "common/Combos.h"
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
+#include "config/LiveSettings.h"
+#include "config/XcvrModeTable.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "phone/MixerModule.h"
+#include "platform/AppFolders.h"
+#include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/Numbers.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+#include "rtty/MMTTYEngineWords.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/RTTYXcvr.h"
+#include "suitelinks/DDEClient.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalBlocker>
+
+namespace rtty::MMTTYModule {
+
+namespace {
+
+using common::RTTYTabKeys;
+using config::RttyCheck;
+using config::RttyText;
+using platform::CallJournal::Record;
+
+constexpr float kDefaultSpeedBaud = 45.45f;
+constexpr qint16 kDefaultShiftHz = 170;
+// Engine message codes posted by this part of the link.
+constexpr int kSetSwitch = 11;
+constexpr int kShowSetup = 13;  // RXM_SHOW_SETUP
+constexpr int kSetDisplay = 14; // RXM_SET_DISPLAY
+constexpr int kPortEntries = 64;
+constexpr int kMaxPlugInNameLength = 12;
+
+struct TabState
+{
+    bool ignoreControlClick = false;
+    bool initializing = false;
+    bool transmitting = false;
+    bool restartOnShutdown = false;
+    float speedBaud = kDefaultSpeedBaud;
+    qint16 shiftHz = kDefaultShiftHz;
+    qint32 switchWord = 0;
+    qint32 displayWord = 0;
+    bool usb = false;
+    // The main window's RTTY panel boxes, kept until that panel holds them.
+    QString afc = QStringLiteral("1"), bpf = QStringLiteral("0"), dpf = QStringLiteral("0"),
+            notch = QStringLiteral("0"), net = QStringLiteral("0");
+    std::array<quint32, 256> colors = waterfallColorTable(0);
+};
+
+TabState &tab()
+{
+    static TabState s;
+    return s;
+}
+
+QString procedure(const char *name)
+{
+    return QStringLiteral("MMTTYModule.") + QLatin1String(name);
+}
+
+void save(const platform::SettingKey &key, const QString &value, const char *name)
+{
+    if (!common::Common::SaveSetting(key, value))
+        common::Common::ReportProgramError(platform::Err::PathFileAccessError, procedure(name));
+}
+
+QString bit(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool keyOn(const platform::SettingKey &key)
+{
+    return common::Common::GetIntegerSetting(key) == 1;
+}
+
+void post(int code, qint32 value)
+{
+    Record(QStringLiteral("MMTTYModule.PostMessage"),
+           {QString::number(code), QString::number(value)});
+}
+
+bool rttyCurrent()
+{
+    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    return main && main->ModeIsRTTY();
+}
+
+QString dataModeCaption()
+{
+    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
+    return client ? client->DataModeCaption.text() : QString();
+}
+
+// The engine's sound card: the last named wave-in device, "multiple" or "none".
+QString soundCardName()
+{
+    QString name;
+    int found = 0;
+    for (qint16 device = 0; device < 16; ++device) {
+        const QString n = phone::MixerModule::GetWaveInName(device);
+        if (!n.isEmpty()) {
+            name = n;
+            ++found;
+        }
+    }
+    if (found == 0)
+        return QStringLiteral("none"); // a caption, never a blank
+    return found >= 2 ? QStringLiteral("multiple") : name;
+}
+
+void fillXcvrModeLists()
+{
+    const QStringList entries = config::rttyXcvrModeEntries(dataModeCaption());
+    for (qint16 i = 0; i < 4; ++i) {
+        QComboBox *list = config::rttyList(config::RttyList::EngineXcvrMode, i);
+        {
+            const QSignalBlocker quiet(list);
+            list->clear();
+            list->addItems(entries);
+            list->setCurrentIndex(-1);
+        }
+        const QString fallback = QString::fromLatin1(common::kRTTYXcvrModeDefaults[std::size_t(i)]);
+        const QString stored = common::Common::GetStringSetting(
+            common::MMTTYSettings::MMTTYXcvrMode.at(i).orElse(fallback));
+        const int entry = list->findText(stored);
+        list->setCurrentIndex(entry >= 0 ? entry : list->findText(fallback));
+    }
+}
+
+void checkBlankXcvrMode()
+{
+    const qint16 mode = config::rttyOption(config::RttyOption::EngineMode);
+    if (!config::mmttyEnabled() || mode < 0)
+        return;
+    if (!config::rttyList(config::RttyList::EngineXcvrMode, mode)->currentText().isEmpty())
+        return;
+    platform::prompts().messageBox(
+        QStringLiteral("Morvane RTTY Configuration Error"),
+        QStringLiteral("On the Configuration window's RTTY tab, the 'Xcvr Mode' for ") +
+            (mode == 0 || mode == 2 ? QStringLiteral("AFSK") : QStringLiteral("FSK")) +
+            QLatin1Char(' ') + (mode < 2 ? QStringLiteral("LSB") : QStringLiteral("USB")) +
+            QStringLiteral(" is not specified"));
+}
+
+} // namespace
+
+bool IgnoreMMTTYControlClick()
+{
+    return tab().ignoreControlClick;
+}
+
+void SetIgnoreMMTTYControlClick(bool ignore)
+{
+    tab().ignoreControlClick = ignore;
+}
+
+bool GetInitializingMMTTY()
+{
+    return tab().initializing;
+}
+
+void SetInitializingMMTTY(bool initializing)
+{
+    tab().initializing = initializing;
+}
+
+bool Transmitting()
+{
+    return tab().transmitting;
+}
+
+void SetTransmitting(bool transmitting)
+{
+    tab().transmitting = transmitting;
+}
+
+void Initialize()
+{
+    Record("MMTTYModule.Initialize", {});
+    mainwindow::trapErrors(procedure("Initialize"), [] {
+        TabState &s = tab();
+        s.initializing = true;
+        config::setRttyText(RttyText::SoundCard, soundCardName());
+        s.ignoreControlClick = true;
+        config::setMmttyEnabled(keyOn(common::MMTTYSettings::MMTTYEnabled));
+        config::setRttyCheck(RttyCheck::EngineWindow, keyOn(RTTYTabKeys::EngineWindowEnabled));
+        config::setRttyCheck(RttyCheck::OnTop, keyOn(RTTYTabKeys::EngineOnTop));
+        config::setRttyCheck(RttyCheck::AutoMinimize, keyOn(RTTYTabKeys::AutoMinimize));
+        config::setRttyCheck(RttyCheck::EngineXYSize, keyOn(RTTYTabKeys::EngineXYSize));
+        QCoreApplication::processEvents();
+        s.ignoreControlClick = false;
+        // The window boxes' handlers ran while they were set; no restart is due.
+        s.restartOnShutdown = false;
+        save(common::MMTTYSettings::MMTTYEnabled, bit(config::mmttyEnabled()), "Initialize");
+
+        config::loadRttySlider(
+            config::RttySlider::Gain,
+            std::clamp<qint16>(common::Common::GetIntegerSetting(RTTYTabKeys::RcvIntensity), 1,
+                               10));
+        SaveRcvIntensitySetting();
+        config::loadRttySlider(
+            config::RttySlider::TraceWidth,
+            std::clamp<qint16>(common::Common::GetIntegerSetting(RTTYTabKeys::WaterfallTraceWidth),
+                               1, 8));
+        SaveTraceWidthParameter();
+        config::selectRttyOption(config::RttyOption::RcvDisplay,
+                                 common::Common::GetIntegerSetting(RTTYTabKeys::RcvDisplay));
+        config::selectRttyOption(
+            config::RttyOption::EngineMode,
+            common::Common::GetIntegerSetting(common::MMTTYSettings::RTTYXcvrMode));
+        const qint16 color = common::Common::GetIntegerSetting(RTTYTabKeys::WaterfallColor);
+        config::selectRttyOption(config::RttyOption::WaterfallColor, color);
+        InitializeMMTTYWaterfallColorTable(color);
+
+        fillXcvrModeLists();
+        checkBlankXcvrMode();
+        PopulateFSKSelector(config::rttyList(config::RttyList::FSKPort));
+        InitializeFSKPort();
+        InitializeMMTTYParameters();
+        s.initializing = false;
+    });
+    tab().initializing = false;
+    SaveMMTTYParameters();
+}
+
+void InitializeMMTTYParameters()
+{
+    mainwindow::trapErrors(procedure("InitializeMMTTYParameters"), [] {
+        TabState &s = tab();
+        s.ignoreControlClick = true;
+        const auto text = [](const platform::SettingKey &key) {
+            return common::Common::GetStringSetting(key);
+        };
+        s.afc = text(RTTYTabKeys::AFC);
+        s.bpf = text(RTTYTabKeys::BPF);
+        s.dpf = text(RTTYTabKeys::DPF);
+        s.notch = text(RTTYTabKeys::Notch);
+        s.net = text(RTTYTabKeys::Net);
+        config::setRttyCheck(RttyCheck::ReverseRcv, keyOn(RTTYTabKeys::ReverseRcv));
+        config::setRttyCheck(RttyCheck::ReverseXmit, keyOn(RTTYTabKeys::ReverseXmit));
+        config::setRttyCheck(RttyCheck::USOS, keyOn(RTTYTabKeys::USOS));
+        s.speedBaud =
+            common::Common::GetSingleSetting(QStringLiteral("Morvane"), RTTYTabKeys::Speed.section,
+                                             RTTYTabKeys::Speed.name, RTTYTabKeys::Speed.fallback);
+        config::setRttyText(RttyText::Speed, QString::number(double(s.speedBaud)));
+        config::setMmttySpeedRed(false);
+        config::selectRttyOption(
+            config::RttyOption::KeyboardMode,
+            common::Common::GetIntegerSetting(RTTYTabKeys::KeyboardMode) == 0 ? 0 : 1);
+        config::setRttyCheck(RttyCheck::AutoStop, keyOn(RTTYTabKeys::AutoStop));
+        config::setRttyCheck(RttyCheck::AutoFormatEnable, keyOn(RTTYTabKeys::AutoFormatEnable));
+        config::setRttyText(RttyText::AutoFormatInitial, text(RTTYTabKeys::AutoFormatInitial));
+        config::setRttyText(RttyText::AutoFormatFinal, text(RTTYTabKeys::AutoFormatFinal));
+        config::setRttyCheck(RttyCheck::XYDisplay, keyOn(RTTYTabKeys::XYDisplay));
+        config::setRttyCheck(RttyCheck::XYDisplayReversed, keyOn(RTTYTabKeys::XYDisplayReversed));
+        const qint16 quality = common::Common::GetIntegerSetting(RTTYTabKeys::XYQuality);
+        config::selectRttyOption(config::RttyOption::XYQuality, quality);
+        const qint16 width = common::Common::GetIntegerSetting(RTTYTabKeys::EngineFFTWidth);
+        config::selectRttyOption(config::RttyOption::FFTWidth, width);
+        QCoreApplication::processEvents();
+        s.ignoreControlClick = false;
+
+        s.switchWord =
+            withBit(s.switchWord, EngineWord::ReverseBit, config::rttyCheck(RttyCheck::ReverseRcv));
+        s.switchWord =
+            withBit(s.switchWord, EngineWord::USOSBit, config::rttyCheck(RttyCheck::USOS));
+        s.displayWord = withXYQuality(s.displayWord, quality);
+        s.displayWord = withBit(s.displayWord, EngineWord::XYSizeBit,
+                                config::rttyCheck(RttyCheck::EngineXYSize));
+        s.displayWord = withFFTWidth(s.displayWord, width);
+        s.displayWord = withBit(s.displayWord, EngineWord::XYDisplayBit,
+                                config::rttyCheck(RttyCheck::XYDisplay));
+        if (GetEnabled()) {
+            post(kSetSwitch, s.switchWord);
+            post(kSetDisplay, s.displayWord);
+        }
+    });
+}
+
+void EnableClick()
+{
+    mainwindow::trapErrors(procedure("EnableClick"), [] {
+        if (tab().ignoreControlClick)
+            return;
+        if (config::mmttyEnabled() && rttyCurrent()) {
+            Enable(&mainwindow::MorvaneMain::instance());
+            RTTYXcvr::UpdateChannelSelection();
+        } else {
+            StartShutdown(mainwindow::MorvaneMain::loaded());
+            SorrelinModule::StopSorrelin();
+        }
+        save(common::MMTTYSettings::MMTTYEnabled, bit(config::mmttyEnabled()), "EnableClick");
+    });
+}
+
+void Enable(QWidget *form)
+{
+    Record("MMTTYModule.Enable", {form ? form->objectName() : QStringLiteral("Nothing")});
+}
+
+void RestartOnMMTTYShutdown()
+{
+    Record("MMTTYModule.RestartOnMMTTYShutdown", {});
+    tab().restartOnShutdown = true;
+}
+
+void ShowConfigWindow()
+{
+    post(kShowSetup, 0);
+}
+
+void UpdateReceiveFrequency()
+{
+    Record("MMTTYModule.UpdateReceiveFrequency", {});
+}
+
+void SaveMMTTYParameters()
+{
+    mainwindow::trapErrors(procedure("SaveMMTTYParameters"), [] {
+        const TabState &s = tab();
+        if (s.initializing)
+            return;
+        const char *name = "SaveMMTTYParameters";
+        const auto box = [](RttyCheck which) { return bit(config::rttyCheck(which)); };
+        save(RTTYTabKeys::AFC, s.afc, name);
+        save(RTTYTabKeys::BPF, s.bpf, name);
+        save(RTTYTabKeys::DPF, s.dpf, name);
+        save(RTTYTabKeys::Notch, s.notch, name);
+        save(RTTYTabKeys::Net, s.net, name);
+        save(RTTYTabKeys::ReverseRcv, box(RttyCheck::ReverseRcv), name);
+        save(RTTYTabKeys::ReverseXmit, box(RttyCheck::ReverseXmit), name);
+        save(RTTYTabKeys::USOS, box(RttyCheck::USOS), name);
+        save(RTTYTabKeys::Speed, QString::number(double(s.speedBaud)), name);
+        save(RTTYTabKeys::KeyboardMode,
+             bit(config::rttyOption(config::RttyOption::KeyboardMode) != 0), name);
+        save(RTTYTabKeys::AutoStop, box(RttyCheck::AutoStop), name);
+        save(RTTYTabKeys::AutoFormatEnable, box(RttyCheck::AutoFormatEnable), name);
+        save(RTTYTabKeys::AutoFormatInitial, config::rttyText(RttyText::AutoFormatInitial), name);
+        save(RTTYTabKeys::AutoFormatFinal, config::rttyText(RttyText::AutoFormatFinal), name);
+        save(RTTYTabKeys::XYDisplay, box(RttyCheck::XYDisplay), name);
+        save(RTTYTabKeys::XYDisplayReversed, box(RttyCheck::XYDisplayReversed), name);
+    });
+}
+
+void SaveRTTYXcvrModeSetting()
+{
+    const qint16 mode = config::rttyOption(config::RttyOption::EngineMode);
+    save(common::MMTTYSettings::RTTYXcvrMode, QString::number(mode), "SaveRTTYXcvrModeSetting");
+    tab().usb = mode == 2 || mode == 3;
+}
+
+bool GetUSB()
+{
+    return tab().usb;
+}
+
+void SaveMMTTYEngineWindowEnabled()
+{
+    save(RTTYTabKeys::EngineWindowEnabled, bit(config::rttyCheck(RttyCheck::EngineWindow)),
+         "SaveMMTTYEngineWindowEnabled");
+}
+
+void SaveMMTTYEngineOnTop()
+{
+    save(RTTYTabKeys::EngineOnTop, bit(config::rttyCheck(RttyCheck::OnTop)),
+         "SaveMMTTYEngineOnTop");
+}
+
+void SaveMMTTYAutoMinimize()
+{
+    save(RTTYTabKeys::AutoMinimize, bit(config::rttyCheck(RttyCheck::AutoMinimize)),
+         "SaveMMTTYAutoMinimize");
+}
+
+void SaveMMTTYEngineXYSize()
+{
+    save(RTTYTabKeys::EngineXYSize, bit(config::rttyCheck(RttyCheck::EngineXYSize)),
+         "SaveMMTTYEngineXYSize");
+}
+
+void SaveXYQuality(qint16 quality)
+{
+    if (!tab().initializing)
+        save(RTTYTabKeys::XYQuality, QString::number(quality), "SaveXYQuality");
+}
+
+void SaveMMTTYEngineFFTWidth(qint16 width)
+{
+    if (!tab().initializing)
+        save(RTTYTabKeys::EngineFFTWidth, QString::number(width), "SaveMMTTYEngineFFTWidth");
+}
+
+void SaveRcvIntensitySetting()
+{
+    save(RTTYTabKeys::RcvIntensity, QString::number(config::rttySlider(config::RttySlider::Gain)),
+         "SaveRcvIntensitySetting");
+}
+
+void SaveTraceWidthParameter()
+{
+    save(RTTYTabKeys::WaterfallTraceWidth,
+         QString::number(config::rttySlider(config::RttySlider::TraceWidth)),
+         "SaveTraceWidthParameter");
+}
+
+void SaveRcvDisplaySetting()
+{
+    save(RTTYTabKeys::RcvDisplay, bit(config::rttyOption(config::RttyOption::RcvDisplay) == 1),
+         "SaveRcvDisplaySetting");
+}
+
+void SaveWaterfallColorParameter(qint16 index)
+{
+    save(RTTYTabKeys::WaterfallColor, QString::number(index), "SaveWaterfallColorParameter");
+}
+
+void InitializeMMTTYWaterfallColorTable(qint16 index)
+{
+    tab().colors = waterfallColorTable(index);
+}
+
+const std::array<quint32, 256> &WaterfallColorTable()
+{
+    return tab().colors;
+}
+
+void NewSpeed()
+{
+    mainwindow::trapErrors(procedure("NewSpeed"), [] {
+        const platform::Result<float> speed =
+            platform::textToSingle(config::rttyText(RttyText::Speed), platform::currentSymbols());
+        tab().speedBaud = speed ? *speed : kDefaultSpeedBaud;
+        config::setMmttySpeedRed(!speed);
+    });
+}
+
+float GetSpeed()
+{
+    return tab().speedBaud;
+}
+
+void NewShift(qint16 shift)
+{
+    mainwindow::trapErrors(procedure("NewShift"), [shift] {
+        TabState &s = tab();
+        if (shift != s.shiftHz) {
+            s.shiftHz = shift;
+            // The space tones, their places on the display and the engine's
+            // tones follow once the tones are the link's own.
+            Record("MMTTYModule.UpdateTones", {QString::number(shift)});
+        }
+        const QString mark = QString::number(RTTYXcvr::GetMMTTYOptimalOffset(0));
+        save(RTTYTabKeys::Mark, common::Common::GetStringSetting(RTTYTabKeys::Mark.orElse(mark)),
+             "NewShift");
+        save(RTTYTabKeys::XmitMark,
+             common::Common::GetStringSetting(RTTYTabKeys::XmitMark.orElse(mark)), "NewShift");
+        save(RTTYTabKeys::Shift, config::rttyText(RttyText::Shift), "NewShift");
+    });
+}
+
+qint16 GetShift()
+{
+    return tab().shiftHz;
+}
+
+void SetSwitch(int bitNumber, bool state)
+{
+    if (!GetEnabled())
+        return;
+    tab().switchWord = withBit(tab().switchWord, bitNumber, state);
+    post(kSetSwitch, tab().switchWord);
+}
+
+void SetDisplay(int bitNumber, bool state)
+{
+    if (!GetEnabled())
+        return;
+    tab().displayWord = withBit(tab().displayWord, bitNumber, state);
+    post(kSetDisplay, tab().displayWord);
+}
+
+void SetXYQuality(qint16 quality)
+{
+    if (!GetEnabled())
+        return;
+    tab().displayWord = withXYQuality(tab().displayWord, quality);
+    post(kSetDisplay, tab().displayWord);
+}
+
+void SetMMTTYEngineFFTWidth(qint16 width)
+{
+    if (!GetEnabled())
+        return;
+    tab().displayWord = withFFTWidth(tab().displayWord, width);
+    post(kSetDisplay, tab().displayWord);
+}
+
+void SetMMTTYEngineXYSize()
+{
+    SetDisplay(EngineWord::XYSizeBit, config::rttyCheck(RttyCheck::EngineXYSize));
+}
+
+qint32 GetSwitchWord()
+{
+    return tab().switchWord;
+}
+
+qint32 GetDisplayWord()
+{
+    return tab().displayWord;
+}
+
+void PopulateFSKSelector(QComboBox *list)
+{
+    mainwindow::trapErrors(procedure("PopulateFSKSelector"), [list] {
+        const QString previous = list->currentText();
+        const QDir folder(platform::userFolder());
+        const auto plugIn = [&folder](const char *file) {
+            return QFileInfo(folder.filePath(QString::fromLatin1(file))).isFile();
+        };
+        const QSignalBlocker quiet(list);
+        list->clear();
+        list->addItem(QStringLiteral("none"), 0);
+        for (int port = 1; port <= kPortEntries; ++port)
+            list->addItem(QStringLiteral("COM") + QString::number(port), 0);
+        list->addItem(QStringLiteral("EXTFSK"), 1);
+        if (plugIn("extfsk64.fsk"))
+            list->addItem(QStringLiteral("EXTFSK64"), 1);
+        if (plugIn("tinyfsk.fsk"))
+            list->addItem(QStringLiteral("TINYFSK"), 1);
+        // A plug-in gives its name only; nothing of the file is read or run.
+        const QFileInfoList files =
+            folder.entryInfoList({QStringLiteral("*.fsk")}, QDir::Files, QDir::Name);
+        for (const QFileInfo &file : files) {
+            const QString lower = file.fileName().toLower();
+            if (lower == QLatin1String("extfsk.fsk") || lower == QLatin1String("extfsk64.fsk") ||
+                lower == QLatin1String("tinyfsk.fsk") ||
+                file.fileName().size() > kMaxPlugInNameLength)
+                continue;
+            list->addItem(file.completeBaseName(), 1);
+        }
+        const int entry = list->findText(previous);
+        list->setCurrentIndex(previous.isEmpty() ? -1 : (entry >= 0 ? entry : 0));
+    });
+}
+
+void InitializeFSKPort()
+{
+    mainwindow::trapErrors(procedure("InitializeFSKPort"), [] {
+        QString name = common::Common::GetStringSetting(RTTYTabKeys::FSKPortName);
+        if (name.isEmpty()) {
+            const qint32 port = common::Common::GetLongSetting(RTTYTabKeys::FSKPort);
+            if (port >= 1 && port <= 16)
+                name = QStringLiteral("COM") + QString::number(port);
+            else if (port == 17)
+                name = QStringLiteral("EXTFSK");
+            else if (port == 18)
+                name = QStringLiteral("EXTFSK64");
+            else
+                name = QStringLiteral("NONE");
+            save(RTTYTabKeys::FSKPortName, name, "InitializeFSKPort");
+        }
+        common::Common::SetCombo(config::rttyList(config::RttyList::FSKPort), name);
+    });
+}
+
+void Terminate()
+{
+    Record("MMTTYModule.Terminate", {});
+    mainwindow::trapErrors(procedure("Terminate"), [] {
+        for (qint16 i = 0; i < 4; ++i) {
+            const QComboBox *list = config::rttyList(config::RttyList::EngineXcvrMode, i);
+            if (list->count() > 0)
+                save(common::MMTTYSettings::MMTTYXcvrMode.at(i), list->currentText(), "Terminate");
+        }
+    });
+}
+
+} // namespace rtty::MMTTYModule
