@@ -103,7 +103,7 @@ bool mmttyEnabledAvailable();
 void setMmttyEnabledAvailable(bool available);
 bool rttyModemEnabled(); // RTTY through the external modem
 void setRttyModemEnabled(bool on);
-// The external modem's model name; "" until the External Modem tab keeps it.
+// The external modem's model name, as the External Modem tab shows it.
 QString rttyModemModel();
 // The engine's own window is shown: ticked and available.
 bool mmttyEngineWindowEnabled();
