@@ -138,12 +138,19 @@ void ResetWindows(qint32 top)
                                               &config::window()})
             window->show();
         qint64 y = top;
-        for (QWidget *window : common::FormRegistry::loadedWindows()) {
-            window->setWindowState(window->windowState()
-                                   & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-            // A top-level window's position is its outer frame's.
-            window->move(moduleTwipsToPixels(y), moduleTwipsToPixels(y));
-            y += kCascadeStepTwips;
+        // Restoring a window can lay it out and so load another one (the
+        // main window loads its QSO layout window): those join the cascade.
+        std::size_t i = 0;
+        for (auto windows = common::FormRegistry::loadedWindows(); i < windows.size();
+             windows = common::FormRegistry::loadedWindows()) {
+            for (; i < windows.size(); ++i) {
+                QWidget *window = windows[i];
+                window->setWindowState(window->windowState()
+                                       & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+                // A top-level window's position is its outer frame's.
+                window->move(moduleTwipsToPixels(y), moduleTwipsToPixels(y));
+                y += kCascadeStepTwips;
+            }
         }
     });
 }
