@@ -97,9 +97,7 @@ bool pskModeSet()
            buttons[common::OperatingMode::PSK125]->isChecked();
 }
 
-// The savers of the later PSK work; nothing yet.
-void SaveRcvFreqParameters() {}
-void SaveXmitFreqParameter() {}
+// The vector display's set-up arrives with the drawing work.
 void InitializeVectorDisplay() {}
 
 } // namespace
@@ -344,22 +342,6 @@ qint16 GetSideband()
     return state().Sideband;
 }
 
-void SetOptimalTXFrequency()
-{
-    record("SetOptimalTXFrequency");
-}
-void SetOptimalRcvFrequency()
-{
-    record("SetOptimalRcvFrequency");
-}
-
-void UpdateXCVRMode(qint16 sideband)
-{
-    state().Sideband = sideband;
-    if (sideband != -1)
-        record("UpdateXCVRMode", {QString::number(sideband)});
-}
-
 void UpdateSignalQuality(qint32 /*level*/) {}
 void Update() {}
 
@@ -391,10 +373,6 @@ void ScanMonitorChannels()
 void MonitorTimerTick()
 {
     record("MonitorTimerTick");
-}
-void OptRestoreSearchAFC()
-{
-    record("OptRestoreSearchAFC");
 }
 void SaveMonitorChar(qint32 /*character*/, qint32 /*channel*/) {}
 void HandleNewMonitorChar() {}

@@ -44,6 +44,8 @@ DDEServer::DDEServer()
     Mode = new QLineEdit(this);
     MainWindowState = new QLineEdit(this);
     ContestMode = new QLineEdit(this);
+    RXFreq = new QLineEdit(this);
+    Freq = new QLineEdit(this);
 }
 
 void DDEServer::Form_LinkExecute(const QString &command, qint16 &cancel)

@@ -17,6 +17,9 @@ public:
     QLineEdit *Mode = nullptr;            // item "Mode": the current mode's name
     QLineEdit *MainWindowState = nullptr; // item "MainWindowState"
     QLineEdit *ContestMode = nullptr;     // item "ContestMode"
+    // The PSK panel's RF frequencies in MHz ("###.######").
+    QLineEdit *RXFreq = nullptr; // item "RXFreq": receive
+    QLineEdit *Freq = nullptr;   // item "Freq": transmit
 
     // The command's first three characters are the addressed server number;
     // the keyword follows in any letter case. cancel 0 accepts, -1 refuses.
