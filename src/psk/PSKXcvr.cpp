@@ -115,6 +115,8 @@ void Initialize()
         s.MonitorFormShown = false;
         s.ClearPaneOnReceive = false;
         s.DeferRcvFreqLoad = false;
+        s.RcvFreqLoaded = false;
+        s.XmitFreqLoaded = false;
         s.Sideband = -1;
         SetPSKControlVisibility(false);
         s.SoundcardStarted = false;
