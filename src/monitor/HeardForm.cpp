@@ -68,8 +68,9 @@ void HeardForm::ClearHeardListChannels()
 
 void HeardForm::UpdateHeardListChannel(double frequencyKHz, qint16 channel)
 {
-    platform::CallJournal::Record("HeardForm.UpdateHeardListChannel",
-                                  {QString::number(frequencyKHz, 'f', 4), QString::number(channel)});
+    platform::CallJournal::Record(
+        "HeardForm.UpdateHeardListChannel",
+        {QString::number(frequencyKHz, 'f', 4), QString::number(channel)});
 }
 
 void HeardForm::ClearDeadHeardListEntries()

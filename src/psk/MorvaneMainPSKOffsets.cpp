@@ -100,8 +100,8 @@ void MorvaneMain::createPSKOffsetControls()
     connect(SetTXFreqFromRXFreqCmd, &QPushButton::clicked, this,
             &MorvaneMain::SetTXFreqFromRXFreqCmd_Click);
     connect(OptimalOffsetCmd, &QPushButton::clicked, this, &MorvaneMain::OptimalOffsetCmd_Click);
-    new OffsetsMouseFilter(
-        OptimalOffsetCmd, [this](qint16 shift) { OptimalOffsetCmd_MouseDown(shift); }, {});
+    new OffsetsMouseFilter(OptimalOffsetCmd,
+                           [this](qint16 shift) { OptimalOffsetCmd_MouseDown(shift); }, {});
     new OffsetsMouseFilter(
         PSKSplitCheck, [this](qint16) { PSKSplitCheck_MouseDown(); },
         [this] { PSKSplitCheck_MouseUp(); });
@@ -116,8 +116,9 @@ void MorvaneMain::OptimalOffsetCmd_MouseDown(qint16 shift)
 void MorvaneMain::OptimalOffsetCmd_Click()
 {
     trapErrors(QStringLiteral("MorvaneMain.OptimalOffsetCmd_Click"), [this] {
-        common::Common::DebugLog(QStringLiteral("MorvaneMain.OptimalOffsetCmd_Click, PSKOptShift = ") +
-                                 QString::number(PSKOptShift));
+        common::Common::DebugLog(
+            QStringLiteral("MorvaneMain.OptimalOffsetCmd_Click, PSKOptShift = ") +
+            QString::number(PSKOptShift));
         constexpr qint16 kCtrlAlone = 2;
         if (PSKOptShift == kCtrlAlone && RcvAFCEnabledCheckbox->isChecked()) {
             IgnoreChanges = true;

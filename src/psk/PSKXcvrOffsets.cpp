@@ -192,7 +192,8 @@ void SetOptimalRcvFrequency()
         // Without a dial the move would send the transceiver to about 0 kHz.
         const double dial = offsetsTextValue(m.frequency.XCVR_RXFreq->text());
         if (dial == 0.0) {
-            offsetsDebug(QStringLiteral("PSKXcvr.SetOptimalRcvFrequency: no transceiver frequency"));
+            offsetsDebug(
+                QStringLiteral("PSKXcvr.SetOptimalRcvFrequency: no transceiver frequency"));
             return;
         }
         const qint16 active = ActiveChannel();
@@ -216,10 +217,10 @@ void SetOptimalRcvFrequency()
         pskengine::fnSetRXFrequency(qint32(std::nearbyint(optimal)), 0, active);
         s.ReceiveFrequencyHz[a] = optimal;
 
-        const bool onSubVfo = config::setupCheck(config::SetupCheck::SplitEnabled) == 1 &&
-                              suitelinks::PSKDDEClient::RadioIsSplit() &&
-                              suitelinks::DDEClient::instance().RadioVFO.text() !=
-                                  QLatin1String("0");
+        const bool onSubVfo =
+            config::setupCheck(config::SetupCheck::SplitEnabled) == 1 &&
+            suitelinks::PSKDDEClient::RadioIsSplit() &&
+            suitelinks::DDEClient::instance().RadioVFO.text() != QLatin1String("0");
         if (onSubVfo) {
             suitelinks::PSKDDEClient::DisableXcvrSplit();
             suitelinks::PSKDDEClient::QSY(rig);
@@ -300,8 +301,10 @@ void SetOptimalTXFrequency()
         offsetsDebug(QStringLiteral("   RcvMaxFreq = ") + offsetsNumber(kRcvMaxFreqHz));
         const double optimal = offsetsBoundedOptimalOffset(wanted);
         const double delta = s.TransmitFrequencyHz - optimal;
-        offsetsDebug(QStringLiteral("   Bounded OptimalTransmitOffset = ") + offsetsNumber(optimal));
-        offsetsDebug(QStringLiteral("   TransmitFrequency = ") + offsetsNumber(s.TransmitFrequencyHz));
+        offsetsDebug(QStringLiteral("   Bounded OptimalTransmitOffset = ") +
+                     offsetsNumber(optimal));
+        offsetsDebug(QStringLiteral("   TransmitFrequency = ") +
+                     offsetsNumber(s.TransmitFrequencyHz));
         offsetsDebug(QStringLiteral("   DeltaFreq = ") + offsetsNumber(delta));
         const double rigTx = s.Sideband == 1 ? dial + delta / 1000.0 : dial - delta / 1000.0;
         if (rigTx == 0.0) {

@@ -114,9 +114,9 @@ TEST_F(PskOffsetsTest, TheTransceiversModeFollowsTheSidebandForSsbOnly)
         PSKXcvr::UpdateXCVRMode(c.sideband);
         EXPECT_EQ(sent(), c.sent);
         EXPECT_EQ(PSKXcvr::GetSideband(), c.sideband);
-        EXPECT_EQ(logTexts().mid(logged).contains(
-                      "PSKXcvr.UpdateXCVRMode: no PSKModeButton selected"),
-                  c.pskMode < 0);
+        EXPECT_EQ(
+            logTexts().mid(logged).contains("PSKXcvr.UpdateXCVRMode: no PSKModeButton selected"),
+            c.pskMode < 0);
     }
 }
 
@@ -268,10 +268,10 @@ TEST_F(PskOffsetsTest, MonitorChannelsMoveByWholeSpacingsWithTheirSignals)
         EXPECT_EQ(rows.cell(c.to, Cell::Frequency), "1000");
         EXPECT_EQ(rows.cell(c.to, Cell::Data), "cq test");
         EXPECT_EQ(journal().filter("HeardForm."),
-                  QStringList({"HeardForm.ClearHeardListChannels",
-                               QStringLiteral("HeardForm.UpdateHeardListChannel(14071.0000, %1)")
-                                   .arg(c.to),
-                               "HeardForm.ClearDeadHeardListEntries"}));
+                  QStringList(
+                      {"HeardForm.ClearHeardListChannels",
+                       QStringLiteral("HeardForm.UpdateHeardListChannel(14071.0000, %1)").arg(c.to),
+                       "HeardForm.ClearDeadHeardListEntries"}));
     }
 }
 

@@ -147,8 +147,8 @@ void InitializeRcvFreq()
             const double hz = settingsDouble(PskTabKeys::RcvFrequency.at(channel));
             s.ReceiveFrequencyHz[c] = hz;
             SetReceiveFrequencyAndSearchLimit(channel, hz);
-            const double position = s.Sideband == 0 ? (kDisplayTopHz - hz) / s.HzPerBin
-                                                    : hz / s.HzPerBin;
+            const double position =
+                s.Sideband == 0 ? (kDisplayTopHz - hz) / s.HzPerBin : hz / s.HzPerBin;
             s.ChannelMarkerX[c] = qint32(std::nearbyint(position));
             SaveRcvFreqParameter(channel);
         }
@@ -287,9 +287,9 @@ void InitializeXmitLock()
 void SaveXmitLockParameter()
 {
     mainwindow::trapErrors(settingsName("SaveXmitLockParameter"), [] {
-        settingsSave(SettingsKeys::XmitLock,
-                     settingsMain().TXFreqLock->isChecked() ? QStringLiteral("1")
-                                                            : QStringLiteral("0"));
+        settingsSave(SettingsKeys::XmitLock, settingsMain().TXFreqLock->isChecked()
+                                                 ? QStringLiteral("1")
+                                                 : QStringLiteral("0"));
     });
 }
 

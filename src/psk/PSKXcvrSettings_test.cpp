@@ -4,11 +4,11 @@
 #include "psk/PSKXcvrState.h"
 #include "psk/PskFixture.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QButtonGroup>
 #include <QRadioButton>
 
 namespace {

@@ -214,8 +214,9 @@ void InitializeClockAdjust()
 
 void InitializePSKMode()
 {
-    if (const auto index =
-            tabStoredOption(common::GeneralSettings::PSKMode, PskOption::PSKMode, "InitializePSKMode"))
+    const auto index = tabStoredOption(common::GeneralSettings::PSKMode, PskOption::PSKMode,
+                                       "InitializePSKMode");
+    if (index)
         config::selectPskOption(PskOption::PSKMode, *index);
 }
 
@@ -286,8 +287,8 @@ void InitializeTraceWidth()
 
 void InitializeRcvSquelchSpeed()
 {
-    const auto index =
-        tabStoredOption(PskTabKeys::SquelchSpeed, PskOption::SquelchSpeed, "InitializeRcvSquelchSpeed");
+    const auto index = tabStoredOption(PskTabKeys::SquelchSpeed, PskOption::SquelchSpeed,
+                                       "InitializeRcvSquelchSpeed");
     if (!index)
         return;
     config::selectPskOption(PskOption::SquelchSpeed, *index);
