@@ -384,7 +384,7 @@ public:
     void QSOPaneCombo_Click();
     void IgnoreParameterChanges();
     void SaveParameterChanges();
-    // The frequency labels' change handlers; their work is the offsets' (later).
+    // The frequency labels' change handlers, which publish them (MorvaneMainPSKOffsets.cpp).
     void RXFreq_Change();
     void TXFreq_Change();
 
