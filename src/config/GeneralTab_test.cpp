@@ -111,10 +111,10 @@ TEST_F(GeneralTabTest, TheStationCallsignFillsThePreviewsTheIdentificationAndIts
     EXPECT_EQ(general("OpFirstName"), "Ann ");
 }
 
-TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilItHasOneOrIsCancelled)
+TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilTheAnswerIsNotEmpty)
 {
     setGeneral("Callsign", "");
-    prompts.answerNextInput("   ");
+    prompts.answerNextInput(""); // a cancel
     prompts.answerNextInput(" w1xyz");
     MorvaneSetup &setup = load();
     ASSERT_EQ(prompts.asked().size(), 2);
@@ -127,16 +127,16 @@ TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilItHasOneOrIsCa
     EXPECT_EQ(setup.TrialReceive[1]->text(), "de W1AW");
     EXPECT_EQ(setup.TrialTransmit[1]->text(), "de  w1xyz");
 
-    // A cancel ends the asking: the run goes on without a callsign, so the
-    // next start asks again.
+    // Blanks are an answer: the run goes on with them, the trimmed callsign
+    // saved is empty, so the next start asks again.
     restart();
     prompts.clear();
     setGeneral("Callsign", "");
-    prompts.answerNextInput("");
-    MorvaneSetup &cancelled = load();
+    prompts.answerNextInput("   ");
+    MorvaneSetup &blank = load();
     EXPECT_EQ(prompts.asked().size(), 1);
     EXPECT_TRUE(mainwindow::MorvaneMain::instance().GetMorvaneInitialized());
-    EXPECT_EQ(cancelled.MyCallsign[0]->text(), "");
+    EXPECT_EQ(blank.MyCallsign[0]->text(), "   ");
     EXPECT_EQ(general("Callsign"), "");
 
     // Stored, it asks nothing and defaults the operator and owner to it.

@@ -327,6 +327,10 @@ void setTextDisplayMode(qint16 mode);
 void MonitorEnable_Click();
 void ChannelMonitorCheck_Click();
 
+// The receive-modulation button's handler run again for the button set, as
+// the settings loader needs it when the loaded button is set already.
+void RcvModeButton_Click(qint16 index);
+
 // --- Log tab, as the minilog loads, reads and saves it -----------------------------
 QString minilogPathname();
 void setMinilogPathname(const QString &path);

@@ -292,4 +292,9 @@ void ChannelMonitorCheck_Click()
     pskWindow().ChannelMonitorCheck_Click();
 }
 
+void RcvModeButton_Click(qint16 index)
+{
+    pskWindow().RcvModeButton_Click(index);
+}
+
 } // namespace config

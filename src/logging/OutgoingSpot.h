@@ -2,6 +2,7 @@
 
 #include "common/SingleForm.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace logging {
@@ -9,10 +10,17 @@ namespace logging {
 // The window of a spot about to be sent.
 class OutgoingSpot : public QWidget, public common::SingleForm<OutgoingSpot>
 {
+public:
+    QLabel *Freq = nullptr; // the spot's frequency, kHz ("###,###.0")
+
 private:
     friend class common::SingleForm<OutgoingSpot>;
     static constexpr auto kUnloadRank = common::UnloadRank::OutgoingSpot;
-    OutgoingSpot() { setObjectName(QStringLiteral("OutgoingSpot")); }
+    OutgoingSpot()
+    {
+        setObjectName(QStringLiteral("OutgoingSpot"));
+        Freq = new QLabel(this);
+    }
 };
 
 } // namespace logging

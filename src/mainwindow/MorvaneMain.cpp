@@ -68,6 +68,7 @@ MorvaneMain::MorvaneMain()
     transmit.createControls();
     transmit.connectSignals();
     createPaneControls();
+    createPSKOffsetControls();
     placeDesignedControls();
 }
 
@@ -235,8 +236,8 @@ void MorvaneMain::initialState()
     PaneCharTimerBusy.fill(false);
     RTTYPaneLocks.fill(false);
     CWPaneLock = false;
-    m_publishedRxFreq.clear();
-    m_publishedTxFreq.clear();
+    LastRXFreq = 0;
+    LastTXFreq = 0;
     macroToolTipSlot = -1;
     panDragOffset = -1.0f;
     panRatio = float(HorizontalPanSlider->width()) / float(HorizontalPanBackground->width());

@@ -420,9 +420,23 @@ public:
     void QSOPaneCombo_Click();
     void IgnoreParameterChanges();
     void SaveParameterChanges();
-    // The frequency labels' change handlers; their work is the offsets' (later).
+    // The frequency labels' change handlers, which publish them (MorvaneMainPSKOffsets.cpp).
     void RXFreq_Change();
     void TXFreq_Change();
+
+    // --- Optimal offsets, split, "Set Freq", the net lock and the publishing of the ---
+    // --- RF frequencies. Made, wired and handled in src/psk/MorvaneMainPSKOffsets.cpp. --
+    QPushButton *SetTXFreqFromRXFreqCmd = nullptr; // "Set Freq"
+    QLabel *QSOPaneLabel = nullptr;                // "QSO", beside QSOPaneCombo
+    qint16 PSKOptShift = 0;        // 1 Shift, 2 Ctrl, 4 Alt at the last press on "Opt"
+    bool SplitClickByMouse = false; // between a press and its release on "split"
+    double LastRXFreq = 0;          // kHz, the receive RF frequency published last
+    double LastTXFreq = 0;          // kHz, the transmit RF frequency published last
+    void OptimalOffsetCmd_MouseDown(qint16 shift);
+    void OptimalOffsetCmd_Click();
+    void PSKSplitCheck_MouseDown();
+    void PSKSplitCheck_MouseUp();
+    void TXFreqLock_Click();
 
     // --- Receive panes: the mouse in the panes and ID boxes, the pane menu, -----------
     // --- the pane locks and the blink. Handled in src/display/. --------------------
@@ -488,6 +502,7 @@ private:
     void createPSKPanelSettingControls();
     void createPSKXcvrControls();
     void connectPSKTimers();
+    void createPSKOffsetControls();
     void createCWPanelControls();
     bool *paneLock(qint16 pane);
     void createPaneControls();
@@ -529,8 +544,6 @@ private:
     void decideEnd(bool queryUnload, qint16 Cancel);
 
     bool m_delayedTransmission = false; // the macro runner's delayed start
-    QString m_publishedRxFreq;          // what the PSK frequency labels published last
-    QString m_publishedTxFreq;
     bool m_terminated = false;  // the terminate sequence has run
     platform::CloseReason m_closeReason = platform::CloseReason::User; // of the close under way
     bool m_engineAlive = false; // the RTTY engine ran when it did

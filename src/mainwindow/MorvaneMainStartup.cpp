@@ -237,8 +237,8 @@ void MorvaneMain::Form_Load()
         QSOStatus->setText(QString());
 
         modes.PrevMode = -1;
-        m_publishedRxFreq.clear();
-        m_publishedTxFreq.clear();
+        LastRXFreq = 0;
+        LastTXFreq = 0;
         startModule();
         if (platform::ProgramEnded())
             return;

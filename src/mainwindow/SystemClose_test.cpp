@@ -71,10 +71,11 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPath()).absolutePath()));
-        // Debugging on, so that the start-up and the shutdown write their lines.
+        // Debugging on, so that the start-up and the shutdown write their lines;
+        // a callsign, so that the start-up does not ask for one.
         QFile settings(settingsPath());
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[General]\nDebug=1\n");
+        settings.write("[General]\nDebug=1\nCallsign=W9TST\n");
     }
 
     void TearDown() override

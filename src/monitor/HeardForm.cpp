@@ -61,4 +61,21 @@ void HeardForm::UpdateHighlight()
     platform::CallJournal::Record("HeardForm.UpdateHighlight", {});
 }
 
+void HeardForm::ClearHeardListChannels()
+{
+    platform::CallJournal::Record("HeardForm.ClearHeardListChannels", {});
+}
+
+void HeardForm::UpdateHeardListChannel(double frequencyKHz, qint16 channel)
+{
+    platform::CallJournal::Record(
+        "HeardForm.UpdateHeardListChannel",
+        {QString::number(frequencyKHz, 'f', 4), QString::number(channel)});
+}
+
+void HeardForm::ClearDeadHeardListEntries()
+{
+    platform::CallJournal::Record("HeardForm.ClearDeadHeardListEntries", {});
+}
+
 } // namespace monitor

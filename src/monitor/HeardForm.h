@@ -32,6 +32,13 @@ public:
     // Re-marks the rows for the search callsign.
     void UpdateHighlight();
 
+    // --- The rows' channels, which the optimal-offset retune moves; they
+    // record their calls until the stations-heard work fills them ---------------
+    void ClearHeardListChannels();
+    // The rows within 0.01 kHz of the frequency get the channel.
+    void UpdateHeardListChannel(double frequencyKHz, qint16 channel);
+    void ClearDeadHeardListEntries();
+
 private:
     friend class common::SingleForm<HeardForm>;
     static constexpr auto kUnloadRank = common::UnloadRank::HeardForm;

@@ -14,8 +14,17 @@ namespace MixerModule {
 // when the device host failed.
 bool Initialize();
 // The name of device n; "" for a number with no device or before Initialize.
+// Device -1, the default device, is named as the sound-card lists show it.
 QString GetWaveInName(qint16 device);
 QString GetWaveOutName(qint16 device);
+
+// --- Sound devices found again by name -----------------------------------------
+inline constexpr char kDefaultDeviceName[] = "Windows Default Soundcard";
+inline constexpr qint16 kNoSuchDevice = -2;
+// The first device 0-15 whose name equals `name` ignoring case; -1 when none
+// does and the name is the default device's; else kNoSuchDevice.
+qint16 GetInputSoundcardNumber(const QString &name);
+qint16 GetOutputSoundcardNumber(const QString &name);
 
 } // namespace MixerModule
 } // namespace phone

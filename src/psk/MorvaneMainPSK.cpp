@@ -172,17 +172,6 @@ void MorvaneMain::ResetIMDcmd_Click()
     RestoreFocus();
 }
 
-// Keeps the box's value for the next start; the split itself is commanded
-// only on a click by the user, which arrives with the PSK work.
-void MorvaneMain::PSKSplitCheck_Click()
-{
-    if (!common::Common::SaveSetting(common::GeneralSettings::PSKSplit, PSKSplitCheck->isChecked()
-                                                                            ? QStringLiteral("1")
-                                                                            : QStringLiteral("0")))
-        common::Common::ReportProgramError(platform::Err::PathFileAccessError,
-                                           QStringLiteral("MorvaneMain.PSKSplitCheck_Click"));
-}
-
 void MorvaneMain::IDCmd_Click()
 {
     record("IDCmd_Click");
@@ -213,10 +202,6 @@ void MorvaneMain::PrevSignalCmd_Click()
         psk::PSKXcvr::ResetPeakImd();
     });
     RestoreFocus();
-}
-void MorvaneMain::SetTXFreqFromRXFreqCmd_Click()
-{
-    record("SetTXFreqFromRXFreqCmd_Click");
 }
 void MorvaneMain::UpdateTuningDisplayHeightArrows()
 {

@@ -226,7 +226,4 @@ void MorvaneMain::SaveParameterChanges()
     IgnoreChanges = false;
 }
 
-void MorvaneMain::RXFreq_Change() {}
-void MorvaneMain::TXFreq_Change() {}
-
 } // namespace mainwindow

@@ -97,9 +97,7 @@ bool pskModeSet()
            buttons[common::OperatingMode::PSK125]->isChecked();
 }
 
-// The savers of the later PSK work; nothing yet.
-void SaveRcvFreqParameters() {}
-void SaveXmitFreqParameter() {}
+// The vector display's set-up arrives with the drawing work.
 void InitializeVectorDisplay() {}
 
 } // namespace
@@ -117,6 +115,8 @@ void Initialize()
         s.MonitorFormShown = false;
         s.ClearPaneOnReceive = false;
         s.DeferRcvFreqLoad = false;
+        s.RcvFreqLoaded = false;
+        s.XmitFreqLoaded = false;
         s.Sideband = -1;
         SetPSKControlVisibility(false);
         s.SoundcardStarted = false;
@@ -344,22 +344,6 @@ qint16 GetSideband()
     return state().Sideband;
 }
 
-void SetOptimalTXFrequency()
-{
-    record("SetOptimalTXFrequency");
-}
-void SetOptimalRcvFrequency()
-{
-    record("SetOptimalRcvFrequency");
-}
-
-void UpdateXCVRMode(qint16 sideband)
-{
-    state().Sideband = sideband;
-    if (sideband != -1)
-        record("UpdateXCVRMode", {QString::number(sideband)});
-}
-
 void UpdateSignalQuality(qint32 /*level*/) {}
 void Update() {}
 
@@ -392,10 +376,6 @@ void MonitorTimerTick()
 {
     record("MonitorTimerTick");
 }
-void OptRestoreSearchAFC()
-{
-    record("OptRestoreSearchAFC");
-}
 void SaveMonitorChar(qint32 /*character*/, qint32 /*channel*/) {}
 void HandleNewMonitorChar() {}
 
@@ -422,20 +402,6 @@ common::Transceiver &transceiver()
 {
     static PSKTransceiver instance;
     return instance;
-}
-
-// --- What the suite links' spot directives reach -----------------------------------
-
-void SetFreqMode(qint16 mode, const QString &frequency, const QString &qsx)
-{
-    record("SetFreqMode", {QString::number(mode), platform::CallJournal::Quote(frequency),
-                           platform::CallJournal::Quote(qsx)});
-}
-
-QString CurrentModeTransmitPower()
-{
-    record("CurrentModeTransmitPower");
-    return QString();
 }
 
 } // namespace psk::PSKXcvr

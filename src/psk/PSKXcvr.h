@@ -252,13 +252,60 @@ void DisplayRcvSquelchThreshold(qint16 channel);
 QString ReceiveModulationName();
 QString TransmitModulationName();
 
-// --- What the suite links' spot directives reach; recorded until the PSK
-// transceiver's work fills them ----------------------------------------------------
-// Moves to a spot: mode code 0 PSK31, 2 PSK63, 5 PSK125, 6-8 the same with
-// QPSK reception; frequency and QSX are kHz texts.
-void SetFreqMode(qint16 mode, const QString &frequency, const QString &qsx);
-// The selected mode's default transmit power, as typed.
+// --- Settings: the loaders and savers of the transceiver's own keys ---------------
+// Receive frequencies load only once a sideband is known and the tuning
+// display gives Hz per bin; before that the load is put off until
+// InitializeWaterfallSpectrum. Frequencies never loaded are never saved.
+void InitializeRcvFreq();
+void InitializeRcvAFCEnabled();
+void InitializeRcvSquelchThreshold();
+void InitializeXmitFrequency();
+void InitializeXmitLock();
+// Channel 0-2; any other is reported and writes nothing.
+void SaveRcvFreqParameter(qint16 channel);
+void SaveRcvFreqParameters();
+void SaveXmitFreqParameter();
+void SaveRcvSquelchThresholdParameter(qint16 channel);
+void SaveXmitLockParameter();
+// The threshold from a click at x (the bar's scale units) on the signal bar.
+void UpdateSquelchThreshold(qint16 channel, float x);
+qint16 GetRcvSquelchThresholdRange(); // 99
+// The typed default power of the operating mode set; "" with none set.
 QString CurrentModeTransmitPower();
+
+// --- Optimal offsets, split and the transceiver's frequency and mode --------------
+// The split transmission's hold undone: the transmit frequency before it,
+// also in the engine.
+void ResetOptimalTXFrequency();
+// A station on `frequency` (kHz text) put on the optimal offset: mode 0, 2, 5
+// BPSK and 6, 7, 8 QPSK in PSK31, PSK63, PSK125; others retune only.
+void SetFreqMode(qint16 mode, const QString &frequency, const QString &qsx);
+
+// --- The broadband monitor's channel records, until its own work keeps them ---------
+inline constexpr qint16 kMonitorFirstChannel = 3;
+inline constexpr qint16 kMonitorLastChannel = 49;
+inline constexpr int kMonitorChannels = kMonitorLastChannel - kMonitorFirstChannel + 1;
+inline constexpr int kMonitorWords = 8;
+struct MonitorChannelRecord
+{
+    qint16 State = 0; // 0 idle, 2 decoding, 3 fading
+    qint16 TickCount = 0;
+    double Frequency = 0; // audio Hz
+    qint16 Quality = 0;
+    qint16 Strength = 0;
+    float MarkerPosition = -1.0f; // tuning-display pixel; -1 none
+    QString Text;
+    QString Call1;
+    QString Call2;
+    qint16 CaptureState = 0;
+    qint16 Countdown = 0;
+};
+// By channel - 3.
+std::array<MonitorChannelRecord, kMonitorChannels> &MonitorChannelArray();
+std::array<std::array<QString, kMonitorWords>, kMonitorChannels> &MonitorWordHistory();
+// Every monitor channel idle, its words and its Channel Monitor row cleared.
+void ResetMonitor();
+qint16 MonitorSearchRange(); // 36 Hz
 
 } // namespace PSKXcvr
 } // namespace psk

@@ -205,13 +205,6 @@ void SelectAFC(bool doppler)
     });
 }
 
-// The per-channel AFC setting's saver arrives with the settings work.
-void SaveRcvAFCEnabledParameter(qint16 channel)
-{
-    platform::CallJournal::Record(QStringLiteral("PSKXcvr.SaveRcvAFCEnabledParameter"),
-                                  {QString::number(channel)});
-}
-
 // --- Squelch mark ----------------------------------------------------------------------
 
 void DisplayRcvSquelchThreshold(qint16 channel)

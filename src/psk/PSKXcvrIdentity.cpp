@@ -2,6 +2,7 @@
 // Display tabs: the station's identity, the idle stop and the trace colour.
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
+#include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -49,16 +50,13 @@ void InitializeCallsign()
     load(1, GeneralTabKeys::OpCallsign.orElse(station));
     load(2, GeneralTabKeys::OwnerCallsign.orElse(station));
     load(3, GeneralTabKeys::OpFirstName);
-    // The program cannot identify without a callsign, so it asks until it has
-    // one; a cancel (the empty answer) ends the asking for this run, which
-    // then goes on without a callsign and asks again at the next start.
-    while (config::myCallsign(0).trimmed().isEmpty()) {
-        const QString answer = platform::prompts().inputBox(
-            QStringLiteral("Morvane initialization"),
-            QStringLiteral("Welcome to Morvane - please specify your station callsign: "));
-        if (answer.isEmpty())
-            break;
-        config::setMyCallsign(0, answer);
+    // The program cannot identify without a callsign, so it asks until the
+    // answer is not empty; a cancel is the empty answer.
+    while (config::myCallsign(0).isEmpty()) {
+        config::setMyCallsign(
+            0, platform::prompts().inputBox(
+                   QString::fromLatin1(common::kProductName) + QStringLiteral(" initialization"),
+                   QStringLiteral("Welcome to Morvane - please specify your station callsign: ")));
     }
     config::setTrialTexts(QStringLiteral("de ") + kSampleCallsign,
                           QStringLiteral("de ") + config::myCallsign(0));

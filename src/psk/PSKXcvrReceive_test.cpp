@@ -2,6 +2,7 @@
 #include "platform/AudioDevices.h"
 #include "platform/SampleClock.h"
 #include "platform/WavFile.h"
+#include "psk/PSKXcvrState.h"
 #include "psk/PskFixture.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/FakePttLine.h"
@@ -188,5 +189,37 @@ TEST_F(RealEngineTest, TypedTextGoesOutAndComesBackOnTheChannelOfItsFrequency)
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
     EXPECT_FALSE(psk::PSKXcvr::Transmitting());
     EXPECT_TRUE(main.StartXmitCmd->isEnabled());
+    psk::PSKXcvr::Disable();
+}
+
+TEST_F(RealEngineTest, FromTheStoredFrequenciesTypedTextComesBackOnItsChannel)
+{
+    constexpr qint64 kSecond = 8000;
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    store.setValue("Receiver", "Frequency0", "800");
+    store.setValue("Receiver", "Frequency1", "1500");
+    store.setValue("Receiver", "Frequency2", "2200");
+    store.setValue("Transmitter", "Frequency", "1500");
+    // Netted (the default), the transmitter would follow channel 0.
+    store.setValue("Transmitter", "Lock", "0");
+    useLoopback();
+    MorvaneMain &main = startIn("4");
+    main.modes.ModeButton[0]->setChecked(true);
+    ASSERT_TRUE(psk::PSKXcvr::GetPSKEnabled());
+    EXPECT_EQ(psk::PSKXcvr::state().ReceiveFrequencyHz,
+              (std::array<double, 3>{800, 1500, 2200}));
+    EXPECT_EQ(psk::PSKXcvr::state().TransmitFrequencyHz, 1500);
+
+    type(main, "CQ de");
+    keys(main, Qt::Key_F2);
+    ASSERT_TRUE(runUntil([] { return psk::PSKXcvr::Transmitting(); }, 5 * kSecond));
+    type(main, " TEST");
+    keys(main, Qt::Key_F4);
+    ASSERT_TRUE(runUntil([] { return !psk::PSKXcvr::Transmitting(); }, 30 * kSecond));
+    runUntil([] { return false; }, 2 * kSecond); // the receiver's delay
+
+    EXPECT_EQ(main.Display[1]->toPlainText(), "CQ de TEST");
+    EXPECT_EQ(main.Display[2]->toPlainText(), "");
+    EXPECT_EQ(main.Display[0]->toPlainText(), "\nCQ de TEST");
     psk::PSKXcvr::Disable();
 }

@@ -60,6 +60,16 @@ struct State
     qint32 IMDReading = 0;
     qint32 IMDChannel = 0;
     float PeakIMD = -999.0f;
+
+    // --- Settings loading and the optimal offsets --------------------------------
+    float HzPerBin = 0.0f; // 4000 / the waterfall's 1024 units; 0 until it is set up
+    std::array<qint32, common::kReceivePaneCount> ChannelMarkerX{}; // bins
+    // Whether the stored frequencies were loaded, so that a stop never
+    // writes back frequencies it did not read.
+    bool RcvFreqLoaded = false;
+    bool XmitFreqLoaded = false;
+    double SavedTransmitFrequency = 0; // Hz, before a split transmission's hold
+    std::array<bool, common::kReceivePaneCount> SavedPaneTraceFlags{true, true, true};
 };
 
 State &state();

@@ -11,6 +11,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
+#include "phone/MixerModule.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -112,21 +113,94 @@ qint16 tabClampedIndex(const platform::SettingKey &key, qint16 low, qint16 high)
     return std::clamp(common::Common::GetIntegerSetting(key), low, high);
 }
 
+// Whether the group has a button of that index: the receive modulation has
+// no Tune rows (3, 4), the CW identification speed no button 0.
+bool tabOptionExists(PskOption group, qint16 index)
+{
+    switch (group) {
+    case PskOption::RcvModulation:
+        return index == 0 || index == 1 || index == 2 || index == 5;
+    case PskOption::SquelchSpeed:
+        return index >= 0 && index <= 2;
+    case PskOption::RcvDisplay:
+    case PskOption::WaterfallColor:
+    case PskOption::ChannelId:
+        return index == 0 || index == 1;
+    case PskOption::XmitModulation:
+        return index >= 0 && index <= 5;
+    case PskOption::CWIDSpeed:
+        return index >= 1 && index <= 4;
+    case PskOption::PSKMode:
+        return index >= 0 && index <= 4;
+    }
+    return false;
+}
+
+// The stored index of an option group; a stored index with no button is
+// reported under the loader's name and loads nothing.
+std::optional<qint16> tabStoredOption(const platform::SettingKey &key, PskOption group,
+                                      const char *loader)
+{
+    const qint16 index = common::Common::GetIntegerSetting(key);
+    if (tabOptionExists(group, index))
+        return index;
+    common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
+                                       QLatin1String("PSKXcvr.") + QLatin1String(loader));
+    return std::nullopt;
+}
+
+// A stored sound card found again by its name, else by the stored index;
+// an empty name becomes the device's own.
+struct TabSoundCard
+{
+    qint16 device = -1;
+    QString name;
+};
+
+TabSoundCard tabStoredSoundCard(const platform::SettingKey &nameKey,
+                                const platform::SettingKey &deviceKey,
+                                qint16 (*numberOf)(const QString &), QString (*nameOf)(qint16))
+{
+    TabSoundCard card{-1, common::Common::GetStringSetting(nameKey)};
+    if (card.name.trimmed().isEmpty()) {
+        card.device = common::Common::GetIntegerSetting(deviceKey);
+    } else {
+        card.device = numberOf(card.name);
+        if (card.device == phone::MixerModule::kNoSuchDevice) {
+            card.name.clear();
+            card.device = common::Common::GetIntegerSetting(deviceKey);
+        }
+    }
+    if (card.name.isEmpty())
+        card.name = nameOf(card.device);
+    return card;
+}
+
 } // namespace
 
 // --- Loaders ---------------------------------------------------------------------
 
 void InitializeSoundCard()
 {
-    State &s = state();
-    s.Soundcard = common::Common::GetIntegerSetting(PskTabKeys::Soundcard);
-    s.SoundcardName = common::Common::GetStringSetting(PskTabKeys::SoundcardName);
-    s.OutputSoundcard = common::Common::GetIntegerSetting(PskTabKeys::OutputSoundcard);
-    s.OutputSoundcardName = common::Common::GetStringSetting(PskTabKeys::OutputSoundcardName);
-    config::selectSoundDevice(config::SoundList::PskRttyInput, qint16(s.Soundcard),
-                              s.SoundcardName);
-    config::selectSoundDevice(config::SoundList::PskRttyOutput, qint16(s.OutputSoundcard),
-                              s.OutputSoundcardName);
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.InitializeSoundCard"), [] {
+        const TabSoundCard input =
+            tabStoredSoundCard(PskTabKeys::SoundcardName, PskTabKeys::Soundcard,
+                               phone::MixerModule::GetInputSoundcardNumber,
+                               phone::MixerModule::GetWaveInName);
+        SetSoundCard(input.device, input.name);
+        SaveSoundcardParameter();
+        config::selectSoundDevice(config::SoundList::PskRttyInput, input.device, input.name);
+        // With nothing stored the output is the input's device.
+        const TabSoundCard output = tabStoredSoundCard(
+            PskTabKeys::OutputSoundcardName,
+            PskTabKeys::OutputSoundcard.orElse(QString::number(input.device)),
+            phone::MixerModule::GetOutputSoundcardNumber, phone::MixerModule::GetWaveOutName);
+        SetOutputSoundCard(output.device, output.name);
+        SaveSoundcardOutputParameter();
+        config::selectSoundDevice(config::SoundList::PskRttyOutput, output.device, output.name);
+        SaveSoundcardParameter();
+        SaveSoundcardOutputParameter();
+    });
 }
 
 void InitializeClockAdjust()
@@ -140,17 +214,26 @@ void InitializeClockAdjust()
 
 void InitializePSKMode()
 {
-    config::selectPskOption(PskOption::PSKMode, tabClampedIndex(common::GeneralSettings::PSKMode, 0, 4));
+    const auto index = tabStoredOption(common::GeneralSettings::PSKMode, PskOption::PSKMode,
+                                       "InitializePSKMode");
+    if (index)
+        config::selectPskOption(PskOption::PSKMode, *index);
 }
 
 void InitializeRcvModulation()
 {
     qint16 index = common::Common::GetIntegerSetting(PskTabKeys::RcvModulation);
-    if (index != 0 && index != 1 && index != 2 && index != 5)
+    // An index with no button would leave the sideband unknown and the
+    // frequencies unloaded: it loads as BPSK USB.
+    if (!tabOptionExists(PskOption::RcvModulation, index))
         index = 0;
     UpdateReceiveModulation(index);
-    // The button's Click gives the transceiver its sideband.
-    config::selectPskOption(PskOption::RcvModulation, index);
+    // The button's Click gives the transceiver its sideband; it must run
+    // also when the button is set already.
+    if (config::pskOption(PskOption::RcvModulation) == index)
+        config::RcvModeButton_Click(index);
+    else
+        config::selectPskOption(PskOption::RcvModulation, index);
     SaveRcvModulationParameter();
 }
 
@@ -196,15 +279,19 @@ void InitializeRcvSearchLimit()
 
 void InitializeTraceWidth()
 {
-    config::loadPskSlider(PskSlider::TraceWidth,
-                          std::min<qint16>(8, common::Common::GetIntegerSetting(
-                                                  PskTabKeys::WaterfallTraceWidth)));
+    const qint16 width =
+        std::min<qint16>(8, common::Common::GetIntegerSetting(PskTabKeys::WaterfallTraceWidth));
+    config::loadPskSlider(PskSlider::TraceWidth, std::max<qint16>(width, 0));
     SaveTraceWidthParameter();
 }
 
 void InitializeRcvSquelchSpeed()
 {
-    config::selectPskOption(PskOption::SquelchSpeed, tabClampedIndex(PskTabKeys::SquelchSpeed, 0, 2));
+    const auto index = tabStoredOption(PskTabKeys::SquelchSpeed, PskOption::SquelchSpeed,
+                                       "InitializeRcvSquelchSpeed");
+    if (!index)
+        return;
+    config::selectPskOption(PskOption::SquelchSpeed, *index);
     SaveRcvSquelchSpeedParameter();
     config::DisplayAppropriateSquelchControls();
 }
@@ -218,9 +305,12 @@ void InitializeRcvSquelchSpeedSetting()
 
 void InitializeRcvDisplay()
 {
-    const qint16 index = tabClampedIndex(PskTabKeys::RcvDisplay, 0, 1);
-    config::selectPskOption(PskOption::RcvDisplay, index);
-    SaveRcvDisplayParameter(index);
+    const auto index =
+        tabStoredOption(PskTabKeys::RcvDisplay, PskOption::RcvDisplay, "InitializeRcvDisplay");
+    if (!index)
+        return;
+    config::selectPskOption(PskOption::RcvDisplay, *index);
+    SaveRcvDisplayParameter(*index);
 }
 
 void InitializeRcvOptimalOffset()
@@ -231,25 +321,34 @@ void InitializeRcvOptimalOffset()
 
 void InitializeWaterfallColor()
 {
-    const qint16 index = tabClampedIndex(PskTabKeys::WaterfallColor, 0, 1);
-    config::selectPskOption(PskOption::WaterfallColor, index);
-    InitializePSKWaterfallColorTable(index);
-    SaveWaterfallColorParameter(index);
+    const auto index = tabStoredOption(PskTabKeys::WaterfallColor, PskOption::WaterfallColor,
+                                       "InitializeWaterfallColor");
+    if (!index)
+        return;
+    config::selectPskOption(PskOption::WaterfallColor, *index);
+    InitializePSKWaterfallColorTable(*index);
+    SaveWaterfallColorParameter(*index);
 }
 
 void InitializeWaterfallChannelID()
 {
-    const qint16 index = tabClampedIndex(PskTabKeys::WaterfallChannelID, 0, 1);
-    config::selectPskOption(PskOption::ChannelId, index);
+    const auto index = tabStoredOption(PskTabKeys::WaterfallChannelID, PskOption::ChannelId,
+                                       "InitializeWaterfallChannelID");
+    if (!index)
+        return;
+    config::selectPskOption(PskOption::ChannelId, *index);
     display::PSKDisplay::UpdateFreqmarkerDisplay();
-    SaveWaterfallChannelIDParameter(index);
+    SaveWaterfallChannelIDParameter(*index);
 }
 
 void InitializeXmitModulation()
 {
-    const qint16 index = tabClampedIndex(PskTabKeys::XmitModulation, 0, 5);
-    UpdateTransmitModulation(index);
-    config::selectPskOption(PskOption::XmitModulation, index);
+    const auto index = tabStoredOption(PskTabKeys::XmitModulation, PskOption::XmitModulation,
+                                       "InitializeXmitModulation");
+    if (!index)
+        return;
+    UpdateTransmitModulation(*index);
+    config::selectPskOption(PskOption::XmitModulation, *index);
     SaveXmitModulationParameter();
 }
 
@@ -261,9 +360,12 @@ void InitializeXmitOffset()
 
 void InitializeXmitCWIDSpeed()
 {
-    const qint16 code = tabClampedIndex(PskTabKeys::CWIdentificationSpeed, 1, 4);
-    state().TransmitCWIDSpeed = code;
-    config::selectPskOption(PskOption::CWIDSpeed, code);
+    const auto code = tabStoredOption(PskTabKeys::CWIdentificationSpeed, PskOption::CWIDSpeed,
+                                      "InitializeXmitCWIDSpeed");
+    if (!code)
+        return;
+    state().TransmitCWIDSpeed = *code;
+    config::selectPskOption(PskOption::CWIDSpeed, *code);
     SaveXmitCWIDSpeedParameter();
 }
 
@@ -280,7 +382,13 @@ void InitializeXmitCWIDString()
 
 void InitializeXmitPTTMode()
 {
-    const qint16 mode = tabClampedIndex(PskTabKeys::PTTMode, 0, 4);
+    common::Common::DebugLog(QStringLiteral("PSKXcvr.InitializeXmitPTTMode"));
+    const qint16 mode = common::Common::GetIntegerSetting(PskTabKeys::PTTMode);
+    if (mode < 0 || mode > 4) {
+        common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
+                                           QStringLiteral("PSKXcvr.InitializeXmitPTTMode"));
+        return;
+    }
     state().XmitPTTMode = mode;
     config::setPttMode(mode);
     SaveXmitPTTModeParameter();
@@ -288,6 +396,7 @@ void InitializeXmitPTTMode()
 
 void InitializeXmitPTTPort()
 {
+    common::Common::DebugLog(QStringLiteral("PSKXcvr.InitializeXmitPTTPort"));
     const qint16 port = tabClampedIndex(PskTabKeys::PTTPort, 0, 64);
     state().TransmitPTTPort = port;
     config::setPttPort(port);
@@ -295,6 +404,7 @@ void InitializeXmitPTTPort()
     phone::PhoneXcvr::UpdatePTTPort(port);
     rtty::MMTTYModule::UpdatePTTSetting();
     rtty::RTTYModemModule::UpdatePTTPort(port);
+    SaveXmitPTTPortParameter();
 }
 
 void InitializePSKOffset()
@@ -471,6 +581,10 @@ void SaveClockAdjustParameter()
 void InitializeWaterfallSpectrum()
 {
     SetReceiveDisplayParameters();
+    // 1024 units across the 4000 Hz shown.
+    state().HzPerBin = 4000.0f / 1024.0f;
+    if (state().DeferRcvFreqLoad)
+        InitializeRcvFreq();
 }
 
 void InitializePSKWaterfallColorTable(qint16 choice)

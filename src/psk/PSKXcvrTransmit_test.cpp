@@ -163,6 +163,8 @@ TEST_F(PskTest, Psk125SendsItsOffsetForEveryChannelAndEnablePushesInOrder)
 TEST_F(PskTest, TheActiveChannelStaysDuringATransmissionAndCarriesItsAfc)
 {
     MorvaneMain &main = startIn("0");
+    main.TXFreqLock->setChecked(false); // the transmit frequency stays where it is
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
     pskStatus(1);
     main.PeakIMD->setText("9");
     PSKXcvr::SelectActiveChannel(1, false);
@@ -179,14 +181,14 @@ TEST_F(PskTest, TheActiveChannelStaysDuringATransmissionAndCarriesItsAfc)
     engine.calls.clear();
     PSKXcvr::SelectActiveChannel(1, false);
     EXPECT_FALSE(main.RcvAFCEnabledCheckbox->isChecked());
-    EXPECT_TRUE(journal().contains("PSKXcvr.SaveRcvAFCEnabledParameter(1)"));
+    EXPECT_EQ(store.value("Receiver", "AFCEnabled1", ""), "0");
     EXPECT_EQ(engine.calls,
               QStringList({"fnSetAFCLimit 100 0", "fnSetAFCLimit 0 1", "fnSetAFCLimit 100 2"}));
     // Already showing the channel's value: the limits go out, nothing is saved.
-    platform::CallJournal::Clear();
+    store.setValue("Receiver", "AFCEnabled1", "unsaved");
     engine.calls.clear();
     PSKXcvr::SelectActiveChannel(1, false);
-    EXPECT_FALSE(journal().contains("PSKXcvr.SaveRcvAFCEnabledParameter(1)"));
+    EXPECT_EQ(store.value("Receiver", "AFCEnabled1", ""), "unsaved");
     EXPECT_EQ(engine.calls.size(), 3);
     // The Opt button's bracket: the box changes, nothing is applied.
     main.IgnoreParameterChanges();

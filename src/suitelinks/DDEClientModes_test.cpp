@@ -28,6 +28,9 @@ protected:
         config::setOpModeSelection(4, "RTTY");
         config::setOpModeSelection(8, "Phone");
         config::setPhoneXcvrModes({"SSB", "AM", "FM"}, "SSB");
+        // Entering PSK asked the transceiver for its mode: its 5 s have passed.
+        if (client().ModeChangeInProgressTimer.isActive())
+            client().ModeChangeInProgressTimer_Timer();
         return main;
     }
 

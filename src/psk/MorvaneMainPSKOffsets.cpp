@@ -1,0 +1,221 @@
+// The main window's optimal-offset button, split box, "Set Freq" button and
+// net lock, and the publishing of the PSK panel's RF frequencies to the
+// program's own DDE server and the outgoing spot.
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
+#include "display/PSKDisplay.h"
+#include "logging/OutgoingSpot.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/Numbers.h"
+#include "psk/PSKXcvr.h"
+#include "psk/PSKXcvrState.h"
+#include "suitelinks/DDEServer.h"
+#include "suitelinks/PSKDDEClient.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <functional>
+
+namespace mainwindow {
+
+namespace {
+
+qint16 offsetsShiftMask(Qt::KeyboardModifiers modifiers)
+{
+    qint16 mask = 0;
+    if (modifiers & Qt::ShiftModifier)
+        mask |= 1;
+    if (modifiers & Qt::ControlModifier)
+        mask |= 2;
+    if (modifiers & Qt::AltModifier)
+        mask |= 4;
+    return mask;
+}
+
+// A control's mouse press and release as handlers: the press before the
+// control sees it, the release after, so that a click the release makes
+// runs between the two.
+class OffsetsMouseFilter final : public QObject
+{
+public:
+    OffsetsMouseFilter(QWidget *control, std::function<void(qint16)> press,
+                       std::function<void()> release)
+        : QObject(control)
+        , m_press(std::move(press))
+        , m_release(std::move(release))
+    {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && m_press) {
+            m_press(offsetsShiftMask(static_cast<QMouseEvent *>(event)->modifiers()));
+        } else if (event->type() == QEvent::MouseButtonRelease && m_release) {
+            watched->event(event);
+            m_release();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(qint16)> m_press;
+    std::function<void()> m_release;
+};
+
+// The caption of an RF label in kHz ("14,071.500").
+double offsetsLabelKHz(const QLabel *label)
+{
+    const platform::Result<double> kHz = platform::textToDouble(label->text());
+    if (!kHz)
+        throw int(platform::Err::TypeMismatch);
+    return *kHz;
+}
+
+// In MHz for the suite ("14.0715"; a whole MHz is "14.").
+QString offsetsMHzText(double kHz)
+{
+    return platform::formatNumber(kHz / 1000.0, QStringLiteral("###.######"));
+}
+
+} // namespace
+
+void MorvaneMain::createPSKOffsetControls()
+{
+    SetTXFreqFromRXFreqCmd = new QPushButton(QStringLiteral("Set Freq"), this);
+    SetTXFreqFromRXFreqCmd->setObjectName(QStringLiteral("SetTXFreqFromRXFreqCmd"));
+    QSOPaneLabel = new QLabel(QStringLiteral("QSO"), this);
+    QSOPaneLabel->setObjectName(QStringLiteral("QSOPaneLabel"));
+    connect(SetTXFreqFromRXFreqCmd, &QPushButton::clicked, this,
+            &MorvaneMain::SetTXFreqFromRXFreqCmd_Click);
+    connect(OptimalOffsetCmd, &QPushButton::clicked, this, &MorvaneMain::OptimalOffsetCmd_Click);
+    new OffsetsMouseFilter(OptimalOffsetCmd,
+                           [this](qint16 shift) { OptimalOffsetCmd_MouseDown(shift); }, {});
+    new OffsetsMouseFilter(
+        PSKSplitCheck, [this](qint16) { PSKSplitCheck_MouseDown(); },
+        [this] { PSKSplitCheck_MouseUp(); });
+    connect(TXFreqLock, &QCheckBox::toggled, this, &MorvaneMain::TXFreqLock_Click);
+}
+
+void MorvaneMain::OptimalOffsetCmd_MouseDown(qint16 shift)
+{
+    PSKOptShift = shift;
+}
+
+void MorvaneMain::OptimalOffsetCmd_Click()
+{
+    trapErrors(QStringLiteral("MorvaneMain.OptimalOffsetCmd_Click"), [this] {
+        common::Common::DebugLog(
+            QStringLiteral("MorvaneMain.OptimalOffsetCmd_Click, PSKOptShift = ") +
+            QString::number(PSKOptShift));
+        constexpr qint16 kCtrlAlone = 2;
+        if (PSKOptShift == kCtrlAlone && RcvAFCEnabledCheckbox->isChecked()) {
+            IgnoreChanges = true;
+            RcvAFCEnabledCheckbox->setChecked(false);
+            QCoreApplication::processEvents();
+            IgnoreChanges = false;
+            psk::PSKXcvr::SetReceiveAFCEnabled(0);
+            psk::PSKXcvr::SetReceiveAFCLimit();
+            psk::PSKXcvr::SaveRcvAFCEnabledParameter(psk::PSKXcvr::ActiveChannel());
+        }
+        psk::PSKXcvr::SetOptimalRcvFrequency();
+    });
+    RestoreFocus();
+}
+
+void MorvaneMain::PSKSplitCheck_MouseDown()
+{
+    SplitClickByMouse = true;
+}
+
+void MorvaneMain::PSKSplitCheck_MouseUp()
+{
+    SplitClickByMouse = false;
+}
+
+// A change by the program (the start-up, a macro) only keeps the value;
+// the transceiver is told only of the operator's click.
+void MorvaneMain::PSKSplitCheck_Click()
+{
+    trapErrors(QStringLiteral("MorvaneMain.PSKSplitCheck_Click"), [this] {
+        if (SplitClickByMouse) {
+            if (ModeIsPSK() && PSKSplitCheck->isChecked()) {
+                suitelinks::PSKDDEClient::EqualizeVFOs();
+                suitelinks::PSKDDEClient::EnableXcvrSplit();
+                // The tuning display follows the receive VFO again.
+                psk::PSKXcvr::state().TuningDisplayFrequencyVFO = false;
+            }
+            RestoreFocus();
+        }
+        if (!common::Common::SaveSetting(common::GeneralSettings::PSKSplit,
+                                         PSKSplitCheck->isChecked() ? QStringLiteral("1")
+                                                                    : QStringLiteral("0")))
+            throw int(platform::Err::PathFileAccessError);
+    });
+}
+
+void MorvaneMain::SetTXFreqFromRXFreqCmd_Click()
+{
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.SetTXFreqFromRXFreqCmd_Click"), {});
+    TerminateRepeatMacro();
+    psk::PSKXcvr::UpdateTransmitToReceiveFrequency();
+    psk::PSKXcvr::SetTransmitFrequency();
+    RestoreFocus();
+}
+
+void MorvaneMain::TXFreqLock_Click()
+{
+    trapErrors(QStringLiteral("MorvaneMain.TXFreqLock_Click"), [this] {
+        psk::PSKXcvr::SaveXmitLockParameter();
+        display::PSKDisplay::SetModeCaptions();
+        QSOPaneCombo->setEnabled(TXFreqLock->isChecked());
+        QSOPaneLabel->setEnabled(QSOPaneCombo->isEnabled());
+    });
+    RestoreFocus();
+}
+
+void MorvaneMain::RXFreq_Change()
+{
+    trapErrors(QStringLiteral("MorvaneMain.RXFreq_Change"), [this] {
+        if (!ModeIsPSK())
+            return;
+        const double kHz = offsetsLabelKHz(RXFreq);
+        if (kHz == LastRXFreq)
+            return;
+        LastRXFreq = kHz;
+        // The server's items exist only while it serves.
+        if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
+            server->RXFreq->setText(offsetsMHzText(kHz));
+        logging::OutgoingSpot::instance().Freq->setText(
+            platform::formatNumber(kHz, QStringLiteral("###,###.0")));
+        UpdateOutgoingSpot();
+    });
+}
+
+void MorvaneMain::TXFreq_Change()
+{
+    trapErrors(QStringLiteral("MorvaneMain.TXFreq_Change"), [this] {
+        if (!ModeIsPSK())
+            return;
+        const double kHz = offsetsLabelKHz(TXFreq);
+        if (kHz == LastTXFreq)
+            return;
+        LastTXFreq = kHz;
+        if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
+            server->Freq->setText(offsetsMHzText(kHz));
+        UpdateOutgoingSpot();
+    });
+}
+
+} // namespace mainwindow
