@@ -826,7 +826,9 @@ void MorvaneMain::placeDesignedControls()
             caption->setBuddy(PeakIMD);
     }
     adoptInOrder(ReceiveFrame, {OptimalOffsetCmd, ReplayCmd});
-    adoptInOrder(TransmitFrame, {StartXmitCmd, TuneCheckbox, PSKSplitCheck, QSOPaneCombo});
+    QSOPaneLabel->setBuddy(QSOPaneCombo);
+    adoptInOrder(TransmitFrame, {StartXmitCmd, TuneCheckbox, PSKSplitCheck,
+                                 SetTXFreqFromRXFreqCmd, QSOPaneLabel, QSOPaneCombo});
     // Their controls were designed on one row as wide as the window.
     flowIntoRows(ReceiveFrame, {IMDShading});
     flowIntoRows(TransmitFrame, {});

@@ -123,9 +123,11 @@ TEST_F(DirectiveTest, TheMinimalDirectiveOnlyMovesAndNeverPrompts)
     logging::PSKMinilog::SetInQSO(0, true);
     main().Callsign->setText("W1AW");
     platform::CallJournal::Clear();
+    common::Common::SetDebug(true);
     direct("setsrlminfreqmode", {"14070.5", "", "PSK31"});
-    EXPECT_EQ(Entries().filter("SetFreqMode"),
-              QStringList{"PSKXcvr.SetFreqMode(0, \"14070.5\", \"\")"});
+    common::Common::SetDebug(false);
+    EXPECT_TRUE(logTexts().contains(
+        "PSKXcvr.SetFreqMode, thePSKMode = 0, theFreq = 14070.5, theQSX = "));
     EXPECT_TRUE(Entries().filter("ClearQSOInfo").isEmpty());
     EXPECT_EQ(main().Callsign->text(), "W1AW");
     EXPECT_TRUE(prompts.asked().isEmpty());
@@ -193,16 +195,19 @@ TEST_F(DirectiveTest, ADirectiveArrivingDuringAnotherRunsAfterIt)
     connectPartners();
     config::setSetupCheck(config::SetupCheck::AutoLookup, 1);
     int moves = 0;
-    platform::CallJournal::SetAction("PSKXcvr.SetFreqMode", [&moves] {
+    // CW spots, whose move is recorded, so the second can arrive inside it.
+    QStringList first = kNewEntry;
+    first[2] = "CW";
+    platform::CallJournal::SetAction("CWXcvr.SetFreqMode", [&moves, &first] {
         if (++moves != 1)
             return;
-        QStringList second = kNewEntry;
+        QStringList second = first;
         second[3] = "DL1XYZ";
         qint16 cancel = 1;
         server().Form_LinkExecute("004setsrlnewentry" + record(second), cancel);
         server().SoundCardCmdTimer_Timer(); // the tick, inside the first one's dispatch
     });
-    direct("setsrlnewentry", kNewEntry);
+    direct("setsrlnewentry", first);
     ASSERT_EQ(newEntries(*m_logger).size(), 1);
     EXPECT_TRUE(newEntries(*m_logger).at(0).contains("<entrycallsign:5>K1ABC<"));
     EXPECT_TRUE(newEntries(*m_logger).at(0).contains("<prefix:1>K<"));
