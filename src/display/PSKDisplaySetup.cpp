@@ -658,10 +658,6 @@ QString ContainingDirectory(const QString &path)
 }
 
 
-void DrawFrequencyScale()
-{
-    record("DrawFrequencyScale");
-}
 
 
 

@@ -58,6 +58,7 @@ void MorvaneMain::createPSKControls()
     }
     createPSKPanelSettingControls();
     createPSKXcvrControls();
+    createTuningControls();
 }
 
 void MorvaneMain::createPSKPanelSettingControls()
@@ -217,10 +218,6 @@ void MorvaneMain::PrevSignalCmd_Click()
 void MorvaneMain::SetTXFreqFromRXFreqCmd_Click()
 {
     record("SetTXFreqFromRXFreqCmd_Click");
-}
-void MorvaneMain::UpdateTuningDisplayHeightArrows()
-{
-    record("UpdateTuningDisplayHeightArrows");
 }
 
 } // namespace mainwindow

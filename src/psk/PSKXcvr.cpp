@@ -100,7 +100,6 @@ bool pskModeSet()
 // The savers of the later PSK work; nothing yet.
 void SaveRcvFreqParameters() {}
 void SaveXmitFreqParameter() {}
-void InitializeVectorDisplay() {}
 
 } // namespace
 
@@ -202,6 +201,12 @@ void Enable()
         s.PSKEnabled = true;
 
         s.SelectedHeardChannel = -1;
+        // The QSO info panel's band choice is not built yet: no band is current.
+        SetCurrentBandIndexValue(
+            config::setupCheck(config::SetupCheck::BandSegment) == 1
+                ? display::PSKDisplay::GetBandIndex(QString())
+                : qint16(-1));
+        InitializeBandLimits();
         if (m.PSKSplitCheck->isChecked()) {
             suitelinks::PSKDDEClient::EqualizeVFOs();
             suitelinks::PSKDDEClient::EnableXcvrSplit();
@@ -216,7 +221,7 @@ void Enable()
                                              panKey.section, panKey.name, panKey.fallback);
         // 1.0 or less (the default -1) is no pan of PSK's own.
         if (pan > 1.0f)
-            m.HorizontalPanSlider->move(int(std::nearbyint(pan)), m.HorizontalPanSlider->y());
+            m.HorizontalPanSlider->setLeft(std::nearbyint(pan));
         debug(QStringLiteral("PSKXcvr.Enable: complete"));
     });
 }
@@ -360,17 +365,6 @@ void UpdateXCVRMode(qint16 sideband)
         record("UpdateXCVRMode", {QString::number(sideband)});
 }
 
-void UpdateSignalQuality(qint32 /*level*/) {}
-void Update() {}
-
-void ClearReceiveDisplay()
-{
-    record("ClearReceiveDisplay");
-}
-void DrawFrequencyScale()
-{
-    record("DrawFrequencyScale");
-}
 void UpdateTransmitPanelCaption()
 {
     record("UpdateTransmitPanelCaption");

@@ -252,5 +252,32 @@ void DisplayRcvSquelchThreshold(qint16 channel);
 QString ReceiveModulationName();
 QString TransmitModulationName();
 
+// --- The tuning display: waterfall, spectrum, vector and signal displays, --------
+// --- the frequency scale and band segments, clicks on the display ---------------
+void InitializeVectorDisplay();
+void UpdateWaterfallDisplay();
+void UpdateVectorDisplay();
+void ComputeSignalStrength();
+// 4000 / the waterfall's scale width once InitializeWaterfallSpectrum has run; 0 before.
+float GetHzPerBin();
+// Receive channels 0-2 in bins, as the last data message placed them.
+const std::array<qint32, 3> &ChannelMarkerX();
+// VerticalHeight's caption as a number; 0 hides the tuning display.
+float GetHeightFactor();
+// Re-reads the band-segment file; the current band is set beforehand.
+void InitializeBandLimits();
+void SetCurrentBandIndex(const QString &band);
+qint16 GetCurrentBandIndex();
+void SetCurrentBandIndexValue(qint16 band); // the index itself, as PSK's enabling sets it
+bool BandDefined(qint16 band);
+qint32 BandLowKHz(qint16 band);
+qint32 BandHighKHz(qint16 band);
+// x in the picture's scale units; channel -1 the active one, else 0-2 made active first.
+void SetReceiveFrequencyFromWaterfall(float x, qint16 channel);
+void SetTransmitFrequencyFromWaterfall(float x);
+// Least form until the settings work builds it: the squelch threshold
+// from a click at x on the signal bar.
+void UpdateSquelchThreshold(qint16 channel, float x);
+
 } // namespace PSKXcvr
 } // namespace psk

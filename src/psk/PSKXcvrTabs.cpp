@@ -468,11 +468,6 @@ void SaveClockAdjustParameter()
          "SaveClockAdjustParameter");
 }
 
-void InitializeWaterfallSpectrum()
-{
-    SetReceiveDisplayParameters();
-}
-
 void InitializePSKWaterfallColorTable(qint16 choice)
 {
     state().WaterfallColorTable = waterfallColorTable(choice);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace psk {
 
@@ -45,6 +46,39 @@ void PictureBox::fillBox(double x1, double y1, double x2, double y2, const QColo
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRect(left, top, right - left, bottom - top), colour);
     update();
+}
+
+QImage &PictureBox::canvas()
+{
+    fitPicture();
+    return m_picture;
+}
+
+void PictureBox::verticalLine(double x, double y1, double y2, const QColor &colour)
+{
+    fitPicture();
+    const int px = toPixelX(x);
+    if (px < 0 || px >= m_picture.width())
+        return;
+    const int top = std::max(0, toPixelY(y1));
+    const int bottom = std::min(m_picture.height(), toPixelY(y2));
+    const QRgb rgb = colour.rgb();
+    for (int y = top; y < bottom; ++y)
+        reinterpret_cast<QRgb *>(m_picture.scanLine(y))[px] = rgb;
+    update();
+}
+
+void PictureBox::scrollDown(int width, int height)
+{
+    fitPicture();
+    const int w = std::min(width, m_picture.width());
+    const int h = std::min(height, m_picture.height() - 1);
+    if (w <= 0 || h <= 0)
+        return;
+    const std::size_t bytes = std::size_t(w) * sizeof(QRgb);
+    // Bottom up, so that no row is overwritten before it has moved.
+    for (int y = h - 1; y >= 0; --y)
+        std::memmove(m_picture.scanLine(y + 1), m_picture.constScanLine(y), bytes);
 }
 
 void PictureBox::clearPicture(const QColor &colour)

@@ -75,6 +75,17 @@ void UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
 qint16 GetReceivePane();
 void UpdateFreqPos();
 
+// Clicks on the tuning display (x in its 1024 units, zoom and pan applied by
+// the engine link); least forms recording their calls until the link is built.
+void SetNotchFromWaterfall(float x);
+void SetFrequencyFromWaterfall(float x);
+void SetTransmitFrequencyFromWaterfall(float x);
+// Retunes for the RTTY optimal offset; a False flag turns the engine's AFC on again.
+void SetOptimalRcvFrequency(bool flag);
+// True while the engine transmits or tunes; what SetTransmitting set.
+bool Transmitting();
+void SetTransmitting(bool transmitting);
+
 } // namespace MMTTYModule
 
 // The engine's transmit messages.
