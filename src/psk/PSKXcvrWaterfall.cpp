@@ -117,16 +117,19 @@ QRgb wfRgb(qint32 bgr)
     return display::toQColor(bgr).rgb();
 }
 
-// A marker triangle with its apex on the strip's top edge.
+// A marker triangle with its apex on the strip's top edge, outlined and
+// filled: row by row, both edges included.
 void drawMarker(PictureBox &strip, int x, int offset, const QColor &colour)
 {
-    QPainter painter(&strip.canvas());
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(colour);
-    painter.setBrush(colour);
+    QImage &image = strip.canvas();
     const int base = tuning::nearest(strip.height() * 0.5);
-    const QPoint corners[3] = {{x, 0}, {x - offset, base}, {x + offset, base}};
-    painter.drawPolygon(corners, 3);
+    const QRgb rgb = colour.rgb();
+    for (int y = 0; y <= base && y < image.height(); ++y) {
+        const int half = base > 0 ? (offset * y + base / 2) / base : offset;
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int px = std::max(x - half, 0); px <= std::min(x + half, image.width() - 1); ++px)
+            row[px] = rgb;
+    }
 }
 
 void takeStrengthSamples(const State &s, DisplayState &d, Drawing &w, const ModeWidths &widths)
@@ -411,6 +414,11 @@ void InitializeVectorDisplay()
         PictureBox &vector = *wfMain().VectorDisplay;
         vector.setScale(vector.width(), vector.height());
         DisplayState &d = display();
+        // The transceiver's start-up runs this once: the samples, the peaks
+        // and the counters start at 0.
+        const float hzPerBin = d.HzPerBin;
+        d = DisplayState{};
+        d.HzPerBin = hzPerBin;
         d.vectorCentreX = tuning::nearest(vector.scaleWidth() / 2);
         d.vectorCentreY = tuning::nearest(vector.scaleHeight() / 2);
         d.vectorRadius = qint16(tuning::nearest(vector.scaleWidth() / 2));
