@@ -502,7 +502,7 @@ void MorvaneMain::createLayoutControls()
     PhoneReceiveFrame->setGeometry(8, 160, 880, 50);
     PhoneReceiveFrame->hide(); // until Phone is enabled
     Waterfall = new psk::PictureBox(this);
-    Waterfall->setGeometry(8, 224, 880, 80);
+    Waterfall->setGeometry(8, 224, 880, 64); // a pixel row per unit of its scale
     Frequency = new psk::PictureBox(this);
     Frequency->setGeometry(8, 304, 880, 16);
     FreqMarkers = new psk::PictureBox(this);

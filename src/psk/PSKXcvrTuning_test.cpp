@@ -294,4 +294,16 @@ TEST_F(TuningTest, HeightArrowsAtTheEnds)
     EXPECT_FALSE(display::PSKDisplay::IgnoreResize());
 }
 
+TEST_F(TuningTest, AWindowTooTallForTheScreenKeepsItsHeightAndTheFactor)
+{
+    MorvaneMain &m = startTuning();
+    m.VerticalHeight->setText("4.0");
+    screens.rects = {QRect(0, 0, 800, 100)}; // 1500 twips
+    const qint32 height = m.outerHeightTwips();
+    m.VerticalHeightUpCmd_Click();
+    EXPECT_EQ(m.VerticalHeight->text(), "4.0");
+    EXPECT_EQ(m.outerHeightTwips(), height);
+    EXPECT_FALSE(display::PSKDisplay::IgnoreResize());
+}
+
 } // namespace

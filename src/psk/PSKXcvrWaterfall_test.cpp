@@ -102,6 +102,23 @@ TEST_F(WaterfallTest, ALineIsDrawnInRowZeroAndMovesDownWithTheNext)
     EXPECT_EQ(at(*m.Waterfall, tuning::columnPixel(1013, scale), 0), mono(10));
 }
 
+TEST_F(WaterfallTest, HistoryHoldsAPeakThatDecaysByOnePercentALine)
+{
+    MorvaneMain &m = startDrawing();
+    m.RcvHistoryCheckbox->setChecked(true);
+    engine.fftData[100] = 200;
+    dataMessage();
+    engine.fftData[100] = 0;
+    const int x = tuning::columnPixel(100, tuning::xScale(1023, 1024));
+    for (const int held : {198, 196, 194}) {
+        dataMessage();
+        EXPECT_EQ(at(*m.Waterfall, x, 0), mono(held));
+    }
+    m.RcvHistoryCheckbox->setChecked(false);
+    dataMessage();
+    EXPECT_EQ(at(*m.Waterfall, x, 0), mono(0));
+}
+
 TEST_F(WaterfallTest, TheSpectrumPlotsEachValueAtItsHeight)
 {
     MorvaneMain &m = startDrawing();

@@ -1,5 +1,6 @@
 #include "psk/PictureBox.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,8 @@ PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)
     , m_picture(1, 1, QImage::Format_RGB32)
 {
+    // Every pixel is the picture's: nothing beneath needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_picture.fill(Qt::black);
 }
 
@@ -88,10 +91,11 @@ void PictureBox::clearPicture(const QColor &colour)
     update();
 }
 
-void PictureBox::paintEvent(QPaintEvent *)
+void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawImage(0, 0, m_picture);
+    const QRect dirty = event->rect();
+    painter.drawImage(dirty, m_picture, dirty);
 }
 
 void PictureBox::resizeEvent(QResizeEvent *)
