@@ -84,6 +84,11 @@ struct DisplaySettings
     static inline const platform::SettingKey PaneSize{section, "PaneSize", "0.33"};
     static inline const platform::SettingKey RTTYPaneSize{section, "RTTYPaneSize"};
     static inline const platform::SettingKey KeyboardLines{section, "KeyboardLines", "1"};
+    // The tuning display's zoom and pan as last used in RTTY.
+    static inline const platform::SettingKey TuningDisplayHorizontalZoomRTTY{
+        section, "TuningDisplayHorizontalZoomRTTY"};
+    static inline const platform::SettingKey TuningDisplayHorizontalPanRTTY{
+        section, "TuningDisplayHorizontalPanRTTY", "-1"};
 };
 
 // The Contest tab.

@@ -249,6 +249,7 @@ void setModeTransmitPower(qint16 mode, const QString &text);
 void setSpotGridsFormat(qint16 member);
 // 0 light traces on dark, 1 dark on light.
 void setBackgroundOptimization(qint16 member);
+qint16 backgroundOptimization(); // -1 with neither set
 // Where the focus goes after a callsign is entered: 0 the transmit pane,
 // 1 the RST sent item.
 void setItemFocus(qint16 member);

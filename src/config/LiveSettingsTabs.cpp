@@ -172,6 +172,16 @@ void setBackgroundOptimization(qint16 member)
     tabsWindow().BackGroundColorOptimizationButton.at(std::size_t(member))->setChecked(true);
 }
 
+qint16 backgroundOptimization()
+{
+    const auto &buttons = tabsWindow().BackGroundColorOptimizationButton;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i]->isChecked())
+            return qint16(i);
+    }
+    return -1;
+}
+
 void setItemFocus(qint16 member)
 {
     tabsWindow().ItemFocus.at(std::size_t(member))->setChecked(true);

@@ -266,5 +266,17 @@ void SaveToolTips();
 void ClearToolTips();
 void RestoreToolTips();
 
+// --- The tuning display's zoom and frequency scale ----------------------------------
+// 1, 2 or 4; 1 until the first SetHZoom.
+qint16 GetHZoom();
+// The band's index for its name (0 "160M" ... 11 "2M", any case); -1 otherwise.
+qint16 GetBandIndex(const QString &band);
+// The scale's shared drawing on the main window's Frequency strip (x in strip units).
+bool Modulo(double f, float step);
+void DrawFrequencyTick(float x, qint16 height, qint32 colour);
+void LabelFrequencyTick(float x, qint32 value, qint16 height, qint32 colour);
+void DrawAudioMarkers(qint16 sideband, float carrier, bool isPSK);
+void DrawAudioMarker(float x, qint32 colour);
+
 } // namespace PSKDisplay
 } // namespace display

@@ -88,10 +88,6 @@ void SaveWindowPositions()
                                            QStringLiteral("PSKDisplay.SaveWindowPositions"));
     main.RestoreMainWindowState();
 }
-void UpdateFreqmarkerDisplay()
-{
-    record("UpdateFreqmarkerDisplay");
-}
 
 
 qint16 GetCurrentPane()

@@ -611,10 +611,6 @@ QString ContainingDirectory(const QString &path)
 }
 
 
-void DrawFrequencyScale()
-{
-    record("DrawFrequencyScale");
-}
 
 
 

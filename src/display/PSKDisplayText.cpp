@@ -243,9 +243,4 @@ QString Capitalize(const QString &input)
     return blank < 0 ? word : word + QLatin1Char(' ') + Capitalize(trimmed.mid(blank + 1));
 }
 
-void SetHZoom(qint16 zoom)
-{
-    record("SetHZoom", {QString::number(zoom)});
-}
-
 } // namespace display::PSKDisplay

@@ -5,6 +5,7 @@
 #include "cw/CWXcvr.h"
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PanTrack.h"
 #include "rtty/MMTTYModule.h"
 
 #include <QCheckBox>
@@ -27,8 +28,8 @@ std::unique_ptr<MorvaneMain> &slot()
 }
 
 // Placeholder widths of the tuning display's pan controls, in pixels.
-constexpr int kPanSliderWidth = 40;
-constexpr int kPanBackgroundWidth = 400;
+constexpr int kPanSliderWidth = 20;
+constexpr int kPanBackgroundWidth = 200;
 
 } // namespace
 
@@ -100,9 +101,9 @@ void MorvaneMain::createControls()
     // Beside the factor's label, below the frame's caption, until the layout places them.
     VerticalHeightDownCmd->setGeometry(24, 18, 22, 22);
     VerticalHeightUpCmd->setGeometry(48, 18, 22, 22);
-    HorizontalPanBackground = new QWidget(TuningFrame);
+    HorizontalPanBackground = new psk::PanTrack(TuningFrame);
     HorizontalPanBackground->resize(kPanBackgroundWidth, 8);
-    HorizontalPanSlider = new QWidget(HorizontalPanBackground);
+    HorizontalPanSlider = new psk::PanSlider(HorizontalPanBackground);
     HorizontalPanSlider->resize(kPanSliderWidth, 8);
     createLayoutControls();
     createPSKControls();
@@ -239,9 +240,9 @@ void MorvaneMain::initialState()
     LastRXFreq = 0;
     LastTXFreq = 0;
     macroToolTipSlot = -1;
-    panDragOffset = -1.0f;
-    panRatio = float(HorizontalPanSlider->width()) / float(HorizontalPanBackground->width());
-    maxDisplayFrequencyHz = 4000.0f;
+    PanDragOffset = -1.0f;
+    PanSliderRatio = float(HorizontalPanSlider->width()) / float(HorizontalPanBackground->width());
+    MaxDisplayFreq = 4000.0f;
 }
 
 } // namespace mainwindow

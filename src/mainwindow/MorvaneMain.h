@@ -8,6 +8,8 @@
 #include "mainwindow/TransmitPane.h"
 #include "platform/SystemClose.h"
 #include "platform/WindowMessages.h"
+#include "psk/PanTrack.h"
+#include "psk/PictureBox.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -138,9 +140,9 @@ public:
     QGroupBox *ReceiveFrame = nullptr;         // "PSK31 receive"
     QGroupBox *CWReceiveFrame = nullptr;       // "CW receive"
     QGroupBox *PhoneReceiveFrame = nullptr;    // "Phone receive"
-    QWidget *Waterfall = nullptr;              // the tuning display
-    QWidget *Frequency = nullptr;              // its frequency scale
-    QWidget *FreqMarkers = nullptr;            // the channel-marker strip
+    psk::PictureBox *Waterfall = nullptr;      // the tuning display
+    psk::PictureBox *Frequency = nullptr;      // its frequency scale
+    psk::PictureBox *FreqMarkers = nullptr;    // the channel-marker strip
     std::array<QTextEdit *, common::kReceivePaneCount> Display{}; // receive panes
     // The panes' ID boxes: the pane's number drawn on its receive colour.
     std::array<QLabel *, common::kReceivePaneCount> PanelID{};
@@ -261,8 +263,8 @@ public:
     QPushButton *CWStopCmd = nullptr;
     QGroupBox *TuningFrame = nullptr; // "Tuning Display"
     QLabel *VerticalHeight = nullptr;
-    QWidget *HorizontalPanSlider = nullptr;
-    QWidget *HorizontalPanBackground = nullptr;
+    psk::PanSlider *HorizontalPanSlider = nullptr;   // its Left is the pan in Hz
+    psk::PanTrack *HorizontalPanBackground = nullptr; // the pan track
     QLineEdit *RotorHeading = nullptr;
     std::array<QLineEdit *, 18> LookupField{};
     QPushButton *LogCmd = nullptr;
@@ -347,9 +349,9 @@ public:
     std::array<bool, common::kReceivePaneCount> RTTYPaneLocks{}; // by common::RttyPane
     bool CWPaneLock = false;
     qint16 macroToolTipSlot = -1; // the macro button whose tooltip is pending
-    float panDragOffset = -1.0f;  // -1: no drag of the tuning display
-    float panRatio = 0.0f;
-    float maxDisplayFrequencyHz = 4000.0f;
+    float PanDragOffset = -1.0f;  // -1: no drag of the tuning display
+    float PanSliderRatio = 0.0f;  // the slider's width over the track's
+    float MaxDisplayFreq = 4000.0f; // Hz
 
     // --- The PSK transceiver's controls, engine timers and their handlers ------------
     // Made, wired and handled in src/psk/ (the character timers' handler in
@@ -486,6 +488,39 @@ public:
     void AutoArchiveTimestampTimer_Timer();
     qint16 ArchiveTickCount = 0; // timestamp-timer ticks since the last periodic stamp
 
+    // --- The tuning display's zoom, pan, height and mouse (src/psk/MorvaneMainTuning.cpp) ---
+    // Mouse handlers take the button (1 left, 2 right), the shift mask (1 Shift,
+    // 2 Ctrl, 4 Alt) and x in the control's scale units.
+    QLabel *HorizontalZoom = nullptr; // "1", "2" or "4"
+    QPushButton *HorizontalZoomDownCmd = nullptr;
+    QPushButton *HorizontalZoomUpCmd = nullptr;
+    QPushButton *HorizontalPanDownCmd = nullptr;
+    QPushButton *HorizontalPanUpCmd = nullptr;
+    psk::PictureBox *VectorDisplay = nullptr;
+    QLabel *SignalQualityLabel = nullptr;
+    QCheckBox *RcvHistoryCheckbox = nullptr;      // "Hist": the waterfall holds peaks
+    QCheckBox *MMTTYNotchEnabledCheck = nullptr;  // "Notch": Alt+click sets the RTTY notch
+    float HorizontalPanLimit = 0.0f;              // Hz
+    void HorizontalZoom_Change();
+    void HorizontalZoomDownCmd_Click();
+    void HorizontalZoomUpCmd_Click();
+    void HorizontalPanBackground_MouseDown(qint16 Button, qint16 Shift, float X);
+    void HorizontalPanBackground_MouseMove(qint16 Button, qint16 Shift, float X);
+    void HorizontalPanBackground_MouseUp(qint16 Button, qint16 Shift, float X);
+    void HorizontalPanDownCmd_Click();
+    void HorizontalPanUpCmd_Click();
+    void VerticalHeightDownCmd_Click();
+    void VerticalHeightUpCmd_Click();
+    void Waterfall_MouseDown(qint16 Button, qint16 Shift, float X);
+    void FreqMarkers_MouseDown(qint16 Button, qint16 Shift, float X);
+    void FreqMarkers_MouseMove(qint16 Button, qint16 Shift, float X);
+    void SignalStrengthControl_MouseDown(qint16 Button, qint16 Shift, float X);
+    void SetHorizontalPanLimit(float limit);
+    qint32 GetHorizonalPanPixelLimit() const; // bins: 0, 512 or 768
+    void SetMaxDisplayFreq(float frequency);
+    // Least form until the macro explanations' work fills it.
+    void ResetMacroToolTipForm();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     // Layout: the resize handler runs on size and window-state changes.
@@ -504,6 +539,7 @@ private:
     void connectPSKTimers();
     void createPSKOffsetControls();
     void createCWPanelControls();
+    void createTuningControls();
     bool *paneLock(qint16 pane);
     void createPaneControls();
     void initialState();

@@ -9,6 +9,7 @@
 #include "mainwindow/SplitterMove.h"
 #include "mainwindow/Twips.h"
 #include "platform/ErrorNumbers.h"
+#include "psk/PictureBox.h"
 #include "rtty/MMTTYModule.h"
 #include "suitelinks/DDEServer.h"
 
@@ -504,11 +505,11 @@ void MorvaneMain::createLayoutControls()
     PhoneReceiveFrame = new QGroupBox(QStringLiteral("Phone receive"), this);
     PhoneReceiveFrame->setGeometry(8, 160, 880, 50);
     PhoneReceiveFrame->hide(); // until Phone is enabled
-    Waterfall = new QWidget(this);
-    Waterfall->setGeometry(8, 224, 880, 80);
-    Frequency = new QWidget(this);
+    Waterfall = new psk::PictureBox(this);
+    Waterfall->setGeometry(8, 224, 880, 64); // a pixel row per unit of its scale
+    Frequency = new psk::PictureBox(this);
     Frequency->setGeometry(8, 304, 880, 16);
-    FreqMarkers = new QWidget(this);
+    FreqMarkers = new psk::PictureBox(this);
     FreqMarkers->setGeometry(8, 320, 880, 10);
     FreqMarkers->hide(); // until markers or the broadband monitor are chosen
     for (std::size_t i = 0; i < Display.size(); ++i) {

@@ -270,9 +270,9 @@ TEST_F(StartupTest, SavedWindowStateAndInitialValues)
     EXPECT_EQ(main.CaptionHeight, 0); // no frame offscreen
     EXPECT_FALSE(main.ResizeGuard);
     EXPECT_EQ(main.macroToolTipSlot, -1);
-    EXPECT_EQ(main.panDragOffset, -1.0f);
-    EXPECT_FLOAT_EQ(main.panRatio, 0.1f);
-    EXPECT_EQ(main.maxDisplayFrequencyHz, 4000.0f);
+    EXPECT_EQ(main.PanDragOffset, -1.0f);
+    EXPECT_FLOAT_EQ(main.PanSliderRatio, 0.1f);
+    EXPECT_EQ(main.MaxDisplayFreq, 4000.0f);
     EXPECT_FALSE(main.OptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.RTTYOptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.SpotCmd->isEnabled());

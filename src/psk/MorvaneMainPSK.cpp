@@ -58,6 +58,7 @@ void MorvaneMain::createPSKControls()
     }
     createPSKPanelSettingControls();
     createPSKXcvrControls();
+    createTuningControls();
 }
 
 void MorvaneMain::createPSKPanelSettingControls()
@@ -202,10 +203,6 @@ void MorvaneMain::PrevSignalCmd_Click()
         psk::PSKXcvr::ResetPeakImd();
     });
     RestoreFocus();
-}
-void MorvaneMain::UpdateTuningDisplayHeightArrows()
-{
-    record("UpdateTuningDisplayHeightArrows");
 }
 
 } // namespace mainwindow

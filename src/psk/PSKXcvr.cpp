@@ -97,8 +97,6 @@ bool pskModeSet()
            buttons[common::OperatingMode::PSK125]->isChecked();
 }
 
-// The vector display's set-up arrives with the drawing work.
-void InitializeVectorDisplay() {}
 
 } // namespace
 
@@ -202,6 +200,12 @@ void Enable()
         s.PSKEnabled = true;
 
         s.SelectedHeardChannel = -1;
+        // The QSO info panel's band choice is not built yet: no band is current.
+        SetCurrentBandIndexValue(
+            config::setupCheck(config::SetupCheck::BandSegment) == 1
+                ? display::PSKDisplay::GetBandIndex(QString())
+                : qint16(-1));
+        InitializeBandLimits();
         if (m.PSKSplitCheck->isChecked()) {
             suitelinks::PSKDDEClient::EqualizeVFOs();
             suitelinks::PSKDDEClient::EnableXcvrSplit();
@@ -216,7 +220,7 @@ void Enable()
                                              panKey.section, panKey.name, panKey.fallback);
         // 1.0 or less (the default -1) is no pan of PSK's own.
         if (pan > 1.0f)
-            m.HorizontalPanSlider->move(int(std::nearbyint(pan)), m.HorizontalPanSlider->y());
+            m.HorizontalPanSlider->setLeft(std::nearbyint(pan));
         debug(QStringLiteral("PSKXcvr.Enable: complete"));
     });
 }
@@ -344,17 +348,6 @@ qint16 GetSideband()
     return state().Sideband;
 }
 
-void UpdateSignalQuality(qint32 /*level*/) {}
-void Update() {}
-
-void ClearReceiveDisplay()
-{
-    record("ClearReceiveDisplay");
-}
-void DrawFrequencyScale()
-{
-    record("DrawFrequencyScale");
-}
 void UpdateTransmitPanelCaption()
 {
     record("UpdateTransmitPanelCaption");

@@ -307,5 +307,29 @@ std::array<std::array<QString, kMonitorWords>, kMonitorChannels> &MonitorWordHis
 void ResetMonitor();
 qint16 MonitorSearchRange(); // 36 Hz
 
+// --- The tuning display: waterfall, spectrum, vector and signal displays, --------
+// --- the frequency scale and band segments, clicks on the display ---------------
+void InitializeVectorDisplay();
+void UpdateWaterfallDisplay();
+void UpdateVectorDisplay();
+void ComputeSignalStrength();
+// 4000 / the waterfall's scale width once InitializeWaterfallSpectrum has run; 0 before.
+float GetHzPerBin();
+// Receive channels 0-2 in bins, as the last data message placed them.
+const std::array<qint32, 3> &ChannelMarkerX();
+// VerticalHeight's caption as a number; 0 hides the tuning display.
+float GetHeightFactor();
+// Re-reads the band-segment file; the current band is set beforehand.
+void InitializeBandLimits();
+void SetCurrentBandIndex(const QString &band);
+qint16 GetCurrentBandIndex();
+void SetCurrentBandIndexValue(qint16 band); // the index itself, as PSK's enabling sets it
+bool BandDefined(qint16 band);
+qint32 BandLowKHz(qint16 band);
+qint32 BandHighKHz(qint16 band);
+// x in the picture's scale units; channel -1 the active one, else 0-2 made active first.
+void SetReceiveFrequencyFromWaterfall(float x, qint16 channel);
+void SetTransmitFrequencyFromWaterfall(float x);
+
 } // namespace PSKXcvr
 } // namespace psk

@@ -1,3 +1,5 @@
+#include "config/LiveSettings.h"
+#include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
 #include "platform/AudioDevices.h"
 #include "platform/SampleClock.h"
@@ -9,6 +11,7 @@
 #include "pskengine/MessageSink.h"
 #include "pskengine/PskSignal.h"
 #include "pskengine/SoundCardEngine.h"
+#include "psk/TuningGeometry.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <cmath>
 #include <functional>
 
 using mainwindow::MorvaneMain;
@@ -221,5 +225,94 @@ TEST_F(RealEngineTest, FromTheStoredFrequenciesTypedTextComesBackOnItsChannel)
     EXPECT_EQ(main.Display[1]->toPlainText(), "CQ de TEST");
     EXPECT_EQ(main.Display[2]->toPlainText(), "");
     EXPECT_EQ(main.Display[0]->toPlainText(), "\nCQ de TEST");
+}
+
+namespace {
+
+std::vector<float> tone(double hz, double amplitude, double seconds)
+{
+    std::vector<float> samples(std::size_t(seconds * 8000));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(std::clamp(amplitude * std::sin(2 * M_PI * hz * double(i) / 8000), -1.0,
+                                      1.0));
+    return samples;
+}
+
+} // namespace
+
+// Data messages drawn as they come, until `lines` have been drawn.
+class RealWaterfallTest : public RealEngineTest
+{
+protected:
+    MorvaneMain &startDrawing(qint16 sideband)
+    {
+        MorvaneMain &m = startIn("0");
+        m.VerticalHeight->setText("1.0");
+        m.Waterfall->resize(1023, 64);
+        psk::PSKXcvr::InitializeWaterfallSpectrum();
+        psk::PSKXcvr::InitializePSKWaterfallColorTable(0);
+        psk::PSKXcvr::UpdateXCVRMode(sideband);
+        config::setWaterfallChannelId(config::WaterfallChannelId::Markers);
+        m.TXFreqLock->setChecked(true);
+        return m;
+    }
+
+    void drawLines(int lines)
+    {
+        MorvaneMain &m = MorvaneMain::instance();
+        for (int drawn = 0; drawn < lines;) {
+            ASSERT_TRUE(clock.runFor(pskengine::SoundCardEngine::kBlockSamples));
+            QCoreApplication::processEvents();
+            if (m.DataTimer.isActive()) {
+                m.DataTimer_Timer();
+                ++drawn;
+            }
+        }
+    }
+};
+
+TEST_F(RealWaterfallTest, AToneIsTheBrightestPixelOfItsColumnInBothSidebands)
+{
+    struct Case
+    {
+        qint16 sideband;
+        int column;
+    };
+    for (const Case c : {Case{1, 384}, Case{0, 639}}) {
+        SCOPED_TRACE(c.sideband);
+        SetUp();
+        useFileInput(tone(1500, 0.3, 3));
+        MorvaneMain &m = startDrawing(c.sideband);
+        drawLines(10);
+        // The middle of the brightest run of row 0.
+        const QImage &row = m.Waterfall->picture();
+        int best = -1;
+        int first = 0;
+        int last = 0;
+        for (int x = 1; x < row.width(); ++x) {
+            const int v = qGray(row.pixel(x, 0));
+            if (v > best) {
+                best = v;
+                first = last = x;
+            } else if (v == best && last == x - 1) {
+                last = x;
+            }
+        }
+        const int expected = psk::tuning::columnPixel(c.column, psk::tuning::xScale(1023, 1024));
+        EXPECT_NEAR((first + last) / 2.0, expected, 1.0) << best;
+        psk::PSKXcvr::Disable();
+        TearDown();
+    }
+}
+
+TEST_F(RealWaterfallTest, AClippedRecordingShowsTheOverloadWarning)
+{
+    useFileInput(tone(1500, 1.5, 3));
+    MorvaneMain &m = startDrawing(1);
+    drawLines(1);
+    EXPECT_NE(m.ReceiveFrame->title(), "Receive soundcard overload!");
+    drawLines(1);
+    EXPECT_EQ(m.ReceiveFrame->title(), "Receive soundcard overload!");
+    EXPECT_EQ(display::frameCaptionColour(m.ReceiveFrame), QColor(255, 0, 0));
     psk::PSKXcvr::Disable();
 }

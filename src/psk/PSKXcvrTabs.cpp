@@ -578,15 +578,6 @@ void SaveClockAdjustParameter()
          "SaveClockAdjustParameter");
 }
 
-void InitializeWaterfallSpectrum()
-{
-    SetReceiveDisplayParameters();
-    // 1024 units across the 4000 Hz shown.
-    state().HzPerBin = 4000.0f / 1024.0f;
-    if (state().DeferRcvFreqLoad)
-        InitializeRcvFreq();
-}
-
 void InitializePSKWaterfallColorTable(qint16 choice)
 {
     state().WaterfallColorTable = waterfallColorTable(choice);

@@ -116,7 +116,7 @@ TEST_F(PskTest, EnableRestoresPsksZoomAndAPanAboveOne)
         if (c.pan)
             store.setValue("Display", "TuningDisplayHorizontalPanPSK", c.pan);
         MorvaneMain &main = startIn("0");
-        EXPECT_EQ(main.HorizontalPanSlider->x(), c.sliderX);
+        EXPECT_EQ(main.HorizontalPanSlider->left(), c.sliderX);
         EXPECT_EQ(journal().filter("SetHZoom"), QStringList(c.zoom));
         TearDown();
     }

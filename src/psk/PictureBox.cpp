@@ -1,8 +1,10 @@
 #include "psk/PictureBox.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace psk {
 
@@ -10,6 +12,8 @@ PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)
     , m_picture(1, 1, QImage::Format_RGB32)
 {
+    // Every pixel is the picture's: nothing beneath needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_picture.fill(Qt::black);
 }
 
@@ -47,6 +51,39 @@ void PictureBox::fillBox(double x1, double y1, double x2, double y2, const QColo
     update();
 }
 
+QImage &PictureBox::canvas()
+{
+    fitPicture();
+    return m_picture;
+}
+
+void PictureBox::verticalLine(double x, double y1, double y2, const QColor &colour)
+{
+    fitPicture();
+    const int px = toPixelX(x);
+    if (px < 0 || px >= m_picture.width())
+        return;
+    const int top = std::max(0, toPixelY(y1));
+    const int bottom = std::min(m_picture.height(), toPixelY(y2));
+    const QRgb rgb = colour.rgb();
+    for (int y = top; y < bottom; ++y)
+        reinterpret_cast<QRgb *>(m_picture.scanLine(y))[px] = rgb;
+    update();
+}
+
+void PictureBox::scrollDown(int width, int height)
+{
+    fitPicture();
+    const int w = std::min(width, m_picture.width());
+    const int h = std::min(height, m_picture.height() - 1);
+    if (w <= 0 || h <= 0)
+        return;
+    const std::size_t bytes = std::size_t(w) * sizeof(QRgb);
+    // Bottom up, so that no row is overwritten before it has moved.
+    for (int y = h - 1; y >= 0; --y)
+        std::memmove(m_picture.scanLine(y + 1), m_picture.constScanLine(y), bytes);
+}
+
 void PictureBox::clearPicture(const QColor &colour)
 {
     fitPicture();
@@ -54,10 +91,11 @@ void PictureBox::clearPicture(const QColor &colour)
     update();
 }
 
-void PictureBox::paintEvent(QPaintEvent *)
+void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawImage(0, 0, m_picture);
+    const QRect dirty = event->rect();
+    painter.drawImage(dirty, m_picture, dirty);
 }
 
 void PictureBox::resizeEvent(QResizeEvent *)

@@ -25,6 +25,17 @@ public:
     void clearPicture(const QColor &colour = Qt::black);
 
     const QImage &picture() const { return m_picture; }
+    // The picture fitted to the widget, for drawing in pixels; the caller
+    // repaints with update().
+    QImage &canvas();
+    // Scale units to pixels, as fillBox maps them.
+    int toPixelX(double x) const;
+    int toPixelY(double y) const;
+    // A vertical line in scale units from y1 down to y2, y2 not included.
+    void verticalLine(double x, double y1, double y2, const QColor &colour);
+    // Moves the block of width x height pixels at (0, 0) down by one row;
+    // what would leave the picture is cut off.
+    void scrollDown(int width, int height);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,8 +43,6 @@ protected:
 
 private:
     void fitPicture();
-    int toPixelX(double x) const;
-    int toPixelY(double y) const;
 
     QImage m_picture;
     double m_scaleWidth = 1.0;

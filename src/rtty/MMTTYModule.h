@@ -141,6 +141,14 @@ void InitializeFSKPort();
 // filled). Ending a running engine is the link's own work.
 void Terminate();
 
+// Clicks on the tuning display (x in its 1024 units, zoom and pan applied by
+// the engine link); least forms recording their calls until the link is built.
+void SetNotchFromWaterfall(float x);
+void SetFrequencyFromWaterfall(float x);
+void SetTransmitFrequencyFromWaterfall(float x);
+// Retunes for the RTTY optimal offset; a False flag turns the engine's AFC on again.
+void SetOptimalRcvFrequency(bool flag);
+
 } // namespace MMTTYModule
 
 // The engine's transmit messages.

@@ -1,0 +1,223 @@
+// The PSK frequency scale above the tuning display, the band segments that
+// colour it, and the clicks that tune from the display.
+#include "common/Common.h"
+#include "common/Version.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/AppFolders.h"
+#include "platform/CallJournal.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+#include "psk/PSKBands.h"
+#include "psk/PSKXcvr.h"
+#include "psk/PSKXcvrState.h"
+#include "psk/TuningGeometry.h"
+
+#include <QCheckBox>
+#include <QFile>
+
+namespace psk::PSKXcvr {
+
+namespace {
+
+struct BandTable
+{
+    std::array<bool, kBandCount> BandDefined{};
+    std::array<qint32, kBandCount> BandLowKHz{};
+    std::array<qint32, kBandCount> BandHighKHz{};
+    qint16 CurrentBandIndex = -1;
+};
+
+BandTable &bands()
+{
+    static BandTable table;
+    return table;
+}
+
+bool bandInRange(qint16 band)
+{
+    return band >= 0 && band < kBandCount;
+}
+
+mainwindow::MorvaneMain &scaleMain()
+{
+    return mainwindow::MorvaneMain::instance();
+}
+
+// The PSK offset box; what does not convert leaves 0.
+qint32 scaleOffsetHz()
+{
+    try {
+        return pskOffsetHz();
+    } catch (...) {
+        return 0;
+    }
+}
+
+} // namespace
+
+// --- Band segments --------------------------------------------------------------------
+
+void InitializeBandLimits()
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXCVR.InitializeBandLimits"), [] {
+        BandTable &table = bands();
+        table.BandDefined.fill(false);
+        const bool debug = common::Common::GetDebug();
+        const QString user =
+            platform::joinPath(platform::userFolder(), QStringLiteral("Databases/PSKBands.txt"));
+        const QString path = QFile::exists(user)
+                                 ? user
+                                 : platform::userFile(QStringLiteral("Databases/DefaultPSKBands.txt"));
+        if (debug) {
+            common::Common::WriteLogLine(QStringLiteral("PSKXcvr.InitializeBandLimits"));
+            common::Common::WriteLogLine(QStringLiteral("   Filename = ") + path);
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (debug)
+                common::Common::WriteLogLine(
+                    QStringLiteral("PSKXcvr.InitializeBandLimits: unable to open ") + path +
+                    QStringLiteral(" - File not found"));
+            return;
+        }
+        const BandFile parsed = parseBandFile(file.readAll());
+        file.close();
+        if (debug) {
+            for (const QString &line : parsed.debugLines)
+                common::Common::WriteLogLine(line);
+        }
+        for (std::size_t band = 0; band < parsed.bands.size(); ++band) {
+            if (!parsed.bands[band])
+                continue;
+            table.BandDefined[band] = true;
+            table.BandLowKHz[band] = parsed.bands[band]->lowKHz;
+            table.BandHighKHz[band] = parsed.bands[band]->highKHz;
+        }
+        // One box for the whole file, not one per damaged record.
+        QStringList lines;
+        for (const QString &failure : parsed.failures)
+            lines << QStringLiteral("error while reading PSK band segment definition file ") +
+                         path + QStringLiteral(" entry for ") + failure;
+        if (!lines.isEmpty())
+            platform::prompts().messageBox(QString::fromLatin1(common::kProductName),
+                                           lines.join(QLatin1Char('\n')), platform::Msg::OkOnly);
+    });
+}
+
+void SetCurrentBandIndex(const QString &band)
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXCVR.SetCurrentBandIndex"), [&band] {
+        bands().CurrentBandIndex = display::PSKDisplay::GetBandIndex(band);
+        if (scaleMain().ModeIsPSK())
+            DrawFrequencyScale();
+    });
+}
+
+qint16 GetCurrentBandIndex()
+{
+    return bands().CurrentBandIndex;
+}
+
+void SetCurrentBandIndexValue(qint16 band)
+{
+    bands().CurrentBandIndex = band;
+}
+
+bool BandDefined(qint16 band)
+{
+    return bandInRange(band) && bands().BandDefined[std::size_t(band)];
+}
+
+qint32 BandLowKHz(qint16 band)
+{
+    return bandInRange(band) ? bands().BandLowKHz[std::size_t(band)] : 0;
+}
+
+qint32 BandHighKHz(qint16 band)
+{
+    return bandInRange(band) ? bands().BandHighKHz[std::size_t(band)] : 0;
+}
+
+// --- The scale ----------------------------------------------------------------------------
+
+void DrawFrequencyScale()
+{
+    platform::CallJournal::Record(QStringLiteral("PSKXcvr.DrawFrequencyScale"));
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.DrawFrequencyScale"), [] {
+        const State &s = state();
+        if (s.Sideband == -1)
+            return;
+        mainwindow::MorvaneMain &m = scaleMain();
+        PictureBox &strip = *m.Frequency;
+        strip.clearPicture(strip.palette().color(QPalette::Window));
+        strip.setScale(m.Waterfall->scaleWidth(), strip.scaleHeight());
+
+        tuning::ScaleInput in;
+        in.dialKHz = dialKHz(true);
+        in.lsb = s.Sideband == 0;
+        in.zoom = display::PSKDisplay::GetHZoom();
+        if (m.HorizontalPanBackground->isEnabled())
+            in.panHz = m.HorizontalPanSlider->left();
+        in.offsetHz = scaleOffsetHz();
+        const qint16 band = bands().CurrentBandIndex;
+        if (BandDefined(band))
+            in.segment = tuning::Segment{BandLowKHz(band), BandHighKHz(band)};
+        in.hzPerBin = GetHzPerBin();
+        in.hzPerPixel = display::PSKDisplay::GetHzPerPixel();
+        in.scaleWidth = int(strip.scaleWidth());
+        const qint32 swatch[2] = {config::subbandColor(0), config::subbandColor(1)};
+        for (const tuning::ScaleTick &tick : tuning::scaleTicks(in)) {
+            display::PSKDisplay::DrawFrequencyTick(float(tick.x), qint16(tick.height),
+                                                   swatch[tick.tickSwatch]);
+            if (tick.labelKHz)
+                display::PSKDisplay::LabelFrequencyTick(float(tick.x), *tick.labelKHz,
+                                                        qint16(tick.height),
+                                                        swatch[tick.labelSwatch]);
+        }
+        display::PSKDisplay::DrawAudioMarkers(s.Sideband, float(tuning::kMaxDisplayHz), true);
+        strip.update();
+    });
+}
+
+// --- Clicks on the tuning display ---------------------------------------------------
+
+void SetReceiveFrequencyFromWaterfall(float x, qint16 channel)
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetReceiveFrequencyFromWaterfall"), [=] {
+        const State &s = state();
+        if (s.Sideband == -1)
+            return;
+        mainwindow::MorvaneMain &m = scaleMain();
+        const double pan =
+            m.HorizontalPanBackground->isEnabled() ? m.HorizontalPanSlider->left() : 0;
+        const double hz = tuning::clickFrequencyHz(x, display::PSKDisplay::GetHZoom(),
+                                                   s.Sideband == 0, pan, tuning::kHzPerBin);
+        if (channel >= 0)
+            SelectActiveChannel(channel, false);
+        SetReceiveFrequency(hz);
+        ResetPeakImd();
+    });
+}
+
+void SetTransmitFrequencyFromWaterfall(float x)
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetTransmitFrequencyFromWaterfall"), [=] {
+        State &s = state();
+        if (s.Sideband == -1)
+            return;
+        mainwindow::MorvaneMain &m = scaleMain();
+        const double pan =
+            m.HorizontalPanBackground->isEnabled() ? m.HorizontalPanSlider->left() : 0;
+        const double hz = tuning::clickFrequencyHz(x, display::PSKDisplay::GetHZoom(),
+                                                   s.Sideband == 0, pan, tuning::kHzPerBin);
+        s.TransmitFrequencyHz = hz;
+        m.TXFreqLock->setChecked(false);
+        SetTransmitFrequency();
+        UpdateTransmitFrequency(hz);
+    });
+}
+
+} // namespace psk::PSKXcvr

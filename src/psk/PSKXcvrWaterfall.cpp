@@ -1,0 +1,568 @@
+// The tuning display after each data message: the waterfall line or the
+// spectrum, the channel traces and markers, the vector display, the signal
+// bar and the strength and quality numbers.
+#include "common/Common.h"
+#include "common/LocaleInfo.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "display/PaneColors.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "monitor/MonitorChannels.h"
+#include "platform/CallJournal.h"
+#include "platform/Clock.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/Numbers.h"
+#include "platform/Services.h"
+#include "psk/PSKXcvr.h"
+#include "psk/PSKXcvrState.h"
+#include "psk/PanTrack.h"
+#include "psk/PictureBox.h"
+#include "psk/TuningGeometry.h"
+#include "pskengine/EngineCalls.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+
+namespace psk::PSKXcvr {
+
+namespace {
+
+using tuning::kBins;
+
+constexpr int kScaleHeightPerFactor = 64;
+constexpr qint64 kRepeatWindowSeconds = 60;
+
+struct DisplayState
+{
+    std::array<qint32, kBins> fftdata{};
+    std::array<qint32, kBins> HistoryData{};
+    std::array<qint16, 5> StrengthSamples{};
+    qint16 strengthSlot = 0;
+    qint16 strengthCounter = 0;
+    qint16 monitorSlot = 0;
+    qint16 monitorCounter = 0;
+    std::array<qint32, 16> VectorData{};
+    qint32 vectorCentreX = 0;
+    qint32 vectorCentreY = 0;
+    qint16 vectorRadius = 0;
+    float VectorScale = 0.0f;
+    // The drawing's last failure, for counting identical ones.
+    qint32 failedError = 0;
+    qint32 failedState = -1;
+    qint64 failureWindowStart = 0;
+    qint32 failureRepeats = 0;
+};
+
+DisplayState &display()
+{
+    static DisplayState d;
+    return d;
+}
+
+mainwindow::MorvaneMain &wfMain()
+{
+    return mainwindow::MorvaneMain::instance();
+}
+
+// What one drawing worked out, also the labels of its failure report.
+struct Drawing
+{
+    qint32 State = 0;
+    qint32 HZoom = 1;
+    float MyXScale = 0.0f;
+    qint32 HPanPixelMax = 0;
+    qint32 HPanPixel = 0;
+    qint32 TraceSpan = 0;
+    qint32 MarkerOffset = 0;
+    double ScaleHeight = 0;
+    qint32 X = 0;
+    qint32 ZoomedX = 0;
+    qint32 Mag = 0;
+    bool History = false;
+};
+
+// The half-width in bins of a strength window, and the marker's signal
+// width in Hz, by the PSK mode set.
+struct ModeWidths
+{
+    int strengthHalfWidth;
+    double markerHz;
+};
+
+ModeWidths modeWidths()
+{
+    const auto &buttons = wfMain().modes.ModeButton;
+    if (buttons[common::OperatingMode::PSK63]->isChecked())
+        return {8, 31};
+    if (buttons[common::OperatingMode::PSK125]->isChecked())
+        return {16, 62};
+    return {4, 15};
+}
+
+qint64 wfNowSeconds()
+{
+    const platform::SystemTime t = platform::clock().utcNow();
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), Qt::UTC)
+        .toSecsSinceEpoch();
+}
+
+QRgb wfRgb(qint32 bgr)
+{
+    return display::toQColor(bgr).rgb();
+}
+
+// A marker triangle with its apex on the strip's top edge, outlined and
+// filled: row by row, both edges included.
+void drawMarker(PictureBox &strip, int x, int offset, const QColor &colour)
+{
+    QImage &image = strip.canvas();
+    const int base = tuning::nearest(strip.height() * 0.5);
+    const QRgb rgb = colour.rgb();
+    for (int y = 0; y <= base && y < image.height(); ++y) {
+        const int half = base > 0 ? (offset * y + base / 2) / base : offset;
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int px = std::max(x - half, 0); px <= std::min(x + half, image.width() - 1); ++px)
+            row[px] = rgb;
+    }
+}
+
+void takeStrengthSamples(const State &s, DisplayState &d, Drawing &w, const ModeWidths &widths)
+{
+    w.State = 10;
+    d.strengthCounter = qint16((d.strengthCounter + 1) % 4);
+    if (d.strengthCounter == 0) {
+        d.strengthSlot = qint16((d.strengthSlot + 1) % 5);
+        const int centre = tuning::nearest(
+            s.ReceiveFrequencyHz[std::size_t(s.ActiveChannel)] / double(state().HzPerBin));
+        const auto sample = tuning::strengthSample(d.fftdata, centre, widths.strengthHalfWidth);
+        if (!sample)
+            throw int(platform::Err::Overflow);
+        d.StrengthSamples[std::size_t(d.strengthSlot)] = *sample;
+    }
+    if (!config::monitorEnabled())
+        return;
+    w.State = 11;
+    d.monitorCounter = qint16((d.monitorCounter + 1) % 4);
+    if (d.monitorCounter != 0)
+        return;
+    d.monitorSlot = qint16((d.monitorSlot + 1) % 5);
+    auto &records = MonitorChannelArray();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].state != 2 && records[i].state != 3)
+            continue;
+        const int centre = tuning::nearest(records[i].Frequency / double(state().HzPerBin));
+        const auto sample = tuning::strengthSample(d.fftdata, centre, widths.strengthHalfWidth);
+        if (!sample)
+            throw int(platform::Err::Overflow);
+        MonitorStrengthSamples()[std::size_t(d.monitorSlot)][i] = *sample;
+    }
+}
+
+void drawWaterfallLine(PictureBox &picture, DisplayState &d, Drawing &w, const tuning::View &view,
+                       float h)
+{
+    w.State = 20;
+    w.ScaleHeight = kScaleHeightPerFactor * double(h);
+    picture.setScale(picture.scaleWidth(), w.ScaleHeight);
+    w.State = 21;
+    picture.scrollDown(int(picture.scaleWidth()) - 1, int(w.ScaleHeight) - 2);
+    w.State = 22;
+    std::array<QRgb, 256> palette{};
+    const std::array<qint32, 256> &table = WaterfallColorTable();
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        palette[i] = wfRgb(table[i]);
+    QImage &image = picture.canvas();
+    QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(0));
+    for (w.X = 0; w.X < kBins; ++w.X) {
+        w.ZoomedX = tuning::zoomedBin(w.X, view);
+        w.Mag = tuning::binValue(d.fftdata, w.ZoomedX);
+        if (w.History) {
+            qint32 &held = d.HistoryData[std::size_t(w.ZoomedX)];
+            w.Mag = std::max(w.Mag, tuning::nearest(held * 0.99));
+            held = w.Mag;
+        }
+        const int x = tuning::columnPixel(w.X, w.MyXScale);
+        if (x >= 0 && x < image.width())
+            row[x] = palette[std::size_t(tuning::paletteIndex(w.Mag))];
+    }
+}
+
+void drawSpectrum(PictureBox &picture, DisplayState &d, Drawing &w, const tuning::View &view)
+{
+    w.State = 30;
+    ClearReceiveDisplay();
+    const int H = picture.height();
+    const int SH = int(picture.scaleHeight());
+    w.ScaleHeight = SH;
+    QPolygon trace;
+    trace.reserve(kBins);
+    trace << QPoint(0, H);
+    for (w.X = 1; w.X < kBins; ++w.X) {
+        w.ZoomedX = tuning::zoomedBin(w.X, view);
+        w.Mag = tuning::binValue(d.fftdata, w.ZoomedX);
+        trace << QPoint(tuning::columnPixel(w.X, w.MyXScale),
+                        tuning::nearest(double(H) / SH * (SH - w.Mag)));
+    }
+    QPainter painter(&picture.canvas());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(display::toQColor(GetSpectrumDisplayColor()));
+    painter.drawPolyline(trace);
+}
+
+// A receive channel's or the transmit frequency's trace or marker.
+struct ChannelMark
+{
+    int pixel;
+    int column;
+    QColor colour;
+};
+
+// True when a marker triangle was drawn.
+bool drawChannelMark(const ChannelMark &mark, const Drawing &w, bool waterfall,
+                     const QColor &edge)
+{
+    mainwindow::MorvaneMain &m = wfMain();
+    if (config::waterfallChannelId() == config::WaterfallChannelId::Markers) {
+        drawMarker(*m.FreqMarkers, mark.pixel, w.MarkerOffset, mark.colour);
+        return true;
+    }
+    if (config::waterfallChannelId() != config::WaterfallChannelId::Traces)
+        return false;
+    QImage &image = m.Waterfall->canvas();
+    if (waterfall) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(0));
+        const auto put = [&](int x, const QColor &c) {
+            if (x >= 0 && x < image.width())
+                row[x] = c.rgb();
+        };
+        for (int x = mark.pixel - w.TraceSpan + 1; x < mark.pixel + w.TraceSpan; ++x)
+            put(x, mark.colour);
+        if (w.TraceSpan == 0) {
+            put(mark.pixel, mark.colour);
+        } else {
+            put(mark.pixel - w.TraceSpan, edge);
+            put(mark.pixel + w.TraceSpan, edge);
+        }
+        return false;
+    }
+    for (int c = mark.column - w.TraceSpan; c <= mark.column + w.TraceSpan; ++c) {
+        const int x = tuning::columnPixel(c, w.MyXScale);
+        for (int y = 0; y < image.height() && x >= 0 && x < image.width(); ++y)
+            reinterpret_cast<QRgb *>(image.scanLine(y))[x] = mark.colour.rgb();
+    }
+    return false;
+}
+
+// Monitor markers, then channels 0-2, then the transmit frequency; true
+// when a marker triangle went onto the strip.
+bool drawChannels(const State &s, DisplayState &d, Drawing &w, const tuning::View &view,
+                  bool waterfall)
+{
+    mainwindow::MorvaneMain &m = wfMain();
+    bool marked = false;
+    w.State = 35;
+    if (config::monitorEnabled() &&
+        (config::channelMonitorChecked() ||
+         config::monitorCheck(config::MonitorCheck::AlwaysShowChannelMarkers))) {
+        const QColor colour = display::toQColor(display::PSKDisplay::GetMonitorChannelColor());
+        auto &records = MonitorChannelArray();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            MonitorChannelRecord &r = records[i];
+            if (r.state != 2 && r.state != 3) {
+                r.markerPosition = -1.0f;
+                continue;
+            }
+            r.Frequency = pskengine::fnGetRXFrequency(qint32(i) + kFirstMonitorChannel);
+            const int x = tuning::positionPixel(tuning::position(r.Frequency, view.lsb, state().HzPerBin),
+                                                view, w.MyXScale);
+            r.markerPosition = float(x);
+            drawMarker(*m.FreqMarkers, x, w.MarkerOffset, colour);
+            marked = true;
+        }
+    }
+    w.State = 36;
+    const QColor edge = config::backgroundOptimization() == 1 ? QColor(255, 255, 255)
+                                                                : QColor(0, 0, 0);
+    for (std::size_t ch = 0; ch < state().ChannelMarkerX.size(); ++ch) {
+        if (!s.PaneTraceFlags[ch])
+            continue;
+        const double bin = state().ChannelMarkerX[ch];
+        const ChannelMark mark{tuning::positionPixel(bin, view, w.MyXScale),
+                               tuning::positionColumn(bin, view),
+                               display::toQColor(display::PSKDisplay::GetPaneColor(qint16(ch)))};
+        marked = drawChannelMark(mark, w, waterfall, edge) || marked;
+    }
+    w.State = 37;
+    if (!m.TXFreqLock->isChecked()) {
+        const double p = tuning::position(s.TransmitFrequencyHz, view.lsb, state().HzPerBin);
+        const ChannelMark mark{tuning::positionPixel(p, view, w.MyXScale),
+                               tuning::positionColumn(p, view), QColor(255, 0, 0)};
+        marked = drawChannelMark(mark, w, waterfall, edge) || marked;
+    }
+    return marked;
+}
+
+void drawDisplay(Drawing &w)
+{
+    const State &s = state();
+    DisplayState &d = display();
+    if (s.Sideband == -1)
+        return;
+    mainwindow::MorvaneMain &m = wfMain();
+    PictureBox &picture = *m.Waterfall;
+    w.State = 1;
+    w.History = m.RcvHistoryCheckbox->isChecked();
+    w.HZoom = display::PSKDisplay::GetHZoom();
+    w.State = 2;
+    w.MyXScale = tuning::xScale(picture.width(), picture.scaleWidth());
+    w.HPanPixelMax = m.GetHorizonalPanPixelLimit();
+    const bool lsb = s.Sideband == 0;
+    w.HPanPixel = tuning::panPixel(m.HorizontalPanBackground->isEnabled(), lsb,
+                                   m.HorizontalPanSlider->left(), state().HzPerBin, w.HPanPixelMax);
+    w.TraceSpan = config::pskSlider(config::PskSlider::TraceWidth) - 1;
+    const ModeWidths widths = modeWidths();
+    if (!m.FreqMarkers->isHidden()) {
+        w.State = 3;
+        m.FreqMarkers->setScale(picture.scaleWidth(), m.FreqMarkers->scaleHeight());
+        m.FreqMarkers->clearPicture(m.FreqMarkers->palette().color(QPalette::Window));
+        w.MarkerOffset = tuning::markerOffset(widths.markerHz, state().HzPerBin, w.MyXScale, w.HZoom);
+    }
+    takeStrengthSamples(s, d, w, widths);
+
+    w.State = 12;
+    const float h = GetHeightFactor();
+    const tuning::View view{int(w.HZoom), lsb, int(w.HPanPixel), int(w.HPanPixelMax)};
+    bool marked = false;
+    if (h > 0.0f) {
+        const bool waterfall = config::pskOption(config::PskOption::RcvDisplay) == 0;
+        if (waterfall)
+            drawWaterfallLine(picture, d, w, view, h);
+        else
+            drawSpectrum(picture, d, w, view);
+        marked = drawChannels(s, d, w, view, waterfall);
+    }
+    w.State = 39;
+    picture.canvas().setPixel(0, 0, qRgb(0, 0, 0));
+    picture.update();
+    if (marked)
+        m.FreqMarkers->update();
+}
+
+QString wfLabel(const char *label)
+{
+    return QString::fromLatin1(label).rightJustified(39);
+}
+
+// The first failure is reported in full; identical ones within the next
+// minute are counted, and their count is written once a minute.
+void reportDrawingFailure(qint32 error, const Drawing &w)
+{
+    DisplayState &d = display();
+    const qint64 now = wfNowSeconds();
+    const auto writeRepeats = [&d] {
+        common::Common::WriteLogLine(
+            QStringLiteral("PSKXcvr.UpdateWaterfallDisplay: last error repeated %1 times")
+                .arg(d.failureRepeats));
+        d.failureRepeats = 0;
+    };
+    if (error == d.failedError && w.State == d.failedState) {
+        ++d.failureRepeats;
+        if (now - d.failureWindowStart >= kRepeatWindowSeconds) {
+            writeRepeats();
+            d.failureWindowStart = now;
+        }
+        return;
+    }
+    if (d.failureRepeats > 0)
+        writeRepeats();
+    d.failedError = error;
+    d.failedState = w.State;
+    d.failureWindowStart = now;
+    common::Common::ReportProgramError(error, QStringLiteral("PSKXcvr.UpdateWaterfallDisplay"));
+    const qint32 bin = std::clamp(w.ZoomedX, 0, kBins - 1);
+    const auto line = [](const char *label, const QString &value) {
+        common::Common::WriteLogLine(wfLabel(label) + value);
+    };
+    line("State = ", QString::number(w.State));
+    line("HZoom = ", QString::number(w.HZoom));
+    line("MyXScale = ", QString::number(double(w.MyXScale)));
+    line("HPanPixelMax = ", QString::number(w.HPanPixelMax));
+    line("HPanPixel = ", QString::number(w.HPanPixel));
+    line("TraceSpan = ", QString::number(w.TraceSpan));
+    line("MarkerOffset = ", QString::number(w.MarkerOffset));
+    line("MorvaneMain.Waterfall.ScaleHeight = ", QString::number(w.ScaleHeight));
+    line("X = ", QString::number(w.X));
+    line("ZoomedX = ", QString::number(w.ZoomedX));
+    line("fftdata(zoomedX) = ", QString::number(d.fftdata[std::size_t(bin)]));
+    line("Mag = ", QString::number(w.Mag));
+    line("History = ", w.History ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+} // namespace
+
+// --- Set-up -------------------------------------------------------------------------
+
+void InitializeVectorDisplay()
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.InitializeVectorDisplay"), [] {
+        PictureBox &vector = *wfMain().VectorDisplay;
+        vector.setScale(vector.width(), vector.height());
+        DisplayState &d = display();
+        // The transceiver's start-up runs this once: the samples, the peaks
+        // and the counters start at 0.
+        d = DisplayState{};
+        d.vectorCentreX = tuning::nearest(vector.scaleWidth() / 2);
+        d.vectorCentreY = tuning::nearest(vector.scaleHeight() / 2);
+        d.vectorRadius = qint16(tuning::nearest(vector.scaleWidth() / 2));
+        d.VectorScale = float(d.vectorRadius) / 1000.0f;
+    });
+}
+
+void InitializeWaterfallSpectrum()
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.InitializeWaterfallSpectrum"), [] {
+        PictureBox &picture = *wfMain().Waterfall;
+        picture.setScale(picture.width(), picture.height());
+        picture.setScale(kBins, kScaleHeightPerFactor);
+        SetReceiveDisplayParameters();
+        state().HzPerBin = float(tuning::kMaxDisplayHz / picture.scaleWidth());
+        if (state().DeferRcvFreqLoad)
+            InitializeRcvFreq();
+    });
+}
+
+float GetHzPerBin()
+{
+    return state().HzPerBin;
+}
+
+const std::array<qint32, common::kReceivePaneCount> &ChannelMarkerX()
+{
+    return state().ChannelMarkerX;
+}
+
+float GetHeightFactor()
+{
+    const QString text =
+        common::LocaleInfo::ConvertLocaleNumericString(wfMain().VerticalHeight->text());
+    return float(platform::textToDouble(text).valueOr(0.0));
+}
+
+void ClearReceiveDisplay()
+{
+    platform::CallJournal::Record(QStringLiteral("PSKXcvr.ClearReceiveDisplay"));
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.ClearReceiveDisplay"), [] {
+        PictureBox &picture = *wfMain().Waterfall;
+        picture.fillBox(0, 0, picture.scaleWidth(), picture.scaleHeight(), QColor(0, 0, 0));
+    });
+}
+
+// --- Per data message -------------------------------------------------------------
+
+void Update()
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.Update"), [] {
+        State &s = state();
+        DisplayState &d = display();
+        if (s.Sideband == -1)
+            return;
+        display::PSKDisplay::UpdateOverloadIndicator(
+            pskengine::fnGetFFTData(d.fftdata.data(), 0, kBins - 1));
+
+        const std::size_t active = std::size_t(s.ActiveChannel);
+        const qint32 f = pskengine::fnGetRXFrequency(s.ActiveChannel);
+        if (common::Common::GetDebug() && f != s.ReceiveFrequencyHz[active])
+            common::Common::WriteLogLine(QStringLiteral("PSKXcvr.Update, channel %1 => %2")
+                                             .arg(s.ActiveChannel)
+                                             .arg(f));
+        s.ReceiveFrequencyHz[active] = f;
+        UpdateReceiveFrequency();
+
+        if (wfMain().TXFreqLock->isChecked()) {
+            UpdateTransmitToReceiveFrequency();
+            SetTransmitFrequency();
+        } else {
+            UpdateTransmitFrequency(s.TransmitFrequencyHz);
+        }
+        const bool lsb = s.Sideband == 0;
+        if (state().HzPerBin == 0.0f)
+            throw int(platform::Err::DivisionByZero);
+        for (std::size_t ch = 0; ch < state().ChannelMarkerX.size(); ++ch)
+            state().ChannelMarkerX[ch] =
+                tuning::channelBin(pskengine::fnGetRXFrequency(qint32(ch)), lsb, state().HzPerBin);
+        UpdateWaterfallDisplay();
+        UpdateVectorDisplay();
+    });
+}
+
+void UpdateWaterfallDisplay()
+{
+    Drawing w;
+    try {
+        drawDisplay(w);
+    } catch (int error) {
+        reportDrawingFailure(error, w);
+    } catch (const std::bad_alloc &) {
+        reportDrawingFailure(platform::Err::OutOfMemory, w);
+    } catch (...) {
+        reportDrawingFailure(platform::Err::InvalidProcedureCall, w);
+    }
+}
+
+void UpdateVectorDisplay()
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.UpdateVectorDisplay"), [] {
+        DisplayState &d = display();
+        pskengine::fnGetVectorData(d.VectorData.data(), ActiveChannel());
+        PictureBox &vector = *wfMain().VectorDisplay;
+        vector.clearPicture(vector.palette().color(QPalette::Window));
+        QPainter painter(&vector.canvas());
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(display::toQColor(GetSpectrumDisplayColor()));
+        const QPoint centre(d.vectorCentreX, d.vectorCentreY);
+        for (std::size_t i = 0; i < d.VectorData.size(); i += 2) {
+            painter.drawLine(
+                centre, QPoint(tuning::nearest(d.VectorScale * d.VectorData[i] + d.vectorCentreX),
+                               tuning::nearest(d.VectorScale * d.VectorData[i + 1] +
+                                               d.vectorCentreY)));
+        }
+    });
+}
+
+void UpdateSignalQuality(qint32 level)
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.UpdateSignalQuality"), [level] {
+        mainwindow::MorvaneMain &m = wfMain();
+        const qint16 active = ActiveChannel();
+        QColor bar(255, 0, 0);
+        if (level < state().SquelchThreshold[std::size_t(active)]) {
+            m.SignalStrengthLabel->setText(QString());
+        } else {
+            bar = m.PanelID[std::size_t(active)]->palette().color(QPalette::Window);
+            ComputeSignalStrength();
+        }
+        const float q = float(level) / 99.0f;
+        PictureBox &control = *m.SignalStrengthControl;
+        const int b = tuning::nearest(control.scaleWidth() * double(q));
+        m.SignalQualityLabel->setText(QString::number(tuning::nearest(double(q) * 100)));
+        control.fillBox(0, 0, b, control.scaleHeight() - 1, bar);
+        control.fillBox(b, 0, control.scaleWidth(), control.scaleHeight() - 1, QColor(0, 0, 0));
+        DisplayRcvSquelchThreshold(active);
+    });
+}
+
+void ComputeSignalStrength()
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.ComputeSignalStrength"), [] {
+        const std::optional<qint32> strength = tuning::signalStrength(display().StrengthSamples);
+        if (!strength)
+            throw int(platform::Err::Overflow);
+        wfMain().SignalStrengthLabel->setText(QString::number(*strength));
+    });
+}
+
+} // namespace psk::PSKXcvr
