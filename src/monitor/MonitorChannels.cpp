@@ -19,12 +19,6 @@ void monitorRecord(const char *procedure, const QStringList &arguments)
 
 } // namespace
 
-std::array<MonitorChannelRecord, kMonitorChannels> &MonitorChannelArray()
-{
-    static std::array<MonitorChannelRecord, kMonitorChannels> records;
-    return records;
-}
-
 std::array<std::array<qint16, kMonitorChannels>, 5> &MonitorStrengthSamples()
 {
     static std::array<std::array<qint16, kMonitorChannels>, 5> samples{};
@@ -44,13 +38,13 @@ qint16 GetClosestMonitorChannel(float x)
     qint16 closest = -1;
     double best = range;
     for (qint16 i = 0; i < kMonitorChannels; ++i) {
-        const float marker = MonitorChannelArray()[std::size_t(i)].markerPosition;
+        const float marker = MonitorChannelArray()[std::size_t(i)].MarkerPosition;
         if (marker <= -1.0f)
             continue;
         const double distance = std::abs(double(marker) - x);
         if (distance <= best) {
             best = distance;
-            closest = qint16(i + kFirstMonitorChannel);
+            closest = qint16(i + kMonitorFirstChannel);
         }
     }
     return closest;
@@ -69,9 +63,9 @@ void ActivateMonitoredChannel(qint16 channel, const QString &callsign, bool flag
 
 QString GetMonitorTooltip(qint16 channel)
 {
-    if (channel < kFirstMonitorChannel || channel >= kFirstMonitorChannel + kMonitorChannels)
+    if (channel < kMonitorFirstChannel || channel >= kMonitorFirstChannel + kMonitorChannels)
         return QStringLiteral("?");
-    const MonitorChannelRecord &r = MonitorChannelArray()[std::size_t(channel - kFirstMonitorChannel)];
+    const MonitorChannelRecord &r = MonitorChannelArray()[std::size_t(channel - kMonitorFirstChannel)];
     if (!r.Call1.isEmpty() && !r.Call2.isEmpty())
         return r.Call1 + QStringLiteral(" de ") + r.Call2;
     if (!r.Call1.isEmpty())

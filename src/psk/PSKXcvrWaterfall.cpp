@@ -152,7 +152,7 @@ void takeStrengthSamples(const State &s, DisplayState &d, Drawing &w, const Mode
     d.monitorSlot = qint16((d.monitorSlot + 1) % 5);
     auto &records = MonitorChannelArray();
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (records[i].state != 2 && records[i].state != 3)
+        if (records[i].State != 2 && records[i].State != 3)
             continue;
         const int centre = tuning::nearest(records[i].Frequency / double(state().HzPerBin));
         const auto sample = tuning::strengthSample(d.fftdata, centre, widths.strengthHalfWidth);
@@ -259,8 +259,7 @@ bool drawChannelMark(const ChannelMark &mark, const Drawing &w, bool waterfall,
 
 // Monitor markers, then channels 0-2, then the transmit frequency; true
 // when a marker triangle went onto the strip.
-bool drawChannels(const State &s, DisplayState &d, Drawing &w, const tuning::View &view,
-                  bool waterfall)
+bool drawChannels(const State &s, Drawing &w, const tuning::View &view, bool waterfall)
 {
     mainwindow::MorvaneMain &m = wfMain();
     bool marked = false;
@@ -272,14 +271,14 @@ bool drawChannels(const State &s, DisplayState &d, Drawing &w, const tuning::Vie
         auto &records = MonitorChannelArray();
         for (std::size_t i = 0; i < records.size(); ++i) {
             MonitorChannelRecord &r = records[i];
-            if (r.state != 2 && r.state != 3) {
-                r.markerPosition = -1.0f;
+            if (r.State != 2 && r.State != 3) {
+                r.MarkerPosition = -1.0f;
                 continue;
             }
-            r.Frequency = pskengine::fnGetRXFrequency(qint32(i) + kFirstMonitorChannel);
-            const int x = tuning::positionPixel(tuning::position(r.Frequency, view.lsb, state().HzPerBin),
+            r.Frequency = pskengine::fnGetRXFrequency(qint32(i) + kMonitorFirstChannel);
+            const int x = tuning::positionPixel(tuning::position(r.Frequency, view.lsb, s.HzPerBin),
                                                 view, w.MyXScale);
-            r.markerPosition = float(x);
+            r.MarkerPosition = float(x);
             drawMarker(*m.FreqMarkers, x, w.MarkerOffset, colour);
             marked = true;
         }
@@ -287,10 +286,10 @@ bool drawChannels(const State &s, DisplayState &d, Drawing &w, const tuning::Vie
     w.State = 36;
     const QColor edge = config::backgroundOptimization() == 1 ? QColor(255, 255, 255)
                                                                 : QColor(0, 0, 0);
-    for (std::size_t ch = 0; ch < state().ChannelMarkerX.size(); ++ch) {
+    for (std::size_t ch = 0; ch < s.ChannelMarkerX.size(); ++ch) {
         if (!s.PaneTraceFlags[ch])
             continue;
-        const double bin = state().ChannelMarkerX[ch];
+        const double bin = s.ChannelMarkerX[ch];
         const ChannelMark mark{tuning::positionPixel(bin, view, w.MyXScale),
                                tuning::positionColumn(bin, view),
                                display::toQColor(display::PSKDisplay::GetPaneColor(qint16(ch)))};
@@ -298,7 +297,7 @@ bool drawChannels(const State &s, DisplayState &d, Drawing &w, const tuning::Vie
     }
     w.State = 37;
     if (!m.TXFreqLock->isChecked()) {
-        const double p = tuning::position(s.TransmitFrequencyHz, view.lsb, state().HzPerBin);
+        const double p = tuning::position(s.TransmitFrequencyHz, view.lsb, s.HzPerBin);
         const ChannelMark mark{tuning::positionPixel(p, view, w.MyXScale),
                                tuning::positionColumn(p, view), QColor(255, 0, 0)};
         marked = drawChannelMark(mark, w, waterfall, edge) || marked;
@@ -343,7 +342,7 @@ void drawDisplay(Drawing &w)
             drawWaterfallLine(picture, d, w, view, h);
         else
             drawSpectrum(picture, d, w, view);
-        marked = drawChannels(s, d, w, view, waterfall);
+        marked = drawChannels(s, w, view, waterfall);
     }
     w.State = 39;
     picture.canvas().setPixel(0, 0, qRgb(0, 0, 0));
