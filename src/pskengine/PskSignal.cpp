@@ -228,15 +228,10 @@ std::vector<size_t> lostCharacters(const std::string &decoded, const std::string
             lost.push_back(i - 1);
             --i;
         } else {
-            // Inserted: blamed on the sent character it follows (or the first).
-            const size_t blamed = i > 0 ? i - 1 : 0;
-            if (!sent.empty() && (lost.empty() || lost.back() != blamed))
-                lost.push_back(blamed);
-            --j;
+            --j; // inserted: no sent character lost
         }
     }
     std::reverse(lost.begin(), lost.end());
-    lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
     return lost;
 }
 

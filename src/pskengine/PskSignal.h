@@ -52,7 +52,7 @@ void addBandLimitedNoise(std::vector<float> &samples, double snrDb, std::uint64_
 // one: the count behind a character error rate.
 size_t editDistance(const std::string &a, const std::string &b);
 // The sent characters that a shortest edit from sent to decoded drops or
-// changes, and those next to an insertion, by index into sent, ascending.
+// changes (characters only inserted lose none), by index into sent, ascending.
 std::vector<size_t> lostCharacters(const std::string &decoded, const std::string &sent);
 
 } // namespace pskengine

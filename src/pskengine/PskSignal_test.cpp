@@ -139,8 +139,8 @@ TEST(PskSignal, LostCharactersAlongAShortestEdit)
         {"abc", "abc", {}},
         {"ac", "abc", {1}},     // dropped
         {"axc", "abc", {1}},    // changed
-        {"abxc", "abc", {1}},   // inserted after b
-        {"xabc", "abc", {0}},   // inserted before the text
+        {"abxc", "abc", {}},    // inserted
+        {"axyc", "abc", {1}},   // changed and inserted
         {"", "ab", {0, 1}},
         {"OHF", "OH59F", {2, 3}},
     };
