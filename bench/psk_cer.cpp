@@ -11,17 +11,27 @@
 //   coherent detection of the differentially coded bits (BPSK only),
 //   p = 2 q (1 - q) with q = Q(sqrt(2 Eb/N0)).
 // Targets, 1 % CER at: BPSK31 -12.0 dB, QPSK31 -12.3, BPSK63 -9.0, BPSK125 -6.0.
+//
+// With --channel (or --delay-ms, --spread-hz) each seed's signal goes through
+// that HF channel, with one fading per seed at every SNR, and the SNR is
+// against the mean faded power; each point then decodes 4200 characters in 10
+// seeds, from no noise and then +20 dB down, and the 1 % and 5 % crossings are
+// reported. Targets on "moderate": BPSK31 at most 0.5 % with no noise, 1 % at
+// +8 dB or lower, 5 % at -3.5 dB or lower; QPSK31 1 % below BPSK31's.
 
 #include "BenchHelp.h"
+#include "PskTools.h"
 #include "pskengine/PskDemodulator.h"
 #include "pskengine/PskSignal.h"
 #include "pskengine/Varicode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +39,7 @@ namespace {
 
 constexpr double kFrequencyHz = 1500.0;
 constexpr int kSeeds = 5;
+constexpr int kFadingSeeds = 10;
 constexpr size_t kCharactersPerSeed = 420;
 
 const char kText[] =
@@ -84,47 +95,101 @@ double boundCrossing(const std::string &text, double baud, double (*bitError)(do
     return NAN;
 }
 
+std::uint64_t noiseSeed(int seed, double snrDb)
+{
+    return static_cast<std::uint64_t>(seed) * 1000 + static_cast<std::uint64_t>(snrDb + 100);
+}
+
+pskengine::PskSignalOptions signalOptions(int code, int seed)
+{
+    pskengine::PskSignalOptions options;
+    options.code = code;
+    options.frequencyHz = kFrequencyHz;
+    options.text = sentText(seed);
+    options.idleSeconds = 1.0;
+    options.channelSeed = static_cast<std::uint64_t>(seed);
+    return options;
+}
+
+std::string decoded(int code, const std::vector<float> &samples)
+{
+    pskengine::PskDemodulator demodulator;
+    demodulator.setCode(code);
+    demodulator.setFrequencyHz(kFrequencyHz);
+    demodulator.setAfc(true, kFrequencyHz - 50.0, kFrequencyHz + 50.0);
+    demodulator.setSquelch(0, 0);
+    std::string text;
+    std::vector<pskengine::RxEvent> events;
+    for (size_t at = 0; at < samples.size(); at += 512) {
+        events.clear();
+        const size_t n = std::min<size_t>(512, samples.size() - at);
+        demodulator.process(std::span<const float>(samples.data() + at, n), events);
+        for (const auto &event : events)
+            if (event.kind == pskengine::RxEvent::Kind::Character)
+                text += static_cast<char>(event.value);
+    }
+    // The decoder's delay: a second of silence to drain.
+    const std::vector<float> silence(common::kEngineRateHz, 0.0f);
+    events.clear();
+    demodulator.process(silence, events);
+    for (const auto &event : events)
+        if (event.kind == pskengine::RxEvent::Kind::Character)
+            text += static_cast<char>(event.value);
+    return text;
+}
+
 double measuredCer(int code, double snrDb)
 {
     size_t errors = 0;
     size_t sent = 0;
     for (int seed = 1; seed <= kSeeds; ++seed) {
-        pskengine::PskSignalOptions options;
-        options.code = code;
-        options.frequencyHz = kFrequencyHz;
-        options.text = sentText(seed);
-        options.idleSeconds = 1.0;
+        pskengine::PskSignalOptions options = signalOptions(code, seed);
         options.snrDb = snrDb;
-        options.seed = static_cast<std::uint64_t>(seed) * 1000 + static_cast<std::uint64_t>(snrDb + 100);
-        const std::vector<float> samples = pskengine::generatePskSignal(options);
-
-        pskengine::PskDemodulator demodulator;
-        demodulator.setCode(code);
-        demodulator.setFrequencyHz(kFrequencyHz);
-        demodulator.setAfc(true, kFrequencyHz - 50.0, kFrequencyHz + 50.0);
-        demodulator.setSquelch(0, 0);
-        std::string decoded;
-        std::vector<pskengine::RxEvent> events;
-        for (size_t at = 0; at < samples.size(); at += 512) {
-            events.clear();
-            const size_t n = std::min<size_t>(512, samples.size() - at);
-            demodulator.process(std::span<const float>(samples.data() + at, n), events);
-            for (const auto &event : events)
-                if (event.kind == pskengine::RxEvent::Kind::Character)
-                    decoded += static_cast<char>(event.value);
-        }
-        // The decoder's delay: a second of silence to drain.
-        const std::vector<float> silence(common::kEngineRateHz, 0.0f);
-        events.clear();
-        demodulator.process(silence, events);
-        for (const auto &event : events)
-            if (event.kind == pskengine::RxEvent::Kind::Character)
-                decoded += static_cast<char>(event.value);
-        errors += pskengine::editDistance(decoded, options.text);
+        options.seed = noiseSeed(seed, snrDb);
+        errors += pskengine::editDistance(decoded(code, pskengine::generatePskSignal(options)),
+                                          options.text);
         sent += options.text.size();
     }
     return static_cast<double>(errors) / static_cast<double>(sent);
 }
+
+// Through a channel: each seed's faded signal is made once, the noise added
+// per point (as the generator adds it, after the channel).
+class FadedSignals
+{
+public:
+    FadedSignals(int code, const pskengine::HfChannelSpec &channel)
+        : m_code(code)
+    {
+        for (int seed = 1; seed <= kFadingSeeds; ++seed) {
+            pskengine::PskSignalOptions options = signalOptions(code, seed);
+            options.channel = channel;
+            m_texts.push_back(options.text);
+            m_faded.push_back(pskengine::generatePskSignal(options));
+        }
+    }
+
+    // nullopt: no noise.
+    double cer(std::optional<double> snrDb) const
+    {
+        size_t errors = 0;
+        size_t sent = 0;
+        for (size_t i = 0; i < m_faded.size(); ++i) {
+            std::vector<float> samples = m_faded[i];
+            if (snrDb)
+                pskengine::addBandLimitedNoise(samples, *snrDb,
+                                               noiseSeed(static_cast<int>(i) + 1, *snrDb));
+            errors += pskengine::editDistance(decoded(m_code, samples), m_texts[i]);
+            sent += m_texts[i].size();
+        }
+        return static_cast<double>(errors) / static_cast<double>(sent);
+    }
+
+private:
+    int m_code;
+    std::vector<std::string> m_texts;
+    std::vector<std::vector<float>> m_faded;
+};
 
 struct Mode
 {
@@ -180,26 +245,76 @@ std::string curve(const Mode &mode, int fromDb)
     return out;
 }
 
+std::string fadingCurve(const Mode &mode, int fromDb, const pskengine::HfChannelSpec &channel)
+{
+    const FadedSignals faded(mode.code, channel);
+    std::string out;
+    char line[200];
+    std::snprintf(line, sizeof line, "\n%s\n  SNR dB    CER %%\n", mode.name);
+    out += line;
+    const double clean = faded.cer(std::nullopt);
+    std::snprintf(line, sizeof line, "    none  %7.3f\n", 100.0 * clean);
+    out += line;
+    // Interpolated in dB between the last point at or under the level and the first over it.
+    const std::array<double, 2> levels{0.01, 0.05};
+    std::array<double, 2> crossing{NAN, NAN};
+    double previousSnr = 0.0, previousCer = clean;
+    for (int snr = fromDb;; --snr) {
+        const double cer = faded.cer(snr);
+        std::snprintf(line, sizeof line, "  %6d  %7.3f\n", snr, 100.0 * cer);
+        out += line;
+        for (size_t i = 0; i < levels.size(); ++i)
+            if (std::isnan(crossing[i]) && cer > levels[i] && previousCer <= levels[i])
+                crossing[i] = snr < fromDb ? previousSnr - (levels[i] - previousCer) /
+                                                               (cer - previousCer)
+                                           : static_cast<double>(snr);
+        previousSnr = snr;
+        previousCer = cer;
+        if (cer > 0.1 || snr < -30)
+            break;
+    }
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (clean > levels[i])
+            std::snprintf(line, sizeof line, "  %.0f %% CER: never (%.2f %% with no noise)\n",
+                          100.0 * levels[i], 100.0 * clean);
+        else if (std::isnan(crossing[i]))
+            std::snprintf(line, sizeof line, "  %.0f %% CER: not reached from %d dB down\n",
+                          100.0 * levels[i], fromDb);
+        else
+            std::snprintf(line, sizeof line, "  %.0f %% CER crossed near %.1f dB\n",
+                          100.0 * levels[i], crossing[i]);
+        out += line;
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const Mode modes[] = {
         {"BPSK31", 0}, {"QPSK31", 1}, {"BPSK63", 8}, {"BPSK125", 16}};
-    const char kUsage[] = "usage: psk_cer [--mode BPSK31|QPSK31|BPSK63|BPSK125] [--from DB]\n"
-                          "  1 % CER crossing of each mode beside the theoretical bounds;\n"
-                          "  --from is the first SNR (default 10 dB), going down 1 dB a point\n";
+    const char kUsage[] =
+        "usage: psk_cer [--mode BPSK31|QPSK31|BPSK63|BPSK125] [--from DB]\n"
+        "               [--channel " PSK_TOOL_CHANNELS " | --delay-ms MS --spread-hz HZ]\n"
+        "  1 % CER crossing of each mode beside the theoretical bounds;\n"
+        "  --from is the first SNR (default 10 dB, 20 dB through a channel),\n"
+        "  going down 1 dB a point\n"
+        "  --channel  through an HF channel (see psk_generate --help): the CER with\n"
+        "  no noise, then the 1 % and 5 % crossings\n";
     if (askedForHelp(argc, argv, kUsage))
         return 0;
     std::string only;
-    int fromDb = 10;
+    std::optional<int> fromDb;
+    PskToolChannel channelOptions;
     for (int i = 1; i < argc; i += 2) {
         const std::string option(argv[i]);
         if (i + 1 >= argc) {
             std::fprintf(stderr, "psk_cer: %s wants a value\n", argv[i]);
             return 2;
         }
-        if (option == "--mode") {
+        if (channelOptions.take(option, argv[i + 1])) {
+        } else if (option == "--mode") {
             only = argv[i + 1];
         } else if (option == "--from") {
             fromDb = std::clamp(std::atoi(argv[i + 1]), -30, 30);
@@ -208,17 +323,31 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    std::string problem;
+    const std::optional<pskengine::HfChannelSpec> channel = channelOptions.spec(&problem);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "psk_cer: %s\n", problem.c_str());
+        return 2;
+    }
+    const int from = fromDb.value_or(channel ? 20 : 10);
     std::vector<std::future<std::string>> results;
     for (const Mode &mode : modes)
         if (only.empty() || only == mode.name)
-            results.push_back(
-                std::async(std::launch::async, [mode, fromDb] { return curve(mode, fromDb); }));
+            results.push_back(std::async(std::launch::async, [mode, from, channel] {
+                return channel ? fadingCurve(mode, from, *channel) : curve(mode, from);
+            }));
     if (results.empty()) {
         std::fprintf(stderr, "psk_cer: no mode %s\n", only.c_str());
         return 2;
     }
-    std::printf("Character error rate against the bounds (%d x %zu characters a point)\n",
-                kSeeds, kCharactersPerSeed);
+    if (channel)
+        std::printf("Character error rate through the channel %s (%d x %zu characters a "
+                    "point)\n",
+                    channelOptions.name.empty() ? "custom" : channelOptions.name.c_str(),
+                    kFadingSeeds, kCharactersPerSeed);
+    else
+        std::printf("Character error rate against the bounds (%d x %zu characters a point)\n",
+                    kSeeds, kCharactersPerSeed);
     for (auto &result : results)
         std::fputs(result.get().c_str(), stdout);
     return 0;

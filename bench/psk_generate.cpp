@@ -1,5 +1,6 @@
 // Writes a PSK test signal from the engine's own transmitter, 8000 Hz,
-// 16-bit mono: 2 s idle, the text, 2 s idle, the transmission's end.
+// 16-bit mono: 2 s idle, the text, 2 s idle, the transmission's end;
+// optionally through an HF channel, then in noise.
 
 #include "BenchHelp.h"
 #include "PskTools.h"
@@ -18,9 +19,18 @@ namespace {
 const char kUsage[] =
     "usage: psk_generate --mode " PSK_TOOL_MODES " [--lsb]\n"
     "                    --freq HZ --snr DB|none --text TEXT|--text-file F\n"
-    "                    [--seed N] --out file.wav\n"
-    "  --freq  the carrier, 100 to 3500 Hz\n"
-    "  --snr   in 3 kHz of noise limited to 300-3300 Hz, or none\n";
+    "                    [--channel " PSK_TOOL_CHANNELS "]\n"
+    "                    [--delay-ms MS] [--spread-hz HZ] [--seed N] --out file.wav\n"
+    "  --freq       the carrier, 100 to 3500 Hz\n"
+    "  --snr        in 3 kHz of noise limited to 300-3300 Hz, or none; against\n"
+    "               the mean power after the channel\n"
+    "  --channel    two paths of equal mean power (Watterson model): good 0.5 ms\n"
+    "               apart, 0.1 Hz Doppler spread; moderate 1 ms, 0.5 Hz; poor 2 ms,\n"
+    "               1 Hz; flutter 0.5 ms, 10 Hz\n"
+    "  --delay-ms, --spread-hz  a custom channel instead: the second path's\n"
+    "               delay (0 to 10 ms; 0: one path) and the spread (0 to 50 Hz)\n"
+    "  --seed       the noise's and the fading's; the fading of a seed is the\n"
+    "               same at every SNR\n";
 
 int usage(const char *problem)
 {
@@ -50,6 +60,7 @@ int main(int argc, char **argv)
     std::string textFile;
     std::string out;
     unsigned long long seed = 1;
+    PskToolChannel channel;
 
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -60,6 +71,8 @@ int main(int argc, char **argv)
         if (i + 1 >= argc)
             return usage(("missing value after " + option).c_str());
         const char *value = argv[++i];
+        if (channel.take(option, value))
+            continue;
         if (option == "--mode") {
             mode = value;
         } else if (option == "--freq") {
@@ -111,6 +124,11 @@ int main(int argc, char **argv)
     }
     options.text = text;
     options.seed = seed;
+    std::string problem;
+    options.channel = channel.spec(&problem);
+    if (!problem.empty())
+        return usage(problem.c_str());
+    options.channelSeed = seed;
     if (out.empty())
         return usage("--out names the WAV file to write");
 
@@ -120,8 +138,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "psk_generate: cannot write %s\n", out.c_str());
         return 1;
     }
-    std::printf("%s: %.2f s, %s at %.1f Hz, SNR %s\n", out.c_str(),
+    std::printf("%s: %.2f s, %s at %.1f Hz, SNR %s%s%s\n", out.c_str(),
                 static_cast<double>(samples.size()) / pskengine::kSignalRateHz, mode.c_str(),
-                frequencyHz, snr.c_str());
+                frequencyHz, snr.c_str(), channel.given() ? ", channel " : "",
+                channel.name.empty() ? (channel.given() ? "custom" : "") : channel.name.c_str());
     return 0;
 }

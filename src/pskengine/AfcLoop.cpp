@@ -10,6 +10,13 @@ namespace {
 // Tracking, the band edges must place the carrier this many repeats off
 // before the phase-change detector lets go.
 constexpr double kReleaseRepeats = 0.75;
+// While the phase changes are this steady (the size of their modulation-free
+// average), the band edges must place the carrier this far off instead: a
+// channel whose gain slopes across the signal (two paths near a notch) tilts
+// their balance by most of a repeat, and a clean signal must not be pulled
+// off by it. A true false lock reads a whole repeat.
+constexpr double kCleanRotation = 0.9;
+constexpr double kCleanReleaseRepeats = 0.9;
 } // namespace
 
 AfcLoop::Gains AfcLoop::gainsFor(double, bool qpsk)
@@ -106,7 +113,9 @@ double AfcLoop::update(std::complex<double> change)
     const double slowTotal = m_upperSlow + m_lowerSlow;
     const double slowHz = slowTotal > 0.0 ? (m_upperSlow - m_lowerSlow) / slowTotal * m_baud : 0.0;
     const double repeatHz = m_baud / (m_qpsk ? 4.0 : 2.0);
-    m_tracking = std::fabs(slowHz) < repeatHz * (m_tracking ? kReleaseRepeats : 0.5);
+    const double releaseRepeats =
+        std::abs(m_rotation) > kCleanRotation ? kCleanReleaseRepeats : kReleaseRepeats;
+    m_tracking = std::fabs(slowHz) < repeatHz * (m_tracking ? releaseRepeats : 0.5);
     if (m_tracking)
         return m_gains.trackFraction * std::abs(m_rotation) * phaseOffsetHz();
     return m_gains.pullFraction * edgeOffsetHz();

@@ -14,6 +14,9 @@ constexpr int kImdSymbols = 16;
 constexpr long long kAcquireSymbols = 16;
 // The decision-directed carrier reference's memory for BPSK.
 constexpr double kReferenceMemory = 0.7;
+// Its measure of the channel's drift and of the signal's level averages over
+// longer than a fade of an HF channel (tenths of a second to a second).
+constexpr double kFadeAverageSeconds = 2.0;
 
 } // namespace
 
@@ -72,7 +75,8 @@ void PskDemodulator::configure()
     const double trueRate = m_rateHz * (1.0 + m_ppm * 1e-6);
     m_samplesPerSymbol = trueRate / baud() / m_filters.decimation;
     m_timing = SymbolTimingLoop(SymbolTimingLoop::gainsFor(baud()), m_samplesPerSymbol);
-    m_sequence = BpskSequenceDetector(m_filters.isiRatio, kReferenceMemory);
+    m_sequence =
+        BpskSequenceDetector(m_filters.isiRatio, kReferenceMemory, kFadeAverageSeconds * baud());
     m_carrier = AfcLoop(AfcLoop::gainsFor(baud(), qpsk()), baud(), qpsk(), m_filters.upperEdge);
     restart();
 }

@@ -35,6 +35,17 @@ std::vector<double> bandPassTaps()
     return taps;
 }
 
+// A faded signal's peaks may pass full scale: all of it is scaled down.
+void fitToFullScale(std::vector<float> &samples)
+{
+    float peak = 0.0f;
+    for (const float s : samples)
+        peak = std::max(peak, std::abs(s));
+    if (peak > kClipLimit)
+        for (float &s : samples)
+            s *= kClipLimit / peak;
+}
+
 double meanPower(const std::vector<double> &samples)
 {
     double sum = 0.0;
@@ -72,12 +83,18 @@ std::optional<int> transmitCodeFor(std::string_view mode, bool lsb)
 
 std::vector<float> generatePskSignal(const PskSignalOptions &options)
 {
+    return generatePskTestSignal(options).samples;
+}
+
+PskTestSignal generatePskTestSignal(const PskSignalOptions &options)
+{
     Transmitter transmitter(kSignalRateHz);
     transmitter.setClockPpm(options.clockPpm);
     transmitter.setFrequencyHz(options.frequencyHz);
-    std::vector<float> samples;
+    PskTestSignal signal;
+    std::vector<float> &samples = signal.samples;
     if (!transmitter.start(options.code))
-        return samples;
+        return signal;
 
     std::vector<float> block(kBlock);
     std::vector<TxEvent> events;
@@ -98,14 +115,14 @@ std::vector<float> generatePskSignal(const PskSignalOptions &options)
     };
 
     renderFor(options.idleSeconds);
-    size_t echoes = 0;
     for (const char c : options.text)
         transmitter.sendCharacter(static_cast<std::uint8_t>(c));
     renderUntil([&] {
         for (const TxEvent &event : events)
-            echoes += event.kind == TxEvent::Kind::Echo;
+            if (event.kind == TxEvent::Kind::Echo)
+                signal.characterEnds.push_back(event.sample);
         events.clear();
-        return echoes >= options.text.size();
+        return signal.characterEnds.size() >= options.text.size();
     });
     renderFor(options.idleSeconds);
     transmitter.sendAutoStop();
@@ -118,9 +135,15 @@ std::vector<float> generatePskSignal(const PskSignalOptions &options)
     });
     samples.resize(static_cast<size_t>(end));
 
+    if (options.channel)
+        samples = applyHfChannel(samples, designHfChannel(*options.channel, kSignalRateHz),
+                                 options.channelSeed, options.frequencyHz, &signal.channelGain);
+    // Either fits the sum into full scale.
     if (options.snrDb)
         addBandLimitedNoise(samples, *options.snrDb, options.seed);
-    return samples;
+    else
+        fitToFullScale(samples);
+    return signal;
 }
 
 void addBandLimitedNoise(std::vector<float> &samples, double snrDb, std::uint64_t seed)
@@ -178,6 +201,38 @@ size_t editDistance(const std::string &a, const std::string &b)
         }
     }
     return row[b.size()];
+}
+
+std::vector<size_t> lostCharacters(const std::string &decoded, const std::string &sent)
+{
+    // The whole table, walked back from the end along one shortest edit.
+    const size_t rows = sent.size() + 1;
+    const size_t columns = decoded.size() + 1;
+    std::vector<size_t> cost(rows * columns);
+    const auto at = [&](size_t i, size_t j) -> size_t & { return cost[i * columns + j]; };
+    for (size_t i = 0; i < rows; ++i)
+        for (size_t j = 0; j < columns; ++j)
+            at(i, j) = i == 0 || j == 0 ? i + j
+                                        : std::min({at(i - 1, j) + 1, at(i, j - 1) + 1,
+                                                    at(i - 1, j - 1) + (sent[i - 1] != decoded[j - 1])});
+    std::vector<size_t> lost;
+    size_t i = sent.size();
+    size_t j = decoded.size();
+    while (i > 0 || j > 0) {
+        if (i > 0 && j > 0 && at(i, j) == at(i - 1, j - 1) + (sent[i - 1] != decoded[j - 1])) {
+            if (sent[i - 1] != decoded[j - 1])
+                lost.push_back(i - 1);
+            --i;
+            --j;
+        } else if (i > 0 && at(i, j) == at(i - 1, j) + 1) {
+            lost.push_back(i - 1);
+            --i;
+        } else {
+            --j; // inserted: no sent character lost
+        }
+    }
+    std::reverse(lost.begin(), lost.end());
+    return lost;
 }
 
 } // namespace pskengine

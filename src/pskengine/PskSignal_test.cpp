@@ -92,3 +92,60 @@ TEST(PskSignal, NoiseHasTheAskedRatioStaysInBandAndRepeatsBySeed)
                                 [](float a, float b) { return std::abs(a) < std::abs(b); }),
               1.0f);
 }
+
+// Through a channel the noise is set against the faded power, the fading
+// stays the same at every SNR, and the trace and character ends line up with
+// the samples.
+TEST(PskSignal, ChannelBeforeTheNoise)
+{
+    PskSignalOptions options;
+    options.text = "cq cq de test";
+    options.frequencyHz = 1500.0;
+    options.channel = hfChannelPreset("poor");
+    options.channelSeed = 4;
+    const PskTestSignal faded = generatePskTestSignal(options);
+    ASSERT_EQ(faded.characterEnds.size(), options.text.size());
+    EXPECT_TRUE(std::is_sorted(faded.characterEnds.begin(), faded.characterEnds.end()));
+    EXPECT_LT(faded.characterEnds.back(), static_cast<long long>(faded.samples.size()));
+    ASSERT_EQ(faded.channelGain.size(), faded.samples.size());
+
+    // Each sum is scaled to fit full scale: the faded part is found by its
+    // projection, and what is left over is the noise.
+    const std::vector<float> &clean = faded.samples;
+    for (const double snrDb : {10.0, 20.0}) {
+        options.snrDb = snrDb;
+        const std::vector<float> noisy = generatePskSignal(options);
+        ASSERT_EQ(noisy.size(), clean.size());
+        double along = 0.0;
+        for (size_t n = 0; n < clean.size(); ++n)
+            along += static_cast<double>(noisy[n]) * clean[n];
+        const double scale = along / (power(clean, 0, clean.size()) * clean.size());
+        std::vector<float> noise(noisy.size());
+        for (size_t n = 0; n < noise.size(); ++n)
+            noise[n] = static_cast<float>(noisy[n] - scale * clean[n]);
+        EXPECT_NEAR(10.0 * std::log10(scale * scale * power(clean, 0, clean.size()) /
+                                      power(noise, 0, noise.size())),
+                    snrDb, 0.2);
+    }
+}
+
+TEST(PskSignal, LostCharactersAlongAShortestEdit)
+{
+    const struct
+    {
+        const char *decoded, *sent;
+        std::vector<size_t> lost;
+    } kCases[] = {
+        {"abc", "abc", {}},
+        {"ac", "abc", {1}},     // dropped
+        {"axc", "abc", {1}},    // changed
+        {"abxc", "abc", {}},    // inserted
+        {"axyc", "abc", {1}},   // changed and inserted
+        {"", "ab", {0, 1}},
+        {"OHF", "OH59F", {2, 3}},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.decoded);
+        EXPECT_EQ(lostCharacters(c.decoded, c.sent), c.lost);
+    }
+}
