@@ -66,7 +66,7 @@ protected:
         const QList<const QWidget *> readings = {
             m.QSOStatus, m.qsoFields.LocalTimeLabel, m.modes.ModeLabel,
             m.RXFreq,    m.TXFreq,                   m.RcvIMD,
-            m.PeakIMD,   m.RcvSquelchThresholdDisplay, m.SignalStrengthLabel,
+            m.PeakIMD,   m.RcvSquelchThresholdDisplay, m.SignalStrengthLabel, m.SignalQualityLabel,
             m.ReceiveStatus};
         // An ID box too low for its identifier, or of a pane no source
         // claims, is blank.

@@ -811,8 +811,10 @@ void MorvaneMain::placeDesignedControls()
     };
     placeRightOfPanel();
 
-    // The tuning frame is as wide as the pan background it holds.
-    const int tuningWidth = HorizontalPanBackground->width() + 18;
+    // The tuning frame is as wide as the controls it holds.
+    int tuningWidth = HorizontalPanBackground->width() + 18;
+    for (const QWidget *w : TuningFrame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        tuningWidth = std::max(tuningWidth, w->geometry().right() + 1 + 8);
     const int transmitWidth = 200;
     const int receiveWidth = kRight - kLeft - tuningWidth - transmitWidth - 2 * kGapX;
     place(ReceiveFrame, kLeft, receiveWidth);

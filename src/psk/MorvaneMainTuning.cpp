@@ -88,13 +88,13 @@ void MorvaneMain::createTuningControls()
     HorizontalPanDownCmd = tuningButton("<", "pan the tuning display down", TuningFrame, 184, 18);
     HorizontalPanUpCmd = tuningButton(">", "pan the tuning display up", TuningFrame, 208, 18);
     RcvHistoryCheckbox = new QCheckBox(QStringLiteral("Hist"), TuningFrame);
-    RcvHistoryCheckbox->setGeometry(228, 18, 46, 22);
+    RcvHistoryCheckbox->setGeometry(234, 18, 46, 22);
     SignalQualityLabel = new QLabel(TuningFrame);
     SignalQualityLabel->setObjectName(QStringLiteral("SignalQualityLabel"));
     SignalQualityLabel->setGeometry(212, 40, 28, 16);
     VectorDisplay = new psk::PictureBox(TuningFrame);
     VectorDisplay->setObjectName(QStringLiteral("VectorDisplay"));
-    VectorDisplay->setGeometry(276, 12, 40, 40);
+    VectorDisplay->setGeometry(284, 12, 40, 40);
     VectorDisplay->setScale(40, 40);
     // A scope's black face; the track dark with a light slider, so that both show.
     const auto paint = [](QWidget *w, const QColor &colour) {

@@ -285,6 +285,8 @@ TEST_F(TuningTest, HeightArrowsAtTheEnds)
     m.VerticalHeight->setText("0.0");
     m.VerticalHeightUpCmd->setEnabled(true);
     m.VerticalHeightDownCmd->setEnabled(true);
+    // Laid out for the hidden display first, as the click lays it out after.
+    display::PSKDisplay::ResizeWindow();
     const qint32 before = m.outerHeightTwips();
     m.VerticalHeightDownCmd_Click();
     EXPECT_EQ(m.VerticalHeight->text(), "0.0");
