@@ -4,6 +4,7 @@
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
+#include "config/RTTYModulationGrid.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -133,28 +134,8 @@ QWidget *MorvaneSetup::modemPage()
     reverse->addWidget(RTTYModemReverseXmitCheck);
     rtty->addWidget(modemFrame("reverse", reverse), 1, 2);
 
-    auto *modulation = new QGridLayout;
-    modulation->addWidget(modemCaption("Xcvr Mode"), 0, 2);
-    modulation->addWidget(modemCaption("Xcvr Mode"), 0, 4);
-    modulation->addWidget(modemCaption("Mark Offset"), 0, 5);
-    modulation->addWidget(modemCaption("Optimal Offset"), 0, 6);
-    modulation->addWidget(modemCaption("AFSK"), 1, 0);
-    modulation->addWidget(modemCaption("FSK"), 2, 0);
-    for (int row = 0; row < 2; ++row) {
-        modulation->addWidget(RTTYModemModeButton[std::size_t(row)], row + 1, 1);
-        modulation->addWidget(RTTYModemXcvrModeCombo[std::size_t(row)], row + 1, 2);
-        modulation->addWidget(RTTYModemModeButton[std::size_t(row + 2)], row + 1, 3);
-        modulation->addWidget(RTTYModemXcvrModeCombo[std::size_t(row + 2)], row + 1, 4);
-        modulation->addWidget(RTTYModemOptimalOffset[std::size_t(row)], row + 1, 6);
-    }
-    modulation->addWidget(RTTYModemModeOffset[0], 1, 5);
-    auto *fskOffsets = new QHBoxLayout;
-    fskOffsets->addWidget(RTTYModemModeOffset[1]);
-    fskOffsets->addWidget(RTTYModemModeOffset[3]);
-    modulation->addLayout(fskOffsets, 2, 5);
-    for (QLineEdit *box : {RTTYModemModeOffset[0], RTTYModemModeOffset[1], RTTYModemModeOffset[3],
-                           RTTYModemOptimalOffset[0], RTTYModemOptimalOffset[1]})
-        box->setMaximumWidth(60);
+    QGridLayout *modulation = rttyModulationGrid(RTTYModemModeButton, RTTYModemXcvrModeCombo,
+                                                 RTTYModemModeOffset, RTTYModemOptimalOffset);
     rtty->addWidget(modemFrame("modulation and transceiver mode", modulation), 2, 0, 1, 3);
     grid->addWidget(modemFrame("RTTY", rtty), 2, 0, 1, 2);
 

@@ -5,6 +5,7 @@
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
 #include "config/MorvaneSetup.h"
+#include "config/RTTYModulationGrid.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -202,32 +203,11 @@ QWidget *MorvaneSetup::rttyPage()
     top->addWidget(MMTTYConfigCmd[1]);
     grid->addLayout(top, 0, 0, 1, 3);
 
-    auto *modulation = new QGridLayout;
-    modulation->addWidget(rttyCaption("Xcvr Mode"), 0, 2);
-    modulation->addWidget(rttyCaption("Xcvr Mode"), 0, 4);
-    modulation->addWidget(rttyCaption("Mark Offset"), 0, 5);
-    modulation->addWidget(rttyCaption("Optimal Offset"), 0, 6);
-    modulation->addWidget(rttyCaption("AFSK"), 1, 0);
-    modulation->addWidget(rttyCaption("FSK"), 2, 0);
-    for (int row = 0; row < 2; ++row) {
-        // Buttons 0 and 2 form the AFSK row, 1 and 3 the FSK row.
-        modulation->addWidget(MMTTYModeButton[std::size_t(row)], row + 1, 1);
-        modulation->addWidget(MMTTYXcvrModeCombo[std::size_t(row)], row + 1, 2);
-        modulation->addWidget(MMTTYModeButton[std::size_t(row + 2)], row + 1, 3);
-        modulation->addWidget(MMTTYXcvrModeCombo[std::size_t(row + 2)], row + 1, 4);
-        modulation->addWidget(RTTYOptimalOffset[std::size_t(row)], row + 1, 6);
-    }
-    modulation->addWidget(RTTYModeOffset[0], 1, 5);
-    auto *fskOffsets = new QHBoxLayout;
-    fskOffsets->addWidget(RTTYModeOffset[1]);
-    fskOffsets->addWidget(RTTYModeOffset[3]);
-    modulation->addLayout(fskOffsets, 2, 5);
+    QGridLayout *modulation = rttyModulationGrid(MMTTYModeButton, MMTTYXcvrModeCombo,
+                                                 RTTYModeOffset, RTTYOptimalOffset);
     modulation->addWidget(rttyCaption("FSK Control"), 3, 0, 1, 2);
     modulation->addWidget(FSKPortCombo, 3, 2, 1, 2);
     modulation->addWidget(UpdateFSKControlCmd, 3, 4);
-    for (QLineEdit *box : {RTTYModeOffset[0], RTTYModeOffset[1], RTTYModeOffset[3],
-                           RTTYOptimalOffset[0], RTTYOptimalOffset[1]})
-        box->setMaximumWidth(60);
     grid->addWidget(rttyFrame("Modulation and transceiver mode", modulation), 1, 0, 1, 3);
 
     MMTTYSpeed->setMaximumWidth(70);

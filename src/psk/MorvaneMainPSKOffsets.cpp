@@ -7,6 +7,7 @@
 #include "logging/OutgoingSpot.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "mainwindow/SplitterBar.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -29,18 +30,6 @@ namespace mainwindow {
 
 namespace {
 
-qint16 offsetsShiftMask(Qt::KeyboardModifiers modifiers)
-{
-    qint16 mask = 0;
-    if (modifiers & Qt::ShiftModifier)
-        mask |= 1;
-    if (modifiers & Qt::ControlModifier)
-        mask |= 2;
-    if (modifiers & Qt::AltModifier)
-        mask |= 4;
-    return mask;
-}
-
 // A control's mouse press and release as handlers: the press before the
 // control sees it, the release after, so that a click the release makes
 // runs between the two.
@@ -60,7 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::MouseButtonPress && m_press) {
-            m_press(offsetsShiftMask(static_cast<QMouseEvent *>(event)->modifiers()));
+            m_press(shiftMask(static_cast<QMouseEvent *>(event)->modifiers()));
         } else if (event->type() == QEvent::MouseButtonRelease && m_release) {
             watched->event(event);
             m_release();
