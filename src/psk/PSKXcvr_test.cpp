@@ -336,7 +336,8 @@ TEST_F(PskTest, EngineStatusIsShownAndLoggedAndOnlyTheLastOneCounts)
         SetUp();
         MorvaneMain &main = startIn("0");
         post(Msg::Status, c.status);
-        QCoreApplication::processEvents();
+        // Posted events only: the 1 ms timer this arms must not fire yet.
+        QCoreApplication::sendPostedEvents();
         ASSERT_TRUE(main.StatusTimer.isActive());
         main.StatusTimer_Timer();
         EXPECT_TRUE(logTexts().contains(c.logged));
