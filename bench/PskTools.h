@@ -40,7 +40,7 @@ struct PskToolChannel
     bool given() const { return !name.empty() || !delayMs.empty() || !spreadHz.empty(); }
 
     // The channel, or nullopt with *problem set (empty when none was asked).
-    std::optional<pskengine::HfChannelSpec> spec(std::string *problem) const
+    std::optional<pskengine::HfChannelModel> model(std::string *problem) const
     {
         problem->clear();
         if (!name.empty()) {

@@ -158,7 +158,7 @@ double measuredCer(int code, double snrDb)
 class FadedSignals
 {
 public:
-    FadedSignals(int code, const pskengine::HfChannelSpec &channel)
+    FadedSignals(int code, const pskengine::HfChannelModel &channel)
         : m_code(code)
     {
         for (int seed = 1; seed <= kFadingSeeds; ++seed) {
@@ -245,7 +245,7 @@ std::string curve(const Mode &mode, int fromDb)
     return out;
 }
 
-std::string fadingCurve(const Mode &mode, int fromDb, const pskengine::HfChannelSpec &channel)
+std::string fadingCurve(const Mode &mode, int fromDb, const pskengine::HfChannelModel &channel)
 {
     const FadedSignals faded(mode.code, channel);
     std::string out;
@@ -324,7 +324,7 @@ int main(int argc, char **argv)
         }
     }
     std::string problem;
-    const std::optional<pskengine::HfChannelSpec> channel = channelOptions.spec(&problem);
+    const std::optional<pskengine::HfChannelModel> channel = channelOptions.model(&problem);
     if (!problem.empty()) {
         std::fprintf(stderr, "psk_cer: %s\n", problem.c_str());
         return 2;

@@ -125,7 +125,7 @@ int main(int argc, char **argv)
     options.text = text;
     options.seed = seed;
     std::string problem;
-    options.channel = channel.spec(&problem);
+    options.channel = channel.model(&problem);
     if (!problem.empty())
         return usage(problem.c_str());
     options.channelSeed = seed;

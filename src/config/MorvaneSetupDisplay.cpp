@@ -3,6 +3,7 @@
 #include "common/Checks.h"
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
+#include "config/DoubleClick.h"
 #include "config/MorvaneSetup.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
@@ -52,30 +53,6 @@ mainwindow::MorvaneMain &mainWindow()
 {
     return mainwindow::MorvaneMain::instance();
 }
-
-// Runs a callback on a double-click of the watched widget.
-class DoubleClick final : public QObject
-{
-public:
-    DoubleClick(QWidget *watched, std::function<void()> run)
-        : QObject(watched)
-        , m_run(std::move(run))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        m_run();
-        return true;
-    }
-
-private:
-    std::function<void()> m_run;
-};
 
 QSlider *sizeSlider(QWidget *parent, const QString &tip)
 {
@@ -318,7 +295,8 @@ void MorvaneSetup::connectDisplaySignals()
     for (qint16 i = 0; i < 4; ++i) {
         connect(SetColorCmd[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { SetColorCmd_Click(i); });
-        new DoubleClick(FontSelector[std::size_t(i)], [this, i] { FontSelector_DblClick(i); });
+        onDoubleClick(FontSelector[std::size_t(i)], [this, i] { FontSelector_DblClick(i); },
+                      DoubleClickEvent::Consumed);
         // Moves by the operator only; a value set by code runs nothing.
         connect(SizeSlider[std::size_t(i)], &QSlider::actionTriggered, this,
                 [this, i] { SizeSlider_Scroll(i); });
@@ -326,7 +304,8 @@ void MorvaneSetup::connectDisplaySignals()
     connect(KeyboardColorCmd, &QPushButton::clicked, this, &MorvaneSetup::KeyboardColorCmd_Click);
     connect(KeyboardBackColorCmd, &QPushButton::clicked, this,
             &MorvaneSetup::KeyboardBackColorCmd_Click);
-    new DoubleClick(KeyboardFontSelector, [this] { KeyboardFontSelector_DblClick(); });
+    onDoubleClick(KeyboardFontSelector, [this] { KeyboardFontSelector_DblClick(); },
+                  DoubleClickEvent::Consumed);
     connect(KeyboardSizeSlider, &QSlider::actionTriggered, this,
             &MorvaneSetup::KeyboardSizeSlider_Scroll);
     connect(DefaultColorCmd, &QPushButton::clicked, this, &MorvaneSetup::DefaultColorCmd_Click);

@@ -236,16 +236,7 @@ void MorvaneSetup::RTTYModemModeButton_Click(qint16 index)
         if (main && main->ModeIsRTTY())
             RTTYXcvr::UpdateChannelSelection();
         // The engine keeps its modulation and follows the sideband.
-        int partner = -1;
-        if (index >= 2)
-            partner = MMTTYModeButton[0]->isChecked()   ? 2
-                      : MMTTYModeButton[1]->isChecked() ? 3
-                                                        : -1;
-        else
-            partner = MMTTYModeButton[2]->isChecked()   ? 0
-                      : MMTTYModeButton[3]->isChecked() ? 1
-                                                        : -1;
-        if (partner >= 0)
+        if (const int partner = rttySidebandPartner(MMTTYModeButton, index); partner >= 0)
             MMTTYModeButton[std::size_t(partner)]->setChecked(true);
         RTTYXcvr::UpdateTuneVisibility();
         RTTYXcvr::CheckSubmodeConsistency();

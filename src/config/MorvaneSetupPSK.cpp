@@ -5,6 +5,7 @@
 #include "common/Common.h"
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
+#include "config/DoubleClick.h"
 #include "config/MorvaneSetup.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
@@ -108,26 +109,6 @@ void pskOnSet(QButtonGroup *group, QObject *context, std::function<void(qint16)>
             handler(qint16(id));
     });
 }
-
-class pskDoubleClicks : public QObject
-{
-public:
-    pskDoubleClicks(QWidget *widget, std::function<void()> handler)
-        : QObject(widget)
-        , m_handler(std::move(handler))
-    {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_handler();
-        return false;
-    }
-
-private:
-    std::function<void()> m_handler;
-};
 
 QLabel *pskCaption(const char *text)
 {
@@ -398,7 +379,7 @@ void MorvaneSetup::connectPskSignals()
         QLineEdit *box = PSKMarkerFreq[std::size_t(i)];
         attachKeyFilter(box, KeyFilter::PlainDecimal);
         connect(box, &QLineEdit::textChanged, this, [this, i] { PSKMarkerFreq_Change(i); });
-        new pskDoubleClicks(box, [this, i] { PSKMarkerFreq_DblClick(i); });
+        onDoubleClick(box, [this, i] { PSKMarkerFreq_DblClick(i); });
     }
 }
 

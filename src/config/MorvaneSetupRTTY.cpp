@@ -3,6 +3,7 @@
 // the decoder. The engine's module applies and saves each change.
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
+#include "config/DoubleClick.h"
 #include "config/KeyFilters.h"
 #include "config/MorvaneSetup.h"
 #include "config/RTTYModulationGrid.h"
@@ -107,45 +108,6 @@ void rttyKeys(QLineEdit *box, KeyFilter filter, std::function<void()> keyUp)
                                  platform::KeyAdapter::PasteOrder::KeyPressFirst);
 }
 
-class rttyDoubleClicks : public QObject
-{
-public:
-    rttyDoubleClicks(QWidget *widget, std::function<void()> handler)
-        : QObject(widget)
-        , m_handler(std::move(handler))
-    {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_handler();
-        return false;
-    }
-
-private:
-    std::function<void()> m_handler;
-};
-
-// The other path's mode button that keeps its modulation and takes the
-// sideband of `index`; -1 when it is on that sideband already.
-template <std::size_t N>
-int rttySidebandPartner(const std::array<QRadioButton *, N> &other, qint16 index)
-{
-    if (index >= 2) {
-        if (other[0]->isChecked())
-            return 2;
-        if (other[1]->isChecked())
-            return 3;
-    } else {
-        if (other[2]->isChecked())
-            return 0;
-        if (other[3]->isChecked())
-            return 1;
-    }
-    return -1;
-}
-
 } // namespace
 
 void MorvaneSetup::createRttyControls()
@@ -203,8 +165,8 @@ QWidget *MorvaneSetup::rttyPage()
     top->addWidget(MMTTYConfigCmd[1]);
     grid->addLayout(top, 0, 0, 1, 3);
 
-    QGridLayout *modulation = rttyModulationGrid(MMTTYModeButton, MMTTYXcvrModeCombo,
-                                                 RTTYModeOffset, RTTYOptimalOffset);
+    QGridLayout *modulation =
+        rttyModulationGrid(MMTTYModeButton, MMTTYXcvrModeCombo, RTTYModeOffset, RTTYOptimalOffset);
     modulation->addWidget(rttyCaption("FSK Control"), 3, 0, 1, 2);
     modulation->addWidget(FSKPortCombo, 3, 2, 1, 2);
     modulation->addWidget(UpdateFSKControlCmd, 3, 4);
@@ -360,8 +322,7 @@ void MorvaneSetup::connectRttySignals()
             &MorvaneSetup::MMTTYXYDisplayReversed_Click);
     for (qint16 i = 0; i < 2; ++i) {
         attachKeyFilter(RTTYMarkerFreq[std::size_t(i)], KeyFilter::PlainDecimal);
-        new rttyDoubleClicks(RTTYMarkerFreq[std::size_t(i)],
-                             [this, i] { RTTYMarkerFreq_DblClick(i); });
+        onDoubleClick(RTTYMarkerFreq[std::size_t(i)], [this, i] { RTTYMarkerFreq_DblClick(i); });
     }
 }
 

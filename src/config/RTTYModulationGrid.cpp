@@ -38,10 +38,20 @@ QGridLayout *rttyModulationGrid(const std::array<QRadioButton *, 4> &buttons,
     fskOffsets->addWidget(markOffsets[1]);
     fskOffsets->addWidget(markOffsets[3]);
     grid->addLayout(fskOffsets, 2, 5);
-    for (QLineEdit *box : {markOffsets[0], markOffsets[1], markOffsets[3], optimalOffsets[0],
-                           optimalOffsets[1]})
+    for (QLineEdit *box :
+         {markOffsets[0], markOffsets[1], markOffsets[3], optimalOffsets[0], optimalOffsets[1]})
         box->setMaximumWidth(60);
     return grid;
+}
+
+int rttySidebandPartner(const std::array<QRadioButton *, 4> &other, qint16 index)
+{
+    const std::size_t first = index >= 2 ? 0 : 2;
+    if (other[first]->isChecked())
+        return int(2 - first);
+    if (other[first + 1]->isChecked())
+        return int(3 - first);
+    return -1;
 }
 
 } // namespace config

@@ -77,7 +77,7 @@ std::complex<double> channelGaussian(std::mt19937_64 &random)
 
 } // namespace
 
-std::optional<HfChannelSpec> hfChannelPreset(std::string_view name)
+std::optional<HfChannelModel> hfChannelPreset(std::string_view name)
 {
     for (const ChannelPreset &preset : kChannelPresets)
         if (preset.name == name)
@@ -85,24 +85,24 @@ std::optional<HfChannelSpec> hfChannelPreset(std::string_view name)
     return std::nullopt;
 }
 
-HfChannelSpec customHfChannel(double delayMs, double spreadHz)
+HfChannelModel customHfChannel(double delayMs, double spreadHz)
 {
-    HfChannelSpec spec;
-    spec.paths.push_back({0.0, spreadHz, 1.0});
+    HfChannelModel model;
+    model.paths.push_back({0.0, spreadHz, 1.0});
     if (delayMs > 0.0)
-        spec.paths.push_back({delayMs, spreadHz, 1.0});
-    return spec;
+        model.paths.push_back({delayMs, spreadHz, 1.0});
+    return model;
 }
 
-HfChannelDesign designHfChannel(const HfChannelSpec &spec, double rateHz)
+HfChannelDesign designHfChannel(const HfChannelModel &model, double rateHz)
 {
     HfChannelDesign design;
     design.rateHz = rateHz;
     design.hilbert = channelHilbertTaps(rateHz);
     double total = 0.0;
-    for (const HfPath &path : spec.paths)
+    for (const HfPath &path : model.paths)
         total += path.powerShare;
-    for (const HfPath &path : spec.paths) {
+    for (const HfPath &path : model.paths) {
         HfChannelDesign::Path designed;
         designed.delaySamples = static_cast<int>(std::lround(path.delayMs * 1e-3 * rateHz));
         designed.amplitude = std::sqrt(path.powerShare / total);

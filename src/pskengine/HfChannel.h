@@ -22,7 +22,7 @@ struct HfPath
     double powerShare = 1.0; // > 0, relative to the other paths
 };
 
-struct HfChannelSpec
+struct HfChannelModel
 {
     std::vector<HfPath> paths; // at least one
 };
@@ -30,10 +30,10 @@ struct HfChannelSpec
 // "good" (0.5 ms, 0.1 Hz), "moderate" (1 ms, 0.5 Hz), "poor" (2 ms, 1 Hz),
 // "flutter" (0.5 ms, 10 Hz): two paths of equal mean power, the second
 // delayed by the given time; nullopt for another name.
-std::optional<HfChannelSpec> hfChannelPreset(std::string_view name);
+std::optional<HfChannelModel> hfChannelPreset(std::string_view name);
 // Two paths of equal mean power delayMs apart, both with spreadHz; one path
 // when delayMs is 0. With both 0 the channel gives back its input.
-HfChannelSpec customHfChannel(double delayMs, double spreadHz);
+HfChannelModel customHfChannel(double delayMs, double spreadHz);
 
 // The channel's filters, designed once; HfChannel only runs them.
 struct HfChannelDesign
@@ -68,7 +68,7 @@ inline constexpr double kDopplerRatePerSpread = 64.0;
 inline constexpr double kDopplerSpanSigmas = 4.0;
 
 // rateHz > 2 kHilbertEdgeHz; paths as HfPath states.
-HfChannelDesign designHfChannel(const HfChannelSpec &spec, double rateHz);
+HfChannelDesign designHfChannel(const HfChannelModel &model, double rateHz);
 
 // Runs a designed channel on a stream of samples. The output lags the input
 // by latencySamples() (the Hilbert transformer's half length); the paths'

@@ -45,9 +45,9 @@ TEST(HfChannel, DesignMeetsTheModel)
     constexpr double kRateHz = 8000.0;
     for (const PresetCase &c : kPresets) {
         SCOPED_TRACE(c.name);
-        const std::optional<HfChannelSpec> spec = hfChannelPreset(c.name);
-        ASSERT_TRUE(spec);
-        const HfChannelDesign design = designHfChannel(*spec, kRateHz);
+        const std::optional<HfChannelModel> model = hfChannelPreset(c.name);
+        ASSERT_TRUE(model);
+        const HfChannelDesign design = designHfChannel(*model, kRateHz);
         ASSERT_EQ(design.paths.size(), 2u);
         EXPECT_EQ(design.paths[0].delaySamples, 0);
         EXPECT_EQ(design.paths[1].delaySamples, std::lround(c.delayMs * 8.0));
@@ -173,15 +173,15 @@ TEST(HfChannel, SteadyPathsAndSeedsGiveKnownSamples)
     const struct
     {
         const char *name;
-        HfChannelSpec spec;
+        HfChannelModel model;
         size_t delaySamples;
     } kCases[] = {
         {"identity", customHfChannel(0.0, 0.0), 0},
-        {"delayed", HfChannelSpec{{{1.0, 0.0, 1.0}}}, 8},
+        {"delayed", HfChannelModel{{{1.0, 0.0, 1.0}}}, 8},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.name);
-        const std::vector<float> out = applyHfChannel(input, designHfChannel(c.spec, 8000.0), 1);
+        const std::vector<float> out = applyHfChannel(input, designHfChannel(c.model, 8000.0), 1);
         ASSERT_EQ(out.size(), input.size());
         EXPECT_TRUE(std::all_of(out.begin(), out.begin() + c.delaySamples,
                                 [](float x) { return x == 0.0f; }));

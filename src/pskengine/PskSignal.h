@@ -23,7 +23,7 @@ struct PskSignalOptions
     std::optional<double> snrDb; // in 3 kHz against the mean (faded) power; none: no noise
     std::uint64_t seed = 1;      // the noise's
     double clockPpm = 0.0;
-    std::optional<HfChannelSpec> channel;
+    std::optional<HfChannelModel> channel;
     std::uint64_t channelSeed = 1; // the fading's: the same at every SNR
 };
 
