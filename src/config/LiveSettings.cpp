@@ -41,6 +41,21 @@ void select(std::array<QRadioButton *, N> &buttons, int index)
 
 } // namespace
 
+void withoutHandlers(const std::function<void()> &change)
+{
+    MorvaneSetup &window = setup();
+    QList<QObject *> held;
+    for (QObject *object : window.findChildren<QObject *>()) {
+        if (!object->signalsBlocked()) {
+            object->blockSignals(true);
+            held << object;
+        }
+    }
+    change();
+    for (QObject *object : held)
+        object->blockSignals(false);
+}
+
 void loadWindow()
 {
     setup();

@@ -3,6 +3,7 @@
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -123,6 +124,58 @@ void loadPskSlider(PskSlider slider, qint16 value)
     s.PskSlider_Change(int(slider));
 }
 
+QSlider *pskSliderControl(PskSlider slider)
+{
+    return pskWindow().pskSlider(int(slider));
+}
+
+// Runs `use` on the option group's buttons.
+template <typename Use> void liveOnGroup(PskOption group, Use &&use)
+{
+    MorvaneSetup &s = pskWindow();
+    switch (group) {
+    case PskOption::RcvModulation:
+        return use(s.RcvModeButton);
+    case PskOption::SquelchSpeed:
+        return use(s.RcvSquelchSpeedButton);
+    case PskOption::RcvDisplay:
+        return use(s.RcvDisplayButton);
+    case PskOption::WaterfallColor:
+        return use(s.WaterfallColorButton);
+    case PskOption::ChannelId:
+        return use(s.WaterfallChannelIDButton);
+    case PskOption::XmitModulation:
+        return use(s.XmitModeButton);
+    case PskOption::CWIDSpeed:
+        return use(s.XmitCWIDButton);
+    case PskOption::PSKMode:
+        return use(s.PSKModeButton);
+    }
+}
+
+void clearPskOption(PskOption group)
+{
+    liveOnGroup(group, [](auto &buttons) {
+        QButtonGroup *exclusive = nullptr;
+        for (QRadioButton *button : buttons) {
+            if (button && button->group())
+                exclusive = button->group();
+        }
+        if (exclusive)
+            exclusive->setExclusive(false);
+        for (QRadioButton *button : buttons) {
+            if (button) {
+                const QSignalBlocker quiet(button);
+                button->setChecked(false);
+            }
+        }
+        if (exclusive) {
+            const QSignalBlocker quiet(exclusive);
+            exclusive->setExclusive(true);
+        }
+    });
+}
+
 qint16 pskOption(PskOption group)
 {
     MorvaneSetup &s = pskWindow();
@@ -230,6 +283,15 @@ bool selectSoundDevice(SoundList which, qint16 device, const QString &name)
         return false;
     list->setCurrentIndex(entry);
     return true;
+}
+
+qint16 selectedSoundDevice(SoundList which)
+{
+    MorvaneSetup &s = pskWindow();
+    const QComboBox *list = which == SoundList::PskRttyInput    ? s.InputSoundcardCombo
+                            : which == SoundList::PskRttyOutput ? s.PSKRTTYOutputSoundcardCombo
+                                                                : s.PhoneOutputSoundcardCombo;
+    return list->currentIndex() < 0 ? -1 : qint16(list->currentData().toInt());
 }
 
 bool channelMonitorChecked()

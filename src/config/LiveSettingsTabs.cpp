@@ -182,6 +182,26 @@ qint16 backgroundOptimization()
     return -1;
 }
 
+qint16 spotGridsFormat()
+{
+    const auto &buttons = tabsWindow().SpotGridsFormat;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i]->isChecked())
+            return qint16(i);
+    }
+    return -1;
+}
+
+qint16 itemFocus()
+{
+    const auto &buttons = tabsWindow().ItemFocus;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i]->isChecked())
+            return qint16(i);
+    }
+    return -1;
+}
+
 void setItemFocus(qint16 member)
 {
     tabsWindow().ItemFocus.at(std::size_t(member))->setChecked(true);
