@@ -737,6 +737,9 @@ private:
     void restartForSoundcard(QComboBox *list, bool output);
     // A PSK slider's apply operations and save, reported under its event's name.
     void applySlider(int which, const char *event);
+    // The display's smoothing, the chosen display kind's gain and the clipping
+    // to the PSK transceiver.
+    void applyReceiveDisplayParameters();
     std::array<QSlider *, 8> m_pskSliders{};
     std::array<QLabel *, 8> m_pskSliderLabels{};
     QButtonGroup *m_squelchSpeedGroup = nullptr;

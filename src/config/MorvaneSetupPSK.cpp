@@ -454,26 +454,26 @@ void MorvaneSetup::applySlider(int which, const char *event)
             return;
         switch (PskSlider(which)) {
         case PskSlider::AFCLimit:
-            PSKXcvr::SetReceiveAFCLimit();
-            PSKXcvr::SetReceiveSearchLimits();
-            PSKXcvr::SetNonDopplerAFC();
+            PSKXcvr::SetReceiveAFCLimit(qint16(RcvAFCLimitSlider->value()));
+            PSKXcvr::SetReceiveSearchLimits(qint16(RcvSearchLimitSlider->value()));
+            PSKXcvr::SetNonDopplerAFC(qint16(RcvAFCLimitSlider->value()));
             PSKXcvr::SaveRcvAFCLimitParameter();
             break;
         case PskSlider::SearchLimit:
-            PSKXcvr::SetReceiveSearchLimits();
+            PSKXcvr::SetReceiveSearchLimits(qint16(RcvSearchLimitSlider->value()));
             PSKXcvr::SaveRcvSearchLimitParameter();
             break;
         case PskSlider::WaterfallGain:
         case PskSlider::SpectrumGain:
-            PSKXcvr::SetReceiveDisplayParameters();
+            applyReceiveDisplayParameters();
             PSKXcvr::SaveRcvIntensityParameter();
             break;
         case PskSlider::Clipping:
-            PSKXcvr::SetReceiveDisplayParameters();
+            applyReceiveDisplayParameters();
             PSKXcvr::SaveRcvClippingParameter();
             break;
         case PskSlider::Smoothing:
-            PSKXcvr::SetReceiveDisplayParameters();
+            applyReceiveDisplayParameters();
             PSKXcvr::SaveRcvSmoothingParameter();
             break;
         case PskSlider::TraceWidth:
@@ -481,11 +481,20 @@ void MorvaneSetup::applySlider(int which, const char *event)
             PSKXcvr::SaveTraceWidthParameter();
             break;
         case PskSlider::SquelchSpeedSetting:
-            PSKXcvr::SetReceiveSquelch();
+            PSKXcvr::SetReceiveSquelch(GetReceiveSquelchSpeed());
             PSKXcvr::SaveRcvSquelchSpeedSettingParameter();
             break;
         }
     });
+}
+
+void MorvaneSetup::applyReceiveDisplayParameters()
+{
+    const QSlider *gain = RcvDisplayButton[0]->isChecked() ? RcvIntensitySlider[0]
+                                                           : RcvIntensitySlider[1];
+    PSKXcvr::SetReceiveDisplayParameters(qint16(RcvSmoothingSlider->value()),
+                                         qint16(gain->value()),
+                                         qint16(RcvClippingSlider->value()));
 }
 
 void MorvaneSetup::PskSlider_Scroll(int which)
@@ -498,7 +507,7 @@ void MorvaneSetup::PskSlider_Scroll(int which)
 void MorvaneSetup::DopplerAFCCmd_Click()
 {
     mainwindow::trapErrors(pskHandler("DopplerAFCCmd_Click"), [this] {
-        PSKXcvr::SetNonDopplerAFC();
+        PSKXcvr::SetNonDopplerAFC(qint16(RcvAFCLimitSlider->value()));
         RcvAFCLimitSlider->setValue(PSKXcvr::GetAFCDopplerValue());
         PSKXcvr::SaveRcvAFCLimitParameter();
     });
@@ -509,7 +518,7 @@ void MorvaneSetup::RcvSquelchSpeedButton_Click(qint16)
     mainwindow::trapErrors(pskHandler("RcvSquelchSpeedButton_Click"), [this] {
         if (ignoringChanges())
             return;
-        PSKXcvr::SetReceiveSquelch();
+        PSKXcvr::SetReceiveSquelch(GetReceiveSquelchSpeed());
         PSKXcvr::SaveRcvSquelchSpeedParameter();
         DisplayAppropriateSquelchControls();
     });
@@ -521,7 +530,7 @@ void MorvaneSetup::RcvDisplayButton_Click(qint16 index)
         if (ignoringChanges())
             return;
         display::PSKDisplay::UpdateFreqmarkerDisplay();
-        PSKXcvr::SetReceiveDisplayParameters();
+        applyReceiveDisplayParameters();
         PSKXcvr::SaveRcvDisplayParameter(index);
         PSKXcvr::InitializeWaterfallSpectrum();
     });
@@ -640,7 +649,7 @@ void MorvaneSetup::XmitCWID_Change()
     mainwindow::trapErrors(pskHandler("XmitCWID_Change"), [this] {
         if (ignoringChanges())
             return;
-        PSKXcvr::SetTransmitCWID();
+        PSKXcvr::SetTransmitCWID(XmitCWID->text());
         PSKXcvr::SaveXmitCWIDStringParameter();
     });
 }
