@@ -1,6 +1,7 @@
 #include "config/LiveSettings.h"
 
 #include "config/MorvaneSetup.h"
+#include "config/tabs/BroadbandTab.h"
 #include "platform/CallJournal.h"
 
 #include <QCheckBox>
@@ -232,12 +233,12 @@ bool qpskSelected()
 
 bool monitorEnabled()
 {
-    return setup().MonitorEnable->isChecked();
+    return setup().broadband().MonitorEnable->isChecked();
 }
 
 void setMonitorEnabled(bool on)
 {
-    setup().MonitorEnable->setChecked(on);
+    setup().broadband().MonitorEnable->setChecked(on);
 }
 
 WaterfallChannelId waterfallChannelId()

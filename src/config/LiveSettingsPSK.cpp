@@ -2,6 +2,7 @@
 // owners load, apply and save them.
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/BroadbandTab.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -69,21 +70,21 @@ QLineEdit *liveMonitorLine(MonitorBox box)
     MorvaneSetup &s = pskWindow();
     switch (box) {
     case MonitorBox::AFC:
-        return s.MonitorChannelAFC;
+        return s.broadband().MonitorChannelAFC;
     case MonitorBox::SquelchLevel:
-        return s.MonitorSquelchLevel;
+        return s.broadband().MonitorSquelchLevel;
     case MonitorBox::StartTrigger:
-        return s.MonitorDecodingStartTrigger;
+        return s.broadband().MonitorDecodingStartTrigger;
     case MonitorBox::StopTrigger:
-        return s.MonitorDecodingStopTrigger;
+        return s.broadband().MonitorDecodingStopTrigger;
     case MonitorBox::Timeout:
-        return s.MonitorTimeout;
+        return s.broadband().MonitorTimeout;
     case MonitorBox::HeardOnceAge:
-        return s.HeardOnceAge;
+        return s.broadband().HeardOnceAge;
     case MonitorBox::HeardMultipleAge:
-        return s.HeardMultipleAge;
+        return s.broadband().HeardMultipleAge;
     }
-    return s.MonitorChannelAFC;
+    return s.broadband().MonitorChannelAFC;
 }
 
 QCheckBox *liveMonitorCheckBox(MonitorCheck box)
@@ -91,17 +92,17 @@ QCheckBox *liveMonitorCheckBox(MonitorCheck box)
     MorvaneSetup &s = pskWindow();
     switch (box) {
     case MonitorCheck::AutoSpot:
-        return s.AutoSpotCheck;
+        return s.broadband().AutoSpotCheck;
     case MonitorCheck::DisplayHeardText:
-        return s.DisplayHeardTextCheck;
+        return s.broadband().DisplayHeardTextCheck;
     case MonitorCheck::DisplayHeardQualityStrength:
-        return s.DisplayHeardQualityStrengthCheck;
+        return s.broadband().DisplayHeardQualityStrengthCheck;
     case MonitorCheck::DisplayDXCCPrefix:
-        return s.DisplayDXCCPrefixCheck;
+        return s.broadband().DisplayDXCCPrefixCheck;
     case MonitorCheck::AlwaysShowChannelMarkers:
-        return s.AlwaysShowChannelMarkersCheck;
+        return s.broadband().AlwaysShowChannelMarkersCheck;
     }
-    return s.AutoSpotCheck;
+    return s.broadband().AutoSpotCheck;
 }
 
 } // namespace
@@ -296,12 +297,12 @@ qint16 selectedSoundDevice(SoundList which)
 
 bool channelMonitorChecked()
 {
-    return pskWindow().ChannelMonitorCheck->isChecked();
+    return pskWindow().broadband().ChannelMonitorCheck->isChecked();
 }
 
 void setChannelMonitorChecked(bool on)
 {
-    pskWindow().ChannelMonitorCheck->setChecked(on);
+    pskWindow().broadband().ChannelMonitorCheck->setChecked(on);
 }
 
 QString monitorBox(MonitorBox box)
@@ -326,32 +327,32 @@ void setMonitorCheck(MonitorCheck box, bool on)
 
 qint16 monitorSquelchSpeed()
 {
-    return liveSetIndex(pskWindow().MonitorSquelchSpeed);
+    return liveSetIndex(pskWindow().broadband().MonitorSquelchSpeed);
 }
 
 void setMonitorSquelchSpeed(qint16 speed)
 {
-    liveSetButton(pskWindow().MonitorSquelchSpeed, speed);
+    liveSetButton(pskWindow().broadband().MonitorSquelchSpeed, speed);
 }
 
 qint16 textDisplayMode()
 {
-    return liveSetIndex(pskWindow().TextDisplayModeButton);
+    return liveSetIndex(pskWindow().broadband().TextDisplayModeButton);
 }
 
 void setTextDisplayMode(qint16 mode)
 {
-    liveSetButton(pskWindow().TextDisplayModeButton, mode);
+    liveSetButton(pskWindow().broadband().TextDisplayModeButton, mode);
 }
 
 void MonitorEnable_Click()
 {
-    pskWindow().MonitorEnable_Click();
+    pskWindow().broadband().MonitorEnable_Click();
 }
 
 void ChannelMonitorCheck_Click()
 {
-    pskWindow().ChannelMonitorCheck_Click();
+    pskWindow().broadband().ChannelMonitorCheck_Click();
 }
 
 void RcvModeButton_Click(qint16 index)

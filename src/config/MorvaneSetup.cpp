@@ -1,4 +1,5 @@
 #include "config/MorvaneSetup.h"
+#include "config/tabs/BroadbandTab.h"
 
 #include "common/Common.h"
 #include "common/CommonShell.h"
@@ -77,7 +78,7 @@ MorvaneSetup::MorvaneSetup()
     // These give the option groups' buttons their tooltips.
     createPskControls();
     createPortControls();
-    createBroadbandControls();
+    m_broadband = new BroadbandTab(*this);
     createCwControls();
     createWinKeyControls();
     createRttyControls();
@@ -143,7 +144,6 @@ void MorvaneSetup::createControls()
             QStringLiteral("check to automatically upload each logged QSO to %1").arg(uploads[i]));
     }
 
-    MonitorEnable = check("enable", this);
     MMTTYEnabled = check("enabled", this);
     MMTTYEngineWindowEnabled = check("enabled", this);
     MMTTYAutoMinimizeCheck = check("auto-minimize", this);
@@ -206,7 +206,7 @@ void MorvaneSetup::connectSignals()
     connectOptionSignals();
     connectPskSignals();
     connectPortSignals();
-    connectBroadbandSignals();
+    broadband().connectSignals();
     connectLogSignals();
     connectCwSignals();
     connectRttySignals();

@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace config {
 class MultiMedia;
+class BroadbandTab;
 }
 
 namespace config {
@@ -61,6 +62,7 @@ public:
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    BroadbandTab &broadband() const { return *m_broadband; }
     // One per tab, "Help": opens the tab's help page.
     std::array<QPushButton *, kTabs> SetupHelpCmd{};
     config::ConfigSelector ConfigSelector{this};
@@ -146,7 +148,6 @@ public:
     std::array<QRadioButton *, 6> RcvModeButton{}; // 0, 1, 2 and 5; 3 and 4 do not exist
     std::array<QRadioButton *, 6> XmitModeButton{};
     std::array<QRadioButton *, 2> WaterfallChannelIDButton{}; // traces, markers
-    QCheckBox *MonitorEnable = nullptr;                       // "enable"
 
     // RTTY.
     QCheckBox *MMTTYEnabled = nullptr;
@@ -412,45 +413,6 @@ public:
     void BrowseWaveFileFolderCmd_Click();
     void MultiMedia_Done();
 
-    // --- Broadband Decode tab --------------------------------------------------------------
-    QCheckBox *ChannelMonitorCheck = nullptr;
-    QLineEdit *MonitorChannelAFC = nullptr; // 0-1000 Hz
-    QLineEdit *MonitorTimeout = nullptr;    // minutes
-    QLineEdit *MonitorSquelchLevel = nullptr; // 0-99
-    std::array<QRadioButton *, 2> MonitorSquelchSpeed{}; // fast, slow
-    QLineEdit *MonitorDecodingStartTrigger = nullptr; // 200 ms ticks
-    QLineEdit *MonitorDecodingStopTrigger = nullptr;
-    QPushButton *SelectHeardFontCmd = nullptr;
-    QCheckBox *DisplayDXCCPrefixCheck = nullptr;
-    QPushButton *DisplayStationsHeardCmd = nullptr;
-    QLineEdit *HeardOnceAge = nullptr;     // minutes, saved as typed
-    QLineEdit *HeardMultipleAge = nullptr; // minutes, saved as typed
-    QCheckBox *AutoSpotCheck = nullptr;
-    QCheckBox *DisplayHeardQualityStrengthCheck = nullptr;
-    QCheckBox *DisplayHeardTextCheck = nullptr;
-    QPushButton *SelectMonitorFontCmd = nullptr;
-    QPushButton *DisplayChannelMonitorCmd = nullptr;
-    QCheckBox *AlwaysShowChannelMarkersCheck = nullptr;
-    std::array<QRadioButton *, 2> TextDisplayModeButton{};
-
-    void MonitorEnable_Click();
-    void ChannelMonitorCheck_Click();
-    void DisplayStationsHeardCmd_Click();
-    void DisplayChannelMonitorCmd_Click();
-    void DisplayDXCCPrefixCheck_Click();
-    void DisplayHeardQualityStrengthCheck_Click();
-    void DisplayHeardTextCheck_Click();
-    void AutoSpotCheck_Click();
-    void AlwaysShowChannelMarkersCheck_Click();
-    void TextDisplayModeButton_Click(qint16 index);
-    void HeardOnceAge_Change();
-    void HeardMultipleAge_Change();
-    // The five converting boxes by MonitorNumber.
-    enum class MonitorNumber { AFC, SquelchLevel, StartTrigger, StopTrigger, Timeout };
-    void MonitorNumber_Change(MonitorNumber box);
-    void MonitorSquelchSpeed_Click(qint16 index);
-    void SelectHeardFontCmd_Click();
-    void SelectMonitorFontCmd_Click();
 
     // --- Log and Contest tabs -------------------------------------------------------
     // Minilog: the file's path (locked), 0 "Select", 1 "Display", 2 "Clear".
@@ -682,6 +644,7 @@ protected:
 private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
+    BroadbandTab *m_broadband = nullptr;
     MorvaneSetup();
     void createControls();
     void createOptionGroups();
@@ -712,15 +675,12 @@ private:
 
     void createPskControls();
     void createPortControls();
-    void createBroadbandControls();
     void connectPskSignals();
     void connectPortSignals();
-    void connectBroadbandSignals();
     QWidget *pttPage();
     QWidget *soundcardPage();
     QWidget *phonePage();
     QWidget *pskPage();
-    QWidget *broadbandPage();
     void createCwControls();
     void connectCwSignals();
     QWidget *cwPage();
@@ -730,10 +690,6 @@ private:
     QButtonGroup *m_speedPotGroup = nullptr;
     QButtonGroup *m_winKeyPaddleGroup = nullptr;
     QButtonGroup *m_cutZeroGroup = nullptr;
-    // The monitor's box as a 16-bit number: 0 for no number, `bound` (or
-    // 32767 without one) for a number beyond 16 bits; a value above the bound
-    // is rewritten to it in the box.
-    qint16 monitorNumber(QLineEdit *box, std::optional<qint16> bound);
     void restartForSoundcard(QComboBox *list, bool output);
     // A PSK slider's apply operations and save, reported under its event's name.
     void applySlider(int which, const char *event);
@@ -747,8 +703,6 @@ private:
     QButtonGroup *m_waterfallColorGroup = nullptr;
     QButtonGroup *m_cwidGroup = nullptr;
     QButtonGroup *m_rttyChannelGroup = nullptr;
-    QButtonGroup *m_monitorSquelchGroup = nullptr;
-    QButtonGroup *m_textDisplayGroup = nullptr;
 
     void createLogControls();
     void connectLogSignals();

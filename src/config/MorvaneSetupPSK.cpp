@@ -7,6 +7,7 @@
 #include "config/LiveSettings.h"
 #include "config/DoubleClick.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/BroadbandTab.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -604,7 +605,7 @@ void MorvaneSetup::RcvModeButton_Click(qint16 index)
             QCoreApplication::processEvents();
         }
         PSKXcvr::SetReceiveModulation();
-        if (MonitorEnable->isChecked())
+        if (broadband().MonitorEnable->isChecked())
             PSKXcvr::UpdateMonitorModulation();
         pskMainWindow().QSOFrequency_Change();
         pskMainWindow().XCVR_RXFreq_Change();
@@ -627,7 +628,7 @@ void MorvaneSetup::XmitModeButton_Click(qint16 index)
             // The receive side follows at once, not at the next enable:
             // the demodulator must not stay on the old modulation.
             PSKXcvr::SetReceiveModulation();
-            if (MonitorEnable->isChecked())
+            if (broadband().MonitorEnable->isChecked())
                 PSKXcvr::UpdateMonitorModulation();
         }
         PSKXcvr::DrawFrequencyScale();
