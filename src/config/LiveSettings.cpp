@@ -1,4 +1,5 @@
 #include "config/LiveSettings.h"
+#include "config/tabs/PskTab.h"
 
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
@@ -221,14 +222,14 @@ void setOnlineUpload(OnlineUpload service, bool on)
 
 void setXmitModulation(PskModulation modulation)
 {
-    select(setup().XmitModeButton, int(modulation));
+    select(setup().psk().XmitModeButton, int(modulation));
 }
 
 bool qpskSelected()
 {
     const MorvaneSetup &s = setup();
-    return s.XmitModeButton[1]->isChecked() || s.XmitModeButton[2]->isChecked()
-           || s.RcvModeButton[1]->isChecked() || s.RcvModeButton[2]->isChecked();
+    return s.psk().XmitModeButton[1]->isChecked() || s.psk().XmitModeButton[2]->isChecked()
+           || s.psk().RcvModeButton[1]->isChecked() || s.psk().RcvModeButton[2]->isChecked();
 }
 
 bool monitorEnabled()
@@ -243,12 +244,12 @@ void setMonitorEnabled(bool on)
 
 WaterfallChannelId waterfallChannelId()
 {
-    return WaterfallChannelId(selected(setup().WaterfallChannelIDButton));
+    return WaterfallChannelId(selected(setup().psk().WaterfallChannelIDButton));
 }
 
 void setWaterfallChannelId(WaterfallChannelId id)
 {
-    select(setup().WaterfallChannelIDButton, int(id));
+    select(setup().psk().WaterfallChannelIDButton, int(id));
 }
 
 bool mmttyEnabled()

@@ -3,6 +3,7 @@
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
+#include "config/tabs/PskTab.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -52,17 +53,17 @@ QLineEdit *livePskBox(PskText box)
     MorvaneSetup &s = pskWindow();
     switch (box) {
     case PskText::OptimalOffset:
-        return s.OptimalOffset;
+        return s.psk().OptimalOffset;
     case PskText::XmitOffset:
-        return s.XmitOffset;
+        return s.psk().XmitOffset;
     case PskText::XmitCWID:
-        return s.XmitCWID;
+        return s.psk().XmitCWID;
     case PskText::PSKOffset:
-        return s.PSKOffset;
+        return s.psk().PSKOffset;
     case PskText::ClockAdjust:
-        return s.ClockAdjust;
+        return s.psk().ClockAdjust;
     }
-    return s.OptimalOffset;
+    return s.psk().OptimalOffset;
 }
 
 QLineEdit *liveMonitorLine(MonitorBox box)
@@ -109,25 +110,25 @@ QCheckBox *liveMonitorCheckBox(MonitorCheck box)
 
 qint16 pskSlider(PskSlider slider)
 {
-    return qint16(pskWindow().pskSlider(int(slider))->value());
+    return qint16(pskWindow().psk().pskSlider(int(slider))->value());
 }
 
 void loadPskSlider(PskSlider slider, qint16 value)
 {
     MorvaneSetup &s = pskWindow();
-    QSlider *control = s.pskSlider(int(slider));
+    QSlider *control = s.psk().pskSlider(int(slider));
     const liveSliderSteps &steps = liveKSteps[int(slider)];
     control->setRange(steps.minimum, steps.maximum);
     control->setSingleStep(steps.smallStep);
     control->setPageStep(steps.pageStep);
     control->setTickInterval(steps.tickStep);
     control->setValue(value);
-    s.PskSlider_Change(int(slider));
+    s.psk().PskSlider_Change(int(slider));
 }
 
 QSlider *pskSliderControl(PskSlider slider)
 {
-    return pskWindow().pskSlider(int(slider));
+    return pskWindow().psk().pskSlider(int(slider));
 }
 
 // Runs `use` on the option group's buttons.
@@ -136,21 +137,21 @@ template <typename Use> void liveOnGroup(PskOption group, Use &&use)
     MorvaneSetup &s = pskWindow();
     switch (group) {
     case PskOption::RcvModulation:
-        return use(s.RcvModeButton);
+        return use(s.psk().RcvModeButton);
     case PskOption::SquelchSpeed:
-        return use(s.RcvSquelchSpeedButton);
+        return use(s.psk().RcvSquelchSpeedButton);
     case PskOption::RcvDisplay:
-        return use(s.RcvDisplayButton);
+        return use(s.psk().RcvDisplayButton);
     case PskOption::WaterfallColor:
-        return use(s.WaterfallColorButton);
+        return use(s.psk().WaterfallColorButton);
     case PskOption::ChannelId:
-        return use(s.WaterfallChannelIDButton);
+        return use(s.psk().WaterfallChannelIDButton);
     case PskOption::XmitModulation:
-        return use(s.XmitModeButton);
+        return use(s.psk().XmitModeButton);
     case PskOption::CWIDSpeed:
-        return use(s.XmitCWIDButton);
+        return use(s.psk().XmitCWIDButton);
     case PskOption::PSKMode:
-        return use(s.PSKModeButton);
+        return use(s.psk().PSKModeButton);
     }
 }
 
@@ -182,21 +183,21 @@ qint16 pskOption(PskOption group)
     MorvaneSetup &s = pskWindow();
     switch (group) {
     case PskOption::RcvModulation:
-        return liveSetIndex(s.RcvModeButton);
+        return liveSetIndex(s.psk().RcvModeButton);
     case PskOption::SquelchSpeed:
-        return liveSetIndex(s.RcvSquelchSpeedButton);
+        return liveSetIndex(s.psk().RcvSquelchSpeedButton);
     case PskOption::RcvDisplay:
-        return liveSetIndex(s.RcvDisplayButton);
+        return liveSetIndex(s.psk().RcvDisplayButton);
     case PskOption::WaterfallColor:
-        return liveSetIndex(s.WaterfallColorButton);
+        return liveSetIndex(s.psk().WaterfallColorButton);
     case PskOption::ChannelId:
-        return liveSetIndex(s.WaterfallChannelIDButton);
+        return liveSetIndex(s.psk().WaterfallChannelIDButton);
     case PskOption::XmitModulation:
-        return liveSetIndex(s.XmitModeButton);
+        return liveSetIndex(s.psk().XmitModeButton);
     case PskOption::CWIDSpeed:
-        return liveSetIndex(s.XmitCWIDButton);
+        return liveSetIndex(s.psk().XmitCWIDButton);
     case PskOption::PSKMode:
-        return liveSetIndex(s.PSKModeButton);
+        return liveSetIndex(s.psk().PSKModeButton);
     }
     return -1;
 }
@@ -206,21 +207,21 @@ void selectPskOption(PskOption group, qint16 index)
     MorvaneSetup &s = pskWindow();
     switch (group) {
     case PskOption::RcvModulation:
-        return liveSetButton(s.RcvModeButton, index);
+        return liveSetButton(s.psk().RcvModeButton, index);
     case PskOption::SquelchSpeed:
-        return liveSetButton(s.RcvSquelchSpeedButton, index);
+        return liveSetButton(s.psk().RcvSquelchSpeedButton, index);
     case PskOption::RcvDisplay:
-        return liveSetButton(s.RcvDisplayButton, index);
+        return liveSetButton(s.psk().RcvDisplayButton, index);
     case PskOption::WaterfallColor:
-        return liveSetButton(s.WaterfallColorButton, index);
+        return liveSetButton(s.psk().WaterfallColorButton, index);
     case PskOption::ChannelId:
-        return liveSetButton(s.WaterfallChannelIDButton, index);
+        return liveSetButton(s.psk().WaterfallChannelIDButton, index);
     case PskOption::XmitModulation:
-        return liveSetButton(s.XmitModeButton, index);
+        return liveSetButton(s.psk().XmitModeButton, index);
     case PskOption::CWIDSpeed:
-        return liveSetButton(s.XmitCWIDButton, index);
+        return liveSetButton(s.psk().XmitCWIDButton, index);
     case PskOption::PSKMode:
-        return liveSetButton(s.PSKModeButton, index);
+        return liveSetButton(s.psk().PSKModeButton, index);
     }
 }
 
@@ -236,12 +237,12 @@ void setPskText(PskText box, const QString &text)
 
 qint16 GetReceiveSquelchSpeed()
 {
-    return pskWindow().GetReceiveSquelchSpeed();
+    return pskWindow().psk().GetReceiveSquelchSpeed();
 }
 
 void DisplayAppropriateSquelchControls()
 {
-    pskWindow().DisplayAppropriateSquelchControls();
+    pskWindow().psk().DisplayAppropriateSquelchControls();
 }
 
 qint16 RcvSquelchSpeedMaxButtonIndex()
@@ -357,7 +358,7 @@ void ChannelMonitorCheck_Click()
 
 void RcvModeButton_Click(qint16 index)
 {
-    pskWindow().RcvModeButton_Click(index);
+    pskWindow().psk().RcvModeButton_Click(index);
 }
 
 } // namespace config

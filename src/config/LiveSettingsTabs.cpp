@@ -2,6 +2,7 @@
 // transceiver load and save them.
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/PskTab.h"
 #include "display/PaneColors.h"
 #include "platform/Numbers.h"
 
@@ -95,9 +96,9 @@ QLineEdit *textBox(SetupText which)
     case SetupText::TXSerialNumber:
         return s.TXSerialNumber;
     case SetupText::PSKMarker0:
-        return s.PSKMarkerFreq[0];
+        return s.psk().PSKMarkerFreq[0];
     case SetupText::PSKMarker1:
-        return s.PSKMarkerFreq[1];
+        return s.psk().PSKMarkerFreq[1];
     case SetupText::RTTYMarker0:
         return s.RTTYMarkerFreq[0];
     case SetupText::RTTYMarker1:

@@ -1,5 +1,6 @@
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
+#include "config/tabs/PskTab.h"
 
 #include "common/Common.h"
 #include "common/CommonShell.h"
@@ -76,7 +77,7 @@ MorvaneSetup::MorvaneSetup()
     createControls();
     createOptionGroups();
     // These give the option groups' buttons their tooltips.
-    createPskControls();
+    m_psk = new PskTab(*this);
     createPortControls();
     m_broadband = new BroadbandTab(*this);
     createCwControls();
@@ -169,12 +170,7 @@ void MorvaneSetup::createControls()
 void MorvaneSetup::createOptionGroups()
 {
     m_optionGroups = {
-        optionGroup(PSKModeButton, {"SSB", "RTTY", "RTTY-R", "PKT", "PKT-R"}, this),
-        optionGroup(RcvModeButton,
-                    {"BPSK USB", "QPSK USB", "QPSK LSB", nullptr, nullptr, "BPSK LSB"}, this),
-        optionGroup(XmitModeButton,
-                    {"BPSK USB", "QPSK USB", "QPSK LSB", "Tune", "Tune/ID", "BPSK LSB"}, this),
-        optionGroup(WaterfallChannelIDButton, {"traces", "markers"}, this),
+        nullptr, nullptr, nullptr, nullptr, // the PSK tab's own
         optionGroup(XmitPTTButton, {"none", "RTS", "DTR", "RTS + DTR", "Xcvr Ctrl App"}, this),
         // Buttons 0 and 2 form the AFSK row, 1 and 3 the FSK row.
         optionGroup(MMTTYModeButton, {"LSB", "LSB", "USB", "USB"}, this),
@@ -204,7 +200,7 @@ void MorvaneSetup::connectSignals()
     connectDisplaySignals();
     connectGeneralSignals();
     connectOptionSignals();
-    connectPskSignals();
+    psk().connectSignals();
     connectPortSignals();
     broadband().connectSignals();
     connectLogSignals();

@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace config {
 class MultiMedia;
+class PskTab;
 class BroadbandTab;
 }
 
@@ -62,6 +63,7 @@ public:
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    PskTab &psk() const { return *m_psk; }
     BroadbandTab &broadband() const { return *m_broadband; }
     // One per tab, "Help": opens the tab's help page.
     std::array<QPushButton *, kTabs> SetupHelpCmd{};
@@ -143,11 +145,6 @@ public:
     QPushButton *UDFSetupCmd = nullptr;
     std::array<QCheckBox *, 4> OnlineUploadCheck{}; // eQSL, LoTW, ClubLog, QRZ
 
-    // PSK and the broadband monitor.
-    std::array<QRadioButton *, 5> PSKModeButton{}; // SSB, RTTY, RTTY-R, PKT, PKT-R
-    std::array<QRadioButton *, 6> RcvModeButton{}; // 0, 1, 2 and 5; 3 and 4 do not exist
-    std::array<QRadioButton *, 6> XmitModeButton{};
-    std::array<QRadioButton *, 2> WaterfallChannelIDButton{}; // traces, markers
 
     // RTTY.
     QCheckBox *MMTTYEnabled = nullptr;
@@ -332,60 +329,6 @@ public:
         body();
         return true;
     }
-
-    // --- PSK tab ----------------------------------------------------------------------
-    // 0 fast, 1 slow, 2 slider.
-    std::array<QRadioButton *, 3> RcvSquelchSpeedButton{};
-    QSlider *RcvSquelchSpeedSettingSlider = nullptr;
-    QLabel *RcvSquelchSpeedSettingDisplay = nullptr;
-    QSlider *RcvAFCLimitSlider = nullptr; // Hz; 3000 is Doppler AFC
-    QLabel *RcvAFCLimitDisplay = nullptr;
-    QSlider *RcvSearchLimitSlider = nullptr; // Hz
-    QLabel *RcvSearchLimitDisplay = nullptr;
-    QPushButton *DopplerAFCCmd = nullptr;
-    QLineEdit *OptimalOffset = nullptr;                // Hz
-    std::array<QRadioButton *, 2> RcvDisplayButton{};  // waterfall, spectrum
-    std::array<QSlider *, 2> RcvIntensitySlider{};     // waterfall, spectrum gain
-    std::array<QLabel *, 2> RcvIntensityDisplay{};
-    QSlider *RcvClippingSlider = nullptr;
-    QLabel *RcvClippingDisplay = nullptr;
-    QSlider *RcvSmoothingSlider = nullptr;
-    QLabel *RcvSmoothingDisplay = nullptr;
-    QSlider *WaterfallTraceWidthSlider = nullptr; // pixels
-    QLabel *WaterfallTraceWidth = nullptr;
-    std::array<QLineEdit *, 2> PSKMarkerFreq{};          // red, blue; Hz
-    std::array<QRadioButton *, 2> WaterfallColorButton{}; // mono, synthetic
-    std::array<QRadioButton *, 5> XmitCWIDButton{};      // 1-4; 0 does not exist
-    QLineEdit *XmitCWID = nullptr;
-    QLineEdit *XmitOffset = nullptr; // Hz
-    QLineEdit *PSKOffset = nullptr;  // Hz
-    QLineEdit *ClockAdjust = nullptr; // ppm
-
-    qint16 GetReceiveSquelchSpeed();
-    void DisplayAppropriateSquelchControls();
-    // Sliders by config::PskSlider: Change writes the label (and, for the AFC
-    // limit, colours the main window's AFC label and saves); Scroll, at each
-    // step of the operator's, and Click apply and save.
-    QSlider *pskSlider(int which) const;
-    void PskSlider_Change(int which);
-    void PskSlider_Scroll(int which);
-    void PskSlider_Click(int which);
-    void DopplerAFCCmd_Click();
-    void RcvSquelchSpeedButton_Click(qint16 index);
-    void RcvDisplayButton_Click(qint16 index);
-    void WaterfallColorButton_Click(qint16 index);
-    void WaterfallChannelIDButton_Click(qint16 index);
-    void RcvModeButton_Click(qint16 index);
-    void XmitModeButton_Click(qint16 index);
-    void XmitCWIDButton_Click(qint16 index);
-    void XmitCWID_Change();
-    void PSKModeButton_Click(qint16 index);
-    void OptimalOffset_Change();
-    void XmitOffset_Change();
-    void PSKOffset_KeyUp();
-    void ClockAdjust_Change();
-    void PSKMarkerFreq_Change(qint16 index);
-    void PSKMarkerFreq_DblClick(qint16 index);
 
     // --- PTT, Soundcard and Phone tabs ---------------------------------------------------
     QGroupBox *PTTPortFrame = nullptr; // its caption names what the port serves
@@ -644,6 +587,7 @@ protected:
 private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
+    PskTab *m_psk = nullptr;
     BroadbandTab *m_broadband = nullptr;
     MorvaneSetup();
     void createControls();
@@ -673,14 +617,11 @@ private:
     // A check box's value as stored: "0" clear, "1" ticked, "2" grayed.
     static QString checkValueText(Qt::CheckState state);
 
-    void createPskControls();
     void createPortControls();
-    void connectPskSignals();
     void connectPortSignals();
     QWidget *pttPage();
     QWidget *soundcardPage();
     QWidget *phonePage();
-    QWidget *pskPage();
     void createCwControls();
     void connectCwSignals();
     QWidget *cwPage();
@@ -691,17 +632,6 @@ private:
     QButtonGroup *m_winKeyPaddleGroup = nullptr;
     QButtonGroup *m_cutZeroGroup = nullptr;
     void restartForSoundcard(QComboBox *list, bool output);
-    // A PSK slider's apply operations and save, reported under its event's name.
-    void applySlider(int which, const char *event);
-    // The display's smoothing, the chosen display kind's gain and the clipping
-    // to the PSK transceiver.
-    void applyReceiveDisplayParameters();
-    std::array<QSlider *, 8> m_pskSliders{};
-    std::array<QLabel *, 8> m_pskSliderLabels{};
-    QButtonGroup *m_squelchSpeedGroup = nullptr;
-    QButtonGroup *m_rcvDisplayGroup = nullptr;
-    QButtonGroup *m_waterfallColorGroup = nullptr;
-    QButtonGroup *m_cwidGroup = nullptr;
     QButtonGroup *m_rttyChannelGroup = nullptr;
 
     void createLogControls();

@@ -3,6 +3,7 @@
 // tab's work fills stand empty with their captions.
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
+#include "config/tabs/PskTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,7 +71,7 @@ void MorvaneSetup::layoutTabs()
     pages[2].add(pttPage(), 0, 0);
     pages[3].add(soundcardPage(), 0, 0);
     pages[4].add(phonePage(), 0, 0);
-    pages[5].add(pskPage(), 0, 0);
+    pages[5].add(psk().page(), 0, 0);
     pages[6].add(broadband().page(), 0, 0);
     // 7 RTTY, 8 External Modem.
     pages[7].add(rttyPage(), 0, 0);

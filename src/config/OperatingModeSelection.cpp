@@ -6,6 +6,7 @@
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
 #include "config/XcvrModeTable.h"
+#include "config/tabs/PskTab.h"
 #include "mainwindow/ErrorTrap.h"
 
 #include <QCheckBox>
@@ -88,10 +89,10 @@ void MorvaneSetup::UpdatePktDataCaption(const QString &caption)
         OpModeSelectCombo[PKT]->setToolTip(opModeRowTip(names.lower));
         OpModePKTDataLabel[1]->setText(names.upper);
         OpModeSelectCombo[PKTR]->setToolTip(opModeRowTip(names.upper));
-        PSKModeButton[3]->setText(names.lower);
-        PSKModeButton[3]->setToolTip(dataModeButtonTip(names.lower));
-        PSKModeButton[4]->setText(names.upper);
-        PSKModeButton[4]->setToolTip(dataModeButtonTip(names.upper));
+        psk().PSKModeButton[3]->setText(names.lower);
+        psk().PSKModeButton[3]->setToolTip(dataModeButtonTip(names.lower));
+        psk().PSKModeButton[4]->setText(names.upper);
+        psk().PSKModeButton[4]->setToolTip(dataModeButtonTip(names.upper));
         for (qint16 i = 0; i < 4; ++i)
             renameDataModes(MMTTYXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
                             [this, i] { MMTTYXcvrModeCombo_Click(i); });

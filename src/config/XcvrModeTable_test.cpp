@@ -1,4 +1,5 @@
 #include "config/XcvrModeTable.h"
+#include "config/tabs/PskTab.h"
 
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
@@ -111,8 +112,8 @@ TEST_F(XcvrModeTableTest, UpdatePktDataCaptionRenamesRowsButtonsAndSixEntryLists
     setup.UpdatePktDataCaption("dig");
     EXPECT_EQ(setup.OpModePKTDataLabel[0]->text(), "DIGL");
     EXPECT_EQ(setup.OpModePKTDataLabel[1]->text(), "DIGU");
-    EXPECT_EQ(setup.PSKModeButton[3]->toolTip(), " set transceiver to DIGL mode");
-    EXPECT_EQ(setup.PSKModeButton[4]->text(), "DIGU");
+    EXPECT_EQ(setup.psk().PSKModeButton[3]->toolTip(), " set transceiver to DIGL mode");
+    EXPECT_EQ(setup.psk().PSKModeButton[4]->text(), "DIGU");
     for (const char *caption : {"DIGITAL", ""}) {
         setup.UpdatePktDataCaption(caption);
         EXPECT_EQ(setup.OpModePKTDataLabel[0]->text(), "PKT");

@@ -2,7 +2,13 @@
 
 #include "config/MorvaneSetup.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QObject>
+#include <QRadioButton>
+
+#include <array>
+#include <initializer_list>
 
 namespace config {
 
@@ -42,6 +48,28 @@ protected:
                        const std::function<void(const QString &)> &apply)
     {
         m_setup.runFileDialog(handler, request, apply);
+    }
+
+    QCheckBox *check(const char *caption) const
+    {
+        return new QCheckBox(QString::fromLatin1(caption), window());
+    }
+    // An option array in one exclusive group, its buttons numbered by index;
+    // the group starts with none checked.
+    template <std::size_t N>
+    QButtonGroup *optionGroup(std::array<QRadioButton *, N> &buttons,
+                              std::initializer_list<const char *> captions)
+    {
+        auto *group = new QButtonGroup(this);
+        int i = 0;
+        for (const char *caption : captions) {
+            if (caption) {
+                buttons[std::size_t(i)] = new QRadioButton(QString::fromLatin1(caption), window());
+                group->addButton(buttons[std::size_t(i)], i);
+            }
+            ++i;
+        }
+        return group;
     }
 
 private:

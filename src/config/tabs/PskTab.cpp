@@ -6,8 +6,8 @@
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
 #include "config/DoubleClick.h"
-#include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
+#include "config/tabs/PskTab.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -138,19 +138,30 @@ void pskSliderRow(QGridLayout *grid, int row, const char *text, QSlider *slider,
 
 } // namespace
 
-void MorvaneSetup::createPskControls()
+PskTab::PskTab(MorvaneSetup &setup) : TabBase(setup)
 {
+    createControls();
+}
+
+void PskTab::createControls()
+{
+    m_pskModeGroup = optionGroup(PSKModeButton, {"SSB", "RTTY", "RTTY-R", "PKT", "PKT-R"});
+    m_rcvModeGroup = optionGroup(RcvModeButton,
+                                 {"BPSK USB", "QPSK USB", "QPSK LSB", nullptr, nullptr, "BPSK LSB"});
+    m_xmitModeGroup = optionGroup(
+        XmitModeButton, {"BPSK USB", "QPSK USB", "QPSK LSB", "Tune", "Tune/ID", "BPSK LSB"});
+    m_channelIdGroup = optionGroup(WaterfallChannelIDButton, {"traces", "markers"});
     static const char *const sliderNames[kPskSliders] = {
         "RcvAFCLimitSlider",   "RcvSearchLimitSlider", "RcvIntensitySlider0",
         "RcvIntensitySlider1", "RcvClippingSlider",    "RcvSmoothingSlider",
         "WaterfallTraceWidthSlider", "RcvSquelchSpeedSettingSlider"};
     for (int i = 0; i < kPskSliders; ++i) {
-        auto *slider = new QSlider(Qt::Horizontal, this);
+        auto *slider = new QSlider(Qt::Horizontal, window());
         slider->setObjectName(QString::fromLatin1(sliderNames[i]));
         slider->setToolTip(QString::fromLatin1(pskKSliders[i].tip));
         slider->setTickPosition(QSlider::TicksBelow);
         slider->setRange(pskKSliders[i].minimum, pskKSliders[i].maximum);
-        auto *label = new QLabel(QString::number(pskKSliders[i].minimum), this);
+        auto *label = new QLabel(QString::number(pskKSliders[i].minimum), window());
         label->setToolTip(QString::fromLatin1(pskKSliders[i].labelTip));
         m_pskSliders[std::size_t(i)] = slider;
         m_pskSliderLabels[std::size_t(i)] = label;
@@ -172,41 +183,41 @@ void MorvaneSetup::createPskControls()
     RcvSquelchSpeedSettingSlider = m_pskSliders[int(PskSlider::SquelchSpeedSetting)];
     RcvSquelchSpeedSettingDisplay = m_pskSliderLabels[int(PskSlider::SquelchSpeedSetting)];
 
-    RcvSquelchSpeedButton = {pskOption("fast", "select fast squelch", this),
-                             pskOption("slow", "select slow squelch", this),
-                             pskOption("slider", "select slider-controlled squelch speed", this)};
-    m_squelchSpeedGroup = pskGroupOf(RcvSquelchSpeedButton, this);
-    DopplerAFCCmd = new QPushButton(QStringLiteral("Doppler AFC"), this);
+    RcvSquelchSpeedButton = {pskOption("fast", "select fast squelch", window()),
+                             pskOption("slow", "select slow squelch", window()),
+                             pskOption("slider", "select slider-controlled squelch speed", window())};
+    m_squelchSpeedGroup = pskGroupOf(RcvSquelchSpeedButton, window());
+    DopplerAFCCmd = new QPushButton(QStringLiteral("Doppler AFC"), window());
     DopplerAFCCmd->setToolTip(QStringLiteral("click to set the AFC to a value optimized for "
                                              "tracking doppler-shifting signals"));
     OptimalOffset = pskTextBox("specify the optimal audio frequency within your transceiver's "
                             "passband for PSK operation (Hz)",
-                            this);
-    RcvDisplayButton = {pskOption("waterfall", "click to use a waterfall tuning display", this),
-                        pskOption("spectrum", "click to use a spectrum tuning display", this)};
-    m_rcvDisplayGroup = pskGroupOf(RcvDisplayButton, this);
-    PSKMarkerFreq = {pskTextBox("set the red audio frequency marker; double-click to clear", this),
-                     pskTextBox("set the blue audio frequency marker; double-click to clear", this)};
-    WaterfallColorButton = {pskOption("mono", "click to select a monochrome waterfall ", this),
+                            window());
+    RcvDisplayButton = {pskOption("waterfall", "click to use a waterfall tuning display", window()),
+                        pskOption("spectrum", "click to use a spectrum tuning display", window())};
+    m_rcvDisplayGroup = pskGroupOf(RcvDisplayButton, window());
+    PSKMarkerFreq = {pskTextBox("set the red audio frequency marker; double-click to clear", window()),
+                     pskTextBox("set the blue audio frequency marker; double-click to clear", window())};
+    WaterfallColorButton = {pskOption("mono", "click to select a monochrome waterfall ", window()),
                             pskOption("synthetic", "click to select a synthesized color waterfall ",
-                                   this)};
-    m_waterfallColorGroup = pskGroupOf(WaterfallColorButton, this);
+                                   window())};
+    m_waterfallColorGroup = pskGroupOf(WaterfallColorButton, window());
     XmitCWIDButton = {nullptr,
-                      pskOption("37 wpm", "send the CW identification at 37 words per minute", this),
-                      pskOption("19 wpm", "send the CW identification at 19 words per minute", this),
-                      pskOption("12 wpm", "send the CW identification at 12 words per minute", this),
-                      pskOption("  9 wpm", "send the CW identification at 9 words per minute", this)};
-    m_cwidGroup = pskGroupOf(XmitCWIDButton, this);
-    XmitCWID = pskTextBox("for prosign characters, '*' is SK, '+' is AR, and '=' is BT", this);
+                      pskOption("37 wpm", "send the CW identification at 37 words per minute", window()),
+                      pskOption("19 wpm", "send the CW identification at 19 words per minute", window()),
+                      pskOption("12 wpm", "send the CW identification at 12 words per minute", window()),
+                      pskOption("  9 wpm", "send the CW identification at 9 words per minute", window())};
+    m_cwidGroup = pskGroupOf(XmitCWIDButton, window());
+    XmitCWID = pskTextBox("for prosign characters, '*' is SK, '+' is AR, and '=' is BT", window());
     XmitOffset = pskTextBox("specify compensation for a frequency offset between transmitter and "
                          "receiver",
-                         this);
+                         window());
     PSKOffset = pskTextBox("an offset in Hertz that aligns the displayed PSK receive frequency with "
                         "a known PSK frequency",
-                        this);
+                        window());
     ClockAdjust = pskTextBox("soundcard clock compensation (in ppm; a positive number makes the "
                           "clock faster)",
-                          this);
+                          window());
 
     static const char *const rcvTips[] = {"decode BPSK modulation",
                                           "decode QPSK modulation on the upper sideband",
@@ -235,7 +246,7 @@ void MorvaneSetup::createPskControls()
         QStringLiteral("click to identify channels via markers above the waterfall"));
 }
 
-QWidget *MorvaneSetup::pskPage()
+QWidget *PskTab::page()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
@@ -247,7 +258,7 @@ QWidget *MorvaneSetup::pskPage()
     for (QSlider *slider : m_pskSliders)
         slider->setMaximumWidth(90);
     for (const int mode : {0, 2, 5})
-        ModeTransmitPower[std::size_t(mode)]->setMaximumWidth(60);
+        setup().ModeTransmitPower[std::size_t(mode)]->setMaximumWidth(60);
 
     auto *receiver = new QGridLayout;
     receiver->addWidget(pskFrame("modulation", [this] {
@@ -318,7 +329,7 @@ QWidget *MorvaneSetup::pskPage()
     int row = 0;
     for (const auto &[text, mode] : {std::pair{"PSK31", 0}, {"PSK63", 2}, {"PSK125", 5}}) {
         powers->addWidget(pskCaption(text), row, 0);
-        powers->addWidget(ModeTransmitPower[std::size_t(mode)], row, 1);
+        powers->addWidget(setup().ModeTransmitPower[std::size_t(mode)], row, 1);
         ++row;
     }
     transceiver->addWidget(pskFrame("Default TxPwr", powers), 0, 0, 2, 1);
@@ -337,7 +348,7 @@ QWidget *MorvaneSetup::pskPage()
     return page;
 }
 
-void MorvaneSetup::connectPskSignals()
+void PskTab::connectSignals()
 {
     for (int i = 0; i < kPskSliders; ++i) {
         QSlider *slider = m_pskSliders[std::size_t(i)];
@@ -350,21 +361,21 @@ void MorvaneSetup::connectPskSignals()
         });
         connect(slider, &QSlider::sliderReleased, this, [this, i] { PskSlider_Click(i); });
     }
-    connect(DopplerAFCCmd, &QPushButton::clicked, this, &MorvaneSetup::DopplerAFCCmd_Click);
+    connect(DopplerAFCCmd, &QPushButton::clicked, this, &PskTab::DopplerAFCCmd_Click);
     pskOnSet(m_squelchSpeedGroup, this, [this](qint16 i) { RcvSquelchSpeedButton_Click(i); });
     pskOnSet(m_rcvDisplayGroup, this, [this](qint16 i) { RcvDisplayButton_Click(i); });
     pskOnSet(m_waterfallColorGroup, this, [this](qint16 i) { WaterfallColorButton_Click(i); });
     pskOnSet(m_cwidGroup, this, [this](qint16 i) { XmitCWIDButton_Click(i); });
     // The pskOption groups of createOptionGroups: 0 transceiver mode, 1 receive
     // and 2 transmit modulation, 3 channel ID.
-    pskOnSet(m_optionGroups[0], this, [this](qint16 i) { PSKModeButton_Click(i); });
-    pskOnSet(m_optionGroups[1], this, [this](qint16 i) { RcvModeButton_Click(i); });
-    pskOnSet(m_optionGroups[2], this, [this](qint16 i) { XmitModeButton_Click(i); });
-    pskOnSet(m_optionGroups[3], this, [this](qint16 i) { WaterfallChannelIDButton_Click(i); });
-    connect(XmitCWID, &QLineEdit::textChanged, this, &MorvaneSetup::XmitCWID_Change);
-    connect(OptimalOffset, &QLineEdit::textChanged, this, &MorvaneSetup::OptimalOffset_Change);
-    connect(XmitOffset, &QLineEdit::textChanged, this, &MorvaneSetup::XmitOffset_Change);
-    connect(ClockAdjust, &QLineEdit::textChanged, this, &MorvaneSetup::ClockAdjust_Change);
+    pskOnSet(m_pskModeGroup, this, [this](qint16 i) { PSKModeButton_Click(i); });
+    pskOnSet(m_rcvModeGroup, this, [this](qint16 i) { RcvModeButton_Click(i); });
+    pskOnSet(m_xmitModeGroup, this, [this](qint16 i) { XmitModeButton_Click(i); });
+    pskOnSet(m_channelIdGroup, this, [this](qint16 i) { WaterfallChannelIDButton_Click(i); });
+    connect(XmitCWID, &QLineEdit::textChanged, this, &PskTab::XmitCWID_Change);
+    connect(OptimalOffset, &QLineEdit::textChanged, this, &PskTab::OptimalOffset_Change);
+    connect(XmitOffset, &QLineEdit::textChanged, this, &PskTab::XmitOffset_Change);
+    connect(ClockAdjust, &QLineEdit::textChanged, this, &PskTab::ClockAdjust_Change);
     attachKeyFilter(OptimalOffset, KeyFilter::Decimal);
     attachKeyFilter(XmitOffset, KeyFilter::SignedDecimal);
     attachKeyFilter(ClockAdjust, KeyFilter::SignedDigitsWithPlus);
@@ -384,12 +395,12 @@ void MorvaneSetup::connectPskSignals()
     }
 }
 
-QSlider *MorvaneSetup::pskSlider(int which) const
+QSlider *PskTab::pskSlider(int which) const
 {
     return m_pskSliders.at(std::size_t(which));
 }
 
-qint16 MorvaneSetup::GetReceiveSquelchSpeed()
+qint16 PskTab::GetReceiveSquelchSpeed()
 {
     qint16 speed = 0;
     mainwindow::trapErrors(pskHandler("GetReceiveSquelchSpeed"), [&] {
@@ -403,7 +414,7 @@ qint16 MorvaneSetup::GetReceiveSquelchSpeed()
     return speed;
 }
 
-void MorvaneSetup::DisplayAppropriateSquelchControls()
+void PskTab::DisplayAppropriateSquelchControls()
 {
     mainwindow::trapErrors(pskHandler("DisplayAppropriateSquelchControls"), [this] {
         const bool slider = RcvSquelchSpeedButton[2]->isChecked();
@@ -426,7 +437,7 @@ QString sliderHandler(const QSlider *slider, const char *event)
 
 } // namespace
 
-void MorvaneSetup::PskSlider_Change(int which)
+void PskTab::PskSlider_Change(int which)
 {
     mainwindow::trapErrors(sliderHandler(pskSlider(which), "Change"), [this, which] {
         const int value = pskSlider(which)->value();
@@ -443,12 +454,12 @@ void MorvaneSetup::PskSlider_Change(int which)
     });
 }
 
-void MorvaneSetup::PskSlider_Click(int which)
+void PskTab::PskSlider_Click(int which)
 {
     applySlider(which, "Click");
 }
 
-void MorvaneSetup::applySlider(int which, const char *event)
+void PskTab::applySlider(int which, const char *event)
 {
     mainwindow::trapErrors(sliderHandler(pskSlider(which), event), [this, which] {
         if (ignoringChanges())
@@ -489,7 +500,7 @@ void MorvaneSetup::applySlider(int which, const char *event)
     });
 }
 
-void MorvaneSetup::applyReceiveDisplayParameters()
+void PskTab::applyReceiveDisplayParameters()
 {
     const QSlider *gain = RcvDisplayButton[0]->isChecked() ? RcvIntensitySlider[0]
                                                            : RcvIntensitySlider[1];
@@ -498,14 +509,14 @@ void MorvaneSetup::applyReceiveDisplayParameters()
                                          qint16(RcvClippingSlider->value()));
 }
 
-void MorvaneSetup::PskSlider_Scroll(int which)
+void PskTab::PskSlider_Scroll(int which)
 {
     // Change has written the label (and coloured the AFC label) already;
     // the apply-and-save half is Click's.
     applySlider(which, "Scroll");
 }
 
-void MorvaneSetup::DopplerAFCCmd_Click()
+void PskTab::DopplerAFCCmd_Click()
 {
     mainwindow::trapErrors(pskHandler("DopplerAFCCmd_Click"), [this] {
         PSKXcvr::SetNonDopplerAFC(qint16(RcvAFCLimitSlider->value()));
@@ -514,7 +525,7 @@ void MorvaneSetup::DopplerAFCCmd_Click()
     });
 }
 
-void MorvaneSetup::RcvSquelchSpeedButton_Click(qint16)
+void PskTab::RcvSquelchSpeedButton_Click(qint16)
 {
     mainwindow::trapErrors(pskHandler("RcvSquelchSpeedButton_Click"), [this] {
         if (ignoringChanges())
@@ -525,7 +536,7 @@ void MorvaneSetup::RcvSquelchSpeedButton_Click(qint16)
     });
 }
 
-void MorvaneSetup::RcvDisplayButton_Click(qint16 index)
+void PskTab::RcvDisplayButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("RcvDisplayButton_Click"), [this, index] {
         if (ignoringChanges())
@@ -537,7 +548,7 @@ void MorvaneSetup::RcvDisplayButton_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::WaterfallColorButton_Click(qint16 index)
+void PskTab::WaterfallColorButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("WaterfallColorButton_Click"), [this, index] {
         if (ignoringChanges())
@@ -547,7 +558,7 @@ void MorvaneSetup::WaterfallColorButton_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::WaterfallChannelIDButton_Click(qint16 index)
+void PskTab::WaterfallChannelIDButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("WaterfallChannelIDButton_Click"), [this, index] {
         if (ignoringChanges())
@@ -580,7 +591,7 @@ private:
 
 } // namespace
 
-void MorvaneSetup::RcvModeButton_Click(qint16 index)
+void PskTab::RcvModeButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("RcvModeButton_Click"), [this, index] {
         const bool qpsk = index == 1 || index == 2;
@@ -600,19 +611,19 @@ void MorvaneSetup::RcvModeButton_Click(qint16 index)
         if (ignoringChanges())
             return;
         {
-            pskPairingBracket bracket(IgnoreChangesFlag);
+            pskPairingBracket bracket(setup().IgnoreChangesFlag);
             XmitModeButton[std::size_t(index)]->setChecked(true);
             QCoreApplication::processEvents();
         }
         PSKXcvr::SetReceiveModulation();
-        if (broadband().MonitorEnable->isChecked())
+        if (setup().broadband().MonitorEnable->isChecked())
             PSKXcvr::UpdateMonitorModulation();
         pskMainWindow().QSOFrequency_Change();
         pskMainWindow().XCVR_RXFreq_Change();
     });
 }
 
-void MorvaneSetup::XmitModeButton_Click(qint16 index)
+void PskTab::XmitModeButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("XmitModeButton_Click"), [this, index] {
         PSKXcvr::UpdateTransmitModulation(index);
@@ -621,21 +632,21 @@ void MorvaneSetup::XmitModeButton_Click(qint16 index)
             return;
         if (index != 3 && index != 4) {
             {
-                pskPairingBracket bracket(IgnoreChangesFlag);
+                pskPairingBracket bracket(setup().IgnoreChangesFlag);
                 RcvModeButton[std::size_t(index)]->setChecked(true);
                 QCoreApplication::processEvents();
             }
             // The receive side follows at once, not at the next enable:
             // the demodulator must not stay on the old modulation.
             PSKXcvr::SetReceiveModulation();
-            if (broadband().MonitorEnable->isChecked())
+            if (setup().broadband().MonitorEnable->isChecked())
                 PSKXcvr::UpdateMonitorModulation();
         }
         PSKXcvr::DrawFrequencyScale();
     });
 }
 
-void MorvaneSetup::XmitCWIDButton_Click(qint16 index)
+void PskTab::XmitCWIDButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("XmitCWIDButton_Click"), [this, index] {
         if (ignoringChanges())
@@ -645,7 +656,7 @@ void MorvaneSetup::XmitCWIDButton_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::XmitCWID_Change()
+void PskTab::XmitCWID_Change()
 {
     mainwindow::trapErrors(pskHandler("XmitCWID_Change"), [this] {
         if (ignoringChanges())
@@ -655,7 +666,7 @@ void MorvaneSetup::XmitCWID_Change()
     });
 }
 
-void MorvaneSetup::PSKModeButton_Click(qint16 index)
+void PskTab::PSKModeButton_Click(qint16 index)
 {
     // No guard: the loader's selection re-sends the transceiver mode.
     mainwindow::trapErrors(pskHandler("PSKModeButton_Click"), [index] {
@@ -665,19 +676,19 @@ void MorvaneSetup::PSKModeButton_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::OptimalOffset_Change()
+void PskTab::OptimalOffset_Change()
 {
     mainwindow::trapErrors(pskHandler("OptimalOffset_Change"),
                            [] { PSKXcvr::SaveOptimalOffsetParameter(); });
 }
 
-void MorvaneSetup::XmitOffset_Change()
+void PskTab::XmitOffset_Change()
 {
     mainwindow::trapErrors(pskHandler("XmitOffset_Change"),
                            [] { PSKXcvr::SaveXmitOffsetParameter(); });
 }
 
-void MorvaneSetup::PSKOffset_KeyUp()
+void PskTab::PSKOffset_KeyUp()
 {
     mainwindow::trapErrors(pskHandler("PSKOffset_KeyUp"), [] {
         PSKXcvr::DrawFrequencyScale();
@@ -687,7 +698,7 @@ void MorvaneSetup::PSKOffset_KeyUp()
     });
 }
 
-void MorvaneSetup::ClockAdjust_Change()
+void PskTab::ClockAdjust_Change()
 {
     mainwindow::trapErrors(pskHandler("ClockAdjust_Change"), [this] {
         if (ignoringChanges())
@@ -697,7 +708,7 @@ void MorvaneSetup::ClockAdjust_Change()
     });
 }
 
-void MorvaneSetup::PSKMarkerFreq_Change(qint16)
+void PskTab::PSKMarkerFreq_Change(qint16)
 {
     mainwindow::trapErrors(pskHandler("PSKMarkerFreq_Change"), [] {
         if (pskPskVariant() >= 0)
@@ -705,7 +716,7 @@ void MorvaneSetup::PSKMarkerFreq_Change(qint16)
     });
 }
 
-void MorvaneSetup::PSKMarkerFreq_DblClick(qint16 index)
+void PskTab::PSKMarkerFreq_DblClick(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("PSKMarkerFreq_DblClick"),
                            [this, index] { PSKMarkerFreq.at(std::size_t(index))->clear(); });
