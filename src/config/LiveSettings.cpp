@@ -1,5 +1,6 @@
 #include "config/LiveSettings.h"
 #include "config/tabs/PskTab.h"
+#include "config/tabs/CwTab.h"
 
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
@@ -328,63 +329,63 @@ void setMmttyAutoFormatChars(AutoFormat which, const QString &text)
 
 CWKeyingMode cwKeyingMode()
 {
-    return CWKeyingMode(selected(setup().CWKeyingMode));
+    return CWKeyingMode(selected(setup().cw().CWKeyingMode));
 }
 
 void setCwKeyingMode(CWKeyingMode mode)
 {
-    select(setup().CWKeyingMode, int(mode));
+    select(setup().cw().CWKeyingMode, int(mode));
 }
 
 bool xcvrCtrlAppKeyingAvailable()
 {
-    return setup().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->isEnabled();
+    return setup().cw().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->isEnabled();
 }
 
 void setXcvrCtrlAppKeyingAvailable(bool available)
 {
-    setup().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->setEnabled(available);
+    setup().cw().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->setEnabled(available);
 }
 
 CWKeyboardMode cwKeyboardMode()
 {
-    return CWKeyboardMode(selected(setup().CWKeyboardButton));
+    return CWKeyboardMode(selected(setup().cw().CWKeyboardButton));
 }
 
 void setCwKeyboardMode(CWKeyboardMode mode)
 {
-    select(setup().CWKeyboardButton, int(mode));
+    select(setup().cw().CWKeyboardButton, int(mode));
 }
 
 bool cwAutoStart()
 {
-    const QCheckBox *box = setup().CWAutoStartCheck;
+    const QCheckBox *box = setup().cw().CWAutoStartCheck;
     return box->isChecked() && box->isEnabled();
 }
 
 void setCwAutoStart(bool on)
 {
-    setup().CWAutoStartCheck->setChecked(on);
+    setup().cw().CWAutoStartCheck->setChecked(on);
 }
 
 void setCwAutoStartAvailable(bool available)
 {
-    setup().CWAutoStartCheck->setEnabled(available);
+    setup().cw().CWAutoStartCheck->setEnabled(available);
 }
 
 bool cwAutoStop()
 {
-    return setup().CWAutoStopCheck->isChecked();
+    return setup().cw().CWAutoStopCheck->isChecked();
 }
 
 void setCwAutoStop(bool on)
 {
-    setup().CWAutoStopCheck->setChecked(on);
+    setup().cw().CWAutoStopCheck->setChecked(on);
 }
 
 CheckValue cwDisplayTransmittedCharacters()
 {
-    switch (setup().CWDisplayTransmittedCharactersCheck->checkState()) {
+    switch (setup().cw().CWDisplayTransmittedCharactersCheck->checkState()) {
     case Qt::Unchecked:
         return CheckValue::Clear;
     case Qt::PartiallyChecked:
@@ -397,7 +398,7 @@ CheckValue cwDisplayTransmittedCharacters()
 
 void setCwDisplayTransmittedCharacters(bool on)
 {
-    setup().CWDisplayTransmittedCharactersCheck->setChecked(on);
+    setup().cw().CWDisplayTransmittedCharactersCheck->setChecked(on);
 }
 
 QString phoneXcvrMode()

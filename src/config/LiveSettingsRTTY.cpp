@@ -2,6 +2,7 @@
 // modules load, apply and save them.
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/CwTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,7 +261,7 @@ QComboBox *rttyList(RttyList list, qint16 index)
 
 void captionCwExternalModem(qint16 port)
 {
-    QRadioButton *option = rttyWindow().CWKeyingMode[6];
+    QRadioButton *option = rttyWindow().cw().CWKeyingMode[6];
     if (port > 0) {
         option->setText(QStringLiteral("external modem (com %1)").arg(port));
         option->setToolTip(

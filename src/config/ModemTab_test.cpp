@@ -1,5 +1,6 @@
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
+#include "config/tabs/CwTab.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/ModemModel.h"
 #include "rtty/RTTYComm.h"
@@ -115,8 +116,8 @@ TEST_F(ModemTabTest, ThePortListClosesAndReopensAndNamesTheCwOption)
     EXPECT_EQ(portEvents(), QStringList{"open /dev/ttyS1 9600,N,8,1"});
 
     setup.ModemPortSel->setCurrentIndex(5);
-    EXPECT_EQ(setup.CWKeyingMode[6]->text(), "external modem (com 5)");
-    EXPECT_EQ(setup.CWKeyingMode[6]->toolTip(),
+    EXPECT_EQ(setup.cw().CWKeyingMode[6]->text(), "external modem (com 5)");
+    EXPECT_EQ(setup.cw().CWKeyingMode[6]->toolTip(),
               "key the transceiver via the external multimode modem connected to com 5");
     EXPECT_EQ(portEvents().last(), "open /dev/ttyS4 9600,N,8,1");
 
@@ -126,8 +127,8 @@ TEST_F(ModemTabTest, ThePortListClosesAndReopensAndNamesTheCwOption)
     setup.ModemPortSel->setCurrentIndex(0);
     EXPECT_FALSE(rtty::RTTYComm::instance().PortOpened());
     EXPECT_EQ(portEvents().last(), "close");
-    EXPECT_EQ(setup.CWKeyingMode[6]->text(), "external modem");
-    EXPECT_EQ(setup.CWKeyingMode[6]->toolTip(),
+    EXPECT_EQ(setup.cw().CWKeyingMode[6]->text(), "external modem");
+    EXPECT_EQ(setup.cw().CWKeyingMode[6]->toolTip(),
               "key the transceiver via the external multimode modem");
     setup.RTTYModemUSOSCheck->setChecked(false);
     QByteArray written;

@@ -1,6 +1,7 @@
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
 #include "config/tabs/PskTab.h"
+#include "config/tabs/CwTab.h"
 
 #include "common/Common.h"
 #include "common/CommonShell.h"
@@ -80,8 +81,7 @@ MorvaneSetup::MorvaneSetup()
     m_psk = new PskTab(*this);
     createPortControls();
     m_broadband = new BroadbandTab(*this);
-    createCwControls();
-    createWinKeyControls();
+    m_cw = new CwTab(*this);
     createRttyControls();
     createModemControls();
     layoutTabs();
@@ -154,11 +154,6 @@ void MorvaneSetup::createControls()
     RTTYModemEnabled = check("enabled", this);
     SorrelinEnabled = check("enabled", this);
 
-    CWAutoStartCheck = check("auto start", this);
-    CWAutoStopCheck = check("auto stop", this);
-    CWDisplayTransmittedCharactersCheck = check("display xmit/rcv characters", this);
-    CWSendSlashCheck = check("send \xd8 as 0", this);
-    CWKeyerParallelPortRadioPTT = check("select radio && key PTT", this);
     WaveFileFolder = new QLineEdit(this);
     PhoneXcvrModeCombo = new QComboBox(this);
     createDisplayControls();
@@ -174,11 +169,7 @@ void MorvaneSetup::createOptionGroups()
         optionGroup(XmitPTTButton, {"none", "RTS", "DTR", "RTS + DTR", "Xcvr Ctrl App"}, this),
         // Buttons 0 and 2 form the AFSK row, 1 and 3 the FSK row.
         optionGroup(MMTTYModeButton, {"LSB", "LSB", "USB", "USB"}, this),
-        optionGroup(CWKeyingMode,
-                    {"serial port RTS", "serial port DTR", "parallel port", "Xcvr Ctrl App",
-                     "WinKey", "unused", "external modem", "PTT port RTS", "PTT port DTR"},
-                    this),
-        optionGroup(CWKeyboardButton, {"character", "word"}, this),
+        nullptr, nullptr, // the CW tab's own
     };
 }
 
@@ -204,7 +195,7 @@ void MorvaneSetup::connectSignals()
     connectPortSignals();
     broadband().connectSignals();
     connectLogSignals();
-    connectCwSignals();
+    cw().connectSignals();
     connectRttySignals();
     connectModemSignals();
 }

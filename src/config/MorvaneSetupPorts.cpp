@@ -10,6 +10,7 @@
 #include "config/MorvaneSetup.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
+#include "config/tabs/CwTab.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -112,7 +113,6 @@ void MorvaneSetup::createPortControls()
     XmitPTTPortSel->setToolTip(QStringLiteral(
         "serial port on which  modem control signals are asserted when transmitting "));
     PTTPortFrame = new QGroupBox(QStringLiteral("Port"), this);
-    CWPTTEnableCheck = new QCheckBox(QStringLiteral("assert PTT during CW"), this);
     PhonePTTEnableCheck = new QCheckBox(QStringLiteral("assert PTT during Phone"), this);
     PhonePTTEnableCheck->setToolTip(
         QStringLiteral("check to assert PTT during Phone transmission"));
@@ -273,11 +273,11 @@ void MorvaneSetup::XmitPTTButton_Click(qint16 index)
     mainwindow::trapErrors(portsHandler("XmitPTTButton_Click"), [this, index] {
         // The enabling follows the mode even while the loaders set it.
         rtty::RTTYXcvr::UpdateTuneVisibility();
-        CWPTTEnableCheck->setEnabled(index != 0);
+        cw().CWPTTEnableCheck->setEnabled(index != 0);
         PhonePTTEnableCheck->setEnabled(index != 0);
         const bool port = XmitPTTPortSel->currentIndex() > 0;
-        CWKeyingMode[7]->setEnabled(port && (index == 2 || index == 3));
-        CWKeyingMode[8]->setEnabled(port && (index == 1 || index == 3));
+        cw().CWKeyingMode[7]->setEnabled(port && (index == 2 || index == 3));
+        cw().CWKeyingMode[8]->setEnabled(port && (index == 1 || index == 3));
         cw::CWXcvr::UpdatePTTPortKeyingCaptions();
         if (ignoringChanges())
             return;

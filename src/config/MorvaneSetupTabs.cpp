@@ -2,6 +2,7 @@
 // captioned frames, its Help button at the bottom right. Frames that a later
 // tab's work fills stand empty with their captions.
 #include "config/MorvaneSetup.h"
+#include "config/tabs/CwTab.h"
 #include "config/tabs/BroadbandTab.h"
 #include "config/tabs/PskTab.h"
 
@@ -77,7 +78,7 @@ void MorvaneSetup::layoutTabs()
     pages[7].add(rttyPage(), 0, 0);
     pages[8].add(modemPage(), 0, 0);
     // 9 CW.
-    pages[9].add(cwPage(), 0, 0);
+    pages[9].add(cw().page(), 0, 0);
     // 10 Log.
     pages[10].add(logPage(), 0, 0);
     // 11 Contest.

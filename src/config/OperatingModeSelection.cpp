@@ -7,6 +7,7 @@
 #include "config/MorvaneSetup.h"
 #include "config/XcvrModeTable.h"
 #include "config/tabs/PskTab.h"
+#include "config/tabs/CwTab.h"
 #include "mainwindow/ErrorTrap.h"
 
 #include <QCheckBox>
@@ -143,12 +144,12 @@ void setOpModeSelection(qint16 row, const QString &text)
 
 bool cwKeyerParallelPortRadioPTT()
 {
-    return MorvaneSetup::instance().CWKeyerParallelPortRadioPTT->isChecked();
+    return MorvaneSetup::instance().cw().CWKeyerParallelPortRadioPTT->isChecked();
 }
 
 void setCwKeyerParallelPortRadioPTT(bool on)
 {
-    MorvaneSetup::instance().CWKeyerParallelPortRadioPTT->setChecked(on);
+    MorvaneSetup::instance().cw().CWKeyerParallelPortRadioPTT->setChecked(on);
 }
 
 } // namespace config

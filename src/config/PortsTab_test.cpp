@@ -2,6 +2,7 @@
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
 #include "config/SetupFixture.h"
+#include "config/tabs/CwTab.h"
 #include "platform/FakeShell.h"
 #include "platform/WavFile.h"
 
@@ -73,22 +74,22 @@ TEST_F(SetupTest, ThePttTabEnablesTheCwAndPhoneControlsAndCaptionsThePort)
     for (qint16 mode : {0, 1, 2, 3, 4, 0}) {
         SCOPED_TRACE(mode);
         setup.XmitPTTButton[std::size_t(mode)]->setChecked(true);
-        EXPECT_FALSE(setup.CWKeyingMode[7]->isEnabled());
-        EXPECT_FALSE(setup.CWKeyingMode[8]->isEnabled());
+        EXPECT_FALSE(setup.cw().CWKeyingMode[7]->isEnabled());
+        EXPECT_FALSE(setup.cw().CWKeyingMode[8]->isEnabled());
     }
     setup.XmitPTTPortSel->setCurrentIndex(2);
     setup.XmitPTTButton[3]->setChecked(true);
-    EXPECT_TRUE(setup.CWKeyingMode[7]->isEnabled());
-    EXPECT_TRUE(setup.CWKeyingMode[8]->isEnabled());
+    EXPECT_TRUE(setup.cw().CWKeyingMode[7]->isEnabled());
+    EXPECT_TRUE(setup.cw().CWKeyingMode[8]->isEnabled());
 
     // Inside the bracket the enabling still follows; nothing is applied.
     platform::CallJournal::Clear();
     setup.IgnoreParameterChanges();
     setup.XmitPTTButton[0]->setChecked(true);
-    EXPECT_FALSE(setup.CWPTTEnableCheck->isEnabled());
+    EXPECT_FALSE(setup.cw().CWPTTEnableCheck->isEnabled());
     EXPECT_FALSE(setup.PhonePTTEnableCheck->isEnabled());
     setup.XmitPTTButton[2]->setChecked(true);
-    EXPECT_TRUE(setup.CWPTTEnableCheck->isEnabled());
+    EXPECT_TRUE(setup.cw().CWPTTEnableCheck->isEnabled());
     EXPECT_TRUE(setup.PhonePTTEnableCheck->isEnabled());
     setup.SaveParameterChanges();
     EXPECT_TRUE(journal().filter("PSKXcvr.UpdateTransmitPTTMode").isEmpty());
