@@ -1,6 +1,7 @@
 #include "config/LiveSettings.h"
 #include "config/tabs/PskTab.h"
 #include "config/tabs/CwTab.h"
+#include "config/tabs/RttyTab.h"
 
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
@@ -255,22 +256,22 @@ void setWaterfallChannelId(WaterfallChannelId id)
 
 bool mmttyEnabled()
 {
-    return setup().MMTTYEnabled->isChecked();
+    return setup().rtty().MMTTYEnabled->isChecked();
 }
 
 void setMmttyEnabled(bool on)
 {
-    setup().MMTTYEnabled->setChecked(on);
+    setup().rtty().MMTTYEnabled->setChecked(on);
 }
 
 bool mmttyEnabledAvailable()
 {
-    return setup().MMTTYEnabled->isEnabled();
+    return setup().rtty().MMTTYEnabled->isEnabled();
 }
 
 void setMmttyEnabledAvailable(bool available)
 {
-    setup().MMTTYEnabled->setEnabled(available);
+    setup().rtty().MMTTYEnabled->setEnabled(available);
 }
 
 QString rttyModemModel()
@@ -290,41 +291,41 @@ void setRttyModemEnabled(bool on)
 
 bool mmttyEngineWindowEnabled()
 {
-    const QCheckBox *box = setup().MMTTYEngineWindowEnabled;
+    const QCheckBox *box = setup().rtty().MMTTYEngineWindowEnabled;
     return box->isEnabled() && box->isChecked();
 }
 
 void setMmttyEngineWindowEnabled(bool on)
 {
-    setup().MMTTYEngineWindowEnabled->setChecked(on);
+    setup().rtty().MMTTYEngineWindowEnabled->setChecked(on);
 }
 
 bool mmttyAutoMinimize()
 {
-    return setup().MMTTYAutoMinimizeCheck->isChecked();
+    return setup().rtty().MMTTYAutoMinimizeCheck->isChecked();
 }
 
 void setMmttyAutoMinimize(bool on)
 {
-    setup().MMTTYAutoMinimizeCheck->setChecked(on);
+    setup().rtty().MMTTYAutoMinimizeCheck->setChecked(on);
 }
 
 QString mmttyAutoFormatText(AutoFormat which)
 {
     const MorvaneSetup &s = setup();
-    if (!s.MMTTYAutoFormatEnableCheck->isChecked())
+    if (!s.rtty().MMTTYAutoFormatEnableCheck->isChecked())
         return {};
-    return s.MMTTYAutoFormatChars[std::size_t(which)]->text().trimmed();
+    return s.rtty().MMTTYAutoFormatChars[std::size_t(which)]->text().trimmed();
 }
 
 void setMmttyAutoFormatEnabled(bool on)
 {
-    setup().MMTTYAutoFormatEnableCheck->setChecked(on);
+    setup().rtty().MMTTYAutoFormatEnableCheck->setChecked(on);
 }
 
 void setMmttyAutoFormatChars(AutoFormat which, const QString &text)
 {
-    setup().MMTTYAutoFormatChars[std::size_t(which)]->setText(text);
+    setup().rtty().MMTTYAutoFormatChars[std::size_t(which)]->setText(text);
 }
 
 CWKeyingMode cwKeyingMode()

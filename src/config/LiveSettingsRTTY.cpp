@@ -3,6 +3,7 @@
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
 #include "config/tabs/CwTab.h"
+#include "config/tabs/RttyTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,29 +27,29 @@ QCheckBox *rttyBox(RttyCheck which)
     MorvaneSetup &s = rttyWindow();
     switch (which) {
     case RttyCheck::ReverseRcv:
-        return s.MMTTYReverseRcvCheck;
+        return s.rtty().MMTTYReverseRcvCheck;
     case RttyCheck::ReverseXmit:
-        return s.MMTTYReverseXmitCheck;
+        return s.rtty().MMTTYReverseXmitCheck;
     case RttyCheck::USOS:
-        return s.MMTTYUSOSCheck;
+        return s.rtty().MMTTYUSOSCheck;
     case RttyCheck::AutoStop:
-        return s.MMTTYAutoStopCheck;
+        return s.rtty().MMTTYAutoStopCheck;
     case RttyCheck::AutoFormatEnable:
-        return s.MMTTYAutoFormatEnableCheck;
+        return s.rtty().MMTTYAutoFormatEnableCheck;
     case RttyCheck::XYDisplay:
-        return s.MMTTYXYDisplayEnabled;
+        return s.rtty().MMTTYXYDisplayEnabled;
     case RttyCheck::XYDisplayReversed:
-        return s.MMTTYXYDisplayReversed;
+        return s.rtty().MMTTYXYDisplayReversed;
     case RttyCheck::EngineWindow:
-        return s.MMTTYEngineWindowEnabled;
+        return s.rtty().MMTTYEngineWindowEnabled;
     case RttyCheck::OnTop:
-        return s.MMTTYOnTopCheck;
+        return s.rtty().MMTTYOnTopCheck;
     case RttyCheck::AutoMinimize:
-        return s.MMTTYAutoMinimizeCheck;
+        return s.rtty().MMTTYAutoMinimizeCheck;
     case RttyCheck::EngineXYSize:
-        return s.MMTTYEngineXYSize;
+        return s.rtty().MMTTYEngineXYSize;
     case RttyCheck::SorrelinEnabled:
-        return s.SorrelinEnabled;
+        return s.rtty().SorrelinEnabled;
     case RttyCheck::ModemUSOS:
         return s.RTTYModemUSOSCheck;
     case RttyCheck::ModemReverseRcv:
@@ -56,7 +57,7 @@ QCheckBox *rttyBox(RttyCheck which)
     case RttyCheck::ModemReverseXmit:
         return s.RTTYModemReverseXmitCheck;
     }
-    return s.MMTTYUSOSCheck;
+    return s.rtty().MMTTYUSOSCheck;
 }
 
 QLineEdit *rttyBoxText(RttyText which)
@@ -64,23 +65,23 @@ QLineEdit *rttyBoxText(RttyText which)
     MorvaneSetup &s = rttyWindow();
     switch (which) {
     case RttyText::Speed:
-        return s.MMTTYSpeed;
+        return s.rtty().MMTTYSpeed;
     case RttyText::Shift:
-        return s.MMTTYShift;
+        return s.rtty().MMTTYShift;
     case RttyText::AutoFormatInitial:
-        return s.MMTTYAutoFormatChars[0];
+        return s.rtty().MMTTYAutoFormatChars[0];
     case RttyText::AutoFormatFinal:
-        return s.MMTTYAutoFormatChars[1];
+        return s.rtty().MMTTYAutoFormatChars[1];
     case RttyText::ModeOffset0:
-        return s.RTTYModeOffset[0];
+        return s.rtty().RTTYModeOffset[0];
     case RttyText::ModeOffset1:
-        return s.RTTYModeOffset[1];
+        return s.rtty().RTTYModeOffset[1];
     case RttyText::ModeOffset3:
-        return s.RTTYModeOffset[3];
+        return s.rtty().RTTYModeOffset[3];
     case RttyText::OptimalOffset0:
-        return s.RTTYOptimalOffset[0];
+        return s.rtty().RTTYOptimalOffset[0];
     case RttyText::OptimalOffset1:
-        return s.RTTYOptimalOffset[1];
+        return s.rtty().RTTYOptimalOffset[1];
     case RttyText::ModemModeOffset0:
         return s.RTTYModemModeOffset[0];
     case RttyText::ModemModeOffset1:
@@ -137,26 +138,26 @@ void setRttyCheckAvailable(RttyCheck box, bool available)
 QString rttyText(RttyText box)
 {
     if (box == RttyText::SoundCard)
-        return rttyWindow().SoundCard->text();
+        return rttyWindow().rtty().SoundCard->text();
     return rttyBoxText(box)->text();
 }
 
 void setRttyText(RttyText box, const QString &text)
 {
     if (box == RttyText::SoundCard)
-        rttyWindow().SoundCard->setText(text);
+        rttyWindow().rtty().SoundCard->setText(text);
     else
         rttyBoxText(box)->setText(text);
 }
 
 bool mmttySpeedRed()
 {
-    return rttyWindow().MMTTYSpeed->palette().color(QPalette::Text) == QColor(Qt::red);
+    return rttyWindow().rtty().MMTTYSpeed->palette().color(QPalette::Text) == QColor(Qt::red);
 }
 
 void setMmttySpeedRed(bool red)
 {
-    QLineEdit *box = rttyWindow().MMTTYSpeed;
+    QLineEdit *box = rttyWindow().rtty().MMTTYSpeed;
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text, red ? QColor(Qt::red) : QColor(Qt::black));
     box->setPalette(palette);
@@ -167,19 +168,19 @@ qint16 rttyOption(RttyOption group)
     MorvaneSetup &s = rttyWindow();
     switch (group) {
     case RttyOption::EngineMode:
-        return rttySetIndex(s.MMTTYModeButton);
+        return rttySetIndex(s.rtty().MMTTYModeButton);
     case RttyOption::ModemMode:
         return rttySetIndex(s.RTTYModemModeButton);
     case RttyOption::KeyboardMode:
-        return rttySetIndex(s.MMTTYKeyboardButton);
+        return rttySetIndex(s.rtty().MMTTYKeyboardButton);
     case RttyOption::XYQuality:
-        return rttySetIndex(s.MMTTY_XYQuality);
+        return rttySetIndex(s.rtty().MMTTY_XYQuality);
     case RttyOption::FFTWidth:
-        return rttySetIndex(s.MMTTYEngineFFTWidth);
+        return rttySetIndex(s.rtty().MMTTYEngineFFTWidth);
     case RttyOption::RcvDisplay:
-        return rttySetIndex(s.MMTTYRcvDisplayButton);
+        return rttySetIndex(s.rtty().MMTTYRcvDisplayButton);
     case RttyOption::WaterfallColor:
-        return rttySetIndex(s.MMTTYWaterfallColorButton);
+        return rttySetIndex(s.rtty().MMTTYWaterfallColorButton);
     }
     return -1;
 }
@@ -189,41 +190,41 @@ void selectRttyOption(RttyOption group, qint16 index)
     MorvaneSetup &s = rttyWindow();
     switch (group) {
     case RttyOption::EngineMode:
-        return rttySetButton(s.MMTTYModeButton, index);
+        return rttySetButton(s.rtty().MMTTYModeButton, index);
     case RttyOption::ModemMode:
         return rttySetButton(s.RTTYModemModeButton, index);
     case RttyOption::KeyboardMode:
-        return rttySetButton(s.MMTTYKeyboardButton, index);
+        return rttySetButton(s.rtty().MMTTYKeyboardButton, index);
     case RttyOption::XYQuality:
-        return rttySetButton(s.MMTTY_XYQuality, index);
+        return rttySetButton(s.rtty().MMTTY_XYQuality, index);
     case RttyOption::FFTWidth:
-        return rttySetButton(s.MMTTYEngineFFTWidth, index);
+        return rttySetButton(s.rtty().MMTTYEngineFFTWidth, index);
     case RttyOption::RcvDisplay:
-        return rttySetButton(s.MMTTYRcvDisplayButton, index);
+        return rttySetButton(s.rtty().MMTTYRcvDisplayButton, index);
     case RttyOption::WaterfallColor:
-        return rttySetButton(s.MMTTYWaterfallColorButton, index);
+        return rttySetButton(s.rtty().MMTTYWaterfallColorButton, index);
     }
 }
 
 qint16 rttySlider(RttySlider slider)
 {
     MorvaneSetup &s = rttyWindow();
-    return qint16(slider == RttySlider::Gain ? s.MMTTYRcvIntensitySlider->value()
-                                             : s.MMTTYWaterfallTraceWidthSlider->value());
+    return qint16(slider == RttySlider::Gain ? s.rtty().MMTTYRcvIntensitySlider->value()
+                                             : s.rtty().MMTTYWaterfallTraceWidthSlider->value());
 }
 
 void loadRttySlider(RttySlider slider, qint16 value)
 {
     MorvaneSetup &s = rttyWindow();
     const bool gain = slider == RttySlider::Gain;
-    QSlider *control = gain ? s.MMTTYRcvIntensitySlider : s.MMTTYWaterfallTraceWidthSlider;
+    QSlider *control = gain ? s.rtty().MMTTYRcvIntensitySlider : s.rtty().MMTTYWaterfallTraceWidthSlider;
     control->setRange(1, gain ? 10 : 8);
     control->setSingleStep(1);
     control->setPageStep(gain ? 2 : 4);
     control->setTickInterval(2);
     control->setValue(value);
-    s.RttySlider_Change(gain ? MorvaneSetup::RttySlider::Gain
-                             : MorvaneSetup::RttySlider::TraceWidth);
+    s.rtty().RttySlider_Change(gain ? RttyTab::RttySlider::Gain
+                             : RttyTab::RttySlider::TraceWidth);
 }
 
 QComboBox *rttyList(RttyList list, qint16 index)
@@ -232,13 +233,13 @@ QComboBox *rttyList(RttyList list, qint16 index)
     const std::size_t i = std::size_t(std::clamp<qint16>(index, 0, 3));
     switch (list) {
     case RttyList::EngineXcvrMode:
-        return s.MMTTYXcvrModeCombo[i];
+        return s.rtty().MMTTYXcvrModeCombo[i];
     case RttyList::ModemXcvrMode:
         return s.RTTYModemXcvrModeCombo[i];
     case RttyList::FSKPort:
-        return s.FSKPortCombo;
+        return s.rtty().FSKPortCombo;
     case RttyList::Sorrelin:
-        return s.SorrelinSelector;
+        return s.rtty().SorrelinSelector;
     case RttyList::ModemModel:
         return s.RTTYModemModel;
     case RttyList::ModemSpeed:
@@ -256,7 +257,7 @@ QComboBox *rttyList(RttyList list, qint16 index)
     case RttyList::ModemParitySel:
         return s.ModemParitySel;
     }
-    return s.FSKPortCombo;
+    return s.rtty().FSKPortCombo;
 }
 
 void captionCwExternalModem(qint16 port)
@@ -276,7 +277,7 @@ void captionCwExternalModem(qint16 port)
 
 void MMTTYEnabled_Click()
 {
-    rttyWindow().MMTTYEnabled_Click();
+    rttyWindow().rtty().MMTTYEnabled_Click();
 }
 
 void RTTYModemEnabled_Click()

@@ -3,6 +3,7 @@
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
 #include "config/tabs/PskTab.h"
+#include "config/tabs/RttyTab.h"
 #include "display/PaneColors.h"
 #include "platform/Numbers.h"
 
@@ -100,9 +101,9 @@ QLineEdit *textBox(SetupText which)
     case SetupText::PSKMarker1:
         return s.psk().PSKMarkerFreq[1];
     case SetupText::RTTYMarker0:
-        return s.RTTYMarkerFreq[0];
+        return s.rtty().RTTYMarkerFreq[0];
     case SetupText::RTTYMarker1:
-        return s.RTTYMarkerFreq[1];
+        return s.rtty().RTTYMarkerFreq[1];
     case SetupText::ContestID:
         break;
     }

@@ -2,6 +2,7 @@
 #include "config/tabs/BroadbandTab.h"
 #include "config/tabs/PskTab.h"
 #include "config/tabs/CwTab.h"
+#include "config/tabs/RttyTab.h"
 
 #include "common/Common.h"
 #include "common/CommonShell.h"
@@ -82,7 +83,7 @@ MorvaneSetup::MorvaneSetup()
     createPortControls();
     m_broadband = new BroadbandTab(*this);
     m_cw = new CwTab(*this);
-    createRttyControls();
+    m_rtty = new RttyTab(*this);
     createModemControls();
     layoutTabs();
     connectSignals();
@@ -145,14 +146,7 @@ void MorvaneSetup::createControls()
             QStringLiteral("check to automatically upload each logged QSO to %1").arg(uploads[i]));
     }
 
-    MMTTYEnabled = check("enabled", this);
-    MMTTYEngineWindowEnabled = check("enabled", this);
-    MMTTYAutoMinimizeCheck = check("auto-minimize", this);
-    MMTTYAutoFormatEnableCheck = check("enabled", this);
-    for (QLineEdit *&box : MMTTYAutoFormatChars)
-        box = new QLineEdit(this);
     RTTYModemEnabled = check("enabled", this);
-    SorrelinEnabled = check("enabled", this);
 
     WaveFileFolder = new QLineEdit(this);
     PhoneXcvrModeCombo = new QComboBox(this);
@@ -167,8 +161,7 @@ void MorvaneSetup::createOptionGroups()
     m_optionGroups = {
         nullptr, nullptr, nullptr, nullptr, // the PSK tab's own
         optionGroup(XmitPTTButton, {"none", "RTS", "DTR", "RTS + DTR", "Xcvr Ctrl App"}, this),
-        // Buttons 0 and 2 form the AFSK row, 1 and 3 the FSK row.
-        optionGroup(MMTTYModeButton, {"LSB", "LSB", "USB", "USB"}, this),
+        nullptr, // the RTTY tab's own
         nullptr, nullptr, // the CW tab's own
     };
 }
@@ -196,7 +189,7 @@ void MorvaneSetup::connectSignals()
     broadband().connectSignals();
     connectLogSignals();
     cw().connectSignals();
-    connectRttySignals();
+    rtty().connectSignals();
     connectModemSignals();
 }
 

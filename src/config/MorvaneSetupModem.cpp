@@ -5,6 +5,7 @@
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
 #include "config/RTTYModulationGrid.h"
+#include "config/tabs/RttyTab.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -236,8 +237,8 @@ void MorvaneSetup::RTTYModemModeButton_Click(qint16 index)
         if (main && main->ModeIsRTTY())
             RTTYXcvr::UpdateChannelSelection();
         // The engine keeps its modulation and follows the sideband.
-        if (const int partner = rttySidebandPartner(MMTTYModeButton, index); partner >= 0)
-            MMTTYModeButton[std::size_t(partner)]->setChecked(true);
+        if (const int partner = rttySidebandPartner(rtty().MMTTYModeButton, index); partner >= 0)
+            rtty().MMTTYModeButton[std::size_t(partner)]->setChecked(true);
         RTTYXcvr::UpdateTuneVisibility();
         RTTYXcvr::CheckSubmodeConsistency();
     });

@@ -8,6 +8,7 @@
 #include "common/Combos.h"
 #include "config/ContestIdentifiers.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/RttyTab.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -109,8 +110,6 @@ void MorvaneSetup::createOptionControls()
     m_itemFocusGroup = new QButtonGroup(this);
     m_itemFocusGroup->addButton(ItemFocus[0], 0);
     m_itemFocusGroup->addButton(ItemFocus[1], 1);
-    for (QLineEdit *&box : RTTYMarkerFreq)
-        box = new QLineEdit(this);
 }
 
 void MorvaneSetup::connectOptionSignals()
@@ -132,10 +131,6 @@ void MorvaneSetup::connectOptionSignals()
     });
     connect(UseSightrellColorsCheckbox, &QCheckBox::toggled, this,
             &MorvaneSetup::UseSightrellColorsCheckbox_Click);
-    for (qint16 i = 0; i < 2; ++i) {
-        connect(RTTYMarkerFreq[std::size_t(i)], &QLineEdit::textChanged, this,
-                [this, i] { RTTYMarkerFreq_Change(i); });
-    }
 }
 
 void MorvaneSetup::ContestModeCheckbox_Click()
@@ -217,15 +212,6 @@ void MorvaneSetup::UseSightrellColorsCheckbox_Click()
 {
     mainwindow::trapErrors(optionHandler("UseSightrellColorsCheckbox_Click"),
                            [] { suitelinks::PSKDDEClient::UpdateSpotColors(); });
-}
-
-void MorvaneSetup::RTTYMarkerFreq_Change(qint16)
-{
-    mainwindow::trapErrors(optionHandler("RTTYMarkerFreq_Change"), [] {
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main && main->ModeIsRTTY())
-            rtty::MMTTYModule::DrawFrequencyScale();
-    });
 }
 
 void MorvaneSetup::InitializeContestCombo()

@@ -11,6 +11,7 @@
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
 #include "config/tabs/CwTab.h"
+#include "config/tabs/RttyTab.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -116,7 +117,6 @@ void MorvaneSetup::createPortControls()
     PhonePTTEnableCheck = new QCheckBox(QStringLiteral("assert PTT during Phone"), this);
     PhonePTTEnableCheck->setToolTip(
         QStringLiteral("check to assert PTT during Phone transmission"));
-    FSKPortCombo = new QComboBox(this);
 
     InputSoundcardCombo->setToolTip(
         QStringLiteral("select the soundcard section to be used for PSK and RTTY reception"));
@@ -296,10 +296,10 @@ void MorvaneSetup::UpdatePTTPortFrameCaption()
         PttPortUse use;
         use.pttMode = portsSetIndex(XmitPTTButton);
         use.rtty = portsModeSet(Index::RTTY);
-        use.engine = MMTTYEnabled->isChecked();
-        use.fskLsb = MMTTYModeButton[1]->isChecked();
-        use.fskUsb = MMTTYModeButton[3]->isChecked();
-        use.plugIn = FSKPortCombo->currentIndex() >= 0 && FSKPortCombo->currentData().toInt() == 1;
+        use.engine = rtty().MMTTYEnabled->isChecked();
+        use.fskLsb = rtty().MMTTYModeButton[1]->isChecked();
+        use.fskUsb = rtty().MMTTYModeButton[3]->isChecked();
+        use.plugIn = rtty().FSKPortCombo->currentIndex() >= 0 && rtty().FSKPortCombo->currentData().toInt() == 1;
         if (const std::optional<QString> text = pttPortFrameCaption(use))
             PTTPortFrame->setTitle(*text);
     });
@@ -339,7 +339,7 @@ void MorvaneSetup::restartForSoundcard(QComboBox *list, bool output)
         return;
     if (portsPskModeSet())
         PSKXcvr::Enable();
-    if (MMTTYEnabled->isChecked() && portsModeSet(Index::RTTY))
+    if (rtty().MMTTYEnabled->isChecked() && portsModeSet(Index::RTTY))
         rtty::MMTTYModule::UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
     else
         rtty::MMTTYModule::UpdateSoundcardOnMMTTYShutdown();
@@ -385,7 +385,7 @@ void MorvaneSetup::RTTYChannel_Click(qint16 index)
                                                portsHandler("RTTYChannel_Click"));
         if (portsXcvrChangeInProgress())
             return;
-        if (MMTTYEnabled->isChecked() && portsModeSet(Index::RTTY))
+        if (rtty().MMTTYEnabled->isChecked() && portsModeSet(Index::RTTY))
             rtty::MMTTYModule::UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
         else
             rtty::MMTTYModule::UpdateSoundcardOnMMTTYShutdown();

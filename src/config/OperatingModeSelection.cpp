@@ -8,6 +8,7 @@
 #include "config/XcvrModeTable.h"
 #include "config/tabs/PskTab.h"
 #include "config/tabs/CwTab.h"
+#include "config/tabs/RttyTab.h"
 #include "mainwindow/ErrorTrap.h"
 
 #include <QCheckBox>
@@ -95,8 +96,8 @@ void MorvaneSetup::UpdatePktDataCaption(const QString &caption)
         psk().PSKModeButton[4]->setText(names.upper);
         psk().PSKModeButton[4]->setToolTip(dataModeButtonTip(names.upper));
         for (qint16 i = 0; i < 4; ++i)
-            renameDataModes(MMTTYXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
-                            [this, i] { MMTTYXcvrModeCombo_Click(i); });
+            renameDataModes(rtty().MMTTYXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
+                            [this, i] { rtty().MMTTYXcvrModeCombo_Click(i); });
         for (qint16 i = 0; i < 4; ++i)
             renameDataModes(RTTYModemXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
                             [this, i] { RTTYModemXcvrModeCombo_Click(i); });

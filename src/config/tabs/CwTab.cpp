@@ -429,7 +429,7 @@ void CwTab::CWKeyingMode_Click(qint16 index)
 {
     mainwindow::trapErrors(cwHandler("CWKeyingMode_Click"), [this, index] {
         cwDebug(QStringLiteral("CWKeyingMode_Click"));
-        if (!MorvaneSetup::ownerIgnores(CWXcvr::GetIgnoreCWSettingChange())) {
+        if (!ownerIgnores(CWXcvr::GetIgnoreCWSettingChange())) {
             cwDebug(QStringLiteral("CWKeyingMode_Click: initiating CWXcvr.UpdateCWKeyingMode"));
             CWXcvr::UpdateCWKeyingMode();
             cwDebug(QStringLiteral("CWKeyingMode_Click: complete"));

@@ -27,6 +27,7 @@ protected:
     QWidget *window() const { return &m_setup; }
 
     bool ignoringChanges() const { return m_setup.ignoringChanges(); }
+    static bool ownerIgnores(bool ownerFlag) { return MorvaneSetup::ownerIgnores(ownerFlag); }
     template <typename Refresh, typename Apply> void refreshThenApply(Refresh &&refresh, Apply &&apply)
     {
         m_setup.refreshThenApply(std::forward<Refresh>(refresh), std::forward<Apply>(apply));
