@@ -2,6 +2,7 @@
 #include "config/tabs/PskTab.h"
 #include "config/tabs/CwTab.h"
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/ModemTab.h"
 
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
@@ -142,12 +143,12 @@ void setIdleTxStop(bool on)
 
 bool transmitPaneControlChars()
 {
-    return setup().TransmitPaneControlChars->isChecked();
+    return setup().modem().TransmitPaneControlChars->isChecked();
 }
 
 void setTransmitPaneControlChars(bool on)
 {
-    setup().TransmitPaneControlChars->setChecked(on);
+    setup().modem().TransmitPaneControlChars->setChecked(on);
 }
 
 QColor transmitPaneTextColor()
@@ -276,17 +277,17 @@ void setMmttyEnabledAvailable(bool available)
 
 QString rttyModemModel()
 {
-    return setup().RTTYModemModel->currentText();
+    return setup().modem().RTTYModemModel->currentText();
 }
 
 bool rttyModemEnabled()
 {
-    return setup().RTTYModemEnabled->isChecked();
+    return setup().modem().RTTYModemEnabled->isChecked();
 }
 
 void setRttyModemEnabled(bool on)
 {
-    setup().RTTYModemEnabled->setChecked(on);
+    setup().modem().RTTYModemEnabled->setChecked(on);
 }
 
 bool mmttyEngineWindowEnabled()

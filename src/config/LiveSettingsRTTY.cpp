@@ -4,6 +4,7 @@
 #include "config/MorvaneSetup.h"
 #include "config/tabs/CwTab.h"
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/ModemTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,11 +52,11 @@ QCheckBox *rttyBox(RttyCheck which)
     case RttyCheck::SorrelinEnabled:
         return s.rtty().SorrelinEnabled;
     case RttyCheck::ModemUSOS:
-        return s.RTTYModemUSOSCheck;
+        return s.modem().RTTYModemUSOSCheck;
     case RttyCheck::ModemReverseRcv:
-        return s.RTTYModemReverseRcvCheck;
+        return s.modem().RTTYModemReverseRcvCheck;
     case RttyCheck::ModemReverseXmit:
-        return s.RTTYModemReverseXmitCheck;
+        return s.modem().RTTYModemReverseXmitCheck;
     }
     return s.rtty().MMTTYUSOSCheck;
 }
@@ -83,15 +84,15 @@ QLineEdit *rttyBoxText(RttyText which)
     case RttyText::OptimalOffset1:
         return s.rtty().RTTYOptimalOffset[1];
     case RttyText::ModemModeOffset0:
-        return s.RTTYModemModeOffset[0];
+        return s.modem().RTTYModemModeOffset[0];
     case RttyText::ModemModeOffset1:
-        return s.RTTYModemModeOffset[1];
+        return s.modem().RTTYModemModeOffset[1];
     case RttyText::ModemModeOffset3:
-        return s.RTTYModemModeOffset[3];
+        return s.modem().RTTYModemModeOffset[3];
     case RttyText::ModemOptimalOffset0:
-        return s.RTTYModemOptimalOffset[0];
+        return s.modem().RTTYModemOptimalOffset[0];
     case RttyText::ModemOptimalOffset1:
-        return s.RTTYModemOptimalOffset[1];
+        return s.modem().RTTYModemOptimalOffset[1];
     case RttyText::SoundCard:
         break;
     }
@@ -170,7 +171,7 @@ qint16 rttyOption(RttyOption group)
     case RttyOption::EngineMode:
         return rttySetIndex(s.rtty().MMTTYModeButton);
     case RttyOption::ModemMode:
-        return rttySetIndex(s.RTTYModemModeButton);
+        return rttySetIndex(s.modem().RTTYModemModeButton);
     case RttyOption::KeyboardMode:
         return rttySetIndex(s.rtty().MMTTYKeyboardButton);
     case RttyOption::XYQuality:
@@ -192,7 +193,7 @@ void selectRttyOption(RttyOption group, qint16 index)
     case RttyOption::EngineMode:
         return rttySetButton(s.rtty().MMTTYModeButton, index);
     case RttyOption::ModemMode:
-        return rttySetButton(s.RTTYModemModeButton, index);
+        return rttySetButton(s.modem().RTTYModemModeButton, index);
     case RttyOption::KeyboardMode:
         return rttySetButton(s.rtty().MMTTYKeyboardButton, index);
     case RttyOption::XYQuality:
@@ -235,27 +236,27 @@ QComboBox *rttyList(RttyList list, qint16 index)
     case RttyList::EngineXcvrMode:
         return s.rtty().MMTTYXcvrModeCombo[i];
     case RttyList::ModemXcvrMode:
-        return s.RTTYModemXcvrModeCombo[i];
+        return s.modem().RTTYModemXcvrModeCombo[i];
     case RttyList::FSKPort:
         return s.rtty().FSKPortCombo;
     case RttyList::Sorrelin:
         return s.rtty().SorrelinSelector;
     case RttyList::ModemModel:
-        return s.RTTYModemModel;
+        return s.modem().RTTYModemModel;
     case RttyList::ModemSpeed:
-        return s.RTTYModemSpeedCombo;
+        return s.modem().RTTYModemSpeedCombo;
     case RttyList::ModemShift:
-        return s.RTTYModemShiftCombo;
+        return s.modem().RTTYModemShiftCombo;
     case RttyList::ModemPort:
-        return s.ModemPortSel;
+        return s.modem().ModemPortSel;
     case RttyList::ModemSpeedSel:
-        return s.ModemSpeedSel;
+        return s.modem().ModemSpeedSel;
     case RttyList::ModemWordlenSel:
-        return s.ModemWordlenSel;
+        return s.modem().ModemWordlenSel;
     case RttyList::ModemStopBitsSel:
-        return s.ModemStopBitsSel;
+        return s.modem().ModemStopBitsSel;
     case RttyList::ModemParitySel:
-        return s.ModemParitySel;
+        return s.modem().ModemParitySel;
     }
     return s.rtty().FSKPortCombo;
 }
@@ -282,7 +283,7 @@ void MMTTYEnabled_Click()
 
 void RTTYModemEnabled_Click()
 {
-    rttyWindow().RTTYModemEnabled_Click();
+    rttyWindow().modem().RTTYModemEnabled_Click();
 }
 
 } // namespace config

@@ -3,6 +3,7 @@
 #include "config/tabs/PskTab.h"
 #include "config/tabs/CwTab.h"
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/ModemTab.h"
 
 #include "common/Common.h"
 #include "common/CommonShell.h"
@@ -84,7 +85,7 @@ MorvaneSetup::MorvaneSetup()
     m_broadband = new BroadbandTab(*this);
     m_cw = new CwTab(*this);
     m_rtty = new RttyTab(*this);
-    createModemControls();
+    m_modem = new ModemTab(*this);
     layoutTabs();
     connectSignals();
 }
@@ -113,7 +114,6 @@ void MorvaneSetup::createControls()
     DiagModeCheck = check("log debugging information", this);
     ContestModeCheckbox = check("contest mode", this);
     IdleTXStopCheck = check("terminate transmission after long idle", this);
-    TransmitPaneControlChars = check("Send control characters from Transmit Pane", this);
     KeyboardTrialTransmit = new QLineEdit(this);
     for (QLineEdit *&box : FreqPreset) {
         box = new QLineEdit(this);
@@ -130,7 +130,6 @@ void MorvaneSetup::createControls()
     OpModePKTDataLabel[1] = new QLabel(QStringLiteral("PKT-R"), this);
 
     XmitPTTPortSel = new QComboBox(this);
-    ModemPortSel = new QComboBox(this);
     InputSoundcardCombo = new QComboBox(this);
     PSKRTTYOutputSoundcardCombo = new QComboBox(this);
     PhoneOutputSoundcardCombo = new QComboBox(this);
@@ -146,7 +145,6 @@ void MorvaneSetup::createControls()
             QStringLiteral("check to automatically upload each logged QSO to %1").arg(uploads[i]));
     }
 
-    RTTYModemEnabled = check("enabled", this);
 
     WaveFileFolder = new QLineEdit(this);
     PhoneXcvrModeCombo = new QComboBox(this);
@@ -190,7 +188,7 @@ void MorvaneSetup::connectSignals()
     connectLogSignals();
     cw().connectSignals();
     rtty().connectSignals();
-    connectModemSignals();
+    modem().connectSignals();
 }
 
 QString MorvaneSetup::checkValueText(Qt::CheckState state)

@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace config {
 class MultiMedia;
+class ModemTab;
 class RttyTab;
 class CwTab;
 class PskTab;
@@ -65,6 +66,7 @@ public:
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    ModemTab &modem() const { return *m_modem; }
     RttyTab &rtty() const { return *m_rtty; }
     CwTab &cw() const { return *m_cw; }
     PskTab &psk() const { return *m_psk; }
@@ -82,7 +84,6 @@ public:
     QCheckBox *DiagModeCheck = nullptr;    // "log debugging information"
     QCheckBox *ContestModeCheckbox = nullptr;
     QCheckBox *IdleTXStopCheck = nullptr; // "terminate transmission after long idle"
-    QCheckBox *TransmitPaneControlChars = nullptr;
     QLineEdit *KeyboardTrialTransmit = nullptr;
     std::array<QLineEdit *, 12> FreqPreset{};
     std::array<QLineEdit *, 6> ModeTransmitPower{}; // by operating mode
@@ -136,7 +137,6 @@ public:
     // none, RTS, DTR, RTS + DTR, Xcvr Ctrl App
     std::array<QRadioButton *, 5> XmitPTTButton{};
     QComboBox *XmitPTTPortSel = nullptr; // "none", "COM1" ... "COM64"
-    QComboBox *ModemPortSel = nullptr;   // the same, for the external modem
 
     // Sound devices; each entry's item data is its device number, -1 the default.
     QComboBox *InputSoundcardCombo = nullptr;
@@ -150,7 +150,6 @@ public:
     std::array<QCheckBox *, 4> OnlineUploadCheck{}; // eQSL, LoTW, ClubLog, QRZ
 
 
-    QCheckBox *RTTYModemEnabled = nullptr;
 
 
     // Phone.
@@ -381,42 +380,10 @@ public:
 
 
 
-    // External Modem tab.
-    QComboBox *RTTYModemModel = nullptr;
-    QComboBox *RTTYModemSpeedCombo = nullptr; // item data: the model's parameter number
-    QComboBox *RTTYModemShiftCombo = nullptr;
-    QCheckBox *RTTYModemUSOSCheck = nullptr;
-    QCheckBox *RTTYModemReverseRcvCheck = nullptr;
-    QCheckBox *RTTYModemReverseXmitCheck = nullptr;
-    std::array<QRadioButton *, 4> RTTYModemModeButton{};
-    std::array<QComboBox *, 4> RTTYModemXcvrModeCombo{};
-    std::array<QLineEdit *, 4> RTTYModemModeOffset{}; // no 2
-    std::array<QLineEdit *, 2> RTTYModemOptimalOffset{};
-    QComboBox *ModemSpeedSel = nullptr;
-    QComboBox *ModemWordlenSel = nullptr;
-    QComboBox *ModemStopBitsSel = nullptr;
-    QComboBox *ModemParitySel = nullptr;
-    QPushButton *ResetRttyModemCmd = nullptr;
 
     // "PKT" and "PKT-R" back from the transceiver's "Data-L" and "Data-U".
     QString AdjustPKTDataMode(const QString &mode);
 
-    void RTTYModemEnabled_Click();
-    void RTTYModemModel_Click();
-    void RTTYModemSpeedCombo_Click();
-    void RTTYModemShiftCombo_Click();
-    void RTTYModemUSOSCheck_Click();
-    void RTTYModemReverseCheck_Click(bool transmit);
-    void RTTYModemModeButton_Click(qint16 index);
-    void RTTYModemXcvrModeCombo_Click(qint16 index);
-    void RTTYModemModeOffset_KeyUp();
-    void RTTYModemOptimalOffset_KeyUp();
-    void ModemPortSel_Click();
-    // Speed, word length, stop bits, parity: the one-based position to the port.
-    enum class ModemLine { Speed, Wordlen, StopBits, Parity };
-    void ModemLineSel_Click(ModemLine which);
-    void ResetRttyModemCmd_Click();
-    void TransmitPaneControlChars_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -424,6 +391,7 @@ protected:
 private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
+    ModemTab *m_modem = nullptr;
     RttyTab *m_rtty = nullptr;
     CwTab *m_cw = nullptr;
     PskTab *m_psk = nullptr;
@@ -476,13 +444,9 @@ private:
     QButtonGroup *m_itemFocusGroup = nullptr;
 
     // RTTY and External Modem tabs.
-    void createModemControls();
-    void connectModemSignals();
-    QWidget *modemPage();
     // Rebuilds entries 4 and 5 of a six-entry transceiver-mode list.
     void renameDataModes(QComboBox *list, const QString &lower, const QString &upper,
                          const std::function<void()> &click);
-    QButtonGroup *m_modemModeGroup = nullptr;
 };
 
 } // namespace config

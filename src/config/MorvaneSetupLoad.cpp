@@ -4,6 +4,7 @@
 #include "common/SettingsKeys.h"
 #include "config/MacroTemplates.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/ModemTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -139,7 +140,7 @@ void MorvaneSetup::fillPortLists()
     QStringList ports{QStringLiteral("none")};
     for (int n = 1; n <= kComPorts; ++n)
         ports << QStringLiteral("COM") + QString::number(n);
-    for (QComboBox *list : {XmitPTTPortSel, ModemPortSel}) {
+    for (QComboBox *list : {XmitPTTPortSel, modem().ModemPortSel}) {
         const QSignalBlocker quiet(list);
         list->clear();
         list->addItems(ports);

@@ -2,6 +2,7 @@
 // captioned frames, its Help button at the bottom right. Frames that a later
 // tab's work fills stand empty with their captions.
 #include "config/MorvaneSetup.h"
+#include "config/tabs/ModemTab.h"
 #include "config/tabs/RttyTab.h"
 #include "config/tabs/CwTab.h"
 #include "config/tabs/BroadbandTab.h"
@@ -77,7 +78,7 @@ void MorvaneSetup::layoutTabs()
     pages[6].add(broadband().page(), 0, 0);
     // 7 RTTY, 8 External Modem.
     pages[7].add(rtty().page(), 0, 0);
-    pages[8].add(modemPage(), 0, 0);
+    pages[8].add(modem().page(), 0, 0);
     // 9 CW.
     pages[9].add(cw().page(), 0, 0);
     // 10 Log.

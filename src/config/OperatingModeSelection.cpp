@@ -9,6 +9,7 @@
 #include "config/tabs/PskTab.h"
 #include "config/tabs/CwTab.h"
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/ModemTab.h"
 #include "mainwindow/ErrorTrap.h"
 
 #include <QCheckBox>
@@ -99,8 +100,8 @@ void MorvaneSetup::UpdatePktDataCaption(const QString &caption)
             renameDataModes(rtty().MMTTYXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
                             [this, i] { rtty().MMTTYXcvrModeCombo_Click(i); });
         for (qint16 i = 0; i < 4; ++i)
-            renameDataModes(RTTYModemXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
-                            [this, i] { RTTYModemXcvrModeCombo_Click(i); });
+            renameDataModes(modem().RTTYModemXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
+                            [this, i] { modem().RTTYModemXcvrModeCombo_Click(i); });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "config/XcvrModeTable.h"
 #include "config/tabs/PskTab.h"
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/ModemTab.h"
 
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
@@ -123,13 +124,13 @@ TEST_F(XcvrModeTableTest, UpdatePktDataCaptionRenamesRowsButtonsAndSixEntryLists
 
     // Lists on entry 5, on entry 1, and of four and seven entries.
     QComboBox *onUpper = setup.rtty().MMTTYXcvrModeCombo[0];
-    QComboBox *onLower = setup.RTTYModemXcvrModeCombo[2];
+    QComboBox *onLower = setup.modem().RTTYModemXcvrModeCombo[2];
     onUpper->setCurrentIndex(5);
     onLower->setCurrentIndex(1);
     QComboBox *four = setup.rtty().MMTTYXcvrModeCombo[1];
     four->clear();
     four->addItems({"LSB", "USB", "RTTY", "RTTY-R"});
-    QComboBox *seven = setup.RTTYModemXcvrModeCombo[3];
+    QComboBox *seven = setup.modem().RTTYModemXcvrModeCombo[3];
     seven->addItem("extra");
     platform::CallJournal::Clear();
     setup.UpdatePktDataCaption("data");

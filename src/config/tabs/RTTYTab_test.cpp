@@ -1,6 +1,7 @@
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/ModemTab.h"
 #include "platform/AppFolders.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
@@ -129,14 +130,14 @@ TEST_F(RTTYTabTest, TheEngineAndTheModemKeepToOneSideband)
         if (&c != cases)
             restart();
         MorvaneSetup &setup = loadRtty();
-        setup.RTTYModemModeButton[std::size_t(c.modemFrom)]->setChecked(true);
+        setup.modem().RTTYModemModeButton[std::size_t(c.modemFrom)]->setChecked(true);
         setup.rtty().MMTTYModeButton[std::size_t(c.engineFrom)]->setChecked(true);
-        setup.RTTYModemModeButton[std::size_t(c.modemFrom)]->setChecked(true);
+        setup.modem().RTTYModemModeButton[std::size_t(c.modemFrom)]->setChecked(true);
         platform::CallJournal::Clear();
-        (c.engineMoves ? setup.rtty().MMTTYModeButton : setup.RTTYModemModeButton)[std::size_t(c.clicked)]
+        (c.engineMoves ? setup.rtty().MMTTYModeButton : setup.modem().RTTYModemModeButton)[std::size_t(c.clicked)]
             ->setChecked(true);
         EXPECT_TRUE(setup.rtty().MMTTYModeButton[std::size_t(c.engineTo)]->isChecked());
-        EXPECT_TRUE(setup.RTTYModemModeButton[std::size_t(c.modemTo)]->isChecked());
+        EXPECT_TRUE(setup.modem().RTTYModemModeButton[std::size_t(c.modemTo)]->isChecked());
         // Each handler ends by checking the submode; only the engine's sets
         // the reverse and net boxes.
         EXPECT_EQ(journal().count("RTTYXcvr.CheckSubmodeConsistency"), 2);
@@ -264,8 +265,8 @@ TEST_F(RTTYTabTest, TransceiverModeChoicesAreSavedAtProgramEnd)
     MorvaneSetup &setup = loadRtty();
     EXPECT_EQ(setup.rtty().MMTTYXcvrModeCombo[1]->currentText(), "RTTY"); // the default
     setup.rtty().MMTTYXcvrModeCombo[2]->setCurrentIndex(setup.rtty().MMTTYXcvrModeCombo[2]->findText("PKT-R"));
-    setup.RTTYModemXcvrModeCombo[0]->setCurrentIndex(1);
-    setup.TransmitPaneControlChars->setChecked(true);
+    setup.modem().RTTYModemXcvrModeCombo[0]->setCurrentIndex(1);
+    setup.modem().TransmitPaneControlChars->setChecked(true);
     EXPECT_EQ(mmtty("MMTTYXcvrMode2"), "(missing)"); // nothing saved on a choice
     rtty::RTTYXcvr::Terminate();
     EXPECT_EQ(mmtty("MMTTYXcvrMode1"), "RTTY");
@@ -285,10 +286,10 @@ TEST_F(RTTYTabTest, OffsetsLoadWithTheirDefaultsAndOptimalOnesAsNumbers)
     EXPECT_EQ(setup.rtty().RTTYModeOffset[3]->text(), "-85"); // box 1's text
     EXPECT_EQ(setup.rtty().RTTYOptimalOffset[0]->text(), "2210");
     EXPECT_EQ(store.value("RTTY", "RTTYOptimalOffset0"), "2210");
-    EXPECT_EQ(setup.RTTYModemOptimalOffset[1]->text(), "1500");
-    EXPECT_EQ(setup.RTTYModemModeOffset[0]->text(), "");
-    EXPECT_EQ(setup.RTTYModemModeOffset[1]->text(), "-2125");
-    EXPECT_EQ(setup.RTTYModemModeOffset[3]->text(), "-2125");
+    EXPECT_EQ(setup.modem().RTTYModemOptimalOffset[1]->text(), "1500");
+    EXPECT_EQ(setup.modem().RTTYModemModeOffset[0]->text(), "");
+    EXPECT_EQ(setup.modem().RTTYModemModeOffset[1]->text(), "-2125");
+    EXPECT_EQ(setup.modem().RTTYModemModeOffset[3]->text(), "-2125");
 
     // Mark offsets are saved as typed; optimal ones keep their number.
     setup.rtty().RTTYModeOffset[0]->setText("-1x");

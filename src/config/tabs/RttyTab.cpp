@@ -7,6 +7,7 @@
 #include "config/KeyFilters.h"
 #include "config/tabs/RttyTab.h"
 #include "config/RTTYModulationGrid.h"
+#include "config/tabs/ModemTab.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -351,7 +352,7 @@ void RttyTab::MMTTYEnabled_Click()
 {
     mainwindow::trapErrors(rttyHandler("MMTTYEnabled_Click"), [this] {
         MMTTYModule::EnableClick();
-        UpdatePTTPortFrameCaption();
+        setup().UpdatePTTPortFrameCaption();
         RTTYXcvr::UpdateTuneVisibility();
     });
 }
@@ -367,12 +368,12 @@ void RttyTab::MMTTYModeButton_Click(qint16 index)
         }
         if (rttyModeSet())
             RTTYXcvr::UpdateChannelSelection();
-        UpdatePTTPortFrameCaption();
+        setup().UpdatePTTPortFrameCaption();
         RTTYXcvr::UpdateNetInvertAvailability();
         // The modem keeps its modulation and follows the sideband; its
         // handler then finds both on one sideband and moves nothing.
-        if (const int partner = rttySidebandPartner(setup().RTTYModemModeButton, index); partner >= 0)
-            setup().RTTYModemModeButton[std::size_t(partner)]->setChecked(true);
+        if (const int partner = rttySidebandPartner(setup().modem().RTTYModemModeButton, index); partner >= 0)
+            setup().modem().RTTYModemModeButton[std::size_t(partner)]->setChecked(true);
         RTTYXcvr::UpdateTuneVisibility();
         RTTYXcvr::CheckSubmodeConsistency();
     });
