@@ -5,6 +5,7 @@
 #include "config/LiveSettings.h"
 #include "config/tabs/ModemTab.h"
 #include "config/RTTYModulationGrid.h"
+#include "config/tabs/RttyModulation.h"
 #include "config/tabs/RttyTab.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
@@ -235,43 +236,22 @@ void ModemTab::RTTYModemReverseCheck_Click(bool transmit)
 
 void ModemTab::RTTYModemModeButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemModeButton_Click"), [this, index] {
-        RTTYModemModule::SaveRTTYXcvrModeSetting();
-        if (MMTTYModule::GetEnabled()) {
-            MMTTYModule::DrawFrequencyScale();
-            MMTTYModule::UpdateReceiveFrequency();
-        }
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main && main->ModeIsRTTY())
-            RTTYXcvr::UpdateChannelSelection();
-        // The engine keeps its modulation and follows the sideband.
-        if (const int partner = rttySidebandPartner(setup().rtty().MMTTYModeButton, index); partner >= 0)
-            setup().rtty().MMTTYModeButton[std::size_t(partner)]->setChecked(true);
-        RTTYXcvr::UpdateTuneVisibility();
-        RTTYXcvr::CheckSubmodeConsistency();
-    });
+    RttyModulation::ModeButton_Click(setup(), RttyPath::Modem, index);
 }
 
 void ModemTab::RTTYModemXcvrModeCombo_Click(qint16)
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemXcvrModeCombo_Click"), [] {
-        RTTYXcvr::NewXcvrModeString();
-        RTTYXcvr::CheckSubmodeConsistency();
-    });
+    RttyModulation::XcvrModeCombo_Click(RttyPath::Modem);
 }
 
 void ModemTab::RTTYModemModeOffset_KeyUp()
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemModeOffset_KeyUp"), [] {
-        RTTYModemModule::UpdateReceiveFrequency();
-        RTTYXcvr::SaveRTTYModemModeOffsets();
-    });
+    RttyModulation::ModeOffset_KeyUp(RttyPath::Modem);
 }
 
 void ModemTab::RTTYModemOptimalOffset_KeyUp()
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemOptimalOffset_KeyUp"),
-                           [] { RTTYXcvr::SaveRTTYModemOptimalOffsets(); });
+    RttyModulation::OptimalOffset_KeyUp(RttyPath::Modem);
 }
 
 void ModemTab::ModemPortSel_Click()

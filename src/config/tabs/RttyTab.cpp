@@ -7,6 +7,7 @@
 #include "config/KeyFilters.h"
 #include "config/tabs/RttyTab.h"
 #include "config/RTTYModulationGrid.h"
+#include "config/tabs/RttyModulation.h"
 #include "config/tabs/ModemTab.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -45,12 +46,6 @@ constexpr qint16 kDefaultShiftHz = 170;
 QString rttyHandler(const char *name)
 {
     return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
-bool rttyModeSet()
-{
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main && main->ModeIsRTTY();
 }
 
 QLabel *rttyCaption(const char *text)
@@ -359,32 +354,12 @@ void RttyTab::MMTTYEnabled_Click()
 
 void RttyTab::MMTTYModeButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(rttyHandler("MMTTYModeButton_Click"), [this, index] {
-        MMTTYModule::SaveRTTYXcvrModeSetting();
-        if (MMTTYModule::GetEnabled()) {
-            MMTTYModule::DrawFrequencyScale();
-            MMTTYModule::UpdateReceiveFrequency();
-            MMTTYModule::UpdatePTTSetting();
-        }
-        if (rttyModeSet())
-            RTTYXcvr::UpdateChannelSelection();
-        setup().UpdatePTTPortFrameCaption();
-        RTTYXcvr::UpdateNetInvertAvailability();
-        // The modem keeps its modulation and follows the sideband; its
-        // handler then finds both on one sideband and moves nothing.
-        if (const int partner = rttySidebandPartner(setup().modem().RTTYModemModeButton, index); partner >= 0)
-            setup().modem().RTTYModemModeButton[std::size_t(partner)]->setChecked(true);
-        RTTYXcvr::UpdateTuneVisibility();
-        RTTYXcvr::CheckSubmodeConsistency();
-    });
+    RttyModulation::ModeButton_Click(setup(), RttyPath::Engine, index);
 }
 
 void RttyTab::MMTTYXcvrModeCombo_Click(qint16)
 {
-    mainwindow::trapErrors(rttyHandler("MMTTYXcvrModeCombo_Click"), [] {
-        RTTYXcvr::NewXcvrModeString();
-        RTTYXcvr::CheckSubmodeConsistency();
-    });
+    RttyModulation::XcvrModeCombo_Click(RttyPath::Engine);
 }
 
 void RttyTab::FSKPortCombo_Click()
@@ -472,17 +447,12 @@ void RttyTab::MMTTYParameter_Click(const char *handler)
 
 void RttyTab::RTTYModeOffset_KeyUp()
 {
-    mainwindow::trapErrors(rttyHandler("RTTYModeOffset_KeyUp"), [] {
-        MMTTYModule::DrawFrequencyScale();
-        MMTTYModule::UpdateReceiveFrequency();
-        RTTYXcvr::SaveMMTTYModeOffsets();
-    });
+    RttyModulation::ModeOffset_KeyUp(RttyPath::Engine);
 }
 
 void RttyTab::RTTYOptimalOffset_KeyUp()
 {
-    mainwindow::trapErrors(rttyHandler("RTTYOptimalOffset_KeyUp"),
-                           [] { RTTYXcvr::SaveMMTTYOptimalOffsets(); });
+    RttyModulation::OptimalOffset_KeyUp(RttyPath::Engine);
 }
 
 void RttyTab::SorrelinEnabled_Click()
