@@ -1,5 +1,6 @@
 #include "common/Common.h"
 #include "config/SetupFixture.h"
+#include "config/tabs/DisplayTab.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/MorvaneInfo.h"
@@ -100,9 +101,9 @@ TEST_F(GeneralTabTest, TheStationCallsignFillsThePreviewsTheIdentificationAndIts
     setup.MyCallsign[0]->clear();
     platform::CallJournal::Clear();
     QTest::keyClicks(setup.MyCallsign[0], "k1abc ");
-    for (QLineEdit *preview : setup.TrialTransmit)
+    for (QLineEdit *preview : setup.display().TrialTransmit)
         EXPECT_EQ(preview->text(), "de k1abc ");
-    EXPECT_EQ(setup.KeyboardTrialTransmit->text(), "de k1abc ");
+    EXPECT_EQ(setup.display().KeyboardTrialTransmit->text(), "de k1abc ");
     EXPECT_EQ(journal().last(), "PSKXcvr.SetIdentification(K1ABC )");
     EXPECT_EQ(psk::PSKXcvr::GetIdentification(), "K1ABC ");
     EXPECT_EQ(general("Callsign"), "k1abc");
@@ -124,8 +125,8 @@ TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilTheAnswerIsNot
               "Welcome to Morvane - please specify your station callsign: ");
     EXPECT_EQ(setup.MyCallsign[0]->text(), " w1xyz");
     EXPECT_EQ(general("Callsign"), "w1xyz");
-    EXPECT_EQ(setup.TrialReceive[1]->text(), "de W1AW");
-    EXPECT_EQ(setup.TrialTransmit[1]->text(), "de  w1xyz");
+    EXPECT_EQ(setup.display().TrialReceive[1]->text(), "de W1AW");
+    EXPECT_EQ(setup.display().TrialTransmit[1]->text(), "de  w1xyz");
 
     // Blanks are an answer: the run goes on with them, the trimmed callsign
     // saved is empty, so the next start asks again.

@@ -3,6 +3,7 @@
 #include "config/tabs/CwTab.h"
 #include "config/tabs/RttyTab.h"
 #include "config/tabs/ModemTab.h"
+#include "config/tabs/DisplayTab.h"
 
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
@@ -153,7 +154,7 @@ void setTransmitPaneControlChars(bool on)
 
 QColor transmitPaneTextColor()
 {
-    return setup().KeyboardTrialTransmit->palette().color(QPalette::Text);
+    return setup().display().KeyboardTrialTransmit->palette().color(QPalette::Text);
 }
 
 QString scommVersion()

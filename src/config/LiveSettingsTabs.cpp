@@ -4,6 +4,7 @@
 #include "config/MorvaneSetup.h"
 #include "config/tabs/PskTab.h"
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/DisplayTab.h"
 #include "display/PaneColors.h"
 #include "platform/Numbers.h"
 
@@ -46,7 +47,7 @@ QCheckBox *box(SetupCheck which)
     case SetupCheck::Tooltips:
         return s.TooltipsCheckbox;
     case SetupCheck::BandSegment:
-        return s.BandSegmentCheckbox;
+        return s.display().BandSegmentCheckbox;
     case SetupCheck::ContestMode:
         return s.ContestModeCheckbox;
     case SetupCheck::GrabFocusOnSpot:
@@ -171,12 +172,12 @@ void setSpotGridsFormat(qint16 member)
 
 void setBackgroundOptimization(qint16 member)
 {
-    tabsWindow().BackGroundColorOptimizationButton.at(std::size_t(member))->setChecked(true);
+    tabsWindow().display().BackGroundColorOptimizationButton.at(std::size_t(member))->setChecked(true);
 }
 
 qint16 backgroundOptimization()
 {
-    const auto &buttons = tabsWindow().BackGroundColorOptimizationButton;
+    const auto &buttons = tabsWindow().display().BackGroundColorOptimizationButton;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i]->isChecked())
             return qint16(i);
@@ -226,40 +227,40 @@ void PropagateQSOInfoFontMetrics()
 
 void UpdateDisplayFontsColors()
 {
-    tabsWindow().UpdateDisplayFontsColors();
+    tabsWindow().display().UpdateDisplayFontsColors();
 }
 
 void setScaleFontControls(const QString &name, double sizePoints, bool bold, bool italic)
 {
     MorvaneSetup &s = tabsWindow();
-    s.SizeLabel[3]->setText(QString::number(sizePoints));
-    s.SizeSlider[3]->setValue(int(platform::roundHalfEven(sizePoints)));
-    s.FontSelector[3]->setText(name);
-    QFont face = s.FontSelector[3]->font();
+    s.display().SizeLabel[3]->setText(QString::number(sizePoints));
+    s.display().SizeSlider[3]->setValue(int(platform::roundHalfEven(sizePoints)));
+    s.display().FontSelector[3]->setText(name);
+    QFont face = s.display().FontSelector[3]->font();
     face.setFamily(name);
     face.setBold(bold);
     face.setItalic(italic);
-    s.FontSelector[3]->setFont(face);
+    s.display().FontSelector[3]->setFont(face);
 }
 
 qint32 subbandColor(qint16 which)
 {
-    return display::backColor(tabsWindow().SubbandColorSwatch.at(std::size_t(which)));
+    return display::backColor(tabsWindow().display().SubbandColorSwatch.at(std::size_t(which)));
 }
 
 void setSubbandColor(qint16 which, qint32 color)
 {
-    display::setBackColor(tabsWindow().SubbandColorSwatch.at(std::size_t(which)), color);
+    display::setBackColor(tabsWindow().display().SubbandColorSwatch.at(std::size_t(which)), color);
 }
 
 QString sizeLabel(qint16 index)
 {
-    return tabsWindow().SizeLabel.at(std::size_t(index))->text();
+    return tabsWindow().display().SizeLabel.at(std::size_t(index))->text();
 }
 
 QString keyboardSizeLabel()
 {
-    return tabsWindow().KeyboardSizeLabel->text();
+    return tabsWindow().display().KeyboardSizeLabel->text();
 }
 
 QString myCallsign(qint16 index)
@@ -275,11 +276,11 @@ void setMyCallsign(qint16 index, const QString &text)
 void setTrialTexts(const QString &received, const QString &transmitted)
 {
     MorvaneSetup &s = tabsWindow();
-    for (std::size_t n = 0; n < s.TrialReceive.size(); ++n) {
-        s.TrialReceive[n]->setText(received);
-        s.TrialTransmit[n]->setText(transmitted);
+    for (std::size_t n = 0; n < s.display().TrialReceive.size(); ++n) {
+        s.display().TrialReceive[n]->setText(received);
+        s.display().TrialTransmit[n]->setText(transmitted);
     }
-    s.KeyboardTrialTransmit->setText(transmitted);
+    s.display().KeyboardTrialTransmit->setText(transmitted);
 }
 
 } // namespace config

@@ -1,4 +1,5 @@
 #include "config/MorvaneSetup.h"
+#include "config/tabs/DisplayTab.h"
 #include "config/tabs/BroadbandTab.h"
 #include "config/tabs/PskTab.h"
 #include "config/tabs/CwTab.h"
@@ -114,7 +115,6 @@ void MorvaneSetup::createControls()
     DiagModeCheck = check("log debugging information", this);
     ContestModeCheckbox = check("contest mode", this);
     IdleTXStopCheck = check("terminate transmission after long idle", this);
-    KeyboardTrialTransmit = new QLineEdit(this);
     for (QLineEdit *&box : FreqPreset) {
         box = new QLineEdit(this);
         attachKeyFilter(box, KeyFilter::SingleSeparatorDecimal);
@@ -148,7 +148,7 @@ void MorvaneSetup::createControls()
 
     WaveFileFolder = new QLineEdit(this);
     PhoneXcvrModeCombo = new QComboBox(this);
-    createDisplayControls();
+    m_display = new DisplayTab(*this);
     createGeneralControls();
     createOptionControls();
     createLogControls();
@@ -179,7 +179,7 @@ void MorvaneSetup::connectSignals()
     for (qint16 i = 0; i < kTabs; ++i)
         connect(SetupHelpCmd[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { SetupHelpCmd_Click(i); });
-    connectDisplaySignals();
+    display().connectSignals();
     connectGeneralSignals();
     connectOptionSignals();
     psk().connectSignals();

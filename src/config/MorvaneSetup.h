@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace config {
 class MultiMedia;
+class DisplayTab;
 class ModemTab;
 class RttyTab;
 class CwTab;
@@ -66,6 +67,7 @@ public:
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    DisplayTab &display() const { return *m_display; }
     ModemTab &modem() const { return *m_modem; }
     RttyTab &rtty() const { return *m_rtty; }
     CwTab &cw() const { return *m_cw; }
@@ -84,33 +86,10 @@ public:
     QCheckBox *DiagModeCheck = nullptr;    // "log debugging information"
     QCheckBox *ContestModeCheckbox = nullptr;
     QCheckBox *IdleTXStopCheck = nullptr; // "terminate transmission after long idle"
-    QLineEdit *KeyboardTrialTransmit = nullptr;
     std::array<QLineEdit *, 12> FreqPreset{};
     std::array<QLineEdit *, 6> ModeTransmitPower{}; // by operating mode
     QCheckBox *SplitEnabledCheckbox = nullptr;      // "split frequency operation"
 
-    // Display tab. Arrays by receive pane 0-2; index 3 of the font arrays is
-    // the tuning display's frequency scale. Colours are 0x00BBGGRR.
-    std::array<QLineEdit *, 3> TrialReceive{};  // received text in the pane's colours
-    std::array<QLineEdit *, 3> TrialTransmit{}; // transmitted text echoed into the pane
-    // 0-2 the panes' text, 3 the sub-band, 4 the out-of-sub-band colour.
-    std::array<QPushButton *, 5> FontColorCmd{};
-    std::array<QPushButton *, 3> BackColorCmd{};
-    std::array<QLabel *, 4> FontSelector{}; // the font's name; a double-click chooses
-    std::array<QSlider *, 4> SizeSlider{};  // 6 to 24 points
-    std::array<QLabel *, 4> SizeLabel{};    // the size as saved, fraction kept
-    QPushButton *KeyboardColorCmd = nullptr;
-    QPushButton *KeyboardBackColorCmd = nullptr;
-    QLabel *KeyboardFontSelector = nullptr;
-    QSlider *KeyboardSizeSlider = nullptr;
-    QLabel *KeyboardSizeLabel = nullptr;
-    // Transmitted text, spectrum trace, selected channel, monitor markers.
-    std::array<QPushButton *, 4> SetColorCmd{};
-    // 0 light on dark (black marker strip), 1 dark on light.
-    std::array<QRadioButton *, 2> BackGroundColorOptimizationButton{};
-    std::array<QFrame *, 2> SubbandColorSwatch{}; // the scale's two colours, live
-    QCheckBox *BandSegmentCheckbox = nullptr;     // "highlight PSK && RTTY sub-bands"
-    QPushButton *DefaultColorCmd = nullptr;
 
     // General tab.
     // Station, operator and owner callsigns, the operator's first name.
@@ -221,26 +200,6 @@ public:
     void runFileDialog(const QString &handler, const platform::FileDialogRequest &request,
                        const std::function<void(const QString &)> &apply);
 
-    // Display tab. Copies the panes' fonts and colours into the previews,
-    // font labels and sliders (not the scale's, index 3).
-    void UpdateDisplayFontsColors();
-    void TransmittedFontColorCmd_Click();
-    void SpectrumTraceColorCmd_Click();
-    void SelectedChannelLabelColorCmd_Click();
-    void MonitorChannelColorCmd_Click();
-    void FontColorCmd_Click(qint16 index);
-    void BackColorCmd_Click(qint16 index);
-    void SetColorCmd_Click(qint16 index);
-    void FontSelector_DblClick(qint16 index);
-    // The size sliders act on the operator's moves only.
-    void SizeSlider_Scroll(qint16 index);
-    void KeyboardColorCmd_Click();
-    void KeyboardBackColorCmd_Click();
-    void KeyboardFontSelector_DblClick();
-    void KeyboardSizeSlider_Scroll();
-    void DefaultColorCmd_Click();
-    void BackGroundColorOptimizationButton_Click(qint16 index);
-    void BandSegmentCheckbox_Click();
 
     // General tab.
     void LoadPresetFrequencies();
@@ -391,6 +350,7 @@ protected:
 private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
+    DisplayTab *m_display = nullptr;
     ModemTab *m_modem = nullptr;
     RttyTab *m_rtty = nullptr;
     CwTab *m_cw = nullptr;
@@ -399,22 +359,11 @@ private:
     MorvaneSetup();
     void createControls();
     void createOptionGroups();
-    void createDisplayControls();
     void createGeneralControls();
-    void connectDisplaySignals();
     void connectGeneralSignals();
     void createOptionControls();
     void connectOptionSignals();
-    QWidget *displayPage();
     QWidget *generalPage();
-    // Shows a warning of the Display tab.
-    void warn(const QString &text);
-    // The transmit pane's text recoloured in the preview's text colour, the
-    // caret after the end.
-    void recolourKeyboard();
-    // The font choice of a pane (0-2) or the scale (3) in the size controls.
-    void showFontChoice(QLabel *selector, QSlider *slider, QLabel *label,
-                        const platform::FontChoice &font);
     void layoutTabs();
     void connectSignals();
     void fillPortLists();
@@ -439,7 +388,6 @@ private:
     void showCandidateNotice();
 
     std::array<QButtonGroup *, 8> m_optionGroups{};
-    QButtonGroup *m_backgroundGroup = nullptr;
     QButtonGroup *m_spotGridsGroup = nullptr;
     QButtonGroup *m_itemFocusGroup = nullptr;
 

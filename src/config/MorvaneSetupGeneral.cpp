@@ -7,6 +7,7 @@
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/DisplayTab.h"
 #include "display/PSKDisplay.h"
 #include "macros/MorvaneTimedMacros.h"
 #include "mainwindow/ErrorTrap.h"
@@ -319,9 +320,9 @@ void MorvaneSetup::MyCallsign_Change(qint16 index)
         case 0: {
             psk::PSKXcvr::SaveStationCallsignParameter();
             const QString sample = QStringLiteral("de ") + MyCallsign[0]->text();
-            for (QLineEdit *preview : TrialTransmit)
+            for (QLineEdit *preview : display().TrialTransmit)
                 preview->setText(sample);
-            KeyboardTrialTransmit->setText(sample);
+            display().KeyboardTrialTransmit->setText(sample);
             psk::PSKXcvr::SetIdentification(MyCallsign[0]->text().toUpper());
             break;
         }

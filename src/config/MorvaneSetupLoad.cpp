@@ -5,6 +5,7 @@
 #include "config/MacroTemplates.h"
 #include "config/MorvaneSetup.h"
 #include "config/tabs/ModemTab.h"
+#include "config/tabs/DisplayTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -98,7 +99,7 @@ void MorvaneSetup::Form_Load()
     });
     DialogBusy = false;
     reportedStep([this] { fillPortLists(); });
-    reportedStep([this] { UpdateDisplayFontsColors(); });
+    reportedStep([this] { display().UpdateDisplayFontsColors(); });
     reportedStep([this] { LoadPresetFrequencies(); });
     reportedStep([] {
         if (!phone::MixerModule::Initialize())

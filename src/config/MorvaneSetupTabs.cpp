@@ -7,6 +7,7 @@
 #include "config/tabs/CwTab.h"
 #include "config/tabs/BroadbandTab.h"
 #include "config/tabs/PskTab.h"
+#include "config/tabs/DisplayTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,8 +68,8 @@ void MorvaneSetup::layoutTabs()
     // 1 Display.
     {
         Page &p = pages[1];
-        p.add(displayPage(), 0, 0);
-        p.bottom->addWidget(DefaultColorCmd);
+        p.add(display().page(), 0, 0);
+        p.bottom->addWidget(display().DefaultColorCmd);
     }
     // 2 PTT, 3 Soundcard, 4 Phone, 5 PSK, 6 Broadband Decode.
     pages[2].add(pttPage(), 0, 0);
