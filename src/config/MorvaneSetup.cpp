@@ -113,7 +113,6 @@ void MorvaneSetup::createControls()
 
     DualMonitorCheck = check("use multiple monitors", this);
     DiagModeCheck = check("log debugging information", this);
-    ContestModeCheckbox = check("contest mode", this);
     IdleTXStopCheck = check("terminate transmission after long idle", this);
     for (QLineEdit *&box : FreqPreset) {
         box = new QLineEdit(this);

@@ -15,9 +15,11 @@
 #include "platform/KeyAdapter.h"
 #include "platform/Services.h"
 #include "platform/SingleByte.h"
+#include "qsoinfo/FieldEditor.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "suitelinks/PSKDDEClient.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -72,6 +74,32 @@ QString boundedQslMessage(const QString &message)
     return text.left(kMaxQslMsgChars);
 }
 
+// The QSO info fields that take the callsign box's font, in the order they
+// are set: 48 in all.
+std::vector<QWidget *> qsoInfoFontFields(mainwindow::MorvaneMain &m)
+{
+    mainwindow::QSOFields &f = m.qsoFields;
+    std::vector<QWidget *> fields = {
+        f.RSTsent,        f.RSTreceived, f.OperatorName,  f.LookupDXCCPrefix, f.Via,
+        f.LookupCQ,       f.LookupITU,   f.QTH,           f.LookupCont,       f.GridSquare,
+        f.GridSquare2,    f.GridSquare3, f.GridSquare4,   f.Award,            f.WPX,
+        f.LookupState,    f.LookupProvince, f.StateReplica, f.LookupCounty,   f.LookupIOTA,
+        f.SOTA,           m.RotorHeading, f.AntPathCombo, f.QSLMsg,           f.Notes,
+        f.TransmitPower,  f.TXSerialNumber, m.RXSerialNumber, f.ContestName,  f.PrevQSOs,
+        f.LastQSOInfo};
+    for (std::size_t i = 0; i < f.CaptureUDFBox.size(); ++i) {
+        fields.push_back(f.CaptureUDFBox[i]);
+        fields.push_back(f.CaptureUDFCombo[i]);
+    }
+    fields.push_back(qsoinfo::FieldEditor::instance().FieldText);
+    return fields;
+}
+
+QCheckBox *logBox(const char *caption, QWidget *parent)
+{
+    return new QCheckBox(QString::fromLatin1(caption), parent);
+}
+
 QLabel *caption(const char *text)
 {
     return new QLabel(QString::fromLatin1(text));
@@ -81,6 +109,27 @@ QLabel *caption(const char *text)
 
 void MorvaneSetup::createLogControls()
 {
+    PresetQSLRequestCheck = logBox("preset QSL checkbox", this);
+    PresetBuroCheck = logBox("preset Buro checkbox", this);
+    PresetRSTCheckbox = logBox("initialize RST items to default", this);
+    ClearQSOInfoOnCaptureCheck = logBox("clear QSO Info on callsign capture", this);
+    StartQSORSTRcvdCheckbox = logBox("set QSO start when RST Rcvd", this);
+    StartQSOOnLookupCheckbox = logBox("set QSO start on lookup ", this);
+    QSOInfoOverwriteCheck = logBox("prompt on QSO info overwrite", this);
+    GenerateMyQTHID = logBox("create mobile myQTHID", this);
+    AutoLookupCheckbox = logBox("automatic lookup", this);
+    LogSpecialCallsignTagsCheckbox = logBox("log Special Callsign Tags", this);
+    AutoPropCheckbox = logBox("automatic propagation forecast", this);
+    LocalSpotOnAcquisitionCheckbox = logBox("local spot on callsign acquisition", this);
+    UseSightrellColorsCheckbox = logBox("use Sightrell's callsign colors", this);
+
+    // Grouped with no member set: a stored 0 then selects button 0 and saves it.
+    ItemFocus[0] = new QRadioButton(QStringLiteral("Transmit pane"), this);
+    ItemFocus[1] = new QRadioButton(QStringLiteral("RST Sent item"), this);
+    m_itemFocusGroup = new QButtonGroup(this);
+    m_itemFocusGroup->addButton(ItemFocus[0], 0);
+    m_itemFocusGroup->addButton(ItemFocus[1], 1);
+
     MinilogPathname = new QLineEdit(this);
     MinilogPathname->setReadOnly(true);
     MinilogPathname->setToolTip(QStringLiteral("pathname of the file that serves as Minilog"));
@@ -188,24 +237,9 @@ void MorvaneSetup::createLogControls()
                        "focus to the transmit pane"},
         {ItemFocus[1], "after capturing a callsign and striking the Enter or Tab key, move cursor "
                        "focus to the RST Sent item"},
-        {ContestModeCheckbox, "when checked, optimizes Morvane for contest operation (see "
-                              "documentation for details)"},
-        {IncrementTXSerialNumber,
-         "when checked, increments the TX serial number after each QSO (if its numeric)"},
-        {GrabFocusOnSpotCheck,
-         "check to place focus in the QSO Info panel's RX# item when a DX spot is activated in "
-         "Sightrell, Globerin, or Tunewright"},
-        {IgnoreContestInfoIfNoContestCheck,
-         "check to not log contest, TX#, or RX# info if contest mode is disabled"},
     };
     for (const auto &[control, tip] : tips)
         control->setToolTip(QString::fromLatin1(tip));
-    ResetTXSerialNumberCmd = command("X", "set TX serial# to 1", this);
-    ContestIDCombo->setInsertPolicy(QComboBox::NoInsert);
-    ContestIDCombo->setToolTip(
-        QStringLiteral("contest ID to be logged with QSOs if contest mode is enabled"));
-    TXSerialNumber->setAlignment(Qt::AlignRight);
-    TXSerialNumber->setToolTip(QStringLiteral("TX serial number to be logged with the next QSO"));
     UDFSetupCmd->setToolTip(
         QStringLiteral("click to display the User Items tab of Ledgerly's Configuration window"));
 }
@@ -228,8 +262,12 @@ void MorvaneSetup::connectLogSignals()
     for (qint16 i = 0; i < qint16(CandidateQSLMsg.size()); ++i)
         connect(CandidateQSLMsg[std::size_t(i)], &QLineEdit::textChanged, this,
                 [this, i] { CandidateQSLMsg_Change(i); });
-    connect(ResetTXSerialNumberCmd, &QPushButton::clicked, this,
-            &MorvaneSetup::ResetTXSerialNumberCmd_Click);
+    connect(m_itemFocusGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            ItemFocus_Click(qint16(id));
+    });
+    connect(UseSightrellColorsCheckbox, &QCheckBox::toggled, this,
+            &MorvaneSetup::UseSightrellColorsCheckbox_Click);
 }
 
 void MorvaneSetup::MinilogControlCmd_Click(qint16 index)
@@ -419,14 +457,6 @@ void MorvaneSetup::UpdateCandidateQSLMsg(const QString &index, const QString &me
     });
 }
 
-void MorvaneSetup::ResetTXSerialNumberCmd_Click()
-{
-    mainwindow::trapErrors(logHandler("ResetTXSerialNumberCmd_Click"), [this] {
-        TXSerialNumber->setText(QStringLiteral("1"));
-        TXSerialNumber->setFocus();
-    });
-}
-
 QWidget *MorvaneSetup::logPage()
 {
     auto *page = new QWidget;
@@ -499,28 +529,37 @@ QWidget *MorvaneSetup::logPage()
     return page;
 }
 
-QWidget *MorvaneSetup::contestPage()
+void MorvaneSetup::ItemFocus_Click(qint16 index)
 {
-    // The tab holds its controls without frames.
-    auto *page = new QWidget;
-    auto *rows = new QGridLayout(page);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->addWidget(ContestModeCheckbox, 0, 0, 1, 4);
-    rows->addWidget(caption("contest ID"), 1, 0);
-    rows->addWidget(ContestIDCombo, 1, 1, 1, 3);
-    rows->addWidget(caption("TX#"), 2, 0);
-    rows->addWidget(TXSerialNumber, 2, 1);
-    rows->addWidget(ResetTXSerialNumberCmd, 2, 2);
-    rows->addWidget(IncrementTXSerialNumber, 2, 3);
-    rows->addWidget(GrabFocusOnSpotCheck, 3, 0, 1, 4);
-    rows->addWidget(IgnoreContestInfoIfNoContestCheck, 4, 0, 1, 4);
-    // The serial number and its reset button are a few characters wide.
-    TXSerialNumber->setMaximumWidth(
-        TXSerialNumber->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
-    ResetTXSerialNumberCmd->setMaximumWidth(ResetTXSerialNumberCmd->sizeHint().height() + 8);
-    rows->setRowStretch(5, 1);
-    rows->setColumnStretch(4, 1);
-    return page;
+    mainwindow::trapErrors(logHandler("ItemFocus_Click"), [index] {
+        saveLogKey(common::GeneralTabKeys::CallsignEntryItemFocus, QString::number(index),
+                   "ItemFocus_Click");
+    });
 }
+
+
+void MorvaneSetup::UseSightrellColorsCheckbox_Click()
+{
+    mainwindow::trapErrors(logHandler("UseSightrellColorsCheckbox_Click"),
+                           [] { suitelinks::PSKDDEClient::UpdateSpotColors(); });
+}
+
+
+void MorvaneSetup::PropagateQSOInfoFontMetrics()
+{
+    mainwindow::trapErrors(logHandler("PropagateQSOInfoFontMetrics"), [] {
+        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        const QFont &source = main.Callsign->font();
+        // Each field keeps its own bold; name, size and italic follow the callsign.
+        for (QWidget *field : qsoInfoFontFields(main)) {
+            QFont font = field->font();
+            font.setFamily(source.family());
+            font.setPointSizeF(source.pointSizeF());
+            font.setItalic(source.italic());
+            field->setFont(font);
+        }
+    });
+}
+
 
 } // namespace config
