@@ -4,6 +4,7 @@
 #include "config/tabs/RttyTab.h"
 #include "config/tabs/ModemTab.h"
 #include "config/tabs/DisplayTab.h"
+#include "config/tabs/ContestTab.h"
 
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
@@ -99,12 +100,12 @@ void setCurrentTab(qint16 tab)
 
 bool contestMode()
 {
-    return setup().ContestModeCheckbox->checkState() != Qt::Unchecked;
+    return setup().contest().ContestModeCheckbox->checkState() != Qt::Unchecked;
 }
 
 void setContestMode(bool on)
 {
-    setup().ContestModeCheckbox->setChecked(on);
+    setup().contest().ContestModeCheckbox->setChecked(on);
 }
 
 void IgnoreParameterChanges()

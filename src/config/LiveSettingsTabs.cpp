@@ -5,6 +5,7 @@
 #include "config/tabs/PskTab.h"
 #include "config/tabs/RttyTab.h"
 #include "config/tabs/DisplayTab.h"
+#include "config/tabs/ContestTab.h"
 #include "display/PaneColors.h"
 #include "platform/Numbers.h"
 
@@ -49,13 +50,13 @@ QCheckBox *box(SetupCheck which)
     case SetupCheck::BandSegment:
         return s.display().BandSegmentCheckbox;
     case SetupCheck::ContestMode:
-        return s.ContestModeCheckbox;
+        return s.contest().ContestModeCheckbox;
     case SetupCheck::GrabFocusOnSpot:
-        return s.GrabFocusOnSpotCheck;
+        return s.contest().GrabFocusOnSpotCheck;
     case SetupCheck::IgnoreContestInfoIfNoContest:
-        return s.IgnoreContestInfoIfNoContestCheck;
+        return s.contest().IgnoreContestInfoIfNoContestCheck;
     case SetupCheck::IncrementTXSerialNumber:
-        return s.IncrementTXSerialNumber;
+        return s.contest().IncrementTXSerialNumber;
     case SetupCheck::PresetQSLRequest:
         return s.PresetQSLRequestCheck;
     case SetupCheck::PresetBuro:
@@ -96,7 +97,7 @@ QLineEdit *textBox(SetupText which)
     case SetupText::ArchiveFolder:
         return s.ArchiveFoldername;
     case SetupText::TXSerialNumber:
-        return s.TXSerialNumber;
+        return s.contest().TXSerialNumber;
     case SetupText::PSKMarker0:
         return s.psk().PSKMarkerFreq[0];
     case SetupText::PSKMarker1:
@@ -126,14 +127,14 @@ void setSetupCheck(SetupCheck which, qint16 value)
 QString setupText(SetupText which)
 {
     if (which == SetupText::ContestID)
-        return tabsWindow().ContestIDCombo->currentText();
+        return tabsWindow().contest().ContestIDCombo->currentText();
     return textBox(which)->text();
 }
 
 void setSetupText(SetupText which, const QString &text)
 {
     if (which == SetupText::ContestID)
-        tabsWindow().ContestIDCombo->setCurrentText(text);
+        tabsWindow().contest().ContestIDCombo->setCurrentText(text);
     else
         textBox(which)->setText(text);
 }
@@ -212,12 +213,12 @@ void setItemFocus(qint16 member)
 
 void InitializeContestCombo()
 {
-    tabsWindow().InitializeContestCombo();
+    tabsWindow().contest().InitializeContestCombo();
 }
 
 void UpdateContestModeVisibility()
 {
-    tabsWindow().UpdateContestModeVisibility();
+    tabsWindow().contest().UpdateContestModeVisibility();
 }
 
 void PropagateQSOInfoFontMetrics()

@@ -1,5 +1,6 @@
 #include "common/Version.h"
 #include "config/SetupFixture.h"
+#include "config/tabs/ContestTab.h"
 #include "logging/PSKMinilog.h"
 #include "qsoinfo/FieldEditor.h"
 #include "suitelinks/DDECommon.h"

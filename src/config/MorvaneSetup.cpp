@@ -1,4 +1,5 @@
 #include "config/MorvaneSetup.h"
+#include "config/tabs/ContestTab.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/BroadbandTab.h"
 #include "config/tabs/PskTab.h"
@@ -149,7 +150,7 @@ void MorvaneSetup::createControls()
     PhoneXcvrModeCombo = new QComboBox(this);
     m_display = new DisplayTab(*this);
     createGeneralControls();
-    createOptionControls();
+    m_contest = new ContestTab(*this);
     createLogControls();
 }
 
@@ -180,7 +181,7 @@ void MorvaneSetup::connectSignals()
                 [this, i] { SetupHelpCmd_Click(i); });
     display().connectSignals();
     connectGeneralSignals();
-    connectOptionSignals();
+    contest().connectSignals();
     psk().connectSignals();
     connectPortSignals();
     broadband().connectSignals();

@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace config {
 class MultiMedia;
+class ContestTab;
 class DisplayTab;
 class ModemTab;
 class RttyTab;
@@ -53,6 +54,8 @@ public:
     // A check box's value as stored: 0 clear, 1 ticked, 2 grayed.
     static qint16 checkValue(const QCheckBox *box);
     static void setCheckValue(QCheckBox *box, qint16 value);
+    // The same as the settings file's text: "0", "1", "2".
+    static QString checkValueText(Qt::CheckState state);
     static constexpr int kTabs = 12;
     static constexpr int kOpModes = 10; // CW, CW-R, USB, LSB, RTTY, RTTY-R, PKT, PKT-R, AM, FM
 
@@ -67,6 +70,7 @@ public:
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    ContestTab &contest() const { return *m_contest; }
     DisplayTab &display() const { return *m_display; }
     ModemTab &modem() const { return *m_modem; }
     RttyTab &rtty() const { return *m_rtty; }
@@ -84,7 +88,6 @@ public:
     // General and Display.
     QCheckBox *DualMonitorCheck = nullptr; // "use multiple monitors"
     QCheckBox *DiagModeCheck = nullptr;    // "log debugging information"
-    QCheckBox *ContestModeCheckbox = nullptr;
     QCheckBox *IdleTXStopCheck = nullptr; // "terminate transmission after long idle"
     std::array<QLineEdit *, 12> FreqPreset{};
     std::array<QLineEdit *, 6> ModeTransmitPower{}; // by operating mode
@@ -137,12 +140,6 @@ public:
 
     // Options the display's start-up loads: the Contest tab, the QSO options
     // of the Log tab and the tuning displays' marker frequencies.
-    QCheckBox *GrabFocusOnSpotCheck = nullptr;
-    QCheckBox *IgnoreContestInfoIfNoContestCheck = nullptr;
-    QComboBox *ContestIDCombo = nullptr; // typed or chosen; "" and the contest identifiers
-    QLineEdit *ContestID = nullptr;      // the combo's text, for the contest logic
-    QLineEdit *TXSerialNumber = nullptr; // the next serial number sent
-    QCheckBox *IncrementTXSerialNumber = nullptr;
     QCheckBox *PresetQSLRequestCheck = nullptr;
     QCheckBox *PresetBuroCheck = nullptr;
     QCheckBox *PresetRSTCheckbox = nullptr;
@@ -158,16 +155,8 @@ public:
     QCheckBox *UseSightrellColorsCheckbox = nullptr; // "use Sightrell's callsign colors"
     // Focus after a callsign is entered: 0 "Transmit pane", 1 "RST Sent item".
     std::array<QRadioButton *, 2> ItemFocus{};
-    void ContestModeCheckbox_Click();
-    void GrabFocusOnSpotCheck_Click();
-    void IgnoreContestInfoIfNoContestCheck_Click();
-    void ContestIDCombo_Change();
-    void TXSerialNumber_Change();
-    void IncrementTXSerialNumber_Click();
     void ItemFocus_Click(qint16 index);
     void UseSightrellColorsCheckbox_Click();
-    void InitializeContestCombo();
-    void UpdateContestModeVisibility();
     void PropagateQSOInfoFontMetrics();
 
     // Form variables.
@@ -312,7 +301,6 @@ public:
     QComboBox *DefaultAntPath = nullptr;  // "", "S", "L", "G", "O", or typed
     QLineEdit *SpotNotes = nullptr;
     std::array<QLineEdit *, 8> CandidateQSLMsg{};
-    QPushButton *ResetTXSerialNumberCmd = nullptr; // "X"
 
     void MinilogControlCmd_Click(qint16 index);
     void MinilogSelectCmd_Click();
@@ -334,7 +322,6 @@ public:
     // The logging application's candidate message; index "0" to "7", anything
     // else changes nothing.
     void UpdateCandidateQSLMsg(const QString &index, const QString &message);
-    void ResetTXSerialNumberCmd_Click();
 
 
 
@@ -350,6 +337,7 @@ protected:
 private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
+    ContestTab *m_contest = nullptr;
     DisplayTab *m_display = nullptr;
     ModemTab *m_modem = nullptr;
     RttyTab *m_rtty = nullptr;
@@ -361,8 +349,6 @@ private:
     void createOptionGroups();
     void createGeneralControls();
     void connectGeneralSignals();
-    void createOptionControls();
-    void connectOptionSignals();
     QWidget *generalPage();
     void layoutTabs();
     void connectSignals();
@@ -370,8 +356,6 @@ private:
     void fillSoundcardLists();
     void fillOpModeLists();
     void saveClosingKeys(const QString &procedure);
-    // A check box's value as stored: "0" clear, "1" ticked, "2" grayed.
-    static QString checkValueText(Qt::CheckState state);
 
     void createPortControls();
     void connectPortSignals();
@@ -384,7 +368,6 @@ private:
     void createLogControls();
     void connectLogSignals();
     QWidget *logPage();
-    QWidget *contestPage();
     void showCandidateNotice();
 
     std::array<QButtonGroup *, 8> m_optionGroups{};

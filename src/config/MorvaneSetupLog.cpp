@@ -7,6 +7,7 @@
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/ContestTab.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"

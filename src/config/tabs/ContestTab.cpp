@@ -7,7 +7,7 @@
 #include "common/UTC.h"
 #include "common/Combos.h"
 #include "config/ContestIdentifiers.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/ContestTab.h"
 #include "config/tabs/RttyTab.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
@@ -64,19 +64,24 @@ QCheckBox *optionBox(const char *caption, QWidget *parent)
 
 } // namespace
 
-void MorvaneSetup::createOptionControls()
+ContestTab::ContestTab(MorvaneSetup &setup) : TabBase(setup)
 {
-    ContestModeCheckbox = optionBox("contest mode", this);
-    GrabFocusOnSpotCheck = optionBox("place focus in RX# on DX spot activation", this);
+    createControls();
+}
+
+void ContestTab::createControls()
+{
+    ContestModeCheckbox = optionBox("contest mode", window());
+    GrabFocusOnSpotCheck = optionBox("place focus in RX# on DX spot activation", window());
     IgnoreContestInfoIfNoContestCheck =
-        optionBox("don't log contest, TX#, RX# if contest mode disabled", this);
-    ContestIDCombo = new QComboBox(this);
+        optionBox("don't log contest, TX#, RX# if contest mode disabled", window());
+    ContestIDCombo = new QComboBox(window());
     ContestIDCombo->setEditable(true);
     // Hidden: the contest logic reads it, the operator never types in it.
-    ContestID = new QLineEdit(this);
+    ContestID = new QLineEdit(window());
     ContestID->hide();
-    TXSerialNumber = new QLineEdit(this);
-    IncrementTXSerialNumber = optionBox("increment TX#", this);
+    TXSerialNumber = new QLineEdit(window());
+    IncrementTXSerialNumber = optionBox("increment TX#", window());
 
     const std::pair<QWidget *, const char *> tips[] = {
         {ContestModeCheckbox, "when checked, optimizes Morvane for contest operation (see "
@@ -91,7 +96,7 @@ void MorvaneSetup::createOptionControls()
     };
     for (const auto &[control, tip] : tips)
         control->setToolTip(QString::fromLatin1(tip));
-    ResetTXSerialNumberCmd = new QPushButton(QStringLiteral("X"), this);
+    ResetTXSerialNumberCmd = new QPushButton(QStringLiteral("X"), window());
     ResetTXSerialNumberCmd->setToolTip(QStringLiteral("set TX serial# to 1"));
     ContestIDCombo->setInsertPolicy(QComboBox::NoInsert);
     ContestIDCombo->setToolTip(
@@ -100,27 +105,27 @@ void MorvaneSetup::createOptionControls()
     TXSerialNumber->setToolTip(QStringLiteral("TX serial number to be logged with the next QSO"));
 }
 
-void MorvaneSetup::connectOptionSignals()
+void ContestTab::connectSignals()
 {
     connect(ContestModeCheckbox, &QCheckBox::toggled, this,
-            &MorvaneSetup::ContestModeCheckbox_Click);
+            &ContestTab::ContestModeCheckbox_Click);
     connect(GrabFocusOnSpotCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::GrabFocusOnSpotCheck_Click);
+            &ContestTab::GrabFocusOnSpotCheck_Click);
     connect(IgnoreContestInfoIfNoContestCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::IgnoreContestInfoIfNoContestCheck_Click);
+            &ContestTab::IgnoreContestInfoIfNoContestCheck_Click);
     connect(ContestIDCombo, &QComboBox::currentTextChanged, this,
-            &MorvaneSetup::ContestIDCombo_Change);
-    connect(TXSerialNumber, &QLineEdit::textChanged, this, &MorvaneSetup::TXSerialNumber_Change);
+            &ContestTab::ContestIDCombo_Change);
+    connect(TXSerialNumber, &QLineEdit::textChanged, this, &ContestTab::TXSerialNumber_Change);
     connect(IncrementTXSerialNumber, &QCheckBox::toggled, this,
-            &MorvaneSetup::IncrementTXSerialNumber_Click);
+            &ContestTab::IncrementTXSerialNumber_Click);
     connect(ResetTXSerialNumberCmd, &QPushButton::clicked, this,
-            &MorvaneSetup::ResetTXSerialNumberCmd_Click);
+            &ContestTab::ResetTXSerialNumberCmd_Click);
 }
 
-void MorvaneSetup::ContestModeCheckbox_Click()
+void ContestTab::ContestModeCheckbox_Click()
 {
     mainwindow::trapErrors(optionHandler("ContestModeCheckbox_Click"), [this] {
-        const QString value = checkValueText(ContestModeCheckbox->checkState());
+        const QString value = MorvaneSetup::checkValueText(ContestModeCheckbox->checkState());
         saveOption(ContestSettings::Mode, value, "ContestModeCheckbox_Click");
         // The main window's box mirrors this one; each sets the other only
         // when they differ, so one click changes each box once.
@@ -141,25 +146,25 @@ void MorvaneSetup::ContestModeCheckbox_Click()
     });
 }
 
-void MorvaneSetup::GrabFocusOnSpotCheck_Click()
+void ContestTab::GrabFocusOnSpotCheck_Click()
 {
     mainwindow::trapErrors(optionHandler("GrabFocusOnSpotCheck_Click"), [this] {
-        saveOption(ContestSettings::GrabFocusOnSpot, checkValueText(GrabFocusOnSpotCheck->checkState()),
+        saveOption(ContestSettings::GrabFocusOnSpot, MorvaneSetup::checkValueText(GrabFocusOnSpotCheck->checkState()),
                    "GrabFocusOnSpotCheck_Click");
     });
 }
 
-void MorvaneSetup::IgnoreContestInfoIfNoContestCheck_Click()
+void ContestTab::IgnoreContestInfoIfNoContestCheck_Click()
 {
     mainwindow::trapErrors(optionHandler("IgnoreContestInfoIfNoContestCheck_Click"), [this] {
         saveOption(ContestSettings::IgnoreContestInfoIfNoContest,
-                   checkValueText(IgnoreContestInfoIfNoContestCheck->checkState()),
+                   MorvaneSetup::checkValueText(IgnoreContestInfoIfNoContestCheck->checkState()),
                    "IgnoreContestInfoIfNoContestCheck_Click");
         UpdateContestModeVisibility();
     });
 }
 
-void MorvaneSetup::ContestIDCombo_Change()
+void ContestTab::ContestIDCombo_Change()
 {
     mainwindow::trapErrors(optionHandler("ContestIDCombo_Change"), [this] {
         saveOption(ContestSettings::ID, ContestIDCombo->currentText(), "ContestIDCombo_Change");
@@ -168,7 +173,7 @@ void MorvaneSetup::ContestIDCombo_Change()
     });
 }
 
-void MorvaneSetup::TXSerialNumber_Change()
+void ContestTab::TXSerialNumber_Change()
 {
     mainwindow::trapErrors(optionHandler("TXSerialNumber_Change"), [this] {
         saveOption(ContestSettings::TransmitSerialNumber, TXSerialNumber->text(),
@@ -176,15 +181,15 @@ void MorvaneSetup::TXSerialNumber_Change()
     });
 }
 
-void MorvaneSetup::IncrementTXSerialNumber_Click()
+void ContestTab::IncrementTXSerialNumber_Click()
 {
     mainwindow::trapErrors(optionHandler("IncrementTXSerialNumber_Click"), [this] {
-        saveOption(ContestSettings::IncrementTXSerialNumber, checkValueText(IncrementTXSerialNumber->checkState()),
+        saveOption(ContestSettings::IncrementTXSerialNumber, MorvaneSetup::checkValueText(IncrementTXSerialNumber->checkState()),
                    "IncrementTXSerialNumber_Click");
     });
 }
 
-void MorvaneSetup::InitializeContestCombo()
+void ContestTab::InitializeContestCombo()
 {
     mainwindow::trapErrors(optionHandler("InitializeContestCombo"), [this] {
         // Neither list is cleared; filling them changes neither text.
@@ -205,7 +210,7 @@ void MorvaneSetup::InitializeContestCombo()
     });
 }
 
-void MorvaneSetup::UpdateContestModeVisibility()
+void ContestTab::UpdateContestModeVisibility()
 {
     mainwindow::trapErrors(optionHandler("UpdateContestModeVisibility"), [this] {
         const bool logged = IgnoreContestInfoIfNoContestCheck->checkState() == Qt::Unchecked
@@ -225,7 +230,7 @@ void MorvaneSetup::UpdateContestModeVisibility()
     });
 }
 
-void MorvaneSetup::ResetTXSerialNumberCmd_Click()
+void ContestTab::ResetTXSerialNumberCmd_Click()
 {
     mainwindow::trapErrors(optionHandler("ResetTXSerialNumberCmd_Click"), [this] {
         TXSerialNumber->setText(QStringLiteral("1"));
@@ -234,7 +239,7 @@ void MorvaneSetup::ResetTXSerialNumberCmd_Click()
 }
 
 
-QWidget *MorvaneSetup::contestPage()
+QWidget *ContestTab::page()
 {
     // The tab holds its controls without frames.
     auto *page = new QWidget;
