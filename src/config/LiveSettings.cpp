@@ -5,6 +5,7 @@
 #include "config/tabs/ModemTab.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/ContestTab.h"
+#include "config/tabs/LogTab.h"
 
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
@@ -196,18 +197,18 @@ bool postQsyCommandAvailable()
 
 void setLoggerConnected(bool connected)
 {
-    setup().LedgerlyQSLMessagesCheck->setEnabled(connected);
-    setup().UDFSetupCmd->setVisible(connected);
+    setup().log().LedgerlyQSLMessagesCheck->setEnabled(connected);
+    setup().log().UDFSetupCmd->setVisible(connected);
 }
 
 bool ledgerlyQslMessagesAvailable()
 {
-    return setup().LedgerlyQSLMessagesCheck->isEnabled();
+    return setup().log().LedgerlyQSLMessagesCheck->isEnabled();
 }
 
 bool udfSetupShown()
 {
-    return !setup().UDFSetupCmd->isHidden();
+    return !setup().log().UDFSetupCmd->isHidden();
 }
 
 void UpdatePktDataCaption(const QString &caption)
@@ -217,12 +218,12 @@ void UpdatePktDataCaption(const QString &caption)
 
 bool onlineUpload(OnlineUpload service)
 {
-    return setup().OnlineUploadCheck[std::size_t(service)]->isChecked();
+    return setup().log().OnlineUploadCheck[std::size_t(service)]->isChecked();
 }
 
 void setOnlineUpload(OnlineUpload service, bool on)
 {
-    setup().OnlineUploadCheck[std::size_t(service)]->setChecked(on);
+    setup().log().OnlineUploadCheck[std::size_t(service)]->setChecked(on);
 }
 
 void setXmitModulation(PskModulation modulation)

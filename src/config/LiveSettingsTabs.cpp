@@ -6,6 +6,7 @@
 #include "config/tabs/RttyTab.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/ContestTab.h"
+#include "config/tabs/LogTab.h"
 #include "display/PaneColors.h"
 #include "platform/Numbers.h"
 
@@ -58,31 +59,31 @@ QCheckBox *box(SetupCheck which)
     case SetupCheck::IncrementTXSerialNumber:
         return s.contest().IncrementTXSerialNumber;
     case SetupCheck::PresetQSLRequest:
-        return s.PresetQSLRequestCheck;
+        return s.log().PresetQSLRequestCheck;
     case SetupCheck::PresetBuro:
-        return s.PresetBuroCheck;
+        return s.log().PresetBuroCheck;
     case SetupCheck::PresetRST:
-        return s.PresetRSTCheckbox;
+        return s.log().PresetRSTCheckbox;
     case SetupCheck::ClearQSOInfoOnCapture:
-        return s.ClearQSOInfoOnCaptureCheck;
+        return s.log().ClearQSOInfoOnCaptureCheck;
     case SetupCheck::StartQSORSTRcvd:
-        return s.StartQSORSTRcvdCheckbox;
+        return s.log().StartQSORSTRcvdCheckbox;
     case SetupCheck::StartQSOOnLookup:
-        return s.StartQSOOnLookupCheckbox;
+        return s.log().StartQSOOnLookupCheckbox;
     case SetupCheck::QSOInfoOverwrite:
-        return s.QSOInfoOverwriteCheck;
+        return s.log().QSOInfoOverwriteCheck;
     case SetupCheck::GenerateMyQTHID:
-        return s.GenerateMyQTHID;
+        return s.log().GenerateMyQTHID;
     case SetupCheck::AutoLookup:
-        return s.AutoLookupCheckbox;
+        return s.log().AutoLookupCheckbox;
     case SetupCheck::LogSpecialCallsignTags:
-        return s.LogSpecialCallsignTagsCheckbox;
+        return s.log().LogSpecialCallsignTagsCheckbox;
     case SetupCheck::AutoProp:
-        return s.AutoPropCheckbox;
+        return s.log().AutoPropCheckbox;
     case SetupCheck::LocalSpotOnAcquisition:
-        return s.LocalSpotOnAcquisitionCheckbox;
+        return s.log().LocalSpotOnAcquisitionCheckbox;
     case SetupCheck::UseSightrellColors:
-        return s.UseSightrellColorsCheckbox;
+        return s.log().UseSightrellColorsCheckbox;
     }
     return s.SplitEnabledCheckbox;
 }
@@ -198,7 +199,7 @@ qint16 spotGridsFormat()
 
 qint16 itemFocus()
 {
-    const auto &buttons = tabsWindow().ItemFocus;
+    const auto &buttons = tabsWindow().log().ItemFocus;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i]->isChecked())
             return qint16(i);
@@ -208,7 +209,7 @@ qint16 itemFocus()
 
 void setItemFocus(qint16 member)
 {
-    tabsWindow().ItemFocus.at(std::size_t(member))->setChecked(true);
+    tabsWindow().log().ItemFocus.at(std::size_t(member))->setChecked(true);
 }
 
 void InitializeContestCombo()
@@ -223,7 +224,7 @@ void UpdateContestModeVisibility()
 
 void PropagateQSOInfoFontMetrics()
 {
-    tabsWindow().PropagateQSOInfoFontMetrics();
+    tabsWindow().log().PropagateQSOInfoFontMetrics();
 }
 
 void UpdateDisplayFontsColors()

@@ -6,6 +6,7 @@
 #include "config/tabs/CwTab.h"
 #include "config/tabs/RttyTab.h"
 #include "config/tabs/ModemTab.h"
+#include "config/tabs/LogTab.h"
 
 #include "common/Common.h"
 #include "common/CommonShell.h"
@@ -135,15 +136,6 @@ void MorvaneSetup::createControls()
     PhoneOutputSoundcardCombo = new QComboBox(this);
 
     PostQSYCommand = new QLineEdit(this);
-    LedgerlyQSLMessagesCheck = check("Use Ledgerly's Candidate QSL Messages", this);
-    UDFSetupCmd = new QPushButton(QStringLiteral("User-defined Items"), this);
-    static const char *const uploads[] = {"eQSL", "LoTW", "ClubLog", "QRZ"};
-    for (std::size_t i = 0; i < OnlineUploadCheck.size(); ++i) {
-        OnlineUploadCheck[i] =
-            new QCheckBox(QStringLiteral("upload to %1 when logging").arg(uploads[i]), this);
-        OnlineUploadCheck[i]->setToolTip(
-            QStringLiteral("check to automatically upload each logged QSO to %1").arg(uploads[i]));
-    }
 
 
     WaveFileFolder = new QLineEdit(this);
@@ -151,7 +143,7 @@ void MorvaneSetup::createControls()
     m_display = new DisplayTab(*this);
     createGeneralControls();
     m_contest = new ContestTab(*this);
-    createLogControls();
+    m_log = new LogTab(*this);
 }
 
 void MorvaneSetup::createOptionGroups()
@@ -185,7 +177,7 @@ void MorvaneSetup::connectSignals()
     psk().connectSignals();
     connectPortSignals();
     broadband().connectSignals();
-    connectLogSignals();
+    log().connectSignals();
     cw().connectSignals();
     rtty().connectSignals();
     modem().connectSignals();

@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace config {
 class MultiMedia;
+class LogTab;
 class ContestTab;
 class DisplayTab;
 class ModemTab;
@@ -70,6 +71,7 @@ public:
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    LogTab &log() const { return *m_log; }
     ContestTab &contest() const { return *m_contest; }
     DisplayTab &display() const { return *m_display; }
     ModemTab &modem() const { return *m_modem; }
@@ -127,9 +129,6 @@ public:
 
     // Suite links.
     QLineEdit *PostQSYCommand = nullptr;
-    QCheckBox *LedgerlyQSLMessagesCheck = nullptr;
-    QPushButton *UDFSetupCmd = nullptr;
-    std::array<QCheckBox *, 4> OnlineUploadCheck{}; // eQSL, LoTW, ClubLog, QRZ
 
 
 
@@ -140,24 +139,6 @@ public:
 
     // Options the display's start-up loads: the Contest tab, the QSO options
     // of the Log tab and the tuning displays' marker frequencies.
-    QCheckBox *PresetQSLRequestCheck = nullptr;
-    QCheckBox *PresetBuroCheck = nullptr;
-    QCheckBox *PresetRSTCheckbox = nullptr;
-    QCheckBox *ClearQSOInfoOnCaptureCheck = nullptr;
-    QCheckBox *StartQSORSTRcvdCheckbox = nullptr;
-    QCheckBox *StartQSOOnLookupCheckbox = nullptr;
-    QCheckBox *QSOInfoOverwriteCheck = nullptr;
-    QCheckBox *GenerateMyQTHID = nullptr;
-    QCheckBox *AutoLookupCheckbox = nullptr;
-    QCheckBox *LogSpecialCallsignTagsCheckbox = nullptr;
-    QCheckBox *AutoPropCheckbox = nullptr;
-    QCheckBox *LocalSpotOnAcquisitionCheckbox = nullptr;
-    QCheckBox *UseSightrellColorsCheckbox = nullptr; // "use Sightrell's callsign colors"
-    // Focus after a callsign is entered: 0 "Transmit pane", 1 "RST Sent item".
-    std::array<QRadioButton *, 2> ItemFocus{};
-    void ItemFocus_Click(qint16 index);
-    void UseSightrellColorsCheckbox_Click();
-    void PropagateQSOInfoFontMetrics();
 
     // Form variables.
     bool IgnoreChangesFlag = false; // while set, guarded handlers neither apply nor save
@@ -287,41 +268,6 @@ public:
 
 
     // --- Log and Contest tabs -------------------------------------------------------
-    // Minilog: the file's path (locked), 0 "Select", 1 "Display", 2 "Clear".
-    QLineEdit *MinilogPathname = nullptr;
-    std::array<QPushButton *, 3> MinilogControlCmd{};
-    // 0 "Select Font", 1 "Arrange Items".
-    std::array<QPushButton *, 2> QSOInfoConfigCmd{};
-    QCheckBox *FlagInvalidCallsignsCheck = nullptr;
-    QCheckBox *FlagNonstandardReportsCheck = nullptr;
-    QCheckBox *RequireDXCCCheck = nullptr;
-    // What a new QSO starts with. QSLMsg's list: "", then the non-empty candidates.
-    QComboBox *QSLMsg = nullptr;
-    QLineEdit *DefaultRST = nullptr;      // "59/599": phone before the slash, others after
-    QComboBox *DefaultAntPath = nullptr;  // "", "S", "L", "G", "O", or typed
-    QLineEdit *SpotNotes = nullptr;
-    std::array<QLineEdit *, 8> CandidateQSLMsg{};
-
-    void MinilogControlCmd_Click(qint16 index);
-    void MinilogSelectCmd_Click();
-    void DisplayMinilogCmd_Click();
-    void ClearMinilogCmd_Click();
-    void QSOInfoConfigCmd_Click(qint16 index);
-    void QSOInfoFontCmd_Click();
-    void UDFSetupCmd_Click();
-    void DefaultRST_Change();
-    // A choice from the list changes the text too, and is saved alike.
-    void DefaultAntPath_Change();
-    void SpotNotes_Change();
-    void LedgerlyQSLMessagesCheck_Click();
-    // While the logging application's messages are used, the boxes refuse
-    // every key with a notice; a key code or character set to 0 is swallowed.
-    void CandidateQSLMsg_KeyDown(qint16 index, qint16 &KeyCode, qint16 Shift);
-    void CandidateQSLMsg_KeyPress(qint16 index, qint16 &KeyAscii);
-    void CandidateQSLMsg_Change(qint16 index);
-    // The logging application's candidate message; index "0" to "7", anything
-    // else changes nothing.
-    void UpdateCandidateQSLMsg(const QString &index, const QString &message);
 
 
 
@@ -337,6 +283,7 @@ protected:
 private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
+    LogTab *m_log = nullptr;
     ContestTab *m_contest = nullptr;
     DisplayTab *m_display = nullptr;
     ModemTab *m_modem = nullptr;
@@ -365,14 +312,9 @@ private:
     void restartForSoundcard(QComboBox *list, bool output);
     QButtonGroup *m_rttyChannelGroup = nullptr;
 
-    void createLogControls();
-    void connectLogSignals();
-    QWidget *logPage();
-    void showCandidateNotice();
 
     std::array<QButtonGroup *, 8> m_optionGroups{};
     QButtonGroup *m_spotGridsGroup = nullptr;
-    QButtonGroup *m_itemFocusGroup = nullptr;
 
     // RTTY and External Modem tabs.
     // Rebuilds entries 4 and 5 of a six-entry transceiver-mode list.

@@ -2,6 +2,7 @@
 // captioned frames, its Help button at the bottom right. Frames that a later
 // tab's work fills stand empty with their captions.
 #include "config/MorvaneSetup.h"
+#include "config/tabs/LogTab.h"
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/ModemTab.h"
 #include "config/tabs/RttyTab.h"
@@ -84,7 +85,7 @@ void MorvaneSetup::layoutTabs()
     // 9 CW.
     pages[9].add(cw().page(), 0, 0);
     // 10 Log.
-    pages[10].add(logPage(), 0, 0);
+    pages[10].add(log().page(), 0, 0);
     // 11 Contest.
     pages[11].add(contest().page(), 0, 0);
 
