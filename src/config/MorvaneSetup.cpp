@@ -84,7 +84,9 @@ MorvaneSetup::MorvaneSetup()
     createOptionGroups();
     // These give the option groups' buttons their tooltips.
     m_psk = new PskTab(*this);
-    createPortControls();
+    createPttControls();
+    createSoundcardControls();
+    createPhoneControls();
     m_broadband = new BroadbandTab(*this);
     m_cw = new CwTab(*this);
     m_rtty = new RttyTab(*this);
@@ -175,7 +177,9 @@ void MorvaneSetup::connectSignals()
     connectGeneralSignals();
     contest().connectSignals();
     psk().connectSignals();
-    connectPortSignals();
+    connectPttSignals();
+    connectSoundcardSignals();
+    connectPhoneSignals();
     broadband().connectSignals();
     log().connectSignals();
     cw().connectSignals();

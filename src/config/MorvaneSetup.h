@@ -304,8 +304,12 @@ private:
     void fillOpModeLists();
     void saveClosingKeys(const QString &procedure);
 
-    void createPortControls();
-    void connectPortSignals();
+    void createPttControls();
+    void connectPttSignals();
+    void createSoundcardControls();
+    void connectSoundcardSignals();
+    void createPhoneControls();
+    void connectPhoneSignals();
     QWidget *pttPage();
     QWidget *soundcardPage();
     QWidget *phonePage();
