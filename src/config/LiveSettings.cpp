@@ -6,6 +6,7 @@
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/LogTab.h"
+#include "config/tabs/PttTab.h"
 
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
@@ -131,7 +132,7 @@ void setSlashZero(bool on)
 
 void UpdatePTTPortFrameCaption()
 {
-    setup().UpdatePTTPortFrameCaption();
+    setup().ptt().UpdatePTTPortFrameCaption();
 }
 
 bool idleTxStop()
@@ -161,12 +162,12 @@ QColor transmitPaneTextColor()
 
 QString scommVersion()
 {
-    return setup().ScommVersion->text();
+    return setup().ptt().ScommVersion->text();
 }
 
 void setScommVersion(const QString &text)
 {
-    setup().ScommVersion->setText(text);
+    setup().ptt().ScommVersion->setText(text);
 }
 
 QString postQsyCommand()

@@ -4,6 +4,7 @@
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
 #include "config/tabs/PskTab.h"
+#include "config/tabs/PttTab.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -252,22 +253,22 @@ qint16 RcvSquelchSpeedMaxButtonIndex()
 
 qint16 pttMode()
 {
-    return liveSetIndex(pskWindow().XmitPTTButton);
+    return liveSetIndex(pskWindow().ptt().XmitPTTButton);
 }
 
 void setPttMode(qint16 mode)
 {
-    liveSetButton(pskWindow().XmitPTTButton, mode);
+    liveSetButton(pskWindow().ptt().XmitPTTButton, mode);
 }
 
 qint16 pttPort()
 {
-    return qint16(pskWindow().XmitPTTPortSel->currentIndex());
+    return qint16(pskWindow().ptt().XmitPTTPortSel->currentIndex());
 }
 
 void setPttPort(qint16 port)
 {
-    QComboBox *list = pskWindow().XmitPTTPortSel;
+    QComboBox *list = pskWindow().ptt().XmitPTTPortSel;
     if (port >= 0 && port < list->count())
         list->setCurrentIndex(port);
 }

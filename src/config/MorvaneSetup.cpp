@@ -7,6 +7,7 @@
 #include "config/tabs/RttyTab.h"
 #include "config/tabs/ModemTab.h"
 #include "config/tabs/LogTab.h"
+#include "config/tabs/PttTab.h"
 
 #include "common/Common.h"
 #include "common/CommonShell.h"
@@ -56,24 +57,6 @@ QCheckBox *check(const char *caption, QWidget *parent)
     return new QCheckBox(QString::fromLatin1(caption), parent);
 }
 
-// An option array in one exclusive group, its buttons numbered by index; the
-// group starts with none checked.
-template <std::size_t N>
-QButtonGroup *optionGroup(std::array<QRadioButton *, N> &buttons,
-                          std::initializer_list<const char *> captions, QWidget *window)
-{
-    auto *group = new QButtonGroup(window);
-    int i = 0;
-    for (const char *caption : captions) {
-        if (caption) {
-            buttons[std::size_t(i)] = new QRadioButton(QString::fromLatin1(caption), window);
-            group->addButton(buttons[std::size_t(i)], i);
-        }
-        ++i;
-    }
-    return group;
-}
-
 } // namespace
 
 MorvaneSetup::MorvaneSetup()
@@ -81,10 +64,8 @@ MorvaneSetup::MorvaneSetup()
     setObjectName(QStringLiteral("MorvaneSetup"));
     setWindowTitle(QStringLiteral("Morvane Configuration"));
     createControls();
-    createOptionGroups();
-    // These give the option groups' buttons their tooltips.
     m_psk = new PskTab(*this);
-    createPttControls();
+    m_ptt = new PttTab(*this);
     createSoundcardControls();
     createPhoneControls();
     m_broadband = new BroadbandTab(*this);
@@ -102,7 +83,6 @@ void MorvaneSetup::createControls()
         help = new QPushButton(QStringLiteral("Help"), this);
         help->setToolTip(QStringLiteral("display online help"));
     }
-    ScommVersion = new QLabel(this);
     static const char *const commands[][2] = {
         {"Display Error Log", "display Morvane's Errorlog"},
         {"TMC", "display the Timed Macro configuration window"},
@@ -132,7 +112,6 @@ void MorvaneSetup::createControls()
     OpModePKTDataLabel[0] = new QLabel(QStringLiteral("PKT"), this);
     OpModePKTDataLabel[1] = new QLabel(QStringLiteral("PKT-R"), this);
 
-    XmitPTTPortSel = new QComboBox(this);
     InputSoundcardCombo = new QComboBox(this);
     PSKRTTYOutputSoundcardCombo = new QComboBox(this);
     PhoneOutputSoundcardCombo = new QComboBox(this);
@@ -146,16 +125,6 @@ void MorvaneSetup::createControls()
     createGeneralControls();
     m_contest = new ContestTab(*this);
     m_log = new LogTab(*this);
-}
-
-void MorvaneSetup::createOptionGroups()
-{
-    m_optionGroups = {
-        nullptr, nullptr, nullptr, nullptr, // the PSK tab's own
-        optionGroup(XmitPTTButton, {"none", "RTS", "DTR", "RTS + DTR", "Xcvr Ctrl App"}, this),
-        nullptr, // the RTTY tab's own
-        nullptr, nullptr, // the CW tab's own
-    };
 }
 
 void MorvaneSetup::connectSignals()
@@ -177,7 +146,7 @@ void MorvaneSetup::connectSignals()
     connectGeneralSignals();
     contest().connectSignals();
     psk().connectSignals();
-    connectPttSignals();
+    ptt().connectSignals();
     connectSoundcardSignals();
     connectPhoneSignals();
     broadband().connectSignals();

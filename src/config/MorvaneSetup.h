@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace config {
 class MultiMedia;
+class PttTab;
 class LogTab;
 class ContestTab;
 class DisplayTab;
@@ -71,6 +72,7 @@ public:
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    PttTab &ptt() const { return *m_ptt; }
     LogTab &log() const { return *m_log; }
     ContestTab &contest() const { return *m_contest; }
     DisplayTab &display() const { return *m_display; }
@@ -82,7 +84,6 @@ public:
     // One per tab, "Help": opens the tab's help page.
     std::array<QPushButton *, kTabs> SetupHelpCmd{};
     config::ConfigSelector ConfigSelector{this};
-    QLabel *ScommVersion = nullptr; // the serial layer's version text
     // 0 "Display Error Log", 1 "TMC", 2 "Position && Vector", 3 "About",
     // 4 "MultiRadio", 5 "Audio Recording".
     std::array<QPushButton *, 6> ConfigCmd{};
@@ -118,9 +119,6 @@ public:
     std::array<QLabel *, 2> OpModePKTDataLabel{}; // rows 6 and 7, relabelled at run time
 
     // PTT and ports.
-    // none, RTS, DTR, RTS + DTR, Xcvr Ctrl App
-    std::array<QRadioButton *, 5> XmitPTTButton{};
-    QComboBox *XmitPTTPortSel = nullptr; // "none", "COM1" ... "COM64"
 
     // Sound devices; each entry's item data is its device number, -1 the default.
     QComboBox *InputSoundcardCombo = nullptr;
@@ -244,7 +242,6 @@ public:
     }
 
     // --- PTT, Soundcard and Phone tabs ---------------------------------------------------
-    QGroupBox *PTTPortFrame = nullptr; // its caption names what the port serves
     QCheckBox *PhonePTTEnableCheck = nullptr; // "assert PTT during Phone"
     std::array<QRadioButton *, 3> RTTYChannel{}; // Mono, Left, Right
     std::array<QPushButton *, 2> MixerCmd{};     // Reception, Transmission
@@ -252,9 +249,6 @@ public:
     QPushButton *BrowseWaveFileFolderCmd = nullptr;
     config::MultiMedia *MultiMedia = nullptr; // the voice messages' player
 
-    void XmitPTTButton_Click(qint16 index);
-    void UpdatePTTPortFrameCaption();
-    void XmitPTTPortSel_Click();
     void InputSoundcardCombo_Click();
     void PSKRTTYOutputSoundcardCombo_Click();
     void PhoneOutputSoundcardCombo_Click();
@@ -283,6 +277,7 @@ protected:
 private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
+    PttTab *m_ptt = nullptr;
     LogTab *m_log = nullptr;
     ContestTab *m_contest = nullptr;
     DisplayTab *m_display = nullptr;
@@ -293,7 +288,6 @@ private:
     BroadbandTab *m_broadband = nullptr;
     MorvaneSetup();
     void createControls();
-    void createOptionGroups();
     void createGeneralControls();
     void connectGeneralSignals();
     QWidget *generalPage();
@@ -304,20 +298,16 @@ private:
     void fillOpModeLists();
     void saveClosingKeys(const QString &procedure);
 
-    void createPttControls();
-    void connectPttSignals();
     void createSoundcardControls();
     void connectSoundcardSignals();
     void createPhoneControls();
     void connectPhoneSignals();
-    QWidget *pttPage();
     QWidget *soundcardPage();
     QWidget *phonePage();
     void restartForSoundcard(QComboBox *list, bool output);
     QButtonGroup *m_rttyChannelGroup = nullptr;
 
 
-    std::array<QButtonGroup *, 8> m_optionGroups{};
     QButtonGroup *m_spotGridsGroup = nullptr;
 
     // RTTY and External Modem tabs.

@@ -6,6 +6,7 @@
 #include "config/MorvaneSetup.h"
 #include "config/tabs/ModemTab.h"
 #include "config/tabs/DisplayTab.h"
+#include "config/tabs/PttTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -141,7 +142,7 @@ void MorvaneSetup::fillPortLists()
     QStringList ports{QStringLiteral("none")};
     for (int n = 1; n <= kComPorts; ++n)
         ports << QStringLiteral("COM") + QString::number(n);
-    for (QComboBox *list : {XmitPTTPortSel, modem().ModemPortSel}) {
+    for (QComboBox *list : {ptt().XmitPTTPortSel, modem().ModemPortSel}) {
         const QSignalBlocker quiet(list);
         list->clear();
         list->addItems(ports);

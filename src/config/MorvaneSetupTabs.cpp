@@ -2,6 +2,7 @@
 // captioned frames, its Help button at the bottom right. Frames that a later
 // tab's work fills stand empty with their captions.
 #include "config/MorvaneSetup.h"
+#include "config/tabs/PttTab.h"
 #include "config/tabs/LogTab.h"
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/ModemTab.h"
@@ -74,7 +75,7 @@ void MorvaneSetup::layoutTabs()
         p.bottom->addWidget(display().DefaultColorCmd);
     }
     // 2 PTT, 3 Soundcard, 4 Phone, 5 PSK, 6 Broadband Decode.
-    pages[2].add(pttPage(), 0, 0);
+    pages[2].add(ptt().page(), 0, 0);
     pages[3].add(soundcardPage(), 0, 0);
     pages[4].add(phonePage(), 0, 0);
     pages[5].add(psk().page(), 0, 0);

@@ -2,6 +2,7 @@
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
 #include "config/tabs/ModemTab.h"
+#include "config/tabs/PttTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "multiradio/MultiRadio.h"
 #include "platform/FakeShell.h"
@@ -45,7 +46,7 @@ TEST_F(SetupTest, TheLoadListsTheSoundDevicesByTheirNumbers)
         EXPECT_EQ(entries(setup.PhoneOutputSoundcardCombo), c.output);
         for (const QComboBox *list :
              {setup.InputSoundcardCombo, setup.PSKRTTYOutputSoundcardCombo,
-              setup.PhoneOutputSoundcardCombo, setup.XmitPTTPortSel, setup.modem().ModemPortSel})
+              setup.PhoneOutputSoundcardCombo, setup.ptt().XmitPTTPortSel, setup.modem().ModemPortSel})
             EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
     }
 }
@@ -60,7 +61,7 @@ TEST_F(SetupTest, ThePortListsHoldNoneAndSixtyFourPortsHoweverOftenShown)
     QStringList expected{"none"};
     for (int n = 1; n <= 64; ++n)
         expected << QStringLiteral("COM%1").arg(n);
-    for (const QComboBox *list : {setup.XmitPTTPortSel, setup.modem().ModemPortSel}) {
+    for (const QComboBox *list : {setup.ptt().XmitPTTPortSel, setup.modem().ModemPortSel}) {
         QStringList texts;
         for (int i = 0; i < list->count(); ++i)
             texts << list->itemText(i);

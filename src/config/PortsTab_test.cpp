@@ -3,6 +3,7 @@
 #include "config/PttPortCaption.h"
 #include "config/SetupFixture.h"
 #include "config/tabs/CwTab.h"
+#include "config/tabs/PttTab.h"
 #include "platform/FakeShell.h"
 #include "platform/WavFile.h"
 
@@ -60,35 +61,35 @@ TEST_F(SetupTest, ThePttTabEnablesTheCwAndPhoneControlsAndCaptionsThePort)
 {
     setGeneral("Mode", "0");
     MorvaneSetup &setup = load();
-    setup.XmitPTTButton[1]->setChecked(true);
-    EXPECT_EQ(setup.PTTPortFrame->title(), "Port (PTT)");
+    setup.ptt().XmitPTTButton[1]->setChecked(true);
+    EXPECT_EQ(setup.ptt().PTTPortFrame->title(), "Port (PTT)");
     EXPECT_EQ(platform::settingsFor("Morvane").value("Transmitter", "PTTMode"), "1");
 
-    setup.XmitPTTPortSel->setCurrentIndex(3);
-    EXPECT_EQ(setup.PTTPortFrame->title(), "Port (PTT)");
+    setup.ptt().XmitPTTPortSel->setCurrentIndex(3);
+    EXPECT_EQ(setup.ptt().PTTPortFrame->title(), "Port (PTT)");
     EXPECT_EQ(platform::settingsFor("Morvane").value("Transmitter", "PTTPort"), "3");
     EXPECT_TRUE(journal().contains("PSKXcvr.UpdateTransmitPTTPort(3)"));
 
     // Without a port neither PTT line can key CW, whatever the mode.
-    setup.XmitPTTPortSel->setCurrentIndex(0);
+    setup.ptt().XmitPTTPortSel->setCurrentIndex(0);
     for (qint16 mode : {0, 1, 2, 3, 4, 0}) {
         SCOPED_TRACE(mode);
-        setup.XmitPTTButton[std::size_t(mode)]->setChecked(true);
+        setup.ptt().XmitPTTButton[std::size_t(mode)]->setChecked(true);
         EXPECT_FALSE(setup.cw().CWKeyingMode[7]->isEnabled());
         EXPECT_FALSE(setup.cw().CWKeyingMode[8]->isEnabled());
     }
-    setup.XmitPTTPortSel->setCurrentIndex(2);
-    setup.XmitPTTButton[3]->setChecked(true);
+    setup.ptt().XmitPTTPortSel->setCurrentIndex(2);
+    setup.ptt().XmitPTTButton[3]->setChecked(true);
     EXPECT_TRUE(setup.cw().CWKeyingMode[7]->isEnabled());
     EXPECT_TRUE(setup.cw().CWKeyingMode[8]->isEnabled());
 
     // Inside the bracket the enabling still follows; nothing is applied.
     platform::CallJournal::Clear();
     setup.IgnoreParameterChanges();
-    setup.XmitPTTButton[0]->setChecked(true);
+    setup.ptt().XmitPTTButton[0]->setChecked(true);
     EXPECT_FALSE(setup.cw().CWPTTEnableCheck->isEnabled());
     EXPECT_FALSE(setup.PhonePTTEnableCheck->isEnabled());
-    setup.XmitPTTButton[2]->setChecked(true);
+    setup.ptt().XmitPTTButton[2]->setChecked(true);
     EXPECT_TRUE(setup.cw().CWPTTEnableCheck->isEnabled());
     EXPECT_TRUE(setup.PhonePTTEnableCheck->isEnabled());
     setup.SaveParameterChanges();

@@ -1,6 +1,7 @@
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
 #include "config/tabs/CwTab.h"
+#include "config/tabs/PttTab.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/MorseTable.h"
@@ -230,8 +231,8 @@ TEST_F(CWTabTest, ACwPortThatIsThePttPortIsNotOpenedAndWarns)
         return texts;
     };
     MorvaneSetup &setup = loadCw();
-    setup.XmitPTTPortSel->setCurrentIndex(3);
-    setup.XmitPTTButton[2]->setChecked(true); // DTR
+    setup.ptt().XmitPTTPortSel->setCurrentIndex(3);
+    setup.ptt().XmitPTTButton[2]->setChecked(true); // DTR
     config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
     platform::CallJournal::Clear();
     newMessages();
@@ -300,8 +301,8 @@ TEST_F(CWTabTest, ThePttPortOffersItsSpareLineForKeying)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.pttMode) + " on " + std::to_string(c.port));
-        setup.XmitPTTButton[std::size_t(c.pttMode)]->setChecked(true);
-        setup.XmitPTTPortSel->setCurrentIndex(c.port);
+        setup.ptt().XmitPTTButton[std::size_t(c.pttMode)]->setChecked(true);
+        setup.ptt().XmitPTTPortSel->setCurrentIndex(c.port);
         EXPECT_EQ(cw::CWXcvr::PTTPort(), c.port);
         EXPECT_EQ(setup.cw().CWKeyingMode[7]->isEnabled(), c.rtsOffered);
         EXPECT_EQ(setup.cw().CWKeyingMode[8]->isEnabled(), c.dtrOffered);
@@ -312,7 +313,7 @@ TEST_F(CWTabTest, ThePttPortOffersItsSpareLineForKeying)
     // is reopened.
     EXPECT_FALSE(journal().join('\n').contains("CWXcvr.OpenPTTPort"));
     makeCwCurrent();
-    setup.XmitPTTPortSel->setCurrentIndex(9);
+    setup.ptt().XmitPTTPortSel->setCurrentIndex(9);
     EXPECT_TRUE(journal().join('\n').contains("CWXcvr.OpenPTTPort(9)"))
         << journal().join('\n').toStdString();
 }

@@ -2,6 +2,7 @@
 #include "config/SetupFixture.h"
 #include "config/tabs/RttyTab.h"
 #include "config/tabs/ModemTab.h"
+#include "config/tabs/PttTab.h"
 #include "platform/AppFolders.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
@@ -88,17 +89,17 @@ TEST_F(RTTYTabTest, TheShiftComesBackAsANumberAndTheSpeedTurnsRedWhenItIsNone)
 TEST_F(RTTYTabTest, FskOnASerialPortMovesThePttPortAndAPlugInLeavesIt)
 {
     MorvaneSetup &setup = loadRtty();
-    setup.XmitPTTPortSel->setCurrentIndex(1);
+    setup.ptt().XmitPTTPortSel->setCurrentIndex(1);
     platform::CallJournal::Clear();
     setup.rtty().FSKPortCombo->setCurrentIndex(setup.rtty().FSKPortCombo->findText("COM3"));
-    EXPECT_EQ(setup.XmitPTTPortSel->currentText(), "COM3");
+    EXPECT_EQ(setup.ptt().XmitPTTPortSel->currentText(), "COM3");
     EXPECT_TRUE(inOrder(journal(), {"PSKXcvr.UpdateTransmitPTTPort(3)",
                                     "MMTTYModule.UpdatePTTSetting", "RTTYModemModule.UpdatePTTPort(3)"}));
     EXPECT_EQ(mmtty("FSKPortName"), "COM3");
 
     platform::CallJournal::Clear();
     setup.rtty().FSKPortCombo->setCurrentIndex(setup.rtty().FSKPortCombo->findText("EXTFSK"));
-    EXPECT_EQ(setup.XmitPTTPortSel->currentText(), "COM3");
+    EXPECT_EQ(setup.ptt().XmitPTTPortSel->currentText(), "COM3");
     EXPECT_EQ(mmtty("FSKPortName"), "EXTFSK");
     EXPECT_EQ(journal(), QStringList{"MMTTYModule.UpdatePTTSetting"});
 
@@ -107,7 +108,7 @@ TEST_F(RTTYTabTest, FskOnASerialPortMovesThePttPortAndAPlugInLeavesIt)
     platform::CallJournal::Clear();
     setup.rtty().FSKPortCombo->setCurrentIndex(setup.rtty().FSKPortCombo->findText("COM5"));
     rtty::MMTTYModule::SetInitializingMMTTY(false);
-    EXPECT_EQ(setup.XmitPTTPortSel->currentText(), "COM3");
+    EXPECT_EQ(setup.ptt().XmitPTTPortSel->currentText(), "COM3");
     EXPECT_EQ(mmtty("FSKPortName"), "EXTFSK");
     EXPECT_TRUE(journal().isEmpty());
 }

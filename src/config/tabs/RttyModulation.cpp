@@ -1,4 +1,5 @@
 #include "config/tabs/RttyModulation.h"
+#include "config/tabs/PttTab.h"
 
 #include "config/RTTYModulationGrid.h"
 #include "config/tabs/ModemTab.h"
@@ -47,7 +48,7 @@ void ModeButton_Click(MorvaneSetup &setup, RttyPath path, qint16 index)
         if (main && main->ModeIsRTTY())
             RTTYXcvr::UpdateChannelSelection();
         if (engine) {
-            setup.UpdatePTTPortFrameCaption();
+            setup.ptt().UpdatePTTPortFrameCaption();
             RTTYXcvr::UpdateNetInvertAvailability();
         }
         // The other path keeps its modulation and follows the sideband; its

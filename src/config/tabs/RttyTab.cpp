@@ -9,6 +9,7 @@
 #include "config/RTTYModulationGrid.h"
 #include "config/tabs/RttyModulation.h"
 #include "config/tabs/ModemTab.h"
+#include "config/tabs/PttTab.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -347,7 +348,7 @@ void RttyTab::MMTTYEnabled_Click()
 {
     mainwindow::trapErrors(rttyHandler("MMTTYEnabled_Click"), [this] {
         MMTTYModule::EnableClick();
-        setup().UpdatePTTPortFrameCaption();
+        setup().ptt().UpdatePTTPortFrameCaption();
         RTTYXcvr::UpdateTuneVisibility();
     });
 }
@@ -376,10 +377,10 @@ void RttyTab::FSKPortCombo_Click()
         }
         // FSK on a serial port is keyed on the PTT port: the two lists name
         // the same port, and the PTT list's handler tells every transmitter.
-        if (setup().XmitPTTPortSel->currentIndex() == FSKPortCombo->currentIndex())
+        if (setup().ptt().XmitPTTPortSel->currentIndex() == FSKPortCombo->currentIndex())
             MMTTYModule::UpdatePTTSetting();
         else
-            setup().XmitPTTPortSel->setCurrentIndex(FSKPortCombo->currentIndex());
+            setup().ptt().XmitPTTPortSel->setCurrentIndex(FSKPortCombo->currentIndex());
     });
 }
 

@@ -5,7 +5,7 @@
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/PttTab.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
 #include "config/tabs/CwTab.h"
@@ -78,8 +78,16 @@ QLabel *pttCaption(const char *text)
 
 } // namespace
 
-void MorvaneSetup::createPttControls()
+PttTab::PttTab(MorvaneSetup &setup) : TabBase(setup)
 {
+    createControls();
+}
+
+void PttTab::createControls()
+{
+    m_pttModeGroup = optionGroup(XmitPTTButton, {"none", "RTS", "DTR", "RTS + DTR", "Xcvr Ctrl App"});
+    XmitPTTPortSel = new QComboBox(window());
+    ScommVersion = new QLabel(window());
     static const char *const pttTips[] = {
         "do not assert modem control signals when transmitting",
         "assert RequestToSend on the designated PTT port when transmitting",
@@ -92,10 +100,10 @@ void MorvaneSetup::createPttControls()
         XmitPTTButton[i]->setToolTip(QString::fromLatin1(pttTips[i]));
     XmitPTTPortSel->setToolTip(QStringLiteral(
         "serial port on which  modem control signals are asserted when transmitting "));
-    PTTPortFrame = new QGroupBox(QStringLiteral("Port"), this);
+    PTTPortFrame = new QGroupBox(QStringLiteral("Port"), window());
 }
 
-QWidget *MorvaneSetup::pttPage()
+QWidget *PttTab::page()
 {
     auto *page = new QWidget;
     auto *row = new QHBoxLayout(page);
@@ -119,10 +127,9 @@ QWidget *MorvaneSetup::pttPage()
     return page;
 }
 
-void MorvaneSetup::connectPttSignals()
+void PttTab::connectSignals()
 {
-    // Group 4 of createOptionGroups is the PTT mode.
-    connect(m_optionGroups[4], &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    connect(m_pttModeGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             XmitPTTButton_Click(qint16(id));
     });
@@ -132,16 +139,16 @@ void MorvaneSetup::connectPttSignals()
     });
 }
 
-void MorvaneSetup::XmitPTTButton_Click(qint16 index)
+void PttTab::XmitPTTButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pttHandler("XmitPTTButton_Click"), [this, index] {
         // The enabling follows the mode even while the loaders set it.
         rtty::RTTYXcvr::UpdateTuneVisibility();
-        cw().CWPTTEnableCheck->setEnabled(index != 0);
-        PhonePTTEnableCheck->setEnabled(index != 0);
+        setup().cw().CWPTTEnableCheck->setEnabled(index != 0);
+        setup().PhonePTTEnableCheck->setEnabled(index != 0);
         const bool port = XmitPTTPortSel->currentIndex() > 0;
-        cw().CWKeyingMode[7]->setEnabled(port && (index == 2 || index == 3));
-        cw().CWKeyingMode[8]->setEnabled(port && (index == 1 || index == 3));
+        setup().cw().CWKeyingMode[7]->setEnabled(port && (index == 2 || index == 3));
+        setup().cw().CWKeyingMode[8]->setEnabled(port && (index == 1 || index == 3));
         cw::CWXcvr::UpdatePTTPortKeyingCaptions();
         if (ignoringChanges())
             return;
@@ -154,22 +161,22 @@ void MorvaneSetup::XmitPTTButton_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::UpdatePTTPortFrameCaption()
+void PttTab::UpdatePTTPortFrameCaption()
 {
     mainwindow::trapErrors(pttHandler("UpdatePTTPortFrameCaption"), [this] {
         PttPortUse use;
         use.pttMode = pttSetIndex(XmitPTTButton);
         use.rtty = pttModeSet(Index::RTTY);
-        use.engine = rtty().MMTTYEnabled->isChecked();
-        use.fskLsb = rtty().MMTTYModeButton[1]->isChecked();
-        use.fskUsb = rtty().MMTTYModeButton[3]->isChecked();
-        use.plugIn = rtty().FSKPortCombo->currentIndex() >= 0 && rtty().FSKPortCombo->currentData().toInt() == 1;
+        use.engine = setup().rtty().MMTTYEnabled->isChecked();
+        use.fskLsb = setup().rtty().MMTTYModeButton[1]->isChecked();
+        use.fskUsb = setup().rtty().MMTTYModeButton[3]->isChecked();
+        use.plugIn = setup().rtty().FSKPortCombo->currentIndex() >= 0 && setup().rtty().FSKPortCombo->currentData().toInt() == 1;
         if (const std::optional<QString> text = pttPortFrameCaption(use))
             PTTPortFrame->setTitle(*text);
     });
 }
 
-void MorvaneSetup::XmitPTTPortSel_Click()
+void PttTab::XmitPTTPortSel_Click()
 {
     mainwindow::trapErrors(pttHandler("XmitPTTPortSel_Click"), [this] {
         if (ignoringChanges())
