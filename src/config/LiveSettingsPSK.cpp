@@ -5,6 +5,7 @@
 #include "config/tabs/BroadbandTab.h"
 #include "config/tabs/PskTab.h"
 #include "config/tabs/PttTab.h"
+#include "config/tabs/SoundcardTab.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -276,9 +277,9 @@ void setPttPort(qint16 port)
 bool selectSoundDevice(SoundList which, qint16 device, const QString &name)
 {
     MorvaneSetup &s = pskWindow();
-    QComboBox *list = which == SoundList::PskRttyInput    ? s.InputSoundcardCombo
-                      : which == SoundList::PskRttyOutput ? s.PSKRTTYOutputSoundcardCombo
-                                                          : s.PhoneOutputSoundcardCombo;
+    QComboBox *list = which == SoundList::PskRttyInput    ? s.soundcard().InputSoundcardCombo
+                      : which == SoundList::PskRttyOutput ? s.soundcard().PSKRTTYOutputSoundcardCombo
+                                                          : s.soundcard().PhoneOutputSoundcardCombo;
     int entry = name.isEmpty() ? -1 : list->findText(name, Qt::MatchFixedString);
     if (entry < 0)
         entry = list->findData(int(device));
@@ -291,9 +292,9 @@ bool selectSoundDevice(SoundList which, qint16 device, const QString &name)
 qint16 selectedSoundDevice(SoundList which)
 {
     MorvaneSetup &s = pskWindow();
-    const QComboBox *list = which == SoundList::PskRttyInput    ? s.InputSoundcardCombo
-                            : which == SoundList::PskRttyOutput ? s.PSKRTTYOutputSoundcardCombo
-                                                                : s.PhoneOutputSoundcardCombo;
+    const QComboBox *list = which == SoundList::PskRttyInput    ? s.soundcard().InputSoundcardCombo
+                            : which == SoundList::PskRttyOutput ? s.soundcard().PSKRTTYOutputSoundcardCombo
+                                                                : s.soundcard().PhoneOutputSoundcardCombo;
     return list->currentIndex() < 0 ? -1 : qint16(list->currentData().toInt());
 }
 

@@ -1,4 +1,5 @@
 #include "config/MorvaneSetup.h"
+#include "config/tabs/SoundcardTab.h"
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/BroadbandTab.h"
@@ -66,7 +67,7 @@ MorvaneSetup::MorvaneSetup()
     createControls();
     m_psk = new PskTab(*this);
     m_ptt = new PttTab(*this);
-    createSoundcardControls();
+    m_soundcard = new SoundcardTab(*this);
     createPhoneControls();
     m_broadband = new BroadbandTab(*this);
     m_cw = new CwTab(*this);
@@ -112,9 +113,6 @@ void MorvaneSetup::createControls()
     OpModePKTDataLabel[0] = new QLabel(QStringLiteral("PKT"), this);
     OpModePKTDataLabel[1] = new QLabel(QStringLiteral("PKT-R"), this);
 
-    InputSoundcardCombo = new QComboBox(this);
-    PSKRTTYOutputSoundcardCombo = new QComboBox(this);
-    PhoneOutputSoundcardCombo = new QComboBox(this);
 
     PostQSYCommand = new QLineEdit(this);
 
@@ -147,7 +145,7 @@ void MorvaneSetup::connectSignals()
     contest().connectSignals();
     psk().connectSignals();
     ptt().connectSignals();
-    connectSoundcardSignals();
+    soundcard().connectSignals();
     connectPhoneSignals();
     broadband().connectSignals();
     log().connectSignals();

@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace config {
 class MultiMedia;
+class SoundcardTab;
 class PttTab;
 class LogTab;
 class ContestTab;
@@ -72,6 +73,7 @@ public:
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    SoundcardTab &soundcard() const { return *m_soundcard; }
     PttTab &ptt() const { return *m_ptt; }
     LogTab &log() const { return *m_log; }
     ContestTab &contest() const { return *m_contest; }
@@ -120,10 +122,6 @@ public:
 
     // PTT and ports.
 
-    // Sound devices; each entry's item data is its device number, -1 the default.
-    QComboBox *InputSoundcardCombo = nullptr;
-    QComboBox *PSKRTTYOutputSoundcardCombo = nullptr;
-    QComboBox *PhoneOutputSoundcardCombo = nullptr;
 
     // Suite links.
     QLineEdit *PostQSYCommand = nullptr;
@@ -243,17 +241,10 @@ public:
 
     // --- PTT, Soundcard and Phone tabs ---------------------------------------------------
     QCheckBox *PhonePTTEnableCheck = nullptr; // "assert PTT during Phone"
-    std::array<QRadioButton *, 3> RTTYChannel{}; // Mono, Left, Right
-    std::array<QPushButton *, 2> MixerCmd{};     // Reception, Transmission
     QLineEdit *PhoneOffset = nullptr;            // Hz
     QPushButton *BrowseWaveFileFolderCmd = nullptr;
     config::MultiMedia *MultiMedia = nullptr; // the voice messages' player
 
-    void InputSoundcardCombo_Click();
-    void PSKRTTYOutputSoundcardCombo_Click();
-    void PhoneOutputSoundcardCombo_Click();
-    void RTTYChannel_Click(qint16 index);
-    void MixerCmd_Click(qint16 index);
     void PhoneOffset_Change();
     void PhoneXcvrModeCombo_Click();
     void PhonePTTEnableCheck_Click();
@@ -277,6 +268,7 @@ protected:
 private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
+    SoundcardTab *m_soundcard = nullptr;
     PttTab *m_ptt = nullptr;
     LogTab *m_log = nullptr;
     ContestTab *m_contest = nullptr;
@@ -298,14 +290,9 @@ private:
     void fillOpModeLists();
     void saveClosingKeys(const QString &procedure);
 
-    void createSoundcardControls();
-    void connectSoundcardSignals();
     void createPhoneControls();
     void connectPhoneSignals();
-    QWidget *soundcardPage();
     QWidget *phonePage();
-    void restartForSoundcard(QComboBox *list, bool output);
-    QButtonGroup *m_rttyChannelGroup = nullptr;
 
 
     QButtonGroup *m_spotGridsGroup = nullptr;

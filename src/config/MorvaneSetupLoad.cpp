@@ -7,6 +7,7 @@
 #include "config/tabs/ModemTab.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/PttTab.h"
+#include "config/tabs/SoundcardTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -152,8 +153,8 @@ void MorvaneSetup::fillPortLists()
 
 void MorvaneSetup::fillSoundcardLists()
 {
-    const std::array<QComboBox *, 3> lists{InputSoundcardCombo, PSKRTTYOutputSoundcardCombo,
-                                           PhoneOutputSoundcardCombo};
+    const std::array<QComboBox *, 3> lists{soundcard().InputSoundcardCombo, soundcard().PSKRTTYOutputSoundcardCombo,
+                                           soundcard().PhoneOutputSoundcardCombo};
     for (QComboBox *list : lists) {
         const QSignalBlocker quiet(list);
         list->clear();
@@ -162,15 +163,15 @@ void MorvaneSetup::fillSoundcardLists()
     for (qint16 n = 0; n < kSoundDevices; ++n) {
         const QString in = phone::MixerModule::GetWaveInName(n);
         if (!in.isEmpty()) {
-            const QSignalBlocker quiet(InputSoundcardCombo);
-            InputSoundcardCombo->addItem(in, n);
+            const QSignalBlocker quiet(soundcard().InputSoundcardCombo);
+            soundcard().InputSoundcardCombo->addItem(in, n);
         }
     }
     for (qint16 n = 0; n < kSoundDevices; ++n) {
         const QString out = phone::MixerModule::GetWaveOutName(n);
         if (out.isEmpty())
             continue;
-        for (QComboBox *list : {PSKRTTYOutputSoundcardCombo, PhoneOutputSoundcardCombo}) {
+        for (QComboBox *list : {soundcard().PSKRTTYOutputSoundcardCombo, soundcard().PhoneOutputSoundcardCombo}) {
             const QSignalBlocker quiet(list);
             list->addItem(out, n);
         }
@@ -193,8 +194,8 @@ void MorvaneSetup::fillSoundcardLists()
                                              nameOf(qint16(device)));
         }
     };
-    logList(InputSoundcardCombo, " WaveInName(", phone::MixerModule::GetWaveInName);
-    logList(PSKRTTYOutputSoundcardCombo, " WaveOutName(", phone::MixerModule::GetWaveOutName);
+    logList(soundcard().InputSoundcardCombo, " WaveInName(", phone::MixerModule::GetWaveInName);
+    logList(soundcard().PSKRTTYOutputSoundcardCombo, " WaveOutName(", phone::MixerModule::GetWaveOutName);
 }
 
 void MorvaneSetup::fillOpModeLists()

@@ -3,6 +3,7 @@
 #include "config/SetupFixture.h"
 #include "config/tabs/ModemTab.h"
 #include "config/tabs/PttTab.h"
+#include "config/tabs/SoundcardTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "multiradio/MultiRadio.h"
 #include "platform/FakeShell.h"
@@ -41,12 +42,12 @@ TEST_F(SetupTest, TheLoadListsTheSoundDevicesByTheirNumbers)
         host->inputs = c.inputs;
         host->outputs = c.outputs;
         MorvaneSetup &setup = loadWindowOnly();
-        EXPECT_EQ(entries(setup.InputSoundcardCombo), c.input);
-        EXPECT_EQ(entries(setup.PSKRTTYOutputSoundcardCombo), c.output);
-        EXPECT_EQ(entries(setup.PhoneOutputSoundcardCombo), c.output);
+        EXPECT_EQ(entries(setup.soundcard().InputSoundcardCombo), c.input);
+        EXPECT_EQ(entries(setup.soundcard().PSKRTTYOutputSoundcardCombo), c.output);
+        EXPECT_EQ(entries(setup.soundcard().PhoneOutputSoundcardCombo), c.output);
         for (const QComboBox *list :
-             {setup.InputSoundcardCombo, setup.PSKRTTYOutputSoundcardCombo,
-              setup.PhoneOutputSoundcardCombo, setup.ptt().XmitPTTPortSel, setup.modem().ModemPortSel})
+             {setup.soundcard().InputSoundcardCombo, setup.soundcard().PSKRTTYOutputSoundcardCombo,
+              setup.soundcard().PhoneOutputSoundcardCombo, setup.ptt().XmitPTTPortSel, setup.modem().ModemPortSel})
             EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
     }
 }
@@ -195,7 +196,7 @@ TEST_F(SetupTest, AFailingDeviceHostIsReportedAndTheRestOfTheLoadIsStillMade)
     MorvaneSetup &setup = load();
 
     EXPECT_EQ(errorsOf("MorvaneSetup.Form_Load").size(), 1) << logTexts().join('\n').toStdString();
-    EXPECT_EQ(entries(setup.InputSoundcardCombo), QStringList{"Windows Default Soundcard -1"});
+    EXPECT_EQ(entries(setup.soundcard().InputSoundcardCombo), QStringList{"Windows Default Soundcard -1"});
     EXPECT_EQ(setup.OpModeSelectCombo[4]->currentText(), "PSK31");
     EXPECT_EQ(setup.OpModeSelectCombo[0]->currentIndex(), 0);
     EXPECT_EQ(journal().count("MultiRadio.Form_Load"), 1);

@@ -4,6 +4,7 @@
 #include "config/SetupFixture.h"
 #include "config/tabs/CwTab.h"
 #include "config/tabs/PttTab.h"
+#include "config/tabs/SoundcardTab.h"
 #include "platform/FakeShell.h"
 #include "platform/WavFile.h"
 
@@ -162,24 +163,24 @@ TEST_F(MixerTest, TheConfiguredMixerStartsOnItsDeviceTabWithFixedArguments)
     host->inputs = {"Mic"};
     host->outputs = {"Spk"};
     MorvaneSetup &setup = load();
-    setup.InputSoundcardCombo->setCurrentIndex(1);
-    setup.PSKRTTYOutputSoundcardCombo->setCurrentIndex(1);
+    setup.soundcard().InputSoundcardCombo->setCurrentIndex(1);
+    setup.soundcard().PSKRTTYOutputSoundcardCombo->setCurrentIndex(1);
 
-    setup.MixerCmd[0]->click();
-    setup.MixerCmd[1]->click();
+    setup.soundcard().MixerCmd[0]->click();
+    setup.soundcard().MixerCmd[1]->click();
     ASSERT_EQ(shell.started.size(), 2);
     EXPECT_EQ(shell.started[0].program, bin.filePath("pavucontrol"));
     EXPECT_EQ(shell.started[0].arguments, QStringList({"--tab=4"}));
     EXPECT_EQ(shell.started[1].arguments, QStringList({"--tab=3"}));
 
     setGeneral("MixerProgram", "vumixer");
-    setup.MixerCmd[0]->click();
+    setup.soundcard().MixerCmd[0]->click();
     ASSERT_EQ(shell.started.size(), 3);
     EXPECT_EQ(shell.started[2].program, bin.filePath("vumixer"));
     EXPECT_TRUE(shell.started[2].arguments.isEmpty());
 
     setGeneral("MixerProgram", "nomixer --tab=1");
-    setup.MixerCmd[1]->click();
+    setup.soundcard().MixerCmd[1]->click();
     EXPECT_EQ(shell.started.size(), 3);
     EXPECT_EQ(errorsOf("MorvaneSetup.MixerCmd_Click, Index = 1").size(), 1);
     EXPECT_TRUE(logTexts().contains("   MorvaneSetup.PSKRTTYOutputSoundcardCombo.ListIndex = 1"));
@@ -190,7 +191,7 @@ TEST_F(MixerTest, NoSelectedDeviceIsToldAndStartsNothing)
 {
     MorvaneSetup &setup = loadWindowOnly();
     prompts.answerNext(1);
-    setup.MixerCmd[0]->click();
+    setup.soundcard().MixerCmd[0]->click();
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].text, "No soundcard is selected for PSK & RTTY reception");
     EXPECT_TRUE(shell.started.isEmpty());

@@ -6,7 +6,7 @@
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/SoundcardTab.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
 #include "config/tabs/CwTab.h"
@@ -88,8 +88,16 @@ QLabel *soundCaption(const char *text)
 
 } // namespace
 
-void MorvaneSetup::createSoundcardControls()
+SoundcardTab::SoundcardTab(MorvaneSetup &setup) : TabBase(setup)
 {
+    createControls();
+}
+
+void SoundcardTab::createControls()
+{
+    InputSoundcardCombo = new QComboBox(window());
+    PSKRTTYOutputSoundcardCombo = new QComboBox(window());
+    PhoneOutputSoundcardCombo = new QComboBox(window());
     InputSoundcardCombo->setToolTip(
         QStringLiteral("select the soundcard section to be used for PSK and RTTY reception"));
     PSKRTTYOutputSoundcardCombo->setToolTip(
@@ -102,20 +110,20 @@ void MorvaneSetup::createSoundcardControls()
         {"Right", "demodule RTTY from a stereo soundcard's right channel"}};
     m_rttyChannelGroup = new QButtonGroup(this);
     for (std::size_t i = 0; i < RTTYChannel.size(); ++i) {
-        RTTYChannel[i] = new QRadioButton(QString::fromLatin1(channels[i][0]), this);
+        RTTYChannel[i] = new QRadioButton(QString::fromLatin1(channels[i][0]), window());
         RTTYChannel[i]->setToolTip(QString::fromLatin1(channels[i][1]));
         m_rttyChannelGroup->addButton(RTTYChannel[i], int(i));
     }
-    MixerCmd[0] = new QPushButton(QStringLiteral("Reception"), this);
+    MixerCmd[0] = new QPushButton(QStringLiteral("Reception"), window());
     MixerCmd[0]->setToolTip(QStringLiteral(
         "display the multimedia mixer's record controls for receive-level adjustments"));
-    MixerCmd[1] = new QPushButton(QStringLiteral("Transmission"), this);
+    MixerCmd[1] = new QPushButton(QStringLiteral("Transmission"), window());
     MixerCmd[1]->setToolTip(QStringLiteral(
         "display the multimedia mixer's playback controls for transmit-level adjustments"));
 
 }
 
-QWidget *MorvaneSetup::soundcardPage()
+QWidget *SoundcardTab::page()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
@@ -142,7 +150,7 @@ QWidget *MorvaneSetup::soundcardPage()
     return page;
 }
 
-void MorvaneSetup::connectSoundcardSignals()
+void SoundcardTab::connectSignals()
 {
     connect(InputSoundcardCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
@@ -165,7 +173,7 @@ void MorvaneSetup::connectSoundcardSignals()
                 [this, i] { MixerCmd_Click(i); });
 }
 
-void MorvaneSetup::restartForSoundcard(QComboBox *list, bool output)
+void SoundcardTab::restartForSoundcard(QComboBox *list, bool output)
 {
     if (!soundXcvrChangeInProgress() && soundPskModeSet())
         PSKXcvr::Disable();
@@ -182,14 +190,14 @@ void MorvaneSetup::restartForSoundcard(QComboBox *list, bool output)
         return;
     if (soundPskModeSet())
         PSKXcvr::Enable();
-    if (rtty().MMTTYEnabled->isChecked() && soundModeSet(Index::RTTY))
+    if (setup().rtty().MMTTYEnabled->isChecked() && soundModeSet(Index::RTTY))
         rtty::MMTTYModule::UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
     else
         rtty::MMTTYModule::UpdateSoundcardOnMMTTYShutdown();
     rtty::MMTTYModule::StartShutdown(&soundMainWindow());
 }
 
-void MorvaneSetup::InputSoundcardCombo_Click()
+void SoundcardTab::InputSoundcardCombo_Click()
 {
     mainwindow::trapErrors(soundHandler("InputSoundcardCombo_Click"), [this] {
         if (!ignoringChanges())
@@ -197,7 +205,7 @@ void MorvaneSetup::InputSoundcardCombo_Click()
     });
 }
 
-void MorvaneSetup::PSKRTTYOutputSoundcardCombo_Click()
+void SoundcardTab::PSKRTTYOutputSoundcardCombo_Click()
 {
     mainwindow::trapErrors(soundHandler("PSKRTTYOutputSoundcardCombo_Click"), [this] {
         if (!ignoringChanges())
@@ -205,7 +213,7 @@ void MorvaneSetup::PSKRTTYOutputSoundcardCombo_Click()
     });
 }
 
-void MorvaneSetup::PhoneOutputSoundcardCombo_Click()
+void SoundcardTab::PhoneOutputSoundcardCombo_Click()
 {
     mainwindow::trapErrors(soundHandler("PhoneOutputSoundcardCombo_Click"), [this] {
         if (ignoringChanges())
@@ -216,7 +224,7 @@ void MorvaneSetup::PhoneOutputSoundcardCombo_Click()
     });
 }
 
-void MorvaneSetup::RTTYChannel_Click(qint16 index)
+void SoundcardTab::RTTYChannel_Click(qint16 index)
 {
     mainwindow::trapErrors(soundHandler("RTTYChannel_Click"), [this, index] {
         if (ignoringChanges())
@@ -228,7 +236,7 @@ void MorvaneSetup::RTTYChannel_Click(qint16 index)
                                                soundHandler("RTTYChannel_Click"));
         if (soundXcvrChangeInProgress())
             return;
-        if (rtty().MMTTYEnabled->isChecked() && soundModeSet(Index::RTTY))
+        if (setup().rtty().MMTTYEnabled->isChecked() && soundModeSet(Index::RTTY))
             rtty::MMTTYModule::UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
         else
             rtty::MMTTYModule::UpdateSoundcardOnMMTTYShutdown();
@@ -236,7 +244,7 @@ void MorvaneSetup::RTTYChannel_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::MixerCmd_Click(qint16 index)
+void SoundcardTab::MixerCmd_Click(qint16 index)
 {
     const QString name = soundHandler("MixerCmd_Click, Index = ") + QString::number(index);
     QComboBox *list = index == 0 ? InputSoundcardCombo : PSKRTTYOutputSoundcardCombo;
