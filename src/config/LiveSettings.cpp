@@ -7,6 +7,7 @@
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/LogTab.h"
 #include "config/tabs/PttTab.h"
+#include "config/tabs/PhoneTab.h"
 
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
@@ -409,12 +410,12 @@ void setCwDisplayTransmittedCharacters(bool on)
 
 QString phoneXcvrMode()
 {
-    return setup().PhoneXcvrModeCombo->currentText();
+    return setup().phone().PhoneXcvrModeCombo->currentText();
 }
 
 void setPhoneXcvrModes(const QStringList &modes, const QString &current)
 {
-    QComboBox *box = setup().PhoneXcvrModeCombo;
+    QComboBox *box = setup().phone().PhoneXcvrModeCombo;
     box->clear();
     box->addItems(modes);
     box->setCurrentText(current);

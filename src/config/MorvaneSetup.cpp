@@ -1,4 +1,5 @@
 #include "config/MorvaneSetup.h"
+#include "config/tabs/PhoneTab.h"
 #include "config/tabs/SoundcardTab.h"
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/DisplayTab.h"
@@ -68,7 +69,7 @@ MorvaneSetup::MorvaneSetup()
     m_psk = new PskTab(*this);
     m_ptt = new PttTab(*this);
     m_soundcard = new SoundcardTab(*this);
-    createPhoneControls();
+    m_phone = new PhoneTab(*this);
     m_broadband = new BroadbandTab(*this);
     m_cw = new CwTab(*this);
     m_rtty = new RttyTab(*this);
@@ -117,8 +118,6 @@ void MorvaneSetup::createControls()
     PostQSYCommand = new QLineEdit(this);
 
 
-    WaveFileFolder = new QLineEdit(this);
-    PhoneXcvrModeCombo = new QComboBox(this);
     m_display = new DisplayTab(*this);
     createGeneralControls();
     m_contest = new ContestTab(*this);
@@ -146,7 +145,7 @@ void MorvaneSetup::connectSignals()
     psk().connectSignals();
     ptt().connectSignals();
     soundcard().connectSignals();
-    connectPhoneSignals();
+    phone().connectSignals();
     broadband().connectSignals();
     log().connectSignals();
     cw().connectSignals();

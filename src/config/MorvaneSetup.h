@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace config {
 class MultiMedia;
+class PhoneTab;
 class SoundcardTab;
 class PttTab;
 class LogTab;
@@ -73,6 +74,7 @@ public:
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    PhoneTab &phone() const { return *m_phone; }
     SoundcardTab &soundcard() const { return *m_soundcard; }
     PttTab &ptt() const { return *m_ptt; }
     LogTab &log() const { return *m_log; }
@@ -129,9 +131,6 @@ public:
 
 
 
-    // Phone.
-    QLineEdit *WaveFileFolder = nullptr; // the voice messages' folder
-    QComboBox *PhoneXcvrModeCombo = nullptr;
 
     // Options the display's start-up loads: the Contest tab, the QSO options
     // of the Log tab and the tuning displays' marker frequencies.
@@ -240,16 +239,7 @@ public:
     }
 
     // --- PTT, Soundcard and Phone tabs ---------------------------------------------------
-    QCheckBox *PhonePTTEnableCheck = nullptr; // "assert PTT during Phone"
-    QLineEdit *PhoneOffset = nullptr;            // Hz
-    QPushButton *BrowseWaveFileFolderCmd = nullptr;
-    config::MultiMedia *MultiMedia = nullptr; // the voice messages' player
 
-    void PhoneOffset_Change();
-    void PhoneXcvrModeCombo_Click();
-    void PhonePTTEnableCheck_Click();
-    void BrowseWaveFileFolderCmd_Click();
-    void MultiMedia_Done();
 
 
     // --- Log and Contest tabs -------------------------------------------------------
@@ -268,6 +258,7 @@ protected:
 private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
+    PhoneTab *m_phone = nullptr;
     SoundcardTab *m_soundcard = nullptr;
     PttTab *m_ptt = nullptr;
     LogTab *m_log = nullptr;
@@ -290,9 +281,6 @@ private:
     void fillOpModeLists();
     void saveClosingKeys(const QString &procedure);
 
-    void createPhoneControls();
-    void connectPhoneSignals();
-    QWidget *phonePage();
 
 
     QButtonGroup *m_spotGridsGroup = nullptr;

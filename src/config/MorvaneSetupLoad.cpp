@@ -8,6 +8,7 @@
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/SoundcardTab.h"
+#include "config/tabs/PhoneTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -94,10 +95,10 @@ void MorvaneSetup::Form_Load()
     });
     reportedStep([] { common::Common::DebugLog(kLoad); });
     reportedStep([this] {
-        const QString phone =
+        const QString folder =
             platform::joinPath(common::Common::ProgramFolder(), QStringLiteral("Phone"));
-        WaveFileFolder->setText(
-            common::Common::GetStringSetting(GeneralSettings::WaveFileFolderPath.orElse(phone)));
+        phone().WaveFileFolder->setText(
+            common::Common::GetStringSetting(GeneralSettings::WaveFileFolderPath.orElse(folder)));
     });
     DialogBusy = false;
     reportedStep([this] { fillPortLists(); });
@@ -268,7 +269,7 @@ void MorvaneSetup::saveClosingKeys(const QString &procedure)
     save(GeneralSettings::WindowTop.of(objectName()),
          [&] { return QString::number(mainwindow::toTwips(corner.y())); });
     save(GeneralSettings::Debug, [this] { return checkValueText(DiagModeCheck->checkState()); });
-    save(GeneralSettings::WaveFileFolderPath, [this] { return WaveFileFolder->text(); });
+    save(GeneralSettings::WaveFileFolderPath, [this] { return phone().WaveFileFolder->text(); });
 }
 
 } // namespace config

@@ -2,6 +2,7 @@
 // captioned frames, its Help button at the bottom right. Frames that a later
 // tab's work fills stand empty with their captions.
 #include "config/MorvaneSetup.h"
+#include "config/tabs/PhoneTab.h"
 #include "config/tabs/SoundcardTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/LogTab.h"
@@ -78,7 +79,7 @@ void MorvaneSetup::layoutTabs()
     // 2 PTT, 3 Soundcard, 4 Phone, 5 PSK, 6 Broadband Decode.
     pages[2].add(ptt().page(), 0, 0);
     pages[3].add(soundcard().page(), 0, 0);
-    pages[4].add(phonePage(), 0, 0);
+    pages[4].add(phone().page(), 0, 0);
     pages[5].add(psk().page(), 0, 0);
     pages[6].add(broadband().page(), 0, 0);
     // 7 RTTY, 8 External Modem.

@@ -4,6 +4,7 @@
 #include "config/tabs/ModemTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/SoundcardTab.h"
+#include "config/tabs/PhoneTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "multiradio/MultiRadio.h"
 #include "platform/FakeShell.h"
@@ -128,7 +129,7 @@ TEST_F(SetupTest, TheCloseBoxHidesAndSavesAndShowConfigBringsTheSameWindowBack)
     main.ShowConfig(0);
     setup.move(100, 50);
     setup.DiagModeCheck->setChecked(true);
-    setup.WaveFileFolder->setText("/tmp/voice");
+    setup.phone().WaveFileFolder->setText("/tmp/voice");
 
     const int restores = focusRestores();
     setup.windowHandle()->close();
@@ -146,7 +147,7 @@ TEST_F(SetupTest, TheCloseBoxHidesAndSavesAndShowConfigBringsTheSameWindowBack)
     EXPECT_TRUE(setup.isVisible());
     EXPECT_EQ(setup.SetupTab->currentIndex(), 7);
     EXPECT_EQ(setup.frameGeometry().topLeft(), QPoint(100, 50));
-    EXPECT_EQ(setup.WaveFileFolder->text(), "/tmp/voice");
+    EXPECT_EQ(setup.phone().WaveFileFolder->text(), "/tmp/voice");
 }
 
 TEST_F(SetupTest, TheUnloadSavesTheSameKeysThenTheSpotPropagationAndDestroysTheWindow)
@@ -154,7 +155,7 @@ TEST_F(SetupTest, TheUnloadSavesTheSameKeysThenTheSpotPropagationAndDestroysTheW
     MorvaneSetup &setup = load();
     setup.move(30, 20);
     setup.DiagModeCheck->setCheckState(Qt::PartiallyChecked); // as loaded from a stored 2
-    setup.WaveFileFolder->setText("/srv/phone");
+    setup.phone().WaveFileFolder->setText("/srv/phone");
     setup.SetSpotPropagation("S3");
 
     MorvaneSetup::unload();
@@ -170,7 +171,7 @@ TEST_F(SetupTest, ACloseWhoseSavesFailStillHidesAndMakesEverySave)
 {
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain::instance().ShowConfig(0);
-    setup.WaveFileFolder->setText("/media/messages");
+    setup.phone().WaveFileFolder->setText("/media/messages");
     // The load's writes reach the file first: a write that finds others
     // waiting joins them, and its failure would come only with theirs.
     platform::flushSettings();
@@ -214,7 +215,7 @@ TEST_F(SetupTest, TheLoadReadsItsSettingsAndLogsTheDeviceListsWhileDebugging)
     MorvaneSetup &setup = load();
     EXPECT_TRUE(setup.DiagModeCheck->isChecked());
     EXPECT_TRUE(setup.DualMonitorCheck->isChecked());
-    EXPECT_EQ(setup.WaveFileFolder->text(),
+    EXPECT_EQ(setup.phone().WaveFileFolder->text(),
               platform::joinPath(common::Common::ProgramFolder(), "Phone"));
     EXPECT_FALSE(setup.DialogBusy);
     EXPECT_TRUE(inOrder(logTexts(), {"MorvaneSetup.Form_Load", "   0 Windows Default Soundcard",

@@ -10,6 +10,7 @@
 #include "config/tabs/CwTab.h"
 #include "config/tabs/RttyTab.h"
 #include "config/tabs/ModemTab.h"
+#include "config/tabs/PhoneTab.h"
 #include "mainwindow/ErrorTrap.h"
 
 #include <QCheckBox>
@@ -52,7 +53,7 @@ qint16 MorvaneSetup::GetOperatingMode(const QString &mode)
         // A Phone row also chooses the phone transceiver mode.
         const auto phone = [&](const char *phoneMode) {
             if (shown == QLatin1String("Phone")) {
-                common::Common::SetCombo(PhoneXcvrModeCombo, QString::fromLatin1(phoneMode));
+                common::Common::SetCombo(this->phone().PhoneXcvrModeCombo, QString::fromLatin1(phoneMode));
                 result = common::OperatingMode::Phone;
             }
         };

@@ -5,6 +5,7 @@
 #include "config/tabs/CwTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/SoundcardTab.h"
+#include "config/tabs/PhoneTab.h"
 #include "platform/FakeShell.h"
 #include "platform/WavFile.h"
 
@@ -89,10 +90,10 @@ TEST_F(SetupTest, ThePttTabEnablesTheCwAndPhoneControlsAndCaptionsThePort)
     setup.IgnoreParameterChanges();
     setup.ptt().XmitPTTButton[0]->setChecked(true);
     EXPECT_FALSE(setup.cw().CWPTTEnableCheck->isEnabled());
-    EXPECT_FALSE(setup.PhonePTTEnableCheck->isEnabled());
+    EXPECT_FALSE(setup.phone().PhonePTTEnableCheck->isEnabled());
     setup.ptt().XmitPTTButton[2]->setChecked(true);
     EXPECT_TRUE(setup.cw().CWPTTEnableCheck->isEnabled());
-    EXPECT_TRUE(setup.PhonePTTEnableCheck->isEnabled());
+    EXPECT_TRUE(setup.phone().PhonePTTEnableCheck->isEnabled());
     setup.SaveParameterChanges();
     EXPECT_TRUE(journal().filter("PSKXcvr.UpdateTransmitPTTMode").isEmpty());
     EXPECT_EQ(platform::settingsFor("Morvane").value("Transmitter", "PTTMode"), "3");
@@ -122,11 +123,11 @@ TEST_F(SetupTest, ThePhoneModeActsOnlyInPhoneAndACancelledFolderChangesNothing)
     }
 
     MorvaneSetup &setup = MorvaneSetup::instance();
-    const QString folder = setup.WaveFileFolder->text();
+    const QString folder = setup.phone().WaveFileFolder->text();
     const QString saved = general("WaveFileFolderPath");
     prompts.answerNextFolder("");
-    setup.BrowseWaveFileFolderCmd->click();
-    EXPECT_EQ(setup.WaveFileFolder->text(), folder);
+    setup.phone().BrowseWaveFileFolderCmd->click();
+    EXPECT_EQ(setup.phone().WaveFileFolder->text(), folder);
     EXPECT_EQ(general("WaveFileFolderPath"), saved);
 }
 
@@ -211,22 +212,22 @@ TEST_F(SetupTest, AVoiceMessagePlaysOnTheChosenDeviceAndItsEndReachesPhone)
         int device = -2;
         std::function<void()> finished;
     } handed;
-    setup.MultiMedia->setOutput([&handed](std::vector<float> samples, double rateHz, int device,
+    setup.phone().MultiMedia->setOutput([&handed](std::vector<float> samples, double rateHz, int device,
                                           std::function<void()> finished) {
         handed = {samples.size(), rateHz, device, std::move(finished)};
         return true;
     });
     platform::CallJournal::Clear();
 
-    EXPECT_FALSE(setup.MultiMedia->Play(folder.filePath("missing.wav"), 1));
-    ASSERT_TRUE(setup.MultiMedia->Play(wave, 1));
+    EXPECT_FALSE(setup.phone().MultiMedia->Play(folder.filePath("missing.wav"), 1));
+    ASSERT_TRUE(setup.phone().MultiMedia->Play(wave, 1));
     EXPECT_EQ(handed.samples, tone.size());
     EXPECT_EQ(handed.rateHz, 8000.0);
     EXPECT_EQ(handed.device, 1);
-    EXPECT_FALSE(setup.MultiMedia->Play(wave, 1)); // one message at a time
+    EXPECT_FALSE(setup.phone().MultiMedia->Play(wave, 1)); // one message at a time
     handed.finished();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(setup.MultiMedia->Playing());
+    EXPECT_FALSE(setup.phone().MultiMedia->Playing());
     EXPECT_EQ(journal(), QStringList({"PhoneXcvr.HandleMultimediaDone"}));
 }
 

@@ -10,6 +10,7 @@
 #include "config/PttPortCaption.h"
 #include "config/tabs/CwTab.h"
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/PhoneTab.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -145,7 +146,7 @@ void PttTab::XmitPTTButton_Click(qint16 index)
         // The enabling follows the mode even while the loaders set it.
         rtty::RTTYXcvr::UpdateTuneVisibility();
         setup().cw().CWPTTEnableCheck->setEnabled(index != 0);
-        setup().PhonePTTEnableCheck->setEnabled(index != 0);
+        setup().phone().PhonePTTEnableCheck->setEnabled(index != 0);
         const bool port = XmitPTTPortSel->currentIndex() > 0;
         setup().cw().CWKeyingMode[7]->setEnabled(port && (index == 2 || index == 3));
         setup().cw().CWKeyingMode[8]->setEnabled(port && (index == 1 || index == 3));

@@ -6,7 +6,7 @@
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/PhoneTab.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
 #include "config/tabs/CwTab.h"
@@ -69,25 +69,32 @@ QLabel *phoneCaption(const char *text)
 
 } // namespace
 
-void MorvaneSetup::createPhoneControls()
+PhoneTab::PhoneTab(MorvaneSetup &setup) : TabBase(setup)
 {
-    PhonePTTEnableCheck = new QCheckBox(QStringLiteral("assert PTT during Phone"), this);
+    createControls();
+}
+
+void PhoneTab::createControls()
+{
+    WaveFileFolder = new QLineEdit(window());
+    PhoneXcvrModeCombo = new QComboBox(window());
+    PhonePTTEnableCheck = new QCheckBox(QStringLiteral("assert PTT during Phone"), window());
     PhonePTTEnableCheck->setToolTip(
         QStringLiteral("check to assert PTT during Phone transmission"));
     PhoneXcvrModeCombo->setToolTip(QStringLiteral("Transceiver mode for phone operation"));
-    PhoneOffset = new QLineEdit(this);
+    PhoneOffset = new QLineEdit(window());
     PhoneOffset->setToolTip(QStringLiteral("an offset in Hertz that aligns the displayed phone "
                                            "receive frequency with a known phone frequency"));
     WaveFileFolder->setToolTip(QStringLiteral(
         "pathname of the folder containing .wav files referenced in <play> macros"));
-    BrowseWaveFileFolderCmd = new QPushButton(QStringLiteral("Browse"), this);
+    BrowseWaveFileFolderCmd = new QPushButton(QStringLiteral("Browse"), window());
     BrowseWaveFileFolderCmd->setToolTip(
         QStringLiteral("click to select the folder contain .wav files referenced by <play> macros"));
-    MultiMedia = new config::MultiMedia(this);
+    MultiMedia = new config::MultiMedia(window());
 }
 
 
-QWidget *MorvaneSetup::phonePage()
+QWidget *PhoneTab::page()
 {
     auto *page = new QWidget;
     auto *rows = new QFormLayout(page);
@@ -95,7 +102,7 @@ QWidget *MorvaneSetup::phonePage()
     rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     PhoneXcvrModeCombo->setMinimumWidth(100);
     PhoneOffset->setMaximumWidth(100);
-    ModeTransmitPower[4]->setMaximumWidth(60);
+    setup().ModeTransmitPower[4]->setMaximumWidth(60);
     WaveFileFolder->setMinimumWidth(400);
     rows->addRow(phoneCaption("Xcvr mode"), PhoneXcvrModeCombo);
     rows->addRow(phoneCaption("Phone offset (hz)"), PhoneOffset);
@@ -104,26 +111,26 @@ QWidget *MorvaneSetup::phonePage()
     folder->addWidget(WaveFileFolder, 1);
     folder->addWidget(BrowseWaveFileFolderCmd);
     rows->addRow(phoneCaption(".wav file folder"), folder);
-    rows->addRow(phoneCaption("Default TxPwr"), ModeTransmitPower[4]);
+    rows->addRow(phoneCaption("Default TxPwr"), setup().ModeTransmitPower[4]);
     return page;
 }
 
-void MorvaneSetup::connectPhoneSignals()
+void PhoneTab::connectSignals()
 {
-    connect(PhoneOffset, &QLineEdit::textChanged, this, &MorvaneSetup::PhoneOffset_Change);
+    connect(PhoneOffset, &QLineEdit::textChanged, this, &PhoneTab::PhoneOffset_Change);
     attachKeyFilter(PhoneOffset, KeyFilter::SignedDigits);
     connect(PhoneXcvrModeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             PhoneXcvrModeCombo_Click();
     });
     connect(PhonePTTEnableCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::PhonePTTEnableCheck_Click);
+            &PhoneTab::PhonePTTEnableCheck_Click);
     connect(BrowseWaveFileFolderCmd, &QPushButton::clicked, this,
-            &MorvaneSetup::BrowseWaveFileFolderCmd_Click);
-    connect(MultiMedia, &MultiMedia::Done, this, &MorvaneSetup::MultiMedia_Done);
+            &PhoneTab::BrowseWaveFileFolderCmd_Click);
+    connect(MultiMedia, &MultiMedia::Done, this, &PhoneTab::MultiMedia_Done);
 }
 
-void MorvaneSetup::PhoneOffset_Change()
+void PhoneTab::PhoneOffset_Change()
 {
     mainwindow::trapErrors(phoneHandler("PhoneOffset_Change"), [] {
         phone::PhoneXcvr::SavePhoneOffset();
@@ -131,7 +138,7 @@ void MorvaneSetup::PhoneOffset_Change()
     });
 }
 
-void MorvaneSetup::PhoneXcvrModeCombo_Click()
+void PhoneTab::PhoneXcvrModeCombo_Click()
 {
     mainwindow::trapErrors(phoneHandler("PhoneXcvrModeCombo_Click"), [this] {
         if (!phoneModeSet(Index::Phone))
@@ -141,17 +148,17 @@ void MorvaneSetup::PhoneXcvrModeCombo_Click()
     });
 }
 
-void MorvaneSetup::PhonePTTEnableCheck_Click()
+void PhoneTab::PhonePTTEnableCheck_Click()
 {
     mainwindow::trapErrors(phoneHandler("PhonePTTEnableCheck_Click"),
                            [] { phone::PhoneXcvr::SavePhonePTTEnable(); });
 }
 
-void MorvaneSetup::BrowseWaveFileFolderCmd_Click()
+void PhoneTab::BrowseWaveFileFolderCmd_Click()
 {
     mainwindow::trapErrors(phoneHandler("BrowseWaveFileFolderCmd_Click"), [this] {
         const QString folder = common::FolderBrowser::BrowseForFolder(
-            this,
+            window(),
             QStringLiteral("Select the folder that contains the .wav files referenced in <play> "
                            "macros"),
             WaveFileFolder->text(), false);
@@ -164,7 +171,7 @@ void MorvaneSetup::BrowseWaveFileFolderCmd_Click()
     });
 }
 
-void MorvaneSetup::MultiMedia_Done()
+void PhoneTab::MultiMedia_Done()
 {
     mainwindow::trapErrors(phoneHandler("MultiMedia_Done"),
                            [] { phone::PhoneXcvr::HandleMultimediaDone(); });
