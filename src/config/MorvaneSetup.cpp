@@ -54,11 +54,6 @@ QString procedure(const char *name)
     return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
 }
 
-QCheckBox *check(const char *caption, QWidget *parent)
-{
-    return new QCheckBox(QString::fromLatin1(caption), parent);
-}
-
 } // namespace
 
 MorvaneSetup::MorvaneSetup()
@@ -85,38 +80,8 @@ void MorvaneSetup::createControls()
         help = new QPushButton(QStringLiteral("Help"), this);
         help->setToolTip(QStringLiteral("display online help"));
     }
-    static const char *const commands[][2] = {
-        {"Display Error Log", "display Morvane's Errorlog"},
-        {"TMC", "display the Timed Macro configuration window"},
-        {"Position && Vector", "Click to display the Position & Vector configuration window"},
-        {"About", "display information about Morvane"},
-        {"MultiRadio", "Click to display the MultiRadio configuration window"},
-        {"Audio Recording", "display Morvane's Audio Recording Configuration window"}};
-    for (std::size_t i = 0; i < ConfigCmd.size(); ++i) {
-        ConfigCmd[i] = new QPushButton(QString::fromLatin1(commands[i][0]), this);
-        ConfigCmd[i]->setToolTip(QString::fromLatin1(commands[i][1]));
-    }
-
-    DualMonitorCheck = check("use multiple monitors", this);
-    DiagModeCheck = check("log debugging information", this);
-    IdleTXStopCheck = check("terminate transmission after long idle", this);
-    for (QLineEdit *&box : FreqPreset) {
-        box = new QLineEdit(this);
-        attachKeyFilter(box, KeyFilter::SingleSeparatorDecimal);
-    }
     for (QLineEdit *&box : ModeTransmitPower)
         box = new QLineEdit(this);
-    SplitEnabledCheckbox = check("split frequency operation", this);
-
-    OpModeFrame = new QGroupBox(QStringLiteral(" Operating Mode Selection"), this);
-    for (QComboBox *&list : OpModeSelectCombo)
-        list = new QComboBox(this);
-    OpModePKTDataLabel[0] = new QLabel(QStringLiteral("PKT"), this);
-    OpModePKTDataLabel[1] = new QLabel(QStringLiteral("PKT-R"), this);
-
-
-    PostQSYCommand = new QLineEdit(this);
-
 
     m_display = new DisplayTab(*this);
     createGeneralControls();
@@ -126,16 +91,6 @@ void MorvaneSetup::createControls()
 
 void MorvaneSetup::connectSignals()
 {
-    connect(DiagModeCheck, &QCheckBox::toggled, this, &MorvaneSetup::DiagModeCheck_Click);
-    connect(SplitEnabledCheckbox, &QCheckBox::toggled, this,
-            &MorvaneSetup::SplitEnabledCheckbox_Click);
-    for (qint16 i = 0; i < kOpModes; ++i) {
-        connect(OpModeSelectCombo[std::size_t(i)], &QComboBox::currentIndexChanged, this,
-                [this, i](int index) {
-                    if (index >= 0)
-                        OpModeSelectCombo_Click(i);
-                });
-    }
     for (qint16 i = 0; i < kTabs; ++i)
         connect(SetupHelpCmd[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { SetupHelpCmd_Click(i); });
@@ -266,33 +221,6 @@ void MorvaneSetup::runFileDialog(const QString &handler, const platform::FileDia
             else if (chosen.error() != config::ConfigSelector::kCancelError)
                 common::Common::ReportProgramError(chosen.error(), name);
         });
-    });
-}
-
-void MorvaneSetup::DiagModeCheck_Click()
-{
-    // No guard: the load's own setting saves the key again.
-    mainwindow::trapErrors(procedure("DiagModeCheck_Click"), [this] {
-        // Debugging is on at 1 only; a grayed box (2) is kept as it is.
-        const Qt::CheckState state = DiagModeCheck->checkState();
-        common::Common::SetDebug(state == Qt::Checked);
-        if (!common::Common::SaveSetting(common::GeneralSettings::Debug, checkValueText(state)))
-            common::Common::ReportProgramError(platform::Err::PathFileAccessError,
-                                               procedure("DiagModeCheck_Click"));
-    });
-}
-
-void MorvaneSetup::OpModeSelectCombo_Click(qint16 index)
-{
-    // No guard: each load selection writes its key back.
-    const QString name = procedure("OpModeSelectCombo_Click");
-    mainwindow::trapErrors(name, [&] {
-        if (index < 0 || index >= kOpModes)
-            return;
-        const int entry = OpModeSelectCombo[std::size_t(index)]->currentIndex();
-        if (!common::Common::SaveSetting(common::GeneralSettings::OpMode.at(index),
-                                         QString::number(entry)))
-            common::Common::ReportProgramError(platform::Err::PathFileAccessError, name);
     });
 }
 

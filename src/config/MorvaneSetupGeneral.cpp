@@ -77,6 +77,34 @@ void showRestored(QWidget &window)
 
 void MorvaneSetup::createGeneralControls()
 {
+    static const char *const commands[][2] = {
+        {"Display Error Log", "display Morvane's Errorlog"},
+        {"TMC", "display the Timed Macro configuration window"},
+        {"Position && Vector", "Click to display the Position & Vector configuration window"},
+        {"About", "display information about Morvane"},
+        {"MultiRadio", "Click to display the MultiRadio configuration window"},
+        {"Audio Recording", "display Morvane's Audio Recording Configuration window"}};
+    for (std::size_t i = 0; i < ConfigCmd.size(); ++i) {
+        ConfigCmd[i] = new QPushButton(QString::fromLatin1(commands[i][0]), this);
+        ConfigCmd[i]->setToolTip(QString::fromLatin1(commands[i][1]));
+    }
+
+    DualMonitorCheck = new QCheckBox(QStringLiteral("use multiple monitors"), this);
+    DiagModeCheck = new QCheckBox(QStringLiteral("log debugging information"), this);
+    IdleTXStopCheck = new QCheckBox(QStringLiteral("terminate transmission after long idle"), this);
+    for (QLineEdit *&box : FreqPreset) {
+        box = new QLineEdit(this);
+        attachKeyFilter(box, KeyFilter::SingleSeparatorDecimal);
+    }
+    SplitEnabledCheckbox = new QCheckBox(QStringLiteral("split frequency operation"), this);
+
+    OpModeFrame = new QGroupBox(QStringLiteral(" Operating Mode Selection"), this);
+    for (QComboBox *&list : OpModeSelectCombo)
+        list = new QComboBox(this);
+    OpModePKTDataLabel[0] = new QLabel(QStringLiteral("PKT"), this);
+    OpModePKTDataLabel[1] = new QLabel(QStringLiteral("PKT-R"), this);
+
+    PostQSYCommand = new QLineEdit(this);
     static const char *const identityTips[] = {"callsign used over the air", "operator's callsign",
                                                "station owner's callsign",
                                                "station operator's first name"};
@@ -258,6 +286,16 @@ QWidget *MorvaneSetup::generalPage()
 
 void MorvaneSetup::connectGeneralSignals()
 {
+    connect(DiagModeCheck, &QCheckBox::toggled, this, &MorvaneSetup::DiagModeCheck_Click);
+    connect(SplitEnabledCheckbox, &QCheckBox::toggled, this,
+            &MorvaneSetup::SplitEnabledCheckbox_Click);
+    for (qint16 i = 0; i < kOpModes; ++i) {
+        connect(OpModeSelectCombo[std::size_t(i)], &QComboBox::currentIndexChanged, this,
+                [this, i](int index) {
+                    if (index >= 0)
+                        OpModeSelectCombo_Click(i);
+                });
+    }
     for (qint16 i = 0; i < qint16(MyCallsign.size()); ++i)
         connect(MyCallsign[std::size_t(i)], &QLineEdit::textChanged, this,
                 [this, i] { MyCallsign_Change(i); });
@@ -545,5 +583,34 @@ void MorvaneSetup::ModeTransmitPower_KeyUp(qint16 index, qint16 &KeyCode, qint16
         mainwindow::MorvaneMain::instance().ProcessFunctionKeyUp(KeyCode, Shift);
     });
 }
+
+void MorvaneSetup::DiagModeCheck_Click()
+{
+    // No guard: the load's own setting saves the key again.
+    mainwindow::trapErrors(generalHandler("DiagModeCheck_Click"), [this] {
+        // Debugging is on at 1 only; a grayed box (2) is kept as it is.
+        const Qt::CheckState state = DiagModeCheck->checkState();
+        common::Common::SetDebug(state == Qt::Checked);
+        if (!common::Common::SaveSetting(common::GeneralSettings::Debug, checkValueText(state)))
+            common::Common::ReportProgramError(platform::Err::PathFileAccessError,
+                                               generalHandler("DiagModeCheck_Click"));
+    });
+}
+
+
+void MorvaneSetup::OpModeSelectCombo_Click(qint16 index)
+{
+    // No guard: each load selection writes its key back.
+    const QString name = generalHandler("OpModeSelectCombo_Click");
+    mainwindow::trapErrors(name, [&] {
+        if (index < 0 || index >= kOpModes)
+            return;
+        const int entry = OpModeSelectCombo[std::size_t(index)]->currentIndex();
+        if (!common::Common::SaveSetting(common::GeneralSettings::OpMode.at(index),
+                                         QString::number(entry)))
+            common::Common::ReportProgramError(platform::Err::PathFileAccessError, name);
+    });
+}
+
 
 } // namespace config
