@@ -8,6 +8,7 @@
 #include "config/tabs/LogTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/PhoneTab.h"
+#include "config/tabs/GeneralTab.h"
 
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
@@ -123,12 +124,12 @@ void SaveParameterChanges()
 
 bool slashZero()
 {
-    return setup().SlashZeroCheckbox->isChecked();
+    return setup().general().SlashZeroCheckbox->isChecked();
 }
 
 void setSlashZero(bool on)
 {
-    setup().SlashZeroCheckbox->setChecked(on);
+    setup().general().SlashZeroCheckbox->setChecked(on);
 }
 
 void UpdatePTTPortFrameCaption()
@@ -138,12 +139,12 @@ void UpdatePTTPortFrameCaption()
 
 bool idleTxStop()
 {
-    return setup().IdleTXStopCheck->isChecked();
+    return setup().general().IdleTXStopCheck->isChecked();
 }
 
 void setIdleTxStop(bool on)
 {
-    setup().IdleTXStopCheck->setChecked(on);
+    setup().general().IdleTXStopCheck->setChecked(on);
 }
 
 bool transmitPaneControlChars()
@@ -173,28 +174,28 @@ void setScommVersion(const QString &text)
 
 QString postQsyCommand()
 {
-    return setup().PostQSYCommand->text();
+    return setup().general().PostQSYCommand->text();
 }
 
 void setPostQsyCommand(const QString &text)
 {
-    setup().PostQSYCommand->setText(text);
+    setup().general().PostQSYCommand->setText(text);
 }
 
 void setTransceiverControlConnected(bool connected)
 {
-    setup().OpModeFrame->setEnabled(connected);
-    setup().PostQSYCommand->setEnabled(connected);
+    setup().general().OpModeFrame->setEnabled(connected);
+    setup().general().PostQSYCommand->setEnabled(connected);
 }
 
 bool opModeFrameAvailable()
 {
-    return setup().OpModeFrame->isEnabled();
+    return setup().general().OpModeFrame->isEnabled();
 }
 
 bool postQsyCommandAvailable()
 {
-    return setup().PostQSYCommand->isEnabled();
+    return setup().general().PostQSYCommand->isEnabled();
 }
 
 void setLoggerConnected(bool connected)

@@ -7,6 +7,7 @@
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/LogTab.h"
+#include "config/tabs/GeneralTab.h"
 #include "display/PaneColors.h"
 #include "platform/Numbers.h"
 
@@ -33,21 +34,21 @@ QCheckBox *box(SetupCheck which)
     MorvaneSetup &s = tabsWindow();
     switch (which) {
     case SetupCheck::SplitEnabled:
-        return s.SplitEnabledCheckbox;
+        return s.general().SplitEnabledCheckbox;
     case SetupCheck::SlashZero:
-        return s.SlashZeroCheckbox;
+        return s.general().SlashZeroCheckbox;
     case SetupCheck::AutoArchive:
-        return s.AutoArchiveCheckbox[0];
+        return s.general().AutoArchiveCheckbox[0];
     case SetupCheck::AutoArchiveTimestamp:
-        return s.AutoArchiveCheckbox[1];
+        return s.general().AutoArchiveCheckbox[1];
     case SetupCheck::SpotSplit:
-        return s.SpotSplitCheckbox;
+        return s.general().SpotSplitCheckbox;
     case SetupCheck::SpotIOTAPOTASOTAWWFF:
-        return s.SpotIOTAPOTASOTAWWFFCheck;
+        return s.general().SpotIOTAPOTASOTAWWFFCheck;
     case SetupCheck::WaterfallRightClickMode:
-        return s.WaterfallRightclickModeCheck;
+        return s.general().WaterfallRightclickModeCheck;
     case SetupCheck::Tooltips:
-        return s.TooltipsCheckbox;
+        return s.general().TooltipsCheckbox;
     case SetupCheck::BandSegment:
         return s.display().BandSegmentCheckbox;
     case SetupCheck::ContestMode:
@@ -85,7 +86,7 @@ QCheckBox *box(SetupCheck which)
     case SetupCheck::UseSightrellColors:
         return s.log().UseSightrellColorsCheckbox;
     }
-    return s.SplitEnabledCheckbox;
+    return s.general().SplitEnabledCheckbox;
 }
 
 // The contest identifier's combo box has no line edit of its own here.
@@ -94,9 +95,9 @@ QLineEdit *textBox(SetupText which)
     MorvaneSetup &s = tabsWindow();
     switch (which) {
     case SetupText::HelpBrowser:
-        return s.BrowserPathname;
+        return s.general().BrowserPathname;
     case SetupText::ArchiveFolder:
-        return s.ArchiveFoldername;
+        return s.general().ArchiveFoldername;
     case SetupText::TXSerialNumber:
         return s.contest().TXSerialNumber;
     case SetupText::PSKMarker0:
@@ -142,12 +143,12 @@ void setSetupText(SetupText which, const QString &text)
 
 QString autoArchiveCaption()
 {
-    return tabsWindow().AutoArchiveFrame->title();
+    return tabsWindow().general().AutoArchiveFrame->title();
 }
 
 void setAutoArchiveCaption(const QString &caption)
 {
-    tabsWindow().AutoArchiveFrame->setTitle(caption);
+    tabsWindow().general().AutoArchiveFrame->setTitle(caption);
 }
 
 void clearAutoArchiveQuietly()
@@ -169,7 +170,7 @@ void setModeTransmitPower(qint16 mode, const QString &text)
 
 void setSpotGridsFormat(qint16 member)
 {
-    tabsWindow().SpotGridsFormat.at(std::size_t(member))->setChecked(true);
+    tabsWindow().general().SpotGridsFormat.at(std::size_t(member))->setChecked(true);
 }
 
 void setBackgroundOptimization(qint16 member)
@@ -189,7 +190,7 @@ qint16 backgroundOptimization()
 
 qint16 spotGridsFormat()
 {
-    const auto &buttons = tabsWindow().SpotGridsFormat;
+    const auto &buttons = tabsWindow().general().SpotGridsFormat;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i]->isChecked())
             return qint16(i);
@@ -267,12 +268,12 @@ QString keyboardSizeLabel()
 
 QString myCallsign(qint16 index)
 {
-    return tabsWindow().MyCallsign.at(std::size_t(index))->text();
+    return tabsWindow().general().MyCallsign.at(std::size_t(index))->text();
 }
 
 void setMyCallsign(qint16 index, const QString &text)
 {
-    tabsWindow().MyCallsign.at(std::size_t(index))->setText(text);
+    tabsWindow().general().MyCallsign.at(std::size_t(index))->setText(text);
 }
 
 void setTrialTexts(const QString &received, const QString &transmitted)

@@ -1,4 +1,5 @@
 #include "config/MorvaneSetup.h"
+#include "config/tabs/GeneralTab.h"
 #include "config/tabs/PhoneTab.h"
 #include "config/tabs/SoundcardTab.h"
 #include "config/tabs/ContestTab.h"
@@ -84,7 +85,7 @@ void MorvaneSetup::createControls()
         box = new QLineEdit(this);
 
     m_display = new DisplayTab(*this);
-    createGeneralControls();
+    m_general = new GeneralTab(*this);
     m_contest = new ContestTab(*this);
     m_log = new LogTab(*this);
 }
@@ -95,7 +96,7 @@ void MorvaneSetup::connectSignals()
         connect(SetupHelpCmd[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { SetupHelpCmd_Click(i); });
     display().connectSignals();
-    connectGeneralSignals();
+    general().connectSignals();
     contest().connectSignals();
     psk().connectSignals();
     ptt().connectSignals();

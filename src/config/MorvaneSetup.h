@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace config {
 class MultiMedia;
+class GeneralTab;
 class PhoneTab;
 class SoundcardTab;
 class PttTab;
@@ -74,6 +75,7 @@ public:
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    GeneralTab &general() const { return *m_general; }
     PhoneTab &phone() const { return *m_phone; }
     SoundcardTab &soundcard() const { return *m_soundcard; }
     PttTab &ptt() const { return *m_ptt; }
@@ -88,45 +90,16 @@ public:
     // One per tab, "Help": opens the tab's help page.
     std::array<QPushButton *, kTabs> SetupHelpCmd{};
     config::ConfigSelector ConfigSelector{this};
-    // 0 "Display Error Log", 1 "TMC", 2 "Position && Vector", 3 "About",
-    // 4 "MultiRadio", 5 "Audio Recording".
-    std::array<QPushButton *, 6> ConfigCmd{};
 
     // General and Display.
-    QCheckBox *DualMonitorCheck = nullptr; // "use multiple monitors"
-    QCheckBox *DiagModeCheck = nullptr;    // "log debugging information"
-    QCheckBox *IdleTXStopCheck = nullptr; // "terminate transmission after long idle"
-    std::array<QLineEdit *, 12> FreqPreset{};
     std::array<QLineEdit *, 6> ModeTransmitPower{}; // by operating mode
-    QCheckBox *SplitEnabledCheckbox = nullptr;      // "split frequency operation"
 
 
-    // General tab.
-    // Station, operator and owner callsigns, the operator's first name.
-    std::array<QLineEdit *, 4> MyCallsign{};
-    QCheckBox *WaterfallRightclickModeCheck = nullptr;
-    QCheckBox *SlashZeroCheckbox = nullptr;
-    QCheckBox *TooltipsCheckbox = nullptr; // "show control explanations"
-    QCheckBox *SpotIOTAPOTASOTAWWFFCheck = nullptr;
-    std::array<QRadioButton *, 2> SpotGridsFormat{};
-    QCheckBox *SpotSplitCheckbox = nullptr;
-    QGroupBox *AutoArchiveFrame = nullptr;
-    std::array<QCheckBox *, 2> AutoArchiveCheckbox{}; // enable, timestamp
-    QLineEdit *ArchiveFoldername = nullptr;
-    QPushButton *ArchiveFoldernameSelectCmd = nullptr;
-    QLineEdit *BrowserPathname = nullptr; // empty: the desktop's browser
-    QPushButton *BrowserSelectCmd = nullptr;
-
-    // Operating mode chosen for each transceiver mode.
-    QGroupBox *OpModeFrame = nullptr; // " Operating Mode Selection"
-    std::array<QComboBox *, kOpModes> OpModeSelectCombo{};
-    std::array<QLabel *, 2> OpModePKTDataLabel{}; // rows 6 and 7, relabelled at run time
 
     // PTT and ports.
 
 
     // Suite links.
-    QLineEdit *PostQSYCommand = nullptr;
 
 
 
@@ -166,33 +139,6 @@ public:
                        const std::function<void(const QString &)> &apply);
 
 
-    // General tab.
-    void LoadPresetFrequencies();
-    void MyCallsign_Change(qint16 index);
-    // Saves the choice, re-links the transceiver's frequency and refreshes
-    // the main window's frequency boxes.
-    void SplitEnabledCheckbox_Click();
-    void IdleTXStopCheck_Click();
-    void DualMonitorCheck_Click();
-    // Switches debugging and keeps the choice for the next start.
-    void DiagModeCheck_Click();
-    void TooltipsCheckbox_Click();
-    void SpotIOTAPOTASOTAWWFFCheck_Click();
-    void SpotGridsFormat_Click(qint16 index);
-    void SpotSplitCheckbox_Click();
-    void AutoArchiveCheckbox_Click(qint16 index);
-    void ArchiveFoldername_KeyUp(qint16 KeyCode, qint16 Shift);
-    void ArchiveFoldernameSelectCmd_Click();
-    void FreqPreset_Change(qint16 index);
-    void BrowserSelectCmd_Click();
-    // 0 the error log, 1 timed macros, 2 position, 3 about, 4 radios,
-    // 5 QSO audio.
-    void ConfigCmd_Click(qint16 index);
-    void ModeTransmitPower_KeyDown(qint16 index, qint16 &KeyCode, qint16 Shift);
-    void ModeTransmitPower_KeyPress(qint16 index, qint16 &KeyAscii);
-    void ModeTransmitPower_KeyUp(qint16 index, qint16 &KeyCode, qint16 Shift);
-    // Saves the row's choice as General\OpMode<index>.
-    void OpModeSelectCombo_Click(qint16 index);
     void SetupHelpCmd_Click(qint16 index);
 
     // Relabels the data-mode rows for the transceiver's caption; nothing to
@@ -258,6 +204,7 @@ protected:
 private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
+    GeneralTab *m_general = nullptr;
     PhoneTab *m_phone = nullptr;
     SoundcardTab *m_soundcard = nullptr;
     PttTab *m_ptt = nullptr;
@@ -271,9 +218,6 @@ private:
     BroadbandTab *m_broadband = nullptr;
     MorvaneSetup();
     void createControls();
-    void createGeneralControls();
-    void connectGeneralSignals();
-    QWidget *generalPage();
     void layoutTabs();
     void connectSignals();
     void fillPortLists();
@@ -283,7 +227,6 @@ private:
 
 
 
-    QButtonGroup *m_spotGridsGroup = nullptr;
 
     // RTTY and External Modem tabs.
     // Rebuilds entries 4 and 5 of a six-entry transceiver-mode list.

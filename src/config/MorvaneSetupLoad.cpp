@@ -9,6 +9,7 @@
 #include "config/tabs/PttTab.h"
 #include "config/tabs/SoundcardTab.h"
 #include "config/tabs/PhoneTab.h"
+#include "config/tabs/GeneralTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -88,9 +89,9 @@ template <typename Step> bool quietStep(Step &&step)
 
 void MorvaneSetup::Form_Load()
 {
-    reportedStep([this] { DualMonitorCheck->setChecked(common::Common::GetDualMonitor()); });
+    reportedStep([this] { general().DualMonitorCheck->setChecked(common::Common::GetDualMonitor()); });
     reportedStep([this] {
-        DiagModeCheck->setCheckState(
+        general().DiagModeCheck->setCheckState(
             checkStateOf(common::Common::GetIntegerSetting(GeneralSettings::Debug)));
     });
     reportedStep([] { common::Common::DebugLog(kLoad); });
@@ -103,7 +104,7 @@ void MorvaneSetup::Form_Load()
     DialogBusy = false;
     reportedStep([this] { fillPortLists(); });
     reportedStep([this] { display().UpdateDisplayFontsColors(); });
-    reportedStep([this] { LoadPresetFrequencies(); });
+    reportedStep([this] { general().LoadPresetFrequencies(); });
     reportedStep([] {
         if (!phone::MixerModule::Initialize())
             throw platform::Err::DeviceIoError;
@@ -112,7 +113,7 @@ void MorvaneSetup::Form_Load()
     reportedStep([this] { fillOpModeLists(); });
 
     for (qint16 i = 0; i < kOpModes; ++i) {
-        QComboBox *list = OpModeSelectCombo[std::size_t(i)];
+        QComboBox *list = general().OpModeSelectCombo[std::size_t(i)];
         const bool selected = quietStep([&] {
             const qint16 entry = common::Common::GetIntegerSetting(GeneralSettings::OpMode.at(i));
             if (entry < 0 || entry >= list->count())
@@ -201,8 +202,8 @@ void MorvaneSetup::fillSoundcardLists()
 
 void MorvaneSetup::fillOpModeLists()
 {
-    for (std::size_t i = 0; i < OpModeSelectCombo.size(); ++i) {
-        QComboBox *list = OpModeSelectCombo[i];
+    for (std::size_t i = 0; i < general().OpModeSelectCombo.size(); ++i) {
+        QComboBox *list = general().OpModeSelectCombo[i];
         const QSignalBlocker quiet(list);
         list->clear();
         list->addItem(QString());
@@ -268,7 +269,7 @@ void MorvaneSetup::saveClosingKeys(const QString &procedure)
          [&] { return QString::number(mainwindow::toTwips(corner.x())); });
     save(GeneralSettings::WindowTop.of(objectName()),
          [&] { return QString::number(mainwindow::toTwips(corner.y())); });
-    save(GeneralSettings::Debug, [this] { return checkValueText(DiagModeCheck->checkState()); });
+    save(GeneralSettings::Debug, [this] { return checkValueText(general().DiagModeCheck->checkState()); });
     save(GeneralSettings::WaveFileFolderPath, [this] { return phone().WaveFileFolder->text(); });
 }
 

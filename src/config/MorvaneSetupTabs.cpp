@@ -13,6 +13,7 @@
 #include "config/tabs/BroadbandTab.h"
 #include "config/tabs/PskTab.h"
 #include "config/tabs/DisplayTab.h"
+#include "config/tabs/GeneralTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,8 +67,8 @@ void MorvaneSetup::layoutTabs()
     // 0 General.
     {
         Page &p = pages[0];
-        p.add(generalPage(), 0, 0);
-        for (QPushButton *b : ConfigCmd)
+        p.add(general().page(), 0, 0);
+        for (QPushButton *b : general().ConfigCmd)
             p.bottom->addWidget(b);
     }
     // 1 Display.

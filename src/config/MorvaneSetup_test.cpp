@@ -5,6 +5,7 @@
 #include "config/tabs/PttTab.h"
 #include "config/tabs/SoundcardTab.h"
 #include "config/tabs/PhoneTab.h"
+#include "config/tabs/GeneralTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "multiradio/MultiRadio.h"
 #include "platform/FakeShell.h"
@@ -94,7 +95,7 @@ TEST_F(SetupTest, EachOperatingModeListSelectsItsStoredEntryOrTheBlankOne)
         if (c.stored)
             setGeneral(key, c.stored);
         MorvaneSetup &setup = load();
-        const QComboBox *list = setup.OpModeSelectCombo[std::size_t(c.row)];
+        const QComboBox *list = setup.general().OpModeSelectCombo[std::size_t(c.row)];
         EXPECT_EQ(list->currentText(), c.shown);
         EXPECT_EQ(general(key), c.written);
     }
@@ -113,10 +114,10 @@ TEST_F(SetupTest, TheListsHoldTheirModesAfterTheBlankEntry)
                                 {"", "PSK31", "PSK63", "PSK125", "RTTY"},
                                 {"", "Phone"},
                                 {"", "Phone"}};
-    for (std::size_t i = 0; i < setup.OpModeSelectCombo.size(); ++i) {
+    for (std::size_t i = 0; i < setup.general().OpModeSelectCombo.size(); ++i) {
         QStringList texts;
-        for (int e = 0; e < setup.OpModeSelectCombo[i]->count(); ++e)
-            texts << setup.OpModeSelectCombo[i]->itemText(e);
+        for (int e = 0; e < setup.general().OpModeSelectCombo[i]->count(); ++e)
+            texts << setup.general().OpModeSelectCombo[i]->itemText(e);
         EXPECT_EQ(texts, rows[i]) << i;
     }
 }
@@ -128,7 +129,7 @@ TEST_F(SetupTest, TheCloseBoxHidesAndSavesAndShowConfigBringsTheSameWindowBack)
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     main.ShowConfig(0);
     setup.move(100, 50);
-    setup.DiagModeCheck->setChecked(true);
+    setup.general().DiagModeCheck->setChecked(true);
     setup.phone().WaveFileFolder->setText("/tmp/voice");
 
     const int restores = focusRestores();
@@ -154,7 +155,7 @@ TEST_F(SetupTest, TheUnloadSavesTheSameKeysThenTheSpotPropagationAndDestroysTheW
 {
     MorvaneSetup &setup = load();
     setup.move(30, 20);
-    setup.DiagModeCheck->setCheckState(Qt::PartiallyChecked); // as loaded from a stored 2
+    setup.general().DiagModeCheck->setCheckState(Qt::PartiallyChecked); // as loaded from a stored 2
     setup.phone().WaveFileFolder->setText("/srv/phone");
     setup.SetSpotPropagation("S3");
 
@@ -198,8 +199,8 @@ TEST_F(SetupTest, AFailingDeviceHostIsReportedAndTheRestOfTheLoadIsStillMade)
 
     EXPECT_EQ(errorsOf("MorvaneSetup.Form_Load").size(), 1) << logTexts().join('\n').toStdString();
     EXPECT_EQ(entries(setup.soundcard().InputSoundcardCombo), QStringList{"Windows Default Soundcard -1"});
-    EXPECT_EQ(setup.OpModeSelectCombo[4]->currentText(), "PSK31");
-    EXPECT_EQ(setup.OpModeSelectCombo[0]->currentIndex(), 0);
+    EXPECT_EQ(setup.general().OpModeSelectCombo[4]->currentText(), "PSK31");
+    EXPECT_EQ(setup.general().OpModeSelectCombo[0]->currentIndex(), 0);
     EXPECT_EQ(journal().count("MultiRadio.Form_Load"), 1);
     EXPECT_EQ(setup.GetSpotPropagation(), "S9");
     EXPECT_EQ(macros::MorvaneMacroEditor::instance().MacroCombo->count(), 170);
@@ -213,8 +214,8 @@ TEST_F(SetupTest, TheLoadReadsItsSettingsAndLogsTheDeviceListsWhileDebugging)
     setGeneral("Debug", "1");
     platform::settingsFor("Morvane").setValue("Windows", "DualMonitor", "True");
     MorvaneSetup &setup = load();
-    EXPECT_TRUE(setup.DiagModeCheck->isChecked());
-    EXPECT_TRUE(setup.DualMonitorCheck->isChecked());
+    EXPECT_TRUE(setup.general().DiagModeCheck->isChecked());
+    EXPECT_TRUE(setup.general().DualMonitorCheck->isChecked());
     EXPECT_EQ(setup.phone().WaveFileFolder->text(),
               platform::joinPath(common::Common::ProgramFolder(), "Phone"));
     EXPECT_FALSE(setup.DialogBusy);

@@ -11,6 +11,7 @@
 #include "config/tabs/RttyTab.h"
 #include "config/tabs/ModemTab.h"
 #include "config/tabs/PhoneTab.h"
+#include "config/tabs/GeneralTab.h"
 #include "mainwindow/ErrorTrap.h"
 
 #include <QCheckBox>
@@ -23,7 +24,7 @@ namespace config {
 
 namespace {
 
-// The rows of OpModeSelectCombo.
+// The rows of general().OpModeSelectCombo.
 enum Row : qint16 { CW = 0, CWR, USB, LSB, RTTY, RTTYR, PKT, PKTR, AM, FM };
 
 qint16 digitalMode(const QString &rowText)
@@ -49,7 +50,7 @@ qint16 MorvaneSetup::GetOperatingMode(const QString &mode)
         const int row = xcvrModeRow(mode);
         if (row < 0)
             return;
-        const QString shown = OpModeSelectCombo[std::size_t(row)]->currentText();
+        const QString shown = general().OpModeSelectCombo[std::size_t(row)]->currentText();
         // A Phone row also chooses the phone transceiver mode.
         const auto phone = [&](const char *phoneMode) {
             if (shown == QLatin1String("Phone")) {
@@ -89,10 +90,10 @@ void MorvaneSetup::UpdatePktDataCaption(const QString &caption)
         common::Common::DebugLog(QStringLiteral("MorvaneSetup.UpdatePktDataCaption, theCaption = ")
                                  + caption);
         const DataModeNames names = dataModeNames(caption);
-        OpModePKTDataLabel[0]->setText(names.lower);
-        OpModeSelectCombo[PKT]->setToolTip(opModeRowTip(names.lower));
-        OpModePKTDataLabel[1]->setText(names.upper);
-        OpModeSelectCombo[PKTR]->setToolTip(opModeRowTip(names.upper));
+        general().OpModePKTDataLabel[0]->setText(names.lower);
+        general().OpModeSelectCombo[PKT]->setToolTip(opModeRowTip(names.lower));
+        general().OpModePKTDataLabel[1]->setText(names.upper);
+        general().OpModeSelectCombo[PKTR]->setToolTip(opModeRowTip(names.upper));
         psk().PSKModeButton[3]->setText(names.lower);
         psk().PSKModeButton[3]->setToolTip(dataModeButtonTip(names.lower));
         psk().PSKModeButton[4]->setText(names.upper);
@@ -142,7 +143,7 @@ qint16 GetOperatingMode(const QString &mode)
 
 void setOpModeSelection(qint16 row, const QString &text)
 {
-    common::Common::SetCombo(MorvaneSetup::instance().OpModeSelectCombo[std::size_t(row)], text);
+    common::Common::SetCombo(MorvaneSetup::instance().general().OpModeSelectCombo[std::size_t(row)], text);
 }
 
 bool cwKeyerParallelPortRadioPTT()

@@ -2,6 +2,7 @@
 #include "config/tabs/PskTab.h"
 #include "config/tabs/RttyTab.h"
 #include "config/tabs/ModemTab.h"
+#include "config/tabs/GeneralTab.h"
 
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
@@ -66,7 +67,7 @@ protected:
     }
     void choose(MorvaneSetup &setup, int row, const QString &text)
     {
-        QComboBox *list = setup.OpModeSelectCombo[std::size_t(row)];
+        QComboBox *list = setup.general().OpModeSelectCombo[std::size_t(row)];
         list->setCurrentIndex(list->findText(text));
     }
 };
@@ -112,14 +113,14 @@ TEST_F(XcvrModeTableTest, UpdatePktDataCaptionRenamesRowsButtonsAndSixEntryLists
 {
     MorvaneSetup &setup = loadTable();
     setup.UpdatePktDataCaption("dig");
-    EXPECT_EQ(setup.OpModePKTDataLabel[0]->text(), "DIGL");
-    EXPECT_EQ(setup.OpModePKTDataLabel[1]->text(), "DIGU");
+    EXPECT_EQ(setup.general().OpModePKTDataLabel[0]->text(), "DIGL");
+    EXPECT_EQ(setup.general().OpModePKTDataLabel[1]->text(), "DIGU");
     EXPECT_EQ(setup.psk().PSKModeButton[3]->toolTip(), " set transceiver to DIGL mode");
     EXPECT_EQ(setup.psk().PSKModeButton[4]->text(), "DIGU");
     for (const char *caption : {"DIGITAL", ""}) {
         setup.UpdatePktDataCaption(caption);
-        EXPECT_EQ(setup.OpModePKTDataLabel[0]->text(), "PKT");
-        EXPECT_EQ(setup.OpModePKTDataLabel[1]->text(), "PKT-R");
+        EXPECT_EQ(setup.general().OpModePKTDataLabel[0]->text(), "PKT");
+        EXPECT_EQ(setup.general().OpModePKTDataLabel[1]->text(), "PKT-R");
     }
 
     // Lists on entry 5, on entry 1, and of four and seven entries.
@@ -134,7 +135,7 @@ TEST_F(XcvrModeTableTest, UpdatePktDataCaptionRenamesRowsButtonsAndSixEntryLists
     seven->addItem("extra");
     platform::CallJournal::Clear();
     setup.UpdatePktDataCaption("data");
-    EXPECT_EQ(setup.OpModeSelectCombo[7]->toolTip(),
+    EXPECT_EQ(setup.general().OpModeSelectCombo[7]->toolTip(),
               "operating mode when transceiver is switched to Data-U");
     EXPECT_EQ(onUpper->currentIndex(), 5);
     EXPECT_EQ(onUpper->currentText(), "Data-U");
