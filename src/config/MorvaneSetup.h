@@ -23,28 +23,29 @@ class QSlider;
 class QTabWidget;
 
 namespace config {
-class MultiMedia;
 class GeneralTab;
-class PhoneTab;
-class SoundcardTab;
-class PttTab;
-class LogTab;
-class ContestTab;
 class DisplayTab;
-class ModemTab;
-class RttyTab;
-class CwTab;
+class PttTab;
+class SoundcardTab;
+class PhoneTab;
 class PskTab;
 class BroadbandTab;
+class RttyTab;
+class ModemTab;
+class CwTab;
+class LogTab;
+class ContestTab;
 }
 
 namespace config {
 
 // The configuration window, whose controls hold the live settings. The
 // start-up creates it hidden and its load fills the lists that are the same
-// on every run; a close by the operator only hides it. Other subsystems reach
-// its controls only through config/LiveSettings.h, so that this header stays
-// inside the folder.
+// on every run; a close by the operator only hides it. It holds the tab
+// strip, the Help buttons and the tabs (config/tabs/), each of which owns its
+// controls and handlers; the tabs' headers are included only where their
+// controls are used. Other subsystems reach the settings only through
+// config/LiveSettings.h, so that this header stays inside the folder.
 //
 // Handler conventions shared by every tab: handlers hang on value signals
 // (toggled, idToggled, currentIndexChanged, textChanged, valueChanged); a
@@ -75,38 +76,26 @@ public:
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    // The tabs, in the strip's order.
     GeneralTab &general() const { return *m_general; }
-    PhoneTab &phone() const { return *m_phone; }
-    SoundcardTab &soundcard() const { return *m_soundcard; }
-    PttTab &ptt() const { return *m_ptt; }
-    LogTab &log() const { return *m_log; }
-    ContestTab &contest() const { return *m_contest; }
     DisplayTab &display() const { return *m_display; }
-    ModemTab &modem() const { return *m_modem; }
-    RttyTab &rtty() const { return *m_rtty; }
-    CwTab &cw() const { return *m_cw; }
+    PttTab &ptt() const { return *m_ptt; }
+    SoundcardTab &soundcard() const { return *m_soundcard; }
+    PhoneTab &phone() const { return *m_phone; }
     PskTab &psk() const { return *m_psk; }
     BroadbandTab &broadband() const { return *m_broadband; }
+    RttyTab &rtty() const { return *m_rtty; }
+    ModemTab &modem() const { return *m_modem; }
+    CwTab &cw() const { return *m_cw; }
+    LogTab &log() const { return *m_log; }
+    ContestTab &contest() const { return *m_contest; }
     // One per tab, "Help": opens the tab's help page.
     std::array<QPushButton *, kTabs> SetupHelpCmd{};
     config::ConfigSelector ConfigSelector{this};
 
-    // General and Display.
-    std::array<QLineEdit *, 6> ModeTransmitPower{}; // by operating mode
-
-
-
-    // PTT and ports.
-
-
-    // Suite links.
-
-
-
-
-
-    // Options the display's start-up loads: the Contest tab, the QSO options
-    // of the Log tab and the tuning displays' marker frequencies.
+    // The default transmit power by operating mode 0-5, shown on the tab of
+    // each mode's subsystem (PSK, RTTY, CW, Phone) and handled by General.
+    std::array<QLineEdit *, 6> ModeTransmitPower{};
 
     // Form variables.
     bool IgnoreChangesFlag = false; // while set, guarded handlers neither apply nor save
@@ -137,7 +126,6 @@ public:
     // The same frame for the open and save dialogs.
     void runFileDialog(const QString &handler, const platform::FileDialogRequest &request,
                        const std::function<void(const QString &)> &apply);
-
 
     void SetupHelpCmd_Click(qint16 index);
 
@@ -184,19 +172,8 @@ public:
         return true;
     }
 
-    // --- PTT, Soundcard and Phone tabs ---------------------------------------------------
-
-
-
-    // --- Log and Contest tabs -------------------------------------------------------
-
-
-
-
-
     // "PKT" and "PKT-R" back from the transceiver's "Data-L" and "Data-U".
     QString AdjustPKTDataMode(const QString &mode);
-
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -205,17 +182,17 @@ private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
     GeneralTab *m_general = nullptr;
-    PhoneTab *m_phone = nullptr;
-    SoundcardTab *m_soundcard = nullptr;
-    PttTab *m_ptt = nullptr;
-    LogTab *m_log = nullptr;
-    ContestTab *m_contest = nullptr;
     DisplayTab *m_display = nullptr;
-    ModemTab *m_modem = nullptr;
-    RttyTab *m_rtty = nullptr;
-    CwTab *m_cw = nullptr;
+    PttTab *m_ptt = nullptr;
+    SoundcardTab *m_soundcard = nullptr;
+    PhoneTab *m_phone = nullptr;
     PskTab *m_psk = nullptr;
     BroadbandTab *m_broadband = nullptr;
+    RttyTab *m_rtty = nullptr;
+    ModemTab *m_modem = nullptr;
+    CwTab *m_cw = nullptr;
+    LogTab *m_log = nullptr;
+    ContestTab *m_contest = nullptr;
     MorvaneSetup();
     void createControls();
     void layoutTabs();
@@ -224,9 +201,6 @@ private:
     void fillSoundcardLists();
     void fillOpModeLists();
     void saveClosingKeys(const QString &procedure);
-
-
-
 
     // RTTY and External Modem tabs.
     // Rebuilds entries 4 and 5 of a six-entry transceiver-mode list.

@@ -18,6 +18,8 @@ class QSlider;
 
 namespace config {
 
+// The Broadband Decode tab: the monitor that decodes every PSK signal of
+// the tuning display, its channels' settings and its two lists.
 class BroadbandTab : public TabBase
 {
 public:
@@ -26,7 +28,6 @@ public:
     QWidget *page();
 
     QCheckBox *MonitorEnable = nullptr;                       // "enable"
-    // --- Broadband Decode tab --------------------------------------------------------------
     QCheckBox *ChannelMonitorCheck = nullptr;
     QLineEdit *MonitorChannelAFC = nullptr; // 0-1000 Hz
     QLineEdit *MonitorTimeout = nullptr;    // minutes

@@ -19,6 +19,7 @@ class QSlider;
 
 namespace config {
 
+// The Contest tab: contest mode, identifier and serial number.
 class ContestTab : public TabBase
 {
 public:

@@ -19,6 +19,8 @@ class QSlider;
 
 namespace config {
 
+// The CW tab: keying path and port, PTT during CW, weights, keyboard
+// sending, cut numbers, offset, transceiver mode and the WinKey frame.
 class CwTab : public TabBase
 {
 public:
@@ -35,7 +37,6 @@ public:
     QCheckBox *CWSendSlashCheck = nullptr;
     QCheckBox *CWKeyerParallelPortRadioPTT = nullptr; // "select radio && key PTT"
     QCheckBox *CWPTTEnableCheck = nullptr;    // CW tab: "assert PTT during CW"
-    // --- CW tab ----------------------------------------------------------------------
     // The CW transceiver loads and saves these (cw/CWXcvr.h); its flag, not
     // this window's, guards them.
     QComboBox *CWKeyerSerialPort = nullptr;          // "", "COM1" ... "COM64"

@@ -19,6 +19,8 @@ class QSlider;
 
 namespace config {
 
+// The Display tab: fonts and colours of the main window's panes, transmit
+// pane and tuning display, with their previews.
 class DisplayTab : public TabBase
 {
 public:

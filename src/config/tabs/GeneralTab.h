@@ -19,6 +19,10 @@ class QSlider;
 
 namespace config {
 
+// The General tab: the station's identity, program-wide options, outgoing
+// spots, automatic archiving, preset frequencies, the help browser, the
+// operating mode for each transceiver mode, the post-QSY command and the
+// buttons that open other windows.
 class GeneralTab : public TabBase
 {
 public:

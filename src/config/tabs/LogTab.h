@@ -19,6 +19,9 @@ class QSlider;
 
 namespace config {
 
+// The Log tab: minilog, QSO Info options and font, what a new QSO starts
+// with, the candidate QSL messages, uploads and the logging application's
+// user items.
 class LogTab : public TabBase
 {
 public:

@@ -19,6 +19,9 @@ class QSlider;
 
 namespace config {
 
+// The External Modem tab: the modem, its model, speed, shift and
+// modulation with transceiver modes and offsets, its serial port, and the
+// transmit pane's control characters.
 class ModemTab : public TabBase
 {
 public:

@@ -19,6 +19,10 @@ class QSlider;
 
 namespace config {
 
+class MultiMedia;
+
+// The Phone tab: the transceiver mode, offset and PTT for Phone, and the
+// voice messages' folder and player.
 class PhoneTab : public TabBase
 {
 public:

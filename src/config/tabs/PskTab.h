@@ -19,6 +19,9 @@ class QSlider;
 
 namespace config {
 
+// The PSK tab: the receiver's demodulation, squelch, tracking and tuning
+// display, the transmitter's modulation and identification, the offsets,
+// the transceiver mode for PSK and the sound card's clock correction.
 class PskTab : public TabBase
 {
 public:
@@ -31,7 +34,6 @@ public:
     std::array<QRadioButton *, 6> RcvModeButton{}; // 0, 1, 2 and 5; 3 and 4 do not exist
     std::array<QRadioButton *, 6> XmitModeButton{};
     std::array<QRadioButton *, 2> WaterfallChannelIDButton{}; // traces, markers
-    // --- PSK tab ----------------------------------------------------------------------
     // 0 fast, 1 slow, 2 slider.
     std::array<QRadioButton *, 3> RcvSquelchSpeedButton{};
     QSlider *RcvSquelchSpeedSettingSlider = nullptr;

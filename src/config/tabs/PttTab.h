@@ -19,6 +19,7 @@ class QSlider;
 
 namespace config {
 
+// The PTT tab: the one PTT method and port every transmitter shares.
 class PttTab : public TabBase
 {
 public:

@@ -19,6 +19,9 @@ class QSlider;
 
 namespace config {
 
+// The RTTY tab: the engine, its modulation, transceiver modes and offsets,
+// FSK keying, speed, shift, keyboard and auto format, the decoder, the
+// engine's window and the RTTY tuning display with its markers.
 class RttyTab : public TabBase
 {
 public:
@@ -39,7 +42,6 @@ public:
     void RTTYMarkerFreq_Change(qint16 index);
     // RTTY tab's FSK port: item data 0 for "none" or a port, 1 for a plug-in.
     QComboBox *FSKPortCombo = nullptr;
-    // --- RTTY and External Modem tabs ---------------------------------------------------
     // The engine's, modem's and decoder's modules load these (rtty/MMTTYModule.h)
     // through config/LiveSettings.h; their flags, besides this window's, guard them.
     QLabel *SoundCard = nullptr; // the engine's sound card, "multiple" for two or more

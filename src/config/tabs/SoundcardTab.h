@@ -19,6 +19,8 @@ class QSlider;
 
 namespace config {
 
+// The Soundcard tab: the sound devices of PSK, RTTY and Phone, the RTTY
+// audio channel and the desktop's mixer.
 class SoundcardTab : public TabBase
 {
 public:
