@@ -59,7 +59,7 @@ MorvaneMain::MorvaneMain()
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
-    m_windowHandle = platform::windowMessages().registerWindow(this);
+    m_windowHandle = platform::windowMessages().registerEndpoint(this);
     createControls();
     createSuiteLinkControls();
     frequency.createControls();

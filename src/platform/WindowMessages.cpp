@@ -1,13 +1,114 @@
 #include "platform/WindowMessages.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QUrl>
+#include <QtDebug>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
+
+constexpr quint32 kDatagramTag = 0x314D5751; // "QWM1"
+constexpr auto kFullReceiverWait = std::chrono::milliseconds(50);
+constexpr int kLargeReceiveBuffer = 64 * 1024 * 1024; // the kernel caps it
+
+void putLe32(unsigned char *out, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+quint32 getLe32(const unsigned char *in)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | in[i];
+    return value;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : bytes)
+        crc = table[(crc ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+QString handleName(WindowHandle handle)
+{
+    return QStringLiteral("w%1").arg(static_cast<quint32>(handle), 8, 16, QLatin1Char('0'));
+}
+
+QString titleName(const QString &title)
+{
+    return QStringLiteral("t.") + QString::fromLatin1(QUrl::toPercentEncoding(title));
+}
+
+bool fillAddress(const QString &path, sockaddr_un &address)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    if (bytes.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
+        return false;
+    std::memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return true;
+}
+
+// A socket connected to the endpoint's file, or -1 when nobody listens there.
+int connectTo(const QString &path)
+{
+    sockaddr_un address;
+    if (!fillAddress(path, address))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The handle a title's link names, or 0.
+WindowHandle handleOfTarget(const QString &target)
+{
+    if (target.size() != 9 || !target.startsWith(QLatin1Char('w')))
+        return 0;
+    bool ok = false;
+    const quint32 value = target.mid(1).toUInt(&ok, 16);
+    return ok ? static_cast<WindowHandle>(value) : 0;
+}
 
 // A message on its way: the courier checks the sender's guard at delivery.
 class CourierEvent final : public QEvent
@@ -35,6 +136,9 @@ struct RegistryShared
     QMutex mutex;
     QHash<WindowHandle, QObject *> couriers;
     WindowHandle next = 0x10000;
+    std::atomic<quint32> expectedUid{static_cast<quint32>(::getuid())};
+    std::atomic<quint64> dropped{0};
+    QSet<qint64> loggedForeignPids; // under mutex
 };
 
 // Lives as a child of the registered window, so it shares the window's
@@ -50,7 +154,85 @@ public:
     {
     }
 
-    ~Courier() override { unregister(); }
+    void setHandle(WindowHandle handle) { m_handle = handle; }
+
+    ~Courier() override
+    {
+        unregister();
+        closeEndpoint();
+    }
+
+    // Binds the endpoint's socket; false when the name is taken or the
+    // folder refuses.
+    bool openEndpoint(const QString &folder)
+    {
+        sockaddr_un address;
+        const QString path = folder + QLatin1Char('/') + handleName(m_handle);
+        if (!fillAddress(path, address))
+            return false;
+        const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return false;
+        const mode_t oldMask = ::umask(0177); // the socket file is born 0600
+        const int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+        ::umask(oldMask);
+        if (bound != 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return false;
+        }
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof(on));
+        const int size = kLargeReceiveBuffer;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+        m_fd = fd;
+        m_folder = folder;
+        m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &Courier::readDatagrams);
+        return true;
+    }
+
+    bool hasEndpoint() const { return m_fd >= 0; }
+
+    bool addTitle(const QString &title)
+    {
+        if (m_fd < 0)
+            return false;
+        const QString link = m_folder + QLatin1Char('/') + titleName(title);
+        const QString temporary = link + QStringLiteral(".new") + handleName(m_handle);
+        const QByteArray target = QFile::encodeName(handleName(m_handle));
+        ::unlink(QFile::encodeName(temporary).constData());
+        if (::symlink(target.constData(), QFile::encodeName(temporary).constData()) != 0)
+            return false;
+        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(link).constData())
+            != 0) {
+            ::unlink(QFile::encodeName(temporary).constData());
+            return false;
+        }
+        m_titles.append(link);
+        return true;
+    }
+
+    void closeEndpoint()
+    {
+        if (m_fd < 0)
+            return;
+        delete m_notifier;
+        m_notifier = nullptr;
+        ::close(m_fd);
+        m_fd = -1;
+        const QString own = handleName(m_handle);
+        for (const QString &link : std::as_const(m_titles)) {
+            // A later owner of the title keeps it.
+            const QByteArray path = QFile::encodeName(link);
+            char target[64];
+            const ssize_t length = ::readlink(path.constData(), target, sizeof(target) - 1);
+            if (length > 0 && QLatin1String(target, length) == own)
+                ::unlink(path.constData());
+        }
+        ::unlink(QFile::encodeName(m_folder + QLatin1Char('/') + own).constData());
+    }
 
     void unregister()
     {
@@ -75,8 +257,61 @@ public:
     }
 
 private:
+    void readDatagrams()
+    {
+        const QPointer<Courier> self(this);
+        while (self && m_fd >= 0) {
+            unsigned char data[kDatagramBytes + 1];
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+            iovec vector{data, sizeof(data)};
+            msghdr header{};
+            header.msg_iov = &vector;
+            header.msg_iovlen = 1;
+            header.msg_control = control;
+            header.msg_controllen = sizeof(control);
+            const ssize_t size = ::recvmsg(m_fd, &header, MSG_DONTWAIT);
+            if (size < 0)
+                return; // drained (EAGAIN) or failed: the notifier fires again
+            const ucred *credentials = nullptr;
+            for (cmsghdr *c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c))
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS)
+                    credentials = reinterpret_cast<const ucred *>(CMSG_DATA(c));
+            if (!credentials || (header.msg_flags & MSG_TRUNC))
+                continue;
+            if (!senderAllowed(*credentials))
+                continue;
+            const std::optional<WindowMessage> message
+                = decodeDatagram(data, static_cast<std::size_t>(size));
+            if (!message)
+                continue;
+            WindowMessageEvent delivery(*message, credentials->pid);
+            if (QObject *window = parent())
+                QCoreApplication::sendEvent(window, &delivery);
+        }
+    }
+
+    bool senderAllowed(const ucred &credentials)
+    {
+        const auto shared = m_shared.lock();
+        if (!shared)
+            return false;
+        if (credentials.uid == shared->expectedUid.load())
+            return true;
+        QMutexLocker lock(&shared->mutex);
+        if (!shared->loggedForeignPids.contains(credentials.pid)) {
+            shared->loggedForeignPids.insert(credentials.pid);
+            qWarning("window messages: dropping posts of pid %d, uid %u", int(credentials.pid),
+                     unsigned(credentials.uid));
+        }
+        return false;
+    }
+
     WindowHandle m_handle;
     std::weak_ptr<RegistryShared> m_shared;
+    int m_fd = -1;
+    QString m_folder;
+    QSocketNotifier *m_notifier = nullptr; // child
+    QStringList m_titles;
 };
 
 } // namespace
@@ -86,10 +321,58 @@ struct LocalWindowMessages::Registry
     std::shared_ptr<RegistryShared> shared = std::make_shared<RegistryShared>();
 };
 
-WindowMessageEvent::WindowMessageEvent(const WindowMessage &message)
+WindowMessageEvent::WindowMessageEvent(const WindowMessage &message, qint64 senderPid)
     : QEvent(eventType())
     , m_message(message)
+    , m_senderPid(senderPid != 0 ? senderPid : static_cast<qint64>(::getpid()))
 {
+}
+
+quint32 registerMessage(const QString &name)
+{
+    return 0xC000u + crc32(name.toUpper().toUtf8()) % 0x4000u;
+}
+
+void encodeDatagram(const WindowMessage &message, unsigned char (&out)[kDatagramBytes])
+{
+    putLe32(out, kDatagramTag);
+    putLe32(out + 4, message.message);
+    putLe32(out + 8, static_cast<quint32>(message.wParam));
+    putLe32(out + 12, static_cast<quint32>(message.lParam));
+}
+
+std::optional<WindowMessage> decodeDatagram(const unsigned char *data, std::size_t size)
+{
+    if (!data || size != kDatagramBytes || getLe32(data) != kDatagramTag)
+        return std::nullopt;
+    return WindowMessage{getLe32(data + 4), static_cast<qint32>(getLe32(data + 8)),
+                         static_cast<qint32>(getLe32(data + 12))};
+}
+
+QString endpointFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString folder = runtime.isEmpty()
+        ? QDir::tempPath() + QStringLiteral("/quorrel-") + QString::number(::getuid())
+        : QFile::decodeName(runtime) + QStringLiteral("/quorrel");
+    const QByteArray path = QFile::encodeName(folder);
+    if (!runtime.isEmpty())
+        ::mkdir(runtime.constData(), 0700);
+    ::mkdir(path.constData(), 0700);
+    struct stat facts{};
+    const bool ours = ::lstat(path.constData(), &facts) == 0 && S_ISDIR(facts.st_mode)
+        && facts.st_uid == ::getuid() && (facts.st_mode & 077) == 0;
+    if (ours)
+        return folder;
+    static QMutex logged;
+    static QSet<QString> refused;
+    QMutexLocker lock(&logged);
+    if (!refused.contains(folder)) {
+        refused.insert(folder);
+        qWarning("window messages: %s is not this user's own 0700 folder; no endpoints",
+                 path.constData());
+    }
+    return {};
 }
 
 QEvent::Type WindowMessageEvent::eventType()
@@ -124,6 +407,75 @@ WindowHandle LocalWindowMessages::registerWindow(QObject *window)
     return handle;
 }
 
+WindowHandle LocalWindowMessages::registerEndpoint(QObject *window)
+{
+    if (!window)
+        return 0;
+    RegistryShared &shared = *m_registry->shared;
+    const QString folder = endpointFolder();
+    auto *courier = new Courier(window, 0, m_registry->shared);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const auto handle = static_cast<WindowHandle>(QRandomGenerator::system()->generate());
+        if (handle == 0)
+            continue;
+        {
+            QMutexLocker lock(&shared.mutex);
+            if (shared.couriers.contains(handle))
+                continue;
+        }
+        courier->setHandle(handle);
+        if (!folder.isEmpty() && !courier->openEndpoint(folder) && errno == EADDRINUSE)
+            continue; // another process owns that number
+        QMutexLocker lock(&shared.mutex);
+        shared.couriers.insert(handle, courier);
+        return handle;
+    }
+    delete courier;
+    return 0;
+}
+
+bool LocalWindowMessages::registerTitle(WindowHandle window, const QString &title)
+{
+    QMutexLocker lock(&m_registry->shared->mutex);
+    auto *courier = static_cast<Courier *>(m_registry->shared->couriers.value(window));
+    return courier && courier->addTitle(title);
+}
+
+WindowHandle LocalWindowMessages::findWindow(const QString &title) const
+{
+    const QString folder = endpointFolder();
+    if (folder.isEmpty() || title.isEmpty())
+        return 0;
+    const QString link = folder + QLatin1Char('/') + titleName(title);
+    const QByteArray linkPath = QFile::encodeName(link);
+    char target[64];
+    const ssize_t length = ::readlink(linkPath.constData(), target, sizeof(target) - 1);
+    if (length <= 0)
+        return 0;
+    const WindowHandle handle = handleOfTarget(QString::fromLatin1(target, length));
+    const QString socketPath = folder + QLatin1Char('/') + handleName(handle);
+    const int fd = handle != 0 ? connectTo(socketPath) : -1;
+    if (fd >= 0) {
+        ::close(fd);
+        return handle;
+    }
+    // Its owner died without cleaning up.
+    ::unlink(linkPath.constData());
+    if (handle != 0)
+        ::unlink(QFile::encodeName(socketPath).constData());
+    return 0;
+}
+
+void LocalWindowMessages::setExpectedUid(quint32 uid)
+{
+    m_registry->shared->expectedUid = uid;
+}
+
+quint64 LocalWindowMessages::droppedPosts() const
+{
+    return m_registry->shared->dropped.load();
+}
+
 void LocalWindowMessages::unregisterWindow(WindowHandle window)
 {
     QObject *courier = nullptr;
@@ -143,13 +495,44 @@ QObject *LocalWindowMessages::window(WindowHandle handle) const
 
 bool LocalWindowMessages::post(WindowHandle window, const WindowMessage &message, PostGuard guard)
 {
-    QMutexLocker lock(&m_registry->shared->mutex);
-    QObject *courier = m_registry->shared->couriers.value(window);
-    if (!courier)
+    {
+        QMutexLocker lock(&m_registry->shared->mutex);
+        if (QObject *courier = m_registry->shared->couriers.value(window)) {
+            // Posted under the lock, so the courier cannot die half-way through.
+            QCoreApplication::postEvent(courier, new CourierEvent(message, std::move(guard)));
+            return true;
+        }
+    }
+    if (window == 0)
         return false;
-    // Posted under the lock, so the courier cannot die half-way through.
-    QCoreApplication::postEvent(courier, new CourierEvent(message, std::move(guard)));
-    return true;
+    const QString folder = endpointFolder();
+    if (folder.isEmpty())
+        return false;
+    const int fd = connectTo(folder + QLatin1Char('/') + handleName(window));
+    if (fd < 0)
+        return false;
+    unsigned char datagram[kDatagramBytes];
+    encodeDatagram(message, datagram);
+    const auto deadline = std::chrono::steady_clock::now() + kFullReceiverWait;
+    bool sent = false;
+    for (;;) {
+        if (::send(fd, datagram, sizeof(datagram), MSG_NOSIGNAL) == sizeof(datagram)) {
+            sent = true;
+            break;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            ++m_registry->shared->dropped;
+            break;
+        }
+        pollfd wait{fd, POLLOUT, 0};
+        ::poll(&wait, 1, static_cast<int>(left.count()));
+    }
+    ::close(fd);
+    return sent;
 }
 
 LocalWindowMessages &windowMessages()
