@@ -466,6 +466,23 @@ WindowHandle LocalWindowMessages::findWindow(const QString &title) const
     return 0;
 }
 
+bool LocalWindowMessages::isWindow(WindowHandle window) const
+{
+    {
+        QMutexLocker lock(&m_registry->shared->mutex);
+        if (m_registry->shared->couriers.contains(window))
+            return true;
+    }
+    const QString folder = endpointFolder();
+    if (window == 0 || folder.isEmpty())
+        return false;
+    const int fd = connectTo(folder + QLatin1Char('/') + handleName(window));
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 void LocalWindowMessages::setExpectedUid(quint32 uid)
 {
     m_registry->shared->expectedUid = uid;

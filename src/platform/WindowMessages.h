@@ -92,6 +92,8 @@ public:
     WindowHandle registerEndpoint(QObject *window);
     // Makes the endpoint findable by title; false without an endpoint.
     bool registerTitle(WindowHandle window, const QString &title);
+    // True while the handle names a window of this process or a live endpoint.
+    bool isWindow(WindowHandle window) const;
     // A live endpoint of that title, or 0; a dead one's files are removed.
     WindowHandle findWindow(const QString &title) const;
     // Datagrams from another uid are dropped; tests set another value.

@@ -53,6 +53,14 @@ constexpr int ClearBuffer = 4;
 constexpr qint32 kProfileStore = 65536;
 constexpr int kProfiles = 16;
 
+// Bits of the switch word (RXM_SET_SWITCH) the engine's transmitter obeys.
+namespace SwitchBit {
+constexpr int Net = 3;       // transmit on the receive tones
+constexpr int Reverse = 8;   // mark and space exchanged
+constexpr int USOS = 9;      // unshift on space
+constexpr int WordMode = 17; // keyboard sends whole words
+} // namespace SwitchBit
+
 // Engine-to-host reports (wParam; the value in lParam).
 namespace Report {
 constexpr int MMTTY_HANDLE = 0x8000;
