@@ -276,6 +276,19 @@ void RttyEngine::setPtt(bool on)
     std::lock_guard lock(m_portMutex);
     if (m_port && m_port->isOpen())
         m_port->setLines(on, on);
+    if (!on && m_keyer)
+        m_keyer->unkeyed();
+}
+
+void RttyEngine::keyFsk(const TxEvent &event)
+{
+    std::lock_guard lock(m_portMutex);
+    if (!m_keyer)
+        return;
+    if (event.kind == TxEvent::Kind::Keyed)
+        m_keyer->keyed(event.sample);
+    else
+        m_keyer->bit(event.sample, event.value != 0);
 }
 
 void RttyEngine::work()
@@ -310,14 +323,18 @@ void RttyEngine::work()
         m_transmitter.generate(output, events);
         for (const TxEvent &e : events) {
             if (e.kind == TxEvent::Kind::Keyed) {
+                keyFsk(e);
                 setPtt(true);
                 report(Report::MMTTY_TX_STATE, 1);
-            } else if (e.kind != TxEvent::Kind::Bit) {
+            } else if (e.kind == TxEvent::Kind::Bit) {
+                keyFsk(e);
+            } else {
                 waiting.push_back(e);
             }
         }
         m_duplex->write(output);
         const qint64 played = m_duplex->playedSamples();
+        m_played = played;
         while (!waiting.empty() && waiting.front().sample <= played) {
             const TxEvent e = waiting.front();
             waiting.pop_front();
@@ -411,15 +428,26 @@ void RttyEngine::openPort()
         return;
     }
     port->setLines(false, false);
+    port->setBreak(false);
     std::lock_guard lock(m_portMutex);
     m_port = std::move(port);
+    m_keyer = std::make_unique<FskKeyer>(
+        *m_port, m_portMutex,
+        m_environment.deadlineClock ? *m_environment.deadlineClock : m_monotonic, kRateHz);
 }
 
 void RttyEngine::closePort()
 {
+    std::unique_ptr<FskKeyer> keyer;
+    {
+        std::lock_guard lock(m_portMutex);
+        keyer = std::move(m_keyer);
+    }
+    keyer.reset(); // its thread takes the port's lock
     std::lock_guard lock(m_portMutex);
     if (!m_port)
         return;
+    m_port->setBreak(false);
     m_port->setLines(false, false);
     m_port->close();
     m_port.reset();

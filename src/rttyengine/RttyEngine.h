@@ -6,6 +6,7 @@
 #include "rttyengine/AfskTransmitter.h"
 #include "rttyengine/EngineCommands.h"
 #include "rttyengine/EngineSettings.h"
+#include "rttyengine/FskKeyer.h"
 
 #include <QObject>
 #include <QTimer>
@@ -35,6 +36,8 @@ struct EngineEnvironment
     std::function<std::unique_ptr<platform::AudioHost>()> makeAudioHost;
     // Paces the virtual ends; empty: as mmtty.ini's Clock says.
     std::function<std::unique_ptr<platform::SampleClock>()> makeClock;
+    // The FSK bits' deadlines; null: the monotonic clock.
+    DeadlineClock *deadlineClock = nullptr;
     // How often the host's window is looked for.
     int hostCheckMs = 1000;
 };
@@ -64,6 +67,8 @@ public:
     platform::WindowHandle handle() const { return m_handle; }
     bool audioOpen() const { return m_duplex != nullptr; }
     bool portOpen() const;
+    // Output samples played so far in this audio run (any thread).
+    qint64 playedSamples() const { return m_played.load(); }
 
 protected:
     bool event(QEvent *event) override;
@@ -93,6 +98,7 @@ private:
     void work();
     void applyTx(const TxCommand &command);
     void setPtt(bool on);
+    void keyFsk(const TxEvent &event);
 
     quint32 m_host;
     EngineEnvironment m_environment;
@@ -113,6 +119,7 @@ private:
     std::unique_ptr<platform::AudioDuplex> m_duplex;
     std::thread m_worker;
     std::atomic<bool> m_stopWorker{false};
+    std::atomic<qint64> m_played{0};
     std::mutex m_queueMutex;
     std::condition_variable m_queueWake;
     std::deque<TxCommand> m_queue;
@@ -121,6 +128,8 @@ private:
     // The PTT line, used by both threads.
     mutable std::mutex m_portMutex;
     std::unique_ptr<pskengine::PttLine> m_port;
+    MonotonicDeadlineClock m_monotonic;
+    std::unique_ptr<FskKeyer> m_keyer; // while a COM port is open
 };
 
 // The engine's command line: (-t [-a] | -m | -r) -h HHHHHHHH, "-h" also
