@@ -5,7 +5,9 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -163,4 +165,23 @@ TEST(WindowMessagesDatagram, InProcessPostsCarryThisProcess)
     ASSERT_EQ(window.received.size(), 1u);
     EXPECT_EQ(window.received[0].pid, qint64(::getpid()));
     windowMessages().unregisterWindow(handle);
+}
+
+TEST(WindowMessagesFolder, AFolderOpenToOthersGivesNoEndpoints)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir runtime;
+    const QString folder = runtime.path() + QStringLiteral("/quorrel");
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    EXPECT_EQ(endpointFolder(), QString());
+    PidRecordingWindow window;
+    LocalWindowMessages layer;
+    const WindowHandle handle = layer.registerEndpoint(&window);
+    ASSERT_NE(handle, 0) << "still reachable in-process";
+    EXPECT_FALSE(layer.registerTitle(handle, kPeerTitle));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).isEmpty());
+    qputenv("XDG_RUNTIME_DIR", saved);
+    EXPECT_FALSE(endpointFolder().isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "rttyengine/EngineCommands.h"
 #include "rttyengine/EngineProtocol.h"
 #include "rttyengine/EngineSettings.h"
+#include "rttyengine/RttyEngine.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,4 +83,29 @@ TEST(EngineProfiles, StoredProfilesComeBackAndNamesStayData)
     EXPECT_EQ(back->parameters, p);
     EXPECT_EQ(EngineProfiles(path).profile(5)->name, "Evil[Profile3]Name=%1x");
     EXPECT_EQ(EngineProfiles::cleanName(QString(80, 'N')).size(), 63);
+}
+
+TEST(EngineCommandLine, OnlyExactlyEightHexDigitsNameTheHost)
+{
+    const struct
+    {
+        QStringList arguments;
+        std::optional<quint32> host;
+    } rows[] = {
+        {{"-t", "-h", "0000A0F2"}, 0xA0F2},
+        {{"-t", "-a", "-h", "0000a0f2"}, 0xA0F2},
+        {{"-m", "-h0000A0F2"}, 0xA0F2},
+        {{"-r", "-h", "FEDCBA98"}, 0xFEDCBA98},
+        {{"-m", "-h", "A0F2"}, std::nullopt},
+        {{"-m", "-h", "+000A0F2"}, std::nullopt},
+        {{"-m", "-h", "0x00A0F2"}, std::nullopt},
+        {{"-m", "-h", "00000000"}, std::nullopt},
+        {{"-m", "-h", "0000A0F2", "-h", "0000A0F3"}, std::nullopt},
+        {{"-m", "-h"}, std::nullopt},
+        {{"-m", "/tmp/x", "-h", "0000A0F2"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(parseEngineCommandLine(row.arguments), row.host)
+            << row.arguments.join(' ').toStdString();
 }

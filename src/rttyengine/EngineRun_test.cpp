@@ -61,7 +61,7 @@ protected:
         environment.profilesPath = folder.filePath("mmtty-profiles.ini");
         environment.makePort = [this] {
             auto port = std::make_unique<pskengine::FakePttLine>();
-            port->onChange = [this, p = port.get()](const std::string &change) {
+            port->onChange = [this](const std::string &change) {
                 changes.push_back({change, engine ? engine->playedSamples() : -1});
             };
             ++portsMade;
