@@ -97,6 +97,12 @@ TEST_F(MMTTYMsgHandlerTest, EachReportReachesItsTarget)
     EXPECT_TRUE(engine.commands().empty());
 }
 
+TEST_F(MMTTYMsgHandlerTest, TheShiftReportGoesIntoTheShiftBox)
+{
+    report(Report::MMTTY_SHIFT, 200);
+    EXPECT_EQ(config::rttyText(config::RttyText::Shift), "200");
+}
+
 TEST_F(MMTTYMsgHandlerTest, TheHandleReportRetargetsAndAnswers)
 {
     MMTTYModule::SetMMTTYhWnd(0);
