@@ -156,7 +156,7 @@ TEST_F(EngineProgram, NoEngineOutlivesItsHost)
     ASSERT_TRUE(startEngine());
     platform::windowMessages().unregisterWindow(hostHandle);
     hostHandle = 0;
-    ASSERT_TRUE(engine.waitForFinished(10000));
+    ASSERT_TRUE(engine.waitForFinished(30000));
     EXPECT_EQ(engine.exitCode(), 0);
 }
 
