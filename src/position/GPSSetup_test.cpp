@@ -1,0 +1,3 @@
+#include "position/GPSSetup.h"
+
+#include <gtest/gtest.h>
