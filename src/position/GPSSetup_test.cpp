@@ -1,5 +1,7 @@
 #include "position/PositionFixture.h"
 
+#include "platform/FakeShell.h"
+
 #include <QTest>
 
 namespace {
@@ -82,6 +84,17 @@ TEST_F(PositionTest, WindowDesign)
     EXPECT_TRUE(s.DXUnits[0]->isChecked()); // the load's selection, from the empty store
     EXPECT_EQ(s.SpeedLabel->text(), "mph");
     EXPECT_EQ(s.GPSEnabledCheck->toolTip(), "check to enable GPS position and vector updates");
+}
+
+TEST_F(PositionTest, HelpOpensTheShippedPage)
+{
+    platform::FakeShell shell;
+    platform::installShell(&shell);
+    setup().HelpCmd->click();
+    platform::installShell(nullptr);
+    EXPECT_EQ(messages(), QStringList{}); // no "missing help file"
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_TRUE(shell.opened[0].toString().endsWith("/Help/PositionVector.htm"));
 }
 
 TEST_F(PositionTest, KilometersEmptiesTheSpeedAndIsSaved)
