@@ -5,9 +5,7 @@
 
 #include <QByteArray>
 #include <QStringList>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -21,8 +19,8 @@ const platform::NumberSymbols kSymbols{".", ","};
 void BM_ParseLatLon(benchmark::State &state)
 {
     const QStringList texts = {QStringLiteral("47 36' 30\" N"), QStringLiteral("122 19' 15\" W"),
-                               QStringLiteral("48 07.038' N"), QStringLiteral("N047 36.500"),
-                               QStringLiteral("36' S"),       QStringLiteral("unreadable")};
+                               QStringLiteral("48 07.038' N"),  QStringLiteral("N047 36.500"),
+                               QStringLiteral("36' S"),         QStringLiteral("unreadable")};
     qsizetype i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(LatLonModule::ParseLatLon(texts.at(i), kSymbols));

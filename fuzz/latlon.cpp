@@ -4,7 +4,6 @@
 // within 0-360, and a square's centre gives the square back.
 #include "FuzzFields.h"
 #include "ShmFolder.h"
-
 #include "common/Common.h"
 #include "platform/LocaleProvider.h"
 #include "platform/Services.h"
@@ -61,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzzing::FuzzFields fields(data, size);
     const uint8_t flags = fields.byte();
-    const platform::NumberSymbols symbols = (flags & 1) ? platform::NumberSymbols{",", "."}
-                                                        : platform::NumberSymbols{".", ","};
+    const platform::NumberSymbols symbols =
+        (flags & 1) ? platform::NumberSymbols{",", "."} : platform::NumberSymbols{".", ","};
     fuzzLocale().decimal = symbols.decimal;
     fuzzLocale().group = symbols.group;
     const bool miles = flags & 2;

@@ -4,7 +4,6 @@
 // from number fields with hemisphere letters.
 #include "FuzzFields.h"
 #include "ShmFolder.h"
-
 #include "common/Common.h"
 #include "platform/LocaleProvider.h"
 #include "platform/Services.h"
@@ -36,7 +35,8 @@ platform::FakeLocale &fuzzLocale()
 void checkPositionText(const QString &text, const QString &letters,
                        const platform::NumberSymbols &symbols)
 {
-    if (text.size() < 4 || !letters.contains(text.back()) || !text.endsWith(QLatin1String("' ") + text.back()))
+    if (text.size() < 4 || !letters.contains(text.back()) ||
+        !text.endsWith(QLatin1String("' ") + text.back()))
         fail("position text without its hemisphere", text);
     const QString numbers = text.left(text.size() - 3);
     const qsizetype blank = numbers.indexOf(QLatin1Char(' '));
@@ -56,15 +56,18 @@ void checkPositionText(const QString &text, const QString &letters,
 class CheckingSink final : public GPSModule::GpsSink
 {
 public:
-    explicit CheckingSink(const platform::NumberSymbols &symbols) : m_symbols(symbols) {}
+    explicit CheckingSink(const platform::NumberSymbols &symbols)
+        : m_symbols(symbols)
+    {
+    }
     void ShowSatellites(const QString &) override {}
     void NewPosition(const QString &latitude, const QString &longitude) override
     {
         checkPositionText(latitude, QStringLiteral("NS"), m_symbols);
         checkPositionText(longitude, QStringLiteral("EW"), m_symbols);
         const LatLonPosition p = PositionModule::ReadLatLon(latitude, longitude, m_symbols);
-        if (p.Latitude.Degrees > 90 || p.Longitude.Degrees > 180 || p.Latitude.Degrees < 0
-            || p.Longitude.Degrees < 0)
+        if (p.Latitude.Degrees > 90 || p.Longitude.Degrees > 180 || p.Latitude.Degrees < 0 ||
+            p.Longitude.Degrees < 0)
             fail("a position out of range", latitude + QLatin1String(" / ") + longitude);
     }
     void ShowCourse(const QString &) override {}
@@ -96,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzzing::FuzzFields fields(data, size);
     const bool comma = fields.byte() & 1;
-    const platform::NumberSymbols symbols = comma ? platform::NumberSymbols{",", "."}
-                                                  : platform::NumberSymbols{".", ","};
+    const platform::NumberSymbols symbols =
+        comma ? platform::NumberSymbols{",", "."} : platform::NumberSymbols{".", ","};
     fuzzLocale().decimal = symbols.decimal;
     fuzzLocale().group = symbols.group;
     uint32_t seed = fields.u32();

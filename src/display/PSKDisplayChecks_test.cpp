@@ -15,10 +15,10 @@ TEST(CapturedWords, GridSquaresOfFourOrSixCharactersOnly)
         bool grid;
     };
     const Case cases[] = {
-        {"JO62", true},      {"jo62", true},       {"JO62qm", true},    {"jo62QM", true},
-        {"RR99xx", true},    {"SR00", false},      {"JS62", false},     {"JO62qy", false},
-        {"JO62qm12", false}, {"JO6", false},       {"JO62q", false},    {"", false},
-        {" JO62", false},    {"JO62 ", false},     {"JO6q", false},     {"JO62\n", false},
+        {"JO62", true},      {"jo62", true},       {"JO62qm", true}, {"jo62QM", true},
+        {"RR99xx", true},    {"SR00", false},      {"JS62", false},  {"JO62qy", false},
+        {"JO62qm12", false}, {"JO6", false},       {"JO62q", false}, {"", false},
+        {" JO62", false},    {"JO62 ", false},     {"JO6q", false},  {"JO62\n", false},
         {"JO62qm\n", false}, {slashedZero, false},
     };
     for (const Case &c : cases) {

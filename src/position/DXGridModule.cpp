@@ -57,8 +57,8 @@ bool IsGridSquare(const QString &text)
     if (n != 4 && n != 6 && n != 8)
         return false;
     const auto at = [&](qsizetype i) { return text.mid(i, 1); };
-    if (!IsPrimaryGridChar(at(0)) || !IsPrimaryGridChar(at(1)) || !IsDigit(at(2))
-        || !IsDigit(at(3)))
+    if (!IsPrimaryGridChar(at(0)) || !IsPrimaryGridChar(at(1)) || !IsDigit(at(2)) ||
+        !IsDigit(at(3)))
         return false;
     if (n >= 6 && (!IsSecondaryGridChar(at(4)) || !IsSecondaryGridChar(at(5))))
         return false;

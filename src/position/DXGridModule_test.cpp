@@ -94,8 +94,8 @@ TEST(DXGridModule, CentresRoundTrip)
         for (const QChar latField : fields)
             for (int lonDigit = 0; lonDigit < 10; ++lonDigit)
                 for (int latDigit = 0; latDigit < 10; ++latDigit) {
-                    const QString square = QString(lonField) + latField
-                                           + QString::number(lonDigit) + QString::number(latDigit);
+                    const QString square = QString(lonField) + latField +
+                                           QString::number(lonDigit) + QString::number(latDigit);
                     ASSERT_EQ(GetGridSquare(centre(square)).left(4), square);
                 }
     const QString subs = QStringLiteral("abcdefghijklmnopqrstuvwx");

@@ -28,8 +28,7 @@ void saveIndex(const platform::SettingKey &key, qint16 index)
 
 // Selects the option button of a stored index, which runs its click handler;
 // false for an index that has no button.
-template <std::size_t N>
-bool select(const std::array<QRadioButton *, N> &buttons, qint16 index)
+template <std::size_t N> bool select(const std::array<QRadioButton *, N> &buttons, qint16 index)
 {
     if (index < 1 || std::size_t(index) >= N)
         return false;
@@ -98,16 +97,16 @@ QString GPSComm::LineSettingsText() const
     const QString parity = m_parity >= 1 && m_parity <= 5
                                ? QString(QLatin1Char(kGPSParityLetters[m_parity - 1]))
                                : QString();
-    return caption(kGPSSpeedCaptions, m_speed) + QLatin1Char(',') + parity + QLatin1Char(',')
-           + caption(kGPSWordLenCaptions, m_wordLen) + QLatin1Char(',')
-           + caption(kGPSStopBitsCaptions, m_stopBits);
+    return caption(kGPSSpeedCaptions, m_speed) + QLatin1Char(',') + parity + QLatin1Char(',') +
+           caption(kGPSWordLenCaptions, m_wordLen) + QLatin1Char(',') +
+           caption(kGPSStopBitsCaptions, m_stopBits);
 }
 
 void GPSComm::OpenPort()
 {
     mainwindow::trapErrors(QStringLiteral("GPSComm.OpenPort"), [this] {
-        common::Common::DebugLog(QStringLiteral("GPSComm.OpenPort, GPSPort = ")
-                                 + QString::number(m_port));
+        common::Common::DebugLog(QStringLiteral("GPSComm.OpenPort, GPSPort = ") +
+                                 QString::number(m_port));
         const QString title = QString::fromLatin1(common::kProductName);
         if (m_port == 0) {
             platform::prompts().messageBox(title, QStringLiteral("No GPS serial port selected"));
@@ -136,8 +135,8 @@ void GPSComm::OpenPort()
         const QString port = QString::number(m_port);
         platform::prompts().messageBox(
             title, error == platform::SerialErr::PortAlreadyOpen
-                       ? QStringLiteral("GPS serial port Com") + port
-                             + QStringLiteral(" is already in use")
+                       ? QStringLiteral("GPS serial port Com") + port +
+                             QStringLiteral(" is already in use")
                        : QStringLiteral("Unable to open GPS serial port Com") + port);
     });
 }

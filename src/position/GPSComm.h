@@ -4,7 +4,6 @@
 #include "platform/SerialPort.h"
 
 #include <QWidget>
-
 #include <array>
 
 namespace position {
@@ -62,7 +61,7 @@ inline constexpr std::array<const char *, 8> kGPSSpeedCaptions = {
     "", "19200", "  9600", "  4800", "  2400", "  1200", "    600", "    300"};
 inline constexpr std::array<const char *, 4> kGPSWordLenCaptions = {"", "8", "7", "6"};
 inline constexpr std::array<const char *, 4> kGPSStopBitsCaptions = {"", "1", "1.5", "2"};
-inline constexpr std::array<const char *, 6> kGPSParityCaptions = {"",    "none", "odd",
+inline constexpr std::array<const char *, 6> kGPSParityCaptions = {"",     "none", "odd",
                                                                    "even", "mark", "space"};
 inline constexpr char kGPSParityLetters[] = "NOEMS";
 

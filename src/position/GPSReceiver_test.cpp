@@ -1,9 +1,8 @@
-#include "position/PositionFixture.h"
 #include "platform/testing/PseudoTerminal.h"
+#include "position/PositionFixture.h"
 
 #include <QEventLoop>
 #include <QTimer>
-
 #include <unistd.h>
 
 namespace {

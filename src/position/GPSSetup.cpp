@@ -73,8 +73,8 @@ QLineEdit *positionBox(QWidget *parent, const char *name, const char *label, con
 } // namespace
 
 GPSSetup::GPSSetup()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                           | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("GPSSetup"));
     setWindowTitle(QStringLiteral("Position and Vector Configuration"));
@@ -123,10 +123,14 @@ void GPSSetup::createPortControls()
         GPSPortButton[i]->setToolTip(QStringLiteral("select com port ") + QString::number(i));
         place(GPSPortButton[i], 120 + column * 960, 240 + row * 285, 900, 285);
     }
-    static const char *const speedTips[] = {nullptr,           "Select 19200 Baud",
-                                            "Select 9600 Baud", "Select 4800 Baud",
-                                            "Select 2400 Baud", "Select 1200 Baud",
-                                            nullptr,            "Select 300 Baud"};
+    static const char *const speedTips[] = {nullptr,
+                                            "Select 19200 Baud",
+                                            "Select 9600 Baud",
+                                            "Select 4800 Baud",
+                                            "Select 2400 Baud",
+                                            "Select 1200 Baud",
+                                            nullptr,
+                                            "Select 300 Baud"};
     QGroupBox *speeds = frame(serial, "Baud rate", 2280, 240, 1200, 2640);
     m_speeds = optionArray(speeds, GPSSpeedButton, "GPSSpeedButton", 1);
     for (std::size_t i = 1; i < GPSSpeedButton.size(); ++i) {
@@ -205,8 +209,7 @@ void GPSSetup::connectSignals()
 {
     connect(GPSEnabledCheck, &QCheckBox::toggled, this, [this] { GPSEnabledCheck_Click(); });
     const auto onSelect = [this](QButtonGroup *group, const char *procedure,
-                                 void (GPSComm::*setter)(qint16),
-                                 const platform::SettingKey &key) {
+                                 void (GPSComm::*setter)(qint16), const platform::SettingKey &key) {
         connect(group, &QButtonGroup::idToggled, this,
                 [procedure, setter, &key](int id, bool checked) {
                     if (!checked)
@@ -236,7 +239,8 @@ void GPSSetup::connectSignals()
     });
     connect(HelpCmd, &QPushButton::clicked, this, [this] { HelpCmd_Click(); });
     connect(MyGridSquare, &QLineEdit::textChanged, this, [this] { MyGridSquare_Change(); });
-    platform::KeyAdapter::attach(MyLatitude, {{}, [this](qint16 &k) { MyLatitude_KeyPress(k); }, {}});
+    platform::KeyAdapter::attach(MyLatitude,
+                                 {{}, [this](qint16 &k) { MyLatitude_KeyPress(k); }, {}});
     platform::KeyAdapter::attach(MyLongitude,
                                  {{}, [this](qint16 &k) { MyLongitude_KeyPress(k); }, {}});
     platform::KeyAdapter::attach(MyGridSquare,
@@ -349,10 +353,10 @@ void GPSSetup::positionKeyPress(qint16 &KeyAscii, char north, char south)
         return;
     }
     const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
-    const bool mark = KeyAscii == '.' || KeyAscii == ' ' || KeyAscii == '\'' || KeyAscii == '"'
-                      || KeyAscii == kBackspace;
-    const bool letter = KeyAscii == north || KeyAscii == south || KeyAscii == north + 32
-                        || KeyAscii == south + 32;
+    const bool mark = KeyAscii == '.' || KeyAscii == ' ' || KeyAscii == '\'' || KeyAscii == '"' ||
+                      KeyAscii == kBackspace;
+    const bool letter =
+        KeyAscii == north || KeyAscii == south || KeyAscii == north + 32 || KeyAscii == south + 32;
     if (!digit && !mark && !letter)
         KeyAscii = 0;
 }

@@ -3,7 +3,6 @@
 #include "common/SingleForm.h"
 
 #include <QWidget>
-
 #include <array>
 
 class QButtonGroup;

@@ -1,6 +1,5 @@
-#include "position/PositionFixture.h"
-
 #include "platform/FakeShell.h"
+#include "position/PositionFixture.h"
 
 #include <QTest>
 
@@ -27,17 +26,41 @@ TEST_F(PositionTest, EnterRewritesTheOtherBoxes)
         QStringList expected;
     };
     const Case cases[] = {
-        {"position", "47 36' 30\" N", "122 19' 15\" W", "", &GPSSetup::MyLatitude,
+        {"position",
+         "47 36' 30\" N",
+         "122 19' 15\" W",
+         "",
+         &GPSSetup::MyLatitude,
          {"47 36' 30\" N", "122 19' 15\" W", "CN87uo"}},
-        {"longitude box", "47 36.5' N", "122 19' 15\" W", "", &GPSSetup::MyLongitude,
+        {"longitude box",
+         "47 36.5' N",
+         "122 19' 15\" W",
+         "",
+         &GPSSetup::MyLongitude,
          {"47 36' 0\" N", "122 19' 15\" W", "CN87uo"}},
-        {"grid", "", "", "fn31", &GPSSetup::MyGridSquare,
+        {"grid",
+         "",
+         "",
+         "fn31",
+         &GPSSetup::MyGridSquare,
          {"41 30' 0\" N", "73 0' 0\" W", "FN31mm"}},
-        {"no grid", "47 36' 30\" N", "122 19' 15\" W", "XX99", &GPSSetup::MyGridSquare,
+        {"no grid",
+         "47 36' 30\" N",
+         "122 19' 15\" W",
+         "XX99",
+         &GPSSetup::MyGridSquare,
          {"360 0' 0\" N", "360 0' 0\" E", "undefined"}},
-        {"minutes of 60", "47 75' N", "1 E", "", &GPSSetup::MyLatitude,
+        {"minutes of 60",
+         "47 75' N",
+         "1 E",
+         "",
+         &GPSSetup::MyLatitude,
          {"47 0' 0\" N", "1 0' 0\" E", "JN07ma"}},
-        {"out of range", "95 N", "unreadable", "", &GPSSetup::MyLatitude,
+        {"out of range",
+         "95 N",
+         "unreadable",
+         "",
+         &GPSSetup::MyLatitude,
          {"0 0' 0\" S", "0 0' 0\" E", "JJ00aa"}},
     };
     for (const Case &c : cases) {
@@ -119,13 +142,22 @@ TEST_F(PositionTest, EnablingOpensThePortWithItsSettings)
     };
     const Case cases[] = {
         {"empty store", {}, 0, {}, true},
-        {"1.5 stop bits", {{"GPSStopBits", "2"}}, 0,
-         {"Morvane: Unable to open GPS serial port Com1"}, false},
-        {"busy", {{"GPSPort", "3"}}, platform::SerialErr::PortAlreadyOpen,
-         {"Morvane: GPS serial port Com3 is already in use"}, false},
+        {"1.5 stop bits",
+         {{"GPSStopBits", "2"}},
+         0,
+         {"Morvane: Unable to open GPS serial port Com1"},
+         false},
+        {"busy",
+         {{"GPSPort", "3"}},
+         platform::SerialErr::PortAlreadyOpen,
+         {"Morvane: GPS serial port Com3 is already in use"},
+         false},
         {"no port", {{"GPSPort", "0"}}, 0, {"Morvane: No GPS serial port selected"}, false},
-        {"missing device", {{"GPSPort", "2"}}, platform::SerialErr::PortInvalid,
-         {"Morvane: Unable to open GPS serial port Com2"}, false},
+        {"missing device",
+         {{"GPSPort", "2"}},
+         platform::SerialErr::PortInvalid,
+         {"Morvane: Unable to open GPS serial port Com2"},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,8 +208,7 @@ TEST_F(PositionTest, ChoicesWhileDisabledAreOnlySaved)
 }
 
 const QByteArray kGGA = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
-const QByteArray kRMC =
-    "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
+const QByteArray kRMC = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
 const QStringList kFix = {"48 7' 0\" N", "11 31' 0\" E", "JN58sc"};
 
 TEST_F(PositionTest, GgaSetsThePositionAndTheSatelliteCount)

@@ -20,9 +20,9 @@ constexpr float kNearlyOne = 0.99999994f;
 
 QString angleText(const LatLonAngle &a, char negative, char positive)
 {
-    return QString::number(a.Degrees) + QLatin1Char(' ') + QString::number(a.Minutes)
-           + QStringLiteral("' ") + QString::number(a.Seconds) + QStringLiteral("\" ")
-           + QLatin1Char(a.Hemisphere == -1 ? negative : positive);
+    return QString::number(a.Degrees) + QLatin1Char(' ') + QString::number(a.Minutes) +
+           QStringLiteral("' ") + QString::number(a.Seconds) + QStringLiteral("\" ") +
+           QLatin1Char(a.Hemisphere == -1 ? negative : positive);
 }
 
 // Blanks only, as the operator's and the receiver's texts carry them.
@@ -42,7 +42,8 @@ std::optional<qint16> wholeNumber(double value)
     if (!std::isfinite(value))
         return std::nullopt;
     const double rounded = platform::roundHalfEven(value);
-    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
+    if (rounded < std::numeric_limits<qint16>::min() ||
+        rounded > std::numeric_limits<qint16>::max())
         return std::nullopt;
     return qint16(rounded);
 }
@@ -62,8 +63,8 @@ qint16 hemisphereOf(QChar letter)
 
 bool isHemisphereLetter(QChar c)
 {
-    return c == QLatin1Char('N') || c == QLatin1Char('S') || c == QLatin1Char('E')
-           || c == QLatin1Char('W');
+    return c == QLatin1Char('N') || c == QLatin1Char('S') || c == QLatin1Char('E') ||
+           c == QLatin1Char('W');
 }
 
 } // namespace
@@ -172,15 +173,15 @@ LatLonAngle ParseHemisphereFirstLatLon(const QString &text, const platform::Numb
     return angle;
 }
 
-PathVector ComputeVector(const QString &QTHLat, const QString &QTHLon,
-                         const LatLonPosition &target, const QString &AntPath, bool DistanceMiles)
+PathVector ComputeVector(const QString &QTHLat, const QString &QTHLon, const LatLonPosition &target,
+                         const QString &AntPath, bool DistanceMiles)
 {
     using common::Common::DebugLog;
     if (common::Common::GetDebug())
-        DebugLog(QStringLiteral("LatLonModule.ComputeVector, QTHLat = ") + QTHLat
-                 + QStringLiteral(", QTHLon = ") + QTHLon + QStringLiteral(", AntPath = ") + AntPath
-                 + QStringLiteral(", DistanceMiles = ")
-                 + (DistanceMiles ? QStringLiteral("True") : QStringLiteral("False")));
+        DebugLog(QStringLiteral("LatLonModule.ComputeVector, QTHLat = ") + QTHLat +
+                 QStringLiteral(", QTHLon = ") + QTHLon + QStringLiteral(", AntPath = ") + AntPath +
+                 QStringLiteral(", DistanceMiles = ") +
+                 (DistanceMiles ? QStringLiteral("True") : QStringLiteral("False")));
     PathVector result;
     LatLonPosition own;
     own.Latitude = ParseLatLon(QTHLat);
@@ -190,10 +191,10 @@ PathVector ComputeVector(const QString &QTHLat, const QString &QTHLon,
     result = ComputePositionVector(own, target, AntPath, DistanceMiles);
     if (common::Common::GetDebug()) {
         const platform::NumberSymbols symbols = platform::currentSymbols();
-        DebugLog(QStringLiteral("LatLonModule.ComputeVector complete, Azimuth = ")
-                 + platform::generalNumberText(result.Azimuth, 7, symbols)
-                 + QStringLiteral(", Distance = ")
-                 + platform::generalNumberText(result.Distance, 7, symbols));
+        DebugLog(QStringLiteral("LatLonModule.ComputeVector complete, Azimuth = ") +
+                 platform::generalNumberText(result.Azimuth, 7, symbols) +
+                 QStringLiteral(", Distance = ") +
+                 platform::generalNumberText(result.Distance, 7, symbols));
     }
     return result;
 }
@@ -213,8 +214,8 @@ PathVector ComputePositionVector(const LatLonPosition &own, const LatLonPosition
     if (!longPath && upperPath != QStringLiteral("S"))
         return result;
     if (debug)
-        DebugLog(QStringLiteral("   Lat = ") + LatitudeString(target) + QStringLiteral(", Lon = ")
-                 + LongitudeString(target));
+        DebugLog(QStringLiteral("   Lat = ") + LatitudeString(target) + QStringLiteral(", Lon = ") +
+                 LongitudeString(target));
 
     // North and east positive from here on.
     const float lat1 = -ToRadians(own.Latitude);
@@ -222,22 +223,22 @@ PathVector ComputePositionVector(const LatLonPosition &own, const LatLonPosition
     const float lat2 = -ToRadians(target.Latitude);
     const float lon2 = ToRadians(target.Longitude);
     const double dLon = double(lon2) - double(lon1);
-    const float c = float(std::sin(lat1) * std::sin(lat2)
-                          + std::cos(lat1) * std::cos(lat2) * std::cos(dLon));
+    const float c =
+        float(std::sin(lat1) * std::sin(lat2) + std::cos(lat1) * std::cos(lat2) * std::cos(dLon));
     if (c > kNearlyOne) {
         result = {0.0f, 0.0f};
         if (debug)
-            DebugLog(QStringLiteral("ComputePositionVector complete A, .Distance = ")
-                     + general(result.Distance) + QStringLiteral(", .Azimuth = 0"));
+            DebugLog(QStringLiteral("ComputePositionVector complete A, .Distance = ") +
+                     general(result.Distance) + QStringLiteral(", .Azimuth = 0"));
         return result;
     }
     if (c < -kNearlyOne) {
         result.Azimuth = 0.0f;
-        result.Distance = DistanceMiles ? float(kPi * kEarthRadiusKm * kMilesPerKm)
-                                        : float(kPi * kEarthRadiusKm);
+        result.Distance =
+            DistanceMiles ? float(kPi * kEarthRadiusKm * kMilesPerKm) : float(kPi * kEarthRadiusKm);
         if (debug)
-            DebugLog(QStringLiteral("ComputePositionVector complete B, .Distance = ")
-                     + general(result.Distance) + QStringLiteral(", .Azimuth = 0"));
+            DebugLog(QStringLiteral("ComputePositionVector complete B, .Distance = ") +
+                     general(result.Distance) + QStringLiteral(", .Azimuth = 0"));
         return result;
     }
     const float d = arccos(c);
@@ -245,8 +246,8 @@ PathVector ComputePositionVector(const LatLonPosition &own, const LatLonPosition
     // A step whose arithmetic fails (a pole: cos lat1 = 0) is skipped and its
     // value stays as it was.
     float ca = 0.0f;
-    const double caValue = (std::sin(lat2) - std::sin(lat1) * std::cos(d))
-                           / (std::cos(lat1) * std::sin(d));
+    const double caValue =
+        (std::sin(lat2) - std::sin(lat1) * std::cos(d)) / (std::cos(lat1) * std::sin(d));
     if (std::isfinite(caValue))
         ca = float(caValue);
     float heading;
@@ -259,15 +260,16 @@ PathVector ComputePositionVector(const LatLonPosition &own, const LatLonPosition
     if (std::sin(dLon) < 0)
         heading = float(360.0 - heading);
     if (longPath) {
-        heading = heading > 180.0f ? float(double(heading) - 180.0) : float(double(heading) + 180.0);
+        heading =
+            heading > 180.0f ? float(double(heading) - 180.0) : float(double(heading) + 180.0);
         distance = float(2.0 * kPi * kEarthRadiusKm - double(distance));
     }
     if (DistanceMiles)
         distance = float(double(distance) * kMilesPerKm);
     result = {heading, distance};
     if (debug)
-        DebugLog(QStringLiteral("ComputePositionVector complete C, .Distance = ") + general(distance)
-                 + QStringLiteral(", .Azimuth = ") + general(heading));
+        DebugLog(QStringLiteral("ComputePositionVector complete C, .Distance = ") +
+                 general(distance) + QStringLiteral(", .Azimuth = ") + general(heading));
     return result;
 }
 

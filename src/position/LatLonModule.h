@@ -48,15 +48,13 @@ QString LongitudeString(const LatLonPosition &position);
 // kUnreadableAngle when the text cannot be read. Reports nothing.
 LatLonAngle ParseLatLon(const QString &text, const platform::NumberSymbols &symbols);
 LatLonAngle ParseLatLon(const QString &text);
-LatLonAngle ParseHemisphereFirstLatLon(const QString &text,
-                                       const platform::NumberSymbols &symbols);
+LatLonAngle ParseHemisphereFirstLatLon(const QString &text, const platform::NumberSymbols &symbols);
 
 // On a sphere of 6371 km; path "S" short or "L" long in either case, any
 // other text gives the vector that is not computed, as do unreadable own
 // texts. The roundings to single precision are part of the result.
-PathVector ComputeVector(const QString &QTHLat, const QString &QTHLon,
-                         const LatLonPosition &target, const QString &AntPath,
-                         bool DistanceMiles);
+PathVector ComputeVector(const QString &QTHLat, const QString &QTHLon, const LatLonPosition &target,
+                         const QString &AntPath, bool DistanceMiles);
 PathVector ComputePositionVector(const LatLonPosition &own, const LatLonPosition &target,
                                  const QString &path, bool DistanceMiles);
 

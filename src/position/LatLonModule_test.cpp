@@ -1,5 +1,4 @@
 #include "position/LatLonModule.h"
-
 #include "position/TestSymbols.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +27,7 @@ TEST(LatLonModule, ReadsEveryFormAndFailsOnTheRest)
         {"47 36' 30\" n", {47, 36, 30, -1}},
         {"47 36.5' N", {47, 36, 0, -1}}, // a half to the even neighbour
         {"47 37.5' N", {47, 38, 0, -1}},
-        {"47 36.5 N", {47, 0, 0, -1}},   // after the first blank, nothing counts
+        {"47 36.5 N", {47, 0, 0, -1}}, // after the first blank, nothing counts
         {"36' S", {0, 36, 0, 1}},
         {"W122 19.250", {122, 19, 15, -1}},
         {"S033 51.250", {33, 51, 15, 1}},
@@ -36,14 +35,14 @@ TEST(LatLonModule, ReadsEveryFormAndFailsOnTheRest)
         {"N047 37.000", {47, 36, 60, -1}},
         {"N047 36.000", {47, 36, 0, -1}},
         {"N 47 36.5", {47, 36, 30, -1}},
-        {"47 N 12 E", kUnreadableAngle},   // two hemispheres
-        {"47 36\" N", kUnreadableAngle},   // seconds without minutes
+        {"47 N 12 E", kUnreadableAngle},    // two hemispheres
+        {"47 36\" N", kUnreadableAngle},    // seconds without minutes
         {" N047 36.500", kUnreadableAngle}, // positions count in the untrimmed text
         {"n 47", kUnreadableAngle},         // no minutes
         {"N47 36' 30\"", kUnreadableAngle},
         {"47 36", kUnreadableAngle},
         {"", kUnreadableAngle},
-        {"40000 N", kUnreadableAngle},      // beyond 16 bits
+        {"40000 N", kUnreadableAngle}, // beyond 16 bits
         {"47 x' N", kUnreadableAngle},
     };
     for (const Case &c : cases) {
@@ -98,8 +97,8 @@ TEST(LatLonModule, VectorsMatchThePublishedExample)
     EXPECT_NEAR(ComputePositionVector(kLax, kJfk, "S", true).Distance, 2468.62, 0.05);
 
     // The own position's texts take the same road.
-    const PathVector fromTexts = LatLonModule::ComputeVector(
-        LatitudeString(kLax), LongitudeString(kLax), kJfk, "S", false);
+    const PathVector fromTexts =
+        LatLonModule::ComputeVector(LatitudeString(kLax), LongitudeString(kLax), kJfk, "S", false);
     EXPECT_FLOAT_EQ(fromTexts.Distance, shortPath.Distance);
     EXPECT_FLOAT_EQ(fromTexts.Azimuth, shortPath.Azimuth);
 }

@@ -2,6 +2,7 @@
 
 #include "common/Common.h"
 #include "common/LocaleInfo.h"
+#include "platform/ErrorNumbers.h"
 
 #include <cmath>
 
@@ -53,8 +54,8 @@ int hexValue(QChar c)
 bool hasChecksum(const QString &line)
 {
     const qsizetype n = line.size();
-    return n >= 3 && line.at(n - 3) == QLatin1Char('*') && hexValue(line.at(n - 2)) >= 0
-           && hexValue(line.at(n - 1)) >= 0;
+    return n >= 3 && line.at(n - 3) == QLatin1Char('*') && hexValue(line.at(n - 2)) >= 0 &&
+           hexValue(line.at(n - 1)) >= 0;
 }
 
 QString field(const QStringList &fields, qsizetype index)
@@ -66,8 +67,8 @@ QString field(const QStringList &fields, qsizetype index)
 QString positionText(const QString &number, const QString &hemisphere, qsizetype degreeDigits,
                      const platform::NumberSymbols &symbols)
 {
-    const QString text = number.left(degreeDigits) + QLatin1Char(' ') + number.mid(degreeDigits, 7)
-                         + QStringLiteral("' ") + hemisphere;
+    const QString text = number.left(degreeDigits) + QLatin1Char(' ') +
+                         number.mid(degreeDigits, 7) + QStringLiteral("' ") + hemisphere;
     return common::LocaleInfo::ConvertLocaleNumericString(text, symbols);
 }
 
@@ -89,8 +90,8 @@ void newPositionIfSound(const QStringList &fields, qsizetype first, GpsSink &sin
     const QString latitude = positionText(lat, latSide, 2, symbols);
     const QString longitude = positionText(lon, lonSide, 3, symbols);
     if (common::Common::GetDebug())
-        common::Common::DebugLog(QStringLiteral("   LatString = ") + latitude
-                                 + QStringLiteral(", LonString = ") + longitude);
+        common::Common::DebugLog(QStringLiteral("   LatString = ") + latitude +
+                                 QStringLiteral(", LonString = ") + longitude);
     sink.NewPosition(latitude, longitude);
 }
 
@@ -146,12 +147,13 @@ QStringList ParseSentence(const QString &sentence)
         fields.removeLast();
     if (fields.size() > kMaxSentenceFields) {
         fields.resize(kMaxSentenceFields);
-        common::Common::ReportProgramError(9, QStringLiteral("GPSModule.ParseSentence"));
+        common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
+                                           QStringLiteral("GPSModule.ParseSentence"));
     }
     if (debug)
         for (qsizetype i = 0; i < fields.size(); ++i)
-            common::Common::DebugLog(QStringLiteral("   ") + QString::number(i + 1)
-                                     + QStringLiteral(" = ") + fields.at(i));
+            common::Common::DebugLog(QStringLiteral("   ") + QString::number(i + 1) +
+                                     QStringLiteral(" = ") + fields.at(i));
     return fields;
 }
 
@@ -203,8 +205,7 @@ void HandleIncomingBytes(SentenceAssembler &assembler, const QByteArray &bytes, 
 QString SpeedText(double knots, bool miles, const platform::NumberSymbols &symbols)
 {
     const double kmh = knots * kKmPerNauticalMile;
-    return platform::generalNumberText(miles ? kmh / kKmPerMile : kmh, kSignificantDigits,
-                                       symbols);
+    return platform::generalNumberText(miles ? kmh / kKmPerMile : kmh, kSignificantDigits, symbols);
 }
 
 } // namespace position::GPSModule

@@ -1,5 +1,4 @@
 #include "position/NmeaSentences.h"
-
 #include "position/TestSymbols.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +9,8 @@ namespace {
 using position::testing::kComma;
 using position::testing::kPoint;
 
-const QByteArray kGGA =
-    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
-const QByteArray kRMC =
-    "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
+const QByteArray kGGA = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+const QByteArray kRMC = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
 
 // What the actions hand on, one entry per call.
 class RecordingSink final : public GpsSink
@@ -57,7 +54,8 @@ TEST(NmeaSentences, TalkersAndTags)
     char sum = 0;
     for (const char c : body)
         sum ^= c;
-    gn = gn.left(gn.indexOf('*') + 1) + QByteArray::number(uchar(sum), 16).toUpper().rightJustified(2, '0');
+    gn = gn.left(gn.indexOf('*') + 1) +
+         QByteArray::number(uchar(sum), 16).toUpper().rightJustified(2, '0');
     EXPECT_EQ(feed({gn + "\n"}), kGGAActs);
     // Without its checksum the GN sentence is taken as it stands.
     EXPECT_EQ(feed({"$GNGGA,1,4807.038,N,01131.000,E,1,8\n"}), kGGAActs);
@@ -70,8 +68,8 @@ TEST(NmeaSentences, TalkersAndTags)
 
 TEST(NmeaSentences, RmcGivesPositionCourseAndSpeed)
 {
-    EXPECT_EQ(feed({kRMC + "\r\n"}), (QStringList{"position 48 07.038' N / 011 31.000' E",
-                                                  "course 084.4", "speed 22.4"}));
+    EXPECT_EQ(feed({kRMC + "\r\n"}),
+              (QStringList{"position 48 07.038' N / 011 31.000' E", "course 084.4", "speed 22.4"}));
     QByteArray voided = "$GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W\n";
     EXPECT_EQ(feed({voided}), QStringList{});
     // An empty or unreadable speed leaves the speed box alone.
@@ -115,7 +113,8 @@ TEST(NmeaSentences, NoiseIsHarmless)
         {"lone tag", {"$GPGGA\n"}, {"sats "}},
         {"200 commas", {"$GPGGA" + QByteArray(200, ',') + "\n"}, {"sats "}},
         {"5000 bytes, then a GGA", {QByteArray(5000, 'x'), "\n" + kGGA + "\n"}, kGGAActs},
-        {"a GGA lost in a long line", {QByteArray(1100, 'x') + kGGA + "\n" + kGGA + "\n"},
+        {"a GGA lost in a long line",
+         {QByteArray(1100, 'x') + kGGA + "\n" + kGGA + "\n"},
          kGGAActs},
     };
     for (const Case &c : cases) {

@@ -56,8 +56,8 @@ QString ConvertLatLonToLocation(const QString &text, const platform::NumberSymbo
                                              QStringLiteral("00.000"), symbols);
     if (!symbols.decimal.isEmpty())
         minutes.replace(symbols.decimal.at(0), QLatin1Char('.'));
-    return upper.back() + platform::formatNumber(angle.Degrees, QStringLiteral("000"), symbols)
-           + QLatin1Char(' ') + minutes;
+    return upper.back() + platform::formatNumber(angle.Degrees, QStringLiteral("000"), symbols) +
+           QLatin1Char(' ') + minutes;
 }
 
 } // namespace position::PositionModule

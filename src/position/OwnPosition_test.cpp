@@ -1,5 +1,4 @@
 #include "position/OwnPosition.h"
-
 #include "position/TestSymbols.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +18,8 @@ TEST(OwnPosition, ReadingCorrectsMinutesAndRanges)
     };
     const Case cases[] = {
         {"47 36' 30\" N", "122 19' 15\" W", {{47, 36, 30, -1}, {122, 19, 15, -1}}},
-        {"47 75' N", "1 E", {{47, 0, 0, -1}, {1, 0, 0, 1}}},      // minutes of 60 or more
-        {"95 N", "181 W", {{0, 0, 0, 1}, {0, 0, 0, 1}}},           // beyond the range
+        {"47 75' N", "1 E", {{47, 0, 0, -1}, {1, 0, 0, 1}}}, // minutes of 60 or more
+        {"95 N", "181 W", {{0, 0, 0, 1}, {0, 0, 0, 1}}},     // beyond the range
         {"90 0' 1\" N", "180 0' 1\" W", {{0, 0, 0, 1}, {0, 0, 0, 1}}},
         {"90 N", "180 W", {{90, 0, 0, -1}, {180, 0, 0, -1}}},
         {"47 36.5000' N", "garbage", {{47, 36, 0, -1}, {0, 0, 0, 1}}},

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-
 #include <chrono>
 
 namespace position {
@@ -75,7 +74,10 @@ public:
     {
         PositionModule::NewPosition(latitude, longitude);
     }
-    void ShowCourse(const QString &course) override { GPSSetup::instance().MyCourse->setText(course); }
+    void ShowCourse(const QString &course) override
+    {
+        GPSSetup::instance().MyCourse->setText(course);
+    }
     void ShowSpeed(double knots) override
     {
         GPSSetup &setup = GPSSetup::instance();
@@ -116,8 +118,9 @@ void Terminate()
         if (!setup)
             return;
         hideSatellites(*setup, true);
-        common::Common::SaveSetting(common::GPSSettings::Enable,
-                                    setup->gpsEnabled() ? QStringLiteral("1") : QStringLiteral("0"));
+        common::Common::SaveSetting(common::GPSSettings::Enable, setup->gpsEnabled()
+                                                                     ? QStringLiteral("1")
+                                                                     : QStringLiteral("0"));
         GPSComm::unload();
         GPSSetup::unload();
     });
