@@ -62,11 +62,11 @@ QLineEdit *positionBox(QWidget *parent, const char *name, const char *label, con
                        int top)
 {
     auto *caption = new QLabel(QString::fromLatin1(label), parent);
-    place(caption, 120, top + 30, 900, 285);
+    place(caption, 120, top + 30, 1100, 285);
     auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setToolTip(QString::fromLatin1(tip));
-    place(box, 1080, top, 2100, 315);
+    place(box, 1260, top, 2000, 315);
     return box;
 }
 
@@ -113,15 +113,15 @@ GPSSetup::GPSSetup()
 
 void GPSSetup::createPortControls()
 {
-    QGroupBox *serial = frame(this, "GPS serial port", 120, 480, 6960, 3000);
-    QGroupBox *ports = frame(serial, "Port", 120, 240, 2040, 2640);
+    QGroupBox *serial = frame(this, "GPS serial port", 120, 480, 6060, 3000);
+    QGroupBox *ports = frame(serial, "Port", 120, 240, 2280, 2640);
     m_ports = optionArray(ports, GPSPortButton, "GPSPortButton", 1);
     for (std::size_t i = 1; i <= 16; ++i) {
         const int column = i <= 8 ? 0 : 1;
         const int row = int((i - 1) % 8);
         GPSPortButton[i]->setText(QStringLiteral("com ") + QString::number(i));
         GPSPortButton[i]->setToolTip(QStringLiteral("select com port ") + QString::number(i));
-        place(GPSPortButton[i], 120 + column * 960, 240 + row * 285, 900, 285);
+        place(GPSPortButton[i], 120 + column * 1060, 240 + row * 285, 1040, 285);
     }
     static const char *const speedTips[] = {nullptr,
                                             "Select 19200 Baud",
@@ -131,21 +131,21 @@ void GPSSetup::createPortControls()
                                             "Select 1200 Baud",
                                             nullptr,
                                             "Select 300 Baud"};
-    QGroupBox *speeds = frame(serial, "Baud rate", 2280, 240, 1200, 2640);
+    QGroupBox *speeds = frame(serial, "Baud rate", 2520, 240, 1100, 2640);
     m_speeds = optionArray(speeds, GPSSpeedButton, "GPSSpeedButton", 1);
     for (std::size_t i = 1; i < GPSSpeedButton.size(); ++i) {
         GPSSpeedButton[i]->setText(QString::fromLatin1(kGPSSpeedCaptions[i]));
         if (speedTips[i])
             GPSSpeedButton[i]->setToolTip(QString::fromLatin1(speedTips[i]));
-        place(GPSSpeedButton[i], 120, 240 + int(i - 1) * 330, 1000, 285);
+        place(GPSSpeedButton[i], 120, 240 + int(i - 1) * 330, 960, 285);
     }
     static const char *const wordTips[] = {nullptr, "select 8-bit words", "select 7-bit words",
                                            "select 6-bit words"};
-    QGroupBox *words = frame(serial, "Word length", 3600, 240, 1200, 1260);
+    QGroupBox *words = frame(serial, "Word length", 3720, 240, 1100, 1260);
     m_wordLengths = optionArray(words, GPSWordlenButton, "GPSWordlenButton", 1);
     static const char *const stopTips[] = {nullptr, "select 1 stop bit", "select 1.5 stop bits",
                                            "select 2 stop bits"};
-    QGroupBox *stops = frame(serial, "Stop bits", 3600, 1620, 1200, 1260);
+    QGroupBox *stops = frame(serial, "Stop bits", 3720, 1620, 1100, 1260);
     m_stopBits = optionArray(stops, GPSStopBitsButton, "GPSStopBitsButton", 1);
     for (std::size_t i = 1; i < 4; ++i) {
         GPSWordlenButton[i]->setText(QString::fromLatin1(kGPSWordLenCaptions[i]));
@@ -161,15 +161,15 @@ void GPSSetup::createPortControls()
                                              "select even parity",
                                              "select mark parity",
                                              "select space parity"};
-    QGroupBox *parities = frame(serial, "Parity", 4920, 240, 1200, 2000);
+    QGroupBox *parities = frame(serial, "Parity", 4920, 240, 1020, 2000);
     m_parities = optionArray(parities, GPSParityButton, "GPSParityButton", 1);
     for (std::size_t i = 1; i < GPSParityButton.size(); ++i) {
         GPSParityButton[i]->setText(QString::fromLatin1(kGPSParityCaptions[i]));
         GPSParityButton[i]->setToolTip(QString::fromLatin1(parityTips[i]));
-        place(GPSParityButton[i], 120, 240 + int(i - 1) * 330, 1000, 285);
+        place(GPSParityButton[i], 120, 240 + int(i - 1) * 330, 880, 285);
     }
 
-    QGroupBox *units = frame(this, "DX units", 7200, 480, 1400, 1000);
+    QGroupBox *units = frame(this, "DX units", 6300, 480, 2280, 1000);
     m_units = optionArray(units, DXUnits, "DXUnits", 0);
     DXUnits[0]->setText(QStringLiteral("Miles"));
     DXUnits[0]->setToolTip(
@@ -177,8 +177,8 @@ void GPSSetup::createPortControls()
     DXUnits[1]->setText(QStringLiteral("Kilometers"));
     DXUnits[1]->setToolTip(
         QStringLiteral("Display distances in kilometers and speeds in kilometers per hour"));
-    place(DXUnits[0], 120, 240, 1200, 285);
-    place(DXUnits[1], 120, 570, 1200, 285);
+    place(DXUnits[0], 120, 240, 2000, 285);
+    place(DXUnits[1], 120, 570, 2000, 285);
 }
 
 void GPSSetup::createPositionControls()
@@ -202,7 +202,7 @@ void GPSSetup::createPositionControls()
     MySpeed->setFixedWidth(toPixels(1500));
     SpeedLabel = new QLabel(vector);
     SpeedLabel->setObjectName(QStringLiteral("SpeedLabel"));
-    place(SpeedLabel, 2700, 660, 600, 285);
+    place(SpeedLabel, 2880, 660, 480, 285);
 }
 
 void GPSSetup::connectSignals()
