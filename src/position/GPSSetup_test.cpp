@@ -341,6 +341,18 @@ TEST_F(PositionTest, AShutdownWithoutAFixKeepsTheStoredPosition)
     EXPECT_FALSE(GPSComm::loaded());
 }
 
+TEST_F(PositionTest, AShutdownSavesTheTypedPositionBeforeTheWindowGoes)
+{
+    mainwindow::MorvaneMain &main = startShown("4");
+    enter(setup().MyGridSquare, "fn31pr");
+    EXPECT_TRUE(main.close());
+    EXPECT_EQ(stored("Position", "MyLatitude"), "41 43' 45\" N");
+    EXPECT_EQ(stored("Position", "MyLongitude"), "72 42' 30\" W");
+    EXPECT_EQ(stored("Position", "MyGrid"), "FN31pr");
+    EXPECT_EQ(stored("GPS", "Enable"), "0");
+    EXPECT_FALSE(GPSSetup::loaded());
+}
+
 TEST_F(PositionTest, StartUpFillsTheBoxesAndStartsGpsAfterTheMode)
 {
     setStored("Position", "MyLatitude", "anything the operator typed");
