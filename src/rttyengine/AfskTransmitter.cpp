@@ -53,8 +53,14 @@ void AfskTransmitter::abort()
 {
     clearBuffer();
     m_segments.clear();
-    m_inSegment = false;
     m_stopping = false;
+    if (m_keyed && !m_starting && m_inSegment) {
+        // Faded out rather than cut, so that the stop does not click.
+        m_rampLeft = kRampSamples;
+        m_current.echo = -1;
+        return;
+    }
+    m_inSegment = false;
     m_starting = false;
     m_keyed = false;
     m_aborted = true;
@@ -122,6 +128,16 @@ void AfskTransmitter::generate(std::span<float> out, std::vector<TxEvent> &event
         m_aborted = false;
     }
     for (float &sample : out) {
+        if (m_rampLeft > 0) {
+            sample = static_cast<float>(tone() * double(m_rampLeft) / double(kRampSamples));
+            if (--m_rampLeft == 0) {
+                m_keyed = false;
+                m_inSegment = false;
+                events.push_back({TxEvent::Kind::Unkeyed, m_sample + 1, 0});
+            }
+            ++m_sample;
+            continue;
+        }
         if (m_keyed && m_inSegment && double(m_sample) >= m_segmentEnd)
             finishSegment(events);
         if (m_keyed && !m_inSegment) {
@@ -145,17 +161,18 @@ void AfskTransmitter::generate(std::span<float> out, std::vector<TxEvent> &event
                 events.push_back({TxEvent::Kind::Bit, m_sample, m_current.mark ? 1 : 0});
             }
         }
-        if (!m_keyed) {
-            sample = 0.0f;
-        } else {
-            const double hz = m_current.mark ? m_markHz : m_spaceHz;
-            m_phase += 2.0 * std::numbers::pi * hz / m_rateHz;
-            if (m_phase > 2.0 * std::numbers::pi)
-                m_phase -= 2.0 * std::numbers::pi;
-            sample = static_cast<float>(m_level * std::sin(m_phase));
-        }
+        sample = m_keyed ? static_cast<float>(tone()) : 0.0f;
         ++m_sample;
     }
+}
+
+double AfskTransmitter::tone()
+{
+    const double hz = m_current.mark ? m_markHz : m_spaceHz;
+    m_phase += 2.0 * std::numbers::pi * hz / m_rateHz;
+    if (m_phase > 2.0 * std::numbers::pi)
+        m_phase -= 2.0 * std::numbers::pi;
+    return m_level * std::sin(m_phase);
 }
 
 } // namespace rttyengine

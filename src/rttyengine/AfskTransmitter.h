@@ -32,6 +32,8 @@ class AfskTransmitter
 {
 public:
     static constexpr int kMaxQueued = 4096;
+    // An abort fades the tone out over 2 ms.
+    static constexpr int kRampSamples = 96;
 
     explicit AfskTransmitter(double rateHz);
 
@@ -46,6 +48,7 @@ public:
 
     void start();
     void stopWhenEmpty();
+    // Silent within 2 ms, the buffer emptied, no further echo.
     void abort();
     void clearBuffer();
     // False when the buffer is full (the character is dropped).
@@ -69,6 +72,8 @@ private:
     void refill();
     bool releasable() const;
     void finishSegment(std::vector<TxEvent> &events);
+    // The next sample of the current bit's tone.
+    double tone();
 
     double m_rateHz;
     double m_baud = 45.45;
@@ -86,6 +91,7 @@ private:
     bool m_stopping = false;
     bool m_inSegment = false;
     bool m_aborted = false; // the Unkeyed event is still to be told
+    int m_rampLeft = 0;     // samples of the abort's fade still to come
     Segment m_current;
     double m_segmentEnd = 0.0;
     qint64 m_sample = 0;

@@ -179,7 +179,10 @@ TEST(AfskTransmitter, AnAbortIsSilentAtOnceAndEchoesNothingLater)
     ASSERT_NE(unkeyed, run.events.end());
     EXPECT_LE(unkeyed->sample - at, 480) << "within 10 ms of audio";
     EXPECT_EQ(run.echoes(), "ABCDE");
-    for (std::size_t i = from; i < run.audio.size(); ++i)
+    // A 2 ms fade, then silence.
+    for (std::size_t i = from; i < from + AfskTransmitter::kRampSamples; ++i)
+        ASSERT_LE(std::abs(run.audio[i]), 0.5f * float(from + 96 - i) / 96.0f + 1e-6f) << i;
+    for (std::size_t i = from + AfskTransmitter::kRampSamples; i < run.audio.size(); ++i)
         ASSERT_EQ(run.audio[i], 0.0f) << i;
     EXPECT_EQ(tx.queued(), 0u);
 }

@@ -191,6 +191,7 @@ TEST_F(EngineRun, TonesFollowCode27OrWithNetTheReceiveTones)
         {(1 << SwitchBit::Net) | (1 << SwitchBit::Reverse), 1445.0},
     };
     for (const auto &row : rows) {
+        QCoreApplication::sendPostedEvents();
         host.reports.clear();
         start(QStringLiteral("NONE"));
         command(Command::RXM_SET_DEFAULT_FREQ, 200 * 65536 + 1500);

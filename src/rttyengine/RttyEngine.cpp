@@ -123,6 +123,7 @@ void RttyEngine::end()
         return;
     m_ended = true;
     m_hostCheck.stop();
+    rampDown();
     closeAudio();
     closePort();
     platform::windowMessages().unregisterWindow(m_handle);
@@ -335,6 +336,11 @@ void RttyEngine::work()
         m_duplex->write(output);
         const qint64 played = m_duplex->playedSamples();
         m_played = played;
+        {
+            std::lock_guard lock(m_queueMutex);
+            m_txKeyed = m_transmitter.keyed() || !waiting.empty();
+        }
+        m_progress.notify_all();
         while (!waiting.empty() && waiting.front().sample <= played) {
             const TxEvent e = waiting.front();
             waiting.pop_front();
@@ -385,6 +391,21 @@ void RttyEngine::openAudio()
     m_worker = std::thread([this] { work(); });
 }
 
+void RttyEngine::rampDown()
+{
+    if (!m_duplex)
+        return;
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (!m_txKeyed)
+            return; // nothing on the air
+    }
+    pushTx({EngineAction::Abort});
+    constexpr auto kLongestRamp = std::chrono::milliseconds(50);
+    std::unique_lock lock(m_queueMutex);
+    m_progress.wait_for(lock, kLongestRamp, [this] { return m_queue.empty() && !m_txKeyed; });
+}
+
 void RttyEngine::closeAudio()
 {
     if (!m_duplex)
@@ -403,7 +424,8 @@ void RttyEngine::closeAudio()
     if (m_transmitter.keyed()) {
         m_transmitter.abort();
         std::vector<TxEvent> dropped;
-        m_transmitter.generate({}, dropped);
+        std::vector<float> fade(AfskTransmitter::kRampSamples);
+        m_transmitter.generate(fade, dropped);
         setPtt(false);
         report(Report::MMTTY_TX_STATE, 0);
     }

@@ -88,6 +88,8 @@ private:
     void pushTones();
     void openAudio();
     void closeAudio();
+    // Fades a transmission out and waits (briefly) until it has played.
+    void rampDown();
     void openPort();
     void closePort();
     void loadProfile(int n);
@@ -122,6 +124,8 @@ private:
     std::atomic<qint64> m_played{0};
     std::mutex m_queueMutex;
     std::condition_variable m_queueWake;
+    std::condition_variable m_progress; // a block was written
+    bool m_txKeyed = false;             // under m_queueMutex
     std::deque<TxCommand> m_queue;
     AfskTransmitter m_transmitter{kRateHz};
 
