@@ -169,6 +169,8 @@ TEST_F(EngineRun, ComPortKeysPttFromTheFirstSampleToTheLast)
 
 TEST_F(EngineRun, PlugInPortNamesKeyNothingAndAfskStillPlays)
 {
+    writeIni(QStringLiteral("InputDevice=loopback\nOutputDevice=file:") + wavPath()
+             + QStringLiteral("\nTxLevel=25"));
     start(QStringLiteral("EXTFSK64"));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(block->data()) + Block::PortName, 8),
               "EXTFSK64");
@@ -176,6 +178,10 @@ TEST_F(EngineRun, PlugInPortNamesKeyNothingAndAfskStillPlays)
     transmit(QStringLiteral("E"));
     EXPECT_TRUE(host.has(Report::MMTTY_CHAR, 'E'));
     EXPECT_NEAR(firstToneHz(), 2125.0, 1.0);
+    float peak = 0.0f;
+    for (float s : platform::readWavMono(wavPath()))
+        peak = std::max(peak, std::abs(s));
+    EXPECT_NEAR(peak, 0.25f, 0.01f) << "TxLevel, percent of full scale";
 }
 
 TEST_F(EngineRun, TonesFollowCode27OrWithNetTheReceiveTones)

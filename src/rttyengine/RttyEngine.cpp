@@ -82,6 +82,7 @@ RttyEngine::RttyEngine(quint32 host, EngineEnvironment environment)
     , m_profiles(m_environment.profilesPath)
 {
     m_hostWindow = static_cast<platform::WindowHandle>(host);
+    m_transmitter.setLevel(m_settings.txLevel);
     m_hostCheck.setInterval(m_environment.hostCheckMs);
     connect(&m_hostCheck, &QTimer::timeout, this, &RttyEngine::checkHost);
 }
