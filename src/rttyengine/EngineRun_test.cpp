@@ -244,3 +244,19 @@ TEST_F(EngineRun, AStopCutsTheTransmissionShortAndDropsPtt)
             lastLines = c.first;
     EXPECT_EQ(lastLines, "RTS off DTR off");
 }
+
+TEST_F(EngineRun, APortUpdateReadsTheNameAgain)
+{
+    start(QStringLiteral("NONE"));
+    EXPECT_EQ(portsMade, 0);
+    writeText(block->data(), Block::PortName, Block::PortNameBytes, "COM5");
+    command(Command::RXM_PORT_UPDATED, 0);
+    EXPECT_TRUE(engine->portOpen());
+    EXPECT_EQ(changes.front().first, "open 5");
+    for (const char *name : {"COM65", "COM0", "/dev/tty", "COM5x"}) {
+        writeText(block->data(), Block::PortName, Block::PortNameBytes, name);
+        command(Command::RXM_PORT_UPDATED, 0);
+        EXPECT_FALSE(engine->portOpen()) << name;
+    }
+    EXPECT_EQ(portsMade, 1);
+}
