@@ -1,11 +1,15 @@
 #include "rttyengine/FskKeyer.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace rttyengine {
 
 namespace {
 // The first bit's deadline lies this far ahead of the keying, so that it is
 // never already past when the thread takes it.
 constexpr auto kLead = std::chrono::milliseconds(5);
+constexpr int kRealtimePriority = 10;
 } // namespace
 
 FskKeyer::FskKeyer(pskengine::PttLine &line, std::mutex &lineMutex, DeadlineClock &clock,
@@ -65,6 +69,12 @@ void FskKeyer::drain()
 
 void FskKeyer::run()
 {
+    // Keying is timing: ask for a real-time priority where the user's limits
+    // allow one (RLIMIT_RTPRIO), and keep the normal one otherwise.
+    sched_param priority{};
+    priority.sched_priority = kRealtimePriority;
+    ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &priority);
+
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || m_flush || !m_changes.empty(); });
