@@ -63,7 +63,8 @@ protected:
     {
         hostHandle = platform::windowMessages().registerEndpoint(&host);
         ASSERT_NE(hostHandle, 0);
-        block = platform::SharedMemory::create(kBlockName, quint32(hostHandle), Block::kBytes);
+        blockHost = quint32(hostHandle);
+        block = platform::SharedMemory::create(kBlockName, blockHost, Block::kBytes);
         ASSERT_TRUE(block);
         initializeBlock(block->data());
         writeIni(QString());
@@ -76,7 +77,7 @@ protected:
         }
         if (hostHandle != 0)
             platform::windowMessages().unregisterWindow(hostHandle);
-        platform::SharedMemory::remove(kBlockName, quint32(hostHandle));
+        platform::SharedMemory::remove(kBlockName, blockHost);
         QFile::remove(platform::joinPath(platform::userFolder(), "mmtty-profiles.ini"));
     }
     void writeIni(const QString &output)
@@ -124,6 +125,7 @@ protected:
 
     TestHost host;
     platform::WindowHandle hostHandle = 0;
+    quint32 blockHost = 0; // the block outlives the host's window in one test
     std::unique_ptr<platform::SharedMemory> block;
     QProcess engine;
 };
