@@ -419,11 +419,13 @@ void InitializeMonitor()
     using config::MonitorBox;
     config::setMonitorBox(MonitorBox::AFC,
                           common::Common::GetStringSetting(BroadbandKeys::MonitorAFCLimit));
-    config::setMonitorSquelchSpeed(
-        std::clamp<qint16>(common::Common::GetIntegerSetting(BroadbandKeys::MonitorSquelchSpeed),
-                           0, 1));
+    // The level before the speed: the speed's handler saves the level box,
+    // which must hold the stored level by then.
+    const qint16 speed = std::clamp<qint16>(
+        common::Common::GetIntegerSetting(BroadbandKeys::MonitorSquelchSpeed), 0, 1);
     config::setMonitorBox(MonitorBox::SquelchLevel,
                           common::Common::GetStringSetting(BroadbandKeys::MonitorSquelchLevel));
+    config::setMonitorSquelchSpeed(speed);
     config::setMonitorBox(
         MonitorBox::StartTrigger,
         common::Common::GetStringSetting(BroadbandKeys::MonitorDecodingStartTrigger));
