@@ -178,6 +178,23 @@ TEST_F(CWTabTest, PttTimesStepWithinRangeSaveAsTypedAndFollowTheBox)
     EXPECT_TRUE(setup.cw().CWPTTOffsets[0]->isEnabled());
 }
 
+// Lead and lag hold 0 to 32767 ms: a longer number is clamped as it is
+// entered, so that what is stored loads back as it was shown.
+TEST_F(CWTabTest, PttTimesBeyondTheirRangeAreClampedAtEntry)
+{
+    MorvaneSetup &setup = loadCw();
+    const struct
+    {
+        const char *typed, *shown;
+    } cases[] = {{"99999999999", "32767"}, {"32768", "32767"}, {"32767", "32767"}, {"0", "0"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        setup.cw().CWPTTOffsets[1]->setText(c.typed);
+        EXPECT_EQ(setup.cw().CWPTTOffsets[1]->text(), c.shown);
+        EXPECT_EQ(cw("CWPTTLag"), c.shown);
+    }
+}
+
 TEST_F(CWTabTest, KeyingModesEnableTheFramesTheyUse)
 {
     MorvaneSetup &setup = loadCw();

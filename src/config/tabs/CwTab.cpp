@@ -29,6 +29,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace config {
 
 namespace {
@@ -36,6 +38,7 @@ namespace {
 namespace CWXcvr = cw::CWXcvr;
 
 constexpr qint16 kCwWordSpace = 4;
+constexpr int kMaxPttOffsetMs = 32767;
 
 QString cwHandler(const char *name)
 {
@@ -78,6 +81,19 @@ int cwNumber(const QLineEdit *box, int otherwise)
     bool converts = false;
     const int value = box->text().trimmed().toInt(&converts);
     return converts ? value : otherwise;
+}
+
+// A whole number of digits only that is above `bound` (or too long for any
+// integer).
+bool cwBeyond(const QString &text, int bound)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(),
+                                         [](QChar c) { return c.isDigit(); }))
+        return false;
+    bool converts = false;
+    const qlonglong value = digits.toLongLong(&converts);
+    return !converts || value > bound;
 }
 
 void cwFillSignals(QComboBox *list, bool radioPTT)
@@ -521,8 +537,15 @@ void CwTab::CWPTTEnableCheck_Click()
     });
 }
 
-void CwTab::CWPTTOffsets_Change(qint16 /*index*/)
+void CwTab::CWPTTOffsets_Change(qint16 index)
 {
+    // Lead and lag are 0 to 32767 ms: a longer number is rewritten to the
+    // bound, whose own change then saves it, so that what is stored loads back.
+    QLineEdit *box = CWPTTOffsets.at(std::size_t(index));
+    if (cwBeyond(box->text(), kMaxPttOffsetMs)) {
+        box->setText(QString::number(kMaxPttOffsetMs));
+        return;
+    }
     mainwindow::trapErrors(cwHandler("CWPTTOffsets_Change"), [] {
         if (cwModeCurrent() && cwWinKeyKeying())
             cw::WinKeyModule::SetPTTParams();

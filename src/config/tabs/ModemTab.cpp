@@ -56,8 +56,8 @@ QGroupBox *modemFrame(const char *caption, QLayout *content)
 void modemKeys(QLineEdit *box, KeyFilter filter, std::function<void()> keyUp)
 {
     platform::KeyHandlers keys;
-    keys.KeyPress = [filter](qint16 &KeyAscii) {
-        if (!keyPasses(filter, KeyAscii, QChar(), QString()))
+    keys.KeyPress = [box, filter](qint16 &KeyAscii) {
+        if (!keyPassesIn(filter, KeyAscii, box))
             KeyAscii = 0;
     };
     keys.KeyUp = [keyUp = std::move(keyUp)](qint16 &, qint16) { keyUp(); };

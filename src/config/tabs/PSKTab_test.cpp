@@ -22,6 +22,27 @@ QColor afcLabelColour()
     return mainwindow::MorvaneMain::instance().PSKAFCLabel->palette().color(QPalette::WindowText);
 }
 
+// The engine refuses 100000 ppm or more: such an entry is refused with a
+// notice and the box goes back to the last value the engine took.
+TEST_F(SetupTest, AClockAdjustmentBeyondTheEnginesRangeIsRefusedVisibly)
+{
+    MorvaneSetup &setup = load();
+    setup.psk().ClockAdjust->setText("15000");
+    const qsizetype asked = prompts.asked().size();
+    engine.calls.clear();
+    prompts.answerNext(platform::Msg::Ok);
+    setup.psk().ClockAdjust->setText("150000");
+    EXPECT_EQ(setup.psk().ClockAdjust->text(), "15000");
+    EXPECT_TRUE(engine.calls.filter("fnSetClockErrorAdjustment").isEmpty());
+    EXPECT_EQ(stored("SoundCard", "ClockAdjust"), "15000");
+    ASSERT_EQ(prompts.asked().size(), asked + 1);
+    EXPECT_TRUE(prompts.asked().last().text.contains("-99999 and 99999 ppm"));
+    setup.psk().ClockAdjust->setText("-99999");
+    EXPECT_EQ(stored("SoundCard", "ClockAdjust"), "99999");
+    EXPECT_EQ(stored("SoundCard", "ClockAdjustSign"), "1");
+    EXPECT_EQ(prompts.asked().size(), asked + 1);
+}
+
 TEST_F(SetupTest, ClockAdjustmentIsSentStoredAndShownInPlainForm)
 {
     struct Case

@@ -13,6 +13,8 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/KeyAdapter.h"
 #include "psk/PSKXcvr.h"
+#include "platform/PromptService.h"
+#include "psk/PSKTabValues.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -24,8 +26,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace config {
 
@@ -380,8 +385,8 @@ void PskTab::connectSignals()
     attachKeyFilter(XmitOffset, KeyFilter::SignedDecimal);
     attachKeyFilter(ClockAdjust, KeyFilter::SignedDigitsWithPlus);
     platform::KeyHandlers offsetKeys;
-    offsetKeys.KeyPress = [](qint16 &KeyAscii) {
-        if (!keyPasses(KeyFilter::SignedDigits, KeyAscii, QChar(), QString()))
+    offsetKeys.KeyPress = [this](qint16 &KeyAscii) {
+        if (!keyPassesIn(KeyFilter::SignedDigits, KeyAscii, PSKOffset))
             KeyAscii = 0;
     };
     offsetKeys.KeyUp = [this](qint16 &, qint16) { PSKOffset_KeyUp(); };
@@ -701,6 +706,20 @@ void PskTab::PSKOffset_KeyUp()
 void PskTab::ClockAdjust_Change()
 {
     mainwindow::trapErrors(pskHandler("ClockAdjust_Change"), [this] {
+        const std::optional<qint32> ppm = psk::clockAdjustment(ClockAdjust->text());
+        if (ppm && std::abs(qint64(*ppm)) > psk::kMaxClockAdjustPpm && !ignoringChanges()) {
+            // The engine would refuse it: the box keeps the last value it took.
+            {
+                const QSignalBlocker quiet(ClockAdjust);
+                ClockAdjust->setText(m_lastClockAdjust);
+            }
+            platform::prompts().messageBox(
+                QStringLiteral("Morvane"),
+                QStringLiteral("The soundcard clock adjustment must lie between -%1 and %1 ppm.")
+                    .arg(psk::kMaxClockAdjustPpm));
+            return;
+        }
+        m_lastClockAdjust = ClockAdjust->text();
         if (ignoringChanges())
             return;
         PSKXcvr::SetClockAdjust();

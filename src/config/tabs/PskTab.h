@@ -90,6 +90,7 @@ public:
 
 private:
     void createControls();
+    QString m_lastClockAdjust = QStringLiteral("0"); // the box's last value in the engine's range
     QButtonGroup *m_pskModeGroup = nullptr;
     QButtonGroup *m_rcvModeGroup = nullptr;
     QButtonGroup *m_xmitModeGroup = nullptr;

@@ -96,8 +96,8 @@ QButtonGroup *rttyGroup(std::array<QRadioButton *, N> &buttons,
 void rttyKeys(QLineEdit *box, KeyFilter filter, std::function<void()> keyUp)
 {
     platform::KeyHandlers keys;
-    keys.KeyPress = [filter](qint16 &KeyAscii) {
-        if (!keyPasses(filter, KeyAscii, QChar(), QString()))
+    keys.KeyPress = [box, filter](qint16 &KeyAscii) {
+        if (!keyPassesIn(filter, KeyAscii, box))
             KeyAscii = 0;
     };
     keys.KeyUp = [keyUp = std::move(keyUp)](qint16 &, qint16) { keyUp(); };
