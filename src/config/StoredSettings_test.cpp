@@ -31,9 +31,19 @@ TEST_F(SetupTest, AStartUpOverStoredValuesLeavesTheSettingsFileByteIdentical)
 {
     load();
     platform::SettingsStore &store = platform::settingsFor("Morvane");
-    const std::array<std::array<const char *, 3>, 2> changed = {{
+    const std::array<std::array<const char *, 3>, 12> changed = {{
         {"BroadbandDecode", "MonitorSquelchLevel", "40"},
         {"BroadbandDecode", "MonitorSquelchSpeed", "1"},
+        {"BroadbandDecode", "MonitorAFCLimit", "120"},
+        {"Receiver", "AFCLimit", "75"},
+        {"Receiver", "SearchRange", "20"},
+        {"Receiver", "OptimalOffset", "1200"},
+        {"Receiver", "RcvIntensity", "7"},
+        {"Transmitter", "XmitOffset", "-35"},
+        {"CW", "CWPTTLag", "250"},
+        {"CW", "CWPTTLead", "30"},
+        {"Contest", "Mode", "1"},
+        {"Contest", "ID", "ARRL-DX"},
     }};
     for (const auto &[section, key, value] : changed)
         store.setValue(section, key, value);
