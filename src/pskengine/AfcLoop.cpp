@@ -1,6 +1,7 @@
 #include "pskengine/AfcLoop.h"
 #include "pskengine/PskFilterDesign.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -50,7 +51,8 @@ void AfcLoop::reset()
     m_upperSlow = 0.0;
     m_lowerSlow = 0.0;
     m_rotation = {0.0, 0.0};
-    m_tracking = false;
+    m_tracking = true;
+    m_updates = 0;
 }
 
 void AfcLoop::push(std::complex<double> sample)
@@ -113,8 +115,15 @@ double AfcLoop::update(std::complex<double> change)
     const double slowTotal = m_upperSlow + m_lowerSlow;
     const double slowHz = slowTotal > 0.0 ? (m_upperSlow - m_lowerSlow) / slowTotal * m_baud : 0.0;
     const double repeatHz = m_baud / (m_qpsk ? 4.0 : 2.0);
+    // A restart begins tracking, where the channel was set. The slow
+    // average's reading is noisy until it has filled (its spread falls with
+    // the root of the symbols it holds), and a start in noise must not read
+    // as a false lock: until then a release asks for that much more.
+    m_updates = std::min(m_updates + 1, 1 << 20);
+    const double filling =
+        std::sqrt(std::max(1.0, m_gains.gateAverageSymbols / static_cast<double>(m_updates)));
     const double releaseRepeats =
-        std::abs(m_rotation) > kCleanRotation ? kCleanReleaseRepeats : kReleaseRepeats;
+        filling * (std::abs(m_rotation) > kCleanRotation ? kCleanReleaseRepeats : kReleaseRepeats);
     m_tracking = std::fabs(slowHz) < repeatHz * (m_tracking ? releaseRepeats : 0.5);
     if (m_tracking)
         return m_gains.trackFraction * std::abs(m_rotation) * phaseOffsetHz();

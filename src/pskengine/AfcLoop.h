@@ -55,7 +55,8 @@ private:
     double m_upperSlow = 0.0; // the same, slowly
     double m_lowerSlow = 0.0;
     std::complex<double> m_rotation{0.0, 0.0}; // smoothed phase change, modulation removed
-    bool m_tracking = false;                   // the phase-change detector acts
+    bool m_tracking = true;                    // the phase-change detector acts
+    int m_updates = 0;                         // symbols since the reset
 };
 
 } // namespace pskengine

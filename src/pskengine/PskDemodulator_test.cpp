@@ -259,3 +259,41 @@ TEST(PskDemodulator, TimeBaseFollowsTheClockAdjustment)
     demodulator.setFrequencyHz(1000.0);
     EXPECT_EQ(demodulate(demodulator, generatePskSignal(options)).text, "clock adjusted");
 }
+
+// QPSK31 on one text from -6 to -13 dB, each point with its own noise:
+// fewer characters may fail only as the noise grows. At the start the
+// carrier loop's band-edge average has not yet filled, and its noisy reading
+// must not throw the loop into a false lock (here at -9 dB).
+TEST(PskDemodulator, QpskErrorsGrowSteadilyAsTheNoiseRises)
+{
+    const std::string source =
+        "It was a bright cold day in April and the wind came over the hills from the west. "
+        "The station had been on the air since dawn, working stations across the ocean on "
+        "twenty metres, and the log was already full of calls from places he had never seen. "
+        "Conditions were good: signals came and went with the slow fading of the path, but "
+        "most reports were five by nine. At noon he turned the beam to the south, called CQ "
+        "again, and waited for the next answer to come out of the noise. ";
+    std::string text;
+    for (size_t at = 97; text.size() < 140; at = (at + 1) % source.size())
+        text += source[at];
+    size_t previous = 0;
+    for (int snrDb = -6; snrDb >= -13; --snrDb) {
+        PskSignalOptions options;
+        options.code = 1;
+        options.frequencyHz = 1500.0;
+        options.text = text;
+        options.idleSeconds = 1.0;
+        options.snrDb = snrDb;
+        options.seed = static_cast<std::uint64_t>(1100 + snrDb);
+        PskDemodulator demodulator;
+        demodulator.setCode(1);
+        demodulator.setFrequencyHz(1500.0);
+        demodulator.setAfc(true, 1450.0, 1550.0);
+        std::vector<float> samples = generatePskSignal(options);
+        samples.resize(samples.size() + 8000, 0.0f); // the decoder's delay
+        const size_t errors = editDistance(demodulate(demodulator, samples).text, text);
+        EXPECT_GE(errors + 2, previous) << snrDb << " dB";
+        EXPECT_LE(errors, snrDb >= -9 ? 0u : text.size() / 20) << snrDb << " dB";
+        previous = errors;
+    }
+}
