@@ -72,28 +72,37 @@ TEST(VaricodeDecoder, WordsEndAtDoubleZeroAndOverlongRunsAreDropped)
     EXPECT_EQ(out, "a");
 }
 
+// By the phase changes, and coherently by the symbols themselves on a
+// turned, slowly drifting carrier: a hit of noise is corrected either way.
 TEST(QpskViterbi, CorrectsAWrongSymbolInAnEncodedStream)
 {
-    ConvolutionalEncoder encoder;
-    QpskViterbi viterbi;
     std::mt19937 random(3);
     std::vector<int> bits(200);
     for (int &bit : bits)
         bit = static_cast<int>(random() & 1u);
-    std::vector<int> out;
     const std::array<std::complex<double>, 4> steps{
         std::complex<double>{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
-    for (size_t i = 0; i < bits.size() + QpskViterbi::kDelayBits; ++i) {
-        const int symbol = encoder.encode(i < bits.size() ? bits[i] : 0);
-        std::complex<double> change = steps[static_cast<size_t>(symbol)];
-        if (i == 50)
-            change = -change; // a hit of noise
-        const int bit = viterbi.push(change);
-        if (bit >= 0)
-            out.push_back(bit);
+    for (const bool coherent : {false, true}) {
+        SCOPED_TRACE(coherent ? "coherent" : "differential");
+        ConvolutionalEncoder encoder;
+        QpskViterbi viterbi;
+        std::vector<int> out;
+        std::complex<double> symbol = std::polar(1.0, 2.0);
+        for (size_t i = 0; i < bits.size() + QpskViterbi::kDelayBits; ++i) {
+            const int code = encoder.encode(i < bits.size() ? bits[i] : 0);
+            std::complex<double> change = steps[static_cast<size_t>(code)];
+            if (i == 50)
+                change = -change; // a hit of noise
+            symbol *= change * std::polar(1.0, 0.01); // the carrier drifts
+            const int bit = coherent ? viterbi.pushSymbol(symbol, 0.7, 0.0) : viterbi.push(change);
+            if (i == 50)
+                symbol *= -1.0; // only this symbol was hit
+            if (bit >= 0)
+                out.push_back(bit);
+        }
+        ASSERT_GE(out.size(), bits.size() - 1);
+        EXPECT_TRUE(std::equal(bits.begin() + 1, bits.end(), out.begin()));
     }
-    ASSERT_GE(out.size(), bits.size() - 1);
-    EXPECT_TRUE(std::equal(bits.begin() + 1, bits.end(), out.begin()));
 }
 
 // Symbols spread onto their neighbours almost half their size, in mild noise
