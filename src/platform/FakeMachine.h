@@ -3,6 +3,7 @@
 #include "platform/FakeClock.h"
 #include "platform/FakePrompts.h"
 #include "platform/LocaleProvider.h"
+#include "platform/MonotonicClock.h"
 #include "platform/OsFacts.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -10,9 +11,9 @@
 
 namespace platform {
 
-// The machine as tests see it: clock, prompts, locale, screens, OS facts and
-// sleeps, all fakes. install() makes them the process's services; uninstall() brings
-// the real ones back.
+// The machine as tests see it: clock, prompts, locale, screens, OS facts,
+// sleeps and the monotonic counter, all fakes. install() makes them the
+// process's services; uninstall() brings the real ones back.
 struct FakeMachine
 {
     FakeClock clock;
@@ -21,8 +22,9 @@ struct FakeMachine
     FakeScreens screens;
     FakeOsFacts os;
     FakeSleeper sleeper;
+    FakeMonotonicClock monotonic;
 
-    void install() { installServices({&clock, &prompts, &locale, &screens, &os, &sleeper}); }
+    void install() { installServices({&clock, &prompts, &locale, &screens, &os, &sleeper, &monotonic}); }
     static void uninstall() { installServices({}); }
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/LocaleProvider.h"
+#include "platform/MonotonicClock.h"
 #include "platform/OsFacts.h"
 #include "platform/PromptService.h"
 #include "platform/Screens.h"
@@ -104,6 +105,12 @@ Sleeper &sleeper()
 {
     static SystemSleeper real;
     return installed().sleeper ? *installed().sleeper : real;
+}
+
+const MonotonicClock &monotonicClock()
+{
+    static const SystemMonotonicClock real;
+    return installed().monotonic ? *installed().monotonic : real;
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@ namespace platform {
 
 class Clock;
 class LocaleProvider;
+class MonotonicClock;
 class OsFacts;
 class PromptService;
 class ScreenList;
@@ -20,6 +21,7 @@ struct Services
     const ScreenList *screens = nullptr;
     const OsFacts *os = nullptr;
     Sleeper *sleeper = nullptr;
+    const MonotonicClock *monotonic = nullptr;
 };
 
 void installServices(const Services &services);
@@ -36,5 +38,6 @@ const LocaleProvider &locale();
 const ScreenList &screens();
 const OsFacts &osFacts();
 Sleeper &sleeper();
+const MonotonicClock &monotonicClock();
 
 } // namespace platform
