@@ -62,6 +62,7 @@ void SaveWPM()
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     record("SaveWPM", {platform::CallJournal::Quote(main.WPM->text())});
+    UpdateKeyingSettings();
     common::Common::DebugLog(
         QStringLiteral("CWXcvr.SaveWPM, IgnoreCWSettingChange = ") +
         (GetIgnoreCWSettingChange() ? QStringLiteral("True") : QStringLiteral("False")));

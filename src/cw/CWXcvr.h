@@ -114,6 +114,32 @@ void SetCWParallelPortFromAddress();
 void SetCWParallelPortSignalIndex(qint16 index);
 quint32 CWParallelPortBase();
 
+// --- Local keying: the timing runs in CWForm's keying engine ----------------------
+void RecomputeWPM();
+void SetWPMStateTime(qint16 units);
+void SetStateTime(qint16 milliseconds, qint16 divisor);
+void ProcessTimerEvent();
+void DoStateStartElement();
+void ShutdownCW();
+void StartCounters();
+// On the GUI thread, for the engine's step of that transmission: reads the
+// macro flag, "auto stop" and the keyboard buffer and answers wait, shut
+// down or auto stop.
+void HandleEmptyOutputBuffer(quint32 transmission, bool fromStateStart);
+// Hands the speed box, the weights, "assert PTT during CW" and the lag time
+// to the engine; a lag box that is not a number counts as 100 ms.
+void UpdateKeyingSettings();
+// Local keying from its first state, the lead time from the CW tab.
+void StartLocalKeying();
+// The speed a speed code set, written into the main window's box.
+void ShowSpeedCode(const QString &wpm);
+// What local keying drives; recorded until the CW work fills them. Key runs
+// on the element timer's thread.
+void Key(bool down);
+void SetReceive();
+void SetPTT(bool on);
+void Echo(const QString &text);
+
 // --- What the suite links' DDE server reaches; recorded until the CW work
 // fills them --------------------------------------------------------------------
 // Moves to a CW spot; frequency and QSX are kHz texts.

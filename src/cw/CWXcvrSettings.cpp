@@ -8,7 +8,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
-#include "cw/MorseTable.h"
+#include "cw/CwTiming.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -36,14 +36,8 @@ using config::CWKeyingMode;
 bool s_ignoreCWSettingChange = false;
 bool s_initialized = false;
 
-MorseTable &settingsMorseTable()
-{
-    static MorseTable table;
-    return table;
-}
-
-constexpr std::array<qint16, 5> kDefaultWeights{1, 3, 1, 3, 7};
-constexpr std::array<qint16, 5> kMinimumWeights{1, 2, 1, 2, 3};
+constexpr CWWeights kDefaultWeights = DefaultCWWeights;
+constexpr CWWeights kMinimumWeights = MinimumCWWeights;
 
 void settingsJournal(const char *procedure, const QStringList &arguments = {})
 {
@@ -94,12 +88,12 @@ bool GetInitialized()
 
 void InitializeMorse()
 {
-    settingsMorseTable() = buildMorseTable();
+    CWForm::instance().Keying.InitializeMorse();
 }
 
 QByteArray MorsePattern(QChar character)
 {
-    return morsePattern(settingsMorseTable(), character);
+    return CWForm::instance().Keying.MorsePattern(character);
 }
 
 void LoadCWSettings()
@@ -291,6 +285,8 @@ void CWWeightChange()
         break;
     default:
         settingsJournal("CWWeightChange");
+        UpdateKeyingSettings();
+        CWForm::instance().Keying.setRecomputeWPMPending();
         break;
     }
 }

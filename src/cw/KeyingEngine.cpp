@@ -68,7 +68,7 @@ void KeyingEngine::start(int leadMs)
         m_transmitRequested = true;
         const bool lead = m_settings.pttEnabled && leadMs >= 1;
         m_state = lead ? StateInitialPTT : StateStart;
-        SetStateTime(lead ? leadMs : 1, 1);
+        setStateTime(lead ? leadMs : 1, 1);
         return 0;
     });
 }
@@ -128,11 +128,11 @@ EmptyBufferOutcome KeyingEngine::HandleEmptyOutputBuffer(const EmptyBufferInputs
         const bool trigger = in.isTrigger && in.isTrigger(m_currentCharacter);
         if (in.fromStateStart) {
             if (!m_transmitRequested) {
-                ShutdownCW();
+                shutdownCW();
                 return EmptyBufferOutcome::ShutDown;
             }
             if (!in.executingMacro && !(in.autoStop && trigger)) {
-                SetWPMStateTime(1);
+                setWPMStateTime(1);
                 return EmptyBufferOutcome::Wait;
             }
         }
@@ -140,24 +140,77 @@ EmptyBufferOutcome KeyingEngine::HandleEmptyOutputBuffer(const EmptyBufferInputs
         if (in.executingMacro)
             return EmptyBufferOutcome::LookAgain;
         if (m_outputBufferLocked) {
-            SetStateTime(kLockedRetryMs, 1);
+            setStateTime(kLockedRetryMs, 1);
             return EmptyBufferOutcome::Retry;
         }
         m_outputBufferLocked = true;
         m_outputBuffer.clear();
         m_outputBufferLocked = false;
         if (m_stopRequested || !m_transmitRequested) {
-            ShutdownCW();
+            shutdownCW();
             return EmptyBufferOutcome::ShutDown;
         }
         if (in.autoStop && (in.characterMode || (in.txBufferEmpty && trigger))) {
             m_currentCharacter = QStringLiteral("0");
             m_transmitRequested = false;
-            ShutdownCW();
+            shutdownCW();
             return EmptyBufferOutcome::AutoStop;
         }
-        SetWPMStateTime(1);
+        setWPMStateTime(1);
         return EmptyBufferOutcome::Wait;
+    });
+}
+
+void KeyingEngine::InitializeMorse()
+{
+    const std::lock_guard lock(m_mutex);
+    m_table = buildMorseTable();
+}
+
+QByteArray KeyingEngine::MorsePattern(QChar character) const
+{
+    const std::lock_guard lock(m_mutex);
+    return morsePattern(m_table, character);
+}
+
+void KeyingEngine::RecomputeWPM()
+{
+    guiCall([&] {
+        recomputeWPM();
+        return 0;
+    });
+}
+
+void KeyingEngine::SetWPMStateTime(int units)
+{
+    guiCall([&] {
+        setWPMStateTime(units);
+        return 0;
+    });
+}
+
+void KeyingEngine::SetStateTime(int milliseconds, int divisor)
+{
+    guiCall([&] {
+        setStateTime(milliseconds, divisor);
+        return 0;
+    });
+}
+
+void KeyingEngine::DoStateStartElement()
+{
+    guiCall([&] {
+        if (m_elementIndex >= 1 && m_elementIndex <= m_currentPattern.size())
+            doStateStartElement();
+        return 0;
+    });
+}
+
+void KeyingEngine::ShutdownCW()
+{
+    guiCall([&] {
+        shutdownCW();
+        return 0;
     });
 }
 
@@ -195,19 +248,19 @@ void KeyingEngine::ProcessTimerEvent()
         stateStartEnds();
         break;
     case StateStartElement:
-        DoStateStartElement();
+        doStateStartElement();
         break;
     case StateSendingElement:
         m_host.Key(false);
-        SetWPMStateTime(m_settings.weights[ElementSpaceWeight]);
+        setWPMStateTime(m_settings.weights[ElementSpaceWeight]);
         m_state = StateSendingElementSpace;
         break;
     case StateSendingElementSpace:
         ++m_elementIndex;
         if (m_elementIndex <= m_currentPattern.size()) {
-            DoStateStartElement();
+            doStateStartElement();
         } else {
-            SetWPMStateTime(m_settings.weights[CharacterSpaceWeight] -
+            setWPMStateTime(m_settings.weights[CharacterSpaceWeight] -
                             m_settings.weights[ElementSpaceWeight]);
             m_state = StateSendingCharacterSpace;
         }
@@ -215,7 +268,7 @@ void KeyingEngine::ProcessTimerEvent()
     case StateSendingCharacterSpace:
         if (m_recomputeWPMPending) {
             m_recomputeWPMPending = false;
-            RecomputeWPM();
+            recomputeWPM();
         }
         ++m_outputIndex;
         fetch();
@@ -234,7 +287,7 @@ void KeyingEngine::stateStartEnds()
 {
     if (m_recomputeWPMPending) {
         m_recomputeWPMPending = false;
-        RecomputeWPM();
+        recomputeWPM();
     }
     if (nothingLeft())
         requestDecision(true);
@@ -268,7 +321,7 @@ void KeyingEngine::fetch()
         while (isSpeedCode(m_currentCharacter.at(0).unicode())) {
             m_settings.wpmText = QString::number(speedCodeWpm(m_currentCharacter.at(0).unicode()));
             post(KeyingEvent::Kind::WpmBox, m_settings.wpmText);
-            RecomputeWPM();
+            recomputeWPM();
             ++m_outputIndex;
             if (nothingLeft()) {
                 requestDecision(false);
@@ -288,14 +341,14 @@ void KeyingEngine::fetch()
         m_currentPattern = morsePattern(m_table, character);
         if (!m_currentPattern.isEmpty()) {
             m_elementIndex = 1;
-            DoStateStartElement();
+            doStateStartElement();
             return;
         }
         ++m_outputIndex;
     }
 }
 
-void KeyingEngine::DoStateStartElement()
+void KeyingEngine::doStateStartElement()
 {
     const char element = m_currentPattern.at(m_elementIndex - 1);
     if (const std::optional<int> units = elementUnits(element, m_settings.weights)) {
@@ -303,17 +356,17 @@ void KeyingEngine::DoStateStartElement()
             m_host.Key(true);
         else if (element != '~')
             m_host.Key(false);
-        SetWPMStateTime(*units);
+        setWPMStateTime(*units);
     }
     m_state = StateSendingElement;
 }
 
-void KeyingEngine::ShutdownCW()
+void KeyingEngine::shutdownCW()
 {
     const int lag = m_settings.lagMs;
     if (m_settings.pttEnabled && lag > 0) {
         m_state = StateFinalPTT;
-        SetStateTime(lag, 1);
+        setStateTime(lag, 1);
         return;
     }
     m_state = StateStopped;
@@ -321,7 +374,7 @@ void KeyingEngine::ShutdownCW()
     post(m_settings.pttEnabled ? KeyingEvent::Kind::DropPTTAndReceive : KeyingEvent::Kind::Receive);
 }
 
-void KeyingEngine::RecomputeWPM()
+void KeyingEngine::recomputeWPM()
 {
     post(KeyingEvent::Kind::DebugLine, QStringLiteral("CWXcvr.RecomputeWPM, WPM = ") + m_settings.wpmText);
     const UnitLength unit = computeUnitLength(m_settings.wpmText, m_settings.weights);
@@ -331,7 +384,7 @@ void KeyingEngine::RecomputeWPM()
         m_millisecondsPerElement = unit.ms;
 }
 
-void KeyingEngine::SetWPMStateTime(int units)
+void KeyingEngine::setWPMStateTime(int units)
 {
     if (m_millisecondsPerElement != m_timerUnit || !timerEnabled()) {
         m_timerUnit = m_millisecondsPerElement;
@@ -351,7 +404,7 @@ void KeyingEngine::SetWPMStateTime(int units)
     m_stateTimeRemaining = qint32(duration);
 }
 
-void KeyingEngine::SetStateTime(int milliseconds, int divisor)
+void KeyingEngine::setStateTime(int milliseconds, int divisor)
 {
     if (divisor == 0) {
         reportError(QStringLiteral("CWXcvr.SetStateTime"), platform::Err::DivisionByZero);

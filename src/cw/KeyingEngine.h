@@ -113,6 +113,15 @@ public:
     void append(const QString &text);
     void setTransmitRequested(bool requested);
     void setStopRequested(bool requested);
+    void InitializeMorse();
+    QByteArray MorsePattern(QChar character) const;
+    // The steps of the tick by their own names, for the procedures that
+    // delegate to them.
+    void RecomputeWPM();
+    void SetWPMStateTime(int units);
+    void SetStateTime(int milliseconds, int divisor);
+    void DoStateStartElement();
+    void ShutdownCW();
     // The decision at an empty buffer, re-checked under the mutex.
     EmptyBufferOutcome HandleEmptyOutputBuffer(const EmptyBufferInputs &inputs);
 
@@ -138,11 +147,11 @@ private:
     // All below run with the mutex held.
     void stateStartEnds();
     void fetch();
-    void DoStateStartElement();
-    void ShutdownCW();
-    void RecomputeWPM();
-    void SetWPMStateTime(int units);
-    void SetStateTime(int milliseconds, int divisor);
+    void doStateStartElement();
+    void shutdownCW();
+    void recomputeWPM();
+    void setWPMStateTime(int units);
+    void setStateTime(int milliseconds, int divisor);
     void requestDecision(bool fromStateStart);
     void post(KeyingEvent::Kind kind, const QString &text = {}, int number = 0);
     void reportError(const QString &procedure, int number);

@@ -31,7 +31,25 @@ void setTimer(int fd, long long firstNs, long long periodNs)
     timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr);
 }
 
+ElementTimerFactory &factory()
+{
+    static ElementTimerFactory installed;
+    return installed;
+}
+
 } // namespace
+
+void installElementTimerFactory(ElementTimerFactory f)
+{
+    factory() = std::move(f);
+}
+
+std::unique_ptr<ElementTimer> makeElementTimer()
+{
+    if (factory())
+        return factory()();
+    return std::make_unique<MonotonicElementTimer>();
+}
 
 MonotonicElementTimer::MonotonicElementTimer()
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +22,8 @@ public:
 
     // False when the timer could not be created; then nothing ticks.
     virtual bool available() const = 0;
+    // The system's reason when it could not be created.
+    virtual QString errorText() const { return {}; }
     // Takes effect at the next enabling, or at once while enabled.
     virtual void setInterval(int milliseconds) = 0;
     virtual int interval() const = 0;
@@ -31,6 +34,12 @@ public:
     // Set before the first enabling.
     virtual void setTickHandler(Tick tick) = 0;
 };
+
+// Where a window gets its element timer: a MonotonicElementTimer unless a
+// test installed a factory (an empty one restores the real timer).
+using ElementTimerFactory = std::function<std::unique_ptr<ElementTimer>()>;
+void installElementTimerFactory(ElementTimerFactory factory);
+std::unique_ptr<ElementTimer> makeElementTimer();
 
 // CLOCK_MONOTONIC with absolute deadlines: the arming time + k x interval.
 // A late tick never moves the later deadlines, and expirations missed while
@@ -44,8 +53,7 @@ public:
     MonotonicElementTimer &operator=(const MonotonicElementTimer &) = delete;
 
     bool available() const override { return m_fd >= 0; }
-    // The system's reason when the timer could not be created.
-    QString errorText() const { return m_errorText; }
+    QString errorText() const override { return m_errorText; }
     void setInterval(int milliseconds) override;
     int interval() const override;
     void setEnabled(bool enabled) override;

@@ -17,8 +17,10 @@ public:
     };
     QList<Arming> armings;
     bool isAvailable = true;
+    QString failText = QStringLiteral("Too many open files");
 
     bool available() const override { return isAvailable; }
+    QString errorText() const override { return isAvailable ? QString() : failText; }
     void setInterval(int milliseconds) override
     {
         m_intervalMs = milliseconds;
