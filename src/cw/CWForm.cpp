@@ -79,6 +79,7 @@ void CWForm::EnableElementTimer(bool enable)
 
 void CWForm::MMElementTimer_Timer()
 {
+    CWXcvr::SetPriority(256, 15, 0, 0);
     if (MMElementTimer->interval() != ElementTimerInterval) {
         MMElementTimer->setInterval(ElementTimerInterval);
         MMElementTimer->setEnabled(true);
@@ -86,14 +87,20 @@ void CWForm::MMElementTimer_Timer()
     CWXcvr::ProcessTimerEvent();
 }
 
-void CWForm::Key(bool down)
+bool CWForm::Key(bool down)
 {
-    CWXcvr::Key(down);
+    return CWXcvr::Key(down);
 }
 
 void CWForm::post(const KeyingEvent &event)
 {
     QMetaObject::invokeMethod(this, [this, event] { handle(event); }, Qt::QueuedConnection);
+}
+
+void CWForm::postDebugLine(const QString &text)
+{
+    QMetaObject::invokeMethod(
+        this, [text] { common::Common::DebugLog(text); }, Qt::QueuedConnection);
 }
 
 void CWForm::handle(const KeyingEvent &event)
@@ -123,6 +130,10 @@ void CWForm::handle(const KeyingEvent &event)
         break;
     case KeyingEvent::Kind::Receive:
         CWXcvr::SetReceive();
+        break;
+    case KeyingEvent::Kind::KeyLineFailed:
+        common::Common::ReportProgramError(platform::SerialErr::PortNotAvailable,
+                                           QStringLiteral("CWXcvr.Key"));
         break;
     }
 }

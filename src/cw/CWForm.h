@@ -10,6 +10,10 @@
 #include <QWidget>
 
 #include <memory>
+#include <mutex>
+#include <optional>
+
+#include <pthread.h>
 
 namespace cw {
 
@@ -46,13 +50,23 @@ public:
     QTimer CWElementTimer;
     KeyingEngine Keying;
 
+    // The element timer's thread as SetPriority last set it.
+    struct Priority
+    {
+        std::mutex mutex;
+        std::optional<pthread_t> timerThread;
+        bool realtime = false;
+    } priority;
+    // Queues a line for the log from any thread.
+    void postDebugLine(const QString &text);
+
 private:
     friend class common::SingleForm<CWForm>;
     static constexpr auto kUnloadRank = common::UnloadRank::CWForm;
     CWForm();
 
     // KeyingHost: the key line on the timer's thread; the rest queued here.
-    void Key(bool down) override;
+    bool Key(bool down) override;
     void post(const KeyingEvent &event) override;
     void handle(const KeyingEvent &event);
 };

@@ -133,9 +133,16 @@ void UpdateKeyingSettings();
 void StartLocalKeying();
 // The speed a speed code set, written into the main window's box.
 void ShowSpeedCode(const QString &wpm);
+// Real time (class 256, thread 15) for the element timer's thread, asked on
+// that thread; (32, 0) gives it normal scheduling again from any thread. Best
+// effort: a refusal is logged once per run, a call that changes nothing makes
+// no system call, and the GUI thread never becomes real-time. Process and
+// thread 0 mean the current ones; no other is addressed.
+void SetPriority(qint32 priorityClass, qint16 threadPriority, qint32 process = 0,
+                 qint32 thread = 0);
 // What local keying drives; recorded until the CW work fills them. Key runs
-// on the element timer's thread.
-void Key(bool down);
+// on the element timer's thread; false when the line write failed.
+bool Key(bool down);
 void SetReceive();
 void SetPTT(bool on);
 void Echo(const QString &text);

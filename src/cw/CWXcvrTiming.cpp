@@ -8,6 +8,11 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/Numbers.h"
+#include "platform/Services.h"
+#include "platform/ThreadPriority.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,19 +118,49 @@ void StartLocalKeying()
     engine().start(int16Of(config::cwPttOffset(0)).value_or(0));
 }
 
+void SetPriority(qint32 priorityClass, qint16 threadPriority, qint32, qint32)
+{
+    constexpr int kFifoPriority = 10;
+    const bool realtime = priorityClass >= 256 && threadPriority >= 15;
+    CWForm &form = CWForm::instance();
+    const QCoreApplication *app = QCoreApplication::instance();
+    const bool onGuiThread = app && QThread::currentThread() == app->thread();
+    std::unique_lock lock(form.priority.mutex);
+    if (realtime) {
+        if (onGuiThread)
+            return;
+        if (form.priority.realtime && form.priority.timerThread &&
+            pthread_equal(*form.priority.timerThread, pthread_self()))
+            return;
+        form.priority.timerThread = pthread_self();
+    } else if (!form.priority.realtime || !form.priority.timerThread) {
+        return;
+    }
+    form.priority.realtime = realtime;
+    const pthread_t thread = *form.priority.timerThread;
+    const bool granted =
+        platform::threadScheduler().setRealtime(thread, realtime ? kFifoPriority : 0);
+    lock.unlock();
+    static std::atomic<bool> refusalLogged{false};
+    if (!granted && !refusalLogged.exchange(true))
+        form.postDebugLine(QStringLiteral("SetPriorityClass failed, SetThreadPriority failed"));
+}
+
 void ShowSpeedCode(const QString &wpm)
 {
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
         main->WPM->setText(wpm);
 }
 
-void Key(bool down)
+bool Key(bool down)
 {
     timingJournal("Key", {down ? QStringLiteral("True") : QStringLiteral("False")});
+    return true;
 }
 void SetReceive()
 {
     timingJournal("SetReceive");
+    SetPriority(32, 0, 0, 0);
 }
 void SetPTT(bool on)
 {

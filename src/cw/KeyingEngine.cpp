@@ -65,6 +65,7 @@ void KeyingEngine::start(int leadMs)
     guiCall([&] {
         ++m_transmission;
         m_decisionPending = false;
+        m_keyFailureReported = false;
         m_transmitRequested = true;
         const bool lead = m_settings.pttEnabled && leadMs >= 1;
         m_state = lead ? StateInitialPTT : StateStart;
@@ -78,7 +79,7 @@ void KeyingEngine::abort()
     guiCall([&] {
         ++m_transmission;
         m_decisionPending = false;
-        m_host.Key(false);
+        key(false);
         m_state = StateStopped;
         timerEnable(false);
         m_outputBuffer.clear();
@@ -251,7 +252,7 @@ void KeyingEngine::ProcessTimerEvent()
         doStateStartElement();
         break;
     case StateSendingElement:
-        m_host.Key(false);
+        key(false);
         setWPMStateTime(m_settings.weights[ElementSpaceWeight]);
         m_state = StateSendingElementSpace;
         break;
@@ -310,6 +311,16 @@ void KeyingEngine::requestDecision(bool fromStateStart)
     m_host.post(event);
 }
 
+void KeyingEngine::key(bool down)
+{
+    // A line that fails (an adapter unplugged) is reported once; the timing
+    // goes on, and the transmission's own handling decides to abort.
+    if (!m_host.Key(down) && !m_keyFailureReported) {
+        m_keyFailureReported = true;
+        post(KeyingEvent::Kind::KeyLineFailed);
+    }
+}
+
 void KeyingEngine::fetch()
 {
     for (;;) {
@@ -353,9 +364,9 @@ void KeyingEngine::doStateStartElement()
     const char element = m_currentPattern.at(m_elementIndex - 1);
     if (const std::optional<int> units = elementUnits(element, m_settings.weights)) {
         if (element == '.' || element == '-')
-            m_host.Key(true);
+            key(true);
         else if (element != '~')
-            m_host.Key(false);
+            key(false);
         setWPMStateTime(*units);
     }
     m_state = StateSendingElement;

@@ -39,6 +39,7 @@ struct KeyingEvent
         EmptyBuffer,       // decide: wait, shut down or auto stop
         Receive,           // SetReceive
         DropPTTAndReceive, // SetPTT(false), then SetReceive
+        KeyLineFailed,     // the first refused key-line write of the transmission
     };
     Kind kind = Kind::DebugLine;
     QString text;
@@ -49,12 +50,13 @@ struct KeyingEvent
 };
 
 // What the engine drives. Key runs on the tick's thread under the engine's
-// mutex; post must only queue.
+// mutex and must not block; false when the line write failed. post must only
+// queue.
 class KeyingHost
 {
 public:
     virtual ~KeyingHost() = default;
-    virtual void Key(bool down) = 0;
+    virtual bool Key(bool down) = 0;
     virtual void SetElementTimerInterval(int milliseconds) = 0;
     virtual bool GetElementTimerEnabled() = 0;
     virtual void EnableElementTimer(bool enable) = 0;
@@ -153,6 +155,7 @@ private:
     void setWPMStateTime(int units);
     void setStateTime(int milliseconds, int divisor);
     void requestDecision(bool fromStateStart);
+    void key(bool down);
     void post(KeyingEvent::Kind kind, const QString &text = {}, int number = 0);
     void reportError(const QString &procedure, int number);
     bool nothingLeft() const { return m_outputIndex > m_outputBuffer.size(); }
@@ -185,6 +188,7 @@ private:
     bool m_transmitRequested = false;
     bool m_stopRequested = false;
     bool m_decisionPending = false;
+    bool m_keyFailureReported = false;
     qint64 m_lastTickNs = 0;
 
     bool m_deferring = false;

@@ -111,10 +111,12 @@ public:
     }
 
     // KeyingHost
-    void Key(bool down) override
+    bool Key(bool down) override
     {
         if (edges.empty() || edges.back().down != down)
             edges.push_back({nowMs, down});
+        ++keyWrites;
+        return failKeyFrom < 0 || keyWrites <= failKeyFrom;
     }
     void SetElementTimerInterval(int ms) override { timer.setInterval(ms); }
     bool GetElementTimerEnabled() override { return timer.enabled(); }
@@ -135,6 +137,8 @@ public:
     QString wpmBox;
     bool executingMacro = false;
     bool autoStop = false;
+    int keyWrites = 0;
+    int failKeyFrom = -1; // writes after this many fail
 };
 
 std::vector<qint64> edgeTimes(const Rig &rig)
@@ -376,4 +380,26 @@ TEST(KeyingEngine, PositionsBeyond16Bits)
     ASSERT_GE(rig.edges.size(), 2u);
     EXPECT_EQ(rig.edges.back().ms - rig.edges[rig.edges.size() - 2].ms, 12);
     EXPECT_GE(rig.receiveAt, 0);
+}
+
+// The key line gone mid-transmission: one report, the timing unchanged.
+TEST(KeyingEngine, FailedKeyLineIsReportedOnceAndTimingGoesOn)
+{
+    Rig reference;
+    reference.send("PARIS");
+    reference.runUntil(10'000);
+
+    Rig rig;
+    rig.failKeyFrom = 4; // from the third element of P on
+    rig.send("PARIS");
+    rig.runUntil(3000);
+    rig.engine.setTransmitRequested(false);
+    rig.runUntil(10'000);
+    int reports = 0;
+    for (const KeyingEvent &e : rig.handled)
+        reports += e.kind == Kind::KeyLineFailed ? 1 : 0;
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(edgeTimes(rig), edgeTimes(reference));
+    EXPECT_GE(rig.receiveAt, 0);
+    EXPECT_EQ(rig.engine.transmitState(), cw::StateStopped);
 }

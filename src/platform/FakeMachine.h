@@ -8,12 +8,14 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/Sleeper.h"
+#include "platform/ThreadPriority.h"
 
 namespace platform {
 
 // The machine as tests see it: clock, prompts, locale, screens, OS facts,
-// sleeps and the monotonic counter, all fakes. install() makes them the
-// process's services; uninstall() brings the real ones back.
+// sleeps, the monotonic counter and a scheduler that refuses real time, all
+// fakes. install() makes them the process's services; uninstall() brings
+// the real ones back.
 struct FakeMachine
 {
     FakeClock clock;
@@ -23,8 +25,13 @@ struct FakeMachine
     FakeOsFacts os;
     FakeSleeper sleeper;
     FakeMonotonicClock monotonic;
+    FakeThreadScheduler scheduler;
 
-    void install() { installServices({&clock, &prompts, &locale, &screens, &os, &sleeper, &monotonic}); }
+    void install()
+    {
+        installServices(
+            {&clock, &prompts, &locale, &screens, &os, &sleeper, &monotonic, &scheduler});
+    }
     static void uninstall() { installServices({}); }
 };
 

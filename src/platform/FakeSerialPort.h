@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <mutex>
+#include <vector>
+
 namespace platform {
 
 // A serial backend that records what the port does to it and plays arrivals
@@ -23,6 +26,18 @@ public:
     // A pseudo-terminal carries no modem lines: setRts/setDtr answer false.
     bool hasModemLines = true;
 
+    // One keyer's line write: the installed monotonic clock's ns at the write.
+    struct LineWrite
+    {
+        qint64 ns;
+        ModemLine line;
+        bool on;
+    };
+    std::vector<LineWrite> lineWrites() const;
+    // Line writes from this one on (counted from 0) fail, as after an
+    // adapter was unplugged; -1 never.
+    void failLineWritesFrom(int index);
+
     // Bytes arriving from the far end: one arrival.
     void arrive(const QByteArray &bytes);
 
@@ -32,6 +47,7 @@ public:
     bool applyLineSettings(const LineSettings &line) override;
     bool setRts(bool on) override;
     bool setDtr(bool on) override;
+    bool keyLine(ModemLine line, bool on) override;
     void setInputBufferSize(qint64 bytes) override { m_inputBufferSize = bytes; }
     qint64 bytesAvailable() const override { return m_input.size(); }
     qint64 bytesToWrite() const override { return m_pendingOutput; }
@@ -45,6 +61,9 @@ public:
     qint64 inputBufferSize() const { return m_inputBufferSize; }
 
 private:
+    mutable std::mutex m_lineMutex;
+    std::vector<LineWrite> m_lineWrites;
+    int m_failLinesFrom = -1;
     bool m_open = false;
     QByteArray m_input;
     qint64 m_pendingOutput = 0;

@@ -7,6 +7,7 @@
 #include "platform/PromptService.h"
 #include "platform/Screens.h"
 #include "platform/Sleeper.h"
+#include "platform/ThreadPriority.h"
 
 #include <QThread>
 
@@ -111,6 +112,12 @@ const MonotonicClock &monotonicClock()
 {
     static const SystemMonotonicClock real;
     return installed().monotonic ? *installed().monotonic : real;
+}
+
+ThreadScheduler &threadScheduler()
+{
+    static SystemThreadScheduler real;
+    return installed().scheduler ? *installed().scheduler : real;
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@ class OsFacts;
 class PromptService;
 class ScreenList;
 class Sleeper;
+class ThreadScheduler;
 
 // The machine-facing services that logic reaches through interfaces. main()
 // installs the real ones once; a test fixture installs fakes. Any service
@@ -22,6 +23,7 @@ struct Services
     const OsFacts *os = nullptr;
     Sleeper *sleeper = nullptr;
     const MonotonicClock *monotonic = nullptr;
+    ThreadScheduler *scheduler = nullptr;
 };
 
 void installServices(const Services &services);
@@ -39,5 +41,6 @@ const ScreenList &screens();
 const OsFacts &osFacts();
 Sleeper &sleeper();
 const MonotonicClock &monotonicClock();
+ThreadScheduler &threadScheduler();
 
 } // namespace platform
