@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <mutex>
+#include <chrono>
 #include <vector>
 
 namespace platform {
@@ -48,6 +49,9 @@ public:
     bool setRts(bool on) override;
     bool setDtr(bool on) override;
     bool keyLine(ModemLine line, bool on) override;
+    // Recorded as "break on" / "break off", with its time in `breakTimes`.
+    bool setBreak(bool on) override;
+    std::vector<std::chrono::steady_clock::time_point> breakTimes;
     void setInputBufferSize(qint64 bytes) override { m_inputBufferSize = bytes; }
     qint64 bytesAvailable() const override { return m_input.size(); }
     qint64 bytesToWrite() const override { return m_pendingOutput; }

@@ -82,6 +82,8 @@ public:
     // Sets one line from any thread, never touching the port's event side;
     // closing waits for a write in progress. False when refused or closed.
     virtual bool keyLine(ModemLine line, bool on) = 0;
+    // Holds TXD at space while on (a break).
+    virtual bool setBreak(bool on) = 0;
     virtual void setInputBufferSize(qint64 bytes) = 0;
     virtual qint64 bytesAvailable() const = 0;
     virtual qint64 bytesToWrite() const = 0;
@@ -149,6 +151,8 @@ public:
     // A keyer's write from its own thread: RTSEnable and DTREnable follow.
     // False when the device refused it; true while closed (kept for the open).
     bool keyLine(ModemLine line, bool on);
+    // TXD held at space while on; for keying FSK through the data line.
+    void setBreak(bool on);
 
     // 1 (or more): OnComm with CommEv::Receive once that many bytes wait
     // after an arrival; 0: no receive events.
