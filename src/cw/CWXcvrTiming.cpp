@@ -4,6 +4,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
+#include "cw/CWXcvrHelpers.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -27,11 +28,6 @@ constexpr int kDefaultLagMs = 100;
 KeyingEngine &engine()
 {
     return CWForm::instance().Keying;
-}
-
-void timingJournal(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("CWXcvr.") + QLatin1String(procedure), arguments);
 }
 
 // A box's 16-bit number; nullopt when it holds none.
@@ -154,21 +150,21 @@ void ShowSpeedCode(const QString &wpm)
 
 bool Key(bool down)
 {
-    timingJournal("Key", {down ? QStringLiteral("True") : QStringLiteral("False")});
+    detail::journal("Key", {down ? QStringLiteral("True") : QStringLiteral("False")});
     return true;
 }
 void SetReceive()
 {
-    timingJournal("SetReceive");
+    detail::journal("SetReceive");
     SetPriority(32, 0, 0, 0);
 }
 void SetPTT(bool on)
 {
-    timingJournal("SetPTT", {on ? QStringLiteral("True") : QStringLiteral("False")});
+    detail::journal("SetPTT", {on ? QStringLiteral("True") : QStringLiteral("False")});
 }
 void Echo(const QString &text)
 {
-    timingJournal("Echo", {platform::CallJournal::Quote(text)});
+    detail::journal("Echo", {platform::CallJournal::Quote(text)});
 }
 
 } // namespace cw::CWXcvr

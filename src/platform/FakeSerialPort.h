@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-#include <mutex>
 #include <chrono>
+#include <mutex>
 #include <vector>
 
 namespace platform {
