@@ -5,6 +5,7 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvrHelpers.h"
+#include "cw/KeyRoute.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -132,8 +133,7 @@ void TransmitCharacters(const QString &text)
 bool TransmitTrigger(const QString &text)
 {
     journal("TransmitTrigger", {platform::CallJournal::Quote(text)});
-    static const QString kWordEnds = QStringLiteral(" \r\n.,!;:?-+\\&[]=*`~") + QChar(0);
-    return text.size() == 1 && kWordEnds.contains(text.at(0));
+    return isTransmitTrigger(text);
 }
 
 namespace {

@@ -111,6 +111,7 @@ void UpdateKeyingSettings()
 void StartLocalKeying()
 {
     UpdateKeyingSettings();
+    RefreshKeyRoute();
     engine().start(int16Of(config::cwPttOffset(0)).value_or(0));
 }
 
@@ -148,19 +149,10 @@ void ShowSpeedCode(const QString &wpm)
         main->WPM->setText(wpm);
 }
 
-bool Key(bool down)
-{
-    detail::journal("Key", {down ? QStringLiteral("True") : QStringLiteral("False")});
-    return true;
-}
 void SetReceive()
 {
     detail::journal("SetReceive");
     SetPriority(32, 0, 0, 0);
-}
-void SetPTT(bool on)
-{
-    detail::journal("SetPTT", {on ? QStringLiteral("True") : QStringLiteral("False")});
 }
 void Echo(const QString &text)
 {
