@@ -575,6 +575,42 @@ TEST_F(CWTabTest, ParallelKeyingWritesTheChosenLineWhileApplied)
     cw::CWXcvr::SetMorvaneTransmitting(false);
 }
 
+TEST_F(CWTabTest, TheKeyWritesTheParallelLineOnlyWhileThePortIsUsable)
+{
+    platform::FakeParallelPort *port = nullptr;
+    platform::installParallelPortFactory([&port] {
+        auto made = std::make_unique<platform::FakeParallelPort>();
+        port = made.get();
+        return made;
+    });
+    MorvaneSetup &setup = loadCw();
+    config::setCwKeyingMode(config::CWKeyingMode::ParallelPort);
+    // lpt2: a device of its own, whatever an earlier test left claimed.
+    setup.cw().CWKeyerParallelPortCombo->setCurrentIndex(2);
+    setup.cw().CWKeyerParallelPortSignal->setCurrentIndex(3);
+    cw::CWXcvr::SetCWParallelPortSignalIndex(3);
+    auto writes = [&port] {
+        const QStringList calls =
+            port ? port->calls.filter(QRegularExpression("^(data|control)")) : QStringList();
+        if (port)
+            port->calls.clear();
+        return calls;
+    };
+    cw::CWXcvr::RefreshKeyRoute();
+    writes();
+    EXPECT_TRUE(cw::CWXcvr::Key(true));
+    EXPECT_TRUE(cw::CWXcvr::Key(false));
+    EXPECT_EQ(writes(), (QStringList{"data 08", "data 00"}));
+
+    // Another mode keys nothing here, whatever the port.
+    config::setCwKeyingMode(config::CWKeyingMode::Unused);
+    cw::CWXcvr::RefreshKeyRoute();
+    writes();
+    cw::CWXcvr::Key(true);
+    cw::CWXcvr::Key(false);
+    EXPECT_TRUE(writes().isEmpty());
+}
+
 TEST_F(CWTabTest, RadioSelectionRefillsTheSignalsAndKeepsTheChosenPinWhenOffered)
 {
     MorvaneSetup &setup = loadCw();
