@@ -9,6 +9,7 @@
 #include "cw/WinKeyModule.h"
 #include "platform/FakeParallelPort.h"
 #include "platform/FakeSerialPort.h"
+#include "rtty/PTTComm.h"
 #include "platform/testing/PseudoTerminal.h"
 #include "suitelinks/DDEClient.h"
 
@@ -609,6 +610,40 @@ TEST_F(CWTabTest, TheKeyWritesTheParallelLineOnlyWhileThePortIsUsable)
     cw::CWXcvr::Key(true);
     cw::CWXcvr::Key(false);
     EXPECT_TRUE(writes().isEmpty());
+}
+
+TEST_F(CWTabTest, PttRaisesTheLinesOfItsModeAndLeavesTheKeyingLineAlone)
+{
+    MorvaneSetup &setup = loadCw();
+    platform::SerialPort &lines = rtty::PTTComm::instance().CommControl;
+    struct Case
+    {
+        int pttMode;
+        config::CWKeyingMode keying;
+        bool rts, dtr;
+    };
+    const Case cases[] = {
+        {2, config::CWKeyingMode::SerialPortRTS, false, true},
+        {1, config::CWKeyingMode::SerialPortRTS, true, false},
+        {3, config::CWKeyingMode::PTTPortRTS, false, true},
+        {3, config::CWKeyingMode::PTTPortDTR, true, false},
+        {3, config::CWKeyingMode::SerialPortRTS, true, true},
+        {0, config::CWKeyingMode::SerialPortRTS, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pttMode);
+        setup.ptt().XmitPTTButton[std::size_t(c.pttMode)]->setChecked(true);
+        config::setCwKeyingMode(c.keying);
+        lines.setRTSEnable(false);
+        lines.setDTREnable(false);
+        cw::CWXcvr::SetPTT(true);
+        EXPECT_EQ(lines.RTSEnable(), c.rts);
+        EXPECT_EQ(lines.DTREnable(), c.dtr);
+        cw::CWXcvr::SetPTT(false);
+        EXPECT_FALSE(lines.RTSEnable());
+        EXPECT_FALSE(lines.DTREnable());
+    }
+    config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
 }
 
 TEST_F(CWTabTest, RadioSelectionRefillsTheSignalsAndKeepsTheChosenPinWhenOffered)
