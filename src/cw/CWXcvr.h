@@ -146,7 +146,14 @@ bool Key(bool down);
 // On the GUI thread: what Key reads (keying mode, ports open, the parallel
 // port, option 3), taken again after any of them changed.
 void RefreshKeyRoute();
+// Transmit state: the "CW transmit" caption red, Start off, Stop and Abort on.
+void SetTransmit();
+// Receive state: flags cleared, captions black, Start on, Stop off, Abort only
+// where the transceiver keys whole text; the sent text leaves the pane and a
+// repeating macro is counted down.
 void SetReceive();
+void SetCWTransmitColors();
+void SetCWReceiveColors();
 void SetPTT(bool on);
 void Echo(const QString &text);
 

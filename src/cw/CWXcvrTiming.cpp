@@ -5,12 +5,14 @@
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
+#include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/Numbers.h"
 #include "platform/Services.h"
 #include "platform/ThreadPriority.h"
+#include "suitelinks/DDEClient.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -149,10 +151,54 @@ void ShowSpeedCode(const QString &wpm)
         main->WPM->setText(wpm);
 }
 
+void SetCWTransmitColors()
+{
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (!main)
+        return;
+    display::setFrameCaptionColour(main->CWTransmitFrame, QColor(255, 0, 0));
+    display::setFrameCaptionColour(main->CWReceiveFrame, QColor(0, 0, 0));
+    main->CWStartCmd->setEnabled(false);
+    main->CWStopCmd->setEnabled(true);
+    main->CWAbortCmd->setEnabled(true);
+}
+
+void SetCWReceiveColors()
+{
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (!main)
+        return;
+    display::setFrameCaptionColour(main->CWTransmitFrame, QColor(0, 0, 0));
+    display::setFrameCaptionColour(main->CWReceiveFrame, QColor(0, 0, 0));
+    main->CWStartCmd->setEnabled(true);
+    main->CWStopCmd->setEnabled(false);
+    // In receive, abort only clears what the transceiver keys of whole text.
+    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
+    main->CWAbortCmd->setEnabled(client && client->XCVRCWCapability.text() == QLatin1String("2") &&
+                                 config::xcvrCtrlAppKeyingAvailable());
+}
+
+void SetTransmit()
+{
+    detail::journal("SetTransmit");
+    common::Common::DebugLog(QStringLiteral("CWModule.SetTransmit"));
+    SetCWTransmitColors();
+    SetCWTransmitting(true);
+    // The element timer's thread asks for real time itself; from the GUI
+    // thread this changes nothing.
+    SetPriority(256, 15, 0, 0);
+}
+
 void SetReceive()
 {
     detail::journal("SetReceive");
+    common::Common::DebugLog(QStringLiteral("CWModule.SetReceive"));
+    SetCWTransmitting(false);
+    SetCWReceiveColors();
+    display::PSKDisplay::ClearToAutostopKeyboardChar();
     SetPriority(32, 0, 0, 0);
+    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+        main->CheckRepeatMacro();
 }
 void Echo(const QString &text)
 {
