@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kMaxComPort = 64;
 
-bool bitSet(qint32 word, int bit)
-{
-    return (quint32(word) >> bit) & 1u;
-}
-
 // "COM<n>" for n from 1 to 64, else 0.
 int comPortNumber(const QString &name)
 {
