@@ -47,7 +47,7 @@ TEST(EngineCommands, OutOfRangeValuesAndOtherCodesAreOnlyLogged)
         {Command::RXM_SET_DEFAULT_FREQ, 170 * 65536 + 50}, {Command::RXM_PTT, 3},
         {Command::RXM_CHAR, 0x10000},     {Command::RXM_PROFILE, 16},
         {Command::RXM_PROFILE, -1},       {Command::RXM_SUSPEND, 2},
-        {Command::RXM_SHOW_SETUP, 0},     {Command::RXM_SET_DISPLAY, 5},
+        {Command::RXM_SHOW_SETUP, 0},     {Command::RXM_SET_NOTCH, 50},  
         {Command::RXM_SOUND_SOURCE, 3},   {99, 0},
     };
     for (const auto &row : rows) {
