@@ -337,8 +337,7 @@ void RttyEngine::work()
             if (freeRunning)
                 m_queueWake.wait(lock, [&] {
                     return m_stopWorker.load() || !m_queue.empty() || m_transmitter.keyed()
-                        || !waiting.empty() || m_receiverChanged
-                        || (m_fileInput && !m_duplex->inputEnded());
+                        || !waiting.empty() || (m_fileInput && !m_duplex->inputEnded());
                 });
             commands.swap(m_queue);
             if (m_receiverChanged) {
