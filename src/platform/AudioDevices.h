@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/SharedTypes.h"
 #include "platform/InputChannel.h"
+#include "platform/SampleRates.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +37,7 @@ enum class AudioRead {
 // are converted to and from it.
 struct AudioFormat
 {
-    double rateHz = common::kEngineRateHz;
+    double rateHz = kEngineRateHz;
     int blockSamples = 512;
     InputChannel inputChannel = InputChannel::Mono;
     // A "file:" input starts this many samples (at the format's rate) in, so
@@ -46,7 +46,8 @@ struct AudioFormat
 };
 
 // One opened input and output pair as the processing thread sees it: one
-// channel's samples (the format's inputChannel) in [-1, 1) (a 16-bit sample s is s / 32768) at the format's rate.
+// channel's samples (the format's inputChannel) in [-1, 1) (a 16-bit sample s
+// is s / 32768) at the format's rate.
 // read() and write() belong to one thread; interrupt() may come from any.
 // Destroying it stops and closes both devices.
 class AudioDuplex
