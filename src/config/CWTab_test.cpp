@@ -47,12 +47,7 @@ protected:
     static void makeCwCurrent()
     {
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        for (QRadioButton *button : main.modes.ModeButton) {
-            const QSignalBlocker quiet(button);
-            button->setAutoExclusive(false);
-            button->setChecked(button == main.modes.ModeButton[3]);
-            button->setAutoExclusive(true);
-        }
+        main.modes.setModeQuietly(common::OperatingMode::CW);
     }
 
     // The message boxes shown since the last call, as "title: text".
@@ -353,7 +348,7 @@ TEST_F(CWTabTest, KeyingModesShowTheMainWindowControlsTheyUse)
     EXPECT_FALSE(main.CWTuneCheck->isEnabled());
     EXPECT_FALSE(main.WPM->isEnabled());
     EXPECT_FALSE(main.WPMDownCmd->isEnabled());
-    EXPECT_EQ(main.modes.ModeButton[3]->toolTip(),
+    EXPECT_EQ(main.modes.button(common::OperatingMode::CW)->toolTip(),
               "transmit CW; ctrl-double-click label 'CW' to configure CW");
 
     // A transceiver that keys and reports its own speed: the speed box takes it.
@@ -729,8 +724,7 @@ TEST_F(WinKeyFrameTest, ChangesReachTheChipAsCommandsAndAreSavedAsTyped)
     // Outside CW the timing only saves; the paddle still goes at once.
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     {
-        const QSignalBlocker quiet(main.modes.ModeButton[4]);
-        main.modes.ModeButton[4]->setChecked(true);
+        main.modes.setModeQuietly(common::OperatingMode::Phone);
     }
     setup.WinKeyDotDashRatio->setText("40");
     EXPECT_EQ(cw("CWWinKeyDotDashRatio"), "40");

@@ -54,9 +54,7 @@ bool cwWinKeyKeying()
 
 bool cwModeCurrent()
 {
-    return mainwindow::MorvaneMain::instance()
-        .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
-        ->isChecked();
+    return mainwindow::MorvaneMain::instance().modes.isMode(common::OperatingMode::CW);
 }
 
 QPushButton *cwStepButton(const char *caption, const QString &tip, QWidget *window)

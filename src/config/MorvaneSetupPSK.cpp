@@ -46,12 +46,8 @@ mainwindow::MorvaneMain &pskMainWindow()
 // The PSK31, PSK63 or PSK125 mode button that is set, in that order; -1 none.
 qint16 pskPskVariant()
 {
-    const auto &buttons = pskMainWindow().modes.ModeButton;
-    for (const Index mode : {Index::PSK31, Index::PSK63, Index::PSK125}) {
-        if (buttons[std::size_t(mode)]->isChecked())
-            return mode;
-    }
-    return -1;
+    const qint16 mode = pskMainWindow().modes.currentMode();
+    return common::isPskMode(mode) ? mode : qint16(-1);
 }
 
 struct pskSliderDesign

@@ -58,7 +58,7 @@ mainwindow::MorvaneMain &portsMainWindow()
 
 bool portsModeSet(Index mode)
 {
-    return portsMainWindow().modes.ModeButton[std::size_t(mode)]->isChecked();
+    return portsMainWindow().modes.isMode(mode);
 }
 
 bool portsPskModeSet()

@@ -47,9 +47,7 @@ QString keyingProcedure(const char *name)
 
 bool keyingCWCurrent()
 {
-    return mainwindow::MorvaneMain::instance()
-        .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
-        ->isChecked();
+    return mainwindow::MorvaneMain::instance().modes.isMode(common::OperatingMode::CW);
 }
 
 // PTT by RTS, DTR or both: the PTT tab's serial port is in use.
@@ -109,13 +107,9 @@ void keyingSpeedPotShown(bool shown)
 
 void keyingCWButtonAtRest()
 {
-    QRadioButton *button = mainwindow::MorvaneMain::instance()
-                               .modes.ModeButton[std::size_t(common::OperatingMode::CW)];
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    button->setPalette(palette);
-    button->setToolTip(QStringLiteral("transmit CW; ctrl-double-click label 'CW' to configure CW"));
+    mainwindow::MorvaneMain::instance().modes.setModeLook(
+        common::OperatingMode::CW, Qt::black,
+        QStringLiteral("transmit CW; ctrl-double-click label 'CW' to configure CW"));
 }
 
 // The CW serial port's lines; they are kept while the port is closed.

@@ -69,9 +69,7 @@ QString settingsProcedure(const char *name)
 
 bool settingsCWCurrent()
 {
-    return mainwindow::MorvaneMain::instance()
-        .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
-        ->isChecked();
+    return mainwindow::MorvaneMain::instance().modes.isMode(common::OperatingMode::CW);
 }
 
 void settingsMainPTTFollowsFrame()

@@ -134,8 +134,8 @@ protected:
                 }
             }
         }
-        for (std::size_t i = 0; i < m.modes.ModeButton.size(); ++i) {
-            if (!m.modes.ModeButton[i]->isVisible() || !m.modes.ModeCaption[i]->isVisible())
+        for (qint16 i = 0; i < common::OperatingMode::kCount; ++i) {
+            if (!m.modes.button(i)->isVisible() || !m.modes.ModeCaption[std::size_t(i)]->isVisible())
                 found << QStringLiteral("mode button %1 not seen").arg(i);
         }
         return found;
@@ -204,10 +204,10 @@ TEST_F(LookTest, EveryModeButtonSwitchesTheMode)
     MorvaneMain &m = startPanes("0");
     for (qint16 mode : {1, 2, 3, 4, 5, 0}) {
         SCOPED_TRACE(mode);
-        m.modes.ModeButton[std::size_t(mode)]->click();
+        m.modes.button(qint16(mode))->click();
         QCoreApplication::processEvents();
         EXPECT_EQ(m.modes.CurrentMode, mode);
-        EXPECT_TRUE(m.modes.ModeButton[std::size_t(mode)]->isChecked());
+        EXPECT_TRUE(m.modes.isMode(qint16(mode)));
     }
 }
 

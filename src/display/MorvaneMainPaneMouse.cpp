@@ -187,7 +187,7 @@ void MorvaneMain::Display_Click(qint16 Index)
                 } else {
                     resume();
                 }
-            } else if (modes.ModeButton[common::OperatingMode::CW]->isChecked()) {
+            } else if (modes.isMode(common::OperatingMode::CW)) {
                 psk::PSKXcvr::SelectActiveChannel(Index, false);
                 resume();
             } else {

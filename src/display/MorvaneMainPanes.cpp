@@ -47,7 +47,7 @@ bool *MorvaneMain::paneLock(qint16 pane)
             return nullptr;
         return &RTTYPaneLocks[std::size_t(pane)];
     }
-    if (modes.ModeButton[common::OperatingMode::CW]->isChecked())
+    if (modes.isMode(common::OperatingMode::CW))
         return &CWPaneLock;
     return nullptr;
 }

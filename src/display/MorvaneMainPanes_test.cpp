@@ -51,7 +51,7 @@ TEST_F(PaneLockTest, EachModeLocksItsOwnPath)
     main.UnlockPane(3);
     EXPECT_FALSE(main.PaneCharTimerBusy[3]);
 
-    main.modes.ModeButton[common::OperatingMode::RTTY]->setChecked(true);
+    main.modes.setMode(common::OperatingMode::RTTY);
     main.LockPane(3);
     EXPECT_EQ(main.RTTYPaneLocks, (std::array<bool, 3>{}));
     EXPECT_EQ(main.PaneCharTimerBusy, (std::array<bool, 4>{}));

@@ -57,7 +57,7 @@ std::optional<int> family()
         int family;
     } kOrder[] = {{0, 0}, {2, 0}, {5, 0}, {1, 1}, {3, 3}, {4, 4}};
     for (const auto &row : kOrder) {
-        if (main.modes.ModeButton[row.button]->isChecked())
+        if (main.modes.isMode(qint16(row.button)))
             return row.family;
     }
     return std::nullopt;

@@ -53,7 +53,7 @@ Sender currentSender(const mainwindow::MorvaneMain &m)
         return Sender::PSK;
     if (m.ModeIsRTTY())
         return Sender::RTTY;
-    if (m.modes.ModeButton[common::OperatingMode::CW]->isChecked())
+    if (m.modes.isMode(common::OperatingMode::CW))
         return Sender::CW;
     return Sender::None;
 }

@@ -91,10 +91,7 @@ mainwindow::MorvaneMain &main()
 
 bool pskModeSet()
 {
-    const auto &buttons = main().modes.ModeButton;
-    return buttons[common::OperatingMode::PSK31]->isChecked() ||
-           buttons[common::OperatingMode::PSK63]->isChecked() ||
-           buttons[common::OperatingMode::PSK125]->isChecked();
+    return main().modes.family() == common::ModeFamily::PSK;
 }
 
 

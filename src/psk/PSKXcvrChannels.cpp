@@ -60,13 +60,13 @@ qint16 toInt16(double value)
 
 QString modulationName(qint16 code, bool transmit)
 {
-    const auto &buttons = rxMain().modes.ModeButton;
+    const mainwindow::ModeSelector &modes = rxMain().modes;
     QString rate;
-    if (buttons[common::OperatingMode::PSK31]->isChecked())
+    if (modes.isMode(common::OperatingMode::PSK31))
         rate = QStringLiteral("31");
-    else if (buttons[common::OperatingMode::PSK63]->isChecked())
+    else if (modes.isMode(common::OperatingMode::PSK63))
         rate = QStringLiteral("63");
-    else if (buttons[common::OperatingMode::PSK125]->isChecked())
+    else if (modes.isMode(common::OperatingMode::PSK125))
         rate = QStringLiteral("125");
     else
         return {};

@@ -307,7 +307,7 @@ TEST_F(PskOffsetsTest, AFrequencyAndModeFromOutsideTunesTheStationOntoTheOptimal
     PSKXcvr::SetFreqMode(6, "14071.5", "");
     EXPECT_EQ(main.frequency.QSOFrequency->text(), "14070.0");
     EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), "14070.0");
-    EXPECT_TRUE(main.modes.ModeButton[0]->isChecked());
+    EXPECT_TRUE(main.modes.isMode(common::OperatingMode::PSK31));
     EXPECT_EQ(PSKXcvr::GetReceiveAudioFrequency(), 1500);
     EXPECT_EQ(config::pskOption(config::PskOption::RcvModulation), 1);
 
@@ -321,7 +321,7 @@ TEST_F(PskOffsetsTest, AFrequencyAndModeFromOutsideTunesTheStationOntoTheOptimal
     markSent();
     PSKXcvr::SetFreqMode(1, "14071.5", "");
     EXPECT_EQ(sent(), QStringList("xcvrfreqmode<xcvrfreq:7>14070.0<xcvrmode:3>USB"));
-    EXPECT_TRUE(main.modes.ModeButton[0]->isChecked());
+    EXPECT_TRUE(main.modes.isMode(common::OperatingMode::PSK31));
     EXPECT_EQ(config::pskOption(config::PskOption::RcvModulation), 0);
 
     // Not a frequency, or no sideband yet: nothing changes.

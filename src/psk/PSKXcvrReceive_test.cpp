@@ -154,7 +154,7 @@ TEST_F(RealEngineTest, TypedTextGoesOutAndComesBackOnTheChannelOfItsFrequency)
     constexpr qint32 kSquelch = 50;
     useLoopback();
     MorvaneMain &main = startIn("4");
-    main.modes.ModeButton[0]->setChecked(true);
+    main.modes.setMode(common::OperatingMode::PSK31);
     ASSERT_TRUE(psk::PSKXcvr::GetPSKEnabled());
     const double channelHz[] = {800, 1500, 2200};
     for (qint16 channel = 0; channel < 3; ++channel) {
@@ -208,7 +208,7 @@ TEST_F(RealEngineTest, FromTheStoredFrequenciesTypedTextComesBackOnItsChannel)
     store.setValue("Transmitter", "Lock", "0");
     useLoopback();
     MorvaneMain &main = startIn("4");
-    main.modes.ModeButton[0]->setChecked(true);
+    main.modes.setMode(common::OperatingMode::PSK31);
     ASSERT_TRUE(psk::PSKXcvr::GetPSKEnabled());
     EXPECT_EQ(psk::PSKXcvr::state().ReceiveFrequencyHz,
               (std::array<double, 3>{800, 1500, 2200}));

@@ -297,13 +297,9 @@ QString CurrentModeTransmitPower()
 {
     QString power;
     mainwindow::trapErrors(settingsName("CurrentModeTransmitPower"), [&power] {
-        const auto &buttons = settingsMain().modes.ModeButton;
-        for (std::size_t mode = 0; mode < buttons.size(); ++mode) {
-            if (buttons[mode]->isChecked()) {
-                power = config::modeTransmitPower(qint16(mode));
-                return;
-            }
-        }
+        const qint16 mode = settingsMain().modes.currentMode();
+        if (common::isOperatingMode(mode))
+            power = config::modeTransmitPower(mode);
     });
     return power;
 }

@@ -67,13 +67,8 @@ QString tabFlag(bool on)
 // The PSK31, PSK63 or PSK125 button that is set, tested in that order; -1 for none.
 qint16 tabPskVariant()
 {
-    const auto &buttons = mainwindow::MorvaneMain::instance().modes.ModeButton;
-    for (const qint16 mode : {common::OperatingMode::PSK31, common::OperatingMode::PSK63,
-                              common::OperatingMode::PSK125}) {
-        if (buttons[std::size_t(mode)]->isChecked())
-            return mode;
-    }
-    return -1;
+    const qint16 mode = mainwindow::MorvaneMain::instance().modes.currentMode();
+    return common::isPskMode(mode) ? mode : qint16(-1);
 }
 
 // The engine's mode code: the index (BPSK LSB sent as BPSK) plus the rate

@@ -344,8 +344,7 @@ TEST_F(PskTest, PttGoesToTheEngineOnlyInPskAndModeFourToTheControlApplication)
 
     // Outside PSK the mode is kept for the next start and nothing is sent.
     {
-        const QSignalBlocker quiet(main.modes.ModeButton[1]);
-        main.modes.ModeButton[1]->setChecked(true);
+        main.modes.setModeQuietly(common::OperatingMode::RTTY);
     }
     engine.calls.clear();
     PSKXcvr::UpdateTransmitPTTMode(2);

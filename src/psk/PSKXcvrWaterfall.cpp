@@ -95,10 +95,10 @@ struct ModeWidths
 
 ModeWidths modeWidths()
 {
-    const auto &buttons = wfMain().modes.ModeButton;
-    if (buttons[common::OperatingMode::PSK63]->isChecked())
+    const mainwindow::ModeSelector &modes = wfMain().modes;
+    if (modes.isMode(common::OperatingMode::PSK63))
         return {8, 31};
-    if (buttons[common::OperatingMode::PSK125]->isChecked())
+    if (modes.isMode(common::OperatingMode::PSK125))
         return {16, 62};
     return {4, 15};
 }

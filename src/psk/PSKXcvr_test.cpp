@@ -126,16 +126,16 @@ TEST_F(PskTest, TheModeSwitchStartsAndStopsTheEngineOnlyBetweenFamilies)
 {
     MorvaneMain &main = startIn("4", true);
     EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 0);
-    main.modes.ModeButton[common::OperatingMode::PSK31]->setChecked(true);
+    main.modes.setMode(common::OperatingMode::PSK31);
     EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 1);
     EXPECT_EQ(engineCalls("fnEnableRXChannel"), channelOpenings());
     EXPECT_TRUE(psk::PSKXcvr::GetPSKEnabled());
 
-    main.modes.ModeButton[common::OperatingMode::PSK63]->setChecked(true);
+    main.modes.setMode(common::OperatingMode::PSK63);
     EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 1);
     EXPECT_EQ(engineCalls("fnStopSoundCard").size(), 0);
 
-    main.modes.ModeButton[common::OperatingMode::Phone]->setChecked(true);
+    main.modes.setMode(common::OperatingMode::Phone);
     EXPECT_EQ(engineCalls("fnStopSoundCard").size(), 1);
     EXPECT_FALSE(psk::PSKXcvr::GetInterceptionStarted());
     EXPECT_EQ(journal().count("MorvaneMain.ExecuteMacro(32, 1)"), 1);
@@ -199,7 +199,7 @@ TEST_F(PskTest, RunTimeErrorsNameTheInterceptionAndEndTheProgramWhereTheyMust)
         if (c.disable)
             psk::PSKXcvr::Disable();
         else
-            main.modes.ModeButton[common::OperatingMode::PSK31]->setChecked(true);
+            main.modes.setMode(common::OperatingMode::PSK31);
         platform::CallJournal::ClearActions();
         EXPECT_TRUE(logTexts().contains(
             QStringLiteral("program error 6 in module %1: Overflow").arg(c.report)))

@@ -59,7 +59,7 @@ mainwindow::MorvaneMain &mainWindow()
 
 bool modeIs(qint16 mode)
 {
-    return mainWindow().modes.ModeButton[std::size_t(mode)]->isChecked();
+    return mainWindow().modes.isMode(mode);
 }
 
 bool cwKeyingThroughPartner()
@@ -181,7 +181,7 @@ void DDEClient::OpModeSelectionTimer_Timer()
              QString::number(NewOpMode) + QStringLiteral(", MMTTYwasRunning = ") +
              boolWord(MMTTYwasRunning));
     OpSelectionInProgress = true;
-    main.modes.ModeButton[std::size_t(NewOpMode)]->setChecked(true);
+    main.modes.setMode(NewOpMode);
     QCoreApplication::processEvents();
     // Leaving the engine, the switch ends once it has suspended or ended;
     // the RTTY link resets the flag then.

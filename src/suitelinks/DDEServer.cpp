@@ -190,13 +190,13 @@ bool DDEServer::dispatch(const QString &rest)
         DDECommon::ParseRecord(argument);
         config::UpdateCandidateQSLMsg(serverField(1), serverField(2));
     } else if (is(QLatin1String("displaycw"))) {
-        if (main.modes.ModeButton[3]->isChecked()
+        if (main.modes.isMode(common::OperatingMode::CW)
             && config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked) {
             for (const char code : platform::toSingleByte(argument))
                 cw::CWXcvr::Enqueue(quint8(code));
         }
     } else if (is(QLatin1String("displayrtty"))) {
-        if (main.modes.ModeButton[1]->isChecked() && config::rttyModemEnabled()) {
+        if (main.modes.isMode(common::OperatingMode::RTTY) && config::rttyModemEnabled()) {
             namespace Modem = rtty::RTTYModemModule;
             const QString model = config::rttyModemModel().toLower();
             if (model == QLatin1String("xcvr ctrl app")) {
@@ -251,14 +251,15 @@ void DDEServer::MacroTimer_Timer()
             return;
         }
         // A negative number stops the current mode's transmission.
-        const auto set = [&main](int button) { return main.modes.ModeButton[button]->isChecked(); };
-        if (set(0) || set(2) || set(5))
+        using Family = common::ModeFamily;
+        const Family family = main.modes.family();
+        if (family == Family::PSK)
             psk::PSKXcvr::AbortTransmit();
-        else if (set(1))
+        else if (family == Family::RTTY)
             rtty::RTTYXcvr::AbortTransmit();
-        else if (set(3))
+        else if (family == Family::CW)
             cw::CWXcvr::AbortTransmit();
-        else if (set(4))
+        else if (family == Family::Phone)
             phone::PhoneXcvr::AbortTransmit();
     });
 }

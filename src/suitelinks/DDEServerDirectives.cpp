@@ -452,7 +452,7 @@ void DDEServer::LookupCmdTimer_Timer()
         QString mode;
         QString frequency;
         for (const auto &row : kModes) {
-            if (!main.modes.ModeButton[std::size_t(row.button)]->isChecked())
+            if (!main.modes.isMode(row.button))
                 continue;
             mode = row.bpsk ? QLatin1String(qpsk && row.qpsk ? row.qpsk : row.bpsk)
                             : config::phoneXcvrMode();

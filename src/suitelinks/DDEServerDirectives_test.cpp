@@ -259,7 +259,7 @@ TEST_F(DirectiveTest, ALookupRequestNamesTheModesVariantAndFrequencyInMHz)
         button->setChecked(true);
         button->blockSignals(blocked);
     };
-    setQuietly(main().modes.ModeButton[2]);                        // PSK63
+    main().modes.setModeQuietly(common::OperatingMode::PSK63);
     setQuietly(config::MorvaneSetup::instance().RcvModeButton[1]); // QPSK USB
     main().RXFreq->setText("14,070.500");
     main().Callsign->setText("K1ABC");

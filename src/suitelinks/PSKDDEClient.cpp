@@ -72,7 +72,7 @@ void applyEffects(qint16 server, bool connected)
         main.RTTYOptimalOffsetCmd->setEnabled(connected);
         if (monitor::HeardForm *heard = monitor::HeardForm::loaded(); heard && heard->isVisible())
             heard->OptimalOffsetCmd->setEnabled(connected);
-        if (main.modes.ModeButton[common::OperatingMode::RTTY]->isChecked())
+        if (main.modes.isMode(common::OperatingMode::RTTY))
             rtty::RTTYXcvr::UpdateNetInvertAvailability();
         break;
     case common::Server::Logging:

@@ -206,17 +206,16 @@ void RequestSkyferneForecast()
     if (!ServerConnected(common::Server::Lookup) || !ServerConnected(common::Server::Propagation))
         return;
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    const auto &buttons = main.modes.ModeButton;
-    namespace Mode = common::OperatingMode;
+    using Family = common::ModeFamily;
+    const Family family = main.modes.family();
     const QLabel *caption = nullptr;
-    if (buttons[Mode::PSK31]->isChecked() || buttons[Mode::PSK63]->isChecked() ||
-        buttons[Mode::PSK125]->isChecked())
+    if (family == Family::PSK)
         caption = main.TXFreq;
-    else if (buttons[Mode::RTTY]->isChecked())
+    else if (family == Family::RTTY)
         caption = main.RTTYXmitFreq;
-    else if (buttons[Mode::CW]->isChecked())
+    else if (family == Family::CW)
         caption = main.CWTransmitFreq;
-    else if (buttons[Mode::Phone]->isChecked())
+    else if (family == Family::Phone)
         caption = main.PhoneTransmitFreq;
     double frequencyKHz = 0;
     if (caption) {

@@ -144,7 +144,7 @@ TEST_F(SpotColorsTest, AForecastNeedsBothPartnersAndATransmitFrequency)
     platform::FakePartner &forecasts = addPropagation();
     PSKDDEClient::Initialize();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    QRadioButton *psk31 = main.modes.ModeButton[common::OperatingMode::PSK31];
+    QRadioButton *psk31 = main.modes.button(common::OperatingMode::PSK31);
     {
         const QSignalBlocker noModeSwitch(psk31);
         psk31->setChecked(true);
@@ -159,7 +159,7 @@ TEST_F(SpotColorsTest, AForecastNeedsBothPartnersAndATransmitFrequency)
     addLookup();
     PSKDDEClient::Initialize();
     mainwindow::MorvaneMain &started = mainwindow::MorvaneMain::instance();
-    QRadioButton *cw = started.modes.ModeButton[common::OperatingMode::CW];
+    QRadioButton *cw = started.modes.button(common::OperatingMode::CW);
     {
         const QSignalBlocker noModeSwitch(cw);
         cw->setChecked(true);

@@ -119,8 +119,7 @@ TEST_F(XcvrStateTest, TheTransceiversKeyerSpeedIsCopiedWithoutBeingSentBack)
     main.WPM->setText("20");
     config::setCwKeyingMode(config::CWKeyingMode::XcvrCtrlApp);
     {
-        const QSignalBlocker quiet(main.modes.ModeButton[common::OperatingMode::CW]);
-        main.modes.ModeButton[common::OperatingMode::CW]->setChecked(true);
+        main.modes.setModeQuietly(common::OperatingMode::CW);
     }
     DDEClient &c = DDEClient::instance();
     c.XCVRCWCapability.setText("2");
