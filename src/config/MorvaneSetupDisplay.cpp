@@ -14,6 +14,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PictureBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

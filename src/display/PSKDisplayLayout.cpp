@@ -15,6 +15,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PictureBox.h"
 #include "rtty/MMTTYModule.h"
 
 #include <QCheckBox>

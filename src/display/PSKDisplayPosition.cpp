@@ -13,6 +13,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/Numbers.h"
+#include "psk/PictureBox.h"
 
 #include <QTextEdit>
 

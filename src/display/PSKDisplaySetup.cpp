@@ -19,6 +19,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PictureBox.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "suitelinks/PSKDDEClient.h"
 

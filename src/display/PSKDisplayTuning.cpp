@@ -11,6 +11,8 @@
 #include "platform/Numbers.h"
 #include "psk/PSKBands.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PanTrack.h"
+#include "psk/PictureBox.h"
 #include "psk/TuningGeometry.h"
 #include "rtty/MMTTYModule.h"
 

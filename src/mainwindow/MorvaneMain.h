@@ -8,8 +8,6 @@
 #include "mainwindow/TransmitPane.h"
 #include "platform/SystemClose.h"
 #include "platform/WindowMessages.h"
-#include "psk/PanTrack.h"
-#include "psk/PictureBox.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -35,6 +33,8 @@ class DdeLink;
 }
 
 namespace psk {
+class PanSlider;
+class PanTrack;
 class PictureBox;
 }
 

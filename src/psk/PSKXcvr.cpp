@@ -18,6 +18,8 @@
 #include "psk/PSKCoreMsgHandler.h"
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PanTrack.h"
+#include "psk/PictureBox.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/PSKDDEClient.h"
 

@@ -13,6 +13,8 @@
 #include "psk/PSKBands.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PanTrack.h"
+#include "psk/PictureBox.h"
 #include "psk/TuningGeometry.h"
 
 #include <QCheckBox>
