@@ -1,7 +1,9 @@
 #include "config/SetupFixture.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
+#include "display/ReceivePanes.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PictureBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -57,13 +59,13 @@ TEST_F(DisplayTabTest, StartUpShowsTheStoredColoursInThePanesAndPreviews)
     setDisplay("BackGroundColorOptimization", "1");
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    EXPECT_EQ(backColor(main.Display[1]), 16711680);
+    EXPECT_EQ(backColor(main.panes().Display[1]), 16711680);
     EXPECT_EQ(textColor(setup.TrialReceive[1]), 255);
     EXPECT_EQ(backColor(setup.TrialTransmit[1]), 16711680);
     EXPECT_EQ(textColor(setup.TrialTransmit[1]), kWhite);
     EXPECT_EQ(textColor(setup.TrialReceive[0]), 65535);
-    EXPECT_EQ(display::colorValue(main.PanelID[1]->palette().color(QPalette::Window)), 255);
-    EXPECT_EQ(display::colorValue(main.PanelID[1]->palette().color(QPalette::WindowText)),
+    EXPECT_EQ(display::colorValue(main.panes().PanelID[1]->palette().color(QPalette::Window)), 255);
+    EXPECT_EQ(display::colorValue(main.panes().PanelID[1]->palette().color(QPalette::WindowText)),
               16711680);
     EXPECT_EQ(textColor(setup.KeyboardTrialTransmit), 32768);
     EXPECT_EQ(backColor(setup.KeyboardTrialTransmit), kWhite);
@@ -86,7 +88,7 @@ TEST_F(DisplayTabTest, StoredFontsReachThePanesAndAMissingFaceIsLoggedButKept)
     EXPECT_TRUE(log.contains("Missing Receive Pane font: NoSuchFace"))
         << log.join('\n').toStdString();
     EXPECT_EQ(log.filter("Missing").size(), 1);
-    EXPECT_EQ(main.Display[0]->font().family(), "NoSuchFace");
+    EXPECT_EQ(main.panes().Display[0]->font().family(), "NoSuchFace");
     // A size beyond the slider's range puts it at the end; the label keeps the size.
     EXPECT_EQ(setup.SizeSlider[0]->value(), 24);
     EXPECT_EQ(setup.SizeLabel[0]->text(), "30");
@@ -144,7 +146,7 @@ TEST_F(DisplayTabTest, AReceiveColourCloseToItsBackgroundWarnsAndIsStillAppliedA
     EXPECT_EQ(textColor(setup.TrialReceive[1]), 0x101010);
     EXPECT_EQ(display::PSKDisplay::GetPaneColor(1), 0x101010);
     EXPECT_EQ(displayKey("PaneColor1"), "1052688");
-    EXPECT_EQ(display::colorValue(main.PanelID[1]->palette().color(QPalette::Window)), 0x101010);
+    EXPECT_EQ(display::colorValue(main.panes().PanelID[1]->palette().color(QPalette::Window)), 0x101010);
     EXPECT_EQ(journal(), QStringList{"PSKDisplay.UpdatePanelID(1)"});
 
     // A cancel applies the start colour again, and the warning comes again.
@@ -160,20 +162,20 @@ TEST_F(DisplayTabTest, ABackgroundAppliesToTheWholePaneAndSparesTheSelectedChann
 {
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    const QColor selectedNumber = main.PanelID[0]->palette().color(QPalette::WindowText);
+    const QColor selectedNumber = main.panes().PanelID[0]->palette().color(QPalette::WindowText);
     for (int n : {0, 2}) {
         prompts.answerNextColor(1, 0x402000);
         setup.BackColorCmd[std::size_t(n)]->click();
     }
     EXPECT_TRUE(newBoxes().isEmpty());
     for (int n : {0, 2}) {
-        EXPECT_EQ(backColor(main.Display[std::size_t(n)]), 0x402000);
+        EXPECT_EQ(backColor(main.panes().Display[std::size_t(n)]), 0x402000);
         EXPECT_EQ(backColor(setup.TrialTransmit[std::size_t(n)]), 0x402000);
         EXPECT_EQ(displayKey(QStringLiteral("PaneBackgroundColor%1").arg(n)), "4202496");
     }
     // Channel 0 is the active one.
-    EXPECT_EQ(main.PanelID[0]->palette().color(QPalette::WindowText), selectedNumber);
-    EXPECT_EQ(display::colorValue(main.PanelID[2]->palette().color(QPalette::WindowText)),
+    EXPECT_EQ(main.panes().PanelID[0]->palette().color(QPalette::WindowText), selectedNumber);
+    EXPECT_EQ(display::colorValue(main.panes().PanelID[2]->palette().color(QPalette::WindowText)),
               0x402000);
 }
 
@@ -251,7 +253,7 @@ TEST_F(DisplayTabTest, MovingASizeSliderAppliesAndSavesTheSize)
     setup.SizeSlider[2]->triggerAction(QAbstractSlider::SliderPageStepAdd);
     const int points = setup.SizeSlider[2]->value();
     EXPECT_EQ(setup.SizeLabel[2]->text(), QString::number(points));
-    EXPECT_EQ(main.Display[2]->font().pointSize(), points);
+    EXPECT_EQ(main.panes().Display[2]->font().pointSize(), points);
     EXPECT_EQ(displayKey("PaneFontSize2"), QString::number(points));
 
     setup.SizeSlider[3]->triggerAction(QAbstractSlider::SliderSingleStepAdd);

@@ -1,6 +1,7 @@
 #include "common/Common.h"
 #include "config/SetupFixture.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/MorvaneInfo.h"
 #include "platform/FakeShell.h"
@@ -203,7 +204,7 @@ TEST_F(GeneralTabTest, TheArchiveBoxActsOutsideTheBracketAndResetsTheCaption)
     EXPECT_EQ(stamps(), QStringList({"AutoArchive disabled", "AutoArchive enabled"}));
     EXPECT_EQ(setup.AutoArchiveFrame->title(), "Auto Archiving");
     setup.AutoArchiveCheckbox[1]->setChecked(true);
-    EXPECT_TRUE(mainwindow::MorvaneMain::instance().AutoArchiveTimestampTimer.isActive());
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().panes().AutoArchiveTimestampTimer.isActive());
 }
 
 TEST_F(GeneralTabTest, TheArchiveFolderPromptChangesNothingWhenCancelled)

@@ -7,6 +7,7 @@
 #include "config/MorvaneSetup.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
@@ -364,7 +365,7 @@ void MorvaneSetup::UpdateDisplayFontsColors()
         };
         for (qint16 n = 0; n < 3; ++n) {
             const std::size_t i = std::size_t(n);
-            const QTextEdit *pane = m->Display[i];
+            const QTextEdit *pane = m->panes().Display[i];
             for (QLineEdit *preview : {TrialReceive[i], TrialTransmit[i]}) {
                 preview->setFont(pane->font());
                 setBackColor(preview, backColor(pane));
@@ -392,7 +393,7 @@ void MorvaneSetup::FontColorCmd_Click(qint16 index)
             const qint32 color = qint32(SelectedColor);
             setTextColor(received, color);
             PSKDisplay::SetPaneColor(index, color);
-            setBackColor(mainWindow().PanelID[n], color);
+            setBackColor(mainWindow().panes().PanelID[n], color);
             PSKDisplay::UpdatePanelID(index);
             if (common::Common::CloseColors(textColor(received), backColor(received)))
                 warn(QStringLiteral("Receive pane %1 font and background colors are very close "
@@ -424,10 +425,10 @@ void MorvaneSetup::BackColorCmd_Click(qint16 index)
         const qint32 color = qint32(SelectedColor);
         setBackColor(received, color);
         setBackColor(TrialTransmit[n], color);
-        setBackColor(mainWindow().Display[n], color);
+        setBackColor(mainWindow().panes().Display[n], color);
         // The selected pane's number keeps the selected-channel colour.
         if (index != psk::PSKXcvr::ActiveChannel())
-            setTextColor(mainWindow().PanelID[n], color);
+            setTextColor(mainWindow().panes().PanelID[n], color);
         PSKDisplay::SavePaneBackColor(index, color);
         PSKDisplay::UpdatePanelID(index);
         if (common::Common::CloseColors(textColor(received), backColor(received)))
@@ -450,7 +451,7 @@ void MorvaneSetup::TransmittedFontColorCmd_Click()
         for (int n = 0; n < 3; ++n) {
             const std::size_t i = std::size_t(n);
             setTextColor(TrialTransmit[i], color);
-            if (common::Common::CloseColors(color, backColor(mainWindow().Display[i])))
+            if (common::Common::CloseColors(color, backColor(mainWindow().panes().Display[i])))
                 warn(QStringLiteral("Transmitted text font and receive pane %1 background colors "
                                     "are very close -- transmitted characters may be invisible")
                          .arg(n));
@@ -513,7 +514,7 @@ void MorvaneSetup::FontSelector_DblClick(qint16 index)
         return;
     const std::size_t n = std::size_t(index);
     QWidget *target =
-        index == 3 ? mainWindow().Frequency : static_cast<QWidget *>(mainWindow().Display[n]);
+        index == 3 ? mainWindow().Frequency : static_cast<QWidget *>(mainWindow().panes().Display[n]);
     const platform::FontChoice preset{FontSelector[n]->text(), double(SizeSlider[n]->value()),
                                       target->font().bold(), target->font().italic()};
     runFontDialog(QStringLiteral("FontSelector_DblClick"), preset,
@@ -558,7 +559,7 @@ void MorvaneSetup::SizeSlider_Scroll(qint16 index)
         }
         setPointSize(TrialReceive[n], points);
         setPointSize(TrialTransmit[n], points);
-        setPointSize(mainWindow().Display[n], points);
+        setPointSize(mainWindow().panes().Display[n], points);
         PSKDisplay::SaveFontSize(index);
     });
 }
@@ -645,9 +646,9 @@ void MorvaneSetup::DefaultColorCmd_Click()
         PSKDisplay::SetPaneColor(2, 16776960);
         for (qint16 n = 0; n < 3; ++n) {
             const std::size_t i = std::size_t(n);
-            setBackColor(m.Display[i], 0);
+            setBackColor(m.panes().Display[i], 0);
             PSKDisplay::SavePaneBackColor(n, 0);
-            setBackColor(m.PanelID[i], PSKDisplay::GetPaneColor(n));
+            setBackColor(m.panes().PanelID[i], PSKDisplay::GetPaneColor(n));
             PSKDisplay::UpdatePanelID(n);
         }
         PSKDisplay::SetTransmittedTextColor(16777215);

@@ -8,6 +8,7 @@
 #include "config/KeyFilters.h"
 #include "config/MorvaneSetup.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "macros/MorvaneTimedMacros.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/FrequencyBoxes.h"
@@ -409,7 +410,7 @@ void MorvaneSetup::AutoArchiveCheckbox_Click(qint16 index)
         const bool ticked = AutoArchiveCheckbox.at(std::size_t(index))->checkState() == Qt::Checked;
         if (index == 1) {
             if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-                main->SetAutoArchiveTimeStamp(ticked);
+                main->panes().SetAutoArchiveTimeStamp(ticked);
             return;
         }
         if (ignoringChanges())

@@ -72,7 +72,7 @@ protected:
         // claims, is blank.
         return readings.contains(w)
                || std::find(m.MacroCmd.begin(), m.MacroCmd.end(), w) != m.MacroCmd.end()
-               || std::find(m.PanelID.begin(), m.PanelID.end(), w) != m.PanelID.end();
+               || std::find(m.panes().PanelID.begin(), m.panes().PanelID.end(), w) != m.panes().PanelID.end();
     }
 
     // A button, box or label said what it is, itself or through a label
@@ -106,7 +106,7 @@ protected:
         const bool bar = either(m.Splitter[0]) || either(m.Splitter[1]);
         return bar
                && (either(m.Splitter[0]) + either(m.Splitter[1]) == 2
-                   || std::any_of(m.PanelID.begin(), m.PanelID.end(), either));
+                   || std::any_of(m.panes().PanelID.begin(), m.panes().PanelID.end(), either));
     }
 
     // Every fault of the window as it stands, one line each.

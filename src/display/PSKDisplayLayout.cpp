@@ -7,6 +7,7 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "platform/CallJournal.h"
@@ -241,9 +242,9 @@ void placeKeyboardButtons(MorvaneMain &m)
 void stackWithoutPanes(MorvaneMain &m, QWidget *transmitFrame, QWidget *receiveFrame)
 {
     const int gap = layout().PaneGap;
-    for (std::size_t i = 0; i < m.Display.size(); ++i) {
-        m.Display[i]->hide();
-        m.PanelID[i]->hide();
+    for (std::size_t i = 0; i < m.panes().Display.size(); ++i) {
+        m.panes().Display[i]->hide();
+        m.panes().PanelID[i]->hide();
     }
     setTop(m.Keyboard, bottomOf(m.QSOInfoFrame[0]) + gap);
     placeKeyboardButtons(m);
@@ -255,7 +256,7 @@ void stackWithoutPanes(MorvaneMain &m, QWidget *transmitFrame, QWidget *receiveF
 
 void saveDisplayHeight(MorvaneMain &m, int mode)
 {
-    const qint64 twips = std::max(m.Keyboard->y() - m.Display[0]->y(), 0) * qint64(kTwipsPerPixel);
+    const qint64 twips = std::max(m.Keyboard->y() - m.panes().Display[0]->y(), 0) * qint64(kTwipsPerPixel);
     common::Common::SaveSetting(common::DisplaySettings::LastDisplayHeight.at(mode),
                                 QString::number(twips));
 }
@@ -263,9 +264,9 @@ void saveDisplayHeight(MorvaneMain &m, int mode)
 QString heightsText(const MorvaneMain &m)
 {
     return QStringLiteral("%1, %2, %3")
-        .arg(m.Display[0]->height())
-        .arg(m.Display[1]->height())
-        .arg(m.Display[2]->height());
+        .arg(m.panes().Display[0]->height())
+        .arg(m.panes().Display[1]->height())
+        .arg(m.panes().Display[2]->height());
 }
 
 void debugLine(const QString &text)
@@ -276,21 +277,21 @@ void debugLine(const QString &text)
 // Splitters, then the panes below them, from the panes' heights.
 void stackPanes(MorvaneMain &m, bool oneSplitter)
 {
-    setTop(m.Splitter[0], bottomOf(m.Display[0]));
-    setTop(m.Display[1], m.Splitter[0]->y() + kSplitterHeight);
-    setTop(m.Splitter[1], oneSplitter ? m.Splitter[0]->y() : bottomOf(m.Display[1]));
-    setTop(m.Display[2], m.Splitter[1]->y() + kSplitterHeight);
+    setTop(m.Splitter[0], bottomOf(m.panes().Display[0]));
+    setTop(m.panes().Display[1], m.Splitter[0]->y() + kSplitterHeight);
+    setTop(m.Splitter[1], oneSplitter ? m.Splitter[0]->y() : bottomOf(m.panes().Display[1]));
+    setTop(m.panes().Display[2], m.Splitter[1]->y() + kSplitterHeight);
     for (auto *bar : m.Splitter)
         setHeight(bar, kSplitterHeight);
 }
 
 void paneWidthsAndSplitters(MorvaneMain &m, int W)
 {
-    for (std::size_t i = 0; i < m.Display.size(); ++i)
-        setWidth(m.Display[i], W - m.Display[i]->x() - m.PanelID[i]->x());
+    for (std::size_t i = 0; i < m.panes().Display.size(); ++i)
+        setWidth(m.panes().Display[i], W - m.panes().Display[i]->x() - m.panes().PanelID[i]->x());
     for (std::size_t k = 0; k < m.Splitter.size(); ++k) {
-        m.Splitter[k]->setGeometry(m.PanelID[k]->x(), m.Splitter[k]->y(),
-                                   m.Display[k]->width() + m.PanelID[k]->width(),
+        m.Splitter[k]->setGeometry(m.panes().PanelID[k]->x(), m.Splitter[k]->y(),
+                                   m.panes().Display[k]->width() + m.panes().PanelID[k]->width(),
                                    m.Splitter[k]->height());
     }
     for (auto *bar : m.Splitter)
@@ -347,12 +348,12 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
     placeKeyboardButtons(m);
 
     stage = 8;
-    setTop(m.Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
+    setTop(m.panes().Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
     const int c = psk ? 0 : 1;
     const bool oneSplitter = mode == 1 && rtty::SorrelinModule::GetSorrelinEnabled()
                              && !config::rttyModemEnabled() && st.PaneShare[1][1] < 1;
     const int area = std::max(
-        m.Keyboard->y() - m.Display[0]->y() - (oneSplitter ? 1 : 2) * kSplitterHeight, 0);
+        m.Keyboard->y() - m.panes().Display[0]->y() - (oneSplitter ? 1 : 2) * kSplitterHeight, 0);
     debugLine(QStringLiteral("pane area = %1 twips, %2 pixels")
                   .arg(qint64(area) * kTwipsPerPixel)
                   .arg(area));
@@ -369,8 +370,8 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
     stage = 11;
     std::array<int, 3> h{};
     for (std::size_t i = 0; i < 3; ++i) {
-        m.Display[i]->show();
-        m.PanelID[i]->show();
+        m.panes().Display[i]->show();
+        m.panes().PanelID[i]->show();
         double &share = st.PaneShare[i][std::size_t(c)];
         share = std::min(share, 1.0);
         h[i] = nearest(area * share);
@@ -380,17 +381,17 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
     stage = 12;
     for (int i = 0; i < 3; ++i) {
         const std::size_t n = std::size_t(i);
-        const int line = lineHeight(m.Display[n]->font());
+        const int line = lineHeight(m.panes().Display[n]->font());
         const bool stays = h[n] >= line || h[n] <= 1;
         if (!stays)
             foldPane(h, i, line);
-        m.Display[n]->setVisible(stays);
-        m.PanelID[n]->setVisible(stays);
+        m.panes().Display[n]->setVisible(stays);
+        m.panes().PanelID[n]->setVisible(stays);
         if (psk)
             psk::PSKXcvr::SetPaneEnabled(qint16(i), stays);
     }
     for (std::size_t i = 0; i < 3; ++i)
-        setHeight(m.Display[i], h[i]);
+        setHeight(m.panes().Display[i], h[i]);
     debugLine(QStringLiteral("heights after step 12 = ") + heightsText(m));
 
     stage = 13;
@@ -426,15 +427,15 @@ void layOutCW(MorvaneMain &m, int H, int &stage)
     setTop(m.Keyboard, m.MacroFrame->y() - m.Keyboard->height() - gap);
     placeKeyboardButtons(m);
     stage = 8;
-    setTop(m.Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
-    const int area = std::max(m.Keyboard->y() - m.Display[0]->y() - 2 * kSplitterHeight, 0);
+    setTop(m.panes().Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
+    const int area = std::max(m.Keyboard->y() - m.panes().Display[0]->y() - 2 * kSplitterHeight, 0);
     saveDisplayHeight(m, 3);
     st.PaneShare[0][3] = 1;
     st.PaneShare[1][3] = 0;
     st.PaneShare[2][3] = 0;
     for (std::size_t i = 0; i < 3; ++i) {
-        m.Display[i]->setVisible(i == 0);
-        m.PanelID[i]->setVisible(i == 0);
+        m.panes().Display[i]->setVisible(i == 0);
+        m.panes().PanelID[i]->setVisible(i == 0);
     }
     const int line = lineHeight(m.font());
     for (std::size_t i = 0; i < 3; ++i) {
@@ -443,7 +444,7 @@ void layOutCW(MorvaneMain &m, int H, int &stage)
             h = 0;
             st.PaneShare[i][3] = 0;
         }
-        setHeight(m.Display[i], h);
+        setHeight(m.panes().Display[i], h);
     }
     stackPanes(m, false);
     UpdatePaneSplits();
@@ -461,7 +462,7 @@ void layOutPhone(MorvaneMain &m)
 void layOutAllModes(MorvaneMain &m, int &stage)
 {
     const int W = m.width();
-    const int idLeft = m.PanelID[0]->x();
+    const int idLeft = m.panes().PanelID[0]->x();
     stage = 17;
     QPushButton *clear = m.transmit.ClearXmitPaneCmd;
     setWidth(m.Keyboard, W - m.Keyboard->x() - idLeft - clear->width());

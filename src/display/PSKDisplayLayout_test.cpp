@@ -1,7 +1,9 @@
 #include "display/PaneHolds.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/LayoutFixture.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PictureBox.h"
 
 #include <QFontMetrics>
 #include <QPushButton>
@@ -74,10 +76,10 @@ TEST_F(PaneLayoutTest, SharesBecomeHeightsOfThePaneArea)
               "PSKDisplay.AdjustWindowControls, heights after step 11 = 99, 99, 102");
     // The panes and bars fill the area down to the transmit pane.
     const mainwindow::MorvaneMain &m = main();
-    EXPECT_EQ(m.Display[0]->y(), 116);
-    EXPECT_EQ(m.Display[2]->y() + m.Display[2]->height(), m.Keyboard->y());
+    EXPECT_EQ(m.panes().Display[0]->y(), 116);
+    EXPECT_EQ(m.panes().Display[2]->y() + m.panes().Display[2]->height(), m.Keyboard->y());
     EXPECT_EQ(displaySetting("LastDisplayHeight0"),
-              QString::number((m.Keyboard->y() - m.Display[0]->y()) * 15));
+              QString::number((m.Keyboard->y() - m.panes().Display[0]->y()) * 15));
 }
 
 TEST_F(PaneLayoutTest, WideWindowCapsTheTuningDisplayAt1023)
@@ -88,7 +90,7 @@ TEST_F(PaneLayoutTest, WideWindowCapsTheTuningDisplayAt1023)
         EXPECT_EQ(w->width(), 1023);
     main().resize(600, 800);
     PSKDisplay::AdjustWindowControls();
-    EXPECT_EQ(main().Waterfall->width(), 600 - main().Waterfall->x() - main().PanelID[0]->x());
+    EXPECT_EQ(main().Waterfall->width(), 600 - main().Waterfall->x() - main().panes().PanelID[0]->x());
 }
 
 TEST_F(PaneLayoutTest, HeightFactorZeroPutsTheTuningDisplayBelowTheEdge)
@@ -112,21 +114,21 @@ TEST_F(PaneLayoutTest, PaneLowerThanALineFoldsAwayButOnePixelStays)
 {
     main().VerticalHeight->setText("0.0");
     main().resize(600, innerHeightFor(300));
-    const int line = QFontMetrics(main().Display[1]->font()).height();
+    const int line = QFontMetrics(main().panes().Display[1]->font()).height();
     ASSERT_GT(line, 3);
     shares(0, 0.5, 3.0 / 300, 0.49);
     PSKDisplay::AdjustWindowControls();
-    EXPECT_FALSE(main().Display[1]->isVisibleTo(&main()));
-    EXPECT_FALSE(main().PanelID[1]->isVisibleTo(&main()));
+    EXPECT_FALSE(main().panes().Display[1]->isVisibleTo(&main()));
+    EXPECT_FALSE(main().panes().PanelID[1]->isVisibleTo(&main()));
     EXPECT_FALSE(psk::PSKXcvr::state().PaneTraceFlags[1]);
-    EXPECT_EQ(main().Display[1]->height(), 0);
+    EXPECT_EQ(main().panes().Display[1]->height(), 0);
     EXPECT_EQ(column(0)[1], 0);
 
     shares(0, 0.5, 1.0 / 300, 0.49);
     PSKDisplay::AdjustWindowControls();
-    EXPECT_TRUE(main().Display[1]->isVisibleTo(&main()));
+    EXPECT_TRUE(main().panes().Display[1]->isVisibleTo(&main()));
     EXPECT_TRUE(psk::PSKXcvr::state().PaneTraceFlags[1]);
-    EXPECT_EQ(main().Display[1]->height(), 1);
+    EXPECT_EQ(main().panes().Display[1]->height(), 1);
 }
 
 TEST_F(PaneLayoutTest, RTTYDecoderWithoutModemLaysTheSplittersOnEachOther)
@@ -144,7 +146,7 @@ TEST_F(PaneLayoutTest, RTTYDecoderWithoutModemLaysTheSplittersOnEachOther)
     shares(1, 0.5, 0, 0.5);
     PSKDisplay::AdjustWindowControls();
     EXPECT_EQ(main().Splitter[1]->y(), main().Splitter[0]->y());
-    EXPECT_EQ(main().Display[2]->y(), main().Splitter[0]->y() + 4);
+    EXPECT_EQ(main().panes().Display[2]->y(), main().Splitter[0]->y() + 4);
     const int two = twoBars.section(", ", -1).section(' ', 0, 0).toInt();
     const int one = areaLine().section(", ", -1).section(' ', 0, 0).toInt();
     EXPECT_EQ(one, two + 4);
@@ -196,7 +198,7 @@ TEST_F(PaneLayoutTest, PaneHeightsGiveTheSharesOfTheModeColumn)
 {
     mainwindow::MorvaneMain &m = main();
     const auto layOut = [&m] {
-        m.Display[0]->move(m.Display[0]->x(), 10);
+        m.panes().Display[0]->move(m.panes().Display[0]->x(), 10);
         m.Splitter[0]->move(0, 210);
         m.Splitter[1]->move(0, 214);
         m.Keyboard->move(m.Keyboard->x(), 318);
@@ -223,17 +225,17 @@ TEST_F(PaneLayoutTest, PaneHeightsGiveTheSharesOfTheModeColumn)
             EXPECT_EQ(displaySetting("PaneSize0"), "untouched");
     }
     // The ID boxes meet half-way in the gaps.
-    EXPECT_EQ(m.PanelID[0]->y(), 10);
-    EXPECT_EQ(m.PanelID[0]->height(), 202);
-    EXPECT_EQ(m.PanelID[2]->y(), 216);
+    EXPECT_EQ(m.panes().PanelID[0]->y(), 10);
+    EXPECT_EQ(m.panes().PanelID[0]->height(), 202);
+    EXPECT_EQ(m.panes().PanelID[2]->y(), 216);
 }
 
 TEST_F(PaneLayoutTest, CtrlClicksOnIDBoxesMaximiseAndRestore)
 {
     mainwindow::MorvaneMain &m = main();
     const auto click = [&m](qint16 pane, qint16 shift) {
-        m.PanelIDShift = shift;
-        m.PanelID_Click(pane);
+        m.panes().PanelIDShift = shift;
+        m.panes().PanelID_Click(pane);
     };
     // The layout would recompute the shares; these steps are about the table.
     layout().LayoutEnabled = false;

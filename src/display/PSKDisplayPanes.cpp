@@ -7,6 +7,7 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -90,7 +91,7 @@ void SetPaneSuspended(qint16 pane, bool flag)
             return;
         holds().suspended[std::size_t(pane)] = flag;
         if (flag)
-            main->PanelID[std::size_t(pane)]->clear();
+            main->panes().PanelID[std::size_t(pane)]->clear();
         else
             UpdatePanelID(pane);
         UpdatePanelToolTip(pane);
@@ -116,7 +117,7 @@ void UpdatePanelID(qint16 pane)
         else
             id.clear();
     }
-    main->PanelID[std::size_t(pane)]->setText(id);
+    main->panes().PanelID[std::size_t(pane)]->setText(id);
 }
 
 void UpdatePanelToolTip(qint16 pane)
@@ -137,7 +138,7 @@ void UpdatePanelToolTip(qint16 pane)
                                         "previously visible panes")
                        : QStringLiteral("; CTRL-click to select and enlarge this receive pane");
         }
-        main->PanelID[std::size_t(pane)]->setToolTip(tip);
+        main->panes().PanelID[std::size_t(pane)]->setToolTip(tip);
     });
 }
 
@@ -194,7 +195,7 @@ void Clear(qint16 pane)
         if (!PaneEnabled(pane))
             return;
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        main.Display[std::size_t(pane)]->clear();
+        main.panes().Display[std::size_t(pane)]->clear();
         main.RestoreFocus();
     });
 }

@@ -9,6 +9,7 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
@@ -70,7 +71,7 @@ qint32 positionFrameHeight(const mainwindow::MorvaneMain &m)
 void positionPaneFont(qint16 pane, std::array<float, 3> &shares)
 {
     mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-    QTextEdit *display = m.Display[std::size_t(pane)];
+    QTextEdit *display = m.panes().Display[std::size_t(pane)];
     const auto missing = [pane](const QString &line) {
         if (pane == 0)
             common::Common::WriteLogLine(line);

@@ -11,6 +11,7 @@
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneColors.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
@@ -168,10 +169,10 @@ void loadColours()
         const std::size_t i = std::size_t(n);
         const qint32 back =
             common::Common::GetLongSetting(DisplayTabKeys::PaneBackgroundColor.at(n));
-        setBackColor(m.Display[i], back);
-        setTextColor(m.PanelID[i], back);
-        m.Display[i]->setTextColor(toQColor(c.pane[i]));
-        setBackColor(m.PanelID[i], c.pane[i]);
+        setBackColor(m.panes().Display[i], back);
+        setTextColor(m.panes().PanelID[i], back);
+        m.panes().Display[i]->setTextColor(toQColor(c.pane[i]));
+        setBackColor(m.panes().PanelID[i], c.pane[i]);
     }
     config::UpdateDisplayFontsColors();
 }
@@ -453,8 +454,8 @@ void SetSelectedPanelIDFontColor(qint32 color)
     mainwindow::MorvaneMain &m = mainForm();
     if (common::isPskMode(m.GetCurrentMode())) {
         const qint16 channel = psk::PSKXcvr::ActiveChannel();
-        if (channel >= 0 && channel < qint16(m.PanelID.size()))
-            setTextColor(m.PanelID[std::size_t(channel)], color);
+        if (channel >= 0 && channel < qint16(m.panes().PanelID.size()))
+            setTextColor(m.panes().PanelID[std::size_t(channel)], color);
     }
     UpdatePanelID(GetCurrentPane());
 }
@@ -484,13 +485,13 @@ void SaveFontSize(qint16 pane)
     common::Common::DebugLog(
         QStringLiteral("PSKDisplay.SaveFontSize, Index = %1, size = %2")
             .arg(pane)
-            .arg(mainForm().Display.at(std::size_t(pane))->font().pointSizeF()));
+            .arg(mainForm().panes().Display.at(std::size_t(pane))->font().pointSizeF()));
     save(DisplayTabKeys::PaneFontSize.at(pane), config::sizeLabel(pane), "SaveFontSize");
 }
 
 void SaveFontMetrics(qint16 pane)
 {
-    const QFont font = mainForm().Display.at(std::size_t(pane))->font();
+    const QFont font = mainForm().panes().Display.at(std::size_t(pane))->font();
     save(DisplayTabKeys::PaneFontName.at(pane), font.family(), "SaveFontMetrics");
     save(DisplayTabKeys::PaneFontBold.at(pane), boolText(font.bold()), "SaveFontMetrics");
     save(DisplayTabKeys::PaneFontItalic.at(pane), boolText(font.italic()), "SaveFontMetrics");

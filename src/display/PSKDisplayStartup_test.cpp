@@ -2,7 +2,9 @@
 #include "config/SetupFixture.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
+#include "display/ReceivePanes.h"
 #include "platform/DdeLink.h"
+#include "psk/PictureBox.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -47,10 +49,10 @@ TEST_F(DisplayStartupTest, AnEmptyStoreGivesTheDesignedDisplayAndOptions)
     const qint32 paneColours[] = {65535, 65280, 16776960};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(display::colorValue(main.Display[i]->textColor()), paneColours[i]);
-        EXPECT_EQ(backColor(main.Display[i]), 0);
-        EXPECT_EQ(windowColor(main.PanelID[i], QPalette::Window), paneColours[i]);
-        EXPECT_EQ(windowColor(main.PanelID[i], QPalette::WindowText), 0);
+        EXPECT_EQ(display::colorValue(main.panes().Display[i]->textColor()), paneColours[i]);
+        EXPECT_EQ(backColor(main.panes().Display[i]), 0);
+        EXPECT_EQ(windowColor(main.panes().PanelID[i], QPalette::Window), paneColours[i]);
+        EXPECT_EQ(windowColor(main.panes().PanelID[i], QPalette::WindowText), 0);
         EXPECT_TRUE(display::PSKDisplay::PaneEnabled(qint16(i)));
     }
     EXPECT_EQ(main.Callsign->font().pointSize(), 8);

@@ -8,6 +8,7 @@
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
@@ -66,7 +67,7 @@ void caretToEnd(QTextEdit &pane)
 
 QTextEdit &paneEdit(qint16 pane)
 {
-    return *mainwindow::MorvaneMain::instance().Display[std::size_t(pane)];
+    return *mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)];
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
@@ -244,7 +245,7 @@ void SaveFile(qint16 pane)
     record("SaveFile", {QString::number(pane)});
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.SaveFile"), [&] {
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-        QTextEdit &source = *m.Display.at(std::size_t(pane));
+        QTextEdit &source = *m.panes().Display.at(std::size_t(pane));
         const platform::FileDialogAnswer answer = platform::prompts().fileDialog(
             &m, textFileRequest(true,
                                 QStringLiteral("Save text from receive pane %1 to selected file")

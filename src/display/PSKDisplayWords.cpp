@@ -5,6 +5,7 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
+#include "display/ReceivePanes.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -238,7 +239,7 @@ void SelectClickedWord(qint16 pane, qint32 position, qint32 colour)
         if (!PaneEnabled(pane))
             return;
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-        const QString text = m.Display[std::size_t(pane)]->toPlainText();
+        const QString text = m.panes().Display[std::size_t(pane)]->toPlainText();
         const std::optional<WordBounds> b =
             wordAt(text, position, [](char16_t c) { return IsWordDelimiter(c); });
         if (!b)
@@ -276,7 +277,7 @@ void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 colour)
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.RTTYShiftClickedWord"), [&] {
         if (!PaneEnabled(pane))
             return;
-        QTextEdit &edit = *mainwindow::MorvaneMain::instance().Display[std::size_t(pane)];
+        QTextEdit &edit = *mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)];
         const QString text = edit.toPlainText();
         const std::optional<WordBounds> b =
             wordAt(text, position, [](char16_t c) { return IsRTTYDelimiter(c); });
@@ -318,7 +319,7 @@ void RestoreRTTYShiftedWord(qint16 pane)
         if (!r.byLatestClick || r.pane != pane || !PaneEnabled(pane))
             return;
         r.byLatestClick = false;
-        QTextEdit &edit = *mainwindow::MorvaneMain::instance().Display[std::size_t(pane)];
+        QTextEdit &edit = *mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)];
         QTextCursor cursor(edit.document());
         for (qint32 k = 0; k < r.length; ++k) {
             cursor.setPosition(r.start + k);

@@ -3,6 +3,8 @@
 #include "common/FormRegistry.h"
 #include "common/Version.h"
 #include "cw/CWXcvr.h"
+#include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PanTrack.h"
@@ -55,6 +57,7 @@ void MorvaneMain::unload()
 }
 
 MorvaneMain::MorvaneMain()
+    : m_panes(std::make_unique<display::ReceivePanes>(*this))
 {
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
@@ -68,10 +71,13 @@ MorvaneMain::MorvaneMain()
     connectSignals();
     transmit.createControls();
     transmit.connectSignals();
-    createPaneControls();
     createPSKOffsetControls();
+    m_panes->createControls();
+    m_panes->connectSignals();
     placeDesignedControls();
 }
+
+MorvaneMain::~MorvaneMain() = default;
 
 void MorvaneMain::createControls()
 {
@@ -123,7 +129,6 @@ void MorvaneMain::createTimers()
     const Design timers[] = {
         {&AnnounceDequeueTimer, "AnnounceDequeueTimer", 0},
         {&MMTTYAutoStopTimer, "MMTTYAutoStopTimer", 2000},
-        {&AutoArchiveTimestampTimer, "AutoArchiveTimestampTimer", 60000},
         {&CallLostFocusTimer, "CallLostFocusTimer", 500},
         {&MonitorTimer, "MonitorTimer", 2000},
         {&DisplayQueueTimer, "DisplayQueueTimer", 1},
@@ -134,7 +139,6 @@ void MorvaneMain::createTimers()
         {&MMTTYKickoffTimer, "MMTTYKickoffTimer", 1000},
         {&MMTTYSendStopTimer, "MMTTYSendStopTimer", 10},
         {&MMTTYDefaultFreqTimer, "MMTTYDefaultFreqTimer", 0},
-        {&SingleControlClickTimer, "SingleControlClickTimer", 500},
         {&MacroLoopTimer, "MacroLoopTimer", 500},
         {&SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
         {&ToolTipTimer, "ToolTipTimer", 1000},
@@ -173,8 +177,6 @@ void MorvaneMain::connectSignals()
         PSKOptRestoreTimer.stop();
         psk::PSKXcvr::OptRestoreSearchAFC();
     });
-    connect(&SingleControlClickTimer, &QTimer::timeout, this,
-            &MorvaneMain::SingleControlClickTimer_Timer);
     connect(&MacroLoopTimer, &QTimer::timeout, this, &MorvaneMain::MacroLoopTimer_Timer);
     connect(&MonitorTimer, &QTimer::timeout, this, [] { psk::PSKXcvr::MonitorTimerTick(); });
     connect(&MMTTYShutdownTimer, &QTimer::timeout, this,
@@ -183,8 +185,6 @@ void MorvaneMain::connectSignals()
             [] { rtty::MMTTYModule::CheckForMMTTYSuspension(); });
     connect(&RTTYModemShutdownTimer, &QTimer::timeout, this,
             [] { rtty::RTTYModemModule::HandleRTTYModemShutdownTimer(); });
-    connect(&AutoArchiveTimestampTimer, &QTimer::timeout, this,
-            &MorvaneMain::AutoArchiveTimestampTimer_Timer);
 }
 
 bool MorvaneMain::Navigate(qint16 KeyAscii)
@@ -217,6 +217,24 @@ void MorvaneMain::HandleSendkeyTimer()
     transmit.HandleSendkeyTimer();
 }
 
+void MorvaneMain::CharTimer_Timer(qint16 index)
+{
+    if (index < 0 || index >= qint16(CharTimer.size()))
+        return;
+    const std::size_t i = std::size_t(index);
+    CharTimer[i].stop();
+    if (panes().PaneCharTimerBusy[i])
+        return;
+    panes().PaneCharTimerBusy[i] = true;
+    display::PSKDisplay::HandleNewChar(index);
+    panes().PaneCharTimerBusy[i] = false;
+}
+
+void MorvaneMain::SetAltDisplayFlag(bool value)
+{
+    transmit.AltDisplayFlag = value;
+}
+
 // The pan ratio is that of the two controls' placeholder widths.
 void MorvaneMain::initialState()
 {
@@ -234,9 +252,9 @@ void MorvaneMain::initialState()
     MacroFocusItem.clear();
     WPMShift = 0;
     transmit.AltDisplayFlag = false;
-    PaneCharTimerBusy.fill(false);
-    RTTYPaneLocks.fill(false);
-    CWPaneLock = false;
+    panes().PaneCharTimerBusy.fill(false);
+    panes().RTTYPaneLocks.fill(false);
+    panes().CWPaneLock = false;
     LastRXFreq = 0;
     LastTXFreq = 0;
     macroToolTipSlot = -1;

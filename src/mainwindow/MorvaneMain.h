@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -26,6 +27,10 @@ class QTextEdit;
 
 namespace common {
 class ComponentEnvironment;
+}
+
+namespace display {
+class ReceivePanes;
 }
 
 namespace platform {
@@ -60,6 +65,7 @@ public:
     static MorvaneMain *loaded();
     // Destroys the one instance without any shutdown (tests, the program's end).
     static void unload();
+    ~MorvaneMain() override;
 
     // What the start-up's component checks load: the multimedia control and
     // the serial layer's window. Null restores the built-in check, which has
@@ -143,9 +149,6 @@ public:
     psk::PictureBox *Waterfall = nullptr;      // the tuning display
     psk::PictureBox *Frequency = nullptr;      // its frequency scale
     psk::PictureBox *FreqMarkers = nullptr;    // the channel-marker strip
-    std::array<QTextEdit *, common::kReceivePaneCount> Display{}; // receive panes
-    // The panes' ID boxes: the pane's number drawn on its receive colour.
-    std::array<QLabel *, common::kReceivePaneCount> PanelID{};
     std::array<SplitterBar *, 2> Splitter{};   // bar 0 between panes 0 and 1, bar 1 below
     QLineEdit *Callsign = nullptr;
     QLineEdit *RXSerialNumber = nullptr;
@@ -188,20 +191,12 @@ public:
     void InitializeAudio();
     void HandleQSOLabelTimer();
     void HandleSendkeyTimer();
-    void LockPane(qint16 pane);
-    void UnlockPane(qint16 pane);
     void SetAltDisplayFlag(bool value);
     void UpdateOutgoingSpot();
     void TerminateRepeatMacro();
     // Continues a repeating macro once a transmitter is back in receive.
     void CheckRepeatMacro();
     void PSKSplitCheck_Click();
-    void Display_DblClick(qint16 Index);
-    void popClearAll_Click();
-    void popEqualize_Click();
-    void DoSingleControlClick();
-    // Restarts (true) or stops the archive's timestamp timer.
-    void SetAutoArchiveTimeStamp(bool flag);
     void IDCmd_Click();
     void NextSignalCmd_Click();
     void PrevSignalCmd_Click();
@@ -239,6 +234,10 @@ public:
     bool AltNavigate(qint16 KeyCode);
 
     // --- Areas: each owns its controls, timers, state and wiring -----------------
+    // Those of other folders are held by pointer, so that a change to one
+    // rebuilds its folder and this window, not everything that includes it.
+    display::ReceivePanes &panes() { return *m_panes; }
+    const display::ReceivePanes &panes() const { return *m_panes; }
     ModeSelector modes{*this};
     FrequencyBoxes frequency{*this};
     QSOFields qsoFields{*this};
@@ -312,7 +311,6 @@ public:
     // --- Timers -----------------------------------------------------------------------
     QTimer AnnounceDequeueTimer;
     QTimer MMTTYAutoStopTimer;
-    QTimer AutoArchiveTimestampTimer;
     QTimer CallLostFocusTimer;
     QTimer MonitorTimer;
     QTimer DisplayQueueTimer;
@@ -323,7 +321,6 @@ public:
     QTimer MMTTYKickoffTimer;
     QTimer MMTTYSendStopTimer;
     QTimer MMTTYDefaultFreqTimer;
-    QTimer SingleControlClickTimer;
     QTimer MacroLoopTimer;
     QTimer SelectMMTTYProfileTimer;
     QTimer ToolTipTimer;
@@ -345,9 +342,6 @@ public:
     bool MacroFocusChange = false;
     QString MacroFocusItem;
     qint16 WPMShift = 0; // 2 after a Ctrl-click on a WPM button
-    std::array<bool, 4> PaneCharTimerBusy{};
-    std::array<bool, common::kReceivePaneCount> RTTYPaneLocks{}; // by common::RttyPane
-    bool CWPaneLock = false;
     qint16 macroToolTipSlot = -1; // the macro button whose tooltip is pending
     float PanDragOffset = -1.0f;  // -1: no drag of the tuning display
     float PanSliderRatio = 0.0f;  // the slider's width over the track's
@@ -430,6 +424,7 @@ public:
     // --- RF frequencies. Made, wired and handled in src/psk/MorvaneMainPSKOffsets.cpp. --
     QPushButton *SetTXFreqFromRXFreqCmd = nullptr; // "Set Freq"
     QLabel *QSOPaneLabel = nullptr;                // "QSO", beside QSOPaneCombo
+    QCheckBox *TXFreqLock = nullptr; // "net": transmit follows the active receive channel
     qint16 PSKOptShift = 0;        // 1 Shift, 2 Ctrl, 4 Alt at the last press on "Opt"
     bool SplitClickByMouse = false; // between a press and its release on "split"
     double LastRXFreq = 0;          // kHz, the receive RF frequency published last
@@ -440,36 +435,6 @@ public:
     void PSKSplitCheck_MouseUp();
     void TXFreqLock_Click();
 
-    // --- Receive panes: the mouse in the panes and ID boxes, the pane menu, -----------
-    // --- the pane locks and the blink. Handled in src/display/. --------------------
-    // Buttons 1 left, 2 right, 4 middle; shift bits 1 Shift, 2 Ctrl, 4 Alt; x and y
-    // in pixels within the control.
-    bool RTTYModemCharHandlerLocked() const;
-    bool CWHandlerLocked() const;
-    qint16 GetRightMousePane() const;
-    void Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y);
-    void Display_Click(qint16 Index);
-    void Display_MouseUp(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y);
-    void PanelID_MouseDown(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y);
-    void PanelID_Click(qint16 Index);
-    void popClear_Click();
-    void popSave_Click();
-    void popArchive_Click();
-    void BlinkTimer_Timer();
-    void SingleControlClickTimer_Timer();
-    QCheckBox *TXFreqLock = nullptr; // "net": transmit follows the active receive channel
-    qint16 RightMousePane = 0;       // the pane of the last right press without Ctrl alone
-    bool PaneMenuShown = false;      // that press opened the menu or the copy window
-    bool AltClick = false;           // shift at the last left or middle press: exactly Alt,
-    bool CtrlClick = false;          // exactly Ctrl,
-    bool CtrlAltClick = false;       // exactly Ctrl and Alt
-    bool PaneWasSuspended = false;   // the pressed pane's suspension before the press
-    // Per pane: the caret of the last click without selection (0 before the
-    // first character) and the colour (0x00BBGGRR) of the character after it.
-    std::array<qint32, common::kReceivePaneCount> ClickPosition{};
-    std::array<qint32, common::kReceivePaneCount> ClickColor{};
-    qint16 PanelIDShift = 0; // shift at the last press on an ID box
-    bool BlinkOn = false;
 
     // --- The key map of the other controls, which the transmit pane owns ---------
     // Key codes are in/out: 0 swallows the key.
@@ -484,9 +449,6 @@ public:
     QPushButton *VerticalHeightDownCmd = nullptr;
     QPushButton *VerticalHeightUpCmd = nullptr;
 
-    // --- The pane archive's periodic stamp (src/display/MorvaneMainArchive.cpp) ----
-    void AutoArchiveTimestampTimer_Timer();
-    qint16 ArchiveTickCount = 0; // timestamp-timer ticks since the last periodic stamp
 
     // --- The tuning display's zoom, pan, height and mouse (src/psk/MorvaneMainTuning.cpp) ---
     // Mouse handlers take the button (1 left, 2 right), the shift mask (1 Shift,
@@ -540,8 +502,6 @@ private:
     void createPSKOffsetControls();
     void createCWPanelControls();
     void createTuningControls();
-    bool *paneLock(qint16 pane);
-    void createPaneControls();
     void initialState();
     void setUpTimers();
     void applyWindowState(qint16 state);
@@ -586,6 +546,7 @@ private:
     int m_engineWaitTicks = 0;  // MMTTYEndTimer ticks since then
     bool m_deferredIntoPSK = false;       // the waiting start is PSK's, whose layout is in place
     platform::WindowHandle m_windowHandle = 0;
+    std::unique_ptr<display::ReceivePanes> m_panes;
 };
 
 } // namespace mainwindow

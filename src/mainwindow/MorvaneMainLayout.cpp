@@ -4,6 +4,7 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/SplitterMove.h"
@@ -206,7 +207,7 @@ void MorvaneMain::DisplayFromCW()
         qint64 h = qint64(twipsHeight(ReceiveFrame)) + outerHeightTwips()
                    - twipsHeight(CWReceiveFrame);
         h += tuningDisplayTwips(ModeIsPSK(), ModeIsRTTY());
-        h = h - (twipsTop(Keyboard) - twipsTop(Display[0]))
+        h = h - (twipsTop(Keyboard) - twipsTop(panes().Display[0]))
             + display::PSKDisplay::GetLastDisplayHeight();
         setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(checkedHeight(h)));
         layoutSwitchEnd(state, true, false, true);
@@ -235,7 +236,7 @@ void MorvaneMain::CWFromDisplay()
             qint64 h = qint64(outerHeightTwips()) - twipsHeight(ReceiveFrame)
                        + twipsHeight(CWReceiveFrame);
             h -= tuningDisplayTwips(common::isPskMode(modes.PrevMode), modes.PrevMode == Mode::RTTY);
-            h -= twipsTop(Keyboard) - twipsTop(Display[0]);
+            h -= twipsTop(Keyboard) - twipsTop(panes().Display[0]);
             if (config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked)
                 h += display::PSKDisplay::GetLastDisplayHeight();
             setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(checkedHeight(h)));
@@ -455,7 +456,7 @@ void MorvaneMain::SplitterMove(qint16 index, qint32 y)
             bars.height[b] = twipsHeight(Splitter[b]);
             bars.dragTop[b] = SplitterTop[b];
         }
-        const PaneArea area{twipsTop(Display[0]), twipsTop(Display[2]) + twipsHeight(Display[2])};
+        const PaneArea area{twipsTop(panes().Display[0]), twipsTop(panes().Display[2]) + twipsHeight(panes().Display[2])};
         // Panes 0 and 2 in use and pane 1 empty: the bars lie on each other.
         const bool joint = ModeIsRTTY() && config::mmttyEnabled()
                            && !config::rttyModemEnabled()
@@ -512,18 +513,18 @@ void MorvaneMain::createLayoutControls()
     FreqMarkers = new psk::PictureBox(this);
     FreqMarkers->setGeometry(8, 320, 880, 10);
     FreqMarkers->hide(); // until markers or the broadband monitor are chosen
-    for (std::size_t i = 0; i < Display.size(); ++i) {
-        Display[i] = new QTextEdit(this);
-        Display[i]->setObjectName(QStringLiteral("Display%1").arg(i));
-        Display[i]->setGeometry(24, 334 + int(i) * 80, 864, 76);
+    for (std::size_t i = 0; i < panes().Display.size(); ++i) {
+        panes().Display[i] = new QTextEdit(this);
+        panes().Display[i]->setObjectName(QStringLiteral("Display%1").arg(i));
+        panes().Display[i]->setGeometry(24, 334 + int(i) * 80, 864, 76);
         // Only received text is written here; the operator types in the transmit pane.
-        Display[i]->setReadOnly(true);
-        PanelID[i] = new QLabel(QString::number(i), this);
-        PanelID[i]->setObjectName(QStringLiteral("PanelID%1").arg(i));
-        PanelID[i]->setAlignment(Qt::AlignCenter);
-        PanelID[i]->setAutoFillBackground(true);
+        panes().Display[i]->setReadOnly(true);
+        panes().PanelID[i] = new QLabel(QString::number(i), this);
+        panes().PanelID[i]->setObjectName(QStringLiteral("PanelID%1").arg(i));
+        panes().PanelID[i]->setAlignment(Qt::AlignCenter);
+        panes().PanelID[i]->setAutoFillBackground(true);
         // The ID box stands left of its pane, as tall as the pane.
-        PanelID[i]->setGeometry(8, 334 + int(i) * 80, 16, 76);
+        panes().PanelID[i]->setGeometry(8, 334 + int(i) * 80, 16, 76);
     }
     for (std::size_t i = 0; i < Splitter.size(); ++i) {
         Splitter[i] = new SplitterBar(qint16(i), this);

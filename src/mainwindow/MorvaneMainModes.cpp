@@ -7,6 +7,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
@@ -200,11 +201,11 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
     suitelinks::PSKDDEClient::UpdateGloberinOpMode(modes.CurrentOperatingMode);
     for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
         display::PSKDisplay::SetPaneSuspended(pane, false);
-        UnlockPane(pane);
+        panes().UnlockPane(pane);
     }
     progress.step = 4;
-    RTTYPaneLocks.fill(false);
-    CWPaneLock = false;
+    panes().RTTYPaneLocks.fill(false);
+    panes().CWPaneLock = false;
     progress.step = 5;
 
     // A start still waiting for the RTTY engine is dropped before anything

@@ -9,6 +9,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -287,7 +288,7 @@ void MorvaneMain::setUpTimers()
     };
     const Row first[] = {
         {&AnnounceDequeueTimer, -1}, {&clock.TransmitIdleTimer, 1000},
-        {&MMTTYAutoStopTimer, 2000}, {&AutoArchiveTimestampTimer, 60000},
+        {&MMTTYAutoStopTimer, 2000}, {&panes().AutoArchiveTimestampTimer, 60000},
         {&CallLostFocusTimer, 500},  {&MonitorTimer, 2000},
         {&DisplayQueueTimer, 1},     {&modes.ModeCaptionTimer, -1},
         {&transmit.ShiftInsTimer, 250},       {&MMTTYShutdownTimer, 100},
@@ -296,12 +297,12 @@ void MorvaneMain::setUpTimers()
         {&MMTTYSendStopTimer, 10},   {&MMTTYDefaultFreqTimer, -1},
     };
     apply(first);
-    ArchiveTickCount = 0;
+    panes().ArchiveTickCount = 0;
     // The Timers window loads at its first reference, the next row.
     Timers &timers = Timers::instance();
     const Row second[] = {
         {&timers.RestoreMMTTYSwitchTimer, 1},
-        {&SingleControlClickTimer, 500},
+        {&panes().SingleControlClickTimer, 500},
         {&transmit.F10Timer, 250},
         {&timers.SendkeyTimer, -1},
         {&timers.UDFSettingsDDETimer, -1},

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "config/LiveSettings.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/Timers.h"
 #include "position/GPSSetup.h"
 #include "suitelinks/DDEServer.h"
@@ -29,7 +30,7 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
         {&main.AnnounceDequeueTimer, 0},
         {&main.clock.TransmitIdleTimer, 1000},
         {&main.MMTTYAutoStopTimer, 2000},
-        {&main.AutoArchiveTimestampTimer, 60000},
+        {&main.panes().AutoArchiveTimestampTimer, 60000},
         {&main.CallLostFocusTimer, 500},
         {&main.MonitorTimer, 2000},
         {&main.DisplayQueueTimer, 1},
@@ -43,7 +44,7 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
         {&main.MMTTYSendStopTimer, 10},
         {&main.MMTTYDefaultFreqTimer, 0},
         {&timers.RestoreMMTTYSwitchTimer, 1},
-        {&main.SingleControlClickTimer, 500},
+        {&main.panes().SingleControlClickTimer, 500},
         {&main.transmit.F10Timer, 250},
         {&timers.SendkeyTimer, 1000},
         {&timers.UDFSettingsDDETimer, 0},

@@ -1,5 +1,6 @@
 #include "mainwindow/TransmitPane.h"
 
+#include "display/ReceivePanes.h"
 #include "mainwindow/Twips.h"
 
 #include "common/Common.h"
@@ -157,8 +158,10 @@ void TransmitPane::connectSignals()
     QObject::connect(popTransmit, &QAction::triggered, main, [this] { popTransmit_Click(); });
     QObject::connect(popXclear, &QAction::triggered, main, [this] { popXclear_Click(); });
     // The receive panes' entries are the window's.
-    QObject::connect(popEqualize, &QAction::triggered, main, &MorvaneMain::popEqualize_Click);
-    QObject::connect(popClearAll, &QAction::triggered, main, &MorvaneMain::popClearAll_Click);
+    QObject::connect(popEqualize, &QAction::triggered, main,
+                     [this] { m_main.panes().popEqualize_Click(); });
+    QObject::connect(popClearAll, &QAction::triggered, main,
+                     [this] { m_main.panes().popClearAll_Click(); });
     QObject::connect(&KeyDownTimer, &QTimer::timeout, main, [this] { KeyDownTimer_Timer(); });
     QObject::connect(&ShiftInsTimer, &QTimer::timeout, main, [this] { ShiftInsTimer_Timer(); });
     QObject::connect(&F10Timer, &QTimer::timeout, main, [this] { F10Timer_Timer(); });

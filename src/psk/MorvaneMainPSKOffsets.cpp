@@ -82,6 +82,9 @@ QString offsetsMHzText(double kHz)
 
 void MorvaneMain::createPSKOffsetControls()
 {
+    TXFreqLock = new QCheckBox(QStringLiteral("net"), TransmitFrame);
+    TXFreqLock->setObjectName(QStringLiteral("TXFreqLock"));
+    TXFreqLock->setGeometry(140, 24, 80, 20);
     SetTXFreqFromRXFreqCmd = new QPushButton(QStringLiteral("Set Freq"), this);
     SetTXFreqFromRXFreqCmd->setObjectName(QStringLiteral("SetTXFreqFromRXFreqCmd"));
     QSOPaneLabel = new QLabel(QStringLiteral("QSO"), this);

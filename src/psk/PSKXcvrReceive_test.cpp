@@ -1,10 +1,12 @@
 #include "config/LiveSettings.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "platform/AudioDevices.h"
 #include "platform/SampleClock.h"
 #include "platform/WavFile.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PictureBox.h"
 #include "psk/PskFixture.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/FakePttLine.h"
@@ -138,13 +140,13 @@ TEST_F(RealEngineTest, ASignalAtTheInputIsDecodedIntoItsChannelsPaneAlone)
     pskengine::fnSetRXFrequency(2200, 0, 2);
     runToEnd();
 
-    const QTextEdit &pane = *main.Display[0];
+    const QTextEdit &pane = *main.panes().Display[0];
     EXPECT_EQ(pane.toPlainText(), QString::fromLatin1(text.c_str()));
     QTextCursor cursor(pane.document());
     cursor.movePosition(QTextCursor::End);
     EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(255, 255, 0));
-    EXPECT_EQ(main.Display[1]->toPlainText(), "");
-    EXPECT_EQ(main.Display[2]->toPlainText(), "");
+    EXPECT_EQ(main.panes().Display[1]->toPlainText(), "");
+    EXPECT_EQ(main.panes().Display[2]->toPlainText(), "");
     psk::PSKXcvr::Disable();
 }
 
@@ -183,12 +185,12 @@ TEST_F(RealEngineTest, TypedTextGoesOutAndComesBackOnTheChannelOfItsFrequency)
     const auto colourOf = [](qint32 bgr) {
         return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
     };
-    EXPECT_EQ(main.Display[1]->toPlainText(), "CQ de TEST");
-    EXPECT_EQ(lastColour(*main.Display[1]), colourOf(display::PSKDisplay::GetPaneColor(1)));
-    EXPECT_EQ(main.Display[2]->toPlainText(), "");
+    EXPECT_EQ(main.panes().Display[1]->toPlainText(), "CQ de TEST");
+    EXPECT_EQ(lastColour(*main.panes().Display[1]), colourOf(display::PSKDisplay::GetPaneColor(1)));
+    EXPECT_EQ(main.panes().Display[2]->toPlainText(), "");
     // The echo begins a line of its own, as every change to transmitted text does.
-    EXPECT_EQ(main.Display[0]->toPlainText(), "\nCQ de TEST");
-    EXPECT_EQ(lastColour(*main.Display[0]),
+    EXPECT_EQ(main.panes().Display[0]->toPlainText(), "\nCQ de TEST");
+    EXPECT_EQ(lastColour(*main.panes().Display[0]),
               colourOf(display::PSKDisplay::GetTransmittedTextColor()));
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
     EXPECT_FALSE(psk::PSKXcvr::Transmitting());
@@ -222,9 +224,9 @@ TEST_F(RealEngineTest, FromTheStoredFrequenciesTypedTextComesBackOnItsChannel)
     ASSERT_TRUE(runUntil([] { return !psk::PSKXcvr::Transmitting(); }, 30 * kSecond));
     runUntil([] { return false; }, 2 * kSecond); // the receiver's delay
 
-    EXPECT_EQ(main.Display[1]->toPlainText(), "CQ de TEST");
-    EXPECT_EQ(main.Display[2]->toPlainText(), "");
-    EXPECT_EQ(main.Display[0]->toPlainText(), "\nCQ de TEST");
+    EXPECT_EQ(main.panes().Display[1]->toPlainText(), "CQ de TEST");
+    EXPECT_EQ(main.panes().Display[2]->toPlainText(), "");
+    EXPECT_EQ(main.panes().Display[0]->toPlainText(), "\nCQ de TEST");
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "monitor/MonitorChannels.h"
 #include "platform/AppFolders.h"
 #include "platform/PromptService.h"
+#include "psk/PanTrack.h"
 #include "psk/PskFixture.h"
 #include "psk/TuningGeometry.h"
 

@@ -6,6 +6,7 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/MonitorChannels.h"
@@ -541,7 +542,7 @@ void UpdateSignalQuality(qint32 level)
         if (level < state().SquelchThreshold[std::size_t(active)]) {
             m.SignalStrengthLabel->setText(QString());
         } else {
-            bar = m.PanelID[std::size_t(active)]->palette().color(QPalette::Window);
+            bar = m.panes().PanelID[std::size_t(active)]->palette().color(QPalette::Window);
             ComputeSignalStrength();
         }
         const float q = float(level) / 99.0f;

@@ -1,6 +1,7 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
+#include "display/ReceivePanes.h"
 #include "psk/PskFixture.h"
 #include "psk/TuningGeometry.h"
 
@@ -213,7 +214,7 @@ TEST_F(WaterfallTest, TheSignalBarFollowsTheLevelAndTheSquelch)
 {
     MorvaneMain &m = startDrawing();
     const PictureBox &bar = *m.SignalStrengthControl;
-    const QRgb paneColour = m.PanelID[0]->palette().color(QPalette::Window).rgb();
+    const QRgb paneColour = m.panes().PanelID[0]->palette().color(QPalette::Window).rgb();
     struct Case
     {
         qint32 level;

@@ -1,7 +1,10 @@
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/MsgInterceptor.h"
 #include "psk/PSKSpec.h"
+#include "psk/PanTrack.h"
+#include "psk/PictureBox.h"
 #include "psk/PskFixture.h"
 
 #include <QGroupBox>
@@ -274,7 +277,7 @@ TEST_F(PskTest, TheInterceptorTakesOnlyWhatItsHandlerConsumes)
 TEST_F(PskTest, AFullRingDropsAndShowsTheOverflowUntilOneIsRead)
 {
     MorvaneMain &main = startIn("0");
-    main.LockPane(1);
+    main.panes().LockPane(1);
     for (int i = 0; i < 4096; ++i)
         post(Msg::Character, 'a' + i % 26, 1);
     deliver();
@@ -297,24 +300,24 @@ TEST_F(PskTest, AFullRingDropsAndShowsTheOverflowUntilOneIsRead)
         drained += QChar(c);
     EXPECT_EQ(drained.size(), 4096);
     EXPECT_TRUE(drained.endsWith("y"));
-    EXPECT_TRUE(main.Display[1]->toPlainText().isEmpty());
+    EXPECT_TRUE(main.panes().Display[1]->toPlainText().isEmpty());
 }
 
 TEST_F(PskTest, ALockedPaneHoldsReceivedTextButNotEchoesAndTheUnlockDeliversIt)
 {
     MorvaneMain &main = startIn("0");
-    main.LockPane(0);
+    main.panes().LockPane(0);
     receive({'a', 'b'});
     receive({'z'}, -1);
     deliver();
-    EXPECT_EQ(main.Display[0]->toPlainText(), "\nz");
+    EXPECT_EQ(main.panes().Display[0]->toPlainText(), "\nz");
     EXPECT_FALSE(main.CharTimer[0].isActive());
 
-    main.UnlockPane(0);
+    main.panes().UnlockPane(0);
     EXPECT_TRUE(main.CharTimer[0].isActive());
     deliver();
-    EXPECT_EQ(main.Display[0]->toPlainText(), "\nz\nab");
-    main.UnlockPane(0); // nothing waits now
+    EXPECT_EQ(main.panes().Display[0]->toPlainText(), "\nz\nab");
+    main.panes().UnlockPane(0); // nothing waits now
     EXPECT_FALSE(main.CharTimer[0].isActive());
 }
 
