@@ -13,6 +13,7 @@
 #include "platform/SampleClock.h"
 #include "platform/SettingsStore.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/EngineMessages.h"
 #include "pskengine/FakePttLine.h"
@@ -113,7 +114,7 @@ int main(int argc, char **argv)
             partners.engine.post(pskengine::Msg::Character, 'a' + c % 26, 0);
         QCoreApplication::processEvents();
         window.panes().UnlockPane(0);
-        drain.ms.push_back(timeMs([&] { window.CharTimer_Timer(0); }));
+        drain.ms.push_back(timeMs([&] { window.psk().CharTimer_Timer(0); }));
         forgetJournal();
     }
 

@@ -1,5 +1,6 @@
 #include "config/SetupFixture.h"
 #include "monitor/HeardForm.h"
+#include "psk/PskPanel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -67,20 +68,20 @@ TEST_F(SetupTest, TheMainBroadbandBoxSwitchesDecodingOnce)
     setup.ChannelMonitorCheck->setChecked(true);
     platform::CallJournal::Clear();
 
-    main.BroadBandDecodeCheck->setChecked(true);
+    main.psk().BroadBandDecodeCheck->setChecked(true);
     EXPECT_TRUE(setup.MonitorEnable->isChecked());
     EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(True)"), 1);
     EXPECT_EQ(broadband("MonitorEnable"), "1");
-    EXPECT_EQ(main.BBDLabel->toolTip(), "double-click to display the Stations Heard window");
+    EXPECT_EQ(main.psk().BBDLabel->toolTip(), "double-click to display the Stations Heard window");
     EXPECT_TRUE(setup.DisplayStationsHeardCmd->isEnabled());
     ASSERT_NE(monitor::HeardForm::loaded(), nullptr);
     EXPECT_TRUE(monitor::HeardForm::loaded()->isVisible());
 
-    main.BroadBandDecodeCheck->setChecked(false);
+    main.psk().BroadBandDecodeCheck->setChecked(false);
     EXPECT_FALSE(setup.MonitorEnable->isChecked());
     EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(False)"), 1);
     EXPECT_FALSE(monitor::HeardForm::loaded()->isVisible());
-    EXPECT_TRUE(main.BBDLabel->toolTip().isEmpty());
+    EXPECT_TRUE(main.psk().BBDLabel->toolTip().isEmpty());
     EXPECT_FALSE(setup.DisplayStationsHeardCmd->isEnabled());
     EXPECT_TRUE(setup.ChannelMonitorCheck->isChecked());
 }
@@ -94,7 +95,7 @@ TEST_F(SetupTest, EnteringPskTicksTheStoredBroadbandBoxes)
     MorvaneSetup &setup = load();
     EXPECT_TRUE(setup.MonitorEnable->isChecked());
     EXPECT_TRUE(setup.ChannelMonitorCheck->isChecked());
-    EXPECT_TRUE(mainwindow::MorvaneMain::instance().BroadBandDecodeCheck->isChecked());
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().psk().BroadBandDecodeCheck->isChecked());
     EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(True)"), 1);
 }
 

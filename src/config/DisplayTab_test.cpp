@@ -4,6 +4,7 @@
 #include "display/ReceivePanes.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -70,7 +71,7 @@ TEST_F(DisplayTabTest, StartUpShowsTheStoredColoursInThePanesAndPreviews)
     EXPECT_EQ(textColor(setup.KeyboardTrialTransmit), 32768);
     EXPECT_EQ(backColor(setup.KeyboardTrialTransmit), kWhite);
     EXPECT_TRUE(setup.BackGroundColorOptimizationButton[1]->isChecked());
-    EXPECT_EQ(display::colorValue(main.FreqMarkers->palette().color(QPalette::Window)), kWhite);
+    EXPECT_EQ(display::colorValue(main.tuning().FreqMarkers->palette().color(QPalette::Window)), kWhite);
     EXPECT_EQ(display::backColor(setup.SubbandColorSwatch[0]), 32768);
     EXPECT_EQ(display::backColor(setup.SubbandColorSwatch[1]), 255);
 }
@@ -275,7 +276,7 @@ TEST_F(DisplayTabTest, TheScaleTakesItsFontAndColoursAndSavesThemAll)
     setup.FontSelector_DblClick(3);
     EXPECT_EQ(setup.FontSelector[3]->font().family(), "DejaVu Sans Mono");
     EXPECT_TRUE(setup.FontSelector[3]->font().italic());
-    EXPECT_EQ(main.Frequency->font().pointSizeF(), 9.5);
+    EXPECT_EQ(main.tuning().Frequency->font().pointSizeF(), 9.5);
     EXPECT_EQ(displayKey("FreqScaleFontName"), "DejaVu Sans Mono");
     EXPECT_EQ(displayKey("FreqScaleFontSize"), "9.5");
     EXPECT_EQ(displayKey("FreqScaleFontItalic"), "True");
@@ -283,7 +284,7 @@ TEST_F(DisplayTabTest, TheScaleTakesItsFontAndColoursAndSavesThemAll)
     prompts.answerNextColor(1, 65280);
     setup.FontColorCmd[4]->click();
     EXPECT_EQ(display::backColor(setup.SubbandColorSwatch[1]), 65280);
-    EXPECT_EQ(display::colorValue(main.Frequency->palette().color(QPalette::WindowText)), 65280);
+    EXPECT_EQ(display::colorValue(main.tuning().Frequency->palette().color(QPalette::WindowText)), 65280);
     EXPECT_EQ(displayKey("FreqScaleFontColor1"), "65280");
     EXPECT_EQ(displayKey("FreqScaleFontColor0"), "32768");
     EXPECT_EQ(journal().count("PSKDisplay.DrawFrequencyScale"), 2);

@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -409,7 +410,7 @@ void MorvaneSetup::FontColorCmd_Click(qint16 index)
             SelectColor(quint32(backColor(swatch)));
             const qint32 color = qint32(SelectedColor);
             setBackColor(swatch, color);
-            setTextColor(mainWindow().Frequency, color);
+            setTextColor(mainWindow().tuning().Frequency, color);
             PSKDisplay::DrawFrequencyScale();
             PSKDisplay::SaveFrequencyDisplayFontColors();
         }
@@ -514,7 +515,7 @@ void MorvaneSetup::FontSelector_DblClick(qint16 index)
         return;
     const std::size_t n = std::size_t(index);
     QWidget *target =
-        index == 3 ? mainWindow().Frequency : static_cast<QWidget *>(mainWindow().panes().Display[n]);
+        index == 3 ? mainWindow().tuning().Frequency : static_cast<QWidget *>(mainWindow().panes().Display[n]);
     const platform::FontChoice preset{FontSelector[n]->text(), double(SizeSlider[n]->value()),
                                       target->font().bold(), target->font().italic()};
     runFontDialog(QStringLiteral("FontSelector_DblClick"), preset,
@@ -552,7 +553,7 @@ void MorvaneSetup::SizeSlider_Scroll(qint16 index)
         const int points = scrolled(SizeSlider.at(n));
         SizeLabel[n]->setText(QString::number(points));
         if (index == 3) {
-            setPointSize(mainWindow().Frequency, points);
+            setPointSize(mainWindow().tuning().Frequency, points);
             PSKDisplay::SaveFrequencyScaleFontMetrics();
             PSKDisplay::DrawFrequencyScale();
             return;
@@ -668,7 +669,7 @@ void MorvaneSetup::BackGroundColorOptimizationButton_Click(qint16)
     mainwindow::trapErrors(displayHandler("BackGroundColorOptimizationButton_Click"), [this] {
         // Member 0 decides, whichever member was clicked.
         const bool dark = BackGroundColorOptimizationButton[0]->isChecked();
-        setBackColor(mainWindow().FreqMarkers, dark ? 0 : 16777215);
+        setBackColor(mainWindow().tuning().FreqMarkers, dark ? 0 : 16777215);
         if (!common::Common::SaveSetting(common::DisplayTabKeys::BackGroundColorOptimization,
                                          dark ? QStringLiteral("0") : QStringLiteral("1")))
             common::Common::ReportProgramError(

@@ -12,6 +12,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/KeyAdapter.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -429,11 +430,11 @@ void MorvaneSetup::PskSlider_Change(int which)
         if (which != int(PskSlider::AFCLimit))
             return;
         // Red at the Doppler limit, however the slider got there.
-        QPalette palette = pskMainWindow().PSKAFCLabel->palette();
+        QPalette palette = pskMainWindow().psk().PSKAFCLabel->palette();
         palette.setColor(QPalette::WindowText, value == PSKXcvr::GetAFCDopplerValue()
                                                    ? QColor(255, 0, 0)
                                                    : QColor(0, 0, 0));
-        pskMainWindow().PSKAFCLabel->setPalette(palette);
+        pskMainWindow().psk().PSKAFCLabel->setPalette(palette);
         unlessIgnoringChanges([] { PSKXcvr::SaveRcvAFCLimitParameter(); });
     });
 }
@@ -571,7 +572,7 @@ void MorvaneSetup::RcvModeButton_Click(qint16 index)
     mainwindow::trapErrors(pskHandler("RcvModeButton_Click"), [this, index] {
         const bool qpsk = index == 1 || index == 2;
         PSKXcvr::UpdateXCVRMode(index == 2 || index == 5 ? 0 : 1);
-        pskMainWindow().SwitchModulationCmd->setToolTip(
+        pskMainWindow().psk().SwitchModulationCmd->setToolTip(
             qpsk ? QStringLiteral("click to select BPSK modulation")
                  : QStringLiteral("click to select QPSK modulation"));
         const qint16 variant = pskPskVariant();

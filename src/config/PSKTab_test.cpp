@@ -1,5 +1,6 @@
 #include "config/SetupFixture.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,7 @@ QString stored(const char *section, const char *key)
 
 QColor afcLabelColour()
 {
-    return mainwindow::MorvaneMain::instance().PSKAFCLabel->palette().color(QPalette::WindowText);
+    return mainwindow::MorvaneMain::instance().psk().PSKAFCLabel->palette().color(QPalette::WindowText);
 }
 
 TEST_F(SetupTest, ClockAdjustmentIsSentStoredAndShownInPlainForm)
@@ -76,7 +77,7 @@ TEST_F(SetupTest, TransmitModulationTakesTheReceiverAlongExceptForTune)
     EXPECT_TRUE(setup.RcvModeButton[2]->isChecked());
     EXPECT_EQ(stored("Transmitter", "Modulation"), "2");
     EXPECT_EQ(stored("Receiver", "Modulation"), "2");
-    EXPECT_EQ(main.SwitchModulationCmd->toolTip(), "click to select BPSK modulation");
+    EXPECT_EQ(main.psk().SwitchModulationCmd->toolTip(), "click to select BPSK modulation");
     EXPECT_FALSE(setup.IgnoreChangesFlag);
     EXPECT_EQ(psk::PSKXcvr::GetSideband(), 0);
     // The demodulator follows at once.

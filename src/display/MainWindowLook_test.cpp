@@ -1,5 +1,6 @@
 #include "display/PaneFixture.h"
 #include "mainwindow/SplitterBar.h"
+#include "psk/PskPanel.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -65,9 +66,9 @@ protected:
     {
         const QList<const QWidget *> readings = {
             m.QSOStatus, m.qsoFields.LocalTimeLabel, m.modes.ModeLabel,
-            m.RXFreq,    m.TXFreq,                   m.RcvIMD,
-            m.PeakIMD,   m.RcvSquelchThresholdDisplay, m.SignalStrengthLabel, m.SignalQualityLabel,
-            m.ReceiveStatus};
+            m.psk().RXFreq,    m.psk().TXFreq,                   m.psk().RcvIMD,
+            m.psk().PeakIMD,   m.psk().RcvSquelchThresholdDisplay, m.tuning().SignalStrengthLabel, m.tuning().SignalQualityLabel,
+            m.psk().ReceiveStatus};
         // An ID box too low for its identifier, or of a pane no source
         // claims, is blank.
         return readings.contains(w)
@@ -99,7 +100,7 @@ protected:
     {
         const auto either = [&](const QWidget *w) { return a == w || b == w; };
         // The shading lies behind the IMD readings.
-        if (either(m.IMDShading))
+        if (either(m.psk().IMDShading))
             return true;
         // The ID boxes reach half-way into the splitters' gaps; with one
         // splitter, bar 1 lies on bar 0.
@@ -168,7 +169,7 @@ TEST_F(LookTest, EachModeShowsEveryControlWhole)
         SCOPED_TRACE(mode);
         MorvaneMain &m = startPanes(mode);
         // Each mode shows its own receive and transmit frames side by side.
-        const QGroupBox *frames[][2] = {{m.ReceiveFrame, m.TransmitFrame},
+        const QGroupBox *frames[][2] = {{m.ReceiveFrame, m.psk().TransmitFrame},
                                         {m.RTTYReceiveFrame, m.RTTYTransmitFrame},
                                         {nullptr, nullptr},
                                         {m.CWReceiveFrame, m.CWTransmitFrame},
@@ -189,8 +190,8 @@ TEST_F(LookTest, EachModeShowsEveryControlWhole)
             EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(frames[family][0]->y(), frames[family][1]->y());
             // The broadband box keeps its caption beside it.
-            EXPECT_EQ(m.BroadBandDecodeCheck->geometry().center().y(),
-                      m.BBDLabel->geometry().center().y());
+            EXPECT_EQ(m.psk().BroadBandDecodeCheck->geometry().center().y(),
+                      m.psk().BBDLabel->geometry().center().y());
             save(m, mode, size);
         }
         TearDown();

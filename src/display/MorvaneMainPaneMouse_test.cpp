@@ -1,6 +1,7 @@
 #include "config/LiveSettings.h"
 #include "display/PaneFixture.h"
 #include "display/ReceivePanes.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/Dispatcher.h"
 
 #include <QApplication>
@@ -176,14 +177,14 @@ TEST_F(GestureTest, RightPressOnASelectionOpensTheCopyWindowBelowThePointAboveAl
 TEST_F(GestureTest, DoubleClickCancelsTheNettedCtrlClick)
 {
     MorvaneMain &main = startPanes("0");
-    main.TXFreqLock->setChecked(true);
-    main.QSOPaneCombo->setCurrentIndex(main.QSOPaneCombo->findText("0"));
+    main.psk().TXFreqLock->setChecked(true);
+    main.psk().QSOPaneCombo->setCurrentIndex(main.psk().QSOPaneCombo->findText("0"));
 
     click(viewport(1), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_TRUE(main.panes().SingleControlClickTimer.isActive());
     EXPECT_EQ(main.panes().SingleControlClickTimer.interval(), 500);
     main.panes().SingleControlClickTimer_Timer();
-    EXPECT_EQ(main.QSOPaneCombo->currentText(), "1");
+    EXPECT_EQ(main.psk().QSOPaneCombo->currentText(), "1");
 
     click(viewport(2), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
     platform::CallJournal::Clear();
@@ -191,7 +192,7 @@ TEST_F(GestureTest, DoubleClickCancelsTheNettedCtrlClick)
          Qt::ControlModifier);
     release(viewport(2), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_FALSE(main.panes().SingleControlClickTimer.isActive());
-    EXPECT_EQ(main.QSOPaneCombo->currentText(), "1");
+    EXPECT_EQ(main.psk().QSOPaneCombo->currentText(), "1");
     // No second press: the pane stays released, and the word is captured.
     EXPECT_FALSE(held(2));
     EXPECT_FALSE(journal().contains("MorvaneMain.LockPane(2)"));

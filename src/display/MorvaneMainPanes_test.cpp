@@ -2,6 +2,7 @@
 #include "display/PaneColors.h"
 #include "display/PaneFixture.h"
 #include "display/ReceivePanes.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "rtty/RTTYXcvr.h"
 
@@ -25,7 +26,7 @@ TEST_F(PaneLockTest, PressHoldsTheChannelAndTheClickDeliversWhatWaited)
 
     receive({'a', 'b'}, 1);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(main.CharTimer[1].isActive());
+    EXPECT_TRUE(main.psk().CharTimer[1].isActive());
     deliver();
     EXPECT_EQ(main.panes().Display[1]->toPlainText(), "");
     EXPECT_TRUE(psk::PSKXcvr::HoldsNewChar(1));

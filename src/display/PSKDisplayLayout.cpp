@@ -17,6 +17,8 @@
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PictureBox.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
 #include "rtty/MMTTYModule.h"
 
 #include <QCheckBox>
@@ -203,7 +205,7 @@ bool markersStacked()
 
 bool heightFactorZero(const MorvaneMain &m)
 {
-    return m.VerticalHeight->text() == QLatin1String("0.0");
+    return m.tuning().VerticalHeight->text() == QLatin1String("0.0");
 }
 
 // The tuning display is stacked in PSK, and in RTTY only through the engine.
@@ -326,21 +328,21 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
         bar->show();
     if (!tuningDisplayStacked(m, mode)) {
         setTop(m.ReceiveFrame, H - m.ReceiveFrame->height());
-        setTop(m.Waterfall, H + gap);
-        setTop(m.FreqMarkers, m.Waterfall->y());
-        setTop(m.Frequency, m.Waterfall->y());
+        setTop(m.tuning().Waterfall, H + gap);
+        setTop(m.tuning().FreqMarkers, m.tuning().Waterfall->y());
+        setTop(m.tuning().Frequency, m.tuning().Waterfall->y());
     } else {
-        setTop(m.Waterfall, H - m.Waterfall->height());
+        setTop(m.tuning().Waterfall, H - m.tuning().Waterfall->height());
         if (psk && markersStacked()) {
-            setTop(m.FreqMarkers, m.Waterfall->y() - m.FreqMarkers->height());
-            setTop(m.Frequency, m.FreqMarkers->y() - m.Frequency->height());
+            setTop(m.tuning().FreqMarkers, m.tuning().Waterfall->y() - m.tuning().FreqMarkers->height());
+            setTop(m.tuning().Frequency, m.tuning().FreqMarkers->y() - m.tuning().Frequency->height());
         } else {
-            setTop(m.Frequency, m.Waterfall->y() - m.Frequency->height());
+            setTop(m.tuning().Frequency, m.tuning().Waterfall->y() - m.tuning().Frequency->height());
         }
-        setTop(m.ReceiveFrame, m.Frequency->y() - m.ReceiveFrame->height());
+        setTop(m.ReceiveFrame, m.tuning().Frequency->y() - m.ReceiveFrame->height());
     }
     for (QGroupBox *frame :
-         {m.TransmitFrame, m.RTTYTransmitFrame, m.RTTYReceiveFrame, m.TuningFrame})
+         {m.psk().TransmitFrame, m.RTTYTransmitFrame, m.RTTYReceiveFrame, m.tuning().TuningFrame})
         setTop(frame, m.ReceiveFrame->y());
     setTop(m.MacroFrame, m.ReceiveFrame->y() - m.MacroFrame->height() - gap);
     setTop(m.modes.ModeFrame, m.MacroFrame->y());
@@ -470,10 +472,10 @@ void layOutAllModes(MorvaneMain &m, int &stage)
     m.ResizeKeyboardCmd->move(clear->x(), m.ResizeKeyboardCmd->y());
     stage = 18;
     constexpr int kWidestScale = 1023;
-    setWidth(m.Frequency, std::min(W - m.Frequency->x() - idLeft, kWidestScale));
+    setWidth(m.tuning().Frequency, std::min(W - m.tuning().Frequency->x() - idLeft, kWidestScale));
     stage = 20;
-    setWidth(m.Waterfall, std::min(W - m.Waterfall->x() - idLeft, kWidestScale));
-    setWidth(m.FreqMarkers, m.Waterfall->width());
+    setWidth(m.tuning().Waterfall, std::min(W - m.tuning().Waterfall->x() - idLeft, kWidestScale));
+    setWidth(m.tuning().FreqMarkers, m.tuning().Waterfall->width());
     stage = 21;
     psk::PSKXcvr::InitializeWaterfallSpectrum();
     stage = 22;
@@ -503,7 +505,7 @@ void AdjustWindowControls()
         const int H = m.height();
         debugLine(QStringLiteral("mode = %1, height factor = %2, window height = %3")
                       .arg(mode.value_or(-1))
-                      .arg(m.VerticalHeight->text())
+                      .arg(m.tuning().VerticalHeight->text())
                       .arg(m.outerHeightTwips()));
         static constexpr struct
         {
@@ -511,8 +513,8 @@ void AdjustWindowControls()
             int factor;
         } kFactors[] = {{"1.0", 1}, {"2.0", 2}, {"4.0", 4}, {"8.0", 8}};
         for (const auto &f : kFactors) {
-            if (m.VerticalHeight->text() == QLatin1String(f.caption))
-                setHeight(m.Waterfall,
+            if (m.tuning().VerticalHeight->text() == QLatin1String(f.caption))
+                setHeight(m.tuning().Waterfall,
                           mainwindow::toPixels(qint64(GetOriginalWaterfallHeightTwips()) * f.factor));
         }
         stage = 7;
@@ -573,9 +575,9 @@ void ResizeWindow()
         stage = 3;
         if (mode && tuningDisplayStacked(main, *mode)) {
             stage = 4;
-            h += twips(main.Waterfall) + twips(main.Frequency) + 96;
+            h += twips(main.tuning().Waterfall) + twips(main.tuning().Frequency) + 96;
             if (*mode == 0 && markersStacked())
-                h += twips(main.FreqMarkers);
+                h += twips(main.tuning().FreqMarkers);
         }
         stage = 5;
         const std::array<float, 3> &s = st.PaneFontSizes;

@@ -4,6 +4,7 @@
 #include "mainwindow/LayoutFixture.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 
 #include <QFontMetrics>
 #include <QPushButton>
@@ -25,7 +26,7 @@ protected:
         PSKDisplay::detail::loadPaneLayout();
         PSKDisplay::detail::setOriginalWaterfallHeightTwips(1200);
         rtty::RTTYModemModule::SetEnabled(false);
-        main().VerticalHeight->setText("1.0");
+        main().tuning().VerticalHeight->setText("1.0");
         selectMode(0);
         layout().LayoutEnabled = true;
         common::Common::Initialize();
@@ -68,7 +69,7 @@ protected:
 
 TEST_F(PaneLayoutTest, SharesBecomeHeightsOfThePaneArea)
 {
-    main().VerticalHeight->setText("0.0");
+    main().tuning().VerticalHeight->setText("0.0");
     shares(0, 0.33, 0.33, 0.34);
     main().resize(600, innerHeightFor(300));
     PSKDisplay::AdjustWindowControls();
@@ -86,33 +87,33 @@ TEST_F(PaneLayoutTest, WideWindowCapsTheTuningDisplayAt1023)
 {
     main().resize(1600, 800);
     PSKDisplay::AdjustWindowControls();
-    for (QWidget *w : {main().Frequency, main().Waterfall, main().FreqMarkers})
+    for (QWidget *w : {main().tuning().Frequency, main().tuning().Waterfall, main().tuning().FreqMarkers})
         EXPECT_EQ(w->width(), 1023);
     main().resize(600, 800);
     PSKDisplay::AdjustWindowControls();
-    EXPECT_EQ(main().Waterfall->width(), 600 - main().Waterfall->x() - main().panes().PanelID[0]->x());
+    EXPECT_EQ(main().tuning().Waterfall->width(), 600 - main().tuning().Waterfall->x() - main().panes().PanelID[0]->x());
 }
 
 TEST_F(PaneLayoutTest, HeightFactorZeroPutsTheTuningDisplayBelowTheEdge)
 {
-    main().VerticalHeight->setText("0.0");
+    main().tuning().VerticalHeight->setText("0.0");
     main().resize(600, 700);
     PSKDisplay::AdjustWindowControls();
-    EXPECT_EQ(main().Waterfall->y(), 700 + 6);
+    EXPECT_EQ(main().tuning().Waterfall->y(), 700 + 6);
     EXPECT_EQ(main().ReceiveFrame->y() + main().ReceiveFrame->height(), 700);
 
-    main().VerticalHeight->setText("2.0");
+    main().tuning().VerticalHeight->setText("2.0");
     PSKDisplay::AdjustWindowControls();
-    EXPECT_EQ(main().Waterfall->height(), 160);
-    EXPECT_EQ(main().Waterfall->y() + main().Waterfall->height(), 700);
-    EXPECT_EQ(main().ReceiveFrame->y() + main().ReceiveFrame->height(), main().Frequency->y());
+    EXPECT_EQ(main().tuning().Waterfall->height(), 160);
+    EXPECT_EQ(main().tuning().Waterfall->y() + main().tuning().Waterfall->height(), 700);
+    EXPECT_EQ(main().ReceiveFrame->y() + main().ReceiveFrame->height(), main().tuning().Frequency->y());
 }
 
 // A pane between 1 pixel and a line is folded into its neighbours and its
 // channel disabled; 1 pixel is left as it is.
 TEST_F(PaneLayoutTest, PaneLowerThanALineFoldsAwayButOnePixelStays)
 {
-    main().VerticalHeight->setText("0.0");
+    main().tuning().VerticalHeight->setText("0.0");
     main().resize(600, innerHeightFor(300));
     const int line = QFontMetrics(main().panes().Display[1]->font()).height();
     ASSERT_GT(line, 3);

@@ -6,6 +6,7 @@
 #include "macros/MorvaneMacros.h"
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
+#include "psk/TuningPanel.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
@@ -171,7 +172,7 @@ TEST_F(DisplaySetupTest, ExplanationsStartOffWhenStoredFalse)
     EXPECT_GT(withTips(), 10);
     MorvaneMain &m = MorvaneMain::instance();
     EXPECT_EQ(m.panes().Display[1]->toolTip(), "information received from channel 1");
-    EXPECT_FALSE(m.VerticalHeightDownCmd->toolTip().isEmpty());
+    EXPECT_FALSE(m.tuning().VerticalHeightDownCmd->toolTip().isEmpty());
     EXPECT_FALSE(monitor::HeardForm::instance().findChildren<QWidget *>().isEmpty());
 }
 

@@ -15,6 +15,7 @@
 #include "mainwindow/Twips.h"
 #include "platform/Numbers.h"
 #include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 
 #include <QTextEdit>
 
@@ -106,7 +107,7 @@ void positionScaleFont()
     const bool bold = common::Common::GetBooleanSetting(DisplayTabKeys::FreqScaleFontBold);
     const bool italic = common::Common::GetBooleanSetting(DisplayTabKeys::FreqScaleFontItalic);
     config::setScaleFontControls(name, double(size), bold, italic);
-    QFont face = m.Frequency->font();
+    QFont face = m.tuning().Frequency->font();
     if (size > 0)
         face.setPointSizeF(double(size));
     else
@@ -117,7 +118,7 @@ void positionScaleFont()
     face = withStoredFace(face, name);
     face.setBold(bold);
     face.setItalic(italic);
-    m.Frequency->setFont(face);
+    m.tuning().Frequency->setFont(face);
     config::setSubbandColor(0, common::Common::GetLongSetting(
                                    DisplayTabKeys::FreqScaleFontColor.at(0).orElse("32768")));
     config::setSubbandColor(1, common::Common::GetLongSetting(

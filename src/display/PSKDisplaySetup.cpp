@@ -21,6 +21,7 @@
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -122,12 +123,12 @@ void loadTuningDisplayHeight()
         common::Common::GetStringSetting(common::DisplaySettings::TuningDisplayVerticalHeight);
     if (height == QLatin1String("1.5"))
         height = QStringLiteral("1.0");
-    m.VerticalHeight->setText(height);
-    m.VerticalHeightDownCmd->setEnabled(height != QLatin1String("0.0"));
-    m.VerticalHeightUpCmd->setEnabled(height != QLatin1String("8.0"));
+    m.tuning().VerticalHeight->setText(height);
+    m.tuning().VerticalHeightDownCmd->setEnabled(height != QLatin1String("0.0"));
+    m.tuning().VerticalHeightUpCmd->setEnabled(height != QLatin1String("8.0"));
     // The layout scales the waterfall from this height; twips kept even.
     startup().OriginalWaterfallHeightTwips =
-        qint32(m.Waterfall->height()) * mainwindow::kTwipsPerPixel / 2 * 2;
+        qint32(m.tuning().Waterfall->height()) * mainwindow::kTwipsPerPixel / 2 * 2;
 }
 
 void loadKeyboard()
@@ -499,7 +500,7 @@ void SaveFontMetrics(qint16 pane)
 
 void SaveFrequencyScaleFontMetrics()
 {
-    const QFont font = mainForm().Frequency->font();
+    const QFont font = mainForm().tuning().Frequency->font();
     const char *name = "SaveFrequencyScaleFontMetrics";
     save(DisplayTabKeys::FreqScaleFontName, font.family(), name);
     save(DisplayTabKeys::FreqScaleFontSize, QString::number(font.pointSizeF()), name);
@@ -560,7 +561,7 @@ void saveShutdownOptions()
     save(GeneralTabKeys::Marker.at(1), config::setupText(SetupText::PSKMarker1), name);
     save(GeneralTabKeys::RTTYMarker.at(0), config::setupText(SetupText::RTTYMarker0), name);
     save(GeneralTabKeys::RTTYMarker.at(1), config::setupText(SetupText::RTTYMarker1), name);
-    save(DisplaySettings::TuningDisplayVerticalHeight, mainForm().VerticalHeight->text(), name);
+    save(DisplaySettings::TuningDisplayVerticalHeight, mainForm().tuning().VerticalHeight->text(), name);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "display/ReceivePanes.h"
 #include "platform/DdeLink.h"
 #include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -141,32 +142,32 @@ TEST_F(DisplayStartupTest, StoredValuesReachTheirControls)
          false,
          {},
          [](MorvaneSetup &, MorvaneMain &m) {
-             EXPECT_EQ(m.VerticalHeight->text(), "1.0");
-             EXPECT_TRUE(m.VerticalHeightDownCmd->isEnabled());
-             EXPECT_TRUE(m.VerticalHeightUpCmd->isEnabled());
+             EXPECT_EQ(m.tuning().VerticalHeight->text(), "1.0");
+             EXPECT_TRUE(m.tuning().VerticalHeightDownCmd->isEnabled());
+             EXPECT_TRUE(m.tuning().VerticalHeightUpCmd->isEnabled());
          }},
         {"height 0.0 disables down",
          {{"Display", "TuningDisplayVerticalHeight", "0.0"}},
          false,
          {},
          [](MorvaneSetup &, MorvaneMain &m) {
-             EXPECT_FALSE(m.VerticalHeightDownCmd->isEnabled());
-             EXPECT_TRUE(m.VerticalHeightUpCmd->isEnabled());
+             EXPECT_FALSE(m.tuning().VerticalHeightDownCmd->isEnabled());
+             EXPECT_TRUE(m.tuning().VerticalHeightUpCmd->isEnabled());
          }},
         {"height 8.0 disables up",
          {{"Display", "TuningDisplayVerticalHeight", "8.0"}},
          false,
          {},
          [](MorvaneSetup &, MorvaneMain &m) {
-             EXPECT_TRUE(m.VerticalHeightDownCmd->isEnabled());
-             EXPECT_FALSE(m.VerticalHeightUpCmd->isEnabled());
+             EXPECT_TRUE(m.tuning().VerticalHeightDownCmd->isEnabled());
+             EXPECT_FALSE(m.tuning().VerticalHeightUpCmd->isEnabled());
          }},
         {"odd waterfall twips made even",
          {},
          false,
          [] {
              platform::CallJournal::SetAction("PSKDisplay.Initialize", [] {
-                 QWidget *waterfall = MorvaneMain::instance().Waterfall;
+                 QWidget *waterfall = MorvaneMain::instance().tuning().Waterfall;
                  waterfall->resize(waterfall->width(), 85);
              });
          },

@@ -16,6 +16,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
 #include <QComboBox>
@@ -76,7 +77,7 @@ void ReceivePanes::UnlockPane(qint16 pane)
         if (m_main.ModeIsPSK()) {
             constexpr qint16 kEchoTimer = 3;
             constexpr qint32 kEchoChannel = -1;
-            QTimer &timer = m_main.CharTimer[std::size_t(pane)];
+            QTimer &timer = m_main.psk().CharTimer[std::size_t(pane)];
             if (psk::PSKXcvr::HoldsNewChar(pane == kEchoTimer ? kEchoChannel : pane) &&
                 !timer.isActive())
                 timer.start();
@@ -85,6 +86,16 @@ void ReceivePanes::UnlockPane(qint16 pane)
             cw::CWXcvr::Dequeue();
         }
     });
+}
+
+bool ReceivePanes::ShowsNewChar(qint16 source) const
+{
+    return PSKDisplay::ShowsNewChar(source);
+}
+
+bool ReceivePanes::ShowNewChar(qint16 source, qint32 character)
+{
+    return PSKDisplay::HandleNewChar(source, character);
 }
 
 bool ReceivePanes::RTTYModemCharHandlerLocked() const
@@ -206,7 +217,7 @@ void ReceivePanes::BlinkTimer_Timer()
 void ReceivePanes::DoSingleControlClick()
 {
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.DoSingleControlClick"), [this] {
-        common::Common::SetCombo(m_main.QSOPaneCombo, QString::number(psk::PSKXcvr::ActiveChannel()));
+        common::Common::SetCombo(m_main.psk().QSOPaneCombo, QString::number(psk::PSKXcvr::ActiveChannel()));
     });
 }
 

@@ -33,6 +33,12 @@ public:
     // The panes' ID boxes: the pane's number drawn on its receive colour.
     std::array<QLabel *, common::kReceivePaneCount> PanelID{};
 
+    // The received characters' way into the panes: source 0-2 a receive
+    // channel, 3 the echo into the active channel's pane. ShowNewChar is
+    // false when the drain of the source's ring should end.
+    bool ShowsNewChar(qint16 source) const;
+    bool ShowNewChar(qint16 source, qint32 character);
+
     void LockPane(qint16 pane);
     void UnlockPane(qint16 pane);
     bool RTTYModemCharHandlerLocked() const;

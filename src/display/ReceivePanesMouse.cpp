@@ -19,6 +19,7 @@
 #include "platform/Sleeper.h"
 #include "position/DXGridModule.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/Dispatcher.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -188,7 +189,7 @@ void ReceivePanes::Display_Click(qint16 Index)
             ClickColor[i] = colourAfter(pane, ClickPosition[i]);
             if (m_main.ModeIsPSK()) {
                 psk::PSKXcvr::SelectActiveChannel(Index, false);
-                if (CtrlClick && m_main.TXFreqLock->isChecked())
+                if (CtrlClick && m_main.psk().TXFreqLock->isChecked())
                     SingleControlClickTimer.start();
                 resume();
             } else if (m_main.ModeIsRTTY()) {

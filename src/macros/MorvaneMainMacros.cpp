@@ -47,4 +47,7 @@ void MorvaneMain::SetMacroFocusChange(bool flag, const QString &item)
     MacroFocusItem = item;
 }
 
+// Least form until the macro explanations' work fills it.
+void MorvaneMain::ResetMacroToolTipForm() {}
+
 } // namespace mainwindow

@@ -64,7 +64,7 @@ void ClockTimers::ExtendIdleTimer()
     trapErrors(QStringLiteral("MorvaneMain.ExtendIdleTimer"), [this] {
         TransmitIdleTimer.stop();
         // A tune carrier never times out.
-        if (m_main.ModeIsPSK() && m_main.TuneCheckbox->isChecked())
+        if (m_main.ModeIsPSK() && m_main.psk().TuneCheckbox->isChecked())
             return;
         if (m_main.ModeIsRTTY() && m_main.RTTYTuneCheck->isChecked())
             return;

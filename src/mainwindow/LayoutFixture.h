@@ -7,6 +7,7 @@
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/Twips.h"
 #include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
 #include <QCheckBox>
@@ -37,9 +38,9 @@ protected:
         m.ReceiveFrame->setGeometry(0, 120, 600, 70);     // 1050
         m.CWReceiveFrame->setGeometry(0, 120, 600, 50);   // 750
         m.PhoneReceiveFrame->setGeometry(0, 120, 600, 30); // 450
-        m.Waterfall->setGeometry(0, 200, 600, 80);        // 1200
-        m.Frequency->setGeometry(0, 280, 600, 16);        // 240
-        m.FreqMarkers->setGeometry(0, 296, 600, 10);      // 150
+        m.tuning().Waterfall->setGeometry(0, 200, 600, 80);        // 1200
+        m.tuning().Frequency->setGeometry(0, 280, 600, 16);        // 240
+        m.tuning().FreqMarkers->setGeometry(0, 296, 600, 10);      // 150
         m.panes().Display[0]->setGeometry(0, 300, 600, 76);       // top 4500
         m.panes().Display[1]->setGeometry(0, 380, 600, 76);
         m.panes().Display[2]->setGeometry(0, 460, 600, 76);       // bottom 536 px, 8040

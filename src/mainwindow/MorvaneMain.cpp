@@ -8,6 +8,9 @@
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PanTrack.h"
+#include "psk/PictureBox.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
 #include "rtty/MMTTYModule.h"
 
 #include <QCheckBox>
@@ -57,7 +60,9 @@ void MorvaneMain::unload()
 }
 
 MorvaneMain::MorvaneMain()
-    : m_panes(std::make_unique<display::ReceivePanes>(*this))
+    : m_panes(std::make_unique<display::ReceivePanes>(*this)),
+      m_psk(std::make_unique<psk::PskPanel>(*this)),
+      m_tuning(std::make_unique<psk::TuningPanel>(*this))
 {
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
@@ -71,7 +76,7 @@ MorvaneMain::MorvaneMain()
     connectSignals();
     transmit.createControls();
     transmit.connectSignals();
-    createPSKOffsetControls();
+    m_psk->createPSKOffsetControls();
     m_panes->createControls();
     m_panes->connectSignals();
     placeDesignedControls();
@@ -82,37 +87,37 @@ MorvaneMain::~MorvaneMain() = default;
 void MorvaneMain::createControls()
 {
     modes.createControls();
-    StartXmitCmd = new QPushButton(QStringLiteral("Start"), this);
+    psk().StartXmitCmd = new QPushButton(QStringLiteral("Start"), this);
     RTTYStartCmd = new QPushButton(QStringLiteral("Start"), this);
     CWStartCmd = new QPushButton(QStringLiteral("Start"), this);
     PhoneStartCmd = new QPushButton(QStringLiteral("Start"), this);
     for (QLabel *&button : MacroCmd)
         button = new QLabel(this);
     TabTrap = new QLineEdit(this);
-    QSOPaneCombo = new QComboBox(this);
+    psk().QSOPaneCombo = new QComboBox(this);
     QSOStatus = new QLabel(QStringLiteral(" QSO Status"), this);
-    ReplayCmd = new QPushButton(QStringLiteral("W25"), this);
-    TuneCheckbox = new QCheckBox(QStringLiteral("tune"), this);
+    psk().ReplayCmd = new QPushButton(QStringLiteral("W25"), this);
+    psk().TuneCheckbox = new QCheckBox(QStringLiteral("tune"), this);
     RTTYTuneCheck = new QCheckBox(QStringLiteral("tune"), this);
-    PSKSplitCheck = new QCheckBox(QStringLiteral("split"), this);
+    psk().PSKSplitCheck = new QCheckBox(QStringLiteral("split"), this);
     CWModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
     RTTYModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
     CWStopCmd = new QPushButton(QStringLiteral("Stop"), this);
-    TuningFrame = new QGroupBox(QStringLiteral("Tuning Display"), this);
-    VerticalHeight = new QLabel(QStringLiteral("1.0"), TuningFrame);
-    VerticalHeightDownCmd = new QPushButton(QStringLiteral("-"), TuningFrame);
-    VerticalHeightDownCmd->setToolTip(QStringLiteral("decrease the tuning display's height"));
-    VerticalHeightUpCmd = new QPushButton(QStringLiteral("+"), TuningFrame);
-    VerticalHeightUpCmd->setToolTip(QStringLiteral("increase the tuning display's height"));
+    tuning().TuningFrame = new QGroupBox(QStringLiteral("Tuning Display"), this);
+    tuning().VerticalHeight = new QLabel(QStringLiteral("1.0"), tuning().TuningFrame);
+    tuning().VerticalHeightDownCmd = new QPushButton(QStringLiteral("-"), tuning().TuningFrame);
+    tuning().VerticalHeightDownCmd->setToolTip(QStringLiteral("decrease the tuning display's height"));
+    tuning().VerticalHeightUpCmd = new QPushButton(QStringLiteral("+"), tuning().TuningFrame);
+    tuning().VerticalHeightUpCmd->setToolTip(QStringLiteral("increase the tuning display's height"));
     // Beside the factor's label, below the frame's caption, until the layout places them.
-    VerticalHeightDownCmd->setGeometry(24, 18, 22, 22);
-    VerticalHeightUpCmd->setGeometry(48, 18, 22, 22);
-    HorizontalPanBackground = new psk::PanTrack(TuningFrame);
-    HorizontalPanBackground->resize(kPanBackgroundWidth, 8);
-    HorizontalPanSlider = new psk::PanSlider(HorizontalPanBackground);
-    HorizontalPanSlider->resize(kPanSliderWidth, 8);
+    tuning().VerticalHeightDownCmd->setGeometry(24, 18, 22, 22);
+    tuning().VerticalHeightUpCmd->setGeometry(48, 18, 22, 22);
+    tuning().HorizontalPanBackground = new psk::PanTrack(tuning().TuningFrame);
+    tuning().HorizontalPanBackground->resize(kPanBackgroundWidth, 8);
+    tuning().HorizontalPanSlider = new psk::PanSlider(tuning().HorizontalPanBackground);
+    tuning().HorizontalPanSlider->resize(kPanSliderWidth, 8);
     createLayoutControls();
-    createPSKControls();
+    m_psk->createPSKControls();
     createCWPanelControls();
 }
 
@@ -158,8 +163,8 @@ void MorvaneMain::connectSignals()
     frequency.connectSignals();
     qsoFields.connectSignals();
     clock.connectSignals();
-    connect(PSKSplitCheck, &QCheckBox::toggled, this, &MorvaneMain::PSKSplitCheck_Click);
-    connectPSKTimers();
+    connect(m_psk->PSKSplitCheck, &QCheckBox::toggled, this, [this] { m_psk->PSKSplitCheck_Click(); });
+    m_psk->connectPSKTimers();
 
     connect(&ShutdownTimer, &QTimer::timeout, this, &MorvaneMain::ShutdownTimer_Timer);
     connect(&MMTTYEndTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYEndTimer_Timer);
@@ -217,19 +222,6 @@ void MorvaneMain::HandleSendkeyTimer()
     transmit.HandleSendkeyTimer();
 }
 
-void MorvaneMain::CharTimer_Timer(qint16 index)
-{
-    if (index < 0 || index >= qint16(CharTimer.size()))
-        return;
-    const std::size_t i = std::size_t(index);
-    CharTimer[i].stop();
-    if (panes().PaneCharTimerBusy[i])
-        return;
-    panes().PaneCharTimerBusy[i] = true;
-    display::PSKDisplay::HandleNewChar(index);
-    panes().PaneCharTimerBusy[i] = false;
-}
-
 void MorvaneMain::SetAltDisplayFlag(bool value)
 {
     transmit.AltDisplayFlag = value;
@@ -255,12 +247,12 @@ void MorvaneMain::initialState()
     panes().PaneCharTimerBusy.fill(false);
     panes().RTTYPaneLocks.fill(false);
     panes().CWPaneLock = false;
-    LastRXFreq = 0;
-    LastTXFreq = 0;
+    psk().LastRXFreq = 0;
+    psk().LastTXFreq = 0;
     macroToolTipSlot = -1;
-    PanDragOffset = -1.0f;
-    PanSliderRatio = float(HorizontalPanSlider->width()) / float(HorizontalPanBackground->width());
-    MaxDisplayFreq = 4000.0f;
+    tuning().PanDragOffset = -1.0f;
+    tuning().PanSliderRatio = float(tuning().HorizontalPanSlider->width()) / float(tuning().HorizontalPanBackground->width());
+    tuning().MaxDisplayFreq = 4000.0f;
 }
 
 } // namespace mainwindow

@@ -38,9 +38,8 @@ class DdeLink;
 }
 
 namespace psk {
-class PanSlider;
-class PanTrack;
-class PictureBox;
+class PskPanel;
+class TuningPanel;
 }
 
 namespace mainwindow {
@@ -146,9 +145,6 @@ public:
     QGroupBox *ReceiveFrame = nullptr;         // "PSK31 receive"
     QGroupBox *CWReceiveFrame = nullptr;       // "CW receive"
     QGroupBox *PhoneReceiveFrame = nullptr;    // "Phone receive"
-    psk::PictureBox *Waterfall = nullptr;      // the tuning display
-    psk::PictureBox *Frequency = nullptr;      // its frequency scale
-    psk::PictureBox *FreqMarkers = nullptr;    // the channel-marker strip
     std::array<SplitterBar *, 2> Splitter{};   // bar 0 between panes 0 and 1, bar 1 below
     QLineEdit *Callsign = nullptr;
     QLineEdit *RXSerialNumber = nullptr;
@@ -196,12 +192,6 @@ public:
     void TerminateRepeatMacro();
     // Continues a repeating macro once a transmitter is back in receive.
     void CheckRepeatMacro();
-    void PSKSplitCheck_Click();
-    void IDCmd_Click();
-    void NextSignalCmd_Click();
-    void PrevSignalCmd_Click();
-    void SetTXFreqFromRXFreqCmd_Click();
-    void UpdateTuningDisplayHeightArrows();
     void MacroCmd_Click(qint16 index);
     // Runs macro slot 0-35 the given number of times.
     void ExecuteMacro(qint16 slot, qint16 repetitions);
@@ -238,6 +228,10 @@ public:
     // rebuilds its folder and this window, not everything that includes it.
     display::ReceivePanes &panes() { return *m_panes; }
     const display::ReceivePanes &panes() const { return *m_panes; }
+    psk::PskPanel &psk() { return *m_psk; }
+    const psk::PskPanel &psk() const { return *m_psk; }
+    psk::TuningPanel &tuning() { return *m_tuning; }
+    const psk::TuningPanel &tuning() const { return *m_tuning; }
     ModeSelector modes{*this};
     FrequencyBoxes frequency{*this};
     QSOFields qsoFields{*this};
@@ -245,31 +239,21 @@ public:
     TransmitPane transmit{*this};
 
     // --- Controls -------------------------------------------------------------------
-    QPushButton *StartXmitCmd = nullptr;
     QPushButton *RTTYStartCmd = nullptr;
     QPushButton *CWStartCmd = nullptr;
     QPushButton *PhoneStartCmd = nullptr;
     std::array<QLabel *, 16> MacroCmd{};
     QLineEdit *TabTrap = nullptr;
-    QComboBox *QSOPaneCombo = nullptr; // the channel made active at a netted transmit start
     QLabel *QSOStatus = nullptr;
-    QPushButton *ReplayCmd = nullptr; // "W25"
-    QCheckBox *TuneCheckbox = nullptr;
     QCheckBox *RTTYTuneCheck = nullptr;
-    QCheckBox *PSKSplitCheck = nullptr;
     QCheckBox *CWModemImmediateTransmitCheck = nullptr;
     QCheckBox *RTTYModemImmediateTransmitCheck = nullptr;
     QPushButton *CWStopCmd = nullptr;
-    QGroupBox *TuningFrame = nullptr; // "Tuning Display"
-    QLabel *VerticalHeight = nullptr;
-    psk::PanSlider *HorizontalPanSlider = nullptr;   // its Left is the pan in Hz
-    psk::PanTrack *HorizontalPanBackground = nullptr; // the pan track
     QLineEdit *RotorHeading = nullptr;
     std::array<QLineEdit *, 18> LookupField{};
     QPushButton *LogCmd = nullptr;
     QPushButton *LookupCmd = nullptr;
     QPushButton *SpotCmd = nullptr;
-    QPushButton *OptimalOffsetCmd = nullptr;
     QPushButton *RTTYOptimalOffsetCmd = nullptr;
     // The partners' items behind two of those boxes.
     platform::DdeLink *LookupField13Link = nullptr; // the antenna path
@@ -284,7 +268,7 @@ public:
     void UpdateLotWeQSLParticipation();
     void createMembershipControls();
     // Transmit frequencies (kHz) of the RTTY, CW and Phone panels; the PSK
-    // panel's is TXFreq.
+    // panel's is psk().TXFreq.
     QLabel *RTTYXmitFreq = nullptr;
     QLabel *CWTransmitFreq = nullptr;
     QLabel *PhoneTransmitFreq = nullptr;
@@ -306,7 +290,6 @@ public:
     QPushButton *WPMDownCmd = nullptr;
     QFrame *CWLED = nullptr; // the key indicator: green key down, black key up
     void CWWinKeySpeedPotCheck_Click();
-
 
     // --- Timers -----------------------------------------------------------------------
     QTimer AnnounceDequeueTimer;
@@ -343,98 +326,9 @@ public:
     QString MacroFocusItem;
     qint16 WPMShift = 0; // 2 after a Ctrl-click on a WPM button
     qint16 macroToolTipSlot = -1; // the macro button whose tooltip is pending
-    float PanDragOffset = -1.0f;  // -1: no drag of the tuning display
-    float PanSliderRatio = 0.0f;  // the slider's width over the track's
-    float MaxDisplayFreq = 4000.0f; // Hz
 
-    // --- The PSK transceiver's controls, engine timers and their handlers ------------
-    // Made, wired and handled in src/psk/ (the character timers' handler in
-    // src/display/).
     // The handle under which the engine's posted messages reach this window.
     platform::WindowHandle windowHandle() const { return m_windowHandle; }
-    QGroupBox *TransmitFrame = nullptr;   // "PSK transmit"
-    QLabel *ReceiveStatus = nullptr;      // red while the engine reports trouble
-    QLabel *RcvIMD = nullptr;             // the active channel's IMD, dB
-    QLabel *PeakIMD = nullptr;            // the highest IMD since the reset
-    QPushButton *ResetIMDcmd = nullptr;   // "X"
-    QWidget *IMDShading = nullptr;        // the IMD readings' background
-    std::array<QLabel *, common::kReceivePaneCount> XmitStatus{}; // identification reminders
-    // 1 ms single-shot timers, enabled by the engine's messages.
-    QTimer DataTimer;
-    QTimer StatusTimer;
-    QTimer IMDTimer;
-    std::array<QTimer, 4> CharTimer; // receive channels 0-2, 3 the echo
-    QTimer MonitorCharTimer;
-    QTimer IMDBlankingTimer;   // 3000 ms, periodic once enabled
-    QTimer ReceiveStatusTimer; // 10000 ms
-    std::array<QTimer, common::kReceivePaneCount> IdentificationTimer;
-    bool MonitorCharTimerBusy = false;
-    void DataTimer_Timer();
-    void StatusTimer_Timer();
-    void IMDTimer_Timer();
-    void IMDBlankingTimer_Timer();
-    void ReceiveStatusTimer_Timer();
-    void MonitorCharTimer_Timer();
-    void CharTimer_Timer(qint16 index);
-    void ResetIMDcmd_Click();
-    // The PSK panel's broadband box, AFC label and modulation switch, which
-    // the configuration window's PSK and Broadband Decode tabs reach.
-    QCheckBox *BroadBandDecodeCheck = nullptr; // "BBD"
-    QLabel *BBDLabel = nullptr;                // "BBD"
-    QLabel *PSKAFCLabel = nullptr;             // "AFC": red at the Doppler limit
-    QPushButton *SwitchModulationCmd = nullptr; // "~"
-    // Sets the configuration window's broadband box to this one's value.
-    void BroadBandDecodeCheck_Click();
-
-    // --- PSK transmit, PTT, identification and the receive channels' controls ---------
-    // Made, wired and handled in src/psk/MorvaneMainPSKXcvr.cpp.
-    QLabel *TXFreq = nullptr;                    // transmit RF frequency, kHz
-    QLabel *RXFreq = nullptr;                    // the active channel's RF frequency, kHz
-    QPushButton *StopTransmitCmd = nullptr;      // "Stop"
-    QPushButton *AbortTransmitCmd = nullptr;     // "Abort"
-    QPushButton *IDCmd = nullptr;                // "CW ID"
-    QPushButton *NextSignalCmd = nullptr;        // the next signal above
-    QPushButton *PrevSignalCmd = nullptr;        // the next signal below
-    QCheckBox *RcvAFCEnabledCheckbox = nullptr;  // the active channel's AFC
-    QLabel *RcvSquelchThresholdDisplay = nullptr; // the active channel's squelch threshold
-    QLabel *SignalStrengthLabel = nullptr;
-    psk::PictureBox *SignalStrengthControl = nullptr; // level bar and squelch mark
-    bool IgnoreChanges = false;   // while set, a click on the AFC box does nothing
-    qint16 PreTuneModulation = 0; // the transmit modulation when the tune box was ticked
-    void StartXmitCmd_Click();
-    void StopTransmitCmd_Click();
-    void AbortTransmitCmd_Click();
-    void TransmitCWID();
-    void TuneCheckbox_Click();
-    void XmitStatus_Click(qint16 index);
-    void IdentificationTimer_Timer(qint16 index);
-    void RcvAFCEnabledCheckbox_Click();
-    void PSKAFCLabel_Click();
-    void SwitchModulationCmd_Click(); // BPSK and QPSK swapped on the same sideband
-    void ReplayCmd_Click();
-    void BBDLabel_Click();
-    void QSOPaneCombo_Click();
-    void IgnoreParameterChanges();
-    void SaveParameterChanges();
-    // The frequency labels' change handlers, which publish them (MorvaneMainPSKOffsets.cpp).
-    void RXFreq_Change();
-    void TXFreq_Change();
-
-    // --- Optimal offsets, split, "Set Freq", the net lock and the publishing of the ---
-    // --- RF frequencies. Made, wired and handled in src/psk/MorvaneMainPSKOffsets.cpp. --
-    QPushButton *SetTXFreqFromRXFreqCmd = nullptr; // "Set Freq"
-    QLabel *QSOPaneLabel = nullptr;                // "QSO", beside QSOPaneCombo
-    QCheckBox *TXFreqLock = nullptr; // "net": transmit follows the active receive channel
-    qint16 PSKOptShift = 0;        // 1 Shift, 2 Ctrl, 4 Alt at the last press on "Opt"
-    bool SplitClickByMouse = false; // between a press and its release on "split"
-    double LastRXFreq = 0;          // kHz, the receive RF frequency published last
-    double LastTXFreq = 0;          // kHz, the transmit RF frequency published last
-    void OptimalOffsetCmd_MouseDown(qint16 shift);
-    void OptimalOffsetCmd_Click();
-    void PSKSplitCheck_MouseDown();
-    void PSKSplitCheck_MouseUp();
-    void TXFreqLock_Click();
-
 
     // --- The key map of the other controls, which the transmit pane owns ---------
     // Key codes are in/out: 0 swallows the key.
@@ -443,44 +337,7 @@ public:
 
     QTextEdit *Keyboard = nullptr; // the transmit pane's text, placed by the layout
 
-    // --- The display start-up's controls ------------------------------------------
-    // The tuning display's height factor steps; enabled unless VerticalHeight
-    // is at that end ("0.0" down, "8.0" up).
-    QPushButton *VerticalHeightDownCmd = nullptr;
-    QPushButton *VerticalHeightUpCmd = nullptr;
-
-
-    // --- The tuning display's zoom, pan, height and mouse (src/psk/MorvaneMainTuning.cpp) ---
-    // Mouse handlers take the button (1 left, 2 right), the shift mask (1 Shift,
-    // 2 Ctrl, 4 Alt) and x in the control's scale units.
-    QLabel *HorizontalZoom = nullptr; // "1", "2" or "4"
-    QPushButton *HorizontalZoomDownCmd = nullptr;
-    QPushButton *HorizontalZoomUpCmd = nullptr;
-    QPushButton *HorizontalPanDownCmd = nullptr;
-    QPushButton *HorizontalPanUpCmd = nullptr;
-    psk::PictureBox *VectorDisplay = nullptr;
-    QLabel *SignalQualityLabel = nullptr;
-    QCheckBox *RcvHistoryCheckbox = nullptr;      // "Hist": the waterfall holds peaks
-    QCheckBox *MMTTYNotchEnabledCheck = nullptr;  // "Notch": Alt+click sets the RTTY notch
-    float HorizontalPanLimit = 0.0f;              // Hz
-    void HorizontalZoom_Change();
-    void HorizontalZoomDownCmd_Click();
-    void HorizontalZoomUpCmd_Click();
-    void HorizontalPanBackground_MouseDown(qint16 Button, qint16 Shift, float X);
-    void HorizontalPanBackground_MouseMove(qint16 Button, qint16 Shift, float X);
-    void HorizontalPanBackground_MouseUp(qint16 Button, qint16 Shift, float X);
-    void HorizontalPanDownCmd_Click();
-    void HorizontalPanUpCmd_Click();
-    void VerticalHeightDownCmd_Click();
-    void VerticalHeightUpCmd_Click();
-    void Waterfall_MouseDown(qint16 Button, qint16 Shift, float X);
-    void FreqMarkers_MouseDown(qint16 Button, qint16 Shift, float X);
-    void FreqMarkers_MouseMove(qint16 Button, qint16 Shift, float X);
-    void SignalStrengthControl_MouseDown(qint16 Button, qint16 Shift, float X);
-    void SetHorizontalPanLimit(float limit);
-    qint32 GetHorizonalPanPixelLimit() const; // bins: 0, 512 or 768
-    void SetMaxDisplayFreq(float frequency);
-    // Least form until the macro explanations' work fills it.
+    // Least form until the macro explanations' work fills it (src/macros/).
     void ResetMacroToolTipForm();
 
 protected:
@@ -495,13 +352,7 @@ private:
     void createSuiteLinkControls();
     void createTimers();
     void connectSignals();
-    void createPSKControls();
-    void createPSKPanelSettingControls();
-    void createPSKXcvrControls();
-    void connectPSKTimers();
-    void createPSKOffsetControls();
     void createCWPanelControls();
-    void createTuningControls();
     void initialState();
     void setUpTimers();
     void applyWindowState(qint16 state);
@@ -547,6 +398,8 @@ private:
     bool m_deferredIntoPSK = false;       // the waiting start is PSK's, whose layout is in place
     platform::WindowHandle m_windowHandle = 0;
     std::unique_ptr<display::ReceivePanes> m_panes;
+    std::unique_ptr<psk::PskPanel> m_psk;
+    std::unique_ptr<psk::TuningPanel> m_tuning;
 };
 
 } // namespace mainwindow

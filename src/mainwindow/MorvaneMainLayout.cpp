@@ -112,7 +112,7 @@ bool MorvaneMain::cwPaneOn() const
 
 bool MorvaneMain::tuningDisplayShown() const
 {
-    return VerticalHeight->text() != QLatin1String("0.0");
+    return tuning().VerticalHeight->text() != QLatin1String("0.0");
 }
 
 // The height the tuning display takes in a PSK or RTTY mode: the waterfall
@@ -123,9 +123,9 @@ qint64 MorvaneMain::tuningDisplayTwips(bool psk, bool rtty) const
     if (!tuningDisplayShown())
         return h;
     if (psk || (rtty && config::mmttyEnabled()))
-        h += twipsHeight(Waterfall) + twipsHeight(Frequency);
+        h += twipsHeight(tuning().Waterfall) + twipsHeight(tuning().Frequency);
     if (psk && markersShown())
-        h += twipsHeight(FreqMarkers);
+        h += twipsHeight(tuning().FreqMarkers);
     return h;
 }
 
@@ -506,13 +506,13 @@ void MorvaneMain::createLayoutControls()
     PhoneReceiveFrame = new QGroupBox(QStringLiteral("Phone receive"), this);
     PhoneReceiveFrame->setGeometry(8, 160, 880, 50);
     PhoneReceiveFrame->hide(); // until Phone is enabled
-    Waterfall = new psk::PictureBox(this);
-    Waterfall->setGeometry(8, 224, 880, 64); // a pixel row per unit of its scale
-    Frequency = new psk::PictureBox(this);
-    Frequency->setGeometry(8, 304, 880, 16);
-    FreqMarkers = new psk::PictureBox(this);
-    FreqMarkers->setGeometry(8, 320, 880, 10);
-    FreqMarkers->hide(); // until markers or the broadband monitor are chosen
+    tuning().Waterfall = new psk::PictureBox(this);
+    tuning().Waterfall->setGeometry(8, 224, 880, 64); // a pixel row per unit of its scale
+    tuning().Frequency = new psk::PictureBox(this);
+    tuning().Frequency->setGeometry(8, 304, 880, 16);
+    tuning().FreqMarkers = new psk::PictureBox(this);
+    tuning().FreqMarkers->setGeometry(8, 320, 880, 10);
+    tuning().FreqMarkers->hide(); // until markers or the broadband monitor are chosen
     for (std::size_t i = 0; i < panes().Display.size(); ++i) {
         panes().Display[i] = new QTextEdit(this);
         panes().Display[i]->setObjectName(QStringLiteral("Display%1").arg(i));
@@ -673,7 +673,7 @@ void MorvaneMain::createModeRows()
     RTTYReceiveFrame = modeFrame("RTTYReceiveFrame", "RTTY receive", this);
     RTTYTransmitFrame = modeFrame("RTTYTransmitFrame", "RTTY transmit", this);
     RTTYReceiveFrame->setGeometry(ReceiveFrame->x(), 0, ReceiveFrame->width(), 20);
-    RTTYTransmitFrame->setGeometry(TransmitFrame->x(), 0, TransmitFrame->width(), 20);
+    RTTYTransmitFrame->setGeometry(psk().TransmitFrame->x(), 0, psk().TransmitFrame->width(), 20);
     button(RTTYStopCmd, "Stop");
     button(RTTYAbortCmd, "Abort");
     button(RTTYIdCmd, "CW ID");
@@ -813,41 +813,41 @@ void MorvaneMain::placeDesignedControls()
     placeRightOfPanel();
 
     // The tuning frame is as wide as the controls it holds.
-    int tuningWidth = HorizontalPanBackground->width() + 18;
-    for (const QWidget *w : TuningFrame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    int tuningWidth = tuning().HorizontalPanBackground->width() + 18;
+    for (const QWidget *w : tuning().TuningFrame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         tuningWidth = std::max(tuningWidth, w->geometry().right() + 1 + 8);
     const int transmitWidth = 200;
     const int receiveWidth = kRight - kLeft - tuningWidth - transmitWidth - 2 * kGapX;
     place(ReceiveFrame, kLeft, receiveWidth);
-    place(TransmitFrame, kLeft + receiveWidth + kGapX, transmitWidth);
+    place(psk().TransmitFrame, kLeft + receiveWidth + kGapX, transmitWidth);
     // Boxes and readings stay on one row with the labels that caption them.
-    BBDLabel->setBuddy(BroadBandDecodeCheck);
-    PSKAFCLabel->setBuddy(RcvAFCEnabledCheckbox);
+    psk().BBDLabel->setBuddy(psk().BroadBandDecodeCheck);
+    psk().PSKAFCLabel->setBuddy(psk().RcvAFCEnabledCheckbox);
     for (QLabel *caption : ReceiveFrame->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
         if (caption->text() == QLatin1String("IMD"))
-            caption->setBuddy(RcvIMD);
+            caption->setBuddy(psk().RcvIMD);
         else if (caption->text() == QLatin1String("peak"))
-            caption->setBuddy(PeakIMD);
+            caption->setBuddy(psk().PeakIMD);
     }
-    adoptInOrder(ReceiveFrame, {OptimalOffsetCmd, ReplayCmd});
-    QSOPaneLabel->setBuddy(QSOPaneCombo);
-    adoptInOrder(TransmitFrame, {StartXmitCmd, TuneCheckbox, PSKSplitCheck,
-                                 SetTXFreqFromRXFreqCmd, QSOPaneLabel, QSOPaneCombo});
+    adoptInOrder(ReceiveFrame, {psk().OptimalOffsetCmd, psk().ReplayCmd});
+    psk().QSOPaneLabel->setBuddy(psk().QSOPaneCombo);
+    adoptInOrder(psk().TransmitFrame, {psk().StartXmitCmd, psk().TuneCheckbox, psk().PSKSplitCheck,
+                                 psk().SetTXFreqFromRXFreqCmd, psk().QSOPaneLabel, psk().QSOPaneCombo});
     // Their controls were designed on one row as wide as the window.
-    flowIntoRows(ReceiveFrame, {IMDShading});
-    flowIntoRows(TransmitFrame, {});
+    flowIntoRows(ReceiveFrame, {psk().IMDShading});
+    flowIntoRows(psk().TransmitFrame, {});
     // The shading stands behind the IMD readings, from the caption before them.
-    QRect readings = RcvIMD->geometry().united(ResetIMDcmd->geometry());
+    QRect readings = psk().RcvIMD->geometry().united(psk().ResetIMDcmd->geometry());
     readings.setLeft(readings.left() - 32);
-    IMDShading->setGeometry(readings.adjusted(-2, -2, 2, 2));
-    IMDShading->lower();
+    psk().IMDShading->setGeometry(readings.adjusted(-2, -2, 2, 2));
+    psk().IMDShading->lower();
     createModeRows();
-    sameHeight({ReceiveFrame, TransmitFrame, RTTYReceiveFrame, RTTYTransmitFrame});
-    const int tuningLeft = TransmitFrame->x() + TransmitFrame->width() + kGapX;
-    TuningFrame->setGeometry(tuningLeft, TuningFrame->y(), kRight - tuningLeft,
-                             TransmitFrame->height());
-    VerticalHeight->setGeometry(76, 18, 30, 22);
-    HorizontalPanBackground->move(8, 44);
+    sameHeight({ReceiveFrame, psk().TransmitFrame, RTTYReceiveFrame, RTTYTransmitFrame});
+    const int tuningLeft = psk().TransmitFrame->x() + psk().TransmitFrame->width() + kGapX;
+    tuning().TuningFrame->setGeometry(tuningLeft, tuning().TuningFrame->y(), kRight - tuningLeft,
+                             psk().TransmitFrame->height());
+    tuning().VerticalHeight->setGeometry(76, 18, 30, 22);
+    tuning().HorizontalPanBackground->move(8, 44);
 
     const int modeWidth = 242;
     place(MacroFrame, kLeft, kRight - kLeft - modeWidth - kGapX);

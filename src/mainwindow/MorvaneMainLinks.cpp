@@ -25,7 +25,7 @@ void MorvaneMain::createSuiteLinkControls()
     LogCmd = new QPushButton(QStringLiteral("Log"), this);
     LookupCmd = new QPushButton(QStringLiteral("?"), this);
     SpotCmd = new QPushButton(QStringLiteral("Spot"), this);
-    OptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
+    psk().OptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
     RTTYOptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
 
     LookupField13Link = new platform::DdeLink(this);

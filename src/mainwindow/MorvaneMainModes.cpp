@@ -88,7 +88,7 @@ qint16 MorvaneMain::GetCurrentMode() const
 void MorvaneMain::SetStartEnabled(bool Value)
 {
     DebugLog(QStringLiteral("MorvaneMain.SetStartEnabled, Value = ") + Flag(Value));
-    for (QPushButton *start : {StartXmitCmd, CWStartCmd, RTTYStartCmd, PhoneStartCmd})
+    for (QPushButton *start : {psk().StartXmitCmd, CWStartCmd, RTTYStartCmd, PhoneStartCmd})
         start->setEnabled(Value);
     for (QLabel *macro : MacroCmd)
         macro->setEnabled(Value);
@@ -247,9 +247,9 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
     progress.step = mode == Mode::PSK31 ? 6 : mode == Mode::PSK63 ? 20 : 40;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: ") + name);
 
-    VerticalHeight->setText(common::Common::GetStringSetting(
-        common::DisplaySettings::PSKTuningDisplayVerticalHeight.orElse(VerticalHeight->text())));
-    UpdateTuningDisplayHeightArrows();
+    tuning().VerticalHeight->setText(common::Common::GetStringSetting(
+        common::DisplaySettings::PSKTuningDisplayVerticalHeight.orElse(tuning().VerticalHeight->text())));
+    tuning().UpdateTuningDisplayHeightArrows();
     const bool qpsk = config::qpskSelected();
     modes.ModeLabel->setText(qpsk ? QStringLiteral("Q") + name : name);
     setSplitterMousePointer(kNorthSouthPointer);
@@ -308,7 +308,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         psk::PSKXcvr::UpdateMonitorModulation();
     modes.PrevMode = mode;
     psk::PSKXcvr::SelectActiveChannel(display::PSKDisplay::GetCurrentPane(), false);
-    TuningFrame->setEnabled(true);
+    tuning().TuningFrame->setEnabled(true);
     return true;
 }
 
@@ -317,10 +317,10 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
     progress.step = 49;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: RTTY"));
     if (config::mmttyEnabled()) {
-        VerticalHeight->setText(common::Common::GetStringSetting(
+        tuning().VerticalHeight->setText(common::Common::GetStringSetting(
             common::DisplaySettings::RTTYTuningDisplayVerticalHeight.orElse(
-                VerticalHeight->text())));
-        UpdateTuningDisplayHeightArrows();
+                tuning().VerticalHeight->text())));
+        tuning().UpdateTuningDisplayHeightArrows();
     }
     modes.ModeLabel->setText(QStringLiteral("RTTY"));
     setSplitterMousePointer(kNorthSouthPointer);

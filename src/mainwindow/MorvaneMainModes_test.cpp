@@ -79,7 +79,7 @@ protected:
     static bool startControlsEnabled(const MorvaneMain &main)
     {
         bool all = true;
-        for (const QWidget *w : {static_cast<const QWidget *>(main.StartXmitCmd),
+        for (const QWidget *w : {static_cast<const QWidget *>(main.psk().StartXmitCmd),
                                  static_cast<const QWidget *>(main.CWStartCmd),
                                  static_cast<const QWidget *>(main.RTTYStartCmd),
                                  static_cast<const QWidget *>(main.PhoneStartCmd)})
@@ -91,7 +91,7 @@ protected:
 
     static bool anyStartControlEnabled(const MorvaneMain &main)
     {
-        bool any = main.StartXmitCmd->isEnabled() || main.CWStartCmd->isEnabled() ||
+        bool any = main.psk().StartXmitCmd->isEnabled() || main.CWStartCmd->isEnabled() ||
                    main.RTTYStartCmd->isEnabled() || main.PhoneStartCmd->isEnabled();
         for (const QLabel *macro : main.MacroCmd)
             any = any || macro->isEnabled();

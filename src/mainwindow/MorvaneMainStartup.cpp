@@ -212,10 +212,10 @@ void MorvaneMain::Form_Load()
             return;
         }
         if (*engineVersion < kReplayEngineVersion)
-            ReplayCmd->hide();
+            psk().ReplayCmd->hide();
 
         setUpTimers();
-        OptimalOffsetCmd->setEnabled(false);
+        psk().OptimalOffsetCmd->setEnabled(false);
         RTTYOptimalOffsetCmd->setEnabled(false);
         SpotCmd->setEnabled(false);
 
@@ -233,13 +233,13 @@ void MorvaneMain::Form_Load()
 
         m_delayedTransmission = false;
         display::PSKDisplay::SetMode(modes.CurrentMode);
-        PSKSplitCheck->setChecked(GetIntegerSetting(common::GeneralSettings::PSKSplit) == 1);
+        psk().PSKSplitCheck->setChecked(GetIntegerSetting(common::GeneralSettings::PSKSplit) == 1);
         UpdateWindowSizeForMode();
         QSOStatus->setText(QString());
 
         modes.PrevMode = -1;
-        LastRXFreq = 0;
-        LastTXFreq = 0;
+        psk().LastRXFreq = 0;
+        psk().LastTXFreq = 0;
         startModule();
         if (platform::ProgramEnded())
             return;

@@ -4,6 +4,8 @@
 #include "mainwindow/Timers.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SerialPort.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,16 +200,16 @@ TEST_F(StartupTest, EngineVersionDecidesTheReplayButtonAndSplitComesFromTheSetti
     engine.version = 105;
     setGeneral("PSKSplit", "1");
     MorvaneMain &main = start();
-    EXPECT_TRUE(main.ReplayCmd->isHidden());
-    EXPECT_EQ(main.ReplayCmd->text(), "W25");
-    EXPECT_TRUE(main.PSKSplitCheck->isChecked());
+    EXPECT_TRUE(main.psk().ReplayCmd->isHidden());
+    EXPECT_EQ(main.psk().ReplayCmd->text(), "W25");
+    EXPECT_TRUE(main.psk().PSKSplitCheck->isChecked());
     EXPECT_EQ(platform::settingsFor("Morvane").value("General", "PSKSplit", ""), "1");
     TearDown();
 
     SetUp();
     MorvaneMain &again = start();
-    EXPECT_FALSE(again.ReplayCmd->isHidden());
-    EXPECT_FALSE(again.PSKSplitCheck->isChecked());
+    EXPECT_FALSE(again.psk().ReplayCmd->isHidden());
+    EXPECT_FALSE(again.psk().PSKSplitCheck->isChecked());
 }
 
 TEST_F(StartupTest, UnregistrableComponentEndsBeforeAnythingIsSetUp)
@@ -270,13 +272,13 @@ TEST_F(StartupTest, SavedWindowStateAndInitialValues)
     EXPECT_EQ(main.CaptionHeight, 0); // no frame offscreen
     EXPECT_FALSE(main.ResizeGuard);
     EXPECT_EQ(main.macroToolTipSlot, -1);
-    EXPECT_EQ(main.PanDragOffset, -1.0f);
-    EXPECT_FLOAT_EQ(main.PanSliderRatio, 0.1f);
-    EXPECT_EQ(main.MaxDisplayFreq, 4000.0f);
-    EXPECT_FALSE(main.OptimalOffsetCmd->isEnabled());
+    EXPECT_EQ(main.tuning().PanDragOffset, -1.0f);
+    EXPECT_FLOAT_EQ(main.tuning().PanSliderRatio, 0.1f);
+    EXPECT_EQ(main.tuning().MaxDisplayFreq, 4000.0f);
+    EXPECT_FALSE(main.psk().OptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.RTTYOptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.SpotCmd->isEnabled());
-    EXPECT_TRUE(main.StartXmitCmd->isEnabled());
+    EXPECT_TRUE(main.psk().StartXmitCmd->isEnabled());
     EXPECT_TRUE(main.MacroCmd[15]->isEnabled());
 
     main.SetMainWindowState(0);
@@ -291,7 +293,7 @@ TEST_F(StartupTest, SetStartEnabledSwitchesStartAndMacroButtonsTogether)
     MorvaneMain &main = start();
     main.SetStartEnabled(false);
     for (QWidget *w :
-         {static_cast<QWidget *>(main.StartXmitCmd), static_cast<QWidget *>(main.CWStartCmd),
+         {static_cast<QWidget *>(main.psk().StartXmitCmd), static_cast<QWidget *>(main.CWStartCmd),
           static_cast<QWidget *>(main.RTTYStartCmd), static_cast<QWidget *>(main.PhoneStartCmd)})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     for (QLabel *macro : main.MacroCmd)

@@ -3,6 +3,7 @@
 #include "display/ReceivePanes.h"
 #include "mainwindow/Timers.h"
 #include "position/GPSSetup.h"
+#include "psk/PskPanel.h"
 #include "suitelinks/DDEServer.h"
 
 #include <QCheckBox>
@@ -129,7 +130,7 @@ TEST_F(TimersTest, TuneOrAnUntickedOptionOnlyDisarms)
         config::setIdleTxStop(true);
         main.ExtendIdleTimer();
         ASSERT_TRUE(main.clock.TransmitIdleTimer.isActive());
-        main.TuneCheckbox->setChecked(c.tunePsk);
+        main.psk().TuneCheckbox->setChecked(c.tunePsk);
         main.RTTYTuneCheck->setChecked(c.tuneRtty);
         config::setIdleTxStop(c.option);
         main.ExtendIdleTimer();

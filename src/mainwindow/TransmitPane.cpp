@@ -13,6 +13,7 @@
 #include "mainwindow/KeyActions.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/KeyAdapter.h"
+#include "psk/PskPanel.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QCheckBox>
@@ -222,16 +223,16 @@ void TransmitPane::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
             else
                 stopMarker = false;
         } else if (KeyCode == kF1 && family == Family::PSK) {
-            m_main.SetTXFreqFromRXFreqCmd_Click();
+            m_main.psk().SetTXFreqFromRXFreqCmd_Click();
         } else if (KeyCode == kF3 && family == Family::PSK) {
-            m_main.IDCmd_Click();
+            m_main.psk().IDCmd_Click();
         } else if ((KeyCode == kEsc || KeyCode == kEnd) && family != Family::None) {
             AbortTransmit(m_main, family);
             KeyCode = 0;
         } else if ((KeyCode == kLeft || KeyCode == kRight) && alt && pskOrCW) {
             AltArrowUsed = true;
             if (family == Family::PSK) {
-                KeyCode == kLeft ? m_main.PrevSignalCmd_Click() : m_main.NextSignalCmd_Click();
+                KeyCode == kLeft ? m_main.psk().PrevSignalCmd_Click() : m_main.psk().NextSignalCmd_Click();
             } else {
                 m_main.WPMShift = Shift & kCtrlBit;
                 KeyCode == kLeft ? m_main.WPMDownCmd_Click() : m_main.WPMUpCmd_Click();

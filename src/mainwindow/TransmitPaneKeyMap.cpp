@@ -13,6 +13,7 @@
 #include "mainwindow/MSendInput.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
+#include "psk/PskPanel.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -69,15 +70,15 @@ void TransmitPane::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
                 TransceiverFor(family)->StopTransmit();
         } else if (KeyCode == kF1) {
             if (family == Family::PSK)
-                m_main.SetTXFreqFromRXFreqCmd_Click();
+                m_main.psk().SetTXFreqFromRXFreqCmd_Click();
         } else if (KeyCode == kF3) {
             if (family == Family::PSK)
-                m_main.IDCmd_Click();
+                m_main.psk().IDCmd_Click();
         } else if ((KeyCode == kLeft || KeyCode == kRight) && alt) {
             const bool left = KeyCode == kLeft;
             if (family == Family::PSK) {
                 AltArrowUsed = true;
-                left ? m_main.PrevSignalCmd_Click() : m_main.NextSignalCmd_Click();
+                left ? m_main.psk().PrevSignalCmd_Click() : m_main.psk().NextSignalCmd_Click();
             } else if (family == Family::CW) {
                 AltArrowUsed = true;
                 m_main.WPMShift = Shift & kCtrlBit;
@@ -93,7 +94,7 @@ void TransmitPane::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
             if (family != Family::None)
                 AltArrowUsed = true;
             if (family == Family::PSK) {
-                m_main.NextSignalCmd_Click();
+                m_main.psk().NextSignalCmd_Click();
             } else if (family == Family::CW) {
                 m_main.WPMShift = 2;
                 m_main.WPMUpCmd_Click();

@@ -8,6 +8,8 @@
 #include "psk/PSKXcvrState.h"
 #include "psk/PictureBox.h"
 #include "psk/PskFixture.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/FakePttLine.h"
 #include "pskengine/MessageSink.h"
@@ -77,8 +79,8 @@ protected:
     {
         QCoreApplication::processEvents();
         MorvaneMain &main = MorvaneMain::instance();
-        if (main.StatusTimer.isActive())
-            main.StatusTimer_Timer();
+        if (main.psk().StatusTimer.isActive())
+            main.psk().StatusTimer_Timer();
         deliver();
     }
 
@@ -164,7 +166,7 @@ TEST_F(RealEngineTest, TypedTextGoesOutAndComesBackOnTheChannelOfItsFrequency)
         pskengine::fnSetSquelchThreshold(kSquelch, 0, channel);
     }
     psk::PSKXcvr::SelectActiveChannel(0, false);
-    main.TXFreqLock->setChecked(false);
+    main.psk().TXFreqLock->setChecked(false);
     psk::PSKXcvr::UpdateXCVRMode(1);
     psk::PSKXcvr::UpdateTransmitFrequency(1500);
     psk::PSKXcvr::SetTransmitFrequency();
@@ -194,7 +196,7 @@ TEST_F(RealEngineTest, TypedTextGoesOutAndComesBackOnTheChannelOfItsFrequency)
               colourOf(display::PSKDisplay::GetTransmittedTextColor()));
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
     EXPECT_FALSE(psk::PSKXcvr::Transmitting());
-    EXPECT_TRUE(main.StartXmitCmd->isEnabled());
+    EXPECT_TRUE(main.psk().StartXmitCmd->isEnabled());
     psk::PSKXcvr::Disable();
 }
 
@@ -249,13 +251,13 @@ protected:
     MorvaneMain &startDrawing(qint16 sideband)
     {
         MorvaneMain &m = startIn("0");
-        m.VerticalHeight->setText("1.0");
-        m.Waterfall->resize(1023, 64);
+        m.tuning().VerticalHeight->setText("1.0");
+        m.tuning().Waterfall->resize(1023, 64);
         psk::PSKXcvr::InitializeWaterfallSpectrum();
         psk::PSKXcvr::InitializePSKWaterfallColorTable(0);
         psk::PSKXcvr::UpdateXCVRMode(sideband);
         config::setWaterfallChannelId(config::WaterfallChannelId::Markers);
-        m.TXFreqLock->setChecked(true);
+        m.psk().TXFreqLock->setChecked(true);
         return m;
     }
 
@@ -265,8 +267,8 @@ protected:
         for (int drawn = 0; drawn < lines;) {
             ASSERT_TRUE(clock.runFor(pskengine::SoundCardEngine::kBlockSamples));
             QCoreApplication::processEvents();
-            if (m.DataTimer.isActive()) {
-                m.DataTimer_Timer();
+            if (m.psk().DataTimer.isActive()) {
+                m.psk().DataTimer_Timer();
                 ++drawn;
             }
         }
@@ -287,7 +289,7 @@ TEST_F(RealWaterfallTest, AToneIsTheBrightestPixelOfItsColumnInBothSidebands)
         MorvaneMain &m = startDrawing(c.sideband);
         drawLines(10);
         // The middle of the brightest run of row 0.
-        const QImage &row = m.Waterfall->picture();
+        const QImage &row = m.tuning().Waterfall->picture();
         int best = -1;
         int first = 0;
         int last = 0;

@@ -596,11 +596,11 @@ void UpdateReceiveFrequency()
         const double rf = s.Sideband == 0 ? dial - audio - offset : dial + audio + offset;
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         const QString text = platform::formatNumber(rf, QStringLiteral("#,###.000"));
-        if (m.RXFreq->text() != text) {
-            m.RXFreq->setText(text);
-            m.RXFreq_Change();
+        if (m.psk().RXFreq->text() != text) {
+            m.psk().RXFreq->setText(text);
+            m.psk().RXFreq_Change();
         }
-        m.RXFreq_Change();
+        m.psk().RXFreq_Change();
     });
 }
 

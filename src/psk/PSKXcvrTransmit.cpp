@@ -15,6 +15,7 @@
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -111,11 +112,11 @@ void UpdateTransmitFrequency(double hz)
                                           : dial + hz / 1000.0 + offset;
         mainwindow::MorvaneMain &m = txMain();
         const QString text = platform::formatNumber(rf, QStringLiteral("#,###.000"));
-        if (m.TXFreq->text() != text) {
-            m.TXFreq->setText(text);
-            m.TXFreq_Change();
+        if (m.psk().TXFreq->text() != text) {
+            m.psk().TXFreq->setText(text);
+            m.psk().TXFreq_Change();
         }
-        m.TXFreq_Change();
+        m.psk().TXFreq_Change();
     });
 }
 
@@ -140,9 +141,9 @@ void UpdateTransmitToReceiveFrequency()
         }
         mainwindow::MorvaneMain &m = txMain();
         const QString text = platform::formatNumber(rf, QStringLiteral("#,###.000"));
-        if (m.TXFreq->text() != text) {
-            m.TXFreq->setText(text);
-            m.TXFreq_Change();
+        if (m.psk().TXFreq->text() != text) {
+            m.psk().TXFreq->setText(text);
+            m.psk().TXFreq_Change();
         }
     });
 }
@@ -212,12 +213,12 @@ void StartTransmit()
         mainwindow::MorvaneMain &m = txMain();
         txDebug(QStringLiteral("PSKXcvr.StartTransmit"));
         SetMonitorTransmit();
-        const QString netChannel = m.QSOPaneCombo->currentText();
-        if (m.TXFreqLock->isChecked() && !netChannel.isEmpty())
+        const QString netChannel = m.psk().QSOPaneCombo->currentText();
+        if (m.psk().TXFreqLock->isChecked() && !netChannel.isEmpty())
             SelectActiveChannel(qint16(netChannel.toInt()), false);
-        m.OptimalOffsetCmd->setEnabled(false);
+        m.psk().OptimalOffsetCmd->setEnabled(false);
         setHeardOptimalOffsetEnabled(false);
-        if (m.PSKSplitCheck->isChecked())
+        if (m.psk().PSKSplitCheck->isChecked())
             SetOptimalTXFrequency();
         if (state().XmitPTTMode == kPttViaControlApp)
             suitelinks::PSKDDEClient::Transmit();
@@ -301,13 +302,13 @@ void SetTransmit()
         mainwindow::MorvaneMain &m = txMain();
         txDebug(QStringLiteral("PSKXcvr.SetTransmit"));
         state().Transmitting = true;
-        display::setFrameCaptionColour(m.TransmitFrame, QColor(255, 0, 0));
+        display::setFrameCaptionColour(m.psk().TransmitFrame, QColor(255, 0, 0));
         display::setFrameCaptionColour(m.ReceiveFrame, QColor(0, 0, 0));
-        m.StartXmitCmd->setEnabled(false);
-        m.IDCmd->setEnabled(!m.TuneCheckbox->isChecked());
-        m.StopTransmitCmd->setEnabled(true);
-        m.AbortTransmitCmd->setEnabled(true);
-        m.SignalStrengthLabel->clear();
+        m.psk().StartXmitCmd->setEnabled(false);
+        m.psk().IDCmd->setEnabled(!m.psk().TuneCheckbox->isChecked());
+        m.psk().StopTransmitCmd->setEnabled(true);
+        m.psk().AbortTransmitCmd->setEnabled(true);
+        m.tuning().SignalStrengthLabel->clear();
         DrawFrequencyScale();
     });
 }
@@ -324,14 +325,14 @@ void SetReceive()
         if (s.XmitPTTMode == kPttViaControlApp)
             suitelinks::PSKDDEClient::Receive();
         s.Transmitting = false;
-        display::setFrameCaptionColour(m.TransmitFrame, QColor(0, 0, 0));
+        display::setFrameCaptionColour(m.psk().TransmitFrame, QColor(0, 0, 0));
         display::setFrameCaptionColour(m.ReceiveFrame, QColor(0, 0, 0));
-        m.StartXmitCmd->setEnabled(true);
-        m.IDCmd->setEnabled(false);
-        m.StopTransmitCmd->setEnabled(false);
-        m.AbortTransmitCmd->setEnabled(false);
+        m.psk().StartXmitCmd->setEnabled(true);
+        m.psk().IDCmd->setEnabled(false);
+        m.psk().StopTransmitCmd->setEnabled(false);
+        m.psk().AbortTransmitCmd->setEnabled(false);
         if (suitelinks::PSKDDEClient::ServerConnected(0)) {
-            m.OptimalOffsetCmd->setEnabled(true);
+            m.psk().OptimalOffsetCmd->setEnabled(true);
             setHeardOptimalOffsetEnabled(true);
         }
         display::PSKDisplay::ClearToAutostopKeyboardChar();
@@ -348,10 +349,10 @@ void Identify()
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.Identify"), [] {
         const std::size_t channel = std::size_t(ActiveChannel());
         mainwindow::MorvaneMain &m = txMain();
-        m.XmitStatus.at(channel)->hide();
+        m.psk().XmitStatus.at(channel)->hide();
         state().IdentificationTicks.at(channel) = 0;
-        m.IdentificationTimer.at(channel).stop();
-        m.IdentificationTimer.at(channel).start();
+        m.psk().IdentificationTimer.at(channel).stop();
+        m.psk().IdentificationTimer.at(channel).start();
     });
 }
 
@@ -366,14 +367,14 @@ void IdentificationTimerTick(qint16 channel)
         ++ticks;
         const QString number = QString::number(channel);
         if (ticks == 1) {
-            setReminder(m.XmitStatus[c],
+            setReminder(m.psk().XmitStatus[c],
                         QStringLiteral("identification required on channel ") + number,
                         QColor(255, 255, 0));
         } else if (ticks >= 2) {
-            setReminder(m.XmitStatus[c],
+            setReminder(m.psk().XmitStatus[c],
                         QStringLiteral("identification overdue on channel ") + number,
                         QColor(255, 0, 0));
-            m.IdentificationTimer[c].stop();
+            m.psk().IdentificationTimer[c].stop();
             ticks = 0;
         }
     });

@@ -6,6 +6,8 @@
 #include "psk/PanTrack.h"
 #include "psk/PictureBox.h"
 #include "psk/PskFixture.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -27,14 +29,14 @@ QStringList channelOpenings()
 
 bool pskControlsShown(const MorvaneMain &main)
 {
-    return !main.ReceiveFrame->isHidden() && !main.TransmitFrame->isHidden() &&
-           !main.Frequency->isHidden() && !main.Waterfall->isHidden();
+    return !main.ReceiveFrame->isHidden() && !main.psk().TransmitFrame->isHidden() &&
+           !main.tuning().Frequency->isHidden() && !main.tuning().Waterfall->isHidden();
 }
 
 bool pskControlsHidden(const MorvaneMain &main)
 {
-    return main.ReceiveFrame->isHidden() && main.TransmitFrame->isHidden() &&
-           main.Frequency->isHidden() && main.Waterfall->isHidden();
+    return main.ReceiveFrame->isHidden() && main.psk().TransmitFrame->isHidden() &&
+           main.tuning().Frequency->isHidden() && main.tuning().Waterfall->isHidden();
 }
 
 } // namespace
@@ -119,7 +121,7 @@ TEST_F(PskTest, EnableRestoresPsksZoomAndAPanAboveOne)
         if (c.pan)
             store.setValue("Display", "TuningDisplayHorizontalPanPSK", c.pan);
         MorvaneMain &main = startIn("0");
-        EXPECT_EQ(main.HorizontalPanSlider->left(), c.sliderX);
+        EXPECT_EQ(main.tuning().HorizontalPanSlider->left(), c.sliderX);
         EXPECT_EQ(journal().filter("SetHZoom"), QStringList(c.zoom));
         TearDown();
     }
@@ -281,16 +283,16 @@ TEST_F(PskTest, AFullRingDropsAndShowsTheOverflowUntilOneIsRead)
     for (int i = 0; i < 4096; ++i)
         post(Msg::Character, 'a' + i % 26, 1);
     deliver();
-    EXPECT_TRUE(main.ReceiveStatus->isHidden());
+    EXPECT_TRUE(main.psk().ReceiveStatus->isHidden());
     post(Msg::Character, 'x', 1);
     deliver();
-    EXPECT_FALSE(main.ReceiveStatus->isHidden());
-    EXPECT_EQ(main.ReceiveStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
-    EXPECT_EQ(main.ReceiveStatus->toolTip(), "input buffer overflow");
-    EXPECT_TRUE(main.ReceiveStatusTimer.isActive());
-    EXPECT_EQ(main.ReceiveStatusTimer.interval(), 10000);
-    main.ReceiveStatusTimer_Timer();
-    EXPECT_TRUE(main.ReceiveStatus->isHidden());
+    EXPECT_FALSE(main.psk().ReceiveStatus->isHidden());
+    EXPECT_EQ(main.psk().ReceiveStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(main.psk().ReceiveStatus->toolTip(), "input buffer overflow");
+    EXPECT_TRUE(main.psk().ReceiveStatusTimer.isActive());
+    EXPECT_EQ(main.psk().ReceiveStatusTimer.interval(), 10000);
+    main.psk().ReceiveStatusTimer_Timer();
+    EXPECT_TRUE(main.psk().ReceiveStatus->isHidden());
 
     EXPECT_EQ(psk::PSKXcvr::GetNewChar(1), 'a');
     post(Msg::Character, 'y', 1);
@@ -311,14 +313,14 @@ TEST_F(PskTest, ALockedPaneHoldsReceivedTextButNotEchoesAndTheUnlockDeliversIt)
     receive({'z'}, -1);
     deliver();
     EXPECT_EQ(main.panes().Display[0]->toPlainText(), "\nz");
-    EXPECT_FALSE(main.CharTimer[0].isActive());
+    EXPECT_FALSE(main.psk().CharTimer[0].isActive());
 
     main.panes().UnlockPane(0);
-    EXPECT_TRUE(main.CharTimer[0].isActive());
+    EXPECT_TRUE(main.psk().CharTimer[0].isActive());
     deliver();
     EXPECT_EQ(main.panes().Display[0]->toPlainText(), "\nz\nab");
     main.panes().UnlockPane(0); // nothing waits now
-    EXPECT_FALSE(main.CharTimer[0].isActive());
+    EXPECT_FALSE(main.psk().CharTimer[0].isActive());
 }
 
 TEST_F(PskTest, EngineStatusIsShownAndLoggedAndOnlyTheLastOneCounts)
@@ -341,14 +343,14 @@ TEST_F(PskTest, EngineStatusIsShownAndLoggedAndOnlyTheLastOneCounts)
         post(Msg::Status, c.status);
         // Posted events only: the 1 ms timer this arms must not fire yet.
         QCoreApplication::sendPostedEvents();
-        ASSERT_TRUE(main.StatusTimer.isActive());
-        main.StatusTimer_Timer();
+        ASSERT_TRUE(main.psk().StatusTimer.isActive());
+        main.psk().StatusTimer_Timer();
         EXPECT_TRUE(logTexts().contains(c.logged));
-        EXPECT_EQ(!main.ReceiveStatus->isHidden(), c.shown);
+        EXPECT_EQ(!main.psk().ReceiveStatus->isHidden(), c.shown);
         if (c.shown) {
-            EXPECT_EQ(main.ReceiveStatus->toolTip(),
+            EXPECT_EQ(main.psk().ReceiveStatus->toolTip(),
                       "CPU too slow in responding; soundcard has been reset");
-            EXPECT_TRUE(main.ReceiveStatusTimer.isActive());
+            EXPECT_TRUE(main.psk().ReceiveStatusTimer.isActive());
         }
         TearDown();
     }
@@ -358,7 +360,7 @@ TEST_F(PskTest, EngineStatusIsShownAndLoggedAndOnlyTheLastOneCounts)
     post(Msg::Status, 3);
     post(Msg::Status, 0);
     QCoreApplication::processEvents();
-    main.StatusTimer_Timer();
+    main.psk().StatusTimer_Timer();
     EXPECT_EQ(logTexts().filter("PSKXcvr.HandleNewStatus").join('|'), "PSKXcvr.HandleNewStatus: 0");
 }
 
@@ -380,18 +382,18 @@ TEST_F(PskTest, ImdOfTheActiveChannelOnlyRaisesThePeak)
         SCOPED_TRACE(c.reading);
         post(Msg::Imd, c.reading, c.channel);
         QCoreApplication::processEvents();
-        main.IMDTimer_Timer();
-        EXPECT_EQ(main.RcvIMD->text(), c.shown);
-        EXPECT_EQ(main.PeakIMD->text(), c.peak);
+        main.psk().IMDTimer_Timer();
+        EXPECT_EQ(main.psk().RcvIMD->text(), c.shown);
+        EXPECT_EQ(main.psk().PeakIMD->text(), c.peak);
     }
-    main.ResetIMDcmd_Click();
-    EXPECT_EQ(main.PeakIMD->text(), "");
+    main.psk().ResetIMDcmd_Click();
+    EXPECT_EQ(main.psk().PeakIMD->text(), "");
     post(Msg::Imd, -60, 0);
     QCoreApplication::processEvents();
-    main.IMDTimer_Timer();
-    EXPECT_EQ(main.PeakIMD->text(), "-60");
-    main.IMDBlankingTimer_Timer();
-    EXPECT_EQ(main.RcvIMD->text(), "");
+    main.psk().IMDTimer_Timer();
+    EXPECT_EQ(main.psk().PeakIMD->text(), "-60");
+    main.psk().IMDBlankingTimer_Timer();
+    EXPECT_EQ(main.psk().RcvIMD->text(), "");
 }
 
 TEST_F(PskTest, TheActiveChannelsCharactersStartTheImdBlankingWithoutRestartingIt)
@@ -399,14 +401,14 @@ TEST_F(PskTest, TheActiveChannelsCharactersStartTheImdBlankingWithoutRestartingI
     MorvaneMain &main = startIn("0");
     receive({'a'}, 1);
     deliver();
-    EXPECT_FALSE(main.IMDBlankingTimer.isActive());
+    EXPECT_FALSE(main.psk().IMDBlankingTimer.isActive());
     receive({'a'});
     deliver();
-    ASSERT_TRUE(main.IMDBlankingTimer.isActive());
-    EXPECT_EQ(main.IMDBlankingTimer.interval(), 3000);
-    EXPECT_FALSE(main.IMDBlankingTimer.isSingleShot());
-    const int left = main.IMDBlankingTimer.remainingTime();
+    ASSERT_TRUE(main.psk().IMDBlankingTimer.isActive());
+    EXPECT_EQ(main.psk().IMDBlankingTimer.interval(), 3000);
+    EXPECT_FALSE(main.psk().IMDBlankingTimer.isSingleShot());
+    const int left = main.psk().IMDBlankingTimer.remainingTime();
     receive({'b', 'c'});
     deliver();
-    EXPECT_LE(main.IMDBlankingTimer.remainingTime(), left);
+    EXPECT_LE(main.psk().IMDBlankingTimer.remainingTime(), left);
 }

@@ -2,6 +2,7 @@
 // "setsrlnewentry") and the "startmvlookup" request: moving to a spot,
 // filling the QSO info panel and asking the logging application for a new
 // log entry.
+#include "psk/PskPanel.h"
 #include "suitelinks/DDEServer.h"
 
 #include "common/Checks.h"
@@ -456,7 +457,7 @@ void DDEServer::LookupCmdTimer_Timer()
                 continue;
             mode = row.bpsk ? QLatin1String(qpsk && row.qpsk ? row.qpsk : row.bpsk)
                             : config::phoneXcvrMode();
-            const QString kHz = row.display ? display(row.display) : main.RXFreq->text();
+            const QString kHz = row.display ? display(row.display) : main.psk().RXFreq->text();
             frequency = platform::generalNumberText(platform::textToDouble(kHz).valueOr(0) / 1000,
                                                     15, platform::currentSymbols());
             break;

@@ -3,6 +3,7 @@
 #include "logging/PSKMinilog.h"
 #include "mainwindow/Forms.h"
 #include "platform/CallJournal.h"
+#include "psk/PskPanel.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/DDEServer.h"
 
@@ -261,7 +262,7 @@ TEST_F(DirectiveTest, ALookupRequestNamesTheModesVariantAndFrequencyInMHz)
     };
     main().modes.setModeQuietly(common::OperatingMode::PSK63);
     setQuietly(config::MorvaneSetup::instance().RcvModeButton[1]); // QPSK USB
-    main().RXFreq->setText("14,070.500");
+    main().psk().RXFreq->setText("14,070.500");
     main().Callsign->setText("K1ABC");
     main().qsoFields.LookupCQ->setText("5");
     config::setSetupCheck(config::SetupCheck::AutoLookup, 1);

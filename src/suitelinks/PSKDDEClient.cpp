@@ -10,6 +10,7 @@
 #include "monitor/HeardForm.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
+#include "psk/PskPanel.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDECommon.h"
@@ -67,8 +68,8 @@ void applyEffects(qint16 server, bool connected)
             client.CurrentXcvr.setText(QStringLiteral("-1"));
         }
         config::setTransceiverControlConnected(connected);
-        main.OptimalOffsetCmd->setEnabled(connected);
-        main.PSKSplitCheck->setEnabled(connected);
+        main.psk().OptimalOffsetCmd->setEnabled(connected);
+        main.psk().PSKSplitCheck->setEnabled(connected);
         main.RTTYOptimalOffsetCmd->setEnabled(connected);
         if (monitor::HeardForm *heard = monitor::HeardForm::loaded(); heard && heard->isVisible())
             heard->OptimalOffsetCmd->setEnabled(connected);

@@ -6,6 +6,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
+#include "psk/PskPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -210,7 +211,7 @@ void RequestSkyferneForecast()
     const Family family = main.modes.family();
     const QLabel *caption = nullptr;
     if (family == Family::PSK)
-        caption = main.TXFreq;
+        caption = main.psk().TXFreq;
     else if (family == Family::RTTY)
         caption = main.RTTYXmitFreq;
     else if (family == Family::CW)

@@ -1,4 +1,5 @@
 #include "SuiteLinksFixture.h"
+#include "psk/PskPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -149,7 +150,7 @@ TEST_F(SpotColorsTest, AForecastNeedsBothPartnersAndATransmitFrequency)
         const QSignalBlocker noModeSwitch(psk31);
         psk31->setChecked(true);
     }
-    main.TXFreq->setText("14070.15");
+    main.psk().TXFreq->setText("14070.15");
     PSKDDEClient::RequestSkyferneForecast();
     EXPECT_EQ(forecasts.executes(), QStringList());
     TearDown();

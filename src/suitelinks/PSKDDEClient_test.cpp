@@ -1,6 +1,7 @@
 #include "SuiteLinksFixture.h"
 
 #include "platform/DdeTopic.h"
+#include "psk/PskPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
@@ -198,7 +199,7 @@ TEST_F(PSKDDEClientTest, ConnectionStateReachesTheWindows)
     monitor::HeardForm::instance().show();
     PSKDDEClient::Initialize();
     EXPECT_EQ(display::PSKDisplay::GetInteropCaption(), " [TNW,LGY,SRL]");
-    EXPECT_TRUE(main.OptimalOffsetCmd->isEnabled());
+    EXPECT_TRUE(main.psk().OptimalOffsetCmd->isEnabled());
     EXPECT_TRUE(config::opModeFrameAvailable());
     EXPECT_TRUE(config::postQsyCommandAvailable());
     EXPECT_TRUE(monitor::HeardForm::instance().OptimalOffsetCmd->isEnabled());
@@ -218,9 +219,9 @@ TEST_F(PSKDDEClientTest, ConnectionStateReachesTheWindows)
     EXPECT_EQ(client.SyncIcomFlag.text(), "N");
     EXPECT_EQ(client.RadioRTTYSubmode.text(), "-1");
     EXPECT_EQ(client.CurrentXcvr.text(), "-1");
-    EXPECT_FALSE(main.OptimalOffsetCmd->isEnabled());
+    EXPECT_FALSE(main.psk().OptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.RTTYOptimalOffsetCmd->isEnabled());
-    EXPECT_FALSE(main.PSKSplitCheck->isEnabled());
+    EXPECT_FALSE(main.psk().PSKSplitCheck->isEnabled());
     EXPECT_FALSE(config::opModeFrameAvailable());
     EXPECT_FALSE(monitor::HeardForm::instance().OptimalOffsetCmd->isEnabled());
 
