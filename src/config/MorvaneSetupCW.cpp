@@ -9,6 +9,7 @@
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -425,7 +426,7 @@ void MorvaneSetup::CWKeyingMode_Click(qint16 index)
         } else {
             CWEngineConfigFrame[2]->setEnabled(true);
         }
-        mainwindow::MorvaneMain::instance().MainCWPTTCheck->setEnabled(
+        mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck->setEnabled(
             CWEngineConfigFrame[2]->isEnabled());
     });
 }
@@ -490,7 +491,7 @@ void MorvaneSetup::CWPTTEnableCheck_Click()
         cwDebug(QStringLiteral("CWPTTEnableCheck_Click, MorvaneSetup.CWPTTEnableCheck.Value = ") +
                 (on ? QStringLiteral("1") : QStringLiteral("0")));
         CWXcvr::SaveCWPTTEnabled();
-        QCheckBox *mirror = mainwindow::MorvaneMain::instance().MainCWPTTCheck;
+        QCheckBox *mirror = mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck;
         if (mirror->isChecked() != on) {
             mirror->setChecked(on);
             if (isVisible())

@@ -3,6 +3,7 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "cw/CwPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/SingleByte.h"
@@ -61,7 +62,7 @@ void Terminate()
 void SaveWPM()
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    record("SaveWPM", {platform::CallJournal::Quote(main.WPM->text())});
+    record("SaveWPM", {platform::CallJournal::Quote(main.cw().WPM->text())});
     common::Common::DebugLog(
         QStringLiteral("CWXcvr.SaveWPM, IgnoreCWSettingChange = ") +
         (GetIgnoreCWSettingChange() ? QStringLiteral("True") : QStringLiteral("False")));
@@ -69,8 +70,8 @@ void SaveWPM()
     if (GetIgnoreCWSettingChange())
         return;
     if (config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp)
-        suitelinks::PSKDDEClient::UpdateCWSpeed(main.WPM->text());
-    const QString text = main.WPM->text().trimmed();
+        suitelinks::PSKDDEClient::UpdateCWSpeed(main.cw().WPM->text());
+    const QString text = main.cw().WPM->text().trimmed();
     if (text.isEmpty())
         return;
     bool converts = false;

@@ -8,6 +8,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
 #include "cw/MorseTable.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
@@ -74,7 +75,7 @@ bool settingsCWCurrent()
 
 void settingsMainPTTFollowsFrame()
 {
-    mainwindow::MorvaneMain::instance().MainCWPTTCheck->setEnabled(
+    mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck->setEnabled(
         config::cwFrameAvailable(CwFrame::PTT));
 }
 
@@ -132,7 +133,7 @@ void LoadCWSettings()
         config::setCwCheck(CwCheck::CutMacros, GetIntegerSetting(CWKeys::CutMacros) != 0);
         config::setCwCutZero(GetIntegerSetting(CWKeys::CutZero) == 0 ? 0 : 1);
         config::setCwOffset(GetStringSetting(CWKeys::Offset));
-        main.CWWinKeySpeedPotCheck->setChecked(GetIntegerSetting(CWKeys::WinKeySpeedPot) != 0);
+        main.cw().CWWinKeySpeedPotCheck->setChecked(GetIntegerSetting(CWKeys::WinKeySpeedPot) != 0);
         using config::WinKeyCheck;
         using config::WinKeyText;
         auto flag = [](const platform::SettingKey &key) { return GetIntegerSetting(key) != 0; };
@@ -145,7 +146,7 @@ void LoadCWSettings()
         config::setWinKeyText(WinKeyText::SpeedPotMaximum,
                               GetStringSetting(CWKeys::SpeedPotUpperBound));
         config::setWinKeySpeedPotThreeWire(flag(CWKeys::SpeedPotConnection));
-        main.WPM->setText(GetStringSetting(CWKeys::WPM));
+        main.cw().WPM->setText(GetStringSetting(CWKeys::WPM));
         for (qint16 i = 0; i < qint16(kDefaultWeights.size()); ++i)
             config::setCwWeight(i, GetStringSetting(CWKeys::Weight.at(i).orElse(
                                        QString::number(kDefaultWeights[std::size_t(i)]))));
@@ -175,9 +176,9 @@ void LoadCWSettings()
     UpdateCWKeyingMode();
     config::setCwKeyboardMode(
         config::CWKeyboardMode(common::Common::GetIntegerSetting(CWKeys::KeyboardMode)));
-    QPalette keyUp = mainwindow::MorvaneMain::instance().CWLED->palette();
+    QPalette keyUp = mainwindow::MorvaneMain::instance().cw().CWLED->palette();
     keyUp.setColor(QPalette::Window, Qt::black);
-    mainwindow::MorvaneMain::instance().CWLED->setPalette(keyUp);
+    mainwindow::MorvaneMain::instance().cw().CWLED->setPalette(keyUp);
     CWForm::instance().ClosePort();
     s_initialized = true;
 }
@@ -209,7 +210,7 @@ void SaveCWSettings()
         settingsSave(CWKeys::PTTLag, config::cwPttOffset(1));
         settingsSave(
             CWKeys::WinKeySpeedPot,
-            settingsFlag(mainwindow::MorvaneMain::instance().CWWinKeySpeedPotCheck->isChecked()));
+            settingsFlag(mainwindow::MorvaneMain::instance().cw().CWWinKeySpeedPotCheck->isChecked()));
         using config::WinKeyCheck;
         using config::WinKeyText;
         auto check = [](WinKeyCheck box) { return settingsFlag(config::winKeyCheck(box)); };
@@ -342,7 +343,7 @@ void SetCWSerialPortIndex(qint16 port)
             const bool opened = winKey ? form.OpenPort(port, 1200, 'N', 8, 2)
                                        : form.OpenPort(port, 9600, 'N', 8, 1);
             if (opened) {
-                mainwindow::MorvaneMain::instance().CWStartCmd->setEnabled(true);
+                mainwindow::MorvaneMain::instance().cw().CWStartCmd->setEnabled(true);
             } else {
                 for (CWKeyingMode option : {CWKeyingMode::SerialPortRTS,
                                             CWKeyingMode::SerialPortDTR, CWKeyingMode::WinKey})

@@ -256,7 +256,7 @@ void UpdateWinkeyHardware()
 void UpdateIgnoreSpeedPot()
 {
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (main && main->CWWinKeySpeedPotCheck->isChecked()) {
+    if (main && main->cw().CWWinKeySpeedPotCheck->isChecked()) {
         winKeySend(WinKeyCommands::speed(0));
         winKeySend(QByteArray(1, WinKeyCommands::kGetSpeedPot));
         return;
@@ -269,7 +269,7 @@ void SetCWSpeed(bool forced)
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
     if (!main)
         return;
-    const int wpm = winKeyNumber(main->WPM->text(), 15);
+    const int wpm = winKeyNumber(main->cw().WPM->text(), 15);
     if (wpm < kSpeedPotLowest || wpm > kSpeedPotHighest || (!forced && wpm == s_winKeyWPM))
         return;
     winKeySend(WinKeyCommands::speed(wpm));

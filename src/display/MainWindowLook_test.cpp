@@ -1,4 +1,5 @@
 #include "display/PaneFixture.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/SplitterBar.h"
 #include "psk/PskPanel.h"
 
@@ -72,7 +73,7 @@ protected:
         // An ID box too low for its identifier, or of a pane no source
         // claims, is blank.
         return readings.contains(w)
-               || std::find(m.MacroCmd.begin(), m.MacroCmd.end(), w) != m.MacroCmd.end()
+               || std::find(m.macros().MacroCmd.begin(), m.macros().MacroCmd.end(), w) != m.macros().MacroCmd.end()
                || std::find(m.panes().PanelID.begin(), m.panes().PanelID.end(), w) != m.panes().PanelID.end();
     }
 

@@ -8,6 +8,7 @@
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "platform/CallJournal.h"
@@ -250,9 +251,9 @@ void stackWithoutPanes(MorvaneMain &m, QWidget *transmitFrame, QWidget *receiveF
     }
     setTop(m.Keyboard, bottomOf(m.QSOInfoFrame[0]) + gap);
     placeKeyboardButtons(m);
-    setTop(m.MacroFrame, bottomOf(m.Keyboard) + gap);
-    setTop(m.modes.ModeFrame, m.MacroFrame->y());
-    setTop(transmitFrame, bottomOf(m.MacroFrame) + gap);
+    setTop(m.macros().MacroFrame, bottomOf(m.Keyboard) + gap);
+    setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
+    setTop(transmitFrame, bottomOf(m.macros().MacroFrame) + gap);
     setTop(receiveFrame, transmitFrame->y());
 }
 
@@ -344,9 +345,9 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
     for (QGroupBox *frame :
          {m.psk().TransmitFrame, m.RTTYTransmitFrame, m.RTTYReceiveFrame, m.tuning().TuningFrame})
         setTop(frame, m.ReceiveFrame->y());
-    setTop(m.MacroFrame, m.ReceiveFrame->y() - m.MacroFrame->height() - gap);
-    setTop(m.modes.ModeFrame, m.MacroFrame->y());
-    setTop(m.Keyboard, m.MacroFrame->y() - m.Keyboard->height() - gap);
+    setTop(m.macros().MacroFrame, m.ReceiveFrame->y() - m.macros().MacroFrame->height() - gap);
+    setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
+    setTop(m.Keyboard, m.macros().MacroFrame->y() - m.Keyboard->height() - gap);
     placeKeyboardButtons(m);
 
     stage = 8;
@@ -424,9 +425,9 @@ void layOutCW(MorvaneMain &m, int H, int &stage)
     const int gap = st.PaneGap;
     setTop(m.CWTransmitFrame, H - m.CWTransmitFrame->height());
     setTop(m.CWReceiveFrame, m.CWTransmitFrame->y());
-    setTop(m.MacroFrame, m.CWReceiveFrame->y() - m.MacroFrame->height() - gap);
-    setTop(m.modes.ModeFrame, m.MacroFrame->y());
-    setTop(m.Keyboard, m.MacroFrame->y() - m.Keyboard->height() - gap);
+    setTop(m.macros().MacroFrame, m.CWReceiveFrame->y() - m.macros().MacroFrame->height() - gap);
+    setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
+    setTop(m.Keyboard, m.macros().MacroFrame->y() - m.Keyboard->height() - gap);
     placeKeyboardButtons(m);
     stage = 8;
     setTop(m.panes().Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
@@ -567,7 +568,7 @@ void ResizeWindow()
         const auto twips = [](const QWidget *w) { return qint64(w->height()) * kTwipsPerPixel; };
         stage = 1;
         qint64 h = qint64(main.QSOInfoFrame[0]->y()) * kTwipsPerPixel + twips(main.QSOInfoFrame[0])
-                   + 96 + windowFrameTwips(main) + twips(main.Keyboard) + twips(main.MacroFrame)
+                   + 96 + windowFrameTwips(main) + twips(main.Keyboard) + twips(main.macros().MacroFrame)
                    + 192;
         stage = 2;
         if (mode)

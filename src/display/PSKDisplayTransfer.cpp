@@ -5,6 +5,7 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
@@ -104,7 +105,7 @@ void sendClipboardCharacter(mainwindow::MorvaneMain &m, Sender sender, QChar cha
             rtty::RTTYXcvr::TransmitCharacter(code);
         break;
     case Sender::CW:
-        if (cw::CWXcvr::CWTransmitting() || m.CWModemImmediateTransmitCheck->isChecked()) {
+        if (cw::CWXcvr::CWTransmitting() || m.cw().CWModemImmediateTransmitCheck->isChecked()) {
             cw::CWXcvr::TransmitCharacters(QString(character));
         } else if (config::cwAutoStart()) {
             if (config::cwKeyboardMode() == config::CWKeyboardMode::Character)

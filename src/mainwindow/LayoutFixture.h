@@ -3,6 +3,7 @@
 #include "config/LiveSettings.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/Twips.h"
@@ -47,7 +48,7 @@ protected:
         m.Splitter[0]->setGeometry(0, 376, 600, 4);       // top 5640, height 60
         m.Splitter[1]->setGeometry(0, 456, 600, 4);       // top 6840
         m.Keyboard->setGeometry(0, 540, 600, 40);         // top 8100, height 600
-        m.MacroFrame->setGeometry(0, 584, 600, 60);       // 900
+        m.macros().MacroFrame->setGeometry(0, 584, 600, 60);       // 900
         m.resize(600, 600);                               // 9000
         // The layout engine as the display's start-up leaves it, with panes
         // of 1 point so that the transitions' heights stay above its minimum.

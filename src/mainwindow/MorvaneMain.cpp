@@ -3,8 +3,11 @@
 #include "common/FormRegistry.h"
 #include "common/Version.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
+#include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PanTrack.h"
@@ -62,7 +65,10 @@ void MorvaneMain::unload()
 MorvaneMain::MorvaneMain()
     : m_panes(std::make_unique<display::ReceivePanes>(*this)),
       m_psk(std::make_unique<psk::PskPanel>(*this)),
-      m_tuning(std::make_unique<psk::TuningPanel>(*this))
+      m_tuning(std::make_unique<psk::TuningPanel>(*this)),
+      m_cw(std::make_unique<cw::CwPanel>(*this)),
+      m_phone(std::make_unique<phone::PhonePanel>(*this)),
+      m_macros(std::make_unique<macros::MacroPanel>(*this))
 {
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
@@ -89,9 +95,9 @@ void MorvaneMain::createControls()
     modes.createControls();
     psk().StartXmitCmd = new QPushButton(QStringLiteral("Start"), this);
     RTTYStartCmd = new QPushButton(QStringLiteral("Start"), this);
-    CWStartCmd = new QPushButton(QStringLiteral("Start"), this);
-    PhoneStartCmd = new QPushButton(QStringLiteral("Start"), this);
-    for (QLabel *&button : MacroCmd)
+    cw().CWStartCmd = new QPushButton(QStringLiteral("Start"), this);
+    phone().PhoneStartCmd = new QPushButton(QStringLiteral("Start"), this);
+    for (QLabel *&button : macros().MacroCmd)
         button = new QLabel(this);
     TabTrap = new QLineEdit(this);
     psk().QSOPaneCombo = new QComboBox(this);
@@ -100,9 +106,9 @@ void MorvaneMain::createControls()
     psk().TuneCheckbox = new QCheckBox(QStringLiteral("tune"), this);
     RTTYTuneCheck = new QCheckBox(QStringLiteral("tune"), this);
     psk().PSKSplitCheck = new QCheckBox(QStringLiteral("split"), this);
-    CWModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
+    cw().CWModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
     RTTYModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
-    CWStopCmd = new QPushButton(QStringLiteral("Stop"), this);
+    cw().CWStopCmd = new QPushButton(QStringLiteral("Stop"), this);
     tuning().TuningFrame = new QGroupBox(QStringLiteral("Tuning Display"), this);
     tuning().VerticalHeight = new QLabel(QStringLiteral("1.0"), tuning().TuningFrame);
     tuning().VerticalHeightDownCmd = new QPushButton(QStringLiteral("-"), tuning().TuningFrame);
@@ -118,7 +124,7 @@ void MorvaneMain::createControls()
     tuning().HorizontalPanSlider->resize(kPanSliderWidth, 8);
     createLayoutControls();
     m_psk->createPSKControls();
-    createCWPanelControls();
+    m_cw->createCWPanelControls();
 }
 
 void MorvaneMain::createTimers()
@@ -144,7 +150,6 @@ void MorvaneMain::createTimers()
         {&MMTTYKickoffTimer, "MMTTYKickoffTimer", 1000},
         {&MMTTYSendStopTimer, "MMTTYSendStopTimer", 10},
         {&MMTTYDefaultFreqTimer, "MMTTYDefaultFreqTimer", 0},
-        {&MacroLoopTimer, "MacroLoopTimer", 500},
         {&SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
         {&ToolTipTimer, "ToolTipTimer", 1000},
         {&PSKOptRestoreTimer, "PSKOptRestoreTimer", 0},
@@ -182,7 +187,7 @@ void MorvaneMain::connectSignals()
         PSKOptRestoreTimer.stop();
         psk::PSKXcvr::OptRestoreSearchAFC();
     });
-    connect(&MacroLoopTimer, &QTimer::timeout, this, &MorvaneMain::MacroLoopTimer_Timer);
+    m_macros->connectSignals();
     connect(&MonitorTimer, &QTimer::timeout, this, [] { psk::PSKXcvr::MonitorTimerTick(); });
     connect(&MMTTYShutdownTimer, &QTimer::timeout, this,
             [] { rtty::MMTTYModule::CheckForMMTTYTermination(); });
@@ -234,22 +239,22 @@ void MorvaneMain::initialState()
     modes.ModeButtonClickInProgress = false;
     ExternalShutdownFlag = false;
     ShuttingDown = false;
-    MacroInProgress = false;
-    AbortMacroFlag = false;
-    RepeatMacroActive = false;
+    macros().MacroInProgress = false;
+    macros().AbortMacroFlag = false;
+    macros().RepeatMacroActive = false;
     m_delayedTransmission = false;
-    EditMacroGesture = false;
+    macros().EditMacroGesture = false;
     transmit.ShiftF10Pressed = false;
-    MacroFocusChange = false;
-    MacroFocusItem.clear();
-    WPMShift = 0;
+    macros().MacroFocusChange = false;
+    macros().MacroFocusItem.clear();
+    cw().WPMShift = 0;
     transmit.AltDisplayFlag = false;
     panes().PaneCharTimerBusy.fill(false);
     panes().RTTYPaneLocks.fill(false);
     panes().CWPaneLock = false;
     psk().LastRXFreq = 0;
     psk().LastTXFreq = 0;
-    macroToolTipSlot = -1;
+    macros().macroToolTipSlot = -1;
     tuning().PanDragOffset = -1.0f;
     tuning().PanSliderRatio = float(tuning().HorizontalPanSlider->width()) / float(tuning().HorizontalPanBackground->width());
     tuning().MaxDisplayFreq = 4000.0f;

@@ -29,8 +29,20 @@ namespace common {
 class ComponentEnvironment;
 }
 
+namespace cw {
+class CwPanel;
+}
+
 namespace display {
 class ReceivePanes;
+}
+
+namespace macros {
+class MacroPanel;
+}
+
+namespace phone {
+class PhonePanel;
 }
 
 namespace platform {
@@ -141,7 +153,6 @@ public:
     void setOuterHeightTwips(qint32 twips);
 
     std::array<QGroupBox *, 1> QSOInfoFrame{}; // "QSO info"
-    QGroupBox *MacroFrame = nullptr;           // "Macros"
     QGroupBox *ReceiveFrame = nullptr;         // "PSK31 receive"
     QGroupBox *CWReceiveFrame = nullptr;       // "CW receive"
     QGroupBox *PhoneReceiveFrame = nullptr;    // "Phone receive"
@@ -170,11 +181,6 @@ public:
     QCheckBox *RTTYRXInvCheck = nullptr;            // "Reverse"
     QComboBox *RTTYXmitPaneCombo = nullptr;         // "", "S", "X"
     QLabel *RTTYXmitPaneLabel = nullptr;            // "QSO"
-    QPushButton *CWAbortCmd = nullptr;              // "Abort"
-    QLabel *CWReceiveFreq = nullptr;                // kHz
-    QPushButton *PhoneStopCmd = nullptr;            // "Stop"
-    QPushButton *PhoneAbortCmd = nullptr;           // "Abort"
-    QLabel *PhoneReceiveFreq = nullptr;             // kHz
 
     std::array<bool, 2> SplitterDragging{};
     std::array<qint32, 2> SplitterTop{}; // twips
@@ -183,31 +189,16 @@ public:
     // --- Procedures of other subsystems that live on the main window -----------
     // Each is defined in its subsystem's folder (MorvaneMain*.cpp there); those
     // not filled yet record their calls until their subsystems fill them.
-    void ShutdownAudioRecording();
-    void InitializeAudio();
     void HandleQSOLabelTimer();
     void HandleSendkeyTimer();
     void SetAltDisplayFlag(bool value);
     void UpdateOutgoingSpot();
-    void TerminateRepeatMacro();
     // Continues a repeating macro once a transmitter is back in receive.
-    void CheckRepeatMacro();
-    void MacroCmd_Click(qint16 index);
     // Runs macro slot 0-35 the given number of times.
-    void ExecuteMacro(qint16 slot, qint16 repetitions);
-    void MacroLoopTimer_Timer();
-    void SetMacroFocusChange(bool flag, const QString &item);
     void ClearQSOInfoCmd_Click();
     // As if the callsign had been typed into the Callsign box and entered.
     void ProcessCallsignEnter(bool clearQSOInfo);
-    void WPMUpCmd_Click();
-    void WPMDownCmd_Click();
-    void WPMUp2();
-    void WPMDown2();
-    void WPMUpCmd_MouseDown(qint16 shift);
-    void WPMDownCmd_MouseDown(qint16 shift);
     // The CW speed box's change: the speed goes to the CW module.
-    void WPM_Change();
     // What the suite links' spot directives reach: the Log button's press,
     // which logs the current pane's QSO (Ctrl forces the eQSL upload, Alt the
     // LoTW upload). Recorded until the panel's work fills it.
@@ -232,6 +223,12 @@ public:
     const psk::PskPanel &psk() const { return *m_psk; }
     psk::TuningPanel &tuning() { return *m_tuning; }
     const psk::TuningPanel &tuning() const { return *m_tuning; }
+    cw::CwPanel &cw() { return *m_cw; }
+    const cw::CwPanel &cw() const { return *m_cw; }
+    phone::PhonePanel &phone() { return *m_phone; }
+    const phone::PhonePanel &phone() const { return *m_phone; }
+    macros::MacroPanel &macros() { return *m_macros; }
+    const macros::MacroPanel &macros() const { return *m_macros; }
     ModeSelector modes{*this};
     FrequencyBoxes frequency{*this};
     QSOFields qsoFields{*this};
@@ -240,15 +237,10 @@ public:
 
     // --- Controls -------------------------------------------------------------------
     QPushButton *RTTYStartCmd = nullptr;
-    QPushButton *CWStartCmd = nullptr;
-    QPushButton *PhoneStartCmd = nullptr;
-    std::array<QLabel *, 16> MacroCmd{};
     QLineEdit *TabTrap = nullptr;
     QLabel *QSOStatus = nullptr;
     QCheckBox *RTTYTuneCheck = nullptr;
-    QCheckBox *CWModemImmediateTransmitCheck = nullptr;
     QCheckBox *RTTYModemImmediateTransmitCheck = nullptr;
-    QPushButton *CWStopCmd = nullptr;
     QLineEdit *RotorHeading = nullptr;
     std::array<QLineEdit *, 18> LookupField{};
     QPushButton *LogCmd = nullptr;
@@ -270,26 +262,13 @@ public:
     // Transmit frequencies (kHz) of the RTTY, CW and Phone panels; the PSK
     // panel's is psk().TXFreq.
     QLabel *RTTYXmitFreq = nullptr;
-    QLabel *CWTransmitFreq = nullptr;
-    QLabel *PhoneTransmitFreq = nullptr;
     // The CW and RTTY panels' controls that the transceiver's reports reach;
     // made in src/cw/.
-    QLineEdit *WPM = nullptr;           // CW speed, words per minute
-    QCheckBox *CWTuneCheck = nullptr;   // key down for tuning
     QCheckBox *MMTTYNet = nullptr;      // "net"
     // "PTT": mirrors the CW tab's "assert PTT during CW"; enabled with that
     // tab's PTT frame.
-    QCheckBox *MainCWPTTCheck = nullptr;
-    void MainCWPTTCheck_Click();
     // The CW panel's keying-path controls, which the keying mode shows, hides
     // and enables; made in src/cw/.
-    QLabel *CWModemImmediateTransmitLabel = nullptr; // "cmd", beside its box
-    QCheckBox *CWWinKeySpeedPotCheck = nullptr;      // ticked: the keyer chip's pot sets the speed
-    QLabel *WinKeyPotLabel = nullptr;
-    QPushButton *WPMUpCmd = nullptr;
-    QPushButton *WPMDownCmd = nullptr;
-    QFrame *CWLED = nullptr; // the key indicator: green key down, black key up
-    void CWWinKeySpeedPotCheck_Click();
 
     // --- Timers -----------------------------------------------------------------------
     QTimer AnnounceDequeueTimer;
@@ -304,7 +283,6 @@ public:
     QTimer MMTTYKickoffTimer;
     QTimer MMTTYSendStopTimer;
     QTimer MMTTYDefaultFreqTimer;
-    QTimer MacroLoopTimer;
     QTimer SelectMMTTYProfileTimer;
     QTimer ToolTipTimer;
     QTimer PSKOptRestoreTimer;
@@ -318,14 +296,6 @@ public:
     qint16 PrevWindowState = 0; // as the resize handler last saw it
     bool ExternalShutdownFlag = false;
     bool ShuttingDown = false;
-    bool MacroInProgress = false;
-    bool AbortMacroFlag = false;
-    bool RepeatMacroActive = false;
-    bool EditMacroGesture = false;
-    bool MacroFocusChange = false;
-    QString MacroFocusItem;
-    qint16 WPMShift = 0; // 2 after a Ctrl-click on a WPM button
-    qint16 macroToolTipSlot = -1; // the macro button whose tooltip is pending
 
     // The handle under which the engine's posted messages reach this window.
     platform::WindowHandle windowHandle() const { return m_windowHandle; }
@@ -338,7 +308,6 @@ public:
     QTextEdit *Keyboard = nullptr; // the transmit pane's text, placed by the layout
 
     // Least form until the macro explanations' work fills it (src/macros/).
-    void ResetMacroToolTipForm();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -352,7 +321,6 @@ private:
     void createSuiteLinkControls();
     void createTimers();
     void connectSignals();
-    void createCWPanelControls();
     void initialState();
     void setUpTimers();
     void applyWindowState(qint16 state);
@@ -400,6 +368,9 @@ private:
     std::unique_ptr<display::ReceivePanes> m_panes;
     std::unique_ptr<psk::PskPanel> m_psk;
     std::unique_ptr<psk::TuningPanel> m_tuning;
+    std::unique_ptr<cw::CwPanel> m_cw;
+    std::unique_ptr<phone::PhonePanel> m_phone;
+    std::unique_ptr<macros::MacroPanel> m_macros;
 };
 
 } // namespace mainwindow

@@ -138,7 +138,7 @@ qint32 MorvaneMain::stackedHeight(const QWidget *receiveFrame) const
                                           toTwips(frameGeometry().height() - height()));
     return checkedHeight(frame + twipsTop(QSOInfoFrame[0])
                          + twipsHeight(QSOInfoFrame[0]) + kGapTwips + twipsHeight(Keyboard)
-                         + kGapTwips + twipsHeight(MacroFrame) + kGapTwips
+                         + kGapTwips + twipsHeight(macros().MacroFrame) + kGapTwips
                          + twipsHeight(receiveFrame));
 }
 
@@ -535,8 +535,8 @@ void MorvaneMain::createLayoutControls()
     Keyboard->setGeometry(8, 576, 840, 40);
     ResizeKeyboardCmd = new QPushButton(this);
     ResizeKeyboardCmd->setGeometry(852, 576, 36, 24);
-    MacroFrame = new QGroupBox(QStringLiteral("Macros"), this);
-    MacroFrame->setGeometry(8, 620, 880, 60);
+    macros().MacroFrame = new QGroupBox(QStringLiteral("Macros"), this);
+    macros().MacroFrame->setGeometry(8, 620, 880, 60);
     HelpCmd = new QPushButton(QStringLiteral("Help"), this);
     HelpCmd->setGeometry(800, 8, 40, 24);
     SetupCmd = new QPushButton(QStringLiteral("Config"), this);
@@ -701,34 +701,34 @@ void MorvaneMain::createModeRows()
     CWTransmitFrame = modeFrame("CWTransmitFrame", "CW transmit", this);
     // These two boxes are captioned by the labels beside them, which the
     // keying path shows and hides with them.
-    CWModemImmediateTransmitCheck->setText({});
-    CWModemImmediateTransmitLabel->setBuddy(CWModemImmediateTransmitCheck);
-    WinKeyPotLabel->setBuddy(CWWinKeySpeedPotCheck);
+    cw().CWModemImmediateTransmitCheck->setText({});
+    cw().CWModemImmediateTransmitLabel->setBuddy(cw().CWModemImmediateTransmitCheck);
+    cw().WinKeyPotLabel->setBuddy(cw().CWWinKeySpeedPotCheck);
     PhoneTransmitFrame = modeFrame("PhoneTransmitFrame", "Phone transmit", this);
     for (QGroupBox *frame : {CWReceiveFrame, PhoneReceiveFrame})
         frame->setGeometry(kLeft, frame->y(), kReceiveWidth, 20);
     for (QGroupBox *frame : {CWTransmitFrame, PhoneTransmitFrame})
         frame->setGeometry(transmitLeft, 0, kRight - transmitLeft, 20);
-    freqLabel(CWReceiveFreq, "CWReceiveFreq");
-    freqLabel(PhoneReceiveFreq, "PhoneReceiveFreq");
-    button(CWAbortCmd, "Abort");
-    button(PhoneStopCmd, "Stop");
-    button(PhoneAbortCmd, "Abort");
-    CWTransmitFreq->show();
-    PhoneTransmitFreq->show();
-    adoptInOrder(CWReceiveFrame, {captionFor(CWReceiveFreq, "Freq:", this), CWReceiveFreq});
+    freqLabel(cw().CWReceiveFreq, "CWReceiveFreq");
+    freqLabel(phone().PhoneReceiveFreq, "PhoneReceiveFreq");
+    button(cw().CWAbortCmd, "Abort");
+    button(phone().PhoneStopCmd, "Stop");
+    button(phone().PhoneAbortCmd, "Abort");
+    cw().CWTransmitFreq->show();
+    phone().PhoneTransmitFreq->show();
+    adoptInOrder(CWReceiveFrame, {captionFor(cw().CWReceiveFreq, "Freq:", this), cw().CWReceiveFreq});
     adoptInOrder(CWTransmitFrame,
-                 {captionFor(CWTransmitFreq, "Freq:", this), CWTransmitFreq,
-                  captionFor(WPM, "WPM", this), WPM, WPMDownCmd, WPMUpCmd, CWStartCmd,
-                  keyHint("F2", this), CWStopCmd, keyHint("F4", this), CWAbortCmd,
-                  keyHint("Esc", this), CWTuneCheck, CWLED, MainCWPTTCheck,
-                  CWModemImmediateTransmitLabel, CWModemImmediateTransmitCheck, WinKeyPotLabel,
-                  CWWinKeySpeedPotCheck});
+                 {captionFor(cw().CWTransmitFreq, "Freq:", this), cw().CWTransmitFreq,
+                  captionFor(cw().WPM, "WPM", this), cw().WPM, cw().WPMDownCmd, cw().WPMUpCmd, cw().CWStartCmd,
+                  keyHint("F2", this), cw().CWStopCmd, keyHint("F4", this), cw().CWAbortCmd,
+                  keyHint("Esc", this), cw().CWTuneCheck, cw().CWLED, cw().MainCWPTTCheck,
+                  cw().CWModemImmediateTransmitLabel, cw().CWModemImmediateTransmitCheck, cw().WinKeyPotLabel,
+                  cw().CWWinKeySpeedPotCheck});
     adoptInOrder(PhoneReceiveFrame,
-                 {captionFor(PhoneReceiveFreq, "Freq:", this), PhoneReceiveFreq});
+                 {captionFor(phone().PhoneReceiveFreq, "Freq:", this), phone().PhoneReceiveFreq});
     adoptInOrder(PhoneTransmitFrame,
-                 {captionFor(PhoneTransmitFreq, "Freq:", this), PhoneTransmitFreq, PhoneStartCmd,
-                  keyHint("F2", this), PhoneStopCmd, keyHint("F4", this), PhoneAbortCmd,
+                 {captionFor(phone().PhoneTransmitFreq, "Freq:", this), phone().PhoneTransmitFreq, phone().PhoneStartCmd,
+                  keyHint("F2", this), phone().PhoneStopCmd, keyHint("F4", this), phone().PhoneAbortCmd,
                   keyHint("Esc", this)});
     for (QGroupBox *frame :
          {CWReceiveFrame, CWTransmitFrame, PhoneReceiveFrame, PhoneTransmitFrame}) {
@@ -746,10 +746,10 @@ void MorvaneMain::placeMacroButtons()
     constexpr int kTop = 18;
     constexpr int kHeight = 18;
     constexpr int kSpacing = 2;
-    const int width = (MacroFrame->width() - 2 * kInset - (kColumns - 1) * kSpacing) / kColumns;
-    for (std::size_t i = 0; i < MacroCmd.size(); ++i) {
-        QLabel *macro = MacroCmd[i];
-        macro->setParent(MacroFrame);
+    const int width = (macros().MacroFrame->width() - 2 * kInset - (kColumns - 1) * kSpacing) / kColumns;
+    for (std::size_t i = 0; i < macros().MacroCmd.size(); ++i) {
+        QLabel *macro = macros().MacroCmd[i];
+        macro->setParent(macros().MacroFrame);
         macro->setAlignment(Qt::AlignCenter);
         macro->setFrameShape(QFrame::Panel);
         macro->setFrameShadow(QFrame::Raised);
@@ -758,9 +758,9 @@ void MorvaneMain::placeMacroButtons()
         macro->setGeometry(kInset + column * (width + kSpacing), kTop + row * (kHeight + kSpacing),
                            width, kHeight);
     }
-    MacroFrame->resize(MacroFrame->width(),
-                       std::max(MacroFrame->height(), kTop + 2 * (kHeight + kSpacing) + 4));
-    modes.ModeFrame->resize(modes.ModeFrame->width(), MacroFrame->height());
+    macros().MacroFrame->resize(macros().MacroFrame->width(),
+                       std::max(macros().MacroFrame->height(), kTop + 2 * (kHeight + kSpacing) + 4));
+    modes.ModeFrame->resize(modes.ModeFrame->width(), macros().MacroFrame->height());
 }
 
 // The frequency frame and the layout selector stand right of the QSO info
@@ -850,9 +850,9 @@ void MorvaneMain::placeDesignedControls()
     tuning().HorizontalPanBackground->move(8, 44);
 
     const int modeWidth = 242;
-    place(MacroFrame, kLeft, kRight - kLeft - modeWidth - kGapX);
+    place(macros().MacroFrame, kLeft, kRight - kLeft - modeWidth - kGapX);
     QGroupBox *modeFrame = modes.ModeFrame;
-    modeFrame->setGeometry(kRight - modeWidth, MacroFrame->y(), modeWidth, MacroFrame->height());
+    modeFrame->setGeometry(kRight - modeWidth, macros().MacroFrame->y(), modeWidth, macros().MacroFrame->height());
     for (std::size_t i = 0; i < modes.ModeButton.size(); ++i) {
         const int column = int(i) % 3;
         const int row = int(i) / 3;

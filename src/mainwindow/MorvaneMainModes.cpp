@@ -88,9 +88,9 @@ qint16 MorvaneMain::GetCurrentMode() const
 void MorvaneMain::SetStartEnabled(bool Value)
 {
     DebugLog(QStringLiteral("MorvaneMain.SetStartEnabled, Value = ") + Flag(Value));
-    for (QPushButton *start : {psk().StartXmitCmd, CWStartCmd, RTTYStartCmd, PhoneStartCmd})
+    for (QPushButton *start : {psk().StartXmitCmd, cw().CWStartCmd, RTTYStartCmd, phone().PhoneStartCmd})
         start->setEnabled(Value);
-    for (QLabel *macro : MacroCmd)
+    for (QLabel *macro : macros().MacroCmd)
         macro->setEnabled(Value);
 }
 
@@ -177,7 +177,7 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
     modes.ModeButtonClickInProgress = true;
     clock.TransmitIdleTimer.stop();
     MMTTYAutoStopTimer.stop();
-    TerminateRepeatMacro();
+    macros().TerminateRepeatMacro();
     modes.CurrentMode = Index;
 
     qint16 selected = Mode::NoMode;

@@ -80,20 +80,20 @@ protected:
     {
         bool all = true;
         for (const QWidget *w : {static_cast<const QWidget *>(main.psk().StartXmitCmd),
-                                 static_cast<const QWidget *>(main.CWStartCmd),
+                                 static_cast<const QWidget *>(main.cw().CWStartCmd),
                                  static_cast<const QWidget *>(main.RTTYStartCmd),
-                                 static_cast<const QWidget *>(main.PhoneStartCmd)})
+                                 static_cast<const QWidget *>(main.phone().PhoneStartCmd)})
             all = all && w->isEnabled();
-        for (const QLabel *macro : main.MacroCmd)
+        for (const QLabel *macro : main.macros().MacroCmd)
             all = all && macro->isEnabled();
         return all;
     }
 
     static bool anyStartControlEnabled(const MorvaneMain &main)
     {
-        bool any = main.psk().StartXmitCmd->isEnabled() || main.CWStartCmd->isEnabled() ||
-                   main.RTTYStartCmd->isEnabled() || main.PhoneStartCmd->isEnabled();
-        for (const QLabel *macro : main.MacroCmd)
+        bool any = main.psk().StartXmitCmd->isEnabled() || main.cw().CWStartCmd->isEnabled() ||
+                   main.RTTYStartCmd->isEnabled() || main.phone().PhoneStartCmd->isEnabled();
+        for (const QLabel *macro : main.macros().MacroCmd)
             any = any || macro->isEnabled();
         return any;
     }

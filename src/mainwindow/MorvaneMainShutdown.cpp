@@ -136,7 +136,7 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
     // The split goes off while transceiver commands are still sent.
     if (ModeIsPSK() && psk().PSKSplitCheck->isChecked())
         client::DisableXcvrSplit();
-    ShutdownAudioRecording();
+    phone().ShutdownAudioRecording();
     client::SetInhibitXcvrCommands(true);
     rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
     client::UpdateGloberinOpMode(QString());

@@ -260,7 +260,7 @@ void MorvaneMain::Form_Load()
         MorvaneInitialized = true;
 
         phone::QSOAudioModule::Initialize();
-        InitializeAudio();
+        phone().InitializeAudio();
         phone::QSOAudioConfig::instance();
 
         const QString serialVersion = platform::SerialPort::versionText();
@@ -306,7 +306,7 @@ void MorvaneMain::setUpTimers()
         {&transmit.F10Timer, 250},
         {&timers.SendkeyTimer, -1},
         {&timers.UDFSettingsDDETimer, -1},
-        {&MacroLoopTimer, 500},
+        {&macros().MacroLoopTimer, 500},
         {&SelectMMTTYProfileTimer, -1},
         {&timers.QSOLabelTimer, 500},
         {&ToolTipTimer, 1000},

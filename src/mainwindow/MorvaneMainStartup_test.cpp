@@ -1,7 +1,10 @@
 #include "MainWindowFixture.h"
 #include "common/FakeComponentEnvironment.h"
 #include "config/LiveSettings.h"
+#include "cw/CwPanel.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/Timers.h"
+#include "phone/PhonePanel.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SerialPort.h"
 #include "psk/PskPanel.h"
@@ -271,7 +274,7 @@ TEST_F(StartupTest, SavedWindowStateAndInitialValues)
     EXPECT_EQ(main.PrevWindowState, 2);
     EXPECT_EQ(main.CaptionHeight, 0); // no frame offscreen
     EXPECT_FALSE(main.ResizeGuard);
-    EXPECT_EQ(main.macroToolTipSlot, -1);
+    EXPECT_EQ(main.macros().macroToolTipSlot, -1);
     EXPECT_EQ(main.tuning().PanDragOffset, -1.0f);
     EXPECT_FLOAT_EQ(main.tuning().PanSliderRatio, 0.1f);
     EXPECT_EQ(main.tuning().MaxDisplayFreq, 4000.0f);
@@ -279,7 +282,7 @@ TEST_F(StartupTest, SavedWindowStateAndInitialValues)
     EXPECT_FALSE(main.RTTYOptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.SpotCmd->isEnabled());
     EXPECT_TRUE(main.psk().StartXmitCmd->isEnabled());
-    EXPECT_TRUE(main.MacroCmd[15]->isEnabled());
+    EXPECT_TRUE(main.macros().MacroCmd[15]->isEnabled());
 
     main.SetMainWindowState(0);
     EXPECT_FALSE(main.windowState() & Qt::WindowMaximized);
@@ -293,10 +296,10 @@ TEST_F(StartupTest, SetStartEnabledSwitchesStartAndMacroButtonsTogether)
     MorvaneMain &main = start();
     main.SetStartEnabled(false);
     for (QWidget *w :
-         {static_cast<QWidget *>(main.psk().StartXmitCmd), static_cast<QWidget *>(main.CWStartCmd),
-          static_cast<QWidget *>(main.RTTYStartCmd), static_cast<QWidget *>(main.PhoneStartCmd)})
+         {static_cast<QWidget *>(main.psk().StartXmitCmd), static_cast<QWidget *>(main.cw().CWStartCmd),
+          static_cast<QWidget *>(main.RTTYStartCmd), static_cast<QWidget *>(main.phone().PhoneStartCmd)})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    for (QLabel *macro : main.MacroCmd)
+    for (QLabel *macro : main.macros().MacroCmd)
         EXPECT_FALSE(macro->isEnabled());
 }
 

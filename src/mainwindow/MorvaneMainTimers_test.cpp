@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "config/LiveSettings.h"
 #include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/Timers.h"
 #include "position/GPSSetup.h"
 #include "psk/PskPanel.h"
@@ -49,7 +50,7 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
         {&main.transmit.F10Timer, 250},
         {&timers.SendkeyTimer, 1000},
         {&timers.UDFSettingsDDETimer, 0},
-        {&main.MacroLoopTimer, 500},
+        {&main.macros().MacroLoopTimer, 500},
         {&main.SelectMMTTYProfileTimer, 0},
         {&timers.QSOLabelTimer, 500},
         {&main.ToolTipTimer, 1000},

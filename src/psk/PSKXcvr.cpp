@@ -5,6 +5,7 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
@@ -196,7 +197,7 @@ void Enable()
         m.SetStartEnabled(true);
         macros::MorvaneMacros &macroWindow = macros::MorvaneMacros::instance();
         if (macroWindow.PSKStartupMacroCheck->isChecked())
-            m.ExecuteMacro(macros::MorvaneMacros::PSKMacro(), 1);
+            m.macros().ExecuteMacro(macros::MorvaneMacros::PSKMacro(), 1);
         s.PSKEnabled = true;
 
         s.SelectedHeardChannel = -1;

@@ -5,6 +5,7 @@
 #include "config/LiveSettings.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
@@ -255,7 +256,7 @@ void AbortTransmit()
         txMain().clock.TransmitIdleTimer.stop();
         state().ClearPaneOnReceive = false;
         pskengine::fnAbortTX();
-        txMain().TerminateRepeatMacro();
+        txMain().macros().TerminateRepeatMacro();
     });
 }
 
@@ -338,7 +339,7 @@ void SetReceive()
         display::PSKDisplay::ClearToAutostopKeyboardChar();
         SetMonitorReceive();
         DrawFrequencyScale();
-        m.CheckRepeatMacro();
+        m.macros().CheckRepeatMacro();
     });
 }
 

@@ -6,6 +6,7 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -212,7 +213,7 @@ void PskPanel::ResetIMDcmd_Click()
 void PskPanel::IDCmd_Click()
 {
     record("IDCmd_Click");
-    m_main.TerminateRepeatMacro();
+    m_main.macros().TerminateRepeatMacro();
     TransmitCWID();
     IDCmd->setEnabled(false); // until the next transmit state
     m_main.RestoreFocus();

@@ -5,6 +5,7 @@
 #include "common/SettingsKeys.h"
 #include "display/PSKDisplay.h"
 #include "logging/OutgoingSpot.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
@@ -160,7 +161,7 @@ void PskPanel::PSKSplitCheck_Click()
 void PskPanel::SetTXFreqFromRXFreqCmd_Click()
 {
     platform::CallJournal::Record(QStringLiteral("MorvaneMain.SetTXFreqFromRXFreqCmd_Click"), {});
-    m_main.TerminateRepeatMacro();
+    m_main.macros().TerminateRepeatMacro();
     psk::PSKXcvr::UpdateTransmitToReceiveFrequency();
     psk::PSKXcvr::SetTransmitFrequency();
     m_main.RestoreFocus();

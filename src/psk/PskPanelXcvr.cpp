@@ -2,6 +2,7 @@
 // handlers, which delegate to the PSK transceiver.
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
@@ -108,14 +109,14 @@ void PskPanel::createPSKXcvrControls()
 
 void PskPanel::StartXmitCmd_Click()
 {
-    m_main.TerminateRepeatMacro();
+    m_main.macros().TerminateRepeatMacro();
     psk::PSKXcvr::StartTransmit();
     m_main.RestoreFocus();
 }
 
 void PskPanel::StopTransmitCmd_Click()
 {
-    m_main.TerminateRepeatMacro();
+    m_main.macros().TerminateRepeatMacro();
     psk::PSKXcvr::StopTransmit();
     m_main.RestoreFocus();
 }
@@ -123,7 +124,7 @@ void PskPanel::StopTransmitCmd_Click()
 void PskPanel::AbortTransmitCmd_Click()
 {
     psk::PSKXcvr::AbortTransmit();
-    m_main.TerminateRepeatMacro();
+    m_main.macros().TerminateRepeatMacro();
     m_main.Keyboard->clear();
     display::PSKDisplay::AbortMassTransmission();
     m_main.RestoreFocus();

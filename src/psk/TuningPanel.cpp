@@ -7,6 +7,7 @@
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
@@ -496,7 +497,7 @@ void TuningPanel::FreqMarkers_MouseDown(qint16 Button, qint16 Shift, float X)
 void TuningPanel::FreqMarkers_MouseMove(qint16, qint16, float X)
 {
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.FreqMarkers_MouseMove"), [this, X] {
-        m_main.ResetMacroToolTipForm();
+        m_main.macros().ResetMacroToolTipForm();
         if (!config::monitorEnabled()) {
             FreqMarkers->setToolTip(QStringLiteral("click to set receive frequency for pane ") +
                                     QString::number(psk::PSKXcvr::ActiveChannel()));

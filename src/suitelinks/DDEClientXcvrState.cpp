@@ -3,6 +3,7 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "multiradio/MultiRadio.h"
 #include "phone/PhoneXcvr.h"
@@ -269,7 +270,7 @@ void DDEClient::XcvrCWCapabilityTimer_Timer()
         cw::CWXcvr::UpdateCWKeyingMode();
         if (modeIs(common::OperatingMode::CW)) {
             PSKDDEClient::SuppressDDECWSpeedUpdate(false);
-            PSKDDEClient::UpdateCWSpeed(mainWindow().WPM->text());
+            PSKDDEClient::UpdateCWSpeed(mainWindow().cw().WPM->text());
         }
     }
     if (debug)
@@ -287,11 +288,11 @@ void DDEClient::XCVRCWSpeed_Change()
     config::setXcvrCtrlAppKeyingAvailable(true);
     mainwindow::MorvaneMain &main = mainWindow();
     if (!cwKeyingThroughPartner() || !modeIs(common::OperatingMode::CW) ||
-        speed.trimmed().isEmpty() || main.WPM->text() == speed)
+        speed.trimmed().isEmpty() || main.cw().WPM->text() == speed)
         return;
     // The speed box's change would send the speed back; this keeps it here.
     PSKDDEClient::SuppressDDECWSpeedUpdate(true);
-    main.WPM->setText(speed);
+    main.cw().WPM->setText(speed);
     QCoreApplication::processEvents();
 }
 

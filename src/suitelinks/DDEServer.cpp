@@ -4,6 +4,7 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
@@ -247,7 +248,7 @@ void DDEServer::MacroTimer_Timer()
     mainwindow::trapErrors(QStringLiteral("DDEServer.MacroTimer_Timer"), [this] {
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         if (m_macroNumber >= 0) {
-            main.ExecuteMacro(m_macroNumber, 1);
+            main.macros().ExecuteMacro(m_macroNumber, 1);
             return;
         }
         // A negative number stops the current mode's transmission.

@@ -3,7 +3,9 @@
 #include "common/Common.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
+#include "cw/CwPanel.h"
 #include "mainwindow/MorvaneMain.h"
+#include "phone/PhonePanel.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "psk/PskPanel.h"
@@ -215,9 +217,9 @@ void RequestSkyferneForecast()
     else if (family == Family::RTTY)
         caption = main.RTTYXmitFreq;
     else if (family == Family::CW)
-        caption = main.CWTransmitFreq;
+        caption = main.cw().CWTransmitFreq;
     else if (family == Family::Phone)
-        caption = main.PhoneTransmitFreq;
+        caption = main.phone().PhoneTransmitFreq;
     double frequencyKHz = 0;
     if (caption) {
         const platform::Result<double> read = platform::textToDouble(caption->text());

@@ -1,4 +1,5 @@
 #include "SuiteLinksFixture.h"
+#include "cw/CwPanel.h"
 #include "psk/PskPanel.h"
 
 #include <QLabel>
@@ -165,9 +166,9 @@ TEST_F(SpotColorsTest, AForecastNeedsBothPartnersAndATransmitFrequency)
         const QSignalBlocker noModeSwitch(cw);
         cw->setChecked(true);
     }
-    started.CWTransmitFreq->setText("0");
+    started.cw().CWTransmitFreq->setText("0");
     PSKDDEClient::RequestSkyferneForecast();
-    started.CWTransmitFreq->setText("7030.5");
+    started.cw().CWTransmitFreq->setText("7030.5");
     PSKDDEClient::RequestSkyferneForecast();
     EXPECT_EQ(again.executes(), QStringList({"DDEServer 005predict7030.5"}));
 }
