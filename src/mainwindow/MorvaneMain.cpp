@@ -73,7 +73,7 @@ MorvaneMain::MorvaneMain()
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
-    m_windowHandle = platform::windowMessages().registerWindow(this);
+    m_windowHandle = platform::windowMessages().registerEndpoint(this);
     createControls();
     createSuiteLinkControls();
     frequency.createControls();
@@ -150,6 +150,9 @@ void MorvaneMain::createTimers()
         {&MMTTYKickoffTimer, "MMTTYKickoffTimer", 1000},
         {&MMTTYSendStopTimer, "MMTTYSendStopTimer", 10},
         {&MMTTYDefaultFreqTimer, "MMTTYDefaultFreqTimer", 0},
+        {&MMTTYInitTimer, "MMTTYInitTimer", 1},
+        {&MMTTYCharTimer, "MMTTYCharTimer", 1},
+        {&MMTTYLevelTimer, "MMTTYLevelTimer", 1},
         {&SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
         {&ToolTipTimer, "ToolTipTimer", 1000},
         {&PSKOptRestoreTimer, "PSKOptRestoreTimer", 0},
@@ -159,6 +162,8 @@ void MorvaneMain::createTimers()
         d.timer->setObjectName(QString::fromLatin1(d.name));
         d.timer->setInterval(d.intervalMs);
     }
+    for (QTimer *oneShot : {&MMTTYInitTimer, &MMTTYCharTimer, &MMTTYLevelTimer})
+        oneShot->setSingleShot(true);
     ToolTipTimer.start();
 }
 

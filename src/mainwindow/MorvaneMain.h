@@ -283,6 +283,9 @@ public:
     QTimer MMTTYKickoffTimer;
     QTimer MMTTYSendStopTimer;
     QTimer MMTTYDefaultFreqTimer;
+    QTimer MMTTYInitTimer;  // 1 ms, one-shot
+    QTimer MMTTYCharTimer;  // 1 ms, one-shot
+    QTimer MMTTYLevelTimer; // 1 ms, one-shot
     QTimer SelectMMTTYProfileTimer;
     QTimer ToolTipTimer;
     QTimer PSKOptRestoreTimer;
