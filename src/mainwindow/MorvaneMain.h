@@ -1,5 +1,12 @@
 #pragma once
 
+// Each subsystem's controls, timers, state and handlers on this window are an
+// area class in that subsystem's folder, held here by pointer so that a
+// change to one rebuilds its folder and this window only. A control or
+// procedure named on the main form keeps its name as a member of the area
+// that owns it (main.psk().TXFreq, main.tuning().Waterfall,
+// main.panes().Display[i]): one grep for the name still finds it.
+
 #include "common/SharedTypes.h"
 #include "mainwindow/ClockTimers.h"
 #include "mainwindow/FrequencyBoxes.h"
