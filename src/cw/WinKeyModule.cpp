@@ -4,6 +4,7 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
+#include "cw/CwPanel.h"
 #include "cw/WinKeyCommands.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -39,13 +40,6 @@ void winKeySend(const QByteArray &bytes)
 void winKeyJournal(const char *procedure)
 {
     platform::CallJournal::Record(QLatin1String("WinKeyModule.") + QLatin1String(procedure), {});
-}
-
-int winKeyNumber(const QString &text, int otherwise)
-{
-    bool converts = false;
-    const int value = text.trimmed().toInt(&converts);
-    return converts ? value : otherwise;
 }
 
 void winKeyWordSpaceAvailable()
@@ -188,9 +182,10 @@ void UpdateSpeedPotParameters()
 {
     const QString minimum = config::winKeyText(WinKeyText::SpeedPotMinimum);
     const QString maximum = config::winKeyText(WinKeyText::SpeedPotMaximum);
-    s_speedPotMinimum = std::max(winKeyNumber(minimum, kSpeedPotLowest), kSpeedPotLowest);
-    s_speedPotMaximum = std::max(
-        std::min(winKeyNumber(maximum, kSpeedPotHighest), kSpeedPotHighest), s_speedPotMinimum);
+    using WinKeyCommands::boxNumber;
+    s_speedPotMinimum = std::max(boxNumber(minimum, kSpeedPotLowest), kSpeedPotLowest);
+    s_speedPotMaximum = std::max(std::min(boxNumber(maximum, kSpeedPotHighest), kSpeedPotHighest),
+                                 s_speedPotMinimum);
     winKeySend(WinKeyCommands::speedPot(minimum, maximum, config::winKeySpeedPotThreeWire()));
 }
 
@@ -269,7 +264,7 @@ void SetCWSpeed(bool forced)
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
     if (!main)
         return;
-    const int wpm = winKeyNumber(main->cw().WPM->text(), 15);
+    const int wpm = WinKeyCommands::boxNumber(main->cw().WPM->text(), 15);
     if (wpm < kSpeedPotLowest || wpm > kSpeedPotHighest || (!forced && wpm == s_winKeyWPM))
         return;
     winKeySend(WinKeyCommands::speed(wpm));

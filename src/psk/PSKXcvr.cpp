@@ -106,7 +106,6 @@ bool pskModeSet()
 void Initialize()
 {
     runLifecycle("PSKXcvr.Initialize", EndsProgram::Never, [] {
-        record("Initialize");
         debug(QStringLiteral("PSKXcvr.Initialize"));
         State &s = state();
         s.PSKEnabled = false;
@@ -151,7 +150,6 @@ void Initialize()
 void Enable()
 {
     runLifecycle("PSKXcvr.Enable", EndsProgram::BeforeInterception, [] {
-        record("Enable");
         if (!pskModeSet())
             return;
         State &s = state();
@@ -229,7 +227,6 @@ void Enable()
 void Disable()
 {
     runLifecycle("PSKXcvr.Disable", EndsProgram::Always, [] {
-        record("Disable");
         State &s = state();
         mainwindow::MorvaneMain &m = main();
         debug(QStringLiteral("PSKXcvr.Disable: TransmitPTTPort = ") +
@@ -262,7 +259,6 @@ void Disable()
 
 void Terminate()
 {
-    record("Terminate");
     display::PSKDisplay::Terminate();
 }
 
@@ -351,7 +347,6 @@ qint16 GetSideband()
 
 void UpdateTransmitPanelCaption()
 {
-    record("UpdateTransmitPanelCaption");
     main().psk().TransmitFrame->setTitle(QStringLiteral("Transmit (") + TransmitModulationName() +
                                    QLatin1Char(')'));
 }
