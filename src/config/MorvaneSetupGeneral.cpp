@@ -9,6 +9,7 @@
 #include "config/MorvaneSetup.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
+#include "logging/LoggingPanel.h"
 #include "macros/MorvaneTimedMacros.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/FrequencyBoxes.h"
@@ -393,7 +394,7 @@ void MorvaneSetup::SpotGridsFormat_Click(qint16)
         else if (SpotGridsFormat[1]->isChecked())
             save(GeneralTabKeys::SpotGridsFormat, QStringLiteral("1"), "SpotGridsFormat_Click");
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->UpdateOutgoingSpot();
+            main->logging().UpdateOutgoingSpot();
     });
 }
 

@@ -7,6 +7,7 @@
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
 #include "config/MorvaneSetup.h"
+#include "logging/LoggingPanel.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -351,7 +352,7 @@ void MorvaneSetup::SpotNotes_Change()
 {
     mainwindow::trapErrors(logHandler("SpotNotes_Change"), [this] {
         saveLogKey(common::LogSettings::SpotNotes, SpotNotes->text(), "SpotNotes_Change");
-        mainwindow::MorvaneMain::instance().UpdateOutgoingSpot();
+        mainwindow::MorvaneMain::instance().logging().UpdateOutgoingSpot();
     });
 }
 

@@ -10,6 +10,7 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "position/DXGridModule.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QComboBox>
@@ -175,7 +176,7 @@ void contentCapture(mainwindow::MorvaneMain &m, const QString &text, const QStri
         suitelinks::PSKDDEClient::SetSpotColor(0);
         suitelinks::PSKDDEClient::SetCallsignFontBold();
         m.Callsign->setText(w.toUpper());
-        m.ProcessCallsignEnter(false);
+        m.qsoInfo().ProcessCallsignEnter(false);
         m.RestoreFocus();
     } else if (letters > 0) {
         const QString number = IsIotaContinent(word) && b.ender == QLatin1Char('-')

@@ -6,6 +6,7 @@
 #include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
+#include "logging/LoggingPanel.h"
 #include "macros/MacroPanel.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
@@ -14,6 +15,7 @@
 #include "psk/PictureBox.h"
 #include "psk/PskPanel.h"
 #include "psk/TuningPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/MMTTYModule.h"
 
 #include <QCheckBox>
@@ -68,7 +70,9 @@ MorvaneMain::MorvaneMain()
       m_tuning(std::make_unique<psk::TuningPanel>(*this)),
       m_cw(std::make_unique<cw::CwPanel>(*this)),
       m_phone(std::make_unique<phone::PhonePanel>(*this)),
-      m_macros(std::make_unique<macros::MacroPanel>(*this))
+      m_macros(std::make_unique<macros::MacroPanel>(*this)),
+      m_qsoInfo(std::make_unique<qsoinfo::QSOInfoPanel>(*this)),
+      m_logging(std::make_unique<logging::LoggingPanel>(*this))
 {
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));

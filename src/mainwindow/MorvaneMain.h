@@ -44,6 +44,10 @@ namespace display {
 class ReceivePanes;
 }
 
+namespace logging {
+class LoggingPanel;
+}
+
 namespace macros {
 class MacroPanel;
 }
@@ -54,6 +58,10 @@ class PhonePanel;
 
 namespace platform {
 class DdeLink;
+}
+
+namespace qsoinfo {
+class QSOInfoPanel;
 }
 
 namespace psk {
@@ -196,20 +204,11 @@ public:
     // --- Procedures of other subsystems that live on the main window -----------
     // Each is defined in its subsystem's folder (MorvaneMain*.cpp there); those
     // not filled yet record their calls until their subsystems fill them.
-    void HandleQSOLabelTimer();
     void HandleSendkeyTimer();
     void SetAltDisplayFlag(bool value);
-    void UpdateOutgoingSpot();
     // Continues a repeating macro once a transmitter is back in receive.
     // Runs macro slot 0-35 the given number of times.
-    void ClearQSOInfoCmd_Click();
-    // As if the callsign had been typed into the Callsign box and entered.
-    void ProcessCallsignEnter(bool clearQSOInfo);
     // The CW speed box's change: the speed goes to the CW module.
-    // What the suite links' spot directives reach: the Log button's press,
-    // which logs the current pane's QSO (Ctrl forces the eQSL upload, Alt the
-    // LoTW upload). Recorded until the panel's work fills it.
-    void LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y);
 
     // Suite-link handlers: the frequency boxes' changes, which the
     // configuration window repeats, and the lookup fields.
@@ -236,6 +235,10 @@ public:
     const phone::PhonePanel &phone() const { return *m_phone; }
     macros::MacroPanel &macros() { return *m_macros; }
     const macros::MacroPanel &macros() const { return *m_macros; }
+    qsoinfo::QSOInfoPanel &qsoInfo() { return *m_qsoInfo; }
+    const qsoinfo::QSOInfoPanel &qsoInfo() const { return *m_qsoInfo; }
+    logging::LoggingPanel &logging() { return *m_logging; }
+    const logging::LoggingPanel &logging() const { return *m_logging; }
     ModeSelector modes{*this};
     FrequencyBoxes frequency{*this};
     QSOFields qsoFields{*this};
@@ -250,9 +253,6 @@ public:
     QCheckBox *RTTYModemImmediateTransmitCheck = nullptr;
     QLineEdit *RotorHeading = nullptr;
     std::array<QLineEdit *, 18> LookupField{};
-    QPushButton *LogCmd = nullptr;
-    QPushButton *LookupCmd = nullptr;
-    QPushButton *SpotCmd = nullptr;
     QPushButton *RTTYOptimalOffsetCmd = nullptr;
     // The partners' items behind two of those boxes.
     platform::DdeLink *LookupField13Link = nullptr; // the antenna path
@@ -381,6 +381,8 @@ private:
     std::unique_ptr<cw::CwPanel> m_cw;
     std::unique_ptr<phone::PhonePanel> m_phone;
     std::unique_ptr<macros::MacroPanel> m_macros;
+    std::unique_ptr<qsoinfo::QSOInfoPanel> m_qsoInfo;
+    std::unique_ptr<logging::LoggingPanel> m_logging;
 };
 
 } // namespace mainwindow

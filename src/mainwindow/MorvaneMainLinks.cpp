@@ -22,9 +22,9 @@ void MorvaneMain::createSuiteLinkControls()
         connect(LookupField[i], &QLineEdit::textChanged, this,
                 [this, i] { LookupField_Change(int(i)); });
     }
-    LogCmd = new QPushButton(QStringLiteral("Log"), this);
-    LookupCmd = new QPushButton(QStringLiteral("?"), this);
-    SpotCmd = new QPushButton(QStringLiteral("Spot"), this);
+    qsoInfo().LogCmd = new QPushButton(QStringLiteral("Log"), this);
+    qsoInfo().LookupCmd = new QPushButton(QStringLiteral("?"), this);
+    qsoInfo().SpotCmd = new QPushButton(QStringLiteral("Spot"), this);
     psk().OptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
     RTTYOptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
 

@@ -228,7 +228,7 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
     display::PSKDisplay::UpdateFreqmarkerDisplay();
     display::PSKDisplay::UpdateDisplayToolTips(Index);
     display::PSKDisplay::SaveMode();
-    UpdateOutgoingSpot();
+    logging().UpdateOutgoingSpot();
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click complete"));
     RestoreFocus();
 }

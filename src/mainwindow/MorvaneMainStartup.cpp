@@ -217,7 +217,7 @@ void MorvaneMain::Form_Load()
         setUpTimers();
         psk().OptimalOffsetCmd->setEnabled(false);
         RTTYOptimalOffsetCmd->setEnabled(false);
-        SpotCmd->setEnabled(false);
+        qsoInfo().SpotCmd->setEnabled(false);
 
         // Transceiver commands are dropped from here until the start-up
         // module is enabled.

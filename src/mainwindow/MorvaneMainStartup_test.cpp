@@ -9,6 +9,7 @@
 #include "platform/SerialPort.h"
 #include "psk/PskPanel.h"
 #include "psk/TuningPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -295,7 +296,7 @@ TEST_F(StartupTest, SavedWindowStateAndInitialValues)
     EXPECT_EQ(main.tuning().MaxDisplayFreq, 4000.0f);
     EXPECT_FALSE(main.psk().OptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.RTTYOptimalOffsetCmd->isEnabled());
-    EXPECT_FALSE(main.SpotCmd->isEnabled());
+    EXPECT_FALSE(main.qsoInfo().SpotCmd->isEnabled());
     EXPECT_TRUE(main.psk().StartXmitCmd->isEnabled());
     EXPECT_TRUE(main.macros().MacroCmd[15]->isEnabled());
 

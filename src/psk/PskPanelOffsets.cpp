@@ -4,6 +4,7 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "display/PSKDisplay.h"
+#include "logging/LoggingPanel.h"
 #include "logging/OutgoingSpot.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
@@ -192,7 +193,7 @@ void PskPanel::RXFreq_Change()
             server->RXFreq->setText(offsetsMHzText(kHz));
         logging::OutgoingSpot::instance().Freq->setText(
             platform::formatNumber(kHz, QStringLiteral("###,###.0")));
-        m_main.UpdateOutgoingSpot();
+        m_main.logging().UpdateOutgoingSpot();
     });
 }
 
@@ -207,7 +208,7 @@ void PskPanel::TXFreq_Change()
         LastTXFreq = kHz;
         if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
             server->Freq->setText(offsetsMHzText(kHz));
-        m_main.UpdateOutgoingSpot();
+        m_main.logging().UpdateOutgoingSpot();
     });
 }
 

@@ -4,6 +4,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
+#include "logging/LoggingPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "multiradio/MultiRadio.h"
 #include "phone/PhoneXcvr.h"
@@ -231,7 +232,7 @@ void DDEClient::RadioSplit_Change()
             main.MMTTYNet->setChecked(false);
         rtty::RTTYXcvr::UpdateNetInvertAvailability();
     }
-    main.UpdateOutgoingSpot();
+    main.logging().UpdateOutgoingSpot();
 }
 
 void DDEClient::RadioDual_Change()

@@ -14,6 +14,7 @@
 #include "platform/Numbers.h"
 #include "platform/SingleByte.h"
 #include "psk/PSKXcvr.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
@@ -229,7 +230,7 @@ void DDEServer::SetMVCallTimer_Timer()
 {
     SetMVCallTimer.stop();
     mainwindow::trapErrors(QStringLiteral("SetMVCallTimer_Timer"), [] {
-        mainwindow::MorvaneMain::instance().ProcessCallsignEnter(false);
+        mainwindow::MorvaneMain::instance().qsoInfo().ProcessCallsignEnter(false);
     });
 }
 

@@ -3,6 +3,7 @@
 // filling the QSO info panel and asking the logging application for a new
 // log entry.
 #include "psk/PskPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "suitelinks/DDEServer.h"
 
 #include "common/Checks.h"
@@ -155,7 +156,7 @@ void askOverwrite(DirectiveRun &r)
                        "Click Cancel to stop the overwrite."),
         platform::Msg::YesNoCancel);
     if (answer == platform::Msg::Yes)
-        r.main.LogCmd_MouseDown(0, 0, 0, 0);
+        r.main.qsoInfo().LogCmd_MouseDown(0, 0, 0, 0);
     r.cancelled = answer == platform::Msg::Cancel;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PskPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDECommon.h"
@@ -78,17 +79,17 @@ void applyEffects(qint16 server, bool connected)
         break;
     case common::Server::Logging:
         if (connected) {
-            main.LogCmd->setToolTip(QStringLiteral(
+            main.qsoInfo().LogCmd->setToolTip(QStringLiteral(
                 "click to save QSO info in minilog and clear QSO info fields; CTRL-click to also "
                 "upload the QSO to eQSL"));
             logging::PSKMinilog::GetLedgerlyQSLMessages(true);
         } else {
-            main.LogCmd->setToolTip(
+            main.qsoInfo().LogCmd->setToolTip(
                 QStringLiteral("click to save QSO info in minilog and clear QSO info fields"));
         }
         config::setLoggerConnected(connected);
-        main.LookupCmd->setEnabled(true);
-        main.LookupCmd->setVisible(connected);
+        main.qsoInfo().LookupCmd->setEnabled(true);
+        main.qsoInfo().LookupCmd->setVisible(connected);
         break;
     case common::Server::Lookup:
         if (connected) {
@@ -99,7 +100,7 @@ void applyEffects(qint16 server, bool connected)
         }
         break;
     case common::Server::Spots:
-        main.SpotCmd->setEnabled(connected &&
+        main.qsoInfo().SpotCmd->setEnabled(connected &&
                                  client.ClusterSpotsEnabled.text() == QLatin1String("1"));
         break;
     default:

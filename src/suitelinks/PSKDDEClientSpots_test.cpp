@@ -1,6 +1,7 @@
 #include "SuiteLinksFixture.h"
 #include "cw/CwPanel.h"
 #include "psk/PskPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -126,7 +127,7 @@ TEST_F(SpotColorsTest, SpotsGoToAConnectedSpotApplicationWhoseItemEnablesTheButt
     EXPECT_EQ(spots.executes(),
               QStringList({"DDEServer 004spotstation<SpotStationCallsign:5>K1ABC"}));
 
-    QPushButton *spot = mainwindow::MorvaneMain::instance().SpotCmd;
+    QPushButton *spot = mainwindow::MorvaneMain::instance().qsoInfo().SpotCmd;
     for (const auto &[text, enabled] : {std::pair{"1", true}, std::pair{"0", false},
                                         std::pair{"1", true}, std::pair{"", false},
                                         std::pair{"1", true}, std::pair{" 1", false}}) {
