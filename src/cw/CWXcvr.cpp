@@ -88,6 +88,7 @@ void SaveWPM()
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     journal("SaveWPM", {platform::CallJournal::Quote(main.cw().WPM->text())});
+    UpdateKeyingSettings();
     common::Common::DebugLog(
         QStringLiteral("CWXcvr.SaveWPM, IgnoreCWSettingChange = ") +
         (GetIgnoreCWSettingChange() ? QStringLiteral("True") : QStringLiteral("False")));
