@@ -1,6 +1,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
 #include "display/FrameCaption.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/FakeElementTimer.h"
@@ -70,7 +71,7 @@ TEST_F(CWFormTest, OneLetterKeyedThroughTheFormEndsInReceive)
     ASSERT_NE(timer, nullptr);
     config::setCwAutoStop(true);
     config::setCwCheck(config::CwCheck::PTTEnable, false);
-    main.WPM->setText("15");
+    main.cw().WPM->setText("15");
     form.Keying.setRecomputeWPMPending();
     platform::CallJournal::Clear();
 
@@ -80,7 +81,7 @@ TEST_F(CWFormTest, OneLetterKeyedThroughTheFormEndsInReceive)
     const QStringList entries = platform::CallJournal::Entries();
     EXPECT_EQ(entries.count("CWXcvr.Key(True)"), 2);
     EXPECT_EQ(entries.count("CWXcvr.Echo(\"E\")"), 2);
-    EXPECT_EQ(main.WPM->text(), "20");
+    EXPECT_EQ(main.cw().WPM->text(), "20");
     EXPECT_FALSE(form.GetElementTimerEnabled());
     EXPECT_FALSE(form.CWElementTimer.isActive());
     EXPECT_EQ(form.Keying.transmitState(), cw::StateStopped);
@@ -91,7 +92,7 @@ TEST_F(CWFormTest, OneLetterAtTwentyWpm)
     mainwindow::MorvaneMain &main = start();
     config::setCwAutoStop(true);
     config::setCwCheck(config::CwCheck::PTTEnable, false);
-    main.WPM->setText("20");
+    main.cw().WPM->setText("20");
     cw::CWForm::instance().Keying.setRecomputeWPMPending();
     cw::CWForm::instance().Keying.append("E");
     cw::CWXcvr::StartLocalKeying();
@@ -117,7 +118,7 @@ TEST_F(CWFormTest, RefusedRealTimeIsLoggedOnceAndAskedOnlyOnChange)
     setGeneral("Debug", "1");
     mainwindow::MorvaneMain &main = start();
     cw::CWForm &form = cw::CWForm::instance();
-    main.WPM->setText("20");
+    main.cw().WPM->setText("20");
     form.Keying.setRecomputeWPMPending();
     form.Keying.append("E");
     cw::CWXcvr::StartLocalKeying();
@@ -149,18 +150,18 @@ TEST_F(CWFormTest, TransmitAndReceiveStatesShowOnThePanel)
     cw::CWXcvr::SetTransmit();
     EXPECT_TRUE(cw::CWXcvr::CWTransmitting());
     EXPECT_EQ(display::frameCaptionColour(main.CWTransmitFrame), QColor(255, 0, 0));
-    EXPECT_FALSE(main.CWStartCmd->isEnabled());
-    EXPECT_TRUE(main.CWStopCmd->isEnabled());
-    EXPECT_TRUE(main.CWAbortCmd->isEnabled());
+    EXPECT_FALSE(main.cw().CWStartCmd->isEnabled());
+    EXPECT_TRUE(main.cw().CWStopCmd->isEnabled());
+    EXPECT_TRUE(main.cw().CWAbortCmd->isEnabled());
 
     cw::CWXcvr::SetReceive();
     EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
     EXPECT_EQ(display::frameCaptionColour(main.CWTransmitFrame), QColor(0, 0, 0));
     EXPECT_EQ(display::frameCaptionColour(main.CWReceiveFrame), QColor(0, 0, 0));
-    EXPECT_TRUE(main.CWStartCmd->isEnabled());
-    EXPECT_FALSE(main.CWStopCmd->isEnabled());
+    EXPECT_TRUE(main.cw().CWStartCmd->isEnabled());
+    EXPECT_FALSE(main.cw().CWStopCmd->isEnabled());
     // No transceiver keying whole text: nothing to abort in receive.
-    EXPECT_FALSE(main.CWAbortCmd->isEnabled());
+    EXPECT_FALSE(main.cw().CWAbortCmd->isEnabled());
 }
 
 TEST_F(CWFormTest, TheIndicatorPaintsTheKeyAsItIsWhenTheUpdateRuns)
@@ -168,7 +169,7 @@ TEST_F(CWFormTest, TheIndicatorPaintsTheKeyAsItIsWhenTheUpdateRuns)
     mainwindow::MorvaneMain &main = start();
     config::setCwKeyingMode(config::CWKeyingMode::Unused);
     cw::CWXcvr::RefreshKeyRoute();
-    auto colour = [&main] { return main.CWLED->palette().color(QPalette::Window); };
+    auto colour = [&main] { return main.cw().CWLED->palette().color(QPalette::Window); };
     cw::CWXcvr::Key(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(colour(), QColor(0, 255, 0));

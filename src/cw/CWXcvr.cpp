@@ -5,6 +5,7 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvrHelpers.h"
+#include "cw/CwPanel.h"
 #include "cw/KeyRoute.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -37,9 +38,7 @@ void save(const platform::SettingKey &key, const QString &value)
 
 bool cwCurrent()
 {
-    return mainwindow::MorvaneMain::instance()
-        .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
-        ->isChecked();
+    return mainwindow::MorvaneMain::instance().modes.isMode(common::OperatingMode::CW);
 }
 
 } // namespace detail
@@ -89,7 +88,7 @@ void Terminate()
 void SaveWPM()
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    journal("SaveWPM", {platform::CallJournal::Quote(main.WPM->text())});
+    journal("SaveWPM", {platform::CallJournal::Quote(main.cw().WPM->text())});
     UpdateKeyingSettings();
     common::Common::DebugLog(
         QStringLiteral("CWXcvr.SaveWPM, IgnoreCWSettingChange = ") +
@@ -98,8 +97,8 @@ void SaveWPM()
     if (GetIgnoreCWSettingChange())
         return;
     if (config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp)
-        suitelinks::PSKDDEClient::UpdateCWSpeed(main.WPM->text());
-    const QString text = main.WPM->text().trimmed();
+        suitelinks::PSKDDEClient::UpdateCWSpeed(main.cw().WPM->text());
+    const QString text = main.cw().WPM->text().trimmed();
     if (text.isEmpty())
         return;
     bool converts = false;

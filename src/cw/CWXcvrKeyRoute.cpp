@@ -2,6 +2,7 @@
 // every element, so it reads no widget: the GUI side keeps the route current.
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
+#include "cw/CwPanel.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
 #include "cw/KeyRoute.h"
@@ -30,11 +31,11 @@ std::atomic<bool> s_keyDown{false};
 void paintKeyIndicator()
 {
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main || !main->CWLED)
+    if (!main || !main->cw().CWLED)
         return;
-    QPalette palette = main->CWLED->palette();
+    QPalette palette = main->cw().CWLED->palette();
     palette.setColor(QPalette::Window, s_keyDown.load() ? QColor(0, 255, 0) : QColor(0, 0, 0));
-    main->CWLED->setPalette(palette);
+    main->cw().CWLED->setPalette(palette);
 }
 
 void postToGui(std::function<void()> call)

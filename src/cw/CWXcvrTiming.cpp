@@ -3,10 +3,12 @@
 #include "common/Common.h"
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
+#include "cw/CwPanel.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/Numbers.h"
@@ -90,7 +92,7 @@ void HandleEmptyOutputBuffer(quint32 transmission, bool fromStateStart)
     if (engine().HandleEmptyOutputBuffer(in) != EmptyBufferOutcome::AutoStop)
         return;
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
-        main->CWStopCmd->setEnabled(false);
+        main->cw().CWStopCmd->setEnabled(false);
         display::PSKDisplay::SetAutostopKeyboardChar(qint32(main->Keyboard->toPlainText().size()));
     }
 }
@@ -99,7 +101,7 @@ void UpdateKeyingSettings()
 {
     KeyingSettings settings;
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        settings.wpmText = main->WPM->text();
+        settings.wpmText = main->cw().WPM->text();
     for (qint16 i = 0; i < qint16(settings.weights.size()); ++i) {
         const std::optional<int> weight = int16Of(config::cwWeight(i));
         settings.weights[std::size_t(i)] =
@@ -148,7 +150,7 @@ void SetPriority(qint32 priorityClass, qint16 threadPriority, qint32, qint32)
 void ShowSpeedCode(const QString &wpm)
 {
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->WPM->setText(wpm);
+        main->cw().WPM->setText(wpm);
 }
 
 void SetCWTransmitColors()
@@ -158,9 +160,9 @@ void SetCWTransmitColors()
         return;
     display::setFrameCaptionColour(main->CWTransmitFrame, QColor(255, 0, 0));
     display::setFrameCaptionColour(main->CWReceiveFrame, QColor(0, 0, 0));
-    main->CWStartCmd->setEnabled(false);
-    main->CWStopCmd->setEnabled(true);
-    main->CWAbortCmd->setEnabled(true);
+    main->cw().CWStartCmd->setEnabled(false);
+    main->cw().CWStopCmd->setEnabled(true);
+    main->cw().CWAbortCmd->setEnabled(true);
 }
 
 void SetCWReceiveColors()
@@ -170,12 +172,13 @@ void SetCWReceiveColors()
         return;
     display::setFrameCaptionColour(main->CWTransmitFrame, QColor(0, 0, 0));
     display::setFrameCaptionColour(main->CWReceiveFrame, QColor(0, 0, 0));
-    main->CWStartCmd->setEnabled(true);
-    main->CWStopCmd->setEnabled(false);
+    main->cw().CWStartCmd->setEnabled(true);
+    main->cw().CWStopCmd->setEnabled(false);
     // In receive, abort only clears what the transceiver keys of whole text.
     const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    main->CWAbortCmd->setEnabled(client && client->XCVRCWCapability.text() == QLatin1String("2") &&
-                                 config::xcvrCtrlAppKeyingAvailable());
+    main->cw().CWAbortCmd->setEnabled(client &&
+                                       client->XCVRCWCapability.text() == QLatin1String("2") &&
+                                       config::xcvrCtrlAppKeyingAvailable());
 }
 
 void SetTransmit()
@@ -198,7 +201,7 @@ void SetReceive()
     display::PSKDisplay::ClearToAutostopKeyboardChar();
     SetPriority(32, 0, 0, 0);
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->CheckRepeatMacro();
+        main->macros().CheckRepeatMacro();
 }
 void Echo(const QString &text)
 {
