@@ -20,7 +20,10 @@ set(MORVANE_UI_PCH_HEADERS ${MORVANE_CORE_PCH_HEADERS} <QWidget> <QMainWindow> <
 option(MORVANE_PCH "Use precompiled headers" ON)
 
 set(_pch_dir ${CMAKE_BINARY_DIR}/pch)
-file(WRITE ${_pch_dir}/pch.cpp "// Builds the layer's precompiled header once.\n")
+# Written only when its text changes: a new time stamp would rebuild both
+# headers, and everything using them, at every configure.
+file(CONFIGURE OUTPUT ${_pch_dir}/pch.cpp
+     CONTENT "// Builds the layer's precompiled header once.\n")
 add_library(morvane_pch_core STATIC ${_pch_dir}/pch.cpp)
 target_link_libraries(morvane_pch_core PUBLIC Qt6::Core)
 add_library(morvane_pch_ui STATIC ${_pch_dir}/pch.cpp)
@@ -28,7 +31,30 @@ target_link_libraries(morvane_pch_ui PUBLIC Qt6::Widgets)
 if(MORVANE_PCH)
     target_precompile_headers(morvane_pch_core PRIVATE ${MORVANE_CORE_PCH_HEADERS})
     target_precompile_headers(morvane_pch_ui PRIVATE ${MORVANE_UI_PCH_HEADERS})
+    # Each .gch gets a checksum file beside it, which ccache hashes in its
+    # place when told to (test.sh does): see cmake/PchChecksum.cmake.
+    if(CMAKE_CXX_COMPILER_LAUNCHER)
+        set_target_properties(morvane_pch_core morvane_pch_ui PROPERTIES CXX_COMPILER_LAUNCHER
+            "${CMAKE_COMMAND};-DSOURCE_DIR=${PROJECT_SOURCE_DIR};-DBINARY_DIR=${CMAKE_BINARY_DIR};-P;${PROJECT_SOURCE_DIR}/cmake/PchChecksum.cmake;--;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    endif()
 endif()
+
+# Qt's test library defines the target's source and build folders on every
+# compile line (for QFINDTESTDATA, which no test uses): a clone in another
+# folder would then find none of the window tests in the cache.
+get_target_property(_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _defs EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_defs}")
+
+# Gives target `name` the path of another program of the build as the string
+# macro `define`, relative to name's own folder (resolve it against
+# platform::executableFolder()): an absolute path would put the clone's folder
+# on the compile line, and no other clone would hit the cache.
+function(morvane_program_path name define program)
+    add_dependencies(${name} ${program})
+    target_compile_definitions(${name} PRIVATE
+        ${define}="$<PATH:RELATIVE_PATH,$<TARGET_FILE:${program}>,$<TARGET_FILE_DIR:${name}>>")
+endfunction()
 
 # layer: CORE or UI.
 function(_morvane_use_pch name layer)
@@ -99,6 +125,10 @@ function(_morvane_unity name)
     set(_batches)
     set(_count 0)
     foreach(_src IN LISTS _sources)
+        get_source_file_property(_skip "${_src}" TARGET_DIRECTORY ${name} SKIP_UNITY_BUILD_INCLUSION)
+        if(_skip)
+            continue()
+        endif()
         file(RELATIVE_PATH _rel "${PROJECT_SOURCE_DIR}/src" "${_src}")
         if(_rel MATCHES "^\\.\\.")
             return()
