@@ -28,6 +28,8 @@ add_library(morvane_pch_core STATIC ${_pch_dir}/pch.cpp)
 target_link_libraries(morvane_pch_core PUBLIC Qt6::Core)
 add_library(morvane_pch_ui STATIC ${_pch_dir}/pch.cpp)
 target_link_libraries(morvane_pch_ui PUBLIC Qt6::Widgets)
+# A unity batch would name pch.cpp by its absolute path: no hit from a clone.
+set_target_properties(morvane_pch_core morvane_pch_ui PROPERTIES UNITY_BUILD OFF)
 if(MORVANE_PCH)
     target_precompile_headers(morvane_pch_core PRIVATE ${MORVANE_CORE_PCH_HEADERS})
     target_precompile_headers(morvane_pch_ui PRIVATE ${MORVANE_UI_PCH_HEADERS})
@@ -107,20 +109,12 @@ function(_morvane_automoc name)
 endfunction()
 
 # Unity batches of our own: CMake's include each source by its absolute path,
-# so two clones never share a cached object; ours name it from src/, which
-# keeps ccache's hits across clones. Targets whose sources moc must read keep
-# CMake's batches.
+# which then reaches __FILE__ (in every test assertion) and the debug
+# information, so two clones never share a cached object; ours name it from
+# src/, which keeps ccache's hits across clones. Moc still reads the sources
+# that the batches include, for their Q_OBJECT classes.
 function(_morvane_unity name)
-    get_target_property(_automoc ${name} AUTOMOC)
     _morvane_sources(_sources ${name} "\\.cpp$")
-    if(_automoc AND NOT name IN_LIST _parts)
-        foreach(_src IN LISTS _sources)
-            file(STRINGS "${_src}" _hit REGEX "Q_OBJECT" LIMIT_COUNT 1)
-            if(_hit)
-                return()
-            endif()
-        endforeach()
-    endif()
     set(_batch)
     set(_batches)
     set(_count 0)
@@ -166,6 +160,17 @@ function(_morvane_register name)
     set_property(GLOBAL APPEND PROPERTY MORVANE_ALL_TARGETS ${name})
 endfunction()
 
+# Every target defined in dir and below.
+function(_morvane_targets_below out dir)
+    get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(_sub IN LISTS _subdirs)
+        _morvane_targets_below(_more ${_sub})
+        list(APPEND _targets ${_more})
+    endforeach()
+    set(${out} ${_targets} PARENT_SCOPE)
+endfunction()
+
 function(morvane_finish_targets)
     get_property(_all GLOBAL PROPERTY MORVANE_ALL_TARGETS)
     get_property(_parts GLOBAL PROPERTY MORVANE_UI_PARTS)
@@ -173,10 +178,19 @@ function(morvane_finish_targets)
         if(NOT _t IN_LIST _parts)
             _morvane_automoc(${_t})
         endif()
-        if(CMAKE_UNITY_BUILD)
-            _morvane_unity(${_t})
-        endif()
     endforeach()
+    # Our batches for every target, also those made without the helpers above
+    # (the programs, the test mains).
+    if(CMAKE_UNITY_BUILD)
+        _morvane_targets_below(_every ${PROJECT_SOURCE_DIR})
+        foreach(_t IN LISTS _every)
+            get_target_property(_type ${_t} TYPE)
+            get_target_property(_unity ${_t} UNITY_BUILD)
+            if(_unity AND _type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
+                _morvane_unity(${_t})
+            endif()
+        endforeach()
+    endif()
     # The layers, for tools/check-layers.cmake.
     get_property(_core GLOBAL PROPERTY MORVANE_CORE_TARGETS)
     get_property(_window GLOBAL PROPERTY MORVANE_WINDOW_TARGETS)
