@@ -1,0 +1,297 @@
+// The External Modem tab: the modem switch, its model, speed, shift,
+// reversal and unshift-on-space, its modulation with transceiver modes and
+// offsets, and its serial port. The modem's module applies and saves.
+#include "config/KeyFilters.h"
+#include "config/LiveSettings.h"
+#include "config/tabs/ModemTab.h"
+#include "config/RTTYModulationGrid.h"
+#include "config/tabs/RttyModulation.h"
+#include "config/tabs/RttyTab.h"
+#include "cw/CWXcvr.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/KeyAdapter.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/RTTYComm.h"
+#include "rtty/RTTYXcvr.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace config {
+
+namespace {
+
+namespace MMTTYModule = rtty::MMTTYModule;
+namespace RTTYModemModule = rtty::RTTYModemModule;
+namespace RTTYXcvr = rtty::RTTYXcvr;
+
+QString modemHandler(const char *name)
+{
+    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
+}
+
+QLabel *modemCaption(const char *text)
+{
+    return new QLabel(QString::fromLatin1(text));
+}
+
+QGroupBox *modemFrame(const char *caption, QLayout *content)
+{
+    auto *box = new QGroupBox(QString::fromLatin1(caption));
+    box->setLayout(content);
+    return box;
+}
+
+void modemKeys(QLineEdit *box, KeyFilter filter, std::function<void()> keyUp)
+{
+    platform::KeyHandlers keys;
+    keys.KeyPress = [box, filter](qint16 &KeyAscii) {
+        if (!keyPassesIn(filter, KeyAscii, box))
+            KeyAscii = 0;
+    };
+    keys.KeyUp = [keyUp = std::move(keyUp)](qint16 &, qint16) { keyUp(); };
+    platform::KeyAdapter::attach(box, std::move(keys),
+                                 platform::KeyAdapter::PasteOrder::KeyPressFirst);
+}
+
+void onListChoice(QComboBox *list, QObject *context, std::function<void()> handler)
+{
+    QObject::connect(list, &QComboBox::currentIndexChanged, context,
+                     [handler = std::move(handler)](int index) {
+                         if (index >= 0)
+                             handler();
+                     });
+}
+
+} // namespace
+
+ModemTab::ModemTab(MorvaneSetup &setup) : TabBase(setup)
+{
+    createControls();
+}
+
+void ModemTab::createControls()
+{
+    TransmitPaneControlChars = check("Send control characters from Transmit Pane");
+    ModemPortSel = new QComboBox(window());
+    RTTYModemEnabled = check("enabled");
+    RTTYModemModel = new QComboBox(window());
+    RTTYModemSpeedCombo = new QComboBox(window());
+    RTTYModemShiftCombo = new QComboBox(window());
+    RTTYModemUSOSCheck = new QCheckBox(QStringLiteral("unshift on space"), window());
+    RTTYModemReverseRcvCheck = new QCheckBox(QStringLiteral("receive"), window());
+    RTTYModemReverseXmitCheck = new QCheckBox(QStringLiteral("transmit"), window());
+    m_modemModeGroup = new QButtonGroup(this);
+    static const char *const sidebands[] = {"LSB", "LSB", "USB", "USB"};
+    for (std::size_t i = 0; i < RTTYModemModeButton.size(); ++i) {
+        RTTYModemModeButton[i] = new QRadioButton(QString::fromLatin1(sidebands[i]), window());
+        m_modemModeGroup->addButton(RTTYModemModeButton[i], int(i));
+    }
+    for (QComboBox *&list : RTTYModemXcvrModeCombo)
+        list = new QComboBox(window());
+    for (int i : {0, 1, 3})
+        RTTYModemModeOffset[std::size_t(i)] = new QLineEdit(window());
+    for (QLineEdit *&box : RTTYModemOptimalOffset)
+        box = new QLineEdit(window());
+    ModemSpeedSel = new QComboBox(window());
+    ModemWordlenSel = new QComboBox(window());
+    ModemStopBitsSel = new QComboBox(window());
+    ModemParitySel = new QComboBox(window());
+    ResetRttyModemCmd = new QPushButton(QStringLiteral("Reset"), window());
+}
+
+QWidget *ModemTab::page()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    auto *model = new QVBoxLayout;
+    model->addWidget(RTTYModemModel);
+    model->addStretch(1);
+    grid->addWidget(modemFrame("Model", model), 0, 0);
+
+    auto *port = new QFormLayout;
+    port->addRow(modemCaption("port number"), ModemPortSel);
+    port->addRow(modemCaption("baud rate"), ModemSpeedSel);
+    port->addRow(modemCaption("word length"), ModemWordlenSel);
+    port->addRow(modemCaption("stop  bits"), ModemStopBitsSel);
+    port->addRow(modemCaption("parity"), ModemParitySel);
+    grid->addWidget(modemFrame("Serial port", port), 0, 1, 2, 1);
+
+    auto *rtty = new QGridLayout;
+    rtty->addWidget(RTTYModemEnabled, 0, 0);
+    rtty->addWidget(RTTYModemUSOSCheck, 0, 1);
+    auto *speed = new QVBoxLayout;
+    speed->addWidget(RTTYModemSpeedCombo);
+    rtty->addWidget(modemFrame("speed", speed), 1, 0);
+    auto *shift = new QVBoxLayout;
+    shift->addWidget(RTTYModemShiftCombo);
+    rtty->addWidget(modemFrame("shift", shift), 1, 1);
+    auto *reverse = new QVBoxLayout;
+    reverse->addWidget(RTTYModemReverseRcvCheck);
+    reverse->addWidget(RTTYModemReverseXmitCheck);
+    rtty->addWidget(modemFrame("reverse", reverse), 1, 2);
+
+    QGridLayout *modulation = rttyModulationGrid(RTTYModemModeButton, RTTYModemXcvrModeCombo,
+                                                 RTTYModemModeOffset, RTTYModemOptimalOffset);
+    rtty->addWidget(modemFrame("modulation and transceiver mode", modulation), 2, 0, 1, 3);
+    grid->addWidget(modemFrame("RTTY", rtty), 2, 0, 1, 2);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(TransmitPaneControlChars);
+    bottom->addStretch(1);
+    bottom->addWidget(ResetRttyModemCmd);
+    grid->addLayout(bottom, 3, 0, 1, 2);
+    return page;
+}
+
+void ModemTab::connectSignals()
+{
+    connect(RTTYModemEnabled, &QCheckBox::toggled, this, &ModemTab::RTTYModemEnabled_Click);
+    onListChoice(RTTYModemModel, this, [this] { RTTYModemModel_Click(); });
+    onListChoice(RTTYModemSpeedCombo, this, [this] { RTTYModemSpeedCombo_Click(); });
+    onListChoice(RTTYModemShiftCombo, this, [this] { RTTYModemShiftCombo_Click(); });
+    connect(RTTYModemUSOSCheck, &QCheckBox::toggled, this, &ModemTab::RTTYModemUSOSCheck_Click);
+    connect(RTTYModemReverseRcvCheck, &QCheckBox::toggled, this,
+            [this] { RTTYModemReverseCheck_Click(false); });
+    connect(RTTYModemReverseXmitCheck, &QCheckBox::toggled, this,
+            [this] { RTTYModemReverseCheck_Click(true); });
+    connect(m_modemModeGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            RTTYModemModeButton_Click(qint16(id));
+    });
+    for (qint16 i = 0; i < 4; ++i)
+        onListChoice(RTTYModemXcvrModeCombo[std::size_t(i)], this,
+                     [this, i] { RTTYModemXcvrModeCombo_Click(i); });
+    for (int i : {0, 1, 3})
+        modemKeys(RTTYModemModeOffset[std::size_t(i)], KeyFilter::SignedDigits,
+                  [this] { RTTYModemModeOffset_KeyUp(); });
+    for (QLineEdit *box : RTTYModemOptimalOffset)
+        modemKeys(box, KeyFilter::Digits, [this] { RTTYModemOptimalOffset_KeyUp(); });
+    onListChoice(ModemPortSel, this, [this] { ModemPortSel_Click(); });
+    onListChoice(ModemSpeedSel, this, [this] { ModemLineSel_Click(ModemLine::Speed); });
+    onListChoice(ModemWordlenSel, this, [this] { ModemLineSel_Click(ModemLine::Wordlen); });
+    onListChoice(ModemStopBitsSel, this, [this] { ModemLineSel_Click(ModemLine::StopBits); });
+    onListChoice(ModemParitySel, this, [this] { ModemLineSel_Click(ModemLine::Parity); });
+    connect(ResetRttyModemCmd, &QPushButton::clicked, this, &ModemTab::ResetRttyModemCmd_Click);
+    connect(TransmitPaneControlChars, &QCheckBox::toggled, this,
+            &ModemTab::TransmitPaneControlChars_Click);
+}
+
+void ModemTab::RTTYModemEnabled_Click()
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemEnabled_Click"), [] {
+        RTTYXcvr::UpdateTuneVisibility();
+        RTTYModemModule::EnableClick();
+    });
+}
+
+void ModemTab::RTTYModemModel_Click()
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemModel_Click"),
+                           [] { RTTYModemModule::ModelChange(); });
+}
+
+void ModemTab::RTTYModemSpeedCombo_Click()
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemSpeedCombo_Click"),
+                           [] { RTTYModemModule::SpeedChange(); });
+}
+
+void ModemTab::RTTYModemShiftCombo_Click()
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemShiftCombo_Click"),
+                           [] { RTTYModemModule::ShiftChange(); });
+}
+
+void ModemTab::RTTYModemUSOSCheck_Click()
+{
+    mainwindow::trapErrors(modemHandler("RTTYModemUSOSCheck_Click"),
+                           [] { RTTYModemModule::SetUSOS(); });
+}
+
+void ModemTab::RTTYModemReverseCheck_Click(bool transmit)
+{
+    mainwindow::trapErrors(modemHandler(transmit ? "RTTYModemReverseXmitCheck_Click"
+                                                 : "RTTYModemReverseRcvCheck_Click"),
+                           [transmit] {
+                               if (transmit)
+                                   RTTYModemModule::SetTransmitReversal();
+                               else
+                                   RTTYModemModule::SetReceiveReversal();
+                           });
+}
+
+void ModemTab::RTTYModemModeButton_Click(qint16 index)
+{
+    RttyModulation::ModeButton_Click(setup(), RttyPath::Modem, index);
+}
+
+void ModemTab::RTTYModemXcvrModeCombo_Click(qint16)
+{
+    RttyModulation::XcvrModeCombo_Click(RttyPath::Modem);
+}
+
+void ModemTab::RTTYModemModeOffset_KeyUp()
+{
+    RttyModulation::ModeOffset_KeyUp(RttyPath::Modem);
+}
+
+void ModemTab::RTTYModemOptimalOffset_KeyUp()
+{
+    RttyModulation::OptimalOffset_KeyUp(RttyPath::Modem);
+}
+
+void ModemTab::ModemPortSel_Click()
+{
+    mainwindow::trapErrors(modemHandler("ModemPortSel_Click"), [this] {
+        const qint16 port = qint16(ModemPortSel->currentIndex());
+        captionCwExternalModem(port);
+        rtty::RTTYComm::instance().SetModemPort(port);
+    });
+}
+
+void ModemTab::ModemLineSel_Click(ModemLine which)
+{
+    static const char *const names[] = {"ModemSpeedSel_Click", "ModemWordlenSel_Click",
+                                        "ModemStopBitsSel_Click", "ModemParitySel_Click"};
+    mainwindow::trapErrors(modemHandler(names[int(which)]), [this, which] {
+        rtty::RTTYComm &comm = rtty::RTTYComm::instance();
+        switch (which) {
+        case ModemLine::Speed:
+            return comm.SetModemSpeed(qint16(ModemSpeedSel->currentIndex() + 1));
+        case ModemLine::Wordlen:
+            return comm.SetModemWordLen(qint16(ModemWordlenSel->currentIndex() + 1));
+        case ModemLine::StopBits:
+            return comm.SetModemStopBits(qint16(ModemStopBitsSel->currentIndex() + 1));
+        case ModemLine::Parity:
+            return comm.SetModemParity(qint16(ModemParitySel->currentIndex() + 1));
+        }
+    });
+}
+
+void ModemTab::ResetRttyModemCmd_Click()
+{
+    mainwindow::trapErrors(modemHandler("ResetRTTYModemCmd_Click"),
+                           [] { RTTYModemModule::ResetRTTYModem(); });
+}
+
+void ModemTab::TransmitPaneControlChars_Click()
+{
+    mainwindow::trapErrors(modemHandler("TransmitPaneControlChars_Click"),
+                           [] { cw::CWXcvr::UpdateCWAutoStartStop(); });
+}
+
+} // namespace config
