@@ -2,3 +2,12 @@
 add_executable(rtty_engine_link rtty_engine_link.cpp)
 target_link_libraries(rtty_engine_link PRIVATE rttyengine pskengine_fakes platform_core)
 morvane_program_path(rtty_engine_link MORVANE_RTTY_ENGINE morvane-rtty-engine)
+
+# The engine's receiver: its level against S/N, its decode quality against
+# noise, and its cost.
+add_executable(rtty_engine_level rtty_engine_level.cpp)
+target_link_libraries(rtty_engine_level PRIVATE rttyengine decoder_signal)
+add_executable(rtty_engine_cpu rtty_engine_cpu.cpp)
+target_link_libraries(rtty_engine_cpu PRIVATE rttyengine decoder_signal)
+add_executable(rtty_engine_cer rtty_engine_cer.cpp)
+target_link_libraries(rtty_engine_cer PRIVATE rttyengine decoder_signal)
