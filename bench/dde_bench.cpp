@@ -18,6 +18,7 @@
 #include "BenchHelp.h"
 #include "common/Common.h"
 #include "mainwindow/Forms.h"
+#include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/DdeDBusTransport.h"
 #include "platform/DdeLink.h"
@@ -87,7 +88,7 @@ public:
             while (m_process.canReadLine())
                 m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
         });
-        m_process.start(MORVANE_FAKE_PARTNER, {"--prefix", kPrefix, application});
+        m_process.start(platform::executableFolder() + QStringLiteral("/" MORVANE_FAKE_PARTNER), {"--prefix", kPrefix, application});
         for (const QString &item : items)
             m_process.write(("item DDEServer " + item + "\n").toUtf8());
     }

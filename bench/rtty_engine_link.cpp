@@ -13,6 +13,7 @@
 //   the engine's CPU while it transmits on the real clock: at most 2 % of
 //   one core (audio seconds per CPU second at least 50).
 #include "BenchHelp.h"
+#include "platform/AppFolders.h"
 #include "platform/SharedMemory.h"
 #include "platform/WindowMessages.h"
 #include "pskengine/FakePttLine.h"
@@ -107,7 +108,7 @@ struct EngineRun
         handle = platform::windowMessages().registerEndpoint(&host);
         block = platform::SharedMemory::create(kBlockName, quint32(handle), Block::kBytes);
         initializeBlock(block->data());
-        process.start(QStringLiteral(MORVANE_RTTY_ENGINE),
+        process.start(platform::executableFolder() + QStringLiteral("/" MORVANE_RTTY_ENGINE),
                       {"-m", "-h", QStringLiteral("%1").arg(quint32(handle), 8, 16, QLatin1Char('0'))});
         started = process.waitForStarted() && runUntil([&] { return host.engine != 0; });
     }

@@ -1,6 +1,7 @@
 // The real program asked to end by the system: started under the offscreen
 // platform with settings and log folders of its own, on the session bus that
 // the tests run under, then sent a close signal.
+#include "platform/AppFolders.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ protected:
         env.insert("XDG_RUNTIME_DIR", runtime);
         m_program.setProcessEnvironment(env);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_program.start(MORVANE_PROGRAM, {});
+        m_program.start(platform::executableFolder() + QStringLiteral("/" MORVANE_PROGRAM), {});
         ASSERT_TRUE(m_program.waitForStarted());
     }
 
