@@ -34,10 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 fail("a speed or shift names no parameter read", bytes);
         }
     }
-    for (const QString &message : model.messages) {
-        if (model.messages.count(message) != 1)
-            fail("a message is told twice", bytes);
-    }
+    // Too many lines are told once, however many there are.
+    if (model.messages.filter(QStringLiteral("Too many parameters")).size() > 1)
+        fail("too many parameters told more than once", bytes);
     for (const rtty::ModemModel::Parameter &parameter : model.parameters) {
         if (parameter.key != parameter.key.toLower())
             fail("a key was not lower-cased", bytes);

@@ -4,7 +4,6 @@
 // engine; each input is the file.
 #include "DdeSandbox.h"
 
-#include "common/FormRegistry.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -46,8 +45,7 @@ mainwindow::MorvaneMain &loaded()
         pskengine::setProcessEngine(&engine());
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         m.Form_Load();
-        // The windows go before the statics they use.
-        std::atexit([] { common::FormRegistry::unloadThrough(common::UnloadRank::MorvaneMain); });
+        ddesandbox::unloadWindowsAtExit();
         return m;
     }();
     return main;
