@@ -89,20 +89,30 @@ QString GetLocaleLanguage()
 
 QString ConvertLocaleNumericString(const QString &text)
 {
-    const State &s = state();
-    if (s.DecimalSeparator == QStringLiteral(".") && s.ThousandSeparator == QStringLiteral(","))
+    return ConvertLocaleNumericString(text, LocaleSymbols());
+}
+
+QString ConvertLocaleNumericString(const QString &text, const platform::NumberSymbols &symbols)
+{
+    if (symbols.decimal == QStringLiteral(".") && symbols.group == QStringLiteral(","))
         return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
         if (c == QLatin1Char(','))
-            out += s.ThousandSeparator;
+            out += symbols.group;
         else if (c == QLatin1Char('.'))
-            out += s.DecimalSeparator;
+            out += symbols.decimal;
         else
             out += c;
     }
     return out;
+}
+
+platform::NumberSymbols LocaleSymbols()
+{
+    const State &s = state();
+    return {s.DecimalSeparator, s.ThousandSeparator};
 }
 
 QString ConvertStandardNumericString(const QString &text)

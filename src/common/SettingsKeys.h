@@ -91,6 +91,29 @@ struct DisplaySettings
         section, "TuningDisplayHorizontalPanRTTY", "-1"};
 };
 
+// The GPS receiver, its port (option indexes of the position window) and
+// the DX units.
+struct GPSSettings
+{
+    static constexpr const char *section = "GPS";
+    static inline const platform::SettingKey Enable{section, "Enable", "0"};
+    static inline const platform::SettingKey DXUnit{section, "DXUnit", "0"}; // 0 miles, 1 km
+    static inline const platform::SettingKey GPSPort{section, "GPSPort", "1"};
+    static inline const platform::SettingKey GPSSpeed{section, "GPSSpeed", "3"};
+    static inline const platform::SettingKey GPSParity{section, "GPSParity", "1"};
+    static inline const platform::SettingKey GPSStopBits{section, "GPSStopBits", "1"};
+    static inline const platform::SettingKey GPSWordLen{section, "GPSWordLen", "1"};
+};
+
+// The own position's three texts, as the position window shows them.
+struct PositionSettings
+{
+    static constexpr const char *section = "Position";
+    static inline const platform::SettingKey MyLatitude{section, "MyLatitude"};
+    static inline const platform::SettingKey MyLongitude{section, "MyLongitude"};
+    static inline const platform::SettingKey MyGrid{section, "MyGrid"};
+};
+
 // The Contest tab.
 struct ContestSettings
 {

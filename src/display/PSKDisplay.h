@@ -188,8 +188,13 @@ bool AsyncLookupFlag();
 // puts it back.
 void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 colour);
 void RestoreRTTYShiftedWord(qint16 pane);
-// A 4- or 6-character Maidenhead locator (AA00 or AA00aa), letters in either case.
+// A 4- or 6-character Maidenhead locator (AA00 or AA00aa), letters in either
+// case, nothing else: no blanks, no line end. Words of received text only;
+// the grid module's own test also takes 8 characters.
 bool IsGridSquare(const QString &text);
+// One character, A to R (a field letter) or A to X (a subsquare letter), either case.
+bool IsPrimaryGridChar(const QString &text);
+bool IsSecondaryGridChar(const QString &text);
 // NA, SA, EU, AF, OC, AS or AN in any case.
 bool IsIotaContinent(const QString &text);
 // Word delimiters of the capture, and the RTTY shift's (line ends and blank).

@@ -2,6 +2,7 @@
 // ID boxes, the current pane, maximised panes and the grid-square test. Pane
 // shares, word capture and saving stand in, recording their calls, until the
 // layout and pane work fill them.
+#include "common/Checks.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
@@ -10,10 +11,10 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+#include "position/DXGridModule.h"
 #include "rtty/MMTTYModule.h"
 
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTextEdit>
 #include <array>
 
@@ -182,10 +183,28 @@ bool AsyncLookupFlag()
     return holds().asyncLookup;
 }
 
+bool IsPrimaryGridChar(const QString &text)
+{
+    return position::DXGridModule::IsPrimaryGridChar(text);
+}
+
+bool IsSecondaryGridChar(const QString &text)
+{
+    return position::DXGridModule::IsSecondaryGridChar(text);
+}
+
+// Left to right, the length first; the first character that fails ends it.
 bool IsGridSquare(const QString &text)
 {
-    static const QRegularExpression kLocator(QStringLiteral("^[A-Ra-r]{2}[0-9]{2}([A-Xa-x]{2})?$"));
-    return kLocator.match(text).hasMatch();
+    const qsizetype n = text.size();
+    if (n != 4 && n != 6)
+        return false;
+    const auto at = [&](qsizetype i) { return text.mid(i, 1); };
+    if (!IsPrimaryGridChar(at(0)) || !IsPrimaryGridChar(at(1)))
+        return false;
+    if (!common::Common::IsDigit(at(2)) || !common::Common::IsDigit(at(3)))
+        return false;
+    return n == 4 || (IsSecondaryGridChar(at(4)) && IsSecondaryGridChar(at(5)));
 }
 
 void Clear(qint16 pane)

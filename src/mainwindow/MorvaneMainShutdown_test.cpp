@@ -29,8 +29,6 @@ const QStringList kTerminateOrder = {
     "PSKXcvr.Terminate",
     "CWXcvr.Terminate",
     "PhoneXcvr.Terminate",
-    "PositionModule.Terminate",
-    "GPSModule.Terminate",
     "SorrelinModule.StopSorrelin",
 };
 
@@ -47,7 +45,7 @@ TEST_F(ShutdownTest, CloseWithoutEngineTerminatesEverythingOnceAndEnds)
     QHash<QString, QString> links;
     watchSuiteLinksAt({"MorvaneMain.ShutdownAudioRecording",
                        "MMTTYModule.AbortStartPSKCWOnMMTTYSTermination", "PSKMinilog.Terminate",
-                       "PhoneXcvr.Terminate", "PositionModule.Terminate"},
+                       "PhoneXcvr.Terminate", "SorrelinModule.StopSorrelin"},
                       links);
     QString linksAtNoMode = "not told";
     bool noModeAfterAbort = false;
@@ -71,7 +69,7 @@ TEST_F(ShutdownTest, CloseWithoutEngineTerminatesEverythingOnceAndEnds)
     EXPECT_TRUE(noModeAfterAbort);
     EXPECT_EQ(links.value("PSKMinilog.Terminate"), "client inhibited");
     EXPECT_EQ(links.value("PhoneXcvr.Terminate"), "client inhibited");
-    EXPECT_EQ(links.value("PositionModule.Terminate"), "inhibited");
+    EXPECT_EQ(links.value("SorrelinModule.StopSorrelin"), "inhibited");
     EXPECT_FALSE(logTexts().contains("PSKDDEClient.DisableXcvrSplit"));
     EXPECT_FALSE(main.clock.ClockTimer.isActive());
     EXPECT_FALSE(main.clock.BlinkTimer.isActive());
@@ -94,7 +92,7 @@ TEST_F(ShutdownTest, CloseWithoutEngineTerminatesEverythingOnceAndEnds)
         << logTexts().join('\n').toStdString();
     EXPECT_EQ(ends, 1);
     // No Form_Unload after the end: the client's neighbour ends once.
-    EXPECT_EQ(Entries().count("PositionModule.Terminate"), 1);
+    EXPECT_EQ(Entries().count("SorrelinModule.StopSorrelin"), 1);
 }
 
 TEST_F(ShutdownTest, AFailingStepIsReportedAndTheSequenceGoesOnToTheEnd)
@@ -172,7 +170,7 @@ TEST_F(ShutdownTest, CloseWhileShutdownIsPendingLeavesTheEndToTheTimer)
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(logTexts().contains("MorvaneMain.Form_unload: shutdown complete"));
     EXPECT_EQ(logTexts().count("Common.Terminate: Morvane shutdown"), 1);
-    EXPECT_EQ(Entries().count("PositionModule.Terminate"), 1); // the terminate sequence ran once
+    EXPECT_EQ(Entries().count("SorrelinModule.StopSorrelin"), 1); // the terminate sequence ran once
 }
 
 TEST_F(ShutdownTest, CloseWhileTheEngineRunsWaitsForItsWindow)
@@ -209,14 +207,14 @@ TEST_F(ShutdownTest, AFurtherCloseOnlyLooksAtTheEngineAgain)
     EXPECT_FALSE(main.close());
     EXPECT_FALSE(main.close());
     EXPECT_EQ(ends, 0);
-    EXPECT_EQ(Entries().count("PositionModule.Terminate"), 1); // the terminate sequence ran once
+    EXPECT_EQ(Entries().count("SorrelinModule.StopSorrelin"), 1); // the terminate sequence ran once
     EXPECT_EQ(logTexts().count("Common.Terminate: Morvane shutdown"), 1);
     EXPECT_EQ(logTexts().count("MorvaneMain.Form_QueryUnload: beginning shutdown"), 1);
 
     rtty::MMTTYModule::SetEngineWindowPresent(false);
     EXPECT_TRUE(main.close());
     EXPECT_EQ(ends, 1);
-    EXPECT_EQ(Entries().count("PositionModule.Terminate"), 1); // the terminate sequence ran once
+    EXPECT_EQ(Entries().count("SorrelinModule.StopSorrelin"), 1); // the terminate sequence ran once
 }
 
 TEST_F(ShutdownTest, AHungEngineIsWaitedForTenSecondsAtMost)

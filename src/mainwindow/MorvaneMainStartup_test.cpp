@@ -97,7 +97,6 @@ TEST_F(StartupTest, PhoneStartsEveryModuleInOrderAndCommandsFlowOnlyFromTheEnabl
         "CWXcvr.Disable",
         "MultiRadio.Initialize",
         "PhoneXcvr.Enable",
-        "GPSModule.Initialize",
         "PSKMinilog.Initialize",
         "PSKDisplay.InitializeTooltips",
         "QSOAudioModule.Initialize",
@@ -142,7 +141,7 @@ TEST_F(StartupTest, EachSavedModeDisablesTheOthersThenEnablesItsModule)
         const qsizetype setMode =
             entries.indexOf(QStringLiteral("PSKDisplay.SetMode(%1)").arg(row.mode));
         const qsizetype from = entries.indexOf(row.disabled.first());
-        const qsizetype to = entries.indexOf("GPSModule.Initialize");
+        const qsizetype to = entries.indexOf("PSKMinilog.Initialize");
         ASSERT_TRUE(setMode >= 0 && from > setMode && to > from);
         // Between the mode's selection and the disables no module is switched.
         for (const QString &entry : entries.mid(setMode + 1, from - setMode - 1))

@@ -217,7 +217,9 @@ TEST_F(TimersTest, SatelliteCountIsEmptiedWhenNoFixArrives)
 {
     MorvaneMain &main = start();
     position::GPSSetup &setup = position::GPSSetup::instance();
+    // As a GGA with a fix leaves it.
     setup.GPSsatcount->setText("7");
+    setup.GPSsatcount->show();
     main.clock.GPSsattimer.setInterval(5000);
     main.clock.GPSsattimer.start();
     main.clock.GPSsattimer_Timer();

@@ -1,0 +1,211 @@
+#include "position/NmeaSentences.h"
+
+#include "common/Common.h"
+#include "common/LocaleInfo.h"
+#include "platform/ErrorNumbers.h"
+
+#include <cmath>
+
+namespace position::GPSModule {
+
+namespace {
+
+constexpr double kKmPerNauticalMile = 1.852;
+constexpr double kKmPerMile = 1.609344;
+constexpr int kSignificantDigits = 15;
+
+// The talkers of satellite receivers: GPS, any combination, GLONASS,
+// Galileo and the two names of BeiDou.
+bool isReceiverTalker(const QString &tag)
+{
+    static const QStringList kTalkers{QStringLiteral("GP"), QStringLiteral("GN"),
+                                      QStringLiteral("GL"), QStringLiteral("GA"),
+                                      QStringLiteral("GB"), QStringLiteral("BD")};
+    return kTalkers.contains(tag.mid(1, 2));
+}
+
+enum class Kind { Other, GGA, RMC };
+
+// Exactly, in upper case: "$GPGGA", "$GNRMC".
+Kind kindOf(const QString &line)
+{
+    if (line.size() < 6 || line.at(0) != QLatin1Char('$') || !isReceiverTalker(line))
+        return Kind::Other;
+    const QStringView type = QStringView(line).mid(3, 3);
+    if (type == QLatin1String("GGA"))
+        return Kind::GGA;
+    if (type == QLatin1String("RMC"))
+        return Kind::RMC;
+    return Kind::Other;
+}
+
+int hexValue(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+bool hasChecksum(const QString &line)
+{
+    const qsizetype n = line.size();
+    return n >= 3 && line.at(n - 3) == QLatin1Char('*') && hexValue(line.at(n - 2)) >= 0 &&
+           hexValue(line.at(n - 1)) >= 0;
+}
+
+QString field(const QStringList &fields, qsizetype index)
+{
+    return index < fields.size() ? fields.at(index) : QString();
+}
+
+// "4807.038" and "N" give "48 07.038' N"; the minutes are cut at 7 characters.
+QString positionText(const QString &number, const QString &hemisphere, qsizetype degreeDigits,
+                     const platform::NumberSymbols &symbols)
+{
+    const QString text = number.left(degreeDigits) + QLatin1Char(' ') +
+                         number.mid(degreeDigits, 7) + QStringLiteral("' ") + hemisphere;
+    return common::LocaleInfo::ConvertLocaleNumericString(text, symbols);
+}
+
+// Both position fields must be numbers and both hemispheres letters, or an
+// unreadable text would put the station at 0 degrees south, 0 east.
+void newPositionIfSound(const QStringList &fields, qsizetype first, GpsSink &sink,
+                        const platform::NumberSymbols &symbols)
+{
+    const QString lat = field(fields, first);
+    const QString latSide = field(fields, first + 1);
+    const QString lon = field(fields, first + 2);
+    const QString lonSide = field(fields, first + 3);
+    if (!IsPositionNumber(lat) || !IsPositionNumber(lon))
+        return;
+    if (latSide != QLatin1String("N") && latSide != QLatin1String("S"))
+        return;
+    if (lonSide != QLatin1String("E") && lonSide != QLatin1String("W"))
+        return;
+    const QString latitude = positionText(lat, latSide, 2, symbols);
+    const QString longitude = positionText(lon, lonSide, 3, symbols);
+    if (common::Common::GetDebug())
+        common::Common::DebugLog(QStringLiteral("   LatString = ") + latitude +
+                                 QStringLiteral(", LonString = ") + longitude);
+    sink.NewPosition(latitude, longitude);
+}
+
+void actOnGGA(const QStringList &fields, GpsSink &sink, const platform::NumberSymbols &symbols)
+{
+    if (field(fields, 6) == QLatin1String("0"))
+        return; // no fix
+    const QString count = field(fields, 7);
+    const platform::Result<double> number =
+        platform::textToDouble(count, platform::standardSymbols());
+    sink.ShowSatellites(number ? platform::formatNumber(*number, QStringLiteral("#0"), symbols)
+                               : count);
+    newPositionIfSound(fields, 2, sink, symbols);
+}
+
+void actOnRMC(const QStringList &fields, GpsSink &sink, const platform::NumberSymbols &symbols)
+{
+    if (field(fields, 2) == QLatin1String("V"))
+        return; // void data
+    newPositionIfSound(fields, 3, sink, symbols);
+    sink.ShowCourse(field(fields, 8));
+    const platform::Result<double> knots = platform::textToDouble(
+        common::LocaleInfo::ConvertLocaleNumericString(field(fields, 7), symbols), symbols);
+    if (knots && std::isfinite(*knots))
+        sink.ShowSpeed(*knots);
+}
+
+} // namespace
+
+bool IsPositionNumber(const QString &field)
+{
+    int digits = 0;
+    int points = 0;
+    for (const QChar c : field) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c == QLatin1Char('.'))
+            ++points;
+        else
+            return false;
+    }
+    return digits > 0 && points <= 1;
+}
+
+QStringList ParseSentence(const QString &sentence)
+{
+    const bool debug = common::Common::GetDebug();
+    if (debug)
+        common::Common::DebugLog(QStringLiteral("GPSModule.ParseSentence, Sentence = ") + sentence);
+    QStringList fields = sentence.split(QLatin1Char(','));
+    // A final comma ends the last field rather than starting an empty one.
+    if (sentence.endsWith(QLatin1Char(',')))
+        fields.removeLast();
+    if (fields.size() > kMaxSentenceFields) {
+        fields.resize(kMaxSentenceFields);
+        common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
+                                           QStringLiteral("GPSModule.ParseSentence"));
+    }
+    if (debug)
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            common::Common::DebugLog(QStringLiteral("   ") + QString::number(i + 1) +
+                                     QStringLiteral(" = ") + fields.at(i));
+    return fields;
+}
+
+bool ChecksumAccepts(const QString &line)
+{
+    if (!hasChecksum(line))
+        return true;
+    const qsizetype star = line.size() - 3;
+    const qsizetype from = line.startsWith(QLatin1Char('$')) ? 1 : 0;
+    uint sum = 0;
+    for (qsizetype i = from; i < star; ++i)
+        sum ^= line.at(i).unicode();
+    const uint given = uint(hexValue(line.at(star + 1)) * 16 + hexValue(line.at(star + 2)));
+    return sum == given;
+}
+
+void HandleSentence(const QString &line, GpsSink &sink, const platform::NumberSymbols &symbols)
+{
+    const Kind kind = kindOf(line);
+    if (kind == Kind::Other || !ChecksumAccepts(line))
+        return;
+    // The checksum has been used; the last field is read without it.
+    const QString body = hasChecksum(line) ? line.left(line.size() - 3) : line;
+    if (common::Common::GetDebug())
+        common::Common::DebugLog(QStringLiteral("   ") + line.left(6));
+    const QStringList fields = ParseSentence(body);
+    if (kind == Kind::GGA)
+        actOnGGA(fields, sink, symbols);
+    else
+        actOnRMC(fields, sink, symbols);
+}
+
+void HandleIncomingBytes(SentenceAssembler &assembler, const QByteArray &bytes, GpsSink &sink,
+                         const platform::NumberSymbols &symbols)
+{
+    if (common::Common::GetDebug()) {
+        QString shown;
+        for (const char byte : bytes) {
+            const uchar code = uchar(byte);
+            shown += code < 32 ? QLatin1Char('<') + QString::number(code) + QLatin1Char('>')
+                               : QString(QChar(code));
+        }
+        common::Common::DebugLog(QStringLiteral("GPSModule.HandleIncomingChar"));
+        common::Common::DebugLog(QStringLiteral("   Incoming: ") + shown);
+    }
+    assembler.feed(bytes, [&](const QString &line) { HandleSentence(line, sink, symbols); });
+}
+
+QString SpeedText(double knots, bool miles, const platform::NumberSymbols &symbols)
+{
+    const double kmh = knots * kKmPerNauticalMile;
+    return platform::generalNumberText(miles ? kmh / kKmPerMile : kmh, kSignificantDigits, symbols);
+}
+
+} // namespace position::GPSModule
