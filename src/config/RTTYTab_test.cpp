@@ -2,6 +2,7 @@
 #include "config/SetupFixture.h"
 #include "platform/AppFolders.h"
 #include "rtty/MMTTYModule.h"
+#include "rttyengine/FakeMMTTYEngine.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QApplication>
@@ -186,8 +187,11 @@ TEST_F(RTTYTabTest, SlidersShowTheirValueAndSaveOnlyOutsideTheBracket)
 TEST_F(RTTYTabTest, EngineSwitchesReachTheWordsOnlyWhileTheEngineIsEnabled)
 {
     MorvaneSetup &setup = loadRtty();
+    rttyengine::FakeMMTTYEngine engine;
+    rtty::MMTTYModule::SetMMTTYhWnd(engine.handle());
+    using Posted = std::vector<rttyengine::FakeMMTTYEngine::Received>;
     setup.MMTTYUSOSCheck->setChecked(false);
-    EXPECT_TRUE(journal().filter("MMTTYModule.PostMessage").isEmpty());
+    EXPECT_TRUE(engine.commands().empty());
     EXPECT_EQ(mmtty("USOS"), "0");
 
     rtty::MMTTYModule::SetEnabled(true);
@@ -198,20 +202,19 @@ TEST_F(RTTYTabTest, EngineSwitchesReachTheWordsOnlyWhileTheEngineIsEnabled)
     rtty::MMTTYModule::SetTransmitting(true);
     setup.MMTTYReverseRcvCheck->setChecked(false);
     rtty::MMTTYModule::SetTransmitting(false);
-    EXPECT_EQ(journal().filter("MMTTYModule.PostMessage"),
-              (QStringList{"MMTTYModule.PostMessage(11, 512)",
-                           "MMTTYModule.PostMessage(11, 768)"}));
+    EXPECT_EQ(engine.commands(), (Posted{{11, 512}, {11, 768}}));
     EXPECT_EQ(mmtty("ReverseRcv"), "0");
     EXPECT_EQ(mmtty("ReverseXmit"), "1");
 
-    platform::CallJournal::Clear();
+    engine.clear();
     setup.MMTTY_XYQuality[2]->setChecked(true);
     setup.MMTTYEngineFFTWidth[5]->setChecked(true);
-    EXPECT_EQ(journal().filter("MMTTYModule.PostMessage").size(), 2);
+    EXPECT_EQ(engine.commands().size(), 2u);
     EXPECT_EQ(rtty::MMTTYModule::GetDisplayWord() & 0xC07, 0x805);
     EXPECT_EQ(mmtty("XYQuality"), "2");
     EXPECT_EQ(mmtty("MMTTYEngineFFTWidth"), "5");
     rtty::MMTTYModule::SetEnabled(false);
+    rtty::MMTTYModule::SetMMTTYhWnd(0);
 }
 
 TEST_F(RTTYTabTest, TheParametersAreSavedInTheirOrder)

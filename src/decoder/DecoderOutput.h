@@ -1,17 +1,19 @@
 #pragma once
 
+#include "rttyengine/EngineProtocol.h"
+
 #include <QString>
 
 #include <cstdint>
 
 namespace decoder {
 
-// Engine-to-host codes the receive chain posts.
+// Engine-to-host codes the receive chain posts: the engine protocol's.
 namespace HostCode {
-constexpr int MMTTY_CHAR = 0x8003;
-constexpr int MMTTY_MARK = 0x8007;
-constexpr int MMTTY_SPACE = 0x8008;
-constexpr int MMTTY_LEVEL = 0x800B;
+constexpr int MMTTY_CHAR = rttyengine::Report::MMTTY_CHAR;
+constexpr int MMTTY_MARK = rttyengine::Report::MMTTY_MARK;
+constexpr int MMTTY_SPACE = rttyengine::Report::MMTTY_SPACE;
+constexpr int MMTTY_LEVEL = rttyengine::Report::MMTTY_LEVEL;
 } // namespace HostCode
 
 constexpr std::int32_t kLevelHeartbeat = 0x7FFF7FFF;

@@ -59,7 +59,7 @@ MorvaneMain::MorvaneMain()
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
-    m_windowHandle = platform::windowMessages().registerWindow(this);
+    m_windowHandle = platform::windowMessages().registerEndpoint(this);
     createControls();
     createSuiteLinkControls();
     frequency.createControls();
@@ -134,6 +134,9 @@ void MorvaneMain::createTimers()
         {&MMTTYKickoffTimer, "MMTTYKickoffTimer", 1000},
         {&MMTTYSendStopTimer, "MMTTYSendStopTimer", 10},
         {&MMTTYDefaultFreqTimer, "MMTTYDefaultFreqTimer", 0},
+        {&MMTTYInitTimer, "MMTTYInitTimer", 1},
+        {&MMTTYCharTimer, "MMTTYCharTimer", 1},
+        {&MMTTYLevelTimer, "MMTTYLevelTimer", 1},
         {&SingleControlClickTimer, "SingleControlClickTimer", 500},
         {&MacroLoopTimer, "MacroLoopTimer", 500},
         {&SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
@@ -145,6 +148,8 @@ void MorvaneMain::createTimers()
         d.timer->setObjectName(QString::fromLatin1(d.name));
         d.timer->setInterval(d.intervalMs);
     }
+    for (QTimer *oneShot : {&MMTTYInitTimer, &MMTTYCharTimer, &MMTTYLevelTimer})
+        oneShot->setSingleShot(true);
     ToolTipTimer.start();
 }
 

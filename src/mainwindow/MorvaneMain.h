@@ -323,6 +323,9 @@ public:
     QTimer MMTTYKickoffTimer;
     QTimer MMTTYSendStopTimer;
     QTimer MMTTYDefaultFreqTimer;
+    QTimer MMTTYInitTimer;  // 1 ms, one-shot
+    QTimer MMTTYCharTimer;  // 1 ms, one-shot
+    QTimer MMTTYLevelTimer; // 1 ms, one-shot
     QTimer SingleControlClickTimer;
     QTimer MacroLoopTimer;
     QTimer SelectMMTTYProfileTimer;

@@ -11,6 +11,12 @@ FakeHostStream::FakeHostStream(bool capture, double rateHz)
 {
 }
 
+FakeHostStream::~FakeHostStream()
+{
+    if (liveCount)
+        --*liveCount;
+}
+
 size_t FakeHostStream::available() const
 {
     return m_capture ? m_ring.readable() : m_ring.writable();
@@ -65,6 +71,8 @@ std::unique_ptr<HostStream> FakeAudioHost::open(bool capture, int index, AudioEr
     }
     lastIndex = index;
     auto stream = std::make_unique<FakeHostStream>(capture, deviceRateHz);
+    stream->liveCount = openStreams;
+    ++*openStreams;
     (capture ? lastInput : lastOutput) = stream.get();
     return stream;
 }

@@ -4,6 +4,7 @@
 #include "platform/AudioDevices.h"
 #include "platform/SpscRing.h"
 
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -14,6 +15,9 @@ class FakeHostStream final : public HostStream
 {
 public:
     FakeHostStream(bool capture, double rateHz);
+    ~FakeHostStream() override;
+    // Counts the streams alive, when a test gives a counter.
+    std::shared_ptr<std::atomic<int>> liveCount;
 
     double rateHz() const override { return m_rateHz; }
     size_t available() const override;
@@ -60,6 +64,8 @@ public:
     int lastIndex = -1;
     FakeHostStream *lastInput = nullptr; // owned by the pair that opened it
     FakeHostStream *lastOutput = nullptr;
+    // Streams of this host (and of hosts given the same counter) still open.
+    std::shared_ptr<std::atomic<int>> openStreams = std::make_shared<std::atomic<int>>(0);
 
 private:
     std::unique_ptr<HostStream> open(bool capture, int index, AudioError *error);

@@ -62,6 +62,13 @@ bool FakeSerialPort::setRts(bool on)
     return hasModemLines;
 }
 
+bool FakeSerialPort::setBreak(bool on)
+{
+    calls << QStringLiteral("break ") + onOff(on);
+    breakTimes.push_back(std::chrono::steady_clock::now());
+    return hasModemLines;
+}
+
 bool FakeSerialPort::setDtr(bool on)
 {
     calls << QStringLiteral("DTR ") + onOff(on);

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
+#include <vector>
+
 namespace platform {
 
 // A serial backend that records what the port does to it and plays arrivals
@@ -32,6 +35,9 @@ public:
     bool applyLineSettings(const LineSettings &line) override;
     bool setRts(bool on) override;
     bool setDtr(bool on) override;
+    // Recorded as "break on" / "break off", with its time in `breakTimes`.
+    bool setBreak(bool on) override;
+    std::vector<std::chrono::steady_clock::time_point> breakTimes;
     void setInputBufferSize(qint64 bytes) override { m_inputBufferSize = bytes; }
     qint64 bytesAvailable() const override { return m_input.size(); }
     qint64 bytesToWrite() const override { return m_pendingOutput; }

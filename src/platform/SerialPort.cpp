@@ -152,6 +152,12 @@ void SerialPort::setRTSEnable(bool on)
         m_backend->setRts(on);
 }
 
+void SerialPort::setBreak(bool on)
+{
+    if (m_backend->isOpen())
+        m_backend->setBreak(on);
+}
+
 void SerialPort::setDTREnable(bool on)
 {
     m_dtr = on;

@@ -75,6 +75,8 @@ public:
     // False when the device has no such line (a pseudo-terminal).
     virtual bool setRts(bool on) = 0;
     virtual bool setDtr(bool on) = 0;
+    // Holds TXD at space while on (a break).
+    virtual bool setBreak(bool on) = 0;
     virtual void setInputBufferSize(qint64 bytes) = 0;
     virtual qint64 bytesAvailable() const = 0;
     virtual qint64 bytesToWrite() const = 0;
@@ -139,6 +141,8 @@ public:
     void setRTSEnable(bool on);
     bool DTREnable() const { return m_dtr; }
     void setDTREnable(bool on);
+    // TXD held at space while on; for keying FSK through the data line.
+    void setBreak(bool on);
 
     // 1 (or more): OnComm with CommEv::Receive once that many bytes wait
     // after an arrival; 0: no receive events.

@@ -81,6 +81,13 @@ public:
         return ok;
     }
 
+    bool setBreak(bool on) override
+    {
+        const bool ok = m_port.setBreakEnabled(on);
+        m_port.clearError();
+        return ok;
+    }
+
     bool setDtr(bool on) override
     {
         const bool ok = m_port.setDataTerminalReady(on);

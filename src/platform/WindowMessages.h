@@ -2,8 +2,11 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QString>
 #include <atomic>
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -31,17 +34,38 @@ using PostGuard = std::shared_ptr<const std::atomic<bool>>;
 class WindowMessageEvent final : public QEvent
 {
 public:
-    explicit WindowMessageEvent(const WindowMessage &message);
+    // senderPid 0 stands for this process.
+    explicit WindowMessageEvent(const WindowMessage &message, qint64 senderPid = 0);
     static QEvent::Type eventType();
     const WindowMessage &message() const { return m_message; }
+    // The process that posted it, as the kernel vouched for it.
+    qint64 senderPid() const { return m_senderPid; }
 
 private:
     WindowMessage m_message;
+    qint64 m_senderPid;
 };
+
+// The same number in every program for the same name, case-blind; in the
+// registered range 0xC000 to 0xFFFF.
+quint32 registerMessage(const QString &name);
+
+// How a message travels between processes: 16 bytes, little-endian: tag,
+// message, wParam, lParam.
+constexpr std::size_t kDatagramBytes = 16;
+void encodeDatagram(const WindowMessage &message, unsigned char (&out)[kDatagramBytes]);
+// Empty for any other size or tag.
+std::optional<WindowMessage> decodeDatagram(const unsigned char *data, std::size_t size);
+
+// The per-user folder of endpoints and titles, made 0700 when missing; empty
+// (after one log line) when it is not ours or is open to others.
+QString endpointFolder();
 
 // Posting messages to windows by handle. Posting never delivers
 // synchronously: the message becomes an event in the receiver's event loop.
-// A handle nobody owns drops the message. Safe from any thread.
+// A handle nobody owns drops the message. Safe from any thread. Handles of
+// this process are served in-process; others go through their endpoint's
+// socket, where a receiver that stays full for 50 ms loses the message.
 class WindowMessages
 {
 public:
@@ -62,6 +86,20 @@ public:
     // A new handle for the window, valid until the window is destroyed or
     // unregistered. Call from the window's own thread.
     WindowHandle registerWindow(QObject *window);
+    // The same, reachable from other processes of this user through a
+    // socket in endpointFolder(): a random handle, unique on the machine.
+    // Without a usable folder the window is reachable only in-process.
+    WindowHandle registerEndpoint(QObject *window);
+    // Makes the endpoint findable by title; false without an endpoint.
+    bool registerTitle(WindowHandle window, const QString &title);
+    // True while the handle names a window of this process or a live endpoint.
+    bool isWindow(WindowHandle window) const;
+    // A live endpoint of that title, or 0; a dead one's files are removed.
+    WindowHandle findWindow(const QString &title) const;
+    // Datagrams from another uid are dropped; tests set another value.
+    void setExpectedUid(quint32 uid);
+    // Posts dropped because their receiver stayed full.
+    quint64 droppedPosts() const;
     void unregisterWindow(WindowHandle window);
     // The window of a handle, or nullptr. Only for the window's own thread.
     QObject *window(WindowHandle handle) const;

@@ -42,6 +42,19 @@ void FakePttLine::setLines(bool rts, bool dtr)
     record(std::string("RTS ") + (rts ? "on" : "off") + " DTR " + (dtr ? "on" : "off"));
 }
 
+void FakePttLine::setBreak(bool on)
+{
+    const auto at = breakClock ? breakClock() : std::chrono::steady_clock::now();
+    std::lock_guard lock(m_mutex);
+    m_breaks.push_back({on, at});
+}
+
+std::vector<FakePttLine::BreakChange> FakePttLine::breaks() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_breaks;
+}
+
 int FakePttLine::openPort() const
 {
     std::lock_guard lock(m_mutex);

@@ -2,6 +2,7 @@
 
 #include "pskengine/PttLine.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -31,6 +32,15 @@ public:
     void close() override;
     bool isOpen() const override;
     void setLines(bool rts, bool dtr) override;
+    // Recorded with the time the caller's clock gives (steady_clock unless set).
+    void setBreak(bool on) override;
+    struct BreakChange
+    {
+        bool on = false;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<BreakChange> breaks() const;
+    std::function<std::chrono::steady_clock::time_point()> breakClock;
 
     int openPort() const;
     Lines lines() const;
@@ -43,6 +53,7 @@ private:
     int m_port = 0;
     Lines m_lines;
     std::vector<std::string> m_history;
+    std::vector<BreakChange> m_breaks;
 };
 
 } // namespace pskengine

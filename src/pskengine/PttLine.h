@@ -17,6 +17,8 @@ public:
     // Called from the engine's processing thread as well as the caller's;
     // the engine never calls it from two threads at once.
     virtual void setLines(bool rts, bool dtr) = 0;
+    // TXD held at space while on: FSK keyed through the data line.
+    virtual void setBreak(bool on) = 0;
 };
 
 // Over the platform's serial ports (device from the port-number table).

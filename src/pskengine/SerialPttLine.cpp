@@ -50,6 +50,8 @@ public:
 
     bool isOpen() const override { return m_port.PortOpen(); }
 
+    void setBreak(bool on) override { m_port.setBreak(on); }
+
     void setLines(bool rts, bool dtr) override
     {
         m_port.setRTSEnable(rts);

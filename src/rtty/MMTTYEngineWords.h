@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rttyengine/EngineProtocol.h"
+
 #include <QtGlobal>
 #include <array>
 
@@ -10,8 +12,8 @@ namespace rtty {
 // spectrum width, 8 the large XY scope, 10-11 the XY quality, 12 the XY
 // display.
 namespace EngineWord {
-constexpr int ReverseBit = 8; // switch word: mark and space exchanged
-constexpr int USOSBit = 9;    // switch word: unshift on space
+constexpr int ReverseBit = rttyengine::SwitchBit::Reverse; // switch word
+constexpr int USOSBit = rttyengine::SwitchBit::USOS;       // switch word
 constexpr int XYSizeBit = 8;  // display word
 constexpr int XYDisplayBit = 12;
 } // namespace EngineWord

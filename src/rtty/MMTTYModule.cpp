@@ -12,10 +12,12 @@
 #include "phone/PhoneXcvr.h"
 #include "platform/CallJournal.h"
 #include "platform/EndProgram.h"
+#include "platform/WindowMessages.h"
 #include "psk/PSKXcvr.h"
 #include "rtty/CWDelayedStart.h"
 #include "rtty/PSKDelayedStart.h"
 #include "rtty/PhoneDelayedStart.h"
+#include "rttyengine/EngineProtocol.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
@@ -34,7 +36,7 @@ struct EngineState
 {
     bool enabled = false;
     bool suspended = false;
-    bool windowPresent = false;
+    qint32 hWnd = 0;
     bool hasSerialPort = false;
     bool startPSKOnShutdown = false; // PSK starts once the engine's window has gone
     bool restartRTTYOnShutdown = false;
@@ -126,7 +128,63 @@ bool MMTTYHasSerialPort()
 
 qint32 MMTTYhWnd()
 {
-    return engine().windowPresent ? kEngineWindowHandle : 0;
+    return engine().hWnd;
+}
+
+void SetMMTTYhWnd(qint32 window)
+{
+    engine().hWnd = window;
+}
+
+quint32 MMTTYMessage()
+{
+    static const quint32 number = platform::registerMessage(rttyengine::kMessageName);
+    return number;
+}
+
+void postToEngine(int code, qint32 value)
+{
+    platform::windowMessages().post(MMTTYhWnd(), {MMTTYMessage(), code, value});
+}
+
+void SaveNewChar(qint32 character)
+{
+    Record("MMTTYModule.SaveNewChar", {QString::number(character)});
+}
+
+void SetReceive()
+{
+    Record("MMTTYModule.SetReceive", {});
+}
+
+void SetTransmit()
+{
+    Record("MMTTYModule.SetTransmit", {});
+}
+
+void UpdateSpeed(float baud)
+{
+    Record("MMTTYModule.UpdateSpeed", {QString::number(double(baud))});
+}
+
+void NewMark(qint32 mark)
+{
+    Record("MMTTYModule.NewMark", {QString::number(mark)});
+}
+
+void NewSpace(qint32 space)
+{
+    Record("MMTTYModule.NewSpace", {QString::number(space)});
+}
+
+void SaveSquelchAndSignalStrength(qint32 level)
+{
+    Record("MMTTYModule.SaveSquelchAndSignalStrength", {QString::number(level)});
+}
+
+void SetMMTTYStateStoppedl()
+{
+    Record("MMTTYModule.SetMMTTYStateStoppedl", {});
 }
 
 void AbortStartPSKCWOnMMTTYSTermination()
@@ -330,7 +388,10 @@ void SetSuspended(bool suspended)
 
 void SetEngineWindowPresent(bool present)
 {
-    engine().windowPresent = present;
+    if (!present)
+        engine().hWnd = 0;
+    else if (engine().hWnd == 0)
+        engine().hWnd = kEngineWindowHandle;
 }
 
 void SetHasSerialPort(bool hasPort)
@@ -347,6 +408,8 @@ void UpdatePTTSetting()
 void SendSoundSource(qint16 source)
 {
     Record("MMTTYModule.SendSoundSource", {QString::number(source)});
+    if (engine().enabled)
+        postToEngine(rttyengine::Command::RXM_SOUND_SOURCE, source);
 }
 
 void UpdateSoundcardOnMMTTYShutdown()
@@ -369,20 +432,6 @@ void UpdateFreqPos()
 }
 
 } // namespace MMTTYModule
-
-namespace MMTTYMsgHandler {
-
-void StartTransmission(const QString &beginText)
-{
-    Record("MMTTYMsgHandler.StartTransmission", {Quote(beginText)});
-}
-
-void StopTransmission(const QString &endText)
-{
-    Record("MMTTYMsgHandler.StopTransmission", {Quote(endText)});
-}
-
-} // namespace MMTTYMsgHandler
 
 namespace SorrelinModule {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rtty/MMTTYMsgHandler.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -23,6 +25,22 @@ QString GetMMTTYVersion();
 bool MMTTYHasSerialPort();
 // The engine window's handle; 0 while the engine has no window.
 qint32 MMTTYhWnd();
+void SetMMTTYhWnd(qint32 window);
+// The registered message both sides speak, "MMTTY".
+quint32 MMTTYMessage();
+// Posts a command to the engine's window; the result is not acted on, and
+// while the window is not known the command reaches nobody.
+void postToEngine(int code, qint32 value);
+
+// The targets of the engine's reports.
+void SaveNewChar(qint32 character);
+void SetReceive();
+void SetTransmit();
+void UpdateSpeed(float baud);
+void NewMark(qint32 mark);
+void NewSpace(qint32 space);
+void SaveSquelchAndSignalStrength(qint32 level);
+void SetMMTTYStateStoppedl();
 
 void AbortStartPSKCWOnMMTTYSTermination();
 // Each MMTTYSuspendTimer tick: once the selected mode's resources are free,
@@ -64,6 +82,7 @@ void ShowWindow(qint32 window, qint32 command);
 // The engine's state until the link itself keeps it.
 void SetEnabled(bool enabled);
 void SetSuspended(bool suspended);
+// A stand-in handle (1) while present, until the kickoff finds the window.
 void SetEngineWindowPresent(bool present);
 void SetHasSerialPort(bool hasPort); // what MMTTYHasSerialPort answers
 
@@ -150,14 +169,6 @@ void SetTransmitFrequencyFromWaterfall(float x);
 void SetOptimalRcvFrequency(bool flag);
 
 } // namespace MMTTYModule
-
-// The engine's transmit messages.
-namespace MMTTYMsgHandler {
-
-void StartTransmission(const QString &beginText);
-void StopTransmission(const QString &endText);
-
-} // namespace MMTTYMsgHandler
 
 // The decoder program Sorrelin, started through the engine-client control.
 namespace SorrelinModule {

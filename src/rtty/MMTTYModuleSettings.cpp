@@ -17,6 +17,7 @@
 #include "rtty/MMTTYEngineWords.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
+#include "rttyengine/EngineProtocol.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QComboBox>
@@ -37,9 +38,9 @@ using platform::CallJournal::Record;
 constexpr float kDefaultSpeedBaud = 45.45f;
 constexpr qint16 kDefaultShiftHz = 170;
 // Engine message codes posted by this part of the link.
-constexpr int kSetSwitch = 11;
-constexpr int kShowSetup = 13;  // RXM_SHOW_SETUP
-constexpr int kSetDisplay = 14; // RXM_SET_DISPLAY
+constexpr int kSetSwitch = rttyengine::Command::RXM_SET_SWITCH;
+constexpr int kShowSetup = rttyengine::Command::RXM_SHOW_SETUP;
+constexpr int kSetDisplay = rttyengine::Command::RXM_SET_DISPLAY;
 constexpr int kPortEntries = 64;
 constexpr int kMaxPlugInNameLength = 12;
 
@@ -89,8 +90,7 @@ bool keyOn(const platform::SettingKey &key)
 
 void post(int code, qint32 value)
 {
-    Record(QStringLiteral("MMTTYModule.PostMessage"),
-           {QString::number(code), QString::number(value)});
+    postToEngine(code, value);
 }
 
 bool rttyCurrent()

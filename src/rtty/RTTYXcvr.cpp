@@ -69,6 +69,11 @@ void AbortTransmit()
 {
     record("AbortTransmit");
 }
+void ClearKeyboardOnTXStop()
+{
+    record("ClearKeyboardOnTXStop");
+}
+
 void ClearTransmitBuffer()
 {
     record("ClearTransmitBuffer");

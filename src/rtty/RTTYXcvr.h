@@ -26,6 +26,8 @@ void StartTransmit(const QString &text);
 void StopTransmit(const QString &text);
 void AbortTransmit();
 void ClearTransmitBuffer();
+// The engine is back to receiving: a pending stop empties the transmit pane.
+void ClearKeyboardOnTXStop();
 void TransmitCharacter(qint16 code);
 // Empty while the active pane belongs to no transmitter.
 std::optional<bool> Transmitting();

@@ -1,0 +1,57 @@
+#include "rtty/MMTTYSharedBlock.h"
+
+#include "platform/SharedMemory.h"
+#include "rttyengine/EngineProtocol.h"
+
+#include <cstring>
+
+namespace rtty {
+
+namespace Block = rttyengine::Block;
+
+std::unique_ptr<platform::SharedMemory> CreateEngineBlock(quint32 mainWindow)
+{
+    auto block = platform::SharedMemory::create(rttyengine::kBlockName, mainWindow, Block::kBytes);
+    if (block)
+        rttyengine::initializeBlock(block->data());
+    return block;
+}
+
+bool TakeSpectrum(unsigned char *block, std::array<qint32, 1024> &spectrum)
+{
+    if (rttyengine::readInt(block, Block::SpectrumReady) != 1)
+        return false;
+    for (std::size_t i = 0; i < spectrum.size(); ++i)
+        spectrum[i] = rttyengine::readInt(block, Block::Spectrum + 4 * i);
+    rttyengine::writeInt(block, Block::SpectrumReady, 0);
+    return true;
+}
+
+bool TakeXY(unsigned char *block, std::array<unsigned char, 1024> &first,
+            std::array<unsigned char, 1024> &second)
+{
+    if (rttyengine::readInt(block, Block::XYReady) != 1)
+        return false;
+    std::memcpy(first.data(), block + Block::XYFirst, first.size());
+    std::memcpy(second.data(), block + Block::XYSecond, second.size());
+    rttyengine::writeInt(block, Block::XYReady, 0);
+    return true;
+}
+
+EngineCommandLine BuildEngineCommandLine(const QString &folder, bool engineWindowEnabled,
+                                         bool onTop, quint32 mainWindow)
+{
+    EngineCommandLine line;
+    line.program = folder + QStringLiteral("/morvane-rtty-engine");
+    if (!engineWindowEnabled)
+        line.arguments << QStringLiteral("-m");
+    else if (onTop)
+        line.arguments << QStringLiteral("-t");
+    else
+        line.arguments << QStringLiteral("-t") << QStringLiteral("-a");
+    line.arguments << QStringLiteral("-h")
+                   << QStringLiteral("%1").arg(mainWindow, 8, 16, QLatin1Char('0')).toUpper();
+    return line;
+}
+
+} // namespace rtty

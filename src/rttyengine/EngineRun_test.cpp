@@ -1,0 +1,262 @@
+// The engine in this process, on fake ports and audio devices.
+#include "rttyengine/RttyEngine.h"
+
+#include "platform/FakeAudioHost.h"
+#include "platform/SharedMemory.h"
+#include "platform/WavFile.h"
+#include "pskengine/FakePttLine.h"
+#include "rttyengine/EngineProtocol.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace rttyengine;
+
+namespace {
+
+class RunHost : public QObject
+{
+public:
+    std::vector<std::pair<int, qint32>> reports;
+    bool has(int code, qint32 value) const
+    {
+        return std::find(reports.begin(), reports.end(), std::make_pair(code, value))
+            != reports.end();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != platform::WindowMessageEvent::eventType())
+            return QObject::event(event);
+        const auto &m = static_cast<platform::WindowMessageEvent *>(event)->message();
+        reports.push_back({m.wParam, m.lParam});
+        return true;
+    }
+};
+
+template <typename Condition> bool runUntil(Condition condition)
+{
+    const QDeadlineTimer limit(30000);
+    while (!condition() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return condition();
+}
+
+class EngineRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hostHandle = platform::windowMessages().registerEndpoint(&host);
+        block = platform::SharedMemory::create(kBlockName, quint32(hostHandle), Block::kBytes);
+        ASSERT_TRUE(block);
+        initializeBlock(block->data());
+        environment.iniPath = folder.filePath("mmtty.ini");
+        environment.profilesPath = folder.filePath("mmtty-profiles.ini");
+        environment.makePort = [this] {
+            auto port = std::make_unique<pskengine::FakePttLine>();
+            port->onChange = [this](const std::string &change) {
+                changes.push_back({change, engine ? engine->playedSamples() : -1});
+            };
+            ++portsMade;
+            return port;
+        };
+        environment.makeAudioHost = [this] {
+            auto host = std::make_unique<platform::FakeAudioHost>();
+            host->openStreams = liveStreams;
+            return host;
+        };
+        writeIni(QStringLiteral("InputDevice=loopback\nOutputDevice=file:") + wavPath());
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        platform::windowMessages().unregisterWindow(hostHandle);
+        platform::SharedMemory::remove(kBlockName, quint32(hostHandle));
+    }
+    QString wavPath() const { return folder.filePath("tx.wav"); }
+    void writeIni(const QString &engineKeys)
+    {
+        QFile ini(environment.iniPath);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(("[Define]\nSoundDevice=0\nSoundOutDevice=0\n[Engine]\nClock=free\n"
+                   + engineKeys + "\n").toLatin1());
+    }
+    void start(const QString &port)
+    {
+        writeText(block->data(), Block::PortName, Block::PortNameBytes, port);
+        engine = std::make_unique<RttyEngine>(quint32(hostHandle), environment);
+        ASSERT_TRUE(engine->start(nullptr));
+    }
+    void command(int code, qint32 value)
+    {
+        platform::WindowMessageEvent message({platform::registerMessage(kMessageName), code, value});
+        QCoreApplication::sendEvent(engine.get(), &message);
+    }
+    void transmit(const QString &text)
+    {
+        command(Command::RXM_PTT, Ptt::Transmit);
+        for (QChar c : text)
+            command(Command::RXM_CHAR, c.unicode());
+        command(Command::RXM_PTT, Ptt::StopWhenEmpty);
+        ASSERT_TRUE(runUntil([&] { return host.has(Report::MMTTY_TX_STATE, 0); }));
+    }
+    // The tone of the transmission's first 150 ms (all mark).
+    double firstToneHz()
+    {
+        engine->end();
+        const std::vector<float> audio = platform::readWavMono(wavPath());
+        std::size_t start = 0;
+        while (start < audio.size() && audio[start] == 0.0f)
+            ++start;
+        double first = -1.0, last = 0.0;
+        int crossings = 0;
+        for (std::size_t i = start + 1; i < start + 7000 && i < audio.size(); ++i)
+            if (audio[i - 1] < 0.0f && audio[i] >= 0.0f) {
+                const double at = double(i - 1) + audio[i - 1] / double(audio[i - 1] - audio[i]);
+                first < 0.0 ? void(first = at) : void(++crossings);
+                last = at;
+            }
+        return crossings * 48000.0 / (last - first);
+    }
+
+    QTemporaryDir folder;
+    RunHost host;
+    platform::WindowHandle hostHandle = 0;
+    std::unique_ptr<platform::SharedMemory> block;
+    EngineEnvironment environment;
+    std::unique_ptr<RttyEngine> engine;
+    std::vector<std::pair<std::string, qint64>> changes; // with the samples played by then
+    int portsMade = 0;
+    std::shared_ptr<std::atomic<int>> liveStreams = std::make_shared<std::atomic<int>>(0);
+};
+
+} // namespace
+
+TEST_F(EngineRun, ComPortKeysPttFromTheFirstSampleToTheLast)
+{
+    start(QStringLiteral("COM3"));
+    ASSERT_TRUE(engine->portOpen());
+    transmit(QStringLiteral("RY"));
+    engine->end();
+    const std::vector<float> audio = platform::readWavMono(wavPath());
+    qint64 first = -1, last = -1;
+    for (std::size_t i = 0; i < audio.size(); ++i)
+        if (audio[i] != 0.0f) {
+            if (first < 0)
+                first = qint64(i);
+            last = qint64(i);
+        }
+    ASSERT_GE(first, 0);
+    std::vector<std::pair<std::string, qint64>> keying;
+    for (const auto &c : changes)
+        if (c.first.rfind("RTS", 0) == 0)
+            keying.push_back(c);
+    ASSERT_GE(keying.size(), 2u);
+    EXPECT_EQ(keying[0].first, "RTS on DTR on");
+    EXPECT_EQ(keying[0].second, first) << "up before the first sample plays";
+    EXPECT_EQ(keying[1].first, "RTS off DTR off");
+    EXPECT_GT(keying[1].second, last) << "down once the last has played";
+    EXPECT_LE(keying[1].second, last + 1 + RttyEngine::kBlockSamples);
+    EXPECT_EQ(changes.back().first, "close");
+}
+
+TEST_F(EngineRun, PlugInPortNamesKeyNothingAndAfskStillPlays)
+{
+    writeIni(QStringLiteral("InputDevice=loopback\nOutputDevice=file:") + wavPath()
+             + QStringLiteral("\nTxLevel=25"));
+    start(QStringLiteral("EXTFSK64"));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(block->data()) + Block::PortName, 8),
+              "EXTFSK64");
+    EXPECT_EQ(portsMade, 0);
+    transmit(QStringLiteral("E"));
+    EXPECT_TRUE(host.has(Report::MMTTY_CHAR, 'E'));
+    EXPECT_NEAR(firstToneHz(), 2125.0, 1.0);
+    float peak = 0.0f;
+    for (float s : platform::readWavMono(wavPath()))
+        peak = std::max(peak, std::abs(s));
+    EXPECT_NEAR(peak, 0.25f, 0.01f) << "TxLevel, percent of full scale";
+}
+
+TEST_F(EngineRun, TonesFollowCode27OrWithNetTheReceiveTones)
+{
+    const struct
+    {
+        qint32 switchWord;
+        double markHz;
+    } rows[] = {
+        {0, 1500.0},                         // code 27's mark
+        {1 << SwitchBit::Reverse, 1700.0},   // reversed: mark + shift
+        {1 << SwitchBit::Net, 1275.0},       // the receive mark
+        {(1 << SwitchBit::Net) | (1 << SwitchBit::Reverse), 1445.0},
+    };
+    for (const auto &row : rows) {
+        QCoreApplication::sendPostedEvents();
+        host.reports.clear();
+        start(QStringLiteral("NONE"));
+        command(Command::RXM_SET_DEFAULT_FREQ, 200 * 65536 + 1500);
+        command(Command::RXM_SET_MARK, 1275);
+        command(Command::RXM_SET_SPACE, 1445);
+        command(Command::RXM_SET_SWITCH, row.switchWord);
+        transmit(QStringLiteral("E"));
+        EXPECT_NEAR(firstToneHz(), row.markHz, 1.0) << row.switchWord;
+        engine.reset();
+    }
+}
+
+TEST_F(EngineRun, SuspendLetsGoOfAudioAndPortAndResumeTakesThemBack)
+{
+    writeIni(QString()); // the fake host's devices
+    start(QStringLiteral("COM3"));
+    ASSERT_TRUE(engine->audioOpen());
+    EXPECT_EQ(liveStreams->load(), 2);
+    command(Command::RXM_SUSPEND, 1);
+    EXPECT_FALSE(engine->audioOpen());
+    EXPECT_FALSE(engine->portOpen());
+    EXPECT_EQ(liveStreams->load(), 0);
+    EXPECT_EQ(changes.back().first, "close");
+    command(Command::RXM_SUSPEND, 0);
+    EXPECT_TRUE(engine->audioOpen());
+    EXPECT_TRUE(engine->portOpen());
+    EXPECT_EQ(liveStreams->load(), 2);
+    EXPECT_EQ(portsMade, 2);
+}
+
+TEST_F(EngineRun, AStopCutsTheTransmissionShortAndDropsPtt)
+{
+    start(QStringLiteral("COM3"));
+    command(Command::RXM_PTT, Ptt::Transmit);
+    for (QChar c : QStringLiteral("CQ CQ CQ DE N0CALL N0CALL K"))
+        command(Command::RXM_CHAR, c.unicode());
+    ASSERT_TRUE(runUntil([&] { return host.has(Report::MMTTY_TX_STATE, 1); }));
+    engine->end(); // as a system close request does
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(host.has(Report::MMTTY_TX_STATE, 0));
+    std::string lastLines;
+    for (const auto &c : changes)
+        if (c.first.rfind("RTS", 0) == 0)
+            lastLines = c.first;
+    EXPECT_EQ(lastLines, "RTS off DTR off");
+}
+
+TEST_F(EngineRun, APortUpdateReadsTheNameAgain)
+{
+    start(QStringLiteral("NONE"));
+    EXPECT_EQ(portsMade, 0);
+    writeText(block->data(), Block::PortName, Block::PortNameBytes, "COM5");
+    command(Command::RXM_PORT_UPDATED, 0);
+    EXPECT_TRUE(engine->portOpen());
+    EXPECT_EQ(changes.front().first, "open 5");
+    for (const char *name : {"COM65", "COM0", "/dev/tty", "COM5x"}) {
+        writeText(block->data(), Block::PortName, Block::PortNameBytes, name);
+        command(Command::RXM_PORT_UPDATED, 0);
+        EXPECT_FALSE(engine->portOpen()) << name;
+    }
+    EXPECT_EQ(portsMade, 1);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "rttyengine/EngineCommands.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace rttyengine {
+
+// The engine's part of mmtty.ini: [Define] as the host writes it, and our
+// own [Engine] keys.
+struct EngineSettings
+{
+    int soundDevice = -1;    // -1 the default, 0-15 the audio layer's numbers
+    int soundOutDevice = -1;
+    bool soundStereo = false;
+    QString inputDevice;     // "loopback" or "file:<path>": overrides the number
+    QString outputDevice;
+    bool freeClock = false;  // "free": the free-running virtual sample clock
+    EngineDefaults tones;
+    double txLevel = 0.5;    // peak, as a fraction of full scale
+
+    static EngineSettings load(const QString &iniPath);
+};
+
+// The stored profiles, in a file of their own beside mmtty.ini so that the
+// host's rewrites of that file never race a store.
+class EngineProfiles
+{
+public:
+    explicit EngineProfiles(QString path);
+
+    struct Profile
+    {
+        QString name;
+        EngineParameters parameters;
+    };
+    std::optional<Profile> profile(int n) const;
+    // Rewrites the file atomically; false when it could not.
+    bool store(int n, const Profile &profile);
+
+    // A name as the file keeps it: at most 63 characters, no CR, LF or NUL.
+    static QString cleanName(const QString &name);
+
+private:
+    QString m_path;
+};
+
+} // namespace rttyengine

@@ -1,0 +1,504 @@
+#include "rttyengine/RttyEngine.h"
+
+#include "platform/SampleClock.h"
+#include "platform/SharedMemory.h"
+#include "rttyengine/EngineProtocol.h"
+
+#include <QtDebug>
+
+namespace rttyengine {
+
+namespace {
+
+constexpr int kMaxComPort = 64;
+
+bool bitSet(qint32 word, int bit)
+{
+    return (quint32(word) >> bit) & 1u;
+}
+
+// "COM<n>" for n from 1 to 64, else 0.
+int comPortNumber(const QString &name)
+{
+    if (!name.startsWith(QLatin1String("COM")) || name.size() < 4 || name.size() > 5)
+        return 0;
+    int n = 0;
+    for (QChar c : name.mid(3)) {
+        if (!c.isDigit() || c.unicode() > u'9')
+            return 0;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n >= 1 && n <= kMaxComPort ? n : 0;
+}
+
+std::optional<quint32> eightHexDigits(const QString &text)
+{
+    if (text.size() != 8)
+        return std::nullopt;
+    quint32 value = 0;
+    for (QChar c : text) {
+        const int digit = c.unicode() < 0x80 ? QChar(c).toLatin1() : -1;
+        int v = -1;
+        if (digit >= '0' && digit <= '9')
+            v = digit - '0';
+        else if (digit >= 'A' && digit <= 'F')
+            v = digit - 'A' + 10;
+        else if (digit >= 'a' && digit <= 'f')
+            v = digit - 'a' + 10;
+        if (v < 0)
+            return std::nullopt;
+        value = value << 4 | quint32(v);
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<quint32> parseEngineCommandLine(const QStringList &arguments)
+{
+    std::optional<quint32> host;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        std::optional<quint32> value;
+        if (a == QLatin1String("-t") || a == QLatin1String("-a") || a == QLatin1String("-m")
+            || a == QLatin1String("-r"))
+            continue;
+        if (a == QLatin1String("-h") && i + 1 < arguments.size())
+            value = eightHexDigits(arguments[++i]);
+        else if (a.startsWith(QLatin1String("-h")) && a.size() == 10)
+            value = eightHexDigits(a.mid(2));
+        if (!value || *value == 0 || host)
+            return std::nullopt;
+        host = value;
+    }
+    return host;
+}
+
+RttyEngine::RttyEngine(quint32 host, EngineEnvironment environment)
+    : m_host(host)
+    , m_environment(std::move(environment))
+    , m_settings(EngineSettings::load(m_environment.iniPath))
+    , m_commands(m_settings.tones)
+    , m_profiles(m_environment.profilesPath)
+{
+    m_hostWindow = static_cast<platform::WindowHandle>(host);
+    m_transmitter.setLevel(m_settings.txLevel);
+    m_hostCheck.setInterval(m_environment.hostCheckMs);
+    connect(&m_hostCheck, &QTimer::timeout, this, &RttyEngine::checkHost);
+}
+
+RttyEngine::~RttyEngine()
+{
+    closeAudio();
+    closePort();
+    if (m_handle != 0)
+        platform::windowMessages().unregisterWindow(m_handle);
+}
+
+bool RttyEngine::start(QString *error)
+{
+    m_block = platform::SharedMemory::open(kBlockName, m_host, Block::kBytes);
+    if (!m_block) {
+        if (error)
+            *error = QStringLiteral("no shared block of host %1")
+                         .arg(m_host, 8, 16, QLatin1Char('0'))
+                         .toUpper();
+        return false;
+    }
+    unsigned char *block = m_block->data();
+    m_handle = platform::windowMessages().registerEndpoint(this);
+    platform::windowMessages().registerTitle(m_handle, readTitle(block));
+    writeText(block, Block::Version, Block::VersionBytes, kVersion);
+    writeProfileNames();
+    pushTones();
+    openPort();
+    openAudio();
+    report(Report::MMTTY_HANDLE, m_handle);
+    m_hostCheck.start();
+    return true;
+}
+
+void RttyEngine::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_hostCheck.stop();
+    rampDown();
+    closeAudio();
+    closePort();
+    platform::windowMessages().unregisterWindow(m_handle);
+    m_handle = 0;
+    m_block.reset();
+    if (onFinished)
+        onFinished(0);
+}
+
+bool RttyEngine::portOpen() const
+{
+    std::lock_guard lock(m_portMutex);
+    return m_port && m_port->isOpen();
+}
+
+bool RttyEngine::event(QEvent *event)
+{
+    if (event->type() != platform::WindowMessageEvent::eventType())
+        return QObject::event(event);
+    const auto &m = static_cast<platform::WindowMessageEvent *>(event)->message();
+    if (m.message == platform::registerMessage(kMessageName) && !m_ended)
+        take(m.wParam, m.lParam);
+    return true;
+}
+
+void RttyEngine::take(int code, qint32 value)
+{
+    const EngineOutcome outcome = m_commands.dispatch(code, value);
+    for (const auto &[report, reportValue] : outcome.reports)
+        this->report(report, reportValue);
+    for (const auto &[action, v] : outcome.actions) {
+        switch (action) {
+        case EngineAction::TakeHost:
+            m_hostWindow = v;
+            break;
+        case EngineAction::Exit:
+            end();
+            return;
+        case EngineAction::Transmit:
+        case EngineAction::StopWhenEmpty:
+        case EngineAction::Abort:
+        case EngineAction::ClearBuffer:
+        case EngineAction::QueueCharacter:
+            pushTx({action, v});
+            break;
+        case EngineAction::TonesChanged:
+        case EngineAction::SwitchChanged:
+            pushTones();
+            break;
+        case EngineAction::ReopenPort:
+            if (!m_suspended) {
+                closePort();
+                openPort();
+            }
+            break;
+        case EngineAction::Suspend:
+            if (!m_suspended) {
+                closeAudio();
+                closePort();
+                m_suspended = true;
+            }
+            break;
+        case EngineAction::Resume:
+            if (m_suspended) {
+                m_suspended = false;
+                openPort();
+                openAudio();
+            }
+            break;
+        case EngineAction::LoadProfile:
+            loadProfile(v);
+            break;
+        case EngineAction::StoreProfile:
+            storeProfile(v);
+            break;
+        case EngineAction::Log:
+            qInfo("RTTY engine: command %d with %d taken no further", code, value);
+            break;
+        }
+    }
+}
+
+void RttyEngine::report(int code, qint32 value)
+{
+    platform::windowMessages().post(m_hostWindow,
+                                    {platform::registerMessage(kMessageName), code, value});
+}
+
+void RttyEngine::checkHost()
+{
+    if (!platform::windowMessages().isWindow(static_cast<platform::WindowHandle>(m_host)))
+        end(); // no engine outlives its host
+}
+
+void RttyEngine::pushTx(TxCommand command)
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_queue.push_back(command);
+    }
+    m_queueWake.notify_all();
+}
+
+void RttyEngine::pushTones()
+{
+    const EngineParameters &p = m_commands.parameters();
+    const bool net = bitSet(p.switchWord, SwitchBit::Net);
+    double mark = net ? p.rxMark : p.txMark;
+    double space = net ? p.rxSpace : p.txMark + p.txShift;
+    if (bitSet(p.switchWord, SwitchBit::Reverse))
+        std::swap(mark, space);
+    pushTx({EngineAction::SwitchChanged, p.switchWord, 0.0, 0.0, double(p.speedCenti) / 100.0});
+    pushTx({EngineAction::TonesChanged, 0, mark, space});
+}
+
+void RttyEngine::applyTx(const TxCommand &command)
+{
+    switch (command.action) {
+    case EngineAction::Transmit:
+        m_transmitter.start();
+        break;
+    case EngineAction::StopWhenEmpty:
+        m_transmitter.stopWhenEmpty();
+        break;
+    case EngineAction::Abort:
+        m_transmitter.abort();
+        break;
+    case EngineAction::ClearBuffer:
+        m_transmitter.clearBuffer();
+        break;
+    case EngineAction::QueueCharacter:
+        if (!m_transmitter.queue(char16_t(command.value)))
+            qWarning("RTTY engine: the transmit buffer is full; character %d dropped",
+                     command.value);
+        break;
+    case EngineAction::SwitchChanged:
+        m_transmitter.setUsos(bitSet(command.value, SwitchBit::USOS));
+        m_transmitter.setWordMode(bitSet(command.value, SwitchBit::WordMode));
+        m_transmitter.setBaud(command.baud);
+        break;
+    case EngineAction::TonesChanged:
+        m_transmitter.setTones(command.mark, command.space);
+        break;
+    default:
+        break;
+    }
+}
+
+void RttyEngine::setPtt(bool on)
+{
+    std::lock_guard lock(m_portMutex);
+    if (m_port && m_port->isOpen())
+        m_port->setLines(on, on);
+    if (!on && m_keyer)
+        m_keyer->unkeyed();
+}
+
+void RttyEngine::keyFsk(const TxEvent &event)
+{
+    std::lock_guard lock(m_portMutex);
+    if (!m_keyer)
+        return;
+    if (event.kind == TxEvent::Kind::Keyed)
+        m_keyer->keyed(event.sample);
+    else
+        m_keyer->bit(event.sample, event.value != 0);
+}
+
+void RttyEngine::work()
+{
+    std::vector<float> input(kBlockSamples);
+    std::vector<float> output(kBlockSamples);
+    std::vector<TxEvent> events;
+    std::deque<TxEvent> waiting; // told once the device has played their sample
+    const bool freeRunning = m_settings.freeClock && !m_environment.makeClock;
+    while (!m_stopWorker.load()) {
+        std::deque<TxCommand> commands;
+        {
+            std::unique_lock lock(m_queueMutex);
+            // Free-running time means nothing while idle: wait for work.
+            if (freeRunning)
+                m_queueWake.wait(lock, [&] {
+                    return m_stopWorker.load() || !m_queue.empty() || m_transmitter.keyed()
+                        || !waiting.empty();
+                });
+            commands.swap(m_queue);
+        }
+        if (m_stopWorker.load())
+            break;
+        for (const TxCommand &command : commands) {
+            applyTx(command);
+            if (command.action == EngineAction::Abort)
+                std::erase_if(waiting, [](const TxEvent &e) { return e.kind == TxEvent::Kind::Echo; });
+        }
+        if (m_duplex->read(input) == platform::AudioRead::Interrupted)
+            break;
+        events.clear();
+        m_transmitter.generate(output, events);
+        for (const TxEvent &e : events) {
+            if (e.kind == TxEvent::Kind::Keyed) {
+                keyFsk(e);
+                setPtt(true);
+                report(Report::MMTTY_TX_STATE, 1);
+            } else if (e.kind == TxEvent::Kind::Bit) {
+                keyFsk(e);
+            } else {
+                waiting.push_back(e);
+            }
+        }
+        m_duplex->write(output);
+        const qint64 played = m_duplex->playedSamples();
+        m_played = played;
+        {
+            std::lock_guard lock(m_queueMutex);
+            m_txKeyed = m_transmitter.keyed() || !waiting.empty();
+        }
+        m_progress.notify_all();
+        while (!waiting.empty() && waiting.front().sample <= played) {
+            const TxEvent e = waiting.front();
+            waiting.pop_front();
+            if (e.kind == TxEvent::Kind::Echo) {
+                report(Report::MMTTY_CHAR, e.value);
+            } else {
+                setPtt(false);
+                report(Report::MMTTY_TX_STATE, 0);
+            }
+        }
+    }
+}
+
+void RttyEngine::openAudio()
+{
+    if (m_duplex)
+        return;
+    const bool virtualIn = !m_settings.inputDevice.isEmpty();
+    const bool virtualOut = !m_settings.outputDevice.isEmpty();
+    std::unique_ptr<platform::AudioHost> host;
+    if (!virtualIn || !virtualOut)
+        host = m_environment.makeAudioHost ? m_environment.makeAudioHost()
+                                           : platform::makePortAudioHost();
+    m_devices = std::make_unique<platform::AudioDevices>(std::move(host));
+    const int input = virtualIn ? m_devices->addVirtualDevice(m_settings.inputDevice).input
+                                : m_settings.soundDevice;
+    const int output = virtualOut ? m_devices->addVirtualDevice(m_settings.outputDevice).output
+                                  : m_settings.soundOutDevice;
+    if (m_environment.makeClock)
+        m_clock = m_environment.makeClock();
+    else if (m_settings.freeClock)
+        m_clock = std::make_unique<platform::VirtualSampleClock>();
+    else
+        m_clock = std::make_unique<platform::MonotonicSampleClock>();
+    platform::AudioFormat format;
+    format.rateHz = kRateHz;
+    format.blockSamples = kBlockSamples;
+    platform::AudioError error = platform::AudioError::None;
+    m_duplex = m_devices->openDuplex(input, output, format, *m_clock, &error);
+    if (!m_duplex) {
+        qWarning("RTTY engine: the sound devices %d and %d did not open (error %d)", input,
+                 output, int(error));
+        m_devices.reset();
+        m_clock.reset();
+        return;
+    }
+    m_stopWorker = false;
+    m_worker = std::thread([this] { work(); });
+}
+
+void RttyEngine::rampDown()
+{
+    if (!m_duplex)
+        return;
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (!m_txKeyed)
+            return; // nothing on the air
+    }
+    pushTx({EngineAction::Abort});
+    constexpr auto kLongestRamp = std::chrono::milliseconds(50);
+    std::unique_lock lock(m_queueMutex);
+    m_progress.wait_for(lock, kLongestRamp, [this] { return m_queue.empty() && !m_txKeyed; });
+}
+
+void RttyEngine::closeAudio()
+{
+    if (!m_duplex)
+        return;
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_stopWorker = true;
+    }
+    m_queueWake.notify_all();
+    m_duplex->interrupt();
+    m_worker.join();
+    m_duplex.reset();
+    m_devices.reset();
+    m_clock.reset();
+    // A transmission the close cut short ends here: silent, unkeyed.
+    if (m_transmitter.keyed()) {
+        m_transmitter.abort();
+        std::vector<TxEvent> dropped;
+        std::vector<float> fade(AfskTransmitter::kRampSamples);
+        m_transmitter.generate(fade, dropped);
+        setPtt(false);
+        report(Report::MMTTY_TX_STATE, 0);
+    }
+}
+
+void RttyEngine::openPort()
+{
+    if (!m_block)
+        return;
+    const QString name = readPortName(m_block->data());
+    const int number = comPortNumber(name);
+    if (number == 0) {
+        if (name != QLatin1String("NONE") && !m_loggedPlugIn) {
+            qInfo("RTTY engine: port \"%s\" keys nothing here; AFSK only", qPrintable(name));
+            m_loggedPlugIn = true;
+        }
+        return;
+    }
+    auto port = m_environment.makePort ? m_environment.makePort() : pskengine::makeSerialPttLine();
+    if (!port->open(number)) {
+        qWarning("RTTY engine: COM%d did not open", number);
+        return;
+    }
+    port->setLines(false, false);
+    port->setBreak(false);
+    std::lock_guard lock(m_portMutex);
+    m_port = std::move(port);
+    m_keyer = std::make_unique<FskKeyer>(
+        *m_port, m_portMutex,
+        m_environment.deadlineClock ? *m_environment.deadlineClock : m_monotonic, kRateHz);
+}
+
+void RttyEngine::closePort()
+{
+    std::unique_ptr<FskKeyer> keyer;
+    {
+        std::lock_guard lock(m_portMutex);
+        keyer = std::move(m_keyer);
+    }
+    keyer.reset(); // its thread takes the port's lock
+    std::lock_guard lock(m_portMutex);
+    if (!m_port)
+        return;
+    m_port->setBreak(false);
+    m_port->setLines(false, false);
+    m_port->close();
+    m_port.reset();
+}
+
+void RttyEngine::writeProfileNames()
+{
+    for (int n = 0; n < kProfiles; ++n)
+        if (const auto p = m_profiles.profile(n))
+            writeText(m_block->data(), Block::profileName(n), Block::ProfileNameBytes, p->name);
+}
+
+void RttyEngine::loadProfile(int n)
+{
+    const auto p = m_profiles.profile(n);
+    if (!p) {
+        qInfo("RTTY engine: no profile %d stored", n);
+        return;
+    }
+    m_commands.parameters() = p->parameters;
+    pushTones();
+}
+
+void RttyEngine::storeProfile(int n)
+{
+    const QString name = m_block ? readProfileName(m_block->data(), n) : QString();
+    if (!m_profiles.store(n, {name, m_commands.parameters()}))
+        qWarning("RTTY engine: profile %d could not be stored", n);
+}
+
+} // namespace rttyengine

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "platform/AudioDevices.h"
+#include "platform/WindowMessages.h"
+#include "pskengine/PttLine.h"
+#include "rttyengine/AfskTransmitter.h"
+#include "rttyengine/EngineCommands.h"
+#include "rttyengine/EngineSettings.h"
+#include "rttyengine/FskKeyer.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+class SampleClock;
+class SharedMemory;
+} // namespace platform
+
+namespace rttyengine {
+
+// What the engine reaches outside itself; tests replace each part.
+struct EngineEnvironment
+{
+    QString iniPath;      // mmtty.ini
+    QString profilesPath; // mmtty-profiles.ini
+    std::function<std::unique_ptr<pskengine::PttLine>()> makePort;
+    // The real sound devices; unused when both ends are virtual.
+    std::function<std::unique_ptr<platform::AudioHost>()> makeAudioHost;
+    // Paces the virtual ends; empty: as mmtty.ini's Clock says.
+    std::function<std::unique_ptr<platform::SampleClock>()> makeClock;
+    // The FSK bits' deadlines; null: the monotonic clock.
+    DeadlineClock *deadlineClock = nullptr;
+    // How often the host's window is looked for.
+    int hostCheckMs = 1000;
+};
+
+// The engine program's whole work: the protocol's engine side over the
+// host's block and window messages, the transmitter on its own processing
+// thread, and the PTT line.
+class RttyEngine final : public QObject
+{
+public:
+    static constexpr int kRateHz = 48000;
+    // 5 ms, so that a stop is heard within one block.
+    static constexpr int kBlockSamples = 240;
+    static inline const QString kVersion = QStringLiteral("Ver2.00");
+
+    RttyEngine(quint32 host, EngineEnvironment environment);
+    ~RttyEngine() override;
+
+    // Opens the host's block, registers the window and reports its handle;
+    // false with the reason when the block is absent.
+    bool start(QString *error);
+    // Ends as RXM_EXIT does: silence, PTT off, the window gone; then
+    // onFinished(0).
+    void end();
+    std::function<void(int)> onFinished;
+
+    platform::WindowHandle handle() const { return m_handle; }
+    bool audioOpen() const { return m_duplex != nullptr; }
+    bool portOpen() const;
+    // Output samples played so far in this audio run (any thread).
+    qint64 playedSamples() const { return m_played.load(); }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    struct TxCommand
+    {
+        EngineAction action;
+        qint32 value = 0;
+        double mark = 0.0;  // Hz
+        double space = 0.0; // Hz
+        double baud = 0.0;
+    };
+
+    void take(int code, qint32 value);
+    void pushTx(TxCommand command);
+    void pushTones();
+    void openAudio();
+    void closeAudio();
+    // Fades a transmission out and waits (briefly) until it has played.
+    void rampDown();
+    void openPort();
+    void closePort();
+    void loadProfile(int n);
+    void storeProfile(int n);
+    void writeProfileNames();
+    void report(int code, qint32 value);
+    void checkHost();
+    void work();
+    void applyTx(const TxCommand &command);
+    void setPtt(bool on);
+    void keyFsk(const TxEvent &event);
+
+    quint32 m_host;
+    EngineEnvironment m_environment;
+    EngineSettings m_settings;
+    EngineCommands m_commands;
+    EngineProfiles m_profiles;
+    std::unique_ptr<platform::SharedMemory> m_block;
+    platform::WindowHandle m_handle = 0;
+    platform::WindowHandle m_hostWindow = 0;
+    QTimer m_hostCheck;
+    bool m_ended = false;
+    bool m_suspended = false;
+    bool m_loggedPlugIn = false;
+
+    // Audio and its thread.
+    std::unique_ptr<platform::AudioDevices> m_devices;
+    std::unique_ptr<platform::SampleClock> m_clock;
+    std::unique_ptr<platform::AudioDuplex> m_duplex;
+    std::thread m_worker;
+    std::atomic<bool> m_stopWorker{false};
+    std::atomic<qint64> m_played{0};
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueWake;
+    std::condition_variable m_progress; // a block was written
+    bool m_txKeyed = false;             // under m_queueMutex
+    std::deque<TxCommand> m_queue;
+    AfskTransmitter m_transmitter{kRateHz};
+
+    // The PTT line, used by both threads.
+    mutable std::mutex m_portMutex;
+    std::unique_ptr<pskengine::PttLine> m_port;
+    MonotonicDeadlineClock m_monotonic;
+    std::unique_ptr<FskKeyer> m_keyer; // while a COM port is open
+};
+
+// The engine's command line: (-t [-a] | -m | -r) -h HHHHHHHH, "-h" also
+// joined to its digits. The host's handle, or none when it is malformed.
+std::optional<quint32> parseEngineCommandLine(const QStringList &arguments);
+
+} // namespace rttyengine
