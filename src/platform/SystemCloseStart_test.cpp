@@ -61,15 +61,19 @@ TEST_F(CloseSignalsBlocked, StartedProgramsHaveNothingOfThemBlocked)
 
     QTemporaryDir dir;
     const QString out = dir.filePath("mask");
+    // grep reads its own mask, which the shell passed on by exec unchanged (a
+    // shell that forks blocks signals of its own while it waits).
     ASSERT_TRUE(shell.startDetached(
-        "/bin/sh", {"-c", "grep SigBlk /proc/$$/status > \"$0.part\" && mv \"$0.part\" \"$0\"", out},
-        dir.path()));
+        "/bin/sh", {"-c", "exec grep SigBlk /proc/self/status > \"$0\"", out}, dir.path()));
     QDeadlineTimer deadline(20000);
-    while (!QFile::exists(out) && !deadline.hasExpired())
+    QByteArray detached;
+    while (!detached.endsWith('\n') && !deadline.hasExpired()) {
         std::this_thread::yield();
-    QFile file(out);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray detached = file.readAll();
+        QFile file(out);
+        if (file.open(QIODevice::ReadOnly))
+            detached = file.readAll();
+    }
+    ASSERT_TRUE(detached.startsWith("SigBlk:")) << detached.toStdString();
     EXPECT_EQ(closeSignalsIn(detached), 0u) << detached.toStdString();
 
     // This program's own mask is as it was.
