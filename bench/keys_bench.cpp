@@ -1,5 +1,6 @@
-// From a key-down in the transmit pane to the transmitter's call, through the
-// key adapter and the pane's handlers: at most 5 ms. Offscreen, every other
+// From a key-down in the transmit pane to the transmitter's call on the PSK
+// engine, through the key adapter, the pane's handlers and the transmitter:
+// at most 5 ms. Offscreen, every other
 // subsystem in its least form, no partners (in-memory bus), temporary
 // folders. Google Benchmark gives the figures; the program then measures
 // 2000 strokes of each kind and exits 1 when their 99th percentile is over
@@ -28,7 +29,7 @@
 namespace {
 const char kUsage[] =
     "usage: keys_bench [Google Benchmark options]\n"
-    "From a key-down in the transmit pane to the transmitter's call, offscreen:\n"
+    "From a key-down in the transmit pane to the PSK engine's call, offscreen:\n"
     "the 99th percentile of 2000 strokes at most 5 ms; exit status 1 when over.\n"
     "  Google Benchmark's options too, e.g. --benchmark_filter=REGEX\n";
 } // namespace
@@ -43,35 +44,46 @@ struct Stroke
     const char *name;
     int key;
     const char *text;
-    const char *transmitterCall; // "Module.Procedure" as journalled
+    const char *engineCall; // the call the transmitter makes on the engine
 };
 
 // A typed character while PSK transmits, and F2, which starts the transmitter.
 constexpr Stroke kStrokesMeasured[] = {
-    {"typed character", Qt::Key_A, "a", "PSKXcvr.TransmitCharacter"},
-    {"F2", Qt::Key_F2, "", "PSKXcvr.StartTransmit"},
+    {"typed character", Qt::Key_A, "a", "fnSendTXCharacter"},
+    {"F2", Qt::Key_F2, "", "fnStartTX"},
 };
 
-// Nanoseconds from the key-down's dispatch to the transmitter's call.
+// The recording engine that BenchPartners installs.
+pskengine::FakePskEngine &engine()
+{
+    return static_cast<pskengine::FakePskEngine &>(pskengine::processEngine());
+}
+
+// Nanoseconds from the key-down's dispatch to the transmitter's call on the engine.
 qint64 strokeToCall(QTextEdit &pane, const Stroke &stroke)
 {
     QElapsedTimer elapsed;
     qint64 atCall = -1;
-    platform::CallJournal::SetAction(QString::fromLatin1(stroke.transmitterCall),
-                                     [&] { atCall = elapsed.nsecsElapsed(); });
+    const QString call = QString::fromLatin1(stroke.engineCall) + QLatin1Char(' ');
+    engine().onCall = [&](const QString &line) {
+        if (atCall < 0 && line.startsWith(call))
+            atCall = elapsed.nsecsElapsed();
+    };
     QKeyEvent down(QEvent::KeyPress, stroke.key, Qt::NoModifier, QString::fromLatin1(stroke.text));
     QKeyEvent up(QEvent::KeyRelease, stroke.key, Qt::NoModifier, QString::fromLatin1(stroke.text));
     elapsed.start();
     QCoreApplication::sendEvent(&pane, &down);
     QCoreApplication::sendEvent(&pane, &up);
-    platform::CallJournal::SetAction(QString::fromLatin1(stroke.transmitterCall), {});
+    engine().onCall = {};
     return atCall;
 }
 
-// The journal and the pane would grow without end; both are emptied outside the timing.
+// The journal, the engine's record and the pane would grow without end; all
+// are emptied outside the timing.
 void tidy(QTextEdit &pane)
 {
     platform::CallJournal::Clear();
+    engine().calls.clear();
     pane.clear();
 }
 
@@ -134,7 +146,7 @@ int main(int argc, char **argv)
         called = called && ns.front() >= 0;
         within = within && p99Ms <= kLimitMs;
         std::printf("%-16s key-down to %s: 99th percentile %.3f ms (limit %.0f), worst %.3f ms\n",
-                    stroke.name, stroke.transmitterCall, p99Ms, kLimitMs, worstMs);
+                    stroke.name, stroke.engineCall, p99Ms, kLimitMs, worstMs);
     }
 
     psk::PSKXcvr::SaveNewStatus(0);

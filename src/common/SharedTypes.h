@@ -4,6 +4,8 @@
 // Header-only and free of widgets, so that the pure engines may include it
 // without linking anything.
 
+#include "platform/SampleRates.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -166,12 +168,9 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// Sample rates.
-
-// The PSK engine's rate: its 2048-point spectrum puts 1024 bins over 0-4000 Hz.
-inline constexpr int kEngineRateHz = 8000;
-// What a sound card is opened at, and the decoder program's input rate.
-inline constexpr int kSoundCardRateHz = 48000;
+// Sample rates, defined with the sound devices that default to them.
+using platform::kEngineRateHz;
+using platform::kSoundCardRateHz;
 
 // ---------------------------------------------------------------------------
 // PTT method of the PSK engine and the shared PTT port.

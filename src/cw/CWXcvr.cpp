@@ -2,9 +2,12 @@
 
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
+#include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
+#include "cw/CWXcvrHelpers.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
 #include "platform/SingleByte.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -13,12 +16,36 @@
 
 namespace cw::CWXcvr {
 
+namespace detail {
+
+QString procedureName(const char *name)
+{
+    return QLatin1String("CWXcvr.") + QLatin1String(name);
+}
+
+void journal(const char *procedure, const QStringList &arguments)
+{
+    platform::CallJournal::Record(procedureName(procedure), arguments);
+}
+
+void save(const platform::SettingKey &key, const QString &value)
+{
+    if (!common::Common::SaveSetting(key, value))
+        throw int(platform::Err::PathFileAccessError);
+}
+
+bool cwCurrent()
+{
+    return mainwindow::MorvaneMain::instance()
+        .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
+        ->isChecked();
+}
+
+} // namespace detail
+
 namespace {
 
-void record(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("CWXcvr.") + QLatin1String(procedure), arguments);
-}
+using detail::journal;
 
 // The CW frames are shown only while CW is the mode: they stand where the
 // other modes' frames stand.
@@ -40,28 +67,28 @@ bool &pttPortAvailable()
 
 void Initialize()
 {
-    record("Initialize");
+    journal("Initialize");
     LoadCWSettings();
 }
 void Enable()
 {
-    record("Enable");
+    journal("Enable");
     setFramesVisible(true);
 }
 void Disable()
 {
-    record("Disable");
+    journal("Disable");
     setFramesVisible(false);
 }
 void Terminate()
 {
-    record("Terminate");
+    journal("Terminate");
 }
 
 void SaveWPM()
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    record("SaveWPM", {platform::CallJournal::Quote(main.WPM->text())});
+    journal("SaveWPM", {platform::CallJournal::Quote(main.WPM->text())});
     common::Common::DebugLog(
         QStringLiteral("CWXcvr.SaveWPM, IgnoreCWSettingChange = ") +
         (GetIgnoreCWSettingChange() ? QStringLiteral("True") : QStringLiteral("False")));
@@ -80,30 +107,30 @@ void SaveWPM()
 
 void StartTransmit()
 {
-    record("StartTransmit");
+    journal("StartTransmit");
 }
 void StopTransmit()
 {
-    record("StopTransmit");
+    journal("StopTransmit");
 }
 void AbortTransmit()
 {
-    record("AbortTransmit");
+    journal("AbortTransmit");
 }
 void ClearTXBuffer()
 {
-    record("ClearTXBuffer");
+    journal("ClearTXBuffer");
 }
 
 void TransmitCharacters(const QString &text)
 {
-    record("TransmitCharacters", {platform::CallJournal::Quote(text)});
+    journal("TransmitCharacters", {platform::CallJournal::Quote(text)});
 }
 
 // The characters that end a word, so that word mode sends what was typed.
 bool TransmitTrigger(const QString &text)
 {
-    record("TransmitTrigger", {platform::CallJournal::Quote(text)});
+    journal("TransmitTrigger", {platform::CallJournal::Quote(text)});
     static const QString kWordEnds = QStringLiteral(" \r\n.,!;:?-+\\&[]=*`~") + QChar(0);
     return text.size() == 1 && kWordEnds.contains(text.at(0));
 }
@@ -114,7 +141,7 @@ bool s_transmitting = false;
 
 bool CWTransmitting()
 {
-    record("CWTransmitting");
+    journal("CWTransmitting");
     return s_transmitting;
 }
 
@@ -125,7 +152,7 @@ void SetCWTransmitting(bool transmitting)
 
 bool PTTPortAvailable()
 {
-    record("PTTPortAvailable");
+    journal("PTTPortAvailable");
     return pttPortAvailable();
 }
 
@@ -136,15 +163,15 @@ void SetPTTPortAvailable(bool available)
 
 void Dequeue()
 {
-    record("Dequeue");
+    journal("Dequeue");
 }
 void UpdateCWAutoStartStop()
 {
-    record("UpdateCWAutoStartStop");
+    journal("UpdateCWAutoStartStop");
 }
 void UpdateReceiveFrequency()
 {
-    record("UpdateReceiveFrequency");
+    journal("UpdateReceiveFrequency");
 }
 
 namespace {
@@ -178,20 +205,20 @@ common::Transceiver &transceiver()
 
 void UpdatePTTMode(qint16 mode)
 {
-    record("UpdatePTTMode", {QString::number(mode)});
+    journal("UpdatePTTMode", {QString::number(mode)});
 }
 
 // --- What the suite links' DDE server reaches ----------------------------------------
 
 void SetFreqMode(const QString &frequency, const QString &qsx)
 {
-    record("SetFreqMode",
+    journal("SetFreqMode",
            {platform::CallJournal::Quote(frequency), platform::CallJournal::Quote(qsx)});
 }
 
 void Enqueue(quint8 code)
 {
-    record("Enqueue", {QString::number(code)});
+    journal("Enqueue", {QString::number(code)});
 }
 
 } // namespace cw::CWXcvr

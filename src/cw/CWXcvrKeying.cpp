@@ -6,11 +6,11 @@
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
+#include "cw/CWXcvrHelpers.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
-#include "platform/ErrorNumbers.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -30,39 +30,20 @@ using common::CWKeys;
 using config::CwCheck;
 using config::CwFrame;
 using config::CWKeyingMode;
+using detail::cwCurrent;
+using detail::journal;
+using detail::procedureName;
+using detail::save;
 
 // The path applied last, whose sending a switch stops; -1 none.
 int s_appliedKeyingMode = -1;
 qint16 s_pttPort = 0;
-
-void keyingJournal(const QString &procedure)
-{
-    platform::CallJournal::Record(procedure, {});
-}
-
-QString keyingProcedure(const char *name)
-{
-    return QLatin1String("CWXcvr.") + QLatin1String(name);
-}
-
-bool keyingCWCurrent()
-{
-    return mainwindow::MorvaneMain::instance()
-        .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
-        ->isChecked();
-}
 
 // PTT by RTS, DTR or both: the PTT tab's serial port is in use.
 bool keyingSerialPtt()
 {
     const qint16 mode = config::pttMode();
     return mode >= 1 && mode <= 3;
-}
-
-void keyingSave(const platform::SettingKey &key, const QString &value)
-{
-    if (!common::Common::SaveSetting(key, value))
-        throw int(platform::Err::PathFileAccessError);
 }
 
 void keyingParallelOff()
@@ -136,9 +117,9 @@ void keyingPTTFrame(bool on)
 // The external modem and the keyer chip at rest, in CW only.
 void keyingStopOthers()
 {
-    if (!keyingCWCurrent())
+    if (!cwCurrent())
         return;
-    keyingJournal(QStringLiteral("RTTYModemModule.Disable"));
+    platform::CallJournal::Record(QStringLiteral("RTTYModemModule.Disable"), {});
     WinKeyModule::Disable();
 }
 
@@ -231,13 +212,13 @@ void keyingApply(CWKeyingMode mode)
         config::setCwWeightAvailable(2, false);
         config::setCwWeightAvailable(3, false);
         config::setCwCheckAvailable(CwCheck::PTTEnable, true);
-        if (keyingCWCurrent())
-            keyingJournal(QStringLiteral("RTTYModemModule.Disable"));
+        if (cwCurrent())
+            platform::CallJournal::Record(QStringLiteral("RTTYModemModule.Disable"), {});
         EnableCWEngineConfigFrames(true);
         keyingParallelOff();
         // The chip takes its power from DTR.
         keyingLines(false, true);
-        if (keyingCWCurrent() && GetInitialized()) {
+        if (cwCurrent() && GetInitialized()) {
             keyingSerialOpened();
             WinKeyModule::Enable();
         }
@@ -250,14 +231,14 @@ void keyingApply(CWKeyingMode mode)
     case CWKeyingMode::ExternalModem:
         keyingModemCommandShown(true);
         keyingPTTFrame(false);
-        if (keyingCWCurrent())
+        if (cwCurrent())
             WinKeyModule::Disable();
         EnableCWEngineConfigFrames(false);
         keyingParallelOff();
         keyingLines(false, false);
         keyingSerialCleared();
-        if (keyingCWCurrent())
-            keyingJournal(QStringLiteral("RTTYModemModule.Enable"));
+        if (cwCurrent())
+            platform::CallJournal::Record(QStringLiteral("RTTYModemModule.Enable"), {});
         keyingLedAndTune(false, false);
         break;
     case CWKeyingMode::PTTPortRTS:
@@ -277,8 +258,8 @@ void keyingApply(CWKeyingMode mode)
 
 void UpdateCWKeyingMode()
 {
-    keyingJournal(QStringLiteral("CWXcvr.UpdateCWKeyingMode"));
-    mainwindow::trapErrors(keyingProcedure("UpdateCWKeyingMode"), [] {
+    journal("UpdateCWKeyingMode");
+    mainwindow::trapErrors(procedureName("UpdateCWKeyingMode"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.UpdateCWKeyingMode"));
         keyingModemCommandShown(false);
         keyingCWButtonAtRest();
@@ -306,7 +287,7 @@ void UpdateCWKeyingMode()
         }
         common::Common::DebugLog(QStringLiteral("   CWKeyingMode = ") + QString::number(int(mode)));
         s_appliedKeyingMode = int(mode);
-        keyingSave(CWKeys::KeyingMode, QString::number(int(mode)));
+        save(CWKeys::KeyingMode, QString::number(int(mode)));
         keyingApply(mode);
         mainwindow::MorvaneMain::instance().MainCWPTTCheck->setEnabled(
             config::cwFrameAvailable(CwFrame::PTT));
@@ -325,15 +306,14 @@ void ForgetAppliedKeyingMode()
 
 void UpdatePTTPort(qint16 port)
 {
-    platform::CallJournal::Record(QStringLiteral("CWXcvr.UpdatePTTPort"), {QString::number(port)});
-    mainwindow::trapErrors(keyingProcedure("UpdatePTTPort"), [port] {
+    journal("UpdatePTTPort", {QString::number(port)});
+    mainwindow::trapErrors(procedureName("UpdatePTTPort"), [port] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.UpdatePTTPort, thePort = ") +
                                  QString::number(port));
         s_pttPort = port;
-        if (keyingCWCurrent() && keyingSerialPtt()) {
+        if (cwCurrent() && keyingSerialPtt()) {
             // The PTT port's own window reopens it; until it does, the call is kept.
-            platform::CallJournal::Record(QStringLiteral("CWXcvr.OpenPTTPort"),
-                                          {QString::number(s_pttPort)});
+            journal("OpenPTTPort", {QString::number(s_pttPort)});
         }
         const bool selected = config::pttPort() > 0;
         const qint16 mode = config::pttMode();
@@ -347,7 +327,7 @@ void UpdatePTTPort(qint16 port)
 
 void UpdatePTTPortKeyingCaptions()
 {
-    mainwindow::trapErrors(keyingProcedure("UpdatePTTPortKeyingCaptions"), [] {
+    mainwindow::trapErrors(procedureName("UpdatePTTPortKeyingCaptions"), [] {
         QString rts = QStringLiteral("PTT port RTS");
         QString dtr = QStringLiteral("PTT port DTR");
         if (s_pttPort != 0 && keyingSerialPtt()) {

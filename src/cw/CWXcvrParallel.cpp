@@ -4,10 +4,9 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "cw/CWXcvrHelpers.h"
 #include "cw/ParallelPortBase.h"
 #include "mainwindow/ErrorTrap.h"
-#include "platform/CallJournal.h"
-#include "platform/ErrorNumbers.h"
 #include "platform/ParallelPort.h"
 #include "platform/PromptService.h"
 #include "suitelinks/DDEClient.h"
@@ -17,6 +16,9 @@ namespace cw::CWXcvr {
 namespace {
 
 using common::CWKeys;
+using detail::journal;
+using detail::procedureName;
+using detail::save;
 
 // The parallel port: its base, the register that carries the key (0 data,
 // 2 control) and the values written there for key down and key up.
@@ -25,22 +27,6 @@ int s_parallelKeyRegister = 0;
 quint8 s_parallelKeyDown = 0;
 quint8 s_parallelKeyUp = 0;
 bool s_morvaneTransmitting = false;
-
-void parallelJournal(const QString &procedure)
-{
-    platform::CallJournal::Record(procedure, {});
-}
-
-QString parallelProcedure(const char *name)
-{
-    return QLatin1String("CWXcvr.") + QLatin1String(name);
-}
-
-void parallelSave(const platform::SettingKey &key, const QString &value)
-{
-    if (!common::Common::SaveSetting(key, value))
-        throw int(platform::Err::PathFileAccessError);
-}
 
 std::unique_ptr<platform::ParallelPort> &parallelDevice()
 {
@@ -92,7 +78,7 @@ bool parallelInUse()
 
 void SetCWParallelPort()
 {
-    mainwindow::trapErrors(parallelProcedure("SetCWParallelPort"), [] {
+    mainwindow::trapErrors(procedureName("SetCWParallelPort"), [] {
         static const char *const kAddresses[] = {"0378", "0278", "03BC", "02BC"};
         const qint16 index = config::cwParallelPortIndex();
         if (index == 0) {
@@ -105,13 +91,13 @@ void SetCWParallelPort()
             s_parallelPortBase = parseParallelPortBase(config::cwParallelPortAddress()).base;
         }
         config::setCwParallelPortAddressAvailable(index == 5);
-        parallelSave(CWKeys::ParallelPort, QString::number(std::max<qint16>(index, 0)));
+        save(CWKeys::ParallelPort, QString::number(std::max<qint16>(index, 0)));
     });
 }
 
 void SetCWParallelPortFromAddress()
 {
-    mainwindow::trapErrors(parallelProcedure("SetCWParallelPortFromAddress"), [] {
+    mainwindow::trapErrors(procedureName("SetCWParallelPortFromAddress"), [] {
         const ParallelPortBase parsed = parseParallelPortBase(config::cwParallelPortAddress());
         if (!parsed.error.isEmpty()) {
             s_parallelPortBase = 0;
@@ -120,14 +106,14 @@ void SetCWParallelPortFromAddress()
             return;
         }
         s_parallelPortBase = parsed.base;
-        parallelSave(CWKeys::ParallelPortAddress,
+        save(CWKeys::ParallelPortAddress,
                      config::cwParallelPortAddress().trimmed().toUpper());
     });
 }
 
 void SetCWParallelPortSignalIndex(qint16 index)
 {
-    mainwindow::trapErrors(parallelProcedure("SetCWParallelPortSignalIndex"), [index] {
+    mainwindow::trapErrors(procedureName("SetCWParallelPortSignalIndex"), [index] {
         ActivateParallelPort();
         if (index >= 0 && index <= 7) {
             s_parallelKeyRegister = 0;
@@ -142,7 +128,7 @@ void SetCWParallelPortSignalIndex(qint16 index)
             s_parallelKeyDown = 3;
             s_parallelKeyUp = 11;
         }
-        parallelSave(CWKeys::ParallelPortSignal, QString::number(index));
+        save(CWKeys::ParallelPortSignal, QString::number(index));
     });
 }
 
@@ -173,8 +159,8 @@ qint16 GetControlPort()
 
 void ActivateParallelPort()
 {
-    parallelJournal(QStringLiteral("CWXcvr.ActivateParallelPort"));
-    mainwindow::trapErrors(parallelProcedure("ActivateParallelPort"), [] {
+    journal("ActivateParallelPort");
+    mainwindow::trapErrors(procedureName("ActivateParallelPort"), [] {
         if (!parallelInUse())
             return;
         platform::ParallelPort *port = parallelPort();
@@ -192,7 +178,7 @@ void ActivateParallelPort()
 
 void ClearParallelPort()
 {
-    mainwindow::trapErrors(parallelProcedure("ClearParallelPort"), [] {
+    mainwindow::trapErrors(procedureName("ClearParallelPort"), [] {
         if (!parallelInUse())
             return;
         common::Common::DebugLog(

@@ -8,6 +8,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
+#include "cw/CWXcvrHelpers.h"
 #include "cw/MorseTable.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
@@ -32,6 +33,10 @@ using common::CWKeys;
 using config::CwCheck;
 using config::CwFrame;
 using config::CWKeyingMode;
+using detail::cwCurrent;
+using detail::journal;
+using detail::procedureName;
+using detail::save;
 
 bool s_ignoreCWSettingChange = false;
 bool s_initialized = false;
@@ -45,33 +50,9 @@ MorseTable &settingsMorseTable()
 constexpr std::array<qint16, 5> kDefaultWeights{1, 3, 1, 3, 7};
 constexpr std::array<qint16, 5> kMinimumWeights{1, 2, 1, 2, 3};
 
-void settingsJournal(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("CWXcvr.") + QLatin1String(procedure), arguments);
-}
-
-// A failed write ends the caller's saving: the trap reports it.
-void settingsSave(const platform::SettingKey &key, const QString &value)
-{
-    if (!common::Common::SaveSetting(key, value))
-        throw int(platform::Err::PathFileAccessError);
-}
-
 QString settingsFlag(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-QString settingsProcedure(const char *name)
-{
-    return QLatin1String("CWXcvr.") + QLatin1String(name);
-}
-
-bool settingsCWCurrent()
-{
-    return mainwindow::MorvaneMain::instance()
-        .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
-        ->isChecked();
 }
 
 void settingsMainPTTFollowsFrame()
@@ -107,7 +88,7 @@ void LoadCWSettings()
     s_initialized = false;
     ForgetAppliedKeyingMode();
     SetMorvaneTransmitting(false);
-    mainwindow::trapErrors(settingsProcedure("Initialize"), [] {
+    mainwindow::trapErrors(procedureName("Initialize"), [] {
         using common::Common::GetIntegerSetting;
         using common::Common::GetStringSetting;
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
@@ -188,16 +169,16 @@ void SaveCWSettings()
 {
     if (s_ignoreCWSettingChange)
         return;
-    mainwindow::trapErrors(settingsProcedure("SaveCWSettings"), [] {
-        settingsSave(CWKeys::SendSlash, settingsFlag(config::cwCheck(CwCheck::SendSlash)));
-        settingsSave(CWKeys::AutoStart, settingsFlag(config::cwAutoStart()));
-        settingsSave(CWKeys::AutoStop, settingsFlag(config::cwAutoStop()));
-        settingsSave(CWKeys::NoSidebandChange,
+    mainwindow::trapErrors(procedureName("SaveCWSettings"), [] {
+        save(CWKeys::SendSlash, settingsFlag(config::cwCheck(CwCheck::SendSlash)));
+        save(CWKeys::AutoStart, settingsFlag(config::cwAutoStart()));
+        save(CWKeys::AutoStop, settingsFlag(config::cwAutoStop()));
+        save(CWKeys::NoSidebandChange,
                      settingsFlag(config::cwCheck(CwCheck::NoSidebandChange)));
-        settingsSave(CWKeys::DisplayTransmittedCharacters,
+        save(CWKeys::DisplayTransmittedCharacters,
                      QString::number(int(config::cwDisplayTransmittedCharacters())));
-        settingsSave(CWKeys::CutMacros, settingsFlag(config::cwCheck(CwCheck::CutMacros)));
-        settingsSave(CWKeys::CutZero, settingsFlag(config::cwCutZero() != 0));
+        save(CWKeys::CutMacros, settingsFlag(config::cwCheck(CwCheck::CutMacros)));
+        save(CWKeys::CutZero, settingsFlag(config::cwCutZero() != 0));
         for (qint16 i = 0; i < qint16(kDefaultWeights.size()); ++i) {
             bool converts = false;
             const int typed = config::cwWeight(i).trimmed().toInt(&converts);
@@ -205,36 +186,36 @@ void SaveCWSettings()
             weight = std::max(weight, int(kMinimumWeights[std::size_t(i)]));
             // The box's Change runs once more and finds nothing new to write.
             config::setCwWeight(i, QString::number(weight));
-            settingsSave(CWKeys::Weight.at(i), QString::number(weight));
+            save(CWKeys::Weight.at(i), QString::number(weight));
         }
-        settingsSave(CWKeys::PTTLead, config::cwPttOffset(0));
-        settingsSave(CWKeys::PTTLag, config::cwPttOffset(1));
-        settingsSave(
+        save(CWKeys::PTTLead, config::cwPttOffset(0));
+        save(CWKeys::PTTLag, config::cwPttOffset(1));
+        save(
             CWKeys::WinKeySpeedPot,
             settingsFlag(mainwindow::MorvaneMain::instance().CWWinKeySpeedPotCheck->isChecked()));
         using config::WinKeyCheck;
         using config::WinKeyText;
         auto check = [](WinKeyCheck box) { return settingsFlag(config::winKeyCheck(box)); };
-        settingsSave(CWKeys::WinKeySideTone, check(WinKeyCheck::SideTone));
-        settingsSave(CWKeys::WinKeySideToneFreq, QString::number(config::winKeySidetoneIndex()));
-        settingsSave(CWKeys::PaddleOnlySideTone, check(WinKeyCheck::PaddleOnlySideTone));
-        settingsSave(CWKeys::SpeedPotLowerBound, config::winKeyText(WinKeyText::SpeedPotMinimum));
-        settingsSave(CWKeys::SpeedPotUpperBound, config::winKeyText(WinKeyText::SpeedPotMaximum));
-        settingsSave(CWKeys::SpeedPotConnection, settingsFlag(config::winKeySpeedPotThreeWire()));
-        settingsSave(CWKeys::FarnsworthWPM, config::winKeyText(WinKeyText::Farnsworth));
-        settingsSave(CWKeys::PaddleEchoBack, check(WinKeyCheck::PaddleEchoBack));
-        settingsSave(CWKeys::SwapKey, check(WinKeyCheck::PaddleSwap));
-        settingsSave(CWKeys::Autospace, check(WinKeyCheck::AutoSpace));
-        settingsSave(CWKeys::DotDashRatio, config::winKeyText(WinKeyText::DotDashRatio));
-        settingsSave(CWKeys::FirstExtension, config::winKeyText(WinKeyText::FirstExtension));
-        settingsSave(CWKeys::Compensation, config::winKeyText(WinKeyText::Compensation));
-        settingsSave(CWKeys::PaddleSwitchPoint, config::winKeyText(WinKeyText::PaddleSwitchPoint));
-        settingsSave(CWKeys::PaddleMode,
+        save(CWKeys::WinKeySideTone, check(WinKeyCheck::SideTone));
+        save(CWKeys::WinKeySideToneFreq, QString::number(config::winKeySidetoneIndex()));
+        save(CWKeys::PaddleOnlySideTone, check(WinKeyCheck::PaddleOnlySideTone));
+        save(CWKeys::SpeedPotLowerBound, config::winKeyText(WinKeyText::SpeedPotMinimum));
+        save(CWKeys::SpeedPotUpperBound, config::winKeyText(WinKeyText::SpeedPotMaximum));
+        save(CWKeys::SpeedPotConnection, settingsFlag(config::winKeySpeedPotThreeWire()));
+        save(CWKeys::FarnsworthWPM, config::winKeyText(WinKeyText::Farnsworth));
+        save(CWKeys::PaddleEchoBack, check(WinKeyCheck::PaddleEchoBack));
+        save(CWKeys::SwapKey, check(WinKeyCheck::PaddleSwap));
+        save(CWKeys::Autospace, check(WinKeyCheck::AutoSpace));
+        save(CWKeys::DotDashRatio, config::winKeyText(WinKeyText::DotDashRatio));
+        save(CWKeys::FirstExtension, config::winKeyText(WinKeyText::FirstExtension));
+        save(CWKeys::Compensation, config::winKeyText(WinKeyText::Compensation));
+        save(CWKeys::PaddleSwitchPoint, config::winKeyText(WinKeyText::PaddleSwitchPoint));
+        save(CWKeys::PaddleMode,
                      QString::number(std::max<qint16>(config::winKeyPaddleMode(), 0)));
-        settingsSave(CWKeys::OutputPort1, check(WinKeyCheck::OutputPort1));
-        settingsSave(CWKeys::OutputPort2, check(WinKeyCheck::OutputPort2));
-        settingsSave(CWKeys::UltimaticPriority, config::winKeyText(WinKeyText::UltimaticPriority));
-        settingsSave(CWKeys::HangTime, config::winKeyText(WinKeyText::HangTime));
+        save(CWKeys::OutputPort1, check(WinKeyCheck::OutputPort1));
+        save(CWKeys::OutputPort2, check(WinKeyCheck::OutputPort2));
+        save(CWKeys::UltimaticPriority, config::winKeyText(WinKeyText::UltimaticPriority));
+        save(CWKeys::HangTime, config::winKeyText(WinKeyText::HangTime));
     });
 }
 
@@ -242,9 +223,9 @@ void SaveCWPTTEnabled()
 {
     if (s_ignoreCWSettingChange)
         return;
-    mainwindow::trapErrors(settingsProcedure("SaveCWPTTEnabled"), [] {
+    mainwindow::trapErrors(procedureName("SaveCWPTTEnabled"), [] {
         const bool on = config::cwCheck(CwCheck::PTTEnable);
-        settingsSave(CWKeys::PTTEnable, settingsFlag(on));
+        save(CWKeys::PTTEnable, settingsFlag(on));
         config::setCwPttOffsetsAvailable(on);
     });
 }
@@ -253,7 +234,7 @@ qint16 SGetDefaultCWWeight(qint16 index)
 {
     if (index < 0 || index >= qint16(kDefaultWeights.size())) {
         common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
-                                           settingsProcedure("SGetDefaultCWWeight"));
+                                           procedureName("SGetDefaultCWWeight"));
         return 0;
     }
     return kDefaultWeights[std::size_t(index)];
@@ -261,14 +242,14 @@ qint16 SGetDefaultCWWeight(qint16 index)
 
 void SaveCWKeyboardMode(qint16 mode)
 {
-    mainwindow::trapErrors(settingsProcedure("SaveCWKeyboardMode"),
-                           [mode] { settingsSave(CWKeys::KeyboardMode, QString::number(mode)); });
+    mainwindow::trapErrors(procedureName("SaveCWKeyboardMode"),
+                           [mode] { save(CWKeys::KeyboardMode, QString::number(mode)); });
 }
 
 void SaveCWOffset()
 {
-    mainwindow::trapErrors(settingsProcedure("SaveCWOffset"),
-                           [] { settingsSave(CWKeys::Offset, config::cwOffset()); });
+    mainwindow::trapErrors(procedureName("SaveCWOffset"),
+                           [] { save(CWKeys::Offset, config::cwOffset()); });
 }
 
 void EnableCWEngineConfigFrames(bool enabled)
@@ -290,23 +271,23 @@ void CWWeightChange()
     case CWKeyingMode::ExternalModem:
         break;
     default:
-        settingsJournal("CWWeightChange");
+        journal("CWWeightChange");
         break;
     }
 }
 
 void NewXcvrMode()
 {
-    mainwindow::trapErrors(settingsProcedure("NewXcvrMode"), [] {
-        settingsSave(CWKeys::XcvrMode, config::cwXcvrMode());
-        if (settingsCWCurrent())
-            settingsJournal("NewXcvrMode", {platform::CallJournal::Quote(config::cwXcvrMode())});
+    mainwindow::trapErrors(procedureName("NewXcvrMode"), [] {
+        save(CWKeys::XcvrMode, config::cwXcvrMode());
+        if (cwCurrent())
+            journal("NewXcvrMode", {platform::CallJournal::Quote(config::cwXcvrMode())});
     });
 }
 
 void SetCWSerialPortIndex(qint16 port)
 {
-    mainwindow::trapErrors(settingsProcedure("SetCWSerialPortIndex"), [port] {
+    mainwindow::trapErrors(procedureName("SetCWSerialPortIndex"), [port] {
         CWForm::instance().ClosePort();
         const CWKeyingMode mode = config::cwKeyingMode();
         if (port >= 1 && port == PTTPort()) {
@@ -351,7 +332,7 @@ void SetCWSerialPortIndex(qint16 port)
                     config::clearCwKeyingOption(option);
             }
         }
-        settingsSave(CWKeys::SerialPort, QString::number(port));
+        save(CWKeys::SerialPort, QString::number(port));
     });
 }
 

@@ -5,14 +5,14 @@
 
 namespace cw::WinKeyCommands {
 
-namespace {
-
-int winKeyNumber(const QString &text, int otherwise)
+int boxNumber(const QString &text, int otherwise)
 {
     bool converts = false;
     const int value = text.trimmed().toInt(&converts);
     return converts ? value : otherwise;
 }
+
+namespace {
 
 QByteArray winKeyCommand(char code, int value)
 {
@@ -26,8 +26,8 @@ QByteArray winKeyCommand(char code, int value)
 
 QByteArray speedPot(const QString &minimum, const QString &maximum, bool threeWire)
 {
-    const int low = std::max(winKeyNumber(minimum, 5), 5);
-    const int high = std::min(winKeyNumber(maximum, 64), 64);
+    const int low = std::max(boxNumber(minimum, 5), 5);
+    const int high = std::min(boxNumber(maximum, 64), 64);
     QByteArray bytes = winKeyCommand(0x05, low);
     bytes.append(char(quint8(std::max(high - low, 0))));
     bytes.append(char(quint8(threeWire ? 0xFF : 0x7F)));
@@ -36,27 +36,27 @@ QByteArray speedPot(const QString &minimum, const QString &maximum, bool threeWi
 
 QByteArray dotDashRatio(const QString &text)
 {
-    return winKeyCommand(0x17, std::clamp(winKeyNumber(text, 50), 33, 66));
+    return winKeyCommand(0x17, std::clamp(boxNumber(text, 50), 33, 66));
 }
 
 QByteArray paddleSwitchpoint(const QString &text)
 {
-    return winKeyCommand(0x12, std::clamp(winKeyNumber(text, 50), 10, 90));
+    return winKeyCommand(0x12, std::clamp(boxNumber(text, 50), 10, 90));
 }
 
 QByteArray compensation(const QString &text)
 {
-    return winKeyCommand(0x11, std::clamp(winKeyNumber(text, 0), 0, 250));
+    return winKeyCommand(0x11, std::clamp(boxNumber(text, 0), 0, 250));
 }
 
 QByteArray firstExtension(const QString &text)
 {
-    return winKeyCommand(0x10, std::clamp(winKeyNumber(text, 0), 0, 250));
+    return winKeyCommand(0x10, std::clamp(boxNumber(text, 0), 0, 250));
 }
 
 QByteArray farnsworth(const QString &text)
 {
-    return winKeyCommand(0x0D, std::clamp(winKeyNumber(text, 0), 0, 99));
+    return winKeyCommand(0x0D, std::clamp(boxNumber(text, 0), 0, 99));
 }
 
 QByteArray weight(int weight)
@@ -83,7 +83,7 @@ QByteArray speed(int wpm)
 QByteArray pttTimes(const QString &leadMs, const QString &lagMs)
 {
     auto units = [](const QString &text) {
-        const int ms = std::max(winKeyNumber(text, 0), 0);
+        const int ms = std::max(boxNumber(text, 0), 0);
         return std::min((ms + 9) / 10, 250);
     };
     QByteArray bytes = winKeyCommand(0x04, units(leadMs));

@@ -8,6 +8,9 @@
 // within what the chip takes.
 namespace cw::WinKeyCommands {
 
+// A box's text as a whole number, or otherwise when it does not convert.
+int boxNumber(const QString &text, int otherwise);
+
 // Minimum speed (at least 5), range up to the maximum (at most 64, never
 // below the minimum), 3-wire (255) or 2-wire (127) wiring.
 QByteArray speedPot(const QString &minimum, const QString &maximum, bool threeWire);

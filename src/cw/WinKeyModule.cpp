@@ -41,13 +41,6 @@ void winKeyJournal(const char *procedure)
     platform::CallJournal::Record(QLatin1String("WinKeyModule.") + QLatin1String(procedure), {});
 }
 
-int winKeyNumber(const QString &text, int otherwise)
-{
-    bool converts = false;
-    const int value = text.trimmed().toInt(&converts);
-    return converts ? value : otherwise;
-}
-
 void winKeyWordSpaceAvailable()
 {
     config::setCwWeightAvailable(4, true);
@@ -188,9 +181,10 @@ void UpdateSpeedPotParameters()
 {
     const QString minimum = config::winKeyText(WinKeyText::SpeedPotMinimum);
     const QString maximum = config::winKeyText(WinKeyText::SpeedPotMaximum);
-    s_speedPotMinimum = std::max(winKeyNumber(minimum, kSpeedPotLowest), kSpeedPotLowest);
-    s_speedPotMaximum = std::max(
-        std::min(winKeyNumber(maximum, kSpeedPotHighest), kSpeedPotHighest), s_speedPotMinimum);
+    using WinKeyCommands::boxNumber;
+    s_speedPotMinimum = std::max(boxNumber(minimum, kSpeedPotLowest), kSpeedPotLowest);
+    s_speedPotMaximum = std::max(std::min(boxNumber(maximum, kSpeedPotHighest), kSpeedPotHighest),
+                                 s_speedPotMinimum);
     winKeySend(WinKeyCommands::speedPot(minimum, maximum, config::winKeySpeedPotThreeWire()));
 }
 
@@ -269,7 +263,7 @@ void SetCWSpeed(bool forced)
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
     if (!main)
         return;
-    const int wpm = winKeyNumber(main->WPM->text(), 15);
+    const int wpm = WinKeyCommands::boxNumber(main->WPM->text(), 15);
     if (wpm < kSpeedPotLowest || wpm > kSpeedPotHighest || (!forced && wpm == s_winKeyWPM))
         return;
     winKeySend(WinKeyCommands::speed(wpm));

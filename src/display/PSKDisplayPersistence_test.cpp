@@ -44,6 +44,11 @@ protected:
     }
 
     static QStringList fromJournal(const QString &prefix) { return journal().filter(prefix); }
+    // What the PSK transmitter handed the engine: its start and its characters.
+    QStringList transmitterCalls() const
+    {
+        return engine.calls.filter(QRegularExpression("^fn(StartTX|SendTXCharacter) "));
+    }
 };
 
 // --- Identity --------------------------------------------------------------------
@@ -209,12 +214,13 @@ TEST_F(DisplaySetupTest, FileIsSentByteByByteWithoutNulsAndNotStopped)
     f.write(QByteArray("ab\r\ncd\0e", 8));
     f.close();
     prompts.answerNextFile(1, path);
+    engine.calls.clear();
     PSKDisplay::TransmitFile();
-    EXPECT_EQ(fromJournal("PSKXcvr."),
-              QStringList({"PSKXcvr.StartTransmit", "PSKXcvr.TransmitCharacter(97)",
-                           "PSKXcvr.TransmitCharacter(98)", "PSKXcvr.TransmitCharacter(13)",
-                           "PSKXcvr.TransmitCharacter(10)", "PSKXcvr.TransmitCharacter(99)",
-                           "PSKXcvr.TransmitCharacter(100)", "PSKXcvr.TransmitCharacter(101)"}));
+    EXPECT_EQ(transmitterCalls(),
+              QStringList({"fnStartTX 0", "fnSendTXCharacter 97 0", "fnSendTXCharacter 98 0",
+                           "fnSendTXCharacter 13 0", "fnSendTXCharacter 10 0",
+                           "fnSendTXCharacter 99 0", "fnSendTXCharacter 100 0",
+                           "fnSendTXCharacter 101 0"}));
     EXPECT_EQ(m.Keyboard->toPlainText(), "cde");
     EXPECT_EQ(prompts.fileRequests().last().title, "Transmit contents of selected file");
 
@@ -258,27 +264,28 @@ TEST_F(DisplaySetupTest, SaveFileWritesThePaneInTheRememberedFolder)
 TEST_F(DisplaySetupTest, ClipboardGoesToTheTransmitPaneAndByModeToTheTransmitter)
 {
     MorvaneMain &m = startPanes("0");
+    engine.calls.clear();
     QGuiApplication::clipboard()->setText("cq test");
     PSKDisplay::TransmitClipboard(true);
     EXPECT_EQ(m.Keyboard->toPlainText(), "cq test");
-    EXPECT_TRUE(fromJournal("TransmitCharacter").isEmpty());
+    EXPECT_TRUE(transmitterCalls().isEmpty());
 
     // No limit on the length, and nothing aborted.
     m.Keyboard->clear();
     QGuiApplication::clipboard()->setText((QString(79, 'x') + '\n').repeated(500));
     PSKDisplay::TransmitClipboard(true);
     EXPECT_EQ(m.Keyboard->toPlainText().size(), 40000);
-    EXPECT_TRUE(fromJournal("AbortTransmit").isEmpty());
+    EXPECT_FALSE(engine.calls.contains("fnAbortTX"));
 
     // The Abort button stops it after the character being sent.
     m.Keyboard->clear();
     pskStatus(1);
     QGuiApplication::clipboard()->setText("abc");
-    platform::CallJournal::SetAction("PSKXcvr.TransmitCharacter",
+    platform::CallJournal::SetAction("PskEngine.fnSendTXCharacter",
                                      [] { PSKDisplay::AbortMassTransmission(); });
-    platform::CallJournal::Clear();
+    engine.calls.clear();
     PSKDisplay::TransmitClipboard(true);
-    EXPECT_EQ(fromJournal("TransmitCharacter"), QStringList{"PSKXcvr.TransmitCharacter(97)"});
+    EXPECT_EQ(transmitterCalls(), QStringList{"fnSendTXCharacter 97 0"});
     platform::CallJournal::ClearActions();
     pskStatus(0);
 

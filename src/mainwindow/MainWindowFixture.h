@@ -34,6 +34,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -71,6 +72,7 @@ protected:
             });
         // No sound device is opened: the PSK engine is a recording fake.
         engine = pskengine::FakePskEngine();
+        engine.onCall = journalEngineCall;
         pskengine::setProcessEngine(&engine);
         rtty::MMTTYModule::SetEnabled(false);
         rtty::MMTTYModule::SetSuspended(false);
@@ -148,6 +150,28 @@ protected:
     }
 
     static QStringList journal() { return platform::CallJournal::Entries(); }
+
+    // The PSK transceiver's starts and stops of the engine's sound card and
+    // transmitter, and the characters it sends, show in the journal among
+    // the placeholders' calls, as "PskEngine.fnStartTX(0)". The sound card's
+    // start leaves out the window handle: input and output card, channels.
+    // Its enable opens every channel; its probe of the card opens 3.
+    static inline const QString kPskStarted = "PskEngine.fnStartRXTXSoundCard(-1, -1, 50)";
+    static inline const QString kPskProbed = "PskEngine.fnStartRXTXSoundCard(-1, -1, 3)";
+    static inline const QString kPskStopped = "PskEngine.fnStopSoundCard";
+
+    static void journalEngineCall(const QString &call)
+    {
+        static const QRegularExpression kJournalled(
+            "^fn(StartRXTXSoundCard|StopSoundCard|StartTX|StopTX|AbortTX|SendTXCharacter)\\b");
+        if (!kJournalled.match(call).hasMatch())
+            return;
+        QStringList arguments = call.split(' ');
+        const QString name = arguments.takeFirst();
+        if (name == QLatin1String("fnStartRXTXSoundCard"))
+            arguments.removeFirst();
+        platform::CallJournal::Record(QStringLiteral("PskEngine.") + name, arguments);
+    }
 
     // RestoreFocus names itself in the debug log: its runs so far, while
     // debugging is on.

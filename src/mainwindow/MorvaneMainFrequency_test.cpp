@@ -260,7 +260,7 @@ TEST_F(FrequencyTest, ShortcutsAndFunctionKeysWorkInTheFrequencyBoxes)
 
     main.frequency.FreqCombo->setFocus();
     QTest::keyClick(main.frequency.FreqCombo, Qt::Key_F2);
-    EXPECT_TRUE(journal().contains("PSKXcvr.StartTransmit"));
+    EXPECT_TRUE(journal().contains("PskEngine.fnStartTX(0)"));
 
     main.Callsign->setText("DL1ABC");
     QTest::keyClick(main.frequency.FreqCombo, Qt::Key_C, Qt::ControlModifier);

@@ -42,11 +42,11 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         bool markerRuns;     // KeyDownTimer after the key
     };
     const Case cases[] = {
-        {"F2 PSK", PSK31, 113, 0, {"PSKXcvr.StartTransmit"}, 113, false},
+        {"F2 PSK", PSK31, 113, 0, {"PskEngine.fnStartTX(0)"}, 113, false},
         {"Ctrl+F2 Phone", Phone, 113, 2, {"PhoneXcvr.StartTransmit"}, 113, false},
         {"Insert RTTY", RTTY, 45, 0, {"RTTYXcvr.StartTransmit(\"\")"}, 45, false},
         {"Shift+Insert PSK", PSK31, 45, 1, {}, 45, true},
-        {"Esc PSK", PSK31, 27, 0, {"PSKXcvr.AbortTransmit", "MorvaneMain.TerminateRepeatMacro"}, 0,
+        {"Esc PSK", PSK31, 27, 0, {"PskEngine.fnAbortTX", "MorvaneMain.TerminateRepeatMacro"}, 0,
          false},
         {"End Phone", Phone, 35, 0, {"PhoneXcvr.AbortTransmit"}, 0, false},
         {"Esc no mode", None, 27, 0, {}, 0, false},
@@ -73,7 +73,7 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         qint16 keyCode = c.key;
         main.ProcessFunctionKeyDown(keyCode, c.shift);
         const QStringList actions =
-            journal().filter(QRegularExpression("Xcvr\\.|MorvaneMain\\.(?!ModeButton)"));
+            journal().filter(QRegularExpression("Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)"));
         EXPECT_EQ(actions, c.acted);
         EXPECT_EQ(keyCode, c.keyCodeAfter);
         EXPECT_EQ(main.transmit.LastKeyCode, c.keyCodeAfter);

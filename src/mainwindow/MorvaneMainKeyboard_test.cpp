@@ -25,9 +25,9 @@ TEST_F(KeyboardTest, StartKeysStartTheModesTransmitterShiftInsertPastesLater)
         const char *started; // empty: nothing starts
     };
     const Case cases[] = {
-        {"F2 PSK31", PSK31, Qt::Key_F2, {}, "PSKXcvr.StartTransmit"},
+        {"F2 PSK31", PSK31, Qt::Key_F2, {}, "PskEngine.fnStartTX(0)"},
         {"Ctrl+Alt+F2 PSK125", PSK125, Qt::Key_F2, Qt::ControlModifier | Qt::AltModifier,
-         "PSKXcvr.StartTransmit"},
+         "PskEngine.fnStartTX(16)"},
         {"Shift+F2 RTTY", RTTY, Qt::Key_F2, Qt::ShiftModifier, "RTTYXcvr.StartTransmit(\"RYRY\")"},
         {"Insert CW", CW, Qt::Key_Insert, {}, "CWXcvr.StartTransmit"},
         {"Insert Phone", Phone, Qt::Key_Insert, {}, "PhoneXcvr.StartTransmit"},
@@ -45,7 +45,7 @@ TEST_F(KeyboardTest, StartKeysStartTheModesTransmitterShiftInsertPastesLater)
         if (*c.started)
             EXPECT_TRUE(journalled(c.started)) << journal().join("\n").toStdString();
         else
-            EXPECT_TRUE(journal().filter("StartTransmit").isEmpty());
+            EXPECT_TRUE(journal().filter(QRegularExpression("StartTransmit|fnStartTX")).isEmpty());
         // Every start stops the key marker; the Shift+Insert paste leaves it alone.
         EXPECT_FALSE(main.transmit.KeyDownTimer.isActive() && *c.started);
         send(main.Keyboard, QEvent::KeyRelease, c.key, c.mods);
@@ -82,7 +82,7 @@ TEST_F(KeyboardTest, EscAndEndAbortAndEmptyThePaneExceptInPhone)
         const char *paneAfter;
     };
     const Case cases[] = {
-        {PSK31, Qt::Key_Escape, "PSKXcvr.AbortTransmit", ""},
+        {PSK31, Qt::Key_Escape, "PskEngine.fnAbortTX", ""},
         {RTTY, Qt::Key_End, "RTTYXcvr.AbortTransmit", ""},
         {CW, Qt::Key_Escape, "CWXcvr.AbortTransmit", ""},
         {Phone, Qt::Key_End, "PhoneXcvr.AbortTransmit", "CQ CQ"},
@@ -181,16 +181,17 @@ TEST_F(KeyboardTest, TypedCharactersReachTheTransmitterByTheModesRules)
 
     type(main, "ab");
     EXPECT_EQ(main.Keyboard->toPlainText(), "ab");
-    EXPECT_TRUE(journal().filter("TransmitCharacter").isEmpty());
+    EXPECT_TRUE(journal().filter("fnSendTXCharacter").isEmpty());
     EXPECT_FALSE(main.transmit.KeyDownTimer.isActive());
 
     pskStatus(1);
     type(main, "c");
     stroke(main, Qt::Key_Backspace, {}, "\b");
     stroke(main, Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(journal().filter("TransmitCharacter"),
-              QStringList({"PSKXcvr.TransmitCharacter(99)", "PSKXcvr.TransmitCharacter(8)",
-                           "PSKXcvr.TransmitCharacter(2)"}));
+    EXPECT_EQ(journal().filter("fnSendTXCharacter"),
+              QStringList({"PskEngine.fnSendTXCharacter(99, 0)",
+                           "PskEngine.fnSendTXCharacter(8, 0)",
+                           "PskEngine.fnSendTXCharacter(2, 0)"}));
     EXPECT_EQ(main.Keyboard->toPlainText(), "ab");
 
     // RTTY: "cmd" sends while receiving; a control character is never sent.
@@ -256,7 +257,7 @@ TEST_F(KeyboardTest, CtrlEnterStopsAndOnlyPskAndRttyKeepTheLineFeed)
         const char *paneAfter;
     };
     const Case cases[] = {
-        {PSK31, "PSKXcvr.StopTransmit", "73\n"},
+        {PSK31, "PskEngine.fnStopTX", "73\n"},
         {RTTY, "RTTYXcvr.StopTransmit(\"\")", "73\n"},
         {CW, "CWXcvr.StopTransmit", "73"},
         {Phone, "PhoneXcvr.StopTransmit", "73"},

@@ -104,6 +104,8 @@ protected:
     }
 
     static bool journaled(const QString &entry) { return Entries().contains(entry); }
+    // The procedure of a journal entry, as SetAction names it.
+    static QString procedureOf(const QString &entry) { return entry.section('(', 0, 0); }
     static bool journaledAny(const QStringList &entries)
     {
         for (const QString &e : entries)
@@ -135,8 +137,8 @@ protected:
 };
 
 const QStringList ModesTest::kModuleSwitches = {
-    "PSKXcvr.Enable",  "PSKXcvr.Disable",  "RTTYXcvr.Enable",   "RTTYXcvr.Disable",
-    "CWXcvr.Enable",   "CWXcvr.Disable",   "PhoneXcvr.Enable",  "PhoneXcvr.Disable",
+    kPskStarted,     kPskStopped,      "RTTYXcvr.Enable",  "RTTYXcvr.Disable",
+    "CWXcvr.Enable", "CWXcvr.Disable", "PhoneXcvr.Enable", "PhoneXcvr.Disable",
 };
 
 // --- Start-up mode --------------------------------------------------------------
@@ -314,19 +316,31 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
             if (Entries().filter("PSKDisplay.SetPaneSuspended").size() == 1)
                 namedAtFirstPane = lookup.executes().contains(named);
         });
+        // The transmit panel is captioned for the variant between the receive
+        // modulation and the channel selection.
+        QString captionAtModulation;
+        QString captionAtChannel;
+        platform::CallJournal::SetAction("PSKXcvr.SetReceiveModulation", [&] {
+            captionAtModulation = main.TransmitFrame->title();
+        });
+        platform::CallJournal::SetAction("PSKXcvr.SelectActiveChannel", [&] {
+            captionAtChannel = main.TransmitFrame->title();
+        });
         main.modes.ModeButton[2]->setChecked(true);
+        EXPECT_NE(captionAtModulation, main.TransmitFrame->title());
+        EXPECT_EQ(captionAtChannel, main.TransmitFrame->title());
+        EXPECT_TRUE(main.TransmitFrame->title().contains("63"));
         EXPECT_FALSE(namedAtAutoStartStop);
         EXPECT_TRUE(namedAtFirstPane);
         EXPECT_EQ(lookup.executes().count(named), 1);
 
-        EXPECT_FALSE(journaled("PSKXcvr.Disable"));
-        EXPECT_FALSE(journaled("PSKXcvr.Enable"));
+        EXPECT_FALSE(journaled(kPskStopped));
+        EXPECT_FALSE(journaled(kPskStarted));
         EXPECT_TRUE(inOrder(Entries(),
                             {"CWXcvr.UpdateCWAutoStartStop",
                              "PSKDisplay.SetPaneSuspended(0, False)", "MorvaneMain.UnlockPane(0)",
                              "PSKDisplay.SetPaneSuspended(2, False)", "MorvaneMain.UnlockPane(2)",
                              "PSKSpec.SetPsk(1)", "PSKXcvr.SetReceiveModulation",
-                             "PSKXcvr.UpdateTransmitPanelCaption",
                              "PSKXcvr.SelectActiveChannel(0, False)",
                              "PSKDisplay.UpdateFreqmarkerDisplay",
                              "PSKDisplay.UpdateDisplayToolTips(2)",
@@ -363,7 +377,7 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
     const Case cases[] = {
         {"0", 3,
          {"MMTTYModule.AbortStartPSKCWOnMMTTYSTermination",
-          "PSKXcvr.Disable", "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow",
+          kPskStopped, "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow",
           "CWXcvr.Enable"},
          3},
         {"3", 4,
@@ -372,10 +386,10 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
          4},
         {"4", 5,
          {"PhoneXcvr.Disable", "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow",
-          "PSKXcvr.Enable", "PSKXcvr.ClearReceiveDisplay", "PSKSpec.SetPsk(2)"},
+          kPskStarted, "PSKXcvr.ClearReceiveDisplay", "PSKSpec.SetPsk(2)"},
          5},
         {"2", 1,
-         {"MMTTYModule.AbortStartPSKCWOnMMTTYSTermination", "PSKXcvr.Disable",
+         {"MMTTYModule.AbortStartPSKCWOnMMTTYSTermination", kPskStopped,
           "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow", "RTTYXcvr.Enable",
           "PSKXcvr.ClearReceiveDisplay"},
          1},
@@ -385,7 +399,7 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
          1},
         {"4", 0,
          {"PhoneXcvr.Disable", "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow",
-          "PSKXcvr.Enable"},
+          kPskStarted},
          0},
     };
     for (const Case &c : cases) {
@@ -394,13 +408,17 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
         MorvaneMain &main = startIn(c.from);
         // The Start and macro buttons are off before the old module goes.
         bool offAtDisable = false;
-        platform::CallJournal::SetAction(c.steps.filter(".Disable").first(), [&] {
+        const QString disabled = c.steps.filter(QRegularExpression("\\.Disable|fnStopSoundCard")).first();
+        const QString enabled =
+            c.steps.filter(QRegularExpression("\\.Enable|fnStartRXTXSoundCard")).first();
+        platform::CallJournal::SetAction(procedureOf(disabled), [&] {
             offAtDisable = !anyStartControlEnabled(main);
         });
         qint32 heightAtNew = -1;
         qint32 heightAtEnable = -1;
         watchHeightAt("MultiRadio.NewTransceiver", heightAtNew);
-        watchHeightAt(c.steps.filter(".Enable").first(), heightAtEnable);
+        // PSK's probe of the sound card comes first; its enable is the last start.
+        watchHeightAt(procedureOf(enabled), heightAtEnable);
         main.modes.ModeButton[c.to]->setChecked(true);
         EXPECT_TRUE(inOrder(Entries(), c.steps)) << Entries().join('\n').toStdString();
         EXPECT_TRUE(offAtDisable);
@@ -458,7 +476,7 @@ TEST_F(ModesTest, WithoutAnEnabledModuleOnlyCwAndPhoneAreEnabled)
         main.modes.ModeButton[c.to]->setChecked(true);
         QStringList enables = Entries().filter(".Enable");
         EXPECT_EQ(enables, c.enabled ? QStringList{c.enabled} : QStringList{});
-        EXPECT_FALSE(journaledAny({"PSKXcvr.Disable", "RTTYXcvr.Disable", "CWXcvr.Disable"}));
+        EXPECT_FALSE(journaledAny({kPskStarted, kPskStopped, "RTTYXcvr.Disable", "CWXcvr.Disable"}));
     }
 }
 
@@ -478,7 +496,7 @@ TEST_F(ModesTest, AClickDuringASwitchDoesNothing)
     main.modes.ModeButtonClickInProgress = false;
     main.modes.ModeButton[0]->setChecked(true);
     platform::CallJournal::Clear();
-    platform::CallJournal::SetAction("PSKXcvr.Disable",
+    platform::CallJournal::SetAction(kPskStopped,
                                      [&main] { main.modes.ModeButton[4]->setChecked(true); });
     main.modes.ModeButton[3]->setChecked(true);
     EXPECT_EQ(Entries().count("CWXcvr.Enable"), 1);
@@ -601,8 +619,8 @@ TEST_F(ModesTest, RttyToPskCompletesInTheClickWhenTheSoundCardIsFree)
     main.modes.ModeButton[0]->setChecked(true);
     EXPECT_TRUE(inOrder(Entries(), {"PSKSpec.SetPsk(0)",
                                     "RTTYXcvr.Disable", "PSKDisplay.ResizeWindow",
-                                    "PSKXcvr.PTTandSoundCardAvailable", "MultiRadio.NewTransceiver",
-                                    "PSKXcvr.Enable", "PSKXcvr.ClearReceiveDisplay",
+                                    kPskProbed, "MultiRadio.NewTransceiver",
+                                    kPskStarted, "PSKXcvr.ClearReceiveDisplay",
                                     "PSKDisplay.UpdateFreqmarkerDisplay"}))
         << Entries().join('\n').toStdString();
     EXPECT_GT(focusRestores(), restoresAtMarkers);
@@ -625,7 +643,7 @@ TEST_F(ModesTest, RttyToPskWithTheSoundCardHeldShowsTheNoticeAndWaits)
         << logTexts().join('\n').toStdString();
     EXPECT_TRUE(shown<rtty::PSKDelayedStart>());
     EXPECT_TRUE(main.MMTTYSuspendTimer.isActive());
-    EXPECT_FALSE(journaled("PSKXcvr.Enable"));
+    EXPECT_FALSE(journaled(kPskStarted));
     EXPECT_EQ(main.modes.PrevMode, 1);
     EXPECT_EQ(savedMode(), "1");
     EXPECT_EQ(psk::PSKSpec::GetPsk(), 1); // the variant is already in place
@@ -635,7 +653,7 @@ TEST_F(ModesTest, RttyToPskWithTheSoundCardHeldShowsTheNoticeAndWaits)
     int restoresAtMarkers = -1;
     countFocusRestoresAt("PSKDisplay.UpdateFreqmarkerDisplay", restoresAtMarkers);
     tickSuspendTimer();
-    EXPECT_TRUE(inOrder(Entries(), {"MultiRadio.NewTransceiver", "PSKXcvr.Enable",
+    EXPECT_TRUE(inOrder(Entries(), {"MultiRadio.NewTransceiver", kPskStarted,
                                     "PSKDisplay.UpdateDisplayToolTips(0)",
                                     "PSKXcvr.ClearReceiveDisplay",
                                     "PSKDisplay.AdjustWindowControls",
@@ -657,13 +675,13 @@ TEST_F(ModesTest, RttyToPskWhileTheEngineEndsWithASerialPortWaitsForItsWindow)
     main.modes.ModeButton[5]->setChecked(true);
     EXPECT_TRUE(journaled("MMTTYModule.StartPSKOnMMTTYShutdown"));
     EXPECT_TRUE(shown<rtty::PSKDelayedStart>());
-    EXPECT_FALSE(journaled("PSKXcvr.Enable"));
+    EXPECT_FALSE(journaled(kPskStarted));
 
     rtty::MMTTYModule::CheckForMMTTYTermination();
-    EXPECT_FALSE(journaled("PSKXcvr.Enable"));
+    EXPECT_FALSE(journaled(kPskStarted));
     rtty::MMTTYModule::SetEngineWindowPresent(false);
     rtty::MMTTYModule::CheckForMMTTYTermination();
-    EXPECT_EQ(Entries().count("PSKXcvr.Enable"), 1);
+    EXPECT_EQ(Entries().count(kPskStarted), 1);
     EXPECT_EQ(main.modes.PrevMode, 5);
     EXPECT_EQ(savedMode(), "5");
     EXPECT_FALSE(main.MMTTYShutdownTimer.isActive());
@@ -726,7 +744,7 @@ TEST_F(ModesTest, APskSwitchThatNowCompletesLeavesNoWaitingTimer)
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());
     EXPECT_EQ(main.modes.PrevMode, 2);
     tickSuspendTimer();
-    EXPECT_EQ(Entries().count("PSKXcvr.Enable"), 1);
+    EXPECT_EQ(Entries().count(kPskStarted), 1);
     EXPECT_EQ(Entries().count("MultiRadio.NewTransceiver"), 1);
 }
 

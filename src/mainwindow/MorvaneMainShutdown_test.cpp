@@ -25,8 +25,7 @@ const QStringList kTerminateOrder = {
     "PSKMinilog.Terminate",
     "RTTYXcvr.ShutDown",
     "RTTYXcvr.Terminate",
-    "PSKXcvr.Disable",
-    "PSKXcvr.Terminate",
+    "PSKDisplay.Terminate", // PSK's terminate; its disable stops nothing outside PSK
     "CWXcvr.Terminate",
     "PhoneXcvr.Terminate",
     "SorrelinModule.StopSorrelin",
@@ -131,6 +130,10 @@ TEST_F(ShutdownTest, ClosingInPskWithSplitTurnsTheSplitOffFirst)
     EXPECT_EQ(linksAtRecording, "client server");
     EXPECT_TRUE(suitelinks::PSKDDEClient::state().InhibitXcvrCommandFlag);
     EXPECT_TRUE(transceiver.executes().contains("DDEServer 000setsplitOFF"));
+    // PSK stops its engine and terminates between RTTY and CW.
+    EXPECT_TRUE(inOrder(Entries(), {"RTTYXcvr.Terminate", "PskEngine.fnStopSoundCard",
+                                    "PSKDisplay.Terminate", "CWXcvr.Terminate"}))
+        << Entries().join('\n').toStdString();
     EXPECT_EQ(ends, 1);
 }
 

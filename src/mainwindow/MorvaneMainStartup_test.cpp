@@ -16,8 +16,12 @@ namespace {
 using mainwindow::MorvaneMain;
 using platform::CallJournal::Entries;
 
-// The start-up module of each saved mode: what is disabled, the PSK variant
-// (none for RTTY, CW, Phone), and the module enabled.
+// PSK's disable stops nothing that is not running; it shows in the debug log.
+const char kPskDisabled[] = "PSKXcvr.Disable: Complete";
+
+// The start-up module of each saved mode: the placeholders disabled (PSK
+// too, outside PSK), the PSK variant (none for RTTY, CW, Phone), and the
+// module enabled.
 struct ModeRow
 {
     const char *mode;
@@ -28,55 +32,58 @@ struct ModeRow
 };
 
 const ModeRow kModeRows[] = {
-    {"0",
-     {"RTTYXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"},
-     "PSKSpec.SetPsk(0)",
-     0,
-     "PSKXcvr.Enable"},
-    {"2",
-     {"RTTYXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"},
-     "PSKSpec.SetPsk(1)",
-     0,
-     "PSKXcvr.Enable"},
-    {"5",
-     {"RTTYXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"},
-     "PSKSpec.SetPsk(2)",
-     0,
-     "PSKXcvr.Enable"},
-    {"1",
-     {"PSKXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"},
-     nullptr,
-     1,
-     "RTTYXcvr.Enable"},
-    {"3",
-     {"PSKXcvr.Disable", "RTTYXcvr.Disable", "PhoneXcvr.Disable"},
-     nullptr,
-     3,
-     "CWXcvr.Enable"},
-    {"4",
-     {"PSKXcvr.Disable", "RTTYXcvr.Disable", "CWXcvr.Disable"},
-     nullptr,
-     4,
-     "PhoneXcvr.Enable"},
+    {"0", {"RTTYXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"}, "PSKSpec.SetPsk(0)", 0,
+     "PskEngine.fnStartRXTXSoundCard(-1, -1, 50)"},
+    {"2", {"RTTYXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"}, "PSKSpec.SetPsk(1)", 0,
+     "PskEngine.fnStartRXTXSoundCard(-1, -1, 50)"},
+    {"5", {"RTTYXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"}, "PSKSpec.SetPsk(2)", 0,
+     "PskEngine.fnStartRXTXSoundCard(-1, -1, 50)"},
+    {"1", {"CWXcvr.Disable", "PhoneXcvr.Disable"}, nullptr, 1, "RTTYXcvr.Enable"},
+    {"3", {"RTTYXcvr.Disable", "PhoneXcvr.Disable"}, nullptr, 3, "CWXcvr.Enable"},
+    {"4", {"RTTYXcvr.Disable", "CWXcvr.Disable"}, nullptr, 4, "PhoneXcvr.Enable"},
 };
+
+// The procedure of a journal entry, as SetAction names it.
+QString procedureOf(const QString &entry)
+{
+    return entry.section('(', 0, 0);
+}
 
 using StartupTest = MainWindowTest;
 
 TEST_F(StartupTest, PhoneStartsEveryModuleInOrderAndCommandsFlowOnlyFromTheEnable)
 {
     setGeneral("Mode", "4");
+    setGeneral("Debug", "1");
     platform::FakePartner &transceiver = addTransceiver();
     // The suite links as the neighbouring placeholders find them.
     QHash<QString, QString> links;
-    watchSuiteLinksAt({"PSKDisplay.Initialize", "MultiRadio.Initialize",
-                       "PSKDisplay.InitializeTooltips", "QSOAudioModule.Initialize"},
+    watchSuiteLinksAt({"MultiRadio.Initialize", "PSKDisplay.InitializeTooltips",
+                       "QSOAudioModule.Initialize"},
                       links);
     // A command from a module's initialisation, and one from the enable.
     QStringList sentAtInitialize{"not called"};
     QStringList sentAtEnable{"not called"};
-    platform::CallJournal::SetAction("PSKXcvr.Initialize", [&] {
+    // PSK initialises between the display and RTTY: its receive-channel box
+    // is filled then; its disable comes before the placeholders'.
+    int pskChannelsAtDisplay = -1;
+    int pskChannelsAtRtty = -1;
+    bool pskDisabledAtSetMode = true;
+    bool pskDisabledAtRtty = false;
+    platform::CallJournal::SetAction("PSKDisplay.Initialize", [&] {
+        links["PSKDisplay.Initialize"] = suiteLinks();
+        pskChannelsAtDisplay = MorvaneMain::instance().QSOPaneCombo->count();
+    });
+    platform::CallJournal::SetAction("RTTYXcvr.Initialize", [&] {
+        pskChannelsAtRtty = MorvaneMain::instance().QSOPaneCombo->count();
         suitelinks::PSKDDEClient::SelectMainVFO();
         sentAtInitialize = transceiver.executes();
+    });
+    platform::CallJournal::SetAction("PSKDisplay.SetMode", [&] {
+        pskDisabledAtSetMode = logTexts().contains(kPskDisabled);
+    });
+    platform::CallJournal::SetAction("RTTYXcvr.Disable", [&] {
+        pskDisabledAtRtty = logTexts().contains(kPskDisabled);
     });
     platform::CallJournal::SetAction("PhoneXcvr.Enable", [&] {
         links["PhoneXcvr.Enable"] = suiteLinks();
@@ -87,12 +94,10 @@ TEST_F(StartupTest, PhoneStartsEveryModuleInOrderAndCommandsFlowOnlyFromTheEnabl
 
     EXPECT_TRUE(platform::CallJournal::ContainsInOrder({
         "PSKDisplay.Initialize",
-        "PSKXcvr.Initialize",
         "RTTYXcvr.Initialize",
         "CWXcvr.Initialize",
         "PhoneXcvr.Initialize",
         "PSKDisplay.SetMode(4)",
-        "PSKXcvr.Disable",
         "RTTYXcvr.Disable",
         "CWXcvr.Disable",
         "MultiRadio.Initialize",
@@ -101,6 +106,10 @@ TEST_F(StartupTest, PhoneStartsEveryModuleInOrderAndCommandsFlowOnlyFromTheEnabl
         "PSKDisplay.InitializeTooltips",
         "QSOAudioModule.Initialize",
     })) << Entries().join('\n').toStdString();
+    EXPECT_EQ(pskChannelsAtDisplay, 0);
+    EXPECT_EQ(pskChannelsAtRtty, 4);
+    EXPECT_FALSE(pskDisabledAtSetMode);
+    EXPECT_TRUE(pskDisabledAtRtty);
     // The client starts first and drops transceiver commands until the
     // module's enable; the server comes after the tooltips.
     EXPECT_EQ(links.value("PSKDisplay.Initialize"), "client inhibited");
@@ -130,9 +139,16 @@ TEST_F(StartupTest, EachSavedModeDisablesTheOthersThenEnablesItsModule)
         SCOPED_TRACE(row.mode);
         SetUp();
         setGeneral("Mode", row.mode);
+        setGeneral("Debug", "1");
         QHash<QString, QString> links;
-        watchSuiteLinksAt({"MultiRadio.Initialize", row.enabled}, links);
+        watchSuiteLinksAt({"MultiRadio.Initialize", procedureOf(row.enabled)}, links);
+        // Outside PSK, PSK is disabled first of all.
+        bool pskDisabledFirst = false;
+        platform::CallJournal::SetAction(row.disabled.first(), [&] {
+            pskDisabledFirst = logTexts().count(kPskDisabled) == 1;
+        });
         MorvaneMain &main = start();
+        EXPECT_EQ(pskDisabledFirst, !common::isPskMode(QString(row.mode).toShort()));
         QStringList expected = row.disabled;
         if (row.variant)
             expected << row.variant;
@@ -156,7 +172,7 @@ TEST_F(StartupTest, EachSavedModeDisablesTheOthersThenEnablesItsModule)
                 << entry.toStdString();
         // Transceiver commands flow again between the radio and the enable.
         EXPECT_EQ(links.value("MultiRadio.Initialize"), "client inhibited");
-        EXPECT_EQ(links.value(row.enabled), "client");
+        EXPECT_EQ(links.value(procedureOf(row.enabled)), "client");
         EXPECT_EQ(main.modes.PrevMode, row.prevMode);
         EXPECT_TRUE(main.modes.ModeButton[QString(row.mode).toUInt()]->isChecked());
         TearDown();

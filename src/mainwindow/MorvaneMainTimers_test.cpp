@@ -83,7 +83,7 @@ TEST_F(TimersTest, IdleTimeoutStopsAPskTransmissionOnce)
 
     main.clock.TransmitIdleTimer_Timer();
     EXPECT_FALSE(main.clock.TransmitIdleTimer.isActive());
-    EXPECT_EQ(Entries().count("PSKXcvr.StopTransmit"), 1);
+    EXPECT_EQ(Entries().count("PskEngine.fnStopTX"), 1);
     EXPECT_FALSE(Entries().contains("RTTYXcvr.StopTransmit(\"\")"));
 }
 
@@ -101,7 +101,7 @@ TEST_F(TimersTest, IdleTimeoutInRttyStopsWithNoClosingTextAndNothingElsewhere)
     SetUp();
     setGeneral("Mode", "3");
     start().clock.TransmitIdleTimer_Timer();
-    EXPECT_FALSE(Entries().contains("PSKXcvr.StopTransmit"));
+    EXPECT_FALSE(Entries().contains("PskEngine.fnStopTX"));
     EXPECT_FALSE(Entries().contains("RTTYXcvr.StopTransmit(\"\")"));
 }
 

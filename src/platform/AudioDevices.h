@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/SharedTypes.h"
+#include "platform/SampleRates.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,7 +36,7 @@ enum class AudioRead {
 // are converted to and from it.
 struct AudioFormat
 {
-    double rateHz = common::kEngineRateHz;
+    double rateHz = kEngineRateHz;
     int blockSamples = 512;
 };
 

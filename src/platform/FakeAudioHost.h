@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/SharedTypes.h"
 #include "platform/AudioDevices.h"
+#include "platform/SampleRates.h"
 #include "platform/SpscRing.h"
 
 #include <memory>
@@ -59,7 +59,7 @@ public:
     QStringList inputs{QStringLiteral("Mic A"), QStringLiteral("Mic B")};
     QStringList outputs{QStringLiteral("Out A"), QStringLiteral("Out B"), QStringLiteral("Out C")};
     bool listingThrows = false; // listing the devices throws, as a broken host library may
-    double deviceRateHz = common::kSoundCardRateHz;
+    double deviceRateHz = kSoundCardRateHz;
     AudioError failWith = AudioError::None; // the next opens fail so
     int lastIndex = -1;
     FakeHostStream *lastInput = nullptr; // owned by the pair that opened it

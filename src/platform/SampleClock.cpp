@@ -1,6 +1,6 @@
 #include "platform/SampleClock.h"
 
-#include "common/SharedTypes.h"
+#include "platform/SampleRates.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@ using namespace std::chrono;
 void MonotonicSampleClock::start(double rateHz)
 {
     std::lock_guard lock(m_mutex);
-    m_rateHz = rateHz > 0 ? rateHz : common::kEngineRateHz;
+    m_rateHz = rateHz > 0 ? rateHz : kEngineRateHz;
     m_origin = steady_clock::now();
     m_interrupted = false;
 }
@@ -62,7 +62,7 @@ void MonotonicSampleClock::interrupt()
 void VirtualSampleClock::start(double rateHz)
 {
     std::lock_guard lock(m_mutex);
-    m_rateHz = rateHz > 0 ? rateHz : common::kEngineRateHz;
+    m_rateHz = rateHz > 0 ? rateHz : kEngineRateHz;
     m_now = 0;
     m_limit = 0;
     m_waitingFor = -1;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/SharedTypes.h"
+#include "platform/SampleRates.h"
 
 #include <QtGlobal>
 #include <chrono>
@@ -45,7 +45,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::chrono::steady_clock::time_point m_origin{};
-    double m_rateHz = common::kEngineRateHz;
+    double m_rateHz = kEngineRateHz;
     bool m_interrupted = false;
 };
 
@@ -83,7 +83,7 @@ private:
     std::condition_variable m_runnerWake;
     bool m_gated;
     bool m_interrupted = false;
-    double m_rateHz = common::kEngineRateHz;
+    double m_rateHz = kEngineRateHz;
     qint64 m_now = 0;
     qint64 m_limit = 0;
     qint64 m_waitingFor = -1; // the sample the consumer waits for, -1 while it works

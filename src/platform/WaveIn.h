@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/SharedTypes.h"
+#include "platform/SampleRates.h"
 
 #include <QString>
 #include <QStringList>
@@ -132,7 +132,7 @@ private:
     std::thread m_thread;
     int m_device = -1;
     int m_channels = 1;
-    int m_rateHz = common::kSoundCardRateHz;
+    int m_rateHz = kSoundCardRateHz;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_done;

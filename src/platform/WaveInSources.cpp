@@ -1,7 +1,7 @@
 #include "platform/WaveInSources.h"
 
-#include "common/SharedTypes.h"
 #include "platform/Resampler.h"
+#include "platform/SampleRates.h"
 #include "platform/SpscRing.h"
 #include "platform/WavFile.h"
 
@@ -63,7 +63,7 @@ class SoundCardSource final : public WaveInSource
 public:
     SoundCardSource(int channels)
         : m_channels(channels)
-        , m_ring(std::size_t(common::kSoundCardRateHz) * 2 * 2)
+        , m_ring(std::size_t(kSoundCardRateHz) * 2 * 2)
     {
     }
     ~SoundCardSource() override

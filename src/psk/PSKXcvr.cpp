@@ -105,7 +105,6 @@ bool pskModeSet()
 void Initialize()
 {
     runLifecycle("PSKXcvr.Initialize", EndsProgram::Never, [] {
-        record("Initialize");
         debug(QStringLiteral("PSKXcvr.Initialize"));
         State &s = state();
         s.PSKEnabled = false;
@@ -150,7 +149,6 @@ void Initialize()
 void Enable()
 {
     runLifecycle("PSKXcvr.Enable", EndsProgram::BeforeInterception, [] {
-        record("Enable");
         if (!pskModeSet())
             return;
         State &s = state();
@@ -228,7 +226,6 @@ void Enable()
 void Disable()
 {
     runLifecycle("PSKXcvr.Disable", EndsProgram::Always, [] {
-        record("Disable");
         State &s = state();
         mainwindow::MorvaneMain &m = main();
         debug(QStringLiteral("PSKXcvr.Disable: TransmitPTTPort = ") +
@@ -261,7 +258,6 @@ void Disable()
 
 void Terminate()
 {
-    record("Terminate");
     display::PSKDisplay::Terminate();
 }
 
@@ -350,7 +346,6 @@ qint16 GetSideband()
 
 void UpdateTransmitPanelCaption()
 {
-    record("UpdateTransmitPanelCaption");
     main().TransmitFrame->setTitle(QStringLiteral("Transmit (") + TransmitModulationName() +
                                    QLatin1Char(')'));
 }

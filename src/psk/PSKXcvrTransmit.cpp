@@ -8,7 +8,6 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/SingleByte.h"
@@ -36,11 +35,6 @@ namespace {
 constexpr qsizetype kRememberedChars = 16;
 constexpr qint16 kPttViaControlApp = 4;
 constexpr qint16 kModulationBpskLsb = 5;
-
-void txRecord(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("PSKXcvr.") + QLatin1String(procedure), arguments);
-}
 
 void txDebug(const QString &text)
 {
@@ -168,7 +162,6 @@ qint16 GetTransmitPTTMode()
 
 bool PTTandSoundCardAvailable()
 {
-    txRecord("PTTandSoundCardAvailable");
     bool available = false;
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.PTTandSoundCardAvailable"), [&available] {
         const State &s = state();
@@ -207,7 +200,6 @@ bool PTTandSoundCardAvailable()
 
 void StartTransmit()
 {
-    txRecord("StartTransmit");
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.StartTransmit"), [] {
         mainwindow::MorvaneMain &m = txMain();
         txDebug(QStringLiteral("PSKXcvr.StartTransmit"));
@@ -237,7 +229,6 @@ void StartTransmit()
 
 void StopTransmit()
 {
-    txRecord("StopTransmit");
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.StopTransmit"), [] {
         txMain().clock.TransmitIdleTimer.stop();
         state().ClearPaneOnReceive = true;
@@ -248,7 +239,6 @@ void StopTransmit()
 
 void AbortTransmit()
 {
-    txRecord("AbortTransmit");
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.AbortTransmit"), [] {
         txDebug(QStringLiteral("PSKXcvr.AbortTransmit"));
         txMain().clock.TransmitIdleTimer.stop();
@@ -260,7 +250,6 @@ void AbortTransmit()
 
 void TransmitCharacter(qint16 code)
 {
-    txRecord("TransmitCharacter", {QString::number(code)});
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.TransmitCharacter"), [code] {
         State &s = state();
         s.LastTransmittedChars += QChar(quint8(code)).toUpper();
@@ -282,7 +271,6 @@ void TransmitAutoStop()
 
 bool Transmitting()
 {
-    txRecord("Transmitting");
     return state().Transmitting;
 }
 

@@ -39,9 +39,13 @@ bool pskControlsHidden(const MorvaneMain &main)
 TEST_F(PskTest, EnableStartsTheEngineOnTheWindowAndDisableStopsIt)
 {
     QTemporaryDir archive;
-    platform::CallJournal::SetAction("PSKXcvr.Enable", [&] { archiveInto(archive.path()); });
+    // Archiving is switched on as the engine starts, so only Enable's lines go there.
+    platform::CallJournal::SetAction("PskEngine.fnStartRXTXSoundCard", [&] {
+        if (journal().last().endsWith(", 50)"))
+            archiveInto(archive.path());
+    });
     MorvaneMain &main = startIn("0", true);
-    platform::CallJournal::SetAction("PSKXcvr.Enable", {});
+    platform::CallJournal::ClearActions();
     QStringList expected{
         QStringLiteral("fnStartRXTXSoundCard %1 -1 -1 50").arg(main.windowHandle())};
     expected << channelOpenings();
@@ -180,22 +184,27 @@ TEST_F(PskTest, RunTimeErrorsNameTheInterceptionAndEndTheProgramWhereTheyMust)
 {
     struct Case
     {
-        const char *failing; // the journalled call that fails
+        const char *failing; // the call that fails, as the journal shows it
         bool disable;        // within Disable, else within Enable
         const char *report;
         int ends;
     };
     const Case cases[] = {
-        {"PSKXcvr.Enable", false, "PSKXcvr.Enable; InterceptionStarted = False", 1},
+        {"PskEngine.fnStartRXTXSoundCard(-1, -1, 50)", false,
+         "PSKXcvr.Enable; InterceptionStarted = True", 0},
         {"PSKDDEClient.TrackMorvaneFreq", false, "PSKXcvr.Enable; InterceptionStarted = True", 0},
-        {"PSKXcvr.Disable", true, "PSKXcvr.Disable; InterceptionStarted = True", 1},
+        {"PskEngine.fnStopSoundCard", true, "PSKXcvr.Disable; InterceptionStarted = True", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.failing);
         SetUp();
         MorvaneMain &main = startIn(c.disable ? "0" : "4");
         const int endsBefore = ends;
-        platform::CallJournal::SetAction(c.failing, [] { throw platform::Err::Overflow; });
+        const QString failing = QString::fromLatin1(c.failing);
+        platform::CallJournal::SetAction(failing.section('(', 0, 0), [failing] {
+            if (journal().last() == failing)
+                throw platform::Err::Overflow;
+        });
         if (c.disable)
             psk::PSKXcvr::Disable();
         else

@@ -12,6 +12,8 @@ void FakePskEngine::record(const char *name, std::initializer_list<qint32> argum
     for (const qint32 argument : arguments)
         line += QLatin1Char(' ') + QString::number(argument);
     calls.append(line);
+    if (onCall)
+        onCall(line);
 }
 
 qint32 FakePskEngine::fnStartRXTXSoundCard(qint32 window, qint32 inputCard, qint32 outputCard,

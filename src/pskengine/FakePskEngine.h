@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 namespace pskengine {
 
@@ -15,6 +16,9 @@ class FakePskEngine final : public PskEngine
 {
 public:
     QStringList calls;
+    // Runs after each call is recorded, with its line: a test sees the
+    // moment the transceiver drives the engine.
+    std::function<void(const QString &call)> onCall;
 
     qint32 startResult = 0;
     qint32 comPortResult = 1;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "common/SingleForm.h"
+#include "suitelinks/SpotDirective.h"
 
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 
 class QLabel;
@@ -73,19 +73,11 @@ public:
 
 private:
     friend class common::SingleForm<DDEServer>;
-    // A spot directive as the dispatcher stores it: its keyword and fields
-    // 1 to 21 (index 0 unused). Fields a keyword does not carry keep what the
-    // last directive that carried them left.
-    struct SpotDirective
-    {
-        QString keyword;
-        std::array<QString, 22> field;
-    };
-
     static constexpr auto kUnloadRank = common::UnloadRank::DDEServer;
     DDEServer();
     void connectSignals();
     bool dispatch(const QString &rest);
+    // keyword: one of the three directives', in lower case.
     void storeDirective(const QString &keyword, const QString &record);
     // The directive's steps (DDEServerDirectives.cpp).
     void runDirective(const SpotDirective &d);

@@ -114,25 +114,325 @@ void awaitModeSwitch(const mainwindow::MorvaneMain &main)
              + QString::number(kModeSwitchSleeps));
 }
 
+using Kind = SpotDirective::Kind;
+
+// What the steps of one directive share.
+struct DirectiveRun
+{
+    const SpotDirective &d;
+    mainwindow::MorvaneMain &main;
+    mainwindow::QSOFields &fields;
+    // The step reached, as an error line reports it.
+    int state = 0;
+    // Once the new entry has gone out, a failing step is skipped.
+    bool tolerant = false;
+    // The overwrite prompt was cancelled: only the final steps run.
+    bool cancelled = false;
+    QString entryFrequency{}; // MHz, "####.0000", for the log entry
+};
+
+constexpr int kKeepState = -1;
+
+struct DirectiveStep
+{
+    int state; // set before the step runs; kKeepState leaves the last one
+    Kind from; // the least kind that runs it: the first step a kind misses ends it
+    void (*run)(DirectiveRun &);
+};
+
+// Overwrite prompt: Yes logs the QSO in the panel first, Cancel keeps it.
+void askOverwrite(DirectiveRun &r)
+{
+    if (!directiveTicked(SetupCheck::QSOInfoOverwrite)
+        || !logging::PSKMinilog::InQSO(display::PSKDisplay::GetCurrentPane()))
+        return;
+    r.state = 2;
+    const int answer = platform::prompts().messageBox(
+        QString::fromLatin1(common::kProductName),
+        QStringLiteral("you are about to overwrite QSO information in the QSO Info panel; "
+                       "should this information be logged before it is overwritten? "
+                       "Click Cancel to stop the overwrite."),
+        platform::Msg::YesNoCancel);
+    if (answer == platform::Msg::Yes)
+        r.main.LogCmd_MouseDown(0, 0, 0, 0);
+    r.cancelled = answer == platform::Msg::Cancel;
+}
+
+void moveToSpot(DirectiveRun &r)
+{
+    const SpotDirective &d = r.d;
+    static constexpr struct
+    {
+        const char *mode;
+        int state;
+        qint16 code; // PSKXcvr.SetFreqMode's mode code
+    } kPsk[] = {{"PSK", 6, 0},     {"PSK31", 6, 0},  {"PSK63", 7, 2},    {"PSK125", 8, 5},
+                {"QPSK", 9, 6},    {"QPSK31", 9, 6}, {"QPSK63", 10, 7}, {"QPSK125", 11, 8}};
+    const auto psk = std::find_if(std::begin(kPsk), std::end(kPsk), [&d](const auto &row) {
+        return d.mode == QLatin1String(row.mode);
+    });
+    if (d.mode == QLatin1String("CW")) {
+        r.state = 5;
+        display::PSKDisplay::SetReceivePane(0);
+        cw::CWXcvr::SetFreqMode(d.frequency, d.qsx);
+    } else if (psk != std::end(kPsk)) {
+        r.state = psk->state;
+        psk::PSKXcvr::SetFreqMode(psk->code, d.frequency, d.qsx);
+    } else if (d.mode == QLatin1String("RTTY")) {
+        r.state = 12;
+        rtty::RTTYXcvr::SetFreqMode(d.frequency, d.qsx);
+    } else if (QStringList{"USB", "LSB", "AM", "FM"}.contains(d.mode)) {
+        r.state = 13;
+        phone::PhoneXcvr::SetFreqMode(d.mode, d.frequency, d.qsx);
+    } else {
+        // A mode of no transceiver here: the frequency moves, the mode stays.
+        r.state = 14;
+        const double kHz = platform::textToDouble(d.frequency).valueOr(0);
+        const QString text = platform::formatNumber(kHz, QStringLiteral("#######.0"));
+        r.main.frequency.QSOFrequency->setText(text);
+        r.state = kHz > 10000 ? 15 : 16;
+        PSKDDEClient::XCVRFreqMode(text, kHz > 10000 ? QStringLiteral("USB")
+                                                     : QStringLiteral("LSB"),
+                                   QString());
+        if (platform::textToDouble(d.qsx).valueOr(0) > 0)
+            PSKDDEClient::SetXcvrSplit(d.qsx, false, false);
+    }
+}
+
+void fillCallsign(DirectiveRun &r)
+{
+    r.main.Callsign->setText(r.d.callsign);
+    QComboBox *prefix = r.fields.LookupDXCCPrefix;
+    const QString wanted = r.d.dxcc.trimmed();
+    if (wanted.isEmpty() || wanted == QLatin1String("?")
+        || !common::Common::SetCombo(prefix, r.d.dxcc))
+        prefix->setCurrentIndex(prefix->count() > 0 ? 0 : -1);
+    DebugLog(QLatin1String(kDirectiveName) + QStringLiteral(", .LookupDXCCPrefix = ")
+             + prefix->currentText());
+}
+
+void presetReports(DirectiveRun &r)
+{
+    if (!display::PSKDisplay::ContestMode() && !directiveTicked(SetupCheck::PresetRST))
+        return;
+    r.state = 14;
+    const QString report = common::Common::GetSignalReport(config::defaultRst(),
+                                                           logging::PSKMinilog::CurrentMode());
+    r.fields.RSTreceived->setText(report);
+    r.fields.RSTsent->setText(report);
+}
+
+void presetTexts(DirectiveRun &r)
+{
+    if (!config::qslMsg().trimmed().isEmpty())
+        r.fields.QSLMsg->setEditText(config::qslMsg());
+    if (directiveTicked(SetupCheck::ContestMode)) {
+        r.state = 32;
+        r.fields.ContestName->setEditText(config::setupText(config::SetupText::ContestID));
+        r.fields.TXSerialNumber->setText(config::setupText(config::SetupText::TXSerialNumber));
+    }
+    r.fields.TransmitPower->setText(psk::PSKXcvr::CurrentModeTransmitPower());
+}
+
+void fillAntennaPath(DirectiveRun &r)
+{
+    const QString &rotation = r.d.rotation;
+    if (rotation == QLatin1String("0")) {
+        r.state = 35;
+        if (PSKDDEClient::ServerConnected(common::Server::Lookup)) {
+            r.main.RotorHeadingLink->LinkRequest();
+            r.main.LookupField13Link->LinkRequest();
+            r.main.LookupField_Change(13);
+        } else {
+            common::Common::SetCombo(r.fields.AntPathCombo, config::defaultAntPath());
+        }
+    } else if (rotation == QLatin1String("2")) {
+        r.state = 36;
+        common::Common::SetCombo(r.fields.AntPathCombo, QStringLiteral("S"));
+    } else if (rotation == QLatin1String("4")) {
+        r.state = 37;
+        common::Common::SetCombo(r.fields.AntPathCombo, QStringLiteral("L"));
+    }
+}
+
+void fillLookups(DirectiveRun &r)
+{
+    r.fields.LookupCQ->setText(r.d.cq);
+    r.fields.LookupITU->setText(r.d.itu);
+    r.fields.LookupIOTA->setText(r.d.iota);
+    common::Common::SetCombo(r.fields.LookupCont, r.d.continent);
+    if (config::setupCheck(SetupCheck::LogSpecialCallsignTags) != 0)
+        r.fields.Notes->setText(r.d.tags);
+}
+
+void fillPrimary(DirectiveRun &r)
+{
+    if (directiveShown(r.fields.LookupState))
+        common::Common::SetCombo(r.fields.LookupState, r.d.primary);
+    else if (directiveShown(r.fields.LookupProvince))
+        common::Common::SetCombo(r.fields.LookupProvince, r.d.primary);
+    else
+        r.fields.StateReplica->setText(r.d.primary);
+}
+
+void logEntryFrequency(DirectiveRun &r)
+{
+    const SpotDirective &d = r.d;
+    const platform::Result<double> kHz = platform::textToDouble(d.frequency);
+    r.entryFrequency = kHz ? platform::formatNumber(*kHz / 1000, QStringLiteral("####.0000"))
+                           : QStringLiteral("0");
+    DebugLog(QLatin1String(kDirectiveName)
+             + QStringLiteral(", SRLCommand = SetSRLNewEntryCommand, call = ") + d.callsign
+             + QStringLiteral(", filter = ") + d.logFilter + QStringLiteral(", DXCC = ") + d.dxcc
+             + QStringLiteral(", freq = ") + r.entryFrequency + QStringLiteral(", mode = ")
+             + d.entryMode + QStringLiteral(", rotation = ") + d.rotation
+             + QStringLiteral(", DX grid = ") + d.grid + QStringLiteral(", Primary = ")
+             + d.primary + QStringLiteral(", Region Code = ") + d.region
+             + QStringLiteral(", Continent = ") + d.continent);
+}
+
+// The logger opens a new entry when it is there and automatic lookup is
+// ticked; otherwise the lookup application looks the callsign up.
+void newEntryOrLookup(DirectiveRun &r)
+{
+    const SpotDirective &d = r.d;
+    if (directiveTicked(SetupCheck::AutoLookup)
+        && PSKDDEClient::ServerConnected(common::Server::Logging)) {
+        r.state = 53;
+        r.tolerant = true;
+        PSKDDEClient::LastSearchCallbookCallsign(d.callsign);
+        sendNewEntry({{"entrycallsign", d.callsign}, {"entryfreq", r.entryFrequency},
+                      {"entrymode", d.entryMode},    {"rotate", d.rotation},
+                      {"logfilter", d.logFilter},    {"prefix", d.dxcc},
+                      {"grid", d.grid},              {"Suppress", "Y"},
+                      {"cq", d.cq},                  {"itu", d.itu},
+                      {"iota", d.iota},              {"primary", d.primary},
+                      {"appsource", "MV"},           {"region", d.region},
+                      {"continent", d.continent},    {"tags", ""},
+                      {"npota", ""},                 {"sota", d.sota},
+                      {"pota", d.pota},              {"wwff", d.wwff}});
+    } else {
+        PSKDDEClient::TrackMorvaneFreq();
+        r.state = 54;
+        PSKDDEClient::Lookup(d.callsign, QString(), display::PSKDisplay::GetCurrentPane());
+        // An empty or unreadable rotation turns nothing (DoRotate(0)).
+        PSKDDEClient::DoRotate(platform::textToInt16(d.rotation).valueOr(0));
+    }
+}
+
+void fillUserDefinedItems(DirectiveRun &r)
+{
+    namespace Udf = qsoinfo::UserDefinedFieldsModule;
+    const std::pair<qint16, const QString &> items[] = {
+        {Udf::GetNpotaField(), r.d.npota}, {Udf::GetPOTAField(), r.d.pota},
+        {Udf::GetWWFFField(), r.d.wwff}};
+    for (const auto &[index, value] : items) {
+        if (index >= 0 && index < qint16(r.fields.CaptureUDFBox.size()))
+            r.fields.CaptureUDFBox[std::size_t(index)]->setText(value);
+    }
+}
+
+void focusSerialNumber(DirectiveRun &r)
+{
+    if (directiveTicked(SetupCheck::ContestMode) && directiveTicked(SetupCheck::GrabFocusOnSpot)
+        && directiveShown(r.main.Keyboard)) {
+        r.state = 57;
+        try {
+            r.main.RXSerialNumber->setFocus();
+        } catch (...) {
+        }
+    }
+}
+
+// Moving to the spot and filling the panel, in order.
+constexpr DirectiveStep kSpotSteps[] = {
+    {3, Kind::MinFreqMode, moveToSpot},
+    {20, Kind::MinFreqMode, [](DirectiveRun &) { QCoreApplication::processEvents(); }},
+    {21, Kind::FreqMode, [](DirectiveRun &) { logging::PSKMinilog::ClearQSOInfo(false); }},
+    {22, Kind::FreqMode, fillCallsign},
+    {25, Kind::FreqMode,
+     [](DirectiveRun &r) {
+         QCoreApplication::processEvents();
+         awaitModeSwitch(r.main);
+     }},
+    {27, Kind::FreqMode,
+     [](DirectiveRun &r) {
+         r.main.RestoreFocus();
+         logging::PSKMinilog::ClearFieldErrors();
+         PSKDDEClient::SetSpotColor(0);
+         PSKDDEClient::SetCallsignFontBold();
+     }},
+    {30, Kind::FreqMode, presetReports},
+    {31, Kind::FreqMode, presetTexts},
+    {33, Kind::FreqMode, [](DirectiveRun &) { display::PSKDisplay::UpdateQSOInfoCaption(); }},
+    {kKeepState, Kind::NewEntry,
+     [](DirectiveRun &r) {
+         if (r.d.grid.size() == 6)
+             r.fields.GridSquare->setText(position::DXGridModule::formatgrid(r.d.grid));
+     }},
+    {34, Kind::NewEntry, fillAntennaPath},
+    {38, Kind::NewEntry, fillLookups},
+    {39, Kind::NewEntry, fillPrimary},
+    {50, Kind::NewEntry,
+     [](DirectiveRun &r) {
+         r.main.LookupField[2]->setText(PSKDDEClient::ServerConnected(common::Server::Lookup)
+                                            ? DDEClient::instance().TimeZone.text()
+                                            : QString());
+     }},
+    {51, Kind::NewEntry, logEntryFrequency},
+    {52, Kind::NewEntry, newEntryOrLookup},
+    {55, Kind::NewEntry,
+     [](DirectiveRun &r) {
+         if (directiveShown(r.fields.Award))
+             r.fields.Award->setText(r.d.region);
+     }},
+    {kKeepState, Kind::NewEntry, [](DirectiveRun &r) { r.fields.SOTA->setText(r.d.sota); }},
+    {kKeepState, Kind::NewEntry,
+     [](DirectiveRun &) { qsoinfo::UserDefinedFieldsModule::InitializeUserDefinedFields(); }},
+    {56, Kind::NewEntry, fillUserDefinedItems},
+    {kKeepState, Kind::NewEntry,
+     [](DirectiveRun &r) { PSKDDEClient::WaymarrowLookup(r.d.callsign); }},
+    {kKeepState, Kind::NewEntry, focusSerialNumber},
+};
+
+// After the new entry's steps, and after a cancelled overwrite prompt.
+constexpr DirectiveStep kFinalSteps[] = {
+    {58, Kind::MinFreqMode,
+     [](DirectiveRun &r) {
+         if (PSKDDEClient::ServerConnected(common::Server::XcvrControl)) {
+             r.main.frequency.XCVR_RXFreqLink->LinkRequest();
+             r.main.frequency.QSOFrequencyLink->LinkRequest();
+         }
+     }},
+    {59, Kind::MinFreqMode, [](DirectiveRun &r) { r.main.RestoreMainWindowState(); }},
+};
+
+void runStep(DirectiveRun &r, const DirectiveStep &step)
+{
+    // Tolerance is read before the step: the step that turns it on is not
+    // itself forgiven.
+    const bool tolerant = r.tolerant;
+    if (step.state != kKeepState)
+        r.state = step.state;
+    if (!tolerant) {
+        step.run(r);
+        return;
+    }
+    try {
+        step.run(r);
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 void DDEServer::storeDirective(const QString &keyword, const QString &record)
 {
-    DDECommon::ParseRecord(record);
-    const auto carried = [&keyword](int n) {
-        if (n <= 3)
-            return true;
-        if (n == 4)
-            return keyword != QLatin1String("setsrlminfreqmode");
-        return keyword == QLatin1String("setsrlnewentry") && n != 10;
-    };
-    m_directive.keyword = keyword;
-    for (qint16 n = 1; n < qint16(m_directive.field.size()); ++n) {
-        if (carried(n))
-            m_directive.field[std::size_t(n)] = DDECommon::GetToken(n).value;
-    }
-    m_directive.field[3] = m_directive.field[3].toUpper();
-    if (!m_directive.field[1].trimmed().isEmpty() && !SoundCardCmdTimer.isActive()) {
+    const std::optional<SpotDirective::Kind> kind = SpotDirective::kindOf(keyword);
+    if (!kind)
+        return;
+    m_directive.take(*kind, record);
+    if (!m_directive.frequency.trimmed().isEmpty() && !SoundCardCmdTimer.isActive()) {
         SoundCardCmdTimer.setInterval(kDirectiveDelayMs);
         SoundCardCmdTimer.start();
     }
@@ -158,261 +458,41 @@ void DDEServer::SoundCardCmdTimer_Timer()
 
 void DDEServer::runDirective(const SpotDirective &d)
 {
-    const auto f = [&d](int n) { return d.field[std::size_t(n)]; };
-    DebugLog(QLatin1String(kDirectiveName) + QStringLiteral(" begin:  Call = ") + f(4)
-             + QStringLiteral(", DXCC = ") + f(8) + QStringLiteral(",  Mode = ") + f(3)
-             + QStringLiteral(", Freq = ") + f(1) + QStringLiteral(", QSX = ") + f(2));
-    const bool minimal = d.keyword == QLatin1String("setsrlminfreqmode");
-    if (!minimal && f(4).trimmed().isEmpty())
+    const auto summary = [&d] {
+        return QStringLiteral("Call = ") + d.callsign + QStringLiteral(", DXCC = ") + d.dxcc
+               + QStringLiteral(",  Mode = ") + d.mode + QStringLiteral(", Freq = ")
+               + d.frequency + QStringLiteral(", QSX = ") + d.qsx;
+    };
+    DebugLog(QLatin1String(kDirectiveName) + QStringLiteral(" begin:  ") + summary());
+    if (d.kind != Kind::MinFreqMode && d.callsign.trimmed().isEmpty())
         return;
 
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    mainwindow::QSOFields &fields = main.qsoFields;
-    int state = 0;
-    // Once the new entry has gone out, a failing step is skipped.
-    bool tolerant = false;
-    const auto step = [&tolerant](auto &&body) {
-        if (!tolerant) {
-            body();
-            return;
-        }
-        try {
-            body();
-        } catch (...) {
-        }
-    };
+    DirectiveRun run{d, main, main.qsoFields};
     try {
-        state = 1;
+        run.state = 1;
         m_servicing = true;
-        bool cancelled = false;
-        if (!minimal && directiveTicked(SetupCheck::QSOInfoOverwrite)
-            && logging::PSKMinilog::InQSO(display::PSKDisplay::GetCurrentPane())) {
-            state = 2;
-            const int answer = platform::prompts().messageBox(
-                QString::fromLatin1(common::kProductName),
-                QStringLiteral("you are about to overwrite QSO information in the QSO Info panel; "
-                               "should this information be logged before it is overwritten? "
-                               "Click Cancel to stop the overwrite."),
-                platform::Msg::YesNoCancel);
-            if (answer == platform::Msg::Yes)
-                main.LogCmd_MouseDown(0, 0, 0, 0);
-            cancelled = answer == platform::Msg::Cancel;
+        if (d.kind != Kind::MinFreqMode)
+            askOverwrite(run);
+        if (!run.cancelled) {
+            for (const DirectiveStep &step : kSpotSteps) {
+                if (d.kind < step.from) {
+                    m_servicing = false;
+                    return;
+                }
+                runStep(run, step);
+            }
         }
-        if (!cancelled) {
-            state = 3;
-            const QString mode = f(3);
-            static constexpr struct
-            {
-                const char *mode;
-                int state;
-                qint16 code; // PSKXcvr.SetFreqMode's mode code
-            } kPsk[] = {{"PSK", 6, 0},    {"PSK31", 6, 0},  {"PSK63", 7, 2},
-                        {"PSK125", 8, 5}, {"QPSK", 9, 6},   {"QPSK31", 9, 6},
-                        {"QPSK63", 10, 7}, {"QPSK125", 11, 8}};
-            const auto psk = std::find_if(std::begin(kPsk), std::end(kPsk),
-                                          [&mode](const auto &row) { return mode == QLatin1String(row.mode); });
-            if (mode == QLatin1String("CW")) {
-                state = 5;
-                display::PSKDisplay::SetReceivePane(0);
-                cw::CWXcvr::SetFreqMode(f(1), f(2));
-            } else if (psk != std::end(kPsk)) {
-                state = psk->state;
-                psk::PSKXcvr::SetFreqMode(psk->code, f(1), f(2));
-            } else if (mode == QLatin1String("RTTY")) {
-                state = 12;
-                rtty::RTTYXcvr::SetFreqMode(f(1), f(2));
-            } else if (QStringList{"USB", "LSB", "AM", "FM"}.contains(mode)) {
-                state = 13;
-                phone::PhoneXcvr::SetFreqMode(mode, f(1), f(2));
-            } else {
-                state = 14;
-                const double kHz = platform::textToDouble(f(1)).valueOr(0);
-                const QString text = platform::formatNumber(kHz, QStringLiteral("#######.0"));
-                main.frequency.QSOFrequency->setText(text);
-                state = kHz > 10000 ? 15 : 16;
-                PSKDDEClient::XCVRFreqMode(text, kHz > 10000 ? QStringLiteral("USB")
-                                                             : QStringLiteral("LSB"),
-                                           QString());
-                if (platform::textToDouble(f(2)).valueOr(0) > 0)
-                    PSKDDEClient::SetXcvrSplit(f(2), false, false);
-            }
-            state = 20;
-            QCoreApplication::processEvents();
-            if (minimal) {
-                m_servicing = false;
-                return;
-            }
-            state = 21;
-            logging::PSKMinilog::ClearQSOInfo(false);
-            state = 22;
-            main.Callsign->setText(f(4));
-            QComboBox *prefix = fields.LookupDXCCPrefix;
-            const QString wanted = f(8).trimmed();
-            if (wanted.isEmpty() || wanted == QLatin1String("?")
-                || !common::Common::SetCombo(prefix, f(8)))
-                prefix->setCurrentIndex(prefix->count() > 0 ? 0 : -1);
-            DebugLog(QLatin1String(kDirectiveName) + QStringLiteral(", .LookupDXCCPrefix = ")
-                     + prefix->currentText());
-            state = 25;
-            QCoreApplication::processEvents();
-            awaitModeSwitch(main);
-            state = 27;
-            main.RestoreFocus();
-            logging::PSKMinilog::ClearFieldErrors();
-            PSKDDEClient::SetSpotColor(0);
-            PSKDDEClient::SetCallsignFontBold();
-            state = 30;
-            if (display::PSKDisplay::ContestMode() || directiveTicked(SetupCheck::PresetRST)) {
-                state = 14;
-                const QString report = common::Common::GetSignalReport(
-                    config::defaultRst(), logging::PSKMinilog::CurrentMode());
-                fields.RSTreceived->setText(report);
-                fields.RSTsent->setText(report);
-            }
-            state = 31;
-            if (!config::qslMsg().trimmed().isEmpty())
-                fields.QSLMsg->setEditText(config::qslMsg());
-            if (directiveTicked(SetupCheck::ContestMode)) {
-                state = 32;
-                fields.ContestName->setEditText(config::setupText(config::SetupText::ContestID));
-                fields.TXSerialNumber->setText(
-                    config::setupText(config::SetupText::TXSerialNumber));
-            }
-            fields.TransmitPower->setText(psk::PSKXcvr::CurrentModeTransmitPower());
-            state = 33;
-            display::PSKDisplay::UpdateQSOInfoCaption();
-            if (d.keyword == QLatin1String("setsrlfreqmode")) {
-                m_servicing = false;
-                return;
-            }
-
-            if (f(9).size() == 6)
-                fields.GridSquare->setText(position::DXGridModule::formatgrid(f(9)));
-            state = 34;
-            namespace Server = common::Server;
-            if (f(6) == QLatin1String("0")) {
-                state = 35;
-                if (PSKDDEClient::ServerConnected(Server::Lookup)) {
-                    main.RotorHeadingLink->LinkRequest();
-                    main.LookupField13Link->LinkRequest();
-                    main.LookupField_Change(13);
-                } else {
-                    common::Common::SetCombo(fields.AntPathCombo, config::defaultAntPath());
-                }
-            } else if (f(6) == QLatin1String("2")) {
-                state = 36;
-                common::Common::SetCombo(fields.AntPathCombo, QStringLiteral("S"));
-            } else if (f(6) == QLatin1String("4")) {
-                state = 37;
-                common::Common::SetCombo(fields.AntPathCombo, QStringLiteral("L"));
-            }
-            state = 38;
-            fields.LookupCQ->setText(f(11));
-            fields.LookupITU->setText(f(12));
-            fields.LookupIOTA->setText(f(13));
-            common::Common::SetCombo(fields.LookupCont, f(16));
-            if (config::setupCheck(SetupCheck::LogSpecialCallsignTags) != 0)
-                fields.Notes->setText(f(17));
-            state = 39;
-            if (directiveShown(fields.LookupState))
-                common::Common::SetCombo(fields.LookupState, f(14));
-            else if (directiveShown(fields.LookupProvince))
-                common::Common::SetCombo(fields.LookupProvince, f(14));
-            else
-                fields.StateReplica->setText(f(14));
-            state = 50;
-            main.LookupField[2]->setText(PSKDDEClient::ServerConnected(Server::Lookup)
-                                             ? DDEClient::instance().TimeZone.text()
-                                             : QString());
-            state = 51;
-            const platform::Result<double> kHz = platform::textToDouble(f(1));
-            const QString entryFreq =
-                kHz ? platform::formatNumber(*kHz / 1000, QStringLiteral("####.0000"))
-                    : QStringLiteral("0");
-            DebugLog(QLatin1String(kDirectiveName)
-                     + QStringLiteral(", SRLCommand = SetSRLNewEntryCommand, call = ") + f(4)
-                     + QStringLiteral(", filter = ") + f(7) + QStringLiteral(", DXCC = ") + f(8)
-                     + QStringLiteral(", freq = ") + entryFreq + QStringLiteral(", mode = ")
-                     + f(5) + QStringLiteral(", rotation = ") + f(6)
-                     + QStringLiteral(", DX grid = ") + f(9) + QStringLiteral(", Primary = ")
-                     + f(14) + QStringLiteral(", Region Code = ") + f(15)
-                     + QStringLiteral(", Continent = ") + f(16));
-            state = 52;
-            if (directiveTicked(SetupCheck::AutoLookup)
-                && PSKDDEClient::ServerConnected(Server::Logging)) {
-                state = 53;
-                tolerant = true;
-                PSKDDEClient::LastSearchCallbookCallsign(f(4));
-                sendNewEntry({{"entrycallsign", f(4)}, {"entryfreq", entryFreq},
-                              {"entrymode", f(5)},     {"rotate", f(6)},
-                              {"logfilter", f(7)},     {"prefix", f(8)},
-                              {"grid", f(9)},          {"Suppress", "Y"},
-                              {"cq", f(11)},           {"itu", f(12)},
-                              {"iota", f(13)},         {"primary", f(14)},
-                              {"appsource", "MV"},     {"region", f(15)},
-                              {"continent", f(16)},    {"tags", ""},
-                              {"npota", ""},           {"sota", f(19)},
-                              {"pota", f(20)},         {"wwff", f(21)}});
-            } else {
-                PSKDDEClient::TrackMorvaneFreq();
-                state = 54;
-                PSKDDEClient::Lookup(f(4), QString(), display::PSKDisplay::GetCurrentPane());
-                // An empty or unreadable rotation turns nothing (DoRotate(0)).
-                PSKDDEClient::DoRotate(platform::textToInt16(f(6)).valueOr(0));
-            }
-            step([&] {
-                state = 55;
-                if (directiveShown(fields.Award))
-                    fields.Award->setText(f(15));
-            });
-            step([&] { fields.SOTA->setText(f(19)); });
-            step([] { qsoinfo::UserDefinedFieldsModule::InitializeUserDefinedFields(); });
-            step([&] {
-                state = 56;
-                namespace Udf = qsoinfo::UserDefinedFieldsModule;
-                const std::pair<qint16, int> items[] = {
-                    {Udf::GetNpotaField(), 18}, {Udf::GetPOTAField(), 20}, {Udf::GetWWFFField(), 21}};
-                for (const auto &[index, n] : items) {
-                    if (index >= 0 && index < qint16(fields.CaptureUDFBox.size()))
-                        fields.CaptureUDFBox[std::size_t(index)]->setText(f(n));
-                }
-            });
-            step([&] { PSKDDEClient::WaymarrowLookup(f(4)); });
-            step([&] {
-                if (directiveTicked(SetupCheck::ContestMode)
-                    && directiveTicked(SetupCheck::GrabFocusOnSpot)
-                    && directiveShown(main.Keyboard)) {
-                    state = 57;
-                    try {
-                        main.RXSerialNumber->setFocus();
-                    } catch (...) {
-                    }
-                }
-            });
-        }
-        step([&] {
-            state = 58;
-            if (PSKDDEClient::ServerConnected(common::Server::XcvrControl)) {
-                main.frequency.XCVR_RXFreqLink->LinkRequest();
-                main.frequency.QSOFrequencyLink->LinkRequest();
-            }
-        });
-        step([&] {
-            state = 59;
-            main.RestoreMainWindowState();
-        });
+        for (const DirectiveStep &step : kFinalSteps)
+            runStep(run, step);
         m_servicing = false;
         DebugLog(QLatin1String(kDirectiveName) + QStringLiteral(" complete"));
     } catch (...) {
         common::Common::ReportProgramError(directiveErrorNumber(),
                                            QLatin1String(kDirectiveName)
                                                + QStringLiteral(", State = ")
-                                               + QString::number(state));
-        common::Common::WriteLogLine(QStringLiteral("   Call = ") + f(4)
-                                     + QStringLiteral(", DXCC = ") + f(8)
-                                     + QStringLiteral(",  Mode = ") + f(3)
-                                     + QStringLiteral(", Freq = ") + f(1)
-                                     + QStringLiteral(", QSX = ") + f(2));
+                                               + QString::number(run.state));
+        common::Common::WriteLogLine(QStringLiteral("   ") + summary());
         m_servicing = false;
     }
 }

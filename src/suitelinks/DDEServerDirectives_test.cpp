@@ -3,6 +3,7 @@
 #include "logging/PSKMinilog.h"
 #include "mainwindow/Forms.h"
 #include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/DDEServer.h"
 
@@ -186,6 +187,22 @@ TEST_F(DirectiveTest, AModeSwitchIsAwaitedAtMostAHundredSleeps)
     EXPECT_EQ(sleeper.sleeps, 3);
     EXPECT_TRUE(logTexts().contains(
         "DDEServer.SoundCardCmdTimer_Timer: ModeButtonClick complete, SleepCount = 2"));
+}
+
+// A step that fails ends the directive: the error line names the step
+// reached, the next line the spot, and the server is free for the next one.
+TEST_F(DirectiveTest, AFailingStepReportsTheStepReachedAndTheSpot)
+{
+    main().modes.ModeButtonClickInProgress = true;
+    sleeper.onSleep = [](int) { throw int(platform::Err::Overflow); };
+    direct("setsrlfreqmode", {"14070", "7", "olivia", "K1ABC"});
+    const QStringList log = logTexts();
+    EXPECT_TRUE(inOrder(log, {"program error 6 in module DDEServer.SoundCardCmdTimer_Timer, "
+                              "State = 25: Overflow",
+                              "   Call = K1ABC, DXCC = ,  Mode = OLIVIA, Freq = 14070, QSX = 7"}))
+        << log.join('\n').toStdString();
+    EXPECT_FALSE(log.contains("DDEServer.SoundCardCmdTimer_Timer complete"));
+    EXPECT_FALSE(server().ServicingSRLDirective());
 }
 
 // A directive arriving while one is carried out waits for it: the running

@@ -4,6 +4,8 @@
 #include "mainwindow/Timers.h"
 #include "platform/CallJournal.h"
 #include "platform/Dde.h"
+#include "pskengine/EngineCalls.h"
+#include "pskengine/FakePskEngine.h"
 #include "suitelinks/DDEServer.h"
 
 #include <QCoreApplication>
@@ -179,6 +181,8 @@ TEST_F(DDEServerTest, AMacroRunsOnceAfterTheAnswerWithTheLastNumberGiven)
 TEST_F(DDEServerTest, ANegativeOrUnreadableMacroNumberAbortsTheCurrentModesTransmission)
 {
     DDEServer &server = DDEServer::instance();
+    pskengine::FakePskEngine engine;
+    pskengine::setProcessEngine(&engine);
     for (const char *command : {"006invokemacro-1", "006invokemacroX"}) {
         SCOPED_TRACE(command);
         platform::CallJournal::Clear();
@@ -187,15 +191,18 @@ TEST_F(DDEServerTest, ANegativeOrUnreadableMacroNumberAbortsTheCurrentModesTrans
         EXPECT_TRUE(Entries().filter("AbortTransmit").isEmpty()); // no mode button set
         EXPECT_TRUE(Entries().filter("ExecuteMacro").isEmpty());
     }
+    EXPECT_FALSE(engine.calls.contains("fnAbortTX"));
     setModeButton(0);
     for (const char *command : {"006invokemacro-1", "006invokemacroX"}) {
         SCOPED_TRACE(command);
         platform::CallJournal::Clear();
+        engine.calls.clear();
         execute(command);
         server.MacroTimer_Timer();
-        EXPECT_TRUE(Entries().contains("PSKXcvr.AbortTransmit"));
+        EXPECT_EQ(engine.calls.count("fnAbortTX"), 1);
         EXPECT_TRUE(Entries().filter("ExecuteMacro").isEmpty());
     }
+    pskengine::setProcessEngine(nullptr);
 }
 
 TEST_F(DDEServerTest, CWTextIsQueuedForDisplayOnlyInCWWithTheDisplayBoxTicked)
