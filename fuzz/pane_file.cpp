@@ -6,6 +6,7 @@
 
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
+#include "platform/AudioDevices.h"
 #include "platform/CallJournal.h"
 #include "platform/FakePrompts.h"
 #include "platform/Services.h"
@@ -42,6 +43,9 @@ mainwindow::MorvaneMain &loaded()
     static mainwindow::MorvaneMain &main = [] () -> mainwindow::MorvaneMain & {
         platform::settingsFor("Morvane").setValue("General", "Mode", "0");
         platform::settingsFor("Morvane").setValue("General", "Callsign", "W9TST");
+        // No sound device of this machine: the recording engine stands for the card.
+        static platform::AudioDevices noDevices{nullptr};
+        pskengine::setProcessDevices(&noDevices);
         pskengine::setProcessEngine(&engine());
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         m.Form_Load();
@@ -74,19 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     prompts.clear();
     prompts.answerNextFile(1, path);
     platform::CallJournal::Clear();
+    engine().calls.clear();
     main.Keyboard->clear();
 
     display::PSKDisplay::TransmitFile();
 
     QStringList sent;
-    for (const QString &entry : platform::CallJournal::Entries()) {
-        if (entry.startsWith(QLatin1String("PSKXcvr.TransmitCharacter(")))
-            sent.append(entry);
+    for (const QString &call : engine().calls) {
+        if (call.startsWith(QLatin1String("fnSendTXCharacter ")))
+            sent.append(call);
     }
     QStringList expected;
     for (const char byte : bytes) {
         if (byte != 0)
-            expected.append(QStringLiteral("PSKXcvr.TransmitCharacter(%1)").arg(quint8(byte)));
+            expected.append(QStringLiteral("fnSendTXCharacter %1 0").arg(quint8(byte)));
     }
     if (sent != expected)
         fail("the transmitter did not get each byte once, in order", bytes);
@@ -97,5 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("a line end at the file's end left text in the pane", bytes);
     psk::PSKXcvr::AbortTransmit();
     platform::CallJournal::Clear();
+    engine().calls.clear();
     return 0;
 }

@@ -98,9 +98,9 @@ TEST_F(ShutdownTest, AFailingStepIsReportedAndTheSequenceGoesOnToTheEnd)
 {
     MorvaneMain &main = startShown("4");
     platform::CallJournal::Clear();
-    platform::CallJournal::SetAction("PSKXcvr.Terminate", [] { throw 5; });
+    platform::CallJournal::SetAction("CWXcvr.Terminate", [] { throw 5; });
     main.closeFor(platform::CloseReason::System);
-    platform::CallJournal::SetAction("PSKXcvr.Terminate", {});
+    platform::CallJournal::SetAction("CWXcvr.Terminate", {});
     EXPECT_TRUE(platform::CallJournal::ContainsInOrder(kTerminateOrder))
         << Entries().join('\n').toStdString();
     EXPECT_TRUE(logTexts().contains(
