@@ -153,7 +153,10 @@ TEST_F(StartupTest, EachSavedModeDisablesTheOthersThenEnablesItsModule)
         if (row.variant)
             expected << row.variant;
         expected << "MultiRadio.Initialize" << row.enabled;
-        const QStringList entries = Entries();
+        // The scale's redraw runs on the wall clock: on a busy machine it
+        // lands anywhere in the start-up.
+        QStringList entries = Entries();
+        entries.removeAll(QStringLiteral("PSKXcvr.DrawFrequencyScale"));
         const qsizetype setMode =
             entries.indexOf(QStringLiteral("PSKDisplay.SetMode(%1)").arg(row.mode));
         const qsizetype from = entries.indexOf(row.disabled.first());
