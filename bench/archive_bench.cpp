@@ -7,7 +7,6 @@
 #include "BenchHelp.h"
 #include "BenchWindow.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
 
@@ -58,9 +57,8 @@ int main(int argc, char **argv)
     config::setSetupText(config::SetupText::ArchiveFolder, folder.path());
     {
         // Switched on without the enable box's own stamps.
-        QCheckBox *enable = config::MorvaneSetup::instance().AutoArchiveCheckbox[0];
-        const QSignalBlocker quiet(enable);
-        enable->setChecked(true);
+        config::withoutHandlers(
+            [] { config::setSetupCheck(config::SetupCheck::AutoArchive, 1); });
     }
 
     benchmark::RunSpecifiedBenchmarks();

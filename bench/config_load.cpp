@@ -6,7 +6,7 @@
 // Prints the slowest of 20 of each; exits 1 when a /dev/shm figure is over.
 #include "BenchHelp.h"
 #include "BenchWindow.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "multiradio/MultiRadio.h"
 #include "platform/AudioDevices.h"
@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -46,12 +47,12 @@ Figures slowest(const QString &configHome)
     qputenv("XDG_CONFIG_HOME", configHome.toLocal8Bit());
     Figures worst;
     for (int i = 0; i < kRuns; ++i) {
-        config::MorvaneSetup::unload();
+        config::unloadWindow();
         macros::MorvaneMacroEditor::unload();
         multiradio::MultiRadio::unload();
         QElapsedTimer timer;
         timer.start();
-        config::MorvaneSetup &setup = config::MorvaneSetup::instance();
+        QWidget &setup = config::window();
         worst.loadMs = std::max(worst.loadMs, msSince(timer));
         timer.restart();
         setup.show();
@@ -59,7 +60,7 @@ Figures slowest(const QString &configHome)
         worst.showMs = std::max(worst.showMs, msSince(timer));
         setup.hide();
     }
-    config::MorvaneSetup::unload();
+    config::unloadWindow();
     return worst;
 }
 

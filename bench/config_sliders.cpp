@@ -5,7 +5,7 @@
 // slowest of 10 drags; exits 1 when either is over.
 #include "BenchHelp.h"
 #include "BenchWindow.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AudioDevices.h"
 #include "platform/SettingsStore.h"
@@ -56,8 +56,7 @@ int main(int argc, char **argv)
     platform::AudioDevices noDevices(nullptr);
     pskengine::setProcessDevices(&noDevices);
     mainwindow::MorvaneMain::instance();
-    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
-    QSlider *slider = setup.RcvAFCLimitSlider;
+    QSlider *slider = config::pskSliderControl(config::PskSlider::AFCLimit);
     slider->setRange(0, 3000);
     slider->setSingleStep(25);
     slider->setValue(1500);

@@ -1,7 +1,7 @@
 // Decode quality against theory: BPSK31, QPSK31, BPSK63 and BPSK125 at
 // 1500 Hz from the engine's own generator, in noise (SNR in 3 kHz) from
 // +10 dB down in 1 dB steps until the character error rate passes 10 %.
-// Each point decodes over 2000 characters of fixed English text, in several
+// Each point decodes over 4000 characters of fixed English text, in several
 // seeds, with one channel's demodulator set as psk_decode sets it by default
 // (search 0, AFC 50 Hz, squelch 0).
 // CER = edit distance (decoded, sent) / sent length. Beside it stand two
@@ -38,7 +38,7 @@
 namespace {
 
 constexpr double kFrequencyHz = 1500.0;
-const int kSeeds = fullOrShort(5, 1);
+const int kSeeds = fullOrShort(10, 1);
 const int kFadingSeeds = fullOrShort(10, 1);
 constexpr size_t kCharactersPerSeed = 420;
 

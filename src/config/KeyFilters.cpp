@@ -41,17 +41,20 @@ static_assert(std::size(kRules) == std::size_t(KeyFilter::Report) + 1);
 
 } // namespace
 
-bool keyPasses(KeyFilter filter, qint16 KeyAscii, QChar separator, const QString &text)
+bool keyPasses(KeyFilter filter, qint16 KeyAscii, QChar separator, const QString &text,
+               qsizetype caret)
 {
     const Rule &rule = kRules[static_cast<int>(filter)];
     if ((KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == kBackspace)
         return true;
     if (KeyAscii == kCopy || KeyAscii == kPaste || KeyAscii == kCut)
         return rule.clipboard;
+    const bool signFits = caret == 0 && !text.startsWith(QLatin1Char('-'))
+                          && !text.startsWith(QLatin1Char('+'));
     if (KeyAscii == '-')
-        return rule.minus;
+        return rule.minus && signFits;
     if (KeyAscii == '+')
-        return rule.plus;
+        return rule.plus && signFits;
     if (KeyAscii == '/' || KeyAscii == '\\')
         return rule.slashes;
     if (!separator.isNull() && KeyAscii == separator.unicode()) {
@@ -62,13 +65,24 @@ bool keyPasses(KeyFilter filter, qint16 KeyAscii, QChar separator, const QString
     return false;
 }
 
+bool keyPassesIn(KeyFilter filter, qint16 KeyAscii, const QLineEdit *box)
+{
+    const QString separator = common::LocaleInfo::GetLocaleDecimalSeparator();
+    const QChar first = separator.isEmpty() ? QChar() : separator.at(0);
+    QString text = box->text();
+    qsizetype caret = box->cursorPosition();
+    if (box->hasSelectedText()) {
+        caret = box->selectionStart();
+        text.remove(caret, box->selectedText().size());
+    }
+    return keyPasses(filter, KeyAscii, first, text, caret);
+}
+
 void attachKeyFilter(QLineEdit *box, KeyFilter filter)
 {
     platform::KeyHandlers handlers;
     handlers.KeyPress = [box, filter](qint16 &KeyAscii) {
-        const QString separator = common::LocaleInfo::GetLocaleDecimalSeparator();
-        const QChar first = separator.isEmpty() ? QChar() : separator.at(0);
-        if (!keyPasses(filter, KeyAscii, first, box->text()))
+        if (!keyPassesIn(filter, KeyAscii, box))
             KeyAscii = 0;
     };
     platform::KeyAdapter::attach(box, std::move(handlers),

@@ -24,8 +24,12 @@ enum class KeyFilter {
 // Whether the filter lets a typed character code through (Backspace 8,
 // Ctrl+C 3, Ctrl+V 22, Ctrl+X 24). separator is the locale's decimal
 // separator, compared by its first character; text is the box's text before
-// the key.
-bool keyPasses(KeyFilter filter, qint16 KeyAscii, QChar separator, const QString &text);
+// the key without its selection, caret where the key goes. A sign goes only
+// first, and only into a text without one.
+bool keyPasses(KeyFilter filter, qint16 KeyAscii, QChar separator, const QString &text,
+               qsizetype caret = 0);
+// The same for a key typed into `box`, with the locale's separator of the moment.
+bool keyPassesIn(KeyFilter filter, qint16 KeyAscii, const QLineEdit *box);
 
 // Filters the box's typed keys with the locale's decimal separator of the
 // moment; a refused Ctrl+V pastes nothing.

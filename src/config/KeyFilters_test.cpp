@@ -81,6 +81,48 @@ TEST_F(FilteredBox, DecimalTakesTheLocalesSeparatorAnyNumberOfTimesAndRefusesThe
     EXPECT_EQ(box.text(), "1,,");
 }
 
+// A sign goes only at the start of a text without one: "0-70000" cannot be
+// typed into a signed box.
+TEST(KeyFilters, ASignGoesOnlyFirst)
+{
+    struct Case
+    {
+        const char *name;
+        KeyFilter filter;
+        const char *text;
+        qsizetype caret;
+        int key;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"minus into an empty box", KeyFilter::SignedDigits, "", 0, '-', true},
+        {"minus before the digits", KeyFilter::SignedDecimal, "70000", 0, '-', true},
+        {"minus in the middle", KeyFilter::SignedDigits, "070000", 1, '-', false},
+        {"minus at the end", KeyFilter::SignedDecimal, "0", 1, '-', false},
+        {"a second minus", KeyFilter::SignedDigits, "-5", 0, '-', false},
+        {"plus after a minus", KeyFilter::SignedDigitsWithPlus, "-5", 0, '+', false},
+        {"plus in the middle", KeyFilter::SignedDigitsWithPlus, "12", 1, '+', false},
+        {"plus first", KeyFilter::SignedDigitsWithPlus, "12", 0, '+', true},
+        {"digit after the sign", KeyFilter::SignedDigits, "-", 1, '7', true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(config::keyPasses(c.filter, qint16(c.key), ',', c.text, c.caret), c.passes);
+    }
+}
+
+TEST_F(FilteredBox, ATypedSignStaysOutOfTheMiddleAndReplacesASelection)
+{
+    QLineEdit box;
+    config::attachKeyFilter(&box, KeyFilter::SignedDecimal);
+    for (const char c : QByteArray("0-70000"))
+        type(box, c == '-' ? Qt::Key_Minus : Qt::Key_0 + (c - '0'), {}, QString(QLatin1Char(c)));
+    EXPECT_EQ(box.text(), "070000");
+    box.selectAll();
+    type(box, Qt::Key_Minus, {}, "-");
+    EXPECT_EQ(box.text(), "-");
+}
+
 TEST_F(FilteredBox, ARefusedCtrlVPastesNothingAndAnAllowedOnePastes)
 {
     QApplication::clipboard()->setText("42");

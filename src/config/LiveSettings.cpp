@@ -1,6 +1,17 @@
 #include "config/LiveSettings.h"
+#include "config/tabs/PskTab.h"
+#include "config/tabs/CwTab.h"
+#include "config/tabs/RttyTab.h"
+#include "config/tabs/ModemTab.h"
+#include "config/tabs/DisplayTab.h"
+#include "config/tabs/ContestTab.h"
+#include "config/tabs/LogTab.h"
+#include "config/tabs/PttTab.h"
+#include "config/tabs/PhoneTab.h"
+#include "config/tabs/GeneralTab.h"
 
 #include "config/MorvaneSetup.h"
+#include "config/tabs/BroadbandTab.h"
 #include "platform/CallJournal.h"
 
 #include <QCheckBox>
@@ -41,6 +52,21 @@ void select(std::array<QRadioButton *, N> &buttons, int index)
 
 } // namespace
 
+void withoutHandlers(const std::function<void()> &change)
+{
+    MorvaneSetup &window = setup();
+    QList<QObject *> held;
+    for (QObject *object : window.findChildren<QObject *>()) {
+        if (!object->signalsBlocked()) {
+            object->blockSignals(true);
+            held << object;
+        }
+    }
+    change();
+    for (QObject *object : held)
+        object->blockSignals(false);
+}
+
 void loadWindow()
 {
     setup();
@@ -78,12 +104,12 @@ void setCurrentTab(qint16 tab)
 
 bool contestMode()
 {
-    return setup().ContestModeCheckbox->checkState() != Qt::Unchecked;
+    return setup().contest().ContestModeCheckbox->checkState() != Qt::Unchecked;
 }
 
 void setContestMode(bool on)
 {
-    setup().ContestModeCheckbox->setChecked(on);
+    setup().contest().ContestModeCheckbox->setChecked(on);
 }
 
 void IgnoreParameterChanges()
@@ -98,94 +124,94 @@ void SaveParameterChanges()
 
 bool slashZero()
 {
-    return setup().SlashZeroCheckbox->isChecked();
+    return setup().general().SlashZeroCheckbox->isChecked();
 }
 
 void setSlashZero(bool on)
 {
-    setup().SlashZeroCheckbox->setChecked(on);
+    setup().general().SlashZeroCheckbox->setChecked(on);
 }
 
 void UpdatePTTPortFrameCaption()
 {
-    setup().UpdatePTTPortFrameCaption();
+    setup().ptt().UpdatePTTPortFrameCaption();
 }
 
 bool idleTxStop()
 {
-    return setup().IdleTXStopCheck->isChecked();
+    return setup().general().IdleTXStopCheck->isChecked();
 }
 
 void setIdleTxStop(bool on)
 {
-    setup().IdleTXStopCheck->setChecked(on);
+    setup().general().IdleTXStopCheck->setChecked(on);
 }
 
 bool transmitPaneControlChars()
 {
-    return setup().TransmitPaneControlChars->isChecked();
+    return setup().modem().TransmitPaneControlChars->isChecked();
 }
 
 void setTransmitPaneControlChars(bool on)
 {
-    setup().TransmitPaneControlChars->setChecked(on);
+    setup().modem().TransmitPaneControlChars->setChecked(on);
 }
 
 QColor transmitPaneTextColor()
 {
-    return setup().KeyboardTrialTransmit->palette().color(QPalette::Text);
+    return setup().display().KeyboardTrialTransmit->palette().color(QPalette::Text);
 }
 
 QString scommVersion()
 {
-    return setup().ScommVersion->text();
+    return setup().ptt().ScommVersion->text();
 }
 
 void setScommVersion(const QString &text)
 {
-    setup().ScommVersion->setText(text);
+    setup().ptt().ScommVersion->setText(text);
 }
 
 QString postQsyCommand()
 {
-    return setup().PostQSYCommand->text();
+    return setup().general().PostQSYCommand->text();
 }
 
 void setPostQsyCommand(const QString &text)
 {
-    setup().PostQSYCommand->setText(text);
+    setup().general().PostQSYCommand->setText(text);
 }
 
 void setTransceiverControlConnected(bool connected)
 {
-    setup().OpModeFrame->setEnabled(connected);
-    setup().PostQSYCommand->setEnabled(connected);
+    setup().general().OpModeFrame->setEnabled(connected);
+    setup().general().PostQSYCommand->setEnabled(connected);
 }
 
 bool opModeFrameAvailable()
 {
-    return setup().OpModeFrame->isEnabled();
+    return setup().general().OpModeFrame->isEnabled();
 }
 
 bool postQsyCommandAvailable()
 {
-    return setup().PostQSYCommand->isEnabled();
+    return setup().general().PostQSYCommand->isEnabled();
 }
 
 void setLoggerConnected(bool connected)
 {
-    setup().LedgerlyQSLMessagesCheck->setEnabled(connected);
-    setup().UDFSetupCmd->setVisible(connected);
+    setup().log().LedgerlyQSLMessagesCheck->setEnabled(connected);
+    setup().log().UDFSetupCmd->setVisible(connected);
 }
 
 bool ledgerlyQslMessagesAvailable()
 {
-    return setup().LedgerlyQSLMessagesCheck->isEnabled();
+    return setup().log().LedgerlyQSLMessagesCheck->isEnabled();
 }
 
 bool udfSetupShown()
 {
-    return !setup().UDFSetupCmd->isHidden();
+    return !setup().log().UDFSetupCmd->isHidden();
 }
 
 void UpdatePktDataCaption(const QString &caption)
@@ -195,179 +221,179 @@ void UpdatePktDataCaption(const QString &caption)
 
 bool onlineUpload(OnlineUpload service)
 {
-    return setup().OnlineUploadCheck[std::size_t(service)]->isChecked();
+    return setup().log().OnlineUploadCheck[std::size_t(service)]->isChecked();
 }
 
 void setOnlineUpload(OnlineUpload service, bool on)
 {
-    setup().OnlineUploadCheck[std::size_t(service)]->setChecked(on);
+    setup().log().OnlineUploadCheck[std::size_t(service)]->setChecked(on);
 }
 
 void setXmitModulation(PskModulation modulation)
 {
-    select(setup().XmitModeButton, int(modulation));
+    select(setup().psk().XmitModeButton, int(modulation));
 }
 
 bool qpskSelected()
 {
     const MorvaneSetup &s = setup();
-    return s.XmitModeButton[1]->isChecked() || s.XmitModeButton[2]->isChecked()
-           || s.RcvModeButton[1]->isChecked() || s.RcvModeButton[2]->isChecked();
+    return s.psk().XmitModeButton[1]->isChecked() || s.psk().XmitModeButton[2]->isChecked()
+           || s.psk().RcvModeButton[1]->isChecked() || s.psk().RcvModeButton[2]->isChecked();
 }
 
 bool monitorEnabled()
 {
-    return setup().MonitorEnable->isChecked();
+    return setup().broadband().MonitorEnable->isChecked();
 }
 
 void setMonitorEnabled(bool on)
 {
-    setup().MonitorEnable->setChecked(on);
+    setup().broadband().MonitorEnable->setChecked(on);
 }
 
 WaterfallChannelId waterfallChannelId()
 {
-    return WaterfallChannelId(selected(setup().WaterfallChannelIDButton));
+    return WaterfallChannelId(selected(setup().psk().WaterfallChannelIDButton));
 }
 
 void setWaterfallChannelId(WaterfallChannelId id)
 {
-    select(setup().WaterfallChannelIDButton, int(id));
+    select(setup().psk().WaterfallChannelIDButton, int(id));
 }
 
 bool mmttyEnabled()
 {
-    return setup().MMTTYEnabled->isChecked();
+    return setup().rtty().MMTTYEnabled->isChecked();
 }
 
 void setMmttyEnabled(bool on)
 {
-    setup().MMTTYEnabled->setChecked(on);
+    setup().rtty().MMTTYEnabled->setChecked(on);
 }
 
 bool mmttyEnabledAvailable()
 {
-    return setup().MMTTYEnabled->isEnabled();
+    return setup().rtty().MMTTYEnabled->isEnabled();
 }
 
 void setMmttyEnabledAvailable(bool available)
 {
-    setup().MMTTYEnabled->setEnabled(available);
+    setup().rtty().MMTTYEnabled->setEnabled(available);
 }
 
 QString rttyModemModel()
 {
-    return setup().RTTYModemModel->currentText();
+    return setup().modem().RTTYModemModel->currentText();
 }
 
 bool rttyModemEnabled()
 {
-    return setup().RTTYModemEnabled->isChecked();
+    return setup().modem().RTTYModemEnabled->isChecked();
 }
 
 void setRttyModemEnabled(bool on)
 {
-    setup().RTTYModemEnabled->setChecked(on);
+    setup().modem().RTTYModemEnabled->setChecked(on);
 }
 
 bool mmttyEngineWindowEnabled()
 {
-    const QCheckBox *box = setup().MMTTYEngineWindowEnabled;
+    const QCheckBox *box = setup().rtty().MMTTYEngineWindowEnabled;
     return box->isEnabled() && box->isChecked();
 }
 
 void setMmttyEngineWindowEnabled(bool on)
 {
-    setup().MMTTYEngineWindowEnabled->setChecked(on);
+    setup().rtty().MMTTYEngineWindowEnabled->setChecked(on);
 }
 
 bool mmttyAutoMinimize()
 {
-    return setup().MMTTYAutoMinimizeCheck->isChecked();
+    return setup().rtty().MMTTYAutoMinimizeCheck->isChecked();
 }
 
 void setMmttyAutoMinimize(bool on)
 {
-    setup().MMTTYAutoMinimizeCheck->setChecked(on);
+    setup().rtty().MMTTYAutoMinimizeCheck->setChecked(on);
 }
 
 QString mmttyAutoFormatText(AutoFormat which)
 {
     const MorvaneSetup &s = setup();
-    if (!s.MMTTYAutoFormatEnableCheck->isChecked())
+    if (!s.rtty().MMTTYAutoFormatEnableCheck->isChecked())
         return {};
-    return s.MMTTYAutoFormatChars[std::size_t(which)]->text().trimmed();
+    return s.rtty().MMTTYAutoFormatChars[std::size_t(which)]->text().trimmed();
 }
 
 void setMmttyAutoFormatEnabled(bool on)
 {
-    setup().MMTTYAutoFormatEnableCheck->setChecked(on);
+    setup().rtty().MMTTYAutoFormatEnableCheck->setChecked(on);
 }
 
 void setMmttyAutoFormatChars(AutoFormat which, const QString &text)
 {
-    setup().MMTTYAutoFormatChars[std::size_t(which)]->setText(text);
+    setup().rtty().MMTTYAutoFormatChars[std::size_t(which)]->setText(text);
 }
 
 CWKeyingMode cwKeyingMode()
 {
-    return CWKeyingMode(selected(setup().CWKeyingMode));
+    return CWKeyingMode(selected(setup().cw().CWKeyingMode));
 }
 
 void setCwKeyingMode(CWKeyingMode mode)
 {
-    select(setup().CWKeyingMode, int(mode));
+    select(setup().cw().CWKeyingMode, int(mode));
 }
 
 bool xcvrCtrlAppKeyingAvailable()
 {
-    return setup().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->isEnabled();
+    return setup().cw().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->isEnabled();
 }
 
 void setXcvrCtrlAppKeyingAvailable(bool available)
 {
-    setup().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->setEnabled(available);
+    setup().cw().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->setEnabled(available);
 }
 
 CWKeyboardMode cwKeyboardMode()
 {
-    return CWKeyboardMode(selected(setup().CWKeyboardButton));
+    return CWKeyboardMode(selected(setup().cw().CWKeyboardButton));
 }
 
 void setCwKeyboardMode(CWKeyboardMode mode)
 {
-    select(setup().CWKeyboardButton, int(mode));
+    select(setup().cw().CWKeyboardButton, int(mode));
 }
 
 bool cwAutoStart()
 {
-    const QCheckBox *box = setup().CWAutoStartCheck;
+    const QCheckBox *box = setup().cw().CWAutoStartCheck;
     return box->isChecked() && box->isEnabled();
 }
 
 void setCwAutoStart(bool on)
 {
-    setup().CWAutoStartCheck->setChecked(on);
+    setup().cw().CWAutoStartCheck->setChecked(on);
 }
 
 void setCwAutoStartAvailable(bool available)
 {
-    setup().CWAutoStartCheck->setEnabled(available);
+    setup().cw().CWAutoStartCheck->setEnabled(available);
 }
 
 bool cwAutoStop()
 {
-    return setup().CWAutoStopCheck->isChecked();
+    return setup().cw().CWAutoStopCheck->isChecked();
 }
 
 void setCwAutoStop(bool on)
 {
-    setup().CWAutoStopCheck->setChecked(on);
+    setup().cw().CWAutoStopCheck->setChecked(on);
 }
 
 CheckValue cwDisplayTransmittedCharacters()
 {
-    switch (setup().CWDisplayTransmittedCharactersCheck->checkState()) {
+    switch (setup().cw().CWDisplayTransmittedCharactersCheck->checkState()) {
     case Qt::Unchecked:
         return CheckValue::Clear;
     case Qt::PartiallyChecked:
@@ -380,17 +406,17 @@ CheckValue cwDisplayTransmittedCharacters()
 
 void setCwDisplayTransmittedCharacters(bool on)
 {
-    setup().CWDisplayTransmittedCharactersCheck->setChecked(on);
+    setup().cw().CWDisplayTransmittedCharactersCheck->setChecked(on);
 }
 
 QString phoneXcvrMode()
 {
-    return setup().PhoneXcvrModeCombo->currentText();
+    return setup().phone().PhoneXcvrModeCombo->currentText();
 }
 
 void setPhoneXcvrModes(const QStringList &modes, const QString &current)
 {
-    QComboBox *box = setup().PhoneXcvrModeCombo;
+    QComboBox *box = setup().phone().PhoneXcvrModeCombo;
     box->clear();
     box->addItems(modes);
     box->setCurrentText(current);

@@ -6,12 +6,17 @@
 // control's change handler runs as it would for the operator's change.
 // "Available" is a control's Enabled property: whether the operator can use it.
 
+#include "common/SharedTypes.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
 
 class QComboBox;
+class QSlider;
 class QWidget;
+
+#include <functional>
 
 namespace config {
 
@@ -35,6 +40,10 @@ enum class CheckValue { Clear = 0, Ticked = 1, Grayed = 2 };
 // apply nor save what code sets in its controls.
 void IgnoreParameterChanges();
 void SaveParameterChanges();
+// Runs `change` with every control of the window holding its signals, so
+// that no handler runs: for tests and benches arranging a state without the
+// side effects an operator's change has.
+void withoutHandlers(const std::function<void()> &change);
 
 // --- General and Display -----------------------------------------------------
 // Received zeros are shown as the slashed zero (character 216).
@@ -84,8 +93,7 @@ void setOnlineUpload(OnlineUpload service, bool on);
 // The PTT tab's port-frame caption for the PTT mode and the current mode.
 void UpdatePTTPortFrameCaption();
 // The PSK transmit modulation buttons (the receive buttons have no Tune rows).
-enum class PskModulation { BpskUsb = 0, QpskUsb = 1, QpskLsb = 2, Tune = 3, TuneId = 4,
-                           BpskLsb = 5 };
+using common::PskModulation;
 void setXmitModulation(PskModulation modulation);
 // True when QPSK is chosen for transmitting or receiving.
 bool qpskSelected();
@@ -247,12 +255,14 @@ void clearAutoArchiveQuietly();
 QString modeTransmitPower(qint16 mode);
 void setModeTransmitPower(qint16 mode, const QString &text);
 void setSpotGridsFormat(qint16 member);
+qint16 spotGridsFormat(); // -1 with neither set
 // 0 light traces on dark, 1 dark on light.
 void setBackgroundOptimization(qint16 member);
 qint16 backgroundOptimization(); // -1 with neither set
 // Where the focus goes after a callsign is entered: 0 the transmit pane,
 // 1 the RST sent item.
 void setItemFocus(qint16 member);
+qint16 itemFocus(); // -1 with neither set
 // Fills the contest identifiers' list.
 void InitializeContestCombo();
 // Enables the main window's contest fields for the contest options.
@@ -285,12 +295,16 @@ qint16 pskSlider(PskSlider slider);
 // Sets the slider's range, steps and ticks, then its value (which runs its
 // Change), and writes its value label.
 void loadPskSlider(PskSlider slider, qint16 value);
+// The slider itself, for benches that drive it as the operator does.
+QSlider *pskSliderControl(PskSlider slider);
 enum class PskOption { RcvModulation, SquelchSpeed, RcvDisplay, WaterfallColor, ChannelId,
                        XmitModulation, CWIDSpeed, PSKMode };
 // The set button's index; -1 when none is set.
 qint16 pskOption(PskOption group);
 // Sets the button, which runs its Click unless it was set already.
 void selectPskOption(PskOption group, qint16 index);
+// Clears every button of the group, without any Click.
+void clearPskOption(PskOption group);
 enum class PskText { OptimalOffset, XmitOffset, XmitCWID, PSKOffset, ClockAdjust };
 QString pskText(PskText box);
 void setPskText(PskText box, const QString &text);
@@ -309,6 +323,8 @@ enum class SoundList { PskRttyInput, PskRttyOutput, PhoneOutput };
 // Selects the entry named `name` (ignoring case), else the entry of the
 // device number; false, changing nothing, when neither is listed.
 bool selectSoundDevice(SoundList list, qint16 device, const QString &name);
+// The device number of the selected entry; -1 (the default) with none.
+qint16 selectedSoundDevice(SoundList list);
 
 bool channelMonitorChecked();
 void setChannelMonitorChecked(bool on);

@@ -2,6 +2,7 @@
 #include "common/Combos.h"
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/CwTab.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,15 +26,15 @@ QCheckBox *cwBox(CwCheck which)
     MorvaneSetup &s = cwWindow();
     switch (which) {
     case CwCheck::SendSlash:
-        return s.CWSendSlashCheck;
+        return s.cw().CWSendSlashCheck;
     case CwCheck::NoSidebandChange:
-        return s.CWNoSidebandChangeCheck;
+        return s.cw().CWNoSidebandChangeCheck;
     case CwCheck::CutMacros:
-        return s.CutCWMacrosCheck;
+        return s.cw().CutCWMacrosCheck;
     case CwCheck::PTTEnable:
-        return s.CWPTTEnableCheck;
+        return s.cw().CWPTTEnableCheck;
     }
-    return s.CWSendSlashCheck;
+    return s.cw().CWSendSlashCheck;
 }
 
 QGroupBox *cwFrame(CwFrame which)
@@ -41,18 +42,18 @@ QGroupBox *cwFrame(CwFrame which)
     MorvaneSetup &s = cwWindow();
     switch (which) {
     case CwFrame::KeyboardMode:
-        return s.CWEngineConfigFrame[0];
+        return s.cw().CWEngineConfigFrame[0];
     case CwFrame::Weight:
-        return s.CWEngineConfigFrame[1];
+        return s.cw().CWEngineConfigFrame[1];
     case CwFrame::PTT:
-        return s.CWEngineConfigFrame[2];
+        return s.cw().CWEngineConfigFrame[2];
     }
-    return s.CWEngineConfigFrame[0];
+    return s.cw().CWEngineConfigFrame[0];
 }
 
 QRadioButton *cwOption(CWKeyingMode mode)
 {
-    return cwWindow().CWKeyingMode.at(std::size_t(mode));
+    return cwWindow().cw().CWKeyingMode.at(std::size_t(mode));
 }
 
 } // namespace
@@ -75,8 +76,8 @@ void setCwCheckAvailable(CwCheck box, bool available)
 qint16 cwCutZero()
 {
     MorvaneSetup &s = cwWindow();
-    for (qint16 i = 0; i < qint16(s.CutZero.size()); ++i) {
-        if (s.CutZero[std::size_t(i)]->isChecked())
+    for (qint16 i = 0; i < qint16(s.cw().CutZero.size()); ++i) {
+        if (s.cw().CutZero[std::size_t(i)]->isChecked())
             return i;
     }
     return -1;
@@ -84,17 +85,17 @@ qint16 cwCutZero()
 
 void setCwCutZero(qint16 option)
 {
-    cwWindow().CutZero.at(std::size_t(option))->setChecked(true);
+    cwWindow().cw().CutZero.at(std::size_t(option))->setChecked(true);
 }
 
 QString cwWeight(qint16 index)
 {
-    return cwWindow().CWWeight.at(std::size_t(index))->text();
+    return cwWindow().cw().CWWeight.at(std::size_t(index))->text();
 }
 
 void setCwWeight(qint16 index, const QString &text)
 {
-    QLineEdit *box = cwWindow().CWWeight.at(std::size_t(index));
+    QLineEdit *box = cwWindow().cw().CWWeight.at(std::size_t(index));
     // Identical text raises no Change, which ends the normalising loop.
     if (box->text() != text)
         box->setText(text);
@@ -104,49 +105,49 @@ void setCwWeightAvailable(qint16 index, bool available)
 {
     MorvaneSetup &s = cwWindow();
     const auto i = std::size_t(index);
-    s.CWWeight.at(i)->setEnabled(available);
-    s.WeightUpCmd.at(i)->setEnabled(available);
-    s.WeightDownCmd.at(i)->setEnabled(available);
+    s.cw().CWWeight.at(i)->setEnabled(available);
+    s.cw().WeightUpCmd.at(i)->setEnabled(available);
+    s.cw().WeightDownCmd.at(i)->setEnabled(available);
 }
 
 QString cwPttOffset(qint16 index)
 {
-    return cwWindow().CWPTTOffsets.at(std::size_t(index))->text();
+    return cwWindow().cw().CWPTTOffsets.at(std::size_t(index))->text();
 }
 
 void setCwPttOffset(qint16 index, const QString &text)
 {
-    cwWindow().CWPTTOffsets.at(std::size_t(index))->setText(text);
+    cwWindow().cw().CWPTTOffsets.at(std::size_t(index))->setText(text);
 }
 
 void setCwPttOffsetsAvailable(bool available)
 {
     MorvaneSetup &s = cwWindow();
-    for (std::size_t i = 0; i < s.CWPTTOffsets.size(); ++i) {
-        s.CWPTTOffsets[i]->setEnabled(available);
-        s.CWPTTOffsetsUpCmd[i]->setEnabled(available);
-        s.CWPTTOffsetsDownCmd[i]->setEnabled(available);
+    for (std::size_t i = 0; i < s.cw().CWPTTOffsets.size(); ++i) {
+        s.cw().CWPTTOffsets[i]->setEnabled(available);
+        s.cw().CWPTTOffsetsUpCmd[i]->setEnabled(available);
+        s.cw().CWPTTOffsetsDownCmd[i]->setEnabled(available);
     }
 }
 
 QString cwOffset()
 {
-    return cwWindow().CWOffset->text();
+    return cwWindow().cw().CWOffset->text();
 }
 
 void setCwOffset(const QString &text)
 {
-    cwWindow().CWOffset->setText(text);
+    cwWindow().cw().CWOffset->setText(text);
 }
 
 QString cwXcvrMode()
 {
-    return cwWindow().CWXcvrModeCombo->currentText();
+    return cwWindow().cw().CWXcvrModeCombo->currentText();
 }
 
 void setCwXcvrMode(const QString &mode)
 {
-    QComboBox *list = cwWindow().CWXcvrModeCombo;
+    QComboBox *list = cwWindow().cw().CWXcvrModeCombo;
     list->setCurrentIndex(common::Common::SearchCombo(list, mode));
 }
 
@@ -181,55 +182,55 @@ void setCwKeyingOptionCaption(CWKeyingMode mode, const QString &caption)
 
 qint16 cwSerialPortIndex()
 {
-    return qint16(cwWindow().CWKeyerSerialPort->currentIndex());
+    return qint16(cwWindow().cw().CWKeyerSerialPort->currentIndex());
 }
 
 void setCwSerialPortIndex(qint16 index)
 {
-    cwWindow().CWKeyerSerialPort->setCurrentIndex(index);
+    cwWindow().cw().CWKeyerSerialPort->setCurrentIndex(index);
 }
 
 void clearCwSerialPortSelection()
 {
-    cwWindow().CWKeyerSerialPort->setCurrentIndex(-1);
+    cwWindow().cw().CWKeyerSerialPort->setCurrentIndex(-1);
 }
 
 qint16 cwParallelPortIndex()
 {
-    return qint16(cwWindow().CWKeyerParallelPortCombo->currentIndex());
+    return qint16(cwWindow().cw().CWKeyerParallelPortCombo->currentIndex());
 }
 
 void setCwParallelPortIndex(qint16 index)
 {
-    cwWindow().CWKeyerParallelPortCombo->setCurrentIndex(index);
+    cwWindow().cw().CWKeyerParallelPortCombo->setCurrentIndex(index);
 }
 
 void setCwParallelPortSignalIndex(qint16 index)
 {
-    cwWindow().CWKeyerParallelPortSignal->setCurrentIndex(index);
+    cwWindow().cw().CWKeyerParallelPortSignal->setCurrentIndex(index);
 }
 
 QString cwParallelPortAddress()
 {
-    return cwWindow().CWKeyerParallelPortAddress->text();
+    return cwWindow().cw().CWKeyerParallelPortAddress->text();
 }
 
 void setCwParallelPortAddress(const QString &text)
 {
-    cwWindow().CWKeyerParallelPortAddress->setText(text);
+    cwWindow().cw().CWKeyerParallelPortAddress->setText(text);
 }
 
 void setCwParallelPortAddressAvailable(bool available)
 {
-    cwWindow().CWKeyerParallelPortAddress->setEnabled(available);
+    cwWindow().cw().CWKeyerParallelPortAddress->setEnabled(available);
 }
 
 void setCwParallelPortControlsAvailable(bool available)
 {
     MorvaneSetup &s = cwWindow();
-    s.CWKeyerParallelPortCombo->setEnabled(available);
-    s.CWKeyerParallelPortAddress->setEnabled(available);
-    s.CWKeyerParallelPortSignal->setEnabled(available);
+    s.cw().CWKeyerParallelPortCombo->setEnabled(available);
+    s.cw().CWKeyerParallelPortAddress->setEnabled(available);
+    s.cw().CWKeyerParallelPortSignal->setEnabled(available);
 }
 
 namespace {
@@ -239,19 +240,19 @@ QLineEdit *winKeyBox(WinKeyText which)
     MorvaneSetup &s = cwWindow();
     switch (which) {
     case WinKeyText::SpeedPotMinimum:
-        return s.SpeedPotBound[0];
+        return s.cw().SpeedPotBound[0];
     case WinKeyText::SpeedPotMaximum:
-        return s.SpeedPotBound[1];
+        return s.cw().SpeedPotBound[1];
     case WinKeyText::PaddleSwitchPoint:
-        return s.WinKeyPaddleSwitchPoint;
+        return s.cw().WinKeyPaddleSwitchPoint;
     case WinKeyText::Farnsworth:
-        return s.FarnsworthWPM;
+        return s.cw().FarnsworthWPM;
     case WinKeyText::Compensation:
-        return s.WinKeyCompensation;
+        return s.cw().WinKeyCompensation;
     case WinKeyText::FirstExtension:
-        return s.WinKeyFirstExtension;
+        return s.cw().WinKeyFirstExtension;
     case WinKeyText::DotDashRatio:
-        return s.WinKeyDotDashRatio;
+        return s.cw().WinKeyDotDashRatio;
     case WinKeyText::HangTime:
     case WinKeyText::UltimaticPriority:
         break;
@@ -262,8 +263,8 @@ QLineEdit *winKeyBox(WinKeyText which)
 QComboBox *winKeyList(WinKeyText which)
 {
     MorvaneSetup &s = cwWindow();
-    return which == WinKeyText::HangTime ? s.WinKeyHangTimeSelector
-                                         : s.WinKeyUltimaticPrioritySelector;
+    return which == WinKeyText::HangTime ? s.cw().WinKeyHangTimeSelector
+                                         : s.cw().WinKeyUltimaticPrioritySelector;
 }
 
 QCheckBox *winKeyBox(WinKeyCheck which)
@@ -271,21 +272,21 @@ QCheckBox *winKeyBox(WinKeyCheck which)
     MorvaneSetup &s = cwWindow();
     switch (which) {
     case WinKeyCheck::OutputPort1:
-        return s.WinKeyOutputPort1Check;
+        return s.cw().WinKeyOutputPort1Check;
     case WinKeyCheck::OutputPort2:
-        return s.WinKeyOutputPort2Check;
+        return s.cw().WinKeyOutputPort2Check;
     case WinKeyCheck::PaddleSwap:
-        return s.WinKeyPaddleSwapCheck;
+        return s.cw().WinKeyPaddleSwapCheck;
     case WinKeyCheck::PaddleEchoBack:
-        return s.WinKeyPaddleEchoBackCheck;
+        return s.cw().WinKeyPaddleEchoBackCheck;
     case WinKeyCheck::AutoSpace:
-        return s.WinKeyAutoSpaceCheck;
+        return s.cw().WinKeyAutoSpaceCheck;
     case WinKeyCheck::SideTone:
-        return s.CWWinKeySideTone;
+        return s.cw().CWWinKeySideTone;
     case WinKeyCheck::PaddleOnlySideTone:
-        return s.CWWinKeyPaddleOnlySideTone;
+        return s.cw().CWWinKeyPaddleOnlySideTone;
     }
-    return s.WinKeyOutputPort1Check;
+    return s.cw().WinKeyOutputPort1Check;
 }
 
 } // namespace
@@ -328,8 +329,8 @@ void setWinKeyCheckAvailable(WinKeyCheck box, bool available)
 qint16 winKeyPaddleMode()
 {
     MorvaneSetup &s = cwWindow();
-    for (qint16 i = 0; i < qint16(s.WinKeyPaddleMode.size()); ++i) {
-        if (s.WinKeyPaddleMode[std::size_t(i)]->isChecked())
+    for (qint16 i = 0; i < qint16(s.cw().WinKeyPaddleMode.size()); ++i) {
+        if (s.cw().WinKeyPaddleMode[std::size_t(i)]->isChecked())
             return i;
     }
     return -1;
@@ -338,48 +339,48 @@ qint16 winKeyPaddleMode()
 void setWinKeyPaddleMode(qint16 mode)
 {
     MorvaneSetup &s = cwWindow();
-    if (mode >= 0 && std::size_t(mode) < s.WinKeyPaddleMode.size())
-        s.WinKeyPaddleMode[std::size_t(mode)]->setChecked(true);
+    if (mode >= 0 && std::size_t(mode) < s.cw().WinKeyPaddleMode.size())
+        s.cw().WinKeyPaddleMode[std::size_t(mode)]->setChecked(true);
 }
 
 bool winKeySpeedPotThreeWire()
 {
-    return !cwWindow().SpeedPotConnection[0]->isChecked();
+    return !cwWindow().cw().SpeedPotConnection[0]->isChecked();
 }
 
 void setWinKeySpeedPotThreeWire(bool threeWire)
 {
-    cwWindow().SpeedPotConnection[threeWire ? 1 : 0]->setChecked(true);
+    cwWindow().cw().SpeedPotConnection[threeWire ? 1 : 0]->setChecked(true);
 }
 
 qint16 winKeySidetoneIndex()
 {
-    return qint16(cwWindow().CWWinkKeySidetoneSelector->currentIndex());
+    return qint16(cwWindow().cw().CWWinkKeySidetoneSelector->currentIndex());
 }
 
 void setWinKeySidetoneIndex(qint16 index)
 {
-    cwWindow().CWWinkKeySidetoneSelector->setCurrentIndex(index);
+    cwWindow().cw().CWWinkKeySidetoneSelector->setCurrentIndex(index);
 }
 
 bool winKeySidetoneSelectorAvailable()
 {
-    return cwWindow().CWWinkKeySidetoneSelector->isEnabled();
+    return cwWindow().cw().CWWinkKeySidetoneSelector->isEnabled();
 }
 
 void setWinKeySidetoneSelectorAvailable(bool available)
 {
-    cwWindow().CWWinkKeySidetoneSelector->setEnabled(available);
+    cwWindow().cw().CWWinkKeySidetoneSelector->setEnabled(available);
 }
 
 void setWinKeyOutputPortsAvailable(bool available)
 {
-    cwWindow().WinKeyOutputPortFrame->setEnabled(available);
+    cwWindow().cw().WinKeyOutputPortFrame->setEnabled(available);
 }
 
 void setWinKeyFrameCaption(const QString &caption)
 {
-    cwWindow().WinKeyConfigFrame->setTitle(caption);
+    cwWindow().cw().WinKeyConfigFrame->setTitle(caption);
 }
 
 void setCwKeyingOptionAvailable(CWKeyingMode mode, bool available)
@@ -389,12 +390,12 @@ void setCwKeyingOptionAvailable(CWKeyingMode mode, bool available)
 
 bool cwParallelPortComboAvailable()
 {
-    return cwWindow().CWKeyerParallelPortCombo->isEnabled();
+    return cwWindow().cw().CWKeyerParallelPortCombo->isEnabled();
 }
 
 qint16 cwParallelPortSignalIndex()
 {
-    return qint16(cwWindow().CWKeyerParallelPortSignal->currentIndex());
+    return qint16(cwWindow().cw().CWKeyerParallelPortSignal->currentIndex());
 }
 
 } // namespace config

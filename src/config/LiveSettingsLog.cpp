@@ -2,6 +2,7 @@
 #include "common/Combos.h"
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/LogTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,27 +22,27 @@ QCheckBox *logBox(LogCheck which)
     MorvaneSetup &s = logWindow();
     switch (which) {
     case LogCheck::FlagInvalidCallsigns:
-        return s.FlagInvalidCallsignsCheck;
+        return s.log().FlagInvalidCallsignsCheck;
     case LogCheck::FlagNonstandardReports:
-        return s.FlagNonstandardReportsCheck;
+        return s.log().FlagNonstandardReportsCheck;
     case LogCheck::RequireDXCC:
-        return s.RequireDXCCCheck;
+        return s.log().RequireDXCCCheck;
     case LogCheck::LedgerlyQSLMessages:
         break;
     }
-    return s.LedgerlyQSLMessagesCheck;
+    return s.log().LedgerlyQSLMessagesCheck;
 }
 
 } // namespace
 
 QString minilogPathname()
 {
-    return logWindow().MinilogPathname->text();
+    return logWindow().log().MinilogPathname->text();
 }
 
 void setMinilogPathname(const QString &path)
 {
-    logWindow().MinilogPathname->setText(path);
+    logWindow().log().MinilogPathname->setText(path);
 }
 
 qint16 logCheck(LogCheck which)
@@ -56,76 +57,76 @@ void setLogCheck(LogCheck which, qint16 value)
 
 QString candidateQslMsg(qint16 index)
 {
-    return logWindow().CandidateQSLMsg.at(std::size_t(index))->text();
+    return logWindow().log().CandidateQSLMsg.at(std::size_t(index))->text();
 }
 
 void setCandidateQslMsg(qint16 index, const QString &text)
 {
-    logWindow().CandidateQSLMsg.at(std::size_t(index))->setText(text);
+    logWindow().log().CandidateQSLMsg.at(std::size_t(index))->setText(text);
 }
 
 QString qslMsg()
 {
-    return logWindow().QSLMsg->currentText();
+    return logWindow().log().QSLMsg->currentText();
 }
 
 void setQslMsg(const QString &text)
 {
-    logWindow().QSLMsg->setEditText(text);
+    logWindow().log().QSLMsg->setEditText(text);
 }
 
 void setQslMsgList(const QStringList &entries)
 {
-    QComboBox *combo = logWindow().QSLMsg;
+    QComboBox *combo = logWindow().log().QSLMsg;
     combo->clear();
     combo->addItems(entries);
 }
 
 void setQslMsgEntry(qint16 entry, const QString &text)
 {
-    QComboBox *combo = logWindow().QSLMsg;
+    QComboBox *combo = logWindow().log().QSLMsg;
     common::Common::SetComboEntry(combo, entry, text);
     combo->setCurrentIndex(entry);
 }
 
 QString defaultRst()
 {
-    return logWindow().DefaultRST->text();
+    return logWindow().log().DefaultRST->text();
 }
 
 void setDefaultRst(const QString &text)
 {
-    logWindow().DefaultRST->setText(text);
+    logWindow().log().DefaultRST->setText(text);
 }
 
 QString spotNotes()
 {
-    return logWindow().SpotNotes->text();
+    return logWindow().log().SpotNotes->text();
 }
 
 void setSpotNotes(const QString &text)
 {
-    logWindow().SpotNotes->setText(text);
+    logWindow().log().SpotNotes->setText(text);
 }
 
 QString defaultAntPath()
 {
-    return logWindow().DefaultAntPath->currentText();
+    return logWindow().log().DefaultAntPath->currentText();
 }
 
 void addDefaultAntPathEntries(const QStringList &entries)
 {
-    logWindow().DefaultAntPath->addItems(entries);
+    logWindow().log().DefaultAntPath->addItems(entries);
 }
 
 bool selectDefaultAntPath(const QString &text)
 {
-    return common::Common::SetCombo(logWindow().DefaultAntPath, text);
+    return common::Common::SetCombo(logWindow().log().DefaultAntPath, text);
 }
 
 void UpdateCandidateQSLMsg(const QString &index, const QString &message)
 {
-    logWindow().UpdateCandidateQSLMsg(index, message);
+    logWindow().log().UpdateCandidateQSLMsg(index, message);
 }
 
 } // namespace config

@@ -2,7 +2,12 @@
 // owners load, apply and save them.
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/BroadbandTab.h"
+#include "config/tabs/PskTab.h"
+#include "config/tabs/PttTab.h"
+#include "config/tabs/SoundcardTab.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -50,17 +55,17 @@ QLineEdit *livePskBox(PskText box)
     MorvaneSetup &s = pskWindow();
     switch (box) {
     case PskText::OptimalOffset:
-        return s.OptimalOffset;
+        return s.psk().OptimalOffset;
     case PskText::XmitOffset:
-        return s.XmitOffset;
+        return s.psk().XmitOffset;
     case PskText::XmitCWID:
-        return s.XmitCWID;
+        return s.psk().XmitCWID;
     case PskText::PSKOffset:
-        return s.PSKOffset;
+        return s.psk().PSKOffset;
     case PskText::ClockAdjust:
-        return s.ClockAdjust;
+        return s.psk().ClockAdjust;
     }
-    return s.OptimalOffset;
+    return s.psk().OptimalOffset;
 }
 
 QLineEdit *liveMonitorLine(MonitorBox box)
@@ -68,21 +73,21 @@ QLineEdit *liveMonitorLine(MonitorBox box)
     MorvaneSetup &s = pskWindow();
     switch (box) {
     case MonitorBox::AFC:
-        return s.MonitorChannelAFC;
+        return s.broadband().MonitorChannelAFC;
     case MonitorBox::SquelchLevel:
-        return s.MonitorSquelchLevel;
+        return s.broadband().MonitorSquelchLevel;
     case MonitorBox::StartTrigger:
-        return s.MonitorDecodingStartTrigger;
+        return s.broadband().MonitorDecodingStartTrigger;
     case MonitorBox::StopTrigger:
-        return s.MonitorDecodingStopTrigger;
+        return s.broadband().MonitorDecodingStopTrigger;
     case MonitorBox::Timeout:
-        return s.MonitorTimeout;
+        return s.broadband().MonitorTimeout;
     case MonitorBox::HeardOnceAge:
-        return s.HeardOnceAge;
+        return s.broadband().HeardOnceAge;
     case MonitorBox::HeardMultipleAge:
-        return s.HeardMultipleAge;
+        return s.broadband().HeardMultipleAge;
     }
-    return s.MonitorChannelAFC;
+    return s.broadband().MonitorChannelAFC;
 }
 
 QCheckBox *liveMonitorCheckBox(MonitorCheck box)
@@ -90,37 +95,89 @@ QCheckBox *liveMonitorCheckBox(MonitorCheck box)
     MorvaneSetup &s = pskWindow();
     switch (box) {
     case MonitorCheck::AutoSpot:
-        return s.AutoSpotCheck;
+        return s.broadband().AutoSpotCheck;
     case MonitorCheck::DisplayHeardText:
-        return s.DisplayHeardTextCheck;
+        return s.broadband().DisplayHeardTextCheck;
     case MonitorCheck::DisplayHeardQualityStrength:
-        return s.DisplayHeardQualityStrengthCheck;
+        return s.broadband().DisplayHeardQualityStrengthCheck;
     case MonitorCheck::DisplayDXCCPrefix:
-        return s.DisplayDXCCPrefixCheck;
+        return s.broadband().DisplayDXCCPrefixCheck;
     case MonitorCheck::AlwaysShowChannelMarkers:
-        return s.AlwaysShowChannelMarkersCheck;
+        return s.broadband().AlwaysShowChannelMarkersCheck;
     }
-    return s.AutoSpotCheck;
+    return s.broadband().AutoSpotCheck;
 }
 
 } // namespace
 
 qint16 pskSlider(PskSlider slider)
 {
-    return qint16(pskWindow().pskSlider(int(slider))->value());
+    return qint16(pskWindow().psk().pskSlider(int(slider))->value());
 }
 
 void loadPskSlider(PskSlider slider, qint16 value)
 {
     MorvaneSetup &s = pskWindow();
-    QSlider *control = s.pskSlider(int(slider));
+    QSlider *control = s.psk().pskSlider(int(slider));
     const liveSliderSteps &steps = liveKSteps[int(slider)];
     control->setRange(steps.minimum, steps.maximum);
     control->setSingleStep(steps.smallStep);
     control->setPageStep(steps.pageStep);
     control->setTickInterval(steps.tickStep);
     control->setValue(value);
-    s.PskSlider_Change(int(slider));
+    s.psk().PskSlider_Change(int(slider));
+}
+
+QSlider *pskSliderControl(PskSlider slider)
+{
+    return pskWindow().psk().pskSlider(int(slider));
+}
+
+// Runs `use` on the option group's buttons.
+template <typename Use> void liveOnGroup(PskOption group, Use &&use)
+{
+    MorvaneSetup &s = pskWindow();
+    switch (group) {
+    case PskOption::RcvModulation:
+        return use(s.psk().RcvModeButton);
+    case PskOption::SquelchSpeed:
+        return use(s.psk().RcvSquelchSpeedButton);
+    case PskOption::RcvDisplay:
+        return use(s.psk().RcvDisplayButton);
+    case PskOption::WaterfallColor:
+        return use(s.psk().WaterfallColorButton);
+    case PskOption::ChannelId:
+        return use(s.psk().WaterfallChannelIDButton);
+    case PskOption::XmitModulation:
+        return use(s.psk().XmitModeButton);
+    case PskOption::CWIDSpeed:
+        return use(s.psk().XmitCWIDButton);
+    case PskOption::PSKMode:
+        return use(s.psk().PSKModeButton);
+    }
+}
+
+void clearPskOption(PskOption group)
+{
+    liveOnGroup(group, [](auto &buttons) {
+        QButtonGroup *exclusive = nullptr;
+        for (QRadioButton *button : buttons) {
+            if (button && button->group())
+                exclusive = button->group();
+        }
+        if (exclusive)
+            exclusive->setExclusive(false);
+        for (QRadioButton *button : buttons) {
+            if (button) {
+                const QSignalBlocker quiet(button);
+                button->setChecked(false);
+            }
+        }
+        if (exclusive) {
+            const QSignalBlocker quiet(exclusive);
+            exclusive->setExclusive(true);
+        }
+    });
 }
 
 qint16 pskOption(PskOption group)
@@ -128,21 +185,21 @@ qint16 pskOption(PskOption group)
     MorvaneSetup &s = pskWindow();
     switch (group) {
     case PskOption::RcvModulation:
-        return liveSetIndex(s.RcvModeButton);
+        return liveSetIndex(s.psk().RcvModeButton);
     case PskOption::SquelchSpeed:
-        return liveSetIndex(s.RcvSquelchSpeedButton);
+        return liveSetIndex(s.psk().RcvSquelchSpeedButton);
     case PskOption::RcvDisplay:
-        return liveSetIndex(s.RcvDisplayButton);
+        return liveSetIndex(s.psk().RcvDisplayButton);
     case PskOption::WaterfallColor:
-        return liveSetIndex(s.WaterfallColorButton);
+        return liveSetIndex(s.psk().WaterfallColorButton);
     case PskOption::ChannelId:
-        return liveSetIndex(s.WaterfallChannelIDButton);
+        return liveSetIndex(s.psk().WaterfallChannelIDButton);
     case PskOption::XmitModulation:
-        return liveSetIndex(s.XmitModeButton);
+        return liveSetIndex(s.psk().XmitModeButton);
     case PskOption::CWIDSpeed:
-        return liveSetIndex(s.XmitCWIDButton);
+        return liveSetIndex(s.psk().XmitCWIDButton);
     case PskOption::PSKMode:
-        return liveSetIndex(s.PSKModeButton);
+        return liveSetIndex(s.psk().PSKModeButton);
     }
     return -1;
 }
@@ -152,21 +209,21 @@ void selectPskOption(PskOption group, qint16 index)
     MorvaneSetup &s = pskWindow();
     switch (group) {
     case PskOption::RcvModulation:
-        return liveSetButton(s.RcvModeButton, index);
+        return liveSetButton(s.psk().RcvModeButton, index);
     case PskOption::SquelchSpeed:
-        return liveSetButton(s.RcvSquelchSpeedButton, index);
+        return liveSetButton(s.psk().RcvSquelchSpeedButton, index);
     case PskOption::RcvDisplay:
-        return liveSetButton(s.RcvDisplayButton, index);
+        return liveSetButton(s.psk().RcvDisplayButton, index);
     case PskOption::WaterfallColor:
-        return liveSetButton(s.WaterfallColorButton, index);
+        return liveSetButton(s.psk().WaterfallColorButton, index);
     case PskOption::ChannelId:
-        return liveSetButton(s.WaterfallChannelIDButton, index);
+        return liveSetButton(s.psk().WaterfallChannelIDButton, index);
     case PskOption::XmitModulation:
-        return liveSetButton(s.XmitModeButton, index);
+        return liveSetButton(s.psk().XmitModeButton, index);
     case PskOption::CWIDSpeed:
-        return liveSetButton(s.XmitCWIDButton, index);
+        return liveSetButton(s.psk().XmitCWIDButton, index);
     case PskOption::PSKMode:
-        return liveSetButton(s.PSKModeButton, index);
+        return liveSetButton(s.psk().PSKModeButton, index);
     }
 }
 
@@ -182,12 +239,12 @@ void setPskText(PskText box, const QString &text)
 
 qint16 GetReceiveSquelchSpeed()
 {
-    return pskWindow().GetReceiveSquelchSpeed();
+    return pskWindow().psk().GetReceiveSquelchSpeed();
 }
 
 void DisplayAppropriateSquelchControls()
 {
-    pskWindow().DisplayAppropriateSquelchControls();
+    pskWindow().psk().DisplayAppropriateSquelchControls();
 }
 
 qint16 RcvSquelchSpeedMaxButtonIndex()
@@ -197,22 +254,22 @@ qint16 RcvSquelchSpeedMaxButtonIndex()
 
 qint16 pttMode()
 {
-    return liveSetIndex(pskWindow().XmitPTTButton);
+    return liveSetIndex(pskWindow().ptt().XmitPTTButton);
 }
 
 void setPttMode(qint16 mode)
 {
-    liveSetButton(pskWindow().XmitPTTButton, mode);
+    liveSetButton(pskWindow().ptt().XmitPTTButton, mode);
 }
 
 qint16 pttPort()
 {
-    return qint16(pskWindow().XmitPTTPortSel->currentIndex());
+    return qint16(pskWindow().ptt().XmitPTTPortSel->currentIndex());
 }
 
 void setPttPort(qint16 port)
 {
-    QComboBox *list = pskWindow().XmitPTTPortSel;
+    QComboBox *list = pskWindow().ptt().XmitPTTPortSel;
     if (port >= 0 && port < list->count())
         list->setCurrentIndex(port);
 }
@@ -220,9 +277,9 @@ void setPttPort(qint16 port)
 bool selectSoundDevice(SoundList which, qint16 device, const QString &name)
 {
     MorvaneSetup &s = pskWindow();
-    QComboBox *list = which == SoundList::PskRttyInput    ? s.InputSoundcardCombo
-                      : which == SoundList::PskRttyOutput ? s.PSKRTTYOutputSoundcardCombo
-                                                          : s.PhoneOutputSoundcardCombo;
+    QComboBox *list = which == SoundList::PskRttyInput    ? s.soundcard().InputSoundcardCombo
+                      : which == SoundList::PskRttyOutput ? s.soundcard().PSKRTTYOutputSoundcardCombo
+                                                          : s.soundcard().PhoneOutputSoundcardCombo;
     int entry = name.isEmpty() ? -1 : list->findText(name, Qt::MatchFixedString);
     if (entry < 0)
         entry = list->findData(int(device));
@@ -232,14 +289,23 @@ bool selectSoundDevice(SoundList which, qint16 device, const QString &name)
     return true;
 }
 
+qint16 selectedSoundDevice(SoundList which)
+{
+    MorvaneSetup &s = pskWindow();
+    const QComboBox *list = which == SoundList::PskRttyInput    ? s.soundcard().InputSoundcardCombo
+                            : which == SoundList::PskRttyOutput ? s.soundcard().PSKRTTYOutputSoundcardCombo
+                                                                : s.soundcard().PhoneOutputSoundcardCombo;
+    return list->currentIndex() < 0 ? -1 : qint16(list->currentData().toInt());
+}
+
 bool channelMonitorChecked()
 {
-    return pskWindow().ChannelMonitorCheck->isChecked();
+    return pskWindow().broadband().ChannelMonitorCheck->isChecked();
 }
 
 void setChannelMonitorChecked(bool on)
 {
-    pskWindow().ChannelMonitorCheck->setChecked(on);
+    pskWindow().broadband().ChannelMonitorCheck->setChecked(on);
 }
 
 QString monitorBox(MonitorBox box)
@@ -264,37 +330,37 @@ void setMonitorCheck(MonitorCheck box, bool on)
 
 qint16 monitorSquelchSpeed()
 {
-    return liveSetIndex(pskWindow().MonitorSquelchSpeed);
+    return liveSetIndex(pskWindow().broadband().MonitorSquelchSpeed);
 }
 
 void setMonitorSquelchSpeed(qint16 speed)
 {
-    liveSetButton(pskWindow().MonitorSquelchSpeed, speed);
+    liveSetButton(pskWindow().broadband().MonitorSquelchSpeed, speed);
 }
 
 qint16 textDisplayMode()
 {
-    return liveSetIndex(pskWindow().TextDisplayModeButton);
+    return liveSetIndex(pskWindow().broadband().TextDisplayModeButton);
 }
 
 void setTextDisplayMode(qint16 mode)
 {
-    liveSetButton(pskWindow().TextDisplayModeButton, mode);
+    liveSetButton(pskWindow().broadband().TextDisplayModeButton, mode);
 }
 
 void MonitorEnable_Click()
 {
-    pskWindow().MonitorEnable_Click();
+    pskWindow().broadband().MonitorEnable_Click();
 }
 
 void ChannelMonitorCheck_Click()
 {
-    pskWindow().ChannelMonitorCheck_Click();
+    pskWindow().broadband().ChannelMonitorCheck_Click();
 }
 
 void RcvModeButton_Click(qint16 index)
 {
-    pskWindow().RcvModeButton_Click(index);
+    pskWindow().psk().RcvModeButton_Click(index);
 }
 
 } // namespace config

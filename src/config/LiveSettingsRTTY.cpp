@@ -2,6 +2,9 @@
 // modules load, apply and save them.
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/CwTab.h"
+#include "config/tabs/RttyTab.h"
+#include "config/tabs/ModemTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,37 +28,37 @@ QCheckBox *rttyBox(RttyCheck which)
     MorvaneSetup &s = rttyWindow();
     switch (which) {
     case RttyCheck::ReverseRcv:
-        return s.MMTTYReverseRcvCheck;
+        return s.rtty().MMTTYReverseRcvCheck;
     case RttyCheck::ReverseXmit:
-        return s.MMTTYReverseXmitCheck;
+        return s.rtty().MMTTYReverseXmitCheck;
     case RttyCheck::USOS:
-        return s.MMTTYUSOSCheck;
+        return s.rtty().MMTTYUSOSCheck;
     case RttyCheck::AutoStop:
-        return s.MMTTYAutoStopCheck;
+        return s.rtty().MMTTYAutoStopCheck;
     case RttyCheck::AutoFormatEnable:
-        return s.MMTTYAutoFormatEnableCheck;
+        return s.rtty().MMTTYAutoFormatEnableCheck;
     case RttyCheck::XYDisplay:
-        return s.MMTTYXYDisplayEnabled;
+        return s.rtty().MMTTYXYDisplayEnabled;
     case RttyCheck::XYDisplayReversed:
-        return s.MMTTYXYDisplayReversed;
+        return s.rtty().MMTTYXYDisplayReversed;
     case RttyCheck::EngineWindow:
-        return s.MMTTYEngineWindowEnabled;
+        return s.rtty().MMTTYEngineWindowEnabled;
     case RttyCheck::OnTop:
-        return s.MMTTYOnTopCheck;
+        return s.rtty().MMTTYOnTopCheck;
     case RttyCheck::AutoMinimize:
-        return s.MMTTYAutoMinimizeCheck;
+        return s.rtty().MMTTYAutoMinimizeCheck;
     case RttyCheck::EngineXYSize:
-        return s.MMTTYEngineXYSize;
+        return s.rtty().MMTTYEngineXYSize;
     case RttyCheck::SorrelinEnabled:
-        return s.SorrelinEnabled;
+        return s.rtty().SorrelinEnabled;
     case RttyCheck::ModemUSOS:
-        return s.RTTYModemUSOSCheck;
+        return s.modem().RTTYModemUSOSCheck;
     case RttyCheck::ModemReverseRcv:
-        return s.RTTYModemReverseRcvCheck;
+        return s.modem().RTTYModemReverseRcvCheck;
     case RttyCheck::ModemReverseXmit:
-        return s.RTTYModemReverseXmitCheck;
+        return s.modem().RTTYModemReverseXmitCheck;
     }
-    return s.MMTTYUSOSCheck;
+    return s.rtty().MMTTYUSOSCheck;
 }
 
 QLineEdit *rttyBoxText(RttyText which)
@@ -63,33 +66,33 @@ QLineEdit *rttyBoxText(RttyText which)
     MorvaneSetup &s = rttyWindow();
     switch (which) {
     case RttyText::Speed:
-        return s.MMTTYSpeed;
+        return s.rtty().MMTTYSpeed;
     case RttyText::Shift:
-        return s.MMTTYShift;
+        return s.rtty().MMTTYShift;
     case RttyText::AutoFormatInitial:
-        return s.MMTTYAutoFormatChars[0];
+        return s.rtty().MMTTYAutoFormatChars[0];
     case RttyText::AutoFormatFinal:
-        return s.MMTTYAutoFormatChars[1];
+        return s.rtty().MMTTYAutoFormatChars[1];
     case RttyText::ModeOffset0:
-        return s.RTTYModeOffset[0];
+        return s.rtty().RTTYModeOffset[0];
     case RttyText::ModeOffset1:
-        return s.RTTYModeOffset[1];
+        return s.rtty().RTTYModeOffset[1];
     case RttyText::ModeOffset3:
-        return s.RTTYModeOffset[3];
+        return s.rtty().RTTYModeOffset[3];
     case RttyText::OptimalOffset0:
-        return s.RTTYOptimalOffset[0];
+        return s.rtty().RTTYOptimalOffset[0];
     case RttyText::OptimalOffset1:
-        return s.RTTYOptimalOffset[1];
+        return s.rtty().RTTYOptimalOffset[1];
     case RttyText::ModemModeOffset0:
-        return s.RTTYModemModeOffset[0];
+        return s.modem().RTTYModemModeOffset[0];
     case RttyText::ModemModeOffset1:
-        return s.RTTYModemModeOffset[1];
+        return s.modem().RTTYModemModeOffset[1];
     case RttyText::ModemModeOffset3:
-        return s.RTTYModemModeOffset[3];
+        return s.modem().RTTYModemModeOffset[3];
     case RttyText::ModemOptimalOffset0:
-        return s.RTTYModemOptimalOffset[0];
+        return s.modem().RTTYModemOptimalOffset[0];
     case RttyText::ModemOptimalOffset1:
-        return s.RTTYModemOptimalOffset[1];
+        return s.modem().RTTYModemOptimalOffset[1];
     case RttyText::SoundCard:
         break;
     }
@@ -136,26 +139,26 @@ void setRttyCheckAvailable(RttyCheck box, bool available)
 QString rttyText(RttyText box)
 {
     if (box == RttyText::SoundCard)
-        return rttyWindow().SoundCard->text();
+        return rttyWindow().rtty().SoundCard->text();
     return rttyBoxText(box)->text();
 }
 
 void setRttyText(RttyText box, const QString &text)
 {
     if (box == RttyText::SoundCard)
-        rttyWindow().SoundCard->setText(text);
+        rttyWindow().rtty().SoundCard->setText(text);
     else
         rttyBoxText(box)->setText(text);
 }
 
 bool mmttySpeedRed()
 {
-    return rttyWindow().MMTTYSpeed->palette().color(QPalette::Text) == QColor(Qt::red);
+    return rttyWindow().rtty().MMTTYSpeed->palette().color(QPalette::Text) == QColor(Qt::red);
 }
 
 void setMmttySpeedRed(bool red)
 {
-    QLineEdit *box = rttyWindow().MMTTYSpeed;
+    QLineEdit *box = rttyWindow().rtty().MMTTYSpeed;
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text, red ? QColor(Qt::red) : QColor(Qt::black));
     box->setPalette(palette);
@@ -166,19 +169,19 @@ qint16 rttyOption(RttyOption group)
     MorvaneSetup &s = rttyWindow();
     switch (group) {
     case RttyOption::EngineMode:
-        return rttySetIndex(s.MMTTYModeButton);
+        return rttySetIndex(s.rtty().MMTTYModeButton);
     case RttyOption::ModemMode:
-        return rttySetIndex(s.RTTYModemModeButton);
+        return rttySetIndex(s.modem().RTTYModemModeButton);
     case RttyOption::KeyboardMode:
-        return rttySetIndex(s.MMTTYKeyboardButton);
+        return rttySetIndex(s.rtty().MMTTYKeyboardButton);
     case RttyOption::XYQuality:
-        return rttySetIndex(s.MMTTY_XYQuality);
+        return rttySetIndex(s.rtty().MMTTY_XYQuality);
     case RttyOption::FFTWidth:
-        return rttySetIndex(s.MMTTYEngineFFTWidth);
+        return rttySetIndex(s.rtty().MMTTYEngineFFTWidth);
     case RttyOption::RcvDisplay:
-        return rttySetIndex(s.MMTTYRcvDisplayButton);
+        return rttySetIndex(s.rtty().MMTTYRcvDisplayButton);
     case RttyOption::WaterfallColor:
-        return rttySetIndex(s.MMTTYWaterfallColorButton);
+        return rttySetIndex(s.rtty().MMTTYWaterfallColorButton);
     }
     return -1;
 }
@@ -188,41 +191,41 @@ void selectRttyOption(RttyOption group, qint16 index)
     MorvaneSetup &s = rttyWindow();
     switch (group) {
     case RttyOption::EngineMode:
-        return rttySetButton(s.MMTTYModeButton, index);
+        return rttySetButton(s.rtty().MMTTYModeButton, index);
     case RttyOption::ModemMode:
-        return rttySetButton(s.RTTYModemModeButton, index);
+        return rttySetButton(s.modem().RTTYModemModeButton, index);
     case RttyOption::KeyboardMode:
-        return rttySetButton(s.MMTTYKeyboardButton, index);
+        return rttySetButton(s.rtty().MMTTYKeyboardButton, index);
     case RttyOption::XYQuality:
-        return rttySetButton(s.MMTTY_XYQuality, index);
+        return rttySetButton(s.rtty().MMTTY_XYQuality, index);
     case RttyOption::FFTWidth:
-        return rttySetButton(s.MMTTYEngineFFTWidth, index);
+        return rttySetButton(s.rtty().MMTTYEngineFFTWidth, index);
     case RttyOption::RcvDisplay:
-        return rttySetButton(s.MMTTYRcvDisplayButton, index);
+        return rttySetButton(s.rtty().MMTTYRcvDisplayButton, index);
     case RttyOption::WaterfallColor:
-        return rttySetButton(s.MMTTYWaterfallColorButton, index);
+        return rttySetButton(s.rtty().MMTTYWaterfallColorButton, index);
     }
 }
 
 qint16 rttySlider(RttySlider slider)
 {
     MorvaneSetup &s = rttyWindow();
-    return qint16(slider == RttySlider::Gain ? s.MMTTYRcvIntensitySlider->value()
-                                             : s.MMTTYWaterfallTraceWidthSlider->value());
+    return qint16(slider == RttySlider::Gain ? s.rtty().MMTTYRcvIntensitySlider->value()
+                                             : s.rtty().MMTTYWaterfallTraceWidthSlider->value());
 }
 
 void loadRttySlider(RttySlider slider, qint16 value)
 {
     MorvaneSetup &s = rttyWindow();
     const bool gain = slider == RttySlider::Gain;
-    QSlider *control = gain ? s.MMTTYRcvIntensitySlider : s.MMTTYWaterfallTraceWidthSlider;
+    QSlider *control = gain ? s.rtty().MMTTYRcvIntensitySlider : s.rtty().MMTTYWaterfallTraceWidthSlider;
     control->setRange(1, gain ? 10 : 8);
     control->setSingleStep(1);
     control->setPageStep(gain ? 2 : 4);
     control->setTickInterval(2);
     control->setValue(value);
-    s.RttySlider_Change(gain ? MorvaneSetup::RttySlider::Gain
-                             : MorvaneSetup::RttySlider::TraceWidth);
+    s.rtty().RttySlider_Change(gain ? RttyTab::RttySlider::Gain
+                             : RttyTab::RttySlider::TraceWidth);
 }
 
 QComboBox *rttyList(RttyList list, qint16 index)
@@ -231,36 +234,36 @@ QComboBox *rttyList(RttyList list, qint16 index)
     const std::size_t i = std::size_t(std::clamp<qint16>(index, 0, 3));
     switch (list) {
     case RttyList::EngineXcvrMode:
-        return s.MMTTYXcvrModeCombo[i];
+        return s.rtty().MMTTYXcvrModeCombo[i];
     case RttyList::ModemXcvrMode:
-        return s.RTTYModemXcvrModeCombo[i];
+        return s.modem().RTTYModemXcvrModeCombo[i];
     case RttyList::FSKPort:
-        return s.FSKPortCombo;
+        return s.rtty().FSKPortCombo;
     case RttyList::Sorrelin:
-        return s.SorrelinSelector;
+        return s.rtty().SorrelinSelector;
     case RttyList::ModemModel:
-        return s.RTTYModemModel;
+        return s.modem().RTTYModemModel;
     case RttyList::ModemSpeed:
-        return s.RTTYModemSpeedCombo;
+        return s.modem().RTTYModemSpeedCombo;
     case RttyList::ModemShift:
-        return s.RTTYModemShiftCombo;
+        return s.modem().RTTYModemShiftCombo;
     case RttyList::ModemPort:
-        return s.ModemPortSel;
+        return s.modem().ModemPortSel;
     case RttyList::ModemSpeedSel:
-        return s.ModemSpeedSel;
+        return s.modem().ModemSpeedSel;
     case RttyList::ModemWordlenSel:
-        return s.ModemWordlenSel;
+        return s.modem().ModemWordlenSel;
     case RttyList::ModemStopBitsSel:
-        return s.ModemStopBitsSel;
+        return s.modem().ModemStopBitsSel;
     case RttyList::ModemParitySel:
-        return s.ModemParitySel;
+        return s.modem().ModemParitySel;
     }
-    return s.FSKPortCombo;
+    return s.rtty().FSKPortCombo;
 }
 
 void captionCwExternalModem(qint16 port)
 {
-    QRadioButton *option = rttyWindow().CWKeyingMode[6];
+    QRadioButton *option = rttyWindow().cw().CWKeyingMode[6];
     if (port > 0) {
         option->setText(QStringLiteral("external modem (com %1)").arg(port));
         option->setToolTip(
@@ -275,12 +278,12 @@ void captionCwExternalModem(qint16 port)
 
 void MMTTYEnabled_Click()
 {
-    rttyWindow().MMTTYEnabled_Click();
+    rttyWindow().rtty().MMTTYEnabled_Click();
 }
 
 void RTTYModemEnabled_Click()
 {
-    rttyWindow().RTTYModemEnabled_Click();
+    rttyWindow().modem().RTTYModemEnabled_Click();
 }
 
 } // namespace config

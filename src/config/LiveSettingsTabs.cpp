@@ -2,6 +2,12 @@
 // transceiver load and save them.
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/PskTab.h"
+#include "config/tabs/RttyTab.h"
+#include "config/tabs/DisplayTab.h"
+#include "config/tabs/ContestTab.h"
+#include "config/tabs/LogTab.h"
+#include "config/tabs/GeneralTab.h"
 #include "display/PaneColors.h"
 #include "platform/Numbers.h"
 
@@ -28,59 +34,59 @@ QCheckBox *box(SetupCheck which)
     MorvaneSetup &s = tabsWindow();
     switch (which) {
     case SetupCheck::SplitEnabled:
-        return s.SplitEnabledCheckbox;
+        return s.general().SplitEnabledCheckbox;
     case SetupCheck::SlashZero:
-        return s.SlashZeroCheckbox;
+        return s.general().SlashZeroCheckbox;
     case SetupCheck::AutoArchive:
-        return s.AutoArchiveCheckbox[0];
+        return s.general().AutoArchiveCheckbox[0];
     case SetupCheck::AutoArchiveTimestamp:
-        return s.AutoArchiveCheckbox[1];
+        return s.general().AutoArchiveCheckbox[1];
     case SetupCheck::SpotSplit:
-        return s.SpotSplitCheckbox;
+        return s.general().SpotSplitCheckbox;
     case SetupCheck::SpotIOTAPOTASOTAWWFF:
-        return s.SpotIOTAPOTASOTAWWFFCheck;
+        return s.general().SpotIOTAPOTASOTAWWFFCheck;
     case SetupCheck::WaterfallRightClickMode:
-        return s.WaterfallRightclickModeCheck;
+        return s.general().WaterfallRightclickModeCheck;
     case SetupCheck::Tooltips:
-        return s.TooltipsCheckbox;
+        return s.general().TooltipsCheckbox;
     case SetupCheck::BandSegment:
-        return s.BandSegmentCheckbox;
+        return s.display().BandSegmentCheckbox;
     case SetupCheck::ContestMode:
-        return s.ContestModeCheckbox;
+        return s.contest().ContestModeCheckbox;
     case SetupCheck::GrabFocusOnSpot:
-        return s.GrabFocusOnSpotCheck;
+        return s.contest().GrabFocusOnSpotCheck;
     case SetupCheck::IgnoreContestInfoIfNoContest:
-        return s.IgnoreContestInfoIfNoContestCheck;
+        return s.contest().IgnoreContestInfoIfNoContestCheck;
     case SetupCheck::IncrementTXSerialNumber:
-        return s.IncrementTXSerialNumber;
+        return s.contest().IncrementTXSerialNumber;
     case SetupCheck::PresetQSLRequest:
-        return s.PresetQSLRequestCheck;
+        return s.log().PresetQSLRequestCheck;
     case SetupCheck::PresetBuro:
-        return s.PresetBuroCheck;
+        return s.log().PresetBuroCheck;
     case SetupCheck::PresetRST:
-        return s.PresetRSTCheckbox;
+        return s.log().PresetRSTCheckbox;
     case SetupCheck::ClearQSOInfoOnCapture:
-        return s.ClearQSOInfoOnCaptureCheck;
+        return s.log().ClearQSOInfoOnCaptureCheck;
     case SetupCheck::StartQSORSTRcvd:
-        return s.StartQSORSTRcvdCheckbox;
+        return s.log().StartQSORSTRcvdCheckbox;
     case SetupCheck::StartQSOOnLookup:
-        return s.StartQSOOnLookupCheckbox;
+        return s.log().StartQSOOnLookupCheckbox;
     case SetupCheck::QSOInfoOverwrite:
-        return s.QSOInfoOverwriteCheck;
+        return s.log().QSOInfoOverwriteCheck;
     case SetupCheck::GenerateMyQTHID:
-        return s.GenerateMyQTHID;
+        return s.log().GenerateMyQTHID;
     case SetupCheck::AutoLookup:
-        return s.AutoLookupCheckbox;
+        return s.log().AutoLookupCheckbox;
     case SetupCheck::LogSpecialCallsignTags:
-        return s.LogSpecialCallsignTagsCheckbox;
+        return s.log().LogSpecialCallsignTagsCheckbox;
     case SetupCheck::AutoProp:
-        return s.AutoPropCheckbox;
+        return s.log().AutoPropCheckbox;
     case SetupCheck::LocalSpotOnAcquisition:
-        return s.LocalSpotOnAcquisitionCheckbox;
+        return s.log().LocalSpotOnAcquisitionCheckbox;
     case SetupCheck::UseSightrellColors:
-        return s.UseSightrellColorsCheckbox;
+        return s.log().UseSightrellColorsCheckbox;
     }
-    return s.SplitEnabledCheckbox;
+    return s.general().SplitEnabledCheckbox;
 }
 
 // The contest identifier's combo box has no line edit of its own here.
@@ -89,19 +95,19 @@ QLineEdit *textBox(SetupText which)
     MorvaneSetup &s = tabsWindow();
     switch (which) {
     case SetupText::HelpBrowser:
-        return s.BrowserPathname;
+        return s.general().BrowserPathname;
     case SetupText::ArchiveFolder:
-        return s.ArchiveFoldername;
+        return s.general().ArchiveFoldername;
     case SetupText::TXSerialNumber:
-        return s.TXSerialNumber;
+        return s.contest().TXSerialNumber;
     case SetupText::PSKMarker0:
-        return s.PSKMarkerFreq[0];
+        return s.psk().PSKMarkerFreq[0];
     case SetupText::PSKMarker1:
-        return s.PSKMarkerFreq[1];
+        return s.psk().PSKMarkerFreq[1];
     case SetupText::RTTYMarker0:
-        return s.RTTYMarkerFreq[0];
+        return s.rtty().RTTYMarkerFreq[0];
     case SetupText::RTTYMarker1:
-        return s.RTTYMarkerFreq[1];
+        return s.rtty().RTTYMarkerFreq[1];
     case SetupText::ContestID:
         break;
     }
@@ -123,26 +129,26 @@ void setSetupCheck(SetupCheck which, qint16 value)
 QString setupText(SetupText which)
 {
     if (which == SetupText::ContestID)
-        return tabsWindow().ContestIDCombo->currentText();
+        return tabsWindow().contest().ContestIDCombo->currentText();
     return textBox(which)->text();
 }
 
 void setSetupText(SetupText which, const QString &text)
 {
     if (which == SetupText::ContestID)
-        tabsWindow().ContestIDCombo->setCurrentText(text);
+        tabsWindow().contest().ContestIDCombo->setCurrentText(text);
     else
         textBox(which)->setText(text);
 }
 
 QString autoArchiveCaption()
 {
-    return tabsWindow().AutoArchiveFrame->title();
+    return tabsWindow().general().AutoArchiveFrame->title();
 }
 
 void setAutoArchiveCaption(const QString &caption)
 {
-    tabsWindow().AutoArchiveFrame->setTitle(caption);
+    tabsWindow().general().AutoArchiveFrame->setTitle(caption);
 }
 
 void clearAutoArchiveQuietly()
@@ -164,17 +170,37 @@ void setModeTransmitPower(qint16 mode, const QString &text)
 
 void setSpotGridsFormat(qint16 member)
 {
-    tabsWindow().SpotGridsFormat.at(std::size_t(member))->setChecked(true);
+    tabsWindow().general().SpotGridsFormat.at(std::size_t(member))->setChecked(true);
 }
 
 void setBackgroundOptimization(qint16 member)
 {
-    tabsWindow().BackGroundColorOptimizationButton.at(std::size_t(member))->setChecked(true);
+    tabsWindow().display().BackGroundColorOptimizationButton.at(std::size_t(member))->setChecked(true);
 }
 
 qint16 backgroundOptimization()
 {
-    const auto &buttons = tabsWindow().BackGroundColorOptimizationButton;
+    const auto &buttons = tabsWindow().display().BackGroundColorOptimizationButton;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i]->isChecked())
+            return qint16(i);
+    }
+    return -1;
+}
+
+qint16 spotGridsFormat()
+{
+    const auto &buttons = tabsWindow().general().SpotGridsFormat;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i]->isChecked())
+            return qint16(i);
+    }
+    return -1;
+}
+
+qint16 itemFocus()
+{
+    const auto &buttons = tabsWindow().log().ItemFocus;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i]->isChecked())
             return qint16(i);
@@ -184,80 +210,80 @@ qint16 backgroundOptimization()
 
 void setItemFocus(qint16 member)
 {
-    tabsWindow().ItemFocus.at(std::size_t(member))->setChecked(true);
+    tabsWindow().log().ItemFocus.at(std::size_t(member))->setChecked(true);
 }
 
 void InitializeContestCombo()
 {
-    tabsWindow().InitializeContestCombo();
+    tabsWindow().contest().InitializeContestCombo();
 }
 
 void UpdateContestModeVisibility()
 {
-    tabsWindow().UpdateContestModeVisibility();
+    tabsWindow().contest().UpdateContestModeVisibility();
 }
 
 void PropagateQSOInfoFontMetrics()
 {
-    tabsWindow().PropagateQSOInfoFontMetrics();
+    tabsWindow().log().PropagateQSOInfoFontMetrics();
 }
 
 void UpdateDisplayFontsColors()
 {
-    tabsWindow().UpdateDisplayFontsColors();
+    tabsWindow().display().UpdateDisplayFontsColors();
 }
 
 void setScaleFontControls(const QString &name, double sizePoints, bool bold, bool italic)
 {
     MorvaneSetup &s = tabsWindow();
-    s.SizeLabel[3]->setText(QString::number(sizePoints));
-    s.SizeSlider[3]->setValue(int(platform::roundHalfEven(sizePoints)));
-    s.FontSelector[3]->setText(name);
-    QFont face = s.FontSelector[3]->font();
+    s.display().SizeLabel[3]->setText(QString::number(sizePoints));
+    s.display().SizeSlider[3]->setValue(int(platform::roundHalfEven(sizePoints)));
+    s.display().FontSelector[3]->setText(name);
+    QFont face = s.display().FontSelector[3]->font();
     face.setFamily(name);
     face.setBold(bold);
     face.setItalic(italic);
-    s.FontSelector[3]->setFont(face);
+    s.display().FontSelector[3]->setFont(face);
 }
 
 qint32 subbandColor(qint16 which)
 {
-    return display::backColor(tabsWindow().SubbandColorSwatch.at(std::size_t(which)));
+    return display::backColor(tabsWindow().display().SubbandColorSwatch.at(std::size_t(which)));
 }
 
 void setSubbandColor(qint16 which, qint32 color)
 {
-    display::setBackColor(tabsWindow().SubbandColorSwatch.at(std::size_t(which)), color);
+    display::setBackColor(tabsWindow().display().SubbandColorSwatch.at(std::size_t(which)), color);
 }
 
 QString sizeLabel(qint16 index)
 {
-    return tabsWindow().SizeLabel.at(std::size_t(index))->text();
+    return tabsWindow().display().SizeLabel.at(std::size_t(index))->text();
 }
 
 QString keyboardSizeLabel()
 {
-    return tabsWindow().KeyboardSizeLabel->text();
+    return tabsWindow().display().KeyboardSizeLabel->text();
 }
 
 QString myCallsign(qint16 index)
 {
-    return tabsWindow().MyCallsign.at(std::size_t(index))->text();
+    return tabsWindow().general().MyCallsign.at(std::size_t(index))->text();
 }
 
 void setMyCallsign(qint16 index, const QString &text)
 {
-    tabsWindow().MyCallsign.at(std::size_t(index))->setText(text);
+    tabsWindow().general().MyCallsign.at(std::size_t(index))->setText(text);
 }
 
 void setTrialTexts(const QString &received, const QString &transmitted)
 {
     MorvaneSetup &s = tabsWindow();
-    for (std::size_t n = 0; n < s.TrialReceive.size(); ++n) {
-        s.TrialReceive[n]->setText(received);
-        s.TrialTransmit[n]->setText(transmitted);
+    for (std::size_t n = 0; n < s.display().TrialReceive.size(); ++n) {
+        s.display().TrialReceive[n]->setText(received);
+        s.display().TrialTransmit[n]->setText(transmitted);
     }
-    s.KeyboardTrialTransmit->setText(transmitted);
+    s.display().KeyboardTrialTransmit->setText(transmitted);
 }
 
 } // namespace config

@@ -1,4 +1,16 @@
 #include "config/MorvaneSetup.h"
+#include "config/tabs/GeneralTab.h"
+#include "config/tabs/PhoneTab.h"
+#include "config/tabs/SoundcardTab.h"
+#include "config/tabs/ContestTab.h"
+#include "config/tabs/DisplayTab.h"
+#include "config/tabs/BroadbandTab.h"
+#include "config/tabs/PskTab.h"
+#include "config/tabs/CwTab.h"
+#include "config/tabs/RttyTab.h"
+#include "config/tabs/ModemTab.h"
+#include "config/tabs/LogTab.h"
+#include "config/tabs/PttTab.h"
 
 #include "common/Common.h"
 #include "common/CommonShell.h"
@@ -43,29 +55,6 @@ QString procedure(const char *name)
     return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
 }
 
-QCheckBox *check(const char *caption, QWidget *parent)
-{
-    return new QCheckBox(QString::fromLatin1(caption), parent);
-}
-
-// An option array in one exclusive group, its buttons numbered by index; the
-// group starts with none checked.
-template <std::size_t N>
-QButtonGroup *optionGroup(std::array<QRadioButton *, N> &buttons,
-                          std::initializer_list<const char *> captions, QWidget *window)
-{
-    auto *group = new QButtonGroup(window);
-    int i = 0;
-    for (const char *caption : captions) {
-        if (caption) {
-            buttons[std::size_t(i)] = new QRadioButton(QString::fromLatin1(caption), window);
-            group->addButton(buttons[std::size_t(i)], i);
-        }
-        ++i;
-    }
-    return group;
-}
-
 } // namespace
 
 MorvaneSetup::MorvaneSetup()
@@ -73,15 +62,14 @@ MorvaneSetup::MorvaneSetup()
     setObjectName(QStringLiteral("MorvaneSetup"));
     setWindowTitle(QStringLiteral("Morvane Configuration"));
     createControls();
-    createOptionGroups();
-    // These give the option groups' buttons their tooltips.
-    createPskControls();
-    createPortControls();
-    createBroadbandControls();
-    createCwControls();
-    createWinKeyControls();
-    createRttyControls();
-    createModemControls();
+    m_psk = new PskTab(*this);
+    m_ptt = new PttTab(*this);
+    m_soundcard = new SoundcardTab(*this);
+    m_phone = new PhoneTab(*this);
+    m_broadband = new BroadbandTab(*this);
+    m_cw = new CwTab(*this);
+    m_rtty = new RttyTab(*this);
+    m_modem = new ModemTab(*this);
     layoutTabs();
     connectSignals();
 }
@@ -93,124 +81,32 @@ void MorvaneSetup::createControls()
         help = new QPushButton(QStringLiteral("Help"), this);
         help->setToolTip(QStringLiteral("display online help"));
     }
-    ScommVersion = new QLabel(this);
-    static const char *const commands[][2] = {
-        {"Display Error Log", "display Morvane's Errorlog"},
-        {"TMC", "display the Timed Macro configuration window"},
-        {"Position && Vector", "Click to display the Position & Vector configuration window"},
-        {"About", "display information about Morvane"},
-        {"MultiRadio", "Click to display the MultiRadio configuration window"},
-        {"Audio Recording", "display Morvane's Audio Recording Configuration window"}};
-    for (std::size_t i = 0; i < ConfigCmd.size(); ++i) {
-        ConfigCmd[i] = new QPushButton(QString::fromLatin1(commands[i][0]), this);
-        ConfigCmd[i]->setToolTip(QString::fromLatin1(commands[i][1]));
-    }
-
-    DualMonitorCheck = check("use multiple monitors", this);
-    DiagModeCheck = check("log debugging information", this);
-    ContestModeCheckbox = check("contest mode", this);
-    IdleTXStopCheck = check("terminate transmission after long idle", this);
-    TransmitPaneControlChars = check("Send control characters from Transmit Pane", this);
-    KeyboardTrialTransmit = new QLineEdit(this);
-    for (QLineEdit *&box : FreqPreset) {
-        box = new QLineEdit(this);
-        attachKeyFilter(box, KeyFilter::SingleSeparatorDecimal);
-    }
     for (QLineEdit *&box : ModeTransmitPower)
         box = new QLineEdit(this);
-    SplitEnabledCheckbox = check("split frequency operation", this);
 
-    OpModeFrame = new QGroupBox(QStringLiteral(" Operating Mode Selection"), this);
-    for (QComboBox *&list : OpModeSelectCombo)
-        list = new QComboBox(this);
-    OpModePKTDataLabel[0] = new QLabel(QStringLiteral("PKT"), this);
-    OpModePKTDataLabel[1] = new QLabel(QStringLiteral("PKT-R"), this);
-
-    XmitPTTPortSel = new QComboBox(this);
-    ModemPortSel = new QComboBox(this);
-    InputSoundcardCombo = new QComboBox(this);
-    PSKRTTYOutputSoundcardCombo = new QComboBox(this);
-    PhoneOutputSoundcardCombo = new QComboBox(this);
-
-    PostQSYCommand = new QLineEdit(this);
-    LedgerlyQSLMessagesCheck = check("Use Ledgerly's Candidate QSL Messages", this);
-    UDFSetupCmd = new QPushButton(QStringLiteral("User-defined Items"), this);
-    static const char *const uploads[] = {"eQSL", "LoTW", "ClubLog", "QRZ"};
-    for (std::size_t i = 0; i < OnlineUploadCheck.size(); ++i) {
-        OnlineUploadCheck[i] =
-            new QCheckBox(QStringLiteral("upload to %1 when logging").arg(uploads[i]), this);
-        OnlineUploadCheck[i]->setToolTip(
-            QStringLiteral("check to automatically upload each logged QSO to %1").arg(uploads[i]));
-    }
-
-    MonitorEnable = check("enable", this);
-    MMTTYEnabled = check("enabled", this);
-    MMTTYEngineWindowEnabled = check("enabled", this);
-    MMTTYAutoMinimizeCheck = check("auto-minimize", this);
-    MMTTYAutoFormatEnableCheck = check("enabled", this);
-    for (QLineEdit *&box : MMTTYAutoFormatChars)
-        box = new QLineEdit(this);
-    RTTYModemEnabled = check("enabled", this);
-    SorrelinEnabled = check("enabled", this);
-
-    CWAutoStartCheck = check("auto start", this);
-    CWAutoStopCheck = check("auto stop", this);
-    CWDisplayTransmittedCharactersCheck = check("display xmit/rcv characters", this);
-    CWSendSlashCheck = check("send \xd8 as 0", this);
-    CWKeyerParallelPortRadioPTT = check("select radio && key PTT", this);
-    WaveFileFolder = new QLineEdit(this);
-    PhoneXcvrModeCombo = new QComboBox(this);
-    createDisplayControls();
-    createGeneralControls();
-    createOptionControls();
-    createLogControls();
-}
-
-void MorvaneSetup::createOptionGroups()
-{
-    m_optionGroups = {
-        optionGroup(PSKModeButton, {"SSB", "RTTY", "RTTY-R", "PKT", "PKT-R"}, this),
-        optionGroup(RcvModeButton,
-                    {"BPSK USB", "QPSK USB", "QPSK LSB", nullptr, nullptr, "BPSK LSB"}, this),
-        optionGroup(XmitModeButton,
-                    {"BPSK USB", "QPSK USB", "QPSK LSB", "Tune", "Tune/ID", "BPSK LSB"}, this),
-        optionGroup(WaterfallChannelIDButton, {"traces", "markers"}, this),
-        optionGroup(XmitPTTButton, {"none", "RTS", "DTR", "RTS + DTR", "Xcvr Ctrl App"}, this),
-        // Buttons 0 and 2 form the AFSK row, 1 and 3 the FSK row.
-        optionGroup(MMTTYModeButton, {"LSB", "LSB", "USB", "USB"}, this),
-        optionGroup(CWKeyingMode,
-                    {"serial port RTS", "serial port DTR", "parallel port", "Xcvr Ctrl App",
-                     "WinKey", "unused", "external modem", "PTT port RTS", "PTT port DTR"},
-                    this),
-        optionGroup(CWKeyboardButton, {"character", "word"}, this),
-    };
+    m_display = new DisplayTab(*this);
+    m_general = new GeneralTab(*this);
+    m_contest = new ContestTab(*this);
+    m_log = new LogTab(*this);
 }
 
 void MorvaneSetup::connectSignals()
 {
-    connect(DiagModeCheck, &QCheckBox::toggled, this, &MorvaneSetup::DiagModeCheck_Click);
-    connect(SplitEnabledCheckbox, &QCheckBox::toggled, this,
-            &MorvaneSetup::SplitEnabledCheckbox_Click);
-    for (qint16 i = 0; i < kOpModes; ++i) {
-        connect(OpModeSelectCombo[std::size_t(i)], &QComboBox::currentIndexChanged, this,
-                [this, i](int index) {
-                    if (index >= 0)
-                        OpModeSelectCombo_Click(i);
-                });
-    }
     for (qint16 i = 0; i < kTabs; ++i)
         connect(SetupHelpCmd[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { SetupHelpCmd_Click(i); });
-    connectDisplaySignals();
-    connectGeneralSignals();
-    connectOptionSignals();
-    connectPskSignals();
-    connectPortSignals();
-    connectBroadbandSignals();
-    connectLogSignals();
-    connectCwSignals();
-    connectRttySignals();
-    connectModemSignals();
+    display().connectSignals();
+    general().connectSignals();
+    contest().connectSignals();
+    psk().connectSignals();
+    ptt().connectSignals();
+    soundcard().connectSignals();
+    phone().connectSignals();
+    broadband().connectSignals();
+    log().connectSignals();
+    cw().connectSignals();
+    rtty().connectSignals();
+    modem().connectSignals();
 }
 
 QString MorvaneSetup::checkValueText(Qt::CheckState state)
@@ -326,33 +222,6 @@ void MorvaneSetup::runFileDialog(const QString &handler, const platform::FileDia
             else if (chosen.error() != config::ConfigSelector::kCancelError)
                 common::Common::ReportProgramError(chosen.error(), name);
         });
-    });
-}
-
-void MorvaneSetup::DiagModeCheck_Click()
-{
-    // No guard: the load's own setting saves the key again.
-    mainwindow::trapErrors(procedure("DiagModeCheck_Click"), [this] {
-        // Debugging is on at 1 only; a grayed box (2) is kept as it is.
-        const Qt::CheckState state = DiagModeCheck->checkState();
-        common::Common::SetDebug(state == Qt::Checked);
-        if (!common::Common::SaveSetting(common::GeneralSettings::Debug, checkValueText(state)))
-            common::Common::ReportProgramError(platform::Err::PathFileAccessError,
-                                               procedure("DiagModeCheck_Click"));
-    });
-}
-
-void MorvaneSetup::OpModeSelectCombo_Click(qint16 index)
-{
-    // No guard: each load selection writes its key back.
-    const QString name = procedure("OpModeSelectCombo_Click");
-    mainwindow::trapErrors(name, [&] {
-        if (index < 0 || index >= kOpModes)
-            return;
-        const int entry = OpModeSelectCombo[std::size_t(index)]->currentIndex();
-        if (!common::Common::SaveSetting(common::GeneralSettings::OpMode.at(index),
-                                         QString::number(entry)))
-            common::Common::ReportProgramError(platform::Err::PathFileAccessError, name);
     });
 }
 

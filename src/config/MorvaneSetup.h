@@ -23,16 +23,29 @@ class QSlider;
 class QTabWidget;
 
 namespace config {
-class MultiMedia;
+class GeneralTab;
+class DisplayTab;
+class PttTab;
+class SoundcardTab;
+class PhoneTab;
+class PskTab;
+class BroadbandTab;
+class RttyTab;
+class ModemTab;
+class CwTab;
+class LogTab;
+class ContestTab;
 }
 
 namespace config {
 
 // The configuration window, whose controls hold the live settings. The
 // start-up creates it hidden and its load fills the lists that are the same
-// on every run; a close by the operator only hides it. Other subsystems reach
-// its controls only through config/LiveSettings.h, so that this header stays
-// inside the folder.
+// on every run; a close by the operator only hides it. It holds the tab
+// strip, the Help buttons and the tabs (config/tabs/), each of which owns its
+// controls and handlers; the tabs' headers are included only where their
+// controls are used. Other subsystems reach the settings only through
+// config/LiveSettings.h, so that this header stays inside the folder.
 //
 // Handler conventions shared by every tab: handlers hang on value signals
 // (toggled, idToggled, currentIndexChanged, textChanged, valueChanged); a
@@ -47,6 +60,8 @@ public:
     // A check box's value as stored: 0 clear, 1 ticked, 2 grayed.
     static qint16 checkValue(const QCheckBox *box);
     static void setCheckValue(QCheckBox *box, qint16 value);
+    // The same as the settings file's text: "0", "1", "2".
+    static QString checkValueText(Qt::CheckState state);
     static constexpr int kTabs = 12;
     static constexpr int kOpModes = 10; // CW, CW-R, USB, LSB, RTTY, RTTY-R, PKT, PKT-R, AM, FM
 
@@ -61,153 +76,26 @@ public:
 
     // Tabs 0 General ... 11 Contest.
     QTabWidget *SetupTab = nullptr;
+    // The tabs, in the strip's order.
+    GeneralTab &general() const { return *m_general; }
+    DisplayTab &display() const { return *m_display; }
+    PttTab &ptt() const { return *m_ptt; }
+    SoundcardTab &soundcard() const { return *m_soundcard; }
+    PhoneTab &phone() const { return *m_phone; }
+    PskTab &psk() const { return *m_psk; }
+    BroadbandTab &broadband() const { return *m_broadband; }
+    RttyTab &rtty() const { return *m_rtty; }
+    ModemTab &modem() const { return *m_modem; }
+    CwTab &cw() const { return *m_cw; }
+    LogTab &log() const { return *m_log; }
+    ContestTab &contest() const { return *m_contest; }
     // One per tab, "Help": opens the tab's help page.
     std::array<QPushButton *, kTabs> SetupHelpCmd{};
     config::ConfigSelector ConfigSelector{this};
-    QLabel *ScommVersion = nullptr; // the serial layer's version text
-    // 0 "Display Error Log", 1 "TMC", 2 "Position && Vector", 3 "About",
-    // 4 "MultiRadio", 5 "Audio Recording".
-    std::array<QPushButton *, 6> ConfigCmd{};
 
-    // General and Display.
-    QCheckBox *DualMonitorCheck = nullptr; // "use multiple monitors"
-    QCheckBox *DiagModeCheck = nullptr;    // "log debugging information"
-    QCheckBox *ContestModeCheckbox = nullptr;
-    QCheckBox *IdleTXStopCheck = nullptr; // "terminate transmission after long idle"
-    QCheckBox *TransmitPaneControlChars = nullptr;
-    QLineEdit *KeyboardTrialTransmit = nullptr;
-    std::array<QLineEdit *, 12> FreqPreset{};
-    std::array<QLineEdit *, 6> ModeTransmitPower{}; // by operating mode
-    QCheckBox *SplitEnabledCheckbox = nullptr;      // "split frequency operation"
-
-    // Display tab. Arrays by receive pane 0-2; index 3 of the font arrays is
-    // the tuning display's frequency scale. Colours are 0x00BBGGRR.
-    std::array<QLineEdit *, 3> TrialReceive{};  // received text in the pane's colours
-    std::array<QLineEdit *, 3> TrialTransmit{}; // transmitted text echoed into the pane
-    // 0-2 the panes' text, 3 the sub-band, 4 the out-of-sub-band colour.
-    std::array<QPushButton *, 5> FontColorCmd{};
-    std::array<QPushButton *, 3> BackColorCmd{};
-    std::array<QLabel *, 4> FontSelector{}; // the font's name; a double-click chooses
-    std::array<QSlider *, 4> SizeSlider{};  // 6 to 24 points
-    std::array<QLabel *, 4> SizeLabel{};    // the size as saved, fraction kept
-    QPushButton *KeyboardColorCmd = nullptr;
-    QPushButton *KeyboardBackColorCmd = nullptr;
-    QLabel *KeyboardFontSelector = nullptr;
-    QSlider *KeyboardSizeSlider = nullptr;
-    QLabel *KeyboardSizeLabel = nullptr;
-    // Transmitted text, spectrum trace, selected channel, monitor markers.
-    std::array<QPushButton *, 4> SetColorCmd{};
-    // 0 light on dark (black marker strip), 1 dark on light.
-    std::array<QRadioButton *, 2> BackGroundColorOptimizationButton{};
-    std::array<QFrame *, 2> SubbandColorSwatch{}; // the scale's two colours, live
-    QCheckBox *BandSegmentCheckbox = nullptr;     // "highlight PSK && RTTY sub-bands"
-    QPushButton *DefaultColorCmd = nullptr;
-
-    // General tab.
-    // Station, operator and owner callsigns, the operator's first name.
-    std::array<QLineEdit *, 4> MyCallsign{};
-    QCheckBox *WaterfallRightclickModeCheck = nullptr;
-    QCheckBox *SlashZeroCheckbox = nullptr;
-    QCheckBox *TooltipsCheckbox = nullptr; // "show control explanations"
-    QCheckBox *SpotIOTAPOTASOTAWWFFCheck = nullptr;
-    std::array<QRadioButton *, 2> SpotGridsFormat{};
-    QCheckBox *SpotSplitCheckbox = nullptr;
-    QGroupBox *AutoArchiveFrame = nullptr;
-    std::array<QCheckBox *, 2> AutoArchiveCheckbox{}; // enable, timestamp
-    QLineEdit *ArchiveFoldername = nullptr;
-    QPushButton *ArchiveFoldernameSelectCmd = nullptr;
-    QLineEdit *BrowserPathname = nullptr; // empty: the desktop's browser
-    QPushButton *BrowserSelectCmd = nullptr;
-
-    // Operating mode chosen for each transceiver mode.
-    QGroupBox *OpModeFrame = nullptr; // " Operating Mode Selection"
-    std::array<QComboBox *, kOpModes> OpModeSelectCombo{};
-    std::array<QLabel *, 2> OpModePKTDataLabel{}; // rows 6 and 7, relabelled at run time
-
-    // PTT and ports.
-    // none, RTS, DTR, RTS + DTR, Xcvr Ctrl App
-    std::array<QRadioButton *, 5> XmitPTTButton{};
-    QComboBox *XmitPTTPortSel = nullptr; // "none", "COM1" ... "COM64"
-    QComboBox *ModemPortSel = nullptr;   // the same, for the external modem
-
-    // Sound devices; each entry's item data is its device number, -1 the default.
-    QComboBox *InputSoundcardCombo = nullptr;
-    QComboBox *PSKRTTYOutputSoundcardCombo = nullptr;
-    QComboBox *PhoneOutputSoundcardCombo = nullptr;
-
-    // Suite links.
-    QLineEdit *PostQSYCommand = nullptr;
-    QCheckBox *LedgerlyQSLMessagesCheck = nullptr;
-    QPushButton *UDFSetupCmd = nullptr;
-    std::array<QCheckBox *, 4> OnlineUploadCheck{}; // eQSL, LoTW, ClubLog, QRZ
-
-    // PSK and the broadband monitor.
-    std::array<QRadioButton *, 5> PSKModeButton{}; // SSB, RTTY, RTTY-R, PKT, PKT-R
-    std::array<QRadioButton *, 6> RcvModeButton{}; // 0, 1, 2 and 5; 3 and 4 do not exist
-    std::array<QRadioButton *, 6> XmitModeButton{};
-    std::array<QRadioButton *, 2> WaterfallChannelIDButton{}; // traces, markers
-    QCheckBox *MonitorEnable = nullptr;                       // "enable"
-
-    // RTTY.
-    QCheckBox *MMTTYEnabled = nullptr;
-    // The engine's modulation: 0 AFSK LSB, 1 FSK LSB, 2 AFSK USB, 3 FSK USB.
-    std::array<QRadioButton *, 4> MMTTYModeButton{};
-    QCheckBox *MMTTYEngineWindowEnabled = nullptr;
-    QCheckBox *MMTTYAutoMinimizeCheck = nullptr;
-    QCheckBox *MMTTYAutoFormatEnableCheck = nullptr;
-    std::array<QLineEdit *, 2> MMTTYAutoFormatChars{}; // initial, final
-    QCheckBox *RTTYModemEnabled = nullptr;
-    QCheckBox *SorrelinEnabled = nullptr;
-
-    // CW.
-    std::array<QRadioButton *, 9> CWKeyingMode{};     // 3 "Xcvr Ctrl App", 6 "external modem"
-    std::array<QRadioButton *, 2> CWKeyboardButton{}; // character, word
-    QCheckBox *CWAutoStartCheck = nullptr;
-    QCheckBox *CWAutoStopCheck = nullptr;
-    QCheckBox *CWDisplayTransmittedCharactersCheck = nullptr;
-    QCheckBox *CWSendSlashCheck = nullptr;
-    QCheckBox *CWKeyerParallelPortRadioPTT = nullptr; // "select radio && key PTT"
-
-    // Phone.
-    QLineEdit *WaveFileFolder = nullptr; // the voice messages' folder
-    QComboBox *PhoneXcvrModeCombo = nullptr;
-
-    // Options the display's start-up loads: the Contest tab, the QSO options
-    // of the Log tab and the tuning displays' marker frequencies.
-    QCheckBox *GrabFocusOnSpotCheck = nullptr;
-    QCheckBox *IgnoreContestInfoIfNoContestCheck = nullptr;
-    QComboBox *ContestIDCombo = nullptr; // typed or chosen; "" and the contest identifiers
-    QLineEdit *ContestID = nullptr;      // the combo's text, for the contest logic
-    QLineEdit *TXSerialNumber = nullptr; // the next serial number sent
-    QCheckBox *IncrementTXSerialNumber = nullptr;
-    QCheckBox *PresetQSLRequestCheck = nullptr;
-    QCheckBox *PresetBuroCheck = nullptr;
-    QCheckBox *PresetRSTCheckbox = nullptr;
-    QCheckBox *ClearQSOInfoOnCaptureCheck = nullptr;
-    QCheckBox *StartQSORSTRcvdCheckbox = nullptr;
-    QCheckBox *StartQSOOnLookupCheckbox = nullptr;
-    QCheckBox *QSOInfoOverwriteCheck = nullptr;
-    QCheckBox *GenerateMyQTHID = nullptr;
-    QCheckBox *AutoLookupCheckbox = nullptr;
-    QCheckBox *LogSpecialCallsignTagsCheckbox = nullptr;
-    QCheckBox *AutoPropCheckbox = nullptr;
-    QCheckBox *LocalSpotOnAcquisitionCheckbox = nullptr;
-    QCheckBox *UseSightrellColorsCheckbox = nullptr; // "use Sightrell's callsign colors"
-    // Focus after a callsign is entered: 0 "Transmit pane", 1 "RST Sent item".
-    std::array<QRadioButton *, 2> ItemFocus{};
-    std::array<QLineEdit *, 2> RTTYMarkerFreq{}; // Hz, as typed
-    void ContestModeCheckbox_Click();
-    void GrabFocusOnSpotCheck_Click();
-    void IgnoreContestInfoIfNoContestCheck_Click();
-    void ContestIDCombo_Change();
-    void TXSerialNumber_Change();
-    void IncrementTXSerialNumber_Click();
-    void ItemFocus_Click(qint16 index);
-    void UseSightrellColorsCheckbox_Click();
-    void RTTYMarkerFreq_Change(qint16 index);
-    void InitializeContestCombo();
-    void UpdateContestModeVisibility();
-    void PropagateQSOInfoFontMetrics();
+    // The default transmit power by operating mode 0-5, shown on the tab of
+    // each mode's subsystem (PSK, RTTY, CW, Phone) and handled by General.
+    std::array<QLineEdit *, 6> ModeTransmitPower{};
 
     // Form variables.
     bool IgnoreChangesFlag = false; // while set, guarded handlers neither apply nor save
@@ -239,54 +127,6 @@ public:
     void runFileDialog(const QString &handler, const platform::FileDialogRequest &request,
                        const std::function<void(const QString &)> &apply);
 
-    // Display tab. Copies the panes' fonts and colours into the previews,
-    // font labels and sliders (not the scale's, index 3).
-    void UpdateDisplayFontsColors();
-    void TransmittedFontColorCmd_Click();
-    void SpectrumTraceColorCmd_Click();
-    void SelectedChannelLabelColorCmd_Click();
-    void MonitorChannelColorCmd_Click();
-    void FontColorCmd_Click(qint16 index);
-    void BackColorCmd_Click(qint16 index);
-    void SetColorCmd_Click(qint16 index);
-    void FontSelector_DblClick(qint16 index);
-    // The size sliders act on the operator's moves only.
-    void SizeSlider_Scroll(qint16 index);
-    void KeyboardColorCmd_Click();
-    void KeyboardBackColorCmd_Click();
-    void KeyboardFontSelector_DblClick();
-    void KeyboardSizeSlider_Scroll();
-    void DefaultColorCmd_Click();
-    void BackGroundColorOptimizationButton_Click(qint16 index);
-    void BandSegmentCheckbox_Click();
-
-    // General tab.
-    void LoadPresetFrequencies();
-    void MyCallsign_Change(qint16 index);
-    // Saves the choice, re-links the transceiver's frequency and refreshes
-    // the main window's frequency boxes.
-    void SplitEnabledCheckbox_Click();
-    void IdleTXStopCheck_Click();
-    void DualMonitorCheck_Click();
-    // Switches debugging and keeps the choice for the next start.
-    void DiagModeCheck_Click();
-    void TooltipsCheckbox_Click();
-    void SpotIOTAPOTASOTAWWFFCheck_Click();
-    void SpotGridsFormat_Click(qint16 index);
-    void SpotSplitCheckbox_Click();
-    void AutoArchiveCheckbox_Click(qint16 index);
-    void ArchiveFoldername_KeyUp(qint16 KeyCode, qint16 Shift);
-    void ArchiveFoldernameSelectCmd_Click();
-    void FreqPreset_Change(qint16 index);
-    void BrowserSelectCmd_Click();
-    // 0 the error log, 1 timed macros, 2 position, 3 about, 4 radios,
-    // 5 QSO audio.
-    void ConfigCmd_Click(qint16 index);
-    void ModeTransmitPower_KeyDown(qint16 index, qint16 &KeyCode, qint16 Shift);
-    void ModeTransmitPower_KeyPress(qint16 index, qint16 &KeyAscii);
-    void ModeTransmitPower_KeyUp(qint16 index, qint16 &KeyCode, qint16 Shift);
-    // Saves the row's choice as General\OpMode<index>.
-    void OpModeSelectCombo_Click(qint16 index);
     void SetupHelpCmd_Click(qint16 index);
 
     // Relabels the data-mode rows for the transceiver's caption; nothing to
@@ -332,349 +172,8 @@ public:
         return true;
     }
 
-    // --- PSK tab ----------------------------------------------------------------------
-    // 0 fast, 1 slow, 2 slider.
-    std::array<QRadioButton *, 3> RcvSquelchSpeedButton{};
-    QSlider *RcvSquelchSpeedSettingSlider = nullptr;
-    QLabel *RcvSquelchSpeedSettingDisplay = nullptr;
-    QSlider *RcvAFCLimitSlider = nullptr; // Hz; 3000 is Doppler AFC
-    QLabel *RcvAFCLimitDisplay = nullptr;
-    QSlider *RcvSearchLimitSlider = nullptr; // Hz
-    QLabel *RcvSearchLimitDisplay = nullptr;
-    QPushButton *DopplerAFCCmd = nullptr;
-    QLineEdit *OptimalOffset = nullptr;                // Hz
-    std::array<QRadioButton *, 2> RcvDisplayButton{};  // waterfall, spectrum
-    std::array<QSlider *, 2> RcvIntensitySlider{};     // waterfall, spectrum gain
-    std::array<QLabel *, 2> RcvIntensityDisplay{};
-    QSlider *RcvClippingSlider = nullptr;
-    QLabel *RcvClippingDisplay = nullptr;
-    QSlider *RcvSmoothingSlider = nullptr;
-    QLabel *RcvSmoothingDisplay = nullptr;
-    QSlider *WaterfallTraceWidthSlider = nullptr; // pixels
-    QLabel *WaterfallTraceWidth = nullptr;
-    std::array<QLineEdit *, 2> PSKMarkerFreq{};          // red, blue; Hz
-    std::array<QRadioButton *, 2> WaterfallColorButton{}; // mono, synthetic
-    std::array<QRadioButton *, 5> XmitCWIDButton{};      // 1-4; 0 does not exist
-    QLineEdit *XmitCWID = nullptr;
-    QLineEdit *XmitOffset = nullptr; // Hz
-    QLineEdit *PSKOffset = nullptr;  // Hz
-    QLineEdit *ClockAdjust = nullptr; // ppm
-
-    qint16 GetReceiveSquelchSpeed();
-    void DisplayAppropriateSquelchControls();
-    // Sliders by config::PskSlider: Change writes the label (and, for the AFC
-    // limit, colours the main window's AFC label and saves); Scroll, at each
-    // step of the operator's, and Click apply and save.
-    QSlider *pskSlider(int which) const;
-    void PskSlider_Change(int which);
-    void PskSlider_Scroll(int which);
-    void PskSlider_Click(int which);
-    void DopplerAFCCmd_Click();
-    void RcvSquelchSpeedButton_Click(qint16 index);
-    void RcvDisplayButton_Click(qint16 index);
-    void WaterfallColorButton_Click(qint16 index);
-    void WaterfallChannelIDButton_Click(qint16 index);
-    void RcvModeButton_Click(qint16 index);
-    void XmitModeButton_Click(qint16 index);
-    void XmitCWIDButton_Click(qint16 index);
-    void XmitCWID_Change();
-    void PSKModeButton_Click(qint16 index);
-    void OptimalOffset_Change();
-    void XmitOffset_Change();
-    void PSKOffset_KeyUp();
-    void ClockAdjust_Change();
-    void PSKMarkerFreq_Change(qint16 index);
-    void PSKMarkerFreq_DblClick(qint16 index);
-
-    // --- PTT, Soundcard and Phone tabs ---------------------------------------------------
-    QGroupBox *PTTPortFrame = nullptr; // its caption names what the port serves
-    QCheckBox *CWPTTEnableCheck = nullptr;    // CW tab: "assert PTT during CW"
-    QCheckBox *PhonePTTEnableCheck = nullptr; // "assert PTT during Phone"
-    // RTTY tab's FSK port: item data 0 for "none" or a port, 1 for a plug-in.
-    QComboBox *FSKPortCombo = nullptr;
-    std::array<QRadioButton *, 3> RTTYChannel{}; // Mono, Left, Right
-    std::array<QPushButton *, 2> MixerCmd{};     // Reception, Transmission
-    QLineEdit *PhoneOffset = nullptr;            // Hz
-    QPushButton *BrowseWaveFileFolderCmd = nullptr;
-    config::MultiMedia *MultiMedia = nullptr; // the voice messages' player
-
-    void XmitPTTButton_Click(qint16 index);
-    void UpdatePTTPortFrameCaption();
-    void XmitPTTPortSel_Click();
-    void InputSoundcardCombo_Click();
-    void PSKRTTYOutputSoundcardCombo_Click();
-    void PhoneOutputSoundcardCombo_Click();
-    void RTTYChannel_Click(qint16 index);
-    void MixerCmd_Click(qint16 index);
-    void PhoneOffset_Change();
-    void PhoneXcvrModeCombo_Click();
-    void PhonePTTEnableCheck_Click();
-    void BrowseWaveFileFolderCmd_Click();
-    void MultiMedia_Done();
-
-    // --- Broadband Decode tab --------------------------------------------------------------
-    QCheckBox *ChannelMonitorCheck = nullptr;
-    QLineEdit *MonitorChannelAFC = nullptr; // 0-1000 Hz
-    QLineEdit *MonitorTimeout = nullptr;    // minutes
-    QLineEdit *MonitorSquelchLevel = nullptr; // 0-99
-    std::array<QRadioButton *, 2> MonitorSquelchSpeed{}; // fast, slow
-    QLineEdit *MonitorDecodingStartTrigger = nullptr; // 200 ms ticks
-    QLineEdit *MonitorDecodingStopTrigger = nullptr;
-    QPushButton *SelectHeardFontCmd = nullptr;
-    QCheckBox *DisplayDXCCPrefixCheck = nullptr;
-    QPushButton *DisplayStationsHeardCmd = nullptr;
-    QLineEdit *HeardOnceAge = nullptr;     // minutes, saved as typed
-    QLineEdit *HeardMultipleAge = nullptr; // minutes, saved as typed
-    QCheckBox *AutoSpotCheck = nullptr;
-    QCheckBox *DisplayHeardQualityStrengthCheck = nullptr;
-    QCheckBox *DisplayHeardTextCheck = nullptr;
-    QPushButton *SelectMonitorFontCmd = nullptr;
-    QPushButton *DisplayChannelMonitorCmd = nullptr;
-    QCheckBox *AlwaysShowChannelMarkersCheck = nullptr;
-    std::array<QRadioButton *, 2> TextDisplayModeButton{};
-
-    void MonitorEnable_Click();
-    void ChannelMonitorCheck_Click();
-    void DisplayStationsHeardCmd_Click();
-    void DisplayChannelMonitorCmd_Click();
-    void DisplayDXCCPrefixCheck_Click();
-    void DisplayHeardQualityStrengthCheck_Click();
-    void DisplayHeardTextCheck_Click();
-    void AutoSpotCheck_Click();
-    void AlwaysShowChannelMarkersCheck_Click();
-    void TextDisplayModeButton_Click(qint16 index);
-    void HeardOnceAge_Change();
-    void HeardMultipleAge_Change();
-    // The five converting boxes by MonitorNumber.
-    enum class MonitorNumber { AFC, SquelchLevel, StartTrigger, StopTrigger, Timeout };
-    void MonitorNumber_Change(MonitorNumber box);
-    void MonitorSquelchSpeed_Click(qint16 index);
-    void SelectHeardFontCmd_Click();
-    void SelectMonitorFontCmd_Click();
-
-    // --- Log and Contest tabs -------------------------------------------------------
-    // Minilog: the file's path (locked), 0 "Select", 1 "Display", 2 "Clear".
-    QLineEdit *MinilogPathname = nullptr;
-    std::array<QPushButton *, 3> MinilogControlCmd{};
-    // 0 "Select Font", 1 "Arrange Items".
-    std::array<QPushButton *, 2> QSOInfoConfigCmd{};
-    QCheckBox *FlagInvalidCallsignsCheck = nullptr;
-    QCheckBox *FlagNonstandardReportsCheck = nullptr;
-    QCheckBox *RequireDXCCCheck = nullptr;
-    // What a new QSO starts with. QSLMsg's list: "", then the non-empty candidates.
-    QComboBox *QSLMsg = nullptr;
-    QLineEdit *DefaultRST = nullptr;      // "59/599": phone before the slash, others after
-    QComboBox *DefaultAntPath = nullptr;  // "", "S", "L", "G", "O", or typed
-    QLineEdit *SpotNotes = nullptr;
-    std::array<QLineEdit *, 8> CandidateQSLMsg{};
-    QPushButton *ResetTXSerialNumberCmd = nullptr; // "X"
-
-    void MinilogControlCmd_Click(qint16 index);
-    void MinilogSelectCmd_Click();
-    void DisplayMinilogCmd_Click();
-    void ClearMinilogCmd_Click();
-    void QSOInfoConfigCmd_Click(qint16 index);
-    void QSOInfoFontCmd_Click();
-    void UDFSetupCmd_Click();
-    void DefaultRST_Change();
-    // A choice from the list changes the text too, and is saved alike.
-    void DefaultAntPath_Change();
-    void SpotNotes_Change();
-    void LedgerlyQSLMessagesCheck_Click();
-    // While the logging application's messages are used, the boxes refuse
-    // every key with a notice; a key code or character set to 0 is swallowed.
-    void CandidateQSLMsg_KeyDown(qint16 index, qint16 &KeyCode, qint16 Shift);
-    void CandidateQSLMsg_KeyPress(qint16 index, qint16 &KeyAscii);
-    void CandidateQSLMsg_Change(qint16 index);
-    // The logging application's candidate message; index "0" to "7", anything
-    // else changes nothing.
-    void UpdateCandidateQSLMsg(const QString &index, const QString &message);
-    void ResetTXSerialNumberCmd_Click();
-
-    // --- CW tab ----------------------------------------------------------------------
-    // The CW transceiver loads and saves these (cw/CWXcvr.h); its flag, not
-    // this window's, guards them.
-    QComboBox *CWKeyerSerialPort = nullptr;          // "", "COM1" ... "COM64"
-    QComboBox *CWKeyerParallelPortCombo = nullptr;   // "", "lpt1" ... "lpt4", "custom"
-    QLineEdit *CWKeyerParallelPortAddress = nullptr; // hexadecimal base
-    QComboBox *CWKeyerParallelPortSignal = nullptr;
-    // 0 "Keyboard mode", 1 "Weight", 2 "PTT", 7 "Cut numbers"; inside the
-    // WinKey frame 3 "speed potentiometer", 4 "paddle", 5 "sidetone", 6 "timing".
-    std::array<QGroupBox *, 8> CWEngineConfigFrame{};
-    std::array<QLineEdit *, 2> CWPTTOffsets{}; // lead, lag (ms)
-    std::array<QPushButton *, 2> CWPTTOffsetsUpCmd{};
-    std::array<QPushButton *, 2> CWPTTOffsetsDownCmd{};
-    // dot, dash, element space, character space, word space
-    std::array<QLineEdit *, 5> CWWeight{};
-    std::array<QPushButton *, 5> WeightUpCmd{};
-    std::array<QPushButton *, 5> WeightDownCmd{};
-    std::array<QRadioButton *, 2> CutZero{}; // T, O
-    QCheckBox *CutCWMacrosCheck = nullptr;
-    QCheckBox *CWNoSidebandChangeCheck = nullptr;
-    QLineEdit *CWOffset = nullptr; // Hz
-    QComboBox *CWXcvrModeCombo = nullptr;
-
-    void CWKeyingMode_Click(qint16 index);
-    void CWKeyerSerialPort_Click();
-    void CWKeyerParallelPortCombo_Click();
-    void CWKeyerParallelPortAddress_Change();
-    void CWKeyerParallelPortSignal_Click();
-    void CWKeyerParallelPortRadioPTT_Click();
-    void CWPTTEnableCheck_Click();
-    void CWPTTOffsets_Change(qint16 index);
-    void CWPTTOffsetsUpCmd_Click(qint16 index);
-    void CWPTTOffsetsDownCmd_Click(qint16 index);
-    void CWWeight_Change(qint16 index);
-    void WeightUpCmd_Click(qint16 index);
-    void WeightDownCmd_Click(qint16 index);
-    // The check boxes and the cut-zero option that only save.
-    void CWSettingsCheck_Click(const char *handler);
-    void CutCWMacrosCheck_Click();
-    void CWDisplayTransmittedCharactersCheck_Click();
-    void CWKeyboardButton_Click(qint16 index);
-    void CWOffset_Change();
-    void CWXcvrModeCombo_Click();
-
-    // WinKey frame: what the keyer chip is told; the CW transceiver saves it.
-    QGroupBox *WinKeyConfigFrame = nullptr;     // "WinKey (version v)" once a chip answered
-    QGroupBox *WinKeyOutputPortFrame = nullptr; // chips of version 20 and later
-    QCheckBox *WinKeyOutputPort1Check = nullptr;
-    QCheckBox *WinKeyOutputPort2Check = nullptr;
-    std::array<QRadioButton *, 2> SpeedPotConnection{}; // 2-wire, 3-wire
-    std::array<QLineEdit *, 2> SpeedPotBound{};         // minimum, maximum wpm
-    // iambic B, iambic A, ultimatic, bug/straight
-    std::array<QRadioButton *, 4> WinKeyPaddleMode{};
-    QCheckBox *WinKeyPaddleSwapCheck = nullptr;
-    QCheckBox *WinKeyPaddleEchoBackCheck = nullptr;
-    QCheckBox *WinKeyAutoSpaceCheck = nullptr;
-    QLineEdit *WinKeyPaddleSwitchPoint = nullptr; // % of a dot
-    QComboBox *WinKeyHangTimeSelector = nullptr;
-    QComboBox *WinKeyUltimaticPrioritySelector = nullptr;
-    QCheckBox *CWWinKeySideTone = nullptr;
-    QCheckBox *CWWinKeyPaddleOnlySideTone = nullptr;
-    QComboBox *CWWinkKeySidetoneSelector = nullptr; // Hz
-    QLineEdit *FarnsworthWPM = nullptr;
-    QLineEdit *WinKeyCompensation = nullptr;   // ms
-    QLineEdit *WinKeyFirstExtension = nullptr; // ms
-    QLineEdit *WinKeyDotDashRatio = nullptr;   // 50 is 1:3
-
-    void WinKeyOutputPortCheck_Click(qint16 port);
-    // The hang-time and priority selectors and the paddle controls: one
-    // command each, then the save.
-    void WinKeyPinConfig_Click(const char *handler);
-    void WinKeyPaddle_Click(const char *handler);
-    void SpeedPot_Change(const char *handler);
-    void CWWinkKeySidetoneSelector_Click();
-    void CWWinKeyPaddleOnlySideTone_Click();
-    void CWWinKeySideTone_Click();
-    // The timing boxes, sent only in CW with WinKey keying.
-    enum class WinKeyTiming { Farnsworth, Compensation, FirstExtension, DotDashRatio,
-                              PaddleSwitchPoint };
-    void WinKeyTiming_Change(WinKeyTiming box);
-
-
-    // --- RTTY and External Modem tabs ---------------------------------------------------
-    // The engine's, modem's and decoder's modules load these (rtty/MMTTYModule.h)
-    // through config/LiveSettings.h; their flags, besides this window's, guard them.
-    QLabel *SoundCard = nullptr; // the engine's sound card, "multiple" for two or more
-    // 0 "MMTTY Setup", 1 "MMTTY Profiles", 2 "Sorrelin Setup".
-    std::array<QPushButton *, 3> MMTTYConfigCmd{};
-    QLineEdit *MMTTYSpeed = nullptr; // baud; red while not a number
-    QLineEdit *MMTTYShift = nullptr; // Hz
-    QCheckBox *MMTTYReverseRcvCheck = nullptr;
-    QCheckBox *MMTTYReverseXmitCheck = nullptr;
-    QCheckBox *MMTTYUSOSCheck = nullptr;
-    std::array<QRadioButton *, 2> MMTTYKeyboardButton{}; // character, word
-    QCheckBox *MMTTYAutoStopCheck = nullptr;
-    // By modulation: "LSB", "USB", "RTTY", "RTTY-R" and the data-mode pair.
-    std::array<QComboBox *, 4> MMTTYXcvrModeCombo{};
-    std::array<QLineEdit *, 4> RTTYModeOffset{}; // Hz; 0 AFSK, 1 FSK LSB, 3 FSK USB; no 2
-    std::array<QLineEdit *, 2> RTTYOptimalOffset{}; // Hz; AFSK, FSK
-    QPushButton *UpdateFSKControlCmd = nullptr;
-    QComboBox *SorrelinSelector = nullptr; // "", then the decoders of the program's folder
-
-    // The engine's window and the RTTY tuning display.
-    QCheckBox *MMTTYOnTopCheck = nullptr;
-    QCheckBox *MMTTYEngineXYSize = nullptr;
-    std::array<QRadioButton *, 4> MMTTY_XYQuality{};
-    std::array<QRadioButton *, 6> MMTTYEngineFFTWidth{}; // Auto, 500 ... 3000 Hz
-    std::array<QRadioButton *, 2> MMTTYRcvDisplayButton{}; // waterfall, spectrum
-    QSlider *MMTTYRcvIntensitySlider = nullptr;            // gain 1-10
-    QLabel *MMTTYRcvIntensityDisplay = nullptr;
-    QSlider *MMTTYWaterfallTraceWidthSlider = nullptr; // 1-8
-    QLabel *MMTTYWaterfallTraceWidth = nullptr;
-    std::array<QRadioButton *, 2> MMTTYWaterfallColorButton{}; // mono, synthetic
-    QCheckBox *MMTTYXYDisplayEnabled = nullptr;
-    QCheckBox *MMTTYXYDisplayReversed = nullptr;
-
-    // External Modem tab.
-    QComboBox *RTTYModemModel = nullptr;
-    QComboBox *RTTYModemSpeedCombo = nullptr; // item data: the model's parameter number
-    QComboBox *RTTYModemShiftCombo = nullptr;
-    QCheckBox *RTTYModemUSOSCheck = nullptr;
-    QCheckBox *RTTYModemReverseRcvCheck = nullptr;
-    QCheckBox *RTTYModemReverseXmitCheck = nullptr;
-    std::array<QRadioButton *, 4> RTTYModemModeButton{};
-    std::array<QComboBox *, 4> RTTYModemXcvrModeCombo{};
-    std::array<QLineEdit *, 4> RTTYModemModeOffset{}; // no 2
-    std::array<QLineEdit *, 2> RTTYModemOptimalOffset{};
-    QComboBox *ModemSpeedSel = nullptr;
-    QComboBox *ModemWordlenSel = nullptr;
-    QComboBox *ModemStopBitsSel = nullptr;
-    QComboBox *ModemParitySel = nullptr;
-    QPushButton *ResetRttyModemCmd = nullptr;
-
     // "PKT" and "PKT-R" back from the transceiver's "Data-L" and "Data-U".
     QString AdjustPKTDataMode(const QString &mode);
-    void MMTTYEnabled_Click();
-    void MMTTYModeButton_Click(qint16 index);
-    void MMTTYXcvrModeCombo_Click(qint16 index);
-    void FSKPortCombo_Click();
-    void UpdateFSKControlCmd_Click();
-    void MMTTYSpeed_Change();
-    void MMTTYShift_Change();
-    void MMTTYReverseCheck_Click(bool transmit);
-    void MMTTYUSOSCheck_Click();
-    // Keyboard mode, auto stop and auto format: the engine's parameters saved.
-    void MMTTYParameter_Click(const char *handler);
-    void RTTYModeOffset_KeyUp();
-    void RTTYOptimalOffset_KeyUp();
-    void SorrelinEnabled_Click();
-    void SorrelinSelector_Click();
-    void MMTTYConfigCmd_Click(qint16 index);
-    void MMTTYEngineWindowEnabled_Click();
-    void MMTTYOnTopCheck_Click();
-    void MMTTYAutoMinimizeCheck_Click();
-    void MMTTYEngineXYSize_Click();
-    void MMTTY_XYQuality_Click(qint16 index);
-    void MMTTYEngineFFTWidth_Click(qint16 index);
-    void MMTTYRcvDisplayButton_Click(qint16 index);
-    // Slider family: Change writes the label; Scroll and Click save unless ignoring.
-    enum class RttySlider { Gain, TraceWidth };
-    void RttySlider_Change(RttySlider which);
-    void RttySlider_Scroll(RttySlider which);
-    void RttySlider_Click(RttySlider which);
-    void MMTTYWaterfallColorButton_Click(qint16 index);
-    void MMTTYXYDisplayEnabled_Click();
-    void MMTTYXYDisplayReversed_Click();
-    void RTTYMarkerFreq_DblClick(qint16 index);
-
-    void RTTYModemEnabled_Click();
-    void RTTYModemModel_Click();
-    void RTTYModemSpeedCombo_Click();
-    void RTTYModemShiftCombo_Click();
-    void RTTYModemUSOSCheck_Click();
-    void RTTYModemReverseCheck_Click(bool transmit);
-    void RTTYModemModeButton_Click(qint16 index);
-    void RTTYModemXcvrModeCombo_Click(qint16 index);
-    void RTTYModemModeOffset_KeyUp();
-    void RTTYModemOptimalOffset_KeyUp();
-    void ModemPortSel_Click();
-    // Speed, word length, stop bits, parity: the one-based position to the port.
-    enum class ModemLine { Speed, Wordlen, StopBits, Parity };
-    void ModemLineSel_Click(ModemLine which);
-    void ResetRttyModemCmd_Click();
-    void TransmitPaneControlChars_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -682,98 +181,31 @@ protected:
 private:
     friend class common::SingleForm<MorvaneSetup>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneSetup;
+    GeneralTab *m_general = nullptr;
+    DisplayTab *m_display = nullptr;
+    PttTab *m_ptt = nullptr;
+    SoundcardTab *m_soundcard = nullptr;
+    PhoneTab *m_phone = nullptr;
+    PskTab *m_psk = nullptr;
+    BroadbandTab *m_broadband = nullptr;
+    RttyTab *m_rtty = nullptr;
+    ModemTab *m_modem = nullptr;
+    CwTab *m_cw = nullptr;
+    LogTab *m_log = nullptr;
+    ContestTab *m_contest = nullptr;
     MorvaneSetup();
     void createControls();
-    void createOptionGroups();
-    void createDisplayControls();
-    void createGeneralControls();
-    void connectDisplaySignals();
-    void connectGeneralSignals();
-    void createOptionControls();
-    void connectOptionSignals();
-    QWidget *displayPage();
-    QWidget *generalPage();
-    // Shows a warning of the Display tab.
-    void warn(const QString &text);
-    // The transmit pane's text recoloured in the preview's text colour, the
-    // caret after the end.
-    void recolourKeyboard();
-    // The font choice of a pane (0-2) or the scale (3) in the size controls.
-    void showFontChoice(QLabel *selector, QSlider *slider, QLabel *label,
-                        const platform::FontChoice &font);
     void layoutTabs();
     void connectSignals();
     void fillPortLists();
     void fillSoundcardLists();
     void fillOpModeLists();
     void saveClosingKeys(const QString &procedure);
-    // A check box's value as stored: "0" clear, "1" ticked, "2" grayed.
-    static QString checkValueText(Qt::CheckState state);
-
-    void createPskControls();
-    void createPortControls();
-    void createBroadbandControls();
-    void connectPskSignals();
-    void connectPortSignals();
-    void connectBroadbandSignals();
-    QWidget *pttPage();
-    QWidget *soundcardPage();
-    QWidget *phonePage();
-    QWidget *pskPage();
-    QWidget *broadbandPage();
-    void createCwControls();
-    void connectCwSignals();
-    QWidget *cwPage();
-    void createWinKeyControls();
-    void connectWinKeySignals();
-    QGroupBox *winKeyFrame();
-    QButtonGroup *m_speedPotGroup = nullptr;
-    QButtonGroup *m_winKeyPaddleGroup = nullptr;
-    QButtonGroup *m_cutZeroGroup = nullptr;
-    // The monitor's box as a 16-bit number: 0 for no number, `bound` (or
-    // 32767 without one) for a number beyond 16 bits; a value above the bound
-    // is rewritten to it in the box.
-    qint16 monitorNumber(QLineEdit *box, std::optional<qint16> bound);
-    void restartForSoundcard(QComboBox *list, bool output);
-    // A PSK slider's apply operations and save, reported under its event's name.
-    void applySlider(int which, const char *event);
-    std::array<QSlider *, 8> m_pskSliders{};
-    std::array<QLabel *, 8> m_pskSliderLabels{};
-    QButtonGroup *m_squelchSpeedGroup = nullptr;
-    QButtonGroup *m_rcvDisplayGroup = nullptr;
-    QButtonGroup *m_waterfallColorGroup = nullptr;
-    QButtonGroup *m_cwidGroup = nullptr;
-    QButtonGroup *m_rttyChannelGroup = nullptr;
-    QButtonGroup *m_monitorSquelchGroup = nullptr;
-    QButtonGroup *m_textDisplayGroup = nullptr;
-
-    void createLogControls();
-    void connectLogSignals();
-    QWidget *logPage();
-    QWidget *contestPage();
-    void showCandidateNotice();
-
-    std::array<QButtonGroup *, 8> m_optionGroups{};
-    QButtonGroup *m_backgroundGroup = nullptr;
-    QButtonGroup *m_spotGridsGroup = nullptr;
-    QButtonGroup *m_itemFocusGroup = nullptr;
 
     // RTTY and External Modem tabs.
-    void createRttyControls();
-    void connectRttySignals();
-    QWidget *rttyPage();
-    void createModemControls();
-    void connectModemSignals();
-    QWidget *modemPage();
     // Rebuilds entries 4 and 5 of a six-entry transceiver-mode list.
     void renameDataModes(QComboBox *list, const QString &lower, const QString &upper,
                          const std::function<void()> &click);
-    QButtonGroup *m_mmttyKeyboardGroup = nullptr;
-    QButtonGroup *m_xyQualityGroup = nullptr;
-    QButtonGroup *m_fftWidthGroup = nullptr;
-    QButtonGroup *m_mmttyRcvDisplayGroup = nullptr;
-    QButtonGroup *m_mmttyColorGroup = nullptr;
-    QButtonGroup *m_modemModeGroup = nullptr;
 };
 
 } // namespace config

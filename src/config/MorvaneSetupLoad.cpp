@@ -4,6 +4,12 @@
 #include "common/SettingsKeys.h"
 #include "config/MacroTemplates.h"
 #include "config/MorvaneSetup.h"
+#include "config/tabs/ModemTab.h"
+#include "config/tabs/DisplayTab.h"
+#include "config/tabs/PttTab.h"
+#include "config/tabs/SoundcardTab.h"
+#include "config/tabs/PhoneTab.h"
+#include "config/tabs/GeneralTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -83,22 +89,22 @@ template <typename Step> bool quietStep(Step &&step)
 
 void MorvaneSetup::Form_Load()
 {
-    reportedStep([this] { DualMonitorCheck->setChecked(common::Common::GetDualMonitor()); });
+    reportedStep([this] { general().DualMonitorCheck->setChecked(common::Common::GetDualMonitor()); });
     reportedStep([this] {
-        DiagModeCheck->setCheckState(
+        general().DiagModeCheck->setCheckState(
             checkStateOf(common::Common::GetIntegerSetting(GeneralSettings::Debug)));
     });
     reportedStep([] { common::Common::DebugLog(kLoad); });
     reportedStep([this] {
-        const QString phone =
+        const QString folder =
             platform::joinPath(common::Common::ProgramFolder(), QStringLiteral("Phone"));
-        WaveFileFolder->setText(
-            common::Common::GetStringSetting(GeneralSettings::WaveFileFolderPath.orElse(phone)));
+        phone().WaveFileFolder->setText(
+            common::Common::GetStringSetting(GeneralSettings::WaveFileFolderPath.orElse(folder)));
     });
     DialogBusy = false;
     reportedStep([this] { fillPortLists(); });
-    reportedStep([this] { UpdateDisplayFontsColors(); });
-    reportedStep([this] { LoadPresetFrequencies(); });
+    reportedStep([this] { display().UpdateDisplayFontsColors(); });
+    reportedStep([this] { general().LoadPresetFrequencies(); });
     reportedStep([] {
         if (!phone::MixerModule::Initialize())
             throw platform::Err::DeviceIoError;
@@ -107,7 +113,7 @@ void MorvaneSetup::Form_Load()
     reportedStep([this] { fillOpModeLists(); });
 
     for (qint16 i = 0; i < kOpModes; ++i) {
-        QComboBox *list = OpModeSelectCombo[std::size_t(i)];
+        QComboBox *list = general().OpModeSelectCombo[std::size_t(i)];
         const bool selected = quietStep([&] {
             const qint16 entry = common::Common::GetIntegerSetting(GeneralSettings::OpMode.at(i));
             if (entry < 0 || entry >= list->count())
@@ -139,7 +145,7 @@ void MorvaneSetup::fillPortLists()
     QStringList ports{QStringLiteral("none")};
     for (int n = 1; n <= kComPorts; ++n)
         ports << QStringLiteral("COM") + QString::number(n);
-    for (QComboBox *list : {XmitPTTPortSel, ModemPortSel}) {
+    for (QComboBox *list : {ptt().XmitPTTPortSel, modem().ModemPortSel}) {
         const QSignalBlocker quiet(list);
         list->clear();
         list->addItems(ports);
@@ -149,8 +155,8 @@ void MorvaneSetup::fillPortLists()
 
 void MorvaneSetup::fillSoundcardLists()
 {
-    const std::array<QComboBox *, 3> lists{InputSoundcardCombo, PSKRTTYOutputSoundcardCombo,
-                                           PhoneOutputSoundcardCombo};
+    const std::array<QComboBox *, 3> lists{soundcard().InputSoundcardCombo, soundcard().PSKRTTYOutputSoundcardCombo,
+                                           soundcard().PhoneOutputSoundcardCombo};
     for (QComboBox *list : lists) {
         const QSignalBlocker quiet(list);
         list->clear();
@@ -159,15 +165,15 @@ void MorvaneSetup::fillSoundcardLists()
     for (qint16 n = 0; n < kSoundDevices; ++n) {
         const QString in = phone::MixerModule::GetWaveInName(n);
         if (!in.isEmpty()) {
-            const QSignalBlocker quiet(InputSoundcardCombo);
-            InputSoundcardCombo->addItem(in, n);
+            const QSignalBlocker quiet(soundcard().InputSoundcardCombo);
+            soundcard().InputSoundcardCombo->addItem(in, n);
         }
     }
     for (qint16 n = 0; n < kSoundDevices; ++n) {
         const QString out = phone::MixerModule::GetWaveOutName(n);
         if (out.isEmpty())
             continue;
-        for (QComboBox *list : {PSKRTTYOutputSoundcardCombo, PhoneOutputSoundcardCombo}) {
+        for (QComboBox *list : {soundcard().PSKRTTYOutputSoundcardCombo, soundcard().PhoneOutputSoundcardCombo}) {
             const QSignalBlocker quiet(list);
             list->addItem(out, n);
         }
@@ -190,14 +196,14 @@ void MorvaneSetup::fillSoundcardLists()
                                              nameOf(qint16(device)));
         }
     };
-    logList(InputSoundcardCombo, " WaveInName(", phone::MixerModule::GetWaveInName);
-    logList(PSKRTTYOutputSoundcardCombo, " WaveOutName(", phone::MixerModule::GetWaveOutName);
+    logList(soundcard().InputSoundcardCombo, " WaveInName(", phone::MixerModule::GetWaveInName);
+    logList(soundcard().PSKRTTYOutputSoundcardCombo, " WaveOutName(", phone::MixerModule::GetWaveOutName);
 }
 
 void MorvaneSetup::fillOpModeLists()
 {
-    for (std::size_t i = 0; i < OpModeSelectCombo.size(); ++i) {
-        QComboBox *list = OpModeSelectCombo[i];
+    for (std::size_t i = 0; i < general().OpModeSelectCombo.size(); ++i) {
+        QComboBox *list = general().OpModeSelectCombo[i];
         const QSignalBlocker quiet(list);
         list->clear();
         list->addItem(QString());
@@ -263,8 +269,8 @@ void MorvaneSetup::saveClosingKeys(const QString &procedure)
          [&] { return QString::number(mainwindow::toTwips(corner.x())); });
     save(GeneralSettings::WindowTop.of(objectName()),
          [&] { return QString::number(mainwindow::toTwips(corner.y())); });
-    save(GeneralSettings::Debug, [this] { return checkValueText(DiagModeCheck->checkState()); });
-    save(GeneralSettings::WaveFileFolderPath, [this] { return WaveFileFolder->text(); });
+    save(GeneralSettings::Debug, [this] { return checkValueText(general().DiagModeCheck->checkState()); });
+    save(GeneralSettings::WaveFileFolderPath, [this] { return phone().WaveFileFolder->text(); });
 }
 
 } // namespace config

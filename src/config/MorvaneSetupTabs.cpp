@@ -2,6 +2,18 @@
 // captioned frames, its Help button at the bottom right. Frames that a later
 // tab's work fills stand empty with their captions.
 #include "config/MorvaneSetup.h"
+#include "config/tabs/PhoneTab.h"
+#include "config/tabs/SoundcardTab.h"
+#include "config/tabs/PttTab.h"
+#include "config/tabs/LogTab.h"
+#include "config/tabs/ContestTab.h"
+#include "config/tabs/ModemTab.h"
+#include "config/tabs/RttyTab.h"
+#include "config/tabs/CwTab.h"
+#include "config/tabs/BroadbandTab.h"
+#include "config/tabs/PskTab.h"
+#include "config/tabs/DisplayTab.h"
+#include "config/tabs/GeneralTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,31 +67,31 @@ void MorvaneSetup::layoutTabs()
     // 0 General.
     {
         Page &p = pages[0];
-        p.add(generalPage(), 0, 0);
-        for (QPushButton *b : ConfigCmd)
+        p.add(general().page(), 0, 0);
+        for (QPushButton *b : general().ConfigCmd)
             p.bottom->addWidget(b);
     }
     // 1 Display.
     {
         Page &p = pages[1];
-        p.add(displayPage(), 0, 0);
-        p.bottom->addWidget(DefaultColorCmd);
+        p.add(display().page(), 0, 0);
+        p.bottom->addWidget(display().DefaultColorCmd);
     }
     // 2 PTT, 3 Soundcard, 4 Phone, 5 PSK, 6 Broadband Decode.
-    pages[2].add(pttPage(), 0, 0);
-    pages[3].add(soundcardPage(), 0, 0);
-    pages[4].add(phonePage(), 0, 0);
-    pages[5].add(pskPage(), 0, 0);
-    pages[6].add(broadbandPage(), 0, 0);
+    pages[2].add(ptt().page(), 0, 0);
+    pages[3].add(soundcard().page(), 0, 0);
+    pages[4].add(phone().page(), 0, 0);
+    pages[5].add(psk().page(), 0, 0);
+    pages[6].add(broadband().page(), 0, 0);
     // 7 RTTY, 8 External Modem.
-    pages[7].add(rttyPage(), 0, 0);
-    pages[8].add(modemPage(), 0, 0);
+    pages[7].add(rtty().page(), 0, 0);
+    pages[8].add(modem().page(), 0, 0);
     // 9 CW.
-    pages[9].add(cwPage(), 0, 0);
+    pages[9].add(cw().page(), 0, 0);
     // 10 Log.
-    pages[10].add(logPage(), 0, 0);
+    pages[10].add(log().page(), 0, 0);
     // 11 Contest.
-    pages[11].add(contestPage(), 0, 0);
+    pages[11].add(contest().page(), 0, 0);
 
     static const char *const captions[kTabs] = {
         "General", "Display",        "PTT", "Soundcard", "Phone",  "PSK", "Broadband Decode",

@@ -1,6 +1,11 @@
 #include "common/Combos.h"
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
+#include "config/tabs/ModemTab.h"
+#include "config/tabs/PttTab.h"
+#include "config/tabs/SoundcardTab.h"
+#include "config/tabs/PhoneTab.h"
+#include "config/tabs/GeneralTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "multiradio/MultiRadio.h"
 #include "platform/FakeShell.h"
@@ -39,12 +44,12 @@ TEST_F(SetupTest, TheLoadListsTheSoundDevicesByTheirNumbers)
         host->inputs = c.inputs;
         host->outputs = c.outputs;
         MorvaneSetup &setup = loadWindowOnly();
-        EXPECT_EQ(entries(setup.InputSoundcardCombo), c.input);
-        EXPECT_EQ(entries(setup.PSKRTTYOutputSoundcardCombo), c.output);
-        EXPECT_EQ(entries(setup.PhoneOutputSoundcardCombo), c.output);
+        EXPECT_EQ(entries(setup.soundcard().InputSoundcardCombo), c.input);
+        EXPECT_EQ(entries(setup.soundcard().PSKRTTYOutputSoundcardCombo), c.output);
+        EXPECT_EQ(entries(setup.soundcard().PhoneOutputSoundcardCombo), c.output);
         for (const QComboBox *list :
-             {setup.InputSoundcardCombo, setup.PSKRTTYOutputSoundcardCombo,
-              setup.PhoneOutputSoundcardCombo, setup.XmitPTTPortSel, setup.ModemPortSel})
+             {setup.soundcard().InputSoundcardCombo, setup.soundcard().PSKRTTYOutputSoundcardCombo,
+              setup.soundcard().PhoneOutputSoundcardCombo, setup.ptt().XmitPTTPortSel, setup.modem().ModemPortSel})
             EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
     }
 }
@@ -59,7 +64,7 @@ TEST_F(SetupTest, ThePortListsHoldNoneAndSixtyFourPortsHoweverOftenShown)
     QStringList expected{"none"};
     for (int n = 1; n <= 64; ++n)
         expected << QStringLiteral("COM%1").arg(n);
-    for (const QComboBox *list : {setup.XmitPTTPortSel, setup.ModemPortSel}) {
+    for (const QComboBox *list : {setup.ptt().XmitPTTPortSel, setup.modem().ModemPortSel}) {
         QStringList texts;
         for (int i = 0; i < list->count(); ++i)
             texts << list->itemText(i);
@@ -90,7 +95,7 @@ TEST_F(SetupTest, EachOperatingModeListSelectsItsStoredEntryOrTheBlankOne)
         if (c.stored)
             setGeneral(key, c.stored);
         MorvaneSetup &setup = load();
-        const QComboBox *list = setup.OpModeSelectCombo[std::size_t(c.row)];
+        const QComboBox *list = setup.general().OpModeSelectCombo[std::size_t(c.row)];
         EXPECT_EQ(list->currentText(), c.shown);
         EXPECT_EQ(general(key), c.written);
     }
@@ -109,10 +114,10 @@ TEST_F(SetupTest, TheListsHoldTheirModesAfterTheBlankEntry)
                                 {"", "PSK31", "PSK63", "PSK125", "RTTY"},
                                 {"", "Phone"},
                                 {"", "Phone"}};
-    for (std::size_t i = 0; i < setup.OpModeSelectCombo.size(); ++i) {
+    for (std::size_t i = 0; i < setup.general().OpModeSelectCombo.size(); ++i) {
         QStringList texts;
-        for (int e = 0; e < setup.OpModeSelectCombo[i]->count(); ++e)
-            texts << setup.OpModeSelectCombo[i]->itemText(e);
+        for (int e = 0; e < setup.general().OpModeSelectCombo[i]->count(); ++e)
+            texts << setup.general().OpModeSelectCombo[i]->itemText(e);
         EXPECT_EQ(texts, rows[i]) << i;
     }
 }
@@ -124,8 +129,8 @@ TEST_F(SetupTest, TheCloseBoxHidesAndSavesAndShowConfigBringsTheSameWindowBack)
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     main.ShowConfig(0);
     setup.move(100, 50);
-    setup.DiagModeCheck->setChecked(true);
-    setup.WaveFileFolder->setText("/tmp/voice");
+    setup.general().DiagModeCheck->setChecked(true);
+    setup.phone().WaveFileFolder->setText("/tmp/voice");
 
     const int restores = focusRestores();
     setup.windowHandle()->close();
@@ -143,15 +148,15 @@ TEST_F(SetupTest, TheCloseBoxHidesAndSavesAndShowConfigBringsTheSameWindowBack)
     EXPECT_TRUE(setup.isVisible());
     EXPECT_EQ(setup.SetupTab->currentIndex(), 7);
     EXPECT_EQ(setup.frameGeometry().topLeft(), QPoint(100, 50));
-    EXPECT_EQ(setup.WaveFileFolder->text(), "/tmp/voice");
+    EXPECT_EQ(setup.phone().WaveFileFolder->text(), "/tmp/voice");
 }
 
 TEST_F(SetupTest, TheUnloadSavesTheSameKeysThenTheSpotPropagationAndDestroysTheWindow)
 {
     MorvaneSetup &setup = load();
     setup.move(30, 20);
-    setup.DiagModeCheck->setCheckState(Qt::PartiallyChecked); // as loaded from a stored 2
-    setup.WaveFileFolder->setText("/srv/phone");
+    setup.general().DiagModeCheck->setCheckState(Qt::PartiallyChecked); // as loaded from a stored 2
+    setup.phone().WaveFileFolder->setText("/srv/phone");
     setup.SetSpotPropagation("S3");
 
     MorvaneSetup::unload();
@@ -167,7 +172,7 @@ TEST_F(SetupTest, ACloseWhoseSavesFailStillHidesAndMakesEverySave)
 {
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain::instance().ShowConfig(0);
-    setup.WaveFileFolder->setText("/media/messages");
+    setup.phone().WaveFileFolder->setText("/media/messages");
     // The load's writes reach the file first: a write that finds others
     // waiting joins them, and its failure would come only with theirs.
     platform::flushSettings();
@@ -193,9 +198,9 @@ TEST_F(SetupTest, AFailingDeviceHostIsReportedAndTheRestOfTheLoadIsStillMade)
     MorvaneSetup &setup = load();
 
     EXPECT_EQ(errorsOf("MorvaneSetup.Form_Load").size(), 1) << logTexts().join('\n').toStdString();
-    EXPECT_EQ(entries(setup.InputSoundcardCombo), QStringList{"Windows Default Soundcard -1"});
-    EXPECT_EQ(setup.OpModeSelectCombo[4]->currentText(), "PSK31");
-    EXPECT_EQ(setup.OpModeSelectCombo[0]->currentIndex(), 0);
+    EXPECT_EQ(entries(setup.soundcard().InputSoundcardCombo), QStringList{"Windows Default Soundcard -1"});
+    EXPECT_EQ(setup.general().OpModeSelectCombo[4]->currentText(), "PSK31");
+    EXPECT_EQ(setup.general().OpModeSelectCombo[0]->currentIndex(), 0);
     EXPECT_EQ(journal().count("MultiRadio.Form_Load"), 1);
     EXPECT_EQ(setup.GetSpotPropagation(), "S9");
     EXPECT_EQ(macros::MorvaneMacroEditor::instance().MacroCombo->count(), 170);
@@ -209,9 +214,9 @@ TEST_F(SetupTest, TheLoadReadsItsSettingsAndLogsTheDeviceListsWhileDebugging)
     setGeneral("Debug", "1");
     platform::settingsFor("Morvane").setValue("Windows", "DualMonitor", "True");
     MorvaneSetup &setup = load();
-    EXPECT_TRUE(setup.DiagModeCheck->isChecked());
-    EXPECT_TRUE(setup.DualMonitorCheck->isChecked());
-    EXPECT_EQ(setup.WaveFileFolder->text(),
+    EXPECT_TRUE(setup.general().DiagModeCheck->isChecked());
+    EXPECT_TRUE(setup.general().DualMonitorCheck->isChecked());
+    EXPECT_EQ(setup.phone().WaveFileFolder->text(),
               platform::joinPath(common::Common::ProgramFolder(), "Phone"));
     EXPECT_FALSE(setup.DialogBusy);
     EXPECT_TRUE(inOrder(logTexts(), {"MorvaneSetup.Form_Load", "   0 Windows Default Soundcard",

@@ -6,6 +6,12 @@
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
 #include "config/XcvrModeTable.h"
+#include "config/tabs/PskTab.h"
+#include "config/tabs/CwTab.h"
+#include "config/tabs/RttyTab.h"
+#include "config/tabs/ModemTab.h"
+#include "config/tabs/PhoneTab.h"
+#include "config/tabs/GeneralTab.h"
 #include "mainwindow/ErrorTrap.h"
 
 #include <QCheckBox>
@@ -18,7 +24,7 @@ namespace config {
 
 namespace {
 
-// The rows of OpModeSelectCombo.
+// The rows of general().OpModeSelectCombo.
 enum Row : qint16 { CW = 0, CWR, USB, LSB, RTTY, RTTYR, PKT, PKTR, AM, FM };
 
 qint16 digitalMode(const QString &rowText)
@@ -44,11 +50,11 @@ qint16 MorvaneSetup::GetOperatingMode(const QString &mode)
         const int row = xcvrModeRow(mode);
         if (row < 0)
             return;
-        const QString shown = OpModeSelectCombo[std::size_t(row)]->currentText();
+        const QString shown = general().OpModeSelectCombo[std::size_t(row)]->currentText();
         // A Phone row also chooses the phone transceiver mode.
         const auto phone = [&](const char *phoneMode) {
             if (shown == QLatin1String("Phone")) {
-                common::Common::SetCombo(PhoneXcvrModeCombo, QString::fromLatin1(phoneMode));
+                common::Common::SetCombo(this->phone().PhoneXcvrModeCombo, QString::fromLatin1(phoneMode));
                 result = common::OperatingMode::Phone;
             }
         };
@@ -84,20 +90,20 @@ void MorvaneSetup::UpdatePktDataCaption(const QString &caption)
         common::Common::DebugLog(QStringLiteral("MorvaneSetup.UpdatePktDataCaption, theCaption = ")
                                  + caption);
         const DataModeNames names = dataModeNames(caption);
-        OpModePKTDataLabel[0]->setText(names.lower);
-        OpModeSelectCombo[PKT]->setToolTip(opModeRowTip(names.lower));
-        OpModePKTDataLabel[1]->setText(names.upper);
-        OpModeSelectCombo[PKTR]->setToolTip(opModeRowTip(names.upper));
-        PSKModeButton[3]->setText(names.lower);
-        PSKModeButton[3]->setToolTip(dataModeButtonTip(names.lower));
-        PSKModeButton[4]->setText(names.upper);
-        PSKModeButton[4]->setToolTip(dataModeButtonTip(names.upper));
+        general().OpModePKTDataLabel[0]->setText(names.lower);
+        general().OpModeSelectCombo[PKT]->setToolTip(opModeRowTip(names.lower));
+        general().OpModePKTDataLabel[1]->setText(names.upper);
+        general().OpModeSelectCombo[PKTR]->setToolTip(opModeRowTip(names.upper));
+        psk().PSKModeButton[3]->setText(names.lower);
+        psk().PSKModeButton[3]->setToolTip(dataModeButtonTip(names.lower));
+        psk().PSKModeButton[4]->setText(names.upper);
+        psk().PSKModeButton[4]->setToolTip(dataModeButtonTip(names.upper));
         for (qint16 i = 0; i < 4; ++i)
-            renameDataModes(MMTTYXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
-                            [this, i] { MMTTYXcvrModeCombo_Click(i); });
+            renameDataModes(rtty().MMTTYXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
+                            [this, i] { rtty().MMTTYXcvrModeCombo_Click(i); });
         for (qint16 i = 0; i < 4; ++i)
-            renameDataModes(RTTYModemXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
-                            [this, i] { RTTYModemXcvrModeCombo_Click(i); });
+            renameDataModes(modem().RTTYModemXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
+                            [this, i] { modem().RTTYModemXcvrModeCombo_Click(i); });
     });
 }
 
@@ -137,17 +143,17 @@ qint16 GetOperatingMode(const QString &mode)
 
 void setOpModeSelection(qint16 row, const QString &text)
 {
-    common::Common::SetCombo(MorvaneSetup::instance().OpModeSelectCombo[std::size_t(row)], text);
+    common::Common::SetCombo(MorvaneSetup::instance().general().OpModeSelectCombo[std::size_t(row)], text);
 }
 
 bool cwKeyerParallelPortRadioPTT()
 {
-    return MorvaneSetup::instance().CWKeyerParallelPortRadioPTT->isChecked();
+    return MorvaneSetup::instance().cw().CWKeyerParallelPortRadioPTT->isChecked();
 }
 
 void setCwKeyerParallelPortRadioPTT(bool on)
 {
-    MorvaneSetup::instance().CWKeyerParallelPortRadioPTT->setChecked(on);
+    MorvaneSetup::instance().cw().CWKeyerParallelPortRadioPTT->setChecked(on);
 }
 
 } // namespace config

@@ -2,6 +2,10 @@
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
 #include "config/SetupFixture.h"
+#include "config/tabs/CwTab.h"
+#include "config/tabs/PttTab.h"
+#include "config/tabs/SoundcardTab.h"
+#include "config/tabs/PhoneTab.h"
 #include "platform/FakeShell.h"
 #include "platform/WavFile.h"
 
@@ -59,37 +63,37 @@ TEST_F(SetupTest, ThePttTabEnablesTheCwAndPhoneControlsAndCaptionsThePort)
 {
     setGeneral("Mode", "0");
     MorvaneSetup &setup = load();
-    setup.XmitPTTButton[1]->setChecked(true);
-    EXPECT_EQ(setup.PTTPortFrame->title(), "Port (PTT)");
+    setup.ptt().XmitPTTButton[1]->setChecked(true);
+    EXPECT_EQ(setup.ptt().PTTPortFrame->title(), "Port (PTT)");
     EXPECT_EQ(platform::settingsFor("Morvane").value("Transmitter", "PTTMode"), "1");
 
-    setup.XmitPTTPortSel->setCurrentIndex(3);
-    EXPECT_EQ(setup.PTTPortFrame->title(), "Port (PTT)");
+    setup.ptt().XmitPTTPortSel->setCurrentIndex(3);
+    EXPECT_EQ(setup.ptt().PTTPortFrame->title(), "Port (PTT)");
     EXPECT_EQ(platform::settingsFor("Morvane").value("Transmitter", "PTTPort"), "3");
     EXPECT_TRUE(journal().contains("PSKXcvr.UpdateTransmitPTTPort(3)"));
 
     // Without a port neither PTT line can key CW, whatever the mode.
-    setup.XmitPTTPortSel->setCurrentIndex(0);
+    setup.ptt().XmitPTTPortSel->setCurrentIndex(0);
     for (qint16 mode : {0, 1, 2, 3, 4, 0}) {
         SCOPED_TRACE(mode);
-        setup.XmitPTTButton[std::size_t(mode)]->setChecked(true);
-        EXPECT_FALSE(setup.CWKeyingMode[7]->isEnabled());
-        EXPECT_FALSE(setup.CWKeyingMode[8]->isEnabled());
+        setup.ptt().XmitPTTButton[std::size_t(mode)]->setChecked(true);
+        EXPECT_FALSE(setup.cw().CWKeyingMode[7]->isEnabled());
+        EXPECT_FALSE(setup.cw().CWKeyingMode[8]->isEnabled());
     }
-    setup.XmitPTTPortSel->setCurrentIndex(2);
-    setup.XmitPTTButton[3]->setChecked(true);
-    EXPECT_TRUE(setup.CWKeyingMode[7]->isEnabled());
-    EXPECT_TRUE(setup.CWKeyingMode[8]->isEnabled());
+    setup.ptt().XmitPTTPortSel->setCurrentIndex(2);
+    setup.ptt().XmitPTTButton[3]->setChecked(true);
+    EXPECT_TRUE(setup.cw().CWKeyingMode[7]->isEnabled());
+    EXPECT_TRUE(setup.cw().CWKeyingMode[8]->isEnabled());
 
     // Inside the bracket the enabling still follows; nothing is applied.
     platform::CallJournal::Clear();
     setup.IgnoreParameterChanges();
-    setup.XmitPTTButton[0]->setChecked(true);
-    EXPECT_FALSE(setup.CWPTTEnableCheck->isEnabled());
-    EXPECT_FALSE(setup.PhonePTTEnableCheck->isEnabled());
-    setup.XmitPTTButton[2]->setChecked(true);
-    EXPECT_TRUE(setup.CWPTTEnableCheck->isEnabled());
-    EXPECT_TRUE(setup.PhonePTTEnableCheck->isEnabled());
+    setup.ptt().XmitPTTButton[0]->setChecked(true);
+    EXPECT_FALSE(setup.cw().CWPTTEnableCheck->isEnabled());
+    EXPECT_FALSE(setup.phone().PhonePTTEnableCheck->isEnabled());
+    setup.ptt().XmitPTTButton[2]->setChecked(true);
+    EXPECT_TRUE(setup.cw().CWPTTEnableCheck->isEnabled());
+    EXPECT_TRUE(setup.phone().PhonePTTEnableCheck->isEnabled());
     setup.SaveParameterChanges();
     EXPECT_TRUE(journal().filter("PSKXcvr.UpdateTransmitPTTMode").isEmpty());
     EXPECT_EQ(platform::settingsFor("Morvane").value("Transmitter", "PTTMode"), "3");
@@ -119,11 +123,11 @@ TEST_F(SetupTest, ThePhoneModeActsOnlyInPhoneAndACancelledFolderChangesNothing)
     }
 
     MorvaneSetup &setup = MorvaneSetup::instance();
-    const QString folder = setup.WaveFileFolder->text();
+    const QString folder = setup.phone().WaveFileFolder->text();
     const QString saved = general("WaveFileFolderPath");
     prompts.answerNextFolder("");
-    setup.BrowseWaveFileFolderCmd->click();
-    EXPECT_EQ(setup.WaveFileFolder->text(), folder);
+    setup.phone().BrowseWaveFileFolderCmd->click();
+    EXPECT_EQ(setup.phone().WaveFileFolder->text(), folder);
     EXPECT_EQ(general("WaveFileFolderPath"), saved);
 }
 
@@ -160,24 +164,24 @@ TEST_F(MixerTest, TheConfiguredMixerStartsOnItsDeviceTabWithFixedArguments)
     host->inputs = {"Mic"};
     host->outputs = {"Spk"};
     MorvaneSetup &setup = load();
-    setup.InputSoundcardCombo->setCurrentIndex(1);
-    setup.PSKRTTYOutputSoundcardCombo->setCurrentIndex(1);
+    setup.soundcard().InputSoundcardCombo->setCurrentIndex(1);
+    setup.soundcard().PSKRTTYOutputSoundcardCombo->setCurrentIndex(1);
 
-    setup.MixerCmd[0]->click();
-    setup.MixerCmd[1]->click();
+    setup.soundcard().MixerCmd[0]->click();
+    setup.soundcard().MixerCmd[1]->click();
     ASSERT_EQ(shell.started.size(), 2);
     EXPECT_EQ(shell.started[0].program, bin.filePath("pavucontrol"));
     EXPECT_EQ(shell.started[0].arguments, QStringList({"--tab=4"}));
     EXPECT_EQ(shell.started[1].arguments, QStringList({"--tab=3"}));
 
     setGeneral("MixerProgram", "vumixer");
-    setup.MixerCmd[0]->click();
+    setup.soundcard().MixerCmd[0]->click();
     ASSERT_EQ(shell.started.size(), 3);
     EXPECT_EQ(shell.started[2].program, bin.filePath("vumixer"));
     EXPECT_TRUE(shell.started[2].arguments.isEmpty());
 
     setGeneral("MixerProgram", "nomixer --tab=1");
-    setup.MixerCmd[1]->click();
+    setup.soundcard().MixerCmd[1]->click();
     EXPECT_EQ(shell.started.size(), 3);
     EXPECT_EQ(errorsOf("MorvaneSetup.MixerCmd_Click, Index = 1").size(), 1);
     EXPECT_TRUE(logTexts().contains("   MorvaneSetup.PSKRTTYOutputSoundcardCombo.ListIndex = 1"));
@@ -188,7 +192,7 @@ TEST_F(MixerTest, NoSelectedDeviceIsToldAndStartsNothing)
 {
     MorvaneSetup &setup = loadWindowOnly();
     prompts.answerNext(1);
-    setup.MixerCmd[0]->click();
+    setup.soundcard().MixerCmd[0]->click();
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].text, "No soundcard is selected for PSK & RTTY reception");
     EXPECT_TRUE(shell.started.isEmpty());
@@ -208,22 +212,22 @@ TEST_F(SetupTest, AVoiceMessagePlaysOnTheChosenDeviceAndItsEndReachesPhone)
         int device = -2;
         std::function<void()> finished;
     } handed;
-    setup.MultiMedia->setOutput([&handed](std::vector<float> samples, double rateHz, int device,
+    setup.phone().MultiMedia->setOutput([&handed](std::vector<float> samples, double rateHz, int device,
                                           std::function<void()> finished) {
         handed = {samples.size(), rateHz, device, std::move(finished)};
         return true;
     });
     platform::CallJournal::Clear();
 
-    EXPECT_FALSE(setup.MultiMedia->Play(folder.filePath("missing.wav"), 1));
-    ASSERT_TRUE(setup.MultiMedia->Play(wave, 1));
+    EXPECT_FALSE(setup.phone().MultiMedia->Play(folder.filePath("missing.wav"), 1));
+    ASSERT_TRUE(setup.phone().MultiMedia->Play(wave, 1));
     EXPECT_EQ(handed.samples, tone.size());
     EXPECT_EQ(handed.rateHz, 8000.0);
     EXPECT_EQ(handed.device, 1);
-    EXPECT_FALSE(setup.MultiMedia->Play(wave, 1)); // one message at a time
+    EXPECT_FALSE(setup.phone().MultiMedia->Play(wave, 1)); // one message at a time
     handed.finished();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(setup.MultiMedia->Playing());
+    EXPECT_FALSE(setup.phone().MultiMedia->Playing());
     EXPECT_EQ(journal(), QStringList({"PhoneXcvr.HandleMultimediaDone"}));
 }
 

@@ -1,4 +1,8 @@
 #include "config/XcvrModeTable.h"
+#include "config/tabs/PskTab.h"
+#include "config/tabs/RttyTab.h"
+#include "config/tabs/ModemTab.h"
+#include "config/tabs/GeneralTab.h"
 
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
@@ -63,7 +67,7 @@ protected:
     }
     void choose(MorvaneSetup &setup, int row, const QString &text)
     {
-        QComboBox *list = setup.OpModeSelectCombo[std::size_t(row)];
+        QComboBox *list = setup.general().OpModeSelectCombo[std::size_t(row)];
         list->setCurrentIndex(list->findText(text));
     }
 };
@@ -109,29 +113,29 @@ TEST_F(XcvrModeTableTest, UpdatePktDataCaptionRenamesRowsButtonsAndSixEntryLists
 {
     MorvaneSetup &setup = loadTable();
     setup.UpdatePktDataCaption("dig");
-    EXPECT_EQ(setup.OpModePKTDataLabel[0]->text(), "DIGL");
-    EXPECT_EQ(setup.OpModePKTDataLabel[1]->text(), "DIGU");
-    EXPECT_EQ(setup.PSKModeButton[3]->toolTip(), " set transceiver to DIGL mode");
-    EXPECT_EQ(setup.PSKModeButton[4]->text(), "DIGU");
+    EXPECT_EQ(setup.general().OpModePKTDataLabel[0]->text(), "DIGL");
+    EXPECT_EQ(setup.general().OpModePKTDataLabel[1]->text(), "DIGU");
+    EXPECT_EQ(setup.psk().PSKModeButton[3]->toolTip(), " set transceiver to DIGL mode");
+    EXPECT_EQ(setup.psk().PSKModeButton[4]->text(), "DIGU");
     for (const char *caption : {"DIGITAL", ""}) {
         setup.UpdatePktDataCaption(caption);
-        EXPECT_EQ(setup.OpModePKTDataLabel[0]->text(), "PKT");
-        EXPECT_EQ(setup.OpModePKTDataLabel[1]->text(), "PKT-R");
+        EXPECT_EQ(setup.general().OpModePKTDataLabel[0]->text(), "PKT");
+        EXPECT_EQ(setup.general().OpModePKTDataLabel[1]->text(), "PKT-R");
     }
 
     // Lists on entry 5, on entry 1, and of four and seven entries.
-    QComboBox *onUpper = setup.MMTTYXcvrModeCombo[0];
-    QComboBox *onLower = setup.RTTYModemXcvrModeCombo[2];
+    QComboBox *onUpper = setup.rtty().MMTTYXcvrModeCombo[0];
+    QComboBox *onLower = setup.modem().RTTYModemXcvrModeCombo[2];
     onUpper->setCurrentIndex(5);
     onLower->setCurrentIndex(1);
-    QComboBox *four = setup.MMTTYXcvrModeCombo[1];
+    QComboBox *four = setup.rtty().MMTTYXcvrModeCombo[1];
     four->clear();
     four->addItems({"LSB", "USB", "RTTY", "RTTY-R"});
-    QComboBox *seven = setup.RTTYModemXcvrModeCombo[3];
+    QComboBox *seven = setup.modem().RTTYModemXcvrModeCombo[3];
     seven->addItem("extra");
     platform::CallJournal::Clear();
     setup.UpdatePktDataCaption("data");
-    EXPECT_EQ(setup.OpModeSelectCombo[7]->toolTip(),
+    EXPECT_EQ(setup.general().OpModeSelectCombo[7]->toolTip(),
               "operating mode when transceiver is switched to Data-U");
     EXPECT_EQ(onUpper->currentIndex(), 5);
     EXPECT_EQ(onUpper->currentText(), "Data-U");

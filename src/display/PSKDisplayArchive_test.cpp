@@ -1,6 +1,5 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MainWindowFixture.h"
 
@@ -53,9 +52,8 @@ protected:
     // The enable box ticked without its own stamps.
     static void tickQuietly(bool ticked)
     {
-        QCheckBox *enable = config::MorvaneSetup::instance().AutoArchiveCheckbox[0];
-        const QSignalBlocker quiet(enable);
-        enable->setChecked(ticked);
+        config::withoutHandlers(
+            [ticked] { config::setSetupCheck(config::SetupCheck::AutoArchive, ticked ? 1 : 0); });
     }
 
     static void archiveInto(const QString &folder)

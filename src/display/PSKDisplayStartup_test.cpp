@@ -1,5 +1,6 @@
 #include "config/LiveSettings.h"
-#include "config/SetupFixture.h"
+#include "mainwindow/MainWindowFixture.h"
+#include "platform/FakeAudioHost.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
 #include "platform/DdeLink.h"
@@ -14,16 +15,35 @@
 
 namespace {
 
-using config::MorvaneSetup;
 using config::SetupCheck;
 using display::backColor;
 using mainwindow::MorvaneMain;
 
 constexpr qint32 kWhite = 16777215;
 
-class DisplayStartupTest : public SetupTest
+// The program started as the operator starts it, over an empty device table.
+class DisplayStartupTest : public MainWindowTest
 {
 protected:
+    void load()
+    {
+        devices = std::make_unique<platform::AudioDevices>(
+            std::make_unique<platform::FakeAudioHost>());
+        pskengine::setProcessDevices(devices.get());
+        start();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        devices.reset();
+    }
+    // A fresh start for the next row of a table.
+    void restart()
+    {
+        TearDown();
+        SetUp();
+    }
+    std::unique_ptr<platform::AudioDevices> devices;
     static void store(const QString &section, const QString &key, const QString &value)
     {
         platform::settingsFor("Morvane").setValue(section, key, value);
@@ -38,7 +58,7 @@ protected:
 TEST_F(DisplayStartupTest, AnEmptyStoreGivesTheDesignedDisplayAndOptions)
 {
     setGeneral("Debug", "1");
-    MorvaneSetup &setup = load();
+    load();
     MorvaneMain &main = MorvaneMain::instance();
 
     EXPECT_EQ(backColor(main.Keyboard), kWhite);
@@ -54,7 +74,7 @@ TEST_F(DisplayStartupTest, AnEmptyStoreGivesTheDesignedDisplayAndOptions)
         EXPECT_TRUE(display::PSKDisplay::PaneEnabled(qint16(i)));
     }
     EXPECT_EQ(main.Callsign->font().pointSize(), 8);
-    EXPECT_EQ(setup.TXSerialNumber->text(), "1");
+    EXPECT_EQ(config::setupText(config::SetupText::TXSerialNumber), "1");
 
     const SetupCheck ticked[] = {SetupCheck::SplitEnabled,     SetupCheck::SpotSplit,
                                  SetupCheck::AutoLookup,       SetupCheck::StartQSORSTRcvd,
@@ -82,9 +102,9 @@ TEST_F(DisplayStartupTest, AnEmptyStoreGivesTheDesignedDisplayAndOptions)
         EXPECT_EQ(config::setupCheck(box), 1) << int(box);
     for (SetupCheck box : clear)
         EXPECT_EQ(config::setupCheck(box), 0) << int(box);
-    EXPECT_TRUE(setup.BackGroundColorOptimizationButton[0]->isChecked());
-    EXPECT_TRUE(setup.SpotGridsFormat[0]->isChecked());
-    EXPECT_TRUE(setup.ItemFocus[0]->isChecked());
+    EXPECT_EQ(config::backgroundOptimization(), 0);
+    EXPECT_EQ(config::spotGridsFormat(), 0);
+    EXPECT_EQ(config::itemFocus(), 0);
     EXPECT_TRUE(display::PSKDisplay::GetNotesVisible());
     EXPECT_EQ(display::PSKDisplay::GetQSOInfoPanelState(), 3);
     EXPECT_FALSE(display::PSKDisplay::ContestMode());
@@ -103,13 +123,13 @@ TEST_F(DisplayStartupTest, HandlersRaisedByTheLoadSeeTheStartUpUnderWay)
 {
     store("Contest", "Mode", "1");
     std::vector<bool> seen;
-    // Beside the box's own handler, which was connected first.
-    QObject::connect(MorvaneSetup::instance().ContestModeCheckbox, &QCheckBox::toggled,
+    // The main window's box, which the configuration box's handler sets.
+    QObject::connect(MorvaneMain::instance().qsoFields.QSOContestCheck, &QCheckBox::toggled,
                      [&seen] { seen.push_back(display::PSKDisplay::GetInitializing()); });
-    MorvaneSetup &setup = load();
+    load();
     EXPECT_EQ(seen, std::vector<bool>{true});
     EXPECT_FALSE(display::PSKDisplay::GetInitializing());
-    EXPECT_TRUE(setup.ContestModeCheckbox->isChecked());
+    EXPECT_EQ(config::setupCheck(SetupCheck::ContestMode), 1);
     EXPECT_TRUE(display::PSKDisplay::ContestMode());
 }
 
@@ -119,7 +139,7 @@ struct StoredCase
     std::vector<std::array<const char *, 3>> stored; // section, key, value
     bool transceiver;
     std::function<void()> before; // arranges what the start-up meets
-    std::function<void(MorvaneSetup &, MorvaneMain &)> check;
+    std::function<void(MorvaneMain &)> check;
 };
 
 TEST_F(DisplayStartupTest, StoredValuesReachTheirControls)
@@ -138,7 +158,7 @@ TEST_F(DisplayStartupTest, StoredValuesReachTheirControls)
          {{"Display", "TuningDisplayVerticalHeight", "1.5"}},
          false,
          {},
-         [](MorvaneSetup &, MorvaneMain &m) {
+         [](MorvaneMain &m) {
              EXPECT_EQ(m.VerticalHeight->text(), "1.0");
              EXPECT_TRUE(m.VerticalHeightDownCmd->isEnabled());
              EXPECT_TRUE(m.VerticalHeightUpCmd->isEnabled());
@@ -147,7 +167,7 @@ TEST_F(DisplayStartupTest, StoredValuesReachTheirControls)
          {{"Display", "TuningDisplayVerticalHeight", "0.0"}},
          false,
          {},
-         [](MorvaneSetup &, MorvaneMain &m) {
+         [](MorvaneMain &m) {
              EXPECT_FALSE(m.VerticalHeightDownCmd->isEnabled());
              EXPECT_TRUE(m.VerticalHeightUpCmd->isEnabled());
          }},
@@ -155,7 +175,7 @@ TEST_F(DisplayStartupTest, StoredValuesReachTheirControls)
          {{"Display", "TuningDisplayVerticalHeight", "8.0"}},
          false,
          {},
-         [](MorvaneSetup &, MorvaneMain &m) {
+         [](MorvaneMain &m) {
              EXPECT_TRUE(m.VerticalHeightDownCmd->isEnabled());
              EXPECT_FALSE(m.VerticalHeightUpCmd->isEnabled());
          }},
@@ -168,46 +188,46 @@ TEST_F(DisplayStartupTest, StoredValuesReachTheirControls)
                  waterfall->resize(waterfall->width(), 85);
              });
          },
-         [](MorvaneSetup &, MorvaneMain &) {
+         [](MorvaneMain &) {
              EXPECT_EQ(display::PSKDisplay::GetOriginalWaterfallHeightTwips(), 1274);
          }},
         {"common power fills a mode without its own",
          {{"Display", "TransmitPower", "100"}},
          false,
          {},
-         [](MorvaneSetup &s, MorvaneMain &) { EXPECT_EQ(s.ModeTransmitPower[3]->text(), "100"); }},
+         [](MorvaneMain &) { EXPECT_EQ(config::modeTransmitPower(3), "100"); }},
         {"no power stored",
          {},
          false,
          {},
-         [](MorvaneSetup &s, MorvaneMain &) { EXPECT_EQ(s.ModeTransmitPower[3]->text(), ""); }},
+         [](MorvaneMain &) { EXPECT_EQ(config::modeTransmitPower(3), ""); }},
         {"split ticked whatever was stored",
          {{"Display", "SplitEnabled", "0"}},
          false,
          {},
-         [](MorvaneSetup &s, MorvaneMain &) { EXPECT_TRUE(s.SplitEnabledCheckbox->isChecked()); }},
+         [](MorvaneMain &) { EXPECT_EQ(config::setupCheck(SetupCheck::SplitEnabled), 1); }},
         {"focus to the RST sent item",
          {{"General", "CallsignEntryItemFocus", "1"}},
          false,
          {},
-         [](MorvaneSetup &s, MorvaneMain &) { EXPECT_TRUE(s.ItemFocus[1]->isChecked()); }},
+         [](MorvaneMain &) { EXPECT_EQ(config::itemFocus(), 1); }},
         {"option indexes outside the pair select button 0",
          {{"Display", "BackGroundColorOptimization", "7"},
           {"Display", "SpotGridsFormat", "-1"},
           {"General", "CallsignEntryItemFocus", "2"}},
          false,
          {},
-         [](MorvaneSetup &s, MorvaneMain &) {
-             EXPECT_TRUE(s.BackGroundColorOptimizationButton[0]->isChecked());
-             EXPECT_TRUE(s.SpotGridsFormat[0]->isChecked());
-             EXPECT_TRUE(s.ItemFocus[0]->isChecked());
+         [](MorvaneMain &) {
+             EXPECT_EQ(config::backgroundOptimization(), 0);
+             EXPECT_EQ(config::spotGridsFormat(), 0);
+             EXPECT_EQ(config::itemFocus(), 0);
              EXPECT_TRUE(completed());
          }},
         {"a missing transmit-pane font is logged",
          {{"Display", "KeyboardFontName", "No Such Font"}},
          false,
          {},
-         [](MorvaneSetup &, MorvaneMain &) {
+         [](MorvaneMain &) {
              EXPECT_TRUE(logTexts().contains("Missing font: No Such Font"));
              EXPECT_TRUE(completed());
          }},
@@ -215,14 +235,14 @@ TEST_F(DisplayStartupTest, StoredValuesReachTheirControls)
          {{"Display", "XcvrFreq", "7040"}},
          true,
          aimFrequencyLink,
-         [](MorvaneSetup &, MorvaneMain &m) {
+         [](MorvaneMain &m) {
              EXPECT_EQ(m.frequency.QSOFrequency->text(), "14070.5");
          }},
         {"without the transceiver the stored frequency stays",
          {{"Display", "XcvrFreq", "7040"}},
          false,
          {},
-         [](MorvaneSetup &, MorvaneMain &m) {
+         [](MorvaneMain &m) {
              EXPECT_EQ(m.frequency.QSOFrequency->text(), "7040");
          }},
     };
@@ -238,8 +258,8 @@ TEST_F(DisplayStartupTest, StoredValuesReachTheirControls)
         }
         if (c.before)
             c.before();
-        MorvaneSetup &setup = load();
-        c.check(setup, MorvaneMain::instance());
+        load();
+        c.check(MorvaneMain::instance());
     }
 }
 

@@ -3,7 +3,6 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -71,8 +70,9 @@ QPushButton *tuningButton(const char *text, const char *tip, QWidget *parent, in
 
 bool afskSelected()
 {
-    const auto &buttons = config::MorvaneSetup::instance().MMTTYModeButton;
-    return buttons[0]->isChecked() || buttons[2]->isChecked();
+    // Buttons 0 and 2 are the AFSK row of the engine's modulation.
+    const qint16 mode = config::rttyOption(config::RttyOption::EngineMode);
+    return mode == 0 || mode == 2;
 }
 
 } // namespace

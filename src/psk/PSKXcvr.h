@@ -140,16 +140,22 @@ void InitializeMonitor();
 // handlers run again when already ticked.
 void RestoreMonitorBoxes();
 
-// For channels 0-2: the AFC limit slider's value (0 where the channel's AFC
-// is off), the stored frequency with the search range, the squelch
-// threshold with the squelch speed, the stored receive modulation.
+// For channels 0-2: the AFC limit (0 where the channel's AFC is off), the
+// stored frequency with the search range, the squelch threshold with the
+// squelch speed, the stored receive modulation. The forms without a value
+// apply the live settings' values.
+void SetReceiveAFCLimit(qint16 limitHz);
 void SetReceiveAFCLimit();
+void SetReceiveSearchLimits(qint16 rangeHz);
 void SetReceiveSearchLimits();
+void SetReceiveSquelch(qint16 squelchSpeed); // as config::GetReceiveSquelchSpeed gives it
 void SetReceiveSquelch();
 // Averaging, 64 x the gain of the chosen display kind, 10 x the clipping (1 for 0).
+void SetReceiveDisplayParameters(qint16 smoothing, qint16 gain, qint16 clipping);
 void SetReceiveDisplayParameters();
 qint16 GetAFCDopplerValue(); // 3000 Hz
-void SetNonDopplerAFC();     // the slider's value becomes the remembered limit
+void SetNonDopplerAFC(qint16 limitHz); // the limit the Doppler AFC button restores
+void SetNonDopplerAFC();               // the slider's value becomes the remembered limit
 qint16 GetNonDopplerAFC();
 void UpdateReceiveModulation(qint16 index); // 0, 1, 2 or 5; stored, not sent
 qint16 GetReceiveModulation();
@@ -157,7 +163,8 @@ void UpdateTransmitModulation(qint16 index); // 0-5; stored, the transmit frame 
 qint16 GetTransmitModulation();
 void UpdateTransmitCWIDSpeed(qint16 code); // 1 = 37, 2 = 19, 3 = 12, 4 = 9 wpm; sent
 void SetTransmitCWIDSpeed();               // the stored code again
-void SetTransmitCWID();                    // the identification text and two blanks
+void SetTransmitCWID(const QString &text); // the identification text and two blanks
+void SetTransmitCWID();
 // Both normalise the clock-adjust box first (psk::clockAdjustment) and do
 // nothing while a negative number is being typed.
 void SetClockAdjust();

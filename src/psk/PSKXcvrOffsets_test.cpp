@@ -99,15 +99,12 @@ TEST_F(PskOffsetsTest, TheTransceiversModeFollowsTheSidebandForSsbOnly)
         {3, -1, {}},
         {-1, 1, {}},
     };
-    auto &buttons = config::MorvaneSetup::instance().PSKModeButton;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.pskMode << " " << c.sideband);
         if (c.pskMode >= 0) {
             config::selectPskOption(config::PskOption::PSKMode, c.pskMode);
         } else {
-            buttons[0]->group()->setExclusive(false);
-            for (QRadioButton *button : buttons)
-                button->setChecked(false);
+            config::clearPskOption(config::PskOption::PSKMode);
         }
         markSent();
         const qsizetype logged = logTexts().size();

@@ -131,7 +131,7 @@ TEST_F(PskSettingsTest, SoundCardsAreFoundAgainByNameOrElseByTheirStoredNumber)
         EXPECT_EQ(stored("SoundCard", "SoundcardName"), c.savedName);
         EXPECT_EQ(stored("SoundCard", "OutputSoundcard"), QString::number(c.outputDevice));
         EXPECT_EQ(stored("SoundCard", "OutputSoundcardName"), c.savedOutputName);
-        EXPECT_EQ(config::MorvaneSetup::instance().InputSoundcardCombo->currentData().toInt(),
+        EXPECT_EQ(config::selectedSoundDevice(config::SoundList::PskRttyInput),
                   c.device);
         TearDown();
     }
@@ -152,10 +152,7 @@ TEST_F(PskSettingsTest, LoadersBoundTheTraceWidthAndSaveOnlyWhatExists)
                                      "Subscript out of range"}));
 
     // With no squelch-speed button set there is nothing to save.
-    for (QRadioButton *button : config::MorvaneSetup::instance().RcvSquelchSpeedButton) {
-        button->group()->setExclusive(false);
-        button->setChecked(false);
-    }
+    config::clearPskOption(config::PskOption::SquelchSpeed);
     put("Receiver", "SquelchSpeed", "untouched");
     PSKXcvr::SaveRcvSquelchSpeedParameter();
     EXPECT_EQ(stored("Receiver", "SquelchSpeed"), "untouched");

@@ -419,11 +419,13 @@ void InitializeMonitor()
     using config::MonitorBox;
     config::setMonitorBox(MonitorBox::AFC,
                           common::Common::GetStringSetting(BroadbandKeys::MonitorAFCLimit));
-    config::setMonitorSquelchSpeed(
-        std::clamp<qint16>(common::Common::GetIntegerSetting(BroadbandKeys::MonitorSquelchSpeed),
-                           0, 1));
+    // The level before the speed: the speed's handler saves the level box,
+    // which must hold the stored level by then.
+    const qint16 speed = std::clamp<qint16>(
+        common::Common::GetIntegerSetting(BroadbandKeys::MonitorSquelchSpeed), 0, 1);
     config::setMonitorBox(MonitorBox::SquelchLevel,
                           common::Common::GetStringSetting(BroadbandKeys::MonitorSquelchLevel));
+    config::setMonitorSquelchSpeed(speed);
     config::setMonitorBox(
         MonitorBox::StartTrigger,
         common::Common::GetStringSetting(BroadbandKeys::MonitorDecodingStartTrigger));
@@ -460,14 +462,24 @@ void RestoreMonitorBoxes()
 
 void SetReceiveAFCLimit()
 {
-    const qint32 limit = config::pskSlider(PskSlider::AFCLimit);
+    SetReceiveAFCLimit(config::pskSlider(PskSlider::AFCLimit));
+}
+
+void SetReceiveAFCLimit(qint16 limitHz)
+{
+    const qint32 limit = limitHz;
     for (qint32 channel = 0; channel < common::kReceivePaneCount; ++channel)
         pskengine::fnSetAFCLimit(state().AFCEnabled[std::size_t(channel)] ? limit : 0, channel);
 }
 
 void SetReceiveSearchLimits()
 {
-    const qint32 range = config::pskSlider(PskSlider::SearchLimit);
+    SetReceiveSearchLimits(config::pskSlider(PskSlider::SearchLimit));
+}
+
+void SetReceiveSearchLimits(qint16 rangeHz)
+{
+    const qint32 range = rangeHz;
     for (qint32 channel = 0; channel < common::kReceivePaneCount; ++channel) {
         const double hz = state().ReceiveFrequencyHz[std::size_t(channel)];
         pskengine::fnSetRXFrequency(qint32(std::nearbyint(hz)), range, channel);
@@ -476,9 +488,14 @@ void SetReceiveSearchLimits()
 
 void SetReceiveSquelch()
 {
+    SetReceiveSquelch(config::GetReceiveSquelchSpeed());
+}
+
+void SetReceiveSquelch(qint16 squelchSpeed)
+{
     for (qint32 channel = 0; channel < common::kReceivePaneCount; ++channel)
         pskengine::fnSetSquelchThreshold(state().SquelchThreshold[std::size_t(channel)],
-                                         config::GetReceiveSquelchSpeed(), channel);
+                                         squelchSpeed, channel);
 }
 
 void SetReceiveModulation()
@@ -493,12 +510,16 @@ void SetReceiveModulation()
 
 void SetReceiveDisplayParameters()
 {
-    const qint32 gain = config::pskSlider(config::pskOption(PskOption::RcvDisplay) == 0
+    const qint16 gain = config::pskSlider(config::pskOption(PskOption::RcvDisplay) == 0
                                               ? PskSlider::WaterfallGain
                                               : PskSlider::SpectrumGain);
-    const qint32 clipping = config::pskSlider(PskSlider::Clipping);
-    pskengine::fnSetFFTMode(config::pskSlider(PskSlider::Smoothing), 64 * gain,
-                            clipping == 0 ? 1 : 10 * clipping);
+    SetReceiveDisplayParameters(config::pskSlider(PskSlider::Smoothing), gain,
+                                config::pskSlider(PskSlider::Clipping));
+}
+
+void SetReceiveDisplayParameters(qint16 smoothing, qint16 gain, qint16 clipping)
+{
+    pskengine::fnSetFFTMode(smoothing, 64 * qint32(gain), clipping == 0 ? 1 : 10 * qint32(clipping));
 }
 
 qint16 GetAFCDopplerValue()
@@ -508,7 +529,12 @@ qint16 GetAFCDopplerValue()
 
 void SetNonDopplerAFC()
 {
-    state().NonDopplerAFCLimit = config::pskSlider(PskSlider::AFCLimit);
+    SetNonDopplerAFC(config::pskSlider(PskSlider::AFCLimit));
+}
+
+void SetNonDopplerAFC(qint16 limitHz)
+{
+    state().NonDopplerAFCLimit = limitHz;
 }
 
 qint16 GetNonDopplerAFC()
@@ -552,9 +578,13 @@ void SetTransmitCWIDSpeed()
 
 void SetTransmitCWID()
 {
-    const QByteArray text = platform::toSingleByte(config::pskText(PskText::XmitCWID) +
-                                                   QStringLiteral("  "));
-    pskengine::fnSetCWIDString(text.constData());
+    SetTransmitCWID(config::pskText(PskText::XmitCWID));
+}
+
+void SetTransmitCWID(const QString &text)
+{
+    const QByteArray bytes = platform::toSingleByte(text + QStringLiteral("  "));
+    pskengine::fnSetCWIDString(bytes.constData());
 }
 
 void SetClockAdjust()

@@ -2,7 +2,6 @@
 #include "common/UTC.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
 #include "psk/PictureBox.h"
@@ -437,12 +436,11 @@ TEST_F(PskTest, TheTitleNamesProgramStationTimeContestAndPartners)
                                 .arg(common::kVersionRevision);
     const double at =
         common::UTC::FromDateTime(QDateTime(QDate(2024, 5, 1), QTime(13, 5), Qt::UTC));
-    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
-    const auto setContest = [&setup](bool on, const QString &id) {
-        const QSignalBlocker quietBox(setup.ContestModeCheckbox);
-        const QSignalBlocker quietList(setup.ContestIDCombo);
-        setup.ContestModeCheckbox->setChecked(on);
-        setup.ContestIDCombo->setEditText(id);
+    const auto setContest = [](bool on, const QString &id) {
+        config::withoutHandlers([&] {
+            config::setSetupCheck(config::SetupCheck::ContestMode, on ? 1 : 0);
+            config::setSetupText(config::SetupText::ContestID, id);
+        });
     };
     struct Case
     {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "psk/PSKXcvr.h"
@@ -62,9 +61,8 @@ protected:
     static void archiveInto(const QString &folder)
     {
         config::setSetupText(config::SetupText::ArchiveFolder, folder);
-        QCheckBox *enable = config::MorvaneSetup::instance().AutoArchiveCheckbox[0];
-        const QSignalBlocker quiet(enable);
-        enable->setChecked(true);
+        config::withoutHandlers(
+            [] { config::setSetupCheck(config::SetupCheck::AutoArchive, 1); });
     }
 
     // A pane's archive file in `folder`; empty while there is none.

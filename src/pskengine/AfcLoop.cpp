@@ -1,6 +1,7 @@
 #include "pskengine/AfcLoop.h"
 #include "pskengine/PskFilterDesign.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -17,6 +18,10 @@ constexpr double kReleaseRepeats = 0.75;
 // off by it. A true false lock reads a whole repeat.
 constexpr double kCleanRotation = 0.9;
 constexpr double kCleanReleaseRepeats = 0.9;
+// In deep noise the band edges' slow reading strays by some Hz: once
+// settled, a release asks this many of its standard deviations beyond the
+// repeats above, in proportion as the phase changes disagree (noise).
+constexpr double kReleaseSpreads = 3.0;
 } // namespace
 
 AfcLoop::Gains AfcLoop::gainsFor(double, bool qpsk)
@@ -49,8 +54,11 @@ void AfcLoop::reset()
     m_lowerPower = 0.0;
     m_upperSlow = 0.0;
     m_lowerSlow = 0.0;
+    m_edgeVariance = 0.0;
     m_rotation = {0.0, 0.0};
-    m_tracking = false;
+    m_tracking = true;
+    m_updates = 0;
+    m_trackedSymbols = 0;
 }
 
 void AfcLoop::push(std::complex<double> sample)
@@ -102,6 +110,9 @@ double AfcLoop::update(std::complex<double> change)
     average(m_lowerPower, m_lowerSum, m_gains.edgeAverageSymbols);
     average(m_upperSlow, m_upperSum, m_gains.gateAverageSymbols);
     average(m_lowerSlow, m_lowerSum, m_gains.gateAverageSymbols);
+    const double symbolTotal = m_upperSum + m_lowerSum;
+    const double symbolHz =
+        symbolTotal > 0.0 ? (m_upperSum - m_lowerSum) / symbolTotal * m_baud : 0.0;
     m_upperSum = 0.0;
     m_lowerSum = 0.0;
 
@@ -113,11 +124,30 @@ double AfcLoop::update(std::complex<double> change)
     const double slowTotal = m_upperSlow + m_lowerSlow;
     const double slowHz = slowTotal > 0.0 ? (m_upperSlow - m_lowerSlow) / slowTotal * m_baud : 0.0;
     const double repeatHz = m_baud / (m_qpsk ? 4.0 : 2.0);
+    average(m_edgeVariance, (symbolHz - slowHz) * (symbolHz - slowHz), m_gains.gateAverageSymbols);
+    const double disagreement = 1.0 - std::min(1.0, std::abs(m_rotation));
+    const double spreadHz = disagreement *
+                            std::sqrt(m_edgeVariance / m_gains.gateAverageSymbols);
+    // A restart begins tracking, where the channel was set. The slow
+    // average's reading is noisy until it has filled (its spread falls with
+    // the root of the symbols it holds), and a start in noise must not read
+    // as a false lock: until then a release asks for that much more.
+    m_updates = std::min(m_updates + 1, 1 << 20);
+    const double filling =
+        std::sqrt(std::max(1.0, m_gains.gateAverageSymbols / static_cast<double>(m_updates)));
     const double releaseRepeats =
-        std::abs(m_rotation) > kCleanRotation ? kCleanReleaseRepeats : kReleaseRepeats;
-    m_tracking = std::fabs(slowHz) < repeatHz * (m_tracking ? releaseRepeats : 0.5);
+        filling * (std::abs(m_rotation) > kCleanRotation ? kCleanReleaseRepeats : kReleaseRepeats);
+    const bool settled = this->settled();
+    m_tracking = std::fabs(slowHz) < (m_tracking ? repeatHz * releaseRepeats +
+                                                       (settled ? kReleaseSpreads * spreadHz : 0.0)
+                                                 : repeatHz * 0.5);
+    m_trackedSymbols = m_tracking ? std::min(m_trackedSymbols + 1, 1 << 20) : 0;
+    // QPSK's coherent detector wants a steady carrier: in noise its loop
+    // slows with the square of the changes' agreement.
+    const double agreement = std::abs(m_rotation);
     if (m_tracking)
-        return m_gains.trackFraction * std::abs(m_rotation) * phaseOffsetHz();
+        return m_gains.trackFraction * agreement * (m_qpsk && settled ? agreement : 1.0) *
+               phaseOffsetHz();
     return m_gains.pullFraction * edgeOffsetHz();
 }
 

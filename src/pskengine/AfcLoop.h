@@ -40,6 +40,13 @@ public:
     // What each detector reads now, Hz.
     double phaseOffsetHz() const;
     double edgeOffsetHz() const;
+    // How well the phase changes agree on the phase detector's reading, [0, 1].
+    double agreement() const { return std::abs(m_rotation); }
+    // The phase-change detector has held the carrier for the band edges'
+    // slow average's time. From then QPSK's loop slows in noise (its
+    // coherent detector wants a steady carrier) and a release asks the band
+    // edges to read beyond their own spread.
+    bool settled() const { return m_trackedSymbols >= m_gains.gateAverageSymbols; }
 
 private:
     Gains m_gains;
@@ -54,8 +61,11 @@ private:
     double m_lowerPower = 0.0;
     double m_upperSlow = 0.0; // the same, slowly
     double m_lowerSlow = 0.0;
+    double m_edgeVariance = 0.0; // each symbol's band-edge reading about the slow one, Hz^2
     std::complex<double> m_rotation{0.0, 0.0}; // smoothed phase change, modulation removed
-    bool m_tracking = false;                   // the phase-change detector acts
+    bool m_tracking = true;                    // the phase-change detector acts
+    int m_updates = 0;                         // symbols since the reset
+    int m_trackedSymbols = 0;                  // since the phase-change detector took over
 };
 
 } // namespace pskengine

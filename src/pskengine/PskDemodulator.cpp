@@ -14,6 +14,14 @@ constexpr int kImdSymbols = 16;
 constexpr long long kAcquireSymbols = 16;
 // The decision-directed carrier reference's memory for BPSK.
 constexpr double kReferenceMemory = 0.7;
+// The same for QPSK's coherent detector; a symbol that falls under this
+// fraction of the signal's slow amplitude (a deep fade, where the carrier's
+// phase turns fastest) shortens it in proportion.
+constexpr double kQpskReferenceMemory = 0.7;
+constexpr double kQpskFadeLevel = 0.45;
+// The reference lags a carrier still off frequency; its memory is held to
+// a lag of at most this many radians (down to differential detection).
+constexpr double kQpskMostLag = 0.1;
 // Its measure of the channel's drift and of the signal's level averages over
 // longer than a fade of an HF channel (tenths of a second to a second).
 constexpr double kFadeAverageSeconds = 2.0;
@@ -103,6 +111,7 @@ void PskDemodulator::restart()
     m_quality = 0.0;
     m_symbols = 0;
     m_viterbi.reset();
+    m_slowAmplitude = 0.0;
     m_sequence.reset();
     m_varicode.reset();
     m_vectors.fill({0.0, 0.0});
@@ -224,12 +233,23 @@ void PskDemodulator::symbol(std::complex<double> value, std::vector<RxEvent> &ev
     if (qpsk()) {
         // Silence is no decision at all.
         const std::complex<double> soft =
-            nextToSilence ? std::complex<double>{} : m_mode.lsb() ? std::conj(change) : change;
-        // Each symbol of the pair weighs by its own size (a rising signal by
-        // its own, not the average's): 0.3 dB better than by the newer alone.
-        const double scale = std::sqrt(std::max(m_power, power) *
-                                       std::max(m_power, std::norm(m_lastSymbol)));
-        const int bit = m_viterbi.push(scale > 1e-24 ? soft / scale : soft);
+            nextToSilence ? std::complex<double>{} : m_mode.lsb() ? std::conj(value) : value;
+        const double size = std::abs(soft);
+        m_slowAmplitude += (size - m_slowAmplitude) / (kFadeAverageSeconds * baud());
+        // A memory m lags a turn of w radians a symbol by w m / (1 - m).
+        const double turn = kTwoPi * m_carrier.agreement() * m_carrier.agreement() *
+                            std::fabs(m_carrier.phaseOffsetHz()) / baud();
+        // While the band edges pull the carrier in, its offset is unknown.
+        const double lagged = !m_carrier.settled() ? 0.0
+                              : turn > 0.0          ? kQpskMostLag / (turn + kQpskMostLag)
+                                                    : 1.0;
+        const double memory =
+            std::min(kQpskReferenceMemory, lagged) *
+            (m_slowAmplitude > 0.0 ? std::min(1.0, size / (kQpskFadeLevel * m_slowAmplitude))
+                                   : 1.0);
+        const double scale = std::sqrt(m_power);
+        const int bit = m_viterbi.pushSymbol(scale > 1e-12 ? soft / scale : soft, memory,
+                                             m_filters.isiRatio);
         if (bit >= 0)
             emitBit(bit, events);
     } else {

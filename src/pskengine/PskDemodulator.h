@@ -24,8 +24,8 @@ struct RxEvent
 // One receive channel's demodulator at 8000 Hz: mixing to baseband with early
 // decimation to 16 samples a symbol, a filter matched to the transmitter's
 // raised-cosine symbol, symbol timing taken from where the filtered energy
-// peaks, a carrier loop, coherent sequence detection (BPSK) or soft Viterbi
-// decoding of the phase changes (QPSK), and varicode. Characters pass only
+// peaks, a carrier loop, coherent sequence detection (BPSK) or coherent soft
+// Viterbi decoding (QPSK), and varicode. Characters pass only
 // while the squelch is open.
 class PskDemodulator
 {
@@ -102,6 +102,7 @@ private:
     double m_amplitude = 0.0; // smoothed symbol amplitude
     double m_quality = 0.0;
     QpskViterbi m_viterbi;
+    double m_slowAmplitude = 0.0; // QPSK's symbols', over longer than a fade
     BpskSequenceDetector m_sequence;
     VaricodeDecoder m_varicode;
     std::array<std::complex<double>, 8> m_vectors{};

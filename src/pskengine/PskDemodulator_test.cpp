@@ -72,28 +72,37 @@ TEST(VaricodeDecoder, WordsEndAtDoubleZeroAndOverlongRunsAreDropped)
     EXPECT_EQ(out, "a");
 }
 
+// By the phase changes, and coherently by the symbols themselves on a
+// turned, slowly drifting carrier: a hit of noise is corrected either way.
 TEST(QpskViterbi, CorrectsAWrongSymbolInAnEncodedStream)
 {
-    ConvolutionalEncoder encoder;
-    QpskViterbi viterbi;
     std::mt19937 random(3);
     std::vector<int> bits(200);
     for (int &bit : bits)
         bit = static_cast<int>(random() & 1u);
-    std::vector<int> out;
     const std::array<std::complex<double>, 4> steps{
         std::complex<double>{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
-    for (size_t i = 0; i < bits.size() + QpskViterbi::kDelayBits; ++i) {
-        const int symbol = encoder.encode(i < bits.size() ? bits[i] : 0);
-        std::complex<double> change = steps[static_cast<size_t>(symbol)];
-        if (i == 50)
-            change = -change; // a hit of noise
-        const int bit = viterbi.push(change);
-        if (bit >= 0)
-            out.push_back(bit);
+    for (const bool coherent : {false, true}) {
+        SCOPED_TRACE(coherent ? "coherent" : "differential");
+        ConvolutionalEncoder encoder;
+        QpskViterbi viterbi;
+        std::vector<int> out;
+        std::complex<double> symbol = std::polar(1.0, 2.0);
+        for (size_t i = 0; i < bits.size() + QpskViterbi::kDelayBits; ++i) {
+            const int code = encoder.encode(i < bits.size() ? bits[i] : 0);
+            std::complex<double> change = steps[static_cast<size_t>(code)];
+            if (i == 50)
+                change = -change; // a hit of noise
+            symbol *= change * std::polar(1.0, 0.01); // the carrier drifts
+            const int bit = coherent ? viterbi.pushSymbol(symbol, 0.7, 0.0) : viterbi.push(change);
+            if (i == 50)
+                symbol *= -1.0; // only this symbol was hit
+            if (bit >= 0)
+                out.push_back(bit);
+        }
+        ASSERT_GE(out.size(), bits.size() - 1);
+        EXPECT_TRUE(std::equal(bits.begin() + 1, bits.end(), out.begin()));
     }
-    ASSERT_GE(out.size(), bits.size() - 1);
-    EXPECT_TRUE(std::equal(bits.begin() + 1, bits.end(), out.begin()));
 }
 
 // Symbols spread onto their neighbours almost half their size, in mild noise
@@ -258,4 +267,42 @@ TEST(PskDemodulator, TimeBaseFollowsTheClockAdjustment)
     demodulator.setClockPpm(20000.0);
     demodulator.setFrequencyHz(1000.0);
     EXPECT_EQ(demodulate(demodulator, generatePskSignal(options)).text, "clock adjusted");
+}
+
+// QPSK31 on one text from -6 to -13 dB, each point with its own noise:
+// fewer characters may fail only as the noise grows. At the start the
+// carrier loop's band-edge average has not yet filled, and its noisy reading
+// must not throw the loop into a false lock (here at -9 dB).
+TEST(PskDemodulator, QpskErrorsGrowSteadilyAsTheNoiseRises)
+{
+    const std::string source =
+        "It was a bright cold day in April and the wind came over the hills from the west. "
+        "The station had been on the air since dawn, working stations across the ocean on "
+        "twenty metres, and the log was already full of calls from places he had never seen. "
+        "Conditions were good: signals came and went with the slow fading of the path, but "
+        "most reports were five by nine. At noon he turned the beam to the south, called CQ "
+        "again, and waited for the next answer to come out of the noise. ";
+    std::string text;
+    for (size_t at = 97; text.size() < 140; at = (at + 1) % source.size())
+        text += source[at];
+    size_t previous = 0;
+    for (int snrDb = -6; snrDb >= -13; --snrDb) {
+        PskSignalOptions options;
+        options.code = 1;
+        options.frequencyHz = 1500.0;
+        options.text = text;
+        options.idleSeconds = 1.0;
+        options.snrDb = snrDb;
+        options.seed = static_cast<std::uint64_t>(1100 + snrDb);
+        PskDemodulator demodulator;
+        demodulator.setCode(1);
+        demodulator.setFrequencyHz(1500.0);
+        demodulator.setAfc(true, 1450.0, 1550.0);
+        std::vector<float> samples = generatePskSignal(options);
+        samples.resize(samples.size() + 8000, 0.0f); // the decoder's delay
+        const size_t errors = editDistance(demodulate(demodulator, samples).text, text);
+        EXPECT_GE(errors + 2, previous) << snrDb << " dB";
+        EXPECT_LE(errors, snrDb >= -9 ? 0u : text.size() / 20) << snrDb << " dB";
+        previous = errors;
+    }
 }

@@ -12,6 +12,7 @@ void QpskViterbi::reset()
     // but any state may win once a signal is joined midway.
     m_metric.fill(0.0);
     m_history.fill(0);
+    m_reference.fill({0.0, 0.0});
     m_filled = 0;
 }
 
@@ -49,6 +50,12 @@ int QpskViterbi::push(std::complex<double> change)
             }
         }
     }
+    return advance(metric, history);
+}
+
+int QpskViterbi::advance(const std::array<double, 16> &metric,
+                         const std::array<std::uint32_t, 16> &history)
+{
     size_t best = 0;
     for (size_t s = 1; s < 16; ++s)
         if (metric[s] > metric[best])
@@ -63,6 +70,44 @@ int QpskViterbi::push(std::complex<double> change)
         return -1;
     }
     return static_cast<int>((m_history[best] >> (kDelayBits - 1)) & 1u);
+}
+
+namespace {
+// The phase step of each code symbol: 180, -90, 0, +90 degrees.
+const std::array<std::complex<double>, 4> kStep{
+    std::complex<double>{-1.0, 0.0}, {0.0, -1.0}, {1.0, 0.0}, {0.0, 1.0}};
+} // namespace
+
+int QpskViterbi::pushSymbol(std::complex<double> symbol, double memory, double isi)
+{
+    std::array<double, 16> metric;
+    std::array<std::uint32_t, 16> history{};
+    std::array<std::complex<double>, 16> reference{};
+    metric.fill(-std::numeric_limits<double>::infinity());
+    for (std::uint32_t state = 0; state < 16; ++state) {
+        const std::complex<double> r = m_reference[state];
+        const double size = std::abs(r);
+        const std::complex<double> unit = size > 1e-12 ? r / size : std::complex<double>{};
+        for (std::uint32_t bit = 0; bit < 2; ++bit) {
+            const std::uint32_t reg = ((state << 1) | bit) & 0x1f;
+            const std::uint32_t next = reg & 0xf;
+            const std::complex<double> step =
+                kStep[static_cast<size_t>(ConvolutionalEncoder::symbolFor(reg))];
+            // Ungerboeck's metric: the symbol against its expected phase, less
+            // the spread of the previous symbol onto it.
+            const std::complex<double> expected = unit * step;
+            const double candidate = m_metric[state] +
+                                     std::real(symbol * std::conj(expected)) -
+                                     isi * (1.0 - memory) * size * step.real();
+            if (candidate > metric[next]) {
+                metric[next] = candidate;
+                history[next] = (m_history[state] << 1) | bit;
+                reference[next] = symbol + memory * r * step;
+            }
+        }
+    }
+    m_reference = reference;
+    return advance(metric, history);
 }
 
 } // namespace pskengine

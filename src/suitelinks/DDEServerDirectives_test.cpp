@@ -1,5 +1,5 @@
 #include "SuiteLinksFixture.h"
-#include "config/MorvaneSetup.h"
+#include "config/LiveSettings.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/Forms.h"
 #include "platform/CallJournal.h"
@@ -277,7 +277,9 @@ TEST_F(DirectiveTest, ALookupRequestNamesTheModesVariantAndFrequencyInMHz)
         button->blockSignals(blocked);
     };
     setQuietly(main().modes.ModeButton[2]);                        // PSK63
-    setQuietly(config::MorvaneSetup::instance().RcvModeButton[1]); // QPSK USB
+    config::withoutHandlers([] { // QPSK USB
+        config::selectPskOption(config::PskOption::RcvModulation, 1);
+    });
     main().RXFreq->setText("14,070.500");
     main().Callsign->setText("K1ABC");
     main().qsoFields.LookupCQ->setText("5");

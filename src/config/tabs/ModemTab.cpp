@@ -3,8 +3,10 @@
 // offsets, and its serial port. The modem's module applies and saves.
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/ModemTab.h"
 #include "config/RTTYModulationGrid.h"
+#include "config/tabs/RttyModulation.h"
+#include "config/tabs/RttyTab.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -54,8 +56,8 @@ QGroupBox *modemFrame(const char *caption, QLayout *content)
 void modemKeys(QLineEdit *box, KeyFilter filter, std::function<void()> keyUp)
 {
     platform::KeyHandlers keys;
-    keys.KeyPress = [filter](qint16 &KeyAscii) {
-        if (!keyPasses(filter, KeyAscii, QChar(), QString()))
+    keys.KeyPress = [box, filter](qint16 &KeyAscii) {
+        if (!keyPassesIn(filter, KeyAscii, box))
             KeyAscii = 0;
     };
     keys.KeyUp = [keyUp = std::move(keyUp)](qint16 &, qint16) { keyUp(); };
@@ -74,34 +76,42 @@ void onListChoice(QComboBox *list, QObject *context, std::function<void()> handl
 
 } // namespace
 
-void MorvaneSetup::createModemControls()
+ModemTab::ModemTab(MorvaneSetup &setup) : TabBase(setup)
 {
-    RTTYModemModel = new QComboBox(this);
-    RTTYModemSpeedCombo = new QComboBox(this);
-    RTTYModemShiftCombo = new QComboBox(this);
-    RTTYModemUSOSCheck = new QCheckBox(QStringLiteral("unshift on space"), this);
-    RTTYModemReverseRcvCheck = new QCheckBox(QStringLiteral("receive"), this);
-    RTTYModemReverseXmitCheck = new QCheckBox(QStringLiteral("transmit"), this);
+    createControls();
+}
+
+void ModemTab::createControls()
+{
+    TransmitPaneControlChars = check("Send control characters from Transmit Pane");
+    ModemPortSel = new QComboBox(window());
+    RTTYModemEnabled = check("enabled");
+    RTTYModemModel = new QComboBox(window());
+    RTTYModemSpeedCombo = new QComboBox(window());
+    RTTYModemShiftCombo = new QComboBox(window());
+    RTTYModemUSOSCheck = new QCheckBox(QStringLiteral("unshift on space"), window());
+    RTTYModemReverseRcvCheck = new QCheckBox(QStringLiteral("receive"), window());
+    RTTYModemReverseXmitCheck = new QCheckBox(QStringLiteral("transmit"), window());
     m_modemModeGroup = new QButtonGroup(this);
     static const char *const sidebands[] = {"LSB", "LSB", "USB", "USB"};
     for (std::size_t i = 0; i < RTTYModemModeButton.size(); ++i) {
-        RTTYModemModeButton[i] = new QRadioButton(QString::fromLatin1(sidebands[i]), this);
+        RTTYModemModeButton[i] = new QRadioButton(QString::fromLatin1(sidebands[i]), window());
         m_modemModeGroup->addButton(RTTYModemModeButton[i], int(i));
     }
     for (QComboBox *&list : RTTYModemXcvrModeCombo)
-        list = new QComboBox(this);
+        list = new QComboBox(window());
     for (int i : {0, 1, 3})
-        RTTYModemModeOffset[std::size_t(i)] = new QLineEdit(this);
+        RTTYModemModeOffset[std::size_t(i)] = new QLineEdit(window());
     for (QLineEdit *&box : RTTYModemOptimalOffset)
-        box = new QLineEdit(this);
-    ModemSpeedSel = new QComboBox(this);
-    ModemWordlenSel = new QComboBox(this);
-    ModemStopBitsSel = new QComboBox(this);
-    ModemParitySel = new QComboBox(this);
-    ResetRttyModemCmd = new QPushButton(QStringLiteral("Reset"), this);
+        box = new QLineEdit(window());
+    ModemSpeedSel = new QComboBox(window());
+    ModemWordlenSel = new QComboBox(window());
+    ModemStopBitsSel = new QComboBox(window());
+    ModemParitySel = new QComboBox(window());
+    ResetRttyModemCmd = new QPushButton(QStringLiteral("Reset"), window());
 }
 
-QWidget *MorvaneSetup::modemPage()
+QWidget *ModemTab::page()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
@@ -147,13 +157,13 @@ QWidget *MorvaneSetup::modemPage()
     return page;
 }
 
-void MorvaneSetup::connectModemSignals()
+void ModemTab::connectSignals()
 {
-    connect(RTTYModemEnabled, &QCheckBox::toggled, this, &MorvaneSetup::RTTYModemEnabled_Click);
+    connect(RTTYModemEnabled, &QCheckBox::toggled, this, &ModemTab::RTTYModemEnabled_Click);
     onListChoice(RTTYModemModel, this, [this] { RTTYModemModel_Click(); });
     onListChoice(RTTYModemSpeedCombo, this, [this] { RTTYModemSpeedCombo_Click(); });
     onListChoice(RTTYModemShiftCombo, this, [this] { RTTYModemShiftCombo_Click(); });
-    connect(RTTYModemUSOSCheck, &QCheckBox::toggled, this, &MorvaneSetup::RTTYModemUSOSCheck_Click);
+    connect(RTTYModemUSOSCheck, &QCheckBox::toggled, this, &ModemTab::RTTYModemUSOSCheck_Click);
     connect(RTTYModemReverseRcvCheck, &QCheckBox::toggled, this,
             [this] { RTTYModemReverseCheck_Click(false); });
     connect(RTTYModemReverseXmitCheck, &QCheckBox::toggled, this,
@@ -175,12 +185,12 @@ void MorvaneSetup::connectModemSignals()
     onListChoice(ModemWordlenSel, this, [this] { ModemLineSel_Click(ModemLine::Wordlen); });
     onListChoice(ModemStopBitsSel, this, [this] { ModemLineSel_Click(ModemLine::StopBits); });
     onListChoice(ModemParitySel, this, [this] { ModemLineSel_Click(ModemLine::Parity); });
-    connect(ResetRttyModemCmd, &QPushButton::clicked, this, &MorvaneSetup::ResetRttyModemCmd_Click);
+    connect(ResetRttyModemCmd, &QPushButton::clicked, this, &ModemTab::ResetRttyModemCmd_Click);
     connect(TransmitPaneControlChars, &QCheckBox::toggled, this,
-            &MorvaneSetup::TransmitPaneControlChars_Click);
+            &ModemTab::TransmitPaneControlChars_Click);
 }
 
-void MorvaneSetup::RTTYModemEnabled_Click()
+void ModemTab::RTTYModemEnabled_Click()
 {
     mainwindow::trapErrors(modemHandler("RTTYModemEnabled_Click"), [] {
         RTTYXcvr::UpdateTuneVisibility();
@@ -188,31 +198,31 @@ void MorvaneSetup::RTTYModemEnabled_Click()
     });
 }
 
-void MorvaneSetup::RTTYModemModel_Click()
+void ModemTab::RTTYModemModel_Click()
 {
     mainwindow::trapErrors(modemHandler("RTTYModemModel_Click"),
                            [] { RTTYModemModule::ModelChange(); });
 }
 
-void MorvaneSetup::RTTYModemSpeedCombo_Click()
+void ModemTab::RTTYModemSpeedCombo_Click()
 {
     mainwindow::trapErrors(modemHandler("RTTYModemSpeedCombo_Click"),
                            [] { RTTYModemModule::SpeedChange(); });
 }
 
-void MorvaneSetup::RTTYModemShiftCombo_Click()
+void ModemTab::RTTYModemShiftCombo_Click()
 {
     mainwindow::trapErrors(modemHandler("RTTYModemShiftCombo_Click"),
                            [] { RTTYModemModule::ShiftChange(); });
 }
 
-void MorvaneSetup::RTTYModemUSOSCheck_Click()
+void ModemTab::RTTYModemUSOSCheck_Click()
 {
     mainwindow::trapErrors(modemHandler("RTTYModemUSOSCheck_Click"),
                            [] { RTTYModemModule::SetUSOS(); });
 }
 
-void MorvaneSetup::RTTYModemReverseCheck_Click(bool transmit)
+void ModemTab::RTTYModemReverseCheck_Click(bool transmit)
 {
     mainwindow::trapErrors(modemHandler(transmit ? "RTTYModemReverseXmitCheck_Click"
                                                  : "RTTYModemReverseRcvCheck_Click"),
@@ -224,48 +234,27 @@ void MorvaneSetup::RTTYModemReverseCheck_Click(bool transmit)
                            });
 }
 
-void MorvaneSetup::RTTYModemModeButton_Click(qint16 index)
+void ModemTab::RTTYModemModeButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemModeButton_Click"), [this, index] {
-        RTTYModemModule::SaveRTTYXcvrModeSetting();
-        if (MMTTYModule::GetEnabled()) {
-            MMTTYModule::DrawFrequencyScale();
-            MMTTYModule::UpdateReceiveFrequency();
-        }
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main && main->ModeIsRTTY())
-            RTTYXcvr::UpdateChannelSelection();
-        // The engine keeps its modulation and follows the sideband.
-        if (const int partner = rttySidebandPartner(MMTTYModeButton, index); partner >= 0)
-            MMTTYModeButton[std::size_t(partner)]->setChecked(true);
-        RTTYXcvr::UpdateTuneVisibility();
-        RTTYXcvr::CheckSubmodeConsistency();
-    });
+    RttyModulation::ModeButton_Click(setup(), RttyPath::Modem, index);
 }
 
-void MorvaneSetup::RTTYModemXcvrModeCombo_Click(qint16)
+void ModemTab::RTTYModemXcvrModeCombo_Click(qint16)
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemXcvrModeCombo_Click"), [] {
-        RTTYXcvr::NewXcvrModeString();
-        RTTYXcvr::CheckSubmodeConsistency();
-    });
+    RttyModulation::XcvrModeCombo_Click(RttyPath::Modem);
 }
 
-void MorvaneSetup::RTTYModemModeOffset_KeyUp()
+void ModemTab::RTTYModemModeOffset_KeyUp()
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemModeOffset_KeyUp"), [] {
-        RTTYModemModule::UpdateReceiveFrequency();
-        RTTYXcvr::SaveRTTYModemModeOffsets();
-    });
+    RttyModulation::ModeOffset_KeyUp(RttyPath::Modem);
 }
 
-void MorvaneSetup::RTTYModemOptimalOffset_KeyUp()
+void ModemTab::RTTYModemOptimalOffset_KeyUp()
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemOptimalOffset_KeyUp"),
-                           [] { RTTYXcvr::SaveRTTYModemOptimalOffsets(); });
+    RttyModulation::OptimalOffset_KeyUp(RttyPath::Modem);
 }
 
-void MorvaneSetup::ModemPortSel_Click()
+void ModemTab::ModemPortSel_Click()
 {
     mainwindow::trapErrors(modemHandler("ModemPortSel_Click"), [this] {
         const qint16 port = qint16(ModemPortSel->currentIndex());
@@ -274,7 +263,7 @@ void MorvaneSetup::ModemPortSel_Click()
     });
 }
 
-void MorvaneSetup::ModemLineSel_Click(ModemLine which)
+void ModemTab::ModemLineSel_Click(ModemLine which)
 {
     static const char *const names[] = {"ModemSpeedSel_Click", "ModemWordlenSel_Click",
                                         "ModemStopBitsSel_Click", "ModemParitySel_Click"};
@@ -293,13 +282,13 @@ void MorvaneSetup::ModemLineSel_Click(ModemLine which)
     });
 }
 
-void MorvaneSetup::ResetRttyModemCmd_Click()
+void ModemTab::ResetRttyModemCmd_Click()
 {
     mainwindow::trapErrors(modemHandler("ResetRTTYModemCmd_Click"),
                            [] { RTTYModemModule::ResetRTTYModem(); });
 }
 
-void MorvaneSetup::TransmitPaneControlChars_Click()
+void ModemTab::TransmitPaneControlChars_Click()
 {
     mainwindow::trapErrors(modemHandler("TransmitPaneControlChars_Click"),
                            [] { cw::CWXcvr::UpdateCWAutoStartStop(); });

@@ -7,7 +7,7 @@
 #include "common/SharedTypes.h"
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/CwTab.h"
 #include "cw/CWXcvr.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
@@ -29,6 +29,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace config {
 
 namespace {
@@ -36,6 +38,7 @@ namespace {
 namespace CWXcvr = cw::CWXcvr;
 
 constexpr qint16 kCwWordSpace = 4;
+constexpr int kMaxPttOffsetMs = 32767;
 
 QString cwHandler(const char *name)
 {
@@ -80,6 +83,19 @@ int cwNumber(const QLineEdit *box, int otherwise)
     return converts ? value : otherwise;
 }
 
+// A whole number of digits only that is above `bound` (or too long for any
+// integer).
+bool cwBeyond(const QString &text, int bound)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(),
+                                         [](QChar c) { return c.isDigit(); }))
+        return false;
+    bool converts = false;
+    const qlonglong value = digits.toLongLong(&converts);
+    return !converts || value > bound;
+}
+
 void cwFillSignals(QComboBox *list, bool radioPTT)
 {
     const QSignalBlocker quiet(list);
@@ -95,8 +111,24 @@ void cwFillSignals(QComboBox *list, bool radioPTT)
 
 } // namespace
 
-void MorvaneSetup::createCwControls()
+CwTab::CwTab(MorvaneSetup &setup) : TabBase(setup)
 {
+    createControls();
+}
+
+void CwTab::createControls()
+{
+    CWAutoStartCheck = check("auto start");
+    CWAutoStopCheck = check("auto stop");
+    CWDisplayTransmittedCharactersCheck = check("display xmit/rcv characters");
+    CWSendSlashCheck = check("send \xd8 as 0");
+    CWKeyerParallelPortRadioPTT = check("select radio && key PTT");
+    m_keyingModeGroup =
+        optionGroup(CWKeyingMode, {"serial port RTS", "serial port DTR", "parallel port",
+                                   "Xcvr Ctrl App", "WinKey", "unused", "external modem",
+                                   "PTT port RTS", "PTT port DTR"});
+    m_keyboardGroup = optionGroup(CWKeyboardButton, {"character", "word"});
+    CWPTTEnableCheck = check("assert PTT during CW");
     static const char *const keyingTips[] = {
         "key the transceiver via the specified serial port's RTS modem control signal",
         "key the transceiver via the specified serial port's DTR modem control signal",
@@ -123,12 +155,12 @@ void MorvaneSetup::createCwControls()
 
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::Monospace);
-    CWKeyerSerialPort = new QComboBox(this);
+    CWKeyerSerialPort = new QComboBox(window());
     CWKeyerSerialPort->setToolTip(QStringLiteral("Serial port to be used for CW keying"));
-    CWKeyerParallelPortCombo = new QComboBox(this);
+    CWKeyerParallelPortCombo = new QComboBox(window());
     CWKeyerParallelPortCombo->setToolTip(
         QStringLiteral("Standard parallel port to be used for CW keying"));
-    CWKeyerParallelPortSignal = new QComboBox(this);
+    CWKeyerParallelPortSignal = new QComboBox(window());
     CWKeyerParallelPortSignal->setToolTip(
         QStringLiteral("Parallel port signal to be used for CW keying"));
     for (QComboBox *list : {CWKeyerSerialPort, CWKeyerParallelPortCombo, CWKeyerParallelPortSignal})
@@ -141,7 +173,7 @@ void MorvaneSetup::createCwControls()
         CWKeyerParallelPortCombo->addItem(QString::fromLatin1(item));
     CWKeyerParallelPortCombo->setCurrentIndex(-1);
     cwFillSignals(CWKeyerParallelPortSignal, false);
-    CWKeyerParallelPortAddress = new QLineEdit(this);
+    CWKeyerParallelPortAddress = new QLineEdit(window());
     CWKeyerParallelPortAddress->setToolTip(
         QStringLiteral("hexadecimal address of parallel port to be used for CW Keying"));
     CWKeyerParallelPortAddress->setEnabled(false);
@@ -152,13 +184,13 @@ void MorvaneSetup::createCwControls()
         "CW PTT lag time (milliseconds) - maintain PTT for this duration after CW transmission"};
     static const char *const offsetNames[] = {"lead", "lag"};
     for (std::size_t i = 0; i < CWPTTOffsets.size(); ++i) {
-        CWPTTOffsets[i] = new QLineEdit(this);
+        CWPTTOffsets[i] = new QLineEdit(window());
         CWPTTOffsets[i]->setToolTip(QString::fromLatin1(offsetTips[i]));
         const QString name = QString::fromLatin1(offsetNames[i]);
         CWPTTOffsetsUpCmd[i] =
-            cwStepButton("+", QStringLiteral("increase PTT %1 time").arg(name), this);
+            cwStepButton("+", QStringLiteral("increase PTT %1 time").arg(name), window());
         CWPTTOffsetsDownCmd[i] =
-            cwStepButton("-", QStringLiteral("decrease PTT %1 time").arg(name), this);
+            cwStepButton("-", QStringLiteral("decrease PTT %1 time").arg(name), window());
     }
 
     static const char *const weightTips[] = {
@@ -166,10 +198,10 @@ void MorvaneSetup::createCwControls()
         "time units per CW character space", "time units per CW word space"};
     for (std::size_t i = 0; i < CWWeight.size(); ++i) {
         const QString tip = QString::fromLatin1(weightTips[i]);
-        CWWeight[i] = new QLineEdit(this);
+        CWWeight[i] = new QLineEdit(window());
         CWWeight[i]->setToolTip(tip);
-        WeightUpCmd[i] = cwStepButton("+", QStringLiteral("increase ") + tip, this);
-        WeightDownCmd[i] = cwStepButton("-", QStringLiteral("decrease ") + tip, this);
+        WeightUpCmd[i] = cwStepButton("+", QStringLiteral("increase ") + tip, window());
+        WeightDownCmd[i] = cwStepButton("-", QStringLiteral("decrease ") + tip, window());
     }
 
     CWKeyboardButton[0]->setToolTip(
@@ -191,34 +223,35 @@ void MorvaneSetup::createCwControls()
         {"    send O for zero",
          "when selected, the letter O is transmitted in place of the digit zero"}};
     for (std::size_t i = 0; i < CutZero.size(); ++i) {
-        CutZero[i] = new QRadioButton(QString::fromLatin1(cutZero[i][0]), this);
+        CutZero[i] = new QRadioButton(QString::fromLatin1(cutZero[i][0]), window());
         CutZero[i]->setToolTip(QString::fromLatin1(cutZero[i][1]));
         CutZero[i]->setEnabled(false);
         m_cutZeroGroup->addButton(CutZero[i], int(i));
     }
-    CutCWMacrosCheck = new QCheckBox(QStringLiteral("use cut #s in macros"), this);
+    CutCWMacrosCheck = new QCheckBox(QStringLiteral("use cut #s in macros"), window());
     CutCWMacrosCheck->setToolTip(
         QStringLiteral("when checked and in CW mode, send T or O for 0 and N for 9 in RSTsent, "
                        "RSTrcvd, tranmit_power, rx_serial_number, and tx_serial_number macros"));
     CWSendSlashCheck->setToolTip(QStringLiteral("if checked, sends \u00d8 as the number 0"));
-    CWNoSidebandChangeCheck = new QCheckBox(QStringLiteral("don't change Xcvr sideband"), this);
+    CWNoSidebandChangeCheck = new QCheckBox(QStringLiteral("don't change Xcvr sideband"), window());
     CWNoSidebandChangeCheck->setToolTip(
         QStringLiteral("when checked, Morvane will not change the transceiver's mode from CW to "
                        "CW-R or from CW-R to CW"));
     CWDisplayTransmittedCharactersCheck->setToolTip(
         QStringLiteral("check to present a receive pane in which transmitted and received "
                        "characters are displayed"));
-    CWOffset = new QLineEdit(this);
+    CWOffset = new QLineEdit(window());
     CWOffset->setToolTip(QStringLiteral(
         "an offset in Hertz that aligns the displayed CW receive frequency with a known CW "
         "frequency"));
-    CWXcvrModeCombo = new QComboBox(this);
+    CWXcvrModeCombo = new QComboBox(window());
     CWXcvrModeCombo->setToolTip(QStringLiteral("Transceiver mode for CW operation"));
     CWXcvrModeCombo->addItems({QStringLiteral("CW"), QStringLiteral("CW-R")});
     CWXcvrModeCombo->setCurrentIndex(-1);
+    createWinKeyControls();
 }
 
-QWidget *MorvaneSetup::cwPage()
+QWidget *CwTab::page()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
@@ -304,13 +337,13 @@ QWidget *MorvaneSetup::cwPage()
     auto *loose = new QFormLayout;
     loose->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     CWOffset->setMaximumWidth(70);
-    ModeTransmitPower[3]->setMaximumWidth(60);
+    setup().ModeTransmitPower[3]->setMaximumWidth(60);
     loose->addRow(CWSendSlashCheck);
     loose->addRow(CWNoSidebandChangeCheck);
     loose->addRow(CWDisplayTransmittedCharactersCheck);
     loose->addRow(cwCaption("CW offset (hz)"), CWOffset);
     loose->addRow(cwCaption("Xcvr mode"), CWXcvrModeCombo);
-    loose->addRow(cwCaption("Default TxPwr"), ModeTransmitPower[3]);
+    loose->addRow(cwCaption("Default TxPwr"), setup().ModeTransmitPower[3]);
     auto *looseHolder = new QWidget;
     looseHolder->setLayout(loose);
 
@@ -338,15 +371,15 @@ QWidget *MorvaneSetup::cwPage()
     return page;
 }
 
-void MorvaneSetup::connectCwSignals()
+void CwTab::connectSignals()
 {
     // Groups 6 and 7 of createOptionGroups are the keying and keyboard modes.
-    connect(m_optionGroups[6], &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    connect(m_keyingModeGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             CWKeyingMode_Click(qint16(id));
     });
     connectWinKeySignals();
-    connect(m_optionGroups[7], &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    connect(m_keyboardGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             CWKeyboardButton_Click(qint16(id));
     });
@@ -363,10 +396,10 @@ void MorvaneSetup::connectCwSignals()
             CWKeyerParallelPortSignal_Click();
     });
     connect(CWKeyerParallelPortAddress, &QLineEdit::textChanged, this,
-            &MorvaneSetup::CWKeyerParallelPortAddress_Change);
+            &CwTab::CWKeyerParallelPortAddress_Change);
     connect(CWKeyerParallelPortRadioPTT, &QCheckBox::toggled, this,
-            &MorvaneSetup::CWKeyerParallelPortRadioPTT_Click);
-    connect(CWPTTEnableCheck, &QCheckBox::toggled, this, &MorvaneSetup::CWPTTEnableCheck_Click);
+            &CwTab::CWKeyerParallelPortRadioPTT_Click);
+    connect(CWPTTEnableCheck, &QCheckBox::toggled, this, &CwTab::CWPTTEnableCheck_Click);
     for (qint16 i = 0; i < qint16(CWPTTOffsets.size()); ++i) {
         const auto n = std::size_t(i);
         connect(CWPTTOffsets[n], &QLineEdit::textChanged, this,
@@ -397,10 +430,10 @@ void MorvaneSetup::connectCwSignals()
         if (checked)
             CWSettingsCheck_Click("CutZero_Click");
     });
-    connect(CutCWMacrosCheck, &QCheckBox::toggled, this, &MorvaneSetup::CutCWMacrosCheck_Click);
+    connect(CutCWMacrosCheck, &QCheckBox::toggled, this, &CwTab::CutCWMacrosCheck_Click);
     connect(CWDisplayTransmittedCharactersCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::CWDisplayTransmittedCharactersCheck_Click);
-    connect(CWOffset, &QLineEdit::textChanged, this, &MorvaneSetup::CWOffset_Change);
+            &CwTab::CWDisplayTransmittedCharactersCheck_Click);
+    connect(CWOffset, &QLineEdit::textChanged, this, &CwTab::CWOffset_Change);
     attachKeyFilter(CWOffset, KeyFilter::SignedDigits);
     connect(CWXcvrModeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
@@ -408,7 +441,7 @@ void MorvaneSetup::connectCwSignals()
     });
 }
 
-void MorvaneSetup::CWKeyingMode_Click(qint16 index)
+void CwTab::CWKeyingMode_Click(qint16 index)
 {
     mainwindow::trapErrors(cwHandler("CWKeyingMode_Click"), [this, index] {
         cwDebug(QStringLiteral("CWKeyingMode_Click"));
@@ -432,7 +465,7 @@ void MorvaneSetup::CWKeyingMode_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::CWKeyerSerialPort_Click()
+void CwTab::CWKeyerSerialPort_Click()
 {
     mainwindow::trapErrors(cwHandler("CWKeyerSerialPort_Click"), [this] {
         const int index = CWKeyerSerialPort->currentIndex();
@@ -443,19 +476,19 @@ void MorvaneSetup::CWKeyerSerialPort_Click()
     });
 }
 
-void MorvaneSetup::CWKeyerParallelPortCombo_Click()
+void CwTab::CWKeyerParallelPortCombo_Click()
 {
     mainwindow::trapErrors(cwHandler("CWKeyerParallelPortCombo_Click"),
                            [] { CWXcvr::SetCWParallelPort(); });
 }
 
-void MorvaneSetup::CWKeyerParallelPortAddress_Change()
+void CwTab::CWKeyerParallelPortAddress_Change()
 {
     mainwindow::trapErrors(cwHandler("CWKeyerParallelPortAddress_Change"),
                            [] { CWXcvr::SetCWParallelPortFromAddress(); });
 }
 
-void MorvaneSetup::CWKeyerParallelPortSignal_Click()
+void CwTab::CWKeyerParallelPortSignal_Click()
 {
     mainwindow::trapErrors(cwHandler("CWKeyerParallelPortSignal_Click"), [this] {
         cwDebug(QStringLiteral("CWKeyerParallelPortSignal_click"));
@@ -463,7 +496,7 @@ void MorvaneSetup::CWKeyerParallelPortSignal_Click()
     });
 }
 
-void MorvaneSetup::CWKeyerParallelPortRadioPTT_Click()
+void CwTab::CWKeyerParallelPortRadioPTT_Click()
 {
     mainwindow::trapErrors(cwHandler("CWKeyerParallelPortRadioPTT_Click"), [this] {
         const bool on = CWKeyerParallelPortRadioPTT->isChecked();
@@ -485,7 +518,7 @@ void MorvaneSetup::CWKeyerParallelPortRadioPTT_Click()
     });
 }
 
-void MorvaneSetup::CWPTTEnableCheck_Click()
+void CwTab::CWPTTEnableCheck_Click()
 {
     mainwindow::trapErrors(cwHandler("CWPTTEnableCheck_Click"), [this] {
         const bool on = CWPTTEnableCheck->isChecked();
@@ -495,8 +528,8 @@ void MorvaneSetup::CWPTTEnableCheck_Click()
         QCheckBox *mirror = mainwindow::MorvaneMain::instance().MainCWPTTCheck;
         if (mirror->isChecked() != on) {
             mirror->setChecked(on);
-            if (isVisible())
-                activateWindow();
+            if (window()->isVisible())
+                window()->activateWindow();
         }
         cw::WinKeyModule::ApplySidetoneRules();
         cw::WinKeyModule::SetPTTParams();
@@ -504,8 +537,15 @@ void MorvaneSetup::CWPTTEnableCheck_Click()
     });
 }
 
-void MorvaneSetup::CWPTTOffsets_Change(qint16 /*index*/)
+void CwTab::CWPTTOffsets_Change(qint16 index)
 {
+    // Lead and lag are 0 to 32767 ms: a longer number is rewritten to the
+    // bound, whose own change then saves it, so that what is stored loads back.
+    QLineEdit *box = CWPTTOffsets.at(std::size_t(index));
+    if (cwBeyond(box->text(), kMaxPttOffsetMs)) {
+        box->setText(QString::number(kMaxPttOffsetMs));
+        return;
+    }
     mainwindow::trapErrors(cwHandler("CWPTTOffsets_Change"), [] {
         if (cwModeCurrent() && cwWinKeyKeying())
             cw::WinKeyModule::SetPTTParams();
@@ -513,7 +553,7 @@ void MorvaneSetup::CWPTTOffsets_Change(qint16 /*index*/)
     });
 }
 
-void MorvaneSetup::CWPTTOffsetsUpCmd_Click(qint16 index)
+void CwTab::CWPTTOffsetsUpCmd_Click(qint16 index)
 {
     mainwindow::trapErrors(cwHandler("CWPTTOffsetsUpCmd_Click"), [this, index] {
         QLineEdit *box = CWPTTOffsets.at(std::size_t(index));
@@ -522,7 +562,7 @@ void MorvaneSetup::CWPTTOffsetsUpCmd_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::CWPTTOffsetsDownCmd_Click(qint16 index)
+void CwTab::CWPTTOffsetsDownCmd_Click(qint16 index)
 {
     mainwindow::trapErrors(cwHandler("CWPTTOffsetsDownCmd_Click"), [this, index] {
         QLineEdit *box = CWPTTOffsets.at(std::size_t(index));
@@ -533,7 +573,7 @@ void MorvaneSetup::CWPTTOffsetsDownCmd_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::CWWeight_Change(qint16 index)
+void CwTab::CWWeight_Change(qint16 index)
 {
     mainwindow::trapErrors(cwHandler("CWWeight_Change"), [this, index] {
         if (index == kCwWordSpace && cwWinKeyKeying()) {
@@ -550,7 +590,7 @@ void MorvaneSetup::CWWeight_Change(qint16 index)
     });
 }
 
-void MorvaneSetup::WeightUpCmd_Click(qint16 index)
+void CwTab::WeightUpCmd_Click(qint16 index)
 {
     mainwindow::trapErrors(cwHandler("WeightUpCmd_Click"), [this, index] {
         QLineEdit *box = CWWeight.at(std::size_t(index));
@@ -561,7 +601,7 @@ void MorvaneSetup::WeightUpCmd_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::WeightDownCmd_Click(qint16 index)
+void CwTab::WeightDownCmd_Click(qint16 index)
 {
     mainwindow::trapErrors(cwHandler("WeightDownCmd_Click"), [this, index] {
         QLineEdit *box = CWWeight.at(std::size_t(index));
@@ -572,12 +612,12 @@ void MorvaneSetup::WeightDownCmd_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::CWSettingsCheck_Click(const char *handler)
+void CwTab::CWSettingsCheck_Click(const char *handler)
 {
     mainwindow::trapErrors(cwHandler(handler), [] { CWXcvr::SaveCWSettings(); });
 }
 
-void MorvaneSetup::CutCWMacrosCheck_Click()
+void CwTab::CutCWMacrosCheck_Click()
 {
     mainwindow::trapErrors(cwHandler("CutCWMacrosCheck_Click"), [this] {
         for (QRadioButton *option : CutZero)
@@ -586,7 +626,7 @@ void MorvaneSetup::CutCWMacrosCheck_Click()
     });
 }
 
-void MorvaneSetup::CWDisplayTransmittedCharactersCheck_Click()
+void CwTab::CWDisplayTransmittedCharactersCheck_Click()
 {
     mainwindow::trapErrors(cwHandler("CWDisplayTransmittedCharactersCheck_Click"), [this] {
         CWXcvr::SaveCWSettings();
@@ -600,13 +640,13 @@ void MorvaneSetup::CWDisplayTransmittedCharactersCheck_Click()
     });
 }
 
-void MorvaneSetup::CWKeyboardButton_Click(qint16 index)
+void CwTab::CWKeyboardButton_Click(qint16 index)
 {
     mainwindow::trapErrors(cwHandler("CWKeyboardButton_Click"),
                            [index] { CWXcvr::SaveCWKeyboardMode(index); });
 }
 
-void MorvaneSetup::CWOffset_Change()
+void CwTab::CWOffset_Change()
 {
     mainwindow::trapErrors(cwHandler("CWOffset_Change"), [] {
         CWXcvr::SaveCWOffset();
@@ -614,7 +654,7 @@ void MorvaneSetup::CWOffset_Change()
     });
 }
 
-void MorvaneSetup::CWXcvrModeCombo_Click()
+void CwTab::CWXcvrModeCombo_Click()
 {
     mainwindow::trapErrors(cwHandler("CWXcvrModeCombo_Click"), [] { CWXcvr::NewXcvrMode(); });
 }

@@ -1,4 +1,5 @@
 #include "config/SetupFixture.h"
+#include "config/tabs/BroadbandTab.h"
 #include "monitor/HeardForm.h"
 
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 
 namespace {
 
+using config::BroadbandTab;
 using config::MorvaneSetup;
 
 QString broadband(const char *key)
@@ -20,42 +22,42 @@ TEST_F(SetupTest, MonitorBoxesAreBoundedAndSaved)
     struct Case
     {
         const char *name;
-        QLineEdit *MorvaneSetup::*box;
+        QLineEdit *BroadbandTab::*box;
         const char *typed, *shown, *key, *saved;
     };
     const Case cases[] = {
-        {"AFC above its bound", &MorvaneSetup::MonitorChannelAFC, "1500", "1000",
+        {"AFC above its bound", &BroadbandTab::MonitorChannelAFC, "1500", "1000",
          "MonitorAFCLimit", "1000"},
-        {"AFC beyond 16 bits", &MorvaneSetup::MonitorChannelAFC, "99999", "1000",
+        {"AFC beyond 16 bits", &BroadbandTab::MonitorChannelAFC, "99999", "1000",
          "MonitorAFCLimit", "1000"},
-        {"squelch above its bound", &MorvaneSetup::MonitorSquelchLevel, "150", "99",
+        {"squelch above its bound", &BroadbandTab::MonitorSquelchLevel, "150", "99",
          "MonitorSquelchLevel", "99"},
         // Pasted: not 0, which would open the squelch on every monitor channel.
-        {"squelch beyond 16 bits", &MorvaneSetup::MonitorSquelchLevel, "40000", "99",
+        {"squelch beyond 16 bits", &BroadbandTab::MonitorSquelchLevel, "40000", "99",
          "MonitorSquelchLevel", "99"},
-        {"squelch pasted letters", &MorvaneSetup::MonitorSquelchLevel, "ab", "ab",
+        {"squelch pasted letters", &BroadbandTab::MonitorSquelchLevel, "ab", "ab",
          "MonitorSquelchLevel", "0"},
-        {"cleared trigger", &MorvaneSetup::MonitorDecodingStartTrigger, "", "",
+        {"cleared trigger", &BroadbandTab::MonitorDecodingStartTrigger, "", "",
          "MonitorDecodingStartTrigger", "0"},
-        {"trigger beyond 16 bits", &MorvaneSetup::MonitorDecodingStopTrigger, "40000", "40000",
+        {"trigger beyond 16 bits", &BroadbandTab::MonitorDecodingStopTrigger, "40000", "40000",
          "MonitorDecodingStopTrigger", "32767"},
-        {"timeout", &MorvaneSetup::MonitorTimeout, "7", "7", "MonitorTimeout", "7"},
-        {"cleared age", &MorvaneSetup::HeardOnceAge, "", "", "HeardOnceAge", ""},
-        {"age as typed", &MorvaneSetup::HeardMultipleAge, "007", "007", "HeardMultipleAge",
+        {"timeout", &BroadbandTab::MonitorTimeout, "7", "7", "MonitorTimeout", "7"},
+        {"cleared age", &BroadbandTab::HeardOnceAge, "", "", "HeardOnceAge", ""},
+        {"age as typed", &BroadbandTab::HeardMultipleAge, "007", "007", "HeardMultipleAge",
          "007"},
     };
     MorvaneSetup &setup = load();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        (setup.*c.box)->setText(c.typed);
-        EXPECT_EQ((setup.*c.box)->text(), c.shown);
+        (setup.broadband().*c.box)->setText(c.typed);
+        EXPECT_EQ((setup.broadband().*c.box)->text(), c.shown);
         EXPECT_EQ(broadband(c.key), c.saved);
     }
 
     // Rewriting the box to its bound runs its handler once more, with the bound.
-    setup.MonitorChannelAFC->setText("20");
+    setup.broadband().MonitorChannelAFC->setText("20");
     platform::CallJournal::Clear();
-    setup.MonitorChannelAFC->setText("1500");
+    setup.broadband().MonitorChannelAFC->setText("1500");
     EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorAFC(1000)"), 2);
     EXPECT_EQ(journal().filter("PSKXcvr.UpdateMonitorAFC").size(), 2);
 }
@@ -64,25 +66,25 @@ TEST_F(SetupTest, TheMainBroadbandBoxSwitchesDecodingOnce)
 {
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    setup.ChannelMonitorCheck->setChecked(true);
+    setup.broadband().ChannelMonitorCheck->setChecked(true);
     platform::CallJournal::Clear();
 
     main.BroadBandDecodeCheck->setChecked(true);
-    EXPECT_TRUE(setup.MonitorEnable->isChecked());
+    EXPECT_TRUE(setup.broadband().MonitorEnable->isChecked());
     EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(True)"), 1);
     EXPECT_EQ(broadband("MonitorEnable"), "1");
     EXPECT_EQ(main.BBDLabel->toolTip(), "double-click to display the Stations Heard window");
-    EXPECT_TRUE(setup.DisplayStationsHeardCmd->isEnabled());
+    EXPECT_TRUE(setup.broadband().DisplayStationsHeardCmd->isEnabled());
     ASSERT_NE(monitor::HeardForm::loaded(), nullptr);
     EXPECT_TRUE(monitor::HeardForm::loaded()->isVisible());
 
     main.BroadBandDecodeCheck->setChecked(false);
-    EXPECT_FALSE(setup.MonitorEnable->isChecked());
+    EXPECT_FALSE(setup.broadband().MonitorEnable->isChecked());
     EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(False)"), 1);
     EXPECT_FALSE(monitor::HeardForm::loaded()->isVisible());
     EXPECT_TRUE(main.BBDLabel->toolTip().isEmpty());
-    EXPECT_FALSE(setup.DisplayStationsHeardCmd->isEnabled());
-    EXPECT_TRUE(setup.ChannelMonitorCheck->isChecked());
+    EXPECT_FALSE(setup.broadband().DisplayStationsHeardCmd->isEnabled());
+    EXPECT_TRUE(setup.broadband().ChannelMonitorCheck->isChecked());
 }
 
 TEST_F(SetupTest, EnteringPskTicksTheStoredBroadbandBoxes)
@@ -92,8 +94,8 @@ TEST_F(SetupTest, EnteringPskTicksTheStoredBroadbandBoxes)
     store.setValue("BroadbandDecode", "MonitoringChannels", "1");
     setGeneral("Mode", "0");
     MorvaneSetup &setup = load();
-    EXPECT_TRUE(setup.MonitorEnable->isChecked());
-    EXPECT_TRUE(setup.ChannelMonitorCheck->isChecked());
+    EXPECT_TRUE(setup.broadband().MonitorEnable->isChecked());
+    EXPECT_TRUE(setup.broadband().ChannelMonitorCheck->isChecked());
     EXPECT_TRUE(mainwindow::MorvaneMain::instance().BroadBandDecodeCheck->isChecked());
     EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(True)"), 1);
 }

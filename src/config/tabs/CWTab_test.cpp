@@ -1,5 +1,7 @@
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
+#include "config/tabs/CwTab.h"
+#include "config/tabs/PttTab.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/MorseTable.h"
@@ -77,21 +79,21 @@ TEST_F(CWTabTest, StartUpLoadsTheTabAndAppliesTheKeyingModeOnce)
     setCw("XcvrMode", "cw-r");
     MorvaneSetup &setup = loadCw();
 
-    EXPECT_EQ(setup.CWWeight[0]->text(), "1");
-    EXPECT_EQ(setup.CWWeight[1]->text(), "2");
-    EXPECT_EQ(setup.CWWeight[4]->text(), "7");
+    EXPECT_EQ(setup.cw().CWWeight[0]->text(), "1");
+    EXPECT_EQ(setup.cw().CWWeight[1]->text(), "2");
+    EXPECT_EQ(setup.cw().CWWeight[4]->text(), "7");
     EXPECT_EQ(cw("CWWeight1"), "2");
-    EXPECT_EQ(setup.CWPTTOffsets[0]->text(), "40");
-    EXPECT_EQ(setup.CWPTTOffsets[1]->text(), "100");
-    EXPECT_FALSE(setup.CWPTTOffsets[0]->isEnabled());
-    EXPECT_EQ(setup.CWXcvrModeCombo->currentText(), "CW-R");
-    EXPECT_TRUE(setup.CWKeyingMode[6]->isChecked());
+    EXPECT_EQ(setup.cw().CWPTTOffsets[0]->text(), "40");
+    EXPECT_EQ(setup.cw().CWPTTOffsets[1]->text(), "100");
+    EXPECT_FALSE(setup.cw().CWPTTOffsets[0]->isEnabled());
+    EXPECT_EQ(setup.cw().CWXcvrModeCombo->currentText(), "CW-R");
+    EXPECT_TRUE(setup.cw().CWKeyingMode[6]->isChecked());
     // The keying handler ran under the flag and took its short path.
     EXPECT_TRUE(logTexts().contains(
         "MorvaneSetup.CWKeyingMode_Click: terminating with IgnoreCWSettingChange = true"));
     EXPECT_FALSE(logTexts().contains(
         "MorvaneSetup.CWKeyingMode_Click: initiating CWXcvr.UpdateCWKeyingMode"));
-    EXPECT_FALSE(setup.CWEngineConfigFrame[1]->isEnabled());
+    EXPECT_FALSE(setup.cw().CWEngineConfigFrame[1]->isEnabled());
     EXPECT_FALSE(cw::CWXcvr::GetIgnoreCWSettingChange());
     EXPECT_EQ(journal().count("CWXcvr.Initialize"), 1);
 }
@@ -121,12 +123,12 @@ TEST_F(CWTabTest, WeightsAreNormalisedAndSavedAndWinKeyHoldsTheWordSpaceToSixOrS
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         config::setCwKeyingMode(c.keying);
-        QLineEdit *box = setup.CWWeight[std::size_t(c.box)];
+        QLineEdit *box = setup.cw().CWWeight[std::size_t(c.box)];
         const QString input = QString::fromLatin1(c.input);
         if (input == "+")
-            setup.WeightUpCmd[std::size_t(c.box)]->click();
+            setup.cw().WeightUpCmd[std::size_t(c.box)]->click();
         else if (input == "-")
-            setup.WeightDownCmd[std::size_t(c.box)]->click();
+            setup.cw().WeightDownCmd[std::size_t(c.box)]->click();
         else
             box->setText(input);
         EXPECT_EQ(box->text(), c.after);
@@ -136,44 +138,61 @@ TEST_F(CWTabTest, WeightsAreNormalisedAndSavedAndWinKeyHoldsTheWordSpaceToSixOrS
 
     config::setCwKeyingMode(K::WinKey);
     for (std::size_t i : {2, 3}) {
-        EXPECT_FALSE(setup.CWWeight[i]->isEnabled());
-        EXPECT_FALSE(setup.WeightUpCmd[i]->isEnabled());
-        EXPECT_FALSE(setup.WeightDownCmd[i]->isEnabled());
+        EXPECT_FALSE(setup.cw().CWWeight[i]->isEnabled());
+        EXPECT_FALSE(setup.cw().WeightUpCmd[i]->isEnabled());
+        EXPECT_FALSE(setup.cw().WeightDownCmd[i]->isEnabled());
     }
     config::setCwKeyingMode(K::SerialPortDTR);
-    EXPECT_TRUE(setup.CWWeight[2]->isEnabled());
+    EXPECT_TRUE(setup.cw().CWWeight[2]->isEnabled());
 }
 
 TEST_F(CWTabTest, PttTimesStepWithinRangeSaveAsTypedAndFollowTheBox)
 {
     MorvaneSetup &setup = loadCw();
-    QLineEdit *lead = setup.CWPTTOffsets[0];
+    QLineEdit *lead = setup.cw().CWPTTOffsets[0];
     lead->setText("0");
-    setup.CWPTTOffsetsDownCmd[0]->click();
+    setup.cw().CWPTTOffsetsDownCmd[0]->click();
     EXPECT_EQ(lead->text(), "0");
     lead->setText("abc");
     EXPECT_EQ(cw("CWPTTLead"), "abc");
-    setup.CWPTTOffsetsUpCmd[0]->click();
+    setup.cw().CWPTTOffsetsUpCmd[0]->click();
     EXPECT_EQ(lead->text(), "2");
     lead->setText("abc");
-    setup.CWPTTOffsetsDownCmd[0]->click();
+    setup.cw().CWPTTOffsetsDownCmd[0]->click();
     EXPECT_EQ(lead->text(), "0");
-    setup.CWPTTOffsets[1]->setText("250");
+    setup.cw().CWPTTOffsets[1]->setText("250");
     EXPECT_EQ(cw("CWPTTLag"), "250");
     EXPECT_EQ(cw("CWPTTLead"), "0");
 
-    setup.CWPTTEnableCheck->setChecked(false);
+    setup.cw().CWPTTEnableCheck->setChecked(false);
     EXPECT_EQ(cw("CWPTTEnable"), "0");
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_FALSE(setup.CWPTTOffsets[i]->isEnabled());
-        EXPECT_FALSE(setup.CWPTTOffsetsUpCmd[i]->isEnabled());
-        EXPECT_FALSE(setup.CWPTTOffsetsDownCmd[i]->isEnabled());
+        EXPECT_FALSE(setup.cw().CWPTTOffsets[i]->isEnabled());
+        EXPECT_FALSE(setup.cw().CWPTTOffsetsUpCmd[i]->isEnabled());
+        EXPECT_FALSE(setup.cw().CWPTTOffsetsDownCmd[i]->isEnabled());
     }
     QCheckBox *mirror = mainwindow::MorvaneMain::instance().MainCWPTTCheck;
     EXPECT_FALSE(mirror->isChecked());
     mirror->setChecked(true);
-    EXPECT_TRUE(setup.CWPTTEnableCheck->isChecked());
-    EXPECT_TRUE(setup.CWPTTOffsets[0]->isEnabled());
+    EXPECT_TRUE(setup.cw().CWPTTEnableCheck->isChecked());
+    EXPECT_TRUE(setup.cw().CWPTTOffsets[0]->isEnabled());
+}
+
+// Lead and lag hold 0 to 32767 ms: a longer number is clamped as it is
+// entered, so that what is stored loads back as it was shown.
+TEST_F(CWTabTest, PttTimesBeyondTheirRangeAreClampedAtEntry)
+{
+    MorvaneSetup &setup = loadCw();
+    const struct
+    {
+        const char *typed, *shown;
+    } cases[] = {{"99999999999", "32767"}, {"32768", "32767"}, {"32767", "32767"}, {"0", "0"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        setup.cw().CWPTTOffsets[1]->setText(c.typed);
+        EXPECT_EQ(setup.cw().CWPTTOffsets[1]->text(), c.shown);
+        EXPECT_EQ(cw("CWPTTLag"), c.shown);
+    }
 }
 
 TEST_F(CWTabTest, KeyingModesEnableTheFramesTheyUse)
@@ -183,34 +202,34 @@ TEST_F(CWTabTest, KeyingModesEnableTheFramesTheyUse)
     using K = config::CWKeyingMode;
     for (K path : {K::XcvrCtrlApp, K::ExternalModem}) {
         SCOPED_TRACE(int(path));
-        setup.CWPTTEnableCheck->setChecked(true);
+        setup.cw().CWPTTEnableCheck->setChecked(true);
         config::setCwKeyingMode(path);
-        EXPECT_FALSE(setup.CWPTTEnableCheck->isChecked());
-        EXPECT_FALSE(setup.CWPTTEnableCheck->isEnabled());
+        EXPECT_FALSE(setup.cw().CWPTTEnableCheck->isChecked());
+        EXPECT_FALSE(setup.cw().CWPTTEnableCheck->isEnabled());
         EXPECT_FALSE(mirror->isChecked());
         EXPECT_FALSE(mirror->isEnabled());
         EXPECT_EQ(cw("CWKeyingMode"), QString::number(int(path)));
         config::setCwKeyingMode(K::SerialPortRTS);
-        EXPECT_TRUE(setup.CWPTTEnableCheck->isEnabled());
+        EXPECT_TRUE(setup.cw().CWPTTEnableCheck->isEnabled());
         EXPECT_TRUE(mirror->isEnabled());
-        EXPECT_FALSE(setup.CWPTTEnableCheck->isChecked());
+        EXPECT_FALSE(setup.cw().CWPTTEnableCheck->isChecked());
     }
     config::setCwKeyingMode(K::ExternalModem);
-    EXPECT_FALSE(setup.CWEngineConfigFrame[0]->isEnabled());
-    EXPECT_FALSE(setup.CWEngineConfigFrame[1]->isEnabled());
+    EXPECT_FALSE(setup.cw().CWEngineConfigFrame[0]->isEnabled());
+    EXPECT_FALSE(setup.cw().CWEngineConfigFrame[1]->isEnabled());
     config::setCwKeyingMode(K::XcvrCtrlApp);
-    EXPECT_TRUE(setup.CWEngineConfigFrame[0]->isEnabled());
-    EXPECT_TRUE(setup.CWEngineConfigFrame[1]->isEnabled());
+    EXPECT_TRUE(setup.cw().CWEngineConfigFrame[0]->isEnabled());
+    EXPECT_TRUE(setup.cw().CWEngineConfigFrame[1]->isEnabled());
     EXPECT_TRUE(logTexts().contains(
         "MorvaneSetup.CWKeyingMode_Click: initiating CWXcvr.UpdateCWKeyingMode"));
 
     // Parallel keying alone uses the parallel controls.
     config::setCwKeyingMode(K::ParallelPort);
-    EXPECT_TRUE(setup.CWKeyerParallelPortCombo->isEnabled());
-    EXPECT_TRUE(setup.CWKeyerParallelPortSignal->isEnabled());
-    EXPECT_EQ(setup.CWKeyerSerialPort->currentIndex(), -1);
+    EXPECT_TRUE(setup.cw().CWKeyerParallelPortCombo->isEnabled());
+    EXPECT_TRUE(setup.cw().CWKeyerParallelPortSignal->isEnabled());
+    EXPECT_EQ(setup.cw().CWKeyerSerialPort->currentIndex(), -1);
     config::setCwKeyingMode(K::SerialPortDTR);
-    EXPECT_FALSE(setup.CWKeyerParallelPortCombo->isEnabled());
+    EXPECT_FALSE(setup.cw().CWKeyerParallelPortCombo->isEnabled());
 }
 
 TEST_F(CWTabTest, ACwPortThatIsThePttPortIsNotOpenedAndWarns)
@@ -229,24 +248,24 @@ TEST_F(CWTabTest, ACwPortThatIsThePttPortIsNotOpenedAndWarns)
         return texts;
     };
     MorvaneSetup &setup = loadCw();
-    setup.XmitPTTPortSel->setCurrentIndex(3);
-    setup.XmitPTTButton[2]->setChecked(true); // DTR
+    setup.ptt().XmitPTTPortSel->setCurrentIndex(3);
+    setup.ptt().XmitPTTButton[2]->setChecked(true); // DTR
     config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
     platform::CallJournal::Clear();
     newMessages();
 
     prompts.answerNext(platform::Msg::Ok);
-    setup.CWKeyerSerialPort->setCurrentIndex(3);
+    setup.cw().CWKeyerSerialPort->setCurrentIndex(3);
     EXPECT_EQ(newMessages(), QStringList{"Morvane: port 3 is being used for PTT; CW keying will "
                                          "be accomplished through via its RTS signal"});
-    EXPECT_TRUE(setup.CWKeyingMode[7]->isChecked());
-    EXPECT_EQ(setup.CWKeyingMode[7]->text(), "PTT port (com 3) RTS");
+    EXPECT_TRUE(setup.cw().CWKeyingMode[7]->isChecked());
+    EXPECT_EQ(setup.cw().CWKeyingMode[7]->text(), "PTT port (com 3) RTS");
     EXPECT_EQ(cw("CWSerialPort"), "3");
 
     config::setCwKeyingMode(config::CWKeyingMode::WinKey);
-    setup.CWKeyerSerialPort->setCurrentIndex(4);
+    setup.cw().CWKeyerSerialPort->setCurrentIndex(4);
     prompts.answerNext(platform::Msg::Ok);
-    setup.CWKeyerSerialPort->setCurrentIndex(3);
+    setup.cw().CWKeyerSerialPort->setCurrentIndex(3);
     EXPECT_EQ(
         newMessages(),
         QStringList{"Morvane: port 3 is being used for PTT; it cannot also be used by a WinKey"});
@@ -260,7 +279,7 @@ TEST_F(CWTabTest, ACwPortThatIsThePttPortIsNotOpenedAndWarns)
     config::setCwKeyingMode(config::CWKeyingMode::SerialPortDTR);
     EXPECT_EQ(newMessages(), QStringList{"Morvane: port 3 is being used for PTT; its DTR signal "
                                          "is not available for CW keying"});
-    EXPECT_TRUE(setup.CWKeyingMode[1]->isChecked());
+    EXPECT_TRUE(setup.cw().CWKeyingMode[1]->isChecked());
 
     // A port that cannot be opened leaves no serial keying chosen.
     for (platform::FakeSerialPort *port : ports) {
@@ -270,7 +289,7 @@ TEST_F(CWTabTest, ACwPortThatIsThePttPortIsNotOpenedAndWarns)
         }
     }
     prompts.answerNext(platform::Msg::Ok);
-    setup.CWKeyerSerialPort->setCurrentIndex(5);
+    setup.cw().CWKeyerSerialPort->setCurrentIndex(5);
     EXPECT_EQ(newMessages(),
               QStringList{"Morvane: Error while opening CW serial port: 8002 no such device"});
     EXPECT_EQ(config::cwKeyingMode(), config::CWKeyingMode::None);
@@ -299,19 +318,19 @@ TEST_F(CWTabTest, ThePttPortOffersItsSpareLineForKeying)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.pttMode) + " on " + std::to_string(c.port));
-        setup.XmitPTTButton[std::size_t(c.pttMode)]->setChecked(true);
-        setup.XmitPTTPortSel->setCurrentIndex(c.port);
+        setup.ptt().XmitPTTButton[std::size_t(c.pttMode)]->setChecked(true);
+        setup.ptt().XmitPTTPortSel->setCurrentIndex(c.port);
         EXPECT_EQ(cw::CWXcvr::PTTPort(), c.port);
-        EXPECT_EQ(setup.CWKeyingMode[7]->isEnabled(), c.rtsOffered);
-        EXPECT_EQ(setup.CWKeyingMode[8]->isEnabled(), c.dtrOffered);
-        EXPECT_EQ(setup.CWKeyingMode[7]->text(), c.rtsCaption);
-        EXPECT_EQ(setup.CWKeyingMode[8]->text(), c.dtrCaption);
+        EXPECT_EQ(setup.cw().CWKeyingMode[7]->isEnabled(), c.rtsOffered);
+        EXPECT_EQ(setup.cw().CWKeyingMode[8]->isEnabled(), c.dtrOffered);
+        EXPECT_EQ(setup.cw().CWKeyingMode[7]->text(), c.rtsCaption);
+        EXPECT_EQ(setup.cw().CWKeyingMode[8]->text(), c.dtrCaption);
     }
     // Outside CW the PTT port is only recorded; in CW with PTT by a line it
     // is reopened.
     EXPECT_FALSE(journal().join('\n').contains("CWXcvr.OpenPTTPort"));
     makeCwCurrent();
-    setup.XmitPTTPortSel->setCurrentIndex(9);
+    setup.ptt().XmitPTTPortSel->setCurrentIndex(9);
     EXPECT_TRUE(journal().join('\n').contains("CWXcvr.OpenPTTPort(9)"))
         << journal().join('\n').toStdString();
 }
@@ -455,21 +474,21 @@ TEST_F(CWTabTest, ParallelPortChoicesSetTheAddressAndRefuseBadOnes)
     MorvaneSetup &setup = loadCw();
     config::setCwKeyingMode(config::CWKeyingMode::ParallelPort);
     newMessages();
-    QLineEdit *address = setup.CWKeyerParallelPortAddress;
+    QLineEdit *address = setup.cw().CWKeyerParallelPortAddress;
 
-    setup.CWKeyerParallelPortCombo->setCurrentIndex(2);
+    setup.cw().CWKeyerParallelPortCombo->setCurrentIndex(2);
     EXPECT_EQ(address->text(), "0278");
     EXPECT_FALSE(address->isEnabled());
     EXPECT_EQ(cw("CWParallelPort"), "2");
     EXPECT_EQ(cw::CWXcvr::CWParallelPortBase(), 0x278u);
     // The signal's choice opens the base's device with the key up.
     made.clear();
-    setup.CWKeyerParallelPortSignal->setCurrentIndex(3);
+    setup.cw().CWKeyerParallelPortSignal->setCurrentIndex(3);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made.back()->calls,
               (QStringList{"open /dev/parport1", "data 00", "control 0a", "control 0b"}));
 
-    setup.CWKeyerParallelPortCombo->setCurrentIndex(5);
+    setup.cw().CWKeyerParallelPortCombo->setCurrentIndex(5);
     EXPECT_TRUE(address->isEnabled());
     address->setText("3bc");
     EXPECT_EQ(cw("CWParallelPortAddress"), "3BC");
@@ -477,7 +496,7 @@ TEST_F(CWTabTest, ParallelPortChoicesSetTheAddressAndRefuseBadOnes)
     // A base that maps to no device opens nothing.
     address->setText("300");
     made.clear();
-    setup.CWKeyerParallelPortSignal->setCurrentIndex(4);
+    setup.cw().CWKeyerParallelPortSignal->setCurrentIndex(4);
     EXPECT_TRUE(made.empty());
     EXPECT_TRUE(logTexts().contains("CWXcvr.ActivateParallelPort: no device for base 300"));
     address->setText("3bc");
@@ -507,7 +526,7 @@ TEST_F(CWTabTest, ParallelKeyingWritesTheChosenLineWhileApplied)
     });
     MorvaneSetup &setup = loadCw();
     config::setCwKeyingMode(config::CWKeyingMode::ParallelPort);
-    setup.CWKeyerParallelPortCombo->setCurrentIndex(1);
+    setup.cw().CWKeyerParallelPortCombo->setCurrentIndex(1);
     auto writes = [&port] {
         const QStringList calls =
             port ? port->calls.filter(QRegularExpression("^(data|control)")) : QStringList();
@@ -528,7 +547,7 @@ TEST_F(CWTabTest, ParallelKeyingWritesTheChosenLineWhileApplied)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.signal);
-        setup.CWKeyerParallelPortSignal->setCurrentIndex(c.signal);
+        setup.cw().CWKeyerParallelPortSignal->setCurrentIndex(c.signal);
         cw::CWXcvr::SetCWParallelPortSignalIndex(qint16(c.signal)); // -1 raises no Click
         writes();
         cw::CWXcvr::SetParallelKey(true);
@@ -538,8 +557,8 @@ TEST_F(CWTabTest, ParallelKeyingWritesTheChosenLineWhileApplied)
     EXPECT_EQ(cw("CWParallelPortSignal"), "-1");
 
     // With the radio and PTT on the control register, the transmit state too.
-    setup.CWKeyerParallelPortSignal->setCurrentIndex(2);
-    setup.CWKeyerParallelPortRadioPTT->setChecked(true);
+    setup.cw().CWKeyerParallelPortSignal->setCurrentIndex(2);
+    setup.cw().CWKeyerParallelPortRadioPTT->setChecked(true);
     writes();
     cw::CWXcvr::SetMorvaneTransmitting(true);
     EXPECT_EQ(writes(), (QStringList{"data 00", "control 02", "control 03"}));
@@ -560,18 +579,18 @@ TEST_F(CWTabTest, ParallelKeyingWritesTheChosenLineWhileApplied)
 TEST_F(CWTabTest, RadioSelectionRefillsTheSignalsAndKeepsTheChosenPinWhenOffered)
 {
     MorvaneSetup &setup = loadCw();
-    QComboBox *signal = setup.CWKeyerParallelPortSignal;
+    QComboBox *signal = setup.cw().CWKeyerParallelPortSignal;
     ASSERT_EQ(signal->count(), 10);
     signal->setCurrentIndex(5);
-    setup.CWKeyerParallelPortRadioPTT->setChecked(true);
+    setup.cw().CWKeyerParallelPortRadioPTT->setChecked(true);
     EXPECT_EQ(signal->count(), 8);
     EXPECT_EQ(signal->currentText(), "Data 5 (pin 7)");
     EXPECT_EQ(cw("ParallelPortRadioPTT"), "1");
 
-    setup.CWKeyerParallelPortRadioPTT->setChecked(false);
+    setup.cw().CWKeyerParallelPortRadioPTT->setChecked(false);
     signal->setCurrentIndex(9);
     EXPECT_EQ(cw("CWParallelPortSignal"), "9");
-    setup.CWKeyerParallelPortRadioPTT->setChecked(true);
+    setup.cw().CWKeyerParallelPortRadioPTT->setChecked(true);
     EXPECT_EQ(signal->currentText(), "Data 0 (pin 2)");
     EXPECT_EQ(cw("CWParallelPortSignal"), "0");
 }
@@ -676,7 +695,7 @@ protected:
         MorvaneSetup &setup = loadCw();
         makeCwCurrent();
         config::setCwKeyingMode(config::CWKeyingMode::WinKey);
-        setup.CWKeyerSerialPort->setCurrentIndex(2);
+        setup.cw().CWKeyerSerialPort->setCurrentIndex(2);
         return setup;
     }
 
@@ -695,14 +714,14 @@ TEST_F(WinKeyFrameTest, ChangesReachTheChipAsCommandsAndAreSavedAsTyped)
     ASSERT_TRUE(portOpen());
     {
         // The wiring last, so that the command carries both bounds.
-        const QSignalBlocker quiet(setup.SpeedPotBound[0]);
-        const QSignalBlocker quietToo(setup.SpeedPotBound[1]);
-        setup.SpeedPotBound[0]->setText("3");
-        setup.SpeedPotBound[1]->setText("80");
+        const QSignalBlocker quiet(setup.cw().SpeedPotBound[0]);
+        const QSignalBlocker quietToo(setup.cw().SpeedPotBound[1]);
+        setup.cw().SpeedPotBound[0]->setText("3");
+        setup.cw().SpeedPotBound[1]->setText("80");
     }
-    setup.SpeedPotConnection[0]->setChecked(true);
+    setup.cw().SpeedPotConnection[0]->setChecked(true);
     EXPECT_EQ(takeWritten(4).toHex(' '), "05 05 3b 7f");
-    setup.SpeedPotConnection[1]->setChecked(true);
+    setup.cw().SpeedPotConnection[1]->setChecked(true);
     EXPECT_EQ(takeWritten(4).toHex(' '), "05 05 3b ff");
 
     struct Case
@@ -712,9 +731,9 @@ TEST_F(WinKeyFrameTest, ChangesReachTheChipAsCommandsAndAreSavedAsTyped)
         const char *bytes;
     };
     const Case cases[] = {
-        {setup.WinKeyDotDashRatio, "70", "17 42"},     {setup.WinKeyDotDashRatio, "20", "17 21"},
-        {setup.WinKeyPaddleSwitchPoint, "5", "12 0a"}, {setup.WinKeyCompensation, "300", "11 fa"},
-        {setup.FarnsworthWPM, "120", "0d 63"},
+        {setup.cw().WinKeyDotDashRatio, "70", "17 42"},     {setup.cw().WinKeyDotDashRatio, "20", "17 21"},
+        {setup.cw().WinKeyPaddleSwitchPoint, "5", "12 0a"}, {setup.cw().WinKeyCompensation, "300", "11 fa"},
+        {setup.cw().FarnsworthWPM, "120", "0d 63"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -732,10 +751,10 @@ TEST_F(WinKeyFrameTest, ChangesReachTheChipAsCommandsAndAreSavedAsTyped)
         const QSignalBlocker quiet(main.modes.ModeButton[4]);
         main.modes.ModeButton[4]->setChecked(true);
     }
-    setup.WinKeyDotDashRatio->setText("40");
+    setup.cw().WinKeyDotDashRatio->setText("40");
     EXPECT_EQ(cw("CWWinKeyDotDashRatio"), "40");
     // The mode command is the first and only thing the chip receives.
-    setup.WinKeyPaddleSwapCheck->setChecked(true);
+    setup.cw().WinKeyPaddleSwapCheck->setChecked(true);
     EXPECT_EQ(takeWritten(2).toHex(' '), "0e 5c");
     EXPECT_EQ(cw("CWWinKeySwapKey"), "1");
 }
@@ -752,18 +771,18 @@ TEST_F(WinKeyFrameTest, AChipAnsweringGetsEverySettingAndTheFrameShowsItsVersion
     const QByteArray expected = QByteArray::fromHex(
         "0a 15 05053bff 0332 040a0a 1000 1100 1732 1232 0d00 0e54 0105 0200 07 0905");
     EXPECT_EQ(takeWritten(int(expected.size())).toHex(' '), expected.toHex(' '));
-    EXPECT_EQ(setup.WinKeyConfigFrame->title(), "WinKey (version 23)");
-    EXPECT_TRUE(setup.WinKeyOutputPortFrame->isEnabled());
-    EXPECT_TRUE(setup.CWWinKeySideTone->isEnabled());
+    EXPECT_EQ(setup.cw().WinKeyConfigFrame->title(), "WinKey (version 23)");
+    EXPECT_TRUE(setup.cw().WinKeyOutputPortFrame->isEnabled());
+    EXPECT_TRUE(setup.cw().CWWinKeySideTone->isEnabled());
 
     // An older chip: no output ports; the weight, unchanged, is not sent again.
     cw::WinKeyModule::HostOpened(19);
     const QByteArray older = QByteArray::fromHex(
         "0a 15 05053bff 040a0a 1000 1100 1732 1232 0d00 0e54 0105 0200 07 0905");
     EXPECT_EQ(takeWritten(int(older.size())).toHex(' '), older.toHex(' '));
-    EXPECT_EQ(setup.WinKeyConfigFrame->title(), "WinKey (version 19)");
-    EXPECT_FALSE(setup.WinKeyOutputPortFrame->isEnabled());
-    EXPECT_FALSE(setup.CWWinKeySideTone->isEnabled());
+    EXPECT_EQ(setup.cw().WinKeyConfigFrame->title(), "WinKey (version 19)");
+    EXPECT_FALSE(setup.cw().WinKeyOutputPortFrame->isEnabled());
+    EXPECT_FALSE(setup.cw().CWWinKeySideTone->isEnabled());
 
     // The main window's speed-pot box hands the speed to the program and back.
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
@@ -799,17 +818,17 @@ TEST_F(WinKeyFrameTest, SidetoneControlsFollowPttAndTheChipsVersion)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
         cw::WinKeyModule::SetWinkeyVersion(c.version);
-        setup.CWWinKeySideTone->setChecked(c.sidetone);
-        setup.CWPTTEnableCheck->setChecked(!c.ptt);
-        setup.CWPTTEnableCheck->setChecked(c.ptt);
-        EXPECT_EQ(setup.CWWinKeySideTone->isEnabled(), c.boxAvailable);
-        EXPECT_EQ(setup.CWWinkKeySidetoneSelector->isEnabled(), c.selectorAvailable);
-        EXPECT_EQ(setup.CWWinKeyPaddleOnlySideTone->isEnabled(), c.paddleOnlyAvailable);
+        setup.cw().CWWinKeySideTone->setChecked(c.sidetone);
+        setup.cw().CWPTTEnableCheck->setChecked(!c.ptt);
+        setup.cw().CWPTTEnableCheck->setChecked(c.ptt);
+        EXPECT_EQ(setup.cw().CWWinKeySideTone->isEnabled(), c.boxAvailable);
+        EXPECT_EQ(setup.cw().CWWinkKeySidetoneSelector->isEnabled(), c.selectorAvailable);
+        EXPECT_EQ(setup.cw().CWWinKeyPaddleOnlySideTone->isEnabled(), c.paddleOnlyAvailable);
     }
     // The box's own click applies the rules too.
-    setup.CWWinKeySideTone->setChecked(false);
-    EXPECT_FALSE(setup.CWWinKeyPaddleOnlySideTone->isEnabled());
-    EXPECT_FALSE(setup.CWWinkKeySidetoneSelector->isEnabled());
+    setup.cw().CWWinKeySideTone->setChecked(false);
+    EXPECT_FALSE(setup.cw().CWWinKeyPaddleOnlySideTone->isEnabled());
+    EXPECT_FALSE(setup.cw().CWWinkKeySidetoneSelector->isEnabled());
     cw::WinKeyModule::SetWinkeyVersion(0);
 }
 

@@ -1,5 +1,7 @@
 #include "common/Version.h"
 #include "config/SetupFixture.h"
+#include "config/tabs/ContestTab.h"
+#include "config/tabs/LogTab.h"
 #include "logging/PSKMinilog.h"
 #include "qsoinfo/FieldEditor.h"
 #include "suitelinks/DDECommon.h"
@@ -75,41 +77,41 @@ TEST_F(LogTabTest, TheDefaultReportTakesDigitsAndSlashesAndCaptionsThePresetBox)
 {
     setLog("DefaultRST", "   ");
     MorvaneSetup &setup = load();
-    EXPECT_EQ(setup.DefaultRST->text(), "59/599");
+    EXPECT_EQ(setup.log().DefaultRST->text(), "59/599");
 
-    setup.DefaultRST->clear();
+    setup.log().DefaultRST->clear();
     for (const char *key : {"5", "9", "/", "5"})
-        press(setup.DefaultRST, 0, key);
-    press(setup.DefaultRST, Qt::Key_A, "a");
+        press(setup.log().DefaultRST, 0, key);
+    press(setup.log().DefaultRST, Qt::Key_A, "a");
     for (const char *key : {"9", "9"})
-        press(setup.DefaultRST, 0, key);
-    EXPECT_EQ(setup.DefaultRST->text(), "59/599");
+        press(setup.log().DefaultRST, 0, key);
+    EXPECT_EQ(setup.log().DefaultRST->text(), "59/599");
     EXPECT_EQ(logKey("DefaultRST"), "59/599");
-    EXPECT_EQ(setup.PresetRSTCheckbox->text(), "initialize RST items to 59/599");
+    EXPECT_EQ(setup.log().PresetRSTCheckbox->text(), "initialize RST items to 59/599");
 }
 
 TEST_F(LogTabTest, APartnersCandidateFillsItsBoxAndBothListsOnlyWhenTheOptionIsTicked)
 {
     MorvaneSetup &setup = loadWithCandidates();
-    ASSERT_EQ(setup.QSLMsg->count(), 9);
+    ASSERT_EQ(setup.log().QSLMsg->count(), 9);
     ASSERT_EQ(mainQslMsg()->count(), 9);
     mainQslMsg()->setEditText("shown");
 
-    setup.UpdateCandidateQSLMsg("3", "TNX");
-    EXPECT_EQ(setup.CandidateQSLMsg[3]->text(), "M3"); // the option is clear
+    setup.log().UpdateCandidateQSLMsg("3", "TNX");
+    EXPECT_EQ(setup.log().CandidateQSLMsg[3]->text(), "M3"); // the option is clear
 
-    setup.LedgerlyQSLMessagesCheck->setChecked(true);
-    setup.UpdateCandidateQSLMsg("3", "TNX");
-    EXPECT_EQ(setup.CandidateQSLMsg[3]->text(), "TNX");
-    EXPECT_EQ(setup.QSLMsg->itemText(4), "TNX");
+    setup.log().LedgerlyQSLMessagesCheck->setChecked(true);
+    setup.log().UpdateCandidateQSLMsg("3", "TNX");
+    EXPECT_EQ(setup.log().CandidateQSLMsg[3]->text(), "TNX");
+    EXPECT_EQ(setup.log().QSLMsg->itemText(4), "TNX");
     EXPECT_EQ(mainQslMsg()->itemText(4), "TNX");
     EXPECT_EQ(mainQslMsg()->currentText(), "shown");
 
     // Only a whole number 0 to 7 names a box; a negative one is ignored quietly.
     for (const char *index : {"-1", "9", "x", "8", " 2.5"}) {
         SCOPED_TRACE(index);
-        setup.UpdateCandidateQSLMsg(index, "BAD");
-        for (QLineEdit *box : setup.CandidateQSLMsg)
+        setup.log().UpdateCandidateQSLMsg(index, "BAD");
+        for (QLineEdit *box : setup.log().CandidateQSLMsg)
             EXPECT_NE(box->text(), "BAD");
     }
     EXPECT_EQ(errorsOf("MorvaneSetup.UpdateCandidateQSLMsg").size(), 4);
@@ -124,8 +126,8 @@ TEST_F(LogTabTest, APartnersCandidateFillsItsBoxAndBothListsOnlyWhenTheOptionIsT
         cancel);
     EXPECT_EQ(cancel, 0);
     const QString expected = ("ABC" + QString(300, 'x')).left(255);
-    EXPECT_EQ(setup.CandidateQSLMsg[5]->text(), expected);
-    EXPECT_EQ(setup.QSLMsg->itemText(6), expected);
+    EXPECT_EQ(setup.log().CandidateQSLMsg[5]->text(), expected);
+    EXPECT_EQ(setup.log().QSLMsg->itemText(6), expected);
     EXPECT_EQ(mainQslMsg()->itemText(6), expected);
     EXPECT_EQ(mainQslMsg()->currentText(), "shown");
 }
@@ -133,8 +135,8 @@ TEST_F(LogTabTest, APartnersCandidateFillsItsBoxAndBothListsOnlyWhenTheOptionIsT
 TEST_F(LogTabTest, WhileThePartnersMessagesAreUsedEachKeyInACandidateShowsOneNotice)
 {
     MorvaneSetup &setup = loadWithCandidates();
-    QLineEdit *box = setup.CandidateQSLMsg[1];
-    setup.LedgerlyQSLMessagesCheck->setChecked(true);
+    QLineEdit *box = setup.log().CandidateQSLMsg[1];
+    setup.log().LedgerlyQSLMessagesCheck->setChecked(true);
     for (int i = 0; i < 3; ++i)
         prompts.answerNext(platform::Msg::Ok);
     press(box, Qt::Key_A, "a");
@@ -144,11 +146,11 @@ TEST_F(LogTabTest, WhileThePartnersMessagesAreUsedEachKeyInACandidateShowsOneNot
     EXPECT_EQ(boxes(), QStringList(3, kNotice));
     EXPECT_EQ(prompts.asked().last().buttons, platform::Msg::OkOnly);
 
-    setup.LedgerlyQSLMessagesCheck->setChecked(false);
+    setup.log().LedgerlyQSLMessagesCheck->setChecked(false);
     mainQslMsg()->setEditText("shown");
     press(box, Qt::Key_Z, "z");
     EXPECT_EQ(box->text(), "M1z");
-    EXPECT_EQ(setup.QSLMsg->itemText(2), "M1z");
+    EXPECT_EQ(setup.log().QSLMsg->itemText(2), "M1z");
     EXPECT_EQ(mainQslMsg()->itemText(2), "M1z");
     EXPECT_EQ(mainQslMsg()->currentText(), "shown");
     EXPECT_EQ(boxes().size(), 3);
@@ -182,38 +184,38 @@ TEST_F(LogTabTest, TheMinilogIsChosenKeptClearedAndHeadedAsADIF)
         {"select a new name",
          [&] {
              prompts.answerNextFile(1, fresh);
-             setup.MinilogControlCmd[0]->click();
+             setup.log().MinilogControlCmd[0]->click();
          },
          fresh, header},
         {"select an existing file",
          [&] {
              prompts.answerNextFile(1, existing);
-             setup.MinilogControlCmd[0]->click();
+             setup.log().MinilogControlCmd[0]->click();
          },
          existing, "kept"},
         {"select, cancelled",
          [&] {
              prompts.answerNextFile(255, QString());
-             setup.MinilogControlCmd[0]->click();
+             setup.log().MinilogControlCmd[0]->click();
          },
          existing, "kept"},
         {"clear, No",
          [&] {
              prompts.answerNext(platform::Msg::No);
-             setup.MinilogControlCmd[2]->click();
+             setup.log().MinilogControlCmd[2]->click();
          },
          existing, "kept"},
         {"clear, Yes",
          [&] {
              prompts.answerNext(platform::Msg::Yes);
-             setup.MinilogControlCmd[2]->click();
+             setup.log().MinilogControlCmd[2]->click();
          },
          existing, header},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.action);
         step.act();
-        EXPECT_EQ(setup.MinilogPathname->text(), step.path);
+        EXPECT_EQ(setup.log().MinilogPathname->text(), step.path);
         EXPECT_EQ(logKey("LogFilename"), step.path);
         EXPECT_EQ(bytesOf(step.path), step.contents);
         EXPECT_FALSE(setup.DialogBusy);
@@ -235,7 +237,7 @@ TEST_F(LogTabTest, TheMinilogIsChosenKeptClearedAndHeadedAsADIF)
         SCOPED_TRACE(c.callsign);
         restart();
         setGeneral("Callsign", c.callsign);
-        const QString path = load().MinilogPathname->text();
+        const QString path = load().log().MinilogPathname->text();
         EXPECT_EQ(path, platform::joinPath(folder, c.file));
         EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
         EXPECT_TRUE(QFileInfo::exists(path));
@@ -305,7 +307,7 @@ TEST_F(LogTabTest, TheChosenQSOInfoFontReachesAllFortyEightFieldsAndIsStoredInTh
         fields[3]->setFont(bold); // a field's own bold stays
 
         prompts.answerNextFont(1, {"DejaVu Sans", 9.75, true, true});
-        setup.QSOInfoConfigCmd[0]->click();
+        setup.log().QSOInfoConfigCmd[0]->click();
         EXPECT_FALSE(prompts.fontRequests().last().bold);
         EXPECT_EQ(callsign->font().family(), "DejaVu Sans");
         EXPECT_FALSE(callsign->font().bold());
@@ -322,10 +324,10 @@ TEST_F(LogTabTest, TheChosenQSOInfoFontReachesAllFortyEightFieldsAndIsStoredInTh
 
         // A cancel, or another dialog open, changes nothing.
         prompts.answerNextFont(255);
-        setup.QSOInfoFontCmd_Click();
+        setup.log().QSOInfoFontCmd_Click();
         setup.DialogBusy = true;
         const qsizetype asked = prompts.asked().size();
-        setup.QSOInfoFontCmd_Click();
+        setup.log().QSOInfoFontCmd_Click();
         EXPECT_EQ(prompts.asked().size(), asked);
         setup.DialogBusy = false;
         EXPECT_EQ(fields.last()->font().family(), "DejaVu Sans");
@@ -349,28 +351,28 @@ TEST_F(LogTabTest, DefaultsLoadFromTheStoreAndTheTabsHandlersSaveThem)
     setLog("RequireDXCC", "0");
     setLog("LoTWUpload", "1");
     MorvaneSetup &setup = load();
-    EXPECT_EQ(setup.SpotNotes->text(), "tnx");
-    EXPECT_EQ(setup.DefaultAntPath->currentText(), "L");
-    EXPECT_EQ(setup.QSLMsg->currentText(), "PSE");
-    EXPECT_TRUE(setup.FlagInvalidCallsignsCheck->isChecked());
-    EXPECT_FALSE(setup.RequireDXCCCheck->isChecked());
-    EXPECT_TRUE(setup.OnlineUploadCheck[1]->isChecked());
+    EXPECT_EQ(setup.log().SpotNotes->text(), "tnx");
+    EXPECT_EQ(setup.log().DefaultAntPath->currentText(), "L");
+    EXPECT_EQ(setup.log().QSLMsg->currentText(), "PSE");
+    EXPECT_TRUE(setup.log().FlagInvalidCallsignsCheck->isChecked());
+    EXPECT_FALSE(setup.log().RequireDXCCCheck->isChecked());
+    EXPECT_TRUE(setup.log().OnlineUploadCheck[1]->isChecked());
     EXPECT_EQ(mainwindow::MorvaneMain::instance().qsoFields.AntPathCombo->count(), 5);
 
     // A choice from the list is saved as typed text is.
-    setup.DefaultAntPath->setCurrentIndex(4);
+    setup.log().DefaultAntPath->setCurrentIndex(4);
     EXPECT_EQ(logKey("DefaultAntPath"), "O");
-    setup.SpotNotes->setText("up 2");
+    setup.log().SpotNotes->setText("up 2");
     EXPECT_EQ(logKey("SpotNotes"), "up 2");
     EXPECT_EQ(journal().last(), "MorvaneMain.UpdateOutgoingSpot");
 
-    setup.UDFSetupCmd_Click();
+    setup.log().UDFSetupCmd_Click();
     EXPECT_EQ(journal().last(), "PSKDDEClient.ShowConfigTab(6)");
 
     // A stored path that is no entry leaves the text empty.
     restart();
     setLog("DefaultAntPath", "X");
-    EXPECT_EQ(load().DefaultAntPath->currentText(), "");
+    EXPECT_EQ(load().log().DefaultAntPath->currentText(), "");
 }
 
 TEST_F(LogTabTest, WithTheLoggerConnectedAndTheOptionStoredTheCandidatesAreItsOwn)
@@ -384,19 +386,19 @@ TEST_F(LogTabTest, WithTheLoggerConnectedAndTheOptionStoredTheCandidatesAreItsOw
     setLog("QSLMsg", "TU");
     MorvaneSetup &setup = load();
     ASSERT_TRUE(suitelinks::PSKDDEClient::ServerConnected(1));
-    EXPECT_TRUE(setup.LedgerlyQSLMessagesCheck->isChecked());
-    EXPECT_EQ(setup.CandidateQSLMsg[0]->text(), "TNX QSO");
-    EXPECT_EQ(setup.CandidateQSLMsg[1]->text(), "");
-    EXPECT_EQ(setup.CandidateQSLMsg[2]->text(), "PSE QSL");
+    EXPECT_TRUE(setup.log().LedgerlyQSLMessagesCheck->isChecked());
+    EXPECT_EQ(setup.log().CandidateQSLMsg[0]->text(), "TNX QSO");
+    EXPECT_EQ(setup.log().CandidateQSLMsg[1]->text(), "");
+    EXPECT_EQ(setup.log().CandidateQSLMsg[2]->text(), "PSE QSL");
     const QStringList lists = {"", "TNX QSO", "PSE QSL"};
-    for (const QComboBox *combo : {static_cast<const QComboBox *>(setup.QSLMsg),
+    for (const QComboBox *combo : {static_cast<const QComboBox *>(setup.log().QSLMsg),
                                    static_cast<const QComboBox *>(mainQslMsg())}) {
         QStringList texts;
         for (int i = 0; i < combo->count(); ++i)
             texts << combo->itemText(i);
         EXPECT_EQ(texts, lists);
     }
-    EXPECT_EQ(setup.QSLMsg->currentText(), "TU");
+    EXPECT_EQ(setup.log().QSLMsg->currentText(), "TU");
     ledgerly.flush();
     QFile::remove(platform::settingsFilePath("Ledgerly"));
 }
@@ -404,11 +406,11 @@ TEST_F(LogTabTest, WithTheLoggerConnectedAndTheOptionStoredTheCandidatesAreItsOw
 TEST_F(LogTabTest, TheEndSavesTheBoxesAndMessagesThatHaveNoHandlerOfTheirOwn)
 {
     MorvaneSetup &setup = load();
-    setup.RequireDXCCCheck->setChecked(false);
-    setup.OnlineUploadCheck[3]->setChecked(true);
-    setup.CandidateQSLMsg[7]->setText("73");
-    setup.QSLMsg->setEditText("TU");
-    setup.PresetBuroCheck->setChecked(true);
+    setup.log().RequireDXCCCheck->setChecked(false);
+    setup.log().OnlineUploadCheck[3]->setChecked(true);
+    setup.log().CandidateQSLMsg[7]->setText("73");
+    setup.log().QSLMsg->setEditText("TU");
+    setup.log().PresetBuroCheck->setChecked(true);
     logging::PSKMinilog::Terminate();
     display::PSKDisplay::SaveDisplaySetup();
     EXPECT_EQ(logKey("FlagInvalidCallsigns"), "1");

@@ -7,7 +7,8 @@
 #include "common/UTC.h"
 #include "common/Combos.h"
 #include "config/ContestIdentifiers.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/ContestTab.h"
+#include "config/tabs/RttyTab.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -22,6 +23,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -48,25 +52,9 @@ void saveOption(const platform::SettingKey &key, const QString &value, const cha
                                            optionHandler(handler));
 }
 
-// The QSO info fields that take the callsign box's font, in the order they
-// are set: 48 in all.
-std::vector<QWidget *> qsoInfoFontFields(mainwindow::MorvaneMain &m)
+QLabel *optionCaption(const char *text)
 {
-    mainwindow::QSOFields &f = m.qsoFields;
-    std::vector<QWidget *> fields = {
-        f.RSTsent,        f.RSTreceived, f.OperatorName,  f.LookupDXCCPrefix, f.Via,
-        f.LookupCQ,       f.LookupITU,   f.QTH,           f.LookupCont,       f.GridSquare,
-        f.GridSquare2,    f.GridSquare3, f.GridSquare4,   f.Award,            f.WPX,
-        f.LookupState,    f.LookupProvince, f.StateReplica, f.LookupCounty,   f.LookupIOTA,
-        f.SOTA,           m.RotorHeading, f.AntPathCombo, f.QSLMsg,           f.Notes,
-        f.TransmitPower,  f.TXSerialNumber, m.RXSerialNumber, f.ContestName,  f.PrevQSOs,
-        f.LastQSOInfo};
-    for (std::size_t i = 0; i < f.CaptureUDFBox.size(); ++i) {
-        fields.push_back(f.CaptureUDFBox[i]);
-        fields.push_back(f.CaptureUDFCombo[i]);
-    }
-    fields.push_back(qsoinfo::FieldEditor::instance().FieldText);
-    return fields;
+    return new QLabel(QString::fromLatin1(text));
 }
 
 QCheckBox *optionBox(const char *caption, QWidget *parent)
@@ -76,72 +64,68 @@ QCheckBox *optionBox(const char *caption, QWidget *parent)
 
 } // namespace
 
-void MorvaneSetup::createOptionControls()
+ContestTab::ContestTab(MorvaneSetup &setup) : TabBase(setup)
 {
-    GrabFocusOnSpotCheck = optionBox("place focus in RX# on DX spot activation", this);
+    createControls();
+}
+
+void ContestTab::createControls()
+{
+    ContestModeCheckbox = optionBox("contest mode", window());
+    GrabFocusOnSpotCheck = optionBox("place focus in RX# on DX spot activation", window());
     IgnoreContestInfoIfNoContestCheck =
-        optionBox("don't log contest, TX#, RX# if contest mode disabled", this);
-    ContestIDCombo = new QComboBox(this);
+        optionBox("don't log contest, TX#, RX# if contest mode disabled", window());
+    ContestIDCombo = new QComboBox(window());
     ContestIDCombo->setEditable(true);
     // Hidden: the contest logic reads it, the operator never types in it.
-    ContestID = new QLineEdit(this);
+    ContestID = new QLineEdit(window());
     ContestID->hide();
-    TXSerialNumber = new QLineEdit(this);
-    IncrementTXSerialNumber = optionBox("increment TX#", this);
+    TXSerialNumber = new QLineEdit(window());
+    IncrementTXSerialNumber = optionBox("increment TX#", window());
 
-    PresetQSLRequestCheck = optionBox("preset QSL checkbox", this);
-    PresetBuroCheck = optionBox("preset Buro checkbox", this);
-    PresetRSTCheckbox = optionBox("initialize RST items to default", this);
-    ClearQSOInfoOnCaptureCheck = optionBox("clear QSO Info on callsign capture", this);
-    StartQSORSTRcvdCheckbox = optionBox("set QSO start when RST Rcvd", this);
-    StartQSOOnLookupCheckbox = optionBox("set QSO start on lookup ", this);
-    QSOInfoOverwriteCheck = optionBox("prompt on QSO info overwrite", this);
-    GenerateMyQTHID = optionBox("create mobile myQTHID", this);
-    AutoLookupCheckbox = optionBox("automatic lookup", this);
-    LogSpecialCallsignTagsCheckbox = optionBox("log Special Callsign Tags", this);
-    AutoPropCheckbox = optionBox("automatic propagation forecast", this);
-    LocalSpotOnAcquisitionCheckbox = optionBox("local spot on callsign acquisition", this);
-    UseSightrellColorsCheckbox = optionBox("use Sightrell's callsign colors", this);
-
-    // Grouped with no member set: a stored 0 then selects button 0 and saves it.
-    ItemFocus[0] = new QRadioButton(QStringLiteral("Transmit pane"), this);
-    ItemFocus[1] = new QRadioButton(QStringLiteral("RST Sent item"), this);
-    m_itemFocusGroup = new QButtonGroup(this);
-    m_itemFocusGroup->addButton(ItemFocus[0], 0);
-    m_itemFocusGroup->addButton(ItemFocus[1], 1);
-    for (QLineEdit *&box : RTTYMarkerFreq)
-        box = new QLineEdit(this);
+    const std::pair<QWidget *, const char *> tips[] = {
+        {ContestModeCheckbox, "when checked, optimizes Morvane for contest operation (see "
+                              "documentation for details)"},
+        {IncrementTXSerialNumber,
+         "when checked, increments the TX serial number after each QSO (if its numeric)"},
+        {GrabFocusOnSpotCheck,
+         "check to place focus in the QSO Info panel's RX# item when a DX spot is activated in "
+         "Sightrell, Globerin, or Tunewright"},
+        {IgnoreContestInfoIfNoContestCheck,
+         "check to not log contest, TX#, or RX# info if contest mode is disabled"},
+    };
+    for (const auto &[control, tip] : tips)
+        control->setToolTip(QString::fromLatin1(tip));
+    ResetTXSerialNumberCmd = new QPushButton(QStringLiteral("X"), window());
+    ResetTXSerialNumberCmd->setToolTip(QStringLiteral("set TX serial# to 1"));
+    ContestIDCombo->setInsertPolicy(QComboBox::NoInsert);
+    ContestIDCombo->setToolTip(
+        QStringLiteral("contest ID to be logged with QSOs if contest mode is enabled"));
+    TXSerialNumber->setAlignment(Qt::AlignRight);
+    TXSerialNumber->setToolTip(QStringLiteral("TX serial number to be logged with the next QSO"));
 }
 
-void MorvaneSetup::connectOptionSignals()
+void ContestTab::connectSignals()
 {
     connect(ContestModeCheckbox, &QCheckBox::toggled, this,
-            &MorvaneSetup::ContestModeCheckbox_Click);
+            &ContestTab::ContestModeCheckbox_Click);
     connect(GrabFocusOnSpotCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::GrabFocusOnSpotCheck_Click);
+            &ContestTab::GrabFocusOnSpotCheck_Click);
     connect(IgnoreContestInfoIfNoContestCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::IgnoreContestInfoIfNoContestCheck_Click);
+            &ContestTab::IgnoreContestInfoIfNoContestCheck_Click);
     connect(ContestIDCombo, &QComboBox::currentTextChanged, this,
-            &MorvaneSetup::ContestIDCombo_Change);
-    connect(TXSerialNumber, &QLineEdit::textChanged, this, &MorvaneSetup::TXSerialNumber_Change);
+            &ContestTab::ContestIDCombo_Change);
+    connect(TXSerialNumber, &QLineEdit::textChanged, this, &ContestTab::TXSerialNumber_Change);
     connect(IncrementTXSerialNumber, &QCheckBox::toggled, this,
-            &MorvaneSetup::IncrementTXSerialNumber_Click);
-    connect(m_itemFocusGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked)
-            ItemFocus_Click(qint16(id));
-    });
-    connect(UseSightrellColorsCheckbox, &QCheckBox::toggled, this,
-            &MorvaneSetup::UseSightrellColorsCheckbox_Click);
-    for (qint16 i = 0; i < 2; ++i) {
-        connect(RTTYMarkerFreq[std::size_t(i)], &QLineEdit::textChanged, this,
-                [this, i] { RTTYMarkerFreq_Change(i); });
-    }
+            &ContestTab::IncrementTXSerialNumber_Click);
+    connect(ResetTXSerialNumberCmd, &QPushButton::clicked, this,
+            &ContestTab::ResetTXSerialNumberCmd_Click);
 }
 
-void MorvaneSetup::ContestModeCheckbox_Click()
+void ContestTab::ContestModeCheckbox_Click()
 {
     mainwindow::trapErrors(optionHandler("ContestModeCheckbox_Click"), [this] {
-        const QString value = checkValueText(ContestModeCheckbox->checkState());
+        const QString value = MorvaneSetup::checkValueText(ContestModeCheckbox->checkState());
         saveOption(ContestSettings::Mode, value, "ContestModeCheckbox_Click");
         // The main window's box mirrors this one; each sets the other only
         // when they differ, so one click changes each box once.
@@ -162,25 +146,25 @@ void MorvaneSetup::ContestModeCheckbox_Click()
     });
 }
 
-void MorvaneSetup::GrabFocusOnSpotCheck_Click()
+void ContestTab::GrabFocusOnSpotCheck_Click()
 {
     mainwindow::trapErrors(optionHandler("GrabFocusOnSpotCheck_Click"), [this] {
-        saveOption(ContestSettings::GrabFocusOnSpot, checkValueText(GrabFocusOnSpotCheck->checkState()),
+        saveOption(ContestSettings::GrabFocusOnSpot, MorvaneSetup::checkValueText(GrabFocusOnSpotCheck->checkState()),
                    "GrabFocusOnSpotCheck_Click");
     });
 }
 
-void MorvaneSetup::IgnoreContestInfoIfNoContestCheck_Click()
+void ContestTab::IgnoreContestInfoIfNoContestCheck_Click()
 {
     mainwindow::trapErrors(optionHandler("IgnoreContestInfoIfNoContestCheck_Click"), [this] {
         saveOption(ContestSettings::IgnoreContestInfoIfNoContest,
-                   checkValueText(IgnoreContestInfoIfNoContestCheck->checkState()),
+                   MorvaneSetup::checkValueText(IgnoreContestInfoIfNoContestCheck->checkState()),
                    "IgnoreContestInfoIfNoContestCheck_Click");
         UpdateContestModeVisibility();
     });
 }
 
-void MorvaneSetup::ContestIDCombo_Change()
+void ContestTab::ContestIDCombo_Change()
 {
     mainwindow::trapErrors(optionHandler("ContestIDCombo_Change"), [this] {
         saveOption(ContestSettings::ID, ContestIDCombo->currentText(), "ContestIDCombo_Change");
@@ -189,7 +173,7 @@ void MorvaneSetup::ContestIDCombo_Change()
     });
 }
 
-void MorvaneSetup::TXSerialNumber_Change()
+void ContestTab::TXSerialNumber_Change()
 {
     mainwindow::trapErrors(optionHandler("TXSerialNumber_Change"), [this] {
         saveOption(ContestSettings::TransmitSerialNumber, TXSerialNumber->text(),
@@ -197,38 +181,15 @@ void MorvaneSetup::TXSerialNumber_Change()
     });
 }
 
-void MorvaneSetup::IncrementTXSerialNumber_Click()
+void ContestTab::IncrementTXSerialNumber_Click()
 {
     mainwindow::trapErrors(optionHandler("IncrementTXSerialNumber_Click"), [this] {
-        saveOption(ContestSettings::IncrementTXSerialNumber, checkValueText(IncrementTXSerialNumber->checkState()),
+        saveOption(ContestSettings::IncrementTXSerialNumber, MorvaneSetup::checkValueText(IncrementTXSerialNumber->checkState()),
                    "IncrementTXSerialNumber_Click");
     });
 }
 
-void MorvaneSetup::ItemFocus_Click(qint16 index)
-{
-    mainwindow::trapErrors(optionHandler("ItemFocus_Click"), [index] {
-        saveOption(common::GeneralTabKeys::CallsignEntryItemFocus, QString::number(index),
-                   "ItemFocus_Click");
-    });
-}
-
-void MorvaneSetup::UseSightrellColorsCheckbox_Click()
-{
-    mainwindow::trapErrors(optionHandler("UseSightrellColorsCheckbox_Click"),
-                           [] { suitelinks::PSKDDEClient::UpdateSpotColors(); });
-}
-
-void MorvaneSetup::RTTYMarkerFreq_Change(qint16)
-{
-    mainwindow::trapErrors(optionHandler("RTTYMarkerFreq_Change"), [] {
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main && main->ModeIsRTTY())
-            rtty::MMTTYModule::DrawFrequencyScale();
-    });
-}
-
-void MorvaneSetup::InitializeContestCombo()
+void ContestTab::InitializeContestCombo()
 {
     mainwindow::trapErrors(optionHandler("InitializeContestCombo"), [this] {
         // Neither list is cleared; filling them changes neither text.
@@ -249,7 +210,7 @@ void MorvaneSetup::InitializeContestCombo()
     });
 }
 
-void MorvaneSetup::UpdateContestModeVisibility()
+void ContestTab::UpdateContestModeVisibility()
 {
     mainwindow::trapErrors(optionHandler("UpdateContestModeVisibility"), [this] {
         const bool logged = IgnoreContestInfoIfNoContestCheck->checkState() == Qt::Unchecked
@@ -269,20 +230,38 @@ void MorvaneSetup::UpdateContestModeVisibility()
     });
 }
 
-void MorvaneSetup::PropagateQSOInfoFontMetrics()
+void ContestTab::ResetTXSerialNumberCmd_Click()
 {
-    mainwindow::trapErrors(optionHandler("PropagateQSOInfoFontMetrics"), [] {
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        const QFont &source = main.Callsign->font();
-        // Each field keeps its own bold; name, size and italic follow the callsign.
-        for (QWidget *field : qsoInfoFontFields(main)) {
-            QFont font = field->font();
-            font.setFamily(source.family());
-            font.setPointSizeF(source.pointSizeF());
-            font.setItalic(source.italic());
-            field->setFont(font);
-        }
+    mainwindow::trapErrors(optionHandler("ResetTXSerialNumberCmd_Click"), [this] {
+        TXSerialNumber->setText(QStringLiteral("1"));
+        TXSerialNumber->setFocus();
     });
 }
+
+
+QWidget *ContestTab::page()
+{
+    // The tab holds its controls without frames.
+    auto *page = new QWidget;
+    auto *rows = new QGridLayout(page);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(ContestModeCheckbox, 0, 0, 1, 4);
+    rows->addWidget(optionCaption("contest ID"), 1, 0);
+    rows->addWidget(ContestIDCombo, 1, 1, 1, 3);
+    rows->addWidget(optionCaption("TX#"), 2, 0);
+    rows->addWidget(TXSerialNumber, 2, 1);
+    rows->addWidget(ResetTXSerialNumberCmd, 2, 2);
+    rows->addWidget(IncrementTXSerialNumber, 2, 3);
+    rows->addWidget(GrabFocusOnSpotCheck, 3, 0, 1, 4);
+    rows->addWidget(IgnoreContestInfoIfNoContestCheck, 4, 0, 1, 4);
+    // The serial number and its reset button are a few characters wide.
+    TXSerialNumber->setMaximumWidth(
+        TXSerialNumber->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+    ResetTXSerialNumberCmd->setMaximumWidth(ResetTXSerialNumberCmd->sizeHint().height() + 8);
+    rows->setRowStretch(5, 1);
+    rows->setColumnStretch(4, 1);
+    return page;
+}
+
 
 } // namespace config

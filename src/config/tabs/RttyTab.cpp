@@ -5,8 +5,11 @@
 #include "common/SettingsKeys.h"
 #include "config/DoubleClick.h"
 #include "config/KeyFilters.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/RttyTab.h"
 #include "config/RTTYModulationGrid.h"
+#include "config/tabs/RttyModulation.h"
+#include "config/tabs/ModemTab.h"
+#include "config/tabs/PttTab.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -44,12 +47,6 @@ constexpr qint16 kDefaultShiftHz = 170;
 QString rttyHandler(const char *name)
 {
     return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
-bool rttyModeSet()
-{
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main && main->ModeIsRTTY();
 }
 
 QLabel *rttyCaption(const char *text)
@@ -99,8 +96,8 @@ QButtonGroup *rttyGroup(std::array<QRadioButton *, N> &buttons,
 void rttyKeys(QLineEdit *box, KeyFilter filter, std::function<void()> keyUp)
 {
     platform::KeyHandlers keys;
-    keys.KeyPress = [filter](qint16 &KeyAscii) {
-        if (!keyPasses(filter, KeyAscii, QChar(), QString()))
+    keys.KeyPress = [box, filter](qint16 &KeyAscii) {
+        if (!keyPassesIn(filter, KeyAscii, box))
             KeyAscii = 0;
     };
     keys.KeyUp = [keyUp = std::move(keyUp)](qint16 &, qint16) { keyUp(); };
@@ -110,48 +107,65 @@ void rttyKeys(QLineEdit *box, KeyFilter filter, std::function<void()> keyUp)
 
 } // namespace
 
-void MorvaneSetup::createRttyControls()
+RttyTab::RttyTab(MorvaneSetup &setup) : TabBase(setup)
 {
-    SoundCard = new QLabel(QStringLiteral("none"), this);
-    static const char *const commands[] = {"MMTTY Setup", "MMTTY Profiles", "Sorrelin Setup"};
-    for (std::size_t i = 0; i < MMTTYConfigCmd.size(); ++i)
-        MMTTYConfigCmd[i] = new QPushButton(QString::fromLatin1(commands[i]), this);
-    MMTTYSpeed = new QLineEdit(this);
-    MMTTYShift = new QLineEdit(this);
-    MMTTYReverseRcvCheck = new QCheckBox(QStringLiteral("receive"), this);
-    MMTTYReverseXmitCheck = new QCheckBox(QStringLiteral("transmit"), this);
-    MMTTYUSOSCheck = new QCheckBox(QStringLiteral("unshift on space"), this);
-    m_mmttyKeyboardGroup = rttyGroup(MMTTYKeyboardButton, {"character", "word"}, this);
-    MMTTYAutoStopCheck = new QCheckBox(QStringLiteral("auto stop"), this);
-    for (QComboBox *&list : MMTTYXcvrModeCombo)
-        list = new QComboBox(this);
-    for (int i : {0, 1, 3})
-        RTTYModeOffset[std::size_t(i)] = new QLineEdit(this);
-    for (QLineEdit *&box : RTTYOptimalOffset)
-        box = new QLineEdit(this);
-    UpdateFSKControlCmd = new QPushButton(QStringLiteral("Update"), this);
-    SorrelinSelector = new QComboBox(this);
-
-    MMTTYOnTopCheck = new QCheckBox(QStringLiteral("always on top"), this);
-    MMTTYEngineXYSize = new QCheckBox(QStringLiteral("large size"), this);
-    m_xyQualityGroup =
-        rttyGroup(MMTTY_XYQuality,
-                  {"low quality", "medium quality", "high quality", "exceptional quality"}, this);
-    m_fftWidthGroup = rttyGroup(
-        MMTTYEngineFFTWidth, {"Auto", "500 Hz", "1000 Hz", "1500 Hz", "2000 Hz", "3000 Hz"}, this);
-    m_mmttyRcvDisplayGroup = rttyGroup(MMTTYRcvDisplayButton, {"waterfall", "spectrum"}, this);
-    MMTTYRcvIntensitySlider = new QSlider(Qt::Horizontal, this);
-    MMTTYRcvIntensityDisplay = new QLabel(QStringLiteral("5"), this);
-    MMTTYWaterfallTraceWidthSlider = new QSlider(Qt::Horizontal, this);
-    MMTTYWaterfallTraceWidth = new QLabel(QStringLiteral("1"), this);
-    for (QSlider *slider : {MMTTYRcvIntensitySlider, MMTTYWaterfallTraceWidthSlider})
-        slider->setTickPosition(QSlider::TicksBelow);
-    m_mmttyColorGroup = rttyGroup(MMTTYWaterfallColorButton, {"mono", "synthetic"}, this);
-    MMTTYXYDisplayEnabled = new QCheckBox(QStringLiteral("enabled"), this);
-    MMTTYXYDisplayReversed = new QCheckBox(QStringLiteral("reverse rotation"), this);
+    createControls();
 }
 
-QWidget *MorvaneSetup::rttyPage()
+void RttyTab::createControls()
+{
+    MMTTYEnabled = check("enabled");
+    MMTTYEngineWindowEnabled = check("enabled");
+    MMTTYAutoMinimizeCheck = check("auto-minimize");
+    MMTTYAutoFormatEnableCheck = check("enabled");
+    for (QLineEdit *&box : MMTTYAutoFormatChars)
+        box = new QLineEdit(window());
+    SorrelinEnabled = check("enabled");
+    // Buttons 0 and 2 form the AFSK row, 1 and 3 the FSK row.
+    m_engineModeGroup = optionGroup(MMTTYModeButton, {"LSB", "LSB", "USB", "USB"});
+    FSKPortCombo = new QComboBox(window());
+    for (QLineEdit *&box : RTTYMarkerFreq)
+        box = new QLineEdit(window());
+    SoundCard = new QLabel(QStringLiteral("none"), window());
+    static const char *const commands[] = {"MMTTY Setup", "MMTTY Profiles", "Sorrelin Setup"};
+    for (std::size_t i = 0; i < MMTTYConfigCmd.size(); ++i)
+        MMTTYConfigCmd[i] = new QPushButton(QString::fromLatin1(commands[i]), window());
+    MMTTYSpeed = new QLineEdit(window());
+    MMTTYShift = new QLineEdit(window());
+    MMTTYReverseRcvCheck = new QCheckBox(QStringLiteral("receive"), window());
+    MMTTYReverseXmitCheck = new QCheckBox(QStringLiteral("transmit"), window());
+    MMTTYUSOSCheck = new QCheckBox(QStringLiteral("unshift on space"), window());
+    m_mmttyKeyboardGroup = rttyGroup(MMTTYKeyboardButton, {"character", "word"}, window());
+    MMTTYAutoStopCheck = new QCheckBox(QStringLiteral("auto stop"), window());
+    for (QComboBox *&list : MMTTYXcvrModeCombo)
+        list = new QComboBox(window());
+    for (int i : {0, 1, 3})
+        RTTYModeOffset[std::size_t(i)] = new QLineEdit(window());
+    for (QLineEdit *&box : RTTYOptimalOffset)
+        box = new QLineEdit(window());
+    UpdateFSKControlCmd = new QPushButton(QStringLiteral("Update"), window());
+    SorrelinSelector = new QComboBox(window());
+
+    MMTTYOnTopCheck = new QCheckBox(QStringLiteral("always on top"), window());
+    MMTTYEngineXYSize = new QCheckBox(QStringLiteral("large size"), window());
+    m_xyQualityGroup =
+        rttyGroup(MMTTY_XYQuality,
+                  {"low quality", "medium quality", "high quality", "exceptional quality"}, window());
+    m_fftWidthGroup = rttyGroup(
+        MMTTYEngineFFTWidth, {"Auto", "500 Hz", "1000 Hz", "1500 Hz", "2000 Hz", "3000 Hz"}, window());
+    m_mmttyRcvDisplayGroup = rttyGroup(MMTTYRcvDisplayButton, {"waterfall", "spectrum"}, window());
+    MMTTYRcvIntensitySlider = new QSlider(Qt::Horizontal, window());
+    MMTTYRcvIntensityDisplay = new QLabel(QStringLiteral("5"), window());
+    MMTTYWaterfallTraceWidthSlider = new QSlider(Qt::Horizontal, window());
+    MMTTYWaterfallTraceWidth = new QLabel(QStringLiteral("1"), window());
+    for (QSlider *slider : {MMTTYRcvIntensitySlider, MMTTYWaterfallTraceWidthSlider})
+        slider->setTickPosition(QSlider::TicksBelow);
+    m_mmttyColorGroup = rttyGroup(MMTTYWaterfallColorButton, {"mono", "synthetic"}, window());
+    MMTTYXYDisplayEnabled = new QCheckBox(QStringLiteral("enabled"), window());
+    MMTTYXYDisplayReversed = new QCheckBox(QStringLiteral("reverse rotation"), window());
+}
+
+QWidget *RttyTab::page()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
@@ -238,18 +252,18 @@ QWidget *MorvaneSetup::rttyPage()
 
     auto *power = new QHBoxLayout;
     power->addWidget(rttyCaption("Default TxPwr"));
-    ModeTransmitPower[1]->setMaximumWidth(60);
-    power->addWidget(ModeTransmitPower[1]);
+    setup().ModeTransmitPower[1]->setMaximumWidth(60);
+    power->addWidget(setup().ModeTransmitPower[1]);
     power->addStretch(1);
     grid->addLayout(power, 5, 0, 1, 3);
     return page;
 }
 
-void MorvaneSetup::connectRttySignals()
+void RttyTab::connectSignals()
 {
-    connect(MMTTYEnabled, &QCheckBox::toggled, this, &MorvaneSetup::MMTTYEnabled_Click);
+    connect(MMTTYEnabled, &QCheckBox::toggled, this, &RttyTab::MMTTYEnabled_Click);
     // Group 5 of createOptionGroups is the engine's modulation.
-    rttyOnSet(m_optionGroups[5], this, [this](qint16 i) { MMTTYModeButton_Click(i); });
+    rttyOnSet(m_engineModeGroup, this, [this](qint16 i) { MMTTYModeButton_Click(i); });
     for (qint16 i = 0; i < 4; ++i)
         connect(MMTTYXcvrModeCombo[std::size_t(i)], &QComboBox::currentIndexChanged, this,
                 [this, i](int index) {
@@ -261,16 +275,16 @@ void MorvaneSetup::connectRttySignals()
             FSKPortCombo_Click();
     });
     connect(UpdateFSKControlCmd, &QPushButton::clicked, this,
-            &MorvaneSetup::UpdateFSKControlCmd_Click);
-    connect(MMTTYSpeed, &QLineEdit::textChanged, this, &MorvaneSetup::MMTTYSpeed_Change);
+            &RttyTab::UpdateFSKControlCmd_Click);
+    connect(MMTTYSpeed, &QLineEdit::textChanged, this, &RttyTab::MMTTYSpeed_Change);
     attachKeyFilter(MMTTYSpeed, KeyFilter::Decimal);
-    connect(MMTTYShift, &QLineEdit::textChanged, this, &MorvaneSetup::MMTTYShift_Change);
+    connect(MMTTYShift, &QLineEdit::textChanged, this, &RttyTab::MMTTYShift_Change);
     attachKeyFilter(MMTTYShift, KeyFilter::Digits);
     connect(MMTTYReverseRcvCheck, &QCheckBox::toggled, this,
             [this] { MMTTYReverseCheck_Click(false); });
     connect(MMTTYReverseXmitCheck, &QCheckBox::toggled, this,
             [this] { MMTTYReverseCheck_Click(true); });
-    connect(MMTTYUSOSCheck, &QCheckBox::toggled, this, &MorvaneSetup::MMTTYUSOSCheck_Click);
+    connect(MMTTYUSOSCheck, &QCheckBox::toggled, this, &RttyTab::MMTTYUSOSCheck_Click);
     rttyOnSet(m_mmttyKeyboardGroup, this,
               [this](qint16) { MMTTYParameter_Click("MMTTYKeyboardButton_Click"); });
     connect(MMTTYAutoStopCheck, &QCheckBox::toggled, this,
@@ -285,7 +299,7 @@ void MorvaneSetup::connectRttySignals()
                  [this] { RTTYModeOffset_KeyUp(); });
     for (QLineEdit *box : RTTYOptimalOffset)
         rttyKeys(box, KeyFilter::Digits, [this] { RTTYOptimalOffset_KeyUp(); });
-    connect(SorrelinEnabled, &QCheckBox::toggled, this, &MorvaneSetup::SorrelinEnabled_Click);
+    connect(SorrelinEnabled, &QCheckBox::toggled, this, &RttyTab::SorrelinEnabled_Click);
     connect(SorrelinSelector, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             SorrelinSelector_Click();
@@ -296,11 +310,11 @@ void MorvaneSetup::connectRttySignals()
 
     // The engine's window and the tuning display.
     connect(MMTTYEngineWindowEnabled, &QCheckBox::toggled, this,
-            &MorvaneSetup::MMTTYEngineWindowEnabled_Click);
-    connect(MMTTYOnTopCheck, &QCheckBox::toggled, this, &MorvaneSetup::MMTTYOnTopCheck_Click);
+            &RttyTab::MMTTYEngineWindowEnabled_Click);
+    connect(MMTTYOnTopCheck, &QCheckBox::toggled, this, &RttyTab::MMTTYOnTopCheck_Click);
     connect(MMTTYAutoMinimizeCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::MMTTYAutoMinimizeCheck_Click);
-    connect(MMTTYEngineXYSize, &QCheckBox::toggled, this, &MorvaneSetup::MMTTYEngineXYSize_Click);
+            &RttyTab::MMTTYAutoMinimizeCheck_Click);
+    connect(MMTTYEngineXYSize, &QCheckBox::toggled, this, &RttyTab::MMTTYEngineXYSize_Click);
     rttyOnSet(m_xyQualityGroup, this, [this](qint16 i) { MMTTY_XYQuality_Click(i); });
     rttyOnSet(m_fftWidthGroup, this, [this](qint16 i) { MMTTYEngineFFTWidth_Click(i); });
     rttyOnSet(m_mmttyRcvDisplayGroup, this, [this](qint16 i) { MMTTYRcvDisplayButton_Click(i); });
@@ -317,55 +331,39 @@ void MorvaneSetup::connectRttySignals()
         connect(slider, &QSlider::sliderReleased, this, [this, w = which] { RttySlider_Click(w); });
     }
     connect(MMTTYXYDisplayEnabled, &QCheckBox::toggled, this,
-            &MorvaneSetup::MMTTYXYDisplayEnabled_Click);
+            &RttyTab::MMTTYXYDisplayEnabled_Click);
     connect(MMTTYXYDisplayReversed, &QCheckBox::toggled, this,
-            &MorvaneSetup::MMTTYXYDisplayReversed_Click);
+            &RttyTab::MMTTYXYDisplayReversed_Click);
     for (qint16 i = 0; i < 2; ++i) {
         attachKeyFilter(RTTYMarkerFreq[std::size_t(i)], KeyFilter::PlainDecimal);
         onDoubleClick(RTTYMarkerFreq[std::size_t(i)], [this, i] { RTTYMarkerFreq_DblClick(i); });
     }
+    for (qint16 i = 0; i < 2; ++i) {
+        connect(RTTYMarkerFreq[std::size_t(i)], &QLineEdit::textChanged, this,
+                [this, i] { RTTYMarkerFreq_Change(i); });
+    }
 }
 
-void MorvaneSetup::MMTTYEnabled_Click()
+void RttyTab::MMTTYEnabled_Click()
 {
     mainwindow::trapErrors(rttyHandler("MMTTYEnabled_Click"), [this] {
         MMTTYModule::EnableClick();
-        UpdatePTTPortFrameCaption();
+        setup().ptt().UpdatePTTPortFrameCaption();
         RTTYXcvr::UpdateTuneVisibility();
     });
 }
 
-void MorvaneSetup::MMTTYModeButton_Click(qint16 index)
+void RttyTab::MMTTYModeButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(rttyHandler("MMTTYModeButton_Click"), [this, index] {
-        MMTTYModule::SaveRTTYXcvrModeSetting();
-        if (MMTTYModule::GetEnabled()) {
-            MMTTYModule::DrawFrequencyScale();
-            MMTTYModule::UpdateReceiveFrequency();
-            MMTTYModule::UpdatePTTSetting();
-        }
-        if (rttyModeSet())
-            RTTYXcvr::UpdateChannelSelection();
-        UpdatePTTPortFrameCaption();
-        RTTYXcvr::UpdateNetInvertAvailability();
-        // The modem keeps its modulation and follows the sideband; its
-        // handler then finds both on one sideband and moves nothing.
-        if (const int partner = rttySidebandPartner(RTTYModemModeButton, index); partner >= 0)
-            RTTYModemModeButton[std::size_t(partner)]->setChecked(true);
-        RTTYXcvr::UpdateTuneVisibility();
-        RTTYXcvr::CheckSubmodeConsistency();
-    });
+    RttyModulation::ModeButton_Click(setup(), RttyPath::Engine, index);
 }
 
-void MorvaneSetup::MMTTYXcvrModeCombo_Click(qint16)
+void RttyTab::MMTTYXcvrModeCombo_Click(qint16)
 {
-    mainwindow::trapErrors(rttyHandler("MMTTYXcvrModeCombo_Click"), [] {
-        RTTYXcvr::NewXcvrModeString();
-        RTTYXcvr::CheckSubmodeConsistency();
-    });
+    RttyModulation::XcvrModeCombo_Click(RttyPath::Engine);
 }
 
-void MorvaneSetup::FSKPortCombo_Click()
+void RttyTab::FSKPortCombo_Click()
 {
     mainwindow::trapErrors(rttyHandler("FSKPortCombo_Click"), [this] {
         if (MMTTYModule::GetInitializingMMTTY())
@@ -379,14 +377,14 @@ void MorvaneSetup::FSKPortCombo_Click()
         }
         // FSK on a serial port is keyed on the PTT port: the two lists name
         // the same port, and the PTT list's handler tells every transmitter.
-        if (XmitPTTPortSel->currentIndex() == FSKPortCombo->currentIndex())
+        if (setup().ptt().XmitPTTPortSel->currentIndex() == FSKPortCombo->currentIndex())
             MMTTYModule::UpdatePTTSetting();
         else
-            XmitPTTPortSel->setCurrentIndex(FSKPortCombo->currentIndex());
+            setup().ptt().XmitPTTPortSel->setCurrentIndex(FSKPortCombo->currentIndex());
     });
 }
 
-void MorvaneSetup::UpdateFSKControlCmd_Click()
+void RttyTab::UpdateFSKControlCmd_Click()
 {
     mainwindow::trapErrors(rttyHandler("UpdateFSKControlCmd_Click"), [this] {
         MMTTYModule::PopulateFSKSelector(FSKPortCombo);
@@ -395,7 +393,7 @@ void MorvaneSetup::UpdateFSKControlCmd_Click()
     });
 }
 
-void MorvaneSetup::MMTTYSpeed_Change()
+void RttyTab::MMTTYSpeed_Change()
 {
     mainwindow::trapErrors(rttyHandler("MMTTYSpeed_Change"), [] {
         if (!ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
@@ -403,7 +401,7 @@ void MorvaneSetup::MMTTYSpeed_Change()
     });
 }
 
-void MorvaneSetup::MMTTYShift_Change()
+void RttyTab::MMTTYShift_Change()
 {
     mainwindow::trapErrors(rttyHandler("MMTTYShift_Change"), [this] {
         const platform::Result<qint16> value = platform::textToInt16(MMTTYShift->text());
@@ -418,7 +416,7 @@ void MorvaneSetup::MMTTYShift_Change()
     });
 }
 
-void MorvaneSetup::MMTTYReverseCheck_Click(bool transmit)
+void RttyTab::MMTTYReverseCheck_Click(bool transmit)
 {
     const char *name = transmit ? "MMTTYReverseXmitCheck_Click" : "MMTTYReverseRcvCheck_Click";
     mainwindow::trapErrors(rttyHandler(name), [this, transmit] {
@@ -433,7 +431,7 @@ void MorvaneSetup::MMTTYReverseCheck_Click(bool transmit)
     });
 }
 
-void MorvaneSetup::MMTTYUSOSCheck_Click()
+void RttyTab::MMTTYUSOSCheck_Click()
 {
     mainwindow::trapErrors(rttyHandler("MMTTYUSOSCheck_Click"), [this] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
@@ -443,33 +441,28 @@ void MorvaneSetup::MMTTYUSOSCheck_Click()
     });
 }
 
-void MorvaneSetup::MMTTYParameter_Click(const char *handler)
+void RttyTab::MMTTYParameter_Click(const char *handler)
 {
     mainwindow::trapErrors(rttyHandler(handler), [] { MMTTYModule::SaveMMTTYParameters(); });
 }
 
-void MorvaneSetup::RTTYModeOffset_KeyUp()
+void RttyTab::RTTYModeOffset_KeyUp()
 {
-    mainwindow::trapErrors(rttyHandler("RTTYModeOffset_KeyUp"), [] {
-        MMTTYModule::DrawFrequencyScale();
-        MMTTYModule::UpdateReceiveFrequency();
-        RTTYXcvr::SaveMMTTYModeOffsets();
-    });
+    RttyModulation::ModeOffset_KeyUp(RttyPath::Engine);
 }
 
-void MorvaneSetup::RTTYOptimalOffset_KeyUp()
+void RttyTab::RTTYOptimalOffset_KeyUp()
 {
-    mainwindow::trapErrors(rttyHandler("RTTYOptimalOffset_KeyUp"),
-                           [] { RTTYXcvr::SaveMMTTYOptimalOffsets(); });
+    RttyModulation::OptimalOffset_KeyUp(RttyPath::Engine);
 }
 
-void MorvaneSetup::SorrelinEnabled_Click()
+void RttyTab::SorrelinEnabled_Click()
 {
     mainwindow::trapErrors(rttyHandler("SorrelinEnabled_Click"),
                            [] { rtty::SorrelinModule::SaveSorrelinEnabled(); });
 }
 
-void MorvaneSetup::SorrelinSelector_Click()
+void RttyTab::SorrelinSelector_Click()
 {
     mainwindow::trapErrors(rttyHandler("SorrelinSelector_Click"), [this] {
         rtty::SorrelinModule::SaveSorrelinFilename();
@@ -478,7 +471,7 @@ void MorvaneSetup::SorrelinSelector_Click()
     });
 }
 
-void MorvaneSetup::MMTTYConfigCmd_Click(qint16 index)
+void RttyTab::MMTTYConfigCmd_Click(qint16 index)
 {
     mainwindow::trapErrors(rttyHandler("MMTTYConfigCmd_Click"), [index] {
         if (index == 0) {
@@ -489,6 +482,15 @@ void MorvaneSetup::MMTTYConfigCmd_Click(qint16 index)
         } else if (index == 2) {
             rtty::SorrelinModule::ShowSetup();
         }
+    });
+}
+
+void RttyTab::RTTYMarkerFreq_Change(qint16)
+{
+    mainwindow::trapErrors(rttyHandler("RTTYMarkerFreq_Change"), [] {
+        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        if (main && main->ModeIsRTTY())
+            rtty::MMTTYModule::DrawFrequencyScale();
     });
 }
 

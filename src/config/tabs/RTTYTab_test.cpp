@@ -1,5 +1,8 @@
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
+#include "config/tabs/RttyTab.h"
+#include "config/tabs/ModemTab.h"
+#include "config/tabs/PttTab.h"
 #include "platform/AppFolders.h"
 #include "rtty/MMTTYModule.h"
 #include "rttyengine/FakeMMTTYEngine.h"
@@ -50,32 +53,32 @@ protected:
 TEST_F(RTTYTabTest, TheShiftComesBackAsANumberAndTheSpeedTurnsRedWhenItIsNone)
 {
     MorvaneSetup &setup = loadRtty();
-    setup.MMTTYShift->setText("85");
-    setup.MMTTYShift->setText("");
-    EXPECT_EQ(setup.MMTTYShift->text(), "170");
+    setup.rtty().MMTTYShift->setText("85");
+    setup.rtty().MMTTYShift->setText("");
+    EXPECT_EQ(setup.rtty().MMTTYShift->text(), "170");
     EXPECT_EQ(mmtty("Shift"), "170");
     EXPECT_EQ(rtty::MMTTYModule::GetShift(), 170);
-    setup.MMTTYShift->setText("0");
+    setup.rtty().MMTTYShift->setText("0");
     EXPECT_EQ(rtty::MMTTYModule::GetShift(), 0);
     EXPECT_EQ(mmtty("Shift"), "0");
-    setup.MMTTYShift->setText("99999"); // beyond 16 bits
-    EXPECT_EQ(setup.MMTTYShift->text(), "170");
+    setup.rtty().MMTTYShift->setText("99999"); // beyond 16 bits
+    EXPECT_EQ(setup.rtty().MMTTYShift->text(), "170");
 
     // A paste is not filtered: the speed falls back and nothing is saved.
     const QString saved = mmtty("MMTTYSpeed");
-    setup.MMTTYSpeed->setText("50");
+    setup.rtty().MMTTYSpeed->setText("50");
     EXPECT_FLOAT_EQ(rtty::MMTTYModule::GetSpeed(), 50.0f);
     EXPECT_FALSE(config::mmttySpeedRed());
     QApplication::clipboard()->setText("fast");
-    setup.MMTTYSpeed->clear();
-    type(setup.MMTTYSpeed, Qt::Key_V, QString(), Qt::ControlModifier);
-    EXPECT_EQ(setup.MMTTYSpeed->text(), "fast");
+    setup.rtty().MMTTYSpeed->clear();
+    type(setup.rtty().MMTTYSpeed, Qt::Key_V, QString(), Qt::ControlModifier);
+    EXPECT_EQ(setup.rtty().MMTTYSpeed->text(), "fast");
     EXPECT_TRUE(config::mmttySpeedRed());
     EXPECT_FLOAT_EQ(rtty::MMTTYModule::GetSpeed(), 45.45f);
     EXPECT_EQ(mmtty("MMTTYSpeed"), saved);
 
     // The keyboard refuses letters and the minus sign in both boxes.
-    for (QLineEdit *box : {setup.MMTTYSpeed, setup.MMTTYShift}) {
+    for (QLineEdit *box : {setup.rtty().MMTTYSpeed, setup.rtty().MMTTYShift}) {
         box->setText("4");
         type(box, Qt::Key_A, "a");
         type(box, Qt::Key_Minus, "-");
@@ -87,26 +90,26 @@ TEST_F(RTTYTabTest, TheShiftComesBackAsANumberAndTheSpeedTurnsRedWhenItIsNone)
 TEST_F(RTTYTabTest, FskOnASerialPortMovesThePttPortAndAPlugInLeavesIt)
 {
     MorvaneSetup &setup = loadRtty();
-    setup.XmitPTTPortSel->setCurrentIndex(1);
+    setup.ptt().XmitPTTPortSel->setCurrentIndex(1);
     platform::CallJournal::Clear();
-    setup.FSKPortCombo->setCurrentIndex(setup.FSKPortCombo->findText("COM3"));
-    EXPECT_EQ(setup.XmitPTTPortSel->currentText(), "COM3");
+    setup.rtty().FSKPortCombo->setCurrentIndex(setup.rtty().FSKPortCombo->findText("COM3"));
+    EXPECT_EQ(setup.ptt().XmitPTTPortSel->currentText(), "COM3");
     EXPECT_TRUE(inOrder(journal(), {"PSKXcvr.UpdateTransmitPTTPort(3)",
                                     "MMTTYModule.UpdatePTTSetting", "RTTYModemModule.UpdatePTTPort(3)"}));
     EXPECT_EQ(mmtty("FSKPortName"), "COM3");
 
     platform::CallJournal::Clear();
-    setup.FSKPortCombo->setCurrentIndex(setup.FSKPortCombo->findText("EXTFSK"));
-    EXPECT_EQ(setup.XmitPTTPortSel->currentText(), "COM3");
+    setup.rtty().FSKPortCombo->setCurrentIndex(setup.rtty().FSKPortCombo->findText("EXTFSK"));
+    EXPECT_EQ(setup.ptt().XmitPTTPortSel->currentText(), "COM3");
     EXPECT_EQ(mmtty("FSKPortName"), "EXTFSK");
     EXPECT_EQ(journal(), QStringList{"MMTTYModule.UpdatePTTSetting"});
 
     // While the engine's settings load, a choice does nothing.
     rtty::MMTTYModule::SetInitializingMMTTY(true);
     platform::CallJournal::Clear();
-    setup.FSKPortCombo->setCurrentIndex(setup.FSKPortCombo->findText("COM5"));
+    setup.rtty().FSKPortCombo->setCurrentIndex(setup.rtty().FSKPortCombo->findText("COM5"));
     rtty::MMTTYModule::SetInitializingMMTTY(false);
-    EXPECT_EQ(setup.XmitPTTPortSel->currentText(), "COM3");
+    EXPECT_EQ(setup.ptt().XmitPTTPortSel->currentText(), "COM3");
     EXPECT_EQ(mmtty("FSKPortName"), "EXTFSK");
     EXPECT_TRUE(journal().isEmpty());
 }
@@ -129,14 +132,14 @@ TEST_F(RTTYTabTest, TheEngineAndTheModemKeepToOneSideband)
         if (&c != cases)
             restart();
         MorvaneSetup &setup = loadRtty();
-        setup.RTTYModemModeButton[std::size_t(c.modemFrom)]->setChecked(true);
-        setup.MMTTYModeButton[std::size_t(c.engineFrom)]->setChecked(true);
-        setup.RTTYModemModeButton[std::size_t(c.modemFrom)]->setChecked(true);
+        setup.modem().RTTYModemModeButton[std::size_t(c.modemFrom)]->setChecked(true);
+        setup.rtty().MMTTYModeButton[std::size_t(c.engineFrom)]->setChecked(true);
+        setup.modem().RTTYModemModeButton[std::size_t(c.modemFrom)]->setChecked(true);
         platform::CallJournal::Clear();
-        (c.engineMoves ? setup.MMTTYModeButton : setup.RTTYModemModeButton)[std::size_t(c.clicked)]
+        (c.engineMoves ? setup.rtty().MMTTYModeButton : setup.modem().RTTYModemModeButton)[std::size_t(c.clicked)]
             ->setChecked(true);
-        EXPECT_TRUE(setup.MMTTYModeButton[std::size_t(c.engineTo)]->isChecked());
-        EXPECT_TRUE(setup.RTTYModemModeButton[std::size_t(c.modemTo)]->isChecked());
+        EXPECT_TRUE(setup.rtty().MMTTYModeButton[std::size_t(c.engineTo)]->isChecked());
+        EXPECT_TRUE(setup.modem().RTTYModemModeButton[std::size_t(c.modemTo)]->isChecked());
         // Each handler ends by checking the submode; only the engine's sets
         // the reverse and net boxes.
         EXPECT_EQ(journal().count("RTTYXcvr.CheckSubmodeConsistency"), 2);
@@ -150,19 +153,19 @@ TEST_F(RTTYTabTest, TheEngineAndTheModemKeepToOneSideband)
 TEST_F(RTTYTabTest, TheEngineWindowOptionsRestartARunningRttyEngineOnly)
 {
     MorvaneSetup &rtty = loadRtty("1");
-    ASSERT_TRUE(rtty.MMTTYEnabled->isChecked());
-    rtty.MMTTYEngineWindowEnabled->setChecked(true);
+    ASSERT_TRUE(rtty.rtty().MMTTYEnabled->isChecked());
+    rtty.rtty().MMTTYEngineWindowEnabled->setChecked(true);
     EXPECT_EQ(mmtty("MMTTYEngineWindowEnabled"), "1");
-    EXPECT_FALSE(rtty.MMTTYEngineWindowEnabled->isEnabled());
-    EXPECT_FALSE(rtty.MMTTYOnTopCheck->isEnabled());
+    EXPECT_FALSE(rtty.rtty().MMTTYEngineWindowEnabled->isEnabled());
+    EXPECT_FALSE(rtty.rtty().MMTTYOnTopCheck->isEnabled());
     EXPECT_TRUE(inOrder(journal(), {"MMTTYModule.RestartOnMMTTYShutdown",
                                     "MMTTYModule.StartShutdown(MorvaneMain)"}));
 
     restart();
     MorvaneSetup &psk = loadRtty("0");
-    psk.MMTTYEngineWindowEnabled->setChecked(true);
+    psk.rtty().MMTTYEngineWindowEnabled->setChecked(true);
     EXPECT_EQ(mmtty("MMTTYEngineWindowEnabled"), "1");
-    EXPECT_TRUE(psk.MMTTYEngineWindowEnabled->isEnabled());
+    EXPECT_TRUE(psk.rtty().MMTTYEngineWindowEnabled->isEnabled());
     EXPECT_TRUE(journal().filter("MMTTYModule.RestartOnMMTTYShutdown").isEmpty());
     EXPECT_TRUE(journal().filter("MMTTYModule.StartShutdown").isEmpty());
 }
@@ -170,17 +173,17 @@ TEST_F(RTTYTabTest, TheEngineWindowOptionsRestartARunningRttyEngineOnly)
 TEST_F(RTTYTabTest, SlidersShowTheirValueAndSaveOnlyOutsideTheBracket)
 {
     MorvaneSetup &setup = loadRtty();
-    EXPECT_EQ(setup.MMTTYRcvIntensityDisplay->text(), "5");
+    EXPECT_EQ(setup.rtty().MMTTYRcvIntensityDisplay->text(), "5");
     setup.IgnoreParameterChanges();
-    setup.MMTTYRcvIntensitySlider->setValue(8);
-    setup.RttySlider_Scroll(MorvaneSetup::RttySlider::Gain);
-    setup.RttySlider_Click(MorvaneSetup::RttySlider::Gain);
+    setup.rtty().MMTTYRcvIntensitySlider->setValue(8);
+    setup.rtty().RttySlider_Scroll(config::RttyTab::RttySlider::Gain);
+    setup.rtty().RttySlider_Click(config::RttyTab::RttySlider::Gain);
     setup.SaveParameterChanges();
-    EXPECT_EQ(setup.MMTTYRcvIntensityDisplay->text(), "8");
+    EXPECT_EQ(setup.rtty().MMTTYRcvIntensityDisplay->text(), "8");
     EXPECT_EQ(mmtty("RcvIntensity"), "5");
-    setup.MMTTYWaterfallTraceWidthSlider->setValue(4);
-    setup.RttySlider_Scroll(MorvaneSetup::RttySlider::TraceWidth);
-    EXPECT_EQ(setup.MMTTYWaterfallTraceWidth->text(), "4");
+    setup.rtty().MMTTYWaterfallTraceWidthSlider->setValue(4);
+    setup.rtty().RttySlider_Scroll(config::RttyTab::RttySlider::TraceWidth);
+    EXPECT_EQ(setup.rtty().MMTTYWaterfallTraceWidth->text(), "4");
     EXPECT_EQ(mmtty("WaterfallTraceWidth"), "4");
 }
 
@@ -190,25 +193,25 @@ TEST_F(RTTYTabTest, EngineSwitchesReachTheWordsOnlyWhileTheEngineIsEnabled)
     rttyengine::FakeMMTTYEngine engine;
     rtty::MMTTYModule::SetMMTTYhWnd(engine.handle());
     using Posted = std::vector<rttyengine::FakeMMTTYEngine::Received>;
-    setup.MMTTYUSOSCheck->setChecked(false);
+    setup.rtty().MMTTYUSOSCheck->setChecked(false);
     EXPECT_TRUE(engine.commands().empty());
     EXPECT_EQ(mmtty("USOS"), "0");
 
     rtty::MMTTYModule::SetEnabled(true);
-    setup.MMTTYUSOSCheck->setChecked(true);
+    setup.rtty().MMTTYUSOSCheck->setChecked(true);
     // Receiving: the receive box drives the reverse switch, the transmit box does not.
-    setup.MMTTYReverseXmitCheck->setChecked(true);
-    setup.MMTTYReverseRcvCheck->setChecked(true);
+    setup.rtty().MMTTYReverseXmitCheck->setChecked(true);
+    setup.rtty().MMTTYReverseRcvCheck->setChecked(true);
     rtty::MMTTYModule::SetTransmitting(true);
-    setup.MMTTYReverseRcvCheck->setChecked(false);
+    setup.rtty().MMTTYReverseRcvCheck->setChecked(false);
     rtty::MMTTYModule::SetTransmitting(false);
     EXPECT_EQ(engine.commands(), (Posted{{11, 512}, {11, 768}}));
     EXPECT_EQ(mmtty("ReverseRcv"), "0");
     EXPECT_EQ(mmtty("ReverseXmit"), "1");
 
     engine.clear();
-    setup.MMTTY_XYQuality[2]->setChecked(true);
-    setup.MMTTYEngineFFTWidth[5]->setChecked(true);
+    setup.rtty().MMTTY_XYQuality[2]->setChecked(true);
+    setup.rtty().MMTTYEngineFFTWidth[5]->setChecked(true);
     EXPECT_EQ(engine.commands().size(), 2u);
     EXPECT_EQ(rtty::MMTTYModule::GetDisplayWord() & 0xC07, 0x805);
     EXPECT_EQ(mmtty("XYQuality"), "2");
@@ -227,8 +230,8 @@ TEST_F(RTTYTabTest, TheParametersAreSavedInTheirOrder)
                                "MMTTYAutoFormatEnable", "MMTTYAutoFormatInitial",
                                "MMTTYAutoFormatFinal", "XYDisplay", "XYDisplayReversed"};
     EXPECT_TRUE(inOrder(keys, order)) << keys.join(' ').toStdString();
-    setup.MMTTYKeyboardButton[1]->setChecked(true);
-    setup.MMTTYAutoFormatChars[0]->setText("<13>ryry");
+    setup.rtty().MMTTYKeyboardButton[1]->setChecked(true);
+    setup.rtty().MMTTYAutoFormatChars[0]->setText("<13>ryry");
     EXPECT_EQ(mmtty("KeyboardMode"), "1");
     EXPECT_EQ(mmtty("MMTTYAutoFormatInitial"), "<13>ryry");
 }
@@ -244,30 +247,30 @@ TEST_F(RTTYTabTest, FskPlugInsAreListedByNameAndAnOldPortNumberIsCarriedOver)
     platform::settingsFor("Morvane").setValue("MMTTY", "FSKPort", "17");
     MorvaneSetup &setup = loadRtty();
     QStringList afterPorts;
-    for (int i = 65; i < setup.FSKPortCombo->count(); ++i)
-        afterPorts << setup.FSKPortCombo->itemText(i) + ' '
-                          + setup.FSKPortCombo->itemData(i).toString();
+    for (int i = 65; i < setup.rtty().FSKPortCombo->count(); ++i)
+        afterPorts << setup.rtty().FSKPortCombo->itemText(i) + ' '
+                          + setup.rtty().FSKPortCombo->itemData(i).toString();
     EXPECT_EQ(afterPorts, (QStringList{"EXTFSK 1", "TINYFSK 1", "MyPlug 1"}));
-    EXPECT_EQ(setup.FSKPortCombo->currentText(), "EXTFSK");
+    EXPECT_EQ(setup.rtty().FSKPortCombo->currentText(), "EXTFSK");
     EXPECT_EQ(mmtty("FSKPortName"), "EXTFSK");
 
     // A plug-in stays chosen only while its file is there.
-    setup.FSKPortCombo->setCurrentIndex(setup.FSKPortCombo->findText("MyPlug"));
-    setup.UpdateFSKControlCmd_Click();
-    EXPECT_EQ(setup.FSKPortCombo->currentText(), "MyPlug");
+    setup.rtty().FSKPortCombo->setCurrentIndex(setup.rtty().FSKPortCombo->findText("MyPlug"));
+    setup.rtty().UpdateFSKControlCmd_Click();
+    EXPECT_EQ(setup.rtty().FSKPortCombo->currentText(), "MyPlug");
     ASSERT_TRUE(QFile::remove(user.filePath("MyPlug.fsk")));
-    setup.UpdateFSKControlCmd_Click();
-    EXPECT_EQ(setup.FSKPortCombo->currentText(), "none");
+    setup.rtty().UpdateFSKControlCmd_Click();
+    EXPECT_EQ(setup.rtty().FSKPortCombo->currentText(), "none");
 }
 
 TEST_F(RTTYTabTest, TransceiverModeChoicesAreSavedAtProgramEnd)
 {
     platform::settingsFor("Morvane").setValue("MMTTY", "MMTTYXcvrMode1", "nonsense");
     MorvaneSetup &setup = loadRtty();
-    EXPECT_EQ(setup.MMTTYXcvrModeCombo[1]->currentText(), "RTTY"); // the default
-    setup.MMTTYXcvrModeCombo[2]->setCurrentIndex(setup.MMTTYXcvrModeCombo[2]->findText("PKT-R"));
-    setup.RTTYModemXcvrModeCombo[0]->setCurrentIndex(1);
-    setup.TransmitPaneControlChars->setChecked(true);
+    EXPECT_EQ(setup.rtty().MMTTYXcvrModeCombo[1]->currentText(), "RTTY"); // the default
+    setup.rtty().MMTTYXcvrModeCombo[2]->setCurrentIndex(setup.rtty().MMTTYXcvrModeCombo[2]->findText("PKT-R"));
+    setup.modem().RTTYModemXcvrModeCombo[0]->setCurrentIndex(1);
+    setup.modem().TransmitPaneControlChars->setChecked(true);
     EXPECT_EQ(mmtty("MMTTYXcvrMode2"), "(missing)"); // nothing saved on a choice
     rtty::RTTYXcvr::Terminate();
     EXPECT_EQ(mmtty("MMTTYXcvrMode1"), "RTTY");
@@ -284,20 +287,20 @@ TEST_F(RTTYTabTest, OffsetsLoadWithTheirDefaultsAndOptimalOnesAsNumbers)
     store.setValue("RTTY", "RTTYOptimalOffset0", "fast");
     store.setValue("RTTY", "RTTYModemOptimalOffset1", "1500");
     MorvaneSetup &setup = loadRtty();
-    EXPECT_EQ(setup.RTTYModeOffset[3]->text(), "-85"); // box 1's text
-    EXPECT_EQ(setup.RTTYOptimalOffset[0]->text(), "2210");
+    EXPECT_EQ(setup.rtty().RTTYModeOffset[3]->text(), "-85"); // box 1's text
+    EXPECT_EQ(setup.rtty().RTTYOptimalOffset[0]->text(), "2210");
     EXPECT_EQ(store.value("RTTY", "RTTYOptimalOffset0"), "2210");
-    EXPECT_EQ(setup.RTTYModemOptimalOffset[1]->text(), "1500");
-    EXPECT_EQ(setup.RTTYModemModeOffset[0]->text(), "");
-    EXPECT_EQ(setup.RTTYModemModeOffset[1]->text(), "-2125");
-    EXPECT_EQ(setup.RTTYModemModeOffset[3]->text(), "-2125");
+    EXPECT_EQ(setup.modem().RTTYModemOptimalOffset[1]->text(), "1500");
+    EXPECT_EQ(setup.modem().RTTYModemModeOffset[0]->text(), "");
+    EXPECT_EQ(setup.modem().RTTYModemModeOffset[1]->text(), "-2125");
+    EXPECT_EQ(setup.modem().RTTYModemModeOffset[3]->text(), "-2125");
 
     // Mark offsets are saved as typed; optimal ones keep their number.
-    setup.RTTYModeOffset[0]->setText("-1x");
-    setup.RTTYModeOffset_KeyUp();
+    setup.rtty().RTTYModeOffset[0]->setText("-1x");
+    setup.rtty().RTTYModeOffset_KeyUp();
     EXPECT_EQ(store.value("RTTY", "RTTYOffset0"), "-1x");
-    setup.RTTYOptimalOffset[1]->setText("99999");
-    setup.RTTYOptimalOffset_KeyUp();
+    setup.rtty().RTTYOptimalOffset[1]->setText("99999");
+    setup.rtty().RTTYOptimalOffset_KeyUp();
     EXPECT_EQ(store.value("RTTY", "RTTYOptimalOffset1"), "99999");
     EXPECT_EQ(rtty::RTTYXcvr::GetMMTTYOptimalOffset(1), 2210);
 }

@@ -1,4 +1,5 @@
 #include "config/SetupFixture.h"
+#include "config/tabs/PskTab.h"
 #include "psk/PSKXcvr.h"
 
 #include <QLabel>
@@ -21,6 +22,27 @@ QColor afcLabelColour()
     return mainwindow::MorvaneMain::instance().PSKAFCLabel->palette().color(QPalette::WindowText);
 }
 
+// The engine refuses 100000 ppm or more: such an entry is refused with a
+// notice and the box goes back to the last value the engine took.
+TEST_F(SetupTest, AClockAdjustmentBeyondTheEnginesRangeIsRefusedVisibly)
+{
+    MorvaneSetup &setup = load();
+    setup.psk().ClockAdjust->setText("15000");
+    const qsizetype asked = prompts.asked().size();
+    engine.calls.clear();
+    prompts.answerNext(platform::Msg::Ok);
+    setup.psk().ClockAdjust->setText("150000");
+    EXPECT_EQ(setup.psk().ClockAdjust->text(), "15000");
+    EXPECT_TRUE(engine.calls.filter("fnSetClockErrorAdjustment").isEmpty());
+    EXPECT_EQ(stored("SoundCard", "ClockAdjust"), "15000");
+    ASSERT_EQ(prompts.asked().size(), asked + 1);
+    EXPECT_TRUE(prompts.asked().last().text.contains("-99999 and 99999 ppm"));
+    setup.psk().ClockAdjust->setText("-99999");
+    EXPECT_EQ(stored("SoundCard", "ClockAdjust"), "99999");
+    EXPECT_EQ(stored("SoundCard", "ClockAdjustSign"), "1");
+    EXPECT_EQ(prompts.asked().size(), asked + 1);
+}
+
 TEST_F(SetupTest, ClockAdjustmentIsSentStoredAndShownInPlainForm)
 {
     struct Case
@@ -38,9 +60,9 @@ TEST_F(SetupTest, ClockAdjustmentIsSentStoredAndShownInPlainForm)
     MorvaneSetup &setup = load();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        setup.ClockAdjust->setText("5");
+        setup.psk().ClockAdjust->setText("5");
         engine.calls.clear();
-        setup.ClockAdjust->setText(c.typed);
+        setup.psk().ClockAdjust->setText(c.typed);
         const QStringList sent = engine.calls.filter("fnSetClockErrorAdjustment");
         if (c.sent) {
             ASSERT_FALSE(sent.isEmpty());
@@ -52,13 +74,13 @@ TEST_F(SetupTest, ClockAdjustmentIsSentStoredAndShownInPlainForm)
         }
         EXPECT_EQ(stored("SoundCard", "ClockAdjust"), c.magnitude);
         EXPECT_EQ(stored("SoundCard", "ClockAdjustSign"), c.sign);
-        EXPECT_EQ(setup.ClockAdjust->text(), c.box);
+        EXPECT_EQ(setup.psk().ClockAdjust->text(), c.box);
     }
 
-    setup.ClockAdjust->setText("5");
+    setup.psk().ClockAdjust->setText("5");
     setup.IgnoreParameterChanges();
     engine.calls.clear();
-    setup.ClockAdjust->setText("-12");
+    setup.psk().ClockAdjust->setText("-12");
     setup.SaveParameterChanges();
     EXPECT_TRUE(engine.calls.filter("fnSetClockErrorAdjustment").isEmpty());
     EXPECT_EQ(stored("SoundCard", "ClockAdjust"), "5");
@@ -72,8 +94,8 @@ TEST_F(SetupTest, TransmitModulationTakesTheReceiverAlongExceptForTune)
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     engine.calls.clear();
 
-    setup.XmitModeButton[2]->setChecked(true);
-    EXPECT_TRUE(setup.RcvModeButton[2]->isChecked());
+    setup.psk().XmitModeButton[2]->setChecked(true);
+    EXPECT_TRUE(setup.psk().RcvModeButton[2]->isChecked());
     EXPECT_EQ(stored("Transmitter", "Modulation"), "2");
     EXPECT_EQ(stored("Receiver", "Modulation"), "2");
     EXPECT_EQ(main.SwitchModulationCmd->toolTip(), "click to select BPSK modulation");
@@ -83,10 +105,10 @@ TEST_F(SetupTest, TransmitModulationTakesTheReceiverAlongExceptForTune)
     EXPECT_EQ(engine.calls.filter("fnSetRXPSKMode"),
               QStringList({"fnSetRXPSKMode 2 0", "fnSetRXPSKMode 2 1", "fnSetRXPSKMode 2 2"}));
 
-    setup.XmitModeButton[3]->setChecked(true);
+    setup.psk().XmitModeButton[3]->setChecked(true);
     EXPECT_EQ(stored("Transmitter", "Modulation"), "3");
     EXPECT_EQ(stored("Receiver", "Modulation"), "2");
-    EXPECT_TRUE(setup.RcvModeButton[2]->isChecked());
+    EXPECT_TRUE(setup.psk().RcvModeButton[2]->isChecked());
 }
 
 TEST_F(SetupTest, ReceiveModulationNamesThePskModeOnlyInPsk)
@@ -104,9 +126,9 @@ TEST_F(SetupTest, ReceiveModulationNamesThePskModeOnlyInPsk)
         setGeneral("Mode", c.mode);
         MorvaneSetup &setup = load();
         QLabel *label = mainwindow::MorvaneMain::instance().modes.ModeLabel;
-        setup.RcvModeButton[1]->setChecked(true);
+        setup.psk().RcvModeButton[1]->setChecked(true);
         label->setText("before");
-        setup.RcvModeButton[0]->setChecked(true);
+        setup.psk().RcvModeButton[0]->setChecked(true);
         EXPECT_EQ(label->text(), c.label ? c.label : "before");
         EXPECT_EQ(stored("Receiver", "Modulation"), "0");
     }
@@ -135,26 +157,26 @@ TEST_F(SetupTest, SquelchSpeedComesFromTheButtonsOrTheSlider)
 {
     MorvaneSetup &setup = load();
     // "fast" is the stored default.
-    EXPECT_TRUE(setup.RcvSquelchSpeedButton[0]->isChecked());
-    EXPECT_EQ(setup.GetReceiveSquelchSpeed(), 0);
-    EXPECT_TRUE(setup.RcvSquelchSpeedSettingSlider->isHidden());
-    EXPECT_TRUE(setup.RcvSquelchSpeedSettingDisplay->isHidden());
+    EXPECT_TRUE(setup.psk().RcvSquelchSpeedButton[0]->isChecked());
+    EXPECT_EQ(setup.psk().GetReceiveSquelchSpeed(), 0);
+    EXPECT_TRUE(setup.psk().RcvSquelchSpeedSettingSlider->isHidden());
+    EXPECT_TRUE(setup.psk().RcvSquelchSpeedSettingDisplay->isHidden());
 
     engine.calls.clear();
-    setup.RcvSquelchSpeedSettingSlider->setValue(10);
-    setup.RcvSquelchSpeedButton[2]->setChecked(true);
-    EXPECT_EQ(setup.GetReceiveSquelchSpeed(), 10);
-    EXPECT_FALSE(setup.RcvSquelchSpeedSettingSlider->isHidden());
-    EXPECT_FALSE(setup.RcvSquelchSpeedSettingDisplay->isHidden());
+    setup.psk().RcvSquelchSpeedSettingSlider->setValue(10);
+    setup.psk().RcvSquelchSpeedButton[2]->setChecked(true);
+    EXPECT_EQ(setup.psk().GetReceiveSquelchSpeed(), 10);
+    EXPECT_FALSE(setup.psk().RcvSquelchSpeedSettingSlider->isHidden());
+    EXPECT_FALSE(setup.psk().RcvSquelchSpeedSettingDisplay->isHidden());
     EXPECT_EQ(stored("Receiver", "SquelchSpeed"), "2");
     EXPECT_EQ(engine.calls.filter("fnSetSquelchThreshold"),
               QStringList({"fnSetSquelchThreshold 50 10 0", "fnSetSquelchThreshold 50 10 1",
                            "fnSetSquelchThreshold 50 10 2"}));
 
-    setup.RcvSquelchSpeedSettingSlider->setValue(150);
-    setup.RcvSquelchSpeedButton[1]->setChecked(true);
-    EXPECT_EQ(setup.GetReceiveSquelchSpeed(), 1);
-    EXPECT_TRUE(setup.RcvSquelchSpeedSettingSlider->isHidden());
+    setup.psk().RcvSquelchSpeedSettingSlider->setValue(150);
+    setup.psk().RcvSquelchSpeedButton[1]->setChecked(true);
+    EXPECT_EQ(setup.psk().GetReceiveSquelchSpeed(), 1);
+    EXPECT_TRUE(setup.psk().RcvSquelchSpeedSettingSlider->isHidden());
 }
 
 TEST_F(SetupTest, AnAfcDragAppliesAndSavesEveryStepAndTurnsTheLabelRedAtDoppler)
@@ -163,21 +185,21 @@ TEST_F(SetupTest, AnAfcDragAppliesAndSavesEveryStepAndTurnsTheLabelRedAtDoppler)
     for (const int position : {2950, 2975, 3000}) {
         SCOPED_TRACE(position);
         engine.calls.clear();
-        setup.RcvAFCLimitSlider->setSliderPosition(position);
+        setup.psk().RcvAFCLimitSlider->setSliderPosition(position);
         const QString limit = QString::number(position);
         EXPECT_EQ(engine.calls.filter("fnSetAFCLimit"),
                   QStringList({"fnSetAFCLimit " + limit + " 0", "fnSetAFCLimit " + limit + " 1",
                                "fnSetAFCLimit " + limit + " 2"}));
         EXPECT_EQ(stored("Receiver", "AFCLimit"), limit);
         EXPECT_EQ(stored("Receiver", "NonDopplerAFC"), limit);
-        EXPECT_EQ(setup.RcvAFCLimitDisplay->text(), limit);
+        EXPECT_EQ(setup.psk().RcvAFCLimitDisplay->text(), limit);
         EXPECT_EQ(afcLabelColour(), position == 3000 ? QColor(255, 0, 0) : QColor(0, 0, 0));
     }
-    setup.RcvAFCLimitSlider->setSliderPosition(2975);
+    setup.psk().RcvAFCLimitSlider->setSliderPosition(2975);
     EXPECT_EQ(afcLabelColour(), QColor(0, 0, 0));
 
-    setup.RcvAFCLimitSlider->setSliderPosition(3000);
-    setup.DopplerAFCCmd->click();
+    setup.psk().RcvAFCLimitSlider->setSliderPosition(3000);
+    setup.psk().DopplerAFCCmd->click();
     EXPECT_EQ(stored("Receiver", "NonDopplerAFC"), "3000");
 }
 
@@ -187,7 +209,7 @@ TEST_F(SetupTest, AStoredDopplerLimitLoadsRedAndKeepsTheRememberedLimit)
     store.setValue("Receiver", "AFCLimit", "3000");
     store.setValue("Receiver", "NonDopplerAFC", "200");
     MorvaneSetup &setup = load();
-    EXPECT_EQ(setup.RcvAFCLimitSlider->value(), 3000);
+    EXPECT_EQ(setup.psk().RcvAFCLimitSlider->value(), 3000);
     EXPECT_EQ(afcLabelColour(), QColor(255, 0, 0));
     EXPECT_EQ(stored("Receiver", "NonDopplerAFC"), "200");
 }

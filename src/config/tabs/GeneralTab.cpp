@@ -6,7 +6,8 @@
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/GeneralTab.h"
+#include "config/tabs/DisplayTab.h"
 #include "display/PSKDisplay.h"
 #include "macros/MorvaneTimedMacros.h"
 #include "mainwindow/ErrorTrap.h"
@@ -58,7 +59,7 @@ void save(const platform::SettingKey &key, const QString &value, const char *han
                                            generalHandler(handler));
 }
 
-QCheckBox *check(const char *caption, const char *tip, QWidget *parent)
+QCheckBox *generalCheck(const char *caption, const char *tip, QWidget *parent)
 {
     auto *box = new QCheckBox(QString::fromLatin1(caption), parent);
     box->setToolTip(QString::fromLatin1(tip));
@@ -74,39 +75,72 @@ void showRestored(QWidget &window)
 
 } // namespace
 
-void MorvaneSetup::createGeneralControls()
+GeneralTab::GeneralTab(MorvaneSetup &setup) : TabBase(setup)
 {
+    createControls();
+}
+
+void GeneralTab::createControls()
+{
+    static const char *const commands[][2] = {
+        {"Display Error Log", "display Morvane's Errorlog"},
+        {"TMC", "display the Timed Macro configuration window"},
+        {"Position && Vector", "Click to display the Position & Vector configuration window"},
+        {"About", "display information about Morvane"},
+        {"MultiRadio", "Click to display the MultiRadio configuration window"},
+        {"Audio Recording", "display Morvane's Audio Recording Configuration window"}};
+    for (std::size_t i = 0; i < ConfigCmd.size(); ++i) {
+        ConfigCmd[i] = new QPushButton(QString::fromLatin1(commands[i][0]), window());
+        ConfigCmd[i]->setToolTip(QString::fromLatin1(commands[i][1]));
+    }
+
+    DualMonitorCheck = new QCheckBox(QStringLiteral("use multiple monitors"), window());
+    DiagModeCheck = new QCheckBox(QStringLiteral("log debugging information"), window());
+    IdleTXStopCheck = new QCheckBox(QStringLiteral("terminate transmission after long idle"), window());
+    for (QLineEdit *&box : FreqPreset) {
+        box = new QLineEdit(window());
+        attachKeyFilter(box, KeyFilter::SingleSeparatorDecimal);
+    }
+    SplitEnabledCheckbox = new QCheckBox(QStringLiteral("split frequency operation"), window());
+
+    OpModeFrame = new QGroupBox(QStringLiteral(" Operating Mode Selection"), window());
+    for (QComboBox *&list : OpModeSelectCombo)
+        list = new QComboBox(window());
+    OpModePKTDataLabel[0] = new QLabel(QStringLiteral("PKT"), window());
+    OpModePKTDataLabel[1] = new QLabel(QStringLiteral("PKT-R"), window());
+
+    PostQSYCommand = new QLineEdit(window());
     static const char *const identityTips[] = {"callsign used over the air", "operator's callsign",
                                                "station owner's callsign",
                                                "station operator's first name"};
     for (std::size_t i = 0; i < MyCallsign.size(); ++i) {
-        MyCallsign[i] = new QLineEdit(this);
+        MyCallsign[i] = new QLineEdit(window());
         MyCallsign[i]->setToolTip(QString::fromLatin1(identityTips[i]));
     }
-    WaterfallRightclickModeCheck = check(
+    WaterfallRightclickModeCheck = generalCheck(
         "waterfall right-click",
         "if unchecked, right-clicking in the waterfall sets the transmit frequency and "
         "CTRL-right clicking invokes the optimal offset function; if checked, right-clicking in "
         "the waterfall invokes the optimal offset function and CTRL-right clicking sets the "
         "transmit frequency",
-        this);
+        window());
     SlashZeroCheckbox =
-        check("show 0 as \xd8", "if checked, displays zero as \xd8 in receive panes", this);
-    TooltipsCheckbox = check("show control explanations",
+        generalCheck("show 0 as \xd8", "if checked, displays zero as \xd8 in receive panes", window());
+    TooltipsCheckbox = generalCheck("show control explanations",
                              "if checked, explanations like this one appear when the mouse "
                              "lingers over a control",
-                             this);
+                             window());
     TooltipsCheckbox->setChecked(true);
     SpotIOTAPOTASOTAWWFFCheck =
-        check("Spot  IOTA,POTA,SOTA, && WWFF tags",
+        generalCheck("Spot  IOTA,POTA,SOTA, && WWFF tags",
               "if checked, outing spot notes will include a logged QSO's IOTA, POTA, SOTA, and "
               "WWFF tags",
-              this);
-    SpotGridsFormat[0] = new QRadioButton(QStringLiteral("use DXGrid>SpotterGrid format"), this);
+              window());
+    SpotGridsFormat[0] = new QRadioButton(QStringLiteral("use DXGrid>SpotterGrid format"), window());
     SpotGridsFormat[0]->setToolTip(
         QStringLiteral("when selected, outgoing spot notes that specify grid squares will use "
                        "the 'DXGrid>SpotterGrid' format"));
-    SpotGridsFormat[1] = new QRadioButton(QStringLiteral("use SpotterGrid<P>DXGrid format"), this);
+    SpotGridsFormat[1] = new QRadioButton(QStringLiteral("use SpotterGrid<P>DXGrid format"), window());
     SpotGridsFormat[1]->setToolTip(
         QStringLiteral("when selected, outgoing spot notes that specify grid squares will use "
                        "the 'SpotterGrid<P>DXGrid' format"));
@@ -114,31 +148,31 @@ void MorvaneSetup::createGeneralControls()
     m_spotGridsGroup->addButton(SpotGridsFormat[0], 0);
     m_spotGridsGroup->addButton(SpotGridsFormat[1], 1);
     SpotSplitCheckbox =
-        check("spot split frequency",
+        generalCheck("spot split frequency",
               "if checked, spot notes specify the TX frequency if different than the RX "
               "frequency",
-              this);
-    AutoArchiveFrame = new QGroupBox(QStringLiteral("Auto Archiving"), this);
+              window());
+    AutoArchiveFrame = new QGroupBox(QStringLiteral("Auto Archiving"), window());
     AutoArchiveCheckbox[0] =
-        check("enable",
+        generalCheck("enable",
               "if checked, automatically save each pane's incoming RX and TX data to a file in "
               "the Archive subfolder",
-              this);
-    AutoArchiveCheckbox[1] = check("timestamp",
+              window());
+    AutoArchiveCheckbox[1] = generalCheck("timestamp",
                                    "if checked and automatic archiving is enabled, write a "
                                    "timestamp into each pane's archive file every 5 minutes",
-                                   this);
-    ArchiveFoldername = new QLineEdit(this);
+                                   window());
+    ArchiveFoldername = new QLineEdit(window());
     ArchiveFoldername->setToolTip(
         QStringLiteral("the pathname of the folder into which archive files will be placed if "
                        "auto archiving is enabled"));
-    ArchiveFoldernameSelectCmd = new QPushButton(QStringLiteral("Select"), this);
+    ArchiveFoldernameSelectCmd = new QPushButton(QStringLiteral("Select"), window());
     ArchiveFoldernameSelectCmd->setToolTip(
         QStringLiteral("click to select the archive foldername"));
-    BrowserPathname = new QLineEdit(this);
+    BrowserPathname = new QLineEdit(window());
     BrowserPathname->setToolTip(QStringLiteral(
         "if empty, your system's default browser is used to view online help pages"));
-    BrowserSelectCmd = new QPushButton(QStringLiteral("Select"), this);
+    BrowserSelectCmd = new QPushButton(QStringLiteral("Select"), window());
     BrowserSelectCmd->setToolTip(QStringLiteral(
         "click to select the browser with which you wish to view online help pages"));
 
@@ -160,12 +194,12 @@ void MorvaneSetup::createGeneralControls()
     for (QLineEdit *box : FreqPreset)
         box->setToolTip(QStringLiteral("enter a preset transceiver frequency in kHz"));
     static const char *const modeNames[] = {"PSK31", "RTTY", "PSK63", "CW", "Phone", "PSK125"};
-    for (std::size_t i = 0; i < ModeTransmitPower.size(); ++i)
-        ModeTransmitPower[i]->setToolTip(QStringLiteral("Default transmit power in ") +
+    for (std::size_t i = 0; i < setup().ModeTransmitPower.size(); ++i)
+        setup().ModeTransmitPower[i]->setToolTip(QStringLiteral("Default transmit power in ") +
                                          QLatin1String(modeNames[i]));
 }
 
-QWidget *MorvaneSetup::generalPage()
+QWidget *GeneralTab::page()
 {
     const auto labelled = [](const char *caption, QWidget *field) {
         auto *row = new QHBoxLayout;
@@ -255,21 +289,31 @@ QWidget *MorvaneSetup::generalPage()
     return page;
 }
 
-void MorvaneSetup::connectGeneralSignals()
+void GeneralTab::connectSignals()
 {
+    connect(DiagModeCheck, &QCheckBox::toggled, this, &GeneralTab::DiagModeCheck_Click);
+    connect(SplitEnabledCheckbox, &QCheckBox::toggled, this,
+            &GeneralTab::SplitEnabledCheckbox_Click);
+    for (qint16 i = 0; i < MorvaneSetup::kOpModes; ++i) {
+        connect(OpModeSelectCombo[std::size_t(i)], &QComboBox::currentIndexChanged, this,
+                [this, i](int index) {
+                    if (index >= 0)
+                        OpModeSelectCombo_Click(i);
+                });
+    }
     for (qint16 i = 0; i < qint16(MyCallsign.size()); ++i)
         connect(MyCallsign[std::size_t(i)], &QLineEdit::textChanged, this,
                 [this, i] { MyCallsign_Change(i); });
-    connect(IdleTXStopCheck, &QCheckBox::toggled, this, &MorvaneSetup::IdleTXStopCheck_Click);
-    connect(DualMonitorCheck, &QCheckBox::toggled, this, &MorvaneSetup::DualMonitorCheck_Click);
-    connect(TooltipsCheckbox, &QCheckBox::toggled, this, &MorvaneSetup::TooltipsCheckbox_Click);
+    connect(IdleTXStopCheck, &QCheckBox::toggled, this, &GeneralTab::IdleTXStopCheck_Click);
+    connect(DualMonitorCheck, &QCheckBox::toggled, this, &GeneralTab::DualMonitorCheck_Click);
+    connect(TooltipsCheckbox, &QCheckBox::toggled, this, &GeneralTab::TooltipsCheckbox_Click);
     connect(SpotIOTAPOTASOTAWWFFCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::SpotIOTAPOTASOTAWWFFCheck_Click);
+            &GeneralTab::SpotIOTAPOTASOTAWWFFCheck_Click);
     connect(m_spotGridsGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             SpotGridsFormat_Click(qint16(id));
     });
-    connect(SpotSplitCheckbox, &QCheckBox::toggled, this, &MorvaneSetup::SpotSplitCheckbox_Click);
+    connect(SpotSplitCheckbox, &QCheckBox::toggled, this, &GeneralTab::SpotSplitCheckbox_Click);
     for (qint16 i = 0; i < 2; ++i)
         connect(AutoArchiveCheckbox[std::size_t(i)], &QCheckBox::toggled, this,
                 [this, i] { AutoArchiveCheckbox_Click(i); });
@@ -279,15 +323,15 @@ void MorvaneSetup::connectGeneralSignals()
     };
     platform::KeyAdapter::attach(ArchiveFoldername, std::move(archiveKeys));
     connect(ArchiveFoldernameSelectCmd, &QPushButton::clicked, this,
-            &MorvaneSetup::ArchiveFoldernameSelectCmd_Click);
+            &GeneralTab::ArchiveFoldernameSelectCmd_Click);
     for (qint16 i = 0; i < kPresets; ++i)
         connect(FreqPreset[std::size_t(i)], &QLineEdit::textChanged, this,
                 [this, i] { FreqPreset_Change(i); });
-    connect(BrowserSelectCmd, &QPushButton::clicked, this, &MorvaneSetup::BrowserSelectCmd_Click);
+    connect(BrowserSelectCmd, &QPushButton::clicked, this, &GeneralTab::BrowserSelectCmd_Click);
     for (qint16 i = 0; i < qint16(ConfigCmd.size()); ++i)
         connect(ConfigCmd[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { ConfigCmd_Click(i); });
-    for (qint16 i = 0; i < qint16(ModeTransmitPower.size()); ++i) {
+    for (qint16 i = 0; i < qint16(setup().ModeTransmitPower.size()); ++i) {
         platform::KeyHandlers keys;
         keys.KeyDown = [this, i](qint16 &KeyCode, qint16 Shift) {
             ModeTransmitPower_KeyDown(i, KeyCode, Shift);
@@ -296,11 +340,11 @@ void MorvaneSetup::connectGeneralSignals()
         keys.KeyUp = [this, i](qint16 &KeyCode, qint16 Shift) {
             ModeTransmitPower_KeyUp(i, KeyCode, Shift);
         };
-        platform::KeyAdapter::attach(ModeTransmitPower[std::size_t(i)], std::move(keys));
+        platform::KeyAdapter::attach(setup().ModeTransmitPower[std::size_t(i)], std::move(keys));
     }
 }
 
-void MorvaneSetup::LoadPresetFrequencies()
+void GeneralTab::LoadPresetFrequencies()
 {
     // A box that cannot be loaded keeps its text; nothing is reported.
     for (qint16 i = 0; i < kPresets; ++i) {
@@ -312,16 +356,16 @@ void MorvaneSetup::LoadPresetFrequencies()
     }
 }
 
-void MorvaneSetup::MyCallsign_Change(qint16 index)
+void GeneralTab::MyCallsign_Change(qint16 index)
 {
     mainwindow::trapErrors(generalHandler("MyCallsign_Change"), [this, index] {
         switch (index) {
         case 0: {
             psk::PSKXcvr::SaveStationCallsignParameter();
             const QString sample = QStringLiteral("de ") + MyCallsign[0]->text();
-            for (QLineEdit *preview : TrialTransmit)
+            for (QLineEdit *preview : setup().display().TrialTransmit)
                 preview->setText(sample);
-            KeyboardTrialTransmit->setText(sample);
+            setup().display().KeyboardTrialTransmit->setText(sample);
             psk::PSKXcvr::SetIdentification(MyCallsign[0]->text().toUpper());
             break;
         }
@@ -340,10 +384,10 @@ void MorvaneSetup::MyCallsign_Change(qint16 index)
     });
 }
 
-void MorvaneSetup::SplitEnabledCheckbox_Click()
+void GeneralTab::SplitEnabledCheckbox_Click()
 {
     mainwindow::trapErrors(generalHandler("SplitEnabledCheckbox_Click"), [this] {
-        save(GeneralTabKeys::SplitEnabled, checkValueText(SplitEnabledCheckbox->checkState()),
+        save(GeneralTabKeys::SplitEnabled, MorvaneSetup::checkValueText(SplitEnabledCheckbox->checkState()),
              "SplitEnabledCheckbox_Click");
         suitelinks::PSKDDEClient::UpdateSplit();
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
@@ -353,20 +397,20 @@ void MorvaneSetup::SplitEnabledCheckbox_Click()
     });
 }
 
-void MorvaneSetup::IdleTXStopCheck_Click()
+void GeneralTab::IdleTXStopCheck_Click()
 {
     mainwindow::trapErrors(generalHandler("IdleTXStopCheck_Click"),
                            [] { psk::PSKXcvr::SaveIdleTXStop(); });
 }
 
-void MorvaneSetup::DualMonitorCheck_Click()
+void GeneralTab::DualMonitorCheck_Click()
 {
     mainwindow::trapErrors(generalHandler("DualMonitorCheck_Click"), [this] {
         common::Common::SetDualMonitor(DualMonitorCheck->checkState() == Qt::Checked);
     });
 }
 
-void MorvaneSetup::TooltipsCheckbox_Click()
+void GeneralTab::TooltipsCheckbox_Click()
 {
     mainwindow::trapErrors(generalHandler("TooltipsCheckbox_Click"), [this] {
         if (TooltipsCheckbox->checkState() == Qt::Checked)
@@ -376,15 +420,15 @@ void MorvaneSetup::TooltipsCheckbox_Click()
     });
 }
 
-void MorvaneSetup::SpotIOTAPOTASOTAWWFFCheck_Click()
+void GeneralTab::SpotIOTAPOTASOTAWWFFCheck_Click()
 {
     mainwindow::trapErrors(generalHandler("SpotIOTAPOTASOTAWWFFCheck_Click"), [this] {
-        save(GeneralTabKeys::SpotIOTAPOTASOTAWWFF, checkValueText(SpotIOTAPOTASOTAWWFFCheck->checkState()),
+        save(GeneralTabKeys::SpotIOTAPOTASOTAWWFF, MorvaneSetup::checkValueText(SpotIOTAPOTASOTAWWFFCheck->checkState()),
              "SpotIOTAPOTASOTAWWFFCheck_Click");
     });
 }
 
-void MorvaneSetup::SpotGridsFormat_Click(qint16)
+void GeneralTab::SpotGridsFormat_Click(qint16)
 {
     mainwindow::trapErrors(generalHandler("SpotGridsFormat_Click"), [this] {
         if (SpotGridsFormat[0]->isChecked())
@@ -396,14 +440,14 @@ void MorvaneSetup::SpotGridsFormat_Click(qint16)
     });
 }
 
-void MorvaneSetup::SpotSplitCheckbox_Click()
+void GeneralTab::SpotSplitCheckbox_Click()
 {
     mainwindow::trapErrors(generalHandler("SpotSplitCheckbox_Click"), [this] {
-        save(GeneralTabKeys::SpotSplit, checkValueText(SpotSplitCheckbox->checkState()), "SpotSplitCheckbox_Click");
+        save(GeneralTabKeys::SpotSplit, MorvaneSetup::checkValueText(SpotSplitCheckbox->checkState()), "SpotSplitCheckbox_Click");
     });
 }
 
-void MorvaneSetup::AutoArchiveCheckbox_Click(qint16 index)
+void GeneralTab::AutoArchiveCheckbox_Click(qint16 index)
 {
     mainwindow::trapErrors(generalHandler("AutoArchiveCheckbox_Click"), [this, index] {
         const bool ticked = AutoArchiveCheckbox.at(std::size_t(index))->checkState() == Qt::Checked;
@@ -419,7 +463,7 @@ void MorvaneSetup::AutoArchiveCheckbox_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::ArchiveFoldername_KeyUp(qint16, qint16)
+void GeneralTab::ArchiveFoldername_KeyUp(qint16, qint16)
 {
     mainwindow::trapErrors(generalHandler("ArchiveFoldername_KeyUp"), [this] {
         save(GeneralTabKeys::AutoArchiveFolder, ArchiveFoldername->text(),
@@ -427,12 +471,12 @@ void MorvaneSetup::ArchiveFoldername_KeyUp(qint16, qint16)
     });
 }
 
-void MorvaneSetup::ArchiveFoldernameSelectCmd_Click()
+void GeneralTab::ArchiveFoldernameSelectCmd_Click()
 {
     mainwindow::trapErrors(generalHandler("ArchiveFoldernameSelectCmd_Click"), [this] {
         const QString kept = ArchiveFoldername->text();
         const QString chosen = common::FolderBrowser::BrowseForFolder(
-            this, QStringLiteral("Select the folder into which archive files will be placed"), kept,
+            window(), QStringLiteral("Select the folder into which archive files will be placed"), kept,
             false);
         ArchiveFoldername->setText(chosen);
         if (chosen.isEmpty()) {
@@ -443,7 +487,7 @@ void MorvaneSetup::ArchiveFoldernameSelectCmd_Click()
     });
 }
 
-void MorvaneSetup::FreqPreset_Change(qint16 index)
+void GeneralTab::FreqPreset_Change(qint16 index)
 {
     mainwindow::trapErrors(generalHandler("FreqPreset_Change"), [this, index] {
         QComboBox *combo = mainwindow::MorvaneMain::instance().frequency.FreqCombo;
@@ -463,7 +507,7 @@ void MorvaneSetup::FreqPreset_Change(qint16 index)
     });
 }
 
-void MorvaneSetup::BrowserSelectCmd_Click()
+void GeneralTab::BrowserSelectCmd_Click()
 {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Select a browser");
@@ -477,7 +521,7 @@ void MorvaneSetup::BrowserSelectCmd_Click()
     });
 }
 
-void MorvaneSetup::ConfigCmd_Click(qint16 index)
+void GeneralTab::ConfigCmd_Click(qint16 index)
 {
     mainwindow::trapErrors(generalHandler("ConfigCmd_Click"), [index] {
         switch (index) {
@@ -521,14 +565,14 @@ void MorvaneSetup::ConfigCmd_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::ModeTransmitPower_KeyDown(qint16, qint16 &KeyCode, qint16 Shift)
+void GeneralTab::ModeTransmitPower_KeyDown(qint16, qint16 &KeyCode, qint16 Shift)
 {
     mainwindow::trapErrors(generalHandler("ModeTransmitPower_KeyDown"), [&] {
         mainwindow::MorvaneMain::instance().ProcessFunctionKeyDown(KeyCode, Shift);
     });
 }
 
-void MorvaneSetup::ModeTransmitPower_KeyPress(qint16, qint16 &KeyAscii)
+void GeneralTab::ModeTransmitPower_KeyPress(qint16, qint16 &KeyAscii)
 {
     mainwindow::trapErrors(generalHandler("ModeTransmitPower_KeyPress"), [&] {
         if (mainwindow::MorvaneMain::instance().Navigate(KeyAscii))
@@ -536,13 +580,42 @@ void MorvaneSetup::ModeTransmitPower_KeyPress(qint16, qint16 &KeyAscii)
     });
 }
 
-void MorvaneSetup::ModeTransmitPower_KeyUp(qint16 index, qint16 &KeyCode, qint16 Shift)
+void GeneralTab::ModeTransmitPower_KeyUp(qint16 index, qint16 &KeyCode, qint16 Shift)
 {
     mainwindow::trapErrors(generalHandler("ModeTransmitPower_KeyUp"), [&] {
         save(GeneralTabKeys::TransmitPower.at(index),
-             ModeTransmitPower.at(std::size_t(index))->text(), "ModeTransmitPower_KeyUp");
+             setup().ModeTransmitPower.at(std::size_t(index))->text(), "ModeTransmitPower_KeyUp");
         mainwindow::MorvaneMain::instance().ProcessFunctionKeyUp(KeyCode, Shift);
     });
 }
+
+void GeneralTab::DiagModeCheck_Click()
+{
+    // No guard: the load's own setting saves the key again.
+    mainwindow::trapErrors(generalHandler("DiagModeCheck_Click"), [this] {
+        // Debugging is on at 1 only; a grayed box (2) is kept as it is.
+        const Qt::CheckState state = DiagModeCheck->checkState();
+        common::Common::SetDebug(state == Qt::Checked);
+        if (!common::Common::SaveSetting(common::GeneralSettings::Debug, MorvaneSetup::checkValueText(state)))
+            common::Common::ReportProgramError(platform::Err::PathFileAccessError,
+                                               generalHandler("DiagModeCheck_Click"));
+    });
+}
+
+
+void GeneralTab::OpModeSelectCombo_Click(qint16 index)
+{
+    // No guard: each load selection writes its key back.
+    const QString name = generalHandler("OpModeSelectCombo_Click");
+    mainwindow::trapErrors(name, [&] {
+        if (index < 0 || index >= MorvaneSetup::kOpModes)
+            return;
+        const int entry = OpModeSelectCombo[std::size_t(index)]->currentIndex();
+        if (!common::Common::SaveSetting(common::GeneralSettings::OpMode.at(index),
+                                         QString::number(entry)))
+            common::Common::ReportProgramError(platform::Err::PathFileAccessError, name);
+    });
+}
+
 
 } // namespace config

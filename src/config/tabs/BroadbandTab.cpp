@@ -4,7 +4,7 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/BroadbandTab.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
@@ -90,71 +90,77 @@ QFont broadbandFontOf(const platform::FontChoice &choice)
 
 } // namespace
 
-void MorvaneSetup::createBroadbandControls()
+BroadbandTab::BroadbandTab(MorvaneSetup &setup) : TabBase(setup)
 {
+    createControls();
+}
+
+void BroadbandTab::createControls()
+{
+    MonitorEnable = new QCheckBox(QStringLiteral("enable"), window());
     MonitorEnable->setToolTip(QStringLiteral(
         "broadbandCheck to enable simultaneous decoding of all PSK signals within the tuning display"));
-    MonitorChannelAFC = broadbandNumberBox("AFC level for all monitor channels (0 to disable)", this);
+    MonitorChannelAFC = broadbandNumberBox("AFC level for all monitor channels (0 to disable)", window());
     MonitorTimeout = broadbandNumberBox("after the specifed duration (minutes) of inactivity, clear a "
                                "monitor channel's callsigns",
-                               this);
-    MonitorSquelchLevel = broadbandNumberBox("squelch level for all monitor channels (0 to 99)", this);
-    MonitorSquelchSpeed[0] = new QRadioButton(QStringLiteral("fast"), this);
+                               window());
+    MonitorSquelchLevel = broadbandNumberBox("squelch level for all monitor channels (0 to 99)", window());
+    MonitorSquelchSpeed[0] = new QRadioButton(QStringLiteral("fast"), window());
     MonitorSquelchSpeed[0]->setToolTip(
         QStringLiteral("use fast squelch action on all monitor channels"));
-    MonitorSquelchSpeed[1] = new QRadioButton(QStringLiteral("slow"), this);
+    MonitorSquelchSpeed[1] = new QRadioButton(QStringLiteral("slow"), window());
     MonitorSquelchSpeed[1]->setToolTip(
         QStringLiteral("use slow squelch action on all monitor channels"));
     m_monitorSquelchGroup = new QButtonGroup(this);
     m_monitorSquelchGroup->addButton(MonitorSquelchSpeed[0], 0);
     m_monitorSquelchGroup->addButton(MonitorSquelchSpeed[1], 1);
     MonitorDecodingStartTrigger =
-        broadbandNumberBox("# unsquelched intervals to start decoding (each interval is 200 ms)", this);
+        broadbandNumberBox("# unsquelched intervals to start decoding (each interval is 200 ms)", window());
     MonitorDecodingStopTrigger =
-        broadbandNumberBox("# squelched intervals to stop decoding (intervals are 200 ms)", this);
+        broadbandNumberBox("# squelched intervals to stop decoding (intervals are 200 ms)", window());
     SelectHeardFontCmd = broadbandCommand(
-        "Select Font", "click to select the font used in the Stations Heard window", this);
+        "Select Font", "click to select the font used in the Stations Heard window", window());
     DisplayDXCCPrefixCheck =
         broadbandCheck("display DXCC prefix",
               "if checked, Globerin (if running) is used to determine the DXCC Prefix for each "
               "Heard station for display in the Stations Heard window",
-              this);
+              window());
     DisplayStationsHeardCmd = broadbandCommand("Display Stations Heard",
-                                      "click to display the Stations Heard window", this);
+                                      "click to display the Stations Heard window", window());
     HeardOnceAge = broadbandNumberBox("if the age of a callsign heard only once reaches this value (in "
                              "minutes), remove it from the Heard window",
-                             this);
+                             window());
     HeardMultipleAge = broadbandNumberBox("if the age of a callsign heard more than once reaches this "
                                  "value (in minutes), remove it from the Heard window",
-                                 this);
+                                 window());
     AutoSpotCheck = broadbandCheck("create local spots in Sightrell",
                           "if checked, local spots are generated when a station is subsequently "
                           "heard after the first time its heard",
-                          this);
+                          window());
     DisplayHeardQualityStrengthCheck =
         broadbandCheck("display quality and strength",
-              "if checked, each heard station's quality and strength is displayed", this);
+              "if checked, each heard station's quality and strength is displayed", window());
     DisplayHeardTextCheck = broadbandCheck("display decoded text",
                                   "if checked, decoded text is displayed from the channel "
                                   "associated with each heard station",
-                                  this);
+                                  window());
     SelectMonitorFontCmd = broadbandCommand(
-        "Select Font", "click to select the font used in the Channel Monitor window", this);
+        "Select Font", "click to select the font used in the Channel Monitor window", window());
     DisplayChannelMonitorCmd = broadbandCommand("Display Channel Monitor",
-                                       "click to display the Channel Monitor window", this);
-    ChannelMonitorCheck = broadbandCheck("enable", "broadbandCheck to display decoded channels", this);
+                                       "click to display the Channel Monitor window", window());
+    ChannelMonitorCheck = broadbandCheck("enable", "broadbandCheck to display decoded channels", window());
     AlwaysShowChannelMarkersCheck =
         broadbandCheck("always show monitor channel markers",
               "if not checked, channel monitor markers only appear if the Channel Monitor is "
               "enabled",
-              this);
+              window());
     TextDisplayModeButton[0] =
-        new QRadioButton(QStringLiteral("continuously scroll right-to-left"), this);
+        new QRadioButton(QStringLiteral("continuously scroll right-to-left"), window());
     TextDisplayModeButton[0]->setToolTip(QStringLiteral(
         "when selected, decoded characters appear on the right, scroll to the left, and then "
         "disappear"));
     TextDisplayModeButton[1] =
-        new QRadioButton(QStringLiteral("paint single line from left to right"), this);
+        new QRadioButton(QStringLiteral("paint single line from left to right"), window());
     TextDisplayModeButton[1]->setToolTip(
         QStringLiteral("when selected, decoded characters are painted in the left-most free "
                        "position; when the line fills, it is cleared"));
@@ -164,7 +170,7 @@ void MorvaneSetup::createBroadbandControls()
     DisplayStationsHeardCmd->setEnabled(false);
 }
 
-QWidget *MorvaneSetup::broadbandPage()
+QWidget *BroadbandTab::page()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
@@ -234,24 +240,24 @@ QWidget *MorvaneSetup::broadbandPage()
     return page;
 }
 
-void MorvaneSetup::connectBroadbandSignals()
+void BroadbandTab::connectSignals()
 {
-    connect(MonitorEnable, &QCheckBox::toggled, this, &MorvaneSetup::MonitorEnable_Click);
+    connect(MonitorEnable, &QCheckBox::toggled, this, &BroadbandTab::MonitorEnable_Click);
     connect(ChannelMonitorCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::ChannelMonitorCheck_Click);
+            &BroadbandTab::ChannelMonitorCheck_Click);
     connect(DisplayStationsHeardCmd, &QPushButton::clicked, this,
-            &MorvaneSetup::DisplayStationsHeardCmd_Click);
+            &BroadbandTab::DisplayStationsHeardCmd_Click);
     connect(DisplayChannelMonitorCmd, &QPushButton::clicked, this,
-            &MorvaneSetup::DisplayChannelMonitorCmd_Click);
+            &BroadbandTab::DisplayChannelMonitorCmd_Click);
     connect(DisplayDXCCPrefixCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::DisplayDXCCPrefixCheck_Click);
+            &BroadbandTab::DisplayDXCCPrefixCheck_Click);
     connect(DisplayHeardQualityStrengthCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::DisplayHeardQualityStrengthCheck_Click);
+            &BroadbandTab::DisplayHeardQualityStrengthCheck_Click);
     connect(DisplayHeardTextCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::DisplayHeardTextCheck_Click);
-    connect(AutoSpotCheck, &QCheckBox::toggled, this, &MorvaneSetup::AutoSpotCheck_Click);
+            &BroadbandTab::DisplayHeardTextCheck_Click);
+    connect(AutoSpotCheck, &QCheckBox::toggled, this, &BroadbandTab::AutoSpotCheck_Click);
     connect(AlwaysShowChannelMarkersCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::AlwaysShowChannelMarkersCheck_Click);
+            &BroadbandTab::AlwaysShowChannelMarkersCheck_Click);
     connect(m_textDisplayGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             TextDisplayModeButton_Click(qint16(id));
@@ -260,9 +266,9 @@ void MorvaneSetup::connectBroadbandSignals()
         if (checked)
             MonitorSquelchSpeed_Click(qint16(id));
     });
-    connect(HeardOnceAge, &QLineEdit::textChanged, this, &MorvaneSetup::HeardOnceAge_Change);
+    connect(HeardOnceAge, &QLineEdit::textChanged, this, &BroadbandTab::HeardOnceAge_Change);
     connect(HeardMultipleAge, &QLineEdit::textChanged, this,
-            &MorvaneSetup::HeardMultipleAge_Change);
+            &BroadbandTab::HeardMultipleAge_Change);
     const std::pair<QLineEdit *, MonitorNumber> numbers[] = {
         {MonitorChannelAFC, MonitorNumber::AFC},
         {MonitorSquelchLevel, MonitorNumber::SquelchLevel},
@@ -273,12 +279,12 @@ void MorvaneSetup::connectBroadbandSignals()
         connect(box, &QLineEdit::textChanged, this,
                 [this, which = which] { MonitorNumber_Change(which); });
     connect(SelectHeardFontCmd, &QPushButton::clicked, this,
-            &MorvaneSetup::SelectHeardFontCmd_Click);
+            &BroadbandTab::SelectHeardFontCmd_Click);
     connect(SelectMonitorFontCmd, &QPushButton::clicked, this,
-            &MorvaneSetup::SelectMonitorFontCmd_Click);
+            &BroadbandTab::SelectMonitorFontCmd_Click);
 }
 
-void MorvaneSetup::MonitorEnable_Click()
+void BroadbandTab::MonitorEnable_Click()
 {
     mainwindow::trapErrors(broadbandHandler("MonitorEnable_Click"), [this] {
         const bool on = MonitorEnable->isChecked();
@@ -298,7 +304,7 @@ void MorvaneSetup::MonitorEnable_Click()
     });
 }
 
-void MorvaneSetup::ChannelMonitorCheck_Click()
+void BroadbandTab::ChannelMonitorCheck_Click()
 {
     mainwindow::trapErrors(broadbandHandler("ChannelMonitorCheck_Click"), [this] {
         const bool on = ChannelMonitorCheck->isChecked();
@@ -310,7 +316,7 @@ void MorvaneSetup::ChannelMonitorCheck_Click()
     });
 }
 
-void MorvaneSetup::DisplayStationsHeardCmd_Click()
+void BroadbandTab::DisplayStationsHeardCmd_Click()
 {
     mainwindow::trapErrors(broadbandHandler("DisplayStationsHeardCmd_Click"), [this] {
         if (MonitorEnable->isChecked())
@@ -318,7 +324,7 @@ void MorvaneSetup::DisplayStationsHeardCmd_Click()
     });
 }
 
-void MorvaneSetup::DisplayChannelMonitorCmd_Click()
+void BroadbandTab::DisplayChannelMonitorCmd_Click()
 {
     mainwindow::trapErrors(broadbandHandler("DisplayChannelMonitorCmd_Click"), [this] {
         if (MonitorEnable->isChecked())
@@ -337,7 +343,7 @@ void broadbandRefitHeardColumns()
 
 } // namespace
 
-void MorvaneSetup::DisplayDXCCPrefixCheck_Click()
+void BroadbandTab::DisplayDXCCPrefixCheck_Click()
 {
     mainwindow::trapErrors(broadbandHandler("DisplayDXCCPrefixCheck_Click"), [] {
         PSKXcvr::UpdateDisplayHeardDXCCPrefix();
@@ -345,7 +351,7 @@ void MorvaneSetup::DisplayDXCCPrefixCheck_Click()
     });
 }
 
-void MorvaneSetup::DisplayHeardQualityStrengthCheck_Click()
+void BroadbandTab::DisplayHeardQualityStrengthCheck_Click()
 {
     mainwindow::trapErrors(broadbandHandler("DisplayHeardQualityStrengthCheck_Click"), [] {
         PSKXcvr::UpdateDisplayHeardQualityStrength();
@@ -353,7 +359,7 @@ void MorvaneSetup::DisplayHeardQualityStrengthCheck_Click()
     });
 }
 
-void MorvaneSetup::DisplayHeardTextCheck_Click()
+void BroadbandTab::DisplayHeardTextCheck_Click()
 {
     mainwindow::trapErrors(broadbandHandler("DisplayHeardTextCheck_Click"), [this] {
         const bool on = DisplayHeardTextCheck->isChecked();
@@ -366,37 +372,37 @@ void MorvaneSetup::DisplayHeardTextCheck_Click()
     });
 }
 
-void MorvaneSetup::AutoSpotCheck_Click()
+void BroadbandTab::AutoSpotCheck_Click()
 {
     mainwindow::trapErrors(broadbandHandler("AutoSpotCheck_Click"),
                            [] { PSKXcvr::UpdateAutoSpot(); });
 }
 
-void MorvaneSetup::AlwaysShowChannelMarkersCheck_Click()
+void BroadbandTab::AlwaysShowChannelMarkersCheck_Click()
 {
     mainwindow::trapErrors(broadbandHandler("AlwaysShowChannelMarkersCheck_Click"),
                            [] { PSKXcvr::UpdateAlwaysShowChannelMarkers(); });
 }
 
-void MorvaneSetup::TextDisplayModeButton_Click(qint16 index)
+void BroadbandTab::TextDisplayModeButton_Click(qint16 index)
 {
     mainwindow::trapErrors(broadbandHandler("TextDisplayModeButton_Click"),
                            [index] { PSKXcvr::UpdateTextDisplayMode(index); });
 }
 
-void MorvaneSetup::HeardOnceAge_Change()
+void BroadbandTab::HeardOnceAge_Change()
 {
     mainwindow::trapErrors(broadbandHandler("HeardOnceAge_Change"),
                            [] { PSKXcvr::UpdateHeardSingleAgeLimit(); });
 }
 
-void MorvaneSetup::HeardMultipleAge_Change()
+void BroadbandTab::HeardMultipleAge_Change()
 {
     mainwindow::trapErrors(broadbandHandler("HeardMultipleAge_Change"),
                            [] { PSKXcvr::UpdateHeardMultipleAgeLimit(); });
 }
 
-qint16 MorvaneSetup::monitorNumber(QLineEdit *box, std::optional<qint16> bound)
+qint16 BroadbandTab::monitorNumber(QLineEdit *box, std::optional<qint16> bound)
 {
     const platform::Result<qint16> read = platform::textToInt16(box->text());
     qint16 value = 0;
@@ -415,7 +421,7 @@ qint16 MorvaneSetup::monitorNumber(QLineEdit *box, std::optional<qint16> bound)
     return value;
 }
 
-void MorvaneSetup::MonitorNumber_Change(MonitorNumber which)
+void BroadbandTab::MonitorNumber_Change(MonitorNumber which)
 {
     mainwindow::trapErrors(broadbandHandler("MonitorNumber_Change"), [this, which] {
         switch (which) {
@@ -441,7 +447,7 @@ void MorvaneSetup::MonitorNumber_Change(MonitorNumber which)
     });
 }
 
-void MorvaneSetup::MonitorSquelchSpeed_Click(qint16 index)
+void BroadbandTab::MonitorSquelchSpeed_Click(qint16 index)
 {
     mainwindow::trapErrors(broadbandHandler("MonitorSquelchSpeed_Click"), [this, index] {
         PSKXcvr::UpdateMonitorSquelch(monitorNumber(MonitorSquelchLevel, kSquelchLevelBound),
@@ -449,7 +455,7 @@ void MorvaneSetup::MonitorSquelchSpeed_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::SelectHeardFontCmd_Click()
+void BroadbandTab::SelectHeardFontCmd_Click()
 {
     monitor::HeardForm &heard = monitor::HeardForm::instance();
     runFontDialog(QStringLiteral("SelectHeardFontCmd_Click"), broadbandChoiceOf(heard.HeardList->font()),
@@ -461,7 +467,7 @@ void MorvaneSetup::SelectHeardFontCmd_Click()
                   });
 }
 
-void MorvaneSetup::SelectMonitorFontCmd_Click()
+void BroadbandTab::SelectMonitorFontCmd_Click()
 {
     monitor::MonitorForm &channels = monitor::MonitorForm::instance();
     bool chosen = false;

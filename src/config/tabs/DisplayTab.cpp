@@ -4,7 +4,7 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/DoubleClick.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/DisplayTab.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
 #include "mainwindow/ErrorTrap.h"
@@ -93,15 +93,21 @@ QString sizeText(double points)
 
 } // namespace
 
-void MorvaneSetup::createDisplayControls()
+DisplayTab::DisplayTab(MorvaneSetup &setup) : TabBase(setup)
 {
+    createControls();
+}
+
+void DisplayTab::createControls()
+{
+    KeyboardTrialTransmit = new QLineEdit(window());
     for (int n = 0; n < 3; ++n) {
         const std::size_t i = std::size_t(n);
         const QString pane = QString::number(n);
-        TrialReceive[i] = new QLineEdit(this);
+        TrialReceive[i] = new QLineEdit(window());
         TrialReceive[i]->setToolTip(
             QStringLiteral("displays pane %1 font and colors for received text").arg(pane));
-        TrialTransmit[i] = new QLineEdit(this);
+        TrialTransmit[i] = new QLineEdit(window());
         TrialTransmit[i]->setToolTip(
             n == 2 ? QStringLiteral("displays receive pane 2 font and colors for transmitted text")
                    : QStringLiteral("displays pane %1 font and colors for transmitted text")
@@ -110,66 +116,66 @@ void MorvaneSetup::createDisplayControls()
             "Font Color",
             QStringLiteral("click to set receive pane %1 font color to that of color selector")
                 .arg(pane),
-            this);
+            window());
         BackColorCmd[i] = commandButton(
             "Back Color",
             QStringLiteral(
                 "click to set receive pane %1 background color to that of color selector")
                 .arg(pane),
-            this);
-        FontSelector[i] = new QLabel(this);
+            window());
+        FontSelector[i] = new QLabel(window());
         FontSelector[i]->setToolTip(
             QStringLiteral("font name for receive pane %1 -- double-click to select a new font "
                            "name")
                 .arg(pane));
         SizeSlider[i] =
-            sizeSlider(this, QStringLiteral("click to select receive pane %1 font size").arg(pane));
-        SizeLabel[i] = new QLabel(this);
+            sizeSlider(window(), QStringLiteral("click to select receive pane %1 font size").arg(pane));
+        SizeLabel[i] = new QLabel(window());
         SizeLabel[i]->setToolTip(QStringLiteral("receive pane %1 font size").arg(pane));
     }
-    FontSelector[3] = new QLabel(this);
+    FontSelector[3] = new QLabel(window());
     FontSelector[3]->setToolTip(QStringLiteral(
         "font name for frequency scale-- double-click to select a new font name, set font size, "
         "change to/from bold, or change to/from italic"));
-    SizeSlider[3] = sizeSlider(this, QStringLiteral("click to select frequency scale font size"));
-    SizeLabel[3] = new QLabel(this);
+    SizeSlider[3] = sizeSlider(window(), QStringLiteral("click to select frequency scale font size"));
+    SizeLabel[3] = new QLabel(window());
     FontColorCmd[3] = commandButton(
         "Sub-band Color",
         QStringLiteral("click to set color used to display frequencies in PSK & RTTY sub-bands"),
-        this);
+        window());
     FontColorCmd[4] = commandButton(
         "Out-of-sub-band Color",
         QStringLiteral(
             "click to set color used to display frequencies not in PSK & RTTY sub-bands"),
-        this);
+        window());
     static const char *const swatchTips[] = {
         "color used to display frequencies in PSK & RTTY sub-bands",
         "color used to display frequencies not in PSK & RTTY sub-bands"};
     for (std::size_t k = 0; k < SubbandColorSwatch.size(); ++k) {
-        SubbandColorSwatch[k] = new QFrame(this);
+        SubbandColorSwatch[k] = new QFrame(window());
         SubbandColorSwatch[k]->setMinimumSize(24, 16);
         SubbandColorSwatch[k]->setFrameShape(QFrame::Box);
         SubbandColorSwatch[k]->setToolTip(QString::fromLatin1(swatchTips[k]));
     }
-    BandSegmentCheckbox = new QCheckBox(QStringLiteral("highlight PSK && RTTY sub-bands"), this);
+    BandSegmentCheckbox = new QCheckBox(QStringLiteral("highlight PSK && RTTY sub-bands"), window());
     BandSegmentCheckbox->setToolTip(
         QStringLiteral("if checked, highlight PSK & RTTY sub-bands in the tuning display's "
                        "frequency scale using colored font and tickmarks"));
 
     KeyboardColorCmd = commandButton(
         "Font Color",
-        QStringLiteral("click to set transmit pane font color to that of color selector"), this);
+        QStringLiteral("click to set transmit pane font color to that of color selector"), window());
     KeyboardBackColorCmd = commandButton(
         "Back Color",
         QStringLiteral("click to set transmit pane background color to that of color selector"),
-        this);
-    KeyboardFontSelector = new QLabel(this);
+        window());
+    KeyboardFontSelector = new QLabel(window());
     KeyboardFontSelector->setToolTip(
         QStringLiteral("font name for the transmit pane -- double-click to select a new font "
                        "name"));
     KeyboardSizeSlider =
-        sizeSlider(this, QStringLiteral("click to select transmit pane font size"));
-    KeyboardSizeLabel = new QLabel(this);
+        sizeSlider(window(), QStringLiteral("click to select transmit pane font size"));
+    KeyboardSizeLabel = new QLabel(window());
     KeyboardSizeLabel->setToolTip(QStringLiteral("transmit pane font size"));
 
     static const char *const setColor[][2] = {
@@ -182,15 +188,15 @@ void MorvaneSetup::createDisplayControls()
         {"Marker Color", "click to set the color of the triangular markers used to designate "
                          "each locked monitor channel's frequency"}};
     for (std::size_t k = 0; k < SetColorCmd.size(); ++k)
-        SetColorCmd[k] = commandButton(setColor[k][0], QString::fromLatin1(setColor[k][1]), this);
+        SetColorCmd[k] = commandButton(setColor[k][0], QString::fromLatin1(setColor[k][1]), window());
 
     BackGroundColorOptimizationButton[0] =
-        new QRadioButton(QStringLiteral("Light marker or trace colors on a dark background"), this);
+        new QRadioButton(QStringLiteral("Light marker or trace colors on a dark background"), window());
     BackGroundColorOptimizationButton[0]->setToolTip(QStringLiteral(
         "when checked, tuning display markers are shown against a dark background and and "
         "tuning display traces have black borders"));
     BackGroundColorOptimizationButton[1] =
-        new QRadioButton(QStringLiteral("Dark marker or trace colors on a light background"), this);
+        new QRadioButton(QStringLiteral("Dark marker or trace colors on a light background"), window());
     BackGroundColorOptimizationButton[1]->setToolTip(QStringLiteral(
         "when checked, tuning display markers are shown against a white background and and "
         "tuning display traces have white borders"));
@@ -199,11 +205,11 @@ void MorvaneSetup::createDisplayControls()
     m_backgroundGroup->addButton(BackGroundColorOptimizationButton[1], 1);
 
     DefaultColorCmd = commandButton(
-        "Default Colors", QStringLiteral("set all colors to reasonable default values"), this);
+        "Default Colors", QStringLiteral("set all colors to reasonable default values"), window());
     DefaultColorCmd->setObjectName(QStringLiteral("DefaultColorCmd"));
 }
 
-QWidget *MorvaneSetup::displayPage()
+QWidget *DisplayTab::page()
 {
     const auto fontRows = [](QGridLayout *grid, int row, QLabel *selector, QSlider *slider,
                              QLabel *size) {
@@ -284,7 +290,7 @@ QWidget *MorvaneSetup::displayPage()
     return page;
 }
 
-void MorvaneSetup::connectDisplaySignals()
+void DisplayTab::connectSignals()
 {
     for (qint16 i = 0; i < 5; ++i)
         connect(FontColorCmd[std::size_t(i)], &QPushButton::clicked, this,
@@ -301,28 +307,28 @@ void MorvaneSetup::connectDisplaySignals()
         connect(SizeSlider[std::size_t(i)], &QSlider::actionTriggered, this,
                 [this, i] { SizeSlider_Scroll(i); });
     }
-    connect(KeyboardColorCmd, &QPushButton::clicked, this, &MorvaneSetup::KeyboardColorCmd_Click);
+    connect(KeyboardColorCmd, &QPushButton::clicked, this, &DisplayTab::KeyboardColorCmd_Click);
     connect(KeyboardBackColorCmd, &QPushButton::clicked, this,
-            &MorvaneSetup::KeyboardBackColorCmd_Click);
+            &DisplayTab::KeyboardBackColorCmd_Click);
     onDoubleClick(KeyboardFontSelector, [this] { KeyboardFontSelector_DblClick(); },
                   DoubleClickEvent::Consumed);
     connect(KeyboardSizeSlider, &QSlider::actionTriggered, this,
-            &MorvaneSetup::KeyboardSizeSlider_Scroll);
-    connect(DefaultColorCmd, &QPushButton::clicked, this, &MorvaneSetup::DefaultColorCmd_Click);
+            &DisplayTab::KeyboardSizeSlider_Scroll);
+    connect(DefaultColorCmd, &QPushButton::clicked, this, &DisplayTab::DefaultColorCmd_Click);
     connect(m_backgroundGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             BackGroundColorOptimizationButton_Click(qint16(id));
     });
     connect(BandSegmentCheckbox, &QCheckBox::toggled, this,
-            &MorvaneSetup::BandSegmentCheckbox_Click);
+            &DisplayTab::BandSegmentCheckbox_Click);
 }
 
-void MorvaneSetup::warn(const QString &text)
+void DisplayTab::warn(const QString &text)
 {
     platform::prompts().messageBox(QStringLiteral("Morvane"), text, platform::Msg::OkOnly);
 }
 
-void MorvaneSetup::recolourKeyboard()
+void DisplayTab::recolourKeyboard()
 {
     QTextEdit *pane = mainWindow().Keyboard;
     const QColor color = display::toQColor(textColor(KeyboardTrialTransmit));
@@ -338,7 +344,7 @@ void MorvaneSetup::recolourKeyboard()
     pane->setTextColor(color);
 }
 
-void MorvaneSetup::showFontChoice(QLabel *selector, QSlider *slider, QLabel *label,
+void DisplayTab::showFontChoice(QLabel *selector, QSlider *slider, QLabel *label,
                                   const platform::FontChoice &font)
 {
     selector->setText(font.name);
@@ -347,10 +353,10 @@ void MorvaneSetup::showFontChoice(QLabel *selector, QSlider *slider, QLabel *lab
     label->setText(sizeText(font.sizePoints));
 }
 
-void MorvaneSetup::UpdateDisplayFontsColors()
+void DisplayTab::UpdateDisplayFontsColors()
 {
     mainwindow::trapErrors(displayHandler("UpdateDisplayFontsColors"), [this] {
-        DisplayColor();
+        setup().DisplayColor();
         mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
         if (!m)
             return;
@@ -380,15 +386,15 @@ void MorvaneSetup::UpdateDisplayFontsColors()
     });
 }
 
-void MorvaneSetup::FontColorCmd_Click(qint16 index)
+void DisplayTab::FontColorCmd_Click(qint16 index)
 {
     mainwindow::trapErrors(displayHandler("FontColorCmd_Click"), [this, index] {
         common::Common::DebugLog(displayHandler("FontColorCmd_Click"));
         if (index >= 0 && index < 3) {
             const std::size_t n = std::size_t(index);
             QLineEdit *received = TrialReceive[n];
-            SelectColor(quint32(textColor(received)));
-            const qint32 color = qint32(SelectedColor);
+            setup().SelectColor(quint32(textColor(received)));
+            const qint32 color = qint32(setup().SelectedColor);
             setTextColor(received, color);
             PSKDisplay::SetPaneColor(index, color);
             setBackColor(mainWindow().PanelID[n], color);
@@ -404,8 +410,8 @@ void MorvaneSetup::FontColorCmd_Click(qint16 index)
                          .arg(index));
         } else if (index == 3 || index == 4) {
             QFrame *swatch = SubbandColorSwatch[std::size_t(index - 3)];
-            SelectColor(quint32(backColor(swatch)));
-            const qint32 color = qint32(SelectedColor);
+            setup().SelectColor(quint32(backColor(swatch)));
+            const qint32 color = qint32(setup().SelectedColor);
             setBackColor(swatch, color);
             setTextColor(mainWindow().Frequency, color);
             PSKDisplay::DrawFrequencyScale();
@@ -414,13 +420,13 @@ void MorvaneSetup::FontColorCmd_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::BackColorCmd_Click(qint16 index)
+void DisplayTab::BackColorCmd_Click(qint16 index)
 {
     mainwindow::trapErrors(displayHandler("BackColorCmd_Click"), [this, index] {
         const std::size_t n = std::size_t(index);
         QLineEdit *received = TrialReceive.at(n);
-        SelectColor(quint32(backColor(received)));
-        const qint32 color = qint32(SelectedColor);
+        setup().SelectColor(quint32(backColor(received)));
+        const qint32 color = qint32(setup().SelectedColor);
         setBackColor(received, color);
         setBackColor(TrialTransmit[n], color);
         setBackColor(mainWindow().Display[n], color);
@@ -440,11 +446,11 @@ void MorvaneSetup::BackColorCmd_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::TransmittedFontColorCmd_Click()
+void DisplayTab::TransmittedFontColorCmd_Click()
 {
     mainwindow::trapErrors(displayHandler("TransmittedFontColorCmd_Click"), [this] {
-        SelectColor(quint32(textColor(TrialTransmit[0])));
-        const qint32 color = qint32(SelectedColor);
+        setup().SelectColor(quint32(textColor(TrialTransmit[0])));
+        const qint32 color = qint32(setup().SelectedColor);
         PSKDisplay::SetTransmittedTextColor(color);
         for (int n = 0; n < 3; ++n) {
             const std::size_t i = std::size_t(n);
@@ -462,31 +468,31 @@ void MorvaneSetup::TransmittedFontColorCmd_Click()
     });
 }
 
-void MorvaneSetup::SpectrumTraceColorCmd_Click()
+void DisplayTab::SpectrumTraceColorCmd_Click()
 {
     mainwindow::trapErrors(displayHandler("SpectrumTraceColorCmd_Click"), [this] {
-        SelectColor(quint32(psk::PSKXcvr::GetSpectrumDisplayColor()));
-        psk::PSKXcvr::SetSpectrumDisplayColor(qint32(SelectedColor));
+        setup().SelectColor(quint32(psk::PSKXcvr::GetSpectrumDisplayColor()));
+        psk::PSKXcvr::SetSpectrumDisplayColor(qint32(setup().SelectedColor));
     });
 }
 
-void MorvaneSetup::SelectedChannelLabelColorCmd_Click()
+void DisplayTab::SelectedChannelLabelColorCmd_Click()
 {
     mainwindow::trapErrors(displayHandler("SelectedChannelLabelColorCmd_Click"), [this] {
-        SelectColor(quint32(PSKDisplay::GetSelectedPanelIDFontColor()));
-        PSKDisplay::SetSelectedPanelIDFontColor(qint32(SelectedColor));
+        setup().SelectColor(quint32(PSKDisplay::GetSelectedPanelIDFontColor()));
+        PSKDisplay::SetSelectedPanelIDFontColor(qint32(setup().SelectedColor));
     });
 }
 
-void MorvaneSetup::MonitorChannelColorCmd_Click()
+void DisplayTab::MonitorChannelColorCmd_Click()
 {
     mainwindow::trapErrors(displayHandler("MonitorChannelColorCmd_Click"), [this] {
-        SelectColor(quint32(PSKDisplay::GetMonitorChannelColor()));
-        PSKDisplay::SetMonitorChannelColor(qint32(SelectedColor));
+        setup().SelectColor(quint32(PSKDisplay::GetMonitorChannelColor()));
+        PSKDisplay::SetMonitorChannelColor(qint32(setup().SelectedColor));
     });
 }
 
-void MorvaneSetup::SetColorCmd_Click(qint16 index)
+void DisplayTab::SetColorCmd_Click(qint16 index)
 {
     switch (index) {
     case 0:
@@ -506,7 +512,7 @@ void MorvaneSetup::SetColorCmd_Click(qint16 index)
     }
 }
 
-void MorvaneSetup::FontSelector_DblClick(qint16 index)
+void DisplayTab::FontSelector_DblClick(qint16 index)
 {
     if (index < 0 || index > 3)
         return;
@@ -543,7 +549,7 @@ void MorvaneSetup::FontSelector_DblClick(qint16 index)
                   });
 }
 
-void MorvaneSetup::SizeSlider_Scroll(qint16 index)
+void DisplayTab::SizeSlider_Scroll(qint16 index)
 {
     mainwindow::trapErrors(displayHandler("SizeSlider_Scroll"), [this, index] {
         const std::size_t n = std::size_t(index);
@@ -562,11 +568,11 @@ void MorvaneSetup::SizeSlider_Scroll(qint16 index)
     });
 }
 
-void MorvaneSetup::KeyboardColorCmd_Click()
+void DisplayTab::KeyboardColorCmd_Click()
 {
     mainwindow::trapErrors(displayHandler("KeyboardColorCmd_Click"), [this] {
-        SelectColor(quint32(textColor(KeyboardTrialTransmit)));
-        const qint32 color = qint32(SelectedColor);
+        setup().SelectColor(quint32(textColor(KeyboardTrialTransmit)));
+        const qint32 color = qint32(setup().SelectedColor);
         setTextColor(KeyboardTrialTransmit, color);
         PSKDisplay::SaveKeyboardForeColor(color);
         recolourKeyboard();
@@ -577,11 +583,11 @@ void MorvaneSetup::KeyboardColorCmd_Click()
     });
 }
 
-void MorvaneSetup::KeyboardBackColorCmd_Click()
+void DisplayTab::KeyboardBackColorCmd_Click()
 {
     mainwindow::trapErrors(displayHandler("KeyboardBackColorCmd_Click"), [this] {
-        SelectColor(quint32(backColor(KeyboardTrialTransmit)));
-        const qint32 color = qint32(SelectedColor);
+        setup().SelectColor(quint32(backColor(KeyboardTrialTransmit)));
+        const qint32 color = qint32(setup().SelectedColor);
         setBackColor(KeyboardTrialTransmit, color);
         PSKDisplay::SaveKeyboardBackColor(color);
         setBackColor(mainWindow().Keyboard, color);
@@ -592,7 +598,7 @@ void MorvaneSetup::KeyboardBackColorCmd_Click()
     });
 }
 
-void MorvaneSetup::KeyboardFontSelector_DblClick()
+void DisplayTab::KeyboardFontSelector_DblClick()
 {
     QTextEdit *pane = mainWindow().Keyboard;
     const platform::FontChoice preset{KeyboardFontSelector->text(),
@@ -615,7 +621,7 @@ void MorvaneSetup::KeyboardFontSelector_DblClick()
                   });
 }
 
-void MorvaneSetup::KeyboardSizeSlider_Scroll()
+void DisplayTab::KeyboardSizeSlider_Scroll()
 {
     mainwindow::trapErrors(displayHandler("KeyboardSizeSlider_Scroll"), [this] {
         const int points = scrolled(KeyboardSizeSlider);
@@ -629,7 +635,7 @@ void MorvaneSetup::KeyboardSizeSlider_Scroll()
     });
 }
 
-void MorvaneSetup::DefaultColorCmd_Click()
+void DisplayTab::DefaultColorCmd_Click()
 {
     mainwindow::trapErrors(displayHandler("DefaultColorCmd_Click"), [this] {
         mainwindow::MorvaneMain &m = mainWindow();
@@ -661,7 +667,7 @@ void MorvaneSetup::DefaultColorCmd_Click()
     });
 }
 
-void MorvaneSetup::BackGroundColorOptimizationButton_Click(qint16)
+void DisplayTab::BackGroundColorOptimizationButton_Click(qint16)
 {
     mainwindow::trapErrors(displayHandler("BackGroundColorOptimizationButton_Click"), [this] {
         // Member 0 decides, whichever member was clicked.
@@ -675,7 +681,7 @@ void MorvaneSetup::BackGroundColorOptimizationButton_Click(qint16)
     });
 }
 
-void MorvaneSetup::BandSegmentCheckbox_Click()
+void DisplayTab::BandSegmentCheckbox_Click()
 {
     mainwindow::trapErrors(displayHandler("BandSegmentCheckbox_Click"),
                            [] { PSKDisplay::SetBandForFrequency(); });

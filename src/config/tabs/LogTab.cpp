@@ -6,7 +6,8 @@
 #include "common/LocaleInfo.h"
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/LogTab.h"
+#include "config/tabs/ContestTab.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -15,9 +16,11 @@
 #include "platform/KeyAdapter.h"
 #include "platform/Services.h"
 #include "platform/SingleByte.h"
+#include "qsoinfo/FieldEditor.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "suitelinks/PSKDDEClient.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -72,6 +75,32 @@ QString boundedQslMessage(const QString &message)
     return text.left(kMaxQslMsgChars);
 }
 
+// The QSO info fields that take the callsign box's font, in the order they
+// are set: 48 in all.
+std::vector<QWidget *> qsoInfoFontFields(mainwindow::MorvaneMain &m)
+{
+    mainwindow::QSOFields &f = m.qsoFields;
+    std::vector<QWidget *> fields = {
+        f.RSTsent,        f.RSTreceived, f.OperatorName,  f.LookupDXCCPrefix, f.Via,
+        f.LookupCQ,       f.LookupITU,   f.QTH,           f.LookupCont,       f.GridSquare,
+        f.GridSquare2,    f.GridSquare3, f.GridSquare4,   f.Award,            f.WPX,
+        f.LookupState,    f.LookupProvince, f.StateReplica, f.LookupCounty,   f.LookupIOTA,
+        f.SOTA,           m.RotorHeading, f.AntPathCombo, f.QSLMsg,           f.Notes,
+        f.TransmitPower,  f.TXSerialNumber, m.RXSerialNumber, f.ContestName,  f.PrevQSOs,
+        f.LastQSOInfo};
+    for (std::size_t i = 0; i < f.CaptureUDFBox.size(); ++i) {
+        fields.push_back(f.CaptureUDFBox[i]);
+        fields.push_back(f.CaptureUDFCombo[i]);
+    }
+    fields.push_back(qsoinfo::FieldEditor::instance().FieldText);
+    return fields;
+}
+
+QCheckBox *logBox(const char *caption, QWidget *parent)
+{
+    return new QCheckBox(QString::fromLatin1(caption), parent);
+}
+
 QLabel *caption(const char *text)
 {
     return new QLabel(QString::fromLatin1(text));
@@ -79,49 +108,84 @@ QLabel *caption(const char *text)
 
 } // namespace
 
-void MorvaneSetup::createLogControls()
+LogTab::LogTab(MorvaneSetup &setup) : TabBase(setup)
 {
-    MinilogPathname = new QLineEdit(this);
+    createControls();
+}
+
+void LogTab::createControls()
+{
+    LedgerlyQSLMessagesCheck = check("Use Ledgerly's Candidate QSL Messages");
+    UDFSetupCmd = new QPushButton(QStringLiteral("User-defined Items"), window());
+    static const char *const uploads[] = {"eQSL", "LoTW", "ClubLog", "QRZ"};
+    for (std::size_t i = 0; i < OnlineUploadCheck.size(); ++i) {
+        OnlineUploadCheck[i] =
+            new QCheckBox(QStringLiteral("upload to %1 when logging").arg(uploads[i]), window());
+        OnlineUploadCheck[i]->setToolTip(
+            QStringLiteral("check to automatically upload each logged QSO to %1").arg(uploads[i]));
+    }
+    PresetQSLRequestCheck = logBox("preset QSL checkbox", window());
+    PresetBuroCheck = logBox("preset Buro checkbox", window());
+    PresetRSTCheckbox = logBox("initialize RST items to default", window());
+    ClearQSOInfoOnCaptureCheck = logBox("clear QSO Info on callsign capture", window());
+    StartQSORSTRcvdCheckbox = logBox("set QSO start when RST Rcvd", window());
+    StartQSOOnLookupCheckbox = logBox("set QSO start on lookup ", window());
+    QSOInfoOverwriteCheck = logBox("prompt on QSO info overwrite", window());
+    GenerateMyQTHID = logBox("create mobile myQTHID", window());
+    AutoLookupCheckbox = logBox("automatic lookup", window());
+    LogSpecialCallsignTagsCheckbox = logBox("log Special Callsign Tags", window());
+    AutoPropCheckbox = logBox("automatic propagation forecast", window());
+    LocalSpotOnAcquisitionCheckbox = logBox("local spot on callsign acquisition", window());
+    UseSightrellColorsCheckbox = logBox("use Sightrell's callsign colors", window());
+
+    // Grouped with no member set: a stored 0 then selects button 0 and saves it.
+    ItemFocus[0] = new QRadioButton(QStringLiteral("Transmit pane"), window());
+    ItemFocus[1] = new QRadioButton(QStringLiteral("RST Sent item"), window());
+    m_itemFocusGroup = new QButtonGroup(this);
+    m_itemFocusGroup->addButton(ItemFocus[0], 0);
+    m_itemFocusGroup->addButton(ItemFocus[1], 1);
+
+    MinilogPathname = new QLineEdit(window());
     MinilogPathname->setReadOnly(true);
     MinilogPathname->setToolTip(QStringLiteral("pathname of the file that serves as Minilog"));
     MinilogControlCmd = {
         command("Select", "click to select the pathname of the file that serves as the Minilog",
-                this),
-        command("Display", "display Minilog", this),
-        command("Clear", "click to clear the minilog", this)};
+                window()),
+        command("Display", "display Minilog", window()),
+        command("Clear", "click to clear the minilog", window())};
     QSOInfoConfigCmd = {
         command("Select Font",
-                "click to select the font used in the Main window's 'QSO Info' panel", this),
+                "click to select the font used in the Main window's 'QSO Info' panel", window()),
         command("Arrange Items",
                 "click to display the 'QSO Info Layout' window, which enables the selection of "
                 "items to appear in the Main window's 'QSO Info' panel",
-                this)};
+                window())};
     FlagInvalidCallsignsCheck =
-        new QCheckBox(QStringLiteral("refuse to log if invalid callsign"), this);
+        new QCheckBox(QStringLiteral("refuse to log if invalid callsign"), window());
     FlagNonstandardReportsCheck =
-        new QCheckBox(QStringLiteral("refuse to log if nonstandard RST"), this);
-    RequireDXCCCheck = new QCheckBox(QStringLiteral("refuse to log if missing DXCC"), this);
+        new QCheckBox(QStringLiteral("refuse to log if nonstandard RST"), window());
+    RequireDXCCCheck = new QCheckBox(QStringLiteral("refuse to log if missing DXCC"), window());
 
-    QSLMsg = new QComboBox(this);
+    QSLMsg = new QComboBox(window());
     QSLMsg->setEditable(true);
     QSLMsg->setInsertPolicy(QComboBox::NoInsert);
     QSLMsg->setToolTip(
         QStringLiteral("default QSL message to appear on outgoing QSL cards and labels"));
-    DefaultRST = new QLineEdit(this);
+    DefaultRST = new QLineEdit(window());
     DefaultRST->setToolTip(QStringLiteral(
         "default RST sent and rcvd; if a slash is present, the value before the slash is used for "
         "phone modes, and the value after the slash is used for CW and digital modes (e.g. "
         "59/599)"));
     attachKeyFilter(DefaultRST, KeyFilter::Report);
-    DefaultAntPath = new QComboBox(this);
+    DefaultAntPath = new QComboBox(window());
     DefaultAntPath->setEditable(true);
     DefaultAntPath->setInsertPolicy(QComboBox::NoInsert);
     DefaultAntPath->setToolTip(QStringLiteral("default antenna path"));
-    SpotNotes = new QLineEdit(this);
+    SpotNotes = new QLineEdit(window());
     SpotNotes->setToolTip(
         QStringLiteral("default outgoing spot notes used if no spot notes are specified"));
     for (std::size_t i = 0; i < CandidateQSLMsg.size(); ++i) {
-        QLineEdit *box = new QLineEdit(this);
+        QLineEdit *box = new QLineEdit(window());
         box->setToolTip(QStringLiteral("candidate QSL message"));
         CandidateQSLMsg[i] = box;
         const auto index = qint16(i);
@@ -188,29 +252,14 @@ void MorvaneSetup::createLogControls()
                        "focus to the transmit pane"},
         {ItemFocus[1], "after capturing a callsign and striking the Enter or Tab key, move cursor "
                        "focus to the RST Sent item"},
-        {ContestModeCheckbox, "when checked, optimizes Morvane for contest operation (see "
-                              "documentation for details)"},
-        {IncrementTXSerialNumber,
-         "when checked, increments the TX serial number after each QSO (if its numeric)"},
-        {GrabFocusOnSpotCheck,
-         "check to place focus in the QSO Info panel's RX# item when a DX spot is activated in "
-         "Sightrell, Globerin, or Tunewright"},
-        {IgnoreContestInfoIfNoContestCheck,
-         "check to not log contest, TX#, or RX# info if contest mode is disabled"},
     };
     for (const auto &[control, tip] : tips)
         control->setToolTip(QString::fromLatin1(tip));
-    ResetTXSerialNumberCmd = command("X", "set TX serial# to 1", this);
-    ContestIDCombo->setInsertPolicy(QComboBox::NoInsert);
-    ContestIDCombo->setToolTip(
-        QStringLiteral("contest ID to be logged with QSOs if contest mode is enabled"));
-    TXSerialNumber->setAlignment(Qt::AlignRight);
-    TXSerialNumber->setToolTip(QStringLiteral("TX serial number to be logged with the next QSO"));
     UDFSetupCmd->setToolTip(
         QStringLiteral("click to display the User Items tab of Ledgerly's Configuration window"));
 }
 
-void MorvaneSetup::connectLogSignals()
+void LogTab::connectSignals()
 {
     for (qint16 i = 0; i < qint16(MinilogControlCmd.size()); ++i)
         connect(MinilogControlCmd[std::size_t(i)], &QPushButton::clicked, this,
@@ -218,21 +267,25 @@ void MorvaneSetup::connectLogSignals()
     for (qint16 i = 0; i < qint16(QSOInfoConfigCmd.size()); ++i)
         connect(QSOInfoConfigCmd[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { QSOInfoConfigCmd_Click(i); });
-    connect(UDFSetupCmd, &QPushButton::clicked, this, &MorvaneSetup::UDFSetupCmd_Click);
-    connect(DefaultRST, &QLineEdit::textChanged, this, &MorvaneSetup::DefaultRST_Change);
+    connect(UDFSetupCmd, &QPushButton::clicked, this, &LogTab::UDFSetupCmd_Click);
+    connect(DefaultRST, &QLineEdit::textChanged, this, &LogTab::DefaultRST_Change);
     connect(DefaultAntPath, &QComboBox::currentTextChanged, this,
-            &MorvaneSetup::DefaultAntPath_Change);
-    connect(SpotNotes, &QLineEdit::textChanged, this, &MorvaneSetup::SpotNotes_Change);
+            &LogTab::DefaultAntPath_Change);
+    connect(SpotNotes, &QLineEdit::textChanged, this, &LogTab::SpotNotes_Change);
     connect(LedgerlyQSLMessagesCheck, &QCheckBox::toggled, this,
-            &MorvaneSetup::LedgerlyQSLMessagesCheck_Click);
+            &LogTab::LedgerlyQSLMessagesCheck_Click);
     for (qint16 i = 0; i < qint16(CandidateQSLMsg.size()); ++i)
         connect(CandidateQSLMsg[std::size_t(i)], &QLineEdit::textChanged, this,
                 [this, i] { CandidateQSLMsg_Change(i); });
-    connect(ResetTXSerialNumberCmd, &QPushButton::clicked, this,
-            &MorvaneSetup::ResetTXSerialNumberCmd_Click);
+    connect(m_itemFocusGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            ItemFocus_Click(qint16(id));
+    });
+    connect(UseSightrellColorsCheckbox, &QCheckBox::toggled, this,
+            &LogTab::UseSightrellColorsCheckbox_Click);
 }
 
-void MorvaneSetup::MinilogControlCmd_Click(qint16 index)
+void LogTab::MinilogControlCmd_Click(qint16 index)
 {
     switch (index) {
     case 0:
@@ -249,7 +302,7 @@ void MorvaneSetup::MinilogControlCmd_Click(qint16 index)
     }
 }
 
-void MorvaneSetup::MinilogSelectCmd_Click()
+void LogTab::MinilogSelectCmd_Click()
 {
     platform::FileDialogRequest request;
     request.save = true;
@@ -267,7 +320,7 @@ void MorvaneSetup::MinilogSelectCmd_Click()
     });
 }
 
-void MorvaneSetup::DisplayMinilogCmd_Click()
+void LogTab::DisplayMinilogCmd_Click()
 {
     mainwindow::trapErrors(logHandler("DisplayMinilogCmd_Click"), [this] {
         common::Common::RunShellExecute(QStringLiteral("Open"), MinilogPathname->text(), QString(),
@@ -276,7 +329,7 @@ void MorvaneSetup::DisplayMinilogCmd_Click()
     });
 }
 
-void MorvaneSetup::ClearMinilogCmd_Click()
+void LogTab::ClearMinilogCmd_Click()
 {
     mainwindow::trapErrors(logHandler("ClearMinilogCmd_Click"), [] {
         if (platform::prompts().messageBox(QStringLiteral("Morvane"),
@@ -287,7 +340,7 @@ void MorvaneSetup::ClearMinilogCmd_Click()
     });
 }
 
-void MorvaneSetup::QSOInfoConfigCmd_Click(qint16 index)
+void LogTab::QSOInfoConfigCmd_Click(qint16 index)
 {
     mainwindow::trapErrors(logHandler("QSOInfoConfigCmd_Click"), [this, index] {
         if (index == 0)
@@ -297,7 +350,7 @@ void MorvaneSetup::QSOInfoConfigCmd_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::QSOInfoFontCmd_Click()
+void LogTab::QSOInfoFontCmd_Click()
 {
     QLineEdit *callsign = mainwindow::MorvaneMain::instance().Callsign;
     const QFont shown = callsign->font();
@@ -325,13 +378,13 @@ void MorvaneSetup::QSOInfoFontCmd_Click()
         });
 }
 
-void MorvaneSetup::UDFSetupCmd_Click()
+void LogTab::UDFSetupCmd_Click()
 {
     mainwindow::trapErrors(logHandler("UDFSetupCmd_Click"),
                            [] { suitelinks::PSKDDEClient::ShowConfigTab(kUserItemsTab); });
 }
 
-void MorvaneSetup::DefaultRST_Change()
+void LogTab::DefaultRST_Change()
 {
     mainwindow::trapErrors(logHandler("DefaultRST_Change"), [this] {
         PresetRSTCheckbox->setText(QStringLiteral("initialize RST items to ") + DefaultRST->text());
@@ -339,7 +392,7 @@ void MorvaneSetup::DefaultRST_Change()
     });
 }
 
-void MorvaneSetup::DefaultAntPath_Change()
+void LogTab::DefaultAntPath_Change()
 {
     mainwindow::trapErrors(logHandler("DefaultAntPath_Change"), [this] {
         saveLogKey(common::LogSettings::DefaultAntPath, DefaultAntPath->currentText(),
@@ -347,7 +400,7 @@ void MorvaneSetup::DefaultAntPath_Change()
     });
 }
 
-void MorvaneSetup::SpotNotes_Change()
+void LogTab::SpotNotes_Change()
 {
     mainwindow::trapErrors(logHandler("SpotNotes_Change"), [this] {
         saveLogKey(common::LogSettings::SpotNotes, SpotNotes->text(), "SpotNotes_Change");
@@ -355,13 +408,13 @@ void MorvaneSetup::SpotNotes_Change()
     });
 }
 
-void MorvaneSetup::LedgerlyQSLMessagesCheck_Click()
+void LogTab::LedgerlyQSLMessagesCheck_Click()
 {
     mainwindow::trapErrors(logHandler("LedgerlyQSLMessagesCheck_Click"),
                            [] { logging::PSKMinilog::GetLedgerlyQSLMessages(false); });
 }
 
-void MorvaneSetup::showCandidateNotice()
+void LogTab::showCandidateNotice()
 {
     platform::prompts().messageBox(
         QStringLiteral("Morvane Candidate QSL Messages"),
@@ -371,7 +424,7 @@ void MorvaneSetup::showCandidateNotice()
         platform::Msg::OkOnly);
 }
 
-void MorvaneSetup::CandidateQSLMsg_KeyDown(qint16, qint16 &KeyCode, qint16)
+void LogTab::CandidateQSLMsg_KeyDown(qint16, qint16 &KeyCode, qint16)
 {
     mainwindow::trapErrors(logHandler("CandidateQSLMsg_KeyDown"), [this, &KeyCode] {
         if (LedgerlyQSLMessagesCheck->checkState() != Qt::Checked)
@@ -383,7 +436,7 @@ void MorvaneSetup::CandidateQSLMsg_KeyDown(qint16, qint16 &KeyCode, qint16)
     });
 }
 
-void MorvaneSetup::CandidateQSLMsg_KeyPress(qint16, qint16 &KeyAscii)
+void LogTab::CandidateQSLMsg_KeyPress(qint16, qint16 &KeyAscii)
 {
     mainwindow::trapErrors(logHandler("CandidateQSLMsg_KeyPress"), [this, &KeyAscii] {
         if (LedgerlyQSLMessagesCheck->checkState() != Qt::Checked)
@@ -393,13 +446,13 @@ void MorvaneSetup::CandidateQSLMsg_KeyPress(qint16, qint16 &KeyAscii)
     });
 }
 
-void MorvaneSetup::CandidateQSLMsg_Change(qint16 index)
+void LogTab::CandidateQSLMsg_Change(qint16 index)
 {
     mainwindow::trapErrors(logHandler("CandidateQSLMsg_Change"),
                            [index] { logging::PSKMinilog::UpdateCandidateQSLMsg(index); });
 }
 
-void MorvaneSetup::UpdateCandidateQSLMsg(const QString &index, const QString &message)
+void LogTab::UpdateCandidateQSLMsg(const QString &index, const QString &message)
 {
     const QString name = logHandler("UpdateCandidateQSLMsg");
     mainwindow::trapErrors(name, [&] {
@@ -419,15 +472,7 @@ void MorvaneSetup::UpdateCandidateQSLMsg(const QString &index, const QString &me
     });
 }
 
-void MorvaneSetup::ResetTXSerialNumberCmd_Click()
-{
-    mainwindow::trapErrors(logHandler("ResetTXSerialNumberCmd_Click"), [this] {
-        TXSerialNumber->setText(QStringLiteral("1"));
-        TXSerialNumber->setFocus();
-    });
-}
-
-QWidget *MorvaneSetup::logPage()
+QWidget *LogTab::page()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
@@ -499,28 +544,37 @@ QWidget *MorvaneSetup::logPage()
     return page;
 }
 
-QWidget *MorvaneSetup::contestPage()
+void LogTab::ItemFocus_Click(qint16 index)
 {
-    // The tab holds its controls without frames.
-    auto *page = new QWidget;
-    auto *rows = new QGridLayout(page);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->addWidget(ContestModeCheckbox, 0, 0, 1, 4);
-    rows->addWidget(caption("contest ID"), 1, 0);
-    rows->addWidget(ContestIDCombo, 1, 1, 1, 3);
-    rows->addWidget(caption("TX#"), 2, 0);
-    rows->addWidget(TXSerialNumber, 2, 1);
-    rows->addWidget(ResetTXSerialNumberCmd, 2, 2);
-    rows->addWidget(IncrementTXSerialNumber, 2, 3);
-    rows->addWidget(GrabFocusOnSpotCheck, 3, 0, 1, 4);
-    rows->addWidget(IgnoreContestInfoIfNoContestCheck, 4, 0, 1, 4);
-    // The serial number and its reset button are a few characters wide.
-    TXSerialNumber->setMaximumWidth(
-        TXSerialNumber->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
-    ResetTXSerialNumberCmd->setMaximumWidth(ResetTXSerialNumberCmd->sizeHint().height() + 8);
-    rows->setRowStretch(5, 1);
-    rows->setColumnStretch(4, 1);
-    return page;
+    mainwindow::trapErrors(logHandler("ItemFocus_Click"), [index] {
+        saveLogKey(common::GeneralTabKeys::CallsignEntryItemFocus, QString::number(index),
+                   "ItemFocus_Click");
+    });
 }
+
+
+void LogTab::UseSightrellColorsCheckbox_Click()
+{
+    mainwindow::trapErrors(logHandler("UseSightrellColorsCheckbox_Click"),
+                           [] { suitelinks::PSKDDEClient::UpdateSpotColors(); });
+}
+
+
+void LogTab::PropagateQSOInfoFontMetrics()
+{
+    mainwindow::trapErrors(logHandler("PropagateQSOInfoFontMetrics"), [] {
+        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        const QFont &source = main.Callsign->font();
+        // Each field keeps its own bold; name, size and italic follow the callsign.
+        for (QWidget *field : qsoInfoFontFields(main)) {
+            QFont font = field->font();
+            font.setFamily(source.family());
+            font.setPointSizeF(source.pointSizeF());
+            font.setItalic(source.italic());
+            field->setFont(font);
+        }
+    });
+}
+
 
 } // namespace config

@@ -1,6 +1,6 @@
 // The RTTY tab's engine-window and tuning-display frames. The window options
 // take effect when the engine starts, so a running engine is restarted.
-#include "config/MorvaneSetup.h"
+#include "config/tabs/RttyTab.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/MMTTYEngineWords.h"
@@ -30,7 +30,7 @@ bool engineRttyModeSet()
 
 } // namespace
 
-void MorvaneSetup::MMTTYEngineWindowEnabled_Click()
+void RttyTab::MMTTYEngineWindowEnabled_Click()
 {
     mainwindow::trapErrors(engineHandler("MMTTYEngineWindowEnabled_Click"), [this] {
         MMTTYModule::SaveMMTTYEngineWindowEnabled();
@@ -44,7 +44,7 @@ void MorvaneSetup::MMTTYEngineWindowEnabled_Click()
     });
 }
 
-void MorvaneSetup::MMTTYOnTopCheck_Click()
+void RttyTab::MMTTYOnTopCheck_Click()
 {
     mainwindow::trapErrors(engineHandler("MMTTYOnTopCheck_Click"), [this] {
         MMTTYModule::SaveMMTTYEngineOnTop();
@@ -58,13 +58,13 @@ void MorvaneSetup::MMTTYOnTopCheck_Click()
     });
 }
 
-void MorvaneSetup::MMTTYAutoMinimizeCheck_Click()
+void RttyTab::MMTTYAutoMinimizeCheck_Click()
 {
     mainwindow::trapErrors(engineHandler("MMTTYAutoMinimizeCheck_Click"),
                            [] { MMTTYModule::SaveMMTTYAutoMinimize(); });
 }
 
-void MorvaneSetup::MMTTYEngineXYSize_Click()
+void RttyTab::MMTTYEngineXYSize_Click()
 {
     mainwindow::trapErrors(engineHandler("MMTTYEngineXYSize_Click"), [] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
@@ -74,7 +74,7 @@ void MorvaneSetup::MMTTYEngineXYSize_Click()
     });
 }
 
-void MorvaneSetup::MMTTY_XYQuality_Click(qint16 index)
+void RttyTab::MMTTY_XYQuality_Click(qint16 index)
 {
     mainwindow::trapErrors(engineHandler("MMTTY_XYQuality_Click"), [index] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
@@ -84,7 +84,7 @@ void MorvaneSetup::MMTTY_XYQuality_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::MMTTYEngineFFTWidth_Click(qint16 index)
+void RttyTab::MMTTYEngineFFTWidth_Click(qint16 index)
 {
     mainwindow::trapErrors(engineHandler("MMTTYEngineFFTWidth_Click"), [index] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
@@ -94,7 +94,7 @@ void MorvaneSetup::MMTTYEngineFFTWidth_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::MMTTYRcvDisplayButton_Click(qint16)
+void RttyTab::MMTTYRcvDisplayButton_Click(qint16)
 {
     mainwindow::trapErrors(engineHandler("MMTTYRcvDisplayButton_Click"), [] {
         if (!ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
@@ -102,7 +102,7 @@ void MorvaneSetup::MMTTYRcvDisplayButton_Click(qint16)
     });
 }
 
-void MorvaneSetup::RttySlider_Change(RttySlider which)
+void RttyTab::RttySlider_Change(RttySlider which)
 {
     const bool gain = which == RttySlider::Gain;
     mainwindow::trapErrors(engineHandler(gain ? "MMTTYRcvIntensitySlider_Change"
@@ -117,7 +117,7 @@ void MorvaneSetup::RttySlider_Change(RttySlider which)
                            });
 }
 
-void MorvaneSetup::RttySlider_Scroll(RttySlider which)
+void RttyTab::RttySlider_Scroll(RttySlider which)
 {
     const bool gain = which == RttySlider::Gain;
     mainwindow::trapErrors(engineHandler(gain ? "MMTTYRcvIntensitySlider_Scroll"
@@ -133,7 +133,7 @@ void MorvaneSetup::RttySlider_Scroll(RttySlider which)
                            });
 }
 
-void MorvaneSetup::RttySlider_Click(RttySlider which)
+void RttyTab::RttySlider_Click(RttySlider which)
 {
     const bool gain = which == RttySlider::Gain;
     mainwindow::trapErrors(engineHandler(gain ? "MMTTYRcvIntensitySlider_Click"
@@ -148,7 +148,7 @@ void MorvaneSetup::RttySlider_Click(RttySlider which)
                            });
 }
 
-void MorvaneSetup::MMTTYWaterfallColorButton_Click(qint16 index)
+void RttyTab::MMTTYWaterfallColorButton_Click(qint16 index)
 {
     mainwindow::trapErrors(engineHandler("MMTTYWaterfallColorButton_Click"), [this, index] {
         if (ignoringChanges())
@@ -158,7 +158,7 @@ void MorvaneSetup::MMTTYWaterfallColorButton_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::MMTTYXYDisplayEnabled_Click()
+void RttyTab::MMTTYXYDisplayEnabled_Click()
 {
     mainwindow::trapErrors(engineHandler("MMTTYXYDisplayEnabled_Click"), [this] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
@@ -168,7 +168,7 @@ void MorvaneSetup::MMTTYXYDisplayEnabled_Click()
     });
 }
 
-void MorvaneSetup::MMTTYXYDisplayReversed_Click()
+void RttyTab::MMTTYXYDisplayReversed_Click()
 {
     // Errors are ignored here, unreported.
     try {
@@ -177,7 +177,7 @@ void MorvaneSetup::MMTTYXYDisplayReversed_Click()
     }
 }
 
-void MorvaneSetup::RTTYMarkerFreq_DblClick(qint16 index)
+void RttyTab::RTTYMarkerFreq_DblClick(qint16 index)
 {
     mainwindow::trapErrors(engineHandler("RTTYMarkerFreq_DblClick"), [this, index] {
         // The Change handler redraws the scale without that marker.

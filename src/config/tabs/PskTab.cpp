@@ -6,12 +6,15 @@
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
 #include "config/DoubleClick.h"
-#include "config/MorvaneSetup.h"
+#include "config/tabs/BroadbandTab.h"
+#include "config/tabs/PskTab.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/KeyAdapter.h"
 #include "psk/PSKXcvr.h"
+#include "platform/PromptService.h"
+#include "psk/PSKTabValues.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -23,8 +26,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace config {
 
@@ -137,19 +143,30 @@ void pskSliderRow(QGridLayout *grid, int row, const char *text, QSlider *slider,
 
 } // namespace
 
-void MorvaneSetup::createPskControls()
+PskTab::PskTab(MorvaneSetup &setup) : TabBase(setup)
 {
+    createControls();
+}
+
+void PskTab::createControls()
+{
+    m_pskModeGroup = optionGroup(PSKModeButton, {"SSB", "RTTY", "RTTY-R", "PKT", "PKT-R"});
+    m_rcvModeGroup = optionGroup(RcvModeButton,
+                                 {"BPSK USB", "QPSK USB", "QPSK LSB", nullptr, nullptr, "BPSK LSB"});
+    m_xmitModeGroup = optionGroup(
+        XmitModeButton, {"BPSK USB", "QPSK USB", "QPSK LSB", "Tune", "Tune/ID", "BPSK LSB"});
+    m_channelIdGroup = optionGroup(WaterfallChannelIDButton, {"traces", "markers"});
     static const char *const sliderNames[kPskSliders] = {
         "RcvAFCLimitSlider",   "RcvSearchLimitSlider", "RcvIntensitySlider0",
         "RcvIntensitySlider1", "RcvClippingSlider",    "RcvSmoothingSlider",
         "WaterfallTraceWidthSlider", "RcvSquelchSpeedSettingSlider"};
     for (int i = 0; i < kPskSliders; ++i) {
-        auto *slider = new QSlider(Qt::Horizontal, this);
+        auto *slider = new QSlider(Qt::Horizontal, window());
         slider->setObjectName(QString::fromLatin1(sliderNames[i]));
         slider->setToolTip(QString::fromLatin1(pskKSliders[i].tip));
         slider->setTickPosition(QSlider::TicksBelow);
         slider->setRange(pskKSliders[i].minimum, pskKSliders[i].maximum);
-        auto *label = new QLabel(QString::number(pskKSliders[i].minimum), this);
+        auto *label = new QLabel(QString::number(pskKSliders[i].minimum), window());
         label->setToolTip(QString::fromLatin1(pskKSliders[i].labelTip));
         m_pskSliders[std::size_t(i)] = slider;
         m_pskSliderLabels[std::size_t(i)] = label;
@@ -171,41 +188,41 @@ void MorvaneSetup::createPskControls()
     RcvSquelchSpeedSettingSlider = m_pskSliders[int(PskSlider::SquelchSpeedSetting)];
     RcvSquelchSpeedSettingDisplay = m_pskSliderLabels[int(PskSlider::SquelchSpeedSetting)];
 
-    RcvSquelchSpeedButton = {pskOption("fast", "select fast squelch", this),
-                             pskOption("slow", "select slow squelch", this),
-                             pskOption("slider", "select slider-controlled squelch speed", this)};
-    m_squelchSpeedGroup = pskGroupOf(RcvSquelchSpeedButton, this);
-    DopplerAFCCmd = new QPushButton(QStringLiteral("Doppler AFC"), this);
+    RcvSquelchSpeedButton = {pskOption("fast", "select fast squelch", window()),
+                             pskOption("slow", "select slow squelch", window()),
+                             pskOption("slider", "select slider-controlled squelch speed", window())};
+    m_squelchSpeedGroup = pskGroupOf(RcvSquelchSpeedButton, window());
+    DopplerAFCCmd = new QPushButton(QStringLiteral("Doppler AFC"), window());
     DopplerAFCCmd->setToolTip(QStringLiteral("click to set the AFC to a value optimized for "
                                              "tracking doppler-shifting signals"));
     OptimalOffset = pskTextBox("specify the optimal audio frequency within your transceiver's "
                             "passband for PSK operation (Hz)",
-                            this);
-    RcvDisplayButton = {pskOption("waterfall", "click to use a waterfall tuning display", this),
-                        pskOption("spectrum", "click to use a spectrum tuning display", this)};
-    m_rcvDisplayGroup = pskGroupOf(RcvDisplayButton, this);
-    PSKMarkerFreq = {pskTextBox("set the red audio frequency marker; double-click to clear", this),
-                     pskTextBox("set the blue audio frequency marker; double-click to clear", this)};
-    WaterfallColorButton = {pskOption("mono", "click to select a monochrome waterfall ", this),
+                            window());
+    RcvDisplayButton = {pskOption("waterfall", "click to use a waterfall tuning display", window()),
+                        pskOption("spectrum", "click to use a spectrum tuning display", window())};
+    m_rcvDisplayGroup = pskGroupOf(RcvDisplayButton, window());
+    PSKMarkerFreq = {pskTextBox("set the red audio frequency marker; double-click to clear", window()),
+                     pskTextBox("set the blue audio frequency marker; double-click to clear", window())};
+    WaterfallColorButton = {pskOption("mono", "click to select a monochrome waterfall ", window()),
                             pskOption("synthetic", "click to select a synthesized color waterfall ",
-                                   this)};
-    m_waterfallColorGroup = pskGroupOf(WaterfallColorButton, this);
+                                   window())};
+    m_waterfallColorGroup = pskGroupOf(WaterfallColorButton, window());
     XmitCWIDButton = {nullptr,
-                      pskOption("37 wpm", "send the CW identification at 37 words per minute", this),
-                      pskOption("19 wpm", "send the CW identification at 19 words per minute", this),
-                      pskOption("12 wpm", "send the CW identification at 12 words per minute", this),
-                      pskOption("  9 wpm", "send the CW identification at 9 words per minute", this)};
-    m_cwidGroup = pskGroupOf(XmitCWIDButton, this);
-    XmitCWID = pskTextBox("for prosign characters, '*' is SK, '+' is AR, and '=' is BT", this);
+                      pskOption("37 wpm", "send the CW identification at 37 words per minute", window()),
+                      pskOption("19 wpm", "send the CW identification at 19 words per minute", window()),
+                      pskOption("12 wpm", "send the CW identification at 12 words per minute", window()),
+                      pskOption("  9 wpm", "send the CW identification at 9 words per minute", window())};
+    m_cwidGroup = pskGroupOf(XmitCWIDButton, window());
+    XmitCWID = pskTextBox("for prosign characters, '*' is SK, '+' is AR, and '=' is BT", window());
     XmitOffset = pskTextBox("specify compensation for a frequency offset between transmitter and "
                          "receiver",
-                         this);
+                         window());
     PSKOffset = pskTextBox("an offset in Hertz that aligns the displayed PSK receive frequency with "
                         "a known PSK frequency",
-                        this);
+                        window());
     ClockAdjust = pskTextBox("soundcard clock compensation (in ppm; a positive number makes the "
                           "clock faster)",
-                          this);
+                          window());
 
     static const char *const rcvTips[] = {"decode BPSK modulation",
                                           "decode QPSK modulation on the upper sideband",
@@ -234,7 +251,7 @@ void MorvaneSetup::createPskControls()
         QStringLiteral("click to identify channels via markers above the waterfall"));
 }
 
-QWidget *MorvaneSetup::pskPage()
+QWidget *PskTab::page()
 {
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
@@ -246,7 +263,7 @@ QWidget *MorvaneSetup::pskPage()
     for (QSlider *slider : m_pskSliders)
         slider->setMaximumWidth(90);
     for (const int mode : {0, 2, 5})
-        ModeTransmitPower[std::size_t(mode)]->setMaximumWidth(60);
+        setup().ModeTransmitPower[std::size_t(mode)]->setMaximumWidth(60);
 
     auto *receiver = new QGridLayout;
     receiver->addWidget(pskFrame("modulation", [this] {
@@ -317,7 +334,7 @@ QWidget *MorvaneSetup::pskPage()
     int row = 0;
     for (const auto &[text, mode] : {std::pair{"PSK31", 0}, {"PSK63", 2}, {"PSK125", 5}}) {
         powers->addWidget(pskCaption(text), row, 0);
-        powers->addWidget(ModeTransmitPower[std::size_t(mode)], row, 1);
+        powers->addWidget(setup().ModeTransmitPower[std::size_t(mode)], row, 1);
         ++row;
     }
     transceiver->addWidget(pskFrame("Default TxPwr", powers), 0, 0, 2, 1);
@@ -336,7 +353,7 @@ QWidget *MorvaneSetup::pskPage()
     return page;
 }
 
-void MorvaneSetup::connectPskSignals()
+void PskTab::connectSignals()
 {
     for (int i = 0; i < kPskSliders; ++i) {
         QSlider *slider = m_pskSliders[std::size_t(i)];
@@ -349,27 +366,27 @@ void MorvaneSetup::connectPskSignals()
         });
         connect(slider, &QSlider::sliderReleased, this, [this, i] { PskSlider_Click(i); });
     }
-    connect(DopplerAFCCmd, &QPushButton::clicked, this, &MorvaneSetup::DopplerAFCCmd_Click);
+    connect(DopplerAFCCmd, &QPushButton::clicked, this, &PskTab::DopplerAFCCmd_Click);
     pskOnSet(m_squelchSpeedGroup, this, [this](qint16 i) { RcvSquelchSpeedButton_Click(i); });
     pskOnSet(m_rcvDisplayGroup, this, [this](qint16 i) { RcvDisplayButton_Click(i); });
     pskOnSet(m_waterfallColorGroup, this, [this](qint16 i) { WaterfallColorButton_Click(i); });
     pskOnSet(m_cwidGroup, this, [this](qint16 i) { XmitCWIDButton_Click(i); });
     // The pskOption groups of createOptionGroups: 0 transceiver mode, 1 receive
     // and 2 transmit modulation, 3 channel ID.
-    pskOnSet(m_optionGroups[0], this, [this](qint16 i) { PSKModeButton_Click(i); });
-    pskOnSet(m_optionGroups[1], this, [this](qint16 i) { RcvModeButton_Click(i); });
-    pskOnSet(m_optionGroups[2], this, [this](qint16 i) { XmitModeButton_Click(i); });
-    pskOnSet(m_optionGroups[3], this, [this](qint16 i) { WaterfallChannelIDButton_Click(i); });
-    connect(XmitCWID, &QLineEdit::textChanged, this, &MorvaneSetup::XmitCWID_Change);
-    connect(OptimalOffset, &QLineEdit::textChanged, this, &MorvaneSetup::OptimalOffset_Change);
-    connect(XmitOffset, &QLineEdit::textChanged, this, &MorvaneSetup::XmitOffset_Change);
-    connect(ClockAdjust, &QLineEdit::textChanged, this, &MorvaneSetup::ClockAdjust_Change);
+    pskOnSet(m_pskModeGroup, this, [this](qint16 i) { PSKModeButton_Click(i); });
+    pskOnSet(m_rcvModeGroup, this, [this](qint16 i) { RcvModeButton_Click(i); });
+    pskOnSet(m_xmitModeGroup, this, [this](qint16 i) { XmitModeButton_Click(i); });
+    pskOnSet(m_channelIdGroup, this, [this](qint16 i) { WaterfallChannelIDButton_Click(i); });
+    connect(XmitCWID, &QLineEdit::textChanged, this, &PskTab::XmitCWID_Change);
+    connect(OptimalOffset, &QLineEdit::textChanged, this, &PskTab::OptimalOffset_Change);
+    connect(XmitOffset, &QLineEdit::textChanged, this, &PskTab::XmitOffset_Change);
+    connect(ClockAdjust, &QLineEdit::textChanged, this, &PskTab::ClockAdjust_Change);
     attachKeyFilter(OptimalOffset, KeyFilter::Decimal);
     attachKeyFilter(XmitOffset, KeyFilter::SignedDecimal);
     attachKeyFilter(ClockAdjust, KeyFilter::SignedDigitsWithPlus);
     platform::KeyHandlers offsetKeys;
-    offsetKeys.KeyPress = [](qint16 &KeyAscii) {
-        if (!keyPasses(KeyFilter::SignedDigits, KeyAscii, QChar(), QString()))
+    offsetKeys.KeyPress = [this](qint16 &KeyAscii) {
+        if (!keyPassesIn(KeyFilter::SignedDigits, KeyAscii, PSKOffset))
             KeyAscii = 0;
     };
     offsetKeys.KeyUp = [this](qint16 &, qint16) { PSKOffset_KeyUp(); };
@@ -383,12 +400,12 @@ void MorvaneSetup::connectPskSignals()
     }
 }
 
-QSlider *MorvaneSetup::pskSlider(int which) const
+QSlider *PskTab::pskSlider(int which) const
 {
     return m_pskSliders.at(std::size_t(which));
 }
 
-qint16 MorvaneSetup::GetReceiveSquelchSpeed()
+qint16 PskTab::GetReceiveSquelchSpeed()
 {
     qint16 speed = 0;
     mainwindow::trapErrors(pskHandler("GetReceiveSquelchSpeed"), [&] {
@@ -402,7 +419,7 @@ qint16 MorvaneSetup::GetReceiveSquelchSpeed()
     return speed;
 }
 
-void MorvaneSetup::DisplayAppropriateSquelchControls()
+void PskTab::DisplayAppropriateSquelchControls()
 {
     mainwindow::trapErrors(pskHandler("DisplayAppropriateSquelchControls"), [this] {
         const bool slider = RcvSquelchSpeedButton[2]->isChecked();
@@ -425,7 +442,7 @@ QString sliderHandler(const QSlider *slider, const char *event)
 
 } // namespace
 
-void MorvaneSetup::PskSlider_Change(int which)
+void PskTab::PskSlider_Change(int which)
 {
     mainwindow::trapErrors(sliderHandler(pskSlider(which), "Change"), [this, which] {
         const int value = pskSlider(which)->value();
@@ -442,38 +459,38 @@ void MorvaneSetup::PskSlider_Change(int which)
     });
 }
 
-void MorvaneSetup::PskSlider_Click(int which)
+void PskTab::PskSlider_Click(int which)
 {
     applySlider(which, "Click");
 }
 
-void MorvaneSetup::applySlider(int which, const char *event)
+void PskTab::applySlider(int which, const char *event)
 {
     mainwindow::trapErrors(sliderHandler(pskSlider(which), event), [this, which] {
         if (ignoringChanges())
             return;
         switch (PskSlider(which)) {
         case PskSlider::AFCLimit:
-            PSKXcvr::SetReceiveAFCLimit();
-            PSKXcvr::SetReceiveSearchLimits();
-            PSKXcvr::SetNonDopplerAFC();
+            PSKXcvr::SetReceiveAFCLimit(qint16(RcvAFCLimitSlider->value()));
+            PSKXcvr::SetReceiveSearchLimits(qint16(RcvSearchLimitSlider->value()));
+            PSKXcvr::SetNonDopplerAFC(qint16(RcvAFCLimitSlider->value()));
             PSKXcvr::SaveRcvAFCLimitParameter();
             break;
         case PskSlider::SearchLimit:
-            PSKXcvr::SetReceiveSearchLimits();
+            PSKXcvr::SetReceiveSearchLimits(qint16(RcvSearchLimitSlider->value()));
             PSKXcvr::SaveRcvSearchLimitParameter();
             break;
         case PskSlider::WaterfallGain:
         case PskSlider::SpectrumGain:
-            PSKXcvr::SetReceiveDisplayParameters();
+            applyReceiveDisplayParameters();
             PSKXcvr::SaveRcvIntensityParameter();
             break;
         case PskSlider::Clipping:
-            PSKXcvr::SetReceiveDisplayParameters();
+            applyReceiveDisplayParameters();
             PSKXcvr::SaveRcvClippingParameter();
             break;
         case PskSlider::Smoothing:
-            PSKXcvr::SetReceiveDisplayParameters();
+            applyReceiveDisplayParameters();
             PSKXcvr::SaveRcvSmoothingParameter();
             break;
         case PskSlider::TraceWidth:
@@ -481,53 +498,62 @@ void MorvaneSetup::applySlider(int which, const char *event)
             PSKXcvr::SaveTraceWidthParameter();
             break;
         case PskSlider::SquelchSpeedSetting:
-            PSKXcvr::SetReceiveSquelch();
+            PSKXcvr::SetReceiveSquelch(GetReceiveSquelchSpeed());
             PSKXcvr::SaveRcvSquelchSpeedSettingParameter();
             break;
         }
     });
 }
 
-void MorvaneSetup::PskSlider_Scroll(int which)
+void PskTab::applyReceiveDisplayParameters()
+{
+    const QSlider *gain = RcvDisplayButton[0]->isChecked() ? RcvIntensitySlider[0]
+                                                           : RcvIntensitySlider[1];
+    PSKXcvr::SetReceiveDisplayParameters(qint16(RcvSmoothingSlider->value()),
+                                         qint16(gain->value()),
+                                         qint16(RcvClippingSlider->value()));
+}
+
+void PskTab::PskSlider_Scroll(int which)
 {
     // Change has written the label (and coloured the AFC label) already;
     // the apply-and-save half is Click's.
     applySlider(which, "Scroll");
 }
 
-void MorvaneSetup::DopplerAFCCmd_Click()
+void PskTab::DopplerAFCCmd_Click()
 {
     mainwindow::trapErrors(pskHandler("DopplerAFCCmd_Click"), [this] {
-        PSKXcvr::SetNonDopplerAFC();
+        PSKXcvr::SetNonDopplerAFC(qint16(RcvAFCLimitSlider->value()));
         RcvAFCLimitSlider->setValue(PSKXcvr::GetAFCDopplerValue());
         PSKXcvr::SaveRcvAFCLimitParameter();
     });
 }
 
-void MorvaneSetup::RcvSquelchSpeedButton_Click(qint16)
+void PskTab::RcvSquelchSpeedButton_Click(qint16)
 {
     mainwindow::trapErrors(pskHandler("RcvSquelchSpeedButton_Click"), [this] {
         if (ignoringChanges())
             return;
-        PSKXcvr::SetReceiveSquelch();
+        PSKXcvr::SetReceiveSquelch(GetReceiveSquelchSpeed());
         PSKXcvr::SaveRcvSquelchSpeedParameter();
         DisplayAppropriateSquelchControls();
     });
 }
 
-void MorvaneSetup::RcvDisplayButton_Click(qint16 index)
+void PskTab::RcvDisplayButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("RcvDisplayButton_Click"), [this, index] {
         if (ignoringChanges())
             return;
         display::PSKDisplay::UpdateFreqmarkerDisplay();
-        PSKXcvr::SetReceiveDisplayParameters();
+        applyReceiveDisplayParameters();
         PSKXcvr::SaveRcvDisplayParameter(index);
         PSKXcvr::InitializeWaterfallSpectrum();
     });
 }
 
-void MorvaneSetup::WaterfallColorButton_Click(qint16 index)
+void PskTab::WaterfallColorButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("WaterfallColorButton_Click"), [this, index] {
         if (ignoringChanges())
@@ -537,7 +563,7 @@ void MorvaneSetup::WaterfallColorButton_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::WaterfallChannelIDButton_Click(qint16 index)
+void PskTab::WaterfallChannelIDButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("WaterfallChannelIDButton_Click"), [this, index] {
         if (ignoringChanges())
@@ -570,7 +596,7 @@ private:
 
 } // namespace
 
-void MorvaneSetup::RcvModeButton_Click(qint16 index)
+void PskTab::RcvModeButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("RcvModeButton_Click"), [this, index] {
         const bool qpsk = index == 1 || index == 2;
@@ -590,19 +616,19 @@ void MorvaneSetup::RcvModeButton_Click(qint16 index)
         if (ignoringChanges())
             return;
         {
-            pskPairingBracket bracket(IgnoreChangesFlag);
+            pskPairingBracket bracket(setup().IgnoreChangesFlag);
             XmitModeButton[std::size_t(index)]->setChecked(true);
             QCoreApplication::processEvents();
         }
         PSKXcvr::SetReceiveModulation();
-        if (MonitorEnable->isChecked())
+        if (setup().broadband().MonitorEnable->isChecked())
             PSKXcvr::UpdateMonitorModulation();
         pskMainWindow().QSOFrequency_Change();
         pskMainWindow().XCVR_RXFreq_Change();
     });
 }
 
-void MorvaneSetup::XmitModeButton_Click(qint16 index)
+void PskTab::XmitModeButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("XmitModeButton_Click"), [this, index] {
         PSKXcvr::UpdateTransmitModulation(index);
@@ -611,21 +637,21 @@ void MorvaneSetup::XmitModeButton_Click(qint16 index)
             return;
         if (index != 3 && index != 4) {
             {
-                pskPairingBracket bracket(IgnoreChangesFlag);
+                pskPairingBracket bracket(setup().IgnoreChangesFlag);
                 RcvModeButton[std::size_t(index)]->setChecked(true);
                 QCoreApplication::processEvents();
             }
             // The receive side follows at once, not at the next enable:
             // the demodulator must not stay on the old modulation.
             PSKXcvr::SetReceiveModulation();
-            if (MonitorEnable->isChecked())
+            if (setup().broadband().MonitorEnable->isChecked())
                 PSKXcvr::UpdateMonitorModulation();
         }
         PSKXcvr::DrawFrequencyScale();
     });
 }
 
-void MorvaneSetup::XmitCWIDButton_Click(qint16 index)
+void PskTab::XmitCWIDButton_Click(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("XmitCWIDButton_Click"), [this, index] {
         if (ignoringChanges())
@@ -635,17 +661,17 @@ void MorvaneSetup::XmitCWIDButton_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::XmitCWID_Change()
+void PskTab::XmitCWID_Change()
 {
     mainwindow::trapErrors(pskHandler("XmitCWID_Change"), [this] {
         if (ignoringChanges())
             return;
-        PSKXcvr::SetTransmitCWID();
+        PSKXcvr::SetTransmitCWID(XmitCWID->text());
         PSKXcvr::SaveXmitCWIDStringParameter();
     });
 }
 
-void MorvaneSetup::PSKModeButton_Click(qint16 index)
+void PskTab::PSKModeButton_Click(qint16 index)
 {
     // No guard: the loader's selection re-sends the transceiver mode.
     mainwindow::trapErrors(pskHandler("PSKModeButton_Click"), [index] {
@@ -655,19 +681,19 @@ void MorvaneSetup::PSKModeButton_Click(qint16 index)
     });
 }
 
-void MorvaneSetup::OptimalOffset_Change()
+void PskTab::OptimalOffset_Change()
 {
     mainwindow::trapErrors(pskHandler("OptimalOffset_Change"),
                            [] { PSKXcvr::SaveOptimalOffsetParameter(); });
 }
 
-void MorvaneSetup::XmitOffset_Change()
+void PskTab::XmitOffset_Change()
 {
     mainwindow::trapErrors(pskHandler("XmitOffset_Change"),
                            [] { PSKXcvr::SaveXmitOffsetParameter(); });
 }
 
-void MorvaneSetup::PSKOffset_KeyUp()
+void PskTab::PSKOffset_KeyUp()
 {
     mainwindow::trapErrors(pskHandler("PSKOffset_KeyUp"), [] {
         PSKXcvr::DrawFrequencyScale();
@@ -677,9 +703,23 @@ void MorvaneSetup::PSKOffset_KeyUp()
     });
 }
 
-void MorvaneSetup::ClockAdjust_Change()
+void PskTab::ClockAdjust_Change()
 {
     mainwindow::trapErrors(pskHandler("ClockAdjust_Change"), [this] {
+        const std::optional<qint32> ppm = psk::clockAdjustment(ClockAdjust->text());
+        if (ppm && std::abs(qint64(*ppm)) > psk::kMaxClockAdjustPpm && !ignoringChanges()) {
+            // The engine would refuse it: the box keeps the last value it took.
+            {
+                const QSignalBlocker quiet(ClockAdjust);
+                ClockAdjust->setText(m_lastClockAdjust);
+            }
+            platform::prompts().messageBox(
+                QStringLiteral("Morvane"),
+                QStringLiteral("The soundcard clock adjustment must lie between -%1 and %1 ppm.")
+                    .arg(psk::kMaxClockAdjustPpm));
+            return;
+        }
+        m_lastClockAdjust = ClockAdjust->text();
         if (ignoringChanges())
             return;
         PSKXcvr::SetClockAdjust();
@@ -687,7 +727,7 @@ void MorvaneSetup::ClockAdjust_Change()
     });
 }
 
-void MorvaneSetup::PSKMarkerFreq_Change(qint16)
+void PskTab::PSKMarkerFreq_Change(qint16)
 {
     mainwindow::trapErrors(pskHandler("PSKMarkerFreq_Change"), [] {
         if (pskPskVariant() >= 0)
@@ -695,7 +735,7 @@ void MorvaneSetup::PSKMarkerFreq_Change(qint16)
     });
 }
 
-void MorvaneSetup::PSKMarkerFreq_DblClick(qint16 index)
+void PskTab::PSKMarkerFreq_DblClick(qint16 index)
 {
     mainwindow::trapErrors(pskHandler("PSKMarkerFreq_DblClick"),
                            [this, index] { PSKMarkerFreq.at(std::size_t(index))->clear(); });

@@ -1,4 +1,5 @@
 #include "config/SetupFixture.h"
+#include "config/tabs/DisplayTab.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
 #include "psk/PSKXcvr.h"
@@ -58,19 +59,19 @@ TEST_F(DisplayTabTest, StartUpShowsTheStoredColoursInThePanesAndPreviews)
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     EXPECT_EQ(backColor(main.Display[1]), 16711680);
-    EXPECT_EQ(textColor(setup.TrialReceive[1]), 255);
-    EXPECT_EQ(backColor(setup.TrialTransmit[1]), 16711680);
-    EXPECT_EQ(textColor(setup.TrialTransmit[1]), kWhite);
-    EXPECT_EQ(textColor(setup.TrialReceive[0]), 65535);
+    EXPECT_EQ(textColor(setup.display().TrialReceive[1]), 255);
+    EXPECT_EQ(backColor(setup.display().TrialTransmit[1]), 16711680);
+    EXPECT_EQ(textColor(setup.display().TrialTransmit[1]), kWhite);
+    EXPECT_EQ(textColor(setup.display().TrialReceive[0]), 65535);
     EXPECT_EQ(display::colorValue(main.PanelID[1]->palette().color(QPalette::Window)), 255);
     EXPECT_EQ(display::colorValue(main.PanelID[1]->palette().color(QPalette::WindowText)),
               16711680);
-    EXPECT_EQ(textColor(setup.KeyboardTrialTransmit), 32768);
-    EXPECT_EQ(backColor(setup.KeyboardTrialTransmit), kWhite);
-    EXPECT_TRUE(setup.BackGroundColorOptimizationButton[1]->isChecked());
+    EXPECT_EQ(textColor(setup.display().KeyboardTrialTransmit), 32768);
+    EXPECT_EQ(backColor(setup.display().KeyboardTrialTransmit), kWhite);
+    EXPECT_TRUE(setup.display().BackGroundColorOptimizationButton[1]->isChecked());
     EXPECT_EQ(display::colorValue(main.FreqMarkers->palette().color(QPalette::Window)), kWhite);
-    EXPECT_EQ(display::backColor(setup.SubbandColorSwatch[0]), 32768);
-    EXPECT_EQ(display::backColor(setup.SubbandColorSwatch[1]), 255);
+    EXPECT_EQ(display::backColor(setup.display().SubbandColorSwatch[0]), 32768);
+    EXPECT_EQ(display::backColor(setup.display().SubbandColorSwatch[1]), 255);
 }
 
 TEST_F(DisplayTabTest, StoredFontsReachThePanesAndAMissingFaceIsLoggedButKept)
@@ -88,14 +89,14 @@ TEST_F(DisplayTabTest, StoredFontsReachThePanesAndAMissingFaceIsLoggedButKept)
     EXPECT_EQ(log.filter("Missing").size(), 1);
     EXPECT_EQ(main.Display[0]->font().family(), "NoSuchFace");
     // A size beyond the slider's range puts it at the end; the label keeps the size.
-    EXPECT_EQ(setup.SizeSlider[0]->value(), 24);
-    EXPECT_EQ(setup.SizeLabel[0]->text(), "30");
-    EXPECT_EQ(setup.FontSelector[1]->text(), "dejavu serif");
-    EXPECT_TRUE(setup.TrialReceive[1]->font().bold());
-    EXPECT_EQ(setup.SizeSlider[1]->value(), 10); // 10.5 to the even neighbour
-    EXPECT_EQ(setup.SizeLabel[1]->text(), "11"); // 10.5 plus 0.5, rounded down
+    EXPECT_EQ(setup.display().SizeSlider[0]->value(), 24);
+    EXPECT_EQ(setup.display().SizeLabel[0]->text(), "30");
+    EXPECT_EQ(setup.display().FontSelector[1]->text(), "dejavu serif");
+    EXPECT_TRUE(setup.display().TrialReceive[1]->font().bold());
+    EXPECT_EQ(setup.display().SizeSlider[1]->value(), 10); // 10.5 to the even neighbour
+    EXPECT_EQ(setup.display().SizeLabel[1]->text(), "11"); // 10.5 plus 0.5, rounded down
     // The default face stands for the system's font and is never missing.
-    EXPECT_EQ(setup.FontSelector[2]->text(), "MS Sans Serif");
+    EXPECT_EQ(setup.display().FontSelector[2]->text(), "MS Sans Serif");
 }
 
 TEST_F(DisplayTabTest, TransmittedWhiteOnThreeWhitePanesWarnsOncePerPaneInOrder)
@@ -105,7 +106,7 @@ TEST_F(DisplayTabTest, TransmittedWhiteOnThreeWhitePanesWarnsOncePerPaneInOrder)
     MorvaneSetup &setup = load();
     prompts.answerNextColor(1, kWhite);
     answerOks(3);
-    setup.SetColorCmd[0]->click();
+    setup.display().SetColorCmd[0]->click();
     const QStringList boxes = newBoxes();
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_EQ(boxes[0], "Morvane: Transmitted text font and receive pane 0 background colors are "
@@ -114,7 +115,7 @@ TEST_F(DisplayTabTest, TransmittedWhiteOnThreeWhitePanesWarnsOncePerPaneInOrder)
     EXPECT_TRUE(boxes[2].contains("receive pane 2 background"));
     EXPECT_EQ(prompts.asked().last().buttons, platform::Msg::OkOnly);
     EXPECT_EQ(displayKey("TransmittedTextColor"), "16777215");
-    for (QLineEdit *preview : setup.TrialTransmit)
+    for (QLineEdit *preview : setup.display().TrialTransmit)
         EXPECT_EQ(textColor(preview), kWhite);
 }
 
@@ -123,7 +124,7 @@ TEST_F(DisplayTabTest, ATransmittedColourEqualToPaneTwosTextWarnsForPaneTwoOnly)
     MorvaneSetup &setup = load();
     prompts.answerNextColor(1, 16776960);
     answerOks(1);
-    setup.TransmittedFontColorCmd_Click();
+    setup.display().TransmittedFontColorCmd_Click();
     EXPECT_EQ(newBoxes(),
               QStringList{"Morvane: Transmitted text font and receive pane 2 font colors are "
                           "identical -- it will not be possible to distinguish between "
@@ -138,10 +139,10 @@ TEST_F(DisplayTabTest, AReceiveColourCloseToItsBackgroundWarnsAndIsStillAppliedA
     platform::CallJournal::Clear();
     prompts.answerNextColor(1, 0x101010);
     answerOks(1);
-    setup.FontColorCmd[1]->click();
+    setup.display().FontColorCmd[1]->click();
     EXPECT_EQ(newBoxes(), QStringList{"Morvane: Receive pane 1 font and background colors are "
                                       "very close -- received characters may be invisible"});
-    EXPECT_EQ(textColor(setup.TrialReceive[1]), 0x101010);
+    EXPECT_EQ(textColor(setup.display().TrialReceive[1]), 0x101010);
     EXPECT_EQ(display::PSKDisplay::GetPaneColor(1), 0x101010);
     EXPECT_EQ(displayKey("PaneColor1"), "1052688");
     EXPECT_EQ(display::colorValue(main.PanelID[1]->palette().color(QPalette::Window)), 0x101010);
@@ -150,7 +151,7 @@ TEST_F(DisplayTabTest, AReceiveColourCloseToItsBackgroundWarnsAndIsStillAppliedA
     // A cancel applies the start colour again, and the warning comes again.
     prompts.answerNextColor(255);
     answerOks(1);
-    setup.FontColorCmd[1]->click();
+    setup.display().FontColorCmd[1]->click();
     EXPECT_EQ(newBoxes().size(), 1);
     EXPECT_EQ(prompts.colorRequests().last().color, 0x101010u);
     EXPECT_EQ(displayKey("PaneColor1"), "1052688");
@@ -163,12 +164,12 @@ TEST_F(DisplayTabTest, ABackgroundAppliesToTheWholePaneAndSparesTheSelectedChann
     const QColor selectedNumber = main.PanelID[0]->palette().color(QPalette::WindowText);
     for (int n : {0, 2}) {
         prompts.answerNextColor(1, 0x402000);
-        setup.BackColorCmd[std::size_t(n)]->click();
+        setup.display().BackColorCmd[std::size_t(n)]->click();
     }
     EXPECT_TRUE(newBoxes().isEmpty());
     for (int n : {0, 2}) {
         EXPECT_EQ(backColor(main.Display[std::size_t(n)]), 0x402000);
-        EXPECT_EQ(backColor(setup.TrialTransmit[std::size_t(n)]), 0x402000);
+        EXPECT_EQ(backColor(setup.display().TrialTransmit[std::size_t(n)]), 0x402000);
         EXPECT_EQ(displayKey(QStringLiteral("PaneBackgroundColor%1").arg(n)), "4202496");
     }
     // Channel 0 is the active one.
@@ -186,7 +187,7 @@ TEST_F(DisplayTabTest, DefaultColorsWritesEveryDefaultColourAndNothingElseWithou
         setDisplay(QStringLiteral("PaneColor%1").arg(n), "123");
     setDisplay("KeyboardColor", "77");
     MorvaneSetup &setup = load();
-    setup.DefaultColorCmd->click();
+    setup.display().DefaultColorCmd->click();
     EXPECT_TRUE(newBoxes().isEmpty());
     const std::pair<const char *, const char *> written[] = {
         {"PaneColor0", "65535"},
@@ -207,13 +208,13 @@ TEST_F(DisplayTabTest, DefaultColorsWritesEveryDefaultColourAndNothingElseWithou
         EXPECT_EQ(displayKey(key), value) << key;
     EXPECT_EQ(platform::settingsFor("Morvane").value("Receiver", "SpectrumDisplayColor"),
               "16777215");
-    EXPECT_EQ(textColor(setup.TrialReceive[2]), 16776960);
-    EXPECT_EQ(textColor(setup.KeyboardTrialTransmit), 0);
+    EXPECT_EQ(textColor(setup.display().TrialReceive[2]), 16776960);
+    EXPECT_EQ(textColor(setup.display().KeyboardTrialTransmit), 0);
     EXPECT_EQ(displayKey("PaneFontName0"), "DejaVu Sans");
     EXPECT_EQ(displayKey("BackGroundColorOptimization"), "1");
-    EXPECT_TRUE(setup.BackGroundColorOptimizationButton[1]->isChecked());
-    EXPECT_TRUE(setup.BandSegmentCheckbox->isChecked());
-    EXPECT_EQ(setup.FontSelector[0]->text(), "DejaVu Sans");
+    EXPECT_TRUE(setup.display().BackGroundColorOptimizationButton[1]->isChecked());
+    EXPECT_TRUE(setup.display().BandSegmentCheckbox->isChecked());
+    EXPECT_EQ(setup.display().FontSelector[0]->text(), "DejaVu Sans");
 }
 
 TEST_F(DisplayTabTest, ATransmitPaneFontAppliesAtOnceAndIsSavedOnlyAtTheEnd)
@@ -223,18 +224,18 @@ TEST_F(DisplayTabTest, ATransmitPaneFontAppliesAtOnceAndIsSavedOnlyAtTheEnd)
     main.Keyboard->setPlainText("cq cq");
     platform::CallJournal::Clear();
     prompts.answerNextFont(1, {"DejaVu Serif", 12.5, true, false});
-    setup.KeyboardFontSelector_DblClick();
+    setup.display().KeyboardFontSelector_DblClick();
     EXPECT_EQ(main.Keyboard->font().family(), "DejaVu Serif");
     EXPECT_EQ(main.Keyboard->font().pointSizeF(), 12.5);
-    EXPECT_EQ(setup.KeyboardTrialTransmit->font().family(), "DejaVu Serif");
-    EXPECT_TRUE(setup.KeyboardTrialTransmit->font().bold());
-    EXPECT_EQ(setup.KeyboardSizeLabel->text(), "12.5");
+    EXPECT_EQ(setup.display().KeyboardTrialTransmit->font().family(), "DejaVu Serif");
+    EXPECT_TRUE(setup.display().KeyboardTrialTransmit->font().bold());
+    EXPECT_EQ(setup.display().KeyboardSizeLabel->text(), "12.5");
     EXPECT_EQ(journal().filter("PSKDisplay.UpdateKeyboardHeight"),
               QStringList{"PSKDisplay.UpdateKeyboardHeight(-1)"});
     // All text in the preview's colour, the caret after the end.
     EXPECT_EQ(main.Keyboard->textCursor().position(), 5);
     EXPECT_EQ(display::colorValue(main.Keyboard->textColor()),
-              textColor(setup.KeyboardTrialTransmit));
+              textColor(setup.display().KeyboardTrialTransmit));
     EXPECT_EQ(displayKey("KeyboardFontName"), "(missing)");
 
     display::PSKDisplay::SaveDisplaySetup();
@@ -248,19 +249,19 @@ TEST_F(DisplayTabTest, MovingASizeSliderAppliesAndSavesTheSize)
 {
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    setup.SizeSlider[2]->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    const int points = setup.SizeSlider[2]->value();
-    EXPECT_EQ(setup.SizeLabel[2]->text(), QString::number(points));
+    setup.display().SizeSlider[2]->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const int points = setup.display().SizeSlider[2]->value();
+    EXPECT_EQ(setup.display().SizeLabel[2]->text(), QString::number(points));
     EXPECT_EQ(main.Display[2]->font().pointSize(), points);
     EXPECT_EQ(displayKey("PaneFontSize2"), QString::number(points));
 
-    setup.SizeSlider[3]->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    setup.display().SizeSlider[3]->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(displayKey("FreqScaleFontSize"), "9");
     EXPECT_EQ(displayKey("FreqScaleFontName"), "MS Sans Serif");
     EXPECT_EQ(displayKey("FreqScaleFontBold"), "False");
 
     // Set by code, a slider runs nothing.
-    setup.SizeSlider[1]->setValue(20);
+    setup.display().SizeSlider[1]->setValue(20);
     EXPECT_EQ(displayKey("PaneFontSize1"), "(missing)");
 }
 
@@ -270,17 +271,17 @@ TEST_F(DisplayTabTest, TheScaleTakesItsFontAndColoursAndSavesThemAll)
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     platform::CallJournal::Clear();
     prompts.answerNextFont(1, {"DejaVu Sans Mono", 9.5, false, true});
-    setup.FontSelector_DblClick(3);
-    EXPECT_EQ(setup.FontSelector[3]->font().family(), "DejaVu Sans Mono");
-    EXPECT_TRUE(setup.FontSelector[3]->font().italic());
+    setup.display().FontSelector_DblClick(3);
+    EXPECT_EQ(setup.display().FontSelector[3]->font().family(), "DejaVu Sans Mono");
+    EXPECT_TRUE(setup.display().FontSelector[3]->font().italic());
     EXPECT_EQ(main.Frequency->font().pointSizeF(), 9.5);
     EXPECT_EQ(displayKey("FreqScaleFontName"), "DejaVu Sans Mono");
     EXPECT_EQ(displayKey("FreqScaleFontSize"), "9.5");
     EXPECT_EQ(displayKey("FreqScaleFontItalic"), "True");
 
     prompts.answerNextColor(1, 65280);
-    setup.FontColorCmd[4]->click();
-    EXPECT_EQ(display::backColor(setup.SubbandColorSwatch[1]), 65280);
+    setup.display().FontColorCmd[4]->click();
+    EXPECT_EQ(display::backColor(setup.display().SubbandColorSwatch[1]), 65280);
     EXPECT_EQ(display::colorValue(main.Frequency->palette().color(QPalette::WindowText)), 65280);
     EXPECT_EQ(displayKey("FreqScaleFontColor1"), "65280");
     EXPECT_EQ(displayKey("FreqScaleFontColor0"), "32768");

@@ -1,5 +1,7 @@
 #include "common/Common.h"
 #include "config/SetupFixture.h"
+#include "config/tabs/DisplayTab.h"
+#include "config/tabs/GeneralTab.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/MorvaneInfo.h"
@@ -51,7 +53,7 @@ TEST_F(GeneralTabTest, APresetBoxTakesDigitsAndOneSeparatorOfTheLocale)
         locale.decimal = c.decimal;
         locale.group = c.other;
         MorvaneSetup &setup = load();
-        QLineEdit *box = setup.FreqPreset[5];
+        QLineEdit *box = setup.general().FreqPreset[5];
         const QString sep = c.decimal;
         for (const QString &key : {QString("1"), QString("4"), sep, QString("0"), QString("7")})
             press(box, 0, {}, key);
@@ -76,7 +78,7 @@ TEST_F(GeneralTabTest, APresetFillsItsListEntryAndKeyAndKeepsTheFrequencyShown)
     // Twelve empty presets stored: the list stays empty.
     EXPECT_EQ(combo->count(), 0);
     combo->setEditText("7040");
-    setup.FreqPreset[3]->setText("14070");
+    setup.general().FreqPreset[3]->setText("14070");
     ASSERT_EQ(combo->count(), 12);
     EXPECT_EQ(combo->itemText(3), "14070");
     EXPECT_EQ(combo->itemText(0), "");
@@ -97,17 +99,17 @@ TEST_F(GeneralTabTest, StoredPresetsFillTheListAtStartUp)
 TEST_F(GeneralTabTest, TheStationCallsignFillsThePreviewsTheIdentificationAndItsKey)
 {
     MorvaneSetup &setup = load();
-    setup.MyCallsign[0]->clear();
+    setup.general().MyCallsign[0]->clear();
     platform::CallJournal::Clear();
-    QTest::keyClicks(setup.MyCallsign[0], "k1abc ");
-    for (QLineEdit *preview : setup.TrialTransmit)
+    QTest::keyClicks(setup.general().MyCallsign[0], "k1abc ");
+    for (QLineEdit *preview : setup.display().TrialTransmit)
         EXPECT_EQ(preview->text(), "de k1abc ");
-    EXPECT_EQ(setup.KeyboardTrialTransmit->text(), "de k1abc ");
+    EXPECT_EQ(setup.display().KeyboardTrialTransmit->text(), "de k1abc ");
     EXPECT_EQ(journal().last(), "PSKXcvr.SetIdentification(K1ABC )");
     EXPECT_EQ(psk::PSKXcvr::GetIdentification(), "K1ABC ");
     EXPECT_EQ(general("Callsign"), "k1abc");
     // The other three keep their text as typed.
-    QTest::keyClicks(setup.MyCallsign[3], "Ann ");
+    QTest::keyClicks(setup.general().MyCallsign[3], "Ann ");
     EXPECT_EQ(general("OpFirstName"), "Ann ");
 }
 
@@ -133,10 +135,10 @@ TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignOnceAndACancelGoesO
     EXPECT_EQ(prompts.asked().at(0).title, "Morvane initialization");
     EXPECT_EQ(prompts.asked().at(0).text,
               "Welcome to Morvane - please specify your station callsign: ");
-    EXPECT_EQ(setup.MyCallsign[0]->text(), " w1xyz");
+    EXPECT_EQ(setup.general().MyCallsign[0]->text(), " w1xyz");
     EXPECT_EQ(general("Callsign"), "w1xyz");
-    EXPECT_EQ(setup.TrialReceive[1]->text(), "de W1AW");
-    EXPECT_EQ(setup.TrialTransmit[1]->text(), "de  w1xyz");
+    EXPECT_EQ(setup.display().TrialReceive[1]->text(), "de W1AW");
+    EXPECT_EQ(setup.display().TrialTransmit[1]->text(), "de  w1xyz");
 
     // Blanks are an answer: the run goes on with them, the trimmed callsign
     // saved is empty, so the next start asks again.
@@ -147,7 +149,7 @@ TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignOnceAndACancelGoesO
     MorvaneSetup &blank = load();
     EXPECT_EQ(prompts.asked().size(), 1);
     EXPECT_TRUE(mainwindow::MorvaneMain::instance().GetMorvaneInitialized());
-    EXPECT_EQ(blank.MyCallsign[0]->text(), "   ");
+    EXPECT_EQ(blank.general().MyCallsign[0]->text(), "   ");
     EXPECT_EQ(general("Callsign"), "");
 
     // Stored, it asks nothing and defaults the operator and owner to it.
@@ -157,9 +159,9 @@ TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignOnceAndACancelGoesO
     MorvaneSetup &again = load();
     psk::PSKXcvr::InitializeCallsign();
     EXPECT_TRUE(prompts.asked().isEmpty());
-    EXPECT_EQ(again.MyCallsign[0]->text(), "g4abc");
-    EXPECT_EQ(again.MyCallsign[1]->text(), "g4abc");
-    EXPECT_EQ(again.MyCallsign[2]->text(), "g4abc");
+    EXPECT_EQ(again.general().MyCallsign[0]->text(), "g4abc");
+    EXPECT_EQ(again.general().MyCallsign[1]->text(), "g4abc");
+    EXPECT_EQ(again.general().MyCallsign[2]->text(), "g4abc");
 }
 
 TEST_F(GeneralTabTest, SplitIsTickedAfterEveryStartAndRelinksTheFrequency)
@@ -168,7 +170,7 @@ TEST_F(GeneralTabTest, SplitIsTickedAfterEveryStartAndRelinksTheFrequency)
     setGeneral("Debug", "1");
     addTransceiver();
     MorvaneSetup &setup = load();
-    EXPECT_TRUE(setup.SplitEnabledCheckbox->isChecked());
+    EXPECT_TRUE(setup.general().SplitEnabledCheckbox->isChecked());
     EXPECT_EQ(displayKey("SplitEnabled"), "1");
     // The stored 0 changed nothing; the tick ran the handler, which linked
     // the QSO frequency to the transceiver's transmit frequency.
@@ -181,7 +183,7 @@ TEST_F(GeneralTabTest, TickingDebugLoggingStartsDebugLinesAtOnceAndStoresIt)
 {
     MorvaneSetup &setup = load();
     common::Common::DebugLog("before");
-    setup.DiagModeCheck->setChecked(true);
+    setup.general().DiagModeCheck->setChecked(true);
     common::Common::DebugLog("after");
     EXPECT_FALSE(logTexts().contains("before"));
     EXPECT_TRUE(logTexts().contains("after"));
@@ -192,7 +194,7 @@ TEST_F(GeneralTabTest, TheArchiveBoxActsOutsideTheBracketAndResetsTheCaption)
 {
     MorvaneSetup &setup = load();
     QTemporaryDir folder;
-    setup.ArchiveFoldername->setText(folder.path());
+    setup.general().ArchiveFoldername->setText(folder.path());
     const auto stamps = [&folder] {
         QFile pane1(folder.filePath("Pane1.txt"));
         if (!pane1.open(QIODevice::ReadOnly))
@@ -204,33 +206,33 @@ TEST_F(GeneralTabTest, TheArchiveBoxActsOutsideTheBracketAndResetsTheCaption)
         return texts;
     };
     setup.IgnoreParameterChanges();
-    setup.AutoArchiveCheckbox[0]->setChecked(true);
+    setup.general().AutoArchiveCheckbox[0]->setChecked(true);
     setup.SaveParameterChanges();
     EXPECT_EQ(stamps(), QStringList());
 
-    setup.AutoArchiveFrame->setTitle("Auto Archiving: no archive folder specified");
-    setup.AutoArchiveCheckbox[0]->setChecked(false);
-    setup.AutoArchiveCheckbox[0]->setChecked(true);
+    setup.general().AutoArchiveFrame->setTitle("Auto Archiving: no archive folder specified");
+    setup.general().AutoArchiveCheckbox[0]->setChecked(false);
+    setup.general().AutoArchiveCheckbox[0]->setChecked(true);
     EXPECT_EQ(stamps(), QStringList({"AutoArchive disabled", "AutoArchive enabled"}));
-    EXPECT_EQ(setup.AutoArchiveFrame->title(), "Auto Archiving");
-    setup.AutoArchiveCheckbox[1]->setChecked(true);
+    EXPECT_EQ(setup.general().AutoArchiveFrame->title(), "Auto Archiving");
+    setup.general().AutoArchiveCheckbox[1]->setChecked(true);
     EXPECT_TRUE(mainwindow::MorvaneMain::instance().AutoArchiveTimestampTimer.isActive());
 }
 
 TEST_F(GeneralTabTest, TheArchiveFolderPromptChangesNothingWhenCancelled)
 {
     MorvaneSetup &setup = load();
-    setup.ArchiveFoldername->setText("/old/archive");
+    setup.general().ArchiveFoldername->setText("/old/archive");
     prompts.answerNextFolder("");
-    setup.ArchiveFoldernameSelectCmd->click();
+    setup.general().ArchiveFoldernameSelectCmd->click();
     EXPECT_EQ(prompts.asked().last().text, "/old/archive");
-    EXPECT_EQ(setup.ArchiveFoldername->text(), "/old/archive");
+    EXPECT_EQ(setup.general().ArchiveFoldername->text(), "/old/archive");
     EXPECT_EQ(displayKey("AutoArchiveFolder"), "(missing)");
 
     QTemporaryDir folder;
     prompts.answerNextFolder(folder.path());
-    setup.ArchiveFoldernameSelectCmd->click();
-    EXPECT_EQ(setup.ArchiveFoldername->text(), folder.path());
+    setup.general().ArchiveFoldernameSelectCmd->click();
+    EXPECT_EQ(setup.general().ArchiveFoldername->text(), folder.path());
     EXPECT_EQ(displayKey("AutoArchiveFolder"), folder.path());
 }
 
@@ -239,16 +241,16 @@ TEST_F(GeneralTabTest, TheBrowserButtonWaitsForOtherDialogsAndPassesTheChosenPro
     setGeneral("Debug", "1");
     MorvaneSetup &setup = load();
     setup.DialogBusy = true;
-    setup.BrowserSelectCmd->click();
+    setup.general().BrowserSelectCmd->click();
     EXPECT_TRUE(prompts.fileRequests().isEmpty());
     setup.DialogBusy = false;
 
     prompts.answerNextFile(1, "/usr/bin/surfer");
-    setup.BrowserSelectCmd->click();
+    setup.general().BrowserSelectCmd->click();
     ASSERT_EQ(prompts.fileRequests().size(), 1);
     EXPECT_EQ(prompts.fileRequests().at(0).filters, QStringList({"Application (*)", "*"}));
     EXPECT_FALSE(setup.DialogBusy);
-    EXPECT_EQ(setup.BrowserPathname->text(), "/usr/bin/surfer");
+    EXPECT_EQ(setup.general().BrowserPathname->text(), "/usr/bin/surfer");
     EXPECT_TRUE(logTexts().contains("Common.SetBrowserPathname, thePath = /usr/bin/surfer"));
     // Kept for the next start by the program's end.
     display::PSKDisplay::SaveDisplaySetup();
@@ -262,15 +264,15 @@ TEST_F(GeneralTabTest, TheWindowButtonsOpenTheLogAndTheWindows)
     setGeneral("MorvaneInfoLeft", "99999");
     MorvaneSetup &setup = load();
     common::Common::WriteLogLine("a line, so that the log exists");
-    setup.ConfigCmd[0]->click();
+    setup.general().ConfigCmd[0]->click();
     ASSERT_EQ(shell.opened.size(), 1);
     EXPECT_EQ(shell.opened[0].toLocalFile(), common::Common::GetErrorLogPathname());
     EXPECT_TRUE(common::Common::GetErrorLogPathname().endsWith("/ErrorLog.txt"));
 
-    setup.ConfigCmd[3]->click();
+    setup.general().ConfigCmd[3]->click();
     EXPECT_EQ(mainwindow::MorvaneInfo::instance().x(), 0);
     for (qint16 i : {1, 2, 4, 5})
-        setup.ConfigCmd[std::size_t(i)]->click();
+        setup.general().ConfigCmd[std::size_t(i)]->click();
     for (const char *name : {"MorvaneTimedMacros", "GPSSetup", "MultiRadio", "QSOAudioConfig"}) {
         bool shown = false;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -306,10 +308,10 @@ TEST_F(GeneralTabTest, StartUpLoadsTheDisplaysOptionsAndThePowersWithTheirCommon
     MorvaneSetup &setup = load();
     EXPECT_EQ(setup.ModeTransmitPower[0]->text(), "100");
     EXPECT_EQ(setup.ModeTransmitPower[3]->text(), "25");
-    EXPECT_TRUE(setup.SlashZeroCheckbox->isChecked());
-    EXPECT_TRUE(setup.SpotGridsFormat[1]->isChecked());
-    EXPECT_TRUE(setup.AutoArchiveCheckbox[0]->isChecked());
-    EXPECT_EQ(setup.PostQSYCommand->text(), "after");
+    EXPECT_TRUE(setup.general().SlashZeroCheckbox->isChecked());
+    EXPECT_TRUE(setup.general().SpotGridsFormat[1]->isChecked());
+    EXPECT_TRUE(setup.general().AutoArchiveCheckbox[0]->isChecked());
+    EXPECT_EQ(setup.general().PostQSYCommand->text(), "after");
     // Loading the archive box does not switch archiving: no message, no stamp.
     EXPECT_TRUE(prompts.asked().isEmpty());
     for (qint16 pane = 0; pane < 3; ++pane) {
@@ -324,9 +326,9 @@ TEST_F(GeneralTabTest, ExplanationsSwitchAtOnceAndAreStoredOnlyAtTheEnd)
 {
     MorvaneSetup &setup = load();
     platform::CallJournal::Clear();
-    setup.TooltipsCheckbox->setChecked(false);
-    setup.TooltipsCheckbox->setChecked(true);
-    setup.TooltipsCheckbox->setChecked(false);
+    setup.general().TooltipsCheckbox->setChecked(false);
+    setup.general().TooltipsCheckbox->setChecked(true);
+    setup.general().TooltipsCheckbox->setChecked(false);
     // Restoring also re-selects the current pane; only the switches count here.
     EXPECT_EQ(journal().filter(QRegularExpression("ToolTips$")),
               QStringList({"PSKDisplay.ClearToolTips", "PSKDisplay.RestoreToolTips",

@@ -1,5 +1,6 @@
 #include "common/Combos.h"
 #include "config/SetupFixture.h"
+#include "config/tabs/ContestTab.h"
 #include "logging/PSKMinilog.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
@@ -34,10 +35,10 @@ TEST_F(ContestTabTest, ContestModeFollowsToTheMainBoxTheStoreThePartnersAndTheCa
     suitelinks::DDEServer &server = suitelinks::DDEServer::instance();
     QCheckBox *mirror = main.qsoFields.QSOContestCheck;
     int runs = 0;
-    QObject::connect(setup.ContestModeCheckbox, &QCheckBox::toggled, [&runs] { ++runs; });
+    QObject::connect(setup.contest().ContestModeCheckbox, &QCheckBox::toggled, [&runs] { ++runs; });
     platform::CallJournal::Clear();
 
-    setup.ContestModeCheckbox->setChecked(true);
+    setup.contest().ContestModeCheckbox->setChecked(true);
     EXPECT_TRUE(mirror->isChecked());
     EXPECT_EQ(contestKey("Mode"), "1");
     EXPECT_EQ(server.ContestMode->text(), "1");
@@ -46,11 +47,11 @@ TEST_F(ContestTabTest, ContestModeFollowsToTheMainBoxTheStoreThePartnersAndTheCa
         << main.windowTitle().toStdString();
     EXPECT_TRUE(journal().contains(QStringLiteral("PSKDisplay.UpdatePrevQSOInfo(%1)")
                                        .arg(display::PSKDisplay::GetCurrentPane())));
-    setup.ContestIDCombo->setEditText("  ");
+    setup.contest().ContestIDCombo->setEditText("  ");
     EXPECT_EQ(contestKey("ID"), "  ");
     EXPECT_TRUE(main.windowTitle().contains(" Contest: ? ")) << main.windowTitle().toStdString();
 
-    setup.ContestModeCheckbox->setChecked(false);
+    setup.contest().ContestModeCheckbox->setChecked(false);
     EXPECT_FALSE(mirror->isChecked());
     EXPECT_EQ(contestKey("Mode"), "0");
     EXPECT_EQ(server.ContestMode->text(), "0");
@@ -59,7 +60,7 @@ TEST_F(ContestTabTest, ContestModeFollowsToTheMainBoxTheStoreThePartnersAndTheCa
 
     // The main window's box runs the tab's handler once.
     mirror->setChecked(true);
-    EXPECT_TRUE(setup.ContestModeCheckbox->isChecked());
+    EXPECT_TRUE(setup.contest().ContestModeCheckbox->isChecked());
     EXPECT_EQ(contestKey("Mode"), "1");
     EXPECT_EQ(runs, 3);
 }
@@ -83,10 +84,10 @@ TEST_F(ContestTabTest, TheContestFieldsAreGreyedWhenTheirInformationIsNotLogged)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.contest << c.ignore << c.row5);
-        setup.ContestModeCheckbox->setChecked(c.contest);
-        setup.IgnoreContestInfoIfNoContestCheck->setChecked(c.ignore);
+        setup.contest().ContestModeCheckbox->setChecked(c.contest);
+        setup.contest().IgnoreContestInfoIfNoContestCheck->setChecked(c.ignore);
         qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[5]->setChecked(c.row5);
-        setup.UpdateContestModeVisibility();
+        setup.contest().UpdateContestModeVisibility();
         for (QWidget *w : controls)
             EXPECT_EQ(w->isEnabled(), c.enabled) << w->objectName().toStdString();
     }
@@ -96,7 +97,7 @@ TEST_F(ContestTabTest, TheIdentifiersAreListedSortedInBothCombos)
 {
     setContest("ID", "my own");
     MorvaneSetup &setup = load();
-    QComboBox *ids = setup.ContestIDCombo;
+    QComboBox *ids = setup.contest().ContestIDCombo;
     QComboBox *names = mainwindow::MorvaneMain::instance().qsoFields.ContestName;
     ASSERT_EQ(ids->count(), 213);
     EXPECT_EQ(ids->itemText(0), "");
@@ -118,10 +119,10 @@ TEST_F(ContestTabTest, TheIdentifiersAreListedSortedInBothCombos)
 TEST_F(ContestTabTest, TheSerialNumberIsSavedResetAndAdvancedAfterALoggedQSO)
 {
     MorvaneSetup &setup = load();
-    setup.TXSerialNumber->setText("12");
+    setup.contest().TXSerialNumber->setText("12");
     EXPECT_EQ(contestKey("TransmitSerialNumber"), "12");
-    setup.ResetTXSerialNumberCmd->click();
-    EXPECT_EQ(setup.TXSerialNumber->text(), "1");
+    setup.contest().ResetTXSerialNumberCmd->click();
+    EXPECT_EQ(setup.contest().TXSerialNumber->text(), "1");
     EXPECT_EQ(contestKey("TransmitSerialNumber"), "1");
 
     struct Case
@@ -137,11 +138,11 @@ TEST_F(ContestTabTest, TheSerialNumberIsSavedResetAndAdvancedAfterALoggedQSO)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.contest << c.increment << c.before);
-        setup.ContestModeCheckbox->setChecked(c.contest);
-        setup.IncrementTXSerialNumber->setChecked(c.increment);
-        setup.TXSerialNumber->setText(c.before);
+        setup.contest().ContestModeCheckbox->setChecked(c.contest);
+        setup.contest().IncrementTXSerialNumber->setChecked(c.increment);
+        setup.contest().TXSerialNumber->setText(c.before);
         logging::PSKMinilog::IncrementTXSerialNumber();
-        EXPECT_EQ(setup.TXSerialNumber->text(), c.after);
+        EXPECT_EQ(setup.contest().TXSerialNumber->text(), c.after);
         EXPECT_EQ(contestKey("TransmitSerialNumber"), c.after);
     }
 }

@@ -1,5 +1,7 @@
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
+#include "config/tabs/CwTab.h"
+#include "config/tabs/ModemTab.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/ModemModel.h"
 #include "rtty/RTTYComm.h"
@@ -75,9 +77,9 @@ TEST_F(ModemTabTest, AModelFileBeyondSixtyFourParametersIsCutAndToldOnce)
     lines += "initcmd = <3>\nrttycmd = r\n";
     addModel("big", lines);
     MorvaneSetup &setup = loadModem();
-    ASSERT_EQ(setup.RTTYModemModel->count(), 1);
+    ASSERT_EQ(setup.modem().RTTYModemModel->count(), 1);
     prompts.answerNext(platform::Msg::Ok);
-    choose(setup.RTTYModemModel, "big");
+    choose(setup.modem().RTTYModemModel, "big");
     const QString path = QDir(models.path()).filePath("big.txt");
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].text, "Too many parameters in " + path + " - ignoring excess");
@@ -93,15 +95,15 @@ TEST_F(ModemTabTest, TheTransmitReverseBoxFollowsTheModelAndKeepsItsValue)
     platform::settingsFor("Morvane").setValue("RTTYModem", "RTTYModemTransmitReverse", "1");
     platform::settingsFor("Morvane").setValue("RTTYModem", "RTTYModemBaud", "75");
     MorvaneSetup &setup = loadModem();
-    choose(setup.RTTYModemModel, "plain");
-    EXPECT_FALSE(setup.RTTYModemReverseXmitCheck->isEnabled());
-    EXPECT_FALSE(setup.RTTYModemReverseRcvCheck->isEnabled());
-    EXPECT_EQ(setup.RTTYModemSpeedCombo->count(), 2);
-    EXPECT_EQ(setup.RTTYModemSpeedCombo->currentText(), "75"); // the saved speed, reselected
-    choose(setup.RTTYModemModel, "reversing");
-    EXPECT_TRUE(setup.RTTYModemReverseXmitCheck->isEnabled());
-    EXPECT_TRUE(setup.RTTYModemReverseXmitCheck->isChecked());
-    EXPECT_FALSE(setup.RTTYModemReverseRcvCheck->isEnabled());
+    choose(setup.modem().RTTYModemModel, "plain");
+    EXPECT_FALSE(setup.modem().RTTYModemReverseXmitCheck->isEnabled());
+    EXPECT_FALSE(setup.modem().RTTYModemReverseRcvCheck->isEnabled());
+    EXPECT_EQ(setup.modem().RTTYModemSpeedCombo->count(), 2);
+    EXPECT_EQ(setup.modem().RTTYModemSpeedCombo->currentText(), "75"); // the saved speed, reselected
+    choose(setup.modem().RTTYModemModel, "reversing");
+    EXPECT_TRUE(setup.modem().RTTYModemReverseXmitCheck->isEnabled());
+    EXPECT_TRUE(setup.modem().RTTYModemReverseXmitCheck->isChecked());
+    EXPECT_FALSE(setup.modem().RTTYModemReverseRcvCheck->isEnabled());
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 
@@ -109,27 +111,27 @@ TEST_F(ModemTabTest, ThePortListClosesAndReopensAndNamesTheCwOption)
 {
     addModel("m", "usosoncmd = u1\nusosoffcmd = u0\n");
     MorvaneSetup &setup = loadModem();
-    setup.ModemPortSel->setCurrentIndex(2);
+    setup.modem().ModemPortSel->setCurrentIndex(2);
     EXPECT_EQ(portEvents(), QStringList{}); // the modem is not enabled
     ASSERT_TRUE(rtty::RTTYComm::instance().OpenPort());
     EXPECT_EQ(portEvents(), QStringList{"open /dev/ttyS1 9600,N,8,1"});
 
-    setup.ModemPortSel->setCurrentIndex(5);
-    EXPECT_EQ(setup.CWKeyingMode[6]->text(), "external modem (com 5)");
-    EXPECT_EQ(setup.CWKeyingMode[6]->toolTip(),
+    setup.modem().ModemPortSel->setCurrentIndex(5);
+    EXPECT_EQ(setup.cw().CWKeyingMode[6]->text(), "external modem (com 5)");
+    EXPECT_EQ(setup.cw().CWKeyingMode[6]->toolTip(),
               "key the transceiver via the external multimode modem connected to com 5");
     EXPECT_EQ(portEvents().last(), "open /dev/ttyS4 9600,N,8,1");
 
     // Commands reach the modem only while its port is open.
-    choose(setup.RTTYModemModel, "m");
-    setup.RTTYModemUSOSCheck->setChecked(true);
-    setup.ModemPortSel->setCurrentIndex(0);
+    choose(setup.modem().RTTYModemModel, "m");
+    setup.modem().RTTYModemUSOSCheck->setChecked(true);
+    setup.modem().ModemPortSel->setCurrentIndex(0);
     EXPECT_FALSE(rtty::RTTYComm::instance().PortOpened());
     EXPECT_EQ(portEvents().last(), "close");
-    EXPECT_EQ(setup.CWKeyingMode[6]->text(), "external modem");
-    EXPECT_EQ(setup.CWKeyingMode[6]->toolTip(),
+    EXPECT_EQ(setup.cw().CWKeyingMode[6]->text(), "external modem");
+    EXPECT_EQ(setup.cw().CWKeyingMode[6]->toolTip(),
               "key the transceiver via the external multimode modem");
-    setup.RTTYModemUSOSCheck->setChecked(false);
+    setup.modem().RTTYModemUSOSCheck->setChecked(false);
     QByteArray written;
     for (const platform::FakeSerialPort *port : ports)
         written += port->written;
@@ -145,9 +147,9 @@ TEST_F(ModemTabTest, AResetSendsItsCommandsInOrderAroundItsPause)
     platform::settingsFor("Morvane").setValue("RTTYModem", "RTTYModemBaud", "45");
     platform::settingsFor("Morvane").setValue("RTTYModem", "RTTYModemTransmitReverse", "1");
     MorvaneSetup &setup = loadModem();
-    setup.ModemPortSel->setCurrentIndex(1);
+    setup.modem().ModemPortSel->setCurrentIndex(1);
     ASSERT_TRUE(rtty::RTTYComm::instance().OpenPort());
-    choose(setup.RTTYModemModel, "m");
+    choose(setup.modem().RTTYModemModel, "m");
     const auto written = [this] {
         QByteArray bytes;
         for (const platform::FakeSerialPort *port : ports)
@@ -155,7 +157,7 @@ TEST_F(ModemTabTest, AResetSendsItsCommandsInOrderAroundItsPause)
         return bytes;
     };
     ASSERT_EQ(written(), "");
-    setup.ResetRttyModemCmd_Click();
+    setup.modem().ResetRttyModemCmd_Click();
     EXPECT_EQ(written(), "ir");
     QTimer &pause = rtty::RTTYComm::instance().ModemDelayTimer;
     ASSERT_TRUE(pause.isActive());
@@ -167,20 +169,20 @@ TEST_F(ModemTabTest, AResetSendsItsCommandsInOrderAroundItsPause)
 TEST_F(ModemTabTest, APortSettingReopensAnOpenPortAndOnlySavesForAClosedOne)
 {
     MorvaneSetup &setup = loadModem();
-    setup.ModemPortSel->setCurrentIndex(3);
-    choose(setup.ModemParitySel, "even");
+    setup.modem().ModemPortSel->setCurrentIndex(3);
+    choose(setup.modem().ModemParitySel, "even");
     EXPECT_EQ(portEvents(), QStringList{});
     EXPECT_EQ(platform::settingsFor("Morvane").value("RTTYModem", "RTTYModemParity"), "3");
 
-    choose(setup.ModemParitySel, "none");
+    choose(setup.modem().ModemParitySel, "none");
     ASSERT_TRUE(rtty::RTTYComm::instance().OpenPort());
-    choose(setup.ModemParitySel, "even");
+    choose(setup.modem().ModemParitySel, "even");
     EXPECT_EQ(portEvents(), (QStringList{"open /dev/ttyS2 9600,N,8,1", "close",
                                          "open /dev/ttyS2 9600,E,8,1"}));
 
     // 1.5 stop bits cannot be had: the port stays closed and says so.
     prompts.answerNext(platform::Msg::Ok);
-    choose(setup.ModemStopBitsSel, "1.5");
+    choose(setup.modem().ModemStopBitsSel, "1.5");
     EXPECT_FALSE(rtty::RTTYComm::instance().PortOpened());
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].text, "Unable to open External RTTY modem serial port Com3");
@@ -191,12 +193,12 @@ TEST_F(ModemTabTest, TheModemSwitchShowsTheCommandBoxAndSavesOutsideRtty)
     MorvaneSetup &setup = loadModem();
     QCheckBox *cmd = mainwindow::MorvaneMain::instance().RTTYModemImmediateTransmitCheck;
     platform::CallJournal::Clear();
-    setup.RTTYModemEnabled->setChecked(true);
+    setup.modem().RTTYModemEnabled->setChecked(true);
     EXPECT_EQ(platform::settingsFor("Morvane").value("RTTYModem", "RTTYModemEnabled"), "1");
     EXPECT_TRUE(journal().contains("RTTYModemModule.Disable"));
     EXPECT_FALSE(journal().contains("RTTYModemModule.Enable"));
     EXPECT_FALSE(cmd->isHidden());
-    setup.RTTYModemEnabled->setChecked(false);
+    setup.modem().RTTYModemEnabled->setChecked(false);
     EXPECT_TRUE(cmd->isHidden());
 }
 

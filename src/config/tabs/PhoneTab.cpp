@@ -1,0 +1,180 @@
+// The Phone tab: the transceiver mode, offset and PTT for Phone, and the
+// voice messages' folder and player. The phone transceiver applies and
+// saves each change.
+#include "common/Common.h"
+#include "common/FolderBrowser.h"
+#include "common/SettingsKeys.h"
+#include "config/KeyFilters.h"
+#include "config/LiveSettings.h"
+#include "config/tabs/PhoneTab.h"
+#include "config/MultiMedia.h"
+#include "config/PttPortCaption.h"
+#include "config/tabs/CwTab.h"
+#include "config/tabs/RttyTab.h"
+#include "cw/CWXcvr.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "multiradio/MultiRadio.h"
+#include "phone/PhoneXcvr.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/KeyAdapter.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+#include "platform/Shell.h"
+#include "psk/PSKXcvr.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/RTTYXcvr.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace config {
+
+namespace {
+
+namespace PSKXcvr = psk::PSKXcvr;
+using common::OperatingMode::Index;
+
+QString phoneHandler(const char *name)
+{
+    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
+}
+
+mainwindow::MorvaneMain &phoneMainWindow()
+{
+    return mainwindow::MorvaneMain::instance();
+}
+
+bool phoneModeSet(Index mode)
+{
+    return phoneMainWindow().modes.ModeButton[std::size_t(mode)]->isChecked();
+}
+
+QLabel *phoneCaption(const char *text)
+{
+    return new QLabel(QString::fromLatin1(text));
+}
+
+} // namespace
+
+PhoneTab::PhoneTab(MorvaneSetup &setup) : TabBase(setup)
+{
+    createControls();
+}
+
+void PhoneTab::createControls()
+{
+    WaveFileFolder = new QLineEdit(window());
+    PhoneXcvrModeCombo = new QComboBox(window());
+    PhonePTTEnableCheck = new QCheckBox(QStringLiteral("assert PTT during Phone"), window());
+    PhonePTTEnableCheck->setToolTip(
+        QStringLiteral("check to assert PTT during Phone transmission"));
+    PhoneXcvrModeCombo->setToolTip(QStringLiteral("Transceiver mode for phone operation"));
+    PhoneOffset = new QLineEdit(window());
+    PhoneOffset->setToolTip(QStringLiteral("an offset in Hertz that aligns the displayed phone "
+                                           "receive frequency with a known phone frequency"));
+    WaveFileFolder->setToolTip(QStringLiteral(
+        "pathname of the folder containing .wav files referenced in <play> macros"));
+    BrowseWaveFileFolderCmd = new QPushButton(QStringLiteral("Browse"), window());
+    BrowseWaveFileFolderCmd->setToolTip(
+        QStringLiteral("click to select the folder contain .wav files referenced by <play> macros"));
+    MultiMedia = new config::MultiMedia(window());
+}
+
+
+QWidget *PhoneTab::page()
+{
+    auto *page = new QWidget;
+    auto *rows = new QFormLayout(page);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    PhoneXcvrModeCombo->setMinimumWidth(100);
+    PhoneOffset->setMaximumWidth(100);
+    setup().ModeTransmitPower[4]->setMaximumWidth(60);
+    WaveFileFolder->setMinimumWidth(400);
+    rows->addRow(phoneCaption("Xcvr mode"), PhoneXcvrModeCombo);
+    rows->addRow(phoneCaption("Phone offset (hz)"), PhoneOffset);
+    rows->addRow(PhonePTTEnableCheck);
+    auto *folder = new QHBoxLayout;
+    folder->addWidget(WaveFileFolder, 1);
+    folder->addWidget(BrowseWaveFileFolderCmd);
+    rows->addRow(phoneCaption(".wav file folder"), folder);
+    rows->addRow(phoneCaption("Default TxPwr"), setup().ModeTransmitPower[4]);
+    return page;
+}
+
+void PhoneTab::connectSignals()
+{
+    connect(PhoneOffset, &QLineEdit::textChanged, this, &PhoneTab::PhoneOffset_Change);
+    attachKeyFilter(PhoneOffset, KeyFilter::SignedDigits);
+    connect(PhoneXcvrModeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            PhoneXcvrModeCombo_Click();
+    });
+    connect(PhonePTTEnableCheck, &QCheckBox::toggled, this,
+            &PhoneTab::PhonePTTEnableCheck_Click);
+    connect(BrowseWaveFileFolderCmd, &QPushButton::clicked, this,
+            &PhoneTab::BrowseWaveFileFolderCmd_Click);
+    connect(MultiMedia, &MultiMedia::Done, this, &PhoneTab::MultiMedia_Done);
+}
+
+void PhoneTab::PhoneOffset_Change()
+{
+    mainwindow::trapErrors(phoneHandler("PhoneOffset_Change"), [] {
+        phone::PhoneXcvr::SavePhoneOffset();
+        phone::PhoneXcvr::UpdateReceiveFrequency();
+    });
+}
+
+void PhoneTab::PhoneXcvrModeCombo_Click()
+{
+    mainwindow::trapErrors(phoneHandler("PhoneXcvrModeCombo_Click"), [this] {
+        if (!phoneModeSet(Index::Phone))
+            return;
+        phone::PhoneXcvr::NewXcvrMode();
+        phoneMainWindow().modes.ModeLabel->setText(PhoneXcvrModeCombo->currentText());
+    });
+}
+
+void PhoneTab::PhonePTTEnableCheck_Click()
+{
+    mainwindow::trapErrors(phoneHandler("PhonePTTEnableCheck_Click"),
+                           [] { phone::PhoneXcvr::SavePhonePTTEnable(); });
+}
+
+void PhoneTab::BrowseWaveFileFolderCmd_Click()
+{
+    mainwindow::trapErrors(phoneHandler("BrowseWaveFileFolderCmd_Click"), [this] {
+        const QString folder = common::FolderBrowser::BrowseForFolder(
+            window(),
+            QStringLiteral("Select the folder that contains the .wav files referenced in <play> "
+                           "macros"),
+            WaveFileFolder->text(), false);
+        if (folder.isEmpty())
+            return;
+        WaveFileFolder->setText(folder);
+        if (!common::Common::SaveSetting(common::GeneralSettings::WaveFileFolderPath, folder))
+            common::Common::ReportProgramError(platform::Err::PathFileAccessError,
+                                               phoneHandler("BrowseWaveFileFolderCmd_Click"));
+    });
+}
+
+void PhoneTab::MultiMedia_Done()
+{
+    mainwindow::trapErrors(phoneHandler("MultiMedia_Done"),
+                           [] { phone::PhoneXcvr::HandleMultimediaDone(); });
+}
+
+} // namespace config

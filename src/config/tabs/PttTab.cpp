@@ -1,0 +1,197 @@
+// The PTT tab: the one PTT method and port every transmitter shares. The
+// owning modules apply and save each change.
+#include "common/Common.h"
+#include "common/FolderBrowser.h"
+#include "common/SettingsKeys.h"
+#include "config/KeyFilters.h"
+#include "config/LiveSettings.h"
+#include "config/tabs/PttTab.h"
+#include "config/MultiMedia.h"
+#include "config/PttPortCaption.h"
+#include "config/tabs/CwTab.h"
+#include "config/tabs/RttyTab.h"
+#include "config/tabs/PhoneTab.h"
+#include "cw/CWXcvr.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "multiradio/MultiRadio.h"
+#include "phone/PhoneXcvr.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/KeyAdapter.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+#include "platform/Shell.h"
+#include "psk/PSKXcvr.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/RTTYXcvr.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace config {
+
+namespace {
+
+namespace PSKXcvr = psk::PSKXcvr;
+using common::OperatingMode::Index;
+
+QString pttHandler(const char *name)
+{
+    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
+}
+
+mainwindow::MorvaneMain &pttMainWindow()
+{
+    return mainwindow::MorvaneMain::instance();
+}
+
+bool pttModeSet(Index mode)
+{
+    return pttMainWindow().modes.ModeButton[std::size_t(mode)]->isChecked();
+}
+
+// The set button's index; -1 when none is.
+template <std::size_t N> int pttSetIndex(const std::array<QRadioButton *, N> &buttons)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (buttons[i] && buttons[i]->isChecked())
+            return int(i);
+    }
+    return -1;
+}
+
+QLabel *pttCaption(const char *text)
+{
+    return new QLabel(QString::fromLatin1(text));
+}
+
+} // namespace
+
+PttTab::PttTab(MorvaneSetup &setup) : TabBase(setup)
+{
+    createControls();
+}
+
+void PttTab::createControls()
+{
+    m_pttModeGroup = optionGroup(XmitPTTButton, {"none", "RTS", "DTR", "RTS + DTR", "Xcvr Ctrl App"});
+    XmitPTTPortSel = new QComboBox(window());
+    ScommVersion = new QLabel(window());
+    static const char *const pttTips[] = {
+        "do not assert modem control signals when transmitting",
+        "assert RequestToSend on the designated PTT port when transmitting",
+        "assert DataTerminalReady on the designated PTT port when transmitting",
+        "assert both RequestToSend and DataTerminalReady on the designated PTT port when "
+        "transmitting",
+        "direct a transceiver control application (e.g. Tunewright) to switch the transceiver "
+        "between RX and TX"};
+    for (std::size_t i = 0; i < XmitPTTButton.size(); ++i)
+        XmitPTTButton[i]->setToolTip(QString::fromLatin1(pttTips[i]));
+    XmitPTTPortSel->setToolTip(QStringLiteral(
+        "serial port on which  modem control signals are asserted when transmitting "));
+    PTTPortFrame = new QGroupBox(QStringLiteral("Port"), window());
+}
+
+QWidget *PttTab::page()
+{
+    auto *page = new QWidget;
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *modes = new QVBoxLayout;
+    for (QRadioButton *b : XmitPTTButton)
+        modes->addWidget(b);
+    modes->addStretch(1);
+    auto *modeFrame = new QGroupBox(QStringLiteral("Mode"));
+    modeFrame->setLayout(modes);
+    row->addWidget(modeFrame);
+    auto *port = new QVBoxLayout(PTTPortFrame);
+    port->addWidget(XmitPTTPortSel);
+    auto *version = new QHBoxLayout;
+    version->addWidget(pttCaption("Scomm version: "));
+    version->addWidget(ScommVersion, 1);
+    port->addLayout(version);
+    port->addStretch(1);
+    row->addWidget(PTTPortFrame);
+    row->addStretch(1);
+    return page;
+}
+
+void PttTab::connectSignals()
+{
+    connect(m_pttModeGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            XmitPTTButton_Click(qint16(id));
+    });
+    connect(XmitPTTPortSel, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            XmitPTTPortSel_Click();
+    });
+}
+
+void PttTab::XmitPTTButton_Click(qint16 index)
+{
+    mainwindow::trapErrors(pttHandler("XmitPTTButton_Click"), [this, index] {
+        // The enabling follows the mode even while the loaders set it.
+        rtty::RTTYXcvr::UpdateTuneVisibility();
+        setup().cw().CWPTTEnableCheck->setEnabled(index != 0);
+        setup().phone().PhonePTTEnableCheck->setEnabled(index != 0);
+        const bool port = XmitPTTPortSel->currentIndex() > 0;
+        setup().cw().CWKeyingMode[7]->setEnabled(port && (index == 2 || index == 3));
+        setup().cw().CWKeyingMode[8]->setEnabled(port && (index == 1 || index == 3));
+        cw::CWXcvr::UpdatePTTPortKeyingCaptions();
+        if (ignoringChanges())
+            return;
+        cw::CWXcvr::UpdatePTTMode(index);
+        PSKXcvr::UpdateTransmitPTTMode(index);
+        rtty::MMTTYModule::UpdatePTTSetting();
+        phone::PhoneXcvr::UpdatePTTMode(index);
+        PSKXcvr::SaveXmitPTTModeParameter();
+        UpdatePTTPortFrameCaption();
+    });
+}
+
+void PttTab::UpdatePTTPortFrameCaption()
+{
+    mainwindow::trapErrors(pttHandler("UpdatePTTPortFrameCaption"), [this] {
+        PttPortUse use;
+        use.pttMode = pttSetIndex(XmitPTTButton);
+        use.rtty = pttModeSet(Index::RTTY);
+        use.engine = setup().rtty().MMTTYEnabled->isChecked();
+        use.fskLsb = setup().rtty().MMTTYModeButton[1]->isChecked();
+        use.fskUsb = setup().rtty().MMTTYModeButton[3]->isChecked();
+        use.plugIn = setup().rtty().FSKPortCombo->currentIndex() >= 0 && setup().rtty().FSKPortCombo->currentData().toInt() == 1;
+        if (const std::optional<QString> text = pttPortFrameCaption(use))
+            PTTPortFrame->setTitle(*text);
+    });
+}
+
+void PttTab::XmitPTTPortSel_Click()
+{
+    mainwindow::trapErrors(pttHandler("XmitPTTPortSel_Click"), [this] {
+        if (ignoringChanges())
+            return;
+        const qint16 port = qint16(XmitPTTPortSel->currentIndex());
+        common::Common::DebugLog(QStringLiteral("MorvaneSetup.XmitPTTPortSel_Click: ") +
+                                 QString::number(port));
+        cw::CWXcvr::UpdatePTTPort(port);
+        PSKXcvr::UpdateTransmitPTTPort(port);
+        rtty::MMTTYModule::UpdatePTTSetting();
+        phone::PhoneXcvr::UpdatePTTPort(port);
+        rtty::RTTYModemModule::UpdatePTTPort(port);
+        PSKXcvr::SaveXmitPTTPortParameter();
+    });
+}
+
+} // namespace config
