@@ -122,7 +122,7 @@ TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignOnceAndACancelGoesO
     MorvaneSetup &declined = load();
     EXPECT_EQ(prompts.asked().size(), 1);
     EXPECT_TRUE(mainwindow::MorvaneMain::instance().GetMorvaneInitialized());
-    EXPECT_EQ(declined.MyCallsign[0]->text(), "");
+    EXPECT_EQ(declined.general().MyCallsign[0]->text(), "");
     EXPECT_EQ(general("Callsign"), "");
 
     restart();

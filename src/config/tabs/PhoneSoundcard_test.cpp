@@ -1,6 +1,7 @@
 // The Phone transmit device as the Soundcard tab saves it and the next start
 // selects it again.
 #include "config/SetupFixture.h"
+#include "config/tabs/SoundcardTab.h"
 #include "platform/SettingsStore.h"
 
 #include <QComboBox>
@@ -18,7 +19,7 @@ TEST_F(SetupTest, ThePhoneSoundDeviceChosenIsSaved)
 {
     host->outputs = {"Spk", "USB Audio CODEC"};
     MorvaneSetup &setup = load();
-    QComboBox *list = setup.PhoneOutputSoundcardCombo;
+    QComboBox *list = setup.soundcard().PhoneOutputSoundcardCombo;
     list->setCurrentIndex(list->findData(1));
     EXPECT_EQ(phoneKey("PhoneSoundcard"), "1");
     EXPECT_EQ(phoneKey("PhoneSoundcardName"), "USB Audio CODEC");
@@ -49,7 +50,7 @@ TEST_F(SetupTest, TheStartSelectsThePhoneSoundDeviceByNameElseByNumber)
             platform::settingsFor("Morvane").setValue("Phone", "PhoneSoundcardName", c.storedName);
         }
         MorvaneSetup &setup = load();
-        EXPECT_EQ(setup.PhoneOutputSoundcardCombo->currentText(), c.shown);
+        EXPECT_EQ(setup.soundcard().PhoneOutputSoundcardCombo->currentText(), c.shown);
     }
 }
 
