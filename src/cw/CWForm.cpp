@@ -1,10 +1,142 @@
 #include "cw/CWForm.h"
 
+#include "common/Common.h"
 #include "common/Version.h"
+#include "cw/CWXcvr.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 
 namespace cw {
+
+CWForm::CWForm() : Keying(*this, platform::monotonicClock())
+{
+    setObjectName(QStringLiteral("CWForm"));
+}
+
+CWForm::~CWForm()
+{
+    // The timer's thread reaches the engine: it stops first.
+    MMElementTimer.reset();
+}
+
+void CWForm::Form_Load()
+{
+    common::Common::DebugLog(QStringLiteral("CWForm.Form_Load"));
+    CWElementTimer.stop();
+    ElementTimerEnabled = false;
+    MMTimerAvailable = true;
+    MMElementTimer = platform::makeElementTimer();
+    if (!MMElementTimer->available()) {
+        MMTimerAvailable = false;
+        common::Common::WriteLogLine(
+            QStringLiteral("CWForm.Form_Load: unable to create the element timer: ") +
+            MMElementTimer->errorText());
+        return;
+    }
+    MMElementTimer->setTickHandler([this] { MMElementTimer_Timer(); });
+    MMElementTimer->setEnabled(false);
+    MMElementTimer->setInterval(5);
+    common::Common::DebugLog(QStringLiteral("CWForm.Form_Load complete"));
+}
+
+void CWForm::Form_Unload()
+{
+    MMElementTimer.reset();
+    ClosePort();
+}
+
+void CWForm::SetElementTimerInterval(int milliseconds)
+{
+    ElementTimerInterval = milliseconds;
+    CWElementTimer.setInterval(milliseconds);
+}
+
+int CWForm::GetElementTimerInterval() const
+{
+    return ElementTimerInterval;
+}
+
+bool CWForm::GetElementTimerEnabled()
+{
+    return ElementTimerEnabled;
+}
+
+void CWForm::EnableElementTimer(bool enable)
+{
+    if (!MMTimerAvailable) {
+        ElementTimerEnabled = false;
+        return;
+    }
+    ElementTimerEnabled = enable;
+    if (enable) {
+        MMElementTimer->setEnabled(false);
+        MMElementTimer->setInterval(ElementTimerInterval);
+    }
+    MMElementTimer->setEnabled(enable);
+    if (enable)
+        CWXcvr::StartCounters();
+}
+
+void CWForm::MMElementTimer_Timer()
+{
+    CWXcvr::SetPriority(256, 15, 0, 0);
+    if (MMElementTimer->interval() != ElementTimerInterval) {
+        MMElementTimer->setInterval(ElementTimerInterval);
+        MMElementTimer->setEnabled(true);
+    }
+    CWXcvr::ProcessTimerEvent();
+}
+
+bool CWForm::Key(bool down)
+{
+    return CWXcvr::Key(down);
+}
+
+void CWForm::post(const KeyingEvent &event)
+{
+    QMetaObject::invokeMethod(this, [this, event] { handle(event); }, Qt::QueuedConnection);
+}
+
+void CWForm::postDebugLine(const QString &text)
+{
+    QMetaObject::invokeMethod(
+        this, [text] { common::Common::DebugLog(text); }, Qt::QueuedConnection);
+}
+
+void CWForm::handle(const KeyingEvent &event)
+{
+    // A start or an abort since the step was posted makes it stale.
+    if (event.transmission != Keying.transmission())
+        return;
+    switch (event.kind) {
+    case KeyingEvent::Kind::Echo:
+        CWXcvr::Echo(event.text);
+        break;
+    case KeyingEvent::Kind::WpmBox:
+        CWXcvr::ShowSpeedCode(event.text);
+        break;
+    case KeyingEvent::Kind::DebugLine:
+        common::Common::DebugLog(event.text);
+        break;
+    case KeyingEvent::Kind::Error:
+        common::Common::ReportProgramError(event.number, event.text);
+        break;
+    case KeyingEvent::Kind::EmptyBuffer:
+        CWXcvr::HandleEmptyOutputBuffer(event.transmission, event.fromStateStart);
+        break;
+    case KeyingEvent::Kind::DropPTTAndReceive:
+        CWXcvr::SetPTT(false);
+        CWXcvr::SetReceive();
+        break;
+    case KeyingEvent::Kind::Receive:
+        CWXcvr::SetReceive();
+        break;
+    case KeyingEvent::Kind::KeyLineFailed:
+        common::Common::ReportProgramError(platform::SerialErr::PortNotAvailable,
+                                           QStringLiteral("CWXcvr.Key"));
+        break;
+    }
+}
 
 bool CWForm::OpenPort(qint16 port, qint32 speed, char parity, int dataBits, int stopBits)
 {

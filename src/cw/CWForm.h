@@ -1,17 +1,30 @@
 #pragma once
 
 #include "common/SingleForm.h"
+#include "cw/KeyingEngine.h"
+#include "platform/ElementTimer.h"
 #include "platform/SerialPort.h"
 
 #include <QByteArray>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <pthread.h>
 
 namespace cw {
 
-// The hidden window of the CW serial port and element timer.
-class CWForm : public QWidget, public common::SingleForm<CWForm>
+// The hidden window of the CW serial port and element timer. Its element
+// timer ticks on a thread of its own; what the ticks hand to windows comes
+// back here as queued calls.
+class CWForm : public QWidget, public common::SingleForm<CWForm>, public KeyingHost
 {
 public:
+    ~CWForm() override;
+
     // Opens COMn at "speed,parity,data,stop"; a failure is shown to the
     // operator and leaves the port closed. True when the port is open.
     bool OpenPort(qint16 port, qint32 speed, char parity, int dataBits, int stopBits);
@@ -19,12 +32,43 @@ public:
     // Sends the bytes while the port is open.
     void WritePort(const QByteArray &bytes);
 
+    void Form_Load();
+    void Form_Unload();
+    void SetElementTimerInterval(int milliseconds) override;
+    int GetElementTimerInterval() const;
+    bool GetElementTimerEnabled() override;
+    void EnableElementTimer(bool enable) override;
+    // On the timer's thread: priorities, a re-arm when the period moved, one tick.
+    void MMElementTimer_Timer();
+
     platform::SerialPort CommPort;
+    std::unique_ptr<platform::ElementTimer> MMElementTimer;
+    bool MMTimerAvailable = false;
+    int ElementTimerInterval = 0;
+    bool ElementTimerEnabled = false;
+    // Kept stopped: the element timer does the timing.
+    QTimer CWElementTimer;
+    KeyingEngine Keying;
+
+    // The element timer's thread as SetPriority last set it.
+    struct Priority
+    {
+        std::mutex mutex;
+        std::optional<pthread_t> timerThread;
+        bool realtime = false;
+    } priority;
+    // Queues a line for the log from any thread.
+    void postDebugLine(const QString &text);
 
 private:
     friend class common::SingleForm<CWForm>;
     static constexpr auto kUnloadRank = common::UnloadRank::CWForm;
-    CWForm() { setObjectName(QStringLiteral("CWForm")); }
+    CWForm();
+
+    // KeyingHost: the key line on the timer's thread; the rest queued here.
+    bool Key(bool down) override;
+    void post(const KeyingEvent &event) override;
+    void handle(const KeyingEvent &event);
 };
 
 } // namespace cw

@@ -89,6 +89,7 @@ void SaveWPM()
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     journal("SaveWPM", {platform::CallJournal::Quote(main.WPM->text())});
+    UpdateKeyingSettings();
     common::Common::DebugLog(
         QStringLiteral("CWXcvr.SaveWPM, IgnoreCWSettingChange = ") +
         (GetIgnoreCWSettingChange() ? QStringLiteral("True") : QStringLiteral("False")));

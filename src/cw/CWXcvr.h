@@ -114,6 +114,39 @@ void SetCWParallelPortFromAddress();
 void SetCWParallelPortSignalIndex(qint16 index);
 quint32 CWParallelPortBase();
 
+// --- Local keying: the timing runs in CWForm's keying engine ----------------------
+void RecomputeWPM();
+void SetWPMStateTime(qint16 units);
+void SetStateTime(qint16 milliseconds, qint16 divisor);
+void ProcessTimerEvent();
+void DoStateStartElement();
+void ShutdownCW();
+void StartCounters();
+// On the GUI thread, for the engine's step of that transmission: reads the
+// macro flag, "auto stop" and the keyboard buffer and answers wait, shut
+// down or auto stop.
+void HandleEmptyOutputBuffer(quint32 transmission, bool fromStateStart);
+// Hands the speed box, the weights, "assert PTT during CW" and the lag time
+// to the engine; a lag box that is not a number counts as 100 ms.
+void UpdateKeyingSettings();
+// Local keying from its first state, the lead time from the CW tab.
+void StartLocalKeying();
+// The speed a speed code set, written into the main window's box.
+void ShowSpeedCode(const QString &wpm);
+// Real time (class 256, thread 15) for the element timer's thread, asked on
+// that thread; (32, 0) gives it normal scheduling again from any thread. Best
+// effort: a refusal is logged once per run, a call that changes nothing makes
+// no system call, and the GUI thread never becomes real-time. Process and
+// thread 0 mean the current ones; no other is addressed.
+void SetPriority(qint32 priorityClass, qint16 threadPriority, qint32 process = 0,
+                 qint32 thread = 0);
+// What local keying drives; recorded until the CW work fills them. Key runs
+// on the element timer's thread; false when the line write failed.
+bool Key(bool down);
+void SetReceive();
+void SetPTT(bool on);
+void Echo(const QString &text);
+
 // --- What the suite links' DDE server reaches; recorded until the CW work
 // fills them --------------------------------------------------------------------
 // Moves to a CW spot; frequency and QSX are kHz texts.

@@ -9,7 +9,7 @@
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
-#include "cw/MorseTable.h"
+#include "cw/CwTiming.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -41,14 +41,8 @@ using detail::save;
 bool s_ignoreCWSettingChange = false;
 bool s_initialized = false;
 
-MorseTable &settingsMorseTable()
-{
-    static MorseTable table;
-    return table;
-}
-
-constexpr std::array<qint16, 5> kDefaultWeights{1, 3, 1, 3, 7};
-constexpr std::array<qint16, 5> kMinimumWeights{1, 2, 1, 2, 3};
+constexpr CWWeights kDefaultWeights = DefaultCWWeights;
+constexpr CWWeights kMinimumWeights = MinimumCWWeights;
 
 QString settingsFlag(bool on)
 {
@@ -75,12 +69,12 @@ bool GetInitialized()
 
 void InitializeMorse()
 {
-    settingsMorseTable() = buildMorseTable();
+    CWForm::instance().Keying.InitializeMorse();
 }
 
 QByteArray MorsePattern(QChar character)
 {
-    return morsePattern(settingsMorseTable(), character);
+    return CWForm::instance().Keying.MorsePattern(character);
 }
 
 void LoadCWSettings()
@@ -272,6 +266,8 @@ void CWWeightChange()
         break;
     default:
         journal("CWWeightChange");
+        UpdateKeyingSettings();
+        CWForm::instance().Keying.setRecomputeWPMPending();
         break;
     }
 }

@@ -110,7 +110,13 @@ MorseTable buildMorseTable()
 QByteArray morsePattern(const MorseTable &table, QChar character)
 {
     // The program's code page holds codes 0-255; any other character has none.
-    const char16_t code = character.toUpper().unicode();
+    // An upper case outside it (that of 255 is 376) leaves the code as it is.
+    char16_t code = character.unicode();
+    if (code < 256) {
+        const char16_t upper = character.toUpper().unicode();
+        if (upper < 256)
+            code = upper;
+    }
     return code < table.size() ? table[code] : QByteArray();
 }
 

@@ -153,8 +153,8 @@ TEST_F(StartupTest, EachSavedModeDisablesTheOthersThenEnablesItsModule)
         if (row.variant)
             expected << row.variant;
         expected << "MultiRadio.Initialize" << row.enabled;
-        // The scale's redraw runs on the wall clock: on a busy machine it
-        // lands anywhere in the start-up.
+        // The transceiver's dual-watch redraw of the scale runs on the wall
+        // clock: on a busy machine it lands inside the start-up.
         QStringList entries = Entries();
         entries.removeAll(QStringLiteral("PSKXcvr.DrawFrequencyScale"));
         const qsizetype setMode =

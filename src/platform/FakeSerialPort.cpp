@@ -1,5 +1,8 @@
 #include "platform/FakeSerialPort.h"
 
+#include "platform/MonotonicClock.h"
+#include "platform/Services.h"
+
 #include <utility>
 
 namespace platform {
@@ -73,6 +76,26 @@ bool FakeSerialPort::setDtr(bool on)
 {
     calls << QStringLiteral("DTR ") + onOff(on);
     return hasModemLines;
+}
+
+bool FakeSerialPort::keyLine(ModemLine line, bool on)
+{
+    const std::lock_guard lock(m_lineMutex);
+    const int index = int(m_lineWrites.size());
+    m_lineWrites.push_back({monotonicClock().nowNs(), line, on});
+    return m_open && hasModemLines && (m_failLinesFrom < 0 || index < m_failLinesFrom);
+}
+
+std::vector<FakeSerialPort::LineWrite> FakeSerialPort::lineWrites() const
+{
+    const std::lock_guard lock(m_lineMutex);
+    return m_lineWrites;
+}
+
+void FakeSerialPort::failLineWritesFrom(int index)
+{
+    const std::lock_guard lock(m_lineMutex);
+    m_failLinesFrom = index;
 }
 
 QByteArray FakeSerialPort::readAll()

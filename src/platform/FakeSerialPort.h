@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -26,6 +27,18 @@ public:
     // A pseudo-terminal carries no modem lines: setRts/setDtr answer false.
     bool hasModemLines = true;
 
+    // One keyer's line write: the installed monotonic clock's ns at the write.
+    struct LineWrite
+    {
+        qint64 ns;
+        ModemLine line;
+        bool on;
+    };
+    std::vector<LineWrite> lineWrites() const;
+    // Line writes from this one on (counted from 0) fail, as after an
+    // adapter was unplugged; -1 never.
+    void failLineWritesFrom(int index);
+
     // Bytes arriving from the far end: one arrival.
     void arrive(const QByteArray &bytes);
 
@@ -35,6 +48,7 @@ public:
     bool applyLineSettings(const LineSettings &line) override;
     bool setRts(bool on) override;
     bool setDtr(bool on) override;
+    bool keyLine(ModemLine line, bool on) override;
     // Recorded as "break on" / "break off", with its time in `breakTimes`.
     bool setBreak(bool on) override;
     std::vector<std::chrono::steady_clock::time_point> breakTimes;
@@ -51,6 +65,9 @@ public:
     qint64 inputBufferSize() const { return m_inputBufferSize; }
 
 private:
+    mutable std::mutex m_lineMutex;
+    std::vector<LineWrite> m_lineWrites;
+    int m_failLinesFrom = -1;
     bool m_open = false;
     QByteArray m_input;
     qint64 m_pendingOutput = 0;

@@ -165,6 +165,14 @@ void SerialPort::setDTREnable(bool on)
         m_backend->setDtr(on);
 }
 
+bool SerialPort::keyLine(ModemLine line, bool on)
+{
+    (line == ModemLine::RTS ? m_rts : m_dtr) = on;
+    if (!m_backend->isOpen())
+        return true;
+    return m_backend->keyLine(line, on);
+}
+
 void SerialPort::setInBufferSize(qint16 bytes)
 {
     m_inBufferSize = std::max<qint16>(bytes, 1);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,6 +60,9 @@ struct SerialPortSettings
 // The device of port number N, from the application's store.
 QString serialDeviceFor(int portNumber, const QString &application = QStringLiteral("Morvane"));
 
+// The modem lines a keyer drives.
+enum class ModemLine { RTS, DTR };
+
 // What a serial facility must do for SerialPort. Implemented over QSerialPort
 // and by FakeSerialPort for tests.
 class SerialBackend
@@ -75,6 +79,9 @@ public:
     // False when the device has no such line (a pseudo-terminal).
     virtual bool setRts(bool on) = 0;
     virtual bool setDtr(bool on) = 0;
+    // Sets one line from any thread, never touching the port's event side;
+    // closing waits for a write in progress. False when refused or closed.
+    virtual bool keyLine(ModemLine line, bool on) = 0;
     // Holds TXD at space while on (a break).
     virtual bool setBreak(bool on) = 0;
     virtual void setInputBufferSize(qint64 bytes) = 0;
@@ -141,6 +148,9 @@ public:
     void setRTSEnable(bool on);
     bool DTREnable() const { return m_dtr; }
     void setDTREnable(bool on);
+    // A keyer's write from its own thread: RTSEnable and DTREnable follow.
+    // False when the device refused it; true while closed (kept for the open).
+    bool keyLine(ModemLine line, bool on);
     // TXD held at space while on; for keying FSK through the data line.
     void setBreak(bool on);
 
@@ -178,8 +188,8 @@ private:
     std::unique_ptr<SerialBackend> m_backend;
     qint16 m_commPort = 1;
     QString m_settings = QStringLiteral("9600,N,8,1");
-    bool m_rts = false;
-    bool m_dtr = false;
+    std::atomic<bool> m_rts = false;
+    std::atomic<bool> m_dtr = false;
     qint16 m_rThreshold = 0;
     qint16 m_inBufferSize = 1024;
     qint16 m_outBufferSize = 1024;

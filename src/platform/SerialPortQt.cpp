@@ -2,7 +2,10 @@
 
 #include <QSerialPort>
 
+#include <sys/ioctl.h>
+
 #include <cerrno>
+#include <mutex>
 #include <unistd.h>
 
 namespace platform {
@@ -47,8 +50,11 @@ public:
     {
         m_port.setPortName(device);
         // Settings given to a closed port are applied by the open itself.
-        if (configure(m_port, line) && m_port.open(QIODevice::ReadWrite))
+        if (configure(m_port, line) && m_port.open(QIODevice::ReadWrite)) {
+            const std::lock_guard lock(m_lineMutex);
+            m_fd = int(m_port.handle());
             return 0;
+        }
         const QSerialPort::SerialPortError error = m_port.error();
         if (description)
             *description = m_port.errorString();
@@ -64,7 +70,15 @@ public:
         }
     }
 
-    void close() override { m_port.close(); }
+    void close() override
+    {
+        {
+            // Waits for a keyer's write in progress.
+            const std::lock_guard lock(m_lineMutex);
+            m_fd = -1;
+        }
+        m_port.close();
+    }
     bool isOpen() const override { return m_port.isOpen(); }
 
     bool applyLineSettings(const LineSettings &line) override
@@ -95,6 +109,16 @@ public:
         return ok;
     }
 
+    // The descriptor directly: QSerialPort belongs to the GUI thread.
+    bool keyLine(ModemLine line, bool on) override
+    {
+        const std::lock_guard lock(m_lineMutex);
+        if (m_fd < 0)
+            return false;
+        int bits = line == ModemLine::RTS ? TIOCM_RTS : TIOCM_DTR;
+        return ::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &bits) == 0;
+    }
+
     void setInputBufferSize(qint64 bytes) override { m_port.setReadBufferSize(bytes); }
     qint64 bytesAvailable() const override { return m_port.bytesAvailable(); }
     qint64 bytesToWrite() const override { return m_port.bytesToWrite(); }
@@ -110,6 +134,8 @@ public:
 
 private:
     QSerialPort m_port;
+    std::mutex m_lineMutex;
+    int m_fd = -1;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/FakeSerialPort.h"
+#include "platform/MonotonicClock.h"
 #include "platform/SerialPort.h"
+#include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/testing/PseudoTerminal.h"
 
@@ -165,6 +167,27 @@ TEST_F(FakePortFixture, DeviceWithoutModemLinesKeepsTheirState)
     EXPECT_TRUE(port->PortOpen());
 }
 
+TEST_F(FakePortFixture, KeyLineWritesAreStampedAndFollowedByTheProperties)
+{
+    FakeMonotonicClock clock;
+    installServices({.monotonic = &clock});
+    ASSERT_EQ(port->setPortOpen(true), 0);
+    clock.setMs(5);
+    EXPECT_TRUE(port->keyLine(ModemLine::RTS, true));
+    clock.setMs(65);
+    fake->failLineWritesFrom(1);
+    EXPECT_FALSE(port->keyLine(ModemLine::DTR, true));
+    installServices({});
+    const std::vector<FakeSerialPort::LineWrite> writes = fake->lineWrites();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].ns, 5'000'000);
+    EXPECT_EQ(writes[0].line, ModemLine::RTS);
+    EXPECT_EQ(writes[1].ns, 65'000'000);
+    EXPECT_TRUE(writes[1].on);
+    EXPECT_TRUE(port->RTSEnable());
+    EXPECT_TRUE(port->DTREnable());
+}
+
 TEST(SerialFactory, PortsWithoutBackendUseTheInstalledFactory)
 {
     FakeSerialPort *made = nullptr;
@@ -226,6 +249,22 @@ TEST(SerialPty, BytesPassUnchangedBothWays)
     second.setCommPort(9);
     EXPECT_EQ(second.setPortOpen(true), SerialErr::PortAlreadyOpen);
     EXPECT_FALSE(second.PortOpen());
+}
+
+// A pseudo-terminal carries no modem lines: the keyer's write is refused.
+TEST(SerialPty, KeyLineRefusalIsReported)
+{
+    PseudoTerminal pty;
+    ASSERT_FALSE(pty.slavePath().isEmpty());
+    settingsFor(QStringLiteral("Morvane"))
+        .setValue(QStringLiteral("SerialPorts"), QStringLiteral("COM9"), pty.slavePath());
+    SerialPort port(makeQtSerialBackend());
+    port.setCommPort(9);
+    ASSERT_EQ(port.setPortOpen(true), 0) << qPrintable(port.lastErrorDescription());
+    EXPECT_FALSE(port.keyLine(ModemLine::RTS, true));
+    EXPECT_TRUE(port.RTSEnable());
+    port.setPortOpen(false);
+    EXPECT_TRUE(port.keyLine(ModemLine::RTS, false)); // kept while closed
 }
 
 TEST(SerialPty, MissingDeviceIsAnInvalidPortNumber)

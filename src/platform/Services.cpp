@@ -2,10 +2,12 @@
 
 #include "platform/Clock.h"
 #include "platform/LocaleProvider.h"
+#include "platform/MonotonicClock.h"
 #include "platform/OsFacts.h"
 #include "platform/PromptService.h"
 #include "platform/Screens.h"
 #include "platform/Sleeper.h"
+#include "platform/ThreadPriority.h"
 
 #include <QThread>
 
@@ -104,6 +106,18 @@ Sleeper &sleeper()
 {
     static SystemSleeper real;
     return installed().sleeper ? *installed().sleeper : real;
+}
+
+const MonotonicClock &monotonicClock()
+{
+    static const SystemMonotonicClock real;
+    return installed().monotonic ? *installed().monotonic : real;
+}
+
+ThreadScheduler &threadScheduler()
+{
+    static SystemThreadScheduler real;
+    return installed().scheduler ? *installed().scheduler : real;
 }
 
 } // namespace platform

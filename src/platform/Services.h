@@ -4,10 +4,12 @@ namespace platform {
 
 class Clock;
 class LocaleProvider;
+class MonotonicClock;
 class OsFacts;
 class PromptService;
 class ScreenList;
 class Sleeper;
+class ThreadScheduler;
 
 // The machine-facing services that logic reaches through interfaces. main()
 // installs the real ones once; a test fixture installs fakes. Any service
@@ -20,6 +22,8 @@ struct Services
     const ScreenList *screens = nullptr;
     const OsFacts *os = nullptr;
     Sleeper *sleeper = nullptr;
+    const MonotonicClock *monotonic = nullptr;
+    ThreadScheduler *scheduler = nullptr;
 };
 
 void installServices(const Services &services);
@@ -36,5 +40,7 @@ const LocaleProvider &locale();
 const ScreenList &screens();
 const OsFacts &osFacts();
 Sleeper &sleeper();
+const MonotonicClock &monotonicClock();
+ThreadScheduler &threadScheduler();
 
 } // namespace platform

@@ -130,7 +130,8 @@ TEST_F(WindowMessagesSocket, PostsOfAnotherUidAreDropped)
     ASSERT_NE(host, 0);
     windowMessages().setExpectedUid(::getuid() + 1);
     startPeer(host, 50, 1, true);
-    ASSERT_TRUE(peer.waitForFinished());
+    // Read while the peer posts, so that it never waits on a full queue.
+    ASSERT_TRUE(runSocketUntil([&] { return peer.state() == QProcess::NotRunning; }));
     for (int pass = 0; pass < 5; ++pass)
         QCoreApplication::processEvents();
     EXPECT_TRUE(window.received.empty());

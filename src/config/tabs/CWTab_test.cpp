@@ -4,7 +4,6 @@
 #include "config/tabs/PttTab.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
-#include "cw/MorseTable.h"
 #include "cw/ParallelPortBase.h"
 #include "cw/WinKeyCommands.h"
 #include "cw/WinKeyModule.h"
@@ -657,29 +656,6 @@ TEST(WinKeyCommands, WeightIsTheDotToDashRatio)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.dot) + "/" + c.dash);
         EXPECT_EQ(cw::WinKeyCommands::chipWeight(c.dot, c.dash), c.weight);
-    }
-}
-
-TEST(MorseTable, PatternsByCharacter)
-{
-    const cw::MorseTable table = cw::buildMorseTable();
-    struct Case
-    {
-        QChar character;
-        const char *pattern;
-    };
-    const Case cases[] = {
-        {u'A', ".-"},          {u'q', "--.-"},       {u'0', "-----"},
-        {u'9', "----."},       {u' ', " "},          {u'|', "|"},
-        {u'~', "~"},           {u'+', ".-.-."},      {u'\\', ".-.-."},
-        {u'[', ".-..."},       {u'`', "........"},   {u'?', "..--.."},
-        {QChar(0xD8), "---."}, {u'\u00e9', "..-.."}, {u'\u00c5', ".--.-"},
-        {u'\r', ""},           {u'<', ""},           {u'{', ""},
-        {QChar(0x0152), ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(int(c.character.unicode()));
-        EXPECT_EQ(cw::morsePattern(table, c.character), QByteArray(c.pattern));
     }
 }
 

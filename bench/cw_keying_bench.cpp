@@ -1,0 +1,249 @@
+// Local CW keying on the real element timer: how far each key edge lands
+// from where the weights put it, with and without a busy GUI thread.
+#include "BenchHelp.h"
+#include "cw/KeyingEngine.h"
+#include "platform/ElementTimer.h"
+#include "platform/FakeSerialPort.h"
+#include "platform/MonotonicClock.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char kUsage[] =
+    "usage: cw_keying_bench [--words N] [--quick]\n"
+    "  Keys \"PARIS \" N times (default 30; --quick 2) at 20, 40 and 60 WPM on the\n"
+    "  real element timer, without and with a busy GUI thread, and prints for\n"
+    "  each run the edge error (p50, p99, max in ms), the measured length\n"
+    "  against the nominal one, the process CPU and whether SCHED_FIFO was\n"
+    "  granted; then the time from a start with a 100 ms lead to the first\n"
+    "  key-down. The key line is a recording port's RTS.\n";
+
+long long nowNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1'000'000'000 + t.tv_nsec;
+}
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Nominal times between successive key edges, in units, for the text.
+std::vector<int> nominalGaps(const QString &text, const cw::CWWeights &w)
+{
+    const cw::MorseTable table = cw::buildMorseTable();
+    std::vector<int> gaps;
+    int upUnits = 0; // silence since the last up-edge
+    bool first = true;
+    for (QChar c : text) {
+        const QByteArray pattern = cw::morsePattern(table, c);
+        for (char e : pattern) {
+            const int units = *cw::elementUnits(e, w);
+            if (e == '.' || e == '-') {
+                if (!first)
+                    gaps.push_back(upUnits);
+                first = false;
+                gaps.push_back(units);
+                upUnits = 0;
+            } else {
+                upUnits += std::max(units, 0);
+            }
+            upUnits += w[cw::ElementSpaceWeight];
+        }
+        upUnits += w[cw::CharacterSpaceWeight] - w[cw::ElementSpaceWeight];
+    }
+    return gaps;
+}
+
+class Rig final : public cw::KeyingHost
+{
+public:
+    Rig() : engine(*this, clock)
+    {
+        port.open(QStringLiteral("/dev/null"), {}, nullptr);
+        timer.setTickHandler([this] {
+            if (!m_priorityAsked) {
+                m_priorityAsked = true;
+                sched_param p{};
+                p.sched_priority = 10;
+                fifoGranted = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+            }
+            engine.ProcessTimerEvent();
+        });
+    }
+
+    // The CW port's RTS; the fake stamps each write with CLOCK_MONOTONIC.
+    bool Key(bool down) override
+    {
+        if (down == m_down)
+            return true;
+        m_down = down;
+        return port.keyLine(platform::ModemLine::RTS, down);
+    }
+    std::vector<long long> edges() const
+    {
+        std::vector<long long> out;
+        for (const auto &w : port.lineWrites())
+            out.push_back(w.ns);
+        return out;
+    }
+    void SetElementTimerInterval(int ms) override { m_intervalMs = ms; }
+    bool GetElementTimerEnabled() override { return timer.enabled(); }
+    void EnableElementTimer(bool enable) override
+    {
+        if (enable)
+            timer.setInterval(m_intervalMs);
+        timer.setEnabled(enable);
+    }
+    void post(const cw::KeyingEvent &event) override
+    {
+        QMetaObject::invokeMethod(qApp, [this, event] { handle(event); }, Qt::QueuedConnection);
+    }
+
+    void handle(const cw::KeyingEvent &event)
+    {
+        using Kind = cw::KeyingEvent::Kind;
+        if (event.kind == Kind::Echo)
+            pane += event.text;
+        if (event.kind == Kind::EmptyBuffer) {
+            cw::EmptyBufferInputs in;
+            in.transmission = event.transmission;
+            in.fromStateStart = event.fromStateStart;
+            in.autoStop = true;
+            engine.HandleEmptyOutputBuffer(in);
+        }
+        if (event.kind == Kind::Receive || event.kind == Kind::DropPTTAndReceive)
+            QCoreApplication::quit();
+    }
+
+    platform::FakeSerialPort port;
+    platform::SystemMonotonicClock clock;
+    platform::MonotonicElementTimer timer;
+    cw::KeyingEngine engine;
+    QString pane;
+    bool fifoGranted = false;
+
+private:
+    bool m_down = false;
+    bool m_priorityAsked = false;
+    int m_intervalMs = 1;
+};
+
+struct Run
+{
+    double p50 = 0, p99 = 0, max = 0, measuredMs = 0, nominalMs = 0, cpuPercent = 0;
+    bool fifo = false;
+};
+
+Run keyText(int wpm, int words, bool load)
+{
+    Rig rig;
+    const QString text = QStringLiteral("PARIS ").repeated(words);
+    rig.engine.setSettings({QString::number(wpm), cw::DefaultCWWeights, false, 0});
+    rig.engine.setRecomputeWPMPending();
+    rig.engine.append(text);
+
+    // The busy GUI thread: 30 ms of work every 200 ms, and text into a pane.
+    QTimer busy;
+    busy.setInterval(200);
+    QObject::connect(&busy, &QTimer::timeout, [&rig] {
+        const long long until = nowNs() + 30'000'000;
+        while (nowNs() < until) {
+        }
+        rig.pane += QString(50, u'x');
+    });
+    if (load)
+        busy.start();
+
+    const double cpu0 = cpuSeconds();
+    const long long wall0 = nowNs();
+    rig.engine.start(0);
+    QCoreApplication::exec();
+    const double wallS = double(nowNs() - wall0) / 1e9;
+    Run run;
+    // Under load the GUI thread's own 30 ms in 200 adds 15 %.
+    run.cpuPercent = 100.0 * (cpuSeconds() - cpu0) / wallS;
+    run.fifo = rig.fifoGranted;
+
+    const int unit = rig.engine.millisecondsPerElement();
+    const std::vector<int> gaps = nominalGaps(text, cw::DefaultCWWeights);
+    std::vector<double> errors;
+    const std::vector<long long> edgesNs = rig.edges();
+    const std::size_t n = std::min(gaps.size(), edgesNs.size() - 1);
+    double nominal = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double measured = double(edgesNs[i + 1] - edgesNs[i]) / 1e6;
+        errors.push_back(std::abs(measured - gaps[i] * unit));
+        nominal += gaps[i] * unit;
+    }
+    std::sort(errors.begin(), errors.end());
+    if (!errors.empty()) {
+        run.p50 = errors[errors.size() / 2];
+        run.p99 = errors[std::min(errors.size() - 1, errors.size() * 99 / 100)];
+        run.max = errors.back();
+        run.measuredMs = double(edgesNs[n] - edgesNs[0]) / 1e6;
+        run.nominalMs = nominal;
+    }
+    return run;
+}
+
+double leadToFirstKeyDownMs()
+{
+    Rig rig;
+    rig.engine.setSettings({QStringLiteral("20"), cw::DefaultCWWeights, true, 0});
+    rig.engine.setRecomputeWPMPending();
+    rig.engine.append(QStringLiteral("E"));
+    const long long start = nowNs();
+    rig.engine.start(100);
+    QCoreApplication::exec();
+    const std::vector<long long> edgesNs = rig.edges();
+    return edgesNs.empty() ? -1 : double(edgesNs.front() - start) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (askedForHelp(argc, argv, kUsage))
+        return 0;
+    int words = 30;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            words = 2;
+        else if (std::strcmp(argv[i], "--words") == 0 && i + 1 < argc)
+            words = std::max(1, std::atoi(argv[++i]));
+    }
+    QCoreApplication app(argc, argv);
+    std::printf("%-4s %-5s %8s %8s %8s %12s %12s %6s %5s\n", "WPM", "load", "p50 ms", "p99 ms",
+                "max ms", "measured ms", "nominal ms", "CPU %", "FIFO");
+    for (bool load : {false, true}) {
+        for (int wpm : {20, 40, 60}) {
+            const Run r = keyText(wpm, words, load);
+            std::printf("%-4d %-5s %8.3f %8.3f %8.3f %12.1f %12.1f %6.2f %5s\n", wpm,
+                        load ? "yes" : "no", r.p50, r.p99, r.max, r.measuredMs, r.nominalMs,
+                        r.cpuPercent, r.fifo ? "yes" : "no");
+            std::fflush(stdout);
+        }
+    }
+    std::printf("start with a 100 ms lead to the first key-down: %.3f ms (target <= 101)\n",
+                leadToFirstKeyDownMs());
+    std::printf("targets at 60 WPM under load: p99 <= 0.5 ms, max <= 1.0 ms; CPU <= 5 %%\n");
+    return 0;
+}

@@ -1,0 +1,139 @@
+#include "config/LiveSettings.h"
+#include "cw/CWForm.h"
+#include "cw/CWXcvr.h"
+#include "mainwindow/MainWindowFixture.h"
+#include "platform/FakeElementTimer.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+
+#include <thread>
+
+// The hidden CW window with a fake element timer fired on the test's thread;
+// what the ticks post runs as the event loop runs it.
+class CWFormTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        platform::installElementTimerFactory([this] {
+            auto timer = std::make_unique<platform::FakeElementTimer>();
+            timer->isAvailable = timerAvailable;
+            this->timer = timer.get();
+            return timer;
+        });
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        platform::installElementTimerFactory({});
+    }
+
+    // Fires every deadline up to endMs; events run after each tick. The
+    // time at which `entry` first shows in the journal, or -1.
+    qint64 runUntil(qint64 endMs, const QString &entry)
+    {
+        qint64 seenAt = -1;
+        while (timer->enabled()) {
+            const qint64 next = timer->nextDeadlineMs(nowMs);
+            if (next > endMs)
+                break;
+            nowMs = next;
+            monotonic.setMs(nowMs);
+            timer->setNowMs(nowMs);
+            timer->fire();
+            // A step may post the next (a decision posts the receive).
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            if (seenAt < 0 && platform::CallJournal::Entries().contains(entry))
+                seenAt = nowMs;
+        }
+        return seenAt;
+    }
+
+    bool timerAvailable = true;
+    platform::FakeElementTimer *timer = nullptr;
+    qint64 nowMs = 0;
+};
+
+TEST_F(CWFormTest, OneLetterKeyedThroughTheFormEndsInReceive)
+{
+    mainwindow::MorvaneMain &main = start();
+    cw::CWForm &form = cw::CWForm::instance();
+    ASSERT_TRUE(form.MMTimerAvailable);
+    ASSERT_NE(timer, nullptr);
+    config::setCwAutoStop(true);
+    config::setCwCheck(config::CwCheck::PTTEnable, false);
+    main.WPM->setText("15");
+    form.Keying.setRecomputeWPMPending();
+    platform::CallJournal::Clear();
+
+    form.Keying.append(QStringLiteral("E") + QChar(147) + QStringLiteral("E"));
+    cw::CWXcvr::StartLocalKeying();
+    EXPECT_EQ(runUntil(5000, "CWXcvr.SetReceive"), 1 + 80 + 80 + 160 + 60 + 60 + 120);
+    const QStringList entries = platform::CallJournal::Entries();
+    EXPECT_EQ(entries.count("CWXcvr.Key(True)"), 2);
+    EXPECT_EQ(entries.count("CWXcvr.Echo(\"E\")"), 2);
+    EXPECT_EQ(main.WPM->text(), "20");
+    EXPECT_FALSE(form.GetElementTimerEnabled());
+    EXPECT_FALSE(form.CWElementTimer.isActive());
+    EXPECT_EQ(form.Keying.transmitState(), cw::StateStopped);
+}
+
+TEST_F(CWFormTest, OneLetterAtTwentyWpm)
+{
+    mainwindow::MorvaneMain &main = start();
+    config::setCwAutoStop(true);
+    config::setCwCheck(config::CwCheck::PTTEnable, false);
+    main.WPM->setText("20");
+    cw::CWForm::instance().Keying.setRecomputeWPMPending();
+    cw::CWForm::instance().Keying.append("E");
+    cw::CWXcvr::StartLocalKeying();
+    EXPECT_EQ(runUntil(2000, "CWXcvr.SetReceive"), 241);
+}
+
+TEST_F(CWFormTest, NoTimerIsLoggedAndNothingTicks)
+{
+    timerAvailable = false;
+    start();
+    cw::CWForm &form = cw::CWForm::instance();
+    EXPECT_FALSE(form.MMTimerAvailable);
+    EXPECT_TRUE(logTexts().contains(
+        "CWForm.Form_Load: unable to create the element timer: Too many open files"));
+    form.EnableElementTimer(true);
+    EXPECT_FALSE(form.GetElementTimerEnabled());
+    EXPECT_FALSE(timer->enabled());
+}
+
+// Ticks on a thread of their own, as the element timer delivers them.
+TEST_F(CWFormTest, RefusedRealTimeIsLoggedOnceAndAskedOnlyOnChange)
+{
+    setGeneral("Debug", "1");
+    mainwindow::MorvaneMain &main = start();
+    cw::CWForm &form = cw::CWForm::instance();
+    main.WPM->setText("20");
+    form.Keying.setRecomputeWPMPending();
+    form.Keying.append("E");
+    cw::CWXcvr::StartLocalKeying();
+    const auto tickOnAThread = [this](int ticks) {
+        std::thread([&] {
+            for (int i = 0; i < ticks; ++i) {
+                nowMs = timer->nextDeadlineMs(nowMs);
+                monotonic.setMs(nowMs);
+                timer->setNowMs(nowMs);
+                timer->fire();
+            }
+        }).join();
+        QCoreApplication::processEvents();
+    };
+    tickOnAThread(100);
+    EXPECT_EQ(scheduler.requests, 1);
+    cw::CWXcvr::SetPriority(32, 0, 0, 0); // back to normal, from the GUI thread
+    EXPECT_EQ(scheduler.requests, 2);
+    cw::CWXcvr::SetPriority(256, 15, 0, 0); // the GUI thread never becomes real-time
+    EXPECT_EQ(scheduler.requests, 2);
+    tickOnAThread(10);
+    EXPECT_EQ(scheduler.requests, 3);
+    EXPECT_EQ(logTexts().count("SetPriorityClass failed, SetThreadPriority failed"), 1);
+}

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "cw/CwTiming.h"
+#include "cw/MorseTable.h"
+
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace platform {
+class MonotonicClock;
+}
+
+namespace cw {
+
+enum TransmitState : qint16 {
+    StateStopped = 0,
+    StateInitialPTT = 1,
+    StateStart = 2,
+    StateStartElement = 3,
+    StateSendingElement = 4,
+    StateSendingElementSpace = 5,
+    StateSendingCharacterSpace = 6,
+    StateFinalPTT = 7,
+};
+
+// What the timing hands to the GUI thread, in order. Each carries the number
+// of the transmission it belongs to; a later start or abort makes it stale.
+struct KeyingEvent
+{
+    enum class Kind {
+        Echo,              // text: the character
+        WpmBox,            // text: the speed a speed code set
+        DebugLine,         // text
+        Error,             // text: the procedure; number
+        EmptyBuffer,       // decide: wait, shut down or auto stop
+        Receive,           // SetReceive
+        DropPTTAndReceive, // SetPTT(false), then SetReceive
+        KeyLineFailed,     // the first refused key-line write of the transmission
+    };
+    Kind kind = Kind::DebugLine;
+    QString text;
+    int number = 0;
+    quint32 transmission = 0;
+    // EmptyBuffer: met by the start state rather than by a fetch past the end.
+    bool fromStateStart = false;
+};
+
+// What the engine drives. Key runs on the tick's thread under the engine's
+// mutex and must not block; false when the line write failed. post must only
+// queue.
+class KeyingHost
+{
+public:
+    virtual ~KeyingHost() = default;
+    virtual bool Key(bool down) = 0;
+    virtual void SetElementTimerInterval(int milliseconds) = 0;
+    virtual bool GetElementTimerEnabled() = 0;
+    virtual void EnableElementTimer(bool enable) = 0;
+    virtual void post(const KeyingEvent &event) = 0;
+};
+
+// What the tick reads of the settings, handed over whenever they change.
+struct KeyingSettings
+{
+    QString wpmText;
+    CWWeights weights = DefaultCWWeights;
+    bool pttEnabled = false; // "assert PTT during CW"
+    int lagMs = 100;
+};
+
+// What the GUI thread reads for the decision at an empty buffer.
+struct EmptyBufferInputs
+{
+    quint32 transmission = 0;
+    bool fromStateStart = false;
+    bool executingMacro = false;
+    bool autoStop = false;      // "auto stop" ticked and enabled
+    bool characterMode = true;  // keyboard mode 0
+    bool txBufferEmpty = true;
+    std::function<bool(const QString &)> isTrigger;
+};
+
+enum class EmptyBufferOutcome {
+    Stale,      // a start or abort came since, or text arrived: nothing done
+    LookAgain,  // a macro runs: the next tick looks again
+    Retry,      // the buffer was locked: 10 ms
+    Wait,       // one unit, key up
+    ShutDown,
+    AutoStop,   // shut down; the caller disables Stop and notes the position
+};
+
+// The keying state machine: text to timed key edges. The tick runs on the
+// element timer's thread; everything else on the GUI thread, each call
+// holding the engine's mutex only for its own statements.
+class KeyingEngine
+{
+public:
+    KeyingEngine(KeyingHost &host, const platform::MonotonicClock &clock);
+
+    // --- GUI thread ---------------------------------------------------------------
+    void setSettings(const KeyingSettings &settings);
+    KeyingSettings settings() const;
+    // A speed or weight changed: recompute at the next character boundary.
+    void setRecomputeWPMPending();
+    // The first state: the lead time with PTT asserted and a lead of 1 ms or
+    // more, else 1 ms of the start state.
+    void start(int leadMs);
+    // Keying state 0, key up, timer stopped, buffer emptied.
+    void abort();
+    // Appends; a backspace removes the last character.
+    void append(const QString &text);
+    void setTransmitRequested(bool requested);
+    void setStopRequested(bool requested);
+    void InitializeMorse();
+    QByteArray MorsePattern(QChar character) const;
+    // The steps of the tick by their own names, for the procedures that
+    // delegate to them.
+    void RecomputeWPM();
+    void SetWPMStateTime(int units);
+    void SetStateTime(int milliseconds, int divisor);
+    void DoStateStartElement();
+    void ShutdownCW();
+    // The decision at an empty buffer, re-checked under the mutex.
+    EmptyBufferOutcome HandleEmptyOutputBuffer(const EmptyBufferInputs &inputs);
+
+    // --- the timer's thread -------------------------------------------------------
+    void ProcessTimerEvent();
+    void StartCounters();
+
+    // --- state, for the procedures of the same names and tests ---------------------
+    qint16 transmitState() const;
+    quint32 transmission() const;
+    int millisecondsPerElement() const;
+    int stateTimeRemaining() const;
+    qint32 outputIndex() const;
+    QString outputBuffer() const;
+    QString currentCharacter() const;
+    bool transmitRequested() const;
+    bool recomputeWPMPending() const;
+
+    // Elapsed ms from a count of ns, a half to even; -1 beyond 32767 ms.
+    static int elapsedMs(qint64 deltaNs);
+
+private:
+    // All below run with the mutex held.
+    void stateStartEnds();
+    void fetch();
+    void doStateStartElement();
+    void shutdownCW();
+    void recomputeWPM();
+    void setWPMStateTime(int units);
+    void setStateTime(int milliseconds, int divisor);
+    void requestDecision(bool fromStateStart);
+    void key(bool down);
+    void post(KeyingEvent::Kind kind, const QString &text = {}, int number = 0);
+    void reportError(const QString &procedure, int number);
+    bool nothingLeft() const { return m_outputIndex > m_outputBuffer.size(); }
+
+    // Timer operations; deferred while a GUI call holds the mutex, so that a
+    // disabling that waits for a running tick never waits on our own lock.
+    void timerInterval(int ms);
+    void timerEnable(bool enable);
+    bool timerEnabled();
+    template <typename F> auto guiCall(F &&body);
+
+    KeyingHost &m_host;
+    const platform::MonotonicClock &m_clock;
+    mutable std::recursive_mutex m_mutex;
+    MorseTable m_table;
+    KeyingSettings m_settings;
+
+    qint16 m_state = StateStopped;
+    quint32 m_transmission = 0;
+    QString m_outputBuffer;
+    qint32 m_outputIndex = 1; // 1-based
+    bool m_outputBufferLocked = false;
+    QString m_currentCharacter;
+    QByteArray m_currentPattern;
+    int m_elementIndex = 0; // 1-based
+    qint32 m_stateTimeRemaining = 0;
+    int m_timerUnit = 0;
+    int m_millisecondsPerElement = 0;
+    bool m_recomputeWPMPending = false;
+    bool m_transmitRequested = false;
+    bool m_stopRequested = false;
+    bool m_decisionPending = false;
+    bool m_keyFailureReported = false;
+    qint64 m_lastTickNs = 0;
+
+    bool m_deferring = false;
+    std::optional<bool> m_deferredEnabled;
+    std::vector<std::function<void()>> m_deferred;
+};
+
+} // namespace cw
