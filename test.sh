@@ -25,7 +25,7 @@ if command -v ccache >/dev/null && [[ -z ${CCACHE_DISABLE:-} ]]; then
 fi
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON \
-      -DMORVANE_TESTS=ON -DMORVANE_BENCH=OFF
+      -DMORVANE_TESTS=ON -DMORVANE_BENCH=ON
 cmake --build build-test
 if $have_ccache; then
     # The log names each compile's source ("# file") and then its counters.
