@@ -21,6 +21,9 @@ if(MORVANE_TESTS)
     _bench_short(psk_cer --mode BPSK31)
     _bench_short(rtty_engine_link --chars 5)
     _bench_short(cw_keying_bench --words 1)
+    _bench_short(rtty_engine_level --seconds 1)
+    _bench_short(rtty_engine_cpu --seconds 1)
+    _bench_short(rtty_engine_cer --chars 20 --threads 1 --from -6 --to -6)
     _bench_short(sorrelin_cer --chars 20 --seeds 1 --threads 1 --baud 45.45 --mode flutter)
 
     # The file tools: one short signal made, then decoded by both decoders.
