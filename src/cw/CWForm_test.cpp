@@ -2,11 +2,16 @@
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
+#include "display/FrameCaption.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/FakeElementTimer.h"
 
 #include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
 
 #include <thread>
 
@@ -137,4 +142,40 @@ TEST_F(CWFormTest, RefusedRealTimeIsLoggedOnceAndAskedOnlyOnChange)
     tickOnAThread(10);
     EXPECT_EQ(scheduler.requests, 3);
     EXPECT_EQ(logTexts().count("SetPriorityClass failed, SetThreadPriority failed"), 1);
+}
+
+TEST_F(CWFormTest, TransmitAndReceiveStatesShowOnThePanel)
+{
+    mainwindow::MorvaneMain &main = start();
+    cw::CWXcvr::SetTransmit();
+    EXPECT_TRUE(cw::CWXcvr::CWTransmitting());
+    EXPECT_EQ(display::frameCaptionColour(main.CWTransmitFrame), QColor(255, 0, 0));
+    EXPECT_FALSE(main.cw().CWStartCmd->isEnabled());
+    EXPECT_TRUE(main.cw().CWStopCmd->isEnabled());
+    EXPECT_TRUE(main.cw().CWAbortCmd->isEnabled());
+
+    cw::CWXcvr::SetReceive();
+    EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
+    EXPECT_EQ(display::frameCaptionColour(main.CWTransmitFrame), QColor(0, 0, 0));
+    EXPECT_EQ(display::frameCaptionColour(main.CWReceiveFrame), QColor(0, 0, 0));
+    EXPECT_TRUE(main.cw().CWStartCmd->isEnabled());
+    EXPECT_FALSE(main.cw().CWStopCmd->isEnabled());
+    // No transceiver keying whole text: nothing to abort in receive.
+    EXPECT_FALSE(main.cw().CWAbortCmd->isEnabled());
+}
+
+TEST_F(CWFormTest, TheIndicatorPaintsTheKeyAsItIsWhenTheUpdateRuns)
+{
+    mainwindow::MorvaneMain &main = start();
+    config::setCwKeyingMode(config::CWKeyingMode::Unused);
+    cw::CWXcvr::RefreshKeyRoute();
+    auto colour = [&main] { return main.cw().CWLED->palette().color(QPalette::Window); };
+    cw::CWXcvr::Key(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(colour(), QColor(0, 255, 0));
+    // An abort in the middle of a dot: both updates run late, black wins.
+    cw::CWXcvr::Key(true);
+    cw::CWXcvr::Key(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(colour(), QColor(0, 0, 0));
 }

@@ -6,6 +6,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvrHelpers.h"
 #include "cw/CwPanel.h"
+#include "cw/KeyRoute.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -131,8 +132,7 @@ void TransmitCharacters(const QString &text)
 bool TransmitTrigger(const QString &text)
 {
     journal("TransmitTrigger", {platform::CallJournal::Quote(text)});
-    static const QString kWordEnds = QStringLiteral(" \r\n.,!;:?-+\\&[]=*`~") + QChar(0);
-    return text.size() == 1 && kWordEnds.contains(text.at(0));
+    return isTransmitTrigger(text);
 }
 
 namespace {

@@ -140,10 +140,20 @@ void ShowSpeedCode(const QString &wpm);
 // thread 0 mean the current ones; no other is addressed.
 void SetPriority(qint32 priorityClass, qint16 threadPriority, qint32 process = 0,
                  qint32 thread = 0);
-// What local keying drives; recorded until the CW work fills them. Key runs
+// What local keying drives. Key runs
 // on the element timer's thread; false when the line write failed.
 bool Key(bool down);
+// On the GUI thread: what Key reads (keying mode, ports open, the parallel
+// port, option 3), taken again after any of them changed.
+void RefreshKeyRoute();
+// Transmit state: the "CW transmit" caption red, Start off, Stop and Abort on.
+void SetTransmit();
+// Receive state: flags cleared, captions black, Start on, Stop off, Abort only
+// where the transceiver keys whole text; the sent text leaves the pane and a
+// repeating macro is counted down.
 void SetReceive();
+void SetCWTransmitColors();
+void SetCWReceiveColors();
 void SetPTT(bool on);
 void Echo(const QString &text);
 

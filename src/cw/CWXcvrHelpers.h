@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace platform {
 struct SettingKey;
@@ -20,5 +21,21 @@ void journal(const char *procedure, const QStringList &arguments = {});
 void save(const platform::SettingKey &key, const QString &value);
 // True while CW is the operating mode.
 bool cwCurrent();
+
+// The parallel port as the key needs it, read on the GUI thread; claims the
+// base's device when it is not yet.
+struct ParallelKeyState
+{
+    bool selected = false;
+    quint32 base = 0;
+    int keyRegister = 0;
+    quint8 keyDown = 0;
+    quint8 keyUp = 0;
+    bool usable = false;
+};
+ParallelKeyState parallelKeyState();
+// One write of the key register from any thread; false without a claimed
+// device or when the write failed.
+bool writeParallelKey(int keyRegister, quint8 value);
 
 } // namespace cw::CWXcvr::detail

@@ -286,6 +286,7 @@ void UpdateCWKeyingMode()
         s_appliedKeyingMode = int(mode);
         save(CWKeys::KeyingMode, QString::number(int(mode)));
         keyingApply(mode);
+        RefreshKeyRoute();
         mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck->setEnabled(
             config::cwFrameAvailable(CwFrame::PTT));
         common::Common::DebugLog(QStringLiteral("CWXcvr.UpdateCWKeyingMode: complete, "

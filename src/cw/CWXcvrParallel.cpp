@@ -5,11 +5,14 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
+#include "cw/KeyRoute.h"
 #include "cw/ParallelPortBase.h"
 #include "mainwindow/ErrorTrap.h"
 #include "platform/ParallelPort.h"
 #include "platform/PromptService.h"
 #include "suitelinks/DDEClient.h"
+
+#include <mutex>
 
 namespace cw::CWXcvr {
 
@@ -28,6 +31,10 @@ quint8 s_parallelKeyDown = 0;
 quint8 s_parallelKeyUp = 0;
 bool s_morvaneTransmitting = false;
 
+// The key writes from the element timer's thread; the device is replaced
+// only under this lock.
+std::mutex s_deviceMutex;
+
 std::unique_ptr<platform::ParallelPort> &parallelDevice()
 {
     static std::unique_ptr<platform::ParallelPort> port;
@@ -43,6 +50,7 @@ QString &parallelDevicePath()
 // The base's device, claimed on first use; null without one.
 platform::ParallelPort *parallelPort()
 {
+    const std::lock_guard lock(s_deviceMutex);
     std::unique_ptr<platform::ParallelPort> &port = parallelDevice();
     const QString device = platform::parallelDeviceFor(s_parallelPortBase);
     if (device.isEmpty()) {
@@ -142,16 +150,9 @@ qint16 GetControlPort()
     if (!config::cwKeyerParallelPortRadioPTT())
         return 10;
     int radio = 0;
-    if (suitelinks::DDEClient *client = suitelinks::DDEClient::loaded()) {
-        bool converts = false;
-        radio = client->CurrentXcvr.text().trimmed().toInt(&converts);
-        if (!converts || radio < 0)
-            radio = 0;
-    }
-    // Two radio bits on pins 14 and 16, the transmit state on pin 17; the
-    // port inverts pins 14 and 17.
-    const int v = 2 * radio + (s_morvaneTransmitting ? 8 : 0);
-    const int control = ((v & 2) ^ 2) + (v & 4) + ((v & 8) ^ 8);
+    if (suitelinks::DDEClient *client = suitelinks::DDEClient::loaded())
+        radio = radioFromText(client->CurrentXcvr.text());
+    const int control = parallelControlValue(true, radio, s_morvaneTransmitting);
     common::Common::DebugLog(QStringLiteral("CWXcvr.GetControlPort, GetControlPort = ") +
                              QString::number(control));
     return qint16(control);
@@ -213,5 +214,30 @@ void SetMorvaneTransmitting(bool transmitting)
     if (config::cwKeyerParallelPortRadioPTT())
         ActivateParallelPort();
 }
+
+namespace detail {
+
+ParallelKeyState parallelKeyState()
+{
+    ParallelKeyState state;
+    state.selected = config::cwParallelPortIndex() >= 0 && config::cwParallelPortComboAvailable();
+    state.base = s_parallelPortBase;
+    state.keyRegister = s_parallelKeyRegister;
+    state.keyDown = s_parallelKeyDown;
+    state.keyUp = s_parallelKeyUp;
+    state.usable = parallelInUse() && parallelPort() != nullptr;
+    return state;
+}
+
+bool writeParallelKey(int keyRegister, quint8 value)
+{
+    const std::lock_guard lock(s_deviceMutex);
+    platform::ParallelPort *port = parallelDevice().get();
+    if (!port || !port->isOpen())
+        return false;
+    return keyRegister == 0 ? port->writeData(value) : port->writeControl(value);
+}
+
+} // namespace detail
 
 } // namespace cw::CWXcvr

@@ -3,14 +3,18 @@
 #include "common/Common.h"
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
+#include "cw/CwPanel.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
+#include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/Numbers.h"
 #include "platform/Services.h"
 #include "platform/ThreadPriority.h"
+#include "suitelinks/DDEClient.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -111,6 +115,7 @@ void UpdateKeyingSettings()
 void StartLocalKeying()
 {
     UpdateKeyingSettings();
+    RefreshKeyRoute();
     engine().start(int16Of(config::cwPttOffset(0)).value_or(0));
 }
 
@@ -148,19 +153,55 @@ void ShowSpeedCode(const QString &wpm)
         main->cw().WPM->setText(wpm);
 }
 
-bool Key(bool down)
+void SetCWTransmitColors()
 {
-    detail::journal("Key", {down ? QStringLiteral("True") : QStringLiteral("False")});
-    return true;
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (!main)
+        return;
+    display::setFrameCaptionColour(main->CWTransmitFrame, QColor(255, 0, 0));
+    display::setFrameCaptionColour(main->CWReceiveFrame, QColor(0, 0, 0));
+    main->cw().CWStartCmd->setEnabled(false);
+    main->cw().CWStopCmd->setEnabled(true);
+    main->cw().CWAbortCmd->setEnabled(true);
 }
+
+void SetCWReceiveColors()
+{
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (!main)
+        return;
+    display::setFrameCaptionColour(main->CWTransmitFrame, QColor(0, 0, 0));
+    display::setFrameCaptionColour(main->CWReceiveFrame, QColor(0, 0, 0));
+    main->cw().CWStartCmd->setEnabled(true);
+    main->cw().CWStopCmd->setEnabled(false);
+    // In receive, abort only clears what the transceiver keys of whole text.
+    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
+    main->cw().CWAbortCmd->setEnabled(client &&
+                                       client->XCVRCWCapability.text() == QLatin1String("2") &&
+                                       config::xcvrCtrlAppKeyingAvailable());
+}
+
+void SetTransmit()
+{
+    detail::journal("SetTransmit");
+    common::Common::DebugLog(QStringLiteral("CWModule.SetTransmit"));
+    SetCWTransmitColors();
+    SetCWTransmitting(true);
+    // The element timer's thread asks for real time itself; from the GUI
+    // thread this changes nothing.
+    SetPriority(256, 15, 0, 0);
+}
+
 void SetReceive()
 {
     detail::journal("SetReceive");
+    common::Common::DebugLog(QStringLiteral("CWModule.SetReceive"));
+    SetCWTransmitting(false);
+    SetCWReceiveColors();
+    display::PSKDisplay::ClearToAutostopKeyboardChar();
     SetPriority(32, 0, 0, 0);
-}
-void SetPTT(bool on)
-{
-    detail::journal("SetPTT", {on ? QStringLiteral("True") : QStringLiteral("False")});
+    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+        main->macros().CheckRepeatMacro();
 }
 void Echo(const QString &text)
 {

@@ -10,6 +10,7 @@
 #include "cw/WinKeyModule.h"
 #include "platform/FakeParallelPort.h"
 #include "platform/FakeSerialPort.h"
+#include "rtty/PTTComm.h"
 #include "platform/testing/PseudoTerminal.h"
 #include "suitelinks/DDEClient.h"
 
@@ -569,6 +570,76 @@ TEST_F(CWTabTest, ParallelKeyingWritesTheChosenLineWhileApplied)
     cw::CWXcvr::SetMorvaneTransmitting(true);
     EXPECT_TRUE(writes().isEmpty());
     cw::CWXcvr::SetMorvaneTransmitting(false);
+}
+
+TEST_F(CWTabTest, TheKeyWritesTheParallelLineOnlyWhileThePortIsUsable)
+{
+    platform::FakeParallelPort *port = nullptr;
+    platform::installParallelPortFactory([&port] {
+        auto made = std::make_unique<platform::FakeParallelPort>();
+        port = made.get();
+        return made;
+    });
+    MorvaneSetup &setup = loadCw();
+    config::setCwKeyingMode(config::CWKeyingMode::ParallelPort);
+    // lpt2: a device of its own, whatever an earlier test left claimed.
+    setup.cw().CWKeyerParallelPortCombo->setCurrentIndex(2);
+    setup.cw().CWKeyerParallelPortSignal->setCurrentIndex(3);
+    cw::CWXcvr::SetCWParallelPortSignalIndex(3);
+    auto writes = [&port] {
+        const QStringList calls =
+            port ? port->calls.filter(QRegularExpression("^(data|control)")) : QStringList();
+        if (port)
+            port->calls.clear();
+        return calls;
+    };
+    cw::CWXcvr::RefreshKeyRoute();
+    writes();
+    EXPECT_TRUE(cw::CWXcvr::Key(true));
+    EXPECT_TRUE(cw::CWXcvr::Key(false));
+    EXPECT_EQ(writes(), (QStringList{"data 08", "data 00"}));
+
+    // Another mode keys nothing here, whatever the port.
+    config::setCwKeyingMode(config::CWKeyingMode::Unused);
+    cw::CWXcvr::RefreshKeyRoute();
+    writes();
+    cw::CWXcvr::Key(true);
+    cw::CWXcvr::Key(false);
+    EXPECT_TRUE(writes().isEmpty());
+}
+
+TEST_F(CWTabTest, PttRaisesTheLinesOfItsModeAndLeavesTheKeyingLineAlone)
+{
+    MorvaneSetup &setup = loadCw();
+    platform::SerialPort &lines = rtty::PTTComm::instance().CommControl;
+    struct Case
+    {
+        int pttMode;
+        config::CWKeyingMode keying;
+        bool rts, dtr;
+    };
+    const Case cases[] = {
+        {2, config::CWKeyingMode::SerialPortRTS, false, true},
+        {1, config::CWKeyingMode::SerialPortRTS, true, false},
+        {3, config::CWKeyingMode::PTTPortRTS, false, true},
+        {3, config::CWKeyingMode::PTTPortDTR, true, false},
+        {3, config::CWKeyingMode::SerialPortRTS, true, true},
+        {0, config::CWKeyingMode::SerialPortRTS, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pttMode);
+        setup.ptt().XmitPTTButton[std::size_t(c.pttMode)]->setChecked(true);
+        config::setCwKeyingMode(c.keying);
+        lines.setRTSEnable(false);
+        lines.setDTREnable(false);
+        cw::CWXcvr::SetPTT(true);
+        EXPECT_EQ(lines.RTSEnable(), c.rts);
+        EXPECT_EQ(lines.DTREnable(), c.dtr);
+        cw::CWXcvr::SetPTT(false);
+        EXPECT_FALSE(lines.RTSEnable());
+        EXPECT_FALSE(lines.DTREnable());
+    }
+    config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
 }
 
 TEST_F(CWTabTest, RadioSelectionRefillsTheSignalsAndKeepsTheChosenPinWhenOffered)

@@ -1,0 +1,156 @@
+// The key and the PTT lines. Key runs on the element timer's thread for
+// every element, so it reads no widget: the GUI side keeps the route current.
+#include "config/LiveSettings.h"
+#include "cw/CWForm.h"
+#include "cw/CwPanel.h"
+#include "cw/CWXcvr.h"
+#include "cw/CWXcvrHelpers.h"
+#include "cw/KeyRoute.h"
+#include "mainwindow/MorvaneMain.h"
+#include "rtty/PTTComm.h"
+#include "suitelinks/DDEClient.h"
+#include "suitelinks/PSKDDEClient.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QPalette>
+
+#include <atomic>
+#include <mutex>
+
+namespace cw::CWXcvr {
+
+namespace {
+
+std::mutex s_routeMutex;
+KeyRouteState s_route;
+std::atomic<bool> s_keyDown{false};
+
+// On the GUI thread: paints what the key is now, so that a late update after
+// an abort never leaves the indicator green.
+void paintKeyIndicator()
+{
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (!main || !main->cw().CWLED)
+        return;
+    QPalette palette = main->cw().CWLED->palette();
+    palette.setColor(QPalette::Window, s_keyDown.load() ? QColor(0, 255, 0) : QColor(0, 0, 0));
+    main->cw().CWLED->setPalette(palette);
+}
+
+void postToGui(std::function<void()> call)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+}
+
+// The transceiver link's key timers fire from the event loop, never from
+// inside the keyer.
+void armXcvrKey(bool down)
+{
+    suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
+    if (!client)
+        return;
+    client->CWKeyOnTimer.setInterval(1);
+    if (down)
+        client->CWKeyOnTimer.start();
+    else
+        client->CWKeyOffTimer.start();
+}
+
+bool setSerialLine(platform::SerialPort &port, platform::ModemLine line, bool on)
+{
+    return port.keyLine(line, on);
+}
+
+} // namespace
+
+void RefreshKeyRoute()
+{
+    KeyRouteState route;
+    route.keyingMode = int(config::cwKeyingMode());
+    if (CWForm *form = CWForm::loaded())
+        route.cwPortOpen = form->CommPort.PortOpen();
+    if (rtty::PTTComm *ptt = rtty::PTTComm::loaded())
+        route.pttPortOpen = ptt->PortOpened();
+    if (route.keyingMode == int(config::CWKeyingMode::ParallelPort)) {
+        const detail::ParallelKeyState parallel = detail::parallelKeyState();
+        route.parallelSelected = parallel.selected;
+        route.parallelBase = parallel.base;
+        route.parallelUsable = parallel.usable;
+        route.parallelRegister = parallel.keyRegister;
+        route.parallelKeyDown = parallel.keyDown;
+        route.parallelKeyUp = parallel.keyUp;
+    }
+    route.xcvrCtrlKeyingEnabled = config::xcvrCtrlAppKeyingAvailable();
+    const std::lock_guard lock(s_routeMutex);
+    s_route = route;
+}
+
+bool Key(bool down)
+{
+    detail::journal("Key", {down ? QStringLiteral("True") : QStringLiteral("False")});
+    KeyWrite write;
+    {
+        const std::lock_guard lock(s_routeMutex);
+        write = keyWrite(s_route, down);
+    }
+    s_keyDown.store(down);
+    postToGui(paintKeyIndicator);
+    using Line = KeyWrite::Line;
+    const bool on = write.value != 0;
+    switch (write.line) {
+    case Line::None:
+        return true;
+    case Line::CwPortRts:
+    case Line::CwPortDtr: {
+        CWForm *form = CWForm::loaded();
+        return form && setSerialLine(form->CommPort,
+                                     write.line == Line::CwPortRts ? platform::ModemLine::RTS
+                                                                   : platform::ModemLine::DTR,
+                                     on);
+    }
+    case Line::PttPortRts:
+    case Line::PttPortDtr: {
+        rtty::PTTComm *ptt = rtty::PTTComm::loaded();
+        return ptt && setSerialLine(ptt->CommControl,
+                                    write.line == Line::PttPortRts ? platform::ModemLine::RTS
+                                                                   : platform::ModemLine::DTR,
+                                    on);
+    }
+    case Line::ParallelData:
+        return detail::writeParallelKey(0, quint8(write.value));
+    case Line::ParallelControl:
+        return detail::writeParallelKey(2, quint8(write.value));
+    case Line::XcvrCtrlKeyDown:
+    case Line::XcvrCtrlKeyUp:
+        postToGui([down] { armXcvrKey(down); });
+        return true;
+    }
+    return true;
+}
+
+void SetPTT(bool on)
+{
+    detail::journal("SetPTT", {on ? QStringLiteral("True") : QStringLiteral("False")});
+    SetMorvaneTransmitting(on);
+    const auto method = common::PttMethod(config::pttMode());
+    for (const PttLineWrite &write : pttWrites(method, int(config::cwKeyingMode()), on)) {
+        switch (write.line) {
+        case PttLineWrite::Line::Rts:
+            rtty::PTTComm::instance().CommControl.setRTSEnable(write.on);
+            break;
+        case PttLineWrite::Line::Dtr:
+            rtty::PTTComm::instance().CommControl.setDTREnable(write.on);
+            break;
+        case PttLineWrite::Line::XcvrTransmit:
+            suitelinks::PSKDDEClient::Transmit();
+            break;
+        case PttLineWrite::Line::XcvrReceive:
+            suitelinks::PSKDDEClient::Receive();
+            break;
+        }
+    }
+}
+
+} // namespace cw::CWXcvr
