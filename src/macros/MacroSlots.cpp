@@ -12,7 +12,7 @@ constexpr int kRowButtons = 8;
 
 int GetMacroCount()
 {
-    return Slot::kCount;
+    return Slot::kFirstStartup;
 }
 
 QString MacroName(int slot)
@@ -31,6 +31,24 @@ QString MacroName(int slot)
     if (shift)
         name += QLatin1String("SHIFT ");
     return name + QLatin1Char('F') + QString::number(slot % Slot::kAltOffset + 5);
+}
+
+QString startupDefault(int slot)
+{
+    static const char *const kSample[] = {"psk", "rtty", "cw"};
+    const int index = slot - Slot::kFirstStartup;
+    if (index < 0 || index > 2)
+        return {};
+    return QStringLiteral("<macrobank: 1><loadmacrobank: %1 sample.txt>")
+        .arg(QLatin1String(kSample[index]));
+}
+
+bool isStoredColor(qint64 color)
+{
+    // The system colours are 0x80000000 plus the palette index 0 to 24.
+    constexpr qint64 kSystemFirst = -2147483647LL - 1;
+    constexpr qint64 kSystemLast = kSystemFirst + 24;
+    return (color >= 0 && color <= 0x00FFFFFF) || (color >= kSystemFirst && color <= kSystemLast);
 }
 
 int bankOfSlot(int slot)

@@ -9,12 +9,20 @@ namespace macros {
 // Slot numbering, bank membership and the texts built from them, free of
 // windows so that every slot and button can be checked by table.
 
-// 36: slots 0-31 on the function keys, 32-35 the start-up macros.
+// 32, the slots bound to function keys; 32-35 are the start-up macros.
 int GetMacroCount();
 
 // "F5", "ALT F5", "SHIFT F12", "ALT SHIFT F12", "PSK startup" ...; empty
 // outside 0 to 35.
 QString MacroName(int slot);
+
+// The sample-bank macro that slots 32, 33 and 34 hold on a first start;
+// empty for every other slot.
+QString startupDefault(int slot);
+
+// A colour as the store holds it: 0x00BBGGRR, or a system colour
+// 0x80000000 + index (0 to 24) as a negative number.
+bool isStoredColor(qint64 color);
 
 // The bank (1 or 2) a function-key slot belongs to; 0 for the start-up
 // slots and for numbers outside the table.

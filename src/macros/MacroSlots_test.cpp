@@ -17,7 +17,20 @@ TEST(MacroSlots, KeyNames)
     };
     for (const auto &[slot, name] : cases)
         EXPECT_EQ(MacroName(slot), QString::fromLatin1(name)) << slot;
-    EXPECT_EQ(GetMacroCount(), 36);
+    EXPECT_EQ(GetMacroCount(), 32);
+}
+
+TEST(MacroSlots, StartupDefaultsAndColors)
+{
+    EXPECT_EQ(startupDefault(32), "<macrobank: 1><loadmacrobank: psk sample.txt>");
+    EXPECT_EQ(startupDefault(33), "<macrobank: 1><loadmacrobank: rtty sample.txt>");
+    EXPECT_EQ(startupDefault(34), "<macrobank: 1><loadmacrobank: cw sample.txt>");
+    EXPECT_EQ(startupDefault(35), "");
+    EXPECT_EQ(startupDefault(0), "");
+    for (const qint64 good : {0LL, 16711680LL, 0xFFFFFFLL, -2147483633LL, -2147483648LL})
+        EXPECT_TRUE(isStoredColor(good)) << good;
+    for (const qint64 bad : {-1LL, 0x1000000LL, 2147483647LL, -2147483623LL})
+        EXPECT_FALSE(isStoredColor(bad)) << bad;
 }
 
 // Every function-key slot sits on exactly one button of exactly one bank,
