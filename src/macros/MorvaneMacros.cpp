@@ -7,7 +7,11 @@
 #include "macros/MacroSlots.h"
 #include "mainwindow/ErrorTrap.h"
 #include "platform/CallJournal.h"
+#include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+#include "platform/WholeFile.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -344,6 +348,83 @@ void MorvaneMacros::LoadMacroBank(const QString &MacroFilename, qint16 Bank)
     BankModified[Bank] = false;
     UpdateBankCaption(Bank);
     Common::DebugLog(QStringLiteral("MorvaneMacros.LoadMacroBank complete"));
+}
+
+bool MorvaneMacros::SaveMacroBank(const QString &MacroFilename, qint16 Bank)
+{
+    if (Bank != 1 && Bank != 2)
+        return false;
+    std::vector<SlotToWrite> records;
+    for (const int slot : bankFileOrder(Bank)) {
+        if (MacroContents[slot]->text().size() > kMaxContentsLength) {
+            platform::prompts().messageBox(
+                QStringLiteral("Morvane"),
+                QStringLiteral("Macro %1 is longer than 32,767 characters; bank not saved")
+                    .arg(MacroName(slot)),
+                platform::Msg::OkOnly | platform::Msg::Exclamation);
+            return false;
+        }
+        records.push_back({MacroTitle[slot]->text(), MacroContents[slot]->text(),
+                           MacroExplainCheck[slot]->isChecked(), m_fontColor[slot],
+                           m_buttonColor[slot]});
+    }
+    if (!platform::writeWholeFile(MacroFilename,
+                                  writeBank(records, SaveColorsCheck->isChecked()))) {
+        const QString line =
+            QStringLiteral("Error while writing macro file %1 : the file could not be replaced")
+                .arg(MacroFilename);
+        Common::WriteLogLine(line);
+        platform::prompts().messageBox(QStringLiteral("Morvane"), line,
+                                       platform::Msg::OkOnly | platform::Msg::Critical);
+        return false;
+    }
+    BankFilename[Bank] = MacroFilename;
+    BankModified[Bank] = false;
+    UpdateBankCaption(Bank);
+    return true;
+}
+
+namespace {
+
+platform::FileDialogRequest bankFileRequest(bool save, qint16 bank, const QString &fileName)
+{
+    platform::FileDialogRequest request;
+    request.save = save;
+    request.title = (save ? QStringLiteral("Save macro bank %1 to file")
+                          : QStringLiteral("Load macro bank %1 from file"))
+                        .arg(bank);
+    request.filters = {QStringLiteral("Text (*.txt)"), QStringLiteral("*.txt")};
+    request.defaultExtension = QStringLiteral("txt");
+    request.fileName = fileName;
+    return request;
+}
+
+} // namespace
+
+void MorvaneMacros::LoadCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.LoadCmd_Click"), [&] {
+        const qint16 bank = selectedBank();
+        const platform::FileDialogAnswer answer = platform::prompts().fileDialog(
+            this, bankFileRequest(false, bank, platform::userFile(QStringLiteral("Scripts"))));
+        if (answer.result == 1 && !answer.fileName.isEmpty())
+            LoadMacroBank(answer.fileName, bank);
+    });
+}
+
+void MorvaneMacros::SaveCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.SaveCmd_Click"), [&] {
+        const qint16 bank = selectedBank();
+        const QString recorded = BankFilename[bank];
+        const QString start = !recorded.isEmpty() && QFileInfo(recorded).isFile()
+                                  ? recorded
+                                  : platform::userFile(QStringLiteral("Scripts"));
+        const platform::FileDialogAnswer answer =
+            platform::prompts().fileDialog(this, bankFileRequest(true, bank, start));
+        if (answer.result == 1 && !answer.fileName.isEmpty())
+            SaveMacroBank(answer.fileName, bank);
+    });
 }
 
 QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumber,

@@ -62,6 +62,12 @@ public:
     // Loads a bank file into bank 1 or 2. Only a regular file that opens is
     // recorded as the bank's file.
     void LoadMacroBank(const QString &MacroFilename, qint16 Bank);
+    // Writes a bank to a file in one step: nothing is written, and the old
+    // file and the bank records stay, when a slot is too long or the write
+    // fails. True when saved.
+    bool SaveMacroBank(const QString &MacroFilename, qint16 Bank);
+    void LoadCmd_Click();
+    void SaveCmd_Click();
     // The macro interpreter: the output text of a macro's text, whose
     // commands act only when ExecuteActions is set.
     QString ExpandMacroContents(bool ExecuteActions, qint16 MacroNumber, const QString &theInput);

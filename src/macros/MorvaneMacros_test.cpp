@@ -150,4 +150,62 @@ TEST_F(MacrosTest, UnopenableBankChangesNothing)
     EXPECT_EQ(logTexts().filter("Unable to open macro file " + fifo + " : ").size(), 1);
 }
 
+TEST_F(MacrosTest, BankFileRoundTrip)
+{
+    MorvaneMacros &w = window();
+    w.BankSel[2]->setChecked(true);
+    w.MacroTitle[8]->setText("CQ");
+    w.MacroContents[8]->setText("a\r\nb");
+    w.MacroExplainCheck[9]->setChecked(false);
+    w.SetButtonColor(255, 20, 1);
+    const QString file = dir.filePath("two.txt");
+    ASSERT_TRUE(w.SaveMacroBank(file, 2));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.count("\r\n"), 32);
+    EXPECT_TRUE(bytes.startsWith("CQ<explain True>\r\na<13><10>b\r\n<explain False>\r\n"));
+    EXPECT_EQ(stored("BankModified2"), "False");
+
+    w.LoadMacroBank(file, 1);
+    EXPECT_EQ(w.MacroTitle[0]->text(), "CQ");
+    EXPECT_EQ(w.MacroContents[0]->text(), "a<13><10>b");
+    EXPECT_FALSE(w.MacroExplainCheck[1]->isChecked());
+    EXPECT_EQ(w.buttonColor(20), 255); // no colours in the file: bank 1 keeps its own
+    EXPECT_EQ(stored("BankModified1"), "False");
+
+    w.SaveColorsCheck->setChecked(true);
+    ASSERT_TRUE(w.SaveMacroBank(file, 1));
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("CQ<font 16711680><button -2147483633><explain True>\r\n"));
+}
+
+TEST_F(MacrosTest, FailedSaveKeepsTheOldFileAndRecords)
+{
+    MorvaneMacros &w = window();
+    const QString file = dir.filePath("old.txt");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old\r\n");
+    f.close();
+    w.MacroContents[20]->setText(QString(32768, 'x'));
+    prompts.answerNext(platform::Msg::Ok);
+    EXPECT_FALSE(w.SaveMacroBank(file, 1));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old\r\n");
+    f.close();
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(prompts.asked().last().text.contains("Macro SHIFT F9 is longer than 32,767"));
+    EXPECT_EQ(w.BankFilename[1], "");
+
+    w.MacroContents[20]->clear();
+    const QString folder = dir.filePath("folder.txt");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    prompts.answerNext(platform::Msg::Ok);
+    EXPECT_FALSE(w.SaveMacroBank(folder, 1));
+    EXPECT_EQ(w.BankFilename[1], "");
+    EXPECT_EQ(prompts.asked().size(), 2);
+}
+
 } // namespace
