@@ -4,3 +4,12 @@ target_link_libraries(rtty_engine_link PRIVATE rttyengine pskengine_fakes platfo
 add_dependencies(rtty_engine_link morvane-rtty-engine)
 target_compile_definitions(rtty_engine_link PRIVATE
     MORVANE_RTTY_ENGINE="$<TARGET_FILE:morvane-rtty-engine>")
+
+# The engine's receiver: its level against S/N, its decode quality against
+# noise, and its cost.
+add_executable(rtty_engine_level rtty_engine_level.cpp)
+target_link_libraries(rtty_engine_level PRIVATE rttyengine decoder_signal)
+add_executable(rtty_engine_cpu rtty_engine_cpu.cpp)
+target_link_libraries(rtty_engine_cpu PRIVATE rttyengine decoder_signal)
+add_executable(rtty_engine_cer rtty_engine_cer.cpp)
+target_link_libraries(rtty_engine_cer PRIVATE rttyengine decoder_signal)

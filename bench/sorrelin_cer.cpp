@@ -4,6 +4,7 @@
 //   sorrelin_cer [--chars N] [--seeds N] [--threads N] [--part speeds|offsets|white]
 //                [--baud 45.45|50|75] [--mode flutter|selectiv|spread|flat]
 #include "BenchHelp.h"
+#include "RttyCer.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 #include "decoder/ReceiveProcessing.h"
@@ -74,50 +75,6 @@ public:
 private:
     const ReceiveProcessing *&m_rx;
 };
-
-QString normalized(const QString &text)
-{
-    QString out;
-    bool blank = true;
-    for (const QChar c : text.toUpper()) {
-        const bool isBlank = c == u' ' || c == u'\n' || c == u'\r';
-        if (isBlank) {
-            if (!blank)
-                out.append(u' ');
-        } else {
-            out.append(c);
-        }
-        blank = isBlank;
-    }
-    return out.trimmed();
-}
-
-// Edit distance of the sent text against the stretch of the decoded text
-// that matches it best: what an unsquelched decoder prints from the noise
-// before the transmission's first character or after its last is not an
-// error in the text.
-int editDistance(const QString &sent, const QString &received)
-{
-    std::vector<int> row(received.size() + 1, 0); // free leading insertions
-    for (int i = 1; i <= sent.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = i;
-        for (int j = 1; j <= received.size(); ++j) {
-            const int up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                               diagonal + (sent.at(i - 1) == received.at(j - 1) ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return *std::min_element(row.begin(), row.end()); // free trailing insertions
-}
-
-double boundCer(double snrDb, double baud)
-{
-    const double ebN0 = std::pow(10.0, snrDb / 10.0) * 3000.0 / baud;
-    const double p = 0.5 * std::exp(-ebN0 / 2.0);
-    return 1.0 - std::pow(1.0 - p, 7.0);
-}
 
 // One signal condition: speed, tuning error and noise kind.
 struct Condition

@@ -156,7 +156,8 @@ void DecodeCharacter(FramingState &f, SharedDecodeState &shared, const DecodeSin
     }
 
     char16_t ch = 0;
-    if (code == 4 || code == kLettersShift) {
+    const bool unshift = code == 4 && sinks.state.settings.UnshiftOnSpace.load() != 0;
+    if (unshift || code == kLettersShift) {
         shared.FigureShift = 0;
         ch = BaudotTable()[code];
     } else if (code == kFiguresShift) {

@@ -35,6 +35,7 @@ struct DecoderSettings
     std::atomic<int> SquelchOn{1};
     std::atomic<int> AfcOff{0};
     std::atomic<int> Reverse{0};
+    std::atomic<int> UnshiftOnSpace{1}; // a space returns the framing to letters
     std::atomic<double> AfcOffset{0.0}; // Hz, mean of the two tone offsets
 
     void setInputDeviceName(const QString &name);

@@ -19,6 +19,7 @@ void ReceiveProcessing::setReducedSampleHook(std::function<void(double)> hook)
 void ReceiveProcessing::Feed(const std::int16_t *samples, int frames, int stride, double &phase)
 {
     const double step = m_state.settings.SampleRate.load() / double(kInputRateHz);
+    const bool spectrumOn = m_spectrumOn.load(std::memory_order_relaxed);
     std::int64_t consumed = m_consumed.load(std::memory_order_relaxed);
     for (int i = 0; i < frames; ++i) {
         m_consumed.store(++consumed, std::memory_order_relaxed);
@@ -32,7 +33,8 @@ void ReceiveProcessing::Feed(const std::int16_t *samples, int frames, int stride
         if (m_reducedHook)
             m_reducedHook(x);
         m_pathA.NyquistDemodulate(x);
-        m_spectrum.SpectrumUpdate(x);
+        if (spectrumOn)
+            m_spectrum.SpectrumUpdate(x);
         if (m_batchCount == kPathBBatch) {
             for (const double b : m_batch)
                 m_pathB.DemodulateBlockPath(b);

@@ -43,6 +43,8 @@ public:
 
     // Sees every decoder-rate sample as it goes to path A (tests, tools).
     void setReducedSampleHook(std::function<void(double)> hook);
+    // Callers that draw no tuning display leave the spectrum out.
+    void setSpectrumEnabled(bool on) { m_spectrumOn.store(on); }
 
     PathA &pathA() { return m_pathA; }
     PathB &pathB() { return m_pathB; }
@@ -58,6 +60,7 @@ private:
     int m_batchCount = 0;
     std::atomic<std::int64_t> m_consumed{0};
     std::function<void(double)> m_reducedHook;
+    std::atomic<bool> m_spectrumOn{true};
 };
 
 } // namespace decoder

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/InputChannel.h"
 #include "platform/SampleRates.h"
 
 #include <QString>
@@ -38,10 +39,15 @@ struct AudioFormat
 {
     double rateHz = kEngineRateHz;
     int blockSamples = 512;
+    InputChannel inputChannel = InputChannel::Mono;
+    // A "file:" input starts this many samples (at the format's rate) in, so
+    // that a reopened pair goes on where the last one stopped.
+    qint64 inputStartSample = 0;
 };
 
-// One opened input and output pair as the processing thread sees it: mono
-// samples in [-1, 1) (a 16-bit sample s is s / 32768) at the format's rate.
+// One opened input and output pair as the processing thread sees it: one
+// channel's samples (the format's inputChannel) in [-1, 1) (a 16-bit sample s
+// is s / 32768) at the format's rate.
 // read() and write() belong to one thread; interrupt() may come from any.
 // Destroying it stops and closes both devices.
 class AudioDuplex
@@ -106,7 +112,8 @@ public:
     // What -1 opens: an index into the list, or -1 when there is none.
     virtual int defaultInput() = 0;
     virtual int defaultOutput() = 0;
-    virtual std::unique_ptr<HostStream> openInput(int index, double rateHz, AudioError *error) = 0;
+    virtual std::unique_ptr<HostStream> openInput(int index, double rateHz, InputChannel channel,
+                                                  AudioError *error) = 0;
     virtual std::unique_ptr<HostStream> openOutput(int index, double rateHz, AudioError *error) = 0;
 };
 

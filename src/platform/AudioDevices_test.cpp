@@ -132,6 +132,67 @@ TEST_F(Fixture, FileInputIsConvertedThenSilenceAndEnds)
         ASSERT_EQ(received[n], 0.0f) << n;
 }
 
+TEST_F(Fixture, FileInputGivesTheChosenChannelFromTheStartSample)
+{
+    // Left a ramp 0, 1, 2 ... (in 1/32768), right its negative; 8 kHz.
+    std::vector<qint16> stereo;
+    for (int n = 0; n < 4000; ++n) {
+        stereo.push_back(qint16(n));
+        stereo.push_back(qint16(-n));
+    }
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *file = sf_open(QFile::encodeName(path("ramp.wav")).constData(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    sf_writef_short(file, stereo.data(), 4000);
+    sf_close(file);
+
+    struct Case
+    {
+        InputChannel channel;
+        qint64 start;
+        float first; // times 32768
+    };
+    const Case cases[] = {{InputChannel::Mono, 0, 0.0f},
+                          {InputChannel::Left, 0, 0.0f},
+                          {InputChannel::Left, 1000, 1000.0f},
+                          {InputChannel::Right, 1000, -1000.0f},
+                          {InputChannel::Right, 9000, 0.0f}}; // beyond the end: silence
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.channel) * 100000 + c.start);
+        AudioDevices devices(nullptr);
+        const int input = devices.addVirtualDevice("file:" + path("ramp.wav")).input;
+        const int output = devices.addVirtualDevice("loopback").output;
+        AudioFormat f;
+        f.rateHz = 8000.0;
+        f.inputChannel = c.channel;
+        f.inputStartSample = c.start;
+        auto duplex = devices.openDuplex(input, output, f, clock, nullptr);
+        ASSERT_NE(duplex, nullptr);
+        std::vector<float> block(16);
+        ASSERT_EQ(duplex->read(block), AudioRead::Ok);
+        EXPECT_NEAR(block[0] * 32768.0f, c.first, 0.01f);
+        const float step = c.channel == InputChannel::Mono || c.start >= 4000 ? 0.0f
+                           : c.channel == InputChannel::Left                 ? 1.0f
+                                                                             : -1.0f;
+        EXPECT_NEAR((block[5] - block[4]) * 32768.0f, step, 0.01f);
+    }
+}
+
+TEST_F(Fixture, RealInputIsAskedForTheFormatsChannel)
+{
+    auto host = std::make_unique<FakeAudioHost>();
+    FakeAudioHost *fake = host.get();
+    AudioDevices devices(std::move(host));
+    AudioFormat f;
+    f.inputChannel = InputChannel::Right;
+    auto duplex = devices.openDuplex(0, 0, f, clock, nullptr);
+    ASSERT_NE(duplex, nullptr);
+    EXPECT_EQ(fake->lastInputChannel, InputChannel::Right);
+}
+
 TEST_F(Fixture, FileOutputRecordsWhatIsPlayedAndLoopbackHearsIt)
 {
     AudioDevices devices(nullptr);

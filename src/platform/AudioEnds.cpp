@@ -39,7 +39,9 @@ public:
             *error = AudioError::NoUsableFormat;
             return false;
         }
+        m_reader.setChannel(m_format.inputChannel);
         m_resampler = std::make_unique<Resampler>(m_reader.rateHz(), m_format.rateHz);
+        m_skip = std::max<qint64>(0, m_format.inputStartSample);
         return true;
     }
 
@@ -47,7 +49,26 @@ public:
 
     AudioRead read(std::span<float> block, const std::atomic<bool> &) override
     {
-        while (m_pending.size() < block.size() && !m_drained) {
+        while (m_skip > 0 && !m_drained) {
+            fill(block.size());
+            const auto dropped = static_cast<std::ptrdiff_t>(
+                std::min<qint64>(m_skip, static_cast<qint64>(m_pending.size())));
+            m_pending.erase(m_pending.begin(), m_pending.begin() + dropped);
+            m_skip -= dropped;
+        }
+        fill(block.size());
+        takeFront(m_pending, block);
+        if (m_drained && m_pending.empty())
+            m_ended.store(true);
+        return AudioRead::Ok;
+    }
+
+    bool ended() const override { return m_ended.load(); }
+
+private:
+    void fill(size_t wanted)
+    {
+        while (m_pending.size() < wanted && !m_drained) {
             std::vector<float> chunk(2048);
             const size_t got = m_reader.read(chunk);
             if (got == 0) {
@@ -60,16 +81,10 @@ public:
             }
             m_resampler->process(std::span<const float>(chunk.data(), got), m_pending);
         }
-        takeFront(m_pending, block);
-        if (m_drained && m_pending.empty())
-            m_ended.store(true);
-        return AudioRead::Ok;
     }
 
-    bool ended() const override { return m_ended.load(); }
-
-private:
     AudioFormat m_format;
+    qint64 m_skip = 0;
     WavReader m_reader;
     std::unique_ptr<Resampler> m_resampler;
     std::vector<float> m_pending;
@@ -268,7 +283,8 @@ std::unique_ptr<OutputEnd> makeVirtualOutput(const QString &name, const AudioFor
 std::unique_ptr<InputEnd> makeRealInput(AudioHost &host, int index, const AudioFormat &format,
                                         AudioError *error)
 {
-    std::unique_ptr<HostStream> stream = host.openInput(index, format.rateHz, error);
+    std::unique_ptr<HostStream> stream =
+        host.openInput(index, format.rateHz, format.inputChannel, error);
     if (!stream)
         return nullptr;
     return std::make_unique<RealInput>(std::move(stream), format);

@@ -53,8 +53,10 @@ QStringList FakeAudioHost::outputNames()
     return outputs;
 }
 
-std::unique_ptr<HostStream> FakeAudioHost::openInput(int index, double, AudioError *error)
+std::unique_ptr<HostStream> FakeAudioHost::openInput(int index, double, InputChannel channel,
+                                                     AudioError *error)
 {
+    lastInputChannel = channel;
     return open(true, index, error);
 }
 

@@ -53,7 +53,8 @@ public:
     QStringList outputNames() override;
     int defaultInput() override { return 1; }
     int defaultOutput() override { return 0; }
-    std::unique_ptr<HostStream> openInput(int index, double rateHz, AudioError *error) override;
+    std::unique_ptr<HostStream> openInput(int index, double rateHz, InputChannel channel,
+                                          AudioError *error) override;
     std::unique_ptr<HostStream> openOutput(int index, double rateHz, AudioError *error) override;
 
     QStringList inputs{QStringLiteral("Mic A"), QStringLiteral("Mic B")};
@@ -62,6 +63,7 @@ public:
     double deviceRateHz = kSoundCardRateHz;
     AudioError failWith = AudioError::None; // the next opens fail so
     int lastIndex = -1;
+    InputChannel lastInputChannel = InputChannel::Mono;
     FakeHostStream *lastInput = nullptr; // owned by the pair that opened it
     FakeHostStream *lastOutput = nullptr;
     // Streams of this host (and of hosts given the same counter) still open.

@@ -15,14 +15,18 @@ constexpr double kCaptureRingSeconds = 2.0;   // room for the one-second backlog
 constexpr double kPlaybackRingSeconds = 0.25; // latency while a virtual input waits on it
 constexpr double kPlaybackPrimeSeconds = 0.128;
 
-// One running PortAudio stream, mono to the ring whatever the channels.
+// One running PortAudio stream: capture gives the ring one channel (or the
+// channels mixed), playback sends the ring to every channel.
 class PaHostStream final : public HostStream
 {
 public:
-    PaHostStream(bool capture, double rateHz, int channels)
+    PaHostStream(bool capture, double rateHz, int channels, InputChannel channel)
         : m_capture(capture)
         , m_rateHz(rateHz)
         , m_channels(channels)
+        , m_only(channels < 2 || channel == InputChannel::Mono ? -1
+                 : channel == InputChannel::Left              ? 0
+                                                              : 1)
         , m_ring(
               static_cast<size_t>(rateHz * (capture ? kCaptureRingSeconds : kPlaybackRingSeconds)))
         , m_scratch(8192)
@@ -98,8 +102,16 @@ private:
         unsigned long done = 0;
         while (samples && done < frames) {
             const size_t count = std::min<size_t>(frames - done, self->m_scratch.size());
-            for (size_t i = 0; i < count; ++i)
-                self->m_scratch[i] = samples[(done + i) * self->m_channels] / 32768.0f;
+            for (size_t i = 0; i < count; ++i) {
+                const qint16 *frame = samples + (done + i) * self->m_channels;
+                int sum = 0;
+                if (self->m_only >= 0)
+                    sum = frame[self->m_only] * self->m_channels;
+                else
+                    for (int c = 0; c < self->m_channels; ++c)
+                        sum += frame[c];
+                self->m_scratch[i] = static_cast<float>(sum) / (32768.0f * self->m_channels);
+            }
             if (self->m_ring.write(std::span<const float>(self->m_scratch.data(), count)) < count)
                 self->m_overflows.fetch_add(1);
             done += count;
@@ -141,6 +153,7 @@ private:
     bool m_capture;
     double m_rateHz;
     int m_channels;
+    int m_only; // the one channel captured, -1 all mixed
     PaStream *m_stream = nullptr;
     SpscRing<float> m_ring;
     std::vector<float> m_scratch; // used by the callback only
@@ -189,13 +202,14 @@ public:
     int defaultInput() override { return defaultOf(true); }
     int defaultOutput() override { return defaultOf(false); }
 
-    std::unique_ptr<HostStream> openInput(int index, double rateHz, AudioError *error) override
+    std::unique_ptr<HostStream> openInput(int index, double rateHz, InputChannel channel,
+                                          AudioError *error) override
     {
-        return open(true, index, rateHz, error);
+        return open(true, index, rateHz, channel, error);
     }
     std::unique_ptr<HostStream> openOutput(int index, double rateHz, AudioError *error) override
     {
-        return open(false, index, rateHz, error);
+        return open(false, index, rateHz, InputChannel::Mono, error);
     }
 
 private:
@@ -246,8 +260,10 @@ private:
         return found == list.end() ? -1 : static_cast<int>(found - list.begin());
     }
 
-    // The asked rate first, then the device's own; mono first, then stereo.
-    std::unique_ptr<HostStream> open(bool capture, int index, double rateHz, AudioError *error)
+    // The asked rate first, then the device's own; mono first, then stereo
+    // (stereo first when one side of it is asked for).
+    std::unique_ptr<HostStream> open(bool capture, int index, double rateHz, InputChannel channel,
+                                     AudioError *error)
     {
         const std::vector<PaDeviceIndex> &list = capture ? m_inputs : m_outputs;
         if (!initialize() || index < 0 || index >= static_cast<int>(list.size())) {
@@ -265,8 +281,10 @@ private:
             rates.push_back(info->defaultSampleRate);
         const int maxChannels = capture ? info->maxInputChannels : info->maxOutputChannels;
         for (const double rate : rates) {
-            for (int channels = 1; channels <= std::min(2, maxChannels); ++channels) {
-                auto stream = std::make_unique<PaHostStream>(capture, rate, channels);
+            const bool stereoFirst = channel != InputChannel::Mono && maxChannels >= 2;
+            for (int k = 1; k <= std::min(2, maxChannels); ++k) {
+                const int channels = stereoFirst ? 3 - k : k;
+                auto stream = std::make_unique<PaHostStream>(capture, rate, channels, channel);
                 const PaError result = stream->open(device, *info);
                 if (result == paNoError)
                     return stream;

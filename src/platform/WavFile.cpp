@@ -65,7 +65,14 @@ size_t WavReader::read(std::span<float> samples)
                                           static_cast<sf_count_t>(samples.size()));
     if (got <= 0)
         return 0;
+    const int only = m_channels < 2 || m_channel == InputChannel::Mono ? -1
+                     : m_channel == InputChannel::Left                 ? 0
+                                                                       : 1;
     for (sf_count_t i = 0; i < got; ++i) {
+        if (only >= 0) {
+            samples[static_cast<size_t>(i)] = m_interleaved[static_cast<size_t>(i * m_channels + only)];
+            continue;
+        }
         float sum = 0.0f;
         for (int c = 0; c < m_channels; ++c)
             sum += m_interleaved[static_cast<size_t>(i * m_channels + c)];

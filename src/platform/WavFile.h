@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InputChannel.h"
+
 #include <QString>
 #include <span>
 #include <vector>
@@ -15,7 +17,9 @@ inline constexpr int kHighestFileRateHz = 384000;
 // Empty when a file's claimed rate can be played, else why not.
 QString fileRateProblem(double rateHz);
 
-// A WAV (or any libsndfile) file read as mono: channels are averaged.
+// A WAV (or any libsndfile) file read as one channel: by default the
+// channels averaged; left or right of a stereo file when asked (a mono file
+// gives its one channel either way).
 class WavReader
 {
 public:
@@ -36,11 +40,13 @@ public:
     // Up to samples.size() mono samples; fewer at the end of the file.
     size_t read(std::span<float> samples);
     void close();
+    void setChannel(InputChannel channel) { m_channel = channel; }
 
 private:
     void *m_file = nullptr; // SNDFILE
     double m_rateHz = 0.0;
     int m_channels = 1;
+    InputChannel m_channel = InputChannel::Mono;
     long long m_frames = 0;
     std::vector<float> m_interleaved;
     QString m_error;

@@ -2,6 +2,7 @@
 
 #include "rttyengine/EngineProtocol.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -15,6 +16,7 @@ constexpr qint32 kLowestShift = 10;
 constexpr qint32 kHighestShift = 1500;
 constexpr std::array<qint32, 3> kSpeeds{4545, 5000, 7500};
 constexpr qint32 kSlashedZero = 216;
+constexpr qint32 kHighestSquelch = 1000;
 
 bool toneInRange(qint32 hz)
 {
@@ -30,8 +32,9 @@ char16_t engineCharacter(qint32 value)
     return value > 0 && value < 0x100 ? char16_t(value) : char16_t(0);
 }
 
-EngineCommands::EngineCommands(EngineDefaults defaults)
+EngineCommands::EngineCommands(EngineDefaults defaults, qint32 soundSource)
     : m_defaults(defaults)
+    , m_soundSource(soundSource >= 0 && soundSource <= 2 ? soundSource : 0)
 {
     m_parameters.rxMark = m_parameters.txMark = defaults.mark;
     m_parameters.rxSpace = defaults.mark + defaults.shift;
@@ -123,11 +126,8 @@ EngineOutcome EngineCommands::dispatch(int code, qint32 value)
         break;
     }
     case Command::RXM_SET_SQUELCH:
-        if (value < 0 || value > 0xFFFF) {
-            log();
-            break;
-        }
-        p.squelch = value;
+        p.squelch = std::clamp(value, 0, kHighestSquelch);
+        act(EngineAction::ReceiverChanged);
         break;
     case Command::RXM_SET_NOTCH:
         if (!toneInRange(value)) {
@@ -135,13 +135,21 @@ EngineOutcome EngineCommands::dispatch(int code, qint32 value)
             break;
         }
         m_notch = value;
+        act(EngineAction::ReceiverChanged);
         break;
     case Command::RXM_SOUND_SOURCE:
         if (value < 0 || value > 2) {
             log();
             break;
         }
-        m_soundSource = value;
+        if (value != m_soundSource) {
+            m_soundSource = value;
+            act(EngineAction::SoundSourceChanged, value);
+        }
+        break;
+    case Command::RXM_SET_DISPLAY:
+        m_display = value;
+        act(EngineAction::ReceiverChanged);
         break;
     case Command::RXM_PORT_UPDATED:
         act(EngineAction::ReopenPort);
@@ -162,7 +170,7 @@ EngineOutcome EngineCommands::dispatch(int code, qint32 value)
         else
             log();
         break;
-    default: // 13 and 14 (no window of its own) and unknown codes
+    default: // 13 (no window of its own) and unknown codes
         log();
         break;
     }

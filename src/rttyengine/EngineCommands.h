@@ -39,6 +39,8 @@ enum class EngineAction {
     QueueCharacter, // value: the character
     TonesChanged,
     SwitchChanged,
+    ReceiverChanged,    // squelch, notch or display word
+    SoundSourceChanged, // value: the input channel
     ReopenPort,
     Suspend,
     Resume,
@@ -58,7 +60,7 @@ struct EngineOutcome
 class EngineCommands
 {
 public:
-    explicit EngineCommands(EngineDefaults defaults = {});
+    explicit EngineCommands(EngineDefaults defaults = {}, qint32 soundSource = 0);
 
     EngineOutcome dispatch(int code, qint32 value);
 
@@ -67,6 +69,7 @@ public:
     // Stored for the receiver.
     qint32 notch() const { return m_notch; }
     qint32 soundSource() const { return m_soundSource; }
+    qint32 displayWord() const { return m_display; }
 
     // The speeds the engine keys, baud × 100.
     static qint32 nearestSpeed(qint32 speedCenti);
@@ -76,6 +79,7 @@ private:
     EngineDefaults m_defaults;
     qint32 m_notch = 0;
     qint32 m_soundSource = 0;
+    qint32 m_display = 0;
 };
 
 // The character a host code stands for: 216, the slashed zero, is "0".

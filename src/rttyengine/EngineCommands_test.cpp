@@ -47,7 +47,7 @@ TEST(EngineCommands, OutOfRangeValuesAndOtherCodesAreOnlyLogged)
         {Command::RXM_SET_DEFAULT_FREQ, 170 * 65536 + 50}, {Command::RXM_PTT, 3},
         {Command::RXM_CHAR, 0x10000},     {Command::RXM_PROFILE, 16},
         {Command::RXM_PROFILE, -1},       {Command::RXM_SUSPEND, 2},
-        {Command::RXM_SHOW_SETUP, 0},     {Command::RXM_SET_DISPLAY, 5},
+        {Command::RXM_SHOW_SETUP, 0},     {Command::RXM_SET_NOTCH, 50},  
         {Command::RXM_SOUND_SOURCE, 3},   {99, 0},
     };
     for (const auto &row : rows) {
@@ -108,4 +108,33 @@ TEST(EngineCommandLine, OnlyExactlyEightHexDigitsNameTheHost)
     for (const auto &row : rows)
         EXPECT_EQ(parseEngineCommandLine(row.arguments), row.host)
             << row.arguments.join(' ').toStdString();
+}
+
+TEST(EngineCommands, ReceiverValuesAreKeptWithinTheirRanges)
+{
+    EngineCommands commands({}, 2);
+    EXPECT_EQ(commands.soundSource(), 2);
+    const struct
+    {
+        int code;
+        qint32 value;
+        EngineAction action;
+    } rows[] = {
+        {Command::RXM_SET_SQUELCH, 1500, EngineAction::ReceiverChanged},
+        {Command::RXM_SET_DISPLAY, 1 << 12, EngineAction::ReceiverChanged},
+        {Command::RXM_SET_NOTCH, 2210, EngineAction::ReceiverChanged},
+        {Command::RXM_SOUND_SOURCE, 1, EngineAction::SoundSourceChanged},
+    };
+    for (const auto &row : rows) {
+        const EngineOutcome out = commands.dispatch(row.code, row.value);
+        ASSERT_EQ(out.actions.size(), 1u) << row.code;
+        EXPECT_EQ(out.actions[0].first, row.action) << row.code;
+    }
+    EXPECT_EQ(commands.parameters().squelch, 1000);
+    commands.dispatch(Command::RXM_SET_SQUELCH, -4);
+    EXPECT_EQ(commands.parameters().squelch, 0);
+    EXPECT_EQ(commands.displayWord(), 1 << 12);
+    EXPECT_EQ(commands.notch(), 2210);
+    EXPECT_EQ(commands.soundSource(), 1);
+    EXPECT_TRUE(commands.dispatch(Command::RXM_SOUND_SOURCE, 1).actions.empty()); // no change
 }

@@ -80,14 +80,14 @@ protected:
         platform::SharedMemory::remove(kBlockName, blockHost);
         QFile::remove(platform::joinPath(platform::userFolder(), "mmtty-profiles.ini"));
     }
-    void writeIni(const QString &output)
+    void writeIni(const QString &output, const QString &input = QStringLiteral("loopback"))
     {
         QFile ini(platform::userFile(QStringLiteral("mmtty.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(QStringLiteral("[Define]\nSoundDevice=-1\nSoundOutDevice=-1\n[Engine]\n"
-                                 "InputDevice=loopback\nOutputDevice=%1\nClock=free\n"
+                                 "InputDevice=%2\nOutputDevice=%1\nClock=free\n"
                                  "Mark=2125\nShift=170\nTxLevel=50\n")
-                      .arg(output.isEmpty() ? QStringLiteral("loopback") : output)
+                      .arg(output.isEmpty() ? QStringLiteral("loopback") : output, input)
                       .toLatin1());
     }
     QString hostArgument() const
@@ -247,5 +247,30 @@ TEST_F(EngineProgram, AStoredProfileSurvivesARestart)
         EXPECT_EQ(tail[std::size_t(i)].code, codes[i]);
         EXPECT_EQ(tail[std::size_t(i)].value, values[i]);
     }
+    exitEngine();
+}
+
+TEST_F(EngineProgram, ReceivesWhatItsFileInputHolds)
+{
+    QTemporaryDir folder;
+    const QString wav = folder.filePath("rx.wav");
+    const QString text = QStringLiteral("CQ CQ DE N0CALL N0CALL PSE K");
+    decoder::signal::RttyTone tone;
+    auto signal = decoder::signal::AfskModulate(
+        decoder::signal::Ita2Encode(QStringLiteral("RYRYRYRYRY ") + text), tone, 0.5, 1.5 * tone.baud);
+    decoder::signal::AddInto(signal, decoder::signal::BandLimitedNoise(signal.size(), 10.0,
+                                                                       tone.amplitude, 2));
+    ASSERT_TRUE(decoder::signal::WriteWav(wav, signal));
+    writeIni(QString(), QStringLiteral("file:") + wav);
+    ASSERT_TRUE(startEngine());
+    const auto received = [&] {
+        QString t;
+        for (const Posted &p : host.reports)
+            if (p.code == Report::MMTTY_CHAR)
+                t += QChar(char16_t(p.value));
+        return t;
+    };
+    ASSERT_TRUE(waitFor([&] { return received().endsWith(text); })) << received().toStdString();
+    EXPECT_GT(host.count(Report::MMTTY_LEVEL), 0);
     exitEngine();
 }

@@ -53,13 +53,29 @@ constexpr int ClearBuffer = 4;
 constexpr qint32 kProfileStore = 65536;
 constexpr int kProfiles = 16;
 
-// Bits of the switch word (RXM_SET_SWITCH) the engine's transmitter obeys.
+// Bits of the switch word (RXM_SET_SWITCH) the engine obeys.
 namespace SwitchBit {
+constexpr int Afc = 2;
 constexpr int Net = 3;       // transmit on the receive tones
+constexpr int Bpf = 5;       // band-pass over the tone pair
+constexpr int Notch = 6;     // the notch needs this bit and NotchSecond
+constexpr int Squelch = 7;
 constexpr int Reverse = 8;   // mark and space exchanged
 constexpr int USOS = 9;      // unshift on space
+constexpr int NotchSecond = 13;
 constexpr int WordMode = 17; // keyboard sends whole words
+constexpr int Dpf = 19;      // dual peak filter
 } // namespace SwitchBit
+
+inline bool bitSet(qint32 word, int bit)
+{
+    return (quint32(word) >> bit) & 1u;
+}
+
+// Bits of the display word (RXM_SET_DISPLAY) the engine obeys.
+namespace DisplayBit {
+constexpr int XY = 12; // XY data into the block
+} // namespace DisplayBit
 
 // Engine-to-host reports (wParam; the value in lParam).
 namespace Report {

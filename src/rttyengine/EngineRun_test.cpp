@@ -1,7 +1,9 @@
 // The engine in this process, on fake ports and audio devices.
 #include "rttyengine/RttyEngine.h"
 
+#include "decoder/testing/RttySignal.h"
 #include "platform/FakeAudioHost.h"
+#include "platform/SampleClock.h"
 #include "platform/SharedMemory.h"
 #include "platform/WavFile.h"
 #include "pskengine/FakePttLine.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 
 using namespace rttyengine;
 
@@ -81,6 +84,31 @@ protected:
         platform::SharedMemory::remove(kBlockName, quint32(hostHandle));
     }
     QString wavPath() const { return folder.filePath("tx.wav"); }
+    QString rxPath() const { return folder.filePath("rx.wav"); }
+    // The receive side: a "file:" input on a clock the test gates.
+    void receiveFromFile(const std::vector<double> &signal)
+    {
+        ASSERT_TRUE(decoder::signal::WriteWav(rxPath(), signal));
+        environment.makeClock = [this] {
+            auto c = std::make_unique<platform::VirtualSampleClock>(true);
+            clock = c.get();
+            return c;
+        };
+        writeIni("InputDevice=file:" + rxPath() + "\nOutputDevice=file:" + wavPath());
+    }
+    void runAudio(double seconds)
+    {
+        ASSERT_TRUE(clock->runFor(qint64(seconds * 48000)));
+        QCoreApplication::sendPostedEvents();
+    }
+    QString received() const
+    {
+        QString t;
+        for (const auto &[code, value] : host.reports)
+            if (code == Report::MMTTY_CHAR)
+                t.append(QChar(char16_t(value)));
+        return t;
+    }
     void writeIni(const QString &engineKeys)
     {
         QFile ini(environment.iniPath);
@@ -135,7 +163,19 @@ protected:
     std::vector<std::pair<std::string, qint64>> changes; // with the samples played by then
     int portsMade = 0;
     std::shared_ptr<std::atomic<int>> liveStreams = std::make_shared<std::atomic<int>>(0);
+    platform::VirtualSampleClock *clock = nullptr; // the engine's, while gated
 };
+
+const QString kCallText = QStringLiteral("CQ CQ DE N0CALL N0CALL PSE K");
+
+// Text after half a second of mark, then markSeconds of mark: the receive
+// chain's delay passes before the carrier ends.
+std::vector<double> rttyText(const QString &text, decoder::signal::RttyTone tone = {},
+                             double markSeconds = 1.5)
+{
+    return decoder::signal::AfskModulate(decoder::signal::Ita2Encode(text), tone, 0.5,
+                                         markSeconds * tone.baud);
+}
 
 } // namespace
 
@@ -259,4 +299,131 @@ TEST_F(EngineRun, APortUpdateReadsTheNameAgain)
         EXPECT_FALSE(engine->portOpen()) << name;
     }
     EXPECT_EQ(portsMade, 1);
+}
+
+TEST_F(EngineRun, ReceivesOnlyTheChosenChannel)
+{
+    // The text at +10 dB on the right, noise alone on the left.
+    auto right = rttyText(QStringLiteral("RYRYRYRYRY ") + kCallText);
+    decoder::signal::AddInto(right, decoder::signal::BandLimitedNoise(right.size(), 10.0, 8000.0, 4));
+    const auto left = decoder::signal::BandLimitedNoise(right.size(), 0.0, 8000.0, 5);
+    std::vector<double> both;
+    for (std::size_t i = 0; i < right.size(); ++i) {
+        both.push_back(left[i]);
+        both.push_back(right[i]);
+    }
+    const auto pcm = decoder::signal::ToPcm16(both);
+    ASSERT_TRUE(decoder::signal::WriteWav(rxPath(), pcm, 48000, 2));
+    const int reports = int(double(right.size()) / 2400.0) - 2;
+    for (const int channel : {2, 1}) {
+        SCOPED_TRACE(channel);
+        QFile ini(environment.iniPath);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[Define]\nSoundStereo=%1\n[Engine]\nClock=free\nInputDevice=file:%2\n"
+                                 "OutputDevice=file:%3\n")
+                      .arg(channel)
+                      .arg(rxPath(), wavPath())
+                      .toLatin1());
+        ini.close();
+        host.reports.clear();
+        start(QStringLiteral("NONE"));
+        ASSERT_TRUE(runUntil([&] {
+            return std::count_if(host.reports.begin(), host.reports.end(),
+                                 [](const auto &r) { return r.first == Report::MMTTY_LEVEL; })
+                >= reports;
+        }));
+        engine.reset();
+        QCoreApplication::sendPostedEvents();
+        if (channel == 2) {
+            EXPECT_TRUE(received().endsWith(kCallText)) << received().toStdString();
+        } else {
+            EXPECT_FALSE(received().contains(QStringLiteral("N0CALL"))) << received().toStdString();
+        }
+    }
+}
+
+TEST_F(EngineRun, WhileTransmittingOnlyTheEchoesArePosted)
+{
+    environment.makeClock = [this] {
+        auto c = std::make_unique<platform::VirtualSampleClock>(true);
+        clock = c.get();
+        return c;
+    };
+    start(QStringLiteral("NONE")); // the loopback hears the transmission
+    const QString sent = QStringLiteral("CQ CQ DE N0CALL N0CALL K");
+    command(Command::RXM_PTT, Ptt::Transmit);
+    for (QChar c : sent)
+        command(Command::RXM_CHAR, c.unicode());
+    command(Command::RXM_PTT, Ptt::StopWhenEmpty);
+    // The spectra of the text's first second and a half, added up.
+    runAudio(2.0);
+    std::vector<double> spectrum(1024, 0.0);
+    for (int round = 0; round < 15; ++round) {
+        writeInt(block->data(), Block::SpectrumReady, 0);
+        runAudio(0.1);
+        ASSERT_EQ(readInt(block->data(), Block::SpectrumReady), 1);
+        for (std::size_t i = 0; i < spectrum.size(); ++i)
+            spectrum[i] += readInt(block->data(), Block::Spectrum + 4 * i);
+    }
+    std::vector<int> bins(spectrum.size());
+    std::iota(bins.begin(), bins.end(), 0);
+    std::partial_sort(bins.begin(), bins.begin() + 2, bins.end(),
+                      [&](int a, int b) { return spectrum[std::size_t(a)] > spectrum[std::size_t(b)]; });
+    std::sort(bins.begin(), bins.begin() + 2);
+    // Keying spreads each tone's peak over a few bins.
+    EXPECT_NEAR(bins[0], 2125.0 / 3.90625, 2.0);
+    EXPECT_NEAR(bins[1], 2295.0 / 3.90625, 2.0);
+    for (int i = 0; i < 40 && !host.has(Report::MMTTY_TX_STATE, 0); ++i)
+        runAudio(0.5);
+    ASSERT_TRUE(host.has(Report::MMTTY_TX_STATE, 0));
+    runAudio(2.0); // the chain's delay, and then some
+    EXPECT_EQ(received(), sent);
+    int top = 0;
+    for (const auto &[code, value] : host.reports)
+        if (code == Report::MMTTY_LEVEL)
+            top = std::max(top, int(value));
+    EXPECT_GT(top, 900);
+}
+
+TEST_F(EngineRun, SuspendedNothingIsHeardAndResumedTheFileGoesOn)
+{
+    const auto first = rttyText(QStringLiteral("RYRYRYRYRY FIRST"), {}, 3.0);
+    auto signal = first;
+    const auto second = rttyText(QStringLiteral("RYRYRYRYRY ") + kCallText);
+    signal.insert(signal.end(), second.begin(), second.end());
+    receiveFromFile(signal);
+    start(QStringLiteral("NONE"));
+    runAudio(double(first.size()) / 48000.0 - 0.5); // in the mark after FIRST
+    ASSERT_TRUE(received().endsWith(QStringLiteral("FIRST"))) << received().toStdString();
+    command(Command::RXM_SUSPEND, 1);
+    EXPECT_FALSE(engine->audioOpen());
+    QCoreApplication::sendPostedEvents();
+    const std::size_t heard = host.reports.size();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.reports.size(), heard);
+    command(Command::RXM_SUSPEND, 0);
+    ASSERT_TRUE(engine->audioOpen());
+    runAudio(double(second.size()) / 48000.0 + 0.5);
+    EXPECT_EQ(received().count(QStringLiteral("FIRST")), 1) << received().toStdString();
+    EXPECT_TRUE(received().endsWith(kCallText)) << received().toStdString();
+}
+
+TEST_F(EngineRun, ARecalledProfilesTonesReachTheReceiver)
+{
+    decoder::signal::RttyTone tone;
+    tone.markHz = 1275.0;
+    const auto once = rttyText(QStringLiteral("RYRYRYRYRY ") + kCallText, tone);
+    auto signal = once;
+    signal.insert(signal.end(), once.begin(), once.end());
+    receiveFromFile(signal);
+    start(QStringLiteral("NONE"));
+    command(Command::RXM_SET_MARK, 1275);
+    command(Command::RXM_SET_SPACE, 1445);
+    command(Command::RXM_PROFILE, kProfileStore + 2);
+    command(Command::RXM_SET_DEFAULTS, 0);
+    runAudio(double(once.size()) / 48000.0);
+    EXPECT_FALSE(received().contains(QStringLiteral("N0CALL"))) << received().toStdString();
+    command(Command::RXM_PROFILE, 2);
+    runAudio(double(once.size()) / 48000.0);
+    EXPECT_TRUE(received().endsWith(kCallText)) << received().toStdString();
 }

@@ -42,7 +42,7 @@ EngineSettings EngineSettings::load(const QString &iniPath)
     EngineSettings s;
     s.soundDevice = iniNumber(iniPath, define, "SoundDevice", -1, 15, -1);
     s.soundOutDevice = iniNumber(iniPath, define, "SoundOutDevice", -1, 15, -1);
-    s.soundStereo = iniNumber(iniPath, define, "SoundStereo", 0, 1, 0) == 1;
+    s.soundStereo = iniNumber(iniPath, define, "SoundStereo", 0, 2, 0);
     s.inputDevice = iniText(iniPath, engine, "InputDevice");
     s.outputDevice = iniText(iniPath, engine, "OutputDevice");
     s.freeClock = iniText(iniPath, engine, "Clock").compare("free", Qt::CaseInsensitive) == 0;

@@ -14,7 +14,7 @@ struct EngineSettings
 {
     int soundDevice = -1;    // -1 the default, 0-15 the audio layer's numbers
     int soundOutDevice = -1;
-    bool soundStereo = false;
+    int soundStereo = 0;     // the input channel: 0 mono, 1 left, 2 right
     QString inputDevice;     // "loopback" or "file:<path>": overrides the number
     QString outputDevice;
     bool freeClock = false;  // "free": the free-running virtual sample clock

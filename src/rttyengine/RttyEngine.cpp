@@ -6,16 +6,13 @@
 
 #include <QtDebug>
 
+#include <optional>
+
 namespace rttyengine {
 
 namespace {
 
 constexpr int kMaxComPort = 64;
-
-bool bitSet(qint32 word, int bit)
-{
-    return (quint32(word) >> bit) & 1u;
-}
 
 // "COM<n>" for n from 1 to 64, else 0.
 int comPortNumber(const QString &name)
@@ -78,7 +75,7 @@ RttyEngine::RttyEngine(quint32 host, EngineEnvironment environment)
     : m_host(host)
     , m_environment(std::move(environment))
     , m_settings(EngineSettings::load(m_environment.iniPath))
-    , m_commands(m_settings.tones)
+    , m_commands(m_settings.tones, m_settings.soundStereo)
     , m_profiles(m_environment.profilesPath)
 {
     m_hostWindow = static_cast<platform::WindowHandle>(host);
@@ -174,6 +171,16 @@ void RttyEngine::take(int code, qint32 value)
         case EngineAction::SwitchChanged:
             pushTones();
             break;
+        case EngineAction::ReceiverChanged:
+            pushReceiver();
+            break;
+        case EngineAction::SoundSourceChanged:
+            // The channel is chosen where the devices open.
+            if (!m_suspended && m_duplex) {
+                closeAudio();
+                openAudio();
+            }
+            break;
         case EngineAction::ReopenPort:
             if (!m_suspended) {
                 closePort();
@@ -238,6 +245,26 @@ void RttyEngine::pushTones()
         std::swap(mark, space);
     pushTx({EngineAction::SwitchChanged, p.switchWord, 0.0, 0.0, double(p.speedCenti) / 100.0});
     pushTx({EngineAction::TonesChanged, 0, mark, space});
+    pushReceiver();
+}
+
+void RttyEngine::pushReceiver()
+{
+    const EngineParameters &p = m_commands.parameters();
+    ReceiverParameters r;
+    r.markHz = p.rxMark;
+    r.spaceHz = p.rxSpace;
+    r.speedCenti = p.speedCenti;
+    r.switchWord = p.switchWord;
+    r.displayWord = m_commands.displayWord();
+    r.squelch = p.squelch;
+    r.notchHz = m_commands.notch();
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_receiverParameters = r;
+        m_receiverChanged = true;
+    }
+    m_queueWake.notify_all();
 }
 
 void RttyEngine::applyTx(const TxCommand &command)
@@ -302,18 +329,26 @@ void RttyEngine::work()
     const bool freeRunning = m_settings.freeClock && !m_environment.makeClock;
     while (!m_stopWorker.load()) {
         std::deque<TxCommand> commands;
+        std::optional<ReceiverParameters> receiver;
         {
             std::unique_lock lock(m_queueMutex);
-            // Free-running time means nothing while idle: wait for work.
+            // Free-running time means nothing while idle (no transmission,
+            // no file left to hear): wait for work.
             if (freeRunning)
                 m_queueWake.wait(lock, [&] {
                     return m_stopWorker.load() || !m_queue.empty() || m_transmitter.keyed()
-                        || !waiting.empty();
+                        || !waiting.empty() || (m_fileInput && !m_duplex->inputEnded());
                 });
             commands.swap(m_queue);
+            if (m_receiverChanged) {
+                receiver = m_receiverParameters;
+                m_receiverChanged = false;
+            }
         }
         if (m_stopWorker.load())
             break;
+        if (receiver)
+            m_receiver->setParameters(*receiver);
         for (const TxCommand &command : commands) {
             applyTx(command);
             if (command.action == EngineAction::Abort)
@@ -321,6 +356,9 @@ void RttyEngine::work()
         }
         if (m_duplex->read(input) == platform::AudioRead::Interrupted)
             break;
+        m_inputPosition += kBlockSamples;
+        m_receiver->setTransmitting(m_transmitter.keyed() || !waiting.empty());
+        m_receiver->process(input);
         events.clear();
         m_transmitter.generate(output, events);
         for (const TxEvent &e : events) {
@@ -379,6 +417,9 @@ void RttyEngine::openAudio()
     platform::AudioFormat format;
     format.rateHz = kRateHz;
     format.blockSamples = kBlockSamples;
+    format.inputChannel = platform::InputChannel(m_commands.soundSource());
+    m_fileInput = virtualIn && m_settings.inputDevice.startsWith(platform::kFilePrefix);
+    format.inputStartSample = m_fileInput ? m_inputPosition.load() : 0;
     platform::AudioError error = platform::AudioError::None;
     m_duplex = m_devices->openDuplex(input, output, format, *m_clock, &error);
     if (!m_duplex) {
@@ -389,6 +430,11 @@ void RttyEngine::openAudio()
         return;
     }
     m_stopWorker = false;
+    // A fresh chain for every run; what the engine was told still holds.
+    m_receiver = std::make_unique<EngineReceiver>(
+        [this](int code, qint32 value) { report(code, value); },
+        m_block ? m_block->data() : nullptr);
+    pushReceiver();
     m_worker = std::thread([this] { work(); });
 }
 
@@ -418,6 +464,7 @@ void RttyEngine::closeAudio()
     m_queueWake.notify_all();
     m_duplex->interrupt();
     m_worker.join();
+    m_receiver.reset();
     m_duplex.reset();
     m_devices.reset();
     m_clock.reset();

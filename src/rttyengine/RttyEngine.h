@@ -5,6 +5,7 @@
 #include "pskengine/PttLine.h"
 #include "rttyengine/AfskTransmitter.h"
 #include "rttyengine/EngineCommands.h"
+#include "rttyengine/EngineReceiver.h"
 #include "rttyengine/EngineSettings.h"
 #include "rttyengine/FskKeyer.h"
 
@@ -86,6 +87,8 @@ private:
     void take(int code, qint32 value);
     void pushTx(TxCommand command);
     void pushTones();
+    // Hands the receiver's parameters to the processing thread.
+    void pushReceiver();
     void openAudio();
     void closeAudio();
     // Fades a transmission out and waits (briefly) until it has played.
@@ -128,6 +131,12 @@ private:
     bool m_txKeyed = false;             // under m_queueMutex
     std::deque<TxCommand> m_queue;
     AfskTransmitter m_transmitter{kRateHz};
+    ReceiverParameters m_receiverParameters; // under m_queueMutex
+    bool m_receiverChanged = false;          // under m_queueMutex
+    std::unique_ptr<EngineReceiver> m_receiver; // while the audio is open
+    bool m_fileInput = false;
+    // Where a "file:" input stands, so that a reopened pair goes on from there.
+    std::atomic<qint64> m_inputPosition{0};
 
     // The PTT line, used by both threads.
     mutable std::mutex m_portMutex;
