@@ -141,6 +141,9 @@ MorvaneMacros::MorvaneMacros()
 
 void MorvaneMacros::Form_Load()
 {
+    // The start-up macros load these banks by name from the operator's folder.
+    for (const char *sample : {"psk", "rtty", "cw"})
+        platform::userFile(QStringLiteral("Scripts/%1 sample.txt").arg(QLatin1String(sample)));
     InitializeMacros();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -61,6 +62,9 @@ TEST_F(MacrosTest, FirstStartFillsTheDefaults)
     EXPECT_FALSE(w.SaveColorsCheck->isChecked());
     EXPECT_EQ(w.MacroFrame->title(), "Macro bank 1");
     EXPECT_TRUE(w.BankSel[1]->isChecked());
+    for (const char *sample : {"psk", "rtty", "cw"})
+        EXPECT_TRUE(QFileInfo::exists(platform::userFolder() + "/Scripts/" + sample + " sample.txt"))
+            << sample;
 }
 
 TEST_F(MacrosTest, StoredValuesLoadWhole)
