@@ -1,3 +1,4 @@
+#include "macros/MorvaneMacroEditor.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MainWindowFixture.h"
 
@@ -6,6 +7,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,6 +212,40 @@ TEST_F(MacrosTest, FailedSaveKeepsTheOldFileAndRecords)
     EXPECT_FALSE(w.SaveMacroBank(folder, 1));
     EXPECT_EQ(w.BankFilename[1], "");
     EXPECT_EQ(prompts.asked().size(), 2);
+}
+
+TEST_F(MacrosTest, EditorWritesBackOrNothing)
+{
+    MorvaneMacros &w = window();
+    macros::MorvaneMacroEditor &editor = macros::MorvaneMacroEditor::instance();
+    w.MacroContents[3]->setText("x<13><10>y");
+    editor.EditMacro(3);
+    EXPECT_EQ(editor.windowTitle(), "Morvane F8 Macro Editor");
+    EXPECT_EQ(editor.MacroEditor->toPlainText(), "x<13><10>y");
+    editor.MacroEditor->setPlainText("CQ CQ\nde");
+    editor.TitleText->setText("Call");
+    editor.OKCmd_Click();
+    EXPECT_EQ(w.MacroContents[3]->text(), "CQ CQ<13><10>de");
+    EXPECT_EQ(w.MacroTitle[3]->text(), "Call");
+    EXPECT_TRUE(w.BankModified[1]);
+    EXPECT_TRUE(editor.isHidden());
+
+    editor.EditMacro(33);
+    EXPECT_EQ(editor.windowTitle(), "Morvane RTTY Startup Macro Editor");
+    EXPECT_EQ(editor.TitleText->text(), "RTTY Startup");
+    editor.MacroEditor->setPlainText("changed");
+    editor.CancelCmd_Click();
+    EXPECT_EQ(w.MacroContents[33]->text(), "<macrobank: 1><loadmacrobank: rtty sample.txt>");
+
+    editor.EditMacro(3);
+    editor.MacroEditor->setPlainText(QString(32768, 'x'));
+    editor.TitleText->setText("New");
+    prompts.answerNext(platform::Msg::Ok);
+    editor.OKCmd_Click();
+    EXPECT_EQ(w.MacroTitle[3]->text(), "Call");
+    EXPECT_EQ(w.MacroContents[3]->text(), "CQ CQ<13><10>de");
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(prompts.asked().size(), 1);
 }
 
 } // namespace
