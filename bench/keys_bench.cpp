@@ -123,7 +123,7 @@ int main(int argc, char **argv)
 
     mainwindow::MorvaneMain &window = mainwindow::MorvaneMain::instance();
     window.Form_Load();
-    window.modes.ModeButton[0]->setChecked(true); // PSK31
+    window.modes.setMode(common::OperatingMode::PSK31); // PSK31
     // The engine's status 1, as its message is handled.
     psk::PSKXcvr::SaveNewStatus(1);
     psk::PSKXcvr::HandleNewStatus();

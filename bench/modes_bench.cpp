@@ -37,8 +37,8 @@ constexpr int kCheckedSwitches = 200;
 // journal is emptied so that it does not grow with the run.
 void switchPsk(mainwindow::MorvaneMain &window)
 {
-    const std::size_t to = window.modes.ModeButton[0]->isChecked() ? 2 : 0;
-    window.modes.ModeButton[to]->setChecked(true);
+    const qint16 to = window.modes.isMode(0) ? 2 : 0;
+    window.modes.setMode(to);
     platform::CallJournal::Clear();
 }
 
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
 
     mainwindow::MorvaneMain &window = mainwindow::MorvaneMain::instance();
     window.Form_Load();
-    window.modes.ModeButton[0]->setChecked(true);
+    window.modes.setMode(0);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,12 +6,14 @@
 // 99th percentile is over its limit.
 #include "BenchHelp.h"
 #include "BenchWindow.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AudioDevices.h"
 #include "platform/CallJournal.h"
 #include "platform/SampleClock.h"
 #include "platform/SettingsStore.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/EngineMessages.h"
 #include "pskengine/FakePttLine.h"
@@ -87,7 +89,7 @@ int main(int argc, char **argv)
 
     mainwindow::MorvaneMain &window = mainwindow::MorvaneMain::instance();
     window.Form_Load();
-    QTextEdit &pane = *window.Display[0];
+    QTextEdit &pane = *window.panes().Display[0];
     forgetJournal();
 
     // A posted message through the event loop and the 1 ms timer.
@@ -107,12 +109,12 @@ int main(int argc, char **argv)
     const QString before = filler();
     for (int i = 0; i < 10; ++i) {
         pane.setPlainText(before);
-        window.LockPane(0);
+        window.panes().LockPane(0);
         for (int c = 0; c < kRingSize; ++c)
             partners.engine.post(pskengine::Msg::Character, 'a' + c % 26, 0);
         QCoreApplication::processEvents();
-        window.UnlockPane(0);
-        drain.ms.push_back(timeMs([&] { window.CharTimer_Timer(0); }));
+        window.panes().UnlockPane(0);
+        drain.ms.push_back(timeMs([&] { window.psk().CharTimer_Timer(0); }));
         forgetJournal();
     }
 

@@ -20,6 +20,8 @@
 #include "platform/WavFile.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PictureBox.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/EngineMessages.h"
 #include "pskengine/FakePttLine.h"
@@ -75,14 +77,14 @@ double cpuSeconds(clockid_t clock)
 
 void prepareDisplay(mainwindow::MorvaneMain &window)
 {
-    window.VerticalHeight->setText(QStringLiteral("8.0"));
-    window.Waterfall->resize(1023, 64 * 8);
+    window.tuning().VerticalHeight->setText(QStringLiteral("8.0"));
+    window.tuning().Waterfall->resize(1023, 64 * 8);
     psk::PSKXcvr::InitializeWaterfallSpectrum();
     psk::PSKXcvr::InitializePSKWaterfallColorTable(1);
     psk::PSKXcvr::UpdateXCVRMode(1);
     config::setWaterfallChannelId(config::WaterfallChannelId::Traces);
     config::loadPskSlider(config::PskSlider::TraceWidth, 4);
-    window.TXFreqLock->setChecked(false);
+    window.psk().TXFreqLock->setChecked(false);
 }
 
 std::vector<float> threeSignals()
@@ -125,7 +127,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     prepareDisplay(window);
     PaintCounter painted;
-    window.Waterfall->installEventFilter(&painted);
+    window.tuning().Waterfall->installEventFilter(&painted);
     for (std::size_t bin = 0; bin < partners.engine.fftData.size(); ++bin)
         partners.engine.fftData[bin] = qint32((bin * 37) % 300);
     partners.engine.rxFrequencyHz = {};
@@ -138,13 +140,12 @@ int main(int argc, char **argv)
     std::vector<double> latencyMs;
     std::vector<double> handlerMs; // the data timer's handler alone: the line drawn
     // The handler timed where the timer calls it.
-    QObject::disconnect(&window.DataTimer, &QTimer::timeout, &window,
-                        &mainwindow::MorvaneMain::DataTimer_Timer);
+    QObject::disconnect(&window.psk().DataTimer, &QTimer::timeout, &window, nullptr);
     const QMetaObject::Connection timed =
-        QObject::connect(&window.DataTimer, &QTimer::timeout, [&window, &handlerMs] {
+        QObject::connect(&window.psk().DataTimer, &QTimer::timeout, [&window, &handlerMs] {
             QElapsedTimer handler;
             handler.start();
-            window.DataTimer_Timer();
+            window.psk().DataTimer_Timer();
             handlerMs.push_back(double(handler.nsecsElapsed()) / 1e6);
         });
     QElapsedTimer all;
@@ -162,8 +163,8 @@ int main(int argc, char **argv)
     }
     const double linesPerSecond = kLines / (double(all.nsecsElapsed()) / 1e9);
     QObject::disconnect(timed);
-    QObject::connect(&window.DataTimer, &QTimer::timeout, &window,
-                     &mainwindow::MorvaneMain::DataTimer_Timer);
+    QObject::connect(&window.psk().DataTimer, &QTimer::timeout, &window,
+                     [&window] { window.psk().DataTimer_Timer(); });
     std::sort(latencyMs.begin(), latencyMs.end());
     std::sort(handlerMs.begin(), handlerMs.end());
     const double p99 = latencyMs[latencyMs.size() * 99 / 100];
@@ -187,7 +188,7 @@ int main(int argc, char **argv)
     for (qint16 channel = 0; channel < 3; ++channel)
         psk::PSKXcvr::SetChannelReceiveFrequency(channel, 800 + 700 * channel);
     int drawn = 0;
-    QObject::connect(&window.DataTimer, &QTimer::timeout, [&drawn] { ++drawn; });
+    QObject::connect(&window.psk().DataTimer, &QTimer::timeout, [&drawn] { ++drawn; });
     const double gui0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     QElapsedTimer wall;

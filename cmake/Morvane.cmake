@@ -152,6 +152,17 @@ function(morvane_finish_targets)
     get_property(_window GLOBAL PROPERTY MORVANE_WINDOW_TARGETS)
     file(WRITE ${CMAKE_BINARY_DIR}/morvane-layers.cmake
          "set(MORVANE_CORE_TARGETS ${_core})\nset(MORVANE_WINDOW_TARGETS ${_window})\n")
+    # The core targets' headers, relative to src/, for tools/check-main-header.cmake.
+    set(_headers)
+    foreach(_t IN LISTS _core)
+        _morvane_sources(_own ${_t} "\\.h$")
+        foreach(_h IN LISTS _own)
+            file(RELATIVE_PATH _rel "${PROJECT_SOURCE_DIR}/src" "${_h}")
+            list(APPEND _headers "${_rel}")
+        endforeach()
+    endforeach()
+    file(WRITE ${CMAKE_BINARY_DIR}/morvane-core-headers.cmake
+         "set(MORVANE_CORE_HEADERS ${_headers})\n")
 endfunction()
 
 # A core library: pure logic, no Qt Widgets, no window target.

@@ -1,6 +1,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/FakeElementTimer.h"
 
@@ -65,7 +66,7 @@ TEST_F(CWFormTest, OneLetterKeyedThroughTheFormEndsInReceive)
     ASSERT_NE(timer, nullptr);
     config::setCwAutoStop(true);
     config::setCwCheck(config::CwCheck::PTTEnable, false);
-    main.WPM->setText("15");
+    main.cw().WPM->setText("15");
     form.Keying.setRecomputeWPMPending();
     platform::CallJournal::Clear();
 
@@ -75,7 +76,7 @@ TEST_F(CWFormTest, OneLetterKeyedThroughTheFormEndsInReceive)
     const QStringList entries = platform::CallJournal::Entries();
     EXPECT_EQ(entries.count("CWXcvr.Key(True)"), 2);
     EXPECT_EQ(entries.count("CWXcvr.Echo(\"E\")"), 2);
-    EXPECT_EQ(main.WPM->text(), "20");
+    EXPECT_EQ(main.cw().WPM->text(), "20");
     EXPECT_FALSE(form.GetElementTimerEnabled());
     EXPECT_FALSE(form.CWElementTimer.isActive());
     EXPECT_EQ(form.Keying.transmitState(), cw::StateStopped);
@@ -86,7 +87,7 @@ TEST_F(CWFormTest, OneLetterAtTwentyWpm)
     mainwindow::MorvaneMain &main = start();
     config::setCwAutoStop(true);
     config::setCwCheck(config::CwCheck::PTTEnable, false);
-    main.WPM->setText("20");
+    main.cw().WPM->setText("20");
     cw::CWForm::instance().Keying.setRecomputeWPMPending();
     cw::CWForm::instance().Keying.append("E");
     cw::CWXcvr::StartLocalKeying();
@@ -112,7 +113,7 @@ TEST_F(CWFormTest, RefusedRealTimeIsLoggedOnceAndAskedOnlyOnChange)
     setGeneral("Debug", "1");
     mainwindow::MorvaneMain &main = start();
     cw::CWForm &form = cw::CWForm::instance();
-    main.WPM->setText("20");
+    main.cw().WPM->setText("20");
     form.Keying.setRecomputeWPMPending();
     form.Keying.append("E");
     cw::CWXcvr::StartLocalKeying();

@@ -5,6 +5,7 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvrHelpers.h"
+#include "cw/CwPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -36,9 +37,7 @@ void save(const platform::SettingKey &key, const QString &value)
 
 bool cwCurrent()
 {
-    return mainwindow::MorvaneMain::instance()
-        .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
-        ->isChecked();
+    return mainwindow::MorvaneMain::instance().modes.isMode(common::OperatingMode::CW);
 }
 
 } // namespace detail
@@ -88,7 +87,7 @@ void Terminate()
 void SaveWPM()
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    journal("SaveWPM", {platform::CallJournal::Quote(main.WPM->text())});
+    journal("SaveWPM", {platform::CallJournal::Quote(main.cw().WPM->text())});
     UpdateKeyingSettings();
     common::Common::DebugLog(
         QStringLiteral("CWXcvr.SaveWPM, IgnoreCWSettingChange = ") +
@@ -97,8 +96,8 @@ void SaveWPM()
     if (GetIgnoreCWSettingChange())
         return;
     if (config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp)
-        suitelinks::PSKDDEClient::UpdateCWSpeed(main.WPM->text());
-    const QString text = main.WPM->text().trimmed();
+        suitelinks::PSKDDEClient::UpdateCWSpeed(main.cw().WPM->text());
+    const QString text = main.cw().WPM->text().trimmed();
     if (text.isEmpty())
         return;
     bool converts = false;

@@ -7,6 +7,7 @@
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
+#include "cw/CwPanel.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -62,41 +63,37 @@ void keyingShow(QWidget *widget, bool shown)
 void keyingLedAndTune(bool led, bool tune)
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    keyingShow(main.CWLED, led);
-    main.CWTuneCheck->setEnabled(tune);
+    keyingShow(main.cw().CWLED, led);
+    main.cw().CWTuneCheck->setEnabled(tune);
 }
 
 void keyingSpeedBoxAvailable(bool available)
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    main.WPM->setEnabled(available);
-    main.WPMUpCmd->setEnabled(available);
-    main.WPMDownCmd->setEnabled(available);
+    main.cw().WPM->setEnabled(available);
+    main.cw().WPMUpCmd->setEnabled(available);
+    main.cw().WPMDownCmd->setEnabled(available);
 }
 
 void keyingModemCommandShown(bool shown)
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    keyingShow(main.CWModemImmediateTransmitCheck, shown);
-    keyingShow(main.CWModemImmediateTransmitLabel, shown);
+    keyingShow(main.cw().CWModemImmediateTransmitCheck, shown);
+    keyingShow(main.cw().CWModemImmediateTransmitLabel, shown);
 }
 
 void keyingSpeedPotShown(bool shown)
 {
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    keyingShow(main.CWWinKeySpeedPotCheck, shown);
-    keyingShow(main.WinKeyPotLabel, shown);
+    keyingShow(main.cw().CWWinKeySpeedPotCheck, shown);
+    keyingShow(main.cw().WinKeyPotLabel, shown);
 }
 
 void keyingCWButtonAtRest()
 {
-    QRadioButton *button = mainwindow::MorvaneMain::instance()
-                               .modes.ModeButton[std::size_t(common::OperatingMode::CW)];
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    button->setPalette(palette);
-    button->setToolTip(QStringLiteral("transmit CW; ctrl-double-click label 'CW' to configure CW"));
+    mainwindow::MorvaneMain::instance().modes.setModeLook(
+        common::OperatingMode::CW, Qt::black,
+        QStringLiteral("transmit CW; ctrl-double-click label 'CW' to configure CW"));
 }
 
 // The CW serial port's lines; they are kept while the port is closed.
@@ -158,16 +155,16 @@ void keyingXcvrCtrlCapability()
     const bool offered = config::xcvrCtrlAppKeyingAvailable();
     const bool keys = capability == QLatin1String("1") && offered;
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    keyingShow(main.CWLED, keys);
+    keyingShow(main.cw().CWLED, keys);
     keyingSpeedBoxAvailable(offered);
     const QString speed = client ? client->XCVRCWSpeed.text().trimmed() : QString();
-    if (!speed.isEmpty() && speed != main.WPM->text()) {
+    if (!speed.isEmpty() && speed != main.cw().WPM->text()) {
         // The transceiver's own speed is not sent back to it.
         suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(true);
-        main.WPM->setText(speed);
+        main.cw().WPM->setText(speed);
         QCoreApplication::processEvents();
     }
-    main.CWTuneCheck->setEnabled(keys);
+    main.cw().CWTuneCheck->setEnabled(keys);
 }
 
 void keyingApply(CWKeyingMode mode)
@@ -289,7 +286,7 @@ void UpdateCWKeyingMode()
         s_appliedKeyingMode = int(mode);
         save(CWKeys::KeyingMode, QString::number(int(mode)));
         keyingApply(mode);
-        mainwindow::MorvaneMain::instance().MainCWPTTCheck->setEnabled(
+        mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck->setEnabled(
             config::cwFrameAvailable(CwFrame::PTT));
         common::Common::DebugLog(QStringLiteral("CWXcvr.UpdateCWKeyingMode: complete, "
                                                 "CWKeyingmode(KeyingModeXcvrCtrlSW).Enabled = ") +

@@ -51,7 +51,7 @@ QString settingsFlag(bool on)
 
 void settingsMainPTTFollowsFrame()
 {
-    mainwindow::MorvaneMain::instance().MainCWPTTCheck->setEnabled(
+    mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck->setEnabled(
         config::cwFrameAvailable(CwFrame::PTT));
 }
 
@@ -109,7 +109,7 @@ void LoadCWSettings()
         config::setCwCheck(CwCheck::CutMacros, GetIntegerSetting(CWKeys::CutMacros) != 0);
         config::setCwCutZero(GetIntegerSetting(CWKeys::CutZero) == 0 ? 0 : 1);
         config::setCwOffset(GetStringSetting(CWKeys::Offset));
-        main.CWWinKeySpeedPotCheck->setChecked(GetIntegerSetting(CWKeys::WinKeySpeedPot) != 0);
+        main.cw().CWWinKeySpeedPotCheck->setChecked(GetIntegerSetting(CWKeys::WinKeySpeedPot) != 0);
         using config::WinKeyCheck;
         using config::WinKeyText;
         auto flag = [](const platform::SettingKey &key) { return GetIntegerSetting(key) != 0; };
@@ -122,7 +122,7 @@ void LoadCWSettings()
         config::setWinKeyText(WinKeyText::SpeedPotMaximum,
                               GetStringSetting(CWKeys::SpeedPotUpperBound));
         config::setWinKeySpeedPotThreeWire(flag(CWKeys::SpeedPotConnection));
-        main.WPM->setText(GetStringSetting(CWKeys::WPM));
+        main.cw().WPM->setText(GetStringSetting(CWKeys::WPM));
         for (qint16 i = 0; i < qint16(kDefaultWeights.size()); ++i)
             config::setCwWeight(i, GetStringSetting(CWKeys::Weight.at(i).orElse(
                                        QString::number(kDefaultWeights[std::size_t(i)]))));
@@ -152,9 +152,9 @@ void LoadCWSettings()
     UpdateCWKeyingMode();
     config::setCwKeyboardMode(
         config::CWKeyboardMode(common::Common::GetIntegerSetting(CWKeys::KeyboardMode)));
-    QPalette keyUp = mainwindow::MorvaneMain::instance().CWLED->palette();
+    QPalette keyUp = mainwindow::MorvaneMain::instance().cw().CWLED->palette();
     keyUp.setColor(QPalette::Window, Qt::black);
-    mainwindow::MorvaneMain::instance().CWLED->setPalette(keyUp);
+    mainwindow::MorvaneMain::instance().cw().CWLED->setPalette(keyUp);
     CWForm::instance().ClosePort();
     s_initialized = true;
 }
@@ -186,7 +186,7 @@ void SaveCWSettings()
         save(CWKeys::PTTLag, config::cwPttOffset(1));
         save(
             CWKeys::WinKeySpeedPot,
-            settingsFlag(mainwindow::MorvaneMain::instance().CWWinKeySpeedPotCheck->isChecked()));
+            settingsFlag(mainwindow::MorvaneMain::instance().cw().CWWinKeySpeedPotCheck->isChecked()));
         using config::WinKeyCheck;
         using config::WinKeyText;
         auto check = [](WinKeyCheck box) { return settingsFlag(config::winKeyCheck(box)); };
@@ -321,7 +321,7 @@ void SetCWSerialPortIndex(qint16 port)
             const bool opened = winKey ? form.OpenPort(port, 1200, 'N', 8, 2)
                                        : form.OpenPort(port, 9600, 'N', 8, 1);
             if (opened) {
-                mainwindow::MorvaneMain::instance().CWStartCmd->setEnabled(true);
+                mainwindow::MorvaneMain::instance().cw().CWStartCmd->setEnabled(true);
             } else {
                 for (CWKeyingMode option : {CWKeyingMode::SerialPortRTS,
                                             CWKeyingMode::SerialPortDTR, CWKeyingMode::WinKey})

@@ -88,7 +88,7 @@ void HandleEmptyOutputBuffer(quint32 transmission, bool fromStateStart)
     if (engine().HandleEmptyOutputBuffer(in) != EmptyBufferOutcome::AutoStop)
         return;
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
-        main->CWStopCmd->setEnabled(false);
+        main->cw().CWStopCmd->setEnabled(false);
         display::PSKDisplay::SetAutostopKeyboardChar(qint32(main->Keyboard->toPlainText().size()));
     }
 }
@@ -97,7 +97,7 @@ void UpdateKeyingSettings()
 {
     KeyingSettings settings;
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        settings.wpmText = main->WPM->text();
+        settings.wpmText = main->cw().WPM->text();
     for (qint16 i = 0; i < qint16(settings.weights.size()); ++i) {
         const std::optional<int> weight = int16Of(config::cwWeight(i));
         settings.weights[std::size_t(i)] =
@@ -145,7 +145,7 @@ void SetPriority(qint32 priorityClass, qint16 threadPriority, qint32, qint32)
 void ShowSpeedCode(const QString &wpm)
 {
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->WPM->setText(wpm);
+        main->cw().WPM->setText(wpm);
 }
 
 bool Key(bool down)

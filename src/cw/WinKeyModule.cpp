@@ -4,6 +4,7 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
+#include "cw/CwPanel.h"
 #include "cw/WinKeyCommands.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -250,7 +251,7 @@ void UpdateWinkeyHardware()
 void UpdateIgnoreSpeedPot()
 {
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (main && main->CWWinKeySpeedPotCheck->isChecked()) {
+    if (main && main->cw().CWWinKeySpeedPotCheck->isChecked()) {
         winKeySend(WinKeyCommands::speed(0));
         winKeySend(QByteArray(1, WinKeyCommands::kGetSpeedPot));
         return;
@@ -263,7 +264,7 @@ void SetCWSpeed(bool forced)
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
     if (!main)
         return;
-    const int wpm = WinKeyCommands::boxNumber(main->WPM->text(), 15);
+    const int wpm = WinKeyCommands::boxNumber(main->cw().WPM->text(), 15);
     if (wpm < kSpeedPotLowest || wpm > kSpeedPotHighest || (!forced && wpm == s_winKeyWPM))
         return;
     winKeySend(WinKeyCommands::speed(wpm));

@@ -1,5 +1,7 @@
 #include "display/PaneFixture.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/SplitterBar.h"
+#include "psk/PskPanel.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -65,14 +67,14 @@ protected:
     {
         const QList<const QWidget *> readings = {
             m.QSOStatus, m.qsoFields.LocalTimeLabel, m.modes.ModeLabel,
-            m.RXFreq,    m.TXFreq,                   m.RcvIMD,
-            m.PeakIMD,   m.RcvSquelchThresholdDisplay, m.SignalStrengthLabel, m.SignalQualityLabel,
-            m.ReceiveStatus};
+            m.psk().RXFreq,    m.psk().TXFreq,                   m.psk().RcvIMD,
+            m.psk().PeakIMD,   m.psk().RcvSquelchThresholdDisplay, m.tuning().SignalStrengthLabel, m.tuning().SignalQualityLabel,
+            m.psk().ReceiveStatus};
         // An ID box too low for its identifier, or of a pane no source
         // claims, is blank.
         return readings.contains(w)
-               || std::find(m.MacroCmd.begin(), m.MacroCmd.end(), w) != m.MacroCmd.end()
-               || std::find(m.PanelID.begin(), m.PanelID.end(), w) != m.PanelID.end();
+               || std::find(m.macros().MacroCmd.begin(), m.macros().MacroCmd.end(), w) != m.macros().MacroCmd.end()
+               || std::find(m.panes().PanelID.begin(), m.panes().PanelID.end(), w) != m.panes().PanelID.end();
     }
 
     // A button, box or label said what it is, itself or through a label
@@ -99,14 +101,14 @@ protected:
     {
         const auto either = [&](const QWidget *w) { return a == w || b == w; };
         // The shading lies behind the IMD readings.
-        if (either(m.IMDShading))
+        if (either(m.psk().IMDShading))
             return true;
         // The ID boxes reach half-way into the splitters' gaps; with one
         // splitter, bar 1 lies on bar 0.
         const bool bar = either(m.Splitter[0]) || either(m.Splitter[1]);
         return bar
                && (either(m.Splitter[0]) + either(m.Splitter[1]) == 2
-                   || std::any_of(m.PanelID.begin(), m.PanelID.end(), either));
+                   || std::any_of(m.panes().PanelID.begin(), m.panes().PanelID.end(), either));
     }
 
     // Every fault of the window as it stands, one line each.
@@ -134,8 +136,8 @@ protected:
                 }
             }
         }
-        for (std::size_t i = 0; i < m.modes.ModeButton.size(); ++i) {
-            if (!m.modes.ModeButton[i]->isVisible() || !m.modes.ModeCaption[i]->isVisible())
+        for (qint16 i = 0; i < common::OperatingMode::kCount; ++i) {
+            if (!m.modes.button(i)->isVisible() || !m.modes.ModeCaption[std::size_t(i)]->isVisible())
                 found << QStringLiteral("mode button %1 not seen").arg(i);
         }
         return found;
@@ -168,7 +170,7 @@ TEST_F(LookTest, EachModeShowsEveryControlWhole)
         SCOPED_TRACE(mode);
         MorvaneMain &m = startPanes(mode);
         // Each mode shows its own receive and transmit frames side by side.
-        const QGroupBox *frames[][2] = {{m.ReceiveFrame, m.TransmitFrame},
+        const QGroupBox *frames[][2] = {{m.ReceiveFrame, m.psk().TransmitFrame},
                                         {m.RTTYReceiveFrame, m.RTTYTransmitFrame},
                                         {nullptr, nullptr},
                                         {m.CWReceiveFrame, m.CWTransmitFrame},
@@ -189,8 +191,8 @@ TEST_F(LookTest, EachModeShowsEveryControlWhole)
             EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(frames[family][0]->y(), frames[family][1]->y());
             // The broadband box keeps its caption beside it.
-            EXPECT_EQ(m.BroadBandDecodeCheck->geometry().center().y(),
-                      m.BBDLabel->geometry().center().y());
+            EXPECT_EQ(m.psk().BroadBandDecodeCheck->geometry().center().y(),
+                      m.psk().BBDLabel->geometry().center().y());
             save(m, mode, size);
         }
         TearDown();
@@ -204,10 +206,10 @@ TEST_F(LookTest, EveryModeButtonSwitchesTheMode)
     MorvaneMain &m = startPanes("0");
     for (qint16 mode : {1, 2, 3, 4, 5, 0}) {
         SCOPED_TRACE(mode);
-        m.modes.ModeButton[std::size_t(mode)]->click();
+        m.modes.button(qint16(mode))->click();
         QCoreApplication::processEvents();
         EXPECT_EQ(m.modes.CurrentMode, mode);
-        EXPECT_TRUE(m.modes.ModeButton[std::size_t(mode)]->isChecked());
+        EXPECT_TRUE(m.modes.isMode(qint16(mode)));
     }
 }
 

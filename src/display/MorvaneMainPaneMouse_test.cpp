@@ -1,5 +1,7 @@
 #include "config/LiveSettings.h"
 #include "display/PaneFixture.h"
+#include "display/ReceivePanes.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/Dispatcher.h"
 
 #include <QApplication>
@@ -33,7 +35,7 @@ protected:
     void dragOver(const QString &text, Qt::KeyboardModifiers modifiers, qint16 pane = 1)
     {
         MorvaneMain &main = MorvaneMain::instance();
-        main.Display[std::size_t(pane)]->setPlainText(text);
+        main.panes().Display[std::size_t(pane)]->setPlainText(text);
         drag(pane, 0, int(text.size()), modifiers);
     }
 
@@ -89,13 +91,13 @@ TEST_F(GestureTest, SelectionsGoWhereTheModifiersSay)
                                                           : clipboardText();
         EXPECT_EQ(shown, c.value);
         EXPECT_EQ(held(1), c.heldAfter);
-        EXPECT_EQ(main.Display[1]->textCursor().hasSelection(), c.heldAfter);
+        EXPECT_EQ(main.panes().Display[1]->textCursor().hasSelection(), c.heldAfter);
         EXPECT_EQ(sleeper.totalMilliseconds, c.heldAfter ? 100 : 0);
         if (!c.heldAfter) {
             EXPECT_EQ(clipboardText(), "old");
         }
         if (c.heldAfter)
-            main.PanelID_Click(1); // releases it for the next row
+            main.panes().PanelID_Click(1); // releases it for the next row
     }
     EXPECT_EQ(lookup.executes().filter("showgrid"), QStringList{"DDEServer 003showgridfn31pv"});
 }
@@ -107,8 +109,8 @@ TEST_F(GestureTest, HeldSelectionIsReleasedByAClickWithoutOne)
     EXPECT_TRUE(held(1));
     click(viewport(1), pointOf(1, 1)); // inside the selection: the pane drops it
     EXPECT_FALSE(held(1));
-    EXPECT_FALSE(main.Display[1]->textCursor().hasSelection());
-    EXPECT_EQ(main.ClickPosition[1], 1);
+    EXPECT_FALSE(main.panes().Display[1]->textCursor().hasSelection());
+    EXPECT_EQ(main.panes().ClickPosition[1], 1);
 }
 
 TEST_F(GestureTest, CtrlRightPressResetsTheSplitsAndOpensNothing)
@@ -120,7 +122,7 @@ TEST_F(GestureTest, CtrlRightPressResetsTheSplitsAndOpensNothing)
     press(viewport(1), {10, 10}, Qt::RightButton, Qt::ControlModifier);
     release(viewport(1), {10, 10}, Qt::RightButton, Qt::ControlModifier);
     EXPECT_TRUE(journal().contains("PSKDisplay.ResetPaneSplits"));
-    EXPECT_EQ(main.GetRightMousePane(), 2);
+    EXPECT_EQ(main.panes().GetRightMousePane(), 2);
     EXPECT_FALSE(main.transmit.popPane->isVisible());
     EXPECT_FALSE(qsoinfo::Dispatcher::loaded() && qsoinfo::Dispatcher::loaded()->isVisible());
 }
@@ -130,12 +132,12 @@ TEST_F(GestureTest, CtrlRightPressResetsTheSplitsAndOpensNothing)
 TEST_F(GestureTest, RightPressWithoutSelectionOpensThePaneMenu)
 {
     MorvaneMain &main = startPanes("0");
-    main.Display[1]->setPlainText("text");
+    main.panes().Display[1]->setPlainText("text");
     press(viewport(1), {10, 10}, Qt::RightButton);
     release(viewport(1), {10, 10}, Qt::RightButton);
     mainwindow::TransmitPane &t = main.transmit;
     ASSERT_TRUE(t.popPane->isVisible());
-    EXPECT_EQ(main.GetRightMousePane(), 1);
+    EXPECT_EQ(main.panes().GetRightMousePane(), 1);
     QStringList shown;
     for (QAction *item : t.popPane->actions()) {
         if (item->isVisible() && !item->isSeparator())
@@ -151,7 +153,7 @@ TEST_F(GestureTest, RightPressWithoutSelectionOpensThePaneMenu)
     t.popArchive->trigger();
     EXPECT_TRUE(shell.opened.isEmpty()); // no archive yet: nothing opens, nothing asks
     t.popClear->trigger();
-    EXPECT_EQ(main.Display[1]->toPlainText(), "");
+    EXPECT_EQ(main.panes().Display[1]->toPlainText(), "");
 }
 
 TEST_F(GestureTest, RightPressOnASelectionOpensTheCopyWindowBelowThePointAboveAll)
@@ -165,7 +167,7 @@ TEST_F(GestureTest, RightPressOnASelectionOpensTheCopyWindowBelowThePointAboveAl
     EXPECT_TRUE(copy->isVisible());
     EXPECT_TRUE(copy->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(copy->windowTitle(), "Morvane: copy \"599\" to ...");
-    EXPECT_EQ(main.GetRightMousePane(), 1);
+    EXPECT_EQ(main.panes().GetRightMousePane(), 1);
     const QPoint pressed = viewport(1)->mapToGlobal(at);
     EXPECT_EQ(copy->pos() - pressed, QPoint(8, QFontMetrics(main.font()).height()));
     EXPECT_FALSE(main.transmit.popPane->isVisible());
@@ -175,22 +177,22 @@ TEST_F(GestureTest, RightPressOnASelectionOpensTheCopyWindowBelowThePointAboveAl
 TEST_F(GestureTest, DoubleClickCancelsTheNettedCtrlClick)
 {
     MorvaneMain &main = startPanes("0");
-    main.TXFreqLock->setChecked(true);
-    main.QSOPaneCombo->setCurrentIndex(main.QSOPaneCombo->findText("0"));
+    main.psk().TXFreqLock->setChecked(true);
+    main.psk().QSOPaneCombo->setCurrentIndex(main.psk().QSOPaneCombo->findText("0"));
 
     click(viewport(1), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_TRUE(main.SingleControlClickTimer.isActive());
-    EXPECT_EQ(main.SingleControlClickTimer.interval(), 500);
-    main.SingleControlClickTimer_Timer();
-    EXPECT_EQ(main.QSOPaneCombo->currentText(), "1");
+    EXPECT_TRUE(main.panes().SingleControlClickTimer.isActive());
+    EXPECT_EQ(main.panes().SingleControlClickTimer.interval(), 500);
+    main.panes().SingleControlClickTimer_Timer();
+    EXPECT_EQ(main.psk().QSOPaneCombo->currentText(), "1");
 
     click(viewport(2), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
     platform::CallJournal::Clear();
     send(viewport(2), QEvent::MouseButtonDblClick, {4, 4}, Qt::LeftButton, Qt::LeftButton,
          Qt::ControlModifier);
     release(viewport(2), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_FALSE(main.SingleControlClickTimer.isActive());
-    EXPECT_EQ(main.QSOPaneCombo->currentText(), "1");
+    EXPECT_FALSE(main.panes().SingleControlClickTimer.isActive());
+    EXPECT_EQ(main.psk().QSOPaneCombo->currentText(), "1");
     // No second press: the pane stays released, and the word is captured.
     EXPECT_FALSE(held(2));
     EXPECT_FALSE(journal().contains("MorvaneMain.LockPane(2)"));
@@ -203,7 +205,7 @@ TEST_F(GestureTest, MenuAndCopyWindowOpenOverTheWindowWithTheirCaptions)
 {
     MorvaneMain &main = startPanes("0");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.Display[1]->setPlainText(" 599 cq cq de fn31pv");
+    main.panes().Display[1]->setPlainText(" 599 cq cq de fn31pv");
     const QByteArray grabs = qgetenv("MORVANE_GRAB_DIR");
     // A window's title bar is the window manager's: drawn here where it puts it.
     const auto picture = [&](QWidget &top, const char *name) {

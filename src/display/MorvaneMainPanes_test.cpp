@@ -1,6 +1,8 @@
 #include "config/LiveSettings.h"
 #include "display/PaneColors.h"
 #include "display/PaneFixture.h"
+#include "display/ReceivePanes.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "rtty/RTTYXcvr.h"
 
@@ -20,45 +22,45 @@ TEST_F(PaneLockTest, PressHoldsTheChannelAndTheClickDeliversWhatWaited)
     MorvaneMain &main = startPanes("0");
     press(viewport(1), {4, 4});
     EXPECT_TRUE(held(1));
-    EXPECT_EQ(main.PanelID[1]->text(), "");
+    EXPECT_EQ(main.panes().PanelID[1]->text(), "");
 
     receive({'a', 'b'}, 1);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(main.CharTimer[1].isActive());
+    EXPECT_TRUE(main.psk().CharTimer[1].isActive());
     deliver();
-    EXPECT_EQ(main.Display[1]->toPlainText(), "");
+    EXPECT_EQ(main.panes().Display[1]->toPlainText(), "");
     EXPECT_TRUE(psk::PSKXcvr::HoldsNewChar(1));
 
     release(viewport(1), {4, 4});
     EXPECT_FALSE(held(1));
-    EXPECT_EQ(main.PanelID[1]->text(), "1");
+    EXPECT_EQ(main.panes().PanelID[1]->text(), "1");
     EXPECT_EQ(psk::PSKXcvr::ActiveChannel(), 1);
     deliver(); // runs the re-armed timer; nothing more was received
-    EXPECT_EQ(main.Display[1]->toPlainText(), "ab");
+    EXPECT_EQ(main.panes().Display[1]->toPlainText(), "ab");
 
     press(viewport(1), {4, 4}); // the active pane, held
     receive({'z'}, -1);
     deliver();
-    EXPECT_EQ(main.Display[1]->toPlainText(), "ab\nz");
+    EXPECT_EQ(main.panes().Display[1]->toPlainText(), "ab\nz");
     EXPECT_TRUE(held(1));
 }
 
 TEST_F(PaneLockTest, EachModeLocksItsOwnPath)
 {
     MorvaneMain &main = startPanes("0");
-    main.LockPane(3);
-    EXPECT_TRUE(main.PaneCharTimerBusy[3]);
-    main.UnlockPane(3);
-    EXPECT_FALSE(main.PaneCharTimerBusy[3]);
+    main.panes().LockPane(3);
+    EXPECT_TRUE(main.panes().PaneCharTimerBusy[3]);
+    main.panes().UnlockPane(3);
+    EXPECT_FALSE(main.panes().PaneCharTimerBusy[3]);
 
-    main.modes.ModeButton[common::OperatingMode::RTTY]->setChecked(true);
-    main.LockPane(3);
-    EXPECT_EQ(main.RTTYPaneLocks, (std::array<bool, 3>{}));
-    EXPECT_EQ(main.PaneCharTimerBusy, (std::array<bool, 4>{}));
-    main.LockPane(1);
-    EXPECT_TRUE(main.RTTYModemCharHandlerLocked());
-    main.UnlockPane(1);
-    EXPECT_FALSE(main.RTTYModemCharHandlerLocked());
+    main.modes.setMode(common::OperatingMode::RTTY);
+    main.panes().LockPane(3);
+    EXPECT_EQ(main.panes().RTTYPaneLocks, (std::array<bool, 3>{}));
+    EXPECT_EQ(main.panes().PaneCharTimerBusy, (std::array<bool, 4>{}));
+    main.panes().LockPane(1);
+    EXPECT_TRUE(main.panes().RTTYModemCharHandlerLocked());
+    main.panes().UnlockPane(1);
+    EXPECT_FALSE(main.panes().RTTYModemCharHandlerLocked());
 }
 
 // Only with "display xmit/rcv characters" ticked does the release flush the
@@ -69,11 +71,11 @@ TEST_F(PaneLockTest, CWReleaseFlushesTheQueueOnlyWhenTransmittedCharactersShow)
     for (const bool ticked : {true, false}) {
         SCOPED_TRACE(ticked ? "ticked" : "unticked");
         config::setCwDisplayTransmittedCharacters(ticked);
-        main.LockPane(2); // any pane number holds the one CW pane
-        EXPECT_TRUE(main.CWHandlerLocked());
+        main.panes().LockPane(2); // any pane number holds the one CW pane
+        EXPECT_TRUE(main.panes().CWHandlerLocked());
         platform::CallJournal::Clear();
-        main.UnlockPane(0);
-        EXPECT_FALSE(main.CWHandlerLocked());
+        main.panes().UnlockPane(0);
+        EXPECT_FALSE(main.panes().CWHandlerLocked());
         EXPECT_EQ(journal().contains("CWXcvr.Dequeue"), ticked);
     }
 }
@@ -81,29 +83,29 @@ TEST_F(PaneLockTest, CWReleaseFlushesTheQueueOnlyWhenTransmittedCharactersShow)
 TEST_F(PaneLockTest, IdBoxClickSuspendsARunningPaneAndResumesAHeldOne)
 {
     MorvaneMain &main = startPanes("0");
-    main.Display[2]->setPlainText("cq de");
-    click(main.PanelID[2]);
+    main.panes().Display[2]->setPlainText("cq de");
+    click(main.panes().PanelID[2]);
     EXPECT_TRUE(held(2));
-    EXPECT_EQ(main.PanelID[2]->text(), "");
+    EXPECT_EQ(main.panes().PanelID[2]->text(), "");
 
-    QTextCursor selection = main.Display[2]->textCursor();
+    QTextCursor selection = main.panes().Display[2]->textCursor();
     selection.setPosition(0);
     selection.setPosition(2, QTextCursor::KeepAnchor);
-    main.Display[2]->setTextCursor(selection);
-    click(main.PanelID[2]);
+    main.panes().Display[2]->setTextCursor(selection);
+    click(main.panes().PanelID[2]);
     EXPECT_FALSE(held(2));
-    EXPECT_EQ(main.PanelID[2]->text(), "2");
-    EXPECT_FALSE(main.Display[2]->textCursor().hasSelection());
+    EXPECT_EQ(main.panes().PanelID[2]->text(), "2");
+    EXPECT_FALSE(main.panes().Display[2]->textCursor().hasSelection());
 
     // A double click is one click, not two.
-    doubleClick(main.PanelID[2]);
+    doubleClick(main.panes().PanelID[2]);
     EXPECT_TRUE(held(2));
 }
 
 TEST_F(PaneLockTest, IdBoxClickWithAModifierMaximisesAndRestoresWithoutSuspending)
 {
     MorvaneMain &main = startPanes("0");
-    click(main.PanelID[1], {4, 4}, Qt::LeftButton, Qt::ShiftModifier);
+    click(main.panes().PanelID[1], {4, 4}, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(PSKDisplay::GetMaxPane(), 1);
     EXPECT_TRUE(inOrder(journal(),
                         {"PSKDisplay.SavePSKPaneSplits", "PSKDisplay.SetPanePercentage(0, 0, 0.0)",
@@ -114,10 +116,10 @@ TEST_F(PaneLockTest, IdBoxClickWithAModifierMaximisesAndRestoresWithoutSuspendin
          {std::pair{Qt::AltModifier, "PSKDisplay.EqualizeActivePSKPaneSplits"},
           std::pair{Qt::ControlModifier, "PSKDisplay.RestorePSKPaneSplits"}}) {
         platform::CallJournal::Clear();
-        click(main.PanelID[0], {4, 4}, Qt::LeftButton, modifier); // restores
+        click(main.panes().PanelID[0], {4, 4}, Qt::LeftButton, modifier); // restores
         EXPECT_EQ(PSKDisplay::GetMaxPane(), -1);
         EXPECT_TRUE(journal().contains(restore)) << restore;
-        click(main.PanelID[0], {4, 4}, Qt::LeftButton, modifier); // maximises again
+        click(main.panes().PanelID[0], {4, 4}, Qt::LeftButton, modifier); // maximises again
     }
     EXPECT_FALSE(PSKDisplay::PaneSuspended(0));
     EXPECT_FALSE(PSKDisplay::PaneSuspended(1));
@@ -132,7 +134,7 @@ TEST_F(PaneLockTest, PhoneClickWithoutSelectionResumesThePane)
     EXPECT_TRUE(PSKDisplay::PaneSuspended(0));
     release(viewport(0), {4, 4});
     EXPECT_FALSE(PSKDisplay::PaneSuspended(0));
-    EXPECT_EQ(main.PanelID[0]->text(), "0");
+    EXPECT_EQ(main.panes().PanelID[0]->text(), "0");
 }
 
 // A Ctrl-click in RTTY re-decodes the word; a pane held before the press
@@ -140,17 +142,17 @@ TEST_F(PaneLockTest, PhoneClickWithoutSelectionResumesThePane)
 TEST_F(PaneLockTest, RTTYCtrlClickKeepsAPaneThatWasHeldBeforeThePress)
 {
     MorvaneMain &main = startPanes("1");
-    click(main.PanelID[2]); // held
+    click(main.panes().PanelID[2]); // held
     click(viewport(2), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(journal().filter("PSKDisplay.RTTYShiftClickedWord(2, 0,").size(), 1);
-    EXPECT_TRUE(main.RTTYPaneLocks[2]);
+    EXPECT_TRUE(main.panes().RTTYPaneLocks[2]);
     EXPECT_TRUE(PSKDisplay::PaneSuspended(2));
     EXPECT_EQ(rtty::RTTYXcvr::GetActiveChannel(), 2);
 
     click(viewport(0), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_FALSE(main.RTTYPaneLocks[0]);
+    EXPECT_FALSE(main.panes().RTTYPaneLocks[0]);
     EXPECT_FALSE(PSKDisplay::PaneSuspended(0));
-    EXPECT_EQ(main.PanelID[0]->text(), "S");
+    EXPECT_EQ(main.panes().PanelID[0]->text(), "S");
 }
 
 class BlinkTest : public PaneTest
@@ -163,15 +165,15 @@ protected:
 TEST_F(BlinkTest, NothingBlinksBeforeTheStartUpHasFinished)
 {
     MorvaneMain &main = startPanes("0");
-    click(main.PanelID[1]);
+    click(main.panes().PanelID[1]);
     logging::PSKMinilog::SetLogFieldError(2, true);
     row(2)->setChecked(false);
     main.MorvaneInitialized = false;
     const qint32 colour = display::textColor(label(main, 2));
     for (int tick = 0; tick < 2; ++tick) {
-        main.BlinkTimer_Timer();
-        EXPECT_EQ(main.PanelID[1]->text(), "");
-        EXPECT_FALSE(main.BlinkOn);
+        main.panes().BlinkTimer_Timer();
+        EXPECT_EQ(main.panes().PanelID[1]->text(), "");
+        EXPECT_FALSE(main.panes().BlinkOn);
     }
     EXPECT_FALSE(row(2)->isChecked());
     EXPECT_EQ(display::textColor(label(main, 2)), colour);
@@ -180,22 +182,22 @@ TEST_F(BlinkTest, NothingBlinksBeforeTheStartUpHasFinished)
 TEST_F(BlinkTest, HeldPanesAndFieldsInErrorBlinkOnAlternateTicks)
 {
     MorvaneMain &main = startPanes("0");
-    click(main.PanelID[1]);
+    click(main.panes().PanelID[1]);
     logging::PSKMinilog::SetLogFieldError(2, true);
     row(2)->setChecked(false);
     for (const bool on : {false, true, false, true}) {
         SCOPED_TRACE(on ? "on" : "off");
-        ASSERT_EQ(main.BlinkOn, on);
-        main.BlinkTimer_Timer();
-        EXPECT_EQ(main.PanelID[1]->text(), on ? "1" : "");
-        EXPECT_EQ(main.PanelID[0]->text(), "0"); // running: left alone
+        ASSERT_EQ(main.panes().BlinkOn, on);
+        main.panes().BlinkTimer_Timer();
+        EXPECT_EQ(main.panes().PanelID[1]->text(), on ? "1" : "");
+        EXPECT_EQ(main.panes().PanelID[0]->text(), "0"); // running: left alone
         EXPECT_TRUE(row(2)->isChecked());
         EXPECT_EQ(display::textColor(label(main, 2)), 255);
         EXPECT_EQ(!label(main, 2)->isHidden(), on);
     }
 
     logging::PSKMinilog::SetLogFieldError(2, false);
-    main.BlinkTimer_Timer();
+    main.panes().BlinkTimer_Timer();
     EXPECT_EQ(display::textColor(label(main, 2)), 0);
     EXPECT_FALSE(label(main, 2)->isHidden());
 }
@@ -213,7 +215,7 @@ TEST_F(BlinkTest, RowFourShowsTheLabelOfTheBoxItShows)
     for (const Case &c : cases) {
         row(4)->setChecked(c.rowOn);
         PSKDisplay::SetNotesVisible(c.notes);
-        main.BlinkTimer_Timer();
+        main.panes().BlinkTimer_Timer();
         EXPECT_EQ(!label(main, 11)->isHidden(), c.comment);
         EXPECT_EQ(!label(main, 12)->isHidden(), c.qslMsg);
     }

@@ -132,9 +132,12 @@ void PaneNewline(qint16 pane);
 // The panes' start-up reset: each pane last showed its own channel, with no
 // line end waiting.
 void InitializePanes();
-// Drains source 0-2 (a receive channel) or 3 (the echo, into the active
-// channel's pane) into its pane.
-void HandleNewChar(qint16 source);
+// Writes a character of source 0-2 (a receive channel) or 3 (the echo, into
+// the active channel's pane) into its pane; false when there is no such pane
+// or the write failed, which ends the drain of the source's ring.
+bool HandleNewChar(qint16 source, qint32 character);
+// Whether the source has a pane to write into.
+bool ShowsNewChar(qint16 source);
 bool PaneEnabled(qint16 pane);
 QString DeSlash(const QString &text);
 QString TranslateHighAsciiCodes(const QString &text);

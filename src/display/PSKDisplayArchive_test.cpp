@@ -1,6 +1,7 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/MainWindowFixture.h"
 
 #include <QCheckBox>
@@ -126,9 +127,9 @@ TEST_F(ArchiveTest, NothingIsWrittenWhileDisabledOrWithoutAFolder)
     PSKDisplay::ArchiveNewLine(0);
     PSKDisplay::Archive(0, "", true);
     PSKDisplay::TerminateAutoArchive();
-    main.SetAutoArchiveTimeStamp(true);
+    main.panes().SetAutoArchiveTimeStamp(true);
     for (int tick = 0; tick < 5; ++tick)
-        main.AutoArchiveTimestampTimer_Timer();
+        main.panes().AutoArchiveTimestampTimer_Timer();
     EXPECT_EQ(filesIn(dir.path()), QStringList());
     EXPECT_EQ(caption(), "kept");
 
@@ -253,12 +254,12 @@ TEST_F(ArchiveTest, TheTimestampBoxStampsEveryFifthTickOfItsTimer)
 {
     MorvaneMain &main = startAndArchive(dir.path());
     config::setSetupCheck(SetupCheck::AutoArchiveTimestamp, 1);
-    EXPECT_TRUE(main.AutoArchiveTimestampTimer.isActive());
-    EXPECT_EQ(main.AutoArchiveTimestampTimer.interval(), 60000);
-    EXPECT_EQ(main.ArchiveTickCount, 0);
+    EXPECT_TRUE(main.panes().AutoArchiveTimestampTimer.isActive());
+    EXPECT_EQ(main.panes().AutoArchiveTimestampTimer.interval(), 60000);
+    EXPECT_EQ(main.panes().ArchiveTickCount, 0);
     const auto ticks = [&main](int n) {
         for (int i = 0; i < n; ++i)
-            main.AutoArchiveTimestampTimer_Timer();
+            main.panes().AutoArchiveTimestampTimer_Timer();
     };
     ticks(4);
     EXPECT_EQ(archived(0), "(none)");
@@ -271,7 +272,7 @@ TEST_F(ArchiveTest, TheTimestampBoxStampsEveryFifthTickOfItsTimer)
     // Clearing and ticking the box starts the five ticks again.
     ticks(3);
     config::setSetupCheck(SetupCheck::AutoArchiveTimestamp, 0);
-    EXPECT_FALSE(main.AutoArchiveTimestampTimer.isActive());
+    EXPECT_FALSE(main.panes().AutoArchiveTimestampTimer.isActive());
     config::setSetupCheck(SetupCheck::AutoArchiveTimestamp, 1);
     ticks(4);
     EXPECT_EQ(archived(2), empty);
@@ -279,10 +280,10 @@ TEST_F(ArchiveTest, TheTimestampBoxStampsEveryFifthTickOfItsTimer)
     EXPECT_EQ(archived(2), empty + empty);
 
     // The timer's own tick reaches the handler.
-    main.AutoArchiveTimestampTimer.start(0);
+    main.panes().AutoArchiveTimestampTimer.start(0);
     QCoreApplication::processEvents();
-    main.AutoArchiveTimestampTimer.stop();
-    EXPECT_GT(main.ArchiveTickCount, 0);
+    main.panes().AutoArchiveTimestampTimer.stop();
+    EXPECT_GT(main.panes().ArchiveTickCount, 0);
 }
 
 TEST_F(ArchiveTest, TheShutdownStampsTheFilesAndSavesTheArchiveSettings)

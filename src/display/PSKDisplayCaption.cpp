@@ -11,6 +11,7 @@
 #include "platform/CallJournal.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,15 +83,15 @@ void SetModeCaptions()
         m.ReceiveFrame->setTitle(QStringLiteral("Receive Channel ") + n + QStringLiteral(" (") +
                                  psk::PSKXcvr::ReceiveModulationName() + QLatin1Char(')'));
         const bool explain = config::setupCheck(config::SetupCheck::Tooltips) == 1;
-        if (m.TXFreqLock->isChecked()) {
-            m.TXFreqLock->setText(QStringLiteral("net ch ") + n);
+        if (m.psk().TXFreqLock->isChecked()) {
+            m.psk().TXFreqLock->setText(QStringLiteral("net ch ") + n);
             if (explain)
-                m.TXFreqLock->setToolTip(
+                m.psk().TXFreqLock->setToolTip(
                     QStringLiteral("lock transmit frequency that of receive channel ") + n);
         } else {
-            m.TXFreqLock->setText(QStringLiteral("net"));
+            m.psk().TXFreqLock->setText(QStringLiteral("net"));
             if (explain)
-                m.StartXmitCmd->setToolTip(QStringLiteral("start transmitting"));
+                m.psk().StartXmitCmd->setToolTip(QStringLiteral("start transmitting"));
         }
     });
 }

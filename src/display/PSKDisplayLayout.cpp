@@ -7,6 +7,8 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "platform/CallJournal.h"
@@ -15,6 +17,9 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PictureBox.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
 #include "rtty/MMTTYModule.h"
 
 #include <QCheckBox>
@@ -57,7 +62,7 @@ std::optional<int> family()
         int family;
     } kOrder[] = {{0, 0}, {2, 0}, {5, 0}, {1, 1}, {3, 3}, {4, 4}};
     for (const auto &row : kOrder) {
-        if (main.modes.ModeButton[row.button]->isChecked())
+        if (main.modes.isMode(qint16(row.button)))
             return row.family;
     }
     return std::nullopt;
@@ -201,7 +206,7 @@ bool markersStacked()
 
 bool heightFactorZero(const MorvaneMain &m)
 {
-    return m.VerticalHeight->text() == QLatin1String("0.0");
+    return m.tuning().VerticalHeight->text() == QLatin1String("0.0");
 }
 
 // The tuning display is stacked in PSK, and in RTTY only through the engine.
@@ -240,21 +245,21 @@ void placeKeyboardButtons(MorvaneMain &m)
 void stackWithoutPanes(MorvaneMain &m, QWidget *transmitFrame, QWidget *receiveFrame)
 {
     const int gap = layout().PaneGap;
-    for (std::size_t i = 0; i < m.Display.size(); ++i) {
-        m.Display[i]->hide();
-        m.PanelID[i]->hide();
+    for (std::size_t i = 0; i < m.panes().Display.size(); ++i) {
+        m.panes().Display[i]->hide();
+        m.panes().PanelID[i]->hide();
     }
     setTop(m.Keyboard, bottomOf(m.QSOInfoFrame[0]) + gap);
     placeKeyboardButtons(m);
-    setTop(m.MacroFrame, bottomOf(m.Keyboard) + gap);
-    setTop(m.modes.ModeFrame, m.MacroFrame->y());
-    setTop(transmitFrame, bottomOf(m.MacroFrame) + gap);
+    setTop(m.macros().MacroFrame, bottomOf(m.Keyboard) + gap);
+    setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
+    setTop(transmitFrame, bottomOf(m.macros().MacroFrame) + gap);
     setTop(receiveFrame, transmitFrame->y());
 }
 
 void saveDisplayHeight(MorvaneMain &m, int mode)
 {
-    const qint64 twips = std::max(m.Keyboard->y() - m.Display[0]->y(), 0) * qint64(kTwipsPerPixel);
+    const qint64 twips = std::max(m.Keyboard->y() - m.panes().Display[0]->y(), 0) * qint64(kTwipsPerPixel);
     common::Common::SaveSetting(common::DisplaySettings::LastDisplayHeight.at(mode),
                                 QString::number(twips));
 }
@@ -262,9 +267,9 @@ void saveDisplayHeight(MorvaneMain &m, int mode)
 QString heightsText(const MorvaneMain &m)
 {
     return QStringLiteral("%1, %2, %3")
-        .arg(m.Display[0]->height())
-        .arg(m.Display[1]->height())
-        .arg(m.Display[2]->height());
+        .arg(m.panes().Display[0]->height())
+        .arg(m.panes().Display[1]->height())
+        .arg(m.panes().Display[2]->height());
 }
 
 void debugLine(const QString &text)
@@ -275,21 +280,21 @@ void debugLine(const QString &text)
 // Splitters, then the panes below them, from the panes' heights.
 void stackPanes(MorvaneMain &m, bool oneSplitter)
 {
-    setTop(m.Splitter[0], bottomOf(m.Display[0]));
-    setTop(m.Display[1], m.Splitter[0]->y() + kSplitterHeight);
-    setTop(m.Splitter[1], oneSplitter ? m.Splitter[0]->y() : bottomOf(m.Display[1]));
-    setTop(m.Display[2], m.Splitter[1]->y() + kSplitterHeight);
+    setTop(m.Splitter[0], bottomOf(m.panes().Display[0]));
+    setTop(m.panes().Display[1], m.Splitter[0]->y() + kSplitterHeight);
+    setTop(m.Splitter[1], oneSplitter ? m.Splitter[0]->y() : bottomOf(m.panes().Display[1]));
+    setTop(m.panes().Display[2], m.Splitter[1]->y() + kSplitterHeight);
     for (auto *bar : m.Splitter)
         setHeight(bar, kSplitterHeight);
 }
 
 void paneWidthsAndSplitters(MorvaneMain &m, int W)
 {
-    for (std::size_t i = 0; i < m.Display.size(); ++i)
-        setWidth(m.Display[i], W - m.Display[i]->x() - m.PanelID[i]->x());
+    for (std::size_t i = 0; i < m.panes().Display.size(); ++i)
+        setWidth(m.panes().Display[i], W - m.panes().Display[i]->x() - m.panes().PanelID[i]->x());
     for (std::size_t k = 0; k < m.Splitter.size(); ++k) {
-        m.Splitter[k]->setGeometry(m.PanelID[k]->x(), m.Splitter[k]->y(),
-                                   m.Display[k]->width() + m.PanelID[k]->width(),
+        m.Splitter[k]->setGeometry(m.panes().PanelID[k]->x(), m.Splitter[k]->y(),
+                                   m.panes().Display[k]->width() + m.panes().PanelID[k]->width(),
                                    m.Splitter[k]->height());
     }
     for (auto *bar : m.Splitter)
@@ -324,34 +329,34 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
         bar->show();
     if (!tuningDisplayStacked(m, mode)) {
         setTop(m.ReceiveFrame, H - m.ReceiveFrame->height());
-        setTop(m.Waterfall, H + gap);
-        setTop(m.FreqMarkers, m.Waterfall->y());
-        setTop(m.Frequency, m.Waterfall->y());
+        setTop(m.tuning().Waterfall, H + gap);
+        setTop(m.tuning().FreqMarkers, m.tuning().Waterfall->y());
+        setTop(m.tuning().Frequency, m.tuning().Waterfall->y());
     } else {
-        setTop(m.Waterfall, H - m.Waterfall->height());
+        setTop(m.tuning().Waterfall, H - m.tuning().Waterfall->height());
         if (psk && markersStacked()) {
-            setTop(m.FreqMarkers, m.Waterfall->y() - m.FreqMarkers->height());
-            setTop(m.Frequency, m.FreqMarkers->y() - m.Frequency->height());
+            setTop(m.tuning().FreqMarkers, m.tuning().Waterfall->y() - m.tuning().FreqMarkers->height());
+            setTop(m.tuning().Frequency, m.tuning().FreqMarkers->y() - m.tuning().Frequency->height());
         } else {
-            setTop(m.Frequency, m.Waterfall->y() - m.Frequency->height());
+            setTop(m.tuning().Frequency, m.tuning().Waterfall->y() - m.tuning().Frequency->height());
         }
-        setTop(m.ReceiveFrame, m.Frequency->y() - m.ReceiveFrame->height());
+        setTop(m.ReceiveFrame, m.tuning().Frequency->y() - m.ReceiveFrame->height());
     }
     for (QGroupBox *frame :
-         {m.TransmitFrame, m.RTTYTransmitFrame, m.RTTYReceiveFrame, m.TuningFrame})
+         {m.psk().TransmitFrame, m.RTTYTransmitFrame, m.RTTYReceiveFrame, m.tuning().TuningFrame})
         setTop(frame, m.ReceiveFrame->y());
-    setTop(m.MacroFrame, m.ReceiveFrame->y() - m.MacroFrame->height() - gap);
-    setTop(m.modes.ModeFrame, m.MacroFrame->y());
-    setTop(m.Keyboard, m.MacroFrame->y() - m.Keyboard->height() - gap);
+    setTop(m.macros().MacroFrame, m.ReceiveFrame->y() - m.macros().MacroFrame->height() - gap);
+    setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
+    setTop(m.Keyboard, m.macros().MacroFrame->y() - m.Keyboard->height() - gap);
     placeKeyboardButtons(m);
 
     stage = 8;
-    setTop(m.Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
+    setTop(m.panes().Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
     const int c = psk ? 0 : 1;
     const bool oneSplitter = mode == 1 && rtty::SorrelinModule::GetSorrelinEnabled()
                              && !config::rttyModemEnabled() && st.PaneShare[1][1] < 1;
     const int area = std::max(
-        m.Keyboard->y() - m.Display[0]->y() - (oneSplitter ? 1 : 2) * kSplitterHeight, 0);
+        m.Keyboard->y() - m.panes().Display[0]->y() - (oneSplitter ? 1 : 2) * kSplitterHeight, 0);
     debugLine(QStringLiteral("pane area = %1 twips, %2 pixels")
                   .arg(qint64(area) * kTwipsPerPixel)
                   .arg(area));
@@ -368,8 +373,8 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
     stage = 11;
     std::array<int, 3> h{};
     for (std::size_t i = 0; i < 3; ++i) {
-        m.Display[i]->show();
-        m.PanelID[i]->show();
+        m.panes().Display[i]->show();
+        m.panes().PanelID[i]->show();
         double &share = st.PaneShare[i][std::size_t(c)];
         share = std::min(share, 1.0);
         h[i] = nearest(area * share);
@@ -379,17 +384,17 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
     stage = 12;
     for (int i = 0; i < 3; ++i) {
         const std::size_t n = std::size_t(i);
-        const int line = lineHeight(m.Display[n]->font());
+        const int line = lineHeight(m.panes().Display[n]->font());
         const bool stays = h[n] >= line || h[n] <= 1;
         if (!stays)
             foldPane(h, i, line);
-        m.Display[n]->setVisible(stays);
-        m.PanelID[n]->setVisible(stays);
+        m.panes().Display[n]->setVisible(stays);
+        m.panes().PanelID[n]->setVisible(stays);
         if (psk)
             psk::PSKXcvr::SetPaneEnabled(qint16(i), stays);
     }
     for (std::size_t i = 0; i < 3; ++i)
-        setHeight(m.Display[i], h[i]);
+        setHeight(m.panes().Display[i], h[i]);
     debugLine(QStringLiteral("heights after step 12 = ") + heightsText(m));
 
     stage = 13;
@@ -420,20 +425,20 @@ void layOutCW(MorvaneMain &m, int H, int &stage)
     const int gap = st.PaneGap;
     setTop(m.CWTransmitFrame, H - m.CWTransmitFrame->height());
     setTop(m.CWReceiveFrame, m.CWTransmitFrame->y());
-    setTop(m.MacroFrame, m.CWReceiveFrame->y() - m.MacroFrame->height() - gap);
-    setTop(m.modes.ModeFrame, m.MacroFrame->y());
-    setTop(m.Keyboard, m.MacroFrame->y() - m.Keyboard->height() - gap);
+    setTop(m.macros().MacroFrame, m.CWReceiveFrame->y() - m.macros().MacroFrame->height() - gap);
+    setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
+    setTop(m.Keyboard, m.macros().MacroFrame->y() - m.Keyboard->height() - gap);
     placeKeyboardButtons(m);
     stage = 8;
-    setTop(m.Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
-    const int area = std::max(m.Keyboard->y() - m.Display[0]->y() - 2 * kSplitterHeight, 0);
+    setTop(m.panes().Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
+    const int area = std::max(m.Keyboard->y() - m.panes().Display[0]->y() - 2 * kSplitterHeight, 0);
     saveDisplayHeight(m, 3);
     st.PaneShare[0][3] = 1;
     st.PaneShare[1][3] = 0;
     st.PaneShare[2][3] = 0;
     for (std::size_t i = 0; i < 3; ++i) {
-        m.Display[i]->setVisible(i == 0);
-        m.PanelID[i]->setVisible(i == 0);
+        m.panes().Display[i]->setVisible(i == 0);
+        m.panes().PanelID[i]->setVisible(i == 0);
     }
     const int line = lineHeight(m.font());
     for (std::size_t i = 0; i < 3; ++i) {
@@ -442,7 +447,7 @@ void layOutCW(MorvaneMain &m, int H, int &stage)
             h = 0;
             st.PaneShare[i][3] = 0;
         }
-        setHeight(m.Display[i], h);
+        setHeight(m.panes().Display[i], h);
     }
     stackPanes(m, false);
     UpdatePaneSplits();
@@ -460,7 +465,7 @@ void layOutPhone(MorvaneMain &m)
 void layOutAllModes(MorvaneMain &m, int &stage)
 {
     const int W = m.width();
-    const int idLeft = m.PanelID[0]->x();
+    const int idLeft = m.panes().PanelID[0]->x();
     stage = 17;
     QPushButton *clear = m.transmit.ClearXmitPaneCmd;
     setWidth(m.Keyboard, W - m.Keyboard->x() - idLeft - clear->width());
@@ -468,10 +473,10 @@ void layOutAllModes(MorvaneMain &m, int &stage)
     m.ResizeKeyboardCmd->move(clear->x(), m.ResizeKeyboardCmd->y());
     stage = 18;
     constexpr int kWidestScale = 1023;
-    setWidth(m.Frequency, std::min(W - m.Frequency->x() - idLeft, kWidestScale));
+    setWidth(m.tuning().Frequency, std::min(W - m.tuning().Frequency->x() - idLeft, kWidestScale));
     stage = 20;
-    setWidth(m.Waterfall, std::min(W - m.Waterfall->x() - idLeft, kWidestScale));
-    setWidth(m.FreqMarkers, m.Waterfall->width());
+    setWidth(m.tuning().Waterfall, std::min(W - m.tuning().Waterfall->x() - idLeft, kWidestScale));
+    setWidth(m.tuning().FreqMarkers, m.tuning().Waterfall->width());
     stage = 21;
     psk::PSKXcvr::InitializeWaterfallSpectrum();
     stage = 22;
@@ -501,7 +506,7 @@ void AdjustWindowControls()
         const int H = m.height();
         debugLine(QStringLiteral("mode = %1, height factor = %2, window height = %3")
                       .arg(mode.value_or(-1))
-                      .arg(m.VerticalHeight->text())
+                      .arg(m.tuning().VerticalHeight->text())
                       .arg(m.outerHeightTwips()));
         static constexpr struct
         {
@@ -509,8 +514,8 @@ void AdjustWindowControls()
             int factor;
         } kFactors[] = {{"1.0", 1}, {"2.0", 2}, {"4.0", 4}, {"8.0", 8}};
         for (const auto &f : kFactors) {
-            if (m.VerticalHeight->text() == QLatin1String(f.caption))
-                setHeight(m.Waterfall,
+            if (m.tuning().VerticalHeight->text() == QLatin1String(f.caption))
+                setHeight(m.tuning().Waterfall,
                           mainwindow::toPixels(qint64(GetOriginalWaterfallHeightTwips()) * f.factor));
         }
         stage = 7;
@@ -563,7 +568,7 @@ void ResizeWindow()
         const auto twips = [](const QWidget *w) { return qint64(w->height()) * kTwipsPerPixel; };
         stage = 1;
         qint64 h = qint64(main.QSOInfoFrame[0]->y()) * kTwipsPerPixel + twips(main.QSOInfoFrame[0])
-                   + 96 + windowFrameTwips(main) + twips(main.Keyboard) + twips(main.MacroFrame)
+                   + 96 + windowFrameTwips(main) + twips(main.Keyboard) + twips(main.macros().MacroFrame)
                    + 192;
         stage = 2;
         if (mode)
@@ -571,9 +576,9 @@ void ResizeWindow()
         stage = 3;
         if (mode && tuningDisplayStacked(main, *mode)) {
             stage = 4;
-            h += twips(main.Waterfall) + twips(main.Frequency) + 96;
+            h += twips(main.tuning().Waterfall) + twips(main.tuning().Frequency) + 96;
             if (*mode == 0 && markersStacked())
-                h += twips(main.FreqMarkers);
+                h += twips(main.tuning().FreqMarkers);
         }
         stage = 5;
         const std::array<float, 3> &s = st.PaneFontSizes;

@@ -1,7 +1,10 @@
 #include "display/PaneHolds.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/LayoutFixture.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 
 #include <QFontMetrics>
 #include <QPushButton>
@@ -23,7 +26,7 @@ protected:
         PSKDisplay::detail::loadPaneLayout();
         PSKDisplay::detail::setOriginalWaterfallHeightTwips(1200);
         rtty::RTTYModemModule::SetEnabled(false);
-        main().VerticalHeight->setText("1.0");
+        main().tuning().VerticalHeight->setText("1.0");
         selectMode(0);
         layout().LayoutEnabled = true;
         common::Common::Initialize();
@@ -66,7 +69,7 @@ protected:
 
 TEST_F(PaneLayoutTest, SharesBecomeHeightsOfThePaneArea)
 {
-    main().VerticalHeight->setText("0.0");
+    main().tuning().VerticalHeight->setText("0.0");
     shares(0, 0.33, 0.33, 0.34);
     main().resize(600, innerHeightFor(300));
     PSKDisplay::AdjustWindowControls();
@@ -74,59 +77,59 @@ TEST_F(PaneLayoutTest, SharesBecomeHeightsOfThePaneArea)
               "PSKDisplay.AdjustWindowControls, heights after step 11 = 99, 99, 102");
     // The panes and bars fill the area down to the transmit pane.
     const mainwindow::MorvaneMain &m = main();
-    EXPECT_EQ(m.Display[0]->y(), 116);
-    EXPECT_EQ(m.Display[2]->y() + m.Display[2]->height(), m.Keyboard->y());
+    EXPECT_EQ(m.panes().Display[0]->y(), 116);
+    EXPECT_EQ(m.panes().Display[2]->y() + m.panes().Display[2]->height(), m.Keyboard->y());
     EXPECT_EQ(displaySetting("LastDisplayHeight0"),
-              QString::number((m.Keyboard->y() - m.Display[0]->y()) * 15));
+              QString::number((m.Keyboard->y() - m.panes().Display[0]->y()) * 15));
 }
 
 TEST_F(PaneLayoutTest, WideWindowCapsTheTuningDisplayAt1023)
 {
     main().resize(1600, 800);
     PSKDisplay::AdjustWindowControls();
-    for (QWidget *w : {main().Frequency, main().Waterfall, main().FreqMarkers})
+    for (QWidget *w : {main().tuning().Frequency, main().tuning().Waterfall, main().tuning().FreqMarkers})
         EXPECT_EQ(w->width(), 1023);
     main().resize(600, 800);
     PSKDisplay::AdjustWindowControls();
-    EXPECT_EQ(main().Waterfall->width(), 600 - main().Waterfall->x() - main().PanelID[0]->x());
+    EXPECT_EQ(main().tuning().Waterfall->width(), 600 - main().tuning().Waterfall->x() - main().panes().PanelID[0]->x());
 }
 
 TEST_F(PaneLayoutTest, HeightFactorZeroPutsTheTuningDisplayBelowTheEdge)
 {
-    main().VerticalHeight->setText("0.0");
+    main().tuning().VerticalHeight->setText("0.0");
     main().resize(600, 700);
     PSKDisplay::AdjustWindowControls();
-    EXPECT_EQ(main().Waterfall->y(), 700 + 6);
+    EXPECT_EQ(main().tuning().Waterfall->y(), 700 + 6);
     EXPECT_EQ(main().ReceiveFrame->y() + main().ReceiveFrame->height(), 700);
 
-    main().VerticalHeight->setText("2.0");
+    main().tuning().VerticalHeight->setText("2.0");
     PSKDisplay::AdjustWindowControls();
-    EXPECT_EQ(main().Waterfall->height(), 160);
-    EXPECT_EQ(main().Waterfall->y() + main().Waterfall->height(), 700);
-    EXPECT_EQ(main().ReceiveFrame->y() + main().ReceiveFrame->height(), main().Frequency->y());
+    EXPECT_EQ(main().tuning().Waterfall->height(), 160);
+    EXPECT_EQ(main().tuning().Waterfall->y() + main().tuning().Waterfall->height(), 700);
+    EXPECT_EQ(main().ReceiveFrame->y() + main().ReceiveFrame->height(), main().tuning().Frequency->y());
 }
 
 // A pane between 1 pixel and a line is folded into its neighbours and its
 // channel disabled; 1 pixel is left as it is.
 TEST_F(PaneLayoutTest, PaneLowerThanALineFoldsAwayButOnePixelStays)
 {
-    main().VerticalHeight->setText("0.0");
+    main().tuning().VerticalHeight->setText("0.0");
     main().resize(600, innerHeightFor(300));
-    const int line = QFontMetrics(main().Display[1]->font()).height();
+    const int line = QFontMetrics(main().panes().Display[1]->font()).height();
     ASSERT_GT(line, 3);
     shares(0, 0.5, 3.0 / 300, 0.49);
     PSKDisplay::AdjustWindowControls();
-    EXPECT_FALSE(main().Display[1]->isVisibleTo(&main()));
-    EXPECT_FALSE(main().PanelID[1]->isVisibleTo(&main()));
+    EXPECT_FALSE(main().panes().Display[1]->isVisibleTo(&main()));
+    EXPECT_FALSE(main().panes().PanelID[1]->isVisibleTo(&main()));
     EXPECT_FALSE(psk::PSKXcvr::state().PaneTraceFlags[1]);
-    EXPECT_EQ(main().Display[1]->height(), 0);
+    EXPECT_EQ(main().panes().Display[1]->height(), 0);
     EXPECT_EQ(column(0)[1], 0);
 
     shares(0, 0.5, 1.0 / 300, 0.49);
     PSKDisplay::AdjustWindowControls();
-    EXPECT_TRUE(main().Display[1]->isVisibleTo(&main()));
+    EXPECT_TRUE(main().panes().Display[1]->isVisibleTo(&main()));
     EXPECT_TRUE(psk::PSKXcvr::state().PaneTraceFlags[1]);
-    EXPECT_EQ(main().Display[1]->height(), 1);
+    EXPECT_EQ(main().panes().Display[1]->height(), 1);
 }
 
 TEST_F(PaneLayoutTest, RTTYDecoderWithoutModemLaysTheSplittersOnEachOther)
@@ -144,7 +147,7 @@ TEST_F(PaneLayoutTest, RTTYDecoderWithoutModemLaysTheSplittersOnEachOther)
     shares(1, 0.5, 0, 0.5);
     PSKDisplay::AdjustWindowControls();
     EXPECT_EQ(main().Splitter[1]->y(), main().Splitter[0]->y());
-    EXPECT_EQ(main().Display[2]->y(), main().Splitter[0]->y() + 4);
+    EXPECT_EQ(main().panes().Display[2]->y(), main().Splitter[0]->y() + 4);
     const int two = twoBars.section(", ", -1).section(' ', 0, 0).toInt();
     const int one = areaLine().section(", ", -1).section(' ', 0, 0).toInt();
     EXPECT_EQ(one, two + 4);
@@ -196,7 +199,7 @@ TEST_F(PaneLayoutTest, PaneHeightsGiveTheSharesOfTheModeColumn)
 {
     mainwindow::MorvaneMain &m = main();
     const auto layOut = [&m] {
-        m.Display[0]->move(m.Display[0]->x(), 10);
+        m.panes().Display[0]->move(m.panes().Display[0]->x(), 10);
         m.Splitter[0]->move(0, 210);
         m.Splitter[1]->move(0, 214);
         m.Keyboard->move(m.Keyboard->x(), 318);
@@ -223,17 +226,17 @@ TEST_F(PaneLayoutTest, PaneHeightsGiveTheSharesOfTheModeColumn)
             EXPECT_EQ(displaySetting("PaneSize0"), "untouched");
     }
     // The ID boxes meet half-way in the gaps.
-    EXPECT_EQ(m.PanelID[0]->y(), 10);
-    EXPECT_EQ(m.PanelID[0]->height(), 202);
-    EXPECT_EQ(m.PanelID[2]->y(), 216);
+    EXPECT_EQ(m.panes().PanelID[0]->y(), 10);
+    EXPECT_EQ(m.panes().PanelID[0]->height(), 202);
+    EXPECT_EQ(m.panes().PanelID[2]->y(), 216);
 }
 
 TEST_F(PaneLayoutTest, CtrlClicksOnIDBoxesMaximiseAndRestore)
 {
     mainwindow::MorvaneMain &m = main();
     const auto click = [&m](qint16 pane, qint16 shift) {
-        m.PanelIDShift = shift;
-        m.PanelID_Click(pane);
+        m.panes().PanelIDShift = shift;
+        m.panes().PanelID_Click(pane);
     };
     // The layout would recompute the shares; these steps are about the table.
     layout().LayoutEnabled = false;

@@ -54,7 +54,7 @@ void selectWithoutSwitch(qint16 mode)
         ~Clear() { ignoreModeChangeFlag() = false; }
     } clear;
     ignoreModeChangeFlag() = true;
-    mainwindow::MorvaneMain::instance().modes.ModeButton[std::size_t(mode)]->setChecked(true);
+    mainwindow::MorvaneMain::instance().modes.setMode(mode);
 }
 
 // The transceiver mode that an RTTY path uses with its selected modulation;
@@ -161,7 +161,7 @@ void SetMode(qint16 NewMode)
         } else {
             main.modes.ModeLabel->setText(name);
         }
-        config::setMmttyEnabledAvailable(main.modes.ModeButton[Mode::RTTY]->isChecked());
+        config::setMmttyEnabledAvailable(main.modes.isMode(Mode::RTTY));
 
         // The switch raised under the ignore flag published nothing.
         QTimer &publish = suitelinks::DDEClient::instance().OpModeTimer;
@@ -176,13 +176,7 @@ void SaveMode()
 {
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.SaveMode"), [] {
         const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        qint16 selected = 0;
-        for (qint16 mode : Mode::kSearchOrder) {
-            if (main.modes.ModeButton[std::size_t(mode)]->isChecked()) {
-                selected = mode;
-                break;
-            }
-        }
+        const qint16 selected = std::max<qint16>(main.modes.currentMode(), 0);
         if (!common::Common::SaveSetting(common::GeneralSettings::Mode, QString::number(selected)))
             common::Common::ReportProgramError(platform::Err::PathFileAccessError,
                                                QStringLiteral("PSKDisplay.SaveMode"));

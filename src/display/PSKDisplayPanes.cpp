@@ -8,6 +8,7 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -91,7 +92,7 @@ void SetPaneSuspended(qint16 pane, bool flag)
             return;
         holds().suspended[std::size_t(pane)] = flag;
         if (flag)
-            main->PanelID[std::size_t(pane)]->clear();
+            main->panes().PanelID[std::size_t(pane)]->clear();
         else
             UpdatePanelID(pane);
         UpdatePanelToolTip(pane);
@@ -117,7 +118,7 @@ void UpdatePanelID(qint16 pane)
         else
             id.clear();
     }
-    main->PanelID[std::size_t(pane)]->setText(id);
+    main->panes().PanelID[std::size_t(pane)]->setText(id);
 }
 
 void UpdatePanelToolTip(qint16 pane)
@@ -138,7 +139,7 @@ void UpdatePanelToolTip(qint16 pane)
                                         "previously visible panes")
                        : QStringLiteral("; CTRL-click to select and enlarge this receive pane");
         }
-        main->PanelID[std::size_t(pane)]->setToolTip(tip);
+        main->panes().PanelID[std::size_t(pane)]->setToolTip(tip);
     });
 }
 
@@ -213,7 +214,7 @@ void Clear(qint16 pane)
         if (!PaneEnabled(pane))
             return;
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        main.Display[std::size_t(pane)]->clear();
+        main.panes().Display[std::size_t(pane)]->clear();
         main.RestoreFocus();
     });
 }

@@ -11,6 +11,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
+#include "psk/TuningPanel.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -134,7 +135,7 @@ void SavePaneSetup()
 void SaveRTTYPSKTuningDisplayHeight()
 {
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.SaveRTTYPSKTuningDisplayHeight"), [] {
-        const QString caption = mainwindow::MorvaneMain::instance().VerticalHeight->text();
+        const QString caption = mainwindow::MorvaneMain::instance().tuning().VerticalHeight->text();
         const std::optional<int> mode = detail::displayMode();
         if (mode == 0)
             saveOrReport(common::DisplaySettings::PSKTuningDisplayVerticalHeight, caption,

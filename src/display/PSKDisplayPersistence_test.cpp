@@ -1,10 +1,12 @@
 #include "display/PaneFixture.h"
 #include "display/PaneHolds.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MorvaneMacros.h"
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
+#include "psk/TuningPanel.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
@@ -60,7 +62,7 @@ TEST_F(DisplaySetupTest, IDBoxesNameTheRTTYSourcesAndThePSKChannels)
         QStringList texts;
         for (qint16 i = 0; i < 3; ++i) {
             PSKDisplay::UpdatePanelID(i);
-            texts << m.PanelID[std::size_t(i)]->text();
+            texts << m.panes().PanelID[std::size_t(i)]->text();
         }
         return texts;
     };
@@ -79,11 +81,11 @@ TEST_F(DisplaySetupTest, IDBoxTooltipOffersWhatAClickDoes)
     const QString suspend = "click to suspend the display of incoming information on receive pane ";
     const QString enable = "click to enable the display of incoming information on receive pane ";
     PSKDisplay::UpdatePanelToolTip(1);
-    EXPECT_EQ(m.PanelID[1]->toolTip(),
+    EXPECT_EQ(m.panes().PanelID[1]->toolTip(),
               suspend + "1; CTRL-click to select and enlarge this receive pane");
     PSKDisplay::detail::setMaxPaneOfColumn(0, 1);
     PSKDisplay::SetPaneSuspended(1, true);
-    EXPECT_EQ(m.PanelID[1]->toolTip(),
+    EXPECT_EQ(m.panes().PanelID[1]->toolTip(),
               enable + "1; CTRL-click to restore receive panes to their previous state, "
                        "CTRL-ALT-click to divide space equally among previously visible panes");
     PSKDisplay::SetPaneSuspended(1, false);
@@ -91,7 +93,7 @@ TEST_F(DisplaySetupTest, IDBoxTooltipOffersWhatAClickDoes)
 
     PSKDisplay::SetMode(3);
     PSKDisplay::SetPaneSuspended(0, true);
-    EXPECT_EQ(m.PanelID[0]->toolTip(), enable + "0");
+    EXPECT_EQ(m.panes().PanelID[0]->toolTip(), enable + "0");
     PSKDisplay::SetPaneSuspended(0, false);
 }
 
@@ -174,8 +176,8 @@ TEST_F(DisplaySetupTest, ExplanationsStartOffWhenStoredFalse)
     config::setSetupCheck(config::SetupCheck::Tooltips, 1);
     EXPECT_GT(withTips(), 10);
     MorvaneMain &m = MorvaneMain::instance();
-    EXPECT_EQ(m.Display[1]->toolTip(), "information received from channel 1");
-    EXPECT_FALSE(m.VerticalHeightDownCmd->toolTip().isEmpty());
+    EXPECT_EQ(m.panes().Display[1]->toolTip(), "information received from channel 1");
+    EXPECT_FALSE(m.tuning().VerticalHeightDownCmd->toolTip().isEmpty());
     EXPECT_FALSE(monitor::HeardForm::instance().findChildren<QWidget *>().isEmpty());
 }
 
@@ -190,13 +192,13 @@ TEST_F(DisplaySetupTest, ExplanationsOnByDefaultAndPanesFollowTheMode)
     EXPECT_GE(withTips(), designed);
 
     PSKDisplay::UpdateDisplayToolTips(0);
-    EXPECT_EQ(m.Display[2]->toolTip(), "information received from channel 2");
+    EXPECT_EQ(m.panes().Display[2]->toolTip(), "information received from channel 2");
     PSKDisplay::UpdateDisplayToolTips(1);
-    EXPECT_EQ(m.Display[2]->toolTip(), "information received from the Sorrelin engine");
+    EXPECT_EQ(m.panes().Display[2]->toolTip(), "information received from the Sorrelin engine");
     PSKDisplay::UpdateDisplayToolTips(3);
-    EXPECT_EQ(m.Display[0]->toolTip(), "information received from the CW modem");
-    EXPECT_EQ(m.Display[1]->toolTip(), "information received from the RTTY modem");
-    EXPECT_EQ(m.Display[2]->toolTip(), "information received from the Sorrelin engine");
+    EXPECT_EQ(m.panes().Display[0]->toolTip(), "information received from the CW modem");
+    EXPECT_EQ(m.panes().Display[1]->toolTip(), "information received from the RTTY modem");
+    EXPECT_EQ(m.panes().Display[2]->toolTip(), "information received from the Sorrelin engine");
 }
 
 // --- Files and clipboard ------------------------------------------------------------
@@ -242,7 +244,7 @@ TEST_F(DisplaySetupTest, SaveFileWritesThePaneInTheRememberedFolder)
     QTemporaryDir first;
     QTemporaryDir second;
     PSKDisplay::detail::saveFileFolder() = first.path();
-    m.Display[1]->setPlainText("cq 1" + QString(QChar(216)) + "\nde k1abc");
+    m.panes().Display[1]->setPlainText("cq 1" + QString(QChar(216)) + "\nde k1abc");
     const QString target = second.filePath("pane.txt");
     prompts.answerNextFile(1, target);
     PSKDisplay::SaveFile(1);

@@ -9,10 +9,13 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/Numbers.h"
+#include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 
 #include <QTextEdit>
 
@@ -69,7 +72,7 @@ qint32 positionFrameHeight(const mainwindow::MorvaneMain &m)
 void positionPaneFont(qint16 pane, std::array<float, 3> &shares)
 {
     mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-    QTextEdit *display = m.Display[std::size_t(pane)];
+    QTextEdit *display = m.panes().Display[std::size_t(pane)];
     const auto missing = [pane](const QString &line) {
         if (pane == 0)
             common::Common::WriteLogLine(line);
@@ -104,7 +107,7 @@ void positionScaleFont()
     const bool bold = common::Common::GetBooleanSetting(DisplayTabKeys::FreqScaleFontBold);
     const bool italic = common::Common::GetBooleanSetting(DisplayTabKeys::FreqScaleFontItalic);
     config::setScaleFontControls(name, double(size), bold, italic);
-    QFont face = m.Frequency->font();
+    QFont face = m.tuning().Frequency->font();
     if (size > 0)
         face.setPointSizeF(double(size));
     else
@@ -115,7 +118,7 @@ void positionScaleFont()
     face = withStoredFace(face, name);
     face.setBold(bold);
     face.setItalic(italic);
-    m.Frequency->setFont(face);
+    m.tuning().Frequency->setFont(face);
     config::setSubbandColor(0, common::Common::GetLongSetting(
                                    DisplayTabKeys::FreqScaleFontColor.at(0).orElse("32768")));
     config::setSubbandColor(1, common::Common::GetLongSetting(

@@ -1,6 +1,7 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/MainWindowFixture.h"
 
 #include <QFontDatabase>
@@ -124,7 +125,7 @@ TEST_F(PositionTest, WithoutPaneSettingsThePanesShowTheGeneralFontAndTheDefaultS
     const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const QFont font = main().Display[i]->font();
+        const QFont font = main().panes().Display[i]->font();
         EXPECT_EQ(QFontInfo(font).family(), QFontInfo(general).family());
         EXPECT_EQ(font.family(), "MS Sans Serif"); // saved again as it was
         EXPECT_EQ(font.pointSizeF(), 10.0);
@@ -149,10 +150,10 @@ TEST_F(PositionTest, OnlyPaneZerosMissingFontIsLogged)
 {
     store("Display", "PaneFontName1", "NoSuchFace");
     store("Display", "PaneFontSize1", "0");
-    const double designed = main().Display[1]->font().pointSizeF();
+    const double designed = main().panes().Display[1]->font().pointSizeF();
     InitializePosition();
     EXPECT_TRUE(logTexts().filter("Missing").isEmpty());
-    EXPECT_EQ(main().Display[1]->font().pointSizeF(), designed); // a size of 0 is not applied
+    EXPECT_EQ(main().panes().Display[1]->font().pointSizeF(), designed); // a size of 0 is not applied
 
     store("Display", "PaneFontName0", "NoSuchFace");
     store("Display", "PaneFontSize0", "-2");
@@ -160,7 +161,7 @@ TEST_F(PositionTest, OnlyPaneZerosMissingFontIsLogged)
     EXPECT_EQ(logTexts().filter("Missing"),
               QStringList({"Missing Receive Pane font: NoSuchFace",
                            "Missing Receive Pane font size: -2"}));
-    EXPECT_EQ(main().Display[0]->font().family(), "NoSuchFace");
+    EXPECT_EQ(main().panes().Display[0]->font().family(), "NoSuchFace");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneColors.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
@@ -19,6 +20,8 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -120,12 +123,12 @@ void loadTuningDisplayHeight()
         common::Common::GetStringSetting(common::DisplaySettings::TuningDisplayVerticalHeight);
     if (height == QLatin1String("1.5"))
         height = QStringLiteral("1.0");
-    m.VerticalHeight->setText(height);
-    m.VerticalHeightDownCmd->setEnabled(height != QLatin1String("0.0"));
-    m.VerticalHeightUpCmd->setEnabled(height != QLatin1String("8.0"));
+    m.tuning().VerticalHeight->setText(height);
+    m.tuning().VerticalHeightDownCmd->setEnabled(height != QLatin1String("0.0"));
+    m.tuning().VerticalHeightUpCmd->setEnabled(height != QLatin1String("8.0"));
     // The layout scales the waterfall from this height; twips kept even.
     startup().OriginalWaterfallHeightTwips =
-        qint32(m.Waterfall->height()) * mainwindow::kTwipsPerPixel / 2 * 2;
+        qint32(m.tuning().Waterfall->height()) * mainwindow::kTwipsPerPixel / 2 * 2;
 }
 
 void loadKeyboard()
@@ -167,10 +170,10 @@ void loadColours()
         const std::size_t i = std::size_t(n);
         const qint32 back =
             common::Common::GetLongSetting(DisplayTabKeys::PaneBackgroundColor.at(n));
-        setBackColor(m.Display[i], back);
-        setTextColor(m.PanelID[i], back);
-        m.Display[i]->setTextColor(toQColor(c.pane[i]));
-        setBackColor(m.PanelID[i], c.pane[i]);
+        setBackColor(m.panes().Display[i], back);
+        setTextColor(m.panes().PanelID[i], back);
+        m.panes().Display[i]->setTextColor(toQColor(c.pane[i]));
+        setBackColor(m.panes().PanelID[i], c.pane[i]);
     }
     config::UpdateDisplayFontsColors();
 }
@@ -452,8 +455,8 @@ void SetSelectedPanelIDFontColor(qint32 color)
     mainwindow::MorvaneMain &m = mainForm();
     if (common::isPskMode(m.GetCurrentMode())) {
         const qint16 channel = psk::PSKXcvr::ActiveChannel();
-        if (channel >= 0 && channel < qint16(m.PanelID.size()))
-            setTextColor(m.PanelID[std::size_t(channel)], color);
+        if (channel >= 0 && channel < qint16(m.panes().PanelID.size()))
+            setTextColor(m.panes().PanelID[std::size_t(channel)], color);
     }
     UpdatePanelID(GetCurrentPane());
 }
@@ -483,13 +486,13 @@ void SaveFontSize(qint16 pane)
     common::Common::DebugLog(
         QStringLiteral("PSKDisplay.SaveFontSize, Index = %1, size = %2")
             .arg(pane)
-            .arg(mainForm().Display.at(std::size_t(pane))->font().pointSizeF()));
+            .arg(mainForm().panes().Display.at(std::size_t(pane))->font().pointSizeF()));
     save(DisplayTabKeys::PaneFontSize.at(pane), config::sizeLabel(pane), "SaveFontSize");
 }
 
 void SaveFontMetrics(qint16 pane)
 {
-    const QFont font = mainForm().Display.at(std::size_t(pane))->font();
+    const QFont font = mainForm().panes().Display.at(std::size_t(pane))->font();
     save(DisplayTabKeys::PaneFontName.at(pane), font.family(), "SaveFontMetrics");
     save(DisplayTabKeys::PaneFontBold.at(pane), boolText(font.bold()), "SaveFontMetrics");
     save(DisplayTabKeys::PaneFontItalic.at(pane), boolText(font.italic()), "SaveFontMetrics");
@@ -497,7 +500,7 @@ void SaveFontMetrics(qint16 pane)
 
 void SaveFrequencyScaleFontMetrics()
 {
-    const QFont font = mainForm().Frequency->font();
+    const QFont font = mainForm().tuning().Frequency->font();
     const char *name = "SaveFrequencyScaleFontMetrics";
     save(DisplayTabKeys::FreqScaleFontName, font.family(), name);
     save(DisplayTabKeys::FreqScaleFontSize, QString::number(font.pointSizeF()), name);
@@ -558,7 +561,7 @@ void saveShutdownOptions()
     save(GeneralTabKeys::Marker.at(1), config::setupText(SetupText::PSKMarker1), name);
     save(GeneralTabKeys::RTTYMarker.at(0), config::setupText(SetupText::RTTYMarker0), name);
     save(GeneralTabKeys::RTTYMarker.at(1), config::setupText(SetupText::RTTYMarker1), name);
-    save(DisplaySettings::TuningDisplayVerticalHeight, mainForm().VerticalHeight->text(), name);
+    save(DisplaySettings::TuningDisplayVerticalHeight, mainForm().tuning().VerticalHeight->text(), name);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
@@ -66,8 +67,8 @@ void followWithIDBoxes(mainwindow::MorvaneMain &m, int &stage)
 {
     stage = 2;
     for (std::size_t i = 0; i < 3; ++i) {
-        QLabel *id = m.PanelID[i];
-        id->setGeometry(id->x(), m.Display[i]->y(), id->width(), m.Display[i]->height());
+        QLabel *id = m.panes().PanelID[i];
+        id->setGeometry(id->x(), m.panes().Display[i]->y(), id->width(), m.panes().Display[i]->height());
         UpdatePanelID(qint16(i));
     }
     stage = 3;
@@ -75,11 +76,11 @@ void followWithIDBoxes(mainwindow::MorvaneMain &m, int &stage)
         id->setGeometry(id->x(), id->y() - up, id->width(), id->height() + up + down);
     };
     const int half = kSplitterHeight / 2;
-    grow(m.PanelID[0], 0, half);
-    grow(m.PanelID[1], half, half);
-    grow(m.PanelID[2], half, 0);
+    grow(m.panes().PanelID[0], 0, half);
+    grow(m.panes().PanelID[1], half, half);
+    grow(m.panes().PanelID[2], half, 0);
     stage = 4;
-    for (QLabel *id : m.PanelID) {
+    for (QLabel *id : m.panes().PanelID) {
         if (id->contentsRect().height() < QFontMetrics(id->font()).height())
             id->clear();
     }
@@ -115,13 +116,13 @@ void UpdatePaneSplits()
         const auto place = [](QWidget *pane, int top, int bottom) {
             pane->setGeometry(pane->x(), top, pane->width(), std::max(bottom - top, 0));
         };
-        place(m.Display[0], m.Display[0]->y(), m.Splitter[0]->y());
-        place(m.Display[1], m.Splitter[0]->y() + kSplitterHeight, m.Splitter[1]->y());
-        place(m.Display[2], m.Splitter[1]->y() + kSplitterHeight, m.Keyboard->y());
+        place(m.panes().Display[0], m.panes().Display[0]->y(), m.Splitter[0]->y());
+        place(m.panes().Display[1], m.Splitter[0]->y() + kSplitterHeight, m.Splitter[1]->y());
+        place(m.panes().Display[2], m.Splitter[1]->y() + kSplitterHeight, m.Keyboard->y());
         followWithIDBoxes(m, stage);
         stage = 5;
         const int total =
-            m.Display[0]->height() + m.Display[1]->height() + m.Display[2]->height();
+            m.panes().Display[0]->height() + m.panes().Display[1]->height() + m.panes().Display[2]->height();
         stage = 6;
         const int column = detail::displayMode().value_or(0);
         stage = 7;
@@ -129,7 +130,7 @@ void UpdatePaneSplits()
             setColumn(column, 0, 0, 0);
         stage = 8;
         for (int i = 0; total > 0 && i < 3; ++i) {
-            QTextEdit *pane = m.Display[std::size_t(i)];
+            QTextEdit *pane = m.panes().Display[std::size_t(i)];
             if (pane->height() >= 1) {
                 share(i, column) = std::min(double(pane->height()) / total, 1.0);
             } else {

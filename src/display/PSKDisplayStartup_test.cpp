@@ -3,7 +3,10 @@
 #include "platform/FakeAudioHost.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
+#include "display/ReceivePanes.h"
 #include "platform/DdeLink.h"
+#include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -67,10 +70,10 @@ TEST_F(DisplayStartupTest, AnEmptyStoreGivesTheDesignedDisplayAndOptions)
     const qint32 paneColours[] = {65535, 65280, 16776960};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(display::colorValue(main.Display[i]->textColor()), paneColours[i]);
-        EXPECT_EQ(backColor(main.Display[i]), 0);
-        EXPECT_EQ(windowColor(main.PanelID[i], QPalette::Window), paneColours[i]);
-        EXPECT_EQ(windowColor(main.PanelID[i], QPalette::WindowText), 0);
+        EXPECT_EQ(display::colorValue(main.panes().Display[i]->textColor()), paneColours[i]);
+        EXPECT_EQ(backColor(main.panes().Display[i]), 0);
+        EXPECT_EQ(windowColor(main.panes().PanelID[i], QPalette::Window), paneColours[i]);
+        EXPECT_EQ(windowColor(main.panes().PanelID[i], QPalette::WindowText), 0);
         EXPECT_TRUE(display::PSKDisplay::PaneEnabled(qint16(i)));
     }
     EXPECT_EQ(main.Callsign->font().pointSize(), 8);
@@ -159,32 +162,32 @@ TEST_F(DisplayStartupTest, StoredValuesReachTheirControls)
          false,
          {},
          [](MorvaneMain &m) {
-             EXPECT_EQ(m.VerticalHeight->text(), "1.0");
-             EXPECT_TRUE(m.VerticalHeightDownCmd->isEnabled());
-             EXPECT_TRUE(m.VerticalHeightUpCmd->isEnabled());
+             EXPECT_EQ(m.tuning().VerticalHeight->text(), "1.0");
+             EXPECT_TRUE(m.tuning().VerticalHeightDownCmd->isEnabled());
+             EXPECT_TRUE(m.tuning().VerticalHeightUpCmd->isEnabled());
          }},
         {"height 0.0 disables down",
          {{"Display", "TuningDisplayVerticalHeight", "0.0"}},
          false,
          {},
          [](MorvaneMain &m) {
-             EXPECT_FALSE(m.VerticalHeightDownCmd->isEnabled());
-             EXPECT_TRUE(m.VerticalHeightUpCmd->isEnabled());
+             EXPECT_FALSE(m.tuning().VerticalHeightDownCmd->isEnabled());
+             EXPECT_TRUE(m.tuning().VerticalHeightUpCmd->isEnabled());
          }},
         {"height 8.0 disables up",
          {{"Display", "TuningDisplayVerticalHeight", "8.0"}},
          false,
          {},
          [](MorvaneMain &m) {
-             EXPECT_TRUE(m.VerticalHeightDownCmd->isEnabled());
-             EXPECT_FALSE(m.VerticalHeightUpCmd->isEnabled());
+             EXPECT_TRUE(m.tuning().VerticalHeightDownCmd->isEnabled());
+             EXPECT_FALSE(m.tuning().VerticalHeightUpCmd->isEnabled());
          }},
         {"odd waterfall twips made even",
          {},
          false,
          [] {
              platform::CallJournal::SetAction("PSKDisplay.Initialize", [] {
-                 QWidget *waterfall = MorvaneMain::instance().Waterfall;
+                 QWidget *waterfall = MorvaneMain::instance().tuning().Waterfall;
                  waterfall->resize(waterfall->width(), 85);
              });
          },

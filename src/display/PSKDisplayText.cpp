@@ -8,6 +8,7 @@
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
@@ -24,7 +25,6 @@ namespace display::PSKDisplay {
 namespace {
 
 constexpr qint16 kEchoSource = 3;
-constexpr qint32 kEchoChannel = -1;
 constexpr qint32 kBackspace = 8;
 constexpr qint32 kLineFeed = 10;
 constexpr qint32 kCarriageReturn = 13;
@@ -66,7 +66,7 @@ void caretToEnd(QTextEdit &pane)
 
 QTextEdit &paneEdit(qint16 pane)
 {
-    return *mainwindow::MorvaneMain::instance().Display[std::size_t(pane)];
+    return *mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)];
 }
 
 } // namespace
@@ -137,53 +137,55 @@ void PaneNewline(qint16 pane)
     AppendNewline(pane == -1 ? psk::PSKXcvr::ActiveChannel() : pane);
 }
 
-void HandleNewChar(qint16 source)
+bool HandleNewChar(qint16 source, qint32 character)
 {
+    bool shown = false;
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.HandleNewChar"), [&] {
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        for (;;) {
-            const bool echo = source == kEchoSource;
-            const qint16 pane = echo ? psk::PSKXcvr::ActiveChannel() : source;
-            const qint32 character = psk::PSKXcvr::GetNewChar(echo ? kEchoChannel : source);
-            if (character == 0 || !validPane(pane))
-                return;
-            if (source == psk::PSKXcvr::ActiveChannel() && !main.IMDBlankingTimer.isActive())
-                main.IMDBlankingTimer.start();
+        const bool echo = source == kEchoSource;
+        const qint16 pane = echo ? psk::PSKXcvr::ActiveChannel() : source;
+        if (!validPane(pane))
+            return;
 
-            const std::size_t p = std::size_t(pane);
-            qint32 &pending = text().PanePendingLineEnd[p];
-            if (source != text().PaneLastSource[p]) {
+        const std::size_t p = std::size_t(pane);
+        qint32 &pending = text().PanePendingLineEnd[p];
+        if (source != text().PaneLastSource[p]) {
+            PaneNewline(pane);
+            text().PaneLastSource[p] = source;
+            pending = 0;
+        }
+        const quint32 colour = echo ? GetTransmittedTextColor() : GetPaneColor(pane);
+        if (character == kLineFeed || character == kCarriageReturn) {
+            const qint32 other = character == kLineFeed ? kCarriageReturn : kLineFeed;
+            if (pending == character) {
                 PaneNewline(pane);
-                text().PaneLastSource[p] = source;
-                pending = 0;
-            }
-            const quint32 colour = echo ? GetTransmittedTextColor() : GetPaneColor(pane);
-            if (character == kLineFeed || character == kCarriageReturn) {
-                const qint32 other = character == kLineFeed ? kCarriageReturn : kLineFeed;
-                if (pending == character) {
-                    PaneNewline(pane);
-                } else if (pending == other) {
-                    PaneNewline(pane);
-                    pending = 0;
-                } else {
-                    pending = character;
-                }
-            } else if (character == kBackspace) {
-                if (pending > 0)
-                    pending = 0; // cancels the waiting line end
-                else
-                    Append(pane, kBackspace, true, colour);
-            } else if (character < 32) {
+            } else if (pending == other) {
+                PaneNewline(pane);
                 pending = 0;
             } else {
-                if (pending > 0) {
-                    PaneNewline(pane);
-                    pending = 0;
-                }
-                Append(pane, character, true, colour);
+                pending = character;
             }
+        } else if (character == kBackspace) {
+            if (pending > 0)
+                pending = 0; // cancels the waiting line end
+            else
+                Append(pane, kBackspace, true, colour);
+        } else if (character < 32) {
+            pending = 0;
+        } else {
+            if (pending > 0) {
+                PaneNewline(pane);
+                pending = 0;
+            }
+            Append(pane, character, true, colour);
         }
+        shown = true;
     });
+    return shown;
+}
+
+bool ShowsNewChar(qint16 source)
+{
+    return validPane(source == kEchoSource ? psk::PSKXcvr::ActiveChannel() : source);
 }
 
 void SetAutostopKeyboardChar(qint32 position)

@@ -1,5 +1,6 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "psk/PskFixture.h"
 
 #include <QTemporaryDir>
@@ -65,9 +66,9 @@ TEST_F(PaneTextTest, LineEndsFoldAndControlCharactersAreDropped)
         SCOPED_TRACE(c.name);
         receive(c.received);
         deliver(); // one run of the timer drains it all
-        EXPECT_EQ(main.Display[0]->toPlainText(), c.pane);
+        EXPECT_EQ(main.panes().Display[0]->toPlainText(), c.pane);
         EXPECT_FALSE(psk::PSKXcvr::HoldsNewChar(0));
-        main.Display[0]->clear();
+        main.panes().Display[0]->clear();
         receive({BS, BS}); // clears a waiting line end, then finds the pane empty
         deliver();
     }
@@ -78,19 +79,19 @@ TEST_F(PaneTextTest, BackspaceRemovesTheLastCharacterAndArchivesAQuestionMark)
     MorvaneMain &main = startClear();
     receive({BS});
     deliver();
-    EXPECT_EQ(main.Display[0]->toPlainText(), "");
+    EXPECT_EQ(main.panes().Display[0]->toPlainText(), "");
     EXPECT_TRUE(archived(0).isEmpty());
 
     receive({'x', BS});
     deliver();
-    EXPECT_EQ(main.Display[0]->toPlainText(), "");
+    EXPECT_EQ(main.panes().Display[0]->toPlainText(), "");
     EXPECT_EQ(archived(0), "x?");
 }
 
 TEST_F(PaneTextTest, EchoesStartTheirOwnLineInTheTransmittedColour)
 {
     MorvaneMain &main = startClear();
-    QTextEdit &pane = *main.Display[0];
+    QTextEdit &pane = *main.panes().Display[0];
     receive({'a', 'b'});
     deliver();
     // The operator's selection does not move where text lands.
@@ -120,7 +121,7 @@ TEST_F(PaneTextTest, TheSlashedZeroShowsInThePaneAndTheArchiveAndDeSlashUndoesIt
     config::setSlashZero(true);
     receive({'1', '0'});
     deliver();
-    const QString shown = main.Display[0]->toPlainText();
+    const QString shown = main.panes().Display[0]->toPlainText();
     EXPECT_EQ(shown, QString("1") + QChar(216));
     EXPECT_EQ(archived(0), "1\xD8");
     EXPECT_EQ(PSKDisplay::DeSlash(shown), "10");
@@ -165,12 +166,12 @@ TEST_F(PaneTextTest, TheStartUpForgetsWhatEachPaneShowedLast)
     receive({'a', CR});
     receive({'z'}, -1);
     deliver();
-    EXPECT_EQ(main.Display[0]->toPlainText(), "a\nz");
+    EXPECT_EQ(main.panes().Display[0]->toPlainText(), "a\nz");
     TearDown();
 
     SetUp();
     MorvaneMain &again = startClear();
     receive({'b'});
     deliver();
-    EXPECT_EQ(again.Display[0]->toPlainText(), "b");
+    EXPECT_EQ(again.panes().Display[0]->toPlainText(), "b");
 }

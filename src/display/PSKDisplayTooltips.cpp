@@ -6,6 +6,7 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
+#include "display/ReceivePanes.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/ErrorTrap.h"
@@ -114,7 +115,7 @@ void UpdateDisplayToolTips(qint16 mode)
 {
     record("UpdateDisplayToolTips", {QString::number(mode)});
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.UpdateDisplayToolTips"), [&] {
-        auto &panes = mainwindow::MorvaneMain::instance().Display;
+        auto &panes = mainwindow::MorvaneMain::instance().panes().Display;
         if (!explanationsOn()) {
             for (QTextEdit *pane : panes)
                 pane->setToolTip(QString());

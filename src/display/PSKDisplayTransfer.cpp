@@ -5,9 +5,11 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
@@ -53,7 +55,7 @@ Sender currentSender(const mainwindow::MorvaneMain &m)
         return Sender::PSK;
     if (m.ModeIsRTTY())
         return Sender::RTTY;
-    if (m.modes.ModeButton[common::OperatingMode::CW]->isChecked())
+    if (m.modes.isMode(common::OperatingMode::CW))
         return Sender::CW;
     return Sender::None;
 }
@@ -103,7 +105,7 @@ void sendClipboardCharacter(mainwindow::MorvaneMain &m, Sender sender, QChar cha
             rtty::RTTYXcvr::TransmitCharacter(code);
         break;
     case Sender::CW:
-        if (cw::CWXcvr::CWTransmitting() || m.CWModemImmediateTransmitCheck->isChecked()) {
+        if (cw::CWXcvr::CWTransmitting() || m.cw().CWModemImmediateTransmitCheck->isChecked()) {
             cw::CWXcvr::TransmitCharacters(QString(character));
         } else if (config::cwAutoStart()) {
             if (config::cwKeyboardMode() == config::CWKeyboardMode::Character)
@@ -244,7 +246,7 @@ void SaveFile(qint16 pane)
     record("SaveFile", {QString::number(pane)});
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.SaveFile"), [&] {
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-        QTextEdit &source = *m.Display.at(std::size_t(pane));
+        QTextEdit &source = *m.panes().Display.at(std::size_t(pane));
         const platform::FileDialogAnswer answer = platform::prompts().fileDialog(
             &m, textFileRequest(true,
                                 QStringLiteral("Save text from receive pane %1 to selected file")

@@ -11,7 +11,10 @@
 #include "platform/Numbers.h"
 #include "psk/PSKBands.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PanTrack.h"
+#include "psk/PictureBox.h"
 #include "psk/TuningGeometry.h"
+#include "psk/TuningPanel.h"
 #include "rtty/MMTTYModule.h"
 
 #include <QFontMetrics>
@@ -55,12 +58,12 @@ void SetHZoom(qint16 zoom)
         mainwindow::MorvaneMain &m = tuningMain();
         const qint16 z = zoom == 2 || zoom == 4 ? zoom : qint16(1);
         horizontalZoom() = z;
-        m.HorizontalZoomDownCmd->setEnabled(z != 1);
-        m.HorizontalZoomUpCmd->setEnabled(z != 4);
+        m.tuning().HorizontalZoomDownCmd->setEnabled(z != 1);
+        m.tuning().HorizontalZoomUpCmd->setEnabled(z != 4);
         const QString caption = QString::number(z);
-        if (m.HorizontalZoom->text() != caption) {
-            m.HorizontalZoom->setText(caption);
-            m.HorizontalZoom_Change();
+        if (m.tuning().HorizontalZoom->text() != caption) {
+            m.tuning().HorizontalZoom->setText(caption);
+            m.tuning().HorizontalZoom_Change();
         }
         if (m.ModeIsPSK())
             common::Common::SaveSetting(common::DisplaySettings::TuningDisplayHorizontalZoomPSK,
@@ -82,9 +85,9 @@ void UpdateFreqmarkerDisplay()
         // Laid out again only when the strip comes or goes in a window on
         // screen: the mode switch asks on every switch and lays the window
         // out itself, and the start-up lays it out once shown.
-        if (shown == !m.FreqMarkers->isHidden())
+        if (shown == !m.tuning().FreqMarkers->isHidden())
             return;
-        m.FreqMarkers->setVisible(shown);
+        m.tuning().FreqMarkers->setVisible(shown);
         if (m.isVisible())
             ResizeWindow();
     });
@@ -114,14 +117,14 @@ bool Modulo(double f, float step)
 
 void DrawFrequencyTick(float x, qint16 height, qint32 colour)
 {
-    psk::PictureBox &strip = *tuningMain().Frequency;
+    psk::PictureBox &strip = *tuningMain().tuning().Frequency;
     const double bottom = stripBottom(strip);
     strip.verticalLine(double(x) + 1, bottom - height, bottom, toQColor(colour));
 }
 
 void LabelFrequencyTick(float x, qint32 value, qint16 height, qint32 colour)
 {
-    psk::PictureBox &strip = *tuningMain().Frequency;
+    psk::PictureBox &strip = *tuningMain().tuning().Frequency;
     const QFontMetrics metrics(strip.font());
     const double blank =
         metrics.horizontalAdvance(QLatin1Char(' ')) * strip.scaleWidth() / std::max(strip.width(), 1);
@@ -139,7 +142,7 @@ void DrawAudioMarkers(qint16 sideband, float carrier, bool isPSK)
 {
     mainwindow::MorvaneMain &m = tuningMain();
     const int z = GetHZoom();
-    const double pan = m.HorizontalPanBackground->isEnabled() ? m.HorizontalPanSlider->left() : 0;
+    const double pan = m.tuning().HorizontalPanBackground->isEnabled() ? m.tuning().HorizontalPanSlider->left() : 0;
     static constexpr config::SetupText kPsk[] = {config::SetupText::PSKMarker0,
                                                  config::SetupText::PSKMarker1};
     static constexpr config::SetupText kRtty[] = {config::SetupText::RTTYMarker0,
@@ -159,7 +162,7 @@ void DrawAudioMarker(float x, qint32 colour)
 {
     if (x < 0 || double(x) * GetHzPerPixel() > psk::tuning::kMaxDisplayHz)
         return;
-    psk::PictureBox &strip = *tuningMain().Frequency;
+    psk::PictureBox &strip = *tuningMain().tuning().Frequency;
     const double bottom = stripBottom(strip);
     const int z = GetHZoom();
     for (int i = -z; i <= z; ++i)

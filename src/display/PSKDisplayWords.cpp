@@ -5,10 +5,12 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
+#include "display/ReceivePanes.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "position/DXGridModule.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QComboBox>
@@ -174,7 +176,7 @@ void contentCapture(mainwindow::MorvaneMain &m, const QString &text, const QStri
         suitelinks::PSKDDEClient::SetSpotColor(0);
         suitelinks::PSKDDEClient::SetCallsignFontBold();
         m.Callsign->setText(w.toUpper());
-        m.ProcessCallsignEnter(false);
+        m.qsoInfo().ProcessCallsignEnter(false);
         m.RestoreFocus();
     } else if (letters > 0) {
         const QString number = IsIotaContinent(word) && b.ender == QLatin1Char('-')
@@ -238,7 +240,7 @@ void SelectClickedWord(qint16 pane, qint32 position, qint32 colour)
         if (!PaneEnabled(pane))
             return;
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-        const QString text = m.Display[std::size_t(pane)]->toPlainText();
+        const QString text = m.panes().Display[std::size_t(pane)]->toPlainText();
         const std::optional<WordBounds> b =
             wordAt(text, position, [](char16_t c) { return IsWordDelimiter(c); });
         if (!b)
@@ -276,7 +278,7 @@ void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 colour)
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.RTTYShiftClickedWord"), [&] {
         if (!PaneEnabled(pane))
             return;
-        QTextEdit &edit = *mainwindow::MorvaneMain::instance().Display[std::size_t(pane)];
+        QTextEdit &edit = *mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)];
         const QString text = edit.toPlainText();
         const std::optional<WordBounds> b =
             wordAt(text, position, [](char16_t c) { return IsRTTYDelimiter(c); });
@@ -318,7 +320,7 @@ void RestoreRTTYShiftedWord(qint16 pane)
         if (!r.byLatestClick || r.pane != pane || !PaneEnabled(pane))
             return;
         r.byLatestClick = false;
-        QTextEdit &edit = *mainwindow::MorvaneMain::instance().Display[std::size_t(pane)];
+        QTextEdit &edit = *mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)];
         QTextCursor cursor(edit.document());
         for (qint32 k = 0; k < r.length; ++k) {
             cursor.setPosition(r.start + k);

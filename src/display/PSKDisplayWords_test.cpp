@@ -1,4 +1,5 @@
 #include "display/PaneFixture.h"
+#include "display/ReceivePanes.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,7 +21,7 @@ protected:
                             qint32 colour = 65280)
     {
         MorvaneMain &m = MorvaneMain::instance();
-        m.Display[1]->setPlainText(text);
+        m.panes().Display[1]->setPlainText(text);
         PSKDisplay::SelectReceivePane(1, 0, 0, 1, shift);
         PSKDisplay::SelectClickedWord(1, caret, colour);
     }
@@ -37,7 +38,7 @@ protected:
 
     static QTextCharFormat formatAt(qint16 pane, int position)
     {
-        QTextCursor c(MorvaneMain::instance().Display[std::size_t(pane)]->document());
+        QTextCursor c(MorvaneMain::instance().panes().Display[std::size_t(pane)]->document());
         c.setPosition(position + 1);
         return c.charFormat();
     }
@@ -120,7 +121,7 @@ TEST_F(WordTest, ModifiersChooseGridQTHViaAndNotes)
 TEST_F(WordTest, RTTYShiftExchangesLettersAndFiguresInPlace)
 {
     MorvaneMain &m = startPanes("1");
-    QTextEdit &pane = *m.Display[0];
+    QTextEdit &pane = *m.panes().Display[0];
     pane.setPlainText("ur TOO *");
     PSKDisplay::RTTYShiftClickedWord(0, 4, 0);
     EXPECT_EQ(pane.toPlainText(), "ur 599 *");
@@ -142,22 +143,22 @@ TEST_F(WordTest, RTTYShiftExchangesLettersAndFiguresInPlace)
 TEST_F(WordTest, CtrlDoubleClickUndoesOnlyItsOwnClicksShift)
 {
     MorvaneMain &m = startPanes("1");
-    m.Display[0]->setPlainText("ur TOO");
+    m.panes().Display[0]->setPlainText("ur TOO");
     PSKDisplay::SelectReceivePane(0, 0, 0, 1, 2);
     PSKDisplay::RTTYShiftClickedWord(0, 4, 0);
     PSKDisplay::RestoreRTTYShiftedWord(0);
     PSKDisplay::SelectClickedWord(0, 4, 0);
     EXPECT_EQ(m.qsoFields.Via->text(), "TOO");
-    EXPECT_EQ(m.Display[0]->toPlainText(), "ur TOO");
+    EXPECT_EQ(m.panes().Display[0]->toPlainText(), "ur TOO");
     EXPECT_FALSE(formatAt(0, 4).fontUnderline());
 
     // A shift left in pane 0, then a Ctrl+double-click on a blank of pane 2.
     PSKDisplay::RTTYShiftClickedWord(0, 4, 0);
-    m.Display[2]->setPlainText("abc def");
+    m.panes().Display[2]->setPlainText("abc def");
     PSKDisplay::RTTYShiftClickedWord(2, 3, 0);
     PSKDisplay::RestoreRTTYShiftedWord(2);
-    EXPECT_EQ(m.Display[2]->toPlainText(), "abc def");
-    EXPECT_EQ(m.Display[0]->toPlainText(), "ur 599");
+    EXPECT_EQ(m.panes().Display[2]->toPlainText(), "abc def");
+    EXPECT_EQ(m.panes().Display[0]->toPlainText(), "ur 599");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "logging/PSKMinilog.h"
 #include "platform/FakeShell.h"
 #include "platform/Shell.h"
@@ -40,7 +41,7 @@ protected:
 
     static QWidget *viewport(qint16 pane)
     {
-        return mainwindow::MorvaneMain::instance().Display[std::size_t(pane)]->viewport();
+        return mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)]->viewport();
     }
 
     static void send(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton button,
@@ -82,7 +83,7 @@ protected:
     // Where the pane's text cursor position lies in its viewport.
     static QPoint pointOf(qint16 pane, int position)
     {
-        QTextEdit &edit = *mainwindow::MorvaneMain::instance().Display[std::size_t(pane)];
+        QTextEdit &edit = *mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)];
         QTextCursor cursor(edit.document());
         cursor.setPosition(position);
         const QRect caret = edit.cursorRect(cursor);
@@ -103,7 +104,7 @@ protected:
     static bool held(qint16 pane)
     {
         const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        return main.PaneCharTimerBusy[std::size_t(pane)] &&
+        return main.panes().PaneCharTimerBusy[std::size_t(pane)] &&
                display::PSKDisplay::PaneSuspended(pane);
     }
 

@@ -153,12 +153,8 @@ QString CurrentMode()
 {
     // Button index order: 0 PSK31, 1 RTTY, 2 PSK63, 3 CW, 4 Phone, 5 PSK125.
     static constexpr const char *kNames[] = {"PSK31", "RTTY", "PSK63", "CW", "Phone", "PSK125"};
-    const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    for (std::size_t i = 0; i < std::size(kNames); ++i) {
-        if (main.modes.ModeButton[i]->isChecked())
-            return QLatin1String(kNames[i]);
-    }
-    return QString();
+    const qint16 mode = mainwindow::MorvaneMain::instance().modes.currentMode();
+    return common::isOperatingMode(mode) ? QLatin1String(kNames[mode]) : QString();
 }
 
 } // namespace logging::PSKMinilog

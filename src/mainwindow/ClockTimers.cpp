@@ -4,6 +4,7 @@
 #include "common/UTC.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "position/GPSSetup.h"
@@ -63,7 +64,7 @@ void ClockTimers::ExtendIdleTimer()
     trapErrors(QStringLiteral("MorvaneMain.ExtendIdleTimer"), [this] {
         TransmitIdleTimer.stop();
         // A tune carrier never times out.
-        if (m_main.ModeIsPSK() && m_main.TuneCheckbox->isChecked())
+        if (m_main.ModeIsPSK() && m_main.psk().TuneCheckbox->isChecked())
             return;
         if (m_main.ModeIsRTTY() && m_main.RTTYTuneCheck->isChecked())
             return;
@@ -91,7 +92,7 @@ void ClockTimers::TransmitIdleTimer_Timer()
 // The receive panes' ID boxes and the QSO labels in error blink.
 void ClockTimers::BlinkTimer_Timer()
 {
-    m_main.BlinkTimer_Timer();
+    m_main.panes().BlinkTimer_Timer();
 }
 
 // No new satellite count for 5 seconds: the count is emptied, its label stays.

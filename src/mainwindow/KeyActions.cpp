@@ -26,11 +26,7 @@ namespace mainwindow::keys {
 
 Family CurrentFamily(const MorvaneMain &main)
 {
-    for (const qint16 mode : common::OperatingMode::kSearchOrder) {
-        if (main.modes.ModeButton[std::size_t(mode)]->isChecked())
-            return common::familyOf(mode);
-    }
-    return Family::None;
+    return main.modes.family();
 }
 
 QString RTTYBeginText()

@@ -2,9 +2,13 @@
 
 #include "config/LiveSettings.h"
 #include "display/PaneLayout.h"
+#include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/Twips.h"
+#include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
 #include <QCheckBox>
@@ -35,16 +39,16 @@ protected:
         m.ReceiveFrame->setGeometry(0, 120, 600, 70);     // 1050
         m.CWReceiveFrame->setGeometry(0, 120, 600, 50);   // 750
         m.PhoneReceiveFrame->setGeometry(0, 120, 600, 30); // 450
-        m.Waterfall->setGeometry(0, 200, 600, 80);        // 1200
-        m.Frequency->setGeometry(0, 280, 600, 16);        // 240
-        m.FreqMarkers->setGeometry(0, 296, 600, 10);      // 150
-        m.Display[0]->setGeometry(0, 300, 600, 76);       // top 4500
-        m.Display[1]->setGeometry(0, 380, 600, 76);
-        m.Display[2]->setGeometry(0, 460, 600, 76);       // bottom 536 px, 8040
+        m.tuning().Waterfall->setGeometry(0, 200, 600, 80);        // 1200
+        m.tuning().Frequency->setGeometry(0, 280, 600, 16);        // 240
+        m.tuning().FreqMarkers->setGeometry(0, 296, 600, 10);      // 150
+        m.panes().Display[0]->setGeometry(0, 300, 600, 76);       // top 4500
+        m.panes().Display[1]->setGeometry(0, 380, 600, 76);
+        m.panes().Display[2]->setGeometry(0, 460, 600, 76);       // bottom 536 px, 8040
         m.Splitter[0]->setGeometry(0, 376, 600, 4);       // top 5640, height 60
         m.Splitter[1]->setGeometry(0, 456, 600, 4);       // top 6840
         m.Keyboard->setGeometry(0, 540, 600, 40);         // top 8100, height 600
-        m.MacroFrame->setGeometry(0, 584, 600, 60);       // 900
+        m.macros().MacroFrame->setGeometry(0, 584, 600, 60);       // 900
         m.resize(600, 600);                               // 9000
         // The layout engine as the display's start-up leaves it, with panes
         // of 1 point so that the transitions' heights stay above its minimum.

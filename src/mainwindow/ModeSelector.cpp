@@ -103,6 +103,67 @@ bool ModeSelector::ModeIsRTTY() const
     return ModeButton[Mode::RTTY]->isChecked();
 }
 
+qint16 ModeSelector::currentMode() const
+{
+    for (const qint16 mode : Mode::kSearchOrder) {
+        if (ModeButton[std::size_t(mode)]->isChecked())
+            return mode;
+    }
+    return Mode::NoMode;
+}
+
+common::ModeFamily ModeSelector::family() const
+{
+    return common::familyOf(currentMode());
+}
+
+bool ModeSelector::isMode(qint16 mode) const
+{
+    return common::isOperatingMode(mode) && ModeButton[std::size_t(mode)]->isChecked();
+}
+
+void ModeSelector::setMode(qint16 mode)
+{
+    if (common::isOperatingMode(mode))
+        ModeButton[std::size_t(mode)]->setChecked(true);
+}
+
+void ModeSelector::setModeQuietly(qint16 mode)
+{
+    if (!common::isOperatingMode(mode))
+        return;
+    // The button set before raises its own toggle, so all are held.
+    std::array<bool, Mode::kCount> blocked{};
+    for (std::size_t i = 0; i < ModeButton.size(); ++i)
+        blocked[i] = ModeButton[i]->blockSignals(true);
+    ModeButton[std::size_t(mode)]->setChecked(true);
+    for (std::size_t i = 0; i < ModeButton.size(); ++i)
+        ModeButton[i]->blockSignals(blocked[i]);
+}
+
+void ModeSelector::setModeEnabled(qint16 mode, bool enabled)
+{
+    if (common::isOperatingMode(mode))
+        ModeButton[std::size_t(mode)]->setEnabled(enabled);
+}
+
+void ModeSelector::setModeLook(qint16 mode, const QColor &text, const QString &toolTip)
+{
+    if (!common::isOperatingMode(mode))
+        return;
+    QRadioButton *button = ModeButton[std::size_t(mode)];
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::ButtonText, text);
+    button->setPalette(palette);
+    button->setToolTip(toolTip);
+}
+
+QRadioButton *ModeSelector::button(qint16 mode) const
+{
+    return common::isOperatingMode(mode) ? ModeButton[std::size_t(mode)] : nullptr;
+}
+
 void ModeSelector::ModeCaption_Click(qint16 Index)
 {
     ModeCaptionIndex = Index;

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QColor;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -33,6 +34,22 @@ public:
     void ModeCaptionTimer_Timer();
     bool ModeIsPSK() const;
     bool ModeIsRTTY() const;
+
+    // What the other folders ask instead of reading the buttons. The mode is
+    // the one whose button is set (NoMode while none is); CurrentMode below
+    // is the one the last switch completed, which lags it during a switch.
+    qint16 currentMode() const;
+    common::ModeFamily family() const;
+    bool isMode(qint16 mode) const;
+    // Sets the mode's button as a press does, which runs the switch.
+    void setMode(qint16 mode);
+    // Sets the mode's button without running the switch or any listener.
+    void setModeQuietly(qint16 mode);
+    void setModeEnabled(qint16 mode, bool enabled);
+    // The button's text colour and tooltip, which a transceiver's state shows.
+    void setModeLook(qint16 mode, const QColor &text, const QString &toolTip);
+    // The button itself, for the tests that press it and watch it.
+    QRadioButton *button(qint16 mode) const;
 
     QGroupBox *ModeFrame = nullptr; // "Operating Mode"
     // Indexed by common::OperatingMode; the selected one is the mode.

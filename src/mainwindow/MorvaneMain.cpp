@@ -3,9 +3,19 @@
 #include "common/FormRegistry.h"
 #include "common/Version.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
+#include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
+#include "logging/LoggingPanel.h"
+#include "macros/MacroPanel.h"
+#include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PanTrack.h"
+#include "psk/PictureBox.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/MMTTYModule.h"
 
 #include <QCheckBox>
@@ -55,6 +65,14 @@ void MorvaneMain::unload()
 }
 
 MorvaneMain::MorvaneMain()
+    : m_panes(std::make_unique<display::ReceivePanes>(*this)),
+      m_psk(std::make_unique<psk::PskPanel>(*this)),
+      m_tuning(std::make_unique<psk::TuningPanel>(*this)),
+      m_cw(std::make_unique<cw::CwPanel>(*this)),
+      m_phone(std::make_unique<phone::PhonePanel>(*this)),
+      m_macros(std::make_unique<macros::MacroPanel>(*this)),
+      m_qsoInfo(std::make_unique<qsoinfo::QSOInfoPanel>(*this)),
+      m_logging(std::make_unique<logging::LoggingPanel>(*this))
 {
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
@@ -68,46 +86,49 @@ MorvaneMain::MorvaneMain()
     connectSignals();
     transmit.createControls();
     transmit.connectSignals();
-    createPaneControls();
-    createPSKOffsetControls();
+    m_psk->createPSKOffsetControls();
+    m_panes->createControls();
+    m_panes->connectSignals();
     placeDesignedControls();
 }
+
+MorvaneMain::~MorvaneMain() = default;
 
 void MorvaneMain::createControls()
 {
     modes.createControls();
-    StartXmitCmd = new QPushButton(QStringLiteral("Start"), this);
+    psk().StartXmitCmd = new QPushButton(QStringLiteral("Start"), this);
     RTTYStartCmd = new QPushButton(QStringLiteral("Start"), this);
-    CWStartCmd = new QPushButton(QStringLiteral("Start"), this);
-    PhoneStartCmd = new QPushButton(QStringLiteral("Start"), this);
-    for (QLabel *&button : MacroCmd)
+    cw().CWStartCmd = new QPushButton(QStringLiteral("Start"), this);
+    phone().PhoneStartCmd = new QPushButton(QStringLiteral("Start"), this);
+    for (QLabel *&button : macros().MacroCmd)
         button = new QLabel(this);
     TabTrap = new QLineEdit(this);
-    QSOPaneCombo = new QComboBox(this);
+    psk().QSOPaneCombo = new QComboBox(this);
     QSOStatus = new QLabel(QStringLiteral(" QSO Status"), this);
-    ReplayCmd = new QPushButton(QStringLiteral("W25"), this);
-    TuneCheckbox = new QCheckBox(QStringLiteral("tune"), this);
+    psk().ReplayCmd = new QPushButton(QStringLiteral("W25"), this);
+    psk().TuneCheckbox = new QCheckBox(QStringLiteral("tune"), this);
     RTTYTuneCheck = new QCheckBox(QStringLiteral("tune"), this);
-    PSKSplitCheck = new QCheckBox(QStringLiteral("split"), this);
-    CWModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
+    psk().PSKSplitCheck = new QCheckBox(QStringLiteral("split"), this);
+    cw().CWModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
     RTTYModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
-    CWStopCmd = new QPushButton(QStringLiteral("Stop"), this);
-    TuningFrame = new QGroupBox(QStringLiteral("Tuning Display"), this);
-    VerticalHeight = new QLabel(QStringLiteral("1.0"), TuningFrame);
-    VerticalHeightDownCmd = new QPushButton(QStringLiteral("-"), TuningFrame);
-    VerticalHeightDownCmd->setToolTip(QStringLiteral("decrease the tuning display's height"));
-    VerticalHeightUpCmd = new QPushButton(QStringLiteral("+"), TuningFrame);
-    VerticalHeightUpCmd->setToolTip(QStringLiteral("increase the tuning display's height"));
+    cw().CWStopCmd = new QPushButton(QStringLiteral("Stop"), this);
+    tuning().TuningFrame = new QGroupBox(QStringLiteral("Tuning Display"), this);
+    tuning().VerticalHeight = new QLabel(QStringLiteral("1.0"), tuning().TuningFrame);
+    tuning().VerticalHeightDownCmd = new QPushButton(QStringLiteral("-"), tuning().TuningFrame);
+    tuning().VerticalHeightDownCmd->setToolTip(QStringLiteral("decrease the tuning display's height"));
+    tuning().VerticalHeightUpCmd = new QPushButton(QStringLiteral("+"), tuning().TuningFrame);
+    tuning().VerticalHeightUpCmd->setToolTip(QStringLiteral("increase the tuning display's height"));
     // Beside the factor's label, below the frame's caption, until the layout places them.
-    VerticalHeightDownCmd->setGeometry(24, 18, 22, 22);
-    VerticalHeightUpCmd->setGeometry(48, 18, 22, 22);
-    HorizontalPanBackground = new psk::PanTrack(TuningFrame);
-    HorizontalPanBackground->resize(kPanBackgroundWidth, 8);
-    HorizontalPanSlider = new psk::PanSlider(HorizontalPanBackground);
-    HorizontalPanSlider->resize(kPanSliderWidth, 8);
+    tuning().VerticalHeightDownCmd->setGeometry(24, 18, 22, 22);
+    tuning().VerticalHeightUpCmd->setGeometry(48, 18, 22, 22);
+    tuning().HorizontalPanBackground = new psk::PanTrack(tuning().TuningFrame);
+    tuning().HorizontalPanBackground->resize(kPanBackgroundWidth, 8);
+    tuning().HorizontalPanSlider = new psk::PanSlider(tuning().HorizontalPanBackground);
+    tuning().HorizontalPanSlider->resize(kPanSliderWidth, 8);
     createLayoutControls();
-    createPSKControls();
-    createCWPanelControls();
+    m_psk->createPSKControls();
+    m_cw->createCWPanelControls();
 }
 
 void MorvaneMain::createTimers()
@@ -123,7 +144,6 @@ void MorvaneMain::createTimers()
     const Design timers[] = {
         {&AnnounceDequeueTimer, "AnnounceDequeueTimer", 0},
         {&MMTTYAutoStopTimer, "MMTTYAutoStopTimer", 2000},
-        {&AutoArchiveTimestampTimer, "AutoArchiveTimestampTimer", 60000},
         {&CallLostFocusTimer, "CallLostFocusTimer", 500},
         {&MonitorTimer, "MonitorTimer", 2000},
         {&DisplayQueueTimer, "DisplayQueueTimer", 1},
@@ -137,8 +157,6 @@ void MorvaneMain::createTimers()
         {&MMTTYInitTimer, "MMTTYInitTimer", 1},
         {&MMTTYCharTimer, "MMTTYCharTimer", 1},
         {&MMTTYLevelTimer, "MMTTYLevelTimer", 1},
-        {&SingleControlClickTimer, "SingleControlClickTimer", 500},
-        {&MacroLoopTimer, "MacroLoopTimer", 500},
         {&SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
         {&ToolTipTimer, "ToolTipTimer", 1000},
         {&PSKOptRestoreTimer, "PSKOptRestoreTimer", 0},
@@ -159,8 +177,8 @@ void MorvaneMain::connectSignals()
     frequency.connectSignals();
     qsoFields.connectSignals();
     clock.connectSignals();
-    connect(PSKSplitCheck, &QCheckBox::toggled, this, &MorvaneMain::PSKSplitCheck_Click);
-    connectPSKTimers();
+    connect(m_psk->PSKSplitCheck, &QCheckBox::toggled, this, [this] { m_psk->PSKSplitCheck_Click(); });
+    m_psk->connectPSKTimers();
 
     connect(&ShutdownTimer, &QTimer::timeout, this, &MorvaneMain::ShutdownTimer_Timer);
     connect(&MMTTYEndTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYEndTimer_Timer);
@@ -178,9 +196,7 @@ void MorvaneMain::connectSignals()
         PSKOptRestoreTimer.stop();
         psk::PSKXcvr::OptRestoreSearchAFC();
     });
-    connect(&SingleControlClickTimer, &QTimer::timeout, this,
-            &MorvaneMain::SingleControlClickTimer_Timer);
-    connect(&MacroLoopTimer, &QTimer::timeout, this, &MorvaneMain::MacroLoopTimer_Timer);
+    m_macros->connectSignals();
     connect(&MonitorTimer, &QTimer::timeout, this, [] { psk::PSKXcvr::MonitorTimerTick(); });
     connect(&MMTTYShutdownTimer, &QTimer::timeout, this,
             [] { rtty::MMTTYModule::CheckForMMTTYTermination(); });
@@ -188,8 +204,6 @@ void MorvaneMain::connectSignals()
             [] { rtty::MMTTYModule::CheckForMMTTYSuspension(); });
     connect(&RTTYModemShutdownTimer, &QTimer::timeout, this,
             [] { rtty::RTTYModemModule::HandleRTTYModemShutdownTimer(); });
-    connect(&AutoArchiveTimestampTimer, &QTimer::timeout, this,
-            &MorvaneMain::AutoArchiveTimestampTimer_Timer);
 }
 
 bool MorvaneMain::Navigate(qint16 KeyAscii)
@@ -222,6 +236,11 @@ void MorvaneMain::HandleSendkeyTimer()
     transmit.HandleSendkeyTimer();
 }
 
+void MorvaneMain::SetAltDisplayFlag(bool value)
+{
+    transmit.AltDisplayFlag = value;
+}
+
 // The pan ratio is that of the two controls' placeholder widths.
 void MorvaneMain::initialState()
 {
@@ -229,25 +248,25 @@ void MorvaneMain::initialState()
     modes.ModeButtonClickInProgress = false;
     ExternalShutdownFlag = false;
     ShuttingDown = false;
-    MacroInProgress = false;
-    AbortMacroFlag = false;
-    RepeatMacroActive = false;
+    macros().MacroInProgress = false;
+    macros().AbortMacroFlag = false;
+    macros().RepeatMacroActive = false;
     m_delayedTransmission = false;
-    EditMacroGesture = false;
+    macros().EditMacroGesture = false;
     transmit.ShiftF10Pressed = false;
-    MacroFocusChange = false;
-    MacroFocusItem.clear();
-    WPMShift = 0;
+    macros().MacroFocusChange = false;
+    macros().MacroFocusItem.clear();
+    cw().WPMShift = 0;
     transmit.AltDisplayFlag = false;
-    PaneCharTimerBusy.fill(false);
-    RTTYPaneLocks.fill(false);
-    CWPaneLock = false;
-    LastRXFreq = 0;
-    LastTXFreq = 0;
-    macroToolTipSlot = -1;
-    PanDragOffset = -1.0f;
-    PanSliderRatio = float(HorizontalPanSlider->width()) / float(HorizontalPanBackground->width());
-    MaxDisplayFreq = 4000.0f;
+    panes().PaneCharTimerBusy.fill(false);
+    panes().RTTYPaneLocks.fill(false);
+    panes().CWPaneLock = false;
+    psk().LastRXFreq = 0;
+    psk().LastTXFreq = 0;
+    macros().macroToolTipSlot = -1;
+    tuning().PanDragOffset = -1.0f;
+    tuning().PanSliderRatio = float(tuning().HorizontalPanSlider->width()) / float(tuning().HorizontalPanBackground->width());
+    tuning().MaxDisplayFreq = 4000.0f;
 }
 
 } // namespace mainwindow

@@ -1,5 +1,12 @@
 #pragma once
 
+// Each subsystem's controls, timers, state and handlers on this window are an
+// area class in that subsystem's folder, held here by pointer so that a
+// change to one rebuilds its folder and this window only. A control or
+// procedure named on the main form keeps its name as a member of the area
+// that owns it (main.psk().TXFreq, main.tuning().Waterfall,
+// main.panes().Display[i]): one grep for the name still finds it.
+
 #include "common/SharedTypes.h"
 #include "mainwindow/ClockTimers.h"
 #include "mainwindow/FrequencyBoxes.h"
@@ -8,13 +15,12 @@
 #include "mainwindow/TransmitPane.h"
 #include "platform/SystemClose.h"
 #include "platform/WindowMessages.h"
-#include "psk/PanTrack.h"
-#include "psk/PictureBox.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -30,12 +36,37 @@ namespace common {
 class ComponentEnvironment;
 }
 
+namespace cw {
+class CwPanel;
+}
+
+namespace display {
+class ReceivePanes;
+}
+
+namespace logging {
+class LoggingPanel;
+}
+
+namespace macros {
+class MacroPanel;
+}
+
+namespace phone {
+class PhonePanel;
+}
+
 namespace platform {
 class DdeLink;
 }
 
+namespace qsoinfo {
+class QSOInfoPanel;
+}
+
 namespace psk {
-class PictureBox;
+class PskPanel;
+class TuningPanel;
 }
 
 namespace mainwindow {
@@ -60,6 +91,7 @@ public:
     static MorvaneMain *loaded();
     // Destroys the one instance without any shutdown (tests, the program's end).
     static void unload();
+    ~MorvaneMain() override;
 
     // What the start-up's component checks load: the multimedia control and
     // the serial layer's window. Null restores the built-in check, which has
@@ -136,16 +168,9 @@ public:
     void setOuterHeightTwips(qint32 twips);
 
     std::array<QGroupBox *, 1> QSOInfoFrame{}; // "QSO info"
-    QGroupBox *MacroFrame = nullptr;           // "Macros"
     QGroupBox *ReceiveFrame = nullptr;         // "PSK31 receive"
     QGroupBox *CWReceiveFrame = nullptr;       // "CW receive"
     QGroupBox *PhoneReceiveFrame = nullptr;    // "Phone receive"
-    psk::PictureBox *Waterfall = nullptr;      // the tuning display
-    psk::PictureBox *Frequency = nullptr;      // its frequency scale
-    psk::PictureBox *FreqMarkers = nullptr;    // the channel-marker strip
-    std::array<QTextEdit *, common::kReceivePaneCount> Display{}; // receive panes
-    // The panes' ID boxes: the pane's number drawn on its receive colour.
-    std::array<QLabel *, common::kReceivePaneCount> PanelID{};
     std::array<SplitterBar *, 2> Splitter{};   // bar 0 between panes 0 and 1, bar 1 below
     QLineEdit *Callsign = nullptr;
     QLineEdit *RXSerialNumber = nullptr;
@@ -171,11 +196,6 @@ public:
     QCheckBox *RTTYRXInvCheck = nullptr;            // "Reverse"
     QComboBox *RTTYXmitPaneCombo = nullptr;         // "", "S", "X"
     QLabel *RTTYXmitPaneLabel = nullptr;            // "QSO"
-    QPushButton *CWAbortCmd = nullptr;              // "Abort"
-    QLabel *CWReceiveFreq = nullptr;                // kHz
-    QPushButton *PhoneStopCmd = nullptr;            // "Stop"
-    QPushButton *PhoneAbortCmd = nullptr;           // "Abort"
-    QLabel *PhoneReceiveFreq = nullptr;             // kHz
 
     std::array<bool, 2> SplitterDragging{};
     std::array<qint32, 2> SplitterTop{}; // twips
@@ -184,49 +204,11 @@ public:
     // --- Procedures of other subsystems that live on the main window -----------
     // Each is defined in its subsystem's folder (MorvaneMain*.cpp there); those
     // not filled yet record their calls until their subsystems fill them.
-    void ShutdownAudioRecording();
-    void InitializeAudio();
-    void HandleQSOLabelTimer();
     void HandleSendkeyTimer();
-    void LockPane(qint16 pane);
-    void UnlockPane(qint16 pane);
     void SetAltDisplayFlag(bool value);
-    void UpdateOutgoingSpot();
-    void TerminateRepeatMacro();
     // Continues a repeating macro once a transmitter is back in receive.
-    void CheckRepeatMacro();
-    void PSKSplitCheck_Click();
-    void Display_DblClick(qint16 Index);
-    void popClearAll_Click();
-    void popEqualize_Click();
-    void DoSingleControlClick();
-    // Restarts (true) or stops the archive's timestamp timer.
-    void SetAutoArchiveTimeStamp(bool flag);
-    void IDCmd_Click();
-    void NextSignalCmd_Click();
-    void PrevSignalCmd_Click();
-    void SetTXFreqFromRXFreqCmd_Click();
-    void UpdateTuningDisplayHeightArrows();
-    void MacroCmd_Click(qint16 index);
     // Runs macro slot 0-35 the given number of times.
-    void ExecuteMacro(qint16 slot, qint16 repetitions);
-    void MacroLoopTimer_Timer();
-    void SetMacroFocusChange(bool flag, const QString &item);
-    void ClearQSOInfoCmd_Click();
-    // As if the callsign had been typed into the Callsign box and entered.
-    void ProcessCallsignEnter(bool clearQSOInfo);
-    void WPMUpCmd_Click();
-    void WPMDownCmd_Click();
-    void WPMUp2();
-    void WPMDown2();
-    void WPMUpCmd_MouseDown(qint16 shift);
-    void WPMDownCmd_MouseDown(qint16 shift);
     // The CW speed box's change: the speed goes to the CW module.
-    void WPM_Change();
-    // What the suite links' spot directives reach: the Log button's press,
-    // which logs the current pane's QSO (Ctrl forces the eQSL upload, Alt the
-    // LoTW upload). Recorded until the panel's work fills it.
-    void LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y);
 
     // Suite-link handlers: the frequency boxes' changes, which the
     // configuration window repeats, and the lookup fields.
@@ -239,6 +221,24 @@ public:
     bool AltNavigate(qint16 KeyCode);
 
     // --- Areas: each owns its controls, timers, state and wiring -----------------
+    // Those of other folders are held by pointer, so that a change to one
+    // rebuilds its folder and this window, not everything that includes it.
+    display::ReceivePanes &panes() { return *m_panes; }
+    const display::ReceivePanes &panes() const { return *m_panes; }
+    psk::PskPanel &psk() { return *m_psk; }
+    const psk::PskPanel &psk() const { return *m_psk; }
+    psk::TuningPanel &tuning() { return *m_tuning; }
+    const psk::TuningPanel &tuning() const { return *m_tuning; }
+    cw::CwPanel &cw() { return *m_cw; }
+    const cw::CwPanel &cw() const { return *m_cw; }
+    phone::PhonePanel &phone() { return *m_phone; }
+    const phone::PhonePanel &phone() const { return *m_phone; }
+    macros::MacroPanel &macros() { return *m_macros; }
+    const macros::MacroPanel &macros() const { return *m_macros; }
+    qsoinfo::QSOInfoPanel &qsoInfo() { return *m_qsoInfo; }
+    const qsoinfo::QSOInfoPanel &qsoInfo() const { return *m_qsoInfo; }
+    logging::LoggingPanel &logging() { return *m_logging; }
+    const logging::LoggingPanel &logging() const { return *m_logging; }
     ModeSelector modes{*this};
     FrequencyBoxes frequency{*this};
     QSOFields qsoFields{*this};
@@ -246,31 +246,13 @@ public:
     TransmitPane transmit{*this};
 
     // --- Controls -------------------------------------------------------------------
-    QPushButton *StartXmitCmd = nullptr;
     QPushButton *RTTYStartCmd = nullptr;
-    QPushButton *CWStartCmd = nullptr;
-    QPushButton *PhoneStartCmd = nullptr;
-    std::array<QLabel *, 16> MacroCmd{};
     QLineEdit *TabTrap = nullptr;
-    QComboBox *QSOPaneCombo = nullptr; // the channel made active at a netted transmit start
     QLabel *QSOStatus = nullptr;
-    QPushButton *ReplayCmd = nullptr; // "W25"
-    QCheckBox *TuneCheckbox = nullptr;
     QCheckBox *RTTYTuneCheck = nullptr;
-    QCheckBox *PSKSplitCheck = nullptr;
-    QCheckBox *CWModemImmediateTransmitCheck = nullptr;
     QCheckBox *RTTYModemImmediateTransmitCheck = nullptr;
-    QPushButton *CWStopCmd = nullptr;
-    QGroupBox *TuningFrame = nullptr; // "Tuning Display"
-    QLabel *VerticalHeight = nullptr;
-    psk::PanSlider *HorizontalPanSlider = nullptr;   // its Left is the pan in Hz
-    psk::PanTrack *HorizontalPanBackground = nullptr; // the pan track
     QLineEdit *RotorHeading = nullptr;
     std::array<QLineEdit *, 18> LookupField{};
-    QPushButton *LogCmd = nullptr;
-    QPushButton *LookupCmd = nullptr;
-    QPushButton *SpotCmd = nullptr;
-    QPushButton *OptimalOffsetCmd = nullptr;
     QPushButton *RTTYOptimalOffsetCmd = nullptr;
     // The partners' items behind two of those boxes.
     platform::DdeLink *LookupField13Link = nullptr; // the antenna path
@@ -285,34 +267,19 @@ public:
     void UpdateLotWeQSLParticipation();
     void createMembershipControls();
     // Transmit frequencies (kHz) of the RTTY, CW and Phone panels; the PSK
-    // panel's is TXFreq.
+    // panel's is psk().TXFreq.
     QLabel *RTTYXmitFreq = nullptr;
-    QLabel *CWTransmitFreq = nullptr;
-    QLabel *PhoneTransmitFreq = nullptr;
     // The CW and RTTY panels' controls that the transceiver's reports reach;
     // made in src/cw/.
-    QLineEdit *WPM = nullptr;           // CW speed, words per minute
-    QCheckBox *CWTuneCheck = nullptr;   // key down for tuning
     QCheckBox *MMTTYNet = nullptr;      // "net"
     // "PTT": mirrors the CW tab's "assert PTT during CW"; enabled with that
     // tab's PTT frame.
-    QCheckBox *MainCWPTTCheck = nullptr;
-    void MainCWPTTCheck_Click();
     // The CW panel's keying-path controls, which the keying mode shows, hides
     // and enables; made in src/cw/.
-    QLabel *CWModemImmediateTransmitLabel = nullptr; // "cmd", beside its box
-    QCheckBox *CWWinKeySpeedPotCheck = nullptr;      // ticked: the keyer chip's pot sets the speed
-    QLabel *WinKeyPotLabel = nullptr;
-    QPushButton *WPMUpCmd = nullptr;
-    QPushButton *WPMDownCmd = nullptr;
-    QFrame *CWLED = nullptr; // the key indicator: green key down, black key up
-    void CWWinKeySpeedPotCheck_Click();
-
 
     // --- Timers -----------------------------------------------------------------------
     QTimer AnnounceDequeueTimer;
     QTimer MMTTYAutoStopTimer;
-    QTimer AutoArchiveTimestampTimer;
     QTimer CallLostFocusTimer;
     QTimer MonitorTimer;
     QTimer DisplayQueueTimer;
@@ -326,8 +293,6 @@ public:
     QTimer MMTTYInitTimer;  // 1 ms, one-shot
     QTimer MMTTYCharTimer;  // 1 ms, one-shot
     QTimer MMTTYLevelTimer; // 1 ms, one-shot
-    QTimer SingleControlClickTimer;
-    QTimer MacroLoopTimer;
     QTimer SelectMMTTYProfileTimer;
     QTimer ToolTipTimer;
     QTimer PSKOptRestoreTimer;
@@ -341,138 +306,9 @@ public:
     qint16 PrevWindowState = 0; // as the resize handler last saw it
     bool ExternalShutdownFlag = false;
     bool ShuttingDown = false;
-    bool MacroInProgress = false;
-    bool AbortMacroFlag = false;
-    bool RepeatMacroActive = false;
-    bool EditMacroGesture = false;
-    bool MacroFocusChange = false;
-    QString MacroFocusItem;
-    qint16 WPMShift = 0; // 2 after a Ctrl-click on a WPM button
-    std::array<bool, 4> PaneCharTimerBusy{};
-    std::array<bool, common::kReceivePaneCount> RTTYPaneLocks{}; // by common::RttyPane
-    bool CWPaneLock = false;
-    qint16 macroToolTipSlot = -1; // the macro button whose tooltip is pending
-    float PanDragOffset = -1.0f;  // -1: no drag of the tuning display
-    float PanSliderRatio = 0.0f;  // the slider's width over the track's
-    float MaxDisplayFreq = 4000.0f; // Hz
 
-    // --- The PSK transceiver's controls, engine timers and their handlers ------------
-    // Made, wired and handled in src/psk/ (the character timers' handler in
-    // src/display/).
     // The handle under which the engine's posted messages reach this window.
     platform::WindowHandle windowHandle() const { return m_windowHandle; }
-    QGroupBox *TransmitFrame = nullptr;   // "PSK transmit"
-    QLabel *ReceiveStatus = nullptr;      // red while the engine reports trouble
-    QLabel *RcvIMD = nullptr;             // the active channel's IMD, dB
-    QLabel *PeakIMD = nullptr;            // the highest IMD since the reset
-    QPushButton *ResetIMDcmd = nullptr;   // "X"
-    QWidget *IMDShading = nullptr;        // the IMD readings' background
-    std::array<QLabel *, common::kReceivePaneCount> XmitStatus{}; // identification reminders
-    // 1 ms single-shot timers, enabled by the engine's messages.
-    QTimer DataTimer;
-    QTimer StatusTimer;
-    QTimer IMDTimer;
-    std::array<QTimer, 4> CharTimer; // receive channels 0-2, 3 the echo
-    QTimer MonitorCharTimer;
-    QTimer IMDBlankingTimer;   // 3000 ms, periodic once enabled
-    QTimer ReceiveStatusTimer; // 10000 ms
-    std::array<QTimer, common::kReceivePaneCount> IdentificationTimer;
-    bool MonitorCharTimerBusy = false;
-    void DataTimer_Timer();
-    void StatusTimer_Timer();
-    void IMDTimer_Timer();
-    void IMDBlankingTimer_Timer();
-    void ReceiveStatusTimer_Timer();
-    void MonitorCharTimer_Timer();
-    void CharTimer_Timer(qint16 index);
-    void ResetIMDcmd_Click();
-    // The PSK panel's broadband box, AFC label and modulation switch, which
-    // the configuration window's PSK and Broadband Decode tabs reach.
-    QCheckBox *BroadBandDecodeCheck = nullptr; // "BBD"
-    QLabel *BBDLabel = nullptr;                // "BBD"
-    QLabel *PSKAFCLabel = nullptr;             // "AFC": red at the Doppler limit
-    QPushButton *SwitchModulationCmd = nullptr; // "~"
-    // Sets the configuration window's broadband box to this one's value.
-    void BroadBandDecodeCheck_Click();
-
-    // --- PSK transmit, PTT, identification and the receive channels' controls ---------
-    // Made, wired and handled in src/psk/MorvaneMainPSKXcvr.cpp.
-    QLabel *TXFreq = nullptr;                    // transmit RF frequency, kHz
-    QLabel *RXFreq = nullptr;                    // the active channel's RF frequency, kHz
-    QPushButton *StopTransmitCmd = nullptr;      // "Stop"
-    QPushButton *AbortTransmitCmd = nullptr;     // "Abort"
-    QPushButton *IDCmd = nullptr;                // "CW ID"
-    QPushButton *NextSignalCmd = nullptr;        // the next signal above
-    QPushButton *PrevSignalCmd = nullptr;        // the next signal below
-    QCheckBox *RcvAFCEnabledCheckbox = nullptr;  // the active channel's AFC
-    QLabel *RcvSquelchThresholdDisplay = nullptr; // the active channel's squelch threshold
-    QLabel *SignalStrengthLabel = nullptr;
-    psk::PictureBox *SignalStrengthControl = nullptr; // level bar and squelch mark
-    bool IgnoreChanges = false;   // while set, a click on the AFC box does nothing
-    qint16 PreTuneModulation = 0; // the transmit modulation when the tune box was ticked
-    void StartXmitCmd_Click();
-    void StopTransmitCmd_Click();
-    void AbortTransmitCmd_Click();
-    void TransmitCWID();
-    void TuneCheckbox_Click();
-    void XmitStatus_Click(qint16 index);
-    void IdentificationTimer_Timer(qint16 index);
-    void RcvAFCEnabledCheckbox_Click();
-    void PSKAFCLabel_Click();
-    void SwitchModulationCmd_Click(); // BPSK and QPSK swapped on the same sideband
-    void ReplayCmd_Click();
-    void BBDLabel_Click();
-    void QSOPaneCombo_Click();
-    void IgnoreParameterChanges();
-    void SaveParameterChanges();
-    // The frequency labels' change handlers, which publish them (MorvaneMainPSKOffsets.cpp).
-    void RXFreq_Change();
-    void TXFreq_Change();
-
-    // --- Optimal offsets, split, "Set Freq", the net lock and the publishing of the ---
-    // --- RF frequencies. Made, wired and handled in src/psk/MorvaneMainPSKOffsets.cpp. --
-    QPushButton *SetTXFreqFromRXFreqCmd = nullptr; // "Set Freq"
-    QLabel *QSOPaneLabel = nullptr;                // "QSO", beside QSOPaneCombo
-    qint16 PSKOptShift = 0;        // 1 Shift, 2 Ctrl, 4 Alt at the last press on "Opt"
-    bool SplitClickByMouse = false; // between a press and its release on "split"
-    double LastRXFreq = 0;          // kHz, the receive RF frequency published last
-    double LastTXFreq = 0;          // kHz, the transmit RF frequency published last
-    void OptimalOffsetCmd_MouseDown(qint16 shift);
-    void OptimalOffsetCmd_Click();
-    void PSKSplitCheck_MouseDown();
-    void PSKSplitCheck_MouseUp();
-    void TXFreqLock_Click();
-
-    // --- Receive panes: the mouse in the panes and ID boxes, the pane menu, -----------
-    // --- the pane locks and the blink. Handled in src/display/. --------------------
-    // Buttons 1 left, 2 right, 4 middle; shift bits 1 Shift, 2 Ctrl, 4 Alt; x and y
-    // in pixels within the control.
-    bool RTTYModemCharHandlerLocked() const;
-    bool CWHandlerLocked() const;
-    qint16 GetRightMousePane() const;
-    void Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y);
-    void Display_Click(qint16 Index);
-    void Display_MouseUp(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y);
-    void PanelID_MouseDown(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y);
-    void PanelID_Click(qint16 Index);
-    void popClear_Click();
-    void popSave_Click();
-    void popArchive_Click();
-    void BlinkTimer_Timer();
-    void SingleControlClickTimer_Timer();
-    QCheckBox *TXFreqLock = nullptr; // "net": transmit follows the active receive channel
-    qint16 RightMousePane = 0;       // the pane of the last right press without Ctrl alone
-    bool PaneMenuShown = false;      // that press opened the menu or the copy window
-    bool AltClick = false;           // shift at the last left or middle press: exactly Alt,
-    bool CtrlClick = false;          // exactly Ctrl,
-    bool CtrlAltClick = false;       // exactly Ctrl and Alt
-    bool PaneWasSuspended = false;   // the pressed pane's suspension before the press
-    // Per pane: the caret of the last click without selection (0 before the
-    // first character) and the colour (0x00BBGGRR) of the character after it.
-    std::array<qint32, common::kReceivePaneCount> ClickPosition{};
-    std::array<qint32, common::kReceivePaneCount> ClickColor{};
-    qint16 PanelIDShift = 0; // shift at the last press on an ID box
-    bool BlinkOn = false;
 
     // --- The key map of the other controls, which the transmit pane owns ---------
     // Key codes are in/out: 0 swallows the key.
@@ -481,48 +317,7 @@ public:
 
     QTextEdit *Keyboard = nullptr; // the transmit pane's text, placed by the layout
 
-    // --- The display start-up's controls ------------------------------------------
-    // The tuning display's height factor steps; enabled unless VerticalHeight
-    // is at that end ("0.0" down, "8.0" up).
-    QPushButton *VerticalHeightDownCmd = nullptr;
-    QPushButton *VerticalHeightUpCmd = nullptr;
-
-    // --- The pane archive's periodic stamp (src/display/MorvaneMainArchive.cpp) ----
-    void AutoArchiveTimestampTimer_Timer();
-    qint16 ArchiveTickCount = 0; // timestamp-timer ticks since the last periodic stamp
-
-    // --- The tuning display's zoom, pan, height and mouse (src/psk/MorvaneMainTuning.cpp) ---
-    // Mouse handlers take the button (1 left, 2 right), the shift mask (1 Shift,
-    // 2 Ctrl, 4 Alt) and x in the control's scale units.
-    QLabel *HorizontalZoom = nullptr; // "1", "2" or "4"
-    QPushButton *HorizontalZoomDownCmd = nullptr;
-    QPushButton *HorizontalZoomUpCmd = nullptr;
-    QPushButton *HorizontalPanDownCmd = nullptr;
-    QPushButton *HorizontalPanUpCmd = nullptr;
-    psk::PictureBox *VectorDisplay = nullptr;
-    QLabel *SignalQualityLabel = nullptr;
-    QCheckBox *RcvHistoryCheckbox = nullptr;      // "Hist": the waterfall holds peaks
-    QCheckBox *MMTTYNotchEnabledCheck = nullptr;  // "Notch": Alt+click sets the RTTY notch
-    float HorizontalPanLimit = 0.0f;              // Hz
-    void HorizontalZoom_Change();
-    void HorizontalZoomDownCmd_Click();
-    void HorizontalZoomUpCmd_Click();
-    void HorizontalPanBackground_MouseDown(qint16 Button, qint16 Shift, float X);
-    void HorizontalPanBackground_MouseMove(qint16 Button, qint16 Shift, float X);
-    void HorizontalPanBackground_MouseUp(qint16 Button, qint16 Shift, float X);
-    void HorizontalPanDownCmd_Click();
-    void HorizontalPanUpCmd_Click();
-    void VerticalHeightDownCmd_Click();
-    void VerticalHeightUpCmd_Click();
-    void Waterfall_MouseDown(qint16 Button, qint16 Shift, float X);
-    void FreqMarkers_MouseDown(qint16 Button, qint16 Shift, float X);
-    void FreqMarkers_MouseMove(qint16 Button, qint16 Shift, float X);
-    void SignalStrengthControl_MouseDown(qint16 Button, qint16 Shift, float X);
-    void SetHorizontalPanLimit(float limit);
-    qint32 GetHorizonalPanPixelLimit() const; // bins: 0, 512 or 768
-    void SetMaxDisplayFreq(float frequency);
-    // Least form until the macro explanations' work fills it.
-    void ResetMacroToolTipForm();
+    // Least form until the macro explanations' work fills it (src/macros/).
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -536,15 +331,6 @@ private:
     void createSuiteLinkControls();
     void createTimers();
     void connectSignals();
-    void createPSKControls();
-    void createPSKPanelSettingControls();
-    void createPSKXcvrControls();
-    void connectPSKTimers();
-    void createPSKOffsetControls();
-    void createCWPanelControls();
-    void createTuningControls();
-    bool *paneLock(qint16 pane);
-    void createPaneControls();
     void initialState();
     void setUpTimers();
     void applyWindowState(qint16 state);
@@ -589,6 +375,14 @@ private:
     int m_engineWaitTicks = 0;  // MMTTYEndTimer ticks since then
     bool m_deferredIntoPSK = false;       // the waiting start is PSK's, whose layout is in place
     platform::WindowHandle m_windowHandle = 0;
+    std::unique_ptr<display::ReceivePanes> m_panes;
+    std::unique_ptr<psk::PskPanel> m_psk;
+    std::unique_ptr<psk::TuningPanel> m_tuning;
+    std::unique_ptr<cw::CwPanel> m_cw;
+    std::unique_ptr<phone::PhonePanel> m_phone;
+    std::unique_ptr<macros::MacroPanel> m_macros;
+    std::unique_ptr<qsoinfo::QSOInfoPanel> m_qsoInfo;
+    std::unique_ptr<logging::LoggingPanel> m_logging;
 };
 
 } // namespace mainwindow

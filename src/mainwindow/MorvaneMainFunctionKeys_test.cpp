@@ -1,4 +1,5 @@
 #include "KeyboardFixture.h"
+#include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/Timers.h"
 
@@ -185,7 +186,7 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
 
     // A synthesized F10 that never arrives stops being expected.
     main.transmit.SendkeyPending = false;
-    main.SetMacroFocusChange(true, "RST_Sent");
+    main.macros().SetMacroFocusChange(true, "RST_Sent");
     main.transmit.F10Timer_Timer();
     EXPECT_EQ(main.focusWidget(), main.qsoFields.RSTsent);
     timers.SendkeyTimer_Timer();
@@ -194,7 +195,7 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
 
     // A focus target that cannot take the focus is a trapped program error.
     main.transmit.SendkeyPending = false;
-    main.SetMacroFocusChange(true, "call");
+    main.macros().SetMacroFocusChange(true, "call");
     main.Callsign->hide();
     main.transmit.F10Timer_Timer();
     EXPECT_FALSE(logTexts().filter("MorvaneMain.F10Timer_Timer").isEmpty());

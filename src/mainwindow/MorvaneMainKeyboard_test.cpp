@@ -1,5 +1,7 @@
 #include "KeyboardFixture.h"
 #include "config/LiveSettings.h"
+#include "cw/CwPanel.h"
+#include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/KeyActions.h"
 
@@ -103,12 +105,12 @@ TEST_F(KeyboardTest, EscAndEndAbortAndEmptyThePaneExceptInPhone)
 TEST_F(KeyboardTest, F4InCwStopsOnlyWhileTheStopButtonIsEnabled)
 {
     MorvaneMain &main = startIn(CW);
-    main.CWStopCmd->setEnabled(false);
+    main.cw().CWStopCmd->setEnabled(false);
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F4);
     EXPECT_FALSE(journalled("CWXcvr.StopTransmit"));
     EXPECT_TRUE(main.transmit.KeyDownTimer.isActive());
 
-    main.CWStopCmd->setEnabled(true);
+    main.cw().CWStopCmd->setEnabled(true);
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F4);
     EXPECT_TRUE(journalled("CWXcvr.StopTransmit"));
     EXPECT_FALSE(main.transmit.KeyDownTimer.isActive());
@@ -117,11 +119,11 @@ TEST_F(KeyboardTest, F4InCwStopsOnlyWhileTheStopButtonIsEnabled)
 TEST_F(KeyboardTest, MacroKeysRunButtonsAndCtrlKeysOpenTheSlotOfTheBankShown)
 {
     MorvaneMain &main = startIn(RTTY);
-    main.EditMacroGesture = true;
+    main.macros().EditMacroGesture = true;
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F10);
     EXPECT_TRUE(journalled("MorvaneMain.MacroCmd_Click(5)"));
     EXPECT_TRUE(main.transmit.ShiftF10Pressed);
-    EXPECT_FALSE(main.EditMacroGesture);
+    EXPECT_FALSE(main.macros().EditMacroGesture);
     EXPECT_FALSE(main.transmit.F10Timer.isActive());
 
     main.transmit.ShiftF10Pressed = false;
@@ -167,10 +169,10 @@ TEST_F(KeyboardTest, CwSpeedKeysStepAndPageKeysNeverMoveTheCaret)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.step);
         platform::CallJournal::Clear();
-        main.WPMShift = -1;
+        main.cw().WPMShift = -1;
         send(main.Keyboard, QEvent::KeyPress, c.key, c.mods);
         EXPECT_EQ(journal().filter("MorvaneMain.WPM"), QStringList{c.step});
-        EXPECT_EQ(main.WPMShift, c.wpmShift);
+        EXPECT_EQ(main.cw().WPMShift, c.wpmShift);
     }
     EXPECT_EQ(main.Keyboard->textCursor().position(), 0);
 }

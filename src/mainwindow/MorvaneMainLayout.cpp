@@ -4,6 +4,7 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/SplitterMove.h"
@@ -111,7 +112,7 @@ bool MorvaneMain::cwPaneOn() const
 
 bool MorvaneMain::tuningDisplayShown() const
 {
-    return VerticalHeight->text() != QLatin1String("0.0");
+    return tuning().VerticalHeight->text() != QLatin1String("0.0");
 }
 
 // The height the tuning display takes in a PSK or RTTY mode: the waterfall
@@ -122,9 +123,9 @@ qint64 MorvaneMain::tuningDisplayTwips(bool psk, bool rtty) const
     if (!tuningDisplayShown())
         return h;
     if (psk || (rtty && config::mmttyEnabled()))
-        h += twipsHeight(Waterfall) + twipsHeight(Frequency);
+        h += twipsHeight(tuning().Waterfall) + twipsHeight(tuning().Frequency);
     if (psk && markersShown())
-        h += twipsHeight(FreqMarkers);
+        h += twipsHeight(tuning().FreqMarkers);
     return h;
 }
 
@@ -137,7 +138,7 @@ qint32 MorvaneMain::stackedHeight(const QWidget *receiveFrame) const
                                           toTwips(frameGeometry().height() - height()));
     return checkedHeight(frame + twipsTop(QSOInfoFrame[0])
                          + twipsHeight(QSOInfoFrame[0]) + kGapTwips + twipsHeight(Keyboard)
-                         + kGapTwips + twipsHeight(MacroFrame) + kGapTwips
+                         + kGapTwips + twipsHeight(macros().MacroFrame) + kGapTwips
                          + twipsHeight(receiveFrame));
 }
 
@@ -206,7 +207,7 @@ void MorvaneMain::DisplayFromCW()
         qint64 h = qint64(twipsHeight(ReceiveFrame)) + outerHeightTwips()
                    - twipsHeight(CWReceiveFrame);
         h += tuningDisplayTwips(ModeIsPSK(), ModeIsRTTY());
-        h = h - (twipsTop(Keyboard) - twipsTop(Display[0]))
+        h = h - (twipsTop(Keyboard) - twipsTop(panes().Display[0]))
             + display::PSKDisplay::GetLastDisplayHeight();
         setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(checkedHeight(h)));
         layoutSwitchEnd(state, true, false, true);
@@ -235,7 +236,7 @@ void MorvaneMain::CWFromDisplay()
             qint64 h = qint64(outerHeightTwips()) - twipsHeight(ReceiveFrame)
                        + twipsHeight(CWReceiveFrame);
             h -= tuningDisplayTwips(common::isPskMode(modes.PrevMode), modes.PrevMode == Mode::RTTY);
-            h -= twipsTop(Keyboard) - twipsTop(Display[0]);
+            h -= twipsTop(Keyboard) - twipsTop(panes().Display[0]);
             if (config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked)
                 h += display::PSKDisplay::GetLastDisplayHeight();
             setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(checkedHeight(h)));
@@ -455,7 +456,7 @@ void MorvaneMain::SplitterMove(qint16 index, qint32 y)
             bars.height[b] = twipsHeight(Splitter[b]);
             bars.dragTop[b] = SplitterTop[b];
         }
-        const PaneArea area{twipsTop(Display[0]), twipsTop(Display[2]) + twipsHeight(Display[2])};
+        const PaneArea area{twipsTop(panes().Display[0]), twipsTop(panes().Display[2]) + twipsHeight(panes().Display[2])};
         // Panes 0 and 2 in use and pane 1 empty: the bars lie on each other.
         const bool joint = ModeIsRTTY() && config::mmttyEnabled()
                            && !config::rttyModemEnabled()
@@ -505,25 +506,25 @@ void MorvaneMain::createLayoutControls()
     PhoneReceiveFrame = new QGroupBox(QStringLiteral("Phone receive"), this);
     PhoneReceiveFrame->setGeometry(8, 160, 880, 50);
     PhoneReceiveFrame->hide(); // until Phone is enabled
-    Waterfall = new psk::PictureBox(this);
-    Waterfall->setGeometry(8, 224, 880, 64); // a pixel row per unit of its scale
-    Frequency = new psk::PictureBox(this);
-    Frequency->setGeometry(8, 304, 880, 16);
-    FreqMarkers = new psk::PictureBox(this);
-    FreqMarkers->setGeometry(8, 320, 880, 10);
-    FreqMarkers->hide(); // until markers or the broadband monitor are chosen
-    for (std::size_t i = 0; i < Display.size(); ++i) {
-        Display[i] = new QTextEdit(this);
-        Display[i]->setObjectName(QStringLiteral("Display%1").arg(i));
-        Display[i]->setGeometry(24, 334 + int(i) * 80, 864, 76);
+    tuning().Waterfall = new psk::PictureBox(this);
+    tuning().Waterfall->setGeometry(8, 224, 880, 64); // a pixel row per unit of its scale
+    tuning().Frequency = new psk::PictureBox(this);
+    tuning().Frequency->setGeometry(8, 304, 880, 16);
+    tuning().FreqMarkers = new psk::PictureBox(this);
+    tuning().FreqMarkers->setGeometry(8, 320, 880, 10);
+    tuning().FreqMarkers->hide(); // until markers or the broadband monitor are chosen
+    for (std::size_t i = 0; i < panes().Display.size(); ++i) {
+        panes().Display[i] = new QTextEdit(this);
+        panes().Display[i]->setObjectName(QStringLiteral("Display%1").arg(i));
+        panes().Display[i]->setGeometry(24, 334 + int(i) * 80, 864, 76);
         // Only received text is written here; the operator types in the transmit pane.
-        Display[i]->setReadOnly(true);
-        PanelID[i] = new QLabel(QString::number(i), this);
-        PanelID[i]->setObjectName(QStringLiteral("PanelID%1").arg(i));
-        PanelID[i]->setAlignment(Qt::AlignCenter);
-        PanelID[i]->setAutoFillBackground(true);
+        panes().Display[i]->setReadOnly(true);
+        panes().PanelID[i] = new QLabel(QString::number(i), this);
+        panes().PanelID[i]->setObjectName(QStringLiteral("PanelID%1").arg(i));
+        panes().PanelID[i]->setAlignment(Qt::AlignCenter);
+        panes().PanelID[i]->setAutoFillBackground(true);
         // The ID box stands left of its pane, as tall as the pane.
-        PanelID[i]->setGeometry(8, 334 + int(i) * 80, 16, 76);
+        panes().PanelID[i]->setGeometry(8, 334 + int(i) * 80, 16, 76);
     }
     for (std::size_t i = 0; i < Splitter.size(); ++i) {
         Splitter[i] = new SplitterBar(qint16(i), this);
@@ -534,8 +535,8 @@ void MorvaneMain::createLayoutControls()
     Keyboard->setGeometry(8, 576, 840, 40);
     ResizeKeyboardCmd = new QPushButton(this);
     ResizeKeyboardCmd->setGeometry(852, 576, 36, 24);
-    MacroFrame = new QGroupBox(QStringLiteral("Macros"), this);
-    MacroFrame->setGeometry(8, 620, 880, 60);
+    macros().MacroFrame = new QGroupBox(QStringLiteral("Macros"), this);
+    macros().MacroFrame->setGeometry(8, 620, 880, 60);
     HelpCmd = new QPushButton(QStringLiteral("Help"), this);
     HelpCmd->setGeometry(800, 8, 40, 24);
     SetupCmd = new QPushButton(QStringLiteral("Config"), this);
@@ -672,7 +673,7 @@ void MorvaneMain::createModeRows()
     RTTYReceiveFrame = modeFrame("RTTYReceiveFrame", "RTTY receive", this);
     RTTYTransmitFrame = modeFrame("RTTYTransmitFrame", "RTTY transmit", this);
     RTTYReceiveFrame->setGeometry(ReceiveFrame->x(), 0, ReceiveFrame->width(), 20);
-    RTTYTransmitFrame->setGeometry(TransmitFrame->x(), 0, TransmitFrame->width(), 20);
+    RTTYTransmitFrame->setGeometry(psk().TransmitFrame->x(), 0, psk().TransmitFrame->width(), 20);
     button(RTTYStopCmd, "Stop");
     button(RTTYAbortCmd, "Abort");
     button(RTTYIdCmd, "CW ID");
@@ -700,34 +701,34 @@ void MorvaneMain::createModeRows()
     CWTransmitFrame = modeFrame("CWTransmitFrame", "CW transmit", this);
     // These two boxes are captioned by the labels beside them, which the
     // keying path shows and hides with them.
-    CWModemImmediateTransmitCheck->setText({});
-    CWModemImmediateTransmitLabel->setBuddy(CWModemImmediateTransmitCheck);
-    WinKeyPotLabel->setBuddy(CWWinKeySpeedPotCheck);
+    cw().CWModemImmediateTransmitCheck->setText({});
+    cw().CWModemImmediateTransmitLabel->setBuddy(cw().CWModemImmediateTransmitCheck);
+    cw().WinKeyPotLabel->setBuddy(cw().CWWinKeySpeedPotCheck);
     PhoneTransmitFrame = modeFrame("PhoneTransmitFrame", "Phone transmit", this);
     for (QGroupBox *frame : {CWReceiveFrame, PhoneReceiveFrame})
         frame->setGeometry(kLeft, frame->y(), kReceiveWidth, 20);
     for (QGroupBox *frame : {CWTransmitFrame, PhoneTransmitFrame})
         frame->setGeometry(transmitLeft, 0, kRight - transmitLeft, 20);
-    freqLabel(CWReceiveFreq, "CWReceiveFreq");
-    freqLabel(PhoneReceiveFreq, "PhoneReceiveFreq");
-    button(CWAbortCmd, "Abort");
-    button(PhoneStopCmd, "Stop");
-    button(PhoneAbortCmd, "Abort");
-    CWTransmitFreq->show();
-    PhoneTransmitFreq->show();
-    adoptInOrder(CWReceiveFrame, {captionFor(CWReceiveFreq, "Freq:", this), CWReceiveFreq});
+    freqLabel(cw().CWReceiveFreq, "CWReceiveFreq");
+    freqLabel(phone().PhoneReceiveFreq, "PhoneReceiveFreq");
+    button(cw().CWAbortCmd, "Abort");
+    button(phone().PhoneStopCmd, "Stop");
+    button(phone().PhoneAbortCmd, "Abort");
+    cw().CWTransmitFreq->show();
+    phone().PhoneTransmitFreq->show();
+    adoptInOrder(CWReceiveFrame, {captionFor(cw().CWReceiveFreq, "Freq:", this), cw().CWReceiveFreq});
     adoptInOrder(CWTransmitFrame,
-                 {captionFor(CWTransmitFreq, "Freq:", this), CWTransmitFreq,
-                  captionFor(WPM, "WPM", this), WPM, WPMDownCmd, WPMUpCmd, CWStartCmd,
-                  keyHint("F2", this), CWStopCmd, keyHint("F4", this), CWAbortCmd,
-                  keyHint("Esc", this), CWTuneCheck, CWLED, MainCWPTTCheck,
-                  CWModemImmediateTransmitLabel, CWModemImmediateTransmitCheck, WinKeyPotLabel,
-                  CWWinKeySpeedPotCheck});
+                 {captionFor(cw().CWTransmitFreq, "Freq:", this), cw().CWTransmitFreq,
+                  captionFor(cw().WPM, "WPM", this), cw().WPM, cw().WPMDownCmd, cw().WPMUpCmd, cw().CWStartCmd,
+                  keyHint("F2", this), cw().CWStopCmd, keyHint("F4", this), cw().CWAbortCmd,
+                  keyHint("Esc", this), cw().CWTuneCheck, cw().CWLED, cw().MainCWPTTCheck,
+                  cw().CWModemImmediateTransmitLabel, cw().CWModemImmediateTransmitCheck, cw().WinKeyPotLabel,
+                  cw().CWWinKeySpeedPotCheck});
     adoptInOrder(PhoneReceiveFrame,
-                 {captionFor(PhoneReceiveFreq, "Freq:", this), PhoneReceiveFreq});
+                 {captionFor(phone().PhoneReceiveFreq, "Freq:", this), phone().PhoneReceiveFreq});
     adoptInOrder(PhoneTransmitFrame,
-                 {captionFor(PhoneTransmitFreq, "Freq:", this), PhoneTransmitFreq, PhoneStartCmd,
-                  keyHint("F2", this), PhoneStopCmd, keyHint("F4", this), PhoneAbortCmd,
+                 {captionFor(phone().PhoneTransmitFreq, "Freq:", this), phone().PhoneTransmitFreq, phone().PhoneStartCmd,
+                  keyHint("F2", this), phone().PhoneStopCmd, keyHint("F4", this), phone().PhoneAbortCmd,
                   keyHint("Esc", this)});
     for (QGroupBox *frame :
          {CWReceiveFrame, CWTransmitFrame, PhoneReceiveFrame, PhoneTransmitFrame}) {
@@ -745,10 +746,10 @@ void MorvaneMain::placeMacroButtons()
     constexpr int kTop = 18;
     constexpr int kHeight = 18;
     constexpr int kSpacing = 2;
-    const int width = (MacroFrame->width() - 2 * kInset - (kColumns - 1) * kSpacing) / kColumns;
-    for (std::size_t i = 0; i < MacroCmd.size(); ++i) {
-        QLabel *macro = MacroCmd[i];
-        macro->setParent(MacroFrame);
+    const int width = (macros().MacroFrame->width() - 2 * kInset - (kColumns - 1) * kSpacing) / kColumns;
+    for (std::size_t i = 0; i < macros().MacroCmd.size(); ++i) {
+        QLabel *macro = macros().MacroCmd[i];
+        macro->setParent(macros().MacroFrame);
         macro->setAlignment(Qt::AlignCenter);
         macro->setFrameShape(QFrame::Panel);
         macro->setFrameShadow(QFrame::Raised);
@@ -757,9 +758,9 @@ void MorvaneMain::placeMacroButtons()
         macro->setGeometry(kInset + column * (width + kSpacing), kTop + row * (kHeight + kSpacing),
                            width, kHeight);
     }
-    MacroFrame->resize(MacroFrame->width(),
-                       std::max(MacroFrame->height(), kTop + 2 * (kHeight + kSpacing) + 4));
-    modes.ModeFrame->resize(modes.ModeFrame->width(), MacroFrame->height());
+    macros().MacroFrame->resize(macros().MacroFrame->width(),
+                       std::max(macros().MacroFrame->height(), kTop + 2 * (kHeight + kSpacing) + 4));
+    modes.ModeFrame->resize(modes.ModeFrame->width(), macros().MacroFrame->height());
 }
 
 // The frequency frame and the layout selector stand right of the QSO info
@@ -812,46 +813,46 @@ void MorvaneMain::placeDesignedControls()
     placeRightOfPanel();
 
     // The tuning frame is as wide as the controls it holds.
-    int tuningWidth = HorizontalPanBackground->width() + 18;
-    for (const QWidget *w : TuningFrame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    int tuningWidth = tuning().HorizontalPanBackground->width() + 18;
+    for (const QWidget *w : tuning().TuningFrame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         tuningWidth = std::max(tuningWidth, w->geometry().right() + 1 + 8);
     const int transmitWidth = 200;
     const int receiveWidth = kRight - kLeft - tuningWidth - transmitWidth - 2 * kGapX;
     place(ReceiveFrame, kLeft, receiveWidth);
-    place(TransmitFrame, kLeft + receiveWidth + kGapX, transmitWidth);
+    place(psk().TransmitFrame, kLeft + receiveWidth + kGapX, transmitWidth);
     // Boxes and readings stay on one row with the labels that caption them.
-    BBDLabel->setBuddy(BroadBandDecodeCheck);
-    PSKAFCLabel->setBuddy(RcvAFCEnabledCheckbox);
+    psk().BBDLabel->setBuddy(psk().BroadBandDecodeCheck);
+    psk().PSKAFCLabel->setBuddy(psk().RcvAFCEnabledCheckbox);
     for (QLabel *caption : ReceiveFrame->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
         if (caption->text() == QLatin1String("IMD"))
-            caption->setBuddy(RcvIMD);
+            caption->setBuddy(psk().RcvIMD);
         else if (caption->text() == QLatin1String("peak"))
-            caption->setBuddy(PeakIMD);
+            caption->setBuddy(psk().PeakIMD);
     }
-    adoptInOrder(ReceiveFrame, {OptimalOffsetCmd, ReplayCmd});
-    QSOPaneLabel->setBuddy(QSOPaneCombo);
-    adoptInOrder(TransmitFrame, {StartXmitCmd, TuneCheckbox, PSKSplitCheck,
-                                 SetTXFreqFromRXFreqCmd, QSOPaneLabel, QSOPaneCombo});
+    adoptInOrder(ReceiveFrame, {psk().OptimalOffsetCmd, psk().ReplayCmd});
+    psk().QSOPaneLabel->setBuddy(psk().QSOPaneCombo);
+    adoptInOrder(psk().TransmitFrame, {psk().StartXmitCmd, psk().TuneCheckbox, psk().PSKSplitCheck,
+                                 psk().SetTXFreqFromRXFreqCmd, psk().QSOPaneLabel, psk().QSOPaneCombo});
     // Their controls were designed on one row as wide as the window.
-    flowIntoRows(ReceiveFrame, {IMDShading});
-    flowIntoRows(TransmitFrame, {});
+    flowIntoRows(ReceiveFrame, {psk().IMDShading});
+    flowIntoRows(psk().TransmitFrame, {});
     // The shading stands behind the IMD readings, from the caption before them.
-    QRect readings = RcvIMD->geometry().united(ResetIMDcmd->geometry());
+    QRect readings = psk().RcvIMD->geometry().united(psk().ResetIMDcmd->geometry());
     readings.setLeft(readings.left() - 32);
-    IMDShading->setGeometry(readings.adjusted(-2, -2, 2, 2));
-    IMDShading->lower();
+    psk().IMDShading->setGeometry(readings.adjusted(-2, -2, 2, 2));
+    psk().IMDShading->lower();
     createModeRows();
-    sameHeight({ReceiveFrame, TransmitFrame, RTTYReceiveFrame, RTTYTransmitFrame});
-    const int tuningLeft = TransmitFrame->x() + TransmitFrame->width() + kGapX;
-    TuningFrame->setGeometry(tuningLeft, TuningFrame->y(), kRight - tuningLeft,
-                             TransmitFrame->height());
-    VerticalHeight->setGeometry(76, 18, 30, 22);
-    HorizontalPanBackground->move(8, 44);
+    sameHeight({ReceiveFrame, psk().TransmitFrame, RTTYReceiveFrame, RTTYTransmitFrame});
+    const int tuningLeft = psk().TransmitFrame->x() + psk().TransmitFrame->width() + kGapX;
+    tuning().TuningFrame->setGeometry(tuningLeft, tuning().TuningFrame->y(), kRight - tuningLeft,
+                             psk().TransmitFrame->height());
+    tuning().VerticalHeight->setGeometry(76, 18, 30, 22);
+    tuning().HorizontalPanBackground->move(8, 44);
 
     const int modeWidth = 242;
-    place(MacroFrame, kLeft, kRight - kLeft - modeWidth - kGapX);
+    place(macros().MacroFrame, kLeft, kRight - kLeft - modeWidth - kGapX);
     QGroupBox *modeFrame = modes.ModeFrame;
-    modeFrame->setGeometry(kRight - modeWidth, MacroFrame->y(), modeWidth, MacroFrame->height());
+    modeFrame->setGeometry(kRight - modeWidth, macros().MacroFrame->y(), modeWidth, macros().MacroFrame->height());
     for (std::size_t i = 0; i < modes.ModeButton.size(); ++i) {
         const int column = int(i) % 3;
         const int row = int(i) / 3;

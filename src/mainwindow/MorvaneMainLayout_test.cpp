@@ -1,5 +1,6 @@
 #include "mainwindow/LayoutFixture.h"
 #include "mainwindow/SplitterBar.h"
+#include "psk/TuningPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 
@@ -150,7 +151,7 @@ TEST_F(LayoutTest, TransitionsComputeTheNewHeightFromTheFrames)
             TearDown();
             SetUp();
         }
-        main().VerticalHeight->setText(QString::fromLatin1(c.verticalHeight));
+        main().tuning().VerticalHeight->setText(QString::fromLatin1(c.verticalHeight));
         config::setMmttyEnabled(c.mmtty);
         config::setWaterfallChannelId(c.markers ? config::WaterfallChannelId::Markers
                                                 : config::WaterfallChannelId::Traces);

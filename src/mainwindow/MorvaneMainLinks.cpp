@@ -22,10 +22,10 @@ void MorvaneMain::createSuiteLinkControls()
         connect(LookupField[i], &QLineEdit::textChanged, this,
                 [this, i] { LookupField_Change(int(i)); });
     }
-    LogCmd = new QPushButton(QStringLiteral("Log"), this);
-    LookupCmd = new QPushButton(QStringLiteral("?"), this);
-    SpotCmd = new QPushButton(QStringLiteral("Spot"), this);
-    OptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
+    qsoInfo().LogCmd = new QPushButton(QStringLiteral("Log"), this);
+    qsoInfo().LookupCmd = new QPushButton(QStringLiteral("?"), this);
+    qsoInfo().SpotCmd = new QPushButton(QStringLiteral("Spot"), this);
+    psk().OptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
     RTTYOptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
 
     LookupField13Link = new platform::DdeLink(this);
@@ -55,7 +55,7 @@ void MorvaneMain::createMembershipControls()
     eQSLMemberCheck = new QCheckBox(QStringLiteral("eQSL"), this);
     connect(LotWMemberCheck, &QCheckBox::stateChanged, this, [this] { LotWMemberCheck_Click(); });
     connect(eQSLMemberCheck, &QCheckBox::stateChanged, this, [this] { eQSLMemberCheck_Click(); });
-    for (QLabel **label : {&RTTYXmitFreq, &CWTransmitFreq, &PhoneTransmitFreq}) {
+    for (QLabel **label : {&RTTYXmitFreq, &cw().CWTransmitFreq, &phone().PhoneTransmitFreq}) {
         *label = new QLabel(QStringLiteral("0"), this);
         (*label)->setVisible(false);
     }

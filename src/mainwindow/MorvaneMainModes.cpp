@@ -7,6 +7,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
@@ -87,9 +88,9 @@ qint16 MorvaneMain::GetCurrentMode() const
 void MorvaneMain::SetStartEnabled(bool Value)
 {
     DebugLog(QStringLiteral("MorvaneMain.SetStartEnabled, Value = ") + Flag(Value));
-    for (QPushButton *start : {StartXmitCmd, CWStartCmd, RTTYStartCmd, PhoneStartCmd})
+    for (QPushButton *start : {psk().StartXmitCmd, cw().CWStartCmd, RTTYStartCmd, phone().PhoneStartCmd})
         start->setEnabled(Value);
-    for (QLabel *macro : MacroCmd)
+    for (QLabel *macro : macros().MacroCmd)
         macro->setEnabled(Value);
 }
 
@@ -176,7 +177,7 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
     modes.ModeButtonClickInProgress = true;
     clock.TransmitIdleTimer.stop();
     MMTTYAutoStopTimer.stop();
-    TerminateRepeatMacro();
+    macros().TerminateRepeatMacro();
     modes.CurrentMode = Index;
 
     qint16 selected = Mode::NoMode;
@@ -200,11 +201,11 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
     suitelinks::PSKDDEClient::UpdateGloberinOpMode(modes.CurrentOperatingMode);
     for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
         display::PSKDisplay::SetPaneSuspended(pane, false);
-        UnlockPane(pane);
+        panes().UnlockPane(pane);
     }
     progress.step = 4;
-    RTTYPaneLocks.fill(false);
-    CWPaneLock = false;
+    panes().RTTYPaneLocks.fill(false);
+    panes().CWPaneLock = false;
     progress.step = 5;
 
     // A start still waiting for the RTTY engine is dropped before anything
@@ -227,7 +228,7 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
     display::PSKDisplay::UpdateFreqmarkerDisplay();
     display::PSKDisplay::UpdateDisplayToolTips(Index);
     display::PSKDisplay::SaveMode();
-    UpdateOutgoingSpot();
+    logging().UpdateOutgoingSpot();
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click complete"));
     RestoreFocus();
 }
@@ -246,9 +247,9 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
     progress.step = mode == Mode::PSK31 ? 6 : mode == Mode::PSK63 ? 20 : 40;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: ") + name);
 
-    VerticalHeight->setText(common::Common::GetStringSetting(
-        common::DisplaySettings::PSKTuningDisplayVerticalHeight.orElse(VerticalHeight->text())));
-    UpdateTuningDisplayHeightArrows();
+    tuning().VerticalHeight->setText(common::Common::GetStringSetting(
+        common::DisplaySettings::PSKTuningDisplayVerticalHeight.orElse(tuning().VerticalHeight->text())));
+    tuning().UpdateTuningDisplayHeightArrows();
     const bool qpsk = config::qpskSelected();
     modes.ModeLabel->setText(qpsk ? QStringLiteral("Q") + name : name);
     setSplitterMousePointer(kNorthSouthPointer);
@@ -307,7 +308,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         psk::PSKXcvr::UpdateMonitorModulation();
     modes.PrevMode = mode;
     psk::PSKXcvr::SelectActiveChannel(display::PSKDisplay::GetCurrentPane(), false);
-    TuningFrame->setEnabled(true);
+    tuning().TuningFrame->setEnabled(true);
     return true;
 }
 
@@ -316,10 +317,10 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
     progress.step = 49;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: RTTY"));
     if (config::mmttyEnabled()) {
-        VerticalHeight->setText(common::Common::GetStringSetting(
+        tuning().VerticalHeight->setText(common::Common::GetStringSetting(
             common::DisplaySettings::RTTYTuningDisplayVerticalHeight.orElse(
-                VerticalHeight->text())));
-        UpdateTuningDisplayHeightArrows();
+                tuning().VerticalHeight->text())));
+        tuning().UpdateTuningDisplayHeightArrows();
     }
     modes.ModeLabel->setText(QStringLiteral("RTTY"));
     setSplitterMousePointer(kNorthSouthPointer);

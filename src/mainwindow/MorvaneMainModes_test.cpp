@@ -79,21 +79,21 @@ protected:
     static bool startControlsEnabled(const MorvaneMain &main)
     {
         bool all = true;
-        for (const QWidget *w : {static_cast<const QWidget *>(main.StartXmitCmd),
-                                 static_cast<const QWidget *>(main.CWStartCmd),
+        for (const QWidget *w : {static_cast<const QWidget *>(main.psk().StartXmitCmd),
+                                 static_cast<const QWidget *>(main.cw().CWStartCmd),
                                  static_cast<const QWidget *>(main.RTTYStartCmd),
-                                 static_cast<const QWidget *>(main.PhoneStartCmd)})
+                                 static_cast<const QWidget *>(main.phone().PhoneStartCmd)})
             all = all && w->isEnabled();
-        for (const QLabel *macro : main.MacroCmd)
+        for (const QLabel *macro : main.macros().MacroCmd)
             all = all && macro->isEnabled();
         return all;
     }
 
     static bool anyStartControlEnabled(const MorvaneMain &main)
     {
-        bool any = main.StartXmitCmd->isEnabled() || main.CWStartCmd->isEnabled() ||
-                   main.RTTYStartCmd->isEnabled() || main.PhoneStartCmd->isEnabled();
-        for (const QLabel *macro : main.MacroCmd)
+        bool any = main.psk().StartXmitCmd->isEnabled() || main.cw().CWStartCmd->isEnabled() ||
+                   main.RTTYStartCmd->isEnabled() || main.phone().PhoneStartCmd->isEnabled();
+        for (const QLabel *macro : main.macros().MacroCmd)
             any = any || macro->isEnabled();
         return any;
     }
@@ -321,15 +321,15 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
         QString captionAtModulation;
         QString captionAtChannel;
         platform::CallJournal::SetAction("PSKXcvr.SetReceiveModulation", [&] {
-            captionAtModulation = main.TransmitFrame->title();
+            captionAtModulation = main.psk().TransmitFrame->title();
         });
         platform::CallJournal::SetAction("PSKXcvr.SelectActiveChannel", [&] {
-            captionAtChannel = main.TransmitFrame->title();
+            captionAtChannel = main.psk().TransmitFrame->title();
         });
         main.modes.ModeButton[2]->setChecked(true);
-        EXPECT_NE(captionAtModulation, main.TransmitFrame->title());
-        EXPECT_EQ(captionAtChannel, main.TransmitFrame->title());
-        EXPECT_TRUE(main.TransmitFrame->title().contains("63"));
+        EXPECT_NE(captionAtModulation, main.psk().TransmitFrame->title());
+        EXPECT_EQ(captionAtChannel, main.psk().TransmitFrame->title());
+        EXPECT_TRUE(main.psk().TransmitFrame->title().contains("63"));
         EXPECT_FALSE(namedAtAutoStartStop);
         EXPECT_TRUE(namedAtFirstPane);
         EXPECT_EQ(lookup.executes().count(named), 1);

@@ -134,9 +134,9 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
     clock.TransmitIdleTimer.stop();
     MMTTYAutoStopTimer.stop();
     // The split goes off while transceiver commands are still sent.
-    if (ModeIsPSK() && PSKSplitCheck->isChecked())
+    if (ModeIsPSK() && psk().PSKSplitCheck->isChecked())
         client::DisableXcvrSplit();
-    ShutdownAudioRecording();
+    phone().ShutdownAudioRecording();
     client::SetInhibitXcvrCommands(true);
     rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
     client::UpdateGloberinOpMode(QString());
@@ -144,7 +144,7 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
     clock.ClockTimer.stop();
     suitelinks::DDEServerModule::Terminate();
     m_engineAlive = rtty::MMTTYModule::GetSuspended() || rtty::MMTTYModule::GetEnabled();
-    TuneCheckbox->setChecked(false);
+    psk().TuneCheckbox->setChecked(false);
     ShuttingDown = true;
 
     logging::PSKMinilog::Terminate();

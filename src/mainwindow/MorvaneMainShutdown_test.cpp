@@ -4,6 +4,7 @@
 #include "multiradio/MultiRadio.h"
 #include "phone/QSOAudioConfig.h"
 #include "position/GPSSetup.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/Dispatcher.h"
 #include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
@@ -72,7 +73,7 @@ TEST_F(ShutdownTest, CloseWithoutEngineTerminatesEverythingOnceAndEnds)
     EXPECT_FALSE(logTexts().contains("PSKDDEClient.DisableXcvrSplit"));
     EXPECT_FALSE(main.clock.ClockTimer.isActive());
     EXPECT_FALSE(main.clock.BlinkTimer.isActive());
-    EXPECT_FALSE(main.TuneCheckbox->isChecked());
+    EXPECT_FALSE(main.psk().TuneCheckbox->isChecked());
     EXPECT_TRUE(main.ShuttingDown);
     EXPECT_FALSE(config::windowLoaded());
     EXPECT_FALSE(rtty::PTTComm::loaded());

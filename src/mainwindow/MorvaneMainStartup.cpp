@@ -9,6 +9,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -211,12 +212,12 @@ void MorvaneMain::Form_Load()
             return;
         }
         if (*engineVersion < kReplayEngineVersion)
-            ReplayCmd->hide();
+            psk().ReplayCmd->hide();
 
         setUpTimers();
-        OptimalOffsetCmd->setEnabled(false);
+        psk().OptimalOffsetCmd->setEnabled(false);
         RTTYOptimalOffsetCmd->setEnabled(false);
-        SpotCmd->setEnabled(false);
+        qsoInfo().SpotCmd->setEnabled(false);
 
         // Transceiver commands are dropped from here until the start-up
         // module is enabled.
@@ -232,13 +233,13 @@ void MorvaneMain::Form_Load()
 
         m_delayedTransmission = false;
         display::PSKDisplay::SetMode(modes.CurrentMode);
-        PSKSplitCheck->setChecked(GetIntegerSetting(common::GeneralSettings::PSKSplit) == 1);
+        psk().PSKSplitCheck->setChecked(GetIntegerSetting(common::GeneralSettings::PSKSplit) == 1);
         UpdateWindowSizeForMode();
         QSOStatus->setText(QString());
 
         modes.PrevMode = -1;
-        LastRXFreq = 0;
-        LastTXFreq = 0;
+        psk().LastRXFreq = 0;
+        psk().LastTXFreq = 0;
         startModule();
         if (platform::ProgramEnded())
             return;
@@ -259,7 +260,7 @@ void MorvaneMain::Form_Load()
         MorvaneInitialized = true;
 
         phone::QSOAudioModule::Initialize();
-        InitializeAudio();
+        phone().InitializeAudio();
         phone::QSOAudioConfig::instance();
 
         const QString serialVersion = platform::SerialPort::versionText();
@@ -287,7 +288,7 @@ void MorvaneMain::setUpTimers()
     };
     const Row first[] = {
         {&AnnounceDequeueTimer, -1}, {&clock.TransmitIdleTimer, 1000},
-        {&MMTTYAutoStopTimer, 2000}, {&AutoArchiveTimestampTimer, 60000},
+        {&MMTTYAutoStopTimer, 2000}, {&panes().AutoArchiveTimestampTimer, 60000},
         {&CallLostFocusTimer, 500},  {&MonitorTimer, 2000},
         {&DisplayQueueTimer, 1},     {&modes.ModeCaptionTimer, -1},
         {&transmit.ShiftInsTimer, 250},       {&MMTTYShutdownTimer, 100},
@@ -296,16 +297,16 @@ void MorvaneMain::setUpTimers()
         {&MMTTYSendStopTimer, 10},   {&MMTTYDefaultFreqTimer, -1},
     };
     apply(first);
-    ArchiveTickCount = 0;
+    panes().ArchiveTickCount = 0;
     // The Timers window loads at its first reference, the next row.
     Timers &timers = Timers::instance();
     const Row second[] = {
         {&timers.RestoreMMTTYSwitchTimer, 1},
-        {&SingleControlClickTimer, 500},
+        {&panes().SingleControlClickTimer, 500},
         {&transmit.F10Timer, 250},
         {&timers.SendkeyTimer, -1},
         {&timers.UDFSettingsDDETimer, -1},
-        {&MacroLoopTimer, 500},
+        {&macros().MacroLoopTimer, 500},
         {&SelectMMTTYProfileTimer, -1},
         {&timers.QSOLabelTimer, 500},
         {&ToolTipTimer, 1000},

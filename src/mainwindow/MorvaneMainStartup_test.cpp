@@ -1,9 +1,15 @@
 #include "MainWindowFixture.h"
 #include "common/FakeComponentEnvironment.h"
 #include "config/LiveSettings.h"
+#include "cw/CwPanel.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/Timers.h"
+#include "phone/PhonePanel.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SerialPort.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,10 +78,10 @@ TEST_F(StartupTest, PhoneStartsEveryModuleInOrderAndCommandsFlowOnlyFromTheEnabl
     bool pskDisabledAtRtty = false;
     platform::CallJournal::SetAction("PSKDisplay.Initialize", [&] {
         links["PSKDisplay.Initialize"] = suiteLinks();
-        pskChannelsAtDisplay = MorvaneMain::instance().QSOPaneCombo->count();
+        pskChannelsAtDisplay = MorvaneMain::instance().psk().QSOPaneCombo->count();
     });
     platform::CallJournal::SetAction("RTTYXcvr.Initialize", [&] {
-        pskChannelsAtRtty = MorvaneMain::instance().QSOPaneCombo->count();
+        pskChannelsAtRtty = MorvaneMain::instance().psk().QSOPaneCombo->count();
         suitelinks::PSKDDEClient::SelectMainVFO();
         sentAtInitialize = transceiver.executes();
     });
@@ -216,16 +222,16 @@ TEST_F(StartupTest, EngineVersionDecidesTheReplayButtonAndSplitComesFromTheSetti
     engine.version = 105;
     setGeneral("PSKSplit", "1");
     MorvaneMain &main = start();
-    EXPECT_TRUE(main.ReplayCmd->isHidden());
-    EXPECT_EQ(main.ReplayCmd->text(), "W25");
-    EXPECT_TRUE(main.PSKSplitCheck->isChecked());
+    EXPECT_TRUE(main.psk().ReplayCmd->isHidden());
+    EXPECT_EQ(main.psk().ReplayCmd->text(), "W25");
+    EXPECT_TRUE(main.psk().PSKSplitCheck->isChecked());
     EXPECT_EQ(platform::settingsFor("Morvane").value("General", "PSKSplit", ""), "1");
     TearDown();
 
     SetUp();
     MorvaneMain &again = start();
-    EXPECT_FALSE(again.ReplayCmd->isHidden());
-    EXPECT_FALSE(again.PSKSplitCheck->isChecked());
+    EXPECT_FALSE(again.psk().ReplayCmd->isHidden());
+    EXPECT_FALSE(again.psk().PSKSplitCheck->isChecked());
 }
 
 TEST_F(StartupTest, UnregistrableComponentEndsBeforeAnythingIsSetUp)
@@ -287,15 +293,15 @@ TEST_F(StartupTest, SavedWindowStateAndInitialValues)
     EXPECT_EQ(main.PrevWindowState, 2);
     EXPECT_EQ(main.CaptionHeight, 0); // no frame offscreen
     EXPECT_FALSE(main.ResizeGuard);
-    EXPECT_EQ(main.macroToolTipSlot, -1);
-    EXPECT_EQ(main.PanDragOffset, -1.0f);
-    EXPECT_FLOAT_EQ(main.PanSliderRatio, 0.1f);
-    EXPECT_EQ(main.MaxDisplayFreq, 4000.0f);
-    EXPECT_FALSE(main.OptimalOffsetCmd->isEnabled());
+    EXPECT_EQ(main.macros().macroToolTipSlot, -1);
+    EXPECT_EQ(main.tuning().PanDragOffset, -1.0f);
+    EXPECT_FLOAT_EQ(main.tuning().PanSliderRatio, 0.1f);
+    EXPECT_EQ(main.tuning().MaxDisplayFreq, 4000.0f);
+    EXPECT_FALSE(main.psk().OptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.RTTYOptimalOffsetCmd->isEnabled());
-    EXPECT_FALSE(main.SpotCmd->isEnabled());
-    EXPECT_TRUE(main.StartXmitCmd->isEnabled());
-    EXPECT_TRUE(main.MacroCmd[15]->isEnabled());
+    EXPECT_FALSE(main.qsoInfo().SpotCmd->isEnabled());
+    EXPECT_TRUE(main.psk().StartXmitCmd->isEnabled());
+    EXPECT_TRUE(main.macros().MacroCmd[15]->isEnabled());
 
     main.SetMainWindowState(0);
     EXPECT_FALSE(main.windowState() & Qt::WindowMaximized);
@@ -309,10 +315,10 @@ TEST_F(StartupTest, SetStartEnabledSwitchesStartAndMacroButtonsTogether)
     MorvaneMain &main = start();
     main.SetStartEnabled(false);
     for (QWidget *w :
-         {static_cast<QWidget *>(main.StartXmitCmd), static_cast<QWidget *>(main.CWStartCmd),
-          static_cast<QWidget *>(main.RTTYStartCmd), static_cast<QWidget *>(main.PhoneStartCmd)})
+         {static_cast<QWidget *>(main.psk().StartXmitCmd), static_cast<QWidget *>(main.cw().CWStartCmd),
+          static_cast<QWidget *>(main.RTTYStartCmd), static_cast<QWidget *>(main.phone().PhoneStartCmd)})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    for (QLabel *macro : main.MacroCmd)
+    for (QLabel *macro : main.macros().MacroCmd)
         EXPECT_FALSE(macro->isEnabled());
 }
 

@@ -1,7 +1,10 @@
 #include "MainWindowFixture.h"
 #include "config/LiveSettings.h"
+#include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/Timers.h"
 #include "position/GPSSetup.h"
+#include "psk/PskPanel.h"
 #include "suitelinks/DDEServer.h"
 
 #include <QCheckBox>
@@ -29,7 +32,7 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
         {&main.AnnounceDequeueTimer, 0},
         {&main.clock.TransmitIdleTimer, 1000},
         {&main.MMTTYAutoStopTimer, 2000},
-        {&main.AutoArchiveTimestampTimer, 60000},
+        {&main.panes().AutoArchiveTimestampTimer, 60000},
         {&main.CallLostFocusTimer, 500},
         {&main.MonitorTimer, 2000},
         {&main.DisplayQueueTimer, 1},
@@ -43,11 +46,11 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
         {&main.MMTTYSendStopTimer, 10},
         {&main.MMTTYDefaultFreqTimer, 0},
         {&timers.RestoreMMTTYSwitchTimer, 1},
-        {&main.SingleControlClickTimer, 500},
+        {&main.panes().SingleControlClickTimer, 500},
         {&main.transmit.F10Timer, 250},
         {&timers.SendkeyTimer, 1000},
         {&timers.UDFSettingsDDETimer, 0},
-        {&main.MacroLoopTimer, 500},
+        {&main.macros().MacroLoopTimer, 500},
         {&main.SelectMMTTYProfileTimer, 0},
         {&timers.QSOLabelTimer, 500},
         {&main.ToolTipTimer, 1000},
@@ -128,7 +131,7 @@ TEST_F(TimersTest, TuneOrAnUntickedOptionOnlyDisarms)
         config::setIdleTxStop(true);
         main.ExtendIdleTimer();
         ASSERT_TRUE(main.clock.TransmitIdleTimer.isActive());
-        main.TuneCheckbox->setChecked(c.tunePsk);
+        main.psk().TuneCheckbox->setChecked(c.tunePsk);
         main.RTTYTuneCheck->setChecked(c.tuneRtty);
         config::setIdleTxStop(c.option);
         main.ExtendIdleTimer();

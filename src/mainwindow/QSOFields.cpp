@@ -154,7 +154,7 @@ Outcome ctrlShortcut(MorvaneMain &m, qint16 KeyAscii)
         giveFocus(m.Keyboard, Caret::End);
         return acted();
     case 23:
-        m.ClearQSOInfoCmd_Click();
+        m.qsoInfo().ClearQSOInfoCmd_Click();
         return acted();
     case 24: // the frequency is typed from its start
         giveFocus(m.frequency.FreqCombo, Caret::Start);

@@ -3,6 +3,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/QSOFields.h"
 #include "mainwindow/QSOPanelRows.h"
+#include "qsoinfo/QSOInfoPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,7 +106,7 @@ std::vector<PanelControl> qsoPanelControls(MorvaneMain &m)
     };
     std::vector<Designed> rows = {
         {1, 60, 315, l[0], P::Caption},
-        {1, 440, 255, m.LookupCmd, P::Box},
+        {1, 440, 255, m.qsoInfo().LookupCmd, P::Box},
         {1, 680, 1435, m.Callsign, P::Box},
         {1, 2250, 450, l[3], P::Caption},
         {1, 2760, 495, f.RSTsent, P::Box},
@@ -120,7 +121,7 @@ std::vector<PanelControl> qsoPanelControls(MorvaneMain &m)
         {1, 8440, 300, m.AudioCmd[1], P::Box},
         {1, 8440, 300, m.AudioCmd[2], P::Box},
         {1, 8440, 300, m.AudioCmd[4], P::Box},
-        {1, 8820, 450, m.SpotCmd, P::Box},
+        {1, 8820, 450, m.qsoInfo().SpotCmd, P::Box},
         {1, 9420, 255, f.ClearQSOInfoCmd, P::Box},
         {2, 60, 375, l[9], P::Caption},
         {2, 510, 255, f.QSLRequested, P::Check},
@@ -135,7 +136,7 @@ std::vector<PanelControl> qsoPanelControls(MorvaneMain &m)
         {2, 6360, 510, l[34], P::Caption},
         {2, 6930, 885, f.LookupCont, P::Box},
         {2, 7860, 520, f.StopCmd, P::Box},
-        {2, 8440, 830, m.LogCmd, P::Box},
+        {2, 8440, 830, m.qsoInfo().LogCmd, P::Box},
         {2, 9420, 255, f.AdjustQSOInfoCmd, P::Box},
         {3, 60, 375, l[21], P::Caption},
         {3, 510, 255, f.BuroCheck, P::Check},
@@ -318,7 +319,8 @@ void QSOFields::createPanelDesign()
             qsolabel[i]->setVisible(false);
     }
     QSOContestCheck->setToolTip(QStringLiteral("contest mode"));
-    QObject::connect(ClearQSOInfoCmd, &QPushButton::clicked, &m, &MorvaneMain::ClearQSOInfoCmd_Click);
+    QObject::connect(ClearQSOInfoCmd, &QPushButton::clicked, &m,
+                     [&m] { m.qsoInfo().ClearQSOInfoCmd_Click(); });
 
     // On the frame's top edge, beside its caption.
     m.QSOStatus->setParent(panel);

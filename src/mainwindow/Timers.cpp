@@ -1,6 +1,7 @@
 #include "mainwindow/Timers.h"
 
 #include "mainwindow/MorvaneMain.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -50,7 +51,7 @@ void Timers::UDFSettingsDDETimer_Timer()
 void Timers::QSOLabelTimer_Timer()
 {
     QSOLabelTimer.stop();
-    MorvaneMain::instance().HandleQSOLabelTimer();
+    MorvaneMain::instance().qsoInfo().HandleQSOLabelTimer();
 }
 
 void Timers::SendkeyTimer_Timer()

@@ -1,5 +1,8 @@
 #include "mainwindow/TransmitPane.h"
 
+#include "cw/CwPanel.h"
+#include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/Twips.h"
 
 #include "common/Common.h"
@@ -12,6 +15,7 @@
 #include "mainwindow/KeyActions.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/KeyAdapter.h"
+#include "psk/PskPanel.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QCheckBox>
@@ -83,7 +87,7 @@ void resetCaret(QTextEdit &pane)
 bool transmitCWCharacter(MorvaneMain &main, qint16 code)
 {
     const QString character = CharacterText(code);
-    if (cw::CWXcvr::CWTransmitting() || main.CWModemImmediateTransmitCheck->isChecked()) {
+    if (cw::CWXcvr::CWTransmitting() || main.cw().CWModemImmediateTransmitCheck->isChecked()) {
         cw::CWXcvr::TransmitCharacters(character);
         return false;
     }
@@ -157,8 +161,10 @@ void TransmitPane::connectSignals()
     QObject::connect(popTransmit, &QAction::triggered, main, [this] { popTransmit_Click(); });
     QObject::connect(popXclear, &QAction::triggered, main, [this] { popXclear_Click(); });
     // The receive panes' entries are the window's.
-    QObject::connect(popEqualize, &QAction::triggered, main, &MorvaneMain::popEqualize_Click);
-    QObject::connect(popClearAll, &QAction::triggered, main, &MorvaneMain::popClearAll_Click);
+    QObject::connect(popEqualize, &QAction::triggered, main,
+                     [this] { m_main.panes().popEqualize_Click(); });
+    QObject::connect(popClearAll, &QAction::triggered, main,
+                     [this] { m_main.panes().popClearAll_Click(); });
     QObject::connect(&KeyDownTimer, &QTimer::timeout, main, [this] { KeyDownTimer_Timer(); });
     QObject::connect(&ShiftInsTimer, &QTimer::timeout, main, [this] { ShiftInsTimer_Timer(); });
     QObject::connect(&F10Timer, &QTimer::timeout, main, [this] { F10Timer_Timer(); });
@@ -193,9 +199,9 @@ void TransmitPane::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
         const qint16 bankOffset =
             display::PSKDisplay::AltChecked() ? common::MacroSlot::kAltOffset : 0;
 
-        if (m_main.RepeatMacroActive && (KeyCode == kEsc || KeyCode == kEnd || KeyCode == kInsert ||
+        if (m_main.macros().RepeatMacroActive && (KeyCode == kEsc || KeyCode == kEnd || KeyCode == kInsert ||
                                          (KeyCode >= kF1 && KeyCode <= kF4)))
-            m_main.TerminateRepeatMacro();
+            m_main.macros().TerminateRepeatMacro();
         if ((Shift & kShiftBit) && KeyCode == kF10)
             F10Timer.start();
 
@@ -214,38 +220,38 @@ void TransmitPane::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
         } else if (KeyCode == kF4) {
             if (family != Family::CW)
                 StopTransmit(family);
-            else if (m_main.CWStopCmd->isEnabled())
+            else if (m_main.cw().CWStopCmd->isEnabled())
                 TransceiverFor(family)->StopTransmit();
             else
                 stopMarker = false;
         } else if (KeyCode == kF1 && family == Family::PSK) {
-            m_main.SetTXFreqFromRXFreqCmd_Click();
+            m_main.psk().SetTXFreqFromRXFreqCmd_Click();
         } else if (KeyCode == kF3 && family == Family::PSK) {
-            m_main.IDCmd_Click();
+            m_main.psk().IDCmd_Click();
         } else if ((KeyCode == kEsc || KeyCode == kEnd) && family != Family::None) {
             AbortTransmit(m_main, family);
             KeyCode = 0;
         } else if ((KeyCode == kLeft || KeyCode == kRight) && alt && pskOrCW) {
             AltArrowUsed = true;
             if (family == Family::PSK) {
-                KeyCode == kLeft ? m_main.PrevSignalCmd_Click() : m_main.NextSignalCmd_Click();
+                KeyCode == kLeft ? m_main.psk().PrevSignalCmd_Click() : m_main.psk().NextSignalCmd_Click();
             } else {
-                m_main.WPMShift = Shift & kCtrlBit;
-                KeyCode == kLeft ? m_main.WPMDownCmd_Click() : m_main.WPMUpCmd_Click();
+                m_main.cw().WPMShift = Shift & kCtrlBit;
+                KeyCode == kLeft ? m_main.cw().WPMDownCmd_Click() : m_main.cw().WPMUpCmd_Click();
             }
         } else if ((KeyCode == kDown || KeyCode == kUp) && alt && family == Family::CW) {
             AltArrowUsed = true;
-            m_main.WPMShift = 2;
-            KeyCode == kDown ? m_main.WPMDownCmd_Click() : m_main.WPMUpCmd_Click();
+            m_main.cw().WPMShift = 2;
+            KeyCode == kDown ? m_main.cw().WPMDownCmd_Click() : m_main.cw().WPMUpCmd_Click();
         } else if ((KeyCode == kPageDown || KeyCode == kPageUp) && family == Family::CW) {
-            m_main.WPMShift = Shift & kCtrlBit;
-            KeyCode == kPageDown ? m_main.WPMDown2() : m_main.WPMUp2();
+            m_main.cw().WPMShift = Shift & kCtrlBit;
+            KeyCode == kPageDown ? m_main.cw().WPMDown2() : m_main.cw().WPMUp2();
             KeyCode = 0;
         } else if (IsMacroKey(KeyCode) && !ctrl) {
-            m_main.EditMacroGesture = false;
+            m_main.macros().EditMacroGesture = false;
             if (KeyCode == kF10)
                 ShiftF10Pressed = true;
-            m_main.MacroCmd_Click(qint16(KeyCode - kF5 + (shift ? 8 : 0)));
+            m_main.macros().MacroCmd_Click(qint16(KeyCode - kF5 + (shift ? 8 : 0)));
         } else if (IsMacroKey(KeyCode)) {
             EditSlot(
                 qint16(KeyCode - kF5 + (shift ? common::MacroSlot::kShiftOffset : 0) + bankOffset),

@@ -1,6 +1,8 @@
 // The key map of the main window's other controls (QSO fields, frequency
 // box, transmit-power boxes) and the F10 mechanism: after F10 is released a
 // second F10 stroke is synthesized and swallowed when it arrives.
+#include "cw/CwPanel.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/TransmitPane.h"
 
 #include "common/Common.h"
@@ -13,6 +15,7 @@
 #include "mainwindow/MSendInput.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
+#include "psk/PskPanel.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -47,12 +50,12 @@ void TransmitPane::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
         const bool ctrl = Shift & kCtrlBit;
         bool acted = true;
         if (IsMacroKey(KeyCode) && !ctrl) {
-            m_main.EditMacroGesture = false;
+            m_main.macros().EditMacroGesture = false;
             if (shift && KeyCode == kF10) {
                 ShiftF10Pressed = true;
                 F10Timer.start();
             }
-            m_main.MacroCmd_Click(qint16(KeyCode - kF5 + (shift ? 8 : 0)));
+            m_main.macros().MacroCmd_Click(qint16(KeyCode - kF5 + (shift ? 8 : 0)));
         } else if (IsMacroKey(KeyCode)) {
             EditSlot(
                 qint16(KeyCode - kF5 + (shift ? common::MacroSlot::kShiftOffset : 0) + bankOffset),
@@ -65,43 +68,43 @@ void TransmitPane::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
         } else if (KeyCode == kF4) {
             if (family != Family::CW)
                 StopTransmit(family);
-            else if (m_main.CWStopCmd->isEnabled())
+            else if (m_main.cw().CWStopCmd->isEnabled())
                 TransceiverFor(family)->StopTransmit();
         } else if (KeyCode == kF1) {
             if (family == Family::PSK)
-                m_main.SetTXFreqFromRXFreqCmd_Click();
+                m_main.psk().SetTXFreqFromRXFreqCmd_Click();
         } else if (KeyCode == kF3) {
             if (family == Family::PSK)
-                m_main.IDCmd_Click();
+                m_main.psk().IDCmd_Click();
         } else if ((KeyCode == kLeft || KeyCode == kRight) && alt) {
             const bool left = KeyCode == kLeft;
             if (family == Family::PSK) {
                 AltArrowUsed = true;
-                left ? m_main.PrevSignalCmd_Click() : m_main.NextSignalCmd_Click();
+                left ? m_main.psk().PrevSignalCmd_Click() : m_main.psk().NextSignalCmd_Click();
             } else if (family == Family::CW) {
                 AltArrowUsed = true;
-                m_main.WPMShift = Shift & kCtrlBit;
-                left ? m_main.WPMDownCmd_Click() : m_main.WPMUpCmd_Click();
+                m_main.cw().WPMShift = Shift & kCtrlBit;
+                left ? m_main.cw().WPMDownCmd_Click() : m_main.cw().WPMUpCmd_Click();
             }
         } else if (KeyCode == kDown && alt) {
             AltArrowUsed = true;
             if (family == Family::CW) {
-                m_main.WPMShift = 2;
-                m_main.WPMDownCmd_Click();
+                m_main.cw().WPMShift = 2;
+                m_main.cw().WPMDownCmd_Click();
             }
         } else if (KeyCode == kUp && alt) {
             if (family != Family::None)
                 AltArrowUsed = true;
             if (family == Family::PSK) {
-                m_main.NextSignalCmd_Click();
+                m_main.psk().NextSignalCmd_Click();
             } else if (family == Family::CW) {
-                m_main.WPMShift = 2;
-                m_main.WPMUpCmd_Click();
+                m_main.cw().WPMShift = 2;
+                m_main.cw().WPMUpCmd_Click();
             }
         } else if (KeyCode == kPageDown || KeyCode == kPageUp) {
             if (family == Family::CW) {
-                m_main.WPMShift = Shift & kCtrlBit;
-                KeyCode == kPageDown ? m_main.WPMDown2() : m_main.WPMUp2();
+                m_main.cw().WPMShift = Shift & kCtrlBit;
+                KeyCode == kPageDown ? m_main.cw().WPMDown2() : m_main.cw().WPMUp2();
             }
         } else if (Shift == kAltBit) {
             AltNavigated = m_main.AltNavigate(KeyCode);
@@ -144,11 +147,11 @@ void TransmitPane::F10Timer_Timer()
         sendkeyTimer.setInterval(1000);
         sendkeyTimer.start();
         MSendInput::SendKeysInput(QStringLiteral("{F10}"), false);
-        if (!m_main.MacroFocusChange) {
+        if (!m_main.macros().MacroFocusChange) {
             m_main.RestoreFocus();
             return;
         }
-        const QString item = m_main.MacroFocusItem.toLower();
+        const QString item = m_main.macros().MacroFocusItem.toLower();
         if (item == QLatin1String("call"))
             FocusOrFail(m_main.Callsign);
         else if (item == QLatin1String("rst_sent"))

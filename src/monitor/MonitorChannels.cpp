@@ -27,11 +27,11 @@ std::array<std::array<qint16, kMonitorChannels>, 5> &MonitorStrengthSamples()
 
 qint16 GetClosestMonitorChannel(float x)
 {
-    const auto &buttons = mainwindow::MorvaneMain::instance().modes.ModeButton;
+    const mainwindow::ModeSelector &modes = mainwindow::MorvaneMain::instance().modes;
     double rangeHz = 16;
-    if (buttons[common::OperatingMode::PSK63]->isChecked())
+    if (modes.isMode(common::OperatingMode::PSK63))
         rangeHz = 32;
-    else if (buttons[common::OperatingMode::PSK125]->isChecked())
+    else if (modes.isMode(common::OperatingMode::PSK125))
         rangeHz = 64;
     // The strip's units are bins at zoom 1.
     const double range = rangeHz / 3.90625;

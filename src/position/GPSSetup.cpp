@@ -4,6 +4,7 @@
 #include "common/CommonShell.h"
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
+#include "logging/LoggingPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
@@ -331,7 +332,7 @@ void GPSSetup::MyGridSquare_Change()
 {
     trapErrors(QStringLiteral("GPSSetup.MyGridSquare_Change"), [] {
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->UpdateOutgoingSpot();
+            main->logging().UpdateOutgoingSpot();
     });
 }
 

@@ -24,29 +24,29 @@ void handle(mainwindow::MorvaneMain &main, const platform::WindowMessage &m)
 {
     switch (m.message) {
     case pskengine::Msg::DataReady:
-        enable(main.DataTimer);
+        enable(main.psk().DataTimer);
         break;
     case pskengine::Msg::Character:
         if (m.lParam > kLastPaneChannel) {
             PSKXcvr::SaveMonitorChar(m.wParam, m.lParam);
-            enable(main.MonitorCharTimer);
+            enable(main.psk().MonitorCharTimer);
             break;
         }
         PSKXcvr::SaveNewChar(m.wParam, m.lParam);
         if (m.lParam == kEchoChannel) {
             main.ExtendIdleTimer();
-            enable(main.CharTimer[3]);
+            enable(main.psk().CharTimer[3]);
         } else if (m.lParam >= 0) {
-            enable(main.CharTimer[std::size_t(m.lParam)]);
+            enable(main.psk().CharTimer[std::size_t(m.lParam)]);
         }
         break;
     case pskengine::Msg::Status:
         PSKXcvr::SaveNewStatus(m.wParam);
-        enable(main.StatusTimer);
+        enable(main.psk().StatusTimer);
         break;
     case pskengine::Msg::Imd:
         PSKXcvr::SaveNewIMD(m.wParam, m.lParam);
-        enable(main.IMDTimer);
+        enable(main.psk().IMDTimer);
         break;
     }
 }

@@ -5,6 +5,7 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
@@ -18,6 +19,9 @@
 #include "psk/PSKCoreMsgHandler.h"
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PanTrack.h"
+#include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -91,10 +95,7 @@ mainwindow::MorvaneMain &main()
 
 bool pskModeSet()
 {
-    const auto &buttons = main().modes.ModeButton;
-    return buttons[common::OperatingMode::PSK31]->isChecked() ||
-           buttons[common::OperatingMode::PSK63]->isChecked() ||
-           buttons[common::OperatingMode::PSK125]->isChecked();
+    return main().modes.family() == common::ModeFamily::PSK;
 }
 
 
@@ -121,9 +122,9 @@ void Initialize()
         s.OptimalOffsetHold = false;
         s.TuningDisplayFrequencyVFO = false;
         mainwindow::MorvaneMain &m = main();
-        m.ReceiveStatus->hide();
+        m.psk().ReceiveStatus->hide();
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
-            m.XmitStatus[std::size_t(pane)]->hide();
+            m.psk().XmitStatus[std::size_t(pane)]->hide();
             s.PaneTraceFlags[std::size_t(pane)] = true;
         }
         ResetPeakImd();
@@ -194,7 +195,7 @@ void Enable()
         m.SetStartEnabled(true);
         macros::MorvaneMacros &macroWindow = macros::MorvaneMacros::instance();
         if (macroWindow.PSKStartupMacroCheck->isChecked())
-            m.ExecuteMacro(macros::MorvaneMacros::PSKMacro(), 1);
+            m.macros().ExecuteMacro(macros::MorvaneMacros::PSKMacro(), 1);
         s.PSKEnabled = true;
 
         s.SelectedHeardChannel = -1;
@@ -204,7 +205,7 @@ void Enable()
                 ? display::PSKDisplay::GetBandIndex(QString())
                 : qint16(-1));
         InitializeBandLimits();
-        if (m.PSKSplitCheck->isChecked()) {
+        if (m.psk().PSKSplitCheck->isChecked()) {
             suitelinks::PSKDDEClient::EqualizeVFOs();
             suitelinks::PSKDDEClient::EnableXcvrSplit();
         }
@@ -218,7 +219,7 @@ void Enable()
                                              panKey.section, panKey.name, panKey.fallback);
         // 1.0 or less (the default -1) is no pan of PSK's own.
         if (pan > 1.0f)
-            m.HorizontalPanSlider->setLeft(std::nearbyint(pan));
+            m.tuning().HorizontalPanSlider->setLeft(std::nearbyint(pan));
         debug(QStringLiteral("PSKXcvr.Enable: complete"));
     });
 }
@@ -274,19 +275,19 @@ bool GetInterceptionStarted()
 void InitializeTimers()
 {
     mainwindow::MorvaneMain &m = main();
-    m.ReceiveStatusTimer.stop();
+    m.psk().ReceiveStatusTimer.stop();
     const auto reset = [](QTimer &timer, int intervalMs) {
         timer.stop();
         timer.setInterval(intervalMs);
     };
-    reset(m.DataTimer, 1);
-    for (QTimer &timer : m.CharTimer)
+    reset(m.psk().DataTimer, 1);
+    for (QTimer &timer : m.psk().CharTimer)
         reset(timer, 1);
-    reset(m.MonitorCharTimer, 1);
+    reset(m.psk().MonitorCharTimer, 1);
     InitializeIdentificationTimers();
-    reset(m.IMDTimer, 1);
-    reset(m.StatusTimer, 1);
-    reset(m.IMDBlankingTimer, 3000);
+    reset(m.psk().IMDTimer, 1);
+    reset(m.psk().StatusTimer, 1);
+    reset(m.psk().IMDBlankingTimer, 3000);
 }
 
 void InitializeIdentificationTimer(qint16 pane)
@@ -296,7 +297,7 @@ void InitializeIdentificationTimer(qint16 pane)
                                            QStringLiteral("PSKXcvr.InitializeIdentificationTimer"));
         return;
     }
-    QTimer &timer = main().IdentificationTimer[std::size_t(pane)];
+    QTimer &timer = main().psk().IdentificationTimer[std::size_t(pane)];
     timer.stop();
     timer.setInterval(60000);
     state().IdentificationTicks[std::size_t(pane)] = 0;
@@ -310,7 +311,7 @@ void InitializeIdentificationTimers()
 
 void InitializeQSOPaneCombo()
 {
-    QComboBox *combo = main().QSOPaneCombo;
+    QComboBox *combo = main().psk().QSOPaneCombo;
     combo->clear();
     combo->addItems({QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
     combo->setCurrentIndex(0);
@@ -320,13 +321,13 @@ void SetPSKControlVisibility(bool visible)
 {
     mainwindow::MorvaneMain &m = main();
     m.ReceiveFrame->setVisible(visible);
-    m.TransmitFrame->setVisible(visible);
-    m.Frequency->setVisible(visible);
-    m.Waterfall->setVisible(visible);
+    m.psk().TransmitFrame->setVisible(visible);
+    m.tuning().Frequency->setVisible(visible);
+    m.tuning().Waterfall->setVisible(visible);
     if (visible)
-        m.TuningFrame->resize(m.TuningFrame->width(), m.TransmitFrame->height());
-    m.TuningFrame->setVisible(visible);
-    m.IMDShading->lower();
+        m.tuning().TuningFrame->resize(m.tuning().TuningFrame->width(), m.psk().TransmitFrame->height());
+    m.tuning().TuningFrame->setVisible(visible);
+    m.psk().IMDShading->lower();
 }
 
 void SetPaneEnabled(qint16 pane, bool flag)
@@ -346,7 +347,7 @@ qint16 GetSideband()
 
 void UpdateTransmitPanelCaption()
 {
-    main().TransmitFrame->setTitle(QStringLiteral("Transmit (") + TransmitModulationName() +
+    main().psk().TransmitFrame->setTitle(QStringLiteral("Transmit (") + TransmitModulationName() +
                                    QLatin1Char(')'));
 }
 

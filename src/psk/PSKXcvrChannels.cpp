@@ -11,6 +11,7 @@
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
 
@@ -60,13 +61,13 @@ qint16 toInt16(double value)
 
 QString modulationName(qint16 code, bool transmit)
 {
-    const auto &buttons = rxMain().modes.ModeButton;
+    const mainwindow::ModeSelector &modes = rxMain().modes;
     QString rate;
-    if (buttons[common::OperatingMode::PSK31]->isChecked())
+    if (modes.isMode(common::OperatingMode::PSK31))
         rate = QStringLiteral("31");
-    else if (buttons[common::OperatingMode::PSK63]->isChecked())
+    else if (modes.isMode(common::OperatingMode::PSK63))
         rate = QStringLiteral("63");
-    else if (buttons[common::OperatingMode::PSK125]->isChecked())
+    else if (modes.isMode(common::OperatingMode::PSK125))
         rate = QStringLiteral("125");
     else
         return {};
@@ -129,19 +130,19 @@ void SelectActiveChannel(qint16 channel, bool copyToTransmit)
             ResetPeakImd();
         s.ActiveChannel = channel;
         mainwindow::MorvaneMain &m = rxMain();
-        if (copyToTransmit || m.TXFreqLock->isChecked()) {
+        if (copyToTransmit || m.psk().TXFreqLock->isChecked()) {
             UpdateTransmitToReceiveFrequency();
             SetTransmitFrequency();
         }
         display::PSKDisplay::SetReceivePane(channel);
         const std::size_t c = std::size_t(channel);
-        m.RcvSquelchThresholdDisplay->setText(QString::number(s.SquelchThreshold[c]));
+        m.psk().RcvSquelchThresholdDisplay->setText(QString::number(s.SquelchThreshold[c]));
         const bool afc = s.AFCEnabled[c] != 0;
-        if (m.RcvAFCEnabledCheckbox->isChecked() == afc) {
+        if (m.psk().RcvAFCEnabledCheckbox->isChecked() == afc) {
             SetReceiveAFCEnabled(s.AFCEnabled[c]);
             SetReceiveAFCLimit();
         } else {
-            m.RcvAFCEnabledCheckbox->setChecked(afc); // its handler applies it
+            m.psk().RcvAFCEnabledCheckbox->setChecked(afc); // its handler applies it
         }
         ClearIMDInfo();
     });
@@ -211,7 +212,7 @@ void DisplayRcvSquelchThreshold(qint16 channel)
 {
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.DisplayRcvSquelchThreshold"), [channel] {
         checkChannel(channel);
-        PictureBox *bar = rxMain().SignalStrengthControl;
+        PictureBox *bar = rxMain().tuning().SignalStrengthControl;
         const double x = std::nearbyint(state().SquelchThreshold[std::size_t(channel)] /
                                         kSquelchRange * bar->scaleWidth());
         bar->fillBox(x - kSquelchMarkHalfWidth, 0, x + kSquelchMarkHalfWidth,

@@ -33,13 +33,13 @@ CharRing *ring(qint32 channel, const char *procedure)
 // The red receive-status indicator with its reason, hidden again by its timer.
 void showReceiveStatus(mainwindow::MorvaneMain &main, const QString &reason)
 {
-    QPalette palette = main.ReceiveStatus->palette();
+    QPalette palette = main.psk().ReceiveStatus->palette();
     palette.setColor(QPalette::Window, QColor(255, 0, 0));
-    main.ReceiveStatus->setPalette(palette);
-    main.ReceiveStatus->setToolTip(reason);
-    main.ReceiveStatus->show();
-    if (!main.ReceiveStatusTimer.isActive())
-        main.ReceiveStatusTimer.start();
+    main.psk().ReceiveStatus->setPalette(palette);
+    main.psk().ReceiveStatus->setToolTip(reason);
+    main.psk().ReceiveStatus->show();
+    if (!main.psk().ReceiveStatusTimer.isActive())
+        main.psk().ReceiveStatusTimer.start();
 }
 
 QString statusLogText(qint32 status)
@@ -152,10 +152,10 @@ void HandleNewIMDInfo()
         if (s.IMDChannel >= kNoIMDChannel || s.IMDChannel != ActiveChannel())
             return;
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        main.RcvIMD->setText(QString::number(s.IMDReading));
+        main.psk().RcvIMD->setText(QString::number(s.IMDReading));
         if (s.PeakIMD < float(s.IMDReading)) {
             state().PeakIMD = float(s.IMDReading);
-            main.PeakIMD->setText(QString::number(s.IMDReading));
+            main.psk().PeakIMD->setText(QString::number(s.IMDReading));
         }
     });
 }
@@ -163,14 +163,14 @@ void HandleNewIMDInfo()
 void ClearIMDInfo()
 {
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->RcvIMD->clear();
+        main->psk().RcvIMD->clear();
 }
 
 void ResetPeakImd()
 {
     state().PeakIMD = -999.0f;
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->PeakIMD->clear();
+        main->psk().PeakIMD->clear();
 }
 
 void ReportError(const QString &text)

@@ -12,6 +12,7 @@
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PictureBox.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -375,9 +376,8 @@ void SetFreqMode(qint16 mode, const QString &frequency, const QString &qsx)
             button = common::OperatingMode::PSK63;
         else if (mode == 5 || mode == 8)
             button = common::OperatingMode::PSK125;
-        QRadioButton *modeButton = button >= 0 ? m.modes.ModeButton[std::size_t(button)] : nullptr;
-        if (modeButton && !modeButton->isChecked()) {
-            modeButton->setChecked(true);
+        if (button >= 0 && !m.modes.isMode(button)) {
+            m.modes.setMode(button);
             QCoreApplication::processEvents();
             SelectActiveChannel(ActiveChannel(), false);
         } else {

@@ -5,6 +5,7 @@
 #include "monitor/MonitorForm.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PskFixture.h"
+#include "psk/PskPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 
@@ -126,8 +127,8 @@ TEST_F(PskOffsetsTest, OptPutsTheActiveSignalOnTheOptimalOffsetAndTheOthersFollo
         channelsAt(1850, 600, 2000);
         markSent();
         engine.calls.clear();
-        main.PSKOptShift = 0;
-        main.OptimalOffsetCmd_Click();
+        main.psk().PSKOptShift = 0;
+        main.psk().OptimalOffsetCmd_Click();
         EXPECT_EQ(engine.calls,
                   QStringList({"fnSetAFCLimit 0 0", "fnSetRXFrequency 1500 0 0",
                                "fnSetRXFrequency 250 50 1", "fnSetRXFrequency 1650 50 2"}));
@@ -145,12 +146,12 @@ TEST_F(PskOffsetsTest, OptPutsTheActiveSignalOnTheOptimalOffsetAndTheOthersFollo
     // Ctrl+Opt turns the active channel's AFC off for good.
     PSKXcvr::UpdateXCVRMode(1);
     channelsAt(1850, 600, 2000);
-    ASSERT_TRUE(main.RcvAFCEnabledCheckbox->isChecked());
-    mouse(main.OptimalOffsetCmd, QEvent::MouseButtonPress, Qt::ControlModifier);
-    EXPECT_EQ(main.PSKOptShift, 2);
+    ASSERT_TRUE(main.psk().RcvAFCEnabledCheckbox->isChecked());
+    mouse(main.psk().OptimalOffsetCmd, QEvent::MouseButtonPress, Qt::ControlModifier);
+    EXPECT_EQ(main.psk().PSKOptShift, 2);
     markSent();
-    main.OptimalOffsetCmd_Click(); // as from the keyboard, with the press's keys
-    EXPECT_FALSE(main.RcvAFCEnabledCheckbox->isChecked());
+    main.psk().OptimalOffsetCmd_Click(); // as from the keyboard, with the press's keys
+    EXPECT_FALSE(main.psk().RcvAFCEnabledCheckbox->isChecked());
     EXPECT_EQ(stored("Receiver", "AFCEnabled0"), "0");
     EXPECT_EQ(sent().filter("qsy"), QStringList("qsy14070.35"));
     engine.calls.clear();
@@ -275,9 +276,9 @@ TEST_F(PskOffsetsTest, MonitorChannelsMoveByWholeSpacingsWithTheirSignals)
 TEST_F(PskOffsetsTest, ASplitTransmissionGoesOutOnTheOptimalOffsetAndComesBack)
 {
     MorvaneMain &main = startWithTransceiver();
-    main.TXFreqLock->setChecked(false);
+    main.psk().TXFreqLock->setChecked(false);
     PSKXcvr::UpdateTransmitFrequency(1850);
-    main.PSKSplitCheck->setChecked(true);
+    main.psk().PSKSplitCheck->setChecked(true);
     markSent();
     engine.calls.clear();
     PSKXcvr::StartTransmit();
@@ -304,7 +305,7 @@ TEST_F(PskOffsetsTest, AFrequencyAndModeFromOutsideTunesTheStationOntoTheOptimal
     PSKXcvr::SetFreqMode(6, "14071.5", "");
     EXPECT_EQ(main.frequency.QSOFrequency->text(), "14070.0");
     EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), "14070.0");
-    EXPECT_TRUE(main.modes.ModeButton[0]->isChecked());
+    EXPECT_TRUE(main.modes.isMode(common::OperatingMode::PSK31));
     EXPECT_EQ(PSKXcvr::GetReceiveAudioFrequency(), 1500);
     EXPECT_EQ(config::pskOption(config::PskOption::RcvModulation), 1);
 
@@ -318,7 +319,7 @@ TEST_F(PskOffsetsTest, AFrequencyAndModeFromOutsideTunesTheStationOntoTheOptimal
     markSent();
     PSKXcvr::SetFreqMode(1, "14071.5", "");
     EXPECT_EQ(sent(), QStringList("xcvrfreqmode<xcvrfreq:7>14070.0<xcvrmode:3>USB"));
-    EXPECT_TRUE(main.modes.ModeButton[0]->isChecked());
+    EXPECT_TRUE(main.modes.isMode(common::OperatingMode::PSK31));
     EXPECT_EQ(config::pskOption(config::PskOption::RcvModulation), 0);
 
     // Not a frequency, or no sideband yet: nothing changes.
@@ -339,21 +340,21 @@ TEST_F(PskOffsetsTest, TheRfFrequenciesArePublishedOnceEach)
     suitelinks::DDEServer &server = suitelinks::DDEServer::instance();
     const auto spots = [] { return journal().count("MorvaneMain.UpdateOutgoingSpot"); };
     platform::CallJournal::Clear();
-    main.RXFreq->setText("14,071.500");
-    main.RXFreq_Change();
+    main.psk().RXFreq->setText("14,071.500");
+    main.psk().RXFreq_Change();
     EXPECT_EQ(server.RXFreq->text(), "14.0715");
     EXPECT_EQ(logging::OutgoingSpot::instance().Freq->text(), "14,071.5");
     EXPECT_EQ(spots(), 1);
     server.RXFreq->clear();
-    main.RXFreq_Change();
+    main.psk().RXFreq_Change();
     EXPECT_EQ(server.RXFreq->text(), "");
     EXPECT_EQ(spots(), 1);
-    main.RXFreq->setText("14,000.000");
-    main.RXFreq_Change();
+    main.psk().RXFreq->setText("14,000.000");
+    main.psk().RXFreq_Change();
     EXPECT_EQ(server.RXFreq->text(), "14.");
 
-    main.TXFreq->setText("14,071.600");
-    main.TXFreq_Change();
+    main.psk().TXFreq->setText("14,071.600");
+    main.psk().TXFreq_Change();
     EXPECT_EQ(server.Freq->text(), "14.0716");
     EXPECT_EQ(spots(), 3);
 }
@@ -363,33 +364,33 @@ TEST_F(PskOffsetsTest, SplitNetAndSetFreqActForTheOperator)
     MorvaneMain &main = startWithTransceiver();
     ASSERT_TRUE(main.ModeIsPSK());
     PSKXcvr::state().TuningDisplayFrequencyVFO = true;
-    click(main.PSKSplitCheck);
-    EXPECT_TRUE(main.PSKSplitCheck->isChecked());
+    click(main.psk().PSKSplitCheck);
+    EXPECT_TRUE(main.psk().PSKSplitCheck->isChecked());
     EXPECT_EQ(sent(), QStringList({"setvboequal", "setsplitON"}));
     EXPECT_FALSE(PSKXcvr::state().TuningDisplayFrequencyVFO);
-    EXPECT_FALSE(main.SplitClickByMouse);
+    EXPECT_FALSE(main.psk().SplitClickByMouse);
     EXPECT_EQ(stored("General", "PSKSplit"), "1");
     markSent();
-    click(main.PSKSplitCheck);
+    click(main.psk().PSKSplitCheck);
     EXPECT_EQ(sent(), QStringList());
     EXPECT_EQ(stored("General", "PSKSplit"), "0");
-    main.PSKSplitCheck->setChecked(true); // by the program
+    main.psk().PSKSplitCheck->setChecked(true); // by the program
     EXPECT_EQ(sent(), QStringList());
     EXPECT_EQ(stored("General", "PSKSplit"), "1");
 
     for (const bool ticked : {false, true}) {
-        main.TXFreqLock->setChecked(ticked);
+        main.psk().TXFreqLock->setChecked(ticked);
         EXPECT_EQ(stored("Transmitter", "Lock"), ticked ? "1" : "0");
-        EXPECT_EQ(main.QSOPaneCombo->isEnabled(), ticked);
-        EXPECT_EQ(main.QSOPaneLabel->isEnabled(), ticked);
+        EXPECT_EQ(main.psk().QSOPaneCombo->isEnabled(), ticked);
+        EXPECT_EQ(main.psk().QSOPaneLabel->isEnabled(), ticked);
     }
 
-    main.TXFreqLock->setChecked(false);
+    main.psk().TXFreqLock->setChecked(false);
     channelsAt(1850, 600, 2000);
     config::setPskText(config::PskText::XmitOffset, "0");
     platform::CallJournal::Clear();
     engine.calls.clear();
-    main.SetTXFreqFromRXFreqCmd->click();
+    main.psk().SetTXFreqFromRXFreqCmd->click();
     EXPECT_TRUE(journal().contains("MorvaneMain.TerminateRepeatMacro"));
     EXPECT_EQ(engine.calls.filter("fnSetTXFrequency"), QStringList("fnSetTXFrequency 1850"));
 }

@@ -1,11 +1,15 @@
 #include "config/LiveSettings.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "platform/AudioDevices.h"
 #include "platform/SampleClock.h"
 #include "platform/WavFile.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PictureBox.h"
 #include "psk/PskFixture.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/FakePttLine.h"
 #include "pskengine/MessageSink.h"
@@ -75,8 +79,8 @@ protected:
     {
         QCoreApplication::processEvents();
         MorvaneMain &main = MorvaneMain::instance();
-        if (main.StatusTimer.isActive())
-            main.StatusTimer_Timer();
+        if (main.psk().StatusTimer.isActive())
+            main.psk().StatusTimer_Timer();
         deliver();
     }
 
@@ -138,13 +142,13 @@ TEST_F(RealEngineTest, ASignalAtTheInputIsDecodedIntoItsChannelsPaneAlone)
     pskengine::fnSetRXFrequency(2200, 0, 2);
     runToEnd();
 
-    const QTextEdit &pane = *main.Display[0];
+    const QTextEdit &pane = *main.panes().Display[0];
     EXPECT_EQ(pane.toPlainText(), QString::fromLatin1(text.c_str()));
     QTextCursor cursor(pane.document());
     cursor.movePosition(QTextCursor::End);
     EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(255, 255, 0));
-    EXPECT_EQ(main.Display[1]->toPlainText(), "");
-    EXPECT_EQ(main.Display[2]->toPlainText(), "");
+    EXPECT_EQ(main.panes().Display[1]->toPlainText(), "");
+    EXPECT_EQ(main.panes().Display[2]->toPlainText(), "");
     psk::PSKXcvr::Disable();
 }
 
@@ -154,7 +158,7 @@ TEST_F(RealEngineTest, TypedTextGoesOutAndComesBackOnTheChannelOfItsFrequency)
     constexpr qint32 kSquelch = 50;
     useLoopback();
     MorvaneMain &main = startIn("4");
-    main.modes.ModeButton[0]->setChecked(true);
+    main.modes.setMode(common::OperatingMode::PSK31);
     ASSERT_TRUE(psk::PSKXcvr::GetPSKEnabled());
     const double channelHz[] = {800, 1500, 2200};
     for (qint16 channel = 0; channel < 3; ++channel) {
@@ -162,7 +166,7 @@ TEST_F(RealEngineTest, TypedTextGoesOutAndComesBackOnTheChannelOfItsFrequency)
         pskengine::fnSetSquelchThreshold(kSquelch, 0, channel);
     }
     psk::PSKXcvr::SelectActiveChannel(0, false);
-    main.TXFreqLock->setChecked(false);
+    main.psk().TXFreqLock->setChecked(false);
     psk::PSKXcvr::UpdateXCVRMode(1);
     psk::PSKXcvr::UpdateTransmitFrequency(1500);
     psk::PSKXcvr::SetTransmitFrequency();
@@ -183,16 +187,16 @@ TEST_F(RealEngineTest, TypedTextGoesOutAndComesBackOnTheChannelOfItsFrequency)
     const auto colourOf = [](qint32 bgr) {
         return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
     };
-    EXPECT_EQ(main.Display[1]->toPlainText(), "CQ de TEST");
-    EXPECT_EQ(lastColour(*main.Display[1]), colourOf(display::PSKDisplay::GetPaneColor(1)));
-    EXPECT_EQ(main.Display[2]->toPlainText(), "");
+    EXPECT_EQ(main.panes().Display[1]->toPlainText(), "CQ de TEST");
+    EXPECT_EQ(lastColour(*main.panes().Display[1]), colourOf(display::PSKDisplay::GetPaneColor(1)));
+    EXPECT_EQ(main.panes().Display[2]->toPlainText(), "");
     // The echo begins a line of its own, as every change to transmitted text does.
-    EXPECT_EQ(main.Display[0]->toPlainText(), "\nCQ de TEST");
-    EXPECT_EQ(lastColour(*main.Display[0]),
+    EXPECT_EQ(main.panes().Display[0]->toPlainText(), "\nCQ de TEST");
+    EXPECT_EQ(lastColour(*main.panes().Display[0]),
               colourOf(display::PSKDisplay::GetTransmittedTextColor()));
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
     EXPECT_FALSE(psk::PSKXcvr::Transmitting());
-    EXPECT_TRUE(main.StartXmitCmd->isEnabled());
+    EXPECT_TRUE(main.psk().StartXmitCmd->isEnabled());
     psk::PSKXcvr::Disable();
 }
 
@@ -208,7 +212,7 @@ TEST_F(RealEngineTest, FromTheStoredFrequenciesTypedTextComesBackOnItsChannel)
     store.setValue("Transmitter", "Lock", "0");
     useLoopback();
     MorvaneMain &main = startIn("4");
-    main.modes.ModeButton[0]->setChecked(true);
+    main.modes.setMode(common::OperatingMode::PSK31);
     ASSERT_TRUE(psk::PSKXcvr::GetPSKEnabled());
     EXPECT_EQ(psk::PSKXcvr::state().ReceiveFrequencyHz,
               (std::array<double, 3>{800, 1500, 2200}));
@@ -222,9 +226,9 @@ TEST_F(RealEngineTest, FromTheStoredFrequenciesTypedTextComesBackOnItsChannel)
     ASSERT_TRUE(runUntil([] { return !psk::PSKXcvr::Transmitting(); }, 30 * kSecond));
     runUntil([] { return false; }, 2 * kSecond); // the receiver's delay
 
-    EXPECT_EQ(main.Display[1]->toPlainText(), "CQ de TEST");
-    EXPECT_EQ(main.Display[2]->toPlainText(), "");
-    EXPECT_EQ(main.Display[0]->toPlainText(), "\nCQ de TEST");
+    EXPECT_EQ(main.panes().Display[1]->toPlainText(), "CQ de TEST");
+    EXPECT_EQ(main.panes().Display[2]->toPlainText(), "");
+    EXPECT_EQ(main.panes().Display[0]->toPlainText(), "\nCQ de TEST");
 }
 
 namespace {
@@ -247,13 +251,13 @@ protected:
     MorvaneMain &startDrawing(qint16 sideband)
     {
         MorvaneMain &m = startIn("0");
-        m.VerticalHeight->setText("1.0");
-        m.Waterfall->resize(1023, 64);
+        m.tuning().VerticalHeight->setText("1.0");
+        m.tuning().Waterfall->resize(1023, 64);
         psk::PSKXcvr::InitializeWaterfallSpectrum();
         psk::PSKXcvr::InitializePSKWaterfallColorTable(0);
         psk::PSKXcvr::UpdateXCVRMode(sideband);
         config::setWaterfallChannelId(config::WaterfallChannelId::Markers);
-        m.TXFreqLock->setChecked(true);
+        m.psk().TXFreqLock->setChecked(true);
         return m;
     }
 
@@ -263,8 +267,8 @@ protected:
         for (int drawn = 0; drawn < lines;) {
             ASSERT_TRUE(clock.runFor(pskengine::SoundCardEngine::kBlockSamples));
             QCoreApplication::processEvents();
-            if (m.DataTimer.isActive()) {
-                m.DataTimer_Timer();
+            if (m.psk().DataTimer.isActive()) {
+                m.psk().DataTimer_Timer();
                 ++drawn;
             }
         }
@@ -285,7 +289,7 @@ TEST_F(RealWaterfallTest, AToneIsTheBrightestPixelOfItsColumnInBothSidebands)
         MorvaneMain &m = startDrawing(c.sideband);
         drawLines(10);
         // The middle of the brightest run of row 0.
-        const QImage &row = m.Waterfall->picture();
+        const QImage &row = m.tuning().Waterfall->picture();
         int best = -1;
         int first = 0;
         int last = 0;

@@ -13,7 +13,10 @@
 #include "psk/PSKBands.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PanTrack.h"
+#include "psk/PictureBox.h"
 #include "psk/TuningGeometry.h"
+#include "psk/TuningPanel.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -151,16 +154,16 @@ void DrawFrequencyScale()
         if (s.Sideband == -1)
             return;
         mainwindow::MorvaneMain &m = scaleMain();
-        PictureBox &strip = *m.Frequency;
+        PictureBox &strip = *m.tuning().Frequency;
         strip.clearPicture(strip.palette().color(QPalette::Window));
-        strip.setScale(m.Waterfall->scaleWidth(), strip.scaleHeight());
+        strip.setScale(m.tuning().Waterfall->scaleWidth(), strip.scaleHeight());
 
         tuning::ScaleInput in;
         in.dialKHz = dialKHz(true);
         in.lsb = s.Sideband == 0;
         in.zoom = display::PSKDisplay::GetHZoom();
-        if (m.HorizontalPanBackground->isEnabled())
-            in.panHz = m.HorizontalPanSlider->left();
+        if (m.tuning().HorizontalPanBackground->isEnabled())
+            in.panHz = m.tuning().HorizontalPanSlider->left();
         in.offsetHz = scaleOffsetHz();
         const qint16 band = bands().CurrentBandIndex;
         if (BandDefined(band))
@@ -192,7 +195,7 @@ void SetReceiveFrequencyFromWaterfall(float x, qint16 channel)
             return;
         mainwindow::MorvaneMain &m = scaleMain();
         const double pan =
-            m.HorizontalPanBackground->isEnabled() ? m.HorizontalPanSlider->left() : 0;
+            m.tuning().HorizontalPanBackground->isEnabled() ? m.tuning().HorizontalPanSlider->left() : 0;
         const double hz = tuning::clickFrequencyHz(x, display::PSKDisplay::GetHZoom(),
                                                    s.Sideband == 0, pan, tuning::kHzPerBin);
         if (channel >= 0)
@@ -210,11 +213,11 @@ void SetTransmitFrequencyFromWaterfall(float x)
             return;
         mainwindow::MorvaneMain &m = scaleMain();
         const double pan =
-            m.HorizontalPanBackground->isEnabled() ? m.HorizontalPanSlider->left() : 0;
+            m.tuning().HorizontalPanBackground->isEnabled() ? m.tuning().HorizontalPanSlider->left() : 0;
         const double hz = tuning::clickFrequencyHz(x, display::PSKDisplay::GetHZoom(),
                                                    s.Sideband == 0, pan, tuning::kHzPerBin);
         s.TransmitFrequencyHz = hz;
-        m.TXFreqLock->setChecked(false);
+        m.psk().TXFreqLock->setChecked(false);
         SetTransmitFrequency();
         UpdateTransmitFrequency(hz);
     });

@@ -14,6 +14,7 @@
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QCheckBox>
@@ -85,8 +86,8 @@ qint32 settingsOffsetHz()
 void settingsEnableQsoPane(bool enabled)
 {
     mainwindow::MorvaneMain &m = settingsMain();
-    m.QSOPaneCombo->setEnabled(enabled);
-    m.QSOPaneLabel->setEnabled(m.QSOPaneCombo->isEnabled());
+    m.psk().QSOPaneCombo->setEnabled(enabled);
+    m.psk().QSOPaneLabel->setEnabled(m.psk().QSOPaneCombo->isEnabled());
 }
 
 } // namespace
@@ -200,7 +201,7 @@ void InitializeRcvSquelchThreshold()
                 common::Common::GetIntegerSetting(PskTabKeys::SquelchThreshold.at(channel));
             state().SquelchThreshold[std::size_t(channel)] = threshold;
             DisplayRcvSquelchThreshold(channel);
-            settingsMain().RcvSquelchThresholdDisplay->setText(QString::number(threshold));
+            settingsMain().psk().RcvSquelchThresholdDisplay->setText(QString::number(threshold));
             SaveRcvSquelchThresholdParameter(channel);
         }
     });
@@ -225,10 +226,10 @@ void UpdateSquelchThreshold(qint16 channel, float x)
     mainwindow::trapErrors(settingsName("UpdateSquelchThreshold"), [channel, x] {
         settingsCheckChannel(channel);
         mainwindow::MorvaneMain &m = settingsMain();
-        const double width = m.SignalStrengthControl->scaleWidth();
+        const double width = m.tuning().SignalStrengthControl->scaleWidth();
         const qint16 threshold =
             qint16(std::nearbyint(double(x) / width * GetRcvSquelchThresholdRange()));
-        m.RcvSquelchThresholdDisplay->setText(QString::number(threshold));
+        m.psk().RcvSquelchThresholdDisplay->setText(QString::number(threshold));
         state().SquelchThreshold[std::size_t(channel)] = threshold;
         SetReceiveSquelch();
         DisplayRcvSquelchThreshold(channel);
@@ -254,9 +255,9 @@ void InitializeXmitFrequency()
             const double rf = s.Sideband == 0 ? dial - shift : dial + shift;
             mainwindow::MorvaneMain &m = settingsMain();
             const QString text = platform::formatNumber(rf, QStringLiteral("#,###.000"));
-            if (m.TXFreq->text() != text) {
-                m.TXFreq->setText(text);
-                m.TXFreq_Change();
+            if (m.psk().TXFreq->text() != text) {
+                m.psk().TXFreq->setText(text);
+                m.psk().TXFreq_Change();
             }
         }
         SaveXmitFreqParameter();
@@ -278,7 +279,7 @@ void InitializeXmitLock()
 {
     mainwindow::trapErrors(settingsName("InitializeXmitLock"), [] {
         const bool ticked = common::Common::GetIntegerSetting(SettingsKeys::XmitLock) == 1;
-        settingsMain().TXFreqLock->setChecked(ticked);
+        settingsMain().psk().TXFreqLock->setChecked(ticked);
         settingsEnableQsoPane(ticked);
         SaveXmitLockParameter();
     });
@@ -287,7 +288,7 @@ void InitializeXmitLock()
 void SaveXmitLockParameter()
 {
     mainwindow::trapErrors(settingsName("SaveXmitLockParameter"), [] {
-        settingsSave(SettingsKeys::XmitLock, settingsMain().TXFreqLock->isChecked()
+        settingsSave(SettingsKeys::XmitLock, settingsMain().psk().TXFreqLock->isChecked()
                                                  ? QStringLiteral("1")
                                                  : QStringLiteral("0"));
     });
@@ -297,13 +298,9 @@ QString CurrentModeTransmitPower()
 {
     QString power;
     mainwindow::trapErrors(settingsName("CurrentModeTransmitPower"), [&power] {
-        const auto &buttons = settingsMain().modes.ModeButton;
-        for (std::size_t mode = 0; mode < buttons.size(); ++mode) {
-            if (buttons[mode]->isChecked()) {
-                power = config::modeTransmitPower(qint16(mode));
-                return;
-            }
-        }
+        const qint16 mode = settingsMain().modes.currentMode();
+        if (common::isOperatingMode(mode))
+            power = config::modeTransmitPower(mode);
     });
     return power;
 }

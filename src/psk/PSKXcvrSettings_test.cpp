@@ -3,6 +3,8 @@
 #include "platform/FakeAudioHost.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PskFixture.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -65,8 +67,8 @@ TEST_F(PskSettingsTest, AFirstStartAsksForTheCallsignUntilAnsweredAndStoresTheDe
     // Read before the answer, with the then empty callsign as their default.
     EXPECT_EQ(stored("General", "OpCallsign"), "<none>");
     EXPECT_EQ(stored("General", "OwnerCallsign"), "<none>");
-    EXPECT_TRUE(main.QSOPaneCombo->isEnabled());
-    EXPECT_TRUE(main.QSOPaneLabel->isEnabled());
+    EXPECT_TRUE(main.psk().QSOPaneCombo->isEnabled());
+    EXPECT_TRUE(main.psk().QSOPaneLabel->isEnabled());
 }
 
 TEST_F(PskSettingsTest, TheClockAdjustmentKeepsItsSignApartAndSavesOnlyWholeNumbers)
@@ -204,10 +206,10 @@ TEST_F(PskSettingsTest, TheSignalBarSetsTheActiveChannelsThresholdAndThePowerFol
 {
     MorvaneMain &main = startIn("2");
     PSKXcvr::SelectActiveChannel(1, false);
-    const float width = float(main.SignalStrengthControl->scaleWidth());
+    const float width = float(main.tuning().SignalStrengthControl->scaleWidth());
     for (const auto &[x, threshold] : {std::pair{0.0f, "0"}, {width, "99"}, {width / 2, "50"}}) {
         PSKXcvr::UpdateSquelchThreshold(1, x);
-        EXPECT_EQ(main.RcvSquelchThresholdDisplay->text(), threshold);
+        EXPECT_EQ(main.psk().RcvSquelchThresholdDisplay->text(), threshold);
         EXPECT_EQ(stored("Receiver", "SquelchThreshold1"), threshold);
     }
     EXPECT_EQ(stored("Receiver", "SquelchThreshold0"), "50");

@@ -67,13 +67,8 @@ QString tabFlag(bool on)
 // The PSK31, PSK63 or PSK125 button that is set, tested in that order; -1 for none.
 qint16 tabPskVariant()
 {
-    const auto &buttons = mainwindow::MorvaneMain::instance().modes.ModeButton;
-    for (const qint16 mode : {common::OperatingMode::PSK31, common::OperatingMode::PSK63,
-                              common::OperatingMode::PSK125}) {
-        if (buttons[std::size_t(mode)]->isChecked())
-            return mode;
-    }
-    return -1;
+    const qint16 mode = mainwindow::MorvaneMain::instance().modes.currentMode();
+    return common::isPskMode(mode) ? mode : qint16(-1);
 }
 
 // The engine's mode code: the index (BPSK LSB sent as BPSK) plus the rate
@@ -631,11 +626,11 @@ void UpdateReceiveFrequency()
         const double rf = s.Sideband == 0 ? dial - audio - offset : dial + audio + offset;
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         const QString text = platform::formatNumber(rf, QStringLiteral("#,###.000"));
-        if (m.RXFreq->text() != text) {
-            m.RXFreq->setText(text);
-            m.RXFreq_Change();
+        if (m.psk().RXFreq->text() != text) {
+            m.psk().RXFreq->setText(text);
+            m.psk().RXFreq_Change();
         }
-        m.RXFreq_Change();
+        m.psk().RXFreq_Change();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "config/LiveSettings.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
@@ -14,6 +15,7 @@
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -105,11 +107,11 @@ void UpdateTransmitFrequency(double hz)
                                           : dial + hz / 1000.0 + offset;
         mainwindow::MorvaneMain &m = txMain();
         const QString text = platform::formatNumber(rf, QStringLiteral("#,###.000"));
-        if (m.TXFreq->text() != text) {
-            m.TXFreq->setText(text);
-            m.TXFreq_Change();
+        if (m.psk().TXFreq->text() != text) {
+            m.psk().TXFreq->setText(text);
+            m.psk().TXFreq_Change();
         }
-        m.TXFreq_Change();
+        m.psk().TXFreq_Change();
     });
 }
 
@@ -134,9 +136,9 @@ void UpdateTransmitToReceiveFrequency()
         }
         mainwindow::MorvaneMain &m = txMain();
         const QString text = platform::formatNumber(rf, QStringLiteral("#,###.000"));
-        if (m.TXFreq->text() != text) {
-            m.TXFreq->setText(text);
-            m.TXFreq_Change();
+        if (m.psk().TXFreq->text() != text) {
+            m.psk().TXFreq->setText(text);
+            m.psk().TXFreq_Change();
         }
     });
 }
@@ -204,12 +206,12 @@ void StartTransmit()
         mainwindow::MorvaneMain &m = txMain();
         txDebug(QStringLiteral("PSKXcvr.StartTransmit"));
         SetMonitorTransmit();
-        const QString netChannel = m.QSOPaneCombo->currentText();
-        if (m.TXFreqLock->isChecked() && !netChannel.isEmpty())
+        const QString netChannel = m.psk().QSOPaneCombo->currentText();
+        if (m.psk().TXFreqLock->isChecked() && !netChannel.isEmpty())
             SelectActiveChannel(qint16(netChannel.toInt()), false);
-        m.OptimalOffsetCmd->setEnabled(false);
+        m.psk().OptimalOffsetCmd->setEnabled(false);
         setHeardOptimalOffsetEnabled(false);
-        if (m.PSKSplitCheck->isChecked())
+        if (m.psk().PSKSplitCheck->isChecked())
             SetOptimalTXFrequency();
         if (state().XmitPTTMode == kPttViaControlApp)
             suitelinks::PSKDDEClient::Transmit();
@@ -244,7 +246,7 @@ void AbortTransmit()
         txMain().clock.TransmitIdleTimer.stop();
         state().ClearPaneOnReceive = false;
         pskengine::fnAbortTX();
-        txMain().TerminateRepeatMacro();
+        txMain().macros().TerminateRepeatMacro();
     });
 }
 
@@ -289,13 +291,13 @@ void SetTransmit()
         mainwindow::MorvaneMain &m = txMain();
         txDebug(QStringLiteral("PSKXcvr.SetTransmit"));
         state().Transmitting = true;
-        display::setFrameCaptionColour(m.TransmitFrame, QColor(255, 0, 0));
+        display::setFrameCaptionColour(m.psk().TransmitFrame, QColor(255, 0, 0));
         display::setFrameCaptionColour(m.ReceiveFrame, QColor(0, 0, 0));
-        m.StartXmitCmd->setEnabled(false);
-        m.IDCmd->setEnabled(!m.TuneCheckbox->isChecked());
-        m.StopTransmitCmd->setEnabled(true);
-        m.AbortTransmitCmd->setEnabled(true);
-        m.SignalStrengthLabel->clear();
+        m.psk().StartXmitCmd->setEnabled(false);
+        m.psk().IDCmd->setEnabled(!m.psk().TuneCheckbox->isChecked());
+        m.psk().StopTransmitCmd->setEnabled(true);
+        m.psk().AbortTransmitCmd->setEnabled(true);
+        m.tuning().SignalStrengthLabel->clear();
         DrawFrequencyScale();
     });
 }
@@ -312,20 +314,20 @@ void SetReceive()
         if (s.XmitPTTMode == kPttViaControlApp)
             suitelinks::PSKDDEClient::Receive();
         s.Transmitting = false;
-        display::setFrameCaptionColour(m.TransmitFrame, QColor(0, 0, 0));
+        display::setFrameCaptionColour(m.psk().TransmitFrame, QColor(0, 0, 0));
         display::setFrameCaptionColour(m.ReceiveFrame, QColor(0, 0, 0));
-        m.StartXmitCmd->setEnabled(true);
-        m.IDCmd->setEnabled(false);
-        m.StopTransmitCmd->setEnabled(false);
-        m.AbortTransmitCmd->setEnabled(false);
+        m.psk().StartXmitCmd->setEnabled(true);
+        m.psk().IDCmd->setEnabled(false);
+        m.psk().StopTransmitCmd->setEnabled(false);
+        m.psk().AbortTransmitCmd->setEnabled(false);
         if (suitelinks::PSKDDEClient::ServerConnected(0)) {
-            m.OptimalOffsetCmd->setEnabled(true);
+            m.psk().OptimalOffsetCmd->setEnabled(true);
             setHeardOptimalOffsetEnabled(true);
         }
         display::PSKDisplay::ClearToAutostopKeyboardChar();
         SetMonitorReceive();
         DrawFrequencyScale();
-        m.CheckRepeatMacro();
+        m.macros().CheckRepeatMacro();
     });
 }
 
@@ -336,10 +338,10 @@ void Identify()
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.Identify"), [] {
         const std::size_t channel = std::size_t(ActiveChannel());
         mainwindow::MorvaneMain &m = txMain();
-        m.XmitStatus.at(channel)->hide();
+        m.psk().XmitStatus.at(channel)->hide();
         state().IdentificationTicks.at(channel) = 0;
-        m.IdentificationTimer.at(channel).stop();
-        m.IdentificationTimer.at(channel).start();
+        m.psk().IdentificationTimer.at(channel).stop();
+        m.psk().IdentificationTimer.at(channel).start();
     });
 }
 
@@ -354,14 +356,14 @@ void IdentificationTimerTick(qint16 channel)
         ++ticks;
         const QString number = QString::number(channel);
         if (ticks == 1) {
-            setReminder(m.XmitStatus[c],
+            setReminder(m.psk().XmitStatus[c],
                         QStringLiteral("identification required on channel ") + number,
                         QColor(255, 255, 0));
         } else if (ticks >= 2) {
-            setReminder(m.XmitStatus[c],
+            setReminder(m.psk().XmitStatus[c],
                         QStringLiteral("identification overdue on channel ") + number,
                         QColor(255, 0, 0));
-            m.IdentificationTimer[c].stop();
+            m.psk().IdentificationTimer[c].stop();
             ticks = 0;
         }
     });

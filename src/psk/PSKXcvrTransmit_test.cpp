@@ -6,6 +6,8 @@
 #include "display/PSKDisplay.h"
 #include "psk/PictureBox.h"
 #include "psk/PskFixture.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -59,18 +61,18 @@ TEST_F(PskTest, RfLabelsAddAudioAndOffsetOnTheSidebandsSide)
         PSKXcvr::UpdateXCVRMode(c.sideband);
         config::setPskText(PskText::PSKOffset, "0");
         PSKXcvr::UpdateReceiveFrequency();
-        EXPECT_EQ(main.RXFreq->text(), c.rx);
+        EXPECT_EQ(main.psk().RXFreq->text(), c.rx);
         config::setPskText(PskText::PSKOffset, "100");
         PSKXcvr::UpdateTransmitFrequency(1500);
-        EXPECT_EQ(main.TXFreq->text(), c.tx);
+        EXPECT_EQ(main.psk().TXFreq->text(), c.tx);
     }
 
     // Without a sideband neither label moves and the frequency is not stored.
     PSKXcvr::UpdateXCVRMode(-1);
     PSKXcvr::UpdateReceiveFrequency();
     PSKXcvr::UpdateTransmitFrequency(2000);
-    EXPECT_EQ(main.RXFreq->text(), "14,068.500");
-    EXPECT_EQ(main.TXFreq->text(), "14,068.400");
+    EXPECT_EQ(main.psk().RXFreq->text(), "14,068.500");
+    EXPECT_EQ(main.psk().TXFreq->text(), "14,068.400");
     engine.calls.clear();
     PSKXcvr::SetTransmitFrequency();
     EXPECT_EQ(engine.calls, QStringList{"fnSetTXFrequency 1500"});
@@ -84,10 +86,10 @@ TEST_F(PskTest, RfLabelsAddAudioAndOffsetOnTheSidebandsSide)
     }
     pskStatus(1);
     PSKXcvr::UpdateTransmitFrequency(1000);
-    EXPECT_EQ(main.TXFreq->text(), "7,036.100");
+    EXPECT_EQ(main.psk().TXFreq->text(), "7,036.100");
     config::setPskText(PskText::PSKOffset, "abc");
     PSKXcvr::UpdateTransmitFrequency(1000);
-    EXPECT_EQ(main.TXFreq->text(), "7,036.000");
+    EXPECT_EQ(main.psk().TXFreq->text(), "7,036.000");
     pskStatus(0);
 }
 
@@ -162,24 +164,24 @@ TEST_F(PskTest, Psk125SendsItsOffsetForEveryChannelAndEnablePushesInOrder)
 TEST_F(PskTest, TheActiveChannelStaysDuringATransmissionAndCarriesItsAfc)
 {
     MorvaneMain &main = startIn("0");
-    main.TXFreqLock->setChecked(false); // the transmit frequency stays where it is
+    main.psk().TXFreqLock->setChecked(false); // the transmit frequency stays where it is
     platform::SettingsStore &store = platform::settingsFor("Morvane");
     pskStatus(1);
-    main.PeakIMD->setText("9");
+    main.psk().PeakIMD->setText("9");
     PSKXcvr::SelectActiveChannel(1, false);
     EXPECT_EQ(PSKXcvr::ActiveChannel(), 0);
-    EXPECT_EQ(main.PeakIMD->text(), "9");
+    EXPECT_EQ(main.psk().PeakIMD->text(), "9");
     pskStatus(0);
 
     config::loadPskSlider(PskSlider::AFCLimit, 100);
     PSKXcvr::SelectActiveChannel(1, false);
-    main.RcvAFCEnabledCheckbox->setChecked(false); // channel 1 without AFC
+    main.psk().RcvAFCEnabledCheckbox->setChecked(false); // channel 1 without AFC
     PSKXcvr::SelectActiveChannel(0, false);
-    EXPECT_TRUE(main.RcvAFCEnabledCheckbox->isChecked());
+    EXPECT_TRUE(main.psk().RcvAFCEnabledCheckbox->isChecked());
     platform::CallJournal::Clear();
     engine.calls.clear();
     PSKXcvr::SelectActiveChannel(1, false);
-    EXPECT_FALSE(main.RcvAFCEnabledCheckbox->isChecked());
+    EXPECT_FALSE(main.psk().RcvAFCEnabledCheckbox->isChecked());
     EXPECT_EQ(store.value("Receiver", "AFCEnabled1", ""), "0");
     EXPECT_EQ(engine.calls,
               QStringList({"fnSetAFCLimit 100 0", "fnSetAFCLimit 0 1", "fnSetAFCLimit 100 2"}));
@@ -190,10 +192,10 @@ TEST_F(PskTest, TheActiveChannelStaysDuringATransmissionAndCarriesItsAfc)
     EXPECT_EQ(store.value("Receiver", "AFCEnabled1", ""), "unsaved");
     EXPECT_EQ(engine.calls.size(), 3);
     // The Opt button's bracket: the box changes, nothing is applied.
-    main.IgnoreParameterChanges();
+    main.psk().IgnoreParameterChanges();
     engine.calls.clear();
-    main.RcvAFCEnabledCheckbox->setChecked(true);
-    main.SaveParameterChanges();
+    main.psk().RcvAFCEnabledCheckbox->setChecked(true);
+    main.psk().SaveParameterChanges();
     EXPECT_TRUE(engine.calls.isEmpty());
 }
 
@@ -201,13 +203,13 @@ TEST_F(PskTest, TheAfcLabelSwitchesDopplerWithoutTellingTheEngine)
 {
     MorvaneMain &main = startIn("0");
     config::loadPskSlider(PskSlider::AFCLimit, 100);
-    ASSERT_EQ(textColour(main.PSKAFCLabel), QColor(0, 0, 0));
+    ASSERT_EQ(textColour(main.psk().PSKAFCLabel), QColor(0, 0, 0));
     engine.calls.clear();
-    main.PSKAFCLabel_Click();
+    main.psk().PSKAFCLabel_Click();
     EXPECT_EQ(config::pskSlider(PskSlider::AFCLimit), 3000);
     EXPECT_EQ(PSKXcvr::GetNonDopplerAFC(), 100);
-    EXPECT_EQ(textColour(main.PSKAFCLabel), QColor(255, 0, 0));
-    main.PSKAFCLabel_Click();
+    EXPECT_EQ(textColour(main.psk().PSKAFCLabel), QColor(255, 0, 0));
+    main.psk().PSKAFCLabel_Click();
     EXPECT_EQ(config::pskSlider(PskSlider::AFCLimit), 100);
     EXPECT_TRUE(engine.calls.filter("fnSetAFCLimit").isEmpty());
 }
@@ -219,19 +221,19 @@ TEST_F(PskTest, NextAndPreviousSignalAskTheEngineFromTheStoredFrequency)
     engine.closestPeakHz = 1720;
     struct Case
     {
-        void (MorvaneMain::*click)();
+        void (psk::PskPanel::*click)();
         const char *asked;
     };
-    const Case cases[] = {{&MorvaneMain::NextSignalCmd_Click, "fnGetClosestPeak 1500 3500"},
-                          {&MorvaneMain::PrevSignalCmd_Click, "fnGetClosestPeak 1500 100"}};
+    const Case cases[] = {{&psk::PskPanel::NextSignalCmd_Click, "fnGetClosestPeak 1500 3500"},
+                          {&psk::PskPanel::PrevSignalCmd_Click, "fnGetClosestPeak 1500 100"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.asked);
-        main.PeakIMD->setText("9");
+        main.psk().PeakIMD->setText("9");
         engine.calls.clear();
-        (main.*c.click)();
+        (main.psk().*c.click)();
         EXPECT_EQ(engine.calls,
                   QStringList({c.asked, "fnSetRXFrequency 1720 " + searchRange() + " 0"}));
-        EXPECT_EQ(main.PeakIMD->text(), "");
+        EXPECT_EQ(main.psk().PeakIMD->text(), "");
     }
 }
 
@@ -241,7 +243,7 @@ TEST_F(PskTest, StartHandsThePaneOverOnceAndStopEmptiesItAtStatusZero)
     PSKXcvr::UpdateTransmitModulation(1);
     main.Keyboard->setPlainText("ab");
     engine.calls.clear();
-    main.StartXmitCmd_Click();
+    main.psk().StartXmitCmd_Click();
     EXPECT_EQ(engine.calls.filter(QRegularExpression("^fn(StartTX|SendTX)")),
               QStringList({"fnStartTX 9", "fnSendTXCharacter 97 0", "fnSendTXCharacter 98 0"}));
     EXPECT_EQ(display::PSKDisplay::GetAutostopKeyboardChar(), 2);
@@ -249,37 +251,37 @@ TEST_F(PskTest, StartHandsThePaneOverOnceAndStopEmptiesItAtStatusZero)
 
     pskStatus(1);
     EXPECT_TRUE(PSKXcvr::Transmitting());
-    EXPECT_FALSE(main.StartXmitCmd->isEnabled());
-    EXPECT_TRUE(main.StopTransmitCmd->isEnabled());
-    EXPECT_TRUE(main.IDCmd->isEnabled());
-    EXPECT_EQ(display::frameCaptionColour(main.TransmitFrame), QColor(255, 0, 0));
+    EXPECT_FALSE(main.psk().StartXmitCmd->isEnabled());
+    EXPECT_TRUE(main.psk().StopTransmitCmd->isEnabled());
+    EXPECT_TRUE(main.psk().IDCmd->isEnabled());
+    EXPECT_EQ(display::frameCaptionColour(main.psk().TransmitFrame), QColor(255, 0, 0));
     engine.calls.clear();
-    main.StartXmitCmd_Click();
+    main.psk().StartXmitCmd_Click();
     EXPECT_EQ(engine.calls.filter(QRegularExpression("^fn(StartTX|SendTX)")),
               QStringList{"fnStartTX 9"});
 
     engine.calls.clear();
-    main.StopTransmitCmd_Click();
+    main.psk().StopTransmitCmd_Click();
     EXPECT_EQ(engine.calls, QStringList{"fnStopTX"});
     EXPECT_EQ(main.Keyboard->toPlainText(), "ab");
     pskStatus(0);
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
-    EXPECT_TRUE(main.StartXmitCmd->isEnabled());
-    EXPECT_FALSE(main.StopTransmitCmd->isEnabled());
-    EXPECT_FALSE(main.AbortTransmitCmd->isEnabled());
-    EXPECT_FALSE(main.IDCmd->isEnabled());
-    EXPECT_EQ(display::frameCaptionColour(main.TransmitFrame), QColor(0, 0, 0));
+    EXPECT_TRUE(main.psk().StartXmitCmd->isEnabled());
+    EXPECT_FALSE(main.psk().StopTransmitCmd->isEnabled());
+    EXPECT_FALSE(main.psk().AbortTransmitCmd->isEnabled());
+    EXPECT_FALSE(main.psk().IDCmd->isEnabled());
+    EXPECT_EQ(display::frameCaptionColour(main.psk().TransmitFrame), QColor(0, 0, 0));
 }
 
 TEST_F(PskTest, AbortAutostopAndCwIdEachEndTheirOwnWay)
 {
     MorvaneMain &main = startIn("0");
     main.Keyboard->setPlainText("xyz");
-    main.StartXmitCmd_Click();
+    main.psk().StartXmitCmd_Click();
     pskStatus(1);
     engine.calls.clear();
     platform::CallJournal::Clear();
-    main.AbortTransmitCmd_Click();
+    main.psk().AbortTransmitCmd_Click();
     EXPECT_EQ(engine.calls, QStringList{"fnAbortTX"});
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
     EXPECT_TRUE(journal().contains("PSKDisplay.AbortMassTransmission"));
@@ -291,7 +293,7 @@ TEST_F(PskTest, AbortAutostopAndCwIdEachEndTheirOwnWay)
 
     // A queued stop leaves what was typed after the hand-over.
     main.Keyboard->setPlainText("CQ");
-    main.StartXmitCmd_Click();
+    main.psk().StartXmitCmd_Click();
     pskStatus(1);
     engine.calls.clear();
     PSKXcvr::TransmitAutoStop();
@@ -303,15 +305,15 @@ TEST_F(PskTest, AbortAutostopAndCwIdEachEndTheirOwnWay)
 
     pskStatus(1);
     engine.calls.clear();
-    main.IDCmd_Click();
+    main.psk().IDCmd_Click();
     EXPECT_EQ(engine.calls, QStringList{"fnSendTXCharacter 2 1"});
-    EXPECT_FALSE(main.IDCmd->isEnabled());
+    EXPECT_FALSE(main.psk().IDCmd->isEnabled());
     pskStatus(1);
-    EXPECT_TRUE(main.IDCmd->isEnabled());
-    main.TuneCheckbox->setChecked(true);
+    EXPECT_TRUE(main.psk().IDCmd->isEnabled());
+    main.psk().TuneCheckbox->setChecked(true);
     pskStatus(1);
-    EXPECT_FALSE(main.IDCmd->isEnabled()); // a carrier has no CW identification
-    main.TuneCheckbox->setChecked(false);
+    EXPECT_FALSE(main.psk().IDCmd->isEnabled()); // a carrier has no CW identification
+    main.psk().TuneCheckbox->setChecked(false);
     pskStatus(0);
 }
 
@@ -334,7 +336,7 @@ TEST_F(PskTest, PttGoesToTheEngineOnlyInPskAndModeFourToTheControlApplication)
     engine.calls.clear();
     PSKXcvr::UpdateTransmitPTTMode(4);
     EXPECT_EQ(engine.calls, QStringList{"fnSetComPort 3 0"});
-    main.StartXmitCmd_Click();
+    main.psk().StartXmitCmd_Click();
     EXPECT_TRUE(logTexts().contains("PSKDDEClient.Transmit: XcvrControlServer not connected"));
     EXPECT_FALSE(logTexts().contains("PSKDDEClient.Receive: XcvrControlServer not connected"));
     pskStatus(1);
@@ -343,8 +345,7 @@ TEST_F(PskTest, PttGoesToTheEngineOnlyInPskAndModeFourToTheControlApplication)
 
     // Outside PSK the mode is kept for the next start and nothing is sent.
     {
-        const QSignalBlocker quiet(main.modes.ModeButton[1]);
-        main.modes.ModeButton[1]->setChecked(true);
+        main.modes.setModeQuietly(common::OperatingMode::RTTY);
     }
     engine.calls.clear();
     PSKXcvr::UpdateTransmitPTTMode(2);
@@ -386,23 +387,23 @@ TEST_F(PskTest, SendingTheCallsignRestartsTheReminderOfTheActiveChannel)
     MorvaneMain &main = startIn("0");
     PSKXcvr::SetIdentification("K1ABC");
     PSKXcvr::SelectActiveChannel(0, false);
-    QTimer &timer = main.IdentificationTimer[0];
-    QLabel &reminder = *main.XmitStatus[0];
+    QTimer &timer = main.psk().IdentificationTimer[0];
+    QLabel &reminder = *main.psk().XmitStatus[0];
     reminder.show();
     transmit("de k1abc");
     EXPECT_TRUE(reminder.isHidden());
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.interval(), 60000);
 
-    main.IdentificationTimer_Timer(0);
+    main.psk().IdentificationTimer_Timer(0);
     EXPECT_FALSE(reminder.isHidden());
     EXPECT_EQ(textColour(&reminder), QColor(255, 255, 0));
     EXPECT_EQ(reminder.toolTip(), "identification required on channel 0");
-    main.IdentificationTimer_Timer(0);
+    main.psk().IdentificationTimer_Timer(0);
     EXPECT_EQ(textColour(&reminder), QColor(255, 0, 0));
     EXPECT_EQ(reminder.toolTip(), "identification overdue on channel 0");
     EXPECT_FALSE(timer.isActive());
-    main.IdentificationTimer_Timer(0); // the count began again
+    main.psk().IdentificationTimer_Timer(0); // the count began again
     EXPECT_EQ(textColour(&reminder), QColor(255, 255, 0));
 
     timer.stop();
@@ -416,9 +417,9 @@ TEST_F(PskTest, SendingTheCallsignRestartsTheReminderOfTheActiveChannel)
 TEST_F(PskTest, TheSquelchMarkIsABlueBoxAroundTheThreshold)
 {
     MorvaneMain &main = startIn("0");
-    main.SignalStrengthControl->clearPicture();
+    main.tuning().SignalStrengthControl->clearPicture();
     PSKXcvr::DisplayRcvSquelchThreshold(0); // threshold 50 of 99 on a 200-unit bar
-    const QImage &bar = main.SignalStrengthControl->picture();
+    const QImage &bar = main.tuning().SignalStrengthControl->picture();
     const QColor blue(0, 0, 255);
     const int x = 101; // 50 / 99 x 200, to the nearest
     EXPECT_EQ(bar.pixelColor(x - 10, 0), blue);
@@ -480,11 +481,11 @@ TEST_F(PskTest, ModeCaptionsAndTheOverloadWarning)
 {
     MorvaneMain &main = startIn("2");
     PSKXcvr::UpdateReceiveModulation(1);
-    main.TXFreqLock->setChecked(true);
+    main.psk().TXFreqLock->setChecked(true);
     display::PSKDisplay::SetReceivePane(1);
     display::PSKDisplay::SetModeCaptions();
     EXPECT_EQ(main.ReceiveFrame->title(), "Receive Channel 1 (QPSK63 USB)");
-    EXPECT_EQ(main.TXFreqLock->text(), "net ch 1");
+    EXPECT_EQ(main.psk().TXFreqLock->text(), "net ch 1");
 
     const QString caption = main.ReceiveFrame->title();
     struct Case
@@ -511,18 +512,18 @@ TEST_F(PskTest, TheToggleSwapsBpskAndQpskAndTuneRemembersTheModulation)
     for (const auto &[from, to] : swaps) {
         SCOPED_TRACE(from);
         config::selectPskOption(PskOption::RcvModulation, from);
-        main.SwitchModulationCmd_Click();
+        main.psk().SwitchModulationCmd_Click();
         EXPECT_EQ(config::pskOption(PskOption::RcvModulation), to);
         EXPECT_EQ(PSKXcvr::GetReceiveModulation(), to);
     }
 
     config::selectPskOption(PskOption::XmitModulation, 2);
-    main.TuneCheckbox->setChecked(true);
-    main.TuneCheckbox_Click();
+    main.psk().TuneCheckbox->setChecked(true);
+    main.psk().TuneCheckbox_Click();
     EXPECT_EQ(PSKXcvr::GetTransmitModulation(), 3);
-    EXPECT_EQ(main.TransmitFrame->title(), "Transmit (Tune)");
-    main.TuneCheckbox->setChecked(false);
-    main.TuneCheckbox_Click();
+    EXPECT_EQ(main.psk().TransmitFrame->title(), "Transmit (Tune)");
+    main.psk().TuneCheckbox->setChecked(false);
+    main.psk().TuneCheckbox_Click();
     EXPECT_EQ(PSKXcvr::GetTransmitModulation(), 2);
-    EXPECT_EQ(main.TransmitFrame->title(), "Transmit (QPSK31 LSB)");
+    EXPECT_EQ(main.psk().TransmitFrame->title(), "Transmit (QPSK31 LSB)");
 }

@@ -4,8 +4,11 @@
 #include "monitor/MonitorChannels.h"
 #include "platform/AppFolders.h"
 #include "platform/PromptService.h"
+#include "psk/PanTrack.h"
 #include "psk/PskFixture.h"
+#include "psk/PskPanel.h"
 #include "psk/TuningGeometry.h"
+#include "psk/TuningPanel.h"
 
 #include <QDir>
 #include <QLabel>
@@ -40,8 +43,8 @@ protected:
     MorvaneMain &startTuning()
     {
         MorvaneMain &m = startIn("0");
-        m.Waterfall->resize(1023, 64);
-        m.Frequency->resize(1023, 30);
+        m.tuning().Waterfall->resize(1023, 64);
+        m.tuning().Frequency->resize(1023, 30);
         psk::PSKXcvr::InitializeWaterfallSpectrum();
         psk::PSKXcvr::UpdateXCVRMode(1);
         config::setSubbandColor(0, kInside);
@@ -72,10 +75,10 @@ protected:
 
     // The strip's pixel column under scale unit x, and how many pixels of it
     // from the bottom up have the colour.
-    static int column(const MorvaneMain &m, int unit) { return m.Frequency->toPixelX(unit); }
+    static int column(const MorvaneMain &m, int unit) { return m.tuning().Frequency->toPixelX(unit); }
     static int heightIn(const MorvaneMain &m, int pixel, QRgb colour)
     {
-        const QImage &image = m.Frequency->picture();
+        const QImage &image = m.tuning().Frequency->picture();
         int n = 0;
         for (int y = image.height() - 1; y >= 0 && image.pixel(pixel, y) == colour; --y)
             ++n;
@@ -103,7 +106,7 @@ TEST_F(TuningTest, TheScaleTicksEveryHundredHertzAndStopsAboveTheLimit)
 
     m.frequency.XCVR_RXFreq->setText("148001");
     psk::PSKXcvr::DrawFrequencyScale();
-    for (int x = 0; x < m.Frequency->width(); ++x)
+    for (int x = 0; x < m.tuning().Frequency->width(); ++x)
         ASSERT_EQ(heightIn(m, x, tick), 0) << x;
 }
 
@@ -120,7 +123,7 @@ TEST_F(TuningTest, AnAudioMarkerIsARedBarOnlyInsideThePassband)
     for (const char *text : {"0", "-5", "4000", "abc"}) {
         config::setSetupText(config::SetupText::PSKMarker0, text);
         psk::PSKXcvr::DrawFrequencyScale();
-        for (int x = 0; x < m.Frequency->width(); ++x)
+        for (int x = 0; x < m.tuning().Frequency->width(); ++x)
             ASSERT_EQ(heightIn(m, x, red), 0) << text << " at " << x;
     }
 }
@@ -140,7 +143,7 @@ TEST_F(TuningTest, TheCurrentBandsSegmentColoursTheTicks)
     // No band: every tick in the sub-band colour, labels in the other.
     psk::PSKXcvr::SetCurrentBandIndex("");
     EXPECT_EQ(heightIn(m, column(m, 104), scaleRgb(kInside)), 5);
-    const QImage &strip = m.Frequency->picture();
+    const QImage &strip = m.tuning().Frequency->picture();
     bool labelInOutside = false;
     for (int x = column(m, 129) + 1; x < column(m, 150); ++x) {
         for (int y = 0; y < strip.height(); ++y)
@@ -182,10 +185,10 @@ TEST_F(TuningTest, ZoomSetsThePanLimitAndItsSteps)
 {
     MorvaneMain &m = startTuning();
     display::PSKDisplay::SetHZoom(1);
-    EXPECT_FALSE(m.HorizontalPanBackground->isEnabled());
-    EXPECT_FALSE(m.HorizontalPanDownCmd->isEnabled());
-    EXPECT_FALSE(m.HorizontalPanUpCmd->isEnabled());
-    m.HorizontalZoomDownCmd_Click();
+    EXPECT_FALSE(m.tuning().HorizontalPanBackground->isEnabled());
+    EXPECT_FALSE(m.tuning().HorizontalPanDownCmd->isEnabled());
+    EXPECT_FALSE(m.tuning().HorizontalPanUpCmd->isEnabled());
+    m.tuning().HorizontalZoomDownCmd_Click();
     EXPECT_EQ(display::PSKDisplay::GetHZoom(), 1);
 
     struct Case
@@ -196,36 +199,36 @@ TEST_F(TuningTest, ZoomSetsThePanLimitAndItsSteps)
     };
     for (const Case c : {Case{2, 2000, 200}, Case{4, 3000, 300}}) {
         display::PSKDisplay::SetHZoom(c.zoom);
-        EXPECT_EQ(m.HorizontalZoom->text(), QString::number(c.zoom));
-        EXPECT_EQ(m.HorizontalPanLimit, c.limit);
-        EXPECT_TRUE(m.HorizontalPanBackground->isEnabled());
-        m.HorizontalPanSlider->setLeft(0);
-        m.HorizontalPanUpCmd_Click();
-        EXPECT_DOUBLE_EQ(m.HorizontalPanSlider->left(), c.step);
+        EXPECT_EQ(m.tuning().HorizontalZoom->text(), QString::number(c.zoom));
+        EXPECT_EQ(m.tuning().HorizontalPanLimit, c.limit);
+        EXPECT_TRUE(m.tuning().HorizontalPanBackground->isEnabled());
+        m.tuning().HorizontalPanSlider->setLeft(0);
+        m.tuning().HorizontalPanUpCmd_Click();
+        EXPECT_DOUBLE_EQ(m.tuning().HorizontalPanSlider->left(), c.step);
     }
-    m.HorizontalZoomUpCmd_Click();
+    m.tuning().HorizontalZoomUpCmd_Click();
     EXPECT_EQ(display::PSKDisplay::GetHZoom(), 4);
     display::PSKDisplay::SetHZoom(3);
-    EXPECT_EQ(m.HorizontalZoom->text(), "1");
+    EXPECT_EQ(m.tuning().HorizontalZoom->text(), "1");
 }
 
 TEST_F(TuningTest, DraggingTheSliderStopsAtTheLimitAndSavesThePan)
 {
     MorvaneMain &m = startTuning();
     display::PSKDisplay::SetHZoom(2);
-    m.HorizontalPanSlider->setLeft(0);
-    m.HorizontalPanBackground_MouseDown(1, 0, 100); // on the slider
-    m.HorizontalPanBackground_MouseMove(1, 0, 5000);
-    EXPECT_DOUBLE_EQ(m.HorizontalPanSlider->left(), 2000);
-    EXPECT_FALSE(m.HorizontalPanUpCmd->isEnabled());
-    EXPECT_TRUE(m.HorizontalPanDownCmd->isEnabled());
+    m.tuning().HorizontalPanSlider->setLeft(0);
+    m.tuning().HorizontalPanBackground_MouseDown(1, 0, 100); // on the slider
+    m.tuning().HorizontalPanBackground_MouseMove(1, 0, 5000);
+    EXPECT_DOUBLE_EQ(m.tuning().HorizontalPanSlider->left(), 2000);
+    EXPECT_FALSE(m.tuning().HorizontalPanUpCmd->isEnabled());
+    EXPECT_TRUE(m.tuning().HorizontalPanDownCmd->isEnabled());
     EXPECT_EQ(setting("TuningDisplayHorizontalPanPSK"), "2000");
-    m.HorizontalPanBackground_MouseMove(1, 0, 50.7f);
-    EXPECT_DOUBLE_EQ(m.HorizontalPanSlider->left(), 0);
-    EXPECT_FALSE(m.HorizontalPanDownCmd->isEnabled());
-    m.HorizontalPanBackground_MouseUp(1, 0, 50);
-    m.HorizontalPanBackground_MouseMove(1, 0, 900);
-    EXPECT_DOUBLE_EQ(m.HorizontalPanSlider->left(), 0);
+    m.tuning().HorizontalPanBackground_MouseMove(1, 0, 50.7f);
+    EXPECT_DOUBLE_EQ(m.tuning().HorizontalPanSlider->left(), 0);
+    EXPECT_FALSE(m.tuning().HorizontalPanDownCmd->isEnabled());
+    m.tuning().HorizontalPanBackground_MouseUp(1, 0, 50);
+    m.tuning().HorizontalPanBackground_MouseMove(1, 0, 900);
+    EXPECT_DOUBLE_EQ(m.tuning().HorizontalPanSlider->left(), 0);
 }
 
 TEST_F(TuningTest, ClicksTuneTheChosenChannelOrTheTransmitter)
@@ -234,23 +237,23 @@ TEST_F(TuningTest, ClicksTuneTheChosenChannelOrTheTransmitter)
     config::setSetupCheck(config::SetupCheck::WaterfallRightClickMode, 0);
     psk::PSKXcvr::SelectActiveChannel(0, false);
     engine.calls.clear();
-    m.Waterfall_MouseDown(1, 4, 256); // Alt: the active channel
+    m.tuning().Waterfall_MouseDown(1, 4, 256); // Alt: the active channel
     EXPECT_EQ(engineCalls("fnSetRXFrequency 1000").size(), 1);
     EXPECT_TRUE(engineCalls("fnSetRXFrequency 1000").front().endsWith(" 0"));
-    m.Waterfall_MouseDown(1, 3, 512); // Ctrl+Shift: channel 2, made active first
+    m.tuning().Waterfall_MouseDown(1, 3, 512); // Ctrl+Shift: channel 2, made active first
     EXPECT_EQ(psk::PSKXcvr::ActiveChannel(), 2);
     ASSERT_EQ(engineCalls("fnSetRXFrequency 2000").size(), 1);
     EXPECT_TRUE(engineCalls("fnSetRXFrequency 2000").front().endsWith(" 2"));
 
-    m.TXFreqLock->setChecked(true);
+    m.psk().TXFreqLock->setChecked(true);
     engine.calls.clear();
-    m.Waterfall_MouseDown(2, 0, 256);
+    m.tuning().Waterfall_MouseDown(2, 0, 256);
     EXPECT_EQ(engineCalls("fnSetTXFrequency"), QStringList("fnSetTXFrequency 1000"));
-    EXPECT_FALSE(m.TXFreqLock->isChecked());
+    EXPECT_FALSE(m.psk().TXFreqLock->isChecked());
 
     pskStatus(1);
     engine.calls.clear();
-    m.Waterfall_MouseDown(2, 0, 512);
+    m.tuning().Waterfall_MouseDown(2, 0, 512);
     EXPECT_EQ(engineCalls("fnSetTXFrequency"), QStringList());
 }
 
@@ -262,12 +265,12 @@ TEST_F(TuningTest, WithBroadbandDecodingAStripClickAwayFromMarkersDoesNothing)
         record.MarkerPosition = -1.0f;
     engine.calls.clear();
     platform::CallJournal::Clear();
-    m.FreqMarkers_MouseDown(1, 0, 500);
+    m.tuning().FreqMarkers_MouseDown(1, 0, 500);
     EXPECT_EQ(engineCalls("fnSetRXFrequency"), QStringList());
     EXPECT_TRUE(journal().filter("ActivateMonitoredChannel").isEmpty());
 
     psk::PSKXcvr::MonitorChannelArray()[4].MarkerPosition = 501.0f; // channel 7
-    m.FreqMarkers_MouseDown(1, 0, 500);
+    m.tuning().FreqMarkers_MouseDown(1, 0, 500);
     EXPECT_EQ(journal().filter("ActivateMonitoredChannel"),
               QStringList("PSKXcvr.ActivateMonitoredChannel(7, , False)"));
 }
@@ -275,35 +278,35 @@ TEST_F(TuningTest, WithBroadbandDecodingAStripClickAwayFromMarkersDoesNothing)
 TEST_F(TuningTest, HeightArrowsAtTheEnds)
 {
     MorvaneMain &m = startTuning();
-    m.VerticalHeight->setText("8.0");
+    m.tuning().VerticalHeight->setText("8.0");
     const qint32 height = m.outerHeightTwips();
-    m.VerticalHeightUpCmd_Click();
-    EXPECT_EQ(m.VerticalHeight->text(), "8.0");
+    m.tuning().VerticalHeightUpCmd_Click();
+    EXPECT_EQ(m.tuning().VerticalHeight->text(), "8.0");
     EXPECT_EQ(m.outerHeightTwips(), height);
-    EXPECT_FALSE(m.VerticalHeightUpCmd->isEnabled());
+    EXPECT_FALSE(m.tuning().VerticalHeightUpCmd->isEnabled());
 
-    m.VerticalHeight->setText("0.0");
-    m.VerticalHeightUpCmd->setEnabled(true);
-    m.VerticalHeightDownCmd->setEnabled(true);
+    m.tuning().VerticalHeight->setText("0.0");
+    m.tuning().VerticalHeightUpCmd->setEnabled(true);
+    m.tuning().VerticalHeightDownCmd->setEnabled(true);
     // Laid out for the hidden display first, as the click lays it out after.
     display::PSKDisplay::ResizeWindow();
     const qint32 before = m.outerHeightTwips();
-    m.VerticalHeightDownCmd_Click();
-    EXPECT_EQ(m.VerticalHeight->text(), "0.0");
+    m.tuning().VerticalHeightDownCmd_Click();
+    EXPECT_EQ(m.tuning().VerticalHeight->text(), "0.0");
     EXPECT_EQ(m.outerHeightTwips(), before);
-    EXPECT_FALSE(m.VerticalHeightDownCmd->isEnabled());
-    EXPECT_TRUE(m.VerticalHeightUpCmd->isEnabled());
+    EXPECT_FALSE(m.tuning().VerticalHeightDownCmd->isEnabled());
+    EXPECT_TRUE(m.tuning().VerticalHeightUpCmd->isEnabled());
     EXPECT_FALSE(display::PSKDisplay::IgnoreResize());
 }
 
 TEST_F(TuningTest, AWindowTooTallForTheScreenKeepsItsHeightAndTheFactor)
 {
     MorvaneMain &m = startTuning();
-    m.VerticalHeight->setText("4.0");
+    m.tuning().VerticalHeight->setText("4.0");
     screens.rects = {QRect(0, 0, 800, 100)}; // 1500 twips
     const qint32 height = m.outerHeightTwips();
-    m.VerticalHeightUpCmd_Click();
-    EXPECT_EQ(m.VerticalHeight->text(), "4.0");
+    m.tuning().VerticalHeightUpCmd_Click();
+    EXPECT_EQ(m.tuning().VerticalHeight->text(), "4.0");
     EXPECT_EQ(m.outerHeightTwips(), height);
     EXPECT_FALSE(display::PSKDisplay::IgnoreResize());
 }

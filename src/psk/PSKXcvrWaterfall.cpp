@@ -6,6 +6,7 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/MonitorChannels.h"
@@ -19,6 +20,7 @@
 #include "psk/PanTrack.h"
 #include "psk/PictureBox.h"
 #include "psk/TuningGeometry.h"
+#include "psk/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QCheckBox>
@@ -95,10 +97,10 @@ struct ModeWidths
 
 ModeWidths modeWidths()
 {
-    const auto &buttons = wfMain().modes.ModeButton;
-    if (buttons[common::OperatingMode::PSK63]->isChecked())
+    const mainwindow::ModeSelector &modes = wfMain().modes;
+    if (modes.isMode(common::OperatingMode::PSK63))
         return {8, 31};
-    if (buttons[common::OperatingMode::PSK125]->isChecked())
+    if (modes.isMode(common::OperatingMode::PSK125))
         return {16, 62};
     return {4, 15};
 }
@@ -227,12 +229,12 @@ bool drawChannelMark(const ChannelMark &mark, const Drawing &w, bool waterfall,
 {
     mainwindow::MorvaneMain &m = wfMain();
     if (config::waterfallChannelId() == config::WaterfallChannelId::Markers) {
-        drawMarker(*m.FreqMarkers, mark.pixel, w.MarkerOffset, mark.colour);
+        drawMarker(*m.tuning().FreqMarkers, mark.pixel, w.MarkerOffset, mark.colour);
         return true;
     }
     if (config::waterfallChannelId() != config::WaterfallChannelId::Traces)
         return false;
-    QImage &image = m.Waterfall->canvas();
+    QImage &image = m.tuning().Waterfall->canvas();
     if (waterfall) {
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(0));
         const auto put = [&](int x, const QColor &c) {
@@ -279,7 +281,7 @@ bool drawChannels(const State &s, Drawing &w, const tuning::View &view, bool wat
             const int x = tuning::positionPixel(tuning::position(r.Frequency, view.lsb, s.HzPerBin),
                                                 view, w.MyXScale);
             r.MarkerPosition = float(x);
-            drawMarker(*m.FreqMarkers, x, w.MarkerOffset, colour);
+            drawMarker(*m.tuning().FreqMarkers, x, w.MarkerOffset, colour);
             marked = true;
         }
     }
@@ -296,7 +298,7 @@ bool drawChannels(const State &s, Drawing &w, const tuning::View &view, bool wat
         marked = drawChannelMark(mark, w, waterfall, edge) || marked;
     }
     w.State = 37;
-    if (!m.TXFreqLock->isChecked()) {
+    if (!m.psk().TXFreqLock->isChecked()) {
         const double p = tuning::position(s.TransmitFrequencyHz, view.lsb, s.HzPerBin);
         const ChannelMark mark{tuning::positionPixel(p, view, w.MyXScale),
                                tuning::positionColumn(p, view), QColor(255, 0, 0)};
@@ -312,22 +314,22 @@ void drawDisplay(Drawing &w)
     if (s.Sideband == -1)
         return;
     mainwindow::MorvaneMain &m = wfMain();
-    PictureBox &picture = *m.Waterfall;
+    PictureBox &picture = *m.tuning().Waterfall;
     w.State = 1;
-    w.History = m.RcvHistoryCheckbox->isChecked();
+    w.History = m.tuning().RcvHistoryCheckbox->isChecked();
     w.HZoom = display::PSKDisplay::GetHZoom();
     w.State = 2;
     w.MyXScale = tuning::xScale(picture.width(), picture.scaleWidth());
-    w.HPanPixelMax = m.GetHorizonalPanPixelLimit();
+    w.HPanPixelMax = m.tuning().GetHorizonalPanPixelLimit();
     const bool lsb = s.Sideband == 0;
-    w.HPanPixel = tuning::panPixel(m.HorizontalPanBackground->isEnabled(), lsb,
-                                   m.HorizontalPanSlider->left(), state().HzPerBin, w.HPanPixelMax);
+    w.HPanPixel = tuning::panPixel(m.tuning().HorizontalPanBackground->isEnabled(), lsb,
+                                   m.tuning().HorizontalPanSlider->left(), state().HzPerBin, w.HPanPixelMax);
     w.TraceSpan = config::pskSlider(config::PskSlider::TraceWidth) - 1;
     const ModeWidths widths = modeWidths();
-    if (!m.FreqMarkers->isHidden()) {
+    if (!m.tuning().FreqMarkers->isHidden()) {
         w.State = 3;
-        m.FreqMarkers->setScale(picture.scaleWidth(), m.FreqMarkers->scaleHeight());
-        m.FreqMarkers->clearPicture(m.FreqMarkers->palette().color(QPalette::Window));
+        m.tuning().FreqMarkers->setScale(picture.scaleWidth(), m.tuning().FreqMarkers->scaleHeight());
+        m.tuning().FreqMarkers->clearPicture(m.tuning().FreqMarkers->palette().color(QPalette::Window));
         w.MarkerOffset = tuning::markerOffset(widths.markerHz, state().HzPerBin, w.MyXScale, w.HZoom);
     }
     takeStrengthSamples(s, d, w, widths);
@@ -348,7 +350,7 @@ void drawDisplay(Drawing &w)
     picture.canvas().setPixel(0, 0, qRgb(0, 0, 0));
     picture.update();
     if (marked)
-        m.FreqMarkers->update();
+        m.tuning().FreqMarkers->update();
 }
 
 QString wfLabel(const char *label)
@@ -408,7 +410,7 @@ void reportDrawingFailure(qint32 error, const Drawing &w)
 void InitializeVectorDisplay()
 {
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.InitializeVectorDisplay"), [] {
-        PictureBox &vector = *wfMain().VectorDisplay;
+        PictureBox &vector = *wfMain().tuning().VectorDisplay;
         vector.setScale(vector.width(), vector.height());
         DisplayState &d = display();
         // The transceiver's start-up runs this once: the samples, the peaks
@@ -424,7 +426,7 @@ void InitializeVectorDisplay()
 void InitializeWaterfallSpectrum()
 {
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.InitializeWaterfallSpectrum"), [] {
-        PictureBox &picture = *wfMain().Waterfall;
+        PictureBox &picture = *wfMain().tuning().Waterfall;
         picture.setScale(picture.width(), picture.height());
         picture.setScale(kBins, kScaleHeightPerFactor);
         SetReceiveDisplayParameters();
@@ -447,7 +449,7 @@ const std::array<qint32, common::kReceivePaneCount> &ChannelMarkerX()
 float GetHeightFactor()
 {
     const QString text =
-        common::LocaleInfo::ConvertLocaleNumericString(wfMain().VerticalHeight->text());
+        common::LocaleInfo::ConvertLocaleNumericString(wfMain().tuning().VerticalHeight->text());
     return float(platform::textToDouble(text).valueOr(0.0));
 }
 
@@ -455,7 +457,7 @@ void ClearReceiveDisplay()
 {
     platform::CallJournal::Record(QStringLiteral("PSKXcvr.ClearReceiveDisplay"));
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.ClearReceiveDisplay"), [] {
-        PictureBox &picture = *wfMain().Waterfall;
+        PictureBox &picture = *wfMain().tuning().Waterfall;
         picture.fillBox(0, 0, picture.scaleWidth(), picture.scaleHeight(), QColor(0, 0, 0));
     });
 }
@@ -481,7 +483,7 @@ void Update()
         s.ReceiveFrequencyHz[active] = f;
         UpdateReceiveFrequency();
 
-        if (wfMain().TXFreqLock->isChecked()) {
+        if (wfMain().psk().TXFreqLock->isChecked()) {
             UpdateTransmitToReceiveFrequency();
             SetTransmitFrequency();
         } else {
@@ -517,7 +519,7 @@ void UpdateVectorDisplay()
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.UpdateVectorDisplay"), [] {
         DisplayState &d = display();
         pskengine::fnGetVectorData(d.VectorData.data(), ActiveChannel());
-        PictureBox &vector = *wfMain().VectorDisplay;
+        PictureBox &vector = *wfMain().tuning().VectorDisplay;
         vector.clearPicture(vector.palette().color(QPalette::Window));
         QPainter painter(&vector.canvas());
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -539,15 +541,15 @@ void UpdateSignalQuality(qint32 level)
         const qint16 active = ActiveChannel();
         QColor bar(255, 0, 0);
         if (level < state().SquelchThreshold[std::size_t(active)]) {
-            m.SignalStrengthLabel->setText(QString());
+            m.tuning().SignalStrengthLabel->setText(QString());
         } else {
-            bar = m.PanelID[std::size_t(active)]->palette().color(QPalette::Window);
+            bar = m.panes().PanelID[std::size_t(active)]->palette().color(QPalette::Window);
             ComputeSignalStrength();
         }
         const float q = float(level) / 99.0f;
-        PictureBox &control = *m.SignalStrengthControl;
+        PictureBox &control = *m.tuning().SignalStrengthControl;
         const int b = tuning::nearest(control.scaleWidth() * double(q));
-        m.SignalQualityLabel->setText(QString::number(tuning::nearest(double(q) * 100)));
+        m.tuning().SignalQualityLabel->setText(QString::number(tuning::nearest(double(q) * 100)));
         control.fillBox(0, 0, b, control.scaleHeight() - 1, bar);
         control.fillBox(b, 0, control.scaleWidth(), control.scaleHeight() - 1, QColor(0, 0, 0));
         DisplayRcvSquelchThreshold(active);
@@ -560,7 +562,7 @@ void ComputeSignalStrength()
         const std::optional<qint32> strength = tuning::signalStrength(display().StrengthSamples);
         if (!strength)
             throw int(platform::Err::Overflow);
-        wfMain().SignalStrengthLabel->setText(QString::number(*strength));
+        wfMain().tuning().SignalStrengthLabel->setText(QString::number(*strength));
     });
 }
 

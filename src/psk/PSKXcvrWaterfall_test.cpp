@@ -1,8 +1,11 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
+#include "display/ReceivePanes.h"
 #include "psk/PskFixture.h"
+#include "psk/PskPanel.h"
 #include "psk/TuningGeometry.h"
+#include "psk/TuningPanel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -26,14 +29,14 @@ protected:
     MorvaneMain &startDrawing(qint16 sideband = 1)
     {
         MorvaneMain &m = startIn("0");
-        m.VerticalHeight->setText("1.0");
-        m.Waterfall->resize(1023, 64);
-        m.FreqMarkers->resize(1023, 10);
+        m.tuning().VerticalHeight->setText("1.0");
+        m.tuning().Waterfall->resize(1023, 64);
+        m.tuning().FreqMarkers->resize(1023, 10);
         psk::PSKXcvr::InitializeWaterfallSpectrum();
         psk::PSKXcvr::InitializePSKWaterfallColorTable(0);
         psk::PSKXcvr::UpdateXCVRMode(sideband);
         config::setWaterfallChannelId(config::WaterfallChannelId::Markers);
-        m.TXFreqLock->setChecked(true);
+        m.psk().TXFreqLock->setChecked(true);
         engine.rxFrequencyHz.fill(1500);
         return m;
     }
@@ -44,8 +47,8 @@ protected:
         post(pskengine::Msg::DataReady, 0);
         QCoreApplication::processEvents();
         MorvaneMain &m = MorvaneMain::instance();
-        if (m.DataTimer.isActive())
-            m.DataTimer_Timer();
+        if (m.psk().DataTimer.isActive())
+            m.psk().DataTimer_Timer();
     }
 
     static QRgb at(const PictureBox &picture, int x, int y) { return picture.picture().pixel(x, y); }
@@ -62,11 +65,11 @@ protected:
 TEST_F(WaterfallTest, WithoutASidebandNothingIsReadOrDrawn)
 {
     MorvaneMain &m = startDrawing(-1);
-    m.Waterfall->clearPicture(QColor(9, 9, 9));
+    m.tuning().Waterfall->clearPicture(QColor(9, 9, 9));
     engine.calls.clear();
     psk::PSKXcvr::Update();
     EXPECT_EQ(engine.calls, QStringList());
-    EXPECT_EQ(at(*m.Waterfall, 0, 0), qRgb(9, 9, 9));
+    EXPECT_EQ(at(*m.tuning().Waterfall, 0, 0), qRgb(9, 9, 9));
 }
 
 TEST_F(WaterfallTest, ALineIsDrawnInRowZeroAndMovesDownWithTheNext)
@@ -81,7 +84,7 @@ TEST_F(WaterfallTest, ALineIsDrawnInRowZeroAndMovesDownWithTheNext)
         if (!ownsItsPixel(column, scale))
             continue;
         ++checked;
-        EXPECT_EQ(at(*m.Waterfall, tuning::columnPixel(column, scale), 0), mono(column % 256))
+        EXPECT_EQ(at(*m.tuning().Waterfall, tuning::columnPixel(column, scale), 0), mono(column % 256))
             << column;
     }
     EXPECT_GT(checked, 100);
@@ -89,34 +92,34 @@ TEST_F(WaterfallTest, ALineIsDrawnInRowZeroAndMovesDownWithTheNext)
     engine.fftData.fill(300);
     engine.fftData[500] = -5;
     dataMessage();
-    EXPECT_EQ(at(*m.Waterfall, tuning::columnPixel(100, scale), 0), mono(255));
-    EXPECT_EQ(at(*m.Waterfall, tuning::columnPixel(500, scale), 0), mono(0));
-    EXPECT_EQ(at(*m.Waterfall, tuning::columnPixel(100, scale), 1), mono(100));
+    EXPECT_EQ(at(*m.tuning().Waterfall, tuning::columnPixel(100, scale), 0), mono(255));
+    EXPECT_EQ(at(*m.tuning().Waterfall, tuning::columnPixel(500, scale), 0), mono(0));
+    EXPECT_EQ(at(*m.tuning().Waterfall, tuning::columnPixel(100, scale), 1), mono(100));
 
     // LSB mirrors the line: column 1023 shows bin 0.
     psk::PSKXcvr::UpdateXCVRMode(0);
     for (int bin = 0; bin < tuning::kBins; ++bin)
         engine.fftData[std::size_t(bin)] = bin % 256;
     dataMessage();
-    EXPECT_EQ(at(*m.Waterfall, tuning::columnPixel(1023, scale), 0), mono(0));
-    EXPECT_EQ(at(*m.Waterfall, tuning::columnPixel(1013, scale), 0), mono(10));
+    EXPECT_EQ(at(*m.tuning().Waterfall, tuning::columnPixel(1023, scale), 0), mono(0));
+    EXPECT_EQ(at(*m.tuning().Waterfall, tuning::columnPixel(1013, scale), 0), mono(10));
 }
 
 TEST_F(WaterfallTest, HistoryHoldsAPeakThatDecaysByOnePercentALine)
 {
     MorvaneMain &m = startDrawing();
-    m.RcvHistoryCheckbox->setChecked(true);
+    m.tuning().RcvHistoryCheckbox->setChecked(true);
     engine.fftData[100] = 200;
     dataMessage();
     engine.fftData[100] = 0;
     const int x = tuning::columnPixel(100, tuning::xScale(1023, 1024));
     for (const int held : {198, 196, 194}) {
         dataMessage();
-        EXPECT_EQ(at(*m.Waterfall, x, 0), mono(held));
+        EXPECT_EQ(at(*m.tuning().Waterfall, x, 0), mono(held));
     }
-    m.RcvHistoryCheckbox->setChecked(false);
+    m.tuning().RcvHistoryCheckbox->setChecked(false);
     dataMessage();
-    EXPECT_EQ(at(*m.Waterfall, x, 0), mono(0));
+    EXPECT_EQ(at(*m.tuning().Waterfall, x, 0), mono(0));
 }
 
 TEST_F(WaterfallTest, TheSpectrumPlotsEachValueAtItsHeight)
@@ -130,7 +133,7 @@ TEST_F(WaterfallTest, TheSpectrumPlotsEachValueAtItsHeight)
     const QRgb trace = lineRgb(psk::PSKXcvr::GetSpectrumDisplayColor());
     for (const int column : {10, 200, 600, 1000}) {
         const int v = (column * 7) % 64;
-        EXPECT_EQ(at(*m.Waterfall, tuning::columnPixel(column, scale),
+        EXPECT_EQ(at(*m.tuning().Waterfall, tuning::columnPixel(column, scale),
                      tuning::nearest(64.0 / 64 * (64 - v))),
                   trace)
             << column;
@@ -149,57 +152,57 @@ TEST_F(WaterfallTest, TracesAreStripesWithEdgesAndTheTransmitTraceOnlyWhenNotNet
     dataMessage();
     // Channel 0 at 1500 Hz: bin 384, pixel 382; a stripe 15 pixels wide.
     const QRgb pane = lineRgb(display::PSKDisplay::GetPaneColor(0));
-    EXPECT_EQ(at(*m.Waterfall, 375, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(at(*m.Waterfall, 389, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(at(*m.tuning().Waterfall, 375, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(at(*m.tuning().Waterfall, 389, 0), qRgb(0, 0, 0));
     for (int x = 376; x <= 388; ++x)
-        EXPECT_EQ(at(*m.Waterfall, x, 0), pane) << x;
-    EXPECT_EQ(at(*m.Waterfall, 374, 0), mono(100));
-    EXPECT_EQ(at(*m.Waterfall, 390, 0), mono(100));
+        EXPECT_EQ(at(*m.tuning().Waterfall, x, 0), pane) << x;
+    EXPECT_EQ(at(*m.tuning().Waterfall, 374, 0), mono(100));
+    EXPECT_EQ(at(*m.tuning().Waterfall, 390, 0), mono(100));
 
     // The transmit frequency at 1000 Hz: bin 256, pixel 254.
     psk::PSKXcvr::UpdateTransmitFrequency(1000);
     dataMessage();
-    EXPECT_EQ(at(*m.Waterfall, 254, 0), mono(100));
-    m.TXFreqLock->setChecked(false);
+    EXPECT_EQ(at(*m.tuning().Waterfall, 254, 0), mono(100));
+    m.psk().TXFreqLock->setChecked(false);
     psk::PSKXcvr::UpdateTransmitFrequency(1000);
     dataMessage();
-    EXPECT_EQ(at(*m.Waterfall, 254, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(at(*m.Waterfall, 247, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(at(*m.tuning().Waterfall, 254, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(at(*m.tuning().Waterfall, 247, 0), qRgb(0, 0, 0));
 }
 
 TEST_F(WaterfallTest, HeightZeroDrawsNothingButStillTakesStrengthSamples)
 {
     MorvaneMain &m = startDrawing();
     config::setWaterfallChannelId(config::WaterfallChannelId::Traces);
-    m.VerticalHeight->setText("0.0");
-    m.Waterfall->clearPicture(QColor(9, 9, 9));
+    m.tuning().VerticalHeight->setText("0.0");
+    m.tuning().Waterfall->clearPicture(QColor(9, 9, 9));
     engine.fftData.fill(128);
     for (int i = 0; i < 4; ++i)
         dataMessage();
     for (const int x : {1, 382, 700})
-        EXPECT_EQ(at(*m.Waterfall, x, 0), qRgb(9, 9, 9)) << x;
+        EXPECT_EQ(at(*m.tuning().Waterfall, x, 0), qRgb(9, 9, 9)) << x;
     engine.signalLevel = 99;
     dataMessage();
     // One sample of 128 among five: 128 / 5 x 100 / 256.
-    EXPECT_EQ(m.SignalStrengthLabel->text(), "10");
+    EXPECT_EQ(m.tuning().SignalStrengthLabel->text(), "10");
 }
 
 TEST_F(WaterfallTest, MarkersStandOnTheStripAndTheVectorDisplayDrawsSpokes)
 {
     MorvaneMain &m = startDrawing();
-    m.FreqMarkers->show();
+    m.tuning().FreqMarkers->show();
     psk::PSKXcvr::SetPaneEnabled(1, false);
     psk::PSKXcvr::SetPaneEnabled(2, false);
     engine.vectorData = {1000, 0};
     dataMessage();
     // Channel 0's triangle at pixel 382 with a base 4 each side, 5 rows down.
     const QRgb pane = lineRgb(display::PSKDisplay::GetPaneColor(0));
-    EXPECT_EQ(at(*m.FreqMarkers, 382, 0), pane);
-    EXPECT_EQ(at(*m.FreqMarkers, 378, 5), pane);
-    EXPECT_EQ(at(*m.FreqMarkers, 386, 5), pane);
-    EXPECT_NE(at(*m.FreqMarkers, 390, 5), pane);
+    EXPECT_EQ(at(*m.tuning().FreqMarkers, 382, 0), pane);
+    EXPECT_EQ(at(*m.tuning().FreqMarkers, 378, 5), pane);
+    EXPECT_EQ(at(*m.tuning().FreqMarkers, 386, 5), pane);
+    EXPECT_NE(at(*m.tuning().FreqMarkers, 390, 5), pane);
 
-    const PictureBox &vector = *m.VectorDisplay;
+    const PictureBox &vector = *m.tuning().VectorDisplay;
     const QRgb trace = lineRgb(psk::PSKXcvr::GetSpectrumDisplayColor());
     const int cx = tuning::nearest(vector.width() / 2.0);
     const int cy = tuning::nearest(vector.height() / 2.0);
@@ -212,8 +215,8 @@ TEST_F(WaterfallTest, MarkersStandOnTheStripAndTheVectorDisplayDrawsSpokes)
 TEST_F(WaterfallTest, TheSignalBarFollowsTheLevelAndTheSquelch)
 {
     MorvaneMain &m = startDrawing();
-    const PictureBox &bar = *m.SignalStrengthControl;
-    const QRgb paneColour = m.PanelID[0]->palette().color(QPalette::Window).rgb();
+    const PictureBox &bar = *m.tuning().SignalStrengthControl;
+    const QRgb paneColour = m.panes().PanelID[0]->palette().color(QPalette::Window).rgb();
     struct Case
     {
         qint32 level;
@@ -231,8 +234,8 @@ TEST_F(WaterfallTest, TheSignalBarFollowsTheLevelAndTheSquelch)
         SCOPED_TRACE(c.level);
         engine.signalLevel = c.level;
         dataMessage();
-        EXPECT_EQ(m.SignalQualityLabel->text(), c.quality);
-        EXPECT_EQ(m.SignalStrengthLabel->text().isEmpty(), !c.strengthShown);
+        EXPECT_EQ(m.tuning().SignalQualityLabel->text(), c.quality);
+        EXPECT_EQ(m.tuning().SignalStrengthLabel->text().isEmpty(), !c.strengthShown);
         EXPECT_EQ(at(bar, 2, 2), c.colour);
     }
     EXPECT_EQ(at(bar, bar.width() - 1, 2), qRgb(0, 0, 0));
@@ -243,7 +246,7 @@ TEST_F(WaterfallTest, TheSignalBarFollowsTheLevelAndTheSquelch)
     // Five samples of 128 in every window bin read 50.
     for (int i = 0; i < 20; ++i)
         dataMessage();
-    EXPECT_EQ(m.SignalStrengthLabel->text(), "50");
+    EXPECT_EQ(m.tuning().SignalStrengthLabel->text(), "50");
 }
 
 TEST_F(WaterfallTest, AFailingDrawingIsReportedOnceAMinuteNotPerLine)

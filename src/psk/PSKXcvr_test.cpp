@@ -1,8 +1,13 @@
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/MsgInterceptor.h"
 #include "psk/PSKSpec.h"
+#include "psk/PanTrack.h"
+#include "psk/PictureBox.h"
 #include "psk/PskFixture.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -24,14 +29,14 @@ QStringList channelOpenings()
 
 bool pskControlsShown(const MorvaneMain &main)
 {
-    return !main.ReceiveFrame->isHidden() && !main.TransmitFrame->isHidden() &&
-           !main.Frequency->isHidden() && !main.Waterfall->isHidden();
+    return !main.ReceiveFrame->isHidden() && !main.psk().TransmitFrame->isHidden() &&
+           !main.tuning().Frequency->isHidden() && !main.tuning().Waterfall->isHidden();
 }
 
 bool pskControlsHidden(const MorvaneMain &main)
 {
-    return main.ReceiveFrame->isHidden() && main.TransmitFrame->isHidden() &&
-           main.Frequency->isHidden() && main.Waterfall->isHidden();
+    return main.ReceiveFrame->isHidden() && main.psk().TransmitFrame->isHidden() &&
+           main.tuning().Frequency->isHidden() && main.tuning().Waterfall->isHidden();
 }
 
 } // namespace
@@ -120,7 +125,7 @@ TEST_F(PskTest, EnableRestoresPsksZoomAndAPanAboveOne)
         if (c.pan)
             store.setValue("Display", "TuningDisplayHorizontalPanPSK", c.pan);
         MorvaneMain &main = startIn("0");
-        EXPECT_EQ(main.HorizontalPanSlider->left(), c.sliderX);
+        EXPECT_EQ(main.tuning().HorizontalPanSlider->left(), c.sliderX);
         EXPECT_EQ(journal().filter("SetHZoom"), QStringList(c.zoom));
         TearDown();
     }
@@ -130,16 +135,16 @@ TEST_F(PskTest, TheModeSwitchStartsAndStopsTheEngineOnlyBetweenFamilies)
 {
     MorvaneMain &main = startIn("4", true);
     EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 0);
-    main.modes.ModeButton[common::OperatingMode::PSK31]->setChecked(true);
+    main.modes.setMode(common::OperatingMode::PSK31);
     EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 1);
     EXPECT_EQ(engineCalls("fnEnableRXChannel"), channelOpenings());
     EXPECT_TRUE(psk::PSKXcvr::GetPSKEnabled());
 
-    main.modes.ModeButton[common::OperatingMode::PSK63]->setChecked(true);
+    main.modes.setMode(common::OperatingMode::PSK63);
     EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 1);
     EXPECT_EQ(engineCalls("fnStopSoundCard").size(), 0);
 
-    main.modes.ModeButton[common::OperatingMode::Phone]->setChecked(true);
+    main.modes.setMode(common::OperatingMode::Phone);
     EXPECT_EQ(engineCalls("fnStopSoundCard").size(), 1);
     EXPECT_FALSE(psk::PSKXcvr::GetInterceptionStarted());
     EXPECT_EQ(journal().count("MorvaneMain.ExecuteMacro(32, 1)"), 1);
@@ -208,7 +213,7 @@ TEST_F(PskTest, RunTimeErrorsNameTheInterceptionAndEndTheProgramWhereTheyMust)
         if (c.disable)
             psk::PSKXcvr::Disable();
         else
-            main.modes.ModeButton[common::OperatingMode::PSK31]->setChecked(true);
+            main.modes.setMode(common::OperatingMode::PSK31);
         platform::CallJournal::ClearActions();
         EXPECT_TRUE(logTexts().contains(
             QStringLiteral("program error 6 in module %1: Overflow").arg(c.report)))
@@ -283,20 +288,20 @@ TEST_F(PskTest, TheInterceptorTakesOnlyWhatItsHandlerConsumes)
 TEST_F(PskTest, AFullRingDropsAndShowsTheOverflowUntilOneIsRead)
 {
     MorvaneMain &main = startIn("0");
-    main.LockPane(1);
+    main.panes().LockPane(1);
     for (int i = 0; i < 4096; ++i)
         post(Msg::Character, 'a' + i % 26, 1);
     deliver();
-    EXPECT_TRUE(main.ReceiveStatus->isHidden());
+    EXPECT_TRUE(main.psk().ReceiveStatus->isHidden());
     post(Msg::Character, 'x', 1);
     deliver();
-    EXPECT_FALSE(main.ReceiveStatus->isHidden());
-    EXPECT_EQ(main.ReceiveStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
-    EXPECT_EQ(main.ReceiveStatus->toolTip(), "input buffer overflow");
-    EXPECT_TRUE(main.ReceiveStatusTimer.isActive());
-    EXPECT_EQ(main.ReceiveStatusTimer.interval(), 10000);
-    main.ReceiveStatusTimer_Timer();
-    EXPECT_TRUE(main.ReceiveStatus->isHidden());
+    EXPECT_FALSE(main.psk().ReceiveStatus->isHidden());
+    EXPECT_EQ(main.psk().ReceiveStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(main.psk().ReceiveStatus->toolTip(), "input buffer overflow");
+    EXPECT_TRUE(main.psk().ReceiveStatusTimer.isActive());
+    EXPECT_EQ(main.psk().ReceiveStatusTimer.interval(), 10000);
+    main.psk().ReceiveStatusTimer_Timer();
+    EXPECT_TRUE(main.psk().ReceiveStatus->isHidden());
 
     EXPECT_EQ(psk::PSKXcvr::GetNewChar(1), 'a');
     post(Msg::Character, 'y', 1);
@@ -306,25 +311,25 @@ TEST_F(PskTest, AFullRingDropsAndShowsTheOverflowUntilOneIsRead)
         drained += QChar(c);
     EXPECT_EQ(drained.size(), 4096);
     EXPECT_TRUE(drained.endsWith("y"));
-    EXPECT_TRUE(main.Display[1]->toPlainText().isEmpty());
+    EXPECT_TRUE(main.panes().Display[1]->toPlainText().isEmpty());
 }
 
 TEST_F(PskTest, ALockedPaneHoldsReceivedTextButNotEchoesAndTheUnlockDeliversIt)
 {
     MorvaneMain &main = startIn("0");
-    main.LockPane(0);
+    main.panes().LockPane(0);
     receive({'a', 'b'});
     receive({'z'}, -1);
     deliver();
-    EXPECT_EQ(main.Display[0]->toPlainText(), "\nz");
-    EXPECT_FALSE(main.CharTimer[0].isActive());
+    EXPECT_EQ(main.panes().Display[0]->toPlainText(), "\nz");
+    EXPECT_FALSE(main.psk().CharTimer[0].isActive());
 
-    main.UnlockPane(0);
-    EXPECT_TRUE(main.CharTimer[0].isActive());
+    main.panes().UnlockPane(0);
+    EXPECT_TRUE(main.psk().CharTimer[0].isActive());
     deliver();
-    EXPECT_EQ(main.Display[0]->toPlainText(), "\nz\nab");
-    main.UnlockPane(0); // nothing waits now
-    EXPECT_FALSE(main.CharTimer[0].isActive());
+    EXPECT_EQ(main.panes().Display[0]->toPlainText(), "\nz\nab");
+    main.panes().UnlockPane(0); // nothing waits now
+    EXPECT_FALSE(main.psk().CharTimer[0].isActive());
 }
 
 TEST_F(PskTest, EngineStatusIsShownAndLoggedAndOnlyTheLastOneCounts)
@@ -347,14 +352,14 @@ TEST_F(PskTest, EngineStatusIsShownAndLoggedAndOnlyTheLastOneCounts)
         post(Msg::Status, c.status);
         // Posted events only: the 1 ms timer this arms must not fire yet.
         QCoreApplication::sendPostedEvents();
-        ASSERT_TRUE(main.StatusTimer.isActive());
-        main.StatusTimer_Timer();
+        ASSERT_TRUE(main.psk().StatusTimer.isActive());
+        main.psk().StatusTimer_Timer();
         EXPECT_TRUE(logTexts().contains(c.logged));
-        EXPECT_EQ(!main.ReceiveStatus->isHidden(), c.shown);
+        EXPECT_EQ(!main.psk().ReceiveStatus->isHidden(), c.shown);
         if (c.shown) {
-            EXPECT_EQ(main.ReceiveStatus->toolTip(),
+            EXPECT_EQ(main.psk().ReceiveStatus->toolTip(),
                       "CPU too slow in responding; soundcard has been reset");
-            EXPECT_TRUE(main.ReceiveStatusTimer.isActive());
+            EXPECT_TRUE(main.psk().ReceiveStatusTimer.isActive());
         }
         TearDown();
     }
@@ -364,7 +369,7 @@ TEST_F(PskTest, EngineStatusIsShownAndLoggedAndOnlyTheLastOneCounts)
     post(Msg::Status, 3);
     post(Msg::Status, 0);
     QCoreApplication::processEvents();
-    main.StatusTimer_Timer();
+    main.psk().StatusTimer_Timer();
     EXPECT_EQ(logTexts().filter("PSKXcvr.HandleNewStatus").join('|'), "PSKXcvr.HandleNewStatus: 0");
 }
 
@@ -386,18 +391,18 @@ TEST_F(PskTest, ImdOfTheActiveChannelOnlyRaisesThePeak)
         SCOPED_TRACE(c.reading);
         post(Msg::Imd, c.reading, c.channel);
         QCoreApplication::processEvents();
-        main.IMDTimer_Timer();
-        EXPECT_EQ(main.RcvIMD->text(), c.shown);
-        EXPECT_EQ(main.PeakIMD->text(), c.peak);
+        main.psk().IMDTimer_Timer();
+        EXPECT_EQ(main.psk().RcvIMD->text(), c.shown);
+        EXPECT_EQ(main.psk().PeakIMD->text(), c.peak);
     }
-    main.ResetIMDcmd_Click();
-    EXPECT_EQ(main.PeakIMD->text(), "");
+    main.psk().ResetIMDcmd_Click();
+    EXPECT_EQ(main.psk().PeakIMD->text(), "");
     post(Msg::Imd, -60, 0);
     QCoreApplication::processEvents();
-    main.IMDTimer_Timer();
-    EXPECT_EQ(main.PeakIMD->text(), "-60");
-    main.IMDBlankingTimer_Timer();
-    EXPECT_EQ(main.RcvIMD->text(), "");
+    main.psk().IMDTimer_Timer();
+    EXPECT_EQ(main.psk().PeakIMD->text(), "-60");
+    main.psk().IMDBlankingTimer_Timer();
+    EXPECT_EQ(main.psk().RcvIMD->text(), "");
 }
 
 TEST_F(PskTest, TheActiveChannelsCharactersStartTheImdBlankingWithoutRestartingIt)
@@ -405,14 +410,14 @@ TEST_F(PskTest, TheActiveChannelsCharactersStartTheImdBlankingWithoutRestartingI
     MorvaneMain &main = startIn("0");
     receive({'a'}, 1);
     deliver();
-    EXPECT_FALSE(main.IMDBlankingTimer.isActive());
+    EXPECT_FALSE(main.psk().IMDBlankingTimer.isActive());
     receive({'a'});
     deliver();
-    ASSERT_TRUE(main.IMDBlankingTimer.isActive());
-    EXPECT_EQ(main.IMDBlankingTimer.interval(), 3000);
-    EXPECT_FALSE(main.IMDBlankingTimer.isSingleShot());
-    const int left = main.IMDBlankingTimer.remainingTime();
+    ASSERT_TRUE(main.psk().IMDBlankingTimer.isActive());
+    EXPECT_EQ(main.psk().IMDBlankingTimer.interval(), 3000);
+    EXPECT_FALSE(main.psk().IMDBlankingTimer.isSingleShot());
+    const int left = main.psk().IMDBlankingTimer.remainingTime();
     receive({'b', 'c'});
     deliver();
-    EXPECT_LE(main.IMDBlankingTimer.remainingTime(), left);
+    EXPECT_LE(main.psk().IMDBlankingTimer.remainingTime(), left);
 }

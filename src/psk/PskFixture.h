@@ -4,6 +4,7 @@
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 #include "pskengine/EngineMessages.h"
 
 #include <QCheckBox>
@@ -49,9 +50,9 @@ protected:
     {
         QCoreApplication::processEvents();
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        for (qint16 i = 0; i < qint16(main.CharTimer.size()); ++i) {
-            if (main.CharTimer[std::size_t(i)].isActive())
-                main.CharTimer_Timer(i);
+        for (qint16 i = 0; i < qint16(main.psk().CharTimer.size()); ++i) {
+            if (main.psk().CharTimer[std::size_t(i)].isActive())
+                main.psk().CharTimer_Timer(i);
         }
     }
 

@@ -70,11 +70,7 @@ template <typename Notice> void waitForSuspension()
 // The first selected mode button in the switch's order; -1 when none is.
 qint16 selectedMode()
 {
-    const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    for (qint16 mode : Mode::kSearchOrder)
-        if (main.modes.ModeButton[std::size_t(mode)]->isChecked())
-            return mode;
-    return Mode::NoMode;
+    return mainwindow::MorvaneMain::instance().modes.currentMode();
 }
 
 // The end of a switch into PSK that waited for the engine.
@@ -252,7 +248,7 @@ void CheckForMMTTYTermination()
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     main.MMTTYShutdownTimer.stop();
     if (!main.RTTYModemShutdownTimer.isActive())
-        main.modes.ModeButton[common::OperatingMode::RTTY]->setEnabled(true);
+        main.modes.setModeEnabled(common::OperatingMode::RTTY, true);
     config::setMmttyEnabledAvailable(true);
     if (engine().startPSKOnShutdown) {
         engine().startPSKOnShutdown = false;

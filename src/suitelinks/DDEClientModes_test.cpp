@@ -45,7 +45,7 @@ protected:
 
     static bool selected(mainwindow::MorvaneMain &main, qint16 mode)
     {
-        return main.modes.ModeButton[std::size_t(mode)]->isChecked();
+        return main.modes.isMode(qint16(mode));
     }
 
     qsizetype logMark() const { return logTexts().size(); }
@@ -60,7 +60,7 @@ TEST_F(ModeFollowTest, ATransceiverModeSelectsItsOperatingModeHalfASecondLater)
     ASSERT_TRUE(selected(main, common::OperatingMode::PSK31));
     main.setWindowState(Qt::WindowMinimized);
     Qt::WindowStates duringSwitch;
-    QObject::connect(main.modes.ModeButton[common::OperatingMode::RTTY], &QRadioButton::toggled,
+    QObject::connect(main.modes.button(common::OperatingMode::RTTY), &QRadioButton::toggled,
                      [&] { duringSwitch = main.windowState(); });
 
     const qsizetype mark = logMark();

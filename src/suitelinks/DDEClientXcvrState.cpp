@@ -3,6 +3,8 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
+#include "logging/LoggingPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "multiradio/MultiRadio.h"
 #include "phone/PhoneXcvr.h"
@@ -59,7 +61,7 @@ mainwindow::MorvaneMain &mainWindow()
 
 bool modeIs(qint16 mode)
 {
-    return mainWindow().modes.ModeButton[std::size_t(mode)]->isChecked();
+    return mainWindow().modes.isMode(mode);
 }
 
 bool cwKeyingThroughPartner()
@@ -181,7 +183,7 @@ void DDEClient::OpModeSelectionTimer_Timer()
              QString::number(NewOpMode) + QStringLiteral(", MMTTYwasRunning = ") +
              boolWord(MMTTYwasRunning));
     OpSelectionInProgress = true;
-    main.modes.ModeButton[std::size_t(NewOpMode)]->setChecked(true);
+    main.modes.setMode(NewOpMode);
     QCoreApplication::processEvents();
     // Leaving the engine, the switch ends once it has suspended or ended;
     // the RTTY link resets the flag then.
@@ -230,7 +232,7 @@ void DDEClient::RadioSplit_Change()
             main.MMTTYNet->setChecked(false);
         rtty::RTTYXcvr::UpdateNetInvertAvailability();
     }
-    main.UpdateOutgoingSpot();
+    main.logging().UpdateOutgoingSpot();
 }
 
 void DDEClient::RadioDual_Change()
@@ -269,7 +271,7 @@ void DDEClient::XcvrCWCapabilityTimer_Timer()
         cw::CWXcvr::UpdateCWKeyingMode();
         if (modeIs(common::OperatingMode::CW)) {
             PSKDDEClient::SuppressDDECWSpeedUpdate(false);
-            PSKDDEClient::UpdateCWSpeed(mainWindow().WPM->text());
+            PSKDDEClient::UpdateCWSpeed(mainWindow().cw().WPM->text());
         }
     }
     if (debug)
@@ -287,11 +289,11 @@ void DDEClient::XCVRCWSpeed_Change()
     config::setXcvrCtrlAppKeyingAvailable(true);
     mainwindow::MorvaneMain &main = mainWindow();
     if (!cwKeyingThroughPartner() || !modeIs(common::OperatingMode::CW) ||
-        speed.trimmed().isEmpty() || main.WPM->text() == speed)
+        speed.trimmed().isEmpty() || main.cw().WPM->text() == speed)
         return;
     // The speed box's change would send the speed back; this keeps it here.
     PSKDDEClient::SuppressDDECWSpeedUpdate(true);
-    main.WPM->setText(speed);
+    main.cw().WPM->setText(speed);
     QCoreApplication::processEvents();
 }
 

@@ -4,6 +4,7 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
@@ -13,6 +14,7 @@
 #include "platform/Numbers.h"
 #include "platform/SingleByte.h"
 #include "psk/PSKXcvr.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
@@ -190,13 +192,13 @@ bool DDEServer::dispatch(const QString &rest)
         DDECommon::ParseRecord(argument);
         config::UpdateCandidateQSLMsg(serverField(1), serverField(2));
     } else if (is(QLatin1String("displaycw"))) {
-        if (main.modes.ModeButton[3]->isChecked()
+        if (main.modes.isMode(common::OperatingMode::CW)
             && config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked) {
             for (const char code : platform::toSingleByte(argument))
                 cw::CWXcvr::Enqueue(quint8(code));
         }
     } else if (is(QLatin1String("displayrtty"))) {
-        if (main.modes.ModeButton[1]->isChecked() && config::rttyModemEnabled()) {
+        if (main.modes.isMode(common::OperatingMode::RTTY) && config::rttyModemEnabled()) {
             namespace Modem = rtty::RTTYModemModule;
             const QString model = config::rttyModemModel().toLower();
             if (model == QLatin1String("xcvr ctrl app")) {
@@ -228,7 +230,7 @@ void DDEServer::SetMVCallTimer_Timer()
 {
     SetMVCallTimer.stop();
     mainwindow::trapErrors(QStringLiteral("SetMVCallTimer_Timer"), [] {
-        mainwindow::MorvaneMain::instance().ProcessCallsignEnter(false);
+        mainwindow::MorvaneMain::instance().qsoInfo().ProcessCallsignEnter(false);
     });
 }
 
@@ -247,18 +249,19 @@ void DDEServer::MacroTimer_Timer()
     mainwindow::trapErrors(QStringLiteral("DDEServer.MacroTimer_Timer"), [this] {
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         if (m_macroNumber >= 0) {
-            main.ExecuteMacro(m_macroNumber, 1);
+            main.macros().ExecuteMacro(m_macroNumber, 1);
             return;
         }
         // A negative number stops the current mode's transmission.
-        const auto set = [&main](int button) { return main.modes.ModeButton[button]->isChecked(); };
-        if (set(0) || set(2) || set(5))
+        using Family = common::ModeFamily;
+        const Family family = main.modes.family();
+        if (family == Family::PSK)
             psk::PSKXcvr::AbortTransmit();
-        else if (set(1))
+        else if (family == Family::RTTY)
             rtty::RTTYXcvr::AbortTransmit();
-        else if (set(3))
+        else if (family == Family::CW)
             cw::CWXcvr::AbortTransmit();
-        else if (set(4))
+        else if (family == Family::Phone)
             phone::PhoneXcvr::AbortTransmit();
     });
 }

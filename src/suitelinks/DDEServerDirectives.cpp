@@ -2,6 +2,8 @@
 // "setsrlnewentry") and the "startmvlookup" request: moving to a spot,
 // filling the QSO info panel and asking the logging application for a new
 // log entry.
+#include "psk/PskPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "suitelinks/DDEServer.h"
 
 #include "common/Checks.h"
@@ -154,7 +156,7 @@ void askOverwrite(DirectiveRun &r)
                        "Click Cancel to stop the overwrite."),
         platform::Msg::YesNoCancel);
     if (answer == platform::Msg::Yes)
-        r.main.LogCmd_MouseDown(0, 0, 0, 0);
+        r.main.qsoInfo().LogCmd_MouseDown(0, 0, 0, 0);
     r.cancelled = answer == platform::Msg::Cancel;
 }
 
@@ -532,11 +534,11 @@ void DDEServer::LookupCmdTimer_Timer()
         QString mode;
         QString frequency;
         for (const auto &row : kModes) {
-            if (!main.modes.ModeButton[std::size_t(row.button)]->isChecked())
+            if (!main.modes.isMode(row.button))
                 continue;
             mode = row.bpsk ? QLatin1String(qpsk && row.qpsk ? row.qpsk : row.bpsk)
                             : config::phoneXcvrMode();
-            const QString kHz = row.display ? display(row.display) : main.RXFreq->text();
+            const QString kHz = row.display ? display(row.display) : main.psk().RXFreq->text();
             frequency = platform::generalNumberText(platform::textToDouble(kHz).valueOr(0) / 1000,
                                                     15, platform::currentSymbols());
             break;

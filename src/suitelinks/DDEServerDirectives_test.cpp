@@ -4,6 +4,7 @@
 #include "mainwindow/Forms.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
+#include "psk/PskPanel.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/DDEServer.h"
 
@@ -276,11 +277,11 @@ TEST_F(DirectiveTest, ALookupRequestNamesTheModesVariantAndFrequencyInMHz)
         button->setChecked(true);
         button->blockSignals(blocked);
     };
-    setQuietly(main().modes.ModeButton[2]);                        // PSK63
+    main().modes.setModeQuietly(common::OperatingMode::PSK63);
     config::withoutHandlers([] { // QPSK USB
         config::selectPskOption(config::PskOption::RcvModulation, 1);
     });
-    main().RXFreq->setText("14,070.500");
+    main().psk().RXFreq->setText("14,070.500");
     main().Callsign->setText("K1ABC");
     main().qsoFields.LookupCQ->setText("5");
     config::setSetupCheck(config::SetupCheck::AutoLookup, 1);

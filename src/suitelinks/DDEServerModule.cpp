@@ -193,7 +193,7 @@ void UpdateOpMode()
                       {1, "RTTY"},  {3, "CW"},    {4, nullptr}};
         QString name;
         for (const auto &row : kOrder) {
-            if (main.modes.ModeButton[std::size_t(row.button)]->isChecked()) {
+            if (main.modes.isMode(row.button)) {
                 name = row.name ? QLatin1String(row.name) : config::phoneXcvrMode();
                 break;
             }

@@ -40,10 +40,7 @@ protected:
     // Sets a mode button without running the mode switch.
     static void setModeButton(int index)
     {
-        QRadioButton *button = main().modes.ModeButton[std::size_t(index)];
-        const bool blocked = button->blockSignals(true);
-        button->setChecked(true);
-        button->blockSignals(blocked);
+        main().modes.setModeQuietly(qint16(index));
     }
 
     // A partner that offers its topic "DDEClient", on which the program

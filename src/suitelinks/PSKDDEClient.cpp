@@ -10,6 +10,8 @@
 #include "monitor/HeardForm.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
+#include "psk/PskPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDECommon.h"
@@ -67,27 +69,27 @@ void applyEffects(qint16 server, bool connected)
             client.CurrentXcvr.setText(QStringLiteral("-1"));
         }
         config::setTransceiverControlConnected(connected);
-        main.OptimalOffsetCmd->setEnabled(connected);
-        main.PSKSplitCheck->setEnabled(connected);
+        main.psk().OptimalOffsetCmd->setEnabled(connected);
+        main.psk().PSKSplitCheck->setEnabled(connected);
         main.RTTYOptimalOffsetCmd->setEnabled(connected);
         if (monitor::HeardForm *heard = monitor::HeardForm::loaded(); heard && heard->isVisible())
             heard->OptimalOffsetCmd->setEnabled(connected);
-        if (main.modes.ModeButton[common::OperatingMode::RTTY]->isChecked())
+        if (main.modes.isMode(common::OperatingMode::RTTY))
             rtty::RTTYXcvr::UpdateNetInvertAvailability();
         break;
     case common::Server::Logging:
         if (connected) {
-            main.LogCmd->setToolTip(QStringLiteral(
+            main.qsoInfo().LogCmd->setToolTip(QStringLiteral(
                 "click to save QSO info in minilog and clear QSO info fields; CTRL-click to also "
                 "upload the QSO to eQSL"));
             logging::PSKMinilog::GetLedgerlyQSLMessages(true);
         } else {
-            main.LogCmd->setToolTip(
+            main.qsoInfo().LogCmd->setToolTip(
                 QStringLiteral("click to save QSO info in minilog and clear QSO info fields"));
         }
         config::setLoggerConnected(connected);
-        main.LookupCmd->setEnabled(true);
-        main.LookupCmd->setVisible(connected);
+        main.qsoInfo().LookupCmd->setEnabled(true);
+        main.qsoInfo().LookupCmd->setVisible(connected);
         break;
     case common::Server::Lookup:
         if (connected) {
@@ -98,7 +100,7 @@ void applyEffects(qint16 server, bool connected)
         }
         break;
     case common::Server::Spots:
-        main.SpotCmd->setEnabled(connected &&
+        main.qsoInfo().SpotCmd->setEnabled(connected &&
                                  client.ClusterSpotsEnabled.text() == QLatin1String("1"));
         break;
     default:

@@ -1,5 +1,6 @@
 #include "SuiteLinksFixture.h"
 
+#include "cw/CwPanel.h"
 #include "platform/ErrorNumbers.h"
 
 #include <QCheckBox>
@@ -57,7 +58,7 @@ TEST_F(XcvrCommandTextTest, EachCommandGoesOutAsItsTextOnThePreparedConversation
             conversation.LinkTimeout() != 10)
             unprepared << command;
     };
-    QCheckBox *tune = mainwindow::MorvaneMain::instance().CWTuneCheck;
+    QCheckBox *tune = mainwindow::MorvaneMain::instance().cw().CWTuneCheck;
     newExecutes(transceiver);
 
     struct Case

@@ -9,6 +9,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/InputHold.h"
 #include "platform/Services.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -164,7 +165,7 @@ void SearchCallbook(const QString &SearchCallbookCallsign, const QString &Search
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     DDEClient &client = DDEClient::instance();
     State &s = state();
-    main.LookupCmd->setEnabled(false);
+    main.qsoInfo().LookupCmd->setEnabled(false);
     s.TrackFreqAfterSearch = TrackFreqAfterSearch;
     s.LastSearchCallsign = SearchCallbookCallsign;
     main.qsoFields.LookupCont->setCurrentIndex(main.qsoFields.LookupCont->count() > 0 ? 0 : -1);
@@ -198,7 +199,7 @@ void SearchCallbook(const QString &SearchCallbookCallsign, const QString &Search
     Lookup(SearchCallbookCallsign, SearchCallbookGrid, SearchCallbookPane);
     if (!SearchCallbookCallsign.isEmpty())
         WaymarrowLookup(SearchCallbookCallsign.toUpper());
-    main.LookupCmd->setEnabled(true);
+    main.qsoInfo().LookupCmd->setEnabled(true);
     DebugLog(QStringLiteral("PSKDDEClient.SearchCallbook: complete"));
 }
 
@@ -214,7 +215,7 @@ void RetryLookup()
         Lookup(callsign, s.RetrySearchGrid, s.RetrySearchPane);
         if (!callsign.isEmpty())
             WaymarrowLookup(callsign.toUpper());
-        main.LookupCmd->setEnabled(true);
+        main.qsoInfo().LookupCmd->setEnabled(true);
         DebugLog(QStringLiteral("PSKDDEClient.RetryLookup complete"));
         return;
     }
@@ -227,7 +228,7 @@ void RetryLookup()
     if (error != 0) {
         tell(QStringLiteral("Unable perform callbook lookup via Ledgerly: ") +
              platform::ErrorText(error));
-        main.LookupCmd->setEnabled(true);
+        main.qsoInfo().LookupCmd->setEnabled(true);
         SetServerConnected(common::Server::Logging, false);
         s.LastSearchCallsign.clear();
         return;

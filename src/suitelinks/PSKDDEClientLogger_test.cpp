@@ -1,6 +1,7 @@
 #include "SuiteLinksFixture.h"
 
 #include "platform/ErrorNumbers.h"
+#include "qsoinfo/QSOInfoPanel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -189,7 +190,7 @@ TEST_F(LoggerCommandsTest, SearchWithTheLoggerUpClearsTheSummaryAndWaitsForTheAn
     PSKDDEClient::SearchCallbook("k1abc", "FN31", 1, true);
     EXPECT_EQ(commands(logger, before), QStringList({"001searchcallbookK1ABC"}));
     EXPECT_EQ(PSKDDEClient::GetLastSearchCallbookCallsign(), "k1abc");
-    EXPECT_FALSE(main.LookupCmd->isEnabled());
+    EXPECT_FALSE(main.qsoInfo().LookupCmd->isEnabled());
     EXPECT_EQ(main.LookupField[2]->text(), "");
     for (platform::DdeLink *item : summary)
         EXPECT_EQ(item->text(), "");
@@ -207,7 +208,7 @@ TEST_F(LoggerCommandsTest, SearchWithoutTheLoggerFallsBackAtOnce)
     EXPECT_TRUE(inOrder(newLogTexts(), {"PSKDDEClient.Lookup, theCallsign = k1abc, theGrid = FN31",
                                         "PSKDDEClient.SearchCallbook: complete"}));
     EXPECT_EQ(route.executes(), QStringList({"DDEServer 002getqslinfo<callsign:5>K1ABC"}));
-    EXPECT_TRUE(main.LookupCmd->isEnabled());
+    EXPECT_TRUE(main.qsoInfo().LookupCmd->isEnabled());
     EXPECT_EQ(PSKDDEClient::GetLastSearchCallbookCallsign(), "k1abc");
 
     markLog();
@@ -226,14 +227,14 @@ TEST_F(LoggerCommandsTest, ARefusedSearchIsRetriedOnceAfterHalfASecond)
     PSKDDEClient::SearchCallbook("k1abc", "FN31", 2, false);
     EXPECT_TRUE(client.RetrySearchCallbookTimer.isActive());
     EXPECT_EQ(client.RetrySearchCallbookTimer.interval(), 500);
-    EXPECT_FALSE(main.LookupCmd->isEnabled());
+    EXPECT_FALSE(main.qsoInfo().LookupCmd->isEnabled());
 
     // Refused again: the operator is told, and the logger counts as lost.
     prompts.answerNext(1);
     client.RetrySearchCallbookTimer_Timer();
     EXPECT_FALSE(client.RetrySearchCallbookTimer.isActive());
     EXPECT_EQ(messages(), QStringList({"Unable perform callbook lookup via Ledgerly: " + refused()}));
-    EXPECT_TRUE(main.LookupCmd->isEnabled());
+    EXPECT_TRUE(main.qsoInfo().LookupCmd->isEnabled());
     EXPECT_FALSE(PSKDDEClient::ServerConnected(1));
     EXPECT_EQ(PSKDDEClient::GetLastSearchCallbookCallsign(), "");
 
@@ -254,7 +255,7 @@ TEST_F(LoggerCommandsTest, ARefusedSearchIsRetriedOnceAfterHalfASecond)
                          "PSKDDEClient.Lookup, theCallsign = k1abc, theGrid = FN31",
                          "PSKDDEClient.RetryLookup complete"}));
     EXPECT_EQ(PSKDDEClient::GetLastSearchCallbookCallsign(), "");
-    EXPECT_TRUE(mainwindow::MorvaneMain::instance().LookupCmd->isEnabled());
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().qsoInfo().LookupCmd->isEnabled());
 }
 
 TEST_F(LoggerCommandsTest, TheQTHRecordFillsItsSlotsByPosition)

@@ -11,6 +11,7 @@
 #include "platform/Numbers.h"
 #include "position/DXGridModule.h"
 #include "position/PositionModules.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDECommon.h"
@@ -380,7 +381,7 @@ bool SearchFill::followUps()
 // The end of every search, answered, abandoned or failed.
 void endSearch()
 {
-    mainwindow::MorvaneMain::instance().LookupCmd->setEnabled(true);
+    mainwindow::MorvaneMain::instance().qsoInfo().LookupCmd->setEnabled(true);
     state().LastSearchCallsign.clear();
 }
 
@@ -502,7 +503,7 @@ void DDEClient::SearchComplete_Change()
 
 void DDEClient::ClusterSpotsEnabled_Change()
 {
-    mainwindow::MorvaneMain::instance().SpotCmd->setEnabled(ClusterSpotsEnabled.text() ==
+    mainwindow::MorvaneMain::instance().qsoInfo().SpotCmd->setEnabled(ClusterSpotsEnabled.text() ==
                                                             QLatin1String("1"));
 }
 

@@ -1,5 +1,6 @@
 #include "SuiteLinksFixture.h"
 
+#include "qsoinfo/QSOInfoPanel.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 
 #include <QCheckBox>
@@ -99,7 +100,7 @@ TEST_F(CallbookResultsTest, TheAnswerFillsEmptyFieldsAndPulsesFilledOnes)
     EXPECT_EQ(main().LookupField[4]->text(), "Y");
     EXPECT_EQ(main().LookupField[2]->text(), "TimeZone?");
     EXPECT_EQ(PSKDDEClient::state().CurrentSpotColorType, 2);
-    EXPECT_TRUE(main().LookupCmd->isEnabled());
+    EXPECT_TRUE(main().qsoInfo().LookupCmd->isEnabled());
     EXPECT_EQ(PSKDDEClient::GetLastSearchCallbookCallsign(), "");
     EXPECT_TRUE(newLogTexts().contains("PSKDDEClient.SearchComplete complete"));
     EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
@@ -193,7 +194,7 @@ TEST_F(CallbookResultsTest, APaneSwitchDuringTheFillLeavesTheNewPaneAlone)
     EXPECT_TRUE(newLogTexts().contains(
         "PSKDDEClient.SearchComplete abandoned: receive pane or callsign changed"));
     EXPECT_FALSE(newLogTexts().contains("PSKDDEClient.SearchComplete complete"));
-    EXPECT_TRUE(main().LookupCmd->isEnabled());
+    EXPECT_TRUE(main().qsoInfo().LookupCmd->isEnabled());
     EXPECT_EQ(PSKDDEClient::GetLastSearchCallbookCallsign(), "");
 }
 

@@ -3,9 +3,12 @@
 #include "common/Common.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
+#include "cw/CwPanel.h"
 #include "mainwindow/MorvaneMain.h"
+#include "phone/PhonePanel.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
+#include "psk/PskPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -206,18 +209,17 @@ void RequestSkyferneForecast()
     if (!ServerConnected(common::Server::Lookup) || !ServerConnected(common::Server::Propagation))
         return;
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    const auto &buttons = main.modes.ModeButton;
-    namespace Mode = common::OperatingMode;
+    using Family = common::ModeFamily;
+    const Family family = main.modes.family();
     const QLabel *caption = nullptr;
-    if (buttons[Mode::PSK31]->isChecked() || buttons[Mode::PSK63]->isChecked() ||
-        buttons[Mode::PSK125]->isChecked())
-        caption = main.TXFreq;
-    else if (buttons[Mode::RTTY]->isChecked())
+    if (family == Family::PSK)
+        caption = main.psk().TXFreq;
+    else if (family == Family::RTTY)
         caption = main.RTTYXmitFreq;
-    else if (buttons[Mode::CW]->isChecked())
-        caption = main.CWTransmitFreq;
-    else if (buttons[Mode::Phone]->isChecked())
-        caption = main.PhoneTransmitFreq;
+    else if (family == Family::CW)
+        caption = main.cw().CWTransmitFreq;
+    else if (family == Family::Phone)
+        caption = main.phone().PhoneTransmitFreq;
     double frequencyKHz = 0;
     if (caption) {
         const platform::Result<double> read = platform::textToDouble(caption->text());

@@ -1,4 +1,7 @@
 #include "SuiteLinksFixture.h"
+#include "cw/CwPanel.h"
+#include "psk/PskPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -124,7 +127,7 @@ TEST_F(SpotColorsTest, SpotsGoToAConnectedSpotApplicationWhoseItemEnablesTheButt
     EXPECT_EQ(spots.executes(),
               QStringList({"DDEServer 004spotstation<SpotStationCallsign:5>K1ABC"}));
 
-    QPushButton *spot = mainwindow::MorvaneMain::instance().SpotCmd;
+    QPushButton *spot = mainwindow::MorvaneMain::instance().qsoInfo().SpotCmd;
     for (const auto &[text, enabled] : {std::pair{"1", true}, std::pair{"0", false},
                                         std::pair{"1", true}, std::pair{"", false},
                                         std::pair{"1", true}, std::pair{" 1", false}}) {
@@ -144,12 +147,12 @@ TEST_F(SpotColorsTest, AForecastNeedsBothPartnersAndATransmitFrequency)
     platform::FakePartner &forecasts = addPropagation();
     PSKDDEClient::Initialize();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    QRadioButton *psk31 = main.modes.ModeButton[common::OperatingMode::PSK31];
+    QRadioButton *psk31 = main.modes.button(common::OperatingMode::PSK31);
     {
         const QSignalBlocker noModeSwitch(psk31);
         psk31->setChecked(true);
     }
-    main.TXFreq->setText("14070.15");
+    main.psk().TXFreq->setText("14070.15");
     PSKDDEClient::RequestSkyferneForecast();
     EXPECT_EQ(forecasts.executes(), QStringList());
     TearDown();
@@ -159,14 +162,14 @@ TEST_F(SpotColorsTest, AForecastNeedsBothPartnersAndATransmitFrequency)
     addLookup();
     PSKDDEClient::Initialize();
     mainwindow::MorvaneMain &started = mainwindow::MorvaneMain::instance();
-    QRadioButton *cw = started.modes.ModeButton[common::OperatingMode::CW];
+    QRadioButton *cw = started.modes.button(common::OperatingMode::CW);
     {
         const QSignalBlocker noModeSwitch(cw);
         cw->setChecked(true);
     }
-    started.CWTransmitFreq->setText("0");
+    started.cw().CWTransmitFreq->setText("0");
     PSKDDEClient::RequestSkyferneForecast();
-    started.CWTransmitFreq->setText("7030.5");
+    started.cw().CWTransmitFreq->setText("7030.5");
     PSKDDEClient::RequestSkyferneForecast();
     EXPECT_EQ(again.executes(), QStringList({"DDEServer 005predict7030.5"}));
 }

@@ -3,6 +3,7 @@
 #include "common/Common.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
+#include "cw/CwPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -434,7 +435,7 @@ void KeyCW(bool theState)
     QCoreApplication::processEvents();
     DebugLog(QStringLiteral("PSKDDEClient.KeyCW, theState = ") + boolWord(theState));
     const QString keyword = !theState ? QStringLiteral("cwkeyoff")
-                            : mainwindow::MorvaneMain::instance().CWTuneCheck->isChecked()
+                            : mainwindow::MorvaneMain::instance().cw().CWTuneCheck->isChecked()
                                 ? QStringLiteral("cwtuneon")
                                 : QStringLiteral("cwkeyon");
     s.CWKeyingInProgress = true;

@@ -1,6 +1,8 @@
 #include "SuiteLinksFixture.h"
 
 #include "platform/DdeTopic.h"
+#include "psk/PskPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
@@ -198,17 +200,17 @@ TEST_F(PSKDDEClientTest, ConnectionStateReachesTheWindows)
     monitor::HeardForm::instance().show();
     PSKDDEClient::Initialize();
     EXPECT_EQ(display::PSKDisplay::GetInteropCaption(), " [TNW,LGY,SRL]");
-    EXPECT_TRUE(main.OptimalOffsetCmd->isEnabled());
+    EXPECT_TRUE(main.psk().OptimalOffsetCmd->isEnabled());
     EXPECT_TRUE(config::opModeFrameAvailable());
     EXPECT_TRUE(config::postQsyCommandAvailable());
     EXPECT_TRUE(monitor::HeardForm::instance().OptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(config::xcvrCtrlAppKeyingAvailable()); // until the transceiver says it keys CW
-    EXPECT_TRUE(main.LookupCmd->isEnabled());
-    EXPECT_FALSE(main.LookupCmd->isHidden());
+    EXPECT_TRUE(main.qsoInfo().LookupCmd->isEnabled());
+    EXPECT_FALSE(main.qsoInfo().LookupCmd->isHidden());
     EXPECT_TRUE(config::udfSetupShown());
     EXPECT_TRUE(config::ledgerlyQslMessagesAvailable());
-    EXPECT_TRUE(main.LogCmd->toolTip().contains("eQSL"));
-    EXPECT_FALSE(main.SpotCmd->isEnabled()); // ClusterSpotsEnabled "0"
+    EXPECT_TRUE(main.qsoInfo().LogCmd->toolTip().contains("eQSL"));
+    EXPECT_FALSE(main.qsoInfo().SpotCmd->isEnabled()); // ClusterSpotsEnabled "0"
     EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), "14070.000");
 
     PSKDDEClient::SetServerConnected(0, false);
@@ -218,18 +220,18 @@ TEST_F(PSKDDEClientTest, ConnectionStateReachesTheWindows)
     EXPECT_EQ(client.SyncIcomFlag.text(), "N");
     EXPECT_EQ(client.RadioRTTYSubmode.text(), "-1");
     EXPECT_EQ(client.CurrentXcvr.text(), "-1");
-    EXPECT_FALSE(main.OptimalOffsetCmd->isEnabled());
+    EXPECT_FALSE(main.psk().OptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.RTTYOptimalOffsetCmd->isEnabled());
-    EXPECT_FALSE(main.PSKSplitCheck->isEnabled());
+    EXPECT_FALSE(main.psk().PSKSplitCheck->isEnabled());
     EXPECT_FALSE(config::opModeFrameAvailable());
     EXPECT_FALSE(monitor::HeardForm::instance().OptimalOffsetCmd->isEnabled());
 
     PSKDDEClient::SetServerConnected(1, false);
-    EXPECT_TRUE(main.LookupCmd->isEnabled());
-    EXPECT_TRUE(main.LookupCmd->isHidden());
+    EXPECT_TRUE(main.qsoInfo().LookupCmd->isEnabled());
+    EXPECT_TRUE(main.qsoInfo().LookupCmd->isHidden());
     EXPECT_FALSE(config::udfSetupShown());
     EXPECT_FALSE(config::ledgerlyQslMessagesAvailable());
-    EXPECT_FALSE(main.LogCmd->toolTip().contains("eQSL"));
+    EXPECT_FALSE(main.qsoInfo().LogCmd->toolTip().contains("eQSL"));
     EXPECT_EQ(display::PSKDisplay::GetInteropCaption(), " [SRL]");
     (void)transceiver;
 }
@@ -239,9 +241,9 @@ TEST_F(PSKDDEClientTest, SpotButtonFollowsClusterSpotsAndServerNumbersAreChecked
     addSpots("1");
     PSKDDEClient::Initialize();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    EXPECT_TRUE(main.SpotCmd->isEnabled());
+    EXPECT_TRUE(main.qsoInfo().SpotCmd->isEnabled());
     PSKDDEClient::SetServerConnected(4, false);
-    EXPECT_FALSE(main.SpotCmd->isEnabled());
+    EXPECT_FALSE(main.qsoInfo().SpotCmd->isEnabled());
 
     EXPECT_FALSE(PSKDDEClient::ServerConnected(7));
     EXPECT_TRUE(logTexts().contains(

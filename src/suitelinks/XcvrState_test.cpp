@@ -1,5 +1,6 @@
 #include "SuiteLinksFixture.h"
 
+#include "cw/CwPanel.h"
 #include "platform/ErrorNumbers.h"
 
 #include <QCheckBox>
@@ -116,18 +117,17 @@ TEST_F(XcvrStateTest, TheTransceiversKeyerSpeedIsCopiedWithoutBeingSentBack)
 {
     platform::FakePartner &transceiver = connect(addTransceiver(), false);
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    main.WPM->setText("20");
+    main.cw().WPM->setText("20");
     config::setCwKeyingMode(config::CWKeyingMode::XcvrCtrlApp);
     {
-        const QSignalBlocker quiet(main.modes.ModeButton[common::OperatingMode::CW]);
-        main.modes.ModeButton[common::OperatingMode::CW]->setChecked(true);
+        main.modes.setModeQuietly(common::OperatingMode::CW);
     }
     DDEClient &c = DDEClient::instance();
     c.XCVRCWCapability.setText("2");
     const qsizetype sent = transceiver.executes().size();
 
     c.XCVRCWSpeed.setText("25");
-    EXPECT_EQ(main.WPM->text(), "25");
+    EXPECT_EQ(main.cw().WPM->text(), "25");
     EXPECT_FALSE(PSKDDEClient::state().SuppressDDECWSpeedUpdateFlag);
     EXPECT_EQ(transceiver.executes().size(), sent);
     EXPECT_TRUE(config::xcvrCtrlAppKeyingAvailable());
@@ -139,7 +139,7 @@ TEST_F(XcvrStateTest, TheTransceiversKeyerSpeedIsCopiedWithoutBeingSentBack)
     EXPECT_EQ(transceiver.executes().size(), sent);
 
     // The operator's own speed goes out.
-    main.WPM->setText("30");
+    main.cw().WPM->setText("30");
     EXPECT_EQ(transceiver.executes().mid(sent), QStringList({"DDEServer 000cwspeed30"}));
 }
 

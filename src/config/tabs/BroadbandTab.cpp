@@ -13,6 +13,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -291,14 +292,14 @@ void BroadbandTab::MonitorEnable_Click()
         PSKXcvr::UpdateMonitorEnable(on);
         // The main box's own handler sets this box back only when they differ,
         // so one click runs this handler once.
-        QCheckBox *mainBox = mainwindow::MorvaneMain::instance().BroadBandDecodeCheck;
+        QCheckBox *mainBox = mainwindow::MorvaneMain::instance().psk().BroadBandDecodeCheck;
         if (mainBox->isChecked() != on)
             mainBox->setChecked(on);
         if (on)
             monitor::HeardForm::instance().show();
         else if (monitor::HeardForm *heard = monitor::HeardForm::loaded())
             heard->hide();
-        mainwindow::MorvaneMain::instance().BBDLabel->setToolTip(
+        mainwindow::MorvaneMain::instance().psk().BBDLabel->setToolTip(
             on ? QStringLiteral("double-click to display the Stations Heard window") : QString());
         DisplayStationsHeardCmd->setEnabled(on);
     });

@@ -1,6 +1,7 @@
 #include "config/SetupFixture.h"
 #include "config/tabs/BroadbandTab.h"
 #include "monitor/HeardForm.h"
+#include "psk/PskPanel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -69,20 +70,20 @@ TEST_F(SetupTest, TheMainBroadbandBoxSwitchesDecodingOnce)
     setup.broadband().ChannelMonitorCheck->setChecked(true);
     platform::CallJournal::Clear();
 
-    main.BroadBandDecodeCheck->setChecked(true);
+    main.psk().BroadBandDecodeCheck->setChecked(true);
     EXPECT_TRUE(setup.broadband().MonitorEnable->isChecked());
     EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(True)"), 1);
     EXPECT_EQ(broadband("MonitorEnable"), "1");
-    EXPECT_EQ(main.BBDLabel->toolTip(), "double-click to display the Stations Heard window");
+    EXPECT_EQ(main.psk().BBDLabel->toolTip(), "double-click to display the Stations Heard window");
     EXPECT_TRUE(setup.broadband().DisplayStationsHeardCmd->isEnabled());
     ASSERT_NE(monitor::HeardForm::loaded(), nullptr);
     EXPECT_TRUE(monitor::HeardForm::loaded()->isVisible());
 
-    main.BroadBandDecodeCheck->setChecked(false);
+    main.psk().BroadBandDecodeCheck->setChecked(false);
     EXPECT_FALSE(setup.broadband().MonitorEnable->isChecked());
     EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(False)"), 1);
     EXPECT_FALSE(monitor::HeardForm::loaded()->isVisible());
-    EXPECT_TRUE(main.BBDLabel->toolTip().isEmpty());
+    EXPECT_TRUE(main.psk().BBDLabel->toolTip().isEmpty());
     EXPECT_FALSE(setup.broadband().DisplayStationsHeardCmd->isEnabled());
     EXPECT_TRUE(setup.broadband().ChannelMonitorCheck->isChecked());
 }
@@ -96,7 +97,7 @@ TEST_F(SetupTest, EnteringPskTicksTheStoredBroadbandBoxes)
     MorvaneSetup &setup = load();
     EXPECT_TRUE(setup.broadband().MonitorEnable->isChecked());
     EXPECT_TRUE(setup.broadband().ChannelMonitorCheck->isChecked());
-    EXPECT_TRUE(mainwindow::MorvaneMain::instance().BroadBandDecodeCheck->isChecked());
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().psk().BroadBandDecodeCheck->isChecked());
     EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(True)"), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "config/tabs/PttTab.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
 #include "cw/ParallelPortBase.h"
 #include "cw/WinKeyCommands.h"
 #include "cw/WinKeyModule.h"
@@ -48,12 +49,7 @@ protected:
     static void makeCwCurrent()
     {
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        for (QRadioButton *button : main.modes.ModeButton) {
-            const QSignalBlocker quiet(button);
-            button->setAutoExclusive(false);
-            button->setChecked(button == main.modes.ModeButton[3]);
-            button->setAutoExclusive(true);
-        }
+        main.modes.setModeQuietly(common::OperatingMode::CW);
     }
 
     // The message boxes shown since the last call, as "title: text".
@@ -170,7 +166,7 @@ TEST_F(CWTabTest, PttTimesStepWithinRangeSaveAsTypedAndFollowTheBox)
         EXPECT_FALSE(setup.cw().CWPTTOffsetsUpCmd[i]->isEnabled());
         EXPECT_FALSE(setup.cw().CWPTTOffsetsDownCmd[i]->isEnabled());
     }
-    QCheckBox *mirror = mainwindow::MorvaneMain::instance().MainCWPTTCheck;
+    QCheckBox *mirror = mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck;
     EXPECT_FALSE(mirror->isChecked());
     mirror->setChecked(true);
     EXPECT_TRUE(setup.cw().CWPTTEnableCheck->isChecked());
@@ -197,7 +193,7 @@ TEST_F(CWTabTest, PttTimesBeyondTheirRangeAreClampedAtEntry)
 TEST_F(CWTabTest, KeyingModesEnableTheFramesTheyUse)
 {
     MorvaneSetup &setup = loadCw();
-    QCheckBox *mirror = mainwindow::MorvaneMain::instance().MainCWPTTCheck;
+    QCheckBox *mirror = mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck;
     using K = config::CWKeyingMode;
     for (K path : {K::XcvrCtrlApp, K::ExternalModem}) {
         SCOPED_TRACE(int(path));
@@ -271,7 +267,7 @@ TEST_F(CWTabTest, ACwPortThatIsThePttPortIsNotOpenedAndWarns)
     EXPECT_EQ(cw("CWSerialPort"), "3");
     // Only COM4, for the chip.
     EXPECT_EQ(opens(), QStringList{"open /dev/ttyS3 1200,N,8,2"});
-    EXPECT_TRUE(mainwindow::MorvaneMain::instance().CWStartCmd->isEnabled());
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().cw().CWStartCmd->isEnabled());
 
     // PTT by DTR leaves no PTT-port DTR keying to fall back on.
     prompts.answerNext(platform::Msg::Ok);
@@ -355,23 +351,23 @@ TEST_F(CWTabTest, KeyingModesShowTheMainWindowControlsTheyUse)
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.mode));
         config::setCwKeyingMode(c.mode);
-        EXPECT_EQ(!main.CWModemImmediateTransmitCheck->isHidden(), c.command);
-        EXPECT_EQ(!main.CWModemImmediateTransmitLabel->isHidden(), c.command);
-        EXPECT_EQ(!main.CWWinKeySpeedPotCheck->isHidden(), c.speedPot);
-        EXPECT_EQ(!main.WinKeyPotLabel->isHidden(), c.speedPot);
-        EXPECT_EQ(!main.CWLED->isHidden(), c.keyLed);
-        EXPECT_EQ(main.CWTuneCheck->isEnabled(), c.tune);
-        EXPECT_TRUE(main.WPM->isEnabled());
-        EXPECT_TRUE(main.WPMUpCmd->isEnabled());
+        EXPECT_EQ(!main.cw().CWModemImmediateTransmitCheck->isHidden(), c.command);
+        EXPECT_EQ(!main.cw().CWModemImmediateTransmitLabel->isHidden(), c.command);
+        EXPECT_EQ(!main.cw().CWWinKeySpeedPotCheck->isHidden(), c.speedPot);
+        EXPECT_EQ(!main.cw().WinKeyPotLabel->isHidden(), c.speedPot);
+        EXPECT_EQ(!main.cw().CWLED->isHidden(), c.keyLed);
+        EXPECT_EQ(main.cw().CWTuneCheck->isEnabled(), c.tune);
+        EXPECT_TRUE(main.cw().WPM->isEnabled());
+        EXPECT_TRUE(main.cw().WPMUpCmd->isEnabled());
     }
     // Keying by the transceiver-control application: its keyer decides.
     config::setXcvrCtrlAppKeyingAvailable(false);
     config::setCwKeyingMode(K::XcvrCtrlApp);
-    EXPECT_TRUE(main.CWLED->isHidden());
-    EXPECT_FALSE(main.CWTuneCheck->isEnabled());
-    EXPECT_FALSE(main.WPM->isEnabled());
-    EXPECT_FALSE(main.WPMDownCmd->isEnabled());
-    EXPECT_EQ(main.modes.ModeButton[3]->toolTip(),
+    EXPECT_TRUE(main.cw().CWLED->isHidden());
+    EXPECT_FALSE(main.cw().CWTuneCheck->isEnabled());
+    EXPECT_FALSE(main.cw().WPM->isEnabled());
+    EXPECT_FALSE(main.cw().WPMDownCmd->isEnabled());
+    EXPECT_EQ(main.modes.button(common::OperatingMode::CW)->toolTip(),
               "transmit CW; ctrl-double-click label 'CW' to configure CW");
 
     // A transceiver that keys and reports its own speed: the speed box takes it.
@@ -381,9 +377,9 @@ TEST_F(CWTabTest, KeyingModesShowTheMainWindowControlsTheyUse)
     config::setCwKeyingMode(K::SerialPortRTS);
     config::setXcvrCtrlAppKeyingAvailable(true);
     config::setCwKeyingMode(K::XcvrCtrlApp);
-    EXPECT_EQ(main.WPM->text(), "28");
-    EXPECT_TRUE(main.WPM->isEnabled());
-    EXPECT_TRUE(main.WPMDownCmd->isEnabled());
+    EXPECT_EQ(main.cw().WPM->text(), "28");
+    EXPECT_TRUE(main.cw().WPM->isEnabled());
+    EXPECT_TRUE(main.cw().WPMDownCmd->isEnabled());
 }
 
 TEST_F(CWTabTest, ASwitchStopsWhatThePreviousPathIsSending)
@@ -417,18 +413,18 @@ TEST_F(CWTabTest, StartUpLoadsTheSpeedAndTheSpeedPotBox)
     setCw("WinKeySpeedPot", "0");
     loadCw();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    EXPECT_EQ(main.WPM->text(), "22");
-    EXPECT_FALSE(main.CWWinKeySpeedPotCheck->isChecked());
+    EXPECT_EQ(main.cw().WPM->text(), "22");
+    EXPECT_FALSE(main.cw().CWWinKeySpeedPotCheck->isChecked());
     EXPECT_EQ(cw("WinKeySpeedPot"), "0");
-    main.WPM->setText("x");
+    main.cw().WPM->setText("x");
     EXPECT_EQ(cw("CWWPM"), "15");
-    main.WPM->setText("");
+    main.cw().WPM->setText("");
     EXPECT_EQ(cw("CWWPM"), "15");
 
     restart();
     loadCw();
-    EXPECT_EQ(mainwindow::MorvaneMain::instance().WPM->text(), "15");
-    EXPECT_TRUE(mainwindow::MorvaneMain::instance().CWWinKeySpeedPotCheck->isChecked());
+    EXPECT_EQ(mainwindow::MorvaneMain::instance().cw().WPM->text(), "15");
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().cw().CWWinKeySpeedPotCheck->isChecked());
     EXPECT_EQ(cw("WinKeySpeedPot"), "1");
     EXPECT_EQ(cw::CWXcvr::MorsePattern(u'k'), QByteArray("-.-"));
 }
@@ -724,8 +720,7 @@ TEST_F(WinKeyFrameTest, ChangesReachTheChipAsCommandsAndAreSavedAsTyped)
     // Outside CW the timing only saves; the paddle still goes at once.
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     {
-        const QSignalBlocker quiet(main.modes.ModeButton[4]);
-        main.modes.ModeButton[4]->setChecked(true);
+        main.modes.setModeQuietly(common::OperatingMode::Phone);
     }
     setup.cw().WinKeyDotDashRatio->setText("40");
     EXPECT_EQ(cw("CWWinKeyDotDashRatio"), "40");
@@ -762,12 +757,12 @@ TEST_F(WinKeyFrameTest, AChipAnsweringGetsEverySettingAndTheFrameShowsItsVersion
 
     // The main window's speed-pot box hands the speed to the program and back.
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    EXPECT_FALSE(main.CWWinKeySpeedPotCheck->isHidden());
-    main.WPM->setText("25");
-    main.CWWinKeySpeedPotCheck->setChecked(false);
+    EXPECT_FALSE(main.cw().CWWinKeySpeedPotCheck->isHidden());
+    main.cw().WPM->setText("25");
+    main.cw().CWWinKeySpeedPotCheck->setChecked(false);
     EXPECT_EQ(takeWritten(2).toHex(' '), "02 19");
     EXPECT_EQ(cw("WinKeySpeedPot"), "0");
-    main.CWWinKeySpeedPotCheck->setChecked(true);
+    main.cw().CWWinKeySpeedPotCheck->setChecked(true);
     EXPECT_EQ(takeWritten(3).toHex(' '), "02 00 07");
     EXPECT_EQ(cw("WinKeySpeedPot"), "1");
     cw::WinKeyModule::SetWinkeyVersion(0);

@@ -9,6 +9,7 @@
 #include "config/LiveSettings.h"
 #include "config/tabs/CwTab.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -57,9 +58,7 @@ bool cwWinKeyKeying()
 
 bool cwModeCurrent()
 {
-    return mainwindow::MorvaneMain::instance()
-        .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
-        ->isChecked();
+    return mainwindow::MorvaneMain::instance().modes.isMode(common::OperatingMode::CW);
 }
 
 QPushButton *cwStepButton(const char *caption, const QString &tip, QWidget *window)
@@ -460,7 +459,7 @@ void CwTab::CWKeyingMode_Click(qint16 index)
         } else {
             CWEngineConfigFrame[2]->setEnabled(true);
         }
-        mainwindow::MorvaneMain::instance().MainCWPTTCheck->setEnabled(
+        mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck->setEnabled(
             CWEngineConfigFrame[2]->isEnabled());
     });
 }
@@ -525,7 +524,7 @@ void CwTab::CWPTTEnableCheck_Click()
         cwDebug(QStringLiteral("CWPTTEnableCheck_Click, MorvaneSetup.CWPTTEnableCheck.Value = ") +
                 (on ? QStringLiteral("1") : QStringLiteral("0")));
         CWXcvr::SaveCWPTTEnabled();
-        QCheckBox *mirror = mainwindow::MorvaneMain::instance().MainCWPTTCheck;
+        QCheckBox *mirror = mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck;
         if (mirror->isChecked() != on) {
             mirror->setChecked(on);
             if (window()->isVisible())

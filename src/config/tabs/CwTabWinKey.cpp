@@ -351,9 +351,8 @@ void CwTab::WinKeyTiming_Change(WinKeyTiming box)
         "FarnsworthWPM_Change", "WinKeyCompensation_Change", "WinKeyFirstExtension_Change",
         "WinKeyDotDashRatio_Change", "WinKeyPaddleSwitchPoint_Change"};
     mainwindow::trapErrors(winKeyHandler(handlers[int(box)]), [box] {
-        const bool cwCurrent = mainwindow::MorvaneMain::instance()
-                                   .modes.ModeButton[std::size_t(common::OperatingMode::CW)]
-                                   ->isChecked();
+        const bool cwCurrent =
+            mainwindow::MorvaneMain::instance().modes.isMode(common::OperatingMode::CW);
         if (cwCurrent && cwKeyingMode() == CWKeyingMode::WinKey) {
             switch (box) {
             case WinKeyTiming::Farnsworth:

@@ -7,6 +7,7 @@
 #include "config/tabs/DisplayTab.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
@@ -14,6 +15,8 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -369,7 +372,7 @@ void DisplayTab::UpdateDisplayFontsColors()
         };
         for (qint16 n = 0; n < 3; ++n) {
             const std::size_t i = std::size_t(n);
-            const QTextEdit *pane = m->Display[i];
+            const QTextEdit *pane = m->panes().Display[i];
             for (QLineEdit *preview : {TrialReceive[i], TrialTransmit[i]}) {
                 preview->setFont(pane->font());
                 setBackColor(preview, backColor(pane));
@@ -397,7 +400,7 @@ void DisplayTab::FontColorCmd_Click(qint16 index)
             const qint32 color = qint32(setup().SelectedColor);
             setTextColor(received, color);
             PSKDisplay::SetPaneColor(index, color);
-            setBackColor(mainWindow().PanelID[n], color);
+            setBackColor(mainWindow().panes().PanelID[n], color);
             PSKDisplay::UpdatePanelID(index);
             if (common::Common::CloseColors(textColor(received), backColor(received)))
                 warn(QStringLiteral("Receive pane %1 font and background colors are very close "
@@ -413,7 +416,7 @@ void DisplayTab::FontColorCmd_Click(qint16 index)
             setup().SelectColor(quint32(backColor(swatch)));
             const qint32 color = qint32(setup().SelectedColor);
             setBackColor(swatch, color);
-            setTextColor(mainWindow().Frequency, color);
+            setTextColor(mainWindow().tuning().Frequency, color);
             PSKDisplay::DrawFrequencyScale();
             PSKDisplay::SaveFrequencyDisplayFontColors();
         }
@@ -429,10 +432,10 @@ void DisplayTab::BackColorCmd_Click(qint16 index)
         const qint32 color = qint32(setup().SelectedColor);
         setBackColor(received, color);
         setBackColor(TrialTransmit[n], color);
-        setBackColor(mainWindow().Display[n], color);
+        setBackColor(mainWindow().panes().Display[n], color);
         // The selected pane's number keeps the selected-channel colour.
         if (index != psk::PSKXcvr::ActiveChannel())
-            setTextColor(mainWindow().PanelID[n], color);
+            setTextColor(mainWindow().panes().PanelID[n], color);
         PSKDisplay::SavePaneBackColor(index, color);
         PSKDisplay::UpdatePanelID(index);
         if (common::Common::CloseColors(textColor(received), backColor(received)))
@@ -455,7 +458,7 @@ void DisplayTab::TransmittedFontColorCmd_Click()
         for (int n = 0; n < 3; ++n) {
             const std::size_t i = std::size_t(n);
             setTextColor(TrialTransmit[i], color);
-            if (common::Common::CloseColors(color, backColor(mainWindow().Display[i])))
+            if (common::Common::CloseColors(color, backColor(mainWindow().panes().Display[i])))
                 warn(QStringLiteral("Transmitted text font and receive pane %1 background colors "
                                     "are very close -- transmitted characters may be invisible")
                          .arg(n));
@@ -518,7 +521,7 @@ void DisplayTab::FontSelector_DblClick(qint16 index)
         return;
     const std::size_t n = std::size_t(index);
     QWidget *target =
-        index == 3 ? mainWindow().Frequency : static_cast<QWidget *>(mainWindow().Display[n]);
+        index == 3 ? mainWindow().tuning().Frequency : static_cast<QWidget *>(mainWindow().panes().Display[n]);
     const platform::FontChoice preset{FontSelector[n]->text(), double(SizeSlider[n]->value()),
                                       target->font().bold(), target->font().italic()};
     runFontDialog(QStringLiteral("FontSelector_DblClick"), preset,
@@ -556,14 +559,14 @@ void DisplayTab::SizeSlider_Scroll(qint16 index)
         const int points = scrolled(SizeSlider.at(n));
         SizeLabel[n]->setText(QString::number(points));
         if (index == 3) {
-            setPointSize(mainWindow().Frequency, points);
+            setPointSize(mainWindow().tuning().Frequency, points);
             PSKDisplay::SaveFrequencyScaleFontMetrics();
             PSKDisplay::DrawFrequencyScale();
             return;
         }
         setPointSize(TrialReceive[n], points);
         setPointSize(TrialTransmit[n], points);
-        setPointSize(mainWindow().Display[n], points);
+        setPointSize(mainWindow().panes().Display[n], points);
         PSKDisplay::SaveFontSize(index);
     });
 }
@@ -650,9 +653,9 @@ void DisplayTab::DefaultColorCmd_Click()
         PSKDisplay::SetPaneColor(2, 16776960);
         for (qint16 n = 0; n < 3; ++n) {
             const std::size_t i = std::size_t(n);
-            setBackColor(m.Display[i], 0);
+            setBackColor(m.panes().Display[i], 0);
             PSKDisplay::SavePaneBackColor(n, 0);
-            setBackColor(m.PanelID[i], PSKDisplay::GetPaneColor(n));
+            setBackColor(m.panes().PanelID[i], PSKDisplay::GetPaneColor(n));
             PSKDisplay::UpdatePanelID(n);
         }
         PSKDisplay::SetTransmittedTextColor(16777215);
@@ -672,7 +675,7 @@ void DisplayTab::BackGroundColorOptimizationButton_Click(qint16)
     mainwindow::trapErrors(displayHandler("BackGroundColorOptimizationButton_Click"), [this] {
         // Member 0 decides, whichever member was clicked.
         const bool dark = BackGroundColorOptimizationButton[0]->isChecked();
-        setBackColor(mainWindow().FreqMarkers, dark ? 0 : 16777215);
+        setBackColor(mainWindow().tuning().FreqMarkers, dark ? 0 : 16777215);
         if (!common::Common::SaveSetting(common::DisplayTabKeys::BackGroundColorOptimization,
                                          dark ? QStringLiteral("0") : QStringLiteral("1")))
             common::Common::ReportProgramError(

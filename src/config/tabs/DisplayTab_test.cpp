@@ -2,7 +2,10 @@
 #include "config/tabs/DisplayTab.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
+#include "display/ReceivePanes.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,18 +61,18 @@ TEST_F(DisplayTabTest, StartUpShowsTheStoredColoursInThePanesAndPreviews)
     setDisplay("BackGroundColorOptimization", "1");
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    EXPECT_EQ(backColor(main.Display[1]), 16711680);
+    EXPECT_EQ(backColor(main.panes().Display[1]), 16711680);
     EXPECT_EQ(textColor(setup.display().TrialReceive[1]), 255);
     EXPECT_EQ(backColor(setup.display().TrialTransmit[1]), 16711680);
     EXPECT_EQ(textColor(setup.display().TrialTransmit[1]), kWhite);
     EXPECT_EQ(textColor(setup.display().TrialReceive[0]), 65535);
-    EXPECT_EQ(display::colorValue(main.PanelID[1]->palette().color(QPalette::Window)), 255);
-    EXPECT_EQ(display::colorValue(main.PanelID[1]->palette().color(QPalette::WindowText)),
+    EXPECT_EQ(display::colorValue(main.panes().PanelID[1]->palette().color(QPalette::Window)), 255);
+    EXPECT_EQ(display::colorValue(main.panes().PanelID[1]->palette().color(QPalette::WindowText)),
               16711680);
     EXPECT_EQ(textColor(setup.display().KeyboardTrialTransmit), 32768);
     EXPECT_EQ(backColor(setup.display().KeyboardTrialTransmit), kWhite);
     EXPECT_TRUE(setup.display().BackGroundColorOptimizationButton[1]->isChecked());
-    EXPECT_EQ(display::colorValue(main.FreqMarkers->palette().color(QPalette::Window)), kWhite);
+    EXPECT_EQ(display::colorValue(main.tuning().FreqMarkers->palette().color(QPalette::Window)), kWhite);
     EXPECT_EQ(display::backColor(setup.display().SubbandColorSwatch[0]), 32768);
     EXPECT_EQ(display::backColor(setup.display().SubbandColorSwatch[1]), 255);
 }
@@ -87,7 +90,7 @@ TEST_F(DisplayTabTest, StoredFontsReachThePanesAndAMissingFaceIsLoggedButKept)
     EXPECT_TRUE(log.contains("Missing Receive Pane font: NoSuchFace"))
         << log.join('\n').toStdString();
     EXPECT_EQ(log.filter("Missing").size(), 1);
-    EXPECT_EQ(main.Display[0]->font().family(), "NoSuchFace");
+    EXPECT_EQ(main.panes().Display[0]->font().family(), "NoSuchFace");
     // A size beyond the slider's range puts it at the end; the label keeps the size.
     EXPECT_EQ(setup.display().SizeSlider[0]->value(), 24);
     EXPECT_EQ(setup.display().SizeLabel[0]->text(), "30");
@@ -145,7 +148,7 @@ TEST_F(DisplayTabTest, AReceiveColourCloseToItsBackgroundWarnsAndIsStillAppliedA
     EXPECT_EQ(textColor(setup.display().TrialReceive[1]), 0x101010);
     EXPECT_EQ(display::PSKDisplay::GetPaneColor(1), 0x101010);
     EXPECT_EQ(displayKey("PaneColor1"), "1052688");
-    EXPECT_EQ(display::colorValue(main.PanelID[1]->palette().color(QPalette::Window)), 0x101010);
+    EXPECT_EQ(display::colorValue(main.panes().PanelID[1]->palette().color(QPalette::Window)), 0x101010);
     EXPECT_EQ(journal(), QStringList{"PSKDisplay.UpdatePanelID(1)"});
 
     // A cancel applies the start colour again, and the warning comes again.
@@ -161,20 +164,20 @@ TEST_F(DisplayTabTest, ABackgroundAppliesToTheWholePaneAndSparesTheSelectedChann
 {
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    const QColor selectedNumber = main.PanelID[0]->palette().color(QPalette::WindowText);
+    const QColor selectedNumber = main.panes().PanelID[0]->palette().color(QPalette::WindowText);
     for (int n : {0, 2}) {
         prompts.answerNextColor(1, 0x402000);
         setup.display().BackColorCmd[std::size_t(n)]->click();
     }
     EXPECT_TRUE(newBoxes().isEmpty());
     for (int n : {0, 2}) {
-        EXPECT_EQ(backColor(main.Display[std::size_t(n)]), 0x402000);
+        EXPECT_EQ(backColor(main.panes().Display[std::size_t(n)]), 0x402000);
         EXPECT_EQ(backColor(setup.display().TrialTransmit[std::size_t(n)]), 0x402000);
         EXPECT_EQ(displayKey(QStringLiteral("PaneBackgroundColor%1").arg(n)), "4202496");
     }
     // Channel 0 is the active one.
-    EXPECT_EQ(main.PanelID[0]->palette().color(QPalette::WindowText), selectedNumber);
-    EXPECT_EQ(display::colorValue(main.PanelID[2]->palette().color(QPalette::WindowText)),
+    EXPECT_EQ(main.panes().PanelID[0]->palette().color(QPalette::WindowText), selectedNumber);
+    EXPECT_EQ(display::colorValue(main.panes().PanelID[2]->palette().color(QPalette::WindowText)),
               0x402000);
 }
 
@@ -252,7 +255,7 @@ TEST_F(DisplayTabTest, MovingASizeSliderAppliesAndSavesTheSize)
     setup.display().SizeSlider[2]->triggerAction(QAbstractSlider::SliderPageStepAdd);
     const int points = setup.display().SizeSlider[2]->value();
     EXPECT_EQ(setup.display().SizeLabel[2]->text(), QString::number(points));
-    EXPECT_EQ(main.Display[2]->font().pointSize(), points);
+    EXPECT_EQ(main.panes().Display[2]->font().pointSize(), points);
     EXPECT_EQ(displayKey("PaneFontSize2"), QString::number(points));
 
     setup.display().SizeSlider[3]->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -274,7 +277,7 @@ TEST_F(DisplayTabTest, TheScaleTakesItsFontAndColoursAndSavesThemAll)
     setup.display().FontSelector_DblClick(3);
     EXPECT_EQ(setup.display().FontSelector[3]->font().family(), "DejaVu Sans Mono");
     EXPECT_TRUE(setup.display().FontSelector[3]->font().italic());
-    EXPECT_EQ(main.Frequency->font().pointSizeF(), 9.5);
+    EXPECT_EQ(main.tuning().Frequency->font().pointSizeF(), 9.5);
     EXPECT_EQ(displayKey("FreqScaleFontName"), "DejaVu Sans Mono");
     EXPECT_EQ(displayKey("FreqScaleFontSize"), "9.5");
     EXPECT_EQ(displayKey("FreqScaleFontItalic"), "True");
@@ -282,7 +285,7 @@ TEST_F(DisplayTabTest, TheScaleTakesItsFontAndColoursAndSavesThemAll)
     prompts.answerNextColor(1, 65280);
     setup.display().FontColorCmd[4]->click();
     EXPECT_EQ(display::backColor(setup.display().SubbandColorSwatch[1]), 65280);
-    EXPECT_EQ(display::colorValue(main.Frequency->palette().color(QPalette::WindowText)), 65280);
+    EXPECT_EQ(display::colorValue(main.tuning().Frequency->palette().color(QPalette::WindowText)), 65280);
     EXPECT_EQ(displayKey("FreqScaleFontColor1"), "65280");
     EXPECT_EQ(displayKey("FreqScaleFontColor0"), "32768");
     EXPECT_EQ(journal().count("PSKDisplay.DrawFrequencyScale"), 2);

@@ -9,6 +9,8 @@
 #include "config/tabs/GeneralTab.h"
 #include "config/tabs/DisplayTab.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
+#include "logging/LoggingPanel.h"
 #include "macros/MorvaneTimedMacros.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/FrequencyBoxes.h"
@@ -436,7 +438,7 @@ void GeneralTab::SpotGridsFormat_Click(qint16)
         else if (SpotGridsFormat[1]->isChecked())
             save(GeneralTabKeys::SpotGridsFormat, QStringLiteral("1"), "SpotGridsFormat_Click");
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->UpdateOutgoingSpot();
+            main->logging().UpdateOutgoingSpot();
     });
 }
 
@@ -453,7 +455,7 @@ void GeneralTab::AutoArchiveCheckbox_Click(qint16 index)
         const bool ticked = AutoArchiveCheckbox.at(std::size_t(index))->checkState() == Qt::Checked;
         if (index == 1) {
             if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-                main->SetAutoArchiveTimeStamp(ticked);
+                main->panes().SetAutoArchiveTimeStamp(ticked);
             return;
         }
         if (ignoringChanges())

@@ -3,6 +3,7 @@
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/GeneralTab.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/MorvaneInfo.h"
 #include "platform/FakeShell.h"
@@ -205,7 +206,7 @@ TEST_F(GeneralTabTest, TheArchiveBoxActsOutsideTheBracketAndResetsTheCaption)
     EXPECT_EQ(stamps(), QStringList({"AutoArchive disabled", "AutoArchive enabled"}));
     EXPECT_EQ(setup.general().AutoArchiveFrame->title(), "Auto Archiving");
     setup.general().AutoArchiveCheckbox[1]->setChecked(true);
-    EXPECT_TRUE(mainwindow::MorvaneMain::instance().AutoArchiveTimestampTimer.isActive());
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().panes().AutoArchiveTimestampTimer.isActive());
 }
 
 TEST_F(GeneralTabTest, TheArchiveFolderPromptChangesNothingWhenCancelled)

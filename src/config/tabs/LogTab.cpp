@@ -404,7 +404,7 @@ void LogTab::SpotNotes_Change()
 {
     mainwindow::trapErrors(logHandler("SpotNotes_Change"), [this] {
         saveLogKey(common::LogSettings::SpotNotes, SpotNotes->text(), "SpotNotes_Change");
-        mainwindow::MorvaneMain::instance().UpdateOutgoingSpot();
+        mainwindow::MorvaneMain::instance().logging().UpdateOutgoingSpot();
     });
 }
 

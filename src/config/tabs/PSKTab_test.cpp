@@ -1,6 +1,7 @@
 #include "config/SetupFixture.h"
 #include "config/tabs/PskTab.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,7 @@ QString stored(const char *section, const char *key)
 
 QColor afcLabelColour()
 {
-    return mainwindow::MorvaneMain::instance().PSKAFCLabel->palette().color(QPalette::WindowText);
+    return mainwindow::MorvaneMain::instance().psk().PSKAFCLabel->palette().color(QPalette::WindowText);
 }
 
 // The engine refuses 100000 ppm or more: such an entry is refused with a
@@ -98,7 +99,7 @@ TEST_F(SetupTest, TransmitModulationTakesTheReceiverAlongExceptForTune)
     EXPECT_TRUE(setup.psk().RcvModeButton[2]->isChecked());
     EXPECT_EQ(stored("Transmitter", "Modulation"), "2");
     EXPECT_EQ(stored("Receiver", "Modulation"), "2");
-    EXPECT_EQ(main.SwitchModulationCmd->toolTip(), "click to select BPSK modulation");
+    EXPECT_EQ(main.psk().SwitchModulationCmd->toolTip(), "click to select BPSK modulation");
     EXPECT_FALSE(setup.IgnoreChangesFlag);
     EXPECT_EQ(psk::PSKXcvr::GetSideband(), 0);
     // The demodulator follows at once.

@@ -59,7 +59,7 @@ mainwindow::MorvaneMain &phoneMainWindow()
 
 bool phoneModeSet(Index mode)
 {
-    return phoneMainWindow().modes.ModeButton[std::size_t(mode)]->isChecked();
+    return phoneMainWindow().modes.isMode(mode);
 }
 
 QLabel *phoneCaption(const char *text)

@@ -15,6 +15,7 @@
 #include "psk/PSKXcvr.h"
 #include "platform/PromptService.h"
 #include "psk/PSKTabValues.h"
+#include "psk/PskPanel.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -52,12 +53,8 @@ mainwindow::MorvaneMain &pskMainWindow()
 // The PSK31, PSK63 or PSK125 mode button that is set, in that order; -1 none.
 qint16 pskPskVariant()
 {
-    const auto &buttons = pskMainWindow().modes.ModeButton;
-    for (const Index mode : {Index::PSK31, Index::PSK63, Index::PSK125}) {
-        if (buttons[std::size_t(mode)]->isChecked())
-            return mode;
-    }
-    return -1;
+    const qint16 mode = pskMainWindow().modes.currentMode();
+    return common::isPskMode(mode) ? mode : qint16(-1);
 }
 
 struct pskSliderDesign
@@ -450,11 +447,11 @@ void PskTab::PskSlider_Change(int which)
         if (which != int(PskSlider::AFCLimit))
             return;
         // Red at the Doppler limit, however the slider got there.
-        QPalette palette = pskMainWindow().PSKAFCLabel->palette();
+        QPalette palette = pskMainWindow().psk().PSKAFCLabel->palette();
         palette.setColor(QPalette::WindowText, value == PSKXcvr::GetAFCDopplerValue()
                                                    ? QColor(255, 0, 0)
                                                    : QColor(0, 0, 0));
-        pskMainWindow().PSKAFCLabel->setPalette(palette);
+        pskMainWindow().psk().PSKAFCLabel->setPalette(palette);
         unlessIgnoringChanges([] { PSKXcvr::SaveRcvAFCLimitParameter(); });
     });
 }
@@ -601,7 +598,7 @@ void PskTab::RcvModeButton_Click(qint16 index)
     mainwindow::trapErrors(pskHandler("RcvModeButton_Click"), [this, index] {
         const bool qpsk = index == 1 || index == 2;
         PSKXcvr::UpdateXCVRMode(index == 2 || index == 5 ? 0 : 1);
-        pskMainWindow().SwitchModulationCmd->setToolTip(
+        pskMainWindow().psk().SwitchModulationCmd->setToolTip(
             qpsk ? QStringLiteral("click to select BPSK modulation")
                  : QStringLiteral("click to select QPSK modulation"));
         const qint16 variant = pskPskVariant();

@@ -59,7 +59,7 @@ mainwindow::MorvaneMain &pttMainWindow()
 
 bool pttModeSet(Index mode)
 {
-    return pttMainWindow().modes.ModeButton[std::size_t(mode)]->isChecked();
+    return pttMainWindow().modes.isMode(mode);
 }
 
 // The set button's index; -1 when none is.

@@ -59,7 +59,7 @@ mainwindow::MorvaneMain &soundMainWindow()
 
 bool soundModeSet(Index mode)
 {
-    return soundMainWindow().modes.ModeButton[std::size_t(mode)]->isChecked();
+    return soundMainWindow().modes.isMode(mode);
 }
 
 bool soundPskModeSet()

@@ -1,10 +1,11 @@
 // The main window's share of the pane archive: the periodic time stamp.
 #include "common/SharedTypes.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 
-namespace mainwindow {
+namespace display {
 
 namespace {
 
@@ -15,9 +16,9 @@ constexpr qint16 kTicksPerStamp = 5;
 
 // A fresh count either way, so that the first stamp comes a full five
 // minutes after the box was ticked.
-void MorvaneMain::SetAutoArchiveTimeStamp(bool flag)
+void ReceivePanes::SetAutoArchiveTimeStamp(bool flag)
 {
-    trapErrors(QStringLiteral("MorvaneMain.SetAutoArchiveTimeStamp"), [this, flag] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.SetAutoArchiveTimeStamp"), [this, flag] {
         ArchiveTickCount = 0;
         AutoArchiveTimestampTimer.stop();
         if (flag)
@@ -27,17 +28,17 @@ void MorvaneMain::SetAutoArchiveTimeStamp(bool flag)
 
 // Runs whether or not archiving is enabled: Archive drops the stamps while
 // it is not.
-void MorvaneMain::AutoArchiveTimestampTimer_Timer()
+void ReceivePanes::AutoArchiveTimestampTimer_Timer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.AutoArchiveTimestampTimer_Timer"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.AutoArchiveTimestampTimer_Timer"), [this] {
         if (++ArchiveTickCount < kTicksPerStamp)
             return;
         ArchiveTickCount = 0;
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
-            if (display::PSKDisplay::PaneEnabled(pane))
-                display::PSKDisplay::Archive(pane, QString(), true);
+            if (PSKDisplay::PaneEnabled(pane))
+                PSKDisplay::Archive(pane, QString(), true);
         }
     });
 }
 
-} // namespace mainwindow
+} // namespace display

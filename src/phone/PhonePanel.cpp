@@ -1,20 +1,27 @@
 // The main window's QSO audio procedures; they record their calls until the
 // QSO audio work fills them.
+#include "phone/PhonePanel.h"
+
 #include "mainwindow/MorvaneMain.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/CallJournal.h"
 
-namespace mainwindow {
+namespace phone {
 
-void MorvaneMain::ShutdownAudioRecording()
+PhonePanel::PhonePanel(mainwindow::MorvaneMain &main)
+    : m_main(main)
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ShutdownAudioRecording"), {});
-    phone::QSOAudioModule::Terminate();
 }
 
-void MorvaneMain::InitializeAudio()
+void PhonePanel::ShutdownAudioRecording()
+{
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ShutdownAudioRecording"), {});
+    QSOAudioModule::Terminate();
+}
+
+void PhonePanel::InitializeAudio()
 {
     platform::CallJournal::Record(QStringLiteral("MorvaneMain.InitializeAudio"), {});
 }
 
-} // namespace mainwindow
+} // namespace phone

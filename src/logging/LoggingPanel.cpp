@@ -1,13 +1,20 @@
 // The main window's spotting procedure; it records its calls until the
 // spotting work fills it.
+#include "logging/LoggingPanel.h"
+
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 
-namespace mainwindow {
+namespace logging {
 
-void MorvaneMain::UpdateOutgoingSpot()
+LoggingPanel::LoggingPanel(mainwindow::MorvaneMain &main)
+    : m_main(main)
+{
+}
+
+void LoggingPanel::UpdateOutgoingSpot()
 {
     platform::CallJournal::Record(QStringLiteral("MorvaneMain.UpdateOutgoingSpot"), {});
 }
 
-} // namespace mainwindow
+} // namespace logging

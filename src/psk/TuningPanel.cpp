@@ -1,9 +1,12 @@
-// The main window's tuning-display controls: zoom, pan and height, and the
+// The tuning panel's controls: zoom, pan and height, and the
 // mouse on the waterfall, the marker strip and the signal bar.
+#include "psk/TuningPanel.h"
+
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
@@ -26,7 +29,7 @@
 #include <QRadioButton>
 #include <cmath>
 
-namespace mainwindow {
+namespace psk {
 
 namespace {
 
@@ -77,7 +80,12 @@ bool afskSelected()
 
 } // namespace
 
-void MorvaneMain::createTuningControls()
+TuningPanel::TuningPanel(mainwindow::MorvaneMain &main)
+    : m_main(main)
+{
+}
+
+void TuningPanel::createTuningControls()
 {
     HorizontalZoomDownCmd = tuningButton("-", "zoom the tuning display out", TuningFrame, 112, 18);
     HorizontalZoomUpCmd = tuningButton("+", "zoom the tuning display in", TuningFrame, 136, 18);
@@ -114,7 +122,7 @@ void MorvaneMain::createTuningControls()
     VerticalHeight->setToolTip(QStringLiteral("Vert height"));
     HorizontalPanBackground->setToolTip(QStringLiteral("Horiz pan"));
     // The RTTY panel's notch box, which the RTTY frames take when they are built.
-    MMTTYNotchEnabledCheck = new QCheckBox(QStringLiteral("Notch"), this);
+    MMTTYNotchEnabledCheck = new QCheckBox(QStringLiteral("Notch"), &m_main);
     MMTTYNotchEnabledCheck->hide();
 
     Frequency->resize(Frequency->width(), kScaleStripHeight);
@@ -122,18 +130,12 @@ void MorvaneMain::createTuningControls()
     FreqMarkers->setScale(1024, FreqMarkers->height());
     FreqMarkers->setMouseTracking(true);
 
-    connect(HorizontalZoomDownCmd, &QPushButton::clicked, this,
-            &MorvaneMain::HorizontalZoomDownCmd_Click);
-    connect(HorizontalZoomUpCmd, &QPushButton::clicked, this,
-            &MorvaneMain::HorizontalZoomUpCmd_Click);
-    connect(HorizontalPanDownCmd, &QPushButton::clicked, this,
-            &MorvaneMain::HorizontalPanDownCmd_Click);
-    connect(HorizontalPanUpCmd, &QPushButton::clicked, this,
-            &MorvaneMain::HorizontalPanUpCmd_Click);
-    connect(VerticalHeightDownCmd, &QPushButton::clicked, this,
-            &MorvaneMain::VerticalHeightDownCmd_Click);
-    connect(VerticalHeightUpCmd, &QPushButton::clicked, this,
-            &MorvaneMain::VerticalHeightUpCmd_Click);
+    QObject::connect(HorizontalZoomDownCmd, &QPushButton::clicked, &m_main, [this] { HorizontalZoomDownCmd_Click(); });
+    QObject::connect(HorizontalZoomUpCmd, &QPushButton::clicked, &m_main, [this] { HorizontalZoomUpCmd_Click(); });
+    QObject::connect(HorizontalPanDownCmd, &QPushButton::clicked, &m_main, [this] { HorizontalPanDownCmd_Click(); });
+    QObject::connect(HorizontalPanUpCmd, &QPushButton::clicked, &m_main, [this] { HorizontalPanUpCmd_Click(); });
+    QObject::connect(VerticalHeightDownCmd, &QPushButton::clicked, &m_main, [this] { VerticalHeightDownCmd_Click(); });
+    QObject::connect(VerticalHeightUpCmd, &QPushButton::clicked, &m_main, [this] { VerticalHeightUpCmd_Click(); });
     HorizontalPanBackground->mouseDown = [this](qint16 b, qint16 s, float x) {
         HorizontalPanBackground_MouseDown(b, s, x);
     };
@@ -143,29 +145,29 @@ void MorvaneMain::createTuningControls()
     HorizontalPanBackground->mouseUp = [this](qint16 b, qint16 s, float x) {
         HorizontalPanBackground_MouseUp(b, s, x);
     };
-    onMousePress(Waterfall, [this](QMouseEvent *e) {
-        Waterfall_MouseDown(buttonCode(e->button()), shiftMask(e->modifiers()),
+    mainwindow::onMousePress(Waterfall, [this](QMouseEvent *e) {
+        Waterfall_MouseDown(mainwindow::buttonCode(e->button()), mainwindow::shiftMask(e->modifiers()),
                             tuningUnits(*Waterfall, e));
     });
-    onMousePress(FreqMarkers, [this](QMouseEvent *e) {
-        FreqMarkers_MouseDown(buttonCode(e->button()), shiftMask(e->modifiers()),
+    mainwindow::onMousePress(FreqMarkers, [this](QMouseEvent *e) {
+        FreqMarkers_MouseDown(mainwindow::buttonCode(e->button()), mainwindow::shiftMask(e->modifiers()),
                               tuningUnits(*FreqMarkers, e));
     });
     FreqMarkers->installEventFilter(new TuningMoveFilter(FreqMarkers, [this](QMouseEvent *e) {
-        FreqMarkers_MouseMove(buttonCode(e->buttons()), shiftMask(e->modifiers()),
+        FreqMarkers_MouseMove(mainwindow::buttonCode(e->buttons()), mainwindow::shiftMask(e->modifiers()),
                               tuningUnits(*FreqMarkers, e));
     }));
-    onMousePress(SignalStrengthControl, [this](QMouseEvent *e) {
-        SignalStrengthControl_MouseDown(buttonCode(e->button()), shiftMask(e->modifiers()),
+    mainwindow::onMousePress(SignalStrengthControl, [this](QMouseEvent *e) {
+        SignalStrengthControl_MouseDown(mainwindow::buttonCode(e->button()), mainwindow::shiftMask(e->modifiers()),
                                         tuningUnits(*SignalStrengthControl, e));
     });
 }
 
 // --- Zoom -------------------------------------------------------------------------------
 
-void MorvaneMain::HorizontalZoom_Change()
+void TuningPanel::HorizontalZoom_Change()
 {
-    trapErrors(QStringLiteral("MorvaneMain.HorizontalZoom_Change"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.HorizontalZoom_Change"), [this] {
         const int z = std::max(HorizontalZoom->text().toInt(), 1);
         const float limit = MaxDisplayFreq - MaxDisplayFreq / float(z);
         SetHorizontalPanLimit(limit);
@@ -178,43 +180,43 @@ void MorvaneMain::HorizontalZoom_Change()
     });
 }
 
-void MorvaneMain::HorizontalZoomDownCmd_Click()
+void TuningPanel::HorizontalZoomDownCmd_Click()
 {
     const qint16 z = display::PSKDisplay::GetHZoom();
     display::PSKDisplay::SetHZoom(z == 4 ? 2 : 1);
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::HorizontalZoomUpCmd_Click()
+void TuningPanel::HorizontalZoomUpCmd_Click()
 {
     const qint16 z = display::PSKDisplay::GetHZoom();
     display::PSKDisplay::SetHZoom(z == 1 ? 2 : 4);
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::SetHorizontalPanLimit(float limit)
+void TuningPanel::SetHorizontalPanLimit(float limit)
 {
     HorizontalPanLimit = limit;
     if (limit != 0.0f)
         HorizontalPanBackground->setScaleWidth((1.0 + double(PanSliderRatio)) * double(limit));
 }
 
-qint32 MorvaneMain::GetHorizonalPanPixelLimit() const
+qint32 TuningPanel::GetHorizonalPanPixelLimit() const
 {
     return psk::tuning::nearest(double(HorizontalPanLimit) / double(MaxDisplayFreq) *
                                 Waterfall->scaleWidth());
 }
 
-void MorvaneMain::SetMaxDisplayFreq(float frequency)
+void TuningPanel::SetMaxDisplayFreq(float frequency)
 {
     MaxDisplayFreq = frequency;
 }
 
 // --- Pan -------------------------------------------------------------------------------
 
-void MorvaneMain::HorizontalPanBackground_MouseDown(qint16, qint16, float X)
+void TuningPanel::HorizontalPanBackground_MouseDown(qint16, qint16, float X)
 {
-    trapErrors(QStringLiteral("MorvaneMain.HorizontalPanBackground_MouseDown"), [this, X] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.HorizontalPanBackground_MouseDown"), [this, X] {
         const double left = HorizontalPanSlider->left();
         if (X >= left && X <= left + HorizontalPanSlider->unitWidth()) {
             PanDragOffset = float(X - left);
@@ -229,11 +231,11 @@ void MorvaneMain::HorizontalPanBackground_MouseDown(qint16, qint16, float X)
     });
 }
 
-void MorvaneMain::HorizontalPanBackground_MouseMove(qint16, qint16, float X)
+void TuningPanel::HorizontalPanBackground_MouseMove(qint16, qint16, float X)
 {
     if (PanDragOffset == -1.0f)
         return;
-    trapErrors(QStringLiteral("MorvaneMain.HorizontalPanBackground_MouseMove"), [this, X] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.HorizontalPanBackground_MouseMove"), [this, X] {
         double s = std::floor(double(X) - double(PanDragOffset));
         if (s <= 0) {
             s = 0;
@@ -247,10 +249,10 @@ void MorvaneMain::HorizontalPanBackground_MouseMove(qint16, qint16, float X)
         }
         HorizontalPanSlider->setLeft(s);
         const QString pan = QString::number(qint64(std::floor(s)));
-        if (ModeIsPSK()) {
+        if (m_main.ModeIsPSK()) {
             psk::PSKXcvr::DrawFrequencyScale();
             common::Common::SaveSetting(common::DisplaySettings::TuningDisplayHorizontalPanPSK, pan);
-        } else if (ModeIsRTTY()) {
+        } else if (m_main.ModeIsRTTY()) {
             rtty::MMTTYModule::DrawFrequencyScale();
             common::Common::SaveSetting(common::DisplaySettings::TuningDisplayHorizontalPanRTTY,
                                         pan);
@@ -258,14 +260,14 @@ void MorvaneMain::HorizontalPanBackground_MouseMove(qint16, qint16, float X)
     });
 }
 
-void MorvaneMain::HorizontalPanBackground_MouseUp(qint16, qint16, float)
+void TuningPanel::HorizontalPanBackground_MouseUp(qint16, qint16, float)
 {
     if (PanDragOffset >= 0.0f)
         PanDragOffset = -1.0f;
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::HorizontalPanDownCmd_Click()
+void TuningPanel::HorizontalPanDownCmd_Click()
 {
     const double step = double(HorizontalPanLimit) / 10;
     const double left = HorizontalPanSlider->left();
@@ -277,10 +279,10 @@ void MorvaneMain::HorizontalPanDownCmd_Click()
     }
     HorizontalPanUpCmd->setEnabled(true);
     display::PSKDisplay::DrawFrequencyScale();
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::HorizontalPanUpCmd_Click()
+void TuningPanel::HorizontalPanUpCmd_Click()
 {
     const double step = double(HorizontalPanLimit) / 10;
     const double left = HorizontalPanSlider->left();
@@ -292,12 +294,12 @@ void MorvaneMain::HorizontalPanUpCmd_Click()
     }
     HorizontalPanDownCmd->setEnabled(true);
     display::PSKDisplay::DrawFrequencyScale();
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
 // --- Height ------------------------------------------------------------------------------
 
-void MorvaneMain::UpdateTuningDisplayHeightArrows()
+void TuningPanel::UpdateTuningDisplayHeightArrows()
 {
     const QString caption = VerticalHeight->text();
     static const QStringList kCaptions = {"0.0", "1.0", "2.0", "4.0", "8.0"};
@@ -324,15 +326,15 @@ struct HeightStep
 
 } // namespace
 
-void MorvaneMain::VerticalHeightUpCmd_Click()
+void TuningPanel::VerticalHeightUpCmd_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.VerticalHeightUpCmd_Click"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.VerticalHeightUpCmd_Click"), [this] {
         const TuningResizeGuard guard;
-        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        m_main.setWindowState(m_main.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         const qint64 O = display::PSKDisplay::GetOriginalWaterfallHeightTwips();
         const qint64 M = FreqMarkers->height() * kTwips;
         const qint64 F = Frequency->height() * kTwips;
-        const qint64 H = outerHeightTwips();
+        const qint64 H = m_main.outerHeightTwips();
         const QString caption = VerticalHeight->text();
         static constexpr HeightStep kSteps[] = {{"1.0", "2.0", true, true},
                                                 {"2.0", "4.0", true, true},
@@ -370,27 +372,27 @@ void MorvaneMain::VerticalHeightUpCmd_Click()
                 VerticalHeightUpCmd->setEnabled(step->upOn);
             }
             display::PSKDisplay::SetIgnoreResize(true);
-            setOuterHeightTwips(qint32(N));
+            m_main.setOuterHeightTwips(qint32(N));
             QCoreApplication::processEvents();
             display::PSKDisplay::SetIgnoreResize(false);
             display::PSKDisplay::ResizeWindow();
         }
     });
-    RestoreMainWindowState();
-    RestoreFocus();
+    m_main.RestoreMainWindowState();
+    m_main.RestoreFocus();
     display::PSKDisplay::SaveRTTYPSKTuningDisplayHeight();
 }
 
-void MorvaneMain::VerticalHeightDownCmd_Click()
+void TuningPanel::VerticalHeightDownCmd_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.VerticalHeightDownCmd_Click"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.VerticalHeightDownCmd_Click"), [this] {
         const TuningResizeGuard guard;
         display::PSKDisplay::SetIgnoreResize(true);
-        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        m_main.setWindowState(m_main.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         const qint64 O = display::PSKDisplay::GetOriginalWaterfallHeightTwips();
         const qint64 M = FreqMarkers->height() * kTwips;
         const qint64 F = Frequency->height() * kTwips;
-        const qint64 H = outerHeightTwips();
+        const qint64 H = m_main.outerHeightTwips();
         const QString caption = VerticalHeight->text();
         struct Down
         {
@@ -413,29 +415,29 @@ void MorvaneMain::VerticalHeightDownCmd_Click()
             VerticalHeight->setText(QString::fromLatin1(d.next));
             VerticalHeightDownCmd->setEnabled(d.downOn);
             VerticalHeightUpCmd->setEnabled(true);
-            setOuterHeightTwips(qint32(std::max<qint64>(H - d.shrink, 0)));
+            m_main.setOuterHeightTwips(qint32(std::max<qint64>(H - d.shrink, 0)));
         }
         QCoreApplication::processEvents();
         display::PSKDisplay::SetIgnoreResize(false);
         display::PSKDisplay::ResizeWindow();
     });
-    RestoreMainWindowState();
-    RestoreFocus();
+    m_main.RestoreMainWindowState();
+    m_main.RestoreFocus();
     display::PSKDisplay::SaveRTTYPSKTuningDisplayHeight();
 }
 
 // --- The mouse on the tuning display ----------------------------------------------------
 
-void MorvaneMain::Waterfall_MouseDown(qint16 Button, qint16 Shift, float X)
+void TuningPanel::Waterfall_MouseDown(qint16 Button, qint16 Shift, float X)
 {
-    trapErrors(QStringLiteral("MorvaneMain.Waterfall_MouseDown"), [this, Button, Shift, X] {
-        const bool psk = ModeIsPSK();
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Waterfall_MouseDown"), [this, Button, Shift, X] {
+        const bool psk = m_main.ModeIsPSK();
         const auto opt = [this] {
-            if (OptimalOffsetCmd->isEnabled())
+            if (m_main.psk().OptimalOffsetCmd->isEnabled())
                 psk::PSKXcvr::SetOptimalRcvFrequency();
         };
         const auto rttyOpt = [this](bool flag) {
-            if (RTTYOptimalOffsetCmd->isEnabled())
+            if (m_main.RTTYOptimalOffsetCmd->isEnabled())
                 rtty::MMTTYModule::SetOptimalRcvFrequency(flag);
         };
         const auto rttyTransmit = [X] {
@@ -474,16 +476,16 @@ void MorvaneMain::Waterfall_MouseDown(qint16 Button, qint16 Shift, float X)
                 rttyOpt(true);
         }
     });
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::FreqMarkers_MouseDown(qint16 Button, qint16 Shift, float X)
+void TuningPanel::FreqMarkers_MouseDown(qint16 Button, qint16 Shift, float X)
 {
     if (!config::monitorEnabled()) {
         Waterfall_MouseDown(Button, Shift, X);
         return;
     }
-    trapErrors(QStringLiteral("MorvaneMain.FreqMarkers_MouseDown"), [X] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.FreqMarkers_MouseDown"), [X] {
         const qint16 channel = psk::PSKXcvr::GetClosestMonitorChannel(X);
         if (channel < 3 || channel > 49)
             return;
@@ -492,10 +494,10 @@ void MorvaneMain::FreqMarkers_MouseDown(qint16 Button, qint16 Shift, float X)
     });
 }
 
-void MorvaneMain::FreqMarkers_MouseMove(qint16, qint16, float X)
+void TuningPanel::FreqMarkers_MouseMove(qint16, qint16, float X)
 {
-    trapErrors(QStringLiteral("MorvaneMain.FreqMarkers_MouseMove"), [this, X] {
-        ResetMacroToolTipForm();
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.FreqMarkers_MouseMove"), [this, X] {
+        m_main.macros().ResetMacroToolTipForm();
         if (!config::monitorEnabled()) {
             FreqMarkers->setToolTip(QStringLiteral("click to set receive frequency for pane ") +
                                     QString::number(psk::PSKXcvr::ActiveChannel()));
@@ -508,12 +510,11 @@ void MorvaneMain::FreqMarkers_MouseMove(qint16, qint16, float X)
     });
 }
 
-void MorvaneMain::SignalStrengthControl_MouseDown(qint16, qint16, float X)
+void TuningPanel::SignalStrengthControl_MouseDown(qint16, qint16, float X)
 {
     psk::PSKXcvr::UpdateSquelchThreshold(psk::PSKXcvr::ActiveChannel(), X);
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::ResetMacroToolTipForm() {}
 
-} // namespace mainwindow
+} // namespace psk

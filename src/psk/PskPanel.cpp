@@ -1,13 +1,18 @@
-// The main window's PSK controls, engine timers and procedures; those not
+// The PSK panel's controls, engine timers and procedures; those not
 // filled yet record their calls until the PSK work fills them.
+#include "psk/PskPanel.h"
+
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PSKXcvr.h"
+#include "psk/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QCheckBox>
@@ -16,7 +21,7 @@
 #include <QPushButton>
 #include <cmath>
 
-namespace mainwindow {
+namespace psk {
 
 namespace {
 
@@ -27,26 +32,31 @@ void record(const char *procedure)
 
 } // namespace
 
-void MorvaneMain::createPSKControls()
+PskPanel::PskPanel(mainwindow::MorvaneMain &main)
+    : m_main(main)
 {
-    TransmitFrame = new QGroupBox(QStringLiteral("PSK transmit"), this);
+}
+
+void PskPanel::createPSKControls()
+{
+    TransmitFrame = new QGroupBox(QStringLiteral("PSK transmit"), &m_main);
     TransmitFrame->setObjectName(QStringLiteral("TransmitFrame"));
     TransmitFrame->setGeometry(8, 684, 880, 56);
-    IMDShading = new QWidget(ReceiveFrame);
+    IMDShading = new QWidget(m_main.ReceiveFrame);
     IMDShading->setGeometry(600, 16, 200, 36);
-    auto *imdCaption = new QLabel(QStringLiteral("IMD"), ReceiveFrame);
+    auto *imdCaption = new QLabel(QStringLiteral("IMD"), m_main.ReceiveFrame);
     imdCaption->setGeometry(604, 24, 28, 20);
-    RcvIMD = new QLabel(ReceiveFrame);
+    RcvIMD = new QLabel(m_main.ReceiveFrame);
     RcvIMD->setObjectName(QStringLiteral("RcvIMD"));
     RcvIMD->setGeometry(636, 24, 40, 20);
-    auto *peakCaption = new QLabel(QStringLiteral("peak"), ReceiveFrame);
+    auto *peakCaption = new QLabel(QStringLiteral("peak"), m_main.ReceiveFrame);
     peakCaption->setGeometry(680, 24, 32, 20);
-    PeakIMD = new QLabel(ReceiveFrame);
+    PeakIMD = new QLabel(m_main.ReceiveFrame);
     PeakIMD->setObjectName(QStringLiteral("PeakIMD"));
     PeakIMD->setGeometry(714, 24, 40, 20);
-    ResetIMDcmd = new QPushButton(QStringLiteral("X"), ReceiveFrame);
+    ResetIMDcmd = new QPushButton(QStringLiteral("X"), m_main.ReceiveFrame);
     ResetIMDcmd->setGeometry(758, 22, 24, 24);
-    ReceiveStatus = new QLabel(ReceiveFrame);
+    ReceiveStatus = new QLabel(m_main.ReceiveFrame);
     ReceiveStatus->setObjectName(QStringLiteral("ReceiveStatus"));
     ReceiveStatus->setAutoFillBackground(true);
     ReceiveStatus->setGeometry(812, 24, 20, 20);
@@ -58,35 +68,34 @@ void MorvaneMain::createPSKControls()
     }
     createPSKPanelSettingControls();
     createPSKXcvrControls();
-    createTuningControls();
+    m_main.tuning().createTuningControls();
 }
 
-void MorvaneMain::createPSKPanelSettingControls()
+void PskPanel::createPSKPanelSettingControls()
 {
-    PSKAFCLabel = new QLabel(QStringLiteral("AFC"), ReceiveFrame);
+    PSKAFCLabel = new QLabel(QStringLiteral("AFC"), m_main.ReceiveFrame);
     PSKAFCLabel->setObjectName(QStringLiteral("PSKAFCLabel"));
     PSKAFCLabel->setGeometry(520, 24, 28, 20);
-    SwitchModulationCmd = new QPushButton(QStringLiteral("~"), ReceiveFrame);
+    SwitchModulationCmd = new QPushButton(QStringLiteral("~"), m_main.ReceiveFrame);
     SwitchModulationCmd->setObjectName(QStringLiteral("SwitchModulationCmd"));
     SwitchModulationCmd->setGeometry(552, 22, 24, 24);
-    BroadBandDecodeCheck = new QCheckBox(ReceiveFrame);
+    BroadBandDecodeCheck = new QCheckBox(m_main.ReceiveFrame);
     BroadBandDecodeCheck->setObjectName(QStringLiteral("BroadBandDecodeCheck"));
     BroadBandDecodeCheck->setGeometry(436, 24, 20, 20);
-    BBDLabel = new QLabel(QStringLiteral("BBD"), ReceiveFrame);
+    BBDLabel = new QLabel(QStringLiteral("BBD"), m_main.ReceiveFrame);
     BBDLabel->setObjectName(QStringLiteral("BBDLabel"));
     BBDLabel->setGeometry(458, 24, 32, 20);
-    connect(BroadBandDecodeCheck, &QCheckBox::toggled, this,
-            &MorvaneMain::BroadBandDecodeCheck_Click);
+    QObject::connect(BroadBandDecodeCheck, &QCheckBox::toggled, &m_main, [this] { BroadBandDecodeCheck_Click(); });
 }
 
-void MorvaneMain::BroadBandDecodeCheck_Click()
+void PskPanel::BroadBandDecodeCheck_Click()
 {
     if (config::monitorEnabled() != BroadBandDecodeCheck->isChecked())
         config::setMonitorEnabled(BroadBandDecodeCheck->isChecked());
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::connectPSKTimers()
+void PskPanel::connectPSKTimers()
 {
     struct Design
     {
@@ -116,48 +125,48 @@ void MorvaneMain::connectPSKTimers()
         d.timer->setInterval(d.intervalMs);
         d.timer->setSingleShot(d.singleShot);
     }
-    connect(&DataTimer, &QTimer::timeout, this, &MorvaneMain::DataTimer_Timer);
-    connect(&StatusTimer, &QTimer::timeout, this, &MorvaneMain::StatusTimer_Timer);
-    connect(&IMDTimer, &QTimer::timeout, this, &MorvaneMain::IMDTimer_Timer);
-    connect(&IMDBlankingTimer, &QTimer::timeout, this, &MorvaneMain::IMDBlankingTimer_Timer);
-    connect(&ReceiveStatusTimer, &QTimer::timeout, this, &MorvaneMain::ReceiveStatusTimer_Timer);
-    connect(&MonitorCharTimer, &QTimer::timeout, this, &MorvaneMain::MonitorCharTimer_Timer);
+    QObject::connect(&DataTimer, &QTimer::timeout, &m_main, [this] { DataTimer_Timer(); });
+    QObject::connect(&StatusTimer, &QTimer::timeout, &m_main, [this] { StatusTimer_Timer(); });
+    QObject::connect(&IMDTimer, &QTimer::timeout, &m_main, [this] { IMDTimer_Timer(); });
+    QObject::connect(&IMDBlankingTimer, &QTimer::timeout, &m_main, [this] { IMDBlankingTimer_Timer(); });
+    QObject::connect(&ReceiveStatusTimer, &QTimer::timeout, &m_main, [this] { ReceiveStatusTimer_Timer(); });
+    QObject::connect(&MonitorCharTimer, &QTimer::timeout, &m_main, [this] { MonitorCharTimer_Timer(); });
     for (std::size_t i = 0; i < CharTimer.size(); ++i)
-        connect(&CharTimer[i], &QTimer::timeout, this, [this, i] { CharTimer_Timer(qint16(i)); });
-    connect(ResetIMDcmd, &QPushButton::clicked, this, &MorvaneMain::ResetIMDcmd_Click);
+        QObject::connect(&CharTimer[i], &QTimer::timeout, &m_main, [this, i] { CharTimer_Timer(qint16(i)); });
+    QObject::connect(ResetIMDcmd, &QPushButton::clicked, &m_main, [this] { ResetIMDcmd_Click(); });
 }
 
-void MorvaneMain::DataTimer_Timer()
+void PskPanel::DataTimer_Timer()
 {
     DataTimer.stop();
     psk::PSKXcvr::UpdateSignalQuality(pskengine::fnGetSignalLevel(psk::PSKXcvr::ActiveChannel()));
     psk::PSKXcvr::Update();
 }
 
-void MorvaneMain::StatusTimer_Timer()
+void PskPanel::StatusTimer_Timer()
 {
     StatusTimer.stop();
     psk::PSKXcvr::HandleNewStatus();
 }
 
-void MorvaneMain::IMDTimer_Timer()
+void PskPanel::IMDTimer_Timer()
 {
     IMDTimer.stop();
     psk::PSKXcvr::HandleNewIMDInfo();
 }
 
-void MorvaneMain::IMDBlankingTimer_Timer()
+void PskPanel::IMDBlankingTimer_Timer()
 {
     psk::PSKXcvr::ClearIMDInfo();
 }
 
-void MorvaneMain::ReceiveStatusTimer_Timer()
+void PskPanel::ReceiveStatusTimer_Timer()
 {
     ReceiveStatusTimer.stop();
     ReceiveStatus->hide();
 }
 
-void MorvaneMain::MonitorCharTimer_Timer()
+void PskPanel::MonitorCharTimer_Timer()
 {
     MonitorCharTimer.stop();
     if (MonitorCharTimerBusy)
@@ -167,42 +176,70 @@ void MorvaneMain::MonitorCharTimer_Timer()
     MonitorCharTimerBusy = false;
 }
 
-void MorvaneMain::ResetIMDcmd_Click()
+// The road of a received character: the engine's message enables the
+// channel's timer; its tick takes the characters from the channel's ring to
+// the pane, unless the pane is locked (UnlockPane restarts the timer).
+void PskPanel::CharTimer_Timer(qint16 index)
 {
-    psk::PSKXcvr::ResetPeakImd();
-    RestoreFocus();
+    if (index < 0 || index >= qint16(CharTimer.size()))
+        return;
+    const std::size_t i = std::size_t(index);
+    CharTimer[i].stop();
+    display::ReceivePanes &panes = m_main.panes();
+    bool &busy = panes.PaneCharTimerBusy[i];
+    if (busy)
+        return;
+    busy = true;
+    constexpr qint16 kEchoTimer = 3;
+    constexpr qint32 kEchoChannel = -1;
+    for (;;) {
+        const qint32 character = PSKXcvr::GetNewChar(index == kEchoTimer ? kEchoChannel : index);
+        if (character == 0 || !panes.ShowsNewChar(index))
+            break;
+        if (index == PSKXcvr::ActiveChannel() && !IMDBlankingTimer.isActive())
+            IMDBlankingTimer.start();
+        if (!panes.ShowNewChar(index, character))
+            break;
+    }
+    busy = false;
 }
 
-void MorvaneMain::IDCmd_Click()
+void PskPanel::ResetIMDcmd_Click()
+{
+    psk::PSKXcvr::ResetPeakImd();
+    m_main.RestoreFocus();
+}
+
+void PskPanel::IDCmd_Click()
 {
     record("IDCmd_Click");
-    TerminateRepeatMacro();
+    m_main.macros().TerminateRepeatMacro();
     TransmitCWID();
     IDCmd->setEnabled(false); // until the next transmit state
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
 // Both start from the stored frequency, which follows the engine at its
 // next data message.
-void MorvaneMain::NextSignalCmd_Click()
+void PskPanel::NextSignalCmd_Click()
 {
     record("NextSignalCmd_Click");
-    trapErrors(QStringLiteral("MorvaneMain.NextSignalCmd_Click"), [] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.NextSignalCmd_Click"), [] {
         psk::PSKXcvr::SetReceiveFrequency(pskengine::fnGetClosestPeak(
             qint32(std::nearbyint(psk::PSKXcvr::GetReceiveAudioFrequency())), 3500));
         psk::PSKXcvr::ResetPeakImd();
     });
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
-void MorvaneMain::PrevSignalCmd_Click()
+void PskPanel::PrevSignalCmd_Click()
 {
     record("PrevSignalCmd_Click");
-    trapErrors(QStringLiteral("MorvaneMain.PrevSignalCmd_Click"), [] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PrevSignalCmd_Click"), [] {
         psk::PSKXcvr::SetReceiveFrequency(pskengine::fnGetClosestPeak(
             qint32(std::nearbyint(psk::PSKXcvr::GetReceiveAudioFrequency())), 100));
         psk::PSKXcvr::ResetPeakImd();
     });
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-} // namespace mainwindow
+} // namespace psk

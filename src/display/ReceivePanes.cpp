@@ -1,7 +1,9 @@
-// The main window's receive-pane procedures: the pane locks that hold a
-// pane's received text back, the PSK character timers, the pane menu's
-// commands, the single Ctrl-click and the blink of held panes and of QSO
-// labels in error. The mouse in the panes is in MorvaneMainPaneMouse.cpp.
+// The receive panes' procedures: the pane locks that hold a pane's received
+// text back, the pane menu's commands, the single Ctrl-click and the blink of
+// held panes and of QSO labels in error. The mouse in the panes is in
+// ReceivePanesMouse.cpp.
+#include "display/ReceivePanes.h"
+
 #include "common/Combos.h"
 #include "common/Common.h"
 #include "common/CommonShell.h"
@@ -14,13 +16,14 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QTextEdit>
 
-namespace mainwindow {
+namespace display {
 
 namespace {
 
@@ -35,27 +38,27 @@ void recordMain(const char *procedure, const QStringList &arguments = {})
 // The lock of the pane's receive path in the current mode, or nullptr: in
 // PSK the busy flags 0-3 (3, the echo's, no pane sets), in RTTY one per
 // source, in CW one whatever the pane, in Phone none.
-bool *MorvaneMain::paneLock(qint16 pane)
+bool *ReceivePanes::paneLock(qint16 pane)
 {
-    if (ModeIsPSK()) {
+    if (m_main.ModeIsPSK()) {
         if (pane < 0 || pane >= qint16(PaneCharTimerBusy.size()))
             return nullptr;
         return &PaneCharTimerBusy[std::size_t(pane)];
     }
-    if (ModeIsRTTY()) {
+    if (m_main.ModeIsRTTY()) {
         if (pane < 0 || pane >= qint16(RTTYPaneLocks.size()))
             return nullptr;
         return &RTTYPaneLocks[std::size_t(pane)];
     }
-    if (modes.ModeButton[common::OperatingMode::CW]->isChecked())
+    if (m_main.modes.isMode(common::OperatingMode::CW))
         return &CWPaneLock;
     return nullptr;
 }
 
-void MorvaneMain::LockPane(qint16 pane)
+void ReceivePanes::LockPane(qint16 pane)
 {
     recordMain("LockPane", {QString::number(pane)});
-    trapErrors(QStringLiteral("MorvaneMain.LockPane"), [&] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.LockPane"), [&] {
         if (bool *lock = paneLock(pane))
             *lock = true;
     });
@@ -63,18 +66,18 @@ void MorvaneMain::LockPane(qint16 pane)
 
 // In PSK the characters that waited meanwhile are delivered now, not at the
 // next character received, which on a quiet channel may never come.
-void MorvaneMain::UnlockPane(qint16 pane)
+void ReceivePanes::UnlockPane(qint16 pane)
 {
     recordMain("UnlockPane", {QString::number(pane)});
-    trapErrors(QStringLiteral("MorvaneMain.UnlockPane"), [&] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.UnlockPane"), [&] {
         bool *lock = paneLock(pane);
         if (!lock)
             return;
         *lock = false;
-        if (ModeIsPSK()) {
+        if (m_main.ModeIsPSK()) {
             constexpr qint16 kEchoTimer = 3;
             constexpr qint32 kEchoChannel = -1;
-            QTimer &timer = CharTimer[std::size_t(pane)];
+            QTimer &timer = m_main.psk().CharTimer[std::size_t(pane)];
             if (psk::PSKXcvr::HoldsNewChar(pane == kEchoTimer ? kEchoChannel : pane) &&
                 !timer.isActive())
                 timer.start();
@@ -85,87 +88,79 @@ void MorvaneMain::UnlockPane(qint16 pane)
     });
 }
 
-void MorvaneMain::CharTimer_Timer(qint16 index)
+bool ReceivePanes::ShowsNewChar(qint16 source) const
 {
-    if (index < 0 || index >= qint16(CharTimer.size()))
-        return;
-    const std::size_t i = std::size_t(index);
-    CharTimer[i].stop();
-    if (PaneCharTimerBusy[i])
-        return;
-    PaneCharTimerBusy[i] = true;
-    display::PSKDisplay::HandleNewChar(index);
-    PaneCharTimerBusy[i] = false;
+    return PSKDisplay::ShowsNewChar(source);
 }
 
-void MorvaneMain::SetAltDisplayFlag(bool value)
+bool ReceivePanes::ShowNewChar(qint16 source, qint32 character)
 {
-    transmit.AltDisplayFlag = value;
+    return PSKDisplay::HandleNewChar(source, character);
 }
 
-bool MorvaneMain::RTTYModemCharHandlerLocked() const
+bool ReceivePanes::RTTYModemCharHandlerLocked() const
 {
     return RTTYPaneLocks[common::RttyPane::ExternalModem];
 }
 
-bool MorvaneMain::CWHandlerLocked() const
+bool ReceivePanes::CWHandlerLocked() const
 {
     return CWPaneLock;
 }
 
-qint16 MorvaneMain::GetRightMousePane() const
+qint16 ReceivePanes::GetRightMousePane() const
 {
     return RightMousePane;
 }
 
 // The pane menu's commands act on the pane last right-pressed.
-void MorvaneMain::popClear_Click()
+void ReceivePanes::popClear_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.popClear_Click"), [this] {
-        display::PSKDisplay::Clear(RightMousePane);
-        RestoreFocus();
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.popClear_Click"), [this] {
+        PSKDisplay::Clear(RightMousePane);
+        m_main.RestoreFocus();
     });
 }
 
-void MorvaneMain::popClearAll_Click()
+void ReceivePanes::popClearAll_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.popClearAll_Click"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.popClearAll_Click"), [this] {
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane)
-            display::PSKDisplay::Clear(pane);
-        transmit.popXclear_Click();
+            PSKDisplay::Clear(pane);
+        m_main.transmit.popXclear_Click();
     });
 }
 
-void MorvaneMain::popEqualize_Click()
+void ReceivePanes::popEqualize_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.popEqualize_Click"), [this] {
-        display::PSKDisplay::EqualizeAllPaneSplits();
-        RestoreFocus();
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.popEqualize_Click"), [this] {
+        PSKDisplay::EqualizeAllPaneSplits();
+        m_main.RestoreFocus();
     });
 }
 
-void MorvaneMain::popSave_Click()
+void ReceivePanes::popSave_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.popSave_Click"), [this] {
-        display::PSKDisplay::SaveFile(RightMousePane);
-        RestoreFocus();
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.popSave_Click"), [this] {
+        PSKDisplay::SaveFile(RightMousePane);
+        m_main.RestoreFocus();
     });
 }
 
 // A missing archive, or one nothing opens, shows nothing.
-void MorvaneMain::popArchive_Click()
+void ReceivePanes::popArchive_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.popArchive_Click"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.popArchive_Click"), [this] {
         common::Common::RunShellExecute(QStringLiteral("Open"),
-                                        display::PSKDisplay::ArchiveFilename(RightMousePane),
+                                        PSKDisplay::ArchiveFilename(RightMousePane),
                                         QString(), QString(), 1);
-        RestoreFocus();
+        m_main.RestoreFocus();
     });
 }
 
-void MorvaneMain::SingleControlClickTimer_Timer()
+void ReceivePanes::SingleControlClickTimer_Timer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.SingleControlClickTimer_Timer"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.SingleControlClickTimer_Timer"), [this] {
         SingleControlClickTimer.stop();
         DoSingleControlClick();
     });
@@ -174,18 +169,18 @@ void MorvaneMain::SingleControlClickTimer_Timer()
 // Every 250 ms: held panes' ID boxes blink from the start; once the start-up
 // has finished, the labels of QSO fields in error blink red and their rows
 // are switched on, the others are black and follow their rows.
-void MorvaneMain::BlinkTimer_Timer()
+void ReceivePanes::BlinkTimer_Timer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.BlinkTimer_Timer"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.BlinkTimer_Timer"), [this] {
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
-            if (!display::PSKDisplay::PaneSuspended(pane))
+            if (!PSKDisplay::PaneSuspended(pane))
                 continue;
             if (BlinkOn)
-                display::PSKDisplay::UpdatePanelID(pane);
+                PSKDisplay::UpdatePanelID(pane);
             else
                 PanelID[std::size_t(pane)]->clear();
         }
-        if (!GetMorvaneInitialized())
+        if (!m_main.GetMorvaneInitialized())
             return;
 
         constexpr qint16 kQSOLabels = 14;
@@ -196,7 +191,7 @@ void MorvaneMain::BlinkTimer_Timer()
         constexpr qint32 kBlack = 0;
         const auto &rowEnable = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable;
         for (qint16 field = 0; field < kQSOLabels; ++field) {
-            QLabel *label = qsoFields.qsolabel[std::size_t(field)];
+            QLabel *label = m_main.qsoFields.qsolabel[std::size_t(field)];
             const qint16 row = qsoinfo::QSOInfoLayout::QSOInfoRow(field);
             if (logging::PSKMinilog::LogFieldError(field)) {
                 if (row >= 0)
@@ -208,9 +203,9 @@ void MorvaneMain::BlinkTimer_Timer()
             display::setTextColor(label, kBlack);
             const bool notesRowOn = rowEnable[kNotesRow]->isChecked();
             if (field == kNotesLabel)
-                label->setVisible(notesRowOn && display::PSKDisplay::GetNotesVisible());
+                label->setVisible(notesRowOn && PSKDisplay::GetNotesVisible());
             else if (field == kQSLMsgLabel)
-                label->setVisible(notesRowOn && !display::PSKDisplay::GetNotesVisible());
+                label->setVisible(notesRowOn && !PSKDisplay::GetNotesVisible());
             else if (row >= 0 && rowEnable[std::size_t(row)]->isChecked())
                 label->setVisible(true);
         }
@@ -219,11 +214,11 @@ void MorvaneMain::BlinkTimer_Timer()
 }
 
 // The channel that a netted transmission makes active is the one clicked.
-void MorvaneMain::DoSingleControlClick()
+void ReceivePanes::DoSingleControlClick()
 {
-    trapErrors(QStringLiteral("MorvaneMain.DoSingleControlClick"), [this] {
-        common::Common::SetCombo(QSOPaneCombo, QString::number(psk::PSKXcvr::ActiveChannel()));
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.DoSingleControlClick"), [this] {
+        common::Common::SetCombo(m_main.psk().QSOPaneCombo, QString::number(psk::PSKXcvr::ActiveChannel()));
     });
 }
 
-} // namespace mainwindow
+} // namespace display

@@ -10,6 +10,7 @@
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
 #include "display/PaneMouseFilter.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
@@ -18,6 +19,7 @@
 #include "platform/Sleeper.h"
 #include "position/DXGridModule.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/Dispatcher.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -34,15 +36,13 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 
-namespace mainwindow {
+namespace display {
 
 namespace {
 
-namespace PSKDisplay = display::PSKDisplay;
-
-constexpr qint16 kLeftButton = 1;
-constexpr qint16 kRightButton = 2;
-constexpr qint16 kMiddleButton = 4;
+constexpr qint16 kLeft = 1;
+constexpr qint16 kRight = 2;
+constexpr qint16 kMiddle = 4;
 constexpr qint16 kCtrl = 2;
 constexpr qint16 kAlt = 4;
 constexpr qint16 kCtrlAlt = 6;
@@ -83,28 +83,44 @@ qint32 colourAfter(const QTextEdit &pane, int position)
 
 } // namespace
 
-void MorvaneMain::createPaneControls()
+ReceivePanes::ReceivePanes(mainwindow::MorvaneMain &main)
+    : m_main(main)
 {
-    TXFreqLock = new QCheckBox(QStringLiteral("net"), TransmitFrame);
-    TXFreqLock->setObjectName(QStringLiteral("TXFreqLock"));
-    TXFreqLock->setGeometry(140, 24, 80, 20);
-    for (QTextEdit *pane : Display)
-        pane->setContextMenuPolicy(Qt::PreventContextMenu);
-    new display::PaneMouseFilter(*this);
-    connect(transmit.popClear, &QAction::triggered, this, &MorvaneMain::popClear_Click);
-    connect(transmit.popSave, &QAction::triggered, this, &MorvaneMain::popSave_Click);
-    connect(transmit.popArchive, &QAction::triggered, this, &MorvaneMain::popArchive_Click);
+    AutoArchiveTimestampTimer.setObjectName(QStringLiteral("AutoArchiveTimestampTimer"));
+    AutoArchiveTimestampTimer.setInterval(60000);
+    SingleControlClickTimer.setObjectName(QStringLiteral("SingleControlClickTimer"));
+    SingleControlClickTimer.setInterval(500);
 }
 
-void MorvaneMain::Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y)
+void ReceivePanes::createControls()
 {
-    trapErrors(QStringLiteral("MorvaneMain.Display_MouseDown"), [&] {
+    for (QTextEdit *pane : Display)
+        pane->setContextMenuPolicy(Qt::PreventContextMenu);
+    new PaneMouseFilter(m_main);
+}
+
+void ReceivePanes::connectSignals()
+{
+    mainwindow::TransmitPane &transmit = m_main.transmit;
+    QObject::connect(transmit.popClear, &QAction::triggered, &m_main, [this] { popClear_Click(); });
+    QObject::connect(transmit.popSave, &QAction::triggered, &m_main, [this] { popSave_Click(); });
+    QObject::connect(transmit.popArchive, &QAction::triggered, &m_main,
+                     [this] { popArchive_Click(); });
+    QObject::connect(&SingleControlClickTimer, &QTimer::timeout, &m_main,
+                     [this] { SingleControlClickTimer_Timer(); });
+    QObject::connect(&AutoArchiveTimestampTimer, &QTimer::timeout, &m_main,
+                     [this] { AutoArchiveTimestampTimer_Timer(); });
+}
+
+void ReceivePanes::Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y)
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Display_MouseDown"), [&] {
         const std::size_t i = paneIndex(Index);
-        if (isMinimized())
+        if (m_main.isMinimized())
             return;
         PSKDisplay::SetAsyncLookup(true);
         PaneWasSuspended = PSKDisplay::PaneSuspended(Index);
-        if (Button == kLeftButton || Button == kMiddleButton) {
+        if (Button == kLeft || Button == kMiddle) {
             LockPane(Index);
             PSKDisplay::SetPaneSuspended(Index, true);
             PaneMenuShown = false;
@@ -112,9 +128,9 @@ void MorvaneMain::Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, q
             CtrlAltClick = Shift == kCtrlAlt;
             CtrlClick = Shift == kCtrl;
             PSKDisplay::SelectReceivePane(Index, X, Y, Button, Shift);
-        } else if (Button == kRightButton && Shift == kCtrl) {
+        } else if (Button == kRight && Shift == kCtrl) {
             PSKDisplay::ResetPaneSplits();
-        } else if (Button == kRightButton) {
+        } else if (Button == kRight) {
             RightMousePane = Index;
             QTextEdit &pane = *Display[i];
             if (pane.textCursor().hasSelection()) {
@@ -127,26 +143,26 @@ void MorvaneMain::Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, q
                 // window's top and its frame height would also count the frame's
                 // lower edge.
                 const QPoint pressed = pane.mapToGlobal(QPoint(X, Y));
-                const qint32 top = toTwips(pressed.y()) + toTwips(QFontMetrics(font()).height());
-                const qint32 left = toTwips(pressed.x()) + kCopyWindowOffsetTwips;
-                copy.move(toPixels(left), toPixels(top));
+                const qint32 top = mainwindow::toTwips(pressed.y()) + mainwindow::toTwips(QFontMetrics(m_main.font()).height());
+                const qint32 left = mainwindow::toTwips(pressed.x()) + kCopyWindowOffsetTwips;
+                copy.move(mainwindow::toPixels(left), mainwindow::toPixels(top));
                 copy.raise();
                 copy.activateWindow();
                 common::Common::MakeTopMostZOrder(&copy);
             } else {
                 const QString n = QString::number(Index);
-                for (QAction *item : {transmit.popClear, transmit.popSave, transmit.popArchive})
+                for (QAction *item : {m_main.transmit.popClear, m_main.transmit.popSave, m_main.transmit.popArchive})
                     item->setVisible(true);
-                for (QAction *item : {transmit.popPaste, transmit.popTransmit, transmit.popSep4,
-                                      transmit.popXclear})
+                for (QAction *item : {m_main.transmit.popPaste, m_main.transmit.popTransmit, m_main.transmit.popSep4,
+                                      m_main.transmit.popXclear})
                     item->setVisible(false);
-                transmit.popClear->setText(QStringLiteral("Clear receive pane ") + n);
-                transmit.popSave->setText(QStringLiteral("Save receive pane ") + n +
+                m_main.transmit.popClear->setText(QStringLiteral("Clear receive pane ") + n);
+                m_main.transmit.popSave->setText(QStringLiteral("Save receive pane ") + n +
                                           QStringLiteral(" to file"));
-                transmit.popArchive->setText(QStringLiteral("View pane ") + n +
+                m_main.transmit.popArchive->setText(QStringLiteral("View pane ") + n +
                                              QStringLiteral("'s archive"));
                 // Never exec(): the menu's commands arrive through the event loop.
-                transmit.popPane->popup(pane.mapToGlobal(QPoint(X, Y)));
+                m_main.transmit.popPane->popup(pane.mapToGlobal(QPoint(X, Y)));
             }
             PaneMenuShown = true;
         }
@@ -154,9 +170,9 @@ void MorvaneMain::Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, q
     PSKDisplay::SetAsyncLookup(false);
 }
 
-void MorvaneMain::Display_Click(qint16 Index)
+void ReceivePanes::Display_Click(qint16 Index)
 {
-    trapErrors(QStringLiteral("MorvaneMain.Display_Click"), [&] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Display_Click"), [&] {
         const std::size_t i = paneIndex(Index);
         if (PaneMenuShown)
             return;
@@ -171,12 +187,12 @@ void MorvaneMain::Display_Click(qint16 Index)
         if (!pane.textCursor().hasSelection()) {
             ClickPosition[i] = pane.textCursor().position();
             ClickColor[i] = colourAfter(pane, ClickPosition[i]);
-            if (ModeIsPSK()) {
+            if (m_main.ModeIsPSK()) {
                 psk::PSKXcvr::SelectActiveChannel(Index, false);
-                if (CtrlClick && TXFreqLock->isChecked())
+                if (CtrlClick && m_main.psk().TXFreqLock->isChecked())
                     SingleControlClickTimer.start();
                 resume();
-            } else if (ModeIsRTTY()) {
+            } else if (m_main.ModeIsRTTY()) {
                 if (Index != rtty::RTTYXcvr::GetActiveChannel())
                     rtty::RTTYXcvr::SelectActiveChannel(Index);
                 if (CtrlClick) {
@@ -187,7 +203,7 @@ void MorvaneMain::Display_Click(qint16 Index)
                 } else {
                     resume();
                 }
-            } else if (modes.ModeButton[common::OperatingMode::CW]->isChecked()) {
+            } else if (m_main.modes.isMode(common::OperatingMode::CW)) {
                 psk::PSKXcvr::SelectActiveChannel(Index, false);
                 resume();
             } else {
@@ -200,21 +216,21 @@ void MorvaneMain::Display_Click(qint16 Index)
             const QString deslashed = PSKDisplay::DeSlash(trimmed);
             if (AltClick) {
                 if (PSKDisplay::IsGridSquare(deslashed)) {
-                    qsoFields.GridSquare->setText(position::DXGridModule::formatgrid(deslashed));
+                    m_main.qsoFields.GridSquare->setText(position::DXGridModule::formatgrid(deslashed));
                     suitelinks::PSKDDEClient::ShowGrid(deslashed);
                 } else if (common::Common::IsURL(trimmed)) {
                     // Received text: only a web address opens, never a program.
                     common::Common::Browse(trimmed);
                 } else {
-                    qsoFields.QTH->setText(PSKDisplay::Capitalize(trimmed));
+                    m_main.qsoFields.QTH->setText(PSKDisplay::Capitalize(trimmed));
                 }
                 clearSelection(pane);
                 resume();
             } else if (CtrlAltClick) {
                 if (config::contestMode()) {
-                    RXSerialNumber->setText(deslashed);
+                    m_main.RXSerialNumber->setText(deslashed);
                 } else {
-                    QLineEdit &notes = *qsoFields.Notes;
+                    QLineEdit &notes = *m_main.qsoFields.Notes;
                     notes.setText(notes.text().isEmpty()
                                       ? deslashed
                                       : notes.text() + QLatin1Char(' ') + deslashed);
@@ -229,29 +245,29 @@ void MorvaneMain::Display_Click(qint16 Index)
                 clipboard.setText(selected);
             }
         }
-        transmit.KeyDownTimer.stop();
-        RestoreFocus();
+        m_main.transmit.KeyDownTimer.stop();
+        m_main.RestoreFocus();
     });
     PSKDisplay::SetAsyncLookup(false);
 }
 
 // The first click of a double click has already released the pane.
-void MorvaneMain::Display_DblClick(qint16 Index)
+void ReceivePanes::Display_DblClick(qint16 Index)
 {
-    trapErrors(QStringLiteral("MorvaneMain.Display_DblClick"), [&] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Display_DblClick"), [&] {
         const std::size_t i = paneIndex(Index);
         if (PaneMenuShown)
             return;
         SingleControlClickTimer.stop();
-        if (ModeIsRTTY() && CtrlClick)
+        if (m_main.ModeIsRTTY() && CtrlClick)
             PSKDisplay::RestoreRTTYShiftedWord(Index);
         PSKDisplay::SelectClickedWord(Index, ClickPosition[i], ClickColor[i]);
-        transmit.KeyDownTimer.stop();
-        RestoreFocus();
+        m_main.transmit.KeyDownTimer.stop();
+        m_main.RestoreFocus();
     });
 }
 
-void MorvaneMain::Display_MouseUp(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y)
+void ReceivePanes::Display_MouseUp(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y)
 {
     Q_UNUSED(Index)
     Q_UNUSED(Button)
@@ -260,7 +276,7 @@ void MorvaneMain::Display_MouseUp(qint16 Index, qint16 Button, qint16 Shift, qin
     Q_UNUSED(Y)
 }
 
-void MorvaneMain::PanelID_MouseDown(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y)
+void ReceivePanes::PanelID_MouseDown(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y)
 {
     Q_UNUSED(Index)
     Q_UNUSED(Button)
@@ -269,14 +285,14 @@ void MorvaneMain::PanelID_MouseDown(qint16 Index, qint16 Button, qint16 Shift, q
     PanelIDShift = Shift;
 }
 
-void MorvaneMain::PanelID_Click(qint16 Index)
+void ReceivePanes::PanelID_Click(qint16 Index)
 {
-    trapErrors(QStringLiteral("MorvaneMain.PanelID_Click"), [&] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PanelID_Click"), [&] {
         paneIndex(Index);
         common::Common::DebugLog(QStringLiteral("MorvaneMain.PanelID_Click, Index = ") +
                                  QString::number(Index));
         if (PanelIDShift != 0) {
-            if (ModeIsPSK()) {
+            if (m_main.ModeIsPSK()) {
                 if (PSKDisplay::GetMaxPane() == -1) {
                     PSKDisplay::SetMaxPane(Index);
                     PSKDisplay::SavePSKPaneSplits();
@@ -306,4 +322,4 @@ void MorvaneMain::PanelID_Click(qint16 Index)
     });
 }
 
-} // namespace mainwindow
+} // namespace display

@@ -2,11 +2,14 @@
 // handlers, which delegate to the PSK transceiver.
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PictureBox.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QCheckBox>
@@ -18,7 +21,7 @@
 #include <cmath>
 #include <functional>
 
-namespace mainwindow {
+namespace psk {
 
 namespace {
 
@@ -56,7 +59,7 @@ void onClick(QLabel *label, std::function<void()> click)
 
 } // namespace
 
-void MorvaneMain::createPSKXcvrControls()
+void PskPanel::createPSKXcvrControls()
 {
     TXFreq = new QLabel(TransmitFrame);
     TXFreq->setObjectName(QStringLiteral("TXFreq"));
@@ -67,76 +70,73 @@ void MorvaneMain::createPSKXcvrControls()
     AbortTransmitCmd->setGeometry(272, 22, 48, 24);
     IDCmd = new QPushButton(QStringLiteral("CW ID"), TransmitFrame);
     IDCmd->setGeometry(324, 22, 56, 24);
-    RXFreq = new QLabel(ReceiveFrame);
+    RXFreq = new QLabel(m_main.ReceiveFrame);
     RXFreq->setObjectName(QStringLiteral("RXFreq"));
     RXFreq->setGeometry(8, 24, 80, 20);
-    PrevSignalCmd = new QPushButton(QStringLiteral("<"), ReceiveFrame);
+    PrevSignalCmd = new QPushButton(QStringLiteral("<"), m_main.ReceiveFrame);
     PrevSignalCmd->setGeometry(92, 22, 24, 24);
-    NextSignalCmd = new QPushButton(QStringLiteral(">"), ReceiveFrame);
+    NextSignalCmd = new QPushButton(QStringLiteral(">"), m_main.ReceiveFrame);
     NextSignalCmd->setGeometry(118, 22, 24, 24);
-    RcvAFCEnabledCheckbox = new QCheckBox(ReceiveFrame);
+    RcvAFCEnabledCheckbox = new QCheckBox(m_main.ReceiveFrame);
     RcvAFCEnabledCheckbox->setGeometry(500, 24, 20, 20);
-    RcvSquelchThresholdDisplay = new QLabel(ReceiveFrame);
+    RcvSquelchThresholdDisplay = new QLabel(m_main.ReceiveFrame);
     RcvSquelchThresholdDisplay->setGeometry(150, 24, 24, 20);
-    SignalStrengthControl = new psk::PictureBox(ReceiveFrame);
-    SignalStrengthControl->setGeometry(180, 28, kSignalBarWidth, kSignalBarHeight);
-    SignalStrengthControl->setScale(kSignalBarWidth, kSignalBarHeight);
-    SignalStrengthLabel = new QLabel(ReceiveFrame);
-    SignalStrengthLabel->setGeometry(384, 24, 40, 20);
+    m_main.tuning().SignalStrengthControl = new psk::PictureBox(m_main.ReceiveFrame);
+    m_main.tuning().SignalStrengthControl->setGeometry(180, 28, kSignalBarWidth, kSignalBarHeight);
+    m_main.tuning().SignalStrengthControl->setScale(kSignalBarWidth, kSignalBarHeight);
+    m_main.tuning().SignalStrengthLabel = new QLabel(m_main.ReceiveFrame);
+    m_main.tuning().SignalStrengthLabel->setGeometry(384, 24, 40, 20);
 
-    connect(StartXmitCmd, &QPushButton::clicked, this, &MorvaneMain::StartXmitCmd_Click);
-    connect(StopTransmitCmd, &QPushButton::clicked, this, &MorvaneMain::StopTransmitCmd_Click);
-    connect(AbortTransmitCmd, &QPushButton::clicked, this, &MorvaneMain::AbortTransmitCmd_Click);
-    connect(IDCmd, &QPushButton::clicked, this, &MorvaneMain::IDCmd_Click);
-    connect(TuneCheckbox, &QCheckBox::clicked, this, &MorvaneMain::TuneCheckbox_Click);
-    connect(NextSignalCmd, &QPushButton::clicked, this, &MorvaneMain::NextSignalCmd_Click);
-    connect(PrevSignalCmd, &QPushButton::clicked, this, &MorvaneMain::PrevSignalCmd_Click);
+    QObject::connect(StartXmitCmd, &QPushButton::clicked, &m_main, [this] { StartXmitCmd_Click(); });
+    QObject::connect(StopTransmitCmd, &QPushButton::clicked, &m_main, [this] { StopTransmitCmd_Click(); });
+    QObject::connect(AbortTransmitCmd, &QPushButton::clicked, &m_main, [this] { AbortTransmitCmd_Click(); });
+    QObject::connect(IDCmd, &QPushButton::clicked, &m_main, [this] { IDCmd_Click(); });
+    QObject::connect(TuneCheckbox, &QCheckBox::clicked, &m_main, [this] { TuneCheckbox_Click(); });
+    QObject::connect(NextSignalCmd, &QPushButton::clicked, &m_main, [this] { NextSignalCmd_Click(); });
+    QObject::connect(PrevSignalCmd, &QPushButton::clicked, &m_main, [this] { PrevSignalCmd_Click(); });
     // A value set by the program raises the handler too, as a click would.
-    connect(RcvAFCEnabledCheckbox, &QCheckBox::toggled, this,
-            &MorvaneMain::RcvAFCEnabledCheckbox_Click);
+    QObject::connect(RcvAFCEnabledCheckbox, &QCheckBox::toggled, &m_main, [this] { RcvAFCEnabledCheckbox_Click(); });
     onClick(PSKAFCLabel, [this] { PSKAFCLabel_Click(); });
     onClick(BBDLabel, [this] { BBDLabel_Click(); });
-    connect(SwitchModulationCmd, &QPushButton::clicked, this,
-            &MorvaneMain::SwitchModulationCmd_Click);
-    connect(ReplayCmd, &QPushButton::clicked, this, &MorvaneMain::ReplayCmd_Click);
-    connect(QSOPaneCombo, &QComboBox::activated, this, &MorvaneMain::QSOPaneCombo_Click);
+    QObject::connect(SwitchModulationCmd, &QPushButton::clicked, &m_main, [this] { SwitchModulationCmd_Click(); });
+    QObject::connect(ReplayCmd, &QPushButton::clicked, &m_main, [this] { ReplayCmd_Click(); });
+    QObject::connect(QSOPaneCombo, &QComboBox::activated, &m_main, [this] { QSOPaneCombo_Click(); });
     for (std::size_t i = 0; i < XmitStatus.size(); ++i) {
         onClick(XmitStatus[i], [this, i] { XmitStatus_Click(qint16(i)); });
-        connect(&IdentificationTimer[i], &QTimer::timeout, this,
-                [this, i] { IdentificationTimer_Timer(qint16(i)); });
+        QObject::connect(&IdentificationTimer[i], &QTimer::timeout, &m_main, [this, i] { IdentificationTimer_Timer(qint16(i)); });
     }
 }
 
-void MorvaneMain::StartXmitCmd_Click()
+void PskPanel::StartXmitCmd_Click()
 {
-    TerminateRepeatMacro();
+    m_main.macros().TerminateRepeatMacro();
     psk::PSKXcvr::StartTransmit();
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::StopTransmitCmd_Click()
+void PskPanel::StopTransmitCmd_Click()
 {
-    TerminateRepeatMacro();
+    m_main.macros().TerminateRepeatMacro();
     psk::PSKXcvr::StopTransmit();
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::AbortTransmitCmd_Click()
+void PskPanel::AbortTransmitCmd_Click()
 {
     psk::PSKXcvr::AbortTransmit();
-    TerminateRepeatMacro();
-    Keyboard->clear();
+    m_main.macros().TerminateRepeatMacro();
+    m_main.Keyboard->clear();
     display::PSKDisplay::AbortMassTransmission();
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::TransmitCWID()
+void PskPanel::TransmitCWID()
 {
-    trapErrors(QStringLiteral("MorvaneMain.TransmitCWID"),
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.TransmitCWID"),
                [] { pskengine::fnSendTXCharacter(2, 1); });
 }
 
-void MorvaneMain::TuneCheckbox_Click()
+void PskPanel::TuneCheckbox_Click()
 {
     constexpr qint16 kTune = 3;
     if (TuneCheckbox->isChecked()) {
@@ -145,36 +145,36 @@ void MorvaneMain::TuneCheckbox_Click()
     } else {
         config::selectPskOption(config::PskOption::XmitModulation, PreTuneModulation);
     }
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::XmitStatus_Click(qint16 index)
+void PskPanel::XmitStatus_Click(qint16 index)
 {
     psk::PSKXcvr::SelectActiveChannel(index, false);
 }
 
-void MorvaneMain::IdentificationTimer_Timer(qint16 index)
+void PskPanel::IdentificationTimer_Timer(qint16 index)
 {
     psk::PSKXcvr::IdentificationTimerTick(index);
 }
 
-void MorvaneMain::RcvAFCEnabledCheckbox_Click()
+void PskPanel::RcvAFCEnabledCheckbox_Click()
 {
     if (IgnoreChanges)
         return;
     psk::PSKXcvr::SetReceiveAFCEnabled(RcvAFCEnabledCheckbox->isChecked() ? 1 : 0);
     psk::PSKXcvr::SetReceiveAFCLimit();
     psk::PSKXcvr::SaveRcvAFCEnabledParameter(psk::PSKXcvr::ActiveChannel());
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::PSKAFCLabel_Click()
+void PskPanel::PSKAFCLabel_Click()
 {
     const QColor colour = PSKAFCLabel->palette().color(QPalette::WindowText);
     psk::PSKXcvr::SelectAFC(colour == QColor(0, 0, 0));
 }
 
-void MorvaneMain::SwitchModulationCmd_Click()
+void PskPanel::SwitchModulationCmd_Click()
 {
     // BPSK USB, BPSK LSB, QPSK USB, QPSK LSB: the first one set gives way.
     switch (config::pskOption(config::PskOption::RcvModulation)) {
@@ -193,16 +193,16 @@ void MorvaneMain::SwitchModulationCmd_Click()
     default:
         break;
     }
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::ReplayCmd_Click()
+void PskPanel::ReplayCmd_Click()
 {
     psk::PSKXcvr::Replay();
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::BBDLabel_Click()
+void PskPanel::BBDLabel_Click()
 {
     if (!config::monitorEnabled())
         return;
@@ -211,19 +211,19 @@ void MorvaneMain::BBDLabel_Click()
     heard.raise();
 }
 
-void MorvaneMain::QSOPaneCombo_Click()
+void PskPanel::QSOPaneCombo_Click()
 {
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::IgnoreParameterChanges()
+void PskPanel::IgnoreParameterChanges()
 {
     IgnoreChanges = true;
 }
 
-void MorvaneMain::SaveParameterChanges()
+void PskPanel::SaveParameterChanges()
 {
     IgnoreChanges = false;
 }
 
-} // namespace mainwindow
+} // namespace psk

@@ -4,7 +4,9 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "display/PSKDisplay.h"
+#include "logging/LoggingPanel.h"
 #include "logging/OutgoingSpot.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
@@ -13,6 +15,7 @@
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PskPanel.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -26,7 +29,7 @@
 #include <QPushButton>
 #include <functional>
 
-namespace mainwindow {
+namespace psk {
 
 namespace {
 
@@ -49,7 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::MouseButtonPress && m_press) {
-            m_press(shiftMask(static_cast<QMouseEvent *>(event)->modifiers()));
+            m_press(mainwindow::shiftMask(static_cast<QMouseEvent *>(event)->modifiers()));
         } else if (event->type() == QEvent::MouseButtonRelease && m_release) {
             watched->event(event);
             m_release();
@@ -80,31 +83,33 @@ QString offsetsMHzText(double kHz)
 
 } // namespace
 
-void MorvaneMain::createPSKOffsetControls()
+void PskPanel::createPSKOffsetControls()
 {
-    SetTXFreqFromRXFreqCmd = new QPushButton(QStringLiteral("Set Freq"), this);
+    TXFreqLock = new QCheckBox(QStringLiteral("net"), TransmitFrame);
+    TXFreqLock->setObjectName(QStringLiteral("TXFreqLock"));
+    TXFreqLock->setGeometry(140, 24, 80, 20);
+    SetTXFreqFromRXFreqCmd = new QPushButton(QStringLiteral("Set Freq"), &m_main);
     SetTXFreqFromRXFreqCmd->setObjectName(QStringLiteral("SetTXFreqFromRXFreqCmd"));
-    QSOPaneLabel = new QLabel(QStringLiteral("QSO"), this);
+    QSOPaneLabel = new QLabel(QStringLiteral("QSO"), &m_main);
     QSOPaneLabel->setObjectName(QStringLiteral("QSOPaneLabel"));
-    connect(SetTXFreqFromRXFreqCmd, &QPushButton::clicked, this,
-            &MorvaneMain::SetTXFreqFromRXFreqCmd_Click);
-    connect(OptimalOffsetCmd, &QPushButton::clicked, this, &MorvaneMain::OptimalOffsetCmd_Click);
+    QObject::connect(SetTXFreqFromRXFreqCmd, &QPushButton::clicked, &m_main, [this] { SetTXFreqFromRXFreqCmd_Click(); });
+    QObject::connect(OptimalOffsetCmd, &QPushButton::clicked, &m_main, [this] { OptimalOffsetCmd_Click(); });
     new OffsetsMouseFilter(OptimalOffsetCmd,
                            [this](qint16 shift) { OptimalOffsetCmd_MouseDown(shift); }, {});
     new OffsetsMouseFilter(
         PSKSplitCheck, [this](qint16) { PSKSplitCheck_MouseDown(); },
         [this] { PSKSplitCheck_MouseUp(); });
-    connect(TXFreqLock, &QCheckBox::toggled, this, &MorvaneMain::TXFreqLock_Click);
+    QObject::connect(TXFreqLock, &QCheckBox::toggled, &m_main, [this] { TXFreqLock_Click(); });
 }
 
-void MorvaneMain::OptimalOffsetCmd_MouseDown(qint16 shift)
+void PskPanel::OptimalOffsetCmd_MouseDown(qint16 shift)
 {
     PSKOptShift = shift;
 }
 
-void MorvaneMain::OptimalOffsetCmd_Click()
+void PskPanel::OptimalOffsetCmd_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.OptimalOffsetCmd_Click"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.OptimalOffsetCmd_Click"), [this] {
         common::Common::DebugLog(
             QStringLiteral("MorvaneMain.OptimalOffsetCmd_Click, PSKOptShift = ") +
             QString::number(PSKOptShift));
@@ -120,32 +125,32 @@ void MorvaneMain::OptimalOffsetCmd_Click()
         }
         psk::PSKXcvr::SetOptimalRcvFrequency();
     });
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::PSKSplitCheck_MouseDown()
+void PskPanel::PSKSplitCheck_MouseDown()
 {
     SplitClickByMouse = true;
 }
 
-void MorvaneMain::PSKSplitCheck_MouseUp()
+void PskPanel::PSKSplitCheck_MouseUp()
 {
     SplitClickByMouse = false;
 }
 
 // A change by the program (the start-up, a macro) only keeps the value;
 // the transceiver is told only of the operator's click.
-void MorvaneMain::PSKSplitCheck_Click()
+void PskPanel::PSKSplitCheck_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.PSKSplitCheck_Click"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PSKSplitCheck_Click"), [this] {
         if (SplitClickByMouse) {
-            if (ModeIsPSK() && PSKSplitCheck->isChecked()) {
+            if (m_main.ModeIsPSK() && PSKSplitCheck->isChecked()) {
                 suitelinks::PSKDDEClient::EqualizeVFOs();
                 suitelinks::PSKDDEClient::EnableXcvrSplit();
                 // The tuning display follows the receive VFO again.
                 psk::PSKXcvr::state().TuningDisplayFrequencyVFO = false;
             }
-            RestoreFocus();
+            m_main.RestoreFocus();
         }
         if (!common::Common::SaveSetting(common::GeneralSettings::PSKSplit,
                                          PSKSplitCheck->isChecked() ? QStringLiteral("1")
@@ -154,30 +159,30 @@ void MorvaneMain::PSKSplitCheck_Click()
     });
 }
 
-void MorvaneMain::SetTXFreqFromRXFreqCmd_Click()
+void PskPanel::SetTXFreqFromRXFreqCmd_Click()
 {
     platform::CallJournal::Record(QStringLiteral("MorvaneMain.SetTXFreqFromRXFreqCmd_Click"), {});
-    TerminateRepeatMacro();
+    m_main.macros().TerminateRepeatMacro();
     psk::PSKXcvr::UpdateTransmitToReceiveFrequency();
     psk::PSKXcvr::SetTransmitFrequency();
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::TXFreqLock_Click()
+void PskPanel::TXFreqLock_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.TXFreqLock_Click"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.TXFreqLock_Click"), [this] {
         psk::PSKXcvr::SaveXmitLockParameter();
         display::PSKDisplay::SetModeCaptions();
         QSOPaneCombo->setEnabled(TXFreqLock->isChecked());
         QSOPaneLabel->setEnabled(QSOPaneCombo->isEnabled());
     });
-    RestoreFocus();
+    m_main.RestoreFocus();
 }
 
-void MorvaneMain::RXFreq_Change()
+void PskPanel::RXFreq_Change()
 {
-    trapErrors(QStringLiteral("MorvaneMain.RXFreq_Change"), [this] {
-        if (!ModeIsPSK())
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RXFreq_Change"), [this] {
+        if (!m_main.ModeIsPSK())
             return;
         const double kHz = offsetsLabelKHz(RXFreq);
         if (kHz == LastRXFreq)
@@ -188,14 +193,14 @@ void MorvaneMain::RXFreq_Change()
             server->RXFreq->setText(offsetsMHzText(kHz));
         logging::OutgoingSpot::instance().Freq->setText(
             platform::formatNumber(kHz, QStringLiteral("###,###.0")));
-        UpdateOutgoingSpot();
+        m_main.logging().UpdateOutgoingSpot();
     });
 }
 
-void MorvaneMain::TXFreq_Change()
+void PskPanel::TXFreq_Change()
 {
-    trapErrors(QStringLiteral("MorvaneMain.TXFreq_Change"), [this] {
-        if (!ModeIsPSK())
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.TXFreq_Change"), [this] {
+        if (!m_main.ModeIsPSK())
             return;
         const double kHz = offsetsLabelKHz(TXFreq);
         if (kHz == LastTXFreq)
@@ -203,8 +208,8 @@ void MorvaneMain::TXFreq_Change()
         LastTXFreq = kHz;
         if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
             server->Freq->setText(offsetsMHzText(kHz));
-        UpdateOutgoingSpot();
+        m_main.logging().UpdateOutgoingSpot();
     });
 }
 
-} // namespace mainwindow
+} // namespace psk

@@ -1,5 +1,7 @@
 // The main window's CW speed procedures; the speed steps record their calls
 // until the CW work fills them.
+#include "cw/CwPanel.h"
+
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "cw/WinKeyModule.h"
@@ -13,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace mainwindow {
+namespace cw {
 
 namespace {
 
@@ -24,60 +26,64 @@ void record(const char *procedure)
 
 } // namespace
 
-void MorvaneMain::WPMUpCmd_Click()
+CwPanel::CwPanel(mainwindow::MorvaneMain &main)
+    : m_main(main)
+{
+}
+
+void CwPanel::WPMUpCmd_Click()
 {
     record("WPMUpCmd_Click");
 }
-void MorvaneMain::WPMDownCmd_Click()
+void CwPanel::WPMDownCmd_Click()
 {
     record("WPMDownCmd_Click");
 }
-void MorvaneMain::WPMUp2()
+void CwPanel::WPMUp2()
 {
     record("WPMUp2");
 }
-void MorvaneMain::WPMDown2()
+void CwPanel::WPMDown2()
 {
     record("WPMDown2");
 }
 
-void MorvaneMain::WPMUpCmd_MouseDown(qint16 shift)
+void CwPanel::WPMUpCmd_MouseDown(qint16 shift)
 {
     WPMShift = shift;
 }
 
-void MorvaneMain::WPMDownCmd_MouseDown(qint16 shift)
+void CwPanel::WPMDownCmd_MouseDown(qint16 shift)
 {
     WPMShift = shift;
 }
 
-void MorvaneMain::createCWPanelControls()
+void CwPanel::createCWPanelControls()
 {
-    WPM = new QLineEdit(QStringLiteral("20"), this);
+    WPM = new QLineEdit(QStringLiteral("20"), &m_main);
     WPM->setObjectName(QStringLiteral("WPM"));
-    CWTuneCheck = new QCheckBox(QStringLiteral("tune"), this);
-    MMTTYNet = new QCheckBox(QStringLiteral("net"), this);
-    connect(WPM, &QLineEdit::textChanged, this, &MorvaneMain::WPM_Change);
-    MainCWPTTCheck = new QCheckBox(QStringLiteral("PTT"), this);
+    CWTuneCheck = new QCheckBox(QStringLiteral("tune"), &m_main);
+    m_main.MMTTYNet = new QCheckBox(QStringLiteral("net"), &m_main);
+    QObject::connect(WPM, &QLineEdit::textChanged, &m_main, [this] { WPM_Change(); });
+    MainCWPTTCheck = new QCheckBox(QStringLiteral("PTT"), &m_main);
     MainCWPTTCheck->setObjectName(QStringLiteral("MainCWPTTCheck"));
-    connect(MainCWPTTCheck, &QCheckBox::toggled, this, &MorvaneMain::MainCWPTTCheck_Click);
-    CWModemImmediateTransmitLabel = new QLabel(QStringLiteral("cmd"), this);
+    QObject::connect(MainCWPTTCheck, &QCheckBox::toggled, &m_main, [this] { MainCWPTTCheck_Click(); });
+    CWModemImmediateTransmitLabel = new QLabel(QStringLiteral("cmd"), &m_main);
     CWModemImmediateTransmitLabel->setObjectName(QStringLiteral("CWModemImmediateTransmitLabel"));
-    CWWinKeySpeedPotCheck = new QCheckBox(this);
+    CWWinKeySpeedPotCheck = new QCheckBox(&m_main);
     CWWinKeySpeedPotCheck->setObjectName(QStringLiteral("CWWinKeySpeedPotCheck"));
     CWWinKeySpeedPotCheck->setChecked(true);
-    WinKeyPotLabel = new QLabel(QStringLiteral("WinKey  speed"), this);
+    WinKeyPotLabel = new QLabel(QStringLiteral("WinKey  speed"), &m_main);
     WinKeyPotLabel->setObjectName(QStringLiteral("WinKeyPotLabel"));
     // Shown only while WinKey keying is applied.
     CWWinKeySpeedPotCheck->hide();
     WinKeyPotLabel->hide();
-    connect(CWWinKeySpeedPotCheck, &QCheckBox::toggled, this,
-            &MorvaneMain::CWWinKeySpeedPotCheck_Click);
-    WPMUpCmd = new QPushButton(QStringLiteral("+"), this);
+    QObject::connect(CWWinKeySpeedPotCheck, &QCheckBox::toggled, &m_main, [this] { CWWinKeySpeedPotCheck_Click(); });
+    WPMUpCmd = new QPushButton(QStringLiteral("+"), &m_main);
     WPMUpCmd->setObjectName(QStringLiteral("WPMUpCmd"));
-    WPMDownCmd = new QPushButton(QStringLiteral("-"), this);
+    WPMDownCmd = new QPushButton(QStringLiteral("-"), &m_main);
     WPMDownCmd->setObjectName(QStringLiteral("WPMDownCmd"));
-    CWLED = new QFrame(this);
+    CWLED = new QFrame(&m_main);
     CWLED->setObjectName(QStringLiteral("CWLED"));
     CWLED->setFrameShape(QFrame::Box);
     CWLED->setAutoFillBackground(true);
@@ -87,27 +93,27 @@ void MorvaneMain::createCWPanelControls()
     CWLED->setPalette(black);
 }
 
-void MorvaneMain::CWWinKeySpeedPotCheck_Click()
+void CwPanel::CWWinKeySpeedPotCheck_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.CWWinKeySpeedPotCheck_Click"), [this] {
-        cw::WinKeyModule::UpdateIgnoreSpeedPot();
-        cw::CWXcvr::SaveCWSettings();
-        RestoreFocus();
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.CWWinKeySpeedPotCheck_Click"), [this] {
+        WinKeyModule::UpdateIgnoreSpeedPot();
+        CWXcvr::SaveCWSettings();
+        m_main.RestoreFocus();
     });
 }
 
-void MorvaneMain::MainCWPTTCheck_Click()
+void CwPanel::MainCWPTTCheck_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.MainCWPTTCheck_Click"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.MainCWPTTCheck_Click"), [this] {
         if (config::cwCheck(config::CwCheck::PTTEnable) != MainCWPTTCheck->isChecked())
             config::setCwCheck(config::CwCheck::PTTEnable, MainCWPTTCheck->isChecked());
-        RestoreFocus();
+        m_main.RestoreFocus();
     });
 }
 
-void MorvaneMain::WPM_Change()
+void CwPanel::WPM_Change()
 {
-    cw::CWXcvr::SaveWPM();
+    CWXcvr::SaveWPM();
 }
 
-} // namespace mainwindow
+} // namespace cw

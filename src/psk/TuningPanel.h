@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace mainwindow {
+class MorvaneMain;
+}
+
+namespace psk {
+
+class PanSlider;
+class PanTrack;
+class PictureBox;
+
+// The tuning display of the main window: the waterfall or spectrum, its
+// frequency scale and marker strip, the vector display, the signal bar, and
+// the zoom, pan and height controls with the mouse on them.
+class TuningPanel
+{
+public:
+    explicit TuningPanel(mainwindow::MorvaneMain &main);
+
+    void createTuningControls();
+
+    QGroupBox *TuningFrame = nullptr; // "Tuning Display"
+    PictureBox *Waterfall = nullptr;   // the tuning display
+    PictureBox *Frequency = nullptr;   // its frequency scale
+    PictureBox *FreqMarkers = nullptr; // the channel-marker strip
+    QLabel *VerticalHeight = nullptr;
+    // The height factor steps; enabled unless VerticalHeight is at that end
+    // ("0.0" down, "8.0" up).
+    QPushButton *VerticalHeightDownCmd = nullptr;
+    QPushButton *VerticalHeightUpCmd = nullptr;
+    PanSlider *HorizontalPanSlider = nullptr;     // its Left is the pan in Hz
+    PanTrack *HorizontalPanBackground = nullptr;  // the pan track
+    QLabel *HorizontalZoom = nullptr; // "1", "2" or "4"
+    QPushButton *HorizontalZoomDownCmd = nullptr;
+    QPushButton *HorizontalZoomUpCmd = nullptr;
+    QPushButton *HorizontalPanDownCmd = nullptr;
+    QPushButton *HorizontalPanUpCmd = nullptr;
+    PictureBox *VectorDisplay = nullptr;
+    QLabel *SignalQualityLabel = nullptr;
+    QLabel *SignalStrengthLabel = nullptr;
+    PictureBox *SignalStrengthControl = nullptr; // level bar and squelch mark
+    QCheckBox *RcvHistoryCheckbox = nullptr;     // "Hist": the waterfall holds peaks
+    QCheckBox *MMTTYNotchEnabledCheck = nullptr; // "Notch": Alt+click sets the RTTY notch
+    float HorizontalPanLimit = 0.0f;             // Hz
+    float PanDragOffset = -1.0f;    // -1: no drag of the tuning display
+    float PanSliderRatio = 0.0f;    // the slider's width over the track's
+    float MaxDisplayFreq = 4000.0f; // Hz
+
+    // Mouse handlers take the button (1 left, 2 right), the shift mask (1 Shift,
+    // 2 Ctrl, 4 Alt) and x in the control's scale units.
+    void HorizontalZoom_Change();
+    void HorizontalZoomDownCmd_Click();
+    void HorizontalZoomUpCmd_Click();
+    void HorizontalPanBackground_MouseDown(qint16 Button, qint16 Shift, float X);
+    void HorizontalPanBackground_MouseMove(qint16 Button, qint16 Shift, float X);
+    void HorizontalPanBackground_MouseUp(qint16 Button, qint16 Shift, float X);
+    void HorizontalPanDownCmd_Click();
+    void HorizontalPanUpCmd_Click();
+    void VerticalHeightDownCmd_Click();
+    void VerticalHeightUpCmd_Click();
+    void UpdateTuningDisplayHeightArrows();
+    void Waterfall_MouseDown(qint16 Button, qint16 Shift, float X);
+    void FreqMarkers_MouseDown(qint16 Button, qint16 Shift, float X);
+    void FreqMarkers_MouseMove(qint16 Button, qint16 Shift, float X);
+    void SignalStrengthControl_MouseDown(qint16 Button, qint16 Shift, float X);
+    void SetHorizontalPanLimit(float limit);
+    qint32 GetHorizonalPanPixelLimit() const; // bins: 0, 512 or 768
+    void SetMaxDisplayFreq(float frequency);
+
+private:
+    mainwindow::MorvaneMain &m_main;
+};
+
+} // namespace psk

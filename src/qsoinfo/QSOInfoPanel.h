@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QPushButton;
+
+namespace mainwindow {
+class MorvaneMain;
+}
+
+namespace qsoinfo {
+
+// The QSO info panel's buttons and procedures on the main window; the
+// procedures record their calls until the QSO info panel's work fills them.
+class QSOInfoPanel
+{
+public:
+    explicit QSOInfoPanel(mainwindow::MorvaneMain &main);
+
+    QPushButton *LogCmd = nullptr;
+    QPushButton *LookupCmd = nullptr;
+    QPushButton *SpotCmd = nullptr;
+
+    void HandleQSOLabelTimer();
+    // What the suite links' spot directives reach: the Log button's press,
+    // which logs the current pane's QSO (Ctrl forces the eQSL upload, Alt the
+    // LoTW upload).
+    void LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y);
+    void ClearQSOInfoCmd_Click();
+    // As if the callsign had been typed into the Callsign box and entered.
+    void ProcessCallsignEnter(bool clearQSOInfo);
+
+private:
+    mainwindow::MorvaneMain &m_main;
+};
+
+} // namespace qsoinfo
