@@ -31,7 +31,7 @@ const char kUsage[] = "usage: archive_bench [Google Benchmark options]\n"
 
 constexpr double kMedianLimitMs = 1.0;
 constexpr double kTotalLimitS = 5.0;
-constexpr int kCharacters = 10000;
+const int kCharacters = fullOrShort(10000, 100);
 
 void BM_ArchiveOneCharacter(benchmark::State &state)
 {
@@ -87,5 +87,7 @@ int main(int argc, char **argv)
                 kCharacters, totalS, kTotalLimitS, static_cast<long long>(written));
 
     partners.release();
-    return medianMs <= kMedianLimitMs && totalS <= kTotalLimitS && written == kCharacters ? 0 : 1;
+    if (written != kCharacters)
+        return 1;
+    return judged(medianMs <= kMedianLimitMs && totalS <= kTotalLimitS);
 }

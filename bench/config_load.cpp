@@ -27,7 +27,7 @@ const char kUsage[] =
     "and its first show (at most 300 ms), offscreen, the slowest of 20 each, with the\n"
     "settings on /dev/shm and on disk; exit status 1 when a /dev/shm figure is over.\n";
 
-constexpr int kRuns = 20;
+const int kRuns = fullOrShort(20, 2);
 
 struct Figures
 {
@@ -94,5 +94,5 @@ int main(int argc, char **argv)
                 onDisk.loadMs);
     std::printf("first show:                 %.1f ms (limit 300), on disk %.1f ms\n", memory.showMs,
                 onDisk.showMs);
-    return memory.loadMs <= 150 && memory.showMs <= 300 ? 0 : 1;
+    return judged(memory.loadMs <= 150 && memory.showMs <= 300);
 }

@@ -26,9 +26,9 @@ const char kUsage[] =
     "and a 120-step drag (at most 0.5 s, the slowest of 10), offscreen, with the recording\n"
     "engine and the settings store on disk; exit status 1 when a figure is over.\n";
 
-constexpr int kSteps = 2000;
+const int kSteps = fullOrShort(2000, 20);
 constexpr int kDragSteps = 120;
-constexpr int kDrags = 10;
+const int kDrags = fullOrShort(10, 1);
 
 double msSince(const QElapsedTimer &timer)
 {
@@ -91,5 +91,5 @@ int main(int argc, char **argv)
                 slowestDrag, kDrags);
     // Three AFC limits and three search ranges per step.
     std::printf("engine calls: %lld\n", static_cast<long long>(engineCalls));
-    return median <= 2.0 && slowestDrag <= 500.0 ? 0 : 1;
+    return judged(median <= 2.0 && slowestDrag <= 500.0);
 }

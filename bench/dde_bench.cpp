@@ -18,6 +18,7 @@
 #include "BenchHelp.h"
 #include "common/Common.h"
 #include "mainwindow/Forms.h"
+#include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/DdeDBusTransport.h"
 #include "platform/DdeLink.h"
@@ -87,7 +88,7 @@ public:
             while (m_process.canReadLine())
                 m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
         });
-        m_process.start(MORVANE_FAKE_PARTNER, {"--prefix", kPrefix, application});
+        m_process.start(platform::executableFolder() + QStringLiteral("/" MORVANE_FAKE_PARTNER), {"--prefix", kPrefix, application});
         for (const QString &item : items)
             m_process.write(("item DDEServer " + item + "\n").toUtf8());
     }
@@ -151,7 +152,7 @@ int main(int argc, char *argv[])
     platform::installDdeTransport(&transport);
 
     std::vector<qint64> initNs;
-    for (int run = 0; run < 10; ++run) {
+    for (int run = 0; run < fullOrShort(10, 2); ++run) {
         QElapsedTimer clock;
         clock.start();
         suitelinks::PSKDDEClient::Initialize();
@@ -164,7 +165,7 @@ int main(int argc, char *argv[])
 
     std::vector<qint64> executeNs;
     std::vector<qint64> closeNs;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < fullOrShort(5, 1); ++round) {
         Partner partner;
         platform::DdeLink label;
         int closes = 0;
@@ -175,7 +176,7 @@ int main(int argc, char *argv[])
             std::fputs("dde_bench: fake_partner did not start\n", stderr);
             return 1;
         }
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < fullOrShort(400, 5); ++i) {
             QElapsedTimer clock;
             clock.start();
             const int error = label.LinkExecute("001clearcapture");
@@ -219,7 +220,7 @@ int main(int argc, char *argv[])
         QObject::connect(&suitelinks::DDEClient::instance().DDETransceiverControl,
                          &platform::DdeLink::LinkOpen, [&opens] { ++opens; });
         std::vector<qint64> commandNs;
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < fullOrShort(1000, 5); ++i) {
             QElapsedTimer clock;
             clock.start();
             if (i % 2 == 0)
@@ -253,7 +254,7 @@ int main(int argc, char *argv[])
         for (const char *command : {"006test", "006invokemacro5"}) {
             std::vector<qint64> replyNs;
             platform::CallJournal::Clear();
-            for (int i = 0; i < 400; ++i) {
+            for (int i = 0; i < fullOrShort(400, 5); ++i) {
                 const Partner::Executed answer =
                     spots.execute(app, topic, QString::fromLatin1(command));
                 replyNs.push_back(answer.nanoseconds);

@@ -37,7 +37,7 @@ const char kUsage[] =
 namespace {
 
 constexpr double kLimitMs = 5.0;
-constexpr int kStrokes = 2000;
+const int kStrokes = fullOrShort(2000, 20);
 
 struct Stroke
 {
@@ -132,6 +132,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     bool within = true;
+    bool called = true;
     for (const Stroke &stroke : kStrokesMeasured) {
         std::vector<qint64> ns;
         for (int i = 0; i < kStrokes; ++i) {
@@ -142,7 +143,8 @@ int main(int argc, char **argv)
         std::sort(ns.begin(), ns.end());
         const double p99Ms = double(ns[std::size_t(kStrokes * 99 / 100)]) / 1e6;
         const double worstMs = double(ns.back()) / 1e6;
-        within = within && ns.front() >= 0 && p99Ms <= kLimitMs;
+        called = called && ns.front() >= 0;
+        within = within && p99Ms <= kLimitMs;
         std::printf("%-16s key-down to %s: 99th percentile %.3f ms (limit %.0f), worst %.3f ms\n",
                     stroke.name, stroke.engineCall, p99Ms, kLimitMs, worstMs);
     }
@@ -150,5 +152,5 @@ int main(int argc, char **argv)
     psk::PSKXcvr::SaveNewStatus(0);
     psk::PSKXcvr::HandleNewStatus();
     partners.release();
-    return within ? 0 : 1;
+    return called ? judged(within) : 1;
 }

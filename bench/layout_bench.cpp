@@ -94,7 +94,7 @@ BENCHMARK(BM_AdjustWindowControlsPSK)->Unit(benchmark::kMillisecond);
 double slowestMs(void (*transition)(), void (*back)())
 {
     double slowest = 0;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < fullOrShort(20, 2); ++i) {
         back();
         QElapsedTimer timer;
         timer.start();
@@ -128,5 +128,5 @@ int main(int argc, char **argv)
     std::printf("CWFromDisplay slowest: %.2f ms (limit 100)\n", cw);
     std::printf("DisplayFromCW slowest: %.2f ms (limit 100)\n", display);
     std::printf("AdjustWindowControls in PSK with markers, slowest: %.2f ms (limit 20)\n", pass);
-    return cw <= 100 && display <= 100 && pass <= 20 ? 0 : 1;
+    return judged(cw <= 100 && display <= 100 && pass <= 20);
 }

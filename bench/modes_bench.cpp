@@ -31,7 +31,7 @@ const char kUsage[] =
 namespace {
 
 constexpr double kLimitMs = 50.0;
-constexpr int kCheckedSwitches = 200;
+const int kCheckedSwitches = fullOrShort(200, 4);
 
 // Selects PSK63 or PSK31, whichever is not selected; the least modules'
 // journal is emptied so that it does not grow with the run.
@@ -85,5 +85,5 @@ int main(int argc, char **argv)
     std::printf("PSK31-to-PSK63 switch over %d: median %.3f ms, 99th percentile %.3f ms "
                 "(limit %.0f), slowest %.3f ms\n",
                 kCheckedSwitches, medianMs, p99Ms, kLimitMs, ms.back());
-    return p99Ms <= kLimitMs ? 0 : 1;
+    return judged(p99Ms <= kLimitMs);
 }

@@ -38,8 +38,8 @@
 namespace {
 
 constexpr double kFrequencyHz = 1500.0;
-constexpr int kSeeds = 10;
-constexpr int kFadingSeeds = 10;
+const int kSeeds = fullOrShort(10, 1);
+const int kFadingSeeds = fullOrShort(10, 1);
 constexpr size_t kCharactersPerSeed = 420;
 
 const char kText[] =
@@ -230,7 +230,7 @@ std::string curve(const Mode &mode, int fromDb)
         }
         previousSnr = snr;
         previousCer = cer;
-        if (cer > 0.1 || snr < -30)
+        if (cer > 0.1 || snr < -30 || (shortRun() && snr < fromDb))
             break;
     }
     std::snprintf(line, sizeof line, "  1 %% CER crossed near %.1f dB (differential bound %.1f dB",
@@ -270,7 +270,7 @@ std::string fadingCurve(const Mode &mode, int fromDb, const pskengine::HfChannel
                                            : static_cast<double>(snr);
         previousSnr = snr;
         previousCer = cer;
-        if (cer > 0.1 || snr < -30)
+        if (cer > 0.1 || snr < -30 || (shortRun() && snr < fromDb))
             break;
     }
     for (size_t i = 0; i < levels.size(); ++i) {

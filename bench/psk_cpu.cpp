@@ -29,7 +29,7 @@ const char kUsage[] =
 
 namespace {
 
-constexpr double kSeconds = 60.0;
+const double kSeconds = fullOrShort(60.0, 2.0);
 
 class QuietSink final : public pskengine::MessageSink
 {

@@ -94,7 +94,7 @@ int main(int argc, char **argv)
 
     // A posted message through the event loop and the 1 ms timer.
     Row posted{"posted 2025 to the pane", 100.0, {}};
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < fullOrShort(200, 3); ++i) {
         pane.clear();
         posted.ms.push_back(timeMs([&] {
             partners.engine.post(pskengine::Msg::Character, 'a', 0);
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
     // A full ring, held by the pane's lock, drained by one timer run.
     Row drain{"4096 into 200,000 characters", 250.0, {}};
     const QString before = filler();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < fullOrShort(10, 1); ++i) {
         pane.setPlainText(before);
         window.panes().LockPane(0);
         for (int c = 0; c < kRingSize; ++c)
@@ -131,7 +131,7 @@ int main(int argc, char **argv)
     pskengine::setProcessEngine(&engine);
     Row enable{"Enable on loopback", 500.0, {}};
     bool started = true;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < fullOrShort(20, 2); ++i) {
         enable.ms.push_back(timeMs([] { psk::PSKXcvr::Enable(); }));
         started = started && psk::PSKXcvr::GetPSKEnabled();
         psk::PSKXcvr::Disable();
@@ -152,5 +152,5 @@ int main(int argc, char **argv)
     }
     if (!started)
         std::printf("the engine did not start on the loopback device\n");
-    return within && started ? 0 : 1;
+    return started ? judged(within) : 1;
 }

@@ -32,7 +32,7 @@ namespace {
 
 constexpr double kRateHz = common::kEngineRateHz;
 constexpr double kCarrierHz = 1000.0;
-constexpr double kRunSeconds = 600.0;
+const double kRunSeconds = fullOrShort(600.0, 20.0);
 
 class QuietSink final : public pskengine::MessageSink
 {
@@ -168,8 +168,12 @@ int main(int argc, char **argv)
             allWithin = allWithin && std::abs(errorPpm) < 1.0 && std::abs(driftPpm) < 1.0;
             std::printf("%-8s %8d %14.9f %14.9f %10.4f %12.4f %10.4f smp\n", mode.name, adjustment,
                         expected, measured, errorPpm, driftPpm, whole.worstResidual);
+            if (shortRun())
+                break;
         }
+        if (shortRun())
+            break;
     }
     std::printf("%s\n", allWithin ? "all within 1 ppm, no drift" : "OUTSIDE the 1 ppm target");
-    return allWithin ? 0 : 1;
+    return judged(allWithin);
 }

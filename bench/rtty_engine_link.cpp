@@ -13,6 +13,7 @@
 //   the engine's CPU while it transmits on the real clock: at most 2 % of
 //   one core (audio seconds per CPU second at least 50).
 #include "BenchHelp.h"
+#include "platform/AppFolders.h"
 #include "platform/SharedMemory.h"
 #include "platform/WindowMessages.h"
 #include "pskengine/FakePttLine.h"
@@ -91,6 +92,16 @@ bool verdict(bool ok)
     return ok;
 }
 
+// A run that could not be measured at all: the engine did not start or answer.
+bool brokenRun = false;
+
+bool broken()
+{
+    std::printf("  BROKEN\n");
+    brokenRun = true;
+    return false;
+}
+
 // The engine started against a host in this process, on virtual or real time.
 struct EngineRun
 {
@@ -107,7 +118,7 @@ struct EngineRun
         handle = platform::windowMessages().registerEndpoint(&host);
         block = platform::SharedMemory::create(kBlockName, quint32(handle), Block::kBytes);
         initializeBlock(block->data());
-        process.start(QStringLiteral(MORVANE_RTTY_ENGINE),
+        process.start(platform::executableFolder() + QStringLiteral("/" MORVANE_RTTY_ENGINE),
                       {"-m", "-h", QStringLiteral("%1").arg(quint32(handle), 8, 16, QLatin1Char('0'))});
         started = process.waitForStarted() && runUntil([&] { return host.engine != 0; });
     }
@@ -144,15 +155,15 @@ bool roundTrip()
     Host host;
     EngineRun run(host, false);
     if (!run.started)
-        return verdict(false);
+        return broken();
     std::vector<double> ms;
     QElapsedTimer timer;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < fullOrShort(10000, 20); ++i) {
         const int before = host.switches;
         timer.start();
         post(host.engine, Command::RXM_REQUEST_PARAMETERS, 0);
         if (!runUntil([&] { return host.switches > before; }))
-            return verdict(false);
+            return broken();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const double median = quantile(ms, 0.5), p99 = quantile(ms, 0.99);
@@ -177,7 +188,7 @@ std::vector<TxEvent> transmit(int characters)
 bool bitTiming()
 {
     std::vector<qint64> starts;
-    for (const TxEvent &e : transmit(1000))
+    for (const TxEvent &e : transmit(fullOrShort(1000, 20)))
         if (e.kind == TxEvent::Kind::Bit)
             starts.push_back(e.sample);
     double worst = 0.0;
@@ -213,7 +224,7 @@ bool fskEdges(int characters)
     }
     const auto breaks = line.breaks();
     if (breaks.size() != samples.size() || breaks.empty())
-        return verdict(false);
+        return broken();
     // Against the first edge, which stands for the keyer's anchor.
     std::vector<double> errors;
     for (std::size_t i = 0; i < breaks.size(); ++i) {
@@ -234,16 +245,16 @@ bool engineCpu()
     Host host;
     EngineRun run(host, true);
     if (!run.started)
-        return verdict(false);
+        return broken();
     const double before = run.cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     post(host.engine, Command::RXM_PTT, Ptt::Transmit);
-    for (int i = 0; i < 30; ++i) // about 5 s of audio
+    for (int i = 0; i < fullOrShort(30, 2); ++i) // about 5 s of audio
         post(host.engine, Command::RXM_CHAR, 'R' + (i % 2) * ('Y' - 'R'));
     post(host.engine, Command::RXM_PTT, Ptt::StopWhenEmpty);
     if (!runUntil([&] { return host.txOff > 0; }, 60000))
-        return verdict(false);
+        return broken();
     const double audioSeconds = double(wall.elapsed()) / 1000.0;
     const double cpu = std::max(run.cpuSeconds() - before, 1e-3);
     std::printf("engine while transmitting: %.2f s of audio for %.3f s of CPU (%.1f per CPU second, "
@@ -266,5 +277,5 @@ int main(int argc, char **argv)
     ok = bitTiming() && ok;
     ok = fskEdges(characters) && ok;
     ok = engineCpu() && ok;
-    return ok ? 0 : 1;
+    return brokenRun ? 1 : judged(ok);
 }

@@ -213,7 +213,7 @@ std::vector<Row> sweep(const Condition &c, const Options &options, const QString
         if (tally.minimodemRan)
             row.minimodemCer = double(tally.minimodemErrors) / std::max(1L, tally.minimodemSent);
         rows.push_back(row);
-        if (allPast)
+        if (allPast || (shortRun() && rows.size() == 2))
             break;
     }
     return rows;

@@ -29,7 +29,7 @@ namespace {
 
 using namespace decoder;
 
-constexpr double kAudioSeconds = 60.0;
+const double kAudioSeconds = fullOrShort(60.0, 2.0);
 
 class QuietOutput final : public DecoderOutput
 {

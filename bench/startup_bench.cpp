@@ -47,5 +47,7 @@ int main(int argc, char **argv)
     std::printf("launch to MorvaneInitialized: %.1f ms (limit 1500)%s\n", startMs,
                 initialized ? "" : " NOT INITIALIZED");
     std::printf("close to EndProgram:          %.1f ms (limit 500)\n", closeMs);
-    return initialized && startMs <= 1500 && closeMs >= 0 && closeMs <= 500 ? 0 : 1;
+    if (!initialized || closeMs < 0)
+        return 1;
+    return judged(startMs <= 1500 && closeMs <= 500);
 }

@@ -49,8 +49,8 @@ const char kUsage[] =
     "own engine in real time (at least 15 lines a second, GUI thread under 30 %\n"
     "of a core, process under 50 %); exit status 1 when a target is missed.\n";
 
-constexpr int kLines = 2000;
-constexpr double kFullRateSeconds = 60.0;
+const int kLines = fullOrShort(2000, 20);
+const double kFullRateSeconds = fullOrShort(60.0, 1.0);
 constexpr double kBlocksPerSecond = 8000.0 / 512.0;
 
 // Counts the paints of a widget.
@@ -96,7 +96,7 @@ std::vector<float> threeSignals()
         options.frequencyHz = frequencies[i];
         options.idleSeconds = 1.0;
         options.seed = std::uint64_t(i + 1);
-        while (options.text.size() < 2000)
+        while (options.text.size() < fullOrShort<std::size_t>(2000, 100))
             options.text += "CQ CQ de TEST TEST pse k ";
         std::vector<float> one = pskengine::generatePskSignal(options);
         one.resize(std::size_t(kFullRateSeconds * 8000), 0.0f);
@@ -226,5 +226,5 @@ int main(int argc, char **argv)
     std::printf("%-44s %11.1f%% %10s\n", "process CPU, share of a core", processShare * 100,
                 "< 50 %");
     std::printf("%-44s %12.0f %10s\n", "blocks not drawn (backlog)", undrawn, "~0");
-    return within ? 0 : 1;
+    return judged(within);
 }

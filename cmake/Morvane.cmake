@@ -20,15 +20,43 @@ set(MORVANE_UI_PCH_HEADERS ${MORVANE_CORE_PCH_HEADERS} <QWidget> <QMainWindow> <
 option(MORVANE_PCH "Use precompiled headers" ON)
 
 set(_pch_dir ${CMAKE_BINARY_DIR}/pch)
-file(WRITE ${_pch_dir}/pch.cpp "// Builds the layer's precompiled header once.\n")
+# Written only when its text changes: a new time stamp would rebuild both
+# headers, and everything using them, at every configure.
+file(CONFIGURE OUTPUT ${_pch_dir}/pch.cpp
+     CONTENT "// Builds the layer's precompiled header once.\n")
 add_library(morvane_pch_core STATIC ${_pch_dir}/pch.cpp)
 target_link_libraries(morvane_pch_core PUBLIC Qt6::Core)
 add_library(morvane_pch_ui STATIC ${_pch_dir}/pch.cpp)
 target_link_libraries(morvane_pch_ui PUBLIC Qt6::Widgets)
+# A unity batch would name pch.cpp by its absolute path: no hit from a clone.
+set_target_properties(morvane_pch_core morvane_pch_ui PROPERTIES UNITY_BUILD OFF)
 if(MORVANE_PCH)
     target_precompile_headers(morvane_pch_core PRIVATE ${MORVANE_CORE_PCH_HEADERS})
     target_precompile_headers(morvane_pch_ui PRIVATE ${MORVANE_UI_PCH_HEADERS})
+    # Each .gch gets a checksum file beside it, which ccache hashes in its
+    # place when told to (test.sh does): see cmake/PchChecksum.cmake.
+    if(CMAKE_CXX_COMPILER_LAUNCHER)
+        set_target_properties(morvane_pch_core morvane_pch_ui PROPERTIES CXX_COMPILER_LAUNCHER
+            "${CMAKE_COMMAND};-DSOURCE_DIR=${PROJECT_SOURCE_DIR};-DBINARY_DIR=${CMAKE_BINARY_DIR};-P;${PROJECT_SOURCE_DIR}/cmake/PchChecksum.cmake;--;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    endif()
 endif()
+
+# Qt's test library defines the target's source and build folders on every
+# compile line (for QFINDTESTDATA, which no test uses): a clone in another
+# folder would then find none of the window tests in the cache.
+get_target_property(_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _defs EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_defs}")
+
+# Gives target `name` the path of another program of the build as the string
+# macro `define`, relative to name's own folder (resolve it against
+# platform::executableFolder()): an absolute path would put the clone's folder
+# on the compile line, and no other clone would hit the cache.
+function(morvane_program_path name define program)
+    add_dependencies(${name} ${program})
+    target_compile_definitions(${name} PRIVATE
+        ${define}="$<PATH:RELATIVE_PATH,$<TARGET_FILE:${program}>,$<TARGET_FILE_DIR:${name}>>")
+endfunction()
 
 # layer: CORE or UI.
 function(_morvane_use_pch name layer)
@@ -81,24 +109,20 @@ function(_morvane_automoc name)
 endfunction()
 
 # Unity batches of our own: CMake's include each source by its absolute path,
-# so two clones never share a cached object; ours name it from src/, which
-# keeps ccache's hits across clones. Targets whose sources moc must read keep
-# CMake's batches.
+# which then reaches __FILE__ (in every test assertion) and the debug
+# information, so two clones never share a cached object; ours name it from
+# src/, which keeps ccache's hits across clones. Moc still reads the sources
+# that the batches include, for their Q_OBJECT classes.
 function(_morvane_unity name)
-    get_target_property(_automoc ${name} AUTOMOC)
     _morvane_sources(_sources ${name} "\\.cpp$")
-    if(_automoc AND NOT name IN_LIST _parts)
-        foreach(_src IN LISTS _sources)
-            file(STRINGS "${_src}" _hit REGEX "Q_OBJECT" LIMIT_COUNT 1)
-            if(_hit)
-                return()
-            endif()
-        endforeach()
-    endif()
     set(_batch)
     set(_batches)
     set(_count 0)
     foreach(_src IN LISTS _sources)
+        get_source_file_property(_skip "${_src}" TARGET_DIRECTORY ${name} SKIP_UNITY_BUILD_INCLUSION)
+        if(_skip)
+            continue()
+        endif()
         file(RELATIVE_PATH _rel "${PROJECT_SOURCE_DIR}/src" "${_src}")
         if(_rel MATCHES "^\\.\\.")
             return()
@@ -136,6 +160,17 @@ function(_morvane_register name)
     set_property(GLOBAL APPEND PROPERTY MORVANE_ALL_TARGETS ${name})
 endfunction()
 
+# Every target defined in dir and below.
+function(_morvane_targets_below out dir)
+    get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(_sub IN LISTS _subdirs)
+        _morvane_targets_below(_more ${_sub})
+        list(APPEND _targets ${_more})
+    endforeach()
+    set(${out} ${_targets} PARENT_SCOPE)
+endfunction()
+
 function(morvane_finish_targets)
     get_property(_all GLOBAL PROPERTY MORVANE_ALL_TARGETS)
     get_property(_parts GLOBAL PROPERTY MORVANE_UI_PARTS)
@@ -143,10 +178,19 @@ function(morvane_finish_targets)
         if(NOT _t IN_LIST _parts)
             _morvane_automoc(${_t})
         endif()
-        if(CMAKE_UNITY_BUILD)
-            _morvane_unity(${_t})
-        endif()
     endforeach()
+    # Our batches for every target, also those made without the helpers above
+    # (the programs, the test mains).
+    if(CMAKE_UNITY_BUILD)
+        _morvane_targets_below(_every ${PROJECT_SOURCE_DIR})
+        foreach(_t IN LISTS _every)
+            get_target_property(_type ${_t} TYPE)
+            get_target_property(_unity ${_t} UNITY_BUILD)
+            if(_unity AND _type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
+                _morvane_unity(${_t})
+            endif()
+        endforeach()
+    endif()
     # The layers, for tools/check-layers.cmake.
     get_property(_core GLOBAL PROPERTY MORVANE_CORE_TARGETS)
     get_property(_window GLOBAL PROPERTY MORVANE_WINDOW_TARGETS)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/Common.h"
+#include "common/FormRegistry.h"
 #include "platform/FakeMachine.h"
 #include "ShmFolder.h"
 
@@ -37,6 +38,21 @@ inline void start()
     machine->install();
     common::Common::Initialize(logPath());
     common::Common::SetDebug(true);
+}
+
+// The windows loaded by the inputs go at the program's end before the
+// statics they use. A thread-local's destructor runs at exit before any
+// static's and any exit handler: Qt creates some of its statics lazily (the
+// window-context storage when a shown window first goes), and an exit handler
+// registered before them would run after they are gone.
+inline void unloadWindowsAtExit()
+{
+    struct WindowsGo
+    {
+        ~WindowsGo() { common::FormRegistry::unloadThrough(common::UnloadRank::MorvaneMain); }
+    };
+    static thread_local WindowsGo windowsGo;
+    (void)windowsGo;
 }
 
 // Each input starts with an empty log, so that it cannot reach its size limit.

@@ -12,7 +12,6 @@
 #include "DdeSandbox.h"
 
 #include "common/Common.h"
-#include "common/FormRegistry.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
 #include "platform/CallJournal.h"
@@ -523,9 +522,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             World warmUp(0x7f);
             suitelinks::DDEServer::instance();
         }
-        // The windows go before the statics they use; handlers registered
-        // after their loading run before them.
-        std::atexit([] { common::FormRegistry::unloadThrough(common::UnloadRank::MorvaneMain); });
+        ddesandbox::unloadWindowsAtExit();
         return sandboxFiles(); // settings and log files that any run makes
     }();
     ddesandbox::clearLog();

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for SECONDS, JOBS at a time (default: the core
-# count), and prints a table of executions, coverage and crashes.
-#   fuzz/run.sh SECONDS [JOBS]
+# Runs every fuzz target (or the targets named) for SECONDS, JOBS at a time
+# (default: the core count), and prints a table of executions, coverage and
+# crashes.
+#   fuzz/run.sh SECONDS [JOBS [TARGET...]]
 # New corpus entries gather in build-fuzz/corpus/<target>/; crashes, hangs and
 # leaks in build-fuzz/crashes/<target>/. Worth keeping: copy them (small) to
 # fuzz/corpus/<target>/ or, with a test, fuzz/crashes/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:?usage: fuzz/run.sh SECONDS [JOBS]}
+seconds=${1:?usage: fuzz/run.sh SECONDS [JOBS [TARGET...]]}
 jobs=${2:-$(nproc)}
+shift $(($# < 2 ? $# : 2))
+named=("$@")
 
 packages=(clang libclang-rt-14-dev)
 missing=()
@@ -33,6 +36,9 @@ cmake --build build-fuzz --target fuzz_all
 targets=()
 for f in fuzz/*.cpp; do
     name=$(basename "$f" .cpp)
+    if ((${#named[@]})) && [[ " ${named[*]} " != *" $name "* ]]; then
+        continue
+    fi
     [[ -x build-fuzz/fuzz/fuzz_$name ]] && targets+=("$name")
 done
 

@@ -1,7 +1,10 @@
 # Holds the build to its two layers: configures the project afresh into
-# WORK_DIR, reads CMake's own graph of the targets (--graphviz) and fails when
-# a core target reaches a window target or Qt Widgets through its links, or
-# when core targets link each other in a cycle.
+# WORK_DIR with its tests and benchmarks, reads CMake's own graph of the
+# targets (--graphviz, which follows imported targets' links too) and fails
+# when a core target reaches a window target or Qt Widgets anywhere in its
+# link closure, when core targets link each other in a cycle, or when any
+# other target reaches Qt Widgets without linking Qt Widgets or a window
+# target itself (a Qt module that pulls Widgets in, through a core target).
 #   cmake -DSOURCE_DIR=<repo> -DWORK_DIR=<scratch folder> -P tools/check-layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -14,7 +17,7 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 set(_dot ${WORK_DIR}/targets.dot)
 execute_process(
     COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR} -G Ninja
-            -DMORVANE_TESTS=OFF -DMORVANE_BENCH=OFF -DMORVANE_PCH=OFF --graphviz=${_dot}
+            -DMORVANE_TESTS=ON -DMORVANE_BENCH=ON -DMORVANE_PCH=OFF --graphviz=${_dot}
     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
 if(NOT _rc EQUAL 0)
     message(FATAL_ERROR "configure failed:\n${_out}\n${_err}")
@@ -26,6 +29,12 @@ file(STRINGS ${_dot} _lines)
 foreach(_line IN LISTS _lines)
     if(_line MATCHES "^[ \t]*\"(node[0-9]+)\" \\[ label = \"([^\"]+)\"")
         set(_name_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+        list(APPEND _nodes ${CMAKE_MATCH_1})
+        # A program is never linked: an edge to one is a build order.
+        set(_label "${CMAKE_MATCH_2}")
+        if(_line MATCHES "shape = egg")
+            list(APPEND _programs "${_label}")
+        endif()
     elseif(_line MATCHES "^[ \t]*\"(node[0-9]+)\" -> \"(node[0-9]+)\"")
         list(APPEND _edges "${CMAKE_MATCH_1}>${CMAKE_MATCH_2}")
     endif()
@@ -36,21 +45,66 @@ foreach(_edge IN LISTS _edges)
     list(GET _pair 1 _to)
     set(_a "${_name_${_from}}")
     set(_b "${_name_${_to}}")
-    list(APPEND _out_${_a} "${_b}")
+    if(NOT _b IN_LIST _programs)
+        list(APPEND _out_${_a} "${_b}")
+    endif()
 endforeach()
 
-set(_forbidden ${MORVANE_WINDOW_TARGETS} Qt6::Widgets)
+set(_widgets Qt6::Widgets)
+# The window layer's doors: its folders' targets, the one library that
+# gathers them and the widget test main (both made after the layers file).
+set(_doors ${MORVANE_WINDOW_TARGETS} morvane_ui morvane_test_main_ui ${_widgets})
 set(_failures "")
 
-# Depth-first walk from each core target: a forbidden target anywhere below
-# it is a failure; meeting a core target already on the path is a cycle.
+# Every node reachable through a node's links, kept once computed.
+function(_closure node out)
+    get_property(_known GLOBAL PROPERTY _closure_${node} SET)
+    if(NOT _known)
+        set_property(GLOBAL PROPERTY _closure_${node} "")
+        set(_all "")
+        foreach(_next IN LISTS _out_${node})
+            _closure(${_next} _below)
+            list(APPEND _all ${_next} ${_below})
+        endforeach()
+        list(REMOVE_DUPLICATES _all)
+        set_property(GLOBAL PROPERTY _closure_${node} "${_all}")
+    endif()
+    get_property(_all GLOBAL PROPERTY _closure_${node})
+    set(${out} "${_all}" PARENT_SCOPE)
+endfunction()
+
+# One chain of links from a node to one of goals, shown as "a -> b -> c".
+function(_chain from goals out)
+    set(_path ${from})
+    set(_at ${from})
+    set(_steps 0)
+    while(NOT _at IN_LIST goals AND _steps LESS 100)
+        foreach(_next IN LISTS _out_${_at})
+            _closure(${_next} _below)
+            set(_hit FALSE)
+            foreach(_goal IN LISTS goals)
+                if(_next STREQUAL _goal OR _goal IN_LIST _below)
+                    set(_hit TRUE)
+                endif()
+            endforeach()
+            if(_hit)
+                set(_at ${_next})
+                break()
+            endif()
+        endforeach()
+        list(APPEND _path ${_at})
+        math(EXPR _steps "${_steps} + 1")
+    endwhile()
+    string(REPLACE ";" " -> " _shown "${_path}")
+    set(${out} "${_shown}" PARENT_SCOPE)
+endfunction()
+
+# Core targets that link each other in a cycle.
 function(_walk target path)
-    string(REPLACE ";" " -> " _shown "${path}")
     foreach(_next IN LISTS _out_${target})
-        if(_next IN_LIST _forbidden)
-            string(APPEND _failures "  ${_shown} -> ${_next}: a core target reaches the window layer\n")
-        elseif(_next IN_LIST path)
-            string(APPEND _failures "  ${_shown} -> ${_next}: core targets link in a cycle\n")
+        if(_next IN_LIST path)
+            string(REPLACE ";" " -> " _shown "${path};${_next}")
+            string(APPEND _failures "  ${_shown}: core targets link in a cycle\n")
         elseif(_next IN_LIST MORVANE_CORE_TARGETS AND NOT _next IN_LIST _done)
             set(_done ${_done} PARENT_SCOPE)
             _walk(${_next} "${path};${_next}")
@@ -66,9 +120,40 @@ foreach(_core IN LISTS MORVANE_CORE_TARGETS)
     _walk(${_core} "${_core}")
 endforeach()
 
+set(_checked 0)
+foreach(_node IN LISTS _nodes)
+    set(_target "${_name_${_node}}")
+    if(_target MATCHES "::")
+        continue() # imported: not ours to hold
+    endif()
+    math(EXPR _checked "${_checked} + 1")
+    _closure(${_target} _reach)
+    if(_target IN_LIST MORVANE_CORE_TARGETS)
+        foreach(_door IN LISTS _doors)
+            if(_door IN_LIST _reach)
+                _chain(${_target} "${_door}" _shown)
+                string(APPEND _failures "  ${_shown}: a core target reaches the window layer\n")
+                break()
+            endif()
+        endforeach()
+    elseif(_widgets IN_LIST _reach AND NOT _target IN_LIST _doors)
+        set(_direct FALSE)
+        foreach(_next IN LISTS _out_${_target})
+            if(_next IN_LIST _doors)
+                set(_direct TRUE)
+            endif()
+        endforeach()
+        if(NOT _direct)
+            _chain(${_target} "${_widgets}" _shown)
+            string(APPEND _failures
+                   "  ${_shown}: reaches Qt Widgets without linking the window layer\n")
+        endif()
+    endif()
+endforeach()
+
 list(LENGTH MORVANE_CORE_TARGETS _ncore)
 list(LENGTH MORVANE_WINDOW_TARGETS _nwindow)
 if(_failures)
     message(FATAL_ERROR "layering broken:\n${_failures}")
 endif()
-message(STATUS "${_ncore} core targets, ${_nwindow} window targets: layers hold")
+message(STATUS "${_checked} targets, ${_ncore} of them core, ${_nwindow} window: layers hold")

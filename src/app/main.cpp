@@ -1,6 +1,7 @@
 #include "mainwindow/Forms.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/EndProgram.h"
+#include "platform/OpenBoxes.h"
 #include "platform/PromptFile.h"
 #include "platform/QtPromptService.h"
 #include "platform/Services.h"
@@ -8,6 +9,7 @@
 #include "platform/SystemClose.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -27,26 +29,45 @@ int main(int argc, char *argv[])
     platform::useWidgetPrompts();
 
     // A test that starts the program in another process reads its prompts
-    // from a file instead of answering windows.
+    // from a file instead of answering windows; with MORVANE_TEST_PROMPTS_HOLD
+    // each of them stays open, as a real box does, until a close request.
     std::unique_ptr<platform::PromptFileService> promptFile;
     if (const QString path = qEnvironmentVariable("MORVANE_TEST_PROMPTS"); !path.isEmpty()) {
-        promptFile = std::make_unique<platform::PromptFileService>(path);
+        promptFile = std::make_unique<platform::PromptFileService>(
+            path, !qEnvironmentVariableIsEmpty("MORVANE_TEST_PROMPTS_HOLD"));
         platform::Services services;
         services.prompts = promptFile.get();
         platform::installServices(services);
     }
 
     mainwindow::MorvaneMain &window = mainwindow::MorvaneMain::instance();
+    // A close request ends the open boxes first (as their Cancel would) and
+    // runs the shutdown once the start-up has finished and no box is open:
+    // never inside a box's event loop, nor half-way through the start-up.
+    bool started = false;
+    bool closeAsked = false;
+    const auto closeWhenFree = [&] {
+        if (!closeAsked || !started || platform::openBoxCount() > 0 || platform::ProgramEnded())
+            return;
+        closeAsked = false;
+        window.closeFor(platform::CloseReason::System);
+    };
+    const auto closeSoon = [&] { QTimer::singleShot(0, &window, closeWhenFree); };
+    platform::setOnLastBoxReturned(closeSoon);
+    platform::SystemCloseRequests systemClose([&] {
+        closeAsked = true;
+        platform::endBoxesForClose();
+        closeSoon();
+    });
     window.Form_Load();
+    started = true;
     int result = 0;
     if (!platform::ProgramEnded()) {
-        // Made once the start-up can close: a signal that came during it has
-        // waited and is read on the event loop's first pass.
-        platform::SystemCloseRequests systemClose(
-            [&window] { window.closeFor(platform::CloseReason::System); });
+        closeSoon(); // a request that came during the start-up
         window.show();
         result = QApplication::exec();
     }
+    platform::setOnLastBoxReturned({});
     // The windows go before the application object; none runs a shutdown.
     mainwindow::ReleaseWindows();
     platform::installServices({});

@@ -130,36 +130,47 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
 {
     namespace client = suitelinks::PSKDDEClient;
     const QString prefix = pathPrefix(queryUnload);
+    // A step that fails is reported and the sequence goes on to the end: a
+    // close must always end the program.
+    const auto step = [&prefix](auto &&body) { trapErrors(prefix, body); };
     DebugLog(prefix + QStringLiteral(": beginning shutdown"));
-    clock.TransmitIdleTimer.stop();
-    MMTTYAutoStopTimer.stop();
+    step([this] {
+        clock.TransmitIdleTimer.stop();
+        MMTTYAutoStopTimer.stop();
+    });
     // The split goes off while transceiver commands are still sent.
-    if (ModeIsPSK() && psk().PSKSplitCheck->isChecked())
-        client::DisableXcvrSplit();
-    phone().ShutdownAudioRecording();
-    client::SetInhibitXcvrCommands(true);
-    rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination();
-    client::UpdateGloberinOpMode(QString());
-    clock.BlinkTimer.stop();
-    clock.ClockTimer.stop();
-    suitelinks::DDEServerModule::Terminate();
-    m_engineAlive = rtty::MMTTYModule::GetSuspended() || rtty::MMTTYModule::GetEnabled();
-    psk().TuneCheckbox->setChecked(false);
+    step([this] {
+        if (ModeIsPSK() && psk().PSKSplitCheck->isChecked())
+            client::DisableXcvrSplit();
+    });
+    step([this] { phone().ShutdownAudioRecording(); });
+    step([] { client::SetInhibitXcvrCommands(true); });
+    step([] { rtty::MMTTYModule::AbortStartPSKCWOnMMTTYSTermination(); });
+    step([] { client::UpdateGloberinOpMode(QString()); });
+    step([this] {
+        clock.BlinkTimer.stop();
+        clock.ClockTimer.stop();
+    });
+    step([] { suitelinks::DDEServerModule::Terminate(); });
+    step([this] {
+        m_engineAlive = rtty::MMTTYModule::GetSuspended() || rtty::MMTTYModule::GetEnabled();
+    });
+    step([this] { psk().TuneCheckbox->setChecked(false); });
     ShuttingDown = true;
 
-    logging::PSKMinilog::Terminate();
-    rtty::RTTYXcvr::ShutDown();
-    rtty::RTTYXcvr::Terminate();
-    psk::PSKXcvr::Disable();
-    psk::PSKXcvr::Terminate();
-    cw::CWXcvr::Terminate();
-    phone::PhoneXcvr::Terminate();
-    client::Terminate();
-    position::PositionModule::Terminate();
-    position::GPSModule::Terminate();
-    cw::CWForm::unload();
-    rtty::SorrelinModule::StopSorrelin();
-    common::Common::Terminate();
+    step([] { logging::PSKMinilog::Terminate(); });
+    step([] { rtty::RTTYXcvr::ShutDown(); });
+    step([] { rtty::RTTYXcvr::Terminate(); });
+    step([] { psk::PSKXcvr::Disable(); });
+    step([] { psk::PSKXcvr::Terminate(); });
+    step([] { cw::CWXcvr::Terminate(); });
+    step([] { phone::PhoneXcvr::Terminate(); });
+    step([] { client::Terminate(); });
+    step([] { position::PositionModule::Terminate(); });
+    step([] { position::GPSModule::Terminate(); });
+    step([] { cw::CWForm::unload(); });
+    step([] { rtty::SorrelinModule::StopSorrelin(); });
+    step([] { common::Common::Terminate(); });
 
     if (m_engineAlive) {
         m_engineWaitTicks = 0;
@@ -168,9 +179,9 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
         Cancel = 1;
         DebugLog(prefix + QStringLiteral(": MMTTYEndTime enabled"));
     } else {
-        config::unloadWindow();
+        step([] { config::unloadWindow(); });
     }
-    UnloadShutdownWindows();
+    step([] { UnloadShutdownWindows(); });
     DebugLog(prefix + QStringLiteral(": ExternalShutdownFlag = ") +
              (ExternalShutdownFlag ? QStringLiteral("True") : QStringLiteral("False")));
     decideEnd(queryUnload, Cancel);

@@ -95,6 +95,21 @@ TEST_F(ShutdownTest, CloseWithoutEngineTerminatesEverythingOnceAndEnds)
     EXPECT_EQ(Entries().count("SorrelinModule.StopSorrelin"), 1);
 }
 
+TEST_F(ShutdownTest, AFailingStepIsReportedAndTheSequenceGoesOnToTheEnd)
+{
+    MorvaneMain &main = startShown("4");
+    platform::CallJournal::Clear();
+    platform::CallJournal::SetAction("CWXcvr.Terminate", [] { throw 5; });
+    main.closeFor(platform::CloseReason::System);
+    platform::CallJournal::SetAction("CWXcvr.Terminate", {});
+    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(kTerminateOrder))
+        << Entries().join('\n').toStdString();
+    EXPECT_TRUE(logTexts().contains(
+        "program error 5 in module MorvaneMain.Form_QueryUnload: Invalid procedure call or argument"))
+        << logTexts().join('\n').toStdString();
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(ShutdownTest, ClosingInPskWithSplitTurnsTheSplitOffFirst)
 {
     platform::FakePartner &transceiver = addTransceiver();

@@ -1,6 +1,7 @@
 // A second Morvane started while one runs. This test process holds the lock
 // as the running instance does; the second is the real program, with its
 // prompts written to a file.
+#include "platform/AppFolders.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ TEST(SecondInstance, IsRefusedWithAMessageAndLeavesTheRunningOneAlone)
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     QProcess second;
     second.setProcessEnvironment(env);
-    second.start(MORVANE_PROGRAM, {});
+    second.start(platform::executableFolder() + QStringLiteral("/" MORVANE_PROGRAM), {});
     ASSERT_TRUE(second.waitForFinished(60000)) << "the second instance did not end";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);

@@ -1,6 +1,7 @@
 // The real program asked to end by the system: started under the offscreen
 // platform with settings and log folders of its own, on the session bus that
 // the tests run under, then sent a close signal.
+#include "platform/AppFolders.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -89,7 +90,8 @@ protected:
     QString settingsPath() const { return m_dir.filePath("config/Quorrel/Morvane.ini"); }
     QString logPath() const { return m_dir.filePath("data/Morvane/ErrorLog.txt"); }
 
-    void start()
+    // holdBoxes: every box of the start-up stays open until a close request.
+    void start(bool holdBoxes = false)
     {
         const QString runtime = m_dir.filePath("runtime");
         ASSERT_TRUE(QDir().mkpath(runtime));
@@ -100,10 +102,20 @@ protected:
         env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
         env.insert("XDG_DATA_HOME", m_dir.filePath("data"));
         env.insert("XDG_RUNTIME_DIR", runtime);
+        if (holdBoxes)
+            env.insert("MORVANE_TEST_PROMPTS_HOLD", "1");
         m_program.setProcessEnvironment(env);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_program.start(MORVANE_PROGRAM, {});
+        m_program.start(platform::executableFolder() + QStringLiteral("/" MORVANE_PROGRAM), {});
         ASSERT_TRUE(m_program.waitForStarted());
+    }
+
+    QStringList promptLines() const
+    {
+        QFile file(m_dir.filePath("prompts.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
     // The texts of the log's lines, without their time stamps.
@@ -197,6 +209,32 @@ TEST_P(SystemCloseSignalTest, RunsTheShutdownSequenceAndExitsWithZero)
     send(GetParam().signal);
     expectEndedWithStatusZero();
     EXPECT_TRUE(inOrder(logTexts(), kShutdownLines)) << logTexts().join('\n').toStdString();
+    expectSettingsWhole();
+}
+
+TEST_P(SystemCloseSignalTest, AtAStartupBoxEndsTheBoxThenRunsTheShutdown)
+{
+    // No callsign: the start-up asks for one, and the box waits for a user.
+    QFile settings(settingsPath());
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("[General]\nDebug=1\n");
+    settings.close();
+    start(true);
+    QElapsedTimer waited;
+    waited.start();
+    while (promptLines().isEmpty() && m_program.state() != QProcess::NotRunning &&
+           waited.elapsed() < kStartupLimitMs)
+        m_program.waitForFinished(20);
+    ASSERT_FALSE(promptLines().isEmpty()) << "no box opened during the start-up";
+    EXPECT_FALSE(logTexts().contains(kStartupLine));
+    send(GetParam().signal);
+    expectEndedWithStatusZero();
+    // The box ended as its Cancel would, the start-up finished, then the shutdown ran.
+    EXPECT_TRUE(inOrder(logTexts(), QStringList{kStartupLine} + kShutdownLines))
+        << logTexts().join('\n').toStdString();
+    EXPECT_TRUE(promptLines().first().startsWith("inputBox\tMorvane initialization"))
+        << promptLines().join('\n').toStdString();
+    EXPECT_EQ(promptLines().filter("inputBox").size(), 1);
     expectSettingsWhole();
 }
 

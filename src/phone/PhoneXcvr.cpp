@@ -1,7 +1,11 @@
 #include "phone/PhoneXcvr.h"
 
+#include "common/Common.h"
+#include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/SettingKey.h"
 
 #include <QGroupBox>
 #include <QString>
@@ -31,6 +35,22 @@ bool &pttPortAvailable()
     return available;
 }
 
+// The device on which voice messages play, as the Soundcard tab chose it.
+const platform::SettingKey kPhoneSoundcard{"Phone", "PhoneSoundcard", "-1"};
+const platform::SettingKey kPhoneSoundcardName{"Phone", "PhoneSoundcardName"};
+
+struct SoundDevice
+{
+    qint16 device = -1;
+    QString name;
+};
+
+SoundDevice &soundDevice()
+{
+    static SoundDevice chosen;
+    return chosen;
+}
+
 } // namespace
 
 namespace PhoneXcvr {
@@ -38,6 +58,10 @@ namespace PhoneXcvr {
 void Initialize()
 {
     record("PhoneXcvr.Initialize");
+    SoundDevice &chosen = soundDevice();
+    chosen.device = common::Common::GetIntegerSetting(kPhoneSoundcard);
+    chosen.name = common::Common::GetStringSetting(kPhoneSoundcardName);
+    config::selectSoundDevice(config::SoundList::PhoneOutput, chosen.device, chosen.name);
 }
 void Enable()
 {
@@ -140,11 +164,17 @@ void SetSoundCard(qint16 device, const QString &name)
 {
     platform::CallJournal::Record(QStringLiteral("PhoneXcvr.SetSoundCard"),
                                   {QString::number(device), platform::CallJournal::Quote(name)});
+    soundDevice() = {device, name};
 }
 
 void SaveSoundcardParameter()
 {
     record("PhoneXcvr.SaveSoundcardParameter");
+    const SoundDevice &chosen = soundDevice();
+    if (!common::Common::SaveSetting(kPhoneSoundcard, QString::number(chosen.device))
+        || !common::Common::SaveSetting(kPhoneSoundcardName, chosen.name))
+        common::Common::ReportProgramError(platform::Err::PathFileAccessError,
+                                           QStringLiteral("PhoneXcvr.SaveSoundcardParameter"));
 }
 
 void SavePhoneOffset()

@@ -1,4 +1,5 @@
 #include "platform/AppFolders.h"
+#include "platform/SourceData.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,11 +70,7 @@ QString shareFolder()
     const QString installed = QDir::cleanPath(executableFolder() + "/../share/morvane");
     if (QFileInfo(installed).isDir())
         return installed;
-#ifdef MORVANE_SOURCE_DATA_DIR
     return QStringLiteral(MORVANE_SOURCE_DATA_DIR);
-#else
-    return installed;
-#endif
 }
 
 void setShareFolderOverride(const QString &folder)

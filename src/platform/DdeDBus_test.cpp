@@ -1,6 +1,7 @@
 // The conversations on a real session bus (test.sh runs ctest under
 // dbus-run-session). Every name carries this process's id, so parallel test
 // processes share the bus without meeting.
+#include "platform/AppFolders.h"
 #include "platform/DdeDBusTransport.h"
 #include "platform/DdeLink.h"
 #include "platform/DdeTopic.h"
@@ -233,7 +234,7 @@ public:
             while (m_process.canReadLine())
                 m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
         });
-        m_process.start(MORVANE_FAKE_PARTNER, {"--prefix", testPrefix(), application});
+        m_process.start(executableFolder() + QStringLiteral("/" MORVANE_FAKE_PARTNER), {"--prefix", testPrefix(), application});
     }
     ~FakePartnerProcess()
     {

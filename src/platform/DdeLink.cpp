@@ -64,9 +64,36 @@ void DdeLink::setLinkItem(const QString &item)
 {
     if (item == m_item)
         return;
-    if (m_mode == 1)
-        closeLocally();
     m_item = item;
+    if (m_mode == 1)
+        retarget();
+}
+
+// A live link moved to another item of the same conversation: the partner
+// stays connected, so no close is told; the link follows the new item and
+// shows its value. An item the partner refuses ends the link.
+void DdeLink::retarget()
+{
+    if (!m_channel || !m_transport) {
+        closeLocally();
+        return;
+    }
+    const DdeChannel channel = *m_channel;
+    m_transport->unadvise(this);
+    const quint64 generation = ++m_generation;
+    if (m_transport->advise(channel, m_item, this) != 0) {
+        closeLocally();
+        return;
+    }
+    const Result<QString> value = m_transport->request(channel, m_item, timeoutMs());
+    // A handler run while the call waited may have moved or closed the link.
+    if (generation != m_generation || m_mode != 1 || !m_transport)
+        return;
+    if (!value) {
+        closeLocally();
+        return;
+    }
+    setText(*value);
 }
 
 int DdeLink::setLinkMode(int mode)

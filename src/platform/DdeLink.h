@@ -70,6 +70,7 @@ private:
 
     int open();
     int refetch();
+    void retarget();
     void closeLocally();
     int timeoutMs() const;
 

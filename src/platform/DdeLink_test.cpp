@@ -113,13 +113,25 @@ TEST_F(DdeLinkTest, ModeOneAgainOnlyFetchesTheValueAgain)
     EXPECT_EQ(box.LinkMode(), 1);
 }
 
-TEST_F(DdeLinkTest, ChangingTopicOrItemClosesAnOpenLink)
+TEST_F(DdeLinkTest, AnItemChangeMovesAnOpenLinkAndATopicChangeClosesIt)
 {
+    partner.setItem("DDEServer", "RadioSplit", "0");
     ASSERT_EQ(open("CI-V Tunewright|DDEServer", "RadioMode"), 0);
     events.clear();
-    box.setLinkItem("RadioMode"); // unchanged: stays open
+    box.setLinkItem("RadioMode"); // unchanged
     EXPECT_TRUE(events.isEmpty());
+    // Another item of the same partner: the conversation stays, the box
+    // shows the new item and follows its pushes alone.
     box.setLinkItem("RadioSplit");
+    EXPECT_EQ(events, QStringList({"Change 0 1"}));
+    EXPECT_EQ(box.LinkMode(), 1);
+    partner.pushItem("DDEServer", "RadioMode", "CW");
+    partner.pushItem("DDEServer", "RadioSplit", "1");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, QStringList({"Change 0 1", "Change 1 1"}));
+    // An item the partner does not serve ends the link.
+    events.clear();
+    box.setLinkItem("NoSuchItem");
     EXPECT_EQ(events, QStringList({"LinkClose 0"}));
     EXPECT_EQ(box.LinkMode(), 0);
 
@@ -130,11 +142,11 @@ TEST_F(DdeLinkTest, ChangingTopicOrItemClosesAnOpenLink)
     EXPECT_EQ(events, QStringList({"LinkClose 0"}));
 
     // Pushes to a closed link change nothing, and a second close adds nothing.
-    partner.setItem("DDEServer", "RadioMode", "CW");
+    partner.setItem("DDEServer", "RadioMode", "USB");
     partner.quit();
     QCoreApplication::processEvents();
     EXPECT_EQ(events, QStringList({"LinkClose 0"}));
-    EXPECT_EQ(box.text(), "USB");
+    EXPECT_EQ(box.text(), "CW");
 }
 
 TEST_F(DdeLinkTest, PushesRaiseChangeOnlyForRealChangesInOrder)

@@ -1,5 +1,8 @@
 #include "platform/PromptFile.h"
 
+#include "platform/OpenBoxes.h"
+
+#include <QEventLoop>
 #include <QFile>
 
 namespace platform {
@@ -21,9 +24,19 @@ QString oneLine(QString text)
 
 } // namespace
 
-PromptFileService::PromptFileService(QString path)
+PromptFileService::PromptFileService(QString path, bool hold)
     : m_path(std::move(path))
+    , m_hold(hold)
 {
+}
+
+void PromptFileService::holdOpen() const
+{
+    if (!m_hold || boxesEndedForClose())
+        return;
+    QEventLoop loop;
+    const OpenBox open([&loop] { loop.quit(); });
+    loop.exec();
 }
 
 int PromptFileService::defaultAnswer(int buttons)
@@ -60,12 +73,14 @@ int PromptFileService::defaultAnswer(int buttons)
 int PromptFileService::messageBox(const QString &title, const QString &text, int buttons)
 {
     append(QStringLiteral("messageBox"), title, text);
-    return defaultAnswer(buttons);
+    holdOpen();
+    return boxesEndedForClose() ? closeAnswer(buttons) : defaultAnswer(buttons);
 }
 
 QString PromptFileService::folder(QWidget *, const QString &title, const QString &initialFolder)
 {
     append(QStringLiteral("folder"), title, initialFolder);
+    holdOpen();
     return QString();
 }
 
@@ -73,24 +88,28 @@ FileDialogAnswer PromptFileService::fileDialog(QWidget *, const FileDialogReques
 {
     append(request.save ? QStringLiteral("saveFile") : QStringLiteral("openFile"), request.title,
            request.fileName);
+    holdOpen();
     return {};
 }
 
 ColorDialogAnswer PromptFileService::colorDialog(QWidget *, const ColorDialogRequest &request)
 {
     append(QStringLiteral("colorDialog"), QString(), QString::number(request.color));
+    holdOpen();
     return {};
 }
 
 FontDialogAnswer PromptFileService::fontDialog(QWidget *, const FontChoice &preset)
 {
     append(QStringLiteral("fontDialog"), QString(), preset.name);
+    holdOpen();
     return {};
 }
 
 QString PromptFileService::inputBox(const QString &title, const QString &prompt, const QString &)
 {
     append(QStringLiteral("inputBox"), title, prompt);
+    holdOpen();
     return {};
 }
 

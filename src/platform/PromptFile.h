@@ -7,11 +7,13 @@ namespace platform {
 // The prompt service of a program run by a test in another process
 // (MORVANE_TEST_PROMPTS): each prompt is appended to a file as one line,
 // kind, title and text separated by tabs, and answered with the default
-// button; folder, file, colour and font dialogs are cancelled.
+// button; folder, file, colour and font dialogs are cancelled. A holding
+// service keeps each box open, as a user who is away would, until a close
+// request ends it; then it answers as the close does.
 class PromptFileService final : public PromptService
 {
 public:
-    explicit PromptFileService(QString path);
+    explicit PromptFileService(QString path, bool hold = false);
 
     int messageBox(const QString &title, const QString &text, int buttons) override;
     QString folder(QWidget *owner, const QString &title, const QString &initialFolder) override;
@@ -27,8 +29,10 @@ public:
 
 private:
     void append(const QString &kind, const QString &title, const QString &text) const;
+    void holdOpen() const;
 
     QString m_path;
+    bool m_hold = false;
 };
 
 } // namespace platform

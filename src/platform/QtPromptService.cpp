@@ -1,5 +1,6 @@
 #include "platform/QtPromptService.h"
 
+#include "platform/OpenBoxes.h"
 #include "platform/Services.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@ namespace platform {
 
 int QtPromptService::messageBox(const QString &title, const QString &text, int buttons)
 {
+    if (boxesEndedForClose())
+        return closeAnswer(buttons);
     QMessageBox box;
     box.setWindowTitle(title);
     box.setText(text);
@@ -39,7 +42,13 @@ int QtPromptService::messageBox(const QString &title, const QString &text, int b
     case Msg::Information: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    switch (box.exec()) {
+    const int chosen = [&box] {
+        const OpenBox open([&box] { box.done(QMessageBox::Cancel); });
+        return box.exec();
+    }();
+    if (boxesEndedForClose())
+        return closeAnswer(buttons);
+    switch (chosen) {
     case QMessageBox::Cancel: return Msg::Cancel;
     case QMessageBox::Abort: return Msg::Abort;
     case QMessageBox::Retry: return Msg::Retry;
@@ -49,6 +58,19 @@ int QtPromptService::messageBox(const QString &title, const QString &text, int b
     default: return Msg::Ok;
     }
 }
+
+namespace {
+
+// A dialog's exec, which a close request ends as a cancel.
+bool accepted(QDialog &dialog)
+{
+    if (boxesEndedForClose())
+        return false;
+    const OpenBox open([&dialog] { dialog.reject(); });
+    return dialog.exec() == QDialog::Accepted && !boxesEndedForClose();
+}
+
+} // namespace
 
 FileDialogAnswer QtPromptService::fileDialog(QWidget *owner, const FileDialogRequest &request)
 {
@@ -73,7 +95,7 @@ FileDialogAnswer QtPromptService::fileDialog(QWidget *owner, const FileDialogReq
         dialog.setDirectory(proposed.absolutePath());
     if (!proposed.fileName().contains(QLatin1Char('*')))
         dialog.selectFile(proposed.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!accepted(dialog) || dialog.selectedFiles().isEmpty())
         return {};
     return {1, dialog.selectedFiles().constFirst()};
 }
@@ -82,8 +104,12 @@ QString QtPromptService::folder(QWidget *owner, const QString &title, const QStr
 {
     // The dialog opens on the initial folder and shows the selected path in its
     // own field, so no selection callback is needed.
-    return QFileDialog::getExistingDirectory(owner, title, initialFolder,
-                                             QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(owner, title, initialFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!accepted(dialog) || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 ColorDialogAnswer QtPromptService::colorDialog(QWidget *owner, const ColorDialogRequest &request)
@@ -92,7 +118,7 @@ ColorDialogAnswer QtPromptService::colorDialog(QWidget *owner, const ColorDialog
     const QColor start(int(request.color & 0xFF), int((request.color >> 8) & 0xFF),
                        int((request.color >> 16) & 0xFF));
     QColorDialog dialog(start, owner);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!accepted(dialog))
         return {};
     const QColor chosen = dialog.selectedColor();
     return {1, quint32(chosen.red()) | (quint32(chosen.green()) << 8)
@@ -116,7 +142,7 @@ FontDialogAnswer QtPromptService::fontDialog(QWidget *owner, const FontChoice &p
         if (!group->findChildren<QCheckBox *>().isEmpty())
             group->hide();
     }
-    if (dialog.exec() != QDialog::Accepted)
+    if (!accepted(dialog))
         return {};
     const QFont chosen = dialog.selectedFont();
     // Only a font that exists here is taken, never a typed-in name.
@@ -134,10 +160,11 @@ void useWidgetPrompts()
 QString QtPromptService::inputBox(const QString &title, const QString &prompt,
                                   const QString &defaultText)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog;
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    return accepted(dialog) ? dialog.textValue() : QString();
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include "platform/SettingsStore.h"
+#include "platform/SystemClose.h"
 
 #include <QDesktopServices>
 #include <QProcess>
@@ -26,14 +27,19 @@ QtShell::~QtShell() = default;
 bool QtShell::openUrl(const QUrl &url)
 {
     flushSettings();
-    return QDesktopServices::openUrl(url);
+    bool opened = false;
+    startWithCloseSignalsOpen([&] { opened = QDesktopServices::openUrl(url); });
+    return opened;
 }
 
 bool QtShell::startDetached(const QString &program, const QStringList &arguments,
                             const QString &workingFolder)
 {
     flushSettings();
-    return QProcess::startDetached(program, arguments, workingFolder);
+    bool started = false;
+    startWithCloseSignalsOpen(
+        [&] { started = QProcess::startDetached(program, arguments, workingFolder); });
+    return started;
 }
 
 bool QtShell::startTitled(const QString &title, const QString &program,
@@ -46,7 +52,7 @@ bool QtShell::startTitled(const QString &title, const QString &program,
     flushSettings();
     auto kept = std::make_unique<Kept>();
     kept->title = title;
-    kept->process.start(program, arguments);
+    startWithCloseSignalsOpen([&] { kept->process.start(program, arguments); });
     if (!kept->process.waitForStarted())
         return false;
     m_kept.push_back(std::move(kept));

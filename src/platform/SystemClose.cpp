@@ -31,6 +31,55 @@ void blockCloseSignals()
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+namespace {
+
+constexpr int kCloseSignals[] = {SIGTERM, SIGHUP, SIGINT};
+volatile sig_atomic_t caughtWhileOpen[3];
+
+void catchWhileOpen(int signal)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (kCloseSignals[i] == signal)
+            caughtWhileOpen[i] = 1;
+    }
+}
+
+} // namespace
+
+void startWithCloseSignalsOpen(const std::function<void()> &start)
+{
+    const sigset_t set = closeSignals();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, nullptr, &before);
+    bool blocked = false;
+    for (const int signal : kCloseSignals)
+        blocked = blocked || sigismember(&before, signal) == 1;
+    if (!blocked) {
+        start();
+        return;
+    }
+    // Caught, not acted on: the default action would end the program at
+    // once. A signal the program ignores (nohup's SIGHUP) stays ignored.
+    struct sigaction kept[3];
+    struct sigaction catcher {};
+    catcher.sa_handler = catchWhileOpen;
+    sigemptyset(&catcher.sa_mask);
+    for (int i = 0; i < 3; ++i) {
+        caughtWhileOpen[i] = 0;
+        sigaction(kCloseSignals[i], nullptr, &kept[i]);
+        if (kept[i].sa_handler != SIG_IGN)
+            sigaction(kCloseSignals[i], &catcher, nullptr);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    start();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        sigaction(kCloseSignals[i], &kept[i], nullptr);
+        if (caughtWhileOpen[i])
+            raise(kCloseSignals[i]); // pending again while blocked
+    }
+}
+
 SystemCloseRequests::SystemCloseRequests(std::function<void()> onRequest)
     : m_onRequest(std::move(onRequest))
 {

@@ -17,9 +17,14 @@ enum class CloseReason {
 
 // Blocks SIGTERM, SIGHUP and SIGINT in the calling thread. Threads inherit
 // the mask, so main() calls it first, before any thread exists; the signals
-// then wait, pending, until SystemCloseRequests reads them. Programs started
-// through QProcess get a clear mask back.
+// then wait, pending, until SystemCloseRequests reads them.
 void blockCloseSignals();
+
+// Runs `start`, which starts another program, with the close signals
+// unblocked in the calling thread: the program started inherits the mask and
+// would otherwise never end on them. A close signal that comes meanwhile is
+// caught and made pending again afterwards, for SystemCloseRequests.
+void startWithCloseSignalsOpen(const std::function<void()> &start);
 
 // The system's requests to end the program: the blocked close signals, read
 // through a signalfd on the event loop, and the desktop session's end. The

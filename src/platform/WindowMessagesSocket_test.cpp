@@ -1,4 +1,5 @@
 // The layer between two processes: this test and window_message_peer.
+#include "platform/AppFolders.h"
 #include "platform/WindowMessages.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ protected:
                          QString::number(run)};
         if (leave)
             args << QStringLiteral("exit");
-        peer.start(QStringLiteral(MORVANE_MESSAGE_PEER), args);
+        peer.start(platform::executableFolder() + QStringLiteral("/" MORVANE_MESSAGE_PEER), args);
         ASSERT_TRUE(peer.waitForStarted());
     }
     void TearDown() override

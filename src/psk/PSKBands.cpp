@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <cmath>
+#include <limits>
 
 namespace psk {
 
@@ -36,9 +37,15 @@ std::optional<float> bandEdge(const QByteArray &field)
     return ok ? std::optional<float>(value) : std::nullopt;
 }
 
-qint32 bandKHz(float mhz)
+// The edge in whole kHz; none for a number that no kHz count holds (too
+// large, infinite or not a number).
+std::optional<qint32> bandKHz(float mhz)
 {
-    return qint32(std::nearbyint(double(mhz) * 1000.0));
+    const double khz = std::nearbyint(double(mhz) * 1000.0);
+    if (!(khz >= double(std::numeric_limits<qint32>::min())
+          && khz <= double(std::numeric_limits<qint32>::max())))
+        return std::nullopt;
+    return qint32(khz);
 }
 
 } // namespace
@@ -71,13 +78,19 @@ BandFile parseBandFile(const QByteArray &text)
             file.failures << name + QStringLiteral(" - Type mismatch");
             continue;
         }
+        const std::optional<qint32> lowKHz = bandKHz(*low);
+        const std::optional<qint32> highKHz = bandKHz(*high);
+        if (!lowKHz || !highKHz) {
+            file.failures << name + QStringLiteral(" - Overflow");
+            continue;
+        }
         file.debugLines << QStringLiteral("   BandName = %1, BandLow = %2, BandHigh = %3")
                                .arg(name)
                                .arg(double(*low))
                                .arg(double(*high));
         const int band = bandIndex(name);
         if (band >= 0)
-            file.bands[std::size_t(band)] = BandEdges{bandKHz(*low), bandKHz(*high)};
+            file.bands[std::size_t(band)] = BandEdges{*lowKHz, *highKHz};
     }
     return file;
 }

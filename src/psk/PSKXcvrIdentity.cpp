@@ -50,9 +50,10 @@ void InitializeCallsign()
     load(1, GeneralTabKeys::OpCallsign.orElse(station));
     load(2, GeneralTabKeys::OwnerCallsign.orElse(station));
     load(3, GeneralTabKeys::OpFirstName);
-    // The program cannot identify without a callsign, so it asks until the
-    // answer is not empty; a cancel is the empty answer.
-    while (config::myCallsign(0).isEmpty()) {
+    // Asked once a start: a cancel (or an empty answer, which the box cannot
+    // tell from one) is an operator declining, and start-up goes on without a
+    // callsign; the next start asks again.
+    if (config::myCallsign(0).isEmpty()) {
         config::setMyCallsign(
             0, platform::prompts().inputBox(
                    QString::fromLatin1(common::kProductName) + QStringLiteral(" initialization"),

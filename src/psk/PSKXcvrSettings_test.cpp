@@ -35,15 +35,14 @@ protected:
     }
 };
 
-TEST_F(PskSettingsTest, AFirstStartAsksForTheCallsignUntilAnsweredAndStoresTheDefaults)
+TEST_F(PskSettingsTest, AFirstStartAsksForTheCallsignOnceAndStoresTheDefaults)
 {
     setGeneral("Callsign", "");
-    prompts.answerNextInput("");
     prompts.answerNextInput("k1abc");
     MorvaneMain &main = startIn("0");
     PSKXcvr::InitializeWaterfallSpectrum();
 
-    ASSERT_EQ(prompts.asked().size(), 2);
+    ASSERT_EQ(prompts.asked().size(), 1);
     for (const auto &asked : prompts.asked()) {
         EXPECT_EQ(asked.kind, "input");
         EXPECT_EQ(asked.title, "Morvane initialization");

@@ -207,6 +207,17 @@ TEST(PSKBands, RecordsDefineBandsAndBadOnesAreCollected)
               QStringList({"40M - Type mismatch", "30M - Input past end of file"}));
     EXPECT_EQ(file.debugLines.size(), 3);
 
+    // Edges that no kHz count holds refuse their record, keeping the band's
+    // earlier edges.
+    const psk::BandFile huge = psk::parseBandFile("\"20M\",14.070,14.099\n"
+                                                  "\"20M\",8815902,14.1\n"
+                                                  "\"20M\",14.0,-3e9\n"
+                                                  "\"20M\",inf,14.1\n"
+                                                  "\"20M\",14.0,nan\n");
+    ASSERT_TRUE(huge.bands[5]);
+    EXPECT_EQ(huge.bands[5]->lowKHz, 14070);
+    EXPECT_EQ(huge.failures, QStringList(4, "20M - Overflow"));
+
     EXPECT_EQ(psk::bandIndex("160m"), 0);
     EXPECT_EQ(psk::bandIndex("2M"), 11);
     EXPECT_EQ(psk::bandIndex(""), -1);

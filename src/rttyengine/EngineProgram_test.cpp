@@ -98,7 +98,7 @@ protected:
     bool startEngine()
     {
         host.reports.clear();
-        engine.start(QStringLiteral(MORVANE_RTTY_ENGINE), {"-m", "-h", hostArgument()});
+        engine.start(platform::executableFolder() + QStringLiteral("/" MORVANE_RTTY_ENGINE), {"-m", "-h", hostArgument()});
         if (!engine.waitForStarted())
             return false;
         return waitFor([&] { return host.count(Report::MMTTY_HANDLE) == 1; });
@@ -174,7 +174,7 @@ TEST_F(EngineProgram, AMalformedLineOrAMissingBlockEndsWithStatusTwo)
     };
     for (const QStringList &arguments : bad) {
         QProcess child;
-        child.start(QStringLiteral(MORVANE_RTTY_ENGINE), arguments);
+        child.start(platform::executableFolder() + QStringLiteral("/" MORVANE_RTTY_ENGINE), arguments);
         ASSERT_TRUE(child.waitForFinished());
         EXPECT_EQ(child.exitCode(), 2) << arguments.join(' ').toStdString();
         EXPECT_EQ(child.readAllStandardError().count('\n'), 1);

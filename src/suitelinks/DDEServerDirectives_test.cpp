@@ -272,11 +272,6 @@ TEST_F(DirectiveTest, CancellingTheOverwriteLeavesThePanelAndRunsTheFinalSteps)
 TEST_F(DirectiveTest, ALookupRequestNamesTheModesVariantAndFrequencyInMHz)
 {
     connectPartners();
-    const auto setQuietly = [](QRadioButton *button) {
-        const bool blocked = button->blockSignals(true);
-        button->setChecked(true);
-        button->blockSignals(blocked);
-    };
     main().modes.setModeQuietly(common::OperatingMode::PSK63);
     config::withoutHandlers([] { // QPSK USB
         config::selectPskOption(config::PskOption::RcvModulation, 1);

@@ -267,7 +267,10 @@ TEST_F(PSKDDEClientTest, TransceiverFrequencyLinkCloseIsALossUnlessShuttingDown)
 
     main.ShuttingDown = false;
     ASSERT_EQ(main.frequency.QSOFrequencyLink->setLinkMode(1), 0);
+    // Moved to another item, the link stays open: no loss.
     main.frequency.QSOFrequencyLink->setLinkItem("RcvFreq");
+    EXPECT_TRUE(PSKDDEClient::ServerConnected(0));
+    main.frequency.QSOFrequencyLink->setLinkMode(0);
     EXPECT_FALSE(PSKDDEClient::ServerConnected(0));
     EXPECT_EQ(DDEClient::instance().RadioMode.text(), "CLOSE");
 }

@@ -83,6 +83,33 @@ TEST_F(XcvrStateTest, WithoutTheReceiveFrequencyBothBoxesFollowTheWindowsFrequen
     EXPECT_FALSE(PSKDDEClient::TunewrightLinkChangeInProgress());
 }
 
+TEST_F(XcvrStateTest, ARetargetedLiveLinkKeepsThePartnersState)
+{
+    platform::FakePartner &transceiver = connect(addTransceiver(), false);
+    transceiver.setItem("DDEServer", "XmitFreq", "14072.500");
+    DDEClient &c = DDEClient::instance();
+    ASSERT_TRUE(PSKDDEClient::ServerConnected(0));
+    ASSERT_EQ(c.RadioMode.text(), "USB");
+    // Moved without the link-change flag: the partner is not lost.
+    qsoLink().setLinkItem("XmitFreq");
+    EXPECT_EQ(qsoLink().LinkMode(), 1);
+    EXPECT_EQ(qsoLink().text(), "14072.500");
+    EXPECT_TRUE(PSKDDEClient::ServerConnected(0));
+    EXPECT_EQ(c.RadioMode.text(), "USB");
+
+    // A mode change, then the partner's quit, each reach the mode handler.
+    transceiver.pushItem("DDEServer", "RadioMode", "LSB");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logTexts().filter("DDEClient.RadioMode_Change, theMode = lsb,").size(), 1)
+        << logTexts().join('\n').toStdString();
+    transceiver.quit();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(PSKDDEClient::ServerConnected(0));
+    EXPECT_EQ(c.RadioMode.text(), "CLOSE");
+    EXPECT_EQ(logTexts().filter("DDEClient.RadioMode_Change, theMode = close,").size(), 1)
+        << logTexts().join('\n').toStdString();
+}
+
 TEST_F(XcvrStateTest, SplitAndDualTestsReadExactlyOne)
 {
     connect(addTransceiver(), false);

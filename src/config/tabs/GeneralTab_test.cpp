@@ -114,13 +114,24 @@ TEST_F(GeneralTabTest, TheStationCallsignFillsThePreviewsTheIdentificationAndIts
     EXPECT_EQ(general("OpFirstName"), "Ann ");
 }
 
-TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignUntilTheAnswerIsNotEmpty)
+TEST_F(GeneralTabTest, TheFirstStartAsksForTheStationCallsignOnceAndACancelGoesOn)
 {
+    // A cancel ends the asking for this start: start-up completes without a
+    // callsign and the next start asks again.
     setGeneral("Callsign", "");
     prompts.answerNextInput(""); // a cancel
+    MorvaneSetup &declined = load();
+    EXPECT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(mainwindow::MorvaneMain::instance().GetMorvaneInitialized());
+    EXPECT_EQ(declined.general().MyCallsign[0]->text(), "");
+    EXPECT_EQ(general("Callsign"), "");
+
+    restart();
+    prompts.clear();
+    setGeneral("Callsign", "");
     prompts.answerNextInput(" w1xyz");
     MorvaneSetup &setup = load();
-    ASSERT_EQ(prompts.asked().size(), 2);
+    ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked().at(0).kind, "input");
     EXPECT_EQ(prompts.asked().at(0).title, "Morvane initialization");
     EXPECT_EQ(prompts.asked().at(0).text,
