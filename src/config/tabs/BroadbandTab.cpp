@@ -5,6 +5,7 @@
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
 #include "config/tabs/BroadbandTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
@@ -36,11 +37,6 @@ namespace PSKXcvr = psk::PSKXcvr;
 constexpr qint16 kMonitorAFCBoundHz = 1000;
 constexpr qint16 kSquelchLevelBound = 99;
 
-QString broadbandHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
 QCheckBox *broadbandCheck(const char *broadbandCaption, const char *tip, QWidget *parent)
 {
     auto *box = new QCheckBox(QString::fromLatin1(broadbandCaption), parent);
@@ -61,11 +57,6 @@ QLineEdit *broadbandNumberBox(const char *tip, QWidget *parent)
     box->setToolTip(QString::fromLatin1(tip));
     attachKeyFilter(box, KeyFilter::Digits);
     return box;
-}
-
-QLabel *broadbandCaption(const char *text)
-{
-    return new QLabel(QString::fromLatin1(text));
 }
 
 void broadbandShowRestored(QWidget &window)
@@ -184,15 +175,15 @@ QWidget *BroadbandTab::page()
 
     auto *top = new QGridLayout;
     top->addWidget(MonitorEnable, 0, 0);
-    top->addWidget(broadbandCaption("AFC"), 0, 1);
+    top->addWidget(tabCaption("AFC"), 0, 1);
     top->addWidget(MonitorChannelAFC, 0, 2);
-    top->addWidget(broadbandCaption("QSO inactivity timeout (mins)"), 1, 1);
+    top->addWidget(tabCaption("QSO inactivity timeout (mins)"), 1, 1);
     top->addWidget(MonitorTimeout, 1, 2);
     top->setColumnStretch(3, 1);
     grid->addLayout(top, 0, 0, 1, 2);
 
     auto *squelch = new QGridLayout;
-    squelch->addWidget(broadbandCaption("level"), 0, 0);
+    squelch->addWidget(tabCaption("level"), 0, 0);
     squelch->addWidget(MonitorSquelchLevel, 0, 1);
     squelch->addWidget(MonitorSquelchSpeed[0], 1, 0);
     squelch->addWidget(MonitorSquelchSpeed[1], 1, 1);
@@ -201,9 +192,9 @@ QWidget *BroadbandTab::page()
     grid->addWidget(squelchFrame, 1, 0);
 
     auto *triggers = new QGridLayout;
-    triggers->addWidget(broadbandCaption("start (# 200 ms. intervals)"), 0, 0);
+    triggers->addWidget(tabCaption("start (# 200 ms. intervals)"), 0, 0);
     triggers->addWidget(MonitorDecodingStartTrigger, 0, 1);
-    triggers->addWidget(broadbandCaption("stop  (# 200 ms. intervals)"), 1, 0);
+    triggers->addWidget(tabCaption("stop  (# 200 ms. intervals)"), 1, 0);
     triggers->addWidget(MonitorDecodingStopTrigger, 1, 1);
     auto *triggerFrame = new QGroupBox(QStringLiteral("Decoding triggers"));
     triggerFrame->setLayout(triggers);
@@ -212,9 +203,9 @@ QWidget *BroadbandTab::page()
     auto *heard = new QGridLayout;
     heard->addWidget(SelectHeardFontCmd, 0, 0);
     heard->addWidget(DisplayStationsHeardCmd, 0, 1);
-    heard->addWidget(broadbandCaption("delete calls heard only once at age"), 1, 0);
+    heard->addWidget(tabCaption("delete calls heard only once at age"), 1, 0);
     heard->addWidget(HeardOnceAge, 1, 1);
-    heard->addWidget(broadbandCaption("delete calls heard more than once at age"), 2, 0);
+    heard->addWidget(tabCaption("delete calls heard more than once at age"), 2, 0);
     heard->addWidget(HeardMultipleAge, 2, 1);
     heard->addWidget(DisplayDXCCPrefixCheck, 3, 0, 1, 2);
     heard->addWidget(AutoSpotCheck, 4, 0, 1, 2);
@@ -287,7 +278,7 @@ void BroadbandTab::connectSignals()
 
 void BroadbandTab::MonitorEnable_Click()
 {
-    mainwindow::trapErrors(broadbandHandler("MonitorEnable_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("MonitorEnable_Click"), [this] {
         const bool on = MonitorEnable->isChecked();
         PSKXcvr::UpdateMonitorEnable(on);
         // The main box's own handler sets this box back only when they differ,
@@ -307,7 +298,7 @@ void BroadbandTab::MonitorEnable_Click()
 
 void BroadbandTab::ChannelMonitorCheck_Click()
 {
-    mainwindow::trapErrors(broadbandHandler("ChannelMonitorCheck_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("ChannelMonitorCheck_Click"), [this] {
         const bool on = ChannelMonitorCheck->isChecked();
         common::Common::DebugLog(
             QStringLiteral("MorvaneSetup.ChannelMonitorCheck_Click, ChannelMonitorCheck = ") +
@@ -319,7 +310,7 @@ void BroadbandTab::ChannelMonitorCheck_Click()
 
 void BroadbandTab::DisplayStationsHeardCmd_Click()
 {
-    mainwindow::trapErrors(broadbandHandler("DisplayStationsHeardCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("DisplayStationsHeardCmd_Click"), [this] {
         if (MonitorEnable->isChecked())
             broadbandShowRestored(monitor::HeardForm::instance());
     });
@@ -327,7 +318,7 @@ void BroadbandTab::DisplayStationsHeardCmd_Click()
 
 void BroadbandTab::DisplayChannelMonitorCmd_Click()
 {
-    mainwindow::trapErrors(broadbandHandler("DisplayChannelMonitorCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("DisplayChannelMonitorCmd_Click"), [this] {
         if (MonitorEnable->isChecked())
             broadbandShowRestored(monitor::MonitorForm::instance());
     });
@@ -346,7 +337,7 @@ void broadbandRefitHeardColumns()
 
 void BroadbandTab::DisplayDXCCPrefixCheck_Click()
 {
-    mainwindow::trapErrors(broadbandHandler("DisplayDXCCPrefixCheck_Click"), [] {
+    mainwindow::trapErrors(tabHandler("DisplayDXCCPrefixCheck_Click"), [] {
         PSKXcvr::UpdateDisplayHeardDXCCPrefix();
         broadbandRefitHeardColumns();
     });
@@ -354,7 +345,7 @@ void BroadbandTab::DisplayDXCCPrefixCheck_Click()
 
 void BroadbandTab::DisplayHeardQualityStrengthCheck_Click()
 {
-    mainwindow::trapErrors(broadbandHandler("DisplayHeardQualityStrengthCheck_Click"), [] {
+    mainwindow::trapErrors(tabHandler("DisplayHeardQualityStrengthCheck_Click"), [] {
         PSKXcvr::UpdateDisplayHeardQualityStrength();
         broadbandRefitHeardColumns();
     });
@@ -362,7 +353,7 @@ void BroadbandTab::DisplayHeardQualityStrengthCheck_Click()
 
 void BroadbandTab::DisplayHeardTextCheck_Click()
 {
-    mainwindow::trapErrors(broadbandHandler("DisplayHeardTextCheck_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("DisplayHeardTextCheck_Click"), [this] {
         const bool on = DisplayHeardTextCheck->isChecked();
         monitor::HeardForm &heard = monitor::HeardForm::instance();
         heard.DataSearchCheck->setVisible(on);
@@ -375,31 +366,31 @@ void BroadbandTab::DisplayHeardTextCheck_Click()
 
 void BroadbandTab::AutoSpotCheck_Click()
 {
-    mainwindow::trapErrors(broadbandHandler("AutoSpotCheck_Click"),
+    mainwindow::trapErrors(tabHandler("AutoSpotCheck_Click"),
                            [] { PSKXcvr::UpdateAutoSpot(); });
 }
 
 void BroadbandTab::AlwaysShowChannelMarkersCheck_Click()
 {
-    mainwindow::trapErrors(broadbandHandler("AlwaysShowChannelMarkersCheck_Click"),
+    mainwindow::trapErrors(tabHandler("AlwaysShowChannelMarkersCheck_Click"),
                            [] { PSKXcvr::UpdateAlwaysShowChannelMarkers(); });
 }
 
 void BroadbandTab::TextDisplayModeButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(broadbandHandler("TextDisplayModeButton_Click"),
+    mainwindow::trapErrors(tabHandler("TextDisplayModeButton_Click"),
                            [index] { PSKXcvr::UpdateTextDisplayMode(index); });
 }
 
 void BroadbandTab::HeardOnceAge_Change()
 {
-    mainwindow::trapErrors(broadbandHandler("HeardOnceAge_Change"),
+    mainwindow::trapErrors(tabHandler("HeardOnceAge_Change"),
                            [] { PSKXcvr::UpdateHeardSingleAgeLimit(); });
 }
 
 void BroadbandTab::HeardMultipleAge_Change()
 {
-    mainwindow::trapErrors(broadbandHandler("HeardMultipleAge_Change"),
+    mainwindow::trapErrors(tabHandler("HeardMultipleAge_Change"),
                            [] { PSKXcvr::UpdateHeardMultipleAgeLimit(); });
 }
 
@@ -424,7 +415,7 @@ qint16 BroadbandTab::monitorNumber(QLineEdit *box, std::optional<qint16> bound)
 
 void BroadbandTab::MonitorNumber_Change(MonitorNumber which)
 {
-    mainwindow::trapErrors(broadbandHandler("MonitorNumber_Change"), [this, which] {
+    mainwindow::trapErrors(tabHandler("MonitorNumber_Change"), [this, which] {
         switch (which) {
         case MonitorNumber::AFC:
             PSKXcvr::UpdateMonitorAFC(monitorNumber(MonitorChannelAFC, kMonitorAFCBoundHz));
@@ -450,7 +441,7 @@ void BroadbandTab::MonitorNumber_Change(MonitorNumber which)
 
 void BroadbandTab::MonitorSquelchSpeed_Click(qint16 index)
 {
-    mainwindow::trapErrors(broadbandHandler("MonitorSquelchSpeed_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("MonitorSquelchSpeed_Click"), [this, index] {
         PSKXcvr::UpdateMonitorSquelch(monitorNumber(MonitorSquelchLevel, kSquelchLevelBound),
                                       index);
     });
@@ -481,7 +472,7 @@ void BroadbandTab::SelectMonitorFontCmd_Click()
                           throw int(platform::Err::PathFileAccessError);
                   });
     if (chosen)
-        mainwindow::trapErrors(broadbandHandler("SelectMonitorFontCmd_Click"),
+        mainwindow::trapErrors(tabHandler("SelectMonitorFontCmd_Click"),
                                [] { PSKXcvr::UpdateChannelMonitorFont(); });
 }
 

@@ -9,6 +9,7 @@
 #include "config/ContestIdentifiers.h"
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -40,21 +41,11 @@ namespace {
 using common::ContestSettings;
 using common::DisplaySettings;
 
-QString optionHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
 void saveOption(const platform::SettingKey &key, const QString &value, const char *handler)
 {
     if (!common::Common::SaveSetting(key, value))
         common::Common::ReportProgramError(platform::Err::PathFileAccessError,
-                                           optionHandler(handler));
-}
-
-QLabel *optionCaption(const char *text)
-{
-    return new QLabel(QString::fromLatin1(text));
+                                           tabHandler(handler));
 }
 
 QCheckBox *optionBox(const char *caption, QWidget *parent)
@@ -124,7 +115,7 @@ void ContestTab::connectSignals()
 
 void ContestTab::ContestModeCheckbox_Click()
 {
-    mainwindow::trapErrors(optionHandler("ContestModeCheckbox_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("ContestModeCheckbox_Click"), [this] {
         const QString value = MorvaneSetup::checkValueText(ContestModeCheckbox->checkState());
         saveOption(ContestSettings::Mode, value, "ContestModeCheckbox_Click");
         // The main window's box mirrors this one; each sets the other only
@@ -148,7 +139,7 @@ void ContestTab::ContestModeCheckbox_Click()
 
 void ContestTab::GrabFocusOnSpotCheck_Click()
 {
-    mainwindow::trapErrors(optionHandler("GrabFocusOnSpotCheck_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("GrabFocusOnSpotCheck_Click"), [this] {
         saveOption(ContestSettings::GrabFocusOnSpot, MorvaneSetup::checkValueText(GrabFocusOnSpotCheck->checkState()),
                    "GrabFocusOnSpotCheck_Click");
     });
@@ -156,7 +147,7 @@ void ContestTab::GrabFocusOnSpotCheck_Click()
 
 void ContestTab::IgnoreContestInfoIfNoContestCheck_Click()
 {
-    mainwindow::trapErrors(optionHandler("IgnoreContestInfoIfNoContestCheck_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("IgnoreContestInfoIfNoContestCheck_Click"), [this] {
         saveOption(ContestSettings::IgnoreContestInfoIfNoContest,
                    MorvaneSetup::checkValueText(IgnoreContestInfoIfNoContestCheck->checkState()),
                    "IgnoreContestInfoIfNoContestCheck_Click");
@@ -166,7 +157,7 @@ void ContestTab::IgnoreContestInfoIfNoContestCheck_Click()
 
 void ContestTab::ContestIDCombo_Change()
 {
-    mainwindow::trapErrors(optionHandler("ContestIDCombo_Change"), [this] {
+    mainwindow::trapErrors(tabHandler("ContestIDCombo_Change"), [this] {
         saveOption(ContestSettings::ID, ContestIDCombo->currentText(), "ContestIDCombo_Change");
         display::PSKDisplay::UpdateCaption(common::UTC::CurrentTime());
         ContestID->setText(ContestIDCombo->currentText());
@@ -175,7 +166,7 @@ void ContestTab::ContestIDCombo_Change()
 
 void ContestTab::TXSerialNumber_Change()
 {
-    mainwindow::trapErrors(optionHandler("TXSerialNumber_Change"), [this] {
+    mainwindow::trapErrors(tabHandler("TXSerialNumber_Change"), [this] {
         saveOption(ContestSettings::TransmitSerialNumber, TXSerialNumber->text(),
                    "TXSerialNumber_Change");
     });
@@ -183,7 +174,7 @@ void ContestTab::TXSerialNumber_Change()
 
 void ContestTab::IncrementTXSerialNumber_Click()
 {
-    mainwindow::trapErrors(optionHandler("IncrementTXSerialNumber_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("IncrementTXSerialNumber_Click"), [this] {
         saveOption(ContestSettings::IncrementTXSerialNumber, MorvaneSetup::checkValueText(IncrementTXSerialNumber->checkState()),
                    "IncrementTXSerialNumber_Click");
     });
@@ -191,7 +182,7 @@ void ContestTab::IncrementTXSerialNumber_Click()
 
 void ContestTab::InitializeContestCombo()
 {
-    mainwindow::trapErrors(optionHandler("InitializeContestCombo"), [this] {
+    mainwindow::trapErrors(tabHandler("InitializeContestCombo"), [this] {
         // Neither list is cleared; filling them changes neither text.
         const QString shown = ContestIDCombo->currentText();
         {
@@ -212,7 +203,7 @@ void ContestTab::InitializeContestCombo()
 
 void ContestTab::UpdateContestModeVisibility()
 {
-    mainwindow::trapErrors(optionHandler("UpdateContestModeVisibility"), [this] {
+    mainwindow::trapErrors(tabHandler("UpdateContestModeVisibility"), [this] {
         const bool logged = IgnoreContestInfoIfNoContestCheck->checkState() == Qt::Unchecked
                             || ContestModeCheckbox->checkState() == Qt::Checked;
         const bool enabled =
@@ -232,7 +223,7 @@ void ContestTab::UpdateContestModeVisibility()
 
 void ContestTab::ResetTXSerialNumberCmd_Click()
 {
-    mainwindow::trapErrors(optionHandler("ResetTXSerialNumberCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("ResetTXSerialNumberCmd_Click"), [this] {
         TXSerialNumber->setText(QStringLiteral("1"));
         TXSerialNumber->setFocus();
     });
@@ -246,9 +237,9 @@ QWidget *ContestTab::page()
     auto *rows = new QGridLayout(page);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->addWidget(ContestModeCheckbox, 0, 0, 1, 4);
-    rows->addWidget(optionCaption("contest ID"), 1, 0);
+    rows->addWidget(tabCaption("contest ID"), 1, 0);
     rows->addWidget(ContestIDCombo, 1, 1, 1, 3);
-    rows->addWidget(optionCaption("TX#"), 2, 0);
+    rows->addWidget(tabCaption("TX#"), 2, 0);
     rows->addWidget(TXSerialNumber, 2, 1);
     rows->addWidget(ResetTXSerialNumberCmd, 2, 2);
     rows->addWidget(IncrementTXSerialNumber, 2, 3);

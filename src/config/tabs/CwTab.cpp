@@ -8,6 +8,7 @@
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
 #include "config/tabs/CwTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
 #include "cw/WinKeyModule.h"
@@ -41,11 +42,6 @@ namespace CWXcvr = cw::CWXcvr;
 constexpr qint16 kCwWordSpace = 4;
 constexpr int kMaxPttOffsetMs = 32767;
 
-QString cwHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
 void cwDebug(const QString &text)
 {
     common::Common::DebugLog(QStringLiteral("MorvaneSetup.") + text);
@@ -67,11 +63,6 @@ QPushButton *cwStepButton(const char *caption, const QString &tip, QWidget *wind
     b->setToolTip(tip);
     b->setFixedWidth(24);
     return b;
-}
-
-QLabel *cwCaption(const char *text)
-{
-    return new QLabel(QString::fromLatin1(text));
 }
 
 // A box's text as a whole number, or `otherwise` when it does not convert.
@@ -260,19 +251,19 @@ QWidget *CwTab::page()
     // its option, so that the frame stays narrow.
     auto *keying = new QGridLayout;
     auto rightCaption = [](const char *text) {
-        QLabel *caption = cwCaption(text);
+        QLabel *caption = tabCaption(text);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return caption;
     };
     keying->addWidget(CWKeyingMode[0], 0, 0);
     keying->addWidget(CWKeyingMode[1], 1, 0);
     keying->addWidget(CWKeyingMode[4], 2, 0);
-    keying->addWidget(cwCaption("port"), 0, 1);
+    keying->addWidget(tabCaption("port"), 0, 1);
     keying->addWidget(CWKeyerSerialPort, 0, 2);
     keying->addWidget(CWKeyingMode[7], 3, 0, 1, 3);
     keying->addWidget(CWKeyingMode[8], 4, 0, 1, 3);
     keying->addWidget(CWKeyingMode[2], 5, 0);
-    keying->addWidget(cwCaption("port"), 5, 1);
+    keying->addWidget(tabCaption("port"), 5, 1);
     keying->addWidget(CWKeyerParallelPortCombo, 5, 2);
     keying->addWidget(rightCaption("addr"), 6, 0);
     keying->addWidget(CWKeyerParallelPortAddress, 6, 1, 1, 2);
@@ -302,7 +293,7 @@ QWidget *CwTab::page()
     for (std::size_t i = 0; i < CWWeight.size(); ++i) {
         const int row = int(i);
         CWWeight[i]->setMaximumWidth(40);
-        weights->addWidget(cwCaption(weightNames[i]), row, 0);
+        weights->addWidget(tabCaption(weightNames[i]), row, 0);
         weights->addWidget(CWWeight[i], row, 1);
         weights->addWidget(WeightDownCmd[i], row, 2);
         weights->addWidget(WeightUpCmd[i], row, 3);
@@ -315,7 +306,7 @@ QWidget *CwTab::page()
     static const char *const offsetNames[] = {"lead time", "lag time"};
     for (std::size_t i = 0; i < CWPTTOffsets.size(); ++i) {
         const int row = int(i) + 1;
-        QLabel *caption = cwCaption(offsetNames[i]);
+        QLabel *caption = tabCaption(offsetNames[i]);
         caption->setToolTip(CWPTTOffsets[i]->toolTip());
         CWPTTOffsets[i]->setMaximumWidth(50);
         ptt->addWidget(caption, row, 0);
@@ -340,9 +331,9 @@ QWidget *CwTab::page()
     loose->addRow(CWSendSlashCheck);
     loose->addRow(CWNoSidebandChangeCheck);
     loose->addRow(CWDisplayTransmittedCharactersCheck);
-    loose->addRow(cwCaption("CW offset (hz)"), CWOffset);
-    loose->addRow(cwCaption("Xcvr mode"), CWXcvrModeCombo);
-    loose->addRow(cwCaption("Default TxPwr"), setup().ModeTransmitPower[3]);
+    loose->addRow(tabCaption("CW offset (hz)"), CWOffset);
+    loose->addRow(tabCaption("Xcvr mode"), CWXcvrModeCombo);
+    loose->addRow(tabCaption("Default TxPwr"), setup().ModeTransmitPower[3]);
     auto *looseHolder = new QWidget;
     looseHolder->setLayout(loose);
 
@@ -442,7 +433,7 @@ void CwTab::connectSignals()
 
 void CwTab::CWKeyingMode_Click(qint16 index)
 {
-    mainwindow::trapErrors(cwHandler("CWKeyingMode_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("CWKeyingMode_Click"), [this, index] {
         cwDebug(QStringLiteral("CWKeyingMode_Click"));
         if (!ownerIgnores(CWXcvr::GetIgnoreCWSettingChange())) {
             cwDebug(QStringLiteral("CWKeyingMode_Click: initiating CWXcvr.UpdateCWKeyingMode"));
@@ -466,7 +457,7 @@ void CwTab::CWKeyingMode_Click(qint16 index)
 
 void CwTab::CWKeyerSerialPort_Click()
 {
-    mainwindow::trapErrors(cwHandler("CWKeyerSerialPort_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("CWKeyerSerialPort_Click"), [this] {
         const int index = CWKeyerSerialPort->currentIndex();
         cwDebug(QStringLiteral("CWKeyerSerialPort_Click, ListIndex = ") + QString::number(index));
         CWXcvr::SetCWSerialPortIndex(qint16(index));
@@ -477,19 +468,19 @@ void CwTab::CWKeyerSerialPort_Click()
 
 void CwTab::CWKeyerParallelPortCombo_Click()
 {
-    mainwindow::trapErrors(cwHandler("CWKeyerParallelPortCombo_Click"),
+    mainwindow::trapErrors(tabHandler("CWKeyerParallelPortCombo_Click"),
                            [] { CWXcvr::SetCWParallelPort(); });
 }
 
 void CwTab::CWKeyerParallelPortAddress_Change()
 {
-    mainwindow::trapErrors(cwHandler("CWKeyerParallelPortAddress_Change"),
+    mainwindow::trapErrors(tabHandler("CWKeyerParallelPortAddress_Change"),
                            [] { CWXcvr::SetCWParallelPortFromAddress(); });
 }
 
 void CwTab::CWKeyerParallelPortSignal_Click()
 {
-    mainwindow::trapErrors(cwHandler("CWKeyerParallelPortSignal_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("CWKeyerParallelPortSignal_Click"), [this] {
         cwDebug(QStringLiteral("CWKeyerParallelPortSignal_click"));
         CWXcvr::SetCWParallelPortSignalIndex(qint16(CWKeyerParallelPortSignal->currentIndex()));
     });
@@ -497,7 +488,7 @@ void CwTab::CWKeyerParallelPortSignal_Click()
 
 void CwTab::CWKeyerParallelPortRadioPTT_Click()
 {
-    mainwindow::trapErrors(cwHandler("CWKeyerParallelPortRadioPTT_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("CWKeyerParallelPortRadioPTT_Click"), [this] {
         const bool on = CWKeyerParallelPortRadioPTT->isChecked();
         cwDebug(
             QStringLiteral("CWKeyerParallelPortRadioPTT_Click, CWKeyerParallelPortRadioPTT = ") +
@@ -519,7 +510,7 @@ void CwTab::CWKeyerParallelPortRadioPTT_Click()
 
 void CwTab::CWPTTEnableCheck_Click()
 {
-    mainwindow::trapErrors(cwHandler("CWPTTEnableCheck_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("CWPTTEnableCheck_Click"), [this] {
         const bool on = CWPTTEnableCheck->isChecked();
         cwDebug(QStringLiteral("CWPTTEnableCheck_Click, MorvaneSetup.CWPTTEnableCheck.Value = ") +
                 (on ? QStringLiteral("1") : QStringLiteral("0")));
@@ -545,7 +536,7 @@ void CwTab::CWPTTOffsets_Change(qint16 index)
         box->setText(QString::number(kMaxPttOffsetMs));
         return;
     }
-    mainwindow::trapErrors(cwHandler("CWPTTOffsets_Change"), [] {
+    mainwindow::trapErrors(tabHandler("CWPTTOffsets_Change"), [] {
         if (cwModeCurrent() && cwWinKeyKeying())
             cw::WinKeyModule::SetPTTParams();
         CWXcvr::SaveCWSettings();
@@ -554,7 +545,7 @@ void CwTab::CWPTTOffsets_Change(qint16 index)
 
 void CwTab::CWPTTOffsetsUpCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(cwHandler("CWPTTOffsetsUpCmd_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("CWPTTOffsetsUpCmd_Click"), [this, index] {
         QLineEdit *box = CWPTTOffsets.at(std::size_t(index));
         box->setText(QString::number(cwNumber(box, 1) + 1));
         box->setFocus();
@@ -563,7 +554,7 @@ void CwTab::CWPTTOffsetsUpCmd_Click(qint16 index)
 
 void CwTab::CWPTTOffsetsDownCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(cwHandler("CWPTTOffsetsDownCmd_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("CWPTTOffsetsDownCmd_Click"), [this, index] {
         QLineEdit *box = CWPTTOffsets.at(std::size_t(index));
         const int value = cwNumber(box, 1);
         if (value > 0)
@@ -574,7 +565,7 @@ void CwTab::CWPTTOffsetsDownCmd_Click(qint16 index)
 
 void CwTab::CWWeight_Change(qint16 index)
 {
-    mainwindow::trapErrors(cwHandler("CWWeight_Change"), [this, index] {
+    mainwindow::trapErrors(tabHandler("CWWeight_Change"), [this, index] {
         if (index == kCwWordSpace && cwWinKeyKeying()) {
             QLineEdit *box = CWWeight[std::size_t(index)];
             // A box being retyped counts as the default word space.
@@ -591,7 +582,7 @@ void CwTab::CWWeight_Change(qint16 index)
 
 void CwTab::WeightUpCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(cwHandler("WeightUpCmd_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("WeightUpCmd_Click"), [this, index] {
         QLineEdit *box = CWWeight.at(std::size_t(index));
         const int value = cwNumber(box, CWXcvr::SGetDefaultCWWeight(index));
         box->setText(index == kCwWordSpace && cwWinKeyKeying() ? QStringLiteral("7")
@@ -602,7 +593,7 @@ void CwTab::WeightUpCmd_Click(qint16 index)
 
 void CwTab::WeightDownCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(cwHandler("WeightDownCmd_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("WeightDownCmd_Click"), [this, index] {
         QLineEdit *box = CWWeight.at(std::size_t(index));
         const int value = cwNumber(box, CWXcvr::SGetDefaultCWWeight(index));
         box->setText(index == kCwWordSpace && cwWinKeyKeying() ? QStringLiteral("6")
@@ -613,12 +604,12 @@ void CwTab::WeightDownCmd_Click(qint16 index)
 
 void CwTab::CWSettingsCheck_Click(const char *handler)
 {
-    mainwindow::trapErrors(cwHandler(handler), [] { CWXcvr::SaveCWSettings(); });
+    mainwindow::trapErrors(tabHandler(handler), [] { CWXcvr::SaveCWSettings(); });
 }
 
 void CwTab::CutCWMacrosCheck_Click()
 {
-    mainwindow::trapErrors(cwHandler("CutCWMacrosCheck_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("CutCWMacrosCheck_Click"), [this] {
         for (QRadioButton *option : CutZero)
             option->setEnabled(CutCWMacrosCheck->isChecked());
         CWXcvr::SaveCWSettings();
@@ -627,7 +618,7 @@ void CwTab::CutCWMacrosCheck_Click()
 
 void CwTab::CWDisplayTransmittedCharactersCheck_Click()
 {
-    mainwindow::trapErrors(cwHandler("CWDisplayTransmittedCharactersCheck_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("CWDisplayTransmittedCharactersCheck_Click"), [this] {
         CWXcvr::SaveCWSettings();
         if (!cwModeCurrent())
             return;
@@ -641,13 +632,13 @@ void CwTab::CWDisplayTransmittedCharactersCheck_Click()
 
 void CwTab::CWKeyboardButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(cwHandler("CWKeyboardButton_Click"),
+    mainwindow::trapErrors(tabHandler("CWKeyboardButton_Click"),
                            [index] { CWXcvr::SaveCWKeyboardMode(index); });
 }
 
 void CwTab::CWOffset_Change()
 {
-    mainwindow::trapErrors(cwHandler("CWOffset_Change"), [] {
+    mainwindow::trapErrors(tabHandler("CWOffset_Change"), [] {
         CWXcvr::SaveCWOffset();
         CWXcvr::UpdateReceiveFrequency();
     });
@@ -655,7 +646,7 @@ void CwTab::CWOffset_Change()
 
 void CwTab::CWXcvrModeCombo_Click()
 {
-    mainwindow::trapErrors(cwHandler("CWXcvrModeCombo_Click"), [] { CWXcvr::NewXcvrMode(); });
+    mainwindow::trapErrors(tabHandler("CWXcvrModeCombo_Click"), [] { CWXcvr::NewXcvrMode(); });
 }
 
 } // namespace config

@@ -5,6 +5,7 @@
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
 #include "config/tabs/CwTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "cw/CWXcvr.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
@@ -27,11 +28,6 @@ namespace config {
 namespace {
 
 namespace WinKeyModule = cw::WinKeyModule;
-
-QString winKeyHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
 
 QString winKeyValue(const QCheckBox *box)
 {
@@ -288,7 +284,7 @@ void CwTab::WinKeyOutputPortCheck_Click(qint16 port)
 
 void CwTab::WinKeyPinConfig_Click(const char *handler)
 {
-    mainwindow::trapErrors(winKeyHandler(handler), [] {
+    mainwindow::trapErrors(tabHandler(handler), [] {
         WinKeyModule::UpdatePinConfigRegister();
         cw::CWXcvr::SaveCWSettings();
     });
@@ -296,7 +292,7 @@ void CwTab::WinKeyPinConfig_Click(const char *handler)
 
 void CwTab::WinKeyPaddle_Click(const char *handler)
 {
-    mainwindow::trapErrors(winKeyHandler(handler), [] {
+    mainwindow::trapErrors(tabHandler(handler), [] {
         WinKeyModule::UpdateWinkeyPaddleMode();
         cw::CWXcvr::SaveCWSettings();
     });
@@ -304,7 +300,7 @@ void CwTab::WinKeyPaddle_Click(const char *handler)
 
 void CwTab::SpeedPot_Change(const char *handler)
 {
-    mainwindow::trapErrors(winKeyHandler(handler), [] {
+    mainwindow::trapErrors(tabHandler(handler), [] {
         WinKeyModule::UpdateSpeedPotParameters();
         cw::CWXcvr::SaveCWSettings();
     });
@@ -312,7 +308,7 @@ void CwTab::SpeedPot_Change(const char *handler)
 
 void CwTab::CWWinkKeySidetoneSelector_Click()
 {
-    mainwindow::trapErrors(winKeyHandler("CWWinkKeySidetoneSelector_Click"), [] {
+    mainwindow::trapErrors(tabHandler("CWWinkKeySidetoneSelector_Click"), [] {
         WinKeyModule::UpdateSidetoneParams();
         cw::CWXcvr::SaveCWSettings();
     });
@@ -320,7 +316,7 @@ void CwTab::CWWinkKeySidetoneSelector_Click()
 
 void CwTab::CWWinKeyPaddleOnlySideTone_Click()
 {
-    mainwindow::trapErrors(winKeyHandler("CWWinKeyPaddleOnlySideTone_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("CWWinKeyPaddleOnlySideTone_Click"), [this] {
         common::Common::DebugLog(
             QStringLiteral("CWWinKeyPaddleOnlySideTone_Click, "
                            "MorvaneSetup.CWWinKeyPaddleOnlySideTone.Value = ") +
@@ -332,7 +328,7 @@ void CwTab::CWWinKeyPaddleOnlySideTone_Click()
 
 void CwTab::CWWinKeySideTone_Click()
 {
-    mainwindow::trapErrors(winKeyHandler("CWWinKeySideTone_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("CWWinKeySideTone_Click"), [this] {
         common::Common::DebugLog(
             QStringLiteral(
                 "MorvaneSetup.CWWinKeySideTone_Click, MorvaneSetup.CWWinKeySideTone.Value = ") +
@@ -350,7 +346,7 @@ void CwTab::WinKeyTiming_Change(WinKeyTiming box)
     static const char *const handlers[] = {
         "FarnsworthWPM_Change", "WinKeyCompensation_Change", "WinKeyFirstExtension_Change",
         "WinKeyDotDashRatio_Change", "WinKeyPaddleSwitchPoint_Change"};
-    mainwindow::trapErrors(winKeyHandler(handlers[int(box)]), [box] {
+    mainwindow::trapErrors(tabHandler(handlers[int(box)]), [box] {
         const bool cwCurrent =
             mainwindow::MorvaneMain::instance().modes.isMode(common::OperatingMode::CW);
         if (cwCurrent && cwKeyingMode() == CWKeyingMode::WinKey) {

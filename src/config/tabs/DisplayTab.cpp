@@ -5,6 +5,7 @@
 #include "common/SettingsKeys.h"
 #include "config/DoubleClick.h"
 #include "config/tabs/DisplayTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
 #include "display/ReceivePanes.h"
@@ -46,11 +47,6 @@ namespace PSKDisplay = display::PSKDisplay;
 
 constexpr int kMinFontPoints = 6;
 constexpr int kMaxFontPoints = 24;
-
-QString displayHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
 
 mainwindow::MorvaneMain &mainWindow()
 {
@@ -358,7 +354,7 @@ void DisplayTab::showFontChoice(QLabel *selector, QSlider *slider, QLabel *label
 
 void DisplayTab::UpdateDisplayFontsColors()
 {
-    mainwindow::trapErrors(displayHandler("UpdateDisplayFontsColors"), [this] {
+    mainwindow::trapErrors(tabHandler("UpdateDisplayFontsColors"), [this] {
         setup().DisplayColor();
         mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
         if (!m)
@@ -391,8 +387,8 @@ void DisplayTab::UpdateDisplayFontsColors()
 
 void DisplayTab::FontColorCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(displayHandler("FontColorCmd_Click"), [this, index] {
-        common::Common::DebugLog(displayHandler("FontColorCmd_Click"));
+    mainwindow::trapErrors(tabHandler("FontColorCmd_Click"), [this, index] {
+        common::Common::DebugLog(tabHandler("FontColorCmd_Click"));
         if (index >= 0 && index < 3) {
             const std::size_t n = std::size_t(index);
             QLineEdit *received = TrialReceive[n];
@@ -425,7 +421,7 @@ void DisplayTab::FontColorCmd_Click(qint16 index)
 
 void DisplayTab::BackColorCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(displayHandler("BackColorCmd_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("BackColorCmd_Click"), [this, index] {
         const std::size_t n = std::size_t(index);
         QLineEdit *received = TrialReceive.at(n);
         setup().SelectColor(quint32(backColor(received)));
@@ -451,7 +447,7 @@ void DisplayTab::BackColorCmd_Click(qint16 index)
 
 void DisplayTab::TransmittedFontColorCmd_Click()
 {
-    mainwindow::trapErrors(displayHandler("TransmittedFontColorCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("TransmittedFontColorCmd_Click"), [this] {
         setup().SelectColor(quint32(textColor(TrialTransmit[0])));
         const qint32 color = qint32(setup().SelectedColor);
         PSKDisplay::SetTransmittedTextColor(color);
@@ -473,7 +469,7 @@ void DisplayTab::TransmittedFontColorCmd_Click()
 
 void DisplayTab::SpectrumTraceColorCmd_Click()
 {
-    mainwindow::trapErrors(displayHandler("SpectrumTraceColorCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("SpectrumTraceColorCmd_Click"), [this] {
         setup().SelectColor(quint32(psk::PSKXcvr::GetSpectrumDisplayColor()));
         psk::PSKXcvr::SetSpectrumDisplayColor(qint32(setup().SelectedColor));
     });
@@ -481,7 +477,7 @@ void DisplayTab::SpectrumTraceColorCmd_Click()
 
 void DisplayTab::SelectedChannelLabelColorCmd_Click()
 {
-    mainwindow::trapErrors(displayHandler("SelectedChannelLabelColorCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("SelectedChannelLabelColorCmd_Click"), [this] {
         setup().SelectColor(quint32(PSKDisplay::GetSelectedPanelIDFontColor()));
         PSKDisplay::SetSelectedPanelIDFontColor(qint32(setup().SelectedColor));
     });
@@ -489,7 +485,7 @@ void DisplayTab::SelectedChannelLabelColorCmd_Click()
 
 void DisplayTab::MonitorChannelColorCmd_Click()
 {
-    mainwindow::trapErrors(displayHandler("MonitorChannelColorCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("MonitorChannelColorCmd_Click"), [this] {
         setup().SelectColor(quint32(PSKDisplay::GetMonitorChannelColor()));
         PSKDisplay::SetMonitorChannelColor(qint32(setup().SelectedColor));
     });
@@ -554,7 +550,7 @@ void DisplayTab::FontSelector_DblClick(qint16 index)
 
 void DisplayTab::SizeSlider_Scroll(qint16 index)
 {
-    mainwindow::trapErrors(displayHandler("SizeSlider_Scroll"), [this, index] {
+    mainwindow::trapErrors(tabHandler("SizeSlider_Scroll"), [this, index] {
         const std::size_t n = std::size_t(index);
         const int points = scrolled(SizeSlider.at(n));
         SizeLabel[n]->setText(QString::number(points));
@@ -573,7 +569,7 @@ void DisplayTab::SizeSlider_Scroll(qint16 index)
 
 void DisplayTab::KeyboardColorCmd_Click()
 {
-    mainwindow::trapErrors(displayHandler("KeyboardColorCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("KeyboardColorCmd_Click"), [this] {
         setup().SelectColor(quint32(textColor(KeyboardTrialTransmit)));
         const qint32 color = qint32(setup().SelectedColor);
         setTextColor(KeyboardTrialTransmit, color);
@@ -588,7 +584,7 @@ void DisplayTab::KeyboardColorCmd_Click()
 
 void DisplayTab::KeyboardBackColorCmd_Click()
 {
-    mainwindow::trapErrors(displayHandler("KeyboardBackColorCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("KeyboardBackColorCmd_Click"), [this] {
         setup().SelectColor(quint32(backColor(KeyboardTrialTransmit)));
         const qint32 color = qint32(setup().SelectedColor);
         setBackColor(KeyboardTrialTransmit, color);
@@ -626,7 +622,7 @@ void DisplayTab::KeyboardFontSelector_DblClick()
 
 void DisplayTab::KeyboardSizeSlider_Scroll()
 {
-    mainwindow::trapErrors(displayHandler("KeyboardSizeSlider_Scroll"), [this] {
+    mainwindow::trapErrors(tabHandler("KeyboardSizeSlider_Scroll"), [this] {
         const int points = scrolled(KeyboardSizeSlider);
         KeyboardSizeLabel->setText(QString::number(points));
         setPointSize(KeyboardTrialTransmit, points);
@@ -640,7 +636,7 @@ void DisplayTab::KeyboardSizeSlider_Scroll()
 
 void DisplayTab::DefaultColorCmd_Click()
 {
-    mainwindow::trapErrors(displayHandler("DefaultColorCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("DefaultColorCmd_Click"), [this] {
         mainwindow::MorvaneMain &m = mainWindow();
         setBackColor(m.Keyboard, 16777215);
         PSKDisplay::SaveKeyboardBackColor(backColor(m.Keyboard));
@@ -672,7 +668,7 @@ void DisplayTab::DefaultColorCmd_Click()
 
 void DisplayTab::BackGroundColorOptimizationButton_Click(qint16)
 {
-    mainwindow::trapErrors(displayHandler("BackGroundColorOptimizationButton_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("BackGroundColorOptimizationButton_Click"), [this] {
         // Member 0 decides, whichever member was clicked.
         const bool dark = BackGroundColorOptimizationButton[0]->isChecked();
         setBackColor(mainWindow().tuning().FreqMarkers, dark ? 0 : 16777215);
@@ -680,13 +676,13 @@ void DisplayTab::BackGroundColorOptimizationButton_Click(qint16)
                                          dark ? QStringLiteral("0") : QStringLiteral("1")))
             common::Common::ReportProgramError(
                 platform::Err::PathFileAccessError,
-                displayHandler("BackGroundColorOptimizationButton_Click"));
+                tabHandler("BackGroundColorOptimizationButton_Click"));
     });
 }
 
 void DisplayTab::BandSegmentCheckbox_Click()
 {
-    mainwindow::trapErrors(displayHandler("BandSegmentCheckbox_Click"),
+    mainwindow::trapErrors(tabHandler("BandSegmentCheckbox_Click"),
                            [] { PSKDisplay::SetBandForFrequency(); });
 }
 

@@ -8,6 +8,7 @@
 #include "config/KeyFilters.h"
 #include "config/tabs/GeneralTab.h"
 #include "config/tabs/DisplayTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "logging/LoggingPanel.h"
@@ -48,17 +49,12 @@ using common::GeneralTabKeys;
 
 constexpr qint16 kPresets = 12;
 
-QString generalHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
 // Saves a key of the handler's, reporting a failed write under its name.
 void save(const platform::SettingKey &key, const QString &value, const char *handler)
 {
     if (!common::Common::SaveSetting(key, value))
         common::Common::ReportProgramError(platform::Err::PathFileAccessError,
-                                           generalHandler(handler));
+                                           tabHandler(handler));
 }
 
 QCheckBox *generalCheck(const char *caption, const char *tip, QWidget *parent)
@@ -360,7 +356,7 @@ void GeneralTab::LoadPresetFrequencies()
 
 void GeneralTab::MyCallsign_Change(qint16 index)
 {
-    mainwindow::trapErrors(generalHandler("MyCallsign_Change"), [this, index] {
+    mainwindow::trapErrors(tabHandler("MyCallsign_Change"), [this, index] {
         switch (index) {
         case 0: {
             psk::PSKXcvr::SaveStationCallsignParameter();
@@ -388,7 +384,7 @@ void GeneralTab::MyCallsign_Change(qint16 index)
 
 void GeneralTab::SplitEnabledCheckbox_Click()
 {
-    mainwindow::trapErrors(generalHandler("SplitEnabledCheckbox_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("SplitEnabledCheckbox_Click"), [this] {
         save(GeneralTabKeys::SplitEnabled, MorvaneSetup::checkValueText(SplitEnabledCheckbox->checkState()),
              "SplitEnabledCheckbox_Click");
         suitelinks::PSKDDEClient::UpdateSplit();
@@ -401,20 +397,20 @@ void GeneralTab::SplitEnabledCheckbox_Click()
 
 void GeneralTab::IdleTXStopCheck_Click()
 {
-    mainwindow::trapErrors(generalHandler("IdleTXStopCheck_Click"),
+    mainwindow::trapErrors(tabHandler("IdleTXStopCheck_Click"),
                            [] { psk::PSKXcvr::SaveIdleTXStop(); });
 }
 
 void GeneralTab::DualMonitorCheck_Click()
 {
-    mainwindow::trapErrors(generalHandler("DualMonitorCheck_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("DualMonitorCheck_Click"), [this] {
         common::Common::SetDualMonitor(DualMonitorCheck->checkState() == Qt::Checked);
     });
 }
 
 void GeneralTab::TooltipsCheckbox_Click()
 {
-    mainwindow::trapErrors(generalHandler("TooltipsCheckbox_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("TooltipsCheckbox_Click"), [this] {
         if (TooltipsCheckbox->checkState() == Qt::Checked)
             display::PSKDisplay::RestoreToolTips();
         else
@@ -424,7 +420,7 @@ void GeneralTab::TooltipsCheckbox_Click()
 
 void GeneralTab::SpotIOTAPOTASOTAWWFFCheck_Click()
 {
-    mainwindow::trapErrors(generalHandler("SpotIOTAPOTASOTAWWFFCheck_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("SpotIOTAPOTASOTAWWFFCheck_Click"), [this] {
         save(GeneralTabKeys::SpotIOTAPOTASOTAWWFF, MorvaneSetup::checkValueText(SpotIOTAPOTASOTAWWFFCheck->checkState()),
              "SpotIOTAPOTASOTAWWFFCheck_Click");
     });
@@ -432,7 +428,7 @@ void GeneralTab::SpotIOTAPOTASOTAWWFFCheck_Click()
 
 void GeneralTab::SpotGridsFormat_Click(qint16)
 {
-    mainwindow::trapErrors(generalHandler("SpotGridsFormat_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("SpotGridsFormat_Click"), [this] {
         if (SpotGridsFormat[0]->isChecked())
             save(GeneralTabKeys::SpotGridsFormat, QStringLiteral("0"), "SpotGridsFormat_Click");
         else if (SpotGridsFormat[1]->isChecked())
@@ -444,14 +440,14 @@ void GeneralTab::SpotGridsFormat_Click(qint16)
 
 void GeneralTab::SpotSplitCheckbox_Click()
 {
-    mainwindow::trapErrors(generalHandler("SpotSplitCheckbox_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("SpotSplitCheckbox_Click"), [this] {
         save(GeneralTabKeys::SpotSplit, MorvaneSetup::checkValueText(SpotSplitCheckbox->checkState()), "SpotSplitCheckbox_Click");
     });
 }
 
 void GeneralTab::AutoArchiveCheckbox_Click(qint16 index)
 {
-    mainwindow::trapErrors(generalHandler("AutoArchiveCheckbox_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("AutoArchiveCheckbox_Click"), [this, index] {
         const bool ticked = AutoArchiveCheckbox.at(std::size_t(index))->checkState() == Qt::Checked;
         if (index == 1) {
             if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
@@ -467,7 +463,7 @@ void GeneralTab::AutoArchiveCheckbox_Click(qint16 index)
 
 void GeneralTab::ArchiveFoldername_KeyUp(qint16, qint16)
 {
-    mainwindow::trapErrors(generalHandler("ArchiveFoldername_KeyUp"), [this] {
+    mainwindow::trapErrors(tabHandler("ArchiveFoldername_KeyUp"), [this] {
         save(GeneralTabKeys::AutoArchiveFolder, ArchiveFoldername->text(),
              "ArchiveFoldername_KeyUp");
     });
@@ -475,7 +471,7 @@ void GeneralTab::ArchiveFoldername_KeyUp(qint16, qint16)
 
 void GeneralTab::ArchiveFoldernameSelectCmd_Click()
 {
-    mainwindow::trapErrors(generalHandler("ArchiveFoldernameSelectCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("ArchiveFoldernameSelectCmd_Click"), [this] {
         const QString kept = ArchiveFoldername->text();
         const QString chosen = common::FolderBrowser::BrowseForFolder(
             window(), QStringLiteral("Select the folder into which archive files will be placed"), kept,
@@ -491,7 +487,7 @@ void GeneralTab::ArchiveFoldernameSelectCmd_Click()
 
 void GeneralTab::FreqPreset_Change(qint16 index)
 {
-    mainwindow::trapErrors(generalHandler("FreqPreset_Change"), [this, index] {
+    mainwindow::trapErrors(tabHandler("FreqPreset_Change"), [this, index] {
         QComboBox *combo = mainwindow::MorvaneMain::instance().frequency.FreqCombo;
         const QString shown = combo->currentText();
         {
@@ -525,7 +521,7 @@ void GeneralTab::BrowserSelectCmd_Click()
 
 void GeneralTab::ConfigCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(generalHandler("ConfigCmd_Click"), [index] {
+    mainwindow::trapErrors(tabHandler("ConfigCmd_Click"), [index] {
         switch (index) {
         case 0:
             // The file the log writer writes, in its letter case.
@@ -569,14 +565,14 @@ void GeneralTab::ConfigCmd_Click(qint16 index)
 
 void GeneralTab::ModeTransmitPower_KeyDown(qint16, qint16 &KeyCode, qint16 Shift)
 {
-    mainwindow::trapErrors(generalHandler("ModeTransmitPower_KeyDown"), [&] {
+    mainwindow::trapErrors(tabHandler("ModeTransmitPower_KeyDown"), [&] {
         mainwindow::MorvaneMain::instance().ProcessFunctionKeyDown(KeyCode, Shift);
     });
 }
 
 void GeneralTab::ModeTransmitPower_KeyPress(qint16, qint16 &KeyAscii)
 {
-    mainwindow::trapErrors(generalHandler("ModeTransmitPower_KeyPress"), [&] {
+    mainwindow::trapErrors(tabHandler("ModeTransmitPower_KeyPress"), [&] {
         if (mainwindow::MorvaneMain::instance().Navigate(KeyAscii))
             KeyAscii = 0;
     });
@@ -584,7 +580,7 @@ void GeneralTab::ModeTransmitPower_KeyPress(qint16, qint16 &KeyAscii)
 
 void GeneralTab::ModeTransmitPower_KeyUp(qint16 index, qint16 &KeyCode, qint16 Shift)
 {
-    mainwindow::trapErrors(generalHandler("ModeTransmitPower_KeyUp"), [&] {
+    mainwindow::trapErrors(tabHandler("ModeTransmitPower_KeyUp"), [&] {
         save(GeneralTabKeys::TransmitPower.at(index),
              setup().ModeTransmitPower.at(std::size_t(index))->text(), "ModeTransmitPower_KeyUp");
         mainwindow::MorvaneMain::instance().ProcessFunctionKeyUp(KeyCode, Shift);
@@ -594,13 +590,13 @@ void GeneralTab::ModeTransmitPower_KeyUp(qint16 index, qint16 &KeyCode, qint16 S
 void GeneralTab::DiagModeCheck_Click()
 {
     // No guard: the load's own setting saves the key again.
-    mainwindow::trapErrors(generalHandler("DiagModeCheck_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("DiagModeCheck_Click"), [this] {
         // Debugging is on at 1 only; a grayed box (2) is kept as it is.
         const Qt::CheckState state = DiagModeCheck->checkState();
         common::Common::SetDebug(state == Qt::Checked);
         if (!common::Common::SaveSetting(common::GeneralSettings::Debug, MorvaneSetup::checkValueText(state)))
             common::Common::ReportProgramError(platform::Err::PathFileAccessError,
-                                               generalHandler("DiagModeCheck_Click"));
+                                               tabHandler("DiagModeCheck_Click"));
     });
 }
 
@@ -608,7 +604,7 @@ void GeneralTab::DiagModeCheck_Click()
 void GeneralTab::OpModeSelectCombo_Click(qint16 index)
 {
     // No guard: each load selection writes its key back.
-    const QString name = generalHandler("OpModeSelectCombo_Click");
+    const QString name = tabHandler("OpModeSelectCombo_Click");
     mainwindow::trapErrors(name, [&] {
         if (index < 0 || index >= MorvaneSetup::kOpModes)
             return;

@@ -8,6 +8,7 @@
 #include "config/KeyFilters.h"
 #include "config/tabs/LogTab.h"
 #include "config/tabs/ContestTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -41,15 +42,10 @@ constexpr qint16 kDeleteKey = 46;
 constexpr qint16 kUserItemsTab = 6; // of the logging application's configuration window
 constexpr int kMaxQslMsgChars = 255;
 
-QString logHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
 void saveLogKey(const platform::SettingKey &key, const QString &value, const char *handler)
 {
     if (!common::Common::SaveSetting(key, value))
-        common::Common::ReportProgramError(platform::Err::PathFileAccessError, logHandler(handler));
+        common::Common::ReportProgramError(platform::Err::PathFileAccessError, tabHandler(handler));
 }
 
 QPushButton *command(const char *caption, const char *tip, QWidget *parent)
@@ -322,7 +318,7 @@ void LogTab::MinilogSelectCmd_Click()
 
 void LogTab::DisplayMinilogCmd_Click()
 {
-    mainwindow::trapErrors(logHandler("DisplayMinilogCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("DisplayMinilogCmd_Click"), [this] {
         common::Common::RunShellExecute(QStringLiteral("Open"), MinilogPathname->text(), QString(),
                                         QString(), 1);
         restoreMainFocus();
@@ -331,7 +327,7 @@ void LogTab::DisplayMinilogCmd_Click()
 
 void LogTab::ClearMinilogCmd_Click()
 {
-    mainwindow::trapErrors(logHandler("ClearMinilogCmd_Click"), [] {
+    mainwindow::trapErrors(tabHandler("ClearMinilogCmd_Click"), [] {
         if (platform::prompts().messageBox(QStringLiteral("Morvane"),
                                            QStringLiteral("clear the minilog?"),
                                            platform::Msg::YesNo) == platform::Msg::Yes)
@@ -342,7 +338,7 @@ void LogTab::ClearMinilogCmd_Click()
 
 void LogTab::QSOInfoConfigCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(logHandler("QSOInfoConfigCmd_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("QSOInfoConfigCmd_Click"), [this, index] {
         if (index == 0)
             QSOInfoFontCmd_Click();
         else if (index == 1)
@@ -380,13 +376,13 @@ void LogTab::QSOInfoFontCmd_Click()
 
 void LogTab::UDFSetupCmd_Click()
 {
-    mainwindow::trapErrors(logHandler("UDFSetupCmd_Click"),
+    mainwindow::trapErrors(tabHandler("UDFSetupCmd_Click"),
                            [] { suitelinks::PSKDDEClient::ShowConfigTab(kUserItemsTab); });
 }
 
 void LogTab::DefaultRST_Change()
 {
-    mainwindow::trapErrors(logHandler("DefaultRST_Change"), [this] {
+    mainwindow::trapErrors(tabHandler("DefaultRST_Change"), [this] {
         PresetRSTCheckbox->setText(QStringLiteral("initialize RST items to ") + DefaultRST->text());
         saveLogKey(common::LogSettings::DefaultRST, DefaultRST->text(), "DefaultRST_Change");
     });
@@ -394,7 +390,7 @@ void LogTab::DefaultRST_Change()
 
 void LogTab::DefaultAntPath_Change()
 {
-    mainwindow::trapErrors(logHandler("DefaultAntPath_Change"), [this] {
+    mainwindow::trapErrors(tabHandler("DefaultAntPath_Change"), [this] {
         saveLogKey(common::LogSettings::DefaultAntPath, DefaultAntPath->currentText(),
                    "DefaultAntPath_Change");
     });
@@ -402,7 +398,7 @@ void LogTab::DefaultAntPath_Change()
 
 void LogTab::SpotNotes_Change()
 {
-    mainwindow::trapErrors(logHandler("SpotNotes_Change"), [this] {
+    mainwindow::trapErrors(tabHandler("SpotNotes_Change"), [this] {
         saveLogKey(common::LogSettings::SpotNotes, SpotNotes->text(), "SpotNotes_Change");
         mainwindow::MorvaneMain::instance().logging().UpdateOutgoingSpot();
     });
@@ -410,7 +406,7 @@ void LogTab::SpotNotes_Change()
 
 void LogTab::LedgerlyQSLMessagesCheck_Click()
 {
-    mainwindow::trapErrors(logHandler("LedgerlyQSLMessagesCheck_Click"),
+    mainwindow::trapErrors(tabHandler("LedgerlyQSLMessagesCheck_Click"),
                            [] { logging::PSKMinilog::GetLedgerlyQSLMessages(false); });
 }
 
@@ -426,7 +422,7 @@ void LogTab::showCandidateNotice()
 
 void LogTab::CandidateQSLMsg_KeyDown(qint16, qint16 &KeyCode, qint16)
 {
-    mainwindow::trapErrors(logHandler("CandidateQSLMsg_KeyDown"), [this, &KeyCode] {
+    mainwindow::trapErrors(tabHandler("CandidateQSLMsg_KeyDown"), [this, &KeyCode] {
         if (LedgerlyQSLMessagesCheck->checkState() != Qt::Checked)
             return;
         // Delete types no character, so only here does it meet the notice.
@@ -438,7 +434,7 @@ void LogTab::CandidateQSLMsg_KeyDown(qint16, qint16 &KeyCode, qint16)
 
 void LogTab::CandidateQSLMsg_KeyPress(qint16, qint16 &KeyAscii)
 {
-    mainwindow::trapErrors(logHandler("CandidateQSLMsg_KeyPress"), [this, &KeyAscii] {
+    mainwindow::trapErrors(tabHandler("CandidateQSLMsg_KeyPress"), [this, &KeyAscii] {
         if (LedgerlyQSLMessagesCheck->checkState() != Qt::Checked)
             return;
         KeyAscii = 0;
@@ -448,13 +444,13 @@ void LogTab::CandidateQSLMsg_KeyPress(qint16, qint16 &KeyAscii)
 
 void LogTab::CandidateQSLMsg_Change(qint16 index)
 {
-    mainwindow::trapErrors(logHandler("CandidateQSLMsg_Change"),
+    mainwindow::trapErrors(tabHandler("CandidateQSLMsg_Change"),
                            [index] { logging::PSKMinilog::UpdateCandidateQSLMsg(index); });
 }
 
 void LogTab::UpdateCandidateQSLMsg(const QString &index, const QString &message)
 {
-    const QString name = logHandler("UpdateCandidateQSLMsg");
+    const QString name = tabHandler("UpdateCandidateQSLMsg");
     mainwindow::trapErrors(name, [&] {
         if (LedgerlyQSLMessagesCheck->checkState() != Qt::Checked)
             return;
@@ -546,7 +542,7 @@ QWidget *LogTab::page()
 
 void LogTab::ItemFocus_Click(qint16 index)
 {
-    mainwindow::trapErrors(logHandler("ItemFocus_Click"), [index] {
+    mainwindow::trapErrors(tabHandler("ItemFocus_Click"), [index] {
         saveLogKey(common::GeneralTabKeys::CallsignEntryItemFocus, QString::number(index),
                    "ItemFocus_Click");
     });
@@ -555,14 +551,14 @@ void LogTab::ItemFocus_Click(qint16 index)
 
 void LogTab::UseSightrellColorsCheckbox_Click()
 {
-    mainwindow::trapErrors(logHandler("UseSightrellColorsCheckbox_Click"),
+    mainwindow::trapErrors(tabHandler("UseSightrellColorsCheckbox_Click"),
                            [] { suitelinks::PSKDDEClient::UpdateSpotColors(); });
 }
 
 
 void LogTab::PropagateQSOInfoFontMetrics()
 {
-    mainwindow::trapErrors(logHandler("PropagateQSOInfoFontMetrics"), [] {
+    mainwindow::trapErrors(tabHandler("PropagateQSOInfoFontMetrics"), [] {
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         const QFont &source = main.Callsign->font();
         // Each field keeps its own bold; name, size and italic follow the callsign.

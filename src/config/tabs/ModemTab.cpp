@@ -7,6 +7,7 @@
 #include "config/RTTYModulationGrid.h"
 #include "config/tabs/RttyModulation.h"
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -35,35 +36,6 @@ namespace {
 namespace MMTTYModule = rtty::MMTTYModule;
 namespace RTTYModemModule = rtty::RTTYModemModule;
 namespace RTTYXcvr = rtty::RTTYXcvr;
-
-QString modemHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
-QLabel *modemCaption(const char *text)
-{
-    return new QLabel(QString::fromLatin1(text));
-}
-
-QGroupBox *modemFrame(const char *caption, QLayout *content)
-{
-    auto *box = new QGroupBox(QString::fromLatin1(caption));
-    box->setLayout(content);
-    return box;
-}
-
-void modemKeys(QLineEdit *box, KeyFilter filter, std::function<void()> keyUp)
-{
-    platform::KeyHandlers keys;
-    keys.KeyPress = [box, filter](qint16 &KeyAscii) {
-        if (!keyPassesIn(filter, KeyAscii, box))
-            KeyAscii = 0;
-    };
-    keys.KeyUp = [keyUp = std::move(keyUp)](qint16 &, qint16) { keyUp(); };
-    platform::KeyAdapter::attach(box, std::move(keys),
-                                 platform::KeyAdapter::PasteOrder::KeyPressFirst);
-}
 
 void onListChoice(QComboBox *list, QObject *context, std::function<void()> handler)
 {
@@ -120,34 +92,34 @@ QWidget *ModemTab::page()
     auto *model = new QVBoxLayout;
     model->addWidget(RTTYModemModel);
     model->addStretch(1);
-    grid->addWidget(modemFrame("Model", model), 0, 0);
+    grid->addWidget(tabFrame("Model", model), 0, 0);
 
     auto *port = new QFormLayout;
-    port->addRow(modemCaption("port number"), ModemPortSel);
-    port->addRow(modemCaption("baud rate"), ModemSpeedSel);
-    port->addRow(modemCaption("word length"), ModemWordlenSel);
-    port->addRow(modemCaption("stop  bits"), ModemStopBitsSel);
-    port->addRow(modemCaption("parity"), ModemParitySel);
-    grid->addWidget(modemFrame("Serial port", port), 0, 1, 2, 1);
+    port->addRow(tabCaption("port number"), ModemPortSel);
+    port->addRow(tabCaption("baud rate"), ModemSpeedSel);
+    port->addRow(tabCaption("word length"), ModemWordlenSel);
+    port->addRow(tabCaption("stop  bits"), ModemStopBitsSel);
+    port->addRow(tabCaption("parity"), ModemParitySel);
+    grid->addWidget(tabFrame("Serial port", port), 0, 1, 2, 1);
 
     auto *rtty = new QGridLayout;
     rtty->addWidget(RTTYModemEnabled, 0, 0);
     rtty->addWidget(RTTYModemUSOSCheck, 0, 1);
     auto *speed = new QVBoxLayout;
     speed->addWidget(RTTYModemSpeedCombo);
-    rtty->addWidget(modemFrame("speed", speed), 1, 0);
+    rtty->addWidget(tabFrame("speed", speed), 1, 0);
     auto *shift = new QVBoxLayout;
     shift->addWidget(RTTYModemShiftCombo);
-    rtty->addWidget(modemFrame("shift", shift), 1, 1);
+    rtty->addWidget(tabFrame("shift", shift), 1, 1);
     auto *reverse = new QVBoxLayout;
     reverse->addWidget(RTTYModemReverseRcvCheck);
     reverse->addWidget(RTTYModemReverseXmitCheck);
-    rtty->addWidget(modemFrame("reverse", reverse), 1, 2);
+    rtty->addWidget(tabFrame("reverse", reverse), 1, 2);
 
     QGridLayout *modulation = rttyModulationGrid(RTTYModemModeButton, RTTYModemXcvrModeCombo,
                                                  RTTYModemModeOffset, RTTYModemOptimalOffset);
-    rtty->addWidget(modemFrame("modulation and transceiver mode", modulation), 2, 0, 1, 3);
-    grid->addWidget(modemFrame("RTTY", rtty), 2, 0, 1, 2);
+    rtty->addWidget(tabFrame("modulation and transceiver mode", modulation), 2, 0, 1, 3);
+    grid->addWidget(tabFrame("RTTY", rtty), 2, 0, 1, 2);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(TransmitPaneControlChars);
@@ -176,10 +148,10 @@ void ModemTab::connectSignals()
         onListChoice(RTTYModemXcvrModeCombo[std::size_t(i)], this,
                      [this, i] { RTTYModemXcvrModeCombo_Click(i); });
     for (int i : {0, 1, 3})
-        modemKeys(RTTYModemModeOffset[std::size_t(i)], KeyFilter::SignedDigits,
+        tabKeys(RTTYModemModeOffset[std::size_t(i)], KeyFilter::SignedDigits,
                   [this] { RTTYModemModeOffset_KeyUp(); });
     for (QLineEdit *box : RTTYModemOptimalOffset)
-        modemKeys(box, KeyFilter::Digits, [this] { RTTYModemOptimalOffset_KeyUp(); });
+        tabKeys(box, KeyFilter::Digits, [this] { RTTYModemOptimalOffset_KeyUp(); });
     onListChoice(ModemPortSel, this, [this] { ModemPortSel_Click(); });
     onListChoice(ModemSpeedSel, this, [this] { ModemLineSel_Click(ModemLine::Speed); });
     onListChoice(ModemWordlenSel, this, [this] { ModemLineSel_Click(ModemLine::Wordlen); });
@@ -192,7 +164,7 @@ void ModemTab::connectSignals()
 
 void ModemTab::RTTYModemEnabled_Click()
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemEnabled_Click"), [] {
+    mainwindow::trapErrors(tabHandler("RTTYModemEnabled_Click"), [] {
         RTTYXcvr::UpdateTuneVisibility();
         RTTYModemModule::EnableClick();
     });
@@ -200,31 +172,31 @@ void ModemTab::RTTYModemEnabled_Click()
 
 void ModemTab::RTTYModemModel_Click()
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemModel_Click"),
+    mainwindow::trapErrors(tabHandler("RTTYModemModel_Click"),
                            [] { RTTYModemModule::ModelChange(); });
 }
 
 void ModemTab::RTTYModemSpeedCombo_Click()
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemSpeedCombo_Click"),
+    mainwindow::trapErrors(tabHandler("RTTYModemSpeedCombo_Click"),
                            [] { RTTYModemModule::SpeedChange(); });
 }
 
 void ModemTab::RTTYModemShiftCombo_Click()
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemShiftCombo_Click"),
+    mainwindow::trapErrors(tabHandler("RTTYModemShiftCombo_Click"),
                            [] { RTTYModemModule::ShiftChange(); });
 }
 
 void ModemTab::RTTYModemUSOSCheck_Click()
 {
-    mainwindow::trapErrors(modemHandler("RTTYModemUSOSCheck_Click"),
+    mainwindow::trapErrors(tabHandler("RTTYModemUSOSCheck_Click"),
                            [] { RTTYModemModule::SetUSOS(); });
 }
 
 void ModemTab::RTTYModemReverseCheck_Click(bool transmit)
 {
-    mainwindow::trapErrors(modemHandler(transmit ? "RTTYModemReverseXmitCheck_Click"
+    mainwindow::trapErrors(tabHandler(transmit ? "RTTYModemReverseXmitCheck_Click"
                                                  : "RTTYModemReverseRcvCheck_Click"),
                            [transmit] {
                                if (transmit)
@@ -256,7 +228,7 @@ void ModemTab::RTTYModemOptimalOffset_KeyUp()
 
 void ModemTab::ModemPortSel_Click()
 {
-    mainwindow::trapErrors(modemHandler("ModemPortSel_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("ModemPortSel_Click"), [this] {
         const qint16 port = qint16(ModemPortSel->currentIndex());
         captionCwExternalModem(port);
         rtty::RTTYComm::instance().SetModemPort(port);
@@ -267,7 +239,7 @@ void ModemTab::ModemLineSel_Click(ModemLine which)
 {
     static const char *const names[] = {"ModemSpeedSel_Click", "ModemWordlenSel_Click",
                                         "ModemStopBitsSel_Click", "ModemParitySel_Click"};
-    mainwindow::trapErrors(modemHandler(names[int(which)]), [this, which] {
+    mainwindow::trapErrors(tabHandler(names[int(which)]), [this, which] {
         rtty::RTTYComm &comm = rtty::RTTYComm::instance();
         switch (which) {
         case ModemLine::Speed:
@@ -284,13 +256,13 @@ void ModemTab::ModemLineSel_Click(ModemLine which)
 
 void ModemTab::ResetRttyModemCmd_Click()
 {
-    mainwindow::trapErrors(modemHandler("ResetRTTYModemCmd_Click"),
+    mainwindow::trapErrors(tabHandler("ResetRTTYModemCmd_Click"),
                            [] { RTTYModemModule::ResetRTTYModem(); });
 }
 
 void ModemTab::TransmitPaneControlChars_Click()
 {
-    mainwindow::trapErrors(modemHandler("TransmitPaneControlChars_Click"),
+    mainwindow::trapErrors(tabHandler("TransmitPaneControlChars_Click"),
                            [] { cw::CWXcvr::UpdateCWAutoStartStop(); });
 }
 

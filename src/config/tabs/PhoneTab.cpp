@@ -11,6 +11,7 @@
 #include "config/PttPortCaption.h"
 #include "config/tabs/CwTab.h"
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -47,11 +48,6 @@ namespace {
 namespace PSKXcvr = psk::PSKXcvr;
 using common::OperatingMode::Index;
 
-QString phoneHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
 mainwindow::MorvaneMain &phoneMainWindow()
 {
     return mainwindow::MorvaneMain::instance();
@@ -60,11 +56,6 @@ mainwindow::MorvaneMain &phoneMainWindow()
 bool phoneModeSet(Index mode)
 {
     return phoneMainWindow().modes.isMode(mode);
-}
-
-QLabel *phoneCaption(const char *text)
-{
-    return new QLabel(QString::fromLatin1(text));
 }
 
 } // namespace
@@ -104,14 +95,14 @@ QWidget *PhoneTab::page()
     PhoneOffset->setMaximumWidth(100);
     setup().ModeTransmitPower[4]->setMaximumWidth(60);
     WaveFileFolder->setMinimumWidth(400);
-    rows->addRow(phoneCaption("Xcvr mode"), PhoneXcvrModeCombo);
-    rows->addRow(phoneCaption("Phone offset (hz)"), PhoneOffset);
+    rows->addRow(tabCaption("Xcvr mode"), PhoneXcvrModeCombo);
+    rows->addRow(tabCaption("Phone offset (hz)"), PhoneOffset);
     rows->addRow(PhonePTTEnableCheck);
     auto *folder = new QHBoxLayout;
     folder->addWidget(WaveFileFolder, 1);
     folder->addWidget(BrowseWaveFileFolderCmd);
-    rows->addRow(phoneCaption(".wav file folder"), folder);
-    rows->addRow(phoneCaption("Default TxPwr"), setup().ModeTransmitPower[4]);
+    rows->addRow(tabCaption(".wav file folder"), folder);
+    rows->addRow(tabCaption("Default TxPwr"), setup().ModeTransmitPower[4]);
     return page;
 }
 
@@ -132,7 +123,7 @@ void PhoneTab::connectSignals()
 
 void PhoneTab::PhoneOffset_Change()
 {
-    mainwindow::trapErrors(phoneHandler("PhoneOffset_Change"), [] {
+    mainwindow::trapErrors(tabHandler("PhoneOffset_Change"), [] {
         phone::PhoneXcvr::SavePhoneOffset();
         phone::PhoneXcvr::UpdateReceiveFrequency();
     });
@@ -140,7 +131,7 @@ void PhoneTab::PhoneOffset_Change()
 
 void PhoneTab::PhoneXcvrModeCombo_Click()
 {
-    mainwindow::trapErrors(phoneHandler("PhoneXcvrModeCombo_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("PhoneXcvrModeCombo_Click"), [this] {
         if (!phoneModeSet(Index::Phone))
             return;
         phone::PhoneXcvr::NewXcvrMode();
@@ -150,13 +141,13 @@ void PhoneTab::PhoneXcvrModeCombo_Click()
 
 void PhoneTab::PhonePTTEnableCheck_Click()
 {
-    mainwindow::trapErrors(phoneHandler("PhonePTTEnableCheck_Click"),
+    mainwindow::trapErrors(tabHandler("PhonePTTEnableCheck_Click"),
                            [] { phone::PhoneXcvr::SavePhonePTTEnable(); });
 }
 
 void PhoneTab::BrowseWaveFileFolderCmd_Click()
 {
-    mainwindow::trapErrors(phoneHandler("BrowseWaveFileFolderCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("BrowseWaveFileFolderCmd_Click"), [this] {
         const QString folder = common::FolderBrowser::BrowseForFolder(
             window(),
             QStringLiteral("Select the folder that contains the .wav files referenced in <play> "
@@ -167,13 +158,13 @@ void PhoneTab::BrowseWaveFileFolderCmd_Click()
         WaveFileFolder->setText(folder);
         if (!common::Common::SaveSetting(common::GeneralSettings::WaveFileFolderPath, folder))
             common::Common::ReportProgramError(platform::Err::PathFileAccessError,
-                                               phoneHandler("BrowseWaveFileFolderCmd_Click"));
+                                               tabHandler("BrowseWaveFileFolderCmd_Click"));
     });
 }
 
 void PhoneTab::MultiMedia_Done()
 {
-    mainwindow::trapErrors(phoneHandler("MultiMedia_Done"),
+    mainwindow::trapErrors(tabHandler("MultiMedia_Done"),
                            [] { phone::PhoneXcvr::HandleMultimediaDone(); });
 }
 

@@ -8,6 +8,7 @@
 #include "config/DoubleClick.h"
 #include "config/tabs/BroadbandTab.h"
 #include "config/tabs/PskTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -39,11 +40,6 @@ namespace {
 
 namespace PSKXcvr = psk::PSKXcvr;
 using common::OperatingMode::Index;
-
-QString pskHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
 
 mainwindow::MorvaneMain &pskMainWindow()
 {
@@ -113,11 +109,6 @@ void pskOnSet(QButtonGroup *group, QObject *context, std::function<void(qint16)>
     });
 }
 
-QLabel *pskCaption(const char *text)
-{
-    return new QLabel(QString::fromLatin1(text));
-}
-
 // Frames nest three deep on this tab: narrow margins keep it within the window.
 QGroupBox *pskFrame(const char *title, QLayout *content)
 {
@@ -132,7 +123,7 @@ QGroupBox *pskFrame(const char *title, QLayout *content)
 void pskSliderRow(QGridLayout *grid, int row, const char *text, QSlider *slider, QLabel *value)
 {
     if (text)
-        grid->addWidget(pskCaption(text), row, 0);
+        grid->addWidget(tabCaption(text), row, 0);
     grid->addWidget(slider, row, 1);
     value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
     grid->addWidget(value, row, 2);
@@ -297,9 +288,9 @@ QWidget *PskTab::page()
     pskSliderRow(display, 5, "frequency trace width", WaterfallTraceWidthSlider,
               WaterfallTraceWidth);
     auto *markers = new QGridLayout;
-    markers->addWidget(pskCaption("frequency 1"), 0, 0);
+    markers->addWidget(tabCaption("frequency 1"), 0, 0);
     markers->addWidget(PSKMarkerFreq[0], 0, 1);
-    markers->addWidget(pskCaption("frequency 2"), 1, 0);
+    markers->addWidget(tabCaption("frequency 2"), 1, 0);
     markers->addWidget(PSKMarkerFreq[1], 1, 1);
     display->addWidget(pskFrame("audio frequency markers", markers), 6, 0, 1, 3);
     auto *colours = new QHBoxLayout;
@@ -330,7 +321,7 @@ QWidget *PskTab::page()
     auto *powers = new QGridLayout;
     int row = 0;
     for (const auto &[text, mode] : {std::pair{"PSK31", 0}, {"PSK63", 2}, {"PSK125", 5}}) {
-        powers->addWidget(pskCaption(text), row, 0);
+        powers->addWidget(tabCaption(text), row, 0);
         powers->addWidget(setup().ModeTransmitPower[std::size_t(mode)], row, 1);
         ++row;
     }
@@ -405,7 +396,7 @@ QSlider *PskTab::pskSlider(int which) const
 qint16 PskTab::GetReceiveSquelchSpeed()
 {
     qint16 speed = 0;
-    mainwindow::trapErrors(pskHandler("GetReceiveSquelchSpeed"), [&] {
+    mainwindow::trapErrors(tabHandler("GetReceiveSquelchSpeed"), [&] {
         if (RcvSquelchSpeedButton[0]->isChecked())
             speed = 0;
         else if (RcvSquelchSpeedButton[1]->isChecked())
@@ -418,7 +409,7 @@ qint16 PskTab::GetReceiveSquelchSpeed()
 
 void PskTab::DisplayAppropriateSquelchControls()
 {
-    mainwindow::trapErrors(pskHandler("DisplayAppropriateSquelchControls"), [this] {
+    mainwindow::trapErrors(tabHandler("DisplayAppropriateSquelchControls"), [this] {
         const bool slider = RcvSquelchSpeedButton[2]->isChecked();
         if (!slider && !RcvSquelchSpeedButton[0]->isChecked() &&
             !RcvSquelchSpeedButton[1]->isChecked())
@@ -520,7 +511,7 @@ void PskTab::PskSlider_Scroll(int which)
 
 void PskTab::DopplerAFCCmd_Click()
 {
-    mainwindow::trapErrors(pskHandler("DopplerAFCCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("DopplerAFCCmd_Click"), [this] {
         PSKXcvr::SetNonDopplerAFC(qint16(RcvAFCLimitSlider->value()));
         RcvAFCLimitSlider->setValue(PSKXcvr::GetAFCDopplerValue());
         PSKXcvr::SaveRcvAFCLimitParameter();
@@ -529,7 +520,7 @@ void PskTab::DopplerAFCCmd_Click()
 
 void PskTab::RcvSquelchSpeedButton_Click(qint16)
 {
-    mainwindow::trapErrors(pskHandler("RcvSquelchSpeedButton_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("RcvSquelchSpeedButton_Click"), [this] {
         if (ignoringChanges())
             return;
         PSKXcvr::SetReceiveSquelch(GetReceiveSquelchSpeed());
@@ -540,7 +531,7 @@ void PskTab::RcvSquelchSpeedButton_Click(qint16)
 
 void PskTab::RcvDisplayButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(pskHandler("RcvDisplayButton_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("RcvDisplayButton_Click"), [this, index] {
         if (ignoringChanges())
             return;
         display::PSKDisplay::UpdateFreqmarkerDisplay();
@@ -552,7 +543,7 @@ void PskTab::RcvDisplayButton_Click(qint16 index)
 
 void PskTab::WaterfallColorButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(pskHandler("WaterfallColorButton_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("WaterfallColorButton_Click"), [this, index] {
         if (ignoringChanges())
             return;
         PSKXcvr::SaveWaterfallColorParameter(index);
@@ -562,7 +553,7 @@ void PskTab::WaterfallColorButton_Click(qint16 index)
 
 void PskTab::WaterfallChannelIDButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(pskHandler("WaterfallChannelIDButton_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("WaterfallChannelIDButton_Click"), [this, index] {
         if (ignoringChanges())
             return;
         display::PSKDisplay::UpdateFreqmarkerDisplay();
@@ -595,7 +586,7 @@ private:
 
 void PskTab::RcvModeButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(pskHandler("RcvModeButton_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("RcvModeButton_Click"), [this, index] {
         const bool qpsk = index == 1 || index == 2;
         PSKXcvr::UpdateXCVRMode(index == 2 || index == 5 ? 0 : 1);
         pskMainWindow().psk().SwitchModulationCmd->setToolTip(
@@ -627,7 +618,7 @@ void PskTab::RcvModeButton_Click(qint16 index)
 
 void PskTab::XmitModeButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(pskHandler("XmitModeButton_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("XmitModeButton_Click"), [this, index] {
         PSKXcvr::UpdateTransmitModulation(index);
         PSKXcvr::SaveXmitModulationParameter();
         if (ignoringChanges())
@@ -650,7 +641,7 @@ void PskTab::XmitModeButton_Click(qint16 index)
 
 void PskTab::XmitCWIDButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(pskHandler("XmitCWIDButton_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("XmitCWIDButton_Click"), [this, index] {
         if (ignoringChanges())
             return;
         PSKXcvr::UpdateTransmitCWIDSpeed(index);
@@ -660,7 +651,7 @@ void PskTab::XmitCWIDButton_Click(qint16 index)
 
 void PskTab::XmitCWID_Change()
 {
-    mainwindow::trapErrors(pskHandler("XmitCWID_Change"), [this] {
+    mainwindow::trapErrors(tabHandler("XmitCWID_Change"), [this] {
         if (ignoringChanges())
             return;
         PSKXcvr::SetTransmitCWID(XmitCWID->text());
@@ -671,7 +662,7 @@ void PskTab::XmitCWID_Change()
 void PskTab::PSKModeButton_Click(qint16 index)
 {
     // No guard: the loader's selection re-sends the transceiver mode.
-    mainwindow::trapErrors(pskHandler("PSKModeButton_Click"), [index] {
+    mainwindow::trapErrors(tabHandler("PSKModeButton_Click"), [index] {
         if (pskPskVariant() >= 0)
             PSKXcvr::UpdateXCVRMode(PSKXcvr::GetSideband());
         PSKXcvr::SavePSKModeSetting(index);
@@ -680,19 +671,19 @@ void PskTab::PSKModeButton_Click(qint16 index)
 
 void PskTab::OptimalOffset_Change()
 {
-    mainwindow::trapErrors(pskHandler("OptimalOffset_Change"),
+    mainwindow::trapErrors(tabHandler("OptimalOffset_Change"),
                            [] { PSKXcvr::SaveOptimalOffsetParameter(); });
 }
 
 void PskTab::XmitOffset_Change()
 {
-    mainwindow::trapErrors(pskHandler("XmitOffset_Change"),
+    mainwindow::trapErrors(tabHandler("XmitOffset_Change"),
                            [] { PSKXcvr::SaveXmitOffsetParameter(); });
 }
 
 void PskTab::PSKOffset_KeyUp()
 {
-    mainwindow::trapErrors(pskHandler("PSKOffset_KeyUp"), [] {
+    mainwindow::trapErrors(tabHandler("PSKOffset_KeyUp"), [] {
         PSKXcvr::DrawFrequencyScale();
         PSKXcvr::UpdateReceiveFrequency();
         PSKXcvr::RecomputeTransmitFrequency();
@@ -702,7 +693,7 @@ void PskTab::PSKOffset_KeyUp()
 
 void PskTab::ClockAdjust_Change()
 {
-    mainwindow::trapErrors(pskHandler("ClockAdjust_Change"), [this] {
+    mainwindow::trapErrors(tabHandler("ClockAdjust_Change"), [this] {
         const std::optional<qint32> ppm = psk::clockAdjustment(ClockAdjust->text());
         if (ppm && std::abs(qint64(*ppm)) > psk::kMaxClockAdjustPpm && !ignoringChanges()) {
             // The engine would refuse it: the box keeps the last value it took.
@@ -726,7 +717,7 @@ void PskTab::ClockAdjust_Change()
 
 void PskTab::PSKMarkerFreq_Change(qint16)
 {
-    mainwindow::trapErrors(pskHandler("PSKMarkerFreq_Change"), [] {
+    mainwindow::trapErrors(tabHandler("PSKMarkerFreq_Change"), [] {
         if (pskPskVariant() >= 0)
             PSKXcvr::DrawFrequencyScale();
     });
@@ -734,7 +725,7 @@ void PskTab::PSKMarkerFreq_Change(qint16)
 
 void PskTab::PSKMarkerFreq_DblClick(qint16 index)
 {
-    mainwindow::trapErrors(pskHandler("PSKMarkerFreq_DblClick"),
+    mainwindow::trapErrors(tabHandler("PSKMarkerFreq_DblClick"),
                            [this, index] { PSKMarkerFreq.at(std::size_t(index))->clear(); });
 }
 

@@ -11,6 +11,7 @@
 #include "config/tabs/CwTab.h"
 #include "config/tabs/RttyTab.h"
 #include "config/tabs/PhoneTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -47,11 +48,6 @@ namespace {
 namespace PSKXcvr = psk::PSKXcvr;
 using common::OperatingMode::Index;
 
-QString pttHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
 mainwindow::MorvaneMain &pttMainWindow()
 {
     return mainwindow::MorvaneMain::instance();
@@ -70,11 +66,6 @@ template <std::size_t N> int pttSetIndex(const std::array<QRadioButton *, N> &bu
             return int(i);
     }
     return -1;
-}
-
-QLabel *pttCaption(const char *text)
-{
-    return new QLabel(QString::fromLatin1(text));
 }
 
 } // namespace
@@ -119,7 +110,7 @@ QWidget *PttTab::page()
     auto *port = new QVBoxLayout(PTTPortFrame);
     port->addWidget(XmitPTTPortSel);
     auto *version = new QHBoxLayout;
-    version->addWidget(pttCaption("Scomm version: "));
+    version->addWidget(tabCaption("Scomm version: "));
     version->addWidget(ScommVersion, 1);
     port->addLayout(version);
     port->addStretch(1);
@@ -142,7 +133,7 @@ void PttTab::connectSignals()
 
 void PttTab::XmitPTTButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(pttHandler("XmitPTTButton_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("XmitPTTButton_Click"), [this, index] {
         // The enabling follows the mode even while the loaders set it.
         rtty::RTTYXcvr::UpdateTuneVisibility();
         setup().cw().CWPTTEnableCheck->setEnabled(index != 0);
@@ -164,7 +155,7 @@ void PttTab::XmitPTTButton_Click(qint16 index)
 
 void PttTab::UpdatePTTPortFrameCaption()
 {
-    mainwindow::trapErrors(pttHandler("UpdatePTTPortFrameCaption"), [this] {
+    mainwindow::trapErrors(tabHandler("UpdatePTTPortFrameCaption"), [this] {
         PttPortUse use;
         use.pttMode = pttSetIndex(XmitPTTButton);
         use.rtty = pttModeSet(Index::RTTY);
@@ -179,7 +170,7 @@ void PttTab::UpdatePTTPortFrameCaption()
 
 void PttTab::XmitPTTPortSel_Click()
 {
-    mainwindow::trapErrors(pttHandler("XmitPTTPortSel_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("XmitPTTPortSel_Click"), [this] {
         if (ignoringChanges())
             return;
         const qint16 port = qint16(XmitPTTPortSel->currentIndex());

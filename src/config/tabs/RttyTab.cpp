@@ -10,6 +10,7 @@
 #include "config/tabs/RttyModulation.h"
 #include "config/tabs/ModemTab.h"
 #include "config/tabs/PttTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -44,23 +45,6 @@ namespace RTTYXcvr = rtty::RTTYXcvr;
 
 constexpr qint16 kDefaultShiftHz = 170;
 
-QString rttyHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
-QLabel *rttyCaption(const char *text)
-{
-    return new QLabel(QString::fromLatin1(text));
-}
-
-QGroupBox *rttyFrame(const char *caption, QLayout *content)
-{
-    auto *box = new QGroupBox(QString::fromLatin1(caption));
-    box->setLayout(content);
-    return box;
-}
-
 QVBoxLayout *rttyColumn(std::initializer_list<QWidget *> widgets)
 {
     auto *layout = new QVBoxLayout;
@@ -91,18 +75,6 @@ QButtonGroup *rttyGroup(std::array<QRadioButton *, N> &buttons,
         ++i;
     }
     return group;
-}
-
-void rttyKeys(QLineEdit *box, KeyFilter filter, std::function<void()> keyUp)
-{
-    platform::KeyHandlers keys;
-    keys.KeyPress = [box, filter](qint16 &KeyAscii) {
-        if (!keyPassesIn(filter, KeyAscii, box))
-            KeyAscii = 0;
-    };
-    keys.KeyUp = [keyUp = std::move(keyUp)](qint16 &, qint16) { keyUp(); };
-    platform::KeyAdapter::attach(box, std::move(keys),
-                                 platform::KeyAdapter::PasteOrder::KeyPressFirst);
 }
 
 } // namespace
@@ -173,7 +145,7 @@ QWidget *RttyTab::page()
 
     auto *top = new QHBoxLayout;
     top->addWidget(MMTTYEnabled);
-    top->addWidget(rttyCaption("soundcard:"));
+    top->addWidget(tabCaption("soundcard:"));
     top->addWidget(SoundCard, 1);
     top->addWidget(MMTTYConfigCmd[0]);
     top->addWidget(MMTTYConfigCmd[1]);
@@ -181,29 +153,29 @@ QWidget *RttyTab::page()
 
     QGridLayout *modulation =
         rttyModulationGrid(MMTTYModeButton, MMTTYXcvrModeCombo, RTTYModeOffset, RTTYOptimalOffset);
-    modulation->addWidget(rttyCaption("FSK Control"), 3, 0, 1, 2);
+    modulation->addWidget(tabCaption("FSK Control"), 3, 0, 1, 2);
     modulation->addWidget(FSKPortCombo, 3, 2, 1, 2);
     modulation->addWidget(UpdateFSKControlCmd, 3, 4);
-    grid->addWidget(rttyFrame("Modulation and transceiver mode", modulation), 1, 0, 1, 3);
+    grid->addWidget(tabFrame("Modulation and transceiver mode", modulation), 1, 0, 1, 3);
 
     MMTTYSpeed->setMaximumWidth(70);
     MMTTYShift->setMaximumWidth(70);
     auto *options = new QHBoxLayout;
-    options->addWidget(rttyFrame("Speed", rttyColumn({MMTTYSpeed})));
-    options->addWidget(rttyFrame("Shift", rttyColumn({MMTTYShift})));
+    options->addWidget(tabFrame("Speed", rttyColumn({MMTTYSpeed})));
+    options->addWidget(tabFrame("Shift", rttyColumn({MMTTYShift})));
     auto *reverse = new QVBoxLayout;
     reverse->addWidget(
-        rttyFrame("Reverse", rttyColumn({MMTTYReverseRcvCheck, MMTTYReverseXmitCheck})));
+        tabFrame("Reverse", rttyColumn({MMTTYReverseRcvCheck, MMTTYReverseXmitCheck})));
     reverse->addWidget(MMTTYUSOSCheck);
     options->addLayout(reverse);
-    options->addWidget(rttyFrame(
+    options->addWidget(tabFrame(
         "Keyboard mode",
         rttyColumn({MMTTYKeyboardButton[0], MMTTYKeyboardButton[1], MMTTYAutoStopCheck})));
     auto *format = new QFormLayout;
     format->addRow(MMTTYAutoFormatEnableCheck);
-    format->addRow(rttyCaption("initial"), MMTTYAutoFormatChars[0]);
-    format->addRow(rttyCaption("final"), MMTTYAutoFormatChars[1]);
-    options->addWidget(rttyFrame("Auto format", format));
+    format->addRow(tabCaption("initial"), MMTTYAutoFormatChars[0]);
+    format->addRow(tabCaption("final"), MMTTYAutoFormatChars[1]);
+    options->addWidget(tabFrame("Auto format", format));
     grid->addLayout(options, 2, 0, 1, 3);
 
     auto *engine = new QGridLayout;
@@ -213,45 +185,45 @@ QWidget *RttyTab::page()
     auto *xy = rttyColumn({MMTTYEngineXYSize});
     for (QRadioButton *b : MMTTY_XYQuality)
         xy->insertWidget(xy->count() - 1, b);
-    engine->addWidget(rttyFrame("XY display", xy), 0, 1, 4, 1);
+    engine->addWidget(tabFrame("XY display", xy), 0, 1, 4, 1);
     auto *width = new QGridLayout;
     for (int i = 0; i < 6; ++i)
         width->addWidget(MMTTYEngineFFTWidth[std::size_t(i)], i % 3, i / 3);
-    engine->addWidget(rttyFrame("Width", width), 0, 2, 4, 1);
-    grid->addWidget(rttyFrame("MMTTY Engine window", engine), 3, 0, 1, 2);
+    engine->addWidget(tabFrame("Width", width), 0, 2, 4, 1);
+    grid->addWidget(tabFrame("MMTTY Engine window", engine), 3, 0, 1, 2);
     auto *sorrelin = new QFormLayout;
-    sorrelin->addRow(rttyCaption("Sorrelin filename"), SorrelinSelector);
+    sorrelin->addRow(tabCaption("Sorrelin filename"), SorrelinSelector);
     sorrelin->addRow(SorrelinEnabled);
     sorrelin->addRow(MMTTYConfigCmd[2]);
-    grid->addWidget(rttyFrame("Sorrelin", sorrelin), 3, 2);
+    grid->addWidget(tabFrame("Sorrelin", sorrelin), 3, 2);
 
     auto *tuning = new QGridLayout;
     tuning->addWidget(MMTTYRcvDisplayButton[0], 0, 0);
     tuning->addWidget(MMTTYRcvDisplayButton[1], 1, 0);
     auto *sliders = new QGridLayout;
-    sliders->addWidget(rttyCaption("gain"), 0, 0);
+    sliders->addWidget(tabCaption("gain"), 0, 0);
     sliders->addWidget(MMTTYRcvIntensitySlider, 0, 1);
     sliders->addWidget(MMTTYRcvIntensityDisplay, 0, 2);
-    sliders->addWidget(rttyCaption("trace width"), 1, 0);
+    sliders->addWidget(tabCaption("trace width"), 1, 0);
     sliders->addWidget(MMTTYWaterfallTraceWidthSlider, 1, 1);
     sliders->addWidget(MMTTYWaterfallTraceWidth, 1, 2);
     tuning->addLayout(sliders, 0, 1, 2, 1);
-    tuning->addWidget(rttyFrame("Waterfall display", rttyColumn({MMTTYWaterfallColorButton[0],
+    tuning->addWidget(tabFrame("Waterfall display", rttyColumn({MMTTYWaterfallColorButton[0],
                                                                  MMTTYWaterfallColorButton[1]})),
                       0, 2, 2, 1);
     tuning->addWidget(
-        rttyFrame("XY display", rttyColumn({MMTTYXYDisplayEnabled, MMTTYXYDisplayReversed})), 0, 3,
+        tabFrame("XY display", rttyColumn({MMTTYXYDisplayEnabled, MMTTYXYDisplayReversed})), 0, 3,
         2, 1);
     auto *markers = new QFormLayout;
-    markers->addRow(rttyCaption("frequency 1"), RTTYMarkerFreq[0]);
-    markers->addRow(rttyCaption("frequency 2"), RTTYMarkerFreq[1]);
+    markers->addRow(tabCaption("frequency 1"), RTTYMarkerFreq[0]);
+    markers->addRow(tabCaption("frequency 2"), RTTYMarkerFreq[1]);
     for (QLineEdit *box : RTTYMarkerFreq)
         box->setMaximumWidth(60);
-    tuning->addWidget(rttyFrame("Audio Frequency Markers", markers), 0, 4, 2, 1);
-    grid->addWidget(rttyFrame("Tuning display", tuning), 4, 0, 1, 3);
+    tuning->addWidget(tabFrame("Audio Frequency Markers", markers), 0, 4, 2, 1);
+    grid->addWidget(tabFrame("Tuning display", tuning), 4, 0, 1, 3);
 
     auto *power = new QHBoxLayout;
-    power->addWidget(rttyCaption("Default TxPwr"));
+    power->addWidget(tabCaption("Default TxPwr"));
     setup().ModeTransmitPower[1]->setMaximumWidth(60);
     power->addWidget(setup().ModeTransmitPower[1]);
     power->addStretch(1);
@@ -295,10 +267,10 @@ void RttyTab::connectSignals()
         connect(box, &QLineEdit::textChanged, this,
                 [this] { MMTTYParameter_Click("MMTTYAutoFormatChars_Change"); });
     for (int i : {0, 1, 3})
-        rttyKeys(RTTYModeOffset[std::size_t(i)], KeyFilter::SignedDigits,
+        tabKeys(RTTYModeOffset[std::size_t(i)], KeyFilter::SignedDigits,
                  [this] { RTTYModeOffset_KeyUp(); });
     for (QLineEdit *box : RTTYOptimalOffset)
-        rttyKeys(box, KeyFilter::Digits, [this] { RTTYOptimalOffset_KeyUp(); });
+        tabKeys(box, KeyFilter::Digits, [this] { RTTYOptimalOffset_KeyUp(); });
     connect(SorrelinEnabled, &QCheckBox::toggled, this, &RttyTab::SorrelinEnabled_Click);
     connect(SorrelinSelector, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
@@ -346,7 +318,7 @@ void RttyTab::connectSignals()
 
 void RttyTab::MMTTYEnabled_Click()
 {
-    mainwindow::trapErrors(rttyHandler("MMTTYEnabled_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("MMTTYEnabled_Click"), [this] {
         MMTTYModule::EnableClick();
         setup().ptt().UpdatePTTPortFrameCaption();
         RTTYXcvr::UpdateTuneVisibility();
@@ -365,7 +337,7 @@ void RttyTab::MMTTYXcvrModeCombo_Click(qint16)
 
 void RttyTab::FSKPortCombo_Click()
 {
-    mainwindow::trapErrors(rttyHandler("FSKPortCombo_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("FSKPortCombo_Click"), [this] {
         if (MMTTYModule::GetInitializingMMTTY())
             return;
         if (!common::Common::SaveSetting(common::RTTYTabKeys::FSKPortName,
@@ -386,7 +358,7 @@ void RttyTab::FSKPortCombo_Click()
 
 void RttyTab::UpdateFSKControlCmd_Click()
 {
-    mainwindow::trapErrors(rttyHandler("UpdateFSKControlCmd_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("UpdateFSKControlCmd_Click"), [this] {
         MMTTYModule::PopulateFSKSelector(FSKPortCombo);
         // The MultiRadio window's per-radio lists follow once it holds them.
         platform::CallJournal::Record("MultiRadio.PopulateFSKSelectors", {});
@@ -395,7 +367,7 @@ void RttyTab::UpdateFSKControlCmd_Click()
 
 void RttyTab::MMTTYSpeed_Change()
 {
-    mainwindow::trapErrors(rttyHandler("MMTTYSpeed_Change"), [] {
+    mainwindow::trapErrors(tabHandler("MMTTYSpeed_Change"), [] {
         if (!ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             MMTTYModule::NewSpeed();
     });
@@ -403,7 +375,7 @@ void RttyTab::MMTTYSpeed_Change()
 
 void RttyTab::MMTTYShift_Change()
 {
-    mainwindow::trapErrors(rttyHandler("MMTTYShift_Change"), [this] {
+    mainwindow::trapErrors(tabHandler("MMTTYShift_Change"), [this] {
         const platform::Result<qint16> value = platform::textToInt16(MMTTYShift->text());
         const qint16 shift = value ? *value : kDefaultShiftHz;
         const QString text = QString::number(shift);
@@ -419,7 +391,7 @@ void RttyTab::MMTTYShift_Change()
 void RttyTab::MMTTYReverseCheck_Click(bool transmit)
 {
     const char *name = transmit ? "MMTTYReverseXmitCheck_Click" : "MMTTYReverseRcvCheck_Click";
-    mainwindow::trapErrors(rttyHandler(name), [this, transmit] {
+    mainwindow::trapErrors(tabHandler(name), [this, transmit] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         // The engine's one reverse switch follows the receive box while it
@@ -433,7 +405,7 @@ void RttyTab::MMTTYReverseCheck_Click(bool transmit)
 
 void RttyTab::MMTTYUSOSCheck_Click()
 {
-    mainwindow::trapErrors(rttyHandler("MMTTYUSOSCheck_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("MMTTYUSOSCheck_Click"), [this] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         MMTTYModule::SetSwitch(rtty::EngineWord::USOSBit, MMTTYUSOSCheck->isChecked());
@@ -443,7 +415,7 @@ void RttyTab::MMTTYUSOSCheck_Click()
 
 void RttyTab::MMTTYParameter_Click(const char *handler)
 {
-    mainwindow::trapErrors(rttyHandler(handler), [] { MMTTYModule::SaveMMTTYParameters(); });
+    mainwindow::trapErrors(tabHandler(handler), [] { MMTTYModule::SaveMMTTYParameters(); });
 }
 
 void RttyTab::RTTYModeOffset_KeyUp()
@@ -458,13 +430,13 @@ void RttyTab::RTTYOptimalOffset_KeyUp()
 
 void RttyTab::SorrelinEnabled_Click()
 {
-    mainwindow::trapErrors(rttyHandler("SorrelinEnabled_Click"),
+    mainwindow::trapErrors(tabHandler("SorrelinEnabled_Click"),
                            [] { rtty::SorrelinModule::SaveSorrelinEnabled(); });
 }
 
 void RttyTab::SorrelinSelector_Click()
 {
-    mainwindow::trapErrors(rttyHandler("SorrelinSelector_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("SorrelinSelector_Click"), [this] {
         rtty::SorrelinModule::SaveSorrelinFilename();
         // A newly chosen decoder is switched on again by the operator.
         SorrelinEnabled->setChecked(false);
@@ -473,7 +445,7 @@ void RttyTab::SorrelinSelector_Click()
 
 void RttyTab::MMTTYConfigCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(rttyHandler("MMTTYConfigCmd_Click"), [index] {
+    mainwindow::trapErrors(tabHandler("MMTTYConfigCmd_Click"), [index] {
         if (index == 0) {
             MMTTYModule::ShowConfigWindow();
         } else if (index == 1) {
@@ -487,7 +459,7 @@ void RttyTab::MMTTYConfigCmd_Click(qint16 index)
 
 void RttyTab::RTTYMarkerFreq_Change(qint16)
 {
-    mainwindow::trapErrors(rttyHandler("RTTYMarkerFreq_Change"), [] {
+    mainwindow::trapErrors(tabHandler("RTTYMarkerFreq_Change"), [] {
         const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (main && main->ModeIsRTTY())
             rtty::MMTTYModule::DrawFrequencyScale();

@@ -1,6 +1,7 @@
 // The RTTY tab's engine-window and tuning-display frames. The window options
 // take effect when the engine starts, so a running engine is restarted.
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/MMTTYEngineWords.h"
@@ -17,11 +18,6 @@ namespace {
 
 namespace MMTTYModule = rtty::MMTTYModule;
 
-QString engineHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
 bool engineRttyModeSet()
 {
     const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
@@ -32,7 +28,7 @@ bool engineRttyModeSet()
 
 void RttyTab::MMTTYEngineWindowEnabled_Click()
 {
-    mainwindow::trapErrors(engineHandler("MMTTYEngineWindowEnabled_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("MMTTYEngineWindowEnabled_Click"), [this] {
         MMTTYModule::SaveMMTTYEngineWindowEnabled();
         if (!MMTTYEnabled->isChecked() || !engineRttyModeSet())
             return;
@@ -46,7 +42,7 @@ void RttyTab::MMTTYEngineWindowEnabled_Click()
 
 void RttyTab::MMTTYOnTopCheck_Click()
 {
-    mainwindow::trapErrors(engineHandler("MMTTYOnTopCheck_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("MMTTYOnTopCheck_Click"), [this] {
         MMTTYModule::SaveMMTTYEngineOnTop();
         if (!MMTTYEnabled->isChecked() || !engineRttyModeSet() ||
             !MMTTYEngineWindowEnabled->isChecked())
@@ -60,13 +56,13 @@ void RttyTab::MMTTYOnTopCheck_Click()
 
 void RttyTab::MMTTYAutoMinimizeCheck_Click()
 {
-    mainwindow::trapErrors(engineHandler("MMTTYAutoMinimizeCheck_Click"),
+    mainwindow::trapErrors(tabHandler("MMTTYAutoMinimizeCheck_Click"),
                            [] { MMTTYModule::SaveMMTTYAutoMinimize(); });
 }
 
 void RttyTab::MMTTYEngineXYSize_Click()
 {
-    mainwindow::trapErrors(engineHandler("MMTTYEngineXYSize_Click"), [] {
+    mainwindow::trapErrors(tabHandler("MMTTYEngineXYSize_Click"), [] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         MMTTYModule::SaveMMTTYEngineXYSize();
@@ -76,7 +72,7 @@ void RttyTab::MMTTYEngineXYSize_Click()
 
 void RttyTab::MMTTY_XYQuality_Click(qint16 index)
 {
-    mainwindow::trapErrors(engineHandler("MMTTY_XYQuality_Click"), [index] {
+    mainwindow::trapErrors(tabHandler("MMTTY_XYQuality_Click"), [index] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         MMTTYModule::SetXYQuality(index);
@@ -86,7 +82,7 @@ void RttyTab::MMTTY_XYQuality_Click(qint16 index)
 
 void RttyTab::MMTTYEngineFFTWidth_Click(qint16 index)
 {
-    mainwindow::trapErrors(engineHandler("MMTTYEngineFFTWidth_Click"), [index] {
+    mainwindow::trapErrors(tabHandler("MMTTYEngineFFTWidth_Click"), [index] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         MMTTYModule::SetMMTTYEngineFFTWidth(index);
@@ -96,7 +92,7 @@ void RttyTab::MMTTYEngineFFTWidth_Click(qint16 index)
 
 void RttyTab::MMTTYRcvDisplayButton_Click(qint16)
 {
-    mainwindow::trapErrors(engineHandler("MMTTYRcvDisplayButton_Click"), [] {
+    mainwindow::trapErrors(tabHandler("MMTTYRcvDisplayButton_Click"), [] {
         if (!ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             MMTTYModule::SaveRcvDisplaySetting();
     });
@@ -105,7 +101,7 @@ void RttyTab::MMTTYRcvDisplayButton_Click(qint16)
 void RttyTab::RttySlider_Change(RttySlider which)
 {
     const bool gain = which == RttySlider::Gain;
-    mainwindow::trapErrors(engineHandler(gain ? "MMTTYRcvIntensitySlider_Change"
+    mainwindow::trapErrors(tabHandler(gain ? "MMTTYRcvIntensitySlider_Change"
                                               : "MMTTYWaterfallTraceWidthSlider_Change"),
                            [this, gain] {
                                if (gain)
@@ -120,7 +116,7 @@ void RttyTab::RttySlider_Change(RttySlider which)
 void RttyTab::RttySlider_Scroll(RttySlider which)
 {
     const bool gain = which == RttySlider::Gain;
-    mainwindow::trapErrors(engineHandler(gain ? "MMTTYRcvIntensitySlider_Scroll"
+    mainwindow::trapErrors(tabHandler(gain ? "MMTTYRcvIntensitySlider_Scroll"
                                               : "MMTTYWaterfallTraceWidthSlider_Scroll"),
                            [this, which, gain] {
                                refreshThenApply([this, which] { RttySlider_Change(which); },
@@ -136,7 +132,7 @@ void RttyTab::RttySlider_Scroll(RttySlider which)
 void RttyTab::RttySlider_Click(RttySlider which)
 {
     const bool gain = which == RttySlider::Gain;
-    mainwindow::trapErrors(engineHandler(gain ? "MMTTYRcvIntensitySlider_Click"
+    mainwindow::trapErrors(tabHandler(gain ? "MMTTYRcvIntensitySlider_Click"
                                               : "MMTTYWaterfallTraceWidthSlider_Click"),
                            [this, gain] {
                                if (ignoringChanges())
@@ -150,7 +146,7 @@ void RttyTab::RttySlider_Click(RttySlider which)
 
 void RttyTab::MMTTYWaterfallColorButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(engineHandler("MMTTYWaterfallColorButton_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("MMTTYWaterfallColorButton_Click"), [this, index] {
         if (ignoringChanges())
             return;
         MMTTYModule::SaveWaterfallColorParameter(index);
@@ -160,7 +156,7 @@ void RttyTab::MMTTYWaterfallColorButton_Click(qint16 index)
 
 void RttyTab::MMTTYXYDisplayEnabled_Click()
 {
-    mainwindow::trapErrors(engineHandler("MMTTYXYDisplayEnabled_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("MMTTYXYDisplayEnabled_Click"), [this] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         MMTTYModule::SetDisplay(rtty::EngineWord::XYDisplayBit, MMTTYXYDisplayEnabled->isChecked());
@@ -179,7 +175,7 @@ void RttyTab::MMTTYXYDisplayReversed_Click()
 
 void RttyTab::RTTYMarkerFreq_DblClick(qint16 index)
 {
-    mainwindow::trapErrors(engineHandler("RTTYMarkerFreq_DblClick"), [this, index] {
+    mainwindow::trapErrors(tabHandler("RTTYMarkerFreq_DblClick"), [this, index] {
         // The Change handler redraws the scale without that marker.
         RTTYMarkerFreq[std::size_t(index)]->clear();
     });

@@ -11,6 +11,7 @@
 #include "config/PttPortCaption.h"
 #include "config/tabs/CwTab.h"
 #include "config/tabs/RttyTab.h"
+#include "config/tabs/TabWidgets.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -47,11 +48,6 @@ namespace {
 namespace PSKXcvr = psk::PSKXcvr;
 using common::OperatingMode::Index;
 
-QString soundHandler(const char *name)
-{
-    return QStringLiteral("MorvaneSetup.") + QLatin1String(name);
-}
-
 mainwindow::MorvaneMain &soundMainWindow()
 {
     return mainwindow::MorvaneMain::instance();
@@ -79,11 +75,6 @@ QStringList soundMixerArguments(const QString &program, qint16 index)
     if (QFileInfo(program).fileName() != QLatin1String("pavucontrol"))
         return {};
     return {index == 0 ? QStringLiteral("--tab=4") : QStringLiteral("--tab=3")};
-}
-
-QLabel *soundCaption(const char *text)
-{
-    return new QLabel(QString::fromLatin1(text));
 }
 
 } // namespace
@@ -130,9 +121,9 @@ QWidget *SoundcardTab::page()
     grid->setContentsMargins(0, 0, 0, 0);
     // A label shows "&" as it is; a button or frame soundCaption would double it.
     auto *lists = new QFormLayout;
-    lists->addRow(soundCaption("PSK & RTTY Reception"), InputSoundcardCombo);
-    lists->addRow(soundCaption("PSK & RTTY Transmission"), PSKRTTYOutputSoundcardCombo);
-    lists->addRow(soundCaption("Phone Transmission"), PhoneOutputSoundcardCombo);
+    lists->addRow(tabCaption("PSK & RTTY Reception"), InputSoundcardCombo);
+    lists->addRow(tabCaption("PSK & RTTY Transmission"), PSKRTTYOutputSoundcardCombo);
+    lists->addRow(tabCaption("Phone Transmission"), PhoneOutputSoundcardCombo);
     grid->addLayout(lists, 0, 0, 1, 2);
     auto *channels = new QVBoxLayout;
     for (QRadioButton *b : RTTYChannel)
@@ -199,7 +190,7 @@ void SoundcardTab::restartForSoundcard(QComboBox *list, bool output)
 
 void SoundcardTab::InputSoundcardCombo_Click()
 {
-    mainwindow::trapErrors(soundHandler("InputSoundcardCombo_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("InputSoundcardCombo_Click"), [this] {
         if (!ignoringChanges())
             restartForSoundcard(InputSoundcardCombo, false);
     });
@@ -207,7 +198,7 @@ void SoundcardTab::InputSoundcardCombo_Click()
 
 void SoundcardTab::PSKRTTYOutputSoundcardCombo_Click()
 {
-    mainwindow::trapErrors(soundHandler("PSKRTTYOutputSoundcardCombo_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("PSKRTTYOutputSoundcardCombo_Click"), [this] {
         if (!ignoringChanges())
             restartForSoundcard(PSKRTTYOutputSoundcardCombo, true);
     });
@@ -215,7 +206,7 @@ void SoundcardTab::PSKRTTYOutputSoundcardCombo_Click()
 
 void SoundcardTab::PhoneOutputSoundcardCombo_Click()
 {
-    mainwindow::trapErrors(soundHandler("PhoneOutputSoundcardCombo_Click"), [this] {
+    mainwindow::trapErrors(tabHandler("PhoneOutputSoundcardCombo_Click"), [this] {
         if (ignoringChanges())
             return;
         phone::PhoneXcvr::SetSoundCard(qint16(PhoneOutputSoundcardCombo->currentData().toInt()),
@@ -226,14 +217,14 @@ void SoundcardTab::PhoneOutputSoundcardCombo_Click()
 
 void SoundcardTab::RTTYChannel_Click(qint16 index)
 {
-    mainwindow::trapErrors(soundHandler("RTTYChannel_Click"), [this, index] {
+    mainwindow::trapErrors(tabHandler("RTTYChannel_Click"), [this, index] {
         if (ignoringChanges())
             return;
         rtty::MMTTYModule::SendSoundSource(index);
         if (!common::Common::SaveSetting(common::PskTabKeys::RTTYSoundSource,
                                          RTTYChannel.at(std::size_t(index))->text()))
             common::Common::ReportProgramError(platform::Err::PathFileAccessError,
-                                               soundHandler("RTTYChannel_Click"));
+                                               tabHandler("RTTYChannel_Click"));
         if (soundXcvrChangeInProgress())
             return;
         if (setup().rtty().MMTTYEnabled->isChecked() && soundModeSet(Index::RTTY))
@@ -246,12 +237,12 @@ void SoundcardTab::RTTYChannel_Click(qint16 index)
 
 void SoundcardTab::MixerCmd_Click(qint16 index)
 {
-    const QString name = soundHandler("MixerCmd_Click, Index = ") + QString::number(index);
+    const QString name = tabHandler("MixerCmd_Click, Index = ") + QString::number(index);
     QComboBox *list = index == 0 ? InputSoundcardCombo : PSKRTTYOutputSoundcardCombo;
     const QString listName = index == 0 ? QStringLiteral("InputSoundcardCombo")
                                         : QStringLiteral("PSKRTTYOutputSoundcardCombo");
     try {
-        common::Common::DebugLog(soundHandler("MixerCmd_Click, Index = ") +
+        common::Common::DebugLog(tabHandler("MixerCmd_Click, Index = ") +
                                  QString::number(index) + QStringLiteral(", OS = ") +
                                  common::Common::ShortOSName());
         if (list->currentIndex() < 0) {
