@@ -507,4 +507,30 @@ struct RTTYTabKeys
     static inline const platform::SettingKey ModemParity{modem, "RTTYModemParity", "1"};
 };
 
+// Section Macros: the macro slot table, the button font, the start-up
+// flags and the two banks' files. Per-slot and per-bank keys are followed by
+// the number through at(n); Content's default is the caller's (slots 32-34
+// take their sample bank on a first start).
+struct MacroSettings
+{
+    static constexpr const char *section = "Macros";
+    static inline const platform::SettingKey Title{section, "Title"};
+    static inline const platform::SettingKey Content{section, "Content"};
+    static inline const platform::SettingKey Explanation{section, "Explanation", "1"};
+    static inline const platform::SettingKey FontColor{section, "FontColor", "16711680"};
+    // The system button face, 0x8000000F.
+    static inline const platform::SettingKey ButtonColor{section, "ButtonColor", "-2147483633"};
+    static inline const platform::SettingKey MacroFontName{section, "MacroFontName", "Small Fonts"};
+    static inline const platform::SettingKey MacroFontSize{section, "MacroFontSize", "7"};
+    static inline const platform::SettingKey MacroFontBold{section, "MacroFontBold", "False"};
+    static inline const platform::SettingKey MacroFontItalic{section, "MacroFontItalic", "False"};
+    static inline const platform::SettingKey SaveColors{section, "SaveColors", "0"};
+    static inline const platform::SettingKey PSKStartup{section, "PSKStartup", "1"};
+    static inline const platform::SettingKey RTTYStartup{section, "RTTYStartup", "1"};
+    static inline const platform::SettingKey CWStartupMacro{section, "CWStartupMacro", "1"};
+    static inline const platform::SettingKey PhoneStartupMacro{section, "PhoneStartupMacro", "0"};
+    static inline const platform::SettingKey BankFilename{section, "BankFilename"};
+    static inline const platform::SettingKey BankModified{section, "BankModified", "false"};
+};
+
 } // namespace common

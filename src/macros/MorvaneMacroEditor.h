@@ -6,6 +6,7 @@
 
 class QCloseEvent;
 class QComboBox;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -22,6 +23,17 @@ public:
     QComboBox *MacroCombo = nullptr;
     QPlainTextEdit *MacroEditor = nullptr; // the macro's text
     QPushButton *InsertCmd = nullptr;      // "Insert"
+    QLineEdit *TitleText = nullptr;        // the slot's title
+    QPushButton *OKCmd = nullptr;
+    QPushButton *CancelCmd = nullptr;
+
+    // Opens the editor on a slot (0-35), replacing whatever it showed.
+    void EditMacro(qint16 index);
+    qint16 editedSlot() const { return m_slot; }
+    // Writes title and contents back; over 32,767 characters nothing is
+    // written and the editor stays open.
+    void OKCmd_Click();
+    void CancelCmd_Click();
 
     // Puts the chosen template at the caret, over the selection if any.
     void InsertCmd_Click();
@@ -33,6 +45,8 @@ private:
     friend class common::SingleForm<MorvaneMacroEditor>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneMacroEditor;
     MorvaneMacroEditor();
+    void clearAndHide();
+    qint16 m_slot = 0;
 };
 
 } // namespace macros

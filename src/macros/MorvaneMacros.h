@@ -2,39 +2,94 @@
 
 #include "common/SingleForm.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
+class QButtonGroup;
 class QCheckBox;
-class QPlainTextEdit;
+class QGroupBox;
+class QLineEdit;
 class QRadioButton;
 
 namespace macros {
 
-// The Macros window: the 36 macro slots in two banks. So far only the
-// controls that others select and focus; its own work fills the rest.
+// The Macros window: the 36 macro slots in two banks. Its controls are the
+// slot table; every change of one is saved to the settings store at once.
 class MorvaneMacros : public QWidget, public common::SingleForm<MorvaneMacros>
 {
 public:
     // BankSel(1) and BankSel(2); index 0 does not exist.
     std::array<QRadioButton *, 3> BankSel{};
-    std::array<QPlainTextEdit *, 36> MacroContents{};
-    // Ticked: the PSK module runs slot PSKMacro() once each time it is enabled.
+    std::array<QLineEdit *, 36> MacroTitle{};
+    std::array<QLineEdit *, 36> MacroContents{};
+    std::array<QCheckBox *, 32> MacroExplainCheck{};
+    QGroupBox *MacroFrame = nullptr;
+    QCheckBox *SaveColorsCheck = nullptr;
+    // Ticked: the mode runs its start-up slot once each time it is enabled.
     QCheckBox *PSKStartupMacroCheck = nullptr;
+    QCheckBox *RTTYStartupMacroCheck = nullptr;
+    QCheckBox *CWStartupMacroCheck = nullptr;
+    QCheckBox *PhoneStartupMacroCheck = nullptr;
+    QTimer DelayedXcvrCommandTimer;
+    QTimer DelayedXcvrSequenceTimer;
 
-    // The slot of the PSK start-up macro.
+    // Bank records; index 0 is never used.
+    std::array<QString, 3> BankCaption;
+    std::array<QString, 3> BankFilename;
+    std::array<bool, 3> BankModified{};
+    bool InitializingMacros = false;
+
+    // The start-up slots.
     static constexpr qint16 PSKMacro() { return 32; }
+    static constexpr qint16 RTTYMacro() { return 33; }
+    static constexpr qint16 CWMacro() { return 34; }
+    static constexpr qint16 PhoneMacro() { return 35; }
 
+    // Fills the table from the settings store; run once, when the window is made.
+    void InitializeMacros();
+    // Shows bank 1 or 2; any other number does nothing.
+    void SelectBank(qint16 bank);
+    void UpdateBankCaption(qint16 bank);
     // Sets the main window's macro frame caption for a bank (1 or 2).
     void UpdateMacroFrameCaption(qint16 bank);
+    // Colours are 0x00BBGGRR or a system colour; slot 0-35.
+    void SetFontColor(qint32 color, qint16 slot, qint16 bank);
+    void SetButtonColor(qint32 color, qint16 slot, qint16 bank);
+    void SetExplanation(bool flag, qint16 slot, qint16 bank);
+    qint32 fontColor(qint16 slot) const { return m_fontColor.at(std::size_t(slot)); }
+    qint32 buttonColor(qint16 slot) const { return m_buttonColor.at(std::size_t(slot)); }
+    // Loads a bank file into bank 1 or 2. Only a regular file that opens is
+    // recorded as the bank's file.
+    void LoadMacroBank(const QString &MacroFilename, qint16 Bank);
+    // Writes a bank to a file in one step: nothing is written, and the old
+    // file and the bank records stay, when a slot is too long or the write
+    // fails. True when saved.
+    bool SaveMacroBank(const QString &MacroFilename, qint16 Bank);
+    void LoadCmd_Click();
+    void SaveCmd_Click();
     // The macro interpreter: the output text of a macro's text, whose
     // commands act only when ExecuteActions is set.
     QString ExpandMacroContents(bool ExecuteActions, qint16 MacroNumber, const QString &theInput);
+
+    // 1 or 2 as the option buttons say.
+    qint16 selectedBank() const;
 
 private:
     friend class common::SingleForm<MorvaneMacros>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneMacros;
     MorvaneMacros();
+    void Form_Load();
+
+    void MacroTitle_Change(qint16 slot);
+    void MacroContents_Change(qint16 slot);
+    void MacroExplainCheck_Click(qint16 slot);
+    void markChanged();
+    void SelectSubBank(int first, int last, bool visible);
+
+    std::array<qint32, 36> m_fontColor{};
+    std::array<qint32, 36> m_buttonColor{};
+    QButtonGroup *m_bankGroup = nullptr;
 };
 
 } // namespace macros
