@@ -236,9 +236,7 @@ void setXmitModulation(PskModulation modulation)
 
 bool qpskSelected()
 {
-    const MorvaneSetup &s = setup();
-    return s.psk().XmitModeButton[1]->isChecked() || s.psk().XmitModeButton[2]->isChecked()
-           || s.psk().RcvModeButton[1]->isChecked() || s.psk().RcvModeButton[2]->isChecked();
+    return setup().psk().qpskSelected();
 }
 
 bool monitorEnabled()

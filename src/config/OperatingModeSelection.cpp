@@ -94,10 +94,7 @@ void MorvaneSetup::UpdatePktDataCaption(const QString &caption)
         general().OpModeSelectCombo[PKT]->setToolTip(opModeRowTip(names.lower));
         general().OpModePKTDataLabel[1]->setText(names.upper);
         general().OpModeSelectCombo[PKTR]->setToolTip(opModeRowTip(names.upper));
-        psk().PSKModeButton[3]->setText(names.lower);
-        psk().PSKModeButton[3]->setToolTip(dataModeButtonTip(names.lower));
-        psk().PSKModeButton[4]->setText(names.upper);
-        psk().PSKModeButton[4]->setToolTip(dataModeButtonTip(names.upper));
+        psk().nameDataModes(names.lower, names.upper);
         for (qint16 i = 0; i < 4; ++i)
             renameDataModes(rtty().MMTTYXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
                             [this, i] { rtty().MMTTYXcvrModeCombo_Click(i); });

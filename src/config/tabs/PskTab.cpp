@@ -9,6 +9,7 @@
 #include "config/tabs/BroadbandTab.h"
 #include "config/tabs/PskTab.h"
 #include "config/tabs/TabWidgets.h"
+#include "config/XcvrModeTable.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -727,6 +728,20 @@ void PskTab::PSKMarkerFreq_DblClick(qint16 index)
 {
     mainwindow::trapErrors(tabHandler("PSKMarkerFreq_DblClick"),
                            [this, index] { PSKMarkerFreq.at(std::size_t(index))->clear(); });
+}
+
+bool PskTab::qpskSelected() const
+{
+    return XmitModeButton[1]->isChecked() || XmitModeButton[2]->isChecked()
+           || RcvModeButton[1]->isChecked() || RcvModeButton[2]->isChecked();
+}
+
+void PskTab::nameDataModes(const QString &lower, const QString &upper)
+{
+    PSKModeButton[3]->setText(lower);
+    PSKModeButton[3]->setToolTip(dataModeButtonTip(lower));
+    PSKModeButton[4]->setText(upper);
+    PSKModeButton[4]->setToolTip(dataModeButtonTip(upper));
 }
 
 } // namespace config

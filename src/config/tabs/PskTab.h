@@ -87,6 +87,10 @@ public:
     void PSKMarkerFreq_Change(qint16 index);
     void PSKMarkerFreq_DblClick(qint16 index);
 
+    // Either direction set to one of the QPSK modulations.
+    bool qpskSelected() const;
+    // The transceiver-mode buttons of the packet data modes take their names.
+    void nameDataModes(const QString &lower, const QString &upper);
 
 private:
     void createControls();
