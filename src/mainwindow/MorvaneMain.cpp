@@ -6,10 +6,12 @@
 #include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
+#include "mainwindow/ErrorTrap.h"
 #include "logging/LoggingPanel.h"
 #include "macros/MacroPanel.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
+#include "platform/CallJournal.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PanTrack.h"
 #include "psk/PictureBox.h"
@@ -166,7 +168,8 @@ void MorvaneMain::createTimers()
         d.timer->setObjectName(QString::fromLatin1(d.name));
         d.timer->setInterval(d.intervalMs);
     }
-    for (QTimer *oneShot : {&MMTTYInitTimer, &MMTTYCharTimer, &MMTTYLevelTimer})
+    for (QTimer *oneShot :
+         {&MMTTYInitTimer, &MMTTYCharTimer, &MMTTYLevelTimer, &MMTTYDefaultFreqTimer})
         oneShot->setSingleShot(true);
     ToolTipTimer.start();
 }
@@ -202,8 +205,32 @@ void MorvaneMain::connectSignals()
             [] { rtty::MMTTYModule::CheckForMMTTYTermination(); });
     connect(&MMTTYSuspendTimer, &QTimer::timeout, this,
             [] { rtty::MMTTYModule::CheckForMMTTYSuspension(); });
+    connect(&MMTTYInitTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYInitTimer_Timer);
+    connect(&MMTTYKickoffTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYKickoffTimer_Timer);
+    connect(&MMTTYDefaultFreqTimer, &QTimer::timeout, this, [this] {
+        MMTTYDefaultFreqTimer.stop();
+        platform::CallJournal::Record("MorvaneMain.MMTTYDefaultFreqTimer_Timer", {});
+    });
+    connect(&SelectMMTTYProfileTimer, &QTimer::timeout, this, [this] {
+        SelectMMTTYProfileTimer.stop();
+        rtty::MMTTYModule::HandleProfileTimer();
+    });
     connect(&RTTYModemShutdownTimer, &QTimer::timeout, this,
             [] { rtty::RTTYModemModule::HandleRTTYModemShutdownTimer(); });
+}
+
+void MorvaneMain::MMTTYInitTimer_Timer()
+{
+    trapErrors(QStringLiteral("MorvaneMain.MMTTYInitTimer_Timer"), [this] {
+        MMTTYInitTimer.stop();
+        rtty::MMTTYModule::CompleteEnable();
+    });
+}
+
+void MorvaneMain::MMTTYKickoffTimer_Timer()
+{
+    trapErrors(QStringLiteral("MorvaneMain.MMTTYKickoffTimer_Timer"),
+               [] { rtty::MMTTYModule::KickoffMMTTY(); });
 }
 
 bool MorvaneMain::Navigate(qint16 KeyAscii)

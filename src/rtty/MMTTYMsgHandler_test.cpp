@@ -185,9 +185,14 @@ TEST_F(MMTTYMsgHandlerTest, OnlyTheEnginesProcessIsHeard)
 TEST_F(MMTTYMsgHandlerTest, TheSoundSourceReachesAnEnabledEngineOnly)
 {
     MMTTYModule::SendSoundSource(1);
-    MMTTYModule::SetEnabled(true);
+    config::setMmttyEnabled(true);
+    main().modes.ModeButton[1]->setChecked(true);
+    QCoreApplication::sendPostedEvents();
+    main().MMTTYInitTimer_Timer();
+    ASSERT_TRUE(MMTTYModule::GetEnabled());
+    MMTTYModule::SetMMTTYhWnd(engine.handle());
+    engine.clear();
     MMTTYModule::SendSoundSource(2);
-    MMTTYModule::SetEnabled(false);
     EXPECT_EQ(engine.commands(), (Posted{{31, 2}}));
 }
 

@@ -30,16 +30,19 @@ void Enable()
 {
     record("Enable");
     SetRTTYControlVisibility(true);
+    MMTTYModule::Enable(mainwindow::MorvaneMain::loaded());
 }
 void Disable()
 {
     record("Disable");
     SetRTTYControlVisibility(false);
+    MMTTYModule::Disable(mainwindow::MorvaneMain::loaded());
 }
 void ShutDown()
 {
     record("ShutDown");
     SetRTTYControlVisibility(false);
+    MMTTYModule::StartShutdown(mainwindow::MorvaneMain::loaded());
 }
 void SetRTTYControlVisibility(bool visible)
 {

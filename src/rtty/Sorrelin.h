@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SingleForm.h"
+#include "platform/CallJournal.h"
 
 #include <QWidget>
 
@@ -10,6 +11,10 @@ namespace rtty {
 // decoder program; unloaded at shutdown.
 class Sorrelin : public QWidget, public common::SingleForm<Sorrelin>
 {
+public:
+    // Watches the decoder's start-up; recorded until the decoder link is built.
+    void MonitorStartup() { platform::CallJournal::Record("Sorrelin.MonitorStartup", {}); }
+
 private:
     friend class common::SingleForm<Sorrelin>;
     static constexpr auto kUnloadRank = common::UnloadRank::Sorrelin;

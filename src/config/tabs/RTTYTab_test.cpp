@@ -197,7 +197,14 @@ TEST_F(RTTYTabTest, EngineSwitchesReachTheWordsOnlyWhileTheEngineIsEnabled)
     EXPECT_TRUE(engine.commands().empty());
     EXPECT_EQ(mmtty("USOS"), "0");
 
-    rtty::MMTTYModule::SetEnabled(true);
+    // The engine started in RTTY.
+    setup.rtty().MMTTYEnabled->setChecked(true);
+    mainwindow::MorvaneMain::instance().modes.ModeButton[1]->setChecked(true);
+    QCoreApplication::sendPostedEvents();
+    mainwindow::MorvaneMain::instance().MMTTYInitTimer_Timer();
+    ASSERT_TRUE(rtty::MMTTYModule::GetEnabled());
+    rtty::MMTTYModule::SetMMTTYhWnd(engine.handle());
+    engine.clear();
     setup.rtty().MMTTYUSOSCheck->setChecked(true);
     // Receiving: the receive box drives the reverse switch, the transmit box does not.
     setup.rtty().MMTTYReverseXmitCheck->setChecked(true);
@@ -216,7 +223,6 @@ TEST_F(RTTYTabTest, EngineSwitchesReachTheWordsOnlyWhileTheEngineIsEnabled)
     EXPECT_EQ(rtty::MMTTYModule::GetDisplayWord() & 0xC07, 0x805);
     EXPECT_EQ(mmtty("XYQuality"), "2");
     EXPECT_EQ(mmtty("MMTTYEngineFFTWidth"), "5");
-    rtty::MMTTYModule::SetEnabled(false);
     rtty::MMTTYModule::SetMMTTYhWnd(0);
 }
 
