@@ -271,7 +271,9 @@ TEST_F(PaneLayoutTest, CtrlClicksOnIDBoxesMaximiseAndRestore)
 TEST_F(PaneLayoutTest, EqualizeAllSetsTheRTTYColumnFromItsSources)
 {
     rtty::FakeEngineProgram program(engineLauncher);
+    config::setMmttyEnabled(true);
     selectMode(1);
+    rtty::MMTTYModule::Enable(&main());
     rtty::FakeEngineProgram::completeStart(main());
     ASSERT_TRUE(rtty::MMTTYModule::GetEnabled());
     layout().LayoutEnabled = false;

@@ -164,6 +164,7 @@ TEST_F(ShutdownTest, PartnersShutdownRunsTheUnloadPathOneSecondLater)
 TEST_F(ShutdownTest, CloseWhileShutdownIsPendingLeavesTheEndToTheTimer)
 {
     MorvaneMain &main = startShown("4");
+    platform::CallJournal::Clear();
     qint16 cancel = 1;
     suitelinks::DDEServer::instance().Form_LinkExecute("006shutdown", cancel);
     main.close();
@@ -213,6 +214,7 @@ TEST_F(ShutdownTest, AFurtherCloseOnlyLooksAtTheEngineAgain)
     rtty::FakeEngineProgram::completeStart(main);
     main.modes.ModeButton[3]->setChecked(true); // the engine is suspended for CW
     ASSERT_TRUE(rtty::MMTTYModule::GetSuspended());
+    platform::CallJournal::Clear();
     EXPECT_FALSE(main.close());
     EXPECT_FALSE(main.close());
     EXPECT_EQ(ends, 0);

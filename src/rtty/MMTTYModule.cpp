@@ -422,6 +422,7 @@ void SaveSquelchAndSignalStrength(qint32 level)
 
 void SetMMTTYStateStoppedl()
 {
+    Record("MMTTYModule.SetMMTTYStateStoppedl", {});
     engine().state = 0;
 }
 
@@ -918,6 +919,7 @@ void SetOptimalRcvFrequency()
 
 void StartPSKOnMMTTYShutdown()
 {
+    Record("MMTTYModule.StartPSKOnMMTTYShutdown", {});
     DebugLog(QStringLiteral("MMTTYModule.StartPSKOnMMTTYShutdown"));
     engine().startPSKFlag = true;
     PSKDelayedStart::instance().show();

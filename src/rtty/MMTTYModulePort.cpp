@@ -6,6 +6,7 @@
 #include "mainwindow/ErrorTrap.h"
 #include "phone/MixerModule.h"
 #include "platform/AppFolders.h"
+#include "platform/CallJournal.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
@@ -117,6 +118,12 @@ qint16 GetVerifiedPTTPort()
             return;
         }
         PTTComm &ptt = PTTComm::instance();
+        // Held open by another mode's transmitter: it is this program's, and
+        // a trial would take it from that transmitter.
+        if (ptt.PortOpened()) {
+            answer = p;
+            return;
+        }
         ptt.OpenPort(p, QStringLiteral("2400"), QStringLiteral("N"), QStringLiteral("8"),
                      QStringLiteral("1"), false, false);
         const bool opened = ptt.PortOpened();
@@ -135,12 +142,16 @@ qint16 GetVerifiedPTTPort()
 
 void UpdatePTTSetting()
 {
+    platform::CallJournal::Record("MMTTYModule.UpdatePTTSetting", {});
     mainwindow::trapErrors(QStringLiteral("MMTTYModule.UpdatePTTSetting"), [] {
         PortState &s = port();
         DebugLog(QStringLiteral("MMTTYModule.UpdatePTTSetting"));
         const bool fsk = fskModulation();
         const qint16 mode = psk::PSKXcvr::GetTransmitPTTMode();
-        const qint16 p = GetVerifiedPTTPort();
+        // Only a running engine needs its port tried: otherwise the port
+        // may be another mode's, and the next start tries it anyway.
+        const bool enabled = GetEnabled();
+        const qint16 p = enabled ? GetVerifiedPTTPort() : psk::PSKXcvr::GetTransmitPTTPort();
         DebugLog(QStringLiteral("   PTT mode = ") + QString::number(mode) +
                  QStringLiteral(", PTT Port = ") + QString::number(p));
         QComboBox *selector = config::rttyList(config::RttyList::FSKPort);
@@ -161,19 +172,22 @@ void UpdatePTTSetting()
                 name = entry;
                 DebugLog(selectorLine + QStringLiteral("(FSK)"));
             }
-            s.mmttyPTTPort = 0;
+            if (enabled)
+                s.mmttyPTTPort = 0;
         } else if (p <= 0) {
-            s.mmttyPTTPort = 0;
+            if (enabled)
+                s.mmttyPTTPort = 0;
         } else {
             name = QStringLiteral("COM") + QString::number(p);
-            s.mmttyPTTPort = p;
+            if (enabled)
+                s.mmttyPTTPort = p;
             // The selector's handler runs this once more, which finds the
             // port already the engine's.
             if (fsk && selector->currentIndex() != p)
                 selector->setCurrentIndex(p);
         }
         unsigned char *block = SharedBlock();
-        if (GetEnabled() && block) {
+        if (enabled && block) {
             rttyengine::writeText(block, rttyengine::Block::PortName,
                                   rttyengine::Block::PortNameBytes, name);
             s.portName = name;

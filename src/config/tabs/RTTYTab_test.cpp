@@ -165,7 +165,8 @@ TEST_F(RTTYTabTest, TheEngineWindowOptionsRestartARunningRttyEngineOnly)
     MorvaneSetup &psk = loadRtty("0");
     psk.rtty().MMTTYEngineWindowEnabled->setChecked(true);
     EXPECT_EQ(mmtty("MMTTYEngineWindowEnabled"), "1");
-    EXPECT_TRUE(psk.rtty().MMTTYEngineWindowEnabled->isEnabled());
+    // Leaving RTTY (the start-up's disable) made the box unavailable.
+    EXPECT_FALSE(psk.rtty().MMTTYEngineWindowEnabled->isEnabled());
     EXPECT_TRUE(journal().filter("MMTTYModule.RestartOnMMTTYShutdown").isEmpty());
     EXPECT_TRUE(journal().filter("MMTTYModule.StartShutdown").isEmpty());
 }
@@ -199,7 +200,7 @@ TEST_F(RTTYTabTest, EngineSwitchesReachTheWordsOnlyWhileTheEngineIsEnabled)
 
     // The engine started in RTTY.
     setup.rtty().MMTTYEnabled->setChecked(true);
-    mainwindow::MorvaneMain::instance().modes.ModeButton[1]->setChecked(true);
+    mainwindow::MorvaneMain::instance().modes.setMode(1);
     QCoreApplication::sendPostedEvents();
     mainwindow::MorvaneMain::instance().MMTTYInitTimer_Timer();
     ASSERT_TRUE(rtty::MMTTYModule::GetEnabled());
