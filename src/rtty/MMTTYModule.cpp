@@ -132,6 +132,13 @@ EngineLauncher &launcher()
     return real;
 }
 
+// Enabling a running timer does not restart it.
+void startIfStopped(QTimer &timer)
+{
+    if (!timer.isActive())
+        timer.start();
+}
+
 qint64 nowNs()
 {
     return platform::monotonicClock().nowNs();
@@ -211,7 +218,7 @@ template <typename Notice> void waitForSuspension()
     Notice::instance().show();
     QTimer &timer = mainWindow().MMTTYSuspendTimer;
     timer.setInterval(kEnginePollMs);
-    timer.start();
+    startIfStopped(timer);
 }
 
 // The first selected mode button in the switch's order; -1 when none is.
@@ -571,7 +578,7 @@ void CompleteEnable()
             progress = 16;
             s.kickoffSinceNs = nowNs();
             main.MMTTYKickoffTimer.setInterval(kKickoffMs);
-            main.MMTTYKickoffTimer.start();
+            startIfStopped(main.MMTTYKickoffTimer);
         } else {
             progress = 13;
             abandonStart();
@@ -588,7 +595,7 @@ void CompleteEnable()
             progress = 19;
             s.profileTicks = 0;
             main.SelectMMTTYProfileTimer.setInterval(kProfileMs);
-            main.SelectMMTTYProfileTimer.start();
+            startIfStopped(main.SelectMMTTYProfileTimer);
         }
     } catch (...) {
         common::Common::ReportProgramError(platform::Err::InvalidProcedureCall,
@@ -624,7 +631,7 @@ void KickoffMMTTY()
         UpdatePTTSetting();
         main.MMTTYKickoffTimer.stop();
         main.MMTTYDefaultFreqTimer.setInterval(kDefaultFreqMs);
-        main.MMTTYDefaultFreqTimer.start();
+        startIfStopped(main.MMTTYDefaultFreqTimer);
         setEngineWindowBoxesAvailable(true);
         DebugLog(QStringLiteral("MMTTYModule.KickoffMMTTY: complete"));
     });
@@ -642,7 +649,7 @@ void HandleProfileTimer()
             DebugLog(QStringLiteral("MMTTYModule.HandleProfileTimer: unable to select profile"));
             return;
         }
-        mainWindow().SelectMMTTYProfileTimer.start();
+        startIfStopped(mainWindow().SelectMMTTYProfileTimer);
     });
 }
 
@@ -689,7 +696,7 @@ void StartShutdown(QWidget *form)
             s.shutdownSinceNs = nowNs();
             QTimer &timer = mainWindow().MMTTYShutdownTimer;
             timer.setInterval(kEnginePollMs);
-            timer.start();
+            startIfStopped(timer);
             s.enabled = false;
         }
         SetMMTTYControlVisibility(false);
