@@ -1,6 +1,5 @@
 #include "rtty/EngineLauncher.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 
 namespace rtty {
@@ -13,12 +12,11 @@ ProcessLauncher::ProcessLauncher() = default;
 
 ProcessLauncher::~ProcessLauncher()
 {
-    // After the application object has gone the process machinery may have
-    // gone too; whatever still runs then is left to its own exit.
-    if (!QCoreApplication::instance()) {
-        (void)m_process.release();
-        return;
-    }
+    endProcess();
+}
+
+void ProcessLauncher::release()
+{
     endProcess();
 }
 

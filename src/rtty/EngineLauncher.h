@@ -48,6 +48,8 @@ public:
 
     qint64 start(const QString &program, const QStringList &arguments) override;
     void end(qint64 pid) override;
+    // Ends and reaps whatever this launcher still runs.
+    void release();
 
 private:
     void endProcess();

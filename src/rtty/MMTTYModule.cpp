@@ -119,17 +119,30 @@ void engineFinished(int exitStatus)
                                      QString::number(exitStatus));
 }
 
+ProcessLauncher &realLauncher()
+{
+    static ProcessLauncher real;
+    return real;
+}
+
+// The engine has normally gone by the program's end; one that has not is
+// ended while the application, which its process object needs, still exists.
+void releaseRealLauncher()
+{
+    realLauncher().release();
+}
+
 EngineLauncher &launcher()
 {
     if (EngineLauncher *installed = installedLauncher())
         return *installed;
-    static ProcessLauncher real;
-    static const bool told = [] {
-        real.setFinishedHandler(engineFinished);
+    static const bool prepared = [] {
+        realLauncher().setFinishedHandler(engineFinished);
+        qAddPostRoutine(releaseRealLauncher);
         return true;
     }();
-    Q_UNUSED(told);
-    return real;
+    Q_UNUSED(prepared);
+    return realLauncher();
 }
 
 // Enabling a running timer does not restart it.
