@@ -185,12 +185,6 @@ mainwindow::MorvaneMain &mainWindow()
     return mainwindow::MorvaneMain::instance();
 }
 
-bool rttyCurrent()
-{
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main && main->ModeIsRTTY();
-}
-
 void setEngineWindowBoxesAvailable(bool available)
 {
     config::setRttyCheckAvailable(config::RttyCheck::EngineWindow, available);

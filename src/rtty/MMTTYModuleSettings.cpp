@@ -199,6 +199,7 @@ void Initialize()
         s.keyboardModeSet = false;
         InitializeEngineState();
         config::setRttyText(RttyText::SoundCard, soundCardName());
+        UpdateMMTTYSoundcardSettings();
         s.ignoreControlClick = true;
         config::setMmttyEnabled(keyOn(common::MMTTYSettings::MMTTYEnabled));
         config::setRttyCheck(RttyCheck::EngineWindow, keyOn(RTTYTabKeys::EngineWindowEnabled));
