@@ -159,6 +159,7 @@ void MorvaneMain::createTimers()
         {&MMTTYInitTimer, "MMTTYInitTimer", 1},
         {&MMTTYCharTimer, "MMTTYCharTimer", 1},
         {&MMTTYLevelTimer, "MMTTYLevelTimer", 1},
+        {&SorrelinCharTimer, "SorrelinCharTimer", 1},
         {&SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
         {&ToolTipTimer, "ToolTipTimer", 1000},
         {&PSKOptRestoreTimer, "PSKOptRestoreTimer", 0},
@@ -169,7 +170,8 @@ void MorvaneMain::createTimers()
         d.timer->setInterval(d.intervalMs);
     }
     for (QTimer *oneShot :
-         {&MMTTYInitTimer, &MMTTYCharTimer, &MMTTYLevelTimer, &MMTTYDefaultFreqTimer})
+         {&MMTTYInitTimer, &MMTTYCharTimer, &MMTTYLevelTimer, &MMTTYDefaultFreqTimer,
+          &SorrelinCharTimer})
         oneShot->setSingleShot(true);
     ToolTipTimer.start();
 }
@@ -207,6 +209,7 @@ void MorvaneMain::connectSignals()
             [] { rtty::MMTTYModule::CheckForMMTTYSuspension(); });
     connect(&MMTTYInitTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYInitTimer_Timer);
     connect(&MMTTYKickoffTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYKickoffTimer_Timer);
+    connect(&SorrelinCharTimer, &QTimer::timeout, this, &MorvaneMain::SorrelinCharTimer_Timer);
     connect(&MMTTYDefaultFreqTimer, &QTimer::timeout, this, [this] {
         MMTTYDefaultFreqTimer.stop();
         platform::CallJournal::Record("MorvaneMain.MMTTYDefaultFreqTimer_Timer", {});
@@ -224,6 +227,20 @@ void MorvaneMain::MMTTYInitTimer_Timer()
     trapErrors(QStringLiteral("MorvaneMain.MMTTYInitTimer_Timer"), [this] {
         MMTTYInitTimer.stop();
         rtty::MMTTYModule::CompleteEnable();
+    });
+}
+
+void MorvaneMain::SorrelinCharTimer_Timer()
+{
+    trapErrors(QStringLiteral("MorvaneMain.SorrelinCharTimer_Timer"), [this] {
+        SorrelinCharTimer.stop();
+        // The pane's lock is also the drain's re-entry guard.
+        bool &locked = panes().RTTYPaneLocks[common::RttyPane::Decoder];
+        if (locked)
+            return;
+        locked = true;
+        rtty::SorrelinModule::HandleNewChar();
+        locked = false;
     });
 }
 

@@ -117,6 +117,7 @@ public:
     void MMTTYEndTimer_Timer();
     void MMTTYInitTimer_Timer();
     void MMTTYKickoffTimer_Timer();
+    void SorrelinCharTimer_Timer();
 
     // --- Transmit idle timeout, which the transceivers extend -------------------
     void ExtendIdleTimer();
@@ -295,6 +296,7 @@ public:
     QTimer MMTTYInitTimer;  // 1 ms, one-shot
     QTimer MMTTYCharTimer;  // 1 ms, one-shot
     QTimer MMTTYLevelTimer; // 1 ms, one-shot
+    QTimer SorrelinCharTimer; // 1 ms, one-shot
     QTimer SelectMMTTYProfileTimer;
     QTimer ToolTipTimer;
     QTimer PSKOptRestoreTimer;

@@ -512,7 +512,8 @@ void Enable(QWidget *form)
             if (!config::rttyCheckAvailable(config::RttyCheck::SorrelinEnabled)) {
                 DebugLog(QStringLiteral("MMTTYModule.Enable: Sorrelin disabled"));
             } else if (config::rttyCheck(config::RttyCheck::SorrelinEnabled) &&
-                       !SorrelinModule::GetSorrelinRunning()) {
+                       !SorrelinModule::GetSorrelinRunning() &&
+                       !SorrelinModule::GetSorrelinSkipped()) {
                 DebugLog(QStringLiteral("MMTTYModule.Enable activating Sorrelin"));
                 Sorrelin::instance().MonitorStartup();
                 SorrelinModule::ActivateSorrelin();
@@ -1074,61 +1075,6 @@ void SetParametersInitialized(bool initialized)
 
 } // namespace MMTTYModule
 
-namespace SorrelinModule {
-
-namespace {
-bool &sorrelinEnabled()
-{
-    static bool enabled = false;
-    return enabled;
-}
-} // namespace
-
-bool GetSorrelinEnabled()
-{
-    Record("SorrelinModule.GetSorrelinEnabled", {});
-    return sorrelinEnabled();
-}
-
-void SetSorrelinEnabled(bool enabled)
-{
-    sorrelinEnabled() = enabled;
-}
-
-void StopSorrelin()
-{
-    Record("SorrelinModule.StopSorrelin", {});
-}
-
-namespace {
-bool &sorrelinRunning()
-{
-    static bool running = false;
-    return running;
-}
-} // namespace
-
-void ActivateSorrelin()
-{
-    Record("SorrelinModule.ActivateSorrelin", {});
-}
-
-bool GetSorrelinRunning()
-{
-    return sorrelinRunning();
-}
-
-void SetSorrelinRunning(bool running)
-{
-    sorrelinRunning() = running;
-}
-
-qint16 GetReceivePane()
-{
-    return 2;
-}
-
-} // namespace SorrelinModule
 
 namespace RTTYModemModule {
 

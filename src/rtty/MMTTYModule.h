@@ -225,17 +225,30 @@ void SetOptimalRcvFrequency(bool flag);
 // The decoder program Sorrelin, started through the engine-client control.
 namespace SorrelinModule {
 
+// The link's status: the decoder's box ticked and the decoder connected.
 bool GetSorrelinEnabled();
-void StopSorrelin();
-// What GetSorrelinEnabled answers until the link keeps it (tests).
+// What GetSorrelinEnabled answers, set directly (tests of the layout).
 void SetSorrelinEnabled(bool enabled);
-// Starts the decoder through its engine-client control; recorded, with a
-// running state tests set, until the decoder link is built.
+void StopSorrelin();
+// Starts the chosen decoder through the engine-client control.
 void ActivateSorrelin();
 bool GetSorrelinRunning();
-void SetSorrelinRunning(bool running);
+void SetRunning(bool running);
+// True once a start-up watch ran out without a connection: the decoder is
+// left out until RTTY is left or its box is clicked.
+bool GetSorrelinSkipped();
+void GiveUpStartup();
+void UpdateStatus();
+// One poll for the decoder's error window.
+void CheckForError();
 // The decoder's receive pane (2).
 qint16 GetReceivePane();
+// The decoded characters: the ring and its drain into pane 2.
+void InitializeNewCharBuffer();
+void SaveNewChar(qint16 code);
+quint8 GetNewChar();
+void HandleNewChar();
+void StartCharTimer();
 
 // --- The RTTY tab's decoder frame.
 void Initialize();
