@@ -210,6 +210,7 @@ void MorvaneMain::connectSignals()
     connect(&MMTTYInitTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYInitTimer_Timer);
     connect(&MMTTYKickoffTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYKickoffTimer_Timer);
     connect(&SorrelinCharTimer, &QTimer::timeout, this, &MorvaneMain::SorrelinCharTimer_Timer);
+    connect(&MMTTYCharTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYCharTimer_Timer);
     connect(&MMTTYDefaultFreqTimer, &QTimer::timeout, this, [this] {
         MMTTYDefaultFreqTimer.stop();
         platform::CallJournal::Record("MorvaneMain.MMTTYDefaultFreqTimer_Timer", {});
@@ -227,6 +228,20 @@ void MorvaneMain::MMTTYInitTimer_Timer()
     trapErrors(QStringLiteral("MorvaneMain.MMTTYInitTimer_Timer"), [this] {
         MMTTYInitTimer.stop();
         rtty::MMTTYModule::CompleteEnable();
+    });
+}
+
+void MorvaneMain::MMTTYCharTimer_Timer()
+{
+    trapErrors(QStringLiteral("MorvaneMain.MMTTYCharTimer_Timer"), [this] {
+        MMTTYCharTimer.stop();
+        // The pane's lock is also the drain's re-entry guard.
+        bool &locked = panes().RTTYPaneLocks[common::RttyPane::MMTTYEngine];
+        if (locked)
+            return;
+        locked = true;
+        rtty::MMTTYModule::HandleNewChar();
+        locked = false;
     });
 }
 

@@ -118,6 +118,7 @@ public:
     void MMTTYInitTimer_Timer();
     void MMTTYKickoffTimer_Timer();
     void SorrelinCharTimer_Timer();
+    void MMTTYCharTimer_Timer();
 
     // --- Transmit idle timeout, which the transceivers extend -------------------
     void ExtendIdleTimer();

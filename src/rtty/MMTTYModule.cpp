@@ -1,5 +1,6 @@
 #include "rtty/MMTTYModule.h"
 
+#include "common/CharRing.h"
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
@@ -33,6 +34,7 @@
 #include "rtty/PhoneDelayedStart.h"
 #include "rtty/RTTYComm.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyText.h"
 #include "rtty/Sorrelin.h"
 #include "rttyengine/EngineProtocol.h"
 #include "suitelinks/DDEClient.h"
@@ -62,6 +64,10 @@ constexpr int kDefaultFreqMs = 2000;
 constexpr int kProfileMs = 200;
 constexpr int kProfileTicks = 20;
 constexpr float kDPFVersion = 1.68f;
+
+// A character in pane 0: a printable one in the transmitted-text colour
+// while the engine transmits; a backspace as its own record was.
+void appendToEnginePane(quint8 character);
 
 struct EngineState
 {
@@ -93,6 +99,11 @@ struct EngineState
     bool updateSoundcardFlag = false;
     bool restartOnShutdownFlag = false;
     bool activateSorrelinOnShutdownFlag = false;
+    // Pane 0's characters: what the engine reported, and how the drain shows it.
+    common::CharRing<EngineChar> ring;
+    bool drainTransmit = false; // the transmit flag of the character being shown
+    LineFolder folder{{[](quint8 c) { appendToEnginePane(c); },
+                       [] { display::PSKDisplay::AppendNewline(0); }}};
 };
 
 EngineState &engine()
@@ -104,6 +115,16 @@ EngineState &engine()
 QString procedure(const char *name)
 {
     return QStringLiteral("MMTTYModule.") + QLatin1String(name);
+}
+
+void appendToEnginePane(quint8 character)
+{
+    constexpr quint8 kBackspace = 8;
+    const bool transmitted =
+        character == kBackspace ? engine().drainTransmit : MMTTYModule::Transmitting();
+    display::PSKDisplay::Append(0, character, true,
+                                quint32(transmitted ? display::PSKDisplay::GetTransmittedTextColor()
+                                                    : display::PSKDisplay::GetPaneColor(0)));
 }
 
 EngineLauncher *&installedLauncher()
@@ -402,16 +423,58 @@ void postToEngine(int code, qint32 value)
 void SaveNewChar(qint32 character)
 {
     Record("MMTTYModule.SaveNewChar", {QString::number(character)});
+    mainwindow::trapErrors(procedure("SaveNewChar"), [character] {
+        // Code 0 would end a drain early and hold back what follows it.
+        if (character <= 0 || character > 255)
+            return;
+        const bool transmit = Transmitting();
+        if (!engine().ring.save({quint8(character), transmit})) {
+            DebugLog(QStringLiteral("MMTTYModule.SaveNewChar: buffer overflow"));
+            return;
+        }
+        DebugLog(QStringLiteral("MMTTYModule.SaveNewChar: ") + QChar(character) +
+                 QStringLiteral(" (") + QString::number(character) +
+                 QStringLiteral("), TransmitFlag = ") +
+                 (transmit ? QStringLiteral("True") : QStringLiteral("False")));
+    });
+}
+
+bool HoldsNewChar()
+{
+    return engine().ring.holdsCharacter();
+}
+
+void HandleNewChar()
+{
+    mainwindow::trapErrors(procedure("HandleNewChar"), [] {
+        EngineState &s = engine();
+        while (true) {
+            const EngineChar record = s.ring.take();
+            if (record.character == 0)
+                break;
+            if (record.transmit) {
+                mainwindow::MorvaneMain &main = mainWindow();
+                main.ExtendIdleTimer();
+            }
+            s.drainTransmit = record.transmit;
+            s.folder.source(record.transmit);
+            s.folder.put(record.character);
+        }
+    });
 }
 
 void SetReceive()
 {
     Record("MMTTYModule.SetReceive", {});
+    DebugLog(QStringLiteral("MMTTYModule.SetReceive"));
+    SetTransmitting(false);
 }
 
 void SetTransmit()
 {
     Record("MMTTYModule.SetTransmit", {});
+    DebugLog(QStringLiteral("MMTTYModule.SetTransmit"));
+    SetTransmitting(true);
 }
 
 void UpdateSpeed(float baud)
@@ -1045,6 +1108,8 @@ void InitializeEngineState()
     s.updateSoundcardFlag = false;
     s.restartOnShutdownFlag = false;
     s.activateSorrelinOnShutdownFlag = false;
+    s.ring.clear();
+    s.folder.reset();
     MMTTYMsgHandler::Initialize();
     MMTTYMsgHandler::SetEnginePid(0);
     (void)MMTTYMessage();

@@ -38,7 +38,11 @@ quint32 MMTTYMessage();
 void postToEngine(int code, qint32 value);
 
 // The targets of the engine's reports.
+// Pane 0's ring: a character with the transmit state at its arrival.
 void SaveNewChar(qint32 character);
+bool HoldsNewChar();
+// Shows what the ring holds in pane 0.
+void HandleNewChar();
 void SetReceive();
 void SetTransmit();
 void UpdateSpeed(float baud);
@@ -246,6 +250,7 @@ qint16 GetReceivePane();
 // The decoded characters: the ring and its drain into pane 2.
 void InitializeNewCharBuffer();
 void SaveNewChar(qint16 code);
+bool HoldsNewChar();
 quint8 GetNewChar();
 void HandleNewChar();
 void StartCharTimer();

@@ -4,6 +4,8 @@
 
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/MorvaneMain.h"
@@ -22,6 +24,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -397,6 +401,75 @@ TEST_F(EngineLinkTest, ThePortNameFollowsModulationSelectorAndPttPort)
     for (platform::FakeSerialPort *port : ports)
         EXPECT_EQ(port->calls.filter("open").size(), port->calls.isEmpty() ? 0 : 1);
     (void)main;
+}
+
+// Pane 0: what the engine reports, drained by MMTTYCharTimer after each burst.
+class EnginePaneTest : public EngineLinkTest
+{
+protected:
+    MorvaneMain &start()
+    {
+        MorvaneMain &main = startInRtty();
+        main.panes().Display[0]->clear();
+        return main;
+    }
+    void burst(MorvaneMain &main, std::initializer_list<std::pair<int, qint32>> reports)
+    {
+        for (const auto &[code, value] : reports)
+            ASSERT_TRUE(program->window()->report(code, value));
+        QCoreApplication::sendPostedEvents();
+        if (main.MMTTYCharTimer.isActive())
+            main.MMTTYCharTimer_Timer();
+    }
+    static QString pane(MorvaneMain &main) { return main.panes().Display[0]->toPlainText(); }
+};
+
+constexpr int kChar = rttyengine::Report::MMTTY_CHAR;
+
+TEST_F(EnginePaneTest, CharactersReachPaneZeroWithLineEndsFolded)
+{
+    MorvaneMain &main = start();
+    burst(main, {{kChar, 65}, {kChar, 13}, {kChar, 10}, {kChar, 66}});
+    EXPECT_EQ(pane(main), "A\nB");
+    main.panes().Display[0]->clear();
+    burst(main, {{kChar, 13}, {kChar, 13}, {kChar, 67}});
+    EXPECT_EQ(pane(main), "\n\nC");
+    main.panes().Display[0]->clear();
+    burst(main, {{kChar, 13}, {kChar, 8}, {kChar, 68}});
+    EXPECT_EQ(pane(main), "D");
+    // A code 0 between characters ends nothing.
+    main.panes().Display[0]->clear();
+    burst(main, {{kChar, 97}, {kChar, 0}, {kChar, 98}});
+    EXPECT_EQ(pane(main), "ab");
+
+    // The echo of sent text on its own line, in the transmitted-text colour.
+    main.panes().Display[0]->clear();
+    burst(main, {{kChar, 'a'}, {kChar, 'b'}, {rttyengine::Report::MMTTY_TX_STATE, 1},
+                 {kChar, 'c'}, {kChar, 'd'}});
+    EXPECT_EQ(pane(main), "ab\ncd");
+    QTextCursor cursor(main.panes().Display[0]->document());
+    cursor.movePosition(QTextCursor::End);
+    const quint32 transmitted = quint32(display::PSKDisplay::GetTransmittedTextColor());
+    const QColor expected(int(transmitted & 0xFF), int((transmitted >> 8) & 0xFF),
+                          int((transmitted >> 16) & 0xFF));
+    EXPECT_EQ(cursor.charFormat().foreground().color(), expected);
+}
+
+TEST_F(EnginePaneTest, AFullRingDropsTheNextCharacterAndHeldOnesShowAtUnlock)
+{
+    MorvaneMain &main = start();
+    main.panes().RTTYPaneLocks[0] = true;
+    for (int i = 0; i < 4096; ++i)
+        MMTTYModule::SaveNewChar('x');
+    MMTTYModule::SaveNewChar('y');
+    EXPECT_TRUE(logTexts().contains("MMTTYModule.SaveNewChar: buffer overflow"));
+    main.MMTTYCharTimer_Timer(); // locked: nothing shown
+    EXPECT_EQ(pane(main), "");
+
+    main.panes().UnlockPane(0);
+    ASSERT_TRUE(main.MMTTYCharTimer.isActive()) << "the unlock alone shows them";
+    main.MMTTYCharTimer_Timer();
+    EXPECT_EQ(pane(main), QString(4096, 'x'));
 }
 
 class EngineSoundcardTest : public EngineLinkTest

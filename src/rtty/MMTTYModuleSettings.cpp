@@ -197,6 +197,7 @@ void Initialize()
         TabState &s = tab();
         s.initializing = true;
         s.keyboardModeSet = false;
+        s.transmitting = false;
         InitializeEngineState();
         config::setRttyText(RttyText::SoundCard, soundCardName());
         UpdateMMTTYSoundcardSettings();

@@ -15,6 +15,7 @@
 #include "platform/WindowMessages.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyText.h"
 #include "rtty/Sorrelin.h"
 #include "rttyengine/EngineProtocol.h"
 
@@ -46,9 +47,9 @@ using common::Common::DebugLog;
 
 constexpr int kErrorPolls = 40;
 constexpr qint16 kPane = 2;
-constexpr quint8 kLineFeed = 10;
-constexpr quint8 kCarriageReturn = 13;
-constexpr quint8 kBackspace = 8;
+
+struct LinkState;
+LinkState &link();
 
 struct LinkState
 {
@@ -56,8 +57,15 @@ struct LinkState
     bool status = false;
     bool skipped = false; // the last start-up watch ran out
     common::CharRing<quint8> ring;
-    quint8 pendingLineEnd = 0;
-    bool lastTransmitting = false;
+    bool transmitting = false; // the engine's state as the drain shows a character
+    LineFolder folder{{[](quint8 c) {
+                           display::PSKDisplay::Append(
+                               kPane, c, true,
+                               quint32(link().transmitting
+                                           ? display::PSKDisplay::GetTransmittedTextColor()
+                                           : display::PSKDisplay::GetPaneColor(kPane)));
+                       },
+                       [] { display::PSKDisplay::AppendNewline(kPane); }}};
     int errorPolls = 0;
 };
 
@@ -80,26 +88,6 @@ bool boxTicked()
 platform::EngineClient &control()
 {
     return Sorrelin::instance().XMMR();
-}
-
-void appendLineEnd()
-{
-    display::PSKDisplay::AppendNewline(kPane);
-}
-
-// A line end received: a second one of the same kind, or one after the
-// other kind, is shown; a first one waits for what follows.
-void lineEnd(quint8 code, quint8 other)
-{
-    LinkState &s = link();
-    if (s.pendingLineEnd == code) {
-        appendLineEnd();
-    } else if (s.pendingLineEnd == other) {
-        appendLineEnd();
-        s.pendingLineEnd = 0;
-    } else {
-        s.pendingLineEnd = code;
-    }
 }
 
 } // namespace
@@ -133,7 +121,11 @@ void Initialize()
 {
     Record("SorrelinModule.Initialize", {});
     mainwindow::trapErrors(procedure("Initialize"), [] {
-        link() = LinkState();
+        link().running = false;
+        link().status = false;
+        link().skipped = false;
+        link().ring.clear();
+        link().folder.reset();
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
             main->SorrelinCharTimer.stop();
         Sorrelin::instance();
@@ -310,6 +302,11 @@ void SaveNewChar(qint16 code)
     link().ring.save(quint8(code));
 }
 
+bool HoldsNewChar()
+{
+    return link().ring.holdsCharacter();
+}
+
 quint8 GetNewChar()
 {
     return link().ring.take();
@@ -325,32 +322,9 @@ void HandleNewChar()
 {
     LinkState &s = link();
     while (const quint8 c = GetNewChar()) {
-        const bool transmitting = MMTTYModule::Transmitting();
-        if (transmitting != s.lastTransmitting) {
-            appendLineEnd();
-            s.lastTransmitting = transmitting;
-            s.pendingLineEnd = 0;
-        }
-        const quint32 colour = quint32(transmitting ? display::PSKDisplay::GetTransmittedTextColor()
-                                                    : display::PSKDisplay::GetPaneColor(kPane));
-        if (c == kLineFeed) {
-            lineEnd(kLineFeed, kCarriageReturn);
-        } else if (c == kCarriageReturn) {
-            lineEnd(kCarriageReturn, kLineFeed);
-        } else if (c == kBackspace) {
-            if (s.pendingLineEnd != 0)
-                s.pendingLineEnd = 0;
-            else
-                display::PSKDisplay::Append(kPane, c, true, colour);
-        } else if (c < 32) {
-            s.pendingLineEnd = 0;
-        } else {
-            if (s.pendingLineEnd != 0) {
-                appendLineEnd();
-                s.pendingLineEnd = 0;
-            }
-            display::PSKDisplay::Append(kPane, c, true, colour);
-        }
+        s.transmitting = MMTTYModule::Transmitting();
+        s.folder.source(s.transmitting);
+        s.folder.put(c);
     }
 }
 
