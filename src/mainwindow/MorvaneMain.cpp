@@ -19,6 +19,7 @@
 #include "psk/TuningPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/MMTTYMsgHandler.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -211,6 +212,10 @@ void MorvaneMain::connectSignals()
     connect(&MMTTYKickoffTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYKickoffTimer_Timer);
     connect(&SorrelinCharTimer, &QTimer::timeout, this, &MorvaneMain::SorrelinCharTimer_Timer);
     connect(&MMTTYCharTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYCharTimer_Timer);
+    connect(&MMTTYSendStopTimer, &QTimer::timeout, this, [this] {
+        MMTTYSendStopTimer.stop();
+        rtty::MMTTYMsgHandler::SendStopTimer();
+    });
     connect(&MMTTYDefaultFreqTimer, &QTimer::timeout, this, [this] {
         MMTTYDefaultFreqTimer.stop();
         platform::CallJournal::Record("MorvaneMain.MMTTYDefaultFreqTimer_Timer", {});

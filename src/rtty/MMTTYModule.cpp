@@ -63,7 +63,7 @@ constexpr int kKickoffMs = 1000;
 constexpr int kDefaultFreqMs = 2000;
 constexpr int kProfileMs = 200;
 constexpr int kProfileTicks = 20;
-constexpr float kDPFVersion = 1.68f;
+constexpr int kAutoStopMs = 2000;
 
 // A character in pane 0: a printable one in the transmitted-text colour
 // while the engine transmits; a backspace as its own record was.
@@ -1066,7 +1066,27 @@ bool GetActivateSorrelinOnShutdown()
 
 void TransmitCharacter(qint16 code)
 {
-    Record("MMTTYModule.TransmitCharacter", {QString::number(code)});
+    mainwindow::trapErrors(procedure("TransmitCharacter"), [code] {
+        constexpr qint16 kSlashedZero = 216;
+        DebugLog(QStringLiteral("MMTTYModule.TransmitCharacter: ") + QChar(code) +
+                 QStringLiteral(" (") + QString::number(code) + QLatin1Char(')'));
+        if (!KeyboardModeSet())
+            SetKeyboardMode();
+        postToEngine(Command::RXM_CHAR, code == kSlashedZero ? qint16('0') : code);
+    });
+}
+
+void ExtendAutoStopTimer()
+{
+    mainwindow::MorvaneMain &main = mainWindow();
+    main.MMTTYAutoStopTimer.stop();
+    // No auto stop while tuning.
+    if (main.ModeIsRTTY() && main.RTTYTuneCheck && main.RTTYTuneCheck->isChecked())
+        return;
+    if (!config::rttyCheck(config::RttyCheck::AutoStop))
+        return;
+    main.MMTTYAutoStopTimer.setInterval(kAutoStopMs);
+    main.MMTTYAutoStopTimer.start();
 }
 
 void SendSoundSource(qint16 source)

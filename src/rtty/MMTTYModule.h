@@ -115,7 +115,11 @@ void StartPSKOnMMTTYSuspension();
 void StartCWOnMMTTYSuspension();
 void StartPhoneOnMMTTYSuspension();
 void StartShutdown(QWidget *form);
+// Posts one character to the engine (216, the slashed zero, as "0").
 void TransmitCharacter(qint16 code);
+// Restarts the 2 s auto stop, unless tuning or auto stop is off.
+void ExtendAutoStopTimer();
+bool KeyboardModeSet();
 void UpdateSoundcardRestartRTTYOnMMTTYShutdown();
 
 // While the engine's window exists, logs and returns; once it has gone,

@@ -472,6 +472,74 @@ TEST_F(EnginePaneTest, AFullRingDropsTheNextCharacterAndHeldOnesShowAtUnlock)
     EXPECT_EQ(pane(main), QString(4096, 'x'));
 }
 
+// Text transmission through the engine, from the transmit pane.
+TEST_F(EnginePaneTest, StartStopAndAbortPostTheirCommands)
+{
+    MorvaneMain &main = start();
+    config::selectRttyOption(config::RttyOption::KeyboardMode, 0); // "character"
+    config::setRttyCheck(config::RttyCheck::AutoStop, true);
+    main.Keyboard->setPlainText(QString("CQ") + QChar(216));
+    const qint32 word = MMTTYModule::GetSwitchWord();
+    const qint32 withCharacterMode = (word | (1 << 15)) & ~((1 << 17) | (1 << 18));
+    program->window()->clear();
+
+    MMTTYMsgHandler::StartTransmission("<13><10>");
+    EXPECT_EQ(program->commands(), (Posted{{11, withCharacterMode}, {3, 2}, {4, 13}, {4, 10},
+                                           {4, 67}, {4, 81}, {4, 48}}));
+    EXPECT_TRUE(main.MMTTYAutoStopTimer.isActive());
+
+    // A stop before the engine says it transmits waits for that report.
+    program->window()->clear();
+    MMTTYMsgHandler::StopTransmission(QString());
+    EXPECT_TRUE(program->commands().empty());
+    burst(main, {{rttyengine::Report::MMTTY_TX_STATE, 1}});
+    ASSERT_TRUE(main.MMTTYSendStopTimer.isActive());
+    EXPECT_EQ(main.MMTTYSendStopTimer.interval(), 10);
+    main.MMTTYSendStopTimer.stop();
+    MMTTYMsgHandler::SendStopTimer();
+    EXPECT_EQ(program->commands(), (Posted{{3, 1}}));
+
+    program->window()->clear();
+    MMTTYMsgHandler::AbortTransmission();
+    EXPECT_EQ(program->commands(), (Posted{{3, 0}}));
+}
+
+TEST_F(EnginePaneTest, AStopWhileIdleDoesNotCutTheNextTransmissionShort)
+{
+    MorvaneMain &main = start();
+    main.Keyboard->clear();
+    MMTTYMsgHandler::StopTransmission(QString());
+    MMTTYMsgHandler::StartTransmission(QString());
+    program->window()->clear();
+    burst(main, {{rttyengine::Report::MMTTY_TX_STATE, 1}});
+    EXPECT_FALSE(main.MMTTYSendStopTimer.isActive());
+    for (const auto &posted : program->commands())
+        EXPECT_FALSE(posted.code == 3 && posted.value == 1);
+}
+
+TEST_F(EnginePaneTest, TuningTransmitsNoTextAndArmsNoAutoStop)
+{
+    MorvaneMain &main = start();
+    config::setRttyCheck(config::RttyCheck::AutoStop, true);
+    main.RTTYTuneCheck->setEnabled(true);
+    main.RTTYTuneCheck->setChecked(true);
+    main.Keyboard->setPlainText("CQ");
+    program->window()->clear();
+    MMTTYMsgHandler::StartTransmission(QString());
+    EXPECT_EQ(program->commands(), (Posted{{3, 2}}));
+    EXPECT_TRUE(MMTTYMsgHandler::Tuning());
+    EXPECT_FALSE(main.MMTTYAutoStopTimer.isActive());
+    MMTTYMsgHandler::StopTransmission(QString());
+    EXPECT_FALSE(MMTTYMsgHandler::Tuning());
+
+    // Ticked but not available: a text transmission.
+    main.RTTYTuneCheck->setEnabled(false);
+    program->window()->clear();
+    MMTTYMsgHandler::StartTransmission(QString());
+    EXPECT_FALSE(MMTTYMsgHandler::Tuning());
+    EXPECT_EQ(program->commands().back(), (rttyengine::FakeMMTTYEngine::Received{4, 81}));
+}
+
 class EngineSoundcardTest : public EngineLinkTest
 {
 protected:

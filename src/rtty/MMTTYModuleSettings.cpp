@@ -509,6 +509,11 @@ void SetMMTTYEngineXYSize()
     SetDisplay(EngineWord::XYSizeBit, config::rttyCheck(RttyCheck::EngineXYSize));
 }
 
+bool KeyboardModeSet()
+{
+    return tab().keyboardModeSet;
+}
+
 void SetKeyboardMode()
 {
     mainwindow::trapErrors(procedure("SetKeyboardMode"), [] {
