@@ -8,6 +8,8 @@
 #include "common/UTC.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
+#include "logging/AdifRecord.h"
+#include "logging/MinilogFile.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -15,6 +17,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
+#include "platform/LocaleProvider.h"
 #include "platform/Services.h"
 #include "platform/SingleByte.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -98,30 +101,27 @@ void CreateNewLog()
 {
     mainwindow::trapErrors(procedure("CreateNewLog"), [] {
         const QString path = config::minilogPathname();
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        const QString version = QStringLiteral("%1 %2.%3.%4")
+                                    .arg(QLatin1String(common::kProductName))
+                                    .arg(common::kVersionMajor)
+                                    .arg(common::kVersionMinor)
+                                    .arg(common::kVersionRevision);
+        // Neither angle bracket of the callsign reaches the header.
+        QString station = config::myCallsign(0);
+        station.remove(QLatin1Char('>'));
+        const QString header =
+            minilogHeader(station, version,
+                          common::UTC::ToDateTime(common::UTC::CurrentTime()),
+                          platform::locale().monthAbbreviations());
+        const MinilogWrite written = appendToMinilog(path, platform::toSingleByte(header));
+        if (written.failure == MinilogWrite::Failure::Open) {
             platform::prompts().messageBox(QLatin1String(common::kProductName),
                                            QStringLiteral("unable to create minilog in ") + path,
                                            platform::Msg::OkOnly);
             return;
         }
-        QString station = config::myCallsign(0);
-        station.remove(QLatin1Char('<'));
-        station.remove(QLatin1Char('>'));
-        const QString when =
-            platform::formatDate(common::UTC::ToDateTime(common::UTC::CurrentTime()),
-                                 QStringLiteral("dd-mmm-yyyy HhNn:Ss"));
-        const QString header = QStringLiteral("ADIF export file for ") + station +
-                               QStringLiteral("\r\n") +
-                               QStringLiteral("created by %1 %2.%3.%4 on ")
-                                   .arg(QLatin1String(common::kProductName))
-                                   .arg(common::kVersionMajor)
-                                   .arg(common::kVersionMinor)
-                                   .arg(common::kVersionRevision) +
-                               when + QStringLiteral(" UTC\r\n<EOH>\r\n");
-        const QByteArray bytes = platform::toSingleByte(header);
-        if (file.write(bytes) != bytes.size() || !file.flush())
-            throw int(platform::Err::DeviceIoError);
+        if (!written.ok())
+            throw int(platform::Err::DiskFull);
     });
 }
 

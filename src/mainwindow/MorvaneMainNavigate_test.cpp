@@ -1,10 +1,12 @@
 #include "MainWindowFixture.h"
 #include "config/LiveSettings.h"
 #include "logging/PSKMinilog.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -21,8 +23,6 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        logging::PSKMinilog::SetValidQSOInfo(false);
-        logging::PSKMinilog::SetLogQSOResult(false);
         setGeneral("Mode", "0");
         m = &start();
         m->show();
@@ -32,13 +32,6 @@ protected:
         m->Keyboard->setPlainText("abc");
         m->qsoFields.Via->setFocus();
         platform::CallJournal::Clear();
-    }
-
-    void TearDown() override
-    {
-        logging::PSKMinilog::SetValidQSOInfo(false);
-        logging::PSKMinilog::SetLogQSOResult(false);
-        MainWindowTest::TearDown();
     }
 
     static bool focusIn(const QWidget *control)
@@ -171,24 +164,45 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
     const auto altJ = [this] { return m->AltNavigate('J'); };
     const auto altL = [this] { return m->AltNavigate('L'); };
 
-    // Invalid fields: nothing logged, nothing cleared, the key still consumed.
+    // The minilog's records.
+    const QString minilog = config::minilogPathname();
+    const auto records = [&] {
+        QFile f(minilog);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count("<EOR>") : -1;
+    };
+    ASSERT_EQ(records(), 0);
+
+    // Invalid fields ("abc" everywhere): nothing logged, nothing cleared,
+    // the fields flagged, the key still consumed.
     for (const auto &key :
          {std::function<bool()>(ctrlL), std::function<bool()>(altJ), std::function<bool()>(altL)}) {
         platform::CallJournal::Clear();
         EXPECT_TRUE(key());
-        EXPECT_EQ(journal(), QStringList({"PSKMinilog.ValidQSOInfo"}));
+        EXPECT_EQ(records(), 0);
+        EXPECT_TRUE(logging::PSKMinilog::LogFieldError(0));
+        EXPECT_EQ(journal().filter("ClearQSOInfo").size() + journal().filter("Increment").size(), 0);
     }
 
     // Valid but refused by the minilog: no follow-up.
-    logging::PSKMinilog::SetValidQSOInfo(true);
+    m->Callsign->setText("N0CALL");
+    m->frequency.QSOFrequency->setText("");
+    m->qsoFields.RSTsent->setText("");
+    m->qsoFields.RSTreceived->setText("");
+    m->psk().TXFreq->setText("14,070.000");
+    m->psk().RXFreq->setText("14,070.000");
+    config::setMinilogPathname(minilog + ".missing/log.adi");
+    prompts.answerNext(1);
     platform::CallJournal::Clear();
     EXPECT_TRUE(ctrlL());
+    for (qint16 i = 0; i < 14; ++i)
+        EXPECT_FALSE(logging::PSKMinilog::LogFieldError(i)) << i;
     EXPECT_EQ(journal().filter("ClearQSOInfo").size() + journal().filter("Increment").size(), 0);
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(prompts.asked().back().text.startsWith("unable to open log file "));
+    config::setMinilogPathname(minilog);
 
     // Where the focus was as each follow-up ran: the focus goes back to the
     // pane after the fields were cleared, at a point of its own per key.
-    logging::PSKMinilog::SetLogQSOResult(true);
-    const QString logged = "PSKMinilog.LogQSO(0, True, False, False, True, 0)";
     // The logging application's capture window is cleared through its
     // command conversation: the fake logger sees when.
     platform::FakePartner &logger = addLogger();
@@ -215,13 +229,16 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
         capturesAt.clear();
         capturesBefore = logger.executes().count(clearCapture);
         platform::CallJournal::Clear();
+        const qsizetype logged = records();
         EXPECT_TRUE(key());
+        EXPECT_EQ(records(), logged + 1);
+        EXPECT_TRUE(logger.executes().last(2).first().startsWith("DDEServer 001externallog"));
         EXPECT_TRUE(focusIn(m->Keyboard));
         EXPECT_EQ(captures(), 1);
     };
 
     fromVia(ctrlL);
-    EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)",
+    EXPECT_TRUE(inOrder(journal(), {"PSKMinilog.ClearQSOInfo(False)",
                                     "PSKMinilog.IncrementTXSerialNumber"}));
     EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
     EXPECT_EQ(capturesAt.value("PSKMinilog.IncrementTXSerialNumber"), 1);
@@ -229,14 +246,14 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
     EXPECT_EQ(focusAt.value("ClearCapture"), m->Keyboard);
 
     fromVia(altJ);
-    EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)",
+    EXPECT_TRUE(inOrder(journal(), {"PSKMinilog.ClearQSOInfo(False)",
                                     "PSKMinilog.IncrementTXSerialNumber"}));
     EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
     EXPECT_EQ(capturesAt.value("PSKMinilog.IncrementTXSerialNumber"), 1);
     EXPECT_EQ(focusAt.value("PSKMinilog.IncrementTXSerialNumber"), m->qsoFields.Via);
 
     fromVia(altL);
-    EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)"}));
+    EXPECT_TRUE(inOrder(journal(), {"PSKMinilog.ClearQSOInfo(False)"}));
     EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
     EXPECT_EQ(focusAt.value("ClearCapture"), m->qsoFields.Via);
     EXPECT_FALSE(journal().contains("PSKMinilog.IncrementTXSerialNumber"));
@@ -245,8 +262,9 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
     platform::CallJournal::Clear();
     EXPECT_TRUE(m->Navigate(23)); // Ctrl+W
     EXPECT_TRUE(m->AltNavigate('B'));
-    EXPECT_EQ(journal(), QStringList({"MorvaneMain.ClearQSOInfoCmd_Click",
-                                      "PSKDisplay.GetCurrentPane", "PSKMinilog.StartQSO(0)"}));
+    EXPECT_EQ(journal().first(2), QStringList({"MorvaneMain.ClearQSOInfoCmd_Click",
+                                               "PSKDisplay.GetCurrentPane"}));
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(0), 1);
 }
 
 TEST_F(NavigateTest, AltShortcutsFollowTheirTable)
