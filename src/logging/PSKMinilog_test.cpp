@@ -194,8 +194,43 @@ TEST_F(LogQSOTest, ModesAndTimesFromTheWindow)
     EXPECT_FALSE(last().contains("APP_LEDGERLY_REGION"));
 }
 
+// Fifty QSOs with awkward values, read back by a reader that shares nothing
+// with the writer: every record holds exactly what the fields held.
+TEST_F(LogQSOTest, AnotherLoggerReadsEveryLoggedQSOBack)
+{
+    const QString awkward[] = {"<", ">", "x <EOR> y", QString(QChar(216)),
+                               QString::fromUtf8("\u00e9t\u00e9"), "\"quoted\" 'too'"};
+    QList<QMap<QByteArray, QByteArray>> expected;
+    for (int i = 0; i < 50; ++i) {
+        const QString comment = awkward[i % std::size(awkward)] + QString::number(i);
+        const QString name = awkward[(i + 1) % std::size(awkward)];
+        m->Callsign->setText("N" + QString(QChar(216)) + "C" + QString::number(i));
+        m->qsoFields.Notes->setText(comment);
+        m->qsoFields.OperatorName->setText(name);
+        ASSERT_TRUE(log());
+        QMap<QByteArray, QByteArray> fields;
+        fields.insert("CALL", ("N0C" + QString::number(i)).toLatin1());
+        fields.insert("COMMENT", comment.toLatin1());
+        const QString written = QString(name).remove('<'); // NAME drops "<"; Comment keeps it
+        if (!written.isEmpty())
+            fields.insert("NAME", written.toLatin1());
+        expected.append(fields);
+    }
+    const QList<adiftest::Record> read = records();
+    ASSERT_EQ(read.size(), 50);
+    for (int i = 0; i < 50; ++i) {
+        QMap<QByteArray, QByteArray> found;
+        for (const adiftest::Field &f : read[i]) {
+            if (f.first == "CALL" || f.first == "COMMENT" || f.first == "NAME")
+                found.insert(f.first, f.second);
+        }
+        EXPECT_EQ(found, expected[i]) << i;
+    }
+}
+
 TEST_F(LogQSOTest, FailuresLogNothingAndKeepTheFields)
 {
+    platform::FakePartner &logger = connectLogger();
     // No folder for the minilog.
     config::setMinilogPathname(QDir::temp().filePath("no-such-folder/log.adi"));
     Minilog::StartQSO(0);
@@ -207,6 +242,7 @@ TEST_F(LogQSOTest, FailuresLogNothingAndKeepTheFields)
         "unable to open log file " + QDir::temp().filePath("no-such-folder/log.adi") + " - "));
     EXPECT_EQ(Minilog::GetQSOStatus(0), 0);
     EXPECT_EQ(m->Callsign->text(), "dl1abc");
+    EXPECT_TRUE(logger.executes().filter("externallog").isEmpty());
 
     // A device that is always full: the write fails, reported under marker 88.
     if (QFile::exists("/dev/full")) {
@@ -216,6 +252,7 @@ TEST_F(LogQSOTest, FailuresLogNothingAndKeepTheFields)
         ASSERT_EQ(prompts.asked().size(), 2);
         EXPECT_TRUE(prompts.asked()[1].text.startsWith("unable to write log file /dev/full - "));
         EXPECT_EQ(logTexts().filter("PSKMinilog.LogQSO, State = 88").size(), 1);
+        EXPECT_TRUE(logger.executes().filter("externallog").isEmpty());
     }
 
     // A frequency caption that is not a number: nothing written.
