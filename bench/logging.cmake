@@ -2,5 +2,5 @@
 # build tree's disk (fsync included) measured; the record alone (field
 # writers and record, no file) at least 50,000 records a second.
 add_executable(logging_bench logging_bench.cpp)
-target_link_libraries(logging_bench PRIVATE morvane_ui logging_core platform_core pskengine_fakes
+target_link_libraries(logging_bench PRIVATE morvane_ui logging_core platform_core pskengine_fakes platform_fakes
                       benchmark::benchmark)

@@ -1,12 +1,43 @@
 #include "logging/AdifRecord.h"
 
-#include "platform/SingleByte.h"
 
 namespace logging {
 
+namespace {
+
+// Each character becomes one byte ("?" above 255), so the length of the
+// value is that of its text.
+void appendSingleByte(QString &out, QStringView text)
+{
+    const qsizetype from = out.size();
+    out += text;
+    QChar *c = out.data() + from;
+    for (QChar *end = out.data() + out.size(); c != end; ++c) {
+        if (c->unicode() > 255)
+            *c = QLatin1Char('?');
+    }
+}
+
+void appendDecimal(QString &out, qsizetype number)
+{
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (n > 0)
+        out += QLatin1Char(digits[--n]);
+}
+
+} // namespace
+
 void AdifRecord::AppendField(const QString &name, const QString &value)
 {
-    append(name, RemoveLeadingAngleBrackets(value));
+    if (value.contains(QLatin1Char('<')))
+        append(name, RemoveLeadingAngleBrackets(value));
+    else
+        append(name, value);
 }
 
 void AdifRecord::AppendRawField(const QString &name, const QString &value)
@@ -14,15 +45,20 @@ void AdifRecord::AppendRawField(const QString &name, const QString &value)
     append(name, value);
 }
 
-void AdifRecord::append(const QString &name, const QString &value)
+void AdifRecord::append(QStringView name, QStringView value)
 {
     if (value.isEmpty())
         return;
-    // Converted before counting, so the length is that of the bytes written.
-    const QString written = platform::fromSingleByte(platform::toSingleByte(value));
-    m_text += QLatin1Char('<') + platform::fromSingleByte(platform::toSingleByte(name)) +
-              QLatin1Char(':') + QString::number(written.size()) + QLatin1Char('>') + written +
-              QLatin1Char(' ');
+    constexpr qsizetype kTypicalRecord = 1024;
+    if (m_text.capacity() < kTypicalRecord)
+        m_text.reserve(kTypicalRecord);
+    m_text += QLatin1Char('<');
+    appendSingleByte(m_text, name);
+    m_text += QLatin1Char(':');
+    appendDecimal(m_text, value.size());
+    m_text += QLatin1Char('>');
+    appendSingleByte(m_text, value);
+    m_text += QLatin1Char(' ');
 }
 
 QString RemoveLeadingAngleBrackets(const QString &text)

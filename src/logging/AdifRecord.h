@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 namespace logging {
 
@@ -24,7 +25,7 @@ public:
     const QString &text() const { return m_text; }
 
 private:
-    void append(const QString &name, const QString &value);
+    void append(QStringView name, QStringView value);
     QString m_text;
 };
 

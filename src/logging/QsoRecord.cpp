@@ -20,6 +20,30 @@ QString standard(double value, const char *pattern)
     return platform::formatNumber(value, QLatin1String(pattern), platform::standardSymbols());
 }
 
+QString twoDigits(int n)
+{
+    const QChar digits[2] = {QChar(char16_t(u'0' + n / 10 % 10)), QChar(char16_t(u'0' + n % 10))};
+    return QString(digits, 2);
+}
+
+// "yyyymmdd" and "hhmmss"; an empty time gives nothing.
+QString adifDate(const QDateTime &t)
+{
+    if (!t.isValid())
+        return QString();
+    const QDate d = t.date();
+    return QString::number(d.year()).rightJustified(4, QLatin1Char('0')) + twoDigits(d.month()) +
+           twoDigits(d.day());
+}
+
+QString adifTime(const QDateTime &t)
+{
+    if (!t.isValid())
+        return QString();
+    const QTime time = t.time();
+    return twoDigits(time.hour()) + twoDigits(time.minute()) + twoDigits(time.second());
+}
+
 } // namespace
 
 QString adifFrequency(double megahertz)
@@ -117,9 +141,9 @@ AdifRecord buildQsoRecord(const QsoRecordFields &f, const platform::NumberSymbol
     r.AppendField(QStringLiteral("FREQ_RX"), adifFrequency(f.receiveMHz));
     r.AppendField(QStringLiteral("BAND_RX"), f.receiveBand);
     r.AppendField(QStringLiteral("MODE"), f.mode);
-    r.AppendField(QStringLiteral("QSO_DATE"), f.start.toString(QStringLiteral("yyyyMMdd")));
-    r.AppendField(QStringLiteral("TIME_ON"), f.start.toString(QStringLiteral("HHmmss")));
-    r.AppendField(QStringLiteral("TIME_OFF"), f.stop.toString(QStringLiteral("HHmmss")));
+    r.AppendField(QStringLiteral("QSO_DATE"), adifDate(f.start));
+    r.AppendField(QStringLiteral("TIME_ON"), adifTime(f.start));
+    r.AppendField(QStringLiteral("TIME_OFF"), adifTime(f.stop));
     r.AppendField(QStringLiteral("TX_PWR"), f.transmitPower);
     r.AppendField(QStringLiteral("STATION_CALLSIGN"), f.myCallsigns[0]);
     r.AppendField(QStringLiteral("OPERATOR"), f.myCallsigns[1]);
