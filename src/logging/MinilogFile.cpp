@@ -1,5 +1,7 @@
 #include "logging/MinilogFile.h"
 
+#include "platform/WholeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -115,6 +117,11 @@ MinilogWrite appendToMinilog(const QString &path, const QByteArray &lines)
     if (::close(fd) != 0)
         return failed(MinilogWrite::Failure::Write, errno);
     return {};
+}
+
+bool replaceMinilog(const QString &path, const QByteArray &content)
+{
+    return platform::writeWholeFile(path, content);
 }
 
 } // namespace logging

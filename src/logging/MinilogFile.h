@@ -23,5 +23,8 @@ struct MinilogWrite
 // disk (fsync, and the folder's when the file was created) before success is
 // answered; a failed write or sync cuts the file back to its earlier length.
 MinilogWrite appendToMinilog(const QString &path, const QByteArray &lines);
+// Replaces the whole minilog in one step (temporary file, sync, rename): a
+// crash leaves the old file or the new one, never none and never a part.
+bool replaceMinilog(const QString &path, const QByteArray &content);
 
 } // namespace logging

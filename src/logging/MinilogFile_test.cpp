@@ -151,4 +151,39 @@ TEST(MinilogFileTest, KilledWriterLosesNoReportedRecordAndTheNextStartsAfresh)
     }
 }
 
+// Clearing the minilog killed at seeded moments: the old log or the new
+// header, never missing and never part of either.
+TEST(MinilogFileTest, KilledClearingLeavesTheOldLogOrTheNewHeader)
+{
+    QTemporaryDir dir;
+    const QByteArray old = kHeader + appended(0) + appended(1) + appended(2);
+    const QByteArray fresh = "ADIF export file for N0CALL\r\ncreated by test, again\r\n<EOH>\r\n";
+    const auto childLog = [&](int child) {
+        return dir.filePath(QString::number(child) + "/log.adi");
+    };
+    const auto prepare = [&](int children) {
+        for (int child = 0; child < children; ++child) {
+            QDir(dir.filePath(QString::number(child))).removeRecursively();
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QString::number(child)));
+            QFile f(childLog(child));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+    };
+    const auto clear = [&](int child) { replaceMinilog(childLog(child), fresh); };
+    prepare(1);
+    const int calls = runChildrenKilledAt(clear, {-1}).front().calls;
+    ASSERT_GT(calls, 0) << "the child could not be traced";
+    ASSERT_EQ(readAll(childLog(0)), fresh);
+
+    const std::vector<int> moments = seededMoments(calls);
+    prepare(int(moments.size()));
+    runChildrenKilledAt(clear, moments);
+    for (int child = 0; child < int(moments.size()); ++child) {
+        SCOPED_TRACE(moments[std::size_t(child)]);
+        const QByteArray found = readAll(childLog(child));
+        EXPECT_TRUE(found == old || found == fresh);
+    }
+}
+
 } // namespace

@@ -81,8 +81,10 @@ QDateTime now()
 void Initialize()
 {
     journal("Initialize");
-    InitializeLogTab();
     InitializeQSOStates();
+    ClearQSOInfo(false);
+    ClearFieldErrors();
+    InitializeLogTab();
 }
 
 void Terminate()
@@ -97,26 +99,10 @@ void GetLedgerlyQSLMessages(bool loadOption)
     LoadLedgerlyQSLMessages(loadOption);
 }
 
-// Until the clearing's own work fills it, it ends the current pane's QSO and
-// forgets a record whose hand-off failed, as clearing does.
-void ClearQSOInfo(bool keepFocus)
-{
-    journal("ClearQSOInfo", {Flag(keepFocus)});
-    const qint16 pane = display::PSKDisplay::GetCurrentPane();
-    if (!QsoStates::validPane(pane))
-        return;
-    minilogState().unsent[std::size_t(pane)].reset();
-    minilogState().states.stop(pane, now());
-    minilogState().states.reset(pane);
-}
-
 void IncrementTXSerialNumber()
 {
-    journal("IncrementTXSerialNumber");
     AdvanceTXSerialNumber();
 }
-
-void ClearCallsignDependentInfo() { journal("ClearCallsignDependentInfo"); }
 
 // --- QSO state ---------------------------------------------------------------------
 

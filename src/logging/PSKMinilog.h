@@ -26,18 +26,25 @@ void GetLedgerlyQSLMessages(bool loadOption);
 // Appends the ADIF header to the minilog file (created when missing); a file
 // that cannot be opened is reported to the operator.
 void CreateNewLog();
-// Deletes the minilog, then writes a new one holding the header only.
+// Replaces the minilog with one holding the header only, in one step.
 void ClearLog();
-// A candidate QSL message changed: its entry (index + 1) of both QSL-message
-// lists follows it, unless the minilog itself is filling the candidates.
+// A candidate QSL message changed: both QSL-message lists are rebuilt from
+// the candidates and the configuration window's default becomes the edited
+// one, unless the minilog itself is filling the candidates.
 void UpdateCandidateQSLMsg(qint16 index);
 // The minilog's path when none is stored: the station callsign made safe,
 // ".ADI", in the per-user folder.
 QString DefaultMinilogPathname(const QString &stationCallsign);
 
+// Empties the current pane's QSO info for the next contact: its QSO ended
+// and reset, every field, the lookups and what the logging application last
+// linked; keepFocus false gives the focus back. The field-error flags stay.
 void ClearQSOInfo(bool keepFocus);
-// With contest mode and "increment TX#" ticked, a whole-number TX# goes up by one.
+// With contest mode and "increment TX#" ticked, a 16-bit TX# goes up by one;
+// anything else (not a number, 32767) stays.
 void IncrementTXSerialNumber();
+// TX# minus one, "" when it is not a 16-bit number.
+QString PreviousTXSerialNumber();
 
 // --- Logging a QSO ------------------------------------------------------------
 // Logs the pane's QSO: one record appended to the minilog (synced before

@@ -201,62 +201,70 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
     EXPECT_TRUE(prompts.asked().back().text.startsWith("unable to open log file "));
     config::setMinilogPathname(minilog);
 
-    // Where the focus was as each follow-up ran: the focus goes back to the
-    // pane after the fields were cleared, at a point of its own per key.
-    // The logging application's capture window is cleared through its
-    // command conversation: the fake logger sees when.
+    // The follow-ups: the clearing (which gives the focus back to the pane
+    // itself), then "clearcapture" to the logging application through its
+    // command conversation, then the serial number for Ctrl+L and Alt+J.
+    // The moments are seen from inside: the clearing's audio step, and the
+    // logger's fake as "clearcapture" arrives.
     platform::FakePartner &logger = addLogger();
     suitelinks::PSKDDEClient::ConnectToServer(1);
     ASSERT_TRUE(suitelinks::PSKDDEClient::ServerConnected(1));
     const QString clearCapture = "DDEServer 001clearcapture";
     QHash<QString, QWidget *> focusAt;
     QHash<QString, qsizetype> capturesAt;
+    QString serialAtCapture;
     qsizetype capturesBefore = 0;
     const auto captures = [&] { return logger.executes().count(clearCapture) - capturesBefore; };
-    for (const QString procedure :
-         {"PSKMinilog.ClearQSOInfo", "PSKMinilog.IncrementTXSerialNumber"})
-        platform::CallJournal::SetAction(procedure, [&, procedure] {
-            focusAt[procedure] = QApplication::focusWidget();
-            capturesAt[procedure] = captures();
-        });
+    platform::CallJournal::SetAction("MorvaneMain.ClearCaptureAudio", [&] {
+        focusAt["ClearQSOInfo"] = QApplication::focusWidget();
+        capturesAt["ClearQSOInfo"] = captures();
+    });
     logger.onExecute = [&](const QString &, const QString &command) {
-        if (command == "001clearcapture")
+        if (command == "001clearcapture") {
             focusAt["ClearCapture"] = QApplication::focusWidget();
+            serialAtCapture = config::setupText(config::SetupText::TXSerialNumber);
+        }
     };
+    bool contest = false;
     const auto fromVia = [&](const std::function<bool()> &key) {
+        m->Callsign->setText("N0CALL");
         m->qsoFields.Via->setFocus();
         focusAt.clear();
         capturesAt.clear();
         capturesBefore = logger.executes().count(clearCapture);
-        platform::CallJournal::Clear();
         const qsizetype logged = records();
         EXPECT_TRUE(key());
         EXPECT_EQ(records(), logged + 1);
         EXPECT_TRUE(logger.executes().last(2).first().startsWith("DDEServer 001externallog"));
-        EXPECT_TRUE(focusIn(m->Keyboard));
+        EXPECT_EQ(m->Callsign->text(), "");
         EXPECT_EQ(captures(), 1);
+        EXPECT_EQ(capturesAt.value("ClearQSOInfo"), 0);
+        EXPECT_EQ(focusAt.value("ClearQSOInfo"), m->qsoFields.Via);
+        if (!contest) { // contest mode sends the focus to the received serial number
+            EXPECT_TRUE(focusIn(m->Keyboard));
+            EXPECT_EQ(focusAt.value("ClearCapture"), m->Keyboard);
+        }
     };
-
+    config::setSetupCheck(config::SetupCheck::IncrementTXSerialNumber, 1);
+    config::setSetupText(config::SetupText::TXSerialNumber, "1");
     fromVia(ctrlL);
-    EXPECT_TRUE(inOrder(journal(), {"PSKMinilog.ClearQSOInfo(False)",
-                                    "PSKMinilog.IncrementTXSerialNumber"}));
-    EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
-    EXPECT_EQ(capturesAt.value("PSKMinilog.IncrementTXSerialNumber"), 1);
-    EXPECT_EQ(focusAt.value("PSKMinilog.ClearQSOInfo"), m->qsoFields.Via);
-    EXPECT_EQ(focusAt.value("ClearCapture"), m->Keyboard);
-
     fromVia(altJ);
-    EXPECT_TRUE(inOrder(journal(), {"PSKMinilog.ClearQSOInfo(False)",
-                                    "PSKMinilog.IncrementTXSerialNumber"}));
-    EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
-    EXPECT_EQ(capturesAt.value("PSKMinilog.IncrementTXSerialNumber"), 1);
-    EXPECT_EQ(focusAt.value("PSKMinilog.IncrementTXSerialNumber"), m->qsoFields.Via);
-
     fromVia(altL);
-    EXPECT_TRUE(inOrder(journal(), {"PSKMinilog.ClearQSOInfo(False)"}));
-    EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
-    EXPECT_EQ(focusAt.value("ClearCapture"), m->qsoFields.Via);
-    EXPECT_FALSE(journal().contains("PSKMinilog.IncrementTXSerialNumber"));
+    // Without contest mode the serial number stays.
+    EXPECT_EQ(config::setupText(config::SetupText::TXSerialNumber), "1");
+
+    // In contest mode it advances after "clearcapture", except for Alt+L.
+    contest = true;
+    config::setSetupCheck(config::SetupCheck::ContestMode, 1);
+    fromVia(ctrlL);
+    EXPECT_EQ(serialAtCapture, "1");
+    EXPECT_EQ(config::setupText(config::SetupText::TXSerialNumber), "2");
+    fromVia(altJ);
+    EXPECT_EQ(serialAtCapture, "2");
+    EXPECT_EQ(config::setupText(config::SetupText::TXSerialNumber), "3");
+    fromVia(altL);
+    EXPECT_EQ(config::setupText(config::SetupText::TXSerialNumber), "3");
+    config::setSetupCheck(config::SetupCheck::ContestMode, 0);
     platform::CallJournal::ClearActions();
 
     platform::CallJournal::Clear();

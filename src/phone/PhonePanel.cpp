@@ -18,6 +18,11 @@ PhonePanel::PhonePanel(mainwindow::MorvaneMain &main)
     AudioFilename->setVisible(false);
 }
 
+void PhonePanel::ClearCaptureAudio()
+{
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ClearCaptureAudio"), {});
+}
+
 void PhonePanel::UpdateQSOAudioState()
 {
     platform::CallJournal::Record(QStringLiteral("MorvaneMain.UpdateQSOAudioState"), {});

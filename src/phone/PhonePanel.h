@@ -36,6 +36,8 @@ public:
     void SetAudioState(qint16 state) { m_audioState = state; }
     // Shows the audio button of the state; recorded until the audio work fills it.
     void UpdateQSOAudioState();
+    // Gives up the cleared QSO's recording; recorded until the audio work fills it.
+    void ClearCaptureAudio();
     // Hidden: the current pane's pending or last QSO audio file.
     QLineEdit *AudioFilename = nullptr;
 

@@ -164,7 +164,8 @@ TEST_F(DirectiveTest, ANewEntryFillsThePanelAndAsksTheLoggerWithTwentyFields)
     other[8] = "FN31";
     direct("setsrlnewentry", other);
     EXPECT_EQ(f.LookupDXCCPrefix->currentIndex(), 0);
-    EXPECT_EQ(f.GridSquare->text(), "FN31pv");
+    // The clearing emptied the grid, and one of four characters is not taken.
+    EXPECT_EQ(f.GridSquare->text(), "");
 }
 
 TEST_F(DirectiveTest, AModeSwitchIsAwaitedAtMostAHundredSleeps)
