@@ -10,6 +10,7 @@
 #include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "logging/MinilogFile.h"
+#include "logging/ModeLabels.h"
 #include "logging/PSKMinilogState.h"
 #include "logging/QsoRecord.h"
 #include "mainwindow/MorvaneMain.h"
@@ -56,36 +57,6 @@ struct Failed
 {
     int error;
 };
-
-// The mode button's labels and MODE.
-struct ModeLabels
-{
-    QLabel *receive = nullptr;
-    QLabel *transmit = nullptr;
-    QString mode;
-};
-
-ModeLabels modeLabels(MorvaneMain &m)
-{
-    const qint16 mode = m.modes.currentMode();
-    const QString q = config::qpskSelected() ? QStringLiteral("Q") : QString();
-    switch (mode) {
-    case 0:
-        return {m.psk().RXFreq, m.psk().TXFreq, q + QStringLiteral("PSK31")};
-    case 2:
-        return {m.psk().RXFreq, m.psk().TXFreq, q + QStringLiteral("PSK63")};
-    case 5:
-        return {m.psk().RXFreq, m.psk().TXFreq, q + QStringLiteral("PSK125")};
-    case 1:
-        return {m.RTTYReceiveFreq, m.RTTYXmitFreq, QStringLiteral("RTTY")};
-    case 3:
-        return {m.cw().CWReceiveFreq, m.cw().CWTransmitFreq, QStringLiteral("CW")};
-    case 4:
-        return {m.phone().PhoneReceiveFreq, m.phone().PhoneTransmitFreq, config::phoneXcvrMode()};
-    default:
-        return {};
-    }
-}
 
 double megahertz(const QLabel *label)
 {
@@ -223,7 +194,7 @@ QsoRecordFields readFields(MorvaneMain &m, const ModeLabels &labels, double tran
     f.band = m.frequency.BandCombo->currentText();
     f.receiveMHz = receiveMHz;
     f.receiveBand = display::PSKDisplay::GetBandForFrequency(receiveMHz * 1000);
-    f.mode = labels.mode;
+    f.mode = labels.word;
     f.start = *minilogState().states.startTime(pane);
     f.stop = *minilogState().states.stopTime(pane);
     f.transmitPower = q.TransmitPower->text();
@@ -353,7 +324,7 @@ bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 ke
             marker = 34;
             const double receive = megahertz(labels.receive);
             const double transmit = megahertz(labels.transmit);
-            QString spotMode = labels.mode;
+            QString spotMode = labels.word;
             if (m.modes.currentMode() == 4) {
                 const QString radio = suitelinks::DDEClient::instance().RadioMode.text().toUpper();
                 const bool amFm = suitelinks::PSKDDEClient::ServerConnected(
