@@ -2,11 +2,15 @@
 // the minilog on /dev/shm (at most 10 ms a QSO) and beside this program on
 // the build tree's disk (fsync included; measured only); and the record
 // alone, built from the same fields without a file (at least 50,000 a second).
+// ClearQSOInfo with every field filled (at most 10 ms) and UpdateOutgoingSpot
+// with the window shown (at most 2 ms) follow.
 // Google Benchmark prints the times; the program then checks the mean of
 // more runs and exits 1 when over a limit.
 #include "BenchHelp.h"
 #include "BenchWindow.h"
 #include "config/LiveSettings.h"
+#include "logging/LoggingPanel.h"
+#include "logging/OutgoingSpot.h"
 #include "logging/PSKMinilog.h"
 #include "logging/QsoRecord.h"
 #include "mainwindow/Forms.h"
@@ -26,6 +30,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -131,6 +136,62 @@ void BM_RecordAlone(benchmark::State &state)
 }
 BENCHMARK(BM_RecordAlone);
 
+// Every QSO field and lookup holding text, before each clearing.
+void fillEverything()
+{
+    mainwindow::MorvaneMain &m = window();
+    for (QLineEdit *box : m.findChildren<QLineEdit *>())
+        box->setText(QStringLiteral("abc"));
+    fillPanel();
+}
+
+void BM_ClearQSOInfo(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillEverything();
+        state.ResumeTiming();
+        logging::PSKMinilog::ClearQSOInfo(true);
+    }
+}
+BENCHMARK(BM_ClearQSOInfo)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateOutgoingSpotShown(benchmark::State &state)
+{
+    fillPanel();
+    logging::OutgoingSpot::instance().show();
+    for (auto _ : state)
+        window().logging().UpdateOutgoingSpot();
+    logging::OutgoingSpot::instance().hide();
+}
+BENCHMARK(BM_UpdateOutgoingSpotShown)->Unit(benchmark::kMillisecond);
+
+double slowestClearMs(int runs)
+{
+    double slowest = 0;
+    for (int i = 0; i < runs; ++i) {
+        fillEverything();
+        QElapsedTimer timer;
+        timer.start();
+        logging::PSKMinilog::ClearQSOInfo(true);
+        slowest = std::max(slowest, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return slowest;
+}
+
+double meanSpotRefreshMs(int runs)
+{
+    fillPanel();
+    logging::OutgoingSpot::instance().show();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < runs; ++i)
+        window().logging().UpdateOutgoingSpot();
+    const double mean = double(timer.nsecsElapsed()) / 1e6 / runs;
+    logging::OutgoingSpot::instance().hide();
+    return mean;
+}
+
 double meanMs(const QString &path, int runs)
 {
     config::setMinilogPathname(path);
@@ -170,6 +231,8 @@ int main(int argc, char **argv)
     const double shm = meanMs(shmMinilog(), fullOrShort(200, 2));
     const double disk = meanMs(diskMinilog(), fullOrShort(50, 2));
     const double records = recordsPerSecond(fullOrShort(20000, 10));
+    const double clear = slowestClearMs(fullOrShort(50, 2));
+    const double spot = meanSpotRefreshMs(fullOrShort(500, 2));
     QFile::remove(shmMinilog());
     QFile::remove(diskMinilog());
     partners.release();
@@ -177,5 +240,7 @@ int main(int argc, char **argv)
     std::printf("LogQSO, minilog on the build tree's disk with fsync, mean: %.3f ms (measured)\n",
                 disk);
     std::printf("ADIF record alone: %.0f records/s (limit 50,000)\n", records);
-    return judged(shm <= 10 && records >= 50000);
+    std::printf("ClearQSOInfo, every field filled, slowest: %.3f ms (limit 10)\n", clear);
+    std::printf("UpdateOutgoingSpot, window shown, mean: %.3f ms (limit 2)\n", spot);
+    return judged(shm <= 10 && records >= 50000 && clear <= 10 && spot <= 2);
 }
