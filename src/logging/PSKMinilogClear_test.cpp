@@ -69,6 +69,10 @@ TEST_F(ClearTest, ClearingEmptiesThePanelForTheNextContact)
     mainwindow::QSOFields &q = m->qsoFields;
     Minilog::SetLogFieldError(4, true);
     m->psk().IdentificationTimer[1].start();
+    // User item 5 is a list: it goes back to its empty entry.
+    qsoinfo::UserDefinedFieldsModule::SetListStyle(5, true);
+    q.CaptureUDFCombo[5]->addItems({"", "picked"});
+    q.CaptureUDFCombo[5]->setCurrentIndex(1);
     config::setSetupCheck(config::SetupCheck::PresetQSLRequest, 1);
     config::setSetupCheck(config::SetupCheck::PresetBuro, 0);
     platform::CallJournal::Clear();
@@ -117,6 +121,11 @@ TEST_F(ClearTest, ClearingEmptiesThePanelForTheNextContact)
          {&c.CallbookAddress, &c.CallbookProvince, &c.LedgerlyCont, &c.LedgerlyIOTA,
           &c.LedgerlySpecialCallsignTags, &c.LastQSODateTime, &c.DupCount, c.LedgerlyUDF[3]})
         EXPECT_EQ(link->text(), "");
+
+    for (std::size_t i = 0; i < q.CaptureUDFBox.size(); ++i) // item 5 is its list's
+        EXPECT_EQ(q.CaptureUDFBox[i]->text(), i == 5 ? "abc" : "") << i;
+    EXPECT_EQ(q.CaptureUDFCombo[5]->currentText(), "");
+    qsoinfo::UserDefinedFieldsModule::SetListStyle(5, false);
 
     // Keep-focus: the focus stays where it is.
     q.Via->setFocus();
