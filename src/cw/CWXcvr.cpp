@@ -57,12 +57,6 @@ void setFramesVisible(bool visible)
     }
 }
 
-bool &pttPortAvailable()
-{
-    static bool available = false;
-    return available;
-}
-
 } // namespace
 
 void Initialize()
@@ -106,59 +100,11 @@ void SaveWPM()
     common::Common::SaveSetting(common::CWKeys::WPM, QString::number(converts ? wpm : 15));
 }
 
-void StartTransmit()
-{
-    journal("StartTransmit");
-}
-void StopTransmit()
-{
-    journal("StopTransmit");
-}
-void AbortTransmit()
-{
-    journal("AbortTransmit");
-}
-void ClearTXBuffer()
-{
-    journal("ClearTXBuffer");
-}
-
-void TransmitCharacters(const QString &text)
-{
-    journal("TransmitCharacters", {platform::CallJournal::Quote(text)});
-}
-
 // The characters that end a word, so that word mode sends what was typed.
 bool TransmitTrigger(const QString &text)
 {
     journal("TransmitTrigger", {platform::CallJournal::Quote(text)});
     return isTransmitTrigger(text);
-}
-
-namespace {
-bool s_transmitting = false;
-} // namespace
-
-bool CWTransmitting()
-{
-    journal("CWTransmitting");
-    return s_transmitting;
-}
-
-void SetCWTransmitting(bool transmitting)
-{
-    s_transmitting = transmitting;
-}
-
-bool PTTPortAvailable()
-{
-    journal("PTTPortAvailable");
-    return pttPortAvailable();
-}
-
-void SetPTTPortAvailable(bool available)
-{
-    pttPortAvailable() = available;
 }
 
 void Dequeue()
@@ -203,10 +149,6 @@ common::Transceiver &transceiver()
 }
 
 
-void UpdatePTTMode(qint16 mode)
-{
-    journal("UpdatePTTMode", {QString::number(mode)});
-}
 
 // --- What the suite links' DDE server reaches ----------------------------------------
 

@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QString>
 
+#include <optional>
+
 namespace cw {
 
 // The CW transceiver and keyer. Until its own work fills it, every operation
@@ -17,18 +19,38 @@ void Enable();
 void Disable();
 void Terminate();
 
+// Start, Stop and Abort by the keying mode's path: the external modem (6),
+// the keyer chip (4), else local keying, which also waits while the
+// transceiver-control application keys whole text. Tune holds the key down.
 void StartTransmit();
+// Ends once everything handed over has gone out.
 void StopTransmit();
+// Ends at once, discarding what is queued.
 void AbortTransmit();
 void ClearTXBuffer();
+// Typed, macro and file text: held in the keyboard buffer by word or
+// character mode until it goes out, auto start starting the transmission.
 void TransmitCharacters(const QString &text);
+// Appends to the keyboard buffer; a backspace takes back the last character
+// only while two or more are held.
+void BufferCharacters(const QString &text);
+// Hands text to the path; a lone NUL or empty text is ignored.
+void Transmit(const QString &text);
+// The text a macro held back, sent between transmit and receive state.
+void TransmitBufferedCWCharacters();
 bool TransmitTrigger(const QString &text);
 bool CWTransmitting();
-// The keyer's transmitting flag until the CW work keeps it.
+// Set by transmit state, cleared by receive state; tests set it directly.
 void SetCWTransmitting(bool transmitting);
+QString GetTXBuffer();
+bool GetTuning();
+// The speed box changed: to the modem, the chip or the transceiver.
+void CWSpeedChange();
+// Whether CW can have the PTT port: true without serial PTT or without a
+// port chosen; else the port is opened, then closed again.
 bool PTTPortAvailable();
-// What the probe answers until the module's own work probes the ports.
-void SetPTTPortAvailable(bool available);
+// A fixed answer for tests of the mode switch; nullopt probes the port.
+void SetPTTPortAvailable(std::optional<bool> available);
 
 // What the transceiver-control link reaches: SaveWPM sends the speed box's
 // text through the partner in keying mode 3.
@@ -72,6 +94,10 @@ void UpdatePTTPort(qint16 port);
 void UpdatePTTPortKeyingCaptions();
 // The PTT port last recorded, 0 none.
 qint16 PTTPort();
+// With PTT by RTS, DTR or both: the PTT port opened at 2400,N,8,1 (the
+// failure shown only when asked) / closed. Other PTT modes touch no port.
+void OpenPTTPort(bool showFailure);
+void ClosePTTPort();
 
 // --- The CW tab's settings ------------------------------------------------------
 // Set while Initialize assigns the tab's controls: the saves return at once

@@ -10,6 +10,9 @@
 namespace platform {
 struct SettingKey;
 }
+namespace cw {
+class KeyingEngine;
+}
 
 namespace cw::CWXcvr::detail {
 
@@ -21,6 +24,10 @@ void journal(const char *procedure, const QStringList &arguments = {});
 void save(const platform::SettingKey &key, const QString &value);
 // True while CW is the operating mode.
 bool cwCurrent();
+// The hidden CW window's keying engine.
+KeyingEngine &engine();
+// A macro runs and has not been aborted.
+bool executingMacro();
 
 // The parallel port as the key needs it, read on the GUI thread; claims the
 // base's device when it is not yet.

@@ -324,11 +324,13 @@ TEST_F(CWTabTest, ThePttPortOffersItsSpareLineForKeying)
     }
     // Outside CW the PTT port is only recorded; in CW with PTT by a line it
     // is reopened.
-    EXPECT_FALSE(journal().join('\n').contains("CWXcvr.OpenPTTPort"));
+    rtty::PTTComm &ptt = rtty::PTTComm::instance();
+    EXPECT_FALSE(ptt.PortOpened());
     makeCwCurrent();
     setup.ptt().XmitPTTPortSel->setCurrentIndex(9);
-    EXPECT_TRUE(journal().join('\n').contains("CWXcvr.OpenPTTPort(9)"))
-        << journal().join('\n').toStdString();
+    EXPECT_TRUE(ptt.PortOpened());
+    EXPECT_EQ(ptt.CommControl.CommPort(), 9);
+    EXPECT_EQ(ptt.CommControl.Settings(), "2400,N,8,1");
 }
 
 TEST_F(CWTabTest, KeyingModesShowTheMainWindowControlsTheyUse)
