@@ -13,6 +13,9 @@ struct SettingKey;
 namespace cw {
 class KeyingEngine;
 }
+namespace config {
+enum class CWKeyingMode;
+}
 
 namespace cw::CWXcvr::detail {
 
@@ -28,6 +31,10 @@ bool cwCurrent();
 KeyingEngine &engine();
 // A macro runs and has not been aborted.
 bool executingMacro();
+// Abort and the transmitting query on the path of a keying mode, for a
+// switch that stops the path applied before.
+void abortTransmit(config::CWKeyingMode mode);
+bool transmittingOn(config::CWKeyingMode mode);
 
 // The parallel port as the key needs it, read on the GUI thread; claims the
 // base's device when it is not yet.

@@ -143,8 +143,8 @@ void keyingStopPrevious()
             WinKeyModule::Disable();
         return;
     }
-    if (CWTransmitting())
-        AbortTransmit();
+    if (s_appliedKeyingMode >= 0 && detail::transmittingOn(CWKeyingMode(s_appliedKeyingMode)))
+        detail::abortTransmit(CWKeyingMode(s_appliedKeyingMode));
 }
 
 // Keying through the transceiver-control application: what it reports of

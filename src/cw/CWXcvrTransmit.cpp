@@ -292,21 +292,34 @@ void StopTransmit()
 
 void AbortTransmit()
 {
+    detail::abortTransmit(config::cwKeyingMode());
+}
+
+bool CWTransmitting()
+{
+    journal("CWTransmitting");
+    return detail::transmittingOn(config::cwKeyingMode());
+}
+
+namespace detail {
+
+void abortTransmit(CWKeyingMode mode)
+{
     journal("AbortTransmit");
-    mainwindow::trapErrors(procedureName("AbortTransmit"), [] {
+    mainwindow::trapErrors(procedureName("AbortTransmit"), [mode] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.AbortTransmit, Tuning = ") +
                                  flag(s_tuning));
         mainwindow::MorvaneMain *main = mainWindow();
         if (main && executingMacro())
             main->macros().AbortMacroFlag = true;
         bool localCleanUp = true;
-        if (modemPath()) {
+        if (mode == CWKeyingMode::ExternalModem) {
             rtty::RTTYModemModule::AbortTransmit();
             localCleanUp = false;
-        } else if (winKeyPath()) {
+        } else if (mode == CWKeyingMode::WinKey) {
             WinKeyModule::AbortTransmit();
             localCleanUp = false;
-        } else if (xcvrCtrlKeying()) {
+        } else if (mode == CWKeyingMode::XcvrCtrlApp && config::xcvrCtrlAppKeyingAvailable()) {
             const QString capability = xcvrCapability();
             if (capability == QLatin1String("1")) {
                 suitelinks::PSKDDEClient::AbortCW();
@@ -331,15 +344,16 @@ void AbortTransmit()
     });
 }
 
-bool CWTransmitting()
+bool transmittingOn(CWKeyingMode mode)
 {
-    journal("CWTransmitting");
-    if (modemPath())
+    if (mode == CWKeyingMode::ExternalModem)
         return rtty::RTTYModemModule::Transmitting();
-    if (winKeyPath())
+    if (mode == CWKeyingMode::WinKey)
         return WinKeyModule::Transmitting();
     return s_transmitting;
 }
+
+} // namespace detail
 
 void ClearTXBuffer()
 {
