@@ -184,6 +184,7 @@ void setCwKeyboardMode(CWKeyboardMode mode);
 bool cwAutoStart();
 void setCwAutoStart(bool on);
 void setCwAutoStartAvailable(bool available);
+// Sending ends by itself: ticked and available.
 bool cwAutoStop();
 void setCwAutoStop(bool on);
 // The CW receive pane: shown unless clear, sized for it only when ticked.

@@ -133,8 +133,10 @@ void CWForm::handle(const KeyingEvent &event)
         CWXcvr::SetReceive();
         break;
     case KeyingEvent::Kind::KeyLineFailed:
+        // A line gone (an adapter unplugged): nothing more can be keyed.
         common::Common::ReportProgramError(platform::SerialErr::PortNotAvailable,
                                            QStringLiteral("CWXcvr.Key"));
+        CWXcvr::AbortTransmit();
         break;
     }
 }
