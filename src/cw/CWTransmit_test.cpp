@@ -1,12 +1,10 @@
 #include "config/LiveSettings.h"
-#include "config/SetupFixture.h"
-#include "config/tabs/CwTab.h"
-#include "config/tabs/PttTab.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
 #include "cw/WinKeyModule.h"
 #include "display/ReceivePanes.h"
+#include "mainwindow/MainWindowFixture.h"
 #include "macros/MacroPanel.h"
 #include "platform/FakeElementTimer.h"
 #include "platform/FakeParallelPort.h"
@@ -30,17 +28,16 @@
 namespace {
 
 using config::CWKeyingMode;
-using config::MorvaneSetup;
 using platform::ModemLine;
 
 // The program with its CW tab loaded, every serial port a fake the test can
 // find by its device, and a fake element timer fired from the test.
-class CWTransmitTest : public SetupTest
+class CWTransmitTest : public MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        SetupTest::SetUp();
+        MainWindowTest::SetUp();
         platform::installSerialBackendFactory([this] {
             auto port = std::make_unique<platform::FakeSerialPort>();
             ports.push_back(port.get());
@@ -56,25 +53,30 @@ protected:
 
     void TearDown() override
     {
-        SetupTest::TearDown();
+        MainWindowTest::TearDown();
         platform::installElementTimerFactory({});
         platform::installParallelPortFactory({});
         cw::WinKeyModule::SetTransmitting(false);
     }
 
-    // Loaded with debugging on, CW current, 20 WPM, the PTT port's number 3.
-    MorvaneSetup &loadCw()
+    // Started with debugging on, CW current, 20 WPM, the PTT port's number 3.
+    void loadCw()
     {
         setGeneral("Debug", "1");
-        MorvaneSetup &setup = load();
+        start();
         main().modes.setModeQuietly(common::OperatingMode::CW);
         main().cw().WPM->setText("20");
         cw::CWXcvr::CWWeightChange();
-        setup.ptt().XmitPTTPortSel->setCurrentIndex(3);
+        config::setPttPort(3);
         config::setCwAutoStart(false);
         config::setCwAutoStop(false);
         config::setCwCheck(config::CwCheck::PTTEnable, false);
-        return setup;
+    }
+
+    void restart()
+    {
+        TearDown();
+        SetUp();
     }
 
     static mainwindow::MorvaneMain &main() { return mainwindow::MorvaneMain::instance(); }
@@ -277,10 +279,10 @@ TEST_F(CWTransmitTest, AnUnusableParallelPortIsReportedOnceAndOnlyTheIndicatorFo
         }
         // lpt2 (278): a device no earlier case has claimed.
         platform::settingsFor("Morvane").setValue("ParallelPorts", "278", notADevice);
-        MorvaneSetup &setup = loadCw();
+        loadCw();
         config::setCwKeyingMode(CWKeyingMode::ParallelPort);
-        setup.cw().CWKeyerParallelPortCombo->setCurrentIndex(2);
-        setup.cw().CWKeyerParallelPortSignal->setCurrentIndex(3);
+        config::setCwParallelPortIndex(2);
+        config::setCwParallelPortSignalIndex(3);
         cw::CWXcvr::ActivateParallelPort();
         cw::CWXcvr::RefreshKeyRoute();
         for (int i = 0; i < 50; ++i) {
@@ -301,7 +303,7 @@ TEST_F(CWTransmitTest, AnUnusableParallelPortIsReportedOnceAndOnlyTheIndicatorFo
 
 TEST_F(CWTransmitTest, ThePttPortIsProbedOpenedAndClosedByPttMode)
 {
-    MorvaneSetup &setup = loadCw();
+    loadCw();
     rtty::PTTComm &ptt = rtty::PTTComm::instance();
     struct Case
     {
@@ -315,8 +317,8 @@ TEST_F(CWTransmitTest, ThePttPortIsProbedOpenedAndClosedByPttMode)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.pttMode) + " on " + std::to_string(c.port));
         main().modes.setModeQuietly(common::OperatingMode::Phone);
-        setup.ptt().XmitPTTButton[std::size_t(c.pttMode)]->setChecked(true);
-        setup.ptt().XmitPTTPortSel->setCurrentIndex(c.port);
+        config::setPttMode(qint16(c.pttMode));
+        config::setPttPort(qint16(c.port));
         platform::FakeSerialPort *pttFake = fake("/dev/ttyS2");
         const qsizetype callsBefore = pttFake ? pttFake->calls.size() : 0;
         for (platform::FakeSerialPort *port : ports)
@@ -324,12 +326,13 @@ TEST_F(CWTransmitTest, ThePttPortIsProbedOpenedAndClosedByPttMode)
         EXPECT_EQ(cw::CWXcvr::PTTPortAvailable(), c.available);
         EXPECT_FALSE(ptt.PortOpened());
         // Without serial PTT or a port chosen, no port is touched.
-        if (c.pttMode == 0 || c.pttMode == 4 || c.port == 0)
+        if (c.pttMode == 0 || c.pttMode == 4 || c.port == 0) {
             EXPECT_EQ(pttFake ? pttFake->calls.size() : 0, callsBefore);
+        }
         for (platform::FakeSerialPort *port : ports)
             port->failNextOpen = 0;
     }
-    setup.ptt().XmitPTTPortSel->setCurrentIndex(3);
+    config::setPttPort(qint16(3));
 
     // Outside CW a mode change leaves the port alone; in CW none closes it
     // and DTR opens a closed one.
@@ -342,7 +345,7 @@ TEST_F(CWTransmitTest, ThePttPortIsProbedOpenedAndClosedByPttMode)
     EXPECT_FALSE(ptt.PortOpened());
 
     // In CW a port that fails shows the port window's message and is forgotten.
-    setup.ptt().XmitPTTButton[1]->setChecked(true);
+    config::setPttMode(1);
     for (platform::FakeSerialPort *port : ports)
         port->failNextOpen = platform::SerialErr::PortAlreadyOpen;
     prompts.answerNext(platform::Msg::Ok);
@@ -351,17 +354,16 @@ TEST_F(CWTransmitTest, ThePttPortIsProbedOpenedAndClosedByPttMode)
     EXPECT_EQ(prompts.asked().last().text,
               "Error while opening PTT serial port 3: port is already in use");
     EXPECT_EQ(cw::CWXcvr::PTTPort(), 0);
-    EXPECT_EQ(setup.cw().CWKeyingMode[7]->text(), "PTT port (com 0) RTS");
 
     // From DTR to RTS with option 7 chosen: offered no more, still chosen.
     for (platform::FakeSerialPort *port : ports)
         port->failNextOpen = 0;
-    setup.ptt().XmitPTTButton[2]->setChecked(true);
-    setup.ptt().XmitPTTPortSel->setCurrentIndex(4);
+    config::setPttMode(2);
+    config::setPttPort(qint16(4));
     config::setCwKeyingMode(CWKeyingMode::PTTPortRTS);
-    setup.ptt().XmitPTTButton[1]->setChecked(true);
-    EXPECT_FALSE(setup.cw().CWKeyingMode[7]->isEnabled());
-    EXPECT_TRUE(setup.cw().CWKeyingMode[7]->isChecked());
+    config::setPttMode(1);
+    EXPECT_FALSE(config::cwKeyingOptionAvailable(CWKeyingMode::PTTPortRTS));
+    EXPECT_EQ(config::cwKeyingMode(), CWKeyingMode::PTTPortRTS);
 }
 
 // --- Sending -------------------------------------------------------------------------
@@ -468,7 +470,7 @@ TEST_F(CWTransmitTest, TuneHoldsTheKeyDownUntilStop)
     loadCw();
     config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
     cw::CWXcvr::SetCWSerialPortIndex(4);
-    MorvaneSetup::instance().ptt().XmitPTTButton[1]->setChecked(true); // PTT by RTS
+    config::setPttMode(1); // PTT by RTS
     openPttPort();
     config::setCwCheck(config::CwCheck::PTTEnable, true);
     main().cw().CWTuneCheck->setEnabled(true);
@@ -506,7 +508,7 @@ TEST_F(CWTransmitTest, AbortFromAnyStateLeavesEverythingAtRest)
     loadCw();
     config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
     cw::CWXcvr::SetCWSerialPortIndex(4);
-    MorvaneSetup::instance().ptt().XmitPTTButton[1]->setChecked(true);
+    config::setPttMode(1);
     openPttPort();
     config::setCwCheck(config::CwCheck::PTTEnable, true);
     config::setCwKeyboardMode(config::CWKeyboardMode::Character);
@@ -568,10 +570,10 @@ TEST_F(CWTransmitTest, WithoutAnElementTimerNothingIsKeyedAndItIsLoggedOnce)
 
 TEST_F(CWTransmitTest, SlashedZerosAndTheEchoFollowTheirBoxes)
 {
-    MorvaneSetup &setup = loadCw();
+    loadCw();
     config::setCwKeyingMode(CWKeyingMode::Unused);
     config::setCwKeyboardMode(config::CWKeyboardMode::Character);
-    setup.cw().CWSendSlashCheck->setChecked(true);
+    config::setCwCheck(config::CwCheck::SendSlash, true);
     config::setCwDisplayTransmittedCharacters(true);
     QTextEdit *pane = main().panes().Display[0];
     pane->clear();
@@ -667,14 +669,12 @@ TEST_F(CWTransmitTest, TheModemAndTheChipGetTextStartsAndSpeeds)
         const QStringList sent = xcvr.executes().mid(seen).filter("cwspeed");
         const QStringList journaled = platform::CallJournal::Entries().filter("SetCWSpeed");
         const QString call = QString::fromLatin1(c.call);
-        if (call.startsWith("DDEServer"))
-            EXPECT_EQ(sent, QStringList{call});
-        else
-            EXPECT_TRUE(sent.isEmpty());
-        if (call == "RTTYModemModule.SetCWSpeed")
+        EXPECT_EQ(sent, call.startsWith("DDEServer") ? QStringList{call} : QStringList{});
+        if (call == "RTTYModemModule.SetCWSpeed") {
             EXPECT_EQ(journaled, QStringList{call});
-        if (call.isEmpty())
+        } else if (call.isEmpty()) {
             EXPECT_TRUE(journaled.isEmpty());
+        }
     }
 }
 
@@ -701,7 +701,7 @@ TEST_F(CWTransmitTest, ACwPortThatVanishesMidWordIsReportedOnceAndPttReleased)
     loadCw();
     config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
     cw::CWXcvr::SetCWSerialPortIndex(4);
-    MorvaneSetup::instance().ptt().XmitPTTButton[1]->setChecked(true);
+    config::setPttMode(1);
     openPttPort();
     config::setCwCheck(config::CwCheck::PTTEnable, true);
     config::setCwKeyboardMode(config::CWKeyboardMode::Character);
@@ -711,7 +711,7 @@ TEST_F(CWTransmitTest, ACwPortThatVanishesMidWordIsReportedOnceAndPttReleased)
     cw::CWXcvr::StartTransmit();
     cw::CWXcvr::TransmitCharacters("PARIS");
     runUntil(20'000);
-    EXPECT_EQ(errorsOf("CWXcvr.Key").size(), 1);
+    EXPECT_EQ(logTexts().filter("in module CWXcvr.Key:").size(), 1);
     EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
     EXPECT_EQ(engine().transmitState(), cw::StateStopped);
     EXPECT_FALSE(rtty::PTTComm::instance().CommControl.RTSEnable());
@@ -720,14 +720,14 @@ TEST_F(CWTransmitTest, ACwPortThatVanishesMidWordIsReportedOnceAndPttReleased)
 
 TEST_F(CWTransmitTest, TypingTKeysPttTheLineAndTheLagOnTime)
 {
-    MorvaneSetup &setup = loadCw();
+    loadCw();
     config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
-    setup.cw().CWKeyerSerialPort->setCurrentIndex(4);
-    setup.ptt().XmitPTTButton[1]->setChecked(true);
+    cw::CWXcvr::SetCWSerialPortIndex(4);
+    config::setPttMode(1);
     openPttPort();
     config::setCwCheck(config::CwCheck::PTTEnable, true);
-    setup.cw().CWPTTOffsets[0]->setText("100");
-    setup.cw().CWPTTOffsets[1]->setText("100");
+    config::setCwPttOffset(0, "100");
+    config::setCwPttOffset(1, "100");
     config::setCwKeyboardMode(config::CWKeyboardMode::Character);
     config::setCwAutoStart(true);
     config::setCwAutoStop(true);

@@ -310,6 +310,7 @@ TEST_F(CWTabTest, ThePttPortOffersItsSpareLineForKeying)
         {3, 5, true, true, "PTT port (com 5) RTS", "PTT port (com 5) DTR"},
         {0, 6, false, false, "PTT port RTS", "PTT port DTR"},
         {4, 7, false, false, "PTT port RTS", "PTT port DTR"},
+        {1, 0, false, false, "PTT port (com 0) RTS", "PTT port (com 0) DTR"},
         {2, 0, false, false, "PTT port RTS", "PTT port DTR"},
     };
     for (const Case &c : cases) {
