@@ -387,6 +387,11 @@ void setCwAutoStartAvailable(bool available)
     setup().cw().CWAutoStartCheck->setEnabled(available);
 }
 
+void setCwAutoStopAvailable(bool available)
+{
+    setup().cw().CWAutoStopCheck->setEnabled(available);
+}
+
 bool cwAutoStop()
 {
     const QCheckBox *box = setup().cw().CWAutoStopCheck;

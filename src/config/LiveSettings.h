@@ -187,6 +187,7 @@ void setCwAutoStartAvailable(bool available);
 // Sending ends by itself: ticked and available.
 bool cwAutoStop();
 void setCwAutoStop(bool on);
+void setCwAutoStopAvailable(bool available);
 // The CW receive pane: shown unless clear, sized for it only when ticked.
 CheckValue cwDisplayTransmittedCharacters();
 void setCwDisplayTransmittedCharacters(bool on);

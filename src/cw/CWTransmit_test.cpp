@@ -763,4 +763,189 @@ TEST_F(CWTransmitTest, TypingTKeysPttTheLineAndTheLagOnTime)
     EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
 }
 
+// --- Received text -------------------------------------------------------------------
+
+class CWReceivedTextTest : public CWTransmitTest
+{
+protected:
+    void SetUp() override
+    {
+        CWTransmitTest::SetUp();
+        loadCw();
+        config::setCwDisplayTransmittedCharacters(true);
+        pane()->clear();
+    }
+
+    static QTextEdit *pane() { return main().panes().Display[0]; }
+
+    static void enqueue(const QByteArray &text)
+    {
+        for (const char c : text)
+            cw::CWXcvr::Enqueue(quint8(c));
+    }
+};
+
+TEST_F(CWReceivedTextTest, CharactersShowInThePaneColourWithALineEndForCrAndLf)
+{
+    enqueue("AB\r\n");
+    EXPECT_TRUE(main().DisplayQueueTimer.isActive());
+    EXPECT_EQ(pane()->toPlainText(), "");
+    cw::CWXcvr::Dequeue();
+    EXPECT_EQ(pane()->toPlainText(), "AB\n\n");
+    QTextCursor cursor(pane()->document());
+    cursor.setPosition(1);
+    const qint32 bgr = display::PSKDisplay::GetPaneColor(0);
+    EXPECT_EQ(cursor.charFormat().foreground().color(),
+              QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff));
+    EXPECT_EQ(cw::CWXcvr::DisplayQueueCount(), 0);
+}
+
+TEST_F(CWReceivedTextTest, ASuspendedOrLockedPaneHoldsTheTextUntilItsUnlock)
+{
+    main().DisplayQueueTimer.stop();
+    display::PSKDisplay::SetPaneSuspended(0, true);
+    main().panes().LockPane(0);
+    enqueue("CQ");
+    EXPECT_FALSE(main().DisplayQueueTimer.isActive());
+    cw::CWXcvr::Dequeue();
+    EXPECT_EQ(pane()->toPlainText(), "");
+    display::PSKDisplay::SetPaneSuspended(0, false);
+    main().panes().UnlockPane(0);
+    EXPECT_EQ(pane()->toPlainText(), "CQ");
+
+    // Locked while draining: the rest waits for the unlock.
+    enqueue(" DE");
+    QMetaObject::invokeMethod(
+        &main(), [] { main().panes().LockPane(0); }, Qt::QueuedConnection);
+    cw::CWXcvr::Dequeue();
+    EXPECT_EQ(pane()->toPlainText(), "CQ ");
+    EXPECT_EQ(cw::CWXcvr::DisplayQueueCount(), 2);
+    main().panes().UnlockPane(0);
+    EXPECT_EQ(pane()->toPlainText(), "CQ DE");
+}
+
+TEST_F(CWReceivedTextTest, AFullQueueDropsTheNewestWithOneLogLine)
+{
+    main().DisplayQueueTimer.stop();
+    display::PSKDisplay::SetPaneSuspended(0, true);
+    for (int i = 0; i < 64000 + 3; ++i)
+        cw::CWXcvr::Enqueue('x');
+    EXPECT_EQ(cw::CWXcvr::DisplayQueueCount(), 64000);
+    EXPECT_EQ(logTexts().filter("CWXcvr.Enqueue: the CW display queue holds 64000").size(), 1);
+    display::PSKDisplay::SetPaneSuspended(0, false);
+}
+
+TEST_F(CWReceivedTextTest, QueuedTextReachesPaneZeroAfterLeavingCw)
+{
+    enqueue("TU");
+    main().modes.setModeQuietly(common::OperatingMode::PSK31);
+    cw::CWXcvr::Dequeue(); // as the timer's handler does
+    EXPECT_EQ(main().panes().Display[0]->toPlainText(), "TU");
+}
+
+// --- Frequencies ---------------------------------------------------------------------
+
+TEST_F(CWTransmitTest, TheFramesShowBothFrequenciesWithTheOffsetInTheLocalesFormat)
+{
+    loadCw();
+    config::setCwOffset("700");
+    // The receive box follows the QSO box unless split: the QSO box first.
+    main().frequency.QSOFrequency->setText("7026");
+    main().frequency.XCVR_RXFreq->setText("7025.5");
+    cw::CWXcvr::UpdateReceiveFrequency();
+    EXPECT_EQ(main().cw().CWReceiveFreq->text(), "7,026.200");
+    EXPECT_EQ(main().cw().CWTransmitFreq->text(), "7,026.700");
+
+    locale.decimal = ",";
+    locale.group = ".";
+    main().frequency.XCVR_RXFreq->setText("7025,5");
+    cw::CWXcvr::UpdateReceiveFrequency();
+    EXPECT_EQ(main().cw().CWReceiveFreq->text(), "7.026,200");
+
+    // Boxes that hold no number count as 0.
+    locale.decimal = ".";
+    locale.group = ",";
+    main().frequency.QSOFrequency->setText("");
+    main().frequency.XCVR_RXFreq->setText("");
+    cw::CWXcvr::UpdateReceiveFrequency();
+    EXPECT_EQ(main().cw().CWReceiveFreq->text(), ".700");
+    EXPECT_EQ(main().cw().CWTransmitFreq->text(), ".700");
+}
+
+TEST_F(CWTransmitTest, ASpotMovesToCwAndItsFrequencyWithTheSplitAsSent)
+{
+    loadCw();
+    platform::FakePartner &xcvr = addTransceiver();
+    suitelinks::PSKDDEClient::Initialize();
+    suitelinks::PSKDDEClient::SetInhibitXcvrCommands(false);
+    config::setCwXcvrMode("CW");
+    main().modes.setModeQuietly(common::OperatingMode::PSK31);
+    cw::CWXcvr::SetFreqMode("7025", "");
+    EXPECT_TRUE(logTexts().contains("PSKDDEClient.XCVRFreqMode, theFreq = 7025.0, theMode = CW"));
+    EXPECT_TRUE(main().modes.isMode(common::OperatingMode::CW));
+    EXPECT_EQ(main().frequency.QSOFrequency->text(), "7025.0");
+    EXPECT_EQ(main().frequency.XCVR_RXFreq->text(), "7025.0");
+    EXPECT_TRUE(xcvr.executes().filter("split").isEmpty());
+
+    cw::CWXcvr::SetFreqMode("7025", "7030");
+    EXPECT_EQ(main().frequency.XCVR_RXFreq->text(), "7030.0");
+    EXPECT_EQ(xcvr.executes().filter("split"), QStringList{"DDEServer 000split7030"});
+
+    // Not a frequency: reported, nothing sent.
+    const qsizetype sent = logTexts().filter("PSKDDEClient.XCVRFreqMode").size();
+    cw::CWXcvr::SetFreqMode("abc", "");
+    EXPECT_EQ(logTexts().filter("in module CWXcvr.SetFreqMode, theFreq = abc, theQSX = :").size(),
+              1)
+        << logTexts().join('\n').toStdString();
+    EXPECT_EQ(logTexts().filter("PSKDDEClient.XCVRFreqMode").size(), sent);
+}
+
+// --- Lifecycle services --------------------------------------------------------------
+
+TEST_F(CWTransmitTest, AutoStartAndStopAreWithdrawnOnlyWhileTheModemTakesControlCharacters)
+{
+    loadCw();
+    config::setCwAutoStart(true);
+    config::setCwAutoStop(true);
+    config::setTransmitPaneControlChars(true);
+    config::setCwKeyingMode(CWKeyingMode::ExternalModem);
+    cw::CWXcvr::UpdateCWAutoStartStop();
+    EXPECT_FALSE(config::cwAutoStart());
+    EXPECT_FALSE(config::cwAutoStop());
+    main().modes.setModeQuietly(common::OperatingMode::PSK31);
+    cw::CWXcvr::UpdateCWAutoStartStop();
+    EXPECT_TRUE(config::cwAutoStart());
+    EXPECT_TRUE(config::cwAutoStop());
+    EXPECT_EQ(cw::CWXcvr::GetActiveChannel(), 0);
+    EXPECT_EQ(cw::CWXcvr::SGetDefaultCWWeight(5), 0);
+    EXPECT_EQ(logTexts().filter("in module CWXcvr.SGetDefaultCWWeight").size(), 1);
+}
+
+TEST_F(CWTransmitTest, SaveWpmSendsTheSpeedAlongThePathAndRecomputesTheTiming)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::ExternalModem);
+    platform::CallJournal::Clear();
+    main().cw().WPM->setText("27");
+    cw::CWXcvr::SaveWPM();
+    EXPECT_TRUE(platform::CallJournal::Entries().contains("RTTYModemModule.SetCWSpeed"));
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM").value_or(""), "27");
+
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    main().cw().WPM->setText("30");
+    cw::CWXcvr::SaveWPM();
+    EXPECT_TRUE(engine().recomputeWPMPending());
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM").value_or(""), "30");
+}
+
+TEST_F(CWTransmitTest, ATransceiverKeyingWholeTextShowsTheIndicatorAndOffersTune)
+{
+    loadCw();
+    suitelinks::DDEClient::instance().XCVRCWCapability.setText("2");
+    config::setXcvrCtrlAppKeyingAvailable(true);
+    config::setCwKeyingMode(CWKeyingMode::XcvrCtrlApp);
+    EXPECT_FALSE(main().cw().CWLED->isHidden());
+    EXPECT_TRUE(main().cw().CWTuneCheck->isEnabled());
+}
+
 } // namespace

@@ -62,6 +62,7 @@ void setFramesVisible(bool visible)
 void Initialize()
 {
     journal("Initialize");
+    detail::InitializeDisplayQueue();
     LoadCWSettings();
 }
 void Enable()
@@ -90,8 +91,8 @@ void SaveWPM()
     // The speed loaded at start-up is neither applied nor saved again.
     if (GetIgnoreCWSettingChange())
         return;
-    if (config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp)
-        suitelinks::PSKDDEClient::UpdateCWSpeed(main.cw().WPM->text());
+    CWSpeedChange();
+    CWWeightChange();
     const QString text = main.cw().WPM->text().trimmed();
     if (text.isEmpty())
         return;
@@ -107,17 +108,21 @@ bool TransmitTrigger(const QString &text)
     return isTransmitTrigger(text);
 }
 
-void Dequeue()
-{
-    journal("Dequeue");
-}
 void UpdateCWAutoStartStop()
 {
     journal("UpdateCWAutoStartStop");
+    // The modem takes the pane's control characters itself: typing neither
+    // starts nor stops it then. The ticks stay as the operator left them.
+    const bool available = !(detail::cwCurrent() &&
+                             config::cwKeyingMode() == config::CWKeyingMode::ExternalModem &&
+                             config::transmitPaneControlChars());
+    config::setCwAutoStartAvailable(available);
+    config::setCwAutoStopAvailable(available);
 }
-void UpdateReceiveFrequency()
+
+qint16 GetActiveChannel()
 {
-    journal("UpdateReceiveFrequency");
+    return 0;
 }
 
 namespace {
@@ -152,15 +157,5 @@ common::Transceiver &transceiver()
 
 // --- What the suite links' DDE server reaches ----------------------------------------
 
-void SetFreqMode(const QString &frequency, const QString &qsx)
-{
-    journal("SetFreqMode",
-           {platform::CallJournal::Quote(frequency), platform::CallJournal::Quote(qsx)});
-}
-
-void Enqueue(quint8 code)
-{
-    journal("Enqueue", {QString::number(code)});
-}
 
 } // namespace cw::CWXcvr

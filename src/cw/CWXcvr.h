@@ -73,8 +73,13 @@ void SetParallelKey(bool down);
 // control register follows.
 void SetMorvaneTransmitting(bool transmitting);
 
-void Dequeue();
+// "auto start" and "auto stop" are offered except while CW keys through the
+// external modem with the transmit pane's control characters sent.
 void UpdateCWAutoStartStop();
+// CW's receive pane, always 0.
+qint16 GetActiveChannel();
+// The CW frames' receive and transmit frequencies, each box's kHz plus the
+// offset; a box that holds no number counts as 0.
 void UpdateReceiveFrequency();
 
 // The operations above as the common transceiver interface; a character
@@ -185,10 +190,21 @@ void Echo(const QString &text);
 
 // --- What the suite links' DDE server reaches; recorded until the CW work
 // fills them --------------------------------------------------------------------
-// Moves to a CW spot; frequency and QSX are kHz texts.
+// Moves to a CW spot; frequency and QSX are kHz texts. The transceiver is
+// asked for the frequency and CW's mode, CW becomes the mode, then the boxes
+// take the frequency and the split. A frequency that is no number is an
+// error and sends nothing.
 void SetFreqMode(const QString &frequency, const QString &qsx);
-// One character code into the CW display queue.
+// "CW" or "CW-R" as chosen; with "don't change Xcvr sideband" ticked, a
+// transceiver already in one of them keeps it.
+QString TargetCWMode();
+// One character code into the CW display queue; dropped before Initialize
+// and while 64000 wait (logged once a burst).
 void Enqueue(quint8 code);
+// Shows the queued characters in pane 0 until the pane is locked.
+void Dequeue();
+// How many characters wait for pane 0.
+qint32 DisplayQueueCount();
 
 } // namespace CWXcvr
 } // namespace cw

@@ -11,6 +11,7 @@ namespace platform {
 struct SettingKey;
 }
 namespace cw {
+class DisplayQueue;
 class KeyingEngine;
 }
 namespace config {
@@ -35,6 +36,8 @@ bool executingMacro();
 // switch that stops the path applied before.
 void abortTransmit(config::CWKeyingMode mode);
 bool transmittingOn(config::CWKeyingMode mode);
+// The partners' CW text waiting for pane 0: positions 1, nothing waiting.
+void InitializeDisplayQueue();
 
 // The parallel port as the key needs it, read on the GUI thread; claims the
 // base's device when it is not yet.

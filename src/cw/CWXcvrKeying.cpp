@@ -154,7 +154,8 @@ void keyingXcvrCtrlCapability()
     suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
     const QString capability = client ? client->XCVRCWCapability.text().trimmed() : QString();
     const bool offered = config::xcvrCtrlAppKeyingAvailable();
-    const bool keys = capability == QLatin1String("1") && offered;
+    // Keying mode 3 is offered only to a transceiver that keys whole text.
+    const bool keys = capability == QLatin1String("2") && offered;
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     keyingShow(main.cw().CWLED, keys);
     keyingSpeedBoxAvailable(offered);

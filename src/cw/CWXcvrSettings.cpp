@@ -17,6 +17,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -277,7 +278,7 @@ void NewXcvrMode()
     mainwindow::trapErrors(procedureName("NewXcvrMode"), [] {
         save(CWKeys::XcvrMode, config::cwXcvrMode());
         if (cwCurrent())
-            journal("NewXcvrMode", {platform::CallJournal::Quote(config::cwXcvrMode())});
+            suitelinks::PSKDDEClient::SetXCVRMode(TargetCWMode());
     });
 }
 
