@@ -61,6 +61,7 @@ void Enqueue(quint8 code)
 
 void Dequeue()
 {
+    detail::journal("Dequeue");
     mainwindow::trapErrors(detail::procedureName("Dequeue"), [] {
         DisplayQueue &queue = displayQueue();
         while (queue.count() > 0) {

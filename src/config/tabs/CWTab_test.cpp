@@ -833,6 +833,7 @@ TEST_F(WinKeyFrameTest, AChipAnsweringGetsEverySettingAndTheFrameShowsItsVersion
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     EXPECT_FALSE(main.cw().CWWinKeySpeedPotCheck->isHidden());
     main.cw().WPM->setText("25");
+    EXPECT_EQ(takeWritten(2).toHex(' '), "02 19"); // a new speed goes to the chip at once
     main.cw().CWWinKeySpeedPotCheck->setChecked(false);
     EXPECT_EQ(takeWritten(2).toHex(' '), "02 19");
     EXPECT_EQ(cw("WinKeySpeedPot"), "0");
