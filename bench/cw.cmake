@@ -6,3 +6,9 @@
 add_executable(cw_keying_bench cw_keying_bench.cpp)
 target_link_libraries(cw_keying_bench PRIVATE morvane_ui cw_core platform_core platform_fakes
                       pskengine_fakes Qt6::Core)
+
+# CW's received text and keying switch: 10,000 "displaycw" characters into a
+# full pane within 2 s, a keying switch within 20 ms, the enable within 100 ms.
+add_executable(cw_display_bench cw_display_bench.cpp)
+target_link_libraries(cw_display_bench PRIVATE morvane_ui platform_core platform_fakes
+                      pskengine_fakes)

@@ -421,11 +421,6 @@ void setCwDisplayTransmittedCharacters(bool on)
     setup().cw().CWDisplayTransmittedCharactersCheck->setChecked(on);
 }
 
-void setCwDisplayTransmittedCharactersAvailable(bool available)
-{
-    setup().cw().CWDisplayTransmittedCharactersCheck->setEnabled(available);
-}
-
 QString phoneXcvrMode()
 {
     return setup().phone().PhoneXcvrModeCombo->currentText();

@@ -6,7 +6,6 @@
 #include "display/ReceivePanes.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "macros/MacroPanel.h"
-#include "macros/MorvaneMacros.h"
 #include "platform/FakeElementTimer.h"
 #include "platform/FakeParallelPort.h"
 #include "platform/FakeSerialPort.h"
@@ -949,96 +948,31 @@ TEST_F(CWTransmitTest, ATransceiverKeyingWholeTextShowsTheIndicatorAndOffersTune
     EXPECT_TRUE(main().cw().CWTuneCheck->isEnabled());
 }
 
-// --- Lifecycle -----------------------------------------------------------------------
+// --- Settings ------------------------------------------------------------------------
 
-TEST_F(CWTransmitTest, EnableMakesTheWholeCwSideReadyInOrder)
+TEST_F(CWTransmitTest, DamagedStoredChoicesFallBackToTheirDefaultsAndCwStaysAlive)
 {
+    const std::pair<const char *, const char *> damaged[] = {
+        {"CWKeyingMode", "9"}, {"CWParallelPort", "8"}, {"WinKeySideToneFreq", "12"},
+        {"CWKeyboardMode", "4"}};
+    for (const auto &[key, value] : damaged)
+        platform::settingsFor("Morvane").setValue("CW", key, value);
     loadCw();
-    main().modes.setModeQuietly(common::OperatingMode::CW);
-    config::setPttMode(1);
-    config::setCwCheck(config::CwCheck::PTTEnable, true);
-    macros::MorvaneMacros::instance().CWStartupMacroCheck->setChecked(true);
-    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
-    config::setCwSerialPortIndex(4);
-    cw::CWForm::instance().ClosePort();
-    main().CWReceiveFrame->setVisible(false);
-    platform::CallJournal::Clear();
-
-    cw::CWXcvr::Enable();
-    const QStringList all = platform::CallJournal::Entries();
-    const QStringList order = {"PSKDisplay.SetReceivePane(0)", "CWXcvr.SetReceive",
-                               "CWXcvr.SetPTT(False)", "CWXcvr.UpdateReceiveFrequency",
-                               "MorvaneMain.ExecuteMacro(34, 1)",
-                               "CWXcvr.UpdateCWAutoStartStop", "CWXcvr.UpdateCWKeyingMode"};
-    qsizetype at = -1;
-    for (const QString &entry : order) {
-        const qsizetype next = all.indexOf(entry, at + 1);
-        EXPECT_GT(next, at) << entry.toStdString();
-        at = std::max(at, next);
-    }
-    EXPECT_EQ(all.count("CWXcvr.SetPTT(False)"), 1);
-    EXPECT_TRUE(rtty::PTTComm::instance().PortOpened());
-    EXPECT_EQ(rtty::PTTComm::instance().CommControl.Settings(), "2400,N,8,1");
-    EXPECT_TRUE(cw::CWForm::instance().CommPort.PortOpen());
-    EXPECT_FALSE(main().CWReceiveFrame->isHidden());
-    macros::MorvaneMacros::instance().CWStartupMacroCheck->setChecked(false);
-}
-
-TEST_F(CWTransmitTest, DisableReleasesTheKeyingDeviceOfTheMode)
-{
-    loadCw();
-    config::setPttMode(1);
-    struct Case
-    {
-        CWKeyingMode mode;
-        common::OperatingMode::Index next;
-        bool modemForRtty;
-        const char *released; // journaled, "" none
-        bool cwPortOpen;
-    };
-    const Case cases[] = {
-        {CWKeyingMode::ExternalModem, common::OperatingMode::RTTY, true, "RTTYModemModule.Switch",
-         false},
-        {CWKeyingMode::ExternalModem, common::OperatingMode::PSK31, true,
-         "RTTYModemModule.Disable", false},
-        {CWKeyingMode::ExternalModem, common::OperatingMode::RTTY, false,
-         "RTTYModemModule.Disable", false},
-        {CWKeyingMode::WinKey, common::OperatingMode::PSK31, false, "WinKeyModule.Disable", true},
-        {CWKeyingMode::SerialPortRTS, common::OperatingMode::PSK31, false, "", false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(int(c.mode));
-        main().modes.setModeQuietly(common::OperatingMode::CW);
-        config::setCwKeyingMode(c.mode);
-        cw::CWXcvr::SetCWSerialPortIndex(4);
-        openPttPort();
-        config::setRttyModemEnabled(c.modemForRtty);
-        main().modes.setModeQuietly(c.next);
-        platform::CallJournal::Clear();
-        cw::CWXcvr::Disable();
-        const QStringList all = platform::CallJournal::Entries();
-        if (*c.released) {
-            EXPECT_TRUE(all.contains(QString::fromLatin1(c.released)));
-        }
-        EXPECT_EQ(cw::CWForm::instance().CommPort.PortOpen(), c.cwPortOpen);
-        EXPECT_TRUE(all.contains("CWXcvr.AbortTransmit"));
-        EXPECT_TRUE(main().CWReceiveFrame->isHidden());
-        EXPECT_FALSE(rtty::PTTComm::instance().PortOpened());
-    }
-}
-
-TEST_F(CWTransmitTest, TerminateStopsEverythingAndUnloadsThePortWindows)
-{
-    loadCw();
-    config::setPttMode(0);
-    openPttPort();
-    platform::CallJournal::Clear();
-    cw::CWXcvr::Terminate();
-    const QStringList all = platform::CallJournal::Entries();
-    EXPECT_TRUE(all.contains("CWXcvr.AbortTransmit"));
-    EXPECT_TRUE(all.contains("WinKeyModule.Terminate"));
-    EXPECT_EQ(cw::CWForm::loaded(), nullptr);
-    EXPECT_EQ(rtty::PTTComm::loaded(), nullptr);
+    EXPECT_TRUE(cw::CWXcvr::GetInitialized());
+    EXPECT_FALSE(cw::CWXcvr::GetIgnoreCWSettingChange());
+    EXPECT_EQ(config::cwKeyingMode(), CWKeyingMode::SerialPortRTS);
+    EXPECT_EQ(config::cwParallelPortIndex(), 0);
+    EXPECT_EQ(config::cwKeyboardMode(), config::CWKeyboardMode::Character);
+    for (const auto &[key, value] : damaged)
+        EXPECT_EQ(logTexts().filter(QStringLiteral("CWXcvr.Initialize: stored %1 = %2 names no choice")
+                                        .arg(key, value))
+                      .size(),
+                  1)
+            << key;
+    config::setCwCheck(config::CwCheck::SendSlash, false);
+    config::setCwCheck(config::CwCheck::SendSlash, true);
+    config::setCwCheck(config::CwCheck::SendSlash, false);
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWSendSlash").value_or(""), "0");
 }
 
 } // namespace

@@ -90,12 +90,6 @@ void Disable()
     winKeyWordSpaceAvailable();
 }
 
-void Terminate()
-{
-    winKeyJournal("Terminate");
-    s_transmitting = false;
-}
-
 void SwitchWinKeySerialPort()
 {
     winKeyJournal("SwitchWinKeySerialPort");

@@ -227,8 +227,6 @@ void SetCWSpeed();
 void Initialize();
 void Enable();
 void Disable();
-// CW hands the modem over to RTTY.
-void Switch();
 void EnableClick();
 void LoadModels();
 bool LoadModelParameters();

@@ -244,11 +244,6 @@ void Disable()
     Record("RTTYModemModule.Disable", {});
 }
 
-void Switch()
-{
-    Record("RTTYModemModule.Switch", {});
-}
-
 void EnableClick()
 {
     mainwindow::trapErrors(procedure("EnableClick"), [] {
