@@ -79,6 +79,7 @@ int main(int argc, char **argv)
         // The switch between serial and parallel keying.
         const int switches = fullOrShort(50, 2);
         std::vector<double> switchMs;
+        int applied = 0;
         for (int i = 0; i < switches; ++i) {
             for (const config::CWKeyingMode mode :
                  {config::CWKeyingMode::ParallelPort, config::CWKeyingMode::SerialPortRTS}) {
@@ -87,12 +88,14 @@ int main(int argc, char **argv)
                 config::setCwKeyingMode(mode);
                 switchMs.push_back(msSince(t));
             }
+            applied += int(platform::CallJournal::Entries().count("CWXcvr.UpdateCWKeyingMode"));
             platform::CallJournal::Clear();
         }
         std::sort(switchMs.begin(), switchMs.end());
         const double switchP99 = switchMs[std::min(switchMs.size() - 1, switchMs.size() * 99 / 100)];
-        std::printf("keying switch 0 <-> 2: median %.3f ms, 99th percentile %.3f ms (limit 20)\n",
-                    switchMs[switchMs.size() / 2], switchP99);
+        std::printf("keying switch 0 <-> 2 (%d applied): median %.3f ms, 99th percentile %.3f ms "
+                    "(limit 20)\n",
+                    applied, switchMs[switchMs.size() / 2], switchP99);
         within = within && switchP99 <= 20.0;
 
         // Received text into a full pane.
