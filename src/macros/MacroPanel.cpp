@@ -2,12 +2,50 @@
 // calls until the macro interpreter fills them.
 #include "macros/MacroPanel.h"
 
+#include "display/FontCheck.h"
+#include "display/PSKDisplay.h"
+#include "macros/MacroColors.h"
+#include "macros/MacroSlots.h"
+#include "macros/MorvaneMacros.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace macros {
 
+using mainwindow::twipsRect;
+
 namespace {
+
+// Design places in twips, within the macro frame.
+constexpr int kButtonWidth = 975;
+constexpr int kButtonHeight = 240;
+constexpr int kRowTop[2] = {420, 720};
+constexpr int kButtonLeft[8] = {120, 1200, 2280, 3360, 4920, 6000, 7080, 8160};
+constexpr int kLabelTop[2] = {240, 1000};
+constexpr int kLabelWidth = 735;
+constexpr int kLabelHeight = 180;
+constexpr int kLabelLeft[8] = {240, 1320, 2400, 3480, 5040, 6120, 7200, 8280};
+constexpr int kAltBoxLeft = 4480;
+constexpr int kAltBoxTop = 540;
+constexpr int kAltBoxSide = 288;
+constexpr int kAltLabelLeft = 4395;
+constexpr int kAltLabelTop = 360;
+constexpr int kAltLabelWidth = 480;
+constexpr int kFrameHeight = 1185; // down to the second row's labels
+
+void setColor(QLabel *label, QPalette::ColorRole role, qint32 color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(role, macroColor(color));
+    label->setPalette(palette);
+}
 
 void record(const char *procedure, const QStringList &arguments = {})
 {
@@ -17,11 +55,154 @@ void record(const char *procedure, const QStringList &arguments = {})
 
 } // namespace
 
+AltBox::AltBox(QWidget *parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setToolTip(QStringLiteral("click to select or deselect the second bank of macros"));
+}
+
+void AltBox::setTicked(bool ticked)
+{
+    if (ticked == m_ticked)
+        return;
+    m_ticked = ticked;
+    update();
+}
+
+// Nine strokes side by side, in the box's twips, make the tick bold.
+void AltBox::paintEvent(QPaintEvent *)
+{
+    if (!m_ticked)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = mainwindow::toTwips(width());
+    const double h = mainwindow::toTwips(height());
+    painter.scale(width() / w, height() / h);
+    QPen pen(Qt::black);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    for (int d = -4; d <= 4; ++d) {
+        const QPointF bottom(0.95 * w / 3 + d, 0.95 * h);
+        painter.drawLine(QPointF(0.05 * w + d, 0.95 * h / 2), bottom);
+        painter.drawLine(bottom, QPointF(0.95 * w + d, 0.05 * h));
+    }
+}
+
+void AltBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+        onClick();
+}
+
 MacroPanel::MacroPanel(mainwindow::MorvaneMain &main)
     : m_main(main)
 {
     MacroLoopTimer.setObjectName(QStringLiteral("MacroLoopTimer"));
     MacroLoopTimer.setInterval(500);
+}
+
+void MacroPanel::createMacroControls()
+{
+    QFont small = display::withStoredFace(MacroFrame->font(), QLatin1String(display::kSmallFaceName));
+    small.setPointSizeF(7);
+    for (std::size_t i = 0; i < MacroCmd.size(); ++i) {
+        QLabel *button = new QLabel(MacroFrame);
+        button->setObjectName(QStringLiteral("MacroCmd%1").arg(i));
+        button->setAlignment(Qt::AlignCenter);
+        button->setAutoFillBackground(true);
+        button->setFrameShape(QFrame::Panel);
+        button->setFrameShadow(QFrame::Raised);
+        button->setFont(small);
+        button->setToolTip(QStringLiteral(
+            "click or strike function key to invoke macro; hold control key to edit macro"));
+        MacroCmd[i] = button;
+        QLabel *label = new QLabel(keyLabel(int(i), false), MacroFrame);
+        label->setObjectName(QStringLiteral("MacroLabel%1").arg(i));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(small);
+        MacroLabel[i] = label;
+    }
+    AltCheckbox = new AltBox(MacroFrame);
+    AltCheckbox->setObjectName(QStringLiteral("AltCheckbox"));
+    AltCheckbox->onClick = [this] { AltCheckbox_Click(); };
+    AltLabel = new QLabel(QStringLiteral("ALT"), MacroFrame);
+    AltLabel->setFont(small);
+    placeMacroControls();
+}
+
+void MacroPanel::placeMacroControls()
+{
+    for (std::size_t i = 0; i < MacroCmd.size(); ++i) {
+        const int row = int(i) / 8;
+        const int column = int(i) % 8;
+        MacroCmd[i]->setGeometry(
+            twipsRect(kButtonLeft[column], kRowTop[row], kButtonWidth, kButtonHeight));
+        MacroLabel[i]->setGeometry(
+            twipsRect(kLabelLeft[column], kLabelTop[row], kLabelWidth, kLabelHeight));
+    }
+    AltCheckbox->setGeometry(twipsRect(kAltBoxLeft, kAltBoxTop, kAltBoxSide, kAltBoxSide));
+    AltLabel->setGeometry(twipsRect(kAltLabelLeft, kAltLabelTop, kAltLabelWidth, kLabelHeight));
+    MacroFrame->resize(MacroFrame->width(), mainwindow::toPixels(kFrameHeight));
+}
+
+void MacroPanel::showBank(bool altBank)
+{
+    AltCheckbox->setTicked(altBank);
+    const MorvaneMacros *window = MorvaneMacros::loaded();
+    for (std::size_t i = 0; i < MacroCmd.size(); ++i) {
+        const auto button = qint16(i);
+        MacroLabel[i]->setText(keyLabel(button, altBank));
+        if (!window)
+            continue;
+        const auto slot = qint16(slotForButton(button, altBank));
+        setButtonTitle(button, window->MacroTitle[std::size_t(slot)]->text());
+        setButtonForeColor(button, window->fontColor(slot));
+        setButtonBackColor(button, window->buttonColor(slot));
+    }
+}
+
+void MacroPanel::setButtonTitle(qint16 button, const QString &title)
+{
+    MacroCmd.at(std::size_t(button))->setText(title);
+}
+
+void MacroPanel::setButtonForeColor(qint16 button, qint32 color)
+{
+    setColor(MacroCmd.at(std::size_t(button)), QPalette::WindowText, color);
+}
+
+void MacroPanel::setButtonBackColor(qint16 button, qint32 color)
+{
+    setColor(MacroCmd.at(std::size_t(button)), QPalette::Window, color);
+}
+
+void MacroPanel::setButtonFont(const QFont &font)
+{
+    for (QLabel *button : MacroCmd)
+        button->setFont(font);
+}
+
+QFont MacroPanel::buttonFont() const
+{
+    return MacroCmd[0]->font();
+}
+
+void MacroPanel::AltCheckbox_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.AltCheckbox_Click"), [this] {
+        const qint16 bank = display::PSKDisplay::AltChecked() ? 1 : 2;
+        if (bank == 1)
+            display::PSKDisplay::DisplayNormalMacros();
+        else
+            display::PSKDisplay::DisplayAltMacros();
+        MorvaneMacros::instance().UpdateMacroFrameCaption(bank);
+        m_main.RestoreFocus();
+    });
 }
 
 void MacroPanel::connectSignals()

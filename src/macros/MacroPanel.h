@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QGroupBox;
 class QLabel;
@@ -14,6 +17,24 @@ class MorvaneMain;
 
 namespace macros {
 
+// The main window's Alt box: a white square that shows a bold tick while the
+// second bank is displayed. A click is the operator's; setTicked is not.
+class AltBox : public QWidget
+{
+public:
+    explicit AltBox(QWidget *parent);
+    void setTicked(bool ticked);
+    bool ticked() const { return m_ticked; }
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_ticked = false;
+};
+
 // The macro buttons of the main window and the macro runner's state; the
 // procedures record their calls until the macro interpreter fills them.
 class MacroPanel
@@ -21,11 +42,31 @@ class MacroPanel
 public:
     explicit MacroPanel(mainwindow::MorvaneMain &main);
 
+    // The buttons, their key labels and the Alt box, inside MacroFrame.
+    void createMacroControls();
+    // Puts them at their design places in the frame and sizes the frame's
+    // height to hold them; the layout engine places the frame.
+    void placeMacroControls();
     void connectSignals();
 
     QGroupBox *MacroFrame = nullptr; // "Macros"
-    std::array<QLabel *, 16> MacroCmd{};
+    std::array<QLabel *, 16> MacroCmd{};   // the buttons: the shown slots' titles
+    std::array<QLabel *, 16> MacroLabel{}; // "F5" ... or "alt sh F12"
+    AltBox *AltCheckbox = nullptr;
+    QLabel *AltLabel = nullptr; // "ALT"
     QTimer MacroLoopTimer;
+
+    // Shows a bank's key labels, titles and colours on the buttons (bank 2
+    // when altBank), and the tick while it is bank 2.
+    void showBank(bool altBank);
+    void setButtonTitle(qint16 button, const QString &title);
+    // Colours are 0x00BBGGRR or a system colour.
+    void setButtonForeColor(qint16 button, qint32 color);
+    void setButtonBackColor(qint16 button, qint32 color);
+    // The one font of all sixteen buttons; button 0 holds it.
+    void setButtonFont(const QFont &font);
+    QFont buttonFont() const;
+    void AltCheckbox_Click();
 
     void TerminateRepeatMacro();
     // Continues a repeating macro once a transmitter is back in receive.

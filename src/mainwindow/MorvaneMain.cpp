@@ -101,8 +101,6 @@ void MorvaneMain::createControls()
     RTTYStartCmd = new QPushButton(QStringLiteral("Start"), this);
     cw().CWStartCmd = new QPushButton(QStringLiteral("Start"), this);
     phone().PhoneStartCmd = new QPushButton(QStringLiteral("Start"), this);
-    for (QLabel *&button : macros().MacroCmd)
-        button = new QLabel(this);
     TabTrap = new QLineEdit(this);
     psk().QSOPaneCombo = new QComboBox(this);
     QSOStatus = new QLabel(QStringLiteral(" QSO Status"), this);
@@ -127,6 +125,7 @@ void MorvaneMain::createControls()
     tuning().HorizontalPanSlider = new psk::PanSlider(tuning().HorizontalPanBackground);
     tuning().HorizontalPanSlider->resize(kPanSliderWidth, 8);
     createLayoutControls();
+    m_macros->createMacroControls();
     m_psk->createPSKControls();
     m_cw->createCWPanelControls();
 }

@@ -134,8 +134,9 @@ TEST_F(FunctionKeyTest, AltCycleFromAField)
     };
     alt(QEvent::KeyPress);
     alt(QEvent::KeyRelease, true);
+    EXPECT_EQ(bankShown(main), 2);
     alt(QEvent::KeyPress, true);
-    EXPECT_EQ(count("PSKDisplay.DisplayAltMacros"), 1);
+    EXPECT_EQ(bankShown(main), 2);
     EXPECT_EQ(main.transmit.LastKeyCode, 18);
     alt(QEvent::KeyRelease);
     EXPECT_FALSE(display::PSKDisplay::AltChecked());

@@ -6,6 +6,7 @@
 #include "mainwindow/KeyActions.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -290,18 +291,24 @@ TEST_F(KeyboardTest, AltShowsTheAlternateBankOnceAndItsReleaseDecidesTheBank)
     // Held with auto-repeat: one alternate bank, one debug line; released alone: normal.
     setGeneral("Debug", "1");
     common::Common::SetDebug(true);
+    // Each bank's file names the main window's macro frame while it is shown.
+    macros::MorvaneMacros &window = macros::MorvaneMacros::instance();
+    window.BankFilename[1] = "/banks/contest.txt";
+    window.BankFilename[2] = "/banks/second.txt";
     pressAlt();
     for (int i = 0; i < 3; ++i) {
         releaseAlt(true);
+        EXPECT_EQ(bankShown(main), 2);
         pressAlt(true);
     }
-    EXPECT_EQ(count("PSKDisplay.DisplayAltMacros"), 1);
+    EXPECT_EQ(bankShown(main), 2);
+    EXPECT_EQ(main.macros().MacroFrame->title(), "Macros: second");
     EXPECT_EQ(logTexts().filter("MorvaneMain.KeyDown, KeyCode = 18").size(), 1);
     EXPECT_TRUE(display::PSKDisplay::AltChecked());
     releaseAlt();
     EXPECT_FALSE(display::PSKDisplay::AltChecked());
-    EXPECT_TRUE(inOrder(
-        journal(), {"PSKDisplay.DisplayNormalMacros", "MorvaneMacros.UpdateMacroFrameCaption(1)"}));
+    EXPECT_EQ(bankShown(main), 1);
+    EXPECT_EQ(main.macros().MacroFrame->title(), "Macros: contest");
 
     // Chosen before: Alt alone still brings the normal bank back.
     display::PSKDisplay::DisplayAltMacros();
@@ -331,10 +338,10 @@ TEST_F(KeyboardTest, AltShowsTheAlternateBankOnceAndItsReleaseDecidesTheBank)
     // That one acts (the focus goes to the call), so the normal bank is back
     // at once and the Alt release leaves the banks alone.
     EXPECT_FALSE(display::PSKDisplay::AltChecked());
-    platform::CallJournal::Clear();
+    main.macros().MacroFrame->setTitle("unchanged");
     releaseAlt();
-    EXPECT_FALSE(journalled("PSKDisplay.DisplayNormalMacros"));
-    EXPECT_FALSE(journalled("PSKDisplay.DisplayAltMacros"));
+    EXPECT_EQ(bankShown(main), 1);
+    EXPECT_EQ(main.macros().MacroFrame->title(), "unchanged");
 }
 
 TEST_F(KeyboardTest, OnePhysicalF10GivesAtMostOneSynthesizedF10)
