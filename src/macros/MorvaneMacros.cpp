@@ -855,12 +855,14 @@ void MorvaneMacros::savePlace()
     setWindowState(remembered);
 }
 
+// Only the operator closes the window (the program's end destroys it through
+// unload()), so a close hides it.
 void MorvaneMacros::closeEvent(QCloseEvent *event)
 {
-    const bool byOperator = event->spontaneous();
+    event->ignore();
     bool refused = false;
     mainwindow::trapErrors(QStringLiteral("MorvaneMacros.Form_QueryUnload"), [&] {
-        if (byOperator && currentModeTransmitting()) {
+        if (currentModeTransmitting()) {
             setWindowTitle(QStringLiteral("Morvane Macros (can't close while transmitting)"));
             refused = true;
             return;
@@ -868,18 +870,16 @@ void MorvaneMacros::closeEvent(QCloseEvent *event)
         setWindowTitle(QStringLiteral("Morvane Macros"));
         savePlace();
     });
-    if (refused) {
-        event->ignore();
+    if (refused)
         return;
-    }
-    if (!byOperator) {
-        event->accept();
-        return;
-    }
-    event->ignore();
     hide();
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
         main->RestoreFocus();
+}
+
+void MorvaneMacros::Form_Unload()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.Form_QueryUnload"), [this] { savePlace(); });
 }
 
 void MorvaneMacros::showAtSavedPlace()

@@ -108,7 +108,7 @@ public:
 
 protected:
     // The operator's close only hides the window, and is refused while the
-    // current mode transmits; the place is saved either way it goes ahead.
+    // current mode transmits; the place is saved whenever it goes ahead.
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -117,6 +117,7 @@ private:
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneMacros;
     MorvaneMacros();
     void Form_Load();
+    void Form_Unload();
 
     void MacroTitle_Change(qint16 slot);
     void MacroContents_Change(qint16 slot);

@@ -1,13 +1,21 @@
+#include "cw/CWXcvr.h"
+#include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MainWindowFixture.h"
+#include "mainwindow/Twips.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +33,7 @@ protected:
     {
         MainWindowTest::SetUp();
         common::Common::Initialize();
+        display::PSKDisplay::DisplayNormalMacros();
     }
     void TearDown() override
     {
@@ -41,6 +50,10 @@ protected:
         platform::settingsFor("Morvane").setValue("Macros", key, value);
     }
     static MorvaneMacros &window() { return MorvaneMacros::instance(); }
+    // The main window started, which loads the Macros window.
+    macros::MacroPanel &buttons() { return start().macros(); }
+    static QColor foreOf(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
+    static QColor backOf(const QLabel *label) { return label->palette().color(QPalette::Window); }
     QTemporaryDir dir;
 };
 
@@ -246,6 +259,292 @@ TEST_F(MacrosTest, EditorWritesBackOrNothing)
     EXPECT_EQ(w.MacroContents[3]->text(), "CQ CQ<13><10>de");
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(prompts.asked().size(), 1);
+}
+
+TEST_F(MacrosTest, ButtonFontFromTheStore)
+{
+    macros::MacroPanel &panel = buttons();
+    for (const QLabel *button : panel.MacroCmd) {
+        EXPECT_EQ(button->font().family(), "Small Fonts");
+        EXPECT_EQ(button->font().pointSizeF(), 7);
+        EXPECT_FALSE(button->font().bold());
+        EXPECT_FALSE(button->font().italic());
+    }
+    EXPECT_EQ(logTexts().filter("Missing Macro font").size(), 0);
+
+    store("MacroFontSize", "8.25");
+    store("MacroFontName", "No Such Face");
+    store("MacroFontBold", "True");
+    window().InitializeMacros();
+    EXPECT_EQ(panel.MacroCmd[15]->font().pointSizeF(), 8);
+    EXPECT_TRUE(panel.MacroCmd[15]->font().bold());
+    // Logged once, for the first button only.
+    EXPECT_EQ(logTexts().filter("Missing Macro font: No Such Face").size(), 1);
+}
+
+TEST_F(MacrosTest, PopulatedStoreIsNotRewritten)
+{
+    for (int slot = 0; slot < 36; ++slot) {
+        store(QString("Title%1").arg(slot), QString("T%1").arg(slot));
+        store(QString("Content%1").arg(slot), QString("c<13><10>%1").arg(slot));
+        store(QString("FontColor%1").arg(slot), QString::number(slot * 1000));
+        store(QString("ButtonColor%1").arg(slot), "-2147483633");
+        if (slot < 32)
+            store(QString("Explanation%1").arg(slot), slot % 2 ? "1" : "0");
+    }
+    for (const auto &[key, value] :
+         std::initializer_list<std::pair<const char *, const char *>>{
+             {"MacroFontName", "Small Fonts"}, {"MacroFontSize", "9"}, {"MacroFontBold", "True"},
+             {"MacroFontItalic", "False"}, {"SaveColors", "1"}, {"PSKStartup", "0"},
+             {"RTTYStartup", "1"}, {"CWStartupMacro", "0"}, {"PhoneStartupMacro", "1"},
+             {"BankFilename1", "/x/a.txt"}, {"BankModified1", "True"},
+             {"BankFilename2", "/x/b.txt"}, {"BankModified2", "False"}})
+        store(key, value);
+    platform::settingsFor("Morvane").flush();
+    const QString path = platform::settingsFilePath("Morvane");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    struct stat first {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &first), 0);
+
+    MorvaneMacros &w = window();
+    platform::settingsFor("Morvane").flush();
+    EXPECT_EQ(w.MacroTitle[35]->text(), "T35");
+    EXPECT_EQ(w.BankFilename[2], "/x/b.txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    struct stat second {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);
+    EXPECT_EQ(second.st_mtim.tv_sec, first.st_mtim.tv_sec);
+    EXPECT_EQ(second.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
+}
+
+TEST_F(MacrosTest, ButtonsShowTheDisplayedBank)
+{
+    for (int slot = 0; slot < 32; ++slot)
+        store(QString("Title%1").arg(slot), QString("T%1").arg(slot));
+    macros::MacroPanel &panel = buttons();
+    MorvaneMacros &w = window();
+    const auto expectBank = [&](bool alt) {
+        for (int i = 0; i < 16; ++i) {
+            const int slot = alt ? (i < 8 ? i + 8 : i + 16) : (i < 8 ? i : i + 8);
+            const QString label = alt ? (i < 8 ? QString("alt F%1").arg(i + 5)
+                                               : QString("alt sh F%1").arg(i - 3))
+                                      : (i < 8 ? QString("F%1").arg(i + 5)
+                                               : QString("sh F%1").arg(i - 3));
+            EXPECT_EQ(panel.MacroCmd[i]->text(), QString("T%1").arg(slot)) << i;
+            EXPECT_EQ(panel.MacroLabel[i]->text(), label) << i;
+        }
+        EXPECT_EQ(panel.AltCheckbox->ticked(), alt);
+    };
+    expectBank(false);
+    EXPECT_EQ(panel.MacroCmd[0]->frameShadow(), QFrame::Raised);
+    EXPECT_EQ(foreOf(panel.MacroCmd[0]), QColor(0, 0, 255));
+
+    display::PSKDisplay::DisplayAltMacros();
+    expectBank(true);
+    display::PSKDisplay::DisplayNormalMacros();
+    // Slot 10 is not shown with bank 1.
+    w.MacroTitle[10]->setText("Ten");
+    EXPECT_EQ(panel.MacroCmd[2]->text(), "T2");
+    display::PSKDisplay::DisplayAltMacros();
+    EXPECT_EQ(panel.MacroCmd[2]->text(), "Ten");
+    w.MacroTitle[10]->setText("T10");
+    EXPECT_EQ(panel.MacroCmd[2]->text(), "T10");
+
+    // Colours of a bank not shown wait for it.
+    w.SetButtonColor(255, 20, 1);
+    EXPECT_EQ(stored("ButtonColor20"), "255");
+    EXPECT_EQ(w.MacroTitle[20]->palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_NE(backOf(panel.MacroCmd[12]), QColor(255, 0, 0));
+    display::PSKDisplay::DisplayNormalMacros();
+    expectBank(false);
+    EXPECT_EQ(backOf(panel.MacroCmd[12]), QColor(255, 0, 0));
+    w.SetFontColor(0x00FF00, 1, 1);
+    EXPECT_EQ(foreOf(panel.MacroCmd[1]), QColor(0, 255, 0));
+}
+
+TEST_F(MacrosTest, AltBoxTogglesTheBankAndTheFrameCaption)
+{
+    macros::MacroPanel &panel = buttons();
+    MorvaneMacros &w = window();
+    w.BankFilename[1] = "/banks/contest.txt";
+    w.BankFilename[2] = "/banks/my.bank.txt";
+    w.BankModified[2] = true;
+    QTest::mouseClick(panel.AltCheckbox, Qt::LeftButton);
+    EXPECT_TRUE(display::PSKDisplay::AltChecked());
+    EXPECT_TRUE(panel.AltCheckbox->ticked());
+    EXPECT_EQ(panel.MacroFrame->title(), "Macros: my.bank (modified)");
+    QTest::mouseClick(panel.AltCheckbox, Qt::LeftButton);
+    EXPECT_FALSE(panel.AltCheckbox->ticked());
+    EXPECT_EQ(panel.MacroFrame->title(), "Macros: contest");
+
+    // A bank without a file leaves the caption as it is.
+    w.BankFilename[2].clear();
+    QTest::mouseClick(panel.AltCheckbox, Qt::LeftButton);
+    EXPECT_EQ(panel.MacroFrame->title(), "Macros: contest");
+}
+
+TEST_F(MacrosTest, ButtonsStandAtTheirDesignPlacesInEveryMode)
+{
+    const int lefts[8] = {120, 1200, 2280, 3360, 4920, 6000, 7080, 8160};
+    for (const char *mode : {"0", "1", "3", "4", "5"}) {
+        SCOPED_TRACE(mode);
+        setGeneral("Mode", mode);
+        macros::MacroPanel &panel = buttons();
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(panel.MacroCmd[i]->parentWidget(), panel.MacroFrame);
+            EXPECT_EQ(panel.MacroCmd[i]->geometry(),
+                      mainwindow::twipsRect(lefts[i % 8], i < 8 ? 420 : 720, 975, 240))
+                << i;
+            EXPECT_TRUE(panel.MacroFrame->rect().contains(panel.MacroLabel[i]->geometry())) << i;
+        }
+        EXPECT_EQ(panel.AltCheckbox->geometry(), mainwindow::twipsRect(4480, 540, 288, 288));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MacrosTest, ColourButtons)
+{
+    MorvaneMacros &w = window();
+    QTest::mouseClick(w.SetFontColorCmd[2], Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(w.fontColor(2), 0);
+    EXPECT_EQ(stored("FontColor2"), "0");
+    EXPECT_TRUE(prompts.colorRequests().isEmpty());
+
+    prompts.answerNextColor(1, 0x0000FF);
+    QTest::mouseClick(w.SetButtonColorCmd[2], Qt::LeftButton,
+                      Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.buttonColor(2), 0x0000FF);
+    ASSERT_EQ(prompts.colorRequests().size(), 1);
+
+    // A cancelled dialog keeps the colour.
+    prompts.answerNextColor(255);
+    QTest::mouseClick(w.SetButtonColorCmd[2], Qt::LeftButton);
+    EXPECT_EQ(w.buttonColor(2), 0x0000FF);
+    QTest::mouseClick(w.SetButtonColorCmd[2], Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(w.buttonColor(2), -2147483633);
+    EXPECT_FALSE(w.BankModified[1]);
+}
+
+TEST_F(MacrosTest, FontButtonSetsEveryButtonAndSavesTheFont)
+{
+    macros::MacroPanel &panel = buttons();
+    MorvaneMacros &w = window();
+    prompts.answerNextFont(255);
+    w.MacroFontCmd_Click();
+    EXPECT_EQ(stored("MacroFontName"), "(missing)");
+    ASSERT_EQ(prompts.fontRequests().size(), 1);
+    EXPECT_EQ(prompts.fontRequests().at(0).name, "Small Fonts");
+    EXPECT_EQ(prompts.fontRequests().at(0).sizePoints, 7);
+
+    const QString face = QFontDatabase::families().value(0);
+    prompts.answerNextFont(1, {face, 10.5, true, false});
+    w.MacroFontCmd_Click();
+    EXPECT_EQ(panel.MacroCmd[9]->font().pointSizeF(), 10.5);
+    EXPECT_TRUE(panel.MacroCmd[9]->font().bold());
+    EXPECT_EQ(stored("MacroFontName"), face);
+    EXPECT_EQ(stored("MacroFontSize"), "10.5");
+    EXPECT_EQ(stored("MacroFontBold"), "True");
+    EXPECT_EQ(stored("MacroFontItalic"), "False");
+    EXPECT_FALSE(w.BankModified[1]);
+    EXPECT_EQ(w.MacroFrame->title(), "Macro bank 1");
+}
+
+TEST_F(MacrosTest, KeyCaptionsFollowTheBankAndNameTheEditor)
+{
+    MorvaneMacros &w = window();
+    EXPECT_EQ(w.Flabel[0]->text(), "F5");
+    EXPECT_EQ(w.Flabel[15]->text(), "shift F12");
+    EXPECT_TRUE(w.SetFontColorCmd[0]->isVisibleTo(&w));
+    w.BankSel[2]->setChecked(true);
+    EXPECT_EQ(w.Flabel[0]->text(), "alt F5");
+    EXPECT_EQ(w.Flabel[15]->text(), "alt shift F12");
+    EXPECT_FALSE(w.SetFontColorCmd[0]->isVisibleTo(&w));
+    EXPECT_TRUE(w.SetButtonColorCmd[8]->isVisibleTo(&w));
+
+    // A double-click opens the editor on the slot, named by the shown key.
+    QTest::mouseDClick(w.MacroContents[27], Qt::LeftButton);
+    macros::MorvaneMacroEditor *editor = macros::MorvaneMacroEditor::loaded();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->editedSlot(), 27);
+    EXPECT_EQ(editor->windowTitle(), "Morvane alt shift F8 Macro Editor");
+}
+
+TEST_F(MacrosTest, EditorKeepsItsDesignWidth)
+{
+    window();
+    macros::MorvaneMacroEditor &editor = macros::MorvaneMacroEditor::instance();
+    editor.EditMacro(0);
+    editor.resize(200, 60);
+    EXPECT_EQ(mainwindow::toTwips(editor.MacroEditor->width()), 8895); // 8892 in whole pixels
+    EXPECT_GE(editor.MacroEditor->height(), mainwindow::toPixels(1452));
+    editor.resize(1000, 400);
+    EXPECT_EQ(editor.MacroEditor->width(), 1000 - 2 * mainwindow::toPixels(240));
+    EXPECT_EQ(editor.CancelCmd->geometry().right() + 1, 1000 - mainwindow::toPixels(360));
+}
+
+TEST_F(MacrosTest, DroppedFileBecomesAFileCommand)
+{
+    MorvaneMacros &w = window();
+    w.MacroContents[4]->setText("abc");
+    w.MacroContents[4]->setCursorPosition(0);
+    w.MacroContents_DragDrop(4, "x.txt");
+    EXPECT_EQ(w.MacroContents[4]->text(), "abc<file: x.txt>");
+    EXPECT_EQ(stored("Content4"), "abc<file: x.txt>");
+    w.MacroContents[4]->setText("abc");
+    w.MacroContents[4]->setCursorPosition(1);
+    w.MacroContents_DragDrop(4, "x.txt");
+    EXPECT_EQ(w.MacroContents[4]->text(), "a<file: x.txt>bc");
+
+    // A dragged file from outside gives its local path.
+    w.MacroContents[5]->setText("");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/bank one.txt")});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.MacroContents[5], &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.MacroContents[5], &drop);
+    EXPECT_EQ(w.MacroContents[5]->text(), "<file: /tmp/bank one.txt>");
+}
+
+TEST_F(MacrosTest, CloseHidesUnlessTheModeTransmits)
+{
+    startShown("3");
+    MorvaneMacros &w = window();
+    w.show();
+    w.move(150, 90);
+    cw::CWXcvr::SetCWTransmitting(true);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), "Morvane Macros (can't close while transmitting)");
+
+    cw::CWXcvr::SetCWTransmitting(false);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), "Morvane Macros");
+    EXPECT_EQ(platform::settingsFor("Morvane").value("General", "MorvaneMacrosLeft", ""),
+              QString::number(mainwindow::toTwips(w.frameGeometry().x())));
+    EXPECT_EQ(platform::settingsFor("Morvane").value("General", "MorvaneMacrosTop", ""),
+              QString::number(mainwindow::toTwips(w.frameGeometry().y())));
+
+    // Shown again at the saved place.
+    w.move(0, 0);
+    w.showAtSavedPlace();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(mainwindow::toTwips(w.x()),
+              platform::settingsFor("Morvane").value("General", "MorvaneMacrosLeft", "").toInt());
+}
+
+TEST_F(MacrosTest, HelpOpensTheMacrosPage)
+{
+    window().HelpCmd_Click();
+    EXPECT_TRUE(prompts.asked().isEmpty());
 }
 
 } // namespace
