@@ -10,7 +10,7 @@ if(MORVANE_TESTS)
                              ENVIRONMENT "${_short_env}" LABELS bench)
     endfunction()
 
-    foreach(_program archive_bench callsign_bench common_bench keys_bench layout_bench
+    foreach(_program archive_bench callsign_bench common_bench keys_bench layout_bench macros_bench
                      modes_bench position_bench sendinput_bench)
         _bench_short(${_program} --benchmark_min_time=0.001)
     endforeach()
