@@ -60,6 +60,8 @@ bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 sh
 
 void StartQSO(qint16 pane) { record("StartQSO", {QString::number(pane)}); }
 
+void StopQSO(qint16 pane) { record("StopQSO", {QString::number(pane)}); }
+
 void ClearCallsignDependentInfo() { record("ClearCallsignDependentInfo"); }
 
 bool ValidQSOInfo()

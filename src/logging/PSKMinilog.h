@@ -37,6 +37,8 @@ void ClearQSOInfo(bool keepFocus);
 void IncrementTXSerialNumber();
 bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 shift);
 void StartQSO(qint16 pane);
+// Ends the pane's QSO, its stop time now.
+void StopQSO(qint16 pane);
 bool ValidQSOInfo();
 
 // What ValidQSOInfo and LogQSO answer until the minilog's own work decides.

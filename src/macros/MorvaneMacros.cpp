@@ -7,6 +7,7 @@
 #include "display/PSKDisplay.h"
 #include "macros/MacroBankFile.h"
 #include "macros/MacroColors.h"
+#include "macros/MacroLanguage.h"
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MacroSlots.h"
@@ -23,6 +24,12 @@
 #include "config/LiveSettings.h"
 #include "common/CommonShell.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
+#include "cw/WinKeyModule.h"
+#include "logging/PSKMinilog.h"
+#include "mainwindow/KeyActions.h"
+#include "platform/Numbers.h"
+#include "suitelinks/PSKDDEClient.h"
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKXcvr.h"
 #include "rtty/MMTTYModule.h"
@@ -896,14 +903,176 @@ void MorvaneMacros::showAtSavedPlace()
     show();
 }
 
+void MorvaneMacros::MacroError(qint16 MacroNumber, const QString &ErrorText)
+{
+    if (const std::optional<QString> message = macroErrorMessage(MacroNumber, ErrorText))
+        platform::prompts().messageBox(QStringLiteral("Morvane"), *message, platform::Msg::OkOnly);
+}
+
+namespace {
+
+QChar code(int value)
+{
+    return QChar(char16_t(value));
+}
+
+QString controlTriple(int value)
+{
+    return QString(code(0)) + code(value) + code(0);
+}
+
+QString echoOf(const QString &cmd)
+{
+    return QLatin1Char('<') + cmd + QLatin1Char('>');
+}
+
+} // namespace
+
+CommandOutcome MorvaneMacros::transmitControl(const ScannedCommand &command, bool run,
+                                              QString &output)
+{
+    const QString &cmd = command.cmd;
+    const QLatin1String keyword(commandTable()[std::size_t(command.entry)].keyword);
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (keyword == QLatin1String("beginqso") || keyword == QLatin1String("endqso")) {
+        const bool begin = keyword == QLatin1String("beginqso");
+        if (!run) {
+            output += begin ? QStringLiteral("<BeginQSO>") : QStringLiteral("<EndQSO>");
+        } else if (begin) {
+            logging::PSKMinilog::StartQSO(display::PSKDisplay::GetCurrentPane());
+        } else {
+            logging::PSKMinilog::StopQSO(display::PSKDisplay::GetCurrentPane());
+        }
+    } else if (keyword == QLatin1String("start") || keyword == QLatin1String("stop")
+               || keyword == QLatin1String("cwid")) {
+        const int value = keyword == QLatin1String("start") ? 19
+                          : keyword == QLatin1String("stop") ? 17
+                                                             : 18;
+        output += run ? controlTriple(value) : echoOf(QString(keyword));
+    } else if (keyword == QLatin1String("enter")) {
+        output += run ? QStringLiteral("\r") : QStringLiteral("\r\n");
+    } else if (keyword == QLatin1String("newline")) {
+        // Nothing shows for it in a preview.
+        if (run)
+            output += QLatin1Char('\n');
+    } else if (keyword == QLatin1String("clear_transmit_pane")) {
+        if (!run) {
+            output += echoOf(cmd);
+        } else if (main) {
+            main->clearTransmitPaneText();
+            const mainwindow::keys::Family family = mainwindow::keys::CurrentFamily(*main);
+            if (family != mainwindow::keys::Family::Phone) {
+                if (common::Transceiver *transceiver = mainwindow::keys::TransceiverFor(family))
+                    transceiver->ClearTXBuffer();
+            }
+        }
+    } else if (keyword == QLatin1String("comment:")) {
+        if (!run)
+            output += echoOf(cmd);
+    } else if (keyword == QLatin1String("winkeyoutport: ")) {
+        if (run)
+            cw::WinKeyModule::SetOutputPort(cmd.mid(15).trimmed());
+        else
+            output += echoOf(cmd);
+    } else if (keyword == QLatin1String("repeat:")) {
+        // Read by the runner before the expansion.
+    } else if (keyword == QLatin1String("focus: ")) {
+        if (!run) {
+            output += echoOf(cmd);
+        } else if (main) {
+            const QString target = cmd.mid(7);
+            bool known = false;
+            // A field that cannot take the focus is skipped; the record stays.
+            try {
+                known = main->focusMacroTarget(target);
+            } catch (...) {
+                known = true;
+            }
+            if (known)
+                main->macros().SetMacroFocusChange(true, target);
+        }
+    }
+    return CommandOutcome::done();
+}
+
+// The families that later work fills: recorded, and their own text in a preview.
+CommandOutcome MorvaneMacros::standIn(const ScannedCommand &command, bool run, QString &output)
+{
+    platform::CallJournal::Record(
+        "MorvaneMacros.Command",
+        {platform::CallJournal::Quote(
+             QLatin1String(commandTable()[std::size_t(command.entry)].keyword)),
+         platform::CallJournal::Quote(command.cmd)});
+    if (!run)
+        output += echoOf(command.cmd);
+    return CommandOutcome::done();
+}
+
 QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumber,
                                           const QString &theInput)
 {
-    platform::CallJournal::Record("MorvaneMacros.ExpandMacroContents",
-                                  {platform::CallJournal::Flag(ExecuteActions),
-                                   QString::number(MacroNumber),
-                                   platform::CallJournal::Quote(theInput)});
+    const QString procedure = QStringLiteral("MorvaneMacros.ExpandMacroContents");
+    Common::DebugLog(procedure + QStringLiteral(", ExecuteActions = ") + flagText(ExecuteActions)
+                     + QStringLiteral(", theInput = ") + theInput);
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (main)
+        main->macros().SetMacroFocusChange(false, QString());
+    m_cwSpeed = 15;
+    m_loggingFailed = false;
+    if (main) {
+        // Only a run puts 15 into a speed box that holds no number: a
+        // preview (a mouse resting on a button) must change nothing.
+        mainwindow::trapErrors(procedure, [&] {
+            const platform::Result<qint16> speed = platform::textToInt16(main->cw().wpmText());
+            if (speed) {
+                m_cwSpeed = *speed;
+            } else if (ExecuteActions) {
+                suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(false);
+                main->cw().setWpmText(QStringLiteral("15"));
+            }
+        });
+    }
+    const CommandHandler handler = [&](const ScannedCommand &command, QString &output) {
+        Common::DebugLog(procedure + QStringLiteral(", Cmd = ") + command.cmd);
+        try {
+            if (commandTable()[std::size_t(command.entry)].family == CommandFamily::TransmitControl)
+                return transmitControl(command, ExecuteActions, output);
+            return standIn(command, ExecuteActions, output);
+        } catch (int number) {
+            return CommandOutcome::failed(number);
+        } catch (...) {
+            return CommandOutcome::failed(int(platform::Err::InvalidProcedureCall));
+        }
+    };
+    const ScanResult result = scanMacro(theInput, ExecuteActions, handler);
+    switch (result.ending) {
+    case CommandOutcome::Done:
+        Common::DebugLog(procedure + QStringLiteral(" complete"));
+        return result.output;
+    case CommandOutcome::Fatal:
+        MacroError(MacroNumber, result.errorText);
+        Common::DebugLog(procedure + QStringLiteral(" terminating, ") + result.errorText);
+        return {};
+    case CommandOutcome::Failed:
+        Common::ReportProgramError(result.errorNumber,
+                                   procedure + QStringLiteral(": ") + result.remaining);
+        ClearTuneOnMacroExecution = true;
+        return {};
+    }
     return {};
+}
+
+bool MorvaneMacros::GetClearTuneOnMacroExecution() const
+{
+    return ClearTuneOnMacroExecution;
+}
+
+QString MorvaneMacros::CWCutNumbers(const QString &text) const
+{
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (!main || !main->modes.isMode(common::OperatingMode::CW) || !config::cwCheck(config::CwCheck::CutMacros))
+        return text;
+    return cutNumbers(text, config::cwCutZero() == 0);
 }
 
 } // namespace macros

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SingleForm.h"
+#include "macros/MacroLanguage.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -100,8 +101,14 @@ public:
     // Shows the window at its saved place; a coordinate never saved stays.
     void showAtSavedPlace();
     // The macro interpreter: the output text of a macro's text, whose
-    // commands act only when ExecuteActions is set.
+    // commands act only when ExecuteActions is set. Empty when the
+    // expansion was abandoned; MacroNumber (slot + 1, 0 for none) names the
+    // macro in the error box.
     QString ExpandMacroContents(bool ExecuteActions, qint16 MacroNumber, const QString &theInput);
+    void MacroError(qint16 MacroNumber, const QString &ErrorText);
+    bool GetClearTuneOnMacroExecution() const;
+    // Cut numbers in CW when the configuration asks for them.
+    QString CWCutNumbers(const QString &text) const;
 
     // 1 or 2 as the option buttons say.
     qint16 selectedBank() const;
@@ -130,6 +137,12 @@ private:
     static qint16 shownButton(qint16 slot, qint16 bank);
     bool currentModeTransmitting() const;
     void savePlace();
+
+    CommandOutcome transmitControl(const ScannedCommand &command, bool run, QString &output);
+    CommandOutcome standIn(const ScannedCommand &command, bool run, QString &output);
+    // One expansion's CW speed and logging-failed flag.
+    qint16 m_cwSpeed = 15;
+    bool m_loggingFailed = false;
 
     std::array<qint32, 36> m_fontColor{};
     std::array<qint32, 36> m_buttonColor{};

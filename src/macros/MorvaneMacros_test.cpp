@@ -1,4 +1,8 @@
+#include "common/FakeTransceiver.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
+#include "mainwindow/KeyActions.h"
+#include "mainwindow/QSOFields.h"
 #include "display/PSKDisplay.h"
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacroEditor.h"
@@ -25,6 +29,7 @@
 namespace {
 
 using macros::MorvaneMacros;
+using mainwindow::MorvaneMain;
 
 class MacrosTest : public MainWindowTest
 {
@@ -545,6 +550,152 @@ TEST_F(MacrosTest, HelpOpensTheMacrosPage)
 {
     window().HelpCmd_Click();
     EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+// Expansions of slot 0 unless said; the message boxes are the fake's.
+class ExpanderTest : public MacrosTest
+{
+protected:
+    QString run(const QString &text, qint16 number = 1)
+    {
+        return window().ExpandMacroContents(true, number, text);
+    }
+    QString preview(const QString &text) { return window().ExpandMacroContents(false, 0, text); }
+    QStringList boxes() const
+    {
+        QStringList texts;
+        for (const auto &asked : prompts.asked())
+            texts << asked.text;
+        return texts;
+    }
+};
+
+TEST_F(ExpanderTest, ScanInRunAndPreview)
+{
+    const QString nul(QChar(0));
+    const struct
+    {
+        const char *input;
+        QString run;
+        QString preview;
+        const char *box; // after "Error in macro activated by F5: "
+    } cases[] = {
+        {"a > b", "a > b", "a > b", nullptr},
+        {"<<mycall>", "<mycall>", "<mycall>", nullptr},
+        {"x<<<", "", "", "malformed command"},
+        {"x<", "", "", "< without matching >"},
+        {"<>", "", "", nullptr},
+        {"<65>", "A", "<65>", nullptr},
+        {"<13><10>", "\r\n", "\r\n", nullptr},
+        {"<256>", "", "", "control code larger than 255"},
+        {"<ab>", "", "", "unknown command: ab"},
+        {"<start>Hello<stop>", nul + QChar(19) + nul + "Hello" + nul + QChar(17) + nul,
+         "<start>Hello<stop>", nullptr},
+        {"<START>", nul + QChar(19) + nul, "<start>", nullptr},
+        {"<cwid>", nul + QChar(18) + nul, "<cwid>", nullptr},
+        {"<enter>", "\r", "\r\n", nullptr},
+        {"a<newline>b", "a\nb", "ab", nullptr},
+        {"<comment: Hello>", "", "<comment: hello>", nullptr},
+        {"<repeat:3,1>x", "x", "x", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        const qsizetype before = prompts.asked().size();
+        if (c.box)
+            prompts.answerNext(platform::Msg::Ok);
+        EXPECT_EQ(run(c.input), c.run);
+        if (c.box) {
+            ASSERT_EQ(prompts.asked().size(), before + 1);
+            EXPECT_EQ(prompts.asked().last().text,
+                      QString("Error in macro activated by F5: ") + c.box);
+        } else {
+            EXPECT_EQ(prompts.asked().size(), before);
+        }
+        EXPECT_EQ(preview(c.input), c.preview);
+        EXPECT_EQ(prompts.asked().size(), before + (c.box ? 1 : 0));
+    }
+    prompts.answerNext(platform::Msg::Ok);
+    run("<foo>", 24);
+    prompts.answerNext(platform::Msg::Ok);
+    run("<foo>", 34);
+    EXPECT_EQ(boxes().mid(boxes().size() - 2),
+              QStringList({"Error in macro activated by SHIFT F12: unknown command: foo",
+                           "Error in RTTY startup macro: unknown command: foo"}));
+}
+
+TEST_F(ExpanderTest, AnActionBeforeAnErrorStaysDone)
+{
+    start();
+    prompts.answerNext(platform::Msg::Ok);
+    EXPECT_EQ(run("<beginqso><foo>"), "");
+    EXPECT_EQ(journal().filter(QRegularExpression("^PSKMinilog.StartQSO")).size(), 1);
+    EXPECT_EQ(preview("<beginqso><endqso>"), "<BeginQSO><EndQSO>");
+}
+
+TEST_F(ExpanderTest, LaterFamiliesAreRecordedStandIns)
+{
+    window();
+    EXPECT_EQ(run("a<lastqsocounter>b"), "ab");
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"lastqsocount\", \"lastqsocounter\")"));
+    EXPECT_EQ(preview("<Greetings>"), "<greetings>");
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"greeting\", \"greetings\")"));
+    run("<log_eqsl_qso: audio><rotatesp ><clear_receive_pane: 1>");
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"log_\", \"log_eqsl_qso: audio\")"));
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"rotatesp\", \"rotatesp \")"));
+    EXPECT_TRUE(journal().contains(
+        "MorvaneMacros.Command(\"clear_receive_pane:\", \"clear_receive_pane: 1\")"));
+    for (const char *unknown : {"<spot_localx>", "<log_eqsl_qsos>", "<optoffset >",
+                                "<file:name.txt>", "<focus:call>"}) {
+        prompts.answerNext(platform::Msg::Ok);
+        EXPECT_EQ(run(unknown), "") << unknown;
+        EXPECT_TRUE(prompts.asked().last().text.contains("unknown command: ")) << unknown;
+    }
+}
+
+TEST_F(ExpanderTest, FocusAndTheTransmitPane)
+{
+    MorvaneMain &main = startShown("0");
+    main.Keyboard->setPlainText("pending");
+    EXPECT_EQ(run("<focus: rst_rcvd>"), "");
+    EXPECT_EQ(main.focusWidget(), main.qsoFields.RSTreceived);
+    EXPECT_TRUE(main.macros().MacroFocusChange);
+    EXPECT_EQ(main.macros().MacroFocusItem, "rst_rcvd");
+    run("<focus: call >");
+    EXPECT_FALSE(main.macros().MacroFocusChange);
+    EXPECT_EQ(preview("<focus: call>"), "<focus: call>");
+
+    for (const auto family :
+         {common::ModeFamily::PSK, common::ModeFamily::RTTY, common::ModeFamily::CW,
+          common::ModeFamily::Phone}) {
+        common::FakeTransceiver fake;
+        mainwindow::keys::SetTransceiverFor(family, &fake);
+        main.modes.setModeQuietly(family == common::ModeFamily::PSK    ? 0
+                                  : family == common::ModeFamily::RTTY ? 1
+                                  : family == common::ModeFamily::CW   ? 3
+                                                                       : 4);
+        main.Keyboard->setPlainText("pending");
+        EXPECT_EQ(run("a<clear_transmit_pane>b"), "ab");
+        EXPECT_EQ(main.Keyboard->toPlainText(), "");
+        EXPECT_EQ(fake.calls.contains("ClearTXBuffer"), family != common::ModeFamily::Phone);
+        mainwindow::keys::SetTransceiverFor(family, nullptr);
+    }
+    EXPECT_EQ(preview("<Clear_Transmit_Pane>"), "<clear_transmit_pane>");
+    run("<winkeyoutport: 2, d >");
+    EXPECT_TRUE(journal().contains("WinKeyModule.SetOutputPort(\"2, d\")"));
+}
+
+TEST_F(ExpanderTest, APreviewLeavesTheSpeedBox)
+{
+    MorvaneMain &main = startShown("3");
+    main.cw().setWpmText("fast");
+    const QString stored = platform::settingsFor("Morvane").value("CW", "CWWPM", "(none)");
+    platform::CallJournal::Clear();
+    preview("CQ");
+    EXPECT_EQ(main.cw().wpmText(), "fast");
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM", "(none)"), stored);
+    EXPECT_TRUE(journal().filter(QRegularExpression("SaveWPM|SetCWSpeed|CWSpeed")).isEmpty());
+    run("CQ");
+    EXPECT_EQ(main.cw().wpmText(), "15");
 }
 
 } // namespace

@@ -134,6 +134,13 @@ public:
     std::optional<bool> AnybodyTransmitting();
     void UpdateWindowSizeForMode();
     void RestoreFocus();
+    // The macros' "focus: " targets: "call", "rst_sent", "rst_rcvd" and
+    // "transmit_pane"; false for any other, which moves nothing. A field
+    // that cannot take the focus leaves it where it was.
+    bool focusMacroTarget(const QString &target);
+    // Empties the transmit pane and puts the caret at its start, new text
+    // in the colour of text waiting to go.
+    void clearTransmitPaneText();
     // Both splitter bars' mouse pointer: 7 north-south sizing, 0 the default.
     void setSplitterMousePointer(qint16 pointer);
 
