@@ -139,6 +139,11 @@ namespace {
 bool s_transmitting = false;
 } // namespace
 
+void TransmitBufferedCWCharacters()
+{
+    journal("TransmitBufferedCWCharacters", {});
+}
+
 bool CWTransmitting()
 {
     journal("CWTransmitting");

@@ -22,6 +22,8 @@ void StopTransmit();
 void AbortTransmit();
 void ClearTXBuffer();
 void TransmitCharacters(const QString &text);
+// Sends the text held back while a macro run delayed it.
+void TransmitBufferedCWCharacters();
 bool TransmitTrigger(const QString &text);
 bool CWTransmitting();
 // The keyer's transmitting flag until the CW work keeps it.

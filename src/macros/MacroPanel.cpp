@@ -4,7 +4,24 @@
 
 #include "display/FontCheck.h"
 #include "display/PSKDisplay.h"
+#include "common/Common.h"
+#include "common/SharedTypes.h"
+#include "config/LiveSettings.h"
+#include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
+#include "logging/PSKMinilog.h"
 #include "macros/MacroColors.h"
+#include "macros/MacroLanguage.h"
+#include "macros/MacroSender.h"
+#include "mainwindow/KeyActions.h"
+#include "mainwindow/TransmitPane.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/Numbers.h"
+#include "psk/PskPanel.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/RTTYXcvr.h"
+#include "suitelinks/DDEClient.h"
+#include "suitelinks/PSKDDEClient.h"
 #include "macros/MacroSlots.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/ErrorTrap.h"
@@ -12,7 +29,11 @@
 #include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -226,9 +247,213 @@ void MacroPanel::MacroCmd_Click(qint16 index)
     record("MacroCmd_Click", {QString::number(index)});
 }
 
+bool MacroPanel::ExecutingMacro() const
+{
+    return ExecutingMacroFlag && !AbortMacroFlag;
+}
+
+void MacroPanel::AbortMacro()
+{
+    AbortMacroFlag = true;
+}
+
+bool MacroPanel::DelayCWRTTYTransmission() const
+{
+    return DelayCWRTTYTransmissionFlag;
+}
+
+namespace {
+
+void terminating(const char *reason)
+{
+    common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro: terminating, ")
+                             + QLatin1String(reason));
+}
+
+// Whether any command of the text, cut as the expander cuts it, logs a QSO.
+bool logsQso(const QString &text)
+{
+    bool logs = false;
+    scanMacro(text, false, [&logs](const ScannedCommand &command, QString &) {
+        logs = logs || isLoggingCommand(command.cmd);
+        return CommandOutcome::done();
+    });
+    return logs;
+}
+
+} // namespace
+
+bool MacroPanel::chooseText(qint16 &slot, QString &text)
+{
+    MorvaneMacros &window = MorvaneMacros::instance();
+    if (slot == -1) {
+        text = RepeatMacroText;
+        slot = RepeatMacroSlot;
+        return true;
+    }
+    if (slot < 0 || slot >= common::MacroSlot::kCount)
+        throw int(platform::Err::SubscriptOutOfRange);
+    text = window.MacroContents[std::size_t(slot)]->text();
+    common::Common::DebugLog(QStringLiteral("   theMacro = ") + text);
+    if (!text.trimmed().toUpper().startsWith(QLatin1String("<REPEAT:")))
+        return true;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const qsizetype close = text.indexOf(QLatin1Char('>'), colon);
+    if (close < 0)
+        throw int(platform::Err::InvalidProcedureCall);
+    const QString parameters = text.mid(colon + 1, close - colon - 1);
+    const qsizetype comma = parameters.indexOf(QLatin1Char(','));
+    const auto number = [](const QString &part) {
+        return platform::textToInt16(part.trimmed()).valueOr(0);
+    };
+    RepeatMacroReps = comma < 0 ? qint16(0) : number(parameters.left(comma));
+    RepeatMacroInterval = number(comma < 0 ? parameters : parameters.mid(comma + 1));
+    if (RepeatMacroInterval < 1) {
+        terminating("RepeatMacroInterval < 1");
+        return false;
+    }
+    if (RepeatMacroReps < 1) {
+        terminating("RepeatMacroReps < 1");
+        return false;
+    }
+    RepeatMacroInterval = std::min<qint16>(RepeatMacroInterval, 30);
+    RepeatMacroReps = std::min<qint16>(RepeatMacroReps, 25);
+    RepeatMacroText = text.mid(close + 1);
+    RepeatMacroSlot = slot;
+    text = RepeatMacroText;
+    const QString upper = text.toUpper();
+    const qsizetype start = upper.indexOf(QLatin1String("<START>"));
+    const qsizetype stop = upper.indexOf(QLatin1String("<STOP>"));
+    if (start < 0) {
+        terminating("no <START>");
+        return false;
+    }
+    if (upper.indexOf(QLatin1String("<START>"), start + 7) >= 0) {
+        terminating("more than one <START>");
+        return false;
+    }
+    if (stop < 0) {
+        terminating("no <STOP>");
+        return false;
+    }
+    if (stop < start) {
+        terminating("<START> must precede <STOP>");
+        return false;
+    }
+    QCoreApplication::processEvents();
+    common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro: repetitions = ")
+                             + QString::number(RepeatMacroReps));
+    RepeatMacroActive = true;
+    return true;
+}
+
+// CW keyed by the transceiver-control application, or RTTY on the external
+// modem, holds a run's text back.
+bool MacroPanel::holdsBackOutput() const
+{
+    const auto family = mainwindow::keys::CurrentFamily(m_main);
+    if (family == common::ModeFamily::CW) {
+        const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
+        return client && client->XCVRCWCapability.text() == QLatin1String("2")
+               && config::xcvrCtrlAppKeyingAvailable()
+               && config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp;
+    }
+    if (family == common::ModeFamily::RTTY) {
+        const QComboBox *pane = m_main.RTTYXmitPaneCombo;
+        if (pane && pane->isVisible() && pane->currentText() == QLatin1String("X"))
+            return true;
+        if (pane && pane->isVisible() && pane->currentText() == QLatin1String("S"))
+            return false;
+        return rtty::RTTYXcvr::GetActiveChannel() == rtty::RTTYModemModule::GetReceivePane();
+    }
+    return false;
+}
+
+void MacroPanel::sendHeldBack()
+{
+    if (mainwindow::keys::CurrentFamily(m_main) == common::ModeFamily::CW) {
+        cw::CWXcvr::TransmitBufferedCWCharacters();
+        return;
+    }
+    rtty::RTTYModemModule::TransmitBufferedCWTTYCharacters();
+    if (config::rttyModemModel().toLower() == QLatin1String("xcvr ctrl app"))
+        suitelinks::PSKDDEClient::StopRTTYTransmission();
+}
+
 void MacroPanel::ExecuteMacro(qint16 slot, qint16 repetitions)
 {
-    record("ExecuteMacro", {QString::number(slot), QString::number(repetitions)});
+    // A run started during another's yield must neither lose the operator's
+    // abort nor clear the flags the outer run still relies on.
+    struct Found
+    {
+        bool executing, delayed, f10;
+    };
+    const Found found{ExecutingMacroFlag, DelayCWRTTYTransmissionFlag,
+                      m_main.transmit.ShiftF10Pressed};
+    const bool nested = m_runDepth > 0;
+    ++m_runDepth;
+    const auto end = [&](bool completed) {
+        --m_runDepth;
+        if (nested) {
+            ExecutingMacroFlag = found.executing;
+            DelayCWRTTYTransmissionFlag = found.delayed;
+            m_main.transmit.ShiftF10Pressed = found.f10;
+        } else {
+            ExecutingMacroFlag = false;
+            DelayCWRTTYTransmissionFlag = false;
+            if (completed)
+                m_main.transmit.ShiftF10Pressed = false;
+        }
+    };
+    bool completed = false;
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ExecuteMacro"), [&] {
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro: start"));
+        MorvaneMacros &window = MorvaneMacros::instance();
+        if (window.GetClearTuneOnMacroExecution()) {
+            m_main.cw().CWTuneCheck->setChecked(false);
+            m_main.RTTYTuneCheck->setChecked(false);
+            m_main.psk().TuneCheckbox->setChecked(false);
+        }
+        if (!nested)
+            AbortMacroFlag = false;
+        QString text;
+        if (!chooseText(slot, text))
+            return;
+        if (logsQso(text) && !logging::PSKMinilog::ValidQSOInfo()) {
+            terminating("PSKMinilog.ValidQSOInfo = false");
+            return;
+        }
+        const QString output = window.ExpandMacroContents(true, qint16(slot + 1), text);
+        const QString toSend = repetitions > 0 ? output.repeated(repetitions) : QString();
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro, Index = ")
+                                 + QString::number(slot));
+        common::Common::DebugLog(QStringLiteral("   ") + output);
+        DelayCWRTTYTransmissionFlag = false;
+        if (holdsBackOutput()) {
+            bool start = false;
+            bool stop = false;
+            for (qsizetype i = 0; i + 2 < toSend.size() && !(start && stop); ++i) {
+                if (toSend.at(i) == QChar(0)) {
+                    start = start || toSend.at(i + 1) == QChar(19);
+                    stop = stop || toSend.at(i + 1) == QChar(17);
+                }
+            }
+            DelayCWRTTYTransmissionFlag = start && stop;
+        }
+        ExecutingMacroFlag = true;
+        MacroSender sender(m_main, *this);
+        if (sender.send(toSend)) {
+            terminating("AbortMacroFlag = true");
+            return;
+        }
+        if (DelayCWRTTYTransmissionFlag) {
+            DelayCWRTTYTransmissionFlag = false;
+            sendHeldBack();
+        }
+        completed = true;
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro: complete"));
+    });
+    end(completed);
 }
 
 void MacroPanel::MacroLoopTimer_Timer()

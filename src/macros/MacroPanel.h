@@ -79,8 +79,23 @@ public:
     // Least form until the macro explanations' work fills it.
     void ResetMacroToolTipForm();
 
+    // True while a run's send loop goes on and no abort was asked for.
+    bool ExecutingMacro() const;
+    // The CW transmitter's abort: the run stops before its next character.
+    void AbortMacro();
+    // While set, the CW transmitter and the external modem hold a run's
+    // text back; the run's end has it sent.
+    bool DelayCWRTTYTransmission() const;
+
     bool MacroInProgress = false;
     bool AbortMacroFlag = false;
+    bool ExecutingMacroFlag = false;
+    bool DelayCWRTTYTransmissionFlag = false;
+    bool IgnoreMacrocmd_Click = false;
+    QString RepeatMacroText;
+    qint16 RepeatMacroSlot = 0;
+    qint16 RepeatMacroReps = 0;
+    qint16 RepeatMacroInterval = 0;
     bool RepeatMacroActive = false;
     bool EditMacroGesture = false;
     bool MacroFocusChange = false;
@@ -88,7 +103,13 @@ public:
     qint16 macroToolTipSlot = -1; // the macro button whose tooltip is pending
 
 private:
+    // Steps of a run before its send loop; false ends the run.
+    bool chooseText(qint16 &slot, QString &text);
+    bool holdsBackOutput() const;
+    void sendHeldBack();
+
     mainwindow::MorvaneMain &m_main;
+    int m_runDepth = 0; // runs under way, nested through a yield
 };
 
 } // namespace macros

@@ -1,9 +1,11 @@
 #include "common/FakeTransceiver.h"
+#include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
 #include "mainwindow/KeyActions.h"
 #include "mainwindow/QSOFields.h"
 #include "display/PSKDisplay.h"
+#include "logging/PSKMinilog.h"
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MorvaneMacros.h"
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -696,6 +699,176 @@ TEST_F(ExpanderTest, APreviewLeavesTheSpeedBox)
     EXPECT_TRUE(journal().filter(QRegularExpression("SaveWPM|SetCWSpeed|CWSpeed")).isEmpty());
     run("CQ");
     EXPECT_EQ(main.cw().wpmText(), "15");
+}
+
+// Runs through fake transceivers, one per family, in a started main window.
+class RunnerTest : public MacrosTest
+{
+protected:
+    void SetUp() override
+    {
+        MacrosTest::SetUp();
+        for (const auto family : kFamilies)
+            mainwindow::keys::SetTransceiverFor(family, &fakes[std::size_t(family)]);
+    }
+    void TearDown() override
+    {
+        for (const auto family : kFamilies)
+            mainwindow::keys::SetTransceiverFor(family, nullptr);
+        logging::PSKMinilog::SetValidQSOInfo(true);
+        MacrosTest::TearDown();
+    }
+    static constexpr common::ModeFamily kFamilies[] = {
+        common::ModeFamily::PSK, common::ModeFamily::RTTY, common::ModeFamily::CW,
+        common::ModeFamily::Phone};
+    common::FakeTransceiver &fake(common::ModeFamily family)
+    {
+        return fakes[std::size_t(family)];
+    }
+    MorvaneMain &runIn(qint16 mode)
+    {
+        MorvaneMain &main = startShown("0");
+        main.modes.setModeQuietly(mode);
+        for (auto &f : fakes)
+            f.calls.clear();
+        platform::CallJournal::Clear();
+        return main;
+    }
+    void runSlot(MorvaneMain &main, qint16 slot, const QString &text)
+    {
+        window().MacroContents[std::size_t(slot)]->setText(text);
+        main.macros().ExecuteMacro(slot, 1);
+    }
+    std::array<common::FakeTransceiver, 5> fakes;
+};
+
+TEST_F(RunnerTest, PskSendsOnlyAfterAStart)
+{
+    MorvaneMain &main = runIn(0);
+    runSlot(main, 0, "ab");
+    EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter").isEmpty());
+    EXPECT_EQ(main.transmitPaneText(), "ab");
+    runSlot(main, 1, "<start>Hi");
+    EXPECT_EQ(fake(common::ModeFamily::PSK)
+                  .calls.filter(QRegularExpression("^(StartTransmit|TransmitCharacter)")),
+              QStringList({"StartTransmit", "TransmitCharacter 72", "TransmitCharacter 105"}));
+    EXPECT_FALSE(main.macros().ExecutingMacroFlag);
+    runSlot(main, 2, "<stop>");
+    EXPECT_TRUE(journal().contains("PskEngine.fnSendTXCharacter(1, 1)"));
+    EXPECT_EQ(display::PSKDisplay::GetAutostopKeyboardChar(), main.transmitPaneText().size());
+    // A tab is dropped in PSK.
+    fake(common::ModeFamily::PSK).calls.clear();
+    runSlot(main, 3, "<start>\t");
+    EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter").isEmpty());
+}
+
+TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
+{
+    MorvaneMain &main = runIn(1);
+    main.RTTYModemImmediateTransmitCheck->setChecked(true);
+    runSlot(main, 0, "ry");
+    EXPECT_EQ(fake(common::ModeFamily::RTTY).calls.filter("TransmitCharacter"),
+              QStringList({"TransmitCharacter 114", "TransmitCharacter 121"}));
+
+    // Stray control characters go to the external modem on its channel only.
+    runSlot(main, 1, "<9>");
+    EXPECT_FALSE(journal().contains("RTTYModemModule.TransmitCharacter(9, False)"));
+
+    // CW keyed locally: a speed triple becomes the speed character and "~".
+    main.modes.setModeQuietly(3);
+    config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
+    for (const auto &[argument, code] : {std::pair{20, 147}, {0, 128}, {70, 191}}) {
+        platform::CallJournal::Clear();
+        runSlot(main, 0, QString("<0><1><%1>").arg(argument));
+        EXPECT_TRUE(journal().contains(
+            QString(R"(CWXcvr.TransmitCharacters("%1~"))").arg(QChar(char16_t(code)))))
+            << argument;
+    }
+    config::setCwKeyingMode(config::CWKeyingMode::WinKey);
+    platform::CallJournal::Clear();
+    runSlot(main, 0, "<0><1><20>");
+    EXPECT_TRUE(journal().contains(QString(R"(WinKeyModule.TransmitWinKeyCommand("%1%2"))")
+                                       .arg(QChar(1), QChar(20))));
+}
+
+TEST_F(RunnerTest, TheModeIsReadForEveryCharacter)
+{
+    MorvaneMain &main = runIn(0);
+    main.RTTYModemImmediateTransmitCheck->setChecked(true);
+    // The second yield, after "a", switches the mode.
+    bool switched = false;
+    QTimer::singleShot(0, &main, [&] {
+        QTimer::singleShot(0, &main, [&] {
+            main.modes.setModeQuietly(1);
+            switched = true;
+        });
+    });
+    runSlot(main, 0, "<start>ab");
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter"),
+              QStringList({"TransmitCharacter 97"}));
+    EXPECT_EQ(fake(common::ModeFamily::RTTY).calls.filter("TransmitCharacter"),
+              QStringList({"TransmitCharacter 98"}));
+}
+
+TEST_F(RunnerTest, LoggingMacrosWaitForValidQsoInfo)
+{
+    MorvaneMain &main = runIn(0);
+    logging::PSKMinilog::SetValidQSOInfo(false);
+    for (const char *macro : {"<start><log_qrz_qso>", "<start><LOG_LOTW_EQSL_QSO>"}) {
+        fake(common::ModeFamily::PSK).calls.clear();
+        platform::CallJournal::Clear();
+        runSlot(main, 0, macro);
+        EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.isEmpty()) << macro;
+        EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty()) << macro;
+    }
+    logging::PSKMinilog::SetValidQSOInfo(true);
+    runSlot(main, 0, "<log_qrz_qso>");
+    EXPECT_EQ(journal().filter("MorvaneMacros.Command").size(), 1);
+}
+
+TEST_F(RunnerTest, RepeatTags)
+{
+    MorvaneMain &main = runIn(0);
+    runSlot(main, 4, "  <repeat:3,10>CQ<start>de<stop>");
+    EXPECT_TRUE(main.macros().RepeatMacroActive);
+    EXPECT_EQ(main.macros().RepeatMacroReps, 3);
+    EXPECT_EQ(main.macros().RepeatMacroInterval, 10);
+    EXPECT_EQ(main.macros().RepeatMacroText, "CQ<start>de<stop>");
+    EXPECT_EQ(fake(common::ModeFamily::PSK).calls.count("StartTransmit"), 1);
+    runSlot(main, 4, "<REPEAT:40,100>CQ<start>de<stop>");
+    EXPECT_EQ(main.macros().RepeatMacroReps, 25);
+    EXPECT_EQ(main.macros().RepeatMacroInterval, 30);
+
+    main.macros().RepeatMacroActive = false;
+    for (const char *macro :
+         {"<REPEAT:0,10><start>x<stop>", "<REPEAT:3,0><start>x<stop>", "<REPEAT:3><start>x<stop>",
+          "<REPEAT:3,10><stop><start>", "<REPEAT:3,10><start><start><stop>",
+          "<REPEAT:3,10><start>"}) {
+        fake(common::ModeFamily::PSK).calls.clear();
+        runSlot(main, 5, macro);
+        EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.isEmpty()) << macro;
+        EXPECT_FALSE(main.macros().RepeatMacroActive) << macro;
+    }
+}
+
+TEST_F(RunnerTest, ANestedRunKeepsTheOuterRunsAbortAndHeldBackText)
+{
+    MorvaneMain &main = runIn(0);
+    window().MacroContents[7]->setText("<useritem: 7>");
+    // During the outer run's first yield: the operator aborts, and a partner's
+    // macro runs to its end.
+    QTimer::singleShot(0, &main, [&] {
+        main.macros().AbortMacro();
+        main.macros().ExecuteMacro(7, 1);
+    });
+    runSlot(main, 0, "<start>abc");
+    EXPECT_TRUE(journal().contains(R"(MorvaneMacros.Command("useritem: ", "useritem: 7"))"));
+    // Stopped before its next character.
+    EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter").isEmpty());
+    EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.contains("AbortTransmit"));
+    EXPECT_FALSE(main.macros().ExecutingMacroFlag);
+    EXPECT_FALSE(main.macros().DelayCWRTTYTransmissionFlag);
 }
 
 } // namespace

@@ -250,7 +250,9 @@ void MorvaneMain::initialState()
     macros().MacroInProgress = false;
     macros().AbortMacroFlag = false;
     macros().RepeatMacroActive = false;
-    m_delayedTransmission = false;
+    macros().DelayCWRTTYTransmissionFlag = false;
+    macros().ExecutingMacroFlag = false;
+    macros().IgnoreMacrocmd_Click = false;
     macros().EditMacroGesture = false;
     transmit.ShiftF10Pressed = false;
     macros().MacroFocusChange = false;

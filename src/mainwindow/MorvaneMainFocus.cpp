@@ -56,6 +56,21 @@ void MorvaneMain::clearTransmitPaneText()
     Keyboard->setTextColor(config::transmitPaneTextColor());
 }
 
+void MorvaneMain::echoToTransmitPane(const QString &text)
+{
+    QTextCursor caret = Keyboard->textCursor();
+    caret.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setForeground(config::transmitPaneTextColor());
+    caret.insertText(text, format);
+    Keyboard->setTextCursor(caret);
+}
+
+QString MorvaneMain::transmitPaneText() const
+{
+    return Keyboard->toPlainText();
+}
+
 void MorvaneMain::RestoreFocus()
 {
     common::Common::DebugLog(QStringLiteral("MorvaneMain.RestoreFocus"));

@@ -533,5 +533,23 @@ bool Transmitting()
     return false;
 }
 
+// Recorded until the modem's transmit work fills them.
+void TransmitCharacter(qint16 code, bool force)
+{
+    platform::CallJournal::Record(QStringLiteral("RTTYModemModule.TransmitCharacter"),
+                                  {QString::number(code), platform::CallJournal::Flag(force)});
+}
+
+void SetCWSpeed()
+{
+    platform::CallJournal::Record(QStringLiteral("RTTYModemModule.SetCWSpeed"), {});
+}
+
+void TransmitBufferedCWTTYCharacters()
+{
+    platform::CallJournal::Record(QStringLiteral("RTTYModemModule.TransmitBufferedCWTTYCharacters"),
+                                  {});
+}
+
 } // namespace RTTYModemModule
 } // namespace rtty
