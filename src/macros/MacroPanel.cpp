@@ -14,6 +14,7 @@
 #include "macros/MacroLanguage.h"
 #include "macros/MacroSender.h"
 #include "mainwindow/KeyActions.h"
+#include "mainwindow/QSOFields.h"
 #include "mainwindow/TransmitPane.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -34,6 +35,8 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -127,6 +130,53 @@ MacroPanel::MacroPanel(mainwindow::MorvaneMain &main)
     MacroLoopTimer.setInterval(500);
 }
 
+namespace {
+
+// Turns the presses on a macro button into its procedures; a left release
+// inside the button is its click.
+class ButtonEvents : public QObject
+{
+public:
+    ButtonEvents(MacroPanel &panel, qint16 index, QObject *parent)
+        : QObject(parent),
+          m_panel(panel),
+          m_index(index)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress
+            && event->type() != QEvent::MouseButtonRelease)
+            return false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress) {
+            const Qt::KeyboardModifiers m = mouse->modifiers();
+            const qint16 shift = qint16((m & Qt::ShiftModifier ? 1 : 0)
+                                        | (m & Qt::ControlModifier ? 2 : 0)
+                                        | (m & Qt::AltModifier ? 4 : 0));
+            m_panel.MacroCmd_MouseDown(m_index, mouse->button() == Qt::RightButton ? 2 : 1, shift);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_panel.MacroCmd_MouseUp(m_index);
+            const auto *label = static_cast<QWidget *>(watched);
+            if (mouse->button() == Qt::LeftButton
+                && label->rect().contains(mouse->position().toPoint()))
+                m_panel.MacroCmd_Click(m_index);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    MacroPanel &m_panel;
+    qint16 m_index;
+};
+
+} // namespace
+
 void MacroPanel::createMacroControls()
 {
     QFont small = display::withStoredFace(MacroFrame->font(), QLatin1String(display::kSmallFaceName));
@@ -142,6 +192,7 @@ void MacroPanel::createMacroControls()
         button->setToolTip(QStringLiteral(
             "click or strike function key to invoke macro; hold control key to edit macro"));
         MacroCmd[i] = button;
+        button->installEventFilter(new ButtonEvents(*this, qint16(i), button));
         QLabel *label = new QLabel(keyLabel(int(i), false), MacroFrame);
         label->setObjectName(QStringLiteral("MacroLabel%1").arg(i));
         label->setAlignment(Qt::AlignCenter);
@@ -242,9 +293,85 @@ void MacroPanel::CheckRepeatMacro()
     record("CheckRepeatMacro");
 }
 
+qint16 MacroPanel::slotOfButton(qint16 index)
+{
+    return qint16(slotForButton(index, display::PSKDisplay::AltChecked()));
+}
+
 void MacroPanel::MacroCmd_Click(qint16 index)
 {
-    record("MacroCmd_Click", {QString::number(index)});
+    using common::Common::DebugLog;
+    bool ran = false;
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.MacroCmd_Click"), [&] {
+        DebugLog(QStringLiteral("MorvaneMain.MacroCmd_Click: start"));
+        if (MacroInProgress) {
+            DebugLog(QStringLiteral("   MacroInProgress = True"));
+            return;
+        }
+        if (EditMacroGesture || IgnoreMacrocmd_Click) {
+            DebugLog(EditMacroGesture ? QStringLiteral("   EditMacroGesture = True")
+                                      : QStringLiteral("   IgnoreMacrocmd_Click = True"));
+            m_main.transmit.ShiftF10Pressed = false;
+            return;
+        }
+        if (RepeatMacroActive)
+            TerminateRepeatMacro();
+        MacroInProgress = true;
+        ran = true;
+        ExecuteMacro(slotOfButton(index), 1);
+        if (MacroFocusChange) {
+            // The macro put the focus where it wants it.
+        } else if (RepeatMacroActive && m_main.isVisible()) {
+            if (config::contestMode())
+                m_main.Callsign->setFocus(Qt::OtherFocusReason);
+            else if (m_main.Keyboard->isVisible())
+                m_main.Keyboard->setFocus(Qt::OtherFocusReason);
+        } else {
+            m_main.RestoreFocus();
+        }
+        DebugLog(QStringLiteral("MorvaneMain.MacroCmd_Click: complete"));
+    });
+    if (ran)
+        MacroInProgress = false;
+}
+
+void MacroPanel::MacroCmd_MouseDown(qint16 index, qint16 button, qint16 shift)
+{
+    using common::Common::DebugLog;
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Macrocmd_MouseDown"), [&] {
+        DebugLog(QStringLiteral("MorvaneMain.Macrocmd_MouseDown: start"));
+        IgnoreMacrocmd_Click = false;
+        MacroCmd.at(std::size_t(index))->setFrameShadow(QFrame::Sunken);
+        const bool alt = display::PSKDisplay::AltChecked();
+        MorvaneMacros &window = MorvaneMacros::instance();
+        window.BankSel[alt ? 2 : 1]->setChecked(true);
+        const qint16 slot = slotOfButton(index);
+        if (button == 2 || (shift & 2)) {
+            DebugLog(QStringLiteral("   CTRL or right-mouse"));
+            if (window.currentModeTransmitting()) {
+                IgnoreMacrocmd_Click = true;
+                DebugLog(QStringLiteral("   transmitting"));
+                return;
+            }
+            EditMacroGesture = true;
+            if (!window.isVisible())
+                window.showAtSavedPlace();
+            mainwindow::keys::EditSlot(slot, alt ? common::MacroSlot::kAltOffset : 0);
+        } else {
+            EditMacroGesture = false;
+            const QString contents = window.MacroContents[std::size_t(slot)]->text();
+            if (contents.toLower().contains(QLatin1String("<bidirectional>")))
+                window.ExpandMacroContents(true, qint16(slot + 1), contents);
+        }
+        DebugLog(QStringLiteral("MorvaneMain.Macrocmd_MouseDown: complete"));
+    });
+}
+
+void MacroPanel::MacroCmd_MouseUp(qint16 index)
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.MacroCmd_MouseUp"), [&] {
+        MacroCmd.at(std::size_t(index))->setFrameShadow(QFrame::Raised);
+    });
 }
 
 bool MacroPanel::ExecutingMacro() const

@@ -71,7 +71,13 @@ public:
     void TerminateRepeatMacro();
     // Continues a repeating macro once a transmitter is back in receive.
     void CheckRepeatMacro();
+    // Runs the slot the button shows once; refused while a button's macro
+    // runs or after an edit gesture.
     void MacroCmd_Click(qint16 index);
+    // button 1 left, 2 right; shift bits 1 Shift, 2 Ctrl, 4 Alt. A right or
+    // Ctrl press opens the slot in the Macros window unless the mode transmits.
+    void MacroCmd_MouseDown(qint16 index, qint16 button, qint16 shift);
+    void MacroCmd_MouseUp(qint16 index);
     // Runs macro slot 0-35 the given number of times.
     void ExecuteMacro(qint16 slot, qint16 repetitions);
     void MacroLoopTimer_Timer();
@@ -106,6 +112,8 @@ private:
     // Steps of a run before its send loop; false ends the run.
     bool chooseText(qint16 &slot, QString &text);
     bool holdsBackOutput() const;
+    // The slot a button runs with the bank displayed now.
+    static qint16 slotOfButton(qint16 index);
     void sendHeldBack();
 
     mainwindow::MorvaneMain &m_main;

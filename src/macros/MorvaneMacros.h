@@ -100,6 +100,8 @@ public:
     void MacroContents_DragDrop(qint16 index, const QString &fileName);
     // Shows the window at its saved place; a coordinate never saved stays.
     void showAtSavedPlace();
+    // The current mode's transmitter is sending.
+    bool currentModeTransmitting() const;
     // The macro interpreter: the output text of a macro's text, whose
     // commands act only when ExecuteActions is set. Empty when the
     // expansion was abandoned; MacroNumber (slot + 1, 0 for none) names the
@@ -135,7 +137,6 @@ private:
     void placeControls();
     // The main-window button that shows the slot of that bank now, -1 none.
     static qint16 shownButton(qint16 slot, qint16 bank);
-    bool currentModeTransmitting() const;
     void savePlace();
 
     CommandOutcome transmitControl(const ScannedCommand &command, bool run, QString &output);

@@ -871,4 +871,71 @@ TEST_F(RunnerTest, ANestedRunKeepsTheOuterRunsAbortAndHeldBackText)
     EXPECT_FALSE(main.macros().DelayCWRTTYTransmissionFlag);
 }
 
+TEST_F(RunnerTest, ButtonsRunTheDisplayedBanksSlot)
+{
+    MorvaneMain &main = runIn(0);
+    for (int slot = 0; slot < 32; ++slot)
+        window().MacroContents[slot]->setText(QString("<useritem: %1>").arg(slot));
+    const auto ran = [](int slot) {
+        return journal().contains(
+            QString(R"(MorvaneMacros.Command("useritem: ", "useritem: %1"))").arg(slot));
+    };
+    macros::MacroPanel &panel = main.macros();
+    display::PSKDisplay::DisplayAltMacros();
+    QTest::mouseClick(panel.MacroCmd[3], Qt::LeftButton);
+    QTest::mouseClick(panel.MacroCmd[12], Qt::LeftButton);
+    EXPECT_TRUE(ran(11));
+    EXPECT_TRUE(ran(28));
+    EXPECT_EQ(panel.MacroCmd[3]->frameShadow(), QFrame::Raised);
+    display::PSKDisplay::DisplayNormalMacros();
+    QTest::mouseClick(panel.MacroCmd[12], Qt::LeftButton);
+    EXPECT_TRUE(ran(20));
+    EXPECT_FALSE(panel.MacroInProgress);
+
+    // A click while a button's macro runs is ignored.
+    platform::CallJournal::Clear();
+    panel.MacroInProgress = true;
+    panel.MacroCmd_Click(0);
+    EXPECT_FALSE(ran(0));
+    panel.MacroInProgress = false;
+
+    // A press shows the pressed look until its release.
+    QTest::mousePress(panel.MacroCmd[1], Qt::LeftButton);
+    EXPECT_EQ(panel.MacroCmd[1]->frameShadow(), QFrame::Sunken);
+    QTest::mouseRelease(panel.MacroCmd[1], Qt::LeftButton);
+    EXPECT_EQ(panel.MacroCmd[1]->frameShadow(), QFrame::Raised);
+}
+
+TEST_F(RunnerTest, EditGestureOpensTheSlotUnlessTransmitting)
+{
+    MorvaneMain &main = runIn(0);
+    window().MacroContents[10]->setText("<useritem: 10>");
+    macros::MacroPanel &panel = main.macros();
+    display::PSKDisplay::DisplayAltMacros();
+    pskStatus(1);
+    QTest::mouseClick(panel.MacroCmd[2], Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
+    pskStatus(0);
+
+    window().showMinimized();
+    QTest::mouseClick(panel.MacroCmd[2], Qt::RightButton);
+    QTest::mouseClick(panel.MacroCmd[2], Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(window().isMinimized());
+    EXPECT_TRUE(window().BankSel[2]->isChecked());
+    EXPECT_EQ(window().focusWidget(), window().MacroContents[10]);
+    EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
+}
+
+TEST_F(RunnerTest, ABidirectionalMacroActsAtThePressAndAgainAtTheClick)
+{
+    MorvaneMain &main = runIn(0);
+    window().MacroContents[0]->setText("<BIDIRECTIONAL>");
+    QTest::mousePress(main.macros().MacroCmd[0], Qt::LeftButton);
+    EXPECT_EQ(journal().filter("MorvaneMacros.Command").size(), 1);
+    QTest::mouseRelease(main.macros().MacroCmd[0], Qt::LeftButton);
+    EXPECT_EQ(journal().filter("MorvaneMacros.Command").size(), 2);
+}
+
 } // namespace
