@@ -916,6 +916,14 @@ TEST_F(RunnerTest, EditGestureOpensTheSlotUnlessTransmitting)
     QTest::mouseClick(panel.MacroCmd[2], Qt::LeftButton, Qt::ControlModifier);
     EXPECT_FALSE(window().isVisible());
     EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
+    EXPECT_TRUE(panel.IgnoreMacrocmd_Click);
+    // The function key path clears the refusal: F7 runs its slot.
+    window().MacroContents[2]->setText("<useritem: 2>");
+    display::PSKDisplay::DisplayNormalMacros();
+    QTest::keyClick(main.Keyboard, Qt::Key_F7);
+    EXPECT_TRUE(journal().contains(R"(MorvaneMacros.Command("useritem: ", "useritem: 2"))"));
+    display::PSKDisplay::DisplayAltMacros();
+    platform::CallJournal::Clear();
     pskStatus(0);
 
     window().showMinimized();

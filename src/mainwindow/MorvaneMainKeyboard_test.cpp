@@ -120,17 +120,19 @@ TEST_F(KeyboardTest, F4InCwStopsOnlyWhileTheStopButtonIsEnabled)
 TEST_F(KeyboardTest, MacroKeysRunButtonsAndCtrlKeysOpenTheSlotOfTheBankShown)
 {
     MorvaneMain &main = startIn(RTTY);
+    nameSlots();
     main.macros().EditMacroGesture = true;
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F10);
-    EXPECT_TRUE(journalled("MorvaneMain.MacroCmd_Click(5)"));
-    EXPECT_TRUE(main.transmit.ShiftF10Pressed);
+    EXPECT_TRUE(journalled(slotRan(5)));
+    // The run that F10 started clears its flag at its end.
+    EXPECT_FALSE(main.transmit.ShiftF10Pressed);
     EXPECT_FALSE(main.macros().EditMacroGesture);
     EXPECT_FALSE(main.transmit.F10Timer.isActive());
 
     main.transmit.ShiftF10Pressed = false;
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
-    EXPECT_TRUE(journalled("MorvaneMain.MacroCmd_Click(13)"));
-    EXPECT_TRUE(main.transmit.ShiftF10Pressed);
+    EXPECT_TRUE(journalled(slotRan(21)));
+    EXPECT_FALSE(main.transmit.ShiftF10Pressed);
     EXPECT_TRUE(main.transmit.F10Timer.isActive());
 
     main.show();
@@ -281,6 +283,7 @@ TEST_F(KeyboardTest, CtrlEnterStopsAndOnlyPskAndRttyKeepTheLineFeed)
 TEST_F(KeyboardTest, AltShowsTheAlternateBankOnceAndItsReleaseDecidesTheBank)
 {
     MorvaneMain &main = startIn(CW);
+    nameSlots();
     auto pressAlt = [&](bool autoRepeat = false) {
         send(main.Keyboard, QEvent::KeyPress, Qt::Key_Alt, {}, {}, autoRepeat);
     };
@@ -325,7 +328,7 @@ TEST_F(KeyboardTest, AltShowsTheAlternateBankOnceAndItsReleaseDecidesTheBank)
     pressAlt();
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F5, Qt::AltModifier);
     releaseAlt();
-    EXPECT_TRUE(journalled("MorvaneMain.MacroCmd_Click(0)"));
+    EXPECT_TRUE(journalled(slotRan(8)));
     EXPECT_FALSE(display::PSKDisplay::AltChecked());
 
     // Any other Alt key is offered to the Alt shortcuts; the key marker runs on.
@@ -347,6 +350,7 @@ TEST_F(KeyboardTest, AltShowsTheAlternateBankOnceAndItsReleaseDecidesTheBank)
 TEST_F(KeyboardTest, OnePhysicalF10GivesAtMostOneSynthesizedF10)
 {
     MorvaneMain &main = startIn(PSK31);
+    nameSlots();
     // The injection as the key-string sender makes it: both halves of the
     // stroke reach the pane, marked as ours.
     int injected = 0;
@@ -361,7 +365,7 @@ TEST_F(KeyboardTest, OnePhysicalF10GivesAtMostOneSynthesizedF10)
     });
     stroke(main, Qt::Key_F10);
     EXPECT_EQ(count(injectionOf("{F10}")), 1);
-    EXPECT_EQ(count("MorvaneMain.MacroCmd_Click(5)"), 1);
+    EXPECT_EQ(count(slotRan(5)), 1);
     EXPECT_FALSE(main.transmit.SendkeyPending);
 
     // Without its key-down arriving, the synthesized key-up only clears the mark.
