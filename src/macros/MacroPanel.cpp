@@ -350,7 +350,10 @@ void MacroPanel::MacroCmd_MouseDown(qint16 index, qint16 button, qint16 shift)
             DebugLog(QStringLiteral("   CTRL or right-mouse"));
             if (window.currentModeTransmitting()) {
                 IgnoreMacrocmd_Click = true;
-                DebugLog(QStringLiteral("   transmitting"));
+                static const char *const kNames[] = {"", "PSK", "RTTY", "CW", "Phone"};
+                DebugLog(QStringLiteral("   %1 transmitting")
+                             .arg(QLatin1String(
+                                 kNames[int(mainwindow::keys::CurrentFamily(m_main))])));
                 return;
             }
             EditMacroGesture = true;
