@@ -3,6 +3,7 @@
 // 45.45 and 75 Bd on 170 Hz shift, Flutter and DPF, AFC on and off, beside
 // the non-coherent FSK bound and Sorrelin's chain alone on the same signals.
 //   rtty_engine_cer [--chars N] [--threads N] [--from DB] [--to DB]
+//                   [--baud 45.45|75] [--mode flutter|dpf] [--afc on|off]
 #include "BenchHelp.h"
 #include "RttyCer.h"
 #include "decoder/DecoderOutput.h"
@@ -105,6 +106,8 @@ Point runPoint(const Config &c, double snrDb, int chars, unsigned seed)
     point.sent = sent.size();
     point.engineErrors = editDistance(sent, normalized(engineText));
     point.chainErrors = editDistance(sent, normalized(chain.text));
+    if (std::getenv("RTTY_CER_DUMP"))
+        std::printf("SENT %s\nENG  %s\nCHN  %s\n", qPrintable(sent), qPrintable(normalized(engineText)), qPrintable(normalized(chain.text)));
     return point;
 }
 
@@ -114,12 +117,15 @@ int main(int argc, char **argv)
 {
     if (askedForHelp(argc, argv,
                      "usage: rtty_engine_cer [--chars N] [--threads N] [--from DB] [--to DB]\n"
+                     "                       [--baud 45.45|75] [--mode flutter|dpf] [--afc on|off]\n"
                      "CER of the engine's receive path and of Sorrelin's chain alone, by S/N\n"
-                     "(default +3 to -9 dB, 2000 characters a point), beside the FSK bound.\n"))
+                     "(default +3 to -9 dB, 2000 characters a point), beside the FSK bound.\n"
+                     "--baud, --mode and --afc keep only the runs named (default: all).\n"))
         return 0;
     int chars = 2000;
     int threads = 4;
     int from = 3, to = -9;
+    const char *onlyBaud = nullptr, *onlyMode = nullptr, *onlyAfc = nullptr;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--chars") == 0)
             chars = std::max(20, std::atoi(argv[++i]));
@@ -129,6 +135,12 @@ int main(int argc, char **argv)
             from = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--to") == 0)
             to = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--baud") == 0)
+            onlyBaud = argv[++i];
+        else if (std::strcmp(argv[i], "--mode") == 0)
+            onlyMode = argv[++i];
+        else if (std::strcmp(argv[i], "--afc") == 0)
+            onlyAfc = argv[++i];
     }
     const Config configs[] = {
         {rtty::kBaud45, 4545, false, true}, {rtty::kBaud45, 4545, false, false},
@@ -137,6 +149,10 @@ int main(int argc, char **argv)
         {rtty::kBaud75, 7500, true, true},  {rtty::kBaud75, 7500, true, false},
     };
     for (const Config &c : configs) {
+        if ((onlyBaud && std::strcmp(onlyBaud, c.speedCenti == 7500 ? "75" : "45.45") != 0)
+            || (onlyMode && std::strcmp(onlyMode, c.dpf ? "dpf" : "flutter") != 0)
+            || (onlyAfc && std::strcmp(onlyAfc, c.afc ? "on" : "off") != 0))
+            continue;
         std::printf("\n%s Bd, %s, AFC %s: S/N, bound, engine CER, Sorrelin's chain CER\n",
                     c.speedCenti == 7500 ? "75" : "45.45", c.dpf ? "DPF (Selectiv)" : "Flutter",
                     c.afc ? "on" : "off");

@@ -1,0 +1,157 @@
+#include "rttyengine/FrameDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace rttyengine {
+
+namespace {
+
+constexpr int kDataBits = 5;
+constexpr int kStopStep = (kDataBits + 1) * FrameDetector::kStepsPerBit;
+// The hunt for the next start bit opens a quarter bit into the stop bit's
+// second half, so that a sender with one stop bit is caught too.
+constexpr int kHuntAfterStart = kStopStep + FrameDetector::kStepsPerBit / 4;
+// A start seen late (noise held the decision on mark) may have ended earlier.
+constexpr int kSearchBefore = 8;
+// The timing prior: an alignment this many steps or more from the predicted
+// one pays kPriorWeight bit amplitudes.
+constexpr double kPriorSteps = 16.0;
+constexpr double kPriorWeight = 2.0;
+// Per character, for the bit amplitude and the period.
+constexpr double kAmplitudeSmoothing = 0.1;
+// Back to back with 1.5 stop bits.
+constexpr double kNominalPeriod = 7.5 * FrameDetector::kStepsPerBit;
+
+} // namespace
+
+void FrameDetector::Tone::tune(double hz, double rateHz)
+{
+    rotation = std::polar(1.0, -2.0 * std::numbers::pi * hz / rateHz);
+}
+
+FrameDetector::FrameDetector(CodeSink sink)
+    : m_sink(std::move(sink))
+{}
+
+void FrameDetector::setup(double markHz, double spaceHz, double baud, double rateHz)
+{
+    m_rateHz = rateHz;
+    m_blockSamples = std::max(1, int(std::lround(rateHz / baud / kStepsPerBit)));
+    m_blockFill = 0;
+    m_mark = Tone{};
+    m_space = Tone{};
+    m_ringAt = 0;
+    m_step = 0;
+    m_history.fill({});
+    m_markAmplitude = m_spaceAmplitude = 0.0;
+    m_startSeen = -1;
+    m_huntFrom = 0;
+    m_lastStart = -1;
+    m_period = kNominalPeriod;
+    m_bitAmplitude = 0.0;
+    retune(markHz, spaceHz);
+}
+
+void FrameDetector::retune(double markHz, double spaceHz)
+{
+    m_mark.tune(markHz, m_rateHz);
+    m_space.tune(spaceHz, m_rateHz);
+}
+
+void FrameDetector::process(std::span<const float> samples)
+{
+    for (const float x : samples) {
+        m_mark.block += double(x) * m_mark.phasor;
+        m_space.block += double(x) * m_space.phasor;
+        m_mark.phasor *= m_mark.rotation;
+        m_space.phasor *= m_space.rotation;
+        if (++m_blockFill == m_blockSamples)
+            endBlock();
+    }
+}
+
+void FrameDetector::endBlock()
+{
+    m_blockFill = 0;
+    for (Tone *t : {&m_mark, &m_space}) {
+        t->phasor /= std::abs(t->phasor); // no drift in the oscillator's amplitude
+        t->sum += t->block - t->ring[std::size_t(m_ringAt)];
+        t->ring[std::size_t(m_ringAt)] = t->block;
+        t->block = 0.0;
+    }
+    m_ringAt = (m_ringAt + 1) % kStepsPerBit;
+    if (m_ringAt == 0) // rounding in the running sums stays bounded
+        for (Tone *t : {&m_mark, &m_space}) {
+            t->sum = 0.0;
+            for (const auto &b : t->ring)
+                t->sum += b;
+        }
+
+    const double m = std::abs(m_mark.sum);
+    const double s = std::abs(m_space.sum);
+    m_history[std::size_t(m_step % kHistory)] = {m, s};
+    ++m_step;
+
+    // Hunting: the first step from m_huntFrom on that leans to space.
+    if (m_startSeen < 0) {
+        for (std::int64_t k = std::max(m_huntFrom, m_step - kHistory / 2); k < m_step; ++k)
+            if (at(k) < 0.0) {
+                m_startSeen = k;
+                break;
+            }
+        if (m_startSeen < 0)
+            m_huntFrom = m_step;
+    }
+    if (m_startSeen >= 0 && m_step > m_startSeen + kSearchSteps + kStopStep)
+        frame();
+}
+
+void FrameDetector::frame()
+{
+    // The start bit's end that fits the whole frame best: mark before the
+    // start bit (the last stop bit or idle), start on space, data bits as
+    // decided as they can be, stop on mark. The mark before keeps a frame
+    // from sliding a bit late when the character ends in a long space run.
+    // Characters sent back to back keep the sender's bit clock: near where
+    // the last one predicts, an alignment needs less evidence.
+    std::int64_t best = m_startSeen;
+    double bestScore = -1e300;
+    const std::int64_t first =
+        std::max({m_startSeen - kSearchBefore, m_step - kHistory + 1 + kStepsPerBit,
+                  std::int64_t(kStepsPerBit)});
+    const bool predicting = m_lastStart >= 0;
+    const double predicted = double(m_lastStart) + m_period;
+    for (std::int64_t t = first; t <= m_startSeen + kSearchSteps; ++t) {
+        double score = at(t - kStepsPerBit) - at(t) + at(t + kStopStep);
+        for (int i = 1; i <= kDataBits; ++i)
+            score += std::abs(at(t + i * kStepsPerBit));
+        if (predicting)
+            score -= m_bitAmplitude * kPriorWeight
+                     * std::min(std::abs(double(t) - predicted), kPriorSteps) / kPriorSteps;
+        if (score > bestScore) {
+            bestScore = score;
+            best = t;
+        }
+    }
+    int code = 0;
+    double amplitude = 0.0;
+    for (int i = 0; i < kDataBits; ++i) {
+        const double soft = at(best + (i + 1) * kStepsPerBit);
+        if (soft > 0.0)
+            code |= 1 << i;
+        amplitude += std::abs(soft) / kDataBits;
+    }
+    m_bitAmplitude = m_lastStart < 0 ? amplitude
+                                     : m_bitAmplitude + kAmplitudeSmoothing * (amplitude - m_bitAmplitude);
+    m_sink(code);
+    const double period = double(best - m_lastStart);
+    if (m_lastStart >= 0 && std::abs(period - m_period) <= kPriorSteps)
+        m_period += kAmplitudeSmoothing * (period - m_period);
+    m_lastStart = best;
+    m_startSeen = -1;
+    m_huntFrom = best + kHuntAfterStart;
+}
+
+} // namespace rttyengine
