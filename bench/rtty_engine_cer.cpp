@@ -106,8 +106,6 @@ Point runPoint(const Config &c, double snrDb, int chars, unsigned seed)
     point.sent = sent.size();
     point.engineErrors = editDistance(sent, normalized(engineText));
     point.chainErrors = editDistance(sent, normalized(chain.text));
-    if (std::getenv("RTTY_CER_DUMP"))
-        std::printf("SENT %s\nENG  %s\nCHN  %s\n", qPrintable(sent), qPrintable(normalized(engineText)), qPrintable(normalized(chain.text)));
     return point;
 }
 

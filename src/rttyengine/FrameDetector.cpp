@@ -15,12 +15,22 @@ constexpr int kStopStep = (kDataBits + 1) * FrameDetector::kStepsPerBit;
 constexpr int kHuntAfterStart = kStopStep + FrameDetector::kStepsPerBit / 4;
 // A start seen late (noise held the decision on mark) may have ended earlier.
 constexpr int kSearchBefore = 8;
+// A frame reaches back this far before its start bit's end: the mark bit
+// before it and where that bit's window begins.
+constexpr int kFrameLead = 2 * FrameDetector::kStepsPerBit;
 // The timing prior: an alignment this many steps or more from the predicted
 // one pays kPriorWeight bit amplitudes.
 constexpr double kPriorSteps = 16.0;
 constexpr double kPriorWeight = 2.0;
 // Per character, for the bit amplitude and the period.
 constexpr double kAmplitudeSmoothing = 0.1;
+// Tuning errors the frame decision tries, Hz.
+constexpr double kTrialOffsetsHz[] = {-2.0, -1.0, 0.0, 1.0, 2.0};
+// Per character; and the phase model decides while the mean coherence
+// stays above this (a phase-continuous sender keeps about 0.9 even at
+// -12 dB, one whose phase breaks at every bit about 0.67).
+constexpr double kCoherenceSmoothing = 0.125;
+constexpr double kCoherentEnough = 0.8;
 // Back to back with 1.5 stop bits.
 constexpr double kNominalPeriod = 7.5 * FrameDetector::kStepsPerBit;
 
@@ -33,6 +43,7 @@ void FrameDetector::Tone::tune(double hz, double rateHz)
 
 FrameDetector::FrameDetector(CodeSink sink)
     : m_sink(std::move(sink))
+    , m_history(kHistory)
 {}
 
 void FrameDetector::setup(double markHz, double spaceHz, double baud, double rateHz)
@@ -44,12 +55,12 @@ void FrameDetector::setup(double markHz, double spaceHz, double baud, double rat
     m_space = Tone{};
     m_ringAt = 0;
     m_step = 0;
-    m_history.fill({});
-    m_markAmplitude = m_spaceAmplitude = 0.0;
+    std::fill(m_history.begin(), m_history.end(), Envelopes{});
     m_startSeen = -1;
     m_huntFrom = 0;
     m_lastStart = -1;
     m_period = kNominalPeriod;
+    m_coherence = 0.0;
     m_bitAmplitude = 0.0;
     retune(markHz, spaceHz);
 }
@@ -58,6 +69,8 @@ void FrameDetector::retune(double markHz, double spaceHz)
 {
     m_mark.tune(markHz, m_rateHz);
     m_space.tune(spaceHz, m_rateHz);
+    const double bitSeconds = double(m_blockSamples * kStepsPerBit) / m_rateHz;
+    m_spaceTurn = std::polar(1.0, -2.0 * std::numbers::pi * (spaceHz - markHz) * bitSeconds);
 }
 
 void FrameDetector::process(std::span<const float> samples)
@@ -91,7 +104,8 @@ void FrameDetector::endBlock()
 
     const double m = std::abs(m_mark.sum);
     const double s = std::abs(m_space.sum);
-    m_history[std::size_t(m_step % kHistory)] = {m, s};
+    m_history[std::size_t(m_step % kHistory)] = {m, s, m_mark.sum, m_space.sum,
+                                                  m_mark.phasor * std::conj(m_space.phasor)};
     ++m_step;
 
     // Hunting: the first step from m_huntFrom on that leans to space.
@@ -119,8 +133,13 @@ void FrameDetector::frame()
     std::int64_t best = m_startSeen;
     double bestScore = -1e300;
     const std::int64_t first =
-        std::max({m_startSeen - kSearchBefore, m_step - kHistory + 1 + kStepsPerBit,
-                  std::int64_t(kStepsPerBit)});
+        std::max({m_startSeen - kSearchBefore, m_step - kHistory + 1 + kFrameLead,
+                  std::int64_t(kFrameLead)});
+    if (first > m_startSeen + kSearchSteps) { // too close to the beginning
+        m_startSeen = -1;
+        m_huntFrom = first;
+        return;
+    }
     const bool predicting = m_lastStart >= 0;
     const double predicted = double(m_lastStart) + m_period;
     for (std::int64_t t = first; t <= m_startSeen + kSearchSteps; ++t) {
@@ -135,14 +154,10 @@ void FrameDetector::frame()
             best = t;
         }
     }
-    int code = 0;
     double amplitude = 0.0;
-    for (int i = 0; i < kDataBits; ++i) {
-        const double soft = at(best + (i + 1) * kStepsPerBit);
-        if (soft > 0.0)
-            code |= 1 << i;
-        amplitude += std::abs(soft) / kDataBits;
-    }
+    for (int i = 0; i < kDataBits; ++i)
+        amplitude += std::abs(at(best + (i + 1) * kStepsPerBit)) / kDataBits;
+    const int code = frameCode(best);
     m_bitAmplitude = m_lastStart < 0 ? amplitude
                                      : m_bitAmplitude + kAmplitudeSmoothing * (amplitude - m_bitAmplitude);
     m_sink(code);
@@ -152,6 +167,67 @@ void FrameDetector::frame()
     m_lastStart = best;
     m_startSeen = -1;
     m_huntFrom = best + kHuntAfterStart;
+}
+
+int FrameDetector::frameCode(std::int64_t startEnd)
+{
+    // The sender's phase runs on through the frame: unchanged against the
+    // mark oscillator over a mark bit, turned by m_spaceTurn over a space
+    // bit. So each of the 32 codes predicts how the eight bits' filter
+    // outputs (mark before, start, data, stop) line up in phase; the code
+    // whose outputs add up largest wins (multiple-bit non-coherent
+    // detection). A few trial frequency offsets keep a residual tuning
+    // error from spoiling the sum.
+    constexpr int kBits = kDataBits + 3;
+    std::array<std::complex<double>, kBits> mark{}, space{};
+    for (int k = 0; k < kBits; ++k) {
+        const std::int64_t end = startEnd + (k - 1) * kStepsPerBit;
+        const Envelopes &e = envelopes(end);
+        mark[std::size_t(k)] = e.markSum;
+        space[std::size_t(k)] = e.spaceSum * envelopes(end - kStepsPerBit).spaceToMark;
+    }
+    const double bitSeconds = double(m_blockSamples * kStepsPerBit) / m_rateHz;
+    int bestCode = 0;
+    double bestMetric = -1.0;
+    for (const double offsetHz : kTrialOffsetsHz) {
+        const std::complex<double> drift =
+            std::polar(1.0, -2.0 * std::numbers::pi * offsetHz * bitSeconds);
+        for (int code = 0; code < 32; ++code) {
+            std::complex<double> markSum = 0.0, spaceSum = 0.0, turn = 1.0;
+            for (int k = 0; k < kBits; ++k) {
+                const bool isMark = k == 0 || k == kBits - 1
+                                    || (k >= 2 && ((code >> (k - 2)) & 1));
+                if (isMark) {
+                    markSum += mark[std::size_t(k)] * turn;
+                } else {
+                    spaceSum += space[std::size_t(k)] * turn;
+                    turn *= m_spaceTurn;
+                }
+                turn *= drift;
+            }
+            const double metric = std::abs(markSum) + std::abs(spaceSum);
+            if (metric > bestMetric) {
+                bestMetric = metric;
+                bestCode = code;
+            }
+        }
+    }
+    // Bit by bit, each with a phase of its own.
+    int bitCode = 0;
+    double bitMetric = std::abs(mark[0]) + std::abs(space[1]) + std::abs(mark[kBits - 1]);
+    for (int i = 0; i < kDataBits; ++i) {
+        const double m = std::abs(mark[std::size_t(i + 2)]);
+        const double s = std::abs(space[std::size_t(i + 2)]);
+        if (m > s)
+            bitCode |= 1 << i;
+        bitMetric += std::max(m, s);
+    }
+    // How much of the bits' energy the phase model gathers: near 1 for a
+    // phase-continuous sender, well below when the phase breaks (a sender
+    // that switches oscillators, fast fading).
+    if (bitMetric > 0.0)
+        m_coherence += kCoherenceSmoothing * (bestMetric / bitMetric - m_coherence);
+    return m_coherence >= kCoherentEnough ? bestCode : bitCode;
 }
 
 } // namespace rttyengine

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace rttyengine {
 
@@ -54,9 +55,13 @@ private:
 
     void endBlock();
     void frame();
+    int frameCode(std::int64_t startEnd);
     struct Envelopes
     {
         double mark = 0.0, space = 0.0;
+        // The matched filters' outputs, and the space oscillator's phase
+        // against the mark one where the next step's window begins.
+        std::complex<double> markSum, spaceSum, spaceToMark;
     };
     const Envelopes &envelopes(std::int64_t step) const
     {
@@ -76,9 +81,9 @@ private:
     Tone m_mark, m_space;
     int m_ringAt = 0;
     std::int64_t m_step = 0;
-    std::array<Envelopes, kHistory> m_history{};
-    // Tone amplitudes for the threshold correction.
-    double m_markAmplitude = 0.0, m_spaceAmplitude = 0.0;
+    std::vector<Envelopes> m_history; // kHistory, off the caller's stack
+    // How a space bit turns the signal's phase against the mark oscillator.
+    std::complex<double> m_spaceTurn{1.0, 0.0};
     // Framing: -1 while hunting for a start bit, else the step where it was seen.
     std::int64_t m_startSeen = -1;
     std::int64_t m_huntFrom = 0;
@@ -87,6 +92,8 @@ private:
     std::int64_t m_lastStart = -1;
     double m_period = 0.0;
     double m_bitAmplitude = 0.0;
+    // Mean share of the bits' energy the phase model gathers, 0..1.
+    double m_coherence = 1.0;
 };
 
 } // namespace rttyengine
