@@ -167,11 +167,20 @@ int main(int argc, char **argv)
             });
         for (auto &w : workers)
             w.join();
-        for (std::size_t k = 0; k < snrs.size(); ++k)
+        std::vector<std::pair<double, double>> engine, chain;
+        for (std::size_t k = 0; k < snrs.size(); ++k) {
+            engine.emplace_back(snrs[k], double(points[k].engineErrors) / double(points[k].sent));
+            chain.emplace_back(snrs[k], double(points[k].chainErrors) / double(points[k].sent));
             std::printf("  %+4d dB  %7.3f%%  %7.3f%%  %7.3f%%\n", snrs[k],
-                        100.0 * boundCer(snrs[k], c.baud),
-                        100.0 * double(points[k].engineErrors) / double(points[k].sent),
-                        100.0 * double(points[k].chainErrors) / double(points[k].sent));
+                        100.0 * boundCer(snrs[k], c.baud), 100.0 * engine.back().second,
+                        100.0 * chain.back().second);
+        }
+        const auto db = [](std::optional<double> v) {
+            return v ? QString::asprintf("%+.1f dB", *v) : QStringLiteral("not within the run");
+        };
+        std::printf("  1 %% CER: bound %s, engine %s, Sorrelin's chain %s\n",
+                    qPrintable(db(boundAtOnePercent(c.baud))), qPrintable(db(snrAtOnePercent(engine))),
+                    qPrintable(db(snrAtOnePercent(chain))));
         std::fflush(stdout);
     }
     return 0;
