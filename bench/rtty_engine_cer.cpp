@@ -4,7 +4,9 @@
 // the non-coherent FSK bound and Sorrelin's chain alone on the same signals.
 //   rtty_engine_cer [--chars N] [--threads N] [--from DB] [--to DB]
 //                   [--baud 45.45|75] [--mode flutter|dpf] [--afc on|off]
+//                   [--channel NAME | --delay-ms MS --spread-hz HZ]
 #include "BenchHelp.h"
+#include "PskTools.h"
 #include "RttyCer.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/ReceiveProcessing.h"
@@ -26,6 +28,8 @@ namespace rtty = decoder::signal;
 
 constexpr int kPreambleChars = 20;
 constexpr double kTailSeconds = 1.5; // steady mark while the chain's delay passes
+// One fading for every point of a run.
+constexpr std::uint64_t kChannelSeed = 1;
 
 // Sorrelin's chain alone, as its own program sets it.
 class ChainText final : public decoder::DecoderOutput
@@ -55,7 +59,8 @@ struct Point
     long engineErrors = 0, chainErrors = 0, sent = 0;
 };
 
-Point runPoint(const Config &c, double snrDb, int chars, unsigned seed)
+Point runPoint(const Config &c, double snrDb, int chars, unsigned seed,
+               const std::optional<pskengine::HfChannelModel> &channel)
 {
     rtty::RttyTone tone;
     tone.baud = c.baud;
@@ -64,6 +69,8 @@ Point runPoint(const Config &c, double snrDb, int chars, unsigned seed)
     const QString preamble = rtty::RandomRttyText(seed + 500, kPreambleChars) + ' ';
     auto audio = rtty::AfskModulate(rtty::Ita2Encode(preamble + text), tone, 1.0,
                                     kTailSeconds * c.baud);
+    if (channel)
+        audio = rtty::ThroughHfChannel(audio, *channel, kChannelSeed);
     rtty::AddInto(audio, rtty::BandLimitedNoise(audio.size(), snrDb, tone.amplitude,
                                                 seed * 31u + unsigned(snrDb * 10 + 1000)));
     const auto pcm = rtty::ToPcm16(audio);
@@ -116,14 +123,19 @@ int main(int argc, char **argv)
     if (askedForHelp(argc, argv,
                      "usage: rtty_engine_cer [--chars N] [--threads N] [--from DB] [--to DB]\n"
                      "                       [--baud 45.45|75] [--mode flutter|dpf] [--afc on|off]\n"
+                     "                       [--channel " PSK_TOOL_CHANNELS
+                     " | --delay-ms MS --spread-hz HZ]\n"
                      "CER of the engine's receive path and of Sorrelin's chain alone, by S/N\n"
                      "(default +3 to -9 dB, 2000 characters a point), beside the FSK bound.\n"
-                     "--baud, --mode and --afc keep only the runs named (default: all).\n"))
+                     "--baud, --mode and --afc keep only the runs named (default: all).\n"
+                     "--channel puts the signal through that HF channel (one fading for the\n"
+                     "run) before the noise; S/N is then against the mean faded power.\n"))
         return 0;
     int chars = 2000;
     int threads = 4;
     int from = 3, to = -9;
     const char *onlyBaud = nullptr, *onlyMode = nullptr, *onlyAfc = nullptr;
+    PskToolChannel channelOptions;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--chars") == 0)
             chars = std::max(20, std::atoi(argv[++i]));
@@ -139,6 +151,14 @@ int main(int argc, char **argv)
             onlyMode = argv[++i];
         else if (std::strcmp(argv[i], "--afc") == 0)
             onlyAfc = argv[++i];
+        else if (channelOptions.take(argv[i], argv[i + 1]))
+            ++i;
+    }
+    std::string problem;
+    const std::optional<pskengine::HfChannelModel> channel = channelOptions.model(&problem);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "rtty_engine_cer: %s\n", problem.c_str());
+        return 2;
     }
     const Config configs[] = {
         {rtty::kBaud45, 4545, false, true}, {rtty::kBaud45, 4545, false, false},
@@ -163,7 +183,7 @@ int main(int argc, char **argv)
         for (int t = 0; t < threads; ++t)
             workers.emplace_back([&] {
                 for (std::size_t k; (k = next++) < snrs.size();)
-                    points[k] = runPoint(c, snrs[k], chars, unsigned(1000 + snrs[k] + 100));
+                    points[k] = runPoint(c, snrs[k], chars, unsigned(1000 + snrs[k] + 100), channel);
             });
         for (auto &w : workers)
             w.join();
