@@ -27,10 +27,11 @@ constexpr double kAmplitudeSmoothing = 0.1;
 // Tuning errors the frame decision tries, Hz.
 constexpr double kTrialOffsetsHz[] = {-2.0, -1.0, 0.0, 1.0, 2.0};
 // Per character; and the phase model decides while the mean coherence
-// stays above this (a phase-continuous sender keeps about 0.9 even at
-// -12 dB, one whose phase breaks at every bit about 0.67).
-constexpr double kCoherenceSmoothing = 0.125;
-constexpr double kCoherentEnough = 0.8;
+// stays above this (a phase-continuous sender keeps about 0.94 at -10 dB
+// and 0.87 at -12 dB; flutter gives about 0.80, a sender whose phase breaks
+// at every bit about 0.67).
+constexpr double kCoherenceSmoothing = 0.0625;
+constexpr double kCoherentEnough = 0.88;
 // Back to back with 1.5 stop bits.
 constexpr double kNominalPeriod = 7.5 * FrameDetector::kStepsPerBit;
 
@@ -61,6 +62,7 @@ void FrameDetector::setup(double markHz, double spaceHz, double baud, double rat
     m_lastStart = -1;
     m_period = kNominalPeriod;
     m_coherence = 0.0;
+    m_framesSeen = 0;
     m_bitAmplitude = 0.0;
     retune(markHz, spaceHz);
 }
@@ -186,7 +188,18 @@ int FrameDetector::frameCode(std::int64_t startEnd)
         mark[std::size_t(k)] = e.markSum;
         space[std::size_t(k)] = e.spaceSum * envelopes(end - kStepsPerBit).spaceToMark;
     }
+    // Bit by bit, each with a phase of its own.
+    int bitCode = 0;
+    double bitMetric = std::abs(mark[0]) + std::abs(space[1]) + std::abs(mark[kBits - 1]);
+    for (int i = 0; i < kDataBits; ++i) {
+        const double m = std::abs(mark[std::size_t(i + 2)]);
+        const double s = std::abs(space[std::size_t(i + 2)]);
+        if (m > s)
+            bitCode |= 1 << i;
+        bitMetric += std::max(m, s);
+    }
     const double bitSeconds = double(m_blockSamples * kStepsPerBit) / m_rateHz;
+    double bitCodeMetric = 0.0; // the bit-by-bit code's, along the phase model
     int bestCode = 0;
     double bestMetric = -1.0;
     for (const double offsetHz : kTrialOffsetsHz) {
@@ -206,27 +219,24 @@ int FrameDetector::frameCode(std::int64_t startEnd)
                 turn *= drift;
             }
             const double metric = std::abs(markSum) + std::abs(spaceSum);
+            if (code == bitCode)
+                bitCodeMetric = std::max(bitCodeMetric, metric);
             if (metric > bestMetric) {
                 bestMetric = metric;
                 bestCode = code;
             }
         }
     }
-    // Bit by bit, each with a phase of its own.
-    int bitCode = 0;
-    double bitMetric = std::abs(mark[0]) + std::abs(space[1]) + std::abs(mark[kBits - 1]);
-    for (int i = 0; i < kDataBits; ++i) {
-        const double m = std::abs(mark[std::size_t(i + 2)]);
-        const double s = std::abs(space[std::size_t(i + 2)]);
-        if (m > s)
-            bitCode |= 1 << i;
-        bitMetric += std::max(m, s);
+    // How much of the bits' energy the phase model gathers for the code the
+    // bits say (not for the best of 32 codes, which fits noise and scrambled
+    // phase too): near 1 for a phase-continuous sender, well below when the
+    // phase breaks (a sender that switches oscillators, flutter).
+    if (bitMetric > 0.0) {
+        // A running mean at first, so that the choice is soon made.
+        ++m_framesSeen;
+        const double weight = std::max(kCoherenceSmoothing, 1.0 / double(m_framesSeen));
+        m_coherence += weight * (bitCodeMetric / bitMetric - m_coherence);
     }
-    // How much of the bits' energy the phase model gathers: near 1 for a
-    // phase-continuous sender, well below when the phase breaks (a sender
-    // that switches oscillators, fast fading).
-    if (bitMetric > 0.0)
-        m_coherence += kCoherenceSmoothing * (bestMetric / bitMetric - m_coherence);
     return m_coherence >= kCoherentEnough ? bestCode : bitCode;
 }
 

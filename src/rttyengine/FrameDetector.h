@@ -93,7 +93,8 @@ private:
     double m_period = 0.0;
     double m_bitAmplitude = 0.0;
     // Mean share of the bits' energy the phase model gathers, 0..1.
-    double m_coherence = 1.0;
+    double m_coherence = 0.0;
+    int m_framesSeen = 0;
 };
 
 } // namespace rttyengine
