@@ -184,8 +184,10 @@ void setCwKeyboardMode(CWKeyboardMode mode);
 bool cwAutoStart();
 void setCwAutoStart(bool on);
 void setCwAutoStartAvailable(bool available);
+// Sending ends by itself: ticked and available.
 bool cwAutoStop();
 void setCwAutoStop(bool on);
+void setCwAutoStopAvailable(bool available);
 // The CW receive pane: shown unless clear, sized for it only when ticked.
 CheckValue cwDisplayTransmittedCharacters();
 void setCwDisplayTransmittedCharacters(bool on);
@@ -325,6 +327,10 @@ enum class SoundList { PskRttyInput, PskRttyOutput, PhoneOutput };
 bool selectSoundDevice(SoundList list, qint16 device, const QString &name);
 // The device number of the selected entry; -1 (the default) with none.
 qint16 selectedSoundDevice(SoundList list);
+// The RTTY demodulation channel options: 0 Mono, 1 Left, 2 Right.
+QString rttyChannelCaption(qint16 channel);
+// Sets the option, which runs its Click unless it was set already.
+void selectRttyChannel(qint16 channel);
 
 bool channelMonitorChecked();
 void setChannelMonitorChecked(bool on);
