@@ -77,13 +77,25 @@ void UpdateQSOInfoCaption();
 // Ends a running transmission of a file or the clipboard; recorded until
 // that work fills it.
 void AbortMassTransmission();
-// The QSO info panel's lists; recorded in the call journal until the QSO
-// info work fills them.
+// The QSO info panel's lists, filled once at start-up. The DXCC list comes
+// from "DXCC.txt" beside the lookup application's database, else from ours;
+// one that cannot be opened ends the program after a message.
 void InitializeBandCombo();
 void InitializeStateProvinceCombos();
 void InitializeContCombo();
 void InitializeAntPathCombo();
 void InitializeDXCCCombo();
+// The entity name and code of DXCC entry `index` (the item data of a
+// prefix); "" for 0 or an entry not loaded.
+QString GetEntity(qint32 index);
+QString GetDXCCID(qint32 index);
+// Entries loaded, the blank one included.
+qint16 GetDXCCEntryCount();
+// The band in which a frequency (kHz) lies; "" between the bands.
+QString GetBandForFrequency(double frequencyKHz);
+// Selects the band (any case) in BandCombo, none for another name, and
+// hands it to the tuning displays' highlighting when that is ticked.
+void SelectBand(const QString &band);
 
 // --- Layout ---------------------------------------------------------------------
 void AdjustWindowControls();
@@ -161,6 +173,7 @@ void TransmitFile();
 // Ends a running clipboard or file transmission after its current character.
 void AbortMassTransmission();
 qint16 GetCurrentPane();
+// BandCombo follows the QSO frequency box (kHz, the locale's decimal symbol).
 void SetBandForFrequency();
 void SetNotesVisible(bool flag);
 // Row 4 of the QSO info panel shows the notes (true) or the QSL message.

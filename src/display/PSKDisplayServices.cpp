@@ -96,10 +96,6 @@ qint16 GetCurrentPane()
     return detail::currentPane();
 }
 
-void SetBandForFrequency()
-{
-    record("SetBandForFrequency");
-}
 void SetNotesVisible(bool flag)
 {
     record("SetNotesVisible", {Flag(flag)});

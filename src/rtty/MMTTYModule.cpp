@@ -92,6 +92,11 @@ void completePSKStart(qint16 mode)
 
 namespace MMTTYModule {
 
+void SetCurrentBandIndex(const QString &band)
+{
+    Record("MMTTYModule.SetCurrentBandIndex", {Quote(band)});
+}
+
 bool GetEnabled()
 {
     Record("MMTTYModule.GetEnabled", {});
