@@ -54,7 +54,7 @@ void InitializeTooltips();
 // version, station, time, the contest in contest mode, the suite partners.
 void UpdateCaption(double time);
 // Shows the pane's previous-QSO count, duplicate flag and last QSO in the
-// QSO info panel; recorded in the call journal until the QSO info work fills it.
+// QSO info panel's last row.
 void UpdatePrevQSOInfo(qint16 pane);
 
 // What the start-up loads for the rest of the display.
@@ -72,7 +72,9 @@ void SetContestMode(bool flag);
 void SetModeCaptions();
 // Two overloaded readings in a row show the warning; one without restores.
 void UpdateOverloadIndicator(qint32 reading);
-// The QSO info frame's caption; recorded until the QSO info work fills it.
+// The QSO info panel's head: the frame caption names the current pane, the
+// status label the QSO's start or end, and a label the partner's local time
+// from the time-zone field (hours, "." or the locale's decimal symbol).
 void UpdateQSOInfoCaption();
 // Ends a running transmission of a file or the clipboard; recorded until
 // that work fills it.
@@ -190,12 +192,19 @@ void SelectReceivePane(qint16 pane, qint32 x, qint32 y, qint16 button, qint16 sh
 // The shift state (1 Shift, 2 Ctrl, 4 Alt) of the last press in the pane.
 qint16 GetPaneMouseShift(qint16 pane);
 void SetReceivePane(qint16 pane);
-// The previous-QSO summary of a pane; recorded until the panel's work fills it.
+// Stores the pane's previous-QSO summary as the logging application reports
+// it and shows it; counts that are no number count as 0.
 void SetPrevQSOInfo(qint16 pane, const QString &count, const QString &lastDateTime,
                     const QString &lastFreq, const QString &lastBand, const QString &lastMode,
                     const QString &lastQSLRcvd, const QString &dupCount);
-// The panel's caption with the station's local time; recorded until filled.
-void UpdateQSOInfoCaption();
+// The pane's duplicate count (the "Dup!" flag shows above 0).
+qint16 GetQSOCount(qint16 pane);
+// The current pane's summary, for the macros.
+qint16 GetLastQSOCount();
+QString GetLastQSODateTime();
+QString GetLastQSOFreq();
+QString GetLastQSOBand();
+QString GetLastQSLRcvd();
 // Set for the length of a gesture: a pane switch then starts an asynchronous
 // prefix lookup instead of a full one.
 void SetAsyncLookup(bool flag);

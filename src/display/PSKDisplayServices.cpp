@@ -40,10 +40,6 @@ DisplayState &state()
 } // namespace
 
 
-void UpdatePrevQSOInfo(qint16 pane)
-{
-    record("UpdatePrevQSOInfo", {QString::number(pane)});
-}
 
 
 
@@ -121,23 +117,6 @@ void DisplayNormalMacros()
 {
     record("DisplayNormalMacros");
     state().AltCheckedFlag = false;
-}
-
-// --- What the partners' answers show in the QSO info panel --------------------------
-
-void SetPrevQSOInfo(qint16 pane, const QString &count, const QString &lastDateTime,
-                    const QString &lastFreq, const QString &lastBand, const QString &lastMode,
-                    const QString &lastQSLRcvd, const QString &dupCount)
-{
-    using platform::CallJournal::Quote;
-    record("SetPrevQSOInfo", {QString::number(pane), Quote(count), Quote(lastDateTime),
-                              Quote(lastFreq), Quote(lastBand), Quote(lastMode),
-                              Quote(lastQSLRcvd), Quote(dupCount)});
-}
-
-void UpdateQSOInfoCaption()
-{
-    record("UpdateQSOInfoCaption");
 }
 
 } // namespace display::PSKDisplay

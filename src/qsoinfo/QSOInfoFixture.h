@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QTemporaryDir>
 
 // The main window started in PSK31 and shown; the lookup application's
@@ -38,6 +39,13 @@ protected:
         file.close();
         platform::settingsFor("Globerin").setValue("DXCCDatabase", "DXCCDatabasePathname",
                                                    dxccFolder.filePath("DXCC.mdb"));
+    }
+
+    static int errorLines(const QStringList &lines)
+    {
+        return int(std::count_if(lines.begin(), lines.end(), [](const QString &l) {
+            return l.startsWith("program error");
+        }));
     }
 
     static QStringList itemsOf(const QComboBox *box)

@@ -19,12 +19,6 @@ QComboBox *defaultAntPath()
     return nullptr;
 }
 
-int errorLines(const QStringList &lines)
-{
-    return int(std::count_if(lines.begin(), lines.end(),
-                             [](const QString &l) { return l.startsWith("program error"); }));
-}
-
 TEST_F(QSOInfoTest, FixedListsAreSortedWithTheBlankFirst)
 {
     MorvaneMain &m = startPSK();
