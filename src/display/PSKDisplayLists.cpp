@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <array>
 #include <vector>
@@ -147,6 +148,9 @@ void InitializeDXCCCombo()
     QComboBox *prefixes = mainForm().qsoFields.LookupDXCCPrefix;
     DXCCTable &table = dxcc();
     table = {};
+    // Filling is no choice of the operator's: the choice's handling would
+    // set an entity code before any lookup.
+    const QSignalBlocker quiet(prefixes);
     mainwindow::trapErrors(procedure("InitializeDXCCCombo"), [&] {
         prefixes->clear();
         prefixes->addItem(QString(), 0);

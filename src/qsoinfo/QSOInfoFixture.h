@@ -3,7 +3,9 @@
 #include "display/PaneFixture.h"
 #include "platform/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <algorithm>
 #include <QTemporaryDir>
 
@@ -39,6 +41,29 @@ protected:
         file.close();
         platform::settingsFor("Globerin").setValue("DXCCDatabase", "DXCCDatabasePathname",
                                                    dxccFolder.filePath("DXCC.mdb"));
+    }
+
+    // One key pressed and released in a field, as the platform delivers it.
+    static void key(QWidget *field, int code, Qt::KeyboardModifiers mods = {},
+                    const QString &text = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, code, mods, text);
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, mods, text);
+        QCoreApplication::sendEvent(field, &release);
+    }
+
+    static void typeInto(QWidget *field, const QString &text)
+    {
+        for (QChar c : text) {
+            const int code = c == ' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+            key(field, code, {}, QString(c));
+        }
+    }
+
+    static bool journalled(const QString &entry)
+    {
+        return platform::CallJournal::Entries().contains(entry);
     }
 
     static int errorLines(const QStringList &lines)

@@ -4,12 +4,35 @@
 
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+#include "platform/KeyAdapter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace qsoinfo {
 
 QSOInfoPanel::QSOInfoPanel(mainwindow::MorvaneMain &main)
     : m_main(main)
 {
+}
+
+void QSOInfoPanel::connectSignals()
+{
+    mainwindow::QSOFields &f = m_main.qsoFields;
+    // Selections made by code run these too, as the lookups rely on.
+    QObject::connect(f.AntPathCombo, &QComboBox::currentIndexChanged, &m_main,
+                     [this] { AntPathCombo_Click(); });
+    QObject::connect(f.LookupCont, &QComboBox::currentIndexChanged, &m_main,
+                     [this] { LookupCont_Click(); });
+    QObject::connect(f.LookupDXCCPrefix, &QComboBox::currentIndexChanged, &m_main,
+                     [this] { LookupDXCCPrefix_Click(); });
+    QObject::connect(m_main.RotorHeading, &QLineEdit::textChanged, &m_main,
+                     [this] { RotorHeading_Change(); });
+    platform::KeyAdapter::attach(
+        m_main.RotorHeading,
+        {[this](qint16 &KeyCode, qint16 Shift) { RotorHeading_KeyDown(KeyCode, Shift); },
+         [this](qint16 &KeyAscii) { RotorHeading_KeyPress(KeyAscii); },
+         [this](qint16 &KeyCode, qint16 Shift) { m_main.ProcessFunctionKeyUp(KeyCode, Shift); }});
 }
 
 void QSOInfoPanel::HandleQSOLabelTimer()

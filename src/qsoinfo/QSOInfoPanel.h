@@ -30,7 +30,23 @@ public:
     // As if the callsign had been typed into the Callsign box and entered.
     void ProcessCallsignEnter(bool clearQSOInfo);
 
+    void connectSignals();
+
+    // --- The lookup fields and the items they feed ---------------------------------
+    // Field 0 (entity code) relabels the subdivision items; field 13 (the
+    // lookup application's antenna path) selects the path. Others do nothing.
+    void LookupField_Change(int index);
+    void AntPathCombo_Click();
+    void LookupCont_Click();
+    void LookupDXCCPrefix_Click();
+    void RotorHeading_KeyDown(qint16 &KeyCode, qint16 Shift);
+    void RotorHeading_KeyPress(qint16 &KeyAscii);
+    void RotorHeading_Change();
+
 private:
+    void relabelForEntity();
+    void applyAntPath();
+
     mainwindow::MorvaneMain &m_main;
 };
 

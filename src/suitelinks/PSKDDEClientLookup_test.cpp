@@ -4,6 +4,7 @@
 #include "platform/ErrorNumbers.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +30,11 @@ protected:
             }
         };
         PSKDDEClient::Initialize();
-        main().qsoFields.LookupDXCCPrefix->addItems({"", "DL", "K"});
+        {
+            // Filled as the start-up fills it: no choice of a prefix.
+            const QSignalBlocker quiet(main().qsoFields.LookupDXCCPrefix);
+            main().qsoFields.LookupDXCCPrefix->addItems({"", "DL", "K"});
+        }
         main().qsoFields.LookupCont->addItems({"", "NA", "EU"});
         return p;
     }
