@@ -78,6 +78,7 @@ void InitializePanes()
     t.PanePendingLineEnd.fill(0);
     detail::resetPaneHolds();
     detail::resetPrevQSOs();
+    detail::resetPaneContexts();
     detail::loadKeyboardLines();
 }
 

@@ -3,6 +3,7 @@
 #include "common/SingleForm.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace logging {
@@ -12,6 +13,7 @@ class OutgoingSpot : public QWidget, public common::SingleForm<OutgoingSpot>
 {
 public:
     QLabel *Freq = nullptr; // the spot's frequency, kHz ("###,###.0")
+    QLineEdit *SpotCall = nullptr; // the callsign to be spotted
 
 private:
     friend class common::SingleForm<OutgoingSpot>;
@@ -20,6 +22,7 @@ private:
     {
         setObjectName(QStringLiteral("OutgoingSpot"));
         Freq = new QLabel(this);
+        SpotCall = new QLineEdit(this);
     }
 };
 

@@ -2,6 +2,9 @@
 
 #include "display/PaneFixture.h"
 #include "platform/SettingsStore.h"
+#include "qsoinfo/QSOInfoLayout.h"
+
+#include <QCheckBox>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,6 +62,11 @@ protected:
             const int code = c == ' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
             key(field, code, {}, QString(c));
         }
+    }
+
+    static void enableRow12(bool on = true)
+    {
+        qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[12]->setChecked(on);
     }
 
     static bool journalled(const QString &entry)

@@ -25,11 +25,6 @@ QString shownAs(const QString &text)
 
 class QSOInfoHeadTest : public QSOInfoTest
 {
-protected:
-    static void enableRow12(bool on)
-    {
-        qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[12]->setChecked(on);
-    }
 };
 
 TEST_F(QSOInfoHeadTest, PreviousQSOsShowInTheLastRow)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qsoinfo/PaneFields.h"
+
 #include <QtGlobal>
 
 class QPushButton;
@@ -31,6 +33,14 @@ public:
     void ProcessCallsignEnter(bool clearQSOInfo);
 
     void connectSignals();
+
+    // --- The fields kept per receive pane -----------------------------------------
+    // What the panel's controls hold, and bringing a context back into them
+    // in the order the handlers need (the entity before its subdivisions,
+    // the membership boxes after the rest). Each assignment that changes a
+    // control runs its handler, as the operator's change would.
+    PaneContext saveContext() const;
+    void restoreContext(const PaneContext &context);
 
     // --- The lookup fields and the items they feed ---------------------------------
     // Field 0 (entity code) relabels the subdivision items; field 13 (the
