@@ -30,7 +30,7 @@ namespace display::PSKDisplay {
 
 namespace {
 
-constexpr std::size_t kRTTYButton = 1;
+constexpr qint16 kRTTYMode = 1;
 
 struct PaneSwitch
 {
@@ -67,7 +67,7 @@ void markPaneID(mainwindow::MorvaneMain &m, qint16 pane, bool selected)
 bool transmitSelectorCase(const mainwindow::MorvaneMain &m)
 {
     const QComboBox *selector = m.RTTYXmitPaneCombo;
-    return m.modes.ModeButton[kRTTYButton]->isChecked() && selector && !selector->isHidden()
+    return m.modes.isMode(kRTTYMode) && selector && !selector->isHidden()
            && !selector->currentText().isEmpty();
 }
 

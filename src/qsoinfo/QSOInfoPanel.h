@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+class QObject;
 class QPushButton;
 
 namespace mainwindow {
@@ -18,6 +19,9 @@ class QSOInfoPanel
 {
 public:
     explicit QSOInfoPanel(mainwindow::MorvaneMain &main);
+    // Disconnects the controls' handlers first: the window's controls
+    // outlive this area while the window is destroyed.
+    ~QSOInfoPanel();
 
     QPushButton *LogCmd = nullptr;
     QPushButton *LookupCmd = nullptr;
@@ -53,11 +57,31 @@ public:
     void RotorHeading_KeyPress(qint16 &KeyAscii);
     void RotorHeading_Change();
 
+    // --- The callsign box -------------------------------------------------------------
+    // After the key map and the Ctrl-letter shortcuts, which the fields' own
+    // handlers run first.
+    void Callsign_KeyDown(qint16 &KeyCode, qint16 Shift);
+    void Callsign_KeyPress(qint16 &KeyAscii);
+    void Callsign_KeyUp();
+    void Callsign_MouseDown(qint16 Shift);
+    void Callsign_DblClick();
+    void Callsign_Change();
+    void Callsign_LostFocus();
+    void CallLostFocusTimer_Timer();
+    void LookupCmd_Click();
+    // From the callsign box losing the focus until CallLostFocusTimer's tick
+    // or the RST-sent box taking it over.
+    bool CallsignLostFocus = false;
+    qint16 CallsignMouseShift = 0; // of the last press on the callsign box
+
 private:
+    void connectCallsign();
     void relabelForEntity();
     void applyAntPath();
 
     mainwindow::MorvaneMain &m_main;
+    // The context of every connection and filter of this area.
+    QObject *m_wiring = nullptr;
 };
 
 } // namespace qsoinfo

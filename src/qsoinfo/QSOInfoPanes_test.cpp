@@ -137,9 +137,7 @@ TEST_F(PaneContextTest, TheRTTYTransmitSelectorCarriesTheFieldsOver)
     m.Callsign->setText("DL1ABC");
     Display::SetPrevQSOInfo(0, "3", "2008-03-05 14:23", "7035.5", "40M", "PSK31", "Y", "1");
     // RTTY, with the selector shown and set.
-    for (QRadioButton *b : m.modes.ModeButton)
-        b->setAutoExclusive(false), b->setChecked(false);
-    m.modes.ModeButton[1]->setChecked(true);
+    m.modes.setModeQuietly(1);
     m.RTTYXmitPaneCombo->setVisible(true);
     m.RTTYXmitPaneCombo->setCurrentIndex(m.RTTYXmitPaneCombo->findText("S"));
     Display::SetReceivePane(2);
