@@ -25,3 +25,12 @@ void PhonePanel::InitializeAudio()
 }
 
 } // namespace phone
+
+namespace phone {
+
+void PhonePanel::UpdateQSOAudioState()
+{
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.UpdateQSOAudioState"), {});
+}
+
+} // namespace phone

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QtGlobal>
+
 class QLabel;
 class QPushButton;
 
@@ -25,6 +28,14 @@ public:
 
     void ShutdownAudioRecording();
     void InitializeAudio();
+
+    // The QSO audio: 0 ready, 1 recording, 2 stopped and playable, 3 saved
+    // with the QSO, 4 disabled; the file of the current recording. Least
+    // forms until the QSO audio's work keeps them.
+    qint16 AudioState = 4;
+    QString QSOAudioFileName;
+    // Shows the audio button for the state; recorded until it exists.
+    void UpdateQSOAudioState();
 
 private:
     mainwindow::MorvaneMain &m_main;

@@ -12,6 +12,9 @@
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "phone/PhonePanel.h"
+#include "phone/QSOAudioConfig.h"
+#include "phone/QSOAudioModule.h"
 #include "platform/DdeLink.h"
 #include "platform/KeyAdapter.h"
 #include "psk/PSKXcvr.h"
@@ -211,7 +214,29 @@ void QSOInfoPanel::Callsign_Change()
             && !text.trimmed().isEmpty())
             logging::OutgoingSpot::instance().SpotCall->setText(text);
         m_main.qsoFields.WPX->setText(common::Common::GetWPXPrefix(text));
+        startQSOAudio();
     });
+}
+
+// The first character of a callsign starts the QSO's recording when that
+// is automatic; emptying the box (after logging, say) records nothing.
+void QSOInfoPanel::startQSOAudio()
+{
+    phone::PhonePanel &audio = m_main.phone();
+    const qint16 state = audio.AudioState;
+    if ((state != 0 && state != 2 && state != 3) || m_main.Callsign->text().isEmpty()
+        || display::PSKDisplay::GetInitializing() || !phone::QSOAudioConfig::loaded())
+        return;
+    phone::QSOAudioConfig &config = phone::QSOAudioConfig::instance();
+    QComboBox *devices = config.AudioRecordingSoundcardCombo;
+    if (!config.QSOAudioAutoStartStop->isChecked() || devices->currentIndex() < 0)
+        return;
+    audio.QSOAudioFileName.clear();
+    const auto device = qint16(devices->itemData(devices->currentIndex()).toInt());
+    if (phone::QSOAudioModule::StartRecording(QStringLiteral("MVQSOsound"), device)) {
+        audio.AudioState = 1;
+        audio.UpdateQSOAudioState();
+    }
 }
 
 void QSOInfoPanel::Callsign_LostFocus()

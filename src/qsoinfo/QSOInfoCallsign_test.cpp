@@ -3,6 +3,8 @@
 #include "config/LiveSettings.h"
 #include "display/PaneColors.h"
 #include "common/Checks.h"
+#include "phone/PhonePanel.h"
+#include "phone/QSOAudioConfig.h"
 #include "qsoinfo/KeyFilters.h"
 #include "qsoinfo/QSOInfoPanel.h"
 
@@ -173,6 +175,38 @@ TEST_F(CallsignTest, DirectLookupsOrTheCallbookSearch)
         EXPECT_EQ(sent(toRoute, "002getqslinfo<callsign:6>DL1ABC"), automatic == 0);
         EXPECT_FALSE(sent(toLookup, "005predict"));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CallsignTest, TheFirstCharacterStartsTheQSORecording)
+{
+    MorvaneMain &m = startActive();
+    phone::QSOAudioConfig &config = phone::QSOAudioConfig::instance();
+    config.QSOAudioAutoStartStop->setChecked(true);
+    config.AudioRecordingSoundcardCombo->addItem("Line in", 3);
+    config.AudioRecordingSoundcardCombo->setCurrentIndex(0);
+    m.phone().AudioState = 0;
+    m.phone().QSOAudioFileName = "old.wav";
+    platform::CallJournal::Clear();
+    typeInto(m.Callsign, "d");
+    EXPECT_TRUE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
+    EXPECT_EQ(m.phone().AudioState, 1);
+    EXPECT_EQ(m.phone().QSOAudioFileName, "");
+    EXPECT_TRUE(journalled("MorvaneMain.UpdateQSOAudioState"));
+
+    // Recording already: the next character starts nothing.
+    platform::CallJournal::Clear();
+    typeInto(m.Callsign, "l");
+    EXPECT_FALSE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
+
+    // Clearing the box after logging records nothing.
+    m.phone().AudioState = 3;
+    m.Callsign->setText("");
+    EXPECT_FALSE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
+    EXPECT_EQ(m.phone().AudioState, 3);
 }
 
 } // namespace

@@ -76,6 +76,7 @@ public:
 
 private:
     void connectCallsign();
+    void startQSOAudio();
     void relabelForEntity();
     void applyAntPath();
 
