@@ -48,21 +48,21 @@ QByteArray &dxccText()
     return text;
 }
 
-// Every text, list and box of the panel that a pane keeps.
-void fillPanel()
+// Every text, list and box of the panel that a pane keeps, each pane's own.
+void fillPanel(int pane)
 {
     mainwindow::MorvaneMain &m = window();
     mainwindow::QSOFields &f = m.qsoFields;
     for (QLineEdit *edit : m.findChildren<QLineEdit *>()) {
         if (edit != m.LookupField[0] && edit != m.LookupField[13] && edit->parent() == &m)
-            edit->setText(edit->objectName() + "x");
+            edit->setText(edit->objectName() + QString::number(pane));
     }
-    m.Callsign->setText("DL1ABC");
+    m.Callsign->setText("DL1ABC/" + QString::number(pane));
     m.LookupField[0]->setText("230");
     for (QComboBox *box : {f.LookupProvince, f.LookupDXCCPrefix, f.LookupCont, f.AntPathCombo})
-        box->setCurrentIndex(2);
+        box->setCurrentIndex(2 + pane);
     for (QCheckBox *box : {f.QSLRequested, f.BuroCheck, m.LotWMemberCheck, m.eQSLMemberCheck})
-        box->setChecked(true);
+        box->setChecked(pane != 1);
 }
 
 void changePane()
@@ -180,11 +180,11 @@ int main(int argc, char **argv)
     config::loadWindow();
     window().show();
     startupLists();
-    fillPanel();
+    fillPanel(0);
     display::PSKDisplay::SetReceivePane(1);
-    fillPanel();
+    fillPanel(1);
     display::PSKDisplay::SetReceivePane(2);
-    fillPanel();
+    fillPanel(2);
     QCoreApplication::processEvents();
 
     benchmark::RunSpecifiedBenchmarks();
