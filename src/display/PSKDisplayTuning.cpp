@@ -17,6 +17,7 @@
 #include "psk/TuningPanel.h"
 #include "rtty/MMTTYModule.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>

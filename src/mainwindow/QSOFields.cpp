@@ -451,8 +451,6 @@ void QSOFields::createPanelFields()
         box->setInsertPolicy(QComboBox::NoInsert);
     };
     comboBox(LookupCont, QStringLiteral("LookupCont"));
-    lineEdit(AudioFilename, QStringLiteral("AudioFilename"));
-    AudioFilename->setVisible(false);
     lineEdit(GridSquare2, QStringLiteral("GridSquare2"));
     lineEdit(GridSquare3, QStringLiteral("GridSquare3"));
     lineEdit(GridSquare4, QStringLiteral("GridSquare4"));

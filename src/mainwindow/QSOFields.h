@@ -91,8 +91,6 @@ public:
     QLabel *PrevQSOLabel = nullptr;
     QLabel *LastQSOLabel = nullptr;
     QLabel *LocalTimeLabel = nullptr;
-    // Hidden: the file of the QSO's audio recording, kept per pane.
-    QLineEdit *AudioFilename = nullptr;
     // Made once the window's other controls exist; places every panel
     // control at its designed left, width and, for rows 1 to 3, top.
     void createPanelDesign();

@@ -6,11 +6,26 @@
 #include "phone/PhoneXcvr.h"
 #include "platform/CallJournal.h"
 
+#include <QLineEdit>
+
 namespace phone {
 
 PhonePanel::PhonePanel(mainwindow::MorvaneMain &main)
     : m_main(main)
 {
+    AudioFilename = new QLineEdit(&main);
+    AudioFilename->setObjectName(QStringLiteral("AudioFilename"));
+    AudioFilename->setVisible(false);
+}
+
+void PhonePanel::ClearCaptureAudio()
+{
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ClearCaptureAudio"), {});
+}
+
+void PhonePanel::UpdateQSOAudioState()
+{
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.UpdateQSOAudioState"), {});
 }
 
 void PhonePanel::ShutdownAudioRecording()
@@ -22,15 +37,6 @@ void PhonePanel::ShutdownAudioRecording()
 void PhonePanel::InitializeAudio()
 {
     platform::CallJournal::Record(QStringLiteral("MorvaneMain.InitializeAudio"), {});
-}
-
-} // namespace phone
-
-namespace phone {
-
-void PhonePanel::UpdateQSOAudioState()
-{
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.UpdateQSOAudioState"), {});
 }
 
 } // namespace phone

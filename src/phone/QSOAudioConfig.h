@@ -13,9 +13,9 @@ namespace phone {
 class QSOAudioConfig : public QWidget, public common::SingleForm<QSOAudioConfig>
 {
 public:
-    // Ticked: the first character typed into the callsign box starts the
-    // recording. The list's item data is each input device's number.
+    // "Automatically start and stop recording".
     QCheckBox *QSOAudioAutoStartStop = nullptr;
+    // The input devices; an entry's item data is its device number.
     QComboBox *AudioRecordingSoundcardCombo = nullptr;
 
 private:
@@ -24,7 +24,8 @@ private:
     QSOAudioConfig()
     {
         setObjectName(QStringLiteral("QSOAudioConfig"));
-        QSOAudioAutoStartStop = new QCheckBox(QStringLiteral("automatic start/stop"), this);
+        QSOAudioAutoStartStop =
+            new QCheckBox(QStringLiteral("Automatically start and stop recording"), this);
         AudioRecordingSoundcardCombo = new QComboBox(this);
     }
 };

@@ -228,7 +228,7 @@ void QSOInfoPanel::Callsign_Change()
 void QSOInfoPanel::startQSOAudio()
 {
     phone::PhonePanel &audio = m_main.phone();
-    const qint16 state = audio.AudioState;
+    const qint16 state = audio.GetAudioState();
     if ((state != 0 && state != 2 && state != 3) || m_main.Callsign->text().isEmpty()
         || display::PSKDisplay::GetInitializing() || !phone::QSOAudioConfig::loaded())
         return;
@@ -239,7 +239,7 @@ void QSOInfoPanel::startQSOAudio()
     audio.QSOAudioFileName.clear();
     const auto device = qint16(devices->itemData(devices->currentIndex()).toInt());
     if (phone::QSOAudioModule::StartRecording(QStringLiteral("MVQSOsound"), device)) {
-        audio.AudioState = 1;
+        audio.SetAudioState(1);
         audio.UpdateQSOAudioState();
     }
 }

@@ -188,12 +188,12 @@ TEST_F(CallsignTest, TheFirstCharacterStartsTheQSORecording)
     config.QSOAudioAutoStartStop->setChecked(true);
     config.AudioRecordingSoundcardCombo->addItem("Line in", 3);
     config.AudioRecordingSoundcardCombo->setCurrentIndex(0);
-    m.phone().AudioState = 0;
+    m.phone().SetAudioState(0);
     m.phone().QSOAudioFileName = "old.wav";
     platform::CallJournal::Clear();
     typeInto(m.Callsign, "d");
     EXPECT_TRUE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
-    EXPECT_EQ(m.phone().AudioState, 1);
+    EXPECT_EQ(m.phone().GetAudioState(), 1);
     EXPECT_EQ(m.phone().QSOAudioFileName, "");
     EXPECT_TRUE(journalled("MorvaneMain.UpdateQSOAudioState"));
 
@@ -203,10 +203,10 @@ TEST_F(CallsignTest, TheFirstCharacterStartsTheQSORecording)
     EXPECT_FALSE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
 
     // Clearing the box after logging records nothing.
-    m.phone().AudioState = 3;
+    m.phone().SetAudioState(3);
     m.Callsign->setText("");
     EXPECT_FALSE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
-    EXPECT_EQ(m.phone().AudioState, 3);
+    EXPECT_EQ(m.phone().GetAudioState(), 3);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "display/PaneColors.h"
 #include "logging/OutgoingSpot.h"
 #include "mainwindow/MorvaneMain.h"
+#include "phone/PhonePanel.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -39,7 +40,7 @@ QWidget *controlOf(const mainwindow::MorvaneMain &m, PaneField field)
     case F::Longitude: return m.LookupField[10];
     case F::Email: return m.LookupField[11];
     case F::Web: return m.LookupField[12];
-    case F::AudioFilename: return f.AudioFilename;
+    case F::AudioFilename: return m.phone().AudioFilename;
     case F::LookupProvince: return f.LookupProvince;
     case F::LookupCounty: return f.LookupCounty;
     case F::Address: return m.LookupField[1];

@@ -1,6 +1,7 @@
 #include "qsoinfo/QSOInfoFixture.h"
 
 #include "display/PaneColors.h"
+#include "phone/PhonePanel.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
@@ -28,7 +29,7 @@ protected:
         std::vector<QWidget *> all = {
             m.Callsign,      f.OperatorName,  f.QTH,          f.RSTsent,       f.RSTreceived,
             f.GridSquare,    f.GridSquare2,   f.GridSquare3,  f.GridSquare4,   m.LookupField[9],
-            m.LookupField[10], m.LookupField[11], m.LookupField[12], f.AudioFilename,
+            m.LookupField[10], m.LookupField[11], m.LookupField[12], m.phone().AudioFilename,
             f.StateReplica,  f.LookupProvince, f.LookupCounty, m.LookupField[1], m.LookupField[0],
             f.LookupDXCCPrefix, f.LookupCont, f.LookupCQ,     f.LookupITU,     f.LookupIOTA,
             f.SOTA,          m.LookupField[2], f.Via,         f.Notes,         f.QSLMsg,
