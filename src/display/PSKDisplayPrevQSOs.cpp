@@ -4,7 +4,9 @@
 #include "common/UTC.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
+#include "display/PaneColors.h"
 #include "display/PaneHolds.h"
+#include "logging/PSKMinilog.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/LiteralText.h"
@@ -18,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <array>
 
@@ -209,8 +212,33 @@ void UpdateQSOInfoCaption()
         } else {
             local->setVisible(false);
         }
+        const qint16 pane = detail::currentPane();
         m.QSOInfoFrame[0]->setTitle(QStringLiteral("QSO Info (Receive Pane ")
-                                    + QString::number(detail::currentPane()) + QStringLiteral(")"));
+                                    + QString::number(pane) + QStringLiteral(")"));
+        QLabel *status = m.QSOStatus;
+        const auto stamp = [](const std::optional<QDateTime> &time) {
+            return time ? platform::formatDate(*time, QStringLiteral("dd-mmm-yyyy hh:nn:ss"),
+                                               platform::locale().monthAbbreviations())
+                        : QString();
+        };
+        switch (logging::PSKMinilog::GetQSOStatus(pane)) {
+        case 1:
+            setTextColor(status, 0x0000FF);
+            status->setText(QStringLiteral(" started @ ")
+                            + stamp(logging::PSKMinilog::GetQSOStartTime(pane)));
+            m.qsoFields.StopCmd->setEnabled(true);
+            break;
+        case 2:
+            setTextColor(status, 0xFF0000);
+            status->setText(QStringLiteral(" stopped @ ")
+                            + stamp(logging::PSKMinilog::GetQSOStopTime(pane)));
+            m.qsoFields.StopCmd->setEnabled(false);
+            break;
+        default:
+            status->setText(QString());
+            m.qsoFields.StopCmd->setEnabled(false);
+            break;
+        }
     } catch (...) {
         common::Common::ReportProgramError(platform::Err::InvalidProcedureCall,
                                            QStringLiteral("PSKDisplay.UpdateQSOInfoCaption"));

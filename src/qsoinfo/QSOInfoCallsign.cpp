@@ -8,6 +8,7 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
+#include "logging/LoggingPanel.h"
 #include "logging/OutgoingSpot.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
@@ -113,6 +114,9 @@ void QSOInfoPanel::ProcessCallsignEnter(bool clearQSOInfo)
             Client::SetCallsignFontBold();
             box->setText(text);
         }
+        const bool presetRST = config::setupCheck(SetupCheck::PresetRST) == 1;
+        if (display::PSKDisplay::ContestMode() || presetRST)
+            logging::PSKMinilog::PresetRST();
         if (!config::qslMsg().trimmed().isEmpty())
             f.QSLMsg->setEditText(config::qslMsg());
         f.TransmitPower->setText(psk::PSKXcvr::CurrentModeTransmitPower());
@@ -125,6 +129,10 @@ void QSOInfoPanel::ProcessCallsignEnter(bool clearQSOInfo)
         }
         const QString call = box->text().trimmed();
         const QString grid = f.GridSquare->text();
+        if (config::setupCheck(SetupCheck::LocalSpotOnAcquisition) == 1) {
+            m.logging().GenerateSpot(1); // Shift: a local spot
+            m.logging().SetSpotCmdShift(0);
+        }
         if (config::setupCheck(SetupCheck::AutoLookup) == 1) {
             Client::TrackMorvaneFreq();
             Client::Lookup(call, grid, display::PSKDisplay::GetCurrentPane());
@@ -141,6 +149,8 @@ void QSOInfoPanel::ProcessCallsignEnter(bool clearQSOInfo)
             if (config::setupCheck(SetupCheck::AutoProp) == 1)
                 Client::RequestSkyferneForecast();
         }
+        if (config::setupCheck(SetupCheck::StartQSOOnLookup) == 1)
+            logging::PSKMinilog::StartQSOIfNotStarted(display::PSKDisplay::GetCurrentPane());
         if (config::setupCheck(SetupCheck::ContestMode) == 1) {
             f.ContestName->setEditText(config::setupText(config::SetupText::ContestID));
             f.TXSerialNumber->setText(config::setupText(config::SetupText::TXSerialNumber));
@@ -265,6 +275,8 @@ void QSOInfoPanel::LookupCmd_Click()
             Client::TrackMorvaneFreq();
             Client::SearchCallbook(call, m_main.qsoFields.GridSquare->text(),
                                    display::PSKDisplay::GetCurrentPane(), false);
+            if (config::setupCheck(config::SetupCheck::StartQSOOnLookup) == 1)
+                logging::PSKMinilog::StartQSOIfNotStarted(display::PSKDisplay::GetCurrentPane());
         }
         m_main.RestoreFocus();
     });

@@ -3,6 +3,7 @@
 #include "config/LiveSettings.h"
 #include "display/PaneColors.h"
 #include "common/Checks.h"
+#include "logging/PSKMinilog.h"
 #include "phone/PhonePanel.h"
 #include "phone/QSOAudioConfig.h"
 #include "qsoinfo/KeyFilters.h"
@@ -28,8 +29,6 @@ protected:
         m.Callsign->setFocus();
         return m;
     }
-
-    static int count(const QString &entry) { return int(platform::CallJournal::Entries().count(entry)); }
 
     static QStringList commandsOf(const platform::FakePartner &p)
     {
@@ -59,9 +58,14 @@ TEST_F(CallsignTest, TypedCallsignsShowInCapitalsAndDropTheLookup)
 {
     MorvaneMain &m = startActive();
     suitelinks::PSKDDEClient::SetSpotColor(1);
-    typeInto(m.Callsign, "dl1abc/p");
+    m.LookupField[0]->setText("291");
+    m.qsoFields.LookupCQ->setText("5");
+    typeInto(m.Callsign, "d");
+    // What a lookup filled for the previous callsign goes.
+    EXPECT_EQ(m.LookupField[0]->text(), "");
+    EXPECT_EQ(m.qsoFields.LookupCQ->text(), "");
+    typeInto(m.Callsign, "l1abc/p");
     EXPECT_EQ(m.Callsign->text(), "DL1ABC/P");
-    EXPECT_EQ(count("PSKMinilog.ClearCallsignDependentInfo"), 8);
     EXPECT_EQ(suitelinks::PSKDDEClient::state().CurrentSpotColorType, 0);
     EXPECT_FALSE(m.Callsign->font().bold());
     EXPECT_EQ(m.qsoFields.WPX->text(), common::Common::GetWPXPrefix("DL1ABC/P"));
@@ -72,19 +76,20 @@ TEST_F(CallsignTest, CtrlEnterClearsTheOtherFieldsButKeepsTheCallsign)
     MorvaneMain &m = startActive();
     config::setItemFocus(0);
     m.Callsign->setText("DL1ABC");
+    m.qsoFields.OperatorName->setText("Hans");
     display::setTextColor(m.Callsign, 0xFF0000);
     platform::CallJournal::Clear();
     key(m.Callsign, Qt::Key_Return, Qt::ControlModifier, "\n");
-    EXPECT_TRUE(journalled("PSKMinilog.ClearQSOInfo(True)"));
-    EXPECT_TRUE(journalled("PSKMinilog.ClearFieldErrors"));
+    EXPECT_EQ(m.qsoFields.OperatorName->text(), "");
     EXPECT_EQ(m.Callsign->text(), "DL1ABC");
     EXPECT_EQ(display::textColor(m.Callsign), 0xFF0000);
     EXPECT_EQ(QApplication::focusWidget(), m.Keyboard);
 
     m.Callsign->setFocus();
+    m.qsoFields.OperatorName->setText("Hans");
     platform::CallJournal::Clear();
     key(m.Callsign, Qt::Key_Return, {}, "\r");
-    EXPECT_FALSE(journalled("PSKMinilog.ClearQSOInfo(True)"));
+    EXPECT_EQ(m.qsoFields.OperatorName->text(), "Hans");
     EXPECT_TRUE(journalled("UserDefinedFieldsModule.InitializeUserDefinedFields"));
 }
 
@@ -122,9 +127,10 @@ TEST_F(CallsignTest, ADoubleClickClearsFirstOnlyAfterCtrlAlone)
     m.Callsign->setText("DL1ABC");
     for (const auto mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
                             Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
+        m.qsoFields.OperatorName->setText("Hans");
         platform::CallJournal::Clear();
         doubleClick(m.Callsign, {4, 4}, mods);
-        EXPECT_EQ(journalled("PSKMinilog.ClearQSOInfo(True)"), mods == Qt::ControlModifier);
+        EXPECT_EQ(m.qsoFields.OperatorName->text().isEmpty(), mods == Qt::ControlModifier);
         EXPECT_TRUE(journalled("UserDefinedFieldsModule.InitializeUserDefinedFields"));
     }
 }
@@ -207,6 +213,26 @@ TEST_F(CallsignTest, TheFirstCharacterStartsTheQSORecording)
     m.Callsign->setText("");
     EXPECT_FALSE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
     EXPECT_EQ(m.phone().GetAudioState(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CallsignTest, TheEntryPresetsReportsAndStartsTheQSOWhenSoSet)
+{
+    MorvaneMain &m = startActive();
+    m.Callsign->setText("DL1ABC");
+    m.qsoInfo().ProcessCallsignEnter(false);
+    EXPECT_EQ(m.qsoFields.RSTsent->text(), "");
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(0), 0);
+
+    config::setSetupCheck(config::SetupCheck::PresetRST, 1);
+    config::setSetupCheck(config::SetupCheck::StartQSOOnLookup, 1);
+    m.qsoInfo().ProcessCallsignEnter(false);
+    EXPECT_FALSE(m.qsoFields.RSTsent->text().isEmpty());
+    EXPECT_FALSE(m.qsoFields.RSTreceived->text().isEmpty());
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(0), 1);
 }
 
 } // namespace

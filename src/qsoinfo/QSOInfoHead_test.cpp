@@ -1,5 +1,7 @@
 #include "qsoinfo/QSOInfoFixture.h"
 
+#include "display/PaneColors.h"
+#include "logging/PSKMinilog.h"
 #include "platform/LiteralText.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
@@ -7,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTextDocument>
 
 namespace {
@@ -98,6 +101,31 @@ TEST(LiteralText, OutsideTextShowsAsWritten)
 {
     for (const char *text : {"<b>K1ABC", "<i>x", "a  &amp; b", "K1ABC", "x < y"})
         EXPECT_EQ(shownAs(platform::literalText(text)), text);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QSOInfoHeadTest, TheStatusShowsTheQSOsStartOrEnd)
+{
+    clock.set(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC));
+    MorvaneMain &m = startPSK();
+    logging::PSKMinilog::StartQSO(0);
+    Display::UpdateQSOInfoCaption();
+    EXPECT_EQ(m.QSOStatus->text(), " started @ 05-Mar-2024 14:07:09");
+    EXPECT_EQ(display::textColor(m.QSOStatus), 0x0000FF);
+    EXPECT_TRUE(m.qsoFields.StopCmd->isEnabled());
+
+    logging::PSKMinilog::StopQSO(0);
+    Display::UpdateQSOInfoCaption();
+    EXPECT_TRUE(m.QSOStatus->text().startsWith(" stopped @ 05-Mar-2024 14:07:"));
+    EXPECT_EQ(display::textColor(m.QSOStatus), 0xFF0000);
+    EXPECT_FALSE(m.qsoFields.StopCmd->isEnabled());
+
+    Display::SetReceivePane(1);
+    EXPECT_EQ(m.QSOStatus->text(), "");
+    EXPECT_FALSE(m.qsoFields.StopCmd->isEnabled());
 }
 
 } // namespace
