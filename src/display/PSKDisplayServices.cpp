@@ -42,10 +42,6 @@ DisplayState &state()
 } // namespace
 
 
-void UpdatePrevQSOInfo(qint16 pane)
-{
-    record("UpdatePrevQSOInfo", {QString::number(pane)});
-}
 
 
 
@@ -98,10 +94,6 @@ qint16 GetCurrentPane()
     return detail::currentPane();
 }
 
-void SetBandForFrequency()
-{
-    record("SetBandForFrequency");
-}
 void SetNotesVisible(bool flag)
 {
     record("SetNotesVisible", {Flag(flag)});
@@ -139,23 +131,6 @@ void DisplayAltMacros()
 void DisplayNormalMacros()
 {
     showBank("DisplayNormalMacros", false);
-}
-
-// --- What the partners' answers show in the QSO info panel --------------------------
-
-void SetPrevQSOInfo(qint16 pane, const QString &count, const QString &lastDateTime,
-                    const QString &lastFreq, const QString &lastBand, const QString &lastMode,
-                    const QString &lastQSLRcvd, const QString &dupCount)
-{
-    using platform::CallJournal::Quote;
-    record("SetPrevQSOInfo", {QString::number(pane), Quote(count), Quote(lastDateTime),
-                              Quote(lastFreq), Quote(lastBand), Quote(lastMode),
-                              Quote(lastQSLRcvd), Quote(dupCount)});
-}
-
-void UpdateQSOInfoCaption()
-{
-    record("UpdateQSOInfoCaption");
 }
 
 } // namespace display::PSKDisplay

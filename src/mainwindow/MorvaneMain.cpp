@@ -202,6 +202,7 @@ void MorvaneMain::connectSignals()
         psk::PSKXcvr::OptRestoreSearchAFC();
     });
     m_macros->connectSignals();
+    m_qsoInfo->connectSignals();
     connect(&MonitorTimer, &QTimer::timeout, this, [] { psk::PSKXcvr::MonitorTimerTick(); });
     connect(&MMTTYShutdownTimer, &QTimer::timeout, this,
             [] { rtty::MMTTYModule::CheckForMMTTYTermination(); });

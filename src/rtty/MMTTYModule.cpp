@@ -362,6 +362,11 @@ void applyDisplaySettings()
 
 namespace MMTTYModule {
 
+void SetCurrentBandIndex(const QString &band)
+{
+    Record("MMTTYModule.SetCurrentBandIndex", {Quote(band)});
+}
+
 void installLauncher(EngineLauncher *installed)
 {
     installedLauncher() = installed;

@@ -24,6 +24,9 @@ namespace MMTTYModule {
 void installLauncher(EngineLauncher *launcher);
 
 bool GetEnabled(); // started and not suspended
+// The RTTY tuning display's highlighted band by name ("" none); recorded
+// until the RTTY tuning display's band work fills it.
+void SetCurrentBandIndex(const QString &band);
 bool GetSuspended();
 qint32 GetMMTTYEnable(); // MMTTY\MMTTYEnabled, default 1
 QString GetMMTTYVersion();
