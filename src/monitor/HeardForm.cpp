@@ -78,4 +78,23 @@ void HeardForm::ClearDeadHeardListEntries()
     platform::CallJournal::Record("HeardForm.ClearDeadHeardListEntries", {});
 }
 
+void HeardForm::SetData(qint16 channel, const QString &text)
+{
+    platform::CallJournal::Record("HeardForm.SetData",
+                                  {QString::number(channel), platform::CallJournal::Quote(text)});
+}
+
+void HeardForm::ReportStation(const QString &call, const QString &frequency,
+                              const QString &channel, const QString &quality,
+                              const QString &strength, const QString &withCall)
+{
+    platform::CallJournal::Record("HeardForm.ReportStation",
+                                  {call, frequency, channel, quality, strength, withCall});
+}
+
+void HeardForm::ReinforceStation(const QString &call)
+{
+    platform::CallJournal::Record("HeardForm.ReinforceStation", {call});
+}
+
 } // namespace monitor

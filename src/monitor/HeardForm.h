@@ -39,6 +39,13 @@ public:
     void UpdateHeardListChannel(double frequencyKHz, qint16 channel);
     void ClearDeadHeardListEntries();
 
+    // --- What the monitor's capture hands the list; they record their calls
+    // until the stations-heard work fills them ------------------------------------
+    void SetData(qint16 channel, const QString &text);
+    void ReportStation(const QString &call, const QString &frequency, const QString &channel,
+                       const QString &quality, const QString &strength, const QString &withCall);
+    void ReinforceStation(const QString &call);
+
 private:
     friend class common::SingleForm<HeardForm>;
     static constexpr auto kUnloadRank = common::UnloadRank::HeardForm;

@@ -19,12 +19,6 @@ void monitorRecord(const char *procedure, const QStringList &arguments)
 
 } // namespace
 
-std::array<std::array<qint16, kMonitorChannels>, 5> &MonitorStrengthSamples()
-{
-    static std::array<std::array<qint16, kMonitorChannels>, 5> samples{};
-    return samples;
-}
-
 qint16 GetClosestMonitorChannel(float x)
 {
     const mainwindow::ModeSelector &modes = mainwindow::MorvaneMain::instance().modes;
@@ -38,7 +32,7 @@ qint16 GetClosestMonitorChannel(float x)
     qint16 closest = -1;
     double best = range;
     for (qint16 i = 0; i < kMonitorChannels; ++i) {
-        const float marker = MonitorChannelArray()[std::size_t(i)].MarkerPosition;
+        const float marker = MonitorChannelArray()[std::size_t(i)].MarkerX;
         if (marker <= -1.0f)
             continue;
         const double distance = std::abs(double(marker) - x);
@@ -53,6 +47,11 @@ qint16 GetClosestMonitorChannel(float x)
 void SetSelectedHeardFreqFromChannel(qint16 channel)
 {
     monitorRecord("SetSelectedHeardFreqFromChannel", {QString::number(channel)});
+}
+
+void SetSelectedHeardFreq(double frequencyKHz)
+{
+    monitorRecord("SetSelectedHeardFreq", {QString::number(frequencyKHz, 'f', 3)});
 }
 
 void ActivateMonitoredChannel(qint16 channel, const QString &callsign, bool flag)

@@ -231,15 +231,16 @@ TEST_F(PskOffsetsTest, MonitorChannelsMoveByWholeSpacingsWithTheirSignals)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.to);
-        PSKXcvr::state().MonitorFormShown = true;
+        PSKXcvr::state().ChannelMonitorVisible = true;
+        monitor::MonitorForm::instance().resize(1600, 400); // room for the text
         PSKXcvr::ResetMonitor();
         PSKXcvr::MonitorChannelRecord &record = PSKXcvr::MonitorChannelArray()[10 - 3];
         record.State = 2;
         record.Frequency = 1000;
         record.Call1 = "K1ABC";
         record.Call2 = "W1XYZ";
-        record.Text = "cq test";
-        PSKXcvr::MonitorWordHistory()[10 - 3][0] = "test";
+        record.Data = "cq test";
+        PSKXcvr::MonitorWordHistory()[10 - 3][0] = {"test", true};
         engine.rxFrequencyHz[10] = 1000;
         channelsAt(c.activeHz, 600, 2000);
         platform::CallJournal::Clear();
@@ -258,7 +259,7 @@ TEST_F(PskOffsetsTest, MonitorChannelsMoveByWholeSpacingsWithTheirSignals)
         EXPECT_TRUE(engine.calls.contains(c.tuned));
         const std::size_t to = std::size_t(c.to - 3);
         EXPECT_EQ(PSKXcvr::MonitorChannelArray()[to].Call1, "K1ABC");
-        EXPECT_EQ(PSKXcvr::MonitorWordHistory()[to][0], "test");
+        EXPECT_EQ(PSKXcvr::MonitorWordHistory()[to][0].word, "test");
         const monitor::MonitorForm &rows = monitor::MonitorForm::instance();
         using Cell = monitor::MonitorForm::Cell;
         EXPECT_EQ(rows.cell(c.to, Cell::Call1), "K1ABC");

@@ -262,14 +262,14 @@ TEST_F(TuningTest, WithBroadbandDecodingAStripClickAwayFromMarkersDoesNothing)
     MorvaneMain &m = startTuning();
     config::setMonitorEnabled(true);
     for (auto &record : psk::PSKXcvr::MonitorChannelArray())
-        record.MarkerPosition = -1.0f;
+        record.MarkerX = -1.0f;
     engine.calls.clear();
     platform::CallJournal::Clear();
     m.tuning().FreqMarkers_MouseDown(1, 0, 500);
     EXPECT_EQ(engineCalls("fnSetRXFrequency"), QStringList());
     EXPECT_TRUE(journal().filter("ActivateMonitoredChannel").isEmpty());
 
-    psk::PSKXcvr::MonitorChannelArray()[4].MarkerPosition = 501.0f; // channel 7
+    psk::PSKXcvr::MonitorChannelArray()[4].MarkerX = 501.0f; // channel 7
     m.tuning().FreqMarkers_MouseDown(1, 0, 500);
     EXPECT_EQ(journal().filter("ActivateMonitoredChannel"),
               QStringList("PSKXcvr.ActivateMonitoredChannel(7, , False)"));
