@@ -232,6 +232,7 @@ TEST_F(PskOffsetsTest, MonitorChannelsMoveByWholeSpacingsWithTheirSignals)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.to);
         PSKXcvr::state().ChannelMonitorVisible = true;
+        monitor::MonitorForm::instance().show();
         monitor::MonitorForm::instance().resize(1600, 400); // room for the text
         PSKXcvr::ResetMonitor();
         PSKXcvr::MonitorChannelRecord &record = PSKXcvr::MonitorChannelArray()[10 - 3];
