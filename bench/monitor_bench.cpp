@@ -98,6 +98,7 @@ std::vector<float> tenStations()
 void monitorOn(mainwindow::MorvaneMain &window)
 {
     window.tuning().VerticalHeight->setText(QStringLiteral("0.0"));
+    psk::PSKXcvr::InitializeWaterfallSpectrum(); // Hz per spectrum bin
     psk::PSKXcvr::state().Sideband = 1;
     window.frequency.XCVR_RXFreq->setText(QStringLiteral("14070"));
     config::setChannelMonitorChecked(true);

@@ -6,22 +6,156 @@
 #include "monitor/ListFont.h"
 #include "platform/CallJournal.h"
 
+#include "common/UTC.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/Twips.h"
+#include "monitor/DecodedText.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/Numbers.h"
+
 #include <QCheckBox>
+#include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <memory>
 
 namespace monitor {
 
+namespace {
+
+constexpr int kHeardColumnCount = 11;
+constexpr int kFirstTickMs = 1;
+constexpr int kPassMs = 60000;
+constexpr int kImmediateMs = 2;
+
+struct HeardColumnSpec
+{
+    const char *key, *header, *title;
+};
+constexpr std::array<HeardColumnSpec, kHeardColumnCount> kHeardColumns = {{
+    {"call", "*  call", "     call     "},
+    {"pfx", "pfx", " pfx "},
+    {"frequency", "frequency", " frequency "},
+    {"chan", "chan", " chan "},
+    {"qual", "qual", " qual "},
+    {"strength", "strength", " strength "},
+    {"age", "age", " age "},
+    {"#", "#", "  #  "},
+    {"with", "with", "    with    "},
+    {"last", "last", "     last     "},
+    {"data", "data", "data"},
+}};
+
+// Rows sort by their key column's text, letter case ignored.
+class HeardItem final : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+    }
+};
+
+QString reportName(const QString &call, const QString &frequency, const QString &channel,
+                   const QString &quality, const QString &strength, const QString &withCall)
+{
+    return QStringLiteral("HeardForm.ReportStation, theCall = ") + call +
+           QStringLiteral(", theFreq = ") + frequency + QStringLiteral(", theQhannel = ") +
+           channel + QStringLiteral(", theQuality = ") + quality +
+           QStringLiteral(", theStrength = ") + strength + QStringLiteral(", WithCall = ") +
+           withCall;
+}
+
+// Age limits in minutes: a box that holds no whole number keeps the default.
+qint32 ageLimit(config::MonitorBox box, qint32 fallback)
+{
+    return platform::textToInt32(config::monitorBox(box)).valueOr(fallback);
+}
+
+} // namespace
+
 HeardForm::HeardForm()
 {
     setObjectName(QStringLiteral("HeardForm"));
+    setWindowTitle(QStringLiteral("Morvane Stations Heard"));
     OptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
     SetupCmd = new QPushButton(QStringLiteral("Config"), this);
-    HeardList = new QListWidget(this);
+    HeardList = new QTreeWidget(this);
+    HeardList->setToolTip(QStringLiteral(
+        "list of active stations (double-click on an entry to activate the current receive pane)"));
+    HeardList->setRootIsDecorated(false);
+    HeardList->setUniformRowHeights(true);
     DataSearchCheck = new QCheckBox(this);
-    DataSearchLabel = new QLabel(QStringLiteral("data search"), this);
+    DataSearchLabel = new QLabel(QStringLiteral("DS"), this);
+    AgeTimer.setObjectName(QStringLiteral("AgeTimer"));
+    AgeTimer.setInterval(kPassMs);
+    connect(&AgeTimer, &QTimer::timeout, this, &HeardForm::AgeTimer_Timer);
+    InitializeHeardList();
+}
+
+void HeardForm::InitializeHeardList()
+{
+    QStringList headers;
+    for (const HeardColumnSpec &c : kHeardColumns)
+        headers << QString::fromLatin1(c.header);
+    HeardList->setColumnCount(kHeardColumnCount);
+    HeardList->setHeaderLabels(headers);
+    const QFontMetricsF metrics(font());
+    for (int i = 0; i < kHeardColumnCount; ++i) {
+        const double px = metrics.horizontalAdvance(QString::fromLatin1(kHeardColumns[std::size_t(i)].title));
+        HeardList->header()->resizeSection(i, int(std::ceil(px)));
+    }
+    // Never shown: the channel and the time of the last report.
+    HeardList->header()->setMinimumSectionSize(0);
+    HeardList->header()->resizeSection(HeardColumn::Chan, 0);
+    HeardList->header()->resizeSection(HeardColumn::Last, 0);
+    HeardList->header()->resizeSection(
+        HeardColumn::Data, int(std::ceil(metrics.horizontalAdvance(QString(20, u'X')))));
+}
+
+QString HeardForm::cell(const QString &call, HeardColumn column) const
+{
+    const QTreeWidgetItem *item = m_items.value(call);
+    return item ? item->text(column) : QString();
+}
+
+void HeardForm::showRow(const HeardRow &row)
+{
+    QTreeWidgetItem *&item = m_items[row.call];
+    if (!item) {
+        item = new HeardItem(HeardList);
+        item->setText(HeardColumn::Data, QStringLiteral(" "));
+    }
+    item->setText(HeardColumn::Call, row.call);
+    item->setText(HeardColumn::Pfx, row.pfx);
+    item->setText(HeardColumn::Frequency, row.frequency);
+    item->setText(HeardColumn::Chan, row.chan);
+    item->setText(HeardColumn::Qual, row.qual);
+    item->setText(HeardColumn::Strength, row.strength);
+    item->setText(HeardColumn::Age, row.age);
+    item->setText(HeardColumn::Count, row.count);
+    item->setText(HeardColumn::With, row.with);
+    item->setText(HeardColumn::Last, row.last);
+}
+
+void HeardForm::showAll()
+{
+    for (const HeardRow &row : m_stations.rows())
+        showRow(row);
+}
+
+void HeardForm::removeRow(const QString &call)
+{
+    delete m_items.take(call);
+}
+
+void HeardForm::SortHeardList()
+{
+    HeardList->sortItems(m_sortColumn, m_sortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void HeardForm::Form_Load()
@@ -44,6 +178,8 @@ void HeardForm::Form_Load()
     config::setMonitorCheck(config::MonitorCheck::DisplayDXCCPrefix,
                             GetIntegerSetting(BroadbandKeys::DisplayHeardDXCCPrefix) != 0);
     HeardList->setFont(loadListFont(BroadbandKeys::StationsHeardFont));
+    AgeTimer.setInterval(kFirstTickMs);
+    AgeTimer.start();
 }
 
 void HeardForm::SetupCmd_Click()
@@ -63,38 +199,136 @@ void HeardForm::UpdateHighlight()
 
 void HeardForm::ClearHeardListChannels()
 {
-    platform::CallJournal::Record("HeardForm.ClearHeardListChannels", {});
+    mainwindow::trapErrors(QStringLiteral("HeardForm.ClearHeardListChannels"), [this] {
+        m_stations.clearChannels();
+        showAll();
+    });
 }
 
 void HeardForm::UpdateHeardListChannel(double frequencyKHz, qint16 channel)
 {
-    platform::CallJournal::Record(
-        "HeardForm.UpdateHeardListChannel",
-        {QString::number(frequencyKHz, 'f', 4), QString::number(channel)});
+    mainwindow::trapErrors(QStringLiteral("HeardForm.UpdateHeardListChannel, State = 2"),
+                           [this, frequencyKHz, channel] {
+                               for (const QString &call :
+                                    m_stations.updateChannel(frequencyKHz, channel))
+                                   showRow(*m_stations.find(call));
+                           });
 }
 
 void HeardForm::ClearDeadHeardListEntries()
 {
-    platform::CallJournal::Record("HeardForm.ClearDeadHeardListEntries", {});
+    mainwindow::trapErrors(QStringLiteral("HeardForm.ClearDeadHeardListEntries"), [this] {
+        if (!m_stations.clearDead())
+            return;
+        showAll();
+        AgeTimer.stop();
+        AgeTimer.setInterval(kImmediateMs);
+        AgeTimer.start();
+    });
+}
+
+void HeardForm::QSYHeardList(qint16 shift)
+{
+    mainwindow::trapErrors(QStringLiteral("HeardForm.QSYHeardList"), [this, shift] {
+        if (!m_stations.shift(shift)) {
+            showAll();
+            return;
+        }
+        showAll();
+        // A running timer's next tick, 2 ms away, removes the marked rows.
+        AgeTimer.setInterval(kImmediateMs);
+    });
+}
+
+qint32 HeardForm::dataColumnTwips() const
+{
+    return mainwindow::toTwips(HeardList->header()->sectionSize(HeardColumn::Data));
 }
 
 void HeardForm::SetData(qint16 channel, const QString &text)
 {
-    platform::CallJournal::Record("HeardForm.SetData",
-                                  {QString::number(channel), platform::CallJournal::Quote(text)});
+    mainwindow::trapErrors(QStringLiteral("HeardForm.SetData"), [this, channel, text] {
+        const QString chan = QString::number(channel);
+        const QFontMetricsF metrics(HeardList->font());
+        const bool scrolling = config::textDisplayMode() == 0;
+        for (const HeardRow &row : m_stations.rows()) {
+            if (row.chan != chan)
+                continue;
+            QTreeWidgetItem *item = m_items.value(row.call);
+            if (!item)
+                continue;
+            const std::optional<QString> shown = fitDecodedText(
+                item->text(HeardColumn::Data), text, dataColumnTwips(), metrics, scrolling);
+            if (shown)
+                item->setText(HeardColumn::Data, *shown);
+        }
+    });
 }
 
 void HeardForm::ReportStation(const QString &call, const QString &frequency,
                               const QString &channel, const QString &quality,
                               const QString &strength, const QString &withCall)
 {
-    platform::CallJournal::Record("HeardForm.ReportStation",
-                                  {call, frequency, channel, quality, strength, withCall});
+    try {
+        const QDateTime now = common::UTC::ToDateTime(common::UTC::CurrentTime());
+        const StationsHeard::ReportResult result = m_stations.report(
+            {call, frequency, channel, quality, strength, withCall}, QString(), now,
+            platform::formatDate(now, QStringLiteral("ddddd hh:nn")));
+        if (!result.evicted.isEmpty())
+            removeRow(result.evicted);
+        if (result.outcome == StationsHeard::Outcome::Ignored)
+            return;
+        showRow(*m_stations.find(call));
+        SortHeardList();
+    } catch (int error) {
+        common::Common::ReportProgramError(
+            error, reportName(call, frequency, channel, quality, strength, withCall));
+    }
 }
 
 void HeardForm::ReinforceStation(const QString &call)
 {
-    platform::CallJournal::Record("HeardForm.ReinforceStation", {call});
+    mainwindow::trapErrors(QStringLiteral("HeardForm.ReinforceStation"), [this, call] {
+        if (m_stations.reinforce(call))
+            showRow(*m_stations.find(call));
+    });
+}
+
+void HeardForm::AgeTimer_Timer()
+{
+    int state = 0;
+    try {
+        AgeTimer.stop();
+        const qint32 once = ageLimit(config::MonitorBox::HeardOnceAge, 2);
+        const qint32 multiple = ageLimit(config::MonitorBox::HeardMultipleAge, 15);
+        state = 1;
+        if (AgeTimer.interval() == kFirstTickMs) {
+            m_sortColumn = common::Common::GetIntegerSetting(
+                QStringLiteral("Morvane"), QStringLiteral("Heard"), QStringLiteral("SortColumn"),
+                QStringLiteral("6"));
+            m_sortOrder = common::Common::GetLongSetting(QStringLiteral("Morvane"),
+                                                         QStringLiteral("Heard"),
+                                                         QStringLiteral("SortOrder"),
+                                                         QStringLiteral("0"));
+            SortHeardList();
+        } else {
+            state = 2;
+            const QDateTime now = common::UTC::ToDateTime(common::UTC::CurrentTime());
+            const QStringList removed = m_stations.age(now, once, multiple);
+            state = 3;
+            for (const QString &call : removed)
+                removeRow(call);
+            showAll();
+            if (!removed.isEmpty())
+                SortHeardList();
+        }
+    } catch (int error) {
+        common::Common::ReportProgramError(
+            error, QStringLiteral("HeardForm.AgeTimer_Timer, State = ") + QString::number(state));
+    }
+    // Every way out restarts the cycle: a failed pass must not stop ageing.
+    AgeTimer.setInterval(kPassMs);
+    AgeTimer.start();
 }
 
 } // namespace monitor

@@ -1,19 +1,22 @@
 #pragma once
 
 #include "common/SingleForm.h"
+#include "monitor/StationsHeard.h"
 
+#include <QHash>
+#include <QTimer>
 #include <QWidget>
 
 class QCheckBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace monitor {
 
-// The Stations Heard window. Until its own work fills it, it holds the
-// buttons that the suite links enable and the main window reaches, its list
-// and the data search that the configuration window shows and hides.
+// The Stations Heard window: the stations heard list, one row per callsign,
+// kept in step with its value (StationsHeard), ageing on its own timer.
 class HeardForm : public QWidget, public common::SingleForm<HeardForm>
 {
     Q_OBJECT
@@ -21,7 +24,8 @@ class HeardForm : public QWidget, public common::SingleForm<HeardForm>
 public:
     QPushButton *OptimalOffsetCmd = nullptr; // "Opt"
     QPushButton *SetupCmd = nullptr;         // "Config"
-    QListWidget *HeardList = nullptr;        // the stations heard, in its own font
+    QTreeWidget *HeardList = nullptr;        // the stations heard, in its own font
+    QTimer AgeTimer;                         // 1 ms at load, then 60000 ms; 2 ms asks for a pass
     QCheckBox *DataSearchCheck = nullptr;    // shown with the decoded-text column
     QLabel *DataSearchLabel = nullptr;
 
@@ -32,25 +36,43 @@ public:
     // Re-marks the rows for the search callsign.
     void UpdateHighlight();
 
-    // --- The rows' channels, which the optimal-offset retune moves; they
-    // record their calls until the stations-heard work fills them ---------------
+    // --- The rows' channels, which the optimal-offset retune moves ------------------
     void ClearHeardListChannels();
     // The rows within 0.01 kHz of the frequency get the channel.
     void UpdateHeardListChannel(double frequencyKHz, qint16 channel);
+    // Rows without a channel are removed by a pass 2 ms later.
     void ClearDeadHeardListEntries();
+    void QSYHeardList(qint16 shift);
 
-    // --- What the monitor's capture hands the list; they record their calls
-    // until the stations-heard work fills them ------------------------------------
+    // --- What the monitor's capture hands the list -----------------------------------
+    // The decoded text of the rows on the channel.
     void SetData(qint16 channel, const QString &text);
     void ReportStation(const QString &call, const QString &frequency, const QString &channel,
                        const QString &quality, const QString &strength, const QString &withCall);
     void ReinforceStation(const QString &call);
+    void AgeTimer_Timer();
+    void SortHeardList();
+
+    enum HeardColumn { Call, Pfx, Frequency, Chan, Qual, Strength, Age, Count, With, Last, Data };
+    // The list as a value, and a row's cell as the window shows it ("" when unlisted).
+    StationsHeard &stations() { return m_stations; }
+    QString cell(const QString &call, HeardColumn column) const;
 
 private:
     friend class common::SingleForm<HeardForm>;
     static constexpr auto kUnloadRank = common::UnloadRank::HeardForm;
     HeardForm();
     void Form_Load();
+    void InitializeHeardList();
+    void showRow(const HeardRow &row);
+    void showAll();
+    void removeRow(const QString &call);
+    qint32 dataColumnTwips() const;
+
+    StationsHeard m_stations;
+    QHash<QString, QTreeWidgetItem *> m_items;
+    qint16 m_sortColumn = HeardColumn::Age;
+    qint32 m_sortOrder = 0; // 0 ascending, 1 descending
 };
 
 } // namespace monitor

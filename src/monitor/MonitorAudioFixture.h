@@ -29,6 +29,7 @@ protected:
         useFileInput(audio);
         mainwindow::MorvaneMain &main = startIn("0");
         main.tuning().VerticalHeight->setText(QStringLiteral("0.0"));
+        psk::PSKXcvr::InitializeWaterfallSpectrum(); // Hz per spectrum bin
         psk::PSKXcvr::state().Sideband = 1;
         main.frequency.XCVR_RXFreq->setText(QStringLiteral("14070"));
         config::setChannelMonitorChecked(true);

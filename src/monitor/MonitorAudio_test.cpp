@@ -1,4 +1,5 @@
 #include "monitor/MonitorAudioFixture.h"
+#include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
 #include "platform/CallJournal.h"
 #include "platform/Numbers.h"
@@ -52,7 +53,8 @@ TEST_F(MonitorAudioTest, FiveStationsCallingAtOnceAreEachCapturedOnTheirChannel)
     std::map<int, const Heard *> byChannel;
     for (const Heard &h : kStations)
         byChannel[h.channel] = &h;
-    const QStringList reports = journal().filter("HeardForm.ReportStation(");
+    const monitor::HeardForm &heard = *monitor::HeardForm::loaded();
+    const monitor::StationsHeard &list = const_cast<monitor::HeardForm &>(heard).stations();
     for (const Heard &h : kStations) {
         SCOPED_TRACE(h.call);
         EXPECT_TRUE(red.count(h.channel));
@@ -60,12 +62,14 @@ TEST_F(MonitorAudioTest, FiveStationsCallingAtOnceAreEachCapturedOnTheirChannel)
         EXPECT_EQ(form->cell(h.channel, Cell::Call2), h.call);
         const double khz = platform::textToDouble(frequencyAtEnd[h.channel]).valueOr(0);
         EXPECT_NEAR(khz, 14070 + h.hz / 1000, 0.003);
-        const QStringList mine = reports.filter(QStringLiteral("(%1, ").arg(QLatin1String(h.call)));
-        ASSERT_EQ(mine.size(), 2) << reports.join('\n').toStdString();
-        for (const QString &r : mine)
-            EXPECT_TRUE(r.contains(QStringLiteral(", %1, ").arg(h.channel))) << r.toStdString();
+        // Reported twice, on its channel.
+        const monitor::HeardRow *row = list.find(QString::fromLatin1(h.call));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->count, "02");
+        EXPECT_EQ(row->chan, QString::number(h.channel));
+        EXPECT_EQ(row->with, "CQ");
     }
-    EXPECT_EQ(reports.size(), 2 * int(std::size(kStations)));
+    EXPECT_EQ(list.size(), int(std::size(kStations)));
     // Noise crosses the default squelch now and then, so an empty row may
     // flicker; it captures nothing.
     for (qint16 ch = 3; ch <= 49; ++ch) {
@@ -75,12 +79,13 @@ TEST_F(MonitorAudioTest, FiveStationsCallingAtOnceAreEachCapturedOnTheirChannel)
         EXPECT_EQ(form->cell(ch, Cell::Call1), " ");
         EXPECT_EQ(form->cell(ch, Cell::Call2), " ");
     }
-    // No channel's text holds another station's call.
-    for (const QString &entry : journal().filter("HeardForm.SetData(")) {
-        const qint16 ch = qint16(entry.section('(', 1).section(',', 0, 0).toInt());
+    // No row's text holds another station's call.
+    for (const Heard &row : kStations) {
+        const QString data =
+            heard.cell(QString::fromLatin1(row.call), monitor::HeardForm::HeardColumn::Data);
         for (const Heard &h : kStations) {
-            if (h.channel != ch) {
-                EXPECT_FALSE(entry.contains(QLatin1String(h.call))) << entry.toStdString();
+            if (&h != &row) {
+                EXPECT_FALSE(data.contains(QLatin1String(h.call))) << data.toStdString();
             }
         }
     }

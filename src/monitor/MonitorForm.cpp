@@ -4,10 +4,10 @@
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
-#include "display/WordDelimiter.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
+#include "monitor/DecodedText.h"
 #include "monitor/ListFont.h"
 #include "monitor/MonitorChannels.h"
 #include "platform/ErrorNumbers.h"
@@ -38,8 +38,6 @@ constexpr qint32 kListTopTwips = 120;
 constexpr qint32 kMinWidthTwips = 6000;
 constexpr qint32 kMinHeightTwips = 3000;
 constexpr qint32 kLeastDataTwips = 20;
-constexpr int kLongestText = 32766;
-constexpr QChar kBackspace = QChar(8);
 
 struct Column
 {
@@ -282,51 +280,11 @@ void MonitorForm::SetData(qint16 channel, const QString &text)
     QTreeWidgetItem *item = row(channel, "SetData");
     if (!item)
         return;
-    const qsizetype length = text.size();
-    if (length == 0) {
-        item->setText(kDataColumn, QStringLiteral(" "));
-        return;
-    }
-    if (length > kLongestText)
-        return;
-    const QFontMetricsF metrics(font());
-    const qint32 mTwips = textTwips(QStringLiteral("m"));
-    if (mTwips <= 0)
-        return;
-    const qint32 fit =
-        qint32(platform::roundHalfEven(double(columnWidthTwips(kDataColumn + 1)) / mTwips)) - 3;
-    if (fit <= 0)
-        return;
-    if (scrolling()) {
-        item->setText(kDataColumn, length > fit ? text.right(fit) : text);
-        return;
-    }
-    // Painting: one character a call onto what the cell shows.
-    const QChar c = text.back();
-    QString cur = item->text(kDataColumn);
-    if (c == kBackspace) {
-        if (cur.size() >= 2) {
-            cur.chop(1);
-            item->setText(kDataColumn, cur);
-        }
-        return;
-    }
-    if (metrics.horizontalAdvance(cur + c) > metrics.horizontalAdvance(QString(fit, u'm'))) {
-        // The line is full: the new one starts with the end of the last
-        // word, unless that word began in the line's first half.
-        QString carried(c);
-        const qsizetype middle =
-            std::max<qsizetype>(qsizetype(platform::roundHalfEven(double(cur.size()) / 2)), 1);
-        for (qsizetype position = cur.size(); position >= middle; --position) {
-            const QChar p = cur.at(position - 1);
-            if (display::isWordDelimiter(p.unicode()))
-                break;
-            carried.prepend(p);
-        }
-        item->setText(kDataColumn, carried);
-        return;
-    }
-    item->setText(kDataColumn, cur + c);
+    const std::optional<QString> shown =
+        fitDecodedText(item->text(kDataColumn), text, columnWidthTwips(kDataColumn + 1),
+                       QFontMetricsF(font()), scrolling());
+    if (shown)
+        item->setText(kDataColumn, *shown);
 }
 
 QString MonitorForm::cell(qint16 channel, Cell which) const

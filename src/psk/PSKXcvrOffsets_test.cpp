@@ -2,6 +2,7 @@
 // mode from outside, and the publishing of the RF frequencies.
 #include "config/LiveSettings.h"
 #include "logging/OutgoingSpot.h"
+#include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PskFixture.h"
@@ -243,6 +244,9 @@ TEST_F(PskOffsetsTest, MonitorChannelsMoveByWholeSpacingsWithTheirSignals)
         record.Data = "cq test";
         PSKXcvr::MonitorWordHistory()[10 - 3][0] = {"test", true};
         engine.rxFrequencyHz[10] = 1000;
+        monitor::HeardForm &heard = monitor::HeardForm::instance();
+        heard.stations().clear();
+        heard.ReportStation("W1XYZ", "14071.000", "10", "30", "30", "K1ABC");
         channelsAt(c.activeHz, 600, 2000);
         platform::CallJournal::Clear();
         engine.calls.clear();
@@ -267,11 +271,8 @@ TEST_F(PskOffsetsTest, MonitorChannelsMoveByWholeSpacingsWithTheirSignals)
         EXPECT_EQ(rows.cell(c.to, Cell::Call2), "W1XYZ");
         EXPECT_EQ(rows.cell(c.to, Cell::Frequency), "1000");
         EXPECT_EQ(rows.cell(c.to, Cell::Data), "cq test");
-        EXPECT_EQ(journal().filter("HeardForm."),
-                  QStringList(
-                      {"HeardForm.ClearHeardListChannels",
-                       QStringLiteral("HeardForm.UpdateHeardListChannel(14071.0000, %1)").arg(c.to),
-                       "HeardForm.ClearDeadHeardListEntries"}));
+        // The station heard on the moved signal follows it to its new channel.
+        EXPECT_EQ(heard.stations().find("W1XYZ")->chan, QString::number(c.to));
     }
 }
 
