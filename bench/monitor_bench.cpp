@@ -8,12 +8,17 @@
 // - one running tick with all 47 channels decoding, window shown (recording
 //   engine): p99 at most 2 ms;
 // - a full ring of 4,096 characters over 47 channels drained with the
-//   window shown: at most 200 ms.
+//   window shown: at most 200 ms;
+// - the Stations Heard window with 1,000 rows: SetData p99 and
+//   ReportStation p99 (prefix box clear) at most 1 ms each, one ageing
+//   pass at most 20 ms. The whole monitor runs with that window shown,
+//   "display decoded text" ticked and 200 rows listed.
 // Prints a table; exits 1 when a target is missed.
 #include "BenchHelp.h"
 #include "BenchWindow.h"
 #include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
+#include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
 #include "monitor/MonitorLayout.h"
 #include "monitor/MonitorSignal.h"
@@ -158,6 +163,49 @@ int main(int argc, char **argv)
     const double drainMs = double(drain.nsecsElapsed()) / 1e6;
     platform::CallJournal::Clear();
 
+    // The Stations Heard window with 1,000 rows.
+    monitor::HeardForm &heard = monitor::HeardForm::instance();
+    heard.show();
+    config::setMonitorCheck(config::MonitorCheck::DisplayHeardText, true);
+    config::setMonitorCheck(config::MonitorCheck::DisplayDXCCPrefix, false);
+    heard.clearList();
+    const auto callOf = [](int i) { return QStringLiteral("K%1AB").arg(i); };
+    for (int i = 0; i < 1000; ++i)
+        heard.ReportStation(callOf(i), QStringLiteral("14071.500"),
+                            QString::number(3 + i % 47), QStringLiteral("30"),
+                            QStringLiteral("30"), QStringLiteral("CQ"));
+    std::vector<double> setDataMs;
+    QString text;
+    for (int i = 0; i < kTicks; ++i) {
+        text += QChar('a' + i % 26);
+        QElapsedTimer one;
+        one.start();
+        heard.SetData(qint16(3 + i % 47), text);
+        setDataMs.push_back(double(one.nsecsElapsed()) / 1e6);
+    }
+    std::vector<double> reportMs;
+    for (int i = 0; i < kTicks; ++i) {
+        QElapsedTimer one;
+        one.start();
+        heard.ReportStation(callOf(i % 1000), QStringLiteral("14071.500"),
+                            QString::number(3 + i % 47), QStringLiteral("30"),
+                            QStringLiteral("30"), QStringLiteral("CQ"));
+        reportMs.push_back(double(one.nsecsElapsed()) / 1e6);
+    }
+    std::sort(setDataMs.begin(), setDataMs.end());
+    std::sort(reportMs.begin(), reportMs.end());
+    const double setDataP99 = setDataMs[setDataMs.size() * 99 / 100];
+    const double reportP99 = reportMs[reportMs.size() * 99 / 100];
+    heard.AgeTimer.setInterval(60000);
+    QElapsedTimer pass;
+    pass.start();
+    heard.AgeTimer_Timer(); // ages, removes none: all were reported just now
+    const double passMs = double(pass.nsecsElapsed()) / 1e6;
+    platform::CallJournal::Clear();
+    // 200 rows listed for the whole monitor.
+    heard.clearList();
+    heard.AgeTimer.stop();
+
     // The whole monitor on our own engine.
     psk::PSKXcvr::Disable();
     QTemporaryDir dir;
@@ -174,6 +222,14 @@ int main(int argc, char **argv)
     pskengine::setProcessEngine(&engine);
     psk::PSKXcvr::Enable();
     monitorOn(window);
+    {
+        monitor::HeardForm &shown = monitor::HeardForm::instance();
+        shown.show();
+        for (int i = 0; i < 200; ++i)
+            shown.ReportStation(QStringLiteral("W%1XY").arg(i), QStringLiteral("14071.500"),
+                                QString::number(3 + i % 47), QStringLiteral("30"),
+                                QStringLiteral("30"), QStringLiteral("CQ"));
+    }
     const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     QElapsedTimer wall;
     wall.start();
@@ -209,7 +265,8 @@ int main(int argc, char **argv)
     partners.release();
     pskengine::setProcessDevices(nullptr);
 
-    const bool within = speed >= 20 && tickP99 <= 2 && drainMs <= 200;
+    const bool within = speed >= 20 && tickP99 <= 2 && drainMs <= 200 && setDataP99 <= 1 &&
+                        reportP99 <= 1 && passMs <= 20;
     std::printf("%-48s %12s %10s\n", "", "measured", "target");
     std::printf("%-48s %12.1f %10s\n", "whole monitor, audio s per wall s", speed, ">= 20");
     std::printf("%-48s %12.2f %10s\n", "whole monitor, wall s", seconds, "");
@@ -220,5 +277,9 @@ int main(int argc, char **argv)
     std::printf("%-48s %12.3f %10s\n", "tick, 47 channels decoding, p99 ms", tickP99, "<= 2");
     std::printf("%-48s %12.1f %10s\n", "full ring (4096 characters) drained, ms", drainMs,
                 "<= 200");
+    std::printf("%-48s %12.3f %10s\n", "HeardForm.SetData, 1000 rows, p99 ms", setDataP99, "<= 1");
+    std::printf("%-48s %12.3f %10s\n", "HeardForm.ReportStation, 1000 rows, p99 ms", reportP99,
+                "<= 1");
+    std::printf("%-48s %12.2f %10s\n", "ageing pass over 1000 rows, ms", passMs, "<= 20");
     return judged(within);
 }

@@ -286,5 +286,10 @@ void LabelFrequencyTick(float x, qint32 value, qint16 height, qint32 colour);
 void DrawAudioMarkers(qint16 sideband, float carrier, bool isPSK);
 void DrawAudioMarker(float x, qint32 colour);
 
+// A spot for the spot application (kind 0 cluster, 1 local), as its least
+// form until the logging work sends it: recorded in the call journal.
+void Spot(const QString &call, const QString &frequency, const QString &mode, qint16 kind,
+          const QString &notes);
+
 } // namespace PSKDisplay
 } // namespace display

@@ -6,7 +6,13 @@
 #include "monitor/ListFont.h"
 #include "platform/CallJournal.h"
 
+#include "common/SharedTypes.h"
 #include "common/UTC.h"
+#include "display/PSKDisplay.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/Dde.h"
+#include "suitelinks/DDEClient.h"
+#include "suitelinks/PSKDDEClient.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/Twips.h"
 #include "monitor/DecodedText.h"
@@ -14,6 +20,7 @@
 #include "platform/Numbers.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
@@ -76,6 +83,44 @@ qint32 ageLimit(config::MonitorBox box, qint32 fallback)
     return platform::textToInt32(config::monitorBox(box)).valueOr(fallback);
 }
 
+// The lookup application's DXCC prefix of a callsign; "" without the box
+// ticked or the application connected. The answer arrives through the
+// message loop, which runs once.
+QString lookupPrefix(const QString &call)
+{
+    if (!config::monitorCheck(config::MonitorCheck::DisplayDXCCPrefix) ||
+        !suitelinks::PSKDDEClient::ServerConnected(common::Server::Lookup))
+        return QString();
+    suitelinks::DDEClient &client = suitelinks::DDEClient::instance();
+    const int error = client.DDELookup.LinkExecute(
+        common::commandPrefix(common::Server::Lookup) + QStringLiteral("spotlookup") + call);
+    QCoreApplication::processEvents();
+    if (error == platform::DdeErr::Refused)
+        suitelinks::PSKDDEClient::SetServerConnected(common::Server::Lookup, false);
+    return client.SpotPrefix.text();
+}
+
+// A local spot of an updated station, by the PSK mode set.
+void spot(const QString &call, const QString &frequency, const QString &strength)
+{
+    const qint16 mode = mainwindow::MorvaneMain::instance().modes.currentMode();
+    QString modeText;
+    QString notes;
+    if (mode == common::OperatingMode::PSK31) {
+        modeText = QStringLiteral("PSK");
+        notes = QStringLiteral("PSK31 ");
+    } else if (mode == common::OperatingMode::PSK63) {
+        modeText = QStringLiteral("PSK63");
+        notes = QStringLiteral("PSK63 ");
+    } else if (mode == common::OperatingMode::PSK125) {
+        modeText = QStringLiteral("PSK125");
+        notes = QStringLiteral("PSK125 ");
+    } else {
+        return;
+    }
+    display::PSKDisplay::Spot(call, frequency, modeText, 1, notes + strength);
+}
+
 } // namespace
 
 HeardForm::HeardForm()
@@ -94,6 +139,8 @@ HeardForm::HeardForm()
     AgeTimer.setObjectName(QStringLiteral("AgeTimer"));
     AgeTimer.setInterval(kPassMs);
     connect(&AgeTimer, &QTimer::timeout, this, &HeardForm::AgeTimer_Timer);
+    connect(HeardList->header(), &QHeaderView::sectionClicked, this,
+            &HeardForm::HeardList_ColumnClick);
     InitializeHeardList();
 }
 
@@ -146,6 +193,38 @@ void HeardForm::showAll()
 {
     for (const HeardRow &row : m_stations.rows())
         showRow(row);
+}
+
+void HeardForm::HeardList_ColumnClick(int column)
+{
+    mainwindow::trapErrors(QStringLiteral("HeardForm.HeardList_ColumnClick"), [this, column] {
+        if (column == m_sortColumn) {
+            m_sortOrder = m_sortOrder == 0 ? 1 : 0;
+        } else {
+            m_sortColumn = qint16(column);
+            m_sortOrder = 0;
+        }
+        const QString app = QStringLiteral("Morvane");
+        const QString section = QStringLiteral("Heard");
+        common::Common::SaveSetting(app, section, QStringLiteral("SortColumn"),
+                                    QString::number(m_sortColumn));
+        common::Common::SaveSetting(app, section, QStringLiteral("SortOrder"),
+                                    QString::number(m_sortOrder));
+        SortHeardList();
+    });
+}
+
+void HeardForm::clearList()
+{
+    m_stations.clear();
+    m_items.clear();
+    HeardList->clear();
+}
+
+void HeardForm::deleteEntry(const QString &call)
+{
+    m_stations.remove(call);
+    removeRow(call);
 }
 
 void HeardForm::removeRow(const QString &call)
@@ -270,9 +349,10 @@ void HeardForm::ReportStation(const QString &call, const QString &frequency,
                               const QString &strength, const QString &withCall)
 {
     try {
+        const QString prefix = lookupPrefix(call);
         const QDateTime now = common::UTC::ToDateTime(common::UTC::CurrentTime());
         const StationsHeard::ReportResult result = m_stations.report(
-            {call, frequency, channel, quality, strength, withCall}, QString(), now,
+            {call, frequency, channel, quality, strength, withCall}, prefix, now,
             platform::formatDate(now, QStringLiteral("ddddd hh:nn")));
         if (!result.evicted.isEmpty())
             removeRow(result.evicted);
@@ -280,6 +360,9 @@ void HeardForm::ReportStation(const QString &call, const QString &frequency,
             return;
         showRow(*m_stations.find(call));
         SortHeardList();
+        if (result.outcome == StationsHeard::Outcome::Updated &&
+            config::monitorCheck(config::MonitorCheck::AutoSpot))
+            spot(call, frequency, strength);
     } catch (int error) {
         common::Common::ReportProgramError(
             error, reportName(call, frequency, channel, quality, strength, withCall));

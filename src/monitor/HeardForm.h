@@ -52,6 +52,12 @@ public:
     void ReinforceStation(const QString &call);
     void AgeTimer_Timer();
     void SortHeardList();
+    // A header click: the same column again turns the order, another sorts
+    // ascending; both are saved.
+    void HeardList_ColumnClick(int column);
+    // Every row gone; one row gone.
+    void clearList();
+    void deleteEntry(const QString &call);
 
     enum HeardColumn { Call, Pfx, Frequency, Chan, Qual, Strength, Age, Count, With, Last, Data };
     // The list as a value, and a row's cell as the window shows it ("" when unlisted).

@@ -1,9 +1,13 @@
 #include "config/LiveSettings.h"
 #include "monitor/HeardForm.h"
+#include "monitor/TestHeard.h"
+#include "platform/CallJournal.h"
 #include "platform/SettingsStore.h"
 #include "psk/PskFixture.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 using monitor::HeardForm;
@@ -18,7 +22,7 @@ protected:
     {
         startIn("0");
         HeardForm &heard = HeardForm::instance();
-        heard.stations().clear();
+        heard.clearList();
         return heard;
     }
     void at(int h, int m, int s) { clock.now = {2024, 5, 1, h, m, s, 0}; }
@@ -74,7 +78,7 @@ TEST_F(HeardFormTest, AgeingRunsOnAfterAFailedPass)
     EXPECT_TRUE(heard.AgeTimer.isActive());
     EXPECT_EQ(heard.AgeTimer.interval(), 60000);
     EXPECT_EQ(heard.HeardList->topLevelItemCount(), 2);
-    heard.stations().remove("DL2XYZ");
+    heard.deleteEntry("DL2XYZ");
     heard.AgeTimer_Timer();
     EXPECT_EQ(heard.stations().find("K1ABC"), nullptr);
 }
@@ -118,4 +122,62 @@ TEST_F(HeardFormTest, DecodedTextOfTheRowsChannel)
     EXPECT_EQ(heard.cell("K1ABC", Col::Data), " ");
     heard.SetData(11, "other");
     EXPECT_EQ(heard.cell("K1ABC", Col::Data), " ");
+}
+
+TEST_F(HeardFormTest, UpdatesMakeLocalSpots)
+{
+    HeardForm &heard = load();
+    config::setMonitorCheck(config::MonitorCheck::AutoSpot, true);
+    config::setMonitorCheck(config::MonitorCheck::DisplayDXCCPrefix, true); // not connected
+    platform::CallJournal::Clear();
+    heard.ReportStation("K1ABC", "14071.500", "10", "10", "50", "CQ");
+    EXPECT_TRUE(journal().filter("PSKDisplay.Spot").isEmpty());
+    EXPECT_EQ(heard.cell("K1ABC", Col::Pfx), "");
+    heard.ReportStation("K1ABC", "14071.500", "12", "30", "44", "CQ"); // weaker elsewhere
+    EXPECT_TRUE(journal().filter("PSKDisplay.Spot").isEmpty());
+    EXPECT_EQ(heard.cell("K1ABC", Col::Count), "01");
+    heard.ReportStation("K1ABC", "14071.500", "12", "30", "45", "CQ");
+    EXPECT_EQ(journal().filter("PSKDisplay.Spot"),
+              QStringList(R"(PSKDisplay.Spot("K1ABC", "14071.500", "PSK", 1, "PSK31 45"))"));
+}
+
+TEST_F(HeardFormTest, TheTestWindowReportsItsTexts)
+{
+    HeardForm &heard = load();
+    monitor::TestHeard &test = monitor::TestHeard::instance();
+    test.theCall->setText("K1ABC");
+    test.Freq->setText("14071.500");
+    test.Channel->setText("10");
+    test.Quality->setText("30");
+    test.QSO->setText("CQ");
+    test.ReportCmd->click();
+    EXPECT_EQ(heard.cell("K1ABC", Col::Strength), "10");
+    EXPECT_EQ(heard.cell("K1ABC", Col::With), "CQ");
+}
+
+TEST_F(HeardFormTest, HeaderClicksSort)
+{
+    HeardForm &heard = load();
+    firstTick(heard); // age, ascending
+    at(10, 0, 0);
+    heard.ReportStation("b1b", "14071.500", "10", "30", "30", "CQ");
+    heard.ReportStation("A1A", "14072.500", "12", "30", "30", "CQ");
+    heard.ReportStation("C1C", "14073.500", "14", "30", "30", "CQ");
+    const auto order = [&] {
+        QStringList calls;
+        for (int i = 0; i < heard.HeardList->topLevelItemCount(); ++i)
+            calls << heard.HeardList->topLevelItem(i)->text(0);
+        return calls;
+    };
+    heard.HeardList_ColumnClick(Col::Age);
+    EXPECT_EQ(heard.HeardList->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    heard.HeardList_ColumnClick(Col::Age);
+    EXPECT_EQ(heard.HeardList->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    heard.HeardList_ColumnClick(Col::Call);
+    EXPECT_EQ(order(), QStringList({"A1A", "b1b", "C1C"}));
+    const auto stored = [](const char *key) {
+        return platform::settingsFor("Morvane").value("Heard", key).value_or(QString());
+    };
+    EXPECT_EQ(stored("SortColumn"), "0");
+    EXPECT_EQ(stored("SortOrder"), "0");
 }

@@ -245,7 +245,7 @@ TEST_F(PskOffsetsTest, MonitorChannelsMoveByWholeSpacingsWithTheirSignals)
         PSKXcvr::MonitorWordHistory()[10 - 3][0] = {"test", true};
         engine.rxFrequencyHz[10] = 1000;
         monitor::HeardForm &heard = monitor::HeardForm::instance();
-        heard.stations().clear();
+        heard.clearList();
         heard.ReportStation("W1XYZ", "14071.000", "10", "30", "30", "K1ABC");
         channelsAt(c.activeHz, 600, 2000);
         platform::CallJournal::Clear();
