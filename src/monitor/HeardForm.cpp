@@ -16,6 +16,8 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/Twips.h"
 #include "monitor/DecodedText.h"
+#include "monitor/MonitorChannels.h"
+#include "platform/KeyAdapter.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 
@@ -24,6 +26,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <memory>
@@ -141,6 +144,9 @@ HeardForm::HeardForm()
     connect(&AgeTimer, &QTimer::timeout, this, &HeardForm::AgeTimer_Timer);
     connect(HeardList->header(), &QHeaderView::sectionClicked, this,
             &HeardForm::HeardList_ColumnClick);
+    connect(HeardList, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { HeardList_DblClick(item->text(HeardColumn::Call)); });
+    HeardList->viewport()->installEventFilter(this);
     InitializeHeardList();
 }
 
@@ -211,6 +217,36 @@ void HeardForm::HeardList_ColumnClick(int column)
         common::Common::SaveSetting(app, section, QStringLiteral("SortOrder"),
                                     QString::number(m_sortOrder));
         SortHeardList();
+    });
+}
+
+bool HeardForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == HeardList->viewport() && event->type() == QEvent::MouseButtonPress)
+        HeardList_MouseDown(
+            platform::KeyAdapter::shiftOf(static_cast<QMouseEvent *>(event)->modifiers()));
+    return QWidget::eventFilter(watched, event);
+}
+
+void HeardForm::HeardList_MouseDown(qint16 shift)
+{
+    m_listShift = shift;
+}
+
+void HeardForm::HeardList_DblClick(const QString &call)
+{
+    mainwindow::trapErrors(QStringLiteral("HeardForm.HeardList_DblClick"), [this, call] {
+        const HeardRow *row = m_stations.find(call);
+        if (!row)
+            return;
+        const double khz = platform::textToDouble(row->frequency).valueOr(-1.0);
+        const qint16 channel = platform::textToInt16(row->chan).valueOr(-1);
+        if (khz <= -1 || channel < 0)
+            return;
+        const QString station = row->call;
+        psk::PSKXcvr::SetSelectedHeardFreq(khz);
+        psk::PSKXcvr::SetSelectedHeardChannel(channel);
+        psk::PSKXcvr::ActivateMonitoredChannel(channel, station, m_listShift == 1);
     });
 }
 

@@ -55,6 +55,9 @@ public:
     // A header click: the same column again turns the order, another sorts
     // ascending; both are saved.
     void HeardList_ColumnClick(int column);
+    // The row's station into the QSO pane; with Shift alone the transmitter follows.
+    void HeardList_DblClick(const QString &call);
+    void HeardList_MouseDown(qint16 shift);
     // Every row gone; one row gone.
     void clearList();
     void deleteEntry(const QString &call);
@@ -63,6 +66,9 @@ public:
     // The list as a value, and a row's cell as the window shows it ("" when unlisted).
     StationsHeard &stations() { return m_stations; }
     QString cell(const QString &call, HeardColumn column) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class common::SingleForm<HeardForm>;
@@ -77,6 +83,7 @@ private:
 
     StationsHeard m_stations;
     QHash<QString, QTreeWidgetItem *> m_items;
+    qint16 m_listShift = 0; // of the last mouse press on the list
     qint16 m_sortColumn = HeardColumn::Age;
     qint32 m_sortOrder = 0; // 0 ascending, 1 descending
 };

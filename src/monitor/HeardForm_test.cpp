@@ -3,6 +3,8 @@
 #include "monitor/TestHeard.h"
 #include "platform/CallJournal.h"
 #include "platform/SettingsStore.h"
+#include "mainwindow/MorvaneMain.h"
+#include "psk/PSKXcvrState.h"
 #include "psk/PskFixture.h"
 
 #include <QHeaderView>
@@ -180,4 +182,17 @@ TEST_F(HeardFormTest, HeaderClicksSort)
     };
     EXPECT_EQ(stored("SortColumn"), "0");
     EXPECT_EQ(stored("SortOrder"), "0");
+}
+
+TEST_F(HeardFormTest, AShiftDoubleClickMovesReceiverAndTransmitter)
+{
+    HeardForm &heard = load();
+    psk::PSKXcvr::state().Sideband = 1;
+    mainwindow::MorvaneMain::instance().frequency.XCVR_RXFreq->setText("14070");
+    heard.ReportStation("JA1QQQ", "14071.366", "20", "30", "30", "CQ");
+    heard.HeardList_MouseDown(1);
+    heard.HeardList_DblClick("JA1QQQ");
+    const qint16 pane = psk::PSKXcvr::ActiveChannel();
+    EXPECT_NEAR(psk::PSKXcvr::state().ReceiveFrequencyHz[std::size_t(pane)], 1366, 1e-6);
+    EXPECT_EQ(mainwindow::MorvaneMain::instance().Callsign->text(), "JA1QQQ");
 }

@@ -7,12 +7,14 @@
 #include "platform/CallJournal.h"
 #include "platform/SettingsStore.h"
 #include "psk/PSKXcvr.h"
+#include "mainwindow/MorvaneMain.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PskFixture.h"
 
 #include <QAction>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 using monitor::MonitorForm;
@@ -189,16 +191,19 @@ TEST_F(MonitorFormTest, FontRule)
 TEST_F(MonitorFormTest, DoubleClickActivatesADecodingRow)
 {
     MonitorForm &form = load();
+    psk::PSKXcvr::state().Sideband = 1;
+    mainwindow::MorvaneMain::instance().frequency.XCVR_RXFreq->setText("14070");
     form.MonitorList->setCurrentItem(form.MonitorList->topLevelItem(20 - 3));
-    platform::CallJournal::Clear();
+    engine.calls.clear();
     form.MonitorList_DblClick();
-    EXPECT_TRUE(journal().filter("PSKXcvr.").isEmpty());
+    EXPECT_TRUE(engine.calls.filter("fnSetRXFrequency").isEmpty());
     form.SetFrequency(20, "14071.500");
     form.MonitorList_MouseDown(Qt::LeftButton, 1, {});
     form.MonitorList_DblClick();
-    EXPECT_EQ(journal().filter("PSKXcvr."),
-              QStringList({"PSKXcvr.SetSelectedHeardFreq(14071.500)",
-                           "PSKXcvr.ActivateMonitoredChannel(20, , True)"}));
+    const qint16 pane = psk::PSKXcvr::ActiveChannel();
+    EXPECT_TRUE(engine.calls.contains(QStringLiteral("fnSetRXFrequency 1500 0 %1").arg(pane)));
+    // Shift alone: the pane's stored frequency follows, and the transmitter with it.
+    EXPECT_EQ(psk::PSKXcvr::state().ReceiveFrequencyHz[std::size_t(pane)], 1500);
 }
 
 TEST_F(MonitorFormTest, ResetMonitorList)
