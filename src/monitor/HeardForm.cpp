@@ -22,6 +22,8 @@
 #include "platform/Numbers.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -39,6 +41,7 @@ constexpr int kHeardColumnCount = 11;
 constexpr int kFirstTickMs = 1;
 constexpr int kPassMs = 60000;
 constexpr int kImmediateMs = 2;
+constexpr qint32 kLeastHeightTwips = 2000;
 
 struct HeardColumnSpec
 {
@@ -147,7 +150,10 @@ HeardForm::HeardForm()
     connect(HeardList, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { HeardList_DblClick(item->text(HeardColumn::Call)); });
     HeardList->viewport()->installEventFilter(this);
+    HeardList->installEventFilter(this);
+    setMinimumHeight(mainwindow::toPixels(kLeastHeightTwips));
     InitializeHeardList();
+    ReformatHeardList();
 }
 
 void HeardForm::InitializeHeardList()
@@ -182,6 +188,9 @@ void HeardForm::showRow(const HeardRow &row)
     if (!item) {
         item = new HeardItem(HeardList);
         item->setText(HeardColumn::Data, QStringLiteral(" "));
+        item->setTextAlignment(
+            HeardColumn::Data,
+            Qt::Alignment(HeardList->headerItem()->textAlignment(HeardColumn::Data)));
     }
     item->setText(HeardColumn::Call, row.call);
     item->setText(HeardColumn::Pfx, row.pfx);
@@ -222,6 +231,8 @@ void HeardForm::HeardList_ColumnClick(int column)
 
 bool HeardForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == HeardList && event->type() == QEvent::KeyPress)
+        HeardList_KeyDown(static_cast<QKeyEvent *>(event)->key());
     if (watched == HeardList->viewport() && event->type() == QEvent::MouseButtonPress)
         HeardList_MouseDown(
             platform::KeyAdapter::shiftOf(static_cast<QMouseEvent *>(event)->modifiers()));
@@ -247,6 +258,32 @@ void HeardForm::HeardList_DblClick(const QString &call)
         psk::PSKXcvr::SetSelectedHeardFreq(khz);
         psk::PSKXcvr::SetSelectedHeardChannel(channel);
         psk::PSKXcvr::ActivateMonitoredChannel(channel, station, m_listShift == 1);
+    });
+}
+
+void HeardForm::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    hide();
+}
+
+void HeardForm::ReformatHeardList()
+{
+    const Qt::Alignment align =
+        (config::textDisplayMode() == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    HeardList->headerItem()->setTextAlignment(HeardColumn::Data, align);
+    for (int i = 0; i < HeardList->topLevelItemCount(); ++i)
+        HeardList->topLevelItem(i)->setTextAlignment(HeardColumn::Data, align);
+}
+
+void HeardForm::HeardList_KeyDown(int key)
+{
+    mainwindow::trapErrors(QStringLiteral("HeardForm.HeardList_KeyDown"), [this, key] {
+        if (key != Qt::Key_Delete)
+            return;
+        const QTreeWidgetItem *item = HeardList->currentItem();
+        if (item && item->isSelected())
+            deleteEntry(item->text(HeardColumn::Call));
     });
 }
 

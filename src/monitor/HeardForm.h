@@ -58,6 +58,10 @@ public:
     // The row's station into the QSO pane; with Shift alone the transmitter follows.
     void HeardList_DblClick(const QString &call);
     void HeardList_MouseDown(qint16 shift);
+    // The data column right-aligned while scrolling, left while painting.
+    void ReformatHeardList();
+    // The Delete key: the selected row goes; nothing without a selection.
+    void HeardList_KeyDown(int key);
     // Every row gone; one row gone.
     void clearList();
     void deleteEntry(const QString &call);
@@ -69,6 +73,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The operator's close hides the window; the list goes on ageing.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     friend class common::SingleForm<HeardForm>;

@@ -196,3 +196,28 @@ TEST_F(HeardFormTest, AShiftDoubleClickMovesReceiverAndTransmitter)
     EXPECT_NEAR(psk::PSKXcvr::state().ReceiveFrequencyHz[std::size_t(pane)], 1366, 1e-6);
     EXPECT_EQ(mainwindow::MorvaneMain::instance().Callsign->text(), "JA1QQQ");
 }
+
+TEST_F(HeardFormTest, CloseHidesDeleteRemovesAndTheTextFollowsTheMode)
+{
+    HeardForm &heard = load();
+    heard.show();
+    heard.close();
+    EXPECT_EQ(HeardForm::loaded(), &heard);
+    EXPECT_FALSE(heard.isVisible());
+    EXPECT_GE(heard.minimumHeight(), 2000 / 15);
+    at(10, 0, 0);
+    heard.ReportStation("K1ABC", "14071.500", "10", "30", "30", "CQ");
+    heard.HeardList_KeyDown(Qt::Key_Delete); // nothing selected
+    EXPECT_EQ(heard.HeardList->topLevelItemCount(), 1);
+    heard.HeardList->topLevelItem(0)->setSelected(true);
+    heard.HeardList->setCurrentItem(heard.HeardList->topLevelItem(0));
+    heard.HeardList_KeyDown(Qt::Key_Delete);
+    EXPECT_EQ(heard.HeardList->topLevelItemCount(), 0);
+    EXPECT_EQ(heard.stations().size(), 0);
+    config::setTextDisplayMode(1);
+    EXPECT_EQ(heard.HeardList->headerItem()->textAlignment(Col::Data) & Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+    config::setTextDisplayMode(0);
+    EXPECT_EQ(heard.HeardList->headerItem()->textAlignment(Col::Data) & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+}

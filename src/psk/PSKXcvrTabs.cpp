@@ -894,6 +894,10 @@ void UpdateTextDisplayMode(qint16 mode)
 {
     tabSaveNumber(BroadbandKeys::TextDisplayMode, mode, "UpdateTextDisplayMode");
     tabJournal("UpdateTextDisplayMode", {QString::number(mode)});
+    if (monitor::MonitorForm *channels = monitor::MonitorForm::loaded(); channels && channels->isEnabled())
+        channels->ReformatMonitorList();
+    if (monitor::HeardForm *heard = monitor::HeardForm::loaded(); heard && heard->isEnabled())
+        heard->ReformatHeardList();
 }
 
 
