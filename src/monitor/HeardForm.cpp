@@ -10,6 +10,8 @@
 #include "common/UTC.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
+#include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 #include "platform/Dde.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -21,7 +23,9 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QCoreApplication>
@@ -151,6 +155,25 @@ HeardForm::HeardForm()
             [this](QTreeWidgetItem *item) { HeardList_DblClick(item->text(HeardColumn::Call)); });
     HeardList->viewport()->installEventFilter(this);
     HeardList->installEventFilter(this);
+    OptimalOffsetCmd->installEventFilter(this);
+    connect(OptimalOffsetCmd, &QPushButton::clicked, this, &HeardForm::OptimalOffsetCmd_Click);
+    popHeard = new QMenu(QStringLiteral("Stations heard actions"), this);
+    popChannelMonitorEnable = popHeard->addAction(QStringLiteral("Display Channel Monitor"));
+    popChannelMonitorDisable = popHeard->addAction(QStringLiteral("Hide Channel Monitor"));
+    popHeard->addSeparator();
+    popDelete = popHeard->addAction(QStringLiteral("Delete Heard List entry"));
+    popHeard->addSeparator();
+    popReset = popHeard->addAction(QStringLiteral("Reset Heard List"));
+    connect(popChannelMonitorEnable, &QAction::triggered, this,
+            [] { config::setChannelMonitorChecked(true); });
+    connect(popChannelMonitorDisable, &QAction::triggered, this,
+            [] { config::setChannelMonitorChecked(false); });
+    connect(popDelete, &QAction::triggered, this, [this] {
+        const QTreeWidgetItem *item = HeardList->currentItem();
+        if (item && item->isSelected())
+            deleteEntry(item->text(HeardColumn::Call));
+    });
+    connect(popReset, &QAction::triggered, this, &HeardForm::clearList);
     setMinimumHeight(mainwindow::toPixels(kLeastHeightTwips));
     InitializeHeardList();
     ReformatHeardList();
@@ -233,15 +256,50 @@ bool HeardForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == HeardList && event->type() == QEvent::KeyPress)
         HeardList_KeyDown(static_cast<QKeyEvent *>(event)->key());
-    if (watched == HeardList->viewport() && event->type() == QEvent::MouseButtonPress)
-        HeardList_MouseDown(
-            platform::KeyAdapter::shiftOf(static_cast<QMouseEvent *>(event)->modifiers()));
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const qint16 shift = platform::KeyAdapter::shiftOf(mouse->modifiers());
+        if (watched == HeardList->viewport())
+            HeardList_MouseDown(mouse->button(), shift, HeardList->itemAt(mouse->position().toPoint()),
+                                mouse->globalPosition().toPoint());
+        else if (watched == OptimalOffsetCmd)
+            OptimalOffsetCmd_MouseDown(shift);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
-void HeardForm::HeardList_MouseDown(qint16 shift)
+void HeardForm::HeardList_MouseDown(Qt::MouseButton button, qint16 shift,
+                                    QTreeWidgetItem *under, const QPoint &at)
 {
     m_listShift = shift;
+    if (button != Qt::RightButton)
+        return;
+    if (under) {
+        HeardList->setCurrentItem(under);
+        under->setSelected(true);
+        popDelete->setText(QStringLiteral("delete ") + under->text(HeardColumn::Call) +
+                           QStringLiteral(" Heard List entry"));
+        popDelete->setEnabled(true);
+    } else {
+        popDelete->setEnabled(false);
+    }
+    popHeard->popup(at);
+}
+
+void HeardForm::OptimalOffsetCmd_MouseDown(qint16 shift)
+{
+    m_optShift = shift;
+}
+
+void HeardForm::OptimalOffsetCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("HeardForm.OptimalOffsetCmd_Click"), [this] {
+        mainwindow::MorvaneMain::instance().psk().OptimalOffsetCmd_Click();
+        if (m_optShift == 2) {
+            clearList();
+            psk::PSKXcvr::ResetMonitor();
+        }
+    });
 }
 
 void HeardForm::HeardList_DblClick(const QString &call)

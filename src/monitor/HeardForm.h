@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
+class QMenu;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -57,7 +59,19 @@ public:
     void HeardList_ColumnClick(int column);
     // The row's station into the QSO pane; with Shift alone the transmitter follows.
     void HeardList_DblClick(const QString &call);
-    void HeardList_MouseDown(qint16 shift);
+    // Remembers the shift state; the right button selects the row under the
+    // mouse (none: nothing to delete) and opens popHeard.
+    void HeardList_MouseDown(Qt::MouseButton button, qint16 shift, QTreeWidgetItem *under,
+                             const QPoint &at = {});
+    // "Opt": retunes; with Ctrl alone also empties the list and resets the monitor.
+    void OptimalOffsetCmd_MouseDown(qint16 shift);
+    void OptimalOffsetCmd_Click();
+
+    QMenu *popHeard = nullptr; // "Stations heard actions"
+    QAction *popChannelMonitorEnable = nullptr;
+    QAction *popChannelMonitorDisable = nullptr;
+    QAction *popDelete = nullptr;
+    QAction *popReset = nullptr;
     // The data column right-aligned while scrolling, left while painting.
     void ReformatHeardList();
     // The Delete key: the selected row goes; nothing without a selection.
@@ -90,6 +104,7 @@ private:
     StationsHeard m_stations;
     QHash<QString, QTreeWidgetItem *> m_items;
     qint16 m_listShift = 0; // of the last mouse press on the list
+    qint16 m_optShift = 0;  // of the last mouse press on "Opt"
     qint16 m_sortColumn = HeardColumn::Age;
     qint32 m_sortOrder = 0; // 0 ascending, 1 descending
 };

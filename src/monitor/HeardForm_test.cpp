@@ -7,7 +7,9 @@
 #include "psk/PSKXcvrState.h"
 #include "psk/PskFixture.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -190,7 +192,7 @@ TEST_F(HeardFormTest, AShiftDoubleClickMovesReceiverAndTransmitter)
     psk::PSKXcvr::state().Sideband = 1;
     mainwindow::MorvaneMain::instance().frequency.XCVR_RXFreq->setText("14070");
     heard.ReportStation("JA1QQQ", "14071.366", "20", "30", "30", "CQ");
-    heard.HeardList_MouseDown(1);
+    heard.HeardList_MouseDown(Qt::LeftButton, 1, nullptr);
     heard.HeardList_DblClick("JA1QQQ");
     const qint16 pane = psk::PSKXcvr::ActiveChannel();
     EXPECT_NEAR(psk::PSKXcvr::state().ReceiveFrequencyHz[std::size_t(pane)], 1366, 1e-6);
@@ -220,4 +222,33 @@ TEST_F(HeardFormTest, CloseHidesDeleteRemovesAndTheTextFollowsTheMode)
     config::setTextDisplayMode(0);
     EXPECT_EQ(heard.HeardList->headerItem()->textAlignment(Col::Data) & Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
+}
+
+TEST_F(HeardFormTest, RightClickAndOpt)
+{
+    HeardForm &heard = load();
+    at(10, 0, 0);
+    heard.ReportStation("K1ABC", "14071.500", "10", "30", "30", "CQ");
+    heard.HeardList_MouseDown(Qt::RightButton, 0, nullptr);
+    EXPECT_FALSE(heard.popDelete->isEnabled());
+    EXPECT_EQ(heard.popDelete->text(), "Delete Heard List entry");
+    heard.popHeard->hide();
+    heard.HeardList_MouseDown(Qt::RightButton, 0, heard.HeardList->topLevelItem(0));
+    EXPECT_TRUE(heard.popDelete->isEnabled());
+    EXPECT_EQ(heard.popDelete->text(), "delete K1ABC Heard List entry");
+    EXPECT_TRUE(heard.HeardList->topLevelItem(0)->isSelected());
+    heard.popHeard->hide();
+
+    // Ctrl and Shift: only the retune.
+    psk::PSKXcvr::MonitorChannelArray()[10 - 3].Call1 = "CQ";
+    heard.OptimalOffsetCmd_MouseDown(3);
+    heard.OptimalOffsetCmd_Click();
+    EXPECT_EQ(heard.stations().size(), 1);
+    EXPECT_EQ(psk::PSKXcvr::MonitorChannelArray()[10 - 3].Call1, "CQ");
+    // Ctrl alone: the list emptied and the monitor reset too.
+    heard.OptimalOffsetCmd_MouseDown(2);
+    heard.OptimalOffsetCmd_Click();
+    EXPECT_EQ(heard.stations().size(), 0);
+    EXPECT_EQ(heard.HeardList->topLevelItemCount(), 0);
+    EXPECT_EQ(psk::PSKXcvr::MonitorChannelArray()[10 - 3].Call1, "");
 }
