@@ -321,6 +321,8 @@ void HeardForm::HeardList_DblClick(const QString &call)
 
 void HeardForm::closeEvent(QCloseEvent *event)
 {
+    UpdateQualityStrengthWidth();
+    UpdateDXCCPrefixWidth();
     event->ignore();
     hide();
 }
@@ -388,6 +390,22 @@ void HeardForm::Form_Load()
     config::setMonitorCheck(config::MonitorCheck::DisplayDXCCPrefix,
                             GetIntegerSetting(BroadbandKeys::DisplayHeardDXCCPrefix) != 0);
     HeardList->setFont(loadListFont(BroadbandKeys::StationsHeardFont));
+    const QFontMetricsF metrics(font());
+    const auto twips = [&](const QString &text) {
+        return qint32(platform::roundHalfEven(metrics.horizontalAdvance(text) *
+                                              mainwindow::kTwipsPerPixel));
+    };
+    m_minimumDataWidth = twips(QString(20, u'X'));
+    m_margin = twips(QStringLiteral("aa"));
+    const auto stored = [&](const char *key, const char *title) {
+        return common::Common::GetLongSetting(QStringLiteral("Morvane"), QStringLiteral("Heard"),
+                                              QString::fromLatin1(key),
+                                              QString::number(twips(QString::fromLatin1(title))));
+    };
+    m_qualityWidth = stored("QualityWidth", " qual ");
+    m_strengthWidth = stored("StrengthWidth", " strength ");
+    m_prefixWidth = stored("PrefixWidth", " pfx ");
+    SetOptionalHeardListColumns();
     AgeTimer.setInterval(kFirstTickMs);
     AgeTimer.start();
 }
@@ -397,9 +415,72 @@ void HeardForm::SetupCmd_Click()
     platform::CallJournal::Record("HeardForm.SetupCmd_Click", {});
 }
 
+qint32 HeardForm::columnTwips(int column) const
+{
+    return mainwindow::toTwips(HeardList->header()->sectionSize(column));
+}
+
+void HeardForm::setColumnTwips(int column, qint32 twips)
+{
+    HeardList->header()->resizeSection(column, mainwindow::toPixels(std::max(twips, 0)));
+}
+
+void HeardForm::UpdateQualityStrengthWidth()
+{
+    mainwindow::trapErrors(QStringLiteral("HeardForm.UpdateQualityStrengthWidth"), [this] {
+        if (columnTwips(HeardColumn::Qual) <= 0 || columnTwips(HeardColumn::Strength) <= 0)
+            return;
+        m_qualityWidth = columnTwips(HeardColumn::Qual);
+        m_strengthWidth = columnTwips(HeardColumn::Strength);
+        const QString app = QStringLiteral("Morvane");
+        const QString section = QStringLiteral("Heard");
+        common::Common::SaveSetting(app, section, QStringLiteral("QualityWidth"),
+                                    QString::number(m_qualityWidth));
+        common::Common::SaveSetting(app, section, QStringLiteral("StrengthWidth"),
+                                    QString::number(m_strengthWidth));
+    });
+}
+
+void HeardForm::UpdateDXCCPrefixWidth()
+{
+    mainwindow::trapErrors(QStringLiteral("HeardForm.UpdateDXCCPrefixWidth"), [this] {
+        if (columnTwips(HeardColumn::Pfx) <= 0)
+            return;
+        m_prefixWidth = columnTwips(HeardColumn::Pfx);
+        common::Common::SaveSetting(QStringLiteral("Morvane"), QStringLiteral("Heard"),
+                                    QStringLiteral("PrefixWidth"), QString::number(m_prefixWidth));
+    });
+}
+
+qint32 HeardForm::DataWidth() const
+{
+    qint32 sum = 0;
+    for (int column = 0; column < HeardColumn::Data; ++column)
+        sum += columnTwips(column);
+    return mainwindow::toTwips(HeardList->viewport()->width()) - sum - m_margin;
+}
+
 void HeardForm::SetOptionalHeardListColumns()
 {
-    platform::CallJournal::Record("HeardForm.SetOptionalHeardListColumns", {});
+    mainwindow::trapErrors(QStringLiteral("HeardForm.SetOptionalHeardListColumns"), [this] {
+        using config::MonitorCheck;
+        setColumnTwips(HeardColumn::Pfx,
+                       config::monitorCheck(MonitorCheck::DisplayDXCCPrefix) ? m_prefixWidth : 0);
+        const bool qs = config::monitorCheck(MonitorCheck::DisplayHeardQualityStrength);
+        setColumnTwips(HeardColumn::Qual, qs ? m_qualityWidth : 0);
+        setColumnTwips(HeardColumn::Strength, qs ? m_strengthWidth : 0);
+        if (config::monitorCheck(MonitorCheck::DisplayHeardText)) {
+            setColumnTwips(HeardColumn::Data, std::max(DataWidth(), m_minimumDataWidth));
+            return;
+        }
+        setColumnTwips(HeardColumn::Data, 0);
+        // The window fits the shown columns and the margin.
+        qint32 sum = m_margin;
+        for (int column = 0; column < HeardColumn::Data; ++column)
+            sum += columnTwips(column);
+        const int frame = width() - HeardList->viewport()->width();
+        resize(mainwindow::toPixels(sum) + frame, height());
+    });
 }
 
 void HeardForm::UpdateHighlight()

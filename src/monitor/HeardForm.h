@@ -33,8 +33,16 @@ public:
 
     // Opens the configuration window on its "Broadband Decode" tab.
     void SetupCmd_Click();
-    // Shows or hides the optional columns per the configuration window.
+    // Shows or hides the optional columns per the configuration window: a
+    // hidden column is 0 wide and comes back at its remembered width; the
+    // data column is never narrower than 20 "X", and without it the window
+    // fits the shown columns.
     void SetOptionalHeardListColumns();
+    // Remember (and save under Heard) the widths of the quality and strength
+    // columns, or of the prefix column, while they are shown.
+    void UpdateQualityStrengthWidth();
+    void UpdateDXCCPrefixWidth();
+    qint32 DataWidth() const; // twips: what the other columns and the margin leave
     // Re-marks the rows for the search callsign.
     void UpdateHighlight();
 
@@ -100,9 +108,16 @@ private:
     void showAll();
     void removeRow(const QString &call);
     qint32 dataColumnTwips() const;
+    qint32 columnTwips(int column) const;
+    void setColumnTwips(int column, qint32 twips);
 
     StationsHeard m_stations;
     QHash<QString, QTreeWidgetItem *> m_items;
+    qint32 m_qualityWidth = 0; // twips
+    qint32 m_strengthWidth = 0;
+    qint32 m_prefixWidth = 0;
+    qint32 m_minimumDataWidth = 0; // 20 "X"
+    qint32 m_margin = 0;           // "aa"
     qint16 m_listShift = 0; // of the last mouse press on the list
     qint16 m_optShift = 0;  // of the last mouse press on "Opt"
     qint16 m_sortColumn = HeardColumn::Age;

@@ -252,3 +252,32 @@ TEST_F(HeardFormTest, RightClickAndOpt)
     EXPECT_EQ(heard.HeardList->topLevelItemCount(), 0);
     EXPECT_EQ(psk::PSKXcvr::MonitorChannelArray()[10 - 3].Call1, "");
 }
+
+TEST_F(HeardFormTest, OptionalColumnsKeepTheirWidths)
+{
+    HeardForm &heard = load();
+    heard.show();
+    heard.resize(900, 400);
+    config::setMonitorCheck(config::MonitorCheck::DisplayHeardQualityStrength, true);
+    heard.SetOptionalHeardListColumns();
+    heard.HeardList->header()->resizeSection(Col::Qual, 50);
+    heard.HeardList->header()->resizeSection(Col::Strength, 60);
+    config::setMonitorCheck(config::MonitorCheck::DisplayHeardQualityStrength, false);
+    EXPECT_EQ(heard.HeardList->header()->sectionSize(Col::Qual), 0);
+    heard.close(); // hidden: the remembered widths stay
+    const auto stored = [](const char *key) {
+        return platform::settingsFor("Morvane").value("Heard", key).value_or(QString());
+    };
+    EXPECT_EQ(stored("QualityWidth"), "750");
+    EXPECT_EQ(stored("StrengthWidth"), "900");
+    config::setMonitorCheck(config::MonitorCheck::DisplayHeardQualityStrength, true);
+    EXPECT_EQ(heard.HeardList->header()->sectionSize(Col::Qual), 50);
+    EXPECT_EQ(heard.HeardList->header()->sectionSize(Col::Strength), 60);
+    // The decoded text: 0 wide without it, never narrower than 20 "X" with it.
+    heard.show();
+    config::setMonitorCheck(config::MonitorCheck::DisplayHeardText, false);
+    EXPECT_EQ(heard.HeardList->header()->sectionSize(Col::Data), 0);
+    config::setMonitorCheck(config::MonitorCheck::DisplayHeardText, true);
+    EXPECT_GE(heard.HeardList->header()->sectionSize(Col::Data) + 1,
+              int(QFontMetricsF(heard.font()).horizontalAdvance(QString(20, 'X'))));
+}

@@ -877,6 +877,9 @@ void UpdateDisplayHeardText()
 void UpdateDisplayHeardQualityStrength()
 {
     tabJournal("UpdateDisplayHeardQualityStrength");
+    // The widths are remembered before the columns may be hidden.
+    if (monitor::HeardForm *heard = monitor::HeardForm::loaded())
+        heard->UpdateQualityStrengthWidth();
     tabSave(BroadbandKeys::DisplayHeardQualityStrength,
          tabFlag(config::monitorCheck(config::MonitorCheck::DisplayHeardQualityStrength)),
          "UpdateDisplayHeardQualityStrength");
@@ -885,6 +888,8 @@ void UpdateDisplayHeardQualityStrength()
 void UpdateDisplayHeardDXCCPrefix()
 {
     tabJournal("UpdateDisplayHeardDXCCPrefix");
+    if (monitor::HeardForm *heard = monitor::HeardForm::loaded())
+        heard->UpdateDXCCPrefixWidth();
     tabSave(BroadbandKeys::DisplayHeardDXCCPrefix,
          tabFlag(config::monitorCheck(config::MonitorCheck::DisplayDXCCPrefix)),
          "UpdateDisplayHeardDXCCPrefix");
