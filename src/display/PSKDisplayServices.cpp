@@ -144,12 +144,4 @@ void UpdateQSOInfoCaption()
     record("UpdateQSOInfoCaption");
 }
 
-void Spot(const QString &call, const QString &frequency, const QString &mode, qint16 kind,
-          const QString &notes)
-{
-    record("Spot", {platform::CallJournal::Quote(call), platform::CallJournal::Quote(frequency),
-                    platform::CallJournal::Quote(mode), QString::number(kind),
-                    platform::CallJournal::Quote(notes)});
-}
-
 } // namespace display::PSKDisplay

@@ -30,6 +30,13 @@ protected:
         return heard;
     }
     void at(int h, int m, int s) { clock.now = {2024, 5, 1, h, m, s, 0}; }
+    HeardForm &startWithDebug()
+    {
+        startIn("0", false, true);
+        HeardForm &heard = HeardForm::instance();
+        heard.clearList();
+        return heard;
+    }
     static void firstTick(HeardForm &heard)
     {
         heard.AgeTimer.setInterval(1);
@@ -130,19 +137,21 @@ TEST_F(HeardFormTest, DecodedTextOfTheRowsChannel)
 
 TEST_F(HeardFormTest, UpdatesMakeLocalSpots)
 {
-    HeardForm &heard = load();
+    HeardForm &heard = startWithDebug();
     config::setMonitorCheck(config::MonitorCheck::AutoSpot, true);
     config::setMonitorCheck(config::MonitorCheck::DisplayDXCCPrefix, true); // not connected
-    platform::CallJournal::Clear();
+    const auto spots = [] { return logTexts().filter("PSKDisplay.Spot, "); };
     heard.ReportStation("K1ABC", "14071.500", "10", "10", "50", "CQ");
-    EXPECT_TRUE(journal().filter("PSKDisplay.Spot").isEmpty());
+    EXPECT_TRUE(spots().isEmpty());
     EXPECT_EQ(heard.cell("K1ABC", Col::Pfx), "");
     heard.ReportStation("K1ABC", "14071.500", "12", "30", "44", "CQ"); // weaker elsewhere
-    EXPECT_TRUE(journal().filter("PSKDisplay.Spot").isEmpty());
+    EXPECT_TRUE(spots().isEmpty());
     EXPECT_EQ(heard.cell("K1ABC", Col::Count), "01");
     heard.ReportStation("K1ABC", "14071.500", "12", "30", "45", "CQ");
-    EXPECT_EQ(journal().filter("PSKDisplay.Spot"),
-              QStringList(R"(PSKDisplay.Spot("K1ABC", "14071.500", "PSK", 1, "PSK31 45"))"));
+    ASSERT_EQ(spots().size(), 1);
+    EXPECT_TRUE(spots()[0].endsWith("PSKDisplay.Spot, Callsign = K1ABC, Frequency = 14071.500, "
+                                    "Mode = PSK, Kind = 1, Notes = PSK31 45"))
+        << spots()[0].toStdString();
 }
 
 TEST_F(HeardFormTest, TheTestWindowReportsItsTexts)

@@ -112,9 +112,7 @@ TEST_F(ActivationTest, AStationMovesIntoThePane)
     // No sending station: the text and the frequency only.
     r.Call2.clear();
     main.Callsign->setText("W1AW");
-    platform::CallJournal::Clear();
     PSKXcvr::ActivateMonitoredChannel(20, "", false);
-    EXPECT_EQ(journal().filter("PSKMinilog.ClearQSOInfo"),
-              QStringList("PSKMinilog.ClearQSOInfo(False)"));
-    EXPECT_EQ(main.Callsign->text(), "W1AW"); // not entered: the clearing is the log's
+    EXPECT_EQ(main.Callsign->text(), ""); // cleared, and nothing entered
+    EXPECT_EQ(main.panes().Display[2]->toPlainText(), "CQ DE K1ABC");
 }

@@ -205,6 +205,9 @@ void ActivateMonitoredChannel(qint16 channel, const QString &callsign, bool upda
         const QString qsl = config::qslMsg();
         if (!qsl.trimmed().isEmpty())
             m.qsoFields.QSLMsg->setCurrentText(qsl);
+        if (display::PSKDisplay::ContestMode() ||
+            config::setupCheck(config::SetupCheck::PresetRST) == 1)
+            logging::PSKMinilog::PresetRST();
         if (config::setupCheck(config::SetupCheck::ContestMode) == 1) {
             m.qsoFields.ContestName->setCurrentText(config::setupText(config::SetupText::ContestID));
             m.qsoFields.TXSerialNumber->setText(config::setupText(config::SetupText::TXSerialNumber));
