@@ -8,6 +8,8 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
+#include "macros/MacroPanel.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
@@ -112,19 +114,31 @@ bool GetNotesVisible()
 
 bool AltChecked()
 {
-    record("AltChecked");
     return state().AltCheckedFlag;
 }
 
+namespace {
+
+// The buttons follow the bank shown once the main window has them.
+void showBank(const char *procedure, bool altBank)
+{
+    mainwindow::trapErrors(QLatin1String("PSKDisplay.") + QLatin1String(procedure), [altBank] {
+        state().AltCheckedFlag = altBank;
+        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+            main->macros().showBank(altBank);
+    });
+}
+
+} // namespace
+
 void DisplayAltMacros()
 {
-    record("DisplayAltMacros");
-    state().AltCheckedFlag = true;
+    showBank("DisplayAltMacros", true);
 }
+
 void DisplayNormalMacros()
 {
-    record("DisplayNormalMacros");
-    state().AltCheckedFlag = false;
+    showBank("DisplayNormalMacros", false);
 }
 
 // --- What the partners' answers show in the QSO info panel --------------------------

@@ -1260,5 +1260,10 @@ void SetCWSpeed()
     Record("RTTYModemModule.SetCWSpeed", {});
 }
 
+void TransmitBufferedCWTTYCharacters()
+{
+    Record("RTTYModemModule.TransmitBufferedCWTTYCharacters", {});
+}
+
 } // namespace RTTYModemModule
 } // namespace rtty

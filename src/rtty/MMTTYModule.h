@@ -330,5 +330,12 @@ QString CommandSlot(int slot);
 // four transceiver-mode choices.
 void Terminate();
 
+// The macros' way to the modem: one character (force: send it even while
+// the modem is not transmitting), the CW speed box's speed again, and the
+// text held back during a macro run.
+void TransmitCharacter(qint16 code, bool force);
+void SetCWSpeed();
+void TransmitBufferedCWTTYCharacters();
+
 } // namespace RTTYModemModule
 } // namespace rtty
