@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -347,6 +348,17 @@ void MorvaneMain::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
+}
+
+void MorvaneMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Qt sends the first resize before the window counts as visible, so the
+    // resize handler left the layout to the show.
+    if (event->spontaneous() || m_laidOut)
+        return;
+    m_laidOut = true;
+    Form_Resize();
 }
 
 void MorvaneMain::Form_Resize()
