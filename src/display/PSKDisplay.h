@@ -88,6 +88,8 @@ void InitializeDXCCCombo();
 // --- Layout ---------------------------------------------------------------------
 void AdjustWindowControls();
 void ResizeWindow();
+// True once ResizeWindow has given the window its first layout.
+bool WindowSized();
 void ChangeKeyboardDisplayLines();
 qint32 GetLastDisplayHeight();
 qint32 GetLastWindowHeight(qint32 defaultHeight);

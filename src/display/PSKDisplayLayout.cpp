@@ -622,6 +622,11 @@ void ResizeWindow()
     });
 }
 
+bool WindowSized()
+{
+    return layout().LayoutEnabled;
+}
+
 float GetHzPerPixel()
 {
     return layout().HzPerPixel;

@@ -359,6 +359,12 @@ void MorvaneMain::showEvent(QShowEvent *event)
         return;
     m_laidOut = true;
     Form_Resize();
+    // Maximised, paneless CW and Phone: the handler sets no layout of its own.
+    if (!display::PSKDisplay::WindowSized()) {
+        ResizeGuard = true;
+        display::PSKDisplay::ResizeWindow();
+        ResizeGuard = false;
+    }
 }
 
 void MorvaneMain::Form_Resize()
@@ -403,8 +409,11 @@ void MorvaneMain::Form_Resize()
             }
             ResizeGuard = false;
         } else {
-            if (isMaximized())
+            // A maximised window keeps its size; its controls follow it.
+            if (isMaximized()) {
+                display::PSKDisplay::AdjustWindowControls();
                 return;
+            }
             if (!display::PSKDisplay::IgnoreResize()) {
                 if (isVisible() && PrevWindowState != 1)
                     display::PSKDisplay::ResizeWindow();
