@@ -230,13 +230,20 @@ QGroupBox *modeFrameOf(MorvaneMain &m, int mode)
     return m.ReceiveFrame;
 }
 
+// A transmit pane lower than its two buttons stacked has them side by side:
+// stacked, the lower one would reach into the frames below the pane.
+bool keyboardButtonsSideBySide(const MorvaneMain &m)
+{
+    return m.Keyboard->height() < m.transmit.ClearXmitPaneCmd->height() + m.ResizeKeyboardCmd->height();
+}
+
 void placeKeyboardButtons(MorvaneMain &m)
 {
     QPushButton *clear = m.transmit.ClearXmitPaneCmd;
     setTop(clear, m.Keyboard->y());
     int top = bottomOf(m.Keyboard) - m.ResizeKeyboardCmd->height();
     if (bottomOf(clear) > top)
-        top = bottomOf(clear);
+        top = keyboardButtonsSideBySide(m) ? clear->y() : bottomOf(clear);
     setTop(m.ResizeKeyboardCmd, top);
 }
 
@@ -468,9 +475,12 @@ void layOutAllModes(MorvaneMain &m, int &stage)
     const int idLeft = m.panes().PanelID[0]->x();
     stage = 17;
     QPushButton *clear = m.transmit.ClearXmitPaneCmd;
-    setWidth(m.Keyboard, W - m.Keyboard->x() - idLeft - clear->width());
+    const bool sideBySide = keyboardButtonsSideBySide(m);
+    setWidth(m.Keyboard, W - m.Keyboard->x() - idLeft - clear->width()
+                             - (sideBySide ? m.ResizeKeyboardCmd->width() : 0));
     clear->move(m.Keyboard->x() + m.Keyboard->width(), clear->y());
-    m.ResizeKeyboardCmd->move(clear->x(), m.ResizeKeyboardCmd->y());
+    m.ResizeKeyboardCmd->move(clear->x() + (sideBySide ? clear->width() : 0),
+                              m.ResizeKeyboardCmd->y());
     stage = 18;
     constexpr int kWidestScale = 1023;
     setWidth(m.tuning().Frequency, std::min(W - m.tuning().Frequency->x() - idLeft, kWidestScale));

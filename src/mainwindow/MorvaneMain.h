@@ -327,6 +327,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void keepOnScreen();
+    bool fixedHeightMode() const;
     MorvaneMain();
     void createControls();
     void createSuiteLinkControls();

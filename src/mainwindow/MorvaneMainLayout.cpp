@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTextEdit>
 
@@ -365,6 +366,29 @@ void MorvaneMain::showEvent(QShowEvent *event)
         display::PSKDisplay::ResizeWindow();
         ResizeGuard = false;
     }
+    keepOnScreen();
+}
+
+// The first layout may have grown the window past the screen's edge from its
+// saved place: it moves back onto the screen, as far as it fits.
+void MorvaneMain::keepOnScreen()
+{
+    if (isMaximized() || isMinimized() || !screen())
+        return;
+    const QRect free = screen()->availableGeometry();
+    const QRect outer = frameGeometry();
+    QPoint at = outer.topLeft();
+    at.setX(std::max(std::min(at.x(), free.right() + 1 - outer.width()), free.left()));
+    at.setY(std::max(std::min(at.y(), free.bottom() + 1 - outer.height()), free.top()));
+    if (at != outer.topLeft())
+        move(at);
+}
+
+// Paneless CW and Phone have a fixed height and cannot stay maximised.
+bool MorvaneMain::fixedHeightMode() const
+{
+    return (modes.ModeButton[std::size_t(Mode::CW)]->isChecked() && !cwPaneOn())
+           || modes.ModeButton[std::size_t(Mode::Phone)]->isChecked();
 }
 
 void MorvaneMain::Form_Resize()
@@ -392,10 +416,8 @@ void MorvaneMain::Form_Resize()
         if (ResizeGuard)
             return;
 
-        // Paneless CW and Phone have a fixed height and cannot stay maximised.
         const bool panelessCW = modes.ModeButton[std::size_t(Mode::CW)]->isChecked() && !cwPaneOn();
-        const bool phone = modes.ModeButton[std::size_t(Mode::Phone)]->isChecked();
-        if (panelessCW || phone) {
+        if (fixedHeightMode()) {
             ResizeGuard = true;
             if (isMaximized()) {
                 MainWindowState = 0;

@@ -43,7 +43,7 @@ protected:
     {
         if (MorvaneMain::loaded())
             rtty::MMTTYModule::CancelDelayedStart();
-        freeResources(false);
+        freeResources(true);
         MainWindowTest::TearDown();
     }
 

@@ -22,7 +22,10 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace rtty {
 
@@ -59,9 +62,27 @@ template <typename Notice> void hideNotice()
         notice->hide();
 }
 
+// Over the middle of the main window, and whole on its screen.
+void showNotice(QWidget &notice)
+{
+    const QWidget &main = mainwindow::MorvaneMain::instance();
+    notice.adjustSize();
+    QRect place(QPoint(0, 0), notice.frameGeometry().size());
+    place.moveCenter(main.frameGeometry().center());
+    if (const QScreen *screen = main.screen()) {
+        const QRect free = screen->availableGeometry();
+        place.moveLeft(std::clamp(place.left(), free.left(),
+                                  std::max(free.left(), free.right() - place.width() + 1)));
+        place.moveTop(std::clamp(place.top(), free.top(),
+                                 std::max(free.top(), free.bottom() - place.height() + 1)));
+    }
+    notice.move(place.topLeft());
+    notice.show();
+}
+
 template <typename Notice> void waitForSuspension()
 {
-    Notice::instance().show();
+    showNotice(Notice::instance());
     QTimer &timer = mainwindow::MorvaneMain::instance().MMTTYSuspendTimer;
     timer.setInterval(kEnginePollMs);
     timer.start();
@@ -321,7 +342,7 @@ void StartPSKOnMMTTYShutdown()
 {
     Record("MMTTYModule.StartPSKOnMMTTYShutdown", {});
     engine().startPSKOnShutdown = true;
-    PSKDelayedStart::instance().show();
+    showNotice(PSKDelayedStart::instance());
 }
 
 void StartPSKOnMMTTYSuspension()
