@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
 #include <QPixmap>
 #include <QGuiApplication>
 #include <QRadioButton>
@@ -329,6 +331,22 @@ TEST_F(LookTest, StoredChannelFrequenciesHoldAfterStartUp)
         EXPECT_EQ(tunedTo(c), stored[c]) << "channel " << c;
     EXPECT_EQ(platform::settingsFor("Morvane").value("Receiver", "Frequency0", ""), "1200");
     EXPECT_EQ(programErrors(), QStringList());
+}
+
+// The frequency boxes show the longest frequency of the band list whole.
+TEST_F(LookTest, FrequencyBoxesShowTheirLongestValueWhole)
+{
+    MorvaneMain &m = startAsTheProgram("0");
+    const QString longest = QStringLiteral("148000.000");
+    m.frequency.FreqCombo->setEditText(longest);
+    m.frequency.XCVR_RXFreq->setText(longest);
+    for (const QLineEdit *box : {m.frequency.FreqCombo->lineEdit(), m.frequency.XCVR_RXFreq}) {
+        SCOPED_TRACE(box->parentWidget()->objectName().toStdString());
+        // The line edit keeps a margin of 2 pixels inside its frame on each side.
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(longest) + 4,
+                  box->contentsRect().width() - box->textMargins().left()
+                      - box->textMargins().right());
+    }
 }
 
 // Every ordered pair of modes, switched from the buttons: the switch completes

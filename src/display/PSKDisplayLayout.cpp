@@ -616,7 +616,14 @@ void ResizeWindow()
         }
         stage = 8;
         QWidget *modeFrame = main.modes.ModeFrame;
-        const qint64 w = qint64(modeFrame->x() + modeFrame->width()) * kTwipsPerPixel + 100;
+        // The frequency and layout frames side by side right of a short panel
+        // reach further right than the mode frame.
+        const QWidget *freq = main.XcvrFreqFrame;
+        const int rightColumn = freq->x() + freq->width() + GetQSOInfoPanelSpacer()
+                                + main.LayoutFrame->width();
+        const qint64 w =
+            qint64(std::max(modeFrame->x() + modeFrame->width(), rightColumn)) * kTwipsPerPixel
+            + 100;
         const int outerWidth = main.frameGeometry().width();
         if (qint64(outerWidth) * kTwipsPerPixel < w && !main.isMaximized()) {
             stage = 9;

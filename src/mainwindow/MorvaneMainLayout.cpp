@@ -25,6 +25,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -816,15 +818,26 @@ void MorvaneMain::placeRightOfPanel()
 
     XcvrFreqFrame = new QGroupBox(QStringLiteral("Xcvr Freq"), this);
     XcvrFreqFrame->setObjectName(QStringLiteral("XcvrFreqFrame"));
-    XcvrFreqFrame->setGeometry(kLeft + 656, 8, 105, 65);
     frequency.FreqCombo->setParent(XcvrFreqFrame);
     frequency.XCVR_RXFreq->setParent(XcvrFreqFrame);
+    // Wide enough for the longest frequency in kHz of the band list (2 m), with its arrow.
+    QStyleOptionComboBox option;
+    option.initFrom(frequency.FreqCombo);
+    option.editable = true;
+    const QSize text(frequency.FreqCombo->fontMetrics().horizontalAdvance(
+                         QStringLiteral("999999.999")),
+                     21);
+    const int boxWidth = std::max(
+        80, frequency.FreqCombo->style()
+                ->sizeFromContents(QStyle::CT_ComboBox, &option, text, frequency.FreqCombo)
+                .width());
+    XcvrFreqFrame->setGeometry(kLeft + 656, 8, boxWidth + 25, 65);
     auto *tx = captionFor(frequency.FreqCombo, "tx", XcvrFreqFrame);
     auto *rx = captionFor(frequency.XCVR_RXFreq, "rx", XcvrFreqFrame);
     tx->setGeometry(4, 19, 14, 17);
-    frequency.FreqCombo->setGeometry(20, 17, 80, 21);
+    frequency.FreqCombo->setGeometry(20, 17, boxWidth, 21);
     rx->setGeometry(4, 42, 14, 17);
-    frequency.XCVR_RXFreq->setGeometry(20, 40, 80, 21);
+    frequency.XCVR_RXFreq->setGeometry(20, 40, boxWidth, 21);
     // The QSO frequency is the transceiver link's own box.
     frequency.QSOFrequency->hide();
 
