@@ -369,6 +369,9 @@ QString defaultRst();
 void setDefaultRst(const QString &text);
 QString spotNotes();
 void setSpotNotes(const QString &text);
+// The outgoing spots' propagation indicator, kept by the window.
+QString spotPropagation();
+void setSpotPropagation(const QString &text);
 // The default antenna path: its text, its list, and the entry equal to the
 // text ignoring case selected (false, unchanged, when there is none).
 QString defaultAntPath();

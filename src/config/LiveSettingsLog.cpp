@@ -109,6 +109,16 @@ void setSpotNotes(const QString &text)
     logWindow().log().SpotNotes->setText(text);
 }
 
+QString spotPropagation()
+{
+    return logWindow().GetSpotPropagation();
+}
+
+void setSpotPropagation(const QString &text)
+{
+    logWindow().SetSpotPropagation(text);
+}
+
 QString defaultAntPath()
 {
     return logWindow().log().DefaultAntPath->currentText();

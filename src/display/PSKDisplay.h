@@ -284,6 +284,18 @@ void SetControlToolTip(QWidget *control, const QString &tip);
 qint16 GetHZoom();
 // The band's index for its name (0 "160M" ... 11 "2M", any case); -1 otherwise.
 qint16 GetBandIndex(const QString &band);
+// Least forms until the QSO panel's band work fills them: the band in which
+// a frequency (kHz) lies ("" between the bands), and its selection in
+// BandCombo (any case; none for another name).
+QString GetBandForFrequency(double frequencyKHz);
+void SelectBand(const QString &band);
+
+// --- Spots -----------------------------------------------------------------------------
+// Hands a spot to the spot-collecting application: kind 0 a cluster spot,
+// 1 a local one. A callsign that is empty once trimmed sends nothing; a
+// missing application drops the spot without a word.
+void Spot(const QString &callsign, const QString &frequency, const QString &mode, qint16 kind,
+          const QString &notes);
 // The scale's shared drawing on the main window's Frequency strip (x in strip units).
 bool Modulo(double f, float step);
 void DrawFrequencyTick(float x, qint16 height, qint32 colour);

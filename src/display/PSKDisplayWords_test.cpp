@@ -1,5 +1,6 @@
 #include "display/PaneFixture.h"
 #include "display/ReceivePanes.h"
+#include "logging/PSKMinilog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -86,8 +87,9 @@ TEST_F(WordTest, ContentCaptureFillsTheFieldTheCharactersChoose)
     EXPECT_EQ(m.qsoFields.LookupCont->currentText(), "EU");
 
     platform::CallJournal::Clear();
+    logging::PSKMinilog::InitializeQSOStates();
     doubleClick("rst 599", 5);
-    EXPECT_TRUE(journal().contains("PSKMinilog.StartQSO(" + QString::number(PSKDisplay::GetCurrentPane()) + ")"));
+    EXPECT_TRUE(logging::PSKMinilog::InQSO(PSKDisplay::GetCurrentPane()));
     doubleClick("de k1abc", 4);
     EXPECT_TRUE(journal().contains("MorvaneMain.ProcessCallsignEnter(False)"));
 }

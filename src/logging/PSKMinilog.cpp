@@ -1,12 +1,25 @@
 #include "logging/PSKMinilog.h"
-#include "logging/PSKMinilogSetup.h"
 
+#include "common/Common.h"
+#include "common/UTC.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "logging/PSKMinilogSetup.h"
+#include "logging/PSKMinilogState.h"
+#include "logging/QsoChecks.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
+#include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
+#include "qsoinfo/QSOInfoLayout.h"
 
-#include <QRadioButton>
-
-#include <array>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace logging::PSKMinilog {
 
@@ -14,147 +27,278 @@ namespace {
 
 using platform::CallJournal::Flag;
 
-bool s_valid = false;
-bool s_logged = false;
-std::array<bool, 14> s_fieldErrors{}; // by QSO label index
-
-void record(const char *procedure, const QStringList &arguments = {})
+void journal(const char *procedure, const QStringList &arguments = {})
 {
     platform::CallJournal::Record(QLatin1String("PSKMinilog.") + QLatin1String(procedure),
                                   arguments);
 }
 
+QString dottedName(const char *name)
+{
+    return QStringLiteral("PSKMinilog.") + QLatin1String(name);
+}
+
+// A pane outside 0 to 2 is reported under the operation's name.
+bool checkedPane(qint16 pane, const char *name)
+{
+    if (QsoStates::validPane(pane))
+        return true;
+    common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange, dottedName(name));
+    return false;
+}
+
+mainwindow::MorvaneMain &main()
+{
+    return mainwindow::MorvaneMain::instance();
+}
+
+// The QSO's start: its reminder runs and "End" can end it.
+void armPane(qint16 pane)
+{
+    mainwindow::MorvaneMain &m = main();
+    m.psk().IdentificationTimer[std::size_t(pane)].start();
+    m.qsoFields.StopCmd->setEnabled(true);
+}
+
+bool rowShown(qint16 row)
+{
+    return qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[std::size_t(row)]->isChecked();
+}
+
 } // namespace
+
+MinilogState &minilogState()
+{
+    static MinilogState s;
+    return s;
+}
+
+QDateTime now()
+{
+    return common::UTC::ToDateTime(common::UTC::CurrentTime());
+}
 
 void Initialize()
 {
-    record("Initialize");
+    journal("Initialize");
+    InitializeQSOStates();
+    ClearQSOInfo(false);
+    ClearFieldErrors();
     InitializeLogTab();
 }
 
 void Terminate()
 {
-    record("Terminate");
+    journal("Terminate");
     TerminateLogTab();
 }
 
 void GetLedgerlyQSLMessages(bool loadOption)
 {
-    record("GetLedgerlyQSLMessages", {Flag(loadOption)});
+    journal("GetLedgerlyQSLMessages", {Flag(loadOption)});
     LoadLedgerlyQSLMessages(loadOption);
 }
 
-void ClearQSOInfo(bool keepFocus) { record("ClearQSOInfo", {Flag(keepFocus)}); }
 void IncrementTXSerialNumber()
 {
-    record("IncrementTXSerialNumber");
     AdvanceTXSerialNumber();
 }
 
-bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 shift)
+// --- QSO state ---------------------------------------------------------------------
+
+void InitializeQSOStates()
 {
-    record("LogQSO", {QString::number(pane), Flag(eQSL), Flag(LoTW), Flag(ClubLog), Flag(QRZ),
-                      QString::number(shift)});
-    return s_logged;
+    minilogState().states = {};
+    minilogState().prevQSOCallsign.clear();
+    for (auto &unsent : minilogState().unsent)
+        unsent.reset();
 }
 
-void StartQSO(qint16 pane) { record("StartQSO", {QString::number(pane)}); }
-
-void ClearCallsignDependentInfo() { record("ClearCallsignDependentInfo"); }
-
-bool ValidQSOInfo()
+void StartQSO(qint16 pane)
 {
-    record("ValidQSOInfo");
-    return s_valid;
+    if (!checkedPane(pane, "StartQSO"))
+        return;
+    if (minilogState().states.start(pane, now()))
+        armPane(pane);
+    display::PSKDisplay::UpdateQSOInfoCaption();
 }
 
-void SetValidQSOInfo(bool valid)
+void StartQSOIfNotStarted(qint16 pane)
 {
-    s_valid = valid;
+    if (!checkedPane(pane, "StartQSOIfNotStarted"))
+        return;
+    if (!minilogState().states.startIfNotStarted(pane, now()))
+        return;
+    armPane(pane);
+    display::PSKDisplay::UpdateQSOInfoCaption();
 }
 
-void SetLogQSOResult(bool logged)
+void StopQSO(qint16 pane)
 {
-    s_logged = logged;
+    if (!checkedPane(pane, "StopQSO"))
+        return;
+    minilogState().states.stop(pane, now());
+    display::PSKDisplay::UpdateQSOInfoCaption();
+    psk::PSKXcvr::InitializeIdentificationTimer(pane);
+    mainwindow::MorvaneMain &m = main();
+    m.psk().XmitStatus[std::size_t(pane)]->setVisible(false);
+    m.qsoFields.StopCmd->setEnabled(false);
 }
 
-bool LogFieldError(qint16 field)
+qint16 GetQSOStatus(qint16 pane)
 {
-    return field >= 0 && field < qint16(s_fieldErrors.size()) && s_fieldErrors[std::size_t(field)];
+    return checkedPane(pane, "GetQSOStatus") ? minilogState().states.state(pane) : qint16(0);
 }
 
-void SetLogFieldError(qint16 field, bool inError)
+bool InQSO(qint16 pane)
 {
-    if (field >= 0 && field < qint16(s_fieldErrors.size()))
-        s_fieldErrors[std::size_t(field)] = inError;
+    return checkedPane(pane, "InQSO") && minilogState().states.state(pane) == 1;
 }
 
-void ClearFieldErrors()
+std::optional<QDateTime> GetQSOStartTime(qint16 pane)
 {
-    record("ClearFieldErrors");
-    s_fieldErrors.fill(false);
+    if (!checkedPane(pane, "GetQSOStartTime"))
+        return std::nullopt;
+    return minilogState().states.startTime(pane);
 }
 
-// --- Callsigns without lookups -----------------------------------------------------
-
-namespace {
-
-bool mobileWithSuffix(const QString &callsign, QLatin1String suffix)
+std::optional<QDateTime> GetQSOStopTime(qint16 pane)
 {
-    constexpr qsizetype kShortest = 6;
-    if (callsign.size() < kShortest)
-        return false;
-    const QString lower = callsign.toLower();
-    return lower.endsWith(suffix) ||
-           (lower.at(lower.size() - 1).isDigit() && lower.chopped(1).endsWith(suffix));
+    if (!checkedPane(pane, "GetQSOStopTime"))
+        return std::nullopt;
+    return minilogState().states.stopTime(pane);
 }
 
-} // namespace
+QString GetPrevQSOCallsign()
+{
+    return minilogState().prevQSOCallsign;
+}
 
 bool MaritimeQSO(const QString &callsign)
 {
-    return mobileWithSuffix(callsign, QLatin1String("/mm"));
+    return logging::MaritimeQSO(callsign);
 }
 
 bool AeronauticalQSO(const QString &callsign)
 {
-    return mobileWithSuffix(callsign, QLatin1String("/am"));
+    return logging::AeronauticalQSO(callsign);
 }
 
 bool IgnoreQSO(const QString &callsign)
 {
-    return callsign.startsWith(QLatin1Char('!'));
+    return logging::IgnoreQSO(callsign);
 }
 
-// --- What the suite links' spot directives read ------------------------------------
+// --- Checks ---------------------------------------------------------------------------
 
 namespace {
 
-std::array<bool, common::kReceivePaneCount> &minilogQsoStarted()
+QsoCheckOptions checkOptions()
 {
-    static std::array<bool, common::kReceivePaneCount> started{};
-    return started;
+    using config::LogCheck;
+    return {config::logCheck(LogCheck::FlagInvalidCallsigns) == 1,
+            config::logCheck(LogCheck::FlagNonstandardReports) == 1,
+            config::logCheck(LogCheck::RequireDXCC) == 1};
 }
 
 } // namespace
 
-bool InQSO(qint16 pane)
+bool ValidQSOInfo()
 {
-    return pane >= 0 && pane < common::kReceivePaneCount && minilogQsoStarted()[std::size_t(pane)];
+    bool valid = false;
+    mainwindow::trapErrors(dottedName("ValidQSOInfo"), [&valid] {
+        ClearFieldErrors();
+        mainwindow::MorvaneMain &m = main();
+        const QsoCheckFields fields{m.Callsign->text(), m.frequency.QSOFrequency->text(),
+                                    m.qsoFields.RSTsent->text(), m.qsoFields.RSTreceived->text(),
+                                    m.qsoFields.LookupDXCCPrefix->currentIndex()};
+        minilogState().fieldErrors = checkQso(fields, checkOptions(), platform::currentSymbols());
+        valid = !FieldErrors();
+        common::Common::DebugLog(QStringLiteral("PSKMinilog.ValidQSOInfo ") +
+                                 (valid ? QStringLiteral("True") : QStringLiteral("False")));
+    });
+    return valid;
 }
 
-void SetInQSO(qint16 pane, bool started)
+bool LogFieldError(qint16 field)
 {
-    if (pane >= 0 && pane < common::kReceivePaneCount)
-        minilogQsoStarted()[std::size_t(pane)] = started;
+    if (field < 0 || field >= kQsoFields) {
+        common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
+                                           dottedName("LogFieldError"));
+        return false;
+    }
+    return minilogState().fieldErrors[std::size_t(field)];
+}
+
+void SetLogFieldError(qint16 field, bool inError)
+{
+    if (field < 0 || field >= kQsoFields) {
+        common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
+                                           dottedName("SetLogFieldError"));
+        return;
+    }
+    minilogState().fieldErrors[std::size_t(field)] = inError;
+}
+
+bool FieldErrors()
+{
+    for (const bool flagged : minilogState().fieldErrors) {
+        if (flagged)
+            return true;
+    }
+    return false;
+}
+
+void ClearFieldErrors()
+{
+    mainwindow::trapErrors(dottedName("ClearFieldErrors"), [] {
+        minilogState().fieldErrors.fill(false);
+        mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
+        if (!m)
+            return;
+        constexpr qint16 kCommentLabel = 11;
+        constexpr qint16 kQslMsgLabel = 12;
+        for (qint16 i = 0; i < kQsoFields; ++i) {
+            QLabel *label = m->qsoFields.qsolabel[std::size_t(i)];
+            const qint16 row = qsoinfo::QSOInfoLayout::QSOInfoRow(i);
+            if (!label || row < 0)
+                continue;
+            if (i == kCommentLabel)
+                label->setVisible(rowShown(row) && display::PSKDisplay::GetNotesVisible());
+            else if (i == kQslMsgLabel)
+                label->setVisible(rowShown(row) && !display::PSKDisplay::GetNotesVisible());
+            else if (rowShown(row))
+                label->setVisible(true);
+        }
+    });
+}
+
+bool ValidReport(const QString &report)
+{
+    return logging::ValidReport(report, checkOptions().flagNonstandardReports);
 }
 
 QString CurrentMode()
 {
-    // Button index order: 0 PSK31, 1 RTTY, 2 PSK63, 3 CW, 4 Phone, 5 PSK125.
-    static constexpr const char *kNames[] = {"PSK31", "RTTY", "PSK63", "CW", "Phone", "PSK125"};
-    const qint16 mode = mainwindow::MorvaneMain::instance().modes.currentMode();
-    return common::isOperatingMode(mode) ? QLatin1String(kNames[mode]) : QString();
+    return modeName(main().modes.currentMode());
+}
+
+void PresetRST()
+{
+    mainwindow::trapErrors(dottedName("PresetRST"), [] {
+        mainwindow::MorvaneMain &m = main();
+        const Reports preset =
+            presetReports({m.qsoFields.RSTsent->text(), m.qsoFields.RSTreceived->text()},
+                          config::defaultRst(), CurrentMode());
+        m.qsoFields.RSTreceived->setText(preset.received);
+        m.qsoFields.RSTsent->setText(preset.sent);
+    });
+}
+
+QString ExpandSignalReport(qint16 strength)
+{
+    constexpr qint16 kPhone = 4;
+    return logging::ExpandSignalReport(strength, main().modes.currentMode() == kPhone);
 }
 
 } // namespace logging::PSKMinilog

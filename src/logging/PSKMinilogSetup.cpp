@@ -8,6 +8,8 @@
 #include "common/UTC.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
+#include "logging/AdifRecord.h"
+#include "logging/MinilogFile.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -15,6 +17,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
+#include "platform/LocaleProvider.h"
 #include "platform/Services.h"
 #include "platform/SingleByte.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -22,6 +25,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+
+#include <limits>
 
 namespace logging::PSKMinilog {
 
@@ -94,59 +99,65 @@ QString DefaultMinilogPathname(const QString &stationCallsign)
                                   QStringLiteral(".ADI"));
 }
 
+namespace {
+
+// The three header lines; neither angle bracket of the callsign reaches them.
+QByteArray headerBytes()
+{
+    const QString version = QStringLiteral("%1 %2.%3.%4")
+                                .arg(QLatin1String(common::kProductName))
+                                .arg(common::kVersionMajor)
+                                .arg(common::kVersionMinor)
+                                .arg(common::kVersionRevision);
+    QString station = config::myCallsign(0);
+    station.remove(QLatin1Char('>'));
+    return platform::toSingleByte(minilogHeader(station, version,
+                                                common::UTC::ToDateTime(common::UTC::CurrentTime()),
+                                                platform::locale().monthAbbreviations()));
+}
+
+} // namespace
+
 void CreateNewLog()
 {
     mainwindow::trapErrors(procedure("CreateNewLog"), [] {
         const QString path = config::minilogPathname();
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        const MinilogWrite written = appendToMinilog(path, headerBytes());
+        if (written.failure == MinilogWrite::Failure::Open) {
             platform::prompts().messageBox(QLatin1String(common::kProductName),
                                            QStringLiteral("unable to create minilog in ") + path,
                                            platform::Msg::OkOnly);
             return;
         }
-        QString station = config::myCallsign(0);
-        station.remove(QLatin1Char('<'));
-        station.remove(QLatin1Char('>'));
-        const QString when =
-            platform::formatDate(common::UTC::ToDateTime(common::UTC::CurrentTime()),
-                                 QStringLiteral("dd-mmm-yyyy HhNn:Ss"));
-        const QString header = QStringLiteral("ADIF export file for ") + station +
-                               QStringLiteral("\r\n") +
-                               QStringLiteral("created by %1 %2.%3.%4 on ")
-                                   .arg(QLatin1String(common::kProductName))
-                                   .arg(common::kVersionMajor)
-                                   .arg(common::kVersionMinor)
-                                   .arg(common::kVersionRevision) +
-                               when + QStringLiteral(" UTC\r\n<EOH>\r\n");
-        const QByteArray bytes = platform::toSingleByte(header);
-        if (file.write(bytes) != bytes.size() || !file.flush())
-            throw int(platform::Err::DeviceIoError);
+        if (!written.ok())
+            throw int(platform::Err::DiskFull);
     });
 }
 
+// The fresh header replaces the file in one step, so there is never a
+// moment without a minilog: a crash leaves the old log or the new header.
 void ClearLog()
 {
     mainwindow::trapErrors(procedure("ClearLog"), [] {
-        const QString path = config::minilogPathname();
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            throw int(platform::Err::PermissionDenied);
-        CreateNewLog();
+        if (!replaceMinilog(config::minilogPathname(), headerBytes()))
+            throw int(platform::Err::PathFileAccessError);
     });
 }
 
+// Both lists are rebuilt from the eight boxes, so an edit lands on its own
+// entry whichever candidates are empty.
 void UpdateCandidateQSLMsg(qint16 index)
 {
     mainwindow::trapErrors(procedure("UpdateCandidateQSLMsg"), [index] {
         if (s_fillingCandidates)
             return;
-        const QString text = config::candidateQslMsg(index);
-        const qint16 entry = qint16(index + 1); // entry 0 is the empty one
-        config::setQslMsgEntry(entry, text);
+        QStringList candidates;
+        for (qint16 i = 0; i < kCandidates; ++i)
+            candidates << config::candidateQslMsg(i);
         QComboBox *main = mainQslMsg();
         const QString shown = main->currentText();
-        common::Common::SetComboEntry(main, entry, text);
-        main->setCurrentIndex(entry);
+        fillQslMsgLists(candidates);
+        config::setQslMsg(config::candidateQslMsg(index));
         main->setEditText(shown);
     });
 }
@@ -189,12 +200,26 @@ void AdvanceTXSerialNumber()
         if (!config::windowLoaded() || config::setupCheck(SetupCheck::ContestMode) != 1 ||
             config::setupCheck(SetupCheck::IncrementTXSerialNumber) != 1)
             return;
-        bool whole = false;
-        const qint64 number =
-            config::setupText(config::SetupText::TXSerialNumber).trimmed().toLongLong(&whole);
-        if (whole)
-            config::setSetupText(config::SetupText::TXSerialNumber, QString::number(number + 1));
+        const auto number =
+            platform::textToInt16(config::setupText(config::SetupText::TXSerialNumber));
+        if (number && *number < std::numeric_limits<qint16>::max())
+            config::setSetupText(config::SetupText::TXSerialNumber, QString::number(*number + 1));
     } catch (...) {
+    }
+}
+
+QString PreviousTXSerialNumber()
+{
+    try {
+        if (!config::windowLoaded())
+            return QString();
+        const auto number =
+            platform::textToInt16(config::setupText(config::SetupText::TXSerialNumber));
+        if (!number || *number == std::numeric_limits<qint16>::min())
+            return QString();
+        return QString::number(*number - 1);
+    } catch (...) {
+        return QString();
     }
 }
 

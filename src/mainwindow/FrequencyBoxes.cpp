@@ -104,6 +104,10 @@ void FrequencyBoxes::createControls()
     // It mirrors the linked QSO frequency, whose partner's value is kept whole:
     // a shorter limit here would cut that value on its way back.
     FreqCombo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+
+    BandCombo = new QComboBox(&m_main);
+    BandCombo->setObjectName(QStringLiteral("BandCombo"));
+    BandCombo->setVisible(false);
 }
 
 void FrequencyBoxes::connectSignals()

@@ -42,6 +42,9 @@ public:
     QComboBox *FreqCombo = nullptr;
     QLineEdit *QSOFrequency = nullptr;
     QLineEdit *XCVR_RXFreq = nullptr;
+    // The QSO's band, which follows the QSO frequency; hidden, it has no
+    // place in the panel, and the transceivers and macros read it.
+    QComboBox *BandCombo = nullptr;
     // The partner's items behind the two linked boxes.
     platform::DdeLink *QSOFrequencyLink = nullptr;
     platform::DdeLink *XCVR_RXFreqLink = nullptr;

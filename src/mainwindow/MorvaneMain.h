@@ -269,6 +269,7 @@ public:
     // Transmit frequencies (kHz) of the RTTY, CW and Phone panels; the PSK
     // panel's is psk().TXFreq.
     QLabel *RTTYXmitFreq = nullptr;
+    QLabel *RTTYReceiveFreq = nullptr; // hidden: the RTTY receive frequency, kHz
     // The CW and RTTY panels' controls that the transceiver's reports reach;
     // made in src/cw/.
     QCheckBox *MMTTYNet = nullptr;      // "net"

@@ -1,10 +1,14 @@
 // The main window's controls that the suite links use; the frequency boxes
 // among them are their own area.
 #include "mainwindow/MorvaneMain.h"
+
+#include "logging/LoggingPanel.h"
 #include "platform/DdeLink.h"
 #include "platform/DdeLinkEdit.h"
+#include "platform/KeyAdapter.h"
 #include "suitelinks/PSKDDEClient.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +29,12 @@ void MorvaneMain::createSuiteLinkControls()
     qsoInfo().LogCmd = new QPushButton(QStringLiteral("Log"), this);
     qsoInfo().LookupCmd = new QPushButton(QStringLiteral("?"), this);
     qsoInfo().SpotCmd = new QPushButton(QStringLiteral("Spot"), this);
+    // The press records the modifiers the click then acts on.
+    connect(qsoInfo().SpotCmd, &QPushButton::pressed, this, [this] {
+        logging().SpotCmd_MouseDown(1, platform::KeyAdapter::shiftOf(QApplication::keyboardModifiers()),
+                                    0, 0);
+    });
+    connect(qsoInfo().SpotCmd, &QPushButton::clicked, this, [this] { logging().SpotCmd_Click(); });
     psk().OptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
     RTTYOptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
 
@@ -55,7 +65,8 @@ void MorvaneMain::createMembershipControls()
     eQSLMemberCheck = new QCheckBox(QStringLiteral("eQSL"), this);
     connect(LotWMemberCheck, &QCheckBox::stateChanged, this, [this] { LotWMemberCheck_Click(); });
     connect(eQSLMemberCheck, &QCheckBox::stateChanged, this, [this] { eQSLMemberCheck_Click(); });
-    for (QLabel **label : {&RTTYXmitFreq, &cw().CWTransmitFreq, &phone().PhoneTransmitFreq}) {
+    for (QLabel **label : {&RTTYXmitFreq, &RTTYReceiveFreq, &cw().CWTransmitFreq,
+                           &phone().PhoneTransmitFreq}) {
         *label = new QLabel(QStringLiteral("0"), this);
         (*label)->setVisible(false);
     }

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "logging/OutgoingSpot.h"
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvr.h"
@@ -302,8 +303,16 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
         config::setXmitModulation(c.qpsk ? config::PskModulation::QpskUsb
                                          : config::PskModulation::BpskUsb);
         config::setMonitorEnabled(c.monitor);
+        // The shown Outgoing Spot window is refreshed after the tooltips,
+        // and the focus restored after that.
         int restoresAtSpot = -1;
-        countFocusRestoresAt("MorvaneMain.UpdateOutgoingSpot", restoresAtSpot);
+        common::Common::SetDebug(true);
+        logging::OutgoingSpot::instance().show();
+        qsizetype logAtTooltips = -1;
+        platform::CallJournal::SetAction("PSKDisplay.UpdateDisplayToolTips", [&] {
+            restoresAtSpot = focusRestores();
+            logAtTooltips = logTexts().size();
+        });
         // The lookup application hears the mode's name between the CW
         // automation's update and the panes' release.
         const QString named = "DDEServer 003newopmode<opmode:5>PSK63";
@@ -343,9 +352,10 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
                              "PSKSpec.SetPsk(1)", "PSKXcvr.SetReceiveModulation",
                              "PSKXcvr.SelectActiveChannel(0, False)",
                              "PSKDisplay.UpdateFreqmarkerDisplay",
-                             "PSKDisplay.UpdateDisplayToolTips(2)",
-                             "MorvaneMain.UpdateOutgoingSpot"}))
+                             "PSKDisplay.UpdateDisplayToolTips(2)"}))
             << Entries().join('\n').toStdString();
+        ASSERT_GE(logAtTooltips, 0);
+        EXPECT_TRUE(logTexts().mid(logAtTooltips).contains("MorvaneMain.GetSpotInfo"));
         EXPECT_GT(focusRestores(), restoresAtSpot);
         EXPECT_EQ(journaled("PSKXcvr.UpdateMonitorModulation"), c.monitor);
         EXPECT_EQ(main.modes.ModeLabel->text(), c.label);

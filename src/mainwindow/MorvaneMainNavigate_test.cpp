@@ -1,10 +1,12 @@
 #include "MainWindowFixture.h"
 #include "config/LiveSettings.h"
 #include "logging/PSKMinilog.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -21,8 +23,6 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        logging::PSKMinilog::SetValidQSOInfo(false);
-        logging::PSKMinilog::SetLogQSOResult(false);
         setGeneral("Mode", "0");
         m = &start();
         m->show();
@@ -32,13 +32,6 @@ protected:
         m->Keyboard->setPlainText("abc");
         m->qsoFields.Via->setFocus();
         platform::CallJournal::Clear();
-    }
-
-    void TearDown() override
-    {
-        logging::PSKMinilog::SetValidQSOInfo(false);
-        logging::PSKMinilog::SetLogQSOResult(false);
-        MainWindowTest::TearDown();
     }
 
     static bool focusIn(const QWidget *control)
@@ -171,82 +164,115 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
     const auto altJ = [this] { return m->AltNavigate('J'); };
     const auto altL = [this] { return m->AltNavigate('L'); };
 
-    // Invalid fields: nothing logged, nothing cleared, the key still consumed.
+    // The minilog's records.
+    const QString minilog = config::minilogPathname();
+    const auto records = [&] {
+        QFile f(minilog);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count("<EOR>") : -1;
+    };
+    ASSERT_EQ(records(), 0);
+
+    // Invalid fields ("abc" everywhere): nothing logged, nothing cleared,
+    // the fields flagged, the key still consumed.
     for (const auto &key :
          {std::function<bool()>(ctrlL), std::function<bool()>(altJ), std::function<bool()>(altL)}) {
         platform::CallJournal::Clear();
         EXPECT_TRUE(key());
-        EXPECT_EQ(journal(), QStringList({"PSKMinilog.ValidQSOInfo"}));
+        EXPECT_EQ(records(), 0);
+        EXPECT_TRUE(logging::PSKMinilog::LogFieldError(0));
+        EXPECT_EQ(journal().filter("ClearQSOInfo").size() + journal().filter("Increment").size(), 0);
     }
 
     // Valid but refused by the minilog: no follow-up.
-    logging::PSKMinilog::SetValidQSOInfo(true);
+    m->Callsign->setText("N0CALL");
+    m->frequency.QSOFrequency->setText("");
+    m->qsoFields.RSTsent->setText("");
+    m->qsoFields.RSTreceived->setText("");
+    m->psk().TXFreq->setText("14,070.000");
+    m->psk().RXFreq->setText("14,070.000");
+    config::setMinilogPathname(minilog + ".missing/log.adi");
+    prompts.answerNext(1);
     platform::CallJournal::Clear();
     EXPECT_TRUE(ctrlL());
+    for (qint16 i = 0; i < 14; ++i)
+        EXPECT_FALSE(logging::PSKMinilog::LogFieldError(i)) << i;
     EXPECT_EQ(journal().filter("ClearQSOInfo").size() + journal().filter("Increment").size(), 0);
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(prompts.asked().back().text.startsWith("unable to open log file "));
+    config::setMinilogPathname(minilog);
 
-    // Where the focus was as each follow-up ran: the focus goes back to the
-    // pane after the fields were cleared, at a point of its own per key.
-    logging::PSKMinilog::SetLogQSOResult(true);
-    const QString logged = "PSKMinilog.LogQSO(0, True, False, False, True, 0)";
-    // The logging application's capture window is cleared through its
-    // command conversation: the fake logger sees when.
+    // The follow-ups: the clearing (which gives the focus back to the pane
+    // itself), then "clearcapture" to the logging application through its
+    // command conversation, then the serial number for Ctrl+L and Alt+J.
+    // The moments are seen from inside: the clearing's audio step, and the
+    // logger's fake as "clearcapture" arrives.
     platform::FakePartner &logger = addLogger();
     suitelinks::PSKDDEClient::ConnectToServer(1);
     ASSERT_TRUE(suitelinks::PSKDDEClient::ServerConnected(1));
     const QString clearCapture = "DDEServer 001clearcapture";
     QHash<QString, QWidget *> focusAt;
     QHash<QString, qsizetype> capturesAt;
+    QString serialAtCapture;
     qsizetype capturesBefore = 0;
     const auto captures = [&] { return logger.executes().count(clearCapture) - capturesBefore; };
-    for (const QString procedure :
-         {"PSKMinilog.ClearQSOInfo", "PSKMinilog.IncrementTXSerialNumber"})
-        platform::CallJournal::SetAction(procedure, [&, procedure] {
-            focusAt[procedure] = QApplication::focusWidget();
-            capturesAt[procedure] = captures();
-        });
+    platform::CallJournal::SetAction("MorvaneMain.ClearCaptureAudio", [&] {
+        focusAt["ClearQSOInfo"] = QApplication::focusWidget();
+        capturesAt["ClearQSOInfo"] = captures();
+    });
     logger.onExecute = [&](const QString &, const QString &command) {
-        if (command == "001clearcapture")
+        if (command == "001clearcapture") {
             focusAt["ClearCapture"] = QApplication::focusWidget();
+            serialAtCapture = config::setupText(config::SetupText::TXSerialNumber);
+        }
     };
+    bool contest = false;
     const auto fromVia = [&](const std::function<bool()> &key) {
+        m->Callsign->setText("N0CALL");
         m->qsoFields.Via->setFocus();
         focusAt.clear();
         capturesAt.clear();
         capturesBefore = logger.executes().count(clearCapture);
-        platform::CallJournal::Clear();
+        const qsizetype logged = records();
         EXPECT_TRUE(key());
-        EXPECT_TRUE(focusIn(m->Keyboard));
+        EXPECT_EQ(records(), logged + 1);
+        EXPECT_TRUE(logger.executes().last(2).first().startsWith("DDEServer 001externallog"));
+        EXPECT_EQ(m->Callsign->text(), "");
         EXPECT_EQ(captures(), 1);
+        EXPECT_EQ(capturesAt.value("ClearQSOInfo"), 0);
+        EXPECT_EQ(focusAt.value("ClearQSOInfo"), m->qsoFields.Via);
+        if (!contest) { // contest mode sends the focus to the received serial number
+            EXPECT_TRUE(focusIn(m->Keyboard));
+            EXPECT_EQ(focusAt.value("ClearCapture"), m->Keyboard);
+        }
     };
-
+    config::setSetupCheck(config::SetupCheck::IncrementTXSerialNumber, 1);
+    config::setSetupText(config::SetupText::TXSerialNumber, "1");
     fromVia(ctrlL);
-    EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)",
-                                    "PSKMinilog.IncrementTXSerialNumber"}));
-    EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
-    EXPECT_EQ(capturesAt.value("PSKMinilog.IncrementTXSerialNumber"), 1);
-    EXPECT_EQ(focusAt.value("PSKMinilog.ClearQSOInfo"), m->qsoFields.Via);
-    EXPECT_EQ(focusAt.value("ClearCapture"), m->Keyboard);
-
     fromVia(altJ);
-    EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)",
-                                    "PSKMinilog.IncrementTXSerialNumber"}));
-    EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
-    EXPECT_EQ(capturesAt.value("PSKMinilog.IncrementTXSerialNumber"), 1);
-    EXPECT_EQ(focusAt.value("PSKMinilog.IncrementTXSerialNumber"), m->qsoFields.Via);
-
     fromVia(altL);
-    EXPECT_TRUE(inOrder(journal(), {logged, "PSKMinilog.ClearQSOInfo(False)"}));
-    EXPECT_EQ(capturesAt.value("PSKMinilog.ClearQSOInfo"), 0);
-    EXPECT_EQ(focusAt.value("ClearCapture"), m->qsoFields.Via);
-    EXPECT_FALSE(journal().contains("PSKMinilog.IncrementTXSerialNumber"));
+    // Without contest mode the serial number stays.
+    EXPECT_EQ(config::setupText(config::SetupText::TXSerialNumber), "1");
+
+    // In contest mode it advances after "clearcapture", except for Alt+L.
+    contest = true;
+    config::setSetupCheck(config::SetupCheck::ContestMode, 1);
+    fromVia(ctrlL);
+    EXPECT_EQ(serialAtCapture, "1");
+    EXPECT_EQ(config::setupText(config::SetupText::TXSerialNumber), "2");
+    fromVia(altJ);
+    EXPECT_EQ(serialAtCapture, "2");
+    EXPECT_EQ(config::setupText(config::SetupText::TXSerialNumber), "3");
+    fromVia(altL);
+    EXPECT_EQ(config::setupText(config::SetupText::TXSerialNumber), "3");
+    config::setSetupCheck(config::SetupCheck::ContestMode, 0);
     platform::CallJournal::ClearActions();
 
     platform::CallJournal::Clear();
     EXPECT_TRUE(m->Navigate(23)); // Ctrl+W
     EXPECT_TRUE(m->AltNavigate('B'));
-    EXPECT_EQ(journal(), QStringList({"MorvaneMain.ClearQSOInfoCmd_Click",
-                                      "PSKDisplay.GetCurrentPane", "PSKMinilog.StartQSO(0)"}));
+    EXPECT_EQ(journal().first(2), QStringList({"MorvaneMain.ClearQSOInfoCmd_Click",
+                                               "PSKDisplay.GetCurrentPane"}));
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(0), 1);
 }
 
 TEST_F(NavigateTest, AltShortcutsFollowTheirTable)

@@ -6,11 +6,26 @@
 #include "phone/PhoneXcvr.h"
 #include "platform/CallJournal.h"
 
+#include <QLineEdit>
+
 namespace phone {
 
 PhonePanel::PhonePanel(mainwindow::MorvaneMain &main)
     : m_main(main)
 {
+    AudioFilename = new QLineEdit(&main);
+    AudioFilename->setObjectName(QStringLiteral("AudioFilename"));
+    AudioFilename->setVisible(false);
+}
+
+void PhonePanel::ClearCaptureAudio()
+{
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ClearCaptureAudio"), {});
+}
+
+void PhonePanel::UpdateQSOAudioState()
+{
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.UpdateQSOAudioState"), {});
 }
 
 void PhonePanel::ShutdownAudioRecording()

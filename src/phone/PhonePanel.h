@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace mainwindow {
@@ -26,8 +29,21 @@ public:
     void ShutdownAudioRecording();
     void InitializeAudio();
 
+    // The QSO audio state: 0 ready, 1 recording, 2 stopped and playable,
+    // 3 saved with the logged QSO, 4 disabled. Kept as set until the QSO
+    // audio work records and plays.
+    qint16 GetAudioState() const { return m_audioState; }
+    void SetAudioState(qint16 state) { m_audioState = state; }
+    // Shows the audio button of the state; recorded until the audio work fills it.
+    void UpdateQSOAudioState();
+    // Gives up the cleared QSO's recording; recorded until the audio work fills it.
+    void ClearCaptureAudio();
+    // Hidden: the current pane's pending or last QSO audio file.
+    QLineEdit *AudioFilename = nullptr;
+
 private:
     mainwindow::MorvaneMain &m_main;
+    qint16 m_audioState = 0;
 };
 
 } // namespace phone

@@ -3,6 +3,7 @@
 #include "common/Common.h"
 #include "config/LiveSettings.h"
 #include "mainwindow/MorvaneMain.h"
+#include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SettingKey.h"
@@ -219,6 +220,71 @@ void Initialize()
 void Terminate()
 {
     record("QSOAudioModule.Terminate");
+}
+
+namespace {
+
+struct LastRecording
+{
+    QString path;
+    QDateTime begin;
+    bool saves = true;
+};
+
+LastRecording &lastRecording()
+{
+    static LastRecording last;
+    return last;
+}
+
+} // namespace
+
+QString GetPathname(const QString &callsign, const QDateTime &begin)
+{
+    const QString name = callsign.trimmed().isEmpty() ? QStringLiteral("Audio")
+                                                      : common::Common::Safefilename(callsign);
+    return platform::joinPath(platform::joinPath(platform::userFolder(), QStringLiteral("QSOAudio")),
+                              name + begin.toString(QStringLiteral("-yyyy-MM-dd-HH-mm-ss")) +
+                                  QStringLiteral(".wav"));
+}
+
+bool StopSaveRecording(const QString &alias, const QString &path)
+{
+    platform::CallJournal::Record(QStringLiteral("QSOAudioModule.StopSaveRecording"),
+                                  {alias, path});
+    if (lastRecording().saves)
+        lastRecording().path = path;
+    return lastRecording().saves;
+}
+
+void AbandonRecording(const QString &alias)
+{
+    platform::CallJournal::Record(QStringLiteral("QSOAudioModule.AbandonRecording"), {alias});
+}
+
+QString GetLastAudioPathname()
+{
+    return lastRecording().path;
+}
+
+void SetLastAudioPathname(const QString &path)
+{
+    lastRecording().path = path;
+}
+
+QDateTime GetLastAudiBegin()
+{
+    return lastRecording().begin;
+}
+
+void SetLastAudiBegin(const QDateTime &begin)
+{
+    lastRecording().begin = begin;
+}
+
+void SetRecordingSaves(bool saves)
+{
+    lastRecording().saves = saves;
 }
 
 } // namespace QSOAudioModule

@@ -2,6 +2,7 @@
 
 #include "common/Transceiver.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace phone {
@@ -56,6 +57,19 @@ namespace QSOAudioModule {
 
 void Initialize();
 void Terminate();
+
+// Until the QSO audio work records, these record their calls; the recording
+// answers what SetRecordingSaves set, and the last recording is what was set.
+// The path of a QSO recording: the audio folder, the callsign made safe (or
+// "Audio" for none), the start as yyyy-mm-dd-hh-nn-ss, ".wav".
+QString GetPathname(const QString &callsign, const QDateTime &begin);
+bool StopSaveRecording(const QString &alias, const QString &path);
+void AbandonRecording(const QString &alias);
+QString GetLastAudioPathname();
+void SetLastAudioPathname(const QString &path);
+QDateTime GetLastAudiBegin();
+void SetLastAudiBegin(const QDateTime &begin);
+void SetRecordingSaves(bool saves);
 
 } // namespace QSOAudioModule
 } // namespace phone

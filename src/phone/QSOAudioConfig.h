@@ -2,6 +2,7 @@
 
 #include "common/SingleForm.h"
 
+#include <QCheckBox>
 #include <QWidget>
 
 namespace phone {
@@ -10,10 +11,19 @@ namespace phone {
 // shutdown.
 class QSOAudioConfig : public QWidget, public common::SingleForm<QSOAudioConfig>
 {
+public:
+    // "Automatically start and stop recording".
+    QCheckBox *QSOAudioAutoStartStop = nullptr;
+
 private:
     friend class common::SingleForm<QSOAudioConfig>;
     static constexpr auto kUnloadRank = common::UnloadRank::QSOAudioConfig;
-    QSOAudioConfig() { setObjectName(QStringLiteral("QSOAudioConfig")); }
+    QSOAudioConfig()
+    {
+        setObjectName(QStringLiteral("QSOAudioConfig"));
+        QSOAudioAutoStartStop =
+            new QCheckBox(QStringLiteral("Automatically start and stop recording"), this);
+    }
 };
 
 } // namespace phone

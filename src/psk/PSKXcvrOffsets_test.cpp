@@ -338,7 +338,11 @@ TEST_F(PskOffsetsTest, TheRfFrequenciesArePublishedOnceEach)
 {
     MorvaneMain &main = startIn("0");
     suitelinks::DDEServer &server = suitelinks::DDEServer::instance();
-    const auto spots = [] { return journal().count("MorvaneMain.UpdateOutgoingSpot"); };
+    // Each refresh of the shown Outgoing Spot window reads the spot anew.
+    common::Common::SetDebug(true);
+    logging::OutgoingSpot::instance().show();
+    const qsizetype from = logTexts().size();
+    const auto spots = [&] { return logTexts().mid(from).count("MorvaneMain.GetSpotInfo"); };
     platform::CallJournal::Clear();
     main.psk().RXFreq->setText("14,071.500");
     main.psk().RXFreq_Change();

@@ -1,6 +1,7 @@
 // Following the transceiver's mode, with the program started as the operator
 // starts it.
 #include "config/LiveSettings.h"
+#include "logging/OutgoingSpot.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "multiradio/MultiRadio.h"
 #include "suitelinks/DDEClient.h"
@@ -190,14 +191,21 @@ TEST_F(ModeFollowTest, SplitInRttyTakesTheNetOff)
     ASSERT_TRUE(selected(main, common::OperatingMode::RTTY));
     main.MMTTYNet->setChecked(true);
     platform::CallJournal::Clear();
+    // The shown Outgoing Spot window is refreshed after the net's update.
+    common::Common::SetDebug(true);
+    logging::OutgoingSpot::instance().show();
+    qsizetype atNetUpdate = -1;
+    platform::CallJournal::SetAction("RTTYXcvr.UpdateNetInvertAvailability",
+                                     [&] { atNetUpdate = logMark(); });
 
     transceiver->pushItem("DDEServer", "RadioSplit", "1");
     QCoreApplication::processEvents();
     EXPECT_TRUE(suitelinks::PSKDDEClient::RadioIsSplit());
     EXPECT_FALSE(main.MMTTYNet->isChecked());
-    EXPECT_TRUE(inOrder(journal(), {"RTTYXcvr.UpdateNetInvertAvailability",
-                                    "MorvaneMain.UpdateOutgoingSpot"}))
+    ASSERT_GE(atNetUpdate, 0);
+    EXPECT_TRUE(logTexts().mid(atNetUpdate).contains("MorvaneMain.GetSpotInfo"))
         << journal().join('\n').toStdString();
+    platform::CallJournal::ClearActions();
 }
 
 } // namespace

@@ -32,7 +32,7 @@ protected:
 
     void TearDown() override
     {
-        logging::PSKMinilog::SetInQSO(0, false);
+        logging::PSKMinilog::InitializeQSOStates();
         DDEServer::unload();
         mainwindow::ReleaseWindows();
         SuiteLinksTest::TearDown();
@@ -122,7 +122,7 @@ TEST_F(DirectiveTest, AModeOutsideTheTableMovesTheQSOFrequencyAndTheTransceiverB
 TEST_F(DirectiveTest, TheMinimalDirectiveOnlyMovesAndNeverPrompts)
 {
     config::setSetupCheck(config::SetupCheck::QSOInfoOverwrite, 1);
-    logging::PSKMinilog::SetInQSO(0, true);
+    logging::PSKMinilog::StartQSO(0);
     main().Callsign->setText("W1AW");
     platform::CallJournal::Clear();
     common::Common::SetDebug(true);
@@ -164,7 +164,8 @@ TEST_F(DirectiveTest, ANewEntryFillsThePanelAndAsksTheLoggerWithTwentyFields)
     other[8] = "FN31";
     direct("setsrlnewentry", other);
     EXPECT_EQ(f.LookupDXCCPrefix->currentIndex(), 0);
-    EXPECT_EQ(f.GridSquare->text(), "FN31pv");
+    // The clearing emptied the grid, and one of four characters is not taken.
+    EXPECT_EQ(f.GridSquare->text(), "");
 }
 
 TEST_F(DirectiveTest, AModeSwitchIsAwaitedAtMostAHundredSleeps)
@@ -256,7 +257,7 @@ TEST_F(DirectiveTest, AnEmptyRotationOnTheLookupBranchTurnsNothingAndCompletes)
 TEST_F(DirectiveTest, CancellingTheOverwriteLeavesThePanelAndRunsTheFinalSteps)
 {
     config::setSetupCheck(config::SetupCheck::QSOInfoOverwrite, 1);
-    logging::PSKMinilog::SetInQSO(0, true);
+    logging::PSKMinilog::StartQSO(0);
     main().Callsign->setText("W1AW");
     prompts.answerNext(platform::Msg::Cancel);
     platform::CallJournal::Clear();

@@ -325,10 +325,13 @@ TEST_F(DDEServerTest, TerminateClearsTellsTheLauncherAndWithdrawsTheTopicEveryTi
     DDEServerModule::Initialize();
     platform::FakePartner &reader = addPartner("Sightrell");
     ASSERT_EQ(reader.link("Morvane", "DDEServer", "MainWindowState"), 0);
+    mainwindow::MorvaneMain::instance().Callsign->setText("K1ABC");
     platform::CallJournal::Clear();
     DDEServerModule::Terminate();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Entries().filter("ClearQSOInfo"), QStringList{"PSKMinilog.ClearQSOInfo(False)"});
+    // The QSO info was cleared, to its end.
+    EXPECT_EQ(mainwindow::MorvaneMain::instance().Callsign->text(), "");
+    EXPECT_EQ(Entries().filter("ClearCaptureAudio"), QStringList{"MorvaneMain.ClearCaptureAudio"});
     EXPECT_EQ(DDEServer::loaded(), nullptr);
     EXPECT_EQ(reader.linkCloses(), 1);
     EXPECT_EQ(reader.execute("Morvane", "DDEServer", "006test"), platform::DdeErr::NoApplication);

@@ -2,6 +2,7 @@
 #include "config/SetupFixture.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/GeneralTab.h"
+#include "logging/PSKMinilog.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "mainwindow/FrequencyBoxes.h"
@@ -288,9 +289,11 @@ TEST_F(GeneralTabTest, APowerBoxRunsTheMainWindowsShortcutsAndStoresEachRelease)
     MorvaneSetup &setup = load();
     QLineEdit *box = setup.ModeTransmitPower[2];
     platform::CallJournal::Clear();
+    logging::PSKMinilog::ClearFieldErrors();
     press(box, Qt::Key_L, Qt::ControlModifier, QString(QChar(12)));
     EXPECT_EQ(box->text(), "");
-    EXPECT_EQ(journal().count("PSKMinilog.ValidQSOInfo"), 1);
+    // The QSO check ran: the empty callsign is flagged.
+    EXPECT_TRUE(logging::PSKMinilog::LogFieldError(0));
     press(box, Qt::Key_1, {}, "1");
     press(box, Qt::Key_0, {}, "0");
     EXPECT_EQ(box->text(), "10");

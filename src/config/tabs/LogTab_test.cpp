@@ -2,7 +2,9 @@
 #include "config/SetupFixture.h"
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/LogTab.h"
+#include "logging/OutgoingSpot.h"
 #include "logging/PSKMinilog.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/FieldEditor.h"
 #include "suitelinks/DDECommon.h"
 
@@ -362,9 +364,15 @@ TEST_F(LogTabTest, DefaultsLoadFromTheStoreAndTheTabsHandlersSaveThem)
     // A choice from the list is saved as typed text is.
     setup.log().DefaultAntPath->setCurrentIndex(4);
     EXPECT_EQ(logKey("DefaultAntPath"), "O");
+    // The shown Outgoing Spot window takes the default notes at once.
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    main.psk().RXFreq->setText("14,070.000");
+    main.psk().TXFreq->setText("14,070.000");
+    logging::OutgoingSpot::instance().show();
     setup.log().SpotNotes->setText("up 2");
     EXPECT_EQ(logKey("SpotNotes"), "up 2");
-    EXPECT_EQ(journal().last(), "MorvaneMain.UpdateOutgoingSpot");
+    EXPECT_EQ(logging::OutgoingSpot::instance().OutgoingNotes->text(), "up 2");
+    logging::OutgoingSpot::instance().hide();
 
     setup.log().UDFSetupCmd_Click();
     EXPECT_EQ(journal().last(), "PSKDDEClient.ShowConfigTab(6)");
