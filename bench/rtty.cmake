@@ -11,3 +11,9 @@ add_executable(rtty_engine_cpu rtty_engine_cpu.cpp)
 target_link_libraries(rtty_engine_cpu PRIVATE rttyengine decoder_signal)
 add_executable(rtty_engine_cer rtty_engine_cer.cpp)
 target_link_libraries(rtty_engine_cer PRIVATE rttyengine decoder_signal)
+
+# The engine's life as the main window drives it, against the real program.
+add_executable(rtty_lifecycle rtty_lifecycle.cpp)
+target_link_libraries(rtty_lifecycle PRIVATE morvane_ui platform_core pskengine_fakes platform_fakes
+                      benchmark::benchmark)
+morvane_program_path(rtty_lifecycle MORVANE_RTTY_ENGINE morvane-rtty-engine)

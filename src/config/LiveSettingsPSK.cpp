@@ -274,6 +274,21 @@ void setPttPort(qint16 port)
         list->setCurrentIndex(port);
 }
 
+QString rttyChannelCaption(qint16 channel)
+{
+    const auto &options = pskWindow().soundcard().RTTYChannel;
+    return channel >= 0 && std::size_t(channel) < options.size()
+               ? options[std::size_t(channel)]->text()
+               : QString();
+}
+
+void selectRttyChannel(qint16 channel)
+{
+    const auto &options = pskWindow().soundcard().RTTYChannel;
+    if (channel >= 0 && std::size_t(channel) < options.size())
+        options[std::size_t(channel)]->setChecked(true);
+}
+
 bool selectSoundDevice(SoundList which, qint16 device, const QString &name)
 {
     MorvaneSetup &s = pskWindow();

@@ -2,6 +2,7 @@
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
 #include "mainwindow/LayoutFixture.h"
+#include "rtty/FakeEngineProgram.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PictureBox.h"
 #include "psk/TuningPanel.h"
@@ -269,6 +270,12 @@ TEST_F(PaneLayoutTest, CtrlClicksOnIDBoxesMaximiseAndRestore)
 
 TEST_F(PaneLayoutTest, EqualizeAllSetsTheRTTYColumnFromItsSources)
 {
+    rtty::FakeEngineProgram program(engineLauncher);
+    config::setMmttyEnabled(true);
+    selectMode(1);
+    rtty::MMTTYModule::Enable(&main());
+    rtty::FakeEngineProgram::completeStart(main());
+    ASSERT_TRUE(rtty::MMTTYModule::GetEnabled());
     layout().LayoutEnabled = false;
     struct Case
     {
@@ -285,7 +292,8 @@ TEST_F(PaneLayoutTest, EqualizeAllSetsTheRTTYColumnFromItsSources)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.modem << c.engine << c.decoder);
         rtty::RTTYModemModule::SetEnabled(c.modem);
-        rtty::MMTTYModule::SetEnabled(c.engine);
+        if (!c.engine && rtty::MMTTYModule::GetEnabled())
+            rtty::MMTTYModule::Disable(&main()); // suspended
         rtty::SorrelinModule::SetSorrelinEnabled(c.decoder);
         shares(0, 0.1, 0.1, 0.8);
         shares(1, before[0], before[1], before[2]);
@@ -297,7 +305,6 @@ TEST_F(PaneLayoutTest, EqualizeAllSetsTheRTTYColumnFromItsSources)
         EXPECT_EQ(PSKDisplay::detail::maxPaneOfColumn(0), -1);
         EXPECT_EQ(PSKDisplay::detail::maxPaneOfColumn(1), -1);
     }
-    rtty::MMTTYModule::SetEnabled(false);
 }
 
 TEST_F(PaneLayoutTest, OutOfRangeShareIsRefused)

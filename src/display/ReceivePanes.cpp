@@ -4,6 +4,8 @@
 // ReceivePanesMouse.cpp.
 #include "display/ReceivePanes.h"
 
+#include "rtty/MMTTYModule.h"
+
 #include "common/Combos.h"
 #include "common/Common.h"
 #include "common/CommonShell.h"
@@ -16,6 +18,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "psk/PSKXcvr.h"
+#include "rtty/MMTTYModule.h"
 #include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
@@ -64,8 +67,8 @@ void ReceivePanes::LockPane(qint16 pane)
     });
 }
 
-// In PSK the characters that waited meanwhile are delivered now, not at the
-// next character received, which on a quiet channel may never come.
+// In PSK and RTTY the characters that waited meanwhile are delivered now, not
+// at the next character received, which on a quiet channel may never come.
 void ReceivePanes::UnlockPane(qint16 pane)
 {
     recordMain("UnlockPane", {QString::number(pane)});
@@ -81,6 +84,14 @@ void ReceivePanes::UnlockPane(qint16 pane)
             if (psk::PSKXcvr::HoldsNewChar(pane == kEchoTimer ? kEchoChannel : pane) &&
                 !timer.isActive())
                 timer.start();
+        } else if (m_main.ModeIsRTTY()) {
+            // The engine's and the decoder's characters wait in their rings.
+            if (pane == common::RttyPane::MMTTYEngine && rtty::MMTTYModule::HoldsNewChar() &&
+                !m_main.MMTTYCharTimer.isActive())
+                m_main.MMTTYCharTimer.start();
+            else if (pane == common::RttyPane::Decoder &&
+                     rtty::SorrelinModule::HoldsNewChar() && !m_main.SorrelinCharTimer.isActive())
+                m_main.SorrelinCharTimer.start();
         } else if (lock == &CWPaneLock &&
                    config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked) {
             cw::CWXcvr::Dequeue();

@@ -28,6 +28,7 @@
 #include "psk/PSKXcvr.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/FakePskEngine.h"
+#include "rtty/FakeEngineLauncher.h"
 #include "rtty/MMTTYModule.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -74,9 +75,10 @@ protected:
         engine = pskengine::FakePskEngine();
         engine.onCall = journalEngineCall;
         pskengine::setProcessEngine(&engine);
-        rtty::MMTTYModule::SetEnabled(false);
-        rtty::MMTTYModule::SetSuspended(false);
-        rtty::MMTTYModule::SetEngineWindowPresent(false);
+        // No engine program is ever started: tests make fake engines appear.
+        engineLauncher = rtty::FakeEngineLauncher();
+        rtty::MMTTYModule::installLauncher(&engineLauncher);
+        rtty::MMTTYModule::InitializeEngineState();
         common::LocaleInfo::Reset();
         display::PSKDisplay::ClearInteropCaption();
     }
@@ -87,6 +89,9 @@ protected:
             suitelinks::PSKDDEClient::Terminate();
         partners.clear();
         mainwindow::ReleaseWindows();
+        rtty::MMTTYModule::InitializeEngineState();
+        rtty::MMTTYModule::ReleaseSharedBlock();
+        rtty::MMTTYModule::installLauncher(nullptr);
         mainwindow::MorvaneMain::installStartupComponents(nullptr, nullptr);
         platform::installDdeTransport(nullptr);
         pskengine::setProcessDevices(nullptr);
@@ -266,6 +271,7 @@ protected:
 
     int ends = 0;
     pskengine::FakePskEngine engine;
+    rtty::FakeEngineLauncher engineLauncher;
     platform::AudioDevices noDevices{nullptr};
     platform::DdeInMemoryBus bus;
     platform::DdeInMemoryTransport ours{bus};

@@ -6,10 +6,12 @@
 #include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
+#include "mainwindow/ErrorTrap.h"
 #include "logging/LoggingPanel.h"
 #include "macros/MacroPanel.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
+#include "platform/CallJournal.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PanTrack.h"
 #include "psk/PictureBox.h"
@@ -17,6 +19,7 @@
 #include "psk/TuningPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/MMTTYMsgHandler.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,6 +160,7 @@ void MorvaneMain::createTimers()
         {&MMTTYInitTimer, "MMTTYInitTimer", 1},
         {&MMTTYCharTimer, "MMTTYCharTimer", 1},
         {&MMTTYLevelTimer, "MMTTYLevelTimer", 1},
+        {&SorrelinCharTimer, "SorrelinCharTimer", 1},
         {&SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
         {&ToolTipTimer, "ToolTipTimer", 1000},
         {&PSKOptRestoreTimer, "PSKOptRestoreTimer", 0},
@@ -166,7 +170,9 @@ void MorvaneMain::createTimers()
         d.timer->setObjectName(QString::fromLatin1(d.name));
         d.timer->setInterval(d.intervalMs);
     }
-    for (QTimer *oneShot : {&MMTTYInitTimer, &MMTTYCharTimer, &MMTTYLevelTimer})
+    for (QTimer *oneShot :
+         {&MMTTYInitTimer, &MMTTYCharTimer, &MMTTYLevelTimer, &MMTTYDefaultFreqTimer,
+          &SorrelinCharTimer})
         oneShot->setSingleShot(true);
     ToolTipTimer.start();
 }
@@ -202,8 +208,66 @@ void MorvaneMain::connectSignals()
             [] { rtty::MMTTYModule::CheckForMMTTYTermination(); });
     connect(&MMTTYSuspendTimer, &QTimer::timeout, this,
             [] { rtty::MMTTYModule::CheckForMMTTYSuspension(); });
+    connect(&MMTTYInitTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYInitTimer_Timer);
+    connect(&MMTTYKickoffTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYKickoffTimer_Timer);
+    connect(&SorrelinCharTimer, &QTimer::timeout, this, &MorvaneMain::SorrelinCharTimer_Timer);
+    connect(&MMTTYCharTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYCharTimer_Timer);
+    connect(&MMTTYSendStopTimer, &QTimer::timeout, this, [this] {
+        MMTTYSendStopTimer.stop();
+        rtty::MMTTYMsgHandler::SendStopTimer();
+    });
+    connect(&MMTTYDefaultFreqTimer, &QTimer::timeout, this, [this] {
+        MMTTYDefaultFreqTimer.stop();
+        platform::CallJournal::Record("MorvaneMain.MMTTYDefaultFreqTimer_Timer", {});
+    });
+    connect(&SelectMMTTYProfileTimer, &QTimer::timeout, this, [this] {
+        SelectMMTTYProfileTimer.stop();
+        rtty::MMTTYModule::HandleProfileTimer();
+    });
     connect(&RTTYModemShutdownTimer, &QTimer::timeout, this,
             [] { rtty::RTTYModemModule::HandleRTTYModemShutdownTimer(); });
+}
+
+void MorvaneMain::MMTTYInitTimer_Timer()
+{
+    trapErrors(QStringLiteral("MorvaneMain.MMTTYInitTimer_Timer"), [this] {
+        MMTTYInitTimer.stop();
+        rtty::MMTTYModule::CompleteEnable();
+    });
+}
+
+void MorvaneMain::MMTTYCharTimer_Timer()
+{
+    trapErrors(QStringLiteral("MorvaneMain.MMTTYCharTimer_Timer"), [this] {
+        MMTTYCharTimer.stop();
+        // The pane's lock is also the drain's re-entry guard.
+        bool &locked = panes().RTTYPaneLocks[common::RttyPane::MMTTYEngine];
+        if (locked)
+            return;
+        locked = true;
+        rtty::MMTTYModule::HandleNewChar();
+        locked = false;
+    });
+}
+
+void MorvaneMain::SorrelinCharTimer_Timer()
+{
+    trapErrors(QStringLiteral("MorvaneMain.SorrelinCharTimer_Timer"), [this] {
+        SorrelinCharTimer.stop();
+        // The pane's lock is also the drain's re-entry guard.
+        bool &locked = panes().RTTYPaneLocks[common::RttyPane::Decoder];
+        if (locked)
+            return;
+        locked = true;
+        rtty::SorrelinModule::HandleNewChar();
+        locked = false;
+    });
+}
+
+void MorvaneMain::MMTTYKickoffTimer_Timer()
+{
+    trapErrors(QStringLiteral("MorvaneMain.MMTTYKickoffTimer_Timer"),
+               [] { rtty::MMTTYModule::KickoffMMTTY(); });
 }
 
 bool MorvaneMain::Navigate(qint16 KeyAscii)

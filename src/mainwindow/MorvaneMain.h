@@ -115,6 +115,10 @@ public:
     void Form_Unload(qint16 &Cancel);
     void ShutdownTimer_Timer();
     void MMTTYEndTimer_Timer();
+    void MMTTYInitTimer_Timer();
+    void MMTTYKickoffTimer_Timer();
+    void SorrelinCharTimer_Timer();
+    void MMTTYCharTimer_Timer();
 
     // --- Transmit idle timeout, which the transceivers extend -------------------
     void ExtendIdleTimer();
@@ -294,6 +298,7 @@ public:
     QTimer MMTTYInitTimer;  // 1 ms, one-shot
     QTimer MMTTYCharTimer;  // 1 ms, one-shot
     QTimer MMTTYLevelTimer; // 1 ms, one-shot
+    QTimer SorrelinCharTimer; // 1 ms, one-shot
     QTimer SelectMMTTYProfileTimer;
     QTimer ToolTipTimer;
     QTimer PSKOptRestoreTimer;
@@ -376,7 +381,6 @@ private:
     bool m_delayedTransmission = false; // the macro runner's delayed start
     bool m_terminated = false;  // the terminate sequence has run
     platform::CloseReason m_closeReason = platform::CloseReason::User; // of the close under way
-    bool m_engineAlive = false; // the RTTY engine ran when it did
     int m_engineWaitTicks = 0;  // MMTTYEndTimer ticks since then
     bool m_deferredIntoPSK = false;       // the waiting start is PSK's, whose layout is in place
     platform::WindowHandle m_windowHandle = 0;

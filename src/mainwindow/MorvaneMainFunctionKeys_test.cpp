@@ -45,7 +45,9 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
     const Case cases[] = {
         {"F2 PSK", PSK31, 113, 0, {"PskEngine.fnStartTX(0)"}, 113, false},
         {"Ctrl+F2 Phone", Phone, 113, 2, {"PhoneXcvr.StartTransmit"}, 113, false},
-        {"Insert RTTY", RTTY, 45, 0, {"RTTYXcvr.StartTransmit(\"\")"}, 45, false},
+        // The engine's start asks which RTTY channel is active.
+        {"Insert RTTY", RTTY, 45, 0,
+         {"RTTYXcvr.StartTransmit(\"\")", "RTTYXcvr.GetActiveChannel"}, 45, false},
         {"Shift+Insert PSK", PSK31, 45, 1, {}, 45, true},
         {"Esc PSK", PSK31, 27, 0, {"PskEngine.fnAbortTX", "MorvaneMain.TerminateRepeatMacro"}, 0,
          false},

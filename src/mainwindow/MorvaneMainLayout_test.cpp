@@ -1,6 +1,8 @@
 #include "mainwindow/LayoutFixture.h"
 #include "mainwindow/SplitterBar.h"
 #include "psk/TuningPanel.h"
+#include "rtty/MMTTYModule.h"
+#include "rttyengine/FakeMMTTYEngine.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 
@@ -274,7 +276,10 @@ TEST_F(LayoutTest, EngineWindowFollowsMinimizeAndRestoreLaysOutWithoutSizeChecks
 {
     config::setMmttyEngineWindowEnabled(true);
     config::setMmttyAutoMinimize(true);
-    rtty::MMTTYModule::SetEngineWindowPresent(true);
+    rttyengine::FakeMMTTYEngine engineWindow;
+    rtty::MMTTYModule::SetMMTTYhWnd(engineWindow.handle());
+    const QString showWindow =
+        "MMTTYModule.ShowWindow(" + QString::number(engineWindow.handle()) + ", ";
     selectMode(0);
     suitelinks::DDEServer &server = suitelinks::DDEServer::instance();
     main().show();
@@ -284,7 +289,7 @@ TEST_F(LayoutTest, EngineWindowFollowsMinimizeAndRestoreLaysOutWithoutSizeChecks
     platform::CallJournal::Clear();
     main().showMinimized();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(journaled("MMTTYModule.ShowWindow(1, 0)"));
+    EXPECT_TRUE(journaled(showWindow + "0)"));
     EXPECT_EQ(main().MainWindowState, 1);
     EXPECT_EQ(server.MainWindowState->text(), "1");
     EXPECT_FALSE(journaled("PSKDisplay.ResizeWindow"));
@@ -292,7 +297,7 @@ TEST_F(LayoutTest, EngineWindowFollowsMinimizeAndRestoreLaysOutWithoutSizeChecks
     platform::CallJournal::Clear();
     main().showNormal();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(journaled("MMTTYModule.ShowWindow(1, 1)"));
+    EXPECT_TRUE(journaled(showWindow + "1)"));
     EXPECT_TRUE(journaled("PSKDisplay.AdjustWindowControls"));
     EXPECT_FALSE(journaled("PSKDisplay.ResizeWindow"));
     EXPECT_EQ(server.MainWindowState->text(), "0");
@@ -302,7 +307,7 @@ TEST_F(LayoutTest, EngineWindowFollowsMinimizeAndRestoreLaysOutWithoutSizeChecks
     platform::CallJournal::Clear();
     main().showMinimized();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(journaled("MMTTYModule.ShowWindow(1, 0)"));
+    EXPECT_FALSE(journaled(showWindow + "0)"));
 }
 
 TEST_F(LayoutTest, SplitterDragStopsAtItsNeighbourAndEndsWithTheLayoutEngine)

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "rtty/FakeEngineProgram.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "logging/OutgoingSpot.h"
@@ -37,7 +38,6 @@ protected:
     {
         MainWindowTest::SetUp();
         freeResources(false);
-        rtty::MMTTYModule::SetHasSerialPort(false);
     }
 
     void TearDown() override
@@ -677,10 +677,11 @@ TEST_F(ModesTest, RttyToPskWithTheSoundCardHeldShowsTheNoticeAndWaits)
 
 TEST_F(ModesTest, RttyToPskWhileTheEngineEndsWithASerialPortWaitsForItsWindow)
 {
+    rtty::FakeEngineProgram program(engineLauncher);
     MorvaneMain &main = startIn("1");
+    rtty::FakeEngineProgram::completeStart(main);
     freePskSoundCard(true);
-    rtty::MMTTYModule::SetHasSerialPort(true);
-    rtty::MMTTYModule::SetEngineWindowPresent(true);
+    config::setPttMode(3); // RTS + DTR: the engine keys a serial port
     rtty::MMTTYModule::StartShutdown(&main);
     main.modes.ModeButton[5]->setChecked(true);
     EXPECT_TRUE(journaled("MMTTYModule.StartPSKOnMMTTYShutdown"));
@@ -689,7 +690,7 @@ TEST_F(ModesTest, RttyToPskWhileTheEngineEndsWithASerialPortWaitsForItsWindow)
 
     rtty::MMTTYModule::CheckForMMTTYTermination();
     EXPECT_FALSE(journaled(kPskStarted));
-    rtty::MMTTYModule::SetEngineWindowPresent(false);
+    program.leave();
     rtty::MMTTYModule::CheckForMMTTYTermination();
     EXPECT_EQ(Entries().count(kPskStarted), 1);
     EXPECT_EQ(main.modes.PrevMode, 5);

@@ -98,6 +98,7 @@ void MorvaneMain::MMTTYEndTimer_Timer()
         if (!platform::ProgramEnded() && ++m_engineWaitTicks >= kEngineWaitTicks) {
             DebugLog(QStringLiteral("MorvaneMain.MMTTYEndTimer_Timer: the RTTY engine has not "
                                     "ended within 10 seconds; ending anyway"));
+            rtty::MMTTYModule::EndEngineProcess();
             platform::EndProgram();
         }
         if (platform::ProgramEnded())
@@ -116,7 +117,7 @@ void MorvaneMain::terminate(bool queryUnload, qint16 &Cancel)
     }
     const QString prefix = pathPrefix(queryUnload);
     DebugLog(prefix + QStringLiteral(": terminate sequence already run"));
-    if (m_engineAlive) {
+    if (rtty::MMTTYModule::EngineEnding()) {
         Cancel = 1;
         rtty::MMTTYModule::EndOnMMTTYTermination();
         if (!platform::ProgramEnded())
@@ -152,9 +153,6 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
         clock.ClockTimer.stop();
     });
     step([] { suitelinks::DDEServerModule::Terminate(); });
-    step([this] {
-        m_engineAlive = rtty::MMTTYModule::GetSuspended() || rtty::MMTTYModule::GetEnabled();
-    });
     step([this] { psk().TuneCheckbox->setChecked(false); });
     ShuttingDown = true;
 
@@ -172,7 +170,7 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
     step([] { rtty::SorrelinModule::StopSorrelin(); });
     step([] { common::Common::Terminate(); });
 
-    if (m_engineAlive) {
+    if (rtty::MMTTYModule::EngineEnding()) {
         m_engineWaitTicks = 0;
         MMTTYEndTimer.setInterval(100);
         MMTTYEndTimer.start();

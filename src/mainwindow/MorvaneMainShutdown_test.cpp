@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "rtty/FakeEngineProgram.h"
 #include "config/LiveSettings.h"
 #include "mainwindow/Timers.h"
 #include "multiradio/MultiRadio.h"
@@ -163,6 +164,7 @@ TEST_F(ShutdownTest, PartnersShutdownRunsTheUnloadPathOneSecondLater)
 TEST_F(ShutdownTest, CloseWhileShutdownIsPendingLeavesTheEndToTheTimer)
 {
     MorvaneMain &main = startShown("4");
+    platform::CallJournal::Clear();
     qint16 cancel = 1;
     suitelinks::DDEServer::instance().Form_LinkExecute("006shutdown", cancel);
     main.close();
@@ -179,9 +181,10 @@ TEST_F(ShutdownTest, CloseWhileShutdownIsPendingLeavesTheEndToTheTimer)
 
 TEST_F(ShutdownTest, CloseWhileTheEngineRunsWaitsForItsWindow)
 {
-    rtty::MMTTYModule::SetEnabled(true);
-    rtty::MMTTYModule::SetEngineWindowPresent(true);
+    rtty::FakeEngineProgram program(engineLauncher);
     MorvaneMain &main = startShown("1");
+    rtty::FakeEngineProgram::completeStart(main);
+    ASSERT_TRUE(rtty::MMTTYModule::GetEnabled());
 
     EXPECT_FALSE(main.close());
     EXPECT_TRUE(main.isVisible());
@@ -197,7 +200,8 @@ TEST_F(ShutdownTest, CloseWhileTheEngineRunsWaitsForItsWindow)
     EXPECT_EQ(ends, 0);
     EXPECT_TRUE(logTexts().contains("MMTTYModule.EndOnMMTTYTermination: MMTTYHwnd not 0"));
 
-    rtty::MMTTYModule::SetEngineWindowPresent(false);
+    EXPECT_EQ(program.commands().back(), (rttyengine::FakeMMTTYEngine::Received{2, 0}));
+    program.leave();
     main.MMTTYEndTimer_Timer();
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(main.MMTTYEndTimer.isActive());
@@ -205,9 +209,12 @@ TEST_F(ShutdownTest, CloseWhileTheEngineRunsWaitsForItsWindow)
 
 TEST_F(ShutdownTest, AFurtherCloseOnlyLooksAtTheEngineAgain)
 {
-    rtty::MMTTYModule::SetSuspended(true);
-    rtty::MMTTYModule::SetEngineWindowPresent(true);
+    rtty::FakeEngineProgram program(engineLauncher);
     MorvaneMain &main = startShown("1");
+    rtty::FakeEngineProgram::completeStart(main);
+    main.modes.ModeButton[3]->setChecked(true); // the engine is suspended for CW
+    ASSERT_TRUE(rtty::MMTTYModule::GetSuspended());
+    platform::CallJournal::Clear();
     EXPECT_FALSE(main.close());
     EXPECT_FALSE(main.close());
     EXPECT_EQ(ends, 0);
@@ -215,7 +222,7 @@ TEST_F(ShutdownTest, AFurtherCloseOnlyLooksAtTheEngineAgain)
     EXPECT_EQ(logTexts().count("Common.Terminate: Morvane shutdown"), 1);
     EXPECT_EQ(logTexts().count("MorvaneMain.Form_QueryUnload: beginning shutdown"), 1);
 
-    rtty::MMTTYModule::SetEngineWindowPresent(false);
+    program.leave();
     EXPECT_TRUE(main.close());
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(Entries().count("SorrelinModule.StopSorrelin"), 1); // the terminate sequence ran once
@@ -223,9 +230,9 @@ TEST_F(ShutdownTest, AFurtherCloseOnlyLooksAtTheEngineAgain)
 
 TEST_F(ShutdownTest, AHungEngineIsWaitedForTenSecondsAtMost)
 {
-    rtty::MMTTYModule::SetEnabled(true);
-    rtty::MMTTYModule::SetEngineWindowPresent(true);
+    rtty::FakeEngineProgram program(engineLauncher);
     MorvaneMain &main = startShown("1");
+    rtty::FakeEngineProgram::completeStart(main);
     main.close();
     for (int tick = 1; tick < 100; ++tick)
         main.MMTTYEndTimer_Timer();
@@ -235,6 +242,9 @@ TEST_F(ShutdownTest, AHungEngineIsWaitedForTenSecondsAtMost)
     EXPECT_TRUE(logTexts().contains("MorvaneMain.MMTTYEndTimer_Timer: the RTTY engine has not "
                                     "ended within 10 seconds; ending anyway"));
     EXPECT_FALSE(main.MMTTYEndTimer.isActive());
+    // Only the launched engine is ended, and it is.
+    EXPECT_EQ(engineLauncher.ended, std::vector<qint64>{rtty::FakeEngineLauncher::kPid});
+    EXPECT_FALSE(program.present());
 }
 
 TEST_F(ShutdownTest, WithDebuggingOffTheSequenceWritesNoLine)

@@ -163,6 +163,13 @@ TEST_F(StartupTest, EachSavedModeDisablesTheOthersThenEnablesItsModule)
         // clock: on a busy machine it lands inside the start-up.
         QStringList entries = Entries();
         entries.removeAll(QStringLiteral("PSKXcvr.DrawFrequencyScale"));
+        // The RTTY disable's own work: the decoder stopped, the engine's
+        // controls hidden, the RTTY sources looked at again.
+        entries.removeIf([](const QString &e) {
+            return e.startsWith(QLatin1String("SorrelinModule.")) ||
+                   e.startsWith(QLatin1String("MMTTYModule.SetMMTTYControlVisibility")) ||
+                   e.startsWith(QLatin1String("RTTYXcvr.UpdateChannelSelection"));
+        });
         const qsizetype setMode =
             entries.indexOf(QStringLiteral("PSKDisplay.SetMode(%1)").arg(row.mode));
         const qsizetype from = entries.indexOf(row.disabled.first());

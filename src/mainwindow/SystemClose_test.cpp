@@ -244,6 +244,28 @@ INSTANTIATE_TEST_SUITE_P(CloseSignals, SystemCloseSignalTest,
                                            SignalCase{"SIGINT", SIGINT}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(SystemCloseTest, InRttyTheEngineEndsBeforeTheProgram)
+{
+    // RTTY through the engine, on its loopback device.
+    QFile settings(settingsPath());
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write("Mode=1\n[MMTTY]\nMMTTYEnabled=1\n");
+    settings.close();
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("data/Morvane")));
+    QFile ini(m_dir.filePath("data/Morvane/mmtty.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Define]\nSoundDevice=-1\nSoundOutDevice=-1\nSoundStereo=0\n[Engine]\n"
+              "InputDevice=loopback\nOutputDevice=loopback\nClock=free\n");
+    ini.close();
+    start();
+    ASSERT_TRUE(waitForLogLine(QStringLiteral("MMTTYModule.KickoffMMTTY: complete")))
+        << logTexts().join('\n').toStdString();
+    ASSERT_EQ(runningChildren().size(), 1); // Morvane; the engine is its child
+    send(SIGTERM);
+    expectEndedWithStatusZero();
+    EXPECT_TRUE(logTexts().contains("MorvaneMain.Form_QueryUnload: MMTTYEndTime enabled"));
+}
+
 TEST_F(SystemCloseTest, ASecondSignalChangesNothing)
 {
     start();

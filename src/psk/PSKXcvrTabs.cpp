@@ -397,7 +397,7 @@ void InitializeXmitPTTPort()
     config::setPttPort(port);
     cw::CWXcvr::UpdatePTTPort(port);
     phone::PhoneXcvr::UpdatePTTPort(port);
-    rtty::MMTTYModule::UpdatePTTSetting();
+    rtty::MMTTYModule::SetPTTPort(port);
     rtty::RTTYModemModule::UpdatePTTPort(port);
     SaveXmitPTTPortParameter();
 }

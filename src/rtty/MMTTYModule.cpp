@@ -1,5 +1,6 @@
 #include "rtty/MMTTYModule.h"
 
+#include "common/CharRing.h"
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
@@ -7,20 +8,40 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
+#include "macros/MorvaneMacros.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "multiradio/MultiRadio.h"
 #include "phone/PhoneXcvr.h"
+#include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/EndProgram.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/MonotonicClock.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+#include "platform/SharedMemory.h"
 #include "platform/WindowMessages.h"
+#include "psk/MsgInterceptor.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PanTrack.h"
+#include "psk/TuningPanel.h"
 #include "rtty/CWDelayedStart.h"
+#include "rtty/EngineLauncher.h"
+#include "rtty/MMTTYSharedBlock.h"
 #include "rtty/PSKDelayedStart.h"
 #include "rtty/PhoneDelayedStart.h"
+#include "rtty/RTTYComm.h"
+#include "rtty/RTTYXcvr.h"
+#include "rtty/RttyText.h"
+#include "rtty/Sorrelin.h"
 #include "rttyengine/EngineProtocol.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QWidget>
@@ -33,16 +54,59 @@ namespace {
 
 using platform::CallJournal::Quote;
 using platform::CallJournal::Record;
+using common::Common::DebugLog;
 namespace Mode = common::OperatingMode;
+namespace Command = rttyengine::Command;
+
+// A start, a shutdown or an end that has not come about within this time
+// is forced: the launched process is ended.
+constexpr qint64 kEngineLimitNs = 10'000'000'000;
+constexpr int kEnginePollMs = 100;
+constexpr int kKickoffMs = 1000;
+constexpr int kDefaultFreqMs = 2000;
+constexpr int kProfileMs = 200;
+constexpr int kProfileTicks = 20;
+constexpr int kAutoStopMs = 2000;
+
+// A character in pane 0: a printable one in the transmitted-text colour
+// while the engine transmits; a backspace as its own record was.
+void appendToEnginePane(quint8 character);
 
 struct EngineState
 {
     bool enabled = false;
     bool suspended = false;
+    bool interceptionStarted = false;
+    psk::MsgInterceptor::Token previousWindowProc = 0;
     qint32 hWnd = 0;
-    bool hasSerialPort = false;
-    bool startPSKOnShutdown = false; // PSK starts once the engine's window has gone
-    bool restartRTTYOnShutdown = false;
+    // One mapping for the whole run, re-zeroed at each start: whatever still
+    // reads the block after a shutdown finds it as the engine left it.
+    std::unique_ptr<platform::SharedMemory> block;
+    quint32 blockHost = 0;
+    qint64 pid = 0;
+    bool processEnded = false; // ended by us: the next poll counts it gone
+    bool ending = false;       // an exit was asked and the window not yet seen gone
+    QString title = rttyengine::kEngineTitle;
+    QString version = QStringLiteral("not yet run");
+    qint16 state = 0;
+    std::array<qint16, 4> pendingControl{-1, -1, -1, -1};
+    bool parametersInitialized = false;
+    int profileTicks = 0;
+    qint64 kickoffSinceNs = 0;
+    qint64 shutdownSinceNs = 0;
+    qint16 currentBandIndex = -1;
+    // The after-shutdown requests, in the order they are examined.
+    bool startPSKFlag = false;
+    bool updateSoundcardRestartMMTTYFlag = false;
+    bool updateSoundcardRestartRTTYFlag = false;
+    bool updateSoundcardFlag = false;
+    bool restartOnShutdownFlag = false;
+    bool activateSorrelinOnShutdownFlag = false;
+    // Pane 0's characters: what the engine reported, and how the drain shows it.
+    common::CharRing<EngineChar> ring;
+    bool drainTransmit = false; // the transmit flag of the character being shown
+    LineFolder folder{{[](quint8 c) { appendToEnginePane(c); },
+                       [] { display::PSKDisplay::AppendNewline(0); }}};
 };
 
 EngineState &engine()
@@ -51,10 +115,128 @@ EngineState &engine()
     return s;
 }
 
-// Any non-zero number stands for the engine window's handle.
-constexpr qint32 kEngineWindowHandle = 1;
+QString procedure(const char *name)
+{
+    return QStringLiteral("MMTTYModule.") + QLatin1String(name);
+}
 
-constexpr int kEnginePollMs = 100;
+void appendToEnginePane(quint8 character)
+{
+    constexpr quint8 kBackspace = 8;
+    const bool transmitted =
+        character == kBackspace ? engine().drainTransmit : MMTTYModule::Transmitting();
+    display::PSKDisplay::Append(0, character, true,
+                                quint32(transmitted ? display::PSKDisplay::GetTransmittedTextColor()
+                                                    : display::PSKDisplay::GetPaneColor(0)));
+}
+
+EngineLauncher *&installedLauncher()
+{
+    static EngineLauncher *launcher = nullptr;
+    return launcher;
+}
+
+void engineFinished(int exitStatus)
+{
+    if (engine().enabled)
+        common::Common::WriteLogLine(QStringLiteral("MMTTY engine ended unexpectedly, exit status ") +
+                                     QString::number(exitStatus));
+}
+
+ProcessLauncher &realLauncher()
+{
+    static ProcessLauncher real;
+    return real;
+}
+
+// The engine has normally gone by the program's end; one that has not is
+// ended while the application, which its process object needs, still exists.
+void releaseRealLauncher()
+{
+    realLauncher().release();
+}
+
+EngineLauncher &launcher()
+{
+    if (EngineLauncher *installed = installedLauncher())
+        return *installed;
+    static const bool prepared = [] {
+        realLauncher().setFinishedHandler(engineFinished);
+        qAddPostRoutine(releaseRealLauncher);
+        return true;
+    }();
+    Q_UNUSED(prepared);
+    return realLauncher();
+}
+
+// Enabling a running timer does not restart it.
+void startIfStopped(QTimer &timer)
+{
+    if (!timer.isActive())
+        timer.start();
+}
+
+qint64 nowNs()
+{
+    return platform::monotonicClock().nowNs();
+}
+
+bool overdue(qint64 sinceNs)
+{
+    return nowNs() - sinceNs >= kEngineLimitNs;
+}
+
+// The engine's window by its title (the text up to its NUL); 0 once the
+// process was ended here, whatever its endpoint still says.
+qint32 findEngineWindow()
+{
+    if (engine().processEnded)
+        return 0;
+    return platform::windowMessages().findWindow(engine().title.section(QChar(0), 0, 0));
+}
+
+void endLaunchedProcess()
+{
+    EngineState &s = engine();
+    if (s.pid != 0)
+        launcher().end(s.pid);
+    s.processEnded = true;
+    s.hWnd = 0;
+}
+
+mainwindow::MorvaneMain &mainWindow()
+{
+    return mainwindow::MorvaneMain::instance();
+}
+
+void setEngineWindowBoxesAvailable(bool available)
+{
+    config::setRttyCheckAvailable(config::RttyCheck::EngineWindow, available);
+    config::setRttyCheckAvailable(config::RttyCheck::OnTop, available);
+}
+
+void startInterception(QWidget *form)
+{
+    EngineState &s = engine();
+    if (s.interceptionStarted || !form)
+        return;
+    DebugLog(QStringLiteral("MMTTYModule.Enable: starting MMTTY message interception"));
+    s.previousWindowProc =
+        psk::MsgInterceptor::StartInterception(form, MMTTYMsgHandler::MMTTYMessageHandler);
+    s.interceptionStarted = s.previousWindowProc != 0;
+}
+
+void stopInterception(QWidget *form)
+{
+    EngineState &s = engine();
+    if (!s.interceptionStarted)
+        return;
+    QObject *window = form ? static_cast<QObject *>(form) : mainwindow::MorvaneMain::loaded();
+    if (window)
+        psk::MsgInterceptor::StopInterception(window, s.previousWindowProc);
+    s.previousWindowProc = 0;
+    s.interceptionStarted = false;
+}
 
 template <typename Notice> void hideNotice()
 {
@@ -83,21 +265,21 @@ void showNotice(QWidget &notice)
 template <typename Notice> void waitForSuspension()
 {
     showNotice(Notice::instance());
-    QTimer &timer = mainwindow::MorvaneMain::instance().MMTTYSuspendTimer;
+    QTimer &timer = mainWindow().MMTTYSuspendTimer;
     timer.setInterval(kEnginePollMs);
-    timer.start();
+    startIfStopped(timer);
 }
 
 // The first selected mode button in the switch's order; -1 when none is.
 qint16 selectedMode()
 {
-    return mainwindow::MorvaneMain::instance().modes.currentMode();
+    return mainWindow().modes.currentMode();
 }
 
 // The end of a switch into PSK that waited for the engine.
 void completePSKStart(qint16 mode)
 {
-    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    mainwindow::MorvaneMain &main = mainWindow();
     multiradio::MultiRadio::instance().NewTransceiver();
     psk::PSKXcvr::Enable();
     main.SetPrevMode(mode);
@@ -109,20 +291,117 @@ void completePSKStart(qint16 mode)
     main.RestoreFocus();
 }
 
+// The engine box unticked and saved, and the window procedure given back:
+// a start that did not come about.
+void abandonStart()
+{
+    EngineState &s = engine();
+    MMTTYModule::SetIgnoreMMTTYControlClick(true);
+    config::setMmttyEnabled(false);
+    QCoreApplication::processEvents();
+    MMTTYModule::SetIgnoreMMTTYControlClick(false);
+    if (!common::Common::SaveSetting(common::MMTTYSettings::MMTTYEnabled, QStringLiteral("0")))
+        common::Common::ReportProgramError(platform::Err::PathFileAccessError,
+                                           procedure("SaveMMTTYEnabled"));
+    stopInterception(mainwindow::MorvaneMain::loaded());
+    s.enabled = false;
+}
+
+void unableToStart()
+{
+    DebugLog(QStringLiteral("   Unable to start MMTTY engine"));
+    platform::prompts().messageBox(QString::fromLatin1(common::kProductName),
+                                   QStringLiteral("Unable to start MMTTY engine"));
+}
+
+// --- The first posts of each start, which reach the engine only once its
+// window is known; kept to their least forms until the tones, the squelch
+// and the switches are the link's own.
+void InitializeSwitch()
+{
+    Record("MMTTYModule.InitializeSwitch", {});
+    MMTTYMsgHandler::RequestParameters();
+}
+
+void InitializeRcvSquelchThreshold()
+{
+    Record("MMTTYModule.InitializeRcvSquelchThreshold", {});
+    static const platform::SettingKey threshold{"MMTTY", "SquelchThreshold", "500"};
+    MMTTYMsgHandler::SetReceiveSquelch(common::Common::GetIntegerSetting(threshold));
+}
+
+void InitializeFreqs()
+{
+    Record("MMTTYModule.InitializeFreqs", {});
+    const qint32 shift = MMTTYModule::GetShift();
+    const qint32 mark = common::Common::GetIntegerSetting(common::RTTYTabKeys::Mark.orElse(
+        QString::number(RTTYXcvr::GetMMTTYOptimalOffset(0) - shift / 2)));
+    MMTTYModule::postToEngine(Command::RXM_SET_DEFAULTS, 0);
+    MMTTYModule::postToEngine(Command::RXM_SET_DEFAULT_FREQ, shift * 65536 + mark);
+    MMTTYModule::postToEngine(Command::RXM_SET_MARK, mark);
+    MMTTYModule::postToEngine(Command::RXM_SET_SPACE, mark + shift);
+}
+
+void GetProfiles()
+{
+    Record("MMTTYModule.GetProfiles", {});
+}
+
+void SelectRegistryProfile()
+{
+    Record("MMTTYModule.SelectRegistryProfile", {});
+}
+
+void InitializeBandLimits()
+{
+    Record("MMTTYModule.InitializeBandLimits", {});
+}
+
+// Band, zoom and pan of the tuning display for RTTY.
+void applyDisplaySettings()
+{
+    EngineState &s = engine();
+    // The QSO info panel's band choice is not built yet: no band is current.
+    s.currentBandIndex = config::setupCheck(config::SetupCheck::BandSegment) == 1
+                             ? display::PSKDisplay::GetBandIndex(QString())
+                             : qint16(-1);
+    InitializeBandLimits();
+    const QString zoom =
+        common::Common::GetStringSetting(common::DisplaySettings::TuningDisplayHorizontalZoom);
+    display::PSKDisplay::SetHZoom(common::Common::GetIntegerSetting(
+        common::DisplaySettings::TuningDisplayHorizontalZoomRTTY.orElse(zoom)));
+    const float pan = common::Common::GetSingleSetting(
+        QStringLiteral("Morvane"), common::DisplaySettings::TuningDisplayHorizontalPanRTTY.section,
+        common::DisplaySettings::TuningDisplayHorizontalPanRTTY.name,
+        common::DisplaySettings::TuningDisplayHorizontalPanRTTY.fallback);
+    if (pan > 1.0f)
+        mainWindow().tuning().HorizontalPanSlider->setLeft(double(pan));
+    DebugLog(QStringLiteral("MMTTYModule.Enable: complete"));
+}
+
 } // namespace
 
 namespace MMTTYModule {
 
+void installLauncher(EngineLauncher *installed)
+{
+    installedLauncher() = installed;
+    launcher().setFinishedHandler(engineFinished);
+}
+
 bool GetEnabled()
 {
-    Record("MMTTYModule.GetEnabled", {});
     return engine().enabled;
 }
 
 bool GetSuspended()
 {
-    Record("MMTTYModule.GetSuspended", {});
     return engine().suspended;
+}
+
+bool GetInterceptionStarted()
+{
+    return engine().interceptionStarted;
 }
 
 qint32 GetMMTTYEnable()
@@ -133,14 +412,7 @@ qint32 GetMMTTYEnable()
 
 QString GetMMTTYVersion()
 {
-    Record("MMTTYModule.GetMMTTYVersion", {});
-    return QStringLiteral("not yet run");
-}
-
-bool MMTTYHasSerialPort()
-{
-    Record("MMTTYModule.MMTTYHasSerialPort", {});
-    return engine().hasSerialPort;
+    return engine().version;
 }
 
 qint32 MMTTYhWnd()
@@ -151,6 +423,11 @@ qint32 MMTTYhWnd()
 void SetMMTTYhWnd(qint32 window)
 {
     engine().hWnd = window;
+}
+
+unsigned char *SharedBlock()
+{
+    return engine().block ? engine().block->data() : nullptr;
 }
 
 quint32 MMTTYMessage()
@@ -167,16 +444,58 @@ void postToEngine(int code, qint32 value)
 void SaveNewChar(qint32 character)
 {
     Record("MMTTYModule.SaveNewChar", {QString::number(character)});
+    mainwindow::trapErrors(procedure("SaveNewChar"), [character] {
+        // Code 0 would end a drain early and hold back what follows it.
+        if (character <= 0 || character > 255)
+            return;
+        const bool transmit = Transmitting();
+        if (!engine().ring.save({quint8(character), transmit})) {
+            DebugLog(QStringLiteral("MMTTYModule.SaveNewChar: buffer overflow"));
+            return;
+        }
+        DebugLog(QStringLiteral("MMTTYModule.SaveNewChar: ") + QChar(character) +
+                 QStringLiteral(" (") + QString::number(character) +
+                 QStringLiteral("), TransmitFlag = ") +
+                 (transmit ? QStringLiteral("True") : QStringLiteral("False")));
+    });
+}
+
+bool HoldsNewChar()
+{
+    return engine().ring.holdsCharacter();
+}
+
+void HandleNewChar()
+{
+    mainwindow::trapErrors(procedure("HandleNewChar"), [] {
+        EngineState &s = engine();
+        while (true) {
+            const EngineChar record = s.ring.take();
+            if (record.character == 0)
+                break;
+            if (record.transmit) {
+                mainwindow::MorvaneMain &main = mainWindow();
+                main.ExtendIdleTimer();
+            }
+            s.drainTransmit = record.transmit;
+            s.folder.source(record.transmit);
+            s.folder.put(record.character);
+        }
+    });
 }
 
 void SetReceive()
 {
     Record("MMTTYModule.SetReceive", {});
+    DebugLog(QStringLiteral("MMTTYModule.SetReceive"));
+    SetTransmitting(false);
 }
 
 void SetTransmit()
 {
     Record("MMTTYModule.SetTransmit", {});
+    DebugLog(QStringLiteral("MMTTYModule.SetTransmit"));
+    SetTransmitting(true);
 }
 
 void UpdateSpeed(float baud)
@@ -202,14 +521,405 @@ void SaveSquelchAndSignalStrength(qint32 level)
 void SetMMTTYStateStoppedl()
 {
     Record("MMTTYModule.SetMMTTYStateStoppedl", {});
+    engine().state = 0;
+}
+
+qint16 GetMMTTYState()
+{
+    return engine().state;
+}
+
+void SetMMTTYState(qint16 state)
+{
+    engine().state = state;
+}
+
+qint16 GetPendingControl(qint16 control)
+{
+    return control >= 0 && control < 4 ? engine().pendingControl[std::size_t(control)] : -1;
+}
+
+void SetPendingControl(qint16 control, qint16 value)
+{
+    if (control >= 0 && control < 4)
+        engine().pendingControl[std::size_t(control)] = value;
+}
+
+void SetMMTTYControlVisibility(bool visible)
+{
+    Record("MMTTYModule.SetMMTTYControlVisibility", {platform::CallJournal::Flag(visible)});
+}
+
+// --- Start-up ----------------------------------------------------------------------
+
+void Enable(QWidget *form)
+{
+    Record("MMTTYModule.Enable", {form ? form->objectName() : QStringLiteral("Nothing")});
+    mainwindow::trapErrors(procedure("Enable"), [form] {
+        EngineState &s = engine();
+        mainwindow::MorvaneMain &main = mainWindow();
+        DebugLog(QStringLiteral("MMTTYModule.Enable, MorvaneMain.QSOFrequency.Text = ") +
+                 main.frequency.QSOFrequency->text());
+        GetVerifiedPTTPort();
+        if (!config::mmttyEnabled() || !main.ModeIsRTTY()) {
+            DebugLog(QStringLiteral("MMTTYModule.Enable: soundcard RTTY not enabled"));
+            SetMMTTYControlVisibility(s.enabled);
+            applyDisplaySettings();
+            return;
+        }
+        DebugLog(QStringLiteral("MMTTYModule.Enable: starting or unsuspending MMTTY"));
+        const bool multiRadio = multiradio::MultiRadio::instance().MultiRadioEnabled->isChecked();
+        if (multiRadio)
+            UpdateMMTTYSoundcardSettings();
+        if (s.suspended) {
+            DebugLog(QStringLiteral("MMTTYModule.Enable: unsuspending MMTTY"));
+            startInterception(form);
+            MMTTYMsgHandler::UnSuspend();
+            s.suspended = false;
+            s.enabled = true;
+            SetMMTTYControlVisibility(true);
+            setEngineWindowBoxesAvailable(true);
+            if (config::rttyCheck(config::RttyCheck::SorrelinEnabled)) {
+                DebugLog(QStringLiteral("MMTTYModule.Enable shutting down MMTTY to activate Sorrelin"));
+                ActivateSorrelinOnShutdown();
+                StartShutdown(form);
+                return;
+            }
+            if (multiRadio) {
+                DebugLog(QStringLiteral("MMTTYModuleEnable shutting down becaue MultiRadio enabled"));
+                RestartOnMMTTYShutdown();
+                StartShutdown(form);
+                return;
+            }
+        } else {
+            DebugLog(QStringLiteral("MMTTYModule.Enable: starting MMTTY"));
+            if (!config::rttyCheckAvailable(config::RttyCheck::SorrelinEnabled)) {
+                DebugLog(QStringLiteral("MMTTYModule.Enable: Sorrelin disabled"));
+            } else if (config::rttyCheck(config::RttyCheck::SorrelinEnabled) &&
+                       !SorrelinModule::GetSorrelinRunning() &&
+                       !SorrelinModule::GetSorrelinSkipped()) {
+                DebugLog(QStringLiteral("MMTTYModule.Enable activating Sorrelin"));
+                Sorrelin::instance().MonitorStartup();
+                SorrelinModule::ActivateSorrelin();
+                return;
+            }
+            startInterception(form);
+            const platform::WindowHandle handle = main.windowHandle();
+            platform::windowMessages().post(handle, {MMTTYMsgHandler::kWmUser, 0, handle});
+        }
+        display::PSKDisplay::Archive(0, QStringLiteral("mode: Soundcard RTTY"), true);
+        applyDisplaySettings();
+    });
+}
+
+void CompleteEnable()
+{
+    int progress = 0;
+    QString theCommand;
+    try {
+        EngineState &s = engine();
+        if (s.enabled)
+            return;
+        DebugLog(QStringLiteral("MMTTYModule.CompleteEnable"));
+        mainwindow::MorvaneMain &main = mainWindow();
+        const quint32 host = quint32(main.windowHandle());
+        bool started = false;
+        if (!s.block || s.blockHost != host) {
+            ReleaseSharedBlock();
+            s.block = CreateEngineBlock(host);
+            s.blockHost = host;
+        } else {
+            rttyengine::initializeBlock(s.block->data());
+        }
+        progress = 2;
+        if (!s.block) {
+            DebugLog(QStringLiteral("   CreateFileMapping failed"));
+            platform::prompts().messageBox(QString::fromLatin1(common::kProductName),
+                                           QStringLiteral("CreateFileMapping failed"));
+        } else {
+            progress = 5;
+            s.title = rttyengine::readTitle(s.block->data());
+            const EngineCommandLine line = BuildEngineCommandLine(
+                platform::executableFolder(), config::rttyCheck(config::RttyCheck::EngineWindow),
+                config::rttyCheck(config::RttyCheck::OnTop), host);
+            progress = 8;
+            DebugLog(QStringLiteral("   HexHwnd = ") + line.arguments.last());
+            theCommand = line.program + QLatin1Char(' ') + line.arguments.join(QLatin1Char(' '));
+            progress = 9;
+            s.processEnded = false;
+            s.hWnd = 0;
+            s.pid = launcher().start(line.program, line.arguments);
+            if (s.pid != 0) {
+                progress = 10;
+                s.enabled = true;
+                started = true;
+                MMTTYMsgHandler::SetEnginePid(s.pid);
+                DebugLog(QStringLiteral("   MMTTY started"));
+            } else {
+                progress = 12;
+                unableToStart();
+                s.enabled = false;
+            }
+        }
+        if (started) {
+            progress = 15;
+            s.parametersInitialized = false;
+            InitializeSwitch();
+            InitializeRcvSquelchThreshold();
+            InitializeFreqs();
+            progress = 16;
+            s.kickoffSinceNs = nowNs();
+            main.MMTTYKickoffTimer.setInterval(kKickoffMs);
+            startIfStopped(main.MMTTYKickoffTimer);
+        } else {
+            progress = 13;
+            abandonStart();
+        }
+        progress = 17;
+        SetMMTTYControlVisibility(s.enabled);
+        RTTYXcvr::UpdateChannelSelection(true);
+        DecodeMMTTYVersion();
+        progress = 18;
+        GetProfiles();
+        if (s.parametersInitialized) {
+            SelectRegistryProfile();
+        } else {
+            progress = 19;
+            s.profileTicks = 0;
+            main.SelectMMTTYProfileTimer.setInterval(kProfileMs);
+            startIfStopped(main.SelectMMTTYProfileTimer);
+        }
+    } catch (...) {
+        common::Common::ReportProgramError(platform::Err::InvalidProcedureCall,
+                                           QStringLiteral("MMTTYModule.CompleteEnable, state = ") +
+                                               QString::number(progress));
+        common::Common::WriteLogLine(QStringLiteral("  theCommand = ") + theCommand);
+    }
+}
+
+void KickoffMMTTY()
+{
+    mainwindow::trapErrors(procedure("KickoffMMTTY"), [] {
+        EngineState &s = engine();
+        mainwindow::MorvaneMain &main = mainWindow();
+        DebugLog(QStringLiteral("MMTTYModule.KickoffMMTTY"));
+        s.hWnd = findEngineWindow();
+        if (s.hWnd == 0) {
+            if (!overdue(s.kickoffSinceNs))
+                return;
+            // An engine that never shows its window is a failed start.
+            DebugLog(QStringLiteral("MMTTYModule.KickoffMMTTY: no engine window within 10 seconds"));
+            main.MMTTYKickoffTimer.stop();
+            endLaunchedProcess();
+            s.pid = 0;
+            MMTTYMsgHandler::SetEnginePid(0);
+            abandonStart();
+            unableToStart();
+            SetMMTTYControlVisibility(false);
+            RTTYXcvr::UpdateChannelSelection(true);
+            return;
+        }
+        postToEngine(Command::RXM_HOST_HANDLE, main.windowHandle());
+        UpdatePTTSetting();
+        main.MMTTYKickoffTimer.stop();
+        main.MMTTYDefaultFreqTimer.setInterval(kDefaultFreqMs);
+        startIfStopped(main.MMTTYDefaultFreqTimer);
+        setEngineWindowBoxesAvailable(true);
+        DebugLog(QStringLiteral("MMTTYModule.KickoffMMTTY: complete"));
+    });
+}
+
+void HandleProfileTimer()
+{
+    mainwindow::trapErrors(procedure("HandleProfileTimer"), [] {
+        EngineState &s = engine();
+        if (s.parametersInitialized) {
+            SelectRegistryProfile();
+            return;
+        }
+        if (++s.profileTicks >= kProfileTicks) {
+            DebugLog(QStringLiteral("MMTTYModule.HandleProfileTimer: unable to select profile"));
+            return;
+        }
+        startIfStopped(mainWindow().SelectMMTTYProfileTimer);
+    });
+}
+
+void DecodeMMTTYVersion()
+{
+    mainwindow::trapErrors(procedure("DecodeMMTTYVersion"), [] {
+        EngineState &s = engine();
+        if (!s.block)
+            return;
+        const QString text = rttyengine::readVersion(s.block->data()).left(16);
+        s.version = text.size() < 4 ? text : text.mid(3);
+    });
+}
+
+// --- Suspension, shutdown and the engine's end -------------------------------------
+
+void Disable(QWidget *form)
+{
+    mainwindow::trapErrors(procedure("Disable"), [form] {
+        EngineState &s = engine();
+        DebugLog(QStringLiteral("MMTTYModule.Disable"));
+        setEngineWindowBoxesAvailable(false);
+        if (s.enabled) {
+            MMTTYMsgHandler::Suspend();
+            s.suspended = true;
+            stopInterception(form);
+            s.enabled = false;
+        }
+        SorrelinModule::StopSorrelin();
+        SetMMTTYControlVisibility(false);
+        RTTYXcvr::UpdateChannelSelection(true);
+        DebugLog(QStringLiteral("MMTTYModule.Disable: complete"));
+    });
+}
+
+void StartShutdown(QWidget *form)
+{
+    Record("MMTTYModule.StartShutdown", {form ? form->objectName() : QStringLiteral("Nothing")});
+    mainwindow::trapErrors(procedure("StartShutdown"), [form] {
+        EngineState &s = engine();
+        DebugLog(QStringLiteral("MMTTYModule.StartShutdown"));
+        if (s.suspended || s.enabled) {
+            ShutDown(form);
+            s.shutdownSinceNs = nowNs();
+            QTimer &timer = mainWindow().MMTTYShutdownTimer;
+            timer.setInterval(kEnginePollMs);
+            startIfStopped(timer);
+            s.enabled = false;
+        }
+        SetMMTTYControlVisibility(false);
+        RTTYXcvr::UpdateChannelSelection(true);
+        DebugLog(QStringLiteral("MMTTYModule.StartShutdown: complete"));
+    });
+}
+
+void ShutDown(QWidget *form)
+{
+    mainwindow::trapErrors(procedure("ShutDown"), [form] {
+        EngineState &s = engine();
+        mainwindow::MorvaneMain &main = mainWindow();
+        DebugLog(QStringLiteral("MMTTYModule.ShutDown"));
+        main.MMTTYKickoffTimer.stop();
+        s.state = 0;
+        RTTYComm *modem = RTTYComm::loaded();
+        const bool modemOpen = modem && modem->PortOpened();
+        if (modemOpen)
+            modem->ClosePort();
+        s.ending = true;
+        if (s.hWnd != 0)
+            postToEngine(Command::RXM_EXIT, 0);
+        else if (s.pid != 0)
+            endLaunchedProcess(); // launched, but its window was never found to be told
+        stopInterception(form);
+        // The block's mapping stays for the run; the next start re-zeroes it.
+        main.modes.setModeEnabled(Mode::RTTY, false);
+        config::setMmttyEnabledAvailable(false);
+        if (modemOpen)
+            modem->OpenPort();
+        DebugLog(QStringLiteral("MMTTYModule.ShutDown: complete"));
+    });
+}
+
+bool EngineEnding()
+{
+    return engine().ending;
+}
+
+void EndEngineProcess()
+{
+    endLaunchedProcess();
+}
+
+void CheckForMMTTYTermination()
+{
+    mainwindow::trapErrors(procedure("CheckForMMTTYTermination"), [] {
+        EngineState &s = engine();
+        mainwindow::MorvaneMain &main = mainWindow();
+        DebugLog(QStringLiteral("MMTTYModule.CheckForMMTTYTermination"));
+        s.hWnd = findEngineWindow();
+        if (s.hWnd != 0) {
+            DebugLog(QStringLiteral("MMTTYModule.CheckForMMTTYTermination: MMTTYhwnd = ") +
+                     QString::number(s.hWnd));
+            if (overdue(s.shutdownSinceNs)) {
+                DebugLog(QStringLiteral("MMTTYModule.CheckForMMTTYTermination: the engine has "
+                                        "not ended within 10 seconds; ending it"));
+                endLaunchedProcess();
+            }
+            return;
+        }
+        DebugLog(QStringLiteral("MMTTYModule.CheckForMMTTYTermination: MMTTYhwnd = 0"));
+        main.MMTTYShutdownTimer.stop();
+        s.ending = false;
+        s.pid = 0;
+        s.processEnded = false;
+        MMTTYMsgHandler::SetEnginePid(0);
+        if (!main.RTTYModemShutdownTimer.isActive())
+            main.modes.setModeEnabled(Mode::RTTY, true);
+        config::setMmttyEnabledAvailable(true);
+        const auto act = [](bool &flag, const char *name) {
+            if (!flag)
+                return false;
+            flag = false;
+            DebugLog(QStringLiteral("MMTTYModule.CheckForMMTTYTermination: ") +
+                     QLatin1String(name) + QStringLiteral(" = true"));
+            return true;
+        };
+        if (act(s.startPSKFlag, "StartPSKFlag")) {
+            hideNotice<PSKDelayedStart>();
+            const qint16 mode = selectedMode();
+            completePSKStart(common::isPskMode(mode) ? mode : qint16(Mode::PSK31));
+        } else if (act(s.updateSoundcardRestartMMTTYFlag, "UpdateSoundcardRestartMMTTYFlag")) {
+            UpdateMMTTYSoundcardSettings();
+            EnableClick();
+        } else if (act(s.updateSoundcardRestartRTTYFlag, "UpdateSoundcardRestartRTTYFlag")) {
+            multiradio::MultiRadio &radios = multiradio::MultiRadio::instance();
+            if (radios.GetXcvrChangeInProgress())
+                radios.NewTransceiver();
+            UpdateMMTTYSoundcardSettings();
+            if (config::rttyModemEnabled())
+                config::RTTYModemEnabled_Click();
+            main.SetStartEnabled(true);
+            if (macros::MorvaneMacros::instance().RTTYStartupMacroCheck->isChecked())
+                main.macros().ExecuteMacro(macros::MorvaneMacros::RTTYMacro(), 1);
+            EnableClick();
+        } else if (act(s.updateSoundcardFlag, "UpdateSoundcardFlag")) {
+            s.suspended = false;
+            UpdateMMTTYSoundcardSettings();
+        } else if (act(s.restartOnShutdownFlag, "RestartOnShutdownFlag")) {
+            EnableClick();
+        } else if (act(s.activateSorrelinOnShutdownFlag, "ActivateSorrelinOnShutdownFlag")) {
+            SorrelinModule::ActivateSorrelin();
+        }
+        suitelinks::DDEClient::instance().ResetOpSelectionInProgress();
+        DebugLog(QStringLiteral("MMTTYModule.CheckForMMTTYTermination: complete"));
+    });
+}
+
+void EndOnMMTTYTermination()
+{
+    mainwindow::trapErrors(procedure("EndOnMMTTYTermination"), [] {
+        EngineState &s = engine();
+        DebugLog(QStringLiteral("MMTTYModule.EndOnMMTTYTermination"));
+        s.hWnd = findEngineWindow();
+        if (s.hWnd != 0) {
+            DebugLog(QStringLiteral("MMTTYModule.EndOnMMTTYTermination: MMTTYHwnd not 0"));
+            return;
+        }
+        s.ending = false;
+        platform::EndProgram();
+    });
 }
 
 void AbortStartPSKCWOnMMTTYSTermination()
 {
     Record("MMTTYModule.AbortStartPSKCWOnMMTTYSTermination", {});
-    mainwindow::MorvaneMain::instance().MMTTYSuspendTimer.stop();
-    hideNotice<PSKDelayedStart>();
-    hideNotice<CWDelayedStart>();
+    mainWindow().MMTTYSuspendTimer.stop();
+    PSKDelayedStart::unload();
+    CWDelayedStart::unload();
 }
 
 void ShowWindow(qint32 window, qint32 command)
@@ -220,7 +930,7 @@ void ShowWindow(qint32 window, qint32 command)
 void CheckForMMTTYSuspension()
 {
     Record("MMTTYModule.CheckForMMTTYSuspension", {});
-    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    mainwindow::MorvaneMain &main = mainWindow();
     const qint16 mode = selectedMode();
     if (common::isPskMode(mode)) {
         if (!psk::PSKXcvr::PTTandSoundCardAvailable())
@@ -258,46 +968,13 @@ void CheckForMMTTYSuspension()
     suitelinks::DDEClient::instance().ResetOpSelectionInProgress();
 }
 
-void CheckForMMTTYTermination()
-{
-    Record("MMTTYModule.CheckForMMTTYTermination", {});
-    if (MMTTYhWnd() != 0) {
-        common::Common::DebugLog(
-            QStringLiteral("MMTTYModule.CheckForMMTTYTermination: MMTTYHwnd not 0"));
-        return;
-    }
-    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    main.MMTTYShutdownTimer.stop();
-    if (!main.RTTYModemShutdownTimer.isActive())
-        main.modes.setModeEnabled(common::OperatingMode::RTTY, true);
-    config::setMmttyEnabledAvailable(true);
-    if (engine().startPSKOnShutdown) {
-        engine().startPSKOnShutdown = false;
-        hideNotice<PSKDelayedStart>();
-        const qint16 mode = selectedMode();
-        completePSKStart(common::isPskMode(mode) ? mode : qint16(Mode::PSK31));
-    } else if (engine().restartRTTYOnShutdown) {
-        engine().restartRTTYOnShutdown = false;
-        multiradio::MultiRadio &radios = multiradio::MultiRadio::instance();
-        if (radios.GetXcvrChangeInProgress())
-            radios.NewTransceiver();
-        main.SetStartEnabled(true);
-        // The engine's sound-card settings, the modem's box, the RTTY
-        // start-up macro and the engine's start belong to the link's own work.
-        Record("MMTTYModule.RestartEngine", {});
-    } else {
-        return;
-    }
-    suitelinks::DDEClient::instance().ResetOpSelectionInProgress();
-}
-
 bool CancelDelayedStart()
 {
     Record("MMTTYModule.CancelDelayedStart", {});
-    QTimer &timer = mainwindow::MorvaneMain::instance().MMTTYSuspendTimer;
-    const bool waiting = timer.isActive() || engine().startPSKOnShutdown;
+    QTimer &timer = mainWindow().MMTTYSuspendTimer;
+    const bool waiting = timer.isActive() || engine().startPSKFlag;
     timer.stop();
-    engine().startPSKOnShutdown = false;
+    engine().startPSKFlag = false;
     hideNotice<PSKDelayedStart>();
     hideNotice<CWDelayedStart>();
     hideNotice<PhoneDelayedStart>();
@@ -338,106 +1015,108 @@ void SetOptimalRcvFrequency()
 {
     Record("MMTTYModule.SetOptimalRcvFrequency", {});
 }
+
 void StartPSKOnMMTTYShutdown()
 {
     Record("MMTTYModule.StartPSKOnMMTTYShutdown", {});
-    engine().startPSKOnShutdown = true;
+    DebugLog(QStringLiteral("MMTTYModule.StartPSKOnMMTTYShutdown"));
+    engine().startPSKFlag = true;
     showNotice(PSKDelayedStart::instance());
 }
 
 void StartPSKOnMMTTYSuspension()
 {
     Record("MMTTYModule.StartPSKOnMMTTYSuspension", {});
+    DebugLog(QStringLiteral("MMTTYModule.StartPSKOnMMTTYSuspension"));
     waitForSuspension<PSKDelayedStart>();
 }
 
 void StartCWOnMMTTYSuspension()
 {
     Record("MMTTYModule.StartCWOnMMTTYSuspension", {});
+    DebugLog(QStringLiteral("MMTTYModule.StartCWOnMMTTYSuspension"));
     waitForSuspension<CWDelayedStart>();
 }
 
 void StartPhoneOnMMTTYSuspension()
 {
     Record("MMTTYModule.StartPhoneOnMMTTYSuspension", {});
+    DebugLog(QStringLiteral("MMTTYModule.StartPhoneOnMMTTYSuspension"));
     waitForSuspension<PhoneDelayedStart>();
 }
 
-void StartShutdown(QWidget *form)
+void UpdateSoundcardOnMMTTYShutdown()
 {
-    Record("MMTTYModule.StartShutdown", {form ? form->objectName() : QStringLiteral("Nothing")});
-    QTimer &timer = mainwindow::MorvaneMain::instance().MMTTYShutdownTimer;
-    timer.setInterval(kEnginePollMs);
-    timer.start();
+    Record("MMTTYModule.UpdateSoundcardOnMMTTYShutdown", {});
+    DebugLog(QStringLiteral("MMTTYModule.UpdateSoundcardOnMMTTYShutdown"));
+    engine().updateSoundcardFlag = true;
 }
 
-void TransmitCharacter(qint16 code)
+void UpdateSoundcardRestartMMTTYOnMMTTYShutdown()
 {
-    Record("MMTTYModule.TransmitCharacter", {QString::number(code)});
+    Record("MMTTYModule.UpdateSoundcardRestartMMTTYOnMMTTYShutdown", {});
+    DebugLog(QStringLiteral("MMTTYModule.UpdateSoundcardRestartMMTTYOnMMTTYShutdown"));
+    engine().updateSoundcardRestartMMTTYFlag = true;
 }
 
 void UpdateSoundcardRestartRTTYOnMMTTYShutdown()
 {
     Record("MMTTYModule.UpdateSoundcardRestartRTTYOnMMTTYShutdown", {});
-    engine().restartRTTYOnShutdown = true;
+    DebugLog(QStringLiteral("MMTTYModule.UpdateSoundcardRestartRTTYOnMMTTYShutdown"));
+    engine().updateSoundcardRestartRTTYFlag = true;
 }
 
-void EndOnMMTTYTermination()
+void RestartOnMMTTYShutdown()
 {
-    Record("MMTTYModule.EndOnMMTTYTermination", {});
-    if (MMTTYhWnd() != 0) {
-        common::Common::DebugLog(
-            QStringLiteral("MMTTYModule.EndOnMMTTYTermination: MMTTYHwnd not 0"));
+    Record("MMTTYModule.RestartOnMMTTYShutdown", {});
+    DebugLog(QStringLiteral("MMTTYModule.RestartOnMMTTYShutdown"));
+    engine().restartOnShutdownFlag = true;
+}
+
+void ActivateSorrelinOnShutdown()
+{
+    Record("MMTTYModule.ActivateSorrelinOnShutdown", {});
+    DebugLog(QStringLiteral("MMTTYModule.ActivateSorrelinOnShutdown"));
+    engine().activateSorrelinOnShutdownFlag = true;
+}
+
+bool GetActivateSorrelinOnShutdown()
+{
+    return engine().activateSorrelinOnShutdownFlag;
+}
+
+void TransmitCharacter(qint16 code)
+{
+    mainwindow::trapErrors(procedure("TransmitCharacter"), [code] {
+        constexpr qint16 kSlashedZero = 216;
+        DebugLog(QStringLiteral("MMTTYModule.TransmitCharacter: ") + QChar(code) +
+                 QStringLiteral(" (") + QString::number(code) + QLatin1Char(')'));
+        if (!KeyboardModeSet())
+            SetKeyboardMode();
+        postToEngine(Command::RXM_CHAR, code == kSlashedZero ? qint16('0') : code);
+    });
+}
+
+void ExtendAutoStopTimer()
+{
+    mainwindow::MorvaneMain &main = mainWindow();
+    main.MMTTYAutoStopTimer.stop();
+    // No auto stop while tuning.
+    if (main.ModeIsRTTY() && main.RTTYTuneCheck && main.RTTYTuneCheck->isChecked())
         return;
-    }
-    platform::EndProgram();
-}
-
-void SetEnabled(bool enabled)
-{
-    engine().enabled = enabled;
-}
-
-void SetSuspended(bool suspended)
-{
-    engine().suspended = suspended;
-}
-
-void SetEngineWindowPresent(bool present)
-{
-    if (!present)
-        engine().hWnd = 0;
-    else if (engine().hWnd == 0)
-        engine().hWnd = kEngineWindowHandle;
-}
-
-void SetHasSerialPort(bool hasPort)
-{
-    engine().hasSerialPort = hasPort;
-}
-
-
-void UpdatePTTSetting()
-{
-    Record("MMTTYModule.UpdatePTTSetting", {});
+    if (!config::rttyCheck(config::RttyCheck::AutoStop))
+        return;
+    main.MMTTYAutoStopTimer.setInterval(kAutoStopMs);
+    main.MMTTYAutoStopTimer.start();
 }
 
 void SendSoundSource(qint16 source)
 {
     Record("MMTTYModule.SendSoundSource", {QString::number(source)});
     if (engine().enabled)
-        postToEngine(rttyengine::Command::RXM_SOUND_SOURCE, source);
+        postToEngine(Command::RXM_SOUND_SOURCE, source);
 }
 
-void UpdateSoundcardOnMMTTYShutdown()
-{
-    Record("MMTTYModule.UpdateSoundcardOnMMTTYShutdown", {});
-}
-
-void UpdateSoundcardRestartMMTTYOnMMTTYShutdown()
-{
-    Record("MMTTYModule.UpdateSoundcardRestartMMTTYOnMMTTYShutdown", {});
-}
 qint16 GetReceivePane()
 {
     return 0;
@@ -448,40 +1127,60 @@ void UpdateFreqPos()
     Record("MMTTYModule.UpdateFreqPos", {});
 }
 
+// Start-up's part of the engine's state: a link that has not run yet.
+void InitializeEngineState()
+{
+    EngineState &s = engine();
+    s.interceptionStarted = false;
+    s.previousWindowProc = 0;
+    s.enabled = false;
+    s.suspended = false;
+    s.ending = false;
+    s.hWnd = 0;
+    s.pid = 0;
+    s.processEnded = false;
+    s.version = QStringLiteral("not yet run");
+    s.state = 0;
+    s.pendingControl.fill(-1);
+    s.parametersInitialized = false;
+    s.startPSKFlag = false;
+    s.updateSoundcardRestartMMTTYFlag = false;
+    s.updateSoundcardRestartRTTYFlag = false;
+    s.updateSoundcardFlag = false;
+    s.restartOnShutdownFlag = false;
+    s.activateSorrelinOnShutdownFlag = false;
+    s.ring.clear();
+    s.folder.reset();
+    MMTTYMsgHandler::Initialize();
+    MMTTYMsgHandler::SetEnginePid(0);
+    (void)MMTTYMessage();
+}
+
+void ShutDownAtTerminate()
+{
+    EngineState &s = engine();
+    if (s.enabled) {
+        ShutDown(mainwindow::MorvaneMain::loaded());
+        s.enabled = false;
+    }
+    // An engine that runs has its mapping already; nothing new opens the name.
+    ReleaseSharedBlock();
+}
+
+void ReleaseSharedBlock()
+{
+    EngineState &s = engine();
+    if (s.block)
+        platform::SharedMemory::remove(rttyengine::kBlockName, s.blockHost);
+}
+
+void SetParametersInitialized(bool initialized)
+{
+    engine().parametersInitialized = initialized;
+}
+
 } // namespace MMTTYModule
 
-namespace SorrelinModule {
-
-namespace {
-bool &sorrelinEnabled()
-{
-    static bool enabled = false;
-    return enabled;
-}
-} // namespace
-
-bool GetSorrelinEnabled()
-{
-    Record("SorrelinModule.GetSorrelinEnabled", {});
-    return sorrelinEnabled();
-}
-
-void SetSorrelinEnabled(bool enabled)
-{
-    sorrelinEnabled() = enabled;
-}
-
-void StopSorrelin()
-{
-    Record("SorrelinModule.StopSorrelin", {});
-}
-
-qint16 GetReceivePane()
-{
-    return 2;
-}
-
-} // namespace SorrelinModule
 
 namespace RTTYModemModule {
 

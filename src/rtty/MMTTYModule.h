@@ -13,10 +13,15 @@ class QWidget;
 
 namespace rtty {
 
-// The link to the outside RTTY engine program. Until its own work fills it,
-// every operation records its call in the call journal; the engine's state
-// is what was set (SetEnabled, SetSuspended, SetEngineWindowPresent).
+class EngineLauncher;
+
+// The link to the outside RTTY engine program: its start, suspension,
+// shutdown and restart, the port it keys and its sound-card settings.
 namespace MMTTYModule {
+
+// Where the engine program is started; nullptr brings back the real
+// launcher (a QProcess of this module).
+void installLauncher(EngineLauncher *launcher);
 
 bool GetEnabled(); // started and not suspended
 bool GetSuspended();
@@ -33,7 +38,11 @@ quint32 MMTTYMessage();
 void postToEngine(int code, qint32 value);
 
 // The targets of the engine's reports.
+// Pane 0's ring: a character with the transmit state at its arrival.
 void SaveNewChar(qint32 character);
+bool HoldsNewChar();
+// Shows what the ring holds in pane 0.
+void HandleNewChar();
 void SetReceive();
 void SetTransmit();
 void UpdateSpeed(float baud);
@@ -41,6 +50,44 @@ void NewMark(qint32 mark);
 void NewSpace(qint32 space);
 void SaveSquelchAndSignalStrength(qint32 level);
 void SetMMTTYStateStoppedl();
+// Applies the pending engine controls, sends the switch word and enters
+// state 2 (running).
+void SetMMTTYStateRunning();
+// 0 stopped, 1 switch bits being restored, 2 running.
+qint16 GetMMTTYState();
+// Entered by the switch restore after a profile recall (1) and its end (2).
+void SetMMTTYState(qint16 state);
+// What a macro's change of control 0 AFC, 1 BPF, 2 Notch or 3 DPF waits as
+// while the state is not 2: -1 none, 1 on, any other value off.
+qint16 GetPendingControl(qint16 control);
+void SetPendingControl(qint16 control, qint16 value);
+
+// The engine's start: Enable in RTTY posts WM_USER to the form, whose
+// MMTTYInitTimer runs CompleteEnable, which launches the program; each
+// MMTTYKickoffTimer tick looks for its window.
+void CompleteEnable();
+void KickoffMMTTY();
+void HandleProfileTimer();
+void DecodeMMTTYVersion();
+bool GetInterceptionStarted();
+// The shared block of this run; nullptr before the first start.
+unsigned char *SharedBlock();
+// Shows or hides the engine's main-window controls.
+void SetMMTTYControlVisibility(bool visible);
+
+// Leaving RTTY: the engine frees its sound card and port but keeps running.
+void Disable(QWidget *form);
+// Asks a running or suspended engine to exit; its end is then polled.
+void ShutDown(QWidget *form);
+// True from the close's shutdown request until the engine's window has gone.
+bool EngineEnding();
+// Ends the launched engine process outright (it would not go by itself).
+void EndEngineProcess();
+
+// The after-shutdown requests, acted on in this order once the engine has gone.
+void UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
+void ActivateSorrelinOnShutdown();
+bool GetActivateSorrelinOnShutdown();
 
 void AbortStartPSKCWOnMMTTYSTermination();
 // Each MMTTYSuspendTimer tick: once the selected mode's resources are free,
@@ -68,7 +115,11 @@ void StartPSKOnMMTTYSuspension();
 void StartCWOnMMTTYSuspension();
 void StartPhoneOnMMTTYSuspension();
 void StartShutdown(QWidget *form);
+// Posts one character to the engine (216, the slashed zero, as "0").
 void TransmitCharacter(qint16 code);
+// Restarts the 2 s auto stop, unless tuning or auto stop is off.
+void ExtendAutoStopTimer();
+bool KeyboardModeSet();
 void UpdateSoundcardRestartRTTYOnMMTTYShutdown();
 
 // While the engine's window exists, logs and returns; once it has gone,
@@ -79,19 +130,20 @@ void EndOnMMTTYTermination();
 // window-message layer; until the link is built it only records the call.
 void ShowWindow(qint32 window, qint32 command);
 
-// The engine's state until the link itself keeps it.
-void SetEnabled(bool enabled);
-void SetSuspended(bool suspended);
-// A stand-in handle (1) while present, until the kickoff finds the window.
-void SetEngineWindowPresent(bool present);
-void SetHasSerialPort(bool hasPort); // what MMTTYHasSerialPort answers
-
-
 // The configuration window's PTT and Soundcard tabs.
+// Hands the engine its PTT or FSK port: the name at offset 132 and code 21.
 void UpdatePTTSetting();
+// The PTT port, tried once when it is not the engine's already; 0 (and the
+// port error window) when it cannot be opened.
+qint16 GetVerifiedPTTPort();
+void SetPTTPort(qint16 port);
+qint16 GetMMTTYPTTPort();
+// Sets the keyboard-mode switch bits (character or word) and sends the word.
+void SetKeyboardMode();
 void SendSoundSource(qint16 source); // 0 mono, 1 left, 2 right
 void UpdateSoundcardOnMMTTYShutdown();
-void UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
+// Writes the engine's sound devices and audio channel into mmtty.ini.
+void UpdateMMTTYSoundcardSettings();
 
 // The engine's receive pane (0), and its tone positions on the tuning
 // display, recomputed after every layout.
@@ -111,6 +163,14 @@ void SetTransmitting(bool transmitting);
 
 // Start-up: fills the RTTY tab's engine controls from section MMTTY.
 void Initialize();
+// The engine's part of start-up: nothing started, nothing pending.
+void InitializeEngineState();
+// Program end: a running engine is told to exit.
+void ShutDownAtTerminate();
+// Removes the block's name; its mapping stays for whoever still reads it.
+void ReleaseSharedBlock();
+// Set once the engine's first switch report has been taken.
+void SetParametersInitialized(bool initialized);
 void InitializeMMTTYParameters();
 void EnableClick();
 void Enable(QWidget *form);
@@ -173,12 +233,31 @@ void SetOptimalRcvFrequency(bool flag);
 // The decoder program Sorrelin, started through the engine-client control.
 namespace SorrelinModule {
 
+// The link's status: the decoder's box ticked and the decoder connected.
 bool GetSorrelinEnabled();
-void StopSorrelin();
-// What GetSorrelinEnabled answers until the link keeps it (tests).
+// What GetSorrelinEnabled answers, set directly (tests of the layout).
 void SetSorrelinEnabled(bool enabled);
+void StopSorrelin();
+// Starts the chosen decoder through the engine-client control.
+void ActivateSorrelin();
+bool GetSorrelinRunning();
+void SetRunning(bool running);
+// True once a start-up watch ran out without a connection: the decoder is
+// left out until RTTY is left or its box is clicked.
+bool GetSorrelinSkipped();
+void GiveUpStartup();
+void UpdateStatus();
+// One poll for the decoder's error window.
+void CheckForError();
 // The decoder's receive pane (2).
 qint16 GetReceivePane();
+// The decoded characters: the ring and its drain into pane 2.
+void InitializeNewCharBuffer();
+void SaveNewChar(qint16 code);
+bool HoldsNewChar();
+quint8 GetNewChar();
+void HandleNewChar();
+void StartCharTimer();
 
 // --- The RTTY tab's decoder frame.
 void Initialize();

@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 
+#include <initializer_list>
+
 namespace rtty::MMTTYModule {
 
 namespace {
@@ -49,7 +51,7 @@ struct TabState
     bool ignoreControlClick = false;
     bool initializing = false;
     bool transmitting = false;
-    bool restartOnShutdown = false;
+    bool keyboardModeSet = false; // the keyboard-mode bits went to the engine
     float speedBaud = kDefaultSpeedBaud;
     qint16 shiftHz = kDefaultShiftHz;
     qint32 switchWord = 0;
@@ -194,7 +196,11 @@ void Initialize()
     mainwindow::trapErrors(procedure("Initialize"), [] {
         TabState &s = tab();
         s.initializing = true;
+        s.keyboardModeSet = false;
+        s.transmitting = false;
+        InitializeEngineState();
         config::setRttyText(RttyText::SoundCard, soundCardName());
+        UpdateMMTTYSoundcardSettings();
         s.ignoreControlClick = true;
         config::setMmttyEnabled(keyOn(common::MMTTYSettings::MMTTYEnabled));
         config::setRttyCheck(RttyCheck::EngineWindow, keyOn(RTTYTabKeys::EngineWindowEnabled));
@@ -204,7 +210,7 @@ void Initialize()
         QCoreApplication::processEvents();
         s.ignoreControlClick = false;
         // The window boxes' handlers ran while they were set; no restart is due.
-        s.restartOnShutdown = false;
+        InitializeEngineState();
         save(common::MMTTYSettings::MMTTYEnabled, bit(config::mmttyEnabled()), "Initialize");
 
         config::loadRttySlider(
@@ -298,24 +304,13 @@ void EnableClick()
             return;
         if (config::mmttyEnabled() && rttyCurrent()) {
             Enable(&mainwindow::MorvaneMain::instance());
-            RTTYXcvr::UpdateChannelSelection();
+            RTTYXcvr::UpdateChannelSelection(true);
         } else {
             StartShutdown(mainwindow::MorvaneMain::loaded());
             SorrelinModule::StopSorrelin();
         }
         save(common::MMTTYSettings::MMTTYEnabled, bit(config::mmttyEnabled()), "EnableClick");
     });
-}
-
-void Enable(QWidget *form)
-{
-    Record("MMTTYModule.Enable", {form ? form->objectName() : QStringLiteral("Nothing")});
-}
-
-void RestartOnMMTTYShutdown()
-{
-    Record("MMTTYModule.RestartOnMMTTYShutdown", {});
-    tab().restartOnShutdown = true;
 }
 
 void ShowConfigWindow()
@@ -514,6 +509,51 @@ void SetMMTTYEngineXYSize()
     SetDisplay(EngineWord::XYSizeBit, config::rttyCheck(RttyCheck::EngineXYSize));
 }
 
+bool KeyboardModeSet()
+{
+    return tab().keyboardModeSet;
+}
+
+void SetKeyboardMode()
+{
+    mainwindow::trapErrors(procedure("SetKeyboardMode"), [] {
+        constexpr int kCharacterBit = 15;
+        constexpr int kWordBit = 17;
+        constexpr int kOtherWordBit = 18;
+        const bool word = config::rttyOption(config::RttyOption::KeyboardMode) == 1;
+        qint32 &bits = tab().switchWord;
+        bits = withBit(bits, kCharacterBit, true);
+        bits = withBit(bits, kWordBit, word);
+        bits = withBit(bits, kOtherWordBit, false);
+        post(kSetSwitch, bits);
+        tab().keyboardModeSet = true;
+    });
+}
+
+void SetMMTTYStateRunning()
+{
+    mainwindow::trapErrors(procedure("SetMMTTYStateRunning"), [] {
+        qint32 &word = tab().switchWord;
+        const auto apply = [&word](qint16 control, std::initializer_list<int> bits) {
+            const qint16 value = GetPendingControl(control);
+            if (value == -1)
+                return;
+            for (int b : bits)
+                word = withBit(word, b, value == 1);
+            SetPendingControl(control, -1);
+        };
+        const bool notchPending = GetPendingControl(2) != -1;
+        apply(0, {2});
+        apply(1, {5});
+        apply(2, {6, 13});
+        if (notchPending)
+            word = withBit(word, 14, false);
+        apply(3, {19});
+        post(kSetSwitch, word);
+        SetMMTTYState(2);
+    });
+}
+
 qint32 GetSwitchWord()
 {
     return tab().switchWord;
@@ -587,6 +627,8 @@ void Terminate()
             if (list->count() > 0)
                 save(common::MMTTYSettings::MMTTYXcvrMode.at(i), list->currentText(), "Terminate");
         }
+        ShutDownAtTerminate();
+        QCoreApplication::processEvents();
     });
 }
 

@@ -2,15 +2,19 @@
 
 #include "common/Common.h"
 #include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/WindowMessages.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyText.h"
 #include "rttyengine/EngineProtocol.h"
 
+#include <QCheckBox>
 #include <QEvent>
+#include <QTextEdit>
 
 #include <unistd.h>
 
@@ -194,14 +198,118 @@ void RequestParameters()
                            [] { post(Command::RXM_REQUEST_PARAMETERS, 0); });
 }
 
+namespace {
+
+bool tuneChosen()
+{
+    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    return main && main->RTTYTuneCheck && main->RTTYTuneCheck->isChecked() &&
+           main->RTTYTuneCheck->isEnabled();
+}
+
+void stopTimers()
+{
+    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
+        main->clock.TransmitIdleTimer.stop();
+        main->MMTTYAutoStopTimer.stop();
+    }
+}
+
+void sendText(const QString &text)
+{
+    for (QChar c : text)
+        MMTTYModule::TransmitCharacter(qint16(c.unicode()));
+}
+
+} // namespace
+
 void StartTransmission(const QString &beginText)
 {
     Record("MMTTYMsgHandler.StartTransmission", {Quote(beginText)});
+    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.StartTransmission"), [&] {
+        HandlerState &s = state();
+        common::Common::DebugLog(QStringLiteral("MMTTYMsgHandler.StartTransmission, Tune = ") +
+                                 (tuneChosen() ? QStringLiteral("True") : QStringLiteral("False")));
+        s.tuning = false;
+        if (tuneChosen()) {
+            s.tuning = true;
+            post(Command::RXM_PTT, rttyengine::Ptt::Transmit);
+            MMTTYModule::SetTransmit();
+            return;
+        }
+        MMTTYModule::ExtendAutoStopTimer();
+        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+            main->ExtendIdleTimer();
+        s.transmitRequested = true;
+        MMTTYModule::SetKeyboardMode();
+        post(Command::RXM_PTT, rttyengine::Ptt::Transmit);
+        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        if (!MMTTYModule::Transmitting() && RTTYXcvr::GetActiveChannel() == 0 && main) {
+            const QString typed = main->Keyboard->toPlainText();
+            sendText(beginText.isEmpty() ? typed : ExpandAutoFormatChars(beginText) + typed);
+            display::PSKDisplay::SetAutostopKeyboardChar(
+                qint32(main->Keyboard->toPlainText().size()));
+        }
+        if (s.unexecutedStopFlag) {
+            post(Command::RXM_PTT, rttyengine::Ptt::StopWhenEmpty);
+            s.unexecutedStopFlag = false;
+        }
+    });
 }
 
 void StopTransmission(const QString &endText)
 {
     Record("MMTTYMsgHandler.StopTransmission", {Quote(endText)});
+    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.StopTransmission"), [&] {
+        HandlerState &s = state();
+        stopTimers();
+        if (s.tuning) {
+            s.tuning = false;
+            post(Command::RXM_PTT, rttyengine::Ptt::Abort);
+            MMTTYModule::SetReceive();
+            return;
+        }
+        const bool requested = s.transmitRequested;
+        s.transmitRequested = false;
+        if (MMTTYModule::Transmitting()) {
+            if (!endText.isEmpty() && RTTYXcvr::GetActiveChannel() == 0)
+                sendText(ExpandAutoFormatChars(endText));
+            post(Command::RXM_PTT, rttyengine::Ptt::StopWhenEmpty);
+            return;
+        }
+        // Only a start still on its way can take a stop for later: one
+        // kept while idle would cut the next transmission short.
+        if (requested) {
+            common::Common::DebugLog(
+                QStringLiteral("MMTTYMsgHandler.StopTransmission, setting UnexecutedStopFlag"));
+            s.unexecutedStopFlag = true;
+        }
+    });
+}
+
+void AbortTransmission()
+{
+    Record("MMTTYMsgHandler.AbortTransmission", {});
+    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.AbortTransmission"), [] {
+        HandlerState &s = state();
+        stopTimers();
+        if (s.tuning) {
+            s.tuning = false;
+            post(Command::RXM_PTT, rttyengine::Ptt::Abort);
+            MMTTYModule::SetReceive();
+            return;
+        }
+        s.unexecutedStopFlag = false;
+        s.transmitRequested = false;
+        post(Command::RXM_PTT, rttyengine::Ptt::Abort);
+    });
+}
+
+void SendStopTimer()
+{
+    common::Common::DebugLog(QStringLiteral(
+        "MorvaneMain.MMTTYSendStopTimer_Timer, directing MMTTY to stop when empty"));
+    post(Command::RXM_PTT, rttyengine::Ptt::StopWhenEmpty);
 }
 
 void SetEnginePid(qint64 pid)

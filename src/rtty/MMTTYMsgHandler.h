@@ -30,6 +30,9 @@ void RequestParameters();
 // The transmit messages.
 void StartTransmission(const QString &beginText);
 void StopTransmission(const QString &endText);
+void AbortTransmission();
+// MMTTYSendStopTimer's work: the stop that waited for the engine's start.
+void SendStopTimer();
 
 // The engine's process, whose reports are taken (0 until the launch keeps
 // it; posts of this process always count as the engine's).

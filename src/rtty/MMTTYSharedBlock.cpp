@@ -1,5 +1,6 @@
 #include "rtty/MMTTYSharedBlock.h"
 
+#include "platform/EngineClient.h"
 #include "platform/SharedMemory.h"
 #include "rttyengine/EngineProtocol.h"
 
@@ -52,6 +53,21 @@ EngineCommandLine BuildEngineCommandLine(const QString &folder, bool engineWindo
     line.arguments << QStringLiteral("-h")
                    << QStringLiteral("%1").arg(mainWindow, 8, 16, QLatin1Char('0')).toUpper();
     return line;
+}
+
+platform::EngineClientProtocol DecoderClientProtocol()
+{
+    constexpr qint32 kSecondHandleReport = 0x8002;
+    platform::EngineClientProtocol protocol;
+    protocol.messageName = rttyengine::kMessageName;
+    protocol.blockName = rttyengine::kBlockName;
+    protocol.blockBytes = Block::kBytes;
+    protocol.prepareBlock = [](unsigned char *block) { rttyengine::initializeBlock(block); };
+    protocol.connectedReports = {rttyengine::Report::MMTTY_HANDLE, kSecondHandleReport};
+    protocol.handleReport = rttyengine::Report::MMTTY_HANDLE;
+    protocol.charReport = rttyengine::Report::MMTTY_CHAR;
+    protocol.exitCommand = rttyengine::Command::RXM_EXIT;
+    return protocol;
 }
 
 } // namespace rtty

@@ -9,6 +9,7 @@
 
 namespace platform {
 class SharedMemory;
+struct EngineClientProtocol;
 }
 
 namespace rtty {
@@ -37,5 +38,10 @@ struct EngineCommandLine
 };
 EngineCommandLine BuildEngineCommandLine(const QString &folder, bool engineWindowEnabled,
                                          bool onTop, quint32 mainWindow);
+
+// The engine protocol as the decoder's engine-client control speaks it: its
+// block made as the host makes the engine's, "up" on the handle report or
+// 0x8002, characters on 0x8003, and the exit command.
+platform::EngineClientProtocol DecoderClientProtocol();
 
 } // namespace rtty

@@ -19,6 +19,14 @@ public:
     void Form_Load();
     void InitializePort();
     bool PortOpened() const { return m_portOpen; }
+    // Opens the shared PTT port with the settings "speed,parity,bits,stop",
+    // DTR and RTS off; port 0 does nothing. A failure shows a message only
+    // when asked to.
+    void OpenPort(qint16 port, const QString &speed, const QString &parity,
+                  const QString &wordLength, const QString &stopBits, bool showFailureMessage,
+                  bool deselectOnFailure);
+    // Drops DTR and RTS and closes the port.
+    void ClosePort();
 
     platform::SerialPort CommControl;
     QTimer PTTTimer;

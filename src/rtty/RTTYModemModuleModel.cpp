@@ -252,7 +252,7 @@ void EnableClick()
             const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
             if (ticked && main && main->ModeIsRTTY()) {
                 Enable();
-                RTTYXcvr::UpdateChannelSelection();
+                RTTYXcvr::UpdateChannelSelection(true);
                 ResetRTTYModem();
             } else {
                 Disable();

@@ -3,8 +3,10 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/MMTTYMsgHandler.h"
 
 #include <QGroupBox>
+#include <QTextEdit>
 
 namespace rtty::RTTYXcvr {
 
@@ -30,16 +32,19 @@ void Enable()
 {
     record("Enable");
     SetRTTYControlVisibility(true);
+    MMTTYModule::Enable(mainwindow::MorvaneMain::loaded());
 }
 void Disable()
 {
     record("Disable");
     SetRTTYControlVisibility(false);
+    MMTTYModule::Disable(mainwindow::MorvaneMain::loaded());
 }
 void ShutDown()
 {
     record("ShutDown");
     SetRTTYControlVisibility(false);
+    MMTTYModule::StartShutdown(mainwindow::MorvaneMain::loaded());
 }
 void SetRTTYControlVisibility(bool visible)
 {
@@ -55,23 +60,42 @@ void Terminate()
     MMTTYModule::Terminate();
 }
 
+namespace {
+bool s_stopPending = false;
+qint16 activeChannel();
+} // namespace
+
 void StartTransmit(const QString &text)
 {
     record("StartTransmit", {platform::CallJournal::Quote(text)});
+    s_stopPending = false;
+    if (activeChannel() == 0)
+        MMTTYMsgHandler::StartTransmission(text);
 }
 
 void StopTransmit(const QString &text)
 {
     record("StopTransmit", {platform::CallJournal::Quote(text)});
+    s_stopPending = true;
+    if (activeChannel() == 0)
+        MMTTYMsgHandler::StopTransmission(text);
 }
 
 void AbortTransmit()
 {
     record("AbortTransmit");
+    s_stopPending = false;
+    if (activeChannel() == 0)
+        MMTTYMsgHandler::AbortTransmission();
 }
 void ClearKeyboardOnTXStop()
 {
     record("ClearKeyboardOnTXStop");
+    if (!s_stopPending)
+        return;
+    s_stopPending = false;
+    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
+        m->Keyboard->clear();
 }
 
 void ClearTransmitBuffer()
@@ -86,6 +110,10 @@ void TransmitCharacter(qint16 code)
 namespace {
 std::optional<bool> s_transmitting;
 qint16 s_activeChannel = 0;
+qint16 activeChannel()
+{
+    return s_activeChannel;
+}
 } // namespace
 
 std::optional<bool> Transmitting()

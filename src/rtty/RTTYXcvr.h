@@ -87,7 +87,8 @@ void SaveRTTYModemOptimalOffsets();
 // Hz; 0 AFSK, 1 FSK.
 qint16 GetMMTTYOptimalOffset(qint16 index);
 qint16 GetRTTYModemOptimalOffset(qint16 index);
-void UpdateChannelSelection();
+// Re-evaluates the RTTY sources; with the flag the receive panes are laid out again.
+void UpdateChannelSelection(bool relayout);
 // Sends the current RTTY transceiver mode again, with the chosen text.
 void NewXcvrModeString();
 

@@ -137,9 +137,10 @@ qint16 GetRTTYModemOptimalOffset(qint16 index)
     return offsets().modemOptimal[std::size_t(std::clamp<qint16>(index, 0, 1))];
 }
 
-void UpdateChannelSelection()
+void UpdateChannelSelection(bool relayout)
 {
-    platform::CallJournal::Record("RTTYXcvr.UpdateChannelSelection", {});
+    platform::CallJournal::Record("RTTYXcvr.UpdateChannelSelection",
+                                  {platform::CallJournal::Flag(relayout)});
 }
 
 void NewXcvrModeString()

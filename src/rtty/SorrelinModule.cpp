@@ -8,9 +8,19 @@
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
+#include "common/CharRing.h"
+#include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
+#include "platform/EngineClient.h"
+#include "platform/WindowMessages.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RTTYXcvr.h"
+#include "rtty/RttyText.h"
+#include "rtty/Sorrelin.h"
+#include "rttyengine/EngineProtocol.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
@@ -31,6 +41,53 @@ void save(const platform::SettingKey &key, const QString &value, const char *nam
 {
     if (!common::Common::SaveSetting(key, value))
         common::Common::ReportProgramError(platform::Err::PathFileAccessError, procedure(name));
+}
+
+using common::Common::DebugLog;
+
+constexpr int kErrorPolls = 40;
+constexpr qint16 kPane = 2;
+
+struct LinkState;
+LinkState &link();
+
+struct LinkState
+{
+    bool running = false;
+    bool status = false;
+    bool skipped = false; // the last start-up watch ran out
+    common::CharRing<quint8> ring;
+    bool transmitting = false; // the engine's state as the drain shows a character
+    LineFolder folder{{[](quint8 c) {
+                           display::PSKDisplay::Append(
+                               kPane, c, true,
+                               quint32(link().transmitting
+                                           ? display::PSKDisplay::GetTransmittedTextColor()
+                                           : display::PSKDisplay::GetPaneColor(kPane)));
+                       },
+                       [] { display::PSKDisplay::AppendNewline(kPane); }}};
+    int errorPolls = 0;
+};
+
+LinkState &link()
+{
+    static LinkState s;
+    return s;
+}
+
+bool boxAvailable()
+{
+    return config::rttyCheckAvailable(config::RttyCheck::SorrelinEnabled);
+}
+
+bool boxTicked()
+{
+    return config::rttyCheck(config::RttyCheck::SorrelinEnabled);
+}
+
+platform::EngineClient &control()
+{
+    return Sorrelin::instance().XMMR();
 }
 
 } // namespace
@@ -64,6 +121,14 @@ void Initialize()
 {
     Record("SorrelinModule.Initialize", {});
     mainwindow::trapErrors(procedure("Initialize"), [] {
+        link().running = false;
+        link().status = false;
+        link().skipped = false;
+        link().ring.clear();
+        link().folder.reset();
+        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+            main->SorrelinCharTimer.stop();
+        Sorrelin::instance();
         PopulateSorrelinSelector();
         QComboBox *list = config::rttyList(config::RttyList::Sorrelin);
         const int entry =
@@ -85,6 +150,7 @@ void Initialize()
 void SaveSorrelinEnabled()
 {
     mainwindow::trapErrors(procedure("SaveSorrelinEnabled"), [] {
+        link().skipped = false; // a click tries the decoder again
         const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (main && main->ModeIsRTTY())
             StartSorrelin();
@@ -92,13 +158,174 @@ void SaveSorrelinEnabled()
              config::rttyCheck(config::RttyCheck::SorrelinEnabled) ? QStringLiteral("1")
                                                                    : QStringLiteral("0"),
              "SaveSorrelinEnabled");
-        Record("SorrelinModule.UpdateStatus", {});
+        UpdateStatus();
     });
 }
 
 void StartSorrelin()
 {
     Record("SorrelinModule.StartSorrelin", {});
+    mainwindow::trapErrors(procedure("StartSorrelin"), [] {
+        if (!boxAvailable()) {
+            DebugLog(QStringLiteral("SorrelinModule.StartSorrelin: Sorrelin not enabled"));
+            return;
+        }
+        if (boxTicked()) {
+            if (MMTTYModule::GetSuspended() || MMTTYModule::GetEnabled()) {
+                DebugLog(QStringLiteral("SorrelinModule.StartSorrelin: shutting down MMTTY"));
+                MMTTYModule::ActivateSorrelinOnShutdown();
+                MMTTYModule::StartShutdown(mainwindow::MorvaneMain::loaded());
+            }
+            return;
+        }
+        DebugLog(QStringLiteral("SorrelinModule.StartSorrelin: deactivating XMMR"));
+        control().setActive(false);
+    });
+}
+
+void ActivateSorrelin()
+{
+    Record("SorrelinModule.ActivateSorrelin", {});
+    mainwindow::trapErrors(procedure("ActivateSorrelin"), [] {
+        if (!boxAvailable()) {
+            DebugLog(QStringLiteral("SorrelinModule.ActivateSorrelin: Sorrelin not enabled"));
+            return;
+        }
+        platform::EngineClient &xmmr = control();
+        xmmr.setProperty3(false);
+        const QString name = config::rttyList(config::RttyList::Sorrelin)->currentText().trimmed();
+        const QString folder = platform::executableFolder();
+        // Only a program listed from the program's folder is ever started.
+        if (name.isEmpty() || !FindSorrelinPrograms(folder).contains(name))
+            return;
+        xmmr.setProgramPath(platform::joinPath(folder, name));
+        xmmr.setActive(true);
+        QCoreApplication::processEvents();
+        link().errorPolls = 0;
+        Sorrelin::instance().SorrelinErrorTimer.start();
+    });
+}
+
+void CheckForError()
+{
+    mainwindow::trapErrors(procedure("CheckForError"), [] {
+        if (platform::windowMessages().findWindow(QStringLiteral("Sorrelin Info")) != 0) {
+            config::setRttyCheck(config::RttyCheck::SorrelinEnabled, false);
+            return;
+        }
+        if (++link().errorPolls < kErrorPolls)
+            Sorrelin::instance().SorrelinErrorTimer.start();
+    });
+}
+
+void StopSorrelin()
+{
+    Record("SorrelinModule.StopSorrelin", {});
+    mainwindow::trapErrors(procedure("StopSorrelin"), [] {
+        DebugLog(QStringLiteral("SorrelinModule.StopSorrelin"));
+        link().skipped = false; // RTTY is left: the next entry tries the decoder again
+        if (!boxAvailable()) {
+            DebugLog(QStringLiteral("SorrelinModule.StopSorrelin: Sorrelin not enabled"));
+            return;
+        }
+        if (Sorrelin *window = Sorrelin::loaded(); window && window->XMMR().active()) {
+            window->XMMR().setActive(false);
+            link().running = false;
+        }
+    });
+}
+
+void SetRunning(bool running)
+{
+    mainwindow::trapErrors(procedure("SetRunning"), [running] {
+        DebugLog(QStringLiteral("SorrelinModule.SetRunning, theValue = ") +
+                 (running ? QStringLiteral("True") : QStringLiteral("False")));
+        link().running = running;
+        UpdateStatus();
+        if (!MMTTYModule::GetEnabled())
+            MMTTYModule::EnableClick();
+    });
+}
+
+bool GetSorrelinRunning()
+{
+    return link().running;
+}
+
+bool GetSorrelinSkipped()
+{
+    return link().skipped;
+}
+
+void GiveUpStartup()
+{
+    DebugLog(QStringLiteral("SorrelinModule: the decoder did not connect; going on without it"));
+    link().skipped = true;
+    control().setActive(false);
+}
+
+void UpdateStatus()
+{
+    Record("SorrelinModule.UpdateStatus", {});
+    const bool status = boxTicked() && link().running;
+    if (status == link().status)
+        return;
+    link().status = status;
+    RTTYXcvr::UpdateChannelSelection(true);
+}
+
+bool GetSorrelinEnabled()
+{
+    return link().status;
+}
+
+void SetSorrelinEnabled(bool enabled)
+{
+    link().status = enabled;
+}
+
+qint16 GetReceivePane()
+{
+    return kPane;
+}
+
+void InitializeNewCharBuffer()
+{
+    link().ring.clear();
+}
+
+void SaveNewChar(qint16 code)
+{
+    // Code 0 would end a drain early and hold back what follows it.
+    if (code <= 0 || code > 255)
+        return;
+    link().ring.save(quint8(code));
+}
+
+bool HoldsNewChar()
+{
+    return link().ring.holdsCharacter();
+}
+
+quint8 GetNewChar()
+{
+    return link().ring.take();
+}
+
+void StartCharTimer()
+{
+    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+        main->SorrelinCharTimer.start();
+}
+
+void HandleNewChar()
+{
+    LinkState &s = link();
+    while (const quint8 c = GetNewChar()) {
+        s.transmitting = MMTTYModule::Transmitting();
+        s.folder.source(s.transmitting);
+        s.folder.put(c);
+    }
 }
 
 void SaveSorrelinFilename()
@@ -110,6 +337,12 @@ void SaveSorrelinFilename()
 void ShowSetup()
 {
     Record("SorrelinModule.ShowSetup", {});
+    if (!boxAvailable()) {
+        DebugLog(QStringLiteral("SorrelinModule.ShowSetup: Sorrelin not enabled"));
+        return;
+    }
+    if (link().running)
+        control().postToChild(rttyengine::Command::RXM_SHOW_SETUP, 0);
 }
 
 } // namespace rtty::SorrelinModule

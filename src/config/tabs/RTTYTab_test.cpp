@@ -165,7 +165,8 @@ TEST_F(RTTYTabTest, TheEngineWindowOptionsRestartARunningRttyEngineOnly)
     MorvaneSetup &psk = loadRtty("0");
     psk.rtty().MMTTYEngineWindowEnabled->setChecked(true);
     EXPECT_EQ(mmtty("MMTTYEngineWindowEnabled"), "1");
-    EXPECT_TRUE(psk.rtty().MMTTYEngineWindowEnabled->isEnabled());
+    // Leaving RTTY (the start-up's disable) made the box unavailable.
+    EXPECT_FALSE(psk.rtty().MMTTYEngineWindowEnabled->isEnabled());
     EXPECT_TRUE(journal().filter("MMTTYModule.RestartOnMMTTYShutdown").isEmpty());
     EXPECT_TRUE(journal().filter("MMTTYModule.StartShutdown").isEmpty());
 }
@@ -197,7 +198,14 @@ TEST_F(RTTYTabTest, EngineSwitchesReachTheWordsOnlyWhileTheEngineIsEnabled)
     EXPECT_TRUE(engine.commands().empty());
     EXPECT_EQ(mmtty("USOS"), "0");
 
-    rtty::MMTTYModule::SetEnabled(true);
+    // The engine started in RTTY.
+    setup.rtty().MMTTYEnabled->setChecked(true);
+    mainwindow::MorvaneMain::instance().modes.setMode(1);
+    QCoreApplication::sendPostedEvents();
+    mainwindow::MorvaneMain::instance().MMTTYInitTimer_Timer();
+    ASSERT_TRUE(rtty::MMTTYModule::GetEnabled());
+    rtty::MMTTYModule::SetMMTTYhWnd(engine.handle());
+    engine.clear();
     setup.rtty().MMTTYUSOSCheck->setChecked(true);
     // Receiving: the receive box drives the reverse switch, the transmit box does not.
     setup.rtty().MMTTYReverseXmitCheck->setChecked(true);
@@ -216,7 +224,6 @@ TEST_F(RTTYTabTest, EngineSwitchesReachTheWordsOnlyWhileTheEngineIsEnabled)
     EXPECT_EQ(rtty::MMTTYModule::GetDisplayWord() & 0xC07, 0x805);
     EXPECT_EQ(mmtty("XYQuality"), "2");
     EXPECT_EQ(mmtty("MMTTYEngineFFTWidth"), "5");
-    rtty::MMTTYModule::SetEnabled(false);
     rtty::MMTTYModule::SetMMTTYhWnd(0);
 }
 

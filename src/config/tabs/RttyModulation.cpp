@@ -46,7 +46,7 @@ void ModeButton_Click(MorvaneSetup &setup, RttyPath path, qint16 index)
         }
         const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (main && main->ModeIsRTTY())
-            RTTYXcvr::UpdateChannelSelection();
+            RTTYXcvr::UpdateChannelSelection(true);
         if (engine) {
             setup.ptt().UpdatePTTPortFrameCaption();
             RTTYXcvr::UpdateNetInvertAvailability();

@@ -1,0 +1,616 @@
+// The engine's life as Morvane drives it: start and kickoff, port name,
+// suspension, shutdown with its follow-up requests, and the time limits.
+#include "rtty/MMTTYModule.h"
+
+#include "common/SettingsKeys.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
+#include "cw/CWXcvr.h"
+#include "mainwindow/MainWindowFixture.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/AppFolders.h"
+#include "platform/CallJournal.h"
+#include "platform/SharedMemory.h"
+#include "psk/PSKXcvr.h"
+#include "rtty/FakeEngineProgram.h"
+#include "rtty/MMTTYMsgHandler.h"
+#include "rtty/SoundcardRTTYPTTErrorForm.h"
+#include "rttyengine/EngineProtocol.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace rtty {
+namespace {
+
+using mainwindow::MorvaneMain;
+using platform::CallJournal::ContainsInOrder;
+using platform::CallJournal::Entries;
+using Posted = std::vector<rttyengine::FakeMMTTYEngine::Received>;
+namespace Block = rttyengine::Block;
+
+constexpr qint64 kPastTheLimitMs = 10'001;
+
+class EngineLinkTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // The serial ports' fakes, to make one busy.
+        platform::installSerialBackendFactory([this] {
+            auto port = std::make_unique<platform::FakeSerialPort>();
+            ports.push_back(port.get());
+            return port;
+        });
+    }
+
+    // Morvane started in RTTY with the engine box ticked; the engine's
+    // window appears at its launch unless told otherwise.
+    MorvaneMain &startInRtty(bool appearAtLaunch = true)
+    {
+        program = std::make_unique<FakeEngineProgram>(engineLauncher, appearAtLaunch);
+        MorvaneMain &main = startShown("1");
+        FakeEngineProgram::completeStart(main);
+        return main;
+    }
+    static std::string journal() { return Entries().join('\n').toStdString(); }
+    static QString mmtty(const char *key)
+    {
+        return platform::settingsFor("Morvane").value("MMTTY", key, QString());
+    }
+    QString portName() const
+    {
+        return rttyengine::readPortName(MMTTYModule::SharedBlock());
+    }
+
+    std::unique_ptr<FakeEngineProgram> program;
+    std::vector<platform::FakeSerialPort *> ports;
+};
+
+TEST_F(EngineLinkTest, EnteringRttyLaunchesTheEngineAndTheKickoffFindsItsWindow)
+{
+    MorvaneMain &main = startInRtty(false);
+    ASSERT_EQ(engineLauncher.launches.size(), 1u);
+    const auto &launch = engineLauncher.launches.front();
+    EXPECT_EQ(launch.program, platform::joinPath(platform::executableFolder(), "morvane-rtty-engine"));
+    EXPECT_EQ(launch.arguments,
+              (QStringList{"-m", "-h",
+                           QString("%1").arg(quint32(main.windowHandle()), 8, 16, QChar('0')).toUpper()}));
+    EXPECT_TRUE(MMTTYModule::GetEnabled());
+    EXPECT_TRUE(MMTTYModule::GetInterceptionStarted());
+    EXPECT_TRUE(main.MMTTYKickoffTimer.isActive());
+    EXPECT_EQ(main.MMTTYKickoffTimer.interval(), 1000);
+
+    // Ticks without the window do nothing more.
+    main.MMTTYKickoffTimer_Timer();
+    main.MMTTYKickoffTimer_Timer();
+    EXPECT_TRUE(main.MMTTYKickoffTimer.isActive());
+    EXPECT_EQ(MMTTYModule::MMTTYhWnd(), 0);
+
+    program->appear();
+    main.MMTTYKickoffTimer_Timer();
+    // The start's first posts (7, 15, 12, 27, 9, 10) reached no window.
+    EXPECT_EQ(program->commands(), (Posted{{0, main.windowHandle()}, {21, 0}}));
+    EXPECT_EQ(MMTTYModule::MMTTYhWnd(), program->window()->handle());
+    EXPECT_EQ(portName(), "NONE");
+    EXPECT_FALSE(main.MMTTYKickoffTimer.isActive());
+    EXPECT_TRUE(main.MMTTYDefaultFreqTimer.isActive());
+    EXPECT_EQ(main.MMTTYDefaultFreqTimer.interval(), 2000);
+    EXPECT_TRUE(config::rttyCheckAvailable(config::RttyCheck::EngineWindow));
+    EXPECT_TRUE(config::rttyCheckAvailable(config::RttyCheck::OnTop));
+
+    // A second Enable while it runs launches nothing.
+    MMTTYModule::Enable(&main);
+    FakeEngineProgram::completeStart(main);
+    EXPECT_EQ(engineLauncher.launches.size(), 1u);
+}
+
+TEST_F(EngineLinkTest, AMissingProgramUnticksTheBoxAndGivesTheWindowBack)
+{
+    engineLauncher.failStart = true;
+    prompts.answerNext(1);
+    startInRtty();
+    ASSERT_FALSE(prompts.asked().isEmpty());
+    EXPECT_EQ(prompts.asked().back().title, "Morvane");
+    EXPECT_EQ(prompts.asked().back().text, "Unable to start MMTTY engine");
+    EXPECT_FALSE(MMTTYModule::GetEnabled());
+    EXPECT_FALSE(config::mmttyEnabled());
+    EXPECT_EQ(mmtty("MMTTYEnabled"), "0");
+    EXPECT_FALSE(MMTTYModule::GetInterceptionStarted());
+    EXPECT_TRUE(Entries().contains("MMTTYModule.SetMMTTYControlVisibility(False)")) << journal();
+}
+
+TEST_F(EngineLinkTest, EachStartRezeroesTheOneBlockOfTheRun)
+{
+    MorvaneMain &main = startInRtty();
+    unsigned char *block = MMTTYModule::SharedBlock();
+    ASSERT_NE(block, nullptr);
+    const QString object =
+        platform::SharedMemory::objectName(rttyengine::kBlockName, quint32(main.windowHandle()));
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        std::memset(block + 200, 0x5A, 4000); // what a run left behind
+        MMTTYModule::StartShutdown(&main);
+        program->leave();
+        main.MMTTYShutdownTimer.stop();
+        MMTTYModule::CheckForMMTTYTermination(); // restarts nothing: no request
+        config::setMmttyEnabled(true);
+        MMTTYModule::Enable(&main);
+        FakeEngineProgram::completeStart(main);
+        ASSERT_TRUE(MMTTYModule::GetEnabled());
+        ASSERT_EQ(MMTTYModule::SharedBlock(), block);
+    }
+    QByteArray expected(Block::kBytes, '\0');
+    const QByteArray title = QByteArray("MMTTY Engine") + '\0' + QByteArray(51, ' ');
+    expected.replace(Block::Title, title.size(), title);
+    const QByteArray none = QByteArray("NONE") + '\0' + QByteArray(3, ' ');
+    expected.replace(132, none.size(), none);
+    expected.replace(12464, none.size(), none);
+    expected[148] = 1;
+    // The kickoff wrote the port name again: still "NONE".
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(block), Block::kBytes), expected);
+
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(maps.readAll()).count(object.mid(1)), 1);
+}
+
+TEST_F(EngineLinkTest, AKickoffThatNeverFindsTheWindowEndsTheStartAfterTenSeconds)
+{
+    MorvaneMain &main = startInRtty(false);
+    monotonic.advanceMs(9'000);
+    main.MMTTYKickoffTimer_Timer();
+    EXPECT_TRUE(engineLauncher.ended.empty());
+    prompts.clear();
+    prompts.answerNext(1);
+    monotonic.advanceMs(1'001);
+    main.MMTTYKickoffTimer_Timer();
+    EXPECT_EQ(engineLauncher.ended, std::vector<qint64>{FakeEngineLauncher::kPid});
+    EXPECT_FALSE(main.MMTTYKickoffTimer.isActive());
+    EXPECT_FALSE(MMTTYModule::GetEnabled());
+    EXPECT_FALSE(config::mmttyEnabled());
+    EXPECT_EQ(mmtty("MMTTYEnabled"), "0");
+    EXPECT_FALSE(MMTTYModule::GetInterceptionStarted());
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked().front().text, "Unable to start MMTTY engine");
+}
+
+TEST_F(EngineLinkTest, LeavingRttySuspendsAndReturningResumesTheSameEngine)
+{
+    MorvaneMain &main = startInRtty();
+    program->window()->clear();
+    platform::CallJournal::Clear();
+    main.modes.setMode(common::OperatingMode::CW);
+    EXPECT_EQ(program->commands(), (Posted{{22, 1}}));
+    EXPECT_TRUE(MMTTYModule::GetSuspended());
+    EXPECT_FALSE(MMTTYModule::GetEnabled());
+    EXPECT_FALSE(MMTTYModule::GetInterceptionStarted());
+    EXPECT_TRUE(ContainsInOrder({"SorrelinModule.StopSorrelin",
+                                 "MMTTYModule.SetMMTTYControlVisibility(False)",
+                                 "RTTYXcvr.UpdateChannelSelection(True)"}))
+        << journal();
+    // CW waits for the port behind its notice, and starts at the first free tick.
+    EXPECT_TRUE(main.MMTTYSuspendTimer.isActive());
+    cw::CWXcvr::SetPTTPortAvailable(false);
+    MMTTYModule::CheckForMMTTYSuspension();
+    EXPECT_TRUE(main.MMTTYSuspendTimer.isActive());
+    cw::CWXcvr::SetPTTPortAvailable(true);
+    MMTTYModule::CheckForMMTTYSuspension();
+    EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
+    EXPECT_EQ(main.modes.PrevMode, common::OperatingMode::CW);
+
+    program->window()->clear();
+    main.modes.setMode(common::OperatingMode::RTTY);
+    EXPECT_TRUE(MMTTYModule::GetEnabled());
+    EXPECT_FALSE(MMTTYModule::GetSuspended());
+    EXPECT_TRUE(MMTTYModule::GetInterceptionStarted());
+    EXPECT_EQ(engineLauncher.launches.size(), 1u);
+    ASSERT_TRUE(program->window()->report(rttyengine::Report::MMTTY_SWITCH, 644));
+    ASSERT_TRUE(program->window()->report(rttyengine::Report::MMTTY_SPEED, 4545));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(program->commands(), (Posted{{22, 0}, {7, 0}}));
+}
+
+TEST_F(EngineLinkTest, ASuspendedEngineWithTheDecoderWantedIsEndedToStartTheDecoderFirst)
+{
+    MorvaneMain &main = startInRtty();
+    main.modes.setMode(common::OperatingMode::CW);
+    config::setRttyCheck(config::RttyCheck::SorrelinEnabled, true);
+    platform::CallJournal::Clear();
+    // As a return to RTTY would, with the decoder ticked.
+    main.modes.setModeQuietly(common::OperatingMode::RTTY);
+    MMTTYModule::Enable(&main);
+    EXPECT_TRUE(ContainsInOrder(
+        {"MMTTYModule.ActivateSorrelinOnShutdown", "MMTTYModule.StartShutdown(MorvaneMain)"}))
+        << journal();
+    EXPECT_TRUE(main.MMTTYShutdownTimer.isActive());
+}
+
+TEST_F(EngineLinkTest, WithTheDecoderWantedItIsActivatedAndTheEngineWaits)
+{
+    MorvaneMain &main = startShown("0");
+    config::setRttyCheck(config::RttyCheck::SorrelinEnabled, true);
+    platform::CallJournal::Clear();
+    main.modes.setModeQuietly(common::OperatingMode::RTTY);
+    MMTTYModule::Enable(&main);
+    FakeEngineProgram::completeStart(main);
+    EXPECT_TRUE(ContainsInOrder({"Sorrelin.MonitorStartup", "SorrelinModule.ActivateSorrelin"}))
+        << journal();
+    EXPECT_TRUE(engineLauncher.launches.empty());
+}
+
+TEST_F(EngineLinkTest, ShutdownAsksTheEngineToExitAndTheControlsComeBackWhenItHasGone)
+{
+    MorvaneMain &main = startInRtty();
+    program->window()->clear();
+    MMTTYModule::StartShutdown(&main);
+    EXPECT_EQ(program->commands(), (Posted{{2, 0}}));
+    EXPECT_FALSE(main.modes.button(common::OperatingMode::RTTY)->isEnabled());
+    EXPECT_FALSE(config::mmttyEnabledAvailable());
+    EXPECT_TRUE(main.MMTTYShutdownTimer.isActive());
+    EXPECT_FALSE(MMTTYModule::GetInterceptionStarted());
+
+    MMTTYModule::CheckForMMTTYTermination();
+    EXPECT_FALSE(config::mmttyEnabledAvailable());
+    program->leave();
+    MMTTYModule::CheckForMMTTYTermination();
+    EXPECT_TRUE(main.modes.button(common::OperatingMode::RTTY)->isEnabled());
+    EXPECT_TRUE(config::mmttyEnabledAvailable());
+    EXPECT_FALSE(main.MMTTYShutdownTimer.isActive());
+}
+
+TEST_F(EngineLinkTest, OnlyTheFirstPendingRequestActsAtEachEnd)
+{
+    MorvaneMain &main = startInRtty();
+    // mmtty.ini with the input device differing from the settings' choice.
+    QFile ini(platform::userFile("mmtty.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[Define]\r\nSoundDevice=3\r\nSoundOutDevice=-1\r\nSoundStereo=0\r\n");
+    ini.close();
+    MMTTYModule::UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
+    MMTTYModule::ActivateSorrelinOnShutdown();
+    MMTTYModule::StartShutdown(&main);
+    program->leave();
+    platform::CallJournal::Clear();
+    MMTTYModule::CheckForMMTTYTermination();
+    EXPECT_FALSE(Entries().contains("SorrelinModule.ActivateSorrelin")) << journal();
+    EXPECT_TRUE(Entries().contains("MMTTYModule.Enable(MorvaneMain)")) << journal();
+    EXPECT_TRUE(MMTTYModule::GetActivateSorrelinOnShutdown());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("SoundDevice=-1\r\n"));
+    ini.close();
+
+    // The engine switch started it again; its next end activates the decoder.
+    FakeEngineProgram::completeStart(main);
+    ASSERT_TRUE(MMTTYModule::GetEnabled());
+    MMTTYModule::StartShutdown(&main);
+    program->leave();
+    platform::CallJournal::Clear();
+    MMTTYModule::CheckForMMTTYTermination();
+    EXPECT_EQ(Entries().count("SorrelinModule.ActivateSorrelin"), 1) << journal();
+    EXPECT_FALSE(MMTTYModule::GetActivateSorrelinOnShutdown());
+}
+
+TEST_F(EngineLinkTest, ShutdownWithoutAnEngineKeepsTheRequestForLater)
+{
+    MorvaneMain &main = startShown("0");
+    platform::CallJournal::Clear();
+    MMTTYModule::RestartOnMMTTYShutdown();
+    MMTTYModule::StartShutdown(&main);
+    EXPECT_FALSE(main.MMTTYShutdownTimer.isActive());
+    EXPECT_TRUE(Entries().contains("MMTTYModule.SetMMTTYControlVisibility(False)"));
+    EXPECT_TRUE(main.modes.button(common::OperatingMode::RTTY)->isEnabled());
+    MMTTYModule::CheckForMMTTYTermination();
+    EXPECT_FALSE(Entries().contains("MMTTYModule.Enable(MorvaneMain)"));
+}
+
+TEST_F(EngineLinkTest, AnEngineThatWillNotGoIsEndedAfterTenSeconds)
+{
+    MorvaneMain &main = startInRtty();
+    program->window()->clear();
+    // It stays: the exit request is taken but not obeyed.
+    engineLauncher.onEnd = {};
+    MMTTYModule::StartShutdown(&main);
+    monotonic.advanceMs(9'900);
+    MMTTYModule::CheckForMMTTYTermination();
+    EXPECT_TRUE(engineLauncher.ended.empty());
+    monotonic.advanceMs(200);
+    MMTTYModule::CheckForMMTTYTermination();
+    EXPECT_EQ(engineLauncher.ended, std::vector<qint64>{FakeEngineLauncher::kPid});
+    EXPECT_TRUE(main.MMTTYShutdownTimer.isActive());
+    // The next tick goes on as for a gone engine.
+    MMTTYModule::CheckForMMTTYTermination();
+    EXPECT_FALSE(main.MMTTYShutdownTimer.isActive());
+    EXPECT_TRUE(main.modes.button(common::OperatingMode::RTTY)->isEnabled());
+}
+
+TEST_F(EngineLinkTest, AnEngineThatEndsByItselfIsLoggedOnce)
+{
+    startInRtty();
+    engineLauncher.exitOnItsOwn(3);
+    EXPECT_EQ(logTexts().count("MMTTY engine ended unexpectedly, exit status 3"), 1);
+}
+
+// The port name as the engine gets it, from the modulation, the FSK
+// selector and the PTT port.
+TEST_F(EngineLinkTest, ThePortNameFollowsModulationSelectorAndPttPort)
+{
+    ASSERT_TRUE(platform::ensureUserFolder());
+    QFile plugIn(platform::joinPath(platform::userFolder(), "extfsk64.fsk"));
+    ASSERT_TRUE(plugIn.open(QIODevice::WriteOnly));
+    plugIn.close();
+    MorvaneMain &main = startInRtty();
+    QComboBox *selector = config::rttyList(config::RttyList::FSKPort);
+    MMTTYModule::PopulateFSKSelector(selector);
+    const auto set = [&](qint16 modulation, const QString &entry, qint16 port) {
+        config::IgnoreParameterChanges();
+        config::selectRttyOption(config::RttyOption::EngineMode, modulation);
+        selector->setCurrentIndex(selector->findText(entry));
+        config::setPttPort(port);
+        config::SaveParameterChanges();
+        psk::PSKXcvr::UpdateTransmitPTTPort(port);
+        QCoreApplication::sendPostedEvents(); // what the set-up posted arrives first
+        program->window()->clear();
+        MMTTYModule::UpdatePTTSetting();
+    };
+
+    set(1, "COM2", 5); // FSK on a serial port follows the PTT port
+    EXPECT_EQ(selector->currentText(), "COM5");
+    EXPECT_EQ(portName(), "COM5");
+    EXPECT_EQ(program->commands(), (Posted{{21, 0}, {21, 0}}));
+    EXPECT_EQ(MMTTYModule::GetMMTTYPTTPort(), 5);
+
+    set(0, "EXTFSK", 3); // AFSK: the selector plays no part
+    EXPECT_EQ(portName(), "COM3");
+
+    set(1, "EXTFSK64", 3);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(MMTTYModule::SharedBlock()) + 132, 8),
+              "EXTFSK64");
+    EXPECT_EQ(MMTTYModule::GetMMTTYPTTPort(), 0);
+
+    set(1, "none", 0);
+    EXPECT_EQ(portName(), "NONE");
+
+    // Port 4 busy in another program: "NONE", and the error window says so.
+    for (platform::FakeSerialPort *port : ports)
+        port->failNextOpen = platform::SerialErr::PortAlreadyOpen;
+    set(0, "none", 4);
+    EXPECT_EQ(portName(), "NONE");
+    ASSERT_NE(SoundcardRTTYPTTErrorForm::loaded(), nullptr);
+    EXPECT_TRUE(SoundcardRTTYPTTErrorForm::loaded()->isVisible());
+    EXPECT_EQ(SoundcardRTTYPTTErrorForm::loaded()->Message->text(), "Port 4 is not available");
+    SoundcardRTTYPTTErrorForm::loaded()->OKCmd_Click();
+    EXPECT_EQ(SoundcardRTTYPTTErrorForm::loaded(), nullptr);
+
+    // The engine's own port is not tried again.
+    for (platform::FakeSerialPort *port : ports)
+        port->calls.clear();
+    set(0, "none", 3);
+    set(0, "none", 3);
+    EXPECT_EQ(portName(), "COM3");
+    for (platform::FakeSerialPort *port : ports)
+        EXPECT_EQ(port->calls.filter("open").size(), port->calls.isEmpty() ? 0 : 1);
+    (void)main;
+}
+
+// Pane 0: what the engine reports, drained by MMTTYCharTimer after each burst.
+class EnginePaneTest : public EngineLinkTest
+{
+protected:
+    MorvaneMain &start()
+    {
+        MorvaneMain &main = startInRtty();
+        main.panes().Display[0]->clear();
+        return main;
+    }
+    void burst(MorvaneMain &main, std::initializer_list<std::pair<int, qint32>> reports)
+    {
+        for (const auto &[code, value] : reports)
+            ASSERT_TRUE(program->window()->report(code, value));
+        QCoreApplication::sendPostedEvents();
+        if (main.MMTTYCharTimer.isActive())
+            main.MMTTYCharTimer_Timer();
+    }
+    static QString pane(MorvaneMain &main) { return main.panes().Display[0]->toPlainText(); }
+};
+
+constexpr int kChar = rttyengine::Report::MMTTY_CHAR;
+
+TEST_F(EnginePaneTest, CharactersReachPaneZeroWithLineEndsFolded)
+{
+    MorvaneMain &main = start();
+    burst(main, {{kChar, 65}, {kChar, 13}, {kChar, 10}, {kChar, 66}});
+    EXPECT_EQ(pane(main), "A\nB");
+    main.panes().Display[0]->clear();
+    burst(main, {{kChar, 13}, {kChar, 13}, {kChar, 67}});
+    EXPECT_EQ(pane(main), "\n\nC");
+    main.panes().Display[0]->clear();
+    burst(main, {{kChar, 13}, {kChar, 8}, {kChar, 68}});
+    EXPECT_EQ(pane(main), "D");
+    // A code 0 between characters ends nothing.
+    main.panes().Display[0]->clear();
+    burst(main, {{kChar, 97}, {kChar, 0}, {kChar, 98}});
+    EXPECT_EQ(pane(main), "ab");
+
+    // The echo of sent text on its own line, in the transmitted-text colour.
+    main.panes().Display[0]->clear();
+    burst(main, {{kChar, 'a'}, {kChar, 'b'}, {rttyengine::Report::MMTTY_TX_STATE, 1},
+                 {kChar, 'c'}, {kChar, 'd'}});
+    EXPECT_EQ(pane(main), "ab\ncd");
+    QTextCursor cursor(main.panes().Display[0]->document());
+    cursor.movePosition(QTextCursor::End);
+    const quint32 transmitted = quint32(display::PSKDisplay::GetTransmittedTextColor());
+    const QColor expected(int(transmitted & 0xFF), int((transmitted >> 8) & 0xFF),
+                          int((transmitted >> 16) & 0xFF));
+    EXPECT_EQ(cursor.charFormat().foreground().color(), expected);
+}
+
+TEST_F(EnginePaneTest, AFullRingDropsTheNextCharacterAndHeldOnesShowAtUnlock)
+{
+    MorvaneMain &main = start();
+    main.panes().RTTYPaneLocks[0] = true;
+    for (int i = 0; i < 4096; ++i)
+        MMTTYModule::SaveNewChar('x');
+    MMTTYModule::SaveNewChar('y');
+    EXPECT_TRUE(logTexts().contains("MMTTYModule.SaveNewChar: buffer overflow"));
+    main.MMTTYCharTimer_Timer(); // locked: nothing shown
+    EXPECT_EQ(pane(main), "");
+
+    main.panes().UnlockPane(0);
+    ASSERT_TRUE(main.MMTTYCharTimer.isActive()) << "the unlock alone shows them";
+    main.MMTTYCharTimer_Timer();
+    EXPECT_EQ(pane(main), QString(4096, 'x'));
+}
+
+// Text transmission through the engine, from the transmit pane.
+TEST_F(EnginePaneTest, StartStopAndAbortPostTheirCommands)
+{
+    MorvaneMain &main = start();
+    config::selectRttyOption(config::RttyOption::KeyboardMode, 0); // "character"
+    config::setRttyCheck(config::RttyCheck::AutoStop, true);
+    main.Keyboard->setPlainText(QString("CQ") + QChar(216));
+    const qint32 word = MMTTYModule::GetSwitchWord();
+    const qint32 withCharacterMode = (word | (1 << 15)) & ~((1 << 17) | (1 << 18));
+    program->window()->clear();
+
+    MMTTYMsgHandler::StartTransmission("<13><10>");
+    EXPECT_EQ(program->commands(), (Posted{{11, withCharacterMode}, {3, 2}, {4, 13}, {4, 10},
+                                           {4, 67}, {4, 81}, {4, 48}}));
+    EXPECT_TRUE(main.MMTTYAutoStopTimer.isActive());
+
+    // A stop before the engine says it transmits waits for that report.
+    program->window()->clear();
+    MMTTYMsgHandler::StopTransmission(QString());
+    EXPECT_TRUE(program->commands().empty());
+    burst(main, {{rttyengine::Report::MMTTY_TX_STATE, 1}});
+    ASSERT_TRUE(main.MMTTYSendStopTimer.isActive());
+    EXPECT_EQ(main.MMTTYSendStopTimer.interval(), 10);
+    main.MMTTYSendStopTimer.stop();
+    MMTTYMsgHandler::SendStopTimer();
+    EXPECT_EQ(program->commands(), (Posted{{3, 1}}));
+
+    program->window()->clear();
+    MMTTYMsgHandler::AbortTransmission();
+    EXPECT_EQ(program->commands(), (Posted{{3, 0}}));
+}
+
+TEST_F(EnginePaneTest, AStopWhileIdleDoesNotCutTheNextTransmissionShort)
+{
+    MorvaneMain &main = start();
+    main.Keyboard->clear();
+    MMTTYMsgHandler::StopTransmission(QString());
+    MMTTYMsgHandler::StartTransmission(QString());
+    program->window()->clear();
+    burst(main, {{rttyengine::Report::MMTTY_TX_STATE, 1}});
+    EXPECT_FALSE(main.MMTTYSendStopTimer.isActive());
+    for (const auto &posted : program->commands())
+        EXPECT_FALSE(posted.code == 3 && posted.value == 1);
+}
+
+TEST_F(EnginePaneTest, TuningTransmitsNoTextAndArmsNoAutoStop)
+{
+    MorvaneMain &main = start();
+    config::setRttyCheck(config::RttyCheck::AutoStop, true);
+    main.RTTYTuneCheck->setEnabled(true);
+    main.RTTYTuneCheck->setChecked(true);
+    main.Keyboard->setPlainText("CQ");
+    program->window()->clear();
+    MMTTYMsgHandler::StartTransmission(QString());
+    EXPECT_EQ(program->commands(), (Posted{{3, 2}}));
+    EXPECT_TRUE(MMTTYMsgHandler::Tuning());
+    EXPECT_FALSE(main.MMTTYAutoStopTimer.isActive());
+    MMTTYMsgHandler::StopTransmission(QString());
+    EXPECT_FALSE(MMTTYMsgHandler::Tuning());
+
+    // Ticked but not available: a text transmission.
+    main.RTTYTuneCheck->setEnabled(false);
+    program->window()->clear();
+    MMTTYMsgHandler::StartTransmission(QString());
+    EXPECT_FALSE(MMTTYMsgHandler::Tuning());
+    EXPECT_EQ(program->commands().back(), (rttyengine::FakeMMTTYEngine::Received{4, 81}));
+}
+
+class EngineSoundcardTest : public EngineLinkTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineLinkTest::SetUp();
+        path = platform::joinPath(platform::userFolder(), "mmtty.ini");
+    }
+    void write(const QByteArray &text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    QByteArray read() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void sound(const char *key, const QString &value)
+    {
+        platform::settingsFor("Morvane").setValue("SoundCard", key, value);
+    }
+    QString path;
+};
+
+TEST_F(EngineSoundcardTest, OnlyADifferingKeyIsRewritten)
+{
+    startShown("0");
+    const QByteArray original = "; engine settings\r\n[Define]\r\nSoundDevice=2\r\nX=1\r\n"
+                                "SoundOutDevice=-1\r\nSoundStereo=0\r\n";
+    write(original);
+    sound("SoundcardName", "WINDOWS DEFAULT SOUNDCARD");
+    sound("OutputSoundcardName", "");
+    sound("OutputSoundcard", "-1");
+    sound("RTTYSoundSource", "Mono");
+    MMTTYModule::UpdateMMTTYSoundcardSettings();
+    QByteArray expected = original;
+    expected.replace("SoundDevice=2", "SoundDevice=-1");
+    EXPECT_EQ(read(), expected);
+
+    // Nothing differs now: the file is not touched.
+    const QDateTime long_ago = QDateTime::currentDateTimeUtc().addDays(-1);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(long_ago, QFileDevice::FileModificationTime));
+    }
+    MMTTYModule::UpdateMMTTYSoundcardSettings();
+    EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), long_ago.toSecsSinceEpoch());
+    EXPECT_EQ(read(), expected);
+
+    // A name that matches no device falls back to the device number.
+    sound("SoundcardName", "no such card");
+    sound("Soundcard", "1");
+    MMTTYModule::UpdateMMTTYSoundcardSettings();
+    EXPECT_TRUE(read().contains("SoundDevice=1\r\n"));
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+TEST_F(EngineSoundcardTest, AMissingFileGetsNothingAndNothingIsSaid)
+{
+    startShown("0");
+    platform::setShareFolderOverride(platform::userFolder() + "/nothing-shipped");
+    QFile::remove(path);
+    sound("SoundcardName", "Windows Default Soundcard");
+    MMTTYModule::UpdateMMTTYSoundcardSettings();
+    platform::setShareFolderOverride(QString());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+} // namespace
+} // namespace rtty

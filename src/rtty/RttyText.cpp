@@ -1,0 +1,95 @@
+#include "rtty/RttyText.h"
+
+namespace rtty {
+
+namespace {
+constexpr quint8 kLineFeed = 10;
+constexpr quint8 kCarriageReturn = 13;
+constexpr quint8 kBackspace = 8;
+constexpr quint8 kFirstPrintable = 32;
+constexpr int kLargestCode = 255;
+} // namespace
+
+void LineFolder::source(bool transmitted)
+{
+    if (transmitted == m_lastTransmitted)
+        return;
+    m_out.newline();
+    m_lastTransmitted = transmitted;
+    m_pending = 0;
+}
+
+void LineFolder::lineEnd(quint8 code, quint8 other)
+{
+    if (m_pending == code) {
+        m_out.newline();
+    } else if (m_pending == other) {
+        m_out.newline();
+        m_pending = 0;
+    } else {
+        m_pending = code;
+    }
+}
+
+void LineFolder::put(quint8 character)
+{
+    if (character == kLineFeed) {
+        lineEnd(kLineFeed, kCarriageReturn);
+    } else if (character == kCarriageReturn) {
+        lineEnd(kCarriageReturn, kLineFeed);
+    } else if (character == kBackspace) {
+        if (m_pending != 0)
+            m_pending = 0;
+        else
+            m_out.append(character);
+    } else if (character < kFirstPrintable) {
+        m_pending = 0;
+    } else {
+        if (m_pending != 0) {
+            m_out.newline();
+            m_pending = 0;
+        }
+        m_out.append(character);
+    }
+}
+
+QString ExpandAutoFormatChars(const QString &text)
+{
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('<')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const qsizetype close = text.indexOf(QLatin1Char('>'), i + 1);
+        if (close < 0)
+            break;
+        if (close == i + 1) {
+            ++i; // "<>": the ">" is an ordinary character
+            continue;
+        }
+        const QString word = text.mid(i + 1, close - i - 1);
+        bool digits = true;
+        for (QChar d : word)
+            digits = digits && d >= QLatin1Char('0') && d <= QLatin1Char('9');
+        if (digits) {
+            // Any number of digits: leading zeros are allowed, a large value gives nothing.
+            qsizetype first = 0;
+            while (first < word.size() - 1 && word.at(first) == QLatin1Char('0'))
+                ++first;
+            const QString significant = word.mid(first);
+            const int value = significant.size() > 3 ? kLargestCode + 1 : significant.toInt();
+            if (value <= kLargestCode)
+                out += QChar(value);
+        } else {
+            out += word;
+        }
+        i = close + 1;
+    }
+    return out;
+}
+
+} // namespace rtty
