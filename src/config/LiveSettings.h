@@ -184,8 +184,10 @@ void setCwKeyboardMode(CWKeyboardMode mode);
 bool cwAutoStart();
 void setCwAutoStart(bool on);
 void setCwAutoStartAvailable(bool available);
+// Sending ends by itself: ticked and available.
 bool cwAutoStop();
 void setCwAutoStop(bool on);
+void setCwAutoStopAvailable(bool available);
 // The CW receive pane: shown unless clear, sized for it only when ticked.
 CheckValue cwDisplayTransmittedCharacters();
 void setCwDisplayTransmittedCharacters(bool on);

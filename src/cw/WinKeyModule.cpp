@@ -100,6 +100,33 @@ bool Transmitting()
     return s_transmitting;
 }
 
+void StartTransmit()
+{
+    winKeyJournal("StartTransmit");
+}
+
+void StopTransmit()
+{
+    winKeyJournal("StopTransmit");
+}
+
+void AbortTransmit()
+{
+    winKeyJournal("AbortTransmit");
+}
+
+void TransmitCharacters(const QString &text)
+{
+    platform::CallJournal::Record(QStringLiteral("WinKeyModule.TransmitCharacters"),
+                                  {platform::CallJournal::Quote(text)});
+}
+
+void Transmit(const QString &text)
+{
+    platform::CallJournal::Record(QStringLiteral("WinKeyModule.Transmit"),
+                                  {platform::CallJournal::Quote(text)});
+}
+
 void SetTransmitting(bool transmitting)
 {
     s_transmitting = transmitting;

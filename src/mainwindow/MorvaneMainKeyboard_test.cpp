@@ -227,8 +227,10 @@ TEST_F(KeyboardTest, CwWordModeSendsTheWordWithItsEnd)
     type(main, "CQ");
     EXPECT_TRUE(journal().filter("CWXcvr.TransmitCharacters").isEmpty());
     type(main, " ");
+    // Then the start, which auto start set off, hands the held text over.
     EXPECT_EQ(journal().filter("CWXcvr.TransmitCharacters"),
-              QStringList{"CWXcvr.TransmitCharacters(\"CQ \")"});
+              (QStringList{"CWXcvr.TransmitCharacters(\"CQ \")",
+                           "CWXcvr.TransmitCharacters(\"\")"}));
     EXPECT_EQ(main.Keyboard->toPlainText(), "CQ ");
 
     // The transceiver-control application stops by itself: the word end is dropped.
@@ -243,6 +245,8 @@ TEST_F(KeyboardTest, CwWordModeSendsTheWordWithItsEnd)
     config::setCwKeyboardMode(config::CWKeyboardMode::Character);
     platform::CallJournal::Clear();
     type(main, "K");
+    // K started a transmission; back in receive, nothing goes without auto start.
+    cw::CWXcvr::AbortTransmit();
     config::setCwAutoStartAvailable(false);
     type(main, "N");
     EXPECT_EQ(journal().filter("CWXcvr.TransmitCharacters"),

@@ -1253,5 +1253,33 @@ bool Transmitting()
     return false;
 }
 
+// --- What CW keying through the modem reaches -------------------------------------------
+
+void StartTransmit()
+{
+    Record("RTTYModemModule.StartTransmit", {});
+}
+
+void StopTransmit()
+{
+    Record("RTTYModemModule.StopTransmit", {});
+}
+
+void AbortTransmit()
+{
+    Record("RTTYModemModule.AbortTransmit", {});
+}
+
+void TransmitCharacter(qint16 code, bool forced)
+{
+    Record("RTTYModemModule.TransmitCharacter",
+           {QString::number(code), forced ? QStringLiteral("True") : QStringLiteral("False")});
+}
+
+void SetCWSpeed()
+{
+    Record("RTTYModemModule.SetCWSpeed", {});
+}
+
 } // namespace RTTYModemModule
 } // namespace rtty

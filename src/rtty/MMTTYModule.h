@@ -293,6 +293,13 @@ void HandleIncomingChar(const QString &text);
 // The model's received text arrives by DDE rather than from the port.
 bool ModemExternalReceive();
 bool Transmitting();
+// CW keyed by the modem (keying mode 6); journaled until the modem's
+// transmission work drives them.
+void StartTransmit();
+void StopTransmit();
+void AbortTransmit();
+void TransmitCharacter(qint16 code, bool forced);
+void SetCWSpeed();
 
 // --- The External Modem tab: the model file, its commands and the modem's
 // boxes. Commands reach the modem port only while it is open.
