@@ -157,6 +157,13 @@ void setTransmitPaneControlChars(bool on)
     setup().modem().TransmitPaneControlChars->setChecked(on);
 }
 
+quint32 chooseColor(quint32 startColor)
+{
+    MorvaneSetup &window = setup();
+    window.SelectColor(startColor);
+    return window.GetSelectedColor();
+}
+
 QColor transmitPaneTextColor()
 {
     return setup().display().KeyboardTrialTransmit->palette().color(QPalette::Text);

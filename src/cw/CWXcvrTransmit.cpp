@@ -112,11 +112,11 @@ void disableStop()
         main->cw().CWStopCmd->setEnabled(false);
 }
 
-
-// Until the macro interpreter holds CW text back, nothing is delayed.
+// A running macro holds CW back until it has set up the transmission.
 bool delayCWRTTYTransmission()
 {
-    return false;
+    const mainwindow::MorvaneMain *main = mainWindow();
+    return main && main->macros().DelayCWRTTYTransmission();
 }
 
 bool isSpeedCodeChar(QChar c)

@@ -312,4 +312,17 @@ void ApplySidetoneRules()
     SetPaddleOnlySidetoneVisibility();
 }
 
+// Recorded until the keyer's macro work fills them.
+void TransmitWinKeyCommand(const QString &command)
+{
+    platform::CallJournal::Record(QStringLiteral("WinKeyModule.TransmitWinKeyCommand"),
+                                  {platform::CallJournal::Quote(command)});
+}
+
+void SetOutputPort(const QString &setting)
+{
+    platform::CallJournal::Record(QStringLiteral("WinKeyModule.SetOutputPort"),
+                                  {platform::CallJournal::Quote(setting)});
+}
+
 } // namespace cw::WinKeyModule

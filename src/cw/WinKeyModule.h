@@ -67,4 +67,9 @@ void SetPaddleOnlySidetoneVisibility();
 // the paddle-only rule.
 void ApplySidetoneRules();
 
+// The macros' keyer commands: a command's bytes sent to the chip, and an
+// output port "1" or "2" enabled or disabled ("2, d").
+void TransmitWinKeyCommand(const QString &command);
+void SetOutputPort(const QString &setting);
+
 } // namespace cw::WinKeyModule

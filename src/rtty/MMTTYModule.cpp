@@ -383,6 +383,11 @@ void applyDisplaySettings()
 
 namespace MMTTYModule {
 
+void SetCurrentBandIndex(const QString &band)
+{
+    Record("MMTTYModule.SetCurrentBandIndex", {Quote(band)});
+}
+
 void installLauncher(EngineLauncher *installed)
 {
     installedLauncher() = installed;
@@ -1279,6 +1284,11 @@ void TransmitCharacter(qint16 code, bool forced)
 void SetCWSpeed()
 {
     Record("RTTYModemModule.SetCWSpeed", {});
+}
+
+void TransmitBufferedCWTTYCharacters()
+{
+    Record("RTTYModemModule.TransmitBufferedCWTTYCharacters", {});
 }
 
 } // namespace RTTYModemModule
