@@ -44,7 +44,9 @@ protected:
     {
         if (MorvaneMain::loaded())
             rtty::MMTTYModule::CancelDelayedStart();
-        freeResources(false);
+        // CW asks its port again; the Phone stand-in holds none.
+        cw::CWXcvr::SetPTTPortAvailable(std::nullopt);
+        phone::PhoneXcvr::SetPTTPortAvailable(true);
         MainWindowTest::TearDown();
     }
 

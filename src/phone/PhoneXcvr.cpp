@@ -30,9 +30,11 @@ void setFramesVisible(bool visible)
     }
 }
 
+// The stand-in opens no PTT port, so none is ever held: the switch out of
+// RTTY completes as with no serial PTT port chosen. Tests hold it.
 bool &pttPortAvailable()
 {
-    static bool available = false;
+    static bool available = true;
     return available;
 }
 
