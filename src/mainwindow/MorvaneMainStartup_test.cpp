@@ -133,9 +133,10 @@ TEST_F(StartupTest, PhoneStartsEveryModuleInOrderAndCommandsFlowOnlyFromTheEnabl
     EXPECT_TRUE(main.GetMorvaneInitialized());
     EXPECT_EQ(main.QSOStatus->text(), "");
     // Selecting the start-up button names the mode, even with the switch
-    // suppressed: in Phone the phone-mode box's text, empty here.
-    EXPECT_EQ(main.GetCurrentOperatingMode(),
-              config::phoneXcvrMode());
+    // suppressed: in Phone the phone-mode box's text, still empty then,
+    // since the button is set before the Phone module lists its modes.
+    EXPECT_EQ(main.GetCurrentOperatingMode(), "");
+    EXPECT_EQ(config::phoneXcvrMode(), "SSB");
     EXPECT_EQ(ends, 0);
 }
 
