@@ -442,6 +442,16 @@ void setPhoneOffset(const QString &hz)
     setup().phone().PhoneOffset->setText(hz);
 }
 
+QString waveFileFolder()
+{
+    return setup().phone().WaveFileFolder->text();
+}
+
+MultiMedia &voicePlayer()
+{
+    return *setup().phone().MultiMedia;
+}
+
 bool phonePttEnabled()
 {
     return setup().phone().PhonePTTEnableCheck->isChecked();

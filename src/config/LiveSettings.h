@@ -200,6 +200,10 @@ bool selectPhoneXcvrMode(const QString &mode);
 // The phone offset box's text, hertz.
 QString phoneOffset();
 void setPhoneOffset(const QString &hz);
+// The voice messages' folder and player.
+QString waveFileFolder();
+class MultiMedia;
+MultiMedia &voicePlayer();
 // "assert PTT during Phone".
 bool phonePttEnabled();
 void setPhonePttEnabled(bool on);

@@ -9,6 +9,7 @@
 #include "phone/MixerModule.h"
 #include "phone/PhoneLogic.h"
 #include "phone/PhonePanel.h"
+#include "phone/PhoneState.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -46,16 +47,6 @@ bool phoneSelected()
     return m && m->modes.isMode(Index::Phone);
 }
 
-// The Phone frames are shown only while Phone is the mode: they stand where
-// the other modes' frames stand.
-void SetPhoneControlVisibility(bool visible)
-{
-    if (mainwindow::MorvaneMain *m = mainWindow()) {
-        m->PhoneReceiveFrame->setVisible(visible);
-        m->PhoneTransmitFrame->setVisible(visible);
-    }
-}
-
 bool &pttPortAvailable()
 {
     static bool available = false;
@@ -69,22 +60,9 @@ const platform::SettingKey kPhonePTTEnable{"Phone", "PhonePTTEnable", "1"};
 const platform::SettingKey kPhoneSoundcardName{"Phone", "PhoneSoundcardName"};
 const platform::SettingKey kPskSoundcard{"SoundCard", "Soundcard", "-1"};
 
-// The Phone module's one state: transmit flags, the chosen card, the
-// voice-message ring.
-struct PhoneState
-{
-    bool Transmitting = false;
-    bool StopPending = false;
-    bool SuppressNextModeCommand = false;
-    bool InitializingSettings = false;
-    qint32 PhoneSoundcard = -1;
-    QString PhoneSoundcardName;
-};
-
 PhoneState &state()
 {
-    static PhoneState phone;
-    return phone;
+    return phoneState();
 }
 
 void saveOrReport(const platform::SettingKey &key, const QString &value, const char *procedure)
@@ -101,7 +79,23 @@ void letPendingEventsRun()
 
 } // namespace
 
+PhoneState &phoneState()
+{
+    static PhoneState phone;
+    return phone;
+}
+
 namespace PhoneXcvr {
+
+// The Phone frames are shown only while Phone is the mode: they stand where
+// the other modes' frames stand.
+void SetPhoneControlVisibility(bool visible)
+{
+    if (mainwindow::MorvaneMain *m = mainWindow()) {
+        m->PhoneReceiveFrame->setVisible(visible);
+        m->PhoneTransmitFrame->setVisible(visible);
+    }
+}
 
 void InitializeSoundCard()
 {
@@ -140,36 +134,9 @@ void Initialize()
     st.Transmitting = false;
     st.StopPending = false;
     InitializeSoundCard();
+    InitializeAnnounceQueue();
     common::Common::DebugLog(QStringLiteral("PhoneXcvr.Initialize: complete"));
 }
-void Enable()
-{
-    record("PhoneXcvr.Enable");
-    SetPhoneControlVisibility(true);
-}
-void Disable()
-{
-    record("PhoneXcvr.Disable");
-    SetPhoneControlVisibility(false);
-}
-void Terminate()
-{
-    record("PhoneXcvr.Terminate");
-}
-
-void StartTransmit()
-{
-    record("PhoneXcvr.StartTransmit");
-}
-void StopTransmit()
-{
-    record("PhoneXcvr.StopTransmit");
-}
-void AbortTransmit()
-{
-    record("PhoneXcvr.AbortTransmit");
-}
-
 bool PhoneTransmitting()
 {
     record("PhoneXcvr.PhoneTransmitting");
@@ -198,10 +165,6 @@ void UpdateXCVRPhoneMode()
         config::selectPhoneXcvrMode(entry);
 }
 
-void DequeueAnnouncement()
-{
-    record("PhoneXcvr.DequeueAnnouncement");
-}
 
 void UpdateReceiveFrequency()
 {
@@ -242,17 +205,6 @@ common::Transceiver &transceiver()
 }
 
 
-void UpdatePTTMode(qint16 mode)
-{
-    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.UpdatePTTMode"),
-                                  {QString::number(mode)});
-}
-
-void UpdatePTTPort(qint16 port)
-{
-    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.UpdatePTTPort"),
-                                  {QString::number(port)});
-}
 
 void SetSoundCard(qint16 device, const QString &name)
 {
@@ -314,10 +266,6 @@ void SavePhonePTTEnable()
                  "PhoneXcvr.SavePhonePTTEnable");
 }
 
-void HandleMultimediaDone()
-{
-    record("PhoneXcvr.HandleMultimediaDone");
-}
 
 // --- What the suite links' spot directives reach ------------------------------------
 

@@ -24,7 +24,18 @@ bool PTTPortAvailable();
 // What the probe answers until the module's own work probes the ports.
 void SetPTTPortAvailable(bool available);
 
+void SetPhoneControlVisibility(bool visible);
+
+// --- Voice messages: a ring of wave files played one after another on the
+// Phone card; a stop waits for the last.
+void InitializeAnnounceQueue();
+// A file of the wave-file folder; a missing one is shown, not queued.
+void EnqueueAnnouncement(const QString &name);
+// Spells the text with the letter, digit, "slash" and "space" files.
+void Announce(const QString &text, bool phonetic);
 void DequeueAnnouncement();
+// Keys or releases the transmitter by the PTT tab's method.
+void SetPTT(bool on);
 // Sets the phone transceiver mode from the transceiver's reported mode.
 void UpdateXCVRPhoneMode();
 // Shows the transceiver's frequencies shifted by the phone offset.

@@ -1,9 +1,18 @@
 #include "config/LiveSettings.h"
+#include "config/MorvaneSetup.h"
+#include "config/MultiMedia.h"
+#include "config/tabs/PhoneTab.h"
 #include "logging/OutgoingSpot.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
+#include "platform/WavFile.h"
+#include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
+
+#include <QPalette>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -145,6 +154,146 @@ TEST_F(PhoneXcvrTest, ReportedModesSelectThePhoneModeAndSsbSendsTheBandsSideband
         EXPECT_EQ(sent(transceiver, s.mode).size(), before + 1);
     }
     EXPECT_EQ(platform::settingsFor("Morvane").value("Phone", "XcvrMode", ""), "SSB");
+}
+
+// Voice messages with a player that plays nothing: a test ends each
+// message itself.
+class PhoneTransmitTest : public PhoneXcvrTest
+{
+protected:
+    MorvaneMain &startTransmitting()
+    {
+        MorvaneMain &main = startPhone();
+        config::setPttMode(1);
+        config::setPhonePttEnabled(true);
+        config::MorvaneSetup::instance().phone().WaveFileFolder->setText(folder.path());
+        for (const char *name : {"a.wav", "b.wav"})
+            EXPECT_TRUE(platform::writeWavMono(folder.filePath(name), 8000,
+                                               std::vector<float>(80, 0.25f)));
+        config::voicePlayer().setOutput(
+            [this](std::vector<float>, double, int device, std::function<void()> finished) {
+                devices.push_back(device);
+                endings.push_back(std::move(finished));
+                return true;
+            });
+        PhoneXcvr::SetSoundCard(1, "Out B");
+        platform::CallJournal::Clear();
+        return main;
+    }
+
+    // The current message has played.
+    void endMessage()
+    {
+        ASSERT_FALSE(endings.empty());
+        endings.back()();
+        QCoreApplication::processEvents();
+    }
+
+    static bool rts() { return rtty::PTTComm::instance().CommControl.RTSEnable(); }
+    static bool dtr() { return rtty::PTTComm::instance().CommControl.DTREnable(); }
+
+    QTemporaryDir folder;
+    std::vector<int> devices;
+    std::vector<std::function<void()>> endings;
+};
+
+TEST_F(PhoneTransmitTest, StartKeysAndAStopWithNothingQueuedReturnsAtOnce)
+{
+    MorvaneMain &main = startTransmitting();
+    PhoneXcvr::StartTransmit();
+    EXPECT_TRUE(rts());
+    EXPECT_TRUE(PhoneXcvr::PhoneTransmitting());
+    EXPECT_EQ(main.PhoneTransmitFrame->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_FALSE(main.phone().PhoneStartCmd->isEnabled());
+
+    PhoneXcvr::StopTransmit();
+    EXPECT_FALSE(rts());
+    EXPECT_FALSE(PhoneXcvr::PhoneTransmitting());
+    EXPECT_EQ(main.PhoneTransmitFrame->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_TRUE(main.phone().PhoneStartCmd->isEnabled());
+    EXPECT_FALSE(journal().contains("MorvaneMain.CheckRepeatMacro"));
+}
+
+TEST_F(PhoneTransmitTest, AStopWaitsForTheLastQueuedMessage)
+{
+    startTransmitting();
+    PhoneXcvr::StartTransmit();
+    PhoneXcvr::EnqueueAnnouncement("a.wav");
+    PhoneXcvr::EnqueueAnnouncement("b.wav");
+    PhoneXcvr::StopTransmit();
+    EXPECT_TRUE(PhoneXcvr::PhoneTransmitting());
+    PhoneXcvr::DequeueAnnouncement(); // the dequeue timer's tick
+    EXPECT_EQ(devices, std::vector<int>({1}));
+    endMessage();
+    EXPECT_EQ(devices, std::vector<int>({1, 1}));
+    EXPECT_TRUE(rts());
+    endMessage();
+    EXPECT_FALSE(rts());
+    EXPECT_FALSE(PhoneXcvr::PhoneTransmitting());
+    EXPECT_EQ(journal().count("MorvaneMain.CheckRepeatMacro"), 1);
+}
+
+TEST_F(PhoneTransmitTest, AbortSilencesAndDropsTheQueue)
+{
+    startTransmitting();
+    PhoneXcvr::StartTransmit();
+    PhoneXcvr::EnqueueAnnouncement("a.wav");
+    PhoneXcvr::EnqueueAnnouncement("b.wav");
+    PhoneXcvr::DequeueAnnouncement();
+    PhoneXcvr::AbortTransmit();
+    EXPECT_FALSE(config::voicePlayer().Playing());
+    EXPECT_FALSE(rts());
+    EXPECT_TRUE(journal().contains("MorvaneMain.TerminateRepeatMacro"));
+    PhoneXcvr::DequeueAnnouncement();
+    EXPECT_EQ(devices.size(), 1u);
+}
+
+TEST_F(PhoneTransmitTest, MissingFilesAndNoCardAreShown)
+{
+    startTransmitting();
+    prompts.answerNext(platform::Msg::Ok);
+    prompts.answerNext(platform::Msg::Ok);
+    PhoneXcvr::EnqueueAnnouncement("gone.wav");
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].title, "Morvane Phone");
+    EXPECT_EQ(prompts.asked()[0].text,
+              "the file " + folder.filePath("gone.wav") + " does not exist");
+
+    PhoneXcvr::SetSoundCard(-1, "Windows Default Soundcard");
+    PhoneXcvr::StartTransmit();
+    PhoneXcvr::Announce("AB", false);
+    PhoneXcvr::DequeueAnnouncement();
+    ASSERT_EQ(prompts.asked().size(), 2);
+    EXPECT_EQ(prompts.asked()[1].text, "no soundcard selected for phone operation");
+    EXPECT_FALSE(rts());
+    EXPECT_FALSE(PhoneXcvr::PhoneTransmitting());
+    EXPECT_TRUE(devices.empty());
+}
+
+TEST_F(PhoneTransmitTest, PttKeysTheLinesCwLeavesFree)
+{
+    startTransmitting();
+    struct Case
+    {
+        qint16 pttMode;
+        config::CWKeyingMode cw;
+        bool rts, dtr;
+    };
+    constexpr Case kCases[] = {
+        {3, config::CWKeyingMode::PTTPortRTS, false, true},
+        {3, config::CWKeyingMode::PTTPortDTR, true, false},
+        {3, config::CWKeyingMode::SerialPortRTS, true, true},
+        {0, config::CWKeyingMode::SerialPortRTS, false, false},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.pttMode * 100 + int(c.cw));
+        PhoneXcvr::SetPTT(false);
+        config::setPttMode(c.pttMode);
+        config::setCwKeyingMode(c.cw);
+        PhoneXcvr::SetPTT(true);
+        EXPECT_EQ(rts(), c.rts);
+        EXPECT_EQ(dtr(), c.dtr);
+    }
 }
 
 } // namespace
