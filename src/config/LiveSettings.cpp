@@ -447,6 +447,11 @@ QString waveFileFolder()
     return setup().phone().WaveFileFolder->text();
 }
 
+void setWaveFileFolder(const QString &folder)
+{
+    setup().phone().WaveFileFolder->setText(folder);
+}
+
 MultiMedia &voicePlayer()
 {
     return *setup().phone().MultiMedia;

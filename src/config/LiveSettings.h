@@ -202,6 +202,7 @@ QString phoneOffset();
 void setPhoneOffset(const QString &hz);
 // The voice messages' folder and player.
 QString waveFileFolder();
+void setWaveFileFolder(const QString &folder);
 class MultiMedia;
 MultiMedia &voicePlayer();
 // "assert PTT during Phone".

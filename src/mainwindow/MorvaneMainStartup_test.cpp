@@ -126,7 +126,10 @@ TEST_F(StartupTest, PhoneStartsEveryModuleInOrderAndCommandsFlowOnlyFromTheEnabl
     EXPECT_EQ(links.value("PSKDisplay.InitializeTooltips"), "client");
     EXPECT_EQ(links.value("QSOAudioModule.Initialize"), "client server");
     EXPECT_FALSE(Entries().contains("PhoneXcvr.Disable"));
-    EXPECT_EQ(transceiver.executes(), QStringList({"DDEServer 000setvfoa"}));
+    // Enabling Phone then commands the transceiver's mode.
+    ASSERT_EQ(transceiver.executes().size(), 2);
+    EXPECT_EQ(transceiver.executes()[0], "DDEServer 000setvfoa");
+    EXPECT_TRUE(transceiver.executes()[1].startsWith("DDEServer 000xcvrsetmodecmd"));
     EXPECT_TRUE(main.modes.ModeButton[4]->isChecked());
     EXPECT_EQ(main.modes.PrevMode, 4);
     EXPECT_EQ(main.GetCurrentMode(), 4);

@@ -1,7 +1,5 @@
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
 #include "config/MultiMedia.h"
-#include "config/tabs/PhoneTab.h"
 #include "logging/OutgoingSpot.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "phone/PhonePanel.h"
@@ -166,7 +164,7 @@ protected:
         MorvaneMain &main = startPhone();
         config::setPttMode(1);
         config::setPhonePttEnabled(true);
-        config::MorvaneSetup::instance().phone().WaveFileFolder->setText(folder.path());
+        config::setWaveFileFolder(folder.path());
         for (const char *name : {"a.wav", "b.wav"})
             EXPECT_TRUE(platform::writeWavMono(folder.filePath(name), 8000,
                                                std::vector<float>(80, 0.25f)));
