@@ -99,9 +99,8 @@ void OpenPTTPort(bool show)
 {
     if (!isSerialPtt(pttMethod()))
         return;
-    rtty::PTTComm::instance().OpenPort(phoneState().PTTPort, QStringLiteral("2400"),
-                                       QStringLiteral("N"), QStringLiteral("8"),
-                                       QStringLiteral("1"), show, false);
+    rtty::PTTComm::instance().OpenPort(phoneState().PTTPort, 2400, QStringLiteral("N"),
+                                       QStringLiteral("8"), QStringLiteral("1"), show);
 }
 
 void ClosePTTPort()
