@@ -982,14 +982,6 @@ void DrawFrequencyScale()
 {
     Record("MMTTYModule.DrawFrequencyScale", {});
 }
-void RestoreSwitchBits()
-{
-    Record("MMTTYModule.RestoreSwitchBits", {});
-}
-void UpdateSwitch(qint32 switchBits)
-{
-    Record("MMTTYModule.UpdateSwitch", {QString::number(switchBits)});
-}
 void SetOptimalRcvFrequency()
 {
     Record("MMTTYModule.SetOptimalRcvFrequency", {});
@@ -1156,6 +1148,11 @@ void ReleaseSharedBlock()
 void SetParametersInitialized(bool initialized)
 {
     engine().parametersInitialized = initialized;
+}
+
+bool GetParametersInitialized()
+{
+    return engine().parametersInitialized;
 }
 
 } // namespace MMTTYModule
