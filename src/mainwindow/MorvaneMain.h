@@ -225,6 +225,8 @@ public:
     void RTTYRXInvCheck_Click();
     void HamCmd_MouseDown(qint16 shift);
     void HamCmd_Click();
+    // Auto stop: the engine path stops with the final auto-format text.
+    void MMTTYAutoStopTimer_Timer();
 
     std::array<bool, 2> SplitterDragging{};
     std::array<qint32, 2> SplitterTop{}; // twips

@@ -4,6 +4,7 @@
 
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "cw/CWXcvr.h"
@@ -16,6 +17,7 @@
 #include "psk/PSKXcvr.h"
 #include "rtty/FakeEngineProgram.h"
 #include "rtty/MMTTYMsgHandler.h"
+#include "rtty/RTTYXcvr.h"
 #include "rtty/SoundcardRTTYPTTErrorForm.h"
 #include "rttyengine/EngineProtocol.h"
 
@@ -507,7 +509,9 @@ TEST_F(EnginePaneTest, StartStopAndAbortPostTheirCommands)
     EXPECT_EQ(main.MMTTYSendStopTimer.interval(), 10);
     main.MMTTYSendStopTimer.stop();
     MMTTYMsgHandler::SendStopTimer();
-    EXPECT_EQ(program->commands(), (Posted{{3, 1}}));
+    // The transmit state's report sent the switch word (reverse) first.
+    const qint32 transmitWord = MMTTYModule::GetSwitchWord();
+    EXPECT_EQ(program->commands(), (Posted{{11, transmitWord}, {3, 1}}));
 
     program->window()->clear();
     MMTTYMsgHandler::AbortTransmission();
@@ -535,12 +539,21 @@ TEST_F(EnginePaneTest, TuningTransmitsNoTextAndArmsNoAutoStop)
     main.RTTYTuneCheck->setChecked(true);
     main.Keyboard->setPlainText("CQ");
     program->window()->clear();
+    config::setRttyCheck(config::RttyCheck::ReverseXmit, true);
     MMTTYMsgHandler::StartTransmission(QString());
-    EXPECT_EQ(program->commands(), (Posted{{3, 2}}));
+    // Transmitting at once: the transmit reverse box drives bit 8.
+    EXPECT_EQ(program->commands(),
+              (Posted{{3, 2}, {11, MMTTYModule::GetSwitchWord() | 256}}));
     EXPECT_TRUE(MMTTYMsgHandler::Tuning());
     EXPECT_FALSE(main.MMTTYAutoStopTimer.isActive());
+    EXPECT_EQ(display::frameCaptionColour(main.RTTYTransmitFrame), QColor(255, 0, 0));
+    EXPECT_TRUE(main.RTTYStopCmd->isEnabled());
+    EXPECT_FALSE(main.RTTYStartCmd->isEnabled());
     MMTTYMsgHandler::StopTransmission(QString());
     EXPECT_FALSE(MMTTYMsgHandler::Tuning());
+    EXPECT_EQ(display::frameCaptionColour(main.RTTYTransmitFrame), QColor(0, 0, 0));
+    EXPECT_TRUE(main.RTTYStartCmd->isEnabled());
+    EXPECT_EQ(MMTTYModule::GetSwitchWord() & 256, 0) << "the receive box again";
 
     // Ticked but not available: a text transmission.
     main.RTTYTuneCheck->setEnabled(false);
@@ -548,6 +561,33 @@ TEST_F(EnginePaneTest, TuningTransmitsNoTextAndArmsNoAutoStop)
     MMTTYMsgHandler::StartTransmission(QString());
     EXPECT_FALSE(MMTTYMsgHandler::Tuning());
     EXPECT_EQ(program->commands().back(), (rttyengine::FakeMMTTYEngine::Received{4, 81}));
+}
+
+TEST_F(EnginePaneTest, AutoStopEndsTheTransmissionWithTheFinalText)
+{
+    MorvaneMain &main = start();
+    RTTYXcvr::SetActiveChannel(0);
+    config::setRttyCheck(config::RttyCheck::AutoStop, true);
+    config::setRttyCheck(config::RttyCheck::AutoFormatEnable, true);
+    config::setRttyText(config::RttyText::AutoFormatFinal, " <13> ");
+    main.Keyboard->setPlainText("CQ");
+    MMTTYMsgHandler::StartTransmission(QString());
+    burst(main, {{rttyengine::Report::MMTTY_TX_STATE, 1}});
+    ASSERT_TRUE(main.MMTTYAutoStopTimer.isActive());
+    program->window()->clear();
+    main.MMTTYAutoStopTimer_Timer();
+    EXPECT_FALSE(main.MMTTYAutoStopTimer.isActive());
+    const Posted posted = program->commands();
+    EXPECT_NE(std::find(posted.begin(), posted.end(), Posted::value_type{4, 13}), posted.end())
+        << "the trimmed final text goes out";
+    EXPECT_EQ(std::find(posted.begin(), posted.end(), Posted::value_type{4, 32}), posted.end());
+
+    // With the decoder's channel active nothing is stopped.
+    RTTYXcvr::SetActiveChannel(2);
+    program->window()->clear();
+    main.MMTTYAutoStopTimer_Timer();
+    EXPECT_TRUE(program->commands().empty());
+    RTTYXcvr::SetActiveChannel(0);
 }
 
 // The engine's switch word: the first report loads the parameters, later
@@ -673,6 +713,26 @@ TEST_F(EngineSwitchTest, DefWithCtrlAloneSwitchesAfcOff)
     main.HamCmd_Click();
     EXPECT_EQ(MMTTYModule::GetSwitchWord() & 4, 0);
     EXPECT_TRUE(main.MMTTYAFCEnabledCheck->isChecked()) << "until the engine reports it";
+}
+
+TEST_F(EngineSwitchTest, ThePanelsReverseBoxesMirrorTheActiveChannelsTabBoxes)
+{
+    MorvaneMain &main = loaded();
+    RTTYXcvr::SetActiveChannel(0);
+    config::setRttyCheck(config::RttyCheck::ReverseRcv, true);
+    EXPECT_TRUE(main.RTTYRXInvCheck->isChecked());
+    EXPECT_FALSE(main.IgnoreRTTYInversionFlag);
+    main.RTTYTXInvCheck->setChecked(true);
+    EXPECT_TRUE(config::rttyCheck(config::RttyCheck::ReverseXmit));
+    EXPECT_EQ(mmtty("ReverseXmit"), "1");
+
+    // The decoder's channel: the panel's box changes nothing else.
+    RTTYXcvr::SetActiveChannel(2);
+    main.RTTYTXInvCheck->setChecked(false);
+    EXPECT_TRUE(config::rttyCheck(config::RttyCheck::ReverseXmit));
+    config::setRttyCheck(config::RttyCheck::ReverseRcv, false);
+    EXPECT_TRUE(main.RTTYRXInvCheck->isChecked());
+    RTTYXcvr::SetActiveChannel(0);
 }
 
 TEST_F(EngineSwitchTest, KeyboardModeAndTheBoxesAreSaved)

@@ -84,7 +84,8 @@ TEST_F(MMTTYMsgHandlerTest, EachReportReachesItsTarget)
         platform::CallJournal::Clear();
         report(row.code, row.value);
         // What the target does after being reached is its own tests' matter.
-        EXPECT_EQ(Entries().mid(0, row.journaled.size()), row.journaled) << std::hex << row.code;
+        EXPECT_TRUE(platform::CallJournal::ContainsInOrder(row.journaled))
+            << std::hex << row.code << ' ' << Entries().join(' ').toStdString();
     }
     EXPECT_TRUE(main().MMTTYCharTimer.isActive());
     EXPECT_TRUE(main().MMTTYLevelTimer.isActive());

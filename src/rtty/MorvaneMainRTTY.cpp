@@ -1,5 +1,6 @@
 // The RTTY panel's engine controls on the main window: the filter boxes, net,
 // the reverse boxes, "Def" and the profile list.
+#include "common/Common.h"
 #include "config/LiveSettings.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -73,6 +74,7 @@ void MorvaneMain::createRTTYPanelControls()
     connect(HamCmd, &QPushButton::pressed, this,
             [this] { HamCmd_MouseDown(shiftState(QGuiApplication::keyboardModifiers())); });
     connect(HamCmd, &QPushButton::clicked, this, &MorvaneMain::HamCmd_Click);
+    connect(&MMTTYAutoStopTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYAutoStopTimer_Timer);
 }
 
 QCheckBox *MorvaneMain::MMTTYNotchEnabledCheck() const
@@ -206,6 +208,23 @@ void MorvaneMain::HamCmd_Click()
         // The default tones are set once they are the link's own.
         platform::CallJournal::Record("MMTTYModule.SetDefaultFrequencies", {});
         RestoreFocus();
+    });
+}
+
+void MorvaneMain::MMTTYAutoStopTimer_Timer()
+{
+    trapErrors(handler("MMTTYAutoStopTimer_Timer"), [this] {
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.MMTTYAutoStopTimer_Timer: start"));
+        MMTTYAutoStopTimer.stop();
+        if (ModeIsRTTY() && rtty::RTTYXcvr::MMTTYSelected()) {
+            const QString final =
+                config::rttyCheck(config::RttyCheck::AutoFormatEnable)
+                    ? config::rttyText(config::RttyText::AutoFormatFinal).trimmed()
+                    : QString();
+            rtty::RTTYXcvr::StopTransmit(final);
+        }
+        common::Common::DebugLog(
+            QStringLiteral("MorvaneMain.MMTTYAutoStopTimer_Timer: complete"));
     });
 }
 
