@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 inline QString normalized(const QString &text)
@@ -52,3 +54,24 @@ inline double boundCer(double snrDb, double baud)
     return 1.0 - std::pow(1.0 - p, 7.0);
 }
 
+
+inline double boundAtOnePercent(double baud)
+{
+    double snr = 10.0;
+    while (boundCer(snr, baud) < 0.01)
+        snr -= 0.01;
+    return snr;
+}
+
+// Where the CER first passes 1 %, interpolated; points (S/N dB, CER) from
+// high S/N down.
+inline std::optional<double> snrAtOnePercent(const std::vector<std::pair<double, double>> &points)
+{
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const auto [snrA, a] = points[i - 1];
+        const auto [snrB, b] = points[i];
+        if (a <= 0.01 && b > 0.01)
+            return snrA - (0.01 - a) / (b - a) * (snrA - snrB);
+    }
+    return std::nullopt;
+}

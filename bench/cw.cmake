@@ -1,6 +1,14 @@
 # Local CW keying on the real element timer: the error of each key edge at
 # 20, 40 and 60 WPM with and without a busy GUI thread (targets at 60 WPM
 # under load: p99 <= 0.5 ms, max <= 1.0 ms), the start with a 100 ms lead
-# (<= 101 ms to the first key-down) and the process CPU (<= 5 %).
+# (<= 101 ms to the first key-down) and the process CPU (<= 5 %); then the
+# same at 60 WPM through the transceiver's key in keying modes 0, 2 and 7.
 add_executable(cw_keying_bench cw_keying_bench.cpp)
-target_link_libraries(cw_keying_bench PRIVATE cw_core platform_core platform_fakes Qt6::Core)
+target_link_libraries(cw_keying_bench PRIVATE morvane_ui cw_core platform_core platform_fakes
+                      pskengine_fakes Qt6::Core)
+
+# CW's received text and keying switch: 10,000 "displaycw" characters into a
+# full pane within 2 s, a keying switch within 20 ms, the enable within 100 ms.
+add_executable(cw_display_bench cw_display_bench.cpp)
+target_link_libraries(cw_display_bench PRIVATE morvane_ui platform_core platform_fakes
+                      pskengine_fakes)

@@ -1,12 +1,25 @@
 // Local CW keying on the real element timer: how far each key edge lands
-// from where the weights put it, with and without a busy GUI thread.
+// from where the weights put it, with and without a busy GUI thread; then the
+// same through the transceiver's key on the CW port, the parallel port and
+// the PTT port, with the program's windows offscreen.
 #include "BenchHelp.h"
+#include "BenchWindow.h"
+#include "config/LiveSettings.h"
+#include "cw/CWForm.h"
+#include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
 #include "cw/KeyingEngine.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/CallJournal.h"
 #include "platform/ElementTimer.h"
+#include "platform/FakeParallelPort.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/MonotonicClock.h"
+#include "platform/ParallelPort.h"
+#include "rtty/PTTComm.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <pthread.h>
@@ -28,7 +41,10 @@ const char kUsage[] =
     "  each run the edge error (p50, p99, max in ms), the measured length\n"
     "  against the nominal one, the process CPU and whether SCHED_FIFO was\n"
     "  granted; then the time from a start with a 100 ms lead to the first\n"
-    "  key-down. The key line is a recording port's RTS.\n";
+    "  key-down. The key line is a recording port's RTS.\n"
+    "  Then, at 60 WPM with the busy GUI thread and 50 characters a second\n"
+    "  typed, N seconds each through the transceiver's key in keying modes 0\n"
+    "  (CW port RTS), 2 (parallel port) and 7 (PTT port RTS) on recording ports.\n";
 
 long long nowNs()
 {
@@ -150,6 +166,7 @@ struct Run
 {
     double p50 = 0, p99 = 0, max = 0, measuredMs = 0, nominalMs = 0, cpuPercent = 0;
     bool fifo = false;
+    std::size_t edges = 0;
 };
 
 Run keyText(int wpm, int words, bool load)
@@ -204,6 +221,142 @@ Run keyText(int wpm, int words, bool load)
     return run;
 }
 
+// The edge errors of the transitions in `edgesNs` against "PARIS " keyed at
+// `unit` ms.
+Run edgeErrors(const std::vector<long long> &edgesNs, int unit)
+{
+    Run run;
+    const std::vector<int> gaps =
+        nominalGaps(QStringLiteral("PARIS ").repeated(int(edgesNs.size() / 20 + 2)),
+                    cw::DefaultCWWeights);
+    std::vector<double> errors;
+    const std::size_t n = edgesNs.empty() ? 0 : std::min(gaps.size(), edgesNs.size() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double measured = double(edgesNs[i + 1] - edgesNs[i]) / 1e6;
+        errors.push_back(std::abs(measured - gaps[i] * unit));
+    }
+    std::sort(errors.begin(), errors.end());
+    if (!errors.empty()) {
+        run.p50 = errors[errors.size() / 2];
+        run.p99 = errors[std::min(errors.size() - 1, errors.size() * 99 / 100)];
+        run.max = errors.back();
+        run.edges = n + 1;
+    }
+    return run;
+}
+
+// --- Through the transceiver's key ----------------------------------------------------
+
+std::vector<platform::FakeSerialPort *> g_serialFakes;
+std::vector<platform::FakeParallelPort *> g_parallelFakes;
+
+platform::FakeSerialPort *serialFake(const QString &device)
+{
+    for (platform::FakeSerialPort *port : g_serialFakes)
+        if (!port->calls.filter(QStringLiteral("open ") + device).isEmpty())
+            return port;
+    return nullptr;
+}
+
+// Key transitions after `fromNs`, repeated writes of one level dropped.
+template <typename Writes, typename Level>
+std::vector<long long> transitions(const Writes &writes, long long fromNs, Level level)
+{
+    std::vector<long long> out;
+    int last = 0;
+    for (const auto &w : writes) {
+        const int now = level(w);
+        if (w.ns < fromNs || now < 0)
+            continue;
+        if (now == 1 && last != 1)
+            out.push_back(w.ns);
+        else if (now == 0 && last == 1)
+            out.push_back(w.ns);
+        last = now;
+    }
+    return out;
+}
+
+// N seconds of "PARIS " at 60 WPM in the keying mode, typed at 50 characters
+// a second while the GUI thread is busy.
+Run keyThroughRoute(config::CWKeyingMode mode, int seconds)
+{
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    config::setCwKeyingMode(mode);
+    if (mode == config::CWKeyingMode::SerialPortRTS) {
+        cw::CWXcvr::SetCWSerialPortIndex(4);
+    } else if (mode == config::CWKeyingMode::ParallelPort) {
+        config::setCwParallelPortIndex(1);
+        config::setCwParallelPortSignalIndex(3);
+        cw::CWXcvr::SetCWParallelPortSignalIndex(3);
+        cw::CWXcvr::ActivateParallelPort();
+    } else {
+        config::setPttMode(2);
+        rtty::PTTComm::instance().OpenPort(3, 2400, QStringLiteral("N"), QStringLiteral("8"),
+                                           QStringLiteral("1"), false);
+    }
+    cw::CWXcvr::RefreshKeyRoute();
+    config::setCwKeyboardMode(config::CWKeyboardMode::Character);
+    config::setCwAutoStart(false);
+    config::setCwAutoStop(false);
+    config::setCwCheck(config::CwCheck::PTTEnable, false);
+    main.cw().WPM->setText(QStringLiteral("60"));
+    cw::CWXcvr::CWWeightChange();
+
+    const QString cycle = QStringLiteral("PARIS ");
+    int typed = 0;
+    auto typeOne = [&] { cw::CWXcvr::TransmitCharacters(QString(cycle.at(typed++ % 6))); };
+    for (int i = 0; i < 12; ++i)
+        typeOne();
+    QTimer feeder;
+    feeder.setInterval(20);
+    QObject::connect(&feeder, &QTimer::timeout, [&] {
+        typeOne();
+        platform::CallJournal::Clear();
+    });
+    QTimer busy;
+    busy.setInterval(200);
+    QObject::connect(&busy, &QTimer::timeout, [] {
+        const long long until = nowNs() + 30'000'000;
+        while (nowNs() < until) {
+        }
+    });
+    const long long fromNs = nowNs();
+    cw::CWXcvr::StartTransmit();
+    feeder.start();
+    busy.start();
+    QTimer::singleShot(seconds * 1000, [] {
+        cw::CWXcvr::AbortTransmit();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    feeder.stop();
+    busy.stop();
+
+    const int unit = cw::CWForm::instance().Keying.millisecondsPerElement();
+    std::vector<long long> edges;
+    if (mode == config::CWKeyingMode::ParallelPort) {
+        if (!g_parallelFakes.empty())
+            edges = transitions(g_parallelFakes.back()->writes(), fromNs,
+                                [](const platform::FakeParallelPort::Write &w) {
+                                    return w.offset != 0 ? -1 : (w.value == 8 ? 1 : 0);
+                                });
+    } else {
+        const platform::FakeSerialPort *port = serialFake(
+            mode == config::CWKeyingMode::SerialPortRTS ? QStringLiteral("/dev/ttyS3")
+                                                        : QStringLiteral("/dev/ttyS2"));
+        if (port)
+            edges = transitions(port->lineWrites(), fromNs,
+                                [](const platform::FakeSerialPort::LineWrite &w) {
+                                    return w.line == platform::ModemLine::RTS ? int(w.on) : -1;
+                                });
+    }
+    // The abort's key-up is no element's end.
+    if (edges.size() % 2 == 0 && !edges.empty())
+        edges.pop_back();
+    return edgeErrors(edges, unit);
+}
+
 double leadToFirstKeyDownMs()
 {
     Rig rig;
@@ -230,7 +383,8 @@ int main(int argc, char **argv)
         else if (std::strcmp(argv[i], "--words") == 0 && i + 1 < argc)
             words = std::max(1, std::atoi(argv[++i]));
     }
-    QCoreApplication app(argc, argv);
+    BenchHome home;
+    QApplication app(argc, argv);
     std::printf("%-4s %-5s %8s %8s %8s %12s %12s %6s %5s\n", "WPM", "load", "p50 ms", "p99 ms",
                 "max ms", "measured ms", "nominal ms", "CPU %", "FIFO");
     for (bool load : {false, true}) {
@@ -245,5 +399,42 @@ int main(int argc, char **argv)
     std::printf("start with a 100 ms lead to the first key-down: %.3f ms (target <= 101)\n",
                 leadToFirstKeyDownMs());
     std::printf("targets at 60 WPM under load: p99 <= 0.5 ms, max <= 1.0 ms; CPU <= 5 %%\n");
+
+    platform::installSerialBackendFactory([] {
+        auto port = std::make_unique<platform::FakeSerialPort>();
+        g_serialFakes.push_back(port.get());
+        return port;
+    });
+    platform::installParallelPortFactory([] {
+        auto port = std::make_unique<platform::FakeParallelPort>();
+        g_parallelFakes.push_back(port.get());
+        return port;
+    });
+    {
+        BenchPartners partners;
+        mainwindow::MorvaneMain::instance().Form_Load();
+        const int seconds = std::max(1, words / 3);
+        std::printf("\nthrough the key at 60 WPM, GUI busy, 50 characters a second typed, %d s each\n",
+                    seconds);
+        std::printf("%-22s %8s %8s %8s %8s\n", "keying mode", "p50 ms", "p99 ms", "max ms",
+                    "edges");
+        struct Mode
+        {
+            config::CWKeyingMode mode;
+            const char *name;
+        };
+        for (const Mode m : {Mode{config::CWKeyingMode::SerialPortRTS, "0 CW port RTS"},
+                             Mode{config::CWKeyingMode::ParallelPort, "2 parallel port"},
+                             Mode{config::CWKeyingMode::PTTPortRTS, "7 PTT port RTS"}}) {
+            const Run r = keyThroughRoute(m.mode, seconds);
+            std::printf("%-22s %8.3f %8.3f %8.3f %8zu\n", m.name, r.p50, r.p99, r.max,
+                        r.edges);
+            std::fflush(stdout);
+        }
+        partners.release();
+    }
+    platform::installSerialBackendFactory({});
+    platform::installParallelPortFactory({});
+    std::printf("targets in each mode: p99 <= 0.5 ms, max <= 1.0 ms\n");
     return 0;
 }

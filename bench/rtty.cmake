@@ -10,7 +10,7 @@ target_link_libraries(rtty_engine_level PRIVATE rttyengine decoder_signal)
 add_executable(rtty_engine_cpu rtty_engine_cpu.cpp)
 target_link_libraries(rtty_engine_cpu PRIVATE rttyengine decoder_signal)
 add_executable(rtty_engine_cer rtty_engine_cer.cpp)
-target_link_libraries(rtty_engine_cer PRIVATE rttyengine decoder_signal)
+target_link_libraries(rtty_engine_cer PRIVATE rttyengine decoder_signal hf_channel)
 
 # The engine's life as the main window drives it, against the real program.
 add_executable(rtty_lifecycle rtty_lifecycle.cpp)

@@ -3,7 +3,10 @@
 // 45.45 and 75 Bd on 170 Hz shift, Flutter and DPF, AFC on and off, beside
 // the non-coherent FSK bound and Sorrelin's chain alone on the same signals.
 //   rtty_engine_cer [--chars N] [--threads N] [--from DB] [--to DB]
+//                   [--baud 45.45|75] [--mode flutter|dpf] [--afc on|off]
+//                   [--channel NAME | --delay-ms MS --spread-hz HZ]
 #include "BenchHelp.h"
+#include "PskTools.h"
 #include "RttyCer.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/ReceiveProcessing.h"
@@ -25,6 +28,8 @@ namespace rtty = decoder::signal;
 
 constexpr int kPreambleChars = 20;
 constexpr double kTailSeconds = 1.5; // steady mark while the chain's delay passes
+// One fading for every point of a run.
+constexpr std::uint64_t kChannelSeed = 1;
 
 // Sorrelin's chain alone, as its own program sets it.
 class ChainText final : public decoder::DecoderOutput
@@ -54,7 +59,8 @@ struct Point
     long engineErrors = 0, chainErrors = 0, sent = 0;
 };
 
-Point runPoint(const Config &c, double snrDb, int chars, unsigned seed)
+Point runPoint(const Config &c, double snrDb, int chars, unsigned seed,
+               const std::optional<pskengine::HfChannelModel> &channel)
 {
     rtty::RttyTone tone;
     tone.baud = c.baud;
@@ -63,6 +69,8 @@ Point runPoint(const Config &c, double snrDb, int chars, unsigned seed)
     const QString preamble = rtty::RandomRttyText(seed + 500, kPreambleChars) + ' ';
     auto audio = rtty::AfskModulate(rtty::Ita2Encode(preamble + text), tone, 1.0,
                                     kTailSeconds * c.baud);
+    if (channel)
+        audio = rtty::ThroughHfChannel(audio, *channel, kChannelSeed);
     rtty::AddInto(audio, rtty::BandLimitedNoise(audio.size(), snrDb, tone.amplitude,
                                                 seed * 31u + unsigned(snrDb * 10 + 1000)));
     const auto pcm = rtty::ToPcm16(audio);
@@ -114,12 +122,20 @@ int main(int argc, char **argv)
 {
     if (askedForHelp(argc, argv,
                      "usage: rtty_engine_cer [--chars N] [--threads N] [--from DB] [--to DB]\n"
+                     "                       [--baud 45.45|75] [--mode flutter|dpf] [--afc on|off]\n"
+                     "                       [--channel " PSK_TOOL_CHANNELS
+                     " | --delay-ms MS --spread-hz HZ]\n"
                      "CER of the engine's receive path and of Sorrelin's chain alone, by S/N\n"
-                     "(default +3 to -9 dB, 2000 characters a point), beside the FSK bound.\n"))
+                     "(default +3 to -9 dB, 2000 characters a point), beside the FSK bound.\n"
+                     "--baud, --mode and --afc keep only the runs named (default: all).\n"
+                     "--channel puts the signal through that HF channel (one fading for the\n"
+                     "run) before the noise; S/N is then against the mean faded power.\n"))
         return 0;
     int chars = 2000;
     int threads = 4;
     int from = 3, to = -9;
+    const char *onlyBaud = nullptr, *onlyMode = nullptr, *onlyAfc = nullptr;
+    PskToolChannel channelOptions;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--chars") == 0)
             chars = std::max(20, std::atoi(argv[++i]));
@@ -129,6 +145,20 @@ int main(int argc, char **argv)
             from = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--to") == 0)
             to = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--baud") == 0)
+            onlyBaud = argv[++i];
+        else if (std::strcmp(argv[i], "--mode") == 0)
+            onlyMode = argv[++i];
+        else if (std::strcmp(argv[i], "--afc") == 0)
+            onlyAfc = argv[++i];
+        else if (channelOptions.take(argv[i], argv[i + 1]))
+            ++i;
+    }
+    std::string problem;
+    const std::optional<pskengine::HfChannelModel> channel = channelOptions.model(&problem);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "rtty_engine_cer: %s\n", problem.c_str());
+        return 2;
     }
     const Config configs[] = {
         {rtty::kBaud45, 4545, false, true}, {rtty::kBaud45, 4545, false, false},
@@ -137,6 +167,10 @@ int main(int argc, char **argv)
         {rtty::kBaud75, 7500, true, true},  {rtty::kBaud75, 7500, true, false},
     };
     for (const Config &c : configs) {
+        if ((onlyBaud && std::strcmp(onlyBaud, c.speedCenti == 7500 ? "75" : "45.45") != 0)
+            || (onlyMode && std::strcmp(onlyMode, c.dpf ? "dpf" : "flutter") != 0)
+            || (onlyAfc && std::strcmp(onlyAfc, c.afc ? "on" : "off") != 0))
+            continue;
         std::printf("\n%s Bd, %s, AFC %s: S/N, bound, engine CER, Sorrelin's chain CER\n",
                     c.speedCenti == 7500 ? "75" : "45.45", c.dpf ? "DPF (Selectiv)" : "Flutter",
                     c.afc ? "on" : "off");
@@ -149,15 +183,24 @@ int main(int argc, char **argv)
         for (int t = 0; t < threads; ++t)
             workers.emplace_back([&] {
                 for (std::size_t k; (k = next++) < snrs.size();)
-                    points[k] = runPoint(c, snrs[k], chars, unsigned(1000 + snrs[k] + 100));
+                    points[k] = runPoint(c, snrs[k], chars, unsigned(1000 + snrs[k] + 100), channel);
             });
         for (auto &w : workers)
             w.join();
-        for (std::size_t k = 0; k < snrs.size(); ++k)
+        std::vector<std::pair<double, double>> engine, chain;
+        for (std::size_t k = 0; k < snrs.size(); ++k) {
+            engine.emplace_back(snrs[k], double(points[k].engineErrors) / double(points[k].sent));
+            chain.emplace_back(snrs[k], double(points[k].chainErrors) / double(points[k].sent));
             std::printf("  %+4d dB  %7.3f%%  %7.3f%%  %7.3f%%\n", snrs[k],
-                        100.0 * boundCer(snrs[k], c.baud),
-                        100.0 * double(points[k].engineErrors) / double(points[k].sent),
-                        100.0 * double(points[k].chainErrors) / double(points[k].sent));
+                        100.0 * boundCer(snrs[k], c.baud), 100.0 * engine.back().second,
+                        100.0 * chain.back().second);
+        }
+        const auto db = [](std::optional<double> v) {
+            return v ? QString::asprintf("%+.1f dB", *v) : QStringLiteral("not within the run");
+        };
+        std::printf("  1 %% CER: bound %s, engine %s, Sorrelin's chain %s\n",
+                    qPrintable(db(boundAtOnePercent(c.baud))), qPrintable(db(snrAtOnePercent(engine))),
+                    qPrintable(db(snrAtOnePercent(chain))));
         std::fflush(stdout);
     }
     return 0;

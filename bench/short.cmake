@@ -11,7 +11,8 @@ if(MORVANE_TESTS)
     endfunction()
 
     foreach(_program archive_bench callsign_bench common_bench keys_bench layout_bench
-                     logging_bench modes_bench position_bench sendinput_bench)
+                     logging_bench macros_bench modes_bench position_bench qsoinfo_bench
+                     sendinput_bench)
         _bench_short(${_program} --benchmark_min_time=0.001)
     endforeach()
     foreach(_program startup_bench config_load config_sliders dde_bench psk_rx_bench
@@ -22,6 +23,7 @@ if(MORVANE_TESTS)
     _bench_short(rtty_engine_link --chars 5)
     _bench_short(rtty_lifecycle)
     _bench_short(cw_keying_bench --words 1)
+    _bench_short(cw_display_bench)
     _bench_short(rtty_engine_level --seconds 1)
     _bench_short(rtty_engine_cpu --seconds 1)
     _bench_short(rtty_engine_cer --chars 20 --threads 1 --from -6 --to -6)

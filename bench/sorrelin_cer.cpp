@@ -222,13 +222,10 @@ std::vector<Row> sweep(const Condition &c, const Options &options, const QString
 // The SNR where the CER first reaches 1 % going down, interpolated in dB.
 std::optional<double> snrAtOnePercent(const std::vector<Row> &rows, std::size_t column)
 {
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        const double a = rows[i - 1].cer[column];
-        const double b = rows[i].cer[column];
-        if (a <= 0.01 && b > 0.01)
-            return rows[i - 1].snrDb - (0.01 - a) / (b - a) * (rows[i - 1].snrDb - rows[i].snrDb);
-    }
-    return std::nullopt;
+    std::vector<std::pair<double, double>> points;
+    for (const Row &row : rows)
+        points.emplace_back(row.snrDb, row.cer[column]);
+    return ::snrAtOnePercent(points);
 }
 
 QString dbText(std::optional<double> db)
@@ -257,14 +254,6 @@ void printTable(const char *title, const Condition &c, const std::vector<Row> &r
         std::printf("\n");
     }
     std::fflush(stdout);
-}
-
-double boundAtOnePercent(double baud)
-{
-    double snr = 10.0;
-    while (boundCer(snr, baud) < 0.01)
-        snr -= 0.01;
-    return snr;
 }
 
 } // namespace

@@ -166,6 +166,15 @@ struct LedgerlySettings
     static inline const platform::SettingKey QSLMsgCandidate{section, "QSLMsgCandidate"}; // 1-7
 };
 
+// The lookup application's own settings, read under its name: its DXCC
+// database, beside which its DXCC list lies.
+struct GloberinSettings
+{
+    static constexpr const char *application = "Globerin";
+    static constexpr const char *section = "DXCCDatabase";
+    static inline const platform::SettingKey DXCCDatabasePathname{section, "DXCCDatabasePathname"};
+};
+
 // The transceiver modes of the four RTTY modulations (AFSK LSB, FSK LSB,
 // AFSK USB, FSK USB) when none is saved, for both RTTY paths.
 inline constexpr std::array<const char *, 4> kRTTYXcvrModeDefaults = {"LSB", "RTTY", "USB",

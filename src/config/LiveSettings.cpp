@@ -157,6 +157,13 @@ void setTransmitPaneControlChars(bool on)
     setup().modem().TransmitPaneControlChars->setChecked(on);
 }
 
+quint32 chooseColor(quint32 startColor)
+{
+    MorvaneSetup &window = setup();
+    window.SelectColor(startColor);
+    return window.GetSelectedColor();
+}
+
 QColor transmitPaneTextColor()
 {
     return setup().display().KeyboardTrialTransmit->palette().color(QPalette::Text);
@@ -363,10 +370,18 @@ void setCwKeyboardMode(CWKeyboardMode mode)
     select(setup().cw().CWKeyboardButton, int(mode));
 }
 
+namespace {
+// A box's own enabled state, as its frame being disabled leaves it.
+bool ownEnabled(const QWidget *box)
+{
+    return !box->testAttribute(Qt::WA_ForceDisabled);
+}
+} // namespace
+
 bool cwAutoStart()
 {
     const QCheckBox *box = setup().cw().CWAutoStartCheck;
-    return box->isChecked() && box->isEnabled();
+    return box->isChecked() && ownEnabled(box);
 }
 
 void setCwAutoStart(bool on)
@@ -379,9 +394,15 @@ void setCwAutoStartAvailable(bool available)
     setup().cw().CWAutoStartCheck->setEnabled(available);
 }
 
+void setCwAutoStopAvailable(bool available)
+{
+    setup().cw().CWAutoStopCheck->setEnabled(available);
+}
+
 bool cwAutoStop()
 {
-    return setup().cw().CWAutoStopCheck->isChecked();
+    const QCheckBox *box = setup().cw().CWAutoStopCheck;
+    return box->isChecked() && ownEnabled(box);
 }
 
 void setCwAutoStop(bool on)

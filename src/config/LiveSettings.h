@@ -45,6 +45,11 @@ void SaveParameterChanges();
 // side effects an operator's change has.
 void withoutHandlers(const std::function<void()> &change);
 
+// --- The colour dialog -------------------------------------------------------
+// Opens the window's colour dialog at startColor (0x00BBGGRR) and returns the
+// colour chosen; a cancel returns startColor.
+quint32 chooseColor(quint32 startColor);
+
 // --- General and Display -----------------------------------------------------
 // Received zeros are shown as the slashed zero (character 216).
 bool slashZero();
@@ -184,8 +189,10 @@ void setCwKeyboardMode(CWKeyboardMode mode);
 bool cwAutoStart();
 void setCwAutoStart(bool on);
 void setCwAutoStartAvailable(bool available);
+// Sending ends by itself: ticked and available.
 bool cwAutoStop();
 void setCwAutoStop(bool on);
+void setCwAutoStopAvailable(bool available);
 // The CW receive pane: shown unless clear, sized for it only when ticked.
 CheckValue cwDisplayTransmittedCharacters();
 void setCwDisplayTransmittedCharacters(bool on);

@@ -42,7 +42,8 @@ void CWForm::Form_Load()
 void CWForm::Form_Unload()
 {
     MMElementTimer.reset();
-    ClosePort();
+    // The program is ending: no key route to keep.
+    CommPort.setPortOpen(false);
 }
 
 void CWForm::SetElementTimerInterval(int milliseconds)
@@ -132,8 +133,10 @@ void CWForm::handle(const KeyingEvent &event)
         CWXcvr::SetReceive();
         break;
     case KeyingEvent::Kind::KeyLineFailed:
+        // A line gone (an adapter unplugged): nothing more can be keyed.
         common::Common::ReportProgramError(platform::SerialErr::PortNotAvailable,
                                            QStringLiteral("CWXcvr.Key"));
+        CWXcvr::AbortTransmit();
         break;
     }
 }
@@ -155,14 +158,18 @@ bool CWForm::OpenPort(qint16 port, qint32 speed, char parity, int dataBits, int 
                                        QStringLiteral("Error while opening CW serial port: ") +
                                            QString::number(error) + QLatin1Char(' ') +
                                            CommPort.lastErrorDescription());
+        CWXcvr::RefreshKeyRoute();
         return false;
     }
+    // The key reads whether the port is open from the route, never the port.
+    CWXcvr::RefreshKeyRoute();
     return true;
 }
 
 void CWForm::ClosePort()
 {
     CommPort.setPortOpen(false);
+    CWXcvr::RefreshKeyRoute();
 }
 
 void CWForm::WritePort(const QByteArray &bytes)

@@ -57,17 +57,12 @@ void setFramesVisible(bool visible)
     }
 }
 
-bool &pttPortAvailable()
-{
-    static bool available = false;
-    return available;
-}
-
 } // namespace
 
 void Initialize()
 {
     journal("Initialize");
+    detail::InitializeDisplayQueue();
     LoadCWSettings();
 }
 void Enable()
@@ -96,36 +91,14 @@ void SaveWPM()
     // The speed loaded at start-up is neither applied nor saved again.
     if (GetIgnoreCWSettingChange())
         return;
-    if (config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp)
-        suitelinks::PSKDDEClient::UpdateCWSpeed(main.cw().WPM->text());
+    CWSpeedChange();
+    CWWeightChange();
     const QString text = main.cw().WPM->text().trimmed();
     if (text.isEmpty())
         return;
     bool converts = false;
     const int wpm = text.toInt(&converts);
     common::Common::SaveSetting(common::CWKeys::WPM, QString::number(converts ? wpm : 15));
-}
-
-void StartTransmit()
-{
-    journal("StartTransmit");
-}
-void StopTransmit()
-{
-    journal("StopTransmit");
-}
-void AbortTransmit()
-{
-    journal("AbortTransmit");
-}
-void ClearTXBuffer()
-{
-    journal("ClearTXBuffer");
-}
-
-void TransmitCharacters(const QString &text)
-{
-    journal("TransmitCharacters", {platform::CallJournal::Quote(text)});
 }
 
 // The characters that end a word, so that word mode sends what was typed.
@@ -135,43 +108,21 @@ bool TransmitTrigger(const QString &text)
     return isTransmitTrigger(text);
 }
 
-namespace {
-bool s_transmitting = false;
-} // namespace
-
-bool CWTransmitting()
-{
-    journal("CWTransmitting");
-    return s_transmitting;
-}
-
-void SetCWTransmitting(bool transmitting)
-{
-    s_transmitting = transmitting;
-}
-
-bool PTTPortAvailable()
-{
-    journal("PTTPortAvailable");
-    return pttPortAvailable();
-}
-
-void SetPTTPortAvailable(bool available)
-{
-    pttPortAvailable() = available;
-}
-
-void Dequeue()
-{
-    journal("Dequeue");
-}
 void UpdateCWAutoStartStop()
 {
     journal("UpdateCWAutoStartStop");
+    // The modem takes the pane's control characters itself: typing neither
+    // starts nor stops it then. The ticks stay as the operator left them.
+    const bool available = !(detail::cwCurrent() &&
+                             config::cwKeyingMode() == config::CWKeyingMode::ExternalModem &&
+                             config::transmitPaneControlChars());
+    config::setCwAutoStartAvailable(available);
+    config::setCwAutoStopAvailable(available);
 }
-void UpdateReceiveFrequency()
+
+qint16 GetActiveChannel()
 {
-    journal("UpdateReceiveFrequency");
+    return 0;
 }
 
 namespace {
@@ -203,22 +154,8 @@ common::Transceiver &transceiver()
 }
 
 
-void UpdatePTTMode(qint16 mode)
-{
-    journal("UpdatePTTMode", {QString::number(mode)});
-}
 
 // --- What the suite links' DDE server reaches ----------------------------------------
 
-void SetFreqMode(const QString &frequency, const QString &qsx)
-{
-    journal("SetFreqMode",
-           {platform::CallJournal::Quote(frequency), platform::CallJournal::Quote(qsx)});
-}
-
-void Enqueue(quint8 code)
-{
-    journal("Enqueue", {QString::number(code)});
-}
 
 } // namespace cw::CWXcvr

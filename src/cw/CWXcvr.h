@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QString>
 
+#include <optional>
+
 namespace cw {
 
 // The CW transceiver and keyer. Until its own work fills it, every operation
@@ -17,18 +19,38 @@ void Enable();
 void Disable();
 void Terminate();
 
+// Start, Stop and Abort by the keying mode's path: the external modem (6),
+// the keyer chip (4), else local keying, which also waits while the
+// transceiver-control application keys whole text. Tune holds the key down.
 void StartTransmit();
+// Ends once everything handed over has gone out.
 void StopTransmit();
+// Ends at once, discarding what is queued.
 void AbortTransmit();
 void ClearTXBuffer();
+// Typed, macro and file text: held in the keyboard buffer by word or
+// character mode until it goes out, auto start starting the transmission.
 void TransmitCharacters(const QString &text);
+// Appends to the keyboard buffer; a backspace takes back the last character
+// only while two or more are held.
+void BufferCharacters(const QString &text);
+// Hands text to the path; a lone NUL or empty text is ignored.
+void Transmit(const QString &text);
+// The text a macro held back, sent between transmit and receive state.
+void TransmitBufferedCWCharacters();
 bool TransmitTrigger(const QString &text);
 bool CWTransmitting();
-// The keyer's transmitting flag until the CW work keeps it.
+// Set by transmit state, cleared by receive state; tests set it directly.
 void SetCWTransmitting(bool transmitting);
+QString GetTXBuffer();
+bool GetTuning();
+// The speed box changed: to the modem, the chip or the transceiver.
+void CWSpeedChange();
+// Whether CW can have the PTT port: true without serial PTT or without a
+// port chosen; else the port is opened, then closed again.
 bool PTTPortAvailable();
-// What the probe answers until the module's own work probes the ports.
-void SetPTTPortAvailable(bool available);
+// A fixed answer for tests of the mode switch; nullopt probes the port.
+void SetPTTPortAvailable(std::optional<bool> available);
 
 // What the transceiver-control link reaches: SaveWPM sends the speed box's
 // text through the partner in keying mode 3.
@@ -51,8 +73,13 @@ void SetParallelKey(bool down);
 // control register follows.
 void SetMorvaneTransmitting(bool transmitting);
 
-void Dequeue();
+// "auto start" and "auto stop" are offered except while CW keys through the
+// external modem with the transmit pane's control characters sent.
 void UpdateCWAutoStartStop();
+// CW's receive pane, always 0.
+qint16 GetActiveChannel();
+// The CW frames' receive and transmit frequencies, each box's kHz plus the
+// offset; a box that holds no number counts as 0.
 void UpdateReceiveFrequency();
 
 // The operations above as the common transceiver interface; a character
@@ -72,6 +99,10 @@ void UpdatePTTPort(qint16 port);
 void UpdatePTTPortKeyingCaptions();
 // The PTT port last recorded, 0 none.
 qint16 PTTPort();
+// With PTT by RTS, DTR or both: the PTT port opened at 2400,N,8,1 (the
+// failure shown only when asked) / closed. Other PTT modes touch no port.
+void OpenPTTPort(bool showFailure);
+void ClosePTTPort();
 
 // --- The CW tab's settings ------------------------------------------------------
 // Set while Initialize assigns the tab's controls: the saves return at once
@@ -159,10 +190,21 @@ void Echo(const QString &text);
 
 // --- What the suite links' DDE server reaches; recorded until the CW work
 // fills them --------------------------------------------------------------------
-// Moves to a CW spot; frequency and QSX are kHz texts.
+// Moves to a CW spot; frequency and QSX are kHz texts. The transceiver is
+// asked for the frequency and CW's mode, CW becomes the mode, then the boxes
+// take the frequency and the split. A frequency that is no number is an
+// error and sends nothing.
 void SetFreqMode(const QString &frequency, const QString &qsx);
-// One character code into the CW display queue.
+// "CW" or "CW-R" as chosen; with "don't change Xcvr sideband" ticked, a
+// transceiver already in one of them keeps it.
+QString TargetCWMode();
+// One character code into the CW display queue; dropped before Initialize
+// and while 64000 wait (logged once a burst).
 void Enqueue(quint8 code);
+// Shows the queued characters in pane 0 until the pane is locked.
+void Dequeue();
+// How many characters wait for pane 0.
+qint32 DisplayQueueCount();
 
 } // namespace CWXcvr
 } // namespace cw

@@ -10,6 +10,13 @@
 namespace platform {
 struct SettingKey;
 }
+namespace cw {
+class DisplayQueue;
+class KeyingEngine;
+}
+namespace config {
+enum class CWKeyingMode;
+}
 
 namespace cw::CWXcvr::detail {
 
@@ -21,6 +28,16 @@ void journal(const char *procedure, const QStringList &arguments = {});
 void save(const platform::SettingKey &key, const QString &value);
 // True while CW is the operating mode.
 bool cwCurrent();
+// The hidden CW window's keying engine.
+KeyingEngine &engine();
+// A macro runs and has not been aborted.
+bool executingMacro();
+// Abort and the transmitting query on the path of a keying mode, for a
+// switch that stops the path applied before.
+void abortTransmit(config::CWKeyingMode mode);
+bool transmittingOn(config::CWKeyingMode mode);
+// The partners' CW text waiting for pane 0: positions 1, nothing waiting.
+void InitializeDisplayQueue();
 
 // The parallel port as the key needs it, read on the GUI thread; claims the
 // base's device when it is not yet.

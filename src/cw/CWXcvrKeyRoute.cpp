@@ -137,11 +137,12 @@ void SetPTT(bool on)
     const auto method = common::PttMethod(config::pttMode());
     for (const PttLineWrite &write : pttWrites(method, int(config::cwKeyingMode()), on)) {
         switch (write.line) {
+        // Set whether or not the port is open: an opening takes the level.
         case PttLineWrite::Line::Rts:
-            rtty::PTTComm::instance().CommControl.setRTSEnable(write.on);
+            rtty::PTTComm::instance().CommControl.keyLine(platform::ModemLine::RTS, write.on);
             break;
         case PttLineWrite::Line::Dtr:
-            rtty::PTTComm::instance().CommControl.setDTREnable(write.on);
+            rtty::PTTComm::instance().CommControl.keyLine(platform::ModemLine::DTR, write.on);
             break;
         case PttLineWrite::Line::XcvrTransmit:
             suitelinks::PSKDDEClient::Transmit();

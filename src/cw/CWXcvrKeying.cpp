@@ -12,6 +12,7 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+#include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -142,8 +143,8 @@ void keyingStopPrevious()
             WinKeyModule::Disable();
         return;
     }
-    if (CWTransmitting())
-        AbortTransmit();
+    if (s_appliedKeyingMode >= 0 && detail::transmittingOn(CWKeyingMode(s_appliedKeyingMode)))
+        detail::abortTransmit(CWKeyingMode(s_appliedKeyingMode));
 }
 
 // Keying through the transceiver-control application: what it reports of
@@ -153,7 +154,8 @@ void keyingXcvrCtrlCapability()
     suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
     const QString capability = client ? client->XCVRCWCapability.text().trimmed() : QString();
     const bool offered = config::xcvrCtrlAppKeyingAvailable();
-    const bool keys = capability == QLatin1String("1") && offered;
+    // Keying mode 3 is offered only to a transceiver that keys whole text.
+    const bool keys = capability == QLatin1String("2") && offered;
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     keyingShow(main.cw().CWLED, keys);
     keyingSpeedBoxAvailable(offered);
@@ -310,8 +312,11 @@ void UpdatePTTPort(qint16 port)
                                  QString::number(port));
         s_pttPort = port;
         if (cwCurrent() && keyingSerialPtt()) {
-            // The PTT port's own window reopens it; until it does, the call is kept.
-            journal("OpenPTTPort", {QString::number(s_pttPort)});
+            rtty::PTTComm::instance().ClosePort();
+            OpenPTTPort(true);
+            if (!rtty::PTTComm::instance().PortOpened())
+                s_pttPort = 0;
+            RefreshKeyRoute();
         }
         const bool selected = config::pttPort() > 0;
         const qint16 mode = config::pttMode();
@@ -328,7 +333,9 @@ void UpdatePTTPortKeyingCaptions()
     mainwindow::trapErrors(procedureName("UpdatePTTPortKeyingCaptions"), [] {
         QString rts = QStringLiteral("PTT port RTS");
         QString dtr = QStringLiteral("PTT port DTR");
-        if (s_pttPort != 0 && keyingSerialPtt()) {
+        const qint16 pttMode = config::pttMode();
+        // PTT by RTS names the port even while none is recorded.
+        if (pttMode == 1 || pttMode == 3 || (pttMode == 2 && s_pttPort != 0)) {
             const QString com = QStringLiteral("PTT port (com ") + QString::number(s_pttPort) +
                                 QStringLiteral(") ");
             rts = com + QStringLiteral("RTS");
@@ -342,6 +349,79 @@ void UpdatePTTPortKeyingCaptions()
 qint16 PTTPort()
 {
     return s_pttPort;
+}
+
+void OpenPTTPort(bool showFailure)
+{
+    mainwindow::trapErrors(procedureName("OpenPTTPort"), [showFailure] {
+        common::Common::DebugLog(QStringLiteral("CWXcvr.OpenPTTPort, PTTPort = ") +
+                                 QString::number(s_pttPort));
+        if (keyingSerialPtt())
+            rtty::PTTComm::instance().OpenPort(s_pttPort, 2400, QStringLiteral("N"),
+                                               QStringLiteral("8"), QStringLiteral("1"),
+                                               showFailure);
+        RefreshKeyRoute();
+    });
+}
+
+void ClosePTTPort()
+{
+    mainwindow::trapErrors(procedureName("ClosePTTPort"), [] {
+        if (keyingSerialPtt())
+            rtty::PTTComm::instance().ClosePort();
+        RefreshKeyRoute();
+    });
+}
+
+void UpdatePTTMode(qint16 mode)
+{
+    journal("UpdatePTTMode", {QString::number(mode)});
+    mainwindow::trapErrors(procedureName("UpdatePTTMode"), [mode] {
+        common::Common::DebugLog(QStringLiteral("CWXcvr.UpdatePTTMode, theMode = ") +
+                                 QString::number(mode));
+        // Outside CW the port belongs to whichever mode holds it.
+        if (!cwCurrent())
+            return;
+        if (mode == 0 || mode == 4) {
+            rtty::PTTComm::instance().ClosePort();
+            RefreshKeyRoute();
+        } else if (mode >= 1 && mode <= 3 && !rtty::PTTComm::instance().PortOpened()) {
+            OpenPTTPort(true);
+        }
+    });
+}
+
+namespace {
+std::optional<bool> s_forcedPTTPortAvailable;
+} // namespace
+
+void SetPTTPortAvailable(std::optional<bool> available)
+{
+    s_forcedPTTPortAvailable = available;
+}
+
+bool PTTPortAvailable()
+{
+    journal("PTTPortAvailable");
+    if (s_forcedPTTPortAvailable)
+        return *s_forcedPTTPortAvailable;
+    bool available = false;
+    mainwindow::trapErrors(procedureName("PTTPortAvailable"), [&available] {
+        common::Common::DebugLog(QStringLiteral("CWXcvr.PTTPortAvailable"));
+        if (!keyingSerialPtt() || config::pttPort() == 0) {
+            available = true;
+            common::Common::DebugLog(QStringLiteral("   PTTPortAvailable = True"));
+            return;
+        }
+        OpenPTTPort(false);
+        rtty::PTTComm &ptt = rtty::PTTComm::instance();
+        available = ptt.PortOpened();
+        ptt.ClosePort();
+        RefreshKeyRoute();
+        common::Common::DebugLog(QStringLiteral("   PTTPortAvailable = ") +
+                                 (available ? QStringLiteral("True") : QStringLiteral("False")));
+    });
+    return available;
 }
 
 } // namespace cw::CWXcvr

@@ -47,17 +47,29 @@ QString &parallelDevicePath()
     return path;
 }
 
-// The base's device, claimed on first use; null without one.
-platform::ParallelPort *parallelPort()
+// An unusable port is reported once, until a port works again.
+void reportUnusable(const QString &text)
+{
+    static QString lastReport;
+    if (text == lastReport)
+        return;
+    lastReport = text;
+    if (!text.isEmpty())
+        common::Common::WriteLogLine(QStringLiteral("CWXcvr.ActivateParallelPort: ") + text);
+}
+
+// The base's device, claimed on first use; null without one. Only the
+// activation reports an unusable port, so that keying never floods the log.
+platform::ParallelPort *parallelPort(bool report = false)
 {
     const std::lock_guard lock(s_deviceMutex);
     std::unique_ptr<platform::ParallelPort> &port = parallelDevice();
     const QString device = platform::parallelDeviceFor(s_parallelPortBase);
     if (device.isEmpty()) {
         port.reset();
-        common::Common::DebugLog(
-            QStringLiteral("CWXcvr.ActivateParallelPort: no device for base ") +
-            QString::number(s_parallelPortBase, 16).toUpper());
+        if (report)
+            reportUnusable(QStringLiteral("no device for base ") +
+                           QString::number(s_parallelPortBase, 16).toUpper());
         return nullptr;
     }
     if (port && port->isOpen() && parallelDevicePath() == device)
@@ -66,11 +78,12 @@ platform::ParallelPort *parallelPort()
     parallelDevicePath() = device;
     QString description;
     if (!port->open(device, &description)) {
-        common::Common::DebugLog(QStringLiteral("CWXcvr.ActivateParallelPort: ") + device +
-                                 QStringLiteral(": ") + description);
+        if (report)
+            reportUnusable(device + QStringLiteral(": ") + description);
         port.reset();
         return nullptr;
     }
+    reportUnusable({});
     return port.get();
 }
 
@@ -164,7 +177,7 @@ void ActivateParallelPort()
     mainwindow::trapErrors(procedureName("ActivateParallelPort"), [] {
         if (!parallelInUse())
             return;
-        platform::ParallelPort *port = parallelPort();
+        platform::ParallelPort *port = parallelPort(true);
         if (!port)
             return;
         const quint8 control = quint8(GetControlPort());

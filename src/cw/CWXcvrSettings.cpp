@@ -17,6 +17,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -77,6 +78,30 @@ QByteArray MorsePattern(QChar character)
     return CWForm::instance().Keying.MorsePattern(character);
 }
 
+namespace {
+
+// A stored choice that names no entry or option takes its key's default, with
+// one log line: a damaged store must not leave CW dead.
+qint16 storedChoice(const platform::SettingKey &key, int lowest, int highest)
+{
+    const qint32 value = common::Common::GetIntegerSetting(key);
+    if (value >= lowest && value <= highest)
+        return qint16(value);
+    common::Common::WriteLogLine(QStringLiteral("CWXcvr.Initialize: stored ") + key.name +
+                                 QStringLiteral(" = ") + QString::number(value) +
+                                 QStringLiteral(" names no choice; ") + key.fallback +
+                                 QStringLiteral(" is used"));
+    return qint16(key.fallback.toInt());
+}
+
+constexpr int kHighestComPort = 64;
+constexpr int kHighestParallelChoice = 5;  // "custom"
+constexpr int kHighestParallelSignal = 9;  // Select In
+constexpr int kHighestSidetoneChoice = 9;  // 375 Hz
+constexpr int kHighestKeyingMode = 8;
+
+} // namespace
+
 void LoadCWSettings()
 {
     s_initialized = false;
@@ -93,10 +118,12 @@ void LoadCWSettings()
         } clear;
         config::setCwXcvrMode(GetStringSetting(CWKeys::XcvrMode));
         InitializeMorse();
-        config::setCwSerialPortIndex(GetIntegerSetting(CWKeys::SerialPort));
+        config::setCwSerialPortIndex(storedChoice(CWKeys::SerialPort, 0, kHighestComPort));
         config::setCwParallelPortAddress(GetStringSetting(CWKeys::ParallelPortAddress));
-        config::setCwParallelPortIndex(GetIntegerSetting(CWKeys::ParallelPort));
-        config::setCwParallelPortSignalIndex(GetIntegerSetting(CWKeys::ParallelPortSignal));
+        config::setCwParallelPortIndex(
+            storedChoice(CWKeys::ParallelPort, 0, kHighestParallelChoice));
+        config::setCwParallelPortSignalIndex(
+            storedChoice(CWKeys::ParallelPortSignal, -1, kHighestParallelSignal));
         config::setCwKeyerParallelPortRadioPTT(GetIntegerSetting(CWKeys::ParallelPortRadioPTT) !=
                                                0);
         config::setCwCheck(CwCheck::SendSlash, GetIntegerSetting(CWKeys::SendSlash) != 0);
@@ -116,7 +143,8 @@ void LoadCWSettings()
         config::setWinKeyCheck(WinKeyCheck::SideTone, flag(CWKeys::WinKeySideTone));
         config::setWinKeyCheck(WinKeyCheck::PaddleOnlySideTone, flag(CWKeys::PaddleOnlySideTone));
         WinKeyModule::SetPaddleOnlySidetoneVisibility();
-        config::setWinKeySidetoneIndex(GetIntegerSetting(CWKeys::WinKeySideToneFreq));
+        config::setWinKeySidetoneIndex(
+            storedChoice(CWKeys::WinKeySideToneFreq, 0, kHighestSidetoneChoice));
         config::setWinKeyText(WinKeyText::SpeedPotMinimum,
                               GetStringSetting(CWKeys::SpeedPotLowerBound));
         config::setWinKeyText(WinKeyText::SpeedPotMaximum,
@@ -145,13 +173,13 @@ void LoadCWSettings()
                               GetStringSetting(CWKeys::UltimaticPriority));
         config::setWinKeyText(WinKeyText::HangTime, GetStringSetting(CWKeys::HangTime));
         WinKeyModule::Initialize();
-        config::setCwKeyingMode(CWKeyingMode(GetIntegerSetting(CWKeys::KeyingMode)));
+        config::setCwKeyingMode(
+            CWKeyingMode(storedChoice(CWKeys::KeyingMode, 0, kHighestKeyingMode)));
     });
     SaveCWSettings();
     SaveCWPTTEnabled();
     UpdateCWKeyingMode();
-    config::setCwKeyboardMode(
-        config::CWKeyboardMode(common::Common::GetIntegerSetting(CWKeys::KeyboardMode)));
+    config::setCwKeyboardMode(config::CWKeyboardMode(storedChoice(CWKeys::KeyboardMode, 0, 1)));
     QPalette keyUp = mainwindow::MorvaneMain::instance().cw().CWLED->palette();
     keyUp.setColor(QPalette::Window, Qt::black);
     mainwindow::MorvaneMain::instance().cw().CWLED->setPalette(keyUp);
@@ -277,7 +305,7 @@ void NewXcvrMode()
     mainwindow::trapErrors(procedureName("NewXcvrMode"), [] {
         save(CWKeys::XcvrMode, config::cwXcvrMode());
         if (cwCurrent())
-            journal("NewXcvrMode", {platform::CallJournal::Quote(config::cwXcvrMode())});
+            suitelinks::PSKDDEClient::SetXCVRMode(TargetCWMode());
     });
 }
 

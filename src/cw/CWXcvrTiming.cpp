@@ -27,12 +27,13 @@ namespace cw::CWXcvr {
 
 namespace {
 
+// An empty or unreadable box: a zero lead would key before the transmitter
+// has switched.
+constexpr int kDefaultLeadMs = 100;
 constexpr int kDefaultLagMs = 100;
 
-KeyingEngine &engine()
-{
-    return CWForm::instance().Keying;
-}
+using detail::engine;
+using detail::executingMacro;
 
 // A box's 16-bit number; nullopt when it holds none.
 std::optional<int> int16Of(const QString &text)
@@ -41,13 +42,24 @@ std::optional<int> int16Of(const QString &text)
     return value ? std::optional<int>(*value) : std::nullopt;
 }
 
-// Until the macro interpreter keeps its flag, no macro is executing.
-bool executingMacro()
-{
-    return false;
-}
+
 
 } // namespace
+
+namespace detail {
+
+KeyingEngine &engine()
+{
+    return CWForm::instance().Keying;
+}
+
+bool executingMacro()
+{
+    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    return main && main->macros().MacroInProgress && !main->macros().AbortMacroFlag;
+}
+
+} // namespace detail
 
 void RecomputeWPM()
 {
@@ -86,8 +98,7 @@ void HandleEmptyOutputBuffer(quint32 transmission, bool fromStateStart)
     in.executingMacro = executingMacro();
     in.autoStop = config::cwAutoStop();
     in.characterMode = config::cwKeyboardMode() != config::CWKeyboardMode::Word;
-    // Word mode's keyboard buffer is kept by the transmission's own work.
-    in.txBufferEmpty = true;
+    in.txBufferEmpty = GetTXBuffer().isEmpty();
     in.isTrigger = [](const QString &c) { return TransmitTrigger(c); };
     if (engine().HandleEmptyOutputBuffer(in) != EmptyBufferOutcome::AutoStop)
         return;
@@ -116,7 +127,7 @@ void StartLocalKeying()
 {
     UpdateKeyingSettings();
     RefreshKeyRoute();
-    engine().start(int16Of(config::cwPttOffset(0)).value_or(0));
+    engine().start(int16Of(config::cwPttOffset(0)).value_or(kDefaultLeadMs));
 }
 
 void SetPriority(qint32 priorityClass, qint16 threadPriority, qint32, qint32)
@@ -197,15 +208,13 @@ void SetReceive()
     detail::journal("SetReceive");
     common::Common::DebugLog(QStringLiteral("CWModule.SetReceive"));
     SetCWTransmitting(false);
+    engine().setTransmitRequested(false);
+    engine().setStopRequested(false);
     SetCWReceiveColors();
     display::PSKDisplay::ClearToAutostopKeyboardChar();
     SetPriority(32, 0, 0, 0);
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
         main->macros().CheckRepeatMacro();
-}
-void Echo(const QString &text)
-{
-    detail::journal("Echo", {platform::CallJournal::Quote(text)});
 }
 
 } // namespace cw::CWXcvr

@@ -31,6 +31,16 @@ CwPanel::CwPanel(mainwindow::MorvaneMain &main)
 {
 }
 
+QString CwPanel::wpmText() const
+{
+    return WPM->text();
+}
+
+void CwPanel::setWpmText(const QString &text)
+{
+    WPM->setText(text);
+}
+
 void CwPanel::WPMUpCmd_Click()
 {
     record("WPMUpCmd_Click");

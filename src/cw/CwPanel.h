@@ -32,6 +32,9 @@ public:
     QCheckBox *CWModemImmediateTransmitCheck = nullptr;
     QLabel *CWModemImmediateTransmitLabel = nullptr; // "cmd", beside its box
     QLineEdit *WPM = nullptr;         // CW speed, words per minute
+    // The speed box's text, for the macros; setting it runs its change handler.
+    QString wpmText() const;
+    void setWpmText(const QString &text);
     QCheckBox *CWTuneCheck = nullptr; // key down for tuning
     // "PTT": mirrors the CW tab's "assert PTT during CW"; enabled with that
     // tab's PTT frame.

@@ -89,13 +89,30 @@ void KeyingEngine::abort()
     });
 }
 
+void KeyingEngine::stop()
+{
+    guiCall([&] {
+        ++m_transmission;
+        m_decisionPending = false;
+        m_state = StateStopped;
+        timerEnable(false);
+        return 0;
+    });
+}
+
 void KeyingEngine::append(const QString &text)
 {
     const std::lock_guard lock(m_mutex);
     m_outputBufferLocked = true;
     for (const QChar c : text) {
         if (c == QChar(8)) {
-            if (!m_outputBuffer.isEmpty())
+            // Only a character not yet started can be taken back: removing
+            // one being keyed would leave the position past the end, and the
+            // next character would never go out.
+            const bool currentStarted =
+                m_state >= StateStartElement && m_state <= StateSendingCharacterSpace;
+            const qint32 firstUnstarted = m_outputIndex + (currentStarted ? 1 : 0);
+            if (m_outputBuffer.size() >= firstUnstarted)
                 m_outputBuffer.chop(1);
             continue;
         }
@@ -516,6 +533,11 @@ bool KeyingEngine::transmitRequested() const
 {
     const std::lock_guard lock(m_mutex);
     return m_transmitRequested;
+}
+bool KeyingEngine::stopRequested() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_stopRequested;
 }
 bool KeyingEngine::recomputeWPMPending() const
 {

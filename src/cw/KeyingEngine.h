@@ -111,7 +111,11 @@ public:
     void start(int leadMs);
     // Keying state 0, key up, timer stopped, buffer emptied.
     void abort();
-    // Appends; a backspace removes the last character.
+    // Keying state 0 and the timer stopped, the key left alone: whole text
+    // handed to the transceiver needs no local timing.
+    void stop();
+    // Appends; a backspace removes the last character unless its keying has
+    // started, and is dropped then.
     void append(const QString &text);
     void setTransmitRequested(bool requested);
     void setStopRequested(bool requested);
@@ -140,6 +144,7 @@ public:
     QString outputBuffer() const;
     QString currentCharacter() const;
     bool transmitRequested() const;
+    bool stopRequested() const;
     bool recomputeWPMPending() const;
 
     // Elapsed ms from a count of ns, a half to even; -1 beyond 32767 ms.

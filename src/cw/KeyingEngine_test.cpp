@@ -403,3 +403,33 @@ TEST(KeyingEngine, FailedKeyLineIsReportedOnceAndTimingGoesOn)
     EXPECT_GE(rig.receiveAt, 0);
     EXPECT_EQ(rig.engine.transmitState(), cw::StateStopped);
 }
+
+// A backspace takes back only a character whose keying has not started.
+TEST(KeyingEngine, BackspaceLeavesACharacterBeingKeyed)
+{
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        qint64 atMs; // when the backspace comes
+        QString more;
+        QStringList keyed;
+    };
+    const Case cases[] = {
+        {"B being keyed, then C", "AB", 500, QStringLiteral("\bC"), {"A", "B", "C"}},
+        {"A being keyed", "ABC", 30, QStringLiteral("\b"), {"A", "B"}},
+        {"nothing started yet", "AB", 0, QStringLiteral("\bC"), {"A", "C"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.send(QString::fromLatin1(c.text));
+        rig.runUntil(c.atMs);
+        rig.engine.append(c.more);
+        rig.runUntil(5000);
+        rig.engine.setTransmitRequested(false);
+        rig.runUntil(10'000);
+        EXPECT_EQ(rig.texts(Kind::Echo), c.keyed);
+        EXPECT_GE(rig.receiveAt, 0);
+    }
+}

@@ -100,6 +100,33 @@ bool Transmitting()
     return s_transmitting;
 }
 
+void StartTransmit()
+{
+    winKeyJournal("StartTransmit");
+}
+
+void StopTransmit()
+{
+    winKeyJournal("StopTransmit");
+}
+
+void AbortTransmit()
+{
+    winKeyJournal("AbortTransmit");
+}
+
+void TransmitCharacters(const QString &text)
+{
+    platform::CallJournal::Record(QStringLiteral("WinKeyModule.TransmitCharacters"),
+                                  {platform::CallJournal::Quote(text)});
+}
+
+void Transmit(const QString &text)
+{
+    platform::CallJournal::Record(QStringLiteral("WinKeyModule.Transmit"),
+                                  {platform::CallJournal::Quote(text)});
+}
+
 void SetTransmitting(bool transmitting)
 {
     s_transmitting = transmitting;
@@ -283,6 +310,19 @@ void ApplySidetoneRules()
     config::setWinKeySidetoneSelectorAvailable(config::winKeyCheck(WinKeyCheck::SideTone) &&
                                                config::winKeyCheckAvailable(WinKeyCheck::SideTone));
     SetPaddleOnlySidetoneVisibility();
+}
+
+// Recorded until the keyer's macro work fills them.
+void TransmitWinKeyCommand(const QString &command)
+{
+    platform::CallJournal::Record(QStringLiteral("WinKeyModule.TransmitWinKeyCommand"),
+                                  {platform::CallJournal::Quote(command)});
+}
+
+void SetOutputPort(const QString &setting)
+{
+    platform::CallJournal::Record(QStringLiteral("WinKeyModule.SetOutputPort"),
+                                  {platform::CallJournal::Quote(setting)});
 }
 
 } // namespace cw::WinKeyModule

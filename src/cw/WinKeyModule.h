@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The keyer chip's settings as the CW tab holds them. Each operation writes
 // one command to the CW serial port and nothing while that port is closed.
 namespace cw::WinKeyModule {
@@ -16,6 +18,14 @@ void SwitchWinKeySerialPort();
 // Whether the chip is sending; what tests set until the text path keeps it.
 bool Transmitting();
 void SetTransmitting(bool transmitting);
+// The chip's sending; journaled until the chip's text path drives them.
+void StartTransmit();
+void StopTransmit();
+void AbortTransmit();
+// Typed text, which the chip buffers by the keyboard mode.
+void TransmitCharacters(const QString &text);
+// Text handed over whole.
+void Transmit(const QString &text);
 // A chip answered host open with its version: it gets its buffer cleared, a
 // status request and every setting, then the pin configuration; the WinKey
 // frame shows the version and offers what the chip supports.
@@ -56,5 +66,10 @@ void SetPaddleOnlySidetoneVisibility();
 // version 20 or later; its frequency while it is ticked and offered; then
 // the paddle-only rule.
 void ApplySidetoneRules();
+
+// The macros' keyer commands: a command's bytes sent to the chip, and an
+// output port "1" or "2" enabled or disabled ("2, d").
+void TransmitWinKeyCommand(const QString &command);
+void SetOutputPort(const QString &setting);
 
 } // namespace cw::WinKeyModule

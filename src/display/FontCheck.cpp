@@ -6,9 +6,19 @@
 
 namespace display {
 
+namespace {
+
+bool standsForGeneralFont(const QString &face)
+{
+    return face.compare(QLatin1String(kDefaultFaceName), Qt::CaseInsensitive) == 0
+           || face.compare(QLatin1String(kSmallFaceName), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 bool fontPresent(const QString &face)
 {
-    if (face.compare(QLatin1String(kDefaultFaceName), Qt::CaseInsensitive) == 0)
+    if (standsForGeneralFont(face))
         return true;
     const QStringList families = QFontDatabase::families();
     return std::any_of(families.cbegin(), families.cend(), [&](const QString &family) {
@@ -18,7 +28,7 @@ bool fontPresent(const QString &face)
 
 QFont withStoredFace(QFont font, const QString &face)
 {
-    if (face.compare(QLatin1String(kDefaultFaceName), Qt::CaseInsensitive) == 0)
+    if (standsForGeneralFont(face))
         font.setFamilies({face, QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
     else
         font.setFamily(face);

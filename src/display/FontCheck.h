@@ -7,13 +7,16 @@ namespace display {
 
 // The face stored by default, which stands for the system's general font.
 inline constexpr const char *kDefaultFaceName = "MS Sans Serif";
+// The small face the macro buttons store by default; it too stands for the
+// system's general font.
+inline constexpr const char *kSmallFaceName = "Small Fonts";
 
 // Whether a stored face can be shown: listed by the font database, ignoring
-// case, or the default face.
+// case, or one of the two stored faces above.
 bool fontPresent(const QString &face);
 // The font with the stored face's name. The default face shows as the
 // system's general font while the font keeps the name, so that the name is
-// saved again as it was.
+// saved again as it was. The same holds for the small face.
 QFont withStoredFace(QFont font, const QString &face);
 
 // A stored font applied to a widget. A missing face is logged with the

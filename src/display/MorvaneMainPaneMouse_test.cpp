@@ -73,6 +73,8 @@ TEST_F(GestureTest, SelectionsGoWhereTheModifiersSay)
     };
     platform::FakePartner &lookup = addLookup();
     MorvaneMain &main = startPanes("0");
+    // The panel shows pane 1's QSO, where the gestures land.
+    display::PSKDisplay::SetReceivePane(1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         config::setContestMode(c.contest);

@@ -54,7 +54,7 @@ void InitializeTooltips();
 // version, station, time, the contest in contest mode, the suite partners.
 void UpdateCaption(double time);
 // Shows the pane's previous-QSO count, duplicate flag and last QSO in the
-// QSO info panel; recorded in the call journal until the QSO info work fills it.
+// QSO info panel's last row.
 void UpdatePrevQSOInfo(qint16 pane);
 
 // What the start-up loads for the rest of the display.
@@ -72,18 +72,32 @@ void SetContestMode(bool flag);
 void SetModeCaptions();
 // Two overloaded readings in a row show the warning; one without restores.
 void UpdateOverloadIndicator(qint32 reading);
-// The QSO info frame's caption; recorded until the QSO info work fills it.
+// The QSO info panel's head: the frame caption names the current pane, the
+// status label the QSO's start or end, and a label the partner's local time
+// from the time-zone field (hours, "." or the locale's decimal symbol).
 void UpdateQSOInfoCaption();
 // Ends a running transmission of a file or the clipboard; recorded until
 // that work fills it.
 void AbortMassTransmission();
-// The QSO info panel's lists; recorded in the call journal until the QSO
-// info work fills them.
+// The QSO info panel's lists, filled once at start-up. The DXCC list comes
+// from "DXCC.txt" beside the lookup application's database, else from ours;
+// one that cannot be opened ends the program after a message.
 void InitializeBandCombo();
 void InitializeStateProvinceCombos();
 void InitializeContCombo();
 void InitializeAntPathCombo();
 void InitializeDXCCCombo();
+// The entity name and code of DXCC entry `index` (the item data of a
+// prefix); "" for 0 or an entry not loaded.
+QString GetEntity(qint32 index);
+QString GetDXCCID(qint32 index);
+// Entries loaded, the blank one included.
+qint16 GetDXCCEntryCount();
+// The band in which a frequency (kHz) lies; "" between the bands.
+QString GetBandForFrequency(double frequencyKHz);
+// Selects the band (any case) in BandCombo, none for another name, and
+// hands it to the tuning displays' highlighting when that is ticked.
+void SelectBand(const QString &band);
 
 // --- Layout ---------------------------------------------------------------------
 void AdjustWindowControls();
@@ -161,6 +175,7 @@ void TransmitFile();
 // Ends a running clipboard or file transmission after its current character.
 void AbortMassTransmission();
 qint16 GetCurrentPane();
+// BandCombo follows the QSO frequency box (kHz, the locale's decimal symbol).
 void SetBandForFrequency();
 void SetNotesVisible(bool flag);
 // Row 4 of the QSO info panel shows the notes (true) or the QSL message.
@@ -177,12 +192,19 @@ void SelectReceivePane(qint16 pane, qint32 x, qint32 y, qint16 button, qint16 sh
 // The shift state (1 Shift, 2 Ctrl, 4 Alt) of the last press in the pane.
 qint16 GetPaneMouseShift(qint16 pane);
 void SetReceivePane(qint16 pane);
-// The previous-QSO summary of a pane; recorded until the panel's work fills it.
+// Stores the pane's previous-QSO summary as the logging application reports
+// it and shows it; counts that are no number count as 0.
 void SetPrevQSOInfo(qint16 pane, const QString &count, const QString &lastDateTime,
                     const QString &lastFreq, const QString &lastBand, const QString &lastMode,
                     const QString &lastQSLRcvd, const QString &dupCount);
-// The panel's caption with the station's local time; recorded until filled.
-void UpdateQSOInfoCaption();
+// The pane's duplicate count (the "Dup!" flag shows above 0).
+qint16 GetQSOCount(qint16 pane);
+// The current pane's summary, for the macros.
+qint16 GetLastQSOCount();
+QString GetLastQSODateTime();
+QString GetLastQSOFreq();
+QString GetLastQSOBand();
+QString GetLastQSLRcvd();
 // Set for the length of a gesture: a pane switch then starts an asynchronous
 // prefix lookup instead of a full one.
 void SetAsyncLookup(bool flag);
@@ -279,11 +301,6 @@ void RestoreToolTips();
 qint16 GetHZoom();
 // The band's index for its name (0 "160M" ... 11 "2M", any case); -1 otherwise.
 qint16 GetBandIndex(const QString &band);
-// Least forms until the QSO panel's band work fills them: the band in which
-// a frequency (kHz) lies ("" between the bands), and its selection in
-// BandCombo (any case; none for another name).
-QString GetBandForFrequency(double frequencyKHz);
-void SelectBand(const QString &band);
 
 // --- Spots -----------------------------------------------------------------------------
 // Hands a spot to the spot-collecting application: kind 0 a cluster spot,

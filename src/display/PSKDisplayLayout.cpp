@@ -379,6 +379,14 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
         share = std::min(share, 1.0);
         h[i] = nearest(area * share);
     }
+    // Each share rounds on its own; together they must not reach past the
+    // area into the transmit pane.
+    for (int excess = h[0] + h[1] + h[2] - area; excess > 0;) {
+        int &tallest = *std::max_element(h.begin(), h.end());
+        const int cut = std::min(excess, tallest);
+        tallest -= cut;
+        excess -= cut;
+    }
     debugLine(QStringLiteral("heights after step 11 = %1, %2, %3").arg(h[0]).arg(h[1]).arg(h[2]));
 
     stage = 12;

@@ -168,12 +168,6 @@ qint16 GetPaneMouseShift(qint16 pane)
     return isPane(pane) ? holds().mouseShift[std::size_t(pane)] : 0;
 }
 
-void SetReceivePane(qint16 pane)
-{
-    record("SetReceivePane", {QString::number(pane)});
-    detail::setCurrentPane(pane);
-}
-
 void SetAsyncLookup(bool flag)
 {
     holds().asyncLookup = flag;

@@ -8,6 +8,8 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
+#include "macros/MacroPanel.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
@@ -40,10 +42,6 @@ DisplayState &state()
 } // namespace
 
 
-void UpdatePrevQSOInfo(qint16 pane)
-{
-    record("UpdatePrevQSOInfo", {QString::number(pane)});
-}
 
 
 
@@ -96,10 +94,6 @@ qint16 GetCurrentPane()
     return detail::currentPane();
 }
 
-void SetBandForFrequency()
-{
-    record("SetBandForFrequency");
-}
 void SetNotesVisible(bool flag)
 {
     record("SetNotesVisible", {Flag(flag)});
@@ -112,36 +106,31 @@ bool GetNotesVisible()
 
 bool AltChecked()
 {
-    record("AltChecked");
     return state().AltCheckedFlag;
 }
 
+namespace {
+
+// The buttons follow the bank shown once the main window has them.
+void showBank(const char *procedure, bool altBank)
+{
+    mainwindow::trapErrors(QLatin1String("PSKDisplay.") + QLatin1String(procedure), [altBank] {
+        state().AltCheckedFlag = altBank;
+        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+            main->macros().showBank(altBank);
+    });
+}
+
+} // namespace
+
 void DisplayAltMacros()
 {
-    record("DisplayAltMacros");
-    state().AltCheckedFlag = true;
+    showBank("DisplayAltMacros", true);
 }
+
 void DisplayNormalMacros()
 {
-    record("DisplayNormalMacros");
-    state().AltCheckedFlag = false;
-}
-
-// --- What the partners' answers show in the QSO info panel --------------------------
-
-void SetPrevQSOInfo(qint16 pane, const QString &count, const QString &lastDateTime,
-                    const QString &lastFreq, const QString &lastBand, const QString &lastMode,
-                    const QString &lastQSLRcvd, const QString &dupCount)
-{
-    using platform::CallJournal::Quote;
-    record("SetPrevQSOInfo", {QString::number(pane), Quote(count), Quote(lastDateTime),
-                              Quote(lastFreq), Quote(lastBand), Quote(lastMode),
-                              Quote(lastQSLRcvd), Quote(dupCount)});
-}
-
-void UpdateQSOInfoCaption()
-{
-    record("UpdateQSOInfoCaption");
+    showBank("DisplayNormalMacros", false);
 }
 
 } // namespace display::PSKDisplay

@@ -377,45 +377,6 @@ void SetContestMode(bool flag)
     startup().ContestModeFlag = flag;
 }
 
-void InitializeBandCombo()
-{
-    record("InitializeBandCombo");
-}
-
-void InitializeStateProvinceCombos()
-{
-    record("InitializeStateProvinceCombos");
-}
-
-void InitializeContCombo()
-{
-    record("InitializeContCombo");
-    mainwindow::trapErrors(setupProcedure("InitializeContCombo"), [] {
-        QComboBox *continents = mainForm().qsoFields.LookupCont;
-        continents->clear();
-        continents->addItems({QString(), QStringLiteral("NA"), QStringLiteral("SA"),
-                              QStringLiteral("EU"), QStringLiteral("AF"), QStringLiteral("OC"),
-                              QStringLiteral("AS"), QStringLiteral("AN")});
-    });
-}
-
-void InitializeAntPathCombo()
-{
-    record("InitializeAntPathCombo");
-    mainwindow::trapErrors(setupProcedure("InitializeAntPathCombo"), [] {
-        // No path, short, long, greyline, other.
-        const QStringList paths = {QString(), QStringLiteral("S"), QStringLiteral("L"),
-                                   QStringLiteral("G"), QStringLiteral("O")};
-        mainForm().qsoFields.AntPathCombo->addItems(paths);
-        config::addDefaultAntPathEntries(paths);
-    });
-}
-
-void InitializeDXCCCombo()
-{
-    record("InitializeDXCCCombo");
-}
-
 qint32 GetPaneColor(qint16 pane)
 {
     return colors().pane.at(std::size_t(pane));

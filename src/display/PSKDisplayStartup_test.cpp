@@ -73,7 +73,11 @@ TEST_F(DisplayStartupTest, AnEmptyStoreGivesTheDesignedDisplayAndOptions)
         EXPECT_EQ(display::colorValue(main.panes().Display[i]->textColor()), paneColours[i]);
         EXPECT_EQ(backColor(main.panes().Display[i]), 0);
         EXPECT_EQ(windowColor(main.panes().PanelID[i], QPalette::Window), paneColours[i]);
-        EXPECT_EQ(windowColor(main.panes().PanelID[i], QPalette::WindowText), 0);
+        // The current pane's ID is drawn in the selected colour.
+        EXPECT_EQ(windowColor(main.panes().PanelID[i], QPalette::WindowText),
+                  qint16(i) == display::PSKDisplay::GetCurrentPane()
+                      ? display::PSKDisplay::GetSelectedPanelIDFontColor()
+                      : 0);
         EXPECT_TRUE(display::PSKDisplay::PaneEnabled(qint16(i)));
     }
     EXPECT_EQ(main.Callsign->font().pointSize(), 8);

@@ -77,6 +77,8 @@ void InitializePanes()
     t.PaneLastSource = {0, 1, 2};
     t.PanePendingLineEnd.fill(0);
     detail::resetPaneHolds();
+    detail::resetPrevQSOs();
+    detail::resetPaneContexts();
     detail::loadKeyboardLines();
 }
 

@@ -99,31 +99,6 @@ qint16 GetBandIndex(const QString &band)
     return qint16(psk::bandIndex(band));
 }
 
-QString GetBandForFrequency(double frequencyKHz)
-{
-    struct Band
-    {
-        double lowKHz, highKHz;
-        const char *name;
-    };
-    static constexpr Band kBands[] = {
-        {1800, 2000, "160M"},   {3500, 4000, "80M"},    {5332, 5405, "60M"},
-        {7000, 7300, "40M"},    {10100, 10150, "30M"},  {14000, 14350, "20M"},
-        {18068, 18168, "17M"},  {21000, 21450, "15M"},  {24890, 24990, "12M"},
-        {28000, 29700, "10M"},  {50000, 54000, "6M"},   {144000, 148000, "2M"}};
-    for (const Band &b : kBands) {
-        if (frequencyKHz >= b.lowKHz && frequencyKHz <= b.highKHz)
-            return QLatin1String(b.name);
-    }
-    return QString();
-}
-
-void SelectBand(const QString &band)
-{
-    QComboBox *combo = mainwindow::MorvaneMain::instance().frequency.BandCombo;
-    combo->setCurrentIndex(band.isEmpty() ? -1 : combo->findText(band, Qt::MatchFixedString));
-}
-
 void DrawFrequencyScale()
 {
     record("DrawFrequencyScale");

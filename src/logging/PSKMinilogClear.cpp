@@ -109,6 +109,8 @@ void ClearQSOInfo(bool keepFocus)
         emptyLookups(m, {0, 15, 16});
         for (QComboBox *combo : {q.LookupState, q.LookupProvince, q.LookupDXCCPrefix, q.LookupCont})
             firstEntry(combo);
+        // The blank prefix's choice writes entity code "0": no entity is known.
+        emptyLookups(m, {0});
         empty({q.LookupCQ, q.LookupITU, q.LookupIOTA, q.SOTA});
         emptyLookups(m, {4, 5});
         q.TransmitPower->clear();
@@ -178,6 +180,7 @@ void ClearCallsignDependentInfo()
         emptyLookups(m, {1, 0});
         firstEntry(q.LookupDXCCPrefix);
         firstEntry(q.LookupCont);
+        emptyLookups(m, {0});
         empty({q.LookupCQ, q.LookupITU});
         emptyLookups(m, {4, 5});
         q.Award->clear();

@@ -96,8 +96,11 @@ TEST_F(ClearTest, ClearingEmptiesThePanelForTheNextContact)
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
     for (int i : {0, 1, 2, 4, 5, 9, 10, 11, 12, 14, 15, 16})
         EXPECT_EQ(m->LookupField[std::size_t(i)]->text(), "") << i;
-    for (int i : {3, 6, 7, 8, 13, 17})
+    for (int i : {3, 7, 13, 17})
         EXPECT_EQ(m->LookupField[std::size_t(i)]->text(), "abc") << i;
+    // The prefix and continent copies follow their lists to the blank entry.
+    for (int i : {6, 8})
+        EXPECT_EQ(m->LookupField[std::size_t(i)]->text(), "") << i;
     for (QComboBox *combo : {q.LookupState, q.LookupProvince, q.LookupDXCCPrefix, q.LookupCont})
         EXPECT_EQ(combo->currentIndex(), 0);
     EXPECT_EQ(q.QSLMsg->currentText(), "");

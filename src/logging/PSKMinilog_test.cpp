@@ -394,6 +394,8 @@ TEST_F(LogQSOTest, ChecksFlagAndTheLabelsShow)
                          LogCheck::RequireDXCC})
         config::setLogCheck(box, 1);
     m->Callsign->setText("N0CALL");
+    // The station's entity is known, as the shipped DXCC list offers it.
+    m->qsoFields.LookupDXCCPrefix->setCurrentIndex(m->qsoFields.LookupDXCCPrefix->findText("K"));
     m->qsoFields.RSTsent->setText("5NN");
     m->frequency.QSOFrequency->setText("abc");
     EXPECT_FALSE(Minilog::ValidQSOInfo());

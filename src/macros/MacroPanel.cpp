@@ -2,12 +2,74 @@
 // calls until the macro interpreter fills them.
 #include "macros/MacroPanel.h"
 
+#include "display/FontCheck.h"
+#include "display/PSKDisplay.h"
+#include "common/Common.h"
+#include "common/SharedTypes.h"
+#include "config/LiveSettings.h"
+#include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
+#include "logging/PSKMinilog.h"
+#include "macros/MacroColors.h"
+#include "macros/MacroLanguage.h"
+#include "macros/MacroSender.h"
+#include "mainwindow/KeyActions.h"
+#include "mainwindow/QSOFields.h"
+#include "mainwindow/TransmitPane.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/Numbers.h"
+#include "psk/PskPanel.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/RTTYXcvr.h"
+#include "suitelinks/DDEClient.h"
+#include "suitelinks/PSKDDEClient.h"
+#include "macros/MacroSlots.h"
+#include "macros/MorvaneMacros.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace macros {
 
+using mainwindow::twipsRect;
+
 namespace {
+
+// Design places in twips, within the macro frame.
+constexpr int kButtonWidth = 975;
+constexpr int kButtonHeight = 240;
+constexpr int kRowTop[2] = {420, 720};
+constexpr int kButtonLeft[8] = {120, 1200, 2280, 3360, 4920, 6000, 7080, 8160};
+constexpr int kLabelTop[2] = {240, 1000};
+constexpr int kLabelWidth = 735;
+constexpr int kLabelHeight = 180;
+constexpr int kLabelLeft[8] = {240, 1320, 2400, 3480, 5040, 6120, 7200, 8280};
+constexpr int kAltBoxLeft = 4480;
+constexpr int kAltBoxTop = 540;
+constexpr int kAltBoxSide = 288;
+constexpr int kAltLabelLeft = 4395;
+constexpr int kAltLabelTop = 360;
+constexpr int kAltLabelWidth = 480;
+constexpr int kFrameHeight = 1185; // down to the second row's labels
+
+void setColor(QLabel *label, QPalette::ColorRole role, qint32 color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(role, macroColor(color));
+    label->setPalette(palette);
+}
 
 void record(const char *procedure, const QStringList &arguments = {})
 {
@@ -17,11 +79,202 @@ void record(const char *procedure, const QStringList &arguments = {})
 
 } // namespace
 
+AltBox::AltBox(QWidget *parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setToolTip(QStringLiteral("click to select or deselect the second bank of macros"));
+}
+
+void AltBox::setTicked(bool ticked)
+{
+    if (ticked == m_ticked)
+        return;
+    m_ticked = ticked;
+    update();
+}
+
+// Nine strokes side by side, in the box's twips, make the tick bold.
+void AltBox::paintEvent(QPaintEvent *)
+{
+    if (!m_ticked)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = mainwindow::toTwips(width());
+    const double h = mainwindow::toTwips(height());
+    painter.scale(width() / w, height() / h);
+    QPen pen(Qt::black);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    for (int d = -4; d <= 4; ++d) {
+        const QPointF bottom(0.95 * w / 3 + d, 0.95 * h);
+        painter.drawLine(QPointF(0.05 * w + d, 0.95 * h / 2), bottom);
+        painter.drawLine(bottom, QPointF(0.95 * w + d, 0.05 * h));
+    }
+}
+
+void AltBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+        onClick();
+}
+
 MacroPanel::MacroPanel(mainwindow::MorvaneMain &main)
     : m_main(main)
 {
     MacroLoopTimer.setObjectName(QStringLiteral("MacroLoopTimer"));
     MacroLoopTimer.setInterval(500);
+}
+
+namespace {
+
+// Turns the presses on a macro button into its procedures; a left release
+// inside the button is its click.
+class ButtonEvents : public QObject
+{
+public:
+    ButtonEvents(MacroPanel &panel, qint16 index, QObject *parent)
+        : QObject(parent),
+          m_panel(panel),
+          m_index(index)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress
+            && event->type() != QEvent::MouseButtonRelease)
+            return false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress) {
+            const Qt::KeyboardModifiers m = mouse->modifiers();
+            const qint16 shift = qint16((m & Qt::ShiftModifier ? 1 : 0)
+                                        | (m & Qt::ControlModifier ? 2 : 0)
+                                        | (m & Qt::AltModifier ? 4 : 0));
+            m_panel.MacroCmd_MouseDown(m_index, mouse->button() == Qt::RightButton ? 2 : 1, shift);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_panel.MacroCmd_MouseUp(m_index);
+            const auto *label = static_cast<QWidget *>(watched);
+            if (mouse->button() == Qt::LeftButton
+                && label->rect().contains(mouse->position().toPoint()))
+                m_panel.MacroCmd_Click(m_index);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    MacroPanel &m_panel;
+    qint16 m_index;
+};
+
+} // namespace
+
+void MacroPanel::createMacroControls()
+{
+    QFont small = display::withStoredFace(MacroFrame->font(), QLatin1String(display::kSmallFaceName));
+    small.setPointSizeF(7);
+    for (std::size_t i = 0; i < MacroCmd.size(); ++i) {
+        QLabel *button = new QLabel(MacroFrame);
+        button->setObjectName(QStringLiteral("MacroCmd%1").arg(i));
+        button->setAlignment(Qt::AlignCenter);
+        button->setAutoFillBackground(true);
+        button->setFrameShape(QFrame::Panel);
+        button->setFrameShadow(QFrame::Raised);
+        button->setFont(small);
+        button->setToolTip(QStringLiteral(
+            "click or strike function key to invoke macro; hold control key to edit macro"));
+        MacroCmd[i] = button;
+        button->installEventFilter(new ButtonEvents(*this, qint16(i), button));
+        QLabel *label = new QLabel(keyLabel(int(i), false), MacroFrame);
+        label->setObjectName(QStringLiteral("MacroLabel%1").arg(i));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(small);
+        MacroLabel[i] = label;
+    }
+    AltCheckbox = new AltBox(MacroFrame);
+    AltCheckbox->setObjectName(QStringLiteral("AltCheckbox"));
+    AltCheckbox->onClick = [this] { AltCheckbox_Click(); };
+    AltLabel = new QLabel(QStringLiteral("ALT"), MacroFrame);
+    AltLabel->setFont(small);
+    placeMacroControls();
+}
+
+void MacroPanel::placeMacroControls()
+{
+    for (std::size_t i = 0; i < MacroCmd.size(); ++i) {
+        const int row = int(i) / 8;
+        const int column = int(i) % 8;
+        MacroCmd[i]->setGeometry(
+            twipsRect(kButtonLeft[column], kRowTop[row], kButtonWidth, kButtonHeight));
+        MacroLabel[i]->setGeometry(
+            twipsRect(kLabelLeft[column], kLabelTop[row], kLabelWidth, kLabelHeight));
+    }
+    AltCheckbox->setGeometry(twipsRect(kAltBoxLeft, kAltBoxTop, kAltBoxSide, kAltBoxSide));
+    AltLabel->setGeometry(twipsRect(kAltLabelLeft, kAltLabelTop, kAltLabelWidth, kLabelHeight));
+    MacroFrame->resize(MacroFrame->width(), mainwindow::toPixels(kFrameHeight));
+}
+
+void MacroPanel::showBank(bool altBank)
+{
+    AltCheckbox->setTicked(altBank);
+    const MorvaneMacros *window = MorvaneMacros::loaded();
+    for (std::size_t i = 0; i < MacroCmd.size(); ++i) {
+        const auto button = qint16(i);
+        MacroLabel[i]->setText(keyLabel(button, altBank));
+        if (!window)
+            continue;
+        const auto slot = qint16(slotForButton(button, altBank));
+        setButtonTitle(button, window->MacroTitle[std::size_t(slot)]->text());
+        setButtonForeColor(button, window->fontColor(slot));
+        setButtonBackColor(button, window->buttonColor(slot));
+    }
+}
+
+void MacroPanel::setButtonTitle(qint16 button, const QString &title)
+{
+    MacroCmd.at(std::size_t(button))->setText(title);
+}
+
+void MacroPanel::setButtonForeColor(qint16 button, qint32 color)
+{
+    setColor(MacroCmd.at(std::size_t(button)), QPalette::WindowText, color);
+}
+
+void MacroPanel::setButtonBackColor(qint16 button, qint32 color)
+{
+    setColor(MacroCmd.at(std::size_t(button)), QPalette::Window, color);
+}
+
+void MacroPanel::setButtonFont(const QFont &font)
+{
+    for (QLabel *button : MacroCmd)
+        button->setFont(font);
+}
+
+QFont MacroPanel::buttonFont() const
+{
+    return MacroCmd[0]->font();
+}
+
+void MacroPanel::AltCheckbox_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.AltCheckbox_Click"), [this] {
+        const qint16 bank = display::PSKDisplay::AltChecked() ? 1 : 2;
+        if (bank == 1)
+            display::PSKDisplay::DisplayNormalMacros();
+        else
+            display::PSKDisplay::DisplayAltMacros();
+        MorvaneMacros::instance().UpdateMacroFrameCaption(bank);
+        m_main.RestoreFocus();
+    });
 }
 
 void MacroPanel::connectSignals()
@@ -40,14 +293,297 @@ void MacroPanel::CheckRepeatMacro()
     record("CheckRepeatMacro");
 }
 
+qint16 MacroPanel::slotOfButton(qint16 index)
+{
+    return qint16(slotForButton(index, display::PSKDisplay::AltChecked()));
+}
+
 void MacroPanel::MacroCmd_Click(qint16 index)
 {
-    record("MacroCmd_Click", {QString::number(index)});
+    using common::Common::DebugLog;
+    bool ran = false;
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.MacroCmd_Click"), [&] {
+        DebugLog(QStringLiteral("MorvaneMain.MacroCmd_Click: start"));
+        if (MacroInProgress) {
+            DebugLog(QStringLiteral("   MacroInProgress = True"));
+            return;
+        }
+        if (EditMacroGesture || IgnoreMacrocmd_Click) {
+            DebugLog(EditMacroGesture ? QStringLiteral("   EditMacroGesture = True")
+                                      : QStringLiteral("   IgnoreMacrocmd_Click = True"));
+            m_main.transmit.ShiftF10Pressed = false;
+            return;
+        }
+        if (RepeatMacroActive)
+            TerminateRepeatMacro();
+        MacroInProgress = true;
+        ran = true;
+        ExecuteMacro(slotOfButton(index), 1);
+        if (MacroFocusChange) {
+            // The macro put the focus where it wants it.
+        } else if (RepeatMacroActive && m_main.isVisible()) {
+            if (config::contestMode())
+                m_main.Callsign->setFocus(Qt::OtherFocusReason);
+            else if (m_main.Keyboard->isVisible())
+                m_main.Keyboard->setFocus(Qt::OtherFocusReason);
+        } else {
+            m_main.RestoreFocus();
+        }
+        DebugLog(QStringLiteral("MorvaneMain.MacroCmd_Click: complete"));
+    });
+    if (ran)
+        MacroInProgress = false;
+}
+
+void MacroPanel::MacroCmd_MouseDown(qint16 index, qint16 button, qint16 shift)
+{
+    using common::Common::DebugLog;
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Macrocmd_MouseDown"), [&] {
+        DebugLog(QStringLiteral("MorvaneMain.Macrocmd_MouseDown: start"));
+        IgnoreMacrocmd_Click = false;
+        MacroCmd.at(std::size_t(index))->setFrameShadow(QFrame::Sunken);
+        const bool alt = display::PSKDisplay::AltChecked();
+        MorvaneMacros &window = MorvaneMacros::instance();
+        window.BankSel[alt ? 2 : 1]->setChecked(true);
+        const qint16 slot = slotOfButton(index);
+        if (button == 2 || (shift & 2)) {
+            DebugLog(QStringLiteral("   CTRL or right-mouse"));
+            if (window.currentModeTransmitting()) {
+                IgnoreMacrocmd_Click = true;
+                static const char *const kNames[] = {"", "PSK", "RTTY", "CW", "Phone"};
+                DebugLog(QStringLiteral("   %1 transmitting")
+                             .arg(QLatin1String(
+                                 kNames[int(mainwindow::keys::CurrentFamily(m_main))])));
+                return;
+            }
+            EditMacroGesture = true;
+            if (!window.isVisible())
+                window.showAtSavedPlace();
+            mainwindow::keys::EditSlot(slot, alt ? common::MacroSlot::kAltOffset : 0);
+        } else {
+            EditMacroGesture = false;
+            const QString contents = window.MacroContents[std::size_t(slot)]->text();
+            if (contents.toLower().contains(QLatin1String("<bidirectional>")))
+                window.ExpandMacroContents(true, qint16(slot + 1), contents);
+        }
+        DebugLog(QStringLiteral("MorvaneMain.Macrocmd_MouseDown: complete"));
+    });
+}
+
+void MacroPanel::MacroCmd_MouseUp(qint16 index)
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.MacroCmd_MouseUp"), [&] {
+        MacroCmd.at(std::size_t(index))->setFrameShadow(QFrame::Raised);
+    });
+}
+
+bool MacroPanel::ExecutingMacro() const
+{
+    return ExecutingMacroFlag && !AbortMacroFlag;
+}
+
+void MacroPanel::AbortMacro()
+{
+    AbortMacroFlag = true;
+}
+
+bool MacroPanel::DelayCWRTTYTransmission() const
+{
+    return DelayCWRTTYTransmissionFlag;
+}
+
+namespace {
+
+void terminating(const char *reason)
+{
+    common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro: terminating, ")
+                             + QLatin1String(reason));
+}
+
+// Whether any command of the text, cut as the expander cuts it, logs a QSO.
+bool logsQso(const QString &text)
+{
+    bool logs = false;
+    scanMacro(text, false, [&logs](const ScannedCommand &command, QString &) {
+        logs = logs || isLoggingCommand(command.cmd);
+        return CommandOutcome::done();
+    });
+    return logs;
+}
+
+} // namespace
+
+bool MacroPanel::chooseText(qint16 &slot, QString &text)
+{
+    MorvaneMacros &window = MorvaneMacros::instance();
+    if (slot == -1) {
+        text = RepeatMacroText;
+        slot = RepeatMacroSlot;
+        return true;
+    }
+    if (slot < 0 || slot >= common::MacroSlot::kCount)
+        throw int(platform::Err::SubscriptOutOfRange);
+    text = window.MacroContents[std::size_t(slot)]->text();
+    common::Common::DebugLog(QStringLiteral("   theMacro = ") + text);
+    if (!text.trimmed().toUpper().startsWith(QLatin1String("<REPEAT:")))
+        return true;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const qsizetype close = text.indexOf(QLatin1Char('>'), colon);
+    if (close < 0)
+        throw int(platform::Err::InvalidProcedureCall);
+    const QString parameters = text.mid(colon + 1, close - colon - 1);
+    const qsizetype comma = parameters.indexOf(QLatin1Char(','));
+    const auto number = [](const QString &part) {
+        return platform::textToInt16(part.trimmed()).valueOr(0);
+    };
+    RepeatMacroReps = comma < 0 ? qint16(0) : number(parameters.left(comma));
+    RepeatMacroInterval = number(comma < 0 ? parameters : parameters.mid(comma + 1));
+    if (RepeatMacroInterval < 1) {
+        terminating("RepeatMacroInterval < 1");
+        return false;
+    }
+    if (RepeatMacroReps < 1) {
+        terminating("RepeatMacroReps < 1");
+        return false;
+    }
+    RepeatMacroInterval = std::min<qint16>(RepeatMacroInterval, 30);
+    RepeatMacroReps = std::min<qint16>(RepeatMacroReps, 25);
+    RepeatMacroText = text.mid(close + 1);
+    RepeatMacroSlot = slot;
+    text = RepeatMacroText;
+    const QString upper = text.toUpper();
+    const qsizetype start = upper.indexOf(QLatin1String("<START>"));
+    const qsizetype stop = upper.indexOf(QLatin1String("<STOP>"));
+    if (start < 0) {
+        terminating("no <START>");
+        return false;
+    }
+    if (upper.indexOf(QLatin1String("<START>"), start + 7) >= 0) {
+        terminating("more than one <START>");
+        return false;
+    }
+    if (stop < 0) {
+        terminating("no <STOP>");
+        return false;
+    }
+    if (stop < start) {
+        terminating("<START> must precede <STOP>");
+        return false;
+    }
+    QCoreApplication::processEvents();
+    common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro: repetitions = ")
+                             + QString::number(RepeatMacroReps));
+    RepeatMacroActive = true;
+    return true;
+}
+
+// CW keyed by the transceiver-control application, or RTTY on the external
+// modem, holds a run's text back.
+bool MacroPanel::holdsBackOutput() const
+{
+    const auto family = mainwindow::keys::CurrentFamily(m_main);
+    if (family == common::ModeFamily::CW) {
+        const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
+        return client && client->XCVRCWCapability.text() == QLatin1String("2")
+               && config::xcvrCtrlAppKeyingAvailable()
+               && config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp;
+    }
+    if (family == common::ModeFamily::RTTY) {
+        const QComboBox *pane = m_main.RTTYXmitPaneCombo;
+        if (pane && pane->isVisible() && pane->currentText() == QLatin1String("X"))
+            return true;
+        if (pane && pane->isVisible() && pane->currentText() == QLatin1String("S"))
+            return false;
+        return rtty::RTTYXcvr::GetActiveChannel() == rtty::RTTYModemModule::GetReceivePane();
+    }
+    return false;
+}
+
+void MacroPanel::sendHeldBack()
+{
+    if (mainwindow::keys::CurrentFamily(m_main) == common::ModeFamily::CW) {
+        cw::CWXcvr::TransmitBufferedCWCharacters();
+        return;
+    }
+    rtty::RTTYModemModule::TransmitBufferedCWTTYCharacters();
+    if (config::rttyModemModel().toLower() == QLatin1String("xcvr ctrl app"))
+        suitelinks::PSKDDEClient::StopRTTYTransmission();
 }
 
 void MacroPanel::ExecuteMacro(qint16 slot, qint16 repetitions)
 {
-    record("ExecuteMacro", {QString::number(slot), QString::number(repetitions)});
+    // A run started during another's yield must neither lose the operator's
+    // abort nor clear the flags the outer run still relies on.
+    struct Found
+    {
+        bool executing, delayed, f10;
+    };
+    const Found found{ExecutingMacroFlag, DelayCWRTTYTransmissionFlag,
+                      m_main.transmit.ShiftF10Pressed};
+    const bool nested = m_runDepth > 0;
+    ++m_runDepth;
+    const auto end = [&](bool completed) {
+        --m_runDepth;
+        if (nested) {
+            ExecutingMacroFlag = found.executing;
+            DelayCWRTTYTransmissionFlag = found.delayed;
+            m_main.transmit.ShiftF10Pressed = found.f10;
+        } else {
+            ExecutingMacroFlag = false;
+            DelayCWRTTYTransmissionFlag = false;
+            if (completed)
+                m_main.transmit.ShiftF10Pressed = false;
+        }
+    };
+    bool completed = false;
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ExecuteMacro"), [&] {
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro: start"));
+        MorvaneMacros &window = MorvaneMacros::instance();
+        if (window.GetClearTuneOnMacroExecution()) {
+            m_main.cw().CWTuneCheck->setChecked(false);
+            m_main.RTTYTuneCheck->setChecked(false);
+            m_main.psk().TuneCheckbox->setChecked(false);
+        }
+        if (!nested)
+            AbortMacroFlag = false;
+        QString text;
+        if (!chooseText(slot, text))
+            return;
+        if (logsQso(text) && !logging::PSKMinilog::ValidQSOInfo()) {
+            terminating("PSKMinilog.ValidQSOInfo = false");
+            return;
+        }
+        const QString output = window.ExpandMacroContents(true, qint16(slot + 1), text);
+        const QString toSend = repetitions > 0 ? output.repeated(repetitions) : QString();
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro, Index = ")
+                                 + QString::number(slot));
+        common::Common::DebugLog(QStringLiteral("   ") + output);
+        DelayCWRTTYTransmissionFlag = false;
+        if (holdsBackOutput()) {
+            bool start = false;
+            bool stop = false;
+            for (qsizetype i = 0; i + 2 < toSend.size() && !(start && stop); ++i) {
+                if (toSend.at(i) == QChar(0)) {
+                    start = start || toSend.at(i + 1) == QChar(19);
+                    stop = stop || toSend.at(i + 1) == QChar(17);
+                }
+            }
+            DelayCWRTTYTransmissionFlag = start && stop;
+        }
+        ExecutingMacroFlag = true;
+        MacroSender sender(m_main, *this);
+        if (sender.send(toSend)) {
+            terminating("AbortMacroFlag = true");
+            return;
+        }
+        if (DelayCWRTTYTransmissionFlag) {
+            DelayCWRTTYTransmissionFlag = false;
+            sendHeldBack();
+        }
+        completed = true;
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro: complete"));
+    });
+    end(completed);
 }
 
 void MacroPanel::MacroLoopTimer_Timer()

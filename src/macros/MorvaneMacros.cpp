@@ -3,23 +3,50 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
+#include "display/FontCheck.h"
+#include "display/PSKDisplay.h"
 #include "macros/MacroBankFile.h"
+#include "macros/MacroColors.h"
+#include "macros/MacroLanguage.h"
+#include "macros/MacroPanel.h"
+#include "macros/MorvaneMacroEditor.h"
 #include "macros/MacroSlots.h"
 #include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "platform/WholeFile.h"
+#include "config/ConfigSelector.h"
+#include "config/LiveSettings.h"
+#include "common/CommonShell.h"
+#include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
+#include "cw/WinKeyModule.h"
+#include "logging/PSKMinilog.h"
+#include "mainwindow/KeyActions.h"
+#include "platform/Numbers.h"
+#include "suitelinks/PSKDDEClient.h"
+#include "phone/PhoneXcvr.h"
+#include "psk/PSKXcvr.h"
+#include "rtty/MMTTYModule.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPalette>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -34,28 +61,12 @@ namespace {
 using Keys = common::MacroSettings;
 namespace Common = common::Common;
 constexpr qint32 kBlue = 16711680;
-constexpr qint32 kButtonFace = std::numeric_limits<qint32>::min() + 0x0F;
-
-// A system colour is the platform palette's; the rest are 0x00BBGGRR.
-QColor toColor(qint32 value)
-{
-    if (value < 0) {
-        const QPalette palette = QApplication::palette();
-        switch (value - std::numeric_limits<qint32>::min()) {
-        case 5: return palette.color(QPalette::Base);
-        case 8: return palette.color(QPalette::Text);
-        case 18: return palette.color(QPalette::ButtonText);
-        default: return palette.color(QPalette::Button);
-        }
-    }
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 void paintTitle(QLineEdit *box, qint32 fore, qint32 back)
 {
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, toColor(fore));
-    palette.setColor(QPalette::Base, toColor(back));
+    palette.setColor(QPalette::Text, macroColor(fore));
+    palette.setColor(QPalette::Base, macroColor(back));
     box->setPalette(palette);
 }
 
@@ -82,9 +93,45 @@ MorvaneMacros::MorvaneMacros()
 {
     setObjectName(QStringLiteral("MorvaneMacros"));
     setWindowTitle(QStringLiteral("Morvane Macros"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
+    QFont boxes = display::withStoredFace(font(), QLatin1String(display::kDefaultFaceName));
+    boxes.setPointSizeF(8.25);
+    setFont(boxes);
+    createControls();
+    placeControls();
+    DelayedXcvrCommandTimer.setSingleShot(true);
+    DelayedXcvrSequenceTimer.setSingleShot(true);
+}
+
+void MorvaneMacros::createControls()
+{
     MacroFrame = new QGroupBox(this);
+    QFont bold = MacroFrame->font();
+    bold.setBold(true);
+    MacroFrame->setFont(bold);
+    MacroFrame->setStyleSheet(QStringLiteral("QGroupBox { color: blue; }"));
+    ButtonBackground = new QWidget(MacroFrame);
+    ButtonBackground->setAutoFillBackground(true);
+    QPalette grey = ButtonBackground->palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    ButtonBackground->setPalette(grey);
+    for (const char *heading : {"title", "contents", "explain", "font", "button", "color"}) {
+        auto *label = new QLabel(QString::fromLatin1(heading), MacroFrame);
+        label->setObjectName(QStringLiteral("heading_") + QLatin1String(heading));
+        label->setFont(font());
+    }
+    for (std::size_t row = 0; row < Flabel.size(); ++row) {
+        Flabel[row] = new QLabel(MacroFrame);
+        Flabel[row]->setFont(font());
+    }
+
     BankSel[1] = new QRadioButton(QStringLiteral("Bank 1"), MacroFrame);
     BankSel[2] = new QRadioButton(QStringLiteral("Bank 2"), MacroFrame);
+    for (int bank = 1; bank <= 2; ++bank) {
+        BankSel[bank]->setFont(font());
+        BankSel[bank]->setToolTip(QStringLiteral("click to select macro bank %1").arg(bank));
+    }
     m_bankGroup = new QButtonGroup(this);
     m_bankGroup->addButton(BankSel[1], 1);
     m_bankGroup->addButton(BankSel[2], 2);
@@ -94,53 +141,172 @@ MorvaneMacros::MorvaneMacros()
                                    [&] { SelectBank(qint16(id)); });
     });
     SaveColorsCheck = new QCheckBox(QStringLiteral("Save colors"), MacroFrame);
+    SaveColorsCheck->setFont(font());
+    SaveColorsCheck->setToolTip(QStringLiteral(
+        "when checked, macro font and button colors are saved in the specified file when the "
+        "Save button is clicked; Loading from this file will restore the saved font and button "
+        "colors"));
     connect(SaveColorsCheck, &QCheckBox::toggled, this, [](bool on) {
         Common::SaveSetting(Keys::SaveColors, on ? QStringLiteral("1") : QStringLiteral("0"));
     });
+    const auto button = [this](QWidget *parent, const char *caption, const char *tip,
+                               void (MorvaneMacros::*handler)()) {
+        auto *b = new QPushButton(QString::fromLatin1(caption), parent);
+        b->setFont(font());
+        b->setToolTip(QString::fromLatin1(tip));
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    LoadCmd = button(MacroFrame, "Load", "Load macro bank from selected file",
+                     &MorvaneMacros::LoadCmd_Click);
+    SaveCmd = button(MacroFrame, "Save", "Save macro bank to selected file",
+                     &MorvaneMacros::SaveCmd_Click);
+    MacroFontCmd = button(this, "Font", "click to specify the font used on Macro buttons",
+                          &MorvaneMacros::MacroFontCmd_Click);
+    HelpCmd = button(this, "Help", "display online help", &MorvaneMacros::HelpCmd_Click);
 
     const auto *noBrackets =
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^<>]*")), this);
     for (int slot = 0; slot < common::MacroSlot::kCount; ++slot) {
         const auto n = qint16(slot);
-        QWidget *parent = slot < common::MacroSlot::kFirstStartup ? static_cast<QWidget *>(MacroFrame) : this;
+        const bool keyBound = slot < common::MacroSlot::kFirstStartup;
+        QWidget *parent = keyBound ? static_cast<QWidget *>(MacroFrame) : this;
         MacroTitle[slot] = new QLineEdit(parent);
         MacroContents[slot] = new QLineEdit(parent);
         // Stored texts may be longer than a box's default limit; never cut them.
         MacroTitle[slot]->setMaxLength(std::numeric_limits<int>::max());
         MacroContents[slot]->setMaxLength(std::numeric_limits<int>::max());
         MacroTitle[slot]->setValidator(noBrackets);
+        MacroContents[slot]->setProperty("slot", slot);
+        MacroContents[slot]->installEventFilter(this);
         m_fontColor[slot] = kBlue;
-        m_buttonColor[slot] = kButtonFace;
+        m_buttonColor[slot] = kButtonFaceColor;
         connect(MacroTitle[slot], &QLineEdit::textChanged, this, [this, n] { MacroTitle_Change(n); });
         connect(MacroContents[slot], &QLineEdit::textChanged, this,
                 [this, n] { MacroContents_Change(n); });
-        if (slot < common::MacroSlot::kFirstStartup) {
-            MacroExplainCheck[slot] = new QCheckBox(MacroFrame);
-            connect(MacroExplainCheck[slot], &QCheckBox::toggled, this,
-                    [this, n] { MacroExplainCheck_Click(n); });
-        } else {
+        if (!keyBound) {
             MacroTitle[slot]->hide();
+            continue;
         }
+        MacroExplainCheck[slot] = new QCheckBox(MacroFrame);
+        connect(MacroExplainCheck[slot], &QCheckBox::toggled, this,
+                [this, n] { MacroExplainCheck_Click(n); });
+        SetFontColorCmd[slot] = new QPushButton(QStringLiteral("set"), MacroFrame);
+        SetFontColorCmd[slot]->setToolTip(QStringLiteral(
+            "Click to display a color selector with which set the macro button's font color; "
+            "CTRL-click to to set the macro button's font color to black"));
+        SetButtonColorCmd[slot] = new QPushButton(QStringLiteral("set"), MacroFrame);
+        SetButtonColorCmd[slot]->setToolTip(QStringLiteral(
+            "Click to display a color selector with which to set the macro button's background "
+            "color; CTRL-click to set the macro button's background color to the current color "
+            "scheme's button background color"));
+        for (QPushButton *set : {SetFontColorCmd[slot], SetButtonColorCmd[slot]}) {
+            set->setFont(font());
+            set->installEventFilter(this);
+        }
+        connect(SetFontColorCmd[slot], &QPushButton::clicked, this,
+                [this, n] { SetFontColorCmd_Click(n); });
+        connect(SetButtonColorCmd[slot], &QPushButton::clicked, this,
+                [this, n] { SetButtonColorCmd_Click(n); });
     }
 
-    const auto startupBox = [this](const char *caption, const platform::SettingKey &key) {
+    const auto startupBox = [this](const char *caption, const char *mode,
+                                   const platform::SettingKey &key) {
         auto *box = new QCheckBox(QString::fromLatin1(caption), this);
+        box->setFont(font());
+        box->setToolTip(QStringLiteral("check to enable execution of the %1 startup macro")
+                            .arg(QLatin1String(mode)));
         connect(box, &QCheckBox::toggled, this, [&key](bool on) {
             Common::SaveSetting(key, on ? QStringLiteral("1") : QStringLiteral("0"));
         });
         return box;
     };
-    PSKStartupMacroCheck = startupBox("PSK startup macro", Keys::PSKStartup);
-    RTTYStartupMacroCheck = startupBox("RTTY startup macro", Keys::RTTYStartup);
-    CWStartupMacroCheck = startupBox("CW startup macro", Keys::CWStartupMacro);
-    PhoneStartupMacroCheck = startupBox("Phone startup macro", Keys::PhoneStartupMacro);
+    PSKStartupMacroCheck = startupBox("PSK startup macro", "PSK", Keys::PSKStartup);
+    RTTYStartupMacroCheck = startupBox("RTTY startup macro", "RTTY", Keys::RTTYStartup);
+    CWStartupMacroCheck = startupBox("CW startup macro", "CW", Keys::CWStartupMacro);
+    PhoneStartupMacroCheck = startupBox("Phone startup macro", "Phone", Keys::PhoneStartupMacro);
+}
 
-    DelayedXcvrCommandTimer.setSingleShot(true);
-    DelayedXcvrSequenceTimer.setSingleShot(true);
+namespace {
+
+// The window's design, in twips; rows are within the frame.
+constexpr int kRowHeight = 285;
+constexpr int kFlabelLeft = 120;
+constexpr int kTitleLeft = 840;
+constexpr int kTitleWidth = 852;
+constexpr int kContentsLeft = 1800;
+constexpr int kContentsWidth = 6972;
+constexpr int kExplainLeft = 8940;
+constexpr int kFontSetLeft = 9420;
+constexpr int kButtonSetLeft = 9960;
+constexpr int kSetWidth = 480;
+
+int rowTop(int row)
+{
+    return row < 8 ? 480 + 360 * row : 3360 + 360 * (row - 8);
+}
+
+void placeTwips(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(mainwindow::twipsRect(left, top, width, height));
+}
+
+} // namespace
+
+void MorvaneMacros::placeControls()
+{
+    setFixedSize(mainwindow::toPixels(11250), mainwindow::toPixels(8235));
+    placeTwips(MacroFrame, 120, 60, 10560, 6660);
+    placeTwips(ButtonBackground, kFontSetLeft - 60, 200, 2 * kSetWidth + 180, 5980);
+    const struct
+    {
+        const char *name;
+        int left;
+        int top;
+    } headings[] = {{"title", kTitleLeft, 240},      {"contents", kContentsLeft, 240},
+                    {"explain", kExplainLeft - 120, 240}, {"font", kFontSetLeft, 240},
+                    {"button", kButtonSetLeft, 240}, {"color", kFontSetLeft + 300, 6200}};
+    for (const auto &heading : headings)
+        placeTwips(MacroFrame->findChild<QLabel *>(QStringLiteral("heading_")
+                                                   + QLatin1String(heading.name)),
+                   heading.left, heading.top, 600, 220);
+    for (int slot = 0; slot < common::MacroSlot::kFirstStartup; ++slot) {
+        const int row = slot < 8 ? slot : slot < 16 ? slot - 8 : slot < 24 ? slot - 8 : slot - 16;
+        const int top = rowTop(row);
+        placeTwips(MacroTitle[slot], kTitleLeft, top, kTitleWidth, kRowHeight);
+        placeTwips(MacroContents[slot], kContentsLeft, top, kContentsWidth, kRowHeight);
+        placeTwips(MacroExplainCheck[slot], kExplainLeft, top, 300, kRowHeight);
+        placeTwips(SetFontColorCmd[slot], kFontSetLeft, top, kSetWidth, kRowHeight);
+        placeTwips(SetButtonColorCmd[slot], kButtonSetLeft, top, kSetWidth, kRowHeight);
+    }
+    for (int row = 0; row < 16; ++row)
+        placeTwips(Flabel[row], kFlabelLeft, rowTop(row) + 30, 700, 225);
+    ButtonBackground->lower();
+    const int bottom = 6240;
+    placeTwips(BankSel[1], 240, bottom, 1000, kRowHeight);
+    placeTwips(BankSel[2], 1320, bottom, 1000, kRowHeight);
+    placeTwips(LoadCmd, 2520, bottom - 30, 840, 345);
+    placeTwips(SaveCmd, 3480, bottom - 30, 840, 345);
+    placeTwips(SaveColorsCheck, 4560, bottom, 1500, kRowHeight);
+    const QCheckBox *startup[] = {PSKStartupMacroCheck, RTTYStartupMacroCheck,
+                                  CWStartupMacroCheck, PhoneStartupMacroCheck};
+    for (int i = 0; i < 4; ++i) {
+        const int top = 6840 + 345 * i;
+        placeTwips(const_cast<QCheckBox *>(startup[i]), 240, top, 2200, kRowHeight);
+        placeTwips(MacroContents[common::MacroSlot::kFirstStartup + i], kContentsLeft, top,
+                   kContentsWidth, kRowHeight);
+    }
+    placeTwips(MacroFontCmd, 9720, 6900, 960, 375);
+    placeTwips(HelpCmd, 9720, 7500, 960, 375);
 }
 
 void MorvaneMacros::Form_Load()
 {
+    ClearTuneOnMacroExecution = true;
+    DelayedXcvrCommandTimer.stop();
+    DelayedXcvrSequenceTimer.stop();
+    ButtonBackground->lower();
+    MacroCommandBank = 1;
     // The start-up macros load these banks by name from the operator's folder.
     for (const char *sample : {"psk", "rtty", "cw"})
         platform::userFile(QStringLiteral("Scripts/%1 sample.txt").arg(QLatin1String(sample)));
@@ -156,6 +322,25 @@ void MorvaneMacros::InitializeMacros()
 
     Common::DebugLog(procedure);
     InitializingMacros = true;
+    // One font for all sixteen buttons; only its first application logs.
+    display::StoredFont stored;
+    step([&] {
+        stored.name = Common::GetStringSetting(Keys::MacroFontName);
+        stored.sizePoints = Common::GetIntegerSetting(Keys::MacroFontSize);
+        stored.bold = Common::GetBooleanSetting(Keys::MacroFontBold);
+        stored.italic = Common::GetBooleanSetting(Keys::MacroFontItalic);
+    });
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (main) {
+        step([&] {
+            const QByteArray sizeLine =
+                (QStringLiteral("Missing Macro font size: ") + stored.name + QLatin1Char(' '))
+                    .toUtf8();
+            main->macros().setButtonFont(display::applyStoredFont(
+                main->macros().buttonFont(), stored,
+                {"Missing Macro font: ", sizeLine.constData()}));
+        });
+    }
     bool allBlank = true;
     for (int slot = 0; slot < common::MacroSlot::kCount; ++slot) {
         const auto n = qint16(slot);
@@ -168,7 +353,7 @@ void MorvaneMacros::InitializeMacros()
             MacroContents[slot]->clear();
         }
         m_fontColor[slot] = kBlue;
-        m_buttonColor[slot] = kButtonFace;
+        m_buttonColor[slot] = kButtonFaceColor;
         step([&] { MacroTitle[slot]->setText(Common::GetStringSetting(Keys::Title.at(slot))); });
         step([&] {
             platform::SettingKey key = Keys::Content.at(slot);
@@ -191,6 +376,16 @@ void MorvaneMacros::InitializeMacros()
             });
             MacroExplainCheck[slot]->setToolTip(
                 QStringLiteral("check to enable the explanatory popup window for this macro"));
+        }
+        // The main window shows bank 1 at start.
+        const qint16 button = slot < 8 ? n : slot >= 16 && slot < 24 ? qint16(slot - 8) : -1;
+        if (main && button >= 0) {
+            step([&] {
+                main->macros().setButtonTitle(button, MacroTitle[slot]->text());
+                main->macros().MacroCmd[std::size_t(button)]->setToolTip(QString());
+                main->macros().setButtonForeColor(button, m_fontColor[slot]);
+                main->macros().setButtonBackColor(button, m_buttonColor[slot]);
+            });
         }
     }
     step([&] { SaveColorsCheck->setChecked(Common::GetBooleanSetting(Keys::SaveColors)); });
@@ -223,6 +418,8 @@ void MorvaneMacros::SelectSubBank(int first, int last, bool visible)
         MacroTitle[slot]->setVisible(visible);
         MacroContents[slot]->setVisible(visible);
         MacroExplainCheck[slot]->setVisible(visible);
+        SetFontColorCmd[slot]->setVisible(visible);
+        SetButtonColorCmd[slot]->setVisible(visible);
     }
 }
 
@@ -235,6 +432,10 @@ void MorvaneMacros::SelectBank(qint16 bank)
     SelectSubBank(16, 23, !alt);
     SelectSubBank(8, 15, alt);
     SelectSubBank(24, 31, alt);
+    const QString prefix = alt ? QStringLiteral("alt ") : QString();
+    for (int row = 0; row < 16; ++row)
+        Flabel[row]->setText(row < 8 ? prefix + QStringLiteral("F%1").arg(row + 5)
+                                     : prefix + QStringLiteral("shift F%1").arg(row - 3));
     BankSel[bank]->setChecked(true);
     UpdateBankCaption(bank);
 }
@@ -253,7 +454,27 @@ void MorvaneMacros::UpdateBankCaption(qint16 bank)
 
 void MorvaneMacros::UpdateMacroFrameCaption(qint16 bank)
 {
-    platform::CallJournal::Record("MorvaneMacros.UpdateMacroFrameCaption", {QString::number(bank)});
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.UpdateMacroFrameCaption"), [&] {
+        if (bank != 1 && bank != 2)
+            return;
+        if (BankFilename[bank].isEmpty())
+            return;
+        if ((bank == 2) != display::PSKDisplay::AltChecked())
+            return;
+        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+            main->macros().MacroFrame->setTitle(
+                macroFrameCaption(BankFilename[bank], BankModified[bank]));
+    });
+}
+
+qint16 MorvaneMacros::shownButton(qint16 slot, qint16 bank)
+{
+    if (!mainwindow::MorvaneMain::loaded())
+        return -1;
+    const bool alt = display::PSKDisplay::AltChecked();
+    if ((bank == 2) != alt || (bank != 1 && bank != 2))
+        return -1;
+    return qint16(buttonForSlot(slot, alt));
 }
 
 void MorvaneMacros::markChanged()
@@ -268,6 +489,10 @@ void MorvaneMacros::markChanged()
 void MorvaneMacros::MacroTitle_Change(qint16 slot)
 {
     mainwindow::trapErrors(QStringLiteral("MorvaneMacros.MacroTitle_Change"), [&] {
+        const qint16 button = shownButton(slot, qint16(bankOfSlot(slot)));
+        if (button >= 0)
+            mainwindow::MorvaneMain::instance().macros().setButtonTitle(button,
+                                                                        MacroTitle[slot]->text());
         Common::SaveSetting(Keys::Title.at(slot), MacroTitle[slot]->text());
         markChanged();
     });
@@ -291,24 +516,52 @@ void MorvaneMacros::MacroExplainCheck_Click(qint16 slot)
     });
 }
 
-void MorvaneMacros::SetFontColor(qint32 color, qint16 slot, qint16 /*bank*/)
+namespace {
+
+// The button is chosen from the caller's bank and the slot alone.
+qint16 buttonOf(qint16 slot, qint16 bank)
+{
+    if (bank == 1)
+        return slot < 8 ? slot : qint16(slot - 8);
+    return slot < 16 ? qint16(slot - 8) : qint16(slot - 16);
+}
+
+} // namespace
+
+void MorvaneMacros::SetFontColor(qint32 color, qint16 slot, qint16 bank)
 {
     m_fontColor.at(std::size_t(slot)) = color;
     paintTitle(MacroTitle[slot], color, m_buttonColor[slot]);
-    Common::SaveSetting(Keys::FontColor.at(slot), QString::number(color));
+    Common::SaveSetting(Keys::FontColor.at(slot), QString::number(m_fontColor[slot]));
+    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        main && (bank == 1 || bank == 2) && (bank == 2) == display::PSKDisplay::AltChecked()) {
+        const qint16 button = buttonOf(slot, bank);
+        if (button >= 0 && button < 16)
+            main->macros().setButtonForeColor(button, color);
+    }
 }
 
-void MorvaneMacros::SetButtonColor(qint32 color, qint16 slot, qint16 /*bank*/)
+void MorvaneMacros::SetButtonColor(qint32 color, qint16 slot, qint16 bank)
 {
     m_buttonColor.at(std::size_t(slot)) = color;
     paintTitle(MacroTitle[slot], m_fontColor[slot], color);
-    Common::SaveSetting(Keys::ButtonColor.at(slot), QString::number(color));
+    Common::SaveSetting(Keys::ButtonColor.at(slot), QString::number(m_buttonColor[slot]));
+    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        main && (bank == 1 || bank == 2) && (bank == 2) == display::PSKDisplay::AltChecked()) {
+        const qint16 button = buttonOf(slot, bank);
+        if (button >= 0 && button < 16)
+            main->macros().setButtonBackColor(button, color);
+    }
 }
 
 void MorvaneMacros::SetExplanation(bool flag, qint16 slot, qint16 /*bank*/)
 {
-    if (slot >= 0 && slot < common::MacroSlot::kFirstStartup)
-        MacroExplainCheck[slot]->setChecked(flag);
+    if (slot < 0 || slot >= common::MacroSlot::kFirstStartup)
+        return;
+    MacroExplainCheck[slot]->setChecked(flag);
+    Common::SaveSetting(Keys::Explanation.at(slot), MacroExplainCheck[slot]->isChecked()
+                                                        ? QStringLiteral("1")
+                                                        : QStringLiteral("0"));
 }
 
 void MorvaneMacros::LoadMacroBank(const QString &MacroFilename, qint16 Bank)
@@ -430,14 +683,396 @@ void MorvaneMacros::SaveCmd_Click()
     });
 }
 
+namespace {
+
+// 1 Shift, 2 Ctrl, 4 Alt, as the "set" buttons' presses record them.
+qint16 shiftState(Qt::KeyboardModifiers modifiers)
+{
+    return qint16((modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+                  | (modifiers & Qt::AltModifier ? 4 : 0));
+}
+
+} // namespace
+
+void MorvaneMacros::SetFontColorCmd_Click(qint16 slot)
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.SetFontColorCmd_Click"), [&] {
+        if (!BankSel[1]->isChecked() && !BankSel[2]->isChecked())
+            return;
+        const qint16 bank = selectedBank();
+        if (ColorButtonShift == 2) {
+            SetFontColor(0, slot, bank);
+            return;
+        }
+        SetFontColor(qint32(config::chooseColor(quint32(m_fontColor.at(std::size_t(slot))))), slot,
+                     bank);
+    });
+}
+
+void MorvaneMacros::SetButtonColorCmd_Click(qint16 slot)
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.SetButtonColorCmd_Click"), [&] {
+        if (!BankSel[1]->isChecked() && !BankSel[2]->isChecked())
+            return;
+        const qint16 bank = selectedBank();
+        if (ColorButtonShift == 2) {
+            // The Load button's background: the system button face.
+            SetButtonColor(kButtonFaceColor, slot, bank);
+            return;
+        }
+        SetButtonColor(qint32(config::chooseColor(quint32(m_buttonColor.at(std::size_t(slot))))),
+                       slot, bank);
+    });
+}
+
+void MorvaneMacros::MacroFontCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.MacroFontCmd_Click"), [&] {
+        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        const QFont current = main.macros().buttonFont();
+        platform::FontChoice preset;
+        preset.name = current.family();
+        preset.sizePoints = current.pointSizeF();
+        preset.bold = current.bold();
+        preset.italic = current.italic();
+        const platform::Result<platform::FontChoice> chosen =
+            config::ConfigSelector(this).ShowFont(preset);
+        if (!chosen) {
+            if (chosen.error() != config::ConfigSelector::kCancelError)
+                throw int(chosen.error());
+            return;
+        }
+        QFont font = display::withStoredFace(current, chosen.value().name);
+        if (chosen.value().sizePoints > 0)
+            font.setPointSizeF(chosen.value().sizePoints);
+        font.setBold(chosen.value().bold);
+        font.setItalic(chosen.value().italic);
+        main.macros().setButtonFont(font);
+        Common::SaveSetting(Keys::MacroFontName, chosen.value().name);
+        Common::SaveSetting(Keys::MacroFontSize, QString::number(chosen.value().sizePoints));
+        Common::SaveSetting(Keys::MacroFontBold, flagText(chosen.value().bold));
+        Common::SaveSetting(Keys::MacroFontItalic, flagText(chosen.value().italic));
+    });
+}
+
+void MorvaneMacros::HelpCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.HelpCmd_Click"),
+                           [] { common::Common::InvokeHelp(QStringLiteral("Macros.htm")); });
+}
+
+void MorvaneMacros::MacroContents_DblClick(qint16 index)
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.MacroContents_DblClick"), [&] {
+        if (index >= 0 && index < common::MacroSlot::kCount)
+            MorvaneMacroEditor::instance().EditMacro(index);
+    });
+}
+
+void MorvaneMacros::MacroContents_DragDrop(qint16 index, const QString &fileName)
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.MacroContents_DragDrop"), [&] {
+        if (index < 0 || index >= common::MacroSlot::kCount)
+            return;
+        QLineEdit *box = MacroContents[std::size_t(index)];
+        const QString command = QStringLiteral("<file: ") + fileName + QLatin1Char('>');
+        QString text = box->text();
+        const int caret = box->cursorPosition();
+        if (caret == 0)
+            text += command;
+        else
+            text.insert(caret, command);
+        box->setText(text);
+    });
+}
+
+bool MorvaneMacros::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (qobject_cast<QPushButton *>(watched))
+            ColorButtonShift = shiftState(static_cast<QMouseEvent *>(event)->modifiers());
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched->property("slot").isValid()) {
+            MacroContents_DblClick(qint16(watched->property("slot").toInt()));
+            return true;
+        }
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        // The box's own handling would move the caret that decides where the
+        // command goes.
+        if (watched->property("slot").isValid()) {
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (drag->mimeData()->hasUrls() || drag->mimeData()->hasText())
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        break;
+    case QEvent::Drop:
+        if (watched->property("slot").isValid()) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QMimeData *data = drop->mimeData();
+            QString name;
+            if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile())
+                name = data->urls().first().toLocalFile();
+            else if (data->hasText())
+                name = data->text();
+            if (!name.isEmpty()) {
+                MacroContents_DragDrop(qint16(watched->property("slot").toInt()), name);
+                drop->acceptProposedAction();
+            }
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MorvaneMacros::currentModeTransmitting() const
+{
+    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (!main)
+        return false;
+    switch (common::familyOf(main->modes.currentMode())) {
+    case common::ModeFamily::PSK: return psk::PSKXcvr::Transmitting();
+    case common::ModeFamily::RTTY:
+        return rtty::RTTYModemModule::Transmitting() || rtty::MMTTYModule::Transmitting();
+    case common::ModeFamily::CW: return cw::CWXcvr::CWTransmitting();
+    case common::ModeFamily::Phone: return phone::PhoneXcvr::PhoneTransmitting();
+    default: return false;
+    }
+}
+
+void MorvaneMacros::savePlace()
+{
+    const Qt::WindowStates remembered = windowState();
+    setWindowState(Qt::WindowNoState);
+    const QRect frame = frameGeometry();
+    using common::GeneralSettings;
+    Common::SaveSetting(GeneralSettings::WindowLeft.of(objectName()),
+                        QString::number(mainwindow::toTwips(frame.x())));
+    Common::SaveSetting(GeneralSettings::WindowTop.of(objectName()),
+                        QString::number(mainwindow::toTwips(frame.y())));
+    setWindowState(remembered);
+}
+
+// Only the operator closes the window (the program's end destroys it through
+// unload()), so a close hides it.
+void MorvaneMacros::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    bool refused = false;
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.Form_QueryUnload"), [&] {
+        if (currentModeTransmitting()) {
+            setWindowTitle(QStringLiteral("Morvane Macros (can't close while transmitting)"));
+            refused = true;
+            return;
+        }
+        setWindowTitle(QStringLiteral("Morvane Macros"));
+        savePlace();
+    });
+    if (refused)
+        return;
+    hide();
+    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+        main->RestoreFocus();
+}
+
+void MorvaneMacros::Form_Unload()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.Form_QueryUnload"), [this] { savePlace(); });
+}
+
+void MorvaneMacros::showAtSavedPlace()
+{
+    using common::GeneralSettings;
+    const qint32 left = Common::GetLongSetting(GeneralSettings::WindowLeft.of(objectName()));
+    const qint32 top = Common::GetLongSetting(GeneralSettings::WindowTop.of(objectName()));
+    QPoint place = pos();
+    if (left != -1)
+        place.setX(mainwindow::toPixels(left));
+    if (top != -1)
+        place.setY(mainwindow::toPixels(top));
+    move(place);
+    show();
+}
+
+void MorvaneMacros::MacroError(qint16 MacroNumber, const QString &ErrorText)
+{
+    if (const std::optional<QString> message = macroErrorMessage(MacroNumber, ErrorText))
+        platform::prompts().messageBox(QStringLiteral("Morvane"), *message, platform::Msg::OkOnly);
+}
+
+namespace {
+
+QChar code(int value)
+{
+    return QChar(char16_t(value));
+}
+
+QString controlTriple(int value)
+{
+    return QString(code(0)) + code(value) + code(0);
+}
+
+QString echoOf(const QString &cmd)
+{
+    return QLatin1Char('<') + cmd + QLatin1Char('>');
+}
+
+} // namespace
+
+CommandOutcome MorvaneMacros::transmitControl(const ScannedCommand &command, bool run,
+                                              QString &output)
+{
+    const QString &cmd = command.cmd;
+    const QLatin1String keyword(commandTable()[std::size_t(command.entry)].keyword);
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (keyword == QLatin1String("beginqso") || keyword == QLatin1String("endqso")) {
+        const bool begin = keyword == QLatin1String("beginqso");
+        if (!run) {
+            output += begin ? QStringLiteral("<BeginQSO>") : QStringLiteral("<EndQSO>");
+        } else if (begin) {
+            logging::PSKMinilog::StartQSO(display::PSKDisplay::GetCurrentPane());
+        } else {
+            logging::PSKMinilog::StopQSO(display::PSKDisplay::GetCurrentPane());
+        }
+    } else if (keyword == QLatin1String("start") || keyword == QLatin1String("stop")
+               || keyword == QLatin1String("cwid")) {
+        const int value = keyword == QLatin1String("start") ? 19
+                          : keyword == QLatin1String("stop") ? 17
+                                                             : 18;
+        output += run ? controlTriple(value) : echoOf(QString(keyword));
+    } else if (keyword == QLatin1String("enter")) {
+        output += run ? QStringLiteral("\r") : QStringLiteral("\r\n");
+    } else if (keyword == QLatin1String("newline")) {
+        // Nothing shows for it in a preview.
+        if (run)
+            output += QLatin1Char('\n');
+    } else if (keyword == QLatin1String("clear_transmit_pane")) {
+        if (!run) {
+            output += echoOf(cmd);
+        } else if (main) {
+            main->clearTransmitPaneText();
+            const mainwindow::keys::Family family = mainwindow::keys::CurrentFamily(*main);
+            if (family != mainwindow::keys::Family::Phone) {
+                if (common::Transceiver *transceiver = mainwindow::keys::TransceiverFor(family))
+                    transceiver->ClearTXBuffer();
+            }
+        }
+    } else if (keyword == QLatin1String("comment:")) {
+        if (!run)
+            output += echoOf(cmd);
+    } else if (keyword == QLatin1String("winkeyoutport: ")) {
+        if (run)
+            cw::WinKeyModule::SetOutputPort(cmd.mid(15).trimmed());
+        else
+            output += echoOf(cmd);
+    } else if (keyword == QLatin1String("repeat:")) {
+        // Read by the runner before the expansion.
+    } else if (keyword == QLatin1String("focus: ")) {
+        if (!run) {
+            output += echoOf(cmd);
+        } else if (main) {
+            const QString target = cmd.mid(7);
+            bool known = false;
+            // A field that cannot take the focus is skipped; the record stays.
+            try {
+                known = main->focusMacroTarget(target);
+            } catch (...) {
+                known = true;
+            }
+            if (known)
+                main->macros().SetMacroFocusChange(true, target);
+        }
+    }
+    return CommandOutcome::done();
+}
+
+// The families that later work fills: recorded, and their own text in a preview.
+CommandOutcome MorvaneMacros::standIn(const ScannedCommand &command, bool run, QString &output)
+{
+    platform::CallJournal::Record(
+        "MorvaneMacros.Command",
+        {platform::CallJournal::Quote(
+             QLatin1String(commandTable()[std::size_t(command.entry)].keyword)),
+         platform::CallJournal::Quote(command.cmd)});
+    if (!run)
+        output += echoOf(command.cmd);
+    return CommandOutcome::done();
+}
+
 QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumber,
                                           const QString &theInput)
 {
-    platform::CallJournal::Record("MorvaneMacros.ExpandMacroContents",
-                                  {platform::CallJournal::Flag(ExecuteActions),
-                                   QString::number(MacroNumber),
-                                   platform::CallJournal::Quote(theInput)});
+    const QString procedure = QStringLiteral("MorvaneMacros.ExpandMacroContents");
+    Common::DebugLog(procedure + QStringLiteral(", ExecuteActions = ") + flagText(ExecuteActions)
+                     + QStringLiteral(", theInput = ") + theInput);
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (main)
+        main->macros().SetMacroFocusChange(false, QString());
+    m_cwSpeed = 15;
+    m_loggingFailed = false;
+    if (main) {
+        // Only a run puts 15 into a speed box that holds no number: a
+        // preview (a mouse resting on a button) must change nothing.
+        mainwindow::trapErrors(procedure, [&] {
+            const platform::Result<qint16> speed = platform::textToInt16(main->cw().wpmText());
+            if (speed) {
+                m_cwSpeed = *speed;
+            } else if (ExecuteActions) {
+                suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(false);
+                main->cw().setWpmText(QStringLiteral("15"));
+            }
+        });
+    }
+    const CommandHandler handler = [&](const ScannedCommand &command, QString &output) {
+        Common::DebugLog(procedure + QStringLiteral(", Cmd = ") + command.cmd);
+        try {
+            if (commandTable()[std::size_t(command.entry)].family == CommandFamily::TransmitControl)
+                return transmitControl(command, ExecuteActions, output);
+            return standIn(command, ExecuteActions, output);
+        } catch (int number) {
+            return CommandOutcome::failed(number);
+        } catch (...) {
+            return CommandOutcome::failed(int(platform::Err::InvalidProcedureCall));
+        }
+    };
+    const ScanResult result = scanMacro(theInput, ExecuteActions, handler);
+    switch (result.ending) {
+    case CommandOutcome::Done:
+        Common::DebugLog(procedure + QStringLiteral(" complete"));
+        return result.output;
+    case CommandOutcome::Fatal:
+        MacroError(MacroNumber, result.errorText);
+        Common::DebugLog(procedure + QStringLiteral(" terminating, ") + result.errorText);
+        return {};
+    case CommandOutcome::Failed:
+        Common::ReportProgramError(result.errorNumber,
+                                   procedure + QStringLiteral(": ") + result.remaining);
+        ClearTuneOnMacroExecution = true;
+        return {};
+    }
     return {};
+}
+
+bool MorvaneMacros::GetClearTuneOnMacroExecution() const
+{
+    return ClearTuneOnMacroExecution;
+}
+
+QString MorvaneMacros::CWCutNumbers(const QString &text) const
+{
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (!main || !main->modes.isMode(common::OperatingMode::CW) || !config::cwCheck(config::CwCheck::CutMacros))
+        return text;
+    return cutNumbers(text, config::cwCutZero() == 0);
 }
 
 } // namespace macros

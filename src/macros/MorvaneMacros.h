@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SingleForm.h"
+#include "macros/MacroLanguage.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -8,8 +9,11 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QCloseEvent;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace macros {
@@ -24,8 +28,18 @@ public:
     std::array<QLineEdit *, 36> MacroTitle{};
     std::array<QLineEdit *, 36> MacroContents{};
     std::array<QCheckBox *, 32> MacroExplainCheck{};
+    // The "set" buttons of the font and button colours.
+    std::array<QPushButton *, 32> SetFontColorCmd{};
+    std::array<QPushButton *, 32> SetButtonColorCmd{};
+    // The key caption of each row: "F5" ... or "alt shift F12".
+    std::array<QLabel *, 16> Flabel{};
+    QWidget *ButtonBackground = nullptr; // the grey panel behind the "set" buttons
     QGroupBox *MacroFrame = nullptr;
     QCheckBox *SaveColorsCheck = nullptr;
+    QPushButton *LoadCmd = nullptr;
+    QPushButton *SaveCmd = nullptr;
+    QPushButton *MacroFontCmd = nullptr;
+    QPushButton *HelpCmd = nullptr;
     // Ticked: the mode runs its start-up slot once each time it is enabled.
     QCheckBox *PSKStartupMacroCheck = nullptr;
     QCheckBox *RTTYStartupMacroCheck = nullptr;
@@ -39,6 +53,11 @@ public:
     std::array<QString, 3> BankFilename;
     std::array<bool, 3> BankModified{};
     bool InitializingMacros = false;
+    // The bank the bank-loading macro commands load into.
+    qint16 MacroCommandBank = 1;
+    // Shift (1), Ctrl (2) and Alt (4) at the last press on a "set" button.
+    qint16 ColorButtonShift = 0;
+    bool ClearTuneOnMacroExecution = true;
 
     // The start-up slots.
     static constexpr qint16 PSKMacro() { return 32; }
@@ -68,24 +87,63 @@ public:
     bool SaveMacroBank(const QString &MacroFilename, qint16 Bank);
     void LoadCmd_Click();
     void SaveCmd_Click();
+    // Ctrl alone: black, or the button face; otherwise the colour dialog.
+    void SetFontColorCmd_Click(qint16 slot);
+    void SetButtonColorCmd_Click(qint16 slot);
+    // The font dialog, preset from button 0; a cancel changes nothing.
+    void MacroFontCmd_Click();
+    void HelpCmd_Click();
+    // Opens the macro editor on a slot (0-35).
+    void MacroContents_DblClick(qint16 index);
+    // A dropped file name becomes a file command: appended when the caret
+    // stands at 0, else inserted at the caret.
+    void MacroContents_DragDrop(qint16 index, const QString &fileName);
+    // Shows the window at its saved place; a coordinate never saved stays.
+    void showAtSavedPlace();
+    // The current mode's transmitter is sending.
+    bool currentModeTransmitting() const;
     // The macro interpreter: the output text of a macro's text, whose
-    // commands act only when ExecuteActions is set.
+    // commands act only when ExecuteActions is set. Empty when the
+    // expansion was abandoned; MacroNumber (slot + 1, 0 for none) names the
+    // macro in the error box.
     QString ExpandMacroContents(bool ExecuteActions, qint16 MacroNumber, const QString &theInput);
+    void MacroError(qint16 MacroNumber, const QString &ErrorText);
+    bool GetClearTuneOnMacroExecution() const;
+    // Cut numbers in CW when the configuration asks for them.
+    QString CWCutNumbers(const QString &text) const;
 
     // 1 or 2 as the option buttons say.
     qint16 selectedBank() const;
+
+protected:
+    // The operator's close only hides the window, and is refused while the
+    // current mode transmits; the place is saved whenever it goes ahead.
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class common::SingleForm<MorvaneMacros>;
     static constexpr auto kUnloadRank = common::UnloadRank::MorvaneMacros;
     MorvaneMacros();
     void Form_Load();
+    void Form_Unload();
 
     void MacroTitle_Change(qint16 slot);
     void MacroContents_Change(qint16 slot);
     void MacroExplainCheck_Click(qint16 slot);
     void markChanged();
     void SelectSubBank(int first, int last, bool visible);
+    void createControls();
+    void placeControls();
+    // The main-window button that shows the slot of that bank now, -1 none.
+    static qint16 shownButton(qint16 slot, qint16 bank);
+    void savePlace();
+
+    CommandOutcome transmitControl(const ScannedCommand &command, bool run, QString &output);
+    CommandOutcome standIn(const ScannedCommand &command, bool run, QString &output);
+    // One expansion's CW speed and logging-failed flag.
+    qint16 m_cwSpeed = 15;
+    bool m_loggingFailed = false;
 
     std::array<qint32, 36> m_fontColor{};
     std::array<qint32, 36> m_buttonColor{};

@@ -1,22 +1,38 @@
+#include "common/FakeTransceiver.h"
+#include "config/LiveSettings.h"
+#include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
+#include "mainwindow/KeyActions.h"
+#include "mainwindow/QSOFields.h"
+#include "display/PSKDisplay.h"
+#include "logging/PSKMinilog.h"
+#include "macros/MacroPanel.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MainWindowFixture.h"
+#include "mainwindow/Twips.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
 namespace {
 
 using macros::MorvaneMacros;
+using mainwindow::MorvaneMain;
 
 class MacrosTest : public MainWindowTest
 {
@@ -25,6 +41,7 @@ protected:
     {
         MainWindowTest::SetUp();
         common::Common::Initialize();
+        display::PSKDisplay::DisplayNormalMacros();
     }
     void TearDown() override
     {
@@ -41,6 +58,10 @@ protected:
         platform::settingsFor("Morvane").setValue("Macros", key, value);
     }
     static MorvaneMacros &window() { return MorvaneMacros::instance(); }
+    // The main window started, which loads the Macros window.
+    macros::MacroPanel &buttons() { return start().macros(); }
+    static QColor foreOf(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
+    static QColor backOf(const QLabel *label) { return label->palette().color(QPalette::Window); }
     QTemporaryDir dir;
 };
 
@@ -246,6 +267,683 @@ TEST_F(MacrosTest, EditorWritesBackOrNothing)
     EXPECT_EQ(w.MacroContents[3]->text(), "CQ CQ<13><10>de");
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(prompts.asked().size(), 1);
+}
+
+TEST_F(MacrosTest, ButtonFontFromTheStore)
+{
+    macros::MacroPanel &panel = buttons();
+    for (const QLabel *button : panel.MacroCmd) {
+        EXPECT_EQ(button->font().family(), "Small Fonts");
+        EXPECT_EQ(button->font().pointSizeF(), 7);
+        EXPECT_FALSE(button->font().bold());
+        EXPECT_FALSE(button->font().italic());
+    }
+    EXPECT_EQ(logTexts().filter("Missing Macro font").size(), 0);
+
+    store("MacroFontSize", "8.25");
+    store("MacroFontName", "No Such Face");
+    store("MacroFontBold", "True");
+    window().InitializeMacros();
+    EXPECT_EQ(panel.MacroCmd[15]->font().pointSizeF(), 8);
+    EXPECT_TRUE(panel.MacroCmd[15]->font().bold());
+    // Logged once, for the first button only.
+    EXPECT_EQ(logTexts().filter("Missing Macro font: No Such Face").size(), 1);
+}
+
+TEST_F(MacrosTest, PopulatedStoreIsNotRewritten)
+{
+    for (int slot = 0; slot < 36; ++slot) {
+        store(QString("Title%1").arg(slot), QString("T%1").arg(slot));
+        store(QString("Content%1").arg(slot), QString("c<13><10>%1").arg(slot));
+        store(QString("FontColor%1").arg(slot), QString::number(slot * 1000));
+        store(QString("ButtonColor%1").arg(slot), "-2147483633");
+        if (slot < 32)
+            store(QString("Explanation%1").arg(slot), slot % 2 ? "1" : "0");
+    }
+    for (const auto &[key, value] :
+         std::initializer_list<std::pair<const char *, const char *>>{
+             {"MacroFontName", "Small Fonts"}, {"MacroFontSize", "9"}, {"MacroFontBold", "True"},
+             {"MacroFontItalic", "False"}, {"SaveColors", "1"}, {"PSKStartup", "0"},
+             {"RTTYStartup", "1"}, {"CWStartupMacro", "0"}, {"PhoneStartupMacro", "1"},
+             {"BankFilename1", "/x/a.txt"}, {"BankModified1", "True"},
+             {"BankFilename2", "/x/b.txt"}, {"BankModified2", "False"}})
+        store(key, value);
+    platform::settingsFor("Morvane").flush();
+    const QString path = platform::settingsFilePath("Morvane");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    struct stat first {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &first), 0);
+
+    MorvaneMacros &w = window();
+    platform::settingsFor("Morvane").flush();
+    EXPECT_EQ(w.MacroTitle[35]->text(), "T35");
+    EXPECT_EQ(w.BankFilename[2], "/x/b.txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    struct stat second {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);
+    EXPECT_EQ(second.st_mtim.tv_sec, first.st_mtim.tv_sec);
+    EXPECT_EQ(second.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
+}
+
+TEST_F(MacrosTest, ButtonsShowTheDisplayedBank)
+{
+    for (int slot = 0; slot < 32; ++slot)
+        store(QString("Title%1").arg(slot), QString("T%1").arg(slot));
+    macros::MacroPanel &panel = buttons();
+    MorvaneMacros &w = window();
+    const auto expectBank = [&](bool alt) {
+        for (int i = 0; i < 16; ++i) {
+            const int slot = alt ? (i < 8 ? i + 8 : i + 16) : (i < 8 ? i : i + 8);
+            const QString label = alt ? (i < 8 ? QString("alt F%1").arg(i + 5)
+                                               : QString("alt sh F%1").arg(i - 3))
+                                      : (i < 8 ? QString("F%1").arg(i + 5)
+                                               : QString("sh F%1").arg(i - 3));
+            EXPECT_EQ(panel.MacroCmd[i]->text(), QString("T%1").arg(slot)) << i;
+            EXPECT_EQ(panel.MacroLabel[i]->text(), label) << i;
+        }
+        EXPECT_EQ(panel.AltCheckbox->ticked(), alt);
+    };
+    expectBank(false);
+    EXPECT_EQ(panel.MacroCmd[0]->frameShadow(), QFrame::Raised);
+    EXPECT_EQ(foreOf(panel.MacroCmd[0]), QColor(0, 0, 255));
+
+    display::PSKDisplay::DisplayAltMacros();
+    expectBank(true);
+    display::PSKDisplay::DisplayNormalMacros();
+    // Slot 10 is not shown with bank 1.
+    w.MacroTitle[10]->setText("Ten");
+    EXPECT_EQ(panel.MacroCmd[2]->text(), "T2");
+    display::PSKDisplay::DisplayAltMacros();
+    EXPECT_EQ(panel.MacroCmd[2]->text(), "Ten");
+    w.MacroTitle[10]->setText("T10");
+    EXPECT_EQ(panel.MacroCmd[2]->text(), "T10");
+
+    // Colours of a bank not shown wait for it.
+    w.SetButtonColor(255, 20, 1);
+    EXPECT_EQ(stored("ButtonColor20"), "255");
+    EXPECT_EQ(w.MacroTitle[20]->palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_NE(backOf(panel.MacroCmd[12]), QColor(255, 0, 0));
+    display::PSKDisplay::DisplayNormalMacros();
+    expectBank(false);
+    EXPECT_EQ(backOf(panel.MacroCmd[12]), QColor(255, 0, 0));
+    w.SetFontColor(0x00FF00, 1, 1);
+    EXPECT_EQ(foreOf(panel.MacroCmd[1]), QColor(0, 255, 0));
+}
+
+TEST_F(MacrosTest, AltBoxTogglesTheBankAndTheFrameCaption)
+{
+    macros::MacroPanel &panel = buttons();
+    MorvaneMacros &w = window();
+    w.BankFilename[1] = "/banks/contest.txt";
+    w.BankFilename[2] = "/banks/my.bank.txt";
+    w.BankModified[2] = true;
+    QTest::mouseClick(panel.AltCheckbox, Qt::LeftButton);
+    EXPECT_TRUE(display::PSKDisplay::AltChecked());
+    EXPECT_TRUE(panel.AltCheckbox->ticked());
+    EXPECT_EQ(panel.MacroFrame->title(), "Macros: my.bank (modified)");
+    QTest::mouseClick(panel.AltCheckbox, Qt::LeftButton);
+    EXPECT_FALSE(panel.AltCheckbox->ticked());
+    EXPECT_EQ(panel.MacroFrame->title(), "Macros: contest");
+
+    // A bank without a file leaves the caption as it is.
+    w.BankFilename[2].clear();
+    QTest::mouseClick(panel.AltCheckbox, Qt::LeftButton);
+    EXPECT_EQ(panel.MacroFrame->title(), "Macros: contest");
+}
+
+TEST_F(MacrosTest, ButtonsStandAtTheirDesignPlacesInEveryMode)
+{
+    const int lefts[8] = {120, 1200, 2280, 3360, 4920, 6000, 7080, 8160};
+    for (const char *mode : {"0", "1", "3", "4", "5"}) {
+        SCOPED_TRACE(mode);
+        setGeneral("Mode", mode);
+        macros::MacroPanel &panel = buttons();
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(panel.MacroCmd[i]->parentWidget(), panel.MacroFrame);
+            EXPECT_EQ(panel.MacroCmd[i]->geometry(),
+                      mainwindow::twipsRect(lefts[i % 8], i < 8 ? 420 : 720, 975, 240))
+                << i;
+            EXPECT_TRUE(panel.MacroFrame->rect().contains(panel.MacroLabel[i]->geometry())) << i;
+        }
+        EXPECT_EQ(panel.AltCheckbox->geometry(), mainwindow::twipsRect(4480, 540, 288, 288));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MacrosTest, ColourButtons)
+{
+    MorvaneMacros &w = window();
+    QTest::mouseClick(w.SetFontColorCmd[2], Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(w.fontColor(2), 0);
+    EXPECT_EQ(stored("FontColor2"), "0");
+    EXPECT_TRUE(prompts.colorRequests().isEmpty());
+
+    prompts.answerNextColor(1, 0x0000FF);
+    QTest::mouseClick(w.SetButtonColorCmd[2], Qt::LeftButton,
+                      Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.buttonColor(2), 0x0000FF);
+    ASSERT_EQ(prompts.colorRequests().size(), 1);
+
+    // A cancelled dialog keeps the colour.
+    prompts.answerNextColor(255);
+    QTest::mouseClick(w.SetButtonColorCmd[2], Qt::LeftButton);
+    EXPECT_EQ(w.buttonColor(2), 0x0000FF);
+    QTest::mouseClick(w.SetButtonColorCmd[2], Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(w.buttonColor(2), -2147483633);
+    EXPECT_FALSE(w.BankModified[1]);
+}
+
+TEST_F(MacrosTest, FontButtonSetsEveryButtonAndSavesTheFont)
+{
+    macros::MacroPanel &panel = buttons();
+    MorvaneMacros &w = window();
+    prompts.answerNextFont(255);
+    w.MacroFontCmd_Click();
+    EXPECT_EQ(stored("MacroFontName"), "(missing)");
+    ASSERT_EQ(prompts.fontRequests().size(), 1);
+    EXPECT_EQ(prompts.fontRequests().at(0).name, "Small Fonts");
+    EXPECT_EQ(prompts.fontRequests().at(0).sizePoints, 7);
+
+    const QString face = QFontDatabase::families().value(0);
+    prompts.answerNextFont(1, {face, 10.5, true, false});
+    w.MacroFontCmd_Click();
+    EXPECT_EQ(panel.MacroCmd[9]->font().pointSizeF(), 10.5);
+    EXPECT_TRUE(panel.MacroCmd[9]->font().bold());
+    EXPECT_EQ(stored("MacroFontName"), face);
+    EXPECT_EQ(stored("MacroFontSize"), "10.5");
+    EXPECT_EQ(stored("MacroFontBold"), "True");
+    EXPECT_EQ(stored("MacroFontItalic"), "False");
+    EXPECT_FALSE(w.BankModified[1]);
+    EXPECT_EQ(w.MacroFrame->title(), "Macro bank 1");
+}
+
+TEST_F(MacrosTest, KeyCaptionsFollowTheBankAndNameTheEditor)
+{
+    MorvaneMacros &w = window();
+    EXPECT_EQ(w.Flabel[0]->text(), "F5");
+    EXPECT_EQ(w.Flabel[15]->text(), "shift F12");
+    EXPECT_TRUE(w.SetFontColorCmd[0]->isVisibleTo(&w));
+    w.BankSel[2]->setChecked(true);
+    EXPECT_EQ(w.Flabel[0]->text(), "alt F5");
+    EXPECT_EQ(w.Flabel[15]->text(), "alt shift F12");
+    EXPECT_FALSE(w.SetFontColorCmd[0]->isVisibleTo(&w));
+    EXPECT_TRUE(w.SetButtonColorCmd[8]->isVisibleTo(&w));
+
+    // A double-click opens the editor on the slot, named by the shown key.
+    QTest::mouseDClick(w.MacroContents[27], Qt::LeftButton);
+    macros::MorvaneMacroEditor *editor = macros::MorvaneMacroEditor::loaded();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->editedSlot(), 27);
+    EXPECT_EQ(editor->windowTitle(), "Morvane alt shift F8 Macro Editor");
+}
+
+TEST_F(MacrosTest, EditorKeepsItsDesignWidth)
+{
+    window();
+    macros::MorvaneMacroEditor &editor = macros::MorvaneMacroEditor::instance();
+    editor.EditMacro(0);
+    editor.resize(200, 60);
+    EXPECT_EQ(mainwindow::toTwips(editor.MacroEditor->width()), 8895); // 8892 in whole pixels
+    EXPECT_GE(editor.MacroEditor->height(), mainwindow::toPixels(1452));
+    editor.resize(1000, 400);
+    EXPECT_EQ(editor.MacroEditor->width(), 1000 - 2 * mainwindow::toPixels(240));
+    EXPECT_EQ(editor.CancelCmd->geometry().right() + 1, 1000 - mainwindow::toPixels(360));
+}
+
+TEST_F(MacrosTest, DroppedFileBecomesAFileCommand)
+{
+    MorvaneMacros &w = window();
+    w.MacroContents[4]->setText("abc");
+    w.MacroContents[4]->setCursorPosition(0);
+    w.MacroContents_DragDrop(4, "x.txt");
+    EXPECT_EQ(w.MacroContents[4]->text(), "abc<file: x.txt>");
+    EXPECT_EQ(stored("Content4"), "abc<file: x.txt>");
+    w.MacroContents[4]->setText("abc");
+    w.MacroContents[4]->setCursorPosition(1);
+    w.MacroContents_DragDrop(4, "x.txt");
+    EXPECT_EQ(w.MacroContents[4]->text(), "a<file: x.txt>bc");
+
+    // A dragged file from outside gives its local path.
+    w.MacroContents[5]->setText("");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/bank one.txt")});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.MacroContents[5], &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.MacroContents[5], &drop);
+    EXPECT_EQ(w.MacroContents[5]->text(), "<file: /tmp/bank one.txt>");
+}
+
+TEST_F(MacrosTest, CloseHidesUnlessTheModeTransmits)
+{
+    startShown("3");
+    MorvaneMacros &w = window();
+    w.show();
+    w.move(150, 90);
+    cw::CWXcvr::SetCWTransmitting(true);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), "Morvane Macros (can't close while transmitting)");
+
+    cw::CWXcvr::SetCWTransmitting(false);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), "Morvane Macros");
+    EXPECT_EQ(platform::settingsFor("Morvane").value("General", "MorvaneMacrosLeft", ""),
+              QString::number(mainwindow::toTwips(w.frameGeometry().x())));
+    EXPECT_EQ(platform::settingsFor("Morvane").value("General", "MorvaneMacrosTop", ""),
+              QString::number(mainwindow::toTwips(w.frameGeometry().y())));
+
+    // Shown again at the saved place.
+    w.move(0, 0);
+    w.showAtSavedPlace();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(mainwindow::toTwips(w.x()),
+              platform::settingsFor("Morvane").value("General", "MorvaneMacrosLeft", "").toInt());
+}
+
+TEST_F(MacrosTest, HelpOpensTheMacrosPage)
+{
+    window().HelpCmd_Click();
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+// Expansions of slot 0 unless said; the message boxes are the fake's.
+class ExpanderTest : public MacrosTest
+{
+protected:
+    QString run(const QString &text, qint16 number = 1)
+    {
+        return window().ExpandMacroContents(true, number, text);
+    }
+    QString preview(const QString &text) { return window().ExpandMacroContents(false, 0, text); }
+    QStringList boxes() const
+    {
+        QStringList texts;
+        for (const auto &asked : prompts.asked())
+            texts << asked.text;
+        return texts;
+    }
+};
+
+TEST_F(ExpanderTest, ScanInRunAndPreview)
+{
+    const QString nul(QChar(0));
+    const struct
+    {
+        const char *input;
+        QString run;
+        QString preview;
+        const char *box; // after "Error in macro activated by F5: "
+    } cases[] = {
+        {"a > b", "a > b", "a > b", nullptr},
+        {"<<mycall>", "<mycall>", "<mycall>", nullptr},
+        {"x<<<", "", "", "malformed command"},
+        {"x<", "", "", "< without matching >"},
+        {"<>", "", "", nullptr},
+        {"<65>", "A", "<65>", nullptr},
+        {"<13><10>", "\r\n", "\r\n", nullptr},
+        {"<256>", "", "", "control code larger than 255"},
+        {"<ab>", "", "", "unknown command: ab"},
+        {"<start>Hello<stop>", nul + QChar(19) + nul + "Hello" + nul + QChar(17) + nul,
+         "<start>Hello<stop>", nullptr},
+        {"<START>", nul + QChar(19) + nul, "<start>", nullptr},
+        {"<cwid>", nul + QChar(18) + nul, "<cwid>", nullptr},
+        {"<enter>", "\r", "\r\n", nullptr},
+        {"a<newline>b", "a\nb", "ab", nullptr},
+        {"<comment: Hello>", "", "<comment: hello>", nullptr},
+        {"<repeat:3,1>x", "x", "x", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        const qsizetype before = prompts.asked().size();
+        if (c.box)
+            prompts.answerNext(platform::Msg::Ok);
+        EXPECT_EQ(run(c.input), c.run);
+        if (c.box) {
+            ASSERT_EQ(prompts.asked().size(), before + 1);
+            EXPECT_EQ(prompts.asked().last().text,
+                      QString("Error in macro activated by F5: ") + c.box);
+        } else {
+            EXPECT_EQ(prompts.asked().size(), before);
+        }
+        EXPECT_EQ(preview(c.input), c.preview);
+        EXPECT_EQ(prompts.asked().size(), before + (c.box ? 1 : 0));
+    }
+    prompts.answerNext(platform::Msg::Ok);
+    run("<foo>", 24);
+    prompts.answerNext(platform::Msg::Ok);
+    run("<foo>", 34);
+    EXPECT_EQ(boxes().mid(boxes().size() - 2),
+              QStringList({"Error in macro activated by SHIFT F12: unknown command: foo",
+                           "Error in RTTY startup macro: unknown command: foo"}));
+}
+
+TEST_F(ExpanderTest, AnActionBeforeAnErrorStaysDone)
+{
+    start();
+    prompts.answerNext(platform::Msg::Ok);
+    EXPECT_EQ(run("<beginqso><foo>"), "");
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(display::PSKDisplay::GetCurrentPane()), 1);
+    EXPECT_EQ(preview("<beginqso><endqso>"), "<BeginQSO><EndQSO>");
+}
+
+TEST_F(ExpanderTest, LaterFamiliesAreRecordedStandIns)
+{
+    window();
+    EXPECT_EQ(run("a<lastqsocounter>b"), "ab");
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"lastqsocount\", \"lastqsocounter\")"));
+    EXPECT_EQ(preview("<Greetings>"), "<greetings>");
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"greeting\", \"greetings\")"));
+    run("<log_eqsl_qso: audio><rotatesp ><clear_receive_pane: 1>");
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"log_\", \"log_eqsl_qso: audio\")"));
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"rotatesp\", \"rotatesp \")"));
+    EXPECT_TRUE(journal().contains(
+        "MorvaneMacros.Command(\"clear_receive_pane:\", \"clear_receive_pane: 1\")"));
+    for (const char *unknown : {"<spot_localx>", "<log_eqsl_qsos>", "<optoffset >",
+                                "<file:name.txt>", "<focus:call>"}) {
+        prompts.answerNext(platform::Msg::Ok);
+        EXPECT_EQ(run(unknown), "") << unknown;
+        EXPECT_TRUE(prompts.asked().last().text.contains("unknown command: ")) << unknown;
+    }
+}
+
+TEST_F(ExpanderTest, FocusAndTheTransmitPane)
+{
+    MorvaneMain &main = startShown("0");
+    main.Keyboard->setPlainText("pending");
+    EXPECT_EQ(run("<focus: rst_rcvd>"), "");
+    EXPECT_EQ(main.focusWidget(), main.qsoFields.RSTreceived);
+    EXPECT_TRUE(main.macros().MacroFocusChange);
+    EXPECT_EQ(main.macros().MacroFocusItem, "rst_rcvd");
+    run("<focus: call >");
+    EXPECT_FALSE(main.macros().MacroFocusChange);
+    EXPECT_EQ(preview("<focus: call>"), "<focus: call>");
+
+    for (const auto family :
+         {common::ModeFamily::PSK, common::ModeFamily::RTTY, common::ModeFamily::CW,
+          common::ModeFamily::Phone}) {
+        common::FakeTransceiver fake;
+        mainwindow::keys::SetTransceiverFor(family, &fake);
+        main.modes.setModeQuietly(family == common::ModeFamily::PSK    ? 0
+                                  : family == common::ModeFamily::RTTY ? 1
+                                  : family == common::ModeFamily::CW   ? 3
+                                                                       : 4);
+        main.Keyboard->setPlainText("pending");
+        EXPECT_EQ(run("a<clear_transmit_pane>b"), "ab");
+        EXPECT_EQ(main.Keyboard->toPlainText(), "");
+        EXPECT_EQ(fake.calls.contains("ClearTXBuffer"), family != common::ModeFamily::Phone);
+        mainwindow::keys::SetTransceiverFor(family, nullptr);
+    }
+    EXPECT_EQ(preview("<Clear_Transmit_Pane>"), "<clear_transmit_pane>");
+    run("<winkeyoutport: 2, d >");
+    EXPECT_TRUE(journal().contains("WinKeyModule.SetOutputPort(\"2, d\")"));
+}
+
+TEST_F(ExpanderTest, APreviewLeavesTheSpeedBox)
+{
+    MorvaneMain &main = startShown("3");
+    main.cw().setWpmText("fast");
+    const QString stored = platform::settingsFor("Morvane").value("CW", "CWWPM", "(none)");
+    platform::CallJournal::Clear();
+    preview("CQ");
+    EXPECT_EQ(main.cw().wpmText(), "fast");
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM", "(none)"), stored);
+    EXPECT_TRUE(journal().filter(QRegularExpression("SaveWPM|SetCWSpeed|CWSpeed")).isEmpty());
+    run("CQ");
+    EXPECT_EQ(main.cw().wpmText(), "15");
+}
+
+// Runs through fake transceivers, one per family, in a started main window.
+class RunnerTest : public MacrosTest
+{
+protected:
+    void SetUp() override
+    {
+        MacrosTest::SetUp();
+        for (const auto family : kFamilies)
+            mainwindow::keys::SetTransceiverFor(family, &fakes[std::size_t(family)]);
+    }
+    void TearDown() override
+    {
+        for (const auto family : kFamilies)
+            mainwindow::keys::SetTransceiverFor(family, nullptr);
+        MacrosTest::TearDown();
+    }
+    static constexpr common::ModeFamily kFamilies[] = {
+        common::ModeFamily::PSK, common::ModeFamily::RTTY, common::ModeFamily::CW,
+        common::ModeFamily::Phone};
+    common::FakeTransceiver &fake(common::ModeFamily family)
+    {
+        return fakes[std::size_t(family)];
+    }
+    MorvaneMain &runIn(qint16 mode)
+    {
+        MorvaneMain &main = startShown("0");
+        main.modes.setModeQuietly(mode);
+        for (auto &f : fakes)
+            f.calls.clear();
+        platform::CallJournal::Clear();
+        return main;
+    }
+    void runSlot(MorvaneMain &main, qint16 slot, const QString &text)
+    {
+        window().MacroContents[std::size_t(slot)]->setText(text);
+        main.macros().ExecuteMacro(slot, 1);
+    }
+    std::array<common::FakeTransceiver, 5> fakes;
+};
+
+TEST_F(RunnerTest, PskSendsOnlyAfterAStart)
+{
+    MorvaneMain &main = runIn(0);
+    runSlot(main, 0, "ab");
+    EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter").isEmpty());
+    EXPECT_EQ(main.transmitPaneText(), "ab");
+    runSlot(main, 1, "<start>Hi");
+    EXPECT_EQ(fake(common::ModeFamily::PSK)
+                  .calls.filter(QRegularExpression("^(StartTransmit|TransmitCharacter)")),
+              QStringList({"StartTransmit", "TransmitCharacter 72", "TransmitCharacter 105"}));
+    EXPECT_FALSE(main.macros().ExecutingMacroFlag);
+    runSlot(main, 2, "<stop>");
+    EXPECT_TRUE(journal().contains("PskEngine.fnSendTXCharacter(1, 1)"));
+    EXPECT_EQ(display::PSKDisplay::GetAutostopKeyboardChar(), main.transmitPaneText().size());
+    // A tab is dropped in PSK.
+    fake(common::ModeFamily::PSK).calls.clear();
+    runSlot(main, 3, "<start>\t");
+    EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter").isEmpty());
+}
+
+TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
+{
+    MorvaneMain &main = runIn(1);
+    main.RTTYModemImmediateTransmitCheck->setChecked(true);
+    runSlot(main, 0, "ry");
+    EXPECT_EQ(fake(common::ModeFamily::RTTY).calls.filter("TransmitCharacter"),
+              QStringList({"TransmitCharacter 114", "TransmitCharacter 121"}));
+
+    // Stray control characters go to the external modem on its channel only.
+    runSlot(main, 1, "<9>");
+    EXPECT_FALSE(journal().contains("RTTYModemModule.TransmitCharacter(9, False)"));
+
+    // CW keyed locally: a speed triple becomes the speed character and "~".
+    main.modes.setModeQuietly(3);
+    config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
+    for (const auto &[argument, code] : {std::pair{20, 147}, {0, 128}, {70, 191}}) {
+        platform::CallJournal::Clear();
+        runSlot(main, 0, QString("<0><1><%1>").arg(argument));
+        EXPECT_TRUE(journal().contains(
+            QString(R"(CWXcvr.TransmitCharacters("%1~"))").arg(QChar(char16_t(code)))))
+            << argument;
+    }
+    config::setCwKeyingMode(config::CWKeyingMode::WinKey);
+    platform::CallJournal::Clear();
+    runSlot(main, 0, "<0><1><20>");
+    EXPECT_TRUE(journal().contains(QString(R"(WinKeyModule.TransmitWinKeyCommand("%1%2"))")
+                                       .arg(QChar(1), QChar(20))));
+}
+
+TEST_F(RunnerTest, TheModeIsReadForEveryCharacter)
+{
+    MorvaneMain &main = runIn(0);
+    main.RTTYModemImmediateTransmitCheck->setChecked(true);
+    // The second yield, after "a", switches the mode.
+    bool switched = false;
+    QTimer::singleShot(0, &main, [&] {
+        QTimer::singleShot(0, &main, [&] {
+            main.modes.setModeQuietly(1);
+            switched = true;
+        });
+    });
+    runSlot(main, 0, "<start>ab");
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter"),
+              QStringList({"TransmitCharacter 97"}));
+    EXPECT_EQ(fake(common::ModeFamily::RTTY).calls.filter("TransmitCharacter"),
+              QStringList({"TransmitCharacter 98"}));
+}
+
+TEST_F(RunnerTest, LoggingMacrosWaitForValidQsoInfo)
+{
+    MorvaneMain &main = runIn(0);
+    // No callsign: the QSO fields are not valid.
+    main.Callsign->clear();
+    for (const char *macro : {"<start><log_qrz_qso>", "<start><LOG_LOTW_EQSL_QSO>"}) {
+        fake(common::ModeFamily::PSK).calls.clear();
+        platform::CallJournal::Clear();
+        runSlot(main, 0, macro);
+        EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.isEmpty()) << macro;
+        EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty()) << macro;
+    }
+    // Other commands run without the check.
+    runSlot(main, 0, "<useritem: 1>");
+    EXPECT_FALSE(journal().filter("MorvaneMacros.Command").isEmpty());
+}
+
+TEST_F(RunnerTest, RepeatTags)
+{
+    MorvaneMain &main = runIn(0);
+    runSlot(main, 4, "  <repeat:3,10>CQ<start>de<stop>");
+    EXPECT_TRUE(main.macros().RepeatMacroActive);
+    EXPECT_EQ(main.macros().RepeatMacroReps, 3);
+    EXPECT_EQ(main.macros().RepeatMacroInterval, 10);
+    EXPECT_EQ(main.macros().RepeatMacroText, "CQ<start>de<stop>");
+    EXPECT_EQ(fake(common::ModeFamily::PSK).calls.count("StartTransmit"), 1);
+    runSlot(main, 4, "<REPEAT:40,100>CQ<start>de<stop>");
+    EXPECT_EQ(main.macros().RepeatMacroReps, 25);
+    EXPECT_EQ(main.macros().RepeatMacroInterval, 30);
+
+    main.macros().RepeatMacroActive = false;
+    for (const char *macro :
+         {"<REPEAT:0,10><start>x<stop>", "<REPEAT:3,0><start>x<stop>", "<REPEAT:3><start>x<stop>",
+          "<REPEAT:3,10><stop><start>", "<REPEAT:3,10><start><start><stop>",
+          "<REPEAT:3,10><start>"}) {
+        fake(common::ModeFamily::PSK).calls.clear();
+        runSlot(main, 5, macro);
+        EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.isEmpty()) << macro;
+        EXPECT_FALSE(main.macros().RepeatMacroActive) << macro;
+    }
+}
+
+TEST_F(RunnerTest, ANestedRunKeepsTheOuterRunsAbortAndHeldBackText)
+{
+    MorvaneMain &main = runIn(0);
+    window().MacroContents[7]->setText("<useritem: 7>");
+    // During the outer run's first yield: the operator aborts, and a partner's
+    // macro runs to its end.
+    QTimer::singleShot(0, &main, [&] {
+        main.macros().AbortMacro();
+        main.macros().ExecuteMacro(7, 1);
+    });
+    runSlot(main, 0, "<start>abc");
+    EXPECT_TRUE(journal().contains(R"(MorvaneMacros.Command("useritem: ", "useritem: 7"))"));
+    // Stopped before its next character.
+    EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter").isEmpty());
+    EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.contains("AbortTransmit"));
+    EXPECT_FALSE(main.macros().ExecutingMacroFlag);
+    EXPECT_FALSE(main.macros().DelayCWRTTYTransmissionFlag);
+}
+
+TEST_F(RunnerTest, ButtonsRunTheDisplayedBanksSlot)
+{
+    MorvaneMain &main = runIn(0);
+    for (int slot = 0; slot < 32; ++slot)
+        window().MacroContents[slot]->setText(QString("<useritem: %1>").arg(slot));
+    const auto ran = [](int slot) {
+        return journal().contains(
+            QString(R"(MorvaneMacros.Command("useritem: ", "useritem: %1"))").arg(slot));
+    };
+    macros::MacroPanel &panel = main.macros();
+    display::PSKDisplay::DisplayAltMacros();
+    QTest::mouseClick(panel.MacroCmd[3], Qt::LeftButton);
+    QTest::mouseClick(panel.MacroCmd[12], Qt::LeftButton);
+    EXPECT_TRUE(ran(11));
+    EXPECT_TRUE(ran(28));
+    EXPECT_EQ(panel.MacroCmd[3]->frameShadow(), QFrame::Raised);
+    display::PSKDisplay::DisplayNormalMacros();
+    QTest::mouseClick(panel.MacroCmd[12], Qt::LeftButton);
+    EXPECT_TRUE(ran(20));
+    EXPECT_FALSE(panel.MacroInProgress);
+
+    // A click while a button's macro runs is ignored.
+    platform::CallJournal::Clear();
+    panel.MacroInProgress = true;
+    panel.MacroCmd_Click(0);
+    EXPECT_FALSE(ran(0));
+    panel.MacroInProgress = false;
+
+    // A press shows the pressed look until its release.
+    QTest::mousePress(panel.MacroCmd[1], Qt::LeftButton);
+    EXPECT_EQ(panel.MacroCmd[1]->frameShadow(), QFrame::Sunken);
+    QTest::mouseRelease(panel.MacroCmd[1], Qt::LeftButton);
+    EXPECT_EQ(panel.MacroCmd[1]->frameShadow(), QFrame::Raised);
+}
+
+TEST_F(RunnerTest, EditGestureOpensTheSlotUnlessTransmitting)
+{
+    MorvaneMain &main = runIn(0);
+    window().MacroContents[10]->setText("<useritem: 10>");
+    macros::MacroPanel &panel = main.macros();
+    display::PSKDisplay::DisplayAltMacros();
+    pskStatus(1);
+    QTest::mouseClick(panel.MacroCmd[2], Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
+    EXPECT_TRUE(panel.IgnoreMacrocmd_Click);
+    // The function key path clears the refusal: F7 runs its slot.
+    window().MacroContents[2]->setText("<useritem: 2>");
+    display::PSKDisplay::DisplayNormalMacros();
+    QTest::keyClick(main.Keyboard, Qt::Key_F7);
+    EXPECT_TRUE(journal().contains(R"(MorvaneMacros.Command("useritem: ", "useritem: 2"))"));
+    display::PSKDisplay::DisplayAltMacros();
+    platform::CallJournal::Clear();
+    pskStatus(0);
+
+    window().showMinimized();
+    QTest::mouseClick(panel.MacroCmd[2], Qt::RightButton);
+    QTest::mouseClick(panel.MacroCmd[2], Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(window().isMinimized());
+    EXPECT_TRUE(window().BankSel[2]->isChecked());
+    EXPECT_EQ(window().focusWidget(), window().MacroContents[10]);
+    EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
+}
+
+TEST_F(RunnerTest, ABidirectionalMacroActsAtThePressAndAgainAtTheClick)
+{
+    MorvaneMain &main = runIn(0);
+    window().MacroContents[0]->setText("<BIDIRECTIONAL>");
+    QTest::mousePress(main.macros().MacroCmd[0], Qt::LeftButton);
+    EXPECT_EQ(journal().filter("MorvaneMacros.Command").size(), 1);
+    QTest::mouseRelease(main.macros().MacroCmd[0], Qt::LeftButton);
+    EXPECT_EQ(journal().filter("MorvaneMacros.Command").size(), 2);
 }
 
 } // namespace

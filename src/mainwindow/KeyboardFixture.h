@@ -3,12 +3,16 @@
 #include "MainWindowFixture.h"
 #include "common/SharedTypes.h"
 #include "cw/CWXcvr.h"
+#include "macros/MacroPanel.h"
+#include "macros/MorvaneMacros.h"
 #include "platform/KeyAdapter.h"
 #include "psk/PSKXcvr.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTextEdit>
 
@@ -88,5 +92,31 @@ protected:
     }
 
     static int count(const QString &entry) { return int(journal().count(entry)); }
+    // Each slot's text names it, so that the journal shows which slot ran.
+    static void nameSlots()
+    {
+        macros::MorvaneMacros &window = macros::MorvaneMacros::instance();
+        for (std::size_t slot = 0; slot < window.MacroContents.size(); ++slot)
+            window.MacroContents[slot]->setText(QStringLiteral("<useritem: %1>").arg(slot));
+        window.BankModified[1] = false;
+        window.BankModified[2] = false;
+    }
+    static QString slotRan(int slot)
+    {
+        return QStringLiteral(R"(MorvaneMacros.Command("useritem: ", "useritem: %1"))").arg(slot);
+    }
+    // The bank the macro buttons show, as their key labels and the Alt box
+    // say: 2 for the alternate bank, 1 for the normal one, 0 for a mix.
+    static int bankShown(const mainwindow::MorvaneMain &main)
+    {
+        const macros::MacroPanel &panel = main.macros();
+        if (panel.MacroLabel[0]->text() == "alt F5" && panel.MacroLabel[15]->text() == "alt sh F12"
+            && panel.AltCheckbox->ticked())
+            return 2;
+        if (panel.MacroLabel[0]->text() == "F5" && panel.MacroLabel[15]->text() == "sh F12"
+            && !panel.AltCheckbox->ticked())
+            return 1;
+        return 0;
+    }
     static bool journalled(const QString &entry) { return journal().contains(entry); }
 };

@@ -105,8 +105,6 @@ void MorvaneMain::createControls()
     RTTYStartCmd = new QPushButton(QStringLiteral("Start"), this);
     cw().CWStartCmd = new QPushButton(QStringLiteral("Start"), this);
     phone().PhoneStartCmd = new QPushButton(QStringLiteral("Start"), this);
-    for (QLabel *&button : macros().MacroCmd)
-        button = new QLabel(this);
     TabTrap = new QLineEdit(this);
     psk().QSOPaneCombo = new QComboBox(this);
     QSOStatus = new QLabel(QStringLiteral(" QSO Status"), this);
@@ -131,6 +129,7 @@ void MorvaneMain::createControls()
     tuning().HorizontalPanSlider = new psk::PanSlider(tuning().HorizontalPanBackground);
     tuning().HorizontalPanSlider->resize(kPanSliderWidth, 8);
     createLayoutControls();
+    m_macros->createMacroControls();
     m_psk->createPSKControls();
     m_cw->createCWPanelControls();
 }
@@ -204,6 +203,7 @@ void MorvaneMain::connectSignals()
         psk::PSKXcvr::OptRestoreSearchAFC();
     });
     m_macros->connectSignals();
+    m_qsoInfo->connectSignals();
     connect(&MonitorTimer, &QTimer::timeout, this, [] { psk::PSKXcvr::MonitorTimerTick(); });
     connect(&MMTTYShutdownTimer, &QTimer::timeout, this,
             [] { rtty::MMTTYModule::CheckForMMTTYTermination(); });
@@ -316,7 +316,9 @@ void MorvaneMain::initialState()
     macros().MacroInProgress = false;
     macros().AbortMacroFlag = false;
     macros().RepeatMacroActive = false;
-    m_delayedTransmission = false;
+    macros().DelayCWRTTYTransmissionFlag = false;
+    macros().ExecutingMacroFlag = false;
+    macros().IgnoreMacrocmd_Click = false;
     macros().EditMacroGesture = false;
     transmit.ShiftF10Pressed = false;
     macros().MacroFocusChange = false;

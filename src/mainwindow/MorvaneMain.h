@@ -138,6 +138,17 @@ public:
     std::optional<bool> AnybodyTransmitting();
     void UpdateWindowSizeForMode();
     void RestoreFocus();
+    // The macros' "focus: " targets: "call", "rst_sent", "rst_rcvd" and
+    // "transmit_pane"; false for any other, which moves nothing. A field
+    // that cannot take the focus leaves it where it was.
+    bool focusMacroTarget(const QString &target);
+    // Empties the transmit pane and puts the caret at its start, new text
+    // in the colour of text waiting to go.
+    void clearTransmitPaneText();
+    // A macro's echo: appended in the transmit pane's text colour, the caret
+    // after it.
+    void echoToTransmitPane(const QString &text);
+    QString transmitPaneText() const;
     // Both splitter bars' mouse pointer: 7 north-south sizing, 0 the default.
     void setSplitterMousePointer(qint16 pointer);
 
@@ -401,7 +412,6 @@ private:
     void runTerminateSequence(bool queryUnload, qint16 &Cancel);
     void decideEnd(bool queryUnload, qint16 Cancel);
 
-    bool m_delayedTransmission = false; // the macro runner's delayed start
     bool m_terminated = false;  // the terminate sequence has run
     platform::CloseReason m_closeReason = platform::CloseReason::User; // of the close under way
     int m_engineWaitTicks = 0;  // MMTTYEndTimer ticks since then

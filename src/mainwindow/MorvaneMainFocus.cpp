@@ -29,6 +29,48 @@ void giveFocus(QWidget *window)
 
 } // namespace
 
+bool MorvaneMain::focusMacroTarget(const QString &target)
+{
+    QWidget *field = nullptr;
+    if (target == QLatin1String("call"))
+        field = Callsign;
+    else if (target == QLatin1String("rst_sent"))
+        field = qsoFields.RSTsent;
+    else if (target == QLatin1String("rst_rcvd"))
+        field = qsoFields.RSTreceived;
+    else if (target == QLatin1String("transmit_pane"))
+        field = Keyboard;
+    if (!field)
+        return false;
+    if (field->isVisible() && field->isEnabled())
+        field->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void MorvaneMain::clearTransmitPaneText()
+{
+    Keyboard->clear();
+    QTextCursor caret = Keyboard->textCursor();
+    caret.movePosition(QTextCursor::Start);
+    Keyboard->setTextCursor(caret);
+    Keyboard->setTextColor(config::transmitPaneTextColor());
+}
+
+void MorvaneMain::echoToTransmitPane(const QString &text)
+{
+    QTextCursor caret = Keyboard->textCursor();
+    caret.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setForeground(config::transmitPaneTextColor());
+    caret.insertText(text, format);
+    Keyboard->setTextCursor(caret);
+}
+
+QString MorvaneMain::transmitPaneText() const
+{
+    return Keyboard->toPlainText();
+}
+
 void MorvaneMain::RestoreFocus()
 {
     common::Common::DebugLog(QStringLiteral("MorvaneMain.RestoreFocus"));

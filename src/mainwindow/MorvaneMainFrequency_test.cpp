@@ -68,8 +68,9 @@ TEST_F(FrequencyTest, DisconnectedTypingCopiesEachKeystrokeAndEnterSendsNothing)
         EXPECT_EQ(main.frequency.QSOFrequency->text(), typed.left(i));
         EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), typed.left(i));
     }
-    // The receive displays follow: the PSK scale is drawn while receiving.
-    EXPECT_EQ(journal().count("PSKXcvr.DrawFrequencyScale"), 5);
+    // The receive displays follow: the PSK scale is drawn while receiving,
+    // and once more when "14070" puts the QSO on a band.
+    EXPECT_EQ(journal().count("PSKXcvr.DrawFrequencyScale"), 6);
 
     const qsizetype before = logTexts().size();
     enter(main.frequency.FreqCombo);

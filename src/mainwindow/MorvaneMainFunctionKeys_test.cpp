@@ -63,12 +63,14 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         {"Alt+Down PSK", PSK31, 40, 4, {}, 40, false},
         {"Ctrl+PgUp CW", CW, 33, 2, {"MorvaneMain.WPMUp2"}, 33, false},
         {"PgUp PSK", PSK31, 33, 0, {}, 33, false},
-        {"F5", RTTY, 116, 0, {"MorvaneMain.MacroCmd_Click(0)"}, 116, false},
-        {"Alt+Shift+F12", CW, 123, 5, {"MorvaneMain.MacroCmd_Click(15)"}, 123, false},
+        // The run asks which RTTY channel transmits, for its held-back text.
+        {"F5", RTTY, 116, 0, {slotRan(0), "RTTYXcvr.GetActiveChannel"}, 116, false},
+        {"Alt+Shift+F12", CW, 123, 5, {slotRan(23)}, 123, false},
         {"Alt+K", PSK31, 75, 4, {}, 75, true}, // the Alt shortcuts: below
         {"Ctrl+K", PSK31, 75, 2, {}, 75, true},
     };
     MorvaneMain &main = startIn(PSK31);
+    nameSlots();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         selectMode(main, c.mode);
@@ -76,7 +78,8 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         qint16 keyCode = c.key;
         main.ProcessFunctionKeyDown(keyCode, c.shift);
         const QStringList actions =
-            journal().filter(QRegularExpression("Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)"));
+            journal().filter(QRegularExpression(
+                "Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)|MorvaneMacros\\.Command"));
         EXPECT_EQ(actions, c.acted);
         EXPECT_EQ(keyCode, c.keyCodeAfter);
         EXPECT_EQ(main.transmit.LastKeyCode, c.keyCodeAfter);
@@ -99,6 +102,7 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
 TEST_F(FunctionKeyTest, F10SetsShiftF10PressedOnlyWithShiftAndCtrlShiftOpensTheAlternateSlot)
 {
     MorvaneMain &main = startIn(CW);
+    nameSlots();
     common::Common::SetDebug(true);
     const int restores = focusRestores();
     qint16 f10 = 121;
@@ -106,16 +110,17 @@ TEST_F(FunctionKeyTest, F10SetsShiftF10PressedOnlyWithShiftAndCtrlShiftOpensTheA
     EXPECT_FALSE(main.transmit.ShiftF10Pressed);
     EXPECT_FALSE(main.transmit.F10Timer.isActive());
     main.ProcessFunctionKeyDown(f10, 1);
-    EXPECT_TRUE(main.transmit.ShiftF10Pressed);
+    // The run clears the flag at its end; the timer it set runs on.
+    EXPECT_FALSE(main.transmit.ShiftF10Pressed);
     EXPECT_TRUE(main.transmit.F10Timer.isActive());
-    EXPECT_EQ(journal().filter("MacroCmd_Click"),
-              QStringList({"MorvaneMain.MacroCmd_Click(5)", "MorvaneMain.MacroCmd_Click(13)"}));
+    EXPECT_EQ(journal().filter("MorvaneMacros.Command"), QStringList({slotRan(5), slotRan(21)}));
 
     // Released within 250 ms: the timer never fires, the key-up synthesizes.
     main.ProcessFunctionKeyUp(f10, 1);
     EXPECT_FALSE(main.transmit.F10Timer.isActive());
     EXPECT_EQ(count(injectionOf("{F10}")), 1);
-    EXPECT_EQ(focusRestores(), restores);
+    // Only each button run gives the focus back; the key-up does not.
+    EXPECT_EQ(focusRestores(), restores + 2);
 
     display::PSKDisplay::DisplayAltMacros();
     qint16 f7 = 118;
@@ -136,8 +141,9 @@ TEST_F(FunctionKeyTest, AltCycleFromAField)
     };
     alt(QEvent::KeyPress);
     alt(QEvent::KeyRelease, true);
+    EXPECT_EQ(bankShown(main), 2);
     alt(QEvent::KeyPress, true);
-    EXPECT_EQ(count("PSKDisplay.DisplayAltMacros"), 1);
+    EXPECT_EQ(bankShown(main), 2);
     EXPECT_EQ(main.transmit.LastKeyCode, 18);
     alt(QEvent::KeyRelease);
     EXPECT_FALSE(display::PSKDisplay::AltChecked());
@@ -184,7 +190,7 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
     main.ProcessFunctionKeyDown(f10, 0);
     EXPECT_FALSE(main.transmit.SendkeyPending);
     EXPECT_FALSE(timers.SendkeyTimer.isActive());
-    EXPECT_FALSE(journalled("MorvaneMain.MacroCmd_Click(5)"));
+    EXPECT_FALSE(journalled(slotRan(5)));
 
     // A synthesized F10 that never arrives stops being expected.
     main.transmit.SendkeyPending = false;

@@ -6,6 +6,7 @@
 #include "mainwindow/KeyActions.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -119,17 +120,19 @@ TEST_F(KeyboardTest, F4InCwStopsOnlyWhileTheStopButtonIsEnabled)
 TEST_F(KeyboardTest, MacroKeysRunButtonsAndCtrlKeysOpenTheSlotOfTheBankShown)
 {
     MorvaneMain &main = startIn(RTTY);
+    nameSlots();
     main.macros().EditMacroGesture = true;
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F10);
-    EXPECT_TRUE(journalled("MorvaneMain.MacroCmd_Click(5)"));
-    EXPECT_TRUE(main.transmit.ShiftF10Pressed);
+    EXPECT_TRUE(journalled(slotRan(5)));
+    // The run that F10 started clears its flag at its end.
+    EXPECT_FALSE(main.transmit.ShiftF10Pressed);
     EXPECT_FALSE(main.macros().EditMacroGesture);
     EXPECT_FALSE(main.transmit.F10Timer.isActive());
 
     main.transmit.ShiftF10Pressed = false;
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
-    EXPECT_TRUE(journalled("MorvaneMain.MacroCmd_Click(13)"));
-    EXPECT_TRUE(main.transmit.ShiftF10Pressed);
+    EXPECT_TRUE(journalled(slotRan(21)));
+    EXPECT_FALSE(main.transmit.ShiftF10Pressed);
     EXPECT_TRUE(main.transmit.F10Timer.isActive());
 
     main.show();
@@ -227,8 +230,10 @@ TEST_F(KeyboardTest, CwWordModeSendsTheWordWithItsEnd)
     type(main, "CQ");
     EXPECT_TRUE(journal().filter("CWXcvr.TransmitCharacters").isEmpty());
     type(main, " ");
+    // Then the start, which auto start set off, hands the held text over.
     EXPECT_EQ(journal().filter("CWXcvr.TransmitCharacters"),
-              QStringList{"CWXcvr.TransmitCharacters(\"CQ \")"});
+              (QStringList{"CWXcvr.TransmitCharacters(\"CQ \")",
+                           "CWXcvr.TransmitCharacters(\"\")"}));
     EXPECT_EQ(main.Keyboard->toPlainText(), "CQ ");
 
     // The transceiver-control application stops by itself: the word end is dropped.
@@ -243,6 +248,8 @@ TEST_F(KeyboardTest, CwWordModeSendsTheWordWithItsEnd)
     config::setCwKeyboardMode(config::CWKeyboardMode::Character);
     platform::CallJournal::Clear();
     type(main, "K");
+    // K started a transmission; back in receive, nothing goes without auto start.
+    cw::CWXcvr::AbortTransmit();
     config::setCwAutoStartAvailable(false);
     type(main, "N");
     EXPECT_EQ(journal().filter("CWXcvr.TransmitCharacters"),
@@ -280,6 +287,7 @@ TEST_F(KeyboardTest, CtrlEnterStopsAndOnlyPskAndRttyKeepTheLineFeed)
 TEST_F(KeyboardTest, AltShowsTheAlternateBankOnceAndItsReleaseDecidesTheBank)
 {
     MorvaneMain &main = startIn(CW);
+    nameSlots();
     auto pressAlt = [&](bool autoRepeat = false) {
         send(main.Keyboard, QEvent::KeyPress, Qt::Key_Alt, {}, {}, autoRepeat);
     };
@@ -290,18 +298,24 @@ TEST_F(KeyboardTest, AltShowsTheAlternateBankOnceAndItsReleaseDecidesTheBank)
     // Held with auto-repeat: one alternate bank, one debug line; released alone: normal.
     setGeneral("Debug", "1");
     common::Common::SetDebug(true);
+    // Each bank's file names the main window's macro frame while it is shown.
+    macros::MorvaneMacros &window = macros::MorvaneMacros::instance();
+    window.BankFilename[1] = "/banks/contest.txt";
+    window.BankFilename[2] = "/banks/second.txt";
     pressAlt();
     for (int i = 0; i < 3; ++i) {
         releaseAlt(true);
+        EXPECT_EQ(bankShown(main), 2);
         pressAlt(true);
     }
-    EXPECT_EQ(count("PSKDisplay.DisplayAltMacros"), 1);
+    EXPECT_EQ(bankShown(main), 2);
+    EXPECT_EQ(main.macros().MacroFrame->title(), "Macros: second");
     EXPECT_EQ(logTexts().filter("MorvaneMain.KeyDown, KeyCode = 18").size(), 1);
     EXPECT_TRUE(display::PSKDisplay::AltChecked());
     releaseAlt();
     EXPECT_FALSE(display::PSKDisplay::AltChecked());
-    EXPECT_TRUE(inOrder(
-        journal(), {"PSKDisplay.DisplayNormalMacros", "MorvaneMacros.UpdateMacroFrameCaption(1)"}));
+    EXPECT_EQ(bankShown(main), 1);
+    EXPECT_EQ(main.macros().MacroFrame->title(), "Macros: contest");
 
     // Chosen before: Alt alone still brings the normal bank back.
     display::PSKDisplay::DisplayAltMacros();
@@ -318,7 +332,7 @@ TEST_F(KeyboardTest, AltShowsTheAlternateBankOnceAndItsReleaseDecidesTheBank)
     pressAlt();
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F5, Qt::AltModifier);
     releaseAlt();
-    EXPECT_TRUE(journalled("MorvaneMain.MacroCmd_Click(0)"));
+    EXPECT_TRUE(journalled(slotRan(8)));
     EXPECT_FALSE(display::PSKDisplay::AltChecked());
 
     // Any other Alt key is offered to the Alt shortcuts; the key marker runs on.
@@ -331,15 +345,16 @@ TEST_F(KeyboardTest, AltShowsTheAlternateBankOnceAndItsReleaseDecidesTheBank)
     // That one acts (the focus goes to the call), so the normal bank is back
     // at once and the Alt release leaves the banks alone.
     EXPECT_FALSE(display::PSKDisplay::AltChecked());
-    platform::CallJournal::Clear();
+    main.macros().MacroFrame->setTitle("unchanged");
     releaseAlt();
-    EXPECT_FALSE(journalled("PSKDisplay.DisplayNormalMacros"));
-    EXPECT_FALSE(journalled("PSKDisplay.DisplayAltMacros"));
+    EXPECT_EQ(bankShown(main), 1);
+    EXPECT_EQ(main.macros().MacroFrame->title(), "unchanged");
 }
 
 TEST_F(KeyboardTest, OnePhysicalF10GivesAtMostOneSynthesizedF10)
 {
     MorvaneMain &main = startIn(PSK31);
+    nameSlots();
     // The injection as the key-string sender makes it: both halves of the
     // stroke reach the pane, marked as ours.
     int injected = 0;
@@ -354,7 +369,7 @@ TEST_F(KeyboardTest, OnePhysicalF10GivesAtMostOneSynthesizedF10)
     });
     stroke(main, Qt::Key_F10);
     EXPECT_EQ(count(injectionOf("{F10}")), 1);
-    EXPECT_EQ(count("MorvaneMain.MacroCmd_Click(5)"), 1);
+    EXPECT_EQ(count(slotRan(5)), 1);
     EXPECT_FALSE(main.transmit.SendkeyPending);
 
     // Without its key-down arriving, the synthesized key-up only clears the mark.

@@ -742,25 +742,7 @@ void MorvaneMain::createModeRows()
 
 void MorvaneMain::placeMacroButtons()
 {
-    constexpr int kColumns = 8;
-    constexpr int kInset = 8;
-    constexpr int kTop = 18;
-    constexpr int kHeight = 18;
-    constexpr int kSpacing = 2;
-    const int width = (macros().MacroFrame->width() - 2 * kInset - (kColumns - 1) * kSpacing) / kColumns;
-    for (std::size_t i = 0; i < macros().MacroCmd.size(); ++i) {
-        QLabel *macro = macros().MacroCmd[i];
-        macro->setParent(macros().MacroFrame);
-        macro->setAlignment(Qt::AlignCenter);
-        macro->setFrameShape(QFrame::Panel);
-        macro->setFrameShadow(QFrame::Raised);
-        const int column = int(i) % kColumns;
-        const int row = int(i) / kColumns;
-        macro->setGeometry(kInset + column * (width + kSpacing), kTop + row * (kHeight + kSpacing),
-                           width, kHeight);
-    }
-    macros().MacroFrame->resize(macros().MacroFrame->width(),
-                       std::max(macros().MacroFrame->height(), kTop + 2 * (kHeight + kSpacing) + 4));
+    macros().placeMacroControls();
     modes.ModeFrame->resize(modes.ModeFrame->width(), macros().MacroFrame->height());
 }
 

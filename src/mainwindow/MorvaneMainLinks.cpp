@@ -45,8 +45,6 @@ void MorvaneMain::createSuiteLinkControls()
     createMembershipControls();
 }
 
-void MorvaneMain::LookupField_Change(int) {}
-
 void MorvaneMain::QSOFrequency_Change()
 {
     frequency.QSOFrequency_Change();

@@ -183,8 +183,10 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
         EXPECT_EQ(journal().filter("ClearQSOInfo").size() + journal().filter("Increment").size(), 0);
     }
 
-    // Valid but refused by the minilog: no follow-up.
+    // Valid but refused by the minilog: no follow-up. The entity is known,
+    // as the shipped DXCC list offers it.
     m->Callsign->setText("N0CALL");
+    m->qsoFields.LookupDXCCPrefix->setCurrentIndex(m->qsoFields.LookupDXCCPrefix->findText("K"));
     m->frequency.QSOFrequency->setText("");
     m->qsoFields.RSTsent->setText("");
     m->qsoFields.RSTreceived->setText("");
@@ -228,6 +230,7 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
     bool contest = false;
     const auto fromVia = [&](const std::function<bool()> &key) {
         m->Callsign->setText("N0CALL");
+        m->qsoFields.LookupDXCCPrefix->setCurrentIndex(m->qsoFields.LookupDXCCPrefix->findText("K"));
         m->qsoFields.Via->setFocus();
         focusAt.clear();
         capturesAt.clear();

@@ -231,7 +231,7 @@ void MorvaneMain::Form_Load()
         cw::CWXcvr::Initialize();
         phone::PhoneXcvr::Initialize();
 
-        m_delayedTransmission = false;
+        macros().DelayCWRTTYTransmissionFlag = false;
         display::PSKDisplay::SetMode(modes.CurrentMode);
         psk().PSKSplitCheck->setChecked(GetIntegerSetting(common::GeneralSettings::PSKSplit) == 1);
         UpdateWindowSizeForMode();

@@ -9,6 +9,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "qsoinfo/QSOInfoLayout.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
@@ -406,17 +407,21 @@ void QSOFields::connectSignals()
 void QSOFields::Callsign_KeyDown(qint16 &KeyCode, qint16 Shift)
 {
     m_main.ProcessFunctionKeyDown(KeyCode, Shift);
+    m_main.qsoInfo().Callsign_KeyDown(KeyCode, Shift);
 }
 
 void QSOFields::Callsign_KeyUp(qint16 &KeyCode, qint16 Shift)
 {
     m_main.ProcessFunctionKeyUp(KeyCode, Shift);
+    m_main.qsoInfo().Callsign_KeyUp();
 }
 
 void QSOFields::Callsign_KeyPress(qint16 &KeyAscii)
 {
     if (Navigate(KeyAscii))
         KeyAscii = 0;
+    else
+        m_main.qsoInfo().Callsign_KeyPress(KeyAscii);
 }
 
 void QSOFields::Notes_KeyPress(qint16 &KeyAscii)

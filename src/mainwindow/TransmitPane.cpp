@@ -249,6 +249,7 @@ void TransmitPane::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
             KeyCode = 0;
         } else if (IsMacroKey(KeyCode) && !ctrl) {
             m_main.macros().EditMacroGesture = false;
+            m_main.macros().IgnoreMacrocmd_Click = false;
             if (KeyCode == kF10)
                 ShiftF10Pressed = true;
             m_main.macros().MacroCmd_Click(qint16(KeyCode - kF5 + (shift ? 8 : 0)));

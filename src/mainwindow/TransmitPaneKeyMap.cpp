@@ -51,6 +51,7 @@ void TransmitPane::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
         bool acted = true;
         if (IsMacroKey(KeyCode) && !ctrl) {
             m_main.macros().EditMacroGesture = false;
+            m_main.macros().IgnoreMacrocmd_Click = false;
             if (shift && KeyCode == kF10) {
                 ShiftF10Pressed = true;
                 F10Timer.start();

@@ -15,6 +15,12 @@ inline int toPixels(qint64 twips)
     return static_cast<int>(platform::roundHalfEven(double(twips) / kTwipsPerPixel));
 }
 
+// A place and size given in twips, in pixels.
+inline QRect twipsRect(qint64 left, qint64 top, qint64 width, qint64 height)
+{
+    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
+}
+
 inline qint32 toTwips(int pixels)
 {
     return pixels * kTwipsPerPixel;

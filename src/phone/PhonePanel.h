@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class QLabel;
@@ -40,6 +41,8 @@ public:
     void ClearCaptureAudio();
     // Hidden: the current pane's pending or last QSO audio file.
     QLineEdit *AudioFilename = nullptr;
+    // The file of the recording under way; emptied when a new one starts.
+    QString QSOAudioFileName;
 
 private:
     mainwindow::MorvaneMain &m_main;

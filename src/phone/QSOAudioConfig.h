@@ -3,6 +3,7 @@
 #include "common/SingleForm.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QWidget>
 
 namespace phone {
@@ -14,6 +15,8 @@ class QSOAudioConfig : public QWidget, public common::SingleForm<QSOAudioConfig>
 public:
     // "Automatically start and stop recording".
     QCheckBox *QSOAudioAutoStartStop = nullptr;
+    // The input devices; an entry's item data is its device number.
+    QComboBox *AudioRecordingSoundcardCombo = nullptr;
 
 private:
     friend class common::SingleForm<QSOAudioConfig>;
@@ -23,6 +26,7 @@ private:
         setObjectName(QStringLiteral("QSOAudioConfig"));
         QSOAudioAutoStartStop =
             new QCheckBox(QStringLiteral("Automatically start and stop recording"), this);
+        AudioRecordingSoundcardCombo = new QComboBox(this);
     }
 };
 

@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <mutex>
+#include <vector>
+
 namespace platform {
 
 // Records what is done to the port: "open /dev/parport1", "close",
@@ -15,6 +18,16 @@ public:
     // The next open fails with this description (empty: it succeeds).
     QString failNextOpen;
 
+    // Each register write with the installed monotonic clock's ns: register
+    // 0 data, 2 control. Kept under a lock, as a keyer writes from its thread.
+    struct Write
+    {
+        qint64 ns;
+        int offset;
+        quint8 value;
+    };
+    std::vector<Write> writes() const;
+
     bool open(const QString &device, QString *description) override;
     void close() override;
     bool isOpen() const override { return m_open; }
@@ -22,6 +35,10 @@ public:
     bool writeControl(quint8 value) override;
 
 private:
+    bool record(int offset, quint8 value);
+
+    mutable std::mutex m_mutex;
+    std::vector<Write> m_writes;
     bool m_open = false;
 };
 

@@ -8,8 +8,21 @@ namespace psk {
 
 namespace {
 
-constexpr const char *kBandNames[kBandCount] = {"160M", "80M", "60M", "40M", "30M", "20M",
-                                                "17M",  "15M", "12M", "10M", "6M",  "2M"};
+// The amateur bands in index order, with their edges in kHz (both edges
+// belong to the band).
+struct BandRow
+{
+    const char *name;
+    double lowestKHz;
+    double highestKHz;
+};
+
+constexpr BandRow kBands[kBandCount] = {
+    {"160M", 1800, 2000},   {"80M", 3500, 4000},    {"60M", 5332, 5405},
+    {"40M", 7000, 7300},    {"30M", 10100, 10150},  {"20M", 14000, 14350},
+    {"17M", 18068, 18168},  {"15M", 21000, 21450},  {"12M", 24890, 24990},
+    {"10M", 28000, 29700},  {"6M", 50000, 54000},   {"2M", 144000, 148000},
+};
 
 // The fields of one line: a comma ends a field; a quoted name keeps its commas.
 QList<QByteArray> bandFields(const QByteArray &line)
@@ -53,10 +66,24 @@ std::optional<qint32> bandKHz(float mhz)
 int bandIndex(const QString &name)
 {
     for (int i = 0; i < kBandCount; ++i) {
-        if (name.compare(QLatin1String(kBandNames[i]), Qt::CaseInsensitive) == 0)
+        if (name.compare(QLatin1String(kBands[i].name), Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
+}
+
+QString bandName(int index)
+{
+    return index >= 0 && index < kBandCount ? QString::fromLatin1(kBands[index].name) : QString();
+}
+
+QString bandForFrequency(double kHz)
+{
+    for (const BandRow &band : kBands) {
+        if (band.lowestKHz <= kHz && kHz <= band.highestKHz)
+            return QString::fromLatin1(band.name);
+    }
+    return {};
 }
 
 BandFile parseBandFile(const QByteArray &text)

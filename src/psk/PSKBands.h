@@ -18,6 +18,10 @@ inline constexpr int kBandCount = 12;
 // 0 "160M", 1 "80M", ... 11 "2M", compared without regard to case; -1 for
 // any other text, the empty text included.
 int bandIndex(const QString &name);
+// The name of band 0 to 11; "" for any other index.
+QString bandName(int index);
+// The band in which a frequency (kHz) lies, edges included; "" between bands.
+QString bandForFrequency(double kHz);
 
 struct BandEdges
 {

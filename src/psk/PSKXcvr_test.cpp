@@ -16,6 +16,10 @@
 
 namespace {
 
+// Slot 32's sample-bank command, expanded when the PSK start-up macro runs.
+const QString kStartupMacroRan = R"(MorvaneMacros.Command("macrobank: ", "macrobank: 1"))";
+
+
 using mainwindow::MorvaneMain;
 namespace Msg = pskengine::Msg;
 
@@ -59,7 +63,7 @@ TEST_F(PskTest, EnableStartsTheEngineOnTheWindowAndDisableStopsIt)
     // The fake clock's time.
     for (qint16 pane = 0; pane < 3; ++pane)
         EXPECT_EQ(archivedIn(archive.path(), pane), "\r\n01-May-2024 12:00:00 mode: PSK\r\n");
-    EXPECT_EQ(journal().count("MorvaneMain.ExecuteMacro(32, 1)"), 1);
+    EXPECT_EQ(journal().count(kStartupMacroRan), 1);
     EXPECT_TRUE(pskControlsShown(main));
     EXPECT_TRUE(psk::PSKXcvr::GetPSKEnabled());
     EXPECT_TRUE(psk::PSKXcvr::GetInterceptionStarted());
@@ -97,7 +101,7 @@ TEST_F(PskTest, EnableOutsidePskOrWithoutTheMacroBox)
     SetUp();
     startIn("2", false);
     EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 1);
-    EXPECT_TRUE(journal().filter("ExecuteMacro").isEmpty());
+    EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
 }
 
 TEST_F(PskTest, EnableRestoresPsksZoomAndAPanAboveOne)
@@ -147,7 +151,7 @@ TEST_F(PskTest, TheModeSwitchStartsAndStopsTheEngineOnlyBetweenFamilies)
     main.modes.setMode(common::OperatingMode::Phone);
     EXPECT_EQ(engineCalls("fnStopSoundCard").size(), 1);
     EXPECT_FALSE(psk::PSKXcvr::GetInterceptionStarted());
-    EXPECT_EQ(journal().count("MorvaneMain.ExecuteMacro(32, 1)"), 1);
+    EXPECT_EQ(journal().count(kStartupMacroRan), 1);
 }
 
 TEST_F(PskTest, AFailedStartSaysWhyAndLeavesOnlyTheInterceptionForDisable)
@@ -173,7 +177,7 @@ TEST_F(PskTest, AFailedStartSaysWhyAndLeavesOnlyTheInterceptionForDisable)
         EXPECT_EQ(prompts.asked().last().text, c.text);
         EXPECT_EQ(prompts.asked().last().buttons, platform::Msg::OkOnly);
         EXPECT_TRUE(engineCalls("fnEnableRXChannel").isEmpty());
-        EXPECT_TRUE(journal().filter("ExecuteMacro").isEmpty());
+        EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
         EXPECT_FALSE(psk::PSKXcvr::GetPSKEnabled());
         EXPECT_TRUE(psk::PSKXcvr::GetInterceptionStarted());
 

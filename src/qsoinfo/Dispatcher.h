@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SingleForm.h"
+#include "platform/CallJournal.h"
 
 #include <QWidget>
 
@@ -11,6 +12,21 @@ namespace qsoinfo {
 // stands beside the pane it copies from rather than over the whole window.
 class Dispatcher : public QWidget, public common::SingleForm<Dispatcher>
 {
+public:
+    // The subdivision buttons follow the panel's labels: an empty text hides
+    // the button, any other becomes its caption. Recorded until the copy
+    // window's buttons exist.
+    void SetPrimaryLabel(const QString &caption)
+    {
+        platform::CallJournal::Record(QStringLiteral("Dispatcher.SetPrimaryLabel"),
+                                      {platform::CallJournal::Quote(caption)});
+    }
+    void SetSecondaryLabel(const QString &caption)
+    {
+        platform::CallJournal::Record(QStringLiteral("Dispatcher.SetSecondaryLabel"),
+                                      {platform::CallJournal::Quote(caption)});
+    }
+
 private:
     friend class common::SingleForm<Dispatcher>;
     static constexpr auto kUnloadRank = common::UnloadRank::Dispatcher;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "qsoinfo/PaneFields.h"
+
 #include <QtGlobal>
 
+class QObject;
 class QPushButton;
 
 namespace mainwindow {
@@ -16,6 +19,9 @@ class QSOInfoPanel
 {
 public:
     explicit QSOInfoPanel(mainwindow::MorvaneMain &main);
+    // Disconnects the controls' handlers first: the window's controls
+    // outlive this area while the window is destroyed.
+    ~QSOInfoPanel();
 
     QPushButton *LogCmd = nullptr;
     QPushButton *LookupCmd = nullptr;
@@ -30,8 +36,53 @@ public:
     // As if the callsign had been typed into the Callsign box and entered.
     void ProcessCallsignEnter(bool clearQSOInfo);
 
+    void connectSignals();
+
+    // --- The fields kept per receive pane -----------------------------------------
+    // What the panel's controls hold, and bringing a context back into them
+    // in the order the handlers need (the entity before its subdivisions,
+    // the membership boxes after the rest). Each assignment that changes a
+    // control runs its handler, as the operator's change would.
+    PaneContext saveContext() const;
+    void restoreContext(const PaneContext &context);
+
+    // --- The lookup fields and the items they feed ---------------------------------
+    // Field 0 (entity code) relabels the subdivision items; field 13 (the
+    // lookup application's antenna path) selects the path. Others do nothing.
+    void LookupField_Change(int index);
+    void AntPathCombo_Click();
+    void LookupCont_Click();
+    void LookupDXCCPrefix_Click();
+    void RotorHeading_KeyDown(qint16 &KeyCode, qint16 Shift);
+    void RotorHeading_KeyPress(qint16 &KeyAscii);
+    void RotorHeading_Change();
+
+    // --- The callsign box -------------------------------------------------------------
+    // After the key map and the Ctrl-letter shortcuts, which the fields' own
+    // handlers run first.
+    void Callsign_KeyDown(qint16 &KeyCode, qint16 Shift);
+    void Callsign_KeyPress(qint16 &KeyAscii);
+    void Callsign_KeyUp();
+    void Callsign_MouseDown(qint16 Shift);
+    void Callsign_DblClick();
+    void Callsign_Change();
+    void Callsign_LostFocus();
+    void CallLostFocusTimer_Timer();
+    void LookupCmd_Click();
+    // From the callsign box losing the focus until CallLostFocusTimer's tick
+    // or the RST-sent box taking it over.
+    bool CallsignLostFocus = false;
+    qint16 CallsignMouseShift = 0; // of the last press on the callsign box
+
 private:
+    void connectCallsign();
+    void startQSOAudio();
+    void relabelForEntity();
+    void applyAntPath();
+
     mainwindow::MorvaneMain &m_main;
+    // The context of every connection and filter of this area.
+    QObject *m_wiring = nullptr;
 };
 
 } // namespace qsoinfo

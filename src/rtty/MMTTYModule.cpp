@@ -366,6 +366,11 @@ void applyDisplaySettings()
 
 namespace MMTTYModule {
 
+void SetCurrentBandIndex(const QString &band)
+{
+    Record("MMTTYModule.SetCurrentBandIndex", {Quote(band)});
+}
+
 void installLauncher(EngineLauncher *installed)
 {
     installedLauncher() = installed;
@@ -1275,6 +1280,39 @@ bool Transmitting()
 {
     Record("RTTYModemModule.Transmitting", {});
     return false;
+}
+
+// --- What CW keying through the modem reaches -------------------------------------------
+
+void StartTransmit()
+{
+    Record("RTTYModemModule.StartTransmit", {});
+}
+
+void StopTransmit()
+{
+    Record("RTTYModemModule.StopTransmit", {});
+}
+
+void AbortTransmit()
+{
+    Record("RTTYModemModule.AbortTransmit", {});
+}
+
+void TransmitCharacter(qint16 code, bool forced)
+{
+    Record("RTTYModemModule.TransmitCharacter",
+           {QString::number(code), forced ? QStringLiteral("True") : QStringLiteral("False")});
+}
+
+void SetCWSpeed()
+{
+    Record("RTTYModemModule.SetCWSpeed", {});
+}
+
+void TransmitBufferedCWTTYCharacters()
+{
+    Record("RTTYModemModule.TransmitBufferedCWTTYCharacters", {});
 }
 
 } // namespace RTTYModemModule

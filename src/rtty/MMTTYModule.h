@@ -24,6 +24,9 @@ namespace MMTTYModule {
 void installLauncher(EngineLauncher *launcher);
 
 bool GetEnabled(); // started and not suspended
+// The RTTY tuning display's highlighted band by name ("" none); recorded
+// until the RTTY tuning display's band work fills it.
+void SetCurrentBandIndex(const QString &band);
 bool GetSuspended();
 qint32 GetMMTTYEnable(); // MMTTY\MMTTYEnabled, default 1
 QString GetMMTTYVersion();
@@ -307,6 +310,13 @@ void HandleIncomingChar(const QString &text);
 // The model's received text arrives by DDE rather than from the port.
 bool ModemExternalReceive();
 bool Transmitting();
+// CW keyed by the modem (keying mode 6); journaled until the modem's
+// transmission work drives them.
+void StartTransmit();
+void StopTransmit();
+void AbortTransmit();
+void TransmitCharacter(qint16 code, bool forced);
+void SetCWSpeed();
 
 // --- The External Modem tab: the model file, its commands and the modem's
 // boxes. Commands reach the modem port only while it is open.
@@ -336,6 +346,13 @@ QString CommandSlot(int slot);
 // Program end: saves the transmit pane's control-character choice and the
 // four transceiver-mode choices.
 void Terminate();
+
+// The macros' way to the modem: one character (force: send it even while
+// the modem is not transmitting), the CW speed box's speed again, and the
+// text held back during a macro run.
+void TransmitCharacter(qint16 code, bool force);
+void SetCWSpeed();
+void TransmitBufferedCWTTYCharacters();
 
 } // namespace RTTYModemModule
 } // namespace rtty

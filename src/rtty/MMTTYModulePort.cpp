@@ -124,8 +124,8 @@ qint16 GetVerifiedPTTPort()
             answer = p;
             return;
         }
-        ptt.OpenPort(p, QStringLiteral("2400"), QStringLiteral("N"), QStringLiteral("8"),
-                     QStringLiteral("1"), false, false);
+        ptt.OpenPort(p, 2400, QStringLiteral("N"), QStringLiteral("8"), QStringLiteral("1"),
+                     false);
         const bool opened = ptt.PortOpened();
         ptt.ClosePort();
         if (opened) {

@@ -1,8 +1,8 @@
 #include "rtty/PTTComm.h"
 
+#include "common/Common.h"
 #include "common/Version.h"
 #include "platform/PromptService.h"
-#include "platform/Services.h"
 
 #include <memory>
 
@@ -25,36 +25,57 @@ void PTTComm::InitializePort()
     m_portOpen = false;
 }
 
-void PTTComm::OpenPort(qint16 port, const QString &speed, const QString &parity,
-                       const QString &wordLength, const QString &stopBits,
-                       bool showFailureMessage, bool /*deselectOnFailure*/)
+bool PTTComm::OpenPort(qint16 port, qint32 speed, const QString &parity, const QString &dataBits,
+                       const QString &stopBits, bool showMessages)
 {
-    if (port <= 0)
-        return;
-    if (CommControl.PortOpen())
-        ClosePort();
+    common::Common::DebugLog(QStringLiteral("PTTComm.OpenPort, Port = ") + QString::number(port));
+    if (port == 0)
+        return m_portOpen;
+    if (m_portOpen)
+        CommControl.setPortOpen(false);
+    m_portOpen = false;
     int error = CommControl.setCommPort(port);
-    if (error == 0)
-        error = CommControl.setSettings(speed + QLatin1Char(',') + parity + QLatin1Char(',') +
-                                        wordLength + QLatin1Char(',') + stopBits);
     if (error == 0) {
         CommControl.setDTREnable(false);
         CommControl.setRTSEnable(false);
-        error = CommControl.setPortOpen(true);
+        error = CommControl.setSettings(QStringList{QString::number(speed), parity, dataBits, stopBits}
+                                            .join(QLatin1Char(',')));
     }
-    m_portOpen = error == 0;
-    if (!m_portOpen && showFailureMessage)
-        platform::prompts().messageBox(QString::fromLatin1(common::kProductName),
-                                       QStringLiteral("Unable to open PTT serial port COM") +
-                                           QString::number(port));
+    if (error != 0) {
+        common::Common::ReportProgramError(error, QStringLiteral("PTTComm.OpenPort"));
+        return false;
+    }
+    error = CommControl.setPortOpen(true);
+    if (error != 0) {
+        common::Common::DebugLog(QStringLiteral("PTTComm.OpenPort: failed, Err.Number = ") +
+                                 QString::number(error));
+        if (showMessages) {
+            const QString reason = error == platform::SerialErr::PortAlreadyOpen
+                                       ? QStringLiteral("port is already in use")
+                                       : CommControl.lastErrorDescription();
+            platform::prompts().messageBox(QString::fromLatin1(common::kProductName),
+                                           QStringLiteral("Error while opening PTT serial port ") +
+                                               QString::number(port) + QStringLiteral(": ") +
+                                               reason);
+        }
+        return false;
+    }
+    CommControl.setInBufferCount(0);
+    m_portOpen = true;
+    common::Common::DebugLog(QStringLiteral("PTTComm.OpenPort: complete"));
+    return true;
 }
 
 void PTTComm::ClosePort()
 {
-    CommControl.setDTREnable(false);
-    CommControl.setRTSEnable(false);
-    CommControl.setPortOpen(false);
-    m_portOpen = false;
+    common::Common::DebugLog(QStringLiteral("PTTComm.ClosePort"));
+    if (m_portOpen) {
+        CommControl.setDTREnable(false);
+        CommControl.setRTSEnable(false);
+        CommControl.setPortOpen(false);
+        m_portOpen = false;
+    }
+    common::Common::DebugLog(QStringLiteral("PTTComm.ClosePort: complete"));
 }
 
 } // namespace rtty

@@ -9,8 +9,7 @@
 namespace rtty {
 
 // The hidden window that owns the PTT serial port shared by the external
-// modem, CW and Phone. Only its loading is here so far: the start-up loads it
-// to prove that the serial layer works.
+// modem, CW and Phone; whoever closes it closes it for all.
 class PTTComm : public QWidget, public common::SingleForm<PTTComm>
 {
     Q_OBJECT
@@ -19,13 +18,11 @@ public:
     void Form_Load();
     void InitializePort();
     bool PortOpened() const { return m_portOpen; }
-    // Opens the shared PTT port with the settings "speed,parity,bits,stop",
-    // DTR and RTS off; port 0 does nothing. A failure shows a message only
-    // when asked to.
-    void OpenPort(qint16 port, const QString &speed, const QString &parity,
-                  const QString &wordLength, const QString &stopBits, bool showFailureMessage,
-                  bool deselectOnFailure);
-    // Drops DTR and RTS and closes the port.
+    // Opens COMn with DTR and RTS low; 0 does nothing. A failure leaves the
+    // port closed and is shown only when asked. True when the port is open.
+    bool OpenPort(qint16 port, qint32 speed, const QString &parity, const QString &dataBits,
+                  const QString &stopBits, bool showMessages);
+    // Drops DTR and RTS and closes the port when it is open.
     void ClosePort();
 
     platform::SerialPort CommControl;

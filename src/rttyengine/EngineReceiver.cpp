@@ -26,6 +26,8 @@ constexpr int kLowestNotchHz = 100;
 constexpr int kHighestNotchHz = 3900;
 // Extra input samples muted after a transmission, beyond the chain's delay.
 constexpr qint64 kMuteMarginSamples = 2400;
+// AFC moves the detector's tones once they are this far off.
+constexpr double kDetectorRetuneHz = 0.25;
 
 int baudIndexFor(qint32 speedCenti)
 {
@@ -61,6 +63,7 @@ void raiseFlag(unsigned char *block, std::size_t offset)
 EngineReceiver::EngineReceiver(Poster post, unsigned char *block)
     : m_post(std::move(post))
     , m_block(block)
+    , m_detector([this](int code) { detectedCode(code); })
 {
     m_filtered.reserve(kMaxBlock);
     m_pcm.reserve(kMaxBlock);
@@ -86,6 +89,9 @@ void EngineReceiver::startChain()
     m_chain = std::make_unique<decoder::ReceiveProcessing>(*m_state, *this, nullptr);
     m_chain->setSpectrumEnabled(false);
     m_feedPhase = 0.0;
+    m_detectorBaudIndex = -1;
+    m_framing = {};
+    m_shared = {};
     m_muteUntil = 0;
     m_readings.fill({});
     m_haveParameters = false;
@@ -134,14 +140,51 @@ void EngineReceiver::applyTones()
     retuneMeter();
 }
 
-void EngineReceiver::retuneMeter()
+std::pair<double, double> EngineReceiver::followedTones() const
 {
-    // The level's filters follow the tones that AFC follows.
     const decoder::DecoderState &state = *m_state;
     double mark = state.settings.MarkTone.load() - state.afc.MarkAfcOffset.load();
     double space = state.settings.SpaceTone.load() - state.afc.SpaceAfcOffset.load();
     if (state.settings.Reverse.load() == 1)
         std::swap(mark, space);
+    return {mark, space};
+}
+
+bool EngineReceiver::detectorDecodes() const
+{
+    return !bitSet(m_parameters.switchWord, SwitchBit::Dpf);
+}
+
+void EngineReceiver::retuneDetector()
+{
+    const auto [mark, space] = followedTones();
+    const int index = m_state->settings.BaudIndex.load();
+    if (index != m_detectorBaudIndex) {
+        m_detectorBaudIndex = index;
+        m_detector.setup(mark, space, baudFor(index), kRateHz);
+    } else if (std::abs(mark - m_detectorMarkHz) >= kDetectorRetuneHz
+               || std::abs(space - m_detectorSpaceHz) >= kDetectorRetuneHz) {
+        m_detector.retune(mark, space);
+    } else {
+        return;
+    }
+    m_detectorMarkHz = mark;
+    m_detectorSpaceHz = space;
+}
+
+void EngineReceiver::detectedCode(int code)
+{
+    m_framing.CharCode = code;
+    m_fromDetector = true;
+    decoder::DecodeCharacter(m_framing, m_shared, {*m_state, *this, nullptr});
+    m_fromDetector = false;
+}
+
+void EngineReceiver::retuneMeter()
+{
+    // The level's filters follow the tones that AFC follows.
+    const decoder::DecoderState &state = *m_state;
+    const auto [mark, space] = followedTones();
     if (std::abs(mark - m_meterMarkHz) >= 1.0 || std::abs(space - m_meterSpaceHz) >= 1.0
         || m_meterBaudIndex != state.settings.BaudIndex.load()) {
         m_meterMarkHz = mark;
@@ -187,6 +230,12 @@ void EngineReceiver::process(std::span<const float> samples)
     {
         auto lock = m_chain->lockFeed();
         m_chain->Feed(m_pcm.data(), int(m_pcm.size()), 1, m_feedPhase);
+    }
+    if (detectorDecodes()) {
+        retuneDetector();
+        m_detector.process(m_filtered);
+    } else {
+        m_detectorBaudIndex = -1; // afresh when it takes over again
     }
     // What the chain holds of a transmission comes out after its delay.
     if (m_transmitting)
@@ -271,6 +320,8 @@ void EngineReceiver::PostToHost(int code, std::int32_t value)
 {
     switch (code) {
     case Report::MMTTY_CHAR:
+        if (detectorDecodes() != m_fromDetector)
+            return; // the other decoder's
         // While transmitting the echo comes from the transmitter.
         if (m_transmitting || m_chain->InputSamplesConsumed() < m_muteUntil)
             return;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "decoder/CharacterFraming.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 #include "pskengine/Spectrum.h"
+#include "rttyengine/FrameDetector.h"
 #include "rttyengine/LevelMeter.h"
 #include "rttyengine/ReceiveFilters.h"
 
@@ -79,6 +81,11 @@ private:
     void startChain();
     void applyTones();
     void retuneMeter();
+    // The tones the chain's AFC follows, reversal applied.
+    std::pair<double, double> followedTones() const;
+    void retuneDetector();
+    void detectedCode(int code);
+    bool detectorDecodes() const;
     void designFilters();
     void report();
     void writeSpectrum();
@@ -96,6 +103,15 @@ private:
     double m_feedPhase = 0.0;
     bool m_transmitting = false;
     qint64 m_muteUntil = 0; // input samples
+
+    // Without DPF the engine's own detector decodes; the chain still runs for
+    // its AFC and its Selectiv mode.
+    FrameDetector m_detector;
+    double m_detectorMarkHz = 0.0, m_detectorSpaceHz = 0.0;
+    int m_detectorBaudIndex = -1;
+    decoder::FramingState m_framing;
+    decoder::SharedDecodeState m_shared;
+    bool m_fromDetector = false;
 
     SectionCascade m_notch;
     SectionCascade m_bandPass;

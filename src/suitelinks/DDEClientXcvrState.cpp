@@ -267,6 +267,7 @@ void DDEClient::XcvrCWCapabilityTimer_Timer()
             XCVRCWCapability.text());
     config::setXcvrCtrlAppKeyingAvailable(XCVRCWCapability.text().trimmed() ==
                                           QLatin1String("2"));
+    cw::CWXcvr::RefreshKeyRoute();
     if (cwKeyingThroughPartner()) {
         cw::CWXcvr::UpdateCWKeyingMode();
         if (modeIs(common::OperatingMode::CW)) {

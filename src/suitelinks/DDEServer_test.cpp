@@ -1,5 +1,6 @@
 #include "SuiteLinksFixture.h"
 #include "common/FormRegistry.h"
+#include "macros/MorvaneMacros.h"
 #include "mainwindow/Forms.h"
 #include "mainwindow/Timers.h"
 #include "platform/CallJournal.h"
@@ -159,20 +160,27 @@ TEST_F(DDEServerTest, AMacroRunsOnceAfterTheAnswerWithTheLastNumberGiven)
     DDEServerModule::Initialize();
     DDEServer &server = DDEServer::instance();
     platform::FakePartner &spots = addPartner("Sightrell");
+    // Each slot's command shows in the journal when the slot runs.
+    for (int slot = 3; slot <= 5; ++slot)
+        macros::MorvaneMacros::instance().MacroContents[slot]->setText(
+            QStringLiteral("<useritem: %1>").arg(slot));
+    const auto ran = [](int slot) {
+        return QStringLiteral(R"(MorvaneMacros.Command("useritem: ", "useritem: %1"))").arg(slot);
+    };
     platform::CallJournal::Clear();
     EXPECT_EQ(spots.execute("Morvane", "DDEServer", "006invokemacro5"), 0);
-    EXPECT_TRUE(Entries().filter("ExecuteMacro").isEmpty()); // nothing before the answer
+    EXPECT_TRUE(Entries().filter("MorvaneMacros.Command").isEmpty()); // nothing before the answer
     EXPECT_TRUE(server.MacroTimer.isActive());
     EXPECT_EQ(server.MacroTimer.interval(), 5);
     server.MacroTimer_Timer();
     EXPECT_FALSE(server.MacroTimer.isActive());
-    EXPECT_EQ(Entries().filter("ExecuteMacro"), QStringList{"MorvaneMain.ExecuteMacro(5, 1)"});
+    EXPECT_EQ(Entries().filter("MorvaneMacros.Command"), QStringList{ran(5)});
 
     platform::CallJournal::Clear();
     EXPECT_EQ(execute("006invokemacro3"), 0);
     EXPECT_EQ(execute("006invokemacro4"), 0);
     server.MacroTimer_Timer();
-    EXPECT_EQ(Entries().filter("ExecuteMacro"), QStringList{"MorvaneMain.ExecuteMacro(4, 1)"});
+    EXPECT_EQ(Entries().filter("MorvaneMacros.Command"), QStringList{ran(4)});
 }
 
 TEST_F(DDEServerTest, ANegativeOrUnreadableMacroNumberAbortsTheCurrentModesTransmission)
@@ -186,7 +194,7 @@ TEST_F(DDEServerTest, ANegativeOrUnreadableMacroNumberAbortsTheCurrentModesTrans
         EXPECT_EQ(execute(command), 0);
         server.MacroTimer_Timer();
         EXPECT_TRUE(Entries().filter("AbortTransmit").isEmpty()); // no mode button set
-        EXPECT_TRUE(Entries().filter("ExecuteMacro").isEmpty());
+        EXPECT_TRUE(Entries().filter("MorvaneMacros.Command").isEmpty());
     }
     EXPECT_FALSE(engine.calls.contains("fnAbortTX"));
     setModeButton(0);
@@ -197,7 +205,7 @@ TEST_F(DDEServerTest, ANegativeOrUnreadableMacroNumberAbortsTheCurrentModesTrans
         execute(command);
         server.MacroTimer_Timer();
         EXPECT_EQ(engine.calls.count("fnAbortTX"), 1);
-        EXPECT_TRUE(Entries().filter("ExecuteMacro").isEmpty());
+        EXPECT_TRUE(Entries().filter("MorvaneMacros.Command").isEmpty());
     }
     pskengine::setProcessEngine(nullptr);
 }

@@ -4,10 +4,12 @@
 #include "platform/ErrorNumbers.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 using namespace suitelinks;
 using Reply = platform::FakePartner::Reply;
@@ -29,7 +31,11 @@ protected:
             }
         };
         PSKDDEClient::Initialize();
-        main().qsoFields.LookupDXCCPrefix->addItems({"", "DL", "K"});
+        {
+            // Filled as the start-up fills it: no choice of a prefix.
+            const QSignalBlocker quiet(main().qsoFields.LookupDXCCPrefix);
+            main().qsoFields.LookupDXCCPrefix->addItems({"", "DL", "K"});
+        }
         main().qsoFields.LookupCont->addItems({"", "NA", "EU"});
         return p;
     }
@@ -153,15 +159,21 @@ TEST_F(LookupTest, APaneSwitchDuringTheLookupSkipsTheRest)
 {
     platform::FakePartner &lookup = connectLookup();
     main().Callsign->setText("K1ABC");
-    lookup.onExecute = [&lookup](const QString &, const QString &command) {
-        if (command.startsWith("003prefixlookup"))
+    bool switched = false;
+    lookup.onExecute = [&switched](const QString &, const QString &command) {
+        if (command.startsWith("003prefixlookup") && !std::exchange(switched, true))
             QTimer::singleShot(0, [] { display::PSKDisplay::SetReceivePane(2); });
     };
     const qsizetype before = lookup.executes().size();
     markLog();
     PSKDDEClient::Lookup("K1ABC", "FN31", 0);
-    EXPECT_EQ(commands(lookup, before), QStringList({"003prefixlookup<prefix:0><call:5>K1ABC"}));
-    EXPECT_EQ(main().LookupField[0]->text(), "");
+    // The pane change makes its own lookup, of pane 2's empty callsign.
+    ASSERT_FALSE(commands(lookup, before).isEmpty());
+    EXPECT_EQ(commands(lookup, before).first(), "003prefixlookup<prefix:0><call:5>K1ABC");
+    // Nothing of K1ABC's answer went on: no grid, and the entity code on
+    // display is pane 2's own lookup's.
+    EXPECT_FALSE(commands(lookup, before).contains("003updatewithgridFN31"));
+    EXPECT_EQ(display::PSKDisplay::GetCurrentPane(), 2);
     EXPECT_TRUE(newLogTexts().contains(
         "PSKDDEClient.Lookup abandoned: receive pane or callsign changed"));
     EXPECT_TRUE(PSKDDEClient::ServerConnected(3));

@@ -188,7 +188,8 @@ TEST_F(CallbookResultsTest, APaneSwitchDuringTheFillLeavesTheNewPaneAlone)
     PSKDDEClient::SearchCallbook("K1ABC", "", 0, false);
     markLog();
     QCoreApplication::processEvents();
-    EXPECT_EQ(fields.OperatorName->text(), "John"); // filled before the switch
+    // Pane 1's own fields show, untouched by the fill.
+    EXPECT_EQ(fields.OperatorName->text(), "");
     EXPECT_EQ(fields.QTH->text(), "");
     EXPECT_EQ(fields.GridSquare->text(), "");
     EXPECT_TRUE(newLogTexts().contains(
@@ -196,6 +197,10 @@ TEST_F(CallbookResultsTest, APaneSwitchDuringTheFillLeavesTheNewPaneAlone)
     EXPECT_FALSE(newLogTexts().contains("PSKDDEClient.SearchComplete complete"));
     EXPECT_TRUE(main().qsoInfo().LookupCmd->isEnabled());
     EXPECT_EQ(PSKDDEClient::GetLastSearchCallbookCallsign(), "");
+    // What was filled before the switch stays with pane 0; the grid was not.
+    display::PSKDisplay::SetReceivePane(0);
+    EXPECT_EQ(fields.OperatorName->text(), "John");
+    EXPECT_EQ(fields.GridSquare->text(), "");
 }
 
 TEST_F(CallbookResultsTest, TagsAreAppendedOnceToTheTrimmedNotes)

@@ -310,6 +310,7 @@ TEST_F(CWTabTest, ThePttPortOffersItsSpareLineForKeying)
         {3, 5, true, true, "PTT port (com 5) RTS", "PTT port (com 5) DTR"},
         {0, 6, false, false, "PTT port RTS", "PTT port DTR"},
         {4, 7, false, false, "PTT port RTS", "PTT port DTR"},
+        {1, 0, false, false, "PTT port (com 0) RTS", "PTT port (com 0) DTR"},
         {2, 0, false, false, "PTT port RTS", "PTT port DTR"},
     };
     for (const Case &c : cases) {
@@ -324,11 +325,13 @@ TEST_F(CWTabTest, ThePttPortOffersItsSpareLineForKeying)
     }
     // Outside CW the PTT port is only recorded; in CW with PTT by a line it
     // is reopened.
-    EXPECT_FALSE(journal().join('\n').contains("CWXcvr.OpenPTTPort"));
+    rtty::PTTComm &ptt = rtty::PTTComm::instance();
+    EXPECT_FALSE(ptt.PortOpened());
     makeCwCurrent();
     setup.ptt().XmitPTTPortSel->setCurrentIndex(9);
-    EXPECT_TRUE(journal().join('\n').contains("CWXcvr.OpenPTTPort(9)"))
-        << journal().join('\n').toStdString();
+    EXPECT_TRUE(ptt.PortOpened());
+    EXPECT_EQ(ptt.CommControl.CommPort(), 9);
+    EXPECT_EQ(ptt.CommControl.Settings(), "2400,N,8,1");
 }
 
 TEST_F(CWTabTest, KeyingModesShowTheMainWindowControlsTheyUse)
@@ -830,6 +833,7 @@ TEST_F(WinKeyFrameTest, AChipAnsweringGetsEverySettingAndTheFrameShowsItsVersion
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     EXPECT_FALSE(main.cw().CWWinKeySpeedPotCheck->isHidden());
     main.cw().WPM->setText("25");
+    EXPECT_EQ(takeWritten(2).toHex(' '), "02 19"); // a new speed goes to the chip at once
     main.cw().CWWinKeySpeedPotCheck->setChecked(false);
     EXPECT_EQ(takeWritten(2).toHex(' '), "02 19");
     EXPECT_EQ(cw("WinKeySpeedPot"), "0");

@@ -170,6 +170,15 @@ QString RandomRttyText(unsigned seed, int characters)
     return text;
 }
 
+std::vector<double> ThroughHfChannel(const std::vector<double> &signal,
+                                     const pskengine::HfChannelModel &channel, std::uint64_t seed)
+{
+    const std::vector<float> in(signal.begin(), signal.end());
+    const std::vector<float> out =
+        pskengine::applyHfChannel(in, pskengine::designHfChannel(channel, kRateHz), seed);
+    return {out.begin(), out.end()};
+}
+
 std::vector<double> BandLimitedNoise(std::size_t samples, double snrDb, double signalAmplitude,
                                      unsigned seed, double lowHz, double highHz)
 {

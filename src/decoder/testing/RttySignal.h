@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SharedTypes.h"
+#include "pskengine/HfChannel.h"
 
 #include <QString>
 
@@ -55,6 +56,13 @@ std::vector<double> WhiteNoise(std::size_t samples, double snrDb, double signalA
                                unsigned seed);
 
 void AddInto(std::vector<double> &signal, const std::vector<double> &noise);
+
+// The signal (at kRateHz) through an HF channel, aligned with the input and
+// as long; one seed gives one fading. The channel's mean power gain is 1, so
+// noise scaled to the tone's amplitude then stands against the mean faded
+// power.
+std::vector<double> ThroughHfChannel(const std::vector<double> &signal,
+                                     const pskengine::HfChannelModel &channel, std::uint64_t seed);
 
 // Rounds and clips to 16 bits.
 std::vector<std::int16_t> ToPcm16(const std::vector<double> &signal);

@@ -1,0 +1,978 @@
+#include "config/LiveSettings.h"
+#include "cw/CWForm.h"
+#include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
+#include "cw/WinKeyModule.h"
+#include "display/ReceivePanes.h"
+#include "mainwindow/MainWindowFixture.h"
+#include "macros/MacroPanel.h"
+#include "platform/FakeElementTimer.h"
+#include "platform/FakeParallelPort.h"
+#include "platform/FakeSerialPort.h"
+#include "rtty/PTTComm.h"
+#include "suitelinks/DDEClient.h"
+#include "suitelinks/PSKDDEClient.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+namespace {
+
+using config::CWKeyingMode;
+using platform::ModemLine;
+
+// The program with its CW tab loaded, every serial port a fake the test can
+// find by its device, and a fake element timer fired from the test.
+class CWTransmitTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        platform::installSerialBackendFactory([this] {
+            auto port = std::make_unique<platform::FakeSerialPort>();
+            ports.push_back(port.get());
+            return port;
+        });
+        platform::installElementTimerFactory([this] {
+            auto made = std::make_unique<platform::FakeElementTimer>();
+            made->isAvailable = timerAvailable;
+            timer = made.get();
+            return made;
+        });
+    }
+
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        platform::installElementTimerFactory({});
+        platform::installParallelPortFactory({});
+        cw::WinKeyModule::SetTransmitting(false);
+    }
+
+    // Started with debugging on, CW current, 20 WPM, the PTT port's number 3.
+    void loadCw()
+    {
+        setGeneral("Debug", "1");
+        start();
+        main().modes.setModeQuietly(common::OperatingMode::CW);
+        main().cw().WPM->setText("20");
+        cw::CWXcvr::CWWeightChange();
+        config::setPttPort(3);
+        config::setCwAutoStart(false);
+        config::setCwAutoStop(false);
+        config::setCwCheck(config::CwCheck::PTTEnable, false);
+    }
+
+    void restart()
+    {
+        TearDown();
+        SetUp();
+    }
+
+    static mainwindow::MorvaneMain &main() { return mainwindow::MorvaneMain::instance(); }
+    static cw::KeyingEngine &engine() { return cw::CWForm::instance().Keying; }
+
+    // The fake that was opened on the device, or null.
+    platform::FakeSerialPort *fake(const QString &device) const
+    {
+        for (platform::FakeSerialPort *port : ports)
+            if (port->calls.filter("open " + device).size() > 0)
+                return port;
+        return nullptr;
+    }
+
+    static void openPttPort()
+    {
+        rtty::PTTComm::instance().OpenPort(3, 2400, "N", "8", "1", false);
+        cw::CWXcvr::RefreshKeyRoute();
+    }
+
+    static QColor led()
+    {
+        return main().cw().CWLED->palette().color(QPalette::Window);
+    }
+
+    // Fires every deadline up to endMs, the events running after each tick.
+    void runUntil(qint64 endMs)
+    {
+        while (timer && timer->enabled()) {
+            const qint64 next = timer->nextDeadlineMs(nowMs);
+            if (next > endMs)
+                break;
+            nowMs = next;
+            monotonic.setMs(nowMs);
+            timer->setNowMs(nowMs);
+            timer->fire();
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        }
+    }
+
+    static QStringList entries(const QString &procedure)
+    {
+        return platform::CallJournal::Entries().filter(QRegularExpression("^" + procedure + "\\("));
+    }
+
+    static QStringList echoes() { return entries("CWXcvr\\.Echo"); }
+
+    std::vector<platform::FakeSerialPort *> ports;
+    bool timerAvailable = true;
+    platform::FakeElementTimer *timer = nullptr;
+    qint64 nowMs = 0;
+};
+
+struct Write
+{
+    ModemLine line;
+    bool on;
+    bool operator==(const Write &) const = default;
+};
+
+std::vector<Write> writesFrom(const platform::FakeSerialPort *port, std::size_t from)
+{
+    std::vector<Write> out;
+    if (!port)
+        return out;
+    const auto all = port->lineWrites();
+    for (std::size_t i = from; i < all.size(); ++i)
+        out.push_back({all[i].line, all[i].on});
+    return out;
+}
+
+// --- Key lines -----------------------------------------------------------------------
+
+TEST_F(CWTransmitTest, EachKeyingModeKeysItsLineAndTheIndicatorFollows)
+{
+    loadCw();
+    using K = CWKeyingMode;
+    struct Case
+    {
+        K mode;
+        bool cwPort, pttPort;
+        const char *keyed; // the device whose line moves, "" none
+        ModemLine line;
+    };
+    const Case cases[] = {
+        {K::SerialPortRTS, true, false, "/dev/ttyS3", ModemLine::RTS},
+        {K::SerialPortDTR, true, false, "/dev/ttyS3", ModemLine::DTR},
+        {K::PTTPortRTS, false, true, "/dev/ttyS2", ModemLine::RTS},
+        {K::PTTPortDTR, false, true, "/dev/ttyS2", ModemLine::DTR},
+        {K::PTTPortRTS, false, false, "", ModemLine::RTS},
+        {K::WinKey, true, true, "", ModemLine::RTS},
+        {K::Unused, true, true, "", ModemLine::RTS},
+        {K::ExternalModem, true, true, "", ModemLine::RTS},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        config::setCwKeyingMode(c.mode);
+        if (c.cwPort)
+            cw::CWXcvr::SetCWSerialPortIndex(4);
+        else
+            cw::CWForm::instance().ClosePort();
+        if (c.pttPort)
+            openPttPort();
+        else
+            rtty::PTTComm::instance().ClosePort();
+        cw::CWXcvr::RefreshKeyRoute();
+        platform::FakeSerialPort *cwFake = fake("/dev/ttyS3");
+        platform::FakeSerialPort *pttFake = fake("/dev/ttyS2");
+        const std::size_t cwFrom = cwFake ? cwFake->lineWrites().size() : 0;
+        const std::size_t pttFrom = pttFake ? pttFake->lineWrites().size() : 0;
+
+        cw::CWXcvr::Key(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(led(), QColor(0, 255, 0));
+        cw::CWXcvr::Key(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(led(), QColor(0, 0, 0));
+
+        const std::vector<Write> both{{c.line, true}, {c.line, false}};
+        const QString keyed = QString::fromLatin1(c.keyed);
+        EXPECT_EQ(writesFrom(cwFake, cwFrom),
+                  keyed == "/dev/ttyS3" ? both : std::vector<Write>{});
+        EXPECT_EQ(writesFrom(pttFake, pttFrom),
+                  keyed == "/dev/ttyS2" ? both : std::vector<Write>{});
+    }
+}
+
+TEST_F(CWTransmitTest, KeyingThroughTheTransceiverSendsItsKeyCommands)
+{
+    loadCw();
+    platform::FakePartner &xcvr = addTransceiver();
+    suitelinks::PSKDDEClient::Initialize();
+    suitelinks::PSKDDEClient::SetInhibitXcvrCommands(false);
+    suitelinks::DDEClient &client = suitelinks::DDEClient::instance();
+    config::setXcvrCtrlAppKeyingAvailable(true);
+    config::setCwKeyingMode(CWKeyingMode::XcvrCtrlApp);
+    // The key timers fire from the event loop; here the test fires them.
+    auto keyAndFire = [&client] {
+        cw::CWXcvr::Key(true);
+        QCoreApplication::processEvents();
+        if (client.CWKeyOnTimer.isActive())
+            client.CWKeyOnTimer_Timer();
+        cw::CWXcvr::Key(false);
+        QCoreApplication::processEvents();
+        if (client.CWKeyOffTimer.isActive())
+            client.CWKeyOffTimer_Timer();
+    };
+    qsizetype seen = xcvr.executes().size();
+    auto fresh = [&xcvr, &seen] {
+        const QStringList out = xcvr.executes().mid(seen);
+        seen = xcvr.executes().size();
+        return out;
+    };
+    struct Case
+    {
+        bool enabled, tune;
+        QStringList sent;
+    };
+    const Case cases[] = {
+        {true, false, {"DDEServer 000cwkeyon", "DDEServer 000cwkeyoff"}},
+        {true, true, {"DDEServer 000cwtuneon", "DDEServer 000cwkeyoff"}},
+        {false, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.enabled) + std::to_string(c.tune));
+        config::setXcvrCtrlAppKeyingAvailable(c.enabled);
+        cw::CWXcvr::RefreshKeyRoute();
+        main().cw().CWTuneCheck->setEnabled(true);
+        main().cw().CWTuneCheck->setChecked(c.tune);
+        keyAndFire();
+        EXPECT_EQ(fresh(), c.sent);
+    }
+    main().cw().CWTuneCheck->setChecked(false);
+}
+
+TEST_F(CWTransmitTest, AnUnusableParallelPortIsReportedOnceAndOnlyTheIndicatorFollows)
+{
+    QTemporaryDir dir;
+    const QString notADevice = dir.filePath("parport-file");
+    QFile file(notADevice);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    struct Case
+    {
+        const char *name;
+        bool realPpdev;
+    };
+    for (const Case c : {Case{"fake refusing", false}, Case{"ppdev on a regular file", true}}) {
+        SCOPED_TRACE(c.name);
+        QStringList writes;
+        if (c.realPpdev) {
+            platform::installParallelPortFactory({});
+        } else {
+            platform::installParallelPortFactory([&writes] {
+                auto port = std::make_unique<platform::FakeParallelPort>();
+                port->failNextOpen = "Permission denied";
+                return port;
+            });
+        }
+        // lpt2 (278): a device no earlier case has claimed.
+        platform::settingsFor("Morvane").setValue("ParallelPorts", "278", notADevice);
+        loadCw();
+        config::setCwKeyingMode(CWKeyingMode::ParallelPort);
+        config::setCwParallelPortIndex(2);
+        config::setCwParallelPortSignalIndex(3);
+        cw::CWXcvr::ActivateParallelPort();
+        cw::CWXcvr::RefreshKeyRoute();
+        for (int i = 0; i < 50; ++i) {
+            cw::CWXcvr::Key(true);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(led(), QColor(0, 255, 0));
+            cw::CWXcvr::Key(false);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(led(), QColor(0, 0, 0));
+        }
+        EXPECT_EQ(logTexts().filter("CWXcvr.ActivateParallelPort: " + notADevice).size(), 1)
+            << logTexts().join('\n').toStdString();
+        restart();
+    }
+}
+
+// --- PTT -----------------------------------------------------------------------------
+
+TEST_F(CWTransmitTest, ThePttPortIsProbedOpenedAndClosedByPttMode)
+{
+    loadCw();
+    rtty::PTTComm &ptt = rtty::PTTComm::instance();
+    struct Case
+    {
+        int pttMode, port;
+        bool busy, available;
+    };
+    const Case cases[] = {
+        {0, 3, true, true}, {4, 3, true, true}, {1, 0, true, true},
+        {1, 3, true, false}, {2, 3, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.pttMode) + " on " + std::to_string(c.port));
+        main().modes.setModeQuietly(common::OperatingMode::Phone);
+        config::setPttMode(qint16(c.pttMode));
+        config::setPttPort(qint16(c.port));
+        platform::FakeSerialPort *pttFake = fake("/dev/ttyS2");
+        const qsizetype callsBefore = pttFake ? pttFake->calls.size() : 0;
+        for (platform::FakeSerialPort *port : ports)
+            port->failNextOpen = c.busy ? platform::SerialErr::PortAlreadyOpen : 0;
+        EXPECT_EQ(cw::CWXcvr::PTTPortAvailable(), c.available);
+        EXPECT_FALSE(ptt.PortOpened());
+        // Without serial PTT or a port chosen, no port is touched.
+        if (c.pttMode == 0 || c.pttMode == 4 || c.port == 0) {
+            EXPECT_EQ(pttFake ? pttFake->calls.size() : 0, callsBefore);
+        }
+        for (platform::FakeSerialPort *port : ports)
+            port->failNextOpen = 0;
+    }
+    config::setPttPort(qint16(3));
+
+    // Outside CW a mode change leaves the port alone; in CW none closes it
+    // and DTR opens a closed one.
+    cw::CWXcvr::UpdatePTTMode(2);
+    EXPECT_FALSE(ptt.PortOpened());
+    main().modes.setModeQuietly(common::OperatingMode::CW);
+    cw::CWXcvr::UpdatePTTMode(2);
+    EXPECT_TRUE(ptt.PortOpened());
+    cw::CWXcvr::UpdatePTTMode(0);
+    EXPECT_FALSE(ptt.PortOpened());
+
+    // In CW a port that fails shows the port window's message and is forgotten.
+    config::setPttMode(1);
+    for (platform::FakeSerialPort *port : ports)
+        port->failNextOpen = platform::SerialErr::PortAlreadyOpen;
+    prompts.answerNext(platform::Msg::Ok);
+    cw::CWXcvr::UpdatePTTPort(3);
+    ASSERT_FALSE(prompts.asked().isEmpty());
+    EXPECT_EQ(prompts.asked().last().text,
+              "Error while opening PTT serial port 3: port is already in use");
+    EXPECT_EQ(cw::CWXcvr::PTTPort(), 0);
+
+    // From DTR to RTS with option 7 chosen: offered no more, still chosen.
+    for (platform::FakeSerialPort *port : ports)
+        port->failNextOpen = 0;
+    config::setPttMode(2);
+    config::setPttPort(qint16(4));
+    config::setCwKeyingMode(CWKeyingMode::PTTPortRTS);
+    config::setPttMode(1);
+    EXPECT_FALSE(config::cwKeyingOptionAvailable(CWKeyingMode::PTTPortRTS));
+    EXPECT_EQ(config::cwKeyingMode(), CWKeyingMode::PTTPortRTS);
+}
+
+// --- Sending -------------------------------------------------------------------------
+
+TEST_F(CWTransmitTest, WordModeHandsOverWholeWordsAndStopReleasesTheLast)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::Unused);
+    config::setCwKeyboardMode(config::CWKeyboardMode::Word);
+    config::setCwAutoStart(true);
+    platform::CallJournal::Clear();
+    cw::CWXcvr::TransmitCharacters("C");
+    cw::CWXcvr::TransmitCharacters("Q");
+    EXPECT_TRUE(entries("CWXcvr\\.Transmit").isEmpty());
+    EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
+    cw::CWXcvr::TransmitCharacters(" ");
+    EXPECT_TRUE(cw::CWXcvr::CWTransmitting());
+    EXPECT_EQ(entries("CWXcvr\\.Transmit"), QStringList{"CWXcvr.Transmit(\"CQ \")"});
+
+    cw::CWXcvr::TransmitCharacters("DE");
+    cw::CWXcvr::TransmitCharacters(" ");
+    cw::CWXcvr::TransmitCharacters("K");
+    cw::CWXcvr::StopTransmit();
+    EXPECT_EQ(entries("CWXcvr\\.Transmit"),
+              (QStringList{"CWXcvr.Transmit(\"CQ \")", "CWXcvr.Transmit(\"DE \")",
+                           "CWXcvr.Transmit(\"K" + QString(QChar(0)) + "\")"}));
+    EXPECT_FALSE(main().cw().CWStopCmd->isEnabled());
+    runUntil(20'000);
+    EXPECT_TRUE(echoes().contains("CWXcvr.Echo(\"K\")"));
+    EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
+    EXPECT_EQ(engine().transmitState(), cw::StateStopped);
+}
+
+TEST_F(CWTransmitTest, CharacterModeStartsOnTheFirstCharacterOrHoldsTheTextForStart)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::Unused);
+    config::setCwKeyboardMode(config::CWKeyboardMode::Character);
+    config::setCwAutoStart(true);
+    config::setCwAutoStop(true);
+    // A speed code first: dropped while receiving.
+    cw::CWXcvr::TransmitCharacters(QString(QChar(150)) + "E");
+    EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
+    EXPECT_TRUE(cw::CWXcvr::GetTXBuffer().isEmpty());
+    cw::CWXcvr::TransmitCharacters("E");
+    EXPECT_TRUE(cw::CWXcvr::CWTransmitting());
+    runUntil(5000);
+    EXPECT_EQ(echoes(), QStringList{"CWXcvr.Echo(\"E\")"});
+    EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
+
+    // Without auto start the text waits; Start hands it over, then the pane.
+    config::setCwAutoStart(false);
+    config::setCwAutoStop(false);
+    platform::CallJournal::Clear();
+    cw::CWXcvr::TransmitCharacters("AB");
+    EXPECT_EQ(cw::CWXcvr::GetTXBuffer(), "AB");
+    main().Keyboard->setPlainText("XY");
+    cw::CWXcvr::StartTransmit();
+    EXPECT_EQ(entries("CWXcvr\\.Transmit"),
+              (QStringList{"CWXcvr.Transmit(\"AB\")", "CWXcvr.Transmit(\"XY\")"}));
+    EXPECT_EQ(display::PSKDisplay::GetAutostopKeyboardChar(), 2);
+    EXPECT_TRUE(cw::CWXcvr::GetTXBuffer().isEmpty());
+    cw::CWXcvr::AbortTransmit();
+    main().Keyboard->clear();
+
+    // The keyboard buffer keeps one character against a backspace.
+    cw::CWXcvr::TransmitCharacters("A\b");
+    EXPECT_EQ(cw::CWXcvr::GetTXBuffer(), "A");
+    cw::CWXcvr::TransmitCharacters("B\b");
+    EXPECT_EQ(cw::CWXcvr::GetTXBuffer(), "A");
+    cw::CWXcvr::ClearTXBuffer();
+}
+
+TEST_F(CWTransmitTest, StartDuringTheLagStartsAnewAndAnEarlyStopEndsTheNext)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::Unused);
+    config::setCwKeyboardMode(config::CWKeyboardMode::Character);
+    config::setCwCheck(config::CwCheck::PTTEnable, true);
+    cw::CWXcvr::StartTransmit();
+    cw::CWXcvr::TransmitCharacters("E");
+    cw::CWXcvr::StopTransmit();
+    // Lead 100, then E and the gap: the lag runs from 341.
+    runUntil(350);
+    ASSERT_EQ(engine().transmitState(), cw::StateFinalPTT);
+    cw::CWXcvr::StartTransmit();
+    EXPECT_TRUE(engine().transmitState() == cw::StateInitialPTT ||
+                engine().transmitState() == cw::StateStart);
+    EXPECT_TRUE(engine().transmitRequested());
+    cw::CWXcvr::AbortTransmit();
+
+    // A Stop before the start: the next empty buffer ends the transmission.
+    cw::CWXcvr::StopTransmit();
+    EXPECT_TRUE(engine().stopRequested());
+    cw::CWXcvr::StartTransmit();
+    cw::CWXcvr::TransmitCharacters("E");
+    runUntil(nowMs + 2000);
+    EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
+    EXPECT_FALSE(engine().stopRequested());
+}
+
+TEST_F(CWTransmitTest, TuneHoldsTheKeyDownUntilStop)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    cw::CWXcvr::SetCWSerialPortIndex(4);
+    config::setPttMode(1); // PTT by RTS
+    openPttPort();
+    config::setCwCheck(config::CwCheck::PTTEnable, true);
+    main().cw().CWTuneCheck->setEnabled(true);
+    main().cw().CWTuneCheck->setChecked(true);
+    platform::FakeSerialPort *cwFake = fake("/dev/ttyS3");
+    platform::FakeSerialPort *pttFake = fake("/dev/ttyS2");
+    ASSERT_TRUE(cwFake && pttFake);
+    const std::size_t cwFrom = cwFake->lineWrites().size();
+    const std::size_t pttFrom = pttFake->lineWrites().size();
+
+    cw::CWXcvr::StartTransmit();
+    EXPECT_TRUE(cw::CWXcvr::GetTuning());
+    EXPECT_TRUE(cw::CWXcvr::CWTransmitting());
+    EXPECT_EQ(engine().transmitState(), cw::StateStopped);
+    EXPECT_EQ(writesFrom(cwFake, cwFrom), (std::vector<Write>{{ModemLine::RTS, true}}));
+    EXPECT_EQ(writesFrom(pttFake, pttFrom), (std::vector<Write>{{ModemLine::RTS, true}}));
+    config::setCwAutoStart(true);
+    config::setCwKeyboardMode(config::CWKeyboardMode::Word);
+    cw::CWXcvr::TransmitCharacters("TEST");
+    EXPECT_EQ(cw::CWXcvr::GetTXBuffer(), "TEST");
+
+    cw::CWXcvr::StopTransmit();
+    EXPECT_FALSE(cw::CWXcvr::GetTuning());
+    EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
+    EXPECT_EQ(writesFrom(cwFake, cwFrom),
+              (std::vector<Write>{{ModemLine::RTS, true}, {ModemLine::RTS, false}}));
+    EXPECT_EQ(writesFrom(pttFake, pttFrom),
+              (std::vector<Write>{{ModemLine::RTS, true}, {ModemLine::RTS, false}}));
+    main().cw().CWTuneCheck->setChecked(false);
+    cw::CWXcvr::ClearTXBuffer();
+}
+
+TEST_F(CWTransmitTest, AbortFromAnyStateLeavesEverythingAtRest)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    cw::CWXcvr::SetCWSerialPortIndex(4);
+    config::setPttMode(1);
+    openPttPort();
+    config::setCwCheck(config::CwCheck::PTTEnable, true);
+    config::setCwKeyboardMode(config::CWKeyboardMode::Character);
+    struct Case
+    {
+        const char *text;
+        qint64 afterMs;
+        cw::TransmitState state;
+    };
+    // Lead 100; T keyed from 100 to 280; after E and its gap the lag from 341.
+    const Case cases[] = {{"TEST", 50, cw::StateInitialPTT},
+                          {"TEST", 150, cw::StateSendingElement},
+                          {"E", 400, cw::StateFinalPTT}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        cw::CWXcvr::StartTransmit();
+        cw::CWXcvr::TransmitCharacters(QString::fromLatin1(c.text));
+        cw::CWXcvr::StopTransmit();
+        runUntil(nowMs + c.afterMs);
+        ASSERT_EQ(engine().transmitState(), c.state);
+        cw::CWXcvr::BufferCharacters("held");
+        main().macros().MacroInProgress = true;
+        main().macros().AbortMacroFlag = false;
+        platform::CallJournal::Clear();
+        cw::CWXcvr::AbortTransmit();
+        QCoreApplication::processEvents();
+        const QStringList all = platform::CallJournal::Entries();
+        EXPECT_TRUE(all.contains("CWXcvr.SetPTT(False)"));
+        EXPECT_TRUE(all.contains("CWXcvr.Key(False)"));
+        EXPECT_TRUE(all.contains("MorvaneMain.TerminateRepeatMacro"));
+        EXPECT_TRUE(main().macros().AbortMacroFlag);
+        EXPECT_EQ(engine().transmitState(), cw::StateStopped);
+        EXPECT_FALSE(timer->enabled());
+        EXPECT_TRUE(engine().outputBuffer().isEmpty());
+        EXPECT_TRUE(cw::CWXcvr::GetTXBuffer().isEmpty());
+        EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
+        EXPECT_EQ(led(), QColor(0, 0, 0));
+        EXPECT_FALSE(rtty::PTTComm::instance().CommControl.RTSEnable());
+        EXPECT_FALSE(cw::CWForm::instance().CommPort.RTSEnable());
+        main().macros().MacroInProgress = false;
+        main().macros().AbortMacroFlag = false;
+    }
+}
+
+TEST_F(CWTransmitTest, WithoutAnElementTimerNothingIsKeyedAndItIsLoggedOnce)
+{
+    timerAvailable = false;
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::Unused);
+    config::setCwCheck(config::CwCheck::PTTEnable, true);
+    setGeneral("Debug", "0");
+    platform::CallJournal::Clear();
+    cw::CWXcvr::StartTransmit();
+    cw::CWXcvr::StartTransmit();
+    EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
+    EXPECT_TRUE(entries("CWXcvr\\.SetPTT").isEmpty());
+    EXPECT_EQ(logTexts().filter("CWXcvr.StartTransmit: no element timer").size(), 1);
+}
+
+TEST_F(CWTransmitTest, SlashedZerosAndTheEchoFollowTheirBoxes)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::Unused);
+    config::setCwKeyboardMode(config::CWKeyboardMode::Character);
+    config::setCwCheck(config::CwCheck::SendSlash, true);
+    config::setCwDisplayTransmittedCharacters(true);
+    QTextEdit *pane = main().panes().Display[0];
+    pane->clear();
+    cw::CWXcvr::StartTransmit();
+    platform::CallJournal::Clear();
+    cw::CWXcvr::TransmitCharacters(QString(QChar(216)));
+    EXPECT_EQ(entries("CWXcvr\\.Transmit"), QStringList{"CWXcvr.Transmit(\"0\")"});
+    cw::CWXcvr::AbortTransmit();
+
+    pane->clear();
+    for (const char *c : {"A", "\r", "\n", "B"})
+        cw::CWXcvr::Echo(QString::fromLatin1(c));
+    EXPECT_EQ(pane->toPlainText(), "A\n\nB");
+    QTextCursor cursor(pane->document());
+    cursor.movePosition(QTextCursor::End);
+    const qint32 bgr = display::PSKDisplay::GetTransmittedTextColor();
+    EXPECT_EQ(cursor.charFormat().foreground().color(),
+              QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff));
+    config::setCwDisplayTransmittedCharacters(false);
+    cw::CWXcvr::Echo("C");
+    EXPECT_EQ(pane->toPlainText(), "A\n\nB");
+}
+
+// --- Other paths ---------------------------------------------------------------------
+
+TEST_F(CWTransmitTest, WholeTextGoesToTheTransceiverAndReceiveComesAtOnce)
+{
+    loadCw();
+    platform::FakePartner &xcvr = addTransceiver();
+    suitelinks::PSKDDEClient::Initialize();
+    suitelinks::PSKDDEClient::SetInhibitXcvrCommands(false);
+    suitelinks::DDEClient::instance().XCVRCWCapability.setText("2");
+    config::setXcvrCtrlAppKeyingAvailable(true);
+    config::setCwKeyingMode(CWKeyingMode::XcvrCtrlApp);
+    config::setCwKeyboardMode(config::CWKeyboardMode::Character);
+    config::setCwAutoStart(true);
+    config::setCwAutoStop(true);
+    const qsizetype seen = xcvr.executes().size();
+    platform::CallJournal::Clear();
+    cw::CWXcvr::TransmitCharacters("CQ");
+    EXPECT_EQ(xcvr.executes().mid(seen).filter("cw"), QStringList{"DDEServer 000cwcharsCQ"});
+    EXPECT_EQ(echoes(), (QStringList{"CWXcvr.Echo(\"C\")", "CWXcvr.Echo(\"Q\")"}));
+    EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
+    EXPECT_TRUE(main().cw().CWAbortCmd->isEnabled());
+
+    // Abort only clears the transceiver's buffer.
+    cw::CWXcvr::AbortTransmit();
+    EXPECT_EQ(xcvr.executes().mid(seen).filter("cw").last(), "DDEServer 000cwclear");
+}
+
+TEST_F(CWTransmitTest, TheModemAndTheChipGetTextStartsAndSpeeds)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::ExternalModem);
+    config::setCwAutoStart(true);
+    platform::CallJournal::Clear();
+    cw::CWXcvr::TransmitCharacters("ab");
+    EXPECT_EQ(platform::CallJournal::Entries().filter(
+                  QRegularExpression("^RTTYModemModule\\.(StartTransmit|TransmitCharacter)")),
+              (QStringList{"RTTYModemModule.StartTransmit",
+                           "RTTYModemModule.TransmitCharacter(97, False)",
+                           "RTTYModemModule.TransmitCharacter(98, False)"}));
+    main().cw().CWModemImmediateTransmitCheck->setChecked(true);
+    platform::CallJournal::Clear();
+    cw::CWXcvr::TransmitCharacters("c");
+    EXPECT_FALSE(platform::CallJournal::Entries().contains("RTTYModemModule.StartTransmit"));
+    main().cw().CWModemImmediateTransmitCheck->setChecked(false);
+
+    platform::FakePartner &xcvr = addTransceiver();
+    suitelinks::PSKDDEClient::Initialize();
+    suitelinks::PSKDDEClient::SetInhibitXcvrCommands(false);
+    struct Case
+    {
+        CWKeyingMode mode;
+        bool xcvrEnabled;
+        const char *call; // journaled, or the partner's command
+    };
+    const Case cases[] = {
+        {CWKeyingMode::ExternalModem, false, "RTTYModemModule.SetCWSpeed"},
+        {CWKeyingMode::WinKey, false, "WinKey"},
+        {CWKeyingMode::XcvrCtrlApp, true, "DDEServer 000cwspeed20"},
+        {CWKeyingMode::XcvrCtrlApp, false, "DDEServer 000cwspeed20"},
+        {CWKeyingMode::SerialPortRTS, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        config::setXcvrCtrlAppKeyingAvailable(true);
+        config::setCwKeyingMode(c.mode);
+        config::setXcvrCtrlAppKeyingAvailable(c.xcvrEnabled);
+        const qsizetype seen = xcvr.executes().size();
+        platform::CallJournal::Clear();
+        cw::CWXcvr::CWSpeedChange();
+        const QStringList sent = xcvr.executes().mid(seen).filter("cwspeed");
+        const QStringList journaled = platform::CallJournal::Entries().filter("SetCWSpeed");
+        const QString call = QString::fromLatin1(c.call);
+        EXPECT_EQ(sent, call.startsWith("DDEServer") ? QStringList{call} : QStringList{});
+        if (call == "RTTYModemModule.SetCWSpeed") {
+            EXPECT_EQ(journaled, QStringList{call});
+        } else if (call.isEmpty()) {
+            EXPECT_TRUE(journaled.isEmpty());
+        }
+    }
+}
+
+TEST_F(CWTransmitTest, TextAMacroHeldBackGoesOutBetweenTransmitAndReceive)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::Unused);
+    cw::CWXcvr::BufferCharacters("TU");
+    platform::CallJournal::Clear();
+    cw::CWXcvr::TransmitBufferedCWCharacters();
+    const QStringList all = platform::CallJournal::Entries();
+    const auto at = [&all](const QString &entry) { return all.indexOf(entry); };
+    ASSERT_GE(at("CWXcvr.SetTransmit"), 0);
+    EXPECT_LT(at("CWXcvr.SetTransmit"), at("CWXcvr.Transmit(\"TU\")"));
+    EXPECT_LT(at("CWXcvr.Transmit(\"TU\")"), at("CWXcvr.SetReceive"));
+    EXPECT_TRUE(cw::CWXcvr::GetTXBuffer().isEmpty());
+    cw::CWXcvr::AbortTransmit();
+}
+
+// --- A vanished port and the whole chain ---------------------------------------------
+
+TEST_F(CWTransmitTest, ACwPortThatVanishesMidWordIsReportedOnceAndPttReleased)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    cw::CWXcvr::SetCWSerialPortIndex(4);
+    config::setPttMode(1);
+    openPttPort();
+    config::setCwCheck(config::CwCheck::PTTEnable, true);
+    config::setCwKeyboardMode(config::CWKeyboardMode::Character);
+    platform::FakeSerialPort *cwFake = fake("/dev/ttyS3");
+    ASSERT_NE(cwFake, nullptr);
+    cwFake->failLineWritesFrom(int(cwFake->lineWrites().size()) + 4);
+    cw::CWXcvr::StartTransmit();
+    cw::CWXcvr::TransmitCharacters("PARIS");
+    runUntil(20'000);
+    EXPECT_EQ(logTexts().filter("in module CWXcvr.Key:").size(), 1);
+    EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
+    EXPECT_EQ(engine().transmitState(), cw::StateStopped);
+    EXPECT_FALSE(rtty::PTTComm::instance().CommControl.RTSEnable());
+    EXPECT_FALSE(timer->enabled());
+}
+
+TEST_F(CWTransmitTest, TypingTKeysPttTheLineAndTheLagOnTime)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    cw::CWXcvr::SetCWSerialPortIndex(4);
+    config::setPttMode(1);
+    openPttPort();
+    config::setCwCheck(config::CwCheck::PTTEnable, true);
+    config::setCwPttOffset(0, "100");
+    config::setCwPttOffset(1, "100");
+    config::setCwKeyboardMode(config::CWKeyboardMode::Character);
+    config::setCwAutoStart(true);
+    config::setCwAutoStop(true);
+    platform::FakeSerialPort *cwFake = fake("/dev/ttyS3");
+    platform::FakeSerialPort *pttFake = fake("/dev/ttyS2");
+    ASSERT_TRUE(cwFake && pttFake);
+    const std::size_t cwFrom = cwFake->lineWrites().size();
+    const std::size_t pttFrom = pttFake->lineWrites().size();
+    nowMs = 0;
+    monotonic.setMs(0);
+    platform::CallJournal::Clear();
+
+    cw::CWXcvr::TransmitCharacters("T");
+    qint64 echoAt = -1;
+    while (timer->enabled()) {
+        runUntil(timer->nextDeadlineMs(nowMs));
+        if (echoAt < 0 && !echoes().isEmpty())
+            echoAt = nowMs;
+    }
+    auto stamps = [](const platform::FakeSerialPort *port, std::size_t from) {
+        std::vector<std::pair<qint64, bool>> out;
+        const auto all = port->lineWrites();
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (all[i].line == ModemLine::RTS)
+                out.push_back({all[i].ns / 1'000'000, all[i].on});
+        return out;
+    };
+    using Stamps = std::vector<std::pair<qint64, bool>>;
+    EXPECT_EQ(stamps(pttFake, pttFrom), (Stamps{{0, true}, {560, false}}));
+    EXPECT_EQ(stamps(cwFake, cwFrom), (Stamps{{100, true}, {280, false}}));
+    EXPECT_EQ(echoes(), QStringList{"CWXcvr.Echo(\"T\")"});
+    EXPECT_EQ(echoAt, 100);
+    EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
+}
+
+// --- Received text -------------------------------------------------------------------
+
+class CWReceivedTextTest : public CWTransmitTest
+{
+protected:
+    void SetUp() override
+    {
+        CWTransmitTest::SetUp();
+        loadCw();
+        config::setCwDisplayTransmittedCharacters(true);
+        pane()->clear();
+    }
+
+    static QTextEdit *pane() { return main().panes().Display[0]; }
+
+    static void enqueue(const QByteArray &text)
+    {
+        for (const char c : text)
+            cw::CWXcvr::Enqueue(quint8(c));
+    }
+};
+
+TEST_F(CWReceivedTextTest, CharactersShowInThePaneColourWithALineEndForCrAndLf)
+{
+    enqueue("AB\r\n");
+    EXPECT_TRUE(main().DisplayQueueTimer.isActive());
+    EXPECT_EQ(pane()->toPlainText(), "");
+    cw::CWXcvr::Dequeue();
+    EXPECT_EQ(pane()->toPlainText(), "AB\n\n");
+    QTextCursor cursor(pane()->document());
+    cursor.setPosition(1);
+    const qint32 bgr = display::PSKDisplay::GetPaneColor(0);
+    EXPECT_EQ(cursor.charFormat().foreground().color(),
+              QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff));
+    EXPECT_EQ(cw::CWXcvr::DisplayQueueCount(), 0);
+}
+
+TEST_F(CWReceivedTextTest, ASuspendedOrLockedPaneHoldsTheTextUntilItsUnlock)
+{
+    main().DisplayQueueTimer.stop();
+    display::PSKDisplay::SetPaneSuspended(0, true);
+    main().panes().LockPane(0);
+    enqueue("CQ");
+    EXPECT_FALSE(main().DisplayQueueTimer.isActive());
+    cw::CWXcvr::Dequeue();
+    EXPECT_EQ(pane()->toPlainText(), "");
+    display::PSKDisplay::SetPaneSuspended(0, false);
+    main().panes().UnlockPane(0);
+    EXPECT_EQ(pane()->toPlainText(), "CQ");
+
+    // Locked while draining: the rest waits for the unlock.
+    enqueue(" DE");
+    QMetaObject::invokeMethod(
+        &main(), [] { main().panes().LockPane(0); }, Qt::QueuedConnection);
+    cw::CWXcvr::Dequeue();
+    EXPECT_EQ(pane()->toPlainText(), "CQ ");
+    EXPECT_EQ(cw::CWXcvr::DisplayQueueCount(), 2);
+    main().panes().UnlockPane(0);
+    EXPECT_EQ(pane()->toPlainText(), "CQ DE");
+}
+
+TEST_F(CWReceivedTextTest, AFullQueueDropsTheNewestWithOneLogLine)
+{
+    main().DisplayQueueTimer.stop();
+    display::PSKDisplay::SetPaneSuspended(0, true);
+    for (int i = 0; i < 64000 + 3; ++i)
+        cw::CWXcvr::Enqueue('x');
+    EXPECT_EQ(cw::CWXcvr::DisplayQueueCount(), 64000);
+    EXPECT_EQ(logTexts().filter("CWXcvr.Enqueue: the CW display queue holds 64000").size(), 1);
+    display::PSKDisplay::SetPaneSuspended(0, false);
+}
+
+TEST_F(CWReceivedTextTest, QueuedTextReachesPaneZeroAfterLeavingCw)
+{
+    enqueue("TU");
+    main().modes.setModeQuietly(common::OperatingMode::PSK31);
+    cw::CWXcvr::Dequeue(); // as the timer's handler does
+    EXPECT_EQ(main().panes().Display[0]->toPlainText(), "TU");
+}
+
+// --- Frequencies ---------------------------------------------------------------------
+
+TEST_F(CWTransmitTest, TheFramesShowBothFrequenciesWithTheOffsetInTheLocalesFormat)
+{
+    loadCw();
+    config::setCwOffset("700");
+    // The receive box follows the QSO box unless split: the QSO box first.
+    main().frequency.QSOFrequency->setText("7026");
+    main().frequency.XCVR_RXFreq->setText("7025.5");
+    cw::CWXcvr::UpdateReceiveFrequency();
+    EXPECT_EQ(main().cw().CWReceiveFreq->text(), "7,026.200");
+    EXPECT_EQ(main().cw().CWTransmitFreq->text(), "7,026.700");
+
+    locale.decimal = ",";
+    locale.group = ".";
+    main().frequency.XCVR_RXFreq->setText("7025,5");
+    cw::CWXcvr::UpdateReceiveFrequency();
+    EXPECT_EQ(main().cw().CWReceiveFreq->text(), "7.026,200");
+
+    // Boxes that hold no number count as 0.
+    locale.decimal = ".";
+    locale.group = ",";
+    main().frequency.QSOFrequency->setText("");
+    main().frequency.XCVR_RXFreq->setText("");
+    cw::CWXcvr::UpdateReceiveFrequency();
+    EXPECT_EQ(main().cw().CWReceiveFreq->text(), ".700");
+    EXPECT_EQ(main().cw().CWTransmitFreq->text(), ".700");
+}
+
+TEST_F(CWTransmitTest, ASpotMovesToCwAndItsFrequencyWithTheSplitAsSent)
+{
+    loadCw();
+    platform::FakePartner &xcvr = addTransceiver();
+    suitelinks::PSKDDEClient::Initialize();
+    suitelinks::PSKDDEClient::SetInhibitXcvrCommands(false);
+    config::setCwXcvrMode("CW");
+    main().modes.setModeQuietly(common::OperatingMode::PSK31);
+    cw::CWXcvr::SetFreqMode("7025", "");
+    EXPECT_TRUE(logTexts().contains("PSKDDEClient.XCVRFreqMode, theFreq = 7025.0, theMode = CW"));
+    EXPECT_TRUE(main().modes.isMode(common::OperatingMode::CW));
+    EXPECT_EQ(main().frequency.QSOFrequency->text(), "7025.0");
+    EXPECT_EQ(main().frequency.XCVR_RXFreq->text(), "7025.0");
+    EXPECT_TRUE(xcvr.executes().filter("split").isEmpty());
+
+    cw::CWXcvr::SetFreqMode("7025", "7030");
+    EXPECT_EQ(main().frequency.XCVR_RXFreq->text(), "7030.0");
+    EXPECT_EQ(xcvr.executes().filter("split"), QStringList{"DDEServer 000split7030"});
+
+    // Not a frequency: reported, nothing sent.
+    const qsizetype sent = logTexts().filter("PSKDDEClient.XCVRFreqMode").size();
+    cw::CWXcvr::SetFreqMode("abc", "");
+    EXPECT_EQ(logTexts().filter("in module CWXcvr.SetFreqMode, theFreq = abc, theQSX = :").size(),
+              1)
+        << logTexts().join('\n').toStdString();
+    EXPECT_EQ(logTexts().filter("PSKDDEClient.XCVRFreqMode").size(), sent);
+}
+
+// --- Lifecycle services --------------------------------------------------------------
+
+TEST_F(CWTransmitTest, AutoStartAndStopAreWithdrawnOnlyWhileTheModemTakesControlCharacters)
+{
+    loadCw();
+    config::setCwAutoStart(true);
+    config::setCwAutoStop(true);
+    config::setTransmitPaneControlChars(true);
+    config::setCwKeyingMode(CWKeyingMode::ExternalModem);
+    cw::CWXcvr::UpdateCWAutoStartStop();
+    EXPECT_FALSE(config::cwAutoStart());
+    EXPECT_FALSE(config::cwAutoStop());
+    main().modes.setModeQuietly(common::OperatingMode::PSK31);
+    cw::CWXcvr::UpdateCWAutoStartStop();
+    EXPECT_TRUE(config::cwAutoStart());
+    EXPECT_TRUE(config::cwAutoStop());
+    EXPECT_EQ(cw::CWXcvr::GetActiveChannel(), 0);
+    EXPECT_EQ(cw::CWXcvr::SGetDefaultCWWeight(5), 0);
+    EXPECT_EQ(logTexts().filter("in module CWXcvr.SGetDefaultCWWeight").size(), 1);
+}
+
+TEST_F(CWTransmitTest, SaveWpmSendsTheSpeedAlongThePathAndRecomputesTheTiming)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::ExternalModem);
+    platform::CallJournal::Clear();
+    main().cw().WPM->setText("27");
+    cw::CWXcvr::SaveWPM();
+    EXPECT_TRUE(platform::CallJournal::Entries().contains("RTTYModemModule.SetCWSpeed"));
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM").value_or(""), "27");
+
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    main().cw().WPM->setText("30");
+    cw::CWXcvr::SaveWPM();
+    EXPECT_TRUE(engine().recomputeWPMPending());
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM").value_or(""), "30");
+}
+
+TEST_F(CWTransmitTest, ATransceiverKeyingWholeTextShowsTheIndicatorAndOffersTune)
+{
+    loadCw();
+    suitelinks::DDEClient::instance().XCVRCWCapability.setText("2");
+    config::setXcvrCtrlAppKeyingAvailable(true);
+    config::setCwKeyingMode(CWKeyingMode::XcvrCtrlApp);
+    EXPECT_FALSE(main().cw().CWLED->isHidden());
+    EXPECT_TRUE(main().cw().CWTuneCheck->isEnabled());
+}
+
+// --- Settings ------------------------------------------------------------------------
+
+TEST_F(CWTransmitTest, DamagedStoredChoicesFallBackToTheirDefaultsAndCwStaysAlive)
+{
+    const std::pair<const char *, const char *> damaged[] = {
+        {"CWKeyingMode", "9"}, {"CWParallelPort", "8"}, {"WinKeySideToneFreq", "12"},
+        {"CWKeyboardMode", "4"}};
+    for (const auto &[key, value] : damaged)
+        platform::settingsFor("Morvane").setValue("CW", key, value);
+    loadCw();
+    EXPECT_TRUE(cw::CWXcvr::GetInitialized());
+    EXPECT_FALSE(cw::CWXcvr::GetIgnoreCWSettingChange());
+    EXPECT_EQ(config::cwKeyingMode(), CWKeyingMode::SerialPortRTS);
+    EXPECT_EQ(config::cwParallelPortIndex(), 0);
+    EXPECT_EQ(config::cwKeyboardMode(), config::CWKeyboardMode::Character);
+    for (const auto &[key, value] : damaged)
+        EXPECT_EQ(logTexts().filter(QStringLiteral("CWXcvr.Initialize: stored %1 = %2 names no choice")
+                                        .arg(key, value))
+                      .size(),
+                  1)
+            << key;
+    config::setCwCheck(config::CwCheck::SendSlash, false);
+    config::setCwCheck(config::CwCheck::SendSlash, true);
+    config::setCwCheck(config::CwCheck::SendSlash, false);
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWSendSlash").value_or(""), "0");
+}
+
+} // namespace

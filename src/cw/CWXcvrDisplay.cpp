@@ -1,0 +1,87 @@
+// CW text from partners ("displaycw"): queued at once, shown in receive
+// pane 0 later, from the main window's one-shot timer or the pane's unlock.
+#include "common/Common.h"
+#include "cw/CWXcvr.h"
+#include "cw/CWXcvrHelpers.h"
+#include "cw/DisplayQueue.h"
+#include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+
+#include <QCoreApplication>
+
+namespace cw::CWXcvr {
+
+namespace {
+
+DisplayQueue &displayQueue()
+{
+    static DisplayQueue queue;
+    return queue;
+}
+
+} // namespace
+
+namespace detail {
+
+void InitializeDisplayQueue()
+{
+    displayQueue().initialize();
+}
+
+} // namespace detail
+
+qint32 DisplayQueueCount()
+{
+    return displayQueue().count();
+}
+
+void Enqueue(quint8 code)
+{
+    detail::journal("Enqueue", {QString::number(code)});
+    mainwindow::trapErrors(detail::procedureName("Enqueue"), [code] {
+        switch (displayQueue().push(code)) {
+        case DisplayQueue::Push::NotInitialized:
+        case DisplayQueue::Push::Dropped:
+            return;
+        case DisplayQueue::Push::FirstDropOfBurst:
+            common::Common::WriteLogLine(QStringLiteral(
+                "CWXcvr.Enqueue: the CW display queue holds 64000 characters; "
+                "further characters are dropped until it drains"));
+            return;
+        case DisplayQueue::Push::Queued:
+            break;
+        }
+        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        if (main && !display::PSKDisplay::PaneSuspended(0))
+            main->DisplayQueueTimer.start();
+    });
+}
+
+void Dequeue()
+{
+    detail::journal("Dequeue");
+    mainwindow::trapErrors(detail::procedureName("Dequeue"), [] {
+        DisplayQueue &queue = displayQueue();
+        while (queue.count() > 0) {
+            mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+            if (!main || main->panes().CWHandlerLocked())
+                return;
+            const std::optional<quint8> code = queue.front();
+            if (!code)
+                return;
+            if (*code == 13 || *code == 10)
+                display::PSKDisplay::AppendNewline(0);
+            else
+                display::PSKDisplay::Append(0, *code, true,
+                                            quint32(display::PSKDisplay::GetPaneColor(0)));
+            // Moved only once shown: a failure leaves the character first.
+            queue.pop();
+            // The pane is redrawn, and new text and locks are taken, between characters.
+            QCoreApplication::processEvents();
+        }
+    });
+}
+
+} // namespace cw::CWXcvr

@@ -1,0 +1,285 @@
+// The callsign box: its key filter, focus moves and mouse, and the callsign
+// entry that asks the suite's applications what they know of the station.
+#include "qsoinfo/QSOInfoPanel.h"
+
+#include "common/Checks.h"
+#include "common/Combos.h"
+#include "common/Common.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "display/PaneColors.h"
+#include "logging/LoggingPanel.h"
+#include "logging/OutgoingSpot.h"
+#include "logging/PSKMinilog.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "phone/PhonePanel.h"
+#include "phone/QSOAudioConfig.h"
+#include "phone/QSOAudioModule.h"
+#include "platform/CallJournal.h"
+#include "platform/DdeLink.h"
+#include "platform/KeyAdapter.h"
+#include "psk/PSKXcvr.h"
+#include "qsoinfo/KeyFilters.h"
+#include "qsoinfo/UserDefinedFieldsModule.h"
+#include "suitelinks/PSKDDEClient.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace qsoinfo {
+
+namespace {
+
+namespace Client = suitelinks::PSKDDEClient;
+using common::Common::DebugLog;
+
+constexpr int kCallLostFocusMs = 500;
+constexpr qint16 kCtrl = 2;
+
+// The callsign box's focus loss and mouse, which its key adapter does not see.
+class CallsignWatch : public QObject
+{
+public:
+    explicit CallsignWatch(QSOInfoPanel &panel, QObject *parent)
+        : QObject(parent)
+        , m_panel(panel)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            m_panel.Callsign_LostFocus();
+            break;
+        case QEvent::MouseButtonPress:
+            m_panel.Callsign_MouseDown(platform::KeyAdapter::shiftOf(
+                static_cast<QMouseEvent *>(event)->modifiers()));
+            break;
+        case QEvent::MouseButtonDblClick:
+            m_panel.Callsign_DblClick();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QSOInfoPanel &m_panel;
+};
+
+} // namespace
+
+void QSOInfoPanel::connectCallsign()
+{
+    QLineEdit *callsign = m_main.Callsign;
+    callsign->installEventFilter(new CallsignWatch(*this, m_wiring));
+    QObject::connect(callsign, &QLineEdit::textChanged, m_wiring, [this] { Callsign_Change(); });
+    m_main.CallLostFocusTimer.setSingleShot(true);
+    QObject::connect(&m_main.CallLostFocusTimer, &QTimer::timeout, m_wiring,
+                     [this] { CallLostFocusTimer_Timer(); });
+    if (LookupCmd)
+        QObject::connect(LookupCmd, &QPushButton::clicked, m_wiring, [this] { LookupCmd_Click(); });
+}
+
+void QSOInfoPanel::ProcessCallsignEnter(bool clearQSOInfo)
+{
+    // Its callers (word capture, the DDE server, the RST-sent box) are
+    // followed in the call journal.
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ProcessCallsignEnter"),
+                                  {platform::CallJournal::Flag(clearQSOInfo)});
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ProcessCallsignEnter"), [&] {
+        mainwindow::MorvaneMain &m = m_main;
+        mainwindow::QSOFields &f = m.qsoFields;
+        QLineEdit *box = m.Callsign;
+        if (box->text().isEmpty()) {
+            DebugLog(QStringLiteral("MorvaneMain.ProcessCallsignEnter complete"));
+            return;
+        }
+        DebugLog(QStringLiteral("MorvaneMain.ProcessCallsignEnter, Callsign = ") + box->text());
+        using config::SetupCheck;
+        if (clearQSOInfo || config::setupCheck(SetupCheck::ClearQSOInfoOnCapture) != 0) {
+            const QString text = box->text();
+            const qint32 colour = display::textColor(box);
+            logging::PSKMinilog::ClearQSOInfo(true);
+            logging::PSKMinilog::ClearFieldErrors();
+            display::setTextColor(box, colour);
+            Client::SetCallsignFontBold();
+            box->setText(text);
+        }
+        const bool presetRST = config::setupCheck(SetupCheck::PresetRST) == 1;
+        if (display::PSKDisplay::ContestMode() || presetRST)
+            logging::PSKMinilog::PresetRST();
+        if (!config::qslMsg().trimmed().isEmpty())
+            f.QSLMsg->setEditText(config::qslMsg());
+        f.TransmitPower->setText(psk::PSKXcvr::CurrentModeTransmitPower());
+        if (Client::ServerConnected(common::Server::Lookup)) {
+            m.RotorHeadingLink->LinkRequest();
+            m.LookupField13Link->LinkRequest();
+            LookupField_Change(13);
+        } else {
+            common::Common::SetCombo(f.AntPathCombo, config::defaultAntPath());
+        }
+        const QString call = box->text().trimmed();
+        const QString grid = f.GridSquare->text();
+        if (config::setupCheck(SetupCheck::LocalSpotOnAcquisition) == 1) {
+            m.logging().GenerateSpot(1); // Shift: a local spot
+            m.logging().SetSpotCmdShift(0);
+        }
+        if (config::setupCheck(SetupCheck::AutoLookup) == 1) {
+            Client::TrackMorvaneFreq();
+            Client::Lookup(call, grid, display::PSKDisplay::GetCurrentPane());
+            Client::SearchCallbook(call, f.GridSquare->text(),
+                                   display::PSKDisplay::GetCurrentPane(), true);
+        } else {
+            Client::InitializeCapture();
+            Client::TrackMorvaneFreq();
+            Client::Lookup(call, grid, display::PSKDisplay::GetCurrentPane());
+            if (!box->text().isEmpty())
+                Client::WaymarrowLookup(call.toUpper());
+            if (Client::ServerConnected(common::Server::XcvrControl))
+                m.frequency.QSOFrequencyLink->LinkRequest();
+            if (config::setupCheck(SetupCheck::AutoProp) == 1)
+                Client::RequestSkyferneForecast();
+        }
+        if (config::setupCheck(SetupCheck::StartQSOOnLookup) == 1)
+            logging::PSKMinilog::StartQSOIfNotStarted(display::PSKDisplay::GetCurrentPane());
+        if (config::setupCheck(SetupCheck::ContestMode) == 1) {
+            f.ContestName->setEditText(config::setupText(config::SetupText::ContestID));
+            f.TXSerialNumber->setText(config::setupText(config::SetupText::TXSerialNumber));
+        }
+        Client::SpotStation(call);
+        UserDefinedFieldsModule::InitializeUserDefinedFields();
+        DebugLog(QStringLiteral("MorvaneMain.ProcessCallsignEnter complete"));
+    });
+}
+
+void QSOInfoPanel::Callsign_KeyDown(qint16 &KeyCode, qint16 Shift)
+{
+    if (Shift == kCtrl && KeyCode == 65)
+        m_main.Callsign->selectAll();
+}
+
+void QSOInfoPanel::Callsign_KeyPress(qint16 &KeyAscii)
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Callsign_KeyPress"), [&] {
+        if (KeyAscii != 13 && KeyAscii != 10) {
+            // Typing makes another callsign: plain until it is looked up.
+            // Enter changes no text, so the callsign keeps its colour.
+            Client::SetSpotColor(0);
+            Client::SetCallsignFontBold();
+            if (KeyAscii >= 'a' && KeyAscii <= 'z') {
+                KeyAscii = CleanUpperAscii(KeyAscii);
+                if (KeyAscii == 0)
+                    return;
+            }
+            logging::PSKMinilog::ClearCallsignDependentInfo();
+            return;
+        }
+        // Ctrl+Enter arrives as a line feed and clears the other fields first.
+        const bool clear = KeyAscii == 10;
+        KeyAscii = 0;
+        mainwindow::MorvaneMain &m = m_main;
+        if (config::setupCheck(config::SetupCheck::ContestMode) == 1) {
+            ProcessCallsignEnter(clear);
+            m.RXSerialNumber->setFocus();
+        } else if (config::itemFocus() == 0) {
+            ProcessCallsignEnter(clear);
+            m.Keyboard->setFocus();
+        } else if (config::itemFocus() == 1) {
+            // The RST-sent box's focus runs the entry.
+            m.qsoFields.RSTsent->setFocus();
+        }
+    });
+}
+
+// Whatever the box holds now is the callsign to spot, shown or not.
+void QSOInfoPanel::Callsign_KeyUp()
+{
+    if (logging::OutgoingSpot::loaded())
+        logging::OutgoingSpot::instance().SpotCall->setText(m_main.Callsign->text());
+}
+
+void QSOInfoPanel::Callsign_MouseDown(qint16 Shift)
+{
+    CallsignMouseShift = Shift;
+}
+
+void QSOInfoPanel::Callsign_DblClick()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Callsign_DblClick"), [this] {
+        ProcessCallsignEnter(CallsignMouseShift == kCtrl);
+        m_main.transmit.KeyDownTimer.stop();
+        m_main.RestoreFocus();
+    });
+}
+
+void QSOInfoPanel::Callsign_Change()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Callsign_Change"), [this] {
+        const QString text = m_main.Callsign->text();
+        if (logging::OutgoingSpot::loaded() && logging::OutgoingSpot::instance().isVisible()
+            && !text.trimmed().isEmpty())
+            logging::OutgoingSpot::instance().SpotCall->setText(text);
+        m_main.qsoFields.WPX->setText(common::Common::GetWPXPrefix(text));
+        startQSOAudio();
+    });
+}
+
+// The first character of a callsign starts the QSO's recording when that
+// is automatic; emptying the box (after logging, say) records nothing.
+void QSOInfoPanel::startQSOAudio()
+{
+    phone::PhonePanel &audio = m_main.phone();
+    const qint16 state = audio.GetAudioState();
+    if ((state != 0 && state != 2 && state != 3) || m_main.Callsign->text().isEmpty()
+        || display::PSKDisplay::GetInitializing() || !phone::QSOAudioConfig::loaded())
+        return;
+    phone::QSOAudioConfig &config = phone::QSOAudioConfig::instance();
+    QComboBox *devices = config.AudioRecordingSoundcardCombo;
+    if (!config.QSOAudioAutoStartStop->isChecked() || devices->currentIndex() < 0)
+        return;
+    audio.QSOAudioFileName.clear();
+    const auto device = qint16(devices->itemData(devices->currentIndex()).toInt());
+    if (phone::QSOAudioModule::StartRecording(QStringLiteral("MVQSOsound"), device)) {
+        audio.SetAudioState(1);
+        audio.UpdateQSOAudioState();
+    }
+}
+
+void QSOInfoPanel::Callsign_LostFocus()
+{
+    CallsignLostFocus = true;
+    m_main.CallLostFocusTimer.setInterval(kCallLostFocusMs);
+    m_main.CallLostFocusTimer.start();
+}
+
+void QSOInfoPanel::CallLostFocusTimer_Timer()
+{
+    m_main.CallLostFocusTimer.stop();
+    CallsignLostFocus = false;
+}
+
+void QSOInfoPanel::LookupCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.LookupCmd_Click"), [this] {
+        const QString call = m_main.Callsign->text();
+        if (!call.isEmpty()) {
+            Client::TrackMorvaneFreq();
+            Client::SearchCallbook(call, m_main.qsoFields.GridSquare->text(),
+                                   display::PSKDisplay::GetCurrentPane(), false);
+            if (config::setupCheck(config::SetupCheck::StartQSOOnLookup) == 1)
+                logging::PSKMinilog::StartQSOIfNotStarted(display::PSKDisplay::GetCurrentPane());
+        }
+        m_main.RestoreFocus();
+    });
+}
+
+} // namespace qsoinfo

@@ -1,0 +1,243 @@
+#include "rttyengine/FrameDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace rttyengine {
+
+namespace {
+
+constexpr int kDataBits = 5;
+constexpr int kStopStep = (kDataBits + 1) * FrameDetector::kStepsPerBit;
+// The hunt for the next start bit opens a quarter bit into the stop bit's
+// second half, so that a sender with one stop bit is caught too.
+constexpr int kHuntAfterStart = kStopStep + FrameDetector::kStepsPerBit / 4;
+// A start seen late (noise held the decision on mark) may have ended earlier.
+constexpr int kSearchBefore = 8;
+// A frame reaches back this far before its start bit's end: the mark bit
+// before it and where that bit's window begins.
+constexpr int kFrameLead = 2 * FrameDetector::kStepsPerBit;
+// The timing prior: an alignment this many steps or more from the predicted
+// one pays kPriorWeight bit amplitudes.
+constexpr double kPriorSteps = 16.0;
+constexpr double kPriorWeight = 2.0;
+// Per character, for the bit amplitude and the period.
+constexpr double kAmplitudeSmoothing = 0.1;
+// Tuning errors the frame decision tries, Hz.
+constexpr double kTrialOffsetsHz[] = {-2.0, -1.0, 0.0, 1.0, 2.0};
+// Per character; and the phase model decides while the mean coherence
+// stays above this (a phase-continuous sender keeps about 0.94 at -10 dB
+// and 0.87 at -12 dB; flutter gives about 0.80, a sender whose phase breaks
+// at every bit about 0.67).
+constexpr double kCoherenceSmoothing = 0.0625;
+constexpr double kCoherentEnough = 0.88;
+// Back to back with 1.5 stop bits.
+constexpr double kNominalPeriod = 7.5 * FrameDetector::kStepsPerBit;
+
+} // namespace
+
+void FrameDetector::Tone::tune(double hz, double rateHz)
+{
+    rotation = std::polar(1.0, -2.0 * std::numbers::pi * hz / rateHz);
+}
+
+FrameDetector::FrameDetector(CodeSink sink)
+    : m_sink(std::move(sink))
+    , m_history(kHistory)
+{}
+
+void FrameDetector::setup(double markHz, double spaceHz, double baud, double rateHz)
+{
+    m_rateHz = rateHz;
+    m_blockSamples = std::max(1, int(std::lround(rateHz / baud / kStepsPerBit)));
+    m_blockFill = 0;
+    m_mark = Tone{};
+    m_space = Tone{};
+    m_ringAt = 0;
+    m_step = 0;
+    std::fill(m_history.begin(), m_history.end(), Envelopes{});
+    m_startSeen = -1;
+    m_huntFrom = 0;
+    m_lastStart = -1;
+    m_period = kNominalPeriod;
+    m_coherence = 0.0;
+    m_framesSeen = 0;
+    m_bitAmplitude = 0.0;
+    retune(markHz, spaceHz);
+}
+
+void FrameDetector::retune(double markHz, double spaceHz)
+{
+    m_mark.tune(markHz, m_rateHz);
+    m_space.tune(spaceHz, m_rateHz);
+    const double bitSeconds = double(m_blockSamples * kStepsPerBit) / m_rateHz;
+    m_spaceTurn = std::polar(1.0, -2.0 * std::numbers::pi * (spaceHz - markHz) * bitSeconds);
+}
+
+void FrameDetector::process(std::span<const float> samples)
+{
+    for (const float x : samples) {
+        m_mark.block += double(x) * m_mark.phasor;
+        m_space.block += double(x) * m_space.phasor;
+        m_mark.phasor *= m_mark.rotation;
+        m_space.phasor *= m_space.rotation;
+        if (++m_blockFill == m_blockSamples)
+            endBlock();
+    }
+}
+
+void FrameDetector::endBlock()
+{
+    m_blockFill = 0;
+    for (Tone *t : {&m_mark, &m_space}) {
+        t->phasor /= std::abs(t->phasor); // no drift in the oscillator's amplitude
+        t->sum += t->block - t->ring[std::size_t(m_ringAt)];
+        t->ring[std::size_t(m_ringAt)] = t->block;
+        t->block = 0.0;
+    }
+    m_ringAt = (m_ringAt + 1) % kStepsPerBit;
+    if (m_ringAt == 0) // rounding in the running sums stays bounded
+        for (Tone *t : {&m_mark, &m_space}) {
+            t->sum = 0.0;
+            for (const auto &b : t->ring)
+                t->sum += b;
+        }
+
+    const double m = std::abs(m_mark.sum);
+    const double s = std::abs(m_space.sum);
+    m_history[std::size_t(m_step % kHistory)] = {m, s, m_mark.sum, m_space.sum,
+                                                  m_mark.phasor * std::conj(m_space.phasor)};
+    ++m_step;
+
+    // Hunting: the first step from m_huntFrom on that leans to space.
+    if (m_startSeen < 0) {
+        for (std::int64_t k = std::max(m_huntFrom, m_step - kHistory / 2); k < m_step; ++k)
+            if (at(k) < 0.0) {
+                m_startSeen = k;
+                break;
+            }
+        if (m_startSeen < 0)
+            m_huntFrom = m_step;
+    }
+    if (m_startSeen >= 0 && m_step > m_startSeen + kSearchSteps + kStopStep)
+        frame();
+}
+
+void FrameDetector::frame()
+{
+    // The start bit's end that fits the whole frame best: mark before the
+    // start bit (the last stop bit or idle), start on space, data bits as
+    // decided as they can be, stop on mark. The mark before keeps a frame
+    // from sliding a bit late when the character ends in a long space run.
+    // Characters sent back to back keep the sender's bit clock: near where
+    // the last one predicts, an alignment needs less evidence.
+    std::int64_t best = m_startSeen;
+    double bestScore = -1e300;
+    const std::int64_t first =
+        std::max({m_startSeen - kSearchBefore, m_step - kHistory + 1 + kFrameLead,
+                  std::int64_t(kFrameLead)});
+    if (first > m_startSeen + kSearchSteps) { // too close to the beginning
+        m_startSeen = -1;
+        m_huntFrom = first;
+        return;
+    }
+    const bool predicting = m_lastStart >= 0;
+    const double predicted = double(m_lastStart) + m_period;
+    for (std::int64_t t = first; t <= m_startSeen + kSearchSteps; ++t) {
+        double score = at(t - kStepsPerBit) - at(t) + at(t + kStopStep);
+        for (int i = 1; i <= kDataBits; ++i)
+            score += std::abs(at(t + i * kStepsPerBit));
+        if (predicting)
+            score -= m_bitAmplitude * kPriorWeight
+                     * std::min(std::abs(double(t) - predicted), kPriorSteps) / kPriorSteps;
+        if (score > bestScore) {
+            bestScore = score;
+            best = t;
+        }
+    }
+    double amplitude = 0.0;
+    for (int i = 0; i < kDataBits; ++i)
+        amplitude += std::abs(at(best + (i + 1) * kStepsPerBit)) / kDataBits;
+    const int code = frameCode(best);
+    m_bitAmplitude = m_lastStart < 0 ? amplitude
+                                     : m_bitAmplitude + kAmplitudeSmoothing * (amplitude - m_bitAmplitude);
+    m_sink(code);
+    const double period = double(best - m_lastStart);
+    if (m_lastStart >= 0 && std::abs(period - m_period) <= kPriorSteps)
+        m_period += kAmplitudeSmoothing * (period - m_period);
+    m_lastStart = best;
+    m_startSeen = -1;
+    m_huntFrom = best + kHuntAfterStart;
+}
+
+int FrameDetector::frameCode(std::int64_t startEnd)
+{
+    // The sender's phase runs on through the frame: unchanged against the
+    // mark oscillator over a mark bit, turned by m_spaceTurn over a space
+    // bit. So each of the 32 codes predicts how the eight bits' filter
+    // outputs (mark before, start, data, stop) line up in phase; the code
+    // whose outputs add up largest wins (multiple-bit non-coherent
+    // detection). A few trial frequency offsets keep a residual tuning
+    // error from spoiling the sum.
+    constexpr int kBits = kDataBits + 3;
+    std::array<std::complex<double>, kBits> mark{}, space{};
+    for (int k = 0; k < kBits; ++k) {
+        const std::int64_t end = startEnd + (k - 1) * kStepsPerBit;
+        const Envelopes &e = envelopes(end);
+        mark[std::size_t(k)] = e.markSum;
+        space[std::size_t(k)] = e.spaceSum * envelopes(end - kStepsPerBit).spaceToMark;
+    }
+    // Bit by bit, each with a phase of its own.
+    int bitCode = 0;
+    double bitMetric = std::abs(mark[0]) + std::abs(space[1]) + std::abs(mark[kBits - 1]);
+    for (int i = 0; i < kDataBits; ++i) {
+        const double m = std::abs(mark[std::size_t(i + 2)]);
+        const double s = std::abs(space[std::size_t(i + 2)]);
+        if (m > s)
+            bitCode |= 1 << i;
+        bitMetric += std::max(m, s);
+    }
+    const double bitSeconds = double(m_blockSamples * kStepsPerBit) / m_rateHz;
+    double bitCodeMetric = 0.0; // the bit-by-bit code's, along the phase model
+    int bestCode = 0;
+    double bestMetric = -1.0;
+    for (const double offsetHz : kTrialOffsetsHz) {
+        const std::complex<double> drift =
+            std::polar(1.0, -2.0 * std::numbers::pi * offsetHz * bitSeconds);
+        for (int code = 0; code < 32; ++code) {
+            std::complex<double> markSum = 0.0, spaceSum = 0.0, turn = 1.0;
+            for (int k = 0; k < kBits; ++k) {
+                const bool isMark = k == 0 || k == kBits - 1
+                                    || (k >= 2 && ((code >> (k - 2)) & 1));
+                if (isMark) {
+                    markSum += mark[std::size_t(k)] * turn;
+                } else {
+                    spaceSum += space[std::size_t(k)] * turn;
+                    turn *= m_spaceTurn;
+                }
+                turn *= drift;
+            }
+            const double metric = std::abs(markSum) + std::abs(spaceSum);
+            if (code == bitCode)
+                bitCodeMetric = std::max(bitCodeMetric, metric);
+            if (metric > bestMetric) {
+                bestMetric = metric;
+                bestCode = code;
+            }
+        }
+    }
+    // How much of the bits' energy the phase model gathers for the code the
+    // bits say (not for the best of 32 codes, which fits noise and scrambled
+    // phase too): near 1 for a phase-continuous sender, well below when the
+    // phase breaks (a sender that switches oscillators, flutter).
+    if (bitMetric > 0.0) {
+        // A running mean at first, so that the choice is soon made.
+        ++m_framesSeen;
+        const double weight = std::max(kCoherenceSmoothing, 1.0 / double(m_framesSeen));
+        m_coherence += weight * (bitCodeMetric / bitMetric - m_coherence);
+    }
+    return m_coherence >= kCoherentEnough ? bestCode : bitCode;
+}
+
+} // namespace rttyengine
