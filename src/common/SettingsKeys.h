@@ -393,6 +393,14 @@ struct BroadbandKeys
     static inline const platform::SettingKey MonitorChannelFont{section, "MonitorChannelFont"};
 };
 
+// Section MonitorSection: the Channel Monitor's column widths in twips.
+struct MonitorSectionKeys
+{
+    static constexpr const char *section = "MonitorSection";
+    // Followed by the column 1-6; the default is the column's own width.
+    static constexpr const char *MonitorColWidth = "MonitorColWidth";
+};
+
 // Section CW: the CW tab, which the CW transceiver loads and saves.
 struct CWKeys
 {

@@ -6,6 +6,7 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/ReceivePanes.h"
+#include "display/WordDelimiter.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -196,13 +197,7 @@ void contentCapture(mainwindow::MorvaneMain &m, const QString &text, const QStri
 
 bool IsWordDelimiter(qint32 code)
 {
-    switch (code) {
-    case ' ': case '.': case ':': case ',': case '+': case '-': case '_': case '>': case '<':
-    case '=': case 10: case 13:
-        return true;
-    default:
-        return false;
-    }
+    return display::isWordDelimiter(code);
 }
 
 bool IsRTTYDelimiter(qint32 code)

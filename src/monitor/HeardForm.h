@@ -1,19 +1,24 @@
 #pragma once
 
 #include "common/SingleForm.h"
+#include "monitor/StationsHeard.h"
 
+#include <QHash>
+#include <QTimer>
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
+class QMenu;
 class QLabel;
-class QListWidget;
 class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace monitor {
 
-// The Stations Heard window. Until its own work fills it, it holds the
-// buttons that the suite links enable and the main window reaches, its list
-// and the data search that the configuration window shows and hides.
+// The Stations Heard window: the stations heard list, one row per callsign,
+// kept in step with its value (StationsHeard), ageing on its own timer.
 class HeardForm : public QWidget, public common::SingleForm<HeardForm>
 {
     Q_OBJECT
@@ -21,29 +26,102 @@ class HeardForm : public QWidget, public common::SingleForm<HeardForm>
 public:
     QPushButton *OptimalOffsetCmd = nullptr; // "Opt"
     QPushButton *SetupCmd = nullptr;         // "Config"
-    QListWidget *HeardList = nullptr;        // the stations heard, in its own font
+    QTreeWidget *HeardList = nullptr;        // the stations heard, in its own font
+    QTimer AgeTimer;                         // 1 ms at load, then 60000 ms; 2 ms asks for a pass
     QCheckBox *DataSearchCheck = nullptr;    // shown with the decoded-text column
     QLabel *DataSearchLabel = nullptr;
 
     // Opens the configuration window on its "Broadband Decode" tab.
     void SetupCmd_Click();
-    // Shows or hides the optional columns per the configuration window.
+    // Shows or hides the optional columns per the configuration window: a
+    // hidden column is 0 wide and comes back at its remembered width; the
+    // data column is never narrower than 20 "X", and without it the window
+    // fits the shown columns.
     void SetOptionalHeardListColumns();
+    // Remember (and save under Heard) the widths of the quality and strength
+    // columns, or of the prefix column, while they are shown.
+    void UpdateQualityStrengthWidth();
+    void UpdateDXCCPrefixWidth();
+    qint32 DataWidth() const; // twips: what the other columns and the margin leave
     // Re-marks the rows for the search callsign.
     void UpdateHighlight();
 
-    // --- The rows' channels, which the optimal-offset retune moves; they
-    // record their calls until the stations-heard work fills them ---------------
+    // --- The rows' channels, which the optimal-offset retune moves ------------------
     void ClearHeardListChannels();
     // The rows within 0.01 kHz of the frequency get the channel.
     void UpdateHeardListChannel(double frequencyKHz, qint16 channel);
+    // Rows without a channel are removed by a pass 2 ms later.
     void ClearDeadHeardListEntries();
+    void QSYHeardList(qint16 shift);
+
+    // --- What the monitor's capture hands the list -----------------------------------
+    // The decoded text of the rows on the channel.
+    void SetData(qint16 channel, const QString &text);
+    void ReportStation(const QString &call, const QString &frequency, const QString &channel,
+                       const QString &quality, const QString &strength, const QString &withCall);
+    void ReinforceStation(const QString &call);
+    void AgeTimer_Timer();
+    void SortHeardList();
+    // A header click: the same column again turns the order, another sorts
+    // ascending; both are saved.
+    void HeardList_ColumnClick(int column);
+    // The row's station into the QSO pane; with Shift alone the transmitter follows.
+    void HeardList_DblClick(const QString &call);
+    // Remembers the shift state; the right button selects the row under the
+    // mouse (none: nothing to delete) and opens popHeard.
+    void HeardList_MouseDown(Qt::MouseButton button, qint16 shift, QTreeWidgetItem *under,
+                             const QPoint &at = {});
+    // "Opt": retunes; with Ctrl alone also empties the list and resets the monitor.
+    void OptimalOffsetCmd_MouseDown(qint16 shift);
+    void OptimalOffsetCmd_Click();
+
+    QMenu *popHeard = nullptr; // "Stations heard actions"
+    QAction *popChannelMonitorEnable = nullptr;
+    QAction *popChannelMonitorDisable = nullptr;
+    QAction *popDelete = nullptr;
+    QAction *popReset = nullptr;
+    // The data column right-aligned while scrolling, left while painting.
+    void ReformatHeardList();
+    // The Delete key: the selected row goes; nothing without a selection.
+    void HeardList_KeyDown(int key);
+    // Every row gone; one row gone.
+    void clearList();
+    void deleteEntry(const QString &call);
+
+    enum HeardColumn { Call, Pfx, Frequency, Chan, Qual, Strength, Age, Count, With, Last, Data };
+    // The list as a value, and a row's cell as the window shows it ("" when unlisted).
+    StationsHeard &stations() { return m_stations; }
+    QString cell(const QString &call, HeardColumn column) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The operator's close hides the window; the list goes on ageing.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     friend class common::SingleForm<HeardForm>;
     static constexpr auto kUnloadRank = common::UnloadRank::HeardForm;
     HeardForm();
     void Form_Load();
+    void InitializeHeardList();
+    void showRow(const HeardRow &row);
+    void showAll();
+    void removeRow(const QString &call);
+    qint32 dataColumnTwips() const;
+    qint32 columnTwips(int column) const;
+    void setColumnTwips(int column, qint32 twips);
+
+    StationsHeard m_stations;
+    QHash<QString, QTreeWidgetItem *> m_items;
+    qint32 m_qualityWidth = 0; // twips
+    qint32 m_strengthWidth = 0;
+    qint32 m_prefixWidth = 0;
+    qint32 m_minimumDataWidth = 0; // 20 "X"
+    qint32 m_margin = 0;           // "aa"
+    qint16 m_listShift = 0; // of the last mouse press on the list
+    qint16 m_optShift = 0;  // of the last mouse press on "Opt"
+    qint16 m_sortColumn = HeardColumn::Age;
+    qint32 m_sortOrder = 0; // 0 ascending, 1 descending
 };
 
 } // namespace monitor

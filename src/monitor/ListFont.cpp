@@ -1,28 +1,63 @@
 #include "monitor/ListFont.h"
 
 #include "common/Common.h"
+#include "platform/Numbers.h"
+
+#include <QFontDatabase>
 
 namespace monitor {
 
 namespace {
+
+const QString kFallbackName = QStringLiteral("Courier New");
+constexpr double kFallbackSize = 8;
 
 platform::SettingKey part(const platform::SettingKey &base, const char *name, const char *fallback)
 {
     return {base.section, base.name + QLatin1String(name), QString::fromLatin1(fallback)};
 }
 
+bool installedFamily(const QString &name)
+{
+    if (name.compare(kFallbackName, Qt::CaseInsensitive) == 0)
+        return true;
+    const QStringList families = QFontDatabase::families();
+    return std::any_of(families.begin(), families.end(), [&](const QString &family) {
+        return family.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
 } // namespace
+
+std::optional<QFont> usableListFont(const platform::SettingKey &base)
+{
+    using common::Common::GetStringSetting;
+    const QString name = GetStringSetting(part(base, "Name", "Courier New")).trimmed();
+    const auto size = platform::textToSingle(GetStringSetting(part(base, "Size", "8")),
+                                             platform::currentSymbols());
+    const auto bold = platform::textToBoolean(GetStringSetting(part(base, "Bold", "False")),
+                                              platform::currentSymbols());
+    const auto italic = platform::textToBoolean(GetStringSetting(part(base, "Italic", "False")),
+                                                platform::currentSymbols());
+    if (name.isEmpty() || !installedFamily(name) || !size || !(*size > 0) || !bold || !italic)
+        return std::nullopt;
+    QFont font(name);
+    font.setPointSizeF(double(*size));
+    font.setBold(*bold);
+    font.setItalic(*italic);
+    return font;
+}
+
+QFont fallbackListFont()
+{
+    QFont font(kFallbackName);
+    font.setPointSizeF(kFallbackSize);
+    return font;
+}
 
 QFont loadListFont(const platform::SettingKey &base)
 {
-    QFont font(common::Common::GetStringSetting(part(base, "Name", "Courier New")));
-    const double size = common::Common::GetDoubleSetting(
-        QStringLiteral("Morvane"), base.section, base.name + QLatin1String("Size"),
-        QStringLiteral("8"));
-    font.setPointSizeF(size > 0 ? size : 8);
-    font.setBold(common::Common::GetBooleanSetting(part(base, "Bold", "False")));
-    font.setItalic(common::Common::GetBooleanSetting(part(base, "Italic", "False")));
-    return font;
+    return usableListFont(base).value_or(fallbackListFont());
 }
 
 bool saveListFont(const platform::SettingKey &base, const QFont &font)

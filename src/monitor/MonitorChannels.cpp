@@ -1,78 +1,220 @@
+// The marker strip's side of the broadband monitor: the channel under a
+// click, its tooltip, the selected heard frequency and moving a monitored
+// station into the QSO pane.
 #include "monitor/MonitorChannels.h"
 
+#include "common/Common.h"
 #include "common/SharedTypes.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
+#include "logging/PSKMinilog.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
+#include "platform/Numbers.h"
+#include "psk/PSKXcvrState.h"
+#include "psk/PictureBox.h"
+#include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
+#include "pskengine/EngineCalls.h"
+#include "suitelinks/DDEClient.h"
+#include "suitelinks/PSKDDEClient.h"
 
-#include <QRadioButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <cmath>
 
 namespace psk::PSKXcvr {
 
 namespace {
 
-void monitorRecord(const char *procedure, const QStringList &arguments)
+constexpr float kDrawingRatio = 0.995f;
+
+// A call cell still holding the design text ("call ...") counts as empty.
+QString callOrEmpty(const QString &call)
 {
-    platform::CallJournal::Record(QLatin1String("PSKXcvr.") + QLatin1String(procedure),
-                                  arguments);
+    return call.left(4).toUpper() == QLatin1String("CALL") ? QString() : call;
+}
+
+// The dial in kHz as the capture takes it: the transmitter is not looked at.
+double selectionDialKHz()
+{
+    const mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+    const bool dual = state().TuningDisplayFrequencyVFO &&
+                      suitelinks::DDEClient::instance().RadioDual.text() == QLatin1String("1");
+    const QString text = dual ? m.frequency.QSOFrequency->text() : m.frequency.XCVR_RXFreq->text();
+    return platform::textToDouble(text).valueOr(0.0);
+}
+
+double &selectedHeardFreq()
+{
+    static double hz = 0;
+    return hz;
 }
 
 } // namespace
 
-std::array<std::array<qint16, kMonitorChannels>, 5> &MonitorStrengthSamples()
+double SelectedHeardFreq()
 {
-    static std::array<std::array<qint16, kMonitorChannels>, 5> samples{};
-    return samples;
+    return selectedHeardFreq();
 }
 
 qint16 GetClosestMonitorChannel(float x)
 {
-    const mainwindow::ModeSelector &modes = mainwindow::MorvaneMain::instance().modes;
-    double rangeHz = 16;
-    if (modes.isMode(common::OperatingMode::PSK63))
-        rangeHz = 32;
-    else if (modes.isMode(common::OperatingMode::PSK125))
-        rangeHz = 64;
-    // The strip's units are bins at zoom 1.
-    const double range = rangeHz / 3.90625;
     qint16 closest = -1;
-    double best = range;
-    for (qint16 i = 0; i < kMonitorChannels; ++i) {
-        const float marker = MonitorChannelArray()[std::size_t(i)].MarkerPosition;
-        if (marker <= -1.0f)
-            continue;
-        const double distance = std::abs(double(marker) - x);
-        if (distance <= best) {
-            best = distance;
-            closest = qint16(i + kMonitorFirstChannel);
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.GetClosestMonitorChannel"), [x, &closest] {
+        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+        const float hzPerBin = GetHzPerBin();
+        if (hzPerBin <= 0)
+            return;
+        const float zoom = float(display::PSKDisplay::GetHZoom());
+        const PictureBox &strip = *m.tuning().FreqMarkers;
+        const float ratio = float(strip.width()) / float(strip.scaleWidth()) * kDrawingRatio;
+        const float d = x * ratio;
+        float best = 4000.0f / hzPerBin;
+        qint16 found = -1;
+        for (qint16 n = kMonitorFirstChannel; n <= kMonitorLastChannel; ++n) {
+            const float marker = MonitorChannelArray()[std::size_t(n - kMonitorFirstChannel)].MarkerX;
+            if (marker <= -1.0f)
+                continue;
+            const float distance = std::abs(d - marker);
+            if (distance < best) { // the lower channel keeps a tie
+                best = distance;
+                found = n;
+            }
         }
-    }
+        if (found < 0)
+            return;
+        const float hz = best * hzPerBin / (zoom * ratio);
+        const mainwindow::ModeSelector &modes = m.modes;
+        float tolerance = -1;
+        if (modes.isMode(common::OperatingMode::PSK31))
+            tolerance = 16;
+        else if (modes.isMode(common::OperatingMode::PSK63))
+            tolerance = 32;
+        else if (modes.isMode(common::OperatingMode::PSK125))
+            tolerance = 64;
+        if (tolerance < 0 || hz <= tolerance)
+            closest = found;
+    });
     return closest;
-}
-
-void SetSelectedHeardFreqFromChannel(qint16 channel)
-{
-    monitorRecord("SetSelectedHeardFreqFromChannel", {QString::number(channel)});
-}
-
-void ActivateMonitoredChannel(qint16 channel, const QString &callsign, bool flag)
-{
-    monitorRecord("ActivateMonitoredChannel",
-                  {QString::number(channel), callsign, platform::CallJournal::Flag(flag)});
 }
 
 QString GetMonitorTooltip(qint16 channel)
 {
-    if (channel < kMonitorFirstChannel || channel >= kMonitorFirstChannel + kMonitorChannels)
-        return QStringLiteral("?");
-    const MonitorChannelRecord &r = MonitorChannelArray()[std::size_t(channel - kMonitorFirstChannel)];
-    if (!r.Call1.isEmpty() && !r.Call2.isEmpty())
-        return r.Call1 + QStringLiteral(" de ") + r.Call2;
-    if (!r.Call1.isEmpty())
-        return r.Call1 + QStringLiteral(" de ?");
-    if (!r.Call2.isEmpty())
-        return QStringLiteral("de ") + r.Call2;
+    if (channel < kMonitorFirstChannel || channel > kMonitorLastChannel)
+        return QString();
+    const MonitorChannelRecord &r =
+        MonitorChannelArray()[std::size_t(channel - kMonitorFirstChannel)];
+    const QString c1 = callOrEmpty(r.Call1);
+    const QString c2 = callOrEmpty(r.Call2);
+    if (!c1.isEmpty() && !c2.isEmpty())
+        return c1 + QStringLiteral(" de ") + c2;
+    if (!c1.isEmpty())
+        return c1 + QStringLiteral(" de ?");
+    if (!c2.isEmpty())
+        return QStringLiteral("de ") + c2;
     return QStringLiteral("?");
+}
+
+void SetSelectedHeardFreqFromChannel(qint16 channel)
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetSelectedHeardFreqFromChannel"),
+                           [channel] {
+                               selectedHeardFreq() = pskengine::fnGetRXFrequency(channel);
+                           });
+}
+
+void SetSelectedHeardFreq(double frequencyKHz)
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetSelectedHeardFreq"), [frequencyKHz] {
+        const double offset =
+            platform::textToDouble(config::pskText(config::PskText::PSKOffset)).valueOr(0.0);
+        const double dial = selectionDialKHz();
+        const qint16 sideband = state().Sideband;
+        if (sideband == 1)
+            selectedHeardFreq() = (frequencyKHz - dial) * 1000 - offset;
+        else if (sideband == 0)
+            selectedHeardFreq() = (dial - frequencyKHz) * 1000 - offset;
+    });
+}
+
+void SetSelectedHeardChannel(qint16 channel)
+{
+    state().SelectedHeardChannel = channel;
+}
+
+void ActivateMonitoredChannel(qint16 channel, const QString &callsign, bool updateTX)
+{
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.ActivateMonitoredChannel"), [&] {
+        common::Common::DebugLog(
+            QStringLiteral("PSKXcvr.ActivateMonitoredChannel, theChannel = ") +
+            QString::number(channel) + QStringLiteral(", theCall = ") + callsign +
+            QStringLiteral(", SelectedHeardFreq = ") + QString::number(selectedHeardFreq()));
+        if (channel < kMonitorFirstChannel || channel > kMonitorLastChannel)
+            throw int(platform::Err::SubscriptOutOfRange);
+        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+        qint16 pane = ActiveChannel();
+        const platform::Result<qint16> chosen =
+            platform::textToInt16(m.psk().QSOPaneCombo->currentText());
+        if (chosen && *chosen >= 0 && *chosen < common::kReceivePaneCount)
+            pane = *chosen;
+        // The text and the frequency are taken now: the message loop below
+        // may let a tick or a drain change the record.
+        const MonitorChannelRecord record =
+            MonitorChannelArray()[std::size_t(channel - kMonitorFirstChannel)];
+        const qint32 colour = display::PSKDisplay::GetPaneColor(pane);
+        common::Common::DebugLog(QStringLiteral("   ActivePane = ") + QString::number(pane) +
+                                 QStringLiteral(", PaneColor = ") + QString::number(colour));
+        QTextEdit &display = *m.panes().Display[std::size_t(pane)];
+        display.clear();
+        QTextCursor cursor(display.document());
+        cursor.movePosition(QTextCursor::End);
+        QTextCharFormat format;
+        format.setForeground(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+        cursor.insertText(record.Data, format);
+        display.setTextCursor(cursor);
+        display::PSKDisplay::Archive(pane, record.Data, false);
+        const double hz = selectedHeardFreq();
+        pskengine::fnSetRXFrequency(qint32(platform::roundHalfEven(hz)), 0, pane);
+        if (updateTX)
+            state().ReceiveFrequencyHz[std::size_t(pane)] = hz;
+        SelectActiveChannel(pane, updateTX);
+        common::Common::DebugLog(QStringLiteral("PSKXcvr.ActivateMonitoredChannel, ReceiveFrequency = ") +
+                                 m.psk().RXFreq->text());
+        logging::PSKMinilog::ClearQSOInfo(false);
+        logging::PSKMinilog::ClearFieldErrors();
+        QCoreApplication::processEvents();
+        QString call = callsign;
+        if (call.isEmpty())
+            call = display::PSKDisplay::DeSlash(record.Call2);
+        if (call.isEmpty())
+            return;
+        suitelinks::PSKDDEClient::SetSpotColor(0);
+        suitelinks::PSKDDEClient::SetCallsignFontBold();
+        m.Callsign->setText(call);
+        if (config::setupCheck(config::SetupCheck::AutoLookup) == 1)
+            suitelinks::PSKDDEClient::SearchCallbook(
+                call, display::PSKDisplay::DeSlash(m.qsoFields.GridSquare->text()), pane, false);
+        else
+            suitelinks::PSKDDEClient::InitializeCapture();
+        const QString qsl = config::qslMsg();
+        if (!qsl.trimmed().isEmpty())
+            m.qsoFields.QSLMsg->setCurrentText(qsl);
+        if (display::PSKDisplay::ContestMode() ||
+            config::setupCheck(config::SetupCheck::PresetRST) == 1)
+            logging::PSKMinilog::PresetRST();
+        if (config::setupCheck(config::SetupCheck::ContestMode) == 1) {
+            m.qsoFields.ContestName->setCurrentText(config::setupText(config::SetupText::ContestID));
+            m.qsoFields.TXSerialNumber->setText(config::setupText(config::SetupText::TXSerialNumber));
+        }
+        m.qsoFields.TransmitPower->setText(CurrentModeTransmitPower());
+        m.RestoreFocus();
+    });
 }
 
 } // namespace psk::PSKXcvr

@@ -69,4 +69,9 @@ QStringList SystemLocale::monthAbbreviations() const
     return months;
 }
 
+QString SystemLocale::shortDatePattern() const
+{
+    return QLocale::system().dateFormat(QLocale::ShortFormat);
+}
+
 } // namespace platform

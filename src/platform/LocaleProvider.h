@@ -18,6 +18,8 @@ public:
     virtual QString englishCountry() const = 0;
     virtual QString englishLanguage() const = 0;
     virtual QStringList monthAbbreviations() const = 0; // 12 entries, January first
+    // The short date form as a Qt date pattern ("M/d/yyyy").
+    virtual QString shortDatePattern() const = 0;
 };
 
 class SystemLocale final : public LocaleProvider
@@ -31,6 +33,7 @@ public:
     QString englishCountry() const override;
     QString englishLanguage() const override;
     QStringList monthAbbreviations() const override;
+    QString shortDatePattern() const override;
 };
 
 // Locale IDs by locale name ("en_US" 1033, "de_DE" 1031, ...); 0 when unknown.
@@ -55,7 +58,10 @@ struct FakeLocale final : public LocaleProvider
     QString oemCodePage() const override { return codePage; }
     QString englishCountry() const override { return country; }
     QString englishLanguage() const override { return language; }
+    QString shortDate = QStringLiteral("M/d/yyyy");
+
     QStringList monthAbbreviations() const override { return months; }
+    QString shortDatePattern() const override { return shortDate; }
 };
 
 } // namespace platform

@@ -285,7 +285,8 @@ QString formatNumber(double value, const QString &pattern, const NumberSymbols &
     return out;
 }
 
-QString formatDate(const QDateTime &value, const QString &pattern, const QStringList &monthNames)
+QString formatDate(const QDateTime &value, const QString &pattern, const QStringList &monthNames,
+                   const QString &shortDatePattern)
 {
     const QDate date = value.date();
     const QTime time = value.time();
@@ -315,6 +316,9 @@ QString formatDate(const QDateTime &value, const QString &pattern, const QString
             else
                 out += run == 2 ? two(month) : QString::number(month);
             afterHour = false;
+        } else if (u == 'd' && run >= 5) {
+            out += date.toString(shortDatePattern);
+            afterHour = false;
         } else if (u == 'd') {
             out += run >= 2 ? two(date.day()) : QString::number(date.day());
             afterHour = false;
@@ -339,7 +343,7 @@ QString formatDate(const QDateTime &value, const QString &pattern, const QString
 
 QString formatDate(const QDateTime &value, const QString &pattern)
 {
-    return formatDate(value, pattern, locale().monthAbbreviations());
+    return formatDate(value, pattern, locale().monthAbbreviations(), locale().shortDatePattern());
 }
 
 QString generalNumberText(double value, int digits, const NumberSymbols &symbols)

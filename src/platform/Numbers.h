@@ -54,9 +54,11 @@ inline QString formatNumber(double value, const QString &pattern)
 }
 
 // Date patterns, in any letter case: yyyy, yy, mmmm, mmm (the locale's
-// abbreviation), mm, m, dd, d, hh, h, nn, n, ss, s; "mm" or "m" right after an
-// hour means minutes. Other characters are copied.
-QString formatDate(const QDateTime &value, const QString &pattern, const QStringList &monthNames);
+// abbreviation), mm, m, ddddd (the locale's short date), dd, d, hh, h, nn, n,
+// ss, s; "mm" or "m" right after an hour means minutes. Other characters are
+// copied.
+QString formatDate(const QDateTime &value, const QString &pattern, const QStringList &monthNames,
+                   const QString &shortDatePattern = QStringLiteral("M/d/yyyy"));
 QString formatDate(const QDateTime &value, const QString &pattern); // installed locale's months
 
 // Shortest general form with up to `digits` significant digits, the locale's

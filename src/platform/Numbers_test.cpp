@@ -100,11 +100,13 @@ TEST(Numbers, FormatDate)
         {"hh:mm", "09:05"},
         {"YYYY-MM-DD", "2025-03-05"},
         {"yymmdd", "250305"},
+        {"ddddd hh:nn", "3/5/2025 09:05"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pattern);
         EXPECT_EQ(formatDate(t, c.pattern, months), QString::fromLatin1(c.expected));
     }
+    EXPECT_EQ(formatDate(t, "ddddd", months, "dd.MM.yyyy"), "05.03.2025");
 }
 
 TEST(Numbers, ErrorTexts)

@@ -46,10 +46,17 @@ qint16 GetPsk()
     return variant();
 }
 
-void SetRXPSKMode(qint32 mode, qint32 channel)
+std::optional<qint32> RXPSKModeCode(qint32 mode)
 {
     if (const std::optional<qint32> offset = variantOffset())
-        pskengine::fnSetRXPSKMode(mode + *offset, channel);
+        return mode + *offset;
+    return std::nullopt;
+}
+
+void SetRXPSKMode(qint32 mode, qint32 channel)
+{
+    if (const std::optional<qint32> code = RXPSKModeCode(mode))
+        pskengine::fnSetRXPSKMode(*code, channel);
 }
 
 void StartTx(qint32 mode)

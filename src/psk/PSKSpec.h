@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace psk {
 
@@ -16,6 +17,8 @@ qint16 GetPsk();
 // 2 QPSK LSB) on a channel, in the current variant; nothing for an unknown
 // variant.
 void SetRXPSKMode(qint32 mode, qint32 channel);
+// The engine's code SetRXPSKMode sends; none for an unknown variant.
+std::optional<qint32> RXPSKModeCode(qint32 mode);
 // Starts the transmitter; modes 3 (Tune) and 4 (Tune with identification)
 // carry no variant offset.
 void StartTx(qint32 mode);

@@ -48,11 +48,6 @@ namespace {
 constexpr qint32 kEngineChannels = 50;
 constexpr qint32 kPaneChannels = 3;
 
-void record(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("PSKXcvr.") + QLatin1String(procedure), arguments);
-}
-
 void debug(const QString &text)
 {
     common::Common::DebugLog(text);
@@ -110,7 +105,7 @@ void Initialize()
         State &s = state();
         s.PSKEnabled = false;
         s.MonitorState = 0;
-        s.MonitorFormShown = false;
+        s.ChannelMonitorVisible = false;
         s.ClearPaneOnReceive = false;
         s.DeferRcvFreqLoad = false;
         s.RcvFreqLoaded = false;
@@ -249,8 +244,8 @@ void Disable()
         SetPSKControlVisibility(false);
         s.MonitorState = 0;
         monitor::HeardForm::unload();
-        if (s.MonitorFormShown) {
-            s.MonitorFormShown = false;
+        if (s.ChannelMonitorVisible) {
+            s.ChannelMonitorVisible = false;
             monitor::MonitorForm::unload();
         }
         debug(QStringLiteral("PSKXcvr.Disable: Complete"));
@@ -350,23 +345,6 @@ void UpdateTransmitPanelCaption()
     main().psk().TransmitFrame->setTitle(QStringLiteral("Transmit (") + TransmitModulationName() +
                                    QLatin1Char(')'));
 }
-
-// --- The broadband monitor --------------------------------------------------------
-
-void UpdateMonitorModulation()
-{
-    record("UpdateMonitorModulation");
-}
-void ScanMonitorChannels()
-{
-    record("ScanMonitorChannels");
-}
-void MonitorTimerTick()
-{
-    record("MonitorTimerTick");
-}
-void SaveMonitorChar(qint32 /*character*/, qint32 /*channel*/) {}
-void HandleNewMonitorChar() {}
 
 namespace {
 

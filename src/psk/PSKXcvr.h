@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Transceiver.h"
+#include "monitor/BroadbandMonitor.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -209,7 +210,7 @@ void SaveXmitPTTPortParameter();
 // The broadband monitor's settings.
 void UpdateMonitorEnable(bool on);
 void SetChannelMonitor(bool visible);
-void UpdateMonitorAFC(qint16 limit); // bounded to 1000
+void UpdateMonitorAFC(qint16 &limit); // bounded to 1000, also in the caller's variable
 void UpdateMonitorSquelch(qint16 level, qint16 speed);
 void UpdateMonitorDecodingStartTrigger(qint16 value);
 void UpdateMonitorDecodingStopTrigger(qint16 value);
@@ -288,31 +289,29 @@ void ResetOptimalTXFrequency();
 // BPSK and 6, 7, 8 QPSK in PSK31, PSK63, PSK125; others retune only.
 void SetFreqMode(qint16 mode, const QString &frequency, const QString &qsx);
 
-// --- The broadband monitor's channel records, until its own work keeps them ---------
-inline constexpr qint16 kMonitorFirstChannel = 3;
-inline constexpr qint16 kMonitorLastChannel = 49;
-inline constexpr int kMonitorChannels = kMonitorLastChannel - kMonitorFirstChannel + 1;
-inline constexpr int kMonitorWords = 8;
-struct MonitorChannelRecord
-{
-    qint16 State = 0; // 0 idle, 2 decoding, 3 fading
-    qint16 TickCount = 0;
-    double Frequency = 0; // audio Hz
-    qint16 Quality = 0;
-    qint16 Strength = 0;
-    float MarkerPosition = -1.0f; // tuning-display pixel; -1 none
-    QString Text;
-    QString Call1;
-    QString Call2;
-    qint16 CaptureState = 0;
-    qint16 Countdown = 0;
-};
+// --- The broadband monitor's channels 3-49, their records and their windows ---------
+inline constexpr qint16 kMonitorFirstChannel = monitor::kFirstChannel;
+inline constexpr qint16 kMonitorLastChannel = monitor::kLastChannel;
+inline constexpr int kMonitorChannels = monitor::kChannels;
+using MonitorChannelRecord = monitor::MonitorChannelRecord;
+// The monitor's records, samples, ring and words; module state.
+monitor::BroadbandMonitor &MonitorCore();
 // By channel - 3.
 std::array<MonitorChannelRecord, kMonitorChannels> &MonitorChannelArray();
-std::array<std::array<QString, kMonitorWords>, kMonitorChannels> &MonitorWordHistory();
-// Every monitor channel idle, its words and its Channel Monitor row cleared.
+std::array<monitor::WordSlots, kMonitorChannels> &MonitorWordHistory();
+// Every monitor channel idle, its calls, words and text cleared; the
+// Channel Monitor's cells blanked while it is shown.
 void ResetMonitor();
 qint16 MonitorSearchRange(); // 36 Hz
+qint16 CenterFreq(qint16 channel); // in the current sideband; 0 with none
+bool NearCenterFreq(qint16 channel, qint16 frequencyHz);
+// The monitor state: 0 off, 1 waiting, 2 running, 3 transmitting, 4 back from it.
+qint16 MonitorState();
+// While the monitor shows the Channel Monitor.
+bool ChannelMonitorVisible();
+void SetMonitorTransmit();
+void SetMonitorReceive();
+void SetMonitorSquelch();
 
 // --- The tuning display: waterfall, spectrum, vector and signal displays, --------
 // --- the frequency scale and band segments, clicks on the display ---------------

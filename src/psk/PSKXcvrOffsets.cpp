@@ -145,7 +145,7 @@ void offsetsShiftMonitorChannels(double deltaHz)
         rows.SetFrequency(ch, offsetsNumber(record.Frequency));
         rows.SetQuality(ch, QString::number(record.Quality));
         rows.SetStrength(ch, QString::number(record.Strength));
-        rows.SetData(ch, record.Text);
+        rows.SetData(ch, record.Data);
         if (!record.Call2.trimmed().isEmpty()) {
             const double shiftKHz = (record.Frequency + pskOffset) / 1000.0;
             heard.UpdateHeardListChannel(usb ? dial + shiftKHz : dial - shiftKHz, ch);
@@ -253,7 +253,7 @@ void SetOptimalRcvFrequency()
             s.ReceiveFrequencyHz[c] = hz;
             pskengine::fnSetRXFrequency(qint32(std::nearbyint(hz)), range, channel);
         }
-        if (s.MonitorFormShown)
+        if (s.ChannelMonitorVisible)
             offsetsShiftMonitorChannels(delta);
         offsetsDebug(QStringLiteral("PSKXcvr.SetOptimalRcvFrequency: complete"));
     });

@@ -2,6 +2,7 @@
 // mode from outside, and the publishing of the RF frequencies.
 #include "config/LiveSettings.h"
 #include "logging/OutgoingSpot.h"
+#include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PskFixture.h"
@@ -231,16 +232,21 @@ TEST_F(PskOffsetsTest, MonitorChannelsMoveByWholeSpacingsWithTheirSignals)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.to);
-        PSKXcvr::state().MonitorFormShown = true;
+        PSKXcvr::state().ChannelMonitorVisible = true;
+        monitor::MonitorForm::instance().show();
+        monitor::MonitorForm::instance().resize(1600, 400); // room for the text
         PSKXcvr::ResetMonitor();
         PSKXcvr::MonitorChannelRecord &record = PSKXcvr::MonitorChannelArray()[10 - 3];
         record.State = 2;
         record.Frequency = 1000;
         record.Call1 = "K1ABC";
         record.Call2 = "W1XYZ";
-        record.Text = "cq test";
-        PSKXcvr::MonitorWordHistory()[10 - 3][0] = "test";
+        record.Data = "cq test";
+        PSKXcvr::MonitorWordHistory()[10 - 3][0] = {"test", true};
         engine.rxFrequencyHz[10] = 1000;
+        monitor::HeardForm &heard = monitor::HeardForm::instance();
+        heard.clearList();
+        heard.ReportStation("W1XYZ", "14071.000", "10", "30", "30", "K1ABC");
         channelsAt(c.activeHz, 600, 2000);
         platform::CallJournal::Clear();
         engine.calls.clear();
@@ -258,18 +264,15 @@ TEST_F(PskOffsetsTest, MonitorChannelsMoveByWholeSpacingsWithTheirSignals)
         EXPECT_TRUE(engine.calls.contains(c.tuned));
         const std::size_t to = std::size_t(c.to - 3);
         EXPECT_EQ(PSKXcvr::MonitorChannelArray()[to].Call1, "K1ABC");
-        EXPECT_EQ(PSKXcvr::MonitorWordHistory()[to][0], "test");
+        EXPECT_EQ(PSKXcvr::MonitorWordHistory()[to][0].word, "test");
         const monitor::MonitorForm &rows = monitor::MonitorForm::instance();
         using Cell = monitor::MonitorForm::Cell;
         EXPECT_EQ(rows.cell(c.to, Cell::Call1), "K1ABC");
         EXPECT_EQ(rows.cell(c.to, Cell::Call2), "W1XYZ");
         EXPECT_EQ(rows.cell(c.to, Cell::Frequency), "1000");
         EXPECT_EQ(rows.cell(c.to, Cell::Data), "cq test");
-        EXPECT_EQ(journal().filter("HeardForm."),
-                  QStringList(
-                      {"HeardForm.ClearHeardListChannels",
-                       QStringLiteral("HeardForm.UpdateHeardListChannel(14071.0000, %1)").arg(c.to),
-                       "HeardForm.ClearDeadHeardListEntries"}));
+        // The station heard on the moved signal follows it to its new channel.
+        EXPECT_EQ(heard.stations().find("W1XYZ")->chan, QString::number(c.to));
     }
 }
 

@@ -21,7 +21,7 @@ struct State
     bool ClearPaneOnReceive = false;
     std::array<bool, common::kReceivePaneCount> PaneTraceFlags{true, true, true};
     qint16 MonitorState = 0;
-    bool MonitorFormShown = false;
+    bool ChannelMonitorVisible = false; // the monitor shows the Channel Monitor
     bool DeferRcvFreqLoad = false;
     bool OptimalOffsetHold = false;
     bool TuningDisplayFrequencyVFO = false;
@@ -52,7 +52,6 @@ struct State
     std::array<qint16, common::kReceivePaneCount> SquelchThreshold{50, 50, 50};
     std::array<double, common::kReceivePaneCount> ReceiveFrequencyHz{1500, 1500, 1500};
     std::array<qint32, 256> WaterfallColorTable{};
-    bool MonitorFormVisible = false; // SetChannelMonitor's flag
 
     // Rings by channel + 1: the echo, then receive channels 0-2.
     std::array<CharRing, 4> NewCharBuffer;

@@ -38,8 +38,6 @@ using config::PskSlider;
 using config::PskText;
 
 constexpr qint16 kDopplerAFCHz = 3000;
-constexpr qint16 kMonitorAFCLimitHz = 1000;
-constexpr qint32 kFirstMonitorChannel = common::PskChannel::kFirstMonitor;
 constexpr qint32 kChannels = common::PskChannel::kCount;
 
 void tabJournal(const char *procedure, const QStringList &arguments = {})
@@ -86,11 +84,6 @@ std::optional<qint32> tabEngineModeCode(qint16 index)
     default:
         return std::nullopt;
     }
-}
-
-bool tabMonitorRunning()
-{
-    return state().MonitorState > 0;
 }
 
 // The clock-adjust box's value, the box rewritten in plain form; empty
@@ -435,6 +428,10 @@ void InitializeMonitor()
     config::setTextDisplayMode(
         std::clamp<qint16>(common::Common::GetIntegerSetting(BroadbandKeys::TextDisplayMode), 0,
                            1));
+    monitor::HeardForm &heard = monitor::HeardForm::instance();
+    if (heard.isEnabled())
+        heard.SetOptionalHeardListColumns();
+    MonitorCore().initialize();
 }
 
 void RestoreMonitorBoxes()
@@ -845,69 +842,6 @@ void SaveXmitPTTPortParameter()
 
 // --- The broadband monitor ------------------------------------------------------
 
-void UpdateMonitorEnable(bool on)
-{
-    tabSave(BroadbandKeys::MonitorEnable, tabFlag(on), "UpdateMonitorEnable");
-    tabJournal("UpdateMonitorEnable", {platform::CallJournal::Flag(on)});
-    if (on) {
-        monitor::HeardForm::instance().show();
-        if (config::channelMonitorChecked())
-            monitor::MonitorForm::instance().show();
-    } else if (monitor::MonitorForm::loaded()) {
-        monitor::MonitorForm::unload();
-    }
-}
-
-void SetChannelMonitor(bool visible)
-{
-    state().MonitorFormVisible = visible;
-    if (tabPskVariant() >= 0) {
-        if (visible)
-            monitor::MonitorForm::instance().show();
-        else if (monitor::MonitorForm::loaded())
-            monitor::MonitorForm::loaded()->hide();
-    }
-    tabSave(BroadbandKeys::MonitoringChannels, tabFlag(visible), "SetChannelMonitor");
-}
-
-void UpdateMonitorAFC(qint16 limit)
-{
-    limit = std::min(limit, kMonitorAFCLimitHz);
-    tabJournal("UpdateMonitorAFC", {QString::number(limit)});
-    if (tabMonitorRunning()) {
-        for (qint32 channel = kFirstMonitorChannel; channel < kChannels; ++channel)
-            pskengine::fnSetAFCLimit(limit, channel);
-    }
-    tabSaveNumber(BroadbandKeys::MonitorAFCLimit, limit, "UpdateMonitorAFC");
-}
-
-void UpdateMonitorSquelch(qint16 level, qint16 speed)
-{
-    if (tabMonitorRunning()) {
-        for (qint32 channel = kFirstMonitorChannel; channel < kChannels; ++channel)
-            pskengine::fnSetSquelchThreshold(level, speed, channel);
-    }
-    tabSaveNumber(BroadbandKeys::MonitorSquelchLevel, level, "UpdateMonitorSquelch");
-    tabSaveNumber(BroadbandKeys::MonitorSquelchSpeed, speed, "UpdateMonitorSquelch");
-}
-
-void UpdateMonitorDecodingStartTrigger(qint16 value)
-{
-    tabSaveNumber(BroadbandKeys::MonitorDecodingStartTrigger, value,
-               "UpdateMonitorDecodingStartTrigger");
-}
-
-void UpdateMonitorDecodingStopTrigger(qint16 value)
-{
-    tabSaveNumber(BroadbandKeys::MonitorDecodingStopTrigger, value,
-               "UpdateMonitorDecodingStopTrigger");
-}
-
-void UpdateMonitorTimeout(qint16 value)
-{
-    tabSaveNumber(BroadbandKeys::MonitorTimeout, value, "UpdateMonitorTimeout");
-}
-
 void UpdateHeardSingleAgeLimit()
 {
     tabSave(BroadbandKeys::HeardOnceAge, config::monitorBox(config::MonitorBox::HeardOnceAge),
@@ -943,6 +877,9 @@ void UpdateDisplayHeardText()
 void UpdateDisplayHeardQualityStrength()
 {
     tabJournal("UpdateDisplayHeardQualityStrength");
+    // The widths are remembered before the columns may be hidden.
+    if (monitor::HeardForm *heard = monitor::HeardForm::loaded())
+        heard->UpdateQualityStrengthWidth();
     tabSave(BroadbandKeys::DisplayHeardQualityStrength,
          tabFlag(config::monitorCheck(config::MonitorCheck::DisplayHeardQualityStrength)),
          "UpdateDisplayHeardQualityStrength");
@@ -951,6 +888,8 @@ void UpdateDisplayHeardQualityStrength()
 void UpdateDisplayHeardDXCCPrefix()
 {
     tabJournal("UpdateDisplayHeardDXCCPrefix");
+    if (monitor::HeardForm *heard = monitor::HeardForm::loaded())
+        heard->UpdateDXCCPrefixWidth();
     tabSave(BroadbandKeys::DisplayHeardDXCCPrefix,
          tabFlag(config::monitorCheck(config::MonitorCheck::DisplayDXCCPrefix)),
          "UpdateDisplayHeardDXCCPrefix");
@@ -960,11 +899,11 @@ void UpdateTextDisplayMode(qint16 mode)
 {
     tabSaveNumber(BroadbandKeys::TextDisplayMode, mode, "UpdateTextDisplayMode");
     tabJournal("UpdateTextDisplayMode", {QString::number(mode)});
+    if (monitor::MonitorForm *channels = monitor::MonitorForm::loaded(); channels && channels->isEnabled())
+        channels->ReformatMonitorList();
+    if (monitor::HeardForm *heard = monitor::HeardForm::loaded(); heard && heard->isEnabled())
+        heard->ReformatHeardList();
 }
 
-void UpdateChannelMonitorFont()
-{
-    monitor::MonitorForm::instance().UpdateListFont();
-}
 
 } // namespace psk::PSKXcvr

@@ -53,12 +53,6 @@ bool pttOnSerialLine(qint16 mode, qint32 port)
     return mode >= 1 && mode <= 3 && port != 0;
 }
 
-// The broadband monitor's pause for a transmission arrives with its own
-// work; it records nothing, as the key map's tests see every call a
-// transmit key makes.
-void SetMonitorTransmit() {}
-void SetMonitorReceive() {}
-
 void setHeardOptimalOffsetEnabled(bool enabled)
 {
     monitor::HeardForm *heard = monitor::HeardForm::loaded();

@@ -262,17 +262,24 @@ TEST_F(TuningTest, WithBroadbandDecodingAStripClickAwayFromMarkersDoesNothing)
     MorvaneMain &m = startTuning();
     config::setMonitorEnabled(true);
     for (auto &record : psk::PSKXcvr::MonitorChannelArray())
-        record.MarkerPosition = -1.0f;
+        record.MarkerX = -1.0f;
     engine.calls.clear();
     platform::CallJournal::Clear();
     m.tuning().FreqMarkers_MouseDown(1, 0, 500);
     EXPECT_EQ(engineCalls("fnSetRXFrequency"), QStringList());
     EXPECT_TRUE(journal().filter("ActivateMonitoredChannel").isEmpty());
 
-    psk::PSKXcvr::MonitorChannelArray()[4].MarkerPosition = 501.0f; // channel 7
+    // The strip as the display draws it: one unit a pixel.
+    m.tuning().FreqMarkers->resize(1023, 10);
+    m.tuning().FreqMarkers->setScale(1023, m.tuning().FreqMarkers->scaleHeight());
+    psk::PSKXcvr::MonitorChannelArray()[4].MarkerX = 501.0f; // channel 7
+    engine.rxFrequencyHz[7] = 643;
     m.tuning().FreqMarkers_MouseDown(1, 0, 500);
-    EXPECT_EQ(journal().filter("ActivateMonitoredChannel"),
-              QStringList("PSKXcvr.ActivateMonitoredChannel(7, , False)"));
+    // Channel 7's station moves into the active pane.
+    EXPECT_TRUE(engineCalls("fnSetRXFrequency")
+                    .contains(QStringLiteral("fnSetRXFrequency 643 0 %1")
+                                  .arg(psk::PSKXcvr::ActiveChannel())))
+        << engineCalls("fnSetRXFrequency").join(", ").toStdString();
 }
 
 TEST_F(TuningTest, HeightArrowsAtTheEnds)

@@ -45,8 +45,6 @@ struct DisplayState
     std::array<qint16, 5> StrengthSamples{};
     qint16 strengthSlot = 0;
     qint16 strengthCounter = 0;
-    qint16 monitorSlot = 0;
-    qint16 monitorCounter = 0;
     std::array<qint32, 16> VectorData{};
     qint32 vectorCentreX = 0;
     qint32 vectorCentreY = 0;
@@ -148,10 +146,11 @@ void takeStrengthSamples(const State &s, DisplayState &d, Drawing &w, const Mode
     if (!config::monitorEnabled())
         return;
     w.State = 11;
-    d.monitorCounter = qint16((d.monitorCounter + 1) % 4);
-    if (d.monitorCounter != 0)
+    monitor::BroadbandMonitor &core = MonitorCore();
+    core.StrengthUpdateCount = qint16((core.StrengthUpdateCount + 1) % 4);
+    if (core.StrengthUpdateCount != 0)
         return;
-    d.monitorSlot = qint16((d.monitorSlot + 1) % 5);
+    core.StrengthIndex = qint16((core.StrengthIndex + 1) % 5);
     auto &records = MonitorChannelArray();
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (records[i].State != 2 && records[i].State != 3)
@@ -160,7 +159,7 @@ void takeStrengthSamples(const State &s, DisplayState &d, Drawing &w, const Mode
         const auto sample = tuning::strengthSample(d.fftdata, centre, widths.strengthHalfWidth);
         if (!sample)
             throw int(platform::Err::Overflow);
-        MonitorStrengthSamples()[std::size_t(d.monitorSlot)][i] = *sample;
+        core.StrengthSamples[std::size_t(core.StrengthIndex)][i] = *sample;
     }
 }
 
@@ -274,13 +273,13 @@ bool drawChannels(const State &s, Drawing &w, const tuning::View &view, bool wat
         for (std::size_t i = 0; i < records.size(); ++i) {
             MonitorChannelRecord &r = records[i];
             if (r.State != 2 && r.State != 3) {
-                r.MarkerPosition = -1.0f;
+                r.MarkerX = -1.0f;
                 continue;
             }
             r.Frequency = pskengine::fnGetRXFrequency(qint32(i) + kMonitorFirstChannel);
             const int x = tuning::positionPixel(tuning::position(r.Frequency, view.lsb, s.HzPerBin),
                                                 view, w.MyXScale);
-            r.MarkerPosition = float(x);
+            r.MarkerX = float(x);
             drawMarker(*m.tuning().FreqMarkers, x, w.MarkerOffset, colour);
             marked = true;
         }

@@ -14,6 +14,10 @@ void FakePskEngine::record(const char *name, std::initializer_list<qint32> argum
     calls.append(line);
     if (onCall)
         onCall(line);
+    if (!throwOnce.isEmpty() && line == throwOnce) {
+        throwOnce.clear();
+        throw int(5); // invalid procedure call
+    }
 }
 
 qint32 FakePskEngine::fnStartRXTXSoundCard(qint32 window, qint32 inputCard, qint32 outputCard,
@@ -69,6 +73,8 @@ qint32 FakePskEngine::fnSetSquelchThreshold(qint32 threshold, qint32 speed, qint
 qint32 FakePskEngine::fnGetSignalLevel(qint32 channel)
 {
     record("fnGetSignalLevel", {channel});
+    if (channel >= 0 && channel < 50 && signalLevels[static_cast<size_t>(channel)] >= 0)
+        return signalLevels[static_cast<size_t>(channel)];
     return signalLevel;
 }
 

@@ -24,6 +24,15 @@ public:
     qint32 comPortResult = 1;
     qint32 fftResult = 0;
     qint32 signalLevel = 0;
+    // A channel's own level; -1 answers signalLevel.
+    std::array<qint32, 50> signalLevels = [] {
+        std::array<qint32, 50> levels{};
+        levels.fill(-1);
+        return levels;
+    }();
+    // A call line ("fnGetSignalLevel 20") that throws an error number once,
+    // after it is recorded.
+    QString throwOnce;
     qint32 closestPeakHz = -1; // -1: answer `from`
     qint32 version = 106;
     std::array<qint32, 50> rxFrequencyHz{};

@@ -23,7 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -417,9 +417,11 @@ void BroadbandTab::MonitorNumber_Change(MonitorNumber which)
 {
     mainwindow::trapErrors(tabHandler("MonitorNumber_Change"), [this, which] {
         switch (which) {
-        case MonitorNumber::AFC:
-            PSKXcvr::UpdateMonitorAFC(monitorNumber(MonitorChannelAFC, kMonitorAFCBoundHz));
+        case MonitorNumber::AFC: {
+            qint16 limit = monitorNumber(MonitorChannelAFC, kMonitorAFCBoundHz);
+            PSKXcvr::UpdateMonitorAFC(limit);
             break;
+        }
         case MonitorNumber::SquelchLevel:
             PSKXcvr::UpdateMonitorSquelch(monitorNumber(MonitorSquelchLevel, kSquelchLevelBound),
                                           MonitorSquelchSpeed[1]->isChecked() ? 1 : 0);
