@@ -60,11 +60,13 @@ int main(int argc, char *argv[])
         closeSoon();
     });
     window.Form_Load();
-    started = true;
     int result = 0;
     if (!platform::ProgramEnded()) {
-        closeSoon(); // a request that came during the start-up
+        // The first show lays the window out and lets pending events run:
+        // still start-up, so a close request waits for the event loop.
         window.show();
+        started = true;
+        closeSoon(); // a request that came during the start-up
         result = QApplication::exec();
     }
     platform::setOnLastBoxReturned({});

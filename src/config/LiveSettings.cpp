@@ -12,6 +12,7 @@
 
 #include "config/MorvaneSetup.h"
 #include "config/tabs/BroadbandTab.h"
+#include "common/Combos.h"
 #include "platform/CallJournal.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace config {
@@ -436,9 +438,54 @@ QString phoneXcvrMode()
 void setPhoneXcvrModes(const QStringList &modes, const QString &current)
 {
     QComboBox *box = setup().phone().PhoneXcvrModeCombo;
-    box->clear();
-    box->addItems(modes);
+    {
+        // Filling the list selects nothing: only `current` is a choice.
+        const QSignalBlocker quiet(box);
+        box->clear();
+        box->addItems(modes);
+        box->setCurrentIndex(-1);
+    }
     box->setCurrentText(current);
+}
+
+bool selectPhoneXcvrMode(const QString &mode)
+{
+    return common::Common::SetCombo(setup().phone().PhoneXcvrModeCombo, mode);
+}
+
+QString phoneOffset()
+{
+    return setup().phone().PhoneOffset->text();
+}
+
+void setPhoneOffset(const QString &hz)
+{
+    setup().phone().PhoneOffset->setText(hz);
+}
+
+QString waveFileFolder()
+{
+    return setup().phone().WaveFileFolder->text();
+}
+
+void setWaveFileFolder(const QString &folder)
+{
+    setup().phone().WaveFileFolder->setText(folder);
+}
+
+MultiMedia &voicePlayer()
+{
+    return *setup().phone().MultiMedia;
+}
+
+bool phonePttEnabled()
+{
+    return setup().phone().PhonePTTEnableCheck->isChecked();
+}
+
+void setPhonePttEnabled(bool on)
+{
+    setup().phone().PhonePTTEnableCheck->setChecked(on);
 }
 
 } // namespace config

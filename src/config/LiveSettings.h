@@ -201,6 +201,20 @@ void setCwDisplayTransmittedCharacters(bool on);
 // The transceiver mode named in Phone (the phone-mode box's text).
 QString phoneXcvrMode();
 void setPhoneXcvrModes(const QStringList &modes, const QString &current);
+// Selects the entry equal to `mode` ignoring case, which runs its click
+// handler when the selection changes; false when no entry matches.
+bool selectPhoneXcvrMode(const QString &mode);
+// The phone offset box's text, hertz.
+QString phoneOffset();
+void setPhoneOffset(const QString &hz);
+// The voice messages' folder and player.
+QString waveFileFolder();
+void setWaveFileFolder(const QString &folder);
+class MultiMedia;
+MultiMedia &voicePlayer();
+// "assert PTT during Phone".
+bool phonePttEnabled();
+void setPhonePttEnabled(bool on);
 
 // --- Display and General tabs, as the display and the PSK transceiver load
 // and save them -------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScrollArea>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -53,7 +55,14 @@ TEST_F(SetupTest, EveryTabOpensLaidOutWithEveryCaption)
         for (int t = 0; t < bar->count(); ++t)
             EXPECT_TRUE(bar->rect().contains(bar->tabRect(t))) << bar->tabText(t).toStdString();
 
-        QWidget *page = setup.SetupTab->currentWidget();
+        // A page higher or wider than the screen scrolls inside its tab.
+        auto *scroll = qobject_cast<QScrollArea *>(setup.SetupTab->currentWidget());
+        ASSERT_TRUE(scroll);
+        QWidget *page = scroll->widget();
+        // Its height fits the screen (its width is the twelve tab captions').
+        const QRect free = setup.screen()->availableGeometry();
+        EXPECT_GE(setup.frameGeometry().top(), free.top());
+        EXPECT_LE(setup.frameGeometry().bottom(), free.bottom());
         QList<QWidget *> holders{page};
         holders += page->findChildren<QWidget *>();
         for (QWidget *holder : holders) {
@@ -74,8 +83,8 @@ TEST_F(SetupTest, EveryTabOpensLaidOutWithEveryCaption)
         for (QWidget *w : page->findChildren<QWidget *>()) {
             if (!w->isVisible())
                 continue;
-            const QRect inWindow(w->mapTo(&setup, QPoint(0, 0)), w->size());
-            EXPECT_TRUE(setup.rect().contains(inWindow)) << nameOf(w).toStdString();
+            const QRect inPage(w->mapTo(page, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(page->rect().contains(inPage)) << nameOf(w).toStdString();
             if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w) ||
                 qobject_cast<QGroupBox *>(w)) {
                 EXPECT_FALSE(nameOf(w).trimmed().isEmpty()) << w->metaObject()->className();

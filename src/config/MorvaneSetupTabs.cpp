@@ -25,10 +25,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace config {
+
+namespace {
+// The tab widget's own frame around a page, and room for the window
+// manager's frame and title bar (not known before the window is mapped).
+constexpr int kPageFrame = 8;
+const QSize kFrameAllowance(16, 48);
+} // namespace
 
 namespace {
 
@@ -96,14 +109,31 @@ void MorvaneSetup::layoutTabs()
     static const char *const captions[kTabs] = {
         "General", "Display",        "PTT", "Soundcard", "Phone",  "PSK", "Broadband Decode",
         "RTTY",    "External Modem", "CW",  "Log",       "Contest"};
+    // Each page scrolls inside its tab on a screen too small for it, so that
+    // the window fits the screen and no row is cut off.
+    QSize largest;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         pages[i].finish(SetupHelpCmd[i]);
-        SetupTab->addTab(pages[i].widget, QString::fromLatin1(captions[i]));
+        largest = largest.expandedTo(pages[i].widget->sizeHint());
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(pages[i].widget);
+        SetupTab->addTab(scroll, QString::fromLatin1(captions[i]));
     }
     // Every tab's caption in sight: the window is as wide as the twelve.
     SetupTab->setUsesScrollButtons(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(SetupTab);
+    // As large as its largest page where the screen has room, else as the screen.
+    const QMargins margins = layout->contentsMargins();
+    QSize whole(std::max(largest.width(), SetupTab->tabBar()->sizeHint().width()),
+                largest.height() + SetupTab->tabBar()->sizeHint().height());
+    whole += QSize(margins.left() + margins.right() + kPageFrame,
+                   margins.top() + margins.bottom() + kPageFrame);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        whole = whole.boundedTo(screen->availableGeometry().size() - kFrameAllowance);
+    resize(whole);
 }
 
 } // namespace config

@@ -228,7 +228,9 @@ TEST_F(SetupTest, AVoiceMessagePlaysOnTheChosenDeviceAndItsEndReachesPhone)
     handed.finished();
     QCoreApplication::processEvents();
     EXPECT_FALSE(setup.phone().MultiMedia->Playing());
-    EXPECT_EQ(journal(), QStringList({"PhoneXcvr.HandleMultimediaDone"}));
+    // The end reaches Phone, which looks for the next message.
+    EXPECT_EQ(journal(), QStringList({"PhoneXcvr.HandleMultimediaDone",
+                                      "PhoneXcvr.DequeueAnnouncement"}));
 }
 
 } // namespace

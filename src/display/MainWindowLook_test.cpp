@@ -2,25 +2,38 @@
 #include "macros/MacroPanel.h"
 #include "mainwindow/SplitterBar.h"
 #include "psk/PskPanel.h"
+#include "psk/TuningPanel.h"
+#include "rtty/CWDelayedStart.h"
+#include "rtty/PSKDelayedStart.h"
+#include "rtty/PhoneDelayedStart.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
 #include <QPixmap>
+#include <QGuiApplication>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTest>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
 using mainwindow::MorvaneMain;
 
-// What an operator sees of the main window: the controls standing directly
-// on the window or in one of its frames. A frame's children are its own
-// business, so only siblings are compared.
+// What an operator sees of the main window, started as the program starts it
+// (loaded, shown, then the event loop) on the screen the test runs on: the
+// offscreen platform or a real X server, at the sizes CTest gives. The
+// controls standing directly on the window or in one of its frames are
+// checked; a frame's children are its own business, so only siblings are
+// compared.
 class LookTest : public PaneTest
 {
 protected:
@@ -143,74 +156,235 @@ protected:
         return found;
     }
 
-    static void save(MorvaneMain &m, const char *mode, QSize size)
+    // Loaded, shown, then the event loop, as the program's main does.
+    MorvaneMain &startAsTheProgram(const char *mode)
     {
-        const QPixmap shot = m.grab();
+        setGeneral("Mode", mode);
+        MorvaneMain &m = start();
+        m.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m));
+        QCoreApplication::processEvents();
+        m.clock.BlinkTimer.stop();
+        return m;
+    }
+
+    static QRect screenArea(const MorvaneMain &m)
+    {
+        return m.screen()->availableGeometry();
+    }
+
+    static QString screenName()
+    {
+        const QSize size = QGuiApplication::primaryScreen()->size();
+        return QStringLiteral("%1_%2x%3")
+            .arg(QGuiApplication::platformName())
+            .arg(size.width())
+            .arg(size.height());
+    }
+
+    // Whether the window with its frame lies on the screen. A window whose
+    // least height (its designed contents) is more than the screen's is
+    // reported, and then only has to start at the screen's top and fit its width.
+    static QStringList offTheScreen(const MorvaneMain &m)
+    {
+        // A maximised window's place is the window manager's (without one, on
+        // a bare X server, it keeps its normal place).
+        if (m.isMaximized())
+            return {};
+        const QRect r = m.frameGeometry();
+        const QRect free = screenArea(m);
+        if (r.height() > free.height()) {
+            std::printf("too tall for this screen: %dx%d on %dx%d\n", r.width(), r.height(),
+                        free.width(), free.height());
+            if (r.top() == free.top() && r.left() >= free.left() && r.right() <= free.right())
+                return {};
+        }
+        if (free.contains(r))
+            return {};
+        return {QStringLiteral("window %1,%2 %3x%4 is not inside the screen's %5x%6")
+                    .arg(r.x())
+                    .arg(r.y())
+                    .arg(r.width())
+                    .arg(r.height())
+                    .arg(screenArea(m).width())
+                    .arg(screenArea(m).height())};
+    }
+
+    static QStringList programErrors()
+    {
+        return logTexts().filter(QStringLiteral("program error"));
+    }
+
+    // The window as the screen shows it, into the build tree's shots folder.
+    static void save(MorvaneMain &m, const QString &name)
+    {
+        const QString folder = QStringLiteral(MORVANE_SHOTS_DIR);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const bool realScreen = QGuiApplication::platformName() == QLatin1String("xcb");
+        const QPixmap shot = realScreen ? m.screen()->grabWindow(m.winId()) : m.grab();
         ASSERT_FALSE(shot.isNull());
-        const QString name = QStringLiteral("mainwindow_mode%1_%2x%3.png")
-                                 .arg(QLatin1String(mode))
-                                 .arg(size.width())
-                                 .arg(size.height());
-        shot.save(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+        EXPECT_TRUE(shot.save(QDir(folder).filePath(screenName() + '_' + name + ".png")));
+    }
+
+    // Each mode shows its own receive and transmit frames side by side:
+    // 0 PSK, 1 RTTY, 3 CW, 4 Phone.
+    static std::array<const QGroupBox *, 2> framesOf(const MorvaneMain &m, int family)
+    {
+        switch (family) {
+        case 1:
+            return {m.RTTYReceiveFrame, m.RTTYTransmitFrame};
+        case 3:
+            return {m.CWReceiveFrame, m.CWTransmitFrame};
+        case 4:
+            return {m.PhoneReceiveFrame, m.PhoneTransmitFrame};
+        default:
+            return {m.ReceiveFrame, m.psk().TransmitFrame};
+        }
+    }
+
+    static int familyOf(qint16 mode) { return common::isPskMode(mode) ? 0 : mode; }
+
+    // The frames of every family but this one are hidden, this one's shown.
+    static QStringList framesWrong(const MorvaneMain &m, int family)
+    {
+        QStringList wrong;
+        for (int f : {0, 1, 3, 4}) {
+            for (const QGroupBox *frame : framesOf(m, f)) {
+                if (frame->isVisible() != (f == family))
+                    wrong << QStringLiteral("frame \"%1\" %2")
+                                 .arg(frame->title(), f == family ? "hidden" : "shown");
+            }
+        }
+        return wrong;
+    }
+
+    template <typename Notice> static bool noticeShown()
+    {
+        return Notice::loaded() && Notice::loaded()->isVisible();
     }
 };
 
-// Each mode's main window as the operator first sees it, at two sizes: no
-// control hides another or leaves its frame, each says what it is, and the
-// mode buttons are there. The pictures are saved beside the test program.
-TEST_F(LookTest, EachModeShowsEveryControlWhole)
+// Each mode's main window as the operator first sees it: fresh, at a stored
+// place and size, and stored maximised. No control hides another or leaves
+// its frame, each says what it is, the window lies on the screen, and the
+// start-up writes no program error.
+TEST_F(LookTest, EachModeStartsLaidOutOnTheScreen)
 {
-    // The modes and the row of frames each shows: 0 PSK, 1 RTTY, 3 CW, 4 Phone.
     const struct
     {
-        const char *mode;
-        int family;
-    } modes[] = {{"0", 0}, {"1", 1}, {"2", 0}, {"3", 3}, {"4", 4}, {"5", 0}};
-    for (const auto [mode, family] : modes) {
-        SCOPED_TRACE(mode);
-        MorvaneMain &m = startPanes(mode);
-        // Each mode shows its own receive and transmit frames side by side.
-        const QGroupBox *frames[][2] = {{m.ReceiveFrame, m.psk().TransmitFrame},
-                                        {m.RTTYReceiveFrame, m.RTTYTransmitFrame},
-                                        {nullptr, nullptr},
-                                        {m.CWReceiveFrame, m.CWTransmitFrame},
-                                        {m.PhoneReceiveFrame, m.PhoneTransmitFrame}};
-        for (int f = 0; f < 5; ++f) {
-            for (const QGroupBox *frame : frames[f]) {
-                if (frame) {
-                    EXPECT_EQ(frame->isVisible(), f == family) << frame->title().toStdString();
-                }
+        const char *name;
+        const char *left, *top, *width, *height, *state;
+    } starts[] = {
+        {"fresh", nullptr, nullptr, nullptr, nullptr, nullptr},
+        // 60,40 and 1000x700 pixels.
+        {"stored", "900", "600", "15000", "10500", "0"},
+        {"maximised", "900", "600", "15000", "10500", "2"},
+    };
+    for (const auto &how : starts) {
+        for (const char *mode : {"0", "1", "2", "3", "4", "5"}) {
+            SCOPED_TRACE(testing::Message() << how.name << " start in mode " << mode);
+            if (how.left) {
+                setGeneral("MorvaneMainLeft", how.left);
+                setGeneral("MorvaneMainTop", how.top);
+                setGeneral("MorvaneMainWidth", how.width);
+                setGeneral("MorvaneMainHeight", how.height);
+                setGeneral("MorvaneMainWindowState", how.state);
             }
-        }
-        for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
-            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-            m.resize(size);
-            display::PSKDisplay::ResizeWindow();
-            QCoreApplication::processEvents();
-            const QStringList found = faults(m);
+            MorvaneMain &m = startAsTheProgram(mode);
+            const int family = familyOf(qint16(QByteArray(mode).toInt()));
+            EXPECT_EQ(framesWrong(m, family), QStringList());
+            const QStringList found = faults(m) + offTheScreen(m);
             EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(frames[family][0]->y(), frames[family][1]->y());
+            const auto frames = framesOf(m, family);
+            EXPECT_EQ(frames[0]->y(), frames[1]->y());
             // The broadband box keeps its caption beside it.
             EXPECT_EQ(m.psk().BroadBandDecodeCheck->geometry().center().y(),
                       m.psk().BBDLabel->geometry().center().y());
-            save(m, mode, size);
+            EXPECT_TRUE(programErrors().isEmpty()) << programErrors().join('\n').toStdString();
+            save(m, QStringLiteral("mode%1_%2").arg(QLatin1String(mode), QLatin1String(how.name)));
+            TearDown();
+            SetUp();
         }
-        TearDown();
-        SetUp();
     }
 }
 
-// A click on each mode button switches to its mode.
-TEST_F(LookTest, EveryModeButtonSwitchesTheMode)
+// The stored receive frequencies are the channels' own once the program has
+// started, with no input: the first layout gives the bin width they wait for.
+TEST_F(LookTest, StoredChannelFrequenciesHoldAfterStartUp)
 {
-    MorvaneMain &m = startPanes("0");
-    for (qint16 mode : {1, 2, 3, 4, 5, 0}) {
-        SCOPED_TRACE(mode);
-        m.modes.button(qint16(mode))->click();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(m.modes.CurrentMode, mode);
-        EXPECT_TRUE(m.modes.isMode(qint16(mode)));
+    const qint32 stored[] = {1200, 900, 2100};
+    for (int c = 0; c < 3; ++c)
+        platform::settingsFor("Morvane").setValue("Receiver", QStringLiteral("Frequency%1").arg(c),
+                                                  QString::number(stored[c]));
+    startAsTheProgram("0");
+    // The engine tunes a channel by "fnSetRXFrequency <Hz> <search range> <channel>".
+    const auto tunedTo = [this](int channel) {
+        qint32 hz = -1;
+        for (const QString &call : engine.calls.filter(QStringLiteral("fnSetRXFrequency "))) {
+            const QStringList parts = call.split(' ');
+            if (parts.size() == 4 && parts[3].toInt() == channel)
+                hz = parts[1].toInt();
+        }
+        return hz;
+    };
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(tunedTo(c), stored[c]) << "channel " << c;
+    EXPECT_EQ(platform::settingsFor("Morvane").value("Receiver", "Frequency0", ""), "1200");
+    EXPECT_TRUE(programErrors().isEmpty()) << programErrors().join('\n').toStdString();
+}
+
+// The frequency boxes show the longest frequency of the band list whole.
+TEST_F(LookTest, FrequencyBoxesShowTheirLongestValueWhole)
+{
+    MorvaneMain &m = startAsTheProgram("0");
+    const QString longest = QStringLiteral("148000.000");
+    m.frequency.FreqCombo->setEditText(longest);
+    m.frequency.XCVR_RXFreq->setText(longest);
+    for (const QLineEdit *box : {m.frequency.FreqCombo->lineEdit(), m.frequency.XCVR_RXFreq}) {
+        SCOPED_TRACE(box->parentWidget()->objectName().toStdString());
+        // The line edit keeps a margin of 2 pixels inside its frame on each side.
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(longest) + 4,
+                  box->contentsRect().width() - box->textMargins().left()
+                      - box->textMargins().right());
     }
+}
+
+// Every ordered pair of modes, switched from the buttons: the switch completes
+// (no notice left waiting) and the new mode's frames are shown.
+TEST_F(LookTest, EverySwitchBetweenTwoModesCompletes)
+{
+    MorvaneMain &m = startAsTheProgram("0");
+    constexpr int kLimitMs = 2000;
+    const auto switchTo = [&m](qint16 mode) {
+        m.modes.button(mode)->click();
+        return QTest::qWaitFor(
+            [&m, mode] {
+                return m.modes.PrevMode == mode && !noticeShown<rtty::PSKDelayedStart>()
+                       && !noticeShown<rtty::CWDelayedStart>()
+                       && !noticeShown<rtty::PhoneDelayedStart>();
+            },
+            kLimitMs);
+    };
+    for (qint16 from = 0; from < common::OperatingMode::kCount; ++from) {
+        for (qint16 to = 0; to < common::OperatingMode::kCount; ++to) {
+            if (from == to)
+                continue;
+            SCOPED_TRACE(testing::Message() << from << " -> " << to);
+            ASSERT_TRUE(switchTo(from));
+            EXPECT_TRUE(switchTo(to));
+            EXPECT_EQ(m.modes.CurrentMode, to);
+            EXPECT_EQ(framesWrong(m, familyOf(to)), QStringList());
+        }
+    }
+    // Known and left to the RTTY engine link's work: the link and the PSK
+    // transceiver each take the main window's messages, and the interceptor
+    // allows one per window, so switching between RTTY and PSK reports both.
+    QStringList errors = programErrors();
+    errors.removeAll(QStringLiteral(
+        "program error 5 in module MsgInterceptor.StartInterception: Invalid procedure call or argument"));
+    errors.removeAll(QStringLiteral(
+        "program error 5 in module MsgInterceptor.StopInterception: Invalid procedure call or argument"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 } // namespace

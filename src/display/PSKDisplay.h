@@ -102,6 +102,8 @@ void SelectBand(const QString &band);
 // --- Layout ---------------------------------------------------------------------
 void AdjustWindowControls();
 void ResizeWindow();
+// True once ResizeWindow has given the window its first layout.
+bool WindowSized();
 void ChangeKeyboardDisplayLines();
 qint32 GetLastDisplayHeight();
 qint32 GetLastWindowHeight(qint32 defaultHeight);
@@ -295,6 +297,9 @@ void DrawFrequencyScale();
 void SaveToolTips();
 void ClearToolTips();
 void RestoreToolTips();
+// A control's explanation that changes at run time: kept as its designed one,
+// and shown only while the explanations are on.
+void SetControlToolTip(QWidget *control, const QString &tip);
 
 // --- The tuning display's zoom and frequency scale ----------------------------------
 // 1, 2 or 4; 1 until the first SetHZoom.

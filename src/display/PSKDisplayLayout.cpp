@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -103,6 +104,57 @@ qint32 GetLastWindowHeight(qint32 defaultHeight)
     return height;
 }
 
+namespace {
+
+// A window that has never been mapped has no frame yet: its frame position
+// and outer size are then taken as its client's, and the window manager's
+// frame is added on top (the window grows by its frame at every restart, its
+// title bar above the screen). This places the window once more, by the outer
+// values, at the first event that shows the frame, then goes.
+class OuterPlacement : public QObject
+{
+public:
+    OuterPlacement(QWidget *window, QPoint framePosition, std::optional<QSize> outerSize)
+        : QObject(window)
+        , m_window(window)
+        , m_framePosition(framePosition)
+        , m_outerSize(outerSize)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        // The frame may become known with no move or resize of the client.
+        static constexpr QEvent::Type kChecks[] = {QEvent::Move, QEvent::Resize, QEvent::Show,
+                                                   QEvent::Paint, QEvent::WindowActivate};
+        if (std::find(std::begin(kChecks), std::end(kChecks), event->type()) == std::end(kChecks))
+            return false;
+        const QSize frame = m_window->frameGeometry().size() - m_window->size();
+        if (!m_window->isVisible() || frame == QSize(0, 0))
+            return false;
+        m_window->removeEventFilter(this);
+        if (!m_window->isMaximized() && !m_window->isMinimized()) {
+            if (m_outerSize)
+                m_window->resize(std::max(m_outerSize->width() - frame.width(), 0),
+                                 std::max(m_outerSize->height() - frame.height(), 0));
+            m_window->move(m_framePosition);
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QPoint m_framePosition;
+    std::optional<QSize> m_outerSize;
+};
+
+} // namespace
+
 void PositionWindow(QWidget *form, qint32 left, qint32 top, qint32 width, qint32 height,
                     bool withSize)
 {
@@ -130,12 +182,16 @@ void PositionWindow(QWidget *form, qint32 left, qint32 top, qint32 width, qint32
         form->move(toPixels(common::Common::ReasonableLeft(left)),
                    toPixels(common::Common::ReasonableTop(top)));
     }
+    const QSize outer(toPixels(width), toPixels(height));
     if (withSize) {
         // Width and height are the outer size.
         const QSize frame = form->frameGeometry().size() - form->size();
-        form->resize(std::max(toPixels(width) - frame.width(), 0),
-                     std::max(toPixels(height) - frame.height(), 0));
+        form->resize(std::max(outer.width() - frame.width(), 0),
+                     std::max(outer.height() - frame.height(), 0));
     }
+    if (!form->isVisible())
+        new OuterPlacement(form, form->pos(),
+                           withSize ? std::optional<QSize>(outer) : std::nullopt);
 }
 
 
@@ -230,13 +286,20 @@ QGroupBox *modeFrameOf(MorvaneMain &m, int mode)
     return m.ReceiveFrame;
 }
 
+// A transmit pane lower than its two buttons stacked has them side by side:
+// stacked, the lower one would reach into the frames below the pane.
+bool keyboardButtonsSideBySide(const MorvaneMain &m)
+{
+    return m.Keyboard->height() < m.transmit.ClearXmitPaneCmd->height() + m.ResizeKeyboardCmd->height();
+}
+
 void placeKeyboardButtons(MorvaneMain &m)
 {
     QPushButton *clear = m.transmit.ClearXmitPaneCmd;
     setTop(clear, m.Keyboard->y());
     int top = bottomOf(m.Keyboard) - m.ResizeKeyboardCmd->height();
     if (bottomOf(clear) > top)
-        top = bottomOf(clear);
+        top = keyboardButtonsSideBySide(m) ? clear->y() : bottomOf(clear);
     setTop(m.ResizeKeyboardCmd, top);
 }
 
@@ -476,9 +539,12 @@ void layOutAllModes(MorvaneMain &m, int &stage)
     const int idLeft = m.panes().PanelID[0]->x();
     stage = 17;
     QPushButton *clear = m.transmit.ClearXmitPaneCmd;
-    setWidth(m.Keyboard, W - m.Keyboard->x() - idLeft - clear->width());
+    const bool sideBySide = keyboardButtonsSideBySide(m);
+    setWidth(m.Keyboard, W - m.Keyboard->x() - idLeft - clear->width()
+                             - (sideBySide ? m.ResizeKeyboardCmd->width() : 0));
     clear->move(m.Keyboard->x() + m.Keyboard->width(), clear->y());
-    m.ResizeKeyboardCmd->move(clear->x(), m.ResizeKeyboardCmd->y());
+    m.ResizeKeyboardCmd->move(clear->x() + (sideBySide ? clear->width() : 0),
+                              m.ResizeKeyboardCmd->y());
     stage = 18;
     constexpr int kWidestScale = 1023;
     setWidth(m.tuning().Frequency, std::min(W - m.tuning().Frequency->x() - idLeft, kWidestScale));
@@ -614,7 +680,14 @@ void ResizeWindow()
         }
         stage = 8;
         QWidget *modeFrame = main.modes.ModeFrame;
-        const qint64 w = qint64(modeFrame->x() + modeFrame->width()) * kTwipsPerPixel + 100;
+        // The frequency and layout frames side by side right of a short panel
+        // reach further right than the mode frame.
+        const QWidget *freq = main.XcvrFreqFrame;
+        const int rightColumn = freq->x() + freq->width() + GetQSOInfoPanelSpacer()
+                                + main.LayoutFrame->width();
+        const qint64 w =
+            qint64(std::max(modeFrame->x() + modeFrame->width(), rightColumn)) * kTwipsPerPixel
+            + 100;
         const int outerWidth = main.frameGeometry().width();
         if (qint64(outerWidth) * kTwipsPerPixel < w && !main.isMaximized()) {
             stage = 9;
@@ -628,6 +701,11 @@ void ResizeWindow()
         AdjustWindowControls();
         main.RestoreFocus();
     });
+}
+
+bool WindowSized()
+{
+    return layout().LayoutEnabled;
 }
 
 float GetHzPerPixel()

@@ -170,9 +170,9 @@ TEST_F(PaneLayoutTest, ResizeWindowOnlyEverEnlargesToTheMinimum)
     EXPECT_EQ(displaySetting("LastWindowHeight0"), QString::number(m.outerHeightTwips()));
     EXPECT_FALSE(PSKDisplay::IgnoreResize());
 
-    m.resize(900, 800);
+    m.resize(950, 800);
     PSKDisplay::ResizeWindow();
-    EXPECT_EQ(m.size(), QSize(900, 800));
+    EXPECT_EQ(m.size(), QSize(950, 800));
 
     m.resize(600, 200);
     m.setWindowState(Qt::WindowMaximized);
@@ -189,11 +189,11 @@ TEST_F(PaneLayoutTest, ResizeWindowOnlyEverEnlargesToTheMinimum)
 TEST_F(PaneLayoutTest, ResizeWindowWidensToTheModeFrame)
 {
     QWidget *frame = main().modes.ModeFrame;
-    frame->setGeometry(500, frame->y(), 300, frame->height());
+    frame->setGeometry(700, frame->y(), 300, frame->height());
     main().resize(400, 900);
     PSKDisplay::ResizeWindow();
     const int outer = main().frameGeometry().width();
-    EXPECT_EQ(outer, mainwindow::toPixels((500 + 300) * 15 + 100));
+    EXPECT_EQ(outer, mainwindow::toPixels((700 + 300) * 15 + 100));
 }
 
 TEST_F(PaneLayoutTest, PaneHeightsGiveTheSharesOfTheModeColumn)

@@ -36,6 +36,15 @@ protected:
                 &monitor::MonitorForm::instance(), &monitor::HeardForm::instance()};
     }
 
+    static QHash<QWidget *, QString> tipsByControl()
+    {
+        QHash<QWidget *, QString> tips;
+        for (QWidget *window : sixWindows())
+            for (QWidget *control : window->findChildren<QWidget *>())
+                tips.insert(control, control->toolTip());
+        return tips;
+    }
+
     static int withTips()
     {
         int n = 0;
@@ -186,10 +195,16 @@ TEST_F(DisplaySetupTest, ExplanationsOnByDefaultAndPanesFollowTheMode)
     MorvaneMain &m = startPanes("0");
     const int designed = withTips();
     EXPECT_GT(designed, 10);
+    const QHash<QWidget *, QString> before = tipsByControl();
     config::setSetupCheck(config::SetupCheck::Tooltips, 0);
+    EXPECT_EQ(withTips(), 0);
+    // A layout in between raises controls, which reorders their window's list.
+    PSKDisplay::ResizeWindow();
     EXPECT_EQ(withTips(), 0);
     config::setSetupCheck(config::SetupCheck::Tooltips, 1);
     EXPECT_GE(withTips(), designed);
+    // Each control gets its own explanation back, not a neighbour's.
+    EXPECT_EQ(tipsByControl(), before);
 
     PSKDisplay::UpdateDisplayToolTips(0);
     EXPECT_EQ(m.panes().Display[2]->toolTip(), "information received from channel 2");

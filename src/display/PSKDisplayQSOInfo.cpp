@@ -43,7 +43,7 @@ void refreshAdjustButton(MorvaneMain &m)
 {
     QPushButton *button = m.qsoFields.AdjustQSOInfoCmd;
     const bool all = rowEnabled(kLastRow);
-    button->setToolTip(
+    SetControlToolTip(button,
         all ? QStringLiteral("click to contract the QSO Info panel; CTRL-click to display the "
                              "'QSO Info Layout' window")
             : QStringLiteral("click to expand the QSO Info panel; CTRL-click to display the "

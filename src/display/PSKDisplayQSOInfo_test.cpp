@@ -39,10 +39,12 @@ TEST_F(QSOInfoPanelTest, PanelHeightAndTheControlsRightOfItFollowTheRows)
         int height;
         QPoint layoutFrame, config, modeLabel;
     };
+    // Beside the frequency frame: right of it, which is as wide as its boxes.
+    const int right = m.XcvrFreqFrame->x() + m.XcvrFreqFrame->width();
     const Case cases[] = {
-        {{}, 92, {772, 8}, {668, 76}, {775, 55}},
-        {{4}, 116, {772, 8}, {668, 76}, {775, 55}},
-        {{4, 5}, 140, {664, 76}, {668, 120}, {775, 8}},
+        {{}, 92, {right + 3, 8}, {668, 76}, {right + 6, 55}},
+        {{4}, 116, {right + 3, 8}, {668, 76}, {right + 6, 55}},
+        {{4, 5}, 140, {664, 76}, {668, 120}, {right + 6, 8}},
         {{4, 5, 6}, 164, {664, 76}, {668, 120}, {668, 144}},
         {{4, 5, 6, 7, 8, 9, 10, 11, 12}, 308, {664, 76}, {668, 120}, {668, 144}},
     };

@@ -14,7 +14,10 @@
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
 
+#include <QPointer>
 #include <QTextEdit>
+
+#include <vector>
 
 namespace display::PSKDisplay {
 
@@ -22,11 +25,17 @@ namespace {
 
 constexpr std::size_t kTipWindows = 6;
 
-// The designed explanations, per window, by the control's place in the
-// window's creation order.
-std::array<QStringList, kTipWindows> &savedTips()
+// The designed explanations, per control. Kept by the control itself, not by
+// its place among its siblings: the layout raises controls, which reorders them.
+struct SavedTip
 {
-    static std::array<QStringList, kTipWindows> tips;
+    QPointer<QWidget> control;
+    QString tip;
+};
+
+std::array<std::vector<SavedTip>, kTipWindows> &savedTips()
+{
+    static std::array<std::vector<SavedTip>, kTipWindows> tips;
     return tips;
 }
 
@@ -50,12 +59,12 @@ void blank(QWidget *window)
         control->setToolTip(QString());
 }
 
-void restore(std::size_t index, QWidget *window)
+void restore(std::size_t index)
 {
-    const QStringList &tips = savedTips()[index];
-    const QList<QWidget *> controls = controlsOf(window);
-    for (qsizetype i = 0; i < controls.size() && i < tips.size(); ++i)
-        controls[i]->setToolTip(tips[i]);
+    for (const SavedTip &saved : savedTips()[index]) {
+        if (saved.control)
+            saved.control->setToolTip(saved.tip);
+    }
 }
 
 bool explanationsOn()
@@ -69,10 +78,10 @@ void SaveToolTips()
 {
     const auto windows = tipWindows();
     for (std::size_t w = 0; w < kTipWindows; ++w) {
-        QStringList &tips = savedTips()[w];
+        std::vector<SavedTip> &tips = savedTips()[w];
         tips.clear();
         for (QWidget *control : controlsOf(windows[w]))
-            tips << control->toolTip();
+            tips.push_back({control, control->toolTip()});
     }
 }
 
@@ -98,17 +107,38 @@ void ClearToolTips()
 void RestoreToolTips()
 {
     record("RestoreToolTips");
-    const auto windows = tipWindows();
     mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-    restore(0, windows[0]);
+    restore(0);
     const qint16 mode = m.GetCurrentMode();
     if (mode >= 0 && mode < common::OperatingMode::kCount)
         UpdateDisplayToolTips(common::isPskMode(mode) ? 0 : mode);
     for (std::size_t w = 1; w < kTipWindows; ++w)
-        restore(w, windows[w]);
+        restore(w);
     const qint16 pane = GetCurrentPane();
     SetReceivePane(pane);
     SetPaneSuspended(pane, PaneSuspended(pane));
+    // The other panes' identity boxes explain their own state too; the copy
+    // saved at start-up predates the layout that first set them.
+    for (qint16 other = 0; other < 3; ++other) {
+        if (other != pane)
+            UpdatePanelToolTip(other);
+    }
+}
+
+void SetControlToolTip(QWidget *control, const QString &tip)
+{
+    bool saved = false;
+    for (std::vector<SavedTip> &tips : savedTips()) {
+        for (SavedTip &entry : tips) {
+            if (entry.control == control) {
+                entry.tip = tip;
+                saved = true;
+            }
+        }
+    }
+    // Before the explanations are saved, the text is simply the designed one.
+    if (!saved || explanationsOn())
+        control->setToolTip(tip);
 }
 
 void UpdateDisplayToolTips(qint16 mode)

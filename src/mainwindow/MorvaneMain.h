@@ -368,8 +368,11 @@ protected:
     // Layout: the resize handler runs on size and window-state changes.
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void keepOnScreen();
+    bool fixedHeightMode() const;
     MorvaneMain();
     void createControls();
     void createSuiteLinkControls();
@@ -412,6 +415,7 @@ private:
     void runTerminateSequence(bool queryUnload, qint16 &Cancel);
     void decideEnd(bool queryUnload, qint16 Cancel);
 
+    bool m_laidOut = false; // the first show has laid the window out
     bool m_terminated = false;  // the terminate sequence has run
     platform::CloseReason m_closeReason = platform::CloseReason::User; // of the close under way
     int m_engineWaitTicks = 0;  // MMTTYEndTimer ticks since then

@@ -26,6 +26,10 @@ protected:
         QDir().mkpath(share.path() + "/Help");
         QFile page(share.path() + "/Help/Index.htm");
         ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        // The first show lays the window out, which draws the shipped pictures.
+        const QString shipped = platform::shareFolder();
+        for (const char *picture : {"expand.ico", "contract.ico"})
+            ASSERT_TRUE(QFile::copy(shipped + '/' + picture, share.path() + '/' + picture));
         platform::setShareFolderOverride(share.path());
         main().show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
@@ -165,7 +169,7 @@ TEST_F(FocusTest, ShowConfigWithNoSuchTabFallsBackToTheCornerSilently)
     configWindow().move(40, 50);
     main().ShowConfig(12);
     EXPECT_EQ(configWindow().pos(), QPoint(0, 0));
-    EXPECT_TRUE(logTexts().isEmpty());
+    EXPECT_TRUE(logTexts().isEmpty()) << logTexts().join("\n").toStdString();
 }
 
 TEST_F(FocusTest, AboutBoxShowsTheVersionsAndSavesItsPlaceWhenClosed)

@@ -23,6 +23,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -349,6 +353,46 @@ void MorvaneMain::changeEvent(QEvent *event)
         Form_Resize();
 }
 
+void MorvaneMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Qt sends the first resize before the window counts as visible, so the
+    // resize handler left the layout to the show.
+    if (event->spontaneous() || m_laidOut)
+        return;
+    m_laidOut = true;
+    Form_Resize();
+    // Maximised, paneless CW and Phone: the handler sets no layout of its own.
+    if (!display::PSKDisplay::WindowSized()) {
+        ResizeGuard = true;
+        display::PSKDisplay::ResizeWindow();
+        ResizeGuard = false;
+    }
+    keepOnScreen();
+}
+
+// The first layout may have grown the window past the screen's edge from its
+// saved place: it moves back onto the screen, as far as it fits.
+void MorvaneMain::keepOnScreen()
+{
+    if (isMaximized() || isMinimized() || !screen())
+        return;
+    const QRect free = screen()->availableGeometry();
+    const QRect outer = frameGeometry();
+    QPoint at = outer.topLeft();
+    at.setX(std::max(std::min(at.x(), free.right() + 1 - outer.width()), free.left()));
+    at.setY(std::max(std::min(at.y(), free.bottom() + 1 - outer.height()), free.top()));
+    if (at != outer.topLeft())
+        move(at);
+}
+
+// Paneless CW and Phone have a fixed height and cannot stay maximised.
+bool MorvaneMain::fixedHeightMode() const
+{
+    return (modes.ModeButton[std::size_t(Mode::CW)]->isChecked() && !cwPaneOn())
+           || modes.ModeButton[std::size_t(Mode::Phone)]->isChecked();
+}
+
 void MorvaneMain::Form_Resize()
 {
     trapLayout("Form_Resize", [this] {
@@ -374,10 +418,8 @@ void MorvaneMain::Form_Resize()
         if (ResizeGuard)
             return;
 
-        // Paneless CW and Phone have a fixed height and cannot stay maximised.
         const bool panelessCW = modes.ModeButton[std::size_t(Mode::CW)]->isChecked() && !cwPaneOn();
-        const bool phone = modes.ModeButton[std::size_t(Mode::Phone)]->isChecked();
-        if (panelessCW || phone) {
+        if (fixedHeightMode()) {
             ResizeGuard = true;
             if (isMaximized()) {
                 MainWindowState = 0;
@@ -391,8 +433,11 @@ void MorvaneMain::Form_Resize()
             }
             ResizeGuard = false;
         } else {
-            if (isMaximized())
+            // A maximised window keeps its size; its controls follow it.
+            if (isMaximized()) {
+                display::PSKDisplay::AdjustWindowControls();
                 return;
+            }
             if (!display::PSKDisplay::IgnoreResize()) {
                 if (isVisible() && PrevWindowState != 1)
                     display::PSKDisplay::ResizeWindow();
@@ -756,15 +801,26 @@ void MorvaneMain::placeRightOfPanel()
 
     XcvrFreqFrame = new QGroupBox(QStringLiteral("Xcvr Freq"), this);
     XcvrFreqFrame->setObjectName(QStringLiteral("XcvrFreqFrame"));
-    XcvrFreqFrame->setGeometry(kLeft + 656, 8, 105, 65);
     frequency.FreqCombo->setParent(XcvrFreqFrame);
     frequency.XCVR_RXFreq->setParent(XcvrFreqFrame);
+    // Wide enough for the longest frequency in kHz of the band list (2 m), with its arrow.
+    QStyleOptionComboBox option;
+    option.initFrom(frequency.FreqCombo);
+    option.editable = true;
+    const QSize text(frequency.FreqCombo->fontMetrics().horizontalAdvance(
+                         QStringLiteral("999999.999")),
+                     21);
+    const int boxWidth = std::max(
+        80, frequency.FreqCombo->style()
+                ->sizeFromContents(QStyle::CT_ComboBox, &option, text, frequency.FreqCombo)
+                .width());
+    XcvrFreqFrame->setGeometry(kLeft + 656, 8, boxWidth + 25, 65);
     auto *tx = captionFor(frequency.FreqCombo, "tx", XcvrFreqFrame);
     auto *rx = captionFor(frequency.XCVR_RXFreq, "rx", XcvrFreqFrame);
     tx->setGeometry(4, 19, 14, 17);
-    frequency.FreqCombo->setGeometry(20, 17, 80, 21);
+    frequency.FreqCombo->setGeometry(20, 17, boxWidth, 21);
     rx->setGeometry(4, 42, 14, 17);
-    frequency.XCVR_RXFreq->setGeometry(20, 40, 80, 21);
+    frequency.XCVR_RXFreq->setGeometry(20, 40, boxWidth, 21);
     // The QSO frequency is the transceiver link's own box.
     frequency.QSOFrequency->hide();
 

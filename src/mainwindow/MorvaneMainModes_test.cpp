@@ -44,7 +44,9 @@ protected:
     {
         if (MorvaneMain::loaded())
             rtty::MMTTYModule::CancelDelayedStart();
-        freeResources(false);
+        // CW asks its port again; the Phone stand-in holds none.
+        cw::CWXcvr::SetPTTPortAvailable(std::nullopt);
+        phone::PhoneXcvr::SetPTTPortAvailable(true);
         MainWindowTest::TearDown();
     }
 
@@ -438,8 +440,8 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
         EXPECT_EQ(heightAtEnable, main.outerHeightTwips());
         EXPECT_EQ(main.modes.PrevMode, c.prevMode);
         EXPECT_EQ(savedMode(), QString::number(c.to));
-        // The PSK module's enable turns them on again; the least modules do not.
-        EXPECT_EQ(anyStartControlEnabled(main), common::isPskMode(qint16(c.to)));
+        // The PSK and Phone enables turn them on again; the least modules do not.
+        EXPECT_EQ(anyStartControlEnabled(main), common::isPskMode(qint16(c.to)) || c.to == 4);
         EXPECT_EQ(config::mmttyEnabledAvailable(), c.to == 1);
         // RTTY leaves the equalize item to its channel selection.
         if (c.to != 1) {

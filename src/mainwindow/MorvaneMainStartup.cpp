@@ -339,7 +339,13 @@ void MorvaneMain::applyWindowState(qint16 state)
         setWindowState(Qt::WindowMinimized);
         break;
     case 2:
-        setWindowState(Qt::WindowMaximized);
+        // The resize handler would only take it back, state change by state change.
+        if (fixedHeightMode()) {
+            MainWindowState = 0;
+            setWindowState(Qt::WindowNoState);
+        } else {
+            setWindowState(Qt::WindowMaximized);
+        }
         break;
     // A state saved out of range starts the window normal.
     default:

@@ -126,16 +126,20 @@ TEST_F(StartupTest, PhoneStartsEveryModuleInOrderAndCommandsFlowOnlyFromTheEnabl
     EXPECT_EQ(links.value("PSKDisplay.InitializeTooltips"), "client");
     EXPECT_EQ(links.value("QSOAudioModule.Initialize"), "client server");
     EXPECT_FALSE(Entries().contains("PhoneXcvr.Disable"));
-    EXPECT_EQ(transceiver.executes(), QStringList({"DDEServer 000setvfoa"}));
+    // Enabling Phone then commands the transceiver's mode.
+    ASSERT_EQ(transceiver.executes().size(), 2);
+    EXPECT_EQ(transceiver.executes()[0], "DDEServer 000setvfoa");
+    EXPECT_TRUE(transceiver.executes()[1].startsWith("DDEServer 000xcvrsetmodecmd"));
     EXPECT_TRUE(main.modes.ModeButton[4]->isChecked());
     EXPECT_EQ(main.modes.PrevMode, 4);
     EXPECT_EQ(main.GetCurrentMode(), 4);
     EXPECT_TRUE(main.GetMorvaneInitialized());
     EXPECT_EQ(main.QSOStatus->text(), "");
     // Selecting the start-up button names the mode, even with the switch
-    // suppressed: in Phone the phone-mode box's text, empty here.
-    EXPECT_EQ(main.GetCurrentOperatingMode(),
-              config::phoneXcvrMode());
+    // suppressed: in Phone the phone-mode box's text, still empty then,
+    // since the button is set before the Phone module lists its modes.
+    EXPECT_EQ(main.GetCurrentOperatingMode(), "");
+    EXPECT_EQ(config::phoneXcvrMode(), "SSB");
     EXPECT_EQ(ends, 0);
 }
 

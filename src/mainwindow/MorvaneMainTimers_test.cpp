@@ -29,7 +29,7 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
     };
     // Intervals of the table, or as designed where it names none.
     const Row rows[] = {
-        {&main.AnnounceDequeueTimer, 0},
+        {&main.AnnounceDequeueTimer, 1}, // set by the Phone module's queue
         {&main.clock.TransmitIdleTimer, 1000},
         {&main.MMTTYAutoStopTimer, 2000},
         {&main.panes().AutoArchiveTimestampTimer, 60000},

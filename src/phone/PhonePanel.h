@@ -27,6 +27,12 @@ public:
     QLabel *PhoneReceiveFreq = nullptr;   // kHz
     QLabel *PhoneTransmitFreq = nullptr;  // kHz
 
+    // A label has no change event: the caption is set here, and publishing
+    // runs only when the text really changes.
+    void setFrequencyCaption(QLabel *label, const QString &text);
+    void PhoneReceiveFreq_Change();
+    void PhoneTransmitFreq_Change();
+
     void ShutdownAudioRecording();
     void InitializeAudio();
 

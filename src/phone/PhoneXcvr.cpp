@@ -1,101 +1,148 @@
 #include "phone/PhoneXcvr.h"
 
+#include "common/Combos.h"
 #include "common/Common.h"
 #include "config/LiveSettings.h"
+#include "logging/LoggingPanel.h"
+#include "logging/OutgoingSpot.h"
 #include "mainwindow/MorvaneMain.h"
+#include "phone/MixerModule.h"
+#include "phone/PhoneLogic.h"
+#include "phone/PhonePanel.h"
+#include "phone/PhoneState.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SettingKey.h"
+#include "suitelinks/DDEClient.h"
+#include "suitelinks/DDEServer.h"
+#include "suitelinks/PSKDDEClient.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QString>
 
 namespace phone {
 
 namespace {
 
+using common::OperatingMode::Index;
+
 void record(const char *procedure)
 {
     platform::CallJournal::Record(QString::fromLatin1(procedure), {});
 }
 
+mainwindow::MorvaneMain *mainWindow()
+{
+    return mainwindow::MorvaneMain::loaded();
+}
+
+bool phoneSelected()
+{
+    const mainwindow::MorvaneMain *m = mainWindow();
+    return m && m->modes.isMode(Index::Phone);
+}
+
+// The stand-in opens no PTT port, so none is ever held: the switch out of
+// RTTY completes as with no serial PTT port chosen. Tests hold it.
+bool &pttPortAvailable()
+{
+    static bool available = true;
+    return available;
+}
+
+const platform::SettingKey kXcvrMode{"Phone", "XcvrMode", "SSB"};
+const platform::SettingKey kPhoneOffset{"Phone", "PhoneOffset"};
+const platform::SettingKey kPhonePTTEnable{"Phone", "PhonePTTEnable", "1"};
+// The device on which voice messages play, as the Soundcard tab chose it.
+const platform::SettingKey kPhoneSoundcardName{"Phone", "PhoneSoundcardName"};
+const platform::SettingKey kPskSoundcard{"SoundCard", "Soundcard", "-1"};
+
+PhoneState &state()
+{
+    return phoneState();
+}
+
+void saveOrReport(const platform::SettingKey &key, const QString &value, const char *procedure)
+{
+    if (!common::Common::SaveSetting(key, value))
+        common::Common::ReportProgramError(platform::Err::PathFileAccessError,
+                                           QString::fromLatin1(procedure));
+}
+
+void letPendingEventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+PhoneState &phoneState()
+{
+    static PhoneState phone;
+    return phone;
+}
+
+namespace PhoneXcvr {
+
 // The Phone frames are shown only while Phone is the mode: they stand where
 // the other modes' frames stand.
-void setFramesVisible(bool visible)
+void SetPhoneControlVisibility(bool visible)
 {
-    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
+    if (mainwindow::MorvaneMain *m = mainWindow()) {
         m->PhoneReceiveFrame->setVisible(visible);
         m->PhoneTransmitFrame->setVisible(visible);
     }
 }
 
-bool &pttPortAvailable()
+void InitializeSoundCard()
 {
-    static bool available = false;
-    return available;
+    PhoneState &st = state();
+    st.PhoneSoundcardName = common::Common::GetStringSetting(kPhoneSoundcardName);
+    if (!st.PhoneSoundcardName.trimmed().isEmpty()) {
+        st.PhoneSoundcard = MixerModule::GetOutputSoundcardNumber(st.PhoneSoundcardName);
+        if (st.PhoneSoundcard != MixerModule::kNoSuchDevice) {
+            config::selectSoundDevice(config::SoundList::PhoneOutput, qint16(st.PhoneSoundcard),
+                                      st.PhoneSoundcardName);
+            return;
+        }
+    }
+    const QString pskCard = common::Common::GetStringSetting(kPskSoundcard);
+    st.PhoneSoundcard = common::Common::GetIntegerSetting(
+        platform::SettingKey{"Phone", "PhoneSoundcard", pskCard});
+    st.PhoneSoundcardName = MixerModule::GetWaveOutName(qint16(st.PhoneSoundcard));
+    SaveSoundcardParameter();
+    config::selectSoundDevice(config::SoundList::PhoneOutput, qint16(st.PhoneSoundcard),
+                              st.PhoneSoundcardName);
 }
-
-// The device on which voice messages play, as the Soundcard tab chose it.
-const platform::SettingKey kPhoneSoundcard{"Phone", "PhoneSoundcard", "-1"};
-const platform::SettingKey kPhoneSoundcardName{"Phone", "PhoneSoundcardName"};
-
-struct SoundDevice
-{
-    qint16 device = -1;
-    QString name;
-};
-
-SoundDevice &soundDevice()
-{
-    static SoundDevice chosen;
-    return chosen;
-}
-
-} // namespace
-
-namespace PhoneXcvr {
 
 void Initialize()
 {
     record("PhoneXcvr.Initialize");
-    SoundDevice &chosen = soundDevice();
-    chosen.device = common::Common::GetIntegerSetting(kPhoneSoundcard);
-    chosen.name = common::Common::GetStringSetting(kPhoneSoundcardName);
-    config::selectSoundDevice(config::SoundList::PhoneOutput, chosen.device, chosen.name);
+    common::Common::DebugLog(QStringLiteral("PhoneXcvr.Initialize"));
+    PhoneState &st = state();
+    config::setPhoneXcvrModes({QStringLiteral("AM"), QStringLiteral("FM"), QStringLiteral("SSB")},
+                              QString());
+    config::selectPhoneXcvrMode(common::Common::GetStringSetting(kXcvrMode));
+    st.InitializingSettings = true;
+    config::setPhoneOffset(common::Common::GetStringSetting(kPhoneOffset));
+    config::setPhonePttEnabled(common::Common::GetIntegerSetting(kPhonePTTEnable) == 1);
+    st.InitializingSettings = false;
+    st.SuppressNextModeCommand = false;
+    st.Transmitting = false;
+    st.StopPending = false;
+    InitializeSoundCard();
+    InitializeAnnounceQueue();
+    common::Common::DebugLog(QStringLiteral("PhoneXcvr.Initialize: complete"));
 }
-void Enable()
-{
-    record("PhoneXcvr.Enable");
-    setFramesVisible(true);
-}
-void Disable()
-{
-    record("PhoneXcvr.Disable");
-    setFramesVisible(false);
-}
-void Terminate()
-{
-    record("PhoneXcvr.Terminate");
-}
-
-void StartTransmit()
-{
-    record("PhoneXcvr.StartTransmit");
-}
-void StopTransmit()
-{
-    record("PhoneXcvr.StopTransmit");
-}
-void AbortTransmit()
-{
-    record("PhoneXcvr.AbortTransmit");
-}
-
 bool PhoneTransmitting()
 {
     record("PhoneXcvr.PhoneTransmitting");
-    return false;
+    return state().Transmitting;
 }
 
 bool PTTPortAvailable()
@@ -112,15 +159,26 @@ void SetPTTPortAvailable(bool available)
 void UpdateXCVRPhoneMode()
 {
     record("PhoneXcvr.UpdateXCVRPhoneMode");
+    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
+    if (!client)
+        return;
+    const QString entry = phoneModeForRadioMode(client->RadioMode.text());
+    if (!entry.isEmpty())
+        config::selectPhoneXcvrMode(entry);
 }
 
-void DequeueAnnouncement()
-{
-    record("PhoneXcvr.DequeueAnnouncement");
-}
+
 void UpdateReceiveFrequency()
 {
     record("PhoneXcvr.UpdateReceiveFrequency");
+    mainwindow::MorvaneMain *m = mainWindow();
+    if (!m)
+        return;
+    const PhoneFrequencies shown =
+        phoneFrequencies(config::phoneXcvrMode(), m->frequency.XCVR_RXFreq->text(),
+                         m->frequency.QSOFrequency->text(), config::phoneOffset());
+    m->phone().setFrequencyCaption(m->phone().PhoneReceiveFreq, shown.receive);
+    m->phone().setFrequencyCaption(m->phone().PhoneTransmitFreq, shown.transmit);
 }
 
 namespace {
@@ -149,31 +207,29 @@ common::Transceiver &transceiver()
 }
 
 
-void UpdatePTTMode(qint16 mode)
-{
-    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.UpdatePTTMode"),
-                                  {QString::number(mode)});
-}
-
-void UpdatePTTPort(qint16 port)
-{
-    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.UpdatePTTPort"),
-                                  {QString::number(port)});
-}
 
 void SetSoundCard(qint16 device, const QString &name)
 {
     platform::CallJournal::Record(QStringLiteral("PhoneXcvr.SetSoundCard"),
                                   {QString::number(device), platform::CallJournal::Quote(name)});
-    soundDevice() = {device, name};
+    state().PhoneSoundcard = device;
+    state().PhoneSoundcardName = name;
+    common::Common::DebugLog(QStringLiteral("PhoneXcvr.SetSoundCard PhoneSoundcardName = ") + name +
+                             QStringLiteral(", PhoneSoundcard = ") + QString::number(device));
+}
+
+qint32 PhoneSoundcard()
+{
+    return state().PhoneSoundcard;
 }
 
 void SaveSoundcardParameter()
 {
     record("PhoneXcvr.SaveSoundcardParameter");
-    const SoundDevice &chosen = soundDevice();
-    if (!common::Common::SaveSetting(kPhoneSoundcard, QString::number(chosen.device))
-        || !common::Common::SaveSetting(kPhoneSoundcardName, chosen.name))
+    const PhoneState &st = state();
+    if (!common::Common::SaveSetting(platform::SettingKey{"Phone", "PhoneSoundcard", "-1"},
+                                     QString::number(st.PhoneSoundcard))
+        || !common::Common::SaveSetting(kPhoneSoundcardName, st.PhoneSoundcardName))
         common::Common::ReportProgramError(platform::Err::PathFileAccessError,
                                            QStringLiteral("PhoneXcvr.SaveSoundcardParameter"));
 }
@@ -181,22 +237,37 @@ void SaveSoundcardParameter()
 void SavePhoneOffset()
 {
     record("PhoneXcvr.SavePhoneOffset");
+    saveOrReport(kPhoneOffset, config::phoneOffset(), "PhoneXcvr.SavePhoneOffset");
 }
 
 void NewXcvrMode()
 {
     record("PhoneXcvr.NewXcvrMode");
+    PhoneState &st = state();
+    const QString mode = config::phoneXcvrMode();
+    saveOrReport(kXcvrMode, mode, "PhoneXcvr.NewXcvrMode");
+    mainwindow::MorvaneMain *m = mainWindow();
+    if (m)
+        m->PhoneReceiveFrame->setTitle(QStringLiteral("Phone receive (") + mode + QLatin1Char(')'));
+    if (st.SuppressNextModeCommand) {
+        st.SuppressNextModeCommand = false;
+        return;
+    }
+    if (m && phoneSelected())
+        suitelinks::PSKDDEClient::SetXCVRMode(
+            xcvrModeToSend(mode, m->frequency.FreqCombo->currentText()));
+    UpdateReceiveFrequency();
 }
 
 void SavePhonePTTEnable()
 {
     record("PhoneXcvr.SavePhonePTTEnable");
+    if (state().InitializingSettings)
+        return;
+    saveOrReport(kPhonePTTEnable, config::phonePttEnabled() ? QStringLiteral("1") : QStringLiteral("0"),
+                 "PhoneXcvr.SavePhonePTTEnable");
 }
 
-void HandleMultimediaDone()
-{
-    record("PhoneXcvr.HandleMultimediaDone");
-}
 
 // --- What the suite links' spot directives reach ------------------------------------
 
@@ -205,6 +276,38 @@ void SetFreqMode(const QString &mode, const QString &frequency, const QString &q
     using platform::CallJournal::Quote;
     platform::CallJournal::Record(QStringLiteral("PhoneXcvr.SetFreqMode"),
                                   {Quote(mode), Quote(frequency), Quote(qsx)});
+    common::Common::DebugLog(QStringLiteral("PhoneXcvr.SetFreqMode"));
+    const platform::Result<std::optional<SpotMove>> worked =
+        spotMove(mode, frequency, qsx, config::phoneOffset());
+    if (!worked) {
+        common::Common::ReportProgramError(
+            worked.error(), QStringLiteral("PhoneXcvr.SetFreqMode, thePhoneMode = ") + mode +
+                                QStringLiteral(", theFreq = ") + frequency +
+                                QStringLiteral(", theQSX = ") + qsx);
+        return;
+    }
+    mainwindow::MorvaneMain *m = mainWindow();
+    PhoneState &st = state();
+    if (!*worked || !m) {
+        st.SuppressNextModeCommand = false;
+        return;
+    }
+    const SpotMove &move = **worked;
+    st.SuppressNextModeCommand = !phoneSelected();
+    config::selectPhoneXcvrMode(move.comboMode);
+    m->frequency.QSOFrequency->setText(move.qsoKHz);
+    letPendingEventsRun();
+    if (move.phoneBeforeFrequency)
+        m->modes.setMode(Index::Phone);
+    suitelinks::PSKDDEClient::XCVRFreqMode(move.qsoKHz, mode, QString());
+    if (!move.phoneBeforeFrequency)
+        m->modes.setMode(Index::Phone);
+    m->frequency.XCVR_RXFreq->setText(move.receiveKHz);
+    if (move.split)
+        suitelinks::PSKDDEClient::SetXcvrSplit(qsx, false, false);
+    letPendingEventsRun();
+    UpdateReceiveFrequency();
+    common::Common::DebugLog(QStringLiteral("PhoneXcvr.SetFreqMode complete."));
 }
 
 } // namespace PhoneXcvr

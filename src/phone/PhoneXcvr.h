@@ -24,9 +24,21 @@ bool PTTPortAvailable();
 // What the probe answers until the module's own work probes the ports.
 void SetPTTPortAvailable(bool available);
 
+void SetPhoneControlVisibility(bool visible);
+
+// --- Voice messages: a ring of wave files played one after another on the
+// Phone card; a stop waits for the last.
+void InitializeAnnounceQueue();
+// A file of the wave-file folder; a missing one is shown, not queued.
+void EnqueueAnnouncement(const QString &name);
+// Spells the text with the letter, digit, "slash" and "space" files.
+void Announce(const QString &text, bool phonetic);
 void DequeueAnnouncement();
+// Keys or releases the transmitter by the PTT tab's method.
+void SetPTT(bool on);
 // Sets the phone transceiver mode from the transceiver's reported mode.
 void UpdateXCVRPhoneMode();
+// Shows the transceiver's frequencies shifted by the phone offset.
 void UpdateReceiveFrequency();
 
 // The operations above as the common transceiver interface; Phone has no
@@ -38,6 +50,10 @@ common::Transceiver &transceiver();
 void UpdatePTTMode(qint16 mode);
 void UpdatePTTPort(qint16 port);
 void SetSoundCard(qint16 device, const QString &name);
+// Chooses the card by its saved name, else by its saved number.
+void InitializeSoundCard();
+// The voice messages' output device; -1 for none.
+qint32 PhoneSoundcard();
 void SaveSoundcardParameter();
 void SavePhoneOffset();
 void NewXcvrMode();
@@ -45,8 +61,7 @@ void SavePhonePTTEnable();
 // A voice message has finished playing.
 void HandleMultimediaDone();
 
-// --- What the suite links' spot directives reach; recorded until the Phone
-// work fills it -------------------------------------------------------------------
+// --- What the suite links' spot directives reach ---------------------------------
 // Moves to a phone spot: mode "USB", "LSB", "AM" or "FM"; kHz texts.
 void SetFreqMode(const QString &mode, const QString &frequency, const QString &qsx);
 

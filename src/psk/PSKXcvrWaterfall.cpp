@@ -50,12 +50,55 @@ struct DisplayState
     qint32 vectorCentreY = 0;
     qint16 vectorRadius = 0;
     float VectorScale = 0.0f;
-    // The drawing's last failure, for counting identical ones.
-    qint32 failedError = 0;
-    qint32 failedState = -1;
-    qint64 failureWindowStart = 0;
-    qint32 failureRepeats = 0;
 };
+
+// A procedure's last failure, for counting identical ones: the first is
+// reported in full; identical ones within the next minute are counted, and
+// their count is written once a minute.
+struct RepeatedFailure
+{
+    qint32 error = 0;
+    qint32 state = -1;
+    qint64 windowStart = 0;
+    qint32 repeats = 0;
+};
+
+// True when this failure is new and is to be reported in full.
+bool reportInFull(RepeatedFailure &last, const QString &name, qint32 error, qint32 stage,
+                  qint64 nowSeconds)
+{
+    const auto writeRepeats = [&] {
+        common::Common::WriteLogLine(
+            QStringLiteral("%1: last error repeated %2 times").arg(name).arg(last.repeats));
+        last.repeats = 0;
+    };
+    if (error == last.error && stage == last.state) {
+        ++last.repeats;
+        if (nowSeconds - last.windowStart >= kRepeatWindowSeconds) {
+            writeRepeats();
+            last.windowStart = nowSeconds;
+        }
+        return false;
+    }
+    if (last.repeats > 0)
+        writeRepeats();
+    last.error = error;
+    last.state = stage;
+    last.windowStart = nowSeconds;
+    return true;
+}
+
+RepeatedFailure &drawingFailure()
+{
+    static RepeatedFailure last;
+    return last;
+}
+
+RepeatedFailure &updateFailure()
+{
+    static RepeatedFailure last;
+    return last;
+}
 
 DisplayState &display()
 {
@@ -357,32 +400,12 @@ QString wfLabel(const char *label)
     return QString::fromLatin1(label).rightJustified(39);
 }
 
-// The first failure is reported in full; identical ones within the next
-// minute are counted, and their count is written once a minute.
 void reportDrawingFailure(qint32 error, const Drawing &w)
 {
-    DisplayState &d = display();
-    const qint64 now = wfNowSeconds();
-    const auto writeRepeats = [&d] {
-        common::Common::WriteLogLine(
-            QStringLiteral("PSKXcvr.UpdateWaterfallDisplay: last error repeated %1 times")
-                .arg(d.failureRepeats));
-        d.failureRepeats = 0;
-    };
-    if (error == d.failedError && w.State == d.failedState) {
-        ++d.failureRepeats;
-        if (now - d.failureWindowStart >= kRepeatWindowSeconds) {
-            writeRepeats();
-            d.failureWindowStart = now;
-        }
+    const QString name = QStringLiteral("PSKXcvr.UpdateWaterfallDisplay");
+    if (!reportInFull(drawingFailure(), name, error, w.State, wfNowSeconds()))
         return;
-    }
-    if (d.failureRepeats > 0)
-        writeRepeats();
-    d.failedError = error;
-    d.failedState = w.State;
-    d.failureWindowStart = now;
-    common::Common::ReportProgramError(error, QStringLiteral("PSKXcvr.UpdateWaterfallDisplay"));
+    common::Common::ReportProgramError(error, name);
     const qint32 bin = std::clamp(w.ZoomedX, 0, kBins - 1);
     const auto line = [](const char *label, const QString &value) {
         common::Common::WriteLogLine(wfLabel(label) + value);
@@ -397,7 +420,7 @@ void reportDrawingFailure(qint32 error, const Drawing &w)
     line("MorvaneMain.Waterfall.ScaleHeight = ", QString::number(w.ScaleHeight));
     line("X = ", QString::number(w.X));
     line("ZoomedX = ", QString::number(w.ZoomedX));
-    line("fftdata(zoomedX) = ", QString::number(d.fftdata[std::size_t(bin)]));
+    line("fftdata(zoomedX) = ", QString::number(display().fftdata[std::size_t(bin)]));
     line("Mag = ", QString::number(w.Mag));
     line("History = ", w.History ? QStringLiteral("True") : QStringLiteral("False"));
 }
@@ -463,40 +486,63 @@ void ClearReceiveDisplay()
 
 // --- Per data message -------------------------------------------------------------
 
+namespace {
+
+void update()
+{
+    State &s = state();
+    DisplayState &d = display();
+    if (s.Sideband == -1)
+        return;
+    display::PSKDisplay::UpdateOverloadIndicator(
+        pskengine::fnGetFFTData(d.fftdata.data(), 0, kBins - 1));
+
+    const std::size_t active = std::size_t(s.ActiveChannel);
+    const qint32 f = pskengine::fnGetRXFrequency(s.ActiveChannel);
+    if (common::Common::GetDebug() && f != s.ReceiveFrequencyHz[active])
+        common::Common::WriteLogLine(QStringLiteral("PSKXcvr.Update, channel %1 => %2")
+                                         .arg(s.ActiveChannel)
+                                         .arg(f));
+    s.ReceiveFrequencyHz[active] = f;
+    UpdateReceiveFrequency();
+
+    if (wfMain().psk().TXFreqLock->isChecked()) {
+        UpdateTransmitToReceiveFrequency();
+        SetTransmitFrequency();
+    } else {
+        UpdateTransmitFrequency(s.TransmitFrequencyHz);
+    }
+    const bool lsb = s.Sideband == 0;
+    // No bin width before the tuning display's first layout: nothing to place yet.
+    if (state().HzPerBin == 0.0f)
+        return;
+    for (std::size_t ch = 0; ch < state().ChannelMarkerX.size(); ++ch)
+        state().ChannelMarkerX[ch] =
+            tuning::channelBin(pskengine::fnGetRXFrequency(qint32(ch)), lsb, state().HzPerBin);
+    UpdateWaterfallDisplay();
+    UpdateVectorDisplay();
+}
+
+} // namespace
+
+// Runs for every block of sound: a failure that repeats is counted, not
+// written each time.
 void Update()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.Update"), [] {
-        State &s = state();
-        DisplayState &d = display();
-        if (s.Sideband == -1)
-            return;
-        display::PSKDisplay::UpdateOverloadIndicator(
-            pskengine::fnGetFFTData(d.fftdata.data(), 0, kBins - 1));
-
-        const std::size_t active = std::size_t(s.ActiveChannel);
-        const qint32 f = pskengine::fnGetRXFrequency(s.ActiveChannel);
-        if (common::Common::GetDebug() && f != s.ReceiveFrequencyHz[active])
-            common::Common::WriteLogLine(QStringLiteral("PSKXcvr.Update, channel %1 => %2")
-                                             .arg(s.ActiveChannel)
-                                             .arg(f));
-        s.ReceiveFrequencyHz[active] = f;
-        UpdateReceiveFrequency();
-
-        if (wfMain().psk().TXFreqLock->isChecked()) {
-            UpdateTransmitToReceiveFrequency();
-            SetTransmitFrequency();
-        } else {
-            UpdateTransmitFrequency(s.TransmitFrequencyHz);
-        }
-        const bool lsb = s.Sideband == 0;
-        if (state().HzPerBin == 0.0f)
-            throw int(platform::Err::DivisionByZero);
-        for (std::size_t ch = 0; ch < state().ChannelMarkerX.size(); ++ch)
-            state().ChannelMarkerX[ch] =
-                tuning::channelBin(pskengine::fnGetRXFrequency(qint32(ch)), lsb, state().HzPerBin);
-        UpdateWaterfallDisplay();
-        UpdateVectorDisplay();
-    });
+    const QString name = QStringLiteral("PSKXcvr.Update");
+    qint32 error = 0;
+    try {
+        update();
+        return;
+    } catch (int number) {
+        error = number;
+    } catch (const std::bad_alloc &) {
+        error = platform::Err::OutOfMemory;
+    } catch (...) {
+        error = platform::Err::InvalidProcedureCall;
+    }
+    if (reportInFull(updateFailure(), name, error, 0, wfNowSeconds()))
+        common::Common::ReportProgramError(error, name);
 }
 
 void UpdateWaterfallDisplay()

@@ -46,7 +46,10 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace rtty {
 
@@ -245,9 +248,27 @@ template <typename Notice> void hideNotice()
         notice->hide();
 }
 
+// Over the middle of the main window, and whole on its screen.
+void showNotice(QWidget &notice)
+{
+    const QWidget &main = mainwindow::MorvaneMain::instance();
+    notice.adjustSize();
+    QRect place(QPoint(0, 0), notice.frameGeometry().size());
+    place.moveCenter(main.frameGeometry().center());
+    if (const QScreen *screen = main.screen()) {
+        const QRect free = screen->availableGeometry();
+        place.moveLeft(std::clamp(place.left(), free.left(),
+                                  std::max(free.left(), free.right() - place.width() + 1)));
+        place.moveTop(std::clamp(place.top(), free.top(),
+                                 std::max(free.top(), free.bottom() - place.height() + 1)));
+    }
+    notice.move(place.topLeft());
+    notice.show();
+}
+
 template <typename Notice> void waitForSuspension()
 {
-    Notice::instance().show();
+    showNotice(Notice::instance());
     QTimer &timer = mainWindow().MMTTYSuspendTimer;
     timer.setInterval(kEnginePollMs);
     startIfStopped(timer);
@@ -1045,7 +1066,7 @@ void StartPSKOnMMTTYShutdown()
     Record("MMTTYModule.StartPSKOnMMTTYShutdown", {});
     DebugLog(QStringLiteral("MMTTYModule.StartPSKOnMMTTYShutdown"));
     engine().startPSKFlag = true;
-    PSKDelayedStart::instance().show();
+    showNotice(PSKDelayedStart::instance());
 }
 
 void StartPSKOnMMTTYSuspension()

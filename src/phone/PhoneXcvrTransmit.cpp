@@ -1,0 +1,344 @@
+// Phone transmit: start, the stop that waits for the voice messages, abort;
+// the voice-message queue; PTT on the shared PTT port.
+#include "common/Common.h"
+#include "common/Version.h"
+#include "config/LiveSettings.h"
+#include "config/MultiMedia.h"
+#include "cw/CWXcvr.h"
+#include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
+#include "macros/MorvaneMacros.h"
+#include "mainwindow/MorvaneMain.h"
+#include "phone/PhoneLogic.h"
+#include "phone/PhonePanel.h"
+#include "phone/PhoneState.h"
+#include "phone/PhoneXcvr.h"
+#include "platform/AppFolders.h"
+#include "platform/CallJournal.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+#include "rtty/PTTComm.h"
+#include "suitelinks/PSKDDEClient.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPalette>
+#include <QPushButton>
+
+namespace phone {
+
+namespace {
+
+using common::PttMethod;
+
+void recordCall(const char *procedure)
+{
+    platform::CallJournal::Record(QString::fromLatin1(procedure), {});
+}
+
+void debug(const QString &line)
+{
+    common::Common::DebugLog(line);
+}
+
+PttMethod pttMethod()
+{
+    const qint16 mode = config::pttMode();
+    return mode >= 0 && mode <= 4 ? PttMethod(mode) : PttMethod::None;
+}
+
+void setCaptionColor(QGroupBox *frame, const QColor &color)
+{
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::WindowText, color);
+    frame->setPalette(palette);
+}
+
+void SetPhoneTransmitColors()
+{
+    mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
+    if (!m)
+        return;
+    setCaptionColor(m->PhoneTransmitFrame, Qt::red);
+    setCaptionColor(m->PhoneReceiveFrame, Qt::black);
+    PhonePanel &panel = m->phone();
+    panel.PhoneStartCmd->setEnabled(false);
+    if (panel.PhoneStopCmd)
+        panel.PhoneStopCmd->setEnabled(true);
+    if (panel.PhoneAbortCmd)
+        panel.PhoneAbortCmd->setEnabled(true);
+}
+
+void SetPhoneReceiveColors()
+{
+    mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
+    if (!m)
+        return;
+    setCaptionColor(m->PhoneTransmitFrame, Qt::black);
+    setCaptionColor(m->PhoneReceiveFrame, Qt::black);
+    PhonePanel &panel = m->phone();
+    panel.PhoneStartCmd->setEnabled(true);
+    if (panel.PhoneStopCmd)
+        panel.PhoneStopCmd->setEnabled(false);
+    if (panel.PhoneAbortCmd)
+        panel.PhoneAbortCmd->setEnabled(false);
+}
+
+// Transmission ends because playback cannot start.
+void endTransmit()
+{
+    PhoneState &st = phoneState();
+    st.Transmitting = false;
+    st.StopPending = false;
+    SetPhoneReceiveColors();
+    PhoneXcvr::SetPTT(false);
+    PhoneXcvr::InitializeAnnounceQueue();
+}
+
+void OpenPTTPort(bool show)
+{
+    if (!isSerialPtt(pttMethod()))
+        return;
+    rtty::PTTComm::instance().OpenPort(phoneState().PTTPort, 2400, QStringLiteral("N"),
+                                       QStringLiteral("8"), QStringLiteral("1"), show);
+}
+
+void ClosePTTPort()
+{
+    if (isSerialPtt(pttMethod()))
+        rtty::PTTComm::instance().ClosePort();
+}
+
+bool phoneIsSelected()
+{
+    const mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
+    return m && m->modes.isMode(common::OperatingMode::Phone);
+}
+
+} // namespace
+
+namespace PhoneXcvr {
+
+void StartTransmit()
+{
+    recordCall("PhoneXcvr.StartTransmit");
+    PhoneState &st = phoneState();
+    st.Transmitting = true;
+    st.StopPending = false;
+    SetPhoneTransmitColors();
+    if (config::phonePttEnabled())
+        SetPTT(true);
+}
+
+void StopTransmit()
+{
+    recordCall("PhoneXcvr.StopTransmit");
+    PhoneState &st = phoneState();
+    if (st.AnnounceQueueEmpty) {
+        if (config::phonePttEnabled())
+            SetPTT(false);
+        SetPhoneReceiveColors();
+        st.Transmitting = false;
+        return;
+    }
+    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded(); m && m->phone().PhoneStopCmd)
+        m->phone().PhoneStopCmd->setEnabled(false);
+    st.StopPending = st.Transmitting;
+}
+
+void AbortTransmit()
+{
+    recordCall("PhoneXcvr.AbortTransmit");
+    PhoneState &st = phoneState();
+    config::voicePlayer().Stop();
+    if (config::phonePttEnabled())
+        SetPTT(false);
+    st.Transmitting = false;
+    st.StopPending = false;
+    InitializeAnnounceQueue();
+    SetPhoneReceiveColors();
+    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
+        m->macros().TerminateRepeatMacro();
+}
+
+// --- Voice messages -----------------------------------------------------------------
+
+void InitializeAnnounceQueue()
+{
+    PhoneState &st = phoneState();
+    st.AnnounceQueueEmpty = true;
+    st.AnnouncementPlaying = false;
+    st.AnnounceQueue.reset();
+    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
+        m->AnnounceDequeueTimer.setInterval(1);
+        m->AnnounceDequeueTimer.stop();
+    }
+}
+
+void EnqueueAnnouncement(const QString &name)
+{
+    debug(QStringLiteral("PhoneXcvr.EnqueueAnnouncement: ") + name);
+    PhoneState &st = phoneState();
+    const QString path = platform::joinPath(config::waveFileFolder(), name);
+    // Only regular files: a FIFO or folder would stall or fail the player.
+    if (!QFileInfo(path).isFile()) {
+        platform::prompts().messageBox(QStringLiteral("Morvane Phone"),
+                                       QStringLiteral("the file ") + path +
+                                           QStringLiteral(" does not exist"));
+        debug(QStringLiteral("   file does not exist: ") + path);
+        return;
+    }
+    if (!st.AnnounceQueue.enqueue(path)) {
+        common::Common::ReportProgramError(0, QStringLiteral("PhoneXcvr.EnqueueAnnouncement"));
+        return;
+    }
+    st.AnnounceQueueEmpty = false;
+    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
+        m->AnnounceDequeueTimer.start(1);
+}
+
+void Announce(const QString &text, bool phonetic)
+{
+    for (const QString &name : announceFileNames(text, phonetic))
+        EnqueueAnnouncement(name + QStringLiteral(".wav"));
+}
+
+void DequeueAnnouncement()
+{
+    recordCall("PhoneXcvr.DequeueAnnouncement");
+    debug(QStringLiteral("PhoneXcvr.DequeueAnnouncement: start"));
+    PhoneState &st = phoneState();
+    if (st.AnnouncementPlaying)
+        return;
+    if (!st.AnnounceQueue.hasNext()) {
+        debug(QStringLiteral("PhoneXcvr.DequeueAnnouncement: AnnounceQueueEmpty"));
+        st.AnnounceQueueEmpty = true;
+        if (st.StopPending) {
+            st.Transmitting = false;
+            st.StopPending = false;
+            SetPhoneReceiveColors();
+            SetPTT(false);
+            if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
+                m->macros().CheckRepeatMacro();
+        }
+        return;
+    }
+    const QString path = st.AnnounceQueue.takeNext();
+    debug(QStringLiteral("PhoneXcvr.DequeueAnnouncement: ") + path);
+    if (st.PhoneSoundcard == -1) {
+        endTransmit();
+        const QString message = QStringLiteral("no soundcard selected for phone operation");
+        debug(QStringLiteral("PhoneXcvr.DequeueAnnouncement: ") + message);
+        platform::prompts().messageBox(QString::fromLatin1(common::kProductName), message);
+        return;
+    }
+    debug(QStringLiteral("PhoneXcvr.DequeueAnnouncement: soundcard ") +
+          QString::number(st.PhoneSoundcard));
+    st.AnnouncementPlaying = true;
+    if (!config::voicePlayer().Play(path, int(st.PhoneSoundcard))) {
+        st.AnnouncementPlaying = false;
+        endTransmit();
+        const QString message = QStringLiteral("attempt to play ") + path +
+                                QStringLiteral(" on soundcard ") +
+                                QString::number(st.PhoneSoundcard) + QStringLiteral(" failed");
+        debug(QStringLiteral("PhoneXcvr.DequeueAnnouncement: ") + message);
+        platform::prompts().messageBox(QString::fromLatin1(common::kProductName), message);
+        return;
+    }
+    debug(QStringLiteral("PhoneXcvr.DequeueAnnouncement: played ") + path);
+}
+
+void HandleMultimediaDone()
+{
+    recordCall("PhoneXcvr.HandleMultimediaDone");
+    phoneState().AnnouncementPlaying = false;
+    DequeueAnnouncement();
+}
+
+// --- PTT --------------------------------------------------------------------------------
+
+void SetPTT(bool on)
+{
+    cw::CWXcvr::SetMorvaneTransmitting(on);
+    const PttMethod method = pttMethod();
+    if (method == PttMethod::XcvrControl) {
+        if (on)
+            suitelinks::PSKDDEClient::Transmit();
+        else
+            suitelinks::PSKDDEClient::Receive();
+        return;
+    }
+    const std::vector<PttLine> lines =
+        pttLines(method, qint16(config::cwKeyingMode()));
+    if (lines.empty())
+        return;
+    platform::SerialPort &port = rtty::PTTComm::instance().CommControl;
+    for (PttLine line : lines) {
+        if (line == PttLine::Rts)
+            port.setRTSEnable(on);
+        else
+            port.setDTREnable(on);
+    }
+}
+
+void UpdatePTTPort(qint16 port)
+{
+    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.UpdatePTTPort"),
+                                  {QString::number(port)});
+    phoneState().PTTPort = port;
+    if (!phoneIsSelected() || !isSerialPtt(pttMethod()))
+        return;
+    rtty::PTTComm::instance().ClosePort();
+    OpenPTTPort(true);
+}
+
+void UpdatePTTMode(qint16 mode)
+{
+    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.UpdatePTTMode"),
+                                  {QString::number(mode)});
+    if (!phoneIsSelected())
+        return;
+    if (mode == qint16(PttMethod::None) || mode == qint16(PttMethod::XcvrControl))
+        rtty::PTTComm::instance().ClosePort();
+    else if (mode >= 1 && mode <= 3 && !rtty::PTTComm::instance().PortOpened())
+        OpenPTTPort(true);
+}
+
+void Enable()
+{
+    recordCall("PhoneXcvr.Enable");
+    debug(QStringLiteral("PhoneXcvr.Enable"));
+    display::PSKDisplay::SetReceivePane(0);
+    SetPhoneReceiveColors();
+    OpenPTTPort(true);
+    config::UpdatePTTPortFrameCaption();
+    SetPhoneControlVisibility(true);
+    NewXcvrMode();
+    mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
+    if (m) {
+        m->SetStartEnabled(true);
+        if (macros::MorvaneMacros *macrosWindow = macros::MorvaneMacros::loaded();
+            macrosWindow && macrosWindow->PhoneStartupMacroCheck->isChecked())
+            m->macros().ExecuteMacro(macros::MorvaneMacros::PhoneMacro(), 1);
+    }
+    debug(QStringLiteral("PhoneXcvr.Enable: complete"));
+}
+
+void Disable()
+{
+    recordCall("PhoneXcvr.Disable");
+    debug(QStringLiteral("PhoneXcvr.Disable"));
+    SetPhoneControlVisibility(false);
+    ClosePTTPort();
+    debug(QStringLiteral("PhoneXcvr.Disable: complete"));
+}
+
+void Terminate()
+{
+    recordCall("PhoneXcvr.Terminate");
+    if (rtty::PTTComm *ptt = rtty::PTTComm::loaded())
+        ptt->ClosePort();
+}
+
+} // namespace PhoneXcvr
+} // namespace phone
