@@ -82,6 +82,7 @@ MorvaneMain::MorvaneMain()
     resize(900, 700);
     m_windowHandle = platform::windowMessages().registerEndpoint(this);
     createControls();
+    createRTTYPanelControls();
     createSuiteLinkControls();
     frequency.createControls();
     qsoFields.createControls();

@@ -211,6 +211,33 @@ public:
     QCheckBox *RTTYRXInvCheck = nullptr;            // "Reverse"
     QComboBox *RTTYXmitPaneCombo = nullptr;         // "", "S", "X"
     QLabel *RTTYXmitPaneLabel = nullptr;            // "QSO"
+    // The RTTY panel's engine controls; made, and handled, in src/rtty/.
+    QCheckBox *MMTTYAFCEnabledCheck = nullptr; // "AFC"
+    QCheckBox *MMTTYBPFEnabledCheck = nullptr; // "BPF"
+    QCheckBox *MMTTYDPFEnabledCheck = nullptr; // "DPF"
+    QPushButton *HamCmd = nullptr;             // "Def"
+    QComboBox *ProfileCombo = nullptr;
+    QLabel *ProfileLabel = nullptr;            // "Profile"
+    bool IgnoreRTTYInversionFlag = false;
+    qint16 HamCmdShift = 0; // 1 Shift, 2 Ctrl, 4 Alt at the last press on HamCmd
+    void createRTTYPanelControls();
+    void SetIgnoreRTTYInversionFlag(bool value);
+    // The engine's Notch box, which the tuning display made.
+    QCheckBox *MMTTYNotchEnabledCheck() const;
+    // A configuration reverse box of RTTY channel `channel` changed: the
+    // panel's box shows it when that channel is the active one.
+    void MirrorRTTYReverse(qint16 channel, bool transmit, bool value);
+    void MMTTYAFCEnabledCheck_Click();
+    void MMTTYBPFEnabledCheck_Click();
+    void MMTTYDPFEnabledCheck_Click();
+    void MMTTYNotchEnabledCheck_Click();
+    void MMTTYNet_Click();
+    void RTTYTXInvCheck_Click();
+    void RTTYRXInvCheck_Click();
+    void HamCmd_MouseDown(qint16 shift);
+    void HamCmd_Click();
+    // Auto stop: the engine path stops with the final auto-format text.
+    void MMTTYAutoStopTimer_Timer();
 
     std::array<bool, 2> SplitterDragging{};
     std::array<qint32, 2> SplitterTop{}; // twips

@@ -723,8 +723,6 @@ void MorvaneMain::createModeRows()
     button(RTTYAbortCmd, "Abort");
     button(RTTYIdCmd, "CW ID");
     RTTYIdLabel = keyHint("F3", this);
-    RTTYTXInvCheck = new QCheckBox(QStringLiteral("Reverse"), this);
-    RTTYRXInvCheck = new QCheckBox(QStringLiteral("Reverse"), this);
     RTTYXmitPaneCombo = new QComboBox(this);
     RTTYXmitPaneCombo->addItems({QString(), QStringLiteral("S"), QStringLiteral("X")});
     RTTYXmitPaneLabel = captionFor(RTTYXmitPaneCombo, "QSO", this);
@@ -732,7 +730,10 @@ void MorvaneMain::createModeRows()
     RTTYXmitPaneCombo->hide();
     RTTYXmitPaneLabel->hide();
     RTTYXmitFreq->show();
-    adoptInOrder(RTTYReceiveFrame, {RTTYOptimalOffsetCmd, RTTYRXInvCheck});
+    adoptInOrder(RTTYReceiveFrame,
+                 {RTTYOptimalOffsetCmd, RTTYRXInvCheck, MMTTYAFCEnabledCheck, MMTTYBPFEnabledCheck,
+                  MMTTYDPFEnabledCheck, MMTTYNotchEnabledCheck(), HamCmd, ProfileLabel,
+                  ProfileCombo});
     adoptInOrder(RTTYTransmitFrame,
                  {RTTYXmitFreq, RTTYStartCmd, RTTYStopCmd, RTTYAbortCmd, RTTYIdCmd, RTTYIdLabel,
                   RTTYTuneCheck, RTTYModemImmediateTransmitCheck, RTTYTXInvCheck, MMTTYNet,

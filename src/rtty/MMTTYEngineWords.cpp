@@ -55,4 +55,40 @@ std::array<quint32, 256> waterfallColorTable(int index)
     return table;
 }
 
+bool notchOn(qint32 word)
+{
+    return rttyengine::bitSet(word, EngineWord::NotchBit) &&
+           rttyengine::bitSet(word, EngineWord::NotchSecondBit);
+}
+
+qint32 withNotch(qint32 word, bool on)
+{
+    word = withBit(word, EngineWord::NotchBit, on);
+    word = withBit(word, EngineWord::NotchSecondBit, on);
+    return withBit(word, EngineWord::NotchClearBit, false);
+}
+
+qint32 restoredSwitchWord(qint32 profileWord, qint32 savedWord)
+{
+    return (profileWord & ~EngineWord::RestoreMask) | (savedWord & EngineWord::RestoreMask);
+}
+
+qint32 withPendingControls(qint32 word, std::array<qint16, 4> &pending)
+{
+    for (std::size_t control = 0; control < pending.size(); ++control) {
+        const qint16 value = pending[control];
+        if (value == -1)
+            continue;
+        const bool on = value == 1;
+        switch (control) {
+        case 0: word = withBit(word, EngineWord::AFCBit, on); break;
+        case 1: word = withBit(word, EngineWord::BPFBit, on); break;
+        case 2: word = withNotch(word, on); break;
+        default: word = withBit(word, EngineWord::DPFBit, on); break;
+        }
+        pending[control] = -1;
+    }
+    return word;
+}
+
 } // namespace rtty

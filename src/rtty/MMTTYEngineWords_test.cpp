@@ -17,6 +17,22 @@ TEST(EngineWords, BitsAndFieldsChangeOnlyTheirOwnBits)
     EXPECT_EQ(withFFTWidth(0x1000, 0), 0x1000);
 }
 
+TEST(EngineWords, RestoreAndPendingControls)
+{
+    // The operator's switches come back; the profile's filters stay.
+    EXPECT_EQ(restoredSwitchWord(8288, 644), 8932);
+    EXPECT_EQ(restoredSwitchWord(-1, 0), ~EngineWord::RestoreMask);
+    EXPECT_TRUE(notchOn(64 | 8192));
+    EXPECT_FALSE(notchOn(64));
+    EXPECT_EQ(withNotch(16384, true), 64 | 8192);
+    EXPECT_EQ(withNotch(64 | 8192 | 16384 | 4, false), 4);
+
+    std::array<qint16, 4> pending{0, 7, 1, -1}; // AFC off, BPF off (not 1), Notch on
+    EXPECT_EQ(withPendingControls(4 | 32 | 16384 | 524288, pending), 64 | 8192 | 524288);
+    EXPECT_EQ(pending, (std::array<qint16, 4>{-1, -1, -1, -1}));
+    EXPECT_EQ(withPendingControls(123, pending), 123);
+}
+
 TEST(EngineWords, WaterfallColourTables)
 {
     const auto rgb = [](quint32 c) {

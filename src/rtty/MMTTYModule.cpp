@@ -38,6 +38,9 @@
 #include "rtty/Sorrelin.h"
 #include "rttyengine/EngineProtocol.h"
 #include "suitelinks/DDEClient.h"
+#include "suitelinks/PSKDDEClient.h"
+#include "display/FrameCaption.h"
+#include "rtty/MMTTYEngineWords.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -67,6 +70,7 @@ constexpr int kDefaultFreqMs = 2000;
 constexpr int kProfileMs = 200;
 constexpr int kProfileTicks = 20;
 constexpr int kAutoStopMs = 2000;
+constexpr qint16 kPTTModeXcvrControl = 4; // the transceiver-control application keys
 
 // A character in pane 0: a printable one in the transmitted-text colour
 // while the engine transmits; a backspace as its own record was.
@@ -479,8 +483,8 @@ void HandleNewChar()
             if (record.character == 0)
                 break;
             if (record.transmit) {
-                mainwindow::MorvaneMain &main = mainWindow();
-                main.ExtendIdleTimer();
+                ExtendAutoStopTimer();
+                mainWindow().ExtendIdleTimer();
             }
             s.drainTransmit = record.transmit;
             s.folder.source(record.transmit);
@@ -492,15 +496,59 @@ void HandleNewChar()
 void SetReceive()
 {
     Record("MMTTYModule.SetReceive", {});
-    DebugLog(QStringLiteral("MMTTYModule.SetReceive"));
-    SetTransmitting(false);
+    mainwindow::trapErrors(procedure("SetReceive"), [] {
+        DebugLog(QStringLiteral("MMTTYModule.SetReceive"));
+        SetTransmitting(false);
+        cw::CWXcvr::SetMorvaneTransmitting(false);
+        mainwindow::MorvaneMain &main = mainWindow();
+        main.clock.TransmitIdleTimer.stop();
+        main.MMTTYAutoStopTimer.stop();
+        SetSwitch(EngineWord::ReverseBit, config::rttyCheck(config::RttyCheck::ReverseRcv));
+        if (psk::PSKXcvr::GetTransmitPTTMode() == kPTTModeXcvrControl)
+            suitelinks::PSKDDEClient::Receive();
+        if (suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl)) {
+            DebugLog(QStringLiteral("MMTTYModule.SetReceive: enabling RTTY OPT"));
+            main.RTTYOptimalOffsetCmd->setEnabled(true);
+        } else {
+            DebugLog(QStringLiteral("MMTTYModule.SetReceive: Tunewright not connected"));
+        }
+        display::setFrameCaptionColour(main.RTTYTransmitFrame, QColor(0, 0, 0));
+        display::setFrameCaptionColour(main.RTTYReceiveFrame, QColor(0, 0, 0));
+        main.RTTYStartCmd->setEnabled(true);
+        main.RTTYIdCmd->setEnabled(false);
+        main.RTTYStopCmd->setEnabled(false);
+        main.RTTYAbortCmd->setEnabled(false);
+        DrawFrequencyScale();
+        display::PSKDisplay::ClearToAutostopKeyboardChar();
+        // The tones go to the engine again once they are the link's own.
+        Record("MMTTYModule.UpdateMMTTYFreqs", {});
+        main.macros().CheckRepeatMacro();
+        DebugLog(QStringLiteral("MMTTYModule.SetReceive complete"));
+    });
 }
 
 void SetTransmit()
 {
     Record("MMTTYModule.SetTransmit", {});
-    DebugLog(QStringLiteral("MMTTYModule.SetTransmit"));
-    SetTransmitting(true);
+    mainwindow::trapErrors(procedure("SetTransmit"), [] {
+        DebugLog(QStringLiteral("MMTTYModule.SetTransmit"));
+        SetTransmitting(true);
+        cw::CWXcvr::SetMorvaneTransmitting(true);
+        SetSwitch(EngineWord::ReverseBit, config::rttyCheck(config::RttyCheck::ReverseXmit));
+        if (psk::PSKXcvr::GetTransmitPTTMode() == kPTTModeXcvrControl)
+            suitelinks::PSKDDEClient::Transmit();
+        DebugLog(QStringLiteral("MMTTYModule.SetTransmit: disabling RTTY OPT"));
+        mainwindow::MorvaneMain &main = mainWindow();
+        main.RTTYOptimalOffsetCmd->setEnabled(false);
+        display::setFrameCaptionColour(main.RTTYTransmitFrame, QColor(255, 0, 0));
+        display::setFrameCaptionColour(main.RTTYReceiveFrame, QColor(0, 0, 0));
+        main.RTTYStartCmd->setEnabled(false);
+        main.RTTYIdCmd->setEnabled(false);
+        main.RTTYStopCmd->setEnabled(true);
+        main.RTTYAbortCmd->setEnabled(true);
+        DrawFrequencyScale();
+        DebugLog(QStringLiteral("MMTTYModule.SetTransmit complete"));
+    });
 }
 
 void UpdateSpeed(float baud)
@@ -1008,14 +1056,6 @@ void DrawFrequencyScale()
 {
     Record("MMTTYModule.DrawFrequencyScale", {});
 }
-void RestoreSwitchBits()
-{
-    Record("MMTTYModule.RestoreSwitchBits", {});
-}
-void UpdateSwitch(qint32 switchBits)
-{
-    Record("MMTTYModule.UpdateSwitch", {QString::number(switchBits)});
-}
 void SetOptimalRcvFrequency()
 {
     Record("MMTTYModule.SetOptimalRcvFrequency", {});
@@ -1182,6 +1222,11 @@ void ReleaseSharedBlock()
 void SetParametersInitialized(bool initialized)
 {
     engine().parametersInitialized = initialized;
+}
+
+bool GetParametersInitialized()
+{
+    return engine().parametersInitialized;
 }
 
 } // namespace MMTTYModule

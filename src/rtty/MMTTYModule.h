@@ -109,9 +109,23 @@ void DrawFrequencyScale();
 // frequency. Kept as set until the macro interpreter sets it.
 qint16 GetTuningDisplayFrequencyVFO();
 void SetTuningDisplayFrequencyVFO(qint16 vfo);
+// The switch word kept across a profile recall (restore mask), put back by
+// Timers.RestoreMMTTYSwitchTimer after the profile's report.
+void PreserveSwitchBits();
 void RestoreSwitchBits();
-// The engine's report of its switch bits.
+// The engine's report of its switch bits: the first loads the parameters,
+// later ones show the word in the boxes.
 void UpdateSwitch(qint32 switchBits);
+void SendSwitch();
+// Both notch bits on or off, bit 14 cleared; only while the engine is enabled.
+void SetNotchSwitches(bool on);
+bool SwitchIsSet(qint16 bit);
+qint16 SwitchIsChecked(qint16 bit);
+// A macro's engine control 0 AFC, 1 BPF, 2 Notch, 3 DPF, held until state 2.
+void SetControl(qint16 index, qint16 value);
+// The speed to the engine (hundredths of a baud), only while it is enabled.
+void SendSpeed();
+bool GetParametersInitialized();
 void SetOptimalRcvFrequency();
 void StartPSKOnMMTTYShutdown();
 void StartPSKOnMMTTYSuspension();

@@ -4,20 +4,24 @@
 
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/MorvaneMain.h"
+#include "mainwindow/Timers.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/SharedMemory.h"
 #include "psk/PSKXcvr.h"
 #include "rtty/FakeEngineProgram.h"
 #include "rtty/MMTTYMsgHandler.h"
+#include "rtty/RTTYXcvr.h"
 #include "rtty/SoundcardRTTYPTTErrorForm.h"
 #include "rttyengine/EngineProtocol.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -218,7 +222,15 @@ TEST_F(EngineLinkTest, LeavingRttySuspendsAndReturningResumesTheSameEngine)
     ASSERT_TRUE(program->window()->report(rttyengine::Report::MMTTY_SWITCH, 644));
     ASSERT_TRUE(program->window()->report(rttyengine::Report::MMTTY_SPEED, 4545));
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(program->commands(), (Posted{{22, 0}, {7, 0}}));
+    // The resume, then (after the parameter load of this engine's first
+    // switch report) one request for the engine's parameters.
+    const Posted posted = program->commands();
+    ASSERT_GE(posted.size(), 2u);
+    EXPECT_EQ(posted.front(), (rttyengine::FakeMMTTYEngine::Received{22, 0}));
+    EXPECT_EQ(posted.back(), (rttyengine::FakeMMTTYEngine::Received{7, 0}));
+    EXPECT_EQ(std::count(posted.begin(), posted.end(),
+                         rttyengine::FakeMMTTYEngine::Received{7, 0}),
+              1);
 }
 
 TEST_F(EngineLinkTest, ASuspendedEngineWithTheDecoderWantedIsEndedToStartTheDecoderFirst)
@@ -497,7 +509,9 @@ TEST_F(EnginePaneTest, StartStopAndAbortPostTheirCommands)
     EXPECT_EQ(main.MMTTYSendStopTimer.interval(), 10);
     main.MMTTYSendStopTimer.stop();
     MMTTYMsgHandler::SendStopTimer();
-    EXPECT_EQ(program->commands(), (Posted{{3, 1}}));
+    // The transmit state's report sent the switch word (reverse) first.
+    const qint32 transmitWord = MMTTYModule::GetSwitchWord();
+    EXPECT_EQ(program->commands(), (Posted{{11, transmitWord}, {3, 1}}));
 
     program->window()->clear();
     MMTTYMsgHandler::AbortTransmission();
@@ -525,12 +539,21 @@ TEST_F(EnginePaneTest, TuningTransmitsNoTextAndArmsNoAutoStop)
     main.RTTYTuneCheck->setChecked(true);
     main.Keyboard->setPlainText("CQ");
     program->window()->clear();
+    config::setRttyCheck(config::RttyCheck::ReverseXmit, true);
     MMTTYMsgHandler::StartTransmission(QString());
-    EXPECT_EQ(program->commands(), (Posted{{3, 2}}));
+    // Transmitting at once: the transmit reverse box drives bit 8.
+    EXPECT_EQ(program->commands(),
+              (Posted{{3, 2}, {11, MMTTYModule::GetSwitchWord() | 256}}));
     EXPECT_TRUE(MMTTYMsgHandler::Tuning());
     EXPECT_FALSE(main.MMTTYAutoStopTimer.isActive());
+    EXPECT_EQ(display::frameCaptionColour(main.RTTYTransmitFrame), QColor(255, 0, 0));
+    EXPECT_TRUE(main.RTTYStopCmd->isEnabled());
+    EXPECT_FALSE(main.RTTYStartCmd->isEnabled());
     MMTTYMsgHandler::StopTransmission(QString());
     EXPECT_FALSE(MMTTYMsgHandler::Tuning());
+    EXPECT_EQ(display::frameCaptionColour(main.RTTYTransmitFrame), QColor(0, 0, 0));
+    EXPECT_TRUE(main.RTTYStartCmd->isEnabled());
+    EXPECT_EQ(MMTTYModule::GetSwitchWord() & 256, 0) << "the receive box again";
 
     // Ticked but not available: a text transmission.
     main.RTTYTuneCheck->setEnabled(false);
@@ -538,6 +561,195 @@ TEST_F(EnginePaneTest, TuningTransmitsNoTextAndArmsNoAutoStop)
     MMTTYMsgHandler::StartTransmission(QString());
     EXPECT_FALSE(MMTTYMsgHandler::Tuning());
     EXPECT_EQ(program->commands().back(), (rttyengine::FakeMMTTYEngine::Received{4, 81}));
+}
+
+TEST_F(EnginePaneTest, AutoStopEndsTheTransmissionWithTheFinalText)
+{
+    MorvaneMain &main = start();
+    RTTYXcvr::SetActiveChannel(0);
+    config::setRttyCheck(config::RttyCheck::AutoStop, true);
+    config::setRttyCheck(config::RttyCheck::AutoFormatEnable, true);
+    config::setRttyText(config::RttyText::AutoFormatFinal, " <13> ");
+    main.Keyboard->setPlainText("CQ");
+    MMTTYMsgHandler::StartTransmission(QString());
+    burst(main, {{rttyengine::Report::MMTTY_TX_STATE, 1}});
+    ASSERT_TRUE(main.MMTTYAutoStopTimer.isActive());
+    program->window()->clear();
+    main.MMTTYAutoStopTimer_Timer();
+    EXPECT_FALSE(main.MMTTYAutoStopTimer.isActive());
+    const Posted posted = program->commands();
+    EXPECT_NE(std::find(posted.begin(), posted.end(), Posted::value_type{4, 13}), posted.end())
+        << "the trimmed final text goes out";
+    EXPECT_EQ(std::find(posted.begin(), posted.end(), Posted::value_type{4, 32}), posted.end());
+
+    // With the decoder's channel active nothing is stopped.
+    RTTYXcvr::SetActiveChannel(2);
+    program->window()->clear();
+    main.MMTTYAutoStopTimer_Timer();
+    EXPECT_TRUE(program->commands().empty());
+    RTTYXcvr::SetActiveChannel(0);
+}
+
+// The engine's switch word: the first report loads the parameters, later
+// ones show the word, and a profile recall keeps the operator's switches.
+class EngineSwitchTest : public EnginePaneTest
+{
+protected:
+    MorvaneMain &loaded()
+    {
+        MorvaneMain &main = start();
+        burst(main, {{kSwitch, 0}});
+        program->window()->clear();
+        return main;
+    }
+    static constexpr int kSwitch = rttyengine::Report::MMTTY_SWITCH;
+};
+
+TEST_F(EngineSwitchTest, TheFirstReportLoadsTheParametersAndEntersRunning)
+{
+    MorvaneMain &main = start();
+    program->window()->clear();
+    burst(main, {{kSwitch, 0}});
+    const Posted posted = program->commands();
+    ASSERT_GE(posted.size(), 11u);
+    for (std::size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(posted[i].code, 11) << i;
+    EXPECT_EQ(posted[9].value, 644);
+    EXPECT_EQ(posted[10], (Posted::value_type{8, 4545}));
+    EXPECT_EQ(std::count_if(posted.begin(), posted.end(), [](auto p) { return p.code == 11; }),
+              10) << "nothing more without a pending control";
+    EXPECT_EQ(MMTTYModule::GetMMTTYState(), 2);
+    EXPECT_TRUE(main.MMTTYAFCEnabledCheck->isChecked());
+}
+
+TEST_F(EngineSwitchTest, MacroControlsWaitingForTheEngineApplyAtItsReport)
+{
+    // Given before the first report: after the load's posts, once more.
+    MorvaneMain &main = start();
+    MMTTYModule::SetControl(0, 0);
+    MMTTYModule::SetControl(4, 1); // out of range: reported, nothing stored
+    MMTTYModule::SetControl(-1, 1);
+    program->window()->clear();
+    burst(main, {{kSwitch, 0}});
+    EXPECT_EQ(program->commands().back(), (Posted::value_type{11, 640}));
+    EXPECT_EQ(MMTTYModule::GetMMTTYState(), 2);
+
+    // After a resume (state 0): at the first report.
+    MMTTYModule::SetMMTTYState(0);
+    MMTTYModule::SetControl(1, 1);
+    program->window()->clear();
+    burst(main, {{kSwitch, 644}});
+    EXPECT_EQ(program->commands(), (Posted{{11, 644 | 32}}));
+    EXPECT_EQ(MMTTYModule::GetMMTTYState(), 2);
+    EXPECT_EQ(MMTTYModule::GetPendingControl(1), -1);
+}
+
+TEST_F(EngineSwitchTest, LaterReportsShowTheWordInTheBoxes)
+{
+    MorvaneMain &main = loaded();
+    burst(main, {{kSwitch, 64}});
+    EXPECT_FALSE(main.MMTTYNotchEnabledCheck()->isChecked()) << "bit 13 is clear";
+    EXPECT_FALSE(main.MMTTYAFCEnabledCheck->isChecked());
+    burst(main, {{kSwitch, 64 | 8192 | 32 | 8}});
+    EXPECT_TRUE(main.MMTTYNotchEnabledCheck()->isChecked());
+    EXPECT_TRUE(main.MMTTYBPFEnabledCheck->isChecked());
+    EXPECT_TRUE(main.MMTTYNet->isChecked());
+    EXPECT_TRUE(program->commands().empty()) << "the boxes do not echo the report";
+    EXPECT_EQ(mmtty("Notch"), "1");
+    EXPECT_EQ(mmtty("BPF"), "1");
+
+    // While transmitting, bit 8 goes to the transmit box only.
+    config::setRttyCheck(config::RttyCheck::ReverseRcv, false);
+    MMTTYModule::SetTransmitting(true);
+    burst(main, {{kSwitch, 256}});
+    MMTTYModule::SetTransmitting(false);
+    EXPECT_TRUE(config::rttyCheck(config::RttyCheck::ReverseXmit));
+    EXPECT_FALSE(config::rttyCheck(config::RttyCheck::ReverseRcv));
+
+    // While the restore timer runs only the word changes.
+    mainwindow::Timers::instance().RestoreMMTTYSwitchTimer.start();
+    burst(main, {{kSwitch, 4}});
+    mainwindow::Timers::instance().RestoreMMTTYSwitchTimer.stop();
+    EXPECT_EQ(MMTTYModule::GetSwitchWord(), 4);
+    EXPECT_FALSE(main.MMTTYAFCEnabledCheck->isChecked());
+
+    // Ticking Notch sets both bits and clears bit 14.
+    burst(main, {{kSwitch, 16384}});
+    program->window()->clear();
+    main.MMTTYNotchEnabledCheck()->setChecked(true);
+    EXPECT_EQ(program->commands().back(), (Posted::value_type{11, 64 | 8192}));
+}
+
+TEST_F(EngineSwitchTest, AProfileRecallKeepsTheOperatorsSwitches)
+{
+    MorvaneMain &main = loaded();
+    ASSERT_EQ(MMTTYModule::GetSwitchWord(), 644);
+    MMTTYModule::PreserveSwitchBits();
+    burst(main, {{kSwitch, 8288}});
+    mainwindow::Timers &timers = mainwindow::Timers::instance();
+    ASSERT_TRUE(timers.RestoreMMTTYSwitchTimer.isActive());
+    EXPECT_EQ(timers.RestoreMMTTYSwitchTimer.interval(), 1);
+    EXPECT_EQ(MMTTYModule::GetMMTTYState(), 1);
+    EXPECT_TRUE(program->commands().empty());
+    timers.RestoreMMTTYSwitchTimer_Timer();
+    EXPECT_EQ(program->commands(), (Posted{{11, 8932}, {7, 0}}));
+
+    // The report that follows applies the pending controls and runs.
+    MMTTYModule::SetControl(0, 0);
+    MMTTYModule::SetControl(1, 0);
+    program->window()->clear();
+    burst(main, {{kSwitch, 8932}});
+    EXPECT_EQ(program->commands(), (Posted{{11, 8896}}));
+    EXPECT_EQ(MMTTYModule::GetMMTTYState(), 2);
+}
+
+TEST_F(EngineSwitchTest, DefWithCtrlAloneSwitchesAfcOff)
+{
+    MorvaneMain &main = loaded();
+    main.HamCmd_MouseDown(2 | 1); // Ctrl and Shift
+    main.HamCmd_Click();
+    EXPECT_EQ(MMTTYModule::GetSwitchWord() & 4, 4);
+    main.HamCmd_MouseDown(2);
+    main.HamCmd_Click();
+    EXPECT_EQ(MMTTYModule::GetSwitchWord() & 4, 0);
+    EXPECT_TRUE(main.MMTTYAFCEnabledCheck->isChecked()) << "until the engine reports it";
+}
+
+TEST_F(EngineSwitchTest, ThePanelsReverseBoxesMirrorTheActiveChannelsTabBoxes)
+{
+    MorvaneMain &main = loaded();
+    RTTYXcvr::SetActiveChannel(0);
+    config::setRttyCheck(config::RttyCheck::ReverseRcv, true);
+    EXPECT_TRUE(main.RTTYRXInvCheck->isChecked());
+    EXPECT_FALSE(main.IgnoreRTTYInversionFlag);
+    main.RTTYTXInvCheck->setChecked(true);
+    EXPECT_TRUE(config::rttyCheck(config::RttyCheck::ReverseXmit));
+    EXPECT_EQ(mmtty("ReverseXmit"), "1");
+
+    // The decoder's channel: the panel's box changes nothing else.
+    RTTYXcvr::SetActiveChannel(2);
+    main.RTTYTXInvCheck->setChecked(false);
+    EXPECT_TRUE(config::rttyCheck(config::RttyCheck::ReverseXmit));
+    config::setRttyCheck(config::RttyCheck::ReverseRcv, false);
+    EXPECT_TRUE(main.RTTYRXInvCheck->isChecked());
+    RTTYXcvr::SetActiveChannel(0);
+}
+
+TEST_F(EngineSwitchTest, KeyboardModeAndTheBoxesAreSaved)
+{
+    MorvaneMain &main = loaded();
+    config::selectRttyOption(config::RttyOption::KeyboardMode, 0);
+    MMTTYModule::SaveMMTTYParameters();
+    EXPECT_EQ(mmtty("KeyboardMode"), "0");
+    config::selectRttyOption(config::RttyOption::KeyboardMode, 1);
+    MMTTYModule::SaveMMTTYParameters();
+    EXPECT_EQ(mmtty("KeyboardMode"), "1");
+    // AFC saves at once; BPF waits for the next save.
+    main.MMTTYBPFEnabledCheck->setChecked(true);
+    EXPECT_EQ(mmtty("BPF"), "0");
+    main.MMTTYAFCEnabledCheck->setChecked(false);
+    EXPECT_EQ(mmtty("AFC"), "0");
+    EXPECT_EQ(mmtty("BPF"), "1");
 }
 
 class EngineSoundcardTest : public EngineLinkTest

@@ -7,6 +7,7 @@
 #include "config/XcvrModeTable.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "mainwindow/Timers.h"
 #include "phone/MixerModule.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
@@ -19,13 +20,17 @@
 #include "rtty/RTTYXcvr.h"
 #include "rttyengine/EngineProtocol.h"
 #include "suitelinks/DDEClient.h"
+#include "suitelinks/PSKDDEClient.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace rtty::MMTTYModule {
@@ -54,12 +59,12 @@ struct TabState
     bool keyboardModeSet = false; // the keyboard-mode bits went to the engine
     float speedBaud = kDefaultSpeedBaud;
     qint16 shiftHz = kDefaultShiftHz;
-    qint32 switchWord = 0;
+    qint32 SwitchBits = 0;
+    qint32 SavedSwitchBits = 0;
+    bool RestoreSwitchBitsPending = false;
+    bool InitializingParameters = false;
     qint32 displayWord = 0;
     bool usb = false;
-    // The main window's RTTY panel boxes, kept until that panel holds them.
-    QString afc = QStringLiteral("1"), bpf = QStringLiteral("0"), dpf = QStringLiteral("0"),
-            notch = QStringLiteral("0"), net = QStringLiteral("0");
     std::array<quint32, 256> colors = waterfallColorTable(0);
 };
 
@@ -99,6 +104,42 @@ bool rttyCurrent()
 {
     const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
     return main && main->ModeIsRTTY();
+}
+
+// The main window's RTTY panel boxes: AFC, BPF, DPF, Notch and net.
+enum class PanelBox { AFC, BPF, DPF, Notch, Net };
+
+QCheckBox *panelBox(PanelBox which)
+{
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (!main)
+        return nullptr;
+    switch (which) {
+    case PanelBox::AFC: return main->MMTTYAFCEnabledCheck;
+    case PanelBox::BPF: return main->MMTTYBPFEnabledCheck;
+    case PanelBox::DPF: return main->MMTTYDPFEnabledCheck;
+    case PanelBox::Notch: return main->MMTTYNotchEnabledCheck();
+    case PanelBox::Net: return main->MMTTYNet;
+    }
+    return nullptr;
+}
+
+bool panelChecked(PanelBox which)
+{
+    const QCheckBox *box = panelBox(which);
+    return box && box->isChecked();
+}
+
+void setPanelBox(PanelBox which, bool on)
+{
+    if (QCheckBox *box = panelBox(which))
+        box->setChecked(on);
+}
+
+// What a box saves; without the main window the stored value stays.
+QString panelText(PanelBox which, const platform::SettingKey &key)
+{
+    return panelBox(which) ? bit(panelChecked(which)) : common::Common::GetStringSetting(key);
 }
 
 QString dataModeCaption()
@@ -245,56 +286,221 @@ void Initialize()
 
 void InitializeMMTTYParameters()
 {
-    mainwindow::trapErrors(procedure("InitializeMMTTYParameters"), [] {
+    int stage = 0;
+    try {
         TabState &s = tab();
         s.ignoreControlClick = true;
         const auto text = [](const platform::SettingKey &key) {
             return common::Common::GetStringSetting(key);
         };
-        s.afc = text(RTTYTabKeys::AFC);
-        s.bpf = text(RTTYTabKeys::BPF);
-        s.dpf = text(RTTYTabKeys::DPF);
-        s.notch = text(RTTYTabKeys::Notch);
-        s.net = text(RTTYTabKeys::Net);
+        setPanelBox(PanelBox::AFC, keyOn(RTTYTabKeys::AFC));
+        SetSwitch(EngineWord::AFCBit, panelChecked(PanelBox::AFC));
+        setPanelBox(PanelBox::BPF, keyOn(RTTYTabKeys::BPF));
+        SetSwitch(EngineWord::BPFBit, panelChecked(PanelBox::BPF));
+        setPanelBox(PanelBox::DPF, keyOn(RTTYTabKeys::DPF));
+        SetSwitch(EngineWord::DPFBit, panelChecked(PanelBox::DPF));
+        stage = 1;
+        setPanelBox(PanelBox::Notch, keyOn(RTTYTabKeys::Notch));
+        SetNotchSwitches(panelChecked(PanelBox::Notch));
+        stage = 2;
+        const bool split =
+            suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl) &&
+            suitelinks::PSKDDEClient::RadioIsSplit();
+        setPanelBox(PanelBox::Net, !split && keyOn(RTTYTabKeys::Net));
+        SetSwitch(EngineWord::NetBit, panelChecked(PanelBox::Net));
+        stage = 3;
         config::setRttyCheck(RttyCheck::ReverseRcv, keyOn(RTTYTabKeys::ReverseRcv));
         config::setRttyCheck(RttyCheck::ReverseXmit, keyOn(RTTYTabKeys::ReverseXmit));
+        SetSwitch(EngineWord::ReverseBit, config::rttyCheck(RttyCheck::ReverseRcv));
+        stage = 4;
         config::setRttyCheck(RttyCheck::USOS, keyOn(RTTYTabKeys::USOS));
+        SetSwitch(EngineWord::USOSBit, config::rttyCheck(RttyCheck::USOS));
+        stage = 5;
+        SetSwitch(EngineWord::SquelchBit, true);
+        stage = 6;
+        config::setMmttySpeedRed(false);
         s.speedBaud =
             common::Common::GetSingleSetting(QStringLiteral("Morvane"), RTTYTabKeys::Speed.section,
                                              RTTYTabKeys::Speed.name, RTTYTabKeys::Speed.fallback);
         config::setRttyText(RttyText::Speed, QString::number(double(s.speedBaud)));
-        config::setMmttySpeedRed(false);
+        SendSpeed();
+        stage = 7;
         config::selectRttyOption(
             config::RttyOption::KeyboardMode,
             common::Common::GetIntegerSetting(RTTYTabKeys::KeyboardMode) == 0 ? 0 : 1);
+        stage = 8;
         config::setRttyCheck(RttyCheck::AutoStop, keyOn(RTTYTabKeys::AutoStop));
         config::setRttyCheck(RttyCheck::AutoFormatEnable, keyOn(RTTYTabKeys::AutoFormatEnable));
         config::setRttyText(RttyText::AutoFormatInitial, text(RTTYTabKeys::AutoFormatInitial));
         config::setRttyText(RttyText::AutoFormatFinal, text(RTTYTabKeys::AutoFormatFinal));
+        s.displayWord = 0;
         config::setRttyCheck(RttyCheck::XYDisplay, keyOn(RTTYTabKeys::XYDisplay));
         config::setRttyCheck(RttyCheck::XYDisplayReversed, keyOn(RTTYTabKeys::XYDisplayReversed));
         const qint16 quality = common::Common::GetIntegerSetting(RTTYTabKeys::XYQuality);
         config::selectRttyOption(config::RttyOption::XYQuality, quality);
         const qint16 width = common::Common::GetIntegerSetting(RTTYTabKeys::EngineFFTWidth);
         config::selectRttyOption(config::RttyOption::FFTWidth, width);
-        QCoreApplication::processEvents();
-        s.ignoreControlClick = false;
-
-        s.switchWord =
-            withBit(s.switchWord, EngineWord::ReverseBit, config::rttyCheck(RttyCheck::ReverseRcv));
-        s.switchWord =
-            withBit(s.switchWord, EngineWord::USOSBit, config::rttyCheck(RttyCheck::USOS));
+        // While the engine is not enabled the words are only computed here.
         s.displayWord = withXYQuality(s.displayWord, quality);
         s.displayWord = withBit(s.displayWord, EngineWord::XYSizeBit,
                                 config::rttyCheck(RttyCheck::EngineXYSize));
         s.displayWord = withFFTWidth(s.displayWord, width);
         s.displayWord = withBit(s.displayWord, EngineWord::XYDisplayBit,
                                 config::rttyCheck(RttyCheck::XYDisplay));
-        if (GetEnabled()) {
-            post(kSetSwitch, s.switchWord);
+        if (GetEnabled())
             post(kSetDisplay, s.displayWord);
-        }
+        stage = 9;
+        QCoreApplication::processEvents();
+    } catch (...) {
+        common::Common::ReportProgramError(
+            platform::Err::InvalidProcedureCall,
+            procedure("InitializeMMTTYParameters") + QStringLiteral(" State = ") +
+                QString::number(stage));
+    }
+    tab().ignoreControlClick = false;
+}
+
+void SendSpeed()
+{
+    if (GetEnabled())
+        post(rttyengine::Command::RXM_SET_SPEED, qint32(std::lround(double(tab().speedBaud) * 100.0)));
+}
+
+void SendSwitch()
+{
+    common::Common::DebugLog(QStringLiteral("MMTTYModule.SendSwitch"));
+    post(kSetSwitch, tab().SwitchBits);
+}
+
+void SetNotchSwitches(bool on)
+{
+    if (!GetEnabled())
+        return;
+    SetSwitch(EngineWord::NotchBit, on);
+    SetSwitch(EngineWord::NotchSecondBit, on);
+    SetSwitch(EngineWord::NotchClearBit, false);
+}
+
+bool SwitchIsSet(qint16 bitNumber)
+{
+    return rttyengine::bitSet(tab().SwitchBits, bitNumber);
+}
+
+qint16 SwitchIsChecked(qint16 bitNumber)
+{
+    return SwitchIsSet(bitNumber) ? 1 : 0;
+}
+
+void PreserveSwitchBits()
+{
+    tab().SavedSwitchBits = tab().SwitchBits;
+    tab().RestoreSwitchBitsPending = true;
+}
+
+void RestoreSwitchBits()
+{
+    Record("MMTTYModule.RestoreSwitchBits", {});
+    mainwindow::trapErrors(procedure("RestoreSwitchBits"), [] {
+        TabState &s = tab();
+        s.SwitchBits = restoredSwitchWord(s.SwitchBits, s.SavedSwitchBits);
+        SendSwitch();
+        MMTTYMsgHandler::RequestParameters();
     });
+}
+
+void SetControl(qint16 index, qint16 value)
+{
+    if (quint16(index) > 3) {
+        common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
+                                           procedure("SetControl"));
+        return;
+    }
+    SetPendingControl(index, value);
+}
+
+namespace {
+
+std::array<qint16, 4> takePendingControls()
+{
+    std::array<qint16, 4> pending{};
+    for (qint16 control = 0; control < 4; ++control)
+        pending[std::size_t(control)] = GetPendingControl(control);
+    return pending;
+}
+
+void putPendingControls(const std::array<qint16, 4> &pending)
+{
+    for (qint16 control = 0; control < 4; ++control)
+        SetPendingControl(control, pending[std::size_t(control)]);
+}
+
+// Entering state 2 without a restore behind it: the word goes out again
+// only when a macro left a control waiting.
+void enterRunning()
+{
+    std::array<qint16, 4> pending = takePendingControls();
+    const bool any = std::any_of(pending.begin(), pending.end(), [](qint16 v) { return v != -1; });
+    if (any) {
+        tab().SwitchBits = withPendingControls(tab().SwitchBits, pending);
+        putPendingControls(pending);
+        SendSwitch();
+    }
+    SetMMTTYState(2);
+}
+
+void showSwitchWord(qint32 word)
+{
+    TabState &s = tab();
+    s.ignoreControlClick = true;
+    setPanelBox(PanelBox::AFC, rttyengine::bitSet(word, EngineWord::AFCBit));
+    setPanelBox(PanelBox::Net, rttyengine::bitSet(word, EngineWord::NetBit));
+    setPanelBox(PanelBox::BPF, rttyengine::bitSet(word, EngineWord::BPFBit));
+    setPanelBox(PanelBox::DPF, rttyengine::bitSet(word, EngineWord::DPFBit));
+    setPanelBox(PanelBox::Notch, notchOn(word));
+    config::setRttyCheck(s.transmitting ? RttyCheck::ReverseXmit : RttyCheck::ReverseRcv,
+                         rttyengine::bitSet(word, EngineWord::ReverseBit));
+    config::setRttyCheck(RttyCheck::USOS, rttyengine::bitSet(word, EngineWord::USOSBit));
+    QCoreApplication::processEvents();
+    s.ignoreControlClick = false;
+}
+
+} // namespace
+
+void UpdateSwitch(qint32 switchBits)
+{
+    Record("MMTTYModule.UpdateSwitch", {QString::number(switchBits)});
+    mainwindow::trapErrors(procedure("UpdateSwitch"), [switchBits] {
+        TabState &s = tab();
+        s.SwitchBits = switchBits;
+        if (!GetParametersInitialized()) {
+            if (s.InitializingParameters)
+                return;
+            s.InitializingParameters = true;
+            InitializeMMTTYParameters();
+            s.InitializingParameters = false;
+            SetParametersInitialized(true);
+            // Macro controls given before the engine answered apply now, not
+            // only after a profile recall.
+            enterRunning();
+            return;
+        }
+        mainwindow::Timers &timers = mainwindow::Timers::instance();
+        if (s.RestoreSwitchBitsPending) {
+            s.RestoreSwitchBitsPending = false;
+            timers.RestoreMMTTYSwitchTimer.start();
+            SetMMTTYState(1);
+            return;
+        }
+        if (timers.RestoreMMTTYSwitchTimer.isActive())
+            return;
+        showSwitchWord(switchBits);
+        SaveMMTTYParameters();
+        if (GetMMTTYState() == 1)
+            SetMMTTYStateRunning();
+        else if (GetMMTTYState() == 0)
+            enterRunning();
+    });
+    tab().InitializingParameters = false;
 }
 
 void EnableClick()
@@ -331,11 +537,11 @@ void SaveMMTTYParameters()
             return;
         const char *name = "SaveMMTTYParameters";
         const auto box = [](RttyCheck which) { return bit(config::rttyCheck(which)); };
-        save(RTTYTabKeys::AFC, s.afc, name);
-        save(RTTYTabKeys::BPF, s.bpf, name);
-        save(RTTYTabKeys::DPF, s.dpf, name);
-        save(RTTYTabKeys::Notch, s.notch, name);
-        save(RTTYTabKeys::Net, s.net, name);
+        save(RTTYTabKeys::AFC, panelText(PanelBox::AFC, RTTYTabKeys::AFC), name);
+        save(RTTYTabKeys::BPF, panelText(PanelBox::BPF, RTTYTabKeys::BPF), name);
+        save(RTTYTabKeys::DPF, panelText(PanelBox::DPF, RTTYTabKeys::DPF), name);
+        save(RTTYTabKeys::Notch, panelText(PanelBox::Notch, RTTYTabKeys::Notch), name);
+        save(RTTYTabKeys::Net, panelText(PanelBox::Net, RTTYTabKeys::Net), name);
         save(RTTYTabKeys::ReverseRcv, box(RttyCheck::ReverseRcv), name);
         save(RTTYTabKeys::ReverseXmit, box(RttyCheck::ReverseXmit), name);
         save(RTTYTabKeys::USOS, box(RttyCheck::USOS), name);
@@ -476,8 +682,8 @@ void SetSwitch(int bitNumber, bool state)
 {
     if (!GetEnabled())
         return;
-    tab().switchWord = withBit(tab().switchWord, bitNumber, state);
-    post(kSetSwitch, tab().switchWord);
+    tab().SwitchBits = withBit(tab().SwitchBits, bitNumber, state);
+    post(kSetSwitch, tab().SwitchBits);
 }
 
 void SetDisplay(int bitNumber, bool state)
@@ -521,7 +727,7 @@ void SetKeyboardMode()
         constexpr int kWordBit = 17;
         constexpr int kOtherWordBit = 18;
         const bool word = config::rttyOption(config::RttyOption::KeyboardMode) == 1;
-        qint32 &bits = tab().switchWord;
+        qint32 &bits = tab().SwitchBits;
         bits = withBit(bits, kCharacterBit, true);
         bits = withBit(bits, kWordBit, word);
         bits = withBit(bits, kOtherWordBit, false);
@@ -533,30 +739,17 @@ void SetKeyboardMode()
 void SetMMTTYStateRunning()
 {
     mainwindow::trapErrors(procedure("SetMMTTYStateRunning"), [] {
-        qint32 &word = tab().switchWord;
-        const auto apply = [&word](qint16 control, std::initializer_list<int> bits) {
-            const qint16 value = GetPendingControl(control);
-            if (value == -1)
-                return;
-            for (int b : bits)
-                word = withBit(word, b, value == 1);
-            SetPendingControl(control, -1);
-        };
-        const bool notchPending = GetPendingControl(2) != -1;
-        apply(0, {2});
-        apply(1, {5});
-        apply(2, {6, 13});
-        if (notchPending)
-            word = withBit(word, 14, false);
-        apply(3, {19});
-        post(kSetSwitch, word);
+        std::array<qint16, 4> pending = takePendingControls();
+        tab().SwitchBits = withPendingControls(tab().SwitchBits, pending);
+        putPendingControls(pending);
+        SendSwitch();
         SetMMTTYState(2);
     });
 }
 
 qint32 GetSwitchWord()
 {
-    return tab().switchWord;
+    return tab().SwitchBits;
 }
 
 qint32 GetDisplayWord()

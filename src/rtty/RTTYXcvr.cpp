@@ -133,6 +133,11 @@ qint16 GetActiveChannel()
     return s_activeChannel;
 }
 
+bool MMTTYSelected()
+{
+    return s_activeChannel == 0;
+}
+
 void SetActiveChannel(qint16 channel)
 {
     s_activeChannel = channel;

@@ -35,6 +35,8 @@ std::optional<bool> Transmitting();
 void SetTransmitting(std::optional<bool> transmitting);
 
 qint16 GetActiveChannel(); // 1 is the external modem's channel
+// True while the engine (channel 0) is the active RTTY channel.
+bool MMTTYSelected();
 // The active channel until the RTTY work keeps it.
 void SetActiveChannel(qint16 channel);
 // Makes the pane's source the active channel.

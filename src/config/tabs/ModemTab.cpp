@@ -198,7 +198,11 @@ void ModemTab::RTTYModemReverseCheck_Click(bool transmit)
 {
     mainwindow::trapErrors(tabHandler(transmit ? "RTTYModemReverseXmitCheck_Click"
                                                  : "RTTYModemReverseRcvCheck_Click"),
-                           [transmit] {
+                           [this, transmit] {
+                               QCheckBox *box = transmit ? RTTYModemReverseXmitCheck
+                                                         : RTTYModemReverseRcvCheck;
+                               if (auto *main = mainwindow::MorvaneMain::loaded())
+                                   main->MirrorRTTYReverse(1, transmit, box->isChecked());
                                if (transmit)
                                    RTTYModemModule::SetTransmitReversal();
                                else

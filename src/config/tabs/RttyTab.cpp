@@ -392,11 +392,13 @@ void RttyTab::MMTTYReverseCheck_Click(bool transmit)
 {
     const char *name = transmit ? "MMTTYReverseXmitCheck_Click" : "MMTTYReverseRcvCheck_Click";
     mainwindow::trapErrors(tabHandler(name), [this, transmit] {
+        QCheckBox *box = transmit ? MMTTYReverseXmitCheck : MMTTYReverseRcvCheck;
+        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+            main->MirrorRTTYReverse(0, transmit, box->isChecked());
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         // The engine's one reverse switch follows the receive box while it
         // receives and the transmit box while it transmits.
-        QCheckBox *box = transmit ? MMTTYReverseXmitCheck : MMTTYReverseRcvCheck;
         if (MMTTYModule::Transmitting() == transmit)
             MMTTYModule::SetSwitch(rtty::EngineWord::ReverseBit, box->isChecked());
         MMTTYModule::SaveMMTTYParameters();
