@@ -376,14 +376,7 @@ TEST_F(LookTest, EverySwitchBetweenTwoModesCompletes)
             EXPECT_EQ(framesWrong(m, familyOf(to)), QStringList());
         }
     }
-    // Known and left to the RTTY engine link's work: the link and the PSK
-    // transceiver each take the main window's messages, and the interceptor
-    // allows one per window, so switching between RTTY and PSK reports both.
-    QStringList errors = programErrors();
-    errors.removeAll(QStringLiteral(
-        "program error 5 in module MsgInterceptor.StartInterception: Invalid procedure call or argument"));
-    errors.removeAll(QStringLiteral(
-        "program error 5 in module MsgInterceptor.StopInterception: Invalid procedure call or argument"));
+    const QStringList errors = programErrors();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

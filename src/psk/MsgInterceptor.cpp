@@ -30,16 +30,22 @@ private:
     Handler m_handler;
 };
 
-Filter *installedOn(QObject *window)
+Filter *installedOn(QObject *window, Token token)
 {
-    return window->findChild<Filter *>(QLatin1String(kInstalled), Qt::FindDirectChildrenOnly);
+    const auto filters =
+        window->findChildren<Filter *>(QLatin1String(kInstalled), Qt::FindDirectChildrenOnly);
+    for (Filter *filter : filters) {
+        if (reinterpret_cast<Token>(filter) == token)
+            return filter;
+    }
+    return nullptr;
 }
 
 } // namespace
 
 Token StartInterception(QObject *window, Handler handler)
 {
-    if (!window || !handler || installedOn(window)) {
+    if (!window || !handler) {
         common::Common::ReportProgramError(platform::Err::InvalidProcedureCall,
                                            QStringLiteral("MsgInterceptor.StartInterception"));
         return 0;
@@ -51,8 +57,8 @@ Token StartInterception(QObject *window, Handler handler)
 
 void StopInterception(QObject *window, Token token)
 {
-    Filter *filter = window ? installedOn(window) : nullptr;
-    if (!filter || reinterpret_cast<Token>(filter) != token) {
+    Filter *filter = window && token ? installedOn(window, token) : nullptr;
+    if (!filter) {
         common::Common::ReportProgramError(platform::Err::InvalidProcedureCall,
                                            QStringLiteral("MsgInterceptor.StopInterception"));
         return;

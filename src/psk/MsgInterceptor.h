@@ -18,8 +18,9 @@ using Handler = std::function<bool(QObject *window, QEvent *event)>;
 // Stands for the handling that was replaced; 0 when nothing was installed.
 using Token = quintptr;
 
-// Installs the handler on the window. A window that already has one, or no
-// window, gives 0 and a program error.
+// Installs the handler on the window, ahead of any installed before it (the
+// PSK transceiver and the RTTY engine link each keep theirs). No window or no
+// handler gives 0 and a program error.
 Token StartInterception(QObject *window, Handler handler);
 // Removes exactly the handler the token stands for; an unknown token is a
 // program error.

@@ -273,7 +273,7 @@ TEST_F(PskTest, TheInterceptorTakesOnlyWhatItsHandlerConsumes)
     const psk::MsgInterceptor::Token token =
         psk::MsgInterceptor::StartInterception(&window, handler);
     ASSERT_NE(token, 0u);
-    EXPECT_EQ(psk::MsgInterceptor::StartInterception(&window, handler), 0u);
+    EXPECT_EQ(psk::MsgInterceptor::StartInterception(nullptr, handler), 0u);
     EXPECT_TRUE(logTexts().contains("program error 5 in module MsgInterceptor.StartInterception: "
                                     "Invalid procedure call or argument"));
 
@@ -287,6 +287,41 @@ TEST_F(PskTest, TheInterceptorTakesOnlyWhatItsHandlerConsumes)
     QCoreApplication::sendEvent(&window, &consumed);
     EXPECT_EQ(seen.size(), 2);
     EXPECT_NE(psk::MsgInterceptor::StartInterception(&window, handler), 0u);
+}
+
+// The PSK transceiver and the RTTY engine link each hold one on the main
+// window; either may stop first, and each stop removes only its own.
+TEST_F(PskTest, TwoInterceptorsOnOneWindowStopInEitherOrder)
+{
+    QWidget window;
+    QStringList seen;
+    const auto named = [&](const QString &name) {
+        return [&seen, name](QObject *, QEvent *event) {
+            if (event->type() == QEvent::User)
+                seen << name;
+            return false;
+        };
+    };
+    const auto first = psk::MsgInterceptor::StartInterception(&window, named("psk"));
+    const auto second = psk::MsgInterceptor::StartInterception(&window, named("rtty"));
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&window, &event);
+    EXPECT_EQ(seen, QStringList({"rtty", "psk"}));
+
+    psk::MsgInterceptor::StopInterception(&window, first);
+    seen.clear();
+    QCoreApplication::sendEvent(&window, &event);
+    EXPECT_EQ(seen, QStringList({"rtty"}));
+    psk::MsgInterceptor::StopInterception(&window, first);
+    EXPECT_TRUE(logTexts().contains("program error 5 in module MsgInterceptor.StopInterception: "
+                                    "Invalid procedure call or argument"));
+    psk::MsgInterceptor::StopInterception(&window, second);
+    seen.clear();
+    QCoreApplication::sendEvent(&window, &event);
+    EXPECT_TRUE(seen.isEmpty());
 }
 
 TEST_F(PskTest, AFullRingDropsAndShowsTheOverflowUntilOneIsRead)
