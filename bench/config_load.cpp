@@ -11,6 +11,7 @@
 #include "multiradio/MultiRadio.h"
 #include "platform/AudioDevices.h"
 #include "platform/FakeAudioHost.h"
+#include "platform/SettingsStore.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QApplication>
@@ -71,6 +72,13 @@ int main(int argc, char **argv)
     if (askedForHelp(argc, argv, kUsage))
         return 0;
     BenchHome home;
+    // Made before the application, so that it outlives what the windows
+    // still save while the application ends.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/config_load-XXXXXX"));
+    if (!shm.isValid()) {
+        std::fputs("config_load: no /dev/shm\n", stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     BenchPartners partners;
     auto host = std::make_unique<platform::FakeAudioHost>();
@@ -79,17 +87,13 @@ int main(int argc, char **argv)
     platform::AudioDevices devices(std::move(host));
     pskengine::setProcessDevices(&devices);
 
-    QTemporaryDir shm(QStringLiteral("/dev/shm/config_load-XXXXXX"));
-    if (!shm.isValid()) {
-        std::fputs("config_load: no /dev/shm\n", stderr);
-        return 1;
-    }
     const QString disk = home.home.path() + QStringLiteral("/config");
     const Figures memory = slowest(shm.path());
     const Figures onDisk = slowest(disk);
 
     pskengine::setProcessDevices(nullptr);
     partners.release();
+    platform::flushSettings();
     std::printf("hidden load with templates: %.1f ms (limit 150), on disk %.1f ms\n", memory.loadMs,
                 onDisk.loadMs);
     std::printf("first show:                 %.1f ms (limit 300), on disk %.1f ms\n", memory.showMs,
