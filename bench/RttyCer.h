@@ -2,6 +2,8 @@
 
 // Scoring shared by the RTTY decode-quality benchmarks.
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 
 #include <algorithm>
@@ -74,4 +76,18 @@ inline std::optional<double> snrAtOnePercent(const std::vector<std::pair<double,
             return snrA - (0.01 - a) / (b - a) * (snrA - snrB);
     }
     return std::nullopt;
+}
+
+// minimodem's copy of a 45.45 Bd WAV file on 2125/2295 Hz; nothing when it is
+// not installed or does not finish.
+inline std::optional<QString> runMinimodem(const QString &wav)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("minimodem"));
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(program, {"--rx", "rtty", "-M", "2125", "-S", "2295", "-q", "-f", wav});
+    if (!process.waitForFinished(600000))
+        return std::nullopt;
+    return QString::fromLatin1(process.readAllStandardOutput());
 }

@@ -1,7 +1,8 @@
 // Decode quality of the RTTY engine's own receive path (filters, posting,
 // squelch off) against noise: character error rate by S/N in 3000 Hz, at
 // 45.45 and 75 Bd on 170 Hz shift, Flutter and DPF, AFC on and off, beside
-// the non-coherent FSK bound and Sorrelin's chain alone on the same signals.
+// the non-coherent FSK bound, Sorrelin's chain alone and, at 45.45 Bd when it
+// is installed, minimodem on the same signals.
 //   rtty_engine_cer [--chars N] [--threads N] [--from DB] [--to DB]
 //                   [--baud 45.45|75] [--mode flutter|dpf] [--afc on|off]
 //                   [--channel NAME | --delay-ms MS --spread-hz HZ]
@@ -13,6 +14,9 @@
 #include "decoder/testing/RttySignal.h"
 #include "rttyengine/EngineProtocol.h"
 #include "rttyengine/EngineReceiver.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <cstdio>
@@ -57,10 +61,11 @@ struct Config
 struct Point
 {
     long engineErrors = 0, chainErrors = 0, sent = 0;
+    std::optional<long> minimodemErrors;
 };
 
 Point runPoint(const Config &c, double snrDb, int chars, unsigned seed,
-               const std::optional<pskengine::HfChannelModel> &channel)
+               const std::optional<pskengine::HfChannelModel> &channel, const QString &folder)
 {
     rtty::RttyTone tone;
     tone.baud = c.baud;
@@ -113,6 +118,15 @@ Point runPoint(const Config &c, double snrDb, int chars, unsigned seed,
     point.sent = sent.size();
     point.engineErrors = editDistance(sent, normalized(engineText));
     point.chainErrors = editDistance(sent, normalized(chain.text));
+    // minimodem's "rtty" is 45.45 Bd only; DPF and AFC do not concern it.
+    if (c.speedCenti == 4545 && !c.dpf && !folder.isEmpty()) {
+        const QString wav = QStringLiteral("%1/cer%2.wav").arg(folder).arg(snrDb);
+        if (rtty::WriteWav(wav, pcm, rtty::kRateHz, 1)) {
+            if (const auto copy = runMinimodem(wav))
+                point.minimodemErrors = editDistance(sent, normalized(*copy));
+        }
+        QFile::remove(wav);
+    }
     return point;
 }
 
@@ -160,6 +174,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "rtty_engine_cer: %s\n", problem.c_str());
         return 2;
     }
+    QTemporaryDir wavFolder;
+    const QString folder = wavFolder.isValid() ? wavFolder.path() : QString();
     const Config configs[] = {
         {rtty::kBaud45, 4545, false, true}, {rtty::kBaud45, 4545, false, false},
         {rtty::kBaud45, 4545, true, true},  {rtty::kBaud45, 4545, true, false},
@@ -183,17 +199,24 @@ int main(int argc, char **argv)
         for (int t = 0; t < threads; ++t)
             workers.emplace_back([&] {
                 for (std::size_t k; (k = next++) < snrs.size();)
-                    points[k] = runPoint(c, snrs[k], chars, unsigned(1000 + snrs[k] + 100), channel);
+                    points[k] = runPoint(c, snrs[k], chars, unsigned(1000 + snrs[k] + 100), channel,
+                                         folder);
             });
         for (auto &w : workers)
             w.join();
-        std::vector<std::pair<double, double>> engine, chain;
+        std::vector<std::pair<double, double>> engine, chain, minimodem;
         for (std::size_t k = 0; k < snrs.size(); ++k) {
             engine.emplace_back(snrs[k], double(points[k].engineErrors) / double(points[k].sent));
             chain.emplace_back(snrs[k], double(points[k].chainErrors) / double(points[k].sent));
-            std::printf("  %+4d dB  %7.3f%%  %7.3f%%  %7.3f%%\n", snrs[k],
+            std::printf("  %+4d dB  %7.3f%%  %7.3f%%  %7.3f%%", snrs[k],
                         100.0 * boundCer(snrs[k], c.baud), 100.0 * engine.back().second,
                         100.0 * chain.back().second);
+            if (points[k].minimodemErrors) {
+                const double cer = double(*points[k].minimodemErrors) / double(points[k].sent);
+                minimodem.emplace_back(snrs[k], cer);
+                std::printf("  minimodem %7.3f%%", 100.0 * cer);
+            }
+            std::printf("\n");
         }
         const auto db = [](std::optional<double> v) {
             return v ? QString::asprintf("%+.1f dB", *v) : QStringLiteral("not within the run");
@@ -201,6 +224,8 @@ int main(int argc, char **argv)
         std::printf("  1 %% CER: bound %s, engine %s, Sorrelin's chain %s\n",
                     qPrintable(db(boundAtOnePercent(c.baud))), qPrintable(db(snrAtOnePercent(engine))),
                     qPrintable(db(snrAtOnePercent(chain))));
+        if (!minimodem.empty())
+            std::printf("  1 %% CER: minimodem %s\n", qPrintable(db(snrAtOnePercent(minimodem))));
         std::fflush(stdout);
     }
     return 0;

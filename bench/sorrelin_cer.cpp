@@ -95,18 +95,6 @@ struct Tally
     bool minimodemRan = false;
 };
 
-std::optional<QString> runMinimodem(const QString &wav)
-{
-    const QString program = QStandardPaths::findExecutable("minimodem");
-    if (program.isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.start(program, {"--rx", "rtty", "-M", "2125", "-S", "2295", "-q", "-f", wav});
-    if (!process.waitForFinished(600000))
-        return std::nullopt;
-    return QString::fromLatin1(process.readAllStandardOutput());
-}
-
 // One seed's signal at one SNR, decoded in each of the condition's modes.
 void runOne(const Condition &c, double snrDb, int seed, int chars, const QString &folder,
             Tally &tally, std::mutex &mutex)
