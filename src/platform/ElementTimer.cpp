@@ -25,10 +25,10 @@ timespec toTimespec(long long ns)
 
 void setTimer(int fd, long long firstNs, long long periodNs)
 {
-    itimerspec spec{};
-    spec.it_value = toTimespec(firstNs);
-    spec.it_interval = toTimespec(periodNs);
-    timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+    itimerspec timing{};
+    timing.it_value = toTimespec(firstNs);
+    timing.it_interval = toTimespec(periodNs);
+    timerfd_settime(fd, TFD_TIMER_ABSTIME, &timing, nullptr);
 }
 
 ElementTimerFactory &factory()
