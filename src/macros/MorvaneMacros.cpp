@@ -45,6 +45,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPalette>
@@ -52,6 +53,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <limits>
 
 namespace macros {
@@ -264,12 +266,16 @@ void MorvaneMacros::placeControls()
         int left;
         int top;
     } headings[] = {{"title", kTitleLeft, 240},      {"contents", kContentsLeft, 240},
-                    {"explain", kExplainLeft - 120, 240}, {"font", kFontSetLeft, 240},
+                    {"explain", kExplainLeft - 180, 240}, {"font", kFontSetLeft, 240},
                     {"button", kButtonSetLeft, 240}, {"color", kFontSetLeft + 300, 6200}};
-    for (const auto &heading : headings)
-        placeTwips(MacroFrame->findChild<QLabel *>(QStringLiteral("heading_")
-                                                   + QLatin1String(heading.name)),
-                   heading.left, heading.top, 600, 220);
+    // The designed places assume a narrower font than the desktop's: a
+    // heading takes the width its text needs, "explain" centred over its boxes.
+    for (const auto &heading : headings) {
+        auto *label = MacroFrame->findChild<QLabel *>(QStringLiteral("heading_")
+                                                      + QLatin1String(heading.name));
+        placeTwips(label, heading.left, heading.top, 600, 220);
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
     for (int slot = 0; slot < common::MacroSlot::kFirstStartup; ++slot) {
         const int row = slot < 8 ? slot : slot < 16 ? slot - 8 : slot < 24 ? slot - 8 : slot - 16;
         const int top = rowTop(row);
@@ -292,9 +298,14 @@ void MorvaneMacros::placeControls()
                                   CWStartupMacroCheck, PhoneStartupMacroCheck};
     for (int i = 0; i < 4; ++i) {
         const int top = 6840 + 345 * i;
-        placeTwips(const_cast<QCheckBox *>(startup[i]), 240, top, 2200, kRowHeight);
-        placeTwips(MacroContents[common::MacroSlot::kFirstStartup + i], kContentsLeft, top,
-                   kContentsWidth, kRowHeight);
+        auto *check = const_cast<QCheckBox *>(startup[i]);
+        placeTwips(check, 240, top, 2200, kRowHeight);
+        check->resize(std::max(check->width(), check->sizeHint().width()), check->height());
+        QLineEdit *box = MacroContents[common::MacroSlot::kFirstStartup + i];
+        placeTwips(box, kContentsLeft, top, kContentsWidth, kRowHeight);
+        // The box gives way to its caption and keeps its right edge.
+        const int left = std::max(box->x(), check->geometry().right() + 4);
+        box->setGeometry(left, box->y(), box->geometry().right() + 1 - left, box->height());
     }
     placeTwips(MacroFontCmd, 9720, 6900, 960, 375);
     placeTwips(HelpCmd, 9720, 7500, 960, 375);
@@ -433,9 +444,17 @@ void MorvaneMacros::SelectBank(qint16 bank)
     SelectSubBank(8, 15, alt);
     SelectSubBank(24, 31, alt);
     const QString prefix = alt ? QStringLiteral("alt ") : QString();
-    for (int row = 0; row < 16; ++row)
-        Flabel[row]->setText(row < 8 ? prefix + QStringLiteral("F%1").arg(row + 5)
-                                     : prefix + QStringLiteral("shift F%1").arg(row - 3));
+    for (int row = 0; row < 16; ++row) {
+        QLabel *label = Flabel[row];
+        label->setText(row < 8 ? prefix + QStringLiteral("F%1").arg(row + 5)
+                               : prefix + QStringLiteral("shift F%1").arg(row - 3));
+        // A key name wider than its place would run under the title box.
+        QFont fitted = font();
+        while (fitted.pointSizeF() > 6
+               && QFontMetrics(fitted).horizontalAdvance(label->text()) > label->width() - 4)
+            fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+        label->setFont(fitted);
+    }
     BankSel[bank]->setChecked(true);
     UpdateBankCaption(bank);
 }
