@@ -364,6 +364,30 @@ void HostLink::HandleHostMessage(int code, qint32 value)
     }
 }
 
+void HostLink::ToggleAfc()
+{
+    auto bits = qint32(ProfileInt(m_settings, SorrelinSettings::N1MM_SWITCH));
+    const bool turnOn = m_state.settings.AfcOff.load() == 1;
+    m_state.settings.AfcOff = turnOn ? 0 : 1;
+    m_output.SetButtonText(ButtonId::Afc, turnOn ? QStringLiteral("AFC on") : QStringLiteral("AFC off"));
+    m_settings.setValue(SorrelinSettings::AFC_ON_OFF, turnOn ? QStringLiteral("0") : QStringLiteral("1"));
+    bits = turnOn ? bits | kSwitchAfc : bits & ~kSwitchAfc;
+    PostToHost(Report::MMTTY_SWITCH, bits);
+    m_settings.setValue(SorrelinSettings::N1MM_SWITCH, QString::number(bits));
+}
+
+void HostLink::ToggleSquelch()
+{
+    const bool turnOn = m_state.settings.SquelchOn.load() == 0;
+    m_state.settings.SquelchOn = turnOn ? 1 : 0;
+    m_output.SetMenuCheck(MenuId::SquelchOn, turnOn);
+    m_settings.setValue(SorrelinSettings::SquelchState, turnOn ? QStringLiteral("1") : QStringLiteral("0"));
+    auto bits = qint32(ProfileInt(m_settings, SorrelinSettings::N1MM_SWITCH));
+    bits = turnOn ? bits | kSwitchSquelch : bits & ~kSwitchSquelch;
+    m_settings.setValue(SorrelinSettings::N1MM_SWITCH, QString::number(bits));
+    PostToHost(Report::MMTTY_SWITCH, bits);
+}
+
 void HostLink::StartPttReleaseThread()
 {
     startThread(&HostLink::PttReleaseThread);

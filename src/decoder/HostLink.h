@@ -55,6 +55,10 @@ public:
     // Posts to the host from any thread, never waiting. A host whose window
     // is gone ends the program: PTT off, one line, the Exit command.
     void PostToHost(int code, qint32 value);
+    // The button bar's AFC button and the menu's Squelch On: the setting,
+    // its key and the switch bits, posted to the host.
+    void ToggleAfc();
+    void ToggleSquelch();
     // Started when a sound-card transmission has been handed to the output.
     void StartPttReleaseThread();
     // Ends and joins every thread.
