@@ -48,7 +48,9 @@ protected:
         const auto &m = static_cast<platform::WindowMessageEvent *>(event)->message();
         if (m.message != m_message)
             return true;
-        if (m.wParam == Report::MMTTY_HANDLE && sorrelin == 0) {
+        if (m.wParam == Report::MMTTY_START) {
+            std::fprintf(stderr, "sorrelin_host: Sorrelin connected\n");
+        } else if (m.wParam == Report::MMTTY_HANDLE && sorrelin == 0) {
             sorrelin = m.lParam;
             if (!pending.isEmpty())
                 sendLine(pending);
@@ -90,7 +92,8 @@ int main(int argc, char *argv[])
     });
     child.start(platform::joinPath(platform::executableFolder(), QStringLiteral("sorrelin")),
                 {QStringLiteral("-r"), QStringLiteral("-a"),
-                 QStringLiteral("-h%1").arg(quint32(handle), 8, 16, QLatin1Char('0')).toUpper()});
+                 QStringLiteral("-h")
+                     + QStringLiteral("%1").arg(quint32(handle), 8, 16, QLatin1Char('0')).toUpper()});
     if (!child.waitForStarted()) {
         std::fprintf(stderr, "sorrelin_host: sorrelin did not start\n");
         return 2;

@@ -17,7 +17,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/WindowSockets.h"
+
 #include <csignal>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +38,7 @@ public:
     QByteArray text;
     platform::WindowHandle sorrelin = 0;
     int starts = 0;
+    int transmitStates = 0; // MMTTY_TX_STATE 1
 
 protected:
     bool event(QEvent *event) override
@@ -44,6 +52,8 @@ protected:
             sorrelin = m.lParam;
         else if (m.wParam == rttyengine::Report::MMTTY_START)
             ++starts;
+        else if (m.wParam == rttyengine::Report::MMTTY_TX_STATE && m.lParam == 1)
+            ++transmitStates;
         else if (m.wParam == rttyengine::Report::MMTTY_CHAR)
             text.append(char(m.lParam));
         return true;
@@ -184,6 +194,76 @@ TEST_F(SorrelinProgram, EndsWhenTheHostIsGoneAndOnSigterm)
     QFile ini(platform::programIniPath(QStringLiteral("sorrelin")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("N1MM_SWITCH")) << "the settings were written";
+}
+
+TEST_F(SorrelinProgram, CodesFromAnotherProcessAreIgnored)
+{
+    makeHost(rttyengine::Block::kBytes);
+    start();
+    ASSERT_TRUE(waitFor([&] { return host.starts == 1; }));
+    // Everything the other process needs is made before it exists.
+    const QByteArray path = QFile::encodeName(platform::endpointFolder() + QLatin1Char('/')
+                                              + platform::windowsockets::handleName(host.sorrelin));
+    unsigned char datagram[platform::kDatagramBytes];
+    platform::encodeDatagram({platform::registerMessage(rttyengine::kMessageName),
+                              rttyengine::Command::RXM_PTT, rttyengine::Ptt::Transmit},
+                             datagram);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(std::size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+        const bool sent = fd >= 0
+                          && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
+                          && ::send(fd, datagram, sizeof(datagram), 0) == sizeof(datagram);
+        ::_exit(sent ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process's post was sent";
+    command(rttyengine::Command::RXM_PTT, rttyengine::Ptt::Transmit);
+    ASSERT_TRUE(waitFor([&] { return host.transmitStates >= 2; }));
+    command(rttyengine::Command::RXM_EXIT);
+    EXPECT_TRUE(exitedWith(0, 5000));
+    EXPECT_EQ(host.transmitStates, 2) << "only the parent's start counted";
+}
+
+// Its exit status after the host is gone shows in EndsWhenTheHostIsGone...;
+// here it is an orphan, reaped by whoever adopts it.
+TEST_F(SorrelinProgram, EndsWhenItsHostIsKilled)
+{
+    QProcess testHost;
+    testHost.start(platform::joinPath(platform::executableFolder(),
+                                      QStringLiteral(SORRELIN_HOST_PROGRAM)),
+                   {});
+    ASSERT_TRUE(testHost.waitForStarted());
+    QByteArray said;
+    ASSERT_TRUE(waitFor([&] {
+        said += testHost.readAllStandardError();
+        return said.contains("Sorrelin connected");
+    })) << said.constData();
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(testHost.processId()));
+    ASSERT_TRUE(children.open(QIODevice::ReadOnly));
+    const pid_t sorrelin = pid_t(children.readAll().trimmed().toLongLong());
+    ASSERT_GT(sorrelin, 0);
+    const auto running = [sorrelin] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(sorrelin));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close > 0 && line.size() > close + 2 && line[close + 2] != 'Z';
+    };
+    ASSERT_TRUE(running());
+    QElapsedTimer timer;
+    timer.start();
+    ::kill(pid_t(testHost.processId()), SIGKILL);
+    testHost.waitForFinished();
+    EXPECT_TRUE(waitFor([&] { return !running(); }, 5000));
+    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 TEST_F(SorrelinProgram, TheHostSidesClientDrivesIt)
