@@ -17,6 +17,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 namespace decoder {
 namespace {
 
@@ -29,7 +32,7 @@ protected:
         clock.set(QDateTime::fromString("2024-05-15T20:28:20Z", Qt::ISODate));
         folder = dir.path() + "/";
     }
-    void send(const QByteArray &text, const char *from = "127.0.0.1")
+    void send(const QByteArray &text, const char *from = "127.0.0.1", bool waitHandled = true)
     {
         const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         ASSERT_GE(fd, 0);
@@ -45,7 +48,9 @@ protected:
                            reinterpret_cast<sockaddr *>(&to), sizeof(to)),
                   text.size());
         ::close(fd);
-        ASSERT_TRUE(recorder.waitForDatagrams(++sent));
+        if (waitHandled) {
+            ASSERT_TRUE(recorder.waitForDatagrams(++sent));
+        }
     }
     // One second of input, then the due check.
     void feedSecond(std::int16_t value)
@@ -96,8 +101,11 @@ TEST_F(Recorder, FskModeShowsFskAndStopsWithSaveWav)
     EXPECT_EQ(state.settings.NetOn.load(), 1);
     EXPECT_EQ(output.statuses(2).back().text, "  FSK");
     state.run.SaveWavOn = 0;
-    send("<RadioInfo><RadioNr>2</RadioNr></RadioInfo>");
-    recorder.stop();
+    // The listener may be waiting already: the next datagram ends it.
+    send("<RadioInfo><RadioNr>2</RadioNr></RadioInfo>", "127.0.0.1", false);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (recorder.listening() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
     EXPECT_FALSE(recorder.listening());
 }
 
