@@ -168,3 +168,41 @@ TEST(ContactRecording, AnInterruptedWriteLeavesNoFile)
 
 } // namespace
 } // namespace decoder
+
+#include "decoder/ContactRecorder.h"
+
+namespace decoder {
+namespace {
+
+TEST(WavPathDialog, Entries)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    struct Row
+    {
+        std::array<QString, 4> times;
+        int badField;
+        const char *message;
+    };
+    const Row rows[] = {
+        {{"31", "1", "10", "10"}, 0, "Maximum value of time before is 30 seconds"},
+        {{"10", "31", "10", "10"}, 1, "Maximum value of time after is 30 seconds"},
+        {{"10", "1", "-1", "10"}, 2, "Maximum value of time before is 30 seconds"},
+        {{"30", "30", "0", "0"}, -1, ""},
+    };
+    for (const Row &row : rows) {
+        const WavPathCheck check = CheckWavPathEntries(folder, row.times);
+        EXPECT_EQ(check.badField, row.badField) << row.message;
+        EXPECT_EQ(check.message, QString::fromLatin1(row.message));
+        EXPECT_EQ(check.accepted, row.badField < 0);
+    }
+    const WavPathCheck ok = CheckWavPathEntries(folder, {"10", "1", "10", "10"});
+    EXPECT_EQ(ok.folder, folder + "/") << "a trailing / is added";
+    EXPECT_EQ(ok.times.runAfter, 1);
+    const WavPathCheck missing = CheckWavPathEntries(folder + "/nope", {"10", "1", "10", "10"});
+    EXPECT_FALSE(missing.accepted);
+    EXPECT_EQ(missing.message, "Directory is invalid or does not exist");
+}
+
+} // namespace
+} // namespace decoder

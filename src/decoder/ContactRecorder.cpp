@@ -3,10 +3,17 @@
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 
+#include "decoder/DecoderSettingsFile.h"
+
+#include "platform/AppFolders.h"
 #include "platform/Clock.h"
+#include "platform/SettingsStore.h"
+
+#include <QFileInfo>
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <arpa/inet.h>
@@ -23,6 +30,59 @@ constexpr int kDatagramBytes = 2048;
 constexpr int kRingRate = 48000;
 constexpr auto kLineEvery = std::chrono::seconds(1);
 } // namespace
+
+WavPathCheck CheckWavPathEntries(const QString &folder, const std::array<QString, 4> &times)
+{
+    WavPathCheck check;
+    std::array<int *, 4> fields = {&check.times.runBefore, &check.times.runAfter,
+                                   &check.times.snpBefore, &check.times.snpAfter};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        const int value = times[std::size_t(i)].left(5).trimmed().toInt(&ok);
+        if (!ok || value < 0 || value > 30) {
+            check.badField = i;
+            check.message = i % 2 == 0 ? QStringLiteral("Maximum value of time before is 30 seconds")
+                                       : QStringLiteral("Maximum value of time after is 30 seconds");
+            return check;
+        }
+        *fields[std::size_t(i)] = value;
+    }
+    check.folder = folder.left(259);
+    if (!check.folder.endsWith(QLatin1Char('/')))
+        check.folder += QLatin1Char('/');
+    if (!QFileInfo(check.folder).isDir()) {
+        check.message = QStringLiteral("Directory is invalid or does not exist");
+        return check;
+    }
+    check.accepted = true;
+    return check;
+}
+
+ContactTimes LoadContactTimes(const platform::SettingsStore &store)
+{
+    using K = SorrelinSettings;
+    const auto time = [&](const platform::SettingKey &key) {
+        return int(std::clamp<qint64>(ProfileInt(store, key), 0, 30));
+    };
+    return {time(K::RXwaveRUNtimebefore), time(K::RXwaveRUNtimeafter),
+            time(K::RXwaveSnPtimebefore), time(K::RXwaveSnPtimeafter)};
+}
+
+void StoreWavPath(platform::SettingsStore &store, const QString &folder, const ContactTimes &times)
+{
+    using K = SorrelinSettings;
+    store.setValue(K::RXwaveRUNtimebefore, PaddedNumber(times.runBefore, 4));
+    store.setValue(K::RXwaveRUNtimeafter, PaddedNumber(times.runAfter, 4));
+    store.setValue(K::RXwaveSnPtimebefore, PaddedNumber(times.snpBefore, 4));
+    store.setValue(K::RXwaveSnPtimeafter, PaddedNumber(times.snpAfter, 4));
+    store.setValue(K::RXsavewavpath, folder);
+}
+
+QString WavPathFolder(const platform::SettingsStore &store)
+{
+    const QString stored = store.value(SorrelinSettings::RXsavewavpath);
+    return stored.isEmpty() ? platform::userFolder() + QLatin1Char('/') : stored;
+}
 
 ContactRecorder::ContactRecorder(DecoderState &state, DecoderOutput &output,
                                  const platform::Clock &utc)

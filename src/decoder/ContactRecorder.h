@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <array>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -29,6 +31,23 @@ struct ContactTimes
     int snpBefore = 10;
     int snpAfter = 10;
 };
+
+// The WAV path dialog's fields, checked as its OK checks them: the first
+// time outside 0..30 gives its message and is put back to its last value;
+// the folder gains a trailing "/" and must exist.
+struct WavPathCheck
+{
+    bool accepted = false;
+    QString message;  // shown when not accepted
+    int badField = -1; // 0..3: RUN before, RUN after, SnP before, SnP after
+    QString folder;    // with its "/"
+    ContactTimes times;
+};
+WavPathCheck CheckWavPathEntries(const QString &folder, const std::array<QString, 4> &times);
+// The times as the keys hold them; store them back, and the folder.
+ContactTimes LoadContactTimes(const platform::SettingsStore &store);
+void StoreWavPath(platform::SettingsStore &store, const QString &folder, const ContactTimes &times);
+QString WavPathFolder(const platform::SettingsStore &store);
 
 // Saves each logged contact's received audio: the ring the input thread
 // fills, the schedule the logger's datagrams fill, the listener on UDP port

@@ -49,6 +49,13 @@ struct SorrelinSettings
     static inline const platform::SettingKey TopMost{section, "Topmost", "0"};
     static inline const platform::SettingKey N1MM_SWITCH{section, "N1MM_SWITCH", "13478"};
     static inline const platform::SettingKey Clock{section, "Clock", "real"};
+    static inline const platform::SettingKey RXsavewavpath{section, "RXsavewavpath"};
+    static inline const platform::SettingKey RXwaveRUNtimebefore{section, "RXwaveRUNtimebefore", "10"};
+    static inline const platform::SettingKey RXwaveRUNtimeafter{section, "RXwaveRUNtimeafter", "1"};
+    static inline const platform::SettingKey RXwaveSnPtimebefore{section, "RXwaveSnPtimebefore", "10"};
+    static inline const platform::SettingKey RXwaveSnPtimeafter{section, "RXwaveSnPtimeafter", "10"};
+    static inline const platform::SettingKey RXwaveLoggerAddress{section, "RXwaveLoggerAddress",
+                                                                 "127.0.0.1"};
     static inline const platform::SettingKey RXopenwav{section, "RXopenwav"};
     static inline const platform::SettingKey RXsavetext{section, "RXsavetext"};
 };

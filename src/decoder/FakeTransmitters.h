@@ -31,7 +31,6 @@ public:
     bool FskPortDialog() override { return answer(QStringLiteral("FskPortDialog")); }
     bool PttPortDialog() override { return answer(QStringLiteral("PttPortDialog")); }
     bool TinyFskPortDialog() override { return answer(QStringLiteral("TinyFskPortDialog")); }
-    bool WavPathDlgProc() override { return answer(QStringLiteral("WavPathDlgProc")); }
     int DoneBuffers() const override { return doneBuffers.load(); }
 
     QStringList calls() const

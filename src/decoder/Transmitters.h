@@ -36,7 +36,6 @@ public:
     virtual bool FskPortDialog() { return true; }
     virtual bool PttPortDialog() { return true; }
     virtual bool TinyFskPortDialog() { return true; }
-    virtual bool WavPathDlgProc() { return true; }
     // Output buffers whose flags say "done" and nothing else.
     virtual int DoneBuffers() const { return 0; }
 };

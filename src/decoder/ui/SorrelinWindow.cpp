@@ -7,6 +7,7 @@
 #include "decoder/ui/ButtonBar.h"
 #include "decoder/ui/SettingsDialog.h"
 #include "decoder/ui/SpectrumWindow.h"
+#include "decoder/ui/WavPathDialog.h"
 
 #include "platform/AppFolders.h"
 #include "platform/KeyAdapter.h"
@@ -104,6 +105,11 @@ void SorrelinOutput::PostCommand(int commandId)
                               Qt::QueuedConnection);
 }
 
+void SorrelinOutput::ContactAudio(const std::int16_t *samples, int count)
+{
+    m_window.recorder().ContactAudio(samples, count);
+}
+
 // --- SorrelinWindow -------------------------------------------------------
 
 SorrelinWindow::SorrelinWindow(Parts parts) : QMainWindow(nullptr, Qt::Window), m_parts(parts)
@@ -119,6 +125,7 @@ SorrelinWindow::SorrelinWindow(Parts parts) : QMainWindow(nullptr, Qt::Window), 
     m_link = std::make_unique<HostLink>(m_parts.state, m_output, m_parts.settings,
                                         m_parts.devices.clock(), m_parts.transmitters,
                                         m_keyboard->ring());
+    m_recorder = std::make_unique<ContactRecorder>(m_parts.state, m_output, platform::clock());
     m_handle = platform::windowMessages().registerEndpoint(this);
     createMenu();
 }
@@ -129,6 +136,7 @@ SorrelinWindow::~SorrelinWindow()
     if (m_spectrum)
         m_spectrum->detach();
     m_chain.reset();
+    m_recorder->stop();
     m_link->stop();
     m_keyboard->joinLoader();
     if (m_handle != 0)
@@ -347,15 +355,9 @@ void SorrelinWindow::WndProc(int commandId)
         if (m_chain)
             m_chain->SaveText();
         return;
-    case MenuId::SaveWavFile: {
-        std::atomic<int> &on = m_parts.state.run.SaveWavOn;
-        if (on.load() == 1)
-            on = 0;
-        else if (m_parts.transmitters.WavPathDlgProc())
-            on = 1;
-        setMenuCheck(MenuId::SaveWavFile, on.load() == 1);
+    case MenuId::SaveWavFile:
+        saveWavFile();
         return;
-    }
     case 104:
         helpPdf();
         return;
@@ -366,6 +368,25 @@ void SorrelinWindow::WndProc(int commandId)
     default:
         return;
     }
+}
+
+void SorrelinWindow::saveWavFile()
+{
+    std::atomic<int> &on = m_parts.state.run.SaveWavOn;
+    if (on.load() == 1) {
+        // The listener ends at the next datagram.
+        on = 0;
+        setMenuCheck(MenuId::SaveWavFile, false);
+        return;
+    }
+    WavPathDialog dialog(this, m_parts.settings, m_output);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    on = 1;
+    setMenuCheck(MenuId::SaveWavFile, true);
+    m_recorder->StartListening(dialog.accepted().folder, dialog.accepted().times,
+                               m_parts.settings.value(SorrelinSettings::RXwaveLoggerAddress));
+    setMenuCheck(MenuId::SaveWavFile, on.load() == 1);
 }
 
 void SorrelinWindow::toggleOnTop()
@@ -410,6 +431,7 @@ void SorrelinWindow::Exit()
     if (m_spectrum)
         m_spectrum->detach();
     m_chain.reset();
+    m_recorder->stop();
     m_link->stop();
     m_keyboard->joinLoader();
     m_parts.settings.flush();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decoder/ContactRecorder.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 #include "decoder/HostLink.h"
@@ -46,6 +47,7 @@ public:
     void SetTitle(const QString &title) override;
     void PostKey(int character) override;
     void PostCommand(int commandId) override;
+    void ContactAudio(const std::int16_t *samples, int count) override;
 
 private:
     SorrelinWindow &m_window;
@@ -81,6 +83,7 @@ public:
     void WndProc(int commandId);
     platform::WindowHandle handle() const { return m_handle; }
     HostLink &hostLink() { return *m_link; }
+    ContactRecorder &recorder() { return *m_recorder; }
     TxKeyboard &keyboard() { return *m_keyboard; }
     DecoderState &state() { return m_parts.state; }
     QString statusText(int part) const;
@@ -106,12 +109,14 @@ private:
     void toggleOnTop();
     void openSettings();
     void helpPdf();
+    void saveWavFile();
 
     Parts m_parts;
     SorrelinOutput m_output{*this};
     platform::WindowHandle m_handle = 0;
     std::unique_ptr<TxKeyboard> m_keyboard;
     std::unique_ptr<HostLink> m_link;
+    std::unique_ptr<ContactRecorder> m_recorder;
     std::unique_ptr<ReceiveChain> m_chain;
     ButtonBar *m_buttonBar = nullptr;
     SpectrumWindow *m_spectrum = nullptr;

@@ -7,6 +7,7 @@
 #include "decoder/ui/ButtonBar.h"
 #include "decoder/ui/SettingsDialog.h"
 #include "decoder/ui/SorrelinWindow.h"
+#include "decoder/ui/WavPathDialog.h"
 
 #include "platform/AudioDevices.h"
 #include "platform/FakePrompts.h"
@@ -294,6 +295,30 @@ TEST_F(Dialog, ModeChoices)
     EXPECT_EQ(state.settings.TxMode.load(), TxModes::Dook);
     EXPECT_EQ(state.settings.InputDevice.load(), 1);
     EXPECT_EQ(settings.value(SorrelinSettings::RXnameid), "Mic B");
+}
+
+TEST(WavPath, DialogChecksAndStores)
+{
+    QTemporaryDir dir;
+    platform::SettingsStore settings{dir.filePath("sorrelin.ini")};
+    FakeDecoderOutput output;
+    WavPathDialog dialog(nullptr, settings, output);
+    EXPECT_EQ(dialog.timeEdit(0)->text(), " 10");
+    EXPECT_EQ(dialog.timeEdit(1)->text(), " 01");
+    dialog.timeEdit(0)->setText("31");
+    dialog.ok();
+    ASSERT_EQ(output.messages().size(), 1);
+    EXPECT_EQ(output.messages()[0].text, "Maximum value of time before is 30 seconds");
+    EXPECT_EQ(dialog.timeEdit(0)->text(), " 10") << "the last value is put back";
+    EXPECT_EQ(dialog.result(), 0);
+
+    dialog.timeEdit(0)->setText("30");
+    dialog.folderEdit()->setText(dir.path());
+    dialog.ok();
+    EXPECT_EQ(dialog.folderEdit()->text(), dir.path() + "/");
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(settings.value(SorrelinSettings::RXsavewavpath), dir.path() + "/");
+    EXPECT_EQ(settings.value(SorrelinSettings::RXwaveRUNtimebefore), "0030");
 }
 
 } // namespace
