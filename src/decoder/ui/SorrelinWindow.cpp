@@ -26,7 +26,10 @@
 #include <QThread>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
 
 namespace decoder {
 
@@ -64,11 +67,20 @@ int SorrelinOutput::MessageBox(const QString &text, const QString &caption, int 
         std::fprintf(stderr, "Sorrelin: %s\n", qPrintable(text));
         return platform::Msg::Ok;
     }
-    int answer = platform::Msg::Ok;
+    // The worker waits for the answer, but gives up when the program ends
+    // meanwhile: the window's thread may be joining this very worker.
+    auto answer = std::make_shared<std::promise<int>>();
+    std::future<int> answered = answer->get_future();
     QMetaObject::invokeMethod(
-        &m_window, [&] { answer = platform::prompts().messageBox(caption, text, buttons); },
-        Qt::BlockingQueuedConnection);
-    return answer;
+        &m_window,
+        [answer, caption, text, buttons] {
+            answer->set_value(platform::prompts().messageBox(caption, text, buttons));
+        },
+        Qt::QueuedConnection);
+    while (answered.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        if (m_window.exiting())
+            return platform::Msg::Ok;
+    return answered.get();
 }
 
 void SorrelinOutput::SetMenuCheck(int commandId, bool checked)
