@@ -4,7 +4,7 @@
 #include "decoder/DecoderCommandLine.h"
 #include "decoder/DecoderSettings.h"
 #include "decoder/DecoderSettingsFile.h"
-#include "decoder/Transmitters.h"
+#include "decoder/ComPorts.h"
 #include "decoder/ui/SorrelinWindow.h"
 
 #include "platform/AppFolders.h"
@@ -58,17 +58,20 @@ int main(int argc, char *argv[])
     platform::WaveInDevices devices(audio, *clock);
     decoder::LoadDecoderSettings(state.settings, settings, &devices, audio.outputNames());
 
-    decoder::Transmitters transmitters; // the least form until the transmitters come
+    // The COM-port side; the sound-card transmitters are not built yet.
+    decoder::ComPortTransmitters transmitters(state);
     platform::QtScreenList screens;
     int result = 0;
     {
         decoder::SorrelinWindow window(
             {state, settings, devices, transmitters, screens, audio.outputNames()});
+        transmitters.attach(window.output(), window.keyboard().ring());
         if (!window.Create())
             return 0; // the host's block is missing: refused, as the message said
         window.PlaceAndShow();
         platform::SystemCloseRequests closeRequests([&window] { window.Exit(); });
         result = QApplication::exec();
+        transmitters.joinKeying();
     }
     settings.flush();
     platform::installServices({});

@@ -83,6 +83,7 @@ public:
     void WndProc(int commandId);
     platform::WindowHandle handle() const { return m_handle; }
     HostLink &hostLink() { return *m_link; }
+    DecoderOutput &output() { return m_output; }
     ContactRecorder &recorder() { return *m_recorder; }
     TxKeyboard &keyboard() { return *m_keyboard; }
     DecoderState &state() { return m_parts.state; }
