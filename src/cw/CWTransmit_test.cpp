@@ -6,9 +6,11 @@
 #include "display/ReceivePanes.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "macros/MacroPanel.h"
+#include "macros/MorvaneMacros.h"
 #include "platform/FakeElementTimer.h"
 #include "platform/FakeParallelPort.h"
 #include "platform/FakeSerialPort.h"
+#include "rtty/MMTTYModule.h"
 #include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -24,6 +26,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <map>
 
 namespace {
 
@@ -973,6 +976,131 @@ TEST_F(CWTransmitTest, DamagedStoredChoicesFallBackToTheirDefaultsAndCwStaysAliv
     config::setCwCheck(config::CwCheck::SendSlash, true);
     config::setCwCheck(config::CwCheck::SendSlash, false);
     EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWSendSlash").value_or(""), "0");
+}
+
+// --- Lifecycle -----------------------------------------------------------------------
+
+TEST_F(CWTransmitTest, EnableMakesTheWholeCwSideReadyInOrder)
+{
+    loadCw();
+    addTransceiver();
+    suitelinks::PSKDDEClient::Initialize();
+    suitelinks::PSKDDEClient::SetInhibitXcvrCommands(false);
+    config::setCwXcvrMode("CW");
+    config::setPttMode(1);
+    config::setCwCheck(config::CwCheck::PTTEnable, true);
+    macros::MorvaneMacros::instance().CWStartupMacroCheck->setChecked(true);
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    config::setCwSerialPortIndex(4);
+    cw::CWForm::instance().ClosePort();
+    rtty::RTTYModemModule::SetReceivePane(1);
+    main().CWReceiveFrame->setVisible(false);
+    main().SetStartEnabled(false);
+    platform::CallJournal::Clear();
+
+    // What each journaled step finds already done.
+    struct Seen
+    {
+        bool pttOpen, framesShown, modemPane0, modeAsked, startOn, macroRan, cwPortOpen;
+    };
+    std::map<QString, Seen> seen;
+    for (const char *step : {"CWXcvr.SetReceive", "CWXcvr.UpdateReceiveFrequency",
+                             "CWXcvr.UpdateCWAutoStartStop", "CWXcvr.UpdateCWKeyingMode"}) {
+        const QString name = QString::fromLatin1(step);
+        platform::CallJournal::SetAction(name, [this, &seen, name] {
+            seen.emplace(name, Seen{
+                rtty::PTTComm::instance().PortOpened(),
+                !main().CWReceiveFrame->isHidden() && !main().CWTransmitFrame->isHidden(),
+                rtty::RTTYModemModule::GetReceivePane() == 0,
+                !logTexts().filter("PSKDDEClient.SetXcvrMode: theMode = CW").isEmpty(),
+                main().cw().CWStartCmd->isEnabled(),
+                !platform::CallJournal::Entries().filter(QRegularExpression("^MorvaneMacros\\.Command")).isEmpty(),
+                cw::CWForm::instance().CommPort.PortOpen()});
+        });
+    }
+    cw::CWXcvr::Enable();
+    platform::CallJournal::ClearActions();
+    const QStringList all = platform::CallJournal::Entries();
+    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
+        {"PSKDisplay.SetReceivePane(0)", "CWXcvr.SetReceive", "CWXcvr.SetPTT(False)",
+         "CWXcvr.UpdateReceiveFrequency", "CWXcvr.UpdateCWAutoStartStop",
+         "CWXcvr.UpdateCWKeyingMode"}))
+        << all.join('\n').toStdString();
+    EXPECT_EQ(all.count("CWXcvr.SetPTT(False)"), 1);
+    ASSERT_EQ(seen.size(), 4u);
+    const Seen receive = seen.at("CWXcvr.SetReceive");
+    EXPECT_TRUE(receive.pttOpen && receive.framesShown && receive.modemPane0);
+    EXPECT_FALSE(receive.modeAsked || receive.startOn || receive.macroRan);
+    const Seen autoStart = seen.at("CWXcvr.UpdateCWAutoStartStop");
+    EXPECT_TRUE(autoStart.modeAsked && autoStart.startOn && autoStart.macroRan);
+    EXPECT_FALSE(seen.at("CWXcvr.UpdateCWKeyingMode").cwPortOpen);
+    EXPECT_EQ(rtty::PTTComm::instance().CommControl.Settings(), "2400,N,8,1");
+    EXPECT_TRUE(cw::CWForm::instance().CommPort.PortOpen());
+    EXPECT_TRUE(logTexts().contains("CWXcvr.Enable: complete"));
+    macros::MorvaneMacros::instance().CWStartupMacroCheck->setChecked(false);
+
+    // The modem is enabled by the switch-over and once more at the end.
+    config::setCwKeyingMode(CWKeyingMode::ExternalModem);
+    platform::CallJournal::Clear();
+    cw::CWXcvr::Enable();
+    EXPECT_EQ(platform::CallJournal::Entries().count("RTTYModemModule.Enable"), 2);
+}
+
+TEST_F(CWTransmitTest, DisableReleasesTheKeyingDeviceOfTheMode)
+{
+    loadCw();
+    config::setPttMode(1);
+    struct Case
+    {
+        CWKeyingMode mode;
+        common::OperatingMode::Index next;
+        bool modemForRtty;
+        const char *released; // journaled, "" none
+        bool cwPortOpen;
+    };
+    const Case cases[] = {
+        {CWKeyingMode::ExternalModem, common::OperatingMode::RTTY, true, "RTTYModemModule.Switch",
+         false},
+        {CWKeyingMode::ExternalModem, common::OperatingMode::PSK31, true,
+         "RTTYModemModule.Disable", false},
+        {CWKeyingMode::ExternalModem, common::OperatingMode::RTTY, false,
+         "RTTYModemModule.Disable", false},
+        {CWKeyingMode::WinKey, common::OperatingMode::PSK31, false, "WinKeyModule.Disable", true},
+        {CWKeyingMode::SerialPortRTS, common::OperatingMode::PSK31, false, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        main().modes.setModeQuietly(common::OperatingMode::CW);
+        config::setCwKeyingMode(c.mode);
+        cw::CWXcvr::SetCWSerialPortIndex(4);
+        openPttPort();
+        config::setRttyModemEnabled(c.modemForRtty);
+        main().modes.setModeQuietly(c.next);
+        platform::CallJournal::Clear();
+        cw::CWXcvr::Disable();
+        const QStringList all = platform::CallJournal::Entries();
+        if (*c.released) {
+            EXPECT_TRUE(all.contains(QString::fromLatin1(c.released)));
+        }
+        EXPECT_EQ(cw::CWForm::instance().CommPort.PortOpen(), c.cwPortOpen);
+        EXPECT_TRUE(all.contains("CWXcvr.AbortTransmit"));
+        EXPECT_TRUE(main().CWReceiveFrame->isHidden());
+        EXPECT_FALSE(rtty::PTTComm::instance().PortOpened());
+    }
+}
+
+TEST_F(CWTransmitTest, TerminateStopsEverythingAndUnloadsThePortWindows)
+{
+    loadCw();
+    config::setPttMode(0);
+    openPttPort();
+    platform::CallJournal::Clear();
+    cw::CWXcvr::Terminate();
+    const QStringList all = platform::CallJournal::Entries();
+    EXPECT_TRUE(all.contains("CWXcvr.AbortTransmit"));
+    EXPECT_TRUE(all.contains("WinKeyModule.Terminate"));
+    EXPECT_EQ(cw::CWForm::loaded(), nullptr);
+    EXPECT_EQ(rtty::PTTComm::loaded(), nullptr);
 }
 
 } // namespace

@@ -90,6 +90,12 @@ void Disable()
     winKeyWordSpaceAvailable();
 }
 
+void Terminate()
+{
+    winKeyJournal("Terminate");
+    s_transmitting = false;
+}
+
 void SwitchWinKeySerialPort()
 {
     winKeyJournal("SwitchWinKeySerialPort");

@@ -14,6 +14,7 @@ void Initialize();
 // the connection's own work drives them.
 void Enable();
 void Disable();
+void Terminate();
 void SwitchWinKeySerialPort();
 // Whether the chip is sending; what tests set until the text path keeps it.
 bool Transmitting();
