@@ -10,6 +10,7 @@
 #include "platform/FakeElementTimer.h"
 #include "platform/FakeParallelPort.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/SettingsStore.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
@@ -976,6 +978,175 @@ TEST_F(CWTransmitTest, DamagedStoredChoicesFallBackToTheirDefaultsAndCwStaysAliv
     config::setCwCheck(config::CwCheck::SendSlash, true);
     config::setCwCheck(config::CwCheck::SendSlash, false);
     EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWSendSlash").value_or(""), "0");
+}
+
+TEST_F(CWTransmitTest, StartUpWritesEveryKeyAndClosesWhatLoadingOpened)
+{
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    store.setValue("CW", "CWKeyingMode", "0");
+    store.setValue("CW", "CWSerialPort", "4");
+    setGeneral("Debug", "1");
+    start();
+    auto stored = [&store](const char *key) {
+        return store.value("CW", key).value_or("(missing)");
+    };
+    const std::pair<const char *, const char *> defaults[] = {
+        {"CWWeight0", "1"},     {"CWWeight1", "3"},
+        {"CWWeight2", "1"},     {"CWWeight3", "3"},
+        {"CWWeight4", "7"},     {"CWPTTLead", "100"},
+        {"CWPTTLag", "100"},    {"WinKeySideToneFreq", "4"},
+        {"CWPTTEnable", "1"},   {"CWWinKeyUltimaticPriority", "norm"},
+    };
+    for (const auto &[key, value] : defaults)
+        EXPECT_EQ(stored(key), value) << key;
+    for (const char *key :
+         {"CWSendSlash", "AutoStart", "AutoStop", "CWNoSidebandChange",
+          "CWDisplayTransmittedCharacters", "CutCWMacros", "CutCWZero", "WinKeySpeedPot",
+          "WinKeySideTone", "CWWinKeyPaddleOnlySideTone", "WinKeySpeedPotLowerBound",
+          "WinKeySpeedPotUpperBound", "CWWinKeySpeedPotConnection", "CWWinKeyFarnsworthWPM",
+          "CWWinKeyPaddleEchoBack", "CWWinKeySwapKey", "CWWinKeyAutospace",
+          "CWWinKeyDotDashRatio", "CWWinKeyFirstExtension", "CWWinKeyCompensation",
+          "CWWinKeyPaddleSwitchPoint", "CWWinKeyPaddleMode", "CWWinKeyOutputPort1",
+          "CWWinKeyOutputPort2", "CWWinKeyHangTime"})
+        EXPECT_NE(stored(key), "(missing)") << key;
+
+    // Keying mode 0 opened COM4 while loading; CW's enable opens it again.
+    platform::FakeSerialPort *cwFake = fake("/dev/ttyS3");
+    ASSERT_NE(cwFake, nullptr);
+    EXPECT_EQ(cwFake->calls.last(), "close");
+    EXPECT_FALSE(cw::CWForm::instance().CommPort.PortOpen());
+    EXPECT_TRUE(cw::CWXcvr::GetInitialized());
+    EXPECT_FALSE(cw::CWXcvr::GetIgnoreCWSettingChange());
+    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
+        logTexts(),
+        {"CWXcvr.Initialize",
+         "CWXcvr.Initialize: QueryPerformanceCounter minimum resolution is 1/1000000 sec",
+         "CWXcvr.Initialize IgnoreCWSettingChange = False", "CWXcvr.Initialize CWForm.ClosePort",
+         "CWXcvr.Initialize complete"}));
+}
+
+// --- Keying-mode switch-over -------------------------------------------------------
+
+TEST_F(CWTransmitTest, WinKeyChosenOutsideCwWaitsForCwToOpenItsPort)
+{
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    store.setValue("CW", "CWKeyingMode", "4");
+    store.setValue("CW", "CWSerialPort", "4");
+    setGeneral("Mode", "0");
+    setGeneral("Debug", "1");
+    start();
+    EXPECT_EQ(fake("/dev/ttyS3"), nullptr);
+    for (const platform::FakeSerialPort *port : ports)
+        EXPECT_TRUE(port->written.isEmpty());
+    EXPECT_TRUE(cw::CWForm::instance().CommPort.DTREnable());
+    EXPECT_FALSE(cw::CWForm::instance().CommPort.RTSEnable());
+    EXPECT_EQ(store.value("CW", "CWKeyingMode").value_or(""), "4");
+    EXPECT_FALSE(platform::CallJournal::Entries().contains("WinKeyModule.Enable"));
+
+    main().modes.setModeQuietly(common::OperatingMode::CW);
+    cw::CWXcvr::Enable();
+    platform::FakeSerialPort *chip = fake("/dev/ttyS3");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->calls.contains("open /dev/ttyS3 1200,N,8,2"));
+    EXPECT_TRUE(platform::CallJournal::Entries().contains("WinKeyModule.Enable"));
+}
+
+TEST_F(CWTransmitTest, TheModemPathStartsTheModemOnlyInCw)
+{
+    loadCw();
+    for (bool inCw : {true, false}) {
+        SCOPED_TRACE(inCw);
+        main().modes.setModeQuietly(inCw ? common::OperatingMode::CW
+                                         : common::OperatingMode::PSK31);
+        config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+        config::setCwCheck(config::CwCheck::PTTEnable, true);
+        platform::CallJournal::Clear();
+        config::setCwKeyingMode(CWKeyingMode::ExternalModem);
+        EXPECT_EQ(platform::CallJournal::Entries().contains("RTTYModemModule.Enable"), inCw);
+        EXPECT_EQ(platform::CallJournal::Entries().contains("WinKeyModule.Disable"), inCw);
+        for (config::CwFrame frame :
+             {config::CwFrame::KeyboardMode, config::CwFrame::Weight, config::CwFrame::PTT})
+            EXPECT_FALSE(config::cwFrameAvailable(frame));
+        EXPECT_FALSE(main().cw().MainCWPTTCheck->isEnabled());
+        EXPECT_FALSE(config::cwCheck(config::CwCheck::PTTEnable));
+        EXPECT_FALSE(main().cw().CWModemImmediateTransmitCheck->isHidden());
+    }
+}
+
+TEST_F(CWTransmitTest, ASwitchStopsTheOldPathBeforeAnyDeviceStep)
+{
+    loadCw();
+    struct Case
+    {
+        CWKeyingMode from, to;
+        void (*sending)();
+        const char *stop;
+    };
+    const Case cases[] = {
+        {CWKeyingMode::SerialPortRTS, CWKeyingMode::WinKey,
+         [] { cw::CWXcvr::SetCWTransmitting(true); }, "CWXcvr.AbortTransmit"},
+        {CWKeyingMode::WinKey, CWKeyingMode::PTTPortRTS,
+         [] { cw::WinKeyModule::SetTransmitting(true); }, "WinKeyModule.Disable"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.from));
+        config::setCwKeyingMode(c.from);
+        c.sending();
+        platform::CallJournal::Clear();
+        config::setCwKeyingMode(c.to);
+        const QStringList all = platform::CallJournal::Entries();
+        // The new path's first device step is the modem's release.
+        const qsizetype stop = all.indexOf(c.stop);
+        EXPECT_GE(stop, 0);
+        EXPECT_LT(stop, all.indexOf("RTTYModemModule.Disable")) << all.join('\n').toStdString();
+        cw::CWXcvr::SetCWTransmitting(false);
+        cw::WinKeyModule::SetTransmitting(false);
+    }
+}
+
+TEST_F(CWTransmitTest, SerialKeyingReopensItsPortEachTimeAndTheUnusedModeTouchesNothing)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::ParallelPort);
+    config::setCwSerialPortIndex(4);
+    platform::CallJournal::Clear();
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    cw::CWXcvr::UpdateCWKeyingMode();
+    platform::FakeSerialPort *cwFake = fake("/dev/ttyS3");
+    ASSERT_NE(cwFake, nullptr);
+    EXPECT_EQ(cwFake->calls.filter("open /dev/ttyS3").size(), 2);
+    for (const char *started : {"WinKeyModule.Enable", "RTTYModemModule.Enable"})
+        EXPECT_FALSE(platform::CallJournal::Entries().contains(started)) << started;
+
+    const QStringList before = cwFake->calls;
+    config::setCwKeyingMode(CWKeyingMode::Unused);
+    EXPECT_EQ(cwFake->calls, before);
+    EXPECT_TRUE(cw::CWForm::instance().CommPort.PortOpen());
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWKeyingMode").value_or(""), "5");
+
+    // No option chosen: the common part only, nothing saved.
+    config::clearCwKeyingOption(CWKeyingMode::Unused);
+    main().cw().WPM->setEnabled(false);
+    cw::CWXcvr::UpdateCWKeyingMode();
+    EXPECT_TRUE(main().cw().WPM->isEnabled());
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWKeyingMode").value_or(""), "5");
+    EXPECT_EQ(logTexts().filter("CWXcvr.UpdateCWKeyingMode: no keying mode selected").size(), 1);
+}
+
+TEST_F(CWTransmitTest, ASwitchThatFailsNamesHowFarItCame)
+{
+    loadCw();
+    // A store that cannot be written fails the save of the applied mode.
+    const QString path = platform::settingsFilePath("Morvane");
+    platform::settingsFor("Morvane").flush();
+    ASSERT_TRUE(QFile::rename(path, path + ".kept"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    config::setCwKeyingMode(CWKeyingMode::SerialPortDTR);
+    EXPECT_EQ(
+        logTexts().filter("in module CWXcvr.UpdateCWKeyingMode, state = 10, I = 1").size(), 1)
+        << logTexts().join('\n').toStdString();
+    QDir().rmdir(path);
+    QFile::rename(path + ".kept", path);
 }
 
 // --- Lifecycle -----------------------------------------------------------------------
