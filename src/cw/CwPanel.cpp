@@ -106,6 +106,10 @@ void CwPanel::createCWPanelControls()
 void CwPanel::CWWinKeySpeedPotCheck_Click()
 {
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.CWWinKeySpeedPotCheck_Click"), [this] {
+        if (InhibitSpeedPotUpdateFlag) {
+            InhibitSpeedPotUpdateFlag = false;
+            return;
+        }
         WinKeyModule::UpdateIgnoreSpeedPot();
         CWXcvr::SaveCWSettings();
         m_main.RestoreFocus();

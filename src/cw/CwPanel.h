@@ -56,6 +56,10 @@ public:
     void WPM_Change();
     void MainCWPTTCheck_Click();
     void CWWinKeySpeedPotCheck_Click();
+    // Set while a macro's speed code ticks or unticks the speed-pot box: its
+    // click then only clears the flag.
+    void SetInhibitSpeedPotUpdateFlag(bool inhibit) { InhibitSpeedPotUpdateFlag = inhibit; }
+    bool InhibitSpeedPotUpdateFlag = false;
 
 private:
     mainwindow::MorvaneMain &m_main;
