@@ -1048,11 +1048,24 @@ void ApplySidetoneRules()
     SetPaddleOnlySidetoneVisibility();
 }
 
-// Recorded until the keyer's macro work fills it.
 void SetOutputPort(const QString &setting)
 {
-    platform::CallJournal::Record(QStringLiteral("WinKeyModule.SetOutputPort"),
-                                  {platform::CallJournal::Quote(setting)});
+    mainwindow::trapErrors(procedure("SetOutputPort"), [&setting] {
+        if (m.version < 20)
+            return;
+        const qsizetype comma = setting.indexOf(QLatin1Char(','));
+        if (comma < 0 || comma == setting.size() - 1)
+            return;
+        const QString port = setting.left(comma).trimmed();
+        const QString state = setting.mid(comma + 1).trimmed().left(1).toUpper();
+        if ((port != QLatin1String("1") && port != QLatin1String("2")) ||
+            (state != QLatin1String("E") && state != QLatin1String("D")))
+            return;
+        // The box's own click sends the pin configuration and saves it.
+        config::setWinKeyCheck(port == QLatin1String("1") ? WinKeyCheck::OutputPort1
+                                                          : WinKeyCheck::OutputPort2,
+                               state == QLatin1String("E"));
+    });
 }
 
 } // namespace cw::WinKeyModule

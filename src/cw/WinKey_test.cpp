@@ -1,5 +1,6 @@
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
+#include "cw/CWShutdown.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
 #include "cw/WinKeyModule.h"
@@ -264,6 +265,66 @@ TEST_F(WinKeyTest, AbortedEchoesAreNotCountedAndArrivalsOutsideCwOrBeyondTheQueu
     pane()->clear();
     reply("A");
     EXPECT_EQ(pane()->toPlainText(), "");
+}
+
+// --- Settings from the panel and the macros ------------------------------------------
+
+TEST_F(WinKeyTest, TheSpeedPotBoxAndTheOutputPortMacroReachTheChip)
+{
+    startWinKey();
+    connect();
+    QCheckBox *pot = main().cw().CWWinKeySpeedPotCheck;
+    pot->setChecked(false);
+    written();
+    pot->setChecked(true);
+    EXPECT_EQ(written(), "02 00 07");
+    reply("\x94"); // the pot at 20 above the minimum of 5
+    EXPECT_EQ(main().cw().WPM->text(), "25");
+    EXPECT_EQ(written(), "");
+    wkm::SetCWSpeed(false);
+    EXPECT_EQ(written(), "");
+    wkm::SetCWSpeed(true);
+    EXPECT_EQ(written(), "02 19");
+    pot->setChecked(false);
+    main().cw().WPM->setText("70");
+    written();
+    wkm::UpdateIgnoreSpeedPot();
+    EXPECT_EQ(written(), "");
+
+    config::setWinKeyCheck(config::WinKeyCheck::OutputPort2, false);
+    for (const char *unchanged : {"3,E", "2E", "2,"}) {
+        wkm::SetOutputPort(unchanged);
+        EXPECT_FALSE(config::winKeyCheck(config::WinKeyCheck::OutputPort2)) << unchanged;
+    }
+    written();
+    wkm::SetOutputPort(" 2 , enabled ");
+    EXPECT_TRUE(config::winKeyCheck(config::WinKeyCheck::OutputPort2));
+    EXPECT_EQ(written().substr(0, 2), "09");
+    wkm::SetWinkeyVersion(19);
+    wkm::SetOutputPort("2, d");
+    EXPECT_TRUE(config::winKeyCheck(config::WinKeyCheck::OutputPort2));
+}
+
+TEST_F(WinKeyTest, ProgramEndGivesTheChipItsPotBackAndCountsDown)
+{
+    startWinKey();
+    connect();
+    QStringList shown;
+    sleeper.onSleep = [&shown](int) {
+        if (QLabel *status = cw::CWShutdown::instance().findChild<QLabel *>("ShutdownStatus"))
+            shown << status->text();
+    };
+    wkm::Terminate();
+    const std::string sent = written();
+    EXPECT_EQ(sent.substr(0, 2), "09");
+    EXPECT_EQ(sent.substr(sent.size() - 11), "02 00 00 03");
+    EXPECT_EQ(sleeper.sleeps, 31);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), "Returning speed control to WinKey");
+    EXPECT_EQ(shown.at(1), "Morvane WinKey shutdown: 3");
+    EXPECT_EQ(shown.at(2), "Morvane WinKey shutdown: 2.9");
+    EXPECT_EQ(wkm::State(), 0);
+    EXPECT_EQ(cw::CWShutdown::loaded(), nullptr);
 }
 
 // --- Text ----------------------------------------------------------------------------
