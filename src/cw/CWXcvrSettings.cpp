@@ -197,6 +197,7 @@ void LoadCWSettings()
     UpdateCWKeyingMode();
     config::setCwKeyboardMode(config::CWKeyboardMode(storedChoice(CWKeys::KeyboardMode, 0, 1)));
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    main.cw().connectButtons();
     QPalette keyUp = main.cw().CWLED->palette();
     keyUp.setColor(QPalette::Window, Qt::black);
     main.cw().CWLED->setPalette(keyUp);

@@ -740,6 +740,8 @@ void TransmitCharacters(const QString &text)
 
 void TransmitWinKeyCommand(const QString &command)
 {
+    platform::CallJournal::Record(QStringLiteral("WinKeyModule.TransmitWinKeyCommand"),
+                                  {platform::CallJournal::Quote(command)});
     if (m.state != StateRunning)
         return;
     BufferCharacters(platform::toSingleByte(command));
@@ -1050,6 +1052,8 @@ void ApplySidetoneRules()
 
 void SetOutputPort(const QString &setting)
 {
+    platform::CallJournal::Record(QStringLiteral("WinKeyModule.SetOutputPort"),
+                                  {platform::CallJournal::Quote(setting)});
     mainwindow::trapErrors(procedure("SetOutputPort"), [&setting] {
         if (m.version < 20)
             return;
