@@ -3,14 +3,19 @@
 #include "cw/CWShutdown.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
+#include "cw/FakeWinKeyChip.h"
 #include "cw/WinKeyModule.h"
 #include "display/ReceivePanes.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/testing/PseudoTerminal.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <poll.h>
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -482,6 +487,100 @@ TEST_F(WinKeyTest, AutoStopWaitsForAMacroToEnd)
     main().macros().ExecutingMacroFlag = false;
     reply("\xC0");
     EXPECT_FALSE(wkm::Transmitting());
+}
+
+// --- End to end: the real serial backend and a chip on a pseudo-terminal ------------
+
+class WinKeyChipTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        platform::installSerialBackendFactory({});
+    }
+
+    // Runs the program's events and the chip until `done`, waiting on the
+    // pseudo-terminal between rounds; false when it never came.
+    template <typename Done> bool pumpUntil(Done done)
+    {
+        for (int round = 0; round < 1000 && !done(); ++round) {
+            chip.poll();
+            QCoreApplication::processEvents();
+            pollfd fd{pty.master(), POLLIN, 0};
+            ::poll(&fd, 1, 2);
+        }
+        return done();
+    }
+
+    platform::testing::PseudoTerminal pty;
+    cw::FakeWinKeyChip chip{pty.master()};
+};
+
+TEST_F(WinKeyChipTest, TypedTextGoesWordByWordAndTheEchoesEndInReceive)
+{
+    ASSERT_FALSE(pty.slavePath().isEmpty());
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    store.setValue("SerialPorts", "COM4", pty.slavePath());
+    store.setValue("CW", "CWKeyingMode", "4");
+    store.setValue("CW", "CWSerialPort", "4");
+    store.setValue("CW", "AutoStart", "1");
+    store.setValue("CW", "AutoStop", "1");
+    store.setValue("CW", "CWKeyboardMode", "1");
+    store.setValue("CW", "CWDisplayTransmittedCharacters", "1");
+    setGeneral("Mode", "3");
+    setGeneral("Debug", "1");
+    mainwindow::MorvaneMain &main = start();
+    ASSERT_TRUE(pumpUntil([] { return wkm::State() == 3; }));
+
+    main.Keyboard->setFocus();
+    QTest::keyClicks(main.Keyboard, "CQ CQ DE TEST ");
+    ASSERT_TRUE(wkm::Transmitting());
+    // Replies bring whole words, the first word first.
+    ASSERT_TRUE(pumpUntil([this] { return !chip.buffered().isEmpty(); }));
+    EXPECT_TRUE(chip.buffered().startsWith("CQ ")) << chip.buffered().toStdString();
+    EXPECT_TRUE(chip.buffered().endsWith(' ')) << chip.buffered().toStdString();
+    const bool done = pumpUntil([this] {
+        chip.key(1);
+        return !wkm::Transmitting();
+    });
+    ASSERT_TRUE(done);
+    QByteArray text;
+    for (char byte : chip.received())
+        if (quint8(byte) >= 0x20)
+            text.append(byte);
+    EXPECT_TRUE(text.endsWith("CQ CQ DE TEST ")) << text.toStdString();
+    QTextEdit *pane = main.panes().Display[0];
+    EXPECT_TRUE(pane->toPlainText().endsWith("CQ CQ DE TEST ")) << pane->toPlainText().toStdString();
+    QTextCursor cursor(pane->document());
+    cursor.movePosition(QTextCursor::End);
+    const qint32 bgr = display::PSKDisplay::GetTransmittedTextColor();
+    EXPECT_EQ(cursor.charFormat().foreground().color(),
+              QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff));
+    EXPECT_TRUE(main.cw().CWStartCmd->isEnabled());
+    EXPECT_EQ(main.Keyboard->toPlainText(), "");
+}
+
+TEST_F(WinKeyChipTest, AnUnpluggedChipIsReconnectedWithoutAHang)
+{
+    ASSERT_FALSE(pty.slavePath().isEmpty());
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    store.setValue("SerialPorts", "COM4", pty.slavePath());
+    store.setValue("CW", "CWKeyingMode", "4");
+    store.setValue("CW", "CWSerialPort", "4");
+    setGeneral("Mode", "3");
+    start();
+    ASSERT_TRUE(pumpUntil([] { return wkm::State() == 3; }));
+    chip.setSilent(true);
+    // A reply may have come since the last tick: that tick is not silent.
+    for (int tick = 0; tick < 11; ++tick)
+        cw::CWForm::instance().WinKeyTimer_Timer();
+    EXPECT_EQ(wkm::State(), 1);
+    chip.setSilent(false);
+    ASSERT_TRUE(pumpUntil([] {
+        cw::CWForm::instance().WinKeyTimer_Timer();
+        return wkm::State() == 3;
+    }));
 }
 
 } // namespace
