@@ -1,7 +1,6 @@
 #include "cw/FakeWinKeyChip.h"
 
 #include <poll.h>
-#include <thread>
 #include <unistd.h>
 
 namespace cw {
@@ -76,6 +75,24 @@ void FakeWinKeyChip::setAutoKey(bool on)
     m_autoKey = on;
 }
 
+std::vector<double> FakeWinKeyChip::replyToText() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_replyToText;
+}
+
+std::chrono::steady_clock::time_point FakeWinKeyChip::lastReply() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastReply;
+}
+
+std::chrono::steady_clock::time_point FakeWinKeyChip::lastEchoTest() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastEchoTest;
+}
+
 QByteArray FakeWinKeyChip::received() const
 {
     std::lock_guard lock(m_mutex);
@@ -96,6 +113,10 @@ bool FakeWinKeyChip::keyDown() const
 
 bool FakeWinKeyChip::poll()
 {
+    {
+        std::lock_guard lock(m_mutex);
+        flushDue();
+    }
     for (;;) {
         pollfd fd{m_master, POLLIN, 0};
         const int ready = ::poll(&fd, 1, 0);
@@ -107,8 +128,10 @@ bool FakeWinKeyChip::poll()
         const ssize_t n = ::read(m_master, bytes, sizeof bytes);
         if (n <= 0)
             break;
+        const auto readAt = std::chrono::steady_clock::now();
         for (ssize_t i = 0; i < n; ++i) {
             std::lock_guard lock(m_mutex);
+            m_readAt = readAt;
             m_received.append(bytes[i]);
             handle(quint8(bytes[i]));
         }
@@ -116,7 +139,8 @@ bool FakeWinKeyChip::poll()
     bool autoKey = false;
     {
         std::lock_guard lock(m_mutex);
-        autoKey = m_autoKey && !m_silent;
+        // One character keyed at a time: the next once its echo is out.
+        autoKey = m_autoKey && !m_silent && m_outbox.empty();
     }
     if (autoKey)
         key(1);
@@ -152,6 +176,7 @@ void FakeWinKeyChip::handle(quint8 byte)
             if (quint8(args.at(0)) == 0x02) {
                 reply(QByteArray(1, char(m_version)));
             } else if (quint8(args.at(0)) == 0x04) {
+                m_lastEchoTest = std::chrono::steady_clock::now();
                 // The echo test's byte follows the sub-command.
                 m_command = 0xF4;
                 m_argumentsLeft = 1;
@@ -171,6 +196,12 @@ void FakeWinKeyChip::handle(quint8 byte)
         }
     }
     if (byte >= 0x20 || byte == 0x7C) {
+        // Only text read after the reply went out answers it.
+        if (m_awaitingText && m_readAt > m_lastReply) {
+            m_awaitingText = false;
+            m_replyToText.push_back(
+                std::chrono::duration<double, std::milli>(m_readAt - m_lastReply).count());
+        }
         m_text.append(char(byte));
         return;
     }
@@ -209,10 +240,30 @@ void FakeWinKeyChip::reply(const QByteArray &bytes)
 {
     if (m_silent)
         return;
-    if (m_delay.count() > 0)
-        std::this_thread::sleep_for(m_delay);
+    if (m_delay.count() > 0) {
+        m_outbox.push_back({std::chrono::steady_clock::now() + m_delay, bytes});
+        return;
+    }
+    write(bytes);
+}
+
+// With the mutex held.
+void FakeWinKeyChip::flushDue()
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_outbox.empty() && m_outbox.front().at <= now) {
+        write(m_outbox.front().bytes);
+        m_outbox.erase(m_outbox.begin());
+    }
+}
+
+// With the mutex held.
+void FakeWinKeyChip::write(const QByteArray &bytes)
+{
     const ssize_t written = ::write(m_master, bytes.constData(), size_t(bytes.size()));
     (void)written;
+    m_lastReply = std::chrono::steady_clock::now();
+    m_awaitingText = true;
 }
 
 } // namespace cw

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <vector>
 
 namespace cw {
 
@@ -23,7 +24,8 @@ public:
     void setThreshold(int characters);
     // A silent chip reads and records, and answers nothing.
     void setSilent(bool silent);
-    // Each reply waits this long first (the bench's chip on its own thread).
+    // Each reply goes out this long after its cause, at a later poll() (the
+    // bench's chip on its own thread); reading carries on meanwhile.
     void setReplyDelay(std::chrono::milliseconds delay);
     // Keyed characters echo by themselves after the reply delay.
     void setAutoKey(bool on);
@@ -34,6 +36,13 @@ public:
     // Keys up to `count` buffered characters, echoing each; how many went.
     int key(int count = 1);
 
+    // For the bench: from each reply written to the first text byte that
+    // came after it, in ms; and when the last reply and the last echo test
+    // arrived.
+    std::vector<double> replyToText() const;
+    std::chrono::steady_clock::time_point lastReply() const;
+    std::chrono::steady_clock::time_point lastEchoTest() const;
+
     QByteArray received() const;
     QByteArray buffered() const;
     bool keyDown() const;
@@ -41,6 +50,8 @@ public:
 private:
     void handle(quint8 byte);
     void reply(const QByteArray &bytes);
+    void write(const QByteArray &bytes);
+    void flushDue();
     quint8 status() const;
 
     const int m_master;
@@ -58,6 +69,18 @@ private:
     quint8 m_command = 0;
     int m_argumentsLeft = 0;
     QByteArray m_arguments;
+    std::chrono::steady_clock::time_point m_lastReply{};
+    std::chrono::steady_clock::time_point m_lastEchoTest{};
+    std::chrono::steady_clock::time_point m_readAt{};
+    // Replies waiting for their delay: written by poll() once due.
+    struct Due
+    {
+        std::chrono::steady_clock::time_point at;
+        QByteArray bytes;
+    };
+    std::vector<Due> m_outbox;
+    bool m_awaitingText = false;
+    std::vector<double> m_replyToText;
 };
 
 } // namespace cw
