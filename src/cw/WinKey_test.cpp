@@ -561,6 +561,34 @@ TEST_F(WinKeyChipTest, TypedTextGoesWordByWordAndTheEchoesEndInReceive)
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
 }
 
+TEST_F(WinKeyChipTest, AChipUnpluggedMidTextLeavesReceiveAndTheWatchdogTrying)
+{
+    ASSERT_FALSE(pty.slavePath().isEmpty());
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    store.setValue("SerialPorts", "COM4", pty.slavePath());
+    store.setValue("CW", "CWKeyingMode", "4");
+    store.setValue("CW", "CWSerialPort", "4");
+    store.setValue("CW", "CWKeyboardMode", "0");
+    setGeneral("Mode", "3");
+    setGeneral("Debug", "1");
+    start();
+    ASSERT_TRUE(pumpUntil([] { return wkm::State() == 3; }));
+    wkm::StartTransmit();
+    wkm::TransmitCharacters("CQ CQ");
+    ASSERT_TRUE(pumpUntil([this] { return !chip.buffered().isEmpty(); }));
+    pty.closeMaster();
+    const qsizetype before = logTexts().size();
+    for (int round = 0; round < 50; ++round)
+        QCoreApplication::processEvents();
+    for (int tick = 0; tick < 11; ++tick)
+        cw::CWForm::instance().WinKeyTimer_Timer();
+    EXPECT_EQ(wkm::State(), 1);
+    EXPECT_FALSE(wkm::Transmitting());
+    EXPECT_TRUE(wkm::TransmitBuffer().isEmpty());
+    EXPECT_LE(logTexts().mid(before).filter("rror").size(), 1)
+        << logTexts().mid(before).join('\n').toStdString();
+}
+
 TEST_F(WinKeyChipTest, AnUnpluggedChipIsReconnectedWithoutAHang)
 {
     ASSERT_FALSE(pty.slavePath().isEmpty());
