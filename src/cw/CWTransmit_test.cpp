@@ -1133,6 +1133,34 @@ TEST_F(CWTransmitTest, SerialKeyingReopensItsPortEachTimeAndTheUnusedModeTouches
     EXPECT_EQ(logTexts().filter("CWXcvr.UpdateCWKeyingMode: no keying mode selected").size(), 1);
 }
 
+TEST_F(CWTransmitTest, AMissingCwPortIsReportedOnceAndAnotherPortKeysLater)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    config::setCwSerialPortIndex(4);
+    platform::FakeSerialPort *cwFake = fake("/dev/ttyS3");
+    ASSERT_NE(cwFake, nullptr);
+    cwFake->failNextOpen = 8002;
+    cwFake->failDescription = "No such file or directory";
+    const qsizetype asked = prompts.asked().size();
+    const qsizetype logged = logTexts().size();
+    prompts.answerNext(platform::Msg::Ok);
+    cw::CWXcvr::UpdateCWKeyingMode();
+    EXPECT_EQ(prompts.asked().size(), asked + 1);
+    EXPECT_TRUE(prompts.asked().last().text.contains("No such file or directory"));
+    EXPECT_FALSE(cw::CWForm::instance().CommPort.PortOpen());
+    EXPECT_TRUE(logTexts().mid(logged).filter("in module").isEmpty())
+        << logTexts().mid(logged).join('\n').toStdString();
+
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    config::setCwSerialPortIndex(5);
+    ASSERT_TRUE(cw::CWForm::instance().CommPort.PortOpen());
+    const std::size_t before = cwFake->lineWrites().size();
+    EXPECT_TRUE(cw::CWXcvr::Key(true));
+    cw::CWXcvr::Key(false);
+    EXPECT_EQ(cwFake->lineWrites().size(), before + 2);
+}
+
 TEST_F(CWTransmitTest, ASwitchThatFailsNamesHowFarItCame)
 {
     loadCw();
