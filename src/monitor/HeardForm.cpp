@@ -222,6 +222,7 @@ HeardForm::HeardForm()
     connect(&AgeTimer, &QTimer::timeout, this, &HeardForm::AgeTimer_Timer);
     connect(HeardList->header(), &QHeaderView::sectionClicked, this,
             &HeardForm::HeardList_ColumnClick);
+    connect(HeardList, &QTreeWidget::itemClicked, this, &HeardForm::HeardList_Click);
     connect(HeardList, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { HeardList_DblClick(item->text(HeardColumn::Call)); });
     HeardList->viewport()->installEventFilter(this);
@@ -379,6 +380,20 @@ void HeardForm::OptimalOffsetCmd_Click()
             psk::PSKXcvr::ResetMonitor();
         }
     });
+}
+
+void HeardForm::HeardList_Click()
+{
+    // Without a selected row, or with cells that are no numbers, nothing.
+    const QTreeWidgetItem *item = HeardList->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const platform::Result<double> khz = platform::textToDouble(item->text(HeardColumn::Frequency));
+    const platform::Result<qint16> channel = platform::textToInt16(item->text(HeardColumn::Chan));
+    if (!khz || !channel)
+        return;
+    psk::PSKXcvr::SetSelectedHeardFreq(*khz);
+    psk::PSKXcvr::SetSelectedHeardChannel(*channel);
 }
 
 void HeardForm::HeardList_DblClick(const QString &call)

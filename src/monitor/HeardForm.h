@@ -83,6 +83,8 @@ public:
     // A header click: the same column again turns the order, another sorts
     // ascending; both are saved.
     void HeardList_ColumnClick(int column);
+    // The selected row's frequency and channel become the selected heard ones.
+    void HeardList_Click();
     // The row's station into the QSO pane; with Shift alone the transmitter follows.
     void HeardList_DblClick(const QString &call);
     // Remembers the shift state; the right button selects the row under the
