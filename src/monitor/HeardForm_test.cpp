@@ -2,7 +2,9 @@
 #include "monitor/HeardForm.h"
 #include "monitor/TestHeard.h"
 #include "platform/CallJournal.h"
+#include "platform/Numbers.h"
 #include "platform/SettingsStore.h"
+#include "platform/testing/ChildProcess.h"
 #include "mainwindow/MorvaneMain.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PskFixture.h"
@@ -10,6 +12,9 @@
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QMenu>
 #include <QLineEdit>
@@ -412,4 +417,63 @@ TEST_F(HeardFormTest, TheWindowKeepsItsTopRowAndTheListFollows)
     EXPECT_EQ(heard.HeardList->height(), 500 - 2 * 28);
     EXPECT_EQ(heard.HeardList->header()->sectionSize(Col::Data),
               mainwindow::toPixels(heard.DataWidth()));
+}
+
+// A program that loads and unloads the window over and over, a column width
+// changed each time so that every unload saves, killed at 20 moments: the
+// settings file it leaves parses, with every key of the window in it.
+TEST_F(HeardFormTest, KilledWhileSavingLeavesEveryKey)
+{
+    HeardForm &first = load();
+    first.HeardList_ColumnClick(Col::Call);
+    HeardForm::unload();
+    ASSERT_TRUE(platform::flushSettings());
+    QFile source(platform::settingsFilePath("Morvane"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray before = source.readAll();
+    QStringList keys{"SortColumn", "SortOrder", "QualityWidth", "StrengthWidth", "PrefixWidth",
+                     "ColWidthPrefix"};
+    for (int i = 1; i <= 10; ++i)
+        keys << "ColWidth" + QString::number(i);
+
+    QTemporaryDir dir;
+    const auto folder = [&](int child) { return dir.filePath("child" + QString::number(child)); };
+    const auto storePath = [&](int child) { return folder(child) + "/Quorrel/Morvane.ini"; };
+    const auto giveChildren = [&](int children) {
+        for (int child = 0; child < children; ++child) {
+            QDir(folder(child)).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(folder(child) + "/Quorrel"));
+            QFile f(storePath(child));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(before), before.size());
+        }
+    };
+    const auto reloadLoop = [&](int child) {
+        qputenv("XDG_CONFIG_HOME", folder(child).toLocal8Bit());
+        for (int round = 0; round < 4; ++round) {
+            HeardForm &heard = HeardForm::instance();
+            heard.HeardList->header()->resizeSection(Col::Frequency, 50 + round);
+            HeardForm::unload();
+            platform::flushSettings();
+        }
+    };
+    giveChildren(1);
+    const int calls = platform::childprocess::runChildrenKilledAt(reloadLoop, {-1}).front().calls;
+    ASSERT_GT(calls, 0) << "the child could not be traced";
+    EXPECT_EQ(platform::SettingsStore(storePath(0)).value("Heard", "ColWidth2"), "795");
+
+    const std::vector<int> moments = platform::childprocess::seededMoments(calls, 20);
+    giveChildren(int(moments.size()));
+    const std::vector<platform::childprocess::ChildRun> runs =
+        platform::childprocess::runChildrenKilledAt(reloadLoop, moments);
+    for (int child = 0; child < int(runs.size()); ++child) {
+        SCOPED_TRACE(moments[std::size_t(child)]);
+        EXPECT_TRUE(runs[std::size_t(child)].killed);
+        const platform::SettingsStore left(storePath(child));
+        for (const QString &key : keys) {
+            const std::optional<QString> value = left.value("Heard", key);
+            ASSERT_TRUE(value.has_value()) << key.toStdString();
+            EXPECT_TRUE(platform::textToInt32(*value).ok()) << key.toStdString();
+        }
+    }
 }
