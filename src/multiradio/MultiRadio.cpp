@@ -588,7 +588,7 @@ void MultiRadio::CurrentXcvrChangeTimer_Timer()
         if (newOpMode < 0 || newOpMode == currentMode)
             main.ModeButton_Click(currentMode);
         else
-            main.modes.ModeButton.at(std::size_t(newOpMode))->setChecked(true);
+            main.modes.setMode(newOpMode);
         QCoreApplication::processEvents();
         main.setWindowState(state);
         debug(QStringLiteral("MultiRadio.CurrentXcvrChangeTimer_Timer: complete"));

@@ -521,3 +521,22 @@ TEST_F(MultiRadioTest, EveryTabIsLaidOutWithItsCaptions)
                               .arg(tab));
     }
 }
+
+TEST_F(SwitchTest, TheRadiosModeChoosesTheModeEntered)
+{
+    MultiRadio &r = begin(false);
+    config::setOpModeSelection(4, "RTTY"); // the transceiver's RTTY mode row
+    r.MultiRadioPhoneXcvrMode[1]->setCurrentText("FM");
+    report("1");
+    xcvr->pushItem("DDEServer", "RadioMode", "RTTY");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(r.CurrentXcvrChangeTimer.isActive());
+    platform::CallJournal::Clear();
+    r.CurrentXcvrChangeTimer_Timer();
+    MorvaneMain &main = MorvaneMain::instance();
+    EXPECT_TRUE(main.modes.isMode(1));
+    EXPECT_EQ(main.GetCurrentMode(), 1);
+    EXPECT_TRUE(inOrder(journal(), {kPskStopped, "MultiRadio.NewTransceiver", "RTTYXcvr.Enable"}))
+        << journal().join('\n').toStdString();
+    EXPECT_EQ(config::phoneXcvrMode(), "FM");
+}
