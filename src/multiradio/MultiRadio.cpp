@@ -226,6 +226,11 @@ void MultiRadio::buildTabs()
     selectors(MultiRadioPSKRTTYOutputSoundcard, g->parentWidget(), g, 1);
     g = frame(sound, QStringLiteral("Phone Transmission"), {"Radio"});
     selectors(MultiRadioPhoneOutputSoundcard, g->parentWidget(), g, 1);
+    for (auto *boxes : {&MultiRadioInputSoundcard, &MultiRadioPSKRTTYOutputSoundcard,
+                        &MultiRadioPhoneOutputSoundcard}) {
+        for (QComboBox *b : *boxes)
+            b->setMinimumContentsLength(32); // room for a device's name
+    }
     MultiRadioTab->addTab(sound, QStringLiteral("Soundcard"));
 
     auto *macros = new QWidget;
@@ -276,6 +281,11 @@ void MultiRadio::buildTabs()
     checks(MultiRadioPhonePTT, phone, g, 2);
     MultiRadioTab->addTab(phone, QStringLiteral("Phone"));
 
+    // Columns keep their natural widths; the room left goes to the right.
+    for (QGridLayout *layout : findChildren<QGridLayout *>()) {
+        layout->setColumnStretch(layout->columnCount(), 1);
+        layout->setRowStretch(layout->rowCount(), 1);
+    }
     for (int s = 0; s < kRadioSettings; ++s) {
         for (int n = 0; n < kRadios; ++n)
             control(RadioSetting(s), n)->setToolTip(radioTooltip(RadioSetting(s), n));
