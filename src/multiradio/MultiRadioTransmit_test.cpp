@@ -7,6 +7,14 @@
 #include "psk/PSKXcvrState.h"
 #include "psk/RealEngineFixture.h"
 #include "suitelinks/PSKDDEClient.h"
+#include "config/MultiMedia.h"
+#include "phone/PhoneXcvr.h"
+#include "platform/WavFile.h"
+#include "rtty/PTTComm.h"
+
+#include "platform/FakeAudioHost.h"
+
+#include <QTemporaryDir>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -112,4 +120,64 @@ TEST_F(ControlAppPttTest, ATransceiverKeyedByTheApplicationIsToldToReceive)
     EXPECT_FALSE(sent.mid(sentAtApply).contains("DDEServer 000transmit"));
     EXPECT_FALSE(psk::PSKXcvr::Transmitting());
     platform::CallJournal::ClearActions();
+}
+
+namespace {
+
+class PhoneSwitchTest : public TwoRadios<PskTest>
+{
+protected:
+    // Outlives the windows, which go in the tear-down.
+    platform::AudioDevices soundCards{std::make_unique<platform::FakeAudioHost>()};
+};
+
+} // namespace
+
+// A voice message keyed by RTS on port 3 when radio 1 comes: port 3 ends low
+// and closed; the message may play on, unkeyed.
+TEST_F(PhoneSwitchTest, AVoiceMessageKeyedOnTheOldPortIsUnkeyed)
+{
+    pskengine::setProcessDevices(&soundCards);
+    for (const char *radio : {"0", "1"}) {
+        store(QStringLiteral("PhonePTT") + radio, "1");
+        store(QStringLiteral("PhoneOutputSoundcard") + radio, "Out B");
+    }
+    platform::settingsFor("Morvane").setValue("Phone", "PhoneSoundcardName", "Out B");
+    store("Enabled", "1");
+    store("PTTMode0", "RTS");
+    store("PTTPort0", "com3");
+    store("PTTMode1", "DTR");
+    store("PTTPort1", "com5");
+    transceiver("0");
+    startIn("4");
+    ASSERT_EQ(config::pttPort(), 3);
+    ASSERT_TRUE(config::phonePttEnabled());
+    QTemporaryDir folder;
+    config::setWaveFileFolder(folder.path());
+    ASSERT_TRUE(platform::writeWavMono(folder.filePath("a.wav"), 8000, std::vector<float>(80, 0.25f)));
+    std::vector<std::function<void()>> endings;
+    config::voicePlayer().setOutput(
+        [&](std::vector<float>, double, int, std::function<void()> finished) {
+            endings.push_back(std::move(finished));
+            return true;
+        });
+    phone::PhoneXcvr::StartTransmit();
+    phone::PhoneXcvr::EnqueueAnnouncement("a.wav");
+    phone::PhoneXcvr::DequeueAnnouncement();
+    platform::SerialPort &port = rtty::PTTComm::instance().CommControl;
+    ASSERT_EQ(port.CommPort(), 3);
+    ASSERT_TRUE(port.PortOpen());
+    ASSERT_TRUE(port.RTSEnable());
+
+    bool port3OpenAfter = true;
+    bool keyedAfter = true;
+    switchTo("1");
+    port3OpenAfter = port.CommPort() == 3 && port.PortOpen();
+    keyedAfter = port.RTSEnable() || port.DTREnable();
+    EXPECT_FALSE(port3OpenAfter);
+    EXPECT_FALSE(keyedAfter);
+    EXPECT_EQ(config::pttPort(), 5);
+    for (const auto &finished : endings)
+        finished();
+    QCoreApplication::processEvents();
 }

@@ -406,12 +406,26 @@ TEST_F(SwitchTest, AMissingDecoderLineLeavesItsFileAlone)
 
 // Radio 0: "In A"/"Out A", RTS on port 3; radio 1: "In B"/"Out B", DTR on
 // port 5; radio 2: "In A"/"Out B", RTS and DTR on port 7.
-TEST_F(SwitchTest, TheEngineNeverSeesTwoRadiosAtOnce)
+namespace {
+
+class SoundCardSwitchTest : public SwitchTest
 {
-    auto host = std::make_unique<platform::FakeAudioHost>();
-    host->inputs = {"In A", "In B"};
-    host->outputs = {"Out A", "Out B"};
-    platform::AudioDevices devices{std::move(host)};
+protected:
+    static std::unique_ptr<platform::FakeAudioHost> twoCards()
+    {
+        auto host = std::make_unique<platform::FakeAudioHost>();
+        host->inputs = {"In A", "In B"};
+        host->outputs = {"Out A", "Out B"};
+        return host;
+    }
+    // Outlives the windows, which go in the tear-down.
+    platform::AudioDevices devices{twoCards()};
+};
+
+} // namespace
+
+TEST_F(SoundCardSwitchTest, TheEngineNeverSeesTwoRadiosAtOnce)
+{
     pskengine::setProcessDevices(&devices);
     const char *radios[][4] = {{"In A", "Out A", "RTS", "com3"},
                                {"In B", "Out B", "DTR", "com5"},
