@@ -308,6 +308,12 @@ TEST_F(SwitchTest, ARadioIsAppliedToTheLiveSettings)
     switchTo("1");
     EXPECT_EQ(config::pttMode(), 3);
     EXPECT_EQ(config::pttPort(), 5);
+    // The configuration window's handlers ran and saved them.
+    const auto transmitter = [](const char *key) {
+        return platform::settingsFor("Morvane").value("Transmitter", key).value_or("<none>");
+    };
+    EXPECT_EQ(transmitter("PTTMode"), "3");
+    EXPECT_EQ(transmitter("PTTPort"), "5");
     EXPECT_EQ(config::cwKeyingMode(), config::CWKeyingMode::WinKey);
     EXPECT_EQ(config::cwKeyerSerialPortList()->currentIndex(), 0);
     EXPECT_TRUE(config::winKeyCheck(config::WinKeyCheck::OutputPort1));
@@ -553,4 +559,23 @@ TEST_F(SwitchTest, TheRadiosModeChoosesTheModeEntered)
     EXPECT_TRUE(inOrder(journal(), {kPskStopped, "MultiRadio.NewTransceiver", "RTTYXcvr.Enable"}))
         << journal().join('\n').toStdString();
     EXPECT_EQ(config::phoneXcvrMode(), "FM");
+}
+
+TEST_F(MultiRadioTest, ATickBeforeStartUpEndsDoesNothing)
+{
+    store("Enabled", "1");
+    transceiver("2");
+    qint16 radioAfterTick = 0;
+    qsizetype appliedAtTick = -1;
+    platform::CallJournal::SetAction("MultiRadio.Initialize", [&] {
+        MultiRadio &r = MultiRadio::instance();
+        r.CurrentXcvrChangeTimer_Timer();
+        radioAfterTick = r.GetCurrentTransceiver();
+        appliedAtTick = journal().count("MultiRadio.NewTransceiver");
+    });
+    startIn("0");
+    platform::CallJournal::ClearActions();
+    EXPECT_EQ(radioAfterTick, -1);
+    EXPECT_EQ(appliedAtTick, 0);
+    EXPECT_EQ(MultiRadio::instance().GetCurrentTransceiver(), 2); // the start-up's own apply
 }
