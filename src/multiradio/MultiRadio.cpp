@@ -617,13 +617,7 @@ void MultiRadio::NewTransceiver()
     int state = 1;
     qint32 value = 0;
     qint16 sideband = 0;
-    try {
-        // Every value is taken before the first is applied: a handler run by
-        // the apply cannot mix another radio's values in.
-        const RadioValues radio = values(m_currXcvr);
-        apply(radio, state, value, sideband);
-        debug(QStringLiteral("MultiRadio.NewTransceiver: complete"));
-    } catch (int error) {
+    const auto report = [&](int error) {
         common::Common::ReportProgramError(
             error, QStringLiteral("MultiRadio.NewTransceiver, CurrXcvr = %1, State = %2, "
                                   "theValue = %3, AFSKFSKSideband = %4")
@@ -631,15 +625,19 @@ void MultiRadio::NewTransceiver()
                        .arg(state)
                        .arg(value)
                        .arg(sideband));
+    };
+    try {
+        // Every value is taken before the first is applied: a handler run by
+        // the apply cannot mix another radio's values in.
+        const RadioValues radio = values(m_currXcvr);
+        apply(radio, state, value, sideband);
+        debug(QStringLiteral("MultiRadio.NewTransceiver: complete"));
+    } catch (int error) {
+        report(error);
+    } catch (const std::bad_alloc &) {
+        report(platform::Err::OutOfMemory);
     } catch (...) {
-        common::Common::ReportProgramError(
-            platform::Err::InvalidProcedureCall,
-            QStringLiteral("MultiRadio.NewTransceiver, CurrXcvr = %1, State = %2, theValue = %3, "
-                           "AFSKFSKSideband = %4")
-                .arg(m_currXcvr)
-                .arg(state)
-                .arg(value)
-                .arg(sideband));
+        report(platform::Err::InvalidProcedureCall);
     }
     m_xcvrChangeInProgress = false;
 }
