@@ -702,8 +702,17 @@ qint16 HeardForm::icon(const QString &call) const
     return item ? qint16(item->data(HeardColumn::Call, kIconRole).toInt()) : qint16(0);
 }
 
+void HeardForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    UpdateHighlight();
+}
+
 void HeardForm::UpdateHighlight()
 {
+    // Marks are for the operator's eyes: a hidden window gets them when shown.
+    if (!isVisible())
+        return;
     mainwindow::trapErrors(QStringLiteral("HeardForm.UpdateHighlight"), [this] {
         const QString search = searchText();
         const QString own = config::myCallsign(0).trimmed().toUpper();

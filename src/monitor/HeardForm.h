@@ -119,6 +119,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Form_Resize: the list follows the window, the buttons align right.
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend class common::SingleForm<HeardForm>;

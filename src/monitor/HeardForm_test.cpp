@@ -332,6 +332,7 @@ TEST_F(HeardFormTest, SearchAndOwnCallsignMarkRows)
 {
     HeardForm &heard = load();
     config::setMyCallsign(0, "w1aw");
+    heard.show(); // marks are made while the window is shown
     at(10, 0, 0);
     heard.ReportStation("K1ABC", "14071.500", "10", "30", "30", "DL2XYZ");
     heard.ReportStation("G4TST", "14072.000", "12", "30", "30", "W1AW");
@@ -372,6 +373,12 @@ TEST_F(HeardFormTest, SearchAndOwnCallsignMarkRows)
     QTest::keyClicks(heard.SearchCallsign, "k1a/p");
     EXPECT_EQ(heard.SearchCallsign->text(), "K1A/P");
     EXPECT_EQ(heard.icon("K1ABC"), 1);
+    // Hidden, the marks wait for the window to be shown.
+    heard.hide();
+    heard.SearchCallsign->setText("G4TST");
+    EXPECT_EQ(heard.icon("G4TST"), 3);
+    heard.show();
+    EXPECT_EQ(heard.icon("G4TST"), 2);
 }
 
 TEST_F(HeardFormTest, ColumnWidthsOutliveTheWindow)
