@@ -352,6 +352,11 @@ void setCwKeyingMode(CWKeyingMode mode)
     select(setup().cw().CWKeyingMode, int(mode));
 }
 
+QComboBox *cwKeyerSerialPortList()
+{
+    return setup().cw().CWKeyerSerialPort;
+}
+
 bool xcvrCtrlAppKeyingAvailable()
 {
     return setup().cw().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->isEnabled();
