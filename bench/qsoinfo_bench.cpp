@@ -2,7 +2,9 @@
 // 30 ms; the panel's head, at most 0.5 ms; the start-up lists with 499 DXCC
 // records, at most 50 ms, and the DXCC reader alone over the same file, at
 // most 5 ms; a key in the callsign box, from the key event to the text
-// shown, at most 5 ms. Offscreen, no partner connected, temporary folders.
+// shown, at most 5 ms; while the lookup application stalls "prefixlookup"
+// for 10 s, no gap between a 10 ms timer's ticks above 100 ms. Offscreen,
+// a lookup fake answering at once (but for that stall), temporary folders.
 // Google Benchmark prints the times; the program then checks the slowest of
 // 20 more runs and exits 1 when over.
 #include "BenchHelp.h"
@@ -11,16 +13,20 @@
 #include "display/PSKDisplay.h"
 #include "mainwindow/Forms.h"
 #include "mainwindow/MorvaneMain.h"
+#include "platform/FakePartner.h"
 #include "platform/SettingsStore.h"
 #include "qsoinfo/DXCCList.h"
+#include "suitelinks/PSKDDEClient.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,12 +40,75 @@ const char kUsage[] =
     "The QSO info panel, offscreen: a pane change with every field filled (limit 30 ms),\n"
     "the panel's head (0.5 ms), the start-up lists with 499 DXCC records (50 ms), the\n"
     "DXCC reader alone (5 ms), a key in the callsign box (5 ms); the slowest of 20 runs\n"
-    "is judged, exit status 1 when over.\n"
+    "is judged; while the lookup stalls 10 s, the widest gap between a 10 ms timer's\n"
+    "ticks (100 ms). Exit status 1 when over.\n"
     "  Google Benchmark's options too, e.g. --benchmark_filter=REGEX\n";
 
 mainwindow::MorvaneMain &window()
 {
     return mainwindow::MorvaneMain::instance();
+}
+
+// How long the lookup fake keeps "prefixlookup" waiting, in ms; 0 answers
+// at once. It waits as a partner's reply is awaited: events run, input waits.
+int &lookupStallMs()
+{
+    static int ms = 0;
+    return ms;
+}
+
+platform::FakePartner &addLookup(platform::FakePartners &fakes)
+{
+    platform::FakePartner &p = fakes.add("Globerin");
+    for (const char *item : {"DDECommand", "DXCCPrefix", "DXCCID", "Cont", "CQ", "ITU", "IOTA",
+                             "Primary", "Secondary", "Region", "LotW", "SpotPrefix", "TimeZone",
+                             "eQSLAG", "Grid"})
+        p.setItem("DDEServer", item, "");
+    p.setItem("DDEServer", "AsyncLookupQueueCount", "0");
+    for (const char *item : {"Distance", "LPDistance", "AntPath", "RotorHeading"})
+        p.setItem("GloberinMain", item, "");
+    p.onExecute = [](const QString &, const QString &command) {
+        if (lookupStallMs() <= 0 || !command.startsWith("003prefixlookup"))
+            return;
+        QEventLoop wait;
+        QTimer::singleShot(lookupStallMs(), Qt::PreciseTimer, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    };
+    return p;
+}
+
+void changePane();
+
+struct StalledChange
+{
+    double tookMs = 0;       // the pane change, stall included
+    double widestGapMs = 0;  // between a 10 ms timer's ticks meanwhile
+};
+
+// A pane change whose full lookup the lookup application keeps waiting for
+// `stallMs`, with a 10 ms timer ticking throughout.
+StalledChange stalledPaneChange(int stallMs)
+{
+    display::PSKDisplay::SetAsyncLookup(false);
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 widest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        widest = std::max(widest, now - last);
+        last = now;
+    });
+    lookupStallMs() = stallMs;
+    clock.start();
+    tick.start();
+    changePane();
+    const qint64 took = clock.elapsed();
+    widest = std::max(widest, took - last);
+    lookupStallMs() = 0;
+    return {double(took), double(widest)};
 }
 
 QByteArray &dxccText()
@@ -176,9 +245,14 @@ int main(int argc, char **argv)
     BenchHome home;
     QApplication app(argc, argv);
     BenchPartners partners;
+    platform::FakePartners fakes{partners.bus};
+    addLookup(fakes);
     writeDXCCList(home.home.path());
     config::loadWindow();
     window().show();
+    suitelinks::PSKDDEClient::Initialize();
+    if (!suitelinks::PSKDDEClient::ServerConnected(common::Server::Lookup))
+        std::printf("the lookup fake is not connected\n");
     startupLists();
     fillPanel(0);
     display::PSKDisplay::SetReceivePane(1);
@@ -195,11 +269,22 @@ int main(int argc, char **argv)
     const double lists = slowestMs(startupLists);
     const double reader = slowestMs(readList);
     const double key = slowestMs(callsignKey);
+    const int stall = fullOrShort(10000, 300);
+    const StalledChange stalled = stalledPaneChange(stall);
     partners.release();
+    fakes.clear();
     std::printf("SetReceivePane slowest: %.2f ms (limit 30)\n", pane);
     std::printf("UpdateQSOInfoCaption slowest: %.3f ms (limit 0.5)\n", head);
     std::printf("start-up lists, 499 DXCC records, slowest: %.2f ms (limit 50)\n", lists);
     std::printf("DXCC reader, 499 records, slowest: %.2f ms (limit 5)\n", reader);
     std::printf("a key in the callsign box, slowest: %.2f ms (limit 5)\n", key);
-    return judged(pane <= 30 && head <= 0.5 && lists <= 50 && reader <= 5 && key <= 5);
+    std::printf("lookup stalled %d ms, pane change took %.0f ms: widest gap between 10 ms ticks "
+                "%.0f ms (limit 100)\n",
+                stall, stalled.tookMs, stalled.widestGapMs);
+    // A change that did not wait for the stall measured nothing.
+    const bool stallSeen = stalled.tookMs >= stall;
+    if (!stallSeen)
+        std::printf("the pane change did not wait for the stalled lookup\n");
+    return judged(pane <= 30 && head <= 0.5 && lists <= 50 && reader <= 5 && key <= 5 &&
+                  stallSeen && stalled.widestGapMs <= 100);
 }
