@@ -321,6 +321,7 @@ void QSOFields::createPanelDesign()
     QSOContestCheck->setToolTip(QStringLiteral("contest mode"));
     QObject::connect(ClearQSOInfoCmd, &QPushButton::clicked, &m,
                      [&m] { m.qsoInfo().ClearQSOInfoCmd_Click(); });
+    QObject::connect(StopCmd, &QPushButton::clicked, &m, [&m] { m.qsoInfo().StopCmd_Click(); });
 
     // On the frame's top edge, beside its caption.
     m.QSOStatus->setParent(panel);

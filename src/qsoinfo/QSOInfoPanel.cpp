@@ -1,15 +1,73 @@
-// The main window's QSO info procedures; they record their calls until the
-// QSO info panel fills them.
+// The QSO info panel's wiring and its buttons: Log, X, Begin and End act on
+// the current pane's contact.
 #include "qsoinfo/QSOInfoPanel.h"
 
+#include "common/Common.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "logging/PSKMinilog.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/KeyAdapter.h"
+#include "suitelinks/PSKDDEClient.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextEdit>
+#include <functional>
 
 namespace qsoinfo {
+
+namespace {
+
+constexpr qint16 kShiftCtrl = 2;
+constexpr qint16 kShiftAlt = 4;
+
+// A press of any mouse button, with its button code (1 left, 2 right,
+// 4 middle), modifier bits and place; the button's click stays its own.
+class PressWatch : public QObject
+{
+public:
+    using Handler = std::function<void(qint16, qint16, qint32, qint32)>;
+    PressWatch(Handler handler, QObject *parent)
+        : QObject(parent)
+        , m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        const auto *press = static_cast<QMouseEvent *>(event);
+        qint16 button = 0;
+        switch (press->button()) {
+        case Qt::LeftButton:
+            button = 1;
+            break;
+        case Qt::RightButton:
+            button = 2;
+            break;
+        case Qt::MiddleButton:
+            button = 4;
+            break;
+        default:
+            break;
+        }
+        const QPoint at = press->position().toPoint();
+        m_handler(button, platform::KeyAdapter::shiftOf(press->modifiers()), at.x(), at.y());
+        return false;
+    }
+
+private:
+    Handler m_handler;
+};
+
+} // namespace
 
 QSOInfoPanel::QSOInfoPanel(mainwindow::MorvaneMain &main)
     : m_main(main)
@@ -40,6 +98,15 @@ void QSOInfoPanel::connectSignals()
          [this](qint16 &KeyAscii) { RotorHeading_KeyPress(KeyAscii); },
          [this](qint16 &KeyCode, qint16 Shift) { m_main.ProcessFunctionKeyUp(KeyCode, Shift); }});
     connectCallsign();
+    if (LogCmd)
+        LogCmd->installEventFilter(
+            new PressWatch([this](qint16 button, qint16 shift, qint32 x,
+                                  qint32 y) { LogCmd_MouseDown(button, shift, x, y); },
+                           m_wiring));
+    // "End" is made with the panel's design, which connects it.
+    if (m_main.BeginCmd)
+        QObject::connect(m_main.BeginCmd, &QPushButton::clicked, m_wiring,
+                         [this] { BeginCmd_Click(); });
 }
 
 void QSOInfoPanel::HandleQSOLabelTimer()
@@ -49,15 +116,60 @@ void QSOInfoPanel::HandleQSOLabelTimer()
 
 void QSOInfoPanel::LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y)
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.LogCmd_MouseDown"),
-                                  {QString::number(button), QString::number(shift),
-                                   QString::number(x), QString::number(y)});
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.LogCmd_MouseDown"), [&] {
+        common::Common::DebugLog(
+            QStringLiteral("MorvaneMain.LogCmd_MouseDown, Button = ") + QString::number(button) +
+            QStringLiteral(", Shift = ") + QString::number(shift) + QStringLiteral(", X = ") +
+            QString::number(x) + QStringLiteral(", Y = ") + QString::number(y));
+        namespace Minilog = logging::PSKMinilog;
+        // Invalid fields are marked by the check itself and stay as they are.
+        if (!Minilog::ValidQSOInfo())
+            return;
+        const qint16 pane = display::PSKDisplay::GetCurrentPane();
+        using config::OnlineUpload;
+        const bool eQSL = (shift & kShiftCtrl) || config::onlineUpload(OnlineUpload::eQSL);
+        const bool LoTW = (shift & kShiftAlt) || config::onlineUpload(OnlineUpload::LoTW);
+        const bool ClubLog = config::onlineUpload(OnlineUpload::ClubLog);
+        const bool QRZ = config::onlineUpload(OnlineUpload::QRZ);
+        if (!Minilog::LogQSO(pane, eQSL, LoTW, ClubLog, QRZ, shift))
+            return;
+        Minilog::ClearQSOInfo(false);
+        m_main.transmit.KeyDownTimer.stop();
+        m_main.RestoreFocusAfterClear();
+        suitelinks::PSKDDEClient::ClearCapture();
+        Minilog::IncrementTXSerialNumber();
+    });
 }
 
 void QSOInfoPanel::ClearQSOInfoCmd_Click()
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ClearQSOInfoCmd_Click"), {});
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ClearQSOInfoCmd_Click"), [this] {
+        logging::PSKMinilog::ClearQSOInfo(false);
+        logging::PSKMinilog::ClearFieldErrors();
+        suitelinks::PSKDDEClient::ClearCapture();
+        if (!m_main.isVisible())
+            return;
+        if (config::setupCheck(config::SetupCheck::ContestMode) != 0)
+            m_main.Callsign->setFocus();
+        else if (m_main.Keyboard && m_main.Keyboard->isVisible())
+            m_main.Keyboard->setFocus();
+    });
 }
 
+void QSOInfoPanel::BeginCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.BeginCmd_Click"), [this] {
+        logging::PSKMinilog::StartQSO(display::PSKDisplay::GetCurrentPane());
+        m_main.RestoreFocus();
+    });
+}
+
+void QSOInfoPanel::StopCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.StopCmd_Click"), [this] {
+        logging::PSKMinilog::StopQSO(display::PSKDisplay::GetCurrentPane());
+        m_main.RestoreFocus();
+    });
+}
 
 } // namespace qsoinfo

@@ -13,8 +13,7 @@ class MorvaneMain;
 
 namespace qsoinfo {
 
-// The QSO info panel's buttons and procedures on the main window; the
-// procedures record their calls until the QSO info panel's work fills them.
+// The QSO info panel's buttons and procedures on the main window.
 class QSOInfoPanel
 {
 public:
@@ -28,11 +27,13 @@ public:
     QPushButton *SpotCmd = nullptr;
 
     void HandleQSOLabelTimer();
-    // What the suite links' spot directives reach: the Log button's press,
-    // which logs the current pane's QSO (Ctrl forces the eQSL upload, Alt the
-    // LoTW upload).
+    // A press of any button on "Log" logs the current pane's QSO (Ctrl forces
+    // the eQSL upload, Alt the LoTW upload) and clears it; the spot
+    // directives press it with no button and no keys.
     void LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y);
-    void ClearQSOInfoCmd_Click();
+    void ClearQSOInfoCmd_Click(); // "X"
+    void BeginCmd_Click();
+    void StopCmd_Click(); // "End"
     // As if the callsign had been typed into the Callsign box and entered.
     void ProcessCallsignEnter(bool clearQSOInfo);
 
