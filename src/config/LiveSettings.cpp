@@ -239,6 +239,11 @@ void setOnlineUpload(OnlineUpload service, bool on)
     setup().log().OnlineUploadCheck[std::size_t(service)]->setChecked(on);
 }
 
+void setOnlineUploadValue(OnlineUpload service, qint16 value)
+{
+    MorvaneSetup::setCheckValue(setup().log().OnlineUploadCheck[std::size_t(service)], value);
+}
+
 void setXmitModulation(PskModulation modulation)
 {
     select(setup().psk().XmitModeButton, int(modulation));

@@ -98,7 +98,8 @@ TEST_F(QSOInfoPanelTest, OneOfTheControlsSharingAPlaceShows)
     for (const bool notes : {true, false}) {
         SCOPED_TRACE(notes);
         display::PSKDisplay::SetNotesVisible(notes);
-        qsoinfo::UserDefinedFieldsModule::SetListStyle(1, notes);
+        qsoinfo::UserDefinedFieldsModule::UpdateParameter("UDFStyle-1",
+                                                         notes ? "List" : "Alphanumeric");
         enableRows({4, 9});
         EXPECT_EQ(f.Notes->isVisible(), notes);
         EXPECT_EQ(f.qsolabel[11]->isVisible(), notes);

@@ -353,55 +353,13 @@ void QSOFields::connectSignals()
                      [this] { QSOContestCheck_Click(); });
 
     // Every field hands its keys to the key map and its characters to the
-    // Ctrl-letter shortcuts first.
-    QWidget *const fields[] = {
-        m_main.Callsign,
-        OperatorName,
-        QTH,
-        RSTreceived,
-        RSTsent,
-        GridSquare,
-        Notes,
-        QSLMsg,
-        StateReplica,
-        LookupState,
-        LookupProvince,
-        LookupCounty,
-        LookupDXCCPrefix,
-        LookupIOTA,
-        LookupCQ,
-        LookupITU,
-        TransmitPower,
-        ContestName,
-        Via,
-        TXSerialNumber,
-        m_main.RXSerialNumber,
-    };
-    const auto keyDown = [this](qint16 &KeyCode, qint16 Shift) {
-        m_main.ProcessFunctionKeyDown(KeyCode, Shift);
-    };
-    const auto keyUp = [this](qint16 &KeyCode, qint16 Shift) {
-        m_main.ProcessFunctionKeyUp(KeyCode, Shift);
-    };
-    for (QWidget *field : fields) {
-        if (field == m_main.Callsign || field == Notes || field == QSLMsg)
-            continue;
-        platform::KeyAdapter::attach(field, {keyDown,
-                                             [this](qint16 &KeyAscii) {
-                                                 if (Navigate(KeyAscii))
-                                                     KeyAscii = 0;
-                                             },
-                                             keyUp});
-    }
+    // Ctrl-letter shortcuts first; the panel's key table says what follows.
+    m_main.qsoInfo().attachFieldKeys();
     platform::KeyAdapter::attach(
         m_main.Callsign,
         {[this](qint16 &KeyCode, qint16 Shift) { Callsign_KeyDown(KeyCode, Shift); },
          [this](qint16 &KeyAscii) { Callsign_KeyPress(KeyAscii); },
          [this](qint16 &KeyCode, qint16 Shift) { Callsign_KeyUp(KeyCode, Shift); }});
-    platform::KeyAdapter::attach(
-        Notes, {keyDown, [this](qint16 &KeyAscii) { Notes_KeyPress(KeyAscii); }, keyUp});
-    platform::KeyAdapter::attach(
-        QSLMsg, {keyDown, [this](qint16 &KeyAscii) { QSLMsg_KeyPress(KeyAscii); }, keyUp});
 }
 
 void QSOFields::Callsign_KeyDown(qint16 &KeyCode, qint16 Shift)
@@ -422,18 +380,6 @@ void QSOFields::Callsign_KeyPress(qint16 &KeyAscii)
         KeyAscii = 0;
     else
         m_main.qsoInfo().Callsign_KeyPress(KeyAscii);
-}
-
-void QSOFields::Notes_KeyPress(qint16 &KeyAscii)
-{
-    if (Navigate(KeyAscii))
-        KeyAscii = 0;
-}
-
-void QSOFields::QSLMsg_KeyPress(qint16 &KeyAscii)
-{
-    if (Navigate(KeyAscii))
-        KeyAscii = 0;
 }
 
 // --- The fields that show the panel's font, and the contest box ---------------------------

@@ -1,13 +1,12 @@
-#include "qsoinfo/QSOInfoFixture.h"
-
+#include "common/Checks.h"
 #include "config/LiveSettings.h"
 #include "display/PaneColors.h"
-#include "common/Checks.h"
 #include "logging/LoggingPanel.h"
 #include "logging/PSKMinilog.h"
 #include "phone/PhonePanel.h"
 #include "phone/QSOAudioConfig.h"
 #include "qsoinfo/KeyFilters.h"
+#include "qsoinfo/QSOInfoFixture.h"
 #include "qsoinfo/QSOInfoPanel.h"
 
 #include <QApplication>
@@ -111,8 +110,16 @@ TEST_F(CallsignTest, TheRSTSentOptionHandsTheEntryOver)
     m.Callsign->setText("DL1ABC");
     platform::CallJournal::Clear();
     key(m.Callsign, Qt::Key_Return, {}, "\r");
+    // The sent report, taking the focus, ran the entry once.
     EXPECT_EQ(QApplication::focusWidget(), m.qsoFields.RSTsent);
-    EXPECT_FALSE(journalled("UserDefinedFieldsModule.InitializeUserDefinedFields"));
+    EXPECT_EQ(platform::CallJournal::Entries().filter("MorvaneMain.ProcessCallsignEnter").size(),
+              1);
+    EXPECT_FALSE(m.qsoInfo().CallsignLostFocus);
+    EXPECT_FALSE(m.CallLostFocusTimer.isActive());
+
+    // Leaving for another field: the flag holds until the timer's tick.
+    m.Callsign->setFocus();
+    m.qsoFields.OperatorName->setFocus();
     EXPECT_TRUE(m.qsoInfo().CallsignLostFocus);
     EXPECT_TRUE(m.CallLostFocusTimer.isActive());
     EXPECT_TRUE(m.CallLostFocusTimer.isSingleShot());

@@ -2,8 +2,6 @@
 // contact; the membership boxes colour the callsign box.
 #include "common/Combos.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
-#include "config/tabs/LogTab.h"
 #include "display/PaneColors.h"
 #include "logging/PSKMinilog.h"
 #include "phone/PhonePanel.h"
@@ -63,8 +61,9 @@ protected:
 
     static void setUpload(config::OnlineUpload box, Qt::CheckState state)
     {
-        config::MorvaneSetup::instance().log().OnlineUploadCheck[std::size_t(box)]->setCheckState(
-            state);
+        config::setOnlineUploadValue(box, state == Qt::Checked            ? 1
+                                          : state == Qt::PartiallyChecked ? 2
+                                                                          : 0);
     }
 
     QStringList sent(const QString &keyword) const { return m_logger->executes().filter(keyword); }

@@ -10,6 +10,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/KeyAdapter.h"
+#include "qsoinfo/UserDefinedFieldsModule.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QComboBox>
@@ -81,7 +82,8 @@ QSOInfoPanel::~QSOInfoPanel()
 
 void QSOInfoPanel::connectSignals()
 {
-    m_wiring = new QObject(&m_main);
+    if (!m_wiring)
+        m_wiring = new QObject(&m_main);
     mainwindow::QSOFields &f = m_main.qsoFields;
     // Selections made by code run these too, as the lookups rely on.
     QObject::connect(f.AntPathCombo, &QComboBox::currentIndexChanged, m_wiring,
@@ -103,10 +105,56 @@ void QSOInfoPanel::connectSignals()
             new PressWatch([this](qint16 button, qint16 shift, qint32 x,
                                   qint32 y) { LogCmd_MouseDown(button, shift, x, y); },
                            m_wiring));
+    connectUserItems();
     // "End" is made with the panel's design, which connects it.
     if (m_main.BeginCmd)
         QObject::connect(m_main.BeginCmd, &QPushButton::clicked, m_wiring,
                          [this] { BeginCmd_Click(); });
+}
+
+// Every change of a user-defined item, typed or set by code, is mirrored to
+// the logging application; typed keys pass the item's style.
+void QSOInfoPanel::connectUserItems()
+{
+    mainwindow::QSOFields &f = m_main.qsoFields;
+    for (qint16 i = 0; i < qint16(f.CaptureUDFBox.size()); ++i) {
+        QLineEdit *box = f.CaptureUDFBox[std::size_t(i)];
+        QComboBox *list = f.CaptureUDFCombo[std::size_t(i)];
+        QObject::connect(box, &QLineEdit::textChanged, m_wiring, [this, i] {
+            mainwindow::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_Change"), [&] {
+                suitelinks::PSKDDEClient::UpdateCaptureItem(
+                    QStringLiteral("UDFBox-") + QString::number(i),
+                    m_main.qsoFields.CaptureUDFBox[std::size_t(i)]->text());
+            });
+        });
+        QObject::connect(list, &QComboBox::currentIndexChanged, m_wiring, [this, i] {
+            mainwindow::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFCombo_Click"), [&] {
+                suitelinks::PSKDDEClient::UpdateCaptureItem(
+                    QStringLiteral("UDFCombo-") + QString::number(i),
+                    m_main.qsoFields.CaptureUDFCombo[std::size_t(i)]->currentText());
+            });
+        });
+        platform::KeyAdapter::attach(
+            box,
+            {[this, box](qint16 &KeyCode, qint16 Shift) {
+                 mainwindow::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_KeyDown"), [&] {
+                     m_main.ProcessFunctionKeyDown(KeyCode, Shift);
+                     if (Shift == kShiftCtrl && KeyCode == 65)
+                         box->selectAll();
+                 });
+             },
+             [this, box, i](qint16 &KeyAscii) {
+                 mainwindow::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_KeyPress"), [&] {
+                     if (m_main.Navigate(KeyAscii)) {
+                         KeyAscii = 0;
+                         return;
+                     }
+                     KeyAscii =
+                         UserDefinedFieldsModule::ProcessUDFKeystroke(i, KeyAscii, box->text());
+                 });
+             },
+             {}});
+    }
 }
 
 void QSOInfoPanel::HandleQSOLabelTimer()
@@ -143,6 +191,8 @@ void QSOInfoPanel::LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint3
 
 void QSOInfoPanel::ClearQSOInfoCmd_Click()
 {
+    // Its callers (the button, Ctrl+W) are followed in the call journal.
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ClearQSOInfoCmd_Click"));
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.ClearQSOInfoCmd_Click"), [this] {
         logging::PSKMinilog::ClearQSOInfo(false);
         logging::PSKMinilog::ClearFieldErrors();

@@ -6,12 +6,15 @@
 
 class QObject;
 class QPushButton;
+class QWidget;
 
 namespace mainwindow {
 class MorvaneMain;
 }
 
 namespace qsoinfo {
+
+struct FieldKeys;
 
 // The QSO info panel's buttons and procedures on the main window.
 class QSOInfoPanel
@@ -75,8 +78,22 @@ public:
     bool CallsignLostFocus = false;
     qint16 CallsignMouseShift = 0; // of the last press on the callsign box
 
+    // --- The other fields at the keyboard ------------------------------------------
+    // Every field of the key table gets its key handlers and its own events.
+    void attachFieldKeys();
+    void GridSquare_DblClick();
+    void RSTsent_GotFocus();
+    void RSTreceived_GotFocus();
+    void CapitalizeField(QWidget *field); // the name and the QTH
+    // The keys held at the last key-down in the grid fields; a double-click
+    // on the grid turns the rotator by them.
+    qint16 GridSquareShift = 0;
+
 private:
+    void fieldKeyDown(const FieldKeys &row, QWidget *field, qint16 &KeyCode, qint16 Shift);
+    void fieldKeyPress(const FieldKeys &row, QWidget *field, qint16 &KeyAscii);
     void connectCallsign();
+    void connectUserItems();
     void startQSOAudio();
     void relabelForEntity();
     void applyAntPath();
