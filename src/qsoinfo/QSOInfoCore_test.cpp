@@ -2,6 +2,7 @@
 #include "qsoinfo/DXCCList.h"
 #include "qsoinfo/EntityLabels.h"
 #include "qsoinfo/FieldKeys.h"
+#include "qsoinfo/LogFilter.h"
 #include "qsoinfo/PaneFields.h"
 #include "qsoinfo/PrevQSOText.h"
 #include "qsoinfo/UDFRules.h"
@@ -272,4 +273,57 @@ TEST(UserItems, TheReferenceItemFollowsTheCaptions)
     for (const Case &c : kCases)
         EXPECT_EQ(captionIndex(c.index, c.item, c.current, c.value, "POTA"), c.result)
             << c.current << " -> " << c.value;
+}
+
+TEST(LogFilters, EachLabelFiltersByItsItem)
+{
+    struct Case
+    {
+        qint16 label;
+        QString value;
+        qint16 check;
+        const char *region;
+        const char *expression; // null: no filter
+    };
+    const Case kCases[] = {
+        {0, "dl1abc/p", 0, "",
+         "(Call = 'DL1ABC/P') or (Call LIKE '*/DL1ABC/P') or (Call LIKE 'DL1ABC/P/*') or "
+         "(Call LIKE '*/DL1ABC/P/*')"},
+        {0, "K1*X?", 0, "",
+         "(Call = 'K1*X?') or (Call LIKE '*/K1[*]X[?]') or (Call LIKE 'K1[*]X[?]/*') or "
+         "(Call LIKE '*/K1[*]X[?]/*')"},
+        {1, " O'Brien ", 0, "", "NAME = 'O''Brien'"},
+        {2, "Ber\rlin", 0, "", "QTH = 'Berlin'"},
+        {2, "", 0, "", "QTH = ''"},
+        {8, "fn31pr", 0, "", "GRIDSQUARE LIKE 'FN31*'"},
+        {8, "fn31", 0, "", "GRIDSQUARE LIKE 'FN31*'"},
+        {8, "FN3", 0, "", nullptr},
+        {8, "f#[1", 0, "", "GRIDSQUARE LIKE 'F[#][[]1*'"},
+        {9, "", 1, "", "QSL_SENT = 'Y'"},
+        {9, "", 2, "", "NOT(QSL_SENT = 'Y')"},
+        {21, "", 0, "", "NOT(QSL_SENT_VIA ='B')"},
+        {37, "", 0, "", "ANT_AZ = -1"},
+        {37, " 270 ", 0, "", "ANT_AZ = 270"},
+        {37, "27a", 0, "", nullptr},
+        {39, "n12", 0, "DOK", "APP_LEDGERLY_DOK = 'N12'"},
+        {39, "ENY", 0, "ARRL", "ARRL_SECT = 'ENY'"},
+        {39, "x", 0, "Area", nullptr},
+        {47, "w1/hb-001", 0, "", "SOTA_REF = 'W1/HB-001'"},
+        {44, "FN31", 0, "", nullptr},
+        {5, "x", 0, "", nullptr},
+        {52, "x", 0, "", nullptr},
+    };
+    for (const Case &c : kCases) {
+        const std::optional<LogFilter> filter = logFilter(c.label, c.value, c.check, c.region);
+        if (!c.expression) {
+            EXPECT_FALSE(filter) << c.label << " " << c.value.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(filter) << c.label << " " << c.value.toStdString();
+        EXPECT_EQ(filter->expression, c.expression);
+        if (c.label == 0)
+            EXPECT_EQ(filter->caption, "Filter: Previous QSOs with " + c.value.toUpper());
+        else
+            EXPECT_EQ(filter->caption, "Filter: " + QString(c.expression));
+    }
 }

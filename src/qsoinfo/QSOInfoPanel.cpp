@@ -10,6 +10,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/KeyAdapter.h"
+#include "qsoinfo/FieldEditor.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -68,6 +69,28 @@ private:
     Handler m_handler;
 };
 
+// A double-click on a control, which its own handlers do not see.
+class DoubleClickWatch : public QObject
+{
+public:
+    DoubleClickWatch(std::function<void()> handler, QObject *parent)
+        : QObject(parent)
+        , m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_handler();
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
 } // namespace
 
 QSOInfoPanel::QSOInfoPanel(mainwindow::MorvaneMain &main)
@@ -106,6 +129,9 @@ void QSOInfoPanel::connectSignals()
                                   qint32 y) { LogCmd_MouseDown(button, shift, x, y); },
                            m_wiring));
     connectUserItems();
+    connectLabelFilters();
+    QObject::connect(f.Notes, &QLineEdit::textChanged, m_wiring, [this] { Notes_Change(); });
+    f.Notes->installEventFilter(new DoubleClickWatch([this] { Notes_DblClick(); }, m_wiring));
     // "End" is made with the panel's design, which connects it.
     if (m_main.BeginCmd)
         QObject::connect(m_main.BeginCmd, &QPushButton::clicked, m_wiring,
@@ -157,11 +183,6 @@ void QSOInfoPanel::connectUserItems()
     }
 }
 
-void QSOInfoPanel::HandleQSOLabelTimer()
-{
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.HandleQSOLabelTimer"), {});
-}
-
 void QSOInfoPanel::LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y)
 {
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.LogCmd_MouseDown"), [&] {
@@ -204,6 +225,27 @@ void QSOInfoPanel::ClearQSOInfoCmd_Click()
         else if (m_main.Keyboard && m_main.Keyboard->isVisible())
             m_main.Keyboard->setFocus();
     });
+}
+
+// The comment editor follows every change of the comment once it is open.
+void QSOInfoPanel::Notes_Change()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Notes_Change"), [this] {
+        FieldEditor::instance().UpdateField(0, m_main.qsoFields.Notes->text());
+    });
+}
+
+void QSOInfoPanel::Notes_DblClick()
+{
+    try {
+        FieldEditor::instance().EditField(0, m_main.qsoFields.Notes->text());
+    } catch (...) {
+        // Shown where it surely can be, without a word.
+        FieldEditor &editor = FieldEditor::instance();
+        editor.setWindowState(Qt::WindowNoState);
+        editor.move(0, 0);
+        editor.show();
+    }
 }
 
 void QSOInfoPanel::BeginCmd_Click()

@@ -29,7 +29,12 @@ public:
     QPushButton *LookupCmd = nullptr;
     QPushButton *SpotCmd = nullptr;
 
-    void HandleQSOLabelTimer();
+    // --- Log filters from the panel's labels ----------------------------------------
+    // A double-click on label 0-51 asks the logging application to filter its
+    // log by that item's value, and underlines the label for a second.
+    void qsolabel_DblClick(qint16 Index);
+    void HandleQSOLabelTimer(); // the underline goes
+    qint16 UnderlinedQSOLabel = -1;
     // A press of any button on "Log" logs the current pane's QSO (Ctrl forces
     // the eQSL upload, Alt the LoTW upload) and clears it; the spot
     // directives press it with no button and no keys.
@@ -37,6 +42,9 @@ public:
     void ClearQSOInfoCmd_Click(); // "X"
     void BeginCmd_Click();
     void StopCmd_Click(); // "End"
+    // The comment and its editor.
+    void Notes_Change();
+    void Notes_DblClick();
     // As if the callsign had been typed into the Callsign box and entered.
     void ProcessCallsignEnter(bool clearQSOInfo);
 
@@ -94,6 +102,7 @@ private:
     void fieldKeyPress(const FieldKeys &row, QWidget *field, qint16 &KeyAscii);
     void connectCallsign();
     void connectUserItems();
+    void connectLabelFilters();
     void startQSOAudio();
     void relabelForEntity();
     void applyAntPath();

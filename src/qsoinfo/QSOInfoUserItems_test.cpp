@@ -174,3 +174,16 @@ TEST_F(UserItemTest, EveryChangeIsMirroredToTheLoggingApplication)
 }
 
 } // namespace
+
+namespace {
+
+TEST(UserItemRows, TwoItemsARowFromRowEight)
+{
+    using qsoinfo::QSOInfoLayout;
+    const std::pair<qint16, qint16> cases[] = {{0, 8}, {4, 8}, {1, 9}, {6, 10}, {7, 11},
+                                               {8, -1}, {-1, -1}};
+    for (const auto &[item, row] : cases)
+        EXPECT_EQ(QSOInfoLayout::QSOInfoUserRow(item), row) << item;
+}
+
+} // namespace
