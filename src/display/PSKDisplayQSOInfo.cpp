@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 
 namespace display::PSKDisplay {
 
@@ -50,8 +51,19 @@ void refreshAdjustButton(MorvaneMain &m)
                              "'QSO Info Layout' window"));
     const QString file = all ? QStringLiteral("contract.ico") : QStringLiteral("expand.ico");
     const QString path = platform::joinPath(platform::shareFolder(), file);
-    if (!QFile::exists(path))
-        throw int(platform::Err::FileNotFound);
+    if (!QFile::exists(path)) {
+        // The layout goes on without the picture; the file is missed once a run.
+        static QSet<QString> reported;
+        if (!reported.contains(path)) {
+            reported.insert(path);
+            common::Common::ReportProgramError(platform::Err::FileNotFound,
+                                               QStringLiteral("PSKDisplay.ResizeQSOInfoPanel, ") +
+                                                   path);
+        }
+        button->setIcon(QIcon());
+        button->setProperty("picture", QString());
+        return;
+    }
     button->setIcon(QIcon(path));
     button->setProperty("picture", file);
 }
