@@ -186,4 +186,28 @@ void ResizeQSOInfoPanel()
     });
 }
 
+// One row more, or back to rows 1 to 3 once the last row shows.
+void AdjustQSOInfoPanel()
+{
+    mainwindow::trapErrors(QStringLiteral("PSKDisplay.AdjustQSOInfoPanel"), [] {
+        qsoInfoDebug(QStringLiteral("PSKDisplay.AdjustQSOInfoPanel"));
+        auto &boxes = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable;
+        int last = kLastRow;
+        while (last > 1 && !rowEnabled(last))
+            --last;
+        qsoInfoDebug(QStringLiteral("   LastEnabledRow = %1").arg(last));
+        if (last == kLastRow) {
+            for (int row = 4; row <= kLastRow; ++row)
+                boxes[std::size_t(row)]->setChecked(false);
+        } else {
+            boxes[std::size_t(last + 1)]->setChecked(true);
+        }
+        MorvaneMain &m = MorvaneMain::instance();
+        m.setWindowState(m.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        ResizeQSOInfoPanel();
+        m.RestoreMainWindowState();
+        qsoInfoDebug(QStringLiteral("PSKDisplay.AdjustQSOInfoPanel complete"));
+    });
+}
+
 } // namespace display::PSKDisplay

@@ -50,21 +50,9 @@ int giveFocus(QWidget *control, Caret caret)
 
 // Row 4 of the panel shows either the notes or the QSL message; the choice
 // is kept for the next start. 0 or the error number.
-int showRow4(QSOFields &fields, bool notes)
+int showRow4(QSOFields &, bool notes)
 {
-    QWidget *shown = notes ? static_cast<QWidget *>(fields.Notes) : fields.QSLMsg;
-    QWidget *hidden = notes ? static_cast<QWidget *>(fields.QSLMsg) : fields.Notes;
-    QLabel *shownLabel = fields.qsolabel[notes ? kNotesLabel : kQSLMsgLabel];
-    QLabel *hiddenLabel = fields.qsolabel[notes ? kQSLMsgLabel : kNotesLabel];
-    hidden->setVisible(false);
-    hiddenLabel->setVisible(false);
-    const bool rowEnabled = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[4]->isChecked();
-    shown->setVisible(rowEnabled);
-    shownLabel->setVisible(rowEnabled);
     display::PSKDisplay::SetNotesVisible(notes);
-    if (!common::Common::SaveSetting(common::DisplaySettings::ShowNotes,
-                                     notes ? QStringLiteral("True") : QStringLiteral("False")))
-        return platform::Err::PathFileAccessError;
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/CallJournal.h"
 #include "platform/KeyAdapter.h"
 #include "qsoinfo/FieldEditor.h"
+#include "qsoinfo/QSOInfoLayout.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -132,7 +133,8 @@ void QSOInfoPanel::connectSignals()
     connectLabelFilters();
     QObject::connect(f.Notes, &QLineEdit::textChanged, m_wiring, [this] { Notes_Change(); });
     f.Notes->installEventFilter(new DoubleClickWatch([this] { Notes_DblClick(); }, m_wiring));
-    // "End" is made with the panel's design, which connects it.
+    // "End", the expand/contract button and "~" are made with the panel's
+    // design, which connects them through connectPanelButtons.
     if (m_main.BeginCmd)
         QObject::connect(m_main.BeginCmd, &QPushButton::clicked, m_wiring,
                          [this] { BeginCmd_Click(); });
@@ -224,6 +226,45 @@ void QSOInfoPanel::ClearQSOInfoCmd_Click()
             m_main.Callsign->setFocus();
         else if (m_main.Keyboard && m_main.Keyboard->isVisible())
             m_main.Keyboard->setFocus();
+    });
+}
+
+void QSOInfoPanel::connectPanelButtons()
+{
+    if (!m_wiring)
+        m_wiring = new QObject(&m_main);
+    mainwindow::QSOFields &f = m_main.qsoFields;
+    QObject::connect(f.StopCmd, &QPushButton::clicked, m_wiring, [this] { StopCmd_Click(); });
+    f.AdjustQSOInfoCmd->installEventFilter(
+        new PressWatch([this](qint16 button, qint16 shift, qint32 x,
+                              qint32 y) { AdjustQSOInfoCmd_MouseDown(button, shift, x, y); },
+                       m_wiring));
+    QObject::connect(f.AdjustQSOInfoCmd, &QPushButton::clicked, m_wiring,
+                     [this] { AdjustQSOInfoCmd_Click(); });
+    QObject::connect(f.NotesFlipCmd, &QPushButton::clicked, m_wiring,
+                     [this] { NotesFlipCmd_Click(); });
+}
+
+void QSOInfoPanel::AdjustQSOInfoCmd_MouseDown(qint16, qint16 shift, qint32, qint32)
+{
+    AdjustQSOInfoShift = shift;
+}
+
+void QSOInfoPanel::AdjustQSOInfoCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.AdjustQSOInfoCmd_Click"), [this] {
+        if (AdjustQSOInfoShift == kShiftCtrl)
+            QSOInfoLayout::CustomizeQSOInfo();
+        else
+            display::PSKDisplay::AdjustQSOInfoPanel();
+    });
+}
+
+void QSOInfoPanel::NotesFlipCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.NotesFlipCmd_Click"), [this] {
+        display::PSKDisplay::SetNotesVisible(!display::PSKDisplay::GetNotesVisible());
+        m_main.RestoreFocus();
     });
 }
 

@@ -42,6 +42,15 @@ public:
     void ClearQSOInfoCmd_Click(); // "X"
     void BeginCmd_Click();
     void StopCmd_Click(); // "End"
+    // The expand/contract button: a Ctrl-press opens the layout window, any
+    // other click adds a row or folds the panel; "~" flips row 4.
+    void AdjustQSOInfoCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y);
+    void AdjustQSOInfoCmd_Click();
+    void NotesFlipCmd_Click();
+    qint16 AdjustQSOInfoShift = 0; // of the last press
+    // Once the panel's design has made them: "End", the expand/contract
+    // button and "~".
+    void connectPanelButtons();
     // The comment and its editor.
     void Notes_Change();
     void Notes_DblClick();
