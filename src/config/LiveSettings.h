@@ -91,8 +91,9 @@ void setOpModeSelection(qint16 row, const QString &text);
 // --- Log -----------------------------------------------------------------------
 // The uploads asked for when a QSO is logged.
 enum class OnlineUpload { eQSL = 0, LoTW = 1, ClubLog = 2, QRZ = 3 };
-bool onlineUpload(OnlineUpload service);
+bool onlineUpload(OnlineUpload service); // ticked; a grey box is not
 void setOnlineUpload(OnlineUpload service, bool on);
+void setOnlineUploadValue(OnlineUpload service, qint16 value); // 0, 1 or 2 (grey)
 
 // --- PSK and the broadband monitor ------------------------------------------------
 // The PTT tab's port-frame caption for the PTT mode and the current mode.
