@@ -10,6 +10,7 @@
 
 #include <QPalette>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <QComboBox>
@@ -169,11 +170,16 @@ protected:
             EXPECT_TRUE(platform::writeWavMono(folder.filePath(name), 8000,
                                                std::vector<float>(80, 0.25f)));
         config::voicePlayer().setOutput(
-            [this](std::vector<float>, double, int device, std::function<void()> finished) {
-                devices.push_back(device);
-                endings.push_back(std::move(finished));
-                return true;
-            });
+            {[this](int device, QString *text) {
+                 selected = device;
+                 *text = selectText;
+                 return selectResult;
+             },
+             [this](const QString &path, std::function<void()> finished) {
+                 devices.push_back(selected);
+                 played.push_back(QFileInfo(path).fileName());
+                 endings.push_back(std::move(finished));
+             }});
         PhoneXcvr::SetSoundCard(1, "Out B");
         platform::CallJournal::Clear();
         return main;
@@ -191,7 +197,11 @@ protected:
     static bool dtr() { return rtty::PTTComm::instance().CommControl.DTREnable(); }
 
     QTemporaryDir folder;
+    int selected = -2;
+    int selectResult = 0;
+    QString selectText;
     std::vector<int> devices;
+    QStringList played;
     std::vector<std::function<void()>> endings;
 };
 
