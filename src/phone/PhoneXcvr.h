@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace phone {
 
@@ -21,8 +22,9 @@ void StopTransmit();
 void AbortTransmit();
 bool PhoneTransmitting();
 bool PTTPortAvailable();
-// What the probe answers until the module's own work probes the ports.
-void SetPTTPortAvailable(bool available);
+// Whether the PTT port can be had: opened without messages, then closed.
+// Tests of the mode switch may fix the answer; nullopt probes the port.
+void SetPTTPortAvailable(std::optional<bool> available);
 
 void SetPhoneControlVisibility(bool visible);
 
