@@ -346,6 +346,8 @@ enum class SoundList { PskRttyInput, PskRttyOutput, PhoneOutput };
 bool selectSoundDevice(SoundList list, qint16 device, const QString &name);
 // The device number of the selected entry; -1 (the default) with none.
 qint16 selectedSoundDevice(SoundList list);
+// The selected entry's text; "" with none.
+QString selectedSoundDeviceText(SoundList list);
 // The RTTY demodulation channel options: 0 Mono, 1 Left, 2 Right.
 QString rttyChannelCaption(qint16 channel);
 // Sets the option, which runs its Click unless it was set already.

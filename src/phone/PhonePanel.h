@@ -27,6 +27,12 @@ public:
     QLabel *PhoneReceiveFreq = nullptr;   // kHz
     QLabel *PhoneTransmitFreq = nullptr;  // kHz
 
+    // Once every Phone control exists: the buttons' handlers.
+    void connectSignals();
+    void PhoneStartCmd_Click();
+    void PhoneStopCmd_Click();
+    void PhoneAbortCmd_Click();
+
     // A label has no change event: the caption is set here, and publishing
     // runs only when the text really changes.
     void setFrequencyCaption(QLabel *label, const QString &text);

@@ -1,9 +1,7 @@
 // Phone over real sound devices: the start-up card, voice messages played
 // on "file:" and fake cards, and the PTT port probe.
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
 #include "config/MultiMedia.h"
-#include "config/tabs/SoundcardTab.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "phone/MixerModule.h"
 #include "phone/PhoneXcvr.h"
@@ -13,7 +11,6 @@
 #include "platform/testing/TestTone.h"
 #include "rtty/PTTComm.h"
 
-#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <sndfile.h>
@@ -132,13 +129,10 @@ TEST_F(PhoneVoiceTest, TheStartUpCardIsFoundByNameElseByTheSavedNumber)
             settings.setValue("Phone", "PhoneSoundcard", c.phoneCard);
         if (c.pskCard)
             settings.setValue("SoundCard", "Soundcard", c.pskCard);
-        QComboBox *combo = config::MorvaneSetup::instance().soundcard().PhoneOutputSoundcardCombo;
         startPhone();
         EXPECT_EQ(PhoneXcvr::PhoneSoundcard(), c.card);
-        if (c.combo)
-            EXPECT_EQ(combo->currentText(), c.combo);
-        else
-            EXPECT_EQ(combo->currentIndex(), -1);
+        EXPECT_EQ(config::selectedSoundDeviceText(config::SoundList::PhoneOutput),
+                  c.combo ? c.combo : "");
         if (c.savedCard) {
             EXPECT_EQ(settings.value("Phone", "PhoneSoundcard", "?"), c.savedCard);
             EXPECT_EQ(settings.value("Phone", "PhoneSoundcardName", "?"), c.savedName);

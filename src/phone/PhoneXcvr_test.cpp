@@ -9,6 +9,7 @@
 #include "suitelinks/DDEClient.h"
 
 #include <QPalette>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -369,6 +370,25 @@ TEST_F(PhoneTransmitTest, WithoutPttTheDrainStillReleasesAndTheRingHolds256)
     EXPECT_TRUE(logTexts().filter("program error 0 in module PhoneXcvr.EnqueueAnnouncement").isEmpty());
     PhoneXcvr::EnqueueAnnouncement("b.wav");
     EXPECT_EQ(logTexts().filter("program error 0 in module PhoneXcvr.EnqueueAnnouncement").size(), 1);
+}
+
+TEST_F(PhoneTransmitTest, TheButtonsStartStopAndAbortAndEndARepeatingMacro)
+{
+    MorvaneMain &main = startTransmitting();
+    main.phone().PhoneStartCmd->click();
+    EXPECT_TRUE(rts());
+    EXPECT_EQ(journal().count("MorvaneMain.TerminateRepeatMacro"), 1);
+    PhoneXcvr::EnqueueAnnouncement("a.wav");
+    main.phone().PhoneStopCmd->click();
+    EXPECT_TRUE(rts()) << "the stop waits for the message";
+    EXPECT_EQ(journal().count("MorvaneMain.TerminateRepeatMacro"), 2);
+
+    main.Keyboard->setPlainText("cq cq");
+    main.phone().PhoneAbortCmd->setEnabled(true);
+    main.phone().PhoneAbortCmd->click();
+    EXPECT_FALSE(rts());
+    EXPECT_TRUE(main.Keyboard->toPlainText().isEmpty());
+    EXPECT_FALSE(PhoneXcvr::PhoneTransmitting());
 }
 
 } // namespace
