@@ -13,6 +13,7 @@
 #include "platform/CallJournal.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/SerialPort.h"
+#include "platform/SettingsStore.h"
 #include "platform/WavFile.h"
 #include "rtty/PTTComm.h"
 
