@@ -1,5 +1,4 @@
-// The main window's QSO audio procedures; they record their calls until the
-// QSO audio work fills them.
+// The Phone panel: start, stop and abort, and the frequency labels.
 #include "phone/PhonePanel.h"
 
 #include "logging/LoggingPanel.h"
@@ -33,6 +32,7 @@ void PhonePanel::connectSignals()
     QObject::connect(PhoneStartCmd, &QPushButton::clicked, &m_main, [this] { PhoneStartCmd_Click(); });
     QObject::connect(PhoneStopCmd, &QPushButton::clicked, &m_main, [this] { PhoneStopCmd_Click(); });
     QObject::connect(PhoneAbortCmd, &QPushButton::clicked, &m_main, [this] { PhoneAbortCmd_Click(); });
+    connectAudioButtons();
 }
 
 void PhonePanel::PhoneStartCmd_Click()
@@ -116,27 +116,6 @@ void PhonePanel::PhoneTransmitFreq_Change()
             publish(server->Freq, f->mhz);
         m_main.logging().UpdateOutgoingSpot();
     });
-}
-
-void PhonePanel::ClearCaptureAudio()
-{
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ClearCaptureAudio"), {});
-}
-
-void PhonePanel::UpdateQSOAudioState()
-{
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.UpdateQSOAudioState"), {});
-}
-
-void PhonePanel::ShutdownAudioRecording()
-{
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ShutdownAudioRecording"), {});
-    QSOAudioModule::Terminate();
-}
-
-void PhonePanel::InitializeAudio()
-{
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.InitializeAudio"), {});
 }
 
 } // namespace phone
