@@ -1,6 +1,12 @@
 // The main window's QSO audio over scripted recorder commands, and its
 // configuration window.
 #include "mainwindow/MainWindowFixture.h"
+#include "logging/PSKMinilog.h"
+#include "phone/SoundWaveAudio.h"
+#include "platform/SampleClock.h"
+#include "platform/WavFile.h"
+#include "platform/testing/TestTone.h"
+#include "psk/PskPanel.h"
 #include "phone/PhonePanel.h"
 #include "phone/QSOAudioConfig.h"
 #include "phone/QSOAudioModule.h"
@@ -13,12 +19,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sndfile.h>
 
 namespace {
 
 using mainwindow::MorvaneMain;
 using phone::QSOAudioConfig;
 namespace Audio = phone::QSOAudioModule;
+namespace Minilog = logging::PSKMinilog;
 
 const QDateTime kBegin(QDate(2024, 5, 1), QTime(13, 45, 7), Qt::UTC);
 
@@ -305,6 +313,83 @@ TEST_F(QSOAudioTest, TheConfigurationWindowListsInputsAndKeepsItsValues)
     EXPECT_EQ(platform::settingsFor("Morvane").value("Configuration", "QSOAudioAutoStartStop", ""), "1");
     (void)m;
     pskengine::setProcessDevices(&noDevices);
+}
+
+TEST_F(QSOAudioTest, AFolderThatCannotBeMadeDisablesRecordingButNotTheBox)
+{
+    startAudio();
+    // A file where the folder should be: no folder can be made there.
+    const QString path = folder();
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    QFile blocker(path);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    prompts.answerNext(platform::Msg::Ok);
+    panel().InitializeAudio();
+    EXPECT_EQ(panel().GetAudioState(), 4);
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].title, "Ledgerly QSO Audio");
+    EXPECT_EQ(prompts.asked()[0].text, "unable to create folder for audio recordings; audio "
+                                       "recording functions are disabled");
+    EXPECT_TRUE(QSOAudioConfig::instance().QSOAudioEnable->isChecked());
+    EXPECT_EQ(visibleButton(), 4);
+    QFile::remove(path);
+}
+
+TEST_F(QSOAudioTest, ACallsignTypedAndLoggedLeavesItsRecordingForTheNextRun)
+{
+    // A real recorder on a "file:" input, its time granted by the test.
+    QTemporaryDir input;
+    ASSERT_TRUE(platform::writeWavMono(input.filePath("rx.wav"), 48000,
+                                       tone(1000.0, 48000.0, 48000 * 6, 0.5)));
+    platform::AudioDevices devices(nullptr);
+    const int line = devices.addVirtualDevice("file:" + input.filePath("rx.wav")).input;
+    platform::VirtualSampleClock audioClock(true);
+    phone::SoundWaveAudio sound(devices);
+    sound.setClock(&audioClock);
+    // Whatever happens below, the recorder is back on the fixture's commands
+    // before this one goes.
+    struct Restore
+    {
+        phone::FakeWaveAudio &fake;
+        ~Restore() { Audio::installWaveAudio(&fake); }
+    } restore{waveAudio};
+
+    MorvaneMain &m = startAudio(true, false);
+    Audio::installWaveAudio(&sound);
+    Audio::Initialize();
+    ASSERT_TRUE(Audio::CreateAudioFolder());
+    QComboBox *list = QSOAudioConfig::instance().AudioRecordingSoundcardCombo;
+    list->addItem("file", line);
+    list->setCurrentIndex(list->count() - 1);
+    Minilog::CreateNewLog();
+    Minilog::InitializeQSOStates();
+    m.psk().TXFreq->setText("14,071.650");
+    m.psk().RXFreq->setText("14,070.150");
+
+    m.Callsign->setText("K1ABC");
+    ASSERT_EQ(panel().GetAudioState(), 1);
+    ASSERT_TRUE(audioClock.runUntil(3 * 48000));
+    ASSERT_TRUE(Minilog::LogQSO(0, false, false, false, false, 0));
+
+    const QString path = callName();
+    EXPECT_EQ(panel().GetAudioState(), 3);
+    EXPECT_EQ(Audio::GetLastAudioPathname(), path);
+    EXPECT_TRUE(m.AudioCmd[2]->toolTip().startsWith("click to play K1ABC-2024-05-01-13-45-07.wav"));
+    SF_INFO info{};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    sf_close(file);
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+    EXPECT_EQ(info.samplerate, 6000);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_NEAR(double(info.frames), 18000.0, 300.0);
+
+    // The next run finds it again.
+    Audio::Terminate();
+    Audio::installWaveAudio(&waveAudio);
+    Audio::Initialize();
+    EXPECT_EQ(Audio::GetLastAudioPathname(), path);
 }
 
 } // namespace
