@@ -369,7 +369,7 @@ TEST_F(QSOAudioTest, ACallsignTypedAndLoggedLeavesItsRecordingForTheNextRun)
 
     m.Callsign->setText("K1ABC");
     ASSERT_EQ(panel().GetAudioState(), 1);
-    ASSERT_TRUE(audioClock.runUntil(3 * 48000));
+    ASSERT_TRUE(audioClock.runUntil(3 * 6000)); // the clock counts at 6000 Hz
     ASSERT_TRUE(Minilog::LogQSO(0, false, false, false, false, 0));
 
     const QString path = callName();

@@ -1,8 +1,6 @@
 #include "phone/SoundWaveAudio.h"
 
 #include "platform/AudioDevices.h"
-#include "platform/Resampler.h"
-#include "platform/SampleRates.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,11 +17,13 @@ namespace {
 constexpr int kRecordingRateHz = 6000;
 constexpr int kRecordingChannels = 2;
 
+// The layer converts the input straight to the recording's rate: one
+// conversion, no second pass here.
 platform::AudioFormat captureFormat()
 {
     platform::AudioFormat format;
-    format.rateHz = platform::kSoundCardRateHz;
-    format.blockSamples = 1024;
+    format.rateHz = kRecordingRateHz;
+    format.blockSamples = 128;
     return format;
 }
 
@@ -116,38 +116,20 @@ int SoundWaveAudio::Record(const QString &alias)
 void SoundWaveAudio::capture(void *handle)
 {
     auto *file = static_cast<SNDFILE *>(handle);
-    const platform::AudioFormat format = captureFormat();
-    platform::Resampler resampler(format.rateHz, kRecordingRateHz);
-    std::vector<float> block(size_t(format.blockSamples));
-    std::vector<float> converted;
-    std::vector<float> frames;
+    std::vector<float> block(size_t(captureFormat().blockSamples));
+    std::vector<float> frames(block.size() * kRecordingChannels);
     qint64 sinceHeader = 0;
-    for (;;) {
-        const platform::AudioRead got = m_stream->read(block);
-        if (got == platform::AudioRead::Interrupted)
-            break;
-        converted.clear();
-        resampler.process(block, converted);
-        frames.clear();
-        for (float s : converted)
-            frames.insert(frames.end(), {s, s});
-        sf_writef_float(file, frames.data(), sf_count_t(converted.size()));
-        m_frames += qint64(converted.size());
-        sinceHeader += qint64(converted.size());
+    while (m_stream->read(block) != platform::AudioRead::Interrupted) {
+        for (size_t n = 0; n < block.size(); ++n)
+            frames[2 * n] = frames[2 * n + 1] = block[n];
+        sf_writef_float(file, frames.data(), sf_count_t(block.size()));
+        m_frames += qint64(block.size());
+        sinceHeader += qint64(block.size());
         if (sinceHeader >= kRecordingRateHz) {
             sf_command(file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
             sinceHeader = 0;
         }
     }
-    // The filter's last samples: the recording ends where its input ended.
-    block.assign(size_t(resampler.latencyInputSamples()) + 1, 0.0f);
-    converted.clear();
-    resampler.process(block, converted);
-    frames.clear();
-    for (float s : converted)
-        frames.insert(frames.end(), {s, s});
-    sf_writef_float(file, frames.data(), sf_count_t(converted.size()));
-    m_frames += qint64(converted.size());
     sf_close(file);
     if (m_stream->lost() && m_log && QCoreApplication::instance()) {
         const QString line = QStringLiteral("QSOAudioModule: the recording's input went away; "

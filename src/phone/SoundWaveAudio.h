@@ -17,8 +17,8 @@ class AudioInput;
 namespace phone {
 
 // The recorder's commands on the sound devices. Record opens the input
-// alone and a thread of its own converts it to 6000 Hz and writes it, the
-// one channel in both, as unsigned 8-bit PCM into a hidden file in the audio
+// alone at 6000 Hz (the layer converts it) and a thread of its own writes
+// it, the one channel in both, as unsigned 8-bit PCM into a hidden file in the audio
 // folder, whose header is brought up to date every second: a program killed
 // mid-recording leaves a playable file. Save moves that file to its name.
 class SoundWaveAudio final : public WaveAudio

@@ -72,12 +72,13 @@ TEST_F(SoundWaveAudioTest, ARecordingIsSixThousandHertzUnsignedBytesInBothChanne
     EXPECT_EQ(audio.OpenNew(kRecAlias), phone::WaveError::DuplicateAlias);
     ASSERT_EQ(audio.Set(kRecAlias, qint16(input)), 0);
     ASSERT_EQ(audio.Record(kRecAlias), 0);
-    // After 1.5 s of capture the hidden file already plays a second or more.
-    ASSERT_TRUE(clock.runUntil(72000));
+    // After 1.5 s of capture (the clock counts at 6000 Hz) the hidden file
+    // already plays a second or more.
+    ASSERT_TRUE(clock.runUntil(9000));
     const Recording early = readBoth(audio.capturePath());
     EXPECT_GE(early.info.frames, 6000);
     EXPECT_TRUE(QFileInfo(audio.capturePath()).fileName().startsWith('.'));
-    ASSERT_TRUE(clock.runUntil(96000));
+    ASSERT_TRUE(clock.runUntil(12000));
     ASSERT_EQ(audio.Stop(kRecAlias), 0);
     const QString path = folder() + "/K1ABC-2024-05-01-13-45-07.wav";
     ASSERT_EQ(audio.Save(kRecAlias, path), 0);
@@ -97,7 +98,7 @@ TEST_F(SoundWaveAudioTest, ARecordingIsSixThousandHertzUnsignedBytesInBothChanne
     ASSERT_EQ(audio.OpenNew(kRecAlias), 0);
     ASSERT_EQ(audio.Set(kRecAlias, qint16(input)), 0);
     ASSERT_EQ(audio.Record(kRecAlias), 0);
-    ASSERT_TRUE(clock.runFor(12000));
+    ASSERT_TRUE(clock.runFor(1500));
     ASSERT_EQ(audio.Stop(kRecAlias), 0);
     ASSERT_EQ(audio.Close(kRecAlias), 0);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
