@@ -46,16 +46,21 @@ void deleteRecording(const QString &path)
         QFile::remove(path);
 }
 
-// The chosen input device, or -1 when none is.
+// The chosen input device, or -1 when none is. The window is not made
+// here: before the start-up made it, nothing is chosen.
 int chosenDevice()
 {
-    QComboBox *devices = QSOAudioConfig::instance().AudioRecordingSoundcardCombo;
+    const QSOAudioConfig *config = QSOAudioConfig::loaded();
+    if (!config)
+        return -1;
+    const QComboBox *devices = config->AudioRecordingSoundcardCombo;
     return devices->currentIndex() < 0 ? -1 : devices->itemData(devices->currentIndex()).toInt();
 }
 
 bool automatic()
 {
-    return QSOAudioConfig::instance().QSOAudioAutoStartStop->isChecked();
+    const QSOAudioConfig *config = QSOAudioConfig::loaded();
+    return config && config->QSOAudioAutoStartStop->isChecked();
 }
 
 QString audioName()
