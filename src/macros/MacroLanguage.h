@@ -109,4 +109,23 @@ QString cutNumbers(const QString &text, bool zeroAsT);
 // The text without its degree signs (character 176).
 QString removeDegrees(const QString &text);
 
+// Line ends as the explanation popup shows them: a CR becomes CR LF and a
+// LF is dropped, so a lone LF joins its two lines.
+QString insertLF(const QString &text);
+
+// The explanation popup's text: the preview (a notice past 10,000
+// characters), a blank line and the editing hint.
+QString explanationText(const QString &preview);
+
+// The explanation popup's extent in the units widthOf measures: the widest
+// line with "WW" before it, at most maxWidth, and the rows the text takes
+// once lines wider than maxWidth wrap. Lines end at CR LF.
+struct PopupExtent
+{
+    qint64 width = 0;
+    qint64 rows = 0;
+};
+PopupExtent popupExtent(const QString &text, qint64 maxWidth,
+                        const std::function<double(const QString &)> &widthOf);
+
 } // namespace macros

@@ -2,6 +2,7 @@
 // mode from outside, and the publishing of the RF frequencies.
 #include "config/LiveSettings.h"
 #include "logging/OutgoingSpot.h"
+#include "macros/MacroPanel.h"
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
 #include "psk/PSKXcvrState.h"
@@ -397,8 +398,9 @@ TEST_F(PskOffsetsTest, SplitNetAndSetFreqActForTheOperator)
     config::setPskText(config::PskText::XmitOffset, "0");
     platform::CallJournal::Clear();
     engine.calls.clear();
+    main.macros().RepeatMacroActive = true;
     main.psk().SetTXFreqFromRXFreqCmd->click();
-    EXPECT_TRUE(journal().contains("MorvaneMain.TerminateRepeatMacro"));
+    EXPECT_FALSE(main.macros().RepeatMacroActive);
     EXPECT_EQ(engine.calls.filter("fnSetTXFrequency"), QStringList("fnSetTXFrequency 1850"));
 }
 
