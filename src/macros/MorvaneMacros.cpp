@@ -1054,9 +1054,14 @@ QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumb
     const CommandHandler handler = [&](const ScannedCommand &command, QString &output) {
         Common::DebugLog(procedure + QStringLiteral(", Cmd = ") + command.cmd);
         try {
-            if (commandTable()[std::size_t(command.entry)].family == CommandFamily::TransmitControl)
+            switch (commandTable()[std::size_t(command.entry)].family) {
+            case CommandFamily::TransmitControl:
                 return transmitControl(command, ExecuteActions, output);
-            return standIn(command, ExecuteActions, output);
+            case CommandFamily::QsoStation:
+                return qsoStation(command, ExecuteActions, output);
+            default:
+                return standIn(command, ExecuteActions, output);
+            }
         } catch (int number) {
             return CommandOutcome::failed(number);
         } catch (...) {

@@ -140,6 +140,8 @@ private:
     void savePlace();
 
     CommandOutcome transmitControl(const ScannedCommand &command, bool run, QString &output);
+    // The partner's, the own station's and the clock's values.
+    CommandOutcome qsoStation(const ScannedCommand &command, bool run, QString &output);
     CommandOutcome standIn(const ScannedCommand &command, bool run, QString &output);
     // One expansion's CW speed and logging-failed flag.
     qint16 m_cwSpeed = 15;

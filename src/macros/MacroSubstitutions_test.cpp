@@ -1,0 +1,173 @@
+// The macro commands that insert values, against a started main window.
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "logging/PSKMinilog.h"
+#include "macros/MacroPanel.h"
+#include "macros/MorvaneMacros.h"
+#include "mainwindow/MainWindowFixture.h"
+#include "mainwindow/QSOFields.h"
+#include "position/GPSSetup.h"
+#include "psk/PskPanel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <ctime>
+
+namespace {
+
+using mainwindow::MorvaneMain;
+
+class SubstitutionTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        common::Common::Initialize();
+        clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 5), Qt::UTC));
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        common::Common::Terminate();
+    }
+    static macros::MorvaneMacros &window() { return macros::MorvaneMacros::instance(); }
+    static QString run(const QString &text) { return window().ExpandMacroContents(true, 1, text); }
+    static QString preview(const QString &text)
+    {
+        return window().ExpandMacroContents(false, 0, text);
+    }
+    static void choose(QComboBox *box, const QString &text)
+    {
+        box->setCurrentIndex(box->findText(text));
+        ASSERT_EQ(box->currentText(), text);
+    }
+    MorvaneMain &started(qint16 mode = 0)
+    {
+        MorvaneMain &main = start();
+        main.modes.setModeQuietly(mode);
+        return main;
+    }
+};
+
+TEST_F(SubstitutionTest, ClockValues)
+{
+    started();
+    const struct
+    {
+        const char *macro;
+        const char *value;
+    } cases[] = {{"<utc>", "09:05"}, {"<utchour>", "09"}, {"<utcminute>", "05"},
+                 {"<date>", "05-Mar-2024"}, {"<UTC>", "09:05"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(run(c.macro), c.value) << c.macro;
+        EXPECT_EQ(preview(c.macro), c.value) << c.macro;
+    }
+    locale.time = ".";
+    EXPECT_EQ(run("<utc>"), "09.05");
+
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "UTC-2");
+    tzset();
+    EXPECT_EQ(run("<localtime>"), "11.05");
+    qputenv("TZ", zone);
+    tzset();
+}
+
+TEST_F(SubstitutionTest, QsoValuesAndTheirEmptyForms)
+{
+    MorvaneMain &main = started();
+    mainwindow::QSOFields &f = main.qsoFields;
+    for (QLineEdit *box : {f.OperatorName, f.QTH, f.Via, f.GridSquare, f.RSTsent, f.RSTreceived})
+        box->clear();
+    main.psk().PeakIMD->clear();
+    choose(f.AntPathCombo, "");
+    const struct
+    {
+        const char *macro;
+        const char *run;
+        const char *preview;
+    } cases[] = {
+        {"<name>", "om", "om"},
+        {"<Name>", "om", "om"},
+        {"<nameonly>", "", ""},
+        {"<qth>", "", "<qth>"},
+        {"<via>", "", "<via>"},
+        {"<antpath>", "unknown", "unknown"},
+        {"<peakimd>", "not measured", "not measured"},
+        {"<qsobeginutc>", "", "<qsobeginutc>"},
+        {"<secsub>", "", "<secsub>"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(run(c.macro), c.run) << c.macro;
+        EXPECT_EQ(preview(c.macro), c.preview) << c.macro;
+    }
+
+    // Partners' texts are data: a command in them is not carried out.
+    f.OperatorName->setText("<tune: on>");
+    f.QTH->setText(QString("M") + QChar(0xFC) + "nchen");
+    f.GridSquare->setText(QString("JO4") + QChar(216));
+    choose(f.AntPathCombo, "L");
+    platform::CallJournal::Clear();
+    EXPECT_EQ(run("<name> <qth> <grid> <antpath>"), "<tune: on> Munchen JO40 long path");
+    EXPECT_TRUE(journal().filter("tune").isEmpty());
+
+    // The QSO's start, at 17:45.
+    clock.set(QDateTime(QDate(2024, 3, 5), QTime(17, 45), Qt::UTC));
+    logging::PSKMinilog::StartQSO(display::PSKDisplay::GetCurrentPane());
+    EXPECT_EQ(run("<qsobeginutc>"), "1745");
+
+    EXPECT_EQ(preview("<setstationcall: k1abc>"), "<SetStationCall: K1ABC>");
+    EXPECT_EQ(config::myCallsign(0), "W9TST");
+    EXPECT_EQ(run("<setstationcall: k1abc >"), "");
+    EXPECT_EQ(config::myCallsign(0), "K1ABC");
+    EXPECT_EQ(run("<setstationcall: >"), "");
+    EXPECT_EQ(config::myCallsign(0), "");
+}
+
+TEST_F(SubstitutionTest, ReportSentStartsTheQsoInRunOnly)
+{
+    MorvaneMain &main = started(3);
+    main.qsoFields.RSTsent->clear();
+    config::setDefaultRst("59/599");
+    const qint16 pane = display::PSKDisplay::GetCurrentPane();
+    EXPECT_EQ(preview("<rstsent>"), "599");
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(pane), 0);
+    EXPECT_EQ(run("<rstsent>"), "599");
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(pane), 1);
+    config::setCwCheck(config::CwCheck::CutMacros, true);
+    EXPECT_EQ(run("<rstsent>"), "5NN");
+    main.qsoFields.RSTreceived->setText("579");
+    EXPECT_EQ(run("<rstreceived>"), "57N");
+}
+
+TEST_F(SubstitutionTest, DistanceToThePartner)
+{
+    MorvaneMain &main = started();
+    position::GPSSetup &own = position::GPSSetup::instance();
+    own.MyLatitude->setText("42 30' 0\" N");
+    own.MyLongitude->setText("71 0' 0\" W");
+    own.MyGridSquare->setText("FN42aa");
+    own.DXUnits[0]->setChecked(true);
+    mainwindow::QSOFields &f = main.qsoFields;
+    f.GridSquare->setText("FN42");
+    choose(f.AntPathCombo, "S");
+    EXPECT_EQ(run("<dx>"), "0.1mi");
+
+    const struct
+    {
+        const char *grid;
+        const char *path;
+    } none[] = {{"FN4", "S"}, {"FN42", "G"}, {"FN42", ""}};
+    for (const auto &c : none) {
+        f.GridSquare->setText(c.grid);
+        choose(f.AntPathCombo, c.path);
+        EXPECT_EQ(run("a<dx>b"), "ab") << c.grid << c.path;
+        EXPECT_EQ(preview("a<dx>b"), "ab") << c.grid << c.path;
+    }
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace macros {
+
+// The values the macro language's substitutions build from plain inputs.
+
+// A great-circle distance in miles as the macros write it: tenths cut, not
+// rounded ("3456.7 mi"), converted to kilometres when asked; exactly 0 is
+// "0.1" in the locale's decimal symbol with the unit and no blank.
+QString distanceText(float miles, bool kilometres, const QString &decimalSymbol);
+
+// "S" short path, "L" long path, "G" grayline, "O" indirect path, compared
+// case-sensitively; anything else "unknown".
+QString antennaPathName(const QString &path);
+
+} // namespace macros

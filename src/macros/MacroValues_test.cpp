@@ -1,0 +1,39 @@
+#include "macros/MacroValues.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace macros;
+
+TEST(MacroValues, Distance)
+{
+    const struct
+    {
+        float miles;
+        bool km;
+        const char *decimal;
+        const char *text;
+    } cases[] = {
+        {3456.78f, false, ".", "3456.7 mi"},
+        {3456.78f, true, ".", "5563.1 km"}, // 5563.148 in single precision
+        {0.75f / 1.609344f, true, ".", "0.7 km"},
+        {0.75f, false, ".", "0.7 mi"},
+        {0.02f, false, ".", "0.0 mi"},
+        {0.0f, false, ".", "0.1mi"},
+        {0.0f, true, ",", "0,1km"},
+        {12.0f, false, ",", "12.0 mi"}, // only the zero distance takes the locale's symbol
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(distanceText(c.miles, c.km, c.decimal), c.text) << c.miles << (c.km ? " km" : "");
+}
+
+TEST(MacroValues, AntennaPath)
+{
+    const char *const cases[][2] = {{"S", "short path"}, {"L", "long path"}, {"G", "grayline"},
+                                    {"O", "indirect path"}, {"", "unknown"}, {"s", "unknown"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(antennaPathName(c[0]), c[1]) << c[0];
+}
+
+} // namespace
