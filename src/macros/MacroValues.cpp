@@ -34,4 +34,24 @@ QString antennaPathName(const QString &path)
     return QStringLiteral("unknown");
 }
 
+UploadFlags uploadFlags(const QString &cmd)
+{
+    return {cmd.contains(QLatin1String("eqsl_")), cmd.contains(QLatin1String("lotw_")),
+            cmd.contains(QLatin1String("clublog_")), cmd.contains(QLatin1String("qrz_"))};
+}
+
+QString standardLogForm(const UploadFlags &flags)
+{
+    QString form = QStringLiteral("log_");
+    if (flags.eQSL)
+        form += QLatin1String("eqsl_");
+    if (flags.LoTW)
+        form += QLatin1String("lotw_");
+    if (flags.ClubLog)
+        form += QLatin1String("clublog_");
+    if (flags.QRZ)
+        form += QLatin1String("qrz_");
+    return form + QLatin1String("qso");
+}
+
 } // namespace macros

@@ -15,4 +15,16 @@ QString distanceText(float miles, bool kilometres, const QString &decimalSymbol)
 // case-sensitively; anything else "unknown".
 QString antennaPathName(const QString &path);
 
+// The upload options a logging command names, by their words anywhere in it.
+struct UploadFlags
+{
+    bool eQSL = false;
+    bool LoTW = false;
+    bool ClubLog = false;
+    bool QRZ = false;
+};
+UploadFlags uploadFlags(const QString &cmd);
+// "log_", the set options' words in their standard order, "qso".
+QString standardLogForm(const UploadFlags &flags);
+
 } // namespace macros

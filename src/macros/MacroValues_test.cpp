@@ -36,4 +36,28 @@ TEST(MacroValues, AntennaPath)
         EXPECT_EQ(antennaPathName(c[0]), c[1]) << c[0];
 }
 
+TEST(MacroValues, UploadFlagsAndTheStandardForm)
+{
+    const struct
+    {
+        const char *cmd;
+        bool eqsl, lotw, clublog, qrz;
+        const char *form;
+    } cases[] = {
+        {"log_qso", false, false, false, false, "log_qso"},
+        {"log_lotw_eqsl_qso", true, true, false, false, "log_eqsl_lotw_qso"},
+        {"log_clublog_qrz_qso", false, false, true, true, "log_clublog_qrz_qso"},
+        {"log_my_qrz_qso: audio", false, false, false, true, "log_qrz_qso"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cmd);
+        const UploadFlags f = uploadFlags(c.cmd);
+        EXPECT_EQ(f.eQSL, c.eqsl);
+        EXPECT_EQ(f.LoTW, c.lotw);
+        EXPECT_EQ(f.ClubLog, c.clublog);
+        EXPECT_EQ(f.QRZ, c.qrz);
+        EXPECT_EQ(standardLogForm(f), c.form);
+    }
+}
+
 } // namespace

@@ -1059,6 +1059,10 @@ QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumb
                 return transmitControl(command, ExecuteActions, output);
             case CommandFamily::QsoStation:
                 return qsoStation(command, ExecuteActions, output);
+            case CommandFamily::StationCall:
+                return stationCall(command, ExecuteActions, output);
+            case CommandFamily::LoggingQso:
+                return loggingQso(command, ExecuteActions, output);
             default:
                 return standIn(command, ExecuteActions, output);
             }

@@ -18,6 +18,9 @@ class QRadioButton;
 
 namespace macros {
 
+// The page of the macro language's documentation, which a macro can open.
+inline constexpr char kMacroPageAddress[] = "https://quorrel.example.org/wiki/Macros";
+
 // The Macros window: the 36 macro slots in two banks. Its controls are the
 // slot table; every change of one is saved to the settings store at once.
 class MorvaneMacros : public QWidget, public common::SingleForm<MorvaneMacros>
@@ -142,6 +145,10 @@ private:
     CommandOutcome transmitControl(const ScannedCommand &command, bool run, QString &output);
     // The partner's, the own station's and the clock's values.
     CommandOutcome qsoStation(const ScannedCommand &command, bool run, QString &output);
+    // The callsigns, the rotator, auto-archiving and the macro page.
+    CommandOutcome stationCall(const ScannedCommand &command, bool run, QString &output);
+    // Logging, clearing and looking up the QSO; receive panes; serials.
+    CommandOutcome loggingQso(const ScannedCommand &command, bool run, QString &output);
     CommandOutcome standIn(const ScannedCommand &command, bool run, QString &output);
     // One expansion's CW speed and logging-failed flag.
     qint16 m_cwSpeed = 15;

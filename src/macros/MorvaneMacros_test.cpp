@@ -645,11 +645,9 @@ TEST_F(ExpanderTest, LaterFamiliesAreRecordedStandIns)
     EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"lastqsocount\", \"lastqsocounter\")"));
     EXPECT_EQ(preview("<Greetings>"), "<greetings>");
     EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"greeting\", \"greetings\")"));
-    run("<log_eqsl_qso: audio><rotatesp ><clear_receive_pane: 1>");
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"log_\", \"log_eqsl_qso: audio\")"));
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"rotatesp\", \"rotatesp \")"));
-    EXPECT_TRUE(journal().contains(
-        "MorvaneMacros.Command(\"clear_receive_pane:\", \"clear_receive_pane: 1\")"));
+    run("<tune: on><xcvrfreq: 14070>");
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"tune:\", \"tune: on\")"));
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"xcvrfreq: \", \"xcvrfreq: 14070\")"));
     for (const char *unknown : {"<spot_localx>", "<log_eqsl_qsos>", "<optoffset >",
                                 "<file:name.txt>", "<focus:call>"}) {
         prompts.answerNext(platform::Msg::Ok);
@@ -823,11 +821,11 @@ TEST_F(RunnerTest, LoggingMacrosWaitForValidQsoInfo)
         platform::CallJournal::Clear();
         runSlot(main, 0, macro);
         EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.isEmpty()) << macro;
-        EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty()) << macro;
+        EXPECT_TRUE(logTexts().filter("PSKMinilog.LogQSO").isEmpty()) << macro;
     }
     // Other commands run without the check.
-    runSlot(main, 0, "<useritem: 1>");
-    EXPECT_FALSE(journal().filter("MorvaneMacros.Command").isEmpty());
+    runSlot(main, 0, "[1]");
+    EXPECT_EQ(main.transmitPaneText(), "[1]");
 }
 
 TEST_F(RunnerTest, RepeatTags)
@@ -870,7 +868,7 @@ TEST_F(RunnerTest, ARepeatingMacroCountsDownAtEachReturnToReceive)
     EXPECT_EQ(form->RepsRemaining->text(), "3");
     EXPECT_EQ(starts(), 1);
     // The repetitions send what the tag stored, not what the slot holds now.
-    window().MacroContents[4]->setText("<useritem: 4>");
+    window().MacroContents[4]->setText("[4]");
     for (const char *left : {"2", "1"}) {
         SCOPED_TRACE(left);
         panel.CheckRepeatMacro();
@@ -882,7 +880,7 @@ TEST_F(RunnerTest, ARepeatingMacroCountsDownAtEachReturnToReceive)
         EXPECT_TRUE(form->isVisible());
     }
     EXPECT_EQ(starts(), 3);
-    EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
+    EXPECT_FALSE(main.transmitPaneText().contains("[4]"));
     panel.CheckRepeatMacro();
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(panel.RepeatMacroActive);
@@ -957,7 +955,7 @@ TEST_F(RunnerTest, F10ArmsTheLoopTimerAroundEachYield)
 TEST_F(RunnerTest, ANestedRunKeepsTheOuterRunsAbortAndHeldBackText)
 {
     MorvaneMain &main = runIn(0);
-    window().MacroContents[7]->setText("<useritem: 7>");
+    window().MacroContents[7]->setText("<setstationcall: n7run>");
     // During the outer run's first yield: the operator aborts, and a partner's
     // macro runs to its end.
     QTimer::singleShot(0, &main, [&] {
@@ -965,7 +963,7 @@ TEST_F(RunnerTest, ANestedRunKeepsTheOuterRunsAbortAndHeldBackText)
         main.macros().ExecuteMacro(7, 1);
     });
     runSlot(main, 0, "<start>abc");
-    EXPECT_TRUE(journal().contains(R"(MorvaneMacros.Command("useritem: ", "useritem: 7"))"));
+    EXPECT_EQ(config::myCallsign(0), "N7RUN");
     // Stopped before its next character.
     EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter").isEmpty());
     EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.contains("AbortTransmit"));
@@ -977,10 +975,10 @@ TEST_F(RunnerTest, ButtonsRunTheDisplayedBanksSlot)
 {
     MorvaneMain &main = runIn(0);
     for (int slot = 0; slot < 32; ++slot)
-        window().MacroContents[slot]->setText(QString("<useritem: %1>").arg(slot));
-    const auto ran = [](int slot) {
-        return journal().contains(
-            QString(R"(MorvaneMacros.Command("useritem: ", "useritem: %1"))").arg(slot));
+        window().MacroContents[slot]->setText(QString("[%1]").arg(slot));
+    // Each slot's text names it in the transmit pane's echo.
+    const auto ran = [&main](int slot) {
+        return main.transmitPaneText().contains(QString("[%1]").arg(slot));
     };
     macros::MacroPanel &panel = main.macros();
     display::PSKDisplay::DisplayAltMacros();
@@ -1011,21 +1009,21 @@ TEST_F(RunnerTest, ButtonsRunTheDisplayedBanksSlot)
 TEST_F(RunnerTest, EditGestureOpensTheSlotUnlessTransmitting)
 {
     MorvaneMain &main = runIn(0);
-    window().MacroContents[10]->setText("<useritem: 10>");
+    window().MacroContents[10]->setText("[10]");
     macros::MacroPanel &panel = main.macros();
     display::PSKDisplay::DisplayAltMacros();
     pskStatus(1);
     QTest::mouseClick(panel.MacroCmd[2], Qt::LeftButton, Qt::ControlModifier);
     EXPECT_FALSE(window().isVisible());
-    EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
+    EXPECT_EQ(main.transmitPaneText(), "");
     EXPECT_TRUE(panel.IgnoreMacrocmd_Click);
     // The function key path clears the refusal: F7 runs its slot.
-    window().MacroContents[2]->setText("<useritem: 2>");
+    window().MacroContents[2]->setText("[2]");
     display::PSKDisplay::DisplayNormalMacros();
     QTest::keyClick(main.Keyboard, Qt::Key_F7);
-    EXPECT_TRUE(journal().contains(R"(MorvaneMacros.Command("useritem: ", "useritem: 2"))"));
+    EXPECT_EQ(main.transmitPaneText(), "[2]");
     display::PSKDisplay::DisplayAltMacros();
-    platform::CallJournal::Clear();
+    main.clearTransmitPaneText();
     pskStatus(0);
 
     window().showMinimized();
@@ -1035,7 +1033,7 @@ TEST_F(RunnerTest, EditGestureOpensTheSlotUnlessTransmitting)
     EXPECT_FALSE(window().isMinimized());
     EXPECT_TRUE(window().BankSel[2]->isChecked());
     EXPECT_EQ(window().focusWidget(), window().MacroContents[10]);
-    EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
+    EXPECT_EQ(main.transmitPaneText(), "");
 }
 
 TEST_F(RunnerTest, ABidirectionalMacroActsAtThePressAndAgainAtTheClick)

@@ -84,6 +84,11 @@ void PhonePanel::ClearCaptureAudio()
     platform::CallJournal::Record(QStringLiteral("MorvaneMain.ClearCaptureAudio"), {});
 }
 
+void PhonePanel::RenameAudioFile()
+{
+    platform::CallJournal::Record(QStringLiteral("MorvaneMain.RenameAudioFile"), {});
+}
+
 void PhonePanel::UpdateQSOAudioState()
 {
     platform::CallJournal::Record(QStringLiteral("MorvaneMain.UpdateQSOAudioState"), {});

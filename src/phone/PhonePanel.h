@@ -45,6 +45,9 @@ public:
     void UpdateQSOAudioState();
     // Gives up the cleared QSO's recording; recorded until the audio work fills it.
     void ClearCaptureAudio();
+    // Names the QSO's recording after the callsign; recorded until the audio
+    // work fills it.
+    void RenameAudioFile();
     // Hidden: the current pane's pending or last QSO audio file.
     QLineEdit *AudioFilename = nullptr;
     // The file of the recording under way; emptied when a new one starts.
