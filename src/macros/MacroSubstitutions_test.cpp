@@ -8,6 +8,10 @@
 #include "mainwindow/QSOFields.h"
 #include "position/GPSSetup.h"
 #include "psk/PskPanel.h"
+#include "common/Version.h"
+#include "mainwindow/FrequencyBoxes.h"
+#include "suitelinks/DDEClient.h"
+#include "suitelinks/PSKDDEClient.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -168,6 +172,75 @@ TEST_F(SubstitutionTest, DistanceToThePartner)
         EXPECT_EQ(run("a<dx>b"), "ab") << c.grid << c.path;
         EXPECT_EQ(preview("a<dx>b"), "ab") << c.grid << c.path;
     }
+}
+
+TEST_F(SubstitutionTest, SerialsAndContestFields)
+{
+    MorvaneMain &main = started(3);
+    const auto counted = [](bool on) {
+        config::setSetupCheck(config::SetupCheck::IncrementTXSerialNumber, on ? 1 : 0);
+    };
+    main.RXSerialNumber->setText("7");
+    counted(true);
+    EXPECT_EQ(run("<rx_serial_number>"), "007");
+    config::setCwCheck(config::CwCheck::CutMacros, true);
+    config::setCwCutZero(0);
+    EXPECT_EQ(run("<rx_serial_number>"), "TT7");
+    config::setCwCheck(config::CwCheck::CutMacros, false);
+    counted(false);
+    EXPECT_EQ(run("<rx_serial_number>"), "7");
+
+    config::setSetupText(config::SetupText::TXSerialNumber, "1");
+    counted(true);
+    EXPECT_EQ(run("<prev_tx_serial_number>"), "000");
+    counted(false);
+    EXPECT_EQ(run("<prev_tx_serial_number>"), "0");
+    config::setSetupText(config::SetupText::TXSerialNumber, "x");
+    EXPECT_EQ(run("<prev_tx_serial_number>"), "");
+    EXPECT_EQ(preview("<prev_tx_serial_number>"), "<prev_tx_serial_number>");
+
+    // The sent serial starts the QSO in run, also when empty.
+    main.qsoFields.TXSerialNumber->clear();
+    const qint16 pane = display::PSKDisplay::GetCurrentPane();
+    EXPECT_EQ(preview("<tx_serial_number>"), "<tx_serial_number>");
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(pane), 0);
+    EXPECT_EQ(run("<tx_serial_number>"), "");
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(pane), 1);
+
+    // Contest identifier and SIG: slashed zeros back, never cut.
+    config::setCwCheck(config::CwCheck::CutMacros, true);
+    main.qsoFields.ContestName->setEditText(QString("CQ-WW-") + QChar(216) + "9");
+    main.qsoFields.SIG->setText("POTA");
+    EXPECT_EQ(run("<contest_id> <sig> <sig_info>"), "CQ-WW-09 POTA ");
+    EXPECT_EQ(preview("<sig_info>"), "<sig_info>");
+}
+
+TEST_F(SubstitutionTest, OwnStationAndVersion)
+{
+    MorvaneMain &main = started();
+    const QString version = QString("%1.%2.%3")
+                                .arg(common::kVersionMajor)
+                                .arg(common::kVersionMinor)
+                                .arg(common::kVersionRevision);
+    EXPECT_EQ(run("<revision>"), version);
+    EXPECT_EQ(preview("<revision>"), version);
+
+    position::GPSSetup &own = position::GPSSetup::instance();
+    own.MyGridSquare->setText("FN42aa");
+    own.MyCourse->clear();
+    EXPECT_EQ(run("<mygrid>/<mycourse>"), "FN42aa/");
+    EXPECT_EQ(preview("<mycourse>"), "<mycourse>");
+    // No MyQTHInfo record yet.
+    EXPECT_EQ(run("<myqthcity>"), "");
+    EXPECT_EQ(preview("<myqthbandant>"), "<myqthbandant>");
+    suitelinks::PSKDDEClient::SetMyQTHInfo(8, "Yagi [ant20m: 4 el beam] [ant40m: dipole]");
+    QComboBox *band = main.frequency.BandCombo;
+    for (const auto &[name, antenna] : {std::pair{"20m", "4 el beam"}, {"15m", ""}}) {
+        band->setCurrentIndex(band->findText(name, Qt::MatchFixedString));
+        ASSERT_EQ(band->currentText().toLower(), name);
+        EXPECT_EQ(run("<myqthbandant>"), antenna);
+    }
+    EXPECT_EQ(preview("<myqthbandant>"), "<myqthbandant>");
 }
 
 } // namespace

@@ -34,6 +34,14 @@ QString antennaPathName(const QString &path)
     return QStringLiteral("unknown");
 }
 
+QString serialForm(const QString &text, bool counted, const platform::NumberSymbols &symbols)
+{
+    if (!counted)
+        return text;
+    const platform::Result<double> number = platform::textToDouble(text, symbols);
+    return number ? platform::formatNumber(*number, QStringLiteral("000"), symbols) : text;
+}
+
 UploadFlags uploadFlags(const QString &cmd)
 {
     return {cmd.contains(QLatin1String("eqsl_")), cmd.contains(QLatin1String("lotw_")),

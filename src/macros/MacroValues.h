@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Numbers.h"
+
 #include <QString>
 
 namespace macros {
@@ -14,6 +16,11 @@ QString distanceText(float miles, bool kilometres, const QString &decimalSymbol)
 // "S" short path, "L" long path, "G" grayline, "O" indirect path, compared
 // case-sensitively; anything else "unknown".
 QString antennaPathName(const QString &path);
+
+// A contest serial number: with leading zeros up to three digits when the
+// serials are counted ("7" gives "007"); a text that is not a number, or
+// uncounted serials, as it stands.
+QString serialForm(const QString &text, bool counted, const platform::NumberSymbols &symbols);
 
 // The upload options a logging command names, by their words anywhere in it.
 struct UploadFlags

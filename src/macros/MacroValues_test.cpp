@@ -36,6 +36,23 @@ TEST(MacroValues, AntennaPath)
         EXPECT_EQ(antennaPathName(c[0]), c[1]) << c[0];
 }
 
+TEST(MacroValues, SerialForm)
+{
+    const platform::NumberSymbols symbols;
+    const struct
+    {
+        const char *text;
+        bool counted;
+        const char *form;
+    } cases[] = {{"7", true, "007"},      {"42", true, "042"}, {"1234", true, "1234"},
+                 {"7", false, "7"},       {"", true, ""},      {"x1", true, "x1"},
+                 {"1\xd8", true, "1\xd8"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(serialForm(QString::fromLatin1(c.text), c.counted, symbols),
+                  QString::fromLatin1(c.form))
+            << c.text;
+}
+
 TEST(MacroValues, UploadFlagsAndTheStandardForm)
 {
     const struct

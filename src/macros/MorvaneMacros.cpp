@@ -1063,6 +1063,8 @@ QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumb
                 return stationCall(command, ExecuteActions, output);
             case CommandFamily::LoggingQso:
                 return loggingQso(command, ExecuteActions, output);
+            case CommandFamily::StationContest:
+                return stationContest(command, ExecuteActions, output);
             default:
                 return standIn(command, ExecuteActions, output);
             }

@@ -149,6 +149,8 @@ private:
     CommandOutcome stationCall(const ScannedCommand &command, bool run, QString &output);
     // Logging, clearing and looking up the QSO; receive panes; serials.
     CommandOutcome loggingQso(const ScannedCommand &command, bool run, QString &output);
+    // Serials, contest and SIG fields, the own station, the version.
+    CommandOutcome stationContest(const ScannedCommand &command, bool run, QString &output);
     CommandOutcome standIn(const ScannedCommand &command, bool run, QString &output);
     // One expansion's CW speed and logging-failed flag.
     qint16 m_cwSpeed = 15;
