@@ -243,4 +243,56 @@ TEST_F(SubstitutionTest, OwnStationAndVersion)
     EXPECT_EQ(preview("<myqthbandant>"), "<myqthbandant>");
 }
 
+TEST_F(SubstitutionTest, PreviousQsoGreetingAndUserItems)
+{
+    MorvaneMain &main = started();
+    const qint16 pane = display::PSKDisplay::GetCurrentPane();
+    suitelinks::DDEClient &client = suitelinks::DDEClient::instance();
+    // None known yet.
+    EXPECT_EQ(run("<lastqso>"), "This is the first time we've worked.");
+    EXPECT_EQ(preview("<lastqso>"), "This is the first time we've worked.");
+    EXPECT_EQ(run("<lastqsodate>"), "");
+    EXPECT_EQ(preview("<lastqsodate>"), "<lastqsodate>");
+    EXPECT_EQ(run("<prev_callsign>"), "");
+    EXPECT_EQ(preview("<prev_callsign>"), "<prev_callsign>");
+
+    display::PSKDisplay::SetPrevQSOInfo(pane, "3", "2009-05-01 14:05", "14.07", "20M", "PSK31",
+                                        " y ", "0");
+    client.LastQSOMode.setText("PSK31");
+    EXPECT_EQ(run("<lastqso>"), "The last of our 3 QSOs was at 14:05 UTC of 2009-05-01 on "
+                                "14.070 MHz in PSK31; tnx for the QSL!");
+    EXPECT_EQ(run("<LastQSOTime> <lastqsodate> <lastqsocount> <lastqsofreq> <lastqsostatus>"),
+              "14:05 2009-05-01 3 14.070 confirmed");
+    display::PSKDisplay::SetPrevQSOInfo(pane, "1", "2008-11-02 21:30", "", "20M", "RTTY", "R",
+                                        "0");
+    client.LastQSOMode.setText("RTTY");
+    EXPECT_EQ(run("<lastqsos>"),
+              "Our only previous QSO was at 21:30 UTC of 2008-11-02 on 20M in RTTY.");
+    EXPECT_EQ(preview("<lastqsofreq> <lastqsomode>"), "20M RTTY");
+
+    // The greeting by the partner's local time, while the label shows.
+    QLabel *local = main.qsoFields.LocalTimeLabel;
+    const struct
+    {
+        const char *time;
+        const char *word, *abbreviation;
+    } times[] = {{"11:59", "Good morning", "GM"}, {"12:00", "Good afternoon", "GA"},
+                 {"17:59", "Good afternoon", "GA"}, {"18:00", "Good evening", "GE"}};
+    local->setVisible(true);
+    for (const auto &t : times) {
+        local->setText(QString(" local: 2024-03-05 %1 ").arg(t.time));
+        EXPECT_EQ(run("<greeting>"), t.word) << t.time;
+        EXPECT_EQ(run("<greeting_abbrev>"), t.abbreviation) << t.time;
+    }
+    local->setVisible(false);
+    EXPECT_EQ(run("<greeting> <greeting_abbrev>"), "Good day GD");
+
+    main.qsoFields.CaptureUDFBox[3]->setText("ten-ten 123");
+    EXPECT_EQ(run("<useritem: 3>|<useritem: 8>|<useritem: x>"), "ten-ten 123||");
+    EXPECT_EQ(preview("<useritem: 3>"), "<useritem: 3>");
+    prompts.answerNext(platform::Msg::Ok);
+    EXPECT_EQ(run("<useritem:3>"), "");
+    EXPECT_TRUE(prompts.asked().last().text.endsWith("unknown command: useritem:3"));
+}
+
 } // namespace

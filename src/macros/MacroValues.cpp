@@ -42,6 +42,64 @@ QString serialForm(const QString &text, bool counted, const platform::NumberSymb
     return number ? platform::formatNumber(*number, QStringLiteral("000"), symbols) : text;
 }
 
+namespace {
+
+// The frequency read, 0 when it does not read.
+double frequencyOf(const PreviousQso &qso, const platform::NumberSymbols &symbols)
+{
+    return double(float(platform::textToDouble(qso.frequency, symbols).valueOr(0)));
+}
+
+QString mhz(double value, const platform::NumberSymbols &symbols)
+{
+    return platform::formatNumber(value, QStringLiteral("##0.000"), symbols);
+}
+
+} // namespace
+
+QString previousQsoFrequency(const PreviousQso &qso, const platform::NumberSymbols &symbols)
+{
+    const double f = frequencyOf(qso, symbols);
+    return f > 0 ? mhz(f, symbols) : qso.band;
+}
+
+bool qslConfirmed(const QString &qslReceived)
+{
+    const QString code = qslReceived.trimmed().toLower();
+    return code == QLatin1String("y") || code == QLatin1String("s") || code == QLatin1String("v");
+}
+
+QString previousQsoSentence(const PreviousQso &qso, const platform::NumberSymbols &symbols)
+{
+    if (!qso.when)
+        return QStringLiteral("This is the first time we've worked.");
+    QString text = qso.count == 1 ? QStringLiteral("Our only previous QSO was at ")
+                                  : QStringLiteral("The last of our %1 QSOs was at ").arg(qso.count);
+    text += platform::formatDate(*qso.when, QStringLiteral("hh:nn"), {}) + QStringLiteral(" UTC of ")
+            + platform::formatDate(*qso.when, QStringLiteral("yyyy-mm-dd"), {})
+            + QLatin1Char(' ');
+    const double f = frequencyOf(qso, symbols);
+    if (f > 0)
+        text += QStringLiteral("on ") + mhz(f, symbols) + QStringLiteral(" MHz ");
+    else if (f == 0)
+        text += QStringLiteral("on ") + qso.band + QLatin1Char(' ');
+    if (!qso.mode.isEmpty())
+        text += QStringLiteral("in ") + qso.mode;
+    return text + (qslConfirmed(qso.qslReceived) ? QStringLiteral("; tnx for the QSL!")
+                                                 : QStringLiteral("."));
+}
+
+QString greeting(std::optional<int> hour, bool abbreviated)
+{
+    if (!hour)
+        return abbreviated ? QStringLiteral("GD") : QStringLiteral("Good day");
+    if (*hour < 12)
+        return abbreviated ? QStringLiteral("GM") : QStringLiteral("Good morning");
+    if (*hour < 18)
+        return abbreviated ? QStringLiteral("GA") : QStringLiteral("Good afternoon");
+    return abbreviated ? QStringLiteral("GE") : QStringLiteral("Good evening");
+}
+
 UploadFlags uploadFlags(const QString &cmd)
 {
     return {cmd.contains(QLatin1String("eqsl_")), cmd.contains(QLatin1String("lotw_")),

@@ -53,6 +53,52 @@ TEST(MacroValues, SerialForm)
             << c.text;
 }
 
+TEST(MacroValues, PreviousQsoSentence)
+{
+    const platform::NumberSymbols symbols;
+    const QDateTime may(QDate(2009, 5, 1), QTime(14, 5));
+    const QDateTime november(QDate(2008, 11, 2), QTime(21, 30));
+    const struct
+    {
+        PreviousQso qso;
+        const char *sentence;
+        const char *frequency;
+    } cases[] = {
+        {{may, 3, "14.07", "20M", "PSK31", " y "},
+         "The last of our 3 QSOs was at 14:05 UTC of 2009-05-01 on 14.070 MHz in PSK31; tnx for "
+         "the QSL!",
+         "14.070"},
+        {{november, 1, "", "20M", "RTTY", "R"},
+         "Our only previous QSO was at 21:30 UTC of 2008-11-02 on 20M in RTTY.", "20M"},
+        {{may, 0, "0", "20M", "", "V"},
+         "The last of our 0 QSOs was at 14:05 UTC of 2009-05-01 on 20M ; tnx for the QSL!", "20M"},
+        {{may, 2, "-1", "20M", "CW", ""},
+         "The last of our 2 QSOs was at 14:05 UTC of 2009-05-01 in CW.", "20M"},
+        {{may, 2, "7.035", "40M", "", "n"},
+         "The last of our 2 QSOs was at 14:05 UTC of 2009-05-01 on 7.035 MHz .", "7.035"},
+        {{std::nullopt, 4, "14.07", "20M", "CW", "Y"}, "This is the first time we've worked.",
+         "14.070"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(previousQsoSentence(c.qso, symbols), c.sentence);
+        EXPECT_EQ(previousQsoFrequency(c.qso, symbols), c.frequency);
+    }
+    EXPECT_TRUE(qslConfirmed(" S"));
+    EXPECT_FALSE(qslConfirmed(""));
+
+    const struct
+    {
+        std::optional<int> hour;
+        const char *word, *abbreviation;
+    } greetings[] = {{11, "Good morning", "GM"},   {12, "Good afternoon", "GA"},
+                     {17, "Good afternoon", "GA"}, {18, "Good evening", "GE"},
+                     {0, "Good morning", "GM"},    {std::nullopt, "Good day", "GD"}};
+    for (const auto &g : greetings) {
+        EXPECT_EQ(greeting(g.hour, false), g.word);
+        EXPECT_EQ(greeting(g.hour, true), g.abbreviation);
+    }
+}
+
 TEST(MacroValues, UploadFlagsAndTheStandardForm)
 {
     const struct

@@ -1065,6 +1065,8 @@ QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumb
                 return loggingQso(command, ExecuteActions, output);
             case CommandFamily::StationContest:
                 return stationContest(command, ExecuteActions, output);
+            case CommandFamily::PreviousQso:
+                return previousQsoCommand(command, ExecuteActions, output);
             default:
                 return standIn(command, ExecuteActions, output);
             }

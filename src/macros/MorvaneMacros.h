@@ -151,6 +151,8 @@ private:
     CommandOutcome loggingQso(const ScannedCommand &command, bool run, QString &output);
     // Serials, contest and SIG fields, the own station, the version.
     CommandOutcome stationContest(const ScannedCommand &command, bool run, QString &output);
+    // The previous QSOs, the greeting and the user items.
+    CommandOutcome previousQsoCommand(const ScannedCommand &command, bool run, QString &output);
     CommandOutcome standIn(const ScannedCommand &command, bool run, QString &output);
     // One expansion's CW speed and logging-failed flag.
     qint16 m_cwSpeed = 15;

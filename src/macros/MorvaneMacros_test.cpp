@@ -638,13 +638,15 @@ TEST_F(ExpanderTest, AnActionBeforeAnErrorStaysDone)
     EXPECT_EQ(preview("<beginqso><endqso>"), "<BeginQSO><EndQSO>");
 }
 
-TEST_F(ExpanderTest, LaterFamiliesAreRecordedStandIns)
+TEST_F(ExpanderTest, EntriesAreTriedInTheirOrderAndLaterFamiliesRecorded)
 {
-    window();
+    start();
+    // No previous QSO known: the count's entry shows the command, the
+    // sentence's entry the sentence.
     EXPECT_EQ(run("a<lastqsocounter>b"), "ab");
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"lastqsocount\", \"lastqsocounter\")"));
-    EXPECT_EQ(preview("<Greetings>"), "<greetings>");
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"greeting\", \"greetings\")"));
+    EXPECT_EQ(preview("<lastqsocounter>"), "<lastqsocounter>");
+    EXPECT_EQ(preview("<lastqsonotes>"), "This is the first time we've worked.");
+    EXPECT_EQ(preview("<Greetings>"), "Good day");
     run("<tune: on><xcvrfreq: 14070>");
     EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"tune:\", \"tune: on\")"));
     EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"xcvrfreq: \", \"xcvrfreq: 14070\")"));

@@ -42,6 +42,7 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         qint16 keyCodeAfter; // 0: the caller drops the key
         bool markerRuns;     // KeyDownTimer after the key
         bool endsRepeat;     // a repeating macro under way ends: aborts, F1's offset, macros
+        int ran = -1;        // the macro slot run
     };
     const Case cases[] = {
         {"F2 PSK", PSK31, 113, 0, {"PskEngine.fnStartTX(0)"}, 113, false, false},
@@ -64,8 +65,8 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         {"PgUp PSK", PSK31, 33, 0, {}, 33, false, false},
         // The run asks which RTTY channel transmits, for its held-back text;
         // a macro button ends the repetition before it runs.
-        {"F5", RTTY, 116, 0, {slotRan(0), "RTTYXcvr.GetActiveChannel"}, 116, false, true},
-        {"Alt+Shift+F12", CW, 123, 5, {slotRan(23)}, 123, false, true},
+        {"F5", RTTY, 116, 0, {"RTTYXcvr.GetActiveChannel"}, 116, false, true, 0},
+        {"Alt+Shift+F12", CW, 123, 5, {}, 123, false, true, 23},
         {"Alt+K", PSK31, 75, 4, {}, 75, true, false}, // the Alt shortcuts: below
         {"Ctrl+K", PSK31, 75, 2, {}, 75, true, false},
     };
@@ -76,12 +77,14 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         selectMode(main, c.mode);
         platform::CallJournal::Clear();
         main.macros().RepeatMacroActive = true;
+        const qsizetype runsBefore = slotsRan().size();
         qint16 keyCode = c.key;
         main.ProcessFunctionKeyDown(keyCode, c.shift);
         const QStringList actions =
-            journal().filter(QRegularExpression(
-                "Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)|MorvaneMacros\\.Command"));
+            journal().filter(QRegularExpression("Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)"));
         EXPECT_EQ(actions, c.acted);
+        EXPECT_EQ(slotsRan().mid(runsBefore),
+                  c.ran < 0 ? QStringList() : QStringList(slotRan(c.ran)));
         EXPECT_EQ(!main.macros().RepeatMacroActive, c.endsRepeat);
         EXPECT_EQ(keyCode, c.keyCodeAfter);
         EXPECT_EQ(main.transmit.LastKeyCode, c.keyCodeAfter);
@@ -116,7 +119,7 @@ TEST_F(FunctionKeyTest, F10SetsShiftF10PressedOnlyWithShiftAndCtrlShiftOpensTheA
     // The run clears the flag at its end; the timer it set runs on.
     EXPECT_FALSE(main.transmit.ShiftF10Pressed);
     EXPECT_TRUE(main.transmit.F10Timer.isActive());
-    EXPECT_EQ(journal().filter("MorvaneMacros.Command"), QStringList({slotRan(5), slotRan(21)}));
+    EXPECT_EQ(slotsRan(), QStringList({slotRan(5), slotRan(21)}));
 
     // Released within 250 ms: the timer never fires, the key-up synthesizes.
     main.ProcessFunctionKeyUp(f10, 1);
@@ -193,7 +196,7 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
     main.ProcessFunctionKeyDown(f10, 0);
     EXPECT_FALSE(main.transmit.SendkeyPending);
     EXPECT_FALSE(timers.SendkeyTimer.isActive());
-    EXPECT_FALSE(journalled(slotRan(5)));
+    EXPECT_EQ(runs(5), 0);
 
     // A synthesized F10 that never arrives stops being expected.
     main.transmit.SendkeyPending = false;
