@@ -8,6 +8,7 @@
 #include "mainwindow/QSOFields.h"
 #include "position/GPSSetup.h"
 #include "psk/PskPanel.h"
+#include "cw/CwPanel.h"
 #include "common/Version.h"
 #include "mainwindow/FrequencyBoxes.h"
 #include "suitelinks/DDEClient.h"
@@ -293,6 +294,40 @@ TEST_F(SubstitutionTest, PreviousQsoGreetingAndUserItems)
     prompts.answerNext(platform::Msg::Ok);
     EXPECT_EQ(run("<useritem:3>"), "");
     EXPECT_TRUE(prompts.asked().last().text.endsWith("unknown command: useritem:3"));
+}
+
+TEST_F(SubstitutionTest, ModeBandAndFrequencies)
+{
+    MorvaneMain &main = started(2);
+    EXPECT_EQ(run("<qsonumber>"), "0");
+    EXPECT_EQ(preview("<qsonumber>"), "0");
+    main.frequency.BandCombo->setCurrentIndex(-1);
+    EXPECT_EQ(run("<bandwidth>"), "");
+    EXPECT_EQ(preview("<bandwidth>"), "<bandwidth>");
+
+    config::setXmitModulation(common::PskModulation::BpskUsb);
+    config::setRcvModulation(common::PskModulation::QpskLsb);
+    EXPECT_EQ(run("<mode>"), "QPSK63");
+    config::setRcvModulation(common::PskModulation::BpskUsb);
+    EXPECT_EQ(run("<mode>"), "PSK63");
+
+    main.modes.setModeQuietly(4);
+    EXPECT_EQ(run("<mode>"), "SSB");
+    suitelinks::PSKDDEClient::SetServerConnected(common::Server::XcvrControl, true);
+    for (const auto &[radio, name] :
+         {std::pair{"usb", "SSB"}, {"FM", "FM"}, {"CW", "SSB"}}) {
+        suitelinks::DDEClient::instance().RadioMode.setText(radio);
+        EXPECT_EQ(run("<mode>"), name) << radio;
+    }
+    suitelinks::PSKDDEClient::SetServerConnected(common::Server::XcvrControl, false);
+
+    main.modes.setModeQuietly(3);
+    main.cw().CWReceiveFreq->setText("7,025.000");
+    EXPECT_EQ(run("<tx_freq>|<rx_freq>"), "7,025.000|7,025.000");
+    main.modes.setModeQuietly(0);
+    main.psk().TXFreq->setText("14,071.000");
+    main.psk().RXFreq->clear();
+    EXPECT_EQ(preview("<tx_freq>|<rx_freq>"), "14,071.000|<rx_freq>");
 }
 
 } // namespace

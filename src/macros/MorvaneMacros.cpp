@@ -1067,6 +1067,8 @@ QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumb
                 return stationContest(command, ExecuteActions, output);
             case CommandFamily::PreviousQso:
                 return previousQsoCommand(command, ExecuteActions, output);
+            case CommandFamily::ModeBandFrequency:
+                return modeBandFrequency(command, ExecuteActions, output);
             default:
                 return standIn(command, ExecuteActions, output);
             }

@@ -153,6 +153,8 @@ private:
     CommandOutcome stationContest(const ScannedCommand &command, bool run, QString &output);
     // The previous QSOs, the greeting and the user items.
     CommandOutcome previousQsoCommand(const ScannedCommand &command, bool run, QString &output);
+    // The QSO count, the band, the mode and its frequencies.
+    CommandOutcome modeBandFrequency(const ScannedCommand &command, bool run, QString &output);
     CommandOutcome standIn(const ScannedCommand &command, bool run, QString &output);
     // One expansion's CW speed and logging-failed flag.
     qint16 m_cwSpeed = 15;
