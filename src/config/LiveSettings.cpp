@@ -243,11 +243,6 @@ void setXmitModulation(PskModulation modulation)
     select(setup().psk().XmitModeButton, int(modulation));
 }
 
-void setRcvModulation(PskModulation modulation)
-{
-    select(setup().psk().RcvModeButton, int(modulation));
-}
-
 bool qpskSelected()
 {
     return setup().psk().qpskSelected();

@@ -100,7 +100,6 @@ void UpdatePTTPortFrameCaption();
 // The PSK transmit modulation buttons (the receive buttons have no Tune rows).
 using common::PskModulation;
 void setXmitModulation(PskModulation modulation);
-void setRcvModulation(PskModulation modulation);
 // True when QPSK is chosen for transmitting or receiving.
 bool qpskSelected();
 bool monitorEnabled();

@@ -9,6 +9,9 @@
 #include "mainwindow/QSOFields.h"
 #include "platform/FakeShell.h"
 #include "psk/PskPanel.h"
+#include "logging/OutgoingSpot.h"
+#include "phone/PhonePanel.h"
+#include "position/GPSSetup.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QLineEdit>
@@ -213,6 +216,135 @@ TEST_F(ActionTest, LookupAndReceivePanes)
         EXPECT_EQ(emptied(), c.emptied) << c.macro;
     }
     EXPECT_EQ(main.Callsign->text(), "K1ABC ");
+}
+
+// Spots through the spot application as a fake partner, on 14,070.150 kHz
+// in PSK31 with BPSK, no notes and no options unless a case says.
+class SpotCommandTest : public ActionTest
+{
+protected:
+    void SetUp() override
+    {
+        ActionTest::SetUp();
+        setGeneral("Mode", "0");
+        m = &start();
+        spots = &partners.add("Sightrell");
+        spots->setItem("DDEServer", "DDECommand", "");
+        config::setXmitModulation(common::PskModulation::BpskUsb);
+        config::selectPskOption(config::PskOption::RcvModulation, 0);
+        at("14,070.150", "14,070.150");
+        m->Callsign->setText("DL1ABC");
+        m->qsoFields.GridSquare->clear();
+        config::setSpotNotes("");
+        config::setSetupCheck(config::SetupCheck::SpotSplit, 0);
+        config::setSetupCheck(config::SetupCheck::SpotIOTAPOTASOTAWWFF, 0);
+        position::GPSSetup::instance().MyGridSquare->setText("");
+    }
+    void at(const QString &receive, const QString &transmit)
+    {
+        m->psk().RXFreq->setText(receive);
+        m->psk().TXFreq->setText(transmit);
+    }
+    // The notes of the spots sent so far.
+    QStringList notes() const
+    {
+        QStringList texts;
+        for (const QString &e : spots->executes()) {
+            const qsizetype from = e.indexOf("<conveyspotnotes:");
+            const qsizetype value = e.indexOf('>', from) + 1;
+            texts << e.mid(value, e.indexOf("<conveyspotkind:") - value);
+        }
+        return texts;
+    }
+    mainwindow::MorvaneMain *m = nullptr;
+    platform::FakePartner *spots = nullptr;
+};
+
+TEST_F(SpotCommandTest, ClusterAndLocalSpots)
+{
+    EXPECT_EQ(preview("<spot_local>"), "<spot_local>");
+    EXPECT_TRUE(spots->executes().isEmpty());
+    EXPECT_EQ(run("<spot_cluster><spot_local>"), "");
+    ASSERT_EQ(spots->executes().size(), 2);
+    EXPECT_TRUE(spots->executes()[0].contains("<conveyspotfreq:10>14,070.150<conveyspotmode:5>PSK31"
+                                              "<conveyspotnotes:0><conveyspotkind:1>0"));
+    EXPECT_TRUE(spots->executes()[1].contains("<conveyspotkind:1>1"));
+    config::selectPskOption(config::PskOption::RcvModulation, 1);
+    run("<spot_cluster>");
+    EXPECT_TRUE(spots->executes().last().contains("<conveyspotmode:6>QPSK31"));
+
+    m->Callsign->setText("  ");
+    run("<spot_cluster>");
+    EXPECT_EQ(spots->executes().size(), 3);
+
+    // In Phone the mode is the transceiver mode box's.
+    m->Callsign->setText("DL1ABC");
+    m->modes.setModeQuietly(4);
+    m->phone().PhoneReceiveFreq->setText("14,200.000");
+    m->phone().PhoneTransmitFreq->setText("14,200.000");
+    run("<spot_cluster>");
+    EXPECT_TRUE(spots->executes().last().contains(
+        QString("<conveyspotmode:%1>%2").arg(config::phoneXcvrMode().size()).arg(config::phoneXcvrMode())));
+}
+
+TEST_F(SpotCommandTest, GridsSplitAndReferences)
+{
+    position::GPSSetup::instance().MyGridSquare->setText("FN42aa");
+    at("50,100.000", "50,100.000");
+    const struct
+    {
+        const char *dx;
+        qint16 format;
+        const char *propagation;
+        const char *own;
+        const char *notes;
+    } grids[] = {{"IO91wm", 0, "", "FN42aa", "IO91wm>FN42aa"},
+                 {"IO91wm", 1, "es", "FN42aa", "FN42aa<ES>IO91wm"},
+                 {"", 0, "", "FN42aa", ">FN42aa"},
+                 {"IO91wm", 0, "", "", "IO91wm"}};
+    for (const auto &g : grids) {
+        m->qsoFields.GridSquare->setText(g.dx);
+        config::setSpotGridsFormat(g.format);
+        logging::OutgoingSpot::instance().SpotPropagation->setText(g.propagation);
+        position::GPSSetup::instance().MyGridSquare->setText(g.own);
+        run("<spot_cluster>");
+        EXPECT_EQ(notes().last(), g.notes) << g.notes;
+    }
+    at("50,000.000", "50,000.000");
+    run("<spot_cluster>");
+    EXPECT_EQ(notes().last(), "");
+
+    config::setSetupCheck(config::SetupCheck::SpotSplit, 1);
+    const struct
+    {
+        const char *transmit;
+        const char *spotNotes;
+        const char *notes;
+    } splits[] = {{"14,071.650", "", "up 1.5"},
+                  {"14,068.150", "", "dn 2"},
+                  {"14,070.350", "", ""},
+                  {"14,095.300", "", "QSX 14095.3"},
+                  {"14,071.650", "CQ DX", "CQ DX, up 1.5"}};
+    for (const auto &c : splits) {
+        at("14,070.150", c.transmit);
+        config::setSpotNotes(c.spotNotes);
+        run("<spot_cluster>");
+        EXPECT_EQ(notes().last(), c.notes) << c.transmit;
+    }
+
+    config::setSetupCheck(config::SetupCheck::SpotSplit, 0);
+    config::setSetupCheck(config::SetupCheck::SpotIOTAPOTASOTAWWFF, 1);
+    m->qsoFields.LookupIOTA->setText("EU-005");
+    for (const auto &[spotNotes, expected] :
+         {std::pair{"CQ DX", "CQ DX, IOTA EU-005"}, {"", "IOTA EU-005"}}) {
+        config::setSpotNotes(spotNotes);
+        run("<spot_cluster>");
+        EXPECT_EQ(notes().last(), expected);
+    }
+
+    // A caption that is no number ends the expansion.
+    at("14,070.150", "");
+    EXPECT_EQ(run("<spot_cluster>x"), "");
 }
 
 } // namespace

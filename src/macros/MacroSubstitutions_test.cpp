@@ -306,9 +306,9 @@ TEST_F(SubstitutionTest, ModeBandAndFrequencies)
     EXPECT_EQ(preview("<bandwidth>"), "<bandwidth>");
 
     config::setXmitModulation(common::PskModulation::BpskUsb);
-    config::setRcvModulation(common::PskModulation::QpskLsb);
+    config::selectPskOption(config::PskOption::RcvModulation, 2);
     EXPECT_EQ(run("<mode>"), "QPSK63");
-    config::setRcvModulation(common::PskModulation::BpskUsb);
+    config::selectPskOption(config::PskOption::RcvModulation, 0);
     EXPECT_EQ(run("<mode>"), "PSK63");
 
     main.modes.setModeQuietly(4);

@@ -1069,6 +1069,8 @@ QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumb
                 return previousQsoCommand(command, ExecuteActions, output);
             case CommandFamily::ModeBandFrequency:
                 return modeBandFrequency(command, ExecuteActions, output);
+            case CommandFamily::Spot:
+                return spotCommand(command, ExecuteActions, output);
             default:
                 return standIn(command, ExecuteActions, output);
             }

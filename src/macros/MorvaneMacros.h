@@ -155,6 +155,8 @@ private:
     CommandOutcome previousQsoCommand(const ScannedCommand &command, bool run, QString &output);
     // The QSO count, the band, the mode and its frequencies.
     CommandOutcome modeBandFrequency(const ScannedCommand &command, bool run, QString &output);
+    // A cluster or local spot of the partner.
+    CommandOutcome spotCommand(const ScannedCommand &command, bool run, QString &output);
     CommandOutcome standIn(const ScannedCommand &command, bool run, QString &output);
     // One expansion's CW speed and logging-failed flag.
     qint16 m_cwSpeed = 15;
