@@ -5,7 +5,14 @@
 //  - running it: every character handed over within 0.5 s, and no event
 //    posted during the run waits more than 20 ms;
 //  - from a button's click to the first character handed over: at most 5 ms;
-//  - arming a button's explanation popup on a 200-command macro: at most 10 ms.
+//  - arming a button's explanation popup on a 200-command macro: at most 10 ms;
+//  - a macro holding every value, logging, lookup and spot command once,
+//    expanded in run and in preview: at most 2 ms each;
+//  - the 2,000-character macro with its 50 commands made substitutions of
+//    values: at most 1 ms in run.
+// Prompts, the desktop shell and the sound devices are fakes: nothing is
+// shown, opened or played. The minilog lies on /dev/shm, so that its durable
+// write (a sync of file and folder) stays out of the figures.
 // Google Benchmark gives the figures; the program then measures each again
 // and exits 1 when a median is over its limit.
 #include "BenchHelp.h"
@@ -17,11 +24,18 @@
 #include "mainwindow/KeyActions.h"
 #include "mainwindow/ModeSelector.h"
 #include "mainwindow/MorvaneMain.h"
+#include "psk/PskPanel.h"
+#include "platform/AudioDevices.h"
+#include "platform/FakePrompts.h"
+#include "platform/FakeShell.h"
+#include "platform/Services.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
@@ -35,7 +49,7 @@ namespace {
 const char kUsage[] =
     "usage: macro_run_bench [Google Benchmark options]\n"
     "Expanding, running and previewing macros offscreen in PSK31; exit status 1\n"
-    "when a median is over its limit (1, 1, 500, 20, 5 and 10 ms).\n";
+    "when a median is over its limit (1, 1, 500, 20, 5, 10, 2, 2 and 1 ms).\n";
 
 // Counts the characters handed over and notes when the first came.
 class CountingTransceiver final : public common::Transceiver
@@ -96,6 +110,44 @@ QString popupMacro()
     return text;
 }
 
+// Every command that inserts a value or acts on the QSO, logs, looks up or
+// spots, once each.
+QString everyCommand()
+{
+    static const char *const kCommands[] = {
+        "qsonumber", "band", "mode", "tx_freq", "rx_freq", "lastqsocount", "lastqsodate",
+        "lastqsotime", "lastqsofreq", "lastqsoband", "lastqsomode", "lastqsostatus", "lastqso",
+        "prev_callsign", "greeting_abbrev", "greeting", "useritem: 3", "rotatesp", "rotatelp",
+        "autoarchive: off", "removemoodyparrot", "mycall", "opcall", "ownercall", "opfirstname",
+        "callsign", "setstationcall: w9tst", "name", "nameonly", "qth", "via", "grid", "dx",
+        "antpath", "rstsent", "rstreceived", "peakimd", "utc", "localtime", "date", "utchour",
+        "utcminute", "qsobeginutc", "prisub", "secsub", "frequency", "transmit_power",
+        "clear_receive_pane: 2", "clear_receive_pane", "lookup", "log_qso", "clear_qso",
+        "spot_cluster", "spot_local", "advance_tx_serial_number", "rx_serial_number",
+        "tx_serial_number", "prev_tx_serial_number", "contest_id", "sig", "sig_info",
+        "mylatitude", "mylongitude", "mygrid", "mycourse", "myspeed", "myqthgrid",
+        "myqthlatitude", "myqthlongitude", "myqthcity", "myqthprimarysubdivision",
+        "myqthsecondarysubdivision", "myqthcqzone", "myqthituzone", "myqthiota", "myqthrig",
+        "myqthant", "myqthbandant", "myqthsig", "myqthsiginfo", "revision"};
+    QString text;
+    for (const char *command : kCommands)
+        text += QLatin1Char('<') + QLatin1String(command) + QStringLiteral("> ");
+    return text;
+}
+
+// 2,000 characters with 50 value substitutions between plain text.
+QString substitutionMacro()
+{
+    const char *values[] = {"<name>", "<utc>", "<mycall>", "<rstsent>", "<qth>",
+                            "<greeting>", "<band>", "<mode>", "<date>", "<lastqso>"};
+    QString text;
+    for (int i = 0; i < 50; ++i)
+        text += QLatin1String(values[i % 10]) + QStringLiteral(" de w9tst ");
+    while (text.size() < 2000)
+        text += QLatin1Char('k');
+    return text;
+}
+
 qint64 timed(const std::function<void()> &body)
 {
     QElapsedTimer elapsed;
@@ -117,6 +169,24 @@ qint64 expandPreview()
 {
     const QString text = benchMacro();
     return timed([&] { benchmark::DoNotOptimize(window().ExpandMacroContents(false, 0, text)); });
+}
+
+qint64 everyRun()
+{
+    const QString text = everyCommand();
+    return timed([&] { benchmark::DoNotOptimize(window().ExpandMacroContents(true, 1, text)); });
+}
+
+qint64 everyPreview()
+{
+    const QString text = everyCommand();
+    return timed([&] { benchmark::DoNotOptimize(window().ExpandMacroContents(false, 0, text)); });
+}
+
+qint64 substitutionsRun()
+{
+    const QString text = substitutionMacro();
+    return timed([&] { benchmark::DoNotOptimize(window().ExpandMacroContents(true, 1, text)); });
 }
 
 qint64 g_longestWaitNs = 0;
@@ -189,6 +259,9 @@ std::vector<Measure> &measures()
         {"longest event wait", 20.0, fullOrShort(20, 1), longestWait},
         {"click to first character", 5.0, fullOrShort(50, 2), clickToFirstCharacter},
         {"arm the popup", 10.0, fullOrShort(100, 2), armPopup},
+        {"every command in run", 2.0, fullOrShort(100, 2), everyRun},
+        {"every command in preview", 2.0, fullOrShort(100, 2), everyPreview},
+        {"substitutions in run", 1.0, fullOrShort(300, 3), substitutionsRun},
     };
     return all;
 }
@@ -200,7 +273,7 @@ void BM_MacroRun(benchmark::State &state)
         state.SetIterationTime(double(measure.once()) / 1e9);
     state.SetLabel(measure.name);
 }
-BENCHMARK(BM_MacroRun)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MacroRun)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -210,8 +283,21 @@ int main(int argc, char **argv)
         return 0;
     benchmark::Initialize(&argc, argv);
     BenchHome home;
+    QTemporaryDir shm(QStringLiteral("/dev/shm/macro_run_bench-XXXXXX"));
+    if (!shm.isValid()) {
+        std::fputs("macro_run_bench: no /dev/shm\n", stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     BenchPartners partners;
+    platform::FakePrompts prompts;
+    platform::FakeShell shell;
+    platform::Services services;
+    services.prompts = &prompts;
+    platform::installServices(services);
+    platform::installShell(&shell);
+    platform::AudioDevices noDevices{nullptr};
+    pskengine::setProcessDevices(&noDevices);
 
     platform::SettingsStore &store = platform::settingsFor(QStringLiteral("Morvane"));
     store.setValue(QStringLiteral("General"), QStringLiteral("Callsign"), QStringLiteral("W9TST"));
@@ -227,7 +313,16 @@ int main(int argc, char **argv)
     window().MacroExplainCheck[1]->setChecked(true);
     config::setSetupCheck(config::SetupCheck::Tooltips, 1);
     w.macros().mainWindowInForeground = [] { return true; };
+    config::setMinilogPathname(shm.path() + QStringLiteral("/minilog.adi"));
+    // A partner and frequencies, so that the lookup, the log and the spots
+    // build what they send.
+    w.Callsign->setText(QStringLiteral("K1ABC"));
+    w.psk().RXFreq->setText(QStringLiteral("14,070.150"));
+    w.psk().TXFreq->setText(QStringLiteral("14,071.150"));
 
+    // An abandoned expansion would measure nothing.
+    if (window().ExpandMacroContents(true, 1, everyCommand()).isEmpty())
+        std::fprintf(stderr, "macro_run_bench: the macro of every command was abandoned\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -245,5 +340,8 @@ int main(int argc, char **argv)
     }
     mainwindow::keys::SetTransceiverFor(common::ModeFamily::PSK, nullptr);
     partners.release();
+    platform::installShell(nullptr);
+    platform::installServices({});
+    pskengine::setProcessDevices(nullptr);
     return judged(within);
 }
