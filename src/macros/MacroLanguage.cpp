@@ -240,6 +240,11 @@ QString cutNumbers(const QString &text, bool zeroAsT)
     return result;
 }
 
+QString controlTriple(int code, int argument)
+{
+    return QString(QChar(0)) + QChar(char16_t(code)) + QChar(char16_t(argument));
+}
+
 QString removeDegrees(const QString &text)
 {
     QString result = text;

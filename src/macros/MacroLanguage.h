@@ -106,6 +106,10 @@ QString computeSubstitution(const QString &cmd, bool run, const QString &output,
 // Every "0" as "T" (zeroAsT) or "O", every "9" as "N".
 QString cutNumbers(const QString &text, bool zeroAsT);
 
+// A control triple of the output: NUL, the code and the argument's character
+// (19 start, 17 stop, 18 CW identification, 1 CW speed).
+QString controlTriple(int code, int argument = 0);
+
 // The text without its degree signs (character 176).
 QString removeDegrees(const QString &text);
 

@@ -118,7 +118,7 @@ TEST_F(SubstitutionTest, QsoValuesAndTheirEmptyForms)
     choose(f.AntPathCombo, "L");
     platform::CallJournal::Clear();
     EXPECT_EQ(run("<name> <qth> <grid> <antpath>"), "<tune: on> Munchen JO40 long path");
-    EXPECT_TRUE(journal().filter("tune").isEmpty());
+    EXPECT_FALSE(main.psk().TuneCheckbox->isChecked());
 
     // The QSO's start, at 17:45.
     clock.set(QDateTime(QDate(2024, 3, 5), QTime(17, 45), Qt::UTC));
@@ -328,6 +328,96 @@ TEST_F(SubstitutionTest, ModeBandAndFrequencies)
     main.psk().TXFreq->setText("14,071.000");
     main.psk().RXFreq->clear();
     EXPECT_EQ(preview("<tx_freq>|<rx_freq>"), "14,071.000|<rx_freq>");
+}
+
+// Tuning and CW speed, with the CW speed box at 20.
+class TuneSpeedTest : public SubstitutionTest
+{
+protected:
+    static QString triple(int code, int argument = 0)
+    {
+        return QString(QChar(0)) + QChar(char16_t(code)) + QChar(char16_t(argument));
+    }
+    static QString speed(int wpm) { return triple(1, wpm); }
+};
+
+TEST_F(TuneSpeedTest, TuneBoxesAndTheClearFlag)
+{
+    MorvaneMain &main = started(0);
+    macros::MorvaneMacros &w = window();
+    main.psk().TuneCheckbox->setEnabled(true);
+    main.psk().TuneCheckbox->setChecked(false);
+    EXPECT_EQ(run("<TUNE: ON>"), triple(19));
+    EXPECT_TRUE(main.psk().TuneCheckbox->isChecked());
+    EXPECT_FALSE(w.GetClearTuneOnMacroExecution());
+    main.psk().TuneCheckbox->setChecked(false);
+
+    main.modes.setModeQuietly(4);
+    w.ClearTuneOnMacroExecution = true;
+    EXPECT_EQ(run("<tune: on>"), "");
+    EXPECT_FALSE(w.GetClearTuneOnMacroExecution());
+
+    main.modes.setModeQuietly(3);
+    main.cw().CWTuneCheck->setEnabled(false);
+    EXPECT_EQ(run("<tune: off>"), "");
+    EXPECT_TRUE(w.GetClearTuneOnMacroExecution());
+
+    main.modes.setModeQuietly(1);
+    main.RTTYTuneCheck->setEnabled(true);
+    main.RTTYTuneCheck->setChecked(false);
+    EXPECT_EQ(run("<tune: toggle><tune: toggle>"), triple(19) + triple(17));
+    EXPECT_FALSE(main.RTTYTuneCheck->isChecked());
+    EXPECT_TRUE(w.GetClearTuneOnMacroExecution());
+
+    w.ClearTuneOnMacroExecution = false;
+    EXPECT_EQ(run("<tune: onn><tune:>"), "");
+    EXPECT_FALSE(main.RTTYTuneCheck->isChecked());
+    EXPECT_FALSE(w.GetClearTuneOnMacroExecution());
+    EXPECT_EQ(preview("<tune: on>"), "<tune: on>");
+    EXPECT_FALSE(main.RTTYTuneCheck->isChecked());
+}
+
+TEST_F(TuneSpeedTest, CwSpeedByKeyer)
+{
+    MorvaneMain &main = started(3);
+    main.cw().setWpmText("20");
+    config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
+    const struct
+    {
+        const char *macro;
+        QString output;
+    } serial[] = {
+        {"<cwspeed: 25>", speed(25)},
+        {"<cwspeed: +5><cwspeed: +5>", speed(25) + speed(30)},
+        {"<cwspeed: 70>", speed(64)},
+        {"<cwspeed: -30><cwspeed: +15>", speed(5)},
+        {"<cwspeed: 0><cwspeed: fast><cwspeed: pot>", ""},
+        {"<cwspeed: 22.5>", speed(22)},
+        {"<cwspeed: 23.5>", speed(24)},
+    };
+    for (const auto &c : serial)
+        EXPECT_EQ(run(c.macro), c.output) << c.macro;
+    EXPECT_EQ(preview("<cwspeed: +5>"), "<cwspeed: +5>");
+
+    config::setCwKeyingMode(config::CWKeyingMode::WinKey);
+    EXPECT_EQ(run("<cwspeed: 3>"), speed(5));
+    EXPECT_EQ(run("<cwspeed: pot><cwspeed: POT>"), speed(0) + speed(0));
+
+    // The external modem's speed is the box's, set at once.
+    config::setCwKeyingMode(config::CWKeyingMode::ExternalModem);
+    platform::CallJournal::Clear();
+    EXPECT_EQ(run("<cwspeed: 30>"), "");
+    EXPECT_EQ(main.cw().wpmText(), "30");
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM", ""), "30");
+    const qsizetype changes = journal().count("CWXcvr.CWSpeedChange");
+    EXPECT_EQ(run("<cwspeed: 30>"), "");
+    EXPECT_EQ(journal().count("CWXcvr.CWSpeedChange"), changes + 1);
+    EXPECT_EQ(main.cw().wpmText(), "30");
+
+    // Outside CW the triple stays; the runner ignores it there.
+    main.modes.setModeQuietly(0);
+    config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
+    EXPECT_EQ(run("<cwspeed: 25>"), speed(25));
 }
 
 } // namespace

@@ -930,16 +930,6 @@ void MorvaneMacros::MacroError(qint16 MacroNumber, const QString &ErrorText)
 
 namespace {
 
-QChar code(int value)
-{
-    return QChar(char16_t(value));
-}
-
-QString controlTriple(int value)
-{
-    return QString(code(0)) + code(value) + code(0);
-}
-
 QString echoOf(const QString &cmd)
 {
     return QLatin1Char('<') + cmd + QLatin1Char('>');
@@ -1071,6 +1061,8 @@ QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumb
                 return modeBandFrequency(command, ExecuteActions, output);
             case CommandFamily::Spot:
                 return spotCommand(command, ExecuteActions, output);
+            case CommandFamily::TuneSpeed:
+                return tuneSpeed(command, ExecuteActions, output);
             default:
                 return standIn(command, ExecuteActions, output);
             }

@@ -157,6 +157,8 @@ private:
     CommandOutcome modeBandFrequency(const ScannedCommand &command, bool run, QString &output);
     // A cluster or local spot of the partner.
     CommandOutcome spotCommand(const ScannedCommand &command, bool run, QString &output);
+    // Tuning and the CW speed.
+    CommandOutcome tuneSpeed(const ScannedCommand &command, bool run, QString &output);
     CommandOutcome standIn(const ScannedCommand &command, bool run, QString &output);
     // One expansion's CW speed and logging-failed flag.
     qint16 m_cwSpeed = 15;

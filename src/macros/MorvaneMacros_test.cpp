@@ -647,8 +647,8 @@ TEST_F(ExpanderTest, EntriesAreTriedInTheirOrderAndLaterFamiliesRecorded)
     EXPECT_EQ(preview("<lastqsocounter>"), "<lastqsocounter>");
     EXPECT_EQ(preview("<lastqsonotes>"), "This is the first time we've worked.");
     EXPECT_EQ(preview("<Greetings>"), "Good day");
-    run("<tune: on><xcvrfreq: 14070>");
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"tune:\", \"tune: on\")"));
+    run("<rtty: afc on><xcvrfreq: 14070>");
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"rtty:\", \"rtty: afc on\")"));
     EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"xcvrfreq: \", \"xcvrfreq: 14070\")"));
     for (const char *unknown : {"<spot_localx>", "<log_eqsl_qsos>", "<optoffset >",
                                 "<file:name.txt>", "<focus:call>"}) {
