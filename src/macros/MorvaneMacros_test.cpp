@@ -9,6 +9,7 @@
 #include "macros/MacroPanel.h"
 #include "macros/MacroToolTipForm.h"
 #include "macros/RepeatMacroForm.h"
+#include "psk/PSKXcvr.h"
 #include "psk/TuningPanel.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MorvaneMacros.h"
@@ -647,8 +648,8 @@ TEST_F(ExpanderTest, EntriesAreTriedInTheirOrderAndLaterFamiliesRecorded)
     EXPECT_EQ(preview("<lastqsocounter>"), "<lastqsocounter>");
     EXPECT_EQ(preview("<lastqsonotes>"), "This is the first time we've worked.");
     EXPECT_EQ(preview("<Greetings>"), "Good day");
-    run("<rtty: afc on><xcvrfreq: 14070>");
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"rtty:\", \"rtty: afc on\")"));
+    run("<xcvrcommand: fe><xcvrfreq: 14070>");
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"xcvrcommand: \", \"xcvrcommand: fe\")"));
     EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"xcvrfreq: \", \"xcvrfreq: 14070\")"));
     for (const char *unknown : {"<spot_localx>", "<log_eqsl_qsos>", "<optoffset >",
                                 "<file:name.txt>", "<focus:call>"}) {
@@ -952,6 +953,17 @@ TEST_F(RunnerTest, F10ArmsTheLoopTimerAroundEachYield)
     QTest::mouseClick(main.macros().MacroCmd[5], Qt::LeftButton);
     EXPECT_EQ(yields, 3);
     EXPECT_EQ(armed, 0);
+}
+
+TEST_F(RunnerTest, ThePskStartupMacroRunsOnceAsPskStarts)
+{
+    MorvaneMain &main = runIn(1);
+    window().PSKStartupMacroCheck->setChecked(true);
+    window().MacroContents[32]->setText("<start>CQ");
+    main.modes.setModeQuietly(0);
+    psk::PSKXcvr::Enable();
+    EXPECT_EQ(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter"),
+              QStringList({"TransmitCharacter 67", "TransmitCharacter 81"}));
 }
 
 TEST_F(RunnerTest, ANestedRunKeepsTheOuterRunsAbortAndHeldBackText)
