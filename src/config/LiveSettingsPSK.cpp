@@ -289,6 +289,16 @@ void selectRttyChannel(qint16 channel)
         options[std::size_t(channel)]->setChecked(true);
 }
 
+qint16 rttyChannel()
+{
+    const auto &options = pskWindow().soundcard().RTTYChannel;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (options[i]->isChecked())
+            return qint16(i);
+    }
+    return -1;
+}
+
 bool selectSoundDevice(SoundList which, qint16 device, const QString &name)
 {
     MorvaneSetup &s = pskWindow();

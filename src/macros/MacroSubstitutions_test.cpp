@@ -9,6 +9,9 @@
 #include "position/GPSSetup.h"
 #include "psk/PskPanel.h"
 #include "cw/CwPanel.h"
+#include "psk/PSKXcvr.h"
+#include "psk/PSKXcvrState.h"
+#include "rtty/MMTTYModule.h"
 #include "common/Version.h"
 #include "mainwindow/FrequencyBoxes.h"
 #include "suitelinks/DDEClient.h"
@@ -418,6 +421,95 @@ TEST_F(TuneSpeedTest, CwSpeedByKeyer)
     main.modes.setModeQuietly(0);
     config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
     EXPECT_EQ(run("<cwspeed: 25>"), speed(25));
+}
+
+TEST_F(TuneSpeedTest, ModeAndRttySettings)
+{
+    MorvaneMain &main = started(1);
+    const auto receiveModulation = [] {
+        return config::pskOption(config::PskOption::RcvModulation);
+    };
+    config::selectPskOption(config::PskOption::RcvModulation, 0);
+    EXPECT_EQ(run("<modulation: rtty>"), "");
+    EXPECT_TRUE(main.modes.isMode(1));
+    EXPECT_EQ(receiveModulation(), 0);
+    EXPECT_EQ(run("<modulation: qpsk lsb>"), "");
+    EXPECT_EQ(receiveModulation(), 2);
+    EXPECT_TRUE(main.modes.isMode(0));
+    const struct
+    {
+        const char *macro;
+        qint16 modulation, mode;
+    } cases[] = {{"<modulation: bpsk63>", 0, 2},       {"<modulation: qpsk usb x>", 1, 0},
+                 {"<modulation: psk125 usb>", 0, 5},   {"<modulation:qpsk125 lsb>", 2, 5},
+                 {"<modulation: psk31>", 2, 5},        {"<modulation: cw lsb>", 2, 3}};
+    for (const auto &c : cases) {
+        run(c.macro);
+        EXPECT_EQ(receiveModulation(), c.modulation) << c.macro;
+        EXPECT_TRUE(main.modes.isMode(c.mode)) << c.macro;
+    }
+    EXPECT_EQ(preview("<modulation: rtty>"), "<modulation: rtty>");
+    EXPECT_TRUE(main.modes.isMode(3));
+
+    // The engine's switches: the box while it runs, else kept for it.
+    main.modes.setModeQuietly(1);
+    config::setMmttyEnabled(true);
+    rtty::MMTTYModule::SetMMTTYState(2);
+    main.MMTTYAFCEnabledCheck->setChecked(false);
+    run("<RTTY: AFC on>");
+    EXPECT_TRUE(main.MMTTYAFCEnabledCheck->isChecked());
+    rtty::MMTTYModule::SetMMTTYState(0);
+    rtty::MMTTYModule::SetPendingControl(2, -1);
+    main.MMTTYAFCEnabledCheck->setChecked(false);
+    run("<rtty: afc on><rtty: notch yes><rtty: bpf>");
+    EXPECT_FALSE(main.MMTTYAFCEnabledCheck->isChecked());
+    EXPECT_EQ(rtty::MMTTYModule::GetPendingControl(0), 1);
+    EXPECT_EQ(rtty::MMTTYModule::GetPendingControl(2), 0);
+    main.modes.setModeQuietly(0);
+    rtty::MMTTYModule::SetPendingControl(0, -1);
+    run("<rtty: afc on>");
+    EXPECT_EQ(rtty::MMTTYModule::GetPendingControl(0), -1);
+
+    // Engine speed in any mode; channels by their letter only.
+    EXPECT_EQ(run("<scrttybaud: 75>"), "");
+    EXPECT_EQ(config::rttyText(config::RttyText::Speed), "75");
+    EXPECT_FLOAT_EQ(rtty::MMTTYModule::GetSpeed(), 75.0f);
+    run("<rttychannel: R>");
+    EXPECT_EQ(config::rttyChannel(), 2);
+    run("<rttychannel: left>");
+    EXPECT_EQ(config::rttyChannel(), 2);
+    const int entries = config::rttyList(config::RttyList::ModemSpeed)->currentIndex();
+    run("<xmrttybaud: 9999>");
+    EXPECT_EQ(config::rttyList(config::RttyList::ModemSpeed)->currentIndex(), entries);
+}
+
+TEST_F(TuneSpeedTest, WhatTheTuningDisplayFollows)
+{
+    platform::FakePartner &transceiver = addTransceiver();
+    transceiver.setItem("DDEServer", "RadioMode", "USB");
+    MorvaneMain &main = started(2);
+    QCoreApplication::processEvents();
+    const qsizetype before = transceiver.executes().size();
+    main.psk().PSKSplitCheck->setChecked(true);
+    platform::CallJournal::Clear();
+    run("<tunefreq: tx>");
+    EXPECT_FALSE(main.psk().PSKSplitCheck->isChecked());
+    EXPECT_EQ(psk::PSKXcvr::state().TuningDisplayFrequencyVFO, 1);
+    EXPECT_TRUE(journal().contains("PSKXcvr.DrawFrequencyScale"));
+    EXPECT_TRUE(transceiver.executes().mid(before).contains("DDEServer 000setvfob"));
+    run("<TUNEFREQ:TX_IND>");
+    EXPECT_EQ(psk::PSKXcvr::state().TuningDisplayFrequencyVFO, 2);
+
+    main.modes.setModeQuietly(1);
+    run("<tunefreq: rx>");
+    EXPECT_EQ(rtty::MMTTYModule::GetTuningDisplayFrequencyVFO(), 0);
+    EXPECT_TRUE(transceiver.executes().mid(before).contains("DDEServer 000setvfoa"));
+
+    main.modes.setModeQuietly(3);
+    const qsizetype sent = transceiver.executes().size();
+    run("<tunefreq: tx>");
+    EXPECT_EQ(transceiver.executes().size(), sent);
+    EXPECT_EQ(psk::PSKXcvr::state().TuningDisplayFrequencyVFO, 2);
 }
 
 } // namespace

@@ -1063,6 +1063,8 @@ QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumb
                 return spotCommand(command, ExecuteActions, output);
             case CommandFamily::TuneSpeed:
                 return tuneSpeed(command, ExecuteActions, output);
+            case CommandFamily::ModeSetting:
+                return modeSetting(command, ExecuteActions, output);
             default:
                 return standIn(command, ExecuteActions, output);
             }

@@ -159,6 +159,8 @@ private:
     CommandOutcome spotCommand(const ScannedCommand &command, bool run, QString &output);
     // Tuning and the CW speed.
     CommandOutcome tuneSpeed(const ScannedCommand &command, bool run, QString &output);
+    // The mode with its modulation, the RTTY settings, the tuning display.
+    CommandOutcome modeSetting(const ScannedCommand &command, bool run, QString &output);
     CommandOutcome standIn(const ScannedCommand &command, bool run, QString &output);
     // One expansion's CW speed and logging-failed flag.
     qint16 m_cwSpeed = 15;

@@ -371,11 +371,11 @@ TEST_F(PskOffsetsTest, SplitNetAndSetFreqActForTheOperator)
 {
     MorvaneMain &main = startWithTransceiver();
     ASSERT_TRUE(main.ModeIsPSK());
-    PSKXcvr::state().TuningDisplayFrequencyVFO = true;
+    PSKXcvr::SetTuningDisplayFrequencyVFO(1);
     click(main.psk().PSKSplitCheck);
     EXPECT_TRUE(main.psk().PSKSplitCheck->isChecked());
     EXPECT_EQ(sent(), QStringList({"setvboequal", "setsplitON"}));
-    EXPECT_FALSE(PSKXcvr::state().TuningDisplayFrequencyVFO);
+    EXPECT_EQ(PSKXcvr::state().TuningDisplayFrequencyVFO, 0);
     EXPECT_FALSE(main.psk().SplitClickByMouse);
     EXPECT_EQ(stored("General", "PSKSplit"), "1");
     markSent();
