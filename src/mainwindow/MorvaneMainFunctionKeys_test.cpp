@@ -61,7 +61,11 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         {"F3 CW", CW, 114, 0, {}, 114, false, false},
         {"Alt+Up PSK", PSK125, 38, 4, {"MorvaneMain.NextSignalCmd_Click"}, 38, false, false},
         {"Alt+Down PSK", PSK31, 40, 4, {}, 40, false, false},
-        {"Ctrl+PgUp CW", CW, 33, 2, {"MorvaneMain.WPMUp2"}, 33, false, false},
+        // The step applies the new speed along the keying path.
+        {"Ctrl+PgUp CW", CW, 33, 2,
+         {"MorvaneMain.WPMUp2", "CWXcvr.SaveWPM(\"20\")", "CWXcvr.CWSpeedChange",
+          "CWXcvr.CWWeightChange"},
+         33, false, false},
         {"PgUp PSK", PSK31, 33, 0, {}, 33, false, false},
         // The run asks which RTTY channel transmits, for its held-back text;
         // a macro button ends the repetition before it runs.
@@ -82,7 +86,7 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         main.ProcessFunctionKeyDown(keyCode, c.shift);
         const QStringList actions =
             journal().filter(QRegularExpression("Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)"));
-        EXPECT_EQ(actions, c.acted);
+        EXPECT_EQ(actions, c.acted) << actions.join("\n").toStdString();
         EXPECT_EQ(slotsRan().mid(runsBefore),
                   c.ran < 0 ? QStringList() : QStringList(slotRan(c.ran)));
         EXPECT_EQ(!main.macros().RepeatMacroActive, c.endsRepeat);
