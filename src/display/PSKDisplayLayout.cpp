@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWidget>
 
 #include <optional>
@@ -434,6 +435,12 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
                   .arg(st.PaneShare[2][std::size_t(c)]));
 
     stage = 11;
+    // Lower than a line for each pane (a maximised window on a small screen,
+    // or one on its way to its size): the panes fold for this layout only.
+    const bool shortOfRoom = area < detail::leastPaneArea(c, psk ? 3 : 2);
+    std::array<double, 3> shares{};
+    for (std::size_t i = 0; i < 3; ++i)
+        shares[i] = st.PaneShare[i][std::size_t(c)];
     std::array<int, 3> h{};
     for (std::size_t i = 0; i < 3; ++i) {
         m.panes().Display[i]->show();
@@ -473,6 +480,8 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
 
     stage = 14;
     UpdatePaneSplits();
+    if (shortOfRoom)
+        detail::keepShares(c, shares);
     debugLine(QStringLiteral("heights after step 14 = ") + heightsText(m));
     debugLine(QStringLiteral("shares after step 14 = %1, %2, %3")
                   .arg(st.PaneShare[0][std::size_t(c)])
@@ -656,8 +665,13 @@ void ResizeWindow()
         }
         stage = 5;
         const std::array<float, 3> &s = st.PaneFontSizes;
+        // The panes' allowance, and the least pane area that still gives
+        // each pane with a share one line of its font.
+        qint64 paneTwips = 0;
+        qint64 leastPaneTwips = 0;
         if (mode == 3 && cwPaneOn()) {
-            h += nearest(s[0] * 3 * 20 + 96);
+            paneTwips = nearest(s[0] * 3 * 20 + 96);
+            leastPaneTwips = lineHeight(main.panes().Display[0]->font()) * kTwipsPerPixel;
         } else if (mode == 0 || mode == 1) {
             const int panes = *mode == 0 ? 3 : 2;
             double sum = 0;
@@ -669,10 +683,21 @@ void ResizeWindow()
                 }
             }
             const double k = counted >= 2 ? 1.5 : 1.0;
-            h += nearest(sum * k * 2 * 20 + 96);
+            paneTwips = nearest(sum * k * 2 * 20 + 96);
+            leastPaneTwips = qint64(detail::leastPaneArea(*mode, panes)) * kTwipsPerPixel;
         }
+        if (paneTwips > 0)
+            leastPaneTwips += 2 * kSplitterHeight * kTwipsPerPixel;
+        h += paneTwips;
         stage = 6;
-        const qint32 minimum = qint32(h);
+        // On a screen lower than the designed least height the panes give
+        // way, down to a line each, so that the window stays on the screen.
+        qint32 minimum = qint32(h);
+        if (const QScreen *screen = main.screen()) {
+            const qint64 free = qint64(screen->availableGeometry().height()) * kTwipsPerPixel;
+            const qint64 least = h - paneTwips + std::min(leastPaneTwips, paneTwips);
+            minimum = qint32(std::min(h, std::max(least, free)));
+        }
         if (main.outerHeightTwips() < minimum && !main.isMaximized()) {
             SetIgnoreResize(true);
             main.setOuterHeightTwips(minimum);

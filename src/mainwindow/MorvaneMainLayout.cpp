@@ -378,6 +378,10 @@ void MorvaneMain::keepOnScreen()
     if (isMaximized() || isMinimized() || !screen())
         return;
     const QRect free = screen()->availableGeometry();
+    // A height stored on a larger screen: the layout's least height decides
+    // how far the window can come down to this one.
+    if (frameGeometry().height() > free.height() && !fixedHeightMode())
+        setOuterHeightTwips(toTwips(free.height()));
     const QRect outer = frameGeometry();
     QPoint at = outer.topLeft();
     at.setX(std::max(std::min(at.x(), free.right() + 1 - outer.width()), free.left()));
