@@ -57,13 +57,18 @@ first=""
 for ((run = 1; run <= runs; run++)); do
     "$program" >"$work/run$run.log" 2>&1 &
     pid=$!
-    wait_for framed
+    if ! wait_for framed; then
+        tail -n 40 "$work/run$run.log" >&2
+        exit 1
+    fi
     id=$(main_window)
     xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4
     if ! wait "$pid"; then
         echo "run $run: the program ended with an error" >&2
+        tail -n 40 "$work/run$run.log" >&2
         exit 1
     fi
+    pid=""
     now=$(stored)
     echo "run $run: $(echo $now)"
     if [[ -z $now ]]; then
