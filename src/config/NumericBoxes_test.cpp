@@ -37,7 +37,8 @@ QList<std::pair<QString, QLineEdit *>> numericBoxes(config::MorvaneSetup &setup)
                 QTest::keyClick(box, Qt::Key_Backspace);
                 continue;
             }
-            found.append({QStringLiteral("%1 box %2").arg(setup.SetupTab->tabText(tab)).arg(i), box});
+            const QString name = QStringLiteral("%1 box %2").arg(setup.SetupTab->tabText(tab)).arg(i);
+            found.append({name, box});
         }
     }
     return found;

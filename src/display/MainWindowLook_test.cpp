@@ -263,7 +263,9 @@ protected:
             const QTextEdit *pane = m.panes().Display[std::size_t(i)];
             if (display::PSKDisplay::GetPanePercentage(qint16(family), i) > 0.05
                 && (!pane->isVisible() || pane->height() < pane->fontMetrics().height()))
-                short_ << QStringLiteral("pane %1: %2 high").arg(i).arg(pane->isVisible() ? pane->height() : 0);
+                short_ << QStringLiteral("pane %1: %2 high")
+                              .arg(i)
+                              .arg(pane->isVisible() ? pane->height() : 0);
         }
         return short_;
     }

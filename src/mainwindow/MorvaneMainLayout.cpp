@@ -140,7 +140,8 @@ qint32 MorvaneMain::stackedHeight(const QWidget *receiveFrame) const
 {
     // Measured at load the window had no frame yet; once shown it has one.
     const qint64 frame = std::max<qint64>(CaptionHeight,
-                                          toTwips(common::Common::outerGeometry(this).height() - height()));
+                                          toTwips(common::Common::outerGeometry(this).height()
+                                                  - height()));
     return checkedHeight(frame + twipsTop(QSOInfoFrame[0])
                          + twipsHeight(QSOInfoFrame[0]) + kGapTwips + twipsHeight(Keyboard)
                          + kGapTwips + twipsHeight(macros().MacroFrame) + kGapTwips

@@ -253,7 +253,8 @@ void RttyTab::connectSignals()
     // The speed is stored as a number's shortest text: beyond 99999 baud that
     // is another text than the one typed.
     keepOnlyKeptEntries(MMTTYSpeed, KeyFilter::Decimal, {}, [](const QString &text) {
-        const platform::Result<float> speed = platform::textToSingle(text, platform::currentSymbols());
+        const platform::Result<float> speed =
+            platform::textToSingle(text, platform::currentSymbols());
         return speed && *speed > 0 && *speed < 100000;
     });
     connect(MMTTYShift, &QLineEdit::textChanged, this, &RttyTab::MMTTYShift_Change);
