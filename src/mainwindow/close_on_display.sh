@@ -89,8 +89,10 @@ close_and_check "a close with a box open"
 # A shutdown that cannot save: the settings file is a folder by then, and
 # the window has moved, so the shutdown has a new place to store.
 start_program
-rm -f "$work/config/Quorrel/Morvane.ini"
-mkdir "$work/config/Quorrel/Morvane.ini"
+# The program may write the file again between the two steps.
+ini=$work/config/Quorrel/Morvane.ini
+settings_folder() { rm -f "$ini"; mkdir "$ini" 2>/dev/null || true; [[ -d $ini ]]; }
+wait_for settings_folder
 main=$(main_window)
 xdotool windowmove "$main" 40 30
 moved() { xwininfo -id "$main" | grep -q 'Absolute upper-left X: *40$'; }
