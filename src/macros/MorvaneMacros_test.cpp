@@ -15,6 +15,8 @@
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/Twips.h"
+#include "platform/FakeShell.h"
+#include "platform/Shell.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -555,8 +557,13 @@ TEST_F(MacrosTest, CloseHidesUnlessTheModeTransmits)
 
 TEST_F(MacrosTest, HelpOpensTheMacrosPage)
 {
+    platform::FakeShell shell;
+    platform::installShell(&shell);
     window().HelpCmd_Click();
+    platform::installShell(nullptr);
     EXPECT_TRUE(prompts.asked().isEmpty());
+    ASSERT_EQ(shell.openedText().size(), 1);
+    EXPECT_TRUE(shell.openedText().first().endsWith("/Help/Macros.htm"));
 }
 
 // Expansions of slot 0 unless said; the message boxes are the fake's.
