@@ -178,7 +178,7 @@ void ComPortTransmitters::StartFskKeyingThread()
 {
     joinKeying();
     m_keying = std::thread([this] {
-        FskKeying keying(m_state, *m_ring, *m_output, *this, *m_clock);
+        FskKeying keying(m_state, *m_ring, *m_output, *this, *m_clock, &m_priority);
         keying.FskKeyingThread();
     });
 }

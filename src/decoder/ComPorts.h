@@ -70,6 +70,8 @@ private:
     std::unique_ptr<platform::SerialPort> m_pttPort;
     MonotonicFskClock m_monotonic;
     FskClock *m_clock = &m_monotonic;
+    // Lives for the run, so that a refusal is shown once.
+    PosixFskPriority m_priority;
     std::thread m_keying;
 };
 
