@@ -9,7 +9,6 @@
 namespace decoder {
 
 namespace {
-constexpr int kHighestComPort = 254;
 constexpr int kLineDtr = 0;
 constexpr int kLineRts = 1;
 } // namespace
@@ -87,6 +86,13 @@ int ComPortTransmitters::openFskPort(const QString &name)
     }
     restLines();
     return 0;
+}
+
+void ComPortTransmitters::closePorts()
+{
+    std::lock_guard lock(m_portMutex);
+    m_fskPort.reset();
+    m_pttPort.reset();
 }
 
 void ComPortTransmitters::restLines()

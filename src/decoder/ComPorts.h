@@ -19,6 +19,7 @@ struct DecoderState;
 class DecoderOutput;
 class TxRing;
 
+inline constexpr int kHighestComPort = 254;
 // "COM<n>" for n from 1 to 254, else 0: no other name opens anything.
 int ComPortNumber(const QString &name);
 
@@ -51,6 +52,11 @@ public:
     void key(bool space) override;
     void ptt(bool on) override;
 
+    // Both ports closed, as the port dialogs open.
+    void closePorts();
+    // The FSK port's lines at rest by the keying line in the settings, PTT off.
+    void restLines();
+
     bool fskPortOpen() const;
     bool pttPortOpen() const;
     // Waits for a keying thread that runs (tests, shut-down).
@@ -60,7 +66,6 @@ public:
 
 private:
     std::unique_ptr<platform::SerialPort> openPort(const QString &name, int *error);
-    void restLines();
 
     DecoderState &m_state;
     DecoderOutput *m_output = nullptr;
