@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -47,6 +48,14 @@ public:
     void PttOn() override { ptt(true); }
     void PttOff() override { ptt(false); }
     void StartFskKeyingThread() override;
+    // The port dialogs are windows: the program supplies them (true for OK).
+    void setPortDialogs(std::function<bool()> fsk, std::function<bool()> ptt)
+    {
+        m_fskDialog = std::move(fsk);
+        m_pttDialog = std::move(ptt);
+    }
+    bool FskPortDialog() override { return m_fskDialog ? m_fskDialog() : true; }
+    bool PttPortDialog() override { return m_pttDialog ? m_pttDialog() : true; }
 
     // FskLines: the keying line by line and polarity; PTT on the port of the mode.
     void key(bool space) override;
@@ -78,6 +87,8 @@ private:
     // Lives for the run, so that a refusal is shown once.
     PosixFskPriority m_priority;
     std::thread m_keying;
+    std::function<bool()> m_fskDialog;
+    std::function<bool()> m_pttDialog;
 };
 
 } // namespace decoder
