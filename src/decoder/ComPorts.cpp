@@ -153,16 +153,16 @@ bool ComPortTransmitters::pttPortOpen() const
     return m_pttPort && m_pttPort->PortOpen();
 }
 
-void ComPortTransmitters::key(bool space)
+bool ComPortTransmitters::key(bool space)
 {
     std::lock_guard lock(m_portMutex);
     if (!m_fskPort)
-        return;
+        return true;
     const bool level = m_state.settings.FskInvert.load() == 1 ? !space : space;
     switch (m_state.settings.FskLine.load()) {
-    case kLineDtr: m_fskPort->keyLine(platform::ModemLine::DTR, level); break;
-    case kLineRts: m_fskPort->keyLine(platform::ModemLine::RTS, level); break;
-    default: m_fskPort->setBreak(level); break;
+    case kLineDtr: return m_fskPort->keyLine(platform::ModemLine::DTR, level);
+    case kLineRts: return m_fskPort->keyLine(platform::ModemLine::RTS, level);
+    default: return m_fskPort->setBreak(level);
     }
 }
 

@@ -58,7 +58,7 @@ public:
     bool PttPortDialog() override { return m_pttDialog ? m_pttDialog() : true; }
 
     // FskLines: the keying line by line and polarity; PTT on the port of the mode.
-    void key(bool space) override;
+    bool key(bool space) override;
     void ptt(bool on) override;
 
     // Both ports closed, as the port dialogs open.

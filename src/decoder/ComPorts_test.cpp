@@ -172,6 +172,28 @@ TEST_F(Ports, KeyingThreadOnThePort)
     EXPECT_EQ(output.posts(0x8004).size(), 1);
 }
 
+TEST_F(Ports, UnpluggedFskPortEndsTheKeying)
+{
+    state.settings.TxMode = TxModes::Fsk;
+    state.settings.FskLine = 0;
+    ASSERT_EQ(ports.openFskPort("COM3"), 0);
+    // With nothing sent and no stop asked the keying would idle for ever.
+    fakes.back()->failLineWritesFrom(int(fakes.back()->lineWrites().size()) + 20);
+    class InstantClock final : public FskClock
+    {
+    public:
+        std::int64_t nowNs() override { return 0; }
+        void waitUntilNs(std::int64_t) override {}
+        void sleepMs(int) override {}
+    } instant;
+    ports.setClock(&instant);
+    state.run.Transmitting = 1;
+    ports.StartFskKeyingThread();
+    ports.joinKeying();
+    EXPECT_EQ(output.posts(0x8004).size(), 1);
+    EXPECT_EQ(state.run.Transmitting.load(), 0);
+}
+
 TEST(PortDialogs, ListsTheFirstSixteenPresent)
 {
     // 20 ports present: COM3 to COM22.

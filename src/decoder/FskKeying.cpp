@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 namespace decoder {
@@ -113,6 +114,15 @@ std::int64_t FskKeying::bitNs(int baudIndex)
     }
 }
 
+void FskKeying::endOnFailedPort()
+{
+    std::fprintf(stderr, "Sorrelin: the FSK port failed (unplugged?); transmission ended\n");
+    m_lines.ptt(false);
+    m_output.PostToHost(HostCode::MMTTY_TX_STATE, 0);
+    m_state.run.Transmitting = Aborted;
+    lower();
+}
+
 void FskKeying::FskKeyingThread()
 {
     std::atomic<int> &transmitting = m_state.run.Transmitting;
@@ -161,7 +171,10 @@ void FskKeying::FskKeyingThread()
             deadline[std::size_t(k)] = base + (k + 1) * bit;
         deadline[6] = deadline[5] + bit / 2 + bit;
         for (int k = 0; k < 7; ++k) {
-            m_lines.key(space[std::size_t(k)]);
+            if (!m_lines.key(space[std::size_t(k)])) {
+                endOnFailedPort();
+                return;
+            }
             if (k == 6 && transmitting.load() > SecondStart) {
                 // The next code (and its echo) is taken during the stop element.
                 m_latched = transmitting.load();

@@ -78,8 +78,9 @@ class FskLines
 {
 public:
     virtual ~FskLines() = default;
-    // The keying line at mark (false) or space (true), by line and polarity.
-    virtual void key(bool space) = 0;
+    // The keying line at mark (false) or space (true), by line and polarity;
+    // false when the port has failed (unplugged).
+    virtual bool key(bool space) = 0;
     virtual void ptt(bool on) = 0;
 };
 
@@ -104,6 +105,7 @@ public:
 private:
     void raise();
     void lower();
+    void endOnFailedPort();
 
     DecoderState &m_state;
     TxRing &m_ring;

@@ -9,6 +9,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -43,7 +44,16 @@ class RecordedLines final : public FskLines
 public:
     explicit RecordedLines(VirtualFskClock &clock) : m_clock(clock) {}
     std::vector<Event> events;
-    void key(bool space) override { events.push_back({m_clock.now, 'k', space}); }
+    int failFrom = -1; // key writes from this one on fail, as after an unplug
+    bool key(bool space) override
+    {
+        if (failFrom >= 0 && int(std::count_if(events.begin(), events.end(), [](const Event &e) {
+                                 return e.what == 'k';
+                             })) >= failFrom)
+            return false;
+        events.push_back({m_clock.now, 'k', space});
+        return true;
+    }
     void ptt(bool on) override { events.push_back({m_clock.now, 'p', on}); }
 
 private:
@@ -123,6 +133,26 @@ TEST(FskKeying, AbortEndsAtTheNextCharacter)
     keying.FskKeyingThread();
     EXPECT_EQ(waits, 14) << "the character in progress is finished";
     EXPECT_EQ(output.posts(0x8004).size(), 1);
+    EXPECT_FALSE(lines.events.back().on);
+}
+
+TEST(FskKeying, AnUnpluggedPortEndsTheTransmission)
+{
+    DecoderState state;
+    FakeDecoderOutput output;
+    VirtualFskClock clock;
+    RecordedLines lines(clock);
+    TxRing ring(state.run.Transmitting, output);
+    ring.TXBufferCommand('E', TxRing::kStore);
+    lines.failFrom = 16; // in the first character after the start
+    state.run.Transmitting = 1;
+    FskKeying keying(state, ring, output, lines, clock);
+    keying.FskKeyingThread(); // returns: no waiting on a dead port
+    const auto txStates = output.posts(0x8004);
+    ASSERT_EQ(txStates.size(), 1);
+    EXPECT_EQ(txStates[0].value, 0);
+    EXPECT_EQ(state.run.Transmitting.load(), 0);
+    EXPECT_EQ(lines.events.back().what, 'p') << "PTT off";
     EXPECT_FALSE(lines.events.back().on);
 }
 
