@@ -16,7 +16,8 @@ if(MORVANE_TESTS)
         _bench_short(${_program} --benchmark_min_time=0.001)
     endforeach()
     foreach(_program startup_bench config_load config_sliders dde_bench psk_rx_bench
-                     waterfall_bench psk_cpu psk_tx_clock sorrelin_cpu monitor_bench)
+                     waterfall_bench psk_cpu psk_tx_clock sorrelin_cpu monitor_bench
+                     multiradio_bench)
         _bench_short(${_program})
     endforeach()
     _bench_short(psk_cer --mode BPSK31)

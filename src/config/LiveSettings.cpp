@@ -230,12 +230,18 @@ void UpdatePktDataCaption(const QString &caption)
 
 bool onlineUpload(OnlineUpload service)
 {
-    return setup().log().OnlineUploadCheck[std::size_t(service)]->isChecked();
+    // A grey box is no choice: only a ticked one uploads.
+    return setup().log().OnlineUploadCheck[std::size_t(service)]->checkState() == Qt::Checked;
 }
 
 void setOnlineUpload(OnlineUpload service, bool on)
 {
     setup().log().OnlineUploadCheck[std::size_t(service)]->setChecked(on);
+}
+
+void setOnlineUploadValue(OnlineUpload service, qint16 value)
+{
+    MorvaneSetup::setCheckValue(setup().log().OnlineUploadCheck[std::size_t(service)], value);
 }
 
 void setXmitModulation(PskModulation modulation)
@@ -350,6 +356,11 @@ CWKeyingMode cwKeyingMode()
 void setCwKeyingMode(CWKeyingMode mode)
 {
     select(setup().cw().CWKeyingMode, int(mode));
+}
+
+QComboBox *cwKeyerSerialPortList()
+{
+    return setup().cw().CWKeyerSerialPort;
 }
 
 bool xcvrCtrlAppKeyingAvailable()

@@ -91,8 +91,9 @@ void setOpModeSelection(qint16 row, const QString &text);
 // --- Log -----------------------------------------------------------------------
 // The uploads asked for when a QSO is logged.
 enum class OnlineUpload { eQSL = 0, LoTW = 1, ClubLog = 2, QRZ = 3 };
-bool onlineUpload(OnlineUpload service);
+bool onlineUpload(OnlineUpload service); // ticked; a grey box is not
 void setOnlineUpload(OnlineUpload service, bool on);
+void setOnlineUploadValue(OnlineUpload service, qint16 value); // 0, 1 or 2 (grey)
 
 // --- PSK and the broadband monitor ------------------------------------------------
 // The PTT tab's port-frame caption for the PTT mode and the current mode.
@@ -164,6 +165,8 @@ enum class RttyList { EngineXcvrMode, ModemXcvrMode, FSKPort, Sorrelin, ModemMod
                       ModemParitySel };
 // `index` picks one of the four transceiver-mode lists.
 QComboBox *rttyList(RttyList list, qint16 index = 0);
+// The RTTY tab's FSK "Update": the engine's FSK list, then the per-radio lists.
+void UpdateFSKControlCmd_Click();
 // The CW tab's "external modem" option names the modem's port (0 none).
 void captionCwExternalModem(qint16 port);
 void MMTTYEnabled_Click();
@@ -175,6 +178,8 @@ enum class CWKeyingMode { None = -1, SerialPortRTS = 0, SerialPortDTR = 1, Paral
                           PTTPortRTS = 7, PTTPortDTR = 8 };
 CWKeyingMode cwKeyingMode();
 void setCwKeyingMode(CWKeyingMode mode);
+// The CW keyer's serial port list: "", then "COM1" to "COM64".
+QComboBox *cwKeyerSerialPortList();
 // Keying through the transceiver-control application can be chosen only
 // once the transceiver says it keys CW.
 bool xcvrCtrlAppKeyingAvailable();
@@ -347,6 +352,8 @@ enum class SoundList { PskRttyInput, PskRttyOutput, PhoneOutput };
 bool selectSoundDevice(SoundList list, qint16 device, const QString &name);
 // The device number of the selected entry; -1 (the default) with none.
 qint16 selectedSoundDevice(SoundList list);
+// The list itself, entries with their device numbers as item data.
+QComboBox *soundList(SoundList list);
 // The RTTY demodulation channel options: 0 Mono, 1 Left, 2 Right.
 QString rttyChannelCaption(qint16 channel);
 // Sets the option, which runs its Click unless it was set already.

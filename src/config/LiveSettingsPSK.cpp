@@ -289,12 +289,17 @@ void selectRttyChannel(qint16 channel)
         options[std::size_t(channel)]->setChecked(true);
 }
 
-bool selectSoundDevice(SoundList which, qint16 device, const QString &name)
+QComboBox *soundList(SoundList which)
 {
     MorvaneSetup &s = pskWindow();
-    QComboBox *list = which == SoundList::PskRttyInput    ? s.soundcard().InputSoundcardCombo
-                      : which == SoundList::PskRttyOutput ? s.soundcard().PSKRTTYOutputSoundcardCombo
-                                                          : s.soundcard().PhoneOutputSoundcardCombo;
+    return which == SoundList::PskRttyInput    ? s.soundcard().InputSoundcardCombo
+           : which == SoundList::PskRttyOutput ? s.soundcard().PSKRTTYOutputSoundcardCombo
+                                               : s.soundcard().PhoneOutputSoundcardCombo;
+}
+
+bool selectSoundDevice(SoundList which, qint16 device, const QString &name)
+{
+    QComboBox *list = soundList(which);
     int entry = name.isEmpty() ? -1 : list->findText(name, Qt::MatchFixedString);
     if (entry < 0)
         entry = list->findData(int(device));
@@ -306,10 +311,7 @@ bool selectSoundDevice(SoundList which, qint16 device, const QString &name)
 
 qint16 selectedSoundDevice(SoundList which)
 {
-    MorvaneSetup &s = pskWindow();
-    const QComboBox *list = which == SoundList::PskRttyInput    ? s.soundcard().InputSoundcardCombo
-                            : which == SoundList::PskRttyOutput ? s.soundcard().PSKRTTYOutputSoundcardCombo
-                                                                : s.soundcard().PhoneOutputSoundcardCombo;
+    const QComboBox *list = soundList(which);
     return list->currentIndex() < 0 ? -1 : qint16(list->currentData().toInt());
 }
 

@@ -228,6 +228,11 @@ void loadRttySlider(RttySlider slider, qint16 value)
                              : RttyTab::RttySlider::TraceWidth);
 }
 
+void UpdateFSKControlCmd_Click()
+{
+    rttyWindow().rtty().UpdateFSKControlCmd_Click();
+}
+
 QComboBox *rttyList(RttyList list, qint16 index)
 {
     MorvaneSetup &s = rttyWindow();

@@ -118,6 +118,9 @@ void UpdatePaneSplits();
 void UpdateFreqmarkerDisplay();
 void UpdateDisplayToolTips(qint16 mode);
 void ResizeQSOInfoPanel();
+// The expand/contract button's plain click: the row after the last one
+// shown, or back to rows 1 to 3 once row 12 shows.
+void AdjustQSOInfoPanel();
 // The start-up's measures (InitializePosition): twips per pixel of a window
 // `windowHeightTwips` high with a client area `clientHeightPixels` high, to
 // the nearest integer, 15 when that is below 1 or the client area has no

@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 
 namespace display::PSKDisplay {
 
@@ -50,8 +51,19 @@ void refreshAdjustButton(MorvaneMain &m)
                              "'QSO Info Layout' window"));
     const QString file = all ? QStringLiteral("contract.ico") : QStringLiteral("expand.ico");
     const QString path = platform::joinPath(platform::shareFolder(), file);
-    if (!QFile::exists(path))
-        throw int(platform::Err::FileNotFound);
+    if (!QFile::exists(path)) {
+        // The layout goes on without the picture; the file is missed once a run.
+        static QSet<QString> reported;
+        if (!reported.contains(path)) {
+            reported.insert(path);
+            common::Common::ReportProgramError(platform::Err::FileNotFound,
+                                               QStringLiteral("PSKDisplay.ResizeQSOInfoPanel, ") +
+                                                   path);
+        }
+        button->setIcon(QIcon());
+        button->setProperty("picture", QString());
+        return;
+    }
     button->setIcon(QIcon(path));
     button->setProperty("picture", file);
 }
@@ -171,6 +183,30 @@ void ResizeQSOInfoPanel()
             }
         }
         qsoInfoDebug(QStringLiteral("PSKDisplay.ResizeQSOInfoPanel complete"));
+    });
+}
+
+// One row more, or back to rows 1 to 3 once the last row shows.
+void AdjustQSOInfoPanel()
+{
+    mainwindow::trapErrors(QStringLiteral("PSKDisplay.AdjustQSOInfoPanel"), [] {
+        qsoInfoDebug(QStringLiteral("PSKDisplay.AdjustQSOInfoPanel"));
+        auto &boxes = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable;
+        int last = kLastRow;
+        while (last > 1 && !rowEnabled(last))
+            --last;
+        qsoInfoDebug(QStringLiteral("   LastEnabledRow = %1").arg(last));
+        if (last == kLastRow) {
+            for (int row = 4; row <= kLastRow; ++row)
+                boxes[std::size_t(row)]->setChecked(false);
+        } else {
+            boxes[std::size_t(last + 1)]->setChecked(true);
+        }
+        MorvaneMain &m = MorvaneMain::instance();
+        m.setWindowState(m.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        ResizeQSOInfoPanel();
+        m.RestoreMainWindowState();
+        qsoInfoDebug(QStringLiteral("PSKDisplay.AdjustQSOInfoPanel complete"));
     });
 }
 

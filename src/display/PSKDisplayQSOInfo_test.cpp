@@ -2,7 +2,10 @@
 #include "qsoinfo/QSOInfoLayout.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 
+#include "platform/AppFolders.h"
+
 #include <QComboBox>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,7 +101,8 @@ TEST_F(QSOInfoPanelTest, OneOfTheControlsSharingAPlaceShows)
     for (const bool notes : {true, false}) {
         SCOPED_TRACE(notes);
         display::PSKDisplay::SetNotesVisible(notes);
-        qsoinfo::UserDefinedFieldsModule::SetListStyle(1, notes);
+        qsoinfo::UserDefinedFieldsModule::UpdateParameter("UDFStyle-1",
+                                                         notes ? "List" : "Alphanumeric");
         enableRows({4, 9});
         EXPECT_EQ(f.Notes->isVisible(), notes);
         EXPECT_EQ(f.qsolabel[11]->isVisible(), notes);
@@ -123,6 +127,29 @@ TEST_F(QSOInfoPanelTest, TheAdjustButtonContractsOnceTheLastRowShows)
     enableRows({12});
     EXPECT_EQ(adjust->property("picture").toString(), "contract.ico");
     EXPECT_TRUE(adjust->toolTip().startsWith("click to contract the QSO Info panel"));
+}
+
+// Without its pictures the button goes bare; the panel is laid out all the
+// same and the missing file is reported once.
+TEST_F(QSOInfoPanelTest, MissingPicturesStillLetThePanelBeLaidOut)
+{
+    MorvaneMain &m = startPanes("0");
+    // A share folder of its own, without the pictures.
+    const QTemporaryDir share;
+    struct ShareFolder
+    {
+        explicit ShareFolder(const QString &folder) { platform::setShareFolderOverride(folder); }
+        ~ShareFolder() { platform::setShareFolderOverride(QString()); }
+    } const withoutPictures(share.path());
+    const qsizetype before = logTexts().size();
+    enableRows({4, 5});
+    enableRows({4, 5});
+    EXPECT_EQ(m.QSOInfoFrame[0]->height(), 140);
+    EXPECT_EQ(m.SetupCmd->pos(), QPoint(668, 120));
+    EXPECT_TRUE(m.qsoFields.RSTsent->isVisible());
+    EXPECT_TRUE(m.qsoFields.TransmitPower->isVisible());
+    EXPECT_TRUE(m.qsoFields.AdjustQSOInfoCmd->icon().isNull());
+    EXPECT_EQ(logTexts().mid(before).filter("program error").size(), 1);
 }
 
 } // namespace

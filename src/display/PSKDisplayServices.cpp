@@ -15,6 +15,12 @@
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
+#include "qsoinfo/QSOInfoLayout.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QRadioButton>
 #include <QWidget>
@@ -97,7 +103,25 @@ qint16 GetCurrentPane()
 void SetNotesVisible(bool flag)
 {
     record("SetNotesVisible", {Flag(flag)});
-    state().NotesVisible = flag;
+    mainwindow::trapErrors(QStringLiteral("PSKDisplayModule.SetNotesVisible"), [flag] {
+        const QString text = flag ? QStringLiteral("True") : QStringLiteral("False");
+        common::Common::DebugLog(QStringLiteral("PSKDisplayModule.SetNotesVisible, theValue = ") +
+                                 text);
+        state().NotesVisible = flag;
+        common::Common::SaveSetting(common::DisplaySettings::ShowNotes, text);
+        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        if (!main || !main->qsoFields.NotesFlipCmd)
+            return;
+        // Row 4 shows the comment or the QSL message, and only while it is on.
+        mainwindow::QSOFields &f = main->qsoFields;
+        const bool row4 = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[4]->isChecked();
+        f.Notes->setVisible(row4 && flag);
+        f.qsolabel[11]->setVisible(row4 && flag);
+        f.QSLMsg->setVisible(row4 && !flag);
+        f.qsolabel[12]->setVisible(row4 && !flag);
+        f.NotesFlipCmd->setToolTip(flag ? QStringLiteral("click to display QSL msg")
+                                        : QStringLiteral("click to display notes"));
+    });
 }
 bool GetNotesVisible()
 {

@@ -70,7 +70,7 @@ TEST_F(ClearTest, ClearingEmptiesThePanelForTheNextContact)
     Minilog::SetLogFieldError(4, true);
     m->psk().IdentificationTimer[1].start();
     // User item 5 is a list: it goes back to its empty entry.
-    qsoinfo::UserDefinedFieldsModule::SetListStyle(5, true);
+    qsoinfo::UserDefinedFieldsModule::UpdateParameter("UDFStyle-5", "List");
     q.CaptureUDFCombo[5]->addItems({"", "picked"});
     q.CaptureUDFCombo[5]->setCurrentIndex(1);
     config::setSetupCheck(config::SetupCheck::PresetQSLRequest, 1);
@@ -96,10 +96,11 @@ TEST_F(ClearTest, ClearingEmptiesThePanelForTheNextContact)
         EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
     for (int i : {0, 1, 2, 4, 5, 9, 10, 11, 12, 14, 15, 16})
         EXPECT_EQ(m->LookupField[std::size_t(i)]->text(), "") << i;
-    for (int i : {3, 7, 13, 17})
+    for (int i : {3, 13, 17})
         EXPECT_EQ(m->LookupField[std::size_t(i)]->text(), "abc") << i;
-    // The prefix and continent copies follow their lists to the blank entry.
-    for (int i : {6, 8})
+    // The prefix, province and continent copies follow their lists to the
+    // blank entry.
+    for (int i : {6, 7, 8})
         EXPECT_EQ(m->LookupField[std::size_t(i)]->text(), "") << i;
     for (QComboBox *combo : {q.LookupState, q.LookupProvince, q.LookupDXCCPrefix, q.LookupCont})
         EXPECT_EQ(combo->currentIndex(), 0);
@@ -128,7 +129,7 @@ TEST_F(ClearTest, ClearingEmptiesThePanelForTheNextContact)
     for (std::size_t i = 0; i < q.CaptureUDFBox.size(); ++i) // item 5 is its list's
         EXPECT_EQ(q.CaptureUDFBox[i]->text(), i == 5 ? "abc" : "") << i;
     EXPECT_EQ(q.CaptureUDFCombo[5]->currentText(), "");
-    qsoinfo::UserDefinedFieldsModule::SetListStyle(5, false);
+    qsoinfo::UserDefinedFieldsModule::UpdateParameter("UDFStyle-5", "Alphanumeric");
 
     // Keep-focus: the focus stays where it is.
     q.Via->setFocus();

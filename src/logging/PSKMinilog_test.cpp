@@ -174,7 +174,7 @@ TEST_F(LogQSOTest, ModesAndTimesFromTheWindow)
          "APP_LEDGERLY_REGION", "NORTH"},
         {"user item of List style",
          [this] {
-             qsoinfo::UserDefinedFieldsModule::SetListStyle(2, true);
+             qsoinfo::UserDefinedFieldsModule::UpdateParameter("UDFStyle-2", "List");
              m->qsoFields.CaptureUDFCombo[2]->addItem("picked");
              m->qsoFields.CaptureUDFCombo[2]->setCurrentText("picked");
          },
@@ -188,7 +188,7 @@ TEST_F(LogQSOTest, ModesAndTimesFromTheWindow)
         m->modes.setModeQuietly(0);
         config::setXmitModulation(common::PskModulation::BpskUsb);
     }
-    qsoinfo::UserDefinedFieldsModule::SetListStyle(2, false);
+    qsoinfo::UserDefinedFieldsModule::UpdateParameter("UDFStyle-2", "Alphanumeric");
     m->qsoFields.qsolabel[39]->setVisible(false);
     ASSERT_TRUE(log());
     EXPECT_FALSE(last().contains("APP_LEDGERLY_REGION"));

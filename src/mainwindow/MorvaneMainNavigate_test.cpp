@@ -4,11 +4,14 @@
 #include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
+#include "qsoinfo/QSOInfoPanel.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 
@@ -79,6 +82,8 @@ TEST_F(NavigateTest, CtrlLettersMoveTheFocusAndStopTheKeyMarker)
     m->frequency.FreqCombo->setEditText("14070");
     for (const Case &c : cases) {
         m->qsoFields.Via->setFocus();
+        // The callsign box was left long ago: the sent report takes no entry over.
+        m->qsoInfo().CallLostFocusTimer_Timer();
         m->transmit.KeyDownTimer.start();
         EXPECT_TRUE(m->Navigate(c.code)) << c.code;
         EXPECT_TRUE(focusIn(c.target)) << c.code;
@@ -238,7 +243,10 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
         const qsizetype logged = records();
         EXPECT_TRUE(key());
         EXPECT_EQ(records(), logged + 1);
-        EXPECT_TRUE(logger.executes().last(2).first().startsWith("DDEServer 001externallog"));
+        // The clearing mirrors the user-defined items on the way.
+        const QStringList commands = logger.executes().filter(
+            QRegularExpression("^(?!DDEServer 001updatecaptureitem)"));
+        EXPECT_TRUE(commands.last(2).first().startsWith("DDEServer 001externallog"));
         EXPECT_EQ(m->Callsign->text(), "");
         EXPECT_EQ(captures(), 1);
         EXPECT_EQ(capturesAt.value("ClearQSOInfo"), 0);
@@ -273,8 +281,8 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
     platform::CallJournal::Clear();
     EXPECT_TRUE(m->Navigate(23)); // Ctrl+W
     EXPECT_TRUE(m->AltNavigate('B'));
-    EXPECT_EQ(journal().first(2), QStringList({"MorvaneMain.ClearQSOInfoCmd_Click",
-                                               "PSKDisplay.GetCurrentPane"}));
+    EXPECT_EQ(journal().first(), "MorvaneMain.ClearQSOInfoCmd_Click");
+    EXPECT_TRUE(journal().contains("PSKDisplay.GetCurrentPane"));
     EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(0), 1);
 }
 
@@ -346,6 +354,7 @@ TEST_F(NavigateTest, AltShortcutsFollowTheirTable)
     };
     for (const Case &c : moves) {
         m->qsoFields.Via->setFocus();
+        m->qsoInfo().CallLostFocusTimer_Timer();
         EXPECT_TRUE(m->AltNavigate(c.code)) << c.code;
         EXPECT_TRUE(focusIn(c.target)) << c.code;
     }

@@ -50,21 +50,9 @@ int giveFocus(QWidget *control, Caret caret)
 
 // Row 4 of the panel shows either the notes or the QSL message; the choice
 // is kept for the next start. 0 or the error number.
-int showRow4(QSOFields &fields, bool notes)
+int showRow4(QSOFields &, bool notes)
 {
-    QWidget *shown = notes ? static_cast<QWidget *>(fields.Notes) : fields.QSLMsg;
-    QWidget *hidden = notes ? static_cast<QWidget *>(fields.QSLMsg) : fields.Notes;
-    QLabel *shownLabel = fields.qsolabel[notes ? kNotesLabel : kQSLMsgLabel];
-    QLabel *hiddenLabel = fields.qsolabel[notes ? kQSLMsgLabel : kNotesLabel];
-    hidden->setVisible(false);
-    hiddenLabel->setVisible(false);
-    const bool rowEnabled = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[4]->isChecked();
-    shown->setVisible(rowEnabled);
-    shownLabel->setVisible(rowEnabled);
     display::PSKDisplay::SetNotesVisible(notes);
-    if (!common::Common::SaveSetting(common::DisplaySettings::ShowNotes,
-                                     notes ? QStringLiteral("True") : QStringLiteral("False")))
-        return platform::Err::PathFileAccessError;
     return 0;
 }
 
@@ -353,55 +341,13 @@ void QSOFields::connectSignals()
                      [this] { QSOContestCheck_Click(); });
 
     // Every field hands its keys to the key map and its characters to the
-    // Ctrl-letter shortcuts first.
-    QWidget *const fields[] = {
-        m_main.Callsign,
-        OperatorName,
-        QTH,
-        RSTreceived,
-        RSTsent,
-        GridSquare,
-        Notes,
-        QSLMsg,
-        StateReplica,
-        LookupState,
-        LookupProvince,
-        LookupCounty,
-        LookupDXCCPrefix,
-        LookupIOTA,
-        LookupCQ,
-        LookupITU,
-        TransmitPower,
-        ContestName,
-        Via,
-        TXSerialNumber,
-        m_main.RXSerialNumber,
-    };
-    const auto keyDown = [this](qint16 &KeyCode, qint16 Shift) {
-        m_main.ProcessFunctionKeyDown(KeyCode, Shift);
-    };
-    const auto keyUp = [this](qint16 &KeyCode, qint16 Shift) {
-        m_main.ProcessFunctionKeyUp(KeyCode, Shift);
-    };
-    for (QWidget *field : fields) {
-        if (field == m_main.Callsign || field == Notes || field == QSLMsg)
-            continue;
-        platform::KeyAdapter::attach(field, {keyDown,
-                                             [this](qint16 &KeyAscii) {
-                                                 if (Navigate(KeyAscii))
-                                                     KeyAscii = 0;
-                                             },
-                                             keyUp});
-    }
+    // Ctrl-letter shortcuts first; the panel's key table says what follows.
+    m_main.qsoInfo().attachFieldKeys();
     platform::KeyAdapter::attach(
         m_main.Callsign,
         {[this](qint16 &KeyCode, qint16 Shift) { Callsign_KeyDown(KeyCode, Shift); },
          [this](qint16 &KeyAscii) { Callsign_KeyPress(KeyAscii); },
          [this](qint16 &KeyCode, qint16 Shift) { Callsign_KeyUp(KeyCode, Shift); }});
-    platform::KeyAdapter::attach(
-        Notes, {keyDown, [this](qint16 &KeyAscii) { Notes_KeyPress(KeyAscii); }, keyUp});
-    platform::KeyAdapter::attach(
-        QSLMsg, {keyDown, [this](qint16 &KeyAscii) { QSLMsg_KeyPress(KeyAscii); }, keyUp});
 }
 
 void QSOFields::Callsign_KeyDown(qint16 &KeyCode, qint16 Shift)
@@ -422,18 +368,6 @@ void QSOFields::Callsign_KeyPress(qint16 &KeyAscii)
         KeyAscii = 0;
     else
         m_main.qsoInfo().Callsign_KeyPress(KeyAscii);
-}
-
-void QSOFields::Notes_KeyPress(qint16 &KeyAscii)
-{
-    if (Navigate(KeyAscii))
-        KeyAscii = 0;
-}
-
-void QSOFields::QSLMsg_KeyPress(qint16 &KeyAscii)
-{
-    if (Navigate(KeyAscii))
-        KeyAscii = 0;
 }
 
 // --- The fields that show the panel's font, and the contest box ---------------------------

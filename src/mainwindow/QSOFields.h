@@ -30,12 +30,11 @@ public:
     bool Navigate(qint16 KeyAscii);
     bool AltNavigate(qint16 KeyCode);
     void QSLRequested_Click();
-    // The QSO fields' own key handlers; the other fields share their behaviour.
+    // The callsign box's key handlers; the other fields follow the QSO info
+    // panel's key table.
     void Callsign_KeyDown(qint16 &KeyCode, qint16 Shift);
     void Callsign_KeyUp(qint16 &KeyCode, qint16 Shift);
     void Callsign_KeyPress(qint16 &KeyAscii);
-    void Notes_KeyPress(qint16 &KeyAscii);
-    void QSLMsg_KeyPress(qint16 &KeyAscii);
 
     QLineEdit *OperatorName = nullptr;
     QLineEdit *QTH = nullptr;

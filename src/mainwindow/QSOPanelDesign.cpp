@@ -321,6 +321,8 @@ void QSOFields::createPanelDesign()
     QSOContestCheck->setToolTip(QStringLiteral("contest mode"));
     QObject::connect(ClearQSOInfoCmd, &QPushButton::clicked, &m,
                      [&m] { m.qsoInfo().ClearQSOInfoCmd_Click(); });
+    // "End", the expand/contract button and "~" are the QSO info panel's.
+    m.qsoInfo().connectPanelButtons();
 
     // On the frame's top edge, beside its caption.
     m.QSOStatus->setParent(panel);

@@ -6,7 +6,9 @@
 #include "monitor/ListFont.h"
 #include "platform/CallJournal.h"
 
+#include "common/CommonShell.h"
 #include "common/SharedTypes.h"
+#include "common/WindowPlacement.h"
 #include "common/UTC.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
@@ -32,7 +34,10 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <memory>
@@ -46,6 +51,34 @@ constexpr int kFirstTickMs = 1;
 constexpr int kPassMs = 60000;
 constexpr int kImmediateMs = 2;
 constexpr qint32 kLeastHeightTwips = 2000;
+constexpr qint32 kHeardDesignedWidth = 5775;
+constexpr qint32 kHeardDesignedHeight = 5010;
+constexpr qint32 kHeardListTopTwips = 420;
+constexpr int kIconRole = Qt::UserRole; // the icon's number, 1 to 3
+
+// The width key under Heard of a column: "ColWidth" + 1, "Prefix", 2 … 10.
+QString heardWidthKey(int column)
+{
+    const QString suffix = column == 0   ? QStringLiteral("1")
+                           : column == 1 ? QStringLiteral("Prefix")
+                                         : QString::number(column);
+    return QStringLiteral("ColWidth") + suffix;
+}
+
+// 16 by 16: nothing, or a dot of the colour.
+QIcon heardDotIcon(const QColor &colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    if (colour.isValid()) {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(QRectF(3, 3, 10, 10));
+    }
+    return QIcon(pixmap);
+}
 
 struct HeardColumnSpec
 {
@@ -144,13 +177,52 @@ HeardForm::HeardForm()
         "list of active stations (double-click on an entry to activate the current receive pane)"));
     HeardList->setRootIsDecorated(false);
     HeardList->setUniformRowHeights(true);
+    HelpCmd = new QPushButton(QStringLiteral("Help"), this);
+    SearchLabel = new QLabel(QStringLiteral("Search"), this);
+    SearchCallsign = new QLineEdit(this);
     DataSearchCheck = new QCheckBox(this);
     DataSearchLabel = new QLabel(QStringLiteral("DS"), this);
+    DataSearchLabel->setAlignment(Qt::AlignCenter);
+    SearchCallsign->setToolTip(
+        QStringLiteral("highlight this callsign using red font in the Stations Heard list"));
+    DataSearchCheck->setToolTip(QStringLiteral("check to enable data searching"));
+    OptimalOffsetCmd->setToolTip(QStringLiteral(
+        "set the transceiver frequency to achieve the specified optimal audio offset; with "
+        "CTRL depressed, also reset the Stations Heard list and Channel Monitor"));
+    SetupCmd->setToolTip(QStringLiteral("display configuration settings"));
+    HelpCmd->setToolTip(QStringLiteral("display online help"));
+    SearchLabel->setGeometry(mainwindow::twipsRect(120, 120, 615, 255));
+    SearchCallsign->setGeometry(mainwindow::twipsRect(840, 60, 1215, 315));
+    DataSearchCheck->setGeometry(mainwindow::twipsRect(2160, 60, 180, 210));
+    DataSearchLabel->setGeometry(mainwindow::twipsRect(2130, 240, 240, 135));
+    OptimalOffsetCmd->setGeometry(mainwindow::twipsRect(3600, 60, 615, 300));
+    SetupCmd->setGeometry(mainwindow::twipsRect(4320, 60, 615, 300));
+    HelpCmd->setGeometry(mainwindow::twipsRect(5040, 60, 615, 300));
+    HeardList->setGeometry(mainwindow::twipsRect(0, kHeardListTopTwips, 4935, 4575));
+    m_icons = {heardDotIcon(QColor()), heardDotIcon(Qt::red), heardDotIcon(QColor(0, 160, 0))};
+    connect(SearchCallsign, &QLineEdit::textEdited, this, [this](const QString &text) {
+        // Typed letters a to z become capitals; other keys pass unchanged.
+        QString upper = text;
+        for (QChar &c : upper) {
+            if (c >= u'a' && c <= u'z')
+                c = c.toUpper();
+        }
+        if (upper != text) {
+            const int cursor = SearchCallsign->cursorPosition();
+            SearchCallsign->setText(upper);
+            SearchCallsign->setCursorPosition(cursor);
+        }
+    });
+    connect(SearchCallsign, &QLineEdit::textChanged, this, &HeardForm::UpdateHighlight);
+    connect(DataSearchCheck, &QCheckBox::clicked, this, &HeardForm::UpdateHighlight);
+    connect(HelpCmd, &QPushButton::clicked, this, &HeardForm::HelpCmd_Click);
+    connect(SetupCmd, &QPushButton::clicked, this, &HeardForm::SetupCmd_Click);
     AgeTimer.setObjectName(QStringLiteral("AgeTimer"));
     AgeTimer.setInterval(kPassMs);
     connect(&AgeTimer, &QTimer::timeout, this, &HeardForm::AgeTimer_Timer);
     connect(HeardList->header(), &QHeaderView::sectionClicked, this,
             &HeardForm::HeardList_ColumnClick);
+    connect(HeardList, &QTreeWidget::itemClicked, this, &HeardForm::HeardList_Click);
     connect(HeardList, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { HeardList_DblClick(item->text(HeardColumn::Call)); });
     HeardList->viewport()->installEventFilter(this);
@@ -175,8 +247,7 @@ HeardForm::HeardForm()
     });
     connect(popReset, &QAction::triggered, this, &HeardForm::clearList);
     setMinimumHeight(mainwindow::toPixels(kLeastHeightTwips));
-    InitializeHeardList();
-    ReformatHeardList();
+    resize(mainwindow::toPixels(kHeardDesignedWidth), mainwindow::toPixels(kHeardDesignedHeight));
 }
 
 void HeardForm::InitializeHeardList()
@@ -186,17 +257,25 @@ void HeardForm::InitializeHeardList()
         headers << QString::fromLatin1(c.header);
     HeardList->setColumnCount(kHeardColumnCount);
     HeardList->setHeaderLabels(headers);
-    const QFontMetricsF metrics(font());
-    for (int i = 0; i < kHeardColumnCount; ++i) {
-        const double px = metrics.horizontalAdvance(QString::fromLatin1(kHeardColumns[std::size_t(i)].title));
-        HeardList->header()->resizeSection(i, int(std::ceil(px)));
-    }
-    // Never shown: the channel and the time of the last report.
     HeardList->header()->setMinimumSectionSize(0);
-    HeardList->header()->resizeSection(HeardColumn::Chan, 0);
-    HeardList->header()->resizeSection(HeardColumn::Last, 0);
-    HeardList->header()->resizeSection(
-        HeardColumn::Data, int(std::ceil(metrics.horizontalAdvance(QString(20, u'X')))));
+    HeardList->header()->setStretchLastSection(false);
+    const QFontMetricsF metrics(font());
+    for (int i = 0; i < HeardColumn::Data; ++i) {
+        const QString title = QString::fromLatin1(kHeardColumns[std::size_t(i)].title);
+        const qint32 fallback = qint32(platform::roundHalfEven(
+            metrics.horizontalAdvance(title) * mainwindow::kTwipsPerPixel));
+        m_widths[std::size_t(i)] = common::Common::GetLongSetting(
+            QStringLiteral("Morvane"), QStringLiteral("Heard"), heardWidthKey(i),
+            QString::number(fallback));
+        setColumnTwips(i, m_widths[std::size_t(i)]);
+    }
+    m_widths[HeardColumn::Data] = m_minimumDataWidth;
+    setColumnTwips(HeardColumn::Data, m_minimumDataWidth);
+    AlignHeardList();
+    // Never shown: the channel and the time of the last report.
+    setColumnTwips(HeardColumn::Chan, 0);
+    setColumnTwips(HeardColumn::Last, 0);
+    SortHeardList();
 }
 
 QString HeardForm::cell(const QString &call, HeardColumn column) const
@@ -211,6 +290,7 @@ void HeardForm::showRow(const HeardRow &row)
     if (!item) {
         item = new HeardItem(HeardList);
         item->setText(HeardColumn::Data, QStringLiteral(" "));
+        setIcon(item, 1);
         item->setTextAlignment(
             HeardColumn::Data,
             Qt::Alignment(HeardList->headerItem()->textAlignment(HeardColumn::Data)));
@@ -302,6 +382,20 @@ void HeardForm::OptimalOffsetCmd_Click()
     });
 }
 
+void HeardForm::HeardList_Click()
+{
+    // Without a selected row, or with cells that are no numbers, nothing.
+    const QTreeWidgetItem *item = HeardList->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const platform::Result<double> khz = platform::textToDouble(item->text(HeardColumn::Frequency));
+    const platform::Result<qint16> channel = platform::textToInt16(item->text(HeardColumn::Chan));
+    if (!khz || !channel)
+        return;
+    psk::PSKXcvr::SetSelectedHeardFreq(*khz);
+    psk::PSKXcvr::SetSelectedHeardChannel(*channel);
+}
+
 void HeardForm::HeardList_DblClick(const QString &call)
 {
     mainwindow::trapErrors(QStringLiteral("HeardForm.HeardList_DblClick"), [this, call] {
@@ -321,19 +415,115 @@ void HeardForm::HeardList_DblClick(const QString &call)
 
 void HeardForm::closeEvent(QCloseEvent *event)
 {
-    UpdateQualityStrengthWidth();
-    UpdateDXCCPrefixWidth();
+    Form_QueryUnload(0);
     event->ignore();
     hide();
 }
 
+void HeardForm::Form_Unload()
+{
+    Form_QueryUnload(1);
+}
+
+void HeardForm::Form_QueryUnload(qint16 mode)
+{
+    int column = 0;
+    try {
+        common::Common::SaveWindowPosition(this);
+        const QString app = QStringLiteral("Morvane");
+        const QString section = QStringLiteral("Heard");
+        for (column = 0; column < kHeardColumnCount; ++column)
+            common::Common::SaveSetting(app, section, heardWidthKey(column),
+                                        QString::number(columnTwips(column)));
+        UpdateQualityStrengthWidth();
+        UpdateDXCCPrefixWidth();
+        common::Common::SaveSetting(app, section, QStringLiteral("QualityWidth"),
+                                    QString::number(m_qualityWidth));
+        common::Common::SaveSetting(app, section, QStringLiteral("StrengthWidth"),
+                                    QString::number(m_strengthWidth));
+        common::Common::SaveSetting(app, section, QStringLiteral("PrefixWidth"),
+                                    QString::number(m_prefixWidth));
+    } catch (int error) {
+        common::Common::ReportProgramError(
+            error, QStringLiteral("HeardForm.Form_QueryUnload, I = ") + QString::number(column + 1));
+    }
+    Q_UNUSED(mode); // the close event decides whether the window only hides
+}
+
+void HeardForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_resizing || isMinimized())
+        return;
+    m_resizing = true;
+    mainwindow::trapErrors(QStringLiteral("HeardForm.Form_Resize"), [this] {
+        using mainwindow::toPixels;
+        using mainwindow::toTwips;
+        const qint32 margin = toTwips(SearchLabel->x());
+        if (!isMaximized()) {
+            const qint32 least = toTwips(SearchCallsign->x()) + toTwips(SearchCallsign->width()) +
+                                 toTwips(DataSearchCheck->width()) +
+                                 toTwips(OptimalOffsetCmd->width()) +
+                                 toTwips(SetupCmd->width()) + toTwips(HelpCmd->width()) +
+                                 6 * margin;
+            if (toTwips(width()) < least)
+                resize(toPixels(least), height());
+        }
+        const int gap = SetupCmd->x() - (OptimalOffsetCmd->x() + OptimalOffsetCmd->width());
+        HeardList->resize(std::max(width() - gap, 0), HeardList->height());
+        if (HeardList->columnCount() == kHeardColumnCount)
+            setColumnTwips(HeardColumn::Data, DataWidth());
+        const int m = toPixels(margin);
+        HelpCmd->move(HeardList->width() - HelpCmd->width() - 2 * m, HelpCmd->y());
+        SetupCmd->move(HelpCmd->x() - SetupCmd->width() - m, SetupCmd->y());
+        OptimalOffsetCmd->move(SetupCmd->x() - OptimalOffsetCmd->width() - m,
+                               OptimalOffsetCmd->y());
+        HeardList->resize(HeardList->width(), std::max(height() - 2 * HeardList->y(), 0));
+    });
+    m_resizing = false;
+}
+
 void HeardForm::ReformatHeardList()
+{
+    mainwindow::trapErrors(QStringLiteral("HeardForm.ReformatHeardList"), [this] {
+        if (HeardList->columnCount() != kHeardColumnCount)
+            return;
+        for (int column = 0; column < kHeardColumnCount; ++column)
+            m_widths[std::size_t(column)] = columnTwips(column);
+        AlignHeardList();
+    });
+}
+
+void HeardForm::AlignHeardList()
 {
     const Qt::Alignment align =
         (config::textDisplayMode() == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     HeardList->headerItem()->setTextAlignment(HeardColumn::Data, align);
     for (int i = 0; i < HeardList->topLevelItemCount(); ++i)
         HeardList->topLevelItem(i)->setTextAlignment(HeardColumn::Data, align);
+}
+
+void HeardForm::UpdateColumnWidths()
+{
+    mainwindow::trapErrors(QStringLiteral("HeardForm.UpdateColumnWidths"), [this] {
+        using config::MonitorCheck;
+        const bool prefix = config::monitorCheck(MonitorCheck::DisplayDXCCPrefix);
+        const bool qs = config::monitorCheck(MonitorCheck::DisplayHeardQualityStrength);
+        for (int column = 0; column < kHeardColumnCount; ++column) {
+            const bool hidden = column == HeardColumn::Chan || column == HeardColumn::Last ||
+                                (column == HeardColumn::Pfx && !prefix) ||
+                                ((column == HeardColumn::Qual || column == HeardColumn::Strength) &&
+                                 !qs);
+            m_widths[std::size_t(column)] = hidden ? 0 : columnTwips(column);
+        }
+    });
+}
+
+void HeardForm::HelpCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("HeardForm.HelpCmd_Click"), [] {
+        common::Common::InvokeHelp(QStringLiteral("BroadbandDecode.htm"));
+    });
 }
 
 void HeardForm::HeardList_KeyDown(int key)
@@ -368,6 +558,7 @@ void HeardForm::removeRow(const QString &call)
 void HeardForm::SortHeardList()
 {
     HeardList->sortItems(m_sortColumn, m_sortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    UpdateHighlight();
 }
 
 void HeardForm::Form_Load()
@@ -375,6 +566,16 @@ void HeardForm::Form_Load()
     using common::BroadbandKeys;
     using common::Common::GetIntegerSetting;
     using common::Common::GetStringSetting;
+    m_resizing = false;
+    const QFontMetricsF metrics(font());
+    const auto twips = [&](const QString &text) {
+        return qint32(platform::roundHalfEven(metrics.horizontalAdvance(text) *
+                                              mainwindow::kTwipsPerPixel));
+    };
+    m_minimumDataWidth = twips(QString(20, u'X'));
+    m_margin = twips(QStringLiteral("aa"));
+    HeardList->setFont(loadListFont(BroadbandKeys::StationsHeardFont));
+    InitializeHeardList();
     config::setMonitorBox(config::MonitorBox::HeardOnceAge,
                           GetStringSetting(BroadbandKeys::HeardOnceAge));
     config::setMonitorBox(config::MonitorBox::HeardMultipleAge,
@@ -389,14 +590,6 @@ void HeardForm::Form_Load()
                             GetIntegerSetting(BroadbandKeys::DisplayHeardQualityStrength) != 0);
     config::setMonitorCheck(config::MonitorCheck::DisplayDXCCPrefix,
                             GetIntegerSetting(BroadbandKeys::DisplayHeardDXCCPrefix) != 0);
-    HeardList->setFont(loadListFont(BroadbandKeys::StationsHeardFont));
-    const QFontMetricsF metrics(font());
-    const auto twips = [&](const QString &text) {
-        return qint32(platform::roundHalfEven(metrics.horizontalAdvance(text) *
-                                              mainwindow::kTwipsPerPixel));
-    };
-    m_minimumDataWidth = twips(QString(20, u'X'));
-    m_margin = twips(QStringLiteral("aa"));
     const auto stored = [&](const char *key, const char *title) {
         return common::Common::GetLongSetting(QStringLiteral("Morvane"), QStringLiteral("Heard"),
                                               QString::fromLatin1(key),
@@ -405,14 +598,18 @@ void HeardForm::Form_Load()
     m_qualityWidth = stored("QualityWidth", " qual ");
     m_strengthWidth = stored("StrengthWidth", " strength ");
     m_prefixWidth = stored("PrefixWidth", " pfx ");
+    common::Common::RestoreWindowPosition(this);
     SetOptionalHeardListColumns();
     AgeTimer.setInterval(kFirstTickMs);
     AgeTimer.start();
+    OptimalOffsetCmd->setEnabled(
+        suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl));
 }
 
 void HeardForm::SetupCmd_Click()
 {
-    platform::CallJournal::Record("HeardForm.SetupCmd_Click", {});
+    mainwindow::trapErrors(QStringLiteral("HeardForm.SetupCmd_Click"),
+                           [] { mainwindow::MorvaneMain::instance().ShowConfig(6); });
 }
 
 qint32 HeardForm::columnTwips(int column) const
@@ -454,10 +651,13 @@ void HeardForm::UpdateDXCCPrefixWidth()
 
 qint32 HeardForm::DataWidth() const
 {
+    if (!config::monitorCheck(config::MonitorCheck::DisplayHeardText))
+        return 0;
     qint32 sum = 0;
     for (int column = 0; column < HeardColumn::Data; ++column)
         sum += columnTwips(column);
-    return mainwindow::toTwips(HeardList->viewport()->width()) - sum - m_margin;
+    return std::max(mainwindow::toTwips(HeardList->viewport()->width()) - sum - m_margin,
+                    m_minimumDataWidth);
 }
 
 void HeardForm::SetOptionalHeardListColumns()
@@ -470,7 +670,7 @@ void HeardForm::SetOptionalHeardListColumns()
         setColumnTwips(HeardColumn::Qual, qs ? m_qualityWidth : 0);
         setColumnTwips(HeardColumn::Strength, qs ? m_strengthWidth : 0);
         if (config::monitorCheck(MonitorCheck::DisplayHeardText)) {
-            setColumnTwips(HeardColumn::Data, std::max(DataWidth(), m_minimumDataWidth));
+            setColumnTwips(HeardColumn::Data, DataWidth());
             return;
         }
         setColumnTwips(HeardColumn::Data, 0);
@@ -483,9 +683,55 @@ void HeardForm::SetOptionalHeardListColumns()
     });
 }
 
+QString HeardForm::searchText() const
+{
+    return SearchCallsign->text().trimmed().toUpper();
+}
+
+void HeardForm::setIcon(QTreeWidgetItem *item, qint16 index)
+{
+    if (item->data(HeardColumn::Call, kIconRole).toInt() == index)
+        return;
+    item->setData(HeardColumn::Call, kIconRole, index);
+    item->setIcon(HeardColumn::Call, m_icons[std::size_t(index - 1)]);
+}
+
+qint16 HeardForm::icon(const QString &call) const
+{
+    const QTreeWidgetItem *item = m_items.value(call);
+    return item ? qint16(item->data(HeardColumn::Call, kIconRole).toInt()) : qint16(0);
+}
+
+void HeardForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    UpdateHighlight();
+}
+
 void HeardForm::UpdateHighlight()
 {
-    platform::CallJournal::Record("HeardForm.UpdateHighlight", {});
+    // Marks are for the operator's eyes: a hidden window gets them when shown.
+    if (!isVisible())
+        return;
+    mainwindow::trapErrors(QStringLiteral("HeardForm.UpdateHighlight"), [this] {
+        const QString search = searchText();
+        const QString own = config::myCallsign(0).trimmed().toUpper();
+        const bool data = DataSearchCheck->isChecked() && DataSearchCheck->isVisibleTo(this);
+        for (int i = 0; i < HeardList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = HeardList->topLevelItem(i);
+            const QString with = item->text(HeardColumn::With).toUpper();
+            qint16 index = 1;
+            if (!search.isEmpty()) {
+                if (item->text(HeardColumn::Call).toUpper() == search || with == search)
+                    index = 2;
+                else if (data && item->text(HeardColumn::Data).toUpper().contains(search))
+                    index = 2;
+            }
+            if (index != 2 && !own.isEmpty() && with == own)
+                index = 3;
+            setIcon(item, index);
+        }
+    });
 }
 
 void HeardForm::ClearHeardListChannels()
@@ -542,12 +788,18 @@ void HeardForm::SetData(qint16 channel, const QString &text)
         const QString chan = QString::number(channel);
         const QFontMetricsF metrics(HeardList->font());
         const bool scrolling = config::textDisplayMode() == 0;
+        const QString search = searchText();
+        const bool marks = !search.isEmpty() && DataSearchCheck->isChecked() &&
+                           DataSearchCheck->isVisibleTo(this) &&
+                           text.toUpper().contains(search);
         for (const HeardRow &row : m_stations.rows()) {
             if (row.chan != chan)
                 continue;
             QTreeWidgetItem *item = m_items.value(row.call);
             if (!item)
                 continue;
+            if (marks)
+                setIcon(item, 2);
             const std::optional<QString> shown = fitDecodedText(
                 item->text(HeardColumn::Data), text, dataColumnTwips(), metrics, scrolling);
             if (shown)

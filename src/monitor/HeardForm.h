@@ -4,13 +4,17 @@
 #include "monitor/StationsHeard.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QTimer>
 #include <QWidget>
+
+#include <array>
 
 class QAction;
 class QCheckBox;
 class QMenu;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -28,8 +32,11 @@ public:
     QPushButton *SetupCmd = nullptr;         // "Config"
     QTreeWidget *HeardList = nullptr;        // the stations heard, in its own font
     QTimer AgeTimer;                         // 1 ms at load, then 60000 ms; 2 ms asks for a pass
+    QLabel *SearchLabel = nullptr;
+    QLineEdit *SearchCallsign = nullptr;     // rows concerning it get the search mark
     QCheckBox *DataSearchCheck = nullptr;    // shown with the decoded-text column
     QLabel *DataSearchLabel = nullptr;
+    QPushButton *HelpCmd = nullptr;
 
     // Opens the configuration window on its "Broadband Decode" tab.
     void SetupCmd_Click();
@@ -43,8 +50,19 @@ public:
     void UpdateQualityStrengthWidth();
     void UpdateDXCCPrefixWidth();
     qint32 DataWidth() const; // twips: what the other columns and the margin leave
-    // Re-marks the rows for the search callsign.
+    // Re-marks the rows: 2 the search callsign (its call, with or, with
+    // DataSearchCheck, its text), 3 calling the own callsign, else 1.
     void UpdateHighlight();
+    // The width table from the current widths, hidden columns as 0.
+    void UpdateColumnWidths();
+    // The data column right-aligned while scrolling, left while painting.
+    void AlignHeardList();
+    void HelpCmd_Click();
+    // Saves the place and every column's width under Heard; a close by the
+    // operator (mode 0) only hides the window.
+    void Form_QueryUnload(qint16 mode);
+    // A row's icon: 1 plain, 2 the search mark, 3 calling us; 0 unlisted.
+    qint16 icon(const QString &call) const;
 
     // --- The rows' channels, which the optimal-offset retune moves ------------------
     void ClearHeardListChannels();
@@ -65,6 +83,8 @@ public:
     // A header click: the same column again turns the order, another sorts
     // ascending; both are saved.
     void HeardList_ColumnClick(int column);
+    // The selected row's frequency and channel become the selected heard ones.
+    void HeardList_Click();
     // The row's station into the QSO pane; with Shift alone the transmitter follows.
     void HeardList_DblClick(const QString &call);
     // Remembers the shift state; the right button selects the row under the
@@ -80,7 +100,7 @@ public:
     QAction *popChannelMonitorDisable = nullptr;
     QAction *popDelete = nullptr;
     QAction *popReset = nullptr;
-    // The data column right-aligned while scrolling, left while painting.
+    // Refreshes the width table, then aligns the data column.
     void ReformatHeardList();
     // The Delete key: the selected row goes; nothing without a selection.
     void HeardList_KeyDown(int key);
@@ -97,13 +117,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The operator's close hides the window; the list goes on ageing.
     void closeEvent(QCloseEvent *event) override;
+    // Form_Resize: the list follows the window, the buttons align right.
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend class common::SingleForm<HeardForm>;
     static constexpr auto kUnloadRank = common::UnloadRank::HeardForm;
     HeardForm();
     void Form_Load();
+    void Form_Unload();
     void InitializeHeardList();
+    void setIcon(QTreeWidgetItem *item, qint16 index);
+    QString searchText() const;
     void showRow(const HeardRow &row);
     void showAll();
     void removeRow(const QString &call);
@@ -111,6 +137,9 @@ private:
     qint32 columnTwips(int column) const;
     void setColumnTwips(int column, qint32 twips);
 
+    std::array<qint32, 11> m_widths{}; // twips, the width table
+    std::array<QIcon, 3> m_icons;      // none, a red dot, a green dot
+    bool m_resizing = false;
     StationsHeard m_stations;
     QHash<QString, QTreeWidgetItem *> m_items;
     qint32 m_qualityWidth = 0; // twips

@@ -2,17 +2,25 @@
 #include "monitor/HeardForm.h"
 #include "monitor/TestHeard.h"
 #include "platform/CallJournal.h"
+#include "platform/Numbers.h"
 #include "platform/SettingsStore.h"
+#include "platform/testing/ChildProcess.h"
 #include "mainwindow/MorvaneMain.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PskFixture.h"
+#include "mainwindow/Twips.h"
+#include "suitelinks/PSKDDEClient.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 using monitor::HeardForm;
 using Col = HeardForm::HeardColumn;
@@ -289,4 +297,190 @@ TEST_F(HeardFormTest, OptionalColumnsKeepTheirWidths)
     config::setMonitorCheck(config::MonitorCheck::DisplayHeardText, true);
     EXPECT_GE(heard.HeardList->header()->sectionSize(Col::Data) + 1,
               int(QFontMetricsF(heard.font()).horizontalAdvance(QString(20, 'X'))));
+}
+
+TEST_F(HeardFormTest, ThePrefixComesFromTheLookupApplication)
+{
+    platform::FakePartner &lookup = addLookup();
+    lookup.setItem("DDEServer", "SpotPrefix", "");
+    QString answer = "K";
+    lookup.onExecute = [&](const QString &, const QString &command) {
+        if (command.startsWith("003spotlookup"))
+            lookup.pushItem("DDEServer", "SpotPrefix", answer);
+    };
+    HeardForm &heard = load();
+    ASSERT_TRUE(suitelinks::PSKDDEClient::ServerConnected(3));
+    config::setMonitorCheck(config::MonitorCheck::DisplayDXCCPrefix, true);
+    heard.ReportStation("K1ABC", "14071.500", "10", "10", "10", "CQ");
+    EXPECT_TRUE(lookup.executes().contains("DDEServer 003spotlookupK1ABC"));
+    EXPECT_EQ(heard.cell("K1ABC", Col::Pfx), "K");
+    answer = "W";
+    heard.ReportStation("K1ABC", "14071.500", "10", "30", "10", "CQ");
+    EXPECT_EQ(heard.cell("K1ABC", Col::Pfx), "K"); // a row keeps its first prefix
+    // A refused lookup: the application counts as gone, the row takes what
+    // the linked item holds.
+    lookup.setReply(platform::FakePartner::Reply::Nack);
+    heard.ReportStation("DL2XYZ", "14072.000", "12", "10", "10", "CQ");
+    EXPECT_FALSE(suitelinks::PSKDDEClient::ServerConnected(3));
+    EXPECT_EQ(heard.cell("DL2XYZ", Col::Pfx), "W");
+    const qsizetype sent = lookup.executes().size();
+    heard.ReportStation("G4TST", "14072.500", "14", "10", "10", "CQ");
+    EXPECT_EQ(lookup.executes().size(), sent); // nothing more sent
+}
+
+TEST_F(HeardFormTest, SearchAndOwnCallsignMarkRows)
+{
+    HeardForm &heard = load();
+    config::setMyCallsign(0, "w1aw");
+    heard.show(); // marks are made while the window is shown
+    at(10, 0, 0);
+    heard.ReportStation("K1ABC", "14071.500", "10", "30", "30", "DL2XYZ");
+    heard.ReportStation("G4TST", "14072.000", "12", "30", "30", "W1AW");
+    heard.ReportStation("JA1QQQ", "14072.500", "14", "30", "30", "CQ");
+    heard.SetData(14, "CQ DE JA1QQQ ... QTH NEAR dl2xyz?");
+    heard.DataSearchCheck->setVisible(true);
+    struct Case
+    {
+        const char *search;
+        bool dataSearch;
+        qint16 k1abc, g4tst, ja1qqq;
+    };
+    const Case cases[] = {
+        {"", false, 1, 3, 1},        {" dl2xyz ", false, 2, 3, 1}, {"DL2XYZ", true, 2, 3, 2},
+        {"W1AW", false, 1, 2, 1},    {"G4TST", false, 1, 2, 1},    {"NOBODY", true, 1, 3, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.search);
+        heard.DataSearchCheck->setChecked(c.dataSearch);
+        heard.SearchCallsign->setText(c.search);
+        heard.UpdateHighlight();
+        EXPECT_EQ(heard.icon("K1ABC"), c.k1abc);
+        EXPECT_EQ(heard.icon("G4TST"), c.g4tst);
+        EXPECT_EQ(heard.icon("JA1QQQ"), c.ja1qqq);
+    }
+    // The data search needs its box shown.
+    heard.DataSearchCheck->setVisible(false);
+    heard.DataSearchCheck->setChecked(true);
+    heard.SearchCallsign->setText("DL2XYZ");
+    EXPECT_EQ(heard.icon("JA1QQQ"), 1);
+    // New text of a row's channel marks it at once.
+    heard.DataSearchCheck->setVisible(true);
+    heard.SearchCallsign->setText("VK3ZZZ");
+    heard.SetData(14, "VK3ZZZ DE JA1QQQ");
+    EXPECT_EQ(heard.icon("JA1QQQ"), 2);
+    // Typed letters become capitals.
+    heard.SearchCallsign->clear();
+    QTest::keyClicks(heard.SearchCallsign, "k1a/p");
+    EXPECT_EQ(heard.SearchCallsign->text(), "K1A/P");
+    EXPECT_EQ(heard.icon("K1ABC"), 1);
+    // Hidden, the marks wait for the window to be shown.
+    heard.hide();
+    heard.SearchCallsign->setText("G4TST");
+    EXPECT_EQ(heard.icon("G4TST"), 3);
+    heard.show();
+    EXPECT_EQ(heard.icon("G4TST"), 2);
+}
+
+TEST_F(HeardFormTest, ColumnWidthsOutliveTheWindow)
+{
+    HeardForm *heard = &load();
+    const auto stored = [](const char *key) {
+        return platform::settingsFor("Morvane").value("Heard", key).value_or(QString());
+    };
+    heard->HeardList->header()->resizeSection(Col::Call, 90);
+    heard->HeardList->header()->resizeSection(Col::Frequency, 70);
+    heard->HeardList->header()->resizeSection(Col::With, 40);
+    HeardForm::unload();
+    EXPECT_EQ(stored("ColWidth1"), "1350");
+    EXPECT_EQ(stored("ColWidth2"), "1050");
+    EXPECT_EQ(stored("ColWidth8"), "600");
+    EXPECT_EQ(stored("ColWidth3"), "0"); // chan
+    EXPECT_FALSE(stored("ColWidthPrefix").isEmpty());
+    EXPECT_FALSE(stored("ColWidth10").isEmpty());
+    heard = &HeardForm::instance();
+    EXPECT_EQ(heard->HeardList->header()->sectionSize(Col::Call), 90);
+    EXPECT_EQ(heard->HeardList->header()->sectionSize(Col::Frequency), 70);
+    EXPECT_EQ(heard->HeardList->header()->sectionSize(Col::With), 40);
+    EXPECT_EQ(heard->HeardList->header()->sectionSize(Col::Chan), 0);
+    // The operator's close saves them too.
+    heard->show();
+    heard->HeardList->header()->resizeSection(Col::Age, 33);
+    heard->close();
+    EXPECT_EQ(stored("ColWidth6"), "495");
+    EXPECT_EQ(HeardForm::loaded(), heard);
+}
+
+TEST_F(HeardFormTest, TheWindowKeepsItsTopRowAndTheListFollows)
+{
+    HeardForm &heard = load();
+    heard.show();
+    heard.resize(100, 500);
+    // Search box, data search, three buttons and six margins: 4800 twips.
+    EXPECT_EQ(heard.width(), 320);
+    heard.resize(700, 500);
+    EXPECT_EQ(heard.HeardList->width(), 700 - 8); // the gap between Opt and Config
+    EXPECT_EQ(heard.HelpCmd->x() + heard.HelpCmd->width(), heard.HeardList->width() - 16);
+    EXPECT_EQ(heard.SetupCmd->x() + heard.SetupCmd->width() + 8, heard.HelpCmd->x());
+    EXPECT_EQ(heard.HeardList->height(), 500 - 2 * 28);
+    EXPECT_EQ(heard.HeardList->header()->sectionSize(Col::Data),
+              mainwindow::toPixels(heard.DataWidth()));
+}
+
+// A program that loads and unloads the window over and over, a column width
+// changed each time so that every unload saves, killed at 20 moments: the
+// settings file it leaves parses, with every key of the window in it.
+TEST_F(HeardFormTest, KilledWhileSavingLeavesEveryKey)
+{
+    HeardForm &first = load();
+    first.HeardList_ColumnClick(Col::Call);
+    HeardForm::unload();
+    ASSERT_TRUE(platform::flushSettings());
+    QFile source(platform::settingsFilePath("Morvane"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray before = source.readAll();
+    QStringList keys{"SortColumn", "SortOrder", "QualityWidth", "StrengthWidth", "PrefixWidth",
+                     "ColWidthPrefix"};
+    for (int i = 1; i <= 10; ++i)
+        keys << "ColWidth" + QString::number(i);
+
+    QTemporaryDir dir;
+    const auto folder = [&](int child) { return dir.filePath("child" + QString::number(child)); };
+    const auto storePath = [&](int child) { return folder(child) + "/Quorrel/Morvane.ini"; };
+    const auto giveChildren = [&](int children) {
+        for (int child = 0; child < children; ++child) {
+            QDir(folder(child)).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(folder(child) + "/Quorrel"));
+            QFile f(storePath(child));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(before), before.size());
+        }
+    };
+    const auto reloadLoop = [&](int child) {
+        qputenv("XDG_CONFIG_HOME", folder(child).toLocal8Bit());
+        for (int round = 0; round < 4; ++round) {
+            HeardForm &heard = HeardForm::instance();
+            heard.HeardList->header()->resizeSection(Col::Frequency, 50 + round);
+            HeardForm::unload();
+            platform::flushSettings();
+        }
+    };
+    giveChildren(1);
+    const int calls = platform::childprocess::runChildrenKilledAt(reloadLoop, {-1}).front().calls;
+    ASSERT_GT(calls, 0) << "the child could not be traced";
+    EXPECT_EQ(platform::SettingsStore(storePath(0)).value("Heard", "ColWidth2"), "795");
+
+    const std::vector<int> moments = platform::childprocess::seededMoments(calls, 20);
+    giveChildren(int(moments.size()));
+    const std::vector<platform::childprocess::ChildRun> runs =
+        platform::childprocess::runChildrenKilledAt(reloadLoop, moments);
+    for (int child = 0; child < int(runs.size()); ++child) {
+        SCOPED_TRACE(moments[std::size_t(child)]);
+        EXPECT_TRUE(runs[std::size_t(child)].killed);
+        const platform::SettingsStore left(storePath(child));
+        for (const QString &key : keys) {
+            const std::optional<QString> value = left.value("Heard", key);
+            ASSERT_TRUE(value.has_value()) << key.toStdString();
+            EXPECT_TRUE(platform::textToInt32(*value).ok()) << key.toStdString();
+        }
+    }
 }

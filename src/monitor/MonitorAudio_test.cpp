@@ -3,6 +3,11 @@
 #include "monitor/MonitorForm.h"
 #include "platform/CallJournal.h"
 #include "platform/Numbers.h"
+#include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
+
+#include <QTextEdit>
+#include <QTreeWidget>
 
 #include <map>
 #include <set>
@@ -88,6 +93,70 @@ TEST_F(MonitorAudioTest, FiveStationsCallingAtOnceAreEachCapturedOnTheirChannel)
                 EXPECT_FALSE(data.contains(QLatin1String(h.call))) << data.toStdString();
             }
         }
+    }
+    psk::PSKXcvr::Disable();
+}
+
+// JA1QQQ's row moved into pane 0 after the CQs: the pane takes the monitored
+// text, channel 0 its frequency, and the station's next over reaches the pane
+// on channel 0.
+TEST_F(MonitorAudioTest, AHeardStationMovesIntoPaneZeroAndItsNextOverFollows)
+{
+    const QString over = "QRL? DE JA1QQQ PSE K";
+    const double cqSeconds = monitor::transmissionSeconds(monitor::callingText("JA1QQQ"));
+    monitor::BandAudio band;
+    for (const Heard &h : kStations)
+        band.stations.push_back({QString::fromLatin1(h.call), h.hz, 0, {}});
+    band.stations.push_back({"JA1QQQ", 1366, cqSeconds + 5, over});
+    const std::vector<float> audio = monitor::makeBandAudio(band);
+    mainwindow::MorvaneMain &main = startMonitor(audio);
+    psk::PSKXcvr::SelectActiveChannel(0, false);
+    runSeconds(band.leadSeconds + cqSeconds + 1.5);
+
+    monitor::HeardForm &heard = *monitor::HeardForm::loaded();
+    using Col = monitor::HeardForm::HeardColumn;
+    ASSERT_EQ(heard.HeardList->topLevelItemCount(), int(std::size(kStations)));
+    for (const Heard &h : kStations) {
+        const QString call = QString::fromLatin1(h.call);
+        SCOPED_TRACE(h.call);
+        EXPECT_EQ(heard.cell(call, Col::Chan), QString::number(h.channel));
+        EXPECT_EQ(heard.cell(call, Col::With), "CQ");
+        EXPECT_EQ(heard.cell(call, Col::Count), "02");
+        EXPECT_GE(platform::textToInt32(heard.cell(call, Col::Qual)).valueOr(0), 10);
+        EXPECT_GE(platform::textToInt32(heard.cell(call, Col::Strength)).valueOr(0), 10);
+        EXPECT_NEAR(platform::textToDouble(heard.cell(call, Col::Frequency)).valueOr(0),
+                    14070 + h.hz / 1000, 0.003);
+    }
+
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < heard.HeardList->topLevelItemCount(); ++i) {
+        if (heard.HeardList->topLevelItem(i)->text(Col::Call) == "JA1QQQ")
+            row = heard.HeardList->topLevelItem(i);
+    }
+    ASSERT_NE(row, nullptr);
+    heard.HeardList->setCurrentItem(row);
+    heard.HeardList_MouseDown(Qt::LeftButton, 0, row);
+    heard.HeardList_Click();
+    heard.HeardList_DblClick("JA1QQQ");
+    const QTextEdit &pane = *main.panes().Display[0];
+    EXPECT_TRUE(pane.toPlainText().contains("CQ DE JA1QQQ JA1QQQ K")) << pane.toPlainText().toStdString();
+    EXPECT_EQ(psk::PSKXcvr::ActiveChannel(), 0);
+    EXPECT_EQ(main.Callsign->text(), "JA1QQQ");
+    step(); // the engine reports the channel's frequency
+    EXPECT_NEAR(psk::PSKXcvr::state().ReceiveFrequencyHz[0], 1366, 3);
+
+    runSeconds(double(audio.size()) / 8000 - (band.leadSeconds + cqSeconds + 1.5));
+    const QString text = pane.toPlainText();
+    const qsizetype at = text.lastIndexOf(over);
+    ASSERT_GE(at, 0) << text.toStdString();
+    EXPECT_TRUE(text.mid(at + over.size()).trimmed().isEmpty()) << text.toStdString();
+    // Every character of the over in pane 0's colour.
+    const qint32 colour = display::PSKDisplay::GetPaneColor(0);
+    const QColor expected(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    for (qsizetype i = 0; i < over.size(); ++i) {
+        QTextCursor cursor(pane.document());
+        cursor.setPosition(int(at + i + 1));
+        EXPECT_EQ(cursor.charFormat().foreground().color(), expected) << i;
     }
     psk::PSKXcvr::Disable();
 }

@@ -27,6 +27,26 @@ QString callingText(const QString &callsign)
     return QStringLiteral("CQ CQ CQ DE %1 %1 K").arg(callsign);
 }
 
+namespace {
+
+pskengine::PskSignalOptions stationOptions(const QString &text, double frequencyHz)
+{
+    pskengine::PskSignalOptions options;
+    options.code = 0;
+    options.frequencyHz = frequencyHz;
+    options.text = text.toLatin1().toStdString();
+    options.idleSeconds = kStationIdleSeconds;
+    return options;
+}
+
+} // namespace
+
+double transmissionSeconds(const QString &text)
+{
+    return double(pskengine::generatePskSignal(stationOptions(text, 1000)).size()) /
+           pskengine::kSignalRateHz;
+}
+
 std::vector<float> makeBandAudio(const BandAudio &band)
 {
     const double rate = pskengine::kSignalRateHz;
@@ -35,13 +55,8 @@ std::vector<float> makeBandAudio(const BandAudio &band)
     size_t total = 0;
     double power = 0;
     for (const CallingStation &station : band.stations) {
-        pskengine::PskSignalOptions options;
-        options.code = 0;
-        options.frequencyHz = station.frequencyHz;
         const QString text = station.text.isEmpty() ? callingText(station.callsign) : station.text;
-        options.text = text.toLatin1().toStdString();
-        options.idleSeconds = kStationIdleSeconds;
-        tracks.push_back(pskengine::generatePskSignal(options));
+        tracks.push_back(pskengine::generatePskSignal(stationOptions(text, station.frequencyHz)));
         starts.push_back(size_t((band.leadSeconds + station.startSeconds) * rate));
         total = std::max(total, starts.back() + tracks.back().size());
         power = std::max(power, meanSquare(tracks.back()));

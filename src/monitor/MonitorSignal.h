@@ -33,4 +33,7 @@ std::vector<float> makeBandAudio(const BandAudio &band);
 
 QString callingText(const QString &callsign);
 
+// How long a station takes to send the text, idle before and after included.
+double transmissionSeconds(const QString &text);
+
 } // namespace monitor

@@ -118,6 +118,10 @@ qint16 KeyAdapter::shiftOf(Qt::KeyboardModifiers modifiers)
 qint16 KeyAdapter::keyCodeOf(const QKeyEvent &event)
 {
     const int key = event.key();
+    // The keypad's digits are keys of their own (96 to 105), not the main
+    // keyboard's; their characters are the same.
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && (event.modifiers() & Qt::KeypadModifier))
+        return qint16(96 + key - Qt::Key_0);
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return qint16(key);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F16)

@@ -22,7 +22,8 @@ struct KeyHandlers
 // Turns one widget's key events into KeyDown(KeyCode, Shift),
 // KeyPress(KeyAscii) and KeyUp(KeyCode, Shift). Key codes: Backspace 8,
 // Tab 9, Enter 13, Shift 16, Ctrl 17, Alt 18, Esc 27, Page Up 33 ... Down 40,
-// Insert 45, Delete 46, digits 48-57, letters 65-90, F1-F16 112-127, "/" 191.
+// Insert 45, Delete 46, digits 48-57, letters 65-90, keypad digits 96-105,
+// F1-F16 112-127, "/" 191.
 // Shift mask: 1 Shift, 2 Ctrl, 4 Alt.
 class KeyAdapter : public QObject
 {

@@ -72,6 +72,8 @@ TEST(KeyAdapter, TurnsKeysIntoCodesShiftMasksAndCharacters)
         {"Alt+C", Qt::Key_C, Qt::AltModifier, "c", {"down 67 4"}},
         {"Alt+/", Qt::Key_Slash, Qt::AltModifier, "/", {"down 191 4"}},
         {"F10", Qt::Key_F10, {}, "", {"down 121 0"}},
+        {"7", Qt::Key_7, {}, "7", {"down 55 0", "press 55"}},
+        {"keypad 7", Qt::Key_7, Qt::KeypadModifier, "7", {"down 103 0", "press 55"}},
         {"Meta is ignored", Qt::Key_B, Qt::MetaModifier, "b", {"down 66 0", "press 98"}},
     };
     for (const KeyCase &c : cases) {

@@ -232,6 +232,12 @@ void Disable()
         if (s.SoundcardStarted) {
             pskengine::fnStopSoundCard();
             s.SoundcardStarted = false;
+            // A stopped engine sends no status 0: a transmission it cut off
+            // returns to receive here, or the transceiver stays keyed.
+            if (s.Transmitting) {
+                SetReceive();
+                m.MonitorTimer.stop();
+            }
             debug(QStringLiteral("   setting PTTMode to XmitPTTNone"));
             pskengine::fnSetComPort(s.TransmitPTTPort, 0);
             SaveRcvFreqParameters();

@@ -10,6 +10,7 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
+#include "multiradio/MultiRadio.h"
 #include "monitor/MonitorForm.h"
 #include "phone/MixerModule.h"
 #include "phone/PhoneXcvr.h"
@@ -808,6 +809,11 @@ void SetTransmitPTTPortMode()
         const QString port = QString::number(s.TransmitPTTPort);
         common::Common::DebugLog(
             QStringLiteral("PSKXcvr.SetTransmitPTTPortMode: start, TransmitPTTPort = ") + port);
+        // A radio being applied sets mode and port one after the other; the
+        // engine gets the pair once PSK is entered again.
+        const multiradio::MultiRadio *radios = multiradio::MultiRadio::loaded();
+        if (radios && radios->GetXcvrChangeInProgress())
+            return;
         if (tabPskVariant() != -1) {
             if (s.XmitPTTMode >= 1 && s.XmitPTTMode <= 3 && s.TransmitPTTPort != 0) {
                 common::Common::DebugLog(QStringLiteral("   setting XmitPTTMode to ") +

@@ -1,42 +1,40 @@
 #pragma once
 
 #include "common/SingleForm.h"
-#include "platform/CallJournal.h"
 
 #include <QWidget>
+#include <array>
+
+class QPushButton;
 
 namespace qsoinfo {
 
-// The copy-to-panel window; loaded by the start-up, unloaded at shutdown. A
-// small tool window at its designed size (6000 x 2565 twips), so that it
-// stands beside the pane it copies from rather than over the whole window.
+// The copy-to-panel window: shown by a right press on selected received
+// text, its 18 buttons put the selection, prepared, into the panel's fields.
+// Loaded by the start-up, unloaded at shutdown; its close box unloads it, and
+// the next show or label call loads it again.
 class Dispatcher : public QWidget, public common::SingleForm<Dispatcher>
 {
 public:
-    // The subdivision buttons follow the panel's labels: an empty text hides
-    // the button, any other becomes its caption. Recorded until the copy
-    // window's buttons exist.
-    void SetPrimaryLabel(const QString &caption)
-    {
-        platform::CallJournal::Record(QStringLiteral("Dispatcher.SetPrimaryLabel"),
-                                      {platform::CallJournal::Quote(caption)});
-    }
-    void SetSecondaryLabel(const QString &caption)
-    {
-        platform::CallJournal::Record(QStringLiteral("Dispatcher.SetSecondaryLabel"),
-                                      {platform::CallJournal::Quote(caption)});
-    }
+    std::array<QPushButton *, 18> CopyCmd{};
+
+    // Copies the right-pressed pane's selection into button `index`'s field,
+    // then lets the pane take received text again and hides the window.
+    void CopyCmd_Click(qint16 index);
+    // The subdivision buttons follow the panel's labels: a text of blanks
+    // hides the button, any other becomes its caption as it stands.
+    void SetPrimaryLabel(const QString &caption);
+    void SetSecondaryLabel(const QString &caption);
+    // The subdivision buttons show as the panel's subdivision fields do.
+    void Form_Load();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     friend class common::SingleForm<Dispatcher>;
     static constexpr auto kUnloadRank = common::UnloadRank::Dispatcher;
-    Dispatcher()
-        : QWidget(nullptr, Qt::Tool)
-    {
-        setObjectName(QStringLiteral("Dispatcher"));
-        setWindowTitle(QStringLiteral("Morvane Copy Selected Text to \"QSO Info\" panel"));
-        setFixedSize(400, 171);
-    }
+    Dispatcher();
 };
 
 } // namespace qsoinfo

@@ -1,12 +1,12 @@
-#include "qsoinfo/QSOInfoFixture.h"
-
+#include "common/Checks.h"
 #include "config/LiveSettings.h"
 #include "display/PaneColors.h"
-#include "common/Checks.h"
+#include "logging/LoggingPanel.h"
 #include "logging/PSKMinilog.h"
 #include "phone/PhonePanel.h"
 #include "phone/QSOAudioConfig.h"
 #include "qsoinfo/KeyFilters.h"
+#include "qsoinfo/QSOInfoFixture.h"
 #include "qsoinfo/QSOInfoPanel.h"
 
 #include <QApplication>
@@ -110,8 +110,16 @@ TEST_F(CallsignTest, TheRSTSentOptionHandsTheEntryOver)
     m.Callsign->setText("DL1ABC");
     platform::CallJournal::Clear();
     key(m.Callsign, Qt::Key_Return, {}, "\r");
+    // The sent report, taking the focus, ran the entry once.
     EXPECT_EQ(QApplication::focusWidget(), m.qsoFields.RSTsent);
-    EXPECT_FALSE(journalled("UserDefinedFieldsModule.InitializeUserDefinedFields"));
+    EXPECT_EQ(platform::CallJournal::Entries().filter("MorvaneMain.ProcessCallsignEnter").size(),
+              1);
+    EXPECT_FALSE(m.qsoInfo().CallsignLostFocus);
+    EXPECT_FALSE(m.CallLostFocusTimer.isActive());
+
+    // Leaving for another field: the flag holds until the timer's tick.
+    m.Callsign->setFocus();
+    m.qsoFields.OperatorName->setFocus();
     EXPECT_TRUE(m.qsoInfo().CallsignLostFocus);
     EXPECT_TRUE(m.CallLostFocusTimer.isActive());
     EXPECT_TRUE(m.CallLostFocusTimer.isSingleShot());
@@ -233,6 +241,41 @@ TEST_F(CallsignTest, TheEntryPresetsReportsAndStartsTheQSOWhenSoSet)
     EXPECT_FALSE(m.qsoFields.RSTsent->text().isEmpty());
     EXPECT_FALSE(m.qsoFields.RSTreceived->text().isEmpty());
     EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(0), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The local spot at entry goes out with the callsign as kind 1, and the
+// Spot button's remembered keys are forgotten: its next click spots as usual.
+TEST_F(CallsignTest, TheEntrySpotsLocallyWhenSoSet)
+{
+    platform::FakePartner &spots = partners.add("Sightrell");
+    spots.setItem("DDEServer", "DDECommand", "");
+    MorvaneMain &m = startActive();
+    m.Callsign->setText("dl1abc");
+    for (const qint16 local : {0, 1}) {
+        SCOPED_TRACE(local);
+        config::setSetupCheck(config::SetupCheck::LocalSpotOnAcquisition, local);
+        m.logging().SpotCmd_MouseDown(1, 1, 0, 0); // Shift: a local spot of its own
+        const qsizetype before = spots.executes().size();
+        m.qsoInfo().ProcessCallsignEnter(false);
+        const QStringList atEntry = commandsOf(spots).mid(before).filter("conveyspot");
+        if (local == 0) {
+            EXPECT_TRUE(atEntry.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(atEntry.size(), 1);
+        EXPECT_TRUE(atEntry[0].contains("<conveyspotcallsign:6>DL1ABC"));
+        EXPECT_TRUE(atEntry[0].contains("<conveyspotkind:1>1"));
+
+        const qsizetype clicked = spots.executes().size();
+        m.logging().SpotCmd_Click();
+        const QStringList after = commandsOf(spots).mid(clicked).filter("conveyspot");
+        ASSERT_EQ(after.size(), 1);
+        EXPECT_TRUE(after[0].contains("<conveyspotkind:1>0"));
+    }
 }
 
 } // namespace

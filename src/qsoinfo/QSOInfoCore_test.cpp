@@ -1,8 +1,11 @@
 #include "psk/PSKBands.h"
 #include "qsoinfo/DXCCList.h"
 #include "qsoinfo/EntityLabels.h"
+#include "qsoinfo/FieldKeys.h"
+#include "qsoinfo/LogFilter.h"
 #include "qsoinfo/PaneFields.h"
 #include "qsoinfo/PrevQSOText.h"
+#include "qsoinfo/UDFRules.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +173,157 @@ TEST(PaneFields, EveryFieldOnceInBothOrders)
     EXPECT_EQ(restored, saved);
     EXPECT_EQ(fieldKind(PaneField::LotWMemberCheck), FieldKind::Check);
     EXPECT_EQ(fieldKind(PaneField::CallsignColor), FieldKind::Color);
+}
+
+TEST(FieldKeys, EachRuleLetsThroughOrConvertsItsCharacters)
+{
+    using R = KeyPressRule;
+    struct Case
+    {
+        R rule;
+        qint16 typed, result;
+    };
+    constexpr Case kCases[] = {
+        {R::Plain, 'a', 'a'},         {R::Plain, 13, 13},           {R::DigitsOnly, '7', '7'},
+        {R::DigitsOnly, 8, 8},        {R::DigitsOnly, 'a', 0},      {R::DigitsOnly, '-', 0},
+        {R::DigitsOnly, 22, 0},       {R::DigitsOnly, 13, 0},       {R::ControlFilter, 'n', 'n'},
+        {R::ControlFilter, ' ', ' '}, {R::ControlFilter, 3, 3},     {R::ControlFilter, 8, 8},
+        {R::ControlFilter, 22, 22},   {R::ControlFilter, 24, 24},   {R::ControlFilter, 13, 0},
+        {R::ControlFilter, 1, 0},     {R::UpperAll, 'a', 'A'},      {R::UpperAll, '1', '1'},
+        {R::UpperAll, ' ', ' '},      {R::UpperAll, 0xE9, 0xC9},    {R::UpperAll, 0xFF, 0},
+        {R::UpperLetters, 'z', 'Z'},  {R::UpperLetters, 0xE9, 0xE9}, {R::UpperLetters, '/', '/'},
+        {R::UpperForm, 'n', 'N'},     {R::UpperForm, 0xFF, 0xFF},   {R::UpperForm, 13, 13},
+    };
+    for (const Case &c : kCases)
+        EXPECT_EQ(filterFieldKey(c.rule, c.typed), c.result) << int(c.rule) << " " << c.typed;
+}
+
+TEST(FieldKeys, CtrlDigitsGiveReportsAndWhichKeysStartTheQSO)
+{
+    struct Case
+    {
+        qint16 code, shift, digit;
+        bool starts;
+    };
+    constexpr Case kCases[] = {
+        {'7', 2, 7, true},  {'1', 2, 1, true}, {'9', 2, 9, true},  {'0', 2, 0, false},
+        {'7', 0, 0, true},  {'7', 6, 0, true}, {103, 2, 0, false}, {'V', 2, 0, true},
+        {'A', 2, 0, false}, {8, 0, 0, false},  {13, 0, 0, false},  {0, 0, 0, false},
+        {46, 0, 0, true},   {'V', 3, 0, true}, {112, 0, 0, true},
+    };
+    for (const Case &c : kCases) {
+        EXPECT_EQ(reportDigit(c.code, c.shift), c.digit) << c.code << "/" << c.shift;
+        EXPECT_EQ(startsQSO(c.code, c.shift), c.starts) << c.code << "/" << c.shift;
+    }
+}
+
+TEST(UserItems, EveryStyleFiltersKeys)
+{
+    struct Case
+    {
+        qint16 style, key;
+        const char *text;
+        qint16 result;
+    };
+    const Case kCases[] = {
+        {0, '-', "1-", '-'},  {0, '7', "", '7'},    {0, 'a', "", 0},      {0, '.', "", 0},
+        {0, 22, "", 22},      {1, '-', "", 0},      {1, 8, "", 8},        {1, '3', "", '3'},
+        {2, ',', "1", ','},   {2, ',', "1,5", 0},   {2, '.', "", 0},      {2, '-', "1,5", '-'},
+        {3, '-', "", 0},      {3, ',', "", ','},    {3, 24, "", 24},      {4, 0xE9, "", 0xE9},
+        {5, 'A', "", 'a'},    {5, '1', "", '1'},    {6, 'a', "", 'A'},    {6, 0xFF, "", 0},
+        {7, 'a', "", 'a'},    {7, 'Z', "", 'Z'},    {7, '1', "", 0},      {7, ' ', "", 0},
+        {7, 0xE9, "", 0},     {7, 3, "", 3},        {7, '[', "", 0},      {8, 'Q', "", 'q'},
+        {8, '5', "", 0},      {9, 'q', "", 'Q'},    {9, 0xE9, "", 0},     {9, 8, "", 8},
+        {10, '%', "", '%'},
+    };
+    for (const Case &c : kCases)
+        EXPECT_EQ(filterUDFKey(c.style, c.key, QString::fromLatin1(c.text), QLatin1Char(',')),
+                  c.result)
+            << c.style << " " << c.key << " " << c.text;
+    // A separator above "9" in the code table never passes.
+    EXPECT_EQ(filterUDFKey(2, 0xB7, "", QChar(0xB7)), 0);
+}
+
+TEST(UserItems, ParameterNamesAndStyleNames)
+{
+    const auto name = parseUDFParameterName("UDFStyle-25");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->kind, "UDFStyle");
+    EXPECT_EQ(name->item, 2);
+    for (const char *bad : {"UDFStyle", "UDFStyle-", "UDFStyle-8", "UDFStyle-x"})
+        EXPECT_FALSE(parseUDFParameterName(bad)) << bad;
+    EXPECT_EQ(udfStyleCode("Positive Number"), 3);
+    EXPECT_EQ(udfStyleCode("List"), 10);
+    EXPECT_FALSE(udfStyleCode("list"));
+}
+
+TEST(UserItems, TheReferenceItemFollowsTheCaptions)
+{
+    struct Case
+    {
+        qint16 index, item;
+        const char *current, *value;
+        qint16 result;
+    };
+    const Case kCases[] = {
+        {-1, 6, "user-defined 6", "pota", 6}, {6, 6, "POTA", "Park", -1},
+        {6, 2, "POTA", "Other", -1},          {6, 2, "x", "y", 6},
+        {6, 6, "pota", "POTA", 6},            {-1, 3, "NPOTA", "x", -1},
+    };
+    for (const Case &c : kCases)
+        EXPECT_EQ(captionIndex(c.index, c.item, c.current, c.value, "POTA"), c.result)
+            << c.current << " -> " << c.value;
+}
+
+TEST(LogFilters, EachLabelFiltersByItsItem)
+{
+    struct Case
+    {
+        qint16 label;
+        QString value;
+        qint16 check;
+        const char *region;
+        const char *expression; // null: no filter
+    };
+    const Case kCases[] = {
+        {0, "dl1abc/p", 0, "",
+         "(Call = 'DL1ABC/P') or (Call LIKE '*/DL1ABC/P') or (Call LIKE 'DL1ABC/P/*') or "
+         "(Call LIKE '*/DL1ABC/P/*')"},
+        {0, "K1*X?", 0, "",
+         "(Call = 'K1*X?') or (Call LIKE '*/K1[*]X[?]') or (Call LIKE 'K1[*]X[?]/*') or "
+         "(Call LIKE '*/K1[*]X[?]/*')"},
+        {1, " O'Brien ", 0, "", "NAME = 'O''Brien'"},
+        {2, "Ber\rlin", 0, "", "QTH = 'Berlin'"},
+        {2, "", 0, "", "QTH = ''"},
+        {8, "fn31pr", 0, "", "GRIDSQUARE LIKE 'FN31*'"},
+        {8, "fn31", 0, "", "GRIDSQUARE LIKE 'FN31*'"},
+        {8, "FN3", 0, "", nullptr},
+        {8, "f#[1", 0, "", "GRIDSQUARE LIKE 'F[#][[]1*'"},
+        {9, "", 1, "", "QSL_SENT = 'Y'"},
+        {9, "", 2, "", "NOT(QSL_SENT = 'Y')"},
+        {21, "", 0, "", "NOT(QSL_SENT_VIA ='B')"},
+        {37, "", 0, "", "ANT_AZ = -1"},
+        {37, " 270 ", 0, "", "ANT_AZ = 270"},
+        {37, "27a", 0, "", nullptr},
+        {39, "n12", 0, "DOK", "APP_LEDGERLY_DOK = 'N12'"},
+        {39, "ENY", 0, "ARRL", "ARRL_SECT = 'ENY'"},
+        {39, "x", 0, "Area", nullptr},
+        {47, "w1/hb-001", 0, "", "SOTA_REF = 'W1/HB-001'"},
+        {44, "FN31", 0, "", nullptr},
+        {5, "x", 0, "", nullptr},
+        {52, "x", 0, "", nullptr},
+    };
+    for (const Case &c : kCases) {
+        const std::optional<LogFilter> filter = logFilter(c.label, c.value, c.check, c.region);
+        if (!c.expression) {
+            EXPECT_FALSE(filter) << c.label << " " << c.value.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(filter) << c.label << " " << c.value.toStdString();
+        EXPECT_EQ(filter->expression, c.expression);
+        if (c.label == 0)
+            EXPECT_EQ(filter->caption, "Filter: Previous QSOs with " + c.value.toUpper());
+        else
+            EXPECT_EQ(filter->caption, "Filter: " + QString(c.expression));
+    }
 }

@@ -39,6 +39,13 @@ public:
         return kRows[std::size_t(label)];
     }
 
+    // The panel row 8 to 11 of user-defined item 0 to 7, two items a row;
+    // -1 for another number.
+    static qint16 QSOInfoUserRow(qint16 item)
+    {
+        return item >= 0 && item < 8 ? qint16(8 + (item & 3)) : qint16(-1);
+    }
+
 private:
     friend class common::SingleForm<QSOInfoLayout>;
     static constexpr auto kUnloadRank = common::UnloadRank::QSOInfoLayout;

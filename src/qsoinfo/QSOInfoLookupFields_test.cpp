@@ -1,5 +1,8 @@
 #include "qsoinfo/QSOInfoFixture.h"
 
+#include "qsoinfo/Dispatcher.h"
+#include <QPushButton>
+
 #include "config/LiveSettings.h"
 
 #include <QComboBox>
@@ -59,9 +62,14 @@ TEST_F(LookupFieldsTest, TheEntityCodeRelabelsTheSubdivisionItems)
             EXPECT_EQ(f.qsolabel[39]->text(), c.region);
         }
         EXPECT_EQ(f.Award->toolTip(), c.regionTip);
-        EXPECT_TRUE(journalled(QStringLiteral("Dispatcher.SetPrimaryLabel(\"%1\")").arg(c.primaryButton)));
-        EXPECT_TRUE(journalled(
-            QStringLiteral("Dispatcher.SetSecondaryLabel(\"%1\")").arg(c.secondaryButton)));
+        // The copy window's subdivision buttons follow: a blank caption hides one.
+        const qsoinfo::Dispatcher &copy = qsoinfo::Dispatcher::instance();
+        const auto shows = [](const QPushButton *button, const QString &caption) {
+            return caption.trimmed().isEmpty() ? button->isHidden()
+                                               : !button->isHidden() && button->text() == caption;
+        };
+        EXPECT_TRUE(shows(copy.CopyCmd[16], c.primaryButton)) << copy.CopyCmd[16]->text().toStdString();
+        EXPECT_TRUE(shows(copy.CopyCmd[15], c.secondaryButton)) << copy.CopyCmd[15]->text().toStdString();
     }
 }
 

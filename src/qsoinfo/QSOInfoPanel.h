@@ -6,6 +6,7 @@
 
 class QObject;
 class QPushButton;
+class QWidget;
 
 namespace mainwindow {
 class MorvaneMain;
@@ -13,8 +14,9 @@ class MorvaneMain;
 
 namespace qsoinfo {
 
-// The QSO info panel's buttons and procedures on the main window; the
-// procedures record their calls until the QSO info panel's work fills them.
+struct FieldKeys;
+
+// The QSO info panel's buttons and procedures on the main window.
 class QSOInfoPanel
 {
 public:
@@ -27,12 +29,31 @@ public:
     QPushButton *LookupCmd = nullptr;
     QPushButton *SpotCmd = nullptr;
 
-    void HandleQSOLabelTimer();
-    // What the suite links' spot directives reach: the Log button's press,
-    // which logs the current pane's QSO (Ctrl forces the eQSL upload, Alt the
-    // LoTW upload).
+    // --- Log filters from the panel's labels ----------------------------------------
+    // A double-click on label 0-51 asks the logging application to filter its
+    // log by that item's value, and underlines the label for a second.
+    void qsolabel_DblClick(qint16 Index);
+    void HandleQSOLabelTimer(); // the underline goes
+    qint16 UnderlinedQSOLabel = -1;
+    // A press of any button on "Log" logs the current pane's QSO (Ctrl forces
+    // the eQSL upload, Alt the LoTW upload) and clears it; the spot
+    // directives press it with no button and no keys.
     void LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y);
-    void ClearQSOInfoCmd_Click();
+    void ClearQSOInfoCmd_Click(); // "X"
+    void BeginCmd_Click();
+    void StopCmd_Click(); // "End"
+    // The expand/contract button: a Ctrl-press opens the layout window, any
+    // other click adds a row or folds the panel; "~" flips row 4.
+    void AdjustQSOInfoCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y);
+    void AdjustQSOInfoCmd_Click();
+    void NotesFlipCmd_Click();
+    qint16 AdjustQSOInfoShift = 0; // of the last press
+    // Once the panel's design has made them: "End", the expand/contract
+    // button and "~".
+    void connectPanelButtons();
+    // The comment and its editor.
+    void Notes_Change();
+    void Notes_DblClick();
     // As if the callsign had been typed into the Callsign box and entered.
     void ProcessCallsignEnter(bool clearQSOInfo);
 
@@ -74,8 +95,23 @@ public:
     bool CallsignLostFocus = false;
     qint16 CallsignMouseShift = 0; // of the last press on the callsign box
 
+    // --- The other fields at the keyboard ------------------------------------------
+    // Every field of the key table gets its key handlers and its own events.
+    void attachFieldKeys();
+    void GridSquare_DblClick();
+    void RSTsent_GotFocus();
+    void RSTreceived_GotFocus();
+    void CapitalizeField(QWidget *field); // the name and the QTH
+    // The keys held at the last key-down in the grid fields; a double-click
+    // on the grid turns the rotator by them.
+    qint16 GridSquareShift = 0;
+
 private:
+    void fieldKeyDown(const FieldKeys &row, QWidget *field, qint16 &KeyCode, qint16 Shift);
+    void fieldKeyPress(const FieldKeys &row, QWidget *field, qint16 &KeyAscii);
     void connectCallsign();
+    void connectUserItems();
+    void connectLabelFilters();
     void startQSOAudio();
     void relabelForEntity();
     void applyAntPath();

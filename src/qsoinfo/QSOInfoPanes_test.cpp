@@ -3,6 +3,8 @@
 #include "display/PaneColors.h"
 #include "phone/PhonePanel.h"
 #include "suitelinks/DDEClient.h"
+#include "suitelinks/DDECommon.h"
+#include "suitelinks/DDEServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -261,6 +264,44 @@ TEST_F(PaneLookupTest, APaneChangeDuringTheLookupWaitsForIt)
     EXPECT_EQ(m.Callsign->text(), "K1ABC");
     EXPECT_EQ(m.LookupField[0]->text(), "291");
     EXPECT_EQ(m.qsoFields.LookupCQ->text(), "5");
+}
+
+// A spot directive writes the fields itself: a pane change inside it asks
+// the lookup application nothing; outside one it does.
+TEST_F(PaneLookupTest, APaneChangeInsideASpotDirectiveLooksNothingUp)
+{
+    MorvaneMain &m = startWithLookup();
+    Display::SetReceivePane(1);
+    m.Callsign->setText("K1ABC");
+    Display::SetReceivePane(0);
+    suitelinks::DDEServer &server = suitelinks::DDEServer::instance();
+    bool servicing = false;
+    std::optional<QStringList> sent;
+    QObject::connect(m.frequency.QSOFrequency, &QLineEdit::textChanged, &server, [&] {
+        if (sent)
+            return;
+        servicing = server.ServicingSRLDirective();
+        const qsizetype before = m_lookup->executes().size();
+        Display::SetReceivePane(1);
+        sent = lookupCommands(before);
+    });
+    using suitelinks::DDECommon::EncodeField;
+    qint16 cancel = 1;
+    server.Form_LinkExecute("004setsrlfreqmode" + EncodeField("f1", "14070") + EncodeField("f2", "")
+                                + EncodeField("f3", "PSK31") + EncodeField("f4", "W1AW"),
+                            cancel);
+    ASSERT_EQ(cancel, 0);
+    server.SoundCardCmdTimer_Timer();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_TRUE(servicing);
+    EXPECT_EQ(*sent, QStringList());
+    EXPECT_EQ(Display::GetCurrentPane(), 1);
+
+    Display::SetReceivePane(0);
+    const qsizetype before = m_lookup->executes().size();
+    Display::SetReceivePane(1);
+    EXPECT_FALSE(lookupCommands(before).filter("prefixlookup").isEmpty());
+    suitelinks::DDEServer::unload();
 }
 
 } // namespace

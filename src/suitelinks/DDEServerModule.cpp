@@ -198,7 +198,10 @@ void UpdateOpMode()
                 break;
             }
         }
-        DDEServer::instance().Mode->setText(name);
+        // A tick before the start-up loads the server, or after its end,
+        // publishes nothing rather than loading the server out of turn.
+        if (DDEServer *server = DDEServer::loaded())
+            server->Mode->setText(name);
         PSKDDEClient::UpdateGloberinOpMode(name);
     });
 }

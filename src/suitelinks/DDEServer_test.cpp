@@ -341,6 +341,9 @@ TEST_F(DDEServerTest, TerminateClearsTellsTheLauncherAndWithdrawsTheTopicEveryTi
     EXPECT_EQ(mainwindow::MorvaneMain::instance().Callsign->text(), "");
     EXPECT_EQ(Entries().filter("ClearCaptureAudio"), QStringList{"MorvaneMain.ClearCaptureAudio"});
     EXPECT_EQ(DDEServer::loaded(), nullptr);
+    // A mode tick after the end loads no server again.
+    DDEServerModule::UpdateOpMode();
+    EXPECT_EQ(DDEServer::loaded(), nullptr);
     EXPECT_EQ(reader.linkCloses(), 1);
     EXPECT_EQ(reader.execute("Morvane", "DDEServer", "006test"), platform::DdeErr::NoApplication);
     DDEServerModule::Terminate();

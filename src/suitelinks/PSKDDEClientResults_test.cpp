@@ -22,8 +22,8 @@ protected:
     void TearDown() override
     {
         for (qint16 i = 0; i < 8; ++i) {
-            Udf::SetListStyle(i, false);
-            Udf::SetHarvestFromPrevQSOs(i, false);
+            Udf::UpdateParameter(QStringLiteral("UDFStyle-%1").arg(i), "Alphanumeric");
+            Udf::UpdateParameter(QStringLiteral("UDFInitialize-%1").arg(i), "0");
         }
         SuiteLinksTest::TearDown();
     }
@@ -80,7 +80,7 @@ TEST_F(CallbookResultsTest, TheAnswerFillsEmptyFieldsAndPulsesFilledOnes)
     main().Callsign->setText("k1abc");
     fields.QTH->setText("Boston");
     fields.CaptureUDFBox[2]->setText("typed");
-    Udf::SetHarvestFromPrevQSOs(2, true);
+    Udf::UpdateParameter("UDFInitialize-2", "1");
     QObject context;
     QStringList qthSeen;
     QObject::connect(fields.QTH, &QLineEdit::textChanged, &context,

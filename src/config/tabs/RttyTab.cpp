@@ -6,6 +6,7 @@
 #include "config/DoubleClick.h"
 #include "config/KeyFilters.h"
 #include "config/tabs/RttyTab.h"
+#include "multiradio/MultiRadio.h"
 #include "config/RTTYModulationGrid.h"
 #include "config/tabs/RttyModulation.h"
 #include "config/tabs/ModemTab.h"
@@ -360,8 +361,7 @@ void RttyTab::UpdateFSKControlCmd_Click()
 {
     mainwindow::trapErrors(tabHandler("UpdateFSKControlCmd_Click"), [this] {
         MMTTYModule::PopulateFSKSelector(FSKPortCombo);
-        // The MultiRadio window's per-radio lists follow once it holds them.
-        platform::CallJournal::Record("MultiRadio.PopulateFSKSelectors", {});
+        multiradio::MultiRadio::instance().PopulateFSKSelectors();
     });
 }
 

@@ -1,0 +1,244 @@
+// The panel's fields at the keyboard: every field's keys reach the key map
+// and the Ctrl-letter shortcuts first, then the field's own filter and work
+// from one table; beside them the few focus, double-click and list events.
+#include "common/Common.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "logging/LoggingPanel.h"
+#include "logging/PSKMinilog.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/KeyAdapter.h"
+#include "qsoinfo/FieldKeys.h"
+#include "qsoinfo/QSOInfoPanel.h"
+#include "suitelinks/PSKDDEClient.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace qsoinfo {
+
+namespace {
+
+constexpr qint16 kFieldCtrl = 2;
+constexpr qint16 kFieldKeyA = 65;
+constexpr qint16 kFieldEnter = 13;
+
+QLineEdit *editOf(QWidget *field)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(field);
+}
+
+QString handlerName(const FieldKeys &row, const char *event)
+{
+    return QStringLiteral("MorvaneMain.") + QLatin1String(row.field) + QLatin1Char('_') +
+           QLatin1String(event);
+}
+
+bool ticked(config::SetupCheck box)
+{
+    return config::setupCheck(box) == 1;
+}
+
+// The events of a field that its key adapter does not see.
+class FieldWatch : public QObject
+{
+public:
+    FieldWatch(QSOInfoPanel &panel, FieldAction action, QObject *parent)
+        : QObject(parent)
+        , m_panel(panel)
+        , m_action(action)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *field = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (m_action == FieldAction::ReportSent)
+                m_panel.RSTsent_GotFocus();
+            else if (m_action == FieldAction::ReportReceived)
+                m_panel.RSTreceived_GotFocus();
+            break;
+        case QEvent::FocusOut:
+            if (m_action == FieldAction::Capitalized)
+                m_panel.CapitalizeField(field);
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (m_action == FieldAction::Grid)
+                m_panel.GridSquare_DblClick();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QSOInfoPanel &m_panel;
+    FieldAction m_action;
+};
+
+} // namespace
+
+void QSOInfoPanel::attachFieldKeys()
+{
+    if (!m_wiring)
+        m_wiring = new QObject(&m_main);
+    for (const FieldKeys &row : kFieldKeys) {
+        auto *field = m_main.findChild<QWidget *>(QLatin1String(row.field));
+        if (!field)
+            continue;
+        platform::KeyHandlers handlers;
+        if (row.keyDown != KeyDownRule::None)
+            handlers.KeyDown = [this, &row, field](qint16 &KeyCode, qint16 Shift) {
+                fieldKeyDown(row, field, KeyCode, Shift);
+            };
+        handlers.KeyPress = [this, &row, field](qint16 &KeyAscii) {
+            fieldKeyPress(row, field, KeyAscii);
+        };
+        if (row.keyUp)
+            handlers.KeyUp = [this, &row](qint16 &KeyCode, qint16 Shift) {
+                mainwindow::trapErrors(handlerName(row, "KeyUp"),
+                                       [&] { m_main.ProcessFunctionKeyUp(KeyCode, Shift); });
+            };
+        // The filters may refuse a paste, so they hear of it first.
+        platform::KeyAdapter::attach(field, std::move(handlers),
+                                     platform::KeyAdapter::PasteOrder::KeyPressFirst);
+        if (row.action != FieldAction::None)
+            field->installEventFilter(new FieldWatch(*this, row.action, m_wiring));
+    }
+
+    mainwindow::QSOFields &f = m_main.qsoFields;
+    QObject::connect(f.GridSquare, &QLineEdit::textChanged, m_wiring,
+                     [this] { m_main.logging().UpdateOutgoingSpot(); });
+    // Choices made by code are copied too, as the pane switch and the
+    // lookups rely on.
+    QObject::connect(f.LookupState, &QComboBox::currentIndexChanged, m_wiring, [this] {
+        m_main.qsoFields.StateReplica->setText(m_main.qsoFields.LookupState->currentText());
+    });
+    QObject::connect(f.LookupProvince, &QComboBox::currentIndexChanged, m_wiring, [this] {
+        m_main.LookupField[7]->setText(m_main.qsoFields.LookupProvince->currentText());
+    });
+    QObject::connect(f.ContestName, &QComboBox::currentTextChanged, m_wiring, [this] {
+        m_main.LookupField[16]->setText(m_main.qsoFields.ContestName->currentText());
+    });
+    QObject::connect(f.QSLMsg, &QComboBox::currentTextChanged, m_wiring, [this] {
+        m_main.LookupField[15]->setText(m_main.qsoFields.QSLMsg->currentText());
+    });
+}
+
+void QSOInfoPanel::fieldKeyDown(const FieldKeys &row, QWidget *field, qint16 &KeyCode, qint16 Shift)
+{
+    mainwindow::trapErrors(handlerName(row, "KeyDown"), [&] {
+        if (row.action == FieldAction::Grid || row.action == FieldAction::GridShift)
+            GridSquareShift = Shift;
+        if (row.keyDown == KeyDownRule::FA && Shift == kFieldCtrl && KeyCode == kFieldKeyA) {
+            if (QLineEdit *edit = editOf(field))
+                edit->selectAll();
+        }
+        m_main.ProcessFunctionKeyDown(KeyCode, Shift);
+        const bool report =
+            row.action == FieldAction::ReportSent || row.action == FieldAction::ReportReceived;
+        if (!report)
+            return;
+        if (const qint16 digit = reportDigit(KeyCode, Shift))
+            editOf(field)->setText(logging::PSKMinilog::ExpandSignalReport(digit));
+        if (row.action == FieldAction::ReportReceived &&
+            ticked(config::SetupCheck::StartQSORSTRcvd) && startsQSO(KeyCode, Shift))
+            logging::PSKMinilog::StartQSOIfNotStarted(display::PSKDisplay::GetCurrentPane());
+    });
+}
+
+void QSOInfoPanel::fieldKeyPress(const FieldKeys &row, QWidget *field, qint16 &KeyAscii)
+{
+    mainwindow::trapErrors(handlerName(row, "KeyPress"), [&] {
+        if (row.action == FieldAction::ReceivedSerial)
+            m_main.transmit.KeyDownTimer.stop();
+        if (row.action == FieldAction::Capitalized && KeyAscii == kFieldEnter)
+            CapitalizeField(field);
+        if (m_main.Navigate(KeyAscii)) {
+            KeyAscii = 0;
+            return;
+        }
+        if (row.action == FieldAction::Grid) {
+            QLineEdit *grid = m_main.qsoFields.GridSquare;
+            const QString before = grid->text();
+            m_main.LookupField[9]->clear();
+            m_main.LookupField[10]->clear();
+            if (KeyAscii == kFieldEnter) {
+                suitelinks::PSKDDEClient::UpdateWithGrid(before);
+                KeyAscii = 0;
+            }
+            common::Common::DebugLog(
+                QStringLiteral("MorvaneMain.GridSquare_KeyPress cleared QSOInfo Lat and Lon, "
+                               "Grid = ") +
+                before);
+        }
+        KeyAscii = filterFieldKey(row.keyPress, KeyAscii);
+        if (row.action == FieldAction::Band)
+            m_main.RestoreFocus();
+    });
+}
+
+void QSOInfoPanel::CapitalizeField(QWidget *field)
+{
+    if (QLineEdit *edit = editOf(field))
+        edit->setText(display::PSKDisplay::Capitalize(edit->text()));
+}
+
+void QSOInfoPanel::GridSquare_DblClick()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.GridSquare_DblClick"), [this] {
+        const QString grid = m_main.qsoFields.GridSquare->text();
+        if (!display::PSKDisplay::IsGridSquare(grid))
+            return;
+        suitelinks::PSKDDEClient::UpdateWithGrid(grid);
+        if (GridSquareShift == 2 || GridSquareShift == 4)
+            suitelinks::PSKDDEClient::DoRotate(GridSquareShift);
+    });
+}
+
+// The focus that comes from the callsign box within its half second
+// finishes that entry here, then moves on as the entry's options say.
+void QSOInfoPanel::RSTsent_GotFocus()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RSTsent_GotFocus"), [this] {
+        mainwindow::MorvaneMain &m = m_main;
+        QLineEdit *sent = m.qsoFields.RSTsent;
+        if (CallsignLostFocus) {
+            m.CallLostFocusTimer.stop();
+            CallsignLostFocus = false;
+            if (!m.Callsign->text().isEmpty())
+                ProcessCallsignEnter(false);
+            if (ticked(config::SetupCheck::ContestMode)) {
+                m.RXSerialNumber->setFocus();
+                return;
+            }
+            if (config::itemFocus() == 0) {
+                if (m.Keyboard && m.Keyboard->isVisible())
+                    m.Keyboard->setFocus();
+                return;
+            }
+        }
+        if ((ticked(config::SetupCheck::ContestMode) || ticked(config::SetupCheck::PresetRST)) &&
+            !sent->text().isEmpty())
+            sent->selectAll();
+    });
+}
+
+void QSOInfoPanel::RSTreceived_GotFocus()
+{
+    QLineEdit *received = m_main.qsoFields.RSTreceived;
+    if ((ticked(config::SetupCheck::ContestMode) || ticked(config::SetupCheck::PresetRST)) &&
+        !received->text().isEmpty())
+        received->selectAll();
+}
+
+} // namespace qsoinfo
