@@ -12,6 +12,7 @@
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "multiradio/MultiRadio.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/AppFolders.h"
@@ -502,7 +503,7 @@ void SetReceive()
         cw::CWXcvr::SetMorvaneTransmitting(false);
         mainwindow::MorvaneMain &main = mainWindow();
         main.clock.TransmitIdleTimer.stop();
-        main.MMTTYAutoStopTimer.stop();
+        main.rtty().MMTTYAutoStopTimer.stop();
         SetSwitch(EngineWord::ReverseBit, config::rttyCheck(config::RttyCheck::ReverseRcv));
         if (psk::PSKXcvr::GetTransmitPTTMode() == kPTTModeXcvrControl)
             suitelinks::PSKDDEClient::Receive();
@@ -1145,14 +1146,14 @@ void TransmitCharacter(qint16 code)
 void ExtendAutoStopTimer()
 {
     mainwindow::MorvaneMain &main = mainWindow();
-    main.MMTTYAutoStopTimer.stop();
+    main.rtty().MMTTYAutoStopTimer.stop();
     // No auto stop while tuning.
     if (main.ModeIsRTTY() && main.RTTYTuneCheck && main.RTTYTuneCheck->isChecked())
         return;
     if (!config::rttyCheck(config::RttyCheck::AutoStop))
         return;
-    main.MMTTYAutoStopTimer.setInterval(kAutoStopMs);
-    main.MMTTYAutoStopTimer.start();
+    main.rtty().MMTTYAutoStopTimer.setInterval(kAutoStopMs);
+    main.rtty().MMTTYAutoStopTimer.start();
 }
 
 void SendSoundSource(qint16 source)

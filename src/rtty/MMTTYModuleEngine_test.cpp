@@ -10,6 +10,7 @@
 #include "cw/CWXcvr.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "mainwindow/Timers.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
@@ -430,8 +431,8 @@ protected:
         for (const auto &[code, value] : reports)
             ASSERT_TRUE(program->window()->report(code, value));
         QCoreApplication::sendPostedEvents();
-        if (main.MMTTYCharTimer.isActive())
-            main.MMTTYCharTimer_Timer();
+        if (main.rtty().MMTTYCharTimer.isActive())
+            main.rtty().MMTTYCharTimer_Timer();
     }
     static QString pane(MorvaneMain &main) { return main.panes().Display[0]->toPlainText(); }
 };
@@ -475,12 +476,12 @@ TEST_F(EnginePaneTest, AFullRingDropsTheNextCharacterAndHeldOnesShowAtUnlock)
         MMTTYModule::SaveNewChar('x');
     MMTTYModule::SaveNewChar('y');
     EXPECT_TRUE(logTexts().contains("MMTTYModule.SaveNewChar: buffer overflow"));
-    main.MMTTYCharTimer_Timer(); // locked: nothing shown
+    main.rtty().MMTTYCharTimer_Timer(); // locked: nothing shown
     EXPECT_EQ(pane(main), "");
 
     main.panes().UnlockPane(0);
-    ASSERT_TRUE(main.MMTTYCharTimer.isActive()) << "the unlock alone shows them";
-    main.MMTTYCharTimer_Timer();
+    ASSERT_TRUE(main.rtty().MMTTYCharTimer.isActive()) << "the unlock alone shows them";
+    main.rtty().MMTTYCharTimer_Timer();
     EXPECT_EQ(pane(main), QString(4096, 'x'));
 }
 
@@ -498,7 +499,7 @@ TEST_F(EnginePaneTest, StartStopAndAbortPostTheirCommands)
     MMTTYMsgHandler::StartTransmission("<13><10>");
     EXPECT_EQ(program->commands(), (Posted{{11, withCharacterMode}, {3, 2}, {4, 13}, {4, 10},
                                            {4, 67}, {4, 81}, {4, 48}}));
-    EXPECT_TRUE(main.MMTTYAutoStopTimer.isActive());
+    EXPECT_TRUE(main.rtty().MMTTYAutoStopTimer.isActive());
 
     // A stop before the engine says it transmits waits for that report.
     program->window()->clear();
@@ -545,7 +546,7 @@ TEST_F(EnginePaneTest, TuningTransmitsNoTextAndArmsNoAutoStop)
     EXPECT_EQ(program->commands(),
               (Posted{{3, 2}, {11, MMTTYModule::GetSwitchWord() | 256}}));
     EXPECT_TRUE(MMTTYMsgHandler::Tuning());
-    EXPECT_FALSE(main.MMTTYAutoStopTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYAutoStopTimer.isActive());
     EXPECT_EQ(display::frameCaptionColour(main.RTTYTransmitFrame), QColor(255, 0, 0));
     EXPECT_TRUE(main.RTTYStopCmd->isEnabled());
     EXPECT_FALSE(main.RTTYStartCmd->isEnabled());
@@ -573,10 +574,10 @@ TEST_F(EnginePaneTest, AutoStopEndsTheTransmissionWithTheFinalText)
     main.Keyboard->setPlainText("CQ");
     MMTTYMsgHandler::StartTransmission(QString());
     burst(main, {{rttyengine::Report::MMTTY_TX_STATE, 1}});
-    ASSERT_TRUE(main.MMTTYAutoStopTimer.isActive());
+    ASSERT_TRUE(main.rtty().MMTTYAutoStopTimer.isActive());
     program->window()->clear();
-    main.MMTTYAutoStopTimer_Timer();
-    EXPECT_FALSE(main.MMTTYAutoStopTimer.isActive());
+    main.rtty().MMTTYAutoStopTimer_Timer();
+    EXPECT_FALSE(main.rtty().MMTTYAutoStopTimer.isActive());
     const Posted posted = program->commands();
     EXPECT_NE(std::find(posted.begin(), posted.end(), Posted::value_type{4, 13}), posted.end())
         << "the trimmed final text goes out";
@@ -585,7 +586,7 @@ TEST_F(EnginePaneTest, AutoStopEndsTheTransmissionWithTheFinalText)
     // With the decoder's channel active nothing is stopped.
     RTTYXcvr::SetActiveChannel(2);
     program->window()->clear();
-    main.MMTTYAutoStopTimer_Timer();
+    main.rtty().MMTTYAutoStopTimer_Timer();
     EXPECT_TRUE(program->commands().empty());
     RTTYXcvr::SetActiveChannel(0);
 }
@@ -619,7 +620,7 @@ TEST_F(EngineSwitchTest, TheFirstReportLoadsTheParametersAndEntersRunning)
     EXPECT_EQ(std::count_if(posted.begin(), posted.end(), [](auto p) { return p.code == 11; }),
               10) << "nothing more without a pending control";
     EXPECT_EQ(MMTTYModule::GetMMTTYState(), 2);
-    EXPECT_TRUE(main.MMTTYAFCEnabledCheck->isChecked());
+    EXPECT_TRUE(main.rtty().MMTTYAFCEnabledCheck->isChecked());
 }
 
 TEST_F(EngineSwitchTest, MacroControlsWaitingForTheEngineApplyAtItsReport)
@@ -648,11 +649,11 @@ TEST_F(EngineSwitchTest, LaterReportsShowTheWordInTheBoxes)
 {
     MorvaneMain &main = loaded();
     burst(main, {{kSwitch, 64}});
-    EXPECT_FALSE(main.MMTTYNotchEnabledCheck()->isChecked()) << "bit 13 is clear";
-    EXPECT_FALSE(main.MMTTYAFCEnabledCheck->isChecked());
+    EXPECT_FALSE(main.rtty().MMTTYNotchEnabledCheck()->isChecked()) << "bit 13 is clear";
+    EXPECT_FALSE(main.rtty().MMTTYAFCEnabledCheck->isChecked());
     burst(main, {{kSwitch, 64 | 8192 | 32 | 8}});
-    EXPECT_TRUE(main.MMTTYNotchEnabledCheck()->isChecked());
-    EXPECT_TRUE(main.MMTTYBPFEnabledCheck->isChecked());
+    EXPECT_TRUE(main.rtty().MMTTYNotchEnabledCheck()->isChecked());
+    EXPECT_TRUE(main.rtty().MMTTYBPFEnabledCheck->isChecked());
     EXPECT_TRUE(main.MMTTYNet->isChecked());
     EXPECT_TRUE(program->commands().empty()) << "the boxes do not echo the report";
     EXPECT_EQ(mmtty("Notch"), "1");
@@ -671,12 +672,12 @@ TEST_F(EngineSwitchTest, LaterReportsShowTheWordInTheBoxes)
     burst(main, {{kSwitch, 4}});
     mainwindow::Timers::instance().RestoreMMTTYSwitchTimer.stop();
     EXPECT_EQ(MMTTYModule::GetSwitchWord(), 4);
-    EXPECT_FALSE(main.MMTTYAFCEnabledCheck->isChecked());
+    EXPECT_FALSE(main.rtty().MMTTYAFCEnabledCheck->isChecked());
 
     // Ticking Notch sets both bits and clears bit 14.
     burst(main, {{kSwitch, 16384}});
     program->window()->clear();
-    main.MMTTYNotchEnabledCheck()->setChecked(true);
+    main.rtty().MMTTYNotchEnabledCheck()->setChecked(true);
     EXPECT_EQ(program->commands().back(), (Posted::value_type{11, 64 | 8192}));
 }
 
@@ -706,13 +707,13 @@ TEST_F(EngineSwitchTest, AProfileRecallKeepsTheOperatorsSwitches)
 TEST_F(EngineSwitchTest, DefWithCtrlAloneSwitchesAfcOff)
 {
     MorvaneMain &main = loaded();
-    main.HamCmd_MouseDown(2 | 1); // Ctrl and Shift
-    main.HamCmd_Click();
+    main.rtty().HamCmd_MouseDown(2 | 1); // Ctrl and Shift
+    main.rtty().HamCmd_Click();
     EXPECT_EQ(MMTTYModule::GetSwitchWord() & 4, 4);
-    main.HamCmd_MouseDown(2);
-    main.HamCmd_Click();
+    main.rtty().HamCmd_MouseDown(2);
+    main.rtty().HamCmd_Click();
     EXPECT_EQ(MMTTYModule::GetSwitchWord() & 4, 0);
-    EXPECT_TRUE(main.MMTTYAFCEnabledCheck->isChecked()) << "until the engine reports it";
+    EXPECT_TRUE(main.rtty().MMTTYAFCEnabledCheck->isChecked()) << "until the engine reports it";
 }
 
 TEST_F(EngineSwitchTest, ThePanelsReverseBoxesMirrorTheActiveChannelsTabBoxes)
@@ -720,18 +721,18 @@ TEST_F(EngineSwitchTest, ThePanelsReverseBoxesMirrorTheActiveChannelsTabBoxes)
     MorvaneMain &main = loaded();
     RTTYXcvr::SetActiveChannel(0);
     config::setRttyCheck(config::RttyCheck::ReverseRcv, true);
-    EXPECT_TRUE(main.RTTYRXInvCheck->isChecked());
-    EXPECT_FALSE(main.IgnoreRTTYInversionFlag);
-    main.RTTYTXInvCheck->setChecked(true);
+    EXPECT_TRUE(main.rtty().RTTYRXInvCheck->isChecked());
+    EXPECT_FALSE(main.rtty().IgnoreRTTYInversionFlag);
+    main.rtty().RTTYTXInvCheck->setChecked(true);
     EXPECT_TRUE(config::rttyCheck(config::RttyCheck::ReverseXmit));
     EXPECT_EQ(mmtty("ReverseXmit"), "1");
 
     // The decoder's channel: the panel's box changes nothing else.
     RTTYXcvr::SetActiveChannel(2);
-    main.RTTYTXInvCheck->setChecked(false);
+    main.rtty().RTTYTXInvCheck->setChecked(false);
     EXPECT_TRUE(config::rttyCheck(config::RttyCheck::ReverseXmit));
     config::setRttyCheck(config::RttyCheck::ReverseRcv, false);
-    EXPECT_TRUE(main.RTTYRXInvCheck->isChecked());
+    EXPECT_TRUE(main.rtty().RTTYRXInvCheck->isChecked());
     RTTYXcvr::SetActiveChannel(0);
 }
 
@@ -745,9 +746,9 @@ TEST_F(EngineSwitchTest, KeyboardModeAndTheBoxesAreSaved)
     MMTTYModule::SaveMMTTYParameters();
     EXPECT_EQ(mmtty("KeyboardMode"), "1");
     // AFC saves at once; BPF waits for the next save.
-    main.MMTTYBPFEnabledCheck->setChecked(true);
+    main.rtty().MMTTYBPFEnabledCheck->setChecked(true);
     EXPECT_EQ(mmtty("BPF"), "0");
-    main.MMTTYAFCEnabledCheck->setChecked(false);
+    main.rtty().MMTTYAFCEnabledCheck->setChecked(false);
     EXPECT_EQ(mmtty("AFC"), "0");
     EXPECT_EQ(mmtty("BPF"), "1");
 }

@@ -7,6 +7,7 @@
 #include "config/XcvrModeTable.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "mainwindow/Timers.h"
 #include "phone/MixerModule.h"
 #include "platform/AppFolders.h"
@@ -115,10 +116,10 @@ QCheckBox *panelBox(PanelBox which)
     if (!main)
         return nullptr;
     switch (which) {
-    case PanelBox::AFC: return main->MMTTYAFCEnabledCheck;
-    case PanelBox::BPF: return main->MMTTYBPFEnabledCheck;
-    case PanelBox::DPF: return main->MMTTYDPFEnabledCheck;
-    case PanelBox::Notch: return main->MMTTYNotchEnabledCheck();
+    case PanelBox::AFC: return main->rtty().MMTTYAFCEnabledCheck;
+    case PanelBox::BPF: return main->rtty().MMTTYBPFEnabledCheck;
+    case PanelBox::DPF: return main->rtty().MMTTYDPFEnabledCheck;
+    case PanelBox::Notch: return main->rtty().MMTTYNotchEnabledCheck();
     case PanelBox::Net: return main->MMTTYNet;
     }
     return nullptr;

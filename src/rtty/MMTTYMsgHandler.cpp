@@ -5,6 +5,7 @@
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "platform/CallJournal.h"
 #include "platform/WindowMessages.h"
 #include "rtty/MMTTYModule.h"
@@ -94,7 +95,8 @@ void actOnReport(qint32 code, qint32 value)
     }
     case Report::MMTTY_CHAR:
         MMTTYModule::SaveNewChar(value);
-        startMainTimer(&mainwindow::MorvaneMain::MMTTYCharTimer);
+        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+            main->rtty().MMTTYCharTimer.start();
         break;
     case Report::MMTTY_TX_STATE:
         transmitState(value);
@@ -211,7 +213,7 @@ void stopTimers()
 {
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
         main->clock.TransmitIdleTimer.stop();
-        main->MMTTYAutoStopTimer.stop();
+        main->rtty().MMTTYAutoStopTimer.stop();
     }
 }
 

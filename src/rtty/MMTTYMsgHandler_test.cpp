@@ -3,6 +3,7 @@
 #include "config/LiveSettings.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "platform/CallJournal.h"
 #include "psk/MsgInterceptor.h"
 #include "rtty/MMTTYModule.h"
@@ -44,7 +45,7 @@ protected:
         MMTTYMsgHandler::SetTransmitRequested(false);
         MMTTYMsgHandler::SetUnexecutedStopFlag(false);
         MMTTYMsgHandler::SetEnginePid(0);
-        for (QTimer *t : {&main().MMTTYInitTimer, &main().MMTTYCharTimer, &main().MMTTYLevelTimer,
+        for (QTimer *t : {&main().MMTTYInitTimer, &main().rtty().MMTTYCharTimer, &main().MMTTYLevelTimer,
                           &main().MMTTYSendStopTimer})
             t->stop();
         MainWindowTest::TearDown();
@@ -87,7 +88,7 @@ TEST_F(MMTTYMsgHandlerTest, EachReportReachesItsTarget)
         EXPECT_TRUE(platform::CallJournal::ContainsInOrder(row.journaled))
             << std::hex << row.code << ' ' << Entries().join(' ').toStdString();
     }
-    EXPECT_TRUE(main().MMTTYCharTimer.isActive());
+    EXPECT_TRUE(main().rtty().MMTTYCharTimer.isActive());
     EXPECT_TRUE(main().MMTTYLevelTimer.isActive());
     EXPECT_TRUE(main().MMTTYLevelTimer.isSingleShot());
 

@@ -5,6 +5,7 @@
 #include "config/LiveSettings.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -127,7 +128,7 @@ void Initialize()
         link().ring.clear();
         link().folder.reset();
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->SorrelinCharTimer.stop();
+            main->rtty().SorrelinCharTimer.stop();
         Sorrelin::instance();
         PopulateSorrelinSelector();
         QComboBox *list = config::rttyList(config::RttyList::Sorrelin);
@@ -315,7 +316,7 @@ quint8 GetNewChar()
 void StartCharTimer()
 {
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->SorrelinCharTimer.start();
+        main->rtty().SorrelinCharTimer.start();
 }
 
 void HandleNewChar()
