@@ -347,16 +347,6 @@ void InitializeFreqs()
     MMTTYModule::postToEngine(Command::RXM_SET_SPACE, mark + shift);
 }
 
-void GetProfiles()
-{
-    Record("MMTTYModule.GetProfiles", {});
-}
-
-void SelectRegistryProfile()
-{
-    Record("MMTTYModule.SelectRegistryProfile", {});
-}
-
 void InitializeBandLimits()
 {
     Record("MMTTYModule.InitializeBandLimits", {});

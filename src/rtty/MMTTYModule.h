@@ -71,6 +71,19 @@ void SetPendingControl(qint16 control, qint16 value);
 void CompleteEnable();
 void KickoffMMTTY();
 void HandleProfileTimer();
+
+// The engine's profiles, numbered 0-15; -1 is the engine's current settings.
+// Reads the name table into the panel's list and the Profile Editor.
+void GetProfiles();
+// The stored profile (MMTTY\MMTTYProfile) becomes the current one and is chosen.
+void SelectRegistryProfile();
+// Chooses the list's entry of the current profile, which recalls it.
+void SelectCurrentProfile();
+qint16 GetCurrentProfile();
+// Keeps and saves the current profile.
+void SetCurrentProfile(qint16 profile);
+// Writes a slot's name into the block; nothing without a block.
+void SetProfileName(qint16 slot, const QString &name);
 void DecodeMMTTYVersion();
 bool GetInterceptionStarted();
 // The shared block of this run; nullptr before the first start.

@@ -18,6 +18,8 @@
 #include "psk/PSKXcvr.h"
 #include "rtty/FakeEngineProgram.h"
 #include "rtty/MMTTYMsgHandler.h"
+#include "rtty/ProfileEditor.h"
+#include "rtty/ProfileNames.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/SoundcardRTTYPTTErrorForm.h"
 #include "rttyengine/EngineProtocol.h"
@@ -29,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -751,6 +754,119 @@ TEST_F(EngineSwitchTest, KeyboardModeAndTheBoxesAreSaved)
     main.rtty().MMTTYAFCEnabledCheck->setChecked(false);
     EXPECT_EQ(mmtty("AFC"), "0");
     EXPECT_EQ(mmtty("BPF"), "1");
+}
+
+// The engine's profiles: names in the block, the panel's list, the editor.
+class EngineProfileTest : public EngineSwitchTest
+{
+protected:
+    // Names in the block as the engine keeps them, read as its start reads them.
+    static void names(std::initializer_list<std::pair<int, const char *>> entries)
+    {
+        for (const auto &[slot, name] : entries)
+            ProfileNames::Write(MMTTYModule::SharedBlock(), slot, name);
+        MMTTYModule::GetProfiles();
+    }
+    static void choose(QComboBox *list, int index)
+    {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+TEST_F(EngineProfileTest, TheListHoldsTheDefinedSlotsAndAChoiceRecallsIt)
+{
+    MorvaneMain &main = loaded();
+    names({{3, "Contest"}, {5, "<x"}, {7, "DX"}});
+    QComboBox *list = main.rtty().ProfileCombo;
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0), "<current settings>");
+    EXPECT_EQ(list->itemData(0).toInt(), -1);
+    EXPECT_EQ(list->itemText(1), "Contest");
+    EXPECT_EQ(list->itemData(1).toInt(), 3);
+    EXPECT_EQ(list->itemData(2).toInt(), 7);
+    ProfileEditor *editor = ProfileEditor::loaded();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->ProfileName[3]->text(), "Contest");
+    EXPECT_EQ(editor->ProfileName[5]->text(), "<undefined 5>");
+    EXPECT_EQ(editor->ProfileName[0]->text(), "<undefined 0>");
+    EXPECT_TRUE(program->commands().empty()) << "filling the list recalls nothing";
+
+    // The engine answers the parameter request with the profile's switches.
+    program->window()->script(7, {{kSwitch, 8288}});
+    choose(list, 1);
+    EXPECT_EQ(program->commands(), (Posted{{24, 3}, {7, 0}}));
+    EXPECT_EQ(mmtty("MMTTYProfile"), "3");
+    EXPECT_EQ(MMTTYModule::GetMMTTYState(), 1) << "the operator's switches come back next";
+    EXPECT_TRUE(mainwindow::Timers::instance().RestoreMMTTYSwitchTimer.isActive());
+
+    program->window()->clear();
+    choose(list, 0);
+    EXPECT_EQ(mmtty("MMTTYProfile"), "-1");
+    EXPECT_TRUE(program->commands().empty());
+}
+
+TEST_F(EngineProfileTest, AStoreNamesTheSlotAndShowsItWithoutRecallingIt)
+{
+    MorvaneMain &main = loaded();
+    MMTTYModule::GetProfiles();
+    ProfileEditor &editor = *ProfileEditor::loaded();
+    editor.ProfileName[3]->setText("  " + QString(70, 'n') + " ");
+    editor.StoreCmd_Click(3);
+    EXPECT_EQ(program->commands(), (Posted{{24, 65539}}));
+    const unsigned char *block = MMTTYModule::SharedBlock();
+    EXPECT_EQ(rttyengine::readProfileName(block, 3), QString(63, 'n'));
+    EXPECT_EQ(block[Block::profileName(3) + 63], 0);
+    EXPECT_EQ(editor.ProfileName[3]->text(), QString(63, 'n'));
+    QComboBox *list = main.rtty().ProfileCombo;
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(mmtty("MMTTYProfile"), "3");
+    EXPECT_FALSE(main.rtty().IgnoreProfileComboClick);
+
+    // A name beginning with "<" stores the settings but leaves the slot undefined.
+    program->window()->clear();
+    editor.ProfileName[5]->setText("<x");
+    editor.StoreCmd_Click(5);
+    EXPECT_EQ(program->commands(), (Posted{{24, 65541}}));
+    EXPECT_EQ(editor.ProfileName[5]->text(), "<undefined 5>");
+    EXPECT_EQ(mmtty("MMTTYProfile"), "3");
+    EXPECT_EQ(list->currentIndex(), 1);
+}
+
+TEST_F(EngineProfileTest, TheStoredProfileIsRecalledOnceTheEngineHasReported)
+{
+    platform::settingsFor("Morvane").setValue("MMTTY", "MMTTYProfile", "3");
+    MorvaneMain &main = start();
+    names({{3, "Contest"}});
+    // Before the first report the timer only waits.
+    MMTTYModule::HandleProfileTimer();
+    EXPECT_TRUE(main.SelectMMTTYProfileTimer.isActive());
+    const Posted early = program->commands();
+    EXPECT_TRUE(std::none_of(early.begin(), early.end(), [](auto p) { return p.code == 24; }));
+    burst(main, {{kSwitch, 0}});
+
+    const struct
+    {
+        const char *stored;
+        Posted recall;
+    } rows[] = {
+        {"3", {{24, 3}, {7, 0}}},
+        {"9", {}},   // no longer defined: nothing is recalled
+        {"-1", {}},  // the engine's own settings
+        {"abc", {}}, // unreadable: the default, -1
+    };
+    for (const auto &row : rows) {
+        platform::settingsFor("Morvane").setValue("MMTTY", "MMTTYProfile", row.stored);
+        program->window()->clear();
+        main.SelectMMTTYProfileTimer.stop();
+        MMTTYModule::HandleProfileTimer();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(program->commands(), row.recall) << row.stored;
+        EXPECT_FALSE(main.SelectMMTTYProfileTimer.isActive()) << row.stored;
+    }
 }
 
 class EngineSoundcardTest : public EngineLinkTest

@@ -200,6 +200,19 @@ void RequestParameters()
                            [] { post(Command::RXM_REQUEST_PARAMETERS, 0); });
 }
 
+void RetrieveProfile(qint16 profile)
+{
+    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.RetrieveProfile"),
+                           [profile] { post(Command::RXM_PROFILE, qint32(profile)); });
+}
+
+void SaveProfile(qint16 profile)
+{
+    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.SaveProfile"), [profile] {
+        post(Command::RXM_PROFILE, rttyengine::kProfileStore + qint32(profile));
+    });
+}
+
 namespace {
 
 bool tuneChosen()

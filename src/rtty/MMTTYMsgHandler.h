@@ -26,6 +26,9 @@ void SetReceiveSquelch(qint16 threshold);
 void Suspend();
 void UnSuspend();
 void RequestParameters();
+// The engine loads its profile n, or stores its settings as profile n.
+void RetrieveProfile(qint16 profile);
+void SaveProfile(qint16 profile);
 
 // The transmit messages.
 void StartTransmission(const QString &beginText);

@@ -11,14 +11,18 @@
 #include "psk/TuningPanel.h"
 #include "rtty/MMTTYEngineWords.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/MMTTYMsgHandler.h"
+#include "rtty/ProfileEditor.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 namespace rtty {
 
@@ -37,6 +41,28 @@ qint16 shiftState(Qt::KeyboardModifiers modifiers)
                   (modifiers & Qt::ControlModifier ? 2 : 0) |
                   (modifiers & Qt::AltModifier ? 4 : 0));
 }
+
+// Runs its action on each double click of the object it watches.
+class DoubleClickFilter : public QObject
+{
+public:
+    DoubleClickFilter(std::function<void()> action, QObject *parent)
+        : QObject(parent)
+        , m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_action();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
 
 } // namespace
 
@@ -65,9 +91,11 @@ void RttyPanel::createRTTYPanelControls()
     HamCmd->setToolTip(QStringLiteral("set soundcard RTTY mark and shift to default values; if "
                                       "CTRL is depressed when clicking, also disable AFC"));
     ProfileCombo = new QComboBox(parent);
-    ProfileCombo->setToolTip(QStringLiteral("select an MMTTY engine profile"));
+    ProfileCombo->setToolTip(QStringLiteral("select soundcard decoding profile"));
     ProfileLabel = new QLabel(QStringLiteral("Profile"), parent);
     ProfileLabel->setBuddy(ProfileCombo);
+    ProfileLabel->installEventFilter(
+        new DoubleClickFilter([this] { ProfileLabel_DblClick(); }, ProfileLabel));
     for (QLabel **label : {&RTTYXmitFreq, &RTTYReceiveFreq}) {
         *label = new QLabel(QStringLiteral("0"), parent);
         (*label)->setVisible(false);
@@ -87,6 +115,7 @@ void RttyPanel::createRTTYPanelControls()
         HamCmd_MouseDown(shiftState(QGuiApplication::keyboardModifiers()));
     });
     QObject::connect(HamCmd, &QPushButton::clicked, parent, [this] { HamCmd_Click(); });
+    QObject::connect(ProfileCombo, &QComboBox::activated, parent, [this] { ProfileCombo_Click(); });
     QObject::connect(&MMTTYAutoStopTimer, &QTimer::timeout, parent,
                      [this] { MMTTYAutoStopTimer_Timer(); });
     QObject::connect(&MMTTYCharTimer, &QTimer::timeout, parent, [this] { MMTTYCharTimer_Timer(); });
@@ -102,6 +131,43 @@ QCheckBox *RttyPanel::MMTTYNotchEnabledCheck() const
 void RttyPanel::SetIgnoreRTTYInversionFlag(bool value)
 {
     IgnoreRTTYInversionFlag = value;
+}
+
+void RttyPanel::SetIgnoreProfileComboClick(bool value)
+{
+    IgnoreProfileComboClick = value;
+}
+
+void RttyPanel::ProfileCombo_Click()
+{
+    mainwindow::trapErrors(handler("ProfileCombo_Click"), [this] {
+        if (IgnoreProfileComboClick) {
+            IgnoreProfileComboClick = false;
+            return;
+        }
+        if (ProfileCombo->currentIndex() < 0)
+            return;
+        const qint16 profile = qint16(ProfileCombo->currentData().toInt());
+        Module::SetCurrentProfile(profile);
+        if (profile < 0)
+            return;
+        // The engine's reports of the recalled profile's switches put the
+        // operator's own back (the switch restore).
+        Module::PreserveSwitchBits();
+        MMTTYMsgHandler::RetrieveProfile(profile);
+        QCoreApplication::processEvents();
+        MMTTYMsgHandler::RequestParameters();
+        QCoreApplication::processEvents();
+    });
+}
+
+void RttyPanel::ProfileLabel_DblClick()
+{
+    mainwindow::trapErrors(handler("ProfileLabel_DblClick"), [] {
+        ProfileEditor &editor = ProfileEditor::instance();
+        editor.show();
+        editor.raise();
+    });
 }
 
 void RttyPanel::MirrorRTTYReverse(qint16 channel, bool transmit, bool value)

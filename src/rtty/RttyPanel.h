@@ -37,13 +37,15 @@ public:
     QLabel *RTTYXmitFreq = nullptr;    // kHz
     QLabel *RTTYReceiveFreq = nullptr; // hidden: the receive frequency, kHz
     bool IgnoreRTTYInversionFlag = false;
-    qint16 HamCmdShift = 0; // 1 Shift, 2 Ctrl, 4 Alt at the last press on HamCmd
+    bool IgnoreProfileComboClick = false; // the list's next Click is swallowed
+    qint16 HamCmdShift = 0;               // 1 Shift, 2 Ctrl, 4 Alt at the last press on HamCmd
 
     QTimer MMTTYAutoStopTimer;
     QTimer MMTTYCharTimer;    // 1 ms, one-shot: drains the engine's ring into pane 0
     QTimer SorrelinCharTimer; // 1 ms, one-shot: drains the decoder's ring into pane 2
 
     void SetIgnoreRTTYInversionFlag(bool value);
+    void SetIgnoreProfileComboClick(bool value);
     // The engine's Notch box, which the tuning display made.
     QCheckBox *MMTTYNotchEnabledCheck() const;
     // A configuration reverse box of RTTY channel `channel` changed: the
@@ -62,6 +64,10 @@ public:
     void RTTYRXInvCheck_Click();
     void HamCmd_MouseDown(qint16 shift);
     void HamCmd_Click();
+    // The operator's (or the start-up's) choice of a profile: recalls it.
+    void ProfileCombo_Click();
+    // Shows the Profile Editor.
+    void ProfileLabel_DblClick();
     // Auto stop: the engine path stops with the final auto-format text.
     void MMTTYAutoStopTimer_Timer();
     void MMTTYCharTimer_Timer();
