@@ -542,11 +542,6 @@ void SetTransmit()
     });
 }
 
-void UpdateSpeed(float baud)
-{
-    Record("MMTTYModule.UpdateSpeed", {QString::number(double(baud))});
-}
-
 void NewMark(qint32 mark)
 {
     Record("MMTTYModule.NewMark", {QString::number(mark)});
@@ -723,6 +718,11 @@ void CompleteEnable()
         SetMMTTYControlVisibility(s.enabled);
         RTTYXcvr::UpdateChannelSelection(true);
         DecodeMMTTYVersion();
+        // Older engines have no dual peak filter.
+        QCheckBox *dpf = main.rtty().MMTTYDPFEnabledCheck;
+        dpf->setVisible(EngineHasDPF(s.version));
+        if (!EngineHasDPF(s.version))
+            dpf->setChecked(false);
         progress = 18;
         GetProfiles();
         if (s.parametersInitialized) {

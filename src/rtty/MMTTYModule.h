@@ -239,6 +239,9 @@ void SetDisplay(int bit, bool state);
 void SetXYQuality(qint16 quality);
 void SetMMTTYEngineFFTWidth(qint16 width);
 void SetMMTTYEngineXYSize();
+// The engine's FFT gain and response, 0-3; sent only while the engine is enabled.
+void SetMMTTYEngineFFTGain(qint16 gain);
+void SetMMTTYEngineFFTResponse(qint16 response);
 qint32 GetSwitchWord();
 qint32 GetDisplayWord();
 

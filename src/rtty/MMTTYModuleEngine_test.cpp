@@ -756,6 +756,49 @@ TEST_F(EngineSwitchTest, KeyboardModeAndTheBoxesAreSaved)
     EXPECT_EQ(mmtty("BPF"), "1");
 }
 
+TEST_F(EngineSwitchTest, TheEnginesSpeedReportIsShownAndNotSentBack)
+{
+    MorvaneMain &main = loaded();
+    config::setMmttySpeedRed(true);
+    burst(main, {{rttyengine::Report::MMTTY_SPEED, 5000}});
+    EXPECT_FLOAT_EQ(MMTTYModule::GetSpeed(), 50.0f);
+    EXPECT_EQ(config::rttyText(config::RttyText::Speed), "50");
+    EXPECT_FALSE(config::mmttySpeedRed());
+    EXPECT_FALSE(MMTTYModule::IgnoreMMTTYControlClick());
+    EXPECT_TRUE(program->commands().empty());
+    EXPECT_EQ(mmtty("MMTTYSpeed"), "45.45") << "saved with the next parameters";
+}
+
+TEST_F(EngineLinkTest, TheDpfBoxFollowsTheEnginesVersion)
+{
+    const struct
+    {
+        const char *written;
+        bool shown;
+    } rows[] = {{"Ver1.70", true}, {"Ver1.66", false}, {"", false}};
+    for (const auto &row : rows) {
+        program = std::make_unique<FakeEngineProgram>(engineLauncher);
+        const auto appear = engineLauncher.onStart;
+        // At the launch: the engine writes its version; the box is ticked.
+        engineLauncher.onStart = [&] {
+            appear();
+            rttyengine::writeText(MMTTYModule::SharedBlock(), Block::Version, Block::VersionBytes,
+                                  row.written);
+            MorvaneMain::instance().rtty().MMTTYDPFEnabledCheck->setChecked(true);
+        };
+        MorvaneMain &main = startShown("1");
+        FakeEngineProgram::completeStart(main);
+        ASSERT_EQ(engineLauncher.launches.size(), 1u);
+        const QCheckBox *dpf = main.rtty().MMTTYDPFEnabledCheck;
+        EXPECT_EQ(!dpf->isHidden(), row.shown) << row.written;
+        EXPECT_EQ(dpf->isChecked(), row.shown) << row.written;
+        engineLauncher.launches.clear();
+        program.reset();
+        mainwindow::ReleaseWindows();
+        MMTTYModule::InitializeEngineState();
+    }
+}
+
 // The engine's profiles: names in the block, the panel's list, the editor.
 class EngineProfileTest : public EngineSwitchTest
 {

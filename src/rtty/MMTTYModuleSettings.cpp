@@ -346,6 +346,7 @@ void InitializeMMTTYParameters()
         s.displayWord = withBit(s.displayWord, EngineWord::XYSizeBit,
                                 config::rttyCheck(RttyCheck::EngineXYSize));
         s.displayWord = withFFTWidth(s.displayWord, width);
+        s.displayWord = withFFTResponse(withFFTGain(s.displayWord, 0), 0);
         s.displayWord = withBit(s.displayWord, EngineWord::XYDisplayBit,
                                 config::rttyCheck(RttyCheck::XYDisplay));
         if (GetEnabled())
@@ -650,6 +651,21 @@ void NewSpeed()
     });
 }
 
+void UpdateSpeed(float baud)
+{
+    Record("MMTTYModule.UpdateSpeed", {QString::number(double(baud))});
+    mainwindow::trapErrors(procedure("UpdateSpeed"), [baud] {
+        TabState &s = tab();
+        s.speedBaud = baud;
+        // The engine's own speed is shown, not sent back.
+        s.ignoreControlClick = true;
+        config::setMmttySpeedRed(false);
+        config::setRttyText(RttyText::Speed, QString::number(double(baud)));
+        QCoreApplication::processEvents();
+    });
+    tab().ignoreControlClick = false;
+}
+
 float GetSpeed()
 {
     return tab().speedBaud;
@@ -708,6 +724,22 @@ void SetMMTTYEngineFFTWidth(qint16 width)
     if (!GetEnabled())
         return;
     tab().displayWord = withFFTWidth(tab().displayWord, width);
+    post(kSetDisplay, tab().displayWord);
+}
+
+void SetMMTTYEngineFFTGain(qint16 gain)
+{
+    if (!GetEnabled())
+        return;
+    tab().displayWord = withFFTGain(tab().displayWord, gain);
+    post(kSetDisplay, tab().displayWord);
+}
+
+void SetMMTTYEngineFFTResponse(qint16 response)
+{
+    if (!GetEnabled())
+        return;
+    tab().displayWord = withFFTResponse(tab().displayWord, response);
     post(kSetDisplay, tab().displayWord);
 }
 

@@ -87,8 +87,10 @@ TEST_F(MMTTYMsgHandlerTest, EachReportReachesItsTarget)
         // What the target does after being reached is its own tests' matter.
         EXPECT_TRUE(platform::CallJournal::ContainsInOrder(row.journaled))
             << std::hex << row.code << ' ' << Entries().join(' ').toStdString();
+        // The drain waits for the next turn of the loop, which later reports may give it.
+        if (row.code == Report::MMTTY_CHAR)
+            EXPECT_TRUE(main().rtty().MMTTYCharTimer.isActive());
     }
-    EXPECT_TRUE(main().rtty().MMTTYCharTimer.isActive());
     EXPECT_TRUE(main().MMTTYLevelTimer.isActive());
     EXPECT_TRUE(main().MMTTYLevelTimer.isSingleShot());
 
