@@ -8,6 +8,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
+#include "display/PaneBatch.h"
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/ErrorTrap.h"
@@ -469,6 +470,7 @@ void HandleNewChar()
 {
     mainwindow::trapErrors(procedure("HandleNewChar"), [] {
         EngineState &s = engine();
+        const display::PaneBatch batch(common::RttyPane::MMTTYEngine);
         while (true) {
             const EngineChar record = s.ring.take();
             if (record.character == 0)

@@ -11,6 +11,7 @@
 #include "platform/ErrorNumbers.h"
 #include "common/CharRing.h"
 #include "display/PSKDisplay.h"
+#include "display/PaneBatch.h"
 #include "display/ReceivePanes.h"
 #include "platform/EngineClient.h"
 #include "platform/WindowMessages.h"
@@ -322,6 +323,7 @@ void StartCharTimer()
 void HandleNewChar()
 {
     LinkState &s = link();
+    const display::PaneBatch batch(common::RttyPane::Decoder);
     while (const quint8 c = GetNewChar()) {
         s.transmitting = MMTTYModule::Transmitting();
         s.folder.source(s.transmitting);
