@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -836,6 +837,14 @@ TEST_F(EngineProfileTest, TheListHoldsTheDefinedSlotsAndAChoiceRecallsIt)
     EXPECT_EQ(editor->ProfileName[5]->text(), "<undefined 5>");
     EXPECT_EQ(editor->ProfileName[0]->text(), "<undefined 0>");
     EXPECT_TRUE(program->commands().empty()) << "filling the list recalls nothing";
+    // A double click on the list's label shows the editor.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(main.rtty().ProfileLabel, &twice);
+    EXPECT_TRUE(editor->isVisible());
+    editor->close();
+    EXPECT_EQ(ProfileEditor::loaded(), editor) << "its close only hides it";
+    EXPECT_FALSE(editor->isVisible());
 
     // The engine answers the parameter request with the profile's switches.
     program->window()->script(7, {{kSwitch, 8288}});
