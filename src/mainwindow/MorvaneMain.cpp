@@ -219,7 +219,8 @@ void MorvaneMain::connectSignals()
     });
     connect(&MMTTYDefaultFreqTimer, &QTimer::timeout, this, [this] {
         MMTTYDefaultFreqTimer.stop();
-        platform::CallJournal::Record("MorvaneMain.MMTTYDefaultFreqTimer_Timer", {});
+        trapErrors(QStringLiteral("MorvaneMain.MMTTYDefaultFreqTimer_Timer"),
+                   [] { rtty::MMTTYModule::SetDefaultFrequencies(); });
     });
     connect(&SelectMMTTYProfileTimer, &QTimer::timeout, this, [this] {
         SelectMMTTYProfileTimer.stop();

@@ -336,18 +336,6 @@ void InitializeRcvSquelchThreshold()
     MMTTYMsgHandler::SetReceiveSquelch(common::Common::GetIntegerSetting(threshold));
 }
 
-void InitializeFreqs()
-{
-    Record("MMTTYModule.InitializeFreqs", {});
-    const qint32 shift = MMTTYModule::GetShift();
-    const qint32 mark = common::Common::GetIntegerSetting(common::RTTYTabKeys::Mark.orElse(
-        QString::number(RTTYXcvr::GetMMTTYOptimalOffset(0) - shift / 2)));
-    MMTTYModule::postToEngine(Command::RXM_SET_DEFAULTS, 0);
-    MMTTYModule::postToEngine(Command::RXM_SET_DEFAULT_FREQ, shift * 65536 + mark);
-    MMTTYModule::postToEngine(Command::RXM_SET_MARK, mark);
-    MMTTYModule::postToEngine(Command::RXM_SET_SPACE, mark + shift);
-}
-
 void InitializeBandLimits()
 {
     Record("MMTTYModule.InitializeBandLimits", {});
@@ -513,8 +501,7 @@ void SetReceive()
         main.RTTYAbortCmd->setEnabled(false);
         DrawFrequencyScale();
         display::PSKDisplay::ClearToAutostopKeyboardChar();
-        // The tones go to the engine again once they are the link's own.
-        Record("MMTTYModule.UpdateMMTTYFreqs", {});
+        UpdateMMTTYFreqs();
         main.macros().CheckRepeatMacro();
         DebugLog(QStringLiteral("MMTTYModule.SetReceive complete"));
     });
@@ -542,16 +529,6 @@ void SetTransmit()
         DrawFrequencyScale();
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit complete"));
     });
-}
-
-void NewMark(qint32 mark)
-{
-    Record("MMTTYModule.NewMark", {QString::number(mark)});
-}
-
-void NewSpace(qint32 space)
-{
-    Record("MMTTYModule.NewSpace", {QString::number(space)});
 }
 
 void SaveSquelchAndSignalStrength(qint32 level)
@@ -1158,11 +1135,6 @@ void SendSoundSource(qint16 source)
 qint16 GetReceivePane()
 {
     return 0;
-}
-
-void UpdateFreqPos()
-{
-    Record("MMTTYModule.UpdateFreqPos", {});
 }
 
 // Start-up's part of the engine's state: a link that has not run yet.

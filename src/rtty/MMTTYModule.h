@@ -229,6 +229,34 @@ void NewSpeed();
 float GetSpeed();
 void NewShift(qint16 shift);
 qint16 GetShift();
+// The shift alone; the tones and the shift box are left as they are.
+void SetShift(qint16 shift);
+
+// The tones in Hz: the receive pair (the mark always the lower audio tone)
+// and the transmit pair, and their tuning-display columns at zoom 1 and no
+// pan (0 mark, 1 space, 2 transmit mark, 3 transmit space).
+float GetMarkFreq();
+float GetSpaceFreq();
+float GetXmitMarkFreq();
+float GetXmitSpaceFreq();
+qint16 GetFreqPos(int tone);
+// The stored tones and shift, nothing sent; then, at the engine's start,
+// the same sent to the engine.
+void InitializeInternalFreqs();
+void InitializeFreqs();
+void SaveFreqs();
+// True while the tone code itself fills the shift box.
+bool FillingShiftBox();
+// A new shift: both space tones move, the engine is told.
+void ShiftTones(qint16 shift);
+void SetMMTTYFreqs(qint16 mark, qint16 shift);
+// The receive pair to the engine (codes 9 and 10).
+void UpdateMMTTYFreqs();
+void SetTransmitFrequencyFromReceiveFrequency();
+void SetTransmitFrequency();
+void SetDefaultTransmitFrequency();
+// Both pairs around the current optimal offset ("Def", and 2 s after each start).
+void SetDefaultFrequencies();
 // True while the engine's sideband is USB (modulations 2 and 3).
 bool GetUSB();
 

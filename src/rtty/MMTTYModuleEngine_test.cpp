@@ -800,6 +800,138 @@ TEST_F(EngineLinkTest, TheDpfBoxFollowsTheEnginesVersion)
     }
 }
 
+// The tones: the defaults around the optimal offset, clicks on the tuning
+// display, the engine's reports and what is stored.
+class EngineToneTest : public EngineSwitchTest
+{
+protected:
+    static void sideband(bool usb)
+    {
+        config::selectRttyOption(config::RttyOption::EngineMode, usb ? 2 : 0);
+        MMTTYModule::SaveRTTYXcvrModeSetting();
+    }
+    static void shiftBox(const QString &text)
+    {
+        config::setRttyText(config::RttyText::Shift, text);
+    }
+    // What was posted so far is delivered, then forgotten.
+    void forget()
+    {
+        program->commands();
+        program->window()->clear();
+    }
+    static constexpr float kColumn544 = 544.0f; // 2125 Hz at zoom 1 with no pan
+};
+
+TEST_F(EngineToneTest, TheDefaultsSitAroundTheOptimalOffset)
+{
+    MorvaneMain &main = loaded();
+    shiftBox("170");
+    forget();
+    main.rtty().HamCmd_MouseDown(0);
+    main.rtty().HamCmd_Click();
+    EXPECT_EQ(program->commands(), (Posted{{9, 2125}, {10, 2295}, {27, 11143245}}));
+    EXPECT_FLOAT_EQ(MMTTYModule::GetXmitMarkFreq(), 2125.0f);
+
+    // Two seconds after the kickoff, the timer does the same.
+    forget();
+    ASSERT_TRUE(main.MMTTYDefaultFreqTimer.isActive());
+    main.MMTTYDefaultFreqTimer.setInterval(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(program->commands(), (Posted{{9, 2125}, {10, 2295}, {27, 11143245}}));
+
+    // Half a shift of 85: the receive mark rounds to even, the transmit mark does not.
+    shiftBox("85");
+    MMTTYModule::SetDefaultFrequencies();
+    EXPECT_FLOAT_EQ(MMTTYModule::GetMarkFreq(), 2168.0f);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetXmitMarkFreq(), 2167.5f);
+
+    // A shift box that holds no number gives 170 and shows it.
+    shiftBox("abc");
+    MMTTYModule::SetDefaultFrequencies();
+    EXPECT_EQ(config::rttyText(config::RttyText::Shift), "170");
+    EXPECT_EQ(MMTTYModule::GetShift(), 170);
+}
+
+TEST_F(EngineToneTest, ClicksOnTheDisplaySetThePairsByTheSideband)
+{
+    MorvaneMain &main = loaded();
+    shiftBox("170");
+    MMTTYModule::SetDefaultFrequencies();
+    const struct
+    {
+        bool usb;
+        float mark, space;
+    } rows[] = {{true, 1955, 2125}, {false, 1875, 2045}};
+    for (const auto &row : rows) {
+        sideband(row.usb);
+        MMTTYModule::SetFrequencyFromWaterfall(kColumn544);
+        EXPECT_FLOAT_EQ(MMTTYModule::GetMarkFreq(), row.mark) << row.usb;
+        EXPECT_FLOAT_EQ(MMTTYModule::GetSpaceFreq(), row.space) << row.usb;
+        EXPECT_EQ(mmtty("Mark"), QString::number(row.mark)) << "saved";
+    }
+
+    // A notch click: two posts of one value.
+    sideband(true);
+    forget();
+    MMTTYModule::SetNotchFromWaterfall(kColumn544);
+    EXPECT_EQ(program->commands(), (Posted{{23, 2125}, {23, 2125}}));
+
+    // A transmit click: the default tones, net off, the receive pair again; saved.
+    main.MMTTYNet->setChecked(true);
+    forget();
+    MMTTYModule::SetTransmitFrequencyFromWaterfall(kColumn544);
+    const Posted posted = program->commands();
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[0], (Posted::value_type{27, 170 * 65536 + 1955}));
+    EXPECT_EQ(posted[1].code, 11);
+    EXPECT_EQ(posted[1].value & 8, 0) << "net off";
+    EXPECT_EQ(posted[2], (Posted::value_type{9, 1875}));
+    EXPECT_EQ(posted[3], (Posted::value_type{10, 2045}));
+    EXPECT_EQ(mmtty("XmitMark"), "1955");
+    EXPECT_EQ(MMTTYModule::GetFreqPos(3), 544);
+}
+
+TEST_F(EngineToneTest, ReportsWhileTransmittingAndAnUnchangedShiftLeaveTheTones)
+{
+    MorvaneMain &main = loaded();
+    shiftBox("170");
+    MMTTYModule::SetDefaultFrequencies();
+    MMTTYModule::SetTransmitting(true);
+    MMTTYModule::NewMark(1000);
+    MMTTYModule::NewSpace(1170);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetMarkFreq(), 2125.0f);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetSpaceFreq(), 2295.0f);
+    MMTTYModule::SetTransmitting(false);
+    MMTTYModule::NewMark(2000);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetMarkFreq(), 2000.0f);
+
+    // The same shift again moves nothing and sends nothing, but saves.
+    forget();
+    platform::settingsFor("Morvane").setValue("MMTTY", "Mark", "1");
+    MMTTYModule::NewShift(170);
+    EXPECT_TRUE(program->commands().empty());
+    EXPECT_EQ(mmtty("Mark"), "2000");
+    // A new one moves both space tones and tells the engine.
+    MMTTYModule::NewShift(200);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetSpaceFreq(), 2200.0f);
+    EXPECT_EQ(program->commands(), (Posted{{9, 2000}, {10, 2200}}));
+    (void)main;
+}
+
+TEST_F(EngineToneTest, StoredTonesComeBackAsTheyWereSaved)
+{
+    loaded();
+    shiftBox("170");
+    MMTTYModule::SetDefaultFrequencies();
+    MMTTYModule::SaveFreqs();
+    EXPECT_EQ(mmtty("Mark"), "2125");
+    MMTTYModule::InitializeInternalFreqs();
+    EXPECT_FLOAT_EQ(MMTTYModule::GetMarkFreq(), 2125.0f);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetXmitMarkFreq(), 2125.0f);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetSpaceFreq(), 2295.0f);
+}
+
 // The engine's profiles: names in the block, the panel's list, the editor.
 class EngineProfileTest : public EngineSwitchTest
 {

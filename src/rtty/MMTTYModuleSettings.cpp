@@ -674,20 +674,17 @@ float GetSpeed()
 void NewShift(qint16 shift)
 {
     mainwindow::trapErrors(procedure("NewShift"), [shift] {
-        TabState &s = tab();
-        if (shift != s.shiftHz) {
-            s.shiftHz = shift;
-            // The space tones, their places on the display and the engine's
-            // tones follow once the tones are the link's own.
-            Record("MMTTYModule.UpdateTones", {QString::number(shift)});
-        }
-        const QString mark = QString::number(RTTYXcvr::GetMMTTYOptimalOffset(0));
-        save(RTTYTabKeys::Mark, common::Common::GetStringSetting(RTTYTabKeys::Mark.orElse(mark)),
-             "NewShift");
-        save(RTTYTabKeys::XmitMark,
-             common::Common::GetStringSetting(RTTYTabKeys::XmitMark.orElse(mark)), "NewShift");
-        save(RTTYTabKeys::Shift, config::rttyText(RttyText::Shift), "NewShift");
+        if (FillingShiftBox())
+            return;
+        if (shift != tab().shiftHz)
+            ShiftTones(shift);
+        SaveFreqs();
     });
+}
+
+void SetShift(qint16 shift)
+{
+    tab().shiftHz = shift;
 }
 
 qint16 GetShift()

@@ -226,10 +226,8 @@ void RttyPanel::MMTTYNet_Click()
     mainwindow::trapErrors(handler("MMTTYNet_Click"), [this] {
         if (Module::IgnoreMMTTYControlClick())
             return;
-        // The tones themselves move once they are the link's own.
         if (m_main.MMTTYNet->isChecked())
-            platform::CallJournal::Record("MMTTYModule.SetTransmitFrequencyFromReceiveFrequency",
-                                          {});
+            Module::SetTransmitFrequencyFromReceiveFrequency();
         Module::SetSwitch(EngineWord::NetBit, m_main.MMTTYNet->isChecked());
         Module::UpdateReceiveFrequency();
         Module::SaveMMTTYParameters();
@@ -288,8 +286,7 @@ void RttyPanel::HamCmd_Click()
         constexpr qint16 kCtrlAlone = 2;
         if (HamCmdShift == kCtrlAlone)
             Module::SetSwitch(EngineWord::AFCBit, false);
-        // The default tones are set once they are the link's own.
-        platform::CallJournal::Record("MMTTYModule.SetDefaultFrequencies", {});
+        Module::SetDefaultFrequencies();
         m_main.RestoreFocus();
     });
 }
