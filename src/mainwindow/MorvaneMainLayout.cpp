@@ -735,7 +735,8 @@ void MorvaneMain::createModeRows()
     adoptInOrder(RTTYReceiveFrame,
                  {RTTYOptimalOffsetCmd, r.RTTYRXInvCheck, r.MMTTYAFCEnabledCheck,
                   r.MMTTYBPFEnabledCheck, r.MMTTYDPFEnabledCheck, r.MMTTYNotchEnabledCheck(),
-                  r.HamCmd, r.ProfileLabel, r.ProfileCombo});
+                  r.HamCmd, r.ProfileLabel, r.ProfileCombo, r.MMTTYSquelchLabel,
+                  r.MMTTYSignalStrengthControl, r.MMTTYSquelchThresholdDisplay});
     adoptInOrder(RTTYTransmitFrame,
                  {r.RTTYXmitFreq, RTTYStartCmd, RTTYStopCmd, RTTYAbortCmd, RTTYIdCmd, RTTYIdLabel,
                   RTTYTuneCheck, RTTYModemImmediateTransmitCheck, r.RTTYTXInvCheck, MMTTYNet,

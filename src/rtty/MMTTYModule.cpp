@@ -329,13 +329,6 @@ void InitializeSwitch()
     MMTTYMsgHandler::RequestParameters();
 }
 
-void InitializeRcvSquelchThreshold()
-{
-    Record("MMTTYModule.InitializeRcvSquelchThreshold", {});
-    static const platform::SettingKey threshold{"MMTTY", "SquelchThreshold", "500"};
-    MMTTYMsgHandler::SetReceiveSquelch(common::Common::GetIntegerSetting(threshold));
-}
-
 void InitializeBandLimits()
 {
     Record("MMTTYModule.InitializeBandLimits", {});
@@ -529,11 +522,6 @@ void SetTransmit()
         DrawFrequencyScale();
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit complete"));
     });
-}
-
-void SaveSquelchAndSignalStrength(qint32 level)
-{
-    Record("MMTTYModule.SaveSquelchAndSignalStrength", {QString::number(level)});
 }
 
 void SetMMTTYStateStoppedl()

@@ -52,6 +52,16 @@ void UpdateSpeed(float baud);
 void NewMark(qint32 mark);
 void NewSpace(qint32 space);
 void SaveSquelchAndSignalStrength(qint32 level);
+// The level bar and the squelch marker from the last level report.
+void UpdateSignalStrength();
+// The receive squelch threshold: from the setting at each engine start, or
+// from a click at x on the level bar; shown, sent, drawn and saved.
+void InitializeRcvSquelchThreshold();
+void ComputeSquelchThreshold(float x);
+void UpdateSquelchThreshold();
+void DisplayRcvSquelchThreshold();
+void SaveRcvSquelchThresholdSetting();
+qint16 GetRcvSquelchThreshold();
 void SetMMTTYStateStoppedl();
 // Applies the pending engine controls, sends the switch word and enters
 // state 2 (running).

@@ -1,26 +1,26 @@
 // The engine's life as Morvane drives it: start and kickoff, port name,
 // suspension, shutdown with its follow-up requests, and the time limits.
-#include "rtty/MMTTYModule.h"
-
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "cw/CWXcvr.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "cw/CWXcvr.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/MorvaneMain.h"
-#include "rtty/RttyPanel.h"
 #include "mainwindow/Timers.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/SharedMemory.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PictureBox.h"
 #include "rtty/FakeEngineProgram.h"
+#include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/ProfileEditor.h"
 #include "rtty/ProfileNames.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 #include "rtty/SoundcardRTTYPTTErrorForm.h"
 #include "rttyengine/EngineProtocol.h"
 
@@ -36,7 +36,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 namespace rtty {
@@ -930,6 +929,85 @@ TEST_F(EngineToneTest, StoredTonesComeBackAsTheyWereSaved)
     EXPECT_FLOAT_EQ(MMTTYModule::GetMarkFreq(), 2125.0f);
     EXPECT_FLOAT_EQ(MMTTYModule::GetXmitMarkFreq(), 2125.0f);
     EXPECT_FLOAT_EQ(MMTTYModule::GetSpaceFreq(), 2295.0f);
+}
+
+// The level bar: the engine's level against the squelch threshold.
+class EngineLevelTest : public EngineSwitchTest
+{
+protected:
+    QColor pixel(MorvaneMain &main, double x)
+    {
+        const psk::PictureBox &bar = *main.rtty().MMTTYSignalStrengthControl;
+        return bar.picture().pixelColor(bar.toPixelX(x), bar.toPixelY(bar.scaleHeight() / 2));
+    }
+    void levelReport(MorvaneMain &main, qint32 value)
+    {
+        burst(main, {{rttyengine::Report::MMTTY_LEVEL, value}});
+        ASSERT_TRUE(main.MMTTYLevelTimer.isActive());
+        main.rtty().MMTTYLevelTimer_Timer();
+    }
+    static constexpr double kLeft = 5; // clear of the squelch marker
+    static constexpr double kRight = 110;
+};
+
+TEST_F(EngineLevelTest, TheBarIsYellowFromTheThresholdUpAndRedBelowIt)
+{
+    MorvaneMain &main = loaded();
+    ASSERT_EQ(MMTTYModule::GetRcvSquelchThreshold(), 500);
+    levelReport(main, 0x7FFF7FFF);
+    EXPECT_EQ(pixel(main, kLeft), QColor(255, 255, 0));
+    EXPECT_EQ(pixel(main, kRight), QColor(255, 255, 0)) << "a full bar";
+    EXPECT_EQ(pixel(main, 60), QColor(0, 0, 255)) << "the marker at 500";
+    levelReport(main, 500);
+    EXPECT_EQ(pixel(main, kLeft), QColor(255, 255, 0));
+    EXPECT_EQ(pixel(main, kRight), QColor(0, 0, 0));
+    levelReport(main, 499);
+    EXPECT_EQ(pixel(main, kLeft), QColor(255, 0, 0));
+}
+
+TEST_F(EngineLevelTest, AClickSetsShowsSendsAndSavesTheThreshold)
+{
+    MorvaneMain &main = loaded();
+    const double width = main.rtty().MMTTYSignalStrengthControl->scaleWidth();
+    const struct
+    {
+        double x;
+        qint16 threshold;
+        const char *shown;
+    } rows[] = {{0, 0, "0"}, {width, 1000, "100"}, {width * 0.505, 505, "50"}};
+    for (const auto &row : rows) {
+        program->commands();
+        program->window()->clear();
+        main.rtty().MMTTYSignalStrengthControl_MouseDown(1, 0, float(row.x));
+        EXPECT_EQ(MMTTYModule::GetRcvSquelchThreshold(), row.threshold) << row.x;
+        EXPECT_EQ(main.rtty().MMTTYSquelchThresholdDisplay->text(), row.shown) << row.x;
+        EXPECT_EQ(program->commands(), (Posted{{15, row.threshold}})) << row.x;
+        EXPECT_EQ(mmtty("SquelchThreshold"), QString::number(row.threshold)) << row.x;
+    }
+}
+
+TEST_F(EngineSwitchTest, TheDisplayWordReachesOnlyAnEnabledEngine)
+{
+    MorvaneMain &main = start();
+    burst(main, {{kSwitch, 0}});
+    const Posted load = program->commands();
+    ASSERT_FALSE(load.empty());
+    EXPECT_EQ(load.back(), (Posted::value_type{14, 4096})) << "XY display on";
+    program->window()->clear();
+    MMTTYModule::SetMMTTYEngineFFTWidth(5);
+    MMTTYModule::SetXYQuality(3);
+    EXPECT_EQ(program->commands(), (Posted{{14, 4101}, {14, 7173}}));
+
+    main.modes.setMode(common::OperatingMode::PSK31);
+    ASSERT_FALSE(MMTTYModule::GetEnabled());
+    program->commands();
+    program->window()->clear();
+    MMTTYModule::SetMMTTYEngineFFTWidth(1);
+    MMTTYModule::SetXYQuality(0);
+    MMTTYModule::SetDisplay(12, false);
+    MMTTYModule::SetMMTTYEngineFFTGain(1);
+    MMTTYModule::SetMMTTYEngineFFTResponse(1);
+    EXPECT_TRUE(program->commands().empty());
 }
 
 // The engine's profiles: names in the block, the panel's list, the editor.

@@ -7,7 +7,9 @@
 #include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "mainwindow/SplitterBar.h"
 #include "platform/CallJournal.h"
+#include "psk/PictureBox.h"
 #include "psk/TuningPanel.h"
 #include "rtty/MMTTYEngineWords.h"
 #include "rtty/MMTTYModule.h"
@@ -21,7 +23,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 
 namespace rtty {
@@ -41,6 +45,21 @@ qint16 shiftState(Qt::KeyboardModifiers modifiers)
                   (modifiers & Qt::ControlModifier ? 2 : 0) |
                   (modifiers & Qt::AltModifier ? 4 : 0));
 }
+
+// The level bar: as wide as the RTTY frame's rows allow, one scale unit a pixel.
+class LevelBar final : public psk::PictureBox
+{
+public:
+    static constexpr int kWidth = 120;
+    static constexpr int kHeight = 12;
+    explicit LevelBar(QWidget *parent)
+        : psk::PictureBox(parent)
+    {
+        setScale(kWidth, kHeight);
+        resize(kWidth, kHeight);
+    }
+    QSize sizeHint() const override { return {kWidth, kHeight}; }
+};
 
 // Runs its action on each double click of the object it watches.
 class DoubleClickFilter : public QObject
@@ -96,6 +115,21 @@ void RttyPanel::createRTTYPanelControls()
     ProfileLabel->setBuddy(ProfileCombo);
     ProfileLabel->installEventFilter(
         new DoubleClickFilter([this] { ProfileLabel_DblClick(); }, ProfileLabel));
+    MMTTYSignalStrengthControl = new LevelBar(parent);
+    MMTTYSignalStrengthControl->setObjectName(QStringLiteral("MMTTYSignalStrengthControl"));
+    MMTTYSignalStrengthControl->setToolTip(
+        QStringLiteral("signal level; click to set the receive squelch threshold"));
+    MMTTYSquelchLabel = new QLabel(QStringLiteral("Signal level && squelch"), parent);
+    MMTTYSquelchLabel->setBuddy(MMTTYSignalStrengthControl);
+    MMTTYSquelchThresholdDisplay = new QLabel(QStringLiteral("50"), parent);
+    MMTTYSquelchThresholdDisplay->setObjectName(QStringLiteral("MMTTYSquelchThresholdDisplay"));
+    MMTTYSquelchThresholdDisplay->setToolTip(QStringLiteral("receive squelch threshold"));
+    mainwindow::onMousePress(MMTTYSignalStrengthControl, [this](QMouseEvent *e) {
+        const double x = e->position().x() * MMTTYSignalStrengthControl->scaleWidth() /
+                         std::max(MMTTYSignalStrengthControl->width(), 1);
+        MMTTYSignalStrengthControl_MouseDown(mainwindow::buttonCode(e->button()),
+                                             mainwindow::shiftMask(e->modifiers()), float(x));
+    });
     for (QLabel **label : {&RTTYXmitFreq, &RTTYReceiveFreq}) {
         *label = new QLabel(QStringLiteral("0"), parent);
         (*label)->setVisible(false);
@@ -119,6 +153,8 @@ void RttyPanel::createRTTYPanelControls()
     QObject::connect(&MMTTYAutoStopTimer, &QTimer::timeout, parent,
                      [this] { MMTTYAutoStopTimer_Timer(); });
     QObject::connect(&MMTTYCharTimer, &QTimer::timeout, parent, [this] { MMTTYCharTimer_Timer(); });
+    QObject::connect(&m_main.MMTTYLevelTimer, &QTimer::timeout, parent,
+                     [this] { MMTTYLevelTimer_Timer(); });
     QObject::connect(&SorrelinCharTimer, &QTimer::timeout, parent,
                      [this] { SorrelinCharTimer_Timer(); });
 }
@@ -341,6 +377,22 @@ void RttyPanel::SorrelinCharTimer_Timer()
         locked = true;
         SorrelinModule::HandleNewChar();
         locked = false;
+    });
+}
+
+void RttyPanel::MMTTYLevelTimer_Timer()
+{
+    mainwindow::trapErrors(handler("MMTTYLevelTimer_Timer"), [this] {
+        m_main.MMTTYLevelTimer.stop();
+        MMTTYModule::UpdateSignalStrength();
+    });
+}
+
+void RttyPanel::MMTTYSignalStrengthControl_MouseDown(qint16, qint16, float x)
+{
+    mainwindow::trapErrors(handler("MMTTYSignalStrengthControl_MouseDown"), [this, x] {
+        MMTTYModule::ComputeSquelchThreshold(x);
+        m_main.RestoreFocus();
     });
 }
 

@@ -12,6 +12,10 @@ namespace mainwindow {
 class MorvaneMain;
 }
 
+namespace psk {
+class PictureBox;
+}
+
 namespace rtty {
 
 // The RTTY panel of the main window: the engine's filter boxes, net, the
@@ -36,6 +40,11 @@ public:
     QLabel *ProfileLabel = nullptr;    // "Profile"
     QLabel *RTTYXmitFreq = nullptr;    // kHz
     QLabel *RTTYReceiveFreq = nullptr; // hidden: the receive frequency, kHz
+    // The engine's signal level with the receive squelch threshold; a click
+    // sets the threshold.
+    psk::PictureBox *MMTTYSignalStrengthControl = nullptr;
+    QLabel *MMTTYSquelchLabel = nullptr;            // "Signal level && squelch"
+    QLabel *MMTTYSquelchThresholdDisplay = nullptr; // the threshold ÷ 10
     bool IgnoreRTTYInversionFlag = false;
     bool IgnoreProfileComboClick = false; // the list's next Click is swallowed
     qint16 HamCmdShift = 0;               // 1 Shift, 2 Ctrl, 4 Alt at the last press on HamCmd
@@ -71,6 +80,9 @@ public:
     // Auto stop: the engine path stops with the final auto-format text.
     void MMTTYAutoStopTimer_Timer();
     void MMTTYCharTimer_Timer();
+    // The level bar, its marker and the engine's pictures, once per level report.
+    void MMTTYLevelTimer_Timer();
+    void MMTTYSignalStrengthControl_MouseDown(qint16 button, qint16 shift, float x);
     void SorrelinCharTimer_Timer();
 
 private:

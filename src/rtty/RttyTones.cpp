@@ -2,6 +2,7 @@
 
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace rtty::Tones {
@@ -50,3 +51,42 @@ qint32 DefaultFreqWord(qint16 mark, qint16 shift)
 }
 
 } // namespace rtty::Tones
+
+namespace rtty::Level {
+
+namespace {
+
+constexpr int kMaxLevel = 1023;
+constexpr double kMaxThreshold = 1000.0;
+
+int scaled(double value)
+{
+    const double rounded = platform::roundHalfEven(value);
+    return rounded > 1e9 ? 1'000'000'000 : rounded < -1e9 ? -1'000'000'000 : int(rounded);
+}
+
+} // namespace
+
+int SignalLevel(qint32 report)
+{
+    return std::min(int(report & 0x7FFF), kMaxLevel);
+}
+
+int BarLength(int level, double width)
+{
+    return scaled(double(level) / kMaxLevel * width);
+}
+
+int MarkerCentre(qint16 threshold, double width)
+{
+    return scaled(double(threshold) / kMaxThreshold * width);
+}
+
+qint16 ThresholdFromClick(double x, double width)
+{
+    if (!(width > 0))
+        return 0;
+    return qint16(std::clamp(scaled(x / width * kMaxThreshold), -32768, 32767));
+}
+
+} // namespace rtty::Level

@@ -30,3 +30,16 @@ float DefaultTransmitMark(qint16 optimalOffset, qint16 shift);
 qint32 DefaultFreqWord(qint16 mark, qint16 shift);
 
 } // namespace rtty::Tones
+
+namespace rtty::Level {
+
+// The engine's level report: its low 15 bits, at most 1023.
+int SignalLevel(qint32 report);
+// The bar's length for a level on a bar `width` scale units wide.
+int BarLength(int level, double width);
+// The squelch marker's centre for a threshold (0-1000).
+int MarkerCentre(qint16 threshold, double width);
+// The threshold of a click at x on the bar (0 at its left, 1000 at its right).
+qint16 ThresholdFromClick(double x, double width);
+
+} // namespace rtty::Level

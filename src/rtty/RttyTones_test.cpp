@@ -49,5 +49,19 @@ TEST(RttyTones, DefaultsSitAroundTheOptimalOffset)
     EXPECT_EQ(Tones::DefaultFreqWord(-5, 170), 170 * 65536 - 5);
 }
 
+TEST(RttyLevel, TheBarAndTheSquelchMarkerScaleToTheBar)
+{
+    EXPECT_EQ(Level::SignalLevel(0x7FFF7FFF), 1023);
+    EXPECT_EQ(Level::SignalLevel(0x10000 | 500), 500); // the squelch half is not the level
+    EXPECT_EQ(Level::SignalLevel(-1), 1023);
+    EXPECT_EQ(Level::BarLength(1023, 120), 120);
+    EXPECT_EQ(Level::BarLength(0, 120), 0);
+    EXPECT_EQ(Level::MarkerCentre(500, 120), 60);
+    EXPECT_EQ(Level::ThresholdFromClick(0, 120), 0);
+    EXPECT_EQ(Level::ThresholdFromClick(120, 120), 1000);
+    EXPECT_EQ(Level::ThresholdFromClick(60.6, 120), 505);
+    EXPECT_EQ(Level::ThresholdFromClick(5, 0), 0);
+}
+
 } // namespace
 } // namespace rtty
