@@ -134,6 +134,9 @@ void RttyPanel::createRTTYPanelControls()
         *label = new QLabel(QStringLiteral("0"), parent);
         (*label)->setVisible(false);
     }
+    // The suite's directives look the receive frequency up by name.
+    RTTYXmitFreq->setObjectName(QStringLiteral("RTTYXmitFreq"));
+    RTTYReceiveFreq->setObjectName(QStringLiteral("RTTYReceiveFreq"));
 
     const auto onToggle = [this, parent](QCheckBox *box, void (RttyPanel::*slot)()) {
         QObject::connect(box, &QCheckBox::toggled, parent, [this, slot] { (this->*slot)(); });
