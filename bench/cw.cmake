@@ -12,3 +12,11 @@ target_link_libraries(cw_keying_bench PRIVATE morvane_ui cw_core platform_core p
 add_executable(cw_display_bench cw_display_bench.cpp)
 target_link_libraries(cw_display_bench PRIVATE morvane_ui platform_core platform_fakes
                       pskengine_fakes)
+
+# The keyer chip over a pseudo-terminal, the fake chip answering after 5 ms on
+# its own thread: the enable to a running chip (<= 50 ms), a reply to the next
+# piece at the chip (median <= 3 ms, p99 <= 10 ms), the reconnection test of a
+# silent chip (5.0-5.6 s after its last reply), 500 characters without a lost echo.
+add_executable(winkey_bench winkey_bench.cpp)
+target_link_libraries(winkey_bench PRIVATE morvane_ui cw_fakes platform_core platform_fakes
+                      pskengine_fakes)

@@ -430,6 +430,11 @@ void setCwDisplayTransmittedCharacters(bool on)
     setup().cw().CWDisplayTransmittedCharactersCheck->setChecked(on);
 }
 
+void setCwDisplayTransmittedCharactersAvailable(bool available)
+{
+    setup().cw().CWDisplayTransmittedCharactersCheck->setEnabled(available);
+}
+
 QString phoneXcvrMode()
 {
     return setup().phone().PhoneXcvrModeCombo->currentText();

@@ -196,6 +196,7 @@ void setCwAutoStopAvailable(bool available);
 // The CW receive pane: shown unless clear, sized for it only when ticked.
 CheckValue cwDisplayTransmittedCharacters();
 void setCwDisplayTransmittedCharacters(bool on);
+void setCwDisplayTransmittedCharactersAvailable(bool available);
 
 // --- Phone -----------------------------------------------------------------------
 // The transceiver mode named in Phone (the phone-mode box's text).

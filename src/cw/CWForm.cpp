@@ -2,7 +2,9 @@
 
 #include "common/Common.h"
 #include "common/Version.h"
+#include "common/ErrorTrap.h"
 #include "cw/CWXcvr.h"
+#include "cw/WinKeyModule.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 
@@ -11,6 +13,31 @@ namespace cw {
 CWForm::CWForm() : Keying(*this, platform::monotonicClock())
 {
     setObjectName(QStringLiteral("CWForm"));
+    WinKeyQueueTimer.setSingleShot(true);
+    connect(&WinKeyTimer, &QTimer::timeout, this, [this] { WinKeyTimer_Timer(); });
+    connect(&WinKeyQueueTimer, &QTimer::timeout, this, [this] { WinKeyQueueTimer_Timer(); });
+    CommPort.setRThreshold(1);
+    connect(&CommPort, &platform::SerialPort::OnComm, this, [this] { CommControl_OnComm(); });
+}
+
+void CWForm::WinKeyTimer_Timer()
+{
+    common::trapErrors(QStringLiteral("CWForm.WinKeyTimer_Timer"),
+                       [] { WinKeyModule::HandleWinKeyTimer(); });
+}
+
+void CWForm::WinKeyQueueTimer_Timer()
+{
+    common::trapErrors(QStringLiteral("CWForm.WinKeyQueueTimer_Timer"), [this] {
+        WinKeyQueueTimer.stop();
+        WinKeyModule::DeQueueIncomingChar();
+    });
+}
+
+void CWForm::CommControl_OnComm()
+{
+    if (CommPort.CommEvent() == platform::CommEv::Receive)
+        WinKeyModule::HandleIncomingChar(CommPort.Input());
 }
 
 CWForm::~CWForm()
@@ -23,6 +50,8 @@ void CWForm::Form_Load()
 {
     common::Common::DebugLog(QStringLiteral("CWForm.Form_Load"));
     CWElementTimer.stop();
+    WinKeyTimer.stop();
+    WinKeyQueueTimer.stop();
     ElementTimerEnabled = false;
     MMTimerAvailable = true;
     MMElementTimer = platform::makeElementTimer();

@@ -48,6 +48,14 @@ public:
     bool ElementTimerEnabled = false;
     // Kept stopped: the element timer does the timing.
     QTimer CWElementTimer;
+    // The keyer chip's watchdog (armed at 500 ms by the chip's module) and its
+    // arrivals' one-shot hand-over; both stopped at load.
+    QTimer WinKeyTimer;
+    QTimer WinKeyQueueTimer;
+    void WinKeyTimer_Timer();
+    void WinKeyQueueTimer_Timer();
+    // The port's receive event: what waits goes to the chip's module.
+    void CommControl_OnComm();
     KeyingEngine Keying;
 
     // The element timer's thread as SetPriority last set it.

@@ -95,6 +95,7 @@ TEST_F(CWFormTest, OneLetterAtTwentyWpm)
     main.cw().WPM->setText("20");
     cw::CWForm::instance().Keying.setRecomputeWPMPending();
     cw::CWForm::instance().Keying.append("E");
+    platform::CallJournal::Clear(); // the start-up's own return to receive
     cw::CWXcvr::StartLocalKeying();
     EXPECT_EQ(runUntil(2000, "CWXcvr.SetReceive"), 241);
 }

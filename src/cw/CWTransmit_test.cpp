@@ -6,9 +6,12 @@
 #include "display/ReceivePanes.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "macros/MacroPanel.h"
+#include "macros/MorvaneMacros.h"
 #include "platform/FakeElementTimer.h"
 #include "platform/FakeParallelPort.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/SettingsStore.h"
+#include "rtty/MMTTYModule.h"
 #include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -16,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
@@ -24,6 +28,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <map>
 
 namespace {
 
@@ -973,6 +978,328 @@ TEST_F(CWTransmitTest, DamagedStoredChoicesFallBackToTheirDefaultsAndCwStaysAliv
     config::setCwCheck(config::CwCheck::SendSlash, true);
     config::setCwCheck(config::CwCheck::SendSlash, false);
     EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWSendSlash").value_or(""), "0");
+}
+
+TEST_F(CWTransmitTest, StartUpWritesEveryKeyAndClosesWhatLoadingOpened)
+{
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    store.setValue("CW", "CWKeyingMode", "0");
+    store.setValue("CW", "CWSerialPort", "4");
+    setGeneral("Debug", "1");
+    start();
+    auto stored = [&store](const char *key) {
+        return store.value("CW", key).value_or("(missing)");
+    };
+    const std::pair<const char *, const char *> defaults[] = {
+        {"CWWeight0", "1"},     {"CWWeight1", "3"},
+        {"CWWeight2", "1"},     {"CWWeight3", "3"},
+        {"CWWeight4", "7"},     {"CWPTTLead", "100"},
+        {"CWPTTLag", "100"},    {"WinKeySideToneFreq", "4"},
+        {"CWPTTEnable", "1"},   {"CWWinKeyUltimaticPriority", "norm"},
+    };
+    for (const auto &[key, value] : defaults)
+        EXPECT_EQ(stored(key), value) << key;
+    for (const char *key :
+         {"CWSendSlash", "AutoStart", "AutoStop", "CWNoSidebandChange",
+          "CWDisplayTransmittedCharacters", "CutCWMacros", "CutCWZero", "WinKeySpeedPot",
+          "WinKeySideTone", "CWWinKeyPaddleOnlySideTone", "WinKeySpeedPotLowerBound",
+          "WinKeySpeedPotUpperBound", "CWWinKeySpeedPotConnection", "CWWinKeyFarnsworthWPM",
+          "CWWinKeyPaddleEchoBack", "CWWinKeySwapKey", "CWWinKeyAutospace",
+          "CWWinKeyDotDashRatio", "CWWinKeyFirstExtension", "CWWinKeyCompensation",
+          "CWWinKeyPaddleSwitchPoint", "CWWinKeyPaddleMode", "CWWinKeyOutputPort1",
+          "CWWinKeyOutputPort2", "CWWinKeyHangTime"})
+        EXPECT_NE(stored(key), "(missing)") << key;
+
+    // Keying mode 0 opened COM4 while loading; CW's enable opens it again.
+    platform::FakeSerialPort *cwFake = fake("/dev/ttyS3");
+    ASSERT_NE(cwFake, nullptr);
+    EXPECT_EQ(cwFake->calls.last(), "close");
+    EXPECT_FALSE(cw::CWForm::instance().CommPort.PortOpen());
+    EXPECT_TRUE(cw::CWXcvr::GetInitialized());
+    EXPECT_FALSE(cw::CWXcvr::GetIgnoreCWSettingChange());
+    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
+        logTexts(),
+        {"CWXcvr.Initialize",
+         "CWXcvr.Initialize: QueryPerformanceCounter minimum resolution is 1/1000000 sec",
+         "CWXcvr.Initialize IgnoreCWSettingChange = False", "CWXcvr.Initialize CWForm.ClosePort",
+         "CWXcvr.Initialize complete"}));
+}
+
+// --- Keying-mode switch-over -------------------------------------------------------
+
+TEST_F(CWTransmitTest, WinKeyChosenOutsideCwWaitsForCwToOpenItsPort)
+{
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    store.setValue("CW", "CWKeyingMode", "4");
+    store.setValue("CW", "CWSerialPort", "4");
+    setGeneral("Mode", "0");
+    setGeneral("Debug", "1");
+    start();
+    EXPECT_EQ(fake("/dev/ttyS3"), nullptr);
+    for (const platform::FakeSerialPort *port : ports)
+        EXPECT_TRUE(port->written.isEmpty());
+    EXPECT_TRUE(cw::CWForm::instance().CommPort.DTREnable());
+    EXPECT_FALSE(cw::CWForm::instance().CommPort.RTSEnable());
+    EXPECT_EQ(store.value("CW", "CWKeyingMode").value_or(""), "4");
+    EXPECT_FALSE(platform::CallJournal::Entries().contains("WinKeyModule.Enable"));
+
+    main().modes.setModeQuietly(common::OperatingMode::CW);
+    cw::CWXcvr::Enable();
+    platform::FakeSerialPort *chip = fake("/dev/ttyS3");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->calls.contains("open /dev/ttyS3 1200,N,8,2"));
+    EXPECT_TRUE(platform::CallJournal::Entries().contains("WinKeyModule.Enable"));
+}
+
+TEST_F(CWTransmitTest, TheModemPathStartsTheModemOnlyInCw)
+{
+    loadCw();
+    for (bool inCw : {true, false}) {
+        SCOPED_TRACE(inCw);
+        main().modes.setModeQuietly(inCw ? common::OperatingMode::CW
+                                         : common::OperatingMode::PSK31);
+        config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+        config::setCwCheck(config::CwCheck::PTTEnable, true);
+        platform::CallJournal::Clear();
+        config::setCwKeyingMode(CWKeyingMode::ExternalModem);
+        EXPECT_EQ(platform::CallJournal::Entries().contains("RTTYModemModule.Enable"), inCw);
+        EXPECT_EQ(platform::CallJournal::Entries().contains("WinKeyModule.Disable"), inCw);
+        for (config::CwFrame frame :
+             {config::CwFrame::KeyboardMode, config::CwFrame::Weight, config::CwFrame::PTT})
+            EXPECT_FALSE(config::cwFrameAvailable(frame));
+        EXPECT_FALSE(main().cw().MainCWPTTCheck->isEnabled());
+        EXPECT_FALSE(config::cwCheck(config::CwCheck::PTTEnable));
+        EXPECT_FALSE(main().cw().CWModemImmediateTransmitCheck->isHidden());
+    }
+}
+
+TEST_F(CWTransmitTest, ASwitchStopsTheOldPathBeforeAnyDeviceStep)
+{
+    loadCw();
+    struct Case
+    {
+        CWKeyingMode from, to;
+        void (*sending)();
+        const char *stop;
+    };
+    const Case cases[] = {
+        {CWKeyingMode::SerialPortRTS, CWKeyingMode::WinKey,
+         [] { cw::CWXcvr::SetCWTransmitting(true); }, "CWXcvr.AbortTransmit"},
+        {CWKeyingMode::WinKey, CWKeyingMode::PTTPortRTS,
+         [] { cw::WinKeyModule::SetTransmitting(true); }, "WinKeyModule.Disable"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.from));
+        config::setCwKeyingMode(c.from);
+        c.sending();
+        platform::CallJournal::Clear();
+        config::setCwKeyingMode(c.to);
+        const QStringList all = platform::CallJournal::Entries();
+        // The new path's first device step is the modem's release.
+        const qsizetype stop = all.indexOf(c.stop);
+        EXPECT_GE(stop, 0);
+        EXPECT_LT(stop, all.indexOf("RTTYModemModule.Disable")) << all.join('\n').toStdString();
+        cw::CWXcvr::SetCWTransmitting(false);
+        cw::WinKeyModule::SetTransmitting(false);
+    }
+}
+
+TEST_F(CWTransmitTest, SerialKeyingReopensItsPortEachTimeAndTheUnusedModeTouchesNothing)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::ParallelPort);
+    config::setCwSerialPortIndex(4);
+    platform::CallJournal::Clear();
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    cw::CWXcvr::UpdateCWKeyingMode();
+    platform::FakeSerialPort *cwFake = fake("/dev/ttyS3");
+    ASSERT_NE(cwFake, nullptr);
+    EXPECT_EQ(cwFake->calls.filter("open /dev/ttyS3").size(), 2);
+    for (const char *started : {"WinKeyModule.Enable", "RTTYModemModule.Enable"})
+        EXPECT_FALSE(platform::CallJournal::Entries().contains(started)) << started;
+
+    const QStringList before = cwFake->calls;
+    config::setCwKeyingMode(CWKeyingMode::Unused);
+    EXPECT_EQ(cwFake->calls, before);
+    EXPECT_TRUE(cw::CWForm::instance().CommPort.PortOpen());
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWKeyingMode").value_or(""), "5");
+
+    // No option chosen: the common part only, nothing saved.
+    config::clearCwKeyingOption(CWKeyingMode::Unused);
+    main().cw().WPM->setEnabled(false);
+    cw::CWXcvr::UpdateCWKeyingMode();
+    EXPECT_TRUE(main().cw().WPM->isEnabled());
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWKeyingMode").value_or(""), "5");
+    EXPECT_EQ(logTexts().filter("CWXcvr.UpdateCWKeyingMode: no keying mode selected").size(), 1);
+}
+
+TEST_F(CWTransmitTest, AMissingCwPortIsReportedOnceAndAnotherPortKeysLater)
+{
+    loadCw();
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    config::setCwSerialPortIndex(4);
+    platform::FakeSerialPort *cwFake = fake("/dev/ttyS3");
+    ASSERT_NE(cwFake, nullptr);
+    cwFake->failNextOpen = 8002;
+    cwFake->failDescription = "No such file or directory";
+    const qsizetype asked = prompts.asked().size();
+    const qsizetype logged = logTexts().size();
+    prompts.answerNext(platform::Msg::Ok);
+    cw::CWXcvr::UpdateCWKeyingMode();
+    EXPECT_EQ(prompts.asked().size(), asked + 1);
+    EXPECT_TRUE(prompts.asked().last().text.contains("No such file or directory"));
+    EXPECT_FALSE(cw::CWForm::instance().CommPort.PortOpen());
+    EXPECT_TRUE(logTexts().mid(logged).filter("in module").isEmpty())
+        << logTexts().mid(logged).join('\n').toStdString();
+
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    config::setCwSerialPortIndex(5);
+    ASSERT_TRUE(cw::CWForm::instance().CommPort.PortOpen());
+    const std::size_t before = cwFake->lineWrites().size();
+    EXPECT_TRUE(cw::CWXcvr::Key(true));
+    cw::CWXcvr::Key(false);
+    EXPECT_EQ(cwFake->lineWrites().size(), before + 2);
+}
+
+TEST_F(CWTransmitTest, ASwitchThatFailsNamesHowFarItCame)
+{
+    loadCw();
+    // A store that cannot be written fails the save of the applied mode.
+    const QString path = platform::settingsFilePath("Morvane");
+    platform::settingsFor("Morvane").flush();
+    ASSERT_TRUE(QFile::rename(path, path + ".kept"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    config::setCwKeyingMode(CWKeyingMode::SerialPortDTR);
+    EXPECT_EQ(
+        logTexts().filter("in module CWXcvr.UpdateCWKeyingMode, state = 10, I = 1").size(), 1)
+        << logTexts().join('\n').toStdString();
+    QDir().rmdir(path);
+    QFile::rename(path + ".kept", path);
+}
+
+// --- Lifecycle -----------------------------------------------------------------------
+
+TEST_F(CWTransmitTest, EnableMakesTheWholeCwSideReadyInOrder)
+{
+    loadCw();
+    addTransceiver();
+    suitelinks::PSKDDEClient::Initialize();
+    suitelinks::PSKDDEClient::SetInhibitXcvrCommands(false);
+    config::setCwXcvrMode("CW");
+    config::setPttMode(1);
+    config::setCwCheck(config::CwCheck::PTTEnable, true);
+    macros::MorvaneMacros::instance().CWStartupMacroCheck->setChecked(true);
+    config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
+    config::setCwSerialPortIndex(4);
+    cw::CWForm::instance().ClosePort();
+    rtty::RTTYModemModule::SetReceivePane(1);
+    main().CWReceiveFrame->setVisible(false);
+    main().SetStartEnabled(false);
+    platform::CallJournal::Clear();
+
+    // What each journaled step finds already done.
+    struct Seen
+    {
+        bool pttOpen, framesShown, modemPane0, modeAsked, startOn, macroRan, cwPortOpen;
+    };
+    std::map<QString, Seen> seen;
+    for (const char *step : {"CWXcvr.SetReceive", "CWXcvr.UpdateReceiveFrequency",
+                             "CWXcvr.UpdateCWAutoStartStop", "CWXcvr.UpdateCWKeyingMode"}) {
+        const QString name = QString::fromLatin1(step);
+        platform::CallJournal::SetAction(name, [this, &seen, name] {
+            seen.emplace(name, Seen{
+                rtty::PTTComm::instance().PortOpened(),
+                !main().CWReceiveFrame->isHidden() && !main().CWTransmitFrame->isHidden(),
+                rtty::RTTYModemModule::GetReceivePane() == 0,
+                !logTexts().filter("PSKDDEClient.SetXcvrMode: theMode = CW").isEmpty(),
+                main().cw().CWStartCmd->isEnabled(),
+                !platform::CallJournal::Entries().filter(QRegularExpression("^MorvaneMacros\\.Command")).isEmpty(),
+                cw::CWForm::instance().CommPort.PortOpen()});
+        });
+    }
+    cw::CWXcvr::Enable();
+    platform::CallJournal::ClearActions();
+    const QStringList all = platform::CallJournal::Entries();
+    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
+        {"PSKDisplay.SetReceivePane(0)", "CWXcvr.SetReceive", "CWXcvr.SetPTT(False)",
+         "CWXcvr.UpdateReceiveFrequency", "CWXcvr.UpdateCWAutoStartStop",
+         "CWXcvr.UpdateCWKeyingMode"}))
+        << all.join('\n').toStdString();
+    EXPECT_EQ(all.count("CWXcvr.SetPTT(False)"), 1);
+    ASSERT_EQ(seen.size(), 4u);
+    const Seen receive = seen.at("CWXcvr.SetReceive");
+    EXPECT_TRUE(receive.pttOpen && receive.framesShown && receive.modemPane0);
+    EXPECT_FALSE(receive.modeAsked || receive.startOn || receive.macroRan);
+    const Seen autoStart = seen.at("CWXcvr.UpdateCWAutoStartStop");
+    EXPECT_TRUE(autoStart.modeAsked && autoStart.startOn && autoStart.macroRan);
+    EXPECT_FALSE(seen.at("CWXcvr.UpdateCWKeyingMode").cwPortOpen);
+    EXPECT_EQ(rtty::PTTComm::instance().CommControl.Settings(), "2400,N,8,1");
+    EXPECT_TRUE(cw::CWForm::instance().CommPort.PortOpen());
+    EXPECT_TRUE(logTexts().contains("CWXcvr.Enable: complete"));
+    macros::MorvaneMacros::instance().CWStartupMacroCheck->setChecked(false);
+
+    // The modem is enabled by the switch-over and once more at the end.
+    config::setCwKeyingMode(CWKeyingMode::ExternalModem);
+    platform::CallJournal::Clear();
+    cw::CWXcvr::Enable();
+    EXPECT_EQ(platform::CallJournal::Entries().count("RTTYModemModule.Enable"), 2);
+}
+
+TEST_F(CWTransmitTest, DisableReleasesTheKeyingDeviceOfTheMode)
+{
+    loadCw();
+    config::setPttMode(1);
+    struct Case
+    {
+        CWKeyingMode mode;
+        common::OperatingMode::Index next;
+        bool modemForRtty;
+        const char *released; // journaled, "" none
+        bool cwPortOpen;
+    };
+    const Case cases[] = {
+        {CWKeyingMode::ExternalModem, common::OperatingMode::RTTY, true, "RTTYModemModule.Switch",
+         false},
+        {CWKeyingMode::ExternalModem, common::OperatingMode::PSK31, true,
+         "RTTYModemModule.Disable", false},
+        {CWKeyingMode::ExternalModem, common::OperatingMode::RTTY, false,
+         "RTTYModemModule.Disable", false},
+        {CWKeyingMode::WinKey, common::OperatingMode::PSK31, false, "WinKeyModule.Disable", true},
+        {CWKeyingMode::SerialPortRTS, common::OperatingMode::PSK31, false, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        main().modes.setModeQuietly(common::OperatingMode::CW);
+        config::setCwKeyingMode(c.mode);
+        cw::CWXcvr::SetCWSerialPortIndex(4);
+        openPttPort();
+        config::setRttyModemEnabled(c.modemForRtty);
+        main().modes.setModeQuietly(c.next);
+        platform::CallJournal::Clear();
+        cw::CWXcvr::Disable();
+        const QStringList all = platform::CallJournal::Entries();
+        if (*c.released) {
+            EXPECT_TRUE(all.contains(QString::fromLatin1(c.released)));
+        }
+        EXPECT_EQ(cw::CWForm::instance().CommPort.PortOpen(), c.cwPortOpen);
+        EXPECT_TRUE(all.contains("CWXcvr.AbortTransmit"));
+        EXPECT_TRUE(main().CWReceiveFrame->isHidden());
+        EXPECT_FALSE(rtty::PTTComm::instance().PortOpened());
+    }
+}
+
+TEST_F(CWTransmitTest, TerminateStopsEverythingAndUnloadsThePortWindows)
+{
+    loadCw();
+    config::setPttMode(0);
+    openPttPort();
+    platform::CallJournal::Clear();
+    cw::CWXcvr::Terminate();
+    const QStringList all = platform::CallJournal::Entries();
+    EXPECT_TRUE(all.contains("CWXcvr.AbortTransmit"));
+    EXPECT_TRUE(all.contains("WinKeyModule.Terminate"));
+    EXPECT_EQ(cw::CWForm::loaded(), nullptr);
+    EXPECT_EQ(rtty::PTTComm::loaded(), nullptr);
 }
 
 } // namespace

@@ -4,13 +4,21 @@
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
+#include "cw/CWForm.h"
 #include "cw/CWXcvrHelpers.h"
 #include "cw/CwPanel.h"
 #include "cw/KeyRoute.h"
+#include "cw/WinKeyModule.h"
+#include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
+#include "macros/MorvaneMacros.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SingleByte.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/PTTComm.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QGroupBox>
@@ -47,37 +55,102 @@ namespace {
 
 using detail::journal;
 
-// The CW frames are shown only while CW is the mode: they stand where the
-// other modes' frames stand.
-void setFramesVisible(bool visible)
-{
-    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
-        m->CWReceiveFrame->setVisible(visible);
-        m->CWTransmitFrame->setVisible(visible);
-    }
-}
-
 } // namespace
+
+void SetCWControlVisibility(bool visible)
+{
+    mainwindow::trapErrors(detail::procedureName("SetCWControlVisibility"), [visible] {
+        // The CW frames stand where the other modes' frames stand.
+        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
+            m->CWReceiveFrame->setVisible(visible);
+            m->CWTransmitFrame->setVisible(visible);
+        }
+        config::setCwDisplayTransmittedCharactersAvailable(visible);
+    });
+}
 
 void Initialize()
 {
     journal("Initialize");
-    detail::InitializeDisplayQueue();
     LoadCWSettings();
 }
+
 void Enable()
 {
     journal("Enable");
-    setFramesVisible(true);
+    mainwindow::trapErrors(detail::procedureName("Enable"), [] {
+        common::Common::DebugLog(QStringLiteral("CWXcvr.Enable"));
+        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        display::PSKDisplay::SetReceivePane(0);
+        rtty::RTTYModemModule::SetReceivePane(0);
+        OpenPTTPort(true);
+        config::UpdatePTTPortFrameCaption();
+        SetCWControlVisibility(true);
+        SetReceive();
+        if (config::cwCheck(config::CwCheck::PTTEnable))
+            SetPTT(false);
+        UpdateReceiveFrequency();
+        suitelinks::PSKDDEClient::SetXCVRMode(TargetCWMode());
+        main.SetStartEnabled(true);
+        // The start-up macro runs before the keying path is made ready.
+        if (macros::MorvaneMacros::instance().CWStartupMacroCheck->isChecked())
+            main.macros().ExecuteMacro(macros::MorvaneMacros::CWMacro(), 1);
+        UpdateCWAutoStartStop();
+        UpdateCWKeyingMode();
+        if (config::cwKeyingMode() == config::CWKeyingMode::ExternalModem)
+            rtty::RTTYModemModule::Enable();
+        common::Common::DebugLog(QStringLiteral("CWXcvr.Enable: complete"));
+    });
 }
+
 void Disable()
 {
     journal("Disable");
-    setFramesVisible(false);
+    mainwindow::trapErrors(detail::procedureName("Disable"), [] {
+        common::Common::DebugLog(QStringLiteral("CWXcvr.Disable"));
+        const config::CWKeyingMode mode = config::cwKeyingMode();
+        if (mode == config::CWKeyingMode::ExternalModem) {
+            const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+            if (main && main->modes.isMode(common::OperatingMode::RTTY) &&
+                config::rttyModemEnabled()) {
+                common::Common::DebugLog(QStringLiteral("CWXcvr.Disable:  calling RTTYModem.Switch"));
+                rtty::RTTYModemModule::Switch();
+            } else {
+                common::Common::DebugLog(QStringLiteral("CWXcvr.Disable: calling RTTYModem.Disable"));
+                rtty::RTTYModemModule::Disable();
+            }
+        } else if (mode == config::CWKeyingMode::WinKey) {
+            WinKeyModule::Disable();
+        } else {
+            CWForm::instance().ClosePort();
+        }
+        SetCWControlVisibility(false);
+        AbortTransmit();
+        ClearParallelPort();
+        ClosePTTPort();
+        common::Common::DebugLog(QStringLiteral("CWXcvr.Disable: complete"));
+    });
 }
+
 void Terminate()
 {
     journal("Terminate");
+    mainwindow::trapErrors(detail::procedureName("Terminate"), [] {
+        AbortTransmit();
+        if (CWForm *form = CWForm::loaded())
+            form->EnableElementTimer(false);
+        ClearParallelPort();
+        WinKeyModule::Terminate();
+        if (CWForm::loaded()) {
+            CWForm::instance().ClosePort();
+            // Its element timer's thread ends with it.
+            CWForm::unload();
+        }
+        if (rtty::PTTComm::loaded()) {
+            rtty::PTTComm::instance().ClosePort();
+            rtty::PTTComm::unload();
+        }
+    });
 }
 
 void SaveWPM()

@@ -15,9 +15,17 @@ namespace cw {
 namespace CWXcvr {
 
 void Initialize();
+// CW becomes the mode: pane 0, the PTT port open, the frames shown in
+// receive, the transceiver asked for CW's mode, the start-up macro, then the
+// keying path made ready.
 void Enable();
+// The keying device released, the frames hidden, nothing sent, the parallel
+// port at rest and the PTT port closed.
 void Disable();
+// Program end: also the port windows unloaded, the element timer's with it.
 void Terminate();
+// The CW frames, and "display xmit/rcv characters" offered with them.
+void SetCWControlVisibility(bool visible);
 
 // Start, Stop and Abort by the keying mode's path: the external modem (6),
 // the keyer chip (4), else local keying, which also waits while the

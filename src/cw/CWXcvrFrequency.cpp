@@ -75,9 +75,17 @@ void UpdateReceiveFrequency()
         const double offsetKHz = valueOr0(config::cwOffset()) / 1000.0;
         const double receive = valueOr0(main->frequency.XCVR_RXFreq->text()) + offsetKHz;
         const double transmit = valueOr0(main->frequency.QSOFrequency->text()) + offsetKHz;
-        main->cw().CWReceiveFreq->setText(platform::formatNumber(receive, QStringLiteral("#,###.000")));
-        main->cw().CWTransmitFreq->setText(
-            platform::formatNumber(transmit, QStringLiteral("#,###.000")));
+        // A label whose caption changes tells the partners and the spot.
+        const QString receiveText = platform::formatNumber(receive, QStringLiteral("#,###.000"));
+        const QString transmitText = platform::formatNumber(transmit, QStringLiteral("#,###.000"));
+        if (main->cw().CWReceiveFreq->text() != receiveText) {
+            main->cw().CWReceiveFreq->setText(receiveText);
+            main->cw().CWReceiveFreq_change();
+        }
+        if (main->cw().CWTransmitFreq->text() != transmitText) {
+            main->cw().CWTransmitFreq->setText(transmitText);
+            main->cw().CWTransmitFreq_change();
+        }
     });
 }
 

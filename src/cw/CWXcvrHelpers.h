@@ -38,6 +38,9 @@ void abortTransmit(config::CWKeyingMode mode);
 bool transmittingOn(config::CWKeyingMode mode);
 // The partners' CW text waiting for pane 0: positions 1, nothing waiting.
 void InitializeDisplayQueue();
+// Start-up: not tuning, not transmitting, the keyboard buffer empty, the
+// keying engine as new.
+void ResetTransmitState();
 
 // The parallel port as the key needs it, read on the GUI thread; claims the
 // base's device when it is not yet.

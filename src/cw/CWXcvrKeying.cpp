@@ -12,6 +12,7 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+#include "rtty/MMTTYModule.h"
 #include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 namespace cw::CWXcvr {
 
@@ -36,6 +38,9 @@ using detail::cwCurrent;
 using detail::journal;
 using detail::procedureName;
 using detail::save;
+
+// Sets the switch-over's progress marker, which only its error report names.
+using Marker = std::function<void(int)>;
 
 // The path applied last, whose sending a switch stops; -1 none.
 int s_appliedKeyingMode = -1;
@@ -117,7 +122,7 @@ void keyingStopOthers()
 {
     if (!cwCurrent())
         return;
-    platform::CallJournal::Record(QStringLiteral("RTTYModemModule.Disable"), {});
+    rtty::RTTYModemModule::Disable();
     WinKeyModule::Disable();
 }
 
@@ -136,8 +141,11 @@ void keyingSerialOpened()
 // Stops what the path applied last is sending.
 void keyingStopPrevious()
 {
-    if (s_appliedKeyingMode == int(CWKeyingMode::ExternalModem))
-        return; // the modem's sending is the modem link's, not yet kept here
+    if (s_appliedKeyingMode == int(CWKeyingMode::ExternalModem)) {
+        if (rtty::RTTYModemModule::Transmitting())
+            rtty::RTTYModemModule::AbortTransmit();
+        return;
+    }
     if (s_appliedKeyingMode == int(CWKeyingMode::WinKey)) {
         if (WinKeyModule::Transmitting())
             WinKeyModule::Disable();
@@ -149,8 +157,9 @@ void keyingStopPrevious()
 
 // Keying through the transceiver-control application: what it reports of
 // its keyer decides the key indicator, the tune box and the speed.
-void keyingXcvrCtrlCapability()
+void keyingXcvrCtrlCapability(const Marker &mark)
 {
+    mark(28);
     suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
     const QString capability = client ? client->XCVRCWCapability.text().trimmed() : QString();
     const bool offered = config::xcvrCtrlAppKeyingAvailable();
@@ -160,22 +169,28 @@ void keyingXcvrCtrlCapability()
     keyingShow(main.cw().CWLED, keys);
     keyingSpeedBoxAvailable(offered);
     const QString speed = client ? client->XCVRCWSpeed.text().trimmed() : QString();
+    mark(29);
     if (!speed.isEmpty() && speed != main.cw().WPM->text()) {
+        mark(30);
         // The transceiver's own speed is not sent back to it.
         suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(true);
         main.cw().WPM->setText(speed);
         QCoreApplication::processEvents();
     }
     main.cw().CWTuneCheck->setEnabled(keys);
+    mark(31);
 }
 
-void keyingApply(CWKeyingMode mode)
+void keyingApply(CWKeyingMode mode, const Marker &mark)
 {
     switch (mode) {
     case CWKeyingMode::SerialPortRTS:
-    case CWKeyingMode::SerialPortDTR:
+    case CWKeyingMode::SerialPortDTR: {
+        const int base = mode == CWKeyingMode::SerialPortRTS ? 11 : 15;
+        mark(base);
         keyingPTTFrame(true);
         keyingStopOthers();
+        mark(base + 1);
         EnableCWEngineConfigFrames(true);
         // The line that does not key is held low.
         if (mode == CWKeyingMode::SerialPortRTS)
@@ -185,71 +200,104 @@ void keyingApply(CWKeyingMode mode)
         keyingParallelOff();
         keyingSerialOpened();
         keyingLedAndTune(true, true);
+        mark(base + 2);
         break;
+    }
     case CWKeyingMode::ParallelPort:
+        mark(20);
         keyingPTTFrame(true);
         keyingStopOthers();
         EnableCWEngineConfigFrames(true);
         config::setCwParallelPortControlsAvailable(true);
         config::setCwParallelPortAddressAvailable(config::cwParallelPortIndex() == 5);
         ActivateParallelPort();
+        mark(21);
         keyingLines(false, false);
+        mark(22);
         keyingSerialCleared();
         keyingLedAndTune(true, true);
+        mark(23);
         break;
     case CWKeyingMode::XcvrCtrlApp:
+        mark(25);
         keyingPTTFrame(false);
         keyingStopOthers();
         EnableCWEngineConfigFrames(true);
+        mark(26);
         keyingLines(false, false);
+        mark(27);
         keyingParallelOff();
         keyingSerialCleared();
-        keyingXcvrCtrlCapability();
+        keyingXcvrCtrlCapability(mark);
         break;
     case CWKeyingMode::WinKey:
+        mark(65);
         keyingPTTFrame(true);
-        config::setCwWeightAvailable(2, false);
-        config::setCwWeightAvailable(3, false);
+        mark(66);
+        for (qint16 i = 2; i <= 3; ++i) {
+            mark(67);
+            config::setCwWeightAvailable(i, false);
+        }
+        mark(68);
         config::setCwCheckAvailable(CwCheck::PTTEnable, true);
         if (cwCurrent())
-            platform::CallJournal::Record(QStringLiteral("RTTYModemModule.Disable"), {});
+            rtty::RTTYModemModule::Disable();
+        mark(69);
         EnableCWEngineConfigFrames(true);
+        mark(70);
         keyingParallelOff();
+        mark(71);
         // The chip takes its power from DTR.
         keyingLines(false, true);
+        mark(72);
         if (cwCurrent() && GetInitialized()) {
             keyingSerialOpened();
             WinKeyModule::Enable();
+            mark(73);
         }
+        mark(74);
         keyingSpeedPotShown(true);
         keyingLedAndTune(false, true);
+        mark(75);
         break;
     case CWKeyingMode::Unused:
     case CWKeyingMode::None:
         break;
     case CWKeyingMode::ExternalModem:
+        mark(55);
         keyingModemCommandShown(true);
         keyingPTTFrame(false);
         if (cwCurrent())
             WinKeyModule::Disable();
+        mark(56);
         EnableCWEngineConfigFrames(false);
         keyingParallelOff();
+        mark(57);
         keyingLines(false, false);
+        mark(58);
         keyingSerialCleared();
         if (cwCurrent())
-            platform::CallJournal::Record(QStringLiteral("RTTYModemModule.Enable"), {});
+            rtty::RTTYModemModule::Enable();
         keyingLedAndTune(false, false);
+        mark(59);
         break;
     case CWKeyingMode::PTTPortRTS:
-    case CWKeyingMode::PTTPortDTR:
+    case CWKeyingMode::PTTPortDTR: {
+        const int base = mode == CWKeyingMode::PTTPortRTS ? 35 : 45;
+        mark(base);
         keyingPTTFrame(true);
         keyingStopOthers();
         EnableCWEngineConfigFrames(true);
+        mark(base + 1);
         keyingParallelOff();
+        mark(base + 2);
         keyingLines(false, false);
+        mark(base + 3);
         keyingSerialCleared();
         keyingLedAndTune(true, true);
+        mark(base + 4);
         break;
+    }
     }
 }
 
@@ -258,37 +306,56 @@ void keyingApply(CWKeyingMode mode)
 void UpdateCWKeyingMode()
 {
     journal("UpdateCWKeyingMode");
-    mainwindow::trapErrors(procedureName("UpdateCWKeyingMode"), [] {
+    // The error report names how far the switch came and the option reached.
+    QString where;
+    int index = 0;
+    const Marker mark = [&where, &index](int marker) {
+        where = QStringLiteral("CWXcvr.UpdateCWKeyingMode, state = %1, I = %2")
+                    .arg(marker)
+                    .arg(index);
+    };
+    mark(0);
+    mainwindow::trapErrors(where, [&] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.UpdateCWKeyingMode"));
         keyingModemCommandShown(false);
         keyingCWButtonAtRest();
         for (qint16 i = 2; i <= 4; ++i)
             config::setCwWeightAvailable(i, true);
+        mark(1);
         config::setCwCheckAvailable(CwCheck::PTTEnable, true);
         UpdateCWAutoStartStop();
+        mark(2);
         keyingStopPrevious();
+        mark(3);
         if (GetIgnoreCWSettingChange()) {
             common::Common::DebugLog(QStringLiteral(
                 "CWXcvr.UpdateCWKeyingMode terminating: IgnoreCWSettingChange=True"));
             return;
         }
+        mark(4);
         keyingSpeedPotShown(false);
         keyingSpeedBoxAvailable(true);
+        mark(5);
         const CWKeyingMode mode = config::cwKeyingMode();
         const QString xcvrEnabled =
             config::xcvrCtrlAppKeyingAvailable() ? QStringLiteral("True") : QStringLiteral("False");
         if (mode == CWKeyingMode::None) {
+            index = 9;
+            mark(81);
             common::Common::DebugLog(
                 QStringLiteral("CWXcvr.UpdateCWKeyingMode: no keying mode selected, "
                                "CWKeyingmode(KeyingModeXcvrCtrlSW).Enabled = ") +
                 xcvrEnabled);
             return;
         }
+        index = int(mode);
+        mark(10);
         common::Common::DebugLog(QStringLiteral("   CWKeyingMode = ") + QString::number(int(mode)));
         s_appliedKeyingMode = int(mode);
         save(CWKeys::KeyingMode, QString::number(int(mode)));
-        keyingApply(mode);
+        keyingApply(mode, mark);
         RefreshKeyRoute();
+        mark(80);
         mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck->setEnabled(
             config::cwFrameAvailable(CwFrame::PTT));
         common::Common::DebugLog(QStringLiteral("CWXcvr.UpdateCWKeyingMode: complete, "

@@ -99,22 +99,38 @@ constexpr int kHighestParallelChoice = 5;  // "custom"
 constexpr int kHighestParallelSignal = 9;  // Select In
 constexpr int kHighestSidetoneChoice = 9;  // 375 Hz
 constexpr int kHighestKeyingMode = 8;
+constexpr qint64 kCounterCountsPerSecond = 1000000;
 
 } // namespace
 
 void LoadCWSettings()
 {
     s_initialized = false;
-    ForgetAppliedKeyingMode();
+    common::Common::DebugLog(QStringLiteral("CWXcvr.Initialize"));
+    detail::ResetTransmitState();
     SetMorvaneTransmitting(false);
+    ForgetAppliedKeyingMode();
+    detail::InitializeDisplayQueue();
+    // The element timing reads the monotonic clock; the line keeps the
+    // counter's resolution as it was always reported, in counts per second.
+    common::Common::DebugLog(
+        QStringLiteral("CWXcvr.Initialize: QueryPerformanceCounter minimum resolution is 1/") +
+        QString::number(kCounterCountsPerSecond) + QStringLiteral(" sec"));
     mainwindow::trapErrors(procedureName("Initialize"), [] {
         using common::Common::GetIntegerSetting;
         using common::Common::GetStringSetting;
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         s_ignoreCWSettingChange = true;
+        // Cleared even after an error: a damaged store must not leave the
+        // savers dead for the rest of the run.
         struct Clear
         {
-            ~Clear() { s_ignoreCWSettingChange = false; }
+            ~Clear()
+            {
+                s_ignoreCWSettingChange = false;
+                common::Common::DebugLog(
+                    QStringLiteral("CWXcvr.Initialize IgnoreCWSettingChange = False"));
+            }
         } clear;
         config::setCwXcvrMode(GetStringSetting(CWKeys::XcvrMode));
         InitializeMorse();
@@ -180,11 +196,18 @@ void LoadCWSettings()
     SaveCWPTTEnabled();
     UpdateCWKeyingMode();
     config::setCwKeyboardMode(config::CWKeyboardMode(storedChoice(CWKeys::KeyboardMode, 0, 1)));
-    QPalette keyUp = mainwindow::MorvaneMain::instance().cw().CWLED->palette();
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    main.cw().connectButtons();
+    QPalette keyUp = main.cw().CWLED->palette();
     keyUp.setColor(QPalette::Window, Qt::black);
-    mainwindow::MorvaneMain::instance().cw().CWLED->setPalette(keyUp);
+    main.cw().CWLED->setPalette(keyUp);
+    main.cw().CWStopCmd->setEnabled(true);
+    main.cw().CWAbortCmd->setEnabled(true);
+    // Whatever the keying mode opened while loading waits for CW's enable.
+    common::Common::DebugLog(QStringLiteral("CWXcvr.Initialize CWForm.ClosePort"));
     CWForm::instance().ClosePort();
     s_initialized = true;
+    common::Common::DebugLog(QStringLiteral("CWXcvr.Initialize complete"));
 }
 
 void SaveCWSettings()

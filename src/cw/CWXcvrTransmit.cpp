@@ -44,6 +44,18 @@ QString s_txBuffer;
 bool s_tuning = false;
 bool s_transmitting = false;
 
+} // namespace
+
+void detail::ResetTransmitState()
+{
+    s_txBuffer.clear();
+    s_tuning = false;
+    s_transmitting = false;
+    engine().reset();
+}
+
+namespace {
+
 QString flag(bool on)
 {
     return on ? QStringLiteral("True") : QStringLiteral("False");

@@ -7,9 +7,20 @@
 #include "cw/WinKeyModule.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "common/Common.h"
+#include "logging/LoggingPanel.h"
+#include "logging/OutgoingSpot.h"
+#include "macros/MacroPanel.h"
 #include "platform/CallJournal.h"
+#include "platform/Numbers.h"
+#include "suitelinks/DDEServer.h"
+#include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTextEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +34,41 @@ void record(const char *procedure)
 {
     platform::CallJournal::Record(QLatin1String("MorvaneMain.") + QLatin1String(procedure), {});
 }
+
+// 1 Shift, 2 Ctrl, 4 Alt.
+int shiftMask(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+// The speed box's typed keys pass its filter first.
+class WPMKeyFilter final : public QObject
+{
+public:
+    WPMKeyFilter(QObject *parent, CwPanel &panel) : QObject(parent), m_panel(panel) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        int ascii = 0;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            ascii = 13;
+        else if (key->key() == Qt::Key_Backspace)
+            ascii = 8;
+        else if (!key->text().isEmpty())
+            ascii = key->text().at(0).unicode();
+        else
+            return false; // arrows and the like move the caret
+        return !m_panel.WPM_KeyPress(ascii);
+    }
+
+private:
+    CwPanel &m_panel;
+};
 
 } // namespace
 
@@ -44,18 +90,177 @@ void CwPanel::setWpmText(const QString &text)
 void CwPanel::WPMUpCmd_Click()
 {
     record("WPMUpCmd_Click");
+    step(1, true);
 }
 void CwPanel::WPMDownCmd_Click()
 {
     record("WPMDownCmd_Click");
+    step(1, false);
 }
 void CwPanel::WPMUp2()
 {
     record("WPMUp2");
+    step(2, true);
 }
 void CwPanel::WPMDown2()
 {
     record("WPMDown2");
+    step(2, false);
+}
+
+void CwPanel::step(qint16 size, bool up)
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.WPMStep"), [this, size, up] {
+        const qint16 by = WPMShift == 2 ? qint16(5) : size;
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.WPM") +
+                                 (up ? QStringLiteral("Up") : QStringLiteral("Down")) +
+                                 QStringLiteral(", WPM = ") + WPM->text());
+        bool converts = false;
+        const int wpm = WPM->text().trimmed().toShort(&converts);
+        const int now = converts ? wpm : 0;
+        suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(false);
+        if (up)
+            WPM->setText(QString::number(now + by));
+        else if (now > by)
+            WPM->setText(QString::number(now - by));
+        clearSpeedPot();
+        m_main.RestoreFocus();
+    });
+}
+
+// A manual speed: the chip's pot no longer sets it. The box's click sees
+// the flag and tells the chip nothing; the speed goes by the box's change.
+void CwPanel::clearSpeedPot()
+{
+    if (!CWWinKeySpeedPotCheck->isVisible())
+        return;
+    SetInhibitSpeedPotUpdateFlag(true);
+    CWWinKeySpeedPotCheck->setChecked(false);
+    QCoreApplication::processEvents();
+    SetInhibitSpeedPotUpdateFlag(false);
+}
+
+bool CwPanel::WPM_KeyPress(int keyAscii)
+{
+    bool accepted = false;
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.WPM_KeyPress"), [&] {
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.WPM_KeyPress, KeyAscii = ") +
+                                 QString::number(keyAscii));
+        suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(false);
+        if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8) {
+            accepted = true;
+            clearSpeedPot();
+        } else if (keyAscii == 13) {
+            m_main.RestoreFocus();
+        }
+    });
+    return accepted;
+}
+
+void CwPanel::CWStartCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.CWStartCmd_Click"), [this] {
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.CWStartCmd_Click"));
+        m_main.macros().TerminateRepeatMacro();
+        CWXcvr::StartTransmit();
+        m_main.RestoreFocus();
+    });
+}
+
+void CwPanel::CWStopCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.CWStopCmd_Click"), [this] {
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.CWStopCmd_Click"));
+        CWXcvr::StopTransmit();
+        m_main.macros().TerminateRepeatMacro();
+        m_main.RestoreFocus();
+    });
+}
+
+void CwPanel::CWAbortCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.CWAbortCmd_Click"), [this] {
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.CWAbortCmd_Click"));
+        CWXcvr::AbortTransmit();
+        m_main.macros().TerminateRepeatMacro();
+        m_main.Keyboard->clear();
+        m_main.RestoreFocus();
+    });
+}
+
+void CwPanel::CWReceiveFreq_change()
+{
+    frequencyChanged(CWReceiveFreq, true);
+}
+
+void CwPanel::CWTransmitFreq_change()
+{
+    frequencyChanged(CWTransmitFreq, false);
+}
+
+void CwPanel::frequencyChanged(QLabel *label, bool receive)
+{
+    if (!m_main.modes.isMode(common::OperatingMode::CW))
+        return;
+    const platform::Result<double> converted = platform::textToDouble(label->text().trimmed());
+    const double kHz = converted ? *converted : 0.0;
+    bool needPulse = false;
+    // The server and the spot window are not brought up for this: before
+    // they load there is no partner and no spot to tell.
+    suitelinks::DDEServer *server = suitelinks::DDEServer::loaded();
+    QLineEdit *item = !server ? nullptr : receive ? server->RXFreq : server->Freq;
+    const bool done = mainwindow::trapErrors(
+        receive ? QStringLiteral("MorvaneMain.CWReceiveFreq_change")
+                : QStringLiteral("MorvaneMain.CWTransmitFreq_change"),
+        [&] {
+            if (!(kHz > 0.0))
+                return;
+            const QString mhz = platform::formatNumber(kHz / 1000.0, QStringLiteral("###.######"));
+            // The partners hear the same frequency again, as another mode may
+            // have written it.
+            if (item) {
+                needPulse = item->text() == mhz;
+                item->setText(mhz);
+                if (needPulse)
+                    suitelinks::PSKDDEClient::PulseText(item);
+            }
+            logging::OutgoingSpot *spot = logging::OutgoingSpot::loaded();
+            if (receive && spot)
+                spot->Freq->setText(platform::formatNumber(kHz, QStringLiteral("###,###.0")));
+            m_main.logging().UpdateOutgoingSpot();
+        });
+    if (!done) {
+        using common::Common::WriteLogLine;
+        WriteLogLine((receive ? QStringLiteral("MorvaneMain.CWReceiveFreq.Caption = ")
+                              : QStringLiteral("MorvaneMain.CWTransmitFreq.Caption = ")) +
+                     label->text());
+        WriteLogLine(QStringLiteral("theFreq   = ") + QString::number(kHz));
+        WriteLogLine(QStringLiteral("NeedPulse = ") +
+                     (needPulse ? QStringLiteral("True") : QStringLiteral("False")));
+        WriteLogLine((receive ? QStringLiteral("DDEServer.RXFreq.Text = ")
+                              : QStringLiteral("DDEServer.Freq.Text = ")) +
+                     (item ? item->text() : QString()));
+    }
+}
+
+void CwPanel::connectButtons()
+{
+    if (m_buttonsConnected)
+        return;
+    m_buttonsConnected = true;
+    QObject::connect(CWStartCmd, &QPushButton::clicked, &m_main, [this] { CWStartCmd_Click(); });
+    QObject::connect(CWStopCmd, &QPushButton::clicked, &m_main, [this] { CWStopCmd_Click(); });
+    QObject::connect(CWAbortCmd, &QPushButton::clicked, &m_main, [this] { CWAbortCmd_Click(); });
+    QObject::connect(WPMUpCmd, &QPushButton::clicked, &m_main, [this] { WPMUpCmd_Click(); });
+    QObject::connect(WPMDownCmd, &QPushButton::clicked, &m_main, [this] { WPMDownCmd_Click(); });
+    QObject::connect(WPMUpCmd, &QPushButton::pressed, &m_main, [this] {
+        WPMUpCmd_MouseDown(qint16(shiftMask(QGuiApplication::keyboardModifiers())));
+    });
+    QObject::connect(WPMDownCmd, &QPushButton::pressed, &m_main, [this] {
+        WPMDownCmd_MouseDown(qint16(shiftMask(QGuiApplication::keyboardModifiers())));
+    });
+    for (QCheckBox *box : {CWModemImmediateTransmitCheck, CWTuneCheck})
+        QObject::connect(box, &QCheckBox::clicked, &m_main, [this] { m_main.RestoreFocus(); });
 }
 
 void CwPanel::WPMUpCmd_MouseDown(qint16 shift)
@@ -75,6 +280,7 @@ void CwPanel::createCWPanelControls()
     CWTuneCheck = new QCheckBox(QStringLiteral("tune"), &m_main);
     m_main.MMTTYNet = new QCheckBox(QStringLiteral("net"), &m_main);
     QObject::connect(WPM, &QLineEdit::textChanged, &m_main, [this] { WPM_Change(); });
+    WPM->installEventFilter(new WPMKeyFilter(WPM, *this));
     MainCWPTTCheck = new QCheckBox(QStringLiteral("PTT"), &m_main);
     MainCWPTTCheck->setObjectName(QStringLiteral("MainCWPTTCheck"));
     QObject::connect(MainCWPTTCheck, &QCheckBox::toggled, &m_main, [this] { MainCWPTTCheck_Click(); });
@@ -106,6 +312,10 @@ void CwPanel::createCWPanelControls()
 void CwPanel::CWWinKeySpeedPotCheck_Click()
 {
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.CWWinKeySpeedPotCheck_Click"), [this] {
+        if (InhibitSpeedPotUpdateFlag) {
+            InhibitSpeedPotUpdateFlag = false;
+            return;
+        }
         WinKeyModule::UpdateIgnoreSpeedPot();
         CWXcvr::SaveCWSettings();
         m_main.RestoreFocus();
@@ -123,7 +333,13 @@ void CwPanel::MainCWPTTCheck_Click()
 
 void CwPanel::WPM_Change()
 {
-    CWXcvr::SaveWPM();
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.WPM_Change"), [this] {
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.WPM_Change, MorvaneMain.WPM.Text = ") +
+                                 WPM->text());
+        if (WPM->text().trimmed().isEmpty())
+            return;
+        CWXcvr::SaveWPM();
+    });
 }
 
 } // namespace cw

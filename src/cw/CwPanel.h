@@ -46,19 +46,43 @@ public:
     QFrame *CWLED = nullptr; // the key indicator: green key down, black key up
     qint16 WPMShift = 0;     // 2 after a Ctrl-click on a WPM button
 
+    // Speed steps of 1 ("+"/"-") and 2 (Page Up/Down), 5 when WPMShift is
+    // Ctrl alone; down only while the speed stays above the step. A manual
+    // change unticks the speed-pot box without telling the chip.
     void WPMUpCmd_Click();
     void WPMDownCmd_Click();
     void WPMUp2();
     void WPMDown2();
     void WPMUpCmd_MouseDown(qint16 shift);
     void WPMDownCmd_MouseDown(qint16 shift);
-    // The speed box's change: the speed goes to the CW module.
+    // A key typed into the speed box: digits and backspace pass; Enter
+    // returns the focus to the transmit pane. False: the key is discarded.
+    bool WPM_KeyPress(int keyAscii);
+    // The speed box's change: a blank box applies nothing, one without a
+    // number 15.
     void WPM_Change();
     void MainCWPTTCheck_Click();
     void CWWinKeySpeedPotCheck_Click();
+    void CWStartCmd_Click();
+    void CWStopCmd_Click();
+    void CWAbortCmd_Click();
+    // The frequency labels changed: in CW the suite's partners get the MHz,
+    // the outgoing spot the receive frequency.
+    void CWReceiveFreq_change();
+    void CWTransmitFreq_change();
+    // The buttons made with the window's layout get their handlers; once.
+    void connectButtons();
+    // Set while a macro's speed code ticks or unticks the speed-pot box: its
+    // click then only clears the flag.
+    void SetInhibitSpeedPotUpdateFlag(bool inhibit) { InhibitSpeedPotUpdateFlag = inhibit; }
+    bool InhibitSpeedPotUpdateFlag = false;
 
 private:
+    void step(qint16 size, bool up);
+    void clearSpeedPot();
+    void frequencyChanged(QLabel *label, bool receive);
     mainwindow::MorvaneMain &m_main;
+    bool m_buttonsConnected = false;
 };
 
 } // namespace cw

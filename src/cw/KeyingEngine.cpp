@@ -89,6 +89,28 @@ void KeyingEngine::abort()
     });
 }
 
+void KeyingEngine::reset()
+{
+    guiCall([&] {
+        ++m_transmission;
+        m_state = StateStopped;
+        timerEnable(false);
+        m_outputBuffer.clear();
+        m_outputIndex = 1;
+        m_outputBufferLocked = false;
+        m_currentCharacter.clear();
+        m_currentPattern.clear();
+        m_elementIndex = 0;
+        m_stateTimeRemaining = 0;
+        m_timerUnit = 0;
+        m_recomputeWPMPending = false;
+        m_transmitRequested = false;
+        m_stopRequested = false;
+        m_decisionPending = false;
+        return 0;
+    });
+}
+
 void KeyingEngine::stop()
 {
     guiCall([&] {

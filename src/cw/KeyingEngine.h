@@ -111,6 +111,8 @@ public:
     void start(int leadMs);
     // Keying state 0, key up, timer stopped, buffer emptied.
     void abort();
+    // Start-up: every state as new, the key left alone.
+    void reset();
     // Keying state 0 and the timer stopped, the key left alone: whole text
     // handed to the transceiver needs no local timing.
     void stop();

@@ -1,5 +1,7 @@
 #include "cw/WinKeyCommands.h"
 
+#include "cw/KeyRoute.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -134,6 +136,154 @@ QByteArray paddleMode(const PaddleMode &paddle)
     if (paddle.shortWordSpace)
         value |= 0x01;
     return winKeyCommand(0x0E, value);
+}
+
+QByteArray hostOpen()
+{
+    return QByteArray(1, kAdmin) + kHostOpen;
+}
+
+QByteArray hostClose()
+{
+    return QByteArray(1, kAdmin) + kHostClose;
+}
+
+QByteArray echoTest()
+{
+    return QByteArray(1, kAdmin) + kEchoTest + kEchoByte;
+}
+
+QByteArray keyImmediate(bool down)
+{
+    return winKeyCommand(kKeyImmediate, down ? 1 : 0);
+}
+
+Reply replyClass(quint8 reply)
+{
+    if (reply < 0x80)
+        return Reply::Echo;
+    return reply < 0xC0 ? Reply::SpeedPot : Reply::Status;
+}
+
+bool twoThirdsFull(quint8 status)
+{
+    return (status & 0x21) != 0;
+}
+
+bool breakIn(quint8 status)
+{
+    return (status & 0x02) != 0;
+}
+
+bool busy(quint8 status)
+{
+    return (status & 0x04) != 0;
+}
+
+int speedPotWpm(quint8 reply, int minimum)
+{
+    return int(reply) - 0x80 + minimum;
+}
+
+QByteArray entry(quint8 code)
+{
+    switch (code) {
+    case '\\':
+        return QByteArrayLiteral("+");
+    case '*':
+    case ']':
+        return QByteArrayLiteral(">");
+    case '&':
+        return QByteArrayLiteral("[");
+    case '^':
+        return QByteArrayLiteral("K");
+    case '~':
+    case '{':
+    case '}':
+        return {};
+    default:
+        return QByteArray(1, char(code));
+    }
+}
+
+namespace {
+
+Keyed merged(const char *letters)
+{
+    return {QByteArray(1, kMergeLetters) + QByteArray(letters), 2};
+}
+
+} // namespace
+
+Keyed keyed(quint8 code, int chipVersion)
+{
+    switch (code) {
+    case '@':
+        return chipVersion >= 8 ? Keyed{QByteArrayLiteral("@"), 1} : merged("AC");
+    case '(':
+        return merged("KN");
+    case ';':
+        return merged("KR");
+    case ':':
+        return merged("OS");
+    case '\'':
+        return merged("WG");
+    case '_':
+        return merged("UK");
+    case '!':
+        return merged("SN");
+    case '#':
+        return merged("RD");
+    case '%':
+        return merged("KA");
+    case '`':
+        return merged("HH");
+    case '|':
+        return {QByteArrayLiteral("|"), 0};
+    case 193: case 197: case 225: case 229:
+        return merged("WA");
+    case 196: case 198: case 228: case 230:
+        return merged("AA");
+    case 201: case 233:
+        return merged("ID");
+    case 209: case 241:
+        return merged("GM");
+    case 214: case 216: case 246: case 248:
+        return merged("MN");
+    case 220: case 252:
+        return merged("IM");
+    case quint8(kBackspace):
+        return {QByteArray(1, kBackspace), 0};
+    default:
+        break;
+    }
+    if (code < 32)
+        return {};
+    // Upper case within the single-byte set; the chip keys what it knows.
+    const QChar upper = QChar(char16_t(code)).toUpper();
+    const quint8 sent = upper.unicode() <= 0xFF ? quint8(upper.unicode()) : code;
+    return {QByteArray(1, char(sent)), code == ' ' && chipVersion < 5 ? 0 : 1};
+}
+
+qsizetype pieceLength(const QByteArray &buffer, bool wordMode)
+{
+    if (buffer.isEmpty())
+        return 0;
+    if (!wordMode)
+        return buffer.at(0) == kBufferedSpeed && buffer.size() >= 2 ? 2 : 1;
+    qsizetype end = -1;
+    for (qsizetype i = 0; i < buffer.size(); ++i) {
+        if (isTransmitTrigger(QString(QChar(char16_t(quint8(buffer.at(i))))))) {
+            end = i + 1;
+            break;
+        }
+    }
+    if (end < 0)
+        return 0;
+    constexpr qsizetype kLongestWord = 24;
+    if (end <= kLongestWord)
+        return end;
+    return buffer.at(kLongestWord - 1) == kBufferedSpeed ? kLongestWord + 1 : kLongestWord;
 }
 
 } // namespace cw::WinKeyCommands

@@ -56,4 +56,56 @@ QByteArray paddleMode(const PaddleMode &paddle);
 QByteArray speed(int wpm);
 inline constexpr char kGetSpeedPot = 0x07;
 
+// --- The link ------------------------------------------------------------------
+inline constexpr char kAdmin = 0x00;
+inline constexpr char kHostOpen = 0x02;  // after kAdmin
+inline constexpr char kHostClose = 0x03; // after kAdmin
+inline constexpr char kEchoTest = 0x04;  // after kAdmin, with "W"
+inline constexpr char kEchoByte = 'W';
+inline constexpr char kBackspace = 0x08;
+inline constexpr char kClearBuffer = 0x0A;
+inline constexpr char kKeyImmediate = 0x0B;
+inline constexpr char kRequestStatus = 0x15;
+inline constexpr char kMergeLetters = 0x1B;
+inline constexpr char kBufferedSpeed = 0x1C;
+// A speed code in entered text: 01, then the speed byte.
+inline constexpr char kSpeedCode = 0x01;
+QByteArray hostOpen();
+QByteArray hostClose();
+QByteArray echoTest();
+QByteArray keyImmediate(bool down);
+
+// --- Replies: each received byte is one ---------------------------------------------
+enum class Reply { Echo, SpeedPot, Status };
+Reply replyClass(quint8 reply);
+// Status bits: 0 or 5 the chip's buffer two-thirds full, 1 break-in, 2 busy.
+bool twoThirdsFull(quint8 status);
+bool breakIn(quint8 status);
+bool busy(quint8 status);
+// The pot's position as words per minute above the range's minimum.
+int speedPotWpm(quint8 reply, int minimum);
+
+// --- Text ------------------------------------------------------------------------
+// What an entered character is buffered as: "\" "+", "*" and "]" ">", "&"
+// "[", "^" "K"; "~", "{" and "}" nothing; anything else itself. Speed codes and
+// erase are the buffer's own rules.
+QByteArray entry(quint8 code);
+
+// One character of a piece as chip bytes and the echoes it will bring back:
+// prosigns and accented letters as two merged letters, the rest upper case,
+// control codes other than backspace nothing. Not for 1C, whose speed byte
+// the sender handles.
+struct Keyed
+{
+    QByteArray bytes;
+    int echoes = 0;
+};
+Keyed keyed(quint8 code, int chipVersion);
+
+// How many bytes at the buffer's front make the next piece, 0 none yet. Word
+// mode waits for a word's end and takes at most 24 bytes, 25 when the 24th is
+// a buffered speed change, so that its speed byte stays with it; character
+// mode takes one, or a speed change with its byte.
+qsizetype pieceLength(const QByteArray &buffer, bool wordMode);
+
 } // namespace cw::WinKeyCommands

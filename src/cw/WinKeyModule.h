@@ -1,35 +1,70 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-// The keyer chip's settings as the CW tab holds them. Each operation writes
-// one command to the CW serial port and nothing while that port is closed.
+// The keyer chip on the CW serial port: its connection, watched by a 500 ms
+// watchdog; its replies (echoes, speed-pot readings, statuses), which arrive
+// through a 64-slot queue; the text it keys; and its settings, each written
+// as one command, nothing while the port is closed.
 namespace cw::WinKeyModule {
 
 // At start-up: the module's state reset, the word-space weight offered,
 // the speed-pot bounds 5 and 64, then the pin configuration (which reaches no
 // chip while the CW port is still closed).
 void Initialize();
-// Starting, restarting and stopping the chip's connection; journaled until
-// the connection's own work drives them.
+// From state 0: host close, the echo test, state 1 and the "CW" label red;
+// in state 3 the watchdog re-armed; otherwise the connection carries on.
 void Enable();
+// The transmission aborted, the chip's PTT and sidetone released, host
+// close, state 0.
 void Disable();
+// Program end: in keying mode 4 the chip also gets its speed pot back, and
+// a notice counts the 3.1 s down.
+void Terminate();
+void ShowShutdownNotice();
+// A new port: an opening or running connection starts over at the next tick.
 void SwitchWinKeySerialPort();
-// Whether the chip is sending; what tests set until the text path keeps it.
+// The CW port's receive event: one arrival into the queue, taken by the
+// queue timer; the 65th waiting is dropped with a log line.
+void HandleIncomingChar(const QByteArray &text);
+void DeQueueIncomingChar();
+// The watchdog's tick.
+void HandleWinKeyTimer();
+// The chip's buffer cleared, a status asked for, every setting sent.
+void InitializeWinkeyHardware();
+// Whether the chip is sending (TransmitActive); tests set it directly.
 bool Transmitting();
 void SetTransmitting(bool transmitting);
-// The chip's sending; journaled until the chip's text path drives them.
+// Start (or tune), stop once keyed, abort at once.
 void StartTransmit();
 void StopTransmit();
+void TerminateTransmission();
 void AbortTransmit();
-// Typed text, which the chip buffers by the keyboard mode.
+// Back to receive, unless tuning.
+void SetReceive();
+// Typed text in state 3, without CR and LF; auto start may start.
 void TransmitCharacters(const QString &text);
-// Text handed over whole.
+// Entered text into the host-side buffer: substitutions, speed codes (01 and
+// its byte) and erase.
+void BufferCharacters(const QByteArray &text);
+// One piece to the chip, as Latin-1 code points; a WPM box beyond 5-64 is
+// held to it first.
 void Transmit(const QString &text);
 // A chip answered host open with its version: it gets its buffer cleared, a
-// status request and every setting, then the pin configuration; the WinKey
-// frame shows the version and offers what the chip supports.
+// status request and every setting, the weight included, then the pin
+// configuration; the WinKey frame shows the version and offers what the chip
+// supports.
 void HostOpened(int version);
+// Set while a buffered speed change writes the WPM box: no speed command
+// goes out for that change.
+bool SpeedChangeInProgress();
+
+// What tests and the panel read of the state.
+int State();
+QByteArray TransmitBuffer();
+int TransmitEchoCharsOutstanding();
+bool BufferTwoThirdsFull();
 
 // The version byte of the chip that answered; 0 before any did.
 int GetWinkeyVersion();
@@ -67,8 +102,8 @@ void SetPaddleOnlySidetoneVisibility();
 // the paddle-only rule.
 void ApplySidetoneRules();
 
-// The macros' keyer commands: a command's bytes sent to the chip, and an
-// output port "1" or "2" enabled or disabled ("2, d").
+// The macros' keyer commands: a speed code (01 and its byte) buffered in
+// state 3, and an output port "1" or "2" enabled or disabled ("2, d").
 void TransmitWinKeyCommand(const QString &command);
 void SetOutputPort(const QString &setting);
 

@@ -62,7 +62,11 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         {"F3 CW", CW, 114, 0, {}, 114, false},
         {"Alt+Up PSK", PSK125, 38, 4, {"MorvaneMain.NextSignalCmd_Click"}, 38, false},
         {"Alt+Down PSK", PSK31, 40, 4, {}, 40, false},
-        {"Ctrl+PgUp CW", CW, 33, 2, {"MorvaneMain.WPMUp2"}, 33, false},
+        // The step applies the new speed along the keying path.
+        {"Ctrl+PgUp CW", CW, 33, 2,
+         {"MorvaneMain.WPMUp2", "CWXcvr.SaveWPM(\"20\")", "CWXcvr.CWSpeedChange",
+          "CWXcvr.CWWeightChange"},
+         33, false},
         {"PgUp PSK", PSK31, 33, 0, {}, 33, false},
         // The run asks which RTTY channel transmits, for its held-back text.
         {"F5", RTTY, 116, 0, {slotRan(0), "RTTYXcvr.GetActiveChannel"}, 116, false},
@@ -81,7 +85,7 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         const QStringList actions =
             journal().filter(QRegularExpression(
                 "Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)|MorvaneMacros\\.Command"));
-        EXPECT_EQ(actions, c.acted);
+        EXPECT_EQ(actions, c.acted) << actions.join("\n").toStdString();
         EXPECT_EQ(keyCode, c.keyCodeAfter);
         EXPECT_EQ(main.transmit.LastKeyCode, c.keyCodeAfter);
         EXPECT_EQ(main.transmit.KeyDownTimer.isActive(), c.markerRuns);

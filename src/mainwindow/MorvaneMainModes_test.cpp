@@ -92,10 +92,16 @@ protected:
         return all;
     }
 
+    // A Start button of a hidden mode panel counts as off: CW's return to
+    // receive turns its own on as it leaves.
     static bool anyStartControlEnabled(const MorvaneMain &main)
     {
-        bool any = main.psk().StartXmitCmd->isEnabled() || main.cw().CWStartCmd->isEnabled() ||
-                   main.RTTYStartCmd->isEnabled() || main.phone().PhoneStartCmd->isEnabled();
+        bool any = false;
+        for (const QWidget *w : {static_cast<const QWidget *>(main.psk().StartXmitCmd),
+                                 static_cast<const QWidget *>(main.cw().CWStartCmd),
+                                 static_cast<const QWidget *>(main.RTTYStartCmd),
+                                 static_cast<const QWidget *>(main.phone().PhoneStartCmd)})
+            any = any || (w->isEnabled() && w->isVisibleTo(&main));
         for (const QLabel *macro : main.macros().MacroCmd)
             any = any || macro->isEnabled();
         return any;
@@ -440,8 +446,9 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
         EXPECT_EQ(heightAtEnable, main.outerHeightTwips());
         EXPECT_EQ(main.modes.PrevMode, c.prevMode);
         EXPECT_EQ(savedMode(), QString::number(c.to));
-        // The PSK and Phone enables turn them on again; the least modules do not.
-        EXPECT_EQ(anyStartControlEnabled(main), common::isPskMode(qint16(c.to)) || c.to == 4);
+        // The PSK, CW and Phone enables turn them on again; the least module does not.
+        EXPECT_EQ(anyStartControlEnabled(main),
+                  common::isPskMode(qint16(c.to)) || c.to == 3 || c.to == 4);
         EXPECT_EQ(config::mmttyEnabledAvailable(), c.to == 1);
         // RTTY leaves the equalize item to its channel selection.
         if (c.to != 1) {

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -168,11 +169,16 @@ TEST_F(StartupTest, EachSavedModeDisablesTheOthersThenEnablesItsModule)
         QStringList entries = Entries();
         entries.removeAll(QStringLiteral("PSKXcvr.DrawFrequencyScale"));
         // The RTTY disable's own work: the decoder stopped, the engine's
-        // controls hidden, the RTTY sources looked at again.
+        // controls hidden, the RTTY sources looked at again. CW's: its
+        // keying devices released or made ready, its panel put in receive.
         entries.removeIf([](const QString &e) {
+            static const QRegularExpression cwOwn(QStringLiteral(
+                "^(CWXcvr\\.(?!Enable$|Disable$)|WinKeyModule\\.|RTTYModemModule\\.|"
+                "MorvaneMain\\.(Check|Terminate)RepeatMacro)"));
             return e.startsWith(QLatin1String("SorrelinModule.")) ||
                    e.startsWith(QLatin1String("MMTTYModule.SetMMTTYControlVisibility")) ||
-                   e.startsWith(QLatin1String("RTTYXcvr.UpdateChannelSelection"));
+                   e.startsWith(QLatin1String("RTTYXcvr.UpdateChannelSelection")) ||
+                   cwOwn.match(e).hasMatch();
         });
         const qsizetype setMode =
             entries.indexOf(QStringLiteral("PSKDisplay.SetMode(%1)").arg(row.mode));

@@ -377,6 +377,8 @@ void SetCWSpeed();
 void Initialize();
 void Enable();
 void Disable();
+// CW hands the modem over to RTTY.
+void Switch();
 void EnableClick();
 void LoadModels();
 bool LoadModelParameters();

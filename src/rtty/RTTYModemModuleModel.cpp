@@ -244,6 +244,11 @@ void Disable()
     Record("RTTYModemModule.Disable", {});
 }
 
+void Switch()
+{
+    Record("RTTYModemModule.Switch", {});
+}
+
 void EnableClick()
 {
     mainwindow::trapErrors(procedure("EnableClick"), [] {

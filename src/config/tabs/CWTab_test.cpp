@@ -820,10 +820,11 @@ TEST_F(WinKeyFrameTest, AChipAnsweringGetsEverySettingAndTheFrameShowsItsVersion
     EXPECT_TRUE(setup.cw().WinKeyOutputPortFrame->isEnabled());
     EXPECT_TRUE(setup.cw().CWWinKeySideTone->isEnabled());
 
-    // An older chip: no output ports; the weight, unchanged, is not sent again.
+    // An older chip: no output ports. Every host open sends every setting, the
+    // weight too, as a chip that reset keys with its own weight.
     cw::WinKeyModule::HostOpened(19);
     const QByteArray older = QByteArray::fromHex(
-        "0a 15 05053bff 040a0a 1000 1100 1732 1232 0d00 0e54 0105 0200 07 0905");
+        "0a 15 05053bff 0332 040a0a 1000 1100 1732 1232 0d00 0e54 0105 0200 07 0905");
     EXPECT_EQ(takeWritten(int(older.size())).toHex(' '), older.toHex(' '));
     EXPECT_EQ(setup.cw().WinKeyConfigFrame->title(), "WinKey (version 19)");
     EXPECT_FALSE(setup.cw().WinKeyOutputPortFrame->isEnabled());

@@ -22,6 +22,13 @@ PseudoTerminal::~PseudoTerminal()
         ::close(m_master);
 }
 
+void PseudoTerminal::closeMaster()
+{
+    if (m_master >= 0)
+        ::close(m_master);
+    m_master = -1;
+}
+
 QByteArray PseudoTerminal::readMaster(int count)
 {
     QByteArray got;

@@ -20,6 +20,9 @@ public:
     QString slavePath() const { return m_slavePath; }
     int master() const { return m_master; }
 
+    // The far end goes away, as an unplugged device does.
+    void closeMaster();
+
     // Reads until `count` bytes came or nothing more arrives within the bound,
     // running the event loop meanwhile.
     QByteArray readMaster(int count);
