@@ -8,3 +8,8 @@ target_link_libraries(sorrelin_cer PRIVATE decoder decoder_signal platform_core)
 
 add_executable(sorrelin_cpu sorrelin_cpu.cpp)
 target_link_libraries(sorrelin_cpu PRIVATE decoder decoder_signal platform_core)
+
+# The program's host link: round trips, start-up, the ring, latency, idle CPU.
+add_executable(sorrelin_link sorrelin_link.cpp)
+target_link_libraries(sorrelin_link PRIVATE decoder decoder_signal platform_core)
+morvane_program_path(sorrelin_link SORRELIN_PROGRAM sorrelin)

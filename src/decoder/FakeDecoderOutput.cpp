@@ -31,6 +31,8 @@ void FakeDecoderOutput::PostToHost(int code, std::int32_t value)
         ++m_version;
     }
     m_changed.notify_all();
+    if (postSink)
+        postSink(code, value);
 }
 
 void FakeDecoderOutput::SetStatusText(int part, const QString &text)
@@ -105,6 +107,58 @@ QList<FakeDecoderOutput::Message> FakeDecoderOutput::messages() const
     return m_messages;
 }
 
+void FakeDecoderOutput::SetButtonText(int buttonId, const QString &text)
+{
+    std::lock_guard lock(m_mutex);
+    m_buttons.insert(buttonId, text);
+}
+
+void FakeDecoderOutput::SetTitle(const QString &title)
+{
+    std::lock_guard lock(m_mutex);
+    m_title = title;
+}
+
+void FakeDecoderOutput::PostKey(int character)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_keysAndCommands.append(character);
+        ++m_version;
+    }
+    m_changed.notify_all();
+    if (keySink)
+        keySink(character);
+}
+
+void FakeDecoderOutput::PostCommand(int commandId)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_keysAndCommands.append(-commandId);
+        ++m_version;
+    }
+    m_changed.notify_all();
+}
+
+QList<int> FakeDecoderOutput::keysAndCommands() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_keysAndCommands;
+}
+
+QString FakeDecoderOutput::buttonText(int buttonId) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_buttons.value(buttonId);
+}
+
+QString FakeDecoderOutput::title() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_title;
+}
+
 QList<FakeDecoderOutput::Check> FakeDecoderOutput::checks() const
 {
     std::lock_guard lock(m_mutex);
@@ -132,6 +186,7 @@ void FakeDecoderOutput::clear()
     m_statuses.clear();
     m_messages.clear();
     m_checks.clear();
+    m_keysAndCommands.clear();
     m_contactSamples = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "decoder/DecoderOutput.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -51,6 +52,18 @@ public:
     int MessageBox(const QString &text, const QString &caption, int buttons, bool topMost) override;
     void SetMenuCheck(int commandId, bool checked) override;
     void ContactAudio(const std::int16_t *samples, int count) override;
+    void SetButtonText(int buttonId, const QString &text) override;
+    void SetTitle(const QString &title) override;
+    void PostKey(int character) override;
+    void PostCommand(int commandId) override;
+    // Keys and commands are kept in one list, in order: commands as -id.
+    QList<int> keysAndCommands() const;
+    QString buttonText(int buttonId) const;
+    QString title() const;
+    // Hands each posted key to this function as well (a keyboard under test).
+    std::function<void(int)> keySink;
+    // Hands each post on as well (a host link under test).
+    std::function<void(int, std::int32_t)> postSink;
 
     QList<Post> posts() const;
     QList<Post> posts(int code) const;
@@ -77,6 +90,9 @@ private:
     QList<Status> m_statuses;
     QList<Message> m_messages;
     QList<Check> m_checks;
+    QList<int> m_keysAndCommands;
+    QHash<int, QString> m_buttons;
+    QString m_title;
     std::int64_t m_contactSamples = 0;
     std::uint64_t m_version = 0;
 };

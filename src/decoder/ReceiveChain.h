@@ -2,6 +2,7 @@
 
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
+#include "decoder/DecoderSettingsFile.h"
 #include "decoder/ReceiveProcessing.h"
 #include "decoder/SavedTextFile.h"
 
@@ -25,15 +26,6 @@ namespace decoder {
 
 constexpr int kInputBuffers = 64;
 constexpr int kInputBufferBytes = 4096;
-
-// The decoder's own keys in its settings file. Defaults: a file in the
-// settings file's folder.
-struct SorrelinSettings
-{
-    static constexpr const char *section = "Sorrelin";
-    static inline const platform::SettingKey RXopenwav{section, "RXopenwav"};
-    static inline const platform::SettingKey RXsavetext{section, "RXsavetext"};
-};
 
 // The receive chain: the sound input with its buffer queue, the receive
 // processor that feeds the demodulators, the watchdog that reopens the input

@@ -27,4 +27,9 @@ int FindWaveInDevice(const QStringList &deviceNames, const QString &name)
     return kNoDevice;
 }
 
+int FindWaveOutDevice(const QStringList &deviceNames, const QString &name)
+{
+    return FindWaveInDevice(deviceNames, name);
+}
+
 } // namespace decoder

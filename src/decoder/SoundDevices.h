@@ -13,5 +13,7 @@ constexpr int kNoDevice = 65535;
 // with all characters so far equal, so that a full endpoint name finds the
 // shortened name of the same device. kNoDevice when none matches.
 int FindWaveInDevice(const QStringList &deviceNames, const QString &name);
+// The same among the outputs.
+int FindWaveOutDevice(const QStringList &deviceNames, const QString &name);
 
 } // namespace decoder

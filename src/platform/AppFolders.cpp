@@ -88,6 +88,11 @@ bool ensureUserFolder()
     return QDir().mkpath(userFolder());
 }
 
+QString programIniPath(const QString &programBaseName)
+{
+    return joinPath(userFolder(), programBaseName + QStringLiteral(".ini"));
+}
+
 QString userFile(const QString &relativePath)
 {
     const QString target = resolvePath(joinPath(userFolder(), relativePath));

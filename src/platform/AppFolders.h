@@ -28,6 +28,9 @@ QString userFile(const QString &relativePath);
 // each component without regard to letter case; else the path as given.
 QString resolvePath(const QString &path);
 
+// A helper program's own settings file in the per-user folder:
+// <userFolder>/<program base name>.ini ("sorrelin" gives sorrelin.ini).
+QString programIniPath(const QString &programBaseName);
 // Joins folder and name with exactly one "/" between them.
 QString joinPath(const QString &folder, const QString &name);
 

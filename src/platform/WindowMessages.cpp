@@ -2,6 +2,7 @@
 #include "platform/WindowSockets.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -313,6 +314,26 @@ bool LocalWindowMessages::registerTitle(WindowHandle window, const QString &titl
     QMutexLocker lock(&m_registry->shared->mutex);
     auto *courier = static_cast<Courier *>(m_registry->shared->couriers.value(window));
     return courier && courier->addTitle(title);
+}
+
+QString LocalWindowMessages::titleOf(WindowHandle window) const
+{
+    const QString folder = endpointFolder();
+    if (folder.isEmpty() || window == 0)
+        return {};
+    const QString own = handleName(window);
+    const QString prefix = titleName(QString());
+    const QStringList links = QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::System
+                                                          | QDir::Files | QDir::NoDotAndDotDot,
+                                                      QDir::Name);
+    for (const QString &name : links) {
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        char target[64];
+        const ssize_t length = ::readlink(path.constData(), target, sizeof(target) - 1);
+        if (length > 0 && QLatin1String(target, length) == own)
+            return QString::fromLatin1(QByteArray::fromPercentEncoding(name.mid(prefix.size()).toLatin1()));
+    }
+    return {};
 }
 
 WindowHandle LocalWindowMessages::findWindow(const QString &title) const

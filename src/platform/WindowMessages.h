@@ -96,6 +96,8 @@ public:
     bool isWindow(WindowHandle window) const;
     // A live endpoint of that title, or 0; a dead one's files are removed.
     WindowHandle findWindow(const QString &title) const;
+    // A title registered for the endpoint, or empty when it has none.
+    QString titleOf(WindowHandle window) const;
     // Datagrams from another uid are dropped; tests set another value.
     void setExpectedUid(quint32 uid);
     // Posts dropped because their receiver stayed full.

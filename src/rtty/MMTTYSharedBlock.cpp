@@ -57,13 +57,12 @@ EngineCommandLine BuildEngineCommandLine(const QString &folder, bool engineWindo
 
 platform::EngineClientProtocol DecoderClientProtocol()
 {
-    constexpr qint32 kSecondHandleReport = 0x8002;
     platform::EngineClientProtocol protocol;
     protocol.messageName = rttyengine::kMessageName;
     protocol.blockName = rttyengine::kBlockName;
     protocol.blockBytes = Block::kBytes;
     protocol.prepareBlock = [](unsigned char *block) { rttyengine::initializeBlock(block); };
-    protocol.connectedReports = {rttyengine::Report::MMTTY_HANDLE, kSecondHandleReport};
+    protocol.connectedReports = {rttyengine::Report::MMTTY_HANDLE, rttyengine::Report::MMTTY_START};
     protocol.handleReport = rttyengine::Report::MMTTY_HANDLE;
     protocol.charReport = rttyengine::Report::MMTTY_CHAR;
     protocol.exitCommand = rttyengine::Command::RXM_EXIT;

@@ -21,6 +21,7 @@ inline const QString kEngineTitle = QStringLiteral("MMTTY Engine");
 // Host-to-engine commands (wParam; the value in lParam).
 namespace Command {
 constexpr int RXM_HOST_HANDLE = 0;
+constexpr int RXM_REQUEST_HANDLE = 1;
 constexpr int RXM_EXIT = 2;
 constexpr int RXM_PTT = 3;
 constexpr int RXM_CHAR = 4;
@@ -37,6 +38,7 @@ constexpr int RXM_PORT_UPDATED = 21;
 constexpr int RXM_SUSPEND = 22;
 constexpr int RXM_SET_NOTCH = 23;
 constexpr int RXM_PROFILE = 24;
+constexpr int RXM_RESEND_PARAMETERS = 26;
 constexpr int RXM_SET_DEFAULT_FREQ = 27;
 constexpr int RXM_SOUND_SOURCE = 31;
 } // namespace Command
@@ -80,13 +82,21 @@ constexpr int XY = 12; // XY data into the block
 // Engine-to-host reports (wParam; the value in lParam).
 namespace Report {
 constexpr int MMTTY_HANDLE = 0x8000;
+constexpr int MMTTY_START = 0x8002;
 constexpr int MMTTY_CHAR = 0x8003;
 constexpr int MMTTY_TX_STATE = 0x8004;
+constexpr int MMTTY_8005 = 0x8005;
 constexpr int MMTTY_SPEED = 0x8006;
 constexpr int MMTTY_MARK = 0x8007;
 constexpr int MMTTY_SPACE = 0x8008;
 constexpr int MMTTY_SWITCH = 0x8009;
+constexpr int MMTTY_800A = 0x800A;
 constexpr int MMTTY_LEVEL = 0x800B;
+constexpr int MMTTY_800C = 0x800C;
+constexpr int MMTTY_800D = 0x800D;
+constexpr int MMTTY_800E = 0x800E;
+constexpr int MMTTY_THREAD_ID = 0x800F;
+constexpr int MMTTY_8011 = 0x8011;
 constexpr int MMTTY_SHIFT = 0x8012;
 } // namespace Report
 
@@ -109,6 +119,14 @@ constexpr std::size_t Version = 12448;
 constexpr std::size_t VersionBytes = 16;
 constexpr std::size_t SecondPortName = 12464;
 constexpr std::size_t ProfileNames = 12500;
+
+// The decoder's fields: its PTT port name, heartbeat flag and number.
+constexpr std::size_t DecoderFormat = 0; // 10
+constexpr std::size_t DecoderPttPortName = 140;
+constexpr std::size_t DecoderHeartbeat = 152;
+constexpr std::size_t DecoderNumber = 12492; // 12000
+// What the decoder clears at connection (the whole mapping when smaller).
+constexpr std::size_t DecoderClearedBytes = 21716;
 constexpr std::size_t ProfileNameBytes = 64;
 
 constexpr std::size_t profileName(int n)

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "decoder/FskKeying.h"
+#include "decoder/Transmitters.h"
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+class SerialPort;
+}
+
+namespace decoder {
+
+struct DecoderState;
+class DecoderOutput;
+class TxRing;
+
+// "COM<n>" for n from 1 to 254, else 0: no other name opens anything.
+int ComPortNumber(const QString &name);
+
+// The FSK and PTT ports through the serial layer, "COM<n>" named as
+// Morvane names them, and the FSK keying thread on them. The audio side
+// keeps the least form until the wave output comes.
+class ComPortTransmitters final : public Transmitters, public FskLines
+{
+public:
+    ComPortTransmitters(DecoderState &state, DecoderOutput &output, TxRing &ring);
+    // For a program whose window owns the output and the ring: attach them
+    // before the first use.
+    explicit ComPortTransmitters(DecoderState &state);
+    void attach(DecoderOutput &output, TxRing &ring);
+    ~ComPortTransmitters() override;
+
+    // 0 on success, 1 after its message.
+    int openFskPort(const QString &name);
+    void CloseFskPort();
+    // 1 when the port is open.
+    int openPttPort(const QString &name, int pttLine);
+
+    void OpenFskPort(const QString &portName) override { openFskPort(portName); }
+    void OpenPttPort(const QString &portName, int pttLine) override { openPttPort(portName, pttLine); }
+    void PttOn() override { ptt(true); }
+    void PttOff() override { ptt(false); }
+    void StartFskKeyingThread() override;
+
+    // FskLines: the keying line by line and polarity; PTT on the port of the mode.
+    void key(bool space) override;
+    void ptt(bool on) override;
+
+    bool fskPortOpen() const;
+    bool pttPortOpen() const;
+    // Waits for a keying thread that runs (tests, shut-down).
+    void joinKeying();
+    // Tests key on their own clock.
+    void setClock(FskClock *clock) { m_clock = clock ? clock : &m_monotonic; }
+
+private:
+    std::unique_ptr<platform::SerialPort> openPort(const QString &name, int *error);
+    void restLines();
+
+    DecoderState &m_state;
+    DecoderOutput *m_output = nullptr;
+    TxRing *m_ring = nullptr;
+    mutable std::mutex m_portMutex;
+    std::unique_ptr<platform::SerialPort> m_fskPort;
+    std::unique_ptr<platform::SerialPort> m_pttPort;
+    MonotonicFskClock m_monotonic;
+    FskClock *m_clock = &m_monotonic;
+    std::thread m_keying;
+};
+
+} // namespace decoder
