@@ -1,19 +1,20 @@
 // The macro commands that insert values, against a started main window.
+#include "common/Version.h"
 #include "config/LiveSettings.h"
+#include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
+#include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/QSOFields.h"
 #include "position/GPSSetup.h"
-#include "psk/PskPanel.h"
-#include "cw/CwPanel.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PskPanel.h"
 #include "rtty/MMTTYModule.h"
-#include "common/Version.h"
-#include "mainwindow/FrequencyBoxes.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -455,14 +456,14 @@ TEST_F(TuneSpeedTest, ModeAndRttySettings)
     main.modes.setModeQuietly(1);
     config::setMmttyEnabled(true);
     rtty::MMTTYModule::SetMMTTYState(2);
-    main.MMTTYAFCEnabledCheck->setChecked(false);
+    main.rtty().MMTTYAFCEnabledCheck->setChecked(false);
     run("<RTTY: AFC on>");
-    EXPECT_TRUE(main.MMTTYAFCEnabledCheck->isChecked());
+    EXPECT_TRUE(main.rtty().MMTTYAFCEnabledCheck->isChecked());
     rtty::MMTTYModule::SetMMTTYState(0);
     rtty::MMTTYModule::SetPendingControl(2, -1);
-    main.MMTTYAFCEnabledCheck->setChecked(false);
+    main.rtty().MMTTYAFCEnabledCheck->setChecked(false);
     run("<rtty: afc on><rtty: notch yes><rtty: bpf>");
-    EXPECT_FALSE(main.MMTTYAFCEnabledCheck->isChecked());
+    EXPECT_FALSE(main.rtty().MMTTYAFCEnabledCheck->isChecked());
     EXPECT_EQ(rtty::MMTTYModule::GetPendingControl(0), 1);
     EXPECT_EQ(rtty::MMTTYModule::GetPendingControl(2), 0);
     main.modes.setModeQuietly(0);

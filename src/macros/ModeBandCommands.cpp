@@ -8,6 +8,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "phone/PhonePanel.h"
 #include "psk/PskPanel.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -50,7 +51,7 @@ const QLabel *frequencyLabel(mainwindow::MorvaneMain &main, bool transmit)
 {
     switch (main.modes.family()) {
     case common::ModeFamily::PSK: return transmit ? main.psk().TXFreq : main.psk().RXFreq;
-    case common::ModeFamily::RTTY: return transmit ? main.RTTYXmitFreq : main.RTTYReceiveFreq;
+    case common::ModeFamily::RTTY: return transmit ? main.rtty().RTTYXmitFreq : main.rtty().RTTYReceiveFreq;
     case common::ModeFamily::CW: return main.cw().CWReceiveFreq;
     case common::ModeFamily::Phone: return main.phone().PhoneReceiveFreq;
     default: return nullptr;

@@ -8,6 +8,7 @@
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
@@ -60,10 +61,10 @@ void engineSwitch(mainwindow::MorvaneMain &main, const QString &argument)
     const QString name = argument.left(blank).trimmed();
     const qint16 value = argument.mid(blank + 1).trimmed() == QLatin1String("on") ? 1 : 0;
     const std::pair<const char *, QCheckBox *> switches[] = {
-        {"afc", main.MMTTYAFCEnabledCheck},
-        {"bpf", main.MMTTYBPFEnabledCheck},
-        {"notch", main.MMTTYNotchEnabledCheck()},
-        {"dpf", main.MMTTYDPFEnabledCheck}};
+        {"afc", main.rtty().MMTTYAFCEnabledCheck},
+        {"bpf", main.rtty().MMTTYBPFEnabledCheck},
+        {"notch", main.rtty().MMTTYNotchEnabledCheck()},
+        {"dpf", main.rtty().MMTTYDPFEnabledCheck}};
     for (qint16 control = 0; control < 4; ++control) {
         if (name != QLatin1String(switches[control].first))
             continue;

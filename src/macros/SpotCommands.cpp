@@ -14,6 +14,7 @@
 #include "position/DXGridModule.h"
 #include "position/GPSSetup.h"
 #include "psk/PskPanel.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QLabel>
@@ -37,7 +38,7 @@ SpotLabels labelsOf(mainwindow::MorvaneMain &main)
 {
     switch (main.modes.family()) {
     case common::ModeFamily::PSK: return {main.psk().RXFreq, main.psk().TXFreq};
-    case common::ModeFamily::RTTY: return {main.RTTYReceiveFreq, main.RTTYXmitFreq};
+    case common::ModeFamily::RTTY: return {main.rtty().RTTYReceiveFreq, main.rtty().RTTYXmitFreq};
     case common::ModeFamily::CW: return {main.cw().CWReceiveFreq, main.cw().CWTransmitFreq};
     case common::ModeFamily::Phone:
         return {main.phone().PhoneReceiveFreq, main.phone().PhoneTransmitFreq};
