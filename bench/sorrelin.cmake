@@ -4,7 +4,7 @@ add_executable(sorrelin_decode sorrelin_decode.cpp)
 target_link_libraries(sorrelin_decode PRIVATE decoder platform_core platform_audio)
 
 add_executable(sorrelin_cer sorrelin_cer.cpp)
-target_link_libraries(sorrelin_cer PRIVATE decoder decoder_signal platform_core)
+target_link_libraries(sorrelin_cer PRIVATE decoder decoder_signal hf_channel platform_core)
 
 add_executable(sorrelin_cpu sorrelin_cpu.cpp)
 target_link_libraries(sorrelin_cpu PRIVATE decoder decoder_signal platform_core)

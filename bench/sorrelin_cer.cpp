@@ -3,7 +3,12 @@
 // FSK bound and, when it is installed, minimodem on the same signals.
 //   sorrelin_cer [--chars N] [--seeds N] [--threads N] [--part speeds|offsets|white]
 //                [--baud 45.45|50|75] [--mode flutter|selectiv|spread|flat]
+//                [--channel NAME | --delay-ms MS --spread-hz HZ]
+// With a channel each seed's signal fades through it, one fading per seed at
+// every SNR, before the noise; the SNR is then against the mean faded power,
+// and the sweep starts from +20 dB in 2 dB steps.
 #include "BenchHelp.h"
+#include "PskTools.h"
 #include "RttyCer.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
@@ -49,6 +54,7 @@ struct Options
     QString part; // speeds, offsets or white; empty: all
     int baudIndex = -1; // one speed of the speeds table; -1: all
     int mode = -1;      // one mode of the speeds table; -1: all
+    std::optional<pskengine::HfChannelModel> channel;
 };
 
 // Posts kept with the input samples consumed when they were made.
@@ -96,8 +102,9 @@ struct Tally
 };
 
 // One seed's signal at one SNR, decoded in each of the condition's modes.
-void runOne(const Condition &c, double snrDb, int seed, int chars, const QString &folder,
-            Tally &tally, std::mutex &mutex)
+void runOne(const Condition &c, const std::optional<pskengine::HfChannelModel> &channel,
+            double snrDb, int seed, int chars, const QString &folder, Tally &tally,
+            std::mutex &mutex)
 {
     signal::RttyTone tone;
     tone.baud = kBauds[c.baudIndex];
@@ -107,6 +114,8 @@ void runOne(const Condition &c, double snrDb, int seed, int chars, const QString
     const QString preamble = signal::RandomRttyText(unsigned(seed + 500), kPreambleChars) + ' ';
     std::vector<double> audio = signal::AfskModulate(signal::Ita2Encode(preamble + text), tone,
                                                      kLeadSeconds, 15.0);
+    if (channel)
+        audio = signal::ThroughHfChannel(audio, *channel, std::uint64_t(seed + 1));
     const std::int64_t carrierDrops = std::int64_t(audio.size());
     audio.resize(audio.size() + std::size_t(kTailSeconds * signal::kRateHz), 0.0);
     const unsigned noiseSeed = unsigned(seed * 104729 + int(snrDb * 10) + 1000);
@@ -178,7 +187,8 @@ std::vector<Row> sweep(const Condition &c, const Options &options, const QString
 {
     std::vector<Row> rows;
     const int perSeed = std::max(1, options.chars / options.seeds);
-    for (double snr = 6.0; snr >= -25.0; snr -= 1.0) {
+    const double step = options.channel ? 2.0 : 1.0;
+    for (double snr = options.channel ? 20.0 : 6.0; snr >= -25.0; snr -= step) {
         Tally tally;
         tally.errors.assign(c.modes.size(), 0);
         tally.sent.assign(c.modes.size(), 0);
@@ -188,7 +198,7 @@ std::vector<Row> sweep(const Condition &c, const Options &options, const QString
         for (int t = 0; t < std::min(options.threads, options.seeds); ++t)
             workers.emplace_back([&] {
                 for (int seed = next++; seed < options.seeds; seed = next++)
-                    runOne(c, snr, seed, perSeed, folder, tally, mutex);
+                    runOne(c, options.channel, snr, seed, perSeed, folder, tally, mutex);
             });
         for (auto &w : workers)
             w.join();
@@ -250,7 +260,8 @@ int main(int argc, char **argv)
 {
     const char *usage = "usage: sorrelin_cer [--chars N] [--seeds N] [--threads N] "
                         "[--part speeds|offsets|white] [--baud 45.45|50|75] "
-                        "[--mode flutter|selectiv|spread|flat]\n";
+                        "[--mode flutter|selectiv|spread|flat]\n"
+                        "       [--channel " PSK_TOOL_CHANNELS " | --delay-ms MS --spread-hz HZ]\n";
     if (askedForHelp(argc, argv, usage))
         return 0;
     QCoreApplication app(argc, argv);
@@ -258,7 +269,13 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     const QStringList bauds{kBaudNames[0], kBaudNames[1], kBaudNames[2]};
     const QStringList modes{"flutter", "selectiv", "spread", "flat"};
+    PskToolChannel channelOptions;
     for (int i = 0; i < args.size(); ++i) {
+        if (i + 1 < args.size()
+            && channelOptions.take(args.at(i).toStdString(), qPrintable(args.at(i + 1)))) {
+            ++i;
+            continue;
+        }
         if (args.at(i) == "--part" && i + 1 < args.size()
             && QStringList{"speeds", "offsets", "white"}.contains(args.at(i + 1))) {
             options.part = args.at(++i);
@@ -293,7 +310,18 @@ int main(int argc, char **argv)
         }
         ++i;
     }
+    std::string problem;
+    options.channel = channelOptions.model(&problem);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "sorrelin_cer: %s\n", problem.c_str());
+        return 2;
+    }
     QTemporaryDir folder;
+    if (options.channel)
+        std::printf("Through the HF channel: %s%s delay %.1f ms, spread %.1f Hz.\n",
+                    channelOptions.name.c_str(), channelOptions.name.empty() ? "" : ",",
+                    options.channel->paths.size() > 1 ? options.channel->paths[1].delayMs : 0.0,
+                    options.channel->paths.front().spreadHz);
     std::printf("CER = edit distance / characters sent, %d characters a point over %d seeds\n"
                 "(each after 20 uncounted characters); noise Gaussian in 200-3500 Hz, SNR in\n"
                 "3000 Hz; bound = non-coherent FSK.\n",

@@ -354,6 +354,8 @@ bool selectSoundDevice(SoundList list, qint16 device, const QString &name);
 qint16 selectedSoundDevice(SoundList list);
 // The list itself, entries with their device numbers as item data.
 QComboBox *soundList(SoundList list);
+// The selected entry's text; "" with none.
+QString selectedSoundDeviceText(SoundList list);
 // The RTTY demodulation channel options: 0 Mono, 1 Left, 2 Right.
 QString rttyChannelCaption(qint16 channel);
 // Sets the option, which runs its Click unless it was set already.

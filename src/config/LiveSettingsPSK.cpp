@@ -315,6 +315,15 @@ qint16 selectedSoundDevice(SoundList which)
     return list->currentIndex() < 0 ? -1 : qint16(list->currentData().toInt());
 }
 
+QString selectedSoundDeviceText(SoundList which)
+{
+    MorvaneSetup &s = pskWindow();
+    const QComboBox *list = which == SoundList::PskRttyInput    ? s.soundcard().InputSoundcardCombo
+                            : which == SoundList::PskRttyOutput ? s.soundcard().PSKRTTYOutputSoundcardCombo
+                                                                : s.soundcard().PhoneOutputSoundcardCombo;
+    return list->currentText();
+}
+
 bool channelMonitorChecked()
 {
     return pskWindow().broadband().ChannelMonitorCheck->isChecked();

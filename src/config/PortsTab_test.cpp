@@ -1,5 +1,8 @@
 #include "config/LiveSettings.h"
 #include "config/MultiMedia.h"
+#include "platform/SampleClock.h"
+#include "platform/testing/TestTone.h"
+#include <QSignalSpy>
 #include "config/PttPortCaption.h"
 #include "config/SetupFixture.h"
 #include "config/tabs/CwTab.h"
@@ -203,34 +206,58 @@ TEST_F(SetupTest, AVoiceMessagePlaysOnTheChosenDeviceAndItsEndReachesPhone)
     MorvaneSetup &setup = loadWindowOnly();
     QTemporaryDir folder;
     const QString wave = folder.filePath("cq.wav");
-    const std::vector<float> tone(800, 0.25f);
-    ASSERT_TRUE(platform::writeWavMono(wave, 8000, tone));
-    struct Handed
-    {
-        std::size_t samples = 0;
-        double rateHz = 0;
-        int device = -2;
-        std::function<void()> finished;
-    } handed;
-    setup.phone().MultiMedia->setOutput([&handed](std::vector<float> samples, double rateHz, int device,
-                                          std::function<void()> finished) {
-        handed = {samples.size(), rateHz, device, std::move(finished)};
-        return true;
-    });
+    ASSERT_TRUE(platform::writeWavMono(wave, 8000, tone(1000.0, 8000.0, 800, 0.25)));
+    const QString heard = folder.filePath("heard.wav");
+    const int card = devices->addVirtualDevice("file:" + heard).output;
+    platform::VirtualSampleClock clock;
+    config::MultiMedia &player = *setup.phone().MultiMedia;
+    player.setClock(&clock);
+    QSignalSpy done(&player, &config::MultiMedia::Done);
     platform::CallJournal::Clear();
 
-    EXPECT_FALSE(setup.phone().MultiMedia->Play(folder.filePath("missing.wav"), 1));
-    ASSERT_TRUE(setup.phone().MultiMedia->Play(wave, 1));
-    EXPECT_EQ(handed.samples, tone.size());
-    EXPECT_EQ(handed.rateHz, 8000.0);
-    EXPECT_EQ(handed.device, 1);
-    EXPECT_FALSE(setup.phone().MultiMedia->Play(wave, 1)); // one message at a time
-    handed.finished();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(setup.phone().MultiMedia->Playing());
+    player.Close();
+    player.setFileName(wave);
+    player.Open();
+    QString text;
+    ASSERT_EQ(player.SelectOutput(card, &text), 0);
+    player.Play();
+    EXPECT_TRUE(player.Playing());
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_FALSE(player.Playing());
     // The end reaches Phone, which looks for the next message.
     EXPECT_EQ(journal(), QStringList({"PhoneXcvr.HandleMultimediaDone",
                                       "PhoneXcvr.DequeueAnnouncement"}));
+    // 0.1 s at 8 kHz, heard at the card's 48 kHz.
+    double rate = 0;
+    const std::vector<float> samples = platform::readWavMono(heard, &rate);
+    EXPECT_EQ(rate, 48000.0);
+    EXPECT_EQ(samples.size(), 4800u);
+
+    // A file that is no sound ends at once: nothing waits on it.
+    player.Close();
+    player.setFileName(folder.filePath("missing.wav"));
+    player.Open();
+    ASSERT_EQ(player.SelectOutput(card, &text), 0);
+    player.Play();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(done.size(), 2);
+
+    // Absent, busy, no format and other failures are told apart.
+    EXPECT_EQ(player.SelectOutput(card + 1, &text), config::MultiMedia::kDeviceAbsent);
+    EXPECT_FALSE(text.isEmpty());
+    struct Case
+    {
+        platform::AudioError error;
+        int number;
+    };
+    for (const Case c : {Case{platform::AudioError::DeviceBusy, 320},
+                         Case{platform::AudioError::NoUsableFormat, 326},
+                         Case{platform::AudioError::Other, 262},
+                         Case{platform::AudioError::OutOfMemory, 262}}) {
+        host->failWith = c.error;
+        EXPECT_EQ(player.SelectOutput(0, &text), c.number);
+        EXPECT_EQ(text, platform::audioErrorText(c.error));
+    }
 }
 
 } // namespace

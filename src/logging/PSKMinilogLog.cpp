@@ -17,6 +17,7 @@
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
 #include "phone/QSOAudioConfig.h"
+#include "phone/QSOAudioRecorder.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -68,16 +69,14 @@ double megahertz(const QLabel *label)
     return *kHz / 1000;
 }
 
-// Moves the last recording beside itself under the callsign, in place of
-// the "Audio" its name began with; the new path, or "" without a callsign.
+// Moves the last recording beside itself under the callsign, keeping its
+// date part; the new path, or "" without a callsign.
 QString renameLastRecording(const QString &callsign)
 {
-    if (callsign.trimmed().isEmpty())
-        return QString();
-    const QString safe = common::Common::Safefilename(callsign.trimmed());
     const QString last = phone::QSOAudioModule::GetLastAudioPathname();
-    const QString moved = common::Common::ContainingDirectory(last) + QLatin1Char('/') + safe +
-                          QLatin1Char('-') + common::Common::SimpleName(last).mid(6);
+    const QString moved = phone::renamedRecordingPathname(last, callsign);
+    if (moved.isEmpty())
+        return QString();
     common::Common::MoveFile(last, moved);
     phone::QSOAudioModule::SetLastAudioPathname(moved);
     return moved;

@@ -63,7 +63,6 @@ protected:
         own.MyGridSquare->setText("FN31pr");
         phone::QSOAudioConfig::instance().QSOAudioAutoStartStop->setChecked(false);
         m->phone().SetAudioState(0);
-        phone::QSOAudioModule::SetRecordingSaves(true);
         platform::CallJournal::Clear();
     }
 
@@ -312,7 +311,6 @@ TEST_F(LogQSOTest, ALogDuringTheSynchronisationIsRefusedAndAChangedPaneStopsTheO
 TEST_F(LogQSOTest, ManualAudioFollowsShiftAndAlt)
 {
     const QDateTime begin(QDate(2025, 3, 7), QTime(9, 10, 0), Qt::UTC);
-    phone::QSOAudioModule::SetLastAudiBegin(begin);
     struct Case
     {
         const char *name;
@@ -327,6 +325,9 @@ TEST_F(LogQSOTest, ManualAudioFollowsShiftAndAlt)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        clock.set(begin); // the recording's start names its file
+        phone::QSOAudioModule::StartRecording("MVQSOsound", 0);
+        clock.set(kLogged);
         platform::CallJournal::Clear();
         m->phone().SetAudioState(1);
         ASSERT_TRUE(log(c.keys));

@@ -27,6 +27,8 @@
 #include "platform/SingleInstance.h"
 #include "psk/PSKXcvr.h"
 #include "pskengine/EngineCalls.h"
+#include "phone/FakeWaveAudio.h"
+#include "phone/QSOAudioModule.h"
 #include "pskengine/FakePskEngine.h"
 #include "rtty/FakeEngineLauncher.h"
 #include "rtty/MMTTYModule.h"
@@ -57,6 +59,8 @@ protected:
         install();
         // No sound devices unless a test gives some: the machine's are never listed.
         pskengine::setProcessDevices(&noDevices);
+        // QSO audio records through scripted commands: no sound device.
+        phone::QSOAudioModule::installWaveAudio(&waveAudio);
         platform::installDdeTransport(&ours);
         platform::installSerialBackendFactory(
             [] { return std::make_unique<platform::FakeSerialPort>(); });
@@ -95,6 +99,7 @@ protected:
         mainwindow::MorvaneMain::installStartupComponents(nullptr, nullptr);
         platform::installDdeTransport(nullptr);
         pskengine::setProcessDevices(nullptr);
+        phone::QSOAudioModule::installWaveAudio(nullptr);
         pskengine::setProcessEngine(nullptr);
         platform::installSerialBackendFactory({});
         platform::installEndProgram({});
@@ -273,6 +278,7 @@ protected:
     pskengine::FakePskEngine engine;
     rtty::FakeEngineLauncher engineLauncher;
     platform::AudioDevices noDevices{nullptr};
+    phone::FakeWaveAudio waveAudio;
     platform::DdeInMemoryBus bus;
     platform::DdeInMemoryTransport ours{bus};
 

@@ -94,6 +94,7 @@ MorvaneMain::MorvaneMain()
     m_panes->createControls();
     m_panes->connectSignals();
     placeDesignedControls();
+    m_phone->connectSignals();
 }
 
 MorvaneMain::~MorvaneMain() = default;

@@ -1,6 +1,8 @@
 #include "phone/MixerModule.h"
 
+#include "common/Common.h"
 #include "platform/AudioDevices.h"
+#include "platform/ErrorNumbers.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QStringList>
@@ -11,16 +13,18 @@ namespace {
 
 constexpr int kDevices = 16;
 
-struct Names
+// The device lists as the sound devices give them now; a failing host is
+// reported under the asking operation and gives none.
+QStringList currentNames(bool inputs, const char *procedure)
 {
-    QStringList inputs;
-    QStringList outputs;
-};
-
-Names &names()
-{
-    static Names table;
-    return table;
+    try {
+        const platform::AudioDevices &devices = pskengine::processDevices();
+        return (inputs ? devices.inputNames() : devices.outputNames()).mid(0, kDevices);
+    } catch (...) {
+        common::Common::ReportProgramError(platform::Err::DeviceIoError,
+                                           QString::fromLatin1(procedure));
+        return {};
+    }
 }
 
 QString nameOf(const QStringList &list, qint16 device)
@@ -45,37 +49,42 @@ qint16 numberOf(const QStringList &list, const QString &name)
 
 bool Initialize()
 {
-    Names &table = names();
-    table = {};
     try {
-        const platform::AudioDevices &devices = pskengine::processDevices();
-        table.inputs = devices.inputNames().mid(0, kDevices);
-        table.outputs = devices.outputNames().mid(0, kDevices);
+        pskengine::processDevices().outputNames();
         return true;
     } catch (...) {
-        table = {};
         return false;
     }
 }
 
+const std::array<QString, 16> &MixerNames()
+{
+    static const std::array<QString, 16> none{};
+    return none;
+}
+
 QString GetWaveInName(qint16 device)
 {
-    return nameOf(names().inputs, device);
+    if (device == -1)
+        return nameOf({}, device);
+    return nameOf(currentNames(true, "MixerModule.GetWaveInName"), device);
 }
 
 QString GetWaveOutName(qint16 device)
 {
-    return nameOf(names().outputs, device);
+    if (device == -1)
+        return nameOf({}, device);
+    return nameOf(currentNames(false, "MixerModule.GetWaveOutName"), device);
 }
 
 qint16 GetInputSoundcardNumber(const QString &name)
 {
-    return numberOf(names().inputs, name);
+    return numberOf(currentNames(true, "MixerModule.GetInputSoundcardNumber"), name);
 }
 
 qint16 GetOutputSoundcardNumber(const QString &name)
 {
-    return numberOf(names().outputs, name);
+    return numberOf(currentNames(false, "MixerModule.GetOutputSoundcardNumber"), name);
 }
 
 } // namespace phone::MixerModule

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 
 namespace phone {
 
@@ -10,11 +11,14 @@ namespace phone {
 // would match no device.
 namespace MixerModule {
 
-// Reads the names into the module's table; false, with every name empty,
-// when the device host failed.
+// Called as the configuration window loads: false when the device host
+// fails. The mixer names stay empty: Linux has no mixer devices apart from
+// the sound devices, and nothing reads them.
 bool Initialize();
-// The name of device n; "" for a number with no device or before Initialize.
-// Device -1, the default device, is named as the sound-card lists show it.
+const std::array<QString, 16> &MixerNames();
+// The name of device n, asked of the sound devices at each call, so that a
+// card plugged in is seen; "" for a number with no device. Device -1, the
+// default device, is named as the sound-card lists show it.
 QString GetWaveInName(qint16 device);
 QString GetWaveOutName(qint16 device);
 

@@ -86,6 +86,8 @@ public:
     // False, with nothing stored, when the ring is full.
     bool enqueue(const QString &path);
     bool hasNext() const { return m_entries[m_out].inUse; }
+    // The next path, left in place; call only when hasNext().
+    const QString &peekNext() const { return m_entries[m_out].pathname; }
     // The next path, freed and passed; call only when hasNext().
     QString takeNext();
 

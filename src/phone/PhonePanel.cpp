@@ -1,10 +1,10 @@
-// The main window's QSO audio procedures; they record their calls until the
-// QSO audio work fills them.
+// The Phone panel: start, stop and abort, and the frequency labels.
 #include "phone/PhonePanel.h"
 
 #include "logging/LoggingPanel.h"
 #include "logging/OutgoingSpot.h"
 #include "mainwindow/ErrorTrap.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "phone/PhoneLogic.h"
 #include "phone/PhoneXcvr.h"
@@ -13,6 +13,8 @@
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QLineEdit>
 
 namespace phone {
@@ -23,6 +25,43 @@ PhonePanel::PhonePanel(mainwindow::MorvaneMain &main)
     AudioFilename = new QLineEdit(&main);
     AudioFilename->setObjectName(QStringLiteral("AudioFilename"));
     AudioFilename->setVisible(false);
+}
+
+void PhonePanel::connectSignals()
+{
+    QObject::connect(PhoneStartCmd, &QPushButton::clicked, &m_main, [this] { PhoneStartCmd_Click(); });
+    QObject::connect(PhoneStopCmd, &QPushButton::clicked, &m_main, [this] { PhoneStopCmd_Click(); });
+    QObject::connect(PhoneAbortCmd, &QPushButton::clicked, &m_main, [this] { PhoneAbortCmd_Click(); });
+    connectAudioButtons();
+}
+
+void PhonePanel::PhoneStartCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PhoneStartCmd_Click"), [this] {
+        m_main.macros().TerminateRepeatMacro();
+        PhoneXcvr::StartTransmit();
+        m_main.RestoreFocus();
+    });
+}
+
+void PhonePanel::PhoneStopCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PhoneStopCmd_Click"), [this] {
+        PhoneXcvr::StopTransmit();
+        m_main.macros().TerminateRepeatMacro();
+        m_main.RestoreFocus();
+    });
+}
+
+void PhonePanel::PhoneAbortCmd_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PhoneAbortCmd_Click"), [this] {
+        PhoneXcvr::AbortTransmit();
+        m_main.macros().TerminateRepeatMacro();
+        if (m_main.Keyboard)
+            m_main.Keyboard->clear();
+        m_main.RestoreFocus();
+    });
 }
 
 void PhonePanel::setFrequencyCaption(QLabel *label, const QString &text)
@@ -77,27 +116,6 @@ void PhonePanel::PhoneTransmitFreq_Change()
             publish(server->Freq, f->mhz);
         m_main.logging().UpdateOutgoingSpot();
     });
-}
-
-void PhonePanel::ClearCaptureAudio()
-{
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ClearCaptureAudio"), {});
-}
-
-void PhonePanel::UpdateQSOAudioState()
-{
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.UpdateQSOAudioState"), {});
-}
-
-void PhonePanel::ShutdownAudioRecording()
-{
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ShutdownAudioRecording"), {});
-    QSOAudioModule::Terminate();
-}
-
-void PhonePanel::InitializeAudio()
-{
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.InitializeAudio"), {});
 }
 
 } // namespace phone

@@ -27,30 +27,58 @@ public:
     QLabel *PhoneReceiveFreq = nullptr;   // kHz
     QLabel *PhoneTransmitFreq = nullptr;  // kHz
 
+    // Once every Phone control exists: the buttons' handlers.
+    void connectSignals();
+    void PhoneStartCmd_Click();
+    void PhoneStopCmd_Click();
+    void PhoneAbortCmd_Click();
+
     // A label has no change event: the caption is set here, and publishing
     // runs only when the text really changes.
     void setFrequencyCaption(QLabel *label, const QString &text);
     void PhoneReceiveFreq_Change();
     void PhoneTransmitFreq_Change();
 
+    // --- QSO audio: one state for the window, the buttons, the macros ------
     void ShutdownAudioRecording();
     void InitializeAudio();
 
     // The QSO audio state: 0 ready, 1 recording, 2 stopped and playable,
-    // 3 saved with the logged QSO, 4 disabled. Kept as set until the QSO
-    // audio work records and plays.
+    // 3 saved with the logged QSO, 4 disabled.
     qint16 GetAudioState() const { return m_audioState; }
     void SetAudioState(qint16 state) { m_audioState = state; }
-    // Shows the audio button of the state; recorded until the audio work fills it.
+    // Shows the one audio button of the state, with its tooltip.
     void UpdateQSOAudioState();
-    // Gives up the cleared QSO's recording; recorded until the audio work fills it.
+    void EnableQSOAudio(bool enable);
+    // Gives up the cleared QSO's recording (automatic start and stop only).
     void ClearCaptureAudio();
+    // Names the recording after the callsign (manual start and stop only).
+    void RenameAudioFile();
+    void StartAudioRecording();
+    // "playable", "complete" or "discard", in any letter case.
+    void StopAudioRecording(const QString &operation);
+    // A press stores its modifier sum (1 Shift, 2 Ctrl, 4 Alt); the click,
+    // from the mouse or the keyboard, acts with the last one stored.
+    void AudioCmd_MouseDown(qint16 index, qint16 button, qint16 shift, qint32 x, qint32 y);
+    void AudioCmd_Click(qint16 index);
+
     // Hidden: the current pane's pending or last QSO audio file.
     QLineEdit *AudioFilename = nullptr;
     // The file of the recording under way; emptied when a new one starts.
     QString QSOAudioFileName;
+    // Where the recording under way, or just stopped, is to be saved; set
+    // only by RenameAudioFile; "" for none.
+    QString PendingAudioPathname;
+    qint16 AudioCmdShift = 0;
 
 private:
+    void connectAudioButtons();
+    // Saves the recording in progress under the pending name, else the Audio name.
+    bool saveRecording();
+    void startRecording();
+    void showConfiguration();
+    void act(int action);
+
     mainwindow::MorvaneMain &m_main;
     qint16 m_audioState = 0;
 };

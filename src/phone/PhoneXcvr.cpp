@@ -14,6 +14,7 @@
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SettingKey.h"
+#include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <optional>
 
 namespace phone {
 
@@ -47,12 +49,11 @@ bool phoneSelected()
     return m && m->modes.isMode(Index::Phone);
 }
 
-// The stand-in opens no PTT port, so none is ever held: the switch out of
-// RTTY completes as with no serial PTT port chosen. Tests hold it.
-bool &pttPortAvailable()
+// What the probe answers in place of the port, while a test sets it.
+std::optional<bool> &forcedPTTPortAvailable()
 {
-    static bool available = true;
-    return available;
+    static std::optional<bool> forced;
+    return forced;
 }
 
 const platform::SettingKey kXcvrMode{"Phone", "XcvrMode", "SSB"};
@@ -148,12 +149,29 @@ bool PhoneTransmitting()
 bool PTTPortAvailable()
 {
     record("PhoneXcvr.PTTPortAvailable");
-    return pttPortAvailable();
+    if (forcedPTTPortAvailable())
+        return *forcedPTTPortAvailable();
+    try {
+        const qint16 mode = config::pttMode();
+        if (!isSerialPtt(mode >= 0 && mode <= 4 ? common::PttMethod(mode) : common::PttMethod::None) ||
+            config::pttPort() == 0)
+            return true;
+        rtty::PTTComm &ptt = rtty::PTTComm::instance();
+        ptt.OpenPort(state().PTTPort, 2400, QStringLiteral("N"), QStringLiteral("8"),
+                     QStringLiteral("1"), false);
+        const bool available = ptt.PortOpened();
+        ptt.ClosePort();
+        return available;
+    } catch (...) {
+        common::Common::ReportProgramError(platform::Err::DeviceIoError,
+                                           QStringLiteral("PhoneXcvr.PTTPortAvailable"));
+        return false;
+    }
 }
 
-void SetPTTPortAvailable(bool available)
+void SetPTTPortAvailable(std::optional<bool> available)
 {
-    pttPortAvailable() = available;
+    forcedPTTPortAvailable() = available;
 }
 
 void UpdateXCVRPhoneMode()
@@ -312,81 +330,4 @@ void SetFreqMode(const QString &mode, const QString &frequency, const QString &q
 
 } // namespace PhoneXcvr
 
-namespace QSOAudioModule {
-
-void Initialize()
-{
-    record("QSOAudioModule.Initialize");
-}
-void Terminate()
-{
-    record("QSOAudioModule.Terminate");
-}
-
-namespace {
-
-struct LastRecording
-{
-    QString path;
-    QDateTime begin;
-    bool saves = true;
-};
-
-LastRecording &lastRecording()
-{
-    static LastRecording last;
-    return last;
-}
-
-} // namespace
-
-QString GetPathname(const QString &callsign, const QDateTime &begin)
-{
-    const QString name = callsign.trimmed().isEmpty() ? QStringLiteral("Audio")
-                                                      : common::Common::Safefilename(callsign);
-    return platform::joinPath(platform::joinPath(platform::userFolder(), QStringLiteral("QSOAudio")),
-                              name + begin.toString(QStringLiteral("-yyyy-MM-dd-HH-mm-ss")) +
-                                  QStringLiteral(".wav"));
-}
-
-bool StopSaveRecording(const QString &alias, const QString &path)
-{
-    platform::CallJournal::Record(QStringLiteral("QSOAudioModule.StopSaveRecording"),
-                                  {alias, path});
-    if (lastRecording().saves)
-        lastRecording().path = path;
-    return lastRecording().saves;
-}
-
-void AbandonRecording(const QString &alias)
-{
-    platform::CallJournal::Record(QStringLiteral("QSOAudioModule.AbandonRecording"), {alias});
-}
-
-QString GetLastAudioPathname()
-{
-    return lastRecording().path;
-}
-
-void SetLastAudioPathname(const QString &path)
-{
-    lastRecording().path = path;
-}
-
-QDateTime GetLastAudiBegin()
-{
-    return lastRecording().begin;
-}
-
-void SetLastAudiBegin(const QDateTime &begin)
-{
-    lastRecording().begin = begin;
-}
-
-void SetRecordingSaves(bool saves)
-{
-    lastRecording().saves = saves;
-}
-
-} // namespace QSOAudioModule
 } // namespace phone

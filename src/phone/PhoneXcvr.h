@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/Transceiver.h"
+#include "phone/QSOAudioModule.h"
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace phone {
 
@@ -21,8 +23,9 @@ void StopTransmit();
 void AbortTransmit();
 bool PhoneTransmitting();
 bool PTTPortAvailable();
-// What the probe answers until the module's own work probes the ports.
-void SetPTTPortAvailable(bool available);
+// Whether the PTT port can be had: opened without messages, then closed.
+// Tests of the mode switch may fix the answer; nullopt probes the port.
+void SetPTTPortAvailable(std::optional<bool> available);
 
 void SetPhoneControlVisibility(bool visible);
 
@@ -67,24 +70,4 @@ void SetFreqMode(const QString &mode, const QString &frequency, const QString &q
 
 } // namespace PhoneXcvr
 
-// The recording of each QSO's audio.
-namespace QSOAudioModule {
-
-void Initialize();
-void Terminate();
-
-// Until the QSO audio work records, these record their calls; the recording
-// answers what SetRecordingSaves set, and the last recording is what was set.
-// The path of a QSO recording: the audio folder, the callsign made safe (or
-// "Audio" for none), the start as yyyy-mm-dd-hh-nn-ss, ".wav".
-QString GetPathname(const QString &callsign, const QDateTime &begin);
-bool StopSaveRecording(const QString &alias, const QString &path);
-void AbandonRecording(const QString &alias);
-QString GetLastAudioPathname();
-void SetLastAudioPathname(const QString &path);
-QDateTime GetLastAudiBegin();
-void SetLastAudiBegin(const QDateTime &begin);
-void SetRecordingSaves(bool saves);
-
-} // namespace QSOAudioModule
 } // namespace phone

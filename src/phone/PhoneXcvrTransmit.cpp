@@ -223,8 +223,12 @@ void DequeueAnnouncement()
         }
         return;
     }
-    const QString path = st.AnnounceQueue.takeNext();
+    const QString path = st.AnnounceQueue.peekNext();
     debug(QStringLiteral("PhoneXcvr.DequeueAnnouncement: ") + path);
+    config::MultiMedia &player = config::voicePlayer();
+    player.Close();
+    player.setFileName(path);
+    player.Open();
     if (st.PhoneSoundcard == -1) {
         endTransmit();
         const QString message = QStringLiteral("no soundcard selected for phone operation");
@@ -234,18 +238,22 @@ void DequeueAnnouncement()
     }
     debug(QStringLiteral("PhoneXcvr.DequeueAnnouncement: soundcard ") +
           QString::number(st.PhoneSoundcard));
-    st.AnnouncementPlaying = true;
-    if (!config::voicePlayer().Play(path, int(st.PhoneSoundcard))) {
-        st.AnnouncementPlaying = false;
+    QString text;
+    const int r = player.SelectOutput(int(st.PhoneSoundcard), &text);
+    if (r != 0) {
         endTransmit();
         const QString message = QStringLiteral("attempt to play ") + path +
                                 QStringLiteral(" on soundcard ") +
-                                QString::number(st.PhoneSoundcard) + QStringLiteral(" failed");
+                                QString::number(st.PhoneSoundcard) + QStringLiteral(" failed: (") +
+                                QString::number(r) + QStringLiteral("), ") + DeNull(text);
         debug(QStringLiteral("PhoneXcvr.DequeueAnnouncement: ") + message);
         platform::prompts().messageBox(QString::fromLatin1(common::kProductName), message);
         return;
     }
+    st.AnnouncementPlaying = true;
+    player.Play();
     debug(QStringLiteral("PhoneXcvr.DequeueAnnouncement: played ") + path);
+    st.AnnounceQueue.takeNext();
 }
 
 void HandleMultimediaDone()

@@ -9,7 +9,9 @@
 #include "suitelinks/DDEClient.h"
 
 #include <QPalette>
+#include <QTextEdit>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <QComboBox>
@@ -169,11 +171,16 @@ protected:
             EXPECT_TRUE(platform::writeWavMono(folder.filePath(name), 8000,
                                                std::vector<float>(80, 0.25f)));
         config::voicePlayer().setOutput(
-            [this](std::vector<float>, double, int device, std::function<void()> finished) {
-                devices.push_back(device);
-                endings.push_back(std::move(finished));
-                return true;
-            });
+            {[this](int device, QString *text) {
+                 selected = device;
+                 *text = selectText;
+                 return selectResult;
+             },
+             [this](const QString &path, std::function<void()> finished) {
+                 devices.push_back(selected);
+                 played.push_back(QFileInfo(path).fileName());
+                 endings.push_back(std::move(finished));
+             }});
         PhoneXcvr::SetSoundCard(1, "Out B");
         platform::CallJournal::Clear();
         return main;
@@ -191,7 +198,11 @@ protected:
     static bool dtr() { return rtty::PTTComm::instance().CommControl.DTREnable(); }
 
     QTemporaryDir folder;
+    int selected = -2;
+    int selectResult = 0;
+    QString selectText;
     std::vector<int> devices;
+    QStringList played;
     std::vector<std::function<void()>> endings;
 };
 
@@ -292,6 +303,92 @@ TEST_F(PhoneTransmitTest, PttKeysTheLinesCwLeavesFree)
         EXPECT_EQ(rts(), c.rts);
         EXPECT_EQ(dtr(), c.dtr);
     }
+}
+
+TEST_F(PhoneTransmitTest, AFailedOutputSelectionEndsTransmitAndDropsTheQueue)
+{
+    startTransmitting();
+    selectResult = 320;
+    selectText = QString("in use") + QChar(0) + "junk";
+    prompts.answerNext(platform::Msg::Ok);
+    PhoneXcvr::StartTransmit();
+    PhoneXcvr::EnqueueAnnouncement("a.wav");
+    PhoneXcvr::EnqueueAnnouncement("b.wav");
+    PhoneXcvr::DequeueAnnouncement();
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].title, "Morvane");
+    EXPECT_EQ(prompts.asked()[0].text, "attempt to play " + folder.filePath("a.wav") +
+                                           " on soundcard 1 failed: (320), in use");
+    EXPECT_FALSE(rts());
+    EXPECT_FALSE(PhoneXcvr::PhoneTransmitting());
+    selectResult = 0;
+    PhoneXcvr::DequeueAnnouncement();
+    EXPECT_TRUE(played.isEmpty());
+}
+
+TEST_F(PhoneTransmitTest, QueueingOutsideTransmitAndDisablingLeavePlaybackAlone)
+{
+    startTransmitting();
+    // Spelt letter by letter; characters without a file are skipped.
+    for (const char *name : {"1.wav", "space.wav", "slash.wav", "a_phonetic.wav", "0.wav"})
+        ASSERT_TRUE(platform::writeWavMono(folder.filePath(name), 8000, std::vector<float>(8)));
+    PhoneXcvr::Announce(QString("A-1/ ") + QChar(216), false);
+    PhoneXcvr::Announce("a", true);
+    PhoneXcvr::DequeueAnnouncement();
+    for (int i = 0; i < 6; ++i)
+        endMessage();
+    EXPECT_EQ(played, QStringList({"a.wav", "1.wav", "slash.wav", "space.wav", "0.wav",
+                                   "a_phonetic.wav"}));
+    EXPECT_FALSE(rts());
+
+    // Disabling Phone while a message plays lets it play on.
+    PhoneXcvr::EnqueueAnnouncement("b.wav");
+    PhoneXcvr::DequeueAnnouncement();
+    PhoneXcvr::Disable();
+    EXPECT_TRUE(config::voicePlayer().Playing());
+    endMessage();
+}
+
+TEST_F(PhoneTransmitTest, WithoutPttTheDrainStillReleasesAndTheRingHolds256)
+{
+    startTransmitting();
+    config::setPhonePttEnabled(false);
+    PhoneXcvr::StartTransmit();
+    EXPECT_FALSE(rts());
+    PhoneXcvr::EnqueueAnnouncement("a.wav");
+    PhoneXcvr::StopTransmit();
+    PhoneXcvr::DequeueAnnouncement();
+    rtty::PTTComm::instance().CommControl.setRTSEnable(true);
+    endMessage();
+    EXPECT_FALSE(rts()) << "the drain releases PTT whatever the box shows";
+
+    // One playing, 256 waiting; the next is dropped and reported.
+    PhoneXcvr::EnqueueAnnouncement("a.wav");
+    PhoneXcvr::DequeueAnnouncement();
+    for (int i = 0; i < 256; ++i)
+        PhoneXcvr::EnqueueAnnouncement("b.wav");
+    EXPECT_TRUE(logTexts().filter("program error 0 in module PhoneXcvr.EnqueueAnnouncement").isEmpty());
+    PhoneXcvr::EnqueueAnnouncement("b.wav");
+    EXPECT_EQ(logTexts().filter("program error 0 in module PhoneXcvr.EnqueueAnnouncement").size(), 1);
+}
+
+TEST_F(PhoneTransmitTest, TheButtonsStartStopAndAbortAndEndARepeatingMacro)
+{
+    MorvaneMain &main = startTransmitting();
+    main.phone().PhoneStartCmd->click();
+    EXPECT_TRUE(rts());
+    EXPECT_EQ(journal().count("MorvaneMain.TerminateRepeatMacro"), 1);
+    PhoneXcvr::EnqueueAnnouncement("a.wav");
+    main.phone().PhoneStopCmd->click();
+    EXPECT_TRUE(rts()) << "the stop waits for the message";
+    EXPECT_EQ(journal().count("MorvaneMain.TerminateRepeatMacro"), 2);
+
+    main.Keyboard->setPlainText("cq cq");
+    main.phone().PhoneAbortCmd->setEnabled(true);
+    main.phone().PhoneAbortCmd->click();
+    EXPECT_FALSE(rts());
+    EXPECT_TRUE(main.Keyboard->toPlainText().isEmpty());
+    EXPECT_FALSE(PhoneXcvr::PhoneTransmitting());
 }
 
 } // namespace

@@ -10,6 +10,22 @@ namespace platform {
 
 namespace {
 
+// Counts a stream of its AudioDevices as open while it lives.
+class OpenToken
+{
+public:
+    explicit OpenToken(std::shared_ptr<std::atomic<int>> count)
+        : m_count(std::move(count))
+    {
+        ++*m_count;
+    }
+    ~OpenToken() { --*m_count; }
+    OpenToken(const OpenToken &) = delete;
+    OpenToken &operator=(const OpenToken &) = delete;
+
+private:
+    std::shared_ptr<std::atomic<int>> m_count;
+};
 
 bool isVirtualName(const QString &name)
 {
@@ -23,8 +39,9 @@ class Duplex final : public AudioDuplex
 {
 public:
     Duplex(std::unique_ptr<InputEnd> input, std::unique_ptr<OutputEnd> output,
-           const AudioFormat &format, SampleClock &clock)
-        : m_input(std::move(input))
+           const AudioFormat &format, SampleClock &clock, std::shared_ptr<std::atomic<int>> count)
+        : m_token(std::move(count))
+        , m_input(std::move(input))
         , m_output(std::move(output))
         , m_format(format)
         , m_clock(clock)
@@ -87,6 +104,7 @@ public:
     void holdInput(bool held) override { m_held.store(held); }
 
 private:
+    OpenToken m_token;
     std::unique_ptr<InputEnd> m_input;
     std::unique_ptr<OutputEnd> m_output;
     AudioFormat m_format;
@@ -98,7 +116,114 @@ private:
     std::atomic<bool> m_held{false};
 };
 
+// An output alone. A virtual end is paced by the clock; a real one by its room.
+class Output final : public AudioOutput
+{
+public:
+    Output(std::unique_ptr<OutputEnd> end, SampleClock &clock,
+           std::shared_ptr<std::atomic<int>> count)
+        : m_token(std::move(count))
+        , m_end(std::move(end))
+        , m_clock(clock)
+    {
+    }
+    ~Output() override { interrupt(); }
+
+    bool write(std::span<const float> block) override
+    {
+        if (m_interrupted.load() || m_end->lost())
+            return false;
+        if (!m_end->isReal()) {
+            const qint64 due = m_written + static_cast<qint64>(block.size());
+            if (!m_clock.waitUntil(due))
+                return false;
+        }
+        m_end->write(block, m_interrupted, false);
+        m_written += static_cast<qint64>(block.size());
+        return !m_interrupted.load() && !m_end->lost();
+    }
+    qint64 playedSamples() const override { return m_end->played(); }
+    bool waitPlayed(qint64 samples) override { return m_end->waitPlayed(samples, m_interrupted); }
+    void interrupt() override
+    {
+        m_interrupted.store(true);
+        m_clock.interrupt();
+        m_end->wake();
+    }
+    bool lost() const override { return m_end->lost(); }
+
+private:
+    OpenToken m_token;
+    std::unique_ptr<OutputEnd> m_end;
+    SampleClock &m_clock;
+    qint64 m_written = 0;
+    std::atomic<bool> m_interrupted{false};
+};
+
+// An input alone. A virtual end is paced by the clock; a real one by its samples.
+class Input final : public AudioInput
+{
+public:
+    Input(std::unique_ptr<InputEnd> end, SampleClock &clock,
+          std::shared_ptr<std::atomic<int>> count)
+        : m_token(std::move(count))
+        , m_end(std::move(end))
+        , m_clock(clock)
+    {
+    }
+    ~Input() override { interrupt(); }
+
+    AudioRead read(std::span<float> block) override
+    {
+        if (m_interrupted.load() || m_end->lost())
+            return AudioRead::Interrupted;
+        if (!m_end->isReal()) {
+            const qint64 due = m_read + static_cast<qint64>(block.size());
+            if (!m_clock.waitUntil(due))
+                return AudioRead::Interrupted;
+        }
+        const AudioRead got = m_end->read(block, m_interrupted);
+        if (got != AudioRead::Interrupted)
+            m_read += static_cast<qint64>(block.size());
+        return got;
+    }
+    void interrupt() override
+    {
+        m_interrupted.store(true);
+        m_clock.interrupt();
+        m_end->wake();
+    }
+    bool lost() const override { return m_end->lost(); }
+    bool inputEnded() const override { return m_end->ended(); }
+
+private:
+    OpenToken m_token;
+    std::unique_ptr<InputEnd> m_end;
+    SampleClock &m_clock;
+    qint64 m_read = 0;
+    std::atomic<bool> m_interrupted{false};
+};
+
 } // namespace
+
+QString audioErrorText(AudioError error)
+{
+    switch (error) {
+    case AudioError::None:
+        return {};
+    case AudioError::DeviceAbsent:
+        return QStringLiteral("the sound device is not present");
+    case AudioError::DeviceBusy:
+        return QStringLiteral("the sound device is in use");
+    case AudioError::NoUsableFormat:
+        return QStringLiteral("the sound device offers no usable sample format");
+    case AudioError::OutOfMemory:
+        return QStringLiteral("out of memory");
+    case AudioError::Other:
+        break;
+    }
+    return QStringLiteral("the sound device could not be opened");
+}
 
 AudioDevices::AudioDevices(std::unique_ptr<AudioHost> host)
     : m_host(std::move(host))
@@ -109,13 +234,28 @@ AudioDevices::~AudioDevices() = default;
 
 void AudioDevices::listReal() const
 {
-    if (m_listed)
+    if (m_listed && m_openStreams->load() > 0)
         return;
     m_listed = true;
     if (!m_host)
         return;
+    m_host->refresh();
     m_realInputs = m_host->inputNames().mid(0, 16);
     m_realOutputs = m_host->outputNames().mid(0, 16);
+}
+
+int AudioDevices::resolve(int number, bool isInput) const
+{
+    if (number != -1)
+        return number;
+    const int chosen = isInput ? m_defaultInput : m_defaultOutput;
+    if (chosen != -1)
+        return chosen;
+    const qsizetype realCount = isInput ? m_realInputs.size() : m_realOutputs.size();
+    if (!m_host || realCount == 0)
+        return -2;
+    const int fallback = isInput ? m_host->defaultInput() : m_host->defaultOutput();
+    return fallback < 0 ? -2 : fallback;
 }
 
 QStringList AudioDevices::inputNames() const
@@ -149,22 +289,11 @@ std::unique_ptr<AudioDuplex> AudioDevices::openDuplex(int input, int output,
     failure = AudioError::None;
     listReal();
     try {
-        // -1 means the test's choice when one was made, else the host's default.
-        const auto resolve = [&](int number, int chosen, int realCount, bool isInput) {
-            if (number != -1)
-                return number;
-            if (chosen != -1)
-                return chosen;
-            if (!m_host || realCount == 0)
-                return -2;
-            const int fallback = isInput ? m_host->defaultInput() : m_host->defaultOutput();
-            return fallback < 0 ? -2 : fallback;
-        };
         const int realIn = static_cast<int>(m_realInputs.size());
         const int realOut = static_cast<int>(m_realOutputs.size());
         const int virtualCount = static_cast<int>(m_virtualNames.size());
-        input = resolve(input, m_defaultInput, realIn, true);
-        output = resolve(output, m_defaultOutput, realOut, false);
+        input = resolve(input, true);
+        output = resolve(output, false);
         if (input < 0 || input >= realIn + virtualCount || output < 0 ||
             output >= realOut + virtualCount) {
             failure = AudioError::DeviceAbsent;
@@ -187,7 +316,62 @@ std::unique_ptr<AudioDuplex> AudioDevices::openDuplex(int input, int output,
             return nullptr;
 
         clock.start(format.rateHz);
-        return std::make_unique<Duplex>(std::move(in), std::move(out), format, clock);
+        return std::make_unique<Duplex>(std::move(in), std::move(out), format, clock,
+                                        m_openStreams);
+    } catch (const std::bad_alloc &) {
+        failure = AudioError::OutOfMemory;
+        return nullptr;
+    }
+}
+
+std::unique_ptr<AudioOutput> AudioDevices::openOutput(int output, const AudioFormat &format,
+                                                      SampleClock &clock, AudioError *error)
+{
+    AudioError dummy = AudioError::None;
+    AudioError &failure = error ? *error : dummy;
+    failure = AudioError::None;
+    listReal();
+    try {
+        const int realOut = static_cast<int>(m_realOutputs.size());
+        output = resolve(output, false);
+        if (output < 0 || output >= realOut + static_cast<int>(m_virtualNames.size())) {
+            failure = AudioError::DeviceAbsent;
+            return nullptr;
+        }
+        std::unique_ptr<OutputEnd> end =
+            output < realOut ? makeRealOutput(*m_host, output, format, &failure)
+                             : makeVirtualOutput(m_virtualNames.at(output - realOut), format, &failure);
+        if (!end)
+            return nullptr;
+        clock.start(format.rateHz);
+        return std::make_unique<Output>(std::move(end), clock, m_openStreams);
+    } catch (const std::bad_alloc &) {
+        failure = AudioError::OutOfMemory;
+        return nullptr;
+    }
+}
+
+std::unique_ptr<AudioInput> AudioDevices::openInput(int input, const AudioFormat &format,
+                                                    SampleClock &clock, AudioError *error)
+{
+    AudioError dummy = AudioError::None;
+    AudioError &failure = error ? *error : dummy;
+    failure = AudioError::None;
+    listReal();
+    try {
+        const int realIn = static_cast<int>(m_realInputs.size());
+        input = resolve(input, true);
+        if (input < 0 || input >= realIn + static_cast<int>(m_virtualNames.size())) {
+            failure = AudioError::DeviceAbsent;
+            return nullptr;
+        }
+        std::unique_ptr<InputEnd> end =
+            input < realIn ? makeRealInput(*m_host, input, format, &failure)
+                           : makeVirtualInput(m_virtualNames.at(input - realIn), format, &failure);
+        if (!end)
+            return nullptr;
+        clock.start(format.rateHz);
+        return std::make_unique<Input>(std::move(end), clock, m_openStreams);
     } catch (const std::bad_alloc &) {
         failure = AudioError::OutOfMemory;
         return nullptr;

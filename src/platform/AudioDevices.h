@@ -27,6 +27,9 @@ enum class AudioError {
     Other,
 };
 
+// The reason in words, for messages that show it.
+QString audioErrorText(AudioError error);
+
 enum class AudioRead {
     Ok,
     Restarted,   // the reader fell more than a second behind; that backlog was dropped
@@ -74,6 +77,38 @@ public:
     virtual void holdInput(bool held) = 0;
 };
 
+// One opened output alone, as a player sees it: blocks of the format's
+// rate. A real device takes them at its pace, a virtual one at the clock's.
+// write() and waitPlayed() belong to one thread; interrupt() may come from any.
+class AudioOutput
+{
+public:
+    virtual ~AudioOutput() = default;
+    // Hands a block to the device; false once interrupted or the device is lost.
+    virtual bool write(std::span<const float> block) = 0;
+    // Output samples the device has played so far, counted like write().
+    virtual qint64 playedSamples() const = 0;
+    // Waits until `samples` have played; false once interrupted or lost.
+    virtual bool waitPlayed(qint64 samples) = 0;
+    virtual void interrupt() = 0;
+    // The device went away while open (unplugged).
+    virtual bool lost() const = 0;
+};
+
+// One opened input alone: blocks of one channel at the format's rate.
+// read() belongs to one thread; interrupt() may come from any.
+class AudioInput
+{
+public:
+    virtual ~AudioInput() = default;
+    // Interrupted also once the device is lost.
+    virtual AudioRead read(std::span<float> block) = 0;
+    virtual void interrupt() = 0;
+    virtual bool lost() const = 0;
+    // A "file:" input has given all its samples (silence follows).
+    virtual bool inputEnded() const = 0;
+};
+
 // A real capture or playback stream, running: its callback and the
 // processing thread meet in a lock-free ring at the device's own rate.
 class HostStream
@@ -93,6 +128,9 @@ public:
     // Each callback bumps this number; wait() sleeps until it changes.
     virtual std::atomic<quint32> &signal() = 0;
     void wait(quint32 seen) { signal().wait(seen); }
+    // The device went away: no callback will come again. Setting it wakes
+    // every waiter.
+    virtual bool lost() const { return false; }
     void wake()
     {
         signal().fetch_add(1);
@@ -115,6 +153,9 @@ public:
     virtual std::unique_ptr<HostStream> openInput(int index, double rateHz, InputChannel channel,
                                                   AudioError *error) = 0;
     virtual std::unique_ptr<HostStream> openOutput(int index, double rateHz, AudioError *error) = 0;
+    // Reads the machine's devices again (cards plugged in or out); called
+    // only while none of this host's streams is open.
+    virtual void refresh() {}
 };
 
 std::unique_ptr<AudioHost> makePortAudioHost();
@@ -124,7 +165,13 @@ std::unique_ptr<AudioHost> makePortAudioHost();
 //   "file:<path>"  as input, a WAV read and converted, then silence; as
 //                  output, a WAV (16-bit mono at the format's rate) of all played;
 //   "loopback"     as input, what the same pair plays; as output, nowhere.
-// Two virtual ends are paced by the SampleClock given at open.
+// Two virtual ends, and a virtual end opened alone, are paced by the
+// SampleClock given at open.
+//
+// The real devices are read again at each listing or opening while none of
+// this object's streams is open, so that a card plugged in is seen; while
+// one runs, the lists read before its opening answer, so that numbers stay
+// stable under it.
 class AudioDevices
 {
 public:
@@ -151,9 +198,17 @@ public:
     // The pair, or nullptr with the reason. Starts the clock.
     std::unique_ptr<AudioDuplex> openDuplex(int input, int output, const AudioFormat &format,
                                             SampleClock &clock, AudioError *error);
+    // One direction alone. Starts the clock.
+    std::unique_ptr<AudioOutput> openOutput(int output, const AudioFormat &format,
+                                            SampleClock &clock, AudioError *error);
+    std::unique_ptr<AudioInput> openInput(int input, const AudioFormat &format, SampleClock &clock,
+                                          AudioError *error);
+    // Streams of this object still open.
+    int openStreams() const { return m_openStreams->load(); }
 
 private:
     std::unique_ptr<AudioHost> m_host;
+    std::shared_ptr<std::atomic<int>> m_openStreams = std::make_shared<std::atomic<int>>(0);
     mutable bool m_listed = false;
     mutable QStringList m_realInputs;
     mutable QStringList m_realOutputs;
@@ -162,6 +217,8 @@ private:
     int m_defaultOutput = -1;
 
     void listReal() const;
+    // -1 resolved to the test's or the host's default; -2 for none.
+    int resolve(int number, bool isInput) const;
 };
 
 } // namespace platform

@@ -287,3 +287,78 @@ TEST_F(Fixture, RealEndsAreConvertedPacedAndInterruptible)
     EXPECT_EQ(duplex->takeOverflows(), 0);
     EXPECT_EQ(duplex->takeUnderflows(), 1);
 }
+
+TEST_F(Fixture, OneDirectionEndsPlayAndRecordAlone)
+{
+    AudioDevices devices(nullptr);
+    const auto file = devices.addVirtualDevice("file:" + path("out.wav"));
+    auto output = devices.openOutput(file.output, format, clock, nullptr);
+    ASSERT_NE(output, nullptr);
+    const std::vector<float> played = tone(1500.0, 8000.0, 1024, 0.5);
+    EXPECT_TRUE(output->write(std::span<const float>(played).first(512)));
+    EXPECT_TRUE(output->write(std::span<const float>(played).subspan(512)));
+    EXPECT_EQ(output->playedSamples(), 1024);
+    EXPECT_TRUE(output->waitPlayed(1024));
+    EXPECT_EQ(devices.openStreams(), 1);
+    output.reset();
+    EXPECT_EQ(devices.openStreams(), 0);
+    EXPECT_EQ(readWavMono(path("out.wav")).size(), 1024u);
+
+    // The file just written, read back alone.
+    const int back = devices.addVirtualDevice("file:" + path("out.wav")).input;
+    auto input = devices.openInput(back, format, clock, nullptr);
+    ASSERT_NE(input, nullptr);
+    std::vector<float> block(1024);
+    ASSERT_EQ(input->read(block), AudioRead::Ok);
+    EXPECT_NEAR(frequencyOf(block, 8000.0), 1500.0, 10.0);
+
+    AudioError error = AudioError::None;
+    EXPECT_EQ(devices.openOutput(9, format, clock, &error), nullptr);
+    EXPECT_EQ(error, AudioError::DeviceAbsent);
+    EXPECT_EQ(devices.openInput(-1, format, clock, &error), nullptr);
+    EXPECT_EQ(error, AudioError::DeviceAbsent);
+    for (AudioError e : {AudioError::DeviceAbsent, AudioError::DeviceBusy,
+                         AudioError::NoUsableFormat, AudioError::OutOfMemory, AudioError::Other})
+        EXPECT_FALSE(audioErrorText(e).isEmpty());
+}
+
+TEST_F(Fixture, AnUnpluggedDeviceEndsItsStreamsAndLeavesTheLists)
+{
+    auto owned = std::make_unique<FakeAudioHost>();
+    FakeAudioHost &host = *owned;
+    AudioDevices devices(std::move(owned));
+    auto output = devices.openOutput(2, format, clock, nullptr);
+    auto input = devices.openInput(1, format, clock, nullptr);
+    ASSERT_NE(output, nullptr);
+    ASSERT_NE(input, nullptr);
+
+    // Both wait on their devices when the cards go.
+    std::thread player([&] { EXPECT_FALSE(output->waitPlayed(48000)); });
+    std::thread recorder([&] {
+        std::vector<float> block(512);
+        EXPECT_EQ(input->read(block), AudioRead::Interrupted);
+    });
+    host.drop("Out C");
+    host.drop("Mic B");
+    player.join();
+    recorder.join();
+    EXPECT_TRUE(output->lost());
+    EXPECT_TRUE(input->lost());
+    EXPECT_FALSE(output->write(std::vector<float>(512)));
+
+    // The lists read at the opening answer while the streams live.
+    EXPECT_EQ(devices.outputNames().size(), 3);
+    output.reset();
+    input.reset();
+    EXPECT_EQ(devices.outputNames(), QStringList({"Out A", "Out B"}));
+    AudioError error = AudioError::None;
+    EXPECT_EQ(devices.openOutput(2, format, clock, &error), nullptr);
+    EXPECT_EQ(error, AudioError::DeviceAbsent);
+
+    // A card plugged in while nothing is open is seen at the next look-up.
+    host.outputs.append("Out D");
+    EXPECT_EQ(devices.outputNames().value(2), "Out D");
+    host.failWith = AudioError::DeviceBusy;
+    EXPECT_EQ(devices.openOutput(2, format, clock, &error), nullptr);
+    EXPECT_EQ(error, AudioError::DeviceBusy);
+}

@@ -151,7 +151,7 @@ public:
     {
         AudioRead result = AudioRead::Ok;
         while (m_pending.size() < block.size()) {
-            if (interrupted.load())
+            if (interrupted.load() || m_stream->lost())
                 return AudioRead::Interrupted;
             if (m_stream->available() > m_backlogLimit) {
                 // Keep only the newest block's worth and start the filter afresh.
@@ -171,7 +171,7 @@ public:
                 m_resampler.process(std::span<const float>(m_chunk.data(), got), m_pending);
                 continue;
             }
-            if (interrupted.load())
+            if (interrupted.load() || m_stream->lost())
                 return AudioRead::Interrupted;
             m_stream->wait(seen);
         }
@@ -181,6 +181,7 @@ public:
 
     void wake() override { m_stream->wake(); }
     int takeOverflows() override { return m_stream->takeOverflows(); }
+    bool lost() const override { return m_stream->lost(); }
 
 private:
     std::unique_ptr<HostStream> m_stream;
@@ -210,14 +211,14 @@ public:
         m_converted.clear();
         m_resampler.process(block, m_converted);
         std::span<const float> rest(m_converted);
-        while (!rest.empty() && !interrupted.load()) {
+        while (!rest.empty() && !interrupted.load() && !m_stream->lost()) {
             const quint32 seen = m_stream->signal().load();
             const size_t put = m_stream->put(rest);
             rest = rest.subspan(put);
             if (rest.empty())
                 break;
             // Two clocks that differ: the input must not wait, the surplus goes.
-            if (inputPaces)
+            if (inputPaces || m_stream->lost())
                 break;
             m_stream->wait(seen);
         }
@@ -229,8 +230,21 @@ public:
         return static_cast<qint64>(static_cast<double>(m_stream->consumed()) * m_ratio);
     }
 
+    bool waitPlayed(qint64 samples, const std::atomic<bool> &interrupted) override
+    {
+        for (;;) {
+            const quint32 seen = m_stream->signal().load();
+            if (interrupted.load() || m_stream->lost())
+                return false;
+            if (played() >= samples)
+                return true;
+            m_stream->wait(seen);
+        }
+    }
+
     void wake() override { m_stream->wake(); }
     int takeUnderflows() override { return m_stream->takeUnderflows(); }
+    bool lost() const override { return m_stream->lost(); }
 
 private:
     std::unique_ptr<HostStream> m_stream;

@@ -20,6 +20,7 @@ public:
     virtual void wake() {}
     virtual int takeOverflows() { return 0; }
     virtual bool ended() const { return false; }
+    virtual bool lost() const { return false; }
     virtual class LoopbackInput *loopback() { return nullptr; }
 };
 
@@ -33,8 +34,15 @@ public:
     virtual void write(std::span<const float> block, const std::atomic<bool> &interrupted,
                        bool inputPaces) = 0;
     virtual qint64 played() const = 0;
+    // Until `samples` have played: at once for a virtual end, whose writes
+    // count as played. False once interrupted or lost.
+    virtual bool waitPlayed(qint64 samples, const std::atomic<bool> &interrupted)
+    {
+        return played() >= samples && !interrupted.load();
+    }
     virtual void wake() {}
     virtual int takeUnderflows() { return 0; }
+    virtual bool lost() const { return false; }
 };
 
 // "loopback" as input: what the pair itself plays, one block later; silence

@@ -25,8 +25,8 @@ size_t FakeHostStream::available() const
 void FakeHostStream::capture(const std::vector<float> &samples)
 {
     m_ring.write(samples);
-    m_signal.fetch_add(1);
-    m_signal.notify_all();
+    m_shared->signal.fetch_add(1);
+    m_shared->signal.notify_all();
 }
 
 std::vector<float> FakeHostStream::play(size_t count)
@@ -34,8 +34,8 @@ std::vector<float> FakeHostStream::play(size_t count)
     std::vector<float> samples(count);
     samples.resize(m_ring.read(samples));
     m_played.fetch_add(static_cast<qint64>(samples.size()));
-    m_signal.fetch_add(1);
-    m_signal.notify_all();
+    m_shared->signal.fetch_add(1);
+    m_shared->signal.notify_all();
     return samples;
 }
 
@@ -76,7 +76,23 @@ std::unique_ptr<HostStream> FakeAudioHost::open(bool capture, int index, AudioEr
     stream->liveCount = openStreams;
     ++*openStreams;
     (capture ? lastInput : lastOutput) = stream.get();
+    m_opened.push_back({(capture ? inputs : outputs).value(index), stream->shared()});
     return stream;
+}
+
+void FakeAudioHost::drop(const QString &name)
+{
+    inputs.removeAll(name);
+    outputs.removeAll(name);
+    for (const Opened &opened : m_opened) {
+        if (opened.name != name)
+            continue;
+        if (const std::shared_ptr<FakeHostStream::Shared> shared = opened.shared.lock()) {
+            shared->lost.store(true);
+            shared->signal.fetch_add(1);
+            shared->signal.notify_all();
+        }
+    }
 }
 
 } // namespace platform

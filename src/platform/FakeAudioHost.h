@@ -26,7 +26,16 @@ public:
     qint64 consumed() const override { return m_played.load(); }
     int takeOverflows() override { return m_overflows.exchange(0); }
     int takeUnderflows() override { return m_underflows.exchange(0); }
-    std::atomic<quint32> &signal() override { return m_signal; }
+    std::atomic<quint32> &signal() override { return m_shared->signal; }
+    bool lost() const override { return m_shared->lost.load(); }
+
+    // What the host keeps to unplug the device under a live stream.
+    struct Shared
+    {
+        std::atomic<bool> lost{false};
+        std::atomic<quint32> signal{0};
+    };
+    std::shared_ptr<Shared> shared() const { return m_shared; }
 
     // The device's side.
     void capture(const std::vector<float> &samples);
@@ -41,7 +50,7 @@ private:
     std::atomic<qint64> m_played{0};
     std::atomic<int> m_overflows{0};
     std::atomic<int> m_underflows{0};
-    std::atomic<quint32> m_signal{0};
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
 };
 
 // Inputs "Mic A", "Mic B", outputs "Out A", "Out B", "Out C" unless a test
@@ -56,6 +65,10 @@ public:
     std::unique_ptr<HostStream> openInput(int index, double rateHz, InputChannel channel,
                                           AudioError *error) override;
     std::unique_ptr<HostStream> openOutput(int index, double rateHz, AudioError *error) override;
+    void refresh() override { ++refreshes; }
+
+    // Unplugs the device: it leaves the lists, and its open streams are lost.
+    void drop(const QString &name);
 
     QStringList inputs{QStringLiteral("Mic A"), QStringLiteral("Mic B")};
     QStringList outputs{QStringLiteral("Out A"), QStringLiteral("Out B"), QStringLiteral("Out C")};
@@ -68,8 +81,15 @@ public:
     FakeHostStream *lastOutput = nullptr;
     // Streams of this host (and of hosts given the same counter) still open.
     std::shared_ptr<std::atomic<int>> openStreams = std::make_shared<std::atomic<int>>(0);
+    int refreshes = 0;
 
 private:
+    struct Opened
+    {
+        QString name;
+        std::weak_ptr<FakeHostStream::Shared> shared;
+    };
+    std::vector<Opened> m_opened;
     std::unique_ptr<HostStream> open(bool capture, int index, AudioError *error);
 };
 

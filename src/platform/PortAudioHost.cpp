@@ -1,6 +1,7 @@
 #include "platform/AudioDevices.h"
 #include "platform/SpscRing.h"
 
+#include <QFile>
 #include <cerrno>
 #include <cmath>
 #include <portaudio.h>
@@ -63,6 +64,8 @@ public:
             m_stream = nullptr;
             return error;
         }
+        // An unplugged card stops the stream for good: its waiters must not wait on.
+        Pa_SetStreamFinishedCallback(m_stream, &PaHostStream::finishedCallback);
         error = Pa_StartStream(m_stream);
         if (error != paNoError) {
             Pa_CloseStream(m_stream);
@@ -83,8 +86,16 @@ public:
     int takeOverflows() override { return m_overflows.exchange(0); }
     int takeUnderflows() override { return m_underflows.exchange(0); }
     std::atomic<quint32> &signal() override { return m_signal; }
+    bool lost() const override { return m_lost.load(); }
 
 private:
+    static void finishedCallback(void *user)
+    {
+        auto *self = static_cast<PaHostStream *>(user);
+        self->m_lost.store(true);
+        self->notify();
+    }
+
     void notify()
     {
         m_signal.fetch_add(1);
@@ -162,7 +173,15 @@ private:
     std::atomic<int> m_overflows{0};
     std::atomic<int> m_underflows{0};
     std::atomic<quint32> m_signal{0};
+    std::atomic<bool> m_lost{false};
 };
+
+// The kernel's list of sound cards: it changes when one is plugged in or out.
+QByteArray soundCardList()
+{
+    QFile cards(QStringLiteral("/proc/asound/cards"));
+    return cards.open(QIODevice::ReadOnly) ? cards.readAll() : QByteArray();
+}
 
 AudioError errorOf(PaError error)
 {
@@ -212,12 +231,28 @@ public:
         return open(false, index, rateHz, InputChannel::Mono, error);
     }
 
+    // PortAudio lists the devices once, at its start: it starts again when
+    // the cards changed.
+    void refresh() override
+    {
+        if (!m_tried || soundCardList() == m_cards)
+            return;
+        if (m_initialized)
+            Pa_Terminate();
+        m_tried = false;
+        m_initialized = false;
+        m_alsa = -1;
+        m_inputs.clear();
+        m_outputs.clear();
+    }
+
 private:
     bool initialize()
     {
         if (m_tried)
             return m_initialized;
         m_tried = true;
+        m_cards = soundCardList();
         m_initialized = Pa_Initialize() == paNoError;
         if (!m_initialized)
             return false;
@@ -301,6 +336,7 @@ private:
 
     bool m_tried = false;
     bool m_initialized = false;
+    QByteArray m_cards;
     PaHostApiIndex m_alsa = -1;
     std::vector<PaDeviceIndex> m_inputs;
     std::vector<PaDeviceIndex> m_outputs;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdio>
 #include <numbers>
 
 using namespace rttyengine;
@@ -348,3 +350,116 @@ TEST(EngineReceiver, XYDataOnlyWhileItsBitIsSet)
 }
 
 } // namespace
+
+namespace {
+
+// Where the received text lost the sent one: the positions in sent that the
+// cheapest alignment substitutes or drops (what comes before is free).
+std::vector<int> lostCharacters(const QString &sent, const QString &received)
+{
+    const int n = int(sent.size());
+    const int m = int(received.size());
+    std::vector<std::vector<int>> d(std::size_t(n + 1), std::vector<int>(std::size_t(m + 1), 0));
+    for (int i = 1; i <= n; ++i) {
+        d[std::size_t(i)][0] = i;
+        for (int j = 1; j <= m; ++j)
+            d[std::size_t(i)][std::size_t(j)] =
+                std::min({d[std::size_t(i - 1)][std::size_t(j)] + 1,
+                          d[std::size_t(i)][std::size_t(j - 1)] + 1,
+                          d[std::size_t(i - 1)][std::size_t(j - 1)]
+                              + (sent.at(i - 1) == received.at(j - 1) ? 0 : 1)});
+    }
+    std::vector<int> lost;
+    int j = int(std::min_element(d[std::size_t(n)].begin(), d[std::size_t(n)].end())
+                - d[std::size_t(n)].begin());
+    for (int i = n; i > 0;) {
+        const int here = d[std::size_t(i)][std::size_t(j)];
+        if (j > 0 && here == d[std::size_t(i - 1)][std::size_t(j - 1)]
+                                 + (sent.at(i - 1) == received.at(j - 1) ? 0 : 1)) {
+            if (sent.at(i - 1) != received.at(j - 1))
+                lost.push_back(i - 1);
+            --i;
+            --j;
+        } else if (here == d[std::size_t(i - 1)][std::size_t(j)] + 1) {
+            lost.push_back(--i);
+        } else {
+            --j; // an extra character received
+        }
+    }
+    return lost;
+}
+
+// A tone's gain through the channel, in dB against the mean, every 10 ms.
+std::vector<double> toneGainDb(double hz, std::size_t samples, const pskengine::HfChannelModel &model,
+                               std::uint64_t seed)
+{
+    const std::vector<double> faded = rtty::ThroughHfChannel(tone(hz, 1.0, samples), model, seed);
+    constexpr std::size_t kWindow = 480;
+    std::vector<double> gains;
+    for (std::size_t at = 0; at + kWindow <= faded.size(); at += kWindow) {
+        std::complex<double> sum = 0.0;
+        for (std::size_t n = at; n < at + kWindow; ++n)
+            sum += faded[n] * std::polar(1.0, -2.0 * std::numbers::pi * hz * double(n) / 48000.0);
+        gains.push_back(20.0 * std::log10(2.0 * std::abs(sum) / double(kWindow) + 1e-9));
+    }
+    return gains;
+}
+
+} // namespace
+
+TEST(EngineReceiver, CopiesThroughSelectiveFadingAndFlutter)
+{
+    // No noise: what is lost is the fading's doing. Selective fading sinks
+    // one tone while the other stays; flutter fades both within a bit.
+    struct Case
+    {
+        const char *channel;
+        double baud;
+        qint32 speedCenti;
+    };
+    const Case cases[] = {
+        {"moderate", rtty::kBaud45, 4545},
+        {"flutter", rtty::kBaud45, 4545},
+        {"flutter", rtty::kBaud75, 7500},
+    };
+    constexpr int kCharacters = 300;
+    constexpr double kLeadSeconds = 0.5;
+    constexpr std::uint64_t kFading = 3;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channel << ' ' << c.baud << " Bd");
+        rtty::RttyTone t;
+        t.baud = c.baud;
+        t.amplitude = 3000.0;
+        const QString text = rtty::RandomRttyText(17, kCharacters);
+        const auto model = pskengine::hfChannelPreset(c.channel);
+        ASSERT_TRUE(model);
+        std::vector<double> audio = rtty::AfskModulate(rtty::Ita2Encode(kPreamble + text), t,
+                                                       kLeadSeconds, 1.5 * c.baud);
+        audio = rtty::ThroughHfChannel(audio, *model, kFading);
+        ReceiverParameters p;
+        p.speedCenti = c.speedCenti;
+        p.switchWord = bit(SwitchBit::USOS); // the sender counts on it
+        Rig rig(p);
+        rig.feed(audio);
+        // As a reader compares: case and line breaks aside.
+        const QString received = rig.text().toUpper().simplified();
+        const std::vector<int> lost = lostCharacters(text, received);
+        const double cer = double(lost.size()) / double(text.size());
+        std::printf("%s, %.2f Bd: CER %.2f %% (%zu of %lld)\n", c.channel, c.baud, 100.0 * cer,
+                    lost.size(), static_cast<long long>(text.size()));
+        if (!lost.empty()) {
+            const auto mark = toneGainDb(t.markHz, audio.size(), *model, kFading);
+            const auto space = toneGainDb(t.markHz + t.shiftHz, audio.size(), *model, kFading);
+            const double codeSeconds = 7.5 / c.baud;
+            for (auto k = lost.rbegin(); k != lost.rend(); ++k) {
+                // Where the character was sent, shift codes counted.
+                const auto codes = rtty::Ita2Encode(kPreamble + text.left(*k + 1)).size();
+                const double at = kLeadSeconds + (double(codes) - 0.5) * codeSeconds;
+                const std::size_t w = std::min(std::size_t(at * 100.0), mark.size() - 1);
+                std::printf("  lost '%c' at %.2f s: mark %+.1f dB, space %+.1f dB\n",
+                            text.at(*k).toLatin1(), at, mark[w], space[w]);
+            }
+        }
+        EXPECT_LE(cer, 0.005);
+    }
+}

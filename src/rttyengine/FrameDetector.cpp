@@ -26,12 +26,16 @@ constexpr double kPriorWeight = 2.0;
 constexpr double kAmplitudeSmoothing = 0.1;
 // Tuning errors the frame decision tries, Hz.
 constexpr double kTrialOffsetsHz[] = {-2.0, -1.0, 0.0, 1.0, 2.0};
-// Per character; and the phase model decides while the mean coherence
-// stays above this (a phase-continuous sender keeps about 0.94 at -10 dB
-// and 0.87 at -12 dB; flutter gives about 0.80, a sender whose phase breaks
-// at every bit about 0.67).
+// Per character; and the phase model decides from when the mean coherence
+// reaches kCoherentEnough until it falls below kCoherenceLost. A
+// phase-continuous sender keeps about 0.95 at -10 dB and 0.87 at -12 dB at
+// 45.45 Bd, 0.97 at -7 dB at 75 Bd, and about 0.99 through slow fading.
+// Flutter gives about 0.80 at 45.45 Bd but 0.85 at 75 Bd, with swings to
+// 0.90, and the phase model loses a character in three when it decides
+// through flutter; a sender whose phase breaks at every bit gives about 0.67.
 constexpr double kCoherenceSmoothing = 0.0625;
-constexpr double kCoherentEnough = 0.88;
+constexpr double kCoherentEnough = 0.93;
+constexpr double kCoherenceLost = 0.88;
 // Back to back with 1.5 stop bits.
 constexpr double kNominalPeriod = 7.5 * FrameDetector::kStepsPerBit;
 
@@ -62,6 +66,7 @@ void FrameDetector::setup(double markHz, double spaceHz, double baud, double rat
     m_lastStart = -1;
     m_period = kNominalPeriod;
     m_coherence = 0.0;
+    m_coherent = false;
     m_framesSeen = 0;
     m_bitAmplitude = 0.0;
     retune(markHz, spaceHz);
@@ -106,8 +111,14 @@ void FrameDetector::endBlock()
 
     const double m = std::abs(m_mark.sum);
     const double s = std::abs(m_space.sum);
-    m_history[std::size_t(m_step % kHistory)] = {m, s, m_mark.sum, m_space.sum,
-                                                  m_mark.phasor * std::conj(m_space.phasor)};
+    const std::size_t last = std::size_t((m_ringAt + kStepsPerBit - 1) % kStepsPerBit);
+    m_history[std::size_t(m_step % kHistory)] = {m,
+                                                  s,
+                                                  m_mark.sum,
+                                                  m_space.sum,
+                                                  m_mark.phasor * std::conj(m_space.phasor),
+                                                  m_mark.ring[last],
+                                                  m_space.ring[last]};
     ++m_step;
 
     // Hunting: the first step from m_huntFrom on that leans to space.
@@ -188,15 +199,21 @@ int FrameDetector::frameCode(std::int64_t startEnd)
         mark[std::size_t(k)] = e.markSum;
         space[std::size_t(k)] = e.spaceSum * envelopes(end - kStepsPerBit).spaceToMark;
     }
-    // Bit by bit, each with a phase of its own.
+    // Bit by bit, each with a phase of its own: plainCode on the whole bit
+    // (what the coherence is measured on), bitCode on its two halves, which
+    // keeps a bit whose phase turns within it (flutter) from cancelling.
+    int plainCode = 0;
     int bitCode = 0;
     double bitMetric = std::abs(mark[0]) + std::abs(space[1]) + std::abs(mark[kBits - 1]);
     for (int i = 0; i < kDataBits; ++i) {
         const double m = std::abs(mark[std::size_t(i + 2)]);
         const double s = std::abs(space[std::size_t(i + 2)]);
         if (m > s)
-            bitCode |= 1 << i;
+            plainCode |= 1 << i;
         bitMetric += std::max(m, s);
+        const std::int64_t end = startEnd + (i + 1) * kStepsPerBit;
+        if (halvesAt(end, true) > halvesAt(end, false))
+            bitCode |= 1 << i;
     }
     const double bitSeconds = double(m_blockSamples * kStepsPerBit) / m_rateHz;
     double bitCodeMetric = 0.0; // the bit-by-bit code's, along the phase model
@@ -219,7 +236,7 @@ int FrameDetector::frameCode(std::int64_t startEnd)
                 turn *= drift;
             }
             const double metric = std::abs(markSum) + std::abs(spaceSum);
-            if (code == bitCode)
+            if (code == plainCode)
                 bitCodeMetric = std::max(bitCodeMetric, metric);
             if (metric > bestMetric) {
                 bestMetric = metric;
@@ -237,7 +254,19 @@ int FrameDetector::frameCode(std::int64_t startEnd)
         const double weight = std::max(kCoherenceSmoothing, 1.0 / double(m_framesSeen));
         m_coherence += weight * (bitCodeMetric / bitMetric - m_coherence);
     }
-    return m_coherence >= kCoherentEnough ? bestCode : bitCode;
+    if (m_coherent ? m_coherence < kCoherenceLost : m_coherence >= kCoherentEnough)
+        m_coherent = !m_coherent;
+    return m_coherent ? bestCode : bitCode;
+}
+
+double FrameDetector::halvesAt(std::int64_t end, bool mark) const
+{
+    std::complex<double> late = 0.0, early = 0.0;
+    for (int j = 0; j < kStepsPerBit; ++j) {
+        const Envelopes &e = envelopes(end - j);
+        (j < kStepsPerBit / 2 ? late : early) += mark ? e.markBlock : e.spaceBlock;
+    }
+    return std::abs(late) + std::abs(early);
 }
 
 } // namespace rttyengine

@@ -56,12 +56,17 @@ private:
     void endBlock();
     void frame();
     int frameCode(std::int64_t startEnd);
+    // The bit ending at this step on one tone, its two halves added without
+    // their phases.
+    double halvesAt(std::int64_t end, bool mark) const;
     struct Envelopes
     {
         double mark = 0.0, space = 0.0;
         // The matched filters' outputs, and the space oscillator's phase
         // against the mark one where the next step's window begins.
         std::complex<double> markSum, spaceSum, spaceToMark;
+        // The step's own part of the two sums.
+        std::complex<double> markBlock, spaceBlock;
     };
     const Envelopes &envelopes(std::int64_t step) const
     {
@@ -94,6 +99,7 @@ private:
     double m_bitAmplitude = 0.0;
     // Mean share of the bits' energy the phase model gathers, 0..1.
     double m_coherence = 0.0;
+    bool m_coherent = false; // the phase model decides
     int m_framesSeen = 0;
 };
 
