@@ -1,5 +1,9 @@
 #include "config/SetupFixture.h"
 #include "macros/MacroLanguage.h"
+#include "macros/MorvaneMacros.h"
+#include "monitor/HeardForm.h"
+#include "phone/QSOAudioConfig.h"
+#include "position/GPSSetup.h"
 #include "platform/AppFolders.h"
 #include "platform/FakeShell.h"
 #include "platform/Shell.h"
@@ -225,13 +229,23 @@ TEST_F(HelpPagesTest, EveryHelpButtonOpensAShippedPageWithoutAMessage)
         setup.SetupTab->setCurrentIndex(tab);
         setup.SetupHelpCmd[tab]->click();
     }
-    mainwindow::MorvaneMain::instance().HelpCmd->click();
+    // The other windows' Help buttons.
+    const std::pair<QPushButton *, const char *> others[] = {
+        {macros::MorvaneMacros::instance().HelpCmd, "Macros.htm"},
+        {position::GPSSetup::instance().HelpCmd, "PositionVector.htm"},
+        {monitor::HeardForm::instance().HelpCmd, "BroadbandDecode.htm"},
+        {phone::QSOAudioConfig::instance().AudioRecordingHelpCmd, "AudioRecordingConfiguration.htm"},
+        {mainwindow::MorvaneMain::instance().HelpCmd, "Index.htm"},
+    };
+    for (const auto &[button, page] : others)
+        button->click();
     for (const QUrl &url : shell.opened)
         opened << url.toLocalFile();
-    ASSERT_EQ(opened.size(), config::MorvaneSetup::kTabs + 1);
+    ASSERT_EQ(opened.size(), config::MorvaneSetup::kTabs + std::size(others));
     for (const QString &file : opened)
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
-    EXPECT_TRUE(opened.last().endsWith("/Help/Index.htm"));
+    for (std::size_t i = 0; i < std::size(others); ++i)
+        EXPECT_TRUE(opened[config::MorvaneSetup::kTabs + i].endsWith(QString("/Help/") + others[i].second));
     for (const auto &asked : prompts.asked())
         EXPECT_NE(asked.kind, "messageBox") << asked.text.toStdString();
 }
