@@ -11,7 +11,7 @@ if(MORVANE_TESTS)
     endfunction()
 
     foreach(_program archive_bench callsign_bench common_bench keys_bench layout_bench
-                     logging_bench macros_bench modes_bench position_bench qsoinfo_bench
+                     logging_bench macros_bench macro_run_bench modes_bench position_bench qsoinfo_bench
                      sendinput_bench)
         _bench_short(${_program} --benchmark_min_time=0.001)
     endforeach()

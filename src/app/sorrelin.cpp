@@ -5,6 +5,7 @@
 #include "decoder/DecoderSettings.h"
 #include "decoder/DecoderSettingsFile.h"
 #include "decoder/ComPorts.h"
+#include "decoder/ui/ComPortDialog.h"
 #include "decoder/ui/SorrelinWindow.h"
 
 #include "platform/AppFolders.h"
@@ -66,6 +67,13 @@ int main(int argc, char *argv[])
         decoder::SorrelinWindow window(
             {state, settings, devices, transmitters, screens, audio.outputNames()});
         transmitters.attach(window.output(), window.keyboard().ring());
+        const auto portDialog = [&](decoder::ComPortDialog::Kind kind) {
+            decoder::ComPortDialog dialog(nullptr, kind, state, settings, transmitters,
+                                          window.output());
+            return dialog.exec() == QDialog::Accepted;
+        };
+        transmitters.setPortDialogs([portDialog] { return portDialog(decoder::ComPortDialog::Kind::Fsk); },
+                                    [portDialog] { return portDialog(decoder::ComPortDialog::Kind::Ptt); });
         if (!window.Create())
             return 0; // the host's block is missing: refused, as the message said
         window.PlaceAndShow();

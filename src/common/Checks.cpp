@@ -75,14 +75,34 @@ qint16 Max(qint16 a, qint16 b)
     return a > b ? a : b;
 }
 
+std::optional<QDateTime> ParseDate(const QString &text, const QLocale &locale)
+{
+    const QString trimmed = text.simplified();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    for (const char *format : {"yyyy-MM-dd H:mm:ss", "yyyy-MM-dd H:mm"}) {
+        const QDateTime t = QDateTime::fromString(trimmed, QLatin1String(format));
+        if (t.isValid())
+            return t;
+    }
+    for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QDateTime t = locale.toDateTime(trimmed, type);
+        if (t.isValid())
+            return t;
+    }
+    QDate date = QDate::fromString(trimmed, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        date = locale.toDate(trimmed, QLocale::ShortFormat);
+    if (!date.isValid())
+        date = locale.toDate(trimmed, QLocale::LongFormat);
+    if (!date.isValid())
+        return std::nullopt;
+    return QDateTime(date, QTime(0, 0));
+}
+
 bool IsDate(const QString &text, const QLocale &locale)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    return QDate::fromString(trimmed, QStringLiteral("yyyy-MM-dd")).isValid()
-           || locale.toDate(trimmed, QLocale::ShortFormat).isValid()
-           || locale.toDate(trimmed, QLocale::LongFormat).isValid();
+    return ParseDate(text, locale).has_value();
 }
 
 bool IsDigit(const QString &text)

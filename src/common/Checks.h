@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace common::Common {
 
@@ -11,7 +14,11 @@ namespace common::Common {
 
 qint16 Max(qint16 a, qint16 b);
 
-// Not empty and a date as "yyyy-mm-dd" or in the locale's short or long format.
+// A date as "yyyy-mm-dd" or in the locale's short or long format, with or
+// without a time after it ("2009-05-01 14:05"); blanks around allowed. The
+// time is midnight when none is given.
+std::optional<QDateTime> ParseDate(const QString &text, const QLocale &locale = QLocale());
+// Not empty and a date as ParseDate reads it.
 bool IsDate(const QString &text, const QLocale &locale = QLocale());
 // Not empty and its first character is 0-9.
 bool IsDigit(const QString &text);

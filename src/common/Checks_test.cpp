@@ -156,6 +156,24 @@ TEST(Checks, SmallTests)
     EXPECT_TRUE(IsDate(us.toString(QDate(2024, 5, 1), QLocale::LongFormat), us));
     EXPECT_FALSE(IsDate(QStringLiteral("2024-13-01"), us));
     EXPECT_FALSE(IsDate(QStringLiteral("K1ABC"), us));
+    const struct
+    {
+        const char *text;
+        QDateTime read; // invalid: not a date
+    } dates[] = {
+        {"2009-05-01 14:05", QDateTime(QDate(2009, 5, 1), QTime(14, 5))},
+        {" 2009-05-01  9:05:30 ", QDateTime(QDate(2009, 5, 1), QTime(9, 5, 30))},
+        {"2009-05-01", QDateTime(QDate(2009, 5, 1), QTime(0, 0))},
+        {"2009-05-01 25:00", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const auto &d : dates) {
+        SCOPED_TRACE(d.text);
+        const std::optional<QDateTime> read = ParseDate(QString::fromLatin1(d.text), us);
+        EXPECT_EQ(read.has_value(), d.read.isValid());
+        if (read && d.read.isValid())
+            EXPECT_EQ(*read, d.read);
+    }
     EXPECT_FALSE(IsDate(QStringLiteral(""), us));
 }
 

@@ -81,13 +81,16 @@ void SetBrowserPathname(const QString &path)
     state().BrowserPathname = path;
 }
 
-void RunShellExecute(const QString &verb, const QString &file, const QString &parameters,
-                     const QString &workingFolder, qint32 /*showCommand*/)
+namespace {
+
+// Whether the desktop took the request; the reasons it did not are logged.
+bool shellExecute(const QString &verb, const QString &file, const QString &parameters,
+                  const QString &workingFolder)
 {
-    // Failed requests end silently; elevation ("runas") does not exist here.
+    // Elevation ("runas") does not exist here.
     if (verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0) {
         DebugLog(QStringLiteral("Common.RunShellExecute: verb refused: ") + verb);
-        return;
+        return false;
     }
     platform::Shell &shell = platform::shell();
     if (!parameters.isEmpty()) {
@@ -96,22 +99,28 @@ void RunShellExecute(const QString &verb, const QString &file, const QString &pa
             program.setFile(QStandardPaths::findExecutable(file));
         if (!program.isFile() || !program.isExecutable()) {
             DebugLog(QStringLiteral("Common.RunShellExecute: not a program: ") + file);
-            return;
+            return false;
         }
         // One argument, never a command line: blanks and quotes stay inside it.
-        shell.startDetached(program.absoluteFilePath(), {parameters}, workingFolder);
-        return;
+        return shell.startDetached(program.absoluteFilePath(), {parameters}, workingFolder);
     }
     const QUrl web(file, QUrl::TolerantMode);
-    if (isWebUrl(web)) {
-        shell.openUrl(web);
-        return;
-    }
+    if (isWebUrl(web))
+        return shell.openUrl(web);
     // A local file is handed to the desktop's handler, never run.
     if (const std::optional<QUrl> local = localAddress(file))
-        shell.openUrl(*local);
-    else
-        DebugLog(QStringLiteral("Common.RunShellExecute: nothing to open: ") + file);
+        return shell.openUrl(*local);
+    DebugLog(QStringLiteral("Common.RunShellExecute: nothing to open: ") + file);
+    return false;
+}
+
+} // namespace
+
+void RunShellExecute(const QString &verb, const QString &file, const QString &parameters,
+                     const QString &workingFolder, qint32 /*showCommand*/)
+{
+    // Failed requests end silently.
+    shellExecute(verb, file, parameters, workingFolder);
 }
 
 bool TerminateWindowProcess(const QString &title)
@@ -167,10 +176,15 @@ void InvokeHelp(const QString &topic)
     const QString anchor = topic.mid(filePart.size());
     const QString address = HTTPFilename(resolved + anchor);
     const QString &browser = state().BrowserPathname;
-    if (!browser.isEmpty())
-        RunShellExecute(QStringLiteral("Open"), browser, address);
-    else
-        RunShellExecute(QStringLiteral("Open"), address);
+    const bool shown = browser.isEmpty()
+                           ? shellExecute(QStringLiteral("Open"), address, QString(), QString())
+                           : shellExecute(QStringLiteral("Open"), browser, address, QString());
+    // Help asked for and nothing shown is an answer the operator must see.
+    if (!shown)
+        platform::prompts().messageBox(QString::fromLatin1(kProductName),
+                                       QStringLiteral("no program to show help file: ")
+                                           + resolved + anchor,
+                                       platform::Msg::OkOnly);
 }
 
 } // namespace common::Common

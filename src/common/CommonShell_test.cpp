@@ -59,6 +59,42 @@ TEST_F(ShellTest, MissingHelpFileIsShownAndNothingOpens)
     EXPECT_TRUE(shell.opened.isEmpty());
 }
 
+// A help page that exists and that the desktop cannot show (no handler, no
+// browser program) is said so; one it shows asks nothing.
+TEST_F(ShellTest, HelpThatTheDesktopCannotShowIsSaid)
+{
+    const QString page = share + QStringLiteral("/Help/Index.htm#Start");
+    struct Case
+    {
+        const char *name;
+        QString browser;
+        bool accepts;
+        bool said;
+    } cases[] = {
+        {"handler shows it", QString(), true, false},
+        {"no handler", QString(), false, true},
+        {"browser starts", QStringLiteral("/bin/sh"), true, false},
+        {"browser does not start", QStringLiteral("/bin/sh"), false, true},
+        {"browser is no program", QStringLiteral("/no/such/browser"), true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        common::Common::SetBrowserPathname(c.browser);
+        shell.accepts = c.accepts;
+        prompts.answerNext(platform::Msg::Ok);
+        common::Common::InvokeHelp(QStringLiteral("Index.htm#Start"));
+        if (c.said) {
+            ASSERT_EQ(prompts.asked().size(), 1);
+            EXPECT_EQ(prompts.asked().first().text,
+                      QStringLiteral("no program to show help file: ") + page);
+        } else {
+            EXPECT_TRUE(prompts.asked().isEmpty());
+        }
+    }
+    common::Common::SetBrowserPathname(QString());
+}
+
 TEST_F(ShellTest, BrowseAcceptsOnlyWebAddresses)
 {
     struct Case { const char *address; const char *opened; };

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 namespace common::Common {
 
@@ -96,7 +97,7 @@ struct Place
 
 Place placeOf(const QWidget *window)
 {
-    const QPoint corner = window->frameGeometry().topLeft();
+    const QPoint corner = outerGeometry(window).topLeft();
     return {corner.x() * kTwipsPerPixel, corner.y() * kTwipsPerPixel,
             window->width() * kTwipsPerPixel, window->height() * kTwipsPerPixel};
 }
@@ -131,6 +132,14 @@ qint32 ReasonableWidth(qint32 width)
 qint32 ReasonableHeight(qint32 height)
 {
     return reasonableSize(height, primaryScreenTwips().height());
+}
+
+QRect outerGeometry(const QWidget *window)
+{
+    const QWindow *handle = window->isWindow() ? window->windowHandle() : nullptr;
+    if (!handle || !handle->handle())
+        return window->frameGeometry();
+    return window->geometry().marginsAdded(handle->frameMargins());
 }
 
 void RestoreWindowPosition(QWidget *window)

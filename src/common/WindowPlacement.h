@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QtGlobal>
 
 class QWidget;
@@ -15,6 +16,11 @@ qint32 ReasonableLeft(qint32 left);
 qint32 ReasonableTop(qint32 top);
 qint32 ReasonableWidth(qint32 width);
 qint32 ReasonableHeight(qint32 height);
+
+// The window with the window manager's frame, as the manager last reported
+// it. QWidget::frameGeometry() learns of a frame only when the window moves,
+// and a window framed where it stands never does.
+QRect outerGeometry(const QWidget *window);
 
 // Places and sizes the window from section Windows, keys of its object name
 // followed by Left, Top, Width, Height and WindowState. Left and top are the

@@ -3,8 +3,12 @@
 #include "common/LocaleInfo.h"
 #include "platform/KeyAdapter.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace config {
 
@@ -76,6 +80,77 @@ bool keyPassesIn(KeyFilter filter, qint16 KeyAscii, const QLineEdit *box)
         text.remove(caret, box->selectedText().size());
     }
     return keyPasses(filter, KeyAscii, first, text, caret);
+}
+
+namespace {
+
+// Remembers a box's text when its typing begins and puts it back when the
+// typing ends in an entry the box does not keep.
+class EntryGuard : public QObject
+{
+public:
+    EntryGuard(QLineEdit *box, std::function<bool(const QString &)> kept,
+               std::function<void()> saveAgain)
+        : QObject(box)
+        , m_box(box)
+        , m_kept(std::move(kept))
+        , m_saveAgain(std::move(saveAgain))
+    {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::editingFinished, this, &EntryGuard::finished);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && event->type() == QEvent::FocusIn)
+            m_begun = m_box->text();
+        return false;
+    }
+
+private:
+    void finished()
+    {
+        if (!m_begun || m_kept(m_box->text()))
+            return;
+        m_box->setText(*m_begun);
+        if (m_saveAgain)
+            m_saveAgain();
+    }
+
+    QLineEdit *m_box;
+    std::function<bool(const QString &)> m_kept;
+    std::function<void()> m_saveAgain;
+    std::optional<QString> m_begun;
+};
+
+} // namespace
+
+bool entryKept(KeyFilter filter, const QString &text)
+{
+    const QString t = text.trimmed();
+    switch (filter) {
+    case KeyFilter::Digits: {
+        bool ok = false;
+        const qlonglong value = t.toLongLong(&ok);
+        return ok && value >= 0 && value <= 32767;
+    }
+    case KeyFilter::SignedDigits:
+    case KeyFilter::SignedDigitsWithPlus: {
+        static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+        return whole.match(t).hasMatch();
+    }
+    case KeyFilter::Report: return !t.isEmpty();
+    default: return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+    }
+}
+
+void keepOnlyKeptEntries(QLineEdit *box, KeyFilter filter, std::function<void()> saveAgain,
+                         std::function<bool(const QString &)> kept)
+{
+    if (!kept)
+        kept = [filter](const QString &text) { return entryKept(filter, text); };
+    new EntryGuard(box, std::move(kept), std::move(saveAgain));
 }
 
 void attachKeyFilter(QLineEdit *box, KeyFilter filter)

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace config {
@@ -34,5 +36,19 @@ bool keyPassesIn(KeyFilter filter, qint16 KeyAscii, const QLineEdit *box);
 // Filters the box's typed keys with the locale's decimal separator of the
 // moment; a refused Ctrl+V pastes nothing.
 void attachKeyFilter(QLineEdit *box, KeyFilter filter);
+
+// Whether the filter's box keeps the text once the typing is done: a number
+// (whole numbers of the digit filters up to 32767 unsigned), a report that
+// is not empty. The key filter alone lets an empty box, a lone sign or a
+// separator through.
+bool entryKept(KeyFilter filter, const QString &text);
+
+// A box left (focus gone, Return) holding an entry that is not kept takes
+// back the text it had when the typing began, and `saveAgain` (when set)
+// stores that again; a box saved by its change signal stores it through
+// that. `kept` replaces the filter's own rule for a box whose owner keeps
+// less. What is stored is then what the box shows.
+void keepOnlyKeptEntries(QLineEdit *box, KeyFilter filter, std::function<void()> saveAgain = {},
+                         std::function<bool(const QString &)> kept = {});
 
 } // namespace config

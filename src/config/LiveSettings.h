@@ -360,6 +360,8 @@ QString selectedSoundDeviceText(SoundList list);
 QString rttyChannelCaption(qint16 channel);
 // Sets the option, which runs its Click unless it was set already.
 void selectRttyChannel(qint16 channel);
+// The option set; -1 with none.
+qint16 rttyChannel();
 
 bool channelMonitorChecked();
 void setChannelMonitorChecked(bool on);

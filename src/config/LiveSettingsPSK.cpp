@@ -289,6 +289,16 @@ void selectRttyChannel(qint16 channel)
         options[std::size_t(channel)]->setChecked(true);
 }
 
+qint16 rttyChannel()
+{
+    const auto &options = pskWindow().soundcard().RTTYChannel;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (options[i]->isChecked())
+            return qint16(i);
+    }
+    return -1;
+}
+
 QComboBox *soundList(SoundList which)
 {
     MorvaneSetup &s = pskWindow();
@@ -317,11 +327,7 @@ qint16 selectedSoundDevice(SoundList which)
 
 QString selectedSoundDeviceText(SoundList which)
 {
-    MorvaneSetup &s = pskWindow();
-    const QComboBox *list = which == SoundList::PskRttyInput    ? s.soundcard().InputSoundcardCombo
-                            : which == SoundList::PskRttyOutput ? s.soundcard().PSKRTTYOutputSoundcardCombo
-                                                                : s.soundcard().PhoneOutputSoundcardCombo;
-    return list->currentText();
+    return soundList(which)->currentText();
 }
 
 bool channelMonitorChecked()

@@ -537,13 +537,14 @@ TEST_F(CWTransmitTest, AbortFromAnyStateLeavesEverythingAtRest)
         cw::CWXcvr::BufferCharacters("held");
         main().macros().MacroInProgress = true;
         main().macros().AbortMacroFlag = false;
+        main().macros().RepeatMacroActive = true;
         platform::CallJournal::Clear();
         cw::CWXcvr::AbortTransmit();
         QCoreApplication::processEvents();
         const QStringList all = platform::CallJournal::Entries();
         EXPECT_TRUE(all.contains("CWXcvr.SetPTT(False)"));
         EXPECT_TRUE(all.contains("CWXcvr.Key(False)"));
-        EXPECT_TRUE(all.contains("MorvaneMain.TerminateRepeatMacro"));
+        EXPECT_FALSE(main().macros().RepeatMacroActive);
         EXPECT_TRUE(main().macros().AbortMacroFlag);
         EXPECT_EQ(engine().transmitState(), cw::StateStopped);
         EXPECT_FALSE(timer->enabled());

@@ -1,4 +1,5 @@
 #include "config/LiveSettings.h"
+#include "macros/MacroPanel.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
 #include "logging/OutgoingSpot.h"
@@ -164,10 +165,16 @@ TEST_F(CwPanelTest, AbortEmptiesTheTransmitPaneAndStartEndsARepeatingMacroFirst)
 {
     startShown("3");
     main().Keyboard->setPlainText("CQ");
+    main().macros().RepeatMacroActive = true;
+    // Whether the repetition still ran as the transmitter started.
+    int repeatingAtStart = -1;
+    platform::CallJournal::SetAction("CWXcvr.StartTransmit", [&] {
+        repeatingAtStart = main().macros().RepeatMacroActive ? 1 : 0;
+    });
     platform::CallJournal::Clear();
     panel().CWStartCmd->click();
-    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
-        {"MorvaneMain.TerminateRepeatMacro", "CWXcvr.StartTransmit"}));
+    platform::CallJournal::ClearActions();
+    EXPECT_EQ(repeatingAtStart, 0);
     panel().CWStopCmd_Click();
     EXPECT_EQ(main().Keyboard->toPlainText(), "CQ");
     panel().CWAbortCmd->setEnabled(true);

@@ -226,12 +226,13 @@ TEST_F(WinKeyTest, StatusesHoldTheTextAndABreakInAbortsOnlyAfterTwoBusy)
     for (const Case &c : {Case{"\xC4\xC4\xC6", true}, Case{"\xC4\xC6", false}, Case{"\xC2", false}}) {
         reply("\xC0");
         wkm::SetTransmitting(true);
+        main().macros().RepeatMacroActive = true;
         platform::CallJournal::Clear();
         reply(c.statuses);
         EXPECT_EQ(platform::CallJournal::Entries().contains("WinKeyModule.AbortTransmit"),
                   c.aborted)
             << c.statuses.toHex().toStdString();
-        EXPECT_TRUE(platform::CallJournal::Entries().contains("MorvaneMain.TerminateRepeatMacro"));
+        EXPECT_FALSE(main().macros().RepeatMacroActive);
     }
 
     // Two-thirds full holds the text back; an empty status lets it go.

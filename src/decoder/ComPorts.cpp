@@ -9,7 +9,6 @@
 namespace decoder {
 
 namespace {
-constexpr int kHighestComPort = 254;
 constexpr int kLineDtr = 0;
 constexpr int kLineRts = 1;
 } // namespace
@@ -89,6 +88,13 @@ int ComPortTransmitters::openFskPort(const QString &name)
     return 0;
 }
 
+void ComPortTransmitters::closePorts()
+{
+    std::lock_guard lock(m_portMutex);
+    m_fskPort.reset();
+    m_pttPort.reset();
+}
+
 void ComPortTransmitters::restLines()
 {
     key(false);
@@ -147,16 +153,16 @@ bool ComPortTransmitters::pttPortOpen() const
     return m_pttPort && m_pttPort->PortOpen();
 }
 
-void ComPortTransmitters::key(bool space)
+bool ComPortTransmitters::key(bool space)
 {
     std::lock_guard lock(m_portMutex);
     if (!m_fskPort)
-        return;
+        return true;
     const bool level = m_state.settings.FskInvert.load() == 1 ? !space : space;
     switch (m_state.settings.FskLine.load()) {
-    case kLineDtr: m_fskPort->keyLine(platform::ModemLine::DTR, level); break;
-    case kLineRts: m_fskPort->keyLine(platform::ModemLine::RTS, level); break;
-    default: m_fskPort->setBreak(level); break;
+    case kLineDtr: return m_fskPort->keyLine(platform::ModemLine::DTR, level);
+    case kLineRts: return m_fskPort->keyLine(platform::ModemLine::RTS, level);
+    default: return m_fskPort->setBreak(level);
     }
 }
 
@@ -178,7 +184,7 @@ void ComPortTransmitters::StartFskKeyingThread()
 {
     joinKeying();
     m_keying = std::thread([this] {
-        FskKeying keying(m_state, *m_ring, *m_output, *this, *m_clock);
+        FskKeying keying(m_state, *m_ring, *m_output, *this, *m_clock, &m_priority);
         keying.FskKeyingThread();
     });
 }

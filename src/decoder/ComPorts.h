@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,7 @@ struct DecoderState;
 class DecoderOutput;
 class TxRing;
 
+inline constexpr int kHighestComPort = 254;
 // "COM<n>" for n from 1 to 254, else 0: no other name opens anything.
 int ComPortNumber(const QString &name);
 
@@ -46,10 +48,23 @@ public:
     void PttOn() override { ptt(true); }
     void PttOff() override { ptt(false); }
     void StartFskKeyingThread() override;
+    // The port dialogs are windows: the program supplies them (true for OK).
+    void setPortDialogs(std::function<bool()> fsk, std::function<bool()> ptt)
+    {
+        m_fskDialog = std::move(fsk);
+        m_pttDialog = std::move(ptt);
+    }
+    bool FskPortDialog() override { return m_fskDialog ? m_fskDialog() : true; }
+    bool PttPortDialog() override { return m_pttDialog ? m_pttDialog() : true; }
 
     // FskLines: the keying line by line and polarity; PTT on the port of the mode.
-    void key(bool space) override;
+    bool key(bool space) override;
     void ptt(bool on) override;
+
+    // Both ports closed, as the port dialogs open.
+    void closePorts();
+    // The FSK port's lines at rest by the keying line in the settings, PTT off.
+    void restLines();
 
     bool fskPortOpen() const;
     bool pttPortOpen() const;
@@ -60,7 +75,6 @@ public:
 
 private:
     std::unique_ptr<platform::SerialPort> openPort(const QString &name, int *error);
-    void restLines();
 
     DecoderState &m_state;
     DecoderOutput *m_output = nullptr;
@@ -70,7 +84,11 @@ private:
     std::unique_ptr<platform::SerialPort> m_pttPort;
     MonotonicFskClock m_monotonic;
     FskClock *m_clock = &m_monotonic;
+    // Lives for the run, so that a refusal is shown once.
+    PosixFskPriority m_priority;
     std::thread m_keying;
+    std::function<bool()> m_fskDialog;
+    std::function<bool()> m_pttDialog;
 };
 
 } // namespace decoder

@@ -1,11 +1,16 @@
 // The FSK and PTT ports on fake serial devices.
+#include "decoder/ComPortDialogs.h"
 #include "decoder/ComPorts.h"
+#include "decoder/DecoderSettingsFile.h"
 #include "decoder/DecoderSettings.h"
 #include "decoder/FakeDecoderOutput.h"
 #include "decoder/TxRing.h"
 
 #include "platform/FakeSerialPort.h"
 #include "platform/SerialPort.h"
+#include "platform/SettingsStore.h"
+
+#include <QTemporaryDir>
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -165,6 +170,117 @@ TEST_F(Ports, KeyingThreadOnThePort)
     EXPECT_EQ(keyed.mid(keyed.size() - 2), (QStringList{"RTS off", "DTR off"}))
         << "PTT released, then the line at mark";
     EXPECT_EQ(output.posts(0x8004).size(), 1);
+}
+
+TEST_F(Ports, UnpluggedFskPortEndsTheKeying)
+{
+    state.settings.TxMode = TxModes::Fsk;
+    state.settings.FskLine = 0;
+    ASSERT_EQ(ports.openFskPort("COM3"), 0);
+    // With nothing sent and no stop asked the keying would idle for ever.
+    fakes.back()->failLineWritesFrom(int(fakes.back()->lineWrites().size()) + 20);
+    class InstantClock final : public FskClock
+    {
+    public:
+        std::int64_t nowNs() override { return 0; }
+        void waitUntilNs(std::int64_t) override {}
+        void sleepMs(int) override {}
+    } instant;
+    ports.setClock(&instant);
+    state.run.Transmitting = 1;
+    ports.StartFskKeyingThread();
+    ports.joinKeying();
+    EXPECT_EQ(output.posts(0x8004).size(), 1);
+    EXPECT_EQ(state.run.Transmitting.load(), 0);
+}
+
+TEST(PortDialogs, ListsTheFirstSixteenPresent)
+{
+    // 20 ports present: COM3 to COM22.
+    const auto present = [](int n) { return n >= 3 && n <= 22; };
+    const ComPortList stored = ListComPorts(1, "COM18", present);
+    ASSERT_EQ(stored.names.size(), 16);
+    EXPECT_EQ(stored.names.front(), "COM3");
+    EXPECT_EQ(stored.names.back(), "COM18");
+    EXPECT_EQ(stored.selected, 15);
+    EXPECT_EQ(ListComPorts(1, "COM19", present).selected, -1) << "beyond the sixteen";
+    EXPECT_EQ(ListComPorts(1, "NONE", present).selected, -1);
+    EXPECT_FALSE(ComPortPresent(0));
+}
+
+TEST(PortDialogs, PttNeverOnTheKeyingLine)
+{
+    struct Row
+    {
+        int line, ptt, expected;
+    };
+    const Row rows[] = {
+        {1, 2, 1}, {1, 1, 1}, {1, 0, 0}, // RTS keying: RTS PTT becomes DTR
+        {0, 1, 2}, {0, 2, 2}, {0, 0, 0}, // DTR keying: DTR PTT becomes RTS
+        {2, 1, 1}, {2, 2, 2},            // TxD keying: either
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(AdjustPttForKeyingLine(row.line, row.ptt), row.expected)
+            << row.line << " " << row.ptt;
+}
+
+class PortDialogOk : public Ports
+{
+protected:
+    QTemporaryDir dir;
+    platform::SettingsStore store{dir.filePath("sorrelin.ini")};
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (const auto &m : output.messages())
+            texts << m.text;
+        return texts;
+    }
+};
+
+TEST_F(PortDialogOk, FskPortStoredWithPttOffTheKeyingLine)
+{
+    EXPECT_FALSE(AcceptFskPortDialog(state, store, ports, output, {QString(), 1, 0, 2}));
+    EXPECT_EQ(shown(), QStringList{"Please select COM Port or Cancel"});
+
+    ASSERT_TRUE(AcceptFskPortDialog(state, store, ports, output, {"COM4", 1, 1, 2}));
+    EXPECT_TRUE(ports.fskPortOpen());
+    EXPECT_EQ(state.settings.PttLine.load(), 1) << "RTS keying turns PTT to DTR";
+    EXPECT_EQ(store.value(SorrelinSettings::DTRorRTSorTxD), "1");
+    EXPECT_EQ(store.value(SorrelinSettings::NORMorINVERT), "1");
+    EXPECT_EQ(store.value(SorrelinSettings::PTT), "1");
+    EXPECT_EQ(store.value(SorrelinSettings::FSKCOMport), "COM4");
+    EXPECT_EQ(store.value(SorrelinSettings::PTTCOMport), "COM4");
+    // Inverted RTS keying rests at mark with RTS set; PTT (DTR) is off.
+    EXPECT_EQ(lines().mid(lines().size() - 2), (QStringList{"RTS on", "DTR off"}));
+
+    failNext = platform::SerialErr::PortAlreadyOpen;
+    EXPECT_FALSE(AcceptFskPortDialog(state, store, ports, output, {"COM5", 0, 0, 0}))
+        << "a failed open keeps the dialog";
+    EXPECT_EQ(store.value(SorrelinSettings::FSKCOMport), "COM4");
+}
+
+TEST_F(PortDialogOk, PttPortNoClosesBoth)
+{
+    EXPECT_FALSE(AcceptPttPortDialog(state, store, ports, output, QString(), 2));
+    EXPECT_EQ(shown(), QStringList{"Please select COM Port or Cancel"});
+
+    ASSERT_TRUE(AcceptPttPortDialog(state, store, ports, output, "COM2", 2));
+    EXPECT_TRUE(ports.pttPortOpen());
+    EXPECT_EQ(state.settings.PttLine.load(), 2);
+    EXPECT_EQ(store.value(SorrelinSettings::PTTCOMport), "COM2");
+
+    failNext = platform::SerialErr::PortInvalid;
+    EXPECT_FALSE(AcceptPttPortDialog(state, store, ports, output, "COM7", 1));
+
+    ASSERT_EQ(ports.openFskPort("COM3"), 0);
+    ASSERT_TRUE(AcceptPttPortDialog(state, store, ports, output, QString(), 0)) << "No, no port";
+    EXPECT_FALSE(ports.fskPortOpen());
+    EXPECT_FALSE(ports.pttPortOpen());
+    EXPECT_EQ(state.settings.PttLine.load(), 0);
+    EXPECT_EQ(state.settings.pttPortName(), "NONE");
+    EXPECT_EQ(store.value(SorrelinSettings::PTT), "0");
+    EXPECT_EQ(store.value(SorrelinSettings::PTTCOMport), "NONE");
 }
 
 } // namespace

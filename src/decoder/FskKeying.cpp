@@ -4,6 +4,12 @@
 #include "decoder/DecoderSettings.h"
 #include "decoder/TxRing.h"
 
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 namespace decoder {
@@ -39,10 +45,65 @@ void MonotonicFskClock::sleepMs(int ms)
     waitUntilNs(nowNs() + ms * kNsPerMs);
 }
 
+bool PosixFskPriority::raiseThread()
+{
+    m_raised = m_scheduler.setRealtime(pthread_self(), kRealtimePriority);
+    return m_raised;
+}
+
+void PosixFskPriority::restoreThread()
+{
+    if (m_raised)
+        m_scheduler.setRealtime(pthread_self(), 0);
+    m_raised = false;
+}
+
+bool PosixFskPriority::lockCode(const void *start, std::size_t bytes)
+{
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto first = std::uintptr_t(start) & ~(page - 1);
+    const std::size_t length = std::uintptr_t(start) + bytes - first;
+    if (mlock(reinterpret_cast<const void *>(first), length) != 0)
+        return false;
+    m_locked = reinterpret_cast<const void *>(first);
+    m_lockedBytes = length;
+    return true;
+}
+
+void PosixFskPriority::unlockCode()
+{
+    if (!m_locked)
+        return;
+    munlock(m_locked, m_lockedBytes);
+    m_locked = nullptr;
+}
+
 FskKeying::FskKeying(DecoderState &state, TxRing &ring, DecoderOutput &output, FskLines &lines,
-                     FskClock &clock)
-    : m_state(state), m_ring(ring), m_output(output), m_lines(lines), m_clock(clock)
+                     FskClock &clock, FskPriority *priority)
+    : m_state(state), m_ring(ring), m_output(output), m_lines(lines), m_clock(clock),
+      m_priority(priority)
 {}
+
+void FskKeying::raise()
+{
+    if (!m_priority)
+        return;
+    // The timing loop lies beside this file's other functions.
+    const auto code = reinterpret_cast<const void *>(&FskKeying::bitNs);
+    if (!m_priority->lockCode(code, kLockedCodeBytes) && m_priority->firstLockRefusal())
+        m_output.MessageBox(QStringLiteral("Virtual lock error"), kDefaultCaption, 0, true);
+    if (!m_priority->raiseThread() && m_priority->firstThreadRefusal())
+        m_output.MessageBox(QStringLiteral("Unable to change thread priority"), kDefaultCaption, 0,
+                            true);
+}
+
+void FskKeying::lower()
+{
+    if (!m_priority)
+        return;
+    m_priority->restoreThread();
+    m_priority->unlockCode();
+}
 
 std::int64_t FskKeying::bitNs(int baudIndex)
 {
@@ -53,11 +114,21 @@ std::int64_t FskKeying::bitNs(int baudIndex)
     }
 }
 
+void FskKeying::endOnFailedPort()
+{
+    std::fprintf(stderr, "Sorrelin: the FSK port failed (unplugged?); transmission ended\n");
+    m_lines.ptt(false);
+    m_output.PostToHost(HostCode::MMTTY_TX_STATE, 0);
+    m_state.run.Transmitting = Aborted;
+    lower();
+}
+
 void FskKeying::FskKeyingThread()
 {
     std::atomic<int> &transmitting = m_state.run.Transmitting;
     const std::int64_t bit = bitNs(m_state.settings.BaudIndex.load());
     std::int64_t previousEnd = 0;
+    raise();
     for (;;) {
         const int now = transmitting.load();
         if (now < Characters)
@@ -70,6 +141,7 @@ void FskKeying::FskKeyingThread()
             m_output.PostToHost(HostCode::MMTTY_TX_STATE, 0);
             m_lines.ptt(false);
             m_lines.key(false);
+            lower();
             return;
         case FirstStart:
             m_lines.ptt(true);
@@ -86,6 +158,7 @@ void FskKeying::FskKeyingThread()
             m_lines.ptt(false);
             m_lines.key(false);
             transmitting = Aborted;
+            lower();
             return;
         default: // characters, and the stop asked
             space[0] = true;
@@ -98,7 +171,10 @@ void FskKeying::FskKeyingThread()
             deadline[std::size_t(k)] = base + (k + 1) * bit;
         deadline[6] = deadline[5] + bit / 2 + bit;
         for (int k = 0; k < 7; ++k) {
-            m_lines.key(space[std::size_t(k)]);
+            if (!m_lines.key(space[std::size_t(k)])) {
+                endOnFailedPort();
+                return;
+            }
             if (k == 6 && transmitting.load() > SecondStart) {
                 // The next code (and its echo) is taken during the stop element.
                 m_latched = transmitting.load();

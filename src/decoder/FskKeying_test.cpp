@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace decoder {
@@ -39,7 +44,16 @@ class RecordedLines final : public FskLines
 public:
     explicit RecordedLines(VirtualFskClock &clock) : m_clock(clock) {}
     std::vector<Event> events;
-    void key(bool space) override { events.push_back({m_clock.now, 'k', space}); }
+    int failFrom = -1; // key writes from this one on fail, as after an unplug
+    bool key(bool space) override
+    {
+        if (failFrom >= 0 && int(std::count_if(events.begin(), events.end(), [](const Event &e) {
+                                 return e.what == 'k';
+                             })) >= failFrom)
+            return false;
+        events.push_back({m_clock.now, 'k', space});
+        return true;
+    }
     void ptt(bool on) override { events.push_back({m_clock.now, 'p', on}); }
 
 private:
@@ -120,6 +134,124 @@ TEST(FskKeying, AbortEndsAtTheNextCharacter)
     EXPECT_EQ(waits, 14) << "the character in progress is finished";
     EXPECT_EQ(output.posts(0x8004).size(), 1);
     EXPECT_FALSE(lines.events.back().on);
+}
+
+TEST(FskKeying, AnUnpluggedPortEndsTheTransmission)
+{
+    DecoderState state;
+    FakeDecoderOutput output;
+    VirtualFskClock clock;
+    RecordedLines lines(clock);
+    TxRing ring(state.run.Transmitting, output);
+    ring.TXBufferCommand('E', TxRing::kStore);
+    lines.failFrom = 16; // in the first character after the start
+    state.run.Transmitting = 1;
+    FskKeying keying(state, ring, output, lines, clock);
+    keying.FskKeyingThread(); // returns: no waiting on a dead port
+    const auto txStates = output.posts(0x8004);
+    ASSERT_EQ(txStates.size(), 1);
+    EXPECT_EQ(txStates[0].value, 0);
+    EXPECT_EQ(state.run.Transmitting.load(), 0);
+    EXPECT_EQ(lines.events.back().what, 'p') << "PTT off";
+    EXPECT_FALSE(lines.events.back().on);
+}
+
+class RecordedPriority final : public FskPriority
+{
+public:
+    bool grantThread = true;
+    bool grantLock = true;
+    int raised = 0, restored = 0, locked = 0, unlocked = 0;
+    bool raiseThread() override
+    {
+        ++raised;
+        return grantThread;
+    }
+    void restoreThread() override { ++restored; }
+    bool lockCode(const void *, std::size_t bytes) override
+    {
+        EXPECT_EQ(bytes, 50000u);
+        ++locked;
+        return grantLock;
+    }
+    void unlockCode() override { ++unlocked; }
+};
+
+TEST(FskKeying, RefusedPriorityIsShownOncePerRunAndKeyingGoesOn)
+{
+    struct Row
+    {
+        bool grantThread, grantLock;
+        QStringList firstRun;
+    };
+    const Row rows[] = {
+        {true, true, {}},
+        {false, true, {"Unable to change thread priority"}},
+        {true, false, {"Virtual lock error"}},
+        {false, false, {"Virtual lock error", "Unable to change thread priority"}},
+    };
+    for (const Row &row : rows) {
+        DecoderState state;
+        FakeDecoderOutput output;
+        RecordedPriority priority;
+        priority.grantThread = row.grantThread;
+        priority.grantLock = row.grantLock;
+        std::size_t keyedFirst = 0;
+        // A normal end, then an abort: both give the thread and the code back.
+        for (const bool abort : {false, true}) {
+            VirtualFskClock clock;
+            RecordedLines lines(clock);
+            TxRing ring(state.run.Transmitting, output);
+            ring.TXBufferCommand('E', TxRing::kStore);
+            int waits = 0;
+            clock.onWait = [&] {
+                ++waits;
+                if (abort && waits == 10)
+                    state.run.Transmitting = 0;
+                else if (!abort && ring.waiting() == 0 && state.run.Transmitting.load() == 3)
+                    state.run.Transmitting = 4;
+            };
+            state.run.Transmitting = 1;
+            FskKeying keying(state, ring, output, lines, clock, &priority);
+            keying.FskKeyingThread();
+            if (!abort)
+                keyedFirst = lines.events.size();
+            else
+                EXPECT_GT(lines.events.size(), 2u) << "keyed after the refusal";
+        }
+        EXPECT_EQ(keyedFirst, 1u + 7 * 5 + 1 + 1) << "PTT, five characters, PTT, mark";
+        QStringList shown;
+        for (const auto &m : output.messages())
+            shown << m.text;
+        EXPECT_EQ(shown, row.firstRun) << "nothing more on the second transmission";
+        EXPECT_EQ(priority.raised, 2);
+        EXPECT_EQ(priority.restored, 2);
+        EXPECT_EQ(priority.locked, 2);
+        EXPECT_EQ(priority.unlocked, 2);
+        EXPECT_EQ(output.posts(0x8004).size(), 2);
+    }
+}
+
+// Granted or refused (by privilege), the thread ends as an ordinary one.
+TEST(FskKeying, RealTimePriorityIsGivenBack)
+{
+    std::thread([] {
+        PosixFskPriority priority;
+        const bool granted = priority.raiseThread();
+        int policy = -1;
+        sched_param now{};
+        pthread_getschedparam(pthread_self(), &policy, &now);
+        EXPECT_EQ(policy, granted ? SCHED_FIFO : SCHED_OTHER);
+        priority.restoreThread();
+        pthread_getschedparam(pthread_self(), &policy, &now);
+        EXPECT_EQ(policy, SCHED_OTHER);
+        EXPECT_EQ(now.sched_priority, 0);
+
+        static const char code[3 * 4096] = {};
+        if (priority.lockCode(code + 100, 5000))
+            priority.unlockCode();
+        priority.unlockCode(); // a second unlock does nothing
+    }).join();
 }
 
 } // namespace

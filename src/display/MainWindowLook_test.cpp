@@ -22,7 +22,6 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -182,9 +181,7 @@ protected:
             .arg(size.height());
     }
 
-    // Whether the window with its frame lies on the screen. A window whose
-    // least height (its designed contents) is more than the screen's is
-    // reported, and then only has to start at the screen's top and fit its width.
+    // Whether the window with its frame lies on the screen.
     static QStringList offTheScreen(const MorvaneMain &m)
     {
         // A maximised window's place is the window manager's (without one, on
@@ -193,12 +190,6 @@ protected:
             return {};
         const QRect r = m.frameGeometry();
         const QRect free = screenArea(m);
-        if (r.height() > free.height()) {
-            std::printf("too tall for this screen: %dx%d on %dx%d\n", r.width(), r.height(),
-                        free.width(), free.height());
-            if (r.top() == free.top() && r.left() >= free.left() && r.right() <= free.right())
-                return {};
-        }
         if (free.contains(r))
             return {};
         return {QStringLiteral("window %1,%2 %3x%4 is not inside the screen's %5x%6")
@@ -258,6 +249,27 @@ protected:
         return wrong;
     }
 
+    // The receive panes that have a share of the pane area in this mode and
+    // yet show less than a line of their text.
+    static QStringList panesWithoutALine(const MorvaneMain &m, int family)
+    {
+        // Without a window manager a "maximised" window keeps its stored
+        // size, which may be below the least one.
+        const bool maximisedInName = m.isMaximized() && m.frameGeometry() != screenArea(m);
+        if ((family != 0 && family != 1) || maximisedInName)
+            return {};
+        QStringList short_;
+        for (qint16 i = 0; i < (family == 0 ? 3 : 2); ++i) {
+            const QTextEdit *pane = m.panes().Display[std::size_t(i)];
+            if (display::PSKDisplay::GetPanePercentage(qint16(family), i) > 0.05
+                && (!pane->isVisible() || pane->height() < pane->fontMetrics().height()))
+                short_ << QStringLiteral("pane %1: %2 high")
+                              .arg(i)
+                              .arg(pane->isVisible() ? pane->height() : 0);
+        }
+        return short_;
+    }
+
     template <typename Notice> static bool noticeShown()
     {
         return Notice::loaded() && Notice::loaded()->isVisible();
@@ -300,6 +312,8 @@ TEST_F(LookTest, EachModeStartsLaidOutOnTheScreen)
             // The broadband box keeps its caption beside it.
             EXPECT_EQ(m.psk().BroadBandDecodeCheck->geometry().center().y(),
                       m.psk().BBDLabel->geometry().center().y());
+            const QStringList short_ = panesWithoutALine(m, family);
+            EXPECT_TRUE(short_.isEmpty()) << short_.join(", ").toStdString();
             EXPECT_TRUE(programErrors().isEmpty()) << programErrors().join('\n').toStdString();
             save(m, QStringLiteral("mode%1_%2").arg(QLatin1String(mode), QLatin1String(how.name)));
             TearDown();

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWidget>
 
 #include <optional>
@@ -133,7 +134,7 @@ protected:
                                                    QEvent::Paint, QEvent::WindowActivate};
         if (std::find(std::begin(kChecks), std::end(kChecks), event->type()) == std::end(kChecks))
             return false;
-        const QSize frame = m_window->frameGeometry().size() - m_window->size();
+        const QSize frame = common::Common::outerGeometry(m_window).size() - m_window->size();
         if (!m_window->isVisible() || frame == QSize(0, 0))
             return false;
         m_window->removeEventFilter(this);
@@ -185,7 +186,7 @@ void PositionWindow(QWidget *form, qint32 left, qint32 top, qint32 width, qint32
     const QSize outer(toPixels(width), toPixels(height));
     if (withSize) {
         // Width and height are the outer size.
-        const QSize frame = form->frameGeometry().size() - form->size();
+        const QSize frame = common::Common::outerGeometry(form).size() - form->size();
         form->resize(std::max(outer.width() - frame.width(), 0),
                      std::max(outer.height() - frame.height(), 0));
     }
@@ -274,7 +275,26 @@ bool tuningDisplayStacked(const MorvaneMain &m, int mode)
 // Title bar and borders, twips.
 qint32 windowFrameTwips(const MorvaneMain &m)
 {
-    return (m.frameGeometry().height() - m.height()) * kTwipsPerPixel;
+    return (common::Common::outerGeometry(&m).height() - m.height()) * kTwipsPerPixel;
+}
+
+// The client height the layout gives everything but the receive panes: the
+// QSO info panel and a gap above them, the splitters, and below them the
+// transmit pane, the macro frame and the mode's frames, each with its gap.
+int heightAroundPanes(MorvaneMain &m, int mode)
+{
+    const int gap = layout().PaneGap;
+    int h = bottomOf(m.QSOInfoFrame[0]) + gap + 2 * kSplitterHeight + m.Keyboard->height()
+            + gap + m.macros().MacroFrame->height() + gap;
+    if (mode == 3)
+        return h + m.CWTransmitFrame->height();
+    h += m.ReceiveFrame->height();
+    if (tuningDisplayStacked(m, mode)) {
+        h += m.tuning().Waterfall->height() + m.tuning().Frequency->height();
+        if (mode == 0 && markersStacked())
+            h += m.tuning().FreqMarkers->height();
+    }
+    return h;
 }
 
 QGroupBox *modeFrameOf(MorvaneMain &m, int mode)
@@ -434,6 +454,12 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
                   .arg(st.PaneShare[2][std::size_t(c)]));
 
     stage = 11;
+    // Lower than a line for each pane (a maximised window on a small screen,
+    // or one on its way to its size): the panes fold for this layout only.
+    const bool shortOfRoom = area < detail::leastPaneArea(c, psk ? 3 : 2);
+    std::array<double, 3> shares{};
+    for (std::size_t i = 0; i < 3; ++i)
+        shares[i] = st.PaneShare[i][std::size_t(c)];
     std::array<int, 3> h{};
     for (std::size_t i = 0; i < 3; ++i) {
         m.panes().Display[i]->show();
@@ -473,6 +499,8 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
 
     stage = 14;
     UpdatePaneSplits();
+    if (shortOfRoom)
+        detail::keepShares(c, shares);
     debugLine(QStringLiteral("heights after step 14 = ") + heightsText(m));
     debugLine(QStringLiteral("shares after step 14 = %1, %2, %3")
                   .arg(st.PaneShare[0][std::size_t(c)])
@@ -656,8 +684,12 @@ void ResizeWindow()
         }
         stage = 5;
         const std::array<float, 3> &s = st.PaneFontSizes;
+        // The least pane area, in pixels, that still gives each pane with a
+        // share one line of its font.
+        int leastPanes = -1;
         if (mode == 3 && cwPaneOn()) {
             h += nearest(s[0] * 3 * 20 + 96);
+            leastPanes = lineHeight(main.panes().Display[0]->font());
         } else if (mode == 0 || mode == 1) {
             const int panes = *mode == 0 ? 3 : 2;
             double sum = 0;
@@ -670,9 +702,19 @@ void ResizeWindow()
             }
             const double k = counted >= 2 ? 1.5 : 1.0;
             h += nearest(sum * k * 2 * 20 + 96);
+            leastPanes = detail::leastPaneArea(*mode, panes);
         }
         stage = 6;
-        const qint32 minimum = qint32(h);
+        // On a screen lower than the designed least height the panes give
+        // way, down to a line each, so that the window stays on the screen.
+        qint32 minimum = qint32(h);
+        if (const QScreen *screen = main.screen(); screen && leastPanes >= 0) {
+            const qint64 free = qint64(screen->availableGeometry().height()) * kTwipsPerPixel;
+            const qint64 least =
+                qint64(heightAroundPanes(main, *mode) + leastPanes) * kTwipsPerPixel
+                + windowFrameTwips(main);
+            minimum = qint32(std::min(h, std::max(least, free)));
+        }
         if (main.outerHeightTwips() < minimum && !main.isMaximized()) {
             SetIgnoreResize(true);
             main.setOuterHeightTwips(minimum);
@@ -688,7 +730,7 @@ void ResizeWindow()
         const qint64 w =
             qint64(std::max(modeFrame->x() + modeFrame->width(), rightColumn)) * kTwipsPerPixel
             + 100;
-        const int outerWidth = main.frameGeometry().width();
+        const int outerWidth = common::Common::outerGeometry(&main).width();
         if (qint64(outerWidth) * kTwipsPerPixel < w && !main.isMaximized()) {
             stage = 9;
             SetIgnoreResize(true);

@@ -4,6 +4,7 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
+#include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
 #include "display/FontCheck.h"
 #include "display/PSKDisplay.h"
@@ -63,7 +64,7 @@ qint32 positionFrameHeight(const mainwindow::MorvaneMain &m)
 {
     if (m.GetMainWindowState() != 0)
         return kStateFrameHeightTwips;
-    const int pixels = m.frameGeometry().height() - m.geometry().height();
+    const int pixels = common::Common::outerGeometry(&m).height() - m.geometry().height();
     return qBound(0, pixels * mainwindow::kTwipsPerPixel, 32767);
 }
 
@@ -134,7 +135,7 @@ void positionMainWindow(mainwindow::MorvaneMain &m)
         const qint32 left = common::Common::GetLongSetting(GeneralSettings::WindowLeft.of(name));
         const qint32 top = common::Common::GetLongSetting(GeneralSettings::WindowTop.of(name));
         const qint32 width = common::Common::GetLongSetting(GeneralSettings::WindowWidth.of(name).orElse(
-            QString::number(mainwindow::toTwips(m.frameGeometry().width()))));
+            QString::number(mainwindow::toTwips(common::Common::outerGeometry(&m).width()))));
         const qint32 height = common::Common::GetLongSetting(
             GeneralSettings::WindowHeight.of(name).orElse(QString::number(m.outerHeightTwips())));
         PositionWindow(&m, left, top, width, height, true);

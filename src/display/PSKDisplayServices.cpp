@@ -4,6 +4,7 @@
 #include "common/SettingsKeys.h"
 #include "common/UTC.h"
 #include "common/Version.h"
+#include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
@@ -80,7 +81,7 @@ void SaveWindowPositions()
     // must not make the normal state the one put back.
     main.setWindowState(Qt::WindowNoState);
     main.MainWindowState = remembered;
-    const QRect frame = main.frameGeometry();
+    const QRect frame = common::Common::outerGeometry(&main);
     saved = saved
             && save(GeneralSettings::WindowLeft, qint64(frame.x()) * mainwindow::kTwipsPerPixel)
             && save(GeneralSettings::WindowTop, qint64(frame.y()) * mainwindow::kTwipsPerPixel)

@@ -17,6 +17,7 @@
 #include "rtty/MMTTYModule.h"
 
 #include <QFontMetrics>
+#include <cmath>
 #include <QLabel>
 #include <QTextEdit>
 
@@ -29,6 +30,8 @@ using detail::kSplitterHeight;
 using detail::layout;
 
 constexpr double kEqualShare = 0.333;
+// A share at or below this counts as a folded pane.
+constexpr double kCountedShare = 0.05;
 
 bool isSharePane(qint16 pane)
 {
@@ -143,6 +146,31 @@ void UpdatePaneSplits()
         if (column == 0 || column == 1)
             saveColumn(column);
     });
+}
+
+int detail::leastPaneArea(int column, int panes)
+{
+    const mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+    int least = 0;
+    for (int i = 0; i < panes; ++i) {
+        const double s = share(i, column);
+        if (s <= kCountedShare)
+            continue;
+        const int line = QFontMetrics(m.panes().Display[std::size_t(i)]->font()).height();
+        // A pixel more than a line: each share is rounded on its own.
+        least = std::max(least, int(std::ceil((line + 1) / std::min(s, 1.0))));
+    }
+    return least;
+}
+
+void detail::keepShares(int column, const std::array<double, 3> &shares)
+{
+    for (int i = 0; i < 3; ++i)
+        share(i, column) = shares[std::size_t(i)];
+    if (column == 0 || column == 1)
+        saveColumn(column);
+    for (qint16 i = 0; i < 3; ++i)
+        UpdatePanelToolTip(i);
 }
 
 void SetPanePercentage(qint16 column, qint16 pane, double value)

@@ -44,6 +44,14 @@ void setOriginalWaterfallHeightTwips(qint32 twips);
 // Start-up: the stored shares and font sizes, no pane maximised.
 void loadPaneLayout();
 
+// The least pane area, in pixels without the splitters, that gives each of
+// the first `panes` panes with a share in `column` one line of its font.
+int leastPaneArea(int column, int panes);
+
+// Puts a column's shares back and stores them: a layout too low for its
+// panes folds them for that layout only.
+void keepShares(int column, const std::array<double, 3> &shares);
+
 // Start-up: the transmit pane's lines and the size button's picture.
 void loadKeyboardLines();
 

@@ -1,5 +1,9 @@
 #include "macros/MacroLanguage.h"
 
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace macros {
@@ -236,11 +240,54 @@ QString cutNumbers(const QString &text, bool zeroAsT)
     return result;
 }
 
+QString controlTriple(int code, int argument)
+{
+    return QString(QChar(0)) + QChar(char16_t(code)) + QChar(char16_t(argument));
+}
+
 QString removeDegrees(const QString &text)
 {
     QString result = text;
     result.remove(QChar(176));
     return result;
+}
+
+QString insertLF(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r'))
+            result += QLatin1String("\r\n");
+        else if (c != QLatin1Char('\n'))
+            result += c;
+    }
+    return result;
+}
+
+QString explanationText(const QString &preview)
+{
+    constexpr qsizetype kLargestShown = 10000;
+    return (preview.size() <= kLargestShown ? insertLF(preview)
+                                            : QStringLiteral("[too large to display!]"))
+           + QLatin1String("\r\n\r\n{control-click to edit this macro}");
+}
+
+PopupExtent popupExtent(const QString &text, qint64 maxWidth,
+                        const std::function<double(const QString &)> &widthOf)
+{
+    PopupExtent extent;
+    const QStringList lines = text.split(QLatin1String("\r\n"));
+    extent.rows = lines.size();
+    for (const QString &line : lines) {
+        auto w = qint64(std::nearbyint(widthOf(QLatin1String("WW") + line)));
+        if (w > maxWidth && maxWidth > 0) {
+            extent.rows += w / maxWidth + 1;
+            w = maxWidth;
+        }
+        extent.width = std::max(extent.width, w);
+    }
+    return extent;
 }
 
 } // namespace macros

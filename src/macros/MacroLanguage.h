@@ -106,7 +106,30 @@ QString computeSubstitution(const QString &cmd, bool run, const QString &output,
 // Every "0" as "T" (zeroAsT) or "O", every "9" as "N".
 QString cutNumbers(const QString &text, bool zeroAsT);
 
+// A control triple of the output: NUL, the code and the argument's character
+// (19 start, 17 stop, 18 CW identification, 1 CW speed).
+QString controlTriple(int code, int argument = 0);
+
 // The text without its degree signs (character 176).
 QString removeDegrees(const QString &text);
+
+// Line ends as the explanation popup shows them: a CR becomes CR LF and a
+// LF is dropped, so a lone LF joins its two lines.
+QString insertLF(const QString &text);
+
+// The explanation popup's text: the preview (a notice past 10,000
+// characters), a blank line and the editing hint.
+QString explanationText(const QString &preview);
+
+// The explanation popup's extent in the units widthOf measures: the widest
+// line with "WW" before it, at most maxWidth, and the rows the text takes
+// once lines wider than maxWidth wrap. Lines end at CR LF.
+struct PopupExtent
+{
+    qint64 width = 0;
+    qint64 rows = 0;
+};
+PopupExtent popupExtent(const QString &text, qint64 maxWidth,
+                        const std::function<double(const QString &)> &widthOf);
 
 } // namespace macros

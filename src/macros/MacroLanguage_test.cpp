@@ -155,4 +155,41 @@ TEST(MacroTexts, ErrorMessagesSubstitutionAndCuts)
     EXPECT_EQ(removeDegrees(QString("12") + QChar(176) + "C"), "12C");
 }
 
+TEST(MacroLanguage, PopupLineEndsTextAndExtent)
+{
+    const struct
+    {
+        const char *in, *out;
+    } lineEnds[] = {{"a\r\nb", "a\r\nb"}, {"a\rb", "a\r\nb"}, {"a\nb", "ab"},
+                    {"\n\r\r\n", "\r\n\r\n"}, {"", ""}};
+    for (const auto &c : lineEnds)
+        EXPECT_EQ(insertLF(c.in), c.out) << c.in;
+
+    const QString hint = "\r\n\r\n{control-click to edit this macro}";
+    EXPECT_EQ(explanationText("CQ\rde"), "CQ\r\nde" + hint);
+    EXPECT_EQ(explanationText(QString(10000, 'x')), QString(10000, 'x') + hint);
+    EXPECT_EQ(explanationText(QString(10001, 'x')), "[too large to display!]" + hint);
+
+    // Ten units a character.
+    const auto widthOf = [](const QString &s) { return 10.0 * double(s.size()); };
+    const struct
+    {
+        const char *text;
+        qint64 maxWidth, width, rows;
+    } extents[] = {
+        {"", 1000, 20, 1},
+        {"ab\r\nabcd", 1000, 60, 2},
+        // 120 wide in 100: one more row for the wrap, and one for the part.
+        {"a\r\n0123456789", 100, 100, 4},
+        // 250 wide in 100: 250 \ 100 + 1 more rows.
+        {"01234567890123456789012", 100, 100, 4},
+    };
+    for (const auto &c : extents) {
+        SCOPED_TRACE(c.text);
+        const PopupExtent e = popupExtent(c.text, c.maxWidth, widthOf);
+        EXPECT_EQ(e.width, c.width);
+        EXPECT_EQ(e.rows, c.rows);
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "display/PSKDisplay.h"
 #include "common/Common.h"
 #include "common/SharedTypes.h"
+#include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
@@ -25,12 +26,16 @@
 #include "suitelinks/PSKDDEClient.h"
 #include "macros/MacroSlots.h"
 #include "macros/MorvaneMacros.h"
+#include "macros/MacroToolTipForm.h"
+#include "macros/RepeatMacroForm.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
-#include "platform/CallJournal.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -69,12 +74,6 @@ void setColor(QLabel *label, QPalette::ColorRole role, qint32 color)
     QPalette palette = label->palette();
     palette.setColor(role, macroColor(color));
     label->setPalette(palette);
-}
-
-void record(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("MorvaneMain.") + QLatin1String(procedure),
-                                  arguments);
 }
 
 } // namespace
@@ -128,6 +127,11 @@ MacroPanel::MacroPanel(mainwindow::MorvaneMain &main)
 {
     MacroLoopTimer.setObjectName(QStringLiteral("MacroLoopTimer"));
     MacroLoopTimer.setInterval(500);
+    mainWindowInForeground = [this] {
+        const QWidget *active = QApplication::activeWindow();
+        return active
+               && (active == &m_main || active == MacroToolTipForm::loaded());
+    };
 }
 
 namespace {
@@ -145,18 +149,35 @@ public:
     }
 
 protected:
+    static qint16 shiftOf(Qt::KeyboardModifiers m)
+    {
+        return qint16((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0)
+                      | (m & Qt::AltModifier ? 4 : 0));
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Leave) {
+            // Off the button is onto the rest of the main window.
+            m_panel.ResetMacroToolTipForm();
+            return false;
+        }
         if (event->type() != QEvent::MouseButtonPress
-            && event->type() != QEvent::MouseButtonRelease)
+            && event->type() != QEvent::MouseButtonRelease
+            && event->type() != QEvent::MouseMove)
             return false;
         const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseMove) {
+            const Qt::MouseButtons b = mouse->buttons();
+            m_panel.MacroCmd_MouseMove(
+                m_index, qint16((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0)),
+                shiftOf(mouse->modifiers()), float(mouse->position().x()),
+                float(mouse->position().y()));
+            return false;
+        }
         if (event->type() == QEvent::MouseButtonPress) {
-            const Qt::KeyboardModifiers m = mouse->modifiers();
-            const qint16 shift = qint16((m & Qt::ShiftModifier ? 1 : 0)
-                                        | (m & Qt::ControlModifier ? 2 : 0)
-                                        | (m & Qt::AltModifier ? 4 : 0));
-            m_panel.MacroCmd_MouseDown(m_index, mouse->button() == Qt::RightButton ? 2 : 1, shift);
+            m_panel.MacroCmd_MouseDown(m_index, mouse->button() == Qt::RightButton ? 2 : 1,
+                                       shiftOf(mouse->modifiers()));
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
@@ -192,6 +213,7 @@ void MacroPanel::createMacroControls()
         button->setToolTip(QStringLiteral(
             "click or strike function key to invoke macro; hold control key to edit macro"));
         MacroCmd[i] = button;
+        button->setMouseTracking(true);
         button->installEventFilter(new ButtonEvents(*this, qint16(i), button));
         QLabel *label = new QLabel(keyLabel(int(i), false), MacroFrame);
         label->setObjectName(QStringLiteral("MacroLabel%1").arg(i));
@@ -281,16 +303,41 @@ void MacroPanel::connectSignals()
 {
     QObject::connect(&MacroLoopTimer, &QTimer::timeout, &m_main,
                      [this] { MacroLoopTimer_Timer(); });
+    QObject::connect(&m_main.ToolTipTimer, &QTimer::timeout, &m_main,
+                     [this] { ToolTipTimer_Timer(); });
 }
 
 void MacroPanel::TerminateRepeatMacro()
 {
-    record("TerminateRepeatMacro");
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.TerminateRepeatMacro"), [this] {
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.TerminateRepeatMacro"));
+        if (!RepeatMacroActive)
+            return;
+        if (RepeatMacroForm *form = RepeatMacroForm::loaded()) {
+            form->MacroRepeatTimer.stop();
+            form->closeWindow();
+        }
+        RepeatMacroActive = false;
+    });
 }
 
+// Every transmitter's return to receive counts down, whatever it sent.
 void MacroPanel::CheckRepeatMacro()
 {
-    record("CheckRepeatMacro");
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.CheckRepeatMacro"), [this] {
+        if (!RepeatMacroActive)
+            return;
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.CheckRepeatMacro: repetitions = ")
+                                 + QString::number(RepeatMacroReps));
+        --RepeatMacroReps;
+        if (RepeatMacroReps <= 0) {
+            TerminateRepeatMacro();
+            return;
+        }
+        RepeatMacroForm &form = RepeatMacroForm::instance();
+        form.RepsRemaining->setText(QString::number(RepeatMacroReps));
+        form.MacroRepeatTimer.start(std::min(int(RepeatMacroInterval), 30) * 1000);
+    });
 }
 
 qint16 MacroPanel::slotOfButton(qint16 index)
@@ -470,6 +517,9 @@ bool MacroPanel::chooseText(qint16 &slot, QString &text)
         terminating("<START> must precede <STOP>");
         return false;
     }
+    RepeatMacroForm &form = RepeatMacroForm::instance();
+    form.RepsRemaining->setText(QString::number(RepeatMacroReps));
+    form.show();
     QCoreApplication::processEvents();
     common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro: repetitions = ")
                              + QString::number(RepeatMacroReps));
@@ -588,8 +638,8 @@ void MacroPanel::ExecuteMacro(qint16 slot, qint16 repetitions)
 
 void MacroPanel::MacroLoopTimer_Timer()
 {
+    // Nothing here enters a menu mode that a key stroke would have to leave.
     MacroLoopTimer.stop();
-    record("MacroLoopTimer_Timer");
 }
 
 void MacroPanel::SetMacroFocusChange(bool flag, const QString &item)
@@ -598,7 +648,96 @@ void MacroPanel::SetMacroFocusChange(bool flag, const QString &item)
     MacroFocusItem = item;
 }
 
-// Least form until the macro explanations' work fills it.
-void MacroPanel::ResetMacroToolTipForm() {}
+void MacroPanel::hidePopup()
+{
+    if (MacroToolTipForm *popup = MacroToolTipForm::loaded())
+        popup->hide();
+}
+
+void MacroPanel::MacroCmd_MouseMove(qint16 index, qint16, qint16, float, float)
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.MacroCmd_MouseMove"), [&] {
+        if (!mainWindowInForeground() || index == ToolTipMacroIndex)
+            return;
+        m_main.ToolTipTimer.stop();
+        hidePopup();
+        ToolTipMacroIndex = index;
+        if (config::setupCheck(config::SetupCheck::Tooltips) == 0)
+            return;
+        MorvaneMacros &window = MorvaneMacros::instance();
+        const auto slot = std::size_t(slotOfButton(index));
+        if (!window.MacroExplainCheck[slot]->isChecked())
+            return;
+        ToolTipText = explanationText(
+            window.ExpandMacroContents(false, 0, window.MacroContents[slot]->text()));
+        MacroToolTipForm &popup = MacroToolTipForm::instance();
+
+        constexpr qint64 kTwips = common::Common::kTwipsPerPixel;
+        const QFontMetricsF metrics(popup.font());
+        const QRect outer = m_main.frameGeometry();
+        const qint64 mainWidth = qint64(outer.width()) * kTwips;
+        const PopupExtent extent = popupExtent(ToolTipText, mainWidth, [&](const QString &line) {
+            return metrics.horizontalAdvance(line) * kTwips;
+        });
+        ToolTipWidth = float(extent.width);
+        ToolTipHeight = float(double(extent.rows + 1) * metrics.height() * kTwips);
+
+        const QLabel *button = MacroCmd.at(std::size_t(index));
+        const float mainLeft = float(outer.left() * kTwips);
+        const float buttonLeft = float(button->x() * kTwips);
+        if (index % 8 < 4) {
+            ToolTipLeft = mainLeft + buttonLeft;
+            if (ToolTipLeft + ToolTipWidth > mainLeft + float(mainWidth))
+                ToolTipLeft = mainLeft;
+        } else {
+            ToolTipLeft = mainLeft + buttonLeft + float(button->width() * kTwips) - ToolTipWidth;
+            ToolTipLeft = std::max(ToolTipLeft, mainLeft);
+        }
+        // The popup's top edge meets the macro frame's bottom edge.
+        ToolTipTop = float(MacroFrame->mapToGlobal(QPoint(0, MacroFrame->height())).y() * kTwips);
+
+        popup.setWindowState(Qt::WindowNoState);
+        m_main.ToolTipTimer.start(1000);
+    });
+}
+
+void MacroPanel::ToolTipTimer_Timer()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ToolTipTimer_Timer"), [this] {
+        if (!mainWindowInForeground()) {
+            m_main.ToolTipTimer.stop();
+            ToolTipMacroIndex = -1;
+            hidePopup();
+            return;
+        }
+        MacroToolTipForm &popup = MacroToolTipForm::instance();
+        if (popup.isVisible())
+            return;
+        const auto pixels = [](float twips) {
+            return int(std::lround(twips / float(common::Common::kTwipsPerPixel)));
+        };
+        popup.setGeometry(pixels(ToolTipLeft), pixels(ToolTipTop), pixels(ToolTipWidth),
+                          pixels(ToolTipHeight));
+        popup.Display->setGeometry(0, 0, popup.width(), popup.height());
+        popup.Display->setPlainText(ToolTipText);
+        // Shown without activation, above every window by its flags: the
+        // main window keeps the focus.
+        popup.show();
+        m_main.ToolTipTimer.setInterval(250);
+    });
+}
+
+void MacroPanel::ResetMacroToolTipForm()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ResetMacroToolTipForm"), [this] {
+        const MacroToolTipForm *popup = MacroToolTipForm::loaded();
+        if (m_main.ToolTipTimer.isActive()
+            || (popup && popup->isVisible() && mainWindowInForeground())) {
+            m_main.ToolTipTimer.stop();
+            ToolTipMacroIndex = -1;
+            hidePopup();
+        }
+    });
+}
 
 } // namespace macros

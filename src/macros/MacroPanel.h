@@ -78,11 +78,17 @@ public:
     // Ctrl press opens the slot in the Macros window unless the mode transmits.
     void MacroCmd_MouseDown(qint16 index, qint16 button, qint16 shift);
     void MacroCmd_MouseUp(qint16 index);
+    // Arms the explanation popup of a newly entered button.
+    void MacroCmd_MouseMove(qint16 index, qint16 button, qint16 shift, float x, float y);
+    // Shows the armed popup, then hides it once the main window loses the
+    // foreground.
+    void ToolTipTimer_Timer();
     // Runs macro slot 0-35 the given number of times.
     void ExecuteMacro(qint16 slot, qint16 repetitions);
     void MacroLoopTimer_Timer();
     void SetMacroFocusChange(bool flag, const QString &item);
-    // Least form until the macro explanations' work fills it.
+    // Cancels a pending popup and hides a shown one, unless another
+    // application has the foreground.
     void ResetMacroToolTipForm();
 
     // True while a run's send loop goes on and no abort was asked for.
@@ -106,7 +112,16 @@ public:
     bool EditMacroGesture = false;
     bool MacroFocusChange = false;
     QString MacroFocusItem;
-    qint16 macroToolTipSlot = -1; // the macro button whose tooltip is pending
+    // The explanation popup: the button whose popup is pending or shown (-1
+    // none), its text, and its size and screen place in twips.
+    qint16 ToolTipMacroIndex = -1;
+    QString ToolTipText;
+    float ToolTipWidth = 0;
+    float ToolTipHeight = 0;
+    float ToolTipTop = 0;
+    float ToolTipLeft = 0;
+    // Whether the main window (or the popup) is the foreground window.
+    std::function<bool()> mainWindowInForeground;
 
 private:
     // Steps of a run before its send loop; false ends the run.
@@ -115,6 +130,7 @@ private:
     // The slot a button runs with the bank displayed now.
     static qint16 slotOfButton(qint16 index);
     void sendHeldBack();
+    void hidePopup();
 
     mainwindow::MorvaneMain &m_main;
     int m_runDepth = 0; // runs under way, nested through a yield

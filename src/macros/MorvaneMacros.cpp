@@ -930,16 +930,6 @@ void MorvaneMacros::MacroError(qint16 MacroNumber, const QString &ErrorText)
 
 namespace {
 
-QChar code(int value)
-{
-    return QChar(char16_t(value));
-}
-
-QString controlTriple(int value)
-{
-    return QString(code(0)) + code(value) + code(0);
-}
-
 QString echoOf(const QString &cmd)
 {
     return QLatin1Char('<') + cmd + QLatin1Char('>');
@@ -1054,9 +1044,30 @@ QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumb
     const CommandHandler handler = [&](const ScannedCommand &command, QString &output) {
         Common::DebugLog(procedure + QStringLiteral(", Cmd = ") + command.cmd);
         try {
-            if (commandTable()[std::size_t(command.entry)].family == CommandFamily::TransmitControl)
+            switch (commandTable()[std::size_t(command.entry)].family) {
+            case CommandFamily::TransmitControl:
                 return transmitControl(command, ExecuteActions, output);
-            return standIn(command, ExecuteActions, output);
+            case CommandFamily::QsoStation:
+                return qsoStation(command, ExecuteActions, output);
+            case CommandFamily::StationCall:
+                return stationCall(command, ExecuteActions, output);
+            case CommandFamily::LoggingQso:
+                return loggingQso(command, ExecuteActions, output);
+            case CommandFamily::StationContest:
+                return stationContest(command, ExecuteActions, output);
+            case CommandFamily::PreviousQso:
+                return previousQsoCommand(command, ExecuteActions, output);
+            case CommandFamily::ModeBandFrequency:
+                return modeBandFrequency(command, ExecuteActions, output);
+            case CommandFamily::Spot:
+                return spotCommand(command, ExecuteActions, output);
+            case CommandFamily::TuneSpeed:
+                return tuneSpeed(command, ExecuteActions, output);
+            case CommandFamily::ModeSetting:
+                return modeSetting(command, ExecuteActions, output);
+            default:
+                return standIn(command, ExecuteActions, output);
+            }
         } catch (int number) {
             return CommandOutcome::failed(number);
         } catch (...) {

@@ -18,6 +18,9 @@ class QRadioButton;
 
 namespace macros {
 
+// The page of the macro language's documentation, which a macro can open.
+inline constexpr char kMacroPageAddress[] = "https://quorrel.example.org/wiki/Macros";
+
 // The Macros window: the 36 macro slots in two banks. Its controls are the
 // slot table; every change of one is saved to the settings store at once.
 class MorvaneMacros : public QWidget, public common::SingleForm<MorvaneMacros>
@@ -140,6 +143,24 @@ private:
     void savePlace();
 
     CommandOutcome transmitControl(const ScannedCommand &command, bool run, QString &output);
+    // The partner's, the own station's and the clock's values.
+    CommandOutcome qsoStation(const ScannedCommand &command, bool run, QString &output);
+    // The callsigns, the rotator, auto-archiving and the macro page.
+    CommandOutcome stationCall(const ScannedCommand &command, bool run, QString &output);
+    // Logging, clearing and looking up the QSO; receive panes; serials.
+    CommandOutcome loggingQso(const ScannedCommand &command, bool run, QString &output);
+    // Serials, contest and SIG fields, the own station, the version.
+    CommandOutcome stationContest(const ScannedCommand &command, bool run, QString &output);
+    // The previous QSOs, the greeting and the user items.
+    CommandOutcome previousQsoCommand(const ScannedCommand &command, bool run, QString &output);
+    // The QSO count, the band, the mode and its frequencies.
+    CommandOutcome modeBandFrequency(const ScannedCommand &command, bool run, QString &output);
+    // A cluster or local spot of the partner.
+    CommandOutcome spotCommand(const ScannedCommand &command, bool run, QString &output);
+    // Tuning and the CW speed.
+    CommandOutcome tuneSpeed(const ScannedCommand &command, bool run, QString &output);
+    // The mode with its modulation, the RTTY settings, the tuning display.
+    CommandOutcome modeSetting(const ScannedCommand &command, bool run, QString &output);
     CommandOutcome standIn(const ScannedCommand &command, bool run, QString &output);
     // One expansion's CW speed and logging-failed flag.
     qint16 m_cwSpeed = 15;

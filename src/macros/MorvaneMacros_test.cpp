@@ -7,10 +7,16 @@
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
 #include "macros/MacroPanel.h"
+#include "macros/MacroToolTipForm.h"
+#include "macros/RepeatMacroForm.h"
+#include "psk/PSKXcvr.h"
+#include "psk/TuningPanel.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/Twips.h"
+#include "platform/FakeShell.h"
+#include "platform/Shell.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -551,8 +557,13 @@ TEST_F(MacrosTest, CloseHidesUnlessTheModeTransmits)
 
 TEST_F(MacrosTest, HelpOpensTheMacrosPage)
 {
+    platform::FakeShell shell;
+    platform::installShell(&shell);
     window().HelpCmd_Click();
+    platform::installShell(nullptr);
     EXPECT_TRUE(prompts.asked().isEmpty());
+    ASSERT_EQ(shell.openedText().size(), 1);
+    EXPECT_TRUE(shell.openedText().first().endsWith("/Help/Macros.htm"));
 }
 
 // Expansions of slot 0 unless said; the message boxes are the fake's.
@@ -635,18 +646,18 @@ TEST_F(ExpanderTest, AnActionBeforeAnErrorStaysDone)
     EXPECT_EQ(preview("<beginqso><endqso>"), "<BeginQSO><EndQSO>");
 }
 
-TEST_F(ExpanderTest, LaterFamiliesAreRecordedStandIns)
+TEST_F(ExpanderTest, EntriesAreTriedInTheirOrderAndLaterFamiliesRecorded)
 {
-    window();
+    start();
+    // No previous QSO known: the count's entry shows the command, the
+    // sentence's entry the sentence.
     EXPECT_EQ(run("a<lastqsocounter>b"), "ab");
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"lastqsocount\", \"lastqsocounter\")"));
-    EXPECT_EQ(preview("<Greetings>"), "<greetings>");
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"greeting\", \"greetings\")"));
-    run("<log_eqsl_qso: audio><rotatesp ><clear_receive_pane: 1>");
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"log_\", \"log_eqsl_qso: audio\")"));
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"rotatesp\", \"rotatesp \")"));
-    EXPECT_TRUE(journal().contains(
-        "MorvaneMacros.Command(\"clear_receive_pane:\", \"clear_receive_pane: 1\")"));
+    EXPECT_EQ(preview("<lastqsocounter>"), "<lastqsocounter>");
+    EXPECT_EQ(preview("<lastqsonotes>"), "This is the first time we've worked.");
+    EXPECT_EQ(preview("<Greetings>"), "Good day");
+    run("<xcvrcommand: fe><xcvrfreq: 14070>");
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"xcvrcommand: \", \"xcvrcommand: fe\")"));
+    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"xcvrfreq: \", \"xcvrfreq: 14070\")"));
     for (const char *unknown : {"<spot_localx>", "<log_eqsl_qsos>", "<optoffset >",
                                 "<file:name.txt>", "<focus:call>"}) {
         prompts.answerNext(platform::Msg::Ok);
@@ -820,11 +831,11 @@ TEST_F(RunnerTest, LoggingMacrosWaitForValidQsoInfo)
         platform::CallJournal::Clear();
         runSlot(main, 0, macro);
         EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.isEmpty()) << macro;
-        EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty()) << macro;
+        EXPECT_TRUE(logTexts().filter("PSKMinilog.LogQSO").isEmpty()) << macro;
     }
     // Other commands run without the check.
-    runSlot(main, 0, "<useritem: 1>");
-    EXPECT_FALSE(journal().filter("MorvaneMacros.Command").isEmpty());
+    runSlot(main, 0, "[1]");
+    EXPECT_EQ(main.transmitPaneText(), "[1]");
 }
 
 TEST_F(RunnerTest, RepeatTags)
@@ -840,7 +851,7 @@ TEST_F(RunnerTest, RepeatTags)
     EXPECT_EQ(main.macros().RepeatMacroReps, 25);
     EXPECT_EQ(main.macros().RepeatMacroInterval, 30);
 
-    main.macros().RepeatMacroActive = false;
+    main.macros().TerminateRepeatMacro();
     for (const char *macro :
          {"<REPEAT:0,10><start>x<stop>", "<REPEAT:3,0><start>x<stop>", "<REPEAT:3><start>x<stop>",
           "<REPEAT:3,10><stop><start>", "<REPEAT:3,10><start><start><stop>",
@@ -849,13 +860,123 @@ TEST_F(RunnerTest, RepeatTags)
         runSlot(main, 5, macro);
         EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.isEmpty()) << macro;
         EXPECT_FALSE(main.macros().RepeatMacroActive) << macro;
+        EXPECT_FALSE(macros::RepeatMacroForm::instance().isVisible()) << macro;
     }
+    EXPECT_TRUE(logTexts().contains("MorvaneMain.ExecuteMacro: terminating, RepeatMacroReps < 1"));
+}
+
+TEST_F(RunnerTest, ARepeatingMacroCountsDownAtEachReturnToReceive)
+{
+    MorvaneMain &main = runIn(0);
+    macros::MacroPanel &panel = main.macros();
+    const auto starts = [&] { return fake(common::ModeFamily::PSK).calls.count("StartTransmit"); };
+    runSlot(main, 4, "<REPEAT:3,10>CQ<start>de<stop>");
+    macros::RepeatMacroForm *form = macros::RepeatMacroForm::loaded();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Morvane Repeating Macro");
+    EXPECT_EQ(form->RepsRemaining->text(), "3");
+    EXPECT_EQ(starts(), 1);
+    // The repetitions send what the tag stored, not what the slot holds now.
+    window().MacroContents[4]->setText("[4]");
+    for (const char *left : {"2", "1"}) {
+        SCOPED_TRACE(left);
+        panel.CheckRepeatMacro();
+        EXPECT_EQ(form->RepsRemaining->text(), left);
+        EXPECT_TRUE(form->MacroRepeatTimer.isActive());
+        EXPECT_EQ(form->MacroRepeatTimer.interval(), 10000);
+        form->MacroRepeatTimer_Timer();
+        EXPECT_FALSE(form->MacroRepeatTimer.isActive());
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_EQ(starts(), 3);
+    EXPECT_FALSE(main.transmitPaneText().contains("[4]"));
+    panel.CheckRepeatMacro();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(panel.RepeatMacroActive);
+    // Returns to receive after the end count nothing.
+    panel.CheckRepeatMacro();
+    EXPECT_EQ(panel.RepeatMacroReps, 0);
+
+    runSlot(main, 4, "<REPEAT:40,100>CQ<start>de<stop>");
+    panel.CheckRepeatMacro();
+    EXPECT_EQ(form->MacroRepeatTimer.interval(), 30000);
+    EXPECT_EQ(form->RepsRemaining->text(), "24");
+
+    // Cancel while waiting: no timer, no window, the focus back.
+    const int restores = focusRestores();
+    QTest::mouseClick(form->CancelCmd, Qt::LeftButton);
+    EXPECT_FALSE(form->MacroRepeatTimer.isActive());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(panel.RepeatMacroActive);
+    EXPECT_EQ(focusRestores(), restores + 1);
+
+    // Esc in the transmit pane ends a repetition that waits.
+    runSlot(main, 4, "<REPEAT:3,10>CQ<start>de<stop>");
+    panel.CheckRepeatMacro();
+    QTest::keyClick(main.Keyboard, Qt::Key_Escape);
+    EXPECT_FALSE(form->MacroRepeatTimer.isActive());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(panel.RepeatMacroActive);
+
+    // A button's macro ends the repetition before it runs.
+    runSlot(main, 4, "<REPEAT:3,10>CQ<start>de<stop>");
+    QTest::mouseClick(panel.MacroCmd[0], Qt::LeftButton);
+    EXPECT_FALSE(panel.RepeatMacroActive);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(RunnerTest, F10ArmsTheLoopTimerAroundEachYield)
+{
+    MorvaneMain &main = runIn(0);
+    window().MacroContents[5]->setText("abc");
+    int yields = 0;
+    int armed = 0;
+    int flagged = 0;
+    // Counts the yields of the run, and in how many the loop timer runs and
+    // the F10 flag is set.
+    std::function<void()> probe = [&] {
+        if (!main.macros().ExecutingMacroFlag)
+            return;
+        ++yields;
+        armed += main.macros().MacroLoopTimer.isActive() ? 1 : 0;
+        flagged += main.transmit.ShiftF10Pressed ? 1 : 0;
+        QTimer::singleShot(0, &main, probe);
+    };
+    QTimer::singleShot(0, &main, probe);
+    main.Keyboard->setFocus();
+    QTest::keyClick(main.Keyboard, Qt::Key_F10);
+    EXPECT_EQ(main.transmitPaneText(), "abc");
+    EXPECT_EQ(yields, 3);
+    EXPECT_EQ(armed, 3);
+    EXPECT_EQ(flagged, 3);
+    EXPECT_FALSE(main.macros().MacroLoopTimer.isActive());
+    EXPECT_FALSE(main.transmit.ShiftF10Pressed);
+
+    // A button's run leaves the timer alone.
+    QCoreApplication::processEvents();
+    yields = armed = 0;
+    QTimer::singleShot(0, &main, probe);
+    QTest::mouseClick(main.macros().MacroCmd[5], Qt::LeftButton);
+    EXPECT_EQ(yields, 3);
+    EXPECT_EQ(armed, 0);
+}
+
+TEST_F(RunnerTest, ThePskStartupMacroRunsOnceAsPskStarts)
+{
+    MorvaneMain &main = runIn(1);
+    window().PSKStartupMacroCheck->setChecked(true);
+    window().MacroContents[32]->setText("<start>CQ");
+    main.modes.setModeQuietly(0);
+    psk::PSKXcvr::Enable();
+    EXPECT_EQ(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter"),
+              QStringList({"TransmitCharacter 67", "TransmitCharacter 81"}));
 }
 
 TEST_F(RunnerTest, ANestedRunKeepsTheOuterRunsAbortAndHeldBackText)
 {
     MorvaneMain &main = runIn(0);
-    window().MacroContents[7]->setText("<useritem: 7>");
+    window().MacroContents[7]->setText("<setstationcall: n7run>");
     // During the outer run's first yield: the operator aborts, and a partner's
     // macro runs to its end.
     QTimer::singleShot(0, &main, [&] {
@@ -863,7 +984,7 @@ TEST_F(RunnerTest, ANestedRunKeepsTheOuterRunsAbortAndHeldBackText)
         main.macros().ExecuteMacro(7, 1);
     });
     runSlot(main, 0, "<start>abc");
-    EXPECT_TRUE(journal().contains(R"(MorvaneMacros.Command("useritem: ", "useritem: 7"))"));
+    EXPECT_EQ(config::myCallsign(0), "N7RUN");
     // Stopped before its next character.
     EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter").isEmpty());
     EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.contains("AbortTransmit"));
@@ -875,10 +996,10 @@ TEST_F(RunnerTest, ButtonsRunTheDisplayedBanksSlot)
 {
     MorvaneMain &main = runIn(0);
     for (int slot = 0; slot < 32; ++slot)
-        window().MacroContents[slot]->setText(QString("<useritem: %1>").arg(slot));
-    const auto ran = [](int slot) {
-        return journal().contains(
-            QString(R"(MorvaneMacros.Command("useritem: ", "useritem: %1"))").arg(slot));
+        window().MacroContents[slot]->setText(QString("[%1]").arg(slot));
+    // Each slot's text names it in the transmit pane's echo.
+    const auto ran = [&main](int slot) {
+        return main.transmitPaneText().contains(QString("[%1]").arg(slot));
     };
     macros::MacroPanel &panel = main.macros();
     display::PSKDisplay::DisplayAltMacros();
@@ -909,21 +1030,21 @@ TEST_F(RunnerTest, ButtonsRunTheDisplayedBanksSlot)
 TEST_F(RunnerTest, EditGestureOpensTheSlotUnlessTransmitting)
 {
     MorvaneMain &main = runIn(0);
-    window().MacroContents[10]->setText("<useritem: 10>");
+    window().MacroContents[10]->setText("[10]");
     macros::MacroPanel &panel = main.macros();
     display::PSKDisplay::DisplayAltMacros();
     pskStatus(1);
     QTest::mouseClick(panel.MacroCmd[2], Qt::LeftButton, Qt::ControlModifier);
     EXPECT_FALSE(window().isVisible());
-    EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
+    EXPECT_EQ(main.transmitPaneText(), "");
     EXPECT_TRUE(panel.IgnoreMacrocmd_Click);
     // The function key path clears the refusal: F7 runs its slot.
-    window().MacroContents[2]->setText("<useritem: 2>");
+    window().MacroContents[2]->setText("[2]");
     display::PSKDisplay::DisplayNormalMacros();
     QTest::keyClick(main.Keyboard, Qt::Key_F7);
-    EXPECT_TRUE(journal().contains(R"(MorvaneMacros.Command("useritem: ", "useritem: 2"))"));
+    EXPECT_EQ(main.transmitPaneText(), "[2]");
     display::PSKDisplay::DisplayAltMacros();
-    platform::CallJournal::Clear();
+    main.clearTransmitPaneText();
     pskStatus(0);
 
     window().showMinimized();
@@ -933,7 +1054,7 @@ TEST_F(RunnerTest, EditGestureOpensTheSlotUnlessTransmitting)
     EXPECT_FALSE(window().isMinimized());
     EXPECT_TRUE(window().BankSel[2]->isChecked());
     EXPECT_EQ(window().focusWidget(), window().MacroContents[10]);
-    EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
+    EXPECT_EQ(main.transmitPaneText(), "");
 }
 
 TEST_F(RunnerTest, ABidirectionalMacroActsAtThePressAndAgainAtTheClick)
@@ -944,6 +1065,150 @@ TEST_F(RunnerTest, ABidirectionalMacroActsAtThePressAndAgainAtTheClick)
     EXPECT_EQ(journal().filter("MorvaneMacros.Command").size(), 1);
     QTest::mouseRelease(main.macros().MacroCmd[0], Qt::LeftButton);
     EXPECT_EQ(journal().filter("MorvaneMacros.Command").size(), 2);
+}
+
+// The explanation popup, with the main window in the foreground unless a
+// test says otherwise.
+class PopupTest : public RunnerTest
+{
+protected:
+    MorvaneMain &started()
+    {
+        MorvaneMain &main = runIn(0);
+        main.macros().mainWindowInForeground = [this] { return foreground; };
+        config::setSetupCheck(config::SetupCheck::Tooltips, 1);
+        for (QCheckBox *box : window().MacroExplainCheck)
+            box->setChecked(true);
+        return main;
+    }
+    static macros::MacroToolTipForm &popup() { return macros::MacroToolTipForm::instance(); }
+    // A height or width measured in the popup's font, in twips.
+    static float twips(double pixels) { return float(pixels * 15); }
+    static double rowHeight() { return QFontMetricsF(popup().font()).height(); }
+    bool foreground = true;
+};
+
+TEST_F(PopupTest, ArmingShowsThePreviewAndTheHint)
+{
+    MorvaneMain &main = started();
+    macros::MacroPanel &panel = main.macros();
+    window().MacroContents[0]->setText("CQ<start>");
+    QTest::mouseMove(panel.MacroCmd[0]);
+    EXPECT_EQ(panel.ToolTipMacroIndex, 0);
+    EXPECT_EQ(panel.ToolTipText, "CQ<start>\r\n\r\n{control-click to edit this macro}");
+    EXPECT_TRUE(main.ToolTipTimer.isActive());
+    EXPECT_EQ(main.ToolTipTimer.interval(), 1000);
+    EXPECT_FALSE(popup().isVisible());
+    // Nothing runs in preview.
+    EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.isEmpty());
+
+    panel.ToolTipTimer_Timer();
+    ASSERT_TRUE(popup().isVisible());
+    EXPECT_EQ(popup().Display->toPlainText(), "CQ<start>\n\n{control-click to edit this macro}");
+    EXPECT_EQ(main.ToolTipTimer.interval(), 250);
+    EXPECT_NEAR(popup().width(), panel.ToolTipWidth / 15, 1);
+    EXPECT_NEAR(popup().y(), panel.ToolTipTop / 15, 1);
+    EXPECT_EQ(popup().Display->size(), popup().size());
+    // The popup's top meets the macro frame's bottom.
+    EXPECT_EQ(popup().y(), panel.MacroFrame->mapToGlobal(QPoint(0, panel.MacroFrame->height())).y());
+    // A move within the same button does not arm again.
+    panel.MacroCmd_MouseMove(0, 0, 0, 3, 3);
+    EXPECT_TRUE(popup().isVisible());
+
+    foreground = false;
+    panel.ToolTipTimer_Timer();
+    EXPECT_FALSE(popup().isVisible());
+    EXPECT_FALSE(main.ToolTipTimer.isActive());
+    EXPECT_EQ(panel.ToolTipMacroIndex, -1);
+    // Not in the foreground: nothing arms.
+    panel.MacroCmd_MouseMove(1, 0, 0, 3, 3);
+    EXPECT_EQ(panel.ToolTipMacroIndex, -1);
+}
+
+TEST_F(PopupTest, SizeAndPlace)
+{
+    MorvaneMain &main = started();
+    macros::MacroPanel &panel = main.macros();
+    const float mainLeft = twips(main.frameGeometry().left());
+    const float mainWidth = twips(main.frameGeometry().width());
+
+    window().MacroContents[1]->setText("");
+    panel.MacroCmd_MouseMove(1, 0, 0, 1, 1);
+    EXPECT_EQ(panel.ToolTipText, "\r\n\r\n{control-click to edit this macro}");
+    EXPECT_NEAR(panel.ToolTipHeight, 4 * twips(rowHeight()), 1);
+
+    window().MacroContents[2]->setText(QString(10001, 'x'));
+    panel.MacroCmd_MouseMove(2, 0, 0, 1, 1);
+    EXPECT_EQ(panel.ToolTipText,
+              "[too large to display!]\r\n\r\n{control-click to edit this macro}");
+
+    // A line wider than the main window: as wide as the window, its wrapped
+    // rows added, and never left of the window whichever group it belongs to.
+    const QString wide(400, 'W');
+    for (const qint16 button : {qint16(3), qint16(5)}) {
+        SCOPED_TRACE(button);
+        window().MacroContents[std::size_t(button)]->setText(wide);
+        panel.MacroCmd_MouseMove(button, 0, 0, 1, 1);
+        EXPECT_EQ(panel.ToolTipWidth, mainWidth);
+        EXPECT_GT(panel.ToolTipHeight, 5 * twips(rowHeight()));
+        EXPECT_EQ(panel.ToolTipLeft, mainLeft);
+    }
+    // Short texts: a left-group popup starts at its button, a right-group
+    // one ends at its button's right edge.
+    window().MacroContents[3]->setText("x");
+    panel.MacroCmd_MouseMove(3, 0, 0, 1, 1);
+    EXPECT_EQ(panel.ToolTipLeft, mainLeft + twips(panel.MacroCmd[3]->x()));
+    window().MacroContents[6]->setText("x");
+    panel.MacroCmd_MouseMove(6, 0, 0, 1, 1);
+    EXPECT_EQ(panel.ToolTipLeft + panel.ToolTipWidth,
+              mainLeft + twips(panel.MacroCmd[6]->x() + panel.MacroCmd[6]->width()));
+}
+
+TEST_F(PopupTest, UntickedBoxesArmNothing)
+{
+    MorvaneMain &main = started();
+    macros::MacroPanel &panel = main.macros();
+    window().MacroExplainCheck[2]->setChecked(false);
+    panel.MacroCmd_MouseMove(2, 0, 0, 1, 1);
+    EXPECT_FALSE(main.ToolTipTimer.isActive());
+    // The button stays remembered: leaving it cancels nothing.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(panel.MacroCmd[2], &leave);
+    EXPECT_EQ(panel.ToolTipMacroIndex, 2);
+
+    config::setSetupCheck(config::SetupCheck::Tooltips, 0);
+    panel.MacroCmd_MouseMove(0, 0, 0, 1, 1);
+    EXPECT_FALSE(main.ToolTipTimer.isActive());
+    EXPECT_FALSE(macros::MacroToolTipForm::loaded() && popup().isVisible());
+}
+
+TEST_F(PopupTest, MovingElsewhereHidesIt)
+{
+    MorvaneMain &main = started();
+    macros::MacroPanel &panel = main.macros();
+    // Off the button, before the second passes: nothing is shown.
+    panel.MacroCmd_MouseMove(0, 0, 0, 1, 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(panel.MacroCmd[0], &leave);
+    EXPECT_FALSE(main.ToolTipTimer.isActive());
+    EXPECT_EQ(panel.ToolTipMacroIndex, -1);
+
+    // Over the tuning display once shown.
+    panel.MacroCmd_MouseMove(0, 0, 0, 1, 1);
+    panel.ToolTipTimer_Timer();
+    ASSERT_TRUE(popup().isVisible());
+    main.tuning().FreqMarkers_MouseMove(0, 0, 10);
+    EXPECT_FALSE(popup().isVisible());
+    EXPECT_FALSE(main.ToolTipTimer.isActive());
+
+    // Shown while another application came to the front: it stays.
+    panel.MacroCmd_MouseMove(1, 0, 0, 1, 1);
+    panel.ToolTipTimer_Timer();
+    main.ToolTipTimer.stop();
+    foreground = false;
+    panel.ResetMacroToolTipForm();
+    EXPECT_TRUE(popup().isVisible());
+    EXPECT_EQ(panel.ToolTipMacroIndex, 1);
 }
 
 } // namespace

@@ -92,19 +92,24 @@ protected:
     }
 
     static int count(const QString &entry) { return int(journal().count(entry)); }
-    // Each slot's text names it, so that the journal shows which slot ran.
+    // Every slot holds a macro that sends nothing; with debugging on, each
+    // run names its slot in the log.
     static void nameSlots()
     {
+        common::Common::SetDebug(true);
         macros::MorvaneMacros &window = macros::MorvaneMacros::instance();
         for (std::size_t slot = 0; slot < window.MacroContents.size(); ++slot)
-            window.MacroContents[slot]->setText(QStringLiteral("<useritem: %1>").arg(slot));
+            window.MacroContents[slot]->setText(QStringLiteral("<comment: slot %1>").arg(slot));
         window.BankModified[1] = false;
         window.BankModified[2] = false;
     }
     static QString slotRan(int slot)
     {
-        return QStringLiteral(R"(MorvaneMacros.Command("useritem: ", "useritem: %1"))").arg(slot);
+        return QStringLiteral("MorvaneMain.ExecuteMacro, Index = %1").arg(slot);
     }
+    // The slots run so far, in order, and how often one ran.
+    static QStringList slotsRan() { return logTexts().filter("MorvaneMain.ExecuteMacro, Index = "); }
+    static int runs(int slot) { return int(slotsRan().count(slotRan(slot))); }
     // The bank the macro buttons show, as their key labels and the Alt box
     // say: 2 for the alternate bank, 1 for the normal one, 0 for a mix.
     static int bankShown(const mainwindow::MorvaneMain &main)

@@ -331,7 +331,10 @@ void MorvaneMain::initialState()
     panes().CWPaneLock = false;
     psk().LastRXFreq = 0;
     psk().LastTXFreq = 0;
-    macros().macroToolTipSlot = -1;
+    macros().ToolTipMacroIndex = -1;
+    macros().ToolTipText.clear();
+    macros().ToolTipWidth = macros().ToolTipHeight = 0;
+    macros().ToolTipTop = macros().ToolTipLeft = 0;
     tuning().PanDragOffset = -1.0f;
     tuning().PanSliderRatio = float(tuning().HorizontalPanSlider->width()) / float(tuning().HorizontalPanBackground->width());
     tuning().MaxDisplayFreq = 4000.0f;

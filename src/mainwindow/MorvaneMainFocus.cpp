@@ -4,6 +4,7 @@
 #include "common/CommonShell.h"
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
+#include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
@@ -127,7 +128,8 @@ void MorvaneMain::ShowConfig(qint16 tab)
             const qint32 top =
                 common::Common::GetLongSetting(common::GeneralSettings::WindowTop.of(owner));
             // The main window's size serves only the on-screen test.
-            display::PSKDisplay::PositionWindow(form, left, top, toTwips(frameGeometry().width()),
+            const qint32 width = toTwips(common::Common::outerGeometry(this).width());
+            display::PSKDisplay::PositionWindow(form, left, top, width,
                                                 outerHeightTwips(), false);
             if (!tabExists)
                 throw platform::Err::InvalidPropertyValue;

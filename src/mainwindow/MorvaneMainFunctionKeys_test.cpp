@@ -41,38 +41,38 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         QStringList acted;   // journal entries of the action, in order
         qint16 keyCodeAfter; // 0: the caller drops the key
         bool markerRuns;     // KeyDownTimer after the key
+        bool endsRepeat;     // a repeating macro under way ends: aborts, F1's offset, macros
+        int ran = -1;        // the macro slot run
     };
     const Case cases[] = {
-        {"F2 PSK", PSK31, 113, 0, {"PskEngine.fnStartTX(0)"}, 113, false},
-        {"Ctrl+F2 Phone", Phone, 113, 2, {"PhoneXcvr.StartTransmit"}, 113, false},
+        {"F2 PSK", PSK31, 113, 0, {"PskEngine.fnStartTX(0)"}, 113, false, false},
+        {"Ctrl+F2 Phone", Phone, 113, 2, {"PhoneXcvr.StartTransmit"}, 113, false, false},
         // The engine's start asks which RTTY channel is active.
         {"Insert RTTY", RTTY, 45, 0,
-         {"RTTYXcvr.StartTransmit(\"\")", "RTTYXcvr.GetActiveChannel"}, 45, false},
-        {"Shift+Insert PSK", PSK31, 45, 1, {}, 45, true},
-        {"Esc PSK", PSK31, 27, 0, {"PskEngine.fnAbortTX", "MorvaneMain.TerminateRepeatMacro"}, 0,
-         false},
-        {"End Phone", Phone, 35, 0,
-         {"PhoneXcvr.AbortTransmit", "MorvaneMain.TerminateRepeatMacro"}, 0, false},
-        {"Esc no mode", None, 27, 0, {}, 0, false},
-        {"F4 RTTY", RTTY, 115, 0, {"RTTYXcvr.StopTransmit(\"\")"}, 115, false},
-        {"F1 PSK", PSK63, 112, 0,
-         {"MorvaneMain.SetTXFreqFromRXFreqCmd_Click", "MorvaneMain.TerminateRepeatMacro"}, 112,
-         false},
-        {"F1 RTTY", RTTY, 112, 0, {}, 112, false},
-        {"F3 CW", CW, 114, 0, {}, 114, false},
-        {"Alt+Up PSK", PSK125, 38, 4, {"MorvaneMain.NextSignalCmd_Click"}, 38, false},
-        {"Alt+Down PSK", PSK31, 40, 4, {}, 40, false},
+         {"RTTYXcvr.StartTransmit(\"\")", "RTTYXcvr.GetActiveChannel"}, 45, false, false},
+        {"Shift+Insert PSK", PSK31, 45, 1, {}, 45, true, false},
+        {"Esc PSK", PSK31, 27, 0, {"PskEngine.fnAbortTX"}, 0, false, true},
+        {"End Phone", Phone, 35, 0, {"PhoneXcvr.AbortTransmit"}, 0, false, true},
+        {"Esc no mode", None, 27, 0, {}, 0, false, false},
+        {"F4 RTTY", RTTY, 115, 0, {"RTTYXcvr.StopTransmit(\"\")"}, 115, false, false},
+        {"F1 PSK", PSK63, 112, 0, {"MorvaneMain.SetTXFreqFromRXFreqCmd_Click"}, 112, false,
+         true},
+        {"F1 RTTY", RTTY, 112, 0, {}, 112, false, false},
+        {"F3 CW", CW, 114, 0, {}, 114, false, false},
+        {"Alt+Up PSK", PSK125, 38, 4, {"MorvaneMain.NextSignalCmd_Click"}, 38, false, false},
+        {"Alt+Down PSK", PSK31, 40, 4, {}, 40, false, false},
         // The step applies the new speed along the keying path.
         {"Ctrl+PgUp CW", CW, 33, 2,
          {"MorvaneMain.WPMUp2", "CWXcvr.SaveWPM(\"20\")", "CWXcvr.CWSpeedChange",
           "CWXcvr.CWWeightChange"},
-         33, false},
-        {"PgUp PSK", PSK31, 33, 0, {}, 33, false},
-        // The run asks which RTTY channel transmits, for its held-back text.
-        {"F5", RTTY, 116, 0, {slotRan(0), "RTTYXcvr.GetActiveChannel"}, 116, false},
-        {"Alt+Shift+F12", CW, 123, 5, {slotRan(23)}, 123, false},
-        {"Alt+K", PSK31, 75, 4, {}, 75, true}, // the Alt shortcuts: below
-        {"Ctrl+K", PSK31, 75, 2, {}, 75, true},
+         33, false, false},
+        {"PgUp PSK", PSK31, 33, 0, {}, 33, false, false},
+        // The run asks which RTTY channel transmits, for its held-back text;
+        // a macro button ends the repetition before it runs.
+        {"F5", RTTY, 116, 0, {"RTTYXcvr.GetActiveChannel"}, 116, false, true, 0},
+        {"Alt+Shift+F12", CW, 123, 5, {}, 123, false, true, 23},
+        {"Alt+K", PSK31, 75, 4, {}, 75, true, false}, // the Alt shortcuts: below
+        {"Ctrl+K", PSK31, 75, 2, {}, 75, true, false},
     };
     MorvaneMain &main = startIn(PSK31);
     nameSlots();
@@ -80,12 +80,16 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         SCOPED_TRACE(c.name);
         selectMode(main, c.mode);
         platform::CallJournal::Clear();
+        main.macros().RepeatMacroActive = true;
+        const qsizetype runsBefore = slotsRan().size();
         qint16 keyCode = c.key;
         main.ProcessFunctionKeyDown(keyCode, c.shift);
         const QStringList actions =
-            journal().filter(QRegularExpression(
-                "Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)|MorvaneMacros\\.Command"));
+            journal().filter(QRegularExpression("Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)"));
         EXPECT_EQ(actions, c.acted) << actions.join("\n").toStdString();
+        EXPECT_EQ(slotsRan().mid(runsBefore),
+                  c.ran < 0 ? QStringList() : QStringList(slotRan(c.ran)));
+        EXPECT_EQ(!main.macros().RepeatMacroActive, c.endsRepeat);
         EXPECT_EQ(keyCode, c.keyCodeAfter);
         EXPECT_EQ(main.transmit.LastKeyCode, c.keyCodeAfter);
         EXPECT_EQ(main.transmit.KeyDownTimer.isActive(), c.markerRuns);
@@ -93,6 +97,7 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         EXPECT_EQ(main.transmit.LastKeyCode, 0);
         main.transmit.KeyDownTimer.stop();
     }
+    main.macros().RepeatMacroActive = false;
 
     // Alt+K is offered to the Alt shortcuts, which give the power box the focus.
     main.show();
@@ -118,7 +123,7 @@ TEST_F(FunctionKeyTest, F10SetsShiftF10PressedOnlyWithShiftAndCtrlShiftOpensTheA
     // The run clears the flag at its end; the timer it set runs on.
     EXPECT_FALSE(main.transmit.ShiftF10Pressed);
     EXPECT_TRUE(main.transmit.F10Timer.isActive());
-    EXPECT_EQ(journal().filter("MorvaneMacros.Command"), QStringList({slotRan(5), slotRan(21)}));
+    EXPECT_EQ(slotsRan(), QStringList({slotRan(5), slotRan(21)}));
 
     // Released within 250 ms: the timer never fires, the key-up synthesizes.
     main.ProcessFunctionKeyUp(f10, 1);
@@ -195,7 +200,7 @@ TEST_F(FunctionKeyTest, F10TimerSynthesizesOnceAndMovesTheFocus)
     main.ProcessFunctionKeyDown(f10, 0);
     EXPECT_FALSE(main.transmit.SendkeyPending);
     EXPECT_FALSE(timers.SendkeyTimer.isActive());
-    EXPECT_FALSE(journalled(slotRan(5)));
+    EXPECT_EQ(runs(5), 0);
 
     // A synthesized F10 that never arrives stops being expected.
     main.transmit.SendkeyPending = false;

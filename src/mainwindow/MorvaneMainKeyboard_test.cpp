@@ -123,7 +123,7 @@ TEST_F(KeyboardTest, MacroKeysRunButtonsAndCtrlKeysOpenTheSlotOfTheBankShown)
     nameSlots();
     main.macros().EditMacroGesture = true;
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F10);
-    EXPECT_TRUE(journalled(slotRan(5)));
+    EXPECT_EQ(runs(5), 1);
     // The run that F10 started clears its flag at its end.
     EXPECT_FALSE(main.transmit.ShiftF10Pressed);
     EXPECT_FALSE(main.macros().EditMacroGesture);
@@ -131,7 +131,7 @@ TEST_F(KeyboardTest, MacroKeysRunButtonsAndCtrlKeysOpenTheSlotOfTheBankShown)
 
     main.transmit.ShiftF10Pressed = false;
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
-    EXPECT_TRUE(journalled(slotRan(21)));
+    EXPECT_EQ(runs(21), 1);
     EXPECT_FALSE(main.transmit.ShiftF10Pressed);
     EXPECT_TRUE(main.transmit.F10Timer.isActive());
 
@@ -332,7 +332,7 @@ TEST_F(KeyboardTest, AltShowsTheAlternateBankOnceAndItsReleaseDecidesTheBank)
     pressAlt();
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F5, Qt::AltModifier);
     releaseAlt();
-    EXPECT_TRUE(journalled(slotRan(8)));
+    EXPECT_EQ(runs(8), 1);
     EXPECT_FALSE(display::PSKDisplay::AltChecked());
 
     // Any other Alt key is offered to the Alt shortcuts; the key marker runs on.
@@ -369,7 +369,7 @@ TEST_F(KeyboardTest, OnePhysicalF10GivesAtMostOneSynthesizedF10)
     });
     stroke(main, Qt::Key_F10);
     EXPECT_EQ(count(injectionOf("{F10}")), 1);
-    EXPECT_EQ(count(slotRan(5)), 1);
+    EXPECT_EQ(runs(5), 1);
     EXPECT_FALSE(main.transmit.SendkeyPending);
 
     // Without its key-down arriving, the synthesized key-up only clears the mark.

@@ -2,6 +2,7 @@
 // splitter bars between the receive panes. Lengths are twips throughout.
 #include "common/Common.h"
 #include "common/SharedTypes.h"
+#include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
@@ -100,12 +101,12 @@ bool markersShown()
 
 qint32 MorvaneMain::outerHeightTwips() const
 {
-    return toTwips(frameGeometry().height());
+    return toTwips(common::Common::outerGeometry(this).height());
 }
 
 void MorvaneMain::setOuterHeightTwips(qint32 twips)
 {
-    const int frame = frameGeometry().height() - height();
+    const int frame = common::Common::outerGeometry(this).height() - height();
     resize(width(), std::max(toPixels(twips) - frame, 0));
 }
 
@@ -139,7 +140,8 @@ qint32 MorvaneMain::stackedHeight(const QWidget *receiveFrame) const
 {
     // Measured at load the window had no frame yet; once shown it has one.
     const qint64 frame = std::max<qint64>(CaptionHeight,
-                                          toTwips(frameGeometry().height() - height()));
+                                          toTwips(common::Common::outerGeometry(this).height()
+                                                  - height()));
     return checkedHeight(frame + twipsTop(QSOInfoFrame[0])
                          + twipsHeight(QSOInfoFrame[0]) + kGapTwips + twipsHeight(Keyboard)
                          + kGapTwips + twipsHeight(macros().MacroFrame) + kGapTwips
@@ -378,7 +380,11 @@ void MorvaneMain::keepOnScreen()
     if (isMaximized() || isMinimized() || !screen())
         return;
     const QRect free = screen()->availableGeometry();
-    const QRect outer = frameGeometry();
+    // A height stored on a larger screen: the layout's least height decides
+    // how far the window can come down to this one.
+    if (common::Common::outerGeometry(this).height() > free.height() && !fixedHeightMode())
+        setOuterHeightTwips(toTwips(free.height()));
+    const QRect outer = common::Common::outerGeometry(this);
     QPoint at = outer.topLeft();
     at.setX(std::max(std::min(at.x(), free.right() + 1 - outer.width()), free.left()));
     at.setY(std::max(std::min(at.y(), free.bottom() + 1 - outer.height()), free.top()));

@@ -3,6 +3,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "logging/OutgoingSpot.h"
+#include "macros/MacroPanel.h"
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvr.h"
@@ -540,6 +541,7 @@ TEST_F(ModesTest, AButtonSelectedUnderTheIgnoreFlagOnlyNamesTheMode)
         suitelinks::DDEServer::instance().Mode->setText("PSK31");
         setGeneral("Mode", "4");
         platform::CallJournal::Clear();
+        main.macros().RepeatMacroActive = true;
 
         // InitializeMode selects the saved Phone button under the flag.
         display::PSKDisplay::InitializeMode();
@@ -548,7 +550,7 @@ TEST_F(ModesTest, AButtonSelectedUnderTheIgnoreFlagOnlyNamesTheMode)
         EXPECT_EQ(main.GetCurrentMode(), 4);
         EXPECT_EQ(main.GetCurrentOperatingMode(), c.name);
         EXPECT_TRUE(journaled("CWXcvr.UpdateCWAutoStartStop"));
-        EXPECT_TRUE(journaled("MorvaneMain.TerminateRepeatMacro"));
+        EXPECT_FALSE(main.macros().RepeatMacroActive);
         EXPECT_FALSE(journaledAny(kModuleSwitches));
         EXPECT_TRUE(Entries().filter("UpdateGloberinOpMode").isEmpty());
         EXPECT_TRUE(Entries().filter("SetPaneSuspended").isEmpty());

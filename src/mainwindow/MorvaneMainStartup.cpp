@@ -6,6 +6,7 @@
 #include "common/SettingsKeys.h"
 #include "common/UTC.h"
 #include "common/Version.h"
+#include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
@@ -198,7 +199,10 @@ void MorvaneMain::Form_Load()
         // The part of the window that is not client area; none while the
         // window has no frame (hidden, or offscreen).
         CaptionHeight = qint16(
-            qBound(0, (frameGeometry().height() - geometry().height()) * kTwipsPerPixel, 32767));
+            qBound(0,
+                   (common::Common::outerGeometry(this).height() - geometry().height())
+                       * kTwipsPerPixel,
+                   32767));
         applyWindowState(MainWindowState);
         ResizeGuard = false;
 

@@ -310,7 +310,7 @@ TEST_F(StartupTest, SavedWindowStateAndInitialValues)
     EXPECT_EQ(main.PrevWindowState, 2);
     EXPECT_EQ(main.CaptionHeight, 0); // no frame offscreen
     EXPECT_FALSE(main.ResizeGuard);
-    EXPECT_EQ(main.macros().macroToolTipSlot, -1);
+    EXPECT_EQ(main.macros().ToolTipMacroIndex, -1);
     EXPECT_EQ(main.tuning().PanDragOffset, -1.0f);
     EXPECT_FLOAT_EQ(main.tuning().PanSliderRatio, 0.1f);
     EXPECT_EQ(main.tuning().MaxDisplayFreq, 4000.0f);

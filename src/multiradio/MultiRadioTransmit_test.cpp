@@ -157,10 +157,10 @@ TEST_F(PhoneSwitchTest, AVoiceMessageKeyedOnTheOldPortIsUnkeyed)
     ASSERT_TRUE(platform::writeWavMono(folder.filePath("a.wav"), 8000, std::vector<float>(80, 0.25f)));
     std::vector<std::function<void()>> endings;
     config::voicePlayer().setOutput(
-        [&](std::vector<float>, double, int, std::function<void()> finished) {
-            endings.push_back(std::move(finished));
-            return true;
-        });
+        {[](int, QString *) { return 0; },
+         [&](const QString &, std::function<void()> finished) {
+             endings.push_back(std::move(finished));
+         }});
     phone::PhoneXcvr::StartTransmit();
     phone::PhoneXcvr::EnqueueAnnouncement("a.wav");
     phone::PhoneXcvr::DequeueAnnouncement();

@@ -1,6 +1,7 @@
 #include "config/LiveSettings.h"
 #include "config/MultiMedia.h"
 #include "logging/OutgoingSpot.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
@@ -209,6 +210,9 @@ protected:
 TEST_F(PhoneTransmitTest, StartKeysAndAStopWithNothingQueuedReturnsAtOnce)
 {
     MorvaneMain &main = startTransmitting();
+    // A repetition under way counts down at each return to receive.
+    main.macros().RepeatMacroActive = true;
+    main.macros().RepeatMacroReps = 3;
     PhoneXcvr::StartTransmit();
     EXPECT_TRUE(rts());
     EXPECT_TRUE(PhoneXcvr::PhoneTransmitting());
@@ -220,12 +224,15 @@ TEST_F(PhoneTransmitTest, StartKeysAndAStopWithNothingQueuedReturnsAtOnce)
     EXPECT_FALSE(PhoneXcvr::PhoneTransmitting());
     EXPECT_EQ(main.PhoneTransmitFrame->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_TRUE(main.phone().PhoneStartCmd->isEnabled());
-    EXPECT_FALSE(journal().contains("MorvaneMain.CheckRepeatMacro"));
+    EXPECT_EQ(main.macros().RepeatMacroReps, 3);
 }
 
 TEST_F(PhoneTransmitTest, AStopWaitsForTheLastQueuedMessage)
 {
-    startTransmitting();
+    MorvaneMain &main = startTransmitting();
+    main.macros().RepeatMacroActive = true;
+    main.macros().RepeatMacroReps = 3;
+    main.macros().RepeatMacroInterval = 10;
     PhoneXcvr::StartTransmit();
     PhoneXcvr::EnqueueAnnouncement("a.wav");
     PhoneXcvr::EnqueueAnnouncement("b.wav");
@@ -239,12 +246,13 @@ TEST_F(PhoneTransmitTest, AStopWaitsForTheLastQueuedMessage)
     endMessage();
     EXPECT_FALSE(rts());
     EXPECT_FALSE(PhoneXcvr::PhoneTransmitting());
-    EXPECT_EQ(journal().count("MorvaneMain.CheckRepeatMacro"), 1);
+    EXPECT_EQ(main.macros().RepeatMacroReps, 2);
 }
 
 TEST_F(PhoneTransmitTest, AbortSilencesAndDropsTheQueue)
 {
-    startTransmitting();
+    MorvaneMain &main = startTransmitting();
+    main.macros().RepeatMacroActive = true;
     PhoneXcvr::StartTransmit();
     PhoneXcvr::EnqueueAnnouncement("a.wav");
     PhoneXcvr::EnqueueAnnouncement("b.wav");
@@ -252,7 +260,7 @@ TEST_F(PhoneTransmitTest, AbortSilencesAndDropsTheQueue)
     PhoneXcvr::AbortTransmit();
     EXPECT_FALSE(config::voicePlayer().Playing());
     EXPECT_FALSE(rts());
-    EXPECT_TRUE(journal().contains("MorvaneMain.TerminateRepeatMacro"));
+    EXPECT_FALSE(main.macros().RepeatMacroActive);
     PhoneXcvr::DequeueAnnouncement();
     EXPECT_EQ(devices.size(), 1u);
 }

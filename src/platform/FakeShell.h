@@ -21,17 +21,20 @@ public:
     QList<QUrl> opened;
     QList<Started> started;
     QStringList terminated;
+    // The desktop's answer to an open or a start: false as on a desktop
+    // without a handler for the address or the program.
+    bool accepts = true;
 
     bool openUrl(const QUrl &url) override
     {
         opened.append(url);
-        return true;
+        return accepts;
     }
     bool startDetached(const QString &program, const QStringList &arguments,
                        const QString &workingFolder) override
     {
         started.append({QString(), program, arguments, workingFolder});
-        return true;
+        return accepts;
     }
     bool startTitled(const QString &title, const QString &program,
                      const QStringList &arguments) override

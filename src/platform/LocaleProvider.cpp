@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <langinfo.h>
 
@@ -72,6 +73,22 @@ QStringList SystemLocale::monthAbbreviations() const
 QString SystemLocale::shortDatePattern() const
 {
     return QLocale::system().dateFormat(QLocale::ShortFormat);
+}
+
+// What follows the hours in the short time form ("HH:mm", "H.mm").
+QString SystemLocale::timeSeparator() const
+{
+    const QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
+    const qsizetype hours = format.indexOf(QRegularExpression(QStringLiteral("[hH]")));
+    if (hours < 0)
+        return QStringLiteral(":");
+    qsizetype i = hours;
+    while (i < format.size() && (format.at(i) == QLatin1Char('h') || format.at(i) == QLatin1Char('H')))
+        ++i;
+    qsizetype end = i;
+    while (end < format.size() && !format.at(end).isLetter())
+        ++end;
+    return end > i ? format.mid(i, end - i) : QStringLiteral(":");
 }
 
 } // namespace platform

@@ -20,6 +20,8 @@ public:
     virtual QStringList monthAbbreviations() const = 0; // 12 entries, January first
     // The short date form as a Qt date pattern ("M/d/yyyy").
     virtual QString shortDatePattern() const = 0;
+    // What joins hours and minutes in the short time form.
+    virtual QString timeSeparator() const = 0;
 };
 
 class SystemLocale final : public LocaleProvider
@@ -34,6 +36,7 @@ public:
     QString englishLanguage() const override;
     QStringList monthAbbreviations() const override;
     QString shortDatePattern() const override;
+    QString timeSeparator() const override;
 };
 
 // Locale IDs by locale name ("en_US" 1033, "de_DE" 1031, ...); 0 when unknown.
@@ -62,6 +65,8 @@ struct FakeLocale final : public LocaleProvider
 
     QStringList monthAbbreviations() const override { return months; }
     QString shortDatePattern() const override { return shortDate; }
+    QString time = QStringLiteral(":");
+    QString timeSeparator() const override { return time; }
 };
 
 } // namespace platform

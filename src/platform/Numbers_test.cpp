@@ -79,6 +79,11 @@ TEST(Numbers, FormatNumber)
         {3.14159, "##0.000", "3.142"},
         {999.9996, "##0.000", "1000.000"},
         {5, "0 Hz", "5 Hz"},
+        {7, "000", "007"},
+        {1234, "000", "1234"},
+        {12.34, "##.#", "12.3"},
+        {0.25, "##.#", ".3"},
+        {14070.25, "#######.#", "14070.3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -101,6 +106,9 @@ TEST(Numbers, FormatDate)
         {"YYYY-MM-DD", "2025-03-05"},
         {"yymmdd", "250305"},
         {"ddddd hh:nn", "3/5/2025 09:05"},
+        {"hh", "09"},
+        {"nn", "05"},
+        {"hh:nn", "09:05"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pattern);

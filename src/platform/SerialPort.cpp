@@ -152,10 +152,9 @@ void SerialPort::setRTSEnable(bool on)
         m_backend->setRts(on);
 }
 
-void SerialPort::setBreak(bool on)
+bool SerialPort::setBreak(bool on)
 {
-    if (m_backend->isOpen())
-        m_backend->setBreak(on);
+    return !m_backend->isOpen() || m_backend->setBreak(on);
 }
 
 void SerialPort::setDTREnable(bool on)

@@ -152,7 +152,8 @@ public:
     // False when the device refused it; true while closed (kept for the open).
     bool keyLine(ModemLine line, bool on);
     // TXD held at space while on; for keying FSK through the data line.
-    void setBreak(bool on);
+    // False when the port has failed (as after an unplug).
+    bool setBreak(bool on);
 
     // 1 (or more): OnComm with CommEv::Receive once that many bytes wait
     // after an arrival; 0: no receive events.

@@ -115,7 +115,7 @@ void Initialize()
         s.SoundcardStarted = false;
         s.InterceptionStarted = false;
         s.OptimalOffsetHold = false;
-        s.TuningDisplayFrequencyVFO = false;
+        s.TuningDisplayFrequencyVFO = 0;
         mainwindow::MorvaneMain &m = main();
         m.psk().ReceiveStatus->hide();
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {

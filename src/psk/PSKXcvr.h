@@ -75,6 +75,10 @@ void Update();
 
 void ClearReceiveDisplay();
 void DrawFrequencyScale();
+// The tuning display's selector (0, 1 or 2) and whether the scale follows
+// the transmit frequency by it.
+void SetTuningDisplayFrequencyVFO(qint16 selector);
+bool FollowsTransmitFrequency();
 void UpdateTransmitPanelCaption();
 
 // --- The broadband monitor's channels (3 to 49) -------------------------------------

@@ -95,11 +95,7 @@ double dialKHz(bool transmitSide)
 {
     mainwindow::MorvaneMain &m = rxMain();
     const State &s = state();
-    // The flag holds VFO 1 (true) or none; VFO 2 is not kept yet.
-    const bool followQso =
-        transmitSide &&
-        (s.Transmitting || (s.TuningDisplayFrequencyVFO &&
-                            suitelinks::DDEClient::instance().RadioDual.text() == QLatin1String("1")));
+    const bool followQso = transmitSide && (s.Transmitting || FollowsTransmitFrequency());
     const QString text =
         followQso ? m.frequency.QSOFrequency->text() : m.frequency.XCVR_RXFreq->text();
     return platform::textToDouble(text).valueOr(0.0);

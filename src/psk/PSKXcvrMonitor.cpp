@@ -102,9 +102,7 @@ public:
     {
         if (followTransmitting)
             return dialKHz(true);
-        const bool dual =
-            state().TuningDisplayFrequencyVFO &&
-            suitelinks::DDEClient::instance().RadioDual.text() == QLatin1String("1");
+        const bool dual = FollowsTransmitFrequency();
         const mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         const QString text =
             dual ? m.frequency.QSOFrequency->text() : m.frequency.XCVR_RXFreq->text();

@@ -2,6 +2,7 @@
 // mode from outside, and the publishing of the RF frequencies.
 #include "config/LiveSettings.h"
 #include "logging/OutgoingSpot.h"
+#include "macros/MacroPanel.h"
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
 #include "psk/PSKXcvrState.h"
@@ -370,11 +371,11 @@ TEST_F(PskOffsetsTest, SplitNetAndSetFreqActForTheOperator)
 {
     MorvaneMain &main = startWithTransceiver();
     ASSERT_TRUE(main.ModeIsPSK());
-    PSKXcvr::state().TuningDisplayFrequencyVFO = true;
+    PSKXcvr::SetTuningDisplayFrequencyVFO(1);
     click(main.psk().PSKSplitCheck);
     EXPECT_TRUE(main.psk().PSKSplitCheck->isChecked());
     EXPECT_EQ(sent(), QStringList({"setvboequal", "setsplitON"}));
-    EXPECT_FALSE(PSKXcvr::state().TuningDisplayFrequencyVFO);
+    EXPECT_EQ(PSKXcvr::state().TuningDisplayFrequencyVFO, 0);
     EXPECT_FALSE(main.psk().SplitClickByMouse);
     EXPECT_EQ(stored("General", "PSKSplit"), "1");
     markSent();
@@ -397,8 +398,9 @@ TEST_F(PskOffsetsTest, SplitNetAndSetFreqActForTheOperator)
     config::setPskText(config::PskText::XmitOffset, "0");
     platform::CallJournal::Clear();
     engine.calls.clear();
+    main.macros().RepeatMacroActive = true;
     main.psk().SetTXFreqFromRXFreqCmd->click();
-    EXPECT_TRUE(journal().contains("MorvaneMain.TerminateRepeatMacro"));
+    EXPECT_FALSE(main.macros().RepeatMacroActive);
     EXPECT_EQ(engine.calls.filter("fnSetTXFrequency"), QStringList("fnSetTXFrequency 1850"));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "psk/PSKBands.h"
 #include "psk/PSKXcvr.h"
+#include "suitelinks/DDEClient.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PanTrack.h"
 #include "psk/PictureBox.h"
@@ -145,6 +146,19 @@ qint32 BandHighKHz(qint16 band)
 }
 
 // --- The scale ----------------------------------------------------------------------------
+
+void SetTuningDisplayFrequencyVFO(qint16 selector)
+{
+    state().TuningDisplayFrequencyVFO = selector;
+}
+
+bool FollowsTransmitFrequency()
+{
+    const qint16 selector = state().TuningDisplayFrequencyVFO;
+    return selector == 2
+           || (selector == 1
+               && suitelinks::DDEClient::instance().RadioDual.text() == QLatin1String("1"));
+}
 
 void DrawFrequencyScale()
 {

@@ -24,7 +24,10 @@ struct State
     bool ChannelMonitorVisible = false; // the monitor shows the Channel Monitor
     bool DeferRcvFreqLoad = false;
     bool OptimalOffsetHold = false;
-    bool TuningDisplayFrequencyVFO = false;
+    // What the tuning display's scale follows: 0 the receive frequency, 1 the
+    // transmit (QSO) frequency when the transceiver receives on both VFOs,
+    // 2 the transmit frequency always.
+    qint16 TuningDisplayFrequencyVFO = 0;
     QString LastTransmittedChars;
     std::array<qint16, common::kReceivePaneCount> IdentificationTicks{};
     qint16 SelectedHeardChannel = -1;

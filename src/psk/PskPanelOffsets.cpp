@@ -148,7 +148,7 @@ void PskPanel::PSKSplitCheck_Click()
                 suitelinks::PSKDDEClient::EqualizeVFOs();
                 suitelinks::PSKDDEClient::EnableXcvrSplit();
                 // The tuning display follows the receive VFO again.
-                psk::PSKXcvr::state().TuningDisplayFrequencyVFO = false;
+                psk::PSKXcvr::state().TuningDisplayFrequencyVFO = 0;
             }
             m_main.RestoreFocus();
         }

@@ -334,6 +334,11 @@ void SpeedChange();
 void ShiftChange();
 void SetSelectedSpeed();
 void SetSelectedShift();
+// Select the speed or shift list's entry equal to the text, ignoring case
+// (the selection sends the modem's command), then let pending events run
+// once; a text not in the list changes nothing.
+void SetSpeed(const QString &text);
+void SetShift(const QString &text);
 void SetUSOS();
 void SetReceiveReversal();
 void SetTransmitReversal();

@@ -397,6 +397,34 @@ void SetSelectedShift()
     sendSelected(RttyList::ModemShift, state().savedShift);
 }
 
+namespace {
+
+void selectEntry(RttyList list, const QString &text)
+{
+    QComboBox *box = config::rttyList(list);
+    if (!box)
+        return;
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
+            box->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void SetSpeed(const QString &text)
+{
+    selectEntry(RttyList::ModemSpeed, text);
+}
+
+void SetShift(const QString &text)
+{
+    selectEntry(RttyList::ModemShift, text);
+}
+
 void SetUSOS()
 {
     if (state().ignoreUSOS)

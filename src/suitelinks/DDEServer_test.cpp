@@ -38,6 +38,12 @@ protected:
 
     static mainwindow::MorvaneMain &main() { return mainwindow::MorvaneMain::instance(); }
 
+    // The macro slots run since the log's mark, as each run names its slot.
+    QStringList slotsRan() const
+    {
+        return newLogTexts().filter("MorvaneMain.ExecuteMacro, Index = ");
+    }
+
     // Sets a mode button without running the mode switch.
     static void setModeButton(int index)
     {
@@ -160,27 +166,24 @@ TEST_F(DDEServerTest, AMacroRunsOnceAfterTheAnswerWithTheLastNumberGiven)
     DDEServerModule::Initialize();
     DDEServer &server = DDEServer::instance();
     platform::FakePartner &spots = addPartner("Sightrell");
-    // Each slot's command shows in the journal when the slot runs.
-    for (int slot = 3; slot <= 5; ++slot)
-        macros::MorvaneMacros::instance().MacroContents[slot]->setText(
-            QStringLiteral("<useritem: %1>").arg(slot));
+    // Each run names its slot in the debug log.
     const auto ran = [](int slot) {
-        return QStringLiteral(R"(MorvaneMacros.Command("useritem: ", "useritem: %1"))").arg(slot);
+        return QStringLiteral("MorvaneMain.ExecuteMacro, Index = %1").arg(slot);
     };
-    platform::CallJournal::Clear();
+    markLog();
     EXPECT_EQ(spots.execute("Morvane", "DDEServer", "006invokemacro5"), 0);
-    EXPECT_TRUE(Entries().filter("MorvaneMacros.Command").isEmpty()); // nothing before the answer
+    EXPECT_TRUE(slotsRan().isEmpty()); // nothing before the answer
     EXPECT_TRUE(server.MacroTimer.isActive());
     EXPECT_EQ(server.MacroTimer.interval(), 5);
     server.MacroTimer_Timer();
     EXPECT_FALSE(server.MacroTimer.isActive());
-    EXPECT_EQ(Entries().filter("MorvaneMacros.Command"), QStringList{ran(5)});
+    EXPECT_EQ(slotsRan(), QStringList{ran(5)});
 
-    platform::CallJournal::Clear();
+    markLog();
     EXPECT_EQ(execute("006invokemacro3"), 0);
     EXPECT_EQ(execute("006invokemacro4"), 0);
     server.MacroTimer_Timer();
-    EXPECT_EQ(Entries().filter("MorvaneMacros.Command"), QStringList{ran(4)});
+    EXPECT_EQ(slotsRan(), QStringList{ran(4)});
 }
 
 TEST_F(DDEServerTest, ANegativeOrUnreadableMacroNumberAbortsTheCurrentModesTransmission)
@@ -194,7 +197,7 @@ TEST_F(DDEServerTest, ANegativeOrUnreadableMacroNumberAbortsTheCurrentModesTrans
         EXPECT_EQ(execute(command), 0);
         server.MacroTimer_Timer();
         EXPECT_TRUE(Entries().filter("AbortTransmit").isEmpty()); // no mode button set
-        EXPECT_TRUE(Entries().filter("MorvaneMacros.Command").isEmpty());
+        EXPECT_TRUE(slotsRan().isEmpty());
     }
     EXPECT_FALSE(engine.calls.contains("fnAbortTX"));
     setModeButton(0);
@@ -205,7 +208,7 @@ TEST_F(DDEServerTest, ANegativeOrUnreadableMacroNumberAbortsTheCurrentModesTrans
         execute(command);
         server.MacroTimer_Timer();
         EXPECT_EQ(engine.calls.count("fnAbortTX"), 1);
-        EXPECT_TRUE(Entries().filter("MorvaneMacros.Command").isEmpty());
+        EXPECT_TRUE(slotsRan().isEmpty());
     }
     pskengine::setProcessEngine(nullptr);
 }

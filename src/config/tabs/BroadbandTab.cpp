@@ -56,6 +56,7 @@ QLineEdit *broadbandNumberBox(const char *tip, QWidget *parent)
     auto *box = new QLineEdit(parent);
     box->setToolTip(QString::fromLatin1(tip));
     attachKeyFilter(box, KeyFilter::Digits);
+    keepOnlyKeptEntries(box, KeyFilter::Digits);
     return box;
 }
 

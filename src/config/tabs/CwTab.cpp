@@ -395,6 +395,7 @@ void CwTab::connectSignals()
         connect(CWPTTOffsets[n], &QLineEdit::textChanged, this,
                 [this, i] { CWPTTOffsets_Change(i); });
         attachKeyFilter(CWPTTOffsets[n], KeyFilter::Digits);
+        keepOnlyKeptEntries(CWPTTOffsets[n], KeyFilter::Digits);
         connect(CWPTTOffsetsUpCmd[n], &QPushButton::clicked, this,
                 [this, i] { CWPTTOffsetsUpCmd_Click(i); });
         connect(CWPTTOffsetsDownCmd[n], &QPushButton::clicked, this,

@@ -173,6 +173,7 @@ void LogTab::createControls()
         "phone modes, and the value after the slash is used for CW and digital modes (e.g. "
         "59/599)"));
     attachKeyFilter(DefaultRST, KeyFilter::Report);
+    keepOnlyKeptEntries(DefaultRST, KeyFilter::Report);
     DefaultAntPath = new QComboBox(window());
     DefaultAntPath->setEditable(true);
     DefaultAntPath->setInsertPolicy(QComboBox::NoInsert);

@@ -150,8 +150,10 @@ void ModemTab::connectSignals()
     for (int i : {0, 1, 3})
         tabKeys(RTTYModemModeOffset[std::size_t(i)], KeyFilter::SignedDigits,
                   [this] { RTTYModemModeOffset_KeyUp(); });
-    for (QLineEdit *box : RTTYModemOptimalOffset)
+    for (QLineEdit *box : RTTYModemOptimalOffset) {
         tabKeys(box, KeyFilter::Digits, [this] { RTTYModemOptimalOffset_KeyUp(); });
+        keepOnlyKeptEntries(box, KeyFilter::Digits, [this] { RTTYModemOptimalOffset_KeyUp(); });
+    }
     onListChoice(ModemPortSel, this, [this] { ModemPortSel_Click(); });
     onListChoice(ModemSpeedSel, this, [this] { ModemLineSel_Click(ModemLine::Speed); });
     onListChoice(ModemWordlenSel, this, [this] { ModemLineSel_Click(ModemLine::Wordlen); });

@@ -251,6 +251,13 @@ void RttyTab::connectSignals()
             &RttyTab::UpdateFSKControlCmd_Click);
     connect(MMTTYSpeed, &QLineEdit::textChanged, this, &RttyTab::MMTTYSpeed_Change);
     attachKeyFilter(MMTTYSpeed, KeyFilter::Decimal);
+    // The speed is stored as a number's shortest text: beyond 99999 baud that
+    // is another text than the one typed.
+    keepOnlyKeptEntries(MMTTYSpeed, KeyFilter::Decimal, {}, [](const QString &text) {
+        const platform::Result<float> speed =
+            platform::textToSingle(text, platform::currentSymbols());
+        return speed && *speed > 0 && *speed < 100000;
+    });
     connect(MMTTYShift, &QLineEdit::textChanged, this, &RttyTab::MMTTYShift_Change);
     attachKeyFilter(MMTTYShift, KeyFilter::Digits);
     connect(MMTTYReverseRcvCheck, &QCheckBox::toggled, this,
@@ -270,8 +277,10 @@ void RttyTab::connectSignals()
     for (int i : {0, 1, 3})
         tabKeys(RTTYModeOffset[std::size_t(i)], KeyFilter::SignedDigits,
                  [this] { RTTYModeOffset_KeyUp(); });
-    for (QLineEdit *box : RTTYOptimalOffset)
+    for (QLineEdit *box : RTTYOptimalOffset) {
         tabKeys(box, KeyFilter::Digits, [this] { RTTYOptimalOffset_KeyUp(); });
+        keepOnlyKeptEntries(box, KeyFilter::Digits, [this] { RTTYOptimalOffset_KeyUp(); });
+    }
     connect(SorrelinEnabled, &QCheckBox::toggled, this, &RttyTab::SorrelinEnabled_Click);
     connect(SorrelinSelector, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
@@ -368,8 +377,11 @@ void RttyTab::UpdateFSKControlCmd_Click()
 void RttyTab::MMTTYSpeed_Change()
 {
     mainwindow::trapErrors(tabHandler("MMTTYSpeed_Change"), [] {
-        if (!ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
+        if (!ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick())) {
             MMTTYModule::NewSpeed();
+            // Kept at once: a speed typed and then a restart would lose it.
+            MMTTYModule::SaveMMTTYParameters();
+        }
     });
 }
 

@@ -1,16 +1,20 @@
 // Sorrelin's window and Settings dialog, offscreen.
+#include "decoder/ComPorts.h"
 #include "decoder/DecoderSettings.h"
 #include "decoder/DecoderSettingsFile.h"
 #include "decoder/FakeDecoderOutput.h"
 #include "decoder/FakeTransmitters.h"
 #include "decoder/SettingsChoices.h"
+#include "decoder/TxRing.h"
 #include "decoder/ui/ButtonBar.h"
+#include "decoder/ui/ComPortDialog.h"
 #include "decoder/ui/SettingsDialog.h"
 #include "decoder/ui/SorrelinWindow.h"
 #include "decoder/ui/WavPathDialog.h"
 
 #include "platform/AudioDevices.h"
 #include "platform/FakePrompts.h"
+#include "platform/FakeSerialPort.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -319,6 +323,43 @@ TEST(WavPath, DialogChecksAndStores)
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(settings.value(SorrelinSettings::RXsavewavpath), dir.path() + "/");
     EXPECT_EQ(settings.value(SorrelinSettings::RXwaveRUNtimebefore), "0030");
+}
+
+TEST(PortDialog, FskChoicesAndOk)
+{
+    platform::installSerialBackendFactory([] { return std::make_unique<platform::FakeSerialPort>(); });
+    QTemporaryDir dir;
+    platform::SettingsStore settings{dir.filePath("sorrelin.ini")};
+    DecoderState state;
+    FakeDecoderOutput output;
+    TxRing ring{state.run.Transmitting, output};
+    ComPortTransmitters ports{state, output, ring};
+    state.settings.FskLine = 2;
+    state.settings.PttLine = 2;
+    state.settings.setFskPortName("COM19");
+    ComPortDialog dialog(nullptr, ComPortDialog::Kind::Fsk, state, settings, ports, output,
+                         [](int n) { return n >= 3 && n <= 22; });
+    EXPECT_EQ(dialog.portList()->count(), 16);
+    EXPECT_EQ(dialog.portList()->selectedItems().size(), 0) << "COM19 is not among the 16";
+    EXPECT_TRUE(dialog.pttButton(2)->isChecked());
+
+    dialog.lineButton(1)->click();
+    EXPECT_TRUE(dialog.pttButton(1)->isChecked()) << "RTS keying turns PTT to DTR";
+    EXPECT_FALSE(dialog.pttButton(2)->isEnabled());
+
+    dialog.ok();
+    ASSERT_EQ(output.messages().size(), 1);
+    EXPECT_EQ(output.messages()[0].text, "Please select COM Port or Cancel");
+    EXPECT_EQ(dialog.result(), 0);
+
+    dialog.portList()->setCurrentRow(2);
+    dialog.ok();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(state.settings.fskPortName(), "COM5");
+    EXPECT_EQ(state.settings.FskLine.load(), 1);
+    EXPECT_EQ(state.settings.PttLine.load(), 1);
+    EXPECT_TRUE(ports.fskPortOpen());
+    platform::installSerialBackendFactory({});
 }
 
 } // namespace
