@@ -171,8 +171,9 @@ TEST(Checks, SmallTests)
         SCOPED_TRACE(d.text);
         const std::optional<QDateTime> read = ParseDate(QString::fromLatin1(d.text), us);
         EXPECT_EQ(read.has_value(), d.read.isValid());
-        if (read && d.read.isValid())
+        if (read && d.read.isValid()) {
             EXPECT_EQ(*read, d.read);
+        }
     }
     EXPECT_FALSE(IsDate(QStringLiteral(""), us));
 }
