@@ -17,3 +17,9 @@ add_executable(rtty_lifecycle rtty_lifecycle.cpp)
 target_link_libraries(rtty_lifecycle PRIVATE morvane_ui platform_core pskengine_fakes platform_fakes
                       benchmark::benchmark)
 morvane_program_path(rtty_lifecycle MORVANE_RTTY_ENGINE morvane-rtty-engine)
+
+# RTTY text through the engine link: pane 0's latency and burst, the first
+# parameter load, and the decoder's start ahead of the engine.
+add_executable(rtty_text rtty_text.cpp)
+target_link_libraries(rtty_text PRIVATE morvane_ui platform_core platform_fakes pskengine_fakes
+                      rttyengine_fakes)

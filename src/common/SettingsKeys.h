@@ -495,6 +495,9 @@ struct RTTYTabKeys
     static inline const platform::SettingKey AutoFormatFinal{mmtty, "MMTTYAutoFormatFinal"};
     static inline const platform::SettingKey XYDisplay{mmtty, "XYDisplay", "1"};
     static inline const platform::SettingKey XYDisplayReversed{mmtty, "XYDisplayReversed", "0"};
+    static inline const platform::SettingKey SquelchThreshold{mmtty, "SquelchThreshold", "500"};
+    // The engine profile chosen last: -1 the engine's current settings, else 0-15.
+    static inline const platform::SettingKey MMTTYProfile{mmtty, "MMTTYProfile", "-1"};
 
     // Section RTTY: the offsets, followed by the box's index.
     static inline const platform::SettingKey RTTYOffset{"RTTY", "RTTYOffset"};

@@ -130,9 +130,8 @@ bool shownInRow(MorvaneMain &m, const PanelControl &c)
         }
         return true;
     }
-    // A duplicate count belongs to the QSO lookups; none is known here.
     if (w == f.DupFlag)
-        return false;
+        return GetQSOCount(GetCurrentPane()) > 0;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "platform/CallJournal.h"
 #include "psk/PSKXcvr.h"
 #include "rtty/MMTTYModule.h"
@@ -86,12 +87,7 @@ void ReceivePanes::UnlockPane(qint16 pane)
                 timer.start();
         } else if (m_main.ModeIsRTTY()) {
             // The engine's and the decoder's characters wait in their rings.
-            if (pane == common::RttyPane::MMTTYEngine && rtty::MMTTYModule::HoldsNewChar() &&
-                !m_main.MMTTYCharTimer.isActive())
-                m_main.MMTTYCharTimer.start();
-            else if (pane == common::RttyPane::Decoder &&
-                     rtty::SorrelinModule::HoldsNewChar() && !m_main.SorrelinCharTimer.isActive())
-                m_main.SorrelinCharTimer.start();
+            m_main.rtty().StartDrainIfHolding(pane);
         } else if (lock == &CWPaneLock &&
                    config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked) {
             cw::CWXcvr::Dequeue();

@@ -4,6 +4,7 @@
 #include "cw/CwPanel.h"
 #include "logging/SpotNotes.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "phone/PhonePanel.h"
 #include "psk/PskPanel.h"
 
@@ -21,8 +22,8 @@ ModeLabels modeLabels(mainwindow::MorvaneMain &m)
         labels.transmit = m.psk().TXFreq;
         break;
     case 1:
-        labels.receive = m.RTTYReceiveFreq;
-        labels.transmit = m.RTTYXmitFreq;
+        labels.receive = m.rtty().RTTYReceiveFreq;
+        labels.transmit = m.rtty().RTTYXmitFreq;
         break;
     case 3:
         labels.receive = m.cw().CWReceiveFreq;

@@ -9,6 +9,7 @@
 #include "phone/PhonePanel.h"
 #include "position/GPSSetup.h"
 #include "psk/PskPanel.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QLabel>
@@ -92,8 +93,8 @@ TEST_F(SpotTest, ValuesFromTheModeAndTheLabels)
 TEST_F(SpotTest, NotesJoinOwnTextSplitGridsAndTags)
 {
     m->modes.setModeQuietly(1);
-    m->RTTYReceiveFreq->setText("14,080.000");
-    m->RTTYXmitFreq->setText("14,081.500");
+    m->rtty().RTTYReceiveFreq->setText("14,080.000");
+    m->rtty().RTTYXmitFreq->setText("14,081.500");
     config::setSpotNotes("CQ");
     config::setSetupCheck(config::SetupCheck::SpotSplit, 1);
     config::setSetupCheck(config::SetupCheck::SpotIOTAPOTASOTAWWFF, 1);
@@ -106,7 +107,7 @@ TEST_F(SpotTest, NotesJoinOwnTextSplitGridsAndTags)
     config::setSpotNotes("");
     config::setSetupCheck(config::SetupCheck::SpotSplit, 0);
     m->qsoFields.LookupIOTA->clear();
-    m->RTTYReceiveFreq->setText("144,300.000");
+    m->rtty().RTTYReceiveFreq->setText("144,300.000");
     m->qsoFields.GridSquare->setText("XX");
     position::GPSSetup::instance().MyGridSquare->setText("nonsense");
     suitelinks::DDEClient::instance().MyGrid.setText("FN42");
@@ -115,7 +116,7 @@ TEST_F(SpotTest, NotesJoinOwnTextSplitGridsAndTags)
         panel().GetSpotInfo();
         EXPECT_EQ(panel().GetSpotNotes(), ">FN42") << format;
     }
-    m->RTTYReceiveFreq->setText("14,080.000");
+    m->rtty().RTTYReceiveFreq->setText("14,080.000");
     panel().GetSpotInfo();
     EXPECT_EQ(panel().GetSpotNotes(), "");
     m->modes.setModeQuietly(0);

@@ -136,11 +136,14 @@ TEST_F(ActionTest, LoggingCommandsNameTheirUploads)
     } audio[] = {{"<log_qso: audio>", true},
                  {"<log_lotw_eqsl_qso: audio>", false},
                  {"<log_eqsl_lotw_qso: audio>", true}};
+    // A recording under way is named after the callsign when it is renamed.
     for (const auto &c : audio) {
-        platform::CallJournal::Clear();
+        main.phone().SetAudioState(1);
+        main.phone().AudioFilename->clear();
         run(c.macro);
-        EXPECT_EQ(journal().count("MorvaneMain.RenameAudioFile"), c.renames ? 1 : 0) << c.macro;
+        EXPECT_EQ(main.phone().AudioFilename->text().contains("K1ABC"), c.renames) << c.macro;
     }
+    main.phone().SetAudioState(0);
 
     const qsizetype lines = logged().size();
     EXPECT_EQ(preview("<LOG_EQSL_QSO><clear_qso><lookup><clear_receive_pane: 2>"),

@@ -20,6 +20,7 @@
 #include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
+#include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,6 +73,7 @@ MorvaneMain::MorvaneMain()
       m_psk(std::make_unique<psk::PskPanel>(*this)),
       m_tuning(std::make_unique<psk::TuningPanel>(*this)),
       m_cw(std::make_unique<cw::CwPanel>(*this)),
+      m_rtty(std::make_unique<rtty::RttyPanel>(*this)),
       m_phone(std::make_unique<phone::PhonePanel>(*this)),
       m_macros(std::make_unique<macros::MacroPanel>(*this)),
       m_qsoInfo(std::make_unique<qsoinfo::QSOInfoPanel>(*this)),
@@ -82,7 +84,7 @@ MorvaneMain::MorvaneMain()
     resize(900, 700);
     m_windowHandle = platform::windowMessages().registerEndpoint(this);
     createControls();
-    createRTTYPanelControls();
+    m_rtty->createRTTYPanelControls();
     createSuiteLinkControls();
     frequency.createControls();
     qsoFields.createControls();
@@ -147,7 +149,7 @@ void MorvaneMain::createTimers()
     // start here.
     const Design timers[] = {
         {&AnnounceDequeueTimer, "AnnounceDequeueTimer", 0},
-        {&MMTTYAutoStopTimer, "MMTTYAutoStopTimer", 2000},
+        {&rtty().MMTTYAutoStopTimer, "MMTTYAutoStopTimer", 2000},
         {&CallLostFocusTimer, "CallLostFocusTimer", 500},
         {&MonitorTimer, "MonitorTimer", 2000},
         {&DisplayQueueTimer, "DisplayQueueTimer", 1},
@@ -159,9 +161,9 @@ void MorvaneMain::createTimers()
         {&MMTTYSendStopTimer, "MMTTYSendStopTimer", 10},
         {&MMTTYDefaultFreqTimer, "MMTTYDefaultFreqTimer", 0},
         {&MMTTYInitTimer, "MMTTYInitTimer", 1},
-        {&MMTTYCharTimer, "MMTTYCharTimer", 1},
+        {&rtty().MMTTYCharTimer, "MMTTYCharTimer", 1},
         {&MMTTYLevelTimer, "MMTTYLevelTimer", 1},
-        {&SorrelinCharTimer, "SorrelinCharTimer", 1},
+        {&rtty().SorrelinCharTimer, "SorrelinCharTimer", 1},
         {&SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
         {&ToolTipTimer, "ToolTipTimer", 1000},
         {&PSKOptRestoreTimer, "PSKOptRestoreTimer", 0},
@@ -172,8 +174,8 @@ void MorvaneMain::createTimers()
         d.timer->setInterval(d.intervalMs);
     }
     for (QTimer *oneShot :
-         {&MMTTYInitTimer, &MMTTYCharTimer, &MMTTYLevelTimer, &MMTTYDefaultFreqTimer,
-          &SorrelinCharTimer})
+         {&MMTTYInitTimer, &rtty().MMTTYCharTimer, &MMTTYLevelTimer, &MMTTYDefaultFreqTimer,
+          &rtty().SorrelinCharTimer})
         oneShot->setSingleShot(true);
     ToolTipTimer.start();
 }
@@ -212,15 +214,14 @@ void MorvaneMain::connectSignals()
             [] { rtty::MMTTYModule::CheckForMMTTYSuspension(); });
     connect(&MMTTYInitTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYInitTimer_Timer);
     connect(&MMTTYKickoffTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYKickoffTimer_Timer);
-    connect(&SorrelinCharTimer, &QTimer::timeout, this, &MorvaneMain::SorrelinCharTimer_Timer);
-    connect(&MMTTYCharTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYCharTimer_Timer);
     connect(&MMTTYSendStopTimer, &QTimer::timeout, this, [this] {
         MMTTYSendStopTimer.stop();
         rtty::MMTTYMsgHandler::SendStopTimer();
     });
     connect(&MMTTYDefaultFreqTimer, &QTimer::timeout, this, [this] {
         MMTTYDefaultFreqTimer.stop();
-        platform::CallJournal::Record("MorvaneMain.MMTTYDefaultFreqTimer_Timer", {});
+        trapErrors(QStringLiteral("MorvaneMain.MMTTYDefaultFreqTimer_Timer"),
+                   [] { rtty::MMTTYModule::SetDefaultFrequencies(); });
     });
     connect(&SelectMMTTYProfileTimer, &QTimer::timeout, this, [this] {
         SelectMMTTYProfileTimer.stop();
@@ -235,34 +236,6 @@ void MorvaneMain::MMTTYInitTimer_Timer()
     trapErrors(QStringLiteral("MorvaneMain.MMTTYInitTimer_Timer"), [this] {
         MMTTYInitTimer.stop();
         rtty::MMTTYModule::CompleteEnable();
-    });
-}
-
-void MorvaneMain::MMTTYCharTimer_Timer()
-{
-    trapErrors(QStringLiteral("MorvaneMain.MMTTYCharTimer_Timer"), [this] {
-        MMTTYCharTimer.stop();
-        // The pane's lock is also the drain's re-entry guard.
-        bool &locked = panes().RTTYPaneLocks[common::RttyPane::MMTTYEngine];
-        if (locked)
-            return;
-        locked = true;
-        rtty::MMTTYModule::HandleNewChar();
-        locked = false;
-    });
-}
-
-void MorvaneMain::SorrelinCharTimer_Timer()
-{
-    trapErrors(QStringLiteral("MorvaneMain.SorrelinCharTimer_Timer"), [this] {
-        SorrelinCharTimer.stop();
-        // The pane's lock is also the drain's re-entry guard.
-        bool &locked = panes().RTTYPaneLocks[common::RttyPane::Decoder];
-        if (locked)
-            return;
-        locked = true;
-        rtty::SorrelinModule::HandleNewChar();
-        locked = false;
     });
 }
 

@@ -60,6 +60,10 @@ namespace platform {
 class DdeLink;
 }
 
+namespace rtty {
+class RttyPanel;
+}
+
 namespace qsoinfo {
 class QSOInfoPanel;
 }
@@ -117,8 +121,6 @@ public:
     void MMTTYEndTimer_Timer();
     void MMTTYInitTimer_Timer();
     void MMTTYKickoffTimer_Timer();
-    void SorrelinCharTimer_Timer();
-    void MMTTYCharTimer_Timer();
 
     // --- Transmit idle timeout, which the transceivers extend -------------------
     void ExtendIdleTimer();
@@ -207,37 +209,8 @@ public:
     QPushButton *RTTYAbortCmd = nullptr;            // "Abort"
     QPushButton *RTTYIdCmd = nullptr;               // "CW ID"
     QLabel *RTTYIdLabel = nullptr;                  // "F3"
-    QCheckBox *RTTYTXInvCheck = nullptr;            // "Reverse"
-    QCheckBox *RTTYRXInvCheck = nullptr;            // "Reverse"
     QComboBox *RTTYXmitPaneCombo = nullptr;         // "", "S", "X"
     QLabel *RTTYXmitPaneLabel = nullptr;            // "QSO"
-    // The RTTY panel's engine controls; made, and handled, in src/rtty/.
-    QCheckBox *MMTTYAFCEnabledCheck = nullptr; // "AFC"
-    QCheckBox *MMTTYBPFEnabledCheck = nullptr; // "BPF"
-    QCheckBox *MMTTYDPFEnabledCheck = nullptr; // "DPF"
-    QPushButton *HamCmd = nullptr;             // "Def"
-    QComboBox *ProfileCombo = nullptr;
-    QLabel *ProfileLabel = nullptr;            // "Profile"
-    bool IgnoreRTTYInversionFlag = false;
-    qint16 HamCmdShift = 0; // 1 Shift, 2 Ctrl, 4 Alt at the last press on HamCmd
-    void createRTTYPanelControls();
-    void SetIgnoreRTTYInversionFlag(bool value);
-    // The engine's Notch box, which the tuning display made.
-    QCheckBox *MMTTYNotchEnabledCheck() const;
-    // A configuration reverse box of RTTY channel `channel` changed: the
-    // panel's box shows it when that channel is the active one.
-    void MirrorRTTYReverse(qint16 channel, bool transmit, bool value);
-    void MMTTYAFCEnabledCheck_Click();
-    void MMTTYBPFEnabledCheck_Click();
-    void MMTTYDPFEnabledCheck_Click();
-    void MMTTYNotchEnabledCheck_Click();
-    void MMTTYNet_Click();
-    void RTTYTXInvCheck_Click();
-    void RTTYRXInvCheck_Click();
-    void HamCmd_MouseDown(qint16 shift);
-    void HamCmd_Click();
-    // Auto stop: the engine path stops with the final auto-format text.
-    void MMTTYAutoStopTimer_Timer();
 
     std::array<bool, 2> SplitterDragging{};
     std::array<qint32, 2> SplitterTop{}; // twips
@@ -273,6 +246,8 @@ public:
     const psk::TuningPanel &tuning() const { return *m_tuning; }
     cw::CwPanel &cw() { return *m_cw; }
     const cw::CwPanel &cw() const { return *m_cw; }
+    rtty::RttyPanel &rtty() { return *m_rtty; }
+    const rtty::RttyPanel &rtty() const { return *m_rtty; }
     phone::PhonePanel &phone() { return *m_phone; }
     const phone::PhonePanel &phone() const { return *m_phone; }
     macros::MacroPanel &macros() { return *m_macros; }
@@ -308,10 +283,6 @@ public:
     // The callsign's background from LookupField(4) and (5) and the spot colours.
     void UpdateLotWeQSLParticipation();
     void createMembershipControls();
-    // Transmit frequencies (kHz) of the RTTY, CW and Phone panels; the PSK
-    // panel's is psk().TXFreq.
-    QLabel *RTTYXmitFreq = nullptr;
-    QLabel *RTTYReceiveFreq = nullptr; // hidden: the RTTY receive frequency, kHz
     // The CW and RTTY panels' controls that the transceiver's reports reach;
     // made in src/cw/.
     QCheckBox *MMTTYNet = nullptr;      // "net"
@@ -322,7 +293,6 @@ public:
 
     // --- Timers -----------------------------------------------------------------------
     QTimer AnnounceDequeueTimer;
-    QTimer MMTTYAutoStopTimer;
     QTimer CallLostFocusTimer;
     QTimer MonitorTimer;
     QTimer DisplayQueueTimer;
@@ -334,9 +304,7 @@ public:
     QTimer MMTTYSendStopTimer;
     QTimer MMTTYDefaultFreqTimer;
     QTimer MMTTYInitTimer;  // 1 ms, one-shot
-    QTimer MMTTYCharTimer;  // 1 ms, one-shot
     QTimer MMTTYLevelTimer; // 1 ms, one-shot
-    QTimer SorrelinCharTimer; // 1 ms, one-shot
     QTimer SelectMMTTYProfileTimer;
     QTimer ToolTipTimer;
     QTimer PSKOptRestoreTimer;
@@ -425,6 +393,7 @@ private:
     std::unique_ptr<psk::PskPanel> m_psk;
     std::unique_ptr<psk::TuningPanel> m_tuning;
     std::unique_ptr<cw::CwPanel> m_cw;
+    std::unique_ptr<rtty::RttyPanel> m_rtty;
     std::unique_ptr<phone::PhonePanel> m_phone;
     std::unique_ptr<macros::MacroPanel> m_macros;
     std::unique_ptr<qsoinfo::QSOInfoPanel> m_qsoInfo;

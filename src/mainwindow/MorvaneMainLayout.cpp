@@ -13,6 +13,7 @@
 #include "platform/ErrorNumbers.h"
 #include "psk/PictureBox.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEServer.h"
 
 #include <QCheckBox>
@@ -735,14 +736,16 @@ void MorvaneMain::createModeRows()
     // The pane selector shows only while the engine and the modem both serve RTTY.
     RTTYXmitPaneCombo->hide();
     RTTYXmitPaneLabel->hide();
-    RTTYXmitFreq->show();
+    rtty::RttyPanel &r = rtty();
+    r.RTTYXmitFreq->show();
     adoptInOrder(RTTYReceiveFrame,
-                 {RTTYOptimalOffsetCmd, RTTYRXInvCheck, MMTTYAFCEnabledCheck, MMTTYBPFEnabledCheck,
-                  MMTTYDPFEnabledCheck, MMTTYNotchEnabledCheck(), HamCmd, ProfileLabel,
-                  ProfileCombo});
+                 {RTTYOptimalOffsetCmd, r.RTTYRXInvCheck, r.MMTTYAFCEnabledCheck,
+                  r.MMTTYBPFEnabledCheck, r.MMTTYDPFEnabledCheck, r.MMTTYNotchEnabledCheck(),
+                  r.HamCmd, r.ProfileLabel, r.ProfileCombo, r.MMTTYSquelchLabel,
+                  r.MMTTYSignalStrengthControl, r.MMTTYSquelchThresholdDisplay});
     adoptInOrder(RTTYTransmitFrame,
-                 {RTTYXmitFreq, RTTYStartCmd, RTTYStopCmd, RTTYAbortCmd, RTTYIdCmd, RTTYIdLabel,
-                  RTTYTuneCheck, RTTYModemImmediateTransmitCheck, RTTYTXInvCheck, MMTTYNet,
+                 {r.RTTYXmitFreq, RTTYStartCmd, RTTYStopCmd, RTTYAbortCmd, RTTYIdCmd, RTTYIdLabel,
+                  RTTYTuneCheck, RTTYModemImmediateTransmitCheck, r.RTTYTXInvCheck, MMTTYNet,
                   RTTYXmitPaneLabel, RTTYXmitPaneCombo});
     flowIntoRows(RTTYReceiveFrame, {});
     flowIntoRows(RTTYTransmitFrame, {});

@@ -63,8 +63,7 @@ void MorvaneMain::createMembershipControls()
     eQSLMemberCheck = new QCheckBox(QStringLiteral("eQSL"), this);
     connect(LotWMemberCheck, &QCheckBox::stateChanged, this, [this] { LotWMemberCheck_Click(); });
     connect(eQSLMemberCheck, &QCheckBox::stateChanged, this, [this] { eQSLMemberCheck_Click(); });
-    for (QLabel **label : {&RTTYXmitFreq, &RTTYReceiveFreq, &cw().CWTransmitFreq,
-                           &phone().PhoneTransmitFreq}) {
+    for (QLabel **label : {&cw().CWTransmitFreq, &phone().PhoneTransmitFreq}) {
         *label = new QLabel(QStringLiteral("0"), this);
         (*label)->setVisible(false);
     }

@@ -18,6 +18,7 @@
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvr.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RttyPanel.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
@@ -176,7 +177,7 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
     progress.step = 1;
     modes.ModeButtonClickInProgress = true;
     clock.TransmitIdleTimer.stop();
-    MMTTYAutoStopTimer.stop();
+    rtty().MMTTYAutoStopTimer.stop();
     macros().TerminateRepeatMacro();
     modes.CurrentMode = Index;
 

@@ -14,6 +14,7 @@
 #include "position/PositionModules.h"
 #include "psk/PSKXcvr.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RttyPanel.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -137,7 +138,7 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
     DebugLog(prefix + QStringLiteral(": beginning shutdown"));
     step([this] {
         clock.TransmitIdleTimer.stop();
-        MMTTYAutoStopTimer.stop();
+        rtty().MMTTYAutoStopTimer.stop();
     });
     // The split goes off while transceiver commands are still sent.
     step([this] {

@@ -33,6 +33,7 @@
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "rtty/PTTComm.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -292,7 +293,7 @@ void MorvaneMain::setUpTimers()
     };
     const Row first[] = {
         {&AnnounceDequeueTimer, -1}, {&clock.TransmitIdleTimer, 1000},
-        {&MMTTYAutoStopTimer, 2000}, {&panes().AutoArchiveTimestampTimer, 60000},
+        {&rtty().MMTTYAutoStopTimer, 2000}, {&panes().AutoArchiveTimestampTimer, 60000},
         {&CallLostFocusTimer, 500},  {&MonitorTimer, 2000},
         {&DisplayQueueTimer, 1},     {&modes.ModeCaptionTimer, -1},
         {&transmit.ShiftInsTimer, 250},       {&MMTTYShutdownTimer, 100},

@@ -5,6 +5,7 @@
 #include "mainwindow/Timers.h"
 #include "position/GPSSetup.h"
 #include "psk/PskPanel.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEServer.h"
 
 #include <QCheckBox>
@@ -31,7 +32,7 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
     const Row rows[] = {
         {&main.AnnounceDequeueTimer, 1}, // set by the Phone module's queue
         {&main.clock.TransmitIdleTimer, 1000},
-        {&main.MMTTYAutoStopTimer, 2000},
+        {&main.rtty().MMTTYAutoStopTimer, 2000},
         {&main.panes().AutoArchiveTimestampTimer, 60000},
         {&main.CallLostFocusTimer, 500},
         {&main.MonitorTimer, 2000},

@@ -383,13 +383,15 @@ TEST_F(PhoneTransmitTest, WithoutPttTheDrainStillReleasesAndTheRingHolds256)
 TEST_F(PhoneTransmitTest, TheButtonsStartStopAndAbortAndEndARepeatingMacro)
 {
     MorvaneMain &main = startTransmitting();
+    main.macros().RepeatMacroActive = true;
     main.phone().PhoneStartCmd->click();
     EXPECT_TRUE(rts());
-    EXPECT_EQ(journal().count("MorvaneMain.TerminateRepeatMacro"), 1);
+    EXPECT_FALSE(main.macros().RepeatMacroActive);
     PhoneXcvr::EnqueueAnnouncement("a.wav");
+    main.macros().RepeatMacroActive = true;
     main.phone().PhoneStopCmd->click();
     EXPECT_TRUE(rts()) << "the stop waits for the message";
-    EXPECT_EQ(journal().count("MorvaneMain.TerminateRepeatMacro"), 2);
+    EXPECT_FALSE(main.macros().RepeatMacroActive);
 
     main.Keyboard->setPlainText("cq cq");
     main.phone().PhoneAbortCmd->setEnabled(true);

@@ -426,6 +426,11 @@ void TuningPanel::VerticalHeightDownCmd_Click()
     display::PSKDisplay::SaveRTTYPSKTuningDisplayHeight();
 }
 
+double TuningPanel::clickPanHz() const
+{
+    return HorizontalPanBackground->isEnabled() ? HorizontalPanSlider->left() : 0.0;
+}
+
 // --- The mouse on the tuning display ----------------------------------------------------
 
 void TuningPanel::Waterfall_MouseDown(qint16 Button, qint16 Shift, float X)

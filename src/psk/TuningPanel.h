@@ -38,6 +38,9 @@ public:
     QPushButton *VerticalHeightUpCmd = nullptr;
     PanSlider *HorizontalPanSlider = nullptr;     // its Left is the pan in Hz
     PanTrack *HorizontalPanBackground = nullptr;  // the pan track
+    // The pan a click on the display is measured from: the slider's Left in
+    // Hz while the track is enabled, else 0.
+    double clickPanHz() const;
     QLabel *HorizontalZoom = nullptr; // "1", "2" or "4"
     QPushButton *HorizontalZoomDownCmd = nullptr;
     QPushButton *HorizontalZoomUpCmd = nullptr;

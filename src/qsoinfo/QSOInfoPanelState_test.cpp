@@ -112,4 +112,26 @@ TEST_F(PanelStateTest, TheFlipButtonSwitchesRowFourAndKeepsTheChoice)
     EXPECT_FALSE(f.Notes->isVisible());
 }
 
+TEST_F(PanelStateTest, TheDupFlagFollowsThePanesDuplicateCountOnItsRow)
+{
+    MorvaneMain &m = startPSK();
+    struct Case {
+        const char *name, *dupCount;
+        bool rowEnabled, shown;
+    };
+    constexpr Case kCases[] = {
+        {"duplicate, row on", "2", true, true},
+        {"no duplicate", "0", true, false},
+        {"not a number", "x", true, false},
+        {"duplicate, row off", "1", false, false},
+    };
+    const qint16 pane = display::PSKDisplay::GetCurrentPane();
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        display::PSKDisplay::SetPrevQSOInfo(pane, "3", "", "", "", "", "", c.dupCount);
+        c.rowEnabled ? enableRows({12}) : enableRows({});
+        EXPECT_EQ(!m.qsoFields.DupFlag->isHidden(), c.shown);
+    }
+}
+
 } // namespace

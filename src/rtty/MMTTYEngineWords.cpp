@@ -32,6 +32,16 @@ qint32 withFFTWidth(qint32 display, int width)
     return qint32((quint32(display) & ~7u) | (quint32(width) & 7u));
 }
 
+qint32 withFFTGain(qint32 display, int gain)
+{
+    return qint32((quint32(display) & ~(3u << 4)) | (quint32(gain) & 3u) << 4);
+}
+
+qint32 withFFTResponse(qint32 display, int response)
+{
+    return qint32((quint32(display) & ~(3u << 6)) | (quint32(response) & 3u) << 6);
+}
+
 std::array<quint32, 256> waterfallColorTable(int index)
 {
     std::array<quint32, 256> table{};
@@ -81,10 +91,18 @@ qint32 withPendingControls(qint32 word, std::array<qint16, 4> &pending)
             continue;
         const bool on = value == 1;
         switch (control) {
-        case 0: word = withBit(word, EngineWord::AFCBit, on); break;
-        case 1: word = withBit(word, EngineWord::BPFBit, on); break;
-        case 2: word = withNotch(word, on); break;
-        default: word = withBit(word, EngineWord::DPFBit, on); break;
+        case 0:
+            word = withBit(word, EngineWord::AFCBit, on);
+            break;
+        case 1:
+            word = withBit(word, EngineWord::BPFBit, on);
+            break;
+        case 2:
+            word = withNotch(word, on);
+            break;
+        default:
+            word = withBit(word, EngineWord::DPFBit, on);
+            break;
         }
         pending[control] = -1;
     }

@@ -25,7 +25,7 @@ constexpr int DPFBit = rttyengine::SwitchBit::Dpf;
 // The operator's own switches, kept across a profile recall: AFC, net,
 // squelch, reverse, unshift on space and the keyboard-mode bits 15, 17, 18.
 constexpr qint32 RestoreMask = 426892;
-constexpr int XYSizeBit = 8;  // display word
+constexpr int XYSizeBit = 8; // display word
 constexpr int XYDisplayBit = 12;
 } // namespace EngineWord
 
@@ -45,6 +45,9 @@ qint32 withPendingControls(qint32 word, std::array<qint16, 4> &pending);
 qint32 withXYQuality(qint32 display, int quality);
 // Bits 0 to 2 replaced by the width index 0-5 (0 Auto, then 500 to 3000 Hz).
 qint32 withFFTWidth(qint32 display, int width);
+// Bits 4 and 5 replaced by the FFT gain 0-3, bits 6 and 7 by the FFT response 0-3.
+qint32 withFFTGain(qint32 display, int gain);
+qint32 withFFTResponse(qint32 display, int response);
 
 // The RTTY waterfall's 256 colours by signal level, as 0x00BBGGRR: 0 grey
 // ramps, 1 "synthetic" (black, blue, cyan, yellow, white).

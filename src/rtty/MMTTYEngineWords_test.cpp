@@ -15,6 +15,11 @@ TEST(EngineWords, BitsAndFieldsChangeOnlyTheirOwnBits)
     EXPECT_EQ(withXYQuality(0, 3), 0xC00);
     EXPECT_EQ(withFFTWidth(0x1FFF, 5), 0x1FFD);
     EXPECT_EQ(withFFTWidth(0x1000, 0), 0x1000);
+    // Bits 4-5 the FFT gain, 6-7 its response.
+    EXPECT_EQ(withFFTGain(0xFFF, 0), 0xFCF);
+    EXPECT_EQ(withFFTGain(0, 3), 0x30);
+    EXPECT_EQ(withFFTResponse(0xFFF, 0), 0xF3F);
+    EXPECT_EQ(withFFTResponse(0x1000, 2), 0x1080);
 }
 
 TEST(EngineWords, RestoreAndPendingControls)

@@ -8,10 +8,12 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
+#include "display/PaneBatch.h"
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "multiradio/MultiRadio.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/AppFolders.h"
@@ -327,35 +329,6 @@ void InitializeSwitch()
     MMTTYMsgHandler::RequestParameters();
 }
 
-void InitializeRcvSquelchThreshold()
-{
-    Record("MMTTYModule.InitializeRcvSquelchThreshold", {});
-    static const platform::SettingKey threshold{"MMTTY", "SquelchThreshold", "500"};
-    MMTTYMsgHandler::SetReceiveSquelch(common::Common::GetIntegerSetting(threshold));
-}
-
-void InitializeFreqs()
-{
-    Record("MMTTYModule.InitializeFreqs", {});
-    const qint32 shift = MMTTYModule::GetShift();
-    const qint32 mark = common::Common::GetIntegerSetting(common::RTTYTabKeys::Mark.orElse(
-        QString::number(RTTYXcvr::GetMMTTYOptimalOffset(0) - shift / 2)));
-    MMTTYModule::postToEngine(Command::RXM_SET_DEFAULTS, 0);
-    MMTTYModule::postToEngine(Command::RXM_SET_DEFAULT_FREQ, shift * 65536 + mark);
-    MMTTYModule::postToEngine(Command::RXM_SET_MARK, mark);
-    MMTTYModule::postToEngine(Command::RXM_SET_SPACE, mark + shift);
-}
-
-void GetProfiles()
-{
-    Record("MMTTYModule.GetProfiles", {});
-}
-
-void SelectRegistryProfile()
-{
-    Record("MMTTYModule.SelectRegistryProfile", {});
-}
-
 void InitializeBandLimits()
 {
     Record("MMTTYModule.InitializeBandLimits", {});
@@ -478,6 +451,7 @@ void HandleNewChar()
 {
     mainwindow::trapErrors(procedure("HandleNewChar"), [] {
         EngineState &s = engine();
+        const display::PaneBatch batch(common::RttyPane::MMTTYEngine);
         while (true) {
             const EngineChar record = s.ring.take();
             if (record.character == 0)
@@ -502,7 +476,7 @@ void SetReceive()
         cw::CWXcvr::SetMorvaneTransmitting(false);
         mainwindow::MorvaneMain &main = mainWindow();
         main.clock.TransmitIdleTimer.stop();
-        main.MMTTYAutoStopTimer.stop();
+        main.rtty().MMTTYAutoStopTimer.stop();
         SetSwitch(EngineWord::ReverseBit, config::rttyCheck(config::RttyCheck::ReverseRcv));
         if (psk::PSKXcvr::GetTransmitPTTMode() == kPTTModeXcvrControl)
             suitelinks::PSKDDEClient::Receive();
@@ -520,8 +494,7 @@ void SetReceive()
         main.RTTYAbortCmd->setEnabled(false);
         DrawFrequencyScale();
         display::PSKDisplay::ClearToAutostopKeyboardChar();
-        // The tones go to the engine again once they are the link's own.
-        Record("MMTTYModule.UpdateMMTTYFreqs", {});
+        UpdateMMTTYFreqs();
         main.macros().CheckRepeatMacro();
         DebugLog(QStringLiteral("MMTTYModule.SetReceive complete"));
     });
@@ -549,26 +522,6 @@ void SetTransmit()
         DrawFrequencyScale();
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit complete"));
     });
-}
-
-void UpdateSpeed(float baud)
-{
-    Record("MMTTYModule.UpdateSpeed", {QString::number(double(baud))});
-}
-
-void NewMark(qint32 mark)
-{
-    Record("MMTTYModule.NewMark", {QString::number(mark)});
-}
-
-void NewSpace(qint32 space)
-{
-    Record("MMTTYModule.NewSpace", {QString::number(space)});
-}
-
-void SaveSquelchAndSignalStrength(qint32 level)
-{
-    Record("MMTTYModule.SaveSquelchAndSignalStrength", {QString::number(level)});
 }
 
 void SetMMTTYStateStoppedl()
@@ -732,6 +685,11 @@ void CompleteEnable()
         SetMMTTYControlVisibility(s.enabled);
         RTTYXcvr::UpdateChannelSelection(true);
         DecodeMMTTYVersion();
+        // Older engines have no dual peak filter.
+        QCheckBox *dpf = main.rtty().MMTTYDPFEnabledCheck;
+        dpf->setVisible(EngineHasDPF(s.version));
+        if (!EngineHasDPF(s.version))
+            dpf->setChecked(false);
         progress = 18;
         GetProfiles();
         if (s.parametersInitialized) {
@@ -1145,14 +1103,14 @@ void TransmitCharacter(qint16 code)
 void ExtendAutoStopTimer()
 {
     mainwindow::MorvaneMain &main = mainWindow();
-    main.MMTTYAutoStopTimer.stop();
+    main.rtty().MMTTYAutoStopTimer.stop();
     // No auto stop while tuning.
     if (main.ModeIsRTTY() && main.RTTYTuneCheck && main.RTTYTuneCheck->isChecked())
         return;
     if (!config::rttyCheck(config::RttyCheck::AutoStop))
         return;
-    main.MMTTYAutoStopTimer.setInterval(kAutoStopMs);
-    main.MMTTYAutoStopTimer.start();
+    main.rtty().MMTTYAutoStopTimer.setInterval(kAutoStopMs);
+    main.rtty().MMTTYAutoStopTimer.start();
 }
 
 void SendSoundSource(qint16 source)
@@ -1165,11 +1123,6 @@ void SendSoundSource(qint16 source)
 qint16 GetReceivePane()
 {
     return 0;
-}
-
-void UpdateFreqPos()
-{
-    Record("MMTTYModule.UpdateFreqPos", {});
 }
 
 // Start-up's part of the engine's state: a link that has not run yet.

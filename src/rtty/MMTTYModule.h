@@ -52,6 +52,16 @@ void UpdateSpeed(float baud);
 void NewMark(qint32 mark);
 void NewSpace(qint32 space);
 void SaveSquelchAndSignalStrength(qint32 level);
+// The level bar and the squelch marker from the last level report.
+void UpdateSignalStrength();
+// The receive squelch threshold: from the setting at each engine start, or
+// from a click at x on the level bar; shown, sent, drawn and saved.
+void InitializeRcvSquelchThreshold();
+void ComputeSquelchThreshold(float x);
+void UpdateSquelchThreshold();
+void DisplayRcvSquelchThreshold();
+void SaveRcvSquelchThresholdSetting();
+qint16 GetRcvSquelchThreshold();
 void SetMMTTYStateStoppedl();
 // Applies the pending engine controls, sends the switch word and enters
 // state 2 (running).
@@ -71,6 +81,19 @@ void SetPendingControl(qint16 control, qint16 value);
 void CompleteEnable();
 void KickoffMMTTY();
 void HandleProfileTimer();
+
+// The engine's profiles, numbered 0-15; -1 is the engine's current settings.
+// Reads the name table into the panel's list and the Profile Editor.
+void GetProfiles();
+// The stored profile (MMTTY\MMTTYProfile) becomes the current one and is chosen.
+void SelectRegistryProfile();
+// Chooses the list's entry of the current profile, which recalls it.
+void SelectCurrentProfile();
+qint16 GetCurrentProfile();
+// Keeps and saves the current profile.
+void SetCurrentProfile(qint16 profile);
+// Writes a slot's name into the block; nothing without a block.
+void SetProfileName(qint16 slot, const QString &name);
 void DecodeMMTTYVersion();
 bool GetInterceptionStarted();
 // The shared block of this run; nullptr before the first start.
@@ -216,6 +239,34 @@ void NewSpeed();
 float GetSpeed();
 void NewShift(qint16 shift);
 qint16 GetShift();
+// The shift alone; the tones and the shift box are left as they are.
+void SetShift(qint16 shift);
+
+// The tones in Hz: the receive pair (the mark always the lower audio tone)
+// and the transmit pair, and their tuning-display columns at zoom 1 and no
+// pan (0 mark, 1 space, 2 transmit mark, 3 transmit space).
+float GetMarkFreq();
+float GetSpaceFreq();
+float GetXmitMarkFreq();
+float GetXmitSpaceFreq();
+qint16 GetFreqPos(int tone);
+// The stored tones and shift, nothing sent; then, at the engine's start,
+// the same sent to the engine.
+void InitializeInternalFreqs();
+void InitializeFreqs();
+void SaveFreqs();
+// True while the tone code itself fills the shift box.
+bool FillingShiftBox();
+// A new shift: both space tones move, the engine is told.
+void ShiftTones(qint16 shift);
+void SetMMTTYFreqs(qint16 mark, qint16 shift);
+// The receive pair to the engine (codes 9 and 10).
+void UpdateMMTTYFreqs();
+void SetTransmitFrequencyFromReceiveFrequency();
+void SetTransmitFrequency();
+void SetDefaultTransmitFrequency();
+// Both pairs around the current optimal offset ("Def", and 2 s after each start).
+void SetDefaultFrequencies();
 // True while the engine's sideband is USB (modulations 2 and 3).
 bool GetUSB();
 
@@ -226,6 +277,9 @@ void SetDisplay(int bit, bool state);
 void SetXYQuality(qint16 quality);
 void SetMMTTYEngineFFTWidth(qint16 width);
 void SetMMTTYEngineXYSize();
+// The engine's FFT gain and response, 0-3; sent only while the engine is enabled.
+void SetMMTTYEngineFFTGain(qint16 gain);
+void SetMMTTYEngineFFTResponse(qint16 response);
 qint32 GetSwitchWord();
 qint32 GetDisplayWord();
 

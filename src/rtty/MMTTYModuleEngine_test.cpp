@@ -1,13 +1,11 @@
 // The engine's life as Morvane drives it: start and kickoff, port name,
 // suspension, shutdown with its follow-up requests, and the time limits.
-#include "rtty/MMTTYModule.h"
-
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "cw/CWXcvr.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "cw/CWXcvr.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
@@ -15,9 +13,14 @@
 #include "platform/CallJournal.h"
 #include "platform/SharedMemory.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PictureBox.h"
 #include "rtty/FakeEngineProgram.h"
+#include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
+#include "rtty/ProfileEditor.h"
+#include "rtty/ProfileNames.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 #include "rtty/SoundcardRTTYPTTErrorForm.h"
 #include "rttyengine/EngineProtocol.h"
 
@@ -28,10 +31,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 namespace rtty {
@@ -430,8 +434,8 @@ protected:
         for (const auto &[code, value] : reports)
             ASSERT_TRUE(program->window()->report(code, value));
         QCoreApplication::sendPostedEvents();
-        if (main.MMTTYCharTimer.isActive())
-            main.MMTTYCharTimer_Timer();
+        if (main.rtty().MMTTYCharTimer.isActive())
+            main.rtty().MMTTYCharTimer_Timer();
     }
     static QString pane(MorvaneMain &main) { return main.panes().Display[0]->toPlainText(); }
 };
@@ -475,12 +479,12 @@ TEST_F(EnginePaneTest, AFullRingDropsTheNextCharacterAndHeldOnesShowAtUnlock)
         MMTTYModule::SaveNewChar('x');
     MMTTYModule::SaveNewChar('y');
     EXPECT_TRUE(logTexts().contains("MMTTYModule.SaveNewChar: buffer overflow"));
-    main.MMTTYCharTimer_Timer(); // locked: nothing shown
+    main.rtty().MMTTYCharTimer_Timer(); // locked: nothing shown
     EXPECT_EQ(pane(main), "");
 
     main.panes().UnlockPane(0);
-    ASSERT_TRUE(main.MMTTYCharTimer.isActive()) << "the unlock alone shows them";
-    main.MMTTYCharTimer_Timer();
+    ASSERT_TRUE(main.rtty().MMTTYCharTimer.isActive()) << "the unlock alone shows them";
+    main.rtty().MMTTYCharTimer_Timer();
     EXPECT_EQ(pane(main), QString(4096, 'x'));
 }
 
@@ -498,7 +502,7 @@ TEST_F(EnginePaneTest, StartStopAndAbortPostTheirCommands)
     MMTTYMsgHandler::StartTransmission("<13><10>");
     EXPECT_EQ(program->commands(), (Posted{{11, withCharacterMode}, {3, 2}, {4, 13}, {4, 10},
                                            {4, 67}, {4, 81}, {4, 48}}));
-    EXPECT_TRUE(main.MMTTYAutoStopTimer.isActive());
+    EXPECT_TRUE(main.rtty().MMTTYAutoStopTimer.isActive());
 
     // A stop before the engine says it transmits waits for that report.
     program->window()->clear();
@@ -545,7 +549,7 @@ TEST_F(EnginePaneTest, TuningTransmitsNoTextAndArmsNoAutoStop)
     EXPECT_EQ(program->commands(),
               (Posted{{3, 2}, {11, MMTTYModule::GetSwitchWord() | 256}}));
     EXPECT_TRUE(MMTTYMsgHandler::Tuning());
-    EXPECT_FALSE(main.MMTTYAutoStopTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYAutoStopTimer.isActive());
     EXPECT_EQ(display::frameCaptionColour(main.RTTYTransmitFrame), QColor(255, 0, 0));
     EXPECT_TRUE(main.RTTYStopCmd->isEnabled());
     EXPECT_FALSE(main.RTTYStartCmd->isEnabled());
@@ -573,10 +577,10 @@ TEST_F(EnginePaneTest, AutoStopEndsTheTransmissionWithTheFinalText)
     main.Keyboard->setPlainText("CQ");
     MMTTYMsgHandler::StartTransmission(QString());
     burst(main, {{rttyengine::Report::MMTTY_TX_STATE, 1}});
-    ASSERT_TRUE(main.MMTTYAutoStopTimer.isActive());
+    ASSERT_TRUE(main.rtty().MMTTYAutoStopTimer.isActive());
     program->window()->clear();
-    main.MMTTYAutoStopTimer_Timer();
-    EXPECT_FALSE(main.MMTTYAutoStopTimer.isActive());
+    main.rtty().MMTTYAutoStopTimer_Timer();
+    EXPECT_FALSE(main.rtty().MMTTYAutoStopTimer.isActive());
     const Posted posted = program->commands();
     EXPECT_NE(std::find(posted.begin(), posted.end(), Posted::value_type{4, 13}), posted.end())
         << "the trimmed final text goes out";
@@ -585,7 +589,7 @@ TEST_F(EnginePaneTest, AutoStopEndsTheTransmissionWithTheFinalText)
     // With the decoder's channel active nothing is stopped.
     RTTYXcvr::SetActiveChannel(2);
     program->window()->clear();
-    main.MMTTYAutoStopTimer_Timer();
+    main.rtty().MMTTYAutoStopTimer_Timer();
     EXPECT_TRUE(program->commands().empty());
     RTTYXcvr::SetActiveChannel(0);
 }
@@ -619,7 +623,7 @@ TEST_F(EngineSwitchTest, TheFirstReportLoadsTheParametersAndEntersRunning)
     EXPECT_EQ(std::count_if(posted.begin(), posted.end(), [](auto p) { return p.code == 11; }),
               10) << "nothing more without a pending control";
     EXPECT_EQ(MMTTYModule::GetMMTTYState(), 2);
-    EXPECT_TRUE(main.MMTTYAFCEnabledCheck->isChecked());
+    EXPECT_TRUE(main.rtty().MMTTYAFCEnabledCheck->isChecked());
 }
 
 TEST_F(EngineSwitchTest, MacroControlsWaitingForTheEngineApplyAtItsReport)
@@ -648,11 +652,11 @@ TEST_F(EngineSwitchTest, LaterReportsShowTheWordInTheBoxes)
 {
     MorvaneMain &main = loaded();
     burst(main, {{kSwitch, 64}});
-    EXPECT_FALSE(main.MMTTYNotchEnabledCheck()->isChecked()) << "bit 13 is clear";
-    EXPECT_FALSE(main.MMTTYAFCEnabledCheck->isChecked());
+    EXPECT_FALSE(main.rtty().MMTTYNotchEnabledCheck()->isChecked()) << "bit 13 is clear";
+    EXPECT_FALSE(main.rtty().MMTTYAFCEnabledCheck->isChecked());
     burst(main, {{kSwitch, 64 | 8192 | 32 | 8}});
-    EXPECT_TRUE(main.MMTTYNotchEnabledCheck()->isChecked());
-    EXPECT_TRUE(main.MMTTYBPFEnabledCheck->isChecked());
+    EXPECT_TRUE(main.rtty().MMTTYNotchEnabledCheck()->isChecked());
+    EXPECT_TRUE(main.rtty().MMTTYBPFEnabledCheck->isChecked());
     EXPECT_TRUE(main.MMTTYNet->isChecked());
     EXPECT_TRUE(program->commands().empty()) << "the boxes do not echo the report";
     EXPECT_EQ(mmtty("Notch"), "1");
@@ -671,12 +675,12 @@ TEST_F(EngineSwitchTest, LaterReportsShowTheWordInTheBoxes)
     burst(main, {{kSwitch, 4}});
     mainwindow::Timers::instance().RestoreMMTTYSwitchTimer.stop();
     EXPECT_EQ(MMTTYModule::GetSwitchWord(), 4);
-    EXPECT_FALSE(main.MMTTYAFCEnabledCheck->isChecked());
+    EXPECT_FALSE(main.rtty().MMTTYAFCEnabledCheck->isChecked());
 
     // Ticking Notch sets both bits and clears bit 14.
     burst(main, {{kSwitch, 16384}});
     program->window()->clear();
-    main.MMTTYNotchEnabledCheck()->setChecked(true);
+    main.rtty().MMTTYNotchEnabledCheck()->setChecked(true);
     EXPECT_EQ(program->commands().back(), (Posted::value_type{11, 64 | 8192}));
 }
 
@@ -706,13 +710,13 @@ TEST_F(EngineSwitchTest, AProfileRecallKeepsTheOperatorsSwitches)
 TEST_F(EngineSwitchTest, DefWithCtrlAloneSwitchesAfcOff)
 {
     MorvaneMain &main = loaded();
-    main.HamCmd_MouseDown(2 | 1); // Ctrl and Shift
-    main.HamCmd_Click();
+    main.rtty().HamCmd_MouseDown(2 | 1); // Ctrl and Shift
+    main.rtty().HamCmd_Click();
     EXPECT_EQ(MMTTYModule::GetSwitchWord() & 4, 4);
-    main.HamCmd_MouseDown(2);
-    main.HamCmd_Click();
+    main.rtty().HamCmd_MouseDown(2);
+    main.rtty().HamCmd_Click();
     EXPECT_EQ(MMTTYModule::GetSwitchWord() & 4, 0);
-    EXPECT_TRUE(main.MMTTYAFCEnabledCheck->isChecked()) << "until the engine reports it";
+    EXPECT_TRUE(main.rtty().MMTTYAFCEnabledCheck->isChecked()) << "until the engine reports it";
 }
 
 TEST_F(EngineSwitchTest, ThePanelsReverseBoxesMirrorTheActiveChannelsTabBoxes)
@@ -720,18 +724,18 @@ TEST_F(EngineSwitchTest, ThePanelsReverseBoxesMirrorTheActiveChannelsTabBoxes)
     MorvaneMain &main = loaded();
     RTTYXcvr::SetActiveChannel(0);
     config::setRttyCheck(config::RttyCheck::ReverseRcv, true);
-    EXPECT_TRUE(main.RTTYRXInvCheck->isChecked());
-    EXPECT_FALSE(main.IgnoreRTTYInversionFlag);
-    main.RTTYTXInvCheck->setChecked(true);
+    EXPECT_TRUE(main.rtty().RTTYRXInvCheck->isChecked());
+    EXPECT_FALSE(main.rtty().IgnoreRTTYInversionFlag);
+    main.rtty().RTTYTXInvCheck->setChecked(true);
     EXPECT_TRUE(config::rttyCheck(config::RttyCheck::ReverseXmit));
     EXPECT_EQ(mmtty("ReverseXmit"), "1");
 
     // The decoder's channel: the panel's box changes nothing else.
     RTTYXcvr::SetActiveChannel(2);
-    main.RTTYTXInvCheck->setChecked(false);
+    main.rtty().RTTYTXInvCheck->setChecked(false);
     EXPECT_TRUE(config::rttyCheck(config::RttyCheck::ReverseXmit));
     config::setRttyCheck(config::RttyCheck::ReverseRcv, false);
-    EXPECT_TRUE(main.RTTYRXInvCheck->isChecked());
+    EXPECT_TRUE(main.rtty().RTTYRXInvCheck->isChecked());
     RTTYXcvr::SetActiveChannel(0);
 }
 
@@ -745,11 +749,386 @@ TEST_F(EngineSwitchTest, KeyboardModeAndTheBoxesAreSaved)
     MMTTYModule::SaveMMTTYParameters();
     EXPECT_EQ(mmtty("KeyboardMode"), "1");
     // AFC saves at once; BPF waits for the next save.
-    main.MMTTYBPFEnabledCheck->setChecked(true);
+    main.rtty().MMTTYBPFEnabledCheck->setChecked(true);
     EXPECT_EQ(mmtty("BPF"), "0");
-    main.MMTTYAFCEnabledCheck->setChecked(false);
+    main.rtty().MMTTYAFCEnabledCheck->setChecked(false);
     EXPECT_EQ(mmtty("AFC"), "0");
     EXPECT_EQ(mmtty("BPF"), "1");
+}
+
+TEST_F(EngineSwitchTest, TheEnginesSpeedReportIsShownAndNotSentBack)
+{
+    MorvaneMain &main = loaded();
+    config::setMmttySpeedRed(true);
+    burst(main, {{rttyengine::Report::MMTTY_SPEED, 5000}});
+    EXPECT_FLOAT_EQ(MMTTYModule::GetSpeed(), 50.0f);
+    EXPECT_EQ(config::rttyText(config::RttyText::Speed), "50");
+    EXPECT_FALSE(config::mmttySpeedRed());
+    EXPECT_FALSE(MMTTYModule::IgnoreMMTTYControlClick());
+    EXPECT_TRUE(program->commands().empty());
+    EXPECT_EQ(mmtty("MMTTYSpeed"), "45.45") << "saved with the next parameters";
+}
+
+TEST_F(EngineLinkTest, TheDpfBoxFollowsTheEnginesVersion)
+{
+    const struct
+    {
+        const char *written;
+        bool shown;
+    } rows[] = {{"Ver1.70", true}, {"Ver1.66", false}, {"", false}};
+    for (const auto &row : rows) {
+        program = std::make_unique<FakeEngineProgram>(engineLauncher);
+        const auto appear = engineLauncher.onStart;
+        // At the launch: the engine writes its version; the box is ticked.
+        engineLauncher.onStart = [&] {
+            appear();
+            rttyengine::writeText(MMTTYModule::SharedBlock(), Block::Version, Block::VersionBytes,
+                                  row.written);
+            MorvaneMain::instance().rtty().MMTTYDPFEnabledCheck->setChecked(true);
+        };
+        MorvaneMain &main = startShown("1");
+        FakeEngineProgram::completeStart(main);
+        ASSERT_EQ(engineLauncher.launches.size(), 1u);
+        const QCheckBox *dpf = main.rtty().MMTTYDPFEnabledCheck;
+        EXPECT_EQ(!dpf->isHidden(), row.shown) << row.written;
+        EXPECT_EQ(dpf->isChecked(), row.shown) << row.written;
+        engineLauncher.launches.clear();
+        program.reset();
+        mainwindow::ReleaseWindows();
+        MMTTYModule::InitializeEngineState();
+    }
+}
+
+// The tones: the defaults around the optimal offset, clicks on the tuning
+// display, the engine's reports and what is stored.
+class EngineToneTest : public EngineSwitchTest
+{
+protected:
+    static void sideband(bool usb)
+    {
+        config::selectRttyOption(config::RttyOption::EngineMode, usb ? 2 : 0);
+        MMTTYModule::SaveRTTYXcvrModeSetting();
+    }
+    static void shiftBox(const QString &text)
+    {
+        config::setRttyText(config::RttyText::Shift, text);
+    }
+    // What was posted so far is delivered, then forgotten.
+    void forget()
+    {
+        program->commands();
+        program->window()->clear();
+    }
+    static constexpr float kColumn544 = 544.0f; // 2125 Hz at zoom 1 with no pan
+};
+
+TEST_F(EngineToneTest, TheDefaultsSitAroundTheOptimalOffset)
+{
+    MorvaneMain &main = loaded();
+    shiftBox("170");
+    forget();
+    main.rtty().HamCmd_MouseDown(0);
+    main.rtty().HamCmd_Click();
+    EXPECT_EQ(program->commands(), (Posted{{9, 2125}, {10, 2295}, {27, 11143245}}));
+    EXPECT_FLOAT_EQ(MMTTYModule::GetXmitMarkFreq(), 2125.0f);
+
+    // Two seconds after the kickoff, the timer does the same.
+    forget();
+    ASSERT_TRUE(main.MMTTYDefaultFreqTimer.isActive());
+    main.MMTTYDefaultFreqTimer.setInterval(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(program->commands(), (Posted{{9, 2125}, {10, 2295}, {27, 11143245}}));
+
+    // Half a shift of 85: the receive mark rounds to even, the transmit mark does not.
+    shiftBox("85");
+    MMTTYModule::SetDefaultFrequencies();
+    EXPECT_FLOAT_EQ(MMTTYModule::GetMarkFreq(), 2168.0f);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetXmitMarkFreq(), 2167.5f);
+
+    // A shift box that holds no number gives 170 and shows it.
+    shiftBox("abc");
+    MMTTYModule::SetDefaultFrequencies();
+    EXPECT_EQ(config::rttyText(config::RttyText::Shift), "170");
+    EXPECT_EQ(MMTTYModule::GetShift(), 170);
+}
+
+TEST_F(EngineToneTest, ClicksOnTheDisplaySetThePairsByTheSideband)
+{
+    MorvaneMain &main = loaded();
+    shiftBox("170");
+    MMTTYModule::SetDefaultFrequencies();
+    const struct
+    {
+        bool usb;
+        float mark, space;
+    } rows[] = {{true, 1955, 2125}, {false, 1875, 2045}};
+    for (const auto &row : rows) {
+        sideband(row.usb);
+        MMTTYModule::SetFrequencyFromWaterfall(kColumn544);
+        EXPECT_FLOAT_EQ(MMTTYModule::GetMarkFreq(), row.mark) << row.usb;
+        EXPECT_FLOAT_EQ(MMTTYModule::GetSpaceFreq(), row.space) << row.usb;
+        EXPECT_EQ(mmtty("Mark"), QString::number(row.mark)) << "saved";
+    }
+
+    // A notch click: two posts of one value.
+    sideband(true);
+    forget();
+    MMTTYModule::SetNotchFromWaterfall(kColumn544);
+    EXPECT_EQ(program->commands(), (Posted{{23, 2125}, {23, 2125}}));
+
+    // A transmit click: the default tones, net off, the receive pair again; saved.
+    main.MMTTYNet->setChecked(true);
+    forget();
+    MMTTYModule::SetTransmitFrequencyFromWaterfall(kColumn544);
+    const Posted posted = program->commands();
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[0], (Posted::value_type{27, 170 * 65536 + 1955}));
+    EXPECT_EQ(posted[1].code, 11);
+    EXPECT_EQ(posted[1].value & 8, 0) << "net off";
+    EXPECT_EQ(posted[2], (Posted::value_type{9, 1875}));
+    EXPECT_EQ(posted[3], (Posted::value_type{10, 2045}));
+    EXPECT_EQ(mmtty("XmitMark"), "1955");
+    EXPECT_EQ(MMTTYModule::GetFreqPos(3), 544);
+}
+
+TEST_F(EngineToneTest, ReportsWhileTransmittingAndAnUnchangedShiftLeaveTheTones)
+{
+    MorvaneMain &main = loaded();
+    shiftBox("170");
+    MMTTYModule::SetDefaultFrequencies();
+    MMTTYModule::SetTransmitting(true);
+    MMTTYModule::NewMark(1000);
+    MMTTYModule::NewSpace(1170);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetMarkFreq(), 2125.0f);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetSpaceFreq(), 2295.0f);
+    MMTTYModule::SetTransmitting(false);
+    MMTTYModule::NewMark(2000);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetMarkFreq(), 2000.0f);
+
+    // The same shift again moves nothing and sends nothing, but saves.
+    forget();
+    platform::settingsFor("Morvane").setValue("MMTTY", "Mark", "1");
+    MMTTYModule::NewShift(170);
+    EXPECT_TRUE(program->commands().empty());
+    EXPECT_EQ(mmtty("Mark"), "2000");
+    // A new one moves both space tones and tells the engine.
+    MMTTYModule::NewShift(200);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetSpaceFreq(), 2200.0f);
+    EXPECT_EQ(program->commands(), (Posted{{9, 2000}, {10, 2200}}));
+    (void)main;
+}
+
+TEST_F(EngineToneTest, StoredTonesComeBackAsTheyWereSaved)
+{
+    loaded();
+    shiftBox("170");
+    MMTTYModule::SetDefaultFrequencies();
+    MMTTYModule::SaveFreqs();
+    EXPECT_EQ(mmtty("Mark"), "2125");
+    MMTTYModule::InitializeInternalFreqs();
+    EXPECT_FLOAT_EQ(MMTTYModule::GetMarkFreq(), 2125.0f);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetXmitMarkFreq(), 2125.0f);
+    EXPECT_FLOAT_EQ(MMTTYModule::GetSpaceFreq(), 2295.0f);
+}
+
+// The level bar: the engine's level against the squelch threshold.
+class EngineLevelTest : public EngineSwitchTest
+{
+protected:
+    QColor pixel(MorvaneMain &main, double x)
+    {
+        const psk::PictureBox &bar = *main.rtty().MMTTYSignalStrengthControl;
+        return bar.picture().pixelColor(bar.toPixelX(x), bar.toPixelY(bar.scaleHeight() / 2));
+    }
+    void levelReport(MorvaneMain &main, qint32 value)
+    {
+        burst(main, {{rttyengine::Report::MMTTY_LEVEL, value}});
+        ASSERT_TRUE(main.MMTTYLevelTimer.isActive());
+        main.rtty().MMTTYLevelTimer_Timer();
+    }
+    static constexpr double kLeft = 5; // clear of the squelch marker
+    static constexpr double kRight = 110;
+};
+
+TEST_F(EngineLevelTest, TheBarIsYellowFromTheThresholdUpAndRedBelowIt)
+{
+    MorvaneMain &main = loaded();
+    ASSERT_EQ(MMTTYModule::GetRcvSquelchThreshold(), 500);
+    levelReport(main, 0x7FFF7FFF);
+    EXPECT_EQ(pixel(main, kLeft), QColor(255, 255, 0));
+    EXPECT_EQ(pixel(main, kRight), QColor(255, 255, 0)) << "a full bar";
+    EXPECT_EQ(pixel(main, 60), QColor(0, 0, 255)) << "the marker at 500";
+    levelReport(main, 500);
+    EXPECT_EQ(pixel(main, kLeft), QColor(255, 255, 0));
+    EXPECT_EQ(pixel(main, kRight), QColor(0, 0, 0));
+    levelReport(main, 499);
+    EXPECT_EQ(pixel(main, kLeft), QColor(255, 0, 0));
+}
+
+TEST_F(EngineLevelTest, AClickSetsShowsSendsAndSavesTheThreshold)
+{
+    MorvaneMain &main = loaded();
+    const double width = main.rtty().MMTTYSignalStrengthControl->scaleWidth();
+    const struct
+    {
+        double x;
+        qint16 threshold;
+        const char *shown;
+    } rows[] = {{0, 0, "0"}, {width, 1000, "100"}, {width * 0.505, 505, "50"}};
+    for (const auto &row : rows) {
+        program->commands();
+        program->window()->clear();
+        main.rtty().MMTTYSignalStrengthControl_MouseDown(1, 0, float(row.x));
+        EXPECT_EQ(MMTTYModule::GetRcvSquelchThreshold(), row.threshold) << row.x;
+        EXPECT_EQ(main.rtty().MMTTYSquelchThresholdDisplay->text(), row.shown) << row.x;
+        EXPECT_EQ(program->commands(), (Posted{{15, row.threshold}})) << row.x;
+        EXPECT_EQ(mmtty("SquelchThreshold"), QString::number(row.threshold)) << row.x;
+    }
+}
+
+TEST_F(EngineSwitchTest, TheDisplayWordReachesOnlyAnEnabledEngine)
+{
+    MorvaneMain &main = start();
+    burst(main, {{kSwitch, 0}});
+    const Posted load = program->commands();
+    ASSERT_FALSE(load.empty());
+    EXPECT_EQ(load.back(), (Posted::value_type{14, 4096})) << "XY display on";
+    program->window()->clear();
+    MMTTYModule::SetMMTTYEngineFFTWidth(5);
+    MMTTYModule::SetXYQuality(3);
+    EXPECT_EQ(program->commands(), (Posted{{14, 4101}, {14, 7173}}));
+
+    main.modes.setMode(common::OperatingMode::PSK31);
+    ASSERT_FALSE(MMTTYModule::GetEnabled());
+    program->commands();
+    program->window()->clear();
+    MMTTYModule::SetMMTTYEngineFFTWidth(1);
+    MMTTYModule::SetXYQuality(0);
+    MMTTYModule::SetDisplay(12, false);
+    MMTTYModule::SetMMTTYEngineFFTGain(1);
+    MMTTYModule::SetMMTTYEngineFFTResponse(1);
+    EXPECT_TRUE(program->commands().empty());
+}
+
+// The engine's profiles: names in the block, the panel's list, the editor.
+class EngineProfileTest : public EngineSwitchTest
+{
+protected:
+    // Names in the block as the engine keeps them, read as its start reads them.
+    static void names(std::initializer_list<std::pair<int, const char *>> entries)
+    {
+        for (const auto &[slot, name] : entries)
+            ProfileNames::Write(MMTTYModule::SharedBlock(), slot, name);
+        MMTTYModule::GetProfiles();
+    }
+    static void choose(QComboBox *list, int index)
+    {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+TEST_F(EngineProfileTest, TheListHoldsTheDefinedSlotsAndAChoiceRecallsIt)
+{
+    MorvaneMain &main = loaded();
+    names({{3, "Contest"}, {5, "<x"}, {7, "DX"}});
+    QComboBox *list = main.rtty().ProfileCombo;
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0), "<current settings>");
+    EXPECT_EQ(list->itemData(0).toInt(), -1);
+    EXPECT_EQ(list->itemText(1), "Contest");
+    EXPECT_EQ(list->itemData(1).toInt(), 3);
+    EXPECT_EQ(list->itemData(2).toInt(), 7);
+    ProfileEditor *editor = ProfileEditor::loaded();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->ProfileName[3]->text(), "Contest");
+    EXPECT_EQ(editor->ProfileName[5]->text(), "<undefined 5>");
+    EXPECT_EQ(editor->ProfileName[0]->text(), "<undefined 0>");
+    EXPECT_TRUE(program->commands().empty()) << "filling the list recalls nothing";
+    // A double click on the list's label shows the editor.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(main.rtty().ProfileLabel, &twice);
+    EXPECT_TRUE(editor->isVisible());
+    editor->close();
+    EXPECT_EQ(ProfileEditor::loaded(), editor) << "its close only hides it";
+    EXPECT_FALSE(editor->isVisible());
+
+    // The engine answers the parameter request with the profile's switches.
+    program->window()->script(7, {{kSwitch, 8288}});
+    choose(list, 1);
+    EXPECT_EQ(program->commands(), (Posted{{24, 3}, {7, 0}}));
+    EXPECT_EQ(mmtty("MMTTYProfile"), "3");
+    EXPECT_EQ(MMTTYModule::GetMMTTYState(), 1) << "the operator's switches come back next";
+    EXPECT_TRUE(mainwindow::Timers::instance().RestoreMMTTYSwitchTimer.isActive());
+
+    program->window()->clear();
+    choose(list, 0);
+    EXPECT_EQ(mmtty("MMTTYProfile"), "-1");
+    EXPECT_TRUE(program->commands().empty());
+}
+
+TEST_F(EngineProfileTest, AStoreNamesTheSlotAndShowsItWithoutRecallingIt)
+{
+    MorvaneMain &main = loaded();
+    MMTTYModule::GetProfiles();
+    ProfileEditor &editor = *ProfileEditor::loaded();
+    editor.ProfileName[3]->setText("  " + QString(70, 'n') + " ");
+    editor.StoreCmd_Click(3);
+    EXPECT_EQ(program->commands(), (Posted{{24, 65539}}));
+    const unsigned char *block = MMTTYModule::SharedBlock();
+    EXPECT_EQ(rttyengine::readProfileName(block, 3), QString(63, 'n'));
+    EXPECT_EQ(block[Block::profileName(3) + 63], 0);
+    EXPECT_EQ(editor.ProfileName[3]->text(), QString(63, 'n'));
+    QComboBox *list = main.rtty().ProfileCombo;
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(mmtty("MMTTYProfile"), "3");
+    EXPECT_FALSE(main.rtty().IgnoreProfileComboClick);
+
+    // A name beginning with "<" stores the settings but leaves the slot undefined.
+    program->window()->clear();
+    editor.ProfileName[5]->setText("<x");
+    editor.StoreCmd_Click(5);
+    EXPECT_EQ(program->commands(), (Posted{{24, 65541}}));
+    EXPECT_EQ(editor.ProfileName[5]->text(), "<undefined 5>");
+    EXPECT_EQ(mmtty("MMTTYProfile"), "3");
+    EXPECT_EQ(list->currentIndex(), 1);
+}
+
+TEST_F(EngineProfileTest, TheStoredProfileIsRecalledOnceTheEngineHasReported)
+{
+    platform::settingsFor("Morvane").setValue("MMTTY", "MMTTYProfile", "3");
+    MorvaneMain &main = start();
+    names({{3, "Contest"}});
+    // Before the first report the timer only waits.
+    MMTTYModule::HandleProfileTimer();
+    EXPECT_TRUE(main.SelectMMTTYProfileTimer.isActive());
+    const Posted early = program->commands();
+    EXPECT_TRUE(std::none_of(early.begin(), early.end(), [](auto p) { return p.code == 24; }));
+    burst(main, {{kSwitch, 0}});
+
+    const struct
+    {
+        const char *stored;
+        Posted recall;
+    } rows[] = {
+        {"3", {{24, 3}, {7, 0}}},
+        {"9", {}},   // no longer defined: nothing is recalled
+        {"-1", {}},  // the engine's own settings
+        {"abc", {}}, // unreadable: the default, -1
+    };
+    for (const auto &row : rows) {
+        platform::settingsFor("Morvane").setValue("MMTTY", "MMTTYProfile", row.stored);
+        program->window()->clear();
+        main.SelectMMTTYProfileTimer.stop();
+        MMTTYModule::HandleProfileTimer();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(program->commands(), row.recall) << row.stored;
+        EXPECT_FALSE(main.SelectMMTTYProfileTimer.isActive()) << row.stored;
+    }
 }
 
 class EngineSoundcardTest : public EngineLinkTest

@@ -7,6 +7,7 @@
 #include "config/XcvrModeTable.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "mainwindow/Timers.h"
 #include "phone/MixerModule.h"
 #include "platform/AppFolders.h"
@@ -115,10 +116,10 @@ QCheckBox *panelBox(PanelBox which)
     if (!main)
         return nullptr;
     switch (which) {
-    case PanelBox::AFC: return main->MMTTYAFCEnabledCheck;
-    case PanelBox::BPF: return main->MMTTYBPFEnabledCheck;
-    case PanelBox::DPF: return main->MMTTYDPFEnabledCheck;
-    case PanelBox::Notch: return main->MMTTYNotchEnabledCheck();
+    case PanelBox::AFC: return main->rtty().MMTTYAFCEnabledCheck;
+    case PanelBox::BPF: return main->rtty().MMTTYBPFEnabledCheck;
+    case PanelBox::DPF: return main->rtty().MMTTYDPFEnabledCheck;
+    case PanelBox::Notch: return main->rtty().MMTTYNotchEnabledCheck();
     case PanelBox::Net: return main->MMTTYNet;
     }
     return nullptr;
@@ -345,6 +346,7 @@ void InitializeMMTTYParameters()
         s.displayWord = withBit(s.displayWord, EngineWord::XYSizeBit,
                                 config::rttyCheck(RttyCheck::EngineXYSize));
         s.displayWord = withFFTWidth(s.displayWord, width);
+        s.displayWord = withFFTResponse(withFFTGain(s.displayWord, 0), 0);
         s.displayWord = withBit(s.displayWord, EngineWord::XYDisplayBit,
                                 config::rttyCheck(RttyCheck::XYDisplay));
         if (GetEnabled())
@@ -649,6 +651,21 @@ void NewSpeed()
     });
 }
 
+void UpdateSpeed(float baud)
+{
+    Record("MMTTYModule.UpdateSpeed", {QString::number(double(baud))});
+    mainwindow::trapErrors(procedure("UpdateSpeed"), [baud] {
+        TabState &s = tab();
+        s.speedBaud = baud;
+        // The engine's own speed is shown, not sent back.
+        s.ignoreControlClick = true;
+        config::setMmttySpeedRed(false);
+        config::setRttyText(RttyText::Speed, QString::number(double(baud)));
+        QCoreApplication::processEvents();
+    });
+    tab().ignoreControlClick = false;
+}
+
 float GetSpeed()
 {
     return tab().speedBaud;
@@ -657,20 +674,17 @@ float GetSpeed()
 void NewShift(qint16 shift)
 {
     mainwindow::trapErrors(procedure("NewShift"), [shift] {
-        TabState &s = tab();
-        if (shift != s.shiftHz) {
-            s.shiftHz = shift;
-            // The space tones, their places on the display and the engine's
-            // tones follow once the tones are the link's own.
-            Record("MMTTYModule.UpdateTones", {QString::number(shift)});
-        }
-        const QString mark = QString::number(RTTYXcvr::GetMMTTYOptimalOffset(0));
-        save(RTTYTabKeys::Mark, common::Common::GetStringSetting(RTTYTabKeys::Mark.orElse(mark)),
-             "NewShift");
-        save(RTTYTabKeys::XmitMark,
-             common::Common::GetStringSetting(RTTYTabKeys::XmitMark.orElse(mark)), "NewShift");
-        save(RTTYTabKeys::Shift, config::rttyText(RttyText::Shift), "NewShift");
+        if (FillingShiftBox())
+            return;
+        if (shift != tab().shiftHz)
+            ShiftTones(shift);
+        SaveFreqs();
     });
+}
+
+void SetShift(qint16 shift)
+{
+    tab().shiftHz = shift;
 }
 
 qint16 GetShift()
@@ -707,6 +721,22 @@ void SetMMTTYEngineFFTWidth(qint16 width)
     if (!GetEnabled())
         return;
     tab().displayWord = withFFTWidth(tab().displayWord, width);
+    post(kSetDisplay, tab().displayWord);
+}
+
+void SetMMTTYEngineFFTGain(qint16 gain)
+{
+    if (!GetEnabled())
+        return;
+    tab().displayWord = withFFTGain(tab().displayWord, gain);
+    post(kSetDisplay, tab().displayWord);
+}
+
+void SetMMTTYEngineFFTResponse(qint16 response)
+{
+    if (!GetEnabled())
+        return;
+    tab().displayWord = withFFTResponse(tab().displayWord, response);
     post(kSetDisplay, tab().displayWord);
 }
 

@@ -1,5 +1,5 @@
-// The RTTY engine link's side of clicks on the tuning display, as least
-// forms until the link itself is built.
+// The RTTY engine link's side of the "Opt" click on the tuning display, as a
+// least form until the radio frequencies are the link's own.
 #include "platform/CallJournal.h"
 #include "rtty/MMTTYModule.h"
 
@@ -14,21 +14,6 @@ void waterfallRecord(const char *procedure, const QString &argument)
 }
 
 } // namespace
-
-void SetNotchFromWaterfall(float x)
-{
-    waterfallRecord("SetNotchFromWaterfall", QString::number(double(x)));
-}
-
-void SetFrequencyFromWaterfall(float x)
-{
-    waterfallRecord("SetFrequencyFromWaterfall", QString::number(double(x)));
-}
-
-void SetTransmitFrequencyFromWaterfall(float x)
-{
-    waterfallRecord("SetTransmitFrequencyFromWaterfall", QString::number(double(x)));
-}
 
 void SetOptimalRcvFrequency(bool flag)
 {

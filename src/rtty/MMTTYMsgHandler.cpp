@@ -5,6 +5,7 @@
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "platform/CallJournal.h"
 #include "platform/WindowMessages.h"
 #include "rtty/MMTTYModule.h"
@@ -94,7 +95,8 @@ void actOnReport(qint32 code, qint32 value)
     }
     case Report::MMTTY_CHAR:
         MMTTYModule::SaveNewChar(value);
-        startMainTimer(&mainwindow::MorvaneMain::MMTTYCharTimer);
+        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+            main->rtty().MMTTYCharTimer.start();
         break;
     case Report::MMTTY_TX_STATE:
         transmitState(value);
@@ -198,6 +200,19 @@ void RequestParameters()
                            [] { post(Command::RXM_REQUEST_PARAMETERS, 0); });
 }
 
+void RetrieveProfile(qint16 profile)
+{
+    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.RetrieveProfile"),
+                           [profile] { post(Command::RXM_PROFILE, qint32(profile)); });
+}
+
+void SaveProfile(qint16 profile)
+{
+    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.SaveProfile"), [profile] {
+        post(Command::RXM_PROFILE, rttyengine::kProfileStore + qint32(profile));
+    });
+}
+
 namespace {
 
 bool tuneChosen()
@@ -211,7 +226,7 @@ void stopTimers()
 {
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
         main->clock.TransmitIdleTimer.stop();
-        main->MMTTYAutoStopTimer.stop();
+        main->rtty().MMTTYAutoStopTimer.stop();
     }
 }
 

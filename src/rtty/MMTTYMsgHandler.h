@@ -26,6 +26,11 @@ void SetReceiveSquelch(qint16 threshold);
 void Suspend();
 void UnSuspend();
 void RequestParameters();
+// The engine's default tones: code 27 with shift × 65536 + mark.
+void SetDefaultFreq(qint16 mark, qint16 shift);
+// The engine loads its profile n, or stores its settings as profile n.
+void RetrieveProfile(qint16 profile);
+void SaveProfile(qint16 profile);
 
 // The transmit messages.
 void StartTransmission(const QString &beginText);

@@ -89,6 +89,9 @@ void SaveRTTYModemOptimalOffsets();
 // Hz; 0 AFSK, 1 FSK.
 qint16 GetMMTTYOptimalOffset(qint16 index);
 qint16 GetRTTYModemOptimalOffset(qint16 index);
+// The engine's optimal offset for its transceiver mode: the FSK one (box 1)
+// for modes 1 and 3 (FSK LSB, FSK USB), else the AFSK one (box 0).
+qint16 GetCurrentOptimalOffset();
 // Re-evaluates the RTTY sources; with the flag the receive panes are laid out again.
 void UpdateChannelSelection(bool relayout);
 // Sends the current RTTY transceiver mode again, with the chosen text.

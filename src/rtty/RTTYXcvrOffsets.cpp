@@ -132,6 +132,12 @@ qint16 GetMMTTYOptimalOffset(qint16 index)
     return offsets().mmttyOptimal[std::size_t(std::clamp<qint16>(index, 0, 1))];
 }
 
+qint16 GetCurrentOptimalOffset()
+{
+    const qint16 mode = config::rttyOption(config::RttyOption::EngineMode);
+    return GetMMTTYOptimalOffset(mode == 1 || mode == 3 ? 1 : 0);
+}
+
 qint16 GetRTTYModemOptimalOffset(qint16 index)
 {
     return offsets().modemOptimal[std::size_t(std::clamp<qint16>(index, 0, 1))];

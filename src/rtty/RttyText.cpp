@@ -92,4 +92,25 @@ QString ExpandAutoFormatChars(const QString &text)
     return out;
 }
 
+double EngineVersionNumber(const QString &version)
+{
+    const QString text = version.trimmed();
+    qsizetype end = 0;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    if (end < text.size() && text[end] == QLatin1Char('.')) {
+        ++end;
+        while (end < text.size() && text[end].isDigit())
+            ++end;
+    }
+    bool ok = false;
+    const double value = text.left(end).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+bool EngineHasDPF(const QString &version)
+{
+    return EngineVersionNumber(version) >= 1.68;
+}
+
 } // namespace rtty

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QtGlobal>
-
 #include <functional>
 
 namespace rtty {
@@ -27,12 +26,19 @@ public:
         std::function<void(quint8 character)> append;
         std::function<void()> newline;
     };
-    explicit LineFolder(Output output) : m_out(std::move(output)) {}
+    explicit LineFolder(Output output)
+        : m_out(std::move(output))
+    {
+    }
 
     // Starts a new line when `transmitted` differs from the last character's.
     void source(bool transmitted);
     void put(quint8 character);
-    void reset() { m_pending = 0; m_lastTransmitted = false; }
+    void reset()
+    {
+        m_pending = 0;
+        m_lastTransmitted = false;
+    }
 
 private:
     void lineEnd(quint8 code, quint8 other);
@@ -46,5 +52,11 @@ private:
 // of code n (nothing above 255), any other bracketed word is kept without
 // its brackets, "<>" gives ">", and a "<" without a ">" after it ends the text.
 QString ExpandAutoFormatChars(const QString &text);
+
+// The engine's version text as a number: its leading digits with a point as
+// the decimal separator ("1.70b" 1.7); 0 when it does not begin with one.
+double EngineVersionNumber(const QString &version);
+// The dual peak filter came with version 1.68.
+bool EngineHasDPF(const QString &version);
 
 } // namespace rtty

@@ -21,6 +21,8 @@ Sorrelin::Sorrelin() : m_client(std::make_unique<platform::EngineClient>(Decoder
     setObjectName(QStringLiteral("Sorrelin"));
     setWindowTitle(QStringLiteral("Sorrelin"));
     SorrelinStartupTimer.setInterval(kStartupTickMs);
+    // Five ticks bound how long a silent decoder holds the engine back.
+    SorrelinStartupTimer.setTimerType(Qt::PreciseTimer);
     SorrelinErrorTimer.setInterval(kErrorPollMs);
     connect(&SorrelinStartupTimer, &QTimer::timeout, this, [this] { SorrelinStartupTimer_Timer(); });
     connect(&SorrelinErrorTimer, &QTimer::timeout, this, [this] { SorrelinErrorTimer_Timer(); });

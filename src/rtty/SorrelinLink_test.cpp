@@ -5,6 +5,7 @@
 #include "display/ReceivePanes.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/FakeEngineClient.h"
@@ -122,8 +123,8 @@ TEST_F(SorrelinLinkTest, DecodedTextFoldsLineEndsInPaneTwo)
     const auto burst = [&](std::initializer_list<qint16> codes) {
         for (qint16 code : codes)
             Sorrelin::instance().XMMR_OnCharRcvd(code);
-        ASSERT_TRUE(main.SorrelinCharTimer.isActive());
-        main.SorrelinCharTimer_Timer();
+        ASSERT_TRUE(main.rtty().SorrelinCharTimer.isActive());
+        main.rtty().SorrelinCharTimer_Timer();
     };
     burst({65, 13, 10, 66});
     EXPECT_EQ(paneText(main), "A\nB");
@@ -140,7 +141,7 @@ TEST_F(SorrelinLinkTest, DecodedTextFoldsLineEndsInPaneTwo)
     burst({69});
     EXPECT_EQ(paneText(main), "A\nB\n\nCDab");
     main.panes().RTTYPaneLocks[2] = false;
-    main.SorrelinCharTimer_Timer();
+    main.rtty().SorrelinCharTimer_Timer();
     EXPECT_EQ(paneText(main), "A\nB\n\nCDabE");
 }
 

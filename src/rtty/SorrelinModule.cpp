@@ -5,11 +5,13 @@
 #include "config/LiveSettings.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "common/CharRing.h"
 #include "display/PSKDisplay.h"
+#include "display/PaneBatch.h"
 #include "display/ReceivePanes.h"
 #include "platform/EngineClient.h"
 #include "platform/WindowMessages.h"
@@ -127,7 +129,7 @@ void Initialize()
         link().ring.clear();
         link().folder.reset();
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->SorrelinCharTimer.stop();
+            main->rtty().SorrelinCharTimer.stop();
         Sorrelin::instance();
         PopulateSorrelinSelector();
         QComboBox *list = config::rttyList(config::RttyList::Sorrelin);
@@ -315,12 +317,13 @@ quint8 GetNewChar()
 void StartCharTimer()
 {
     if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->SorrelinCharTimer.start();
+        main->rtty().SorrelinCharTimer.start();
 }
 
 void HandleNewChar()
 {
     LinkState &s = link();
+    const display::PaneBatch batch(common::RttyPane::Decoder);
     while (const quint8 c = GetNewChar()) {
         s.transmitting = MMTTYModule::Transmitting();
         s.folder.source(s.transmitting);

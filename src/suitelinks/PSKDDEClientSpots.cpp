@@ -5,6 +5,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CwPanel.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "phone/PhonePanel.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -215,7 +216,7 @@ void RequestSkyferneForecast()
     if (family == Family::PSK)
         caption = main.psk().TXFreq;
     else if (family == Family::RTTY)
-        caption = main.RTTYXmitFreq;
+        caption = main.rtty().RTTYXmitFreq;
     else if (family == Family::CW)
         caption = main.cw().CWTransmitFreq;
     else if (family == Family::Phone)

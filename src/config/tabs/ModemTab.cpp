@@ -11,6 +11,7 @@
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "platform/KeyAdapter.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYComm.h"
@@ -204,7 +205,7 @@ void ModemTab::RTTYModemReverseCheck_Click(bool transmit)
                                QCheckBox *box = transmit ? RTTYModemReverseXmitCheck
                                                          : RTTYModemReverseRcvCheck;
                                if (auto *main = mainwindow::MorvaneMain::loaded())
-                                   main->MirrorRTTYReverse(1, transmit, box->isChecked());
+                                   main->rtty().MirrorRTTYReverse(1, transmit, box->isChecked());
                                if (transmit)
                                    RTTYModemModule::SetTransmitReversal();
                                else

@@ -14,6 +14,7 @@
 #include "config/tabs/TabWidgets.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyPanel.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
@@ -406,7 +407,7 @@ void RttyTab::MMTTYReverseCheck_Click(bool transmit)
     mainwindow::trapErrors(tabHandler(name), [this, transmit] {
         QCheckBox *box = transmit ? MMTTYReverseXmitCheck : MMTTYReverseRcvCheck;
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->MirrorRTTYReverse(0, transmit, box->isChecked());
+            main->rtty().MirrorRTTYReverse(0, transmit, box->isChecked());
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         // The engine's one reverse switch follows the receive box while it

@@ -1,0 +1,134 @@
+// The engine's signal level and the receive squelch threshold on the RTTY
+// panel's level bar.
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "platform/CallJournal.h"
+#include "psk/PictureBox.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/MMTTYMsgHandler.h"
+#include "rtty/RttyPanel.h"
+#include "rtty/RttyTones.h"
+
+#include <QLabel>
+
+namespace rtty::MMTTYModule {
+
+namespace {
+
+struct LevelState
+{
+    qint32 squelchAndSignalStrength = 0;
+    qint16 rcvSquelchThreshold = 500;
+};
+
+LevelState &level()
+{
+    static LevelState s;
+    return s;
+}
+
+QString levelProcedure(const char *name)
+{
+    return QStringLiteral("MMTTYModule.") + QLatin1String(name);
+}
+
+psk::PictureBox *levelBar()
+{
+    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    return main ? main->rtty().MMTTYSignalStrengthControl : nullptr;
+}
+
+const QColor kRed(255, 0, 0);
+const QColor kYellow(255, 255, 0);
+const QColor kBlue(0, 0, 255);
+
+} // namespace
+
+void SaveSquelchAndSignalStrength(qint32 report)
+{
+    platform::CallJournal::Record("MMTTYModule.SaveSquelchAndSignalStrength",
+                                  {QString::number(report)});
+    level().squelchAndSignalStrength = report;
+}
+
+qint16 GetRcvSquelchThreshold()
+{
+    return level().rcvSquelchThreshold;
+}
+
+void UpdateSignalStrength()
+{
+    const int signal = Level::SignalLevel(level().squelchAndSignalStrength);
+    mainwindow::trapErrors(
+        levelProcedure("UpdateSignalStrength, Magnitude = ") + QString::number(signal), [signal] {
+            psk::PictureBox *bar = levelBar();
+            if (!bar)
+                return;
+            const double width = bar->scaleWidth();
+            const double height = bar->scaleHeight();
+            const int length = Level::BarLength(signal, width);
+            bar->fillBox(0, 0, length, height - 1,
+                         signal < level().rcvSquelchThreshold ? kRed : kYellow);
+            bar->fillBox(length, 0, width, height - 1, Qt::black);
+            DisplayRcvSquelchThreshold();
+        });
+}
+
+void DisplayRcvSquelchThreshold()
+{
+    mainwindow::trapErrors(levelProcedure("DisplayRcvSquelchThreshold"), [] {
+        psk::PictureBox *bar = levelBar();
+        if (!bar)
+            return;
+        const int centre = Level::MarkerCentre(level().rcvSquelchThreshold, bar->scaleWidth());
+        bar->fillBox(centre - 10, 0, centre + 10, bar->scaleHeight() - 1, kBlue);
+        bar->update();
+    });
+}
+
+void InitializeRcvSquelchThreshold()
+{
+    platform::CallJournal::Record("MMTTYModule.InitializeRcvSquelchThreshold", {});
+    mainwindow::trapErrors(levelProcedure("InitializeRcvSquelchThreshold"), [] {
+        // A new engine has reported no level yet.
+        level().squelchAndSignalStrength = 0;
+        level().rcvSquelchThreshold =
+            common::Common::GetIntegerSetting(common::RTTYTabKeys::SquelchThreshold);
+        UpdateSquelchThreshold();
+    });
+}
+
+void ComputeSquelchThreshold(float x)
+{
+    mainwindow::trapErrors(levelProcedure("ComputeSquelchThreshold"), [x] {
+        const psk::PictureBox *bar = levelBar();
+        if (!bar)
+            return;
+        level().rcvSquelchThreshold = Level::ThresholdFromClick(x, bar->scaleWidth());
+        UpdateSquelchThreshold();
+    });
+}
+
+void UpdateSquelchThreshold()
+{
+    mainwindow::trapErrors(levelProcedure("UpdateSquelchThreshold"), [] {
+        const qint16 threshold = level().rcvSquelchThreshold;
+        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
+            main->rtty().MMTTYSquelchThresholdDisplay->setText(QString::number(threshold / 10));
+        MMTTYMsgHandler::SetReceiveSquelch(threshold);
+        DisplayRcvSquelchThreshold();
+        SaveRcvSquelchThresholdSetting();
+    });
+}
+
+void SaveRcvSquelchThresholdSetting()
+{
+    mainwindow::trapErrors(levelProcedure("SaveRcvSquelchThresholdSetting"), [] {
+        common::Common::SaveSetting(common::RTTYTabKeys::SquelchThreshold,
+                                    QString::number(level().rcvSquelchThreshold));
+    });
+}
+
+} // namespace rtty::MMTTYModule

@@ -1,0 +1,402 @@
+// The RTTY panel's engine controls on the main window: the filter boxes, net,
+// the reverse boxes, "Def" and the profile list.
+#include "rtty/RttyPanel.h"
+
+#include "common/Common.h"
+#include "config/LiveSettings.h"
+#include "display/ReceivePanes.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/SplitterBar.h"
+#include "platform/CallJournal.h"
+#include "psk/PictureBox.h"
+#include "psk/TuningPanel.h"
+#include "rtty/MMTTYEngineWords.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/MMTTYMsgHandler.h"
+#include "rtty/ProfileEditor.h"
+#include "rtty/RTTYXcvr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <algorithm>
+#include <functional>
+
+namespace rtty {
+
+namespace {
+
+namespace Module = MMTTYModule;
+
+QString handler(const char *name)
+{
+    return QStringLiteral("MorvaneMain.") + QLatin1String(name);
+}
+
+qint16 shiftState(Qt::KeyboardModifiers modifiers)
+{
+    return qint16((modifiers & Qt::ShiftModifier ? 1 : 0) |
+                  (modifiers & Qt::ControlModifier ? 2 : 0) |
+                  (modifiers & Qt::AltModifier ? 4 : 0));
+}
+
+// The level bar: as wide as the RTTY frame's rows allow, one scale unit a pixel.
+class LevelBar final : public psk::PictureBox
+{
+public:
+    static constexpr int kWidth = 120;
+    static constexpr int kHeight = 12;
+    explicit LevelBar(QWidget *parent)
+        : psk::PictureBox(parent)
+    {
+        setScale(kWidth, kHeight);
+        resize(kWidth, kHeight);
+    }
+    QSize sizeHint() const override { return {kWidth, kHeight}; }
+};
+
+// Runs its action on each double click of the object it watches.
+class DoubleClickFilter : public QObject
+{
+public:
+    DoubleClickFilter(std::function<void()> action, QObject *parent)
+        : QObject(parent)
+        , m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_action();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+RttyPanel::RttyPanel(mainwindow::MorvaneMain &main)
+    : m_main(main)
+{
+}
+
+void RttyPanel::createRTTYPanelControls()
+{
+    QWidget *const parent = &m_main;
+    const auto check = [parent](QCheckBox *&box, const char *caption, const char *tip) {
+        box = new QCheckBox(QLatin1String(caption), parent);
+        box->setToolTip(QLatin1String(tip));
+    };
+    check(MMTTYAFCEnabledCheck, "AFC", "check to enable Automatic Frequency Control");
+    check(MMTTYBPFEnabledCheck, "BPF", "check to enable the Bandpass Filter");
+    check(MMTTYDPFEnabledCheck, "DPF", "check to enable the Dual Peak Filter");
+    check(RTTYTXInvCheck, "Reverse", "check to reverse transmit tones");
+    check(RTTYRXInvCheck, "Reverse", "check to reverse receive tones");
+    MMTTYNotchEnabledCheck()->setToolTip(QStringLiteral("check to enable the Notch Filter"));
+    MMTTYNotchEnabledCheck()->show(); // shown with the RTTY frame that takes it
+    m_main.MMTTYNet->setToolTip(
+        QStringLiteral("lock frequency of transmit tones to frequency of receive tones"));
+    HamCmd = new QPushButton(QStringLiteral("Def"), parent);
+    HamCmd->setToolTip(QStringLiteral("set soundcard RTTY mark and shift to default values; if "
+                                      "CTRL is depressed when clicking, also disable AFC"));
+    ProfileCombo = new QComboBox(parent);
+    ProfileCombo->setToolTip(QStringLiteral("select soundcard decoding profile"));
+    ProfileLabel = new QLabel(QStringLiteral("Profile"), parent);
+    ProfileLabel->setBuddy(ProfileCombo);
+    ProfileLabel->installEventFilter(
+        new DoubleClickFilter([this] { ProfileLabel_DblClick(); }, ProfileLabel));
+    MMTTYSignalStrengthControl = new LevelBar(parent);
+    MMTTYSignalStrengthControl->setObjectName(QStringLiteral("MMTTYSignalStrengthControl"));
+    MMTTYSignalStrengthControl->setToolTip(
+        QStringLiteral("signal level; click to set the receive squelch threshold"));
+    MMTTYSquelchLabel = new QLabel(QStringLiteral("Signal level && squelch"), parent);
+    MMTTYSquelchLabel->setBuddy(MMTTYSignalStrengthControl);
+    MMTTYSquelchThresholdDisplay = new QLabel(QStringLiteral("50"), parent);
+    MMTTYSquelchThresholdDisplay->setObjectName(QStringLiteral("MMTTYSquelchThresholdDisplay"));
+    MMTTYSquelchThresholdDisplay->setToolTip(QStringLiteral("receive squelch threshold"));
+    mainwindow::onMousePress(MMTTYSignalStrengthControl, [this](QMouseEvent *e) {
+        const double x = e->position().x() * MMTTYSignalStrengthControl->scaleWidth() /
+                         std::max(MMTTYSignalStrengthControl->width(), 1);
+        MMTTYSignalStrengthControl_MouseDown(mainwindow::buttonCode(e->button()),
+                                             mainwindow::shiftMask(e->modifiers()), float(x));
+    });
+    for (QLabel **label : {&RTTYXmitFreq, &RTTYReceiveFreq}) {
+        *label = new QLabel(QStringLiteral("0"), parent);
+        (*label)->setVisible(false);
+    }
+    // The suite's directives look the receive frequency up by name.
+    RTTYXmitFreq->setObjectName(QStringLiteral("RTTYXmitFreq"));
+    RTTYReceiveFreq->setObjectName(QStringLiteral("RTTYReceiveFreq"));
+
+    const auto onToggle = [this, parent](QCheckBox *box, void (RttyPanel::*slot)()) {
+        QObject::connect(box, &QCheckBox::toggled, parent, [this, slot] { (this->*slot)(); });
+    };
+    onToggle(MMTTYAFCEnabledCheck, &RttyPanel::MMTTYAFCEnabledCheck_Click);
+    onToggle(MMTTYBPFEnabledCheck, &RttyPanel::MMTTYBPFEnabledCheck_Click);
+    onToggle(MMTTYDPFEnabledCheck, &RttyPanel::MMTTYDPFEnabledCheck_Click);
+    onToggle(MMTTYNotchEnabledCheck(), &RttyPanel::MMTTYNotchEnabledCheck_Click);
+    onToggle(m_main.MMTTYNet, &RttyPanel::MMTTYNet_Click);
+    onToggle(RTTYTXInvCheck, &RttyPanel::RTTYTXInvCheck_Click);
+    onToggle(RTTYRXInvCheck, &RttyPanel::RTTYRXInvCheck_Click);
+    QObject::connect(HamCmd, &QPushButton::pressed, parent, [this] {
+        HamCmd_MouseDown(shiftState(QGuiApplication::keyboardModifiers()));
+    });
+    QObject::connect(HamCmd, &QPushButton::clicked, parent, [this] { HamCmd_Click(); });
+    QObject::connect(ProfileCombo, &QComboBox::activated, parent, [this] { ProfileCombo_Click(); });
+    QObject::connect(&MMTTYAutoStopTimer, &QTimer::timeout, parent,
+                     [this] { MMTTYAutoStopTimer_Timer(); });
+    QObject::connect(&MMTTYCharTimer, &QTimer::timeout, parent, [this] { MMTTYCharTimer_Timer(); });
+    QObject::connect(&m_main.MMTTYLevelTimer, &QTimer::timeout, parent,
+                     [this] { MMTTYLevelTimer_Timer(); });
+    QObject::connect(&SorrelinCharTimer, &QTimer::timeout, parent,
+                     [this] { SorrelinCharTimer_Timer(); });
+}
+
+QCheckBox *RttyPanel::MMTTYNotchEnabledCheck() const
+{
+    return m_main.tuning().MMTTYNotchEnabledCheck;
+}
+
+void RttyPanel::SetIgnoreRTTYInversionFlag(bool value)
+{
+    IgnoreRTTYInversionFlag = value;
+}
+
+void RttyPanel::SetIgnoreProfileComboClick(bool value)
+{
+    IgnoreProfileComboClick = value;
+}
+
+void RttyPanel::ProfileCombo_Click()
+{
+    mainwindow::trapErrors(handler("ProfileCombo_Click"), [this] {
+        if (IgnoreProfileComboClick) {
+            IgnoreProfileComboClick = false;
+            return;
+        }
+        if (ProfileCombo->currentIndex() < 0)
+            return;
+        const qint16 profile = qint16(ProfileCombo->currentData().toInt());
+        Module::SetCurrentProfile(profile);
+        if (profile < 0)
+            return;
+        // The engine's reports of the recalled profile's switches put the
+        // operator's own back (the switch restore).
+        Module::PreserveSwitchBits();
+        MMTTYMsgHandler::RetrieveProfile(profile);
+        QCoreApplication::processEvents();
+        MMTTYMsgHandler::RequestParameters();
+        QCoreApplication::processEvents();
+    });
+}
+
+void RttyPanel::ProfileLabel_DblClick()
+{
+    mainwindow::trapErrors(handler("ProfileLabel_DblClick"), [] {
+        ProfileEditor &editor = ProfileEditor::instance();
+        editor.show();
+        editor.raise();
+    });
+}
+
+void RttyPanel::MirrorRTTYReverse(qint16 channel, bool transmit, bool value)
+{
+    if (RTTYXcvr::GetActiveChannel() != channel)
+        return;
+    SetIgnoreRTTYInversionFlag(true);
+    (transmit ? RTTYTXInvCheck : RTTYRXInvCheck)->setChecked(value);
+    QCoreApplication::processEvents();
+    SetIgnoreRTTYInversionFlag(false);
+}
+
+void RttyPanel::MMTTYAFCEnabledCheck_Click()
+{
+    mainwindow::trapErrors(handler("MMTTYAFCEnabledCheck_Click"), [this] {
+        if (Module::IgnoreMMTTYControlClick())
+            return;
+        Module::SetSwitch(EngineWord::AFCBit, MMTTYAFCEnabledCheck->isChecked());
+        Module::SaveMMTTYParameters();
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::MMTTYBPFEnabledCheck_Click()
+{
+    mainwindow::trapErrors(handler("MMTTYBPFEnabledCheck_Click"), [this] {
+        if (Module::IgnoreMMTTYControlClick())
+            return;
+        Module::SetSwitch(EngineWord::BPFBit, MMTTYBPFEnabledCheck->isChecked());
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::MMTTYDPFEnabledCheck_Click()
+{
+    mainwindow::trapErrors(handler("MMTTYDPFEnabledCheck_Click"), [this] {
+        if (Module::IgnoreMMTTYControlClick())
+            return;
+        Module::SetSwitch(EngineWord::DPFBit, MMTTYDPFEnabledCheck->isChecked());
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::MMTTYNotchEnabledCheck_Click()
+{
+    mainwindow::trapErrors(handler("MMTTYNotchEnabledCheck_Click"), [this] {
+        if (Module::IgnoreMMTTYControlClick())
+            return;
+        Module::SetNotchSwitches(MMTTYNotchEnabledCheck()->isChecked());
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::MMTTYNet_Click()
+{
+    mainwindow::trapErrors(handler("MMTTYNet_Click"), [this] {
+        if (Module::IgnoreMMTTYControlClick())
+            return;
+        if (m_main.MMTTYNet->isChecked())
+            Module::SetTransmitFrequencyFromReceiveFrequency();
+        Module::SetSwitch(EngineWord::NetBit, m_main.MMTTYNet->isChecked());
+        Module::UpdateReceiveFrequency();
+        Module::SaveMMTTYParameters();
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::RTTYTXInvCheck_Click()
+{
+    mainwindow::trapErrors(handler("RTTYTXInvCheck_Click"), [this] {
+        if (IgnoreRTTYInversionFlag)
+            return;
+        const bool value = RTTYTXInvCheck->isChecked();
+        switch (RTTYXcvr::GetActiveChannel()) {
+        case 0:
+            config::setRttyCheck(config::RttyCheck::ReverseXmit, value);
+            break;
+        case 1:
+            config::setRttyCheck(config::RttyCheck::ModemReverseXmit, value);
+            break;
+        default:
+            break; // the decoder does not transmit
+        }
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::RTTYRXInvCheck_Click()
+{
+    mainwindow::trapErrors(handler("RTTYRXInvCheck_Click"), [this] {
+        if (IgnoreRTTYInversionFlag)
+            return;
+        const bool value = RTTYRXInvCheck->isChecked();
+        switch (RTTYXcvr::GetActiveChannel()) {
+        case 0:
+            config::setRttyCheck(config::RttyCheck::ReverseRcv, value);
+            break;
+        case 1:
+            config::setRttyCheck(config::RttyCheck::ModemReverseRcv, value);
+            break;
+        default:
+            break;
+        }
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::HamCmd_MouseDown(qint16 shift)
+{
+    HamCmdShift = shift;
+}
+
+void RttyPanel::HamCmd_Click()
+{
+    mainwindow::trapErrors(handler("HamCmd_Click"), [this] {
+        constexpr qint16 kCtrlAlone = 2;
+        if (HamCmdShift == kCtrlAlone)
+            Module::SetSwitch(EngineWord::AFCBit, false);
+        Module::SetDefaultFrequencies();
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::MMTTYAutoStopTimer_Timer()
+{
+    mainwindow::trapErrors(handler("MMTTYAutoStopTimer_Timer"), [this] {
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.MMTTYAutoStopTimer_Timer: start"));
+        MMTTYAutoStopTimer.stop();
+        if (m_main.ModeIsRTTY() && RTTYXcvr::MMTTYSelected()) {
+            const QString final =
+                config::rttyCheck(config::RttyCheck::AutoFormatEnable)
+                    ? config::rttyText(config::RttyText::AutoFormatFinal).trimmed()
+                    : QString();
+            RTTYXcvr::StopTransmit(final);
+        }
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.MMTTYAutoStopTimer_Timer: complete"));
+    });
+}
+
+void RttyPanel::StartDrainIfHolding(qint16 pane)
+{
+    if (pane == common::RttyPane::MMTTYEngine && MMTTYModule::HoldsNewChar() &&
+        !MMTTYCharTimer.isActive())
+        MMTTYCharTimer.start();
+    else if (pane == common::RttyPane::Decoder && SorrelinModule::HoldsNewChar() &&
+             !SorrelinCharTimer.isActive())
+        SorrelinCharTimer.start();
+}
+
+void RttyPanel::MMTTYCharTimer_Timer()
+{
+    mainwindow::trapErrors(handler("MMTTYCharTimer_Timer"), [this] {
+        MMTTYCharTimer.stop();
+        // The pane's lock is also the drain's re-entry guard.
+        bool &locked = m_main.panes().RTTYPaneLocks[common::RttyPane::MMTTYEngine];
+        if (locked)
+            return;
+        locked = true;
+        MMTTYModule::HandleNewChar();
+        locked = false;
+    });
+}
+
+void RttyPanel::SorrelinCharTimer_Timer()
+{
+    mainwindow::trapErrors(handler("SorrelinCharTimer_Timer"), [this] {
+        SorrelinCharTimer.stop();
+        bool &locked = m_main.panes().RTTYPaneLocks[common::RttyPane::Decoder];
+        if (locked)
+            return;
+        locked = true;
+        SorrelinModule::HandleNewChar();
+        locked = false;
+    });
+}
+
+void RttyPanel::MMTTYLevelTimer_Timer()
+{
+    mainwindow::trapErrors(handler("MMTTYLevelTimer_Timer"), [this] {
+        m_main.MMTTYLevelTimer.stop();
+        MMTTYModule::UpdateSignalStrength();
+    });
+}
+
+void RttyPanel::MMTTYSignalStrengthControl_MouseDown(qint16, qint16, float x)
+{
+    mainwindow::trapErrors(handler("MMTTYSignalStrengthControl_MouseDown"), [this, x] {
+        MMTTYModule::ComputeSquelchThreshold(x);
+        m_main.RestoreFocus();
+    });
+}
+
+} // namespace rtty
