@@ -324,6 +324,33 @@ std::unique_ptr<AudioDuplex> AudioDevices::openDuplex(int input, int output,
     }
 }
 
+namespace {
+
+// One direction of a device, real or virtual, opened alone with its clock
+// started; `makeEnd` opens the end for the resolved number.
+template <typename Stream, typename MakeEnd>
+std::unique_ptr<Stream> openOneWay(int number, int realCount, int count, const AudioFormat &format,
+                                   SampleClock &clock, AudioError &failure, MakeEnd makeEnd,
+                                   const std::shared_ptr<std::atomic<int>> &openStreams)
+{
+    try {
+        if (number < 0 || number >= count) {
+            failure = AudioError::DeviceAbsent;
+            return nullptr;
+        }
+        auto end = makeEnd(number, number < realCount);
+        if (!end)
+            return nullptr;
+        clock.start(format.rateHz);
+        return std::make_unique<Stream>(std::move(end), clock, openStreams);
+    } catch (const std::bad_alloc &) {
+        failure = AudioError::OutOfMemory;
+        return nullptr;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<AudioOutput> AudioDevices::openOutput(int output, const AudioFormat &format,
                                                       SampleClock &clock, AudioError *error)
 {
@@ -331,24 +358,15 @@ std::unique_ptr<AudioOutput> AudioDevices::openOutput(int output, const AudioFor
     AudioError &failure = error ? *error : dummy;
     failure = AudioError::None;
     listReal();
-    try {
-        const int realOut = static_cast<int>(m_realOutputs.size());
-        output = resolve(output, false);
-        if (output < 0 || output >= realOut + static_cast<int>(m_virtualNames.size())) {
-            failure = AudioError::DeviceAbsent;
-            return nullptr;
-        }
-        std::unique_ptr<OutputEnd> end =
-            output < realOut ? makeRealOutput(*m_host, output, format, &failure)
-                             : makeVirtualOutput(m_virtualNames.at(output - realOut), format, &failure);
-        if (!end)
-            return nullptr;
-        clock.start(format.rateHz);
-        return std::make_unique<Output>(std::move(end), clock, m_openStreams);
-    } catch (const std::bad_alloc &) {
-        failure = AudioError::OutOfMemory;
-        return nullptr;
-    }
+    const int realOut = static_cast<int>(m_realOutputs.size());
+    return openOneWay<Output>(
+        resolve(output, false), realOut, realOut + static_cast<int>(m_virtualNames.size()), format,
+        clock, failure,
+        [&](int number, bool real) {
+            return real ? makeRealOutput(*m_host, number, format, &failure)
+                        : makeVirtualOutput(m_virtualNames.at(number - realOut), format, &failure);
+        },
+        m_openStreams);
 }
 
 std::unique_ptr<AudioInput> AudioDevices::openInput(int input, const AudioFormat &format,
@@ -358,24 +376,15 @@ std::unique_ptr<AudioInput> AudioDevices::openInput(int input, const AudioFormat
     AudioError &failure = error ? *error : dummy;
     failure = AudioError::None;
     listReal();
-    try {
-        const int realIn = static_cast<int>(m_realInputs.size());
-        input = resolve(input, true);
-        if (input < 0 || input >= realIn + static_cast<int>(m_virtualNames.size())) {
-            failure = AudioError::DeviceAbsent;
-            return nullptr;
-        }
-        std::unique_ptr<InputEnd> end =
-            input < realIn ? makeRealInput(*m_host, input, format, &failure)
-                           : makeVirtualInput(m_virtualNames.at(input - realIn), format, &failure);
-        if (!end)
-            return nullptr;
-        clock.start(format.rateHz);
-        return std::make_unique<Input>(std::move(end), clock, m_openStreams);
-    } catch (const std::bad_alloc &) {
-        failure = AudioError::OutOfMemory;
-        return nullptr;
-    }
+    const int realIn = static_cast<int>(m_realInputs.size());
+    return openOneWay<Input>(
+        resolve(input, true), realIn, realIn + static_cast<int>(m_virtualNames.size()), format, clock,
+        failure,
+        [&](int number, bool real) {
+            return real ? makeRealInput(*m_host, number, format, &failure)
+                        : makeVirtualInput(m_virtualNames.at(number - realIn), format, &failure);
+        },
+        m_openStreams);
 }
 
 } // namespace platform
