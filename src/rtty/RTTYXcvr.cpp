@@ -149,11 +149,6 @@ void SelectActiveChannel(qint16 pane)
     s_activeChannel = pane;
 }
 
-void SetFreqMode(const QString &frequency, const QString &qsx)
-{
-    record("SetFreqMode",
-           {platform::CallJournal::Quote(frequency), platform::CallJournal::Quote(qsx)});
-}
 void UpdateReceiveFrequency()
 {
     record("UpdateReceiveFrequency");
@@ -161,11 +156,6 @@ void UpdateReceiveFrequency()
 void UpdateNetInvertAvailability()
 {
     record("UpdateNetInvertAvailability");
-}
-
-void CheckSubmodeConsistency()
-{
-    record("CheckSubmodeConsistency");
 }
 
 void RTTYTransceiver::setAutoFormat(std::function<QString()> beginText,
