@@ -335,8 +335,6 @@ bool LoadModelParameters()
             config::setRttyCheckAvailable(RttyCheck::ModemReverseXmit, true);
         if (s.model.receiveReverse)
             config::setRttyCheckAvailable(RttyCheck::ModemReverseRcv, true);
-        if (s.model.error != 0)
-            throw s.model.error;
         loaded = true;
     });
     return loaded;
