@@ -60,6 +60,8 @@ public:
     void clearInput() override;
     void clearOutput() override;
 
+    // A stalled far end: every byte written stays in the output buffer.
+    bool holdOutput = false;
     // Bytes written but not yet "sent", as OutBufferCount sees them.
     void setPendingOutput(qint64 bytes) { m_pendingOutput = bytes; }
     qint64 inputBufferSize() const { return m_inputBufferSize; }

@@ -141,6 +141,10 @@ void Initialize()
         s.inCW = false;
         s.tuning = false;
         s.delayedText.clear();
+        s.text = ModemTextPath();
+        s.receivePane = 0;
+        s.queue.clear();
+        s.pausing = false;
         RTTYComm::instance().Form_Load();
         detail::connectPort();
         config::setTransmitPaneControlChars(

@@ -43,6 +43,11 @@ void SetActiveChannel(qint16 channel);
 void SelectActiveChannel(qint16 pane);
 // Moves to an RTTY spot; frequency and QSX are kHz texts.
 void SetFreqMode(const QString &frequency, const QString &qsx);
+// The transceiver-mode index (0-3) SetFreqMode last used; -1 before.
+qint16 GetCurrentXcvrMode();
+// The engine's dial frequency (kHz) for a wanted RTTY frequency; until the
+// engine link supplies its tones, the wanted frequency itself.
+void SetEngineDialFormula(std::function<double(double)> formula);
 void UpdateReceiveFrequency();
 
 // Enables the RTTY reverse and net boxes from the channel and split state.
