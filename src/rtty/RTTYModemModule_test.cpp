@@ -1,8 +1,6 @@
 #include "rtty/RTTYModemModule.h"
 
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
-#include "config/tabs/RttyTab.h"
 #include "cw/CwPanel.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/MainWindowFixture.h"
@@ -75,13 +73,13 @@ protected:
     // Started in PSK with the model "name" chosen and the modem box as
     // given; the RTTY button is then set without the mode switch.
     MorvaneMain &startWith(const QByteArray &lines, bool boxTicked = true,
-                           const QString &name = "m")
+                           const QString &name = "m", bool engineBox = false)
     {
         addModel(name, lines);
         setModem("RTTYModemModel", name);
         setModem("RTTYModemEnabled", boxTicked ? "1" : "0");
         setModem("RTTYModemPort", "1");
-        platform::settingsFor("Morvane").setValue("MMTTY", "MMTTYEnabled", "0");
+        platform::settingsFor("Morvane").setValue("MMTTY", "MMTTYEnabled", engineBox ? "1" : "0");
         setGeneral("Mode", "0");
         MorvaneMain &main = start();
         main.modes.setModeQuietly(Mode::RTTY);
@@ -541,16 +539,13 @@ TEST_F(ModemPTTTest, RtsKeyingOpensThePortAt2400AndReleaseClosesIt)
 
 TEST_F(ModemPTTTest, ABusyPortIsGivenUpAfterThePttTimerAndTheEngineResumed)
 {
-    MorvaneMain &main = startEnabled("initcmd = i\n");
+    MorvaneMain &main = startWith("initcmd = i\n", true, "m", true);
+    Modem::Enable();
+    settle();
+    ASSERT_TRUE(config::mmttyEnabled());
     rttyengine::FakeMMTTYEngine engine;
     engine.setHost(main.windowHandle());
     MMTTYModule::SetMMTTYhWnd(engine.handle());
-    {
-        // Ticked without starting the engine.
-        QCheckBox *box = config::MorvaneSetup::instance().rtty().MMTTYEnabled;
-        const QSignalBlocker quiet(box);
-        box->setChecked(true);
-    }
     Modem::UpdatePTTPort(3);
     config::setPttMode(1);
     // The port stays busy: the first attempt fails, and the timer fires
