@@ -326,7 +326,8 @@ void Enable()
             if (main && main->RTTYModemShutdownTimer.isActive()) {
                 main->RTTYModemShutdownTimer.stop();
                 setModeButtonAndBoxAvailable();
-            } else if (!comm.PortOpened()) {
+            } else if (!comm.PortOpened() && comm.GetModemPort() > 0) {
+                // Port "none" is a choice, not a failure to report.
                 comm.OpenPort();
             }
             s.enabled = LoadModelParameters();

@@ -6,10 +6,13 @@
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
+#include "platform/testing/PseudoTerminal.h"
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/ModemModel.h"
 #include "rtty/PTTComm.h"
 #include "rtty/RTTYComm.h"
+#include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 #include "rttyengine/FakeMMTTYEngine.h"
 #include "suitelinks/DDEClient.h"
 
@@ -17,6 +20,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace rtty {
 namespace {
@@ -345,6 +352,28 @@ TEST_F(ModemTest, ProgramEndWaitsAtMostTwoSecondsForAStalledPort)
     EXPECT_EQ(RTTYComm::loaded(), nullptr);
 }
 
+TEST_F(ModemTest, TheFrequencyLabelsAndTheDialFollowTheModemsMode)
+{
+    MorvaneMain &main = startEnabled("initcmd = i\n");
+    RTTYXcvr::SetActiveChannel(1);
+    config::selectRttyOption(config::RttyOption::ModemMode, 2); // AFSK USB: box 0
+    Modem::SaveRTTYXcvrModeSetting();
+    config::setRttyText(config::RttyText::ModemModeOffset0, "1000");
+    main.frequency.QSOFrequency->setText("14080");
+    main.frequency.XCVR_RXFreq->setText("14080");
+    Modem::UpdateReceiveFrequency();
+    EXPECT_EQ(main.rtty().RTTYReceiveFreq->text(), "14,083.295");
+    EXPECT_EQ(main.rtty().RTTYXmitFreq->text(), "14,083.295");
+
+    config::selectRttyOption(config::RttyOption::ModemMode, 0);
+    Modem::SaveRTTYXcvrModeSetting();
+    config::setRttyText(config::RttyText::ModemModeOffset0, "-2125");
+    EXPECT_DOUBLE_EQ(Modem::ComputeXcvrFreq(14083.0), 14083.0);
+    config::setRttyText(config::RttyText::ModemModeOffset0, "abc"); // counts as 0 Hz
+    EXPECT_DOUBLE_EQ(Modem::ComputeXcvrFreq(14083.0), 14085.125);
+    EXPECT_EQ(main.rtty().RTTYXmitFreq->text(), "14,083.000");
+}
+
 // --- Reception ------------------------------------------------------------------------
 
 TEST_F(ModemTest, ReceivedTextReachesPaneOneByTheLineEndRules)
@@ -498,6 +527,46 @@ TEST_F(ModemTest, TheTransceiverControlPathHoldsMacroTextBack)
     Modem::TransmitBufferedCWTTYCharacters();
     EXPECT_EQ(xcvr.executes().filter("cwchars"), QStringList{"DDEServer 000cwcharsa"});
     EXPECT_FALSE(Modem::Transmitting());
+}
+
+// --- The real serial backend ------------------------------------------------------------
+
+// Runs the event loop until the condition holds; the bound only ends a broken run.
+template <typename Done> bool waitFor(Done done)
+{
+    for (int i = 0; i < 500 && !done(); ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+TEST_F(ModemTest, AModemOnAPseudoTerminal)
+{
+    platform::installSerialBackendFactory({});
+    platform::testing::PseudoTerminal pty;
+    ASSERT_FALSE(pty.slavePath().isEmpty());
+    platform::settingsFor("Morvane").setValue(platform::SerialPortSettings::section, "COM1",
+                                              pty.slavePath());
+    MorvaneMain &main = startEnabled("initcmd = i\nxmitcmd = x\nrcvcmd = r\n");
+    ASSERT_TRUE(RTTYComm::instance().PortOpened());
+    EXPECT_EQ(pty.readMaster(1), "i");
+
+    const QByteArray received = "CQ CQ\r\n";
+    ASSERT_EQ(::write(pty.master(), received.constData(), size_t(received.size())),
+              received.size());
+    EXPECT_TRUE(waitFor([] { return pane(1).startsWith("CQ CQ\n"); })) << pane(1).toStdString();
+
+    main.Keyboard->setPlainText("de");
+    Modem::StartTransmit();
+    Modem::StopTransmit();
+    EXPECT_EQ(pty.readMaster(4), "dexr");
+    ASSERT_EQ(::write(pty.master(), "de", 2), 2);
+    EXPECT_TRUE(waitFor([] { return !Modem::Transmitting(); }));
+    EXPECT_EQ(main.Keyboard->toPlainText(), "");
+    Modem::Disable();
+    RTTYComm::instance().ClosePort();
 }
 
 // --- PTT ----------------------------------------------------------------------------------
