@@ -173,7 +173,6 @@ void Initialize()
              "Initialize");
         save(RTTYTabKeys::ModemTransmitReverse, bit(config::rttyCheck(RttyCheck::ModemReverseXmit)),
              "Initialize");
-        InstallShippedModels();
         LoadModels();
         s.savedSpeed = common::Common::GetStringSetting(RTTYTabKeys::ModemBaud);
         s.savedShift = common::Common::GetStringSetting(RTTYTabKeys::ModemShift);
@@ -230,6 +229,7 @@ void EnableClick()
 void LoadModels()
 {
     mainwindow::trapErrors(procedure("LoadModels"), [] {
+        InstallShippedModels();
         detail::ModemState &s = state();
         s.modelName = common::Common::GetStringSetting(RTTYTabKeys::ModemModel);
         QComboBox *list = config::rttyList(RttyList::ModemModel);
