@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <span>
 
@@ -16,6 +17,7 @@ inline constexpr auto kFilePrefix = QLatin1String("file:");
 inline constexpr auto kLoopbackName = QLatin1String("loopback");
 
 class SampleClock;
+class SharedCapture;
 
 // Why a device pair did not open.
 enum class AudioError {
@@ -168,6 +170,11 @@ std::unique_ptr<AudioHost> makePortAudioHost();
 // Two virtual ends, and a virtual end opened alone, are paced by the
 // SampleClock given at open.
 //
+// A real input already open here (the engine's) is not opened again: a
+// second opener gets a copy of its samples, at the first opener's channel,
+// converted to its own rate, and the card stays open until its last reader
+// goes.
+//
 // The real devices are read again at each listing or opening while none of
 // this object's streams is open, so that a card plugged in is seen; while
 // one runs, the lists read before its opening answer, so that numbers stay
@@ -209,6 +216,8 @@ public:
 private:
     std::unique_ptr<AudioHost> m_host;
     std::shared_ptr<std::atomic<int>> m_openStreams = std::make_shared<std::atomic<int>>(0);
+    // The real inputs open now, by number.
+    std::map<int, std::weak_ptr<SharedCapture>> m_captures;
     mutable bool m_listed = false;
     mutable QStringList m_realInputs;
     mutable QStringList m_realOutputs;
