@@ -7,6 +7,7 @@
 #include "platform/WavFile.h"
 #include "platform/testing/TestTone.h"
 #include "psk/PskPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "phone/PhonePanel.h"
 #include "phone/QSOAudioConfig.h"
 #include "phone/QSOAudioModule.h"
@@ -119,6 +120,17 @@ TEST_F(QSOAudioTest, TheButtonsDriveTheRecordingByTheirModifiers)
             click(1, 4);
     }
     EXPECT_EQ(waveAudio.commands.filter("save").size(), 0) << "Alt-stop without a name saves nothing";
+
+    // The Log button tells of Shift and Alt while there is a recording.
+    const QString logKeys = "; Shift-click to save the recorded audio file with the QSO; "
+                            "Alt-click to discard the recorded audio file";
+    QPushButton *logButton = MorvaneMain::instance().qsoInfo().LogCmd;
+    EXPECT_FALSE(logButton->toolTip().endsWith(logKeys));
+    click(0, 0);
+    EXPECT_EQ(logButton->toolTip(),
+              "click to save QSO info in minilog, and clear QSO info fields" + logKeys);
+    click(1, 4);
+    EXPECT_FALSE(logButton->toolTip().endsWith(logKeys));
 
     // Stopped: the play button names the file; Shift keeps it, Alt deletes
     // it, Ctrl stops playing.
