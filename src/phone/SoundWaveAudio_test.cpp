@@ -134,6 +134,7 @@ TEST_F(SoundWaveAudioTest, InputsThatCannotRecordAndAnUnpluggedOne)
     // One second heard, then the card goes: what was captured stays.
     ASSERT_EQ(audio.Set(kRecAlias, 1), 0);
     ASSERT_EQ(audio.Record(kRecAlias), 0);
+    EXPECT_EQ(host.lastInputRateHz, 48000.0) << "the card stays wide for the engine";
     host.lastInput->capture(tone(1000.0, 48000.0, 48000, 0.5));
     const QDeadlineTimer safety(20000);
     while (audio.capturedFrames() < 5700 && !safety.hasExpired())

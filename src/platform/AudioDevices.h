@@ -45,6 +45,10 @@ struct AudioFormat
     double rateHz = kEngineRateHz;
     int blockSamples = 512;
     InputChannel inputChannel = InputChannel::Mono;
+    // What a real input opened with this format asks of the card; 0: rateHz.
+    // A narrow reader asks more, so that a reader sharing the card later
+    // is not held to its band.
+    double deviceRateHz = 0.0;
     // A "file:" input starts this many samples (at the format's rate) in, so
     // that a reopened pair goes on where the last one stopped.
     qint64 inputStartSample = 0;

@@ -409,8 +409,10 @@ TEST_F(Fixture, AnInputAlreadyOpenIsSharedAndClosesWithItsLastReader)
     input.reset();
     EXPECT_EQ(*host.openStreams, 0);
     host.inputs.prepend("Mic A");
+    recording.deviceRateHz = 48000; // the card at its own rate for whoever comes next
     auto again = devices.openInput(0, recording, clock, nullptr);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(*host.openStreams, 1);
+    EXPECT_EQ(host.lastInputRateHz, 48000.0);
     EXPECT_FALSE(again->lost());
 }

@@ -391,8 +391,8 @@ std::unique_ptr<OutputEnd> makeVirtualOutput(const QString &name, const AudioFor
 std::shared_ptr<SharedCapture> openSharedCapture(AudioHost &host, int index,
                                                  const AudioFormat &format, AudioError *error)
 {
-    std::unique_ptr<HostStream> stream =
-        host.openInput(index, format.rateHz, format.inputChannel, error);
+    const double rateHz = format.deviceRateHz > 0.0 ? format.deviceRateHz : format.rateHz;
+    std::unique_ptr<HostStream> stream = host.openInput(index, rateHz, format.inputChannel, error);
     if (!stream)
         return nullptr;
     return std::make_shared<SharedCapture>(std::move(stream));
