@@ -167,7 +167,7 @@ int main(int argc, char **argv)
         return worstMs;
     };
     {
-        const double idleMs = longestStall(fullOrShort(10.0, 0.5));
+        const double idleMs = longestStall(fullOrShort(60.0, 1.0));
         phone::SoundWaveAudio audio(devices);
         phone::QSOAudioModule::installWaveAudio(&audio);
         phone::QSOAudioModule::Initialize();
