@@ -219,6 +219,8 @@ void ShowConfigWindow();
 void UpdateReceiveFrequency();
 
 void SaveMMTTYParameters();
+// The engine's RTTY transceiver-mode index: its selected mode button (-1 none).
+qint16 GetRTTYXcvrMode();
 void SaveRTTYXcvrModeSetting();
 void SaveMMTTYEngineWindowEnabled();
 void SaveMMTTYEngineOnTop();
