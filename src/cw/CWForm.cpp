@@ -71,6 +71,7 @@ void CWForm::Form_Load()
     CWElementTimer.stop();
     WinKeyTimer.stop();
     WinKeyQueueTimer.stop();
+    InitializePort();
     ElementTimerEnabled = false;
     MMTimerAvailable = true;
     MMElementTimer = platform::makeElementTimer();
