@@ -3,6 +3,7 @@
 #include "rtty/RttyPanel.h"
 
 #include "common/Common.h"
+#include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
@@ -395,6 +396,15 @@ void RttyPanel::MMTTYSignalStrengthControl_MouseDown(qint16, qint16, float x)
 {
     mainwindow::trapErrors(handler("MMTTYSignalStrengthControl_MouseDown"), [this, x] {
         MMTTYModule::ComputeSquelchThreshold(x);
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::RTTYXmitPaneCombo_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RTTYXmitPaneCombo_Click"), [this] {
+        common::Common::SaveSetting(common::RTTYTabKeys::RTTYXmitPane,
+                                    m_main.RTTYXmitPaneCombo->currentText());
         m_main.RestoreFocus();
     });
 }

@@ -84,6 +84,9 @@ public:
     void MMTTYLevelTimer_Timer();
     void MMTTYSignalStrengthControl_MouseDown(qint16 button, qint16 shift, float x);
     void SorrelinCharTimer_Timer();
+    // The main window's transmit-pane selector: its choice is saved and
+    // acts at the next start of transmission.
+    void RTTYXmitPaneCombo_Click();
 
 private:
     mainwindow::MorvaneMain &m_main;
