@@ -184,7 +184,7 @@ public:
     qint32 outerHeightTwips() const;
     void setOuterHeightTwips(qint32 twips);
 
-    std::array<QGroupBox *, 1> QSOInfoFrame{}; // "QSO info"
+    std::array<QGroupBox *, 2> QSOInfoFrame{}; // "QSO info"; "Lookup", never shown
     QGroupBox *ReceiveFrame = nullptr;         // "PSK31 receive"
     QGroupBox *CWReceiveFrame = nullptr;       // "CW receive"
     QGroupBox *PhoneReceiveFrame = nullptr;    // "Phone receive"

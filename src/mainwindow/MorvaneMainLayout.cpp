@@ -807,6 +807,14 @@ void MorvaneMain::placeRightOfPanel()
     constexpr int kLeft = 8;
     QSOInfoFrame[0]->setGeometry(kLeft, 8, 648, 310);
     qsoFields.createPanelDesign();
+    // The lookup application's fields live in a frame of their own that
+    // never shows.
+    QSOInfoFrame[1] = new QGroupBox(QStringLiteral("Lookup"), this);
+    QSOInfoFrame[1]->setObjectName(QStringLiteral("LookupFrame"));
+    QSOInfoFrame[1]->setGeometry(kLeft, 8, 648, 40);
+    QSOInfoFrame[1]->hide();
+    for (QLineEdit *field : LookupField)
+        field->setParent(QSOInfoFrame[1]);
 
     XcvrFreqFrame = new QGroupBox(QStringLiteral("Xcvr Freq"), this);
     XcvrFreqFrame->setObjectName(QStringLiteral("XcvrFreqFrame"));

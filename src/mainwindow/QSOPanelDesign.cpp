@@ -252,10 +252,36 @@ void QSOFields::createPanelDesign()
     // "End", the expand/contract button and "~" are the QSO info panel's.
     m.qsoInfo().connectPanelButtons();
 
+    setPanelTabOrder();
+
     // On the frame's top edge, beside its caption.
     m.QSOStatus->setParent(panel);
     m.QSOStatus->setGeometry(toPixels(2500), 0, toPixels(4000), 15);
     LocalTimeLabel->setGeometry(toPixels(7440), 0, toPixels(2175), 15);
+}
+
+void QSOFields::setPanelTabOrder()
+{
+    MorvaneMain &m = m_main;
+    std::vector<QWidget *> order = {
+        m.Callsign,     RSTsent,          RSTreceived,      OperatorName, LookupDXCCPrefix,
+        Via,            LookupCQ,         LookupITU,        QTH,          LookupCont,
+        GridSquare,     Award,            WPX,              StateReplica, LookupProvince,
+        LookupState,    LookupCounty,     LookupIOTA,       m.RotorHeading, AntPathCombo,
+        QSLMsg,         Notes,            TransmitPower,    TXSerialNumber, m.RXSerialNumber,
+        ContestName,    GridSquare2,      GridSquare3,      GridSquare4,  SOTA,
+        SIG,            SIG_INFO,
+    };
+    // Rows 8 to 11: the left item's box and list, then the right item's.
+    for (std::size_t k = 0; k < 4; ++k) {
+        for (std::size_t item : {k, k + 4}) {
+            order.push_back(CaptureUDFBox[item]);
+            order.push_back(CaptureUDFCombo[item]);
+        }
+    }
+    order.push_back(m.TabTrap);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 } // namespace mainwindow
