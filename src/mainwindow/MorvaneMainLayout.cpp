@@ -6,12 +6,15 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/SplitterMove.h"
 #include "mainwindow/Twips.h"
 #include "platform/ErrorNumbers.h"
+#include "platform/LiteralText.h"
 #include "psk/PictureBox.h"
+#include "qsoinfo/QSOInfoLayout.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/DDEServer.h"
@@ -849,6 +852,8 @@ void MorvaneMain::placeRightOfPanel()
         LayoutSelector[i]->setToolTip(
             QStringLiteral("click to select 'QSO Info' panel layout #%1").arg(i + 1));
         LayoutSelector[i]->setGeometry(6 + int(i) * 24, 17, 22, 20);
+        connect(LayoutSelector[i], &QPushButton::clicked, this,
+                [this, i] { LayoutSelector_Click(qint16(i)); });
     }
     SetupCmd->setGeometry(kLeft + 660, SetupCmd->y(), 41, 21);
     HelpCmd->setGeometry(kLeft + 716, HelpCmd->y(), 41, 21);
@@ -922,6 +927,19 @@ void MorvaneMain::placeDesignedControls()
     ResizeKeyboardCmd->resize(28, 22);
     // The tab trap only catches the focus; it is never seen.
     TabTrap->setGeometry(0, 0, 0, 0);
+}
+
+void MorvaneMain::LayoutSelector_Click(qint16 n)
+{
+    trapErrors(QStringLiteral("MorvaneMain.LayoutSelector_Click"),
+               [n] { qsoinfo::QSOInfoLayout::instance().SelectLayoutCmd_Click(n); });
+}
+
+void MorvaneMain::setLayoutSelectorNotes(qint16 n, const QString &notes)
+{
+    LayoutSelector.at(std::size_t(n))
+        ->setToolTip(platform::literalText(
+            QStringLiteral("click to select 'QSO Info' panel layout #%1 (%2)").arg(n + 1).arg(notes)));
 }
 
 } // namespace mainwindow
