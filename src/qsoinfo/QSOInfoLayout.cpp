@@ -7,6 +7,7 @@
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
+#include "platform/AppFolders.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "qsoinfo/PanelGeometry.h"
@@ -14,6 +15,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QSet>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,16 +140,15 @@ void QSOInfoLayout::createPicture()
     picture->setObjectName(QStringLiteral("PanelPicture"));
     picture->setGeometry(twipsRect(120, 360, 9855, 4695));
     picture->setEnabled(false);
-    const std::vector<PanelDesignControl> &design = designedPanelControls();
-    for (std::size_t i = 0; i < design.size(); ++i) {
-        const PanelDesignControl &d = design[i];
-        // One control of each shared place; the state's caption stands for
-        // the subdivision's.
-        bool shared = std::strcmp(d.name, "qsolabel") == 0 && d.index == 30;
-        for (std::size_t j = 0; j < i && !shared; ++j)
-            shared = design[j].row == d.row && design[j].left == d.left;
-        if (shared)
+    // One control of each shared place; the state's caption stands for the
+    // subdivision's.
+    QSet<QPair<int, qint32>> places;
+    for (const PanelDesignControl &d : designedPanelControls()) {
+        if (std::strcmp(d.name, "qsolabel") == 0 && d.index == 30)
             continue;
+        if (places.contains({d.row, d.left}))
+            continue;
+        places.insert({d.row, d.left});
         // Tops inside the picture: the window's rows less the picture's top.
         const qint32 top = rowTop(d.row) - 360;
         QWidget *copy = nullptr;
@@ -161,11 +163,18 @@ void QSOInfoLayout::createPicture()
             copy = label;
             break;
         }
-        case PanelKind::Button:
-            copy = new QPushButton(d.caption ? QLatin1String(d.caption) : QLatin1String(""),
-                                   picture);
-            copy->setGeometry(twipsRect(d.left, top, d.width, 315));
+        case PanelKind::Button: {
+            auto *button = new QPushButton(QLatin1String(d.caption ? d.caption : ""), picture);
+            // The picture buttons: the audio recorder's, and expand.
+            if (!d.caption && std::strcmp(d.name, "AudioCmd") == 0)
+                button->setText(QStringLiteral("\u25CF"));
+            else if (!d.caption)
+                button->setIcon(QIcon(
+                    platform::joinPath(platform::shareFolder(), QStringLiteral("expand.ico"))));
+            button->setGeometry(twipsRect(d.left, top, d.width, 315));
+            copy = button;
             break;
+        }
         case PanelKind::Check:
             copy = new QCheckBox(picture);
             copy->setGeometry(twipsRect(d.left, top + 30, d.width, 255));
