@@ -136,6 +136,7 @@ TEST_F(QSOInfoPanelTest, TheAdjustButtonContractsOnceTheLastRowShows)
 TEST_F(QSOInfoPanelTest, MissingPicturesStillLetThePanelBeLaidOut)
 {
     MorvaneMain &m = startPanes("0");
+    enableRows({4, 5});
     // A share folder of its own, without the pictures.
     const QTemporaryDir share;
     struct ShareFolder
@@ -214,6 +215,9 @@ TEST_F(QSOInfoPanelTest, TheFirstShowFindsThePanelLaidOut)
         std::initializer_list<const char *> rows;
         int height;
     } starts[] = {{"empty store", {}, 92}, {"rows 5 and 12 stored", {"5", "12"}, 140}};
+    allPanelRows = false;
+    TearDown();
+    SetUp();
     for (const auto &how : starts) {
         SCOPED_TRACE(how.name);
         for (const char *row : how.rows)

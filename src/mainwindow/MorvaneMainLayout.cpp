@@ -808,6 +808,7 @@ void MorvaneMain::placeMacroButtons()
 void MorvaneMain::placeRightOfPanel()
 {
     constexpr int kLeft = 8;
+    constexpr int kRight = 888; // where the frames end
     QSOInfoFrame[0]->setGeometry(kLeft, 8, 648, 310);
     qsoFields.createPanelDesign();
     // The lookup application's fields live in a frame of their own that
@@ -857,7 +858,9 @@ void MorvaneMain::placeRightOfPanel()
     }
     SetupCmd->setGeometry(kLeft + 660, SetupCmd->y(), 41, 21);
     HelpCmd->setGeometry(kLeft + 716, HelpCmd->y(), 41, 21);
-    modes.ModeLabel->resize(113, 25);
+    // Beside the layout frame, with few rows, it must still end inside the window.
+    const int modeLeft = XcvrFreqFrame->x() + XcvrFreqFrame->width() + 6;
+    modes.ModeLabel->resize(std::min(113, kRight - modeLeft), 25);
 }
 
 // The row of mode frames shares one top, so the frames stand side by side;

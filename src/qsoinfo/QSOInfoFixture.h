@@ -21,18 +21,6 @@ protected:
     {
         PaneTest::SetUp();
         forgetLookupSettings();
-        if (allRows)
-            showAllRows();
-    }
-
-    // The panel shows every row, as an operator who uses them all has it,
-    // unless a test sets its rows from an empty store.
-    bool allRows = true;
-    static void showAllRows()
-    {
-        for (int row = 4; row <= 12; ++row)
-            platform::settingsFor("Morvane").setValue(
-                "QSOInfoConfiguration", QStringLiteral("QSOInfoRowEnable%1").arg(row), "1");
     }
 
     void TearDown() override

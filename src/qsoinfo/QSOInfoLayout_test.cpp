@@ -19,7 +19,7 @@ class LayoutWindowTest : public QSOInfoTest
 {
 protected:
     // This window's tests start from the store they describe.
-    LayoutWindowTest() { allRows = false; }
+    LayoutWindowTest() { allPanelRows = false; }
 
     static QString stored(const QString &key)
     {
