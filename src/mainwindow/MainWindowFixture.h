@@ -56,6 +56,11 @@ protected:
         QFile::remove(logPath());
         // A station callsign, so that the start-up does not ask for one.
         setGeneral("Callsign", "W9TST");
+        if (allPanelRows) {
+            for (int row = 4; row <= 12; ++row)
+                platform::settingsFor("Morvane").setValue(
+                    "QSOInfoConfiguration", QStringLiteral("QSOInfoRowEnable%1").arg(row), "1");
+        }
         install();
         // No sound devices unless a test gives some: the machine's are never listed.
         pskengine::setProcessDevices(&noDevices);
@@ -86,6 +91,10 @@ protected:
         common::LocaleInfo::Reset();
         display::PSKDisplay::ClearInteropCaption();
     }
+
+    // The QSO info panel shows every row, as an operator who uses them all
+    // has it; tests of the rows from an empty store turn this off.
+    bool allPanelRows = true;
 
     void TearDown() override
     {
