@@ -1,5 +1,6 @@
 #include "decoder/ComPorts.h"
 
+#include "decoder/AudioTransmitter.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 
@@ -40,7 +41,50 @@ void ComPortTransmitters::attach(DecoderOutput &output, TxRing &ring)
 
 ComPortTransmitters::~ComPortTransmitters()
 {
+    shutdown();
+}
+
+void ComPortTransmitters::shutdown()
+{
+    if (m_audio)
+        m_audio->stop();
     joinKeying();
+}
+
+void ComPortTransmitters::attachAudio(platform::WaveInDevices &devices,
+                                      std::function<void()> startPttRelease)
+{
+    m_audio = std::make_unique<AudioTransmitter>(m_state, *m_output, *m_ring, *this, devices,
+                                                 std::move(startPttRelease));
+}
+
+void ComPortTransmitters::OpenWaveOut()
+{
+    if (m_audio)
+        m_audio->OpenWaveOut();
+}
+
+void ComPortTransmitters::Prime()
+{
+    if (m_audio)
+        m_audio->Prime();
+}
+
+void ComPortTransmitters::ResetOutput()
+{
+    if (m_audio)
+        m_audio->ResetOutput();
+}
+
+void ComPortTransmitters::StartTXOutputRestartThread()
+{
+    if (m_audio)
+        m_audio->StartTXOutputRestartThread();
+}
+
+int ComPortTransmitters::DoneBuffers() const
+{
+    return m_audio ? m_audio->DoneBuffers() : 0;
 }
 
 void ComPortTransmitters::joinKeying()

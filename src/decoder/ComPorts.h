@@ -12,11 +12,13 @@
 
 namespace platform {
 class SerialPort;
-}
+class WaveInDevices;
+} // namespace platform
 
 namespace decoder {
 
 struct DecoderState;
+class AudioTransmitter;
 class DecoderOutput;
 class TxRing;
 
@@ -24,9 +26,9 @@ inline constexpr int kHighestComPort = 254;
 // "COM<n>" for n from 1 to 254, else 0: no other name opens anything.
 int ComPortNumber(const QString &name);
 
-// The FSK and PTT ports through the serial layer, "COM<n>" named as
-// Morvane names them, and the FSK keying thread on them. The audio side
-// keeps the least form until the wave output comes.
+// Sorrelin's transmitters: the FSK, PTT and TinyFSK ports through the serial
+// layer, "COM<n>" named as Morvane names them, the FSK keying and TinyFSK
+// threads on them, and the sound-card transmitter once attached.
 class ComPortTransmitters final : public Transmitters, public FskLines
 {
 public:
@@ -35,7 +37,19 @@ public:
     // before the first use.
     explicit ComPortTransmitters(DecoderState &state);
     void attach(DecoderOutput &output, TxRing &ring);
+    // The sound output on the device set; startPttRelease runs the host
+    // link's release at a transmission's end. After attach().
+    void attachAudio(platform::WaveInDevices &devices, std::function<void()> startPttRelease);
     ~ComPortTransmitters() override;
+
+    void OpenWaveOut() override;
+    void Prime() override;
+    void ResetOutput() override;
+    void StartTXOutputRestartThread() override;
+    int DoneBuffers() const override;
+    AudioTransmitter *audio() { return m_audio.get(); }
+    // Ends every thread and closes the devices (before the parts they use go).
+    void shutdown();
 
     // 0 on success, 1 after its message.
     int openFskPort(const QString &name);
@@ -89,6 +103,7 @@ private:
     std::thread m_keying;
     std::function<bool()> m_fskDialog;
     std::function<bool()> m_pttDialog;
+    std::unique_ptr<AudioTransmitter> m_audio;
 };
 
 } // namespace decoder
