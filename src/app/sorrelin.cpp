@@ -74,6 +74,7 @@ int main(int argc, char *argv[])
         };
         transmitters.setPortDialogs([portDialog] { return portDialog(decoder::ComPortDialog::Kind::Fsk); },
                                     [portDialog] { return portDialog(decoder::ComPortDialog::Kind::Ptt); });
+        transmitters.setTinyFskDialog([portDialog] { return portDialog(decoder::ComPortDialog::Kind::Tiny); });
         if (!window.Create()) {
             transmitters.shutdown();
             return 0; // the host's block is missing: refused, as the message said

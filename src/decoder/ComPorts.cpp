@@ -6,6 +6,7 @@
 
 #include "platform/PromptService.h"
 #include "platform/SerialPort.h"
+#include "platform/WaveInClock.h"
 
 namespace decoder {
 
@@ -49,6 +50,10 @@ void ComPortTransmitters::shutdown()
     if (m_audio)
         m_audio->stop();
     joinKeying();
+    m_stopTiny = true;
+    if (m_tinyClock)
+        m_tinyClock->interrupt();
+    joinTinyThreads();
 }
 
 void ComPortTransmitters::attachAudio(platform::WaveInDevices &devices,

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 
 namespace platform {
 class SerialPort;
+class WaveInClock;
 class WaveInDevices;
 } // namespace platform
 
@@ -70,6 +72,20 @@ public:
     }
     bool FskPortDialog() override { return m_fskDialog ? m_fskDialog() : true; }
     bool PttPortDialog() override { return m_pttDialog ? m_pttDialog() : true; }
+    void setTinyFskDialog(std::function<bool()> tiny) { m_tinyDialog = std::move(tiny); }
+    bool TinyFskPortDialog() override { return m_tinyDialog ? m_tinyDialog() : true; }
+
+    // The TinyFSK device on the FSK port's handle: 0 on success, 1 after its
+    // message. Each opening clears TinyConfigDone.
+    int OpenTinyFskPort(const QString &name);
+    void OpenTinyFskPort() override;
+    // The set-up check, unless one runs already.
+    void StartTinyFskConfigThread() override;
+    void StartTinyFskTXThread() override;
+    std::atomic<int> TinyConfigDone{0};
+    // The TinyFSK threads' sleeps (tests give a virtual clock).
+    void setTinyClock(platform::WaveInClock *clock);
+    void joinTinyThreads();
 
     // FskLines: the keying line by line and polarity; PTT on the port of the mode.
     bool key(bool space) override;
@@ -104,6 +120,20 @@ private:
     std::function<bool()> m_fskDialog;
     std::function<bool()> m_pttDialog;
     std::unique_ptr<AudioTransmitter> m_audio;
+
+    void TinyFskConfigThread();
+    void TinyFskTXThread();
+    bool tinyWrite(const QByteArray &bytes, const char *failure);
+    int tinyRead(char *into, int most);
+    bool tinySleep(double ms);
+    std::function<bool()> m_tinyDialog;
+    std::unique_ptr<platform::WaveInClock> m_ownTinyClock;
+    platform::WaveInClock *m_tinyClock = nullptr;
+    std::atomic<bool> m_stopTiny{false};
+    std::atomic<bool> m_configRunning{false};
+    std::mutex m_tinyThreadMutex;
+    std::thread m_tinyConfig;
+    std::thread m_tinyTx;
 };
 
 } // namespace decoder
