@@ -29,10 +29,16 @@ int ComPortNumber(const QString &name)
 }
 
 ComPortTransmitters::ComPortTransmitters(DecoderState &state, DecoderOutput &output, TxRing &ring)
-    : m_state(state), m_output(&output), m_ring(&ring)
-{}
+    : ComPortTransmitters(state)
+{
+    attach(output, ring);
+}
 
-ComPortTransmitters::ComPortTransmitters(DecoderState &state) : m_state(state) {}
+ComPortTransmitters::ComPortTransmitters(DecoderState &state)
+    : m_state(state)
+    , m_ownTinyClock(std::make_unique<platform::MonotonicWaveInClock>())
+    , m_tinyClock(m_ownTinyClock.get())
+{}
 
 void ComPortTransmitters::attach(DecoderOutput &output, TxRing &ring)
 {
@@ -51,8 +57,7 @@ void ComPortTransmitters::shutdown()
         m_audio->stop();
     joinKeying();
     m_stopTiny = true;
-    if (m_tinyClock)
-        m_tinyClock->interrupt();
+    m_tinyClock->interrupt();
     joinTinyThreads();
 }
 

@@ -27,15 +27,11 @@ enum TinyTxState { TinyReceiving = 0, TinyCharacters = 3, TinyStopAsked = 4 };
 
 void ComPortTransmitters::setTinyClock(platform::WaveInClock *clock)
 {
-    m_tinyClock = clock;
+    m_tinyClock = clock ? clock : m_ownTinyClock.get();
 }
 
 bool ComPortTransmitters::tinySleep(double ms)
 {
-    if (!m_tinyClock) {
-        m_ownTinyClock = std::make_unique<platform::MonotonicWaveInClock>();
-        m_tinyClock = m_ownTinyClock.get();
-    }
     return m_tinyClock->sleepMs(ms, &m_stopTiny) && !m_stopTiny.load();
 }
 
@@ -106,9 +102,7 @@ void ComPortTransmitters::StartTinyFskConfigThread()
         return;
     if (m_tinyConfig.joinable())
         m_tinyConfig.join();
-    platform::ClockParticipation part;
-    if (m_tinyClock)
-        part = platform::ClockParticipation(*m_tinyClock);
+    platform::ClockParticipation part(*m_tinyClock);
     m_tinyConfig = std::thread([this, part = std::move(part)]() mutable {
         part.bind();
         TinyFskConfigThread();
@@ -121,9 +115,7 @@ void ComPortTransmitters::StartTinyFskTXThread()
     std::lock_guard lock(m_tinyThreadMutex);
     if (m_tinyTx.joinable())
         m_tinyTx.join();
-    platform::ClockParticipation part;
-    if (m_tinyClock)
-        part = platform::ClockParticipation(*m_tinyClock);
+    platform::ClockParticipation part(*m_tinyClock);
     m_tinyTx = std::thread([this, part = std::move(part)]() mutable {
         part.bind();
         TinyFskTXThread();
