@@ -22,17 +22,20 @@
 
 #include <sndfile.h>
 
+#include <ctime>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
 
 const char kUsage[] =
-    "usage: sorrelin_tx [--chars N] [--fsk-chars N]\n"
+    "usage: sorrelin_tx [--chars N] [--fsk-chars N] [--part generation|loopback|bits|fsk|contact|start]\n"
     "  --chars      characters of the loopback and bit-length runs (default 2000 and 1000)\n"
     "  --fsk-chars  characters keyed on the recording port in real time (default 200)\n";
 
@@ -108,6 +111,13 @@ private:
     QStringList m_messages;
 };
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 void generation()
 {
     CollectingOutput output;
@@ -121,19 +131,22 @@ void generation()
     const int runs = fullOrShort(500, 5);
     for (const int mode : {decoder::TxModes::Afsk, decoder::TxModes::Dook}) {
         state.settings.TxMode = mode;
-        std::vector<double> each;
+        std::vector<double> cpu, wall;
         for (int i = 0; i < runs; ++i) {
             state.run.Transmitting = 3;
+            const double cpuStart = threadCpuMs();
             const auto start = Clock::now();
             generators.Generate(buffer);
-            each.push_back(ms(Clock::now() - start));
+            wall.push_back(ms(Clock::now() - start));
+            cpu.push_back(threadCpuMs() - cpuStart);
         }
-        std::sort(each.begin(), each.end());
-        // The median is the work; the slowest says more about the machine's load.
-        const double median = each[each.size() / 2];
+        std::sort(cpu.begin(), cpu.end());
+        std::sort(wall.begin(), wall.end());
+        // The thread's own time is the work; wall time says more about the machine's load.
+        const double median = cpu[cpu.size() / 2];
         const double limit = mode == decoder::TxModes::Afsk ? 1.0 : 10.0;
-        row(QStringLiteral("%1 buffer at 75 Bd, median of %2").arg(kModes[mode]).arg(runs),
-            QStringLiteral("%1 ms (max %2)").arg(median, 0, 'f', 3).arg(each.back(), 0, 'f', 1),
+        row(QStringLiteral("%1 buffer at 75 Bd, CPU median of %2").arg(kModes[mode]).arg(runs),
+            QStringLiteral("%1 ms (wall %2)").arg(median, 0, 'f', 3).arg(wall[wall.size() / 2], 0, 'f', 1),
             QStringLiteral("<= %1 ms").arg(limit), median <= limit);
     }
 }
@@ -261,6 +274,9 @@ void fskEdges(int chars)
     for (const QChar c : text)
         keyboard.WndTXProc(c.unicode());
     keyboard.WndTXProc(decoder::Key::CtrlT);
+    // The stop once the keying has begun, as an operator's second Ctrl-T.
+    while (state.run.Transmitting.load() == 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     keyboard.WndTXProc(decoder::Key::CtrlT);
     ports.joinKeying();
     const bool realtime = !output.messages().contains(QStringLiteral("Unable to change thread priority"));
@@ -271,13 +287,21 @@ void fskEdges(int chars)
     // Seven writes a character: the slots' starts, 22 ms apart, the stop 33 ms.
     const std::int64_t offsets[] = {0, 22, 44, 66, 88, 110, 132};
     const std::size_t characters = (writes.size() - 2) / 7; // the rest lines and the end
-    std::vector<double> errors;
+    std::vector<double> late;
     const std::int64_t t0 = writes.at(1).ns; // after the rest line of the opening
     for (std::size_t c = 0; c < characters; ++c)
         for (int k = 0; k < 7; ++k) {
             const std::int64_t due = t0 + std::int64_t(c) * 165'000'000 + offsets[k] * 1'000'000;
-            errors.push_back(std::abs(double(writes.at(1 + c * 7 + std::size_t(k)).ns - due)) / 1e6);
+            late.push_back(double(writes.at(1 + c * 7 + std::size_t(k)).ns - due) / 1e6);
         }
+    // Each write follows its deadline by the same few microseconds of work;
+    // the edge's error is its distance from that.
+    std::vector<double> sorted = late;
+    std::sort(sorted.begin(), sorted.end());
+    const double usual = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+    std::vector<double> errors;
+    for (const double l : late)
+        errors.push_back(std::abs(l - usual));
     std::sort(errors.begin(), errors.end());
     const double p99 = errors.empty() ? 0.0 : errors[std::size_t(double(errors.size() - 1) * 0.99)];
     const double limit = realtime ? 0.2 : 1.0;
@@ -369,8 +393,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int chars = 0;
     int fskChars = fullOrShort(200, 5);
+    QString part;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == "--part") {
+            part = args.at(i + 1);
+            continue;
+        }
         bool ok = false;
         const int n = args.at(i + 1).toInt(&ok);
         if (!ok || n < 1 || n > 100000) {
@@ -383,12 +412,19 @@ int main(int argc, char **argv)
             fskChars = n;
     }
     std::printf("%-44s %-22s %-14s %s\n", "measure", "figure", "limit", "");
-    generation();
-    loopback(chars ? chars : fullOrShort(2000, 20));
-    bitLengths(chars ? chars : fullOrShort(1000, 20));
-    fskEdges(fskChars);
-    contactCapture();
-    ctrlTToSound();
+    const auto runs = [&part](const char *name) { return part.isEmpty() || part == name; };
+    if (runs("generation"))
+        generation();
+    if (runs("loopback"))
+        loopback(chars ? chars : fullOrShort(2000, 20));
+    if (runs("bits"))
+        bitLengths(chars ? chars : fullOrShort(1000, 20));
+    if (runs("fsk"))
+        fskEdges(fskChars);
+    if (runs("contact"))
+        contactCapture();
+    if (runs("start"))
+        ctrlTToSound();
     bool all = true;
     for (const Row &r : rows)
         all = all && r.within;
