@@ -396,8 +396,10 @@ void WaveOut::runPaced()
             return;
         {
             std::lock_guard lock(m_mutex);
-            if (playing && (m_queue.empty() || m_queue.front() != playing))
-                playing = nullptr; // reset
+            if (playing && (m_queue.empty() || m_queue.front() != playing)) {
+                playing = nullptr; // reset: the device stops at once
+                endNs = clock.nowNs();
+            }
         }
         if (playing) {
             if (clock.nowNs() < endNs) {

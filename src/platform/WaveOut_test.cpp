@@ -11,6 +11,10 @@
 
 #include <sndfile.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -260,6 +264,11 @@ TEST(WaveOutCard, ToneThroughTheSoundServer)
 {
     if (qEnvironmentVariable("MORVANE_SOUND_SERVER").isEmpty())
         GTEST_SKIP() << "no sound server in this run (tools/sound-server.sh)";
+#if defined(__SANITIZE_ADDRESS__)
+    // ALSA's sound-server plugin keeps its configuration until it is
+    // unloaded, where the leak checker can no longer name it.
+    __lsan::ScopedDisabler systemLibraries;
+#endif
     AudioDevices audio(makePortAudioHost());
     MonotonicWaveInClock clock;
     WaveInDevices devices(audio, clock);
