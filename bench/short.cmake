@@ -37,6 +37,8 @@ if(MORVANE_TESTS)
     _bench_short(rtty_engine_cpu --seconds 1)
     _bench_short(rtty_engine_cer --chars 20 --threads 1 --from -6 --to -6)
     _bench_short(sorrelin_cer --chars 20 --seeds 1 --threads 1 --baud 45.45 --mode flutter)
+    _bench_short(sorrelin_tx)
+    _bench_short(sorrelin_transmit --mode dook "RYRY CQ" ${CMAKE_CURRENT_BINARY_DIR}/bench_short_tx.wav)
 
     # The file tools: one short signal made, then decoded by both decoders.
     set(_wav ${CMAKE_CURRENT_BINARY_DIR}/bench_short.wav)

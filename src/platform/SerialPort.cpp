@@ -147,6 +147,19 @@ int SerialPort::setPortOpen(bool open)
     return 0;
 }
 
+int SerialPort::openForBytes()
+{
+    if (m_backend->isOpen())
+        return SerialErr::PortAlreadyOpen;
+    const std::optional<LineSettings> line = parseLineSettings(m_settings);
+    if (!line)
+        return SerialErr::InvalidPropertyValue;
+    QString description;
+    const int error = m_backend->openRaw(serialDeviceFor(m_commPort), *line, &description);
+    m_lastErrorDescription = error == 0 ? QString() : description.isEmpty() ? ErrorText(error) : description;
+    return error;
+}
+
 void SerialPort::setRTSEnable(bool on)
 {
     m_rts = on;
