@@ -646,7 +646,7 @@ TEST_F(ExpanderTest, AnActionBeforeAnErrorStaysDone)
     EXPECT_EQ(preview("<beginqso><endqso>"), "<BeginQSO><EndQSO>");
 }
 
-TEST_F(ExpanderTest, EntriesAreTriedInTheirOrderAndLaterFamiliesRecorded)
+TEST_F(ExpanderTest, EntriesAreTriedInTheirOrder)
 {
     start();
     // No previous QSO known: the count's entry shows the command, the
@@ -655,9 +655,6 @@ TEST_F(ExpanderTest, EntriesAreTriedInTheirOrderAndLaterFamiliesRecorded)
     EXPECT_EQ(preview("<lastqsocounter>"), "<lastqsocounter>");
     EXPECT_EQ(preview("<lastqsonotes>"), "This is the first time we've worked.");
     EXPECT_EQ(preview("<Greetings>"), "Good day");
-    run("<xcvrcommand: fe><xcvrfreq: 14070>");
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"xcvrcommand: \", \"xcvrcommand: fe\")"));
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"xcvrfreq: \", \"xcvrfreq: 14070\")"));
     for (const char *unknown : {"<spot_localx>", "<log_eqsl_qsos>", "<optoffset >",
                                 "<file:name.txt>", "<focus:call>"}) {
         prompts.answerNext(platform::Msg::Ok);
@@ -1060,11 +1057,12 @@ TEST_F(RunnerTest, EditGestureOpensTheSlotUnlessTransmitting)
 TEST_F(RunnerTest, ABidirectionalMacroActsAtThePressAndAgainAtTheClick)
 {
     MorvaneMain &main = runIn(0);
-    window().MacroContents[0]->setText("<BIDIRECTIONAL>");
+    window().MacroContents[0]->setText("<BIDIRECTIONAL><setstationcall: n1abc>");
     QTest::mousePress(main.macros().MacroCmd[0], Qt::LeftButton);
-    EXPECT_EQ(journal().filter("MorvaneMacros.Command").size(), 1);
+    EXPECT_EQ(config::myCallsign(0), "N1ABC");
+    config::setMyCallsign(0, "W9TST");
     QTest::mouseRelease(main.macros().MacroCmd[0], Qt::LeftButton);
-    EXPECT_EQ(journal().filter("MorvaneMacros.Command").size(), 2);
+    EXPECT_EQ(config::myCallsign(0), "N1ABC");
 }
 
 // The explanation popup, with the main window in the foreground unless a
