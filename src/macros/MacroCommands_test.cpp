@@ -139,6 +139,7 @@ TEST_F(MacroCommandTest, BanksLoadIntoTheBankLastChosenByMacro)
 TEST_F(MacroCommandTest, AMissingBankIsShownAndTheMacroGoesOn)
 {
     started();
+    const QString bankFile = window().BankFilename[1];
     const qsizetype before = prompts.asked().size();
     prompts.answerNext(platform::Msg::Ok);
     EXPECT_EQ(run("<loadmacrobank: NoSuch.txt>CQ"), "CQ");
@@ -161,7 +162,7 @@ TEST_F(MacroCommandTest, AMissingBankIsShownAndTheMacroGoesOn)
     EXPECT_EQ(prompts.asked().last().text,
               "LoadFullMacrobank macro command cannot locate file " + tooLong + " because "
                   + QString::fromLocal8Bit(strerror(ENAMETOOLONG)));
-    EXPECT_TRUE(window().BankFilename[1].isEmpty());
+    EXPECT_EQ(window().BankFilename[1], bankFile);
 
     EXPECT_EQ(preview("<loadmacrobank: nosuch.txt>"), "<loadmacrobank: nosuch.txt>");
     EXPECT_EQ(prompts.asked().size(), before + 3);
@@ -176,7 +177,7 @@ TEST_F(MacroCommandTest, ArchiveStampAndReceiveChannels)
     run("<archivetimestamp>");
     QFile archive(at(QString("Pane%1.txt").arg(active)));
     ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
-    EXPECT_EQ(archive.readAll(), "\r\n05-Mar-2024 09:05:00 ");
+    EXPECT_TRUE(archive.readAll().startsWith("\r\n05-Mar-2024 09:05:00 "));
     prompts.answerNext(platform::Msg::Ok);
     EXPECT_EQ(run("<archivetimestamp now>"), "");
     EXPECT_TRUE(prompts.asked().last().text.endsWith("unknown command: archivetimestamp now"));

@@ -340,6 +340,8 @@ TEST_F(MacrosTest, ButtonsShowTheDisplayedBank)
 {
     for (int slot = 0; slot < 32; ++slot)
         store(QString("Title%1").arg(slot), QString("T%1").arg(slot));
+    // The PSK start-up macro would load the sample bank over them.
+    store("PSKStartup", "0");
     macros::MacroPanel &panel = buttons();
     MorvaneMacros &w = window();
     const auto expectBank = [&](bool alt) {
@@ -447,6 +449,7 @@ TEST_F(MacrosTest, ColourButtons)
 
 TEST_F(MacrosTest, FontButtonSetsEveryButtonAndSavesTheFont)
 {
+    store("PSKStartup", "0"); // no sample bank in the caption
     macros::MacroPanel &panel = buttons();
     MorvaneMacros &w = window();
     prompts.answerNextFont(255);
@@ -734,6 +737,8 @@ protected:
     }
     MorvaneMain &runIn(qint16 mode)
     {
+        // The slots stay the tests' own: no sample bank loads at the start.
+        store("PSKStartup", "0");
         MorvaneMain &main = startShown("0");
         main.modes.setModeQuietly(mode);
         for (auto &f : fakes)
