@@ -103,6 +103,9 @@ MorvaneMacros::MorvaneMacros()
     placeControls();
     DelayedXcvrCommandTimer.setSingleShot(true);
     DelayedXcvrSequenceTimer.setSingleShot(true);
+    // A coarse timer may be 5 % late: 25 ms of a 500 ms delay.
+    DelayedXcvrCommandTimer.setTimerType(Qt::PreciseTimer);
+    DelayedXcvrSequenceTimer.setTimerType(Qt::PreciseTimer);
     connect(&DelayedXcvrCommandTimer, &QTimer::timeout, this,
             [this] { DelayedXcvrCommandTimer_Timer(); });
     connect(&DelayedXcvrSequenceTimer, &QTimer::timeout, this,
