@@ -617,16 +617,18 @@ TEST_F(PhoneCommandTest, MissingFilesAndAFullQueue)
 TEST_F(PhoneCommandTest, SoundCardsAndQsoAudio)
 {
     MorvaneMain &main = inPhone();
-    QComboBox *input = config::soundList(config::SoundList::PskRttyInput);
-    if (input->count() >= 2) {
-        const int other = input->currentIndex() == 0 ? 1 : 0;
-        const QString name = input->itemText(other);
-        run("<digirxsound: " + name.toUpper() + ">");
-        EXPECT_EQ(input->currentIndex(), other);
+    // Two cards in the phone output list, the first chosen.
+    QComboBox *output = config::soundList(config::SoundList::PhoneOutput);
+    {
+        const QSignalBlocker quiet(output);
+        output->addItem("Card A", 5);
+        output->addItem("Windows Default Soundcard", 6);
+        output->setCurrentIndex(output->findText("Card A"));
     }
-    const int selected = input->currentIndex();
-    run("<digirxsound: no such card>");
-    EXPECT_EQ(input->currentIndex(), selected);
+    run("<phonetxsound: windows default soundcard>");
+    EXPECT_EQ(output->currentText(), "Windows Default Soundcard");
+    run("<phonetxsound: no such card><digirxsound: card a>");
+    EXPECT_EQ(output->currentText(), "Windows Default Soundcard");
 
     phone::QSOAudioConfig &audio = phone::QSOAudioConfig::instance();
     audio.QSOAudioEnable->setChecked(false);
