@@ -541,8 +541,9 @@ protected:
         MorvaneMain &main = started(4);
         config::setWaveFileFolder(dir.path());
         for (const char *name : {"a", "b", "c", "d", "e", "q", "space", "k_phonetic", "1", "0",
-                                 "7", "intro"})
+                                 "7"})
             writeFile(at(QString(name) + ".wav"), "RIFF");
+        writeFile(at("Intro.WAV"), "RIFF");
         phone::PhoneXcvr::InitializeAnnounceQueue();
         return main;
     }
@@ -573,7 +574,7 @@ TEST_F(PhoneCommandTest, SpokenTexts)
         {"<saytxserial>", {"0.wav", "0.wav", "7.wav"}},
         {"<saycallsign>", {}},
         {"<play: >", {}},
-        {"<play: Intro.WAV>", {"intro.wav"}},
+        {"<play: Intro.WAV>", {"Intro.WAV"}}, // asked for as "intro.wav"
     };
     for (const auto &c : cases) {
         EXPECT_EQ(run(c.macro), "") << c.macro;
