@@ -283,6 +283,8 @@ qint64 loadBank()
     });
     if (window().BankFilename[2].isEmpty())
         std::fputs("macro_run_bench: the sample bank was not loaded\n", stderr);
+    // The buttons show bank 1 again: the click measure runs its slot 0.
+    window().ExpandMacroContents(true, 1, QStringLiteral("<macrobank: 1>"));
     return ns;
 }
 
@@ -409,6 +411,8 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     bool within = true;
+    g_earliestNs = std::numeric_limits<qint64>::max();
+    g_latestNs = std::numeric_limits<qint64>::min();
     for (const Measure &measure : measures()) {
         std::vector<qint64> ns;
         for (int i = 0; i < measure.runs; ++i)
@@ -420,7 +424,7 @@ int main(int argc, char **argv)
         std::printf("%-26s median %.3f ms, worst %.3f ms (limit %.0f ms)\n", measure.name,
                     medianMs, worstMs, measure.limitMs);
     }
-    std::printf("delayed command spread: %+.3f to %+.3f ms from 500 ms\n",
+    std::printf("delayed command spread (these runs): %+.3f to %+.3f ms from 500 ms\n",
                 double(g_earliestNs) / 1e6, double(g_latestNs) / 1e6);
     QDir(g_files).removeRecursively();
     mainwindow::keys::SetTransceiverFor(common::ModeFamily::PSK, nullptr);
