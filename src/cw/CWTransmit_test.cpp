@@ -1190,6 +1190,8 @@ TEST_F(CWTransmitTest, EnableMakesTheWholeCwSideReadyInOrder)
     config::setPttMode(1);
     config::setCwCheck(config::CwCheck::PTTEnable, true);
     macros::MorvaneMacros::instance().CWStartupMacroCheck->setChecked(true);
+    // The start-up macro loads the CW sample bank into bank 1.
+    macros::MorvaneMacros::instance().BankFilename[1].clear();
     config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
     config::setCwSerialPortIndex(4);
     cw::CWForm::instance().ClosePort();
@@ -1214,7 +1216,7 @@ TEST_F(CWTransmitTest, EnableMakesTheWholeCwSideReadyInOrder)
                 rtty::RTTYModemModule::GetReceivePane() == 0,
                 !logTexts().filter("PSKDDEClient.SetXcvrMode: theMode = CW").isEmpty(),
                 main().cw().CWStartCmd->isEnabled(),
-                !platform::CallJournal::Entries().filter(QRegularExpression("^MorvaneMacros\\.Command")).isEmpty(),
+                macros::MorvaneMacros::instance().BankFilename[1].endsWith("Scripts/cw sample.txt"),
                 cw::CWForm::instance().CommControl.PortOpen()});
         });
     }
