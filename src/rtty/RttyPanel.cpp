@@ -143,11 +143,11 @@ void RttyPanel::createRTTYPanelControls()
     }
     RTTYReceiveFreq->setToolTip(QStringLiteral("RTTY receive frequency, kHz"));
     RTTYXmitFreq->setToolTip(QStringLiteral("RTTY transmit frequency, kHz"));
-    // The scope's face beside the tuning display's own controls.
+    // The scope in the tuning frame, under its zoom and pan controls.
     XYDisplay = new psk::PictureBox(m_main.tuning().TuningFrame);
     XYDisplay->setObjectName(QStringLiteral("XYDisplay"));
     XYDisplay->setToolTip(QStringLiteral("RTTY XY scope"));
-    XYDisplay->setGeometry(m_main.tuning().VectorDisplay->geometry());
+    XYDisplay->setGeometry(8, 56, 72, 72);
     XYDisplay->setScale(XYDisplay->width(), XYDisplay->height());
     XYDisplay->clearPicture(Qt::black);
     XYDisplay->hide();
