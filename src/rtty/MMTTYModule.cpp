@@ -919,6 +919,9 @@ void AbortStartPSKCWOnMMTTYSTermination()
 void ShowWindow(qint32 window, qint32 command)
 {
     Record("MMTTYModule.ShowWindow", {QString::number(window), QString::number(command)});
+    // Our engine has no window: the request is only logged.
+    DebugLog(QStringLiteral("MMTTYModule.ShowWindow, hWnd = ") + QString::number(window) +
+             QStringLiteral(", nCmdShow = ") + QString::number(command));
 }
 
 void CheckForMMTTYSuspension()
