@@ -9,6 +9,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
+#include "platform/Numbers.h"
 #include "psk/PictureBox.h"
 #include "psk/TuningPanel.h"
 #include "rtty/FakeEngineProgram.h"
@@ -253,6 +254,10 @@ TEST_F(EngineDisplayTest, TheCaptionsArePublishedToTheSuiteAndTheSpot)
     EXPECT_EQ(server.RXFreq->text(), "14.077875");
     EXPECT_EQ(server.Freq->text(), "14.077875");
     EXPECT_EQ(logging::OutgoingSpot::instance().Freq->text(), "14,077.9");
+    // The suite's "newentry" finds the receive frequency by the label's name.
+    const QLabel *named = main.findChild<QLabel *>("RTTYReceiveFreq");
+    ASSERT_NE(named, nullptr);
+    EXPECT_DOUBLE_EQ(platform::textToDouble(named->text()).valueOr(0), 14077.875);
 
     sideband(true);
     MMTTYModule::UpdateReceiveFrequency();

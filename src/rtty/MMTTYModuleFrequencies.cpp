@@ -8,6 +8,7 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
+#include "platform/CallJournal.h"
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -315,6 +316,8 @@ void InitializeBandLimits()
 
 void SetCurrentBandIndex(const QString &band)
 {
+    platform::CallJournal::Record("MMTTYModule.SetCurrentBandIndex",
+                                  {platform::CallJournal::Quote(band)});
     mainwindow::trapErrors(freqProcedure("SetCurrentBandIndex"), [&band] {
         bandState().current = display::PSKDisplay::GetBandIndex(band);
         const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
@@ -344,6 +347,7 @@ std::optional<std::pair<qint32, qint32>> BandLimits(qint16 band)
 
 void DrawFrequencyScale()
 {
+    platform::CallJournal::Record(QStringLiteral("MMTTYModule.DrawFrequencyScale"));
     mainwindow::trapErrors(freqProcedure("DrawFrequencyScale"), [] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main)
