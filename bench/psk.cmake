@@ -19,3 +19,8 @@ target_link_libraries(psk_cpu PRIVATE pskengine psk_signal platform_core)
 # ring into a long pane, Enable on the loopback device.
 add_executable(psk_rx_bench psk_rx_bench.cpp)
 target_link_libraries(psk_rx_bench PRIVATE morvane_ui platform_core pskengine_fakes platform_fakes)
+
+# The live program through the test run's sound server: Start to the first
+# decoded character, and the CPU share while three stations play.
+add_executable(psk_live_bench psk_live_bench.cpp)
+target_link_libraries(psk_live_bench PRIVATE morvane_ui platform_core pskengine_fakes platform_fakes psk_signal)

@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
@@ -145,33 +146,38 @@ int main(int argc, char **argv)
     }
 
     // The GUI thread while recording at real time, before any window: the
-    // longest gap between the ticks of a 1 ms timer is the recorder's doing
-    // (and the machine's).
-    {
-        phone::SoundWaveAudio audio(devices);
-        phone::QSOAudioModule::installWaveAudio(&audio);
-        phone::QSOAudioModule::Initialize();
-        phone::QSOAudioModule::CreateAudioFolder();
-        phone::QSOAudioModule::StartRecording(kAlias, qint16(loop));
+    // longest gap between the ticks of a 1 ms timer, with the thread asleep
+    // between them as a window's is. The same without a recording is shown
+    // beside it: what the machine itself adds.
+    const auto longestStall = [](double seconds) {
         QElapsedTimer since;
         since.start();
         double worstMs = 0;
         QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             worstMs = std::max(worstMs, double(since.nsecsElapsed()) / 1e6);
             since.restart();
         });
+        QEventLoop run;
+        QTimer::singleShot(int(seconds * 1000), &run, &QEventLoop::quit);
         tick.start();
-        QElapsedTimer run;
-        run.start();
-        const qint64 runMs = qint64(fullOrShort(60.0, 1.0) * 1000);
-        while (run.elapsed() < runMs)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        tick.stop();
+        run.exec();
+        return worstMs;
+    };
+    {
+        const double idleMs = longestStall(fullOrShort(60.0, 1.0));
+        phone::SoundWaveAudio audio(devices);
+        phone::QSOAudioModule::installWaveAudio(&audio);
+        phone::QSOAudioModule::Initialize();
+        phone::QSOAudioModule::CreateAudioFolder();
+        phone::QSOAudioModule::StartRecording(kAlias, qint16(loop));
+        const double worstMs = longestStall(fullOrShort(60.0, 1.0));
         phone::QSOAudioModule::AbandonRecording(kAlias);
         phone::QSOAudioModule::installWaveAudio(nullptr);
         rows.push_back({"GUI thread's longest stall while recording", worstMs, 5.0, "ms"});
+        rows.push_back({"GUI thread's longest stall, not recording (shown only)", idleMs, 1e9, "ms"});
     }
 
     platform::settingsFor("Morvane").setValue("General", "Callsign", "W9TST");

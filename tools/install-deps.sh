@@ -6,7 +6,8 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev libgl
           libbenchmark-dev dbus ccache mold fonts-dejavu-core
           pavucontrol  # the Soundcard tab's default mixer program
           xvfb xauth  # the program end to end under a virtual display (xvfb-run -a)
-          openbox xdotool x11-utils)  # ... and under a window manager, closed as an operator does
+          openbox xdotool x11-utils  # ... and under a window manager, closed as an operator does
+          pulseaudio pulseaudio-utils libasound2-plugins)  # a private sound server for the tests
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

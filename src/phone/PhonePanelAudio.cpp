@@ -13,6 +13,8 @@
 #include "platform/CallJournal.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "qsoinfo/QSOInfoPanel.h"
+#include "suitelinks/PSKDDEClient.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -222,6 +224,8 @@ void PhonePanel::UpdateQSOAudioState()
                     display::PSKDisplay::SetControlToolTip(button, audioButtonToolTip(int(i)));
             }
         }
+        m_main.qsoInfo().SetLogCmdToolTip(logButtonToolTip(
+            suitelinks::PSKDDEClient::ServerConnected(common::Server::Logging), state));
         if (state != AudioState::Stopped && state != AudioState::Saved)
             return;
         const QString last = QSOAudioModule::GetLastAudioPathname();

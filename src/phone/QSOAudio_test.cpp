@@ -7,6 +7,7 @@
 #include "platform/WavFile.h"
 #include "platform/testing/TestTone.h"
 #include "psk/PskPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "phone/PhonePanel.h"
 #include "phone/QSOAudioConfig.h"
 #include "phone/QSOAudioModule.h"
@@ -119,6 +120,17 @@ TEST_F(QSOAudioTest, TheButtonsDriveTheRecordingByTheirModifiers)
             click(1, 4);
     }
     EXPECT_EQ(waveAudio.commands.filter("save").size(), 0) << "Alt-stop without a name saves nothing";
+
+    // The Log button tells of Shift and Alt while there is a recording.
+    const QString logKeys = "; Shift-click to save the recorded audio file with the QSO; "
+                            "Alt-click to discard the recorded audio file";
+    QPushButton *logButton = MorvaneMain::instance().qsoInfo().LogCmd;
+    EXPECT_FALSE(logButton->toolTip().endsWith(logKeys));
+    click(0, 0);
+    EXPECT_EQ(logButton->toolTip(),
+              "click to save QSO info in minilog, and clear QSO info fields" + logKeys);
+    click(1, 4);
+    EXPECT_FALSE(logButton->toolTip().endsWith(logKeys));
 
     // Stopped: the play button names the file; Shift keeps it, Alt deletes
     // it, Ctrl stops playing.
@@ -275,6 +287,45 @@ TEST_F(QSOAudioTest, DisablingAsksAboutTheRecordingAndAutomaticClearingGivesItUp
     EXPECT_EQ(waveAudio.commands.size(), sent);
 }
 
+TEST_F(QSOAudioTest, AutomaticLoggingSavesUnderTheCallsignAndARefusedSaveGivesReady)
+{
+    MorvaneMain &m = startAudio(true);
+    Minilog::CreateNewLog();
+    Minilog::InitializeQSOStates();
+    m.psk().TXFreq->setText("14,071.650");
+    m.psk().RXFreq->setText("14,070.150");
+
+    // Disabled: a callsign starts nothing.
+    panel().SetAudioState(4);
+    m.Callsign->setText("K1AB");
+    EXPECT_TRUE(waveAudio.commands.isEmpty());
+    EXPECT_EQ(panel().GetAudioState(), 4);
+
+    panel().SetAudioState(0);
+    m.Callsign->setText("K1ABC");
+    ASSERT_EQ(panel().GetAudioState(), 1);
+    ASSERT_TRUE(Minilog::LogQSO(0, false, false, false, false, 0));
+    EXPECT_EQ(panel().GetAudioState(), 3);
+    EXPECT_TRUE(QFile::exists(callName()));
+    EXPECT_EQ(panel().AudioFilename->text(), callName());
+    EXPECT_EQ(Audio::GetLastAudioPathname(), callName());
+
+    // The next callsign records again; a save refused gives Ready, and the
+    // audio is kept under the Audio name.
+    m.Callsign->setText("K2XYZ");
+    ASSERT_EQ(panel().GetAudioState(), 1);
+    waveAudio.script["save"] = {286};
+    prompts.answerNext(platform::Msg::Ok);
+    ASSERT_TRUE(Minilog::LogQSO(0, false, false, false, false, 0));
+    EXPECT_EQ(panel().GetAudioState(), 0);
+    ASSERT_FALSE(prompts.asked().isEmpty());
+    EXPECT_EQ(prompts.asked().last().text,
+              "unable to save recording, Result = 286 - mciERR_FILE_NOT_SAVED; the recording "
+              "was kept as " + audioName());
+    EXPECT_TRUE(QFile::exists(audioName()));
+    EXPECT_EQ(Audio::GetLastAudioPathname(), callName());
+}
+
 TEST_F(QSOAudioTest, TheConfigurationWindowListsInputsAndKeepsItsValues)
 {
     auto host = std::make_unique<platform::FakeAudioHost>();
@@ -303,12 +354,17 @@ TEST_F(QSOAudioTest, TheConfigurationWindowListsInputsAndKeepsItsValues)
     EXPECT_EQ(platform::settingsFor("Morvane").value("Configuration", "QSOAudioFolder", ""),
               chosen.path());
 
-    // The close box hides it; it keeps its values.
+    // The close box hides it; it keeps its values and its place.
     config.show();
+    config.move(140, 90);
+    const QPoint place = config.pos();
     config.QSOAudioAutoStartStop->setChecked(true);
     config.close();
     EXPECT_FALSE(config.isVisible());
     EXPECT_EQ(QSOAudioConfig::loaded(), &config);
+    EXPECT_FALSE(platform::settingsFor("Morvane").value("Windows", "QSOAudioConfigLeft", "").isEmpty());
+    config.show();
+    EXPECT_EQ(config.pos(), place);
     EXPECT_TRUE(config.QSOAudioAutoStartStop->isChecked());
     EXPECT_EQ(platform::settingsFor("Morvane").value("Configuration", "QSOAudioAutoStartStop", ""), "1");
     (void)m;

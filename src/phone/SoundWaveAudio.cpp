@@ -24,6 +24,8 @@ platform::AudioFormat captureFormat()
     platform::AudioFormat format;
     format.rateHz = kRecordingRateHz;
     format.blockSamples = 128;
+    // A card opened here may be shared with the PSK engine later on.
+    format.deviceRateHz = platform::kSoundCardRateHz;
     return format;
 }
 

@@ -134,6 +134,7 @@ TEST_F(SoundWaveAudioTest, InputsThatCannotRecordAndAnUnpluggedOne)
     // One second heard, then the card goes: what was captured stays.
     ASSERT_EQ(audio.Set(kRecAlias, 1), 0);
     ASSERT_EQ(audio.Record(kRecAlias), 0);
+    EXPECT_EQ(host.lastInputRateHz, 48000.0) << "the card stays wide for the engine";
     host.lastInput->capture(tone(1000.0, 48000.0, 48000, 0.5));
     const QDeadlineTimer safety(20000);
     while (audio.capturedFrames() < 5700 && !safety.hasExpired())
@@ -146,6 +147,40 @@ TEST_F(SoundWaveAudioTest, InputsThatCannotRecordAndAnUnpluggedOne)
     EXPECT_EQ(audio.Close(kRecAlias), 0);
     EXPECT_NEAR(double(readBoth(folder() + "/Audio.wav").info.frames), 6000.0, 200.0);
     EXPECT_EQ(audio.Close(kRecAlias), phone::WaveError::InvalidDeviceName);
+}
+
+TEST_F(SoundWaveAudioTest, TheCardTheEngineHoldsIsRecordedFromItsSamples)
+{
+    auto owned = std::make_unique<platform::FakeAudioHost>();
+    platform::FakeAudioHost &host = *owned;
+    platform::AudioDevices devices(std::move(owned));
+    platform::VirtualSampleClock engineClock;
+    auto engine = devices.openDuplex(0, 0, platform::AudioFormat{}, engineClock, nullptr);
+    ASSERT_NE(engine, nullptr);
+    platform::FakeHostStream *mic = host.lastInput;
+    // As a card in use is: a second opening is refused.
+    host.failWith = platform::AudioError::DeviceBusy;
+
+    SoundWaveAudio audio(devices);
+    audio.SetFolder(folder());
+    ASSERT_EQ(audio.OpenNew(kRecAlias), 0);
+    ASSERT_EQ(audio.Set(kRecAlias, 0), 0);
+    ASSERT_EQ(audio.Record(kRecAlias), 0);
+    mic->capture(tone(1000.0, 48000.0, 48000, 0.5));
+    std::vector<float> block(512);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(engine->read(block), platform::AudioRead::Ok);
+    EXPECT_NEAR(frequencyOf(block, 8000.0), 1000.0, 20.0) << "the engine hears it too";
+    const QDeadlineTimer safety(20000);
+    while (audio.capturedFrames() < 5700 && !safety.hasExpired())
+        std::this_thread::yield();
+    ASSERT_EQ(audio.Stop(kRecAlias), 0);
+    ASSERT_EQ(audio.Save(kRecAlias, folder() + "/Shared.wav"), 0);
+    ASSERT_EQ(audio.Close(kRecAlias), 0);
+    const Recording r = readBoth(folder() + "/Shared.wav");
+    ASSERT_GE(r.left.size(), 5700u);
+    EXPECT_NEAR(frequencyOf(r.left, 6000.0), 1000.0, 10.0);
+    EXPECT_NEAR(frequencyOf(r.right, 6000.0), 1000.0, 10.0);
 }
 
 } // namespace

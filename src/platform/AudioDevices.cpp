@@ -204,6 +204,22 @@ private:
     std::atomic<bool> m_interrupted{false};
 };
 
+// A reader of real input `number`: of the capture already open, else of a
+// new one.
+std::unique_ptr<InputEnd> openRealInput(AudioHost &host,
+                                        std::map<int, std::weak_ptr<SharedCapture>> &captures,
+                                        int number, const AudioFormat &format, AudioError *error)
+{
+    std::shared_ptr<SharedCapture> capture = captures[number].lock();
+    if (!capture) {
+        capture = openSharedCapture(host, number, format, error);
+        if (!capture)
+            return nullptr;
+        captures[number] = capture;
+    }
+    return makeRealInput(std::move(capture), format);
+}
+
 } // namespace
 
 QString audioErrorText(AudioError error)
@@ -302,7 +318,7 @@ std::unique_ptr<AudioDuplex> AudioDevices::openDuplex(int input, int output,
 
         std::unique_ptr<InputEnd> in;
         if (input < realIn)
-            in = makeRealInput(*m_host, input, format, &failure);
+            in = openRealInput(*m_host, m_captures, input, format, &failure);
         else
             in = makeVirtualInput(m_virtualNames.at(input - realIn), format, &failure);
         if (!in)
@@ -381,7 +397,7 @@ std::unique_ptr<AudioInput> AudioDevices::openInput(int input, const AudioFormat
         resolve(input, true), realIn, realIn + static_cast<int>(m_virtualNames.size()), format, clock,
         failure,
         [&](int number, bool real) {
-            return real ? makeRealInput(*m_host, number, format, &failure)
+            return real ? openRealInput(*m_host, m_captures, number, format, &failure)
                         : makeVirtualInput(m_virtualNames.at(number - realIn), format, &failure);
         },
         m_openStreams);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <span>
 
@@ -16,6 +17,7 @@ inline constexpr auto kFilePrefix = QLatin1String("file:");
 inline constexpr auto kLoopbackName = QLatin1String("loopback");
 
 class SampleClock;
+class SharedCapture;
 
 // Why a device pair did not open.
 enum class AudioError {
@@ -43,6 +45,10 @@ struct AudioFormat
     double rateHz = kEngineRateHz;
     int blockSamples = 512;
     InputChannel inputChannel = InputChannel::Mono;
+    // What a real input opened with this format asks of the card; 0: rateHz.
+    // A narrow reader asks more, so that a reader sharing the card later
+    // is not held to its band.
+    double deviceRateHz = 0.0;
     // A "file:" input starts this many samples (at the format's rate) in, so
     // that a reopened pair goes on where the last one stopped.
     qint64 inputStartSample = 0;
@@ -168,6 +174,11 @@ std::unique_ptr<AudioHost> makePortAudioHost();
 // Two virtual ends, and a virtual end opened alone, are paced by the
 // SampleClock given at open.
 //
+// A real input already open here (the engine's) is not opened again: a
+// second opener gets a copy of its samples, at the first opener's channel,
+// converted to its own rate, and the card stays open until its last reader
+// goes.
+//
 // The real devices are read again at each listing or opening while none of
 // this object's streams is open, so that a card plugged in is seen; while
 // one runs, the lists read before its opening answer, so that numbers stay
@@ -209,6 +220,8 @@ public:
 private:
     std::unique_ptr<AudioHost> m_host;
     std::shared_ptr<std::atomic<int>> m_openStreams = std::make_shared<std::atomic<int>>(0);
+    // The real inputs open now, by number.
+    std::map<int, std::weak_ptr<SharedCapture>> m_captures;
     mutable bool m_listed = false;
     mutable QStringList m_realInputs;
     mutable QStringList m_realOutputs;

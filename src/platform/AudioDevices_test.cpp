@@ -362,3 +362,57 @@ TEST_F(Fixture, AnUnpluggedDeviceEndsItsStreamsAndLeavesTheLists)
     EXPECT_EQ(devices.openOutput(2, format, clock, &error), nullptr);
     EXPECT_EQ(error, AudioError::DeviceBusy);
 }
+
+TEST_F(Fixture, AnInputAlreadyOpenIsSharedAndClosesWithItsLastReader)
+{
+    auto owned = std::make_unique<FakeAudioHost>();
+    FakeAudioHost &host = *owned;
+    AudioDevices devices(std::move(owned));
+    // The engine's pair at 8 kHz, then a recorder of the same card at 6 kHz.
+    auto duplex = devices.openDuplex(0, 0, format, clock, nullptr);
+    ASSERT_NE(duplex, nullptr);
+    FakeHostStream *mic = host.lastInput;
+    AudioFormat recording;
+    recording.rateHz = 6000;
+    AudioError error = AudioError::None;
+    auto input = devices.openInput(0, recording, clock, &error);
+    ASSERT_NE(input, nullptr) << audioErrorText(error).toStdString();
+    EXPECT_EQ(host.lastInput, mic) << "the card is not opened twice";
+    EXPECT_EQ(*host.openStreams, 2); // its capture and the pair's output
+
+    // Each gets every sample, whoever takes them from the card.
+    mic->capture(tone(1000.0, 48000.0, 48000 / 2, 0.5));
+    std::vector<float> engineBlock(512);
+    std::vector<float> engineHeard;
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_EQ(duplex->read(engineBlock), AudioRead::Ok);
+        engineHeard.insert(engineHeard.end(), engineBlock.begin(), engineBlock.end());
+    }
+    std::vector<float> recorded(2400);
+    ASSERT_EQ(input->read(recorded), AudioRead::Ok);
+    EXPECT_NEAR(frequencyOf(engineHeard, 8000.0), 1000.0, 5.0);
+    EXPECT_NEAR(frequencyOf(recorded, 6000.0), 1000.0, 5.0);
+
+    // The engine stops: the recorder goes on hearing the card.
+    duplex.reset();
+    EXPECT_EQ(*host.openStreams, 1);
+    mic->capture(tone(700.0, 48000.0, 48000 / 4, 0.5));
+    std::vector<float> more(1000);
+    ASSERT_EQ(input->read(more), AudioRead::Ok);
+    ASSERT_EQ(input->read(more), AudioRead::Ok);
+    EXPECT_NEAR(frequencyOf(more, 6000.0), 700.0, 10.0);
+
+    // Unplugged, it ends; the last reader gone, the card is closed, and the
+    // next opening opens it afresh.
+    host.drop("Mic A");
+    EXPECT_EQ(input->read(more), AudioRead::Interrupted);
+    input.reset();
+    EXPECT_EQ(*host.openStreams, 0);
+    host.inputs.prepend("Mic A");
+    recording.deviceRateHz = 48000; // the card at its own rate for whoever comes next
+    auto again = devices.openInput(0, recording, clock, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(*host.openStreams, 1);
+    EXPECT_EQ(host.lastInputRateHz, 48000.0);
+    EXPECT_FALSE(again->lost());
+}

@@ -1,12 +1,106 @@
 #include "platform/AudioEnds.h"
 
 #include "platform/Resampler.h"
+#include "platform/SpscRing.h"
 #include "platform/WavFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace platform {
+
+class CaptureReader;
+
+// The device's one ring is emptied by whichever reader comes first, into
+// every reader's own ring, so no reader waits on another's pace.
+class SharedCapture
+{
+public:
+    explicit SharedCapture(std::unique_ptr<HostStream> stream)
+        : m_stream(std::move(stream))
+        , m_chunk(4096)
+    {
+    }
+
+    HostStream &stream() { return *m_stream; }
+    void attach(CaptureReader *reader)
+    {
+        std::lock_guard lock(m_mutex);
+        m_readers.push_back(reader);
+    }
+    void detach(CaptureReader *reader)
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase(m_readers, reader);
+    }
+    void pump();
+
+private:
+    std::unique_ptr<HostStream> m_stream;
+    std::mutex m_mutex;
+    std::vector<CaptureReader *> m_readers;
+    std::vector<float> m_chunk;
+};
+
+// One reader's view of a shared capture: the device's rate, signal and
+// loss, and a ring of its own.
+class CaptureReader final : public HostStream
+{
+public:
+    explicit CaptureReader(std::shared_ptr<SharedCapture> capture)
+        : m_capture(std::move(capture))
+        , m_ring(static_cast<size_t>(m_capture->stream().rateHz() * 2))
+    {
+        m_capture->attach(this);
+    }
+    ~CaptureReader() override { m_capture->detach(this); }
+
+    double rateHz() const override { return m_capture->stream().rateHz(); }
+    size_t available() const override
+    {
+        m_capture->pump();
+        return m_ring.readable();
+    }
+    size_t take(std::span<float> samples) override
+    {
+        m_capture->pump();
+        return m_ring.read(samples);
+    }
+    size_t put(std::span<const float>) override { return 0; }
+    qint64 consumed() const override { return 0; }
+    int takeOverflows() override
+    {
+        return m_capture->stream().takeOverflows() + m_overflows.exchange(0);
+    }
+    int takeUnderflows() override { return 0; }
+    std::atomic<quint32> &signal() override { return m_capture->stream().signal(); }
+    bool lost() const override { return m_capture->stream().lost(); }
+
+    // Under the capture's lock.
+    void deliver(std::span<const float> samples)
+    {
+        if (m_ring.write(samples) < samples.size())
+            m_overflows.fetch_add(1);
+    }
+
+private:
+    std::shared_ptr<SharedCapture> m_capture;
+    SpscRing<float> m_ring;
+    std::atomic<int> m_overflows{0};
+};
+
+void SharedCapture::pump()
+{
+    std::lock_guard lock(m_mutex);
+    for (;;) {
+        const size_t got = m_stream->take(m_chunk);
+        if (got == 0)
+            return;
+        for (CaptureReader *reader : m_readers)
+            reader->deliver(std::span<const float>(m_chunk.data(), got));
+    }
+}
 
 namespace {
 
@@ -294,14 +388,20 @@ std::unique_ptr<OutputEnd> makeVirtualOutput(const QString &name, const AudioFor
     return std::make_unique<NullOutput>();
 }
 
-std::unique_ptr<InputEnd> makeRealInput(AudioHost &host, int index, const AudioFormat &format,
-                                        AudioError *error)
+std::shared_ptr<SharedCapture> openSharedCapture(AudioHost &host, int index,
+                                                 const AudioFormat &format, AudioError *error)
 {
-    std::unique_ptr<HostStream> stream =
-        host.openInput(index, format.rateHz, format.inputChannel, error);
+    const double rateHz = format.deviceRateHz > 0.0 ? format.deviceRateHz : format.rateHz;
+    std::unique_ptr<HostStream> stream = host.openInput(index, rateHz, format.inputChannel, error);
     if (!stream)
         return nullptr;
-    return std::make_unique<RealInput>(std::move(stream), format);
+    return std::make_shared<SharedCapture>(std::move(stream));
+}
+
+std::unique_ptr<InputEnd> makeRealInput(std::shared_ptr<SharedCapture> capture,
+                                        const AudioFormat &format)
+{
+    return std::make_unique<RealInput>(std::make_unique<CaptureReader>(std::move(capture)), format);
 }
 
 std::unique_ptr<OutputEnd> makeRealOutput(AudioHost &host, int index, const AudioFormat &format,

@@ -63,8 +63,15 @@ std::unique_ptr<InputEnd> makeVirtualInput(const QString &name, const AudioForma
                                            AudioError *error);
 std::unique_ptr<OutputEnd> makeVirtualOutput(const QString &name, const AudioFormat &format,
                                              AudioError *error);
-std::unique_ptr<InputEnd> makeRealInput(AudioHost &host, int index, const AudioFormat &format,
-                                        AudioError *error);
+// A capture device of this process, shared by all its readers: each gets
+// its own copy of the samples (the first opener's channel and rate), and
+// the device closes with the last reader.
+class SharedCapture;
+std::shared_ptr<SharedCapture> openSharedCapture(AudioHost &host, int index,
+                                                 const AudioFormat &format, AudioError *error);
+// One reader of a capture, converted to the format's rate.
+std::unique_ptr<InputEnd> makeRealInput(std::shared_ptr<SharedCapture> capture,
+                                        const AudioFormat &format);
 std::unique_ptr<OutputEnd> makeRealOutput(AudioHost &host, int index, const AudioFormat &format,
                                           AudioError *error);
 

@@ -53,10 +53,11 @@ QStringList FakeAudioHost::outputNames()
     return outputs;
 }
 
-std::unique_ptr<HostStream> FakeAudioHost::openInput(int index, double, InputChannel channel,
-                                                     AudioError *error)
+std::unique_ptr<HostStream> FakeAudioHost::openInput(int index, double rateHz,
+                                                     InputChannel channel, AudioError *error)
 {
     lastInputChannel = channel;
+    lastInputRateHz = rateHz;
     return open(true, index, error);
 }
 

@@ -77,6 +77,7 @@ public:
     AudioError failWith = AudioError::None; // the next opens fail so
     int lastIndex = -1;
     InputChannel lastInputChannel = InputChannel::Mono;
+    double lastInputRateHz = 0.0; // what the last input opening asked
     FakeHostStream *lastInput = nullptr; // owned by the pair that opened it
     FakeHostStream *lastOutput = nullptr;
     // Streams of this host (and of hosts given the same counter) still open.

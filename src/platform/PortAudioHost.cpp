@@ -7,6 +7,19 @@
 #include <portaudio.h>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// PortAudio's device scan makes ALSA load every plugin of its configuration
+// and unload it again. One chain (a52 -> libavcodec -> librsvg -> cairo ->
+// pixman) allocates in a library initializer; once the library is unmapped
+// the memory is unreachable and LeakSanitizer reports it against an unknown
+// module. Libraries stay loaded in sanitizer builds, so that memory stays
+// reachable and a real leak keeps a named stack.
+extern "C" int dlclose(void *)
+{
+    return 0;
+}
+#endif
+
 namespace platform {
 
 namespace {
@@ -79,7 +92,11 @@ public:
     size_t take(std::span<float> samples) override { return m_capture ? m_ring.read(samples) : 0; }
     size_t put(std::span<const float> samples) override
     {
-        return m_capture ? 0 : m_ring.write(samples);
+        if (m_capture)
+            return 0;
+        const size_t written = m_ring.write(samples);
+        m_fed.store(true);
+        return written;
     }
     // Played samples of ours: the priming silence does not count.
     qint64 consumed() const override { return std::max<qint64>(0, m_consumed.load() - m_primed); }
@@ -136,9 +153,16 @@ private:
                                 void *user)
     {
         auto *self = static_cast<PaHostStream *>(user);
+        auto *samples = static_cast<qint16 *>(output);
+        // Until the first block arrives the priming silence stays whole: a
+        // capture that starts late (a sound server's does) would otherwise
+        // leave the ring empty and every later block a little late.
+        if (!self->m_fed.load()) {
+            std::fill_n(samples, frames * static_cast<unsigned long>(self->m_channels), qint16(0));
+            return paContinue;
+        }
         if (flags & paOutputUnderflow)
             self->m_underflows.fetch_add(1);
-        auto *samples = static_cast<qint16 *>(output);
         unsigned long done = 0;
         bool ranDry = false;
         while (done < frames) {
@@ -174,6 +198,7 @@ private:
     std::atomic<int> m_underflows{0};
     std::atomic<quint32> m_signal{0};
     std::atomic<bool> m_lost{false};
+    std::atomic<bool> m_fed{false}; // playback: the writer has begun
 };
 
 // The kernel's list of sound cards: it changes when one is plugged in or out.

@@ -68,6 +68,11 @@ Resampler::Resampler(double inputRateHz, double outputRateHz)
             const double sinc = std::abs(arg) < 1e-12 ? 1.0 : std::sin(arg) / arg;
             m_table[i] = static_cast<float>(2.0 * m_cutoff * sinc * window);
         }
+        if (m_step >= 1.0 && m_step == std::floor(m_step)) {
+            m_wholeStepTaps.resize(static_cast<size_t>(2 * m_halfTaps + 1));
+            for (int j = 0; j <= 2 * m_halfTaps; ++j)
+                m_wholeStepTaps[static_cast<size_t>(j)] = tap(static_cast<double>(j - m_halfTaps));
+        }
     }
     reset();
 }
@@ -97,6 +102,22 @@ void Resampler::process(std::span<const float> input, std::vector<float> &output
     }
     m_history.insert(m_history.end(), input.begin(), input.end());
     const auto available = static_cast<double>(m_history.size());
+    // The same products summed in the same order as below: the same output.
+    if (!m_wholeStepTaps.empty()) {
+        const size_t taps = m_wholeStepTaps.size();
+        const auto step = static_cast<size_t>(m_step);
+        auto first = static_cast<size_t>(m_position) - static_cast<size_t>(m_halfTaps);
+        const float *weights = m_wholeStepTaps.data();
+        while (first + taps <= m_history.size()) {
+            const float *samples = m_history.data() + first;
+            double sum = 0.0;
+            for (size_t j = 0; j < taps; ++j)
+                sum += samples[j] * weights[j];
+            output.push_back(static_cast<float>(sum));
+            m_position += m_step;
+            first += step;
+        }
+    }
     while (m_position + m_halfTaps < available) {
         const auto first = static_cast<long long>(std::ceil(m_position - m_halfTaps));
         const auto last = static_cast<long long>(std::floor(m_position + m_halfTaps));

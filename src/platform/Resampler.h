@@ -45,6 +45,9 @@ private:
     int m_halfTaps;             // input samples on each side of the centre
     double m_tableSteps = 0.0;  // kernel points per input sample
     std::vector<float> m_table;
+    // With a whole step every output lands on an input sample, so the taps
+    // are the same each time: m_table read once, not per sample.
+    std::vector<float> m_wholeStepTaps;
     std::vector<float> m_history;
     double m_position = 0.0; // next output's time, in input samples from m_history[0]
 };

@@ -110,6 +110,26 @@ TEST(Resampler, ChunkingDoesNotChangeTheResult)
     EXPECT_EQ(c, a);
 }
 
+TEST(Resampler, AWholeStepGivesWhatTheInterpolatedKernelGives)
+{
+    // A hair off 8 goes the interpolating way; exactly 8 takes its taps
+    // ready-made. In odd chunks, after a reset, both must agree.
+    const std::vector<float> input = tone(777.0, 48000.0, 30000, 0.7);
+    for (const double outHz : {6000.0, 8000.0}) {
+        SCOPED_TRACE(outHz);
+        Resampler whole(48000.0, outHz);
+        Resampler interpolated(48000.0, outHz * (1.0 + 1e-13));
+        std::vector<float> ignored;
+        whole.process(std::vector<float>(999, 0.3f), ignored);
+        whole.reset();
+        const std::vector<float> a = convert(whole, input, 333);
+        const std::vector<float> b = convert(interpolated, input, 1000);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            ASSERT_NEAR(a[i], b[i], 1e-5) << i;
+    }
+}
+
 TEST(Resampler, RatesBeyondTheWidestRatioConvertAtItInBoundedWork)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -123,6 +123,29 @@ TEST_F(EngineRxTest, SearchAndAfcFindTheSignalOnlyWhenAllowed)
     engine->fnStopSoundCard();
 }
 
+// A weak signal clicked a little off: the search brings the channel to it
+// and then leaves the carrier loop to track it. QPSK stays below the lock
+// level for long at this SNR, which must not keep the channel jumping.
+TEST_F(EngineRxTest, AWeakSignalFoundBySearchIsCopiedWhole)
+{
+    const std::string text = "cq cq de w1aw w1aw k1abc the quick brown fox jumps 73 k";
+    for (const int code : {0, 1}) {
+        SCOPED_TRACE(code);
+        PskSignalOptions options;
+        options.code = code;
+        options.frequencyHz = 1200;
+        options.text = text;
+        options.idleSeconds = 3.0;
+        options.snrDb = -6.0;
+        options.seed = 7;
+        startOnFile(generatePskSignal(options));
+        tune(0, code, 1210, 50, 50);
+        runToEnd();
+        EXPECT_EQ(received(sink)[0], text);
+        engine->fnStopSoundCard();
+    }
+}
+
 TEST_F(EngineRxTest, LevelSquelchImdAndVector)
 {
     std::vector<float> samples = signal(0, 1000, "", 3.0);

@@ -221,17 +221,27 @@ TEST(EngineStatus, DeviceOverflowAndUnderflowAtMostOncePerSecond)
     ASSERT_EQ(engine.fnStartRXTXSoundCard(1, 0, 0, 3), 0);
     platform::FakeHostStream &mic = *host.lastInput;
     platform::FakeHostStream &speaker = *host.lastOutput;
+    int blocks = 0;
     // Three seconds with trouble at every block: said at 0, 1.024 and 2.048 s.
-    for (int block = 1; block <= 48; ++block) {
-        mic.addOverflows(1);
-        speaker.addUnderflows(1);
-        mic.capture(std::vector<float>(SoundCardEngine::kBlockSamples, 0.0f));
-        while (sink.count(Msg::DataReady, 0) < block)
-            std::this_thread::yield();
-        speaker.play(SoundCardEngine::kBlockSamples);
-    }
-    engine.fnStopSoundCard();
+    const auto troubledSeconds = [&] {
+        for (int block = 1; block <= 48; ++block) {
+            mic.addOverflows(1);
+            speaker.addUnderflows(1);
+            mic.capture(std::vector<float>(SoundCardEngine::kBlockSamples, 0.0f));
+            ++blocks;
+            while (sink.count(Msg::DataReady, 0) < blocks)
+                std::this_thread::yield();
+            speaker.play(SoundCardEngine::kBlockSamples);
+        }
+    };
+    // Receiving, the output plays silence: running dry loses nothing.
+    troubledSeconds();
     EXPECT_EQ(sink.count(Msg::Status, Status::InputOverflow), 3);
+    EXPECT_EQ(sink.count(Msg::Status, Status::OutputUnderflow), 0);
+    ASSERT_EQ(engine.fnStartTX(0), 0);
+    troubledSeconds();
+    engine.fnStopSoundCard();
+    EXPECT_EQ(sink.count(Msg::Status, Status::InputOverflow), 6);
     EXPECT_EQ(sink.count(Msg::Status, Status::OutputUnderflow), 3);
 }
 

@@ -25,6 +25,10 @@ constexpr long long kPaneSamplesPerBlock = 16 * SoundCardEngine::kBlockSamples;
 // However small the AFC limit, the carrier loop reaches this many baud from
 // the anchor, so that a signal clicked half a baud off still locks.
 constexpr double kPullInBaud = 0.6;
+// An unlocked channel's search leaves it where it is when the strongest peak
+// lies this close: the carrier loop tracks that far quickly, and a weak
+// signal's peak wanders with the noise by about as much.
+constexpr double kSearchStayBaud = 0.25;
 
 void moveTo(PskDemodulator &demodulator, double frequencyHz)
 {
@@ -33,13 +37,18 @@ void moveTo(PskDemodulator &demodulator, double frequencyHz)
     demodulator.setFrequencyHz(frequencyHz);
 }
 
+double baudOf(int code)
+{
+    return common::PskModeCode::parse(code).value_or(common::PskModeCode()).baud();
+}
+
 void applySettings(PskDemodulator &demodulator, const SoundCardEngine::ReceiveChannel &set,
                    double ppm)
 {
     demodulator.setCode(set.code);
     demodulator.setClockPpm(ppm);
     demodulator.setSquelch(set.squelchThreshold, set.squelchSpeed);
-    const double pullIn = set.afcLimitHz > 0 ? kPullInBaud * common::PskModeCode::parse(set.code).value_or(common::PskModeCode()).baud() : 0.0;
+    const double pullIn = set.afcLimitHz > 0 ? kPullInBaud * baudOf(set.code) : 0.0;
     const double reach = std::max({static_cast<double>(set.searchRangeHz),
                                    static_cast<double>(set.afcLimitHz), pullIn});
     demodulator.setAfc(set.afcLimitHz > 0, set.frequencyHz - reach, set.frequencyHz + reach);
@@ -98,11 +107,15 @@ void SoundCardEngine::runChannel(Receivers &receivers, int ch, const ReceiveChan
     }
     demodulator.setImdEnabled(ch < kPaneChannels);
 
-    // Unlocked, a channel with a range moves onto the strongest signal in it.
+    // Unlocked, a channel with a range moves onto the strongest signal in it,
+    // unless it is already there: a weak QPSK signal stays below the lock
+    // level for long, and moving with every wander of the peak would undo
+    // the carrier loop's tracking block after block.
     if (set.searchRangeHz > 0 && demodulator.level() < PskDemodulator::kLockLevel) {
         const std::optional<double> peak = search.strongest(
             set.code, set.frequencyHz - set.searchRangeHz, set.frequencyHz + set.searchRangeHz);
-        if (peak)
+        const double stayHz = set.afcLimitHz > 0 ? kSearchStayBaud * baudOf(set.code) : 0.0;
+        if (peak && std::fabs(*peak - demodulator.frequencyHz()) > stayHz)
             moveTo(demodulator, *peak);
     }
 

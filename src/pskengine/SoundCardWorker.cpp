@@ -101,7 +101,10 @@ void SoundCardEngine::runWorker()
             sink.post(Msg::Status, Status::InputOverflow, 0, blockStart);
             lastOverflowPost = blockStart;
         }
-        if (duplex.takeUnderflows() > 0 && blockStart - lastUnderflowPost >= rate) {
+        // Only a transmission suffers from an output that ran dry: while
+        // receiving, the device plays silence either way.
+        const bool sounding = transmitter.active() || pendingEnd >= 0;
+        if (duplex.takeUnderflows() > 0 && sounding && blockStart - lastUnderflowPost >= rate) {
             sink.post(Msg::Status, Status::OutputUnderflow, 0, blockStart);
             lastUnderflowPost = blockStart;
         }

@@ -185,6 +185,12 @@ void QSOInfoPanel::connectUserItems()
     }
 }
 
+void QSOInfoPanel::SetLogCmdToolTip(const QString &tip)
+{
+    if (LogCmd)
+        display::PSKDisplay::SetControlToolTip(LogCmd, tip);
+}
+
 void QSOInfoPanel::LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y)
 {
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.LogCmd_MouseDown"), [&] {

@@ -39,6 +39,8 @@ public:
     // the eQSL upload, Alt the LoTW upload) and clears it; the spot
     // directives press it with no button and no keys.
     void LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y);
+    // What the Log button tells of itself (the QSO audio adds its keys).
+    void SetLogCmdToolTip(const QString &tip);
     void ClearQSOInfoCmd_Click(); // "X"
     void BeginCmd_Click();
     void StopCmd_Click(); // "End"

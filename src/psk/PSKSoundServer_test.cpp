@@ -1,0 +1,249 @@
+// PSK through a real sound server: the machine's own engine and devices, the
+// test run's PulseAudio (tools/sound-server.sh) with a null sink "radio" whose
+// monitor is the default source, as an operator cables two programs. The
+// window is driven by key and mouse events; the clock is the wall clock.
+
+#include "config/MorvaneSetup.h"
+#include "config/tabs/SoundcardTab.h"
+#include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
+#include "platform/WavFile.h"
+#include "psk/PskFixture.h"
+#include "psk/PskPanel.h"
+#include "psk/PictureBox.h"
+#include "psk/TuningGeometry.h"
+#include "psk/TuningPanel.h"
+#include "pskengine/EngineCalls.h"
+#include "pskengine/PskSignal.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <cmath>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <functional>
+
+using mainwindow::MorvaneMain;
+namespace PSKXcvr = psk::PSKXcvr;
+
+namespace {
+
+bool inCi()
+{
+    return !qEnvironmentVariableIsEmpty("MORVANE_CI");
+}
+
+// Waits on the event loop, never sleeping past an event, until `done` or the
+// limit; the window's own timers run as they would for an operator.
+bool waitFor(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+} // namespace
+
+class SoundServerTest : public PskTest
+{
+protected:
+    void SetUp() override
+    {
+        PskTest::SetUp();
+        if (qEnvironmentVariableIsEmpty("MORVANE_SOUND_SERVER")) {
+            if (inCi())
+                FAIL() << "CI runs these tests through a sound server, and none started";
+            GTEST_SKIP() << "no sound server in this run (tools/sound-server.sh)";
+        }
+        // The machine's own devices and the built-in engine.
+        pskengine::setProcessDevices(nullptr);
+        pskengine::setProcessEngine(nullptr);
+        shots = qEnvironmentVariable("MORVANE_SHOTS_DIR");
+        if (!shots.isEmpty())
+            QDir().mkpath(shots);
+    }
+
+    void TearDown() override
+    {
+        if (MorvaneMain::loaded())
+            PSKXcvr::Disable();
+        PskTest::TearDown();
+    }
+
+    // Started in a PSK mode with debugging on, shown, "pulse" chosen for
+    // reception and transmission on the Soundcard tab.
+    MorvaneMain &startOnPulse(const char *mode)
+    {
+        MorvaneMain &main = startIn(mode, false, true);
+        main.show();
+        config::MorvaneSetup &setup = config::MorvaneSetup::instance();
+        for (QComboBox *list : {setup.soundcard().InputSoundcardCombo,
+                                setup.soundcard().PSKRTTYOutputSoundcardCombo}) {
+            const int pulse = list->findText(QStringLiteral("pulse"));
+            EXPECT_GE(pulse, 0) << "the sound devices list no \"pulse\": "
+                                << list->count() << " entries";
+            list->setCurrentIndex(pulse);
+        }
+        EXPECT_TRUE(PSKXcvr::GetPSKEnabled());
+        return main;
+    }
+
+    void shoot(MorvaneMain &main, const char *step) const
+    {
+        if (shots.isEmpty())
+            return;
+        QCoreApplication::processEvents();
+        main.grab().save(QDir(shots).filePath(QStringLiteral("%1.png").arg(step)));
+    }
+
+    // The error log's lines that report a program error, and the engine's
+    // status reports of lost sound.
+    QStringList programErrors() const
+    {
+        return logTexts().filter(QStringLiteral("program error"), Qt::CaseInsensitive);
+    }
+    static QStringList soundStatusReports()
+    {
+        return logTexts().filter(QRegularExpression(
+            QStringLiteral("(underflow|overflow|too slow)"),
+            QRegularExpression::CaseInsensitiveOption));
+    }
+
+    // The waterfall's pixel column whose click tunes nearest to `hz`, at the
+    // display's zoom, in USB, unpanned.
+    static int pixelOf(const psk::PictureBox &waterfall, double hz)
+    {
+        int best = 0;
+        for (int x = 1; x < waterfall.width(); ++x) {
+            const auto at = [&](int px) {
+                return psk::tuning::clickFrequencyHz(px * waterfall.scaleWidth() / waterfall.width(),
+                                                     display::PSKDisplay::GetHZoom(), false, 0,
+                                                     psk::tuning::kHzPerBin);
+            };
+            if (std::abs(at(x) - hz) < std::abs(at(best) - hz))
+                best = x;
+        }
+        return best;
+    }
+
+    QString shots;
+};
+
+TEST_F(SoundServerTest, TypedTextSentWithStartIsDecodedInReceivePaneOne)
+{
+    const QString text = QStringLiteral("cq cq de k1abc k1abc pse k");
+    MorvaneMain &main = startOnPulse("0");
+    const double channelHz[] = {800, 1500, 2200};
+    for (qint16 channel = 0; channel < 3; ++channel)
+        PSKXcvr::SetChannelReceiveFrequency(channel, channelHz[channel]);
+    PSKXcvr::SelectActiveChannel(0, false);
+    main.psk().TXFreqLock->setChecked(false);
+    PSKXcvr::UpdateTransmitFrequency(1500);
+    PSKXcvr::SetTransmitFrequency();
+    shoot(main, "1-pulse-chosen");
+
+    main.Keyboard->setFocus();
+    QTest::keyClicks(main.Keyboard, text);
+    shoot(main, "2-typed");
+    QTest::mouseClick(main.psk().StartXmitCmd, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return PSKXcvr::Transmitting(); }, 10'000))
+        << "the transmitter never started";
+    ASSERT_TRUE(waitFor([&] { return main.panes().Display[1]->toPlainText().contains(text); },
+                        60'000))
+        << "pane 1 holds: " << main.panes().Display[1]->toPlainText().toStdString();
+    shoot(main, "3-decoded");
+    QTest::mouseClick(main.psk().StopTransmitCmd, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return !PSKXcvr::Transmitting(); }, 20'000));
+
+    EXPECT_EQ(main.panes().Display[1]->toPlainText(), text);
+    EXPECT_EQ(programErrors(), QStringList());
+}
+
+// A stranger's signal played into the sink by another program, tuned by a
+// click on its trace.
+struct StrangerCase
+{
+    const char *mode; // as the engine's signal tools name it
+    const char *savedMode; // 0 PSK31, 2 PSK63
+    bool qpsk;             // the receiver switched with its "~" button
+};
+
+class StrangerTest : public SoundServerTest, public ::testing::WithParamInterface<StrangerCase>
+{
+};
+
+TEST_P(StrangerTest, IsDecodedAfterAClickOnItsTraceWithNoLostSound)
+{
+    const StrangerCase c = GetParam();
+    const QString paplay = QStandardPaths::findExecutable(QStringLiteral("paplay"));
+    ASSERT_FALSE(paplay.isEmpty()) << "paplay is not installed (pulseaudio-utils)";
+    // Long enough that a 1 % rate allows one wrong character.
+    const std::string text = "cq cq de w1aw w1aw k1abc the quick brown fox jumps over the lazy "
+                             "dog 0123456789 pse k es tnx fer call ur rst 579 bk";
+    pskengine::PskSignalOptions options;
+    options.code = *pskengine::transmitCodeFor(c.mode, false);
+    options.frequencyHz = 1200;
+    options.text = text;
+    options.idleSeconds = 5.0; // the channel locks on the idle, as on the air
+    options.snrDb = -6.0;
+    options.seed = 7;
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("stranger.wav"));
+    ASSERT_TRUE(platform::writeWavMono(wav, 8000, pskengine::generatePskSignal(options)));
+
+    MorvaneMain &main = startOnPulse(c.savedMode);
+    PSKXcvr::UpdateXCVRMode(1); // USB: lower sideband off
+    PSKXcvr::SelectActiveChannel(1, false);
+    if (c.qpsk)
+        QTest::mouseClick(main.psk().SwitchModulationCmd, Qt::LeftButton);
+    // The squelch lowered for a weak signal, as an operator does on its bar.
+    QWidget &squelch = *main.tuning().SignalStrengthControl;
+    QTest::mouseClick(&squelch, Qt::LeftButton, {}, QPoint(squelch.width() / 10, squelch.height() / 2));
+    // The operator clicks the trace at 1200 Hz.
+    psk::PictureBox &waterfall = *main.tuning().Waterfall;
+    const int x = pixelOf(waterfall, 1200.0);
+    QTest::mouseClick(&waterfall, Qt::LeftButton, {}, QPoint(x, waterfall.height() / 2));
+    const QStringList reportsBefore = soundStatusReports();
+
+    QProcess player;
+    // A deep buffer: the player must not run dry on a busy machine.
+    player.start(paplay, {QStringLiteral("--device=radio"), QStringLiteral("--latency-msec=1000"), wav});
+    ASSERT_TRUE(player.waitForStarted(10'000)) << player.errorString().toStdString();
+    ASSERT_TRUE(waitFor([&] { return player.state() == QProcess::NotRunning; }, 120'000));
+    ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
+    // The receiver's delay and the last characters' timers.
+    const QString before = main.panes().Display[1]->toPlainText();
+    waitFor([&] { return false; }, 2'000);
+    shoot(main, (std::string("4-stranger-") + c.mode).c_str());
+
+    // With the squelch low, the noise before the idle may print a few
+    // characters of its own: the copy is measured from where it matches best.
+    const std::string decoded = main.panes().Display[1]->toPlainText().trimmed().toStdString();
+    size_t errors = pskengine::editDistance(decoded, text);
+    for (size_t skip = 1; skip <= std::min<size_t>(decoded.size(), 8); ++skip)
+        errors = std::min(errors, pskengine::editDistance(decoded.substr(skip), text));
+    const double cer = double(errors) / double(text.size());
+    EXPECT_LE(cer, 0.01) << "decoded: " << decoded << " (before the tail: "
+                         << before.toStdString() << ")";
+    EXPECT_EQ(soundStatusReports().join(" | ").toStdString(), reportsBefore.join(" | ").toStdString())
+        << "the engine lost sound while receiving";
+    EXPECT_EQ(programErrors(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StrangerTest,
+                         ::testing::Values(StrangerCase{"bpsk31", "0", false},
+                                           StrangerCase{"qpsk31", "0", true},
+                                           StrangerCase{"bpsk63", "2", false}),
+                         [](const auto &info) { return std::string(info.param.mode); });
