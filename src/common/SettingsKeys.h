@@ -505,6 +505,8 @@ struct RTTYTabKeys
     static inline const platform::SettingKey RTTYModemModeOffset{"RTTY", "RTTYModemModeOffset"};
     static inline const platform::SettingKey RTTYModemOptimalOffset{"RTTY",
                                                                     "RTTYModemOptimalOffset", "2210"};
+    // The transmit-pane selector: "", "S" (engine) or "X" (modem).
+    static inline const platform::SettingKey RTTYXmitPane{"RTTY", "RTTYXmitPane"};
 
     static inline const platform::SettingKey SorrelinFilename{"Sorrelin", "SorrelinFilename",
                                                               "Sorrelin"};

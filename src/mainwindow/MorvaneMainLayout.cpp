@@ -733,6 +733,8 @@ void MorvaneMain::createModeRows()
     RTTYXmitPaneCombo = new QComboBox(this);
     RTTYXmitPaneCombo->addItems({QString(), QStringLiteral("S"), QStringLiteral("X")});
     RTTYXmitPaneLabel = captionFor(RTTYXmitPaneCombo, "QSO", this);
+    connect(RTTYXmitPaneCombo, &QComboBox::activated, this,
+            [this] { rtty().RTTYXmitPaneCombo_Click(); });
     // The pane selector shows only while the engine and the modem both serve RTTY.
     RTTYXmitPaneCombo->hide();
     RTTYXmitPaneLabel->hide();

@@ -41,6 +41,8 @@ public:
 
     // Bytes arriving from the far end: one arrival.
     void arrive(const QByteArray &bytes);
+    // A line error the facility reports (CommEv::Overrun ...).
+    void lineError(qint32 eventCode) { notifyLineError(eventCode); }
 
     int open(const QString &device, const LineSettings &line, QString *description) override;
     void close() override;

@@ -75,11 +75,13 @@ SerialPort::SerialPort(std::unique_ptr<SerialBackend> backend, QObject *parent)
     , m_backend(backend ? std::move(backend) : makeBackend())
 {
     m_backend->setArrivalHandler([this] { arrival(); });
+    m_backend->setLineErrorHandler([this](qint32 eventCode) { raise(eventCode); });
 }
 
 SerialPort::~SerialPort()
 {
     m_backend->setArrivalHandler({});
+    m_backend->setLineErrorHandler({});
     if (m_backend->isOpen())
         m_backend->close();
 }

@@ -94,6 +94,11 @@ public:
 
     // SerialPort is told of each arrival of bytes through this.
     void setArrivalHandler(std::function<void()> handler) { m_arrival = std::move(handler); }
+    // ... and of each line error the facility reports (CommEv::Break to DCB).
+    void setLineErrorHandler(std::function<void(qint32)> handler)
+    {
+        m_lineError = std::move(handler);
+    }
 
 protected:
     void notifyArrival()
@@ -101,9 +106,15 @@ protected:
         if (m_arrival)
             m_arrival();
     }
+    void notifyLineError(qint32 eventCode)
+    {
+        if (m_lineError)
+            m_lineError(eventCode);
+    }
 
 private:
     std::function<void()> m_arrival;
+    std::function<void(qint32)> m_lineError;
 };
 
 // The QSerialPort backend.

@@ -1234,6 +1234,51 @@ bool Transmitting()
     return false;
 }
 
+namespace {
+qint16 s_xcvrMode = -1;
+bool s_handlesCWID = false;
+} // namespace
+
+qint16 GetRTTYXcvrMode()
+{
+    return s_xcvrMode;
+}
+
+void SetRTTYXcvrMode(qint16 mode)
+{
+    s_xcvrMode = mode;
+}
+
+bool ModemHandlesCWID()
+{
+    return s_handlesCWID;
+}
+
+void SetModemHandlesCWID(bool handles)
+{
+    s_handlesCWID = handles;
+}
+
+void ClearTransmitBuffer()
+{
+    Record("RTTYModemModule.ClearTransmitBuffer", {});
+}
+
+void TransmitID()
+{
+    Record("RTTYModemModule.TransmitID", {});
+}
+
+void SetAbandonPTTPortAccess()
+{
+    Record("RTTYModemModule.SetAbandonPTTPortAccess", {});
+}
+
+void HandleAutoStopTimer()
+{
+    Record("RTTYModemModule.HandleAutoStopTimer", {});
+}
+
 // --- What CW keying through the modem reaches -------------------------------------------
 
 void StartTransmit()

@@ -239,6 +239,8 @@ void UpdateReceiveFrequency();
 double ComputeXcvrFreq(double wantedKHz);
 
 void SaveMMTTYParameters();
+// The engine's RTTY transceiver-mode index: its selected mode button (-1 none).
+qint16 GetRTTYXcvrMode();
 void SaveRTTYXcvrModeSetting();
 void SaveMMTTYEngineWindowEnabled();
 void SaveMMTTYEngineOnTop();
@@ -387,6 +389,17 @@ void HandleIncomingChar(const QString &text);
 // The model's received text arrives by DDE rather than from the port.
 bool ModemExternalReceive();
 bool Transmitting();
+// The RTTY side until the modem's transmission work fills it: the modem's
+// transceiver-mode index (-1 none) and whether its model has a CW-ID
+// command, with their test setters; the rest do nothing.
+qint16 GetRTTYXcvrMode();
+void SetRTTYXcvrMode(qint16 mode);
+bool ModemHandlesCWID();
+void SetModemHandlesCWID(bool handles);
+void ClearTransmitBuffer();
+void TransmitID();
+void SetAbandonPTTPortAccess();
+void HandleAutoStopTimer();
 // CW keyed by the modem (keying mode 6); journaled until the modem's
 // transmission work drives them.
 void StartTransmit();

@@ -562,6 +562,11 @@ void SaveRTTYXcvrModeSetting()
     tab().usb = mode == 2 || mode == 3;
 }
 
+qint16 GetRTTYXcvrMode()
+{
+    return config::rttyOption(config::RttyOption::EngineMode);
+}
+
 bool GetUSB()
 {
     return tab().usb;

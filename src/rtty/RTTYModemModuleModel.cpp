@@ -237,6 +237,11 @@ void Initialize()
 void Enable()
 {
     Record("RTTYModemModule.Enable", {});
+    // The modem's pane: pane 0 while it keys CW, else pane 1.
+    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    const bool inCW = main && main->modes.isMode(common::OperatingMode::CW) &&
+                      config::cwKeyingMode() == config::CWKeyingMode::ExternalModem;
+    SetReceivePane(inCW ? 0 : 1);
 }
 
 void Disable()

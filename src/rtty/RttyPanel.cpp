@@ -3,6 +3,7 @@
 #include "rtty/RttyPanel.h"
 
 #include "common/Common.h"
+#include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
@@ -439,6 +440,15 @@ void RttyPanel::RTTYOptimalOffsetCmd_Click()
         common::Common::DebugLog(QStringLiteral("MorvaneMain.RTTYOptimalOffsetCmd_Click"));
         constexpr qint16 kCtrlAlone = 2;
         MMTTYModule::SetOptimalRcvFrequency(RTTYOptimalOffsetShift == kCtrlAlone);
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::RTTYXmitPaneCombo_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RTTYXmitPaneCombo_Click"), [this] {
+        common::Common::SaveSetting(common::RTTYTabKeys::RTTYXmitPane,
+                                    m_main.RTTYXmitPaneCombo->currentText());
         m_main.RestoreFocus();
     });
 }

@@ -95,6 +95,9 @@ public:
     // items (MHz) and, for the receive one, to the outgoing spot.
     void RTTYReceiveFreq_Change();
     void RTTYXmitFreq_Change();
+    // The main window's transmit-pane selector: its choice is saved and
+    // acts at the next start of transmission.
+    void RTTYXmitPaneCombo_Click();
 
 private:
     mainwindow::MorvaneMain &m_main;
