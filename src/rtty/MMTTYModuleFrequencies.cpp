@@ -176,7 +176,7 @@ double ComputeXcvrFreq(double wantedKHz)
         radio.offsetHz = offsetHz(Freqs::OffsetBox(radio.afsk, radio.usb));
         radio.net = SwitchIsSet(EngineWord::NetBit);
         radio.split = radio.afsk && splitOperation();
-        const qint16 optimal = RTTYXcvr::GetMMTTYOptimalOffset(radio.afsk ? 0 : 1);
+        const qint16 optimal = RTTYXcvr::GetOptimalOffset(radio.afsk ? 0 : 1);
         const float mark = float(optimal) - float(GetShift()) / 2.0f;
         SetReceiveTones(mark, mark + float(GetShift()));
         UpdateFreqPos();
@@ -232,13 +232,13 @@ void SetOptimalRcvFrequency(bool keepAFCOff)
         const qint16 channel = RTTYXcvr::GetActiveChannel();
         if (channel == 0 || channel == 2) {
             const bool afsk = afskModulation();
-            optimal = RTTYXcvr::GetMMTTYOptimalOffset(afsk ? 0 : 1);
+            optimal = RTTYXcvr::GetOptimalOffset(afsk ? 0 : 1);
             DebugLog(name + (afsk ? QStringLiteral("MMTTY AFSK") : QStringLiteral("MMTTY FSK")) +
                      QStringLiteral(", OptimalOffset = ") + QString::number(optimal));
         } else if (channel == 1) {
             const qint16 mode = config::rttyOption(config::RttyOption::ModemMode);
             const bool afsk = mode == 0 || mode == 2;
-            optimal = RTTYXcvr::GetRTTYModemOptimalOffset(afsk ? 0 : 1);
+            optimal = RTTYXcvr::GetOptimalModemOffset(afsk ? 0 : 1);
             DebugLog(name +
                      (afsk ? QStringLiteral("External Modem AFSK")
                            : QStringLiteral("External Modem FSK")) +
