@@ -743,8 +743,9 @@ void MorvaneMain::createModeRows()
     RTTYXmitPaneLabel->hide();
     rtty::RttyPanel &r = rtty();
     r.RTTYXmitFreq->show();
+    r.RTTYReceiveFreq->show();
     adoptInOrder(RTTYReceiveFrame,
-                 {RTTYOptimalOffsetCmd, r.RTTYRXInvCheck, r.MMTTYAFCEnabledCheck,
+                 {r.RTTYReceiveFreq, RTTYOptimalOffsetCmd, r.RTTYRXInvCheck, r.MMTTYAFCEnabledCheck,
                   r.MMTTYBPFEnabledCheck, r.MMTTYDPFEnabledCheck, r.MMTTYNotchEnabledCheck(),
                   r.HamCmd, r.ProfileLabel, r.ProfileCombo, r.MMTTYSquelchLabel,
                   r.MMTTYSignalStrengthControl, r.MMTTYSquelchThresholdDisplay});
