@@ -4,7 +4,8 @@ if(MORVANE_TESTS)
     set(_bench_programs
         common_bench callsign_bench config_load config_sliders dde_bench keys_bench layout_bench modes_bench
         sendinput_bench startup_bench archive_bench psk_tx_clock psk_generate psk_decode psk_cer psk_cpu
-        psk_rx_bench psk_live_bench sorrelin_decode sorrelin_cer sorrelin_cpu rtty_engine_link cw_keying_bench macro_run_bench)
+        psk_rx_bench psk_live_bench sorrelin_decode sorrelin_cer sorrelin_cpu sorrelin_transmit sorrelin_tx
+        rtty_engine_link cw_keying_bench macro_run_bench)
     set(_bench_files "")
     foreach(_program IN LISTS _bench_programs)
         list(APPEND _bench_files "$<TARGET_FILE:${_program}>")

@@ -9,7 +9,12 @@
 //  - a macro holding every value, logging, lookup and spot command once,
 //    expanded in run and in preview: at most 2 ms each;
 //  - the 2,000-character macro with its 50 commands made substitutions of
-//    values: at most 1 ms in run.
+//    values: at most 1 ms in run;
+//  - "<file: big.txt>" on a 1 MiB text file of 20,000 lines, in run: at most
+//    50 ms; the refusal of a FIFO: at most 1 ms;
+//  - "<macrobank: 2><loadmacrobank: psk sample.txt>": at most 50 ms;
+//  - a delayed transceiver command at 500 ms on an idle event loop: fired
+//    within 30 ms of its time (the spread is printed).
 // Prompts, the desktop shell and the sound devices are fakes: nothing is
 // shown, opened or played. The minilog lies on /dev/shm, so that its durable
 // write (a sync of file and folder) stays out of the figures.
@@ -33,7 +38,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +50,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,7 +60,8 @@ namespace {
 const char kUsage[] =
     "usage: macro_run_bench [Google Benchmark options]\n"
     "Expanding, running and previewing macros offscreen in PSK31; exit status 1\n"
-    "when a median is over its limit (1, 1, 500, 20, 5, 10, 2, 2 and 1 ms).\n";
+    "when a median is over its limit (1, 1, 500, 20, 5, 10, 2, 2, 1, 50, 1, 50 and\n"
+    "30 ms).\n";
 
 // Counts the characters handed over and notes when the first came.
 class CountingTransceiver final : public common::Transceiver
@@ -242,6 +254,61 @@ qint64 armPopup()
     return ns;
 }
 
+// Files for the file commands, in a folder whose path is all lower case:
+// the command lower-cases its path, and a path found as given skips the
+// case-blind search.
+QString g_files;
+
+qint64 insertBigFile()
+{
+    const QString macro = QStringLiteral("<file: ") + g_files + QStringLiteral("/big.txt>");
+    return timed([&] {
+        if (window().ExpandMacroContents(true, 0, macro).size() < 1000000)
+            std::fputs("macro_run_bench: the big file was not inserted\n", stderr);
+    });
+}
+
+qint64 refuseFifo()
+{
+    const QString macro = QStringLiteral("<file: ") + g_files + QStringLiteral("/fifo>");
+    return timed([&] { benchmark::DoNotOptimize(window().ExpandMacroContents(true, 0, macro)); });
+}
+
+qint64 loadBank()
+{
+    window().BankFilename[2].clear();
+    const qint64 ns = timed([] {
+        window().ExpandMacroContents(
+            true, 1, QStringLiteral("<macrobank: 2><loadmacrobank: psk sample.txt>"));
+    });
+    if (window().BankFilename[2].isEmpty())
+        std::fputs("macro_run_bench: the sample bank was not loaded\n", stderr);
+    // The buttons show bank 1 again: the click measure runs its slot 0.
+    window().ExpandMacroContents(true, 1, QStringLiteral("<macrobank: 1>"));
+    return ns;
+}
+
+qint64 g_earliestNs = std::numeric_limits<qint64>::max();
+qint64 g_latestNs = std::numeric_limits<qint64>::min();
+
+// How far from its 500 ms a delayed command fires, the event loop idle.
+qint64 delayedCommand()
+{
+    constexpr qint64 kDelayNs = 500'000'000;
+    QEventLoop loop;
+    const QMetaObject::Connection fired = QObject::connect(
+        &window().DelayedXcvrCommandTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    window().ExpandMacroContents(true, 1, QStringLiteral("<delayedxcvrcommand: fe fe, 500>"));
+    loop.exec();
+    const qint64 off = elapsed.nsecsElapsed() - kDelayNs;
+    QObject::disconnect(fired);
+    g_earliestNs = std::min(g_earliestNs, off);
+    g_latestNs = std::max(g_latestNs, off);
+    return off < 0 ? -off : off;
+}
+
 struct Measure
 {
     const char *name;
@@ -262,6 +329,10 @@ std::vector<Measure> &measures()
         {"every command in run", 2.0, fullOrShort(100, 2), everyRun},
         {"every command in preview", 2.0, fullOrShort(100, 2), everyPreview},
         {"substitutions in run", 1.0, fullOrShort(300, 3), substitutionsRun},
+        {"file of 1 MiB in run", 50.0, fullOrShort(50, 2), insertBigFile},
+        {"refusal of a FIFO", 1.0, fullOrShort(300, 3), refuseFifo},
+        {"bank file loaded", 50.0, fullOrShort(50, 2), loadBank},
+        {"delayed command off by", 30.0, fullOrShort(10, 1), delayedCommand},
     };
     return all;
 }
@@ -273,7 +344,7 @@ void BM_MacroRun(benchmark::State &state)
         state.SetIterationTime(double(measure.once()) / 1e9);
     state.SetLabel(measure.name);
 }
-BENCHMARK(BM_MacroRun)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MacroRun)->DenseRange(0, 12)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -319,6 +390,19 @@ int main(int argc, char **argv)
     w.Callsign->setText(QStringLiteral("K1ABC"));
     w.psk().RXFreq->setText(QStringLiteral("14,070.150"));
     w.psk().TXFreq->setText(QStringLiteral("14,071.150"));
+    g_files = QStringLiteral("/dev/shm/macro_run_bench_files_%1").arg(qint64(::getpid()));
+    QDir().mkpath(g_files);
+    {
+        // 20,000 lines of 50 characters and CR LF: 1,040,000 bytes.
+        QByteArray big;
+        const QByteArray line = QByteArray(50, 'x') + "\r\n";
+        for (int i = 0; i < 20000 && big.size() + line.size() <= 1048576; ++i)
+            big += line;
+        QFile file(g_files + QStringLiteral("/big.txt"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(big) != big.size())
+            std::fputs("macro_run_bench: big.txt not written\n", stderr);
+    }
+    ::mkfifo(QFile::encodeName(g_files + QStringLiteral("/fifo")).constData(), 0600);
 
     // An abandoned expansion would measure nothing.
     if (window().ExpandMacroContents(true, 1, everyCommand()).isEmpty())
@@ -327,6 +411,8 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     bool within = true;
+    g_earliestNs = std::numeric_limits<qint64>::max();
+    g_latestNs = std::numeric_limits<qint64>::min();
     for (const Measure &measure : measures()) {
         std::vector<qint64> ns;
         for (int i = 0; i < measure.runs; ++i)
@@ -338,6 +424,9 @@ int main(int argc, char **argv)
         std::printf("%-26s median %.3f ms, worst %.3f ms (limit %.0f ms)\n", measure.name,
                     medianMs, worstMs, measure.limitMs);
     }
+    std::printf("delayed command spread (these runs): %+.3f to %+.3f ms from 500 ms\n",
+                double(g_earliestNs) / 1e6, double(g_latestNs) / 1e6);
+    QDir(g_files).removeRecursively();
     mainwindow::keys::SetTransceiverFor(common::ModeFamily::PSK, nullptr);
     partners.release();
     platform::installShell(nullptr);

@@ -5,8 +5,7 @@
 // Prints figures only; without a sound server it says so and exits 0.
 #include "BenchHelp.h"
 #include "BenchWindow.h"
-#include "config/MorvaneSetup.h"
-#include "config/tabs/SoundcardTab.h"
+#include "config/LiveSettings.h"
 #include "display/ReceivePanes.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/SettingsStore.h"
@@ -103,9 +102,8 @@ int main(int argc, char **argv)
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     main.Form_Load();
     main.show();
-    config::MorvaneSetup &setup = config::MorvaneSetup::instance();
-    for (QComboBox *list : {setup.soundcard().InputSoundcardCombo,
-                            setup.soundcard().PSKRTTYOutputSoundcardCombo}) {
+    for (QComboBox *list : {config::soundList(config::SoundList::PskRttyInput),
+                            config::soundList(config::SoundList::PskRttyOutput)}) {
         const int pulse = list->findText(QStringLiteral("pulse"));
         if (pulse < 0) {
             std::printf("the sound devices list no \"pulse\"\n");

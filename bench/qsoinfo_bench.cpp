@@ -9,6 +9,9 @@
 // lists, from the timer's tick to the lists filled, at most 20 ms; the key
 // filter alone, at least 1,000,000 calls/s. The copy window: a click that
 // appends to 10,000 characters of notes, at most 5 ms.
+// The panel's layout with 12 rows: the geometry alone, at most 50 us; the
+// whole layout on the window, at most 5 ms; "Enable All Rows" from rows 1 to
+// 3, with its nine row handlers, window resizes and layouts, at most 150 ms.
 // Google Benchmark prints the times; the program then checks the slowest of
 // 20 more runs and exits 1 when over.
 #include "BenchHelp.h"
@@ -23,6 +26,8 @@
 #include "mainwindow/Timers.h"
 #include "qsoinfo/DXCCList.h"
 #include "qsoinfo/Dispatcher.h"
+#include "qsoinfo/PanelGeometry.h"
+#include "qsoinfo/QSOInfoLayout.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/DDEServer.h"
@@ -55,7 +60,9 @@ const char kUsage[] =
     "is judged; while the lookup stalls 10 s, the widest gap between a 10 ms timer's\n"
     "ticks (100 ms); a whole set of user-defined items with eight 100-entry lists (20 ms);\n"
     "the items' key filter (1,000,000 calls/s); a copy-window click appending to 10,000\n"
-    "characters of notes (5 ms). Exit status 1 when over.\n"
+    "characters of notes (5 ms); the panel's geometry with 12 rows (0.05 ms), its whole\n"
+    "layout on the window (5 ms), \"Enable All Rows\" from rows 1 to 3 (150 ms).\n"
+    "Exit status 1 when over.\n"
     "  Google Benchmark's options too, e.g. --benchmark_filter=REGEX\n";
 
 mainwindow::MorvaneMain &window()
@@ -137,7 +144,7 @@ void fillPanel(int pane)
     mainwindow::MorvaneMain &m = window();
     mainwindow::QSOFields &f = m.qsoFields;
     for (QLineEdit *edit : m.findChildren<QLineEdit *>()) {
-        if (edit != m.LookupField[0] && edit != m.LookupField[13] && edit->parent() == &m)
+        if (edit != m.LookupField[0] && edit != m.LookupField[13] && (edit->parent() == &m || edit->parent() == m.QSOInfoFrame[1]))
             edit->setText(edit->objectName() + QString::number(pane));
     }
     m.Callsign->setText("DL1ABC/" + QString::number(pane));
@@ -316,6 +323,54 @@ void BM_CopyToNotes(benchmark::State &state)
 }
 BENCHMARK(BM_CopyToNotes)->Unit(benchmark::kMicrosecond);
 
+qsoinfo::PanelChoices allRows()
+{
+    qsoinfo::PanelChoices choices;
+    choices.rowEnabled.fill(true);
+    choices.listStyle[2] = true;
+    choices.duplicateCount = 1;
+    return choices;
+}
+
+void BM_QSOInfoPanelGeometry(benchmark::State &state)
+{
+    const qsoinfo::PanelChoices choices = allRows();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qsoinfo::QSOInfoPanelGeometry(choices));
+}
+BENCHMARK(BM_QSOInfoPanelGeometry)->Unit(benchmark::kMicrosecond);
+
+void setRows(bool all)
+{
+    auto &boxes = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable;
+    for (int row = 4; row <= 12; ++row)
+        boxes[std::size_t(row)]->setChecked(all);
+}
+
+void BM_ResizeQSOInfoPanel(benchmark::State &state)
+{
+    setRows(true);
+    for (auto _ : state)
+        display::PSKDisplay::ResizeQSOInfoPanel();
+}
+BENCHMARK(BM_ResizeQSOInfoPanel)->Unit(benchmark::kMillisecond);
+
+void enableAllRows()
+{
+    qsoinfo::QSOInfoLayout::instance().EnableAllCmd->click();
+}
+
+void BM_EnableAllRows(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        setRows(false);
+        state.ResumeTiming();
+        enableAllRows();
+    }
+}
+BENCHMARK(BM_EnableAllRows)->Unit(benchmark::kMillisecond);
+
 // The slowest of `run` over 20 rounds, each prepared untimed.
 double slowestPreparedMs(const std::function<void()> &prepare, const std::function<void()> &run)
 {
@@ -404,6 +459,18 @@ int main(int argc, char **argv)
     const double udfSet = slowestPreparedMs(conveyUDFSet, udfTick);
     const bool listsFilled = window().qsoFields.CaptureUDFCombo[7]->count() == 100;
     const double copy = slowestPreparedMs(prepareCopy, copyToNotes);
+    const qsoinfo::PanelChoices choices = allRows();
+    QElapsedTimer geometryTimer;
+    const int geometryRuns = fullOrShort(10000, 100);
+    geometryTimer.start();
+    for (int i = 0; i < geometryRuns; ++i)
+        benchmark::DoNotOptimize(qsoinfo::QSOInfoPanelGeometry(choices));
+    const double geometryUs = double(geometryTimer.nsecsElapsed()) / 1e3 / geometryRuns;
+    const double geometryWorstUs =
+        slowestMs([&] { benchmark::DoNotOptimize(qsoinfo::QSOInfoPanelGeometry(choices)); }) * 1e3;
+    setRows(true);
+    const double resize = slowestMs(display::PSKDisplay::ResizeQSOInfoPanel);
+    const double enableAll = slowestPreparedMs([] { setRows(false); }, enableAllRows);
     QElapsedTimer keyTimer;
     keyTimer.start();
     const int keyCalls = fullOrShort(2000000, 100000);
@@ -429,11 +496,16 @@ int main(int argc, char **argv)
     std::printf("copy-window click appending to 10,000 characters of notes, slowest: %.2f ms "
                 "(limit 5)\n",
                 copy);
+    std::printf("QSOInfoPanelGeometry, 12 rows: %.2f us on average, slowest %.2f us (limit 50)\n",
+                geometryUs, geometryWorstUs);
+    std::printf("ResizeQSOInfoPanel, 12 rows, slowest: %.2f ms (limit 5)\n", resize);
+    std::printf("\"Enable All Rows\" from rows 1 to 3, slowest: %.2f ms (limit 150)\n", enableAll);
     // A change that did not wait for the stall measured nothing.
     const bool stallSeen = stalled.tookMs >= stall;
     if (!stallSeen)
         std::printf("the pane change did not wait for the stalled lookup\n");
     return judged(pane <= 30 && head <= 0.5 && lists <= 50 && reader <= 5 && key <= 5 &&
                   stallSeen && stalled.widestGapMs <= 100 && listsFilled && udfSet <= 20 &&
-                  keysPerSecond >= 1e6 && copy <= 5);
+                  keysPerSecond >= 1e6 && copy <= 5 && geometryWorstUs <= 50 && resize <= 5 &&
+                  enableAll <= 150);
 }

@@ -23,3 +23,9 @@ morvane_program_path(rtty_lifecycle MORVANE_RTTY_ENGINE morvane-rtty-engine)
 add_executable(rtty_text rtty_text.cpp)
 target_link_libraries(rtty_text PRIVATE morvane_ui platform_core platform_fakes pskengine_fakes
                       rttyengine_fakes)
+
+# The RTTY channels on the main window: selection with layout, a typed
+# character to the modem port, the transceiver-mode command.
+add_executable(rtty_channels rtty_channels.cpp)
+target_link_libraries(rtty_channels PRIVATE morvane_ui platform_core pskengine_fakes platform_fakes
+                      benchmark::benchmark)

@@ -13,3 +13,10 @@ target_link_libraries(sorrelin_cpu PRIVATE decoder decoder_signal platform_core)
 add_executable(sorrelin_link sorrelin_link.cpp)
 target_link_libraries(sorrelin_link PRIVATE decoder decoder_signal platform_core)
 morvane_program_path(sorrelin_link SORRELIN_PROGRAM sorrelin)
+
+# The transmitters: a text sent into a WAV file, and their measures.
+add_executable(sorrelin_transmit sorrelin_transmit.cpp SorrelinTx.h)
+target_link_libraries(sorrelin_transmit PRIVATE decoder platform_core platform_audio)
+
+add_executable(sorrelin_tx sorrelin_tx.cpp SorrelinTx.h)
+target_link_libraries(sorrelin_tx PRIVATE decoder platform_core platform_audio platform_fakes)

@@ -8,10 +8,16 @@
 //   clock, 60 s of PSK31 traffic on three channels: lines drawn per second
 //   (target at least 15), the GUI thread's CPU share (under 30 %) and the
 //   process's (under 50 %), and how many blocks were left undrawn.
+// - RTTY, the engine's pictures through the recording engine: one level
+//   refresh (bar, marker, waterfall row with four tone traces) and one
+//   spectrum picture, median at most 2 ms each; 20 level reports a second
+//   for a few seconds, at most 5 % of a core; the RF scale, median at most
+//   2 ms at zoom 1 and 4.
 // Prints a table; exits 1 when a target is missed.
 #include "BenchHelp.h"
 #include "BenchWindow.h"
 #include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AudioDevices.h"
 #include "platform/CallJournal.h"
@@ -28,6 +34,11 @@
 #include "pskengine/MessageSink.h"
 #include "pskengine/PskSignal.h"
 #include "pskengine/SoundCardEngine.h"
+#include "rtty/FakeEngineLauncher.h"
+#include "rtty/FakeEngineProgram.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/RttyPanel.h"
+#include "rttyengine/EngineProtocol.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,7 +58,9 @@ const char kUsage[] =
     "Offscreen: waterfall lines drawn one at a time (target at least 330 a second,\n"
     "p99 latency at most 30 ms), then 60 s of PSK31 on three channels through our\n"
     "own engine in real time (at least 15 lines a second, GUI thread under 30 %\n"
-    "of a core, process under 50 %); exit status 1 when a target is missed.\n";
+    "of a core, process under 50 %), then the RTTY engine's pictures and scale\n"
+    "(2 ms each, 20 refreshes a second under 5 % of a core); exit status 1 when\n"
+    "a target is missed.\n";
 
 const int kLines = fullOrShort(2000, 20);
 const double kFullRateSeconds = fullOrShort(60.0, 1.0);
@@ -106,6 +119,129 @@ std::vector<float> threeSignals()
             sum[s] += one[s] / 3.0f;
     }
     return sum;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What the RTTY run measured; -1 where the engine did not start.
+struct RttyFigures
+{
+    double levelMs = -1;
+    double spectrumMs = -1;
+    double share = -1; // of a core, at 20 level reports a second
+    double scaleZoom1Ms = -1;
+    double scaleZoom4Ms = -1;
+};
+
+void flagSpectrum()
+{
+    unsigned char *block = rtty::MMTTYModule::SharedBlock();
+    rttyengine::writeInt(block, rttyengine::Block::SpectrumReady, 1);
+    rttyengine::writeInt(block, rttyengine::Block::XYReady, 1);
+}
+
+// One level report's refresh, timed from the report to the painted picture.
+std::vector<double> rttyRefreshes(mainwindow::MorvaneMain &window, PaintCounter &painted, int count)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < count; ++i) {
+        flagSpectrum();
+        QElapsedTimer one;
+        one.start();
+        const int before = painted.paints;
+        rtty::MMTTYModule::SaveSquelchAndSignalStrength(600);
+        window.rtty().MMTTYLevelTimer_Timer();
+        while (painted.paints == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ms.push_back(double(one.nsecsElapsed()) / 1e6);
+        if (i % 100 == 0)
+            platform::CallJournal::Clear();
+    }
+    return ms;
+}
+
+RttyFigures rttyRun(mainwindow::MorvaneMain &window, PaintCounter &painted)
+{
+    RttyFigures f;
+    rtty::FakeEngineLauncher launcher;
+    rtty::MMTTYModule::installLauncher(&launcher);
+    {
+        rtty::FakeEngineProgram program(launcher);
+        config::setMmttyEnabled(true);
+        window.modes.setMode(common::OperatingMode::RTTY);
+        rtty::FakeEngineProgram::completeStart(window);
+        if (program.present()) {
+            program.window()->report(rttyengine::Report::MMTTY_SWITCH, 0);
+            QCoreApplication::processEvents();
+            window.tuning().VerticalHeight->setText(QStringLiteral("8.0"));
+            window.tuning().Waterfall->resize(1023, 64 * 8);
+            rtty::MMTTYModule::InitializeMMTTYWaterfallColorTable(1);
+            config::loadRttySlider(config::RttySlider::TraceWidth, 4);
+            window.MMTTYNet->setChecked(false);
+            window.MMTTYNet->setEnabled(true);
+            rtty::MMTTYModule::SetDefaultFrequencies();
+            rtty::MMTTYModule::SetTransmitTones(1000, 1170);
+            rtty::MMTTYModule::UpdateFreqPos();
+            unsigned char *block = rtty::MMTTYModule::SharedBlock();
+            for (std::size_t i = 0; i < 1024; ++i)
+                rttyengine::writeInt(block, rttyengine::Block::Spectrum + 4 * i,
+                                     qint32((i * 37) % 70));
+            for (std::size_t i = 0; i < 512; ++i) {
+                rttyengine::writeInt(block, rttyengine::Block::XYFirst + 4 * i,
+                                     qint32(i * 70) - 18000);
+                rttyengine::writeInt(block, rttyengine::Block::XYSecond + 4 * i,
+                                     qint32((i * 113) % 36000) - 18000);
+            }
+            const int count = fullOrShort(1000, 20);
+            config::selectRttyOption(config::RttyOption::RcvDisplay, 0);
+            f.levelMs = median(rttyRefreshes(window, painted, count));
+            config::selectRttyOption(config::RttyOption::RcvDisplay, 1);
+            f.spectrumMs = median(rttyRefreshes(window, painted, count));
+            config::selectRttyOption(config::RttyOption::RcvDisplay, 0);
+
+            // 20 level reports a second through the engine's messages.
+            QTimer reports;
+            QObject::connect(&reports, &QTimer::timeout, [&program] {
+                flagSpectrum();
+                program.window()->report(rttyengine::Report::MMTTY_LEVEL, 600);
+            });
+            const double seconds = fullOrShort(5.0, 0.5);
+            const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            QElapsedTimer wall;
+            wall.start();
+            reports.start(50);
+            QEventLoop run;
+            QTimer::singleShot(int(seconds * 1000), &run, &QEventLoop::quit);
+            run.exec();
+            reports.stop();
+            f.share = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) /
+                      (double(wall.nsecsElapsed()) / 1e9);
+
+            window.frequency.XCVR_RXFreq->setText(QStringLiteral("14080.000"));
+            for (const qint16 zoom : {qint16(1), qint16(4)}) {
+                display::PSKDisplay::SetHZoom(zoom);
+                std::vector<double> ms;
+                for (int i = 0; i < count; ++i) {
+                    QElapsedTimer one;
+                    one.start();
+                    rtty::MMTTYModule::DrawFrequencyScale();
+                    ms.push_back(double(one.nsecsElapsed()) / 1e6);
+                    if (i % 100 == 0)
+                        platform::CallJournal::Clear();
+                }
+                (zoom == 1 ? f.scaleZoom1Ms : f.scaleZoom4Ms) = median(ms);
+            }
+        }
+        window.modes.setMode(common::OperatingMode::PSK31);
+    }
+    rtty::MMTTYModule::installLauncher(nullptr);
+    return f;
 }
 
 } // namespace
@@ -208,11 +344,15 @@ int main(int argc, char **argv)
     const double undrawn = kBlocksPerSecond * seconds - drawn;
     psk::PSKXcvr::Disable();
     pskengine::setProcessEngine(&partners.engine);
+    const RttyFigures rtty = rttyRun(window, painted);
     partners.release();
     pskengine::setProcessDevices(nullptr);
 
+    const auto upTo = [](double measured, double limit) { return measured >= 0 && measured <= limit; };
     const bool within = linesPerSecond >= 330 && p99 <= 30 && fullRate >= 15 &&
-                        guiShare < 0.30 && processShare < 0.50;
+                        guiShare < 0.30 && processShare < 0.50 && upTo(rtty.levelMs, 2) &&
+                        upTo(rtty.spectrumMs, 2) && upTo(rtty.share, 0.05) &&
+                        upTo(rtty.scaleZoom1Ms, 2) && upTo(rtty.scaleZoom4Ms, 2);
     std::printf("%-44s %12s %10s\n", "", "measured", "target");
     std::printf("%-44s %12.0f %10s\n", "drawing rate, lines/s", linesPerSecond, ">= 330");
     std::printf("%-44s %12.2f %10s\n", "latency median, ms", latencyMs[latencyMs.size() / 2], "");
@@ -226,5 +366,15 @@ int main(int argc, char **argv)
     std::printf("%-44s %11.1f%% %10s\n", "process CPU, share of a core", processShare * 100,
                 "< 50 %");
     std::printf("%-44s %12.0f %10s\n", "blocks not drawn (backlog)", undrawn, "~0");
+    std::printf("%-44s %12.2f %10s\n", "RTTY level refresh, waterfall, median ms", rtty.levelMs,
+                "<= 2");
+    std::printf("%-44s %12.2f %10s\n", "RTTY level refresh, spectrum, median ms",
+                rtty.spectrumMs, "<= 2");
+    std::printf("%-44s %11.1f%% %10s\n", "RTTY 20 refreshes/s, process CPU", rtty.share * 100,
+                "<= 5 %");
+    std::printf("%-44s %12.3f %10s\n", "RTTY scale, zoom 1, median ms", rtty.scaleZoom1Ms,
+                "<= 2");
+    std::printf("%-44s %12.3f %10s\n", "RTTY scale, zoom 4, median ms", rtty.scaleZoom4Ms,
+                "<= 2");
     return judged(within);
 }

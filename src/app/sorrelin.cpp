@@ -59,7 +59,6 @@ int main(int argc, char *argv[])
     platform::WaveInDevices devices(audio, *clock);
     decoder::LoadDecoderSettings(state.settings, settings, &devices, audio.outputNames());
 
-    // The COM-port side; the sound-card transmitters are not built yet.
     decoder::ComPortTransmitters transmitters(state);
     platform::QtScreenList screens;
     int result = 0;
@@ -67,6 +66,7 @@ int main(int argc, char *argv[])
         decoder::SorrelinWindow window(
             {state, settings, devices, transmitters, screens, audio.outputNames()});
         transmitters.attach(window.output(), window.keyboard().ring());
+        transmitters.attachAudio(devices, [&window] { window.hostLink().StartPttReleaseThread(); });
         const auto portDialog = [&](decoder::ComPortDialog::Kind kind) {
             decoder::ComPortDialog dialog(nullptr, kind, state, settings, transmitters,
                                           window.output());
@@ -74,12 +74,15 @@ int main(int argc, char *argv[])
         };
         transmitters.setPortDialogs([portDialog] { return portDialog(decoder::ComPortDialog::Kind::Fsk); },
                                     [portDialog] { return portDialog(decoder::ComPortDialog::Kind::Ptt); });
-        if (!window.Create())
+        transmitters.setTinyFskDialog([portDialog] { return portDialog(decoder::ComPortDialog::Kind::Tiny); });
+        if (!window.Create()) {
+            transmitters.shutdown();
             return 0; // the host's block is missing: refused, as the message said
+        }
         window.PlaceAndShow();
         platform::SystemCloseRequests closeRequests([&window] { window.Exit(); });
         result = QApplication::exec();
-        transmitters.joinKeying();
+        transmitters.shutdown();
     }
     settings.flush();
     platform::installServices({});

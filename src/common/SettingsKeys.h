@@ -198,6 +198,20 @@ struct RTTYModemSettings
     static inline const platform::SettingKey RTTYModemXcvrMode{section, "RTTYModemXcvrMode"};
 };
 
+// The QSO Info Layout window's rows and saved layouts.
+struct QSOInfoConfigurationSettings
+{
+    static constexpr const char *section = "QSOInfoConfiguration";
+    // Per row 4 to 12, "0" or "1"; the default is the row's at the load.
+    static inline const platform::SettingKey QSOInfoRowEnable{section, "QSOInfoRowEnable"};
+    static inline const platform::SettingKey QSOInfoRowEnablesSaved{
+        section, "QSOInfoRowEnablesSaved", "False"};
+    // Per layout 0 to 3.
+    static inline const platform::SettingKey QSOInfoLayoutNotes{section, "QSOInfoLayoutNotes"};
+    static inline const platform::SettingKey QSOInfoLayoutEnables{section, "QSOInfoLayoutEnables",
+                                                                  "-1"};
+};
+
 // Window placement across monitors, per window after the window's name.
 struct WindowsSettings
 {
@@ -505,6 +519,8 @@ struct RTTYTabKeys
     static inline const platform::SettingKey RTTYModemModeOffset{"RTTY", "RTTYModemModeOffset"};
     static inline const platform::SettingKey RTTYModemOptimalOffset{"RTTY",
                                                                     "RTTYModemOptimalOffset", "2210"};
+    // The transmit-pane selector: "", "S" (engine) or "X" (modem).
+    static inline const platform::SettingKey RTTYXmitPane{"RTTY", "RTTYXmitPane"};
 
     static inline const platform::SettingKey SorrelinFilename{"Sorrelin", "SorrelinFilename",
                                                               "Sorrelin"};

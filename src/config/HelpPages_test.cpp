@@ -3,23 +3,31 @@
 #include "macros/MorvaneMacros.h"
 #include "monitor/HeardForm.h"
 #include "phone/QSOAudioConfig.h"
-#include "position/GPSSetup.h"
 #include "platform/AppFolders.h"
 #include "platform/FakeShell.h"
+#include "platform/SettingsStore.h"
 #include "platform/Shell.h"
+#include "position/GPSSetup.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
-
+#include <algorithm>
+#include <map>
 #include <set>
 
 // The shipped help pages, read where the program reads them: the share folder.
@@ -156,7 +164,8 @@ TEST(HelpPages, EveryPageHasATitleAndEveryLinkResolvesLocally)
         for (auto m = href.globalMatch(html); m.hasNext();) {
             const QString link = m.next().captured(1);
             SCOPED_TRACE(link.toStdString());
-            ASSERT_FALSE(link.contains(':') || link.startsWith("//")) << "a remote or absolute link";
+            ASSERT_FALSE(link.contains(':') || link.startsWith("//"))
+                << "a remote or absolute link";
             const QString file = link.section('#', 0, 0);
             const QString anchor = link.section('#', 1);
             const QString target = file.isEmpty() ? name : file;
@@ -234,7 +243,8 @@ TEST_F(HelpPagesTest, EveryHelpButtonOpensAShippedPageWithoutAMessage)
         {macros::MorvaneMacros::instance().HelpCmd, "Macros.htm"},
         {position::GPSSetup::instance().HelpCmd, "PositionVector.htm"},
         {monitor::HeardForm::instance().HelpCmd, "BroadbandDecode.htm"},
-        {phone::QSOAudioConfig::instance().AudioRecordingHelpCmd, "AudioRecordingConfiguration.htm"},
+        {phone::QSOAudioConfig::instance().AudioRecordingHelpCmd,
+         "AudioRecordingConfiguration.htm"},
         {mainwindow::MorvaneMain::instance().HelpCmd, "Index.htm"},
     };
     for (const auto &[button, page] : others)
@@ -245,9 +255,137 @@ TEST_F(HelpPagesTest, EveryHelpButtonOpensAShippedPageWithoutAMessage)
     for (const QString &file : opened)
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
     for (std::size_t i = 0; i < std::size(others); ++i)
-        EXPECT_TRUE(opened[config::MorvaneSetup::kTabs + i].endsWith(QString("/Help/") + others[i].second));
+        EXPECT_TRUE(
+            opened[config::MorvaneSetup::kTabs + i].endsWith(QString("/Help/") + others[i].second));
     for (const auto &asked : prompts.asked())
         EXPECT_NE(asked.kind, "messageBox") << asked.text.toStdString();
+}
+
+// Every stored key as "[Section] Key" with its text.
+std::map<QString, QString> storedSettings()
+{
+    std::map<QString, QString> all;
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    for (const QString &section : store.sections()) {
+        for (const QString &key : store.keys(section))
+            all['[' + section + "] " + key] = store.value(section, key).value_or(QString());
+    }
+    return all;
+}
+
+// Changes a control as the operator would; false for controls that hold no
+// value of their own.
+bool changeLikeTheOperator(QWidget *w)
+{
+    if (auto *check = qobject_cast<QCheckBox *>(w)) {
+        check->click();
+    } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
+        if (radio->isChecked())
+            return false;
+        radio->click();
+    } else if (auto *list = qobject_cast<QComboBox *>(w)) {
+        if (list->count() < 2)
+            return false;
+        list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+    } else if (auto *slider = qobject_cast<QSlider *>(w)) {
+        slider->setValue(slider->value() == slider->maximum() ? slider->value() - 1
+                                                              : slider->value() + 1);
+        emit slider->sliderReleased();
+    } else if (auto *box = qobject_cast<QLineEdit *>(w)) {
+        if (qobject_cast<QComboBox *>(box->parentWidget()) || box->isReadOnly())
+            return false;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, "1");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A page names a key as "[Section] Key"; keys that repeat per item are
+// named by their first and last ("PresetFreq0 ... PresetFreq11").
+bool pageNamesKey(const QString &pageText, const QString &stored)
+{
+    const QString section = stored.section(' ', 0, 0);
+    QString key = stored.section(' ', 1);
+    while (!key.isEmpty() && key.back().isDigit())
+        key.chop(1);
+    return pageText.contains(section) && pageText.contains(key);
+}
+
+TEST_F(HelpPagesTest, EachTabsPageNamesTheSettingEveryControlSaves)
+{
+    config::MorvaneSetup &setup = load();
+    setup.show();
+    // Some changes ask the operator to confirm (a port taken by another use).
+    for (int i = 0; i < 100; ++i)
+        prompts.answerNext(1);
+    int controlsThatSave = 0;
+    for (int tab = 0; tab < setup.SetupTab->count(); ++tab) {
+        setup.SetupTab->setCurrentIndex(tab);
+        QWidget *pane = setup.SetupTab->widget(tab);
+        shell.opened.clear();
+        setup.SetupHelpCmd_Click(tab);
+        ASSERT_EQ(shell.opened.size(), 1);
+        const QString page = QFileInfo(shell.opened[0].toLocalFile()).fileName();
+        const QString text = loadHelpPage(page).text;
+        for (QWidget *w : pane->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(pane) || !w->isEnabled())
+                continue;
+            const auto before = storedSettings();
+            if (!changeLikeTheOperator(w))
+                continue;
+            QStringList saved;
+            for (const auto &[key, value] : storedSettings()) {
+                const auto was = before.find(key);
+                if (was == before.end() || was->second != value)
+                    saved << key;
+            }
+            if (saved.isEmpty())
+                continue;
+            ++controlsThatSave;
+            // A change may also save a partner control's key.
+            const bool named = std::any_of(saved.begin(), saved.end(), [&](const QString &key) {
+                return pageNamesKey(text, key);
+            });
+            EXPECT_TRUE(named) << page.toStdString() << ": a " << w->metaObject()->className()
+                               << " saves " << saved.join(", ").toStdString();
+        }
+    }
+    EXPECT_GT(controlsThatSave, 100);
+}
+
+// The main window's page is the contents page: it names every caption of the
+// main window in each operating mode, but not the values that labels show nor
+// the macros' own titles.
+TEST_F(HelpPagesTest, ContentsPageNamesEveryCaptionOfTheMainWindow)
+{
+    load();
+    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    main.show();
+    const QString text = loadHelpPage("Index.htm").text;
+    const QRegularExpression value(R"(^[-+]?[0-9.]*$)");
+    for (qint16 mode = 0; mode < common::OperatingMode::kCount; ++mode) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(main.modes.button(mode)->isEnabled());
+        main.modes.button(mode)->click();
+        for (QWidget *w : main.findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(&main) || w->objectName().startsWith("MacroCmd"))
+                continue;
+            QString caption;
+            if (auto *label = qobject_cast<QLabel *>(w))
+                caption = label->text();
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                caption = button->text();
+            else if (auto *box = qobject_cast<QGroupBox *>(w))
+                caption = box->title().section(" (", 0, 0); // "(BPSK31 USB)" follows the mode
+            caption = captionWithoutMnemonics(caption);
+            if (!caption.isEmpty() && !value.match(caption).hasMatch()) {
+                EXPECT_TRUE(text.contains(caption)) << caption.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

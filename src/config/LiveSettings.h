@@ -173,6 +173,9 @@ void UpdateFSKControlCmd_Click();
 void captionCwExternalModem(qint16 port);
 void MMTTYEnabled_Click();
 void RTTYModemEnabled_Click();
+// The "MMTTY Setup" and "MMTTY Profiles" buttons, usable while the engine runs.
+void setMmttyConfigCmdsAvailable(bool available);
+bool mmttyConfigCmdAvailable(qint16 index);
 
 // --- CW --------------------------------------------------------------------------
 enum class CWKeyingMode { None = -1, SerialPortRTS = 0, SerialPortDTR = 1, ParallelPort = 2,
@@ -346,6 +349,9 @@ qint16 RcvSquelchSpeedMaxButtonIndex();
 // The PTT mode (0 none ... 4 Xcvr Ctrl App, -1 none set) and port (0 none).
 qint16 pttMode();
 void setPttMode(qint16 mode);
+// Whether PTT option `mode` can be chosen.
+bool pttModeAvailable(qint16 mode);
+void setPttModeAvailable(qint16 mode, bool available);
 qint16 pttPort();
 void setPttPort(qint16 port);
 enum class SoundList { PskRttyInput, PskRttyOutput, PhoneOutput };

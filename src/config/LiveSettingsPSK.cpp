@@ -262,6 +262,19 @@ void setPttMode(qint16 mode)
     liveSetButton(pskWindow().ptt().XmitPTTButton, mode);
 }
 
+bool pttModeAvailable(qint16 mode)
+{
+    const auto &buttons = pskWindow().ptt().XmitPTTButton;
+    return mode >= 0 && std::size_t(mode) < buttons.size() && buttons[std::size_t(mode)]->isEnabled();
+}
+
+void setPttModeAvailable(qint16 mode, bool available)
+{
+    const auto &buttons = pskWindow().ptt().XmitPTTButton;
+    if (mode >= 0 && std::size_t(mode) < buttons.size())
+        buttons[std::size_t(mode)]->setEnabled(available);
+}
+
 qint16 pttPort()
 {
     return qint16(pskWindow().ptt().XmitPTTPortSel->currentIndex());

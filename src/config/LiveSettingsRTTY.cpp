@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 
@@ -124,6 +125,20 @@ bool rttyCheck(RttyCheck box)
 void setRttyCheck(RttyCheck box, bool on)
 {
     rttyBox(box)->setChecked(on);
+}
+
+void setMmttyConfigCmdsAvailable(bool available)
+{
+    RttyTab &tab = rttyWindow().rtty();
+    tab.MMTTYConfigCmd[0]->setEnabled(available);
+    tab.MMTTYConfigCmd[1]->setEnabled(available);
+}
+
+bool mmttyConfigCmdAvailable(qint16 index)
+{
+    const auto &commands = rttyWindow().rtty().MMTTYConfigCmd;
+    return index >= 0 && std::size_t(index) < commands.size() &&
+           commands[std::size_t(index)]->isEnabled();
 }
 
 bool rttyCheckAvailable(RttyCheck box)

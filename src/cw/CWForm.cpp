@@ -5,8 +5,11 @@
 #include "common/ErrorTrap.h"
 #include "cw/CWXcvr.h"
 #include "cw/WinKeyModule.h"
+#include "config/LiveSettings.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+
+#include <algorithm>
 
 namespace cw {
 
@@ -16,8 +19,8 @@ CWForm::CWForm() : Keying(*this, platform::monotonicClock())
     WinKeyQueueTimer.setSingleShot(true);
     connect(&WinKeyTimer, &QTimer::timeout, this, [this] { WinKeyTimer_Timer(); });
     connect(&WinKeyQueueTimer, &QTimer::timeout, this, [this] { WinKeyQueueTimer_Timer(); });
-    CommPort.setRThreshold(1);
-    connect(&CommPort, &platform::SerialPort::OnComm, this, [this] { CommControl_OnComm(); });
+    CommControl.setRThreshold(1);
+    connect(&CommControl, &platform::SerialPort::OnComm, this, [this] { OnComm(); });
 }
 
 void CWForm::WinKeyTimer_Timer()
@@ -34,10 +37,26 @@ void CWForm::WinKeyQueueTimer_Timer()
     });
 }
 
-void CWForm::CommControl_OnComm()
+void CWForm::OnComm()
 {
-    if (CommPort.CommEvent() == platform::CommEv::Receive)
-        WinKeyModule::HandleIncomingChar(CommPort.Input());
+    common::trapErrors(QStringLiteral("CWForm.OnComm"), [this] {
+        switch (const qint32 code = CommControl.CommEvent()) {
+        case platform::CommEv::Send:
+            // The element clock of a port opened with a send threshold.
+            CWXcvr::SetPriority(256, 15, 0, 0);
+            CWXcvr::ProcessTimerEvent();
+            CommControl.setOutBufferCount(0);
+            WritePort(QByteArray(std::max(ElementTimerInterval, 0), ' '));
+            break;
+        case platform::CommEv::Receive:
+            CommText = CommControl.Input();
+            WinKeyModule::HandleIncomingChar(CommText);
+            break;
+        default:
+            m_family.HandleLineError(code);
+            break;
+        }
+    });
 }
 
 CWForm::~CWForm()
@@ -52,6 +71,7 @@ void CWForm::Form_Load()
     CWElementTimer.stop();
     WinKeyTimer.stop();
     WinKeyQueueTimer.stop();
+    InitializePort();
     ElementTimerEnabled = false;
     MMTimerAvailable = true;
     MMElementTimer = platform::makeElementTimer();
@@ -72,7 +92,7 @@ void CWForm::Form_Unload()
 {
     MMElementTimer.reset();
     // The program is ending: no key route to keep.
-    CommPort.setPortOpen(false);
+    m_family.ClosePort();
 }
 
 void CWForm::SetElementTimerInterval(int milliseconds)
@@ -172,39 +192,28 @@ void CWForm::handle(const KeyingEvent &event)
 
 bool CWForm::OpenPort(qint16 port, qint32 speed, char parity, int dataBits, int stopBits)
 {
-    CommPort.setPortOpen(false);
-    int error = CommPort.setCommPort(port);
-    if (error == 0)
-        error = CommPort.setSettings(QStringLiteral("%1,%2,%3,%4")
-                                         .arg(speed)
-                                         .arg(QLatin1Char(parity))
-                                         .arg(dataBits)
-                                         .arg(stopBits));
-    if (error == 0)
-        error = CommPort.setPortOpen(true);
-    if (error != 0) {
-        platform::prompts().messageBox(QString::fromLatin1(common::kProductName),
-                                       QStringLiteral("Error while opening CW serial port: ") +
-                                           QString::number(error) + QLatin1Char(' ') +
-                                           CommPort.lastErrorDescription());
-        CWXcvr::RefreshKeyRoute();
-        return false;
-    }
+    const QString settings = QStringLiteral("%1,%2,%3,%4")
+                                 .arg(speed)
+                                 .arg(QLatin1Char(parity))
+                                 .arg(dataBits)
+                                 .arg(stopBits);
+    // The chip takes its power from DTR.
+    const bool dtr = config::cwKeyingMode() == config::CWKeyingMode::WinKey;
+    const bool opened = m_family.OpenPort(port, settings, dtr, true);
     // The key reads whether the port is open from the route, never the port.
     CWXcvr::RefreshKeyRoute();
-    return true;
+    return opened;
 }
 
 void CWForm::ClosePort()
 {
-    CommPort.setPortOpen(false);
+    m_family.ClosePort();
     CWXcvr::RefreshKeyRoute();
 }
 
 void CWForm::WritePort(const QByteArray &bytes)
 {
-    if (CommPort.PortOpen())
-        CommPort.setOutput(bytes);
+    m_family.WritePort(bytes);
 }
 
 } // namespace cw

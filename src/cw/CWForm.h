@@ -4,6 +4,7 @@
 #include "cw/KeyingEngine.h"
 #include "platform/ElementTimer.h"
 #include "platform/SerialPort.h"
+#include "rtty/CommFamily.h"
 
 #include <QByteArray>
 #include <QTimer>
@@ -25,12 +26,22 @@ class CWForm : public QWidget, public common::SingleForm<CWForm>, public KeyingH
 public:
     ~CWForm() override;
 
-    // Opens COMn at "speed,parity,data,stop"; a failure is shown to the
-    // operator and leaves the port closed. True when the port is open.
+    // Opens COMn at "speed,parity,data,stop", DTR on only for the WinKey
+    // keying mode; a failure is shown to the operator and leaves the port
+    // closed. True when the port is open.
     bool OpenPort(qint16 port, qint32 speed, char parity, int dataBits, int stopBits);
     void ClosePort();
-    // Sends the bytes while the port is open.
+    bool PortOpened() const { return m_family.PortOpened(); }
+    void InitializePort() { m_family.InitializePort(); }
+    void FlushPort() { m_family.FlushPort(); }
+    QByteArray ReadPort() { return m_family.ReadPort(); }
+    // Sends the bytes while the port is open; with debugging on, a dump.
     void WritePort(const QByteArray &bytes);
+    void DisableCommRXEvents() { m_family.DisableCommRXEvents(); }
+    void EnableCommRXEvents() { m_family.EnableCommRXEvents(); }
+    void ClearPortInput() { m_family.ClearPortInput(); }
+    void ClearPortOutput() { m_family.ClearPortOutput(); }
+    void CommError(const QString &text) { m_family.CommError(text); }
 
     void Form_Load();
     void Form_Unload();
@@ -41,7 +52,9 @@ public:
     // On the timer's thread: priorities, a re-arm when the period moved, one tick.
     void MMElementTimer_Timer();
 
-    platform::SerialPort CommPort;
+    platform::SerialPort CommControl;
+    // What the last receive event read, for the keyer chip's module.
+    QByteArray CommText;
     std::unique_ptr<platform::ElementTimer> MMElementTimer;
     bool MMTimerAvailable = false;
     int ElementTimerInterval = 0;
@@ -54,8 +67,9 @@ public:
     QTimer WinKeyQueueTimer;
     void WinKeyTimer_Timer();
     void WinKeyQueueTimer_Timer();
-    // The port's receive event: what waits goes to the chip's module.
-    void CommControl_OnComm();
+    // The port's events: arrivals go to the chip's module, the transmit
+    // event runs the element clock, line errors are logged.
+    void OnComm();
     KeyingEngine Keying;
 
     // The element timer's thread as SetPriority last set it.
@@ -77,6 +91,8 @@ private:
     bool Key(bool down) override;
     void post(const KeyingEvent &event) override;
     void handle(const KeyingEvent &event);
+
+    rtty::CommFamily m_family{rtty::kCWFormMember, CommControl};
 };
 
 } // namespace cw

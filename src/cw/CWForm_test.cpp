@@ -180,3 +180,38 @@ TEST_F(CWFormTest, TheIndicatorPaintsTheKeyAsItIsWhenTheUpdateRuns)
     QCoreApplication::processEvents();
     EXPECT_EQ(colour(), QColor(0, 0, 0));
 }
+
+TEST_F(CWFormTest, ThePortRaisesDtrOnlyForTheKeyerChipAndKeepsWhatArrives)
+{
+    std::vector<platform::FakeSerialPort *> ports;
+    platform::installSerialBackendFactory([&ports] {
+        auto port = std::make_unique<platform::FakeSerialPort>();
+        ports.push_back(port.get());
+        return port;
+    });
+    startShown("3");
+    cw::CWForm &form = cw::CWForm::instance();
+    platform::FakeSerialPort *device = nullptr;
+    for (const auto &[mode, dtr] : {std::pair{config::CWKeyingMode::SerialPortRTS, "DTR off"},
+                                    {config::CWKeyingMode::WinKey, "DTR on"}}) {
+        SCOPED_TRACE(dtr);
+        config::setCwKeyingMode(mode);
+        for (platform::FakeSerialPort *port : ports)
+            port->calls.clear();
+        ASSERT_TRUE(form.OpenPort(2, 1200, 'n', 8, 2));
+        EXPECT_TRUE(form.PortOpened());
+        for (platform::FakeSerialPort *port : ports) {
+            if (port->calls.contains("open /dev/ttyS1 1200,N,8,2"))
+                device = port;
+        }
+        ASSERT_NE(device, nullptr);
+        EXPECT_TRUE(device->calls.contains(dtr));
+        EXPECT_TRUE(device->calls.contains("RTS off"));
+        EXPECT_TRUE(device->calls.contains("clear input"));
+    }
+    device->arrive(QByteArray("\xC0", 1));
+    EXPECT_EQ(form.CommText, QByteArray("\xC0", 1));
+    form.ClosePort();
+    EXPECT_FALSE(form.PortOpened());
+    EXPECT_FALSE(form.CommControl.PortOpen());
+}

@@ -553,7 +553,7 @@ TEST_F(CWTransmitTest, AbortFromAnyStateLeavesEverythingAtRest)
         EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
         EXPECT_EQ(led(), QColor(0, 0, 0));
         EXPECT_FALSE(rtty::PTTComm::instance().CommControl.RTSEnable());
-        EXPECT_FALSE(cw::CWForm::instance().CommPort.RTSEnable());
+        EXPECT_FALSE(cw::CWForm::instance().CommControl.RTSEnable());
         main().macros().MacroInProgress = false;
         main().macros().AbortMacroFlag = false;
     }
@@ -1015,7 +1015,7 @@ TEST_F(CWTransmitTest, StartUpWritesEveryKeyAndClosesWhatLoadingOpened)
     platform::FakeSerialPort *cwFake = fake("/dev/ttyS3");
     ASSERT_NE(cwFake, nullptr);
     EXPECT_EQ(cwFake->calls.last(), "close");
-    EXPECT_FALSE(cw::CWForm::instance().CommPort.PortOpen());
+    EXPECT_FALSE(cw::CWForm::instance().CommControl.PortOpen());
     EXPECT_TRUE(cw::CWXcvr::GetInitialized());
     EXPECT_FALSE(cw::CWXcvr::GetIgnoreCWSettingChange());
     EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
@@ -1039,8 +1039,8 @@ TEST_F(CWTransmitTest, WinKeyChosenOutsideCwWaitsForCwToOpenItsPort)
     EXPECT_EQ(fake("/dev/ttyS3"), nullptr);
     for (const platform::FakeSerialPort *port : ports)
         EXPECT_TRUE(port->written.isEmpty());
-    EXPECT_TRUE(cw::CWForm::instance().CommPort.DTREnable());
-    EXPECT_FALSE(cw::CWForm::instance().CommPort.RTSEnable());
+    EXPECT_TRUE(cw::CWForm::instance().CommControl.DTREnable());
+    EXPECT_FALSE(cw::CWForm::instance().CommControl.RTSEnable());
     EXPECT_EQ(store.value("CW", "CWKeyingMode").value_or(""), "4");
     EXPECT_FALSE(platform::CallJournal::Entries().contains("WinKeyModule.Enable"));
 
@@ -1122,7 +1122,7 @@ TEST_F(CWTransmitTest, SerialKeyingReopensItsPortEachTimeAndTheUnusedModeTouches
     const QStringList before = cwFake->calls;
     config::setCwKeyingMode(CWKeyingMode::Unused);
     EXPECT_EQ(cwFake->calls, before);
-    EXPECT_TRUE(cw::CWForm::instance().CommPort.PortOpen());
+    EXPECT_TRUE(cw::CWForm::instance().CommControl.PortOpen());
     EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWKeyingMode").value_or(""), "5");
 
     // No option chosen: the common part only, nothing saved.
@@ -1149,13 +1149,13 @@ TEST_F(CWTransmitTest, AMissingCwPortIsReportedOnceAndAnotherPortKeysLater)
     cw::CWXcvr::UpdateCWKeyingMode();
     EXPECT_EQ(prompts.asked().size(), asked + 1);
     EXPECT_TRUE(prompts.asked().last().text.contains("No such file or directory"));
-    EXPECT_FALSE(cw::CWForm::instance().CommPort.PortOpen());
+    EXPECT_FALSE(cw::CWForm::instance().CommControl.PortOpen());
     EXPECT_TRUE(logTexts().mid(logged).filter("in module").isEmpty())
         << logTexts().mid(logged).join('\n').toStdString();
 
     config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
     config::setCwSerialPortIndex(5);
-    ASSERT_TRUE(cw::CWForm::instance().CommPort.PortOpen());
+    ASSERT_TRUE(cw::CWForm::instance().CommControl.PortOpen());
     const std::size_t before = cwFake->lineWrites().size();
     EXPECT_TRUE(cw::CWXcvr::Key(true));
     cw::CWXcvr::Key(false);
@@ -1190,6 +1190,8 @@ TEST_F(CWTransmitTest, EnableMakesTheWholeCwSideReadyInOrder)
     config::setPttMode(1);
     config::setCwCheck(config::CwCheck::PTTEnable, true);
     macros::MorvaneMacros::instance().CWStartupMacroCheck->setChecked(true);
+    // The start-up macro loads the CW sample bank into bank 1.
+    macros::MorvaneMacros::instance().BankFilename[1].clear();
     config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
     config::setCwSerialPortIndex(4);
     cw::CWForm::instance().ClosePort();
@@ -1214,8 +1216,8 @@ TEST_F(CWTransmitTest, EnableMakesTheWholeCwSideReadyInOrder)
                 rtty::RTTYModemModule::GetReceivePane() == 0,
                 !logTexts().filter("PSKDDEClient.SetXcvrMode: theMode = CW").isEmpty(),
                 main().cw().CWStartCmd->isEnabled(),
-                !platform::CallJournal::Entries().filter(QRegularExpression("^MorvaneMacros\\.Command")).isEmpty(),
-                cw::CWForm::instance().CommPort.PortOpen()});
+                macros::MorvaneMacros::instance().BankFilename[1].endsWith("Scripts/cw sample.txt"),
+                cw::CWForm::instance().CommControl.PortOpen()});
         });
     }
     cw::CWXcvr::Enable();
@@ -1235,7 +1237,7 @@ TEST_F(CWTransmitTest, EnableMakesTheWholeCwSideReadyInOrder)
     EXPECT_TRUE(autoStart.modeAsked && autoStart.startOn && autoStart.macroRan);
     EXPECT_FALSE(seen.at("CWXcvr.UpdateCWKeyingMode").cwPortOpen);
     EXPECT_EQ(rtty::PTTComm::instance().CommControl.Settings(), "2400,N,8,1");
-    EXPECT_TRUE(cw::CWForm::instance().CommPort.PortOpen());
+    EXPECT_TRUE(cw::CWForm::instance().CommControl.PortOpen());
     EXPECT_TRUE(logTexts().contains("CWXcvr.Enable: complete"));
     macros::MorvaneMacros::instance().CWStartupMacroCheck->setChecked(false);
 
@@ -1282,7 +1284,7 @@ TEST_F(CWTransmitTest, DisableReleasesTheKeyingDeviceOfTheMode)
         if (*c.released) {
             EXPECT_TRUE(all.contains(QString::fromLatin1(c.released)));
         }
-        EXPECT_EQ(cw::CWForm::instance().CommPort.PortOpen(), c.cwPortOpen);
+        EXPECT_EQ(cw::CWForm::instance().CommControl.PortOpen(), c.cwPortOpen);
         EXPECT_TRUE(all.contains("CWXcvr.AbortTransmit"));
         EXPECT_TRUE(main().CWReceiveFrame->isHidden());
         EXPECT_FALSE(rtty::PTTComm::instance().PortOpened());

@@ -70,7 +70,7 @@ void RefreshKeyRoute()
     KeyRouteState route;
     route.keyingMode = int(config::cwKeyingMode());
     if (CWForm *form = CWForm::loaded())
-        route.cwPortOpen = form->CommPort.PortOpen();
+        route.cwPortOpen = form->CommControl.PortOpen();
     if (rtty::PTTComm *ptt = rtty::PTTComm::loaded())
         route.pttPortOpen = ptt->PortOpened();
     if (route.keyingMode == int(config::CWKeyingMode::ParallelPort)) {
@@ -105,7 +105,7 @@ bool Key(bool down)
     case Line::CwPortRts:
     case Line::CwPortDtr: {
         CWForm *form = CWForm::loaded();
-        return form && setSerialLine(form->CommPort,
+        return form && setSerialLine(form->CommControl,
                                      write.line == Line::CwPortRts ? platform::ModemLine::RTS
                                                                    : platform::ModemLine::DTR,
                                      on);

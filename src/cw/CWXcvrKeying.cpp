@@ -105,7 +105,7 @@ void keyingCWButtonAtRest()
 // The CW serial port's lines; they are kept while the port is closed.
 void keyingLines(bool rts, bool dtr)
 {
-    platform::SerialPort &port = CWForm::instance().CommPort;
+    platform::SerialPort &port = CWForm::instance().CommControl;
     port.setRTSEnable(rts);
     port.setDTREnable(dtr);
 }
@@ -194,9 +194,9 @@ void keyingApply(CWKeyingMode mode, const Marker &mark)
         EnableCWEngineConfigFrames(true);
         // The line that does not key is held low.
         if (mode == CWKeyingMode::SerialPortRTS)
-            CWForm::instance().CommPort.setDTREnable(false);
+            CWForm::instance().CommControl.setDTREnable(false);
         else
-            CWForm::instance().CommPort.setRTSEnable(false);
+            CWForm::instance().CommControl.setRTSEnable(false);
         keyingParallelOff();
         keyingSerialOpened();
         keyingLedAndTune(true, true);

@@ -367,8 +367,8 @@ void SetCWSerialPortIndex(qint16 port)
             CWForm &form = CWForm::instance();
             const bool winKey = mode == CWKeyingMode::WinKey;
             // Key up; the chip takes its power from DTR.
-            form.CommPort.setRTSEnable(false);
-            form.CommPort.setDTREnable(winKey);
+            form.CommControl.setRTSEnable(false);
+            form.CommControl.setDTREnable(winKey);
             const bool opened = winKey ? form.OpenPort(port, 1200, 'N', 8, 2)
                                        : form.OpenPort(port, 9600, 'N', 8, 1);
             if (opened) {

@@ -102,4 +102,31 @@ bool AcceptPttPortDialog(DecoderState &state, platform::SettingsStore &store,
     return true;
 }
 
+bool AcceptTinyFskPortDialog(DecoderState &state, platform::SettingsStore &store,
+                             ComPortTransmitters &ports, DecoderOutput &output,
+                             const QString &selected, const QString &openingSelection,
+                             QChar polarity)
+{
+    if (selected.isEmpty()) {
+        askForPort(output);
+        return false;
+    }
+    const bool reopenSame = selected == openingSelection && !ports.fskPortOpen();
+    if (selected != openingSelection || reopenSame) {
+        ports.CloseFskPort();
+        if (ports.OpenTinyFskPort(selected) != 0)
+            return false;
+    }
+    DecoderSettings &s = state.settings;
+    s.setFskPortName(selected);
+    store.setValue(SorrelinSettings::FSKCOMport, selected);
+    s.setPttPortName(kNoPort);
+    store.setValue(SorrelinSettings::PTTCOMport, kNoPort);
+    s.setMarkPolarity(polarity);
+    store.setValue(SorrelinSettings::Markpolarity, QString(polarity));
+    if (reopenSame)
+        ports.StartTinyFskConfigThread();
+    return true;
+}
+
 } // namespace decoder

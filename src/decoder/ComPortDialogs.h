@@ -49,4 +49,12 @@ bool AcceptPttPortDialog(DecoderState &state, platform::SettingsStore &store,
                          ComPortTransmitters &ports, DecoderOutput &output,
                          const QString &selected, int pendingLine);
 
+// "Select TinyFSK Port": a new port replaces the old one; a closed port (the
+// dialog closes it when PTT was set) is opened again and checked again, so
+// that OK never reports success over a closed port.
+bool AcceptTinyFskPortDialog(DecoderState &state, platform::SettingsStore &store,
+                             ComPortTransmitters &ports, DecoderOutput &output,
+                             const QString &selected, const QString &openingSelection,
+                             QChar polarity);
+
 } // namespace decoder

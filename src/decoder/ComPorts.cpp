@@ -1,10 +1,12 @@
 #include "decoder/ComPorts.h"
 
+#include "decoder/AudioTransmitter.h"
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 
 #include "platform/PromptService.h"
 #include "platform/SerialPort.h"
+#include "platform/WaveInClock.h"
 
 namespace decoder {
 
@@ -27,10 +29,16 @@ int ComPortNumber(const QString &name)
 }
 
 ComPortTransmitters::ComPortTransmitters(DecoderState &state, DecoderOutput &output, TxRing &ring)
-    : m_state(state), m_output(&output), m_ring(&ring)
-{}
+    : ComPortTransmitters(state)
+{
+    attach(output, ring);
+}
 
-ComPortTransmitters::ComPortTransmitters(DecoderState &state) : m_state(state) {}
+ComPortTransmitters::ComPortTransmitters(DecoderState &state)
+    : m_state(state)
+    , m_ownTinyClock(std::make_unique<platform::MonotonicWaveInClock>())
+    , m_tinyClock(m_ownTinyClock.get())
+{}
 
 void ComPortTransmitters::attach(DecoderOutput &output, TxRing &ring)
 {
@@ -40,7 +48,53 @@ void ComPortTransmitters::attach(DecoderOutput &output, TxRing &ring)
 
 ComPortTransmitters::~ComPortTransmitters()
 {
+    shutdown();
+}
+
+void ComPortTransmitters::shutdown()
+{
+    if (m_audio)
+        m_audio->stop();
     joinKeying();
+    m_stopTiny = true;
+    m_tinyClock->interrupt();
+    joinTinyThreads();
+}
+
+void ComPortTransmitters::attachAudio(platform::WaveInDevices &devices,
+                                      std::function<void()> startPttRelease)
+{
+    m_audio = std::make_unique<AudioTransmitter>(m_state, *m_output, *m_ring, *this, devices,
+                                                 std::move(startPttRelease));
+}
+
+void ComPortTransmitters::OpenWaveOut()
+{
+    if (m_audio)
+        m_audio->OpenWaveOut();
+}
+
+void ComPortTransmitters::Prime()
+{
+    if (m_audio)
+        m_audio->Prime();
+}
+
+void ComPortTransmitters::ResetOutput()
+{
+    if (m_audio)
+        m_audio->ResetOutput();
+}
+
+void ComPortTransmitters::StartTXOutputRestartThread()
+{
+    if (m_audio)
+        m_audio->StartTXOutputRestartThread();
+}
+
+int ComPortTransmitters::DoneBuffers() const
+{
+    return m_audio ? m_audio->DoneBuffers() : 0;
 }
 
 void ComPortTransmitters::joinKeying()

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,11 +13,14 @@
 
 namespace platform {
 class SerialPort;
-}
+class WaveInClock;
+class WaveInDevices;
+} // namespace platform
 
 namespace decoder {
 
 struct DecoderState;
+class AudioTransmitter;
 class DecoderOutput;
 class TxRing;
 
@@ -24,9 +28,9 @@ inline constexpr int kHighestComPort = 254;
 // "COM<n>" for n from 1 to 254, else 0: no other name opens anything.
 int ComPortNumber(const QString &name);
 
-// The FSK and PTT ports through the serial layer, "COM<n>" named as
-// Morvane names them, and the FSK keying thread on them. The audio side
-// keeps the least form until the wave output comes.
+// Sorrelin's transmitters: the FSK, PTT and TinyFSK ports through the serial
+// layer, "COM<n>" named as Morvane names them, the FSK keying and TinyFSK
+// threads on them, and the sound-card transmitter once attached.
 class ComPortTransmitters final : public Transmitters, public FskLines
 {
 public:
@@ -35,7 +39,19 @@ public:
     // before the first use.
     explicit ComPortTransmitters(DecoderState &state);
     void attach(DecoderOutput &output, TxRing &ring);
+    // The sound output on the device set; startPttRelease runs the host
+    // link's release at a transmission's end. After attach().
+    void attachAudio(platform::WaveInDevices &devices, std::function<void()> startPttRelease);
     ~ComPortTransmitters() override;
+
+    void OpenWaveOut() override;
+    void Prime() override;
+    void ResetOutput() override;
+    void StartTXOutputRestartThread() override;
+    int DoneBuffers() const override;
+    AudioTransmitter *audio() { return m_audio.get(); }
+    // Ends every thread and closes the devices (before the parts they use go).
+    void shutdown();
 
     // 0 on success, 1 after its message.
     int openFskPort(const QString &name);
@@ -56,6 +72,20 @@ public:
     }
     bool FskPortDialog() override { return m_fskDialog ? m_fskDialog() : true; }
     bool PttPortDialog() override { return m_pttDialog ? m_pttDialog() : true; }
+    void setTinyFskDialog(std::function<bool()> tiny) { m_tinyDialog = std::move(tiny); }
+    bool TinyFskPortDialog() override { return m_tinyDialog ? m_tinyDialog() : true; }
+
+    // The TinyFSK device on the FSK port's handle: 0 on success, 1 after its
+    // message. Each opening clears TinyConfigDone.
+    int OpenTinyFskPort(const QString &name);
+    void OpenTinyFskPort() override;
+    // The set-up check, unless one runs already.
+    void StartTinyFskConfigThread() override;
+    void StartTinyFskTXThread() override;
+    std::atomic<int> TinyConfigDone{0};
+    // The TinyFSK threads' sleeps (tests give a virtual clock).
+    void setTinyClock(platform::WaveInClock *clock);
+    void joinTinyThreads();
 
     // FskLines: the keying line by line and polarity; PTT on the port of the mode.
     bool key(bool space) override;
@@ -89,6 +119,21 @@ private:
     std::thread m_keying;
     std::function<bool()> m_fskDialog;
     std::function<bool()> m_pttDialog;
+    std::unique_ptr<AudioTransmitter> m_audio;
+
+    void TinyFskConfigThread();
+    void TinyFskTXThread();
+    bool tinyWrite(const QByteArray &bytes, const char *failure);
+    int tinyRead(char *into, int most);
+    bool tinySleep(double ms);
+    std::function<bool()> m_tinyDialog;
+    std::unique_ptr<platform::WaveInClock> m_ownTinyClock;
+    platform::WaveInClock *m_tinyClock = nullptr;
+    std::atomic<bool> m_stopTiny{false};
+    std::atomic<bool> m_configRunning{false};
+    std::mutex m_tinyThreadMutex;
+    std::thread m_tinyConfig;
+    std::thread m_tinyTx;
 };
 
 } // namespace decoder

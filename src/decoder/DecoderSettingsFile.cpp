@@ -92,7 +92,14 @@ void LoadDecoderSettings(DecoderSettings &s, const platform::SettingsStore &stor
     } else {
         s.InputDevice = FindWaveInDevice(inputs ? inputs->names() : QStringList(), inputName);
     }
-    s.OutputDevice = FindWaveOutDevice(outputNames, outputName);
+    if (inputs && isVirtualName(outputName)) {
+        // The wave output's set: a virtual output is numbered there.
+        if (!inputs->outputNames().contains(outputName))
+            inputs->addVirtualDevice(outputName);
+        s.OutputDevice = int(inputs->outputNames().indexOf(outputName));
+    } else {
+        s.OutputDevice = FindWaveOutDevice(outputNames, outputName);
+    }
 
     s.RxPath = oneOf(ProfileInt(store, K::RXmode), 0, 1, 0);
     s.TxMode = oneOf(ProfileInt(store, K::TXmode), 0, 4, TxModes::Afsk);

@@ -99,7 +99,9 @@ protected:
     {
         QFile ini(platform::programIniPath(QStringLiteral("sorrelin")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(("[Sorrelin]\nRXnameid=" + input + "\nClock=free\nSquelchState=0\n").toUtf8());
+        // No sound card here: the transmitter plays on the loopback.
+        ini.write(("[Sorrelin]\nRXnameid=" + input + "\nTXnameid=loopback\nClock=free\nSquelchState=0\n")
+                      .toUtf8());
     }
     void makeHost(std::size_t blockBytes)
     {

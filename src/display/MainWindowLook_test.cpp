@@ -369,13 +369,15 @@ TEST_F(LookTest, EverySwitchBetweenTwoModesCompletes)
 {
     MorvaneMain &m = startAsTheProgram("0");
     constexpr int kLimitMs = 2000;
+    // RTTY's frames show once a source has come up: the engine starts after the switch.
     const auto switchTo = [&m](qint16 mode) {
         m.modes.button(mode)->click();
         return QTest::qWaitFor(
             [&m, mode] {
                 return m.modes.PrevMode == mode && !noticeShown<rtty::PSKDelayedStart>()
                        && !noticeShown<rtty::CWDelayedStart>()
-                       && !noticeShown<rtty::PhoneDelayedStart>();
+                       && !noticeShown<rtty::PhoneDelayedStart>()
+                       && framesWrong(m, familyOf(mode)).isEmpty();
             },
             kLimitMs);
     };

@@ -147,7 +147,8 @@ TEST_F(PaneLockTest, RTTYCtrlClickKeepsAPaneThatWasHeldBeforeThePress)
     EXPECT_EQ(journal().filter("PSKDisplay.RTTYShiftClickedWord(2, 0,").size(), 1);
     EXPECT_TRUE(main.panes().RTTYPaneLocks[2]);
     EXPECT_TRUE(PSKDisplay::PaneSuspended(2));
-    EXPECT_EQ(rtty::RTTYXcvr::GetActiveChannel(), 2);
+    // The click asks for the decoder's pane; the enabled sources decide whether it stays.
+    EXPECT_TRUE(journal().contains("RTTYXcvr.SelectActiveChannel(2)"));
 
     click(viewport(0), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_FALSE(main.panes().RTTYPaneLocks[0]);

@@ -1,14 +1,17 @@
 // The QSO info panel's rows: the enabled ones packed under the three fixed
 // rows, the panel as high as they need, and the controls right of it moved
-// to suit that height. Lengths are pixels.
+// to suit that height. The geometry is worked out in twips and placed here in
+// pixels.
 #include "common/Common.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/QSOPanelRows.h"
+#include "mainwindow/Twips.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
+#include "qsoinfo/PanelGeometry.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 
@@ -73,66 +76,45 @@ void setTop(QWidget *w, int top)
     w->move(w->x(), top);
 }
 
-int bottomOf(const QWidget *w)
+qsoinfo::TwipsRect twipsOf(const QWidget *w)
 {
-    return w->y() + w->height();
+    using mainwindow::toTwips;
+    return {toTwips(w->x()), toTwips(w->y()), toTwips(w->width()), toTwips(w->height())};
 }
 
-int rightOf(const QWidget *w)
+void moveTo(QWidget *w, const qsoinfo::TwipsRect &r)
 {
-    return w->x() + w->width();
+    w->move(mainwindow::toPixels(r.left), mainwindow::toPixels(r.top));
 }
 
-// Layout frame, Config and Help, and the mode caption by the panel's rows.
-void placeRightOfPanel(MorvaneMain &m, int rows, int spacer)
+// The panel's geometry as the window has it now.
+qsoinfo::PanelDesign currentDesign(const MorvaneMain &m)
 {
-    const QWidget *freq = m.XcvrFreqFrame;
-    QWidget *layoutFrame = m.LayoutFrame;
-    QLabel *modeLabel = m.modes.ModeLabel;
-    if (rows <= 4) {
-        setTop(m.SetupCmd, bottomOf(freq) + spacer);
-        setTop(m.HelpCmd, m.SetupCmd->y());
-        layoutFrame->move(rightOf(freq) + spacer, freq->y());
-        modeLabel->move(rightOf(freq) + 2 * spacer, bottomOf(layoutFrame) + 2 * spacer);
-    } else {
-        layoutFrame->move(freq->x(), bottomOf(freq) + spacer);
-        setTop(m.SetupCmd, bottomOf(layoutFrame) + spacer);
-        setTop(m.HelpCmd, m.SetupCmd->y());
-        if (rows == 5)
-            modeLabel->move(rightOf(freq) + 2 * spacer, freq->y());
-        else
-            modeLabel->move(m.SetupCmd->x(), bottomOf(m.SetupCmd) + spacer);
-    }
-    modeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    using mainwindow::twipsTop;
+    qsoinfo::PanelDesign d;
+    d.callsignTop = twipsTop(m.Callsign);
+    d.viaTop = twipsTop(m.qsoFields.Via);
+    d.gridSquareTop = twipsTop(m.qsoFields.GridSquare);
+    d.boxHeight = mainwindow::twipsHeight(m.qsoFields.GridSquare);
+    d.spacer = mainwindow::toTwips(GetQSOInfoPanelSpacer());
+    d.xcvrFreqFrame = twipsOf(m.XcvrFreqFrame);
+    d.layoutFrame = twipsOf(m.LayoutFrame);
+    d.setupCmd = twipsOf(m.SetupCmd);
+    d.helpCmd = twipsOf(m.HelpCmd);
+    d.modeLabel = twipsOf(m.modes.ModeLabel);
+    return d;
 }
 
-// Whether a control of an enabled row shows: some share one place with
-// another, and the layout shows one of them.
-bool shownInRow(MorvaneMain &m, const PanelControl &c)
+qsoinfo::PanelChoices currentChoices()
 {
-    mainwindow::QSOFields &f = m.qsoFields;
-    const QWidget *w = c.widget;
-    if (c.row == 4) {
-        const bool notes = GetNotesVisible();
-        if (w == f.qsolabel[11] || w == f.Notes)
-            return notes;
-        if (w == f.qsolabel[12] || w == f.QSLMsg)
-            return !notes;
-        return true;
-    }
-    if (c.row >= 8 && c.row <= 11) {
-        for (qint16 item = 0; item < qint16(f.CaptureUDFBox.size()); ++item) {
-            const bool list = qsoinfo::UserDefinedFieldsModule::ListStyle(item);
-            if (w == f.CaptureUDFBox[std::size_t(item)])
-                return !list;
-            if (w == f.CaptureUDFCombo[std::size_t(item)])
-                return list;
-        }
-        return true;
-    }
-    if (w == f.DupFlag)
-        return GetQSOCount(GetCurrentPane()) > 0;
-    return true;
+    qsoinfo::PanelChoices c;
+    for (int row = 1; row <= kLastRow; ++row)
+        c.rowEnabled[std::size_t(row)] = rowEnabled(row);
+    c.notesVisible = GetNotesVisible();
+    for (qint16 item = 0; item < qint16(c.listStyle.size()); ++item)
+        c.listStyle[std::size_t(item)] = qsoinfo::UserDefinedFieldsModule::ListStyle(item);
+    c.duplicateCount = GetQSOCount(GetCurrentPane());
+    return c;
 }
 
 } // namespace
@@ -143,43 +125,43 @@ void ResizeQSOInfoPanel()
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.ResizeQSOInfoPanel"), [] {
         MorvaneMain &m = MorvaneMain::instance();
         QGroupBox *panel = m.QSOInfoFrame[0];
-        int rows = 0;
-        for (int row = 1; row <= kLastRow; ++row)
-            rows += rowEnabled(row) ? 1 : 0;
+        const qsoinfo::PanelDesign design = currentDesign(m);
+        const std::optional<qsoinfo::PanelGeometry> g =
+            qsoinfo::QSOInfoPanelGeometry(currentChoices(), design);
+        const int rows = g ? g->rowsEnabled : 0;
         qsoInfoDebug(QStringLiteral("PSKDisplay.ResizeQSOInfoPanel"));
-        qsoInfoDebug(QStringLiteral("   initial QSOInfoHeight = %1").arg(panel->height()));
+        qsoInfoDebug(
+            QStringLiteral("   initial QSOInfoHeight = %1").arg(mainwindow::twipsHeight(panel)));
         qsoInfoDebug(QStringLiteral("   QSOInfoRowsEnabled    = %1").arg(rows));
         refreshAdjustButton(m);
+        if (!g)
+            throw platform::Err::Overflow;
 
-        const int spacer = GetQSOInfoPanelSpacer();
-        const int boxHeight = m.qsoFields.GridSquare->height();
-        panel->resize(panel->width(), (spacer + boxHeight) * rows + 20);
-        qsoInfoDebug(QStringLiteral("   GridSquare.Height     = %1").arg(boxHeight));
-        qsoInfoDebug(QStringLiteral("   QSOInfoPanelSpacer    = %1").arg(spacer));
-        qsoInfoDebug(QStringLiteral("   new QSOInfoHeight     = %1").arg(panel->height()));
-        placeRightOfPanel(m, rows, spacer);
+        panel->resize(panel->width(), mainwindow::toPixels(qint64(g->height)));
+        qsoInfoDebug(QStringLiteral("   GridSquare.Height     = %1").arg(design.boxHeight));
+        qsoInfoDebug(QStringLiteral("   QSOInfoPanelSpacer    = %1").arg(design.spacer));
+        qsoInfoDebug(QStringLiteral("   new QSOInfoHeight     = %1").arg(double(g->height)));
+        if (rows <= 4) {
+            moveTo(m.SetupCmd, g->setupCmd);
+            moveTo(m.HelpCmd, g->helpCmd);
+            moveTo(m.LayoutFrame, g->layoutFrame);
+        } else {
+            moveTo(m.LayoutFrame, g->layoutFrame);
+            moveTo(m.SetupCmd, g->setupCmd);
+            moveTo(m.HelpCmd, g->helpCmd);
+        }
+        moveTo(m.modes.ModeLabel, g->modeLabel);
+        m.modes.ModeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-        // Rows 4 to 12 in turn under row 3; a disabled row takes no room.
-        const int pitch = m.qsoFields.Via->y() - m.Callsign->y();
-        int rowTop = m.qsoFields.GridSquare->y();
+        // The window's controls in the design's order.
         const std::vector<PanelControl> controls = mainwindow::qsoPanelControls(m);
-        for (int row = 4; row <= kLastRow; ++row) {
-            const bool enabled = rowEnabled(row);
-            if (enabled)
-                rowTop += pitch;
-            for (const PanelControl &c : controls) {
-                if (c.row != row)
-                    continue;
-                if (!enabled) {
-                    c.widget->hide();
-                    continue;
-                }
-                const int offset = c.part == PanelControl::Caption ? mainwindow::kPanelCaptionOffset
-                                   : c.part == PanelControl::Check ? mainwindow::kPanelCheckOffset
-                                                                   : 0;
-                setTop(c.widget, rowTop + offset);
-                c.widget->setVisible(shownInRow(m, c));
-            }
+        for (std::size_t i = 0; i < controls.size() && i < g->controls.size(); ++i) {
+            const qsoinfo::PanelControlPlace &place = g->controls[i];
+            QWidget *w = controls[i].widget;
+            if (place.moved)
+                setTop(w, mainwindow::toPixels(place.top));
+            if (place.changesVisibility)
+                w->setVisible(place.visible);
         }
         qsoInfoDebug(QStringLiteral("PSKDisplay.ResizeQSOInfoPanel complete"));
     });

@@ -9,7 +9,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 
@@ -134,6 +136,7 @@ TEST_F(QSOInfoPanelTest, TheAdjustButtonContractsOnceTheLastRowShows)
 TEST_F(QSOInfoPanelTest, MissingPicturesStillLetThePanelBeLaidOut)
 {
     MorvaneMain &m = startPanes("0");
+    enableRows({4, 5});
     // A share folder of its own, without the pictures.
     const QTemporaryDir share;
     struct ShareFolder
@@ -150,6 +153,111 @@ TEST_F(QSOInfoPanelTest, MissingPicturesStillLetThePanelBeLaidOut)
     EXPECT_TRUE(m.qsoFields.TransmitPower->isVisible());
     EXPECT_TRUE(m.qsoFields.AdjustQSOInfoCmd->icon().isNull());
     EXPECT_EQ(logTexts().mid(before).filter("program error").size(), 1);
+}
+
+// The panel as the main window's first show finds it: every shown control
+// of the panel, pair by pair.
+class FirstShow : public QObject
+{
+public:
+    explicit FirstShow(MorvaneMain &m)
+        : m_main(m)
+    {
+        m.installEventFilter(this);
+    }
+
+    bool seen = false;
+    int height = 0;
+    QStringList overlaps;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_main && event->type() == QEvent::Show && !seen) {
+            seen = true;
+            QGroupBox *panel = m_main.QSOInfoFrame[0];
+            height = panel->height();
+            QList<QWidget *> shown;
+            for (QWidget *w : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (w->isVisibleTo(panel) && w->width() > 0 && w->height() > 0)
+                    shown << w;
+            }
+            for (int a = 0; a < shown.size(); ++a) {
+                for (int b = a + 1; b < shown.size(); ++b) {
+                    if (shown[a]->geometry().intersects(shown[b]->geometry()))
+                        overlaps << QStringLiteral("%1 and %2").arg(name(shown[a]),
+                                                                      name(shown[b]));
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    static QString name(const QWidget *w)
+    {
+        if (const auto *label = qobject_cast<const QLabel *>(w))
+            return QStringLiteral("label \"%1\"").arg(label->text());
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                         : w->objectName();
+    }
+
+    MorvaneMain &m_main;
+};
+
+// Started as the program starts, the window's first show already finds the
+// panel laid out for the stored rows, before any resize.
+TEST_F(QSOInfoPanelTest, TheFirstShowFindsThePanelLaidOut)
+{
+    const struct
+    {
+        const char *name;
+        std::initializer_list<const char *> rows;
+        int height;
+    } starts[] = {{"empty store", {}, 92}, {"rows 5 and 12 stored", {"5", "12"}, 140}};
+    allPanelRows = false;
+    TearDown();
+    SetUp();
+    for (const auto &how : starts) {
+        SCOPED_TRACE(how.name);
+        for (const char *row : how.rows)
+            platform::settingsFor("Morvane").setValue("QSOInfoConfiguration",
+                                                      QStringLiteral("QSOInfoRowEnable") + row,
+                                                      "1");
+        setGeneral("Mode", "0");
+        MorvaneMain &m = MorvaneMain::instance();
+        FirstShow first(m);
+        m.Form_Load();
+        m.show();
+        ASSERT_TRUE(first.seen);
+        EXPECT_EQ(first.height, how.height);
+        EXPECT_TRUE(first.overlaps.isEmpty()) << first.overlaps.join('\n').toStdString();
+        m.removeEventFilter(&first);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Tab runs through the shown fields in reading order and, after the last,
+// through the window's trap back to the callsign.
+TEST_F(QSOInfoPanelTest, TabCyclesThroughTheShownFields)
+{
+    MorvaneMain &m = startPanes("0");
+    m.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    mainwindow::QSOFields &f = m.qsoFields;
+    const auto tabFrom = [&](QWidget *from) {
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    enableRows({});
+    EXPECT_EQ(tabFrom(f.LookupCounty), m.Callsign);
+    EXPECT_EQ(tabFrom(f.RSTreceived), f.OperatorName);
+    enableRows({5});
+    EXPECT_EQ(tabFrom(f.LookupCounty), f.TransmitPower);
+    enableRows({8});
+    EXPECT_EQ(tabFrom(f.CaptureUDFBox[0]), f.CaptureUDFBox[4]);
 }
 
 } // namespace

@@ -323,6 +323,9 @@ void runStartUp()
     // 0 is never the pane's font size, so the pane is always measured again.
     UpdateKeyboardHeight(0);
     InitializeAutoArchive();
+    // The panel's rows before the panes go under it: the first show may come
+    // before any resize does.
+    ResizeQSOInfoPanel();
     AdjustWindowControls();
     s.Initializing = false;
     common::Common::DebugLog(QStringLiteral("PSKDisplay.Initialize: complete"));

@@ -100,7 +100,7 @@ void sendClipboardCharacter(mainwindow::MorvaneMain &m, Sender sender, QChar cha
             psk::PSKXcvr::TransmitCharacter(code);
         break;
     case Sender::RTTY:
-        if (rtty::RTTYXcvr::Transmitting().value_or(false)
+        if (rtty::RTTYXcvr::Transmitting()
             || m.RTTYModemImmediateTransmitCheck->isChecked())
             rtty::RTTYXcvr::TransmitCharacter(code);
         break;

@@ -179,6 +179,11 @@ void ReceivePanes::SingleControlClickTimer_Timer()
 void ReceivePanes::BlinkTimer_Timer()
 {
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.BlinkTimer_Timer"), [this] {
+        // The fields' rows first: a row switched on lays the window out
+        // again, which numbers the ID boxes anew.
+        const bool initialized = m_main.GetMorvaneInitialized();
+        if (initialized)
+            blinkFieldsInError();
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
             if (!PSKDisplay::PaneSuspended(pane))
                 continue;
@@ -187,37 +192,39 @@ void ReceivePanes::BlinkTimer_Timer()
             else
                 PanelID[std::size_t(pane)]->clear();
         }
-        if (!m_main.GetMorvaneInitialized())
-            return;
-
-        constexpr qint16 kQSOLabels = 14;
-        constexpr qint16 kNotesLabel = 11;
-        constexpr qint16 kQSLMsgLabel = 12;
-        constexpr qint16 kNotesRow = 4;
-        constexpr qint32 kRed = 255;
-        constexpr qint32 kBlack = 0;
-        const auto &rowEnable = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable;
-        for (qint16 field = 0; field < kQSOLabels; ++field) {
-            QLabel *label = m_main.qsoFields.qsolabel[std::size_t(field)];
-            const qint16 row = qsoinfo::QSOInfoLayout::QSOInfoRow(field);
-            if (logging::PSKMinilog::LogFieldError(field)) {
-                if (row >= 0)
-                    rowEnable[std::size_t(row)]->setChecked(true);
-                display::setTextColor(label, kRed);
-                label->setVisible(BlinkOn);
-                continue;
-            }
-            display::setTextColor(label, kBlack);
-            const bool notesRowOn = rowEnable[kNotesRow]->isChecked();
-            if (field == kNotesLabel)
-                label->setVisible(notesRowOn && PSKDisplay::GetNotesVisible());
-            else if (field == kQSLMsgLabel)
-                label->setVisible(notesRowOn && !PSKDisplay::GetNotesVisible());
-            else if (row >= 0 && rowEnable[std::size_t(row)]->isChecked())
-                label->setVisible(true);
-        }
-        BlinkOn = !BlinkOn;
+        if (initialized)
+            BlinkOn = !BlinkOn;
     });
+}
+
+void ReceivePanes::blinkFieldsInError()
+{
+    constexpr qint16 kQSOLabels = 14;
+    constexpr qint16 kNotesLabel = 11;
+    constexpr qint16 kQSLMsgLabel = 12;
+    constexpr qint16 kNotesRow = 4;
+    constexpr qint32 kRed = 255;
+    constexpr qint32 kBlack = 0;
+    const auto &rowEnable = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable;
+    for (qint16 field = 0; field < kQSOLabels; ++field) {
+        QLabel *label = m_main.qsoFields.qsolabel[std::size_t(field)];
+        const qint16 row = qsoinfo::QSOInfoLayout::QSOInfoRow(field);
+        if (logging::PSKMinilog::LogFieldError(field)) {
+            if (row >= 0)
+                rowEnable[std::size_t(row)]->setChecked(true);
+            display::setTextColor(label, kRed);
+            label->setVisible(BlinkOn);
+            continue;
+        }
+        display::setTextColor(label, kBlack);
+        const bool notesRowOn = rowEnable[kNotesRow]->isChecked();
+        if (field == kNotesLabel)
+            label->setVisible(notesRowOn && PSKDisplay::GetNotesVisible());
+        else if (field == kQSLMsgLabel)
+            label->setVisible(notesRowOn && !PSKDisplay::GetNotesVisible());
+        else if (row >= 0 && rowEnable[std::size_t(row)]->isChecked())
+            label->setVisible(true);
+    }
 }
 
 // The channel that a netted transmission makes active is the one clicked.

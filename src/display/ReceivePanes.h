@@ -89,6 +89,9 @@ public:
     bool CWPaneLock = false;
 
 private:
+    // Labels of QSO fields in error blink red and their rows show; the
+    // others are black and follow their rows.
+    void blinkFieldsInError();
     bool *paneLock(qint16 pane);
 
     mainwindow::MorvaneMain &m_main;

@@ -1,4 +1,10 @@
 #include "macros/MacroBankFile.h"
+#include "macros/MacroLanguage.h"
+#include "platform/AppFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -107,3 +113,26 @@ TEST(MacroBankFile, RoundTrip)
 }
 
 } // namespace
+
+// The banks that ship with the program use only commands the language knows:
+// the start-up macros load them, and an unknown command stops a macro.
+TEST(MacroBankFile, SampleBanksUseOnlyKnownCommands)
+{
+    const QDir scripts(platform::shareFolder() + QStringLiteral("/Scripts"));
+    const QStringList banks = scripts.entryList({QStringLiteral("*.txt")}, QDir::Files);
+    ASSERT_EQ(banks.size(), 3) << scripts.path().toStdString();
+    static const QRegularExpression kCommand(QStringLiteral("<([^<>]*)>"));
+    for (const QString &bank : banks) {
+        QFile file(scripts.filePath(bank));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << bank.toStdString();
+        for (const SlotRecord &slot : readBank(file.readAll())) {
+            for (const QRegularExpressionMatch &m : kCommand.globalMatch(slot.contents)) {
+                const QString cmd = m.captured(1).trimmed().toLower();
+                bool code = false;
+                cmd.toInt(&code);
+                EXPECT_TRUE(code || findCommand(cmd) >= 0)
+                    << bank.toStdString() << ": <" << cmd.toStdString() << ">";
+            }
+        }
+    }
+}

@@ -14,7 +14,6 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
-#include "platform/CallJournal.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
@@ -104,6 +103,13 @@ MorvaneMacros::MorvaneMacros()
     placeControls();
     DelayedXcvrCommandTimer.setSingleShot(true);
     DelayedXcvrSequenceTimer.setSingleShot(true);
+    // A coarse timer may be 5 % late: 25 ms of a 500 ms delay.
+    DelayedXcvrCommandTimer.setTimerType(Qt::PreciseTimer);
+    DelayedXcvrSequenceTimer.setTimerType(Qt::PreciseTimer);
+    connect(&DelayedXcvrCommandTimer, &QTimer::timeout, this,
+            [this] { DelayedXcvrCommandTimer_Timer(); });
+    connect(&DelayedXcvrSequenceTimer, &QTimer::timeout, this,
+            [this] { DelayedXcvrSequenceTimer_Timer(); });
 }
 
 void MorvaneMacros::createControls()
@@ -316,6 +322,8 @@ void MorvaneMacros::Form_Load()
     ClearTuneOnMacroExecution = true;
     DelayedXcvrCommandTimer.stop();
     DelayedXcvrSequenceTimer.stop();
+    PendingXcvrCommand.clear();
+    PendingXcvrSequence.clear();
     ButtonBackground->lower();
     MacroCommandBank = 1;
     // The start-up macros load these banks by name from the operator's folder.
@@ -1004,19 +1012,6 @@ CommandOutcome MorvaneMacros::transmitControl(const ScannedCommand &command, boo
     return CommandOutcome::done();
 }
 
-// The families that later work fills: recorded, and their own text in a preview.
-CommandOutcome MorvaneMacros::standIn(const ScannedCommand &command, bool run, QString &output)
-{
-    platform::CallJournal::Record(
-        "MorvaneMacros.Command",
-        {platform::CallJournal::Quote(
-             QLatin1String(commandTable()[std::size_t(command.entry)].keyword)),
-         platform::CallJournal::Quote(command.cmd)});
-    if (!run)
-        output += echoOf(command.cmd);
-    return CommandOutcome::done();
-}
-
 QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumber,
                                           const QString &theInput)
 {
@@ -1065,9 +1060,18 @@ QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumb
                 return tuneSpeed(command, ExecuteActions, output);
             case CommandFamily::ModeSetting:
                 return modeSetting(command, ExecuteActions, output);
-            default:
-                return standIn(command, ExecuteActions, output);
+            case CommandFamily::FileInsertion:
+                return fileInsertion(command, ExecuteActions, MacroNumber, output);
+            case CommandFamily::BankArchiveChannel:
+                return bankArchiveChannel(command, ExecuteActions, output);
+            case CommandFamily::XcvrSequence:
+                return xcvrSequence(command, ExecuteActions, output);
+            case CommandFamily::XcvrFrequency:
+                return xcvrFrequency(command, ExecuteActions, output);
+            case CommandFamily::PhoneSound:
+                return phoneSound(command, ExecuteActions, output);
             }
+            return CommandOutcome::done();
         } catch (int number) {
             return CommandOutcome::failed(number);
         } catch (...) {

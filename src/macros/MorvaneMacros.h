@@ -48,8 +48,12 @@ public:
     QCheckBox *RTTYStartupMacroCheck = nullptr;
     QCheckBox *CWStartupMacroCheck = nullptr;
     QCheckBox *PhoneStartupMacroCheck = nullptr;
+    // Single-shot: each sends its pending text once; a new delayed command
+    // replaces the one waiting.
     QTimer DelayedXcvrCommandTimer;
     QTimer DelayedXcvrSequenceTimer;
+    QString PendingXcvrCommand;
+    QString PendingXcvrSequence;
 
     // Bank records; index 0 is never used.
     std::array<QString, 3> BankCaption;
@@ -112,6 +116,8 @@ public:
     QString ExpandMacroContents(bool ExecuteActions, qint16 MacroNumber, const QString &theInput);
     void MacroError(qint16 MacroNumber, const QString &ErrorText);
     bool GetClearTuneOnMacroExecution() const;
+    void DelayedXcvrCommandTimer_Timer();
+    void DelayedXcvrSequenceTimer_Timer();
     // Cut numbers in CW when the configuration asks for them.
     QString CWCutNumbers(const QString &text) const;
 
@@ -161,7 +167,20 @@ private:
     CommandOutcome tuneSpeed(const ScannedCommand &command, bool run, QString &output);
     // The mode with its modulation, the RTTY settings, the tuning display.
     CommandOutcome modeSetting(const ScannedCommand &command, bool run, QString &output);
-    CommandOutcome standIn(const ScannedCommand &command, bool run, QString &output);
+    // Text and raw files.
+    CommandOutcome fileInsertion(const ScannedCommand &command, bool run, qint16 macroNumber,
+                                 QString &output);
+    // Banks and bank files, the archive stamp, the PSK channels, net and AFC.
+    CommandOutcome bankArchiveChannel(const ScannedCommand &command, bool run, QString &output);
+    // The transceiver's sequences, raw and delayed commands, sliders, mode.
+    CommandOutcome xcvrSequence(const ScannedCommand &command, bool run, QString &output);
+    // The transceiver's frequency, VFOs and split.
+    CommandOutcome xcvrFrequency(const ScannedCommand &command, bool run, QString &output);
+    // Voice messages, sound cards and QSO recording.
+    CommandOutcome phoneSound(const ScannedCommand &command, bool run, QString &output);
+    // Loads a bank file a macro names into MacroCommandBank; `full` for the
+    // path as given, else a name in the operator's Scripts folder.
+    void loadBankCommand(const QString &argument, bool full);
     // One expansion's CW speed and logging-failed flag.
     qint16 m_cwSpeed = 15;
     bool m_loggingFailed = false;

@@ -340,6 +340,8 @@ TEST_F(MacrosTest, ButtonsShowTheDisplayedBank)
 {
     for (int slot = 0; slot < 32; ++slot)
         store(QString("Title%1").arg(slot), QString("T%1").arg(slot));
+    // The PSK start-up macro would load the sample bank over them.
+    store("PSKStartup", "0");
     macros::MacroPanel &panel = buttons();
     MorvaneMacros &w = window();
     const auto expectBank = [&](bool alt) {
@@ -447,6 +449,7 @@ TEST_F(MacrosTest, ColourButtons)
 
 TEST_F(MacrosTest, FontButtonSetsEveryButtonAndSavesTheFont)
 {
+    store("PSKStartup", "0"); // no sample bank in the caption
     macros::MacroPanel &panel = buttons();
     MorvaneMacros &w = window();
     prompts.answerNextFont(255);
@@ -646,7 +649,7 @@ TEST_F(ExpanderTest, AnActionBeforeAnErrorStaysDone)
     EXPECT_EQ(preview("<beginqso><endqso>"), "<BeginQSO><EndQSO>");
 }
 
-TEST_F(ExpanderTest, EntriesAreTriedInTheirOrderAndLaterFamiliesRecorded)
+TEST_F(ExpanderTest, EntriesAreTriedInTheirOrder)
 {
     start();
     // No previous QSO known: the count's entry shows the command, the
@@ -655,9 +658,6 @@ TEST_F(ExpanderTest, EntriesAreTriedInTheirOrderAndLaterFamiliesRecorded)
     EXPECT_EQ(preview("<lastqsocounter>"), "<lastqsocounter>");
     EXPECT_EQ(preview("<lastqsonotes>"), "This is the first time we've worked.");
     EXPECT_EQ(preview("<Greetings>"), "Good day");
-    run("<xcvrcommand: fe><xcvrfreq: 14070>");
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"xcvrcommand: \", \"xcvrcommand: fe\")"));
-    EXPECT_TRUE(journal().contains("MorvaneMacros.Command(\"xcvrfreq: \", \"xcvrfreq: 14070\")"));
     for (const char *unknown : {"<spot_localx>", "<log_eqsl_qsos>", "<optoffset >",
                                 "<file:name.txt>", "<focus:call>"}) {
         prompts.answerNext(platform::Msg::Ok);
@@ -737,6 +737,8 @@ protected:
     }
     MorvaneMain &runIn(qint16 mode)
     {
+        // The slots stay the tests' own: no sample bank loads at the start.
+        store("PSKStartup", "0");
         MorvaneMain &main = startShown("0");
         main.modes.setModeQuietly(mode);
         for (auto &f : fakes)
@@ -1060,11 +1062,12 @@ TEST_F(RunnerTest, EditGestureOpensTheSlotUnlessTransmitting)
 TEST_F(RunnerTest, ABidirectionalMacroActsAtThePressAndAgainAtTheClick)
 {
     MorvaneMain &main = runIn(0);
-    window().MacroContents[0]->setText("<BIDIRECTIONAL>");
+    window().MacroContents[0]->setText("<BIDIRECTIONAL><setstationcall: n1abc>");
     QTest::mousePress(main.macros().MacroCmd[0], Qt::LeftButton);
-    EXPECT_EQ(journal().filter("MorvaneMacros.Command").size(), 1);
+    EXPECT_EQ(config::myCallsign(0), "N1ABC");
+    config::setMyCallsign(0, "W9TST");
     QTest::mouseRelease(main.macros().MacroCmd[0], Qt::LeftButton);
-    EXPECT_EQ(journal().filter("MorvaneMacros.Command").size(), 2);
+    EXPECT_EQ(config::myCallsign(0), "N1ABC");
 }
 
 // The explanation popup, with the main window in the foreground unless a

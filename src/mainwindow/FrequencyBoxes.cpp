@@ -62,7 +62,7 @@ QString radioSplitText()
 void refreshFrequencyDisplays(const MorvaneMain &main, bool qsoFrequency)
 {
     if (main.modes.ModeButton[common::OperatingMode::RTTY]->isChecked()) {
-        if (rtty::RTTYXcvr::Transmitting().value_or(false) == qsoFrequency)
+        if (rtty::RTTYXcvr::Transmitting() == qsoFrequency)
             rtty::MMTTYModule::DrawFrequencyScale();
         rtty::RTTYXcvr::UpdateReceiveFrequency();
     } else if (main.ModeIsPSK()) {

@@ -41,7 +41,7 @@ protected:
     static void resetPlaceholders()
     {
         pskStatus(0);
-        rtty::RTTYXcvr::SetTransmitting(std::nullopt);
+        rtty::RTTYXcvr::installSources(nullptr, nullptr);
         rtty::RTTYXcvr::SetActiveChannel(0);
         cw::CWXcvr::SetCWTransmitting(false);
         display::PSKDisplay::DisplayNormalMacros();

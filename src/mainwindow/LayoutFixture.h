@@ -34,8 +34,12 @@ protected:
         // (no spacer before the start-up measures one) and the border. Row 5
         // holds the serial numbers.
         m.qsoFields.GridSquare->resize(m.qsoFields.GridSquare->width(), 20);
+        // Set as stored: the layout window's handler is not part of these tests.
+        qsoinfo::QSOInfoLayout &rows = qsoinfo::QSOInfoLayout::instance();
+        rows.SetIgnoreQSORowEnableClick(true);
         for (std::size_t row = 4; row <= 12; ++row)
-            qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[row]->setChecked(row == 5);
+            rows.QSOInfoRowEnable[row]->setChecked(row == 5);
+        rows.SetIgnoreQSORowEnableClick(false);
         m.ReceiveFrame->setGeometry(0, 120, 600, 70);     // 1050
         m.CWReceiveFrame->setGeometry(0, 120, 600, 50);   // 750
         m.PhoneReceiveFrame->setGeometry(0, 120, 600, 30); // 450

@@ -58,6 +58,11 @@ protected:
         setGeneral("Callsign", "W9TST");
         // A shipped modem model, so that enabling the modem path does not ask for one.
         platform::settingsFor("Morvane").setValue("RTTYModem", "RTTYModemModel", "external");
+        if (allPanelRows) {
+            for (int row = 4; row <= 12; ++row)
+                platform::settingsFor("Morvane").setValue(
+                    "QSOInfoConfiguration", QStringLiteral("QSOInfoRowEnable%1").arg(row), "1");
+        }
         install();
         // No sound devices unless a test gives some: the machine's are never listed.
         pskengine::setProcessDevices(&noDevices);
@@ -88,6 +93,10 @@ protected:
         common::LocaleInfo::Reset();
         display::PSKDisplay::ClearInteropCaption();
     }
+
+    // The QSO info panel shows every row, as an operator who uses them all
+    // has it; tests of the rows from an empty store turn this off.
+    bool allPanelRows = true;
 
     void TearDown() override
     {

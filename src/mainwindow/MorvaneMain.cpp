@@ -86,6 +86,7 @@ MorvaneMain::MorvaneMain()
     createControls();
     m_rtty->createRTTYPanelControls();
     createSuiteLinkControls();
+    m_rtty->connectOptimalOffsetCmd();
     frequency.createControls();
     qsoFields.createControls();
     createTimers();

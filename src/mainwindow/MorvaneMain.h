@@ -184,7 +184,7 @@ public:
     qint32 outerHeightTwips() const;
     void setOuterHeightTwips(qint32 twips);
 
-    std::array<QGroupBox *, 1> QSOInfoFrame{}; // "QSO info"
+    std::array<QGroupBox *, 2> QSOInfoFrame{}; // "QSO info"; "Lookup", never shown
     QGroupBox *ReceiveFrame = nullptr;         // "PSK31 receive"
     QGroupBox *CWReceiveFrame = nullptr;       // "CW receive"
     QGroupBox *PhoneReceiveFrame = nullptr;    // "Phone receive"
@@ -201,6 +201,10 @@ public:
     QGroupBox *XcvrFreqFrame = nullptr;             // "Xcvr Freq"
     QGroupBox *LayoutFrame = nullptr;               // "Layout"
     std::array<QPushButton *, 4> LayoutSelector{};  // "1" to "4"
+    // Selects the QSO info panel's saved layout n (0 to 3).
+    void LayoutSelector_Click(qint16 n);
+    // Button n's tooltip names the layout's notes.
+    void setLayoutSelectorNotes(qint16 n, const QString &notes);
     QGroupBox *RTTYReceiveFrame = nullptr;          // "RTTY receive"
     QGroupBox *RTTYTransmitFrame = nullptr;         // "RTTY transmit"
     QGroupBox *CWTransmitFrame = nullptr;           // "CW transmit"

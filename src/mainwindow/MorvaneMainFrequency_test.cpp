@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "platform/DdeLink.h"
 #include "psk/PSKXcvr.h"
+#include "rtty/FakeRttySource.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QComboBox>
@@ -20,15 +21,18 @@ protected:
     {
         MainWindowTest::SetUp();
         pskStatus(0);
-        rtty::RTTYXcvr::SetTransmitting(std::nullopt);
+        rtty::RTTYXcvr::installSources(&rttyEngine, nullptr);
     }
 
     void TearDown() override
     {
         pskStatus(0);
-        rtty::RTTYXcvr::SetTransmitting(std::nullopt);
+        rtty::RTTYXcvr::installSources(nullptr, nullptr);
         MainWindowTest::TearDown();
     }
+
+    // The RTTY engine's transmitter, active on pane 0.
+    rtty::FakeRttySource rttyEngine;
 
     // Started in PSK31 with debugging on; the transceiver, when added before,
     // is connected and takes commands.
@@ -204,7 +208,7 @@ TEST_F(FrequencyTest, OnlyTheChangeOfTheFrequencyInUseRedrawsTheScale)
             main.modes.ModeButton[c.button]->setChecked(true);
         }
         pskStatus(c.transmitting ? 1 : 0);
-        rtty::RTTYXcvr::SetTransmitting(c.transmitting);
+        rttyEngine.transmitting = c.transmitting;
         platform::CallJournal::Clear();
         c.qsoChange ? main.QSOFrequency_Change() : main.XCVR_RXFreq_Change();
         const QStringList drawn = journal().filter("DrawFrequencyScale");
@@ -238,8 +242,12 @@ TEST_F(FrequencyTest, AnybodyTransmittingAsksTheModesTransmitter)
     pskStatus(1);
     EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(true));
     select(1);
-    EXPECT_EQ(main.AnybodyTransmitting(), std::nullopt); // no RTTY transmitter for the pane
-    rtty::RTTYXcvr::SetTransmitting(false);
+    rttyEngine.transmitting = true;
+    EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(true));
+    rtty::RTTYXcvr::SetActiveChannel(2); // no RTTY transmitter for the decoder's pane
+    EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(false));
+    rtty::RTTYXcvr::SetActiveChannel(0);
+    rttyEngine.transmitting = false;
     EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(false));
     select(4);
     EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(false));

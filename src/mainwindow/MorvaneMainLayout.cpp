@@ -6,12 +6,15 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/SplitterMove.h"
 #include "mainwindow/Twips.h"
 #include "platform/ErrorNumbers.h"
+#include "platform/LiteralText.h"
 #include "psk/PictureBox.h"
+#include "qsoinfo/QSOInfoLayout.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/DDEServer.h"
@@ -733,13 +736,16 @@ void MorvaneMain::createModeRows()
     RTTYXmitPaneCombo = new QComboBox(this);
     RTTYXmitPaneCombo->addItems({QString(), QStringLiteral("S"), QStringLiteral("X")});
     RTTYXmitPaneLabel = captionFor(RTTYXmitPaneCombo, "QSO", this);
+    connect(RTTYXmitPaneCombo, &QComboBox::activated, this,
+            [this] { rtty().RTTYXmitPaneCombo_Click(); });
     // The pane selector shows only while the engine and the modem both serve RTTY.
     RTTYXmitPaneCombo->hide();
     RTTYXmitPaneLabel->hide();
     rtty::RttyPanel &r = rtty();
     r.RTTYXmitFreq->show();
+    r.RTTYReceiveFreq->show();
     adoptInOrder(RTTYReceiveFrame,
-                 {RTTYOptimalOffsetCmd, r.RTTYRXInvCheck, r.MMTTYAFCEnabledCheck,
+                 {r.RTTYReceiveFreq, RTTYOptimalOffsetCmd, r.RTTYRXInvCheck, r.MMTTYAFCEnabledCheck,
                   r.MMTTYBPFEnabledCheck, r.MMTTYDPFEnabledCheck, r.MMTTYNotchEnabledCheck(),
                   r.HamCmd, r.ProfileLabel, r.ProfileCombo, r.MMTTYSquelchLabel,
                   r.MMTTYSignalStrengthControl, r.MMTTYSquelchThresholdDisplay});
@@ -805,8 +811,17 @@ void MorvaneMain::placeMacroButtons()
 void MorvaneMain::placeRightOfPanel()
 {
     constexpr int kLeft = 8;
+    constexpr int kRight = 888; // where the frames end
     QSOInfoFrame[0]->setGeometry(kLeft, 8, 648, 310);
     qsoFields.createPanelDesign();
+    // The lookup application's fields live in a frame of their own that
+    // never shows.
+    QSOInfoFrame[1] = new QGroupBox(QStringLiteral("Lookup"), this);
+    QSOInfoFrame[1]->setObjectName(QStringLiteral("LookupFrame"));
+    QSOInfoFrame[1]->setGeometry(kLeft, 8, 648, 40);
+    QSOInfoFrame[1]->hide();
+    for (QLineEdit *field : LookupField)
+        field->setParent(QSOInfoFrame[1]);
 
     XcvrFreqFrame = new QGroupBox(QStringLiteral("Xcvr Freq"), this);
     XcvrFreqFrame->setObjectName(QStringLiteral("XcvrFreqFrame"));
@@ -841,10 +856,14 @@ void MorvaneMain::placeRightOfPanel()
         LayoutSelector[i]->setToolTip(
             QStringLiteral("click to select 'QSO Info' panel layout #%1").arg(i + 1));
         LayoutSelector[i]->setGeometry(6 + int(i) * 24, 17, 22, 20);
+        connect(LayoutSelector[i], &QPushButton::clicked, this,
+                [this, i] { LayoutSelector_Click(qint16(i)); });
     }
     SetupCmd->setGeometry(kLeft + 660, SetupCmd->y(), 41, 21);
     HelpCmd->setGeometry(kLeft + 716, HelpCmd->y(), 41, 21);
-    modes.ModeLabel->resize(113, 25);
+    // Beside the layout frame, with few rows, it must still end inside the window.
+    const int modeLeft = XcvrFreqFrame->x() + XcvrFreqFrame->width() + 6;
+    modes.ModeLabel->resize(std::min(113, kRight - modeLeft), 25);
 }
 
 // The row of mode frames shares one top, so the frames stand side by side;
@@ -914,6 +933,19 @@ void MorvaneMain::placeDesignedControls()
     ResizeKeyboardCmd->resize(28, 22);
     // The tab trap only catches the focus; it is never seen.
     TabTrap->setGeometry(0, 0, 0, 0);
+}
+
+void MorvaneMain::LayoutSelector_Click(qint16 n)
+{
+    trapErrors(QStringLiteral("MorvaneMain.LayoutSelector_Click"),
+               [n] { qsoinfo::QSOInfoLayout::instance().SelectLayoutCmd_Click(n); });
+}
+
+void MorvaneMain::setLayoutSelectorNotes(qint16 n, const QString &notes)
+{
+    LayoutSelector.at(std::size_t(n))
+        ->setToolTip(platform::literalText(
+            QStringLiteral("click to select 'QSO Info' panel layout #%1 (%2)").arg(n + 1).arg(notes)));
 }
 
 } // namespace mainwindow

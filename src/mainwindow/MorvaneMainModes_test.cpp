@@ -447,9 +447,8 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
         EXPECT_EQ(heightAtEnable, main.outerHeightTwips());
         EXPECT_EQ(main.modes.PrevMode, c.prevMode);
         EXPECT_EQ(savedMode(), QString::number(c.to));
-        // The PSK, CW and Phone enables turn them on again; the least module does not.
-        EXPECT_EQ(anyStartControlEnabled(main),
-                  common::isPskMode(qint16(c.to)) || c.to == 3 || c.to == 4);
+        // Every mode's enable turns them on again.
+        EXPECT_TRUE(anyStartControlEnabled(main));
         EXPECT_EQ(config::mmttyEnabledAvailable(), c.to == 1);
         // RTTY leaves the equalize item to its channel selection.
         if (c.to != 1) {

@@ -95,6 +95,9 @@ public:
     void createPanelDesign();
 
 private:
+    // Tab runs through the panel's fields in reading order, then into the
+    // window's trap, which hands the focus back to the callsign.
+    void setPanelTabOrder();
     void createPanelFields();
     MorvaneMain &m_main;
 };

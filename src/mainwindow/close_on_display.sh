@@ -29,13 +29,15 @@ ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 log_has() { grep -qF -- "$1" "$work/data/Morvane/ErrorLog.txt" 2>/dev/null; }
 
-# Starts the program with fresh settings, answers the start-up's boxes (no
-# sound card here) with Return, and waits for the main window.
+# Starts the program with fresh settings (a help browser that does not
+# exist), answers the start-up's boxes (no sound card here) with Return, and
+# waits for the main window.
 start_program() {
     rm -rf "$work"
     mkdir -p "$work/config/Quorrel" "$work/data" "$work/runtime"
     chmod 700 "$work/runtime"
-    printf '[General]\nDebug=1\nCallsign=K1ABC\n' >"$work/config/Quorrel/Morvane.ini"
+    printf '[General]\nDebug=1\nCallsign=K1ABC\nHelpBrowser=%s\n' "$work/no-browser" \
+        >"$work/config/Quorrel/Morvane.ini"
     XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime \
         "$program" >"$work/program.log" 2>&1 &
     pid=$!
@@ -77,8 +79,9 @@ close_and_check() {
 
 trap 'kill -KILL ${pid:-} 2>/dev/null || true' EXIT
 
-# A box after the start-up: the main window's Help, with no help pages here,
-# says "missing help file: ...".
+# A box after the start-up: the main window's Help finds its page in the
+# shipped help, but the help browser set at the start is no program, so it
+# says "no program to show help file: ..." (and no desktop browser opens).
 start_program
 main=$(main_window)
 # The Help button's place in a fresh window.

@@ -161,9 +161,12 @@ void MultiRadio::buildTabs()
             layout->addWidget(new QLabel(QString::number(n + 1), page), n + 1, 0);
         return layout;
     };
+    // Frames go two to a row, so that four of them fit on a 768-pixel screen.
     const auto frame = [&grid](QWidget *page, const QString &title, const QStringList &headers) {
         auto *box = new QGroupBox(title, page);
-        page->layout()->addWidget(box);
+        auto *frames = static_cast<QGridLayout *>(page->layout());
+        const int placed = frames->count();
+        frames->addWidget(box, placed / 2, placed % 2);
         return grid(box, headers);
     };
     const auto selectors = [](PerRadio<QComboBox> &boxes, QWidget *parent, QGridLayout *layout,
@@ -205,7 +208,7 @@ void MultiRadio::buildTabs()
     MultiRadioTab->addTab(ptt, QStringLiteral("PTT"));
 
     auto *sound = new QWidget;
-    new QVBoxLayout(sound);
+    new QGridLayout(sound);
     QWidget *box = nullptr;
     QGridLayout *g = frame(sound, QStringLiteral("PSK && RTTY Reception"), {"Radio"});
     box = g->parentWidget();
@@ -234,7 +237,7 @@ void MultiRadio::buildTabs()
     MultiRadioTab->addTab(sound, QStringLiteral("Soundcard"));
 
     auto *macros = new QWidget;
-    new QVBoxLayout(macros);
+    new QGridLayout(macros);
     const std::pair<const char *, PerRadio<QLineEdit> *> macroFrames[] = {
         {"PSK startup macros", &MultiRadioPSKStartupMacro},
         {"RTTY startup macros", &MultiRadioRTTYStartupMacro},

@@ -8,10 +8,12 @@
 #include "mainwindow/MorvaneMain.h"
 #include "phone/PhoneLogic.h"
 #include "phone/PhoneXcvr.h"
+#include "phone/QSOAudioConfig.h"
 #include "platform/CallJournal.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -116,6 +118,16 @@ void PhonePanel::PhoneTransmitFreq_Change()
             publish(server->Freq, f->mhz);
         m_main.logging().UpdateOutgoingSpot();
     });
+}
+
+void PhonePanel::SetQSOAudioEnable(bool enable)
+{
+    QSOAudioConfig::instance().QSOAudioEnable->setChecked(enable);
+}
+
+void PhonePanel::SetQSOAudioAutoStartStop(bool automatic)
+{
+    QSOAudioConfig::instance().QSOAudioAutoStartStop->setChecked(automatic);
 }
 
 } // namespace phone

@@ -57,6 +57,10 @@ public:
     void StartAudioRecording();
     // "playable", "complete" or "discard", in any letter case.
     void StopAudioRecording(const QString &operation);
+    // The QSO audio window's "Enable" and automatic start and stop boxes,
+    // ticked or cleared; a change runs their handling.
+    void SetQSOAudioEnable(bool enable);
+    void SetQSOAudioAutoStartStop(bool automatic);
     // A press stores its modifier sum (1 Shift, 2 Ctrl, 4 Alt); the click,
     // from the mouse or the keyboard, acts with the last one stored.
     void AudioCmd_MouseDown(qint16 index, qint16 button, qint16 shift, qint32 x, qint32 y);

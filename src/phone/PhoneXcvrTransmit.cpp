@@ -179,7 +179,9 @@ void EnqueueAnnouncement(const QString &name)
 {
     debug(QStringLiteral("PhoneXcvr.EnqueueAnnouncement: ") + name);
     PhoneState &st = phoneState();
-    const QString path = platform::joinPath(config::waveFileFolder(), name);
+    // Macros hand names over lower-cased; the file keeps its stored case.
+    const QString path =
+        platform::resolvePath(platform::joinPath(config::waveFileFolder(), name));
     // Only regular files: a FIFO or folder would stall or fail the player.
     if (!QFileInfo(path).isFile()) {
         platform::prompts().messageBox(QStringLiteral("Morvane Phone"),

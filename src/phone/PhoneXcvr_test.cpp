@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace {
 
@@ -122,6 +123,44 @@ TEST_F(PhoneXcvrTest, SpotsMoveTheBoxesAndCommandTheTransceiver)
     EXPECT_EQ(transceiver.executes(), before);
     EXPECT_EQ(logTexts().filter("PhoneXcvr.SetFreqMode, thePhoneMode = USB, theFreq = abc").size(),
               1);
+}
+
+// From another mode a spot selects Phone: after the frequency is sent for
+// USB, before it for LSB and AM; the mode switch then commands no mode of its
+// own, the spot's frequency command having carried it.
+TEST_F(PhoneXcvrTest, SpotsFromPskSelectPhoneInTheSidebandsOrderAndSendNoModeCommand)
+{
+    struct Case
+    {
+        const char *mode;
+        qsizetype frequencyCommandsBeforePhone;
+    };
+    for (const Case &c : {Case{"USB", 1}, Case{"LSB", 0}, Case{"AM", 0}}) {
+        SCOPED_TRACE(c.mode);
+        platform::FakePartner &transceiver = addTransceiver();
+        MorvaneMain &main = startPhone();
+        ASSERT_TRUE(suitelinks::PSKDDEClient::ServerConnected(0));
+        main.modes.setMode(common::OperatingMode::PSK31);
+        ASSERT_TRUE(main.modes.isMode(common::OperatingMode::PSK31));
+        const qsizetype modeCommands = sent(transceiver, "xcvrsetmodecmd").size();
+        const qsizetype frequencyCommands = sent(transceiver, "xcvrfreqmode").size();
+        config::setPhoneOffset("1500");
+        qsizetype atPhone = -1;
+        QObject::connect(
+            main.modes.button(common::OperatingMode::Phone), &QRadioButton::toggled, [&](bool on) {
+                if (on)
+                    atPhone = sent(transceiver, "xcvrfreqmode").size() - frequencyCommands;
+            });
+
+        PhoneXcvr::SetFreqMode(QString::fromLatin1(c.mode), "14250", "0");
+        EXPECT_TRUE(main.modes.isMode(common::OperatingMode::Phone));
+        EXPECT_EQ(atPhone, c.frequencyCommandsBeforePhone);
+        EXPECT_EQ(sent(transceiver, "xcvrfreqmode").size(), frequencyCommands + 1);
+        EXPECT_EQ(sent(transceiver, "xcvrsetmodecmd").size(), modeCommands)
+            << sent(transceiver, "xcvrsetmodecmd").join(", ").toStdString();
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(PhoneXcvrTest, ReportedModesSelectThePhoneModeAndSsbSendsTheBandsSideband)

@@ -151,6 +151,7 @@ public:
         m_end->wake();
     }
     bool lost() const override { return m_end->lost(); }
+    qint64 delaySamples() const override { return m_end->delay(); }
 
 private:
     OpenToken m_token;

@@ -99,6 +99,9 @@ public:
     virtual void interrupt() = 0;
     // The device went away while open (unplugged).
     virtual bool lost() const = 0;
+    // Samples a written block's end lags behind playedSamples() in the
+    // converter to the device's rate.
+    virtual qint64 delaySamples() const { return 0; }
 };
 
 // One opened input alone: blocks of one channel at the format's rate.

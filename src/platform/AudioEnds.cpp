@@ -339,6 +339,7 @@ public:
     void wake() override { m_stream->wake(); }
     int takeUnderflows() override { return m_stream->takeUnderflows(); }
     bool lost() const override { return m_stream->lost(); }
+    qint64 delay() const override { return m_resampler.latencyInputSamples(); }
 
 private:
     std::unique_ptr<HostStream> m_stream;

@@ -43,6 +43,7 @@ public:
     virtual void wake() {}
     virtual int takeUnderflows() { return 0; }
     virtual bool lost() const { return false; }
+    virtual qint64 delay() const { return 0; }
 };
 
 // "loopback" as input: what the pair itself plays, one block later; silence

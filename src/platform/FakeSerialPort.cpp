@@ -3,6 +3,7 @@
 #include "platform/MonotonicClock.h"
 #include "platform/Services.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -27,8 +28,42 @@ QString onOff(bool on)
 
 void FakeSerialPort::arrive(const QByteArray &bytes)
 {
-    m_input += bytes;
+    {
+        const std::lock_guard lock(m_bytesMutex);
+        m_input += bytes;
+    }
     notifyArrival();
+}
+
+int FakeSerialPort::readNow(char *into, int most)
+{
+    if (m_unplugged.load() || !m_open)
+        return -1;
+    const std::lock_guard lock(m_bytesMutex);
+    const int n = std::min(most, int(m_input.size()));
+    std::copy_n(m_input.constData(), n, into);
+    m_input.remove(0, n);
+    return n;
+}
+
+bool FakeSerialPort::writeNow(const char *bytes, int count)
+{
+    if (m_unplugged.load() || !m_open)
+        return false;
+    const QByteArray sent(bytes, count);
+    {
+        const std::lock_guard lock(m_bytesMutex);
+        written += sent;
+    }
+    if (onWrite)
+        onWrite(sent);
+    return true;
+}
+
+QByteArray FakeSerialPort::writtenNow() const
+{
+    const std::lock_guard lock(m_bytesMutex);
+    return written;
 }
 
 int FakeSerialPort::open(const QString &device, const LineSettings &line, QString *description)

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -41,6 +43,8 @@ public:
 
     // Bytes arriving from the far end: one arrival.
     void arrive(const QByteArray &bytes);
+    // A line error the facility reports (CommEv::Overrun ...).
+    void lineError(qint32 eventCode) { notifyLineError(eventCode); }
 
     int open(const QString &device, const LineSettings &line, QString *description) override;
     void close() override;
@@ -62,11 +66,25 @@ public:
 
     // A stalled far end: every byte written stays in the output buffer.
     bool holdOutput = false;
+    // The byte-protocol side (openForBytes): readNow takes what arrive() gave,
+    // writeNow adds to `written` and hands the bytes to onWrite (a scripted
+    // device answering); after unplug() both fail.
+    int readNow(char *into, int most) override;
+    bool writeNow(const char *bytes, int count) override;
+    void cancel() override { m_cancels.fetch_add(1); }
+    int cancels() const { return m_cancels.load(); }
+    std::function<void(const QByteArray &)> onWrite;
+    void unplug() { m_unplugged = true; }
+    QByteArray writtenNow() const;
+
     // Bytes written but not yet "sent", as OutBufferCount sees them.
     void setPendingOutput(qint64 bytes) { m_pendingOutput = bytes; }
     qint64 inputBufferSize() const { return m_inputBufferSize; }
 
 private:
+    mutable std::mutex m_bytesMutex;
+    std::atomic<int> m_cancels{0};
+    std::atomic<bool> m_unplugged{false};
     mutable std::mutex m_lineMutex;
     std::vector<LineWrite> m_lineWrites;
     int m_failLinesFrom = -1;

@@ -75,11 +75,13 @@ SerialPort::SerialPort(std::unique_ptr<SerialBackend> backend, QObject *parent)
     , m_backend(backend ? std::move(backend) : makeBackend())
 {
     m_backend->setArrivalHandler([this] { arrival(); });
+    m_backend->setLineErrorHandler([this](qint32 eventCode) { raise(eventCode); });
 }
 
 SerialPort::~SerialPort()
 {
     m_backend->setArrivalHandler({});
+    m_backend->setLineErrorHandler({});
     if (m_backend->isOpen())
         m_backend->close();
 }
@@ -143,6 +145,19 @@ int SerialPort::setPortOpen(bool open)
     m_backend->setRts(m_rts);
     m_backend->setDtr(m_dtr);
     return 0;
+}
+
+int SerialPort::openForBytes()
+{
+    if (m_backend->isOpen())
+        return SerialErr::PortAlreadyOpen;
+    const std::optional<LineSettings> line = parseLineSettings(m_settings);
+    if (!line)
+        return SerialErr::InvalidPropertyValue;
+    QString description;
+    const int error = m_backend->openRaw(serialDeviceFor(m_commPort), *line, &description);
+    m_lastErrorDescription = error == 0 ? QString() : description.isEmpty() ? ErrorText(error) : description;
+    return error;
 }
 
 void SerialPort::setRTSEnable(bool on)

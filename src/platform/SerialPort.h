@@ -92,8 +92,36 @@ public:
     virtual void clearInput() = 0;
     virtual void clearOutput() = 0;
 
+    // Byte access from any thread, on the device itself, for a port opened
+    // with openRaw (nothing on the event side reads first): readNow returns at
+    // once with what has arrived (0 none, -1 the device failed or went away);
+    // writeNow waits for the device without a time-out (false on failure);
+    // cancel() lets a waiting write go.
+    virtual int openRaw(const QString &device, const LineSettings &line, QString *description)
+    {
+        return open(device, line, description);
+    }
+    virtual int readNow(char *into, int most)
+    {
+        (void)into;
+        (void)most;
+        return -1;
+    }
+    virtual bool writeNow(const char *bytes, int count)
+    {
+        (void)bytes;
+        (void)count;
+        return false;
+    }
+    virtual void cancel() {}
+
     // SerialPort is told of each arrival of bytes through this.
     void setArrivalHandler(std::function<void()> handler) { m_arrival = std::move(handler); }
+    // ... and of each line error the facility reports (CommEv::Break to DCB).
+    void setLineErrorHandler(std::function<void(qint32)> handler)
+    {
+        m_lineError = std::move(handler);
+    }
 
 protected:
     void notifyArrival()
@@ -101,9 +129,15 @@ protected:
         if (m_arrival)
             m_arrival();
     }
+    void notifyLineError(qint32 eventCode)
+    {
+        if (m_lineError)
+            m_lineError(eventCode);
+    }
 
 private:
     std::function<void()> m_arrival;
+    std::function<void(qint32)> m_lineError;
 };
 
 // The QSerialPort backend.
@@ -175,6 +209,17 @@ public:
     QByteArray Input();
     // Sends the bytes unchanged: 0, 8018 on a closed port, 8010 on a failed write.
     int setOutput(const QByteArray &bytes);
+
+    // A byte-protocol device driven from a worker thread: opened exclusively,
+    // raw, at the port's settings, with no receive events; then the backend's
+    // readNow, writeNow and cancel. Errors as setPortOpen's.
+    int openForBytes();
+    int readNow(char *into, int most) { return m_backend->readNow(into, most); }
+    bool writeNow(const QByteArray &bytes)
+    {
+        return m_backend->writeNow(bytes.constData(), int(bytes.size()));
+    }
+    void cancel() { m_backend->cancel(); }
 
     // The code of the event being raised (CommEv::).
     qint32 CommEvent() const { return m_commEvent; }

@@ -2,9 +2,15 @@
 
 #include <QSerialPort>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 
 #include <cerrno>
+#include <atomic>
+#include <cstring>
 #include <mutex>
 #include <unistd.h>
 
@@ -38,9 +44,108 @@ bool accessDenied(const QString &device)
     return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0 && errno == EACCES;
 }
 
+speed_t speedOf(qint32 baud)
+{
+    switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B9600;
+    }
+}
+
 class QtSerialBackend final : public SerialBackend
 {
 public:
+    ~QtSerialBackend() override { closeRaw(); }
+
+    // The device itself, for a worker thread's byte protocol: exclusive
+    // (TIOCEXCL and a lock), raw, reads returning at once, writes blocking.
+    int openRaw(const QString &device, const LineSettings &line, QString *description) override
+    {
+        const int fd = ::open(QFile::encodeName(device).constData(),
+                              O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const auto fail = [&](int code) {
+            if (description)
+                *description = QString::fromLocal8Bit(strerror(errno));
+            if (fd >= 0)
+                ::close(fd);
+            return code;
+        };
+        if (fd < 0) {
+            if (errno == ENOENT)
+                return fail(SerialErr::PortInvalid);
+            if (errno == EBUSY || errno == EACCES)
+                return fail(SerialErr::PortAlreadyOpen);
+            return fail(SerialErr::PortNotAvailable);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0)
+            return fail(SerialErr::PortAlreadyOpen);
+        termios tio{};
+        if (::tcgetattr(fd, &tio) != 0)
+            return fail(SerialErr::PortNotAvailable);
+        ::cfmakeraw(&tio);
+        tio.c_cflag |= CLOCAL | CREAD;
+        tio.c_cflag &= ~(CSTOPB | PARENB | CSIZE);
+        tio.c_cflag |= line.dataBits == 7 ? CS7 : line.dataBits == 6 ? CS6 : CS8;
+        if (line.stopBits == 2)
+            tio.c_cflag |= CSTOPB;
+        if (line.parity == 'E' || line.parity == 'O')
+            tio.c_cflag |= PARENB | (line.parity == 'O' ? PARODD : 0);
+        tio.c_cc[VMIN] = 0;
+        tio.c_cc[VTIME] = 0;
+        ::cfsetispeed(&tio, speedOf(line.baud));
+        ::cfsetospeed(&tio, speedOf(line.baud));
+        if (::tcsetattr(fd, TCSANOW, &tio) != 0)
+            return fail(SerialErr::PortNotAvailable);
+        // Blocking from here: a write waits for the device, a read (VMIN 0) does not.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        ::tcflush(fd, TCIOFLUSH);
+        const std::lock_guard lock(m_lineMutex);
+        m_rawFd = fd;
+        m_fd = fd;
+        return 0;
+    }
+
+    int readNow(char *into, int most) override
+    {
+        const int fd = m_rawFd;
+        if (fd < 0)
+            return -1;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            return -1;
+        if (!(p.revents & POLLIN))
+            return 0;
+        const ssize_t got = ::read(fd, into, std::size_t(most));
+        return got < 0 ? (errno == EAGAIN || errno == EINTR ? 0 : -1) : int(got);
+    }
+
+    bool writeNow(const char *bytes, int count) override
+    {
+        const int fd = m_rawFd;
+        int done = 0;
+        while (fd >= 0 && done < count) {
+            const ssize_t n = ::write(fd, bytes + done, std::size_t(count - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += int(n);
+        }
+        return fd >= 0;
+    }
+
+    void cancel() override
+    {
+        if (m_rawFd >= 0)
+            ::tcflush(m_rawFd, TCOFLUSH);
+    }
+
     QtSerialBackend()
     {
         QObject::connect(&m_port, &QSerialPort::readyRead, [this] { notifyArrival(); });
@@ -72,6 +177,10 @@ public:
 
     void close() override
     {
+        if (m_rawFd >= 0) {
+            closeRaw();
+            return;
+        }
         {
             // Waits for a keyer's write in progress.
             const std::lock_guard lock(m_lineMutex);
@@ -79,7 +188,7 @@ public:
         }
         m_port.close();
     }
-    bool isOpen() const override { return m_port.isOpen(); }
+    bool isOpen() const override { return m_rawFd >= 0 || m_port.isOpen(); }
 
     bool applyLineSettings(const LineSettings &line) override
     {
@@ -133,9 +242,19 @@ public:
     void clearOutput() override { m_port.clear(QSerialPort::Output); }
 
 private:
+    void closeRaw()
+    {
+        const std::lock_guard lock(m_lineMutex);
+        if (m_rawFd >= 0)
+            ::close(m_rawFd);
+        m_rawFd = -1;
+        m_fd = -1;
+    }
+
     QSerialPort m_port;
     std::mutex m_lineMutex;
     int m_fd = -1;
+    std::atomic<int> m_rawFd{-1}; // a byte-protocol opening, without QSerialPort
 };
 
 } // namespace

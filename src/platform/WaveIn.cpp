@@ -38,6 +38,7 @@ QString WaveInErrorText(int code)
 WaveInDevices::WaveInDevices(AudioDevices &devices, WaveInClock &clock)
     : m_devices(devices)
     , m_clock(clock)
+    , m_loopback(std::make_unique<LoopbackLine>())
 {}
 
 WaveInDevices::~WaveInDevices() = default;
@@ -45,6 +46,17 @@ WaveInDevices::~WaveInDevices() = default;
 QStringList WaveInDevices::names() const
 {
     return m_devices.inputNames();
+}
+
+QStringList WaveInDevices::outputNames() const
+{
+    return m_devices.outputNames();
+}
+
+void WaveInDevices::setRefuseOutputOpen(int device, int code)
+{
+    std::lock_guard lock(m_mutex);
+    m_refuseOutput[device] = code;
 }
 
 int WaveInDevices::addVirtualDevice(const QString &name)
@@ -123,7 +135,7 @@ std::unique_ptr<WaveInSource> WaveInDevices::makeSource(int device, int rateHz, 
     *error = WaveErr::NoError;
     const int stall = v->stallAfterBuffers;
     v->stallAfterBuffers = -1; // the fault lasts for this opening only
-    return makeVirtualSource(*v, channels, stall);
+    return makeVirtualSource(*v, channels, stall, m_loopback.get(), rateHz);
 }
 
 // --- One handle --------------------------------------------------------------

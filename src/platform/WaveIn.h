@@ -20,6 +20,8 @@ namespace platform {
 class AudioDevices;
 class WaveInClock;
 class WaveInSource;
+class WaveOutSink;
+class LoopbackLine;
 
 // Results of the wave-input calls: 0, or one of these numbers.
 namespace WaveErr {
@@ -74,6 +76,8 @@ public:
     ~WaveInDevices();
 
     QStringList names() const;
+    // The output side: the audio layer's numbered outputs, then the virtual ones.
+    QStringList outputNames() const;
     // "file:<path>" or "loopback"; the new device's number, -1 for another name.
     int addVirtualDevice(const QString &name);
     WaveInClock &clock() { return m_clock; }
@@ -83,6 +87,8 @@ public:
     // opening fails with code until it is set to 0.
     void setStallAfterBuffers(int device, int buffers);
     void setRefuseOpen(int device, int code);
+    // Every opening of that output fails with code until it is set to 0.
+    void setRefuseOutputOpen(int device, int code);
     // A "file:" input has given all of its file (silence follows).
     bool inputEnded(int device) const;
 
@@ -90,13 +96,17 @@ public:
 
 private:
     friend class WaveIn;
+    friend class WaveOut;
     Virtual *virtualDevice(int device);
     std::unique_ptr<WaveInSource> makeSource(int device, int rateHz, int channels, int *error);
+    std::unique_ptr<WaveOutSink> makeSink(int device, int rateHz, int *error);
 
     AudioDevices &m_devices;
     WaveInClock &m_clock;
     mutable std::mutex m_mutex;
     std::map<int, std::unique_ptr<Virtual>> m_virtual;
+    std::map<int, int> m_refuseOutput;
+    std::unique_ptr<LoopbackLine> m_loopback;
 };
 
 // One wave-input handle: open, queue buffers, start, stop, reset, close.

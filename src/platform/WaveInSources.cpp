@@ -33,9 +33,12 @@ std::int16_t toPcm16(float v)
 class VirtualSource final : public WaveInSource
 {
 public:
-    VirtualSource(FileInputState *file, int channels, int stallAfterBuffers)
+    VirtualSource(FileInputState *file, int channels, int stallAfterBuffers,
+                  LoopbackLine *loopback, int rateHz)
         : m_file(file)
+        , m_loopback(loopback)
         , m_channels(channels)
+        , m_rateHz(rateHz)
         , m_stallAfter(stallAfterBuffers)
     {}
     bool paced() const override { return true; }
@@ -43,6 +46,8 @@ public:
     {
         if (m_file)
             m_file->read(out, frames);
+        else if (m_loopback)
+            m_loopback->read(out, frames, m_channels, m_rateHz);
         else
             std::fill(out, out + std::size_t(frames) * m_channels, std::int16_t(0));
         return true;
@@ -52,7 +57,9 @@ public:
 
 private:
     FileInputState *m_file;
+    LoopbackLine *m_loopback;
     int m_channels;
+    int m_rateHz;
     int m_stallAfter;
     int m_delivered = 0;
 };
@@ -293,9 +300,58 @@ void FileInputState::readConverted(std::int16_t *out, int frames)
 }
 
 std::unique_ptr<WaveInSource> makeVirtualSource(WaveInDevices::Virtual &device, int channels,
-                                                int stallAfterBuffers)
+                                                int stallAfterBuffers, LoopbackLine *loopback,
+                                                int rateHz)
 {
-    return std::make_unique<VirtualSource>(device.file.get(), channels, stallAfterBuffers);
+    return std::make_unique<VirtualSource>(device.file.get(), channels, stallAfterBuffers,
+                                           device.file ? nullptr : loopback, rateHz);
+}
+
+void LoopbackLine::feed(std::span<const float> samples, double rateHz)
+{
+    std::lock_guard lock(m_mutex);
+    if (rateHz != m_feedRateHz) {
+        m_fed.clear();
+        m_feedRateHz = rateHz;
+    }
+    // Nobody listening for ten seconds: the oldest goes.
+    const auto limit = std::size_t(rateHz * 10);
+    m_fed.insert(m_fed.end(), samples.begin(), samples.end());
+    if (m_fed.size() > limit)
+        m_fed.erase(m_fed.begin(), m_fed.end() - std::ptrdiff_t(limit));
+}
+
+void LoopbackLine::read(std::int16_t *out, int frames, int channels, int rateHz)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_feedRateHz > 0.0 && !m_fed.empty()) {
+        if (!m_converter || m_converterInHz != m_feedRateHz || m_converterOutHz != rateHz) {
+            m_converter = std::make_unique<Resampler>(m_feedRateHz, rateHz);
+            m_converterInHz = m_feedRateHz;
+            m_converterOutHz = rateHz;
+        }
+        m_converter->process(m_fed, m_ready);
+        m_fed.clear();
+    }
+    const std::size_t available = m_ready.size() - m_readyAt;
+    if (!m_started && available >= std::size_t(frames) * 2)
+        m_started = true;
+    std::size_t given = 0;
+    if (m_started) {
+        given = std::min<std::size_t>(available, std::size_t(frames));
+        if (given < std::size_t(frames))
+            m_started = false; // the player stopped: what is left, then silence
+    }
+    for (int f = 0; f < frames; ++f) {
+        const std::int16_t v = std::size_t(f) < given ? toPcm16(m_ready[m_readyAt + f]) : 0;
+        for (int c = 0; c < channels; ++c)
+            out[std::size_t(f) * channels + c] = v;
+    }
+    m_readyAt += given;
+    if (m_readyAt > (std::size_t(1) << 16) || m_readyAt == m_ready.size()) {
+        m_ready.erase(m_ready.begin(), m_ready.begin() + std::ptrdiff_t(m_readyAt));
+        m_readyAt = 0;
+    }
 }
 
 std::unique_ptr<WaveInSource> makeSoundCardSource(const QString &deviceName, int rateHz,

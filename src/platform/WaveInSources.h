@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -65,6 +66,47 @@ private:
     std::vector<std::int16_t> m_chunk;
 };
 
+// What the set's "loopback" output plays, for its "loopback" input: mono
+// samples at the player's rate, converted to the reader's. The reader keeps a
+// read's worth in hand before it starts, so that the player's whole buffers
+// and the reader's blocks never leave a gap inside a signal.
+class LoopbackLine
+{
+public:
+    void feed(std::span<const float> samples, double rateHz);
+    // Fills frames x channels; silence where nothing was played.
+    void read(std::int16_t *out, int frames, int channels, int rateHz);
+
+private:
+    std::mutex m_mutex;
+    double m_feedRateHz = 0.0;
+    std::vector<float> m_fed;
+    std::unique_ptr<Resampler> m_converter;
+    double m_converterInHz = 0.0;
+    double m_converterOutHz = 0.0;
+    std::vector<float> m_ready;
+    std::size_t m_readyAt = 0;
+    bool m_started = false;
+};
+
+// Where a wave output's samples go: mono, in [-1, 1), at the opening's rate.
+class WaveOutSink
+{
+public:
+    virtual ~WaveOutSink() = default;
+    // Virtual sinks are paced by the set's clock; a card paces itself.
+    virtual bool paced() const = 0;
+    // A card waits for room; false once the device is lost.
+    virtual bool write(std::span<const float> samples) = 0;
+    // A card's samples played so far and its converter's delay, in samples
+    // of the opening's rate.
+    virtual std::int64_t played() const { return 0; }
+    virtual std::int64_t delay() const { return 0; }
+    virtual bool lost() const { return false; }
+    // Wakes a card's write that waits for room.
+    virtual void wake() {}
+};
+
 struct WaveInDevices::Virtual
 {
     QString name;
@@ -74,7 +116,8 @@ struct WaveInDevices::Virtual
 };
 
 std::unique_ptr<WaveInSource> makeVirtualSource(WaveInDevices::Virtual &device, int channels,
-                                                int stallAfterBuffers);
+                                                int stallAfterBuffers, LoopbackLine *loopback,
+                                                int rateHz);
 std::unique_ptr<WaveInSource> makeSoundCardSource(const QString &deviceName, int rateHz,
                                                   int channels, int *error);
 

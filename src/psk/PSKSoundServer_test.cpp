@@ -3,8 +3,7 @@
 // monitor is the default source, as an operator cables two programs. The
 // window is driven by key and mouse events; the clock is the wall clock.
 
-#include "config/MorvaneSetup.h"
-#include "config/tabs/SoundcardTab.h"
+#include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "platform/WavFile.h"
@@ -88,9 +87,8 @@ protected:
     {
         MorvaneMain &main = startIn(mode, false, true);
         main.show();
-        config::MorvaneSetup &setup = config::MorvaneSetup::instance();
-        for (QComboBox *list : {setup.soundcard().InputSoundcardCombo,
-                                setup.soundcard().PSKRTTYOutputSoundcardCombo}) {
+        for (QComboBox *list : {config::soundList(config::SoundList::PskRttyInput),
+                                config::soundList(config::SoundList::PskRttyOutput)}) {
             const int pulse = list->findText(QStringLiteral("pulse"));
             EXPECT_GE(pulse, 0) << "the sound devices list no \"pulse\": "
                                 << list->count() << " entries";

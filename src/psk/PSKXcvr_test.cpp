@@ -16,8 +16,17 @@
 
 namespace {
 
-// Slot 32's sample-bank command, expanded when the PSK start-up macro runs.
-const QString kStartupMacroRan = R"(MorvaneMacros.Command("macrobank: ", "macrobank: 1"))";
+// Slot 32 loads the PSK sample bank into bank 1 when the start-up macro runs.
+bool startupMacroRan()
+{
+    return macros::MorvaneMacros::instance().BankFilename[1].endsWith("Scripts/psk sample.txt");
+}
+
+// Forgets the bank file, so that a later run shows again.
+void forgetStartupBank()
+{
+    macros::MorvaneMacros::instance().BankFilename[1].clear();
+}
 
 
 using mainwindow::MorvaneMain;
@@ -63,7 +72,7 @@ TEST_F(PskTest, EnableStartsTheEngineOnTheWindowAndDisableStopsIt)
     // The fake clock's time.
     for (qint16 pane = 0; pane < 3; ++pane)
         EXPECT_EQ(archivedIn(archive.path(), pane), "\r\n01-May-2024 12:00:00 mode: PSK\r\n");
-    EXPECT_EQ(journal().count(kStartupMacroRan), 1);
+    EXPECT_TRUE(startupMacroRan());
     EXPECT_TRUE(pskControlsShown(main));
     EXPECT_TRUE(psk::PSKXcvr::GetPSKEnabled());
     EXPECT_TRUE(psk::PSKXcvr::GetInterceptionStarted());
@@ -101,7 +110,7 @@ TEST_F(PskTest, EnableOutsidePskOrWithoutTheMacroBox)
     SetUp();
     startIn("2", false);
     EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 1);
-    EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
+    EXPECT_FALSE(startupMacroRan());
 }
 
 TEST_F(PskTest, EnableRestoresPsksZoomAndAPanAboveOne)
@@ -143,6 +152,8 @@ TEST_F(PskTest, TheModeSwitchStartsAndStopsTheEngineOnlyBetweenFamilies)
     EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 1);
     EXPECT_EQ(engineCalls("fnEnableRXChannel"), channelOpenings());
     EXPECT_TRUE(psk::PSKXcvr::GetPSKEnabled());
+    EXPECT_TRUE(startupMacroRan());
+    forgetStartupBank();
 
     main.modes.setMode(common::OperatingMode::PSK63);
     EXPECT_EQ(engineCalls("fnStartRXTXSoundCard").size(), 1);
@@ -151,7 +162,8 @@ TEST_F(PskTest, TheModeSwitchStartsAndStopsTheEngineOnlyBetweenFamilies)
     main.modes.setMode(common::OperatingMode::Phone);
     EXPECT_EQ(engineCalls("fnStopSoundCard").size(), 1);
     EXPECT_FALSE(psk::PSKXcvr::GetInterceptionStarted());
-    EXPECT_EQ(journal().count(kStartupMacroRan), 1);
+    // Only entering the PSK family runs it.
+    EXPECT_FALSE(startupMacroRan());
 }
 
 TEST_F(PskTest, AFailedStartSaysWhyAndLeavesOnlyTheInterceptionForDisable)
@@ -177,7 +189,7 @@ TEST_F(PskTest, AFailedStartSaysWhyAndLeavesOnlyTheInterceptionForDisable)
         EXPECT_EQ(prompts.asked().last().text, c.text);
         EXPECT_EQ(prompts.asked().last().buttons, platform::Msg::OkOnly);
         EXPECT_TRUE(engineCalls("fnEnableRXChannel").isEmpty());
-        EXPECT_TRUE(journal().filter("MorvaneMacros.Command").isEmpty());
+        EXPECT_FALSE(startupMacroRan());
         EXPECT_FALSE(psk::PSKXcvr::GetPSKEnabled());
         EXPECT_TRUE(psk::PSKXcvr::GetInterceptionStarted());
 

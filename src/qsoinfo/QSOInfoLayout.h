@@ -1,28 +1,37 @@
 #pragma once
 
 #include "common/SingleForm.h"
-#include "platform/CallJournal.h"
 
 #include <QCheckBox>
 #include <QWidget>
 #include <array>
 
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
 namespace qsoinfo {
 
-// The window that chooses the rows of the QSO info panel.
+// The window that chooses the rows of the QSO info panel: twelve row boxes
+// (rows 1 to 3 hidden and always checked), all on or off at once, and four
+// saved layouts. Its row boxes are the live record of the panel's rows;
+// every change of one is saved, grows or shrinks the main window by a row
+// in its normal state, and lays the panel out again. Loaded hidden at
+// start-up; its close box only hides it.
 class QSOInfoLayout : public QWidget, public common::SingleForm<QSOInfoLayout>
 {
 public:
-    // "Enable row 1" ... "Enable row 12"; index 0 is unused. Every row is
-    // shown until the layout's own settings arrive.
+    // "Enable row 1" ... "Enable row 12"; index 0 is unused.
     std::array<QCheckBox *, 13> QSOInfoRowEnable{};
+    QPushButton *EnableAllCmd = nullptr;  // "Enable All Rows"
+    QPushButton *DisableAllCmd = nullptr; // "Disable All Rows"
+    QGroupBox *SavedLayoutsFrame = nullptr;
+    std::array<QPushButton *, 4> SelectLayoutCmd{}; // "1" to "4"
+    std::array<QLineEdit *, 4> LayoutNotes{};
+    std::array<QPushButton *, 4> SaveLayoutCmd{}; // "1" to "4"
 
-    // Shows the window; recorded in the call journal until the layout's own
-    // work fills it.
-    static void CustomizeQSOInfo()
-    {
-        platform::CallJournal::Record(QStringLiteral("QSOInfoLayout.CustomizeQSOInfo"));
-    }
+    // Shows the window, not modal.
+    static void CustomizeQSOInfo();
 
     // The panel row 1 to 7 that holds the QSO label, -1 for a label in no row.
     static qint16 QSOInfoRow(qint16 label)
@@ -46,17 +55,37 @@ public:
         return item >= 0 && item < 8 ? qint16(8 + (item & 3)) : qint16(-1);
     }
 
+    // Applies saved layout n (0 to 3): each of rows 4 to 12 on when the
+    // layout holds it. A layout never saved holds every row.
+    void SelectLayoutCmd_Click(qint16 n);
+    void SetIgnoreQSORowEnableClick(bool value);
+
+    void Form_Load();
+    void Form_Unload();
+    void QSOInfoRowEnable_Click(qint16 row);
+    void EnableAllCmd_Click();
+    void DisableAllCmd_Click();
+    void SaveLayoutCmd_Click(qint16 n);
+    void LayoutNotes_Change(qint16 n);
+
+    // Of the rows r of 4 to 12 it holds, the sum of 2 to the power of r;
+    // -1 for a layout never saved.
+    std::array<qint32, 4> LayoutEnables{-1, -1, -1, -1};
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     friend class common::SingleForm<QSOInfoLayout>;
     static constexpr auto kUnloadRank = common::UnloadRank::QSOInfoLayout;
-    QSOInfoLayout()
-    {
-        setObjectName(QStringLiteral("QSOInfoLayout"));
-        for (std::size_t row = 1; row < QSOInfoRowEnable.size(); ++row) {
-            QSOInfoRowEnable[row] = new QCheckBox(QStringLiteral("Enable row %1").arg(row), this);
-            QSOInfoRowEnable[row]->setChecked(true);
-        }
-    }
+    QSOInfoLayout();
+    void createPicture();
+    void setAllRows(bool on);
+
+    bool IgnoreQSORowEnableClick = false;
+    // Each row box's value when its change last reached the main window's height.
+    std::array<qint16, 13> PrevRowEnable{};
+    bool m_unloading = false;
 };
 
 } // namespace qsoinfo

@@ -74,9 +74,8 @@ TEST_F(PanelStateTest, EachClickAddsTheRowAfterTheLastOrFoldsThePanel)
     EXPECT_EQ(adjust->property("picture").toString(), "expand.ico");
 
     // Ctrl alone opens the layout window and changes no row.
-    platform::CallJournal::Clear();
     pressAndClick(m, Qt::ControlModifier);
-    EXPECT_TRUE(journalled("QSOInfoLayout.CustomizeQSOInfo"));
+    EXPECT_TRUE(QSOInfoLayout::instance().isVisible());
     EXPECT_EQ(enabledRows(), QList<int>());
 }
 

@@ -100,7 +100,6 @@ struct EngineState
     int profileTicks = 0;
     qint64 kickoffSinceNs = 0;
     qint64 shutdownSinceNs = 0;
-    qint16 currentBandIndex = -1;
     // The after-shutdown requests, in the order they are examined.
     bool startPSKFlag = false;
     bool updateSoundcardRestartMMTTYFlag = false;
@@ -329,20 +328,14 @@ void InitializeSwitch()
     MMTTYMsgHandler::RequestParameters();
 }
 
-void InitializeBandLimits()
-{
-    Record("MMTTYModule.InitializeBandLimits", {});
-}
-
 // Band, zoom and pan of the tuning display for RTTY.
 void applyDisplaySettings()
 {
-    EngineState &s = engine();
-    // The QSO info panel's band choice is not built yet: no band is current.
-    s.currentBandIndex = config::setupCheck(config::SetupCheck::BandSegment) == 1
-                             ? display::PSKDisplay::GetBandIndex(QString())
-                             : qint16(-1);
-    InitializeBandLimits();
+    MMTTYModule::SetCurrentBandIndexValue(
+        config::setupCheck(config::SetupCheck::BandSegment) == 1
+            ? display::PSKDisplay::GetBandIndex(mainWindow().frequency.BandCombo->currentText())
+            : qint16(-1));
+    MMTTYModule::InitializeBandLimits();
     const QString zoom =
         common::Common::GetStringSetting(common::DisplaySettings::TuningDisplayHorizontalZoom);
     display::PSKDisplay::SetHZoom(common::Common::GetIntegerSetting(
@@ -359,11 +352,6 @@ void applyDisplaySettings()
 } // namespace
 
 namespace MMTTYModule {
-
-void SetCurrentBandIndex(const QString &band)
-{
-    Record("MMTTYModule.SetCurrentBandIndex", {Quote(band)});
-}
 
 void installLauncher(EngineLauncher *installed)
 {
@@ -549,11 +537,6 @@ void SetPendingControl(qint16 control, qint16 value)
 {
     if (control >= 0 && control < 4)
         engine().pendingControl[std::size_t(control)] = value;
-}
-
-void SetMMTTYControlVisibility(bool visible)
-{
-    Record("MMTTYModule.SetMMTTYControlVisibility", {platform::CallJournal::Flag(visible)});
 }
 
 // --- Start-up ----------------------------------------------------------------------
@@ -936,6 +919,9 @@ void AbortStartPSKCWOnMMTTYSTermination()
 void ShowWindow(qint32 window, qint32 command)
 {
     Record("MMTTYModule.ShowWindow", {QString::number(window), QString::number(command)});
+    // Our engine has no window: the request is only logged.
+    DebugLog(QStringLiteral("MMTTYModule.ShowWindow, hWnd = ") + QString::number(window) +
+             QStringLiteral(", nCmdShow = ") + QString::number(command));
 }
 
 void CheckForMMTTYSuspension()
@@ -1008,15 +994,6 @@ qint16 GetTuningDisplayFrequencyVFO()
 void SetTuningDisplayFrequencyVFO(qint16 vfo)
 {
     tuningDisplayFrequencyVFO() = vfo;
-}
-
-void DrawFrequencyScale()
-{
-    Record("MMTTYModule.DrawFrequencyScale", {});
-}
-void SetOptimalRcvFrequency()
-{
-    Record("MMTTYModule.SetOptimalRcvFrequency", {});
 }
 
 void StartPSKOnMMTTYShutdown()
@@ -1116,6 +1093,7 @@ void ExtendAutoStopTimer()
 void SendSoundSource(qint16 source)
 {
     Record("MMTTYModule.SendSoundSource", {QString::number(source)});
+    DebugLog(QStringLiteral("MMTTYModule.SendSoundSource"));
     if (engine().enabled)
         postToEngine(Command::RXM_SOUND_SOURCE, source);
 }

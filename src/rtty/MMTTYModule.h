@@ -8,6 +8,8 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 class QComboBox;
 class QWidget;
@@ -25,9 +27,14 @@ namespace MMTTYModule {
 void installLauncher(EngineLauncher *launcher);
 
 bool GetEnabled(); // started and not suspended
-// The RTTY tuning display's highlighted band by name ("" none); recorded
-// until the RTTY tuning display's band work fills it.
-void SetCurrentBandIndex(const QString &band);
+// The RTTY band segments: read from the band file at each enable, the
+// current band's highlighted on the RTTY frequency scale (-1 none).
+void InitializeBandLimits();
+void SetCurrentBandIndex(const QString &band); // by name, "" none; redraws in RTTY
+void SetCurrentBandIndexValue(qint16 band);
+qint16 GetCurrentBandIndex();
+// A band's RTTY segment in kHz; empty while it is not defined.
+std::optional<std::pair<qint32, qint32>> BandLimits(qint16 band);
 bool GetSuspended();
 qint32 GetMMTTYEnable(); // MMTTY\MMTTYEnabled, default 1
 QString GetMMTTYVersion();
@@ -53,8 +60,17 @@ void UpdateSpeed(float baud);
 void NewMark(qint32 mark);
 void NewSpace(qint32 space);
 void SaveSquelchAndSignalStrength(qint32 level);
-// The level bar and the squelch marker from the last level report.
+// The level bar and the squelch marker from the last level report, then
+// the waterfall or spectrum and the XY scope when the engine flagged new data.
 void UpdateSignalStrength();
+// One waterfall row or one spectrum picture with the tone traces; the
+// XY scope. Each clears its ready flag once drawn.
+void UpdateWaterfallDisplay();
+void UpdateXYDisplay();
+// The XY scope's centre and scale, from its size.
+void InitializeXYDisplay();
+// Shows or hides the XY scope (display bit 12).
+void ShowXYDisplay(bool visible);
 // The receive squelch threshold: from the setting at each engine start, or
 // from a click at x on the level bar; shown, sent, drawn and saved.
 void InitializeRcvSquelchThreshold();
@@ -150,7 +166,6 @@ void SetControl(qint16 index, qint16 value);
 // The speed to the engine (hundredths of a baud), only while it is enabled.
 void SendSpeed();
 bool GetParametersInitialized();
-void SetOptimalRcvFrequency();
 void StartPSKOnMMTTYShutdown();
 void StartPSKOnMMTTYSuspension();
 void StartCWOnMMTTYSuspension();
@@ -217,9 +232,16 @@ void EnableClick();
 void Enable(QWidget *form);
 void RestartOnMMTTYShutdown();
 void ShowConfigWindow();
+// The RTTY receive and transmit frequencies from the transceiver's, the
+// tones, the modulation, the mark offset, net and split; shown and published.
 void UpdateReceiveFrequency();
+// The transceiver frequency that puts a wanted receive frequency (kHz) on
+// the optimal tones, which become the receive tones.
+double ComputeXcvrFreq(double wantedKHz);
 
 void SaveMMTTYParameters();
+// The engine's RTTY transceiver-mode index: its selected mode button (-1 none).
+qint16 GetRTTYXcvrMode();
 void SaveRTTYXcvrModeSetting();
 void SaveMMTTYEngineWindowEnabled();
 void SaveMMTTYEngineOnTop();
@@ -251,6 +273,9 @@ float GetSpaceFreq();
 float GetXmitMarkFreq();
 float GetXmitSpaceFreq();
 qint16 GetFreqPos(int tone);
+// Sets a pair as it stands; the columns and the engine are left to the caller.
+void SetReceiveTones(float mark, float space);
+void SetTransmitTones(float mark, float space);
 // The stored tones and shift, nothing sent; then, at the engine's start,
 // the same sent to the engine.
 void InitializeInternalFreqs();

@@ -1032,6 +1032,9 @@ protected:
 TEST_F(EngineProfileTest, TheListHoldsTheDefinedSlotsAndAChoiceRecallsIt)
 {
     MorvaneMain &main = loaded();
+    // The start's own recall of the stored profile is the test below; its
+    // timer would otherwise fire inside the choice's event processing.
+    main.SelectMMTTYProfileTimer.stop();
     names({{3, "Contest"}, {5, "<x"}, {7, "DX"}});
     QComboBox *list = main.rtty().ProfileCombo;
     ASSERT_EQ(list->count(), 3);

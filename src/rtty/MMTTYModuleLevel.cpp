@@ -8,6 +8,7 @@
 #include "psk/PictureBox.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
+#include "rtty/MMTTYSharedBlock.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyTones.h"
 
@@ -73,6 +74,13 @@ void UpdateSignalStrength()
                          signal < level().rcvSquelchThreshold ? kRed : kYellow);
             bar->fillBox(length, 0, width, height - 1, Qt::black);
             DisplayRcvSquelchThreshold();
+            // The engine's level reports pace its pictures too.
+            if (const unsigned char *block = SharedBlock()) {
+                if (DisplayDataReady(block, DisplayData::Spectrum))
+                    UpdateWaterfallDisplay();
+                if (DisplayDataReady(block, DisplayData::XY))
+                    UpdateXYDisplay();
+            }
         });
 }
 

@@ -270,6 +270,7 @@ void Initialize()
         config::selectRttyOption(
             config::RttyOption::EngineMode,
             common::Common::GetIntegerSetting(common::MMTTYSettings::RTTYXcvrMode));
+        InitializeXYDisplay();
         const qint16 color = common::Common::GetIntegerSetting(RTTYTabKeys::WaterfallColor);
         config::selectRttyOption(config::RttyOption::WaterfallColor, color);
         InitializeMMTTYWaterfallColorTable(color);
@@ -526,11 +527,6 @@ void ShowConfigWindow()
     post(kShowSetup, 0);
 }
 
-void UpdateReceiveFrequency()
-{
-    Record("MMTTYModule.UpdateReceiveFrequency", {});
-}
-
 void SaveMMTTYParameters()
 {
     mainwindow::trapErrors(procedure("SaveMMTTYParameters"), [] {
@@ -564,6 +560,11 @@ void SaveRTTYXcvrModeSetting()
     const qint16 mode = config::rttyOption(config::RttyOption::EngineMode);
     save(common::MMTTYSettings::RTTYXcvrMode, QString::number(mode), "SaveRTTYXcvrModeSetting");
     tab().usb = mode == 2 || mode == 3;
+}
+
+qint16 GetRTTYXcvrMode()
+{
+    return config::rttyOption(config::RttyOption::EngineMode);
 }
 
 bool GetUSB()
@@ -706,6 +707,8 @@ void SetDisplay(int bitNumber, bool state)
         return;
     tab().displayWord = withBit(tab().displayWord, bitNumber, state);
     post(kSetDisplay, tab().displayWord);
+    if (bitNumber == EngineWord::XYDisplayBit)
+        ShowXYDisplay(state);
 }
 
 void SetXYQuality(qint16 quality)

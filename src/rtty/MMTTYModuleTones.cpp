@@ -141,6 +141,18 @@ qint16 GetFreqPos(int tone)
     return tone >= 0 && tone < 4 ? tones().positions[std::size_t(tone)] : 0;
 }
 
+void SetReceiveTones(float mark, float space)
+{
+    tones().markFreq = mark;
+    tones().spaceFreq = space;
+}
+
+void SetTransmitTones(float mark, float space)
+{
+    tones().xmitMarkFreq = mark;
+    tones().xmitSpaceFreq = space;
+}
+
 void InitializeInternalFreqs()
 {
     mainwindow::trapErrors(toneProcedure("InitializeInternalFreqs"), [] {

@@ -272,6 +272,12 @@ void StartTransmission(const QString &beginText)
     });
 }
 
+void ClearTransmitBuffer()
+{
+    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.ClearTransmitBuffer"),
+                           [] { post(Command::RXM_PTT, rttyengine::Ptt::ClearBuffer); });
+}
+
 void StopTransmission(const QString &endText)
 {
     Record("MMTTYMsgHandler.StopTransmission", {Quote(endText)});

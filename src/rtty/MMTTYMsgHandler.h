@@ -36,6 +36,8 @@ void SaveProfile(qint16 profile);
 void StartTransmission(const QString &beginText);
 void StopTransmission(const QString &endText);
 void AbortTransmission();
+// Drops what the engine still holds to send.
+void ClearTransmitBuffer();
 // MMTTYSendStopTimer's work: the stop that waited for the engine's start.
 void SendStopTimer();
 

@@ -4,6 +4,7 @@
 #include "platform/SharedMemory.h"
 #include "rttyengine/EngineProtocol.h"
 
+#include <bit>
 #include <cstring>
 
 namespace rtty {
@@ -37,6 +38,42 @@ bool TakeXY(unsigned char *block, std::array<unsigned char, 1024> &first,
     std::memcpy(second.data(), block + Block::XYSecond, second.size());
     rttyengine::writeInt(block, Block::XYReady, 0);
     return true;
+}
+
+namespace {
+
+std::size_t readyFlag(DisplayData which)
+{
+    return which == DisplayData::Spectrum ? Block::SpectrumReady : Block::XYReady;
+}
+
+} // namespace
+
+bool DisplayDataReady(const unsigned char *block, DisplayData which)
+{
+    const qint32 flag = rttyengine::readInt(block, readyFlag(which));
+    return flag == 1;
+}
+
+void ClearDisplayDataReady(unsigned char *block, DisplayData which)
+{
+    rttyengine::writeInt(block, readyFlag(which), 0);
+}
+
+// The block holds little-endian numbers, as this host does.
+static_assert(std::endian::native == std::endian::little);
+
+void CopySpectrum(const unsigned char *block, std::array<qint32, 1024> &spectrum)
+{
+    static_assert(sizeof(spectrum) == Block::SpectrumBytes);
+    std::memcpy(spectrum.data(), block + Block::Spectrum, sizeof(spectrum));
+}
+
+void CopyXY(const unsigned char *block, std::array<qint32, 512> &x, std::array<qint32, 512> &y)
+{
+    static_assert(sizeof(x) == Block::XYBytes);
+    std::memcpy(x.data(), block + Block::XYFirst, sizeof(x));
+    std::memcpy(y.data(), block + Block::XYSecond, sizeof(y));
 }
 
 EngineCommandLine BuildEngineCommandLine(const QString &folder, bool engineWindowEnabled,

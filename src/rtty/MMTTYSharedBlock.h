@@ -28,6 +28,16 @@ bool TakeSpectrum(unsigned char *block, std::array<qint32, 1024> &spectrum);
 bool TakeXY(unsigned char *block, std::array<unsigned char, 1024> &first,
             std::array<unsigned char, 1024> &second);
 
+// The tuning display's handshake, in its steps: the flag read once and
+// tested for exactly 1, the data copied in one piece, the flag cleared only
+// once the picture has been drawn.
+enum class DisplayData { Spectrum, XY };
+bool DisplayDataReady(const unsigned char *block, DisplayData which);
+void ClearDisplayDataReady(unsigned char *block, DisplayData which);
+void CopySpectrum(const unsigned char *block, std::array<qint32, 1024> &spectrum);
+// All 512 X and 512 Y samples.
+void CopyXY(const unsigned char *block, std::array<qint32, 512> &x, std::array<qint32, 512> &y);
+
 // The engine program in the program's folder, and its arguments: "-t" with
 // its window shown on top, "-t -a" shown but not on top, "-m" without a
 // window; then "-h" and the main window's handle in 8 upper-case hex digits.

@@ -54,6 +54,13 @@ ProfileEditor::ProfileEditor()
         grid->addWidget(ProfileName[n], slot + 1, 1);
         grid->addWidget(StoreCmd[n], slot + 1, 2);
     }
+    SetStoreAvailable(MMTTYModule::GetEnabled());
+}
+
+void ProfileEditor::SetStoreAvailable(bool available)
+{
+    for (QPushButton *store : StoreCmd)
+        store->setEnabled(available);
 }
 
 void ProfileEditor::Form_Load()

@@ -24,6 +24,8 @@ public:
     // Stores the engine's current settings as profile `index`, under the
     // name in its box.
     void StoreCmd_Click(qint16 index);
+    // The Store buttons work only while the engine runs.
+    void SetStoreAvailable(bool available);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -9,6 +9,10 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "platform/SingleByte.h"
+#include "common/SharedTypes.h"
+#include "display/ReceivePanes.h"
+#include "mainwindow/MorvaneMain.h"
+#include "rtty/MMTTYModule.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -24,7 +28,7 @@ constexpr const char *kWordLengths[] = {"8", "7", "6"};
 constexpr const char *kStopBits[] = {"1", "1.5", "2"};
 constexpr const char *kParities[] = {"none", "odd", "even", "mark", "space"};
 constexpr char kParityLetters[] = "NOEMS";
-constexpr qint16 kBufferBytes = 1024;
+constexpr int kModemAutoStopMs = 500;
 
 template <std::size_t N> QString entry(const char *const (&texts)[N], qint16 position)
 {
@@ -56,6 +60,64 @@ RTTYComm::RTTYComm()
     setObjectName(QStringLiteral("RTTYComm"));
     ModemDelayTimer.setSingleShot(true);
     connect(&ModemDelayTimer, &QTimer::timeout, this, &RTTYComm::ModemDelayTimer_Timer);
+    AutoStopTimer.setSingleShot(true);
+    AutoStopTimer.setInterval(kModemAutoStopMs);
+    connect(&AutoStopTimer, &QTimer::timeout, this, &RTTYComm::AutoStopTimer_Timer);
+    connect(&CommControl, &platform::SerialPort::OnComm, this, &RTTYComm::OnComm);
+}
+
+void RTTYComm::AutoStopTimer_Timer()
+{
+    AutoStopTimer.stop();
+    mainwindow::trapErrors(QStringLiteral("RTTYComm.AutoStopTimer_Timer"),
+                           [] { RTTYModemModule::HandleAutoStopTimer(); });
+}
+
+void RTTYComm::setReceiveHandler(std::function<void(const QString &)> handler)
+{
+    m_receiver = std::move(handler);
+}
+
+void RTTYComm::OnComm()
+{
+    mainwindow::trapErrors(QStringLiteral("RTTYComm.OnComm"), [this] {
+        const qint32 code = CommControl.CommEvent();
+        if (code == platform::CommEv::Receive)
+            receive();
+        else
+            m_family.HandleLineError(code);
+    });
+}
+
+void RTTYComm::receive()
+{
+    // A locked pane keeps the bytes in the port: the next arrival brings them.
+    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    if (!main)
+        return;
+    const bool cw = main->modes.isMode(common::OperatingMode::CW);
+    const bool rtty = main->modes.isMode(common::OperatingMode::RTTY);
+    if (!((cw && !main->panes().CWHandlerLocked()) ||
+          (rtty && !main->panes().RTTYModemCharHandlerLocked())))
+        return;
+    const QString model = config::rttyModemModel().toLower();
+    if (model == QLatin1String("xcvr ctrl app") || model == QLatin1String("decoder app"))
+        return;
+    if (model != QLatin1String("external") && RTTYModemModule::ModemExternalReceive())
+        return;
+    const QString text = ReadPort();
+    if (m_receiver)
+        m_receiver(text);
+    else
+        RTTYModemModule::HandleIncomingChar(text);
+}
+
+QString RTTYComm::ReadPort()
+{
+    QString text;
+    mainwindow::trapErrors(QStringLiteral("RTTYComm.ReadPort"),
+                           [this, &text] { text = platform::fromSingleByte(m_family.ReadPort()); });
+    return text;
 }
 
 void RTTYComm::StartModemDelay(int ms, std::function<void()> then)
@@ -74,32 +136,45 @@ void RTTYComm::ModemDelayTimer_Timer()
 
 void RTTYComm::Form_Load()
 {
+    AutoStopTimer.stop();
+    AutoStopTimer.setInterval(kModemAutoStopMs);
     InitializePort();
 }
 
 void RTTYComm::InitializePort()
 {
+    m_family.InitializePort();
     mainwindow::trapErrors(QStringLiteral("RTTYComm.InitializePort"), [this] {
         fill(config::RttyList::ModemSpeedSel, kSpeeds);
         fill(config::RttyList::ModemWordlenSel, kWordLengths);
         fill(config::RttyList::ModemStopBitsSel, kStopBits);
         fill(config::RttyList::ModemParitySel, kParities);
-        // Each selection runs its list's handler, which saves it.
-        const auto select = [](config::RttyList which, const platform::SettingKey &key) {
-            config::rttyList(which)->setCurrentIndex(common::Common::GetIntegerSetting(key) - 1);
+        // Each selection runs its list's handler, which saves it. A stored
+        // index off the list would select nothing and leave a settings field
+        // empty, so every opening would fail: it takes the default instead.
+        const auto select = [](config::RttyList which, const platform::SettingKey &key,
+                               int offset, int fallback) {
+            QComboBox *list = config::rttyList(which);
+            int index = common::Common::GetIntegerSetting(key) - offset;
+            if (index < 0 || index >= list->count()) {
+                common::Common::ReportProgramError(platform::SerialErr::InvalidPropertyValue,
+                                                   QStringLiteral("RTTYComm.InitializePort, ") +
+                                                       key.name);
+                index = fallback;
+            }
+            list->setCurrentIndex(index);
         };
-        select(config::RttyList::ModemSpeedSel, RTTYTabKeys::ModemSpeed);
-        select(config::RttyList::ModemParitySel, RTTYTabKeys::ModemParity);
-        select(config::RttyList::ModemStopBitsSel, RTTYTabKeys::ModemStopBits);
-        select(config::RttyList::ModemWordlenSel, RTTYTabKeys::ModemWordLen);
-        config::rttyList(config::RttyList::ModemPort)
-            ->setCurrentIndex(common::Common::GetIntegerSetting(RTTYTabKeys::ModemPort));
+        select(config::RttyList::ModemSpeedSel, RTTYTabKeys::ModemSpeed, 1, 1);
+        select(config::RttyList::ModemParitySel, RTTYTabKeys::ModemParity, 1, 0);
+        select(config::RttyList::ModemStopBitsSel, RTTYTabKeys::ModemStopBits, 1, 0);
+        select(config::RttyList::ModemWordlenSel, RTTYTabKeys::ModemWordLen, 1, 0);
+        select(config::RttyList::ModemPort, RTTYTabKeys::ModemPort, 0, 0);
     });
 }
 
 void RTTYComm::reopenIfOpen()
 {
-    if (!CommControl.PortOpen())
+    if (!m_family.PortOpened())
         return;
     ClosePort();
     OpenPort();
@@ -137,7 +212,7 @@ void RTTYComm::SetModemPort(qint16 port)
 {
     m_port = port;
     save(RTTYTabKeys::ModemPort, port, "SetModemPort");
-    if (CommControl.PortOpen()) {
+    if (m_family.PortOpened()) {
         ClosePort();
         if (port > 0)
             OpenPort();
@@ -157,47 +232,23 @@ QString RTTYComm::SettingsText() const
 
 bool RTTYComm::OpenPort()
 {
-    int error = CommControl.setCommPort(m_port);
-    if (error == 0)
-        error = CommControl.setSettings(SettingsText());
-    if (error == 0) {
-        CommControl.setDTREnable(true);
-        CommControl.setRTSEnable(true);
-        CommControl.setInBufferSize(kBufferBytes);
-        CommControl.setOutBufferSize(kBufferBytes);
-        CommControl.setRThreshold(1);
-        error = CommControl.setPortOpen(true);
-    }
-    if (error == 0)
-        return true;
-    const QString port = QString::number(m_port);
-    platform::prompts().messageBox(
-        QString::fromLatin1(common::kProductName),
-        error == platform::SerialErr::PortAlreadyOpen
-            ? QStringLiteral("External RTTY modem serial port Com") + port +
-                  QStringLiteral(" is already in use")
-            : QStringLiteral("Unable to open External RTTY modem serial port Com") + port);
-    return false;
+    return m_family.OpenPort(m_port, SettingsText(), true, true);
 }
 
 void RTTYComm::ClosePort()
 {
-    CommControl.setPortOpen(false);
+    m_family.ClosePort();
 }
 
 void RTTYComm::WritePort(const QString &text)
 {
-    if (!CommControl.PortOpen() || text.isEmpty())
-        return;
-    CommControl.setOutput(platform::toSingleByte(text));
+    m_family.WritePort(platform::toSingleByte(text));
 }
 
 void RTTYComm::ClearPort()
 {
-    if (!CommControl.PortOpen())
-        return;
-    CommControl.setInBufferCount(0);
-    CommControl.setOutBufferCount(0);
+    ClearPortInput();
+    ClearPortOutput();
 }
 
 } // namespace rtty

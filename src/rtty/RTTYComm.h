@@ -2,6 +2,7 @@
 
 #include "common/SingleForm.h"
 #include "platform/SerialPort.h"
+#include "rtty/CommFamily.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -34,13 +35,27 @@ public:
     QString SettingsText() const;
     bool OpenPort();
     void ClosePort();
-    bool PortOpened() const { return CommControl.PortOpen(); }
+    bool PortOpened() const { return m_family.PortOpened(); }
+    // Everything waiting, as single-byte text; empty while closed.
+    QString ReadPort();
     // Written only while the port is open and the text is not empty; the
     // text's characters 0-255 go out as those bytes.
     void WritePort(const QString &text);
+    void ClearPortInput() { m_family.ClearPortInput(); }
+    void ClearPortOutput() { m_family.ClearPortOutput(); }
     void ClearPort();
+    void CommError(const QString &text) { m_family.CommError(text); }
+    // The port's events: arrivals go to the modem while its pane may take
+    // them; line errors become debug lines.
+    void OnComm();
+    // Where OnComm hands what it read (the modem's character handler unless
+    // a test puts another here; empty brings it back).
+    void setReceiveHandler(std::function<void(const QString &)> handler);
 
     platform::SerialPort CommControl;
+    // The modem path's auto stop: 500 ms, one-shot.
+    QTimer AutoStopTimer;
+    void AutoStopTimer_Timer();
     // The modem reset's pause before its delayed command; `then` runs when
     // it ends. Starting it again drops a pause that has not ended.
     QTimer ModemDelayTimer;
@@ -52,6 +67,10 @@ private:
     static constexpr auto kUnloadRank = common::UnloadRank::RTTYComm;
     RTTYComm();
     void reopenIfOpen();
+    void receive();
+
+    CommFamily m_family{kRTTYCommMember, CommControl};
+    std::function<void(const QString &)> m_receiver;
 
     qint16 m_port = 0;
     qint16 m_speed = 2;    // "9600"

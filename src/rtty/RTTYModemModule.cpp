@@ -36,7 +36,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -147,19 +146,6 @@ bool isXcvrCtrlApp()
     return modelKey() == QLatin1String("xcvr ctrl app");
 }
 
-void connectPort()
-{
-    static QPointer<RTTYComm> connected;
-    RTTYComm &comm = RTTYComm::instance();
-    if (connected == &comm)
-        return;
-    connected = &comm;
-    QObject::connect(&comm.CommControl, &platform::SerialPort::OnComm, &comm, [&comm] {
-        if (comm.CommControl.CommEvent() == platform::CommEv::Receive)
-            PortReceive();
-    });
-}
-
 } // namespace detail
 
 namespace {
@@ -173,7 +159,6 @@ constexpr int kShutdownWaitMs = 2000;
 constexpr int kShutdownPollMs = 10;
 constexpr int kPTTWaitMs = 10000;
 constexpr int kPTTAttemptMs = 10;
-constexpr int kAutoStopMs = 500;
 
 QString modemProc(const char *name)
 {
@@ -322,7 +307,6 @@ void Enable()
         if (s.inCW || (config::rttyModemEnabled() && modemModeIs(Mode::RTTY))) {
             s.text.reset();
             RTTYComm &comm = RTTYComm::instance();
-            detail::connectPort();
             if (main && main->RTTYModemShutdownTimer.isActive()) {
                 main->RTTYModemShutdownTimer.stop();
                 setModeButtonAndBoxAvailable();
@@ -492,6 +476,11 @@ bool InCW()
 qint16 GetRTTYXcvrMode()
 {
     return state().xcvrMode;
+}
+
+void SetRTTYXcvrMode(qint16 mode)
+{
+    state().xcvrMode = mode;
 }
 
 bool ModemExternalReceive()
@@ -685,27 +674,6 @@ bool macroDelaysOutput()
 
 } // namespace
 
-void PortReceive()
-{
-    mainwindow::trapErrors(QStringLiteral("RTTYComm.OnComm"), [] {
-        mainwindow::MorvaneMain *main = modemMain();
-        RTTYComm *comm = RTTYComm::loaded();
-        if (!main || !comm)
-            return;
-        const bool go =
-            (main->modes.isMode(Mode::CW) && !main->panes().CWHandlerLocked()) ||
-            (main->modes.isMode(Mode::RTTY) && !main->panes().RTTYModemCharHandlerLocked());
-        if (!go)
-            return;
-        const QString model = detail::modelKey();
-        if (model == QLatin1String("xcvr ctrl app") || model == QLatin1String("decoder app"))
-            return;
-        if (model != QLatin1String("external") && ModemExternalReceive())
-            return;
-        HandleIncomingChar(QString::fromLatin1(comm->CommControl.Input()));
-    });
-}
-
 void HandleIncomingChar(const QString &text)
 {
     mainwindow::trapErrors(modemProc("HandleIncomingChar"), [&text] {
@@ -743,14 +711,7 @@ void HandleIncomingChar(const QString &text)
 
 QTimer &AutoStopTimer()
 {
-    static QTimer *timer = [] {
-        auto *t = new QTimer(QCoreApplication::instance());
-        t->setSingleShot(true);
-        t->setInterval(kAutoStopMs);
-        QObject::connect(t, &QTimer::timeout, [] { HandleAutoStopTimer(); });
-        return t;
-    }();
-    return *timer;
+    return RTTYComm::instance().AutoStopTimer;
 }
 
 void HandleAutoStopTimer()
@@ -953,14 +914,6 @@ bool takePTTPortFromEngine(PTTComm &ptt)
     modemDebug(QStringLiteral("RTTYModemModule.SetPTT, suspending MMTTY"));
     MMTTYMsgHandler::Suspend();
     s.abandonPTTPortAccess = false;
-    static QPointer<PTTComm> connected;
-    if (connected != &ptt) {
-        connected = &ptt;
-        QObject::connect(&ptt.PTTTimer, &QTimer::timeout, &ptt, [&ptt] {
-            ptt.PTTTimer.stop();
-            SetAbandonPTTPortAccess();
-        });
-    }
     ptt.PTTTimer.setInterval(kPTTWaitMs);
     ptt.PTTTimer.start();
     for (;;) {

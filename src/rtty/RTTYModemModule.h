@@ -63,6 +63,10 @@ void SetCWSpeed();
 bool ModemHandlesCWID();
 void SaveRTTYXcvrModeSetting();
 qint16 GetRTTYXcvrMode();
+// Test stand-ins: the transceiver-mode index, and an "idcmd" for the model
+// last read (or none).
+void SetRTTYXcvrMode(qint16 mode);
+void SetModemHandlesCWID(bool handles);
 void UpdateReceiveFrequency();
 // The dial frequency (kHz) that puts an RTTY frequency on the modem's tones.
 double ComputeXcvrFreq(double rttyKHz);
@@ -80,11 +84,8 @@ bool ModemExternalReceive();
 // --- Text ------------------------------------------------------------------------
 // Received bytes (code points 0-255), from the port or from "displayrtty".
 void HandleIncomingChar(const QString &text);
-// The port's arrival: read and handed on unless the pane is locked or the
-// model takes its text from elsewhere.
-void PortReceive();
 void HandleAutoStopTimer();
-// The auto-stop delay of CW through the modem (500 ms, one-shot).
+// The auto-stop delay of CW through the modem (the port window's).
 QTimer &AutoStopTimer();
 void StartTransmit();
 void StopTransmit();

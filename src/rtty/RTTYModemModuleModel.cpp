@@ -146,7 +146,6 @@ void Initialize()
         s.queue.clear();
         s.pausing = false;
         RTTYComm::instance().Form_Load();
-        detail::connectPort();
         config::setTransmitPaneControlChars(
             common::Common::GetIntegerSetting(RTTYTabKeys::ModemControlChars) == 1);
         quietly(s.ignoreEnable, [] {
@@ -487,6 +486,11 @@ void SetCWSpeed()
 bool ModemHandlesCWID()
 {
     return !slot(ModemSlot::IdCmd).isEmpty();
+}
+
+void SetModemHandlesCWID(bool handles)
+{
+    state().model.commands[std::size_t(ModemSlot::IdCmd)] = handles ? QStringLiteral("ID") : QString();
 }
 
 void InstallShippedModels()

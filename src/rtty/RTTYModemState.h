@@ -75,7 +75,5 @@ void dropQueue();
 // The model's lower-cased name, as the tab shows it.
 QString modelKey();
 bool isXcvrCtrlApp();
-// Hands the modem port's arrivals to the receive path (once per port window).
-void connectPort();
 
 } // namespace rtty::RTTYModemModule::detail

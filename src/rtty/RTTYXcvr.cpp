@@ -1,11 +1,22 @@
 #include "rtty/RTTYXcvr.h"
 
+#include "common/Common.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
+#include "macros/MorvaneMacros.h"
+#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
+#include "rtty/RTTYXcvrState.h"
+#include "suitelinks/PSKDDEClient.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace rtty::RTTYXcvr {
@@ -17,35 +28,189 @@ void record(const char *procedure, const QStringList &arguments = {})
     platform::CallJournal::Record(QLatin1String("RTTYXcvr.") + QLatin1String(procedure), arguments);
 }
 
+void debug(const QString &text)
+{
+    common::Common::DebugLog(text);
+}
+
+QString name(const char *procedure)
+{
+    return QLatin1String("RTTYXcvr.") + QLatin1String(procedure);
+}
+
+class EngineSource final : public RttySource
+{
+public:
+    bool GetEnabled() override { return MMTTYModule::GetEnabled(); }
+    void StartTransmit(const QString &text) override { MMTTYMsgHandler::StartTransmission(text); }
+    void StopTransmit(const QString &text) override { MMTTYMsgHandler::StopTransmission(text); }
+    void AbortTransmit() override { MMTTYMsgHandler::AbortTransmission(); }
+    bool Transmitting() override { return MMTTYModule::Transmitting(); }
+    void ClearTransmitBuffer() override { MMTTYMsgHandler::ClearTransmitBuffer(); }
+    // The engine sends no CW identification of its own.
+    void TransmitID() override {}
+    void TransmitCharacter(qint16 code) override { MMTTYModule::TransmitCharacter(code); }
+};
+
+class ModemSource final : public RttySource
+{
+public:
+    bool GetEnabled() override { return RTTYModemModule::GetEnabled(); }
+    // The modem has no auto-format texts.
+    void StartTransmit(const QString &) override { RTTYModemModule::StartTransmit(); }
+    void StopTransmit(const QString &) override { RTTYModemModule::StopTransmit(); }
+    void AbortTransmit() override { RTTYModemModule::AbortTransmit(); }
+    bool Transmitting() override { return RTTYModemModule::Transmitting(); }
+    void ClearTransmitBuffer() override { RTTYModemModule::ClearTransmitBuffer(); }
+    void TransmitID() override { RTTYModemModule::TransmitID(); }
+    // Typed ahead: the modem applies its own rule to characters sent while idle.
+    void TransmitCharacter(qint16 code) override { RTTYModemModule::TransmitCharacter(code, false); }
+};
+
+struct Sources
+{
+    EngineSource realEngine;
+    ModemSource realModem;
+    RttySource *engine = &realEngine;
+    RttySource *modem = &realModem;
+};
+
+Sources &sources()
+{
+    static Sources s;
+    return s;
+}
+
+RttySource &engine()
+{
+    return engineSource();
+}
+
+RttySource &modem()
+{
+    return modemSource();
+}
+
+qint16 modemPane()
+{
+    return RTTYModemModule::GetReceivePane();
+}
+
+// The source of the active channel; none for the decoder's pane.
+RttySource *activeSource()
+{
+    const qint16 active = state().ActiveChannel;
+    if (active == modemPane())
+        return &modem();
+    if (active == 0)
+        return &engine();
+    return nullptr;
+}
+
 } // namespace
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+RttySource &engineSource()
+{
+    return *sources().engine;
+}
+
+RttySource &modemSource()
+{
+    return *sources().modem;
+}
+
+void installSources(RttySource *engine, RttySource *modem)
+{
+    Sources &s = sources();
+    s.engine = engine ? engine : &s.realEngine;
+    s.modem = modem ? modem : &s.realModem;
+}
+
+// --- Lifecycle ---------------------------------------------------------------------
 
 void Initialize()
 {
     record("Initialize");
-    // The RTTY and External Modem tabs, in the order their loads depend on.
-    LoadRTTYOffsetSettings();
-    RTTYModemModule::Initialize();
-    MMTTYModule::Initialize();
-    SorrelinModule::Initialize();
+    mainwindow::trapErrors(name("Initialize"), [] {
+        debug(name("Initialize"));
+        State &s = state();
+        s.ActiveChannel = 0;
+        s.CurrentXcvrMode = -1;
+        s.ShuttingDown = false;
+        s.Initializing = true;
+        s.StopPending = false;
+        // The RTTY and External Modem tabs, in the order their loads depend on.
+        LoadRTTYOffsetSettings();
+        RTTYModemModule::Initialize();
+        MMTTYModule::Initialize();
+        SorrelinModule::Initialize();
+        s.Initializing = false;
+        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
+            m->RTTYStartCmd->setEnabled(true);
+            m->RTTYIdCmd->setEnabled(false);
+            m->RTTYStopCmd->setEnabled(false);
+            m->RTTYAbortCmd->setEnabled(false);
+        }
+        s.LastSubmodeMessage.clear();
+        InitializeRTTYXmitPaneCombo();
+        debug(name("Initialize: complete"));
+    });
 }
+
 void Enable()
 {
     record("Enable");
-    SetRTTYControlVisibility(true);
-    MMTTYModule::Enable(mainwindow::MorvaneMain::loaded());
+    mainwindow::trapErrors(name("Enable"), [] {
+        debug(name("Enable"));
+        state().StopPending = false;
+        SetRTTYControlVisibility(true);
+        display::PSKDisplay::UpdatePanelID(MMTTYModule::GetReceivePane());
+        display::PSKDisplay::UpdatePanelID(RTTYModemModule::GetReceivePane());
+        RTTYModemModule::Enable();
+        MMTTYModule::Enable(mainwindow::MorvaneMain::loaded());
+        config::UpdatePTTPortFrameCaption();
+        UpdateChannelSelection(false);
+        UpdateReceiveFrequency();
+        suitelinks::PSKDDEClient::TrackMorvaneFreq();
+        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
+            m->SetStartEnabled(true);
+            if (macros::MorvaneMacros::instance().RTTYStartupMacroCheck->isChecked())
+                m->macros().ExecuteMacro(macros::MorvaneMacros::RTTYMacro(), 1);
+        }
+        debug(name("Enable: complete"));
+    });
 }
+
 void Disable()
 {
     record("Disable");
-    SetRTTYControlVisibility(false);
-    MMTTYModule::Disable(mainwindow::MorvaneMain::loaded());
+    mainwindow::trapErrors(name("Disable"), [] {
+        debug(name("Disable"));
+        state().StopPending = false;
+        SetRTTYControlVisibility(false);
+        RTTYModemModule::Disable();
+        MMTTYModule::Disable(mainwindow::MorvaneMain::loaded());
+        debug(name("Disable: complete"));
+    });
 }
+
 void ShutDown()
 {
     record("ShutDown");
-    SetRTTYControlVisibility(false);
-    MMTTYModule::StartShutdown(mainwindow::MorvaneMain::loaded());
+    mainwindow::trapErrors(name("ShutDown"), [] {
+        state().ShuttingDown = true;
+        SetRTTYControlVisibility(false);
+        RTTYModemModule::Disable();
+        MMTTYModule::StartShutdown(mainwindow::MorvaneMain::loaded());
+    });
 }
+
 void SetRTTYControlVisibility(bool visible)
 {
     if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
@@ -53,109 +218,163 @@ void SetRTTYControlVisibility(bool visible)
         m->RTTYTransmitFrame->setVisible(visible);
     }
 }
+
 void Terminate()
 {
     record("Terminate");
-    RTTYModemModule::Terminate();
-    MMTTYModule::Terminate();
+    mainwindow::trapErrors(name("Terminate"), [] {
+        RTTYModemModule::Terminate();
+        MMTTYModule::Terminate();
+    });
 }
 
-namespace {
-bool s_stopPending = false;
-qint16 activeChannel();
-} // namespace
+// --- Transmit dispatch ---------------------------------------------------------------
 
 void StartTransmit(const QString &text)
 {
     record("StartTransmit", {platform::CallJournal::Quote(text)});
-    s_stopPending = false;
-    if (activeChannel() == 0)
-        MMTTYMsgHandler::StartTransmission(text);
+    mainwindow::trapErrors(name("StartTransmit"), [&text] {
+        debug(name("StartTransmit"));
+        State &s = state();
+        s.StopPending = false;
+        // The selector names the source, and moves the active channel to it
+        // with everything a channel selection brings.
+        const mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
+        const QComboBox *selector = m ? m->RTTYXmitPaneCombo : nullptr;
+        const QString choice =
+            selector && !selector->isHidden() ? selector->currentText() : QString();
+        if (choice == QLatin1String("S")) {
+            s.ActiveChannel = 0;
+            UpdateChannelSelection(false);
+            engine().StartTransmit(text);
+            return;
+        }
+        if (choice == QLatin1String("X")) {
+            s.ActiveChannel = modemPane();
+            UpdateChannelSelection(false);
+            modem().StartTransmit(text);
+            return;
+        }
+        if (RttySource *source = activeSource())
+            source->StartTransmit(text);
+        debug(name("StartTransmit complete"));
+    });
 }
 
 void StopTransmit(const QString &text)
 {
     record("StopTransmit", {platform::CallJournal::Quote(text)});
-    s_stopPending = true;
-    if (activeChannel() == 0)
-        MMTTYMsgHandler::StopTransmission(text);
+    mainwindow::trapErrors(name("StopTransmit"), [&text] {
+        State &s = state();
+        s.StopPending = true;
+        if (s.ActiveChannel == modemPane())
+            modem().StopTransmit(text);
+        if (s.ActiveChannel == 0)
+            engine().StopTransmit(text);
+    });
 }
 
 void AbortTransmit()
 {
     record("AbortTransmit");
-    s_stopPending = false;
-    if (activeChannel() == 0)
-        MMTTYMsgHandler::AbortTransmission();
+    mainwindow::trapErrors(name("AbortTransmit"), [] {
+        State &s = state();
+        s.StopPending = false;
+        if (s.ActiveChannel == modemPane())
+            modem().AbortTransmit();
+        if (s.ActiveChannel == 0)
+            engine().AbortTransmit();
+        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
+            m->macros().TerminateRepeatMacro();
+    });
 }
+
 void ClearKeyboardOnTXStop()
 {
     record("ClearKeyboardOnTXStop");
-    if (!s_stopPending)
-        return;
-    s_stopPending = false;
-    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
-        m->Keyboard->clear();
+    mainwindow::trapErrors(name("ClearKeyboardOnTXStop"), [] {
+        State &s = state();
+        if (!s.StopPending)
+            return;
+        s.StopPending = false;
+        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
+            m->Keyboard->clear();
+    });
 }
 
 void ClearTransmitBuffer()
 {
     record("ClearTransmitBuffer");
+    mainwindow::trapErrors(name("ClearTransmitBuffer"), [] {
+        if (RttySource *source = activeSource())
+            source->ClearTransmitBuffer();
+    });
 }
+
+void TransmitID()
+{
+    mainwindow::trapErrors(name("TransmitID"), [] {
+        if (RttySource *source = activeSource())
+            source->TransmitID();
+    });
+}
+
 void TransmitCharacter(qint16 code)
 {
     record("TransmitCharacter", {QString::number(code)});
+    mainwindow::trapErrors(name("TransmitCharacter"), [code] {
+        debug(name("TransmitCharacter: ") + QChar(ushort(code)) + QStringLiteral(" (") +
+              QString::number(code) + QLatin1Char(')'));
+        const qint16 active = state().ActiveChannel;
+        // Unlike the other requests, a character reaches only an enabled source.
+        if (modem().GetEnabled() && active == modemPane())
+            modem().TransmitCharacter(code);
+        else if (engine().GetEnabled() && active == 0)
+            engine().TransmitCharacter(code);
+    });
 }
 
-namespace {
-std::optional<bool> s_transmitting;
-qint16 s_activeChannel = 0;
-qint16 activeChannel()
-{
-    return s_activeChannel;
-}
-} // namespace
-
-std::optional<bool> Transmitting()
+bool Transmitting()
 {
     record("Transmitting");
-    return s_transmitting;
+    bool transmitting = false;
+    mainwindow::trapErrors(name("Transmitting"), [&transmitting] {
+        if (RttySource *source = activeSource())
+            transmitting = source->Transmitting();
+    });
+    return transmitting;
 }
 
-void SetTransmitting(std::optional<bool> transmitting)
-{
-    s_transmitting = transmitting;
-}
+// --- The active channel ----------------------------------------------------------------
 
 qint16 GetActiveChannel()
 {
     record("GetActiveChannel");
-    return s_activeChannel;
+    return state().ActiveChannel;
 }
 
 bool MMTTYSelected()
 {
-    return s_activeChannel == 0;
+    return state().ActiveChannel == 0;
 }
 
 void SetActiveChannel(qint16 channel)
 {
-    s_activeChannel = channel;
+    state().ActiveChannel = channel;
+}
+
+qint16 GetCurrentXcvrMode()
+{
+    return state().CurrentXcvrMode;
 }
 
 void SelectActiveChannel(qint16 pane)
 {
     record("SelectActiveChannel", {QString::number(pane)});
-    s_activeChannel = pane;
-}
-
-void UpdateReceiveFrequency()
-{
-    record("UpdateReceiveFrequency");
-}
-void UpdateNetInvertAvailability()
-{
-    record("UpdateNetInvertAvailability");
+    mainwindow::trapErrors(name("SelectActiveChannel"), [pane] {
+        state().ActiveChannel = pane;
+        UpdateChannelSelection(true);
+    });
 }
 
 void RTTYTransceiver::setAutoFormat(std::function<QString()> beginText,
@@ -203,18 +422,13 @@ void RTTYTransceiver::TransmitCharacter(qint16 code)
 }
 bool RTTYTransceiver::Transmitting()
 {
-    return RTTYXcvr::Transmitting().value_or(false);
+    return RTTYXcvr::Transmitting();
 }
 
 RTTYTransceiver &transceiver()
 {
     static RTTYTransceiver instance;
     return instance;
-}
-
-void UpdateTuneVisibility()
-{
-    record("UpdateTuneVisibility");
 }
 
 } // namespace rtty::RTTYXcvr

@@ -14,6 +14,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RTTYXcvrState.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -31,8 +32,6 @@ namespace Mode = common::OperatingMode;
 
 struct FreqState
 {
-    qint16 currentXcvrMode = -1;
-    QString lastSubmodeMessage;
     std::function<double(double)> engineDial;
 };
 
@@ -115,11 +114,6 @@ bool fsk(config::RttyOption buttons)
 
 } // namespace
 
-qint16 GetCurrentXcvrMode()
-{
-    return freqState().currentXcvrMode;
-}
-
 void SetEngineDialFormula(std::function<double(double)> formula)
 {
     freqState().engineDial = std::move(formula);
@@ -137,7 +131,8 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main || !main->modes.button(Mode::RTTY)->isEnabled())
             return;
-        FreqState &s = freqState();
+        const FreqState &hooks = freqState();
+        State &s = state();
         const platform::Result<double> f = platform::textToDouble(frequency);
         const platform::Result<double> q = platform::textToDouble(qsx);
         const double splitOffset = f && q ? *q - *f : 0.0;
@@ -146,23 +141,24 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
         double dial = 0;
         switch (chooseSource(*main)) {
         case Source::Modem:
-            s.currentXcvrMode = RTTYModemModule::GetRTTYXcvrMode();
+            s.CurrentXcvrMode = RTTYModemModule::GetRTTYXcvrMode();
             mode = config::adjustPKTDataMode(
-                config::rttyList(config::RttyList::ModemXcvrMode, s.currentXcvrMode)
+                config::rttyList(config::RttyList::ModemXcvrMode, s.CurrentXcvrMode)
                     ->currentText());
             dial = RTTYModemModule::ComputeXcvrFreq(requiredKHz(frequency));
             break;
         case Source::Engine: {
-            s.currentXcvrMode = config::rttyOption(config::RttyOption::EngineMode);
+            s.CurrentXcvrMode = MMTTYModule::GetRTTYXcvrMode();
             mode = config::adjustPKTDataMode(
-                config::rttyList(config::RttyList::EngineXcvrMode, s.currentXcvrMode)
+                config::rttyList(config::RttyList::EngineXcvrMode, s.CurrentXcvrMode)
                     ->currentText());
             const double wanted = requiredKHz(frequency);
-            dial = s.engineDial ? s.engineDial(wanted) : wanted;
+            dial = hooks.engineDial ? hooks.engineDial(wanted)
+                                    : MMTTYModule::ComputeXcvrFreq(wanted);
             break;
         }
         case Source::None:
-            s.currentXcvrMode = 0;
+            s.CurrentXcvrMode = 0;
             mode = QStringLiteral("LSB");
             dial = requiredKHz(frequency);
             break;
@@ -243,13 +239,13 @@ void CheckSubmodeConsistency()
             else if (!modem.isEmpty())
                 finding += QStringLiteral(" but ") + modem;
         }
-        FreqState &st = freqState();
-        if (!finding.isEmpty() && finding != st.lastSubmodeMessage)
+        State &st = state();
+        if (!finding.isEmpty() && finding != st.LastSubmodeMessage)
             platform::prompts().messageBox(
                 QStringLiteral("Morvane's AFSK/FSK settings are inconsistent with the "
                                "transceiver's RTTY submode"),
                 finding);
-        st.lastSubmodeMessage = finding;
+        st.LastSubmodeMessage = finding;
     });
 }
 

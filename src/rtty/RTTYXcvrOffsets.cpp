@@ -1,12 +1,25 @@
-// The mark and optimal offsets of the RTTY and External Modem tabs.
+// The mark and optimal offsets of the RTTY and External Modem tabs, and the
+// transceiver's mode and frequency as the active RTTY source needs them.
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "config/XcvrModeTable.h"
 #include "mainwindow/ErrorTrap.h"
+#include "mainwindow/FrequencyBoxes.h"
+#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
+#include "platform/DdeLink.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
+#include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RTTYXcvrState.h"
+#include "rtty/RttyChannels.h"
+#include "suitelinks/DDEClient.h"
+#include "suitelinks/PSKDDEClient.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace rtty::RTTYXcvr {
 
@@ -16,18 +29,6 @@ using common::RTTYTabKeys;
 using config::RttyText;
 
 constexpr qint16 kDefaultOptimalHz = 2210;
-
-struct Offsets
-{
-    std::array<qint16, 2> mmttyOptimal{kDefaultOptimalHz, kDefaultOptimalHz};
-    std::array<qint16, 2> modemOptimal{kDefaultOptimalHz, kDefaultOptimalHz};
-};
-
-Offsets &offsets()
-{
-    static Offsets s;
-    return s;
-}
 
 void saveOffset(const platform::SettingKey &key, const QString &value, const char *name)
 {
@@ -86,9 +87,9 @@ void LoadRTTYOffsetSettings()
         config::setRttyText(RttyText::ModeOffset0, text(RTTYTabKeys::RTTYOffset.at(0)));
         config::setRttyText(RttyText::ModeOffset1, text(RTTYTabKeys::RTTYOffset.at(1)));
         loadOptimal(RTTYTabKeys::RTTYOptimalOffset, RttyText::OptimalOffset0,
-                    RttyText::OptimalOffset1, offsets().mmttyOptimal);
+                    RttyText::OptimalOffset1, state().OptimalOffset);
         loadOptimal(RTTYTabKeys::RTTYModemOptimalOffset, RttyText::ModemOptimalOffset0,
-                    RttyText::ModemOptimalOffset1, offsets().modemOptimal);
+                    RttyText::ModemOptimalOffset1, state().ModemOptimalOffset);
         config::setRttyText(RttyText::ModeOffset3, text(RTTYTabKeys::RTTYOffset.at(3).orElse(
                                                        config::rttyText(RttyText::ModeOffset1))));
         config::setRttyText(RttyText::ModemModeOffset0,
@@ -117,41 +118,191 @@ void SaveRTTYModemModeOffsets()
 void SaveMMTTYOptimalOffsets()
 {
     saveOptimal(RTTYTabKeys::RTTYOptimalOffset, RttyText::OptimalOffset0, RttyText::OptimalOffset1,
-                offsets().mmttyOptimal, "SaveMMTTYOptimalOffsets");
+                state().OptimalOffset, "SaveMMTTYOptimalOffsets");
 }
 
 void SaveRTTYModemOptimalOffsets()
 {
     saveOptimal(RTTYTabKeys::RTTYModemOptimalOffset, RttyText::ModemOptimalOffset0,
-                RttyText::ModemOptimalOffset1, offsets().modemOptimal,
+                RttyText::ModemOptimalOffset1, state().ModemOptimalOffset,
                 "SaveRTTYModemOptimalOffsets");
 }
 
-qint16 GetMMTTYOptimalOffset(qint16 index)
+namespace {
+
+qint16 optimalOf(const std::array<qint16, 2> &values, qint16 index, const char *procedure)
 {
-    return offsets().mmttyOptimal[std::size_t(std::clamp<qint16>(index, 0, 1))];
+    if (index != 0 && index != 1) {
+        common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
+                                           QStringLiteral("RTTYXcvr.") + QLatin1String(procedure));
+        return 0;
+    }
+    return values[std::size_t(index)];
+}
+
+void modeDebug(const QString &text)
+{
+    common::Common::DebugLog(text);
+}
+
+// The engine's mark offset of a transceiver-mode index in Hz; mode 2 has no box.
+float engineMarkOffsetHz(qint16 mode)
+{
+    const platform::NumberSymbols symbols = platform::currentSymbols();
+    switch (mode) {
+    case 0:
+        return markOffsetHz(config::rttyText(RttyText::ModeOffset0), symbols);
+    case 1:
+        return markOffsetHz(config::rttyText(RttyText::ModeOffset1), symbols);
+    case 3:
+        return markOffsetHz(config::rttyText(RttyText::ModeOffset3), symbols);
+    default:
+        return 0;
+    }
+}
+
+QString xcvrModeEntry(config::RttyList list, qint16 mode)
+{
+    if (mode < 0 || mode > 3)
+        return {};
+    return config::adjustPKTDataMode(config::rttyList(list, mode)->currentText());
+}
+
+// The transceiver mode the active source needs in mode n; empty when no
+// enabled source supplies one.
+QString neededMode(qint16 n)
+{
+    if (state().ActiveChannel == RTTYModemModule::GetReceivePane()) {
+        modeDebug(QStringLiteral("RTTYXcvr.UpdateXCVRMode: obtaining transceiver mode for external modem"));
+        if (!modemSource().GetEnabled())
+            return {};
+        modeDebug(QStringLiteral("RTTYXcvr.UpdateXCVRMode: external modem enabled"));
+        return xcvrModeEntry(config::RttyList::ModemXcvrMode, n);
+    }
+    modeDebug(QStringLiteral("RTTYXcvr.UpdateXCVRMode: obtaining transceiver mode for soundcard RTTY"));
+    if (engineSource().GetEnabled() || MMTTYModule::GetInterceptionStarted()) {
+        modeDebug(QStringLiteral("RTTYXcvr.UpdateXCVRMode: soundcard RTTY enabled"));
+        return xcvrModeEntry(config::RttyList::EngineXcvrMode, n);
+    }
+    if (MMTTYModule::GetActivateSorrelinOnShutdown()) {
+        modeDebug(QStringLiteral(
+            "RTTYXcvr.UpdateXCVRMode: soundcard RTTY will be re-enable after Sorrelin starts"));
+        return xcvrModeEntry(config::RttyList::EngineXcvrMode, n);
+    }
+    return {};
+}
+
+} // namespace
+
+qint16 GetOptimalOffset(qint16 index)
+{
+    return optimalOf(state().OptimalOffset, index, "GetOptimalOffset");
+}
+
+qint16 GetOptimalModemOffset(qint16 index)
+{
+    return optimalOf(state().ModemOptimalOffset, index, "GetOptimalModemOffset");
 }
 
 qint16 GetCurrentOptimalOffset()
 {
-    const qint16 mode = config::rttyOption(config::RttyOption::EngineMode);
-    return GetMMTTYOptimalOffset(mode == 1 || mode == 3 ? 1 : 0);
+    const std::optional<int> index = optimalOffsetIndex(state().CurrentXcvrMode);
+    return index ? state().OptimalOffset[std::size_t(*index)] : 0;
 }
 
-qint16 GetRTTYModemOptimalOffset(qint16 index)
+bool InAFSKModulation()
 {
-    return offsets().modemOptimal[std::size_t(std::clamp<qint16>(index, 0, 1))];
+    const qint16 mode = state().CurrentXcvrMode;
+    return mode == 0 || mode == 2;
 }
 
-void UpdateChannelSelection(bool relayout)
+void UpdateReceiveFrequency()
 {
-    platform::CallJournal::Record("RTTYXcvr.UpdateChannelSelection",
-                                  {platform::CallJournal::Flag(relayout)});
+    platform::CallJournal::Record("RTTYXcvr.UpdateReceiveFrequency", {});
+    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.UpdateReceiveFrequency"), [] {
+        modeDebug(QStringLiteral("RTTYXcvr.UpdateReceiveFrequency"));
+        State &s = state();
+        const qint16 oldMode = s.CurrentXcvrMode;
+        if (s.ActiveChannel == RTTYModemModule::GetReceivePane()) {
+            if (modemSource().GetEnabled()) {
+                s.CurrentXcvrMode = RTTYModemModule::GetRTTYXcvrMode();
+                RTTYModemModule::UpdateReceiveFrequency();
+            }
+            if (engineSource().GetEnabled())
+                MMTTYModule::UpdateReceiveFrequency();
+        } else if (engineSource().GetEnabled()) {
+            s.CurrentXcvrMode = MMTTYModule::GetRTTYXcvrMode();
+            MMTTYModule::UpdateReceiveFrequency();
+        }
+        if (s.CurrentXcvrMode != oldMode)
+            UpdateXCVRMode(s.CurrentXcvrMode, oldMode);
+    });
+}
+
+void UpdateXCVRMode(qint16 n, qint16 o)
+{
+    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.UpdateXCVRMode"), [n, o] {
+        modeDebug(QStringLiteral("RTTYXcvr.UpdateXCVRMode, NewXcvrMode = ") + QString::number(n) +
+              QStringLiteral(", OldXcvrMode = ") + QString::number(o));
+        if (n == -1)
+            return;
+        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        if (!main)
+            return;
+        // The engine's boxes, whichever source is active: the signal stays
+        // where it was when the mark moves with the modulation.
+        const float d = o == -1 ? 0.0f : engineMarkOffsetHz(o) - engineMarkOffsetHz(n);
+        const platform::NumberSymbols symbols = platform::currentSymbols();
+        const platform::Result<double> dial =
+            platform::textToDouble(main->frequency.XCVR_RXFreq->text().trimmed(), symbols);
+        const double f = roundTo10Hz((dial && std::isfinite(*dial) ? *dial : 0.0) - d / 1000.0);
+
+        const QString m = neededMode(n);
+        const QString c = main->GetCurrentOperatingMode();
+        const QString x = suitelinks::PSKDDEClient::GetXcvrOperatingMode();
+        const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
+        const QString r = config::adjustPKTDataMode(client ? client->RadioMode.text() : QString());
+        QString submode = client ? client->RadioRTTYSubmode.text() : QString();
+        if (submode.isEmpty())
+            submode = QStringLiteral("-1");
+        modeDebug(QStringLiteral("RTTYXcvr.UpdateXCVRMode: needed rig mode = ") + m +
+              QStringLiteral(", RigMode = ") + r);
+        modeDebug(QStringLiteral("   RadioRTTYSubmode = ") + submode + QStringLiteral(", XCVR OpMode = ") +
+              x + QStringLiteral(", theCurrentOpMode = ") + c);
+        // An operating-mode change is sent again only to a transceiver that
+        // reports an RTTY submode.
+        if (m == r && !(submode != QLatin1String("-1") && x != c))
+            return;
+        modeDebug(QStringLiteral("   current xcvr mode: ") + r);
+        if (m.isEmpty())
+            return;
+        const QString frequency = xcvrFrequencyText(f, symbols);
+        if (config::setupCheck(config::SetupCheck::SplitEnabled) != 1) {
+            modeDebug(QStringLiteral("   Split disabled"));
+            suitelinks::PSKDDEClient::XCVRFreqMode(frequency, m, QString());
+            return;
+        }
+        modeDebug(QStringLiteral("   Split enabled"));
+        if (!suitelinks::PSKDDEClient::RadioIsSplit()) {
+            modeDebug(QStringLiteral("   Radio not split"));
+            suitelinks::PSKDDEClient::XCVRFreqMode(frequency, m, QString());
+            return;
+        }
+        modeDebug(QStringLiteral("   Radio is split"));
+        const bool dual = suitelinks::PSKDDEClient::RadioIsDual();
+        suitelinks::PSKDDEClient::DisableXcvrSplit();
+        suitelinks::PSKDDEClient::XCVRFreqMode(frequency, m, QString());
+        suitelinks::PSKDDEClient::EnableXcvrSplit();
+        if (dual)
+            suitelinks::PSKDDEClient::EnableXcvrDual();
+    });
 }
 
 void NewXcvrModeString()
 {
     platform::CallJournal::Record("RTTYXcvr.NewXcvrModeString", {});
+    const qint16 mode = state().CurrentXcvrMode;
+    UpdateXCVRMode(mode, mode);
 }
 
 } // namespace rtty::RTTYXcvr

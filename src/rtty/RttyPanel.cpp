@@ -3,6 +3,7 @@
 #include "rtty/RttyPanel.h"
 
 #include "common/Common.h"
+#include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
@@ -16,6 +17,11 @@
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/ProfileEditor.h"
 #include "rtty/RTTYXcvr.h"
+#include "suitelinks/DDEServer.h"
+#include "suitelinks/PSKDDEClient.h"
+#include "logging/LoggingPanel.h"
+#include "logging/OutgoingSpot.h"
+#include "platform/Numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,10 +29,12 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace rtty {
 
@@ -134,6 +142,17 @@ void RttyPanel::createRTTYPanelControls()
         *label = new QLabel(QStringLiteral("0"), parent);
         (*label)->setVisible(false);
     }
+    RTTYReceiveFreq->setToolTip(QStringLiteral("RTTY receive frequency, kHz"));
+    RTTYXmitFreq->setToolTip(QStringLiteral("RTTY transmit frequency, kHz"));
+    // The scope in the tuning frame, under its zoom and pan controls.
+    XYDisplay = new psk::PictureBox(m_main.tuning().TuningFrame);
+    XYDisplay->setObjectName(QStringLiteral("XYDisplay"));
+    XYDisplay->setToolTip(QStringLiteral("RTTY XY scope"));
+    XYDisplay->setGeometry(8, 56, 72, 72);
+    XYDisplay->setScale(XYDisplay->width(), XYDisplay->height());
+    XYDisplay->clearPicture(Qt::black);
+    XYDisplay->hide();
+
     // The suite's directives look the receive frequency up by name.
     RTTYXmitFreq->setObjectName(QStringLiteral("RTTYXmitFreq"));
     RTTYReceiveFreq->setObjectName(QStringLiteral("RTTYReceiveFreq"));
@@ -160,6 +179,17 @@ void RttyPanel::createRTTYPanelControls()
                      [this] { MMTTYLevelTimer_Timer(); });
     QObject::connect(&SorrelinCharTimer, &QTimer::timeout, parent,
                      [this] { SorrelinCharTimer_Timer(); });
+}
+
+void RttyPanel::connectOptimalOffsetCmd()
+{
+    QPushButton *const opt = m_main.RTTYOptimalOffsetCmd;
+    opt->setToolTip(QStringLiteral("retune the transceiver so that the signal on the receive "
+                                   "tones lands on the optimal offset; with CTRL, leave AFC off"));
+    QObject::connect(opt, &QPushButton::pressed, &m_main, [this] {
+        RTTYOptimalOffsetCmd_MouseDown(shiftState(QGuiApplication::keyboardModifiers()));
+    });
+    QObject::connect(opt, &QPushButton::clicked, &m_main, [this] { RTTYOptimalOffsetCmd_Click(); });
 }
 
 QCheckBox *RttyPanel::MMTTYNotchEnabledCheck() const
@@ -397,6 +427,82 @@ void RttyPanel::MMTTYSignalStrengthControl_MouseDown(qint16, qint16, float x)
         MMTTYModule::ComputeSquelchThreshold(x);
         m_main.RestoreFocus();
     });
+}
+
+void RttyPanel::RTTYOptimalOffsetCmd_MouseDown(qint16 shift)
+{
+    RTTYOptimalOffsetShift = shift;
+}
+
+void RttyPanel::RTTYOptimalOffsetCmd_Click()
+{
+    mainwindow::trapErrors(handler("RTTYOptimalOffsetCmd_Click"), [this] {
+        common::Common::DebugLog(QStringLiteral("MorvaneMain.RTTYOptimalOffsetCmd_Click"));
+        constexpr qint16 kCtrlAlone = 2;
+        MMTTYModule::SetOptimalRcvFrequency(RTTYOptimalOffsetShift == kCtrlAlone);
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::RTTYXmitPaneCombo_Click()
+{
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RTTYXmitPaneCombo_Click"), [this] {
+        common::Common::SaveSetting(common::RTTYTabKeys::RTTYXmitPane,
+                                    m_main.RTTYXmitPaneCombo->currentText());
+        m_main.RestoreFocus();
+    });
+}
+
+namespace {
+
+// A positive caption in RTTY: its MHz text on the suite's item, pulsed when
+// the engine is off and the text would not change, so that partners hear it
+// again. The kHz value, or none when nothing was published.
+std::optional<double> publishCaption(const mainwindow::MorvaneMain &main, const QLabel *caption,
+                                     QLineEdit *suitelinks::DDEServer::*item)
+{
+    if (!main.ModeIsRTTY())
+        return std::nullopt;
+    const double kHz = platform::textToDouble(caption->text()).valueOr(0.0);
+    if (!(kHz > 0))
+        return std::nullopt;
+    const QString mhz = platform::formatNumber(kHz / 1000.0, QStringLiteral("###.######"));
+    if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded()) {
+        QLineEdit *box = server->*item;
+        const bool pulse = !config::mmttyEnabled() && mhz == box->text();
+        box->setText(mhz);
+        if (pulse)
+            suitelinks::PSKDDEClient::PulseText(box);
+    }
+    return kHz;
+}
+
+} // namespace
+
+void RttyPanel::RTTYReceiveFreq_Change()
+{
+    mainwindow::trapErrors(
+        handler("RTTYReceiveFreq_Change, MorvaneMain.RTTYReceiveFreq.Caption = ") +
+            RTTYReceiveFreq->text(),
+        [this] {
+            const std::optional<double> kHz =
+                publishCaption(m_main, RTTYReceiveFreq, &suitelinks::DDEServer::RXFreq);
+            if (!kHz)
+                return;
+            logging::OutgoingSpot::instance().Freq->setText(
+                platform::formatNumber(*kHz, QStringLiteral("###,###.0")));
+            m_main.logging().UpdateOutgoingSpot();
+        });
+}
+
+void RttyPanel::RTTYXmitFreq_Change()
+{
+    mainwindow::trapErrors(
+        handler("RTTYXmitFreq_Change, MorvaneMain.RTTYXmitFreq.Caption = ") + RTTYXmitFreq->text(),
+        [this] {
+            if (publishCaption(m_main, RTTYXmitFreq, &suitelinks::DDEServer::Freq))
+                m_main.logging().UpdateOutgoingSpot();
+        });
 }
 
 } // namespace rtty

@@ -29,6 +29,8 @@ public:
     // Made after the CW panel's net box and the tuning display's Notch box,
     // which this panel takes into its frames.
     void createRTTYPanelControls();
+    // Once the suite-link controls, "Opt" among them, exist.
+    void connectOptimalOffsetCmd();
 
     QCheckBox *MMTTYAFCEnabledCheck = nullptr; // "AFC"
     QCheckBox *MMTTYBPFEnabledCheck = nullptr; // "BPF"
@@ -39,12 +41,14 @@ public:
     QComboBox *ProfileCombo = nullptr;
     QLabel *ProfileLabel = nullptr;    // "Profile"
     QLabel *RTTYXmitFreq = nullptr;    // kHz
-    QLabel *RTTYReceiveFreq = nullptr; // hidden: the receive frequency, kHz
+    QLabel *RTTYReceiveFreq = nullptr; // the receive frequency, kHz
     // The engine's signal level with the receive squelch threshold; a click
     // sets the threshold.
     psk::PictureBox *MMTTYSignalStrengthControl = nullptr;
     QLabel *MMTTYSquelchLabel = nullptr;            // "Signal level && squelch"
     QLabel *MMTTYSquelchThresholdDisplay = nullptr; // the threshold ÷ 10
+    psk::PictureBox *XYDisplay = nullptr;           // the engine's XY scope, in the tuning frame
+    qint16 RTTYOptimalOffsetShift = 0; // 1 Shift, 2 Ctrl, 4 Alt at the last press on "Opt"
     bool IgnoreRTTYInversionFlag = false;
     bool IgnoreProfileComboClick = false; // the list's next Click is swallowed
     qint16 HamCmdShift = 0;               // 1 Shift, 2 Ctrl, 4 Alt at the last press on HamCmd
@@ -84,6 +88,16 @@ public:
     void MMTTYLevelTimer_Timer();
     void MMTTYSignalStrengthControl_MouseDown(qint16 button, qint16 shift, float x);
     void SorrelinCharTimer_Timer();
+    // "Opt": Ctrl alone keeps the engine's AFC off after the retune.
+    void RTTYOptimalOffsetCmd_MouseDown(qint16 shift);
+    void RTTYOptimalOffsetCmd_Click();
+    // The captions changed: in RTTY a positive frequency goes to the suite's
+    // items (MHz) and, for the receive one, to the outgoing spot.
+    void RTTYReceiveFreq_Change();
+    void RTTYXmitFreq_Change();
+    // The main window's transmit-pane selector: its choice is saved and
+    // acts at the next start of transmission.
+    void RTTYXmitPaneCombo_Click();
 
 private:
     mainwindow::MorvaneMain &m_main;

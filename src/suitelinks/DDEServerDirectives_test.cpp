@@ -5,6 +5,7 @@
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PskPanel.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/DDEServer.h"
 
@@ -298,6 +299,24 @@ TEST_F(DirectiveTest, ALookupRequestNamesTheModesVariantAndFrequencyInMHz)
     server().LookupCmdTimer_Timer();
     EXPECT_EQ(newEntries(*m_logger).size(), 1);
     EXPECT_TRUE(logTexts().contains("PSKDDEClient.Lookup, theCallsign = K1ABC, theGrid = "));
+}
+
+// In RTTY the entry carries the RTTY panel's receive frequency, as it writes it.
+TEST_F(DirectiveTest, ALookupRequestInRttyCarriesTheRttyReceiveFrequency)
+{
+    connectPartners();
+    main().modes.setModeQuietly(common::OperatingMode::RTTY);
+    main().rtty().RTTYReceiveFreq->setText("14,080.500");
+    main().Callsign->setText("K1ABC");
+    config::setSetupCheck(config::SetupCheck::AutoLookup, 1);
+    qint16 cancel = 1;
+    server().Form_LinkExecute("004startmvlookup", cancel);
+    ASSERT_TRUE(server().LookupCmdTimer.isActive());
+    server().LookupCmdTimer_Timer();
+    const QStringList entries = newEntries(*m_logger);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries.front().contains("<entryfreq:7>14.0805<entrymode:4>RTTY"))
+        << entries.front().toStdString();
 }
 
 } // namespace

@@ -745,7 +745,7 @@ protected:
         return setup;
     }
 
-    static bool portOpen() { return cw::CWForm::instance().CommPort.PortOpen(); }
+    static bool portOpen() { return cw::CWForm::instance().CommControl.PortOpen(); }
 
     // The next `count` bytes the chip receives, and any that came with them.
     QByteArray takeWritten(int count) { return pty.readMaster(count); }

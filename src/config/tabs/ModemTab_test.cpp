@@ -202,4 +202,20 @@ TEST_F(ModemTabTest, TheModemSwitchShowsTheCommandBoxAndSavesOutsideRtty)
     EXPECT_TRUE(cmd->isHidden());
 }
 
+TEST_F(ModemTabTest, AStoredPositionOffItsListTakesTheDefaultAndTheRestIsRead)
+{
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    store.setValue("RTTYModem", "RTTYModemSpeed", "9");
+    store.setValue("RTTYModem", "RTTYModemParity", "0");
+    store.setValue("RTTYModem", "RTTYModemWordLen", "2");
+    store.setValue("RTTYModem", "RTTYModemPort", "4");
+    MorvaneSetup &setup = loadModem();
+    EXPECT_EQ(rtty::RTTYComm::instance().SettingsText(), "9600,N,7,1");
+    EXPECT_EQ(setup.modem().ModemPortSel->currentIndex(), 4);
+    EXPECT_EQ(store.value("RTTYModem", "RTTYModemSpeed"), "2");
+    EXPECT_EQ(store.value("RTTYModem", "RTTYModemParity"), "1");
+    ASSERT_TRUE(rtty::RTTYComm::instance().OpenPort());
+    EXPECT_EQ(portEvents(), QStringList{"open /dev/ttyS3 9600,N,7,1"});
+}
+
 } // namespace

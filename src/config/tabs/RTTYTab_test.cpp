@@ -309,7 +309,7 @@ TEST_F(RTTYTabTest, OffsetsLoadWithTheirDefaultsAndOptimalOnesAsNumbers)
     setup.rtty().RTTYOptimalOffset[1]->setText("99999");
     setup.rtty().RTTYOptimalOffset_KeyUp();
     EXPECT_EQ(store.value("RTTY", "RTTYOptimalOffset1"), "99999");
-    EXPECT_EQ(rtty::RTTYXcvr::GetMMTTYOptimalOffset(1), 2210);
+    EXPECT_EQ(rtty::RTTYXcvr::GetOptimalOffset(1), 2210);
 }
 
 } // namespace

@@ -20,24 +20,31 @@ ComPortDialog::ComPortDialog(QWidget *parent, Kind kind, DecoderState &state,
       m_output(output)
 {
     const bool fsk = kind == Kind::Fsk;
-    setWindowTitle(fsk ? QStringLiteral("FSK COM Port Setup") : QStringLiteral("Sound Card PTT Setup"));
+    const bool tiny = kind == Kind::Tiny;
+    setWindowTitle(fsk    ? QStringLiteral("FSK COM Port Setup")
+                   : tiny ? QStringLiteral("Select TinyFSK Port")
+                          : QStringLiteral("Sound Card PTT Setup"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     DecoderSettings &s = state.settings;
     m_line = s.FskLine.load();
     m_invert = s.FskInvert.load();
     m_ptt = s.PttLine.load();
-    if (fsk && m_ptt != 0)
+    m_markPolarity = s.markPolarity() == QLatin1Char('L') ? QLatin1Char('L') : QLatin1Char('H');
+    if ((fsk || tiny) && m_ptt != 0)
         ports.closePorts();
 
     auto *grid = new QGridLayout(this);
     m_list = new QListWidget(this);
-    const ComPortList listed = ListComPorts(fsk ? 1 : 0, fsk ? s.fskPortName() : s.pttPortName(),
+    const ComPortList listed = ListComPorts(kind == Kind::Ptt ? 0 : 1,
+                                            kind == Kind::Ptt ? s.pttPortName() : s.fskPortName(),
                                             present ? present : ComPortPresent);
     m_list->addItems(listed.names);
-    if (listed.selected >= 0)
+    if (listed.selected >= 0) {
         m_list->setCurrentRow(listed.selected);
-    else
+        m_openingSelection = listed.names.at(listed.selected);
+    } else {
         m_list->setCurrentRow(-1);
+    }
     grid->addWidget(m_list, 0, 0, 3, 1);
 
     const auto group = [this, grid](const QString &title, const QStringList &captions, int row,
@@ -63,8 +70,15 @@ ComPortDialog::ComPortDialog(QWidget *parent, Kind kind, DecoderState &state,
         group(QStringLiteral("Polarity"), {"Normal", "Invert"}, 1, &m_polarity,
               [this](int i) { m_invert = i; });
     }
-    group(QStringLiteral("PTT"), fsk ? QStringList{"NO", "DTR", "RTS"} : QStringList{"No", "DTR", "RTS"},
-          2, &m_ptts, [this](int i) { m_ptt = i; });
+    if (tiny) {
+        group(QStringLiteral("Mark polarity"), {"High", "Low"}, 0, &m_mark, [this](int i) {
+            m_markPolarity = i == 0 ? QLatin1Char('H') : QLatin1Char('L');
+        });
+    } else {
+        group(QStringLiteral("PTT"),
+              fsk ? QStringList{"NO", "DTR", "RTS"} : QStringList{"No", "DTR", "RTS"}, 2, &m_ptts,
+              [this](int i) { m_ptt = i; });
+    }
 
     auto *okButton = new QPushButton(QStringLiteral("OK"), this);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -77,6 +91,10 @@ ComPortDialog::ComPortDialog(QWidget *parent, Kind kind, DecoderState &state,
 
 void ComPortDialog::applyButtons()
 {
+    if (m_kind == Kind::Tiny) {
+        m_mark[m_markPolarity == QLatin1Char('L') ? 1 : 0]->setChecked(true);
+        return;
+    }
     if (m_kind == Kind::Fsk) {
         m_line = m_line >= 0 && m_line <= 2 ? m_line : 0;
         m_ptt = AdjustPttForKeyingLine(m_line, m_ptt);
@@ -93,11 +111,20 @@ void ComPortDialog::ok()
 {
     QListWidgetItem *item = m_list->currentItem();
     const QString selected = item && item->isSelected() ? item->text() : QString();
-    const bool accepted
-        = m_kind == Kind::Fsk
-              ? AcceptFskPortDialog(m_state, m_settings, m_ports, m_output,
-                                    {selected, m_line, m_invert, m_ptt})
-              : AcceptPttPortDialog(m_state, m_settings, m_ports, m_output, selected, m_ptt);
+    bool accepted = false;
+    switch (m_kind) {
+    case Kind::Fsk:
+        accepted = AcceptFskPortDialog(m_state, m_settings, m_ports, m_output,
+                                       {selected, m_line, m_invert, m_ptt});
+        break;
+    case Kind::Ptt:
+        accepted = AcceptPttPortDialog(m_state, m_settings, m_ports, m_output, selected, m_ptt);
+        break;
+    case Kind::Tiny:
+        accepted = AcceptTinyFskPortDialog(m_state, m_settings, m_ports, m_output, selected,
+                                           m_openingSelection, m_markPolarity);
+        break;
+    }
     if (accepted)
         accept();
 }

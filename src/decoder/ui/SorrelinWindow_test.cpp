@@ -362,5 +362,35 @@ TEST(PortDialog, FskChoicesAndOk)
     platform::installSerialBackendFactory({});
 }
 
+TEST(PortDialog, TinyFskPolarityAndASameOkThatReopens)
+{
+    platform::installSerialBackendFactory([] { return std::make_unique<platform::FakeSerialPort>(); });
+    QTemporaryDir dir;
+    platform::SettingsStore settings{dir.filePath("sorrelin.ini")};
+    DecoderState state;
+    FakeDecoderOutput output;
+    TxRing ring{state.run.Transmitting, output};
+    ComPortTransmitters ports{state, output, ring};
+    state.settings.PttLine = 1;
+    state.settings.setFskPortName("COM4");
+    state.settings.setMarkPolarity(QLatin1Char('H'));
+    ASSERT_EQ(ports.OpenTinyFskPort(QStringLiteral("COM4")), 0);
+    {
+        ComPortDialog dialog(nullptr, ComPortDialog::Kind::Tiny, state, settings, ports, output,
+                             [](int n) { return n >= 3 && n <= 6; });
+        EXPECT_EQ(dialog.windowTitle(), "Select TinyFSK Port");
+        EXPECT_FALSE(ports.fskPortOpen()) << "PTT set: the dialog closes the port";
+        EXPECT_EQ(dialog.portList()->currentItem()->text(), "COM4");
+        EXPECT_TRUE(dialog.markButton(false)->isChecked());
+        dialog.markButton(true)->click();
+        dialog.ok();
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    }
+    EXPECT_TRUE(ports.fskPortOpen()) << "OK on the same port opens it again";
+    EXPECT_EQ(settings.value(SorrelinSettings::Markpolarity), "L");
+    ports.shutdown();
+    platform::installSerialBackendFactory({});
+}
+
 } // namespace
 } // namespace decoder

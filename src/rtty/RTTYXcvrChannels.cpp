@@ -1,0 +1,246 @@
+// Which RTTY sources serve which receive panes, and what the RTTY panel shows
+// for the active one.
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
+#include "common/SharedTypes.h"
+#include "config/LiveSettings.h"
+#include "display/PSKDisplay.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/TransmitPane.h"
+#include "platform/CallJournal.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/RTTYXcvr.h"
+#include "rtty/RTTYXcvrState.h"
+#include "rtty/RttyChannels.h"
+#include "rtty/RttyPanel.h"
+#include "suitelinks/PSKDDEClient.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace rtty::RTTYXcvr {
+
+namespace {
+
+using config::RttyCheck;
+using config::RttyOption;
+
+constexpr const char *kSelection = "RTTYXcvr.UpdateChannelSelection";
+
+void selectionDebug(const QString &text)
+{
+    common::Common::DebugLog(text);
+}
+
+QString trueFalse(bool flag)
+{
+    return flag ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool isAFSK(qint16 mode)
+{
+    return mode == 0 || mode == 2;
+}
+
+bool isFSK(qint16 mode)
+{
+    return mode == 1 || mode == 3;
+}
+
+void setReverse(QCheckBox *box, bool value, bool enabled, const QString &toolTip = {})
+{
+    box->setChecked(value);
+    box->setEnabled(enabled);
+    if (!toolTip.isEmpty())
+        box->setToolTip(toolTip);
+}
+
+// Captions, mode, frequencies and Reverse boxes of the active channel.
+void showActiveChannel(mainwindow::MorvaneMain &m, bool engineOn, bool modemOn)
+{
+    State &s = state();
+    RttyPanel &panel = m.rtty();
+    if (s.ActiveChannel == RTTYModemModule::GetReceivePane()) {
+        if (!modemOn) {
+            setReverse(panel.RTTYTXInvCheck, config::rttyCheck(RttyCheck::ModemReverseXmit), false);
+            setReverse(panel.RTTYRXInvCheck, config::rttyCheck(RttyCheck::ModemReverseRcv), false);
+            return;
+        }
+        const QString model = config::rttyModemModel();
+        const QString named = QStringLiteral(" (") + model + QLatin1Char(')');
+        m.RTTYTransmitFrame->setTitle(
+            (engineOn ? QStringLiteral("RTTY receive && transmit") : QStringLiteral("RTTY transmit")) +
+            named);
+        m.RTTYReceiveFrame->setTitle(engineOn ? QStringLiteral("RTTY receive (soundcard)")
+                                              : QStringLiteral("RTTY receive") + named);
+        s.CurrentXcvrMode = RTTYModemModule::GetRTTYXcvrMode();
+        RTTYModemModule::UpdateReceiveFrequency();
+        MMTTYModule::SetDefaultTransmitFrequency();
+        setReverse(panel.RTTYTXInvCheck, config::rttyCheck(RttyCheck::ModemReverseXmit), true,
+                   QStringLiteral("check to reverse ") + model + QStringLiteral(" transmit tones"));
+        setReverse(panel.RTTYRXInvCheck, config::rttyCheck(RttyCheck::ModemReverseRcv), true,
+                   QStringLiteral("check to reverse ") + model + QStringLiteral(" receive tones"));
+        return;
+    }
+    if (!engineOn) {
+        setReverse(panel.RTTYTXInvCheck, config::rttyCheck(RttyCheck::ReverseXmit), false);
+        setReverse(panel.RTTYRXInvCheck, config::rttyCheck(RttyCheck::ReverseRcv), false);
+        return;
+    }
+    const qint16 mode = config::rttyOption(RttyOption::EngineMode);
+    m.RTTYTransmitFrame->setTitle(isAFSK(mode)  ? QStringLiteral("RTTY transmit (soundcard AFSK)")
+                                  : isFSK(mode) ? QStringLiteral("RTTY transmit (soundcard FSK)")
+                                                : QStringLiteral("RTTY transmit (soundcard)"));
+    m.RTTYReceiveFrame->setTitle(QStringLiteral("RTTY receive (soundcard)"));
+    s.CurrentXcvrMode = MMTTYModule::GetRTTYXcvrMode();
+    MMTTYModule::UpdateReceiveFrequency();
+    MMTTYModule::SetTransmitFrequency();
+    setReverse(panel.RTTYTXInvCheck, config::rttyCheck(RttyCheck::ReverseXmit), isAFSK(mode),
+               QStringLiteral("check to reverse soundcard RTTY transmit tones"));
+    setReverse(panel.RTTYRXInvCheck, config::rttyCheck(RttyCheck::ReverseRcv), true,
+               QStringLiteral("check to reverse soundcard RTTY receive tones"));
+}
+
+} // namespace
+
+void UpdateChannelSelection(bool adjustLayout)
+{
+    platform::CallJournal::Record(kSelection, {platform::CallJournal::Flag(adjustLayout)});
+    mainwindow::trapErrors(QLatin1String(kSelection), [adjustLayout] {
+        selectionDebug(QLatin1String(kSelection));
+        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        if (!main || !main->modes.isMode(common::OperatingMode::RTTY)) {
+            selectionDebug(QLatin1String(kSelection) +
+                  QStringLiteral(": operating mode not set to RTTY"));
+            return;
+        }
+        State &s = state();
+        if (s.Initializing || s.ShuttingDown) {
+            selectionDebug(QLatin1String(kSelection) + QStringLiteral(", Initializing = ") +
+                  trueFalse(s.Initializing) + QStringLiteral(", ShuttingDown = ") +
+                  trueFalse(s.ShuttingDown));
+            return;
+        }
+        mainwindow::MorvaneMain &m = *main;
+        const qint16 oldMode = s.CurrentXcvrMode;
+        const bool modemOn = modemSource().GetEnabled();
+        const bool engineOn = engineSource().GetEnabled();
+        const bool decoderOn = SorrelinModule::GetSorrelinEnabled();
+        m.transmit.popEqualize->setEnabled(false);
+
+        PaneShares shares{};
+        for (qint16 pane = 0; pane < 3; ++pane)
+            shares[std::size_t(pane)] = display::PSKDisplay::GetRTTYPanePercentage(pane);
+        const ChannelPlan plan = planChannels(engineOn, modemOn, decoderOn, shares);
+        selectionDebug(QLatin1String(kSelection) + QStringLiteral(": ") + QLatin1String(plan.debugText));
+        for (qint16 pane = 0; pane < 3; ++pane)
+            display::PSKDisplay::SetRTTYPanePercentage(pane, plan.shares[std::size_t(pane)]);
+        m.RTTYXmitPaneCombo->setVisible(plan.selectorVisible);
+        m.RTTYXmitPaneLabel->setVisible(plan.selectorVisible);
+        m.transmit.popEqualize->setEnabled(plan.equalizeEnabled);
+        if (plan.forcedChannel)
+            s.ActiveChannel = *plan.forcedChannel;
+        if (plan.makeActiveCurrent)
+            display::PSKDisplay::SetReceivePane(s.ActiveChannel);
+
+        SetRTTYControlVisibility(plan.framesVisible);
+        m.rtty().SetIgnoreRTTYInversionFlag(true);
+        showActiveChannel(m, engineOn, modemOn);
+        // The Reverse boxes' clicks queued by the changes above find the flag raised.
+        QCoreApplication::processEvents();
+        m.rtty().SetIgnoreRTTYInversionFlag(false);
+
+        UpdateXCVRMode(s.CurrentXcvrMode, oldMode);
+        UpdateRTTYIDVisibility();
+        UpdateNetInvertAvailability();
+        if (adjustLayout)
+            display::PSKDisplay::AdjustWindowControls();
+        MMTTYModule::DrawFrequencyScale();
+        UpdateTuneVisibility();
+        selectionDebug(QLatin1String(kSelection) + QStringLiteral(" complete"));
+    });
+}
+
+void UpdateNetInvertAvailability()
+{
+    platform::CallJournal::Record("RTTYXcvr.UpdateNetInvertAvailability");
+    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.UpdateNetInvertAvailability"), [] {
+        mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
+        if (!m)
+            return;
+        RttyPanel &panel = m->rtty();
+        if (state().ActiveChannel != 0) {
+            panel.RTTYTXInvCheck->setEnabled(
+                config::rttyCheckAvailable(RttyCheck::ModemReverseXmit));
+            panel.RTTYRXInvCheck->setEnabled(
+                config::rttyCheckAvailable(RttyCheck::ModemReverseRcv));
+            m->MMTTYNet->setChecked(false);
+            m->MMTTYNet->setEnabled(false);
+        } else {
+            const bool afsk = isAFSK(config::rttyOption(RttyOption::EngineMode));
+            panel.RTTYTXInvCheck->setEnabled(afsk);
+            panel.RTTYRXInvCheck->setEnabled(true);
+            if (afsk) {
+                m->MMTTYNet->setEnabled(!(suitelinks::PSKDDEClient::ServerConnected(0) &&
+                                          suitelinks::PSKDDEClient::RadioIsSplit()));
+            } else {
+                m->MMTTYNet->setChecked(true);
+                m->MMTTYNet->setEnabled(false);
+            }
+        }
+        config::setRttyCheckAvailable(RttyCheck::ReverseXmit, panel.RTTYTXInvCheck->isEnabled());
+    });
+}
+
+void UpdateRTTYIDVisibility()
+{
+    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.UpdateRTTYIDVisibility"), [] {
+        mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
+        if (!m)
+            return;
+        const bool shown = state().ActiveChannel == RTTYModemModule::GetReceivePane() &&
+                           modemSource().GetEnabled() && RTTYModemModule::ModemHandlesCWID();
+        m->RTTYIdCmd->setVisible(shown);
+        m->RTTYIdLabel->setVisible(shown);
+    });
+}
+
+void UpdateTuneVisibility()
+{
+    platform::CallJournal::Record("RTTYXcvr.UpdateTuneVisibility");
+    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.UpdateTuneVisibility"), [] {
+        mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
+        if (!m)
+            return;
+        // Tuning is offered for FSK only.
+        const qint16 active = state().ActiveChannel;
+        const bool engineFSK = config::mmttyEnabled() && active == 0 &&
+                               isFSK(config::rttyOption(RttyOption::EngineMode));
+        const bool modemFSK = config::rttyModemEnabled() && active == 1 &&
+                              isFSK(config::rttyOption(RttyOption::ModemMode));
+        m->RTTYTuneCheck->setEnabled(config::pttMode() != 0 && (engineFSK || modemFSK));
+    });
+}
+
+void InitializeRTTYXmitPaneCombo()
+{
+    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.InitializeRTTYXmitPaneCombo"), [] {
+        mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
+        if (!m)
+            return;
+        QComboBox *selector = m->RTTYXmitPaneCombo;
+        const QSignalBlocker quiet(selector);
+        selector->clear();
+        selector->addItems({QString(), QStringLiteral("S"), QStringLiteral("X")});
+        selector->setCurrentText(
+            common::Common::GetStringSetting(common::RTTYTabKeys::RTTYXmitPane));
+    });
+}
+
+} // namespace rtty::RTTYXcvr
