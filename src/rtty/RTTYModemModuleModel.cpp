@@ -142,7 +142,7 @@ void Initialize()
         s.tuning = false;
         s.delayedText.clear();
         s.text = ModemTextPath();
-        s.receivePane = 0;
+        s.receivePane = 1;
         s.queue.clear();
         s.pausing = false;
         RTTYComm::instance().Form_Load();

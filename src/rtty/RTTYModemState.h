@@ -45,7 +45,8 @@ struct ModemState
     bool reset = false;
     bool listsFilled = false;
     bool tuning = false;
-    qint16 receivePane = 0;
+    // RTTY's pane until an enable in CW moves it: pane 0 belongs to the engine.
+    qint16 receivePane = 1;
     qint16 xcvrMode = 0;
 
     // Text.
