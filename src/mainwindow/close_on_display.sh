@@ -84,8 +84,8 @@ trap 'kill -KILL ${pid:-} 2>/dev/null || true' EXIT
 # says "no program to show help file: ..." (and no desktop browser opens).
 start_program
 main=$(main_window)
-# The Help button's place in a fresh window.
-xdotool mousemove --window "$main" 744 130 click 1
+# The Help button's place in a fresh window (three rows of QSO info).
+xdotool mousemove --window "$main" 744 86 click 1
 wait_for has_box
 close_and_check "a close with a box open"
 
