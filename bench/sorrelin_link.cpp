@@ -120,7 +120,7 @@ struct SorrelinRun
         QDir().mkpath(home.path() + "/data/Morvane");
         QFile ini(home.path() + "/data/Morvane/sorrelin.ini");
         if (ini.open(QIODevice::WriteOnly))
-            ini.write("[Sorrelin]\nSquelchState=0\nRXnameid=" + input.toUtf8()
+            ini.write("[Sorrelin]\nSquelchState=0\nTXnameid=loopback\nRXnameid=" + input.toUtf8()
                       + (realClock ? "\nClock=real\n" : "\nClock=free\n"));
         ini.close();
         handle = platform::windowMessages().registerEndpoint(&host);

@@ -379,7 +379,8 @@ TEST_F(HelpPagesTest, ContentsPageNamesEveryCaptionOfTheMainWindow)
             else if (auto *button = qobject_cast<QAbstractButton *>(w))
                 caption = button->text();
             else if (auto *box = qobject_cast<QGroupBox *>(w))
-                caption = box->title().section(" (", 0, 0); // "(BPSK31 USB)" follows the mode
+                // "(BPSK31 USB)" follows the mode, ": psk sample" the macro bank.
+                caption = box->title().section(" (", 0, 0).section(": ", 0, 0);
             caption = captionWithoutMnemonics(caption);
             if (!caption.isEmpty() && !value.match(caption).hasMatch()) {
                 EXPECT_TRUE(text.contains(caption)) << caption.toStdString();

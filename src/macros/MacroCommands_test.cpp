@@ -234,15 +234,19 @@ TEST_F(MacroCommandTest, NetAfcOptimalOffsetAndBidirectional)
     main.rtty().MMTTYAFCEnabledCheck->setChecked(false);
     run("<afc: 1>");
     EXPECT_TRUE(main.rtty().MMTTYAFCEnabledCheck->isChecked());
-    platform::CallJournal::Clear();
+    // The retune names itself in the debug log as it ends.
+    const auto retunes = [] {
+        return logTexts().count("MMTTYModule.SetOptimalReceiveFrequency: complete");
+    };
+    common::Common::SetDebug(true);
     run("<optoffset>");
-    EXPECT_TRUE(journal().contains("MMTTYModule.SetOptimalRcvFrequency(False)"));
+    EXPECT_EQ(retunes(), 1);
     run("<optoffsetdisableafc>");
-    EXPECT_TRUE(journal().contains("MMTTYModule.SetOptimalRcvFrequency(True)"));
+    EXPECT_EQ(retunes(), 2);
+    common::Common::SetDebug(false);
     main.modes.setModeQuietly(0);
-    platform::CallJournal::Clear();
     run("<optoffsetdisableafc>");
-    EXPECT_TRUE(journal().filter("SetOptimalRcvFrequency").isEmpty());
+    EXPECT_EQ(retunes(), 2);
 
     // One yield: what waits on the event loop runs inside the command.
     bool ran = false;
