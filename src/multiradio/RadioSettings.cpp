@@ -6,14 +6,14 @@ namespace multiradio {
 
 namespace {
 
-struct SettingSpec
+struct RadioSettingEntry
 {
     const char *word;
     const char *fallback;
     const char *tooltip;
 };
 
-constexpr std::array<SettingSpec, kRadioSettings> kSettings = {{
+constexpr std::array<RadioSettingEntry, kRadioSettings> kSettings = {{
     {"PTTMode", "none", "PTT mode for radio "},
     {"PTTPort", "none", "PTT port for radio "},
     {"CWMode", "", "CW keying for radio "},
@@ -40,7 +40,7 @@ constexpr std::array<SettingSpec, kRadioSettings> kSettings = {{
     {"PhoneStartupMacro", "", "Phone startup macro for radio "},
 }};
 
-const SettingSpec &spec(RadioSetting setting)
+const RadioSettingEntry &radioSettingEntry(RadioSetting setting)
 {
     return kSettings[std::size_t(setting)];
 }
@@ -57,13 +57,14 @@ QStringList latin(std::initializer_list<const char *> texts)
 
 platform::SettingKey radioKey(RadioSetting setting, int radio)
 {
-    return platform::SettingKey(MultiRadioKeys::section, spec(setting).word, spec(setting).fallback)
+    const RadioSettingEntry &entry = radioSettingEntry(setting);
+    return platform::SettingKey(MultiRadioKeys::section, entry.word, entry.fallback)
         .at(radio);
 }
 
 QString radioTooltip(RadioSetting setting, int radio)
 {
-    return QString::fromLatin1(spec(setting).tooltip) + QString::number(radio + 1);
+    return QString::fromLatin1(radioSettingEntry(setting).tooltip) + QString::number(radio + 1);
 }
 
 QStringList pttModeEntries()

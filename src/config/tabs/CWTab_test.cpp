@@ -747,8 +747,22 @@ protected:
 
     static bool portOpen() { return cw::CWForm::instance().CommControl.PortOpen(); }
 
-    // The next `count` bytes the chip receives, and any that came with them.
-    QByteArray takeWritten(int count) { return pty.readMaster(count); }
+    // The next `count` bytes the chip receives, and any that came with them,
+    // without the host's echo probes ("00 04 x"): a chip that stays silent
+    // gets one whenever the host tires of waiting, on a busy machine between
+    // any two changes.
+    QByteArray takeWritten(int count)
+    {
+        static const QByteArray kProbe("\x00\x04", 2);
+        QByteArray got;
+        for (int reads = 0; got.size() < count && reads < 8; ++reads) {
+            got += pty.readMaster(count - int(got.size()));
+            for (qsizetype at = got.indexOf(kProbe); at >= 0 && at + 3 <= got.size();
+                 at = got.indexOf(kProbe))
+                got.remove(at, 3);
+        }
+        return got;
+    }
 
     platform::testing::PseudoTerminal pty;
 };
