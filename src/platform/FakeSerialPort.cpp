@@ -141,6 +141,8 @@ QByteArray FakeSerialPort::readAll()
 bool FakeSerialPort::write(const QByteArray &bytes)
 {
     written += bytes;
+    if (holdOutput)
+        m_pendingOutput += bytes.size();
     return true;
 }
 

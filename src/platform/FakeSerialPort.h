@@ -64,6 +64,8 @@ public:
     void clearInput() override;
     void clearOutput() override;
 
+    // A stalled far end: every byte written stays in the output buffer.
+    bool holdOutput = false;
     // The byte-protocol side (openForBytes): readNow takes what arrive() gave,
     // writeNow adds to `written` and hands the bytes to onWrite (a scripted
     // device answering); after unplug() both fail.
