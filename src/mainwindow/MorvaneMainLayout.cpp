@@ -755,6 +755,7 @@ void MorvaneMain::createModeRows()
                   RTTYXmitPaneLabel, RTTYXmitPaneCombo});
     flowIntoRows(RTTYReceiveFrame, {});
     flowIntoRows(RTTYTransmitFrame, {});
+    r.connectTransmitControls();
 
     // CW and Phone: receive frame on the left, transmit frame beside it.
     constexpr int kReceiveWidth = 200;

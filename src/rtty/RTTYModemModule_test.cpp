@@ -15,6 +15,7 @@
 #include "rtty/RttyPanel.h"
 #include "rttyengine/FakeMMTTYEngine.h"
 #include "suitelinks/DDEClient.h"
+#include "suitelinks/DDEServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -364,6 +365,11 @@ TEST_F(ModemTest, TheFrequencyLabelsAndTheDialFollowTheModemsMode)
     Modem::UpdateReceiveFrequency();
     EXPECT_EQ(main.rtty().RTTYReceiveFreq->text(), "14,083.295");
     EXPECT_EQ(main.rtty().RTTYXmitFreq->text(), "14,083.295");
+    // The RTTY frequency update ends by publishing the captions.
+    RTTYXcvr::UpdateReceiveFrequency();
+    const suitelinks::DDEServer &server = suitelinks::DDEServer::instance();
+    EXPECT_EQ(server.RXFreq->text(), "14.083295");
+    EXPECT_EQ(server.Freq->text(), "14.083295");
 
     config::selectRttyOption(config::RttyOption::ModemMode, 0);
     Modem::SaveRTTYXcvrModeSetting();
