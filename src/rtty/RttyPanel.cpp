@@ -143,6 +143,8 @@ void RttyPanel::createRTTYPanelControls()
     });
     for (QLabel **label : {&RTTYXmitFreq, &RTTYReceiveFreq}) {
         *label = new QLabel(QStringLiteral("0"), parent);
+        // Wide enough for a dial frequency in kHz, so a frame never clips it.
+        (*label)->setMinimumWidth((*label)->fontMetrics().horizontalAdvance(QStringLiteral("99,999.999")) + 4);
         (*label)->setVisible(false);
     }
     RTTYReceiveFreq->setToolTip(QStringLiteral("RTTY receive frequency, kHz"));
