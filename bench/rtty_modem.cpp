@@ -11,6 +11,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/SettingsStore.h"
 #include "platform/SerialPort.h"
+#include "platform/testing/EventWait.h"
 #include "platform/testing/PseudoTerminal.h"
 #include "rtty/RTTYComm.h"
 #include "rtty/RTTYModemModule.h"
@@ -57,19 +58,7 @@ QString pane1()
     return mainwindow::MorvaneMain::instance().panes().Display[1]->toPlainText();
 }
 
-// Runs the event loop until the condition holds or the bound passes.
-bool runUntil(const std::function<bool()> &done, int boundMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < boundMs) {
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.start(5);
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return done();
-}
+using platform::testing::waitFor;
 
 // Reads whatever the modem port sent, so that later reads start clean.
 void drain(int master)
@@ -126,7 +115,7 @@ bool receive(int master, double &seconds)
         const QString text = pane1();
         return text.size() - text.count('\n') >= letters;
     };
-    const bool done = runUntil(shown, 60000 + kSeconds * 1000);
+    const bool done = waitFor(shown, 60000 + kSeconds * 1000);
     farEnd.join();
     seconds = double(t.nsecsElapsed()) / 1e9;
     QString text = pane1();
@@ -148,17 +137,17 @@ std::vector<double> echoToReceive(int master)
         main.Keyboard->setPlainText("de");
         Modem::StartTransmit();
         Modem::StopTransmit();
-        runUntil([] { return Modem::EchoCharsOutstanding() == 2; }, 2000);
+        waitFor([] { return Modem::EchoCharsOutstanding() == 2; }, 2000);
         QCoreApplication::processEvents();
         drain(master);
         if (::write(master, "d", 1) != 1)
             break;
-        runUntil([] { return Modem::EchoCharsOutstanding() == 1; }, 2000);
+        waitFor([] { return Modem::EchoCharsOutstanding() == 1; }, 2000);
         QElapsedTimer t;
         t.start();
         if (::write(master, "e", 1) != 1)
             break;
-        if (!runUntil([] { return !Modem::Transmitting(); }, 2000)) {
+        if (!waitFor([] { return !Modem::Transmitting(); }, 2000)) {
             std::fprintf(stderr, "the modem stayed in transmit after its last echo\n");
             return {};
         }
@@ -203,13 +192,13 @@ int main(int argc, char **argv)
     window.Form_Load();
     window.show();
     window.modes.setMode(1);
-    runUntil([] { return rtty::RTTYComm::instance().PortOpened(); }, 2000);
+    waitFor([] { return rtty::RTTYComm::instance().PortOpened(); }, 2000);
     if (!rtty::RTTYComm::instance().PortOpened() || !Modem::GetEnabled()) {
         std::fprintf(stderr, "the modem port did not open\n");
         return 2;
     }
-    runUntil([] { return !rtty::RTTYComm::instance().ModemDelayTimer.isActive(); }, 2000);
-    runUntil([] { return false; }, 50);
+    waitFor([] { return !rtty::RTTYComm::instance().ModemDelayTimer.isActive(); }, 2000);
+    waitFor([] { return false; }, 50);
     drain(pty.master());
 
     double receiveSeconds = 0;

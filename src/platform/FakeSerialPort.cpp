@@ -158,4 +158,13 @@ void FakeSerialPort::clearOutput()
     m_pendingOutput = 0;
 }
 
+void installFakeSerialPorts(std::vector<FakeSerialPort *> &made)
+{
+    installSerialBackendFactory([&made] {
+        auto port = std::make_unique<FakeSerialPort>();
+        made.push_back(port.get());
+        return port;
+    });
+}
+
 } // namespace platform

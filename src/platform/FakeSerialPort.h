@@ -94,4 +94,8 @@ private:
     qint64 m_inputBufferSize = 0;
 };
 
+// Every port opened from now on is a fake, listed in `made` as it is made;
+// `made` must outlive the factory.
+void installFakeSerialPorts(std::vector<FakeSerialPort *> &made);
+
 } // namespace platform

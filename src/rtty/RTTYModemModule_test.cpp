@@ -16,6 +16,7 @@
 #include "rttyengine/FakeMMTTYEngine.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
+#include "platform/testing/EventWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,11 +52,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        platform::installSerialBackendFactory([this] {
-            auto port = std::make_unique<platform::FakeSerialPort>();
-            ports.push_back(port.get());
-            return port;
-        });
+        platform::installFakeSerialPorts(ports);
         Modem::SetModemsFolder(models.path());
     }
 
@@ -537,16 +534,7 @@ TEST_F(ModemTest, TheTransceiverControlPathHoldsMacroTextBack)
 
 // --- The real serial backend ------------------------------------------------------------
 
-// Runs the event loop until the condition holds; the bound only ends a broken run.
-template <typename Done> bool waitFor(Done done)
-{
-    for (int i = 0; i < 500 && !done(); ++i) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
+using platform::testing::waitFor;
 
 TEST_F(ModemTest, AModemOnAPseudoTerminal)
 {
