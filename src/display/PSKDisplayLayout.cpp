@@ -428,8 +428,8 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
         }
         setTop(m.ReceiveFrame, m.tuning().Frequency->y() - m.ReceiveFrame->height());
     }
-    for (QGroupBox *frame :
-         {m.psk().TransmitFrame, m.rtty().RTTYTransmitFrame, m.rtty().RTTYReceiveFrame, m.tuning().TuningFrame})
+    for (QGroupBox *frame : {m.psk().TransmitFrame, m.rtty().RTTYTransmitFrame,
+                             m.rtty().RTTYReceiveFrame, m.tuning().TuningFrame})
         setTop(frame, m.ReceiveFrame->y());
     setTop(m.macros().MacroFrame, m.ReceiveFrame->y() - m.macros().MacroFrame->height() - gap);
     setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
@@ -527,7 +527,8 @@ void layOutCW(MorvaneMain &m, int H, int &stage)
     const int gap = st.PaneGap;
     setTop(m.cw().CWTransmitFrame, H - m.cw().CWTransmitFrame->height());
     setTop(m.cw().CWReceiveFrame, m.cw().CWTransmitFrame->y());
-    setTop(m.macros().MacroFrame, m.cw().CWReceiveFrame->y() - m.macros().MacroFrame->height() - gap);
+    setTop(m.macros().MacroFrame,
+           m.cw().CWReceiveFrame->y() - m.macros().MacroFrame->height() - gap);
     setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
     setTop(m.Keyboard, m.macros().MacroFrame->y() - m.Keyboard->height() - gap);
     placeKeyboardButtons(m);

@@ -733,17 +733,19 @@ void MorvaneMain::createModeRows()
     // The transmit frame's caption names the modem's model: it takes room
     // from the receive frame, whose controls flow into rows anyway.
     constexpr int kRttyCaptionRoom = 35;
-    r.RTTYReceiveFrame->setGeometry(ReceiveFrame->x(), 0, ReceiveFrame->width() - kRttyCaptionRoom, 20);
+    r.RTTYReceiveFrame->setGeometry(ReceiveFrame->x(), 0, ReceiveFrame->width() - kRttyCaptionRoom,
+                                    20);
     r.RTTYTransmitFrame->setGeometry(psk().TransmitFrame->x() - kRttyCaptionRoom, 0,
                                      psk().TransmitFrame->width() + kRttyCaptionRoom, 20);
     r.createTransmitControls();
     r.RTTYXmitFreq->show();
     r.RTTYReceiveFreq->show();
     adoptInOrder(r.RTTYReceiveFrame,
-                 {r.RTTYReceiveFreq, r.RTTYOptimalOffsetCmd, r.RTTYRXInvCheck, r.MMTTYAFCEnabledCheck,
-                  r.MMTTYBPFEnabledCheck, r.MMTTYDPFEnabledCheck, r.MMTTYNotchEnabledCheck(),
-                  r.HamCmd, r.ProfileLabel, r.ProfileCombo, r.MMTTYSquelchLabel,
-                  r.MMTTYSignalStrengthControl, r.MMTTYSquelchThresholdDisplay});
+                 {r.RTTYReceiveFreq, r.RTTYOptimalOffsetCmd, r.RTTYRXInvCheck,
+                  r.MMTTYAFCEnabledCheck, r.MMTTYBPFEnabledCheck, r.MMTTYDPFEnabledCheck,
+                  r.MMTTYNotchEnabledCheck(), r.HamCmd, r.ProfileLabel, r.ProfileCombo,
+                  r.MMTTYSquelchLabel, r.MMTTYSignalStrengthControl,
+                  r.MMTTYSquelchThresholdDisplay});
     adoptInOrder(r.RTTYTransmitFrame,
                  {r.RTTYXmitFreq, r.RTTYStartCmd, r.RTTYStopCmd, r.RTTYAbortCmd, r.RTTYIdCmd,
                   r.RTTYIdLabel, r.RTTYTuneCheck, r.RTTYModemImmediateTransmitCheck,
@@ -773,7 +775,8 @@ void MorvaneMain::createModeRows()
     button(phone().PhoneAbortCmd, "Abort");
     cw().CWTransmitFreq->show();
     phone().PhoneTransmitFreq->show();
-    adoptInOrder(cw().CWReceiveFrame, {captionFor(cw().CWReceiveFreq, "Freq:", this), cw().CWReceiveFreq});
+    adoptInOrder(cw().CWReceiveFrame,
+                 {captionFor(cw().CWReceiveFreq, "Freq:", this), cw().CWReceiveFreq});
     adoptInOrder(cw().CWTransmitFrame,
                  {captionFor(cw().CWTransmitFreq, "Freq:", this), cw().CWTransmitFreq,
                   captionFor(cw().WPM, "WPM", this), cw().WPM, cw().WPMDownCmd, cw().WPMUpCmd, cw().CWStartCmd,

@@ -89,7 +89,8 @@ qint16 MorvaneMain::GetCurrentMode() const
 void MorvaneMain::SetStartEnabled(bool Value)
 {
     DebugLog(QStringLiteral("MorvaneMain.SetStartEnabled, Value = ") + Flag(Value));
-    for (QPushButton *start : {psk().StartXmitCmd, cw().CWStartCmd, rtty().RTTYStartCmd, phone().PhoneStartCmd})
+    for (QPushButton *start :
+         {psk().StartXmitCmd, cw().CWStartCmd, rtty().RTTYStartCmd, phone().PhoneStartCmd})
         start->setEnabled(Value);
     for (QLabel *macro : macros().MacroCmd)
         macro->setEnabled(Value);

@@ -332,9 +332,10 @@ TEST_F(StartupTest, SetStartEnabledSwitchesStartAndMacroButtonsTogether)
 {
     MorvaneMain &main = start();
     main.SetStartEnabled(false);
-    for (QWidget *w :
-         {static_cast<QWidget *>(main.psk().StartXmitCmd), static_cast<QWidget *>(main.cw().CWStartCmd),
-          static_cast<QWidget *>(main.rtty().RTTYStartCmd), static_cast<QWidget *>(main.phone().PhoneStartCmd)})
+    for (QWidget *w : {static_cast<QWidget *>(main.psk().StartXmitCmd),
+                       static_cast<QWidget *>(main.cw().CWStartCmd),
+                       static_cast<QWidget *>(main.rtty().RTTYStartCmd),
+                       static_cast<QWidget *>(main.phone().PhoneStartCmd)})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     for (QLabel *macro : main.macros().MacroCmd)
         EXPECT_FALSE(macro->isEnabled());

@@ -266,7 +266,8 @@ void NewXcvrMode()
     saveOrReport(kXcvrMode, mode, "PhoneXcvr.NewXcvrMode");
     mainwindow::MorvaneMain *m = mainWindow();
     if (m)
-        m->phone().PhoneReceiveFrame->setTitle(QStringLiteral("Phone receive (") + mode + QLatin1Char(')'));
+        m->phone().PhoneReceiveFrame->setTitle(QStringLiteral("Phone receive (") + mode +
+                                               QLatin1Char(')'));
     if (st.SuppressNextModeCommand) {
         st.SuppressNextModeCommand = false;
         return;

@@ -255,13 +255,15 @@ TEST_F(PhoneTransmitTest, StartKeysAndAStopWithNothingQueuedReturnsAtOnce)
     PhoneXcvr::StartTransmit();
     EXPECT_TRUE(rts());
     EXPECT_TRUE(PhoneXcvr::PhoneTransmitting());
-    EXPECT_EQ(main.phone().PhoneTransmitFrame->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(main.phone().PhoneTransmitFrame->palette().color(QPalette::WindowText),
+              QColor(Qt::red));
     EXPECT_FALSE(main.phone().PhoneStartCmd->isEnabled());
 
     PhoneXcvr::StopTransmit();
     EXPECT_FALSE(rts());
     EXPECT_FALSE(PhoneXcvr::PhoneTransmitting());
-    EXPECT_EQ(main.phone().PhoneTransmitFrame->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(main.phone().PhoneTransmitFrame->palette().color(QPalette::WindowText),
+              QColor(Qt::black));
     EXPECT_TRUE(main.phone().PhoneStartCmd->isEnabled());
     EXPECT_EQ(main.macros().RepeatMacroReps, 3);
 }

@@ -45,8 +45,8 @@ protected:
         MMTTYMsgHandler::SetTransmitRequested(false);
         MMTTYMsgHandler::SetUnexecutedStopFlag(false);
         MMTTYMsgHandler::SetEnginePid(0);
-        for (QTimer *t : {&main().rtty().MMTTYInitTimer, &main().rtty().MMTTYCharTimer, &main().rtty().MMTTYLevelTimer,
-                          &main().rtty().MMTTYSendStopTimer})
+        for (QTimer *t : {&main().rtty().MMTTYInitTimer, &main().rtty().MMTTYCharTimer,
+                          &main().rtty().MMTTYLevelTimer, &main().rtty().MMTTYSendStopTimer})
             t->stop();
         MainWindowTest::TearDown();
     }

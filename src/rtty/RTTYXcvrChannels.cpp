@@ -94,9 +94,10 @@ void showActiveChannel(mainwindow::MorvaneMain &m, bool engineOn, bool modemOn)
         return;
     }
     const qint16 mode = config::rttyOption(RttyOption::EngineMode);
-    m.rtty().RTTYTransmitFrame->setTitle(isAFSK(mode)  ? QStringLiteral("RTTY transmit (soundcard AFSK)")
-                                  : isFSK(mode) ? QStringLiteral("RTTY transmit (soundcard FSK)")
-                                                : QStringLiteral("RTTY transmit (soundcard)"));
+    m.rtty().RTTYTransmitFrame->setTitle(
+        isAFSK(mode)  ? QStringLiteral("RTTY transmit (soundcard AFSK)")
+        : isFSK(mode) ? QStringLiteral("RTTY transmit (soundcard FSK)")
+                      : QStringLiteral("RTTY transmit (soundcard)"));
     m.rtty().RTTYReceiveFrame->setTitle(QStringLiteral("RTTY receive (soundcard)"));
     s.CurrentXcvrMode = MMTTYModule::GetRTTYXcvrMode();
     MMTTYModule::UpdateReceiveFrequency();

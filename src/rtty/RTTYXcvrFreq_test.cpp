@@ -84,7 +84,8 @@ TEST_F(RTTYFreqTest, TheSelectorAndActiveChannelChooseTheSource)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.selector + std::to_string(c.activeBefore));
-        main.rtty().RTTYXmitPaneCombo->setCurrentIndex(main.rtty().RTTYXmitPaneCombo->findText(c.selector));
+        main.rtty().RTTYXmitPaneCombo->setCurrentIndex(
+            main.rtty().RTTYXmitPaneCombo->findText(c.selector));
         RTTYModemModule::SetReceivePane(1);
         RTTYXcvr::SetActiveChannel(c.activeBefore);
         RTTYXcvr::SetFreqMode("14083", "");

@@ -110,7 +110,8 @@ protected:
 
     static void selector(MorvaneMain &main, const QString &text)
     {
-        main.rtty().RTTYXmitPaneCombo->setCurrentIndex(main.rtty().RTTYXmitPaneCombo->findText(text));
+        main.rtty().RTTYXmitPaneCombo->setCurrentIndex(
+            main.rtty().RTTYXmitPaneCombo->findText(text));
     }
 
     FakeRttySource engine;
@@ -324,8 +325,9 @@ TEST_F(RttyXcvrTest, ThePanelButtonsReachTheActiveSource)
     config::setMmttyAutoFormatChars(config::AutoFormat::Initial, " RYRY ");
     config::setMmttyAutoFormatChars(config::AutoFormat::Final, "73");
     X::SelectActiveChannel(0);
-    for (QAbstractButton *control : std::initializer_list<QAbstractButton *>{
-             main.rtty().RTTYStartCmd, main.rtty().RTTYStopCmd, main.rtty().RTTYAbortCmd, main.rtty().RTTYIdCmd})
+    for (QAbstractButton *control :
+         std::initializer_list<QAbstractButton *>{main.rtty().RTTYStartCmd, main.rtty().RTTYStopCmd,
+                                                  main.rtty().RTTYAbortCmd, main.rtty().RTTYIdCmd})
         control->setEnabled(true);
     engine.calls.clear();
 

@@ -216,7 +216,8 @@ void RttyPanel::connectEngineTimers()
                      [] { MMTTYModule::CheckForMMTTYTermination(); });
     QObject::connect(&MMTTYSuspendTimer, &QTimer::timeout, context,
                      [] { MMTTYModule::CheckForMMTTYSuspension(); });
-    QObject::connect(&MMTTYInitTimer, &QTimer::timeout, context, [this] { MMTTYInitTimer_Timer(); });
+    QObject::connect(&MMTTYInitTimer, &QTimer::timeout, context,
+                     [this] { MMTTYInitTimer_Timer(); });
     QObject::connect(&MMTTYKickoffTimer, &QTimer::timeout, context,
                      [this] { MMTTYKickoffTimer_Timer(); });
     QObject::connect(&MMTTYSendStopTimer, &QTimer::timeout, context, [this] {
