@@ -1072,6 +1072,8 @@ TEST_F(EngineProfileTest, TheListHoldsTheDefinedSlotsAndAChoiceRecallsIt)
 TEST_F(EngineProfileTest, AStoreNamesTheSlotAndShowsItWithoutRecallingIt)
 {
     MorvaneMain &main = loaded();
+    // On a slow machine the start's recall would land inside the store.
+    main.rtty().SelectMMTTYProfileTimer.stop();
     MMTTYModule::GetProfiles();
     ProfileEditor &editor = *ProfileEditor::loaded();
     editor.ProfileName[3]->setText("  " + QString(70, 'n') + " ");
