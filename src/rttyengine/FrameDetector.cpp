@@ -191,6 +191,12 @@ int FrameDetector::frameCode(std::int64_t startEnd)
     // whose outputs add up largest wins (multiple-bit non-coherent
     // detection). A few trial frequency offsets keep a residual tuning
     // error from spoiling the sum.
+    // Each tone's gain is the channel's own: with a path a millisecond or
+    // two late the two tones fade apart, and one may sit in a notch. So a
+    // code scores each tone's sum as the energy it gathers for a gain of
+    // its own, |sum|^2 / bits (the best fit of amplitude and phase): a tone
+    // in a notch gathers next to nothing whichever code is tried and leaves
+    // the decision to the other, where summing magnitudes let it pull.
     constexpr int kBits = kDataBits + 3;
     std::array<std::complex<double>, kBits> mark{}, space{};
     for (int k = 0; k < kBits; ++k) {
@@ -224,10 +230,12 @@ int FrameDetector::frameCode(std::int64_t startEnd)
             std::polar(1.0, -2.0 * std::numbers::pi * offsetHz * bitSeconds);
         for (int code = 0; code < 32; ++code) {
             std::complex<double> markSum = 0.0, spaceSum = 0.0, turn = 1.0;
+            int markBits = 0;
             for (int k = 0; k < kBits; ++k) {
                 const bool isMark = k == 0 || k == kBits - 1
                                     || (k >= 2 && ((code >> (k - 2)) & 1));
                 if (isMark) {
+                    ++markBits;
                     markSum += mark[std::size_t(k)] * turn;
                 } else {
                     spaceSum += space[std::size_t(k)] * turn;
@@ -235,9 +243,12 @@ int FrameDetector::frameCode(std::int64_t startEnd)
                 }
                 turn *= drift;
             }
-            const double metric = std::abs(markSum) + std::abs(spaceSum);
+            // At least the mark before and the stop are on mark, the start
+            // on space.
+            const double metric = std::norm(markSum) / markBits
+                                  + std::norm(spaceSum) / (kBits - markBits);
             if (code == plainCode)
-                bitCodeMetric = std::max(bitCodeMetric, metric);
+                bitCodeMetric = std::max(bitCodeMetric, std::abs(markSum) + std::abs(spaceSum));
             if (metric > bestMetric) {
                 bestMetric = metric;
                 bestCode = code;
