@@ -145,16 +145,24 @@ void FrameDetector::frame()
     // the last one predicts, an alignment needs less evidence.
     std::int64_t best = m_startSeen;
     double bestScore = -1e300;
+    const bool predicting = m_lastStart >= 0;
+    const double predicted = double(m_lastStart) + m_period;
+    // A start bit with the space tone in a notch shows only as the mark
+    // falling to the faded space, where the envelopes may not cross: the
+    // hunt then first sees a later space bit. So the search reaches back
+    // to where the last character predicts this one, if the hunt has not
+    // passed the next.
+    std::int64_t from = m_startSeen - kSearchBefore;
+    if (predicting && double(from) > predicted - kPriorSteps
+        && double(m_startSeen) < predicted + m_period - kPriorSteps)
+        from = std::int64_t(predicted - kPriorSteps);
     const std::int64_t first =
-        std::max({m_startSeen - kSearchBefore, m_step - kHistory + 1 + kFrameLead,
-                  std::int64_t(kFrameLead)});
+        std::max({from, m_step - kHistory + 1 + kFrameLead, std::int64_t(kFrameLead)});
     if (first > m_startSeen + kSearchSteps) { // too close to the beginning
         m_startSeen = -1;
         m_huntFrom = first;
         return;
     }
-    const bool predicting = m_lastStart >= 0;
-    const double predicted = double(m_lastStart) + m_period;
     for (std::int64_t t = first; t <= m_startSeen + kSearchSteps; ++t) {
         double score = at(t - kStepsPerBit) - at(t) + at(t + kStopStep);
         for (int i = 1; i <= kDataBits; ++i)
