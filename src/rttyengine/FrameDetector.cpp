@@ -25,7 +25,11 @@ constexpr double kPriorWeight = 2.0;
 // Per character, for the bit amplitude and the period.
 constexpr double kAmplitudeSmoothing = 0.1;
 // Tuning errors the frame decision tries, Hz.
-constexpr double kTrialOffsetsHz[] = {-2.0, -1.0, 0.0, 1.0, 2.0};
+constexpr double kTrialOffsetsHz[] = {-3.0, -2.0, -1.0, 0.0, 1.0, 2.0, 3.0};
+// Per trial step between the two tones' offsets, in noise powers (the mean
+// square of one bit's filter output on noise alone).
+constexpr double kOffsetApartNoise = 2.0;
+constexpr double kNoiseSmoothing = 0.1; // per character
 // Per character; and the phase model decides from when the mean coherence
 // reaches kCoherentEnough until it falls below kCoherenceLost. A
 // phase-continuous sender keeps about 0.95 at -10 dB and 0.87 at -12 dB at
@@ -38,6 +42,12 @@ constexpr double kCoherentEnough = 0.93;
 constexpr double kCoherenceLost = 0.88;
 // Back to back with 1.5 stop bits.
 constexpr double kNominalPeriod = 7.5 * FrameDetector::kStepsPerBit;
+
+// Bit k of a frame (mark before, start, five data bits, stop) under a code.
+constexpr bool isMarkBit(int code, int k)
+{
+    return k == 0 || k == kDataBits + 2 || (k >= 2 && ((code >> (k - 2)) & 1));
+}
 
 } // namespace
 
@@ -68,6 +78,7 @@ void FrameDetector::setup(double markHz, double spaceHz, double baud, double rat
     m_coherence = 0.0;
     m_coherent = false;
     m_framesSeen = 0;
+    m_noisePower = 0.0;
     m_bitAmplitude = 0.0;
     retune(markHz, spaceHz);
 }
@@ -231,18 +242,20 @@ int FrameDetector::frameCode(std::int64_t startEnd)
     }
     const double bitSeconds = double(m_blockSamples * kStepsPerBit) / m_rateHz;
     double bitCodeMetric = 0.0; // the bit-by-bit code's, along the phase model
-    int bestCode = 0;
-    double bestMetric = -1.0;
-    for (const double offsetHz : kTrialOffsetsHz) {
+    // Each tone's fit for each code and trial offset: near a notch a tone's
+    // phase turns on its own, so the two tones may take different offsets.
+    // An offset apart costs what noise alone gains by it, so that steady
+    // tones keep one offset between them.
+    constexpr int kOffsets = int(std::size(kTrialOffsetsHz));
+    std::array<std::array<double, kOffsets>, 32> markFit{}, spaceFit{};
+    for (int o = 0; o < kOffsets; ++o) {
         const std::complex<double> drift =
-            std::polar(1.0, -2.0 * std::numbers::pi * offsetHz * bitSeconds);
+            std::polar(1.0, -2.0 * std::numbers::pi * kTrialOffsetsHz[o] * bitSeconds);
         for (int code = 0; code < 32; ++code) {
             std::complex<double> markSum = 0.0, spaceSum = 0.0, turn = 1.0;
             int markBits = 0;
             for (int k = 0; k < kBits; ++k) {
-                const bool isMark = k == 0 || k == kBits - 1
-                                    || (k >= 2 && ((code >> (k - 2)) & 1));
-                if (isMark) {
+                if (isMarkBit(code, k)) {
                     ++markBits;
                     markSum += mark[std::size_t(k)] * turn;
                 } else {
@@ -251,18 +264,28 @@ int FrameDetector::frameCode(std::int64_t startEnd)
                 }
                 turn *= drift;
             }
-            // At least the mark before and the stop are on mark, the start
-            // on space.
-            const double metric = std::norm(markSum) / markBits
-                                  + std::norm(spaceSum) / (kBits - markBits);
             if (code == plainCode)
                 bitCodeMetric = std::max(bitCodeMetric, std::abs(markSum) + std::abs(spaceSum));
-            if (metric > bestMetric) {
-                bestMetric = metric;
-                bestCode = code;
-            }
+            // At least the mark before and the stop are on mark, the start
+            // on space.
+            markFit[std::size_t(code)][std::size_t(o)] = std::norm(markSum) / markBits;
+            spaceFit[std::size_t(code)][std::size_t(o)] = std::norm(spaceSum) / (kBits - markBits);
         }
     }
+    const double apartCost = kOffsetApartNoise * m_noisePower;
+    int bestCode = 0;
+    double bestMetric = -1.0;
+    for (int code = 0; code < 32; ++code)
+        for (int a = 0; a < kOffsets; ++a)
+            for (int b = 0; b < kOffsets; ++b) {
+                const double metric = markFit[std::size_t(code)][std::size_t(a)]
+                                      + spaceFit[std::size_t(code)][std::size_t(b)]
+                                      - apartCost * std::abs(a - b);
+                if (metric > bestMetric) {
+                    bestMetric = metric;
+                    bestCode = code;
+                }
+            }
     // How much of the bits' energy the phase model gathers for the code the
     // bits say (not for the best of 32 codes, which fits noise and scrambled
     // phase too): near 1 for a phase-continuous sender, well below when the
@@ -275,7 +298,13 @@ int FrameDetector::frameCode(std::int64_t startEnd)
     }
     if (m_coherent ? m_coherence < kCoherenceLost : m_coherence >= kCoherentEnough)
         m_coherent = !m_coherent;
-    return m_coherent ? bestCode : bitCode;
+    const int code = m_coherent ? bestCode : bitCode;
+    // The noise: what the filter of the tone not sent gathers.
+    double noise = 0.0;
+    for (int k = 0; k < kBits; ++k)
+        noise += std::norm(isMarkBit(code, k) ? space[std::size_t(k)] : mark[std::size_t(k)]) / kBits;
+    m_noisePower = m_framesSeen <= 1 ? noise : m_noisePower + kNoiseSmoothing * (noise - m_noisePower);
+    return code;
 }
 
 double FrameDetector::halvesAt(std::int64_t end, bool mark) const
