@@ -22,6 +22,9 @@ constexpr int kFrameLead = 2 * FrameDetector::kStepsPerBit;
 // one pays kPriorWeight bit amplitudes.
 constexpr double kPriorSteps = 16.0;
 constexpr double kPriorWeight = 2.0;
+// Where the hunt saw no start bit, the mark envelope over the start bit
+// is below this share of the one over the bit before.
+constexpr double kFallenShare = 0.5;
 // Per character, for the bit amplitude and the period.
 constexpr double kAmplitudeSmoothing = 0.1;
 // Tuning errors the frame decision tries, Hz.
@@ -162,8 +165,10 @@ void FrameDetector::frame()
     // falling to the faded space, where the envelopes may not cross: the
     // hunt then first sees a later space bit. So the search reaches back
     // to where the last character predicts this one, if the hunt has not
-    // passed the next.
-    std::int64_t from = m_startSeen - kSearchBefore;
+    // passed the next; there only where the mark tone falls away over the
+    // start bit, so that a carrier's last mark does not make a character.
+    const std::int64_t seenFrom = m_startSeen - kSearchBefore;
+    std::int64_t from = seenFrom;
     if (predicting && double(from) > predicted - kPriorSteps
         && double(m_startSeen) < predicted + m_period - kPriorSteps)
         from = std::int64_t(predicted - kPriorSteps);
@@ -175,6 +180,8 @@ void FrameDetector::frame()
         return;
     }
     for (std::int64_t t = first; t <= m_startSeen + kSearchSteps; ++t) {
+        if (t < seenFrom && envelopes(t).mark >= kFallenShare * envelopes(t - kStepsPerBit).mark)
+            continue;
         double score = at(t - kStepsPerBit) - at(t) + at(t + kStopStep);
         for (int i = 1; i <= kDataBits; ++i)
             score += std::abs(at(t + i * kStepsPerBit));
