@@ -400,11 +400,7 @@ int main(int argc, char **argv)
                 leadToFirstKeyDownMs());
     std::printf("targets at 60 WPM under load: p99 <= 0.5 ms, max <= 1.0 ms; CPU <= 5 %%\n");
 
-    platform::installSerialBackendFactory([] {
-        auto port = std::make_unique<platform::FakeSerialPort>();
-        g_serialFakes.push_back(port.get());
-        return port;
-    });
+    platform::installFakeSerialPorts(g_serialFakes);
     platform::installParallelPortFactory([] {
         auto port = std::make_unique<platform::FakeParallelPort>();
         g_parallelFakes.push_back(port.get());

@@ -14,6 +14,7 @@
 #include "psk/PskPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/PskSignal.h"
+#include "platform/testing/EventWait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,17 +40,7 @@ const char kUsage[] =
 
 namespace PSKXcvr = psk::PSKXcvr;
 
-bool waitFor(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using platform::testing::waitFor;
 
 double cpuSeconds(int who)
 {

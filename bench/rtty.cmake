@@ -29,3 +29,9 @@ target_link_libraries(rtty_text PRIVATE morvane_ui platform_core platform_fakes 
 add_executable(rtty_channels rtty_channels.cpp)
 target_link_libraries(rtty_channels PRIVATE morvane_ui platform_core pskengine_fakes platform_fakes
                       benchmark::benchmark)
+
+# The external modem on a pseudo-terminal: input to pane 1, the last echo to
+# the return to receive, the program's end with the port stalled.
+add_executable(rtty_modem rtty_modem.cpp)
+target_link_libraries(rtty_modem PRIVATE morvane_ui platform_core pskengine_fakes platform_fakes
+                      platform_pty_testing)

@@ -159,11 +159,7 @@ int main(int argc, char **argv)
     for (const char *item :
          {"DDECommand", "Mode", "RadioMode", "RcvFreq", "XmitFreq", "RadioSplit", "RadioVFO"})
         g_transceiver->setItem("DDEServer", item, "0");
-    platform::installSerialBackendFactory([] {
-        auto port = std::make_unique<platform::FakeSerialPort>();
-        g_ports.push_back(port.get());
-        return port;
-    });
+    platform::installFakeSerialPorts(g_ports);
 
     rtty::FakeRttySource engine;
     PortModem modem;

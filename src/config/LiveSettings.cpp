@@ -309,6 +309,16 @@ void setRttyModemEnabled(bool on)
     setup().modem().RTTYModemEnabled->setChecked(on);
 }
 
+bool rttyModemEnabledAvailable()
+{
+    return setup().modem().RTTYModemEnabled->isEnabled();
+}
+
+void setRttyModemEnabledAvailable(bool available)
+{
+    setup().modem().RTTYModemEnabled->setEnabled(available);
+}
+
 bool mmttyEngineWindowEnabled()
 {
     const QCheckBox *box = setup().rtty().MMTTYEngineWindowEnabled;

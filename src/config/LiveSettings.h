@@ -117,6 +117,8 @@ bool mmttyEnabledAvailable();
 void setMmttyEnabledAvailable(bool available);
 bool rttyModemEnabled(); // RTTY through the external modem
 void setRttyModemEnabled(bool on);
+bool rttyModemEnabledAvailable();
+void setRttyModemEnabledAvailable(bool available);
 // The external modem's model name, as the External Modem tab shows it.
 QString rttyModemModel();
 // The engine's own window is shown: ticked and available.

@@ -184,11 +184,7 @@ TEST_F(CWFormTest, TheIndicatorPaintsTheKeyAsItIsWhenTheUpdateRuns)
 TEST_F(CWFormTest, ThePortRaisesDtrOnlyForTheKeyerChipAndKeepsWhatArrives)
 {
     std::vector<platform::FakeSerialPort *> ports;
-    platform::installSerialBackendFactory([&ports] {
-        auto port = std::make_unique<platform::FakeSerialPort>();
-        ports.push_back(port.get());
-        return port;
-    });
+    platform::installFakeSerialPorts(ports);
     startShown("3");
     cw::CWForm &form = cw::CWForm::instance();
     platform::FakeSerialPort *device = nullptr;

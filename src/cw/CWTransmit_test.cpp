@@ -43,11 +43,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        platform::installSerialBackendFactory([this] {
-            auto port = std::make_unique<platform::FakeSerialPort>();
-            ports.push_back(port.get());
-            return port;
-        });
+        platform::installFakeSerialPorts(ports);
         platform::installElementTimerFactory([this] {
             auto made = std::make_unique<platform::FakeElementTimer>();
             made->isAvailable = timerAvailable;

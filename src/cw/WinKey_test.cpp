@@ -32,11 +32,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        platform::installSerialBackendFactory([this] {
-            auto port = std::make_unique<platform::FakeSerialPort>();
-            ports.push_back(port.get());
-            return port;
-        });
+        platform::installFakeSerialPorts(ports);
     }
 
     void TearDown() override

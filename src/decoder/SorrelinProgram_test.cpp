@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/WindowSockets.h"
+#include "platform/testing/EventWait.h"
 
 #include <csignal>
 
@@ -60,13 +61,7 @@ protected:
     }
 };
 
-template <typename Condition> bool waitFor(Condition condition, int limitMs = 30000)
-{
-    const QDeadlineTimer limit(limitMs);
-    while (!condition() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
+using platform::testing::waitFor;
 
 QString program()
 {

@@ -56,6 +56,8 @@ protected:
         QFile::remove(logPath());
         // A station callsign, so that the start-up does not ask for one.
         setGeneral("Callsign", "W9TST");
+        // A shipped modem model, so that enabling the modem path does not ask for one.
+        platform::settingsFor("Morvane").setValue("RTTYModem", "RTTYModemModel", "external");
         if (allPanelRows) {
             for (int row = 4; row <= 12; ++row)
                 platform::settingsFor("Morvane").setValue(

@@ -727,8 +727,12 @@ void MorvaneMain::createModeRows()
     // RTTY: in the places of the PSK frames.
     RTTYReceiveFrame = modeFrame("RTTYReceiveFrame", "RTTY receive", this);
     RTTYTransmitFrame = modeFrame("RTTYTransmitFrame", "RTTY transmit", this);
-    RTTYReceiveFrame->setGeometry(ReceiveFrame->x(), 0, ReceiveFrame->width(), 20);
-    RTTYTransmitFrame->setGeometry(psk().TransmitFrame->x(), 0, psk().TransmitFrame->width(), 20);
+    // The transmit frame's caption names the modem's model: it takes room
+    // from the receive frame, whose controls flow into rows anyway.
+    constexpr int kRttyCaptionRoom = 35;
+    RTTYReceiveFrame->setGeometry(ReceiveFrame->x(), 0, ReceiveFrame->width() - kRttyCaptionRoom, 20);
+    RTTYTransmitFrame->setGeometry(psk().TransmitFrame->x() - kRttyCaptionRoom, 0,
+                                   psk().TransmitFrame->width() + kRttyCaptionRoom, 20);
     button(RTTYStopCmd, "Stop");
     button(RTTYAbortCmd, "Abort");
     button(RTTYIdCmd, "CW ID");
@@ -755,6 +759,7 @@ void MorvaneMain::createModeRows()
                   RTTYXmitPaneLabel, RTTYXmitPaneCombo});
     flowIntoRows(RTTYReceiveFrame, {});
     flowIntoRows(RTTYTransmitFrame, {});
+    r.connectTransmitControls();
 
     // CW and Phone: receive frame on the left, transmit frame beside it.
     constexpr int kReceiveWidth = 200;

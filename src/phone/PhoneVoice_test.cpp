@@ -57,11 +57,7 @@ protected:
         host = owned.get();
         devices = std::make_unique<platform::AudioDevices>(std::move(owned));
         pskengine::setProcessDevices(devices.get());
-        platform::installSerialBackendFactory([this] {
-            auto port = std::make_unique<platform::FakeSerialPort>();
-            ports.push_back(port.get());
-            return port;
-        });
+        platform::installFakeSerialPorts(ports);
     }
 
     void TearDown() override

@@ -6,6 +6,7 @@
 #include "platform/DdeLink.h"
 #include "platform/DdeTopic.h"
 #include "platform/FakePartner.h"
+#include "platform/testing/EventWait.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -27,17 +28,7 @@ QString testPrefix()
     return QStringLiteral("org.quorrel.test%1").arg(::getpid());
 }
 
-// Lets events run until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()> &condition, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using platform::testing::waitFor;
 
 // Whatever the bus daemon sent before this answer has been dispatched
 // afterwards: a barrier in place of waiting for something not to happen.
@@ -118,7 +109,7 @@ TEST_F(DdeDBusTest, LinksRequestsAndExecutesAcrossConnections)
     EXPECT_EQ(seen.opens, 1);
 
     logger.setItem("DDEServer", "Mylongitude", "072.0");
-    EXPECT_TRUE(waitUntil([&] { return box.text() == "072.0"; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return box.text() == "072.0"; }, 2000));
     EXPECT_EQ(seen.changes, 2);
 
     DdeLink label{*ours};
@@ -141,7 +132,7 @@ TEST_F(DdeDBusTest, LinksRequestsAndExecutesAcrossConnections)
     forged << QString("Mylongitude") << QString("000.0");
     ASSERT_TRUE(forger.send(forged));
     logger.pushItem("DDEServer", "Mylongitude", "073.0");
-    EXPECT_TRUE(waitUntil([&] { return box.text() == "073.0"; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return box.text() == "073.0"; }, 2000));
     drainBus(*&forger);
     EXPECT_EQ(box.text(), "073.0");
     QDBusConnection::disconnectFromBus("dde-test-forger");
@@ -193,12 +184,12 @@ TEST_F(DdeDBusTest, PartnerLeavingClosesEachOpenLinkOnce)
     ASSERT_EQ(other.setLinkMode(1), 0);
 
     logger.removeTopic("Other"); // its Closed() signal
-    EXPECT_TRUE(waitUntil([&] { return otherSeen.closes == 1; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return otherSeen.closes == 1; }, 2000));
     EXPECT_EQ(other.LinkMode(), 0);
 
     logger.setReply(FakePartner::Reply::Close);
     EXPECT_EQ(label.LinkExecute("001clearcapture"), DdeErr::PartnerQuit);
-    EXPECT_TRUE(waitUntil([&] { return labelSeen.closes == 1 && gridSeen.closes == 1; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return labelSeen.closes == 1 && gridSeen.closes == 1; }, 2000));
     drainBus(QDBusConnection::sessionBus());
     EXPECT_EQ(labelSeen.closes, 1);
     EXPECT_EQ(gridSeen.closes, 1);
@@ -250,7 +241,7 @@ public:
     }
     bool expect(const QString &linePrefix)
     {
-        return waitUntil(
+        return waitFor(
             [&] {
                 for (qsizetype i = 0; i < m_lines.size(); ++i) {
                     if (m_lines.at(i).startsWith(linePrefix)) {
@@ -287,14 +278,14 @@ TEST_F(DdeDBusTest, PartnerProcessLinksExecutesAndDiesCleanly)
     ASSERT_EQ(label.setLinkMode(1), 0);
 
     ASSERT_TRUE(logger.send("item DDEServer MyGrid FN43", "ok item"));
-    EXPECT_TRUE(waitUntil([&] { return grid.text() == "FN43"; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return grid.text() == "FN43"; }, 2000));
     EXPECT_EQ(gridSeen.changes, 2);
 
     EXPECT_EQ(label.LinkExecute("001clearcapture"), 0);
     EXPECT_TRUE(logger.expect("execute DDEServer 001clearcapture"));
 
     logger.kill();
-    EXPECT_TRUE(waitUntil([&] { return gridSeen.closes == 1 && labelSeen.closes == 1; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return gridSeen.closes == 1 && labelSeen.closes == 1; }, 2000));
     drainBus(QDBusConnection::sessionBus());
     EXPECT_EQ(gridSeen.closes, 1);
     EXPECT_EQ(labelSeen.closes, 1);

@@ -141,6 +141,8 @@ QByteArray FakeSerialPort::readAll()
 bool FakeSerialPort::write(const QByteArray &bytes)
 {
     written += bytes;
+    if (holdOutput)
+        m_pendingOutput += bytes.size();
     return true;
 }
 
@@ -154,6 +156,15 @@ void FakeSerialPort::clearOutput()
 {
     calls << QStringLiteral("clear output");
     m_pendingOutput = 0;
+}
+
+void installFakeSerialPorts(std::vector<FakeSerialPort *> &made)
+{
+    installSerialBackendFactory([&made] {
+        auto port = std::make_unique<FakeSerialPort>();
+        made.push_back(port.get());
+        return port;
+    });
 }
 
 } // namespace platform

@@ -64,6 +64,8 @@ public:
     void clearInput() override;
     void clearOutput() override;
 
+    // A stalled far end: every byte written stays in the output buffer.
+    bool holdOutput = false;
     // The byte-protocol side (openForBytes): readNow takes what arrive() gave,
     // writeNow adds to `written` and hands the bytes to onWrite (a scripted
     // device answering); after unplug() both fail.
@@ -91,5 +93,9 @@ private:
     qint64 m_pendingOutput = 0;
     qint64 m_inputBufferSize = 0;
 };
+
+// Every port opened from now on is a fake, listed in `made` as it is made;
+// `made` must outlive the factory.
+void installFakeSerialPorts(std::vector<FakeSerialPort *> &made);
 
 } // namespace platform

@@ -14,6 +14,7 @@
 #include "psk/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/PskSignal.h"
+#include "platform/testing/EventWait.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -39,19 +40,7 @@ bool inCi()
     return !qEnvironmentVariableIsEmpty("MORVANE_CI");
 }
 
-// Waits on the event loop, never sleeping past an event, until `done` or the
-// limit; the window's own timers run as they would for an operator.
-bool waitFor(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using platform::testing::waitFor;
 
 } // namespace
 

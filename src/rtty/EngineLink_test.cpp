@@ -8,6 +8,7 @@
 #include "rtty/EngineLauncher.h"
 #include "rtty/MMTTYSharedBlock.h"
 #include "rtty/MMTTYModule.h"
+#include "platform/testing/EventWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,17 +67,9 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // Runs the event loop until the condition holds or the time is up.
     static bool waitFor(const std::function<bool()> &done, int limitMs)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > limitMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
-        return true;
+        return platform::testing::waitFor(done, limitMs);
     }
     static bool processGone(qint64 pid)
     {

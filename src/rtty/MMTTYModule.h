@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rtty/RTTYModemModule.h"
 #include "rtty/MMTTYMsgHandler.h"
 
 #include <QString>
@@ -368,88 +369,4 @@ void ShowSetup();
 
 } // namespace SorrelinModule
 
-// The external RTTY modem.
-namespace RTTYModemModule {
-
-qint32 GetRTTYModemEnable(); // RTTYModem\RTTYModemEnabled, default 0
-void HandleRTTYModemShutdownTimer();
-// Whether the external modem path is enabled, and the pane it receives in
-// (1 in RTTY); what the link answers until its own work keeps them (tests).
-bool GetEnabled();
-qint16 GetReceivePane();
-void SetEnabled(bool enabled);
-void SetReceivePane(qint16 pane);
-
-
-void UpdatePTTPort(qint16 port);
-// --- What the suite links' "displayrtty" reaches; recorded, and answering
-// false, until the modem's work fills them ---------------------------------------
-// Shows received text in the modem's pane as if the modem had sent it.
-void HandleIncomingChar(const QString &text);
-// The model's received text arrives by DDE rather than from the port.
-bool ModemExternalReceive();
-bool Transmitting();
-// The RTTY side until the modem's transmission work fills it: the modem's
-// transceiver-mode index (-1 none) and whether its model has a CW-ID
-// command, with their test setters; the rest do nothing.
-qint16 GetRTTYXcvrMode();
-void SetRTTYXcvrMode(qint16 mode);
-bool ModemHandlesCWID();
-void SetModemHandlesCWID(bool handles);
-void ClearTransmitBuffer();
-void TransmitID();
-void SetAbandonPTTPortAccess();
-void HandleAutoStopTimer();
-// CW keyed by the modem (keying mode 6); journaled until the modem's
-// transmission work drives them.
-void StartTransmit();
-void StopTransmit();
-void AbortTransmit();
-void TransmitCharacter(qint16 code, bool forced);
-void SetCWSpeed();
-
-// --- The External Modem tab: the model file, its commands and the modem's
-// boxes. Commands reach the modem port only while it is open.
-void Initialize();
-void Enable();
-void Disable();
-// CW hands the modem over to RTTY.
-void Switch();
-void EnableClick();
-void LoadModels();
-bool LoadModelParameters();
-void ModelChange();
-void SaveModel();
-void SpeedChange();
-void ShiftChange();
-void SetSelectedSpeed();
-void SetSelectedShift();
-// Select the speed or shift list's entry equal to the text, ignoring case
-// (the selection sends the modem's command), then let pending events run
-// once; a text not in the list changes nothing.
-void SetSpeed(const QString &text);
-void SetShift(const QString &text);
-void SetUSOS();
-void SetReceiveReversal();
-void SetTransmitReversal();
-void ResetRTTYModem();
-void SaveRTTYXcvrModeSetting();
-void UpdateReceiveFrequency();
-// The model folder ("Modems" of the per-user folder unless a test sets one).
-QString ModemsFolder();
-void SetModemsFolder(const QString &folder);
-// The command slots of the model last read.
-QString CommandSlot(int slot);
-// Program end: saves the transmit pane's control-character choice and the
-// four transceiver-mode choices.
-void Terminate();
-
-// The macros' way to the modem: one character (force: send it even while
-// the modem is not transmitting), the CW speed box's speed again, and the
-// text held back during a macro run.
-void TransmitCharacter(qint16 code, bool force);
-void SetCWSpeed();
-void TransmitBufferedCWTTYCharacters();
-
-} // namespace RTTYModemModule
 } // namespace rtty

@@ -56,11 +56,7 @@ protected:
     {
         MainWindowTest::SetUp();
         // The serial ports' fakes, to make one busy.
-        platform::installSerialBackendFactory([this] {
-            auto port = std::make_unique<platform::FakeSerialPort>();
-            ports.push_back(port.get());
-            return port;
-        });
+        platform::installFakeSerialPorts(ports);
     }
 
     // Morvane started in RTTY with the engine box ticked; the engine's

@@ -1,6 +1,5 @@
 #include "rtty/ModemModel.h"
 
-#include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/SingleByte.h"
 
@@ -135,17 +134,13 @@ ModemModel readModemModel(const QByteArray &bytes, const QString &path, const Mo
         } else if (key.startsWith(QLatin1String("shift"))) {
             model.shifts.push_back({key.mid(5), number});
         } else if (key.startsWith(QLatin1String("cwwpm"))) {
+            // One bad speed key costs only its own line, not the whole model.
             bool ok = false;
             const double n = key.mid(5, 2).toDouble(&ok);
-            if (!ok) {
-                model.error = platform::Err::TypeMismatch;
-                break;
-            }
-            if (n < 0 || n >= ModemModel::kCWSpeeds) {
-                model.error = platform::Err::SubscriptOutOfRange;
-                break;
-            }
-            model.cwSpeedCommands[std::size_t(n)] = value;
+            if (!ok || n < 0 || n >= ModemModel::kCWSpeeds)
+                model.messages << QStringLiteral("Parameter error: ") + line;
+            else
+                model.cwSpeedCommands[std::size_t(n)] = value;
         } else if (const int slot = modemSlotOf(key); slot >= 0) {
             model.commands[std::size_t(slot)] = value;
             if (slot == ModemSlot::TxRevOnCmd)

@@ -76,9 +76,6 @@ struct ModemModel
     bool receiveReverse = false;
     // The messages to show, in order, each once.
     QStringList messages;
-    // A run-time error number that stopped the reading (a bad "cwwpm" key);
-    // what was read before it stays.
-    int error = 0;
 
     // The value of parameter number n (1-64); empty for another number.
     QString parameterValue(int number) const;

@@ -69,7 +69,6 @@ TEST(ModemModel, LinesKeysAndSlots)
                             "initcmd = later\n";
     const ModemModel m = readModemModel(file, "/m/x.txt", escapes());
     EXPECT_EQ(m.messages, QStringList{});
-    EXPECT_EQ(m.error, 0);
     ASSERT_EQ(m.parameters.size(), 10u);
     EXPECT_EQ(m.parameters[3].key, "a");
     EXPECT_EQ(m.parameters[3].value, "b=c");
@@ -104,21 +103,18 @@ TEST(ModemModel, SixtyFourParametersAtMost)
     EXPECT_EQ(over.messages, QStringList{"Too many parameters in /m/x.txt - ignoring excess"});
 }
 
-TEST(ModemModel, ABadCwSpeedKeyStopsTheReading)
+TEST(ModemModel, ABadCwSpeedKeyIsSkippedWithItsLineAndTheRestIsRead)
 {
-    struct Case
-    {
-        const char *key;
-        int error;
-    };
-    const Case cases[] = {{"cwwpmxx", 13}, {"cwwpm51", 9}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.key);
-        const ModemModel m = readModemModel(
-            QByteArray("initcmd = i\n") + c.key + " = v\nrttycmd = r\n", "/m/x.txt", escapes());
-        EXPECT_EQ(m.error, c.error);
+    for (const char *key : {"cwwpmx1", "CwWpm51"}) {
+        SCOPED_TRACE(key);
+        const QByteArray line = QByteArray(key) + " = v";
+        const ModemModel m = readModemModel("initcmd = i\n  " + line + "  \ncwwpm20 = w\nrttycmd = r\n",
+                                            "/m/x.txt", escapes());
+        EXPECT_EQ(m.messages, QStringList{"Parameter error: " + QString::fromLatin1(line)});
         EXPECT_EQ(m.commands[ModemSlot::InitCmd], "i");
-        EXPECT_EQ(m.commands[ModemSlot::RttyCmd], "");
+        EXPECT_EQ(m.commands[ModemSlot::RttyCmd], "r");
+        EXPECT_EQ(m.cwSpeedCommands[20], "w");
+        EXPECT_EQ(m.parameters.size(), 4u); // the bad line still counts toward the 64
     }
 }
 

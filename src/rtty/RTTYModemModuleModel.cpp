@@ -11,12 +11,16 @@
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
+#include "platform/Numbers.h"
+#include "cw/CwPanel.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/ModemModel.h"
 #include "rtty/RTTYComm.h"
+#include "rtty/RTTYModemState.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/ModemTextPath.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
@@ -24,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace rtty::RTTYModemModule {
@@ -35,30 +40,12 @@ using config::RttyCheck;
 using config::RttyList;
 using platform::CallJournal::Record;
 
-constexpr int kMaxDelayMs = 5000;
-constexpr int kDefaultPauseMs = 100;
+using detail::state;
+using detail::write;
 
-struct ModelState
+ModemModel &model()
 {
-    QString modemsFolder;
-    QString modelName;
-    QString savedSpeed;
-    QString savedShift;
-    ModemModel model;
-    // Set while this module sets the named controls itself.
-    bool ignoreEnable = false;
-    bool ignoreModel = false;
-    bool ignoreSpeed = false;
-    bool ignoreShift = false;
-    bool ignoreUSOS = false;
-    bool ignoreReverse = false;
-    bool keyingCW = false;
-};
-
-ModelState &state()
-{
-    static ModelState s;
-    return s;
+    return state().model;
 }
 
 QString procedure(const char *name)
@@ -80,12 +67,6 @@ QString bit(bool on)
 void show(const QString &text)
 {
     platform::prompts().messageBox(QString::fromLatin1(common::kProductName), text);
-}
-
-void write(const QString &command)
-{
-    if (RTTYComm *comm = RTTYComm::loaded())
-        comm->WritePort(command);
 }
 
 QString slot(int number)
@@ -123,26 +104,6 @@ void sendSelected(RttyList which, const QString &saved)
     write(state().model.parameterValue(list->currentData().toInt()));
 }
 
-// Sends a command after a pause of `delaySlot` milliseconds (1-5000), or
-// pauses 100 ms when the delay is empty; then `then`. The pause never blocks.
-void sendDelayed(int commandSlot, int delaySlot, std::function<void()> then)
-{
-    const QString delay = slot(delaySlot);
-    bool ok = false;
-    const int ms = delay.toInt(&ok);
-    if (!delay.isEmpty() && ok && ms >= 1 && ms <= kMaxDelayMs) {
-        const QString command = slot(commandSlot);
-        RTTYComm::instance().StartModemDelay(ms, [command, then = std::move(then)] {
-            write(command);
-            then();
-        });
-    } else if (delay.isEmpty()) {
-        RTTYComm::instance().StartModemDelay(kDefaultPauseMs, std::move(then));
-    } else {
-        then();
-    }
-}
-
 QString dataModeCaption()
 {
     const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
@@ -172,7 +133,18 @@ void Initialize()
 {
     Record("RTTYModemModule.Initialize", {});
     mainwindow::trapErrors(procedure("Initialize"), [] {
-        ModelState &s = state();
+        detail::ModemState &s = state();
+        s.enabled = false;
+        s.reset = false;
+        s.listsFilled = false;
+        s.ignoreModel = s.ignoreReverse = s.ignoreUSOS = false;
+        s.inCW = false;
+        s.tuning = false;
+        s.delayedText.clear();
+        s.text = ModemTextPath();
+        s.receivePane = 1;
+        s.queue.clear();
+        s.pausing = false;
         RTTYComm::instance().Form_Load();
         config::setTransmitPaneControlChars(
             common::Common::GetIntegerSetting(RTTYTabKeys::ModemControlChars) == 1);
@@ -180,11 +152,9 @@ void Initialize()
             config::setRttyModemEnabled(common::Common::GetIntegerSetting(
                                             common::RTTYModemSettings::RTTYModemEnabled) == 1);
         });
-        save(common::RTTYModemSettings::RTTYModemEnabled, bit(config::rttyModemEnabled()),
-             "Initialize");
-        config::selectRttyOption(
-            config::RttyOption::ModemMode,
-            common::Common::GetIntegerSetting(common::RTTYModemSettings::RTTYMode));
+        SaveRTTYModemEnabled();
+        s.xcvrMode = qint16(common::Common::GetIntegerSetting(common::RTTYModemSettings::RTTYMode));
+        config::selectRttyOption(config::RttyOption::ModemMode, s.xcvrMode);
         quietly(s.ignoreUSOS, [] {
             config::setRttyCheck(RttyCheck::ModemUSOS,
                                  common::Common::GetIntegerSetting(RTTYTabKeys::ModemUSOS) == 1);
@@ -221,6 +191,7 @@ void Initialize()
                 common::RTTYModemSettings::RTTYModemXcvrMode.at(i).orElse(fallback)));
             list->setCurrentIndex(entry >= 0 ? entry : list->findText(fallback));
         }
+        s.listsFilled = true;
         const qint16 mode = config::rttyOption(config::RttyOption::ModemMode);
         if (config::rttyModemEnabled() && mode >= 0 &&
             config::rttyList(RttyList::ModemXcvrMode, mode)->currentText().isEmpty())
@@ -232,26 +203,6 @@ void Initialize()
                     QLatin1Char(' ') + (mode < 2 ? QStringLiteral("LSB") : QStringLiteral("USB")) +
                     QStringLiteral(" is not specified"));
     });
-}
-
-void Enable()
-{
-    Record("RTTYModemModule.Enable", {});
-    // The modem's pane: pane 0 while it keys CW, else pane 1.
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    const bool inCW = main && main->modes.isMode(common::OperatingMode::CW) &&
-                      config::cwKeyingMode() == config::CWKeyingMode::ExternalModem;
-    SetReceivePane(inCW ? 0 : 1);
-}
-
-void Disable()
-{
-    Record("RTTYModemModule.Disable", {});
-}
-
-void Switch()
-{
-    Record("RTTYModemModule.Switch", {});
 }
 
 void EnableClick()
@@ -267,7 +218,7 @@ void EnableClick()
             } else {
                 Disable();
             }
-            save(common::RTTYModemSettings::RTTYModemEnabled, bit(ticked), "EnableClick");
+            SaveRTTYModemEnabled();
         }
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
             main->RTTYModemImmediateTransmitCheck->setVisible(ticked);
@@ -277,19 +228,23 @@ void EnableClick()
 void LoadModels()
 {
     mainwindow::trapErrors(procedure("LoadModels"), [] {
-        ModelState &s = state();
+        InstallShippedModels();
+        detail::ModemState &s = state();
         s.modelName = common::Common::GetStringSetting(RTTYTabKeys::ModemModel);
         QComboBox *list = config::rttyList(RttyList::ModemModel);
         const QStringList files =
             QDir(ModemsFolder()).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
         int chosen = -1;
+        s.modelListed = false;
         {
             const QSignalBlocker quiet(list);
             list->clear();
             for (const QString &file : files) {
                 list->addItem(file.left(file.size() - 4));
-                if (file.left(file.size() - 4) == s.modelName)
+                if (file.left(file.size() - 4) == s.modelName) {
                     chosen = list->count() - 1;
+                    s.modelListed = true;
+                }
             }
             list->setCurrentIndex(-1);
         }
@@ -304,7 +259,7 @@ bool LoadModelParameters()
 {
     bool loaded = false;
     mainwindow::trapErrors(procedure("LoadModelParameters"), [&] {
-        ModelState &s = state();
+        detail::ModemState &s = state();
         s.model = ModemModel();
         s.model.commands[ModemSlot::TypeAhead] = QStringLiteral("y");
         for (RttyList which : {RttyList::ModemSpeed, RttyList::ModemShift}) {
@@ -318,9 +273,14 @@ bool LoadModelParameters()
             show(QStringLiteral("External RTTY modem parameter file not specified"));
             return;
         }
-        const QString path = QDir(ModemsFolder()).filePath(s.modelName + QStringLiteral(".txt"));
+        // Only a name the folder lists becomes a path, so a stored "../x"
+        // never reaches outside it.
+        const QString fileName = s.modelName + QStringLiteral(".txt");
+        const QString path = QDir(ModemsFolder()).filePath(fileName);
         QFile file(path);
-        if (!file.exists()) {
+        if (!QDir(ModemsFolder())
+                 .entryList({QStringLiteral("*.txt")}, QDir::Files)
+                 .contains(fileName)) {
             show(QStringLiteral("Specified external RTTY modem parameter file does not exist"));
             return;
         }
@@ -340,8 +300,6 @@ bool LoadModelParameters()
             config::setRttyCheckAvailable(RttyCheck::ModemReverseXmit, true);
         if (s.model.receiveReverse)
             config::setRttyCheckAvailable(RttyCheck::ModemReverseRcv, true);
-        if (s.model.error != 0)
-            throw s.model.error;
         loaded = true;
     });
     return loaded;
@@ -350,7 +308,7 @@ bool LoadModelParameters()
 void ModelChange()
 {
     mainwindow::trapErrors(procedure("ModelChange"), [] {
-        ModelState &s = state();
+        detail::ModemState &s = state();
         const QComboBox *list = config::rttyList(RttyList::ModemModel);
         if (s.ignoreModel || list->currentIndex() < 0)
             return;
@@ -369,7 +327,7 @@ void SaveModel()
 void SpeedChange()
 {
     mainwindow::trapErrors(procedure("SpeedChange"), [] {
-        ModelState &s = state();
+        detail::ModemState &s = state();
         const QComboBox *list = config::rttyList(RttyList::ModemSpeed);
         if (s.ignoreSpeed || list->currentIndex() < 0)
             return;
@@ -382,7 +340,7 @@ void SpeedChange()
 void ShiftChange()
 {
     mainwindow::trapErrors(procedure("ShiftChange"), [] {
-        ModelState &s = state();
+        detail::ModemState &s = state();
         const QComboBox *list = config::rttyList(RttyList::ModemShift);
         if (s.ignoreShift || list->currentIndex() < 0)
             return;
@@ -460,50 +418,98 @@ void SetTransmitReversal()
 void ResetRTTYModem()
 {
     mainwindow::trapErrors(procedure("ResetRTTYModem"), [] {
-        if (RTTYComm *comm = RTTYComm::loaded())
-            comm->ClearPort();
-        write(slot(ModemSlot::InitCmd));
-        if (state().keyingCW) {
-            write(slot(ModemSlot::CwCmd));
-            sendDelayed(ModemSlot::CwDelayedCmd, ModemSlot::CwCmdDelay, [] {});
+        const auto onOff = [](RttyCheck box, int on, int off) {
+            return slot(config::rttyCheck(box) ? on : off);
+        };
+        const auto selected = [](RttyList which, const QString &saved) {
+            const QComboBox *list = config::rttyList(which);
+            return saved.isEmpty() || list->currentIndex() < 0
+                       ? QString()
+                       : model().parameterValue(list->currentData().toInt());
+        };
+        ModemResetTail tail;
+        if (!state().inCW) {
+            tail.receiveReversal =
+                onOff(RttyCheck::ModemReverseRcv, ModemSlot::RxRevOnCmd, ModemSlot::RxRevOffCmd);
+            tail.transmitReversal =
+                onOff(RttyCheck::ModemReverseXmit, ModemSlot::TxRevOnCmd, ModemSlot::TxRevOffCmd);
+            tail.usos = onOff(RttyCheck::ModemUSOS, ModemSlot::UsosOnCmd, ModemSlot::UsosOffCmd);
+            tail.speed = selected(RttyList::ModemSpeed, state().savedSpeed);
+            tail.shift = selected(RttyList::ModemShift, state().savedShift);
+        }
+        detail::clearPort();
+        for (const ModemStep &step : modemResetSteps(model(), state().inCW, tail)) {
+            if (step.pauseMs > 0)
+                detail::pause(step.pauseMs);
+            else
+                write(step.text);
+        }
+    });
+}
+
+int CmdDelay(const QString &value)
+{
+    return modemCommandDelayMs(value);
+}
+
+void SetCWSpeed()
+{
+    Record("RTTYModemModule.SetCWSpeed", {});
+    mainwindow::trapErrors(procedure("SetCWSpeed"), [] {
+        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        if (!main)
+            return;
+        QLineEdit *box = main->cw().WPM;
+        const platform::Result<qint16> read =
+            platform::textToInt16(box->text(), platform::currentSymbols());
+        int wpm = read ? *read : 15;
+        if (!read)
+            box->setText(QStringLiteral("15"));
+        const QString name = config::rttyList(RttyList::ModemModel)->currentText();
+        if (name.left(3).toUpper() == QLatin1String("KAM")) {
+            if (wpm > 50) {
+                wpm = 50;
+                box->setText(QStringLiteral("50"));
+            }
+            write(kamCWSpeedCommand(wpm));
             return;
         }
-        write(slot(ModemSlot::RttyCmd));
-        // The box and selector commands follow the delayed command.
-        sendDelayed(ModemSlot::RttyDelayedCmd, ModemSlot::RttyCmdDelay, [] {
-            const auto onOff = [](RttyCheck box, int on, int off) {
-                write(slot(config::rttyCheck(box) ? on : off));
-            };
-            onOff(RttyCheck::ModemReverseRcv, ModemSlot::RxRevOnCmd, ModemSlot::RxRevOffCmd);
-            onOff(RttyCheck::ModemReverseXmit, ModemSlot::TxRevOnCmd, ModemSlot::TxRevOffCmd);
-            onOff(RttyCheck::ModemUSOS, ModemSlot::UsosOnCmd, ModemSlot::UsosOffCmd);
-            SetSelectedSpeed();
-            SetSelectedShift();
-        });
+        const int entry = modemCWSpeedEntry(wpm);
+        if (wpm > 50)
+            box->setText(QStringLiteral("50"));
+        if (entry < 0)
+            throw int(platform::Err::SubscriptOutOfRange);
+        write(model().cwSpeedCommands[std::size_t(entry)]);
     });
+}
+
+bool ModemHandlesCWID()
+{
+    return !slot(ModemSlot::IdCmd).isEmpty();
+}
+
+void SetModemHandlesCWID(bool handles)
+{
+    state().model.commands[std::size_t(ModemSlot::IdCmd)] = handles ? QStringLiteral("ID") : QString();
+}
+
+void InstallShippedModels()
+{
+    if (!state().modemsFolder.isEmpty())
+        return;
+    for (const char *name : {"xcvr ctrl app", "decoder app", "external"})
+        platform::userFile(QStringLiteral("Modems/") + QLatin1String(name) + QStringLiteral(".txt"));
 }
 
 void SaveRTTYXcvrModeSetting()
 {
+    const qint16 mode = config::rttyOption(config::RttyOption::ModemMode);
+    if (mode < 0)
+        return;
+    state().xcvrMode = mode;
     save(common::RTTYModemSettings::RTTYMode,
          QString::number(config::rttyOption(config::RttyOption::ModemMode)),
          "SaveRTTYXcvrModeSetting");
-}
-
-void UpdateReceiveFrequency()
-{
-    Record("RTTYModemModule.UpdateReceiveFrequency", {});
-}
-
-void Terminate()
-{
-    Record("RTTYModemModule.Terminate", {});
-    mainwindow::trapErrors(procedure("Terminate"), [] {
-        save(RTTYTabKeys::ModemControlChars, bit(config::transmitPaneControlChars()), "Terminate");
-        for (qint16 i = 0; i < 4; ++i)
-            save(common::RTTYModemSettings::RTTYModemXcvrMode.at(i),
-                 config::rttyList(RttyList::ModemXcvrMode, i)->currentText(), "Terminate");
-    });
 }
 
 } // namespace rtty::RTTYModemModule

@@ -377,17 +377,6 @@ void SelectActiveChannel(qint16 pane)
     });
 }
 
-void SetFreqMode(const QString &frequency, const QString &qsx)
-{
-    record("SetFreqMode",
-           {platform::CallJournal::Quote(frequency), platform::CallJournal::Quote(qsx)});
-}
-
-void CheckSubmodeConsistency()
-{
-    record("CheckSubmodeConsistency");
-}
-
 void RTTYTransceiver::setAutoFormat(std::function<QString()> beginText,
                                     std::function<QString()> endText)
 {

@@ -65,6 +65,9 @@ qint16 GetCurrentXcvrMode();
 void SelectActiveChannel(qint16 pane);
 // Moves to an RTTY spot; frequency and QSX are kHz texts.
 void SetFreqMode(const QString &frequency, const QString &qsx);
+// Test stand-in for the engine's dial frequency (kHz) of a wanted RTTY
+// frequency; empty brings back the engine's own computation.
+void SetEngineDialFormula(std::function<double(double)> formula);
 void UpdateReceiveFrequency();
 
 // Enables the RTTY reverse and net boxes from the channel and split state.

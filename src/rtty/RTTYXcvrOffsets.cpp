@@ -13,6 +13,7 @@
 #include "platform/Numbers.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyChannels.h"
 #include "suitelinks/DDEClient.h"
@@ -236,6 +237,12 @@ void UpdateReceiveFrequency()
         }
         if (s.CurrentXcvrMode != oldMode)
             UpdateXCVRMode(s.CurrentXcvrMode, oldMode);
+        // The suite and the outgoing spot hear the frequencies whichever
+        // source set them.
+        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
+            main->rtty().RTTYReceiveFreq_Change();
+            main->rtty().RTTYXmitFreq_Change();
+        }
     });
 }
 

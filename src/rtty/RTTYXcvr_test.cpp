@@ -17,7 +17,9 @@
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyPanel.h"
+#include "suitelinks/DDEClient.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -315,6 +317,33 @@ TEST_F(RttyXcvrTest, StopEmptiesThePaneOnlyWhenTheSourceEndsIt)
     EXPECT_EQ(engine.calls.last(), "abort");
 }
 
+TEST_F(RttyXcvrTest, ThePanelButtonsReachTheActiveSource)
+{
+    MorvaneMain &main = startRtty(true, true);
+    config::setMmttyAutoFormatEnabled(true);
+    config::setMmttyAutoFormatChars(config::AutoFormat::Initial, " RYRY ");
+    config::setMmttyAutoFormatChars(config::AutoFormat::Final, "73");
+    X::SelectActiveChannel(0);
+    for (QAbstractButton *control : std::initializer_list<QAbstractButton *>{
+             main.RTTYStartCmd, main.RTTYStopCmd, main.RTTYAbortCmd, main.RTTYIdCmd})
+        control->setEnabled(true);
+    engine.calls.clear();
+
+    main.macros().RepeatMacroActive = true;
+    main.RTTYStartCmd->click();
+    EXPECT_FALSE(main.macros().RepeatMacroActive);
+    main.RTTYStopCmd->click();
+    main.Keyboard->setPlainText("CQ CQ");
+    main.RTTYAbortCmd->click();
+    EXPECT_EQ(engine.calls, (QStringList{"start RYRY", "stop 73", "abort"}));
+    EXPECT_EQ(main.Keyboard->toPlainText(), "");
+
+    X::SelectActiveChannel(1);
+    main.RTTYIdCmd->click();
+    EXPECT_EQ(modem.calls.filter("id"), QStringList{"id"});
+    EXPECT_FALSE(engine.calls.contains("id"));
+}
+
 TEST_F(RttyXcvrTest, ACharacterReachesOnlyAnEnabledSourceOnItsPane)
 {
     startRtty(true, true);
@@ -404,6 +433,31 @@ TEST_F(RttyModeTest, AModulationChangeKeepsTheSignalWhereItWas)
     EXPECT_EQ(sent(), QStringList{});
 }
 
+TEST_F(RttyModeTest, WithSplitOnTheModeGoesWithSplitOffAndBothComeBack)
+{
+    startWithTransceiver();
+    config::setSetupCheck(config::SetupCheck::SplitEnabled, 1);
+    suitelinks::DDEClient &client = suitelinks::DDEClient::instance();
+    const QString command = "xcvrfreqmode<xcvrfreq:8>14082.88<xcvrmode:4>RTTY";
+    struct Case
+    {
+        const char *split, *dual;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"1", "1", {"setsplitOFF", command, "setsplitON", "setdualON"}},
+        {"1", "0", {"setsplitOFF", command, "setsplitON"}},
+        {"0", "1", {command}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.split) + c.dual);
+        client.RadioSplit.setText(c.split);
+        client.RadioDual.setText(c.dual);
+        X::UpdateXCVRMode(1, 0);
+        EXPECT_EQ(sent(), c.expected);
+    }
+}
+
 TEST_F(RttyModeTest, TheNeededModeIsSentAgainOnlyToATransceiverWithASubmode)
 {
     startWithTransceiver("LSB");
@@ -453,11 +507,7 @@ protected:
     void SetUp() override
     {
         RttyXcvrTest::SetUp();
-        platform::installSerialBackendFactory([this] {
-            auto port = std::make_unique<platform::FakeSerialPort>();
-            ports.push_back(port.get());
-            return port;
-        });
+        platform::installFakeSerialPorts(ports);
     }
 
     void TearDown() override

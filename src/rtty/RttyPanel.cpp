@@ -20,9 +20,11 @@
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
 #include "logging/LoggingPanel.h"
+#include "macros/MacroPanel.h"
 #include "logging/OutgoingSpot.h"
 #include "platform/Numbers.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -32,6 +34,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextEdit>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -140,6 +143,8 @@ void RttyPanel::createRTTYPanelControls()
     });
     for (QLabel **label : {&RTTYXmitFreq, &RTTYReceiveFreq}) {
         *label = new QLabel(QStringLiteral("0"), parent);
+        // Wide enough for a dial frequency in kHz, so a frame never clips it.
+        (*label)->setMinimumWidth((*label)->fontMetrics().horizontalAdvance(QStringLiteral("99,999.999")) + 4);
         (*label)->setVisible(false);
     }
     RTTYReceiveFreq->setToolTip(QStringLiteral("RTTY receive frequency, kHz"));
@@ -442,6 +447,70 @@ void RttyPanel::RTTYOptimalOffsetCmd_Click()
         MMTTYModule::SetOptimalRcvFrequency(RTTYOptimalOffsetShift == kCtrlAlone);
         m_main.RestoreFocus();
     });
+}
+
+void RttyPanel::connectTransmitControls()
+{
+    const auto click = [this](QAbstractButton *control, void (RttyPanel::*slot)()) {
+        QObject::connect(control, &QAbstractButton::clicked, &m_main, [this, slot] { (this->*slot)(); });
+    };
+    click(m_main.RTTYStartCmd, &RttyPanel::RTTYStartCmd_Click);
+    click(m_main.RTTYStopCmd, &RttyPanel::RTTYStopCmd_Click);
+    click(m_main.RTTYAbortCmd, &RttyPanel::RTTYAbortCmd_Click);
+    click(m_main.RTTYIdCmd, &RttyPanel::RTTYIdCmd_Click);
+    click(m_main.RTTYTuneCheck, &RttyPanel::RTTYTuneCheck_Click);
+    click(m_main.RTTYModemImmediateTransmitCheck, &RttyPanel::RTTYModemImmediateTransmitCheck_Click);
+}
+
+void RttyPanel::RTTYStartCmd_Click()
+{
+    mainwindow::trapErrors(handler("RTTYStartCmd_Click"), [this] {
+        common::Common::DebugLog(handler("RTTYStartCmd_Click"));
+        m_main.macros().TerminateRepeatMacro();
+        RTTYXcvr::StartTransmit(config::mmttyAutoFormatText(config::AutoFormat::Initial));
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::RTTYStopCmd_Click()
+{
+    mainwindow::trapErrors(handler("RTTYStopCmd_Click"), [this] {
+        common::Common::DebugLog(handler("RTTYStopCmd_Click: start"));
+        m_main.macros().TerminateRepeatMacro();
+        RTTYXcvr::StopTransmit(config::mmttyAutoFormatText(config::AutoFormat::Final));
+        m_main.RestoreFocus();
+        common::Common::DebugLog(handler("RTTYStopCmd_Click: complete"));
+    });
+}
+
+void RttyPanel::RTTYAbortCmd_Click()
+{
+    mainwindow::trapErrors(handler("RTTYAbortCmd_Click"), [this] {
+        RTTYXcvr::AbortTransmit();
+        m_main.macros().TerminateRepeatMacro();
+        if (m_main.Keyboard)
+            m_main.Keyboard->clear();
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::RTTYIdCmd_Click()
+{
+    mainwindow::trapErrors(handler("RTTYIdCmd_Click"), [this] {
+        m_main.macros().TerminateRepeatMacro();
+        RTTYXcvr::TransmitID();
+        m_main.RestoreFocus();
+    });
+}
+
+void RttyPanel::RTTYTuneCheck_Click()
+{
+    m_main.RestoreFocus();
+}
+
+void RttyPanel::RTTYModemImmediateTransmitCheck_Click()
+{
+    m_main.RestoreFocus();
 }
 
 void RttyPanel::RTTYXmitPaneCombo_Click()

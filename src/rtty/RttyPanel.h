@@ -31,6 +31,8 @@ public:
     void createRTTYPanelControls();
     // Once the suite-link controls, "Opt" among them, exist.
     void connectOptimalOffsetCmd();
+    // Once the RTTY transmit frame's buttons and boxes exist.
+    void connectTransmitControls();
 
     QCheckBox *MMTTYAFCEnabledCheck = nullptr; // "AFC"
     QCheckBox *MMTTYBPFEnabledCheck = nullptr; // "BPF"
@@ -95,6 +97,16 @@ public:
     // items (MHz) and, for the receive one, to the outgoing spot.
     void RTTYReceiveFreq_Change();
     void RTTYXmitFreq_Change();
+    // The transmit frame: Start and Stop send the auto-format texts when
+    // auto format is on; Abort also empties the transmit pane.
+    void RTTYStartCmd_Click();
+    void RTTYStopCmd_Click();
+    void RTTYAbortCmd_Click();
+    void RTTYIdCmd_Click();
+    // "tune" and "cmd" are read when transmitting; a click only gives the
+    // focus back.
+    void RTTYTuneCheck_Click();
+    void RTTYModemImmediateTransmitCheck_Click();
     // The main window's transmit-pane selector: its choice is saved and
     // acts at the next start of transmission.
     void RTTYXmitPaneCombo_Click();

@@ -5,6 +5,7 @@
 #include "platform/WavFile.h"
 #include "platform/WindowMessages.h"
 #include "rttyengine/EngineProtocol.h"
+#include "platform/testing/EventWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -48,13 +49,7 @@ protected:
     }
 };
 
-template <typename Condition> bool waitFor(Condition condition)
-{
-    const QDeadlineTimer limit(30000); // only a broken engine reaches it
-    while (!condition() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
+using platform::testing::waitFor;
 
 class EngineProgram : public ::testing::Test
 {

@@ -232,11 +232,7 @@ TEST_F(CWTabTest, ACwPortThatIsThePttPortIsNotOpenedAndWarns)
 {
     // Every port's backend, whichever window owns it.
     std::vector<platform::FakeSerialPort *> ports;
-    platform::installSerialBackendFactory([&ports] {
-        auto port = std::make_unique<platform::FakeSerialPort>();
-        ports.push_back(port.get());
-        return port;
-    });
+    platform::installFakeSerialPorts(ports);
     auto opens = [&ports] {
         QStringList texts;
         for (platform::FakeSerialPort *port : ports)

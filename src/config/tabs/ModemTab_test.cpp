@@ -26,11 +26,7 @@ protected:
     void SetUp() override
     {
         SetupTest::SetUp();
-        platform::installSerialBackendFactory([this] {
-            auto port = std::make_unique<platform::FakeSerialPort>();
-            ports.push_back(port.get());
-            return port;
-        });
+        platform::installFakeSerialPorts(ports);
         rtty::RTTYModemModule::SetModemsFolder(models.path());
     }
 

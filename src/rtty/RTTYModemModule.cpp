@@ -1,0 +1,1001 @@
+// The external modem's lifecycle, its text path with echo counting, and the
+// PTT it keys on the shared PTT port.
+#include "rtty/RTTYModemModule.h"
+
+#include "common/Common.h"
+#include "common/SettingsKeys.h"
+#include "common/SharedTypes.h"
+#include "config/LiveSettings.h"
+#include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
+#include "display/FrameCaption.h"
+#include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
+#include "mainwindow/ErrorTrap.h"
+#include "mainwindow/MorvaneMain.h"
+#include "multiradio/MultiRadio.h"
+#include "platform/CallJournal.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/Numbers.h"
+#include "platform/Services.h"
+#include "platform/Sleeper.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/MMTTYMsgHandler.h"
+#include "rtty/PTTComm.h"
+#include "rtty/RTTYComm.h"
+#include "rtty/RTTYModemState.h"
+#include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
+#include "suitelinks/PSKDDEClient.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace rtty::RTTYModemModule {
+
+namespace detail {
+
+ModemState &state()
+{
+    static ModemState s;
+    return s;
+}
+
+namespace {
+
+void resume();
+
+void writeNow(const QString &text)
+{
+    if (RTTYComm *comm = RTTYComm::loaded())
+        comm->WritePort(text);
+}
+
+void clearNow()
+{
+    if (RTTYComm *comm = RTTYComm::loaded())
+        comm->ClearPort();
+}
+
+void startPause(int ms)
+{
+    state().pausing = true;
+    RTTYComm::instance().StartModemDelay(ms, resume);
+}
+
+// The pause ended: what waited behind it goes out, up to the next pause.
+void resume()
+{
+    ModemState &s = state();
+    s.pausing = false;
+    while (!s.queue.empty()) {
+        const QueuedStep step = s.queue.front();
+        s.queue.pop_front();
+        switch (step.kind) {
+        case QueuedStep::Write:
+            writeNow(step.text);
+            break;
+        case QueuedStep::Clear:
+            clearNow();
+            break;
+        case QueuedStep::Pause:
+            startPause(step.pauseMs);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool write(const QString &command)
+{
+    const RTTYComm *comm = RTTYComm::loaded();
+    if (!comm || !comm->PortOpened() || command.isEmpty())
+        return false;
+    ModemState &s = state();
+    if (s.pausing)
+        s.queue.push_back({QueuedStep::Write, command, 0});
+    else
+        writeNow(command);
+    return true;
+}
+
+void pause(int ms)
+{
+    ModemState &s = state();
+    if (s.pausing)
+        s.queue.push_back({QueuedStep::Pause, QString(), ms});
+    else
+        startPause(ms);
+}
+
+void clearPort()
+{
+    ModemState &s = state();
+    if (s.pausing)
+        s.queue.push_back({QueuedStep::Clear, QString(), 0});
+    else
+        clearNow();
+}
+
+void dropQueue()
+{
+    ModemState &s = state();
+    s.queue.clear();
+    s.pausing = false;
+    if (RTTYComm *comm = RTTYComm::loaded())
+        comm->ModemDelayTimer.stop();
+}
+
+QString modelKey()
+{
+    return config::rttyModemModel().toLower();
+}
+
+bool isXcvrCtrlApp()
+{
+    return modelKey() == QLatin1String("xcvr ctrl app");
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::state;
+using detail::write;
+using platform::CallJournal::Record;
+namespace Mode = common::OperatingMode;
+
+constexpr int kShutdownWaitMs = 2000;
+constexpr int kShutdownPollMs = 10;
+constexpr int kPTTWaitMs = 10000;
+constexpr int kPTTAttemptMs = 10;
+
+QString modemProc(const char *name)
+{
+    return QStringLiteral("RTTYModemModule.") + QLatin1String(name);
+}
+
+void modemDebug(const QString &text)
+{
+    common::Common::DebugLog(text);
+}
+
+QString trueFalse(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+mainwindow::MorvaneMain *modemMain()
+{
+    return mainwindow::MorvaneMain::loaded();
+}
+
+bool modemModeIs(qint16 mode)
+{
+    const mainwindow::MorvaneMain *main = modemMain();
+    return main && main->modes.isMode(mode);
+}
+
+QString modemCommand(int number)
+{
+    return state().model.commands[std::size_t(number)];
+}
+
+bool typeAheadNo()
+{
+    return modemCommand(ModemSlot::TypeAhead) == QLatin1String("n");
+}
+
+// The "cmd" box of the mode the modem serves: typed text goes to the modem
+// at once, as commands.
+bool immediateChecked()
+{
+    mainwindow::MorvaneMain *main = modemMain();
+    if (!main)
+        return false;
+    if (main->modes.isMode(Mode::CW))
+        return main->cw().CWModemImmediateTransmitCheck->isChecked();
+    return main->RTTYModemImmediateTransmitCheck->isChecked();
+}
+
+QString transmitPaneText()
+{
+    mainwindow::MorvaneMain *main = modemMain();
+    return main ? main->Keyboard->toPlainText() : QString();
+}
+
+void setModeButtonAndBoxAvailable()
+{
+    mainwindow::MorvaneMain *main = modemMain();
+    if (main && !main->MMTTYShutdownTimer.isActive())
+        main->modes.setModeEnabled(Mode::RTTY, true);
+    config::setRttyModemEnabledAvailable(true);
+}
+
+bool modemKeyingCW()
+{
+    return config::cwKeyingMode() == config::CWKeyingMode::ExternalModem;
+}
+
+void closePortUnlessKeyingCW()
+{
+    RTTYComm *comm = RTTYComm::loaded();
+    if (!comm)
+        return;
+    if (!modemModeIs(Mode::CW)) {
+        modemDebug(QStringLiteral(
+            "RTTYModemModule.HandleRTTYModemShutdownTimer: closing port (not CW)"));
+        comm->ClosePort();
+    } else if (!modemKeyingCW()) {
+        modemDebug(QStringLiteral("RTTYModemModule.HandleRTTYModemShutdownTimer: closing port (CW, "
+                             "but not via external modem)"));
+        comm->ClosePort();
+    }
+}
+
+// Which mark-offset box the modem's mode reads (AFSK USB shares box 0).
+double markOffsetHz()
+{
+    config::RttyText box;
+    switch (state().xcvrMode) {
+    case 0:
+    case 2:
+        box = config::RttyText::ModemModeOffset0;
+        break;
+    case 1:
+        box = config::RttyText::ModemModeOffset1;
+        break;
+    case 3:
+        box = config::RttyText::ModemModeOffset3;
+        break;
+    default:
+        return 0;
+    }
+    const platform::Result<qint16> hz = platform::textToInt16(config::rttyText(box));
+    return hz ? *hz : 0;
+}
+
+double boxKHz(const QLineEdit *box)
+{
+    const platform::Result<double> kHz = platform::textToDouble(box->text());
+    return kHz ? *kHz : 0;
+}
+
+QString kHzText(double kHz)
+{
+    return platform::formatNumber(kHz, QStringLiteral("#,###.000"));
+}
+
+// The count of bytes written: only what the open port accepted is owed back.
+void writeCounted(const QString &text)
+{
+    detail::ModemState &s = state();
+    if (!s.text.canCount())
+        throw int(platform::Err::Overflow);
+    if (write(text))
+        s.text.counted();
+}
+
+void sendThroughXcvrCtrlApp(const QString &text);
+
+} // namespace
+
+// --- Lifecycle -------------------------------------------------------------------
+
+void Enable()
+{
+    Record("RTTYModemModule.Enable", {});
+    mainwindow::trapErrors(modemProc("Enable"), [] {
+        detail::ModemState &s = state();
+        mainwindow::MorvaneMain *main = modemMain();
+        modemDebug(QStringLiteral("RTTYModemModule.Enable, MorvaneMain.QSOFrequency.Text = ") +
+              (main ? main->frequency.QSOFrequency->text() : QString()));
+        LoadModels();
+        s.inCW = modemModeIs(Mode::CW) && modemKeyingCW();
+        s.text.setInCW(s.inCW);
+        s.receivePane = s.inCW ? 0 : 1;
+        if (s.inCW || (config::rttyModemEnabled() && modemModeIs(Mode::RTTY))) {
+            s.text.reset();
+            RTTYComm &comm = RTTYComm::instance();
+            if (main && main->RTTYModemShutdownTimer.isActive()) {
+                main->RTTYModemShutdownTimer.stop();
+                setModeButtonAndBoxAvailable();
+            } else if (!comm.PortOpened() && comm.GetModemPort() > 0) {
+                // Port "none" is a choice, not a failure to report.
+                comm.OpenPort();
+            }
+            s.enabled = LoadModelParameters();
+            if (s.enabled) {
+                display::PSKDisplay::Archive(s.receivePane,
+                                             s.inCW ? QStringLiteral("mode: RTTY modem in CW")
+                                                    : QStringLiteral("mode: RTTY modem"),
+                                             true);
+            } else if (!s.inCW) {
+                s.ignoreEnable = true;
+                config::setRttyModemEnabled(false);
+                QCoreApplication::processEvents();
+                s.ignoreEnable = false;
+            }
+            if (!s.reset) {
+                s.reset = true;
+                ResetRTTYModem();
+            }
+            if (s.inCW)
+                SetCWSpeed();
+        }
+        SaveRTTYModemEnabled();
+        modemDebug(QStringLiteral("RTTYModemModule.Enable: complete"));
+    });
+}
+
+void Disable()
+{
+    Record("RTTYModemModule.Disable", {});
+    mainwindow::trapErrors(modemProc("Disable"), [] {
+        detail::ModemState &s = state();
+        modemDebug(QStringLiteral("RTTYModemModule.Disable"));
+        detail::dropQueue();
+        if (s.enabled) {
+            ShutDown();
+            if (mainwindow::MorvaneMain *main = modemMain())
+                main->RTTYModemShutdownTimer.start();
+        } else {
+            // A model that failed to load still left the port open: close it,
+            // without the model's termination command.
+            closePortUnlessKeyingCW();
+        }
+        s.enabled = false;
+        s.reset = false;
+        if (!s.inCW)
+            RTTYXcvr::UpdateChannelSelection(true);
+        modemDebug(QStringLiteral("RTTYModemModule.Disable: complete"));
+    });
+}
+
+void ShutDown()
+{
+    mainwindow::trapErrors(QStringLiteral("RTTYModemModule.ShutDown"), [] {
+        modemDebug(QStringLiteral("RTTYModemModule.Shutdown: start"));
+        if (mainwindow::MorvaneMain *main = modemMain())
+            main->modes.setModeEnabled(Mode::RTTY, false);
+        config::setRttyModemEnabledAvailable(false);
+        const multiradio::MultiRadio *radios = multiradio::MultiRadio::loaded();
+        if (radios && radios->GetXcvrChangeInProgress())
+            return;
+        detail::clearPort();
+        write(modemCommand(ModemSlot::TermCmd));
+    });
+}
+
+void HandleRTTYModemShutdownTimer()
+{
+    Record("RTTYModemModule.HandleRTTYModemShutdownTimer", {});
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RTTYModemShutdownTimer_Timer"), [] {
+        if (mainwindow::MorvaneMain *main = modemMain())
+            main->RTTYModemShutdownTimer.stop();
+        closePortUnlessKeyingCW();
+        setModeButtonAndBoxAvailable();
+    });
+}
+
+void Switch()
+{
+    Record("RTTYModemModule.Switch", {});
+    mainwindow::trapErrors(modemProc("Switch"), [] {
+        detail::clearPort();
+        write(modemCommand(ModemSlot::TermCmd));
+        state().reset = false;
+        RTTYXcvr::UpdateChannelSelection(false);
+    });
+}
+
+void Terminate()
+{
+    Record("RTTYModemModule.Terminate", {});
+    mainwindow::trapErrors(modemProc("Terminate"), [] {
+        detail::ModemState &s = state();
+        detail::dropQueue();
+        if (s.enabled) {
+            ShutDown();
+            // A stalled port must not hold the program's end: wait at most 2 s.
+            RTTYComm *comm = RTTYComm::loaded();
+            int waited = 0;
+            while (comm && comm->CommControl.OutBufferCount() > 0) {
+                QCoreApplication::processEvents();
+                if (waited >= kShutdownWaitMs) {
+                    common::Common::WriteLogLine(QStringLiteral(
+                        "RTTYModemModule.Terminate: modem port output not sent within 2 seconds"));
+                    break;
+                }
+                platform::sleeper().sleep(kShutdownPollMs);
+                waited += kShutdownPollMs;
+            }
+        }
+        common::Common::SaveSetting(common::RTTYTabKeys::ModemControlChars,
+                                    config::transmitPaneControlChars() ? QStringLiteral("1")
+                                                                       : QStringLiteral("0"));
+        if (s.listsFilled) {
+            for (qint16 i = 0; i < 4; ++i)
+                common::Common::SaveSetting(
+                    common::RTTYModemSettings::RTTYModemXcvrMode.at(i),
+                    config::rttyList(config::RttyList::ModemXcvrMode, i)->currentText());
+        }
+        s.enabled = false;
+        AutoStopTimer().stop();
+        RTTYComm::unload();
+    });
+}
+
+qint32 GetRTTYModemEnable()
+{
+    return common::Common::GetIntegerSetting(common::RTTYModemSettings::RTTYModemEnabled);
+}
+
+void SaveRTTYModemEnabled()
+{
+    common::Common::SaveSetting(common::RTTYModemSettings::RTTYModemEnabled,
+                                config::rttyModemEnabled() ? QStringLiteral("1")
+                                                           : QStringLiteral("0"));
+}
+
+bool GetEnabled()
+{
+    return state().enabled;
+}
+
+qint16 GetReceivePane()
+{
+    return state().receivePane;
+}
+
+void SetEnabled(bool enabled)
+{
+    state().enabled = enabled;
+}
+
+void SetReceivePane(qint16 pane)
+{
+    state().receivePane = pane;
+}
+
+bool InCW()
+{
+    return state().inCW;
+}
+
+qint16 GetRTTYXcvrMode()
+{
+    return state().xcvrMode;
+}
+
+void SetRTTYXcvrMode(qint16 mode)
+{
+    state().xcvrMode = mode;
+}
+
+bool ModemExternalReceive()
+{
+    return modemCommand(ModemSlot::ExternalRcv) == QLatin1String("y");
+}
+
+void UpdateReceiveFrequency()
+{
+    mainwindow::trapErrors(modemProc("UpdateReceiveFrequency"), [] {
+        mainwindow::MorvaneMain *main = modemMain();
+        if (!main || RTTYXcvr::GetActiveChannel() == 0)
+            return;
+        modemDebug(QStringLiteral("RTTYModemModule.UpdateReceiveFrequency"));
+        const double offset = markOffsetHz() / 1000.0;
+        const auto rtty = [&](double f) {
+            switch (state().xcvrMode) {
+            case 2:
+                return f + offset + 2.295;
+            case 3:
+                return f + offset + 2.125;
+            default:
+                return f - offset - 2.125;
+            }
+        };
+        if (!config::mmttyEnabled())
+            main->rtty().RTTYReceiveFreq->setText(
+                kHzText(rtty(boxKHz(main->frequency.XCVR_RXFreq))));
+        main->rtty().RTTYXmitFreq->setText(kHzText(rtty(boxKHz(main->frequency.QSOFrequency))));
+    });
+}
+
+double ComputeXcvrFreq(double rttyKHz)
+{
+    modemDebug(QStringLiteral("RTTYModemModule.ComputeXcvrFreq, RcvFreq = ") +
+          QString::number(rttyKHz));
+    const double offset = markOffsetHz() / 1000.0;
+    double dial = 0;
+    switch (state().xcvrMode) {
+    case 0:
+    case 1:
+        dial = rttyKHz + offset + 2.125;
+        break;
+    case 2:
+        dial = rttyKHz - offset - 2.295;
+        break;
+    case 3:
+        dial = rttyKHz - offset - 2.125;
+        break;
+    default:
+        break;
+    }
+    if (mainwindow::MorvaneMain *main = modemMain()) {
+        if (!MMTTYModule::GetEnabled())
+            main->rtty().RTTYReceiveFreq->setText(kHzText(rttyKHz));
+        main->rtty().RTTYXmitFreq->setText(kHzText(rttyKHz));
+    }
+    modemDebug(QStringLiteral("RTTYModemModule.ComputeXcvrFreq, NewXcvrFreq = ") +
+          QString::number(dial));
+    return dial;
+}
+
+// --- Text ------------------------------------------------------------------------
+
+namespace {
+
+void SetTransmit()
+{
+    detail::ModemState &s = state();
+    int initialCRLF = 0;
+    if (!detail::isXcvrCtrlApp()) {
+        const platform::Result<qint16> pairs = platform::textToInt16(
+            modemCommand(ModemSlot::CwInitialXmitCrLf), platform::standardSymbols());
+        if (pairs)
+            initialCRLF = *pairs;
+    }
+    s.text.beginTransmit(initialCRLF);
+    cw::CWXcvr::SetMorvaneTransmitting(true);
+    mainwindow::MorvaneMain *main = modemMain();
+    if (!main)
+        return;
+    modemDebug(QStringLiteral("RTTYModemModule.SetTransmit: disabling RTTY OPT"));
+    main->RTTYOptimalOffsetCmd->setEnabled(false);
+    if (s.inCW) {
+        cw::CWXcvr::SetCWTransmitColors();
+        return;
+    }
+    if (!detail::isXcvrCtrlApp())
+        main->ExtendIdleTimer();
+    display::setFrameCaptionColour(main->RTTYTransmitFrame, QColor(255, 0, 0));
+    display::setFrameCaptionColour(main->RTTYReceiveFrame, QColor(0, 0, 0));
+    main->RTTYStartCmd->setEnabled(false);
+    main->RTTYIdCmd->setEnabled(true);
+    main->RTTYStopCmd->setEnabled(true);
+    main->RTTYAbortCmd->setEnabled(true);
+    if (config::mmttyEnabled())
+        MMTTYModule::DrawFrequencyScale();
+}
+
+void SetReceive()
+{
+    detail::ModemState &s = state();
+    s.text.endTransmit();
+    cw::CWXcvr::SetMorvaneTransmitting(false);
+    mainwindow::MorvaneMain *main = modemMain();
+    if (!main)
+        return;
+    main->clock.TransmitIdleTimer.stop();
+    if (suitelinks::PSKDDEClient::ServerConnected(0)) {
+        modemDebug(QStringLiteral("RTTYModemModule.SetReceive: enabling RTTY OPT"));
+        main->RTTYOptimalOffsetCmd->setEnabled(true);
+    } else {
+        modemDebug(QStringLiteral("RTTYModemModule.SetReceive: Tunewright not connected"));
+    }
+    if (s.inCW) {
+        cw::CWXcvr::SetCWReceiveColors();
+    } else {
+        display::setFrameCaptionColour(main->RTTYTransmitFrame, QColor(0, 0, 0));
+        display::setFrameCaptionColour(main->RTTYReceiveFrame, QColor(0, 0, 0));
+        main->RTTYStartCmd->setEnabled(true);
+        main->RTTYIdCmd->setEnabled(false);
+        main->RTTYStopCmd->setEnabled(false);
+        main->RTTYAbortCmd->setEnabled(detail::isXcvrCtrlApp());
+        if (config::mmttyEnabled())
+            MMTTYModule::DrawFrequencyScale();
+    }
+    main->macros().CheckRepeatMacro();
+    display::PSKDisplay::ClearToAutostopKeyboardChar();
+}
+
+void toReceiveAfterStop()
+{
+    SetReceive();
+    RTTYXcvr::ClearKeyboardOnTXStop();
+}
+
+void TerminateTransmission()
+{
+    detail::ModemState &s = state();
+    if (s.text.outstanding() <= 0 && (transmitPaneText().isEmpty() || s.text.transmitting()))
+        toReceiveAfterStop();
+    else
+        s.text.setStopPending(true);
+}
+
+// The first character of the text, as the application's echo.
+void Echo(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const qint16 pane = state().receivePane;
+    const ushort c = text.at(0).unicode();
+    if (c == 13 || c == 10)
+        display::PSKDisplay::AppendNewline(pane);
+    else
+        display::PSKDisplay::Append(pane, c, true,
+                                    quint32(display::PSKDisplay::GetTransmittedTextColor()));
+}
+
+void Transmit(const QString &text)
+{
+    modemDebug(QStringLiteral("RTTYModemModule.Transmit, RawData = ") + text);
+    if (!detail::isXcvrCtrlApp() || text.isEmpty())
+        return;
+    suitelinks::PSKDDEClient::TransmitCharacters(text);
+    for (const QChar c : text)
+        Echo(QString(c));
+    if (mainwindow::MorvaneMain *main = modemMain())
+        main->RTTYStopCmd->setEnabled(false);
+    display::PSKDisplay::SetAutostopKeyboardChar(
+        std::max<qint32>(qint32(transmitPaneText().size()), qint32(text.size())));
+    SetPTT(false);
+    SetReceive();
+}
+
+void sendThroughXcvrCtrlApp(const QString &text)
+{
+    detail::ModemState &s = state();
+    const QString sent = s.delayedText + text;
+    s.delayedText.clear();
+    suitelinks::PSKDDEClient::TransmitCharacters(sent);
+    for (const QChar c : sent)
+        Echo(QString(c));
+}
+
+bool macroDelaysOutput()
+{
+    mainwindow::MorvaneMain *main = modemMain();
+    return main && main->macros().DelayCWRTTYTransmission();
+}
+
+} // namespace
+
+void HandleIncomingChar(const QString &text)
+{
+    mainwindow::trapErrors(modemProc("HandleIncomingChar"), [&text] {
+        detail::ModemState &s = state();
+        if (s.text.transmitting() && !detail::isXcvrCtrlApp()) {
+            if (mainwindow::MorvaneMain *main = modemMain())
+                main->ExtendIdleTimer();
+        }
+        for (const QChar c : text) {
+            const bool transmitting = s.text.transmitting();
+            const ModemTextPath::Received r = s.text.take(quint8(c.unicode() & 0xFF));
+            const qint16 pane = s.receivePane;
+            for (const ModemShow &shown : r.shown) {
+                if (shown.kind == ModemShow::LineEnd) {
+                    display::PSKDisplay::AppendNewline(pane);
+                } else {
+                    const qint32 colour = transmitting
+                                              ? display::PSKDisplay::GetTransmittedTextColor()
+                                              : display::PSKDisplay::GetPaneColor(pane);
+                    display::PSKDisplay::Append(pane, shown.code, true, quint32(colour));
+                }
+            }
+            if (!r.echoesDone)
+                continue;
+            if (s.text.stopPending() &&
+                (transmitPaneText().isEmpty() || s.text.transmitting())) {
+                toReceiveAfterStop();
+            } else if (s.inCW && config::cwAutoStop()) {
+                display::PSKDisplay::SetAutostopKeyboardChar(qint32(transmitPaneText().size()));
+                AutoStopTimer().start();
+            }
+        }
+    });
+}
+
+QTimer &AutoStopTimer()
+{
+    return RTTYComm::instance().AutoStopTimer;
+}
+
+void HandleAutoStopTimer()
+{
+    AutoStopTimer().stop();
+    StopTransmit();
+}
+
+void StartTransmit()
+{
+    Record("RTTYModemModule.StartTransmit", {});
+    mainwindow::trapErrors(modemProc("StartTransmit"), [] {
+        detail::ModemState &s = state();
+        mainwindow::MorvaneMain *main = modemMain();
+        const bool tune = main && main->RTTYTuneCheck->isChecked();
+        modemDebug(QStringLiteral("RTTYModemModule.StartTransmit, Tune = ") + trueFalse(tune));
+        s.tuning = false;
+        if (tune && main->RTTYTuneCheck->isEnabled()) {
+            s.tuning = true;
+            SetPTT(true);
+            SetTransmit();
+            return;
+        }
+        const bool serial = !detail::isXcvrCtrlApp();
+        bool startSent = false;
+        const QString pane = transmitPaneText();
+        if (!s.text.transmitting() && !immediateChecked() && !pane.isEmpty()) {
+            bool force = false;
+            if (typeAheadNo()) {
+                force = true;
+                if (serial)
+                    write(modemCommand(ModemSlot::XmitCmd));
+                startSent = true;
+            }
+            if (serial) {
+                for (const QChar c : pane)
+                    TransmitCharacter(qint16(c.unicode()), force);
+            } else {
+                Transmit(pane);
+            }
+            display::PSKDisplay::SetAutostopKeyboardChar(qint32(pane.size()));
+        }
+        if (serial) {
+            if (!startSent)
+                write(modemCommand(ModemSlot::XmitCmd));
+            if (s.text.stopPending())
+                write(modemCommand(ModemSlot::RcvCmd));
+            if (RTTYComm *comm = RTTYComm::loaded(); comm && comm->PortOpened())
+                comm->CommControl.setInBufferCount(0);
+        }
+        SetTransmit();
+    });
+}
+
+void StopTransmit()
+{
+    Record("RTTYModemModule.StopTransmit", {});
+    mainwindow::trapErrors(modemProc("StopTransmit"), [] {
+        detail::ModemState &s = state();
+        modemDebug(QStringLiteral("RTTYModemModule.StopTransmit, Tuning = ") + trueFalse(s.tuning));
+        if (mainwindow::MorvaneMain *main = modemMain())
+            main->clock.TransmitIdleTimer.stop();
+        if (s.tuning) {
+            s.tuning = false;
+            SetPTT(false);
+            SetReceive();
+            return;
+        }
+        if (s.text.transmitting()) {
+            if (!detail::isXcvrCtrlApp())
+                write(modemCommand(ModemSlot::RcvCmd));
+            else if (!macroDelaysOutput())
+                suitelinks::PSKDDEClient::StopRTTYTransmission();
+        }
+        TerminateTransmission();
+    });
+}
+
+void AbortTransmit()
+{
+    Record("RTTYModemModule.AbortTransmit", {});
+    mainwindow::trapErrors(modemProc("AbortTransmit"), [] {
+        detail::ModemState &s = state();
+        modemDebug(QStringLiteral("RTTYModemModule.AbortTransmit, Tuning = ") + trueFalse(s.tuning));
+        mainwindow::MorvaneMain *main = modemMain();
+        if (main)
+            main->clock.TransmitIdleTimer.stop();
+        if (s.tuning) {
+            s.tuning = false;
+            SetPTT(false);
+            SetReceive();
+            return;
+        }
+        if (!detail::isXcvrCtrlApp()) {
+            write(modemCommand(ModemSlot::AbortCmd));
+            if (RTTYComm *comm = RTTYComm::loaded(); comm && comm->PortOpened())
+                comm->CommControl.setInBufferCount(0);
+        } else {
+            suitelinks::PSKDDEClient::ClearCWBuffer();
+        }
+        SetReceive();
+        if (main)
+            main->macros().TerminateRepeatMacro();
+    });
+}
+
+bool Transmitting()
+{
+    return state().text.transmitting();
+}
+
+void TransmitCharacter(qint16 code, bool force)
+{
+    Record("RTTYModemModule.TransmitCharacter", {QString::number(code), trueFalse(force)});
+    mainwindow::trapErrors(modemProc("TransmitCharacter"), [&] {
+        detail::ModemState &s = state();
+        if (code == 216)
+            code = '0';
+        const QString c = QString(QChar(ushort(code)));
+        if (!detail::isXcvrCtrlApp()) {
+            if (!s.text.transmitting() && !force && typeAheadNo() && !immediateChecked())
+                return;
+            writeCounted(c);
+            return;
+        }
+        if (macroDelaysOutput()) {
+            bufferHeldText(s.delayedText, c);
+            return;
+        }
+        if (!s.text.transmitting())
+            SetTransmit();
+        sendThroughXcvrCtrlApp(c);
+    });
+}
+
+void ClearTransmitBuffer()
+{
+    mainwindow::trapErrors(modemProc("ClearTransmitBuffer"), [] {
+        detail::ModemState &s = state();
+        if (detail::isXcvrCtrlApp()) {
+            s.delayedText.clear();
+            return;
+        }
+        if (s.text.outstanding() > 0)
+            write(QString(s.text.outstanding(), QChar(8)));
+    });
+}
+
+void TransmitID()
+{
+    mainwindow::trapErrors(modemProc("TransmitID"), [] {
+        write(modemCommand(ModemSlot::IdCmd));
+        TerminateTransmission();
+    });
+}
+
+void TransmitBufferedCWTTYCharacters()
+{
+    Record("RTTYModemModule.TransmitBufferedCWTTYCharacters", {});
+    mainwindow::trapErrors(modemProc("TransmitBufferedCWTTYCharacters"), [] {
+        detail::ModemState &s = state();
+        if (s.delayedText.isEmpty())
+            return;
+        SetTransmit();
+        const QString held = std::exchange(s.delayedText, QString());
+        Transmit(held);
+        s.text.endTransmit();
+        StopTransmit();
+        SetReceive();
+    });
+}
+
+int EchoCharsOutstanding()
+{
+    return state().text.outstanding();
+}
+
+// --- PTT ---------------------------------------------------------------------------
+
+void UpdatePTTPort(qint16 port)
+{
+    Record("RTTYModemModule.UpdatePTTPort", {QString::number(port)});
+    modemDebug(QStringLiteral("RTTYModemModule.UpdatePTTPort, thePort = ") + QString::number(port));
+    state().pttPort = port;
+}
+
+void SetAbandonPTTPortAccess()
+{
+    state().abandonPTTPortAccess = true;
+}
+
+namespace {
+
+// The engine holds the PTT port for its own keying: ask it to let go, and
+// wait for the port at most as long as the PTT timer runs. False when the
+// port did not come free (logged).
+bool takePTTPortFromEngine(PTTComm &ptt)
+{
+    detail::ModemState &s = state();
+    modemDebug(QStringLiteral("RTTYModemModule.SetPTT, suspending MMTTY"));
+    MMTTYMsgHandler::Suspend();
+    s.abandonPTTPortAccess = false;
+    ptt.PTTTimer.setInterval(kPTTWaitMs);
+    ptt.PTTTimer.start();
+    for (;;) {
+        if (s.abandonPTTPortAccess) {
+            common::Common::WriteLogLine(
+                QStringLiteral("Program Error: RTTYModemModule.SetPTT could not gain access to "
+                               "PTT port within ") +
+                QString::number(ptt.PTTTimer.interval() / 1000) + QStringLiteral(" seconds"));
+            return false;
+        }
+        ptt.OpenPort(s.pttPort, 2400, QStringLiteral("N"), QStringLiteral("8"),
+                     QStringLiteral("1"), false);
+        if (ptt.PortOpened())
+            break;
+        // Let the engine's suspension and the timer run; never spin.
+        QEventLoop wait;
+        QTimer::singleShot(kPTTAttemptMs, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    modemDebug(QStringLiteral("RTTYModemModule.SetPTT, MMTTY has suspended"));
+    return true;
+}
+
+} // namespace
+
+void SetPTT(bool assert)
+{
+    mainwindow::trapErrors(modemProc("SetPTT"), [assert] {
+        detail::ModemState &s = state();
+        modemDebug(QStringLiteral("RTTYModemModule.SetPTT, Assert = ") + trueFalse(assert));
+        const qint16 mode = config::pttMode();
+        if (s.pttPort > 0 && mode >= 1 && mode <= 3) {
+            PTTComm &ptt = PTTComm::instance();
+            modemDebug(QStringLiteral("RTTYModemModule.SetPTT, checking MMTTY"));
+            const bool engine = config::mmttyEnabled();
+            if (engine) {
+                modemDebug(QStringLiteral("RTTYModemModule.SetPTT, MMTTY is running"));
+                if (assert && !takePTTPortFromEngine(ptt))
+                    return;
+            }
+            const auto open = [&ptt, &s] {
+                ptt.OpenPort(s.pttPort, 2400, QStringLiteral("N"), QStringLiteral("8"),
+                             QStringLiteral("1"), true);
+            };
+            if (!ptt.PortOpened()) {
+                open();
+                modemDebug(QStringLiteral("RTTYModemModule.SetPTT, PTTComm.PortOpened = ") +
+                      trueFalse(ptt.PortOpened()));
+            }
+            if (mode == 2) {
+                modemDebug(QStringLiteral("RTTYModemModule.SetPTT, PTTComm.CommControl.DTREnable"));
+                ptt.CommControl.setDTREnable(assert);
+            } else if (mode == 1) {
+                modemDebug(QStringLiteral("RTTYModemModule.SetPTT, PTTComm.CommControl.RTSEnable"));
+                if (!ptt.PortOpened())
+                    open();
+                ptt.CommControl.setRTSEnable(assert);
+            } else {
+                modemDebug(QStringLiteral("RTTYModemModule.SetPTT, PTTComm.CommControl.RTSEnable + "
+                                     "PTTComm.CommControl.DTREnable"));
+                if (!ptt.PortOpened())
+                    open();
+                ptt.CommControl.setRTSEnable(assert);
+                ptt.CommControl.setDTREnable(assert);
+            }
+            if (!assert && ptt.PortOpened())
+                ptt.ClosePort();
+            if (!assert && engine) {
+                modemDebug(QStringLiteral("RTTYModemModule.SetPTT, Unsuspending MMTTY"));
+                ptt.ClosePort();
+                MMTTYMsgHandler::UnSuspend();
+            }
+            return;
+        }
+        if (mode == 4) {
+            modemDebug(QStringLiteral("RTTYModemModule.SetPTT, PSKDDEClient"));
+            if (assert)
+                suitelinks::PSKDDEClient::Transmit();
+            else
+                suitelinks::PSKDDEClient::Receive();
+        }
+    });
+}
+
+} // namespace rtty::RTTYModemModule
