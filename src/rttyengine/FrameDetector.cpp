@@ -29,6 +29,9 @@ constexpr double kFallenShare = 0.5;
 constexpr double kAmplitudeSmoothing = 0.1;
 // Tuning errors the frame decision tries, Hz.
 constexpr double kTrialOffsetsHz[] = {-3.0, -2.0, -1.0, 0.0, 1.0, 2.0, 3.0};
+// The coherence is measured over the trial offsets this close; wider ones
+// fit flutter's turning phase too.
+constexpr double kCoherenceOffsetHz = 2.0;
 // Per trial step between the two tones' offsets, in noise powers (the mean
 // square of one bit's filter output on noise alone).
 constexpr double kOffsetApartNoise = 2.0;
@@ -271,7 +274,7 @@ int FrameDetector::frameCode(std::int64_t startEnd)
                 }
                 turn *= drift;
             }
-            if (code == plainCode)
+            if (code == plainCode && std::abs(kTrialOffsetsHz[o]) <= kCoherenceOffsetHz)
                 bitCodeMetric = std::max(bitCodeMetric, std::abs(markSum) + std::abs(spaceSum));
             // At least the mark before and the stop are on mark, the start
             // on space.
