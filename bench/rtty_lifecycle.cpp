@@ -15,6 +15,7 @@
 #include "platform/WindowMessages.h"
 #include "rtty/EngineLauncher.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RttyPanel.h"
 #include "rttyengine/EngineProtocol.h"
 
 #include <QApplication>
@@ -132,7 +133,7 @@ int main(int argc, char **argv)
     clock.restart();
     window.modes.setMode(common::OperatingMode::PSK31);
     const double pskMs = waitFor(clock, [&window] {
-        return !window.MMTTYSuspendTimer.isActive() &&
+        return !window.rtty().MMTTYSuspendTimer.isActive() &&
                window.modes.PrevMode == common::OperatingMode::PSK31;
     });
 

@@ -183,8 +183,8 @@ RttyFigures rttyRun(mainwindow::MorvaneMain &window, PaintCounter &painted)
             window.tuning().Waterfall->resize(1023, 64 * 8);
             rtty::MMTTYModule::InitializeMMTTYWaterfallColorTable(1);
             config::loadRttySlider(config::RttySlider::TraceWidth, 4);
-            window.MMTTYNet->setChecked(false);
-            window.MMTTYNet->setEnabled(true);
+            window.rtty().MMTTYNet->setChecked(false);
+            window.rtty().MMTTYNet->setEnabled(true);
             rtty::MMTTYModule::SetDefaultFrequencies();
             rtty::MMTTYModule::SetTransmitTones(1000, 1170);
             rtty::MMTTYModule::UpdateFreqPos();

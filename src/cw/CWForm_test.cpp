@@ -150,15 +150,15 @@ TEST_F(CWFormTest, TransmitAndReceiveStatesShowOnThePanel)
     mainwindow::MorvaneMain &main = start();
     cw::CWXcvr::SetTransmit();
     EXPECT_TRUE(cw::CWXcvr::CWTransmitting());
-    EXPECT_EQ(display::frameCaptionColour(main.CWTransmitFrame), QColor(255, 0, 0));
+    EXPECT_EQ(display::frameCaptionColour(main.cw().CWTransmitFrame), QColor(255, 0, 0));
     EXPECT_FALSE(main.cw().CWStartCmd->isEnabled());
     EXPECT_TRUE(main.cw().CWStopCmd->isEnabled());
     EXPECT_TRUE(main.cw().CWAbortCmd->isEnabled());
 
     cw::CWXcvr::SetReceive();
     EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
-    EXPECT_EQ(display::frameCaptionColour(main.CWTransmitFrame), QColor(0, 0, 0));
-    EXPECT_EQ(display::frameCaptionColour(main.CWReceiveFrame), QColor(0, 0, 0));
+    EXPECT_EQ(display::frameCaptionColour(main.cw().CWTransmitFrame), QColor(0, 0, 0));
+    EXPECT_EQ(display::frameCaptionColour(main.cw().CWReceiveFrame), QColor(0, 0, 0));
     EXPECT_TRUE(main.cw().CWStartCmd->isEnabled());
     EXPECT_FALSE(main.cw().CWStopCmd->isEnabled());
     // No transceiver keying whole text: nothing to abort in receive.

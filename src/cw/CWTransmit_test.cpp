@@ -1192,7 +1192,7 @@ TEST_F(CWTransmitTest, EnableMakesTheWholeCwSideReadyInOrder)
     config::setCwSerialPortIndex(4);
     cw::CWForm::instance().ClosePort();
     rtty::RTTYModemModule::SetReceivePane(1);
-    main().CWReceiveFrame->setVisible(false);
+    main().cw().CWReceiveFrame->setVisible(false);
     main().SetStartEnabled(false);
     platform::CallJournal::Clear();
 
@@ -1208,7 +1208,7 @@ TEST_F(CWTransmitTest, EnableMakesTheWholeCwSideReadyInOrder)
         platform::CallJournal::SetAction(name, [this, &seen, name] {
             seen.emplace(name, Seen{
                 rtty::PTTComm::instance().PortOpened(),
-                !main().CWReceiveFrame->isHidden() && !main().CWTransmitFrame->isHidden(),
+                !main().cw().CWReceiveFrame->isHidden() && !main().cw().CWTransmitFrame->isHidden(),
                 rtty::RTTYModemModule::GetReceivePane() == 0,
                 !logTexts().filter("PSKDDEClient.SetXcvrMode: theMode = CW").isEmpty(),
                 main().cw().CWStartCmd->isEnabled(),
@@ -1282,7 +1282,7 @@ TEST_F(CWTransmitTest, DisableReleasesTheKeyingDeviceOfTheMode)
         }
         EXPECT_EQ(cw::CWForm::instance().CommControl.PortOpen(), c.cwPortOpen);
         EXPECT_TRUE(all.contains("CWXcvr.AbortTransmit"));
-        EXPECT_TRUE(main().CWReceiveFrame->isHidden());
+        EXPECT_TRUE(main().cw().CWReceiveFrame->isHidden());
         EXPECT_FALSE(rtty::PTTComm::instance().PortOpened());
     }
 }

@@ -62,8 +62,8 @@ void SetCWControlVisibility(bool visible)
     mainwindow::trapErrors(detail::procedureName("SetCWControlVisibility"), [visible] {
         // The CW frames stand where the other modes' frames stand.
         if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
-            m->CWReceiveFrame->setVisible(visible);
-            m->CWTransmitFrame->setVisible(visible);
+            m->cw().CWReceiveFrame->setVisible(visible);
+            m->cw().CWTransmitFrame->setVisible(visible);
         }
         config::setCwDisplayTransmittedCharactersAvailable(visible);
     });

@@ -169,8 +169,8 @@ void SetCWTransmitColors()
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
     if (!main)
         return;
-    display::setFrameCaptionColour(main->CWTransmitFrame, QColor(255, 0, 0));
-    display::setFrameCaptionColour(main->CWReceiveFrame, QColor(0, 0, 0));
+    display::setFrameCaptionColour(main->cw().CWTransmitFrame, QColor(255, 0, 0));
+    display::setFrameCaptionColour(main->cw().CWReceiveFrame, QColor(0, 0, 0));
     main->cw().CWStartCmd->setEnabled(false);
     main->cw().CWStopCmd->setEnabled(true);
     main->cw().CWAbortCmd->setEnabled(true);
@@ -181,8 +181,8 @@ void SetCWReceiveColors()
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
     if (!main)
         return;
-    display::setFrameCaptionColour(main->CWTransmitFrame, QColor(0, 0, 0));
-    display::setFrameCaptionColour(main->CWReceiveFrame, QColor(0, 0, 0));
+    display::setFrameCaptionColour(main->cw().CWTransmitFrame, QColor(0, 0, 0));
+    display::setFrameCaptionColour(main->cw().CWReceiveFrame, QColor(0, 0, 0));
     main->cw().CWStartCmd->setEnabled(true);
     main->cw().CWStopCmd->setEnabled(false);
     // In receive, abort only clears what the transceiver keys of whole text.

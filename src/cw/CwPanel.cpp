@@ -278,7 +278,6 @@ void CwPanel::createCWPanelControls()
     WPM = new QLineEdit(QStringLiteral("20"), &m_main);
     WPM->setObjectName(QStringLiteral("WPM"));
     CWTuneCheck = new QCheckBox(QStringLiteral("tune"), &m_main);
-    m_main.MMTTYNet = new QCheckBox(QStringLiteral("net"), &m_main);
     QObject::connect(WPM, &QLineEdit::textChanged, &m_main, [this] { WPM_Change(); });
     WPM->installEventFilter(new WPMKeyFilter(WPM, *this));
     MainCWPTTCheck = new QCheckBox(QStringLiteral("PTT"), &m_main);

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,9 +15,10 @@ class MorvaneMain;
 
 namespace cw {
 
-// The CW panel of the main window: start, stop and abort, the frequencies,
-// the speed box and its steps, tune, PTT, the keying path's controls and the
-// key indicator, which the CW transceiver's reports reach.
+// The CW panel of the main window: its receive and transmit frames, start,
+// stop and abort, the frequencies, the speed box and its steps, tune, PTT,
+// the keying path's controls and the key indicator, which the CW
+// transceiver's reports reach.
 class CwPanel
 {
 public:
@@ -24,6 +26,9 @@ public:
 
     void createCWPanelControls();
 
+    // Made and placed by the window's layout.
+    QGroupBox *CWReceiveFrame = nullptr;  // "CW receive"
+    QGroupBox *CWTransmitFrame = nullptr; // "CW transmit"
     QPushButton *CWStartCmd = nullptr;
     QPushButton *CWStopCmd = nullptr;
     QPushButton *CWAbortCmd = nullptr; // "Abort"

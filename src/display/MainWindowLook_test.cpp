@@ -1,11 +1,14 @@
 #include "display/PaneFixture.h"
+#include "cw/CwPanel.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/SplitterBar.h"
+#include "phone/PhonePanel.h"
 #include "psk/PskPanel.h"
 #include "psk/TuningPanel.h"
 #include "rtty/CWDelayedStart.h"
 #include "rtty/PSKDelayedStart.h"
 #include "rtty/PhoneDelayedStart.h"
+#include "rtty/RttyPanel.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -223,11 +226,11 @@ protected:
     {
         switch (family) {
         case 1:
-            return {m.RTTYReceiveFrame, m.RTTYTransmitFrame};
+            return {m.rtty().RTTYReceiveFrame, m.rtty().RTTYTransmitFrame};
         case 3:
-            return {m.CWReceiveFrame, m.CWTransmitFrame};
+            return {m.cw().CWReceiveFrame, m.cw().CWTransmitFrame};
         case 4:
-            return {m.PhoneReceiveFrame, m.PhoneTransmitFrame};
+            return {m.phone().PhoneReceiveFrame, m.phone().PhoneTransmitFrame};
         default:
             return {m.ReceiveFrame, m.psk().TransmitFrame};
         }

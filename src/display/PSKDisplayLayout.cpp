@@ -4,6 +4,7 @@
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
+#include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
@@ -11,6 +12,7 @@
 #include "macros/MacroPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
+#include "phone/PhonePanel.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -21,6 +23,7 @@
 #include "psk/PskPanel.h"
 #include "psk/TuningPanel.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -287,7 +290,7 @@ int heightAroundPanes(MorvaneMain &m, int mode)
     int h = bottomOf(m.QSOInfoFrame[0]) + gap + 2 * kSplitterHeight + m.Keyboard->height()
             + gap + m.macros().MacroFrame->height() + gap;
     if (mode == 3)
-        return h + m.CWTransmitFrame->height();
+        return h + m.cw().CWTransmitFrame->height();
     h += m.ReceiveFrame->height();
     if (tuningDisplayStacked(m, mode)) {
         h += m.tuning().Waterfall->height() + m.tuning().Frequency->height();
@@ -300,9 +303,9 @@ int heightAroundPanes(MorvaneMain &m, int mode)
 QGroupBox *modeFrameOf(MorvaneMain &m, int mode)
 {
     if (mode == 3)
-        return m.CWReceiveFrame;
+        return m.cw().CWReceiveFrame;
     if (mode == 4)
-        return m.PhoneReceiveFrame;
+        return m.phone().PhoneReceiveFrame;
     return m.ReceiveFrame;
 }
 
@@ -425,8 +428,8 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
         }
         setTop(m.ReceiveFrame, m.tuning().Frequency->y() - m.ReceiveFrame->height());
     }
-    for (QGroupBox *frame :
-         {m.psk().TransmitFrame, m.RTTYTransmitFrame, m.RTTYReceiveFrame, m.tuning().TuningFrame})
+    for (QGroupBox *frame : {m.psk().TransmitFrame, m.rtty().RTTYTransmitFrame,
+                             m.rtty().RTTYReceiveFrame, m.tuning().TuningFrame})
         setTop(frame, m.ReceiveFrame->y());
     setTop(m.macros().MacroFrame, m.ReceiveFrame->y() - m.macros().MacroFrame->height() - gap);
     setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
@@ -518,13 +521,14 @@ void layOutCW(MorvaneMain &m, int H, int &stage)
     for (auto *bar : m.Splitter)
         bar->hide();
     if (!cwPaneOn()) {
-        stackWithoutPanes(m, m.CWTransmitFrame, m.CWReceiveFrame);
+        stackWithoutPanes(m, m.cw().CWTransmitFrame, m.cw().CWReceiveFrame);
         return;
     }
     const int gap = st.PaneGap;
-    setTop(m.CWTransmitFrame, H - m.CWTransmitFrame->height());
-    setTop(m.CWReceiveFrame, m.CWTransmitFrame->y());
-    setTop(m.macros().MacroFrame, m.CWReceiveFrame->y() - m.macros().MacroFrame->height() - gap);
+    setTop(m.cw().CWTransmitFrame, H - m.cw().CWTransmitFrame->height());
+    setTop(m.cw().CWReceiveFrame, m.cw().CWTransmitFrame->y());
+    setTop(m.macros().MacroFrame,
+           m.cw().CWReceiveFrame->y() - m.macros().MacroFrame->height() - gap);
     setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
     setTop(m.Keyboard, m.macros().MacroFrame->y() - m.Keyboard->height() - gap);
     placeKeyboardButtons(m);
@@ -558,7 +562,7 @@ void layOutPhone(MorvaneMain &m)
 {
     for (auto *bar : m.Splitter)
         bar->hide();
-    stackWithoutPanes(m, m.PhoneTransmitFrame, m.PhoneReceiveFrame);
+    stackWithoutPanes(m, m.phone().PhoneTransmitFrame, m.phone().PhoneReceiveFrame);
 }
 
 void layOutAllModes(MorvaneMain &m, int &stage)

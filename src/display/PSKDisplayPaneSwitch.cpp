@@ -14,6 +14,7 @@
 #include "psk/TuningPanel.h"
 #include "qsoinfo/PaneFields.h"
 #include "qsoinfo/QSOInfoPanel.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -66,7 +67,7 @@ void markPaneID(mainwindow::MorvaneMain &m, qint16 pane, bool selected)
 
 bool transmitSelectorCase(const mainwindow::MorvaneMain &m)
 {
-    const QComboBox *selector = m.RTTYXmitPaneCombo;
+    const QComboBox *selector = m.rtty().RTTYXmitPaneCombo;
     return m.modes.isMode(kRTTYMode) && selector && !selector->isHidden()
            && !selector->currentText().isEmpty();
 }

@@ -7,6 +7,7 @@
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
 #include "psk/TuningPanel.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
@@ -307,7 +308,7 @@ TEST_F(DisplaySetupTest, ClipboardGoesToTheTransmitPaneAndByModeToTheTransmitter
     pskStatus(0);
 
     PSKDisplay::SetMode(1);
-    m.RTTYModemImmediateTransmitCheck->setChecked(true);
+    m.rtty().RTTYModemImmediateTransmitCheck->setChecked(true);
     platform::CallJournal::Clear();
     QGuiApplication::clipboard()->setText("ry");
     PSKDisplay::TransmitClipboard(true);

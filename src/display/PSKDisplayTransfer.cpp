@@ -20,6 +20,7 @@
 #include "platform/SingleByte.h"
 #include "psk/PSKXcvr.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -101,7 +102,7 @@ void sendClipboardCharacter(mainwindow::MorvaneMain &m, Sender sender, QChar cha
         break;
     case Sender::RTTY:
         if (rtty::RTTYXcvr::Transmitting()
-            || m.RTTYModemImmediateTransmitCheck->isChecked())
+            || m.rtty().RTTYModemImmediateTransmitCheck->isChecked())
             rtty::RTTYXcvr::TransmitCharacter(code);
         break;
     case Sender::CW:

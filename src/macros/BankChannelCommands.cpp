@@ -70,7 +70,7 @@ void netOrAfc(mainwindow::MorvaneMain &main, bool net, const QString &argument)
     if (main.modes.family() == common::ModeFamily::PSK) {
         box = net ? main.psk().TXFreqLock : main.psk().RcvAFCEnabledCheckbox;
     } else if (main.modes.isMode(1)) {
-        box = net ? main.MMTTYNet : main.rtty().MMTTYAFCEnabledCheck;
+        box = net ? main.rtty().MMTTYNet : main.rtty().MMTTYAFCEnabledCheck;
         // Net would move the transmit frequency of a split transceiver.
         if (net && n == 1 && suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl)
             && suitelinks::PSKDDEClient::RadioIsSplit())

@@ -453,9 +453,9 @@ TEST_F(XcvrCommandTest, TransmitOffsetOnlyWhileSplitAndOnlyForANumber)
 
     // The RTTY net box leaves a split transceiver's transmit frequency alone.
     main.modes.setModeQuietly(1);
-    main.MMTTYNet->setChecked(false);
+    main.rtty().MMTTYNet->setChecked(false);
     run("<net: 1>");
-    EXPECT_FALSE(main.MMTTYNet->isChecked());
+    EXPECT_FALSE(main.rtty().MMTTYNet->isChecked());
 
     reportSplit("0");
     run("<xcvrxmitoffset: 1500>");

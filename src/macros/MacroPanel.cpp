@@ -22,6 +22,7 @@
 #include "psk/PskPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 #include "macros/MacroSlots.h"
@@ -539,7 +540,7 @@ bool MacroPanel::holdsBackOutput() const
                && config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp;
     }
     if (family == common::ModeFamily::RTTY) {
-        const QComboBox *pane = m_main.RTTYXmitPaneCombo;
+        const QComboBox *pane = m_main.rtty().RTTYXmitPaneCombo;
         if (pane && pane->isVisible() && pane->currentText() == QLatin1String("X"))
             return true;
         if (pane && pane->isVisible() && pane->currentText() == QLatin1String("S"))
@@ -591,7 +592,7 @@ void MacroPanel::ExecuteMacro(qint16 slot, qint16 repetitions)
         MorvaneMacros &window = MorvaneMacros::instance();
         if (window.GetClearTuneOnMacroExecution()) {
             m_main.cw().CWTuneCheck->setChecked(false);
-            m_main.RTTYTuneCheck->setChecked(false);
+            m_main.rtty().RTTYTuneCheck->setChecked(false);
             m_main.psk().TuneCheckbox->setChecked(false);
         }
         if (!nested)

@@ -15,6 +15,7 @@
 #include "psk/PskPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
@@ -121,7 +122,7 @@ void MacroSender::toTransmitter(QChar ch, bool lineEnd)
         break;
     case Family::RTTY:
         if (transceiver
-            && (m_started || m_main.RTTYModemImmediateTransmitCheck->isChecked()
+            && (m_started || m_main.rtty().RTTYModemImmediateTransmitCheck->isChecked()
                 || transceiver->Transmitting()))
             transceiver->TransmitCharacter(codeOf(ch));
         break;

@@ -367,18 +367,18 @@ TEST_F(TuneSpeedTest, TuneBoxesAndTheClearFlag)
     EXPECT_TRUE(w.GetClearTuneOnMacroExecution());
 
     main.modes.setModeQuietly(1);
-    main.RTTYTuneCheck->setEnabled(true);
-    main.RTTYTuneCheck->setChecked(false);
+    main.rtty().RTTYTuneCheck->setEnabled(true);
+    main.rtty().RTTYTuneCheck->setChecked(false);
     EXPECT_EQ(run("<tune: toggle><tune: toggle>"), triple(19) + triple(17));
-    EXPECT_FALSE(main.RTTYTuneCheck->isChecked());
+    EXPECT_FALSE(main.rtty().RTTYTuneCheck->isChecked());
     EXPECT_TRUE(w.GetClearTuneOnMacroExecution());
 
     w.ClearTuneOnMacroExecution = false;
     EXPECT_EQ(run("<tune: onn><tune:>"), "");
-    EXPECT_FALSE(main.RTTYTuneCheck->isChecked());
+    EXPECT_FALSE(main.rtty().RTTYTuneCheck->isChecked());
     EXPECT_FALSE(w.GetClearTuneOnMacroExecution());
     EXPECT_EQ(preview("<tune: on>"), "<tune: on>");
-    EXPECT_FALSE(main.RTTYTuneCheck->isChecked());
+    EXPECT_FALSE(main.rtty().RTTYTuneCheck->isChecked());
 }
 
 TEST_F(TuneSpeedTest, CwSpeedByKeyer)

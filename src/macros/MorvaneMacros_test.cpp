@@ -17,6 +17,7 @@
 #include "mainwindow/Twips.h"
 #include "platform/FakeShell.h"
 #include "platform/Shell.h"
+#include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -777,7 +778,7 @@ TEST_F(RunnerTest, PskSendsOnlyAfterAStart)
 TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
 {
     MorvaneMain &main = runIn(1);
-    main.RTTYModemImmediateTransmitCheck->setChecked(true);
+    main.rtty().RTTYModemImmediateTransmitCheck->setChecked(true);
     runSlot(main, 0, "ry");
     EXPECT_EQ(fake(common::ModeFamily::RTTY).calls.filter("TransmitCharacter"),
               QStringList({"TransmitCharacter 114", "TransmitCharacter 121"}));
@@ -806,7 +807,7 @@ TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
 TEST_F(RunnerTest, TheModeIsReadForEveryCharacter)
 {
     MorvaneMain &main = runIn(0);
-    main.RTTYModemImmediateTransmitCheck->setChecked(true);
+    main.rtty().RTTYModemImmediateTransmitCheck->setChecked(true);
     // The second yield, after "a", switches the mode.
     bool switched = false;
     QTimer::singleShot(0, &main, [&] {

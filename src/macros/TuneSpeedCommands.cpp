@@ -7,6 +7,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/Numbers.h"
 #include "psk/PskPanel.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
@@ -26,7 +27,7 @@ constexpr int kSpeedCode = 1;
 QCheckBox *tuneBox(mainwindow::MorvaneMain &main)
 {
     switch (main.modes.family()) {
-    case common::ModeFamily::RTTY: return main.RTTYTuneCheck;
+    case common::ModeFamily::RTTY: return main.rtty().RTTYTuneCheck;
     case common::ModeFamily::PSK: return main.psk().TuneCheckbox;
     case common::ModeFamily::CW: return main.cw().CWTuneCheck;
     default: return nullptr;

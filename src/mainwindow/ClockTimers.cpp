@@ -10,6 +10,7 @@
 #include "position/GPSSetup.h"
 #include "psk/PSKXcvr.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -66,7 +67,7 @@ void ClockTimers::ExtendIdleTimer()
         // A tune carrier never times out.
         if (m_main.ModeIsPSK() && m_main.psk().TuneCheckbox->isChecked())
             return;
-        if (m_main.ModeIsRTTY() && m_main.RTTYTuneCheck->isChecked())
+        if (m_main.ModeIsRTTY() && m_main.rtty().RTTYTuneCheck->isChecked())
             return;
         if (!config::idleTxStop())
             return;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "config/LiveSettings.h"
+#include "cw/CwPanel.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/Twips.h"
+#include "phone/PhonePanel.h"
 #include "psk/PictureBox.h"
 #include "psk/TuningPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
@@ -41,8 +43,8 @@ protected:
             rows.QSOInfoRowEnable[row]->setChecked(row == 5);
         rows.SetIgnoreQSORowEnableClick(false);
         m.ReceiveFrame->setGeometry(0, 120, 600, 70);     // 1050
-        m.CWReceiveFrame->setGeometry(0, 120, 600, 50);   // 750
-        m.PhoneReceiveFrame->setGeometry(0, 120, 600, 30); // 450
+        m.cw().CWReceiveFrame->setGeometry(0, 120, 600, 50);   // 750
+        m.phone().PhoneReceiveFrame->setGeometry(0, 120, 600, 30); // 450
         m.tuning().Waterfall->setGeometry(0, 200, 600, 80);        // 1200
         m.tuning().Frequency->setGeometry(0, 280, 600, 16);        // 240
         m.tuning().FreqMarkers->setGeometry(0, 296, 600, 10);      // 150

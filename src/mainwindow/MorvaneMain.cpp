@@ -18,8 +18,6 @@
 #include "psk/PskPanel.h"
 #include "psk/TuningPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/MMTTYMsgHandler.h"
 #include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
@@ -106,7 +104,7 @@ void MorvaneMain::createControls()
 {
     modes.createControls();
     psk().StartXmitCmd = new QPushButton(QStringLiteral("Start"), this);
-    RTTYStartCmd = new QPushButton(QStringLiteral("Start"), this);
+    rtty().RTTYStartCmd = new QPushButton(QStringLiteral("Start"), this);
     cw().CWStartCmd = new QPushButton(QStringLiteral("Start"), this);
     phone().PhoneStartCmd = new QPushButton(QStringLiteral("Start"), this);
     TabTrap = new QLineEdit(this);
@@ -114,10 +112,10 @@ void MorvaneMain::createControls()
     QSOStatus = new QLabel(QStringLiteral(" QSO Status"), this);
     psk().ReplayCmd = new QPushButton(QStringLiteral("W25"), this);
     psk().TuneCheckbox = new QCheckBox(QStringLiteral("tune"), this);
-    RTTYTuneCheck = new QCheckBox(QStringLiteral("tune"), this);
+    rtty().RTTYTuneCheck = new QCheckBox(QStringLiteral("tune"), this);
     psk().PSKSplitCheck = new QCheckBox(QStringLiteral("split"), this);
     cw().CWModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
-    RTTYModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
+    rtty().RTTYModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
     cw().CWStopCmd = new QPushButton(QStringLiteral("Stop"), this);
     tuning().TuningFrame = new QGroupBox(QStringLiteral("Tuning Display"), this);
     tuning().VerticalHeight = new QLabel(QStringLiteral("1.0"), tuning().TuningFrame);
@@ -154,18 +152,18 @@ void MorvaneMain::createTimers()
         {&CallLostFocusTimer, "CallLostFocusTimer", 500},
         {&MonitorTimer, "MonitorTimer", 2000},
         {&DisplayQueueTimer, "DisplayQueueTimer", 1},
-        {&MMTTYShutdownTimer, "MMTTYShutdownTimer", 100},
-        {&MMTTYSuspendTimer, "MMTTYSuspendTimer", 100},
-        {&RTTYModemShutdownTimer, "RTTYModemShutdownTimer", 100},
+        {&rtty().MMTTYShutdownTimer, "MMTTYShutdownTimer", 100},
+        {&rtty().MMTTYSuspendTimer, "MMTTYSuspendTimer", 100},
+        {&rtty().RTTYModemShutdownTimer, "RTTYModemShutdownTimer", 100},
         {&MMTTYEndTimer, "MMTTYEndTimer", 100},
-        {&MMTTYKickoffTimer, "MMTTYKickoffTimer", 1000},
-        {&MMTTYSendStopTimer, "MMTTYSendStopTimer", 10},
-        {&MMTTYDefaultFreqTimer, "MMTTYDefaultFreqTimer", 0},
-        {&MMTTYInitTimer, "MMTTYInitTimer", 1},
+        {&rtty().MMTTYKickoffTimer, "MMTTYKickoffTimer", 1000},
+        {&rtty().MMTTYSendStopTimer, "MMTTYSendStopTimer", 10},
+        {&rtty().MMTTYDefaultFreqTimer, "MMTTYDefaultFreqTimer", 0},
+        {&rtty().MMTTYInitTimer, "MMTTYInitTimer", 1},
         {&rtty().MMTTYCharTimer, "MMTTYCharTimer", 1},
-        {&MMTTYLevelTimer, "MMTTYLevelTimer", 1},
+        {&rtty().MMTTYLevelTimer, "MMTTYLevelTimer", 1},
         {&rtty().SorrelinCharTimer, "SorrelinCharTimer", 1},
-        {&SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
+        {&rtty().SelectMMTTYProfileTimer, "SelectMMTTYProfileTimer", 0},
         {&ToolTipTimer, "ToolTipTimer", 1000},
         {&PSKOptRestoreTimer, "PSKOptRestoreTimer", 0},
         {&ShutdownTimer, "ShutdownTimer", 1000},
@@ -175,8 +173,8 @@ void MorvaneMain::createTimers()
         d.timer->setInterval(d.intervalMs);
     }
     for (QTimer *oneShot :
-         {&MMTTYInitTimer, &rtty().MMTTYCharTimer, &MMTTYLevelTimer, &MMTTYDefaultFreqTimer,
-          &rtty().SorrelinCharTimer})
+         {&rtty().MMTTYInitTimer, &rtty().MMTTYCharTimer, &rtty().MMTTYLevelTimer,
+          &rtty().MMTTYDefaultFreqTimer, &rtty().SorrelinCharTimer})
         oneShot->setSingleShot(true);
     ToolTipTimer.start();
 }
@@ -209,41 +207,7 @@ void MorvaneMain::connectSignals()
     m_macros->connectSignals();
     m_qsoInfo->connectSignals();
     connect(&MonitorTimer, &QTimer::timeout, this, [] { psk::PSKXcvr::MonitorTimerTick(); });
-    connect(&MMTTYShutdownTimer, &QTimer::timeout, this,
-            [] { rtty::MMTTYModule::CheckForMMTTYTermination(); });
-    connect(&MMTTYSuspendTimer, &QTimer::timeout, this,
-            [] { rtty::MMTTYModule::CheckForMMTTYSuspension(); });
-    connect(&MMTTYInitTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYInitTimer_Timer);
-    connect(&MMTTYKickoffTimer, &QTimer::timeout, this, &MorvaneMain::MMTTYKickoffTimer_Timer);
-    connect(&MMTTYSendStopTimer, &QTimer::timeout, this, [this] {
-        MMTTYSendStopTimer.stop();
-        rtty::MMTTYMsgHandler::SendStopTimer();
-    });
-    connect(&MMTTYDefaultFreqTimer, &QTimer::timeout, this, [this] {
-        MMTTYDefaultFreqTimer.stop();
-        trapErrors(QStringLiteral("MorvaneMain.MMTTYDefaultFreqTimer_Timer"),
-                   [] { rtty::MMTTYModule::SetDefaultFrequencies(); });
-    });
-    connect(&SelectMMTTYProfileTimer, &QTimer::timeout, this, [this] {
-        SelectMMTTYProfileTimer.stop();
-        rtty::MMTTYModule::HandleProfileTimer();
-    });
-    connect(&RTTYModemShutdownTimer, &QTimer::timeout, this,
-            [] { rtty::RTTYModemModule::HandleRTTYModemShutdownTimer(); });
-}
-
-void MorvaneMain::MMTTYInitTimer_Timer()
-{
-    trapErrors(QStringLiteral("MorvaneMain.MMTTYInitTimer_Timer"), [this] {
-        MMTTYInitTimer.stop();
-        rtty::MMTTYModule::CompleteEnable();
-    });
-}
-
-void MorvaneMain::MMTTYKickoffTimer_Timer()
-{
-    trapErrors(QStringLiteral("MorvaneMain.MMTTYKickoffTimer_Timer"),
-               [] { rtty::MMTTYModule::KickoffMMTTY(); });
+    m_rtty->connectEngineTimers();
 }
 
 bool MorvaneMain::Navigate(qint16 KeyAscii)

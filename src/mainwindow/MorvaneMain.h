@@ -24,8 +24,6 @@
 #include <optional>
 
 class QCheckBox;
-class QComboBox;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -119,8 +117,6 @@ public:
     void Form_Unload(qint16 &Cancel);
     void ShutdownTimer_Timer();
     void MMTTYEndTimer_Timer();
-    void MMTTYInitTimer_Timer();
-    void MMTTYKickoffTimer_Timer();
 
     // --- Transmit idle timeout, which the transceivers extend -------------------
     void ExtendIdleTimer();
@@ -186,8 +182,6 @@ public:
 
     std::array<QGroupBox *, 2> QSOInfoFrame{}; // "QSO info"; "Lookup", never shown
     QGroupBox *ReceiveFrame = nullptr;         // "PSK31 receive"
-    QGroupBox *CWReceiveFrame = nullptr;       // "CW receive"
-    QGroupBox *PhoneReceiveFrame = nullptr;    // "Phone receive"
     std::array<SplitterBar *, 2> Splitter{};   // bar 0 between panes 0 and 1, bar 1 below
     QLineEdit *Callsign = nullptr;
     QLineEdit *RXSerialNumber = nullptr;
@@ -197,7 +191,7 @@ public:
     QPushButton *HelpCmd = nullptr;            // "Help"
     QPushButton *SetupCmd = nullptr;           // "Config"
     // The frames and controls the window's design adds around the QSO info
-    // panel and in the RTTY, CW and Phone rows; their work is their modes'.
+    // panel.
     QGroupBox *XcvrFreqFrame = nullptr;             // "Xcvr Freq"
     QGroupBox *LayoutFrame = nullptr;               // "Layout"
     std::array<QPushButton *, 4> LayoutSelector{};  // "1" to "4"
@@ -205,16 +199,6 @@ public:
     void LayoutSelector_Click(qint16 n);
     // Button n's tooltip names the layout's notes.
     void setLayoutSelectorNotes(qint16 n, const QString &notes);
-    QGroupBox *RTTYReceiveFrame = nullptr;          // "RTTY receive"
-    QGroupBox *RTTYTransmitFrame = nullptr;         // "RTTY transmit"
-    QGroupBox *CWTransmitFrame = nullptr;           // "CW transmit"
-    QGroupBox *PhoneTransmitFrame = nullptr;        // "Phone transmit"
-    QPushButton *RTTYStopCmd = nullptr;             // "Stop"
-    QPushButton *RTTYAbortCmd = nullptr;            // "Abort"
-    QPushButton *RTTYIdCmd = nullptr;               // "CW ID"
-    QLabel *RTTYIdLabel = nullptr;                  // "F3"
-    QComboBox *RTTYXmitPaneCombo = nullptr;         // "", "S", "X"
-    QLabel *RTTYXmitPaneLabel = nullptr;            // "QSO"
 
     std::array<bool, 2> SplitterDragging{};
     std::array<qint32, 2> SplitterTop{}; // twips
@@ -225,9 +209,6 @@ public:
     // not filled yet record their calls until their subsystems fill them.
     void HandleSendkeyTimer();
     void SetAltDisplayFlag(bool value);
-    // Continues a repeating macro once a transmitter is back in receive.
-    // Runs macro slot 0-35 the given number of times.
-    // The CW speed box's change: the speed goes to the CW module.
 
     // Suite-link handlers: the frequency boxes' changes, which the
     // configuration window repeats, and the lookup fields.
@@ -267,14 +248,10 @@ public:
     TransmitPane transmit{*this};
 
     // --- Controls -------------------------------------------------------------------
-    QPushButton *RTTYStartCmd = nullptr;
     QLineEdit *TabTrap = nullptr;
     QLabel *QSOStatus = nullptr;
-    QCheckBox *RTTYTuneCheck = nullptr;
-    QCheckBox *RTTYModemImmediateTransmitCheck = nullptr;
     QLineEdit *RotorHeading = nullptr;
     std::array<QLineEdit *, 18> LookupField{};
-    QPushButton *RTTYOptimalOffsetCmd = nullptr;
     // The partners' items behind two of those boxes.
     platform::DdeLink *LookupField13Link = nullptr; // the antenna path
     platform::DdeLink *RotorHeadingLink = nullptr;
@@ -287,29 +264,15 @@ public:
     // The callsign's background from LookupField(4) and (5) and the spot colours.
     void UpdateLotWeQSLParticipation();
     void createMembershipControls();
-    // The CW and RTTY panels' controls that the transceiver's reports reach;
-    // made in src/cw/.
-    QCheckBox *MMTTYNet = nullptr;      // "net"
-    // "PTT": mirrors the CW tab's "assert PTT during CW"; enabled with that
-    // tab's PTT frame.
-    // The CW panel's keying-path controls, which the keying mode shows, hides
-    // and enables; made in src/cw/.
 
     // --- Timers -----------------------------------------------------------------------
     QTimer AnnounceDequeueTimer;
     QTimer CallLostFocusTimer;
     QTimer MonitorTimer;
     QTimer DisplayQueueTimer;
-    QTimer MMTTYShutdownTimer;
-    QTimer MMTTYSuspendTimer;
-    QTimer RTTYModemShutdownTimer;
+    // The close's wait for a running RTTY engine to end (the terminate
+    // sequence arms it; its tick may end the program).
     QTimer MMTTYEndTimer;
-    QTimer MMTTYKickoffTimer;
-    QTimer MMTTYSendStopTimer;
-    QTimer MMTTYDefaultFreqTimer;
-    QTimer MMTTYInitTimer;  // 1 ms, one-shot
-    QTimer MMTTYLevelTimer; // 1 ms, one-shot
-    QTimer SelectMMTTYProfileTimer;
     QTimer ToolTipTimer;
     QTimer PSKOptRestoreTimer;
     QTimer ShutdownTimer;
@@ -332,8 +295,6 @@ public:
     void ProcessFunctionKeyUp(qint16 &KeyCode, qint16 Shift);
 
     QTextEdit *Keyboard = nullptr; // the transmit pane's text, placed by the layout
-
-    // Least form until the macro explanations' work fills it (src/macros/).
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -4,6 +4,7 @@
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/KeyActions.h"
+#include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -204,7 +205,7 @@ TEST_F(KeyboardTest, TypedCharactersReachTheTransmitterByTheModesRules)
     platform::CallJournal::Clear();
     type(main, "x");
     EXPECT_TRUE(journal().filter("RTTYXcvr.TransmitCharacter").isEmpty());
-    main.RTTYModemImmediateTransmitCheck->setChecked(true);
+    main.rtty().RTTYModemImmediateTransmitCheck->setChecked(true);
     type(main, "y");
     stroke(main, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(journal().filter("RTTYXcvr.TransmitCharacter"),

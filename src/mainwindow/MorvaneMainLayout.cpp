@@ -4,6 +4,7 @@
 #include "common/SharedTypes.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
+#include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/SplitterMove.h"
 #include "mainwindow/Twips.h"
+#include "phone/PhonePanel.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/LiteralText.h"
 #include "psk/PictureBox.h"
@@ -155,14 +157,14 @@ qint32 MorvaneMain::stackedHeight(const QWidget *receiveFrame) const
 qint32 MorvaneMain::PanelessCWWindowHeight()
 {
     qint32 result = 0;
-    trapLayout("PanelessCWWindowHeight", [&] { result = stackedHeight(CWReceiveFrame); });
+    trapLayout("PanelessCWWindowHeight", [&] { result = stackedHeight(cw().CWReceiveFrame); });
     return result;
 }
 
 qint32 MorvaneMain::PhoneWindowHeight()
 {
     qint32 result = 0;
-    trapLayout("PhoneWindowHeight", [&] { result = stackedHeight(PhoneReceiveFrame); });
+    trapLayout("PhoneWindowHeight", [&] { result = stackedHeight(phone().PhoneReceiveFrame); });
     return result;
 }
 
@@ -215,7 +217,7 @@ void MorvaneMain::DisplayFromCW()
     trapLayout("DisplayFromCW", [this] {
         const qint32 state = layoutSwitchBegin();
         qint64 h = qint64(twipsHeight(ReceiveFrame)) + outerHeightTwips()
-                   - twipsHeight(CWReceiveFrame);
+                   - twipsHeight(cw().CWReceiveFrame);
         h += tuningDisplayTwips(ModeIsPSK(), ModeIsRTTY());
         h = h - (twipsTop(Keyboard) - twipsTop(panes().Display[0]))
             + display::PSKDisplay::GetLastDisplayHeight();
@@ -229,7 +231,7 @@ void MorvaneMain::DisplayFromPhone()
     trapLayout("DisplayFromPhone", [this] {
         const qint32 state = layoutSwitchBegin();
         qint64 h = qint64(twipsHeight(ReceiveFrame)) + outerHeightTwips()
-                   - twipsHeight(PhoneReceiveFrame);
+                   - twipsHeight(phone().PhoneReceiveFrame);
         h += tuningDisplayTwips(ModeIsPSK(), ModeIsRTTY());
         h = h + display::PSKDisplay::GetLastDisplayHeight() - kPhoneExchangeTwips;
         setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(checkedHeight(h)));
@@ -244,7 +246,7 @@ void MorvaneMain::CWFromDisplay()
         if (cwPaneOn()) {
             // The old layout showed what the previous mode showed.
             qint64 h = qint64(outerHeightTwips()) - twipsHeight(ReceiveFrame)
-                       + twipsHeight(CWReceiveFrame);
+                       + twipsHeight(cw().CWReceiveFrame);
             h -= tuningDisplayTwips(common::isPskMode(modes.PrevMode), modes.PrevMode == Mode::RTTY);
             h -= twipsTop(Keyboard) - twipsTop(panes().Display[0]);
             if (config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked)
@@ -265,8 +267,8 @@ void MorvaneMain::CWFromPhone()
     trapLayout("CWFromPhone", [this] {
         const qint32 state = layoutSwitchBegin();
         if (cwPaneOn()) {
-            const qint64 h = qint64(twipsHeight(CWReceiveFrame)) + outerHeightTwips()
-                             - twipsHeight(PhoneReceiveFrame)
+            const qint64 h = qint64(twipsHeight(cw().CWReceiveFrame)) + outerHeightTwips()
+                             - twipsHeight(phone().PhoneReceiveFrame)
                              + display::PSKDisplay::GetLastDisplayHeight() - kPhoneExchangeTwips;
             setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(checkedHeight(h)));
         } else {
@@ -313,7 +315,7 @@ void MorvaneMain::PhoneFromCW()
     common::Common::DebugLog(QStringLiteral("MorvaneMain.PhoneFromCW"));
     trapLayout("PhoneFromCW", [this] {
         const qint32 state = layoutSwitchBegin();
-        setOuterHeightTwips(stackedHeight(PhoneReceiveFrame));
+        setOuterHeightTwips(stackedHeight(phone().PhoneReceiveFrame));
         layoutSwitchEnd(state, true, false, true);
     });
 }
@@ -555,12 +557,12 @@ void MorvaneMain::createLayoutControls()
 
     ReceiveFrame = new QGroupBox(QStringLiteral("PSK31 receive"), this);
     ReceiveFrame->setGeometry(8, 160, 880, 60);
-    CWReceiveFrame = new QGroupBox(QStringLiteral("CW receive"), this);
-    CWReceiveFrame->setGeometry(8, 160, 880, 50);
-    CWReceiveFrame->hide(); // until CW is enabled
-    PhoneReceiveFrame = new QGroupBox(QStringLiteral("Phone receive"), this);
-    PhoneReceiveFrame->setGeometry(8, 160, 880, 50);
-    PhoneReceiveFrame->hide(); // until Phone is enabled
+    cw().CWReceiveFrame = new QGroupBox(QStringLiteral("CW receive"), this);
+    cw().CWReceiveFrame->setGeometry(8, 160, 880, 50);
+    cw().CWReceiveFrame->hide(); // until CW is enabled
+    phone().PhoneReceiveFrame = new QGroupBox(QStringLiteral("Phone receive"), this);
+    phone().PhoneReceiveFrame->setGeometry(8, 160, 880, 50);
+    phone().PhoneReceiveFrame->hide(); // until Phone is enabled
     tuning().Waterfall = new psk::PictureBox(this);
     tuning().Waterfall->setGeometry(8, 224, 880, 64); // a pixel row per unit of its scale
     tuning().Frequency = new psk::PictureBox(this);
@@ -725,55 +727,46 @@ void MorvaneMain::createModeRows()
     };
 
     // RTTY: in the places of the PSK frames.
-    RTTYReceiveFrame = modeFrame("RTTYReceiveFrame", "RTTY receive", this);
-    RTTYTransmitFrame = modeFrame("RTTYTransmitFrame", "RTTY transmit", this);
+    rtty::RttyPanel &r = rtty();
+    r.RTTYReceiveFrame = modeFrame("RTTYReceiveFrame", "RTTY receive", this);
+    r.RTTYTransmitFrame = modeFrame("RTTYTransmitFrame", "RTTY transmit", this);
     // The transmit frame's caption names the modem's model: it takes room
     // from the receive frame, whose controls flow into rows anyway.
     constexpr int kRttyCaptionRoom = 35;
-    RTTYReceiveFrame->setGeometry(ReceiveFrame->x(), 0, ReceiveFrame->width() - kRttyCaptionRoom, 20);
-    RTTYTransmitFrame->setGeometry(psk().TransmitFrame->x() - kRttyCaptionRoom, 0,
-                                   psk().TransmitFrame->width() + kRttyCaptionRoom, 20);
-    button(RTTYStopCmd, "Stop");
-    button(RTTYAbortCmd, "Abort");
-    button(RTTYIdCmd, "CW ID");
-    RTTYIdLabel = keyHint("F3", this);
-    RTTYXmitPaneCombo = new QComboBox(this);
-    RTTYXmitPaneCombo->addItems({QString(), QStringLiteral("S"), QStringLiteral("X")});
-    RTTYXmitPaneLabel = captionFor(RTTYXmitPaneCombo, "QSO", this);
-    connect(RTTYXmitPaneCombo, &QComboBox::activated, this,
-            [this] { rtty().RTTYXmitPaneCombo_Click(); });
-    // The pane selector shows only while the engine and the modem both serve RTTY.
-    RTTYXmitPaneCombo->hide();
-    RTTYXmitPaneLabel->hide();
-    rtty::RttyPanel &r = rtty();
+    r.RTTYReceiveFrame->setGeometry(ReceiveFrame->x(), 0, ReceiveFrame->width() - kRttyCaptionRoom,
+                                    20);
+    r.RTTYTransmitFrame->setGeometry(psk().TransmitFrame->x() - kRttyCaptionRoom, 0,
+                                     psk().TransmitFrame->width() + kRttyCaptionRoom, 20);
+    r.createTransmitControls();
     r.RTTYXmitFreq->show();
     r.RTTYReceiveFreq->show();
-    adoptInOrder(RTTYReceiveFrame,
-                 {r.RTTYReceiveFreq, RTTYOptimalOffsetCmd, r.RTTYRXInvCheck, r.MMTTYAFCEnabledCheck,
-                  r.MMTTYBPFEnabledCheck, r.MMTTYDPFEnabledCheck, r.MMTTYNotchEnabledCheck(),
-                  r.HamCmd, r.ProfileLabel, r.ProfileCombo, r.MMTTYSquelchLabel,
-                  r.MMTTYSignalStrengthControl, r.MMTTYSquelchThresholdDisplay});
-    adoptInOrder(RTTYTransmitFrame,
-                 {r.RTTYXmitFreq, RTTYStartCmd, RTTYStopCmd, RTTYAbortCmd, RTTYIdCmd, RTTYIdLabel,
-                  RTTYTuneCheck, RTTYModemImmediateTransmitCheck, r.RTTYTXInvCheck, MMTTYNet,
-                  RTTYXmitPaneLabel, RTTYXmitPaneCombo});
-    flowIntoRows(RTTYReceiveFrame, {});
-    flowIntoRows(RTTYTransmitFrame, {});
+    adoptInOrder(r.RTTYReceiveFrame,
+                 {r.RTTYReceiveFreq, r.RTTYOptimalOffsetCmd, r.RTTYRXInvCheck,
+                  r.MMTTYAFCEnabledCheck, r.MMTTYBPFEnabledCheck, r.MMTTYDPFEnabledCheck,
+                  r.MMTTYNotchEnabledCheck(), r.HamCmd, r.ProfileLabel, r.ProfileCombo,
+                  r.MMTTYSquelchLabel, r.MMTTYSignalStrengthControl,
+                  r.MMTTYSquelchThresholdDisplay});
+    adoptInOrder(r.RTTYTransmitFrame,
+                 {r.RTTYXmitFreq, r.RTTYStartCmd, r.RTTYStopCmd, r.RTTYAbortCmd, r.RTTYIdCmd,
+                  r.RTTYIdLabel, r.RTTYTuneCheck, r.RTTYModemImmediateTransmitCheck,
+                  r.RTTYTXInvCheck, r.MMTTYNet, r.RTTYXmitPaneLabel, r.RTTYXmitPaneCombo});
+    flowIntoRows(r.RTTYReceiveFrame, {});
+    flowIntoRows(r.RTTYTransmitFrame, {});
     r.connectTransmitControls();
 
     // CW and Phone: receive frame on the left, transmit frame beside it.
     constexpr int kReceiveWidth = 200;
     const int transmitLeft = kLeft + kReceiveWidth + kGapX;
-    CWTransmitFrame = modeFrame("CWTransmitFrame", "CW transmit", this);
+    cw().CWTransmitFrame = modeFrame("CWTransmitFrame", "CW transmit", this);
     // These two boxes are captioned by the labels beside them, which the
     // keying path shows and hides with them.
     cw().CWModemImmediateTransmitCheck->setText({});
     cw().CWModemImmediateTransmitLabel->setBuddy(cw().CWModemImmediateTransmitCheck);
     cw().WinKeyPotLabel->setBuddy(cw().CWWinKeySpeedPotCheck);
-    PhoneTransmitFrame = modeFrame("PhoneTransmitFrame", "Phone transmit", this);
-    for (QGroupBox *frame : {CWReceiveFrame, PhoneReceiveFrame})
+    phone().PhoneTransmitFrame = modeFrame("PhoneTransmitFrame", "Phone transmit", this);
+    for (QGroupBox *frame : {cw().CWReceiveFrame, phone().PhoneReceiveFrame})
         frame->setGeometry(kLeft, frame->y(), kReceiveWidth, 20);
-    for (QGroupBox *frame : {CWTransmitFrame, PhoneTransmitFrame})
+    for (QGroupBox *frame : {cw().CWTransmitFrame, phone().PhoneTransmitFrame})
         frame->setGeometry(transmitLeft, 0, kRight - transmitLeft, 20);
     freqLabel(cw().CWReceiveFreq, "CWReceiveFreq");
     freqLabel(phone().PhoneReceiveFreq, "PhoneReceiveFreq");
@@ -782,27 +775,29 @@ void MorvaneMain::createModeRows()
     button(phone().PhoneAbortCmd, "Abort");
     cw().CWTransmitFreq->show();
     phone().PhoneTransmitFreq->show();
-    adoptInOrder(CWReceiveFrame, {captionFor(cw().CWReceiveFreq, "Freq:", this), cw().CWReceiveFreq});
-    adoptInOrder(CWTransmitFrame,
+    adoptInOrder(cw().CWReceiveFrame,
+                 {captionFor(cw().CWReceiveFreq, "Freq:", this), cw().CWReceiveFreq});
+    adoptInOrder(cw().CWTransmitFrame,
                  {captionFor(cw().CWTransmitFreq, "Freq:", this), cw().CWTransmitFreq,
                   captionFor(cw().WPM, "WPM", this), cw().WPM, cw().WPMDownCmd, cw().WPMUpCmd, cw().CWStartCmd,
                   keyHint("F2", this), cw().CWStopCmd, keyHint("F4", this), cw().CWAbortCmd,
                   keyHint("Esc", this), cw().CWTuneCheck, cw().CWLED, cw().MainCWPTTCheck,
                   cw().CWModemImmediateTransmitLabel, cw().CWModemImmediateTransmitCheck, cw().WinKeyPotLabel,
                   cw().CWWinKeySpeedPotCheck});
-    adoptInOrder(PhoneReceiveFrame,
+    adoptInOrder(phone().PhoneReceiveFrame,
                  {captionFor(phone().PhoneReceiveFreq, "Freq:", this), phone().PhoneReceiveFreq});
-    adoptInOrder(PhoneTransmitFrame,
+    adoptInOrder(phone().PhoneTransmitFrame,
                  {captionFor(phone().PhoneTransmitFreq, "Freq:", this), phone().PhoneTransmitFreq, phone().PhoneStartCmd,
                   keyHint("F2", this), phone().PhoneStopCmd, keyHint("F4", this), phone().PhoneAbortCmd,
                   keyHint("Esc", this)});
     for (QGroupBox *frame :
-         {CWReceiveFrame, CWTransmitFrame, PhoneReceiveFrame, PhoneTransmitFrame}) {
+         {cw().CWReceiveFrame, cw().CWTransmitFrame, phone().PhoneReceiveFrame,
+          phone().PhoneTransmitFrame}) {
         frame->resize(frame->width(), 20);
         flowIntoRows(frame, {});
     }
-    sameHeight({CWReceiveFrame, CWTransmitFrame});
-    sameHeight({PhoneReceiveFrame, PhoneTransmitFrame});
+    sameHeight({cw().CWReceiveFrame, cw().CWTransmitFrame});
+    sameHeight({phone().PhoneReceiveFrame, phone().PhoneTransmitFrame});
 }
 
 void MorvaneMain::placeMacroButtons()
@@ -914,7 +909,8 @@ void MorvaneMain::placeDesignedControls()
     psk().IMDShading->setGeometry(readings.adjusted(-2, -2, 2, 2));
     psk().IMDShading->lower();
     createModeRows();
-    sameHeight({ReceiveFrame, psk().TransmitFrame, RTTYReceiveFrame, RTTYTransmitFrame});
+    sameHeight({ReceiveFrame, psk().TransmitFrame, rtty().RTTYReceiveFrame,
+                rtty().RTTYTransmitFrame});
     const int tuningLeft = psk().TransmitFrame->x() + psk().TransmitFrame->width() + kGapX;
     tuning().TuningFrame->setGeometry(tuningLeft, tuning().TuningFrame->y(), kRight - tuningLeft,
                              psk().TransmitFrame->height());

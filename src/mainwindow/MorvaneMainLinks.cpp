@@ -6,6 +6,7 @@
 #include "platform/DdeLink.h"
 #include "platform/DdeLinkEdit.h"
 #include "platform/KeyAdapter.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ void MorvaneMain::createSuiteLinkControls()
     });
     connect(qsoInfo().SpotCmd, &QPushButton::clicked, this, [this] { logging().SpotCmd_Click(); });
     psk().OptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
-    RTTYOptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
+    rtty().RTTYOptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
 
     LookupField13Link = new platform::DdeLink(this);
     platform::attachLineEdit(*LookupField13Link, LookupField[13]);

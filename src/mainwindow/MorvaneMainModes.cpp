@@ -89,7 +89,8 @@ qint16 MorvaneMain::GetCurrentMode() const
 void MorvaneMain::SetStartEnabled(bool Value)
 {
     DebugLog(QStringLiteral("MorvaneMain.SetStartEnabled, Value = ") + Flag(Value));
-    for (QPushButton *start : {psk().StartXmitCmd, cw().CWStartCmd, RTTYStartCmd, phone().PhoneStartCmd})
+    for (QPushButton *start :
+         {psk().StartXmitCmd, cw().CWStartCmd, rtty().RTTYStartCmd, phone().PhoneStartCmd})
         start->setEnabled(Value);
     for (QLabel *macro : macros().MacroCmd)
         macro->setEnabled(Value);
@@ -272,7 +273,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
             rtty::MMTTYModule::StartPSKOnMMTTYSuspension();
             return false;
         }
-        if (MMTTYShutdownTimer.isActive() && rtty::MMTTYModule::MMTTYHasSerialPort()) {
+        if (rtty().MMTTYShutdownTimer.isActive() && rtty::MMTTYModule::MMTTYHasSerialPort()) {
             m_deferredIntoPSK = true;
             rtty::MMTTYModule::StartPSKOnMMTTYShutdown();
             return false;

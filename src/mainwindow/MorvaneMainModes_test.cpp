@@ -10,6 +10,7 @@
 #include "rtty/CWDelayedStart.h"
 #include "rtty/PSKDelayedStart.h"
 #include "rtty/PhoneDelayedStart.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 
@@ -85,7 +86,7 @@ protected:
         bool all = true;
         for (const QWidget *w : {static_cast<const QWidget *>(main.psk().StartXmitCmd),
                                  static_cast<const QWidget *>(main.cw().CWStartCmd),
-                                 static_cast<const QWidget *>(main.RTTYStartCmd),
+                                 static_cast<const QWidget *>(main.rtty().RTTYStartCmd),
                                  static_cast<const QWidget *>(main.phone().PhoneStartCmd)})
             all = all && w->isEnabled();
         for (const QLabel *macro : main.macros().MacroCmd)
@@ -100,7 +101,7 @@ protected:
         bool any = false;
         for (const QWidget *w : {static_cast<const QWidget *>(main.psk().StartXmitCmd),
                                  static_cast<const QWidget *>(main.cw().CWStartCmd),
-                                 static_cast<const QWidget *>(main.RTTYStartCmd),
+                                 static_cast<const QWidget *>(main.rtty().RTTYStartCmd),
                                  static_cast<const QWidget *>(main.phone().PhoneStartCmd)})
             any = any || (w->isEnabled() && w->isVisibleTo(&main));
         for (const QLabel *macro : main.macros().MacroCmd)
@@ -139,7 +140,7 @@ protected:
 
     static void tickSuspendTimer()
     {
-        if (MorvaneMain::instance().MMTTYSuspendTimer.isActive())
+        if (MorvaneMain::instance().rtty().MMTTYSuspendTimer.isActive())
             rtty::MMTTYModule::CheckForMMTTYSuspension();
     }
 
@@ -576,8 +577,8 @@ TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
     EXPECT_EQ(rtty::CWDelayedStart::instance().Message->text(),
               "CW operation will commence as soon as the Soundcard RTTY engine completes its "
               "shutdown");
-    EXPECT_TRUE(main.MMTTYSuspendTimer.isActive());
-    EXPECT_EQ(main.MMTTYSuspendTimer.interval(), 100);
+    EXPECT_TRUE(main.rtty().MMTTYSuspendTimer.isActive());
+    EXPECT_EQ(main.rtty().MMTTYSuspendTimer.interval(), 100);
     EXPECT_FALSE(anyStartControlEnabled(main));
     EXPECT_FALSE(config::mmttyEnabledAvailable());
     EXPECT_EQ(savedMode(), "1");
@@ -591,7 +592,7 @@ TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
     cw::CWXcvr::SetPTTPortAvailable(false);
     tickSuspendTimer();
     EXPECT_FALSE(journaled("CWXcvr.Enable"));
-    EXPECT_TRUE(main.MMTTYSuspendTimer.isActive());
+    EXPECT_TRUE(main.rtty().MMTTYSuspendTimer.isActive());
 
     cw::CWXcvr::SetPTTPortAvailable(true);
     platform::CallJournal::Clear();
@@ -607,7 +608,7 @@ TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
     platform::CallJournal::ClearActions();
     EXPECT_EQ(main.modes.PrevMode, 3);
     EXPECT_EQ(savedMode(), "3");
-    EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYSuspendTimer.isActive());
     EXPECT_FALSE(shown<rtty::CWDelayedStart>());
     EXPECT_FALSE(suitelinks::DDEClient::instance().OpSelectionInProgress);
 }
@@ -649,7 +650,7 @@ TEST_F(ModesTest, RttyToPskCompletesInTheClickWhenTheSoundCardIsFree)
     EXPECT_EQ(main.modes.PrevMode, 0);
     EXPECT_EQ(savedMode(), "0");
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());
-    EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYSuspendTimer.isActive());
     EXPECT_TRUE(inOrder(logTexts(), {"MorvaneMain.ModeButton_Click: PSK31",
                                      "MorvaneMain.ModeButton_Click: from RTTY",
                                      "MorvaneMain.ModeButton_Click complete"}));
@@ -662,7 +663,7 @@ TEST_F(ModesTest, RttyToPskWithTheSoundCardHeldShowsTheNoticeAndWaits)
     EXPECT_TRUE(logTexts().contains("MorvaneMain.ModeButton_Click: PTT or soundcard not available"))
         << logTexts().join('\n').toStdString();
     EXPECT_TRUE(shown<rtty::PSKDelayedStart>());
-    EXPECT_TRUE(main.MMTTYSuspendTimer.isActive());
+    EXPECT_TRUE(main.rtty().MMTTYSuspendTimer.isActive());
     EXPECT_FALSE(journaled(kPskStarted));
     EXPECT_EQ(main.modes.PrevMode, 1);
     EXPECT_EQ(savedMode(), "1");
@@ -705,7 +706,7 @@ TEST_F(ModesTest, RttyToPskWhileTheEngineEndsWithASerialPortWaitsForItsWindow)
     EXPECT_EQ(Entries().count(kPskStarted), 1);
     EXPECT_EQ(main.modes.PrevMode, 5);
     EXPECT_EQ(savedMode(), "5");
-    EXPECT_FALSE(main.MMTTYShutdownTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYShutdownTimer.isActive());
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());
     EXPECT_TRUE(config::mmttyEnabledAvailable());
 }
@@ -718,7 +719,7 @@ TEST_F(ModesTest, ANewClickCancelsTheWaitingStart)
     main.modes.ModeButton[4]->setChecked(true);
     EXPECT_FALSE(shown<rtty::CWDelayedStart>());
     EXPECT_TRUE(shown<rtty::PhoneDelayedStart>());
-    EXPECT_TRUE(main.MMTTYSuspendTimer.isActive());
+    EXPECT_TRUE(main.rtty().MMTTYSuspendTimer.isActive());
     EXPECT_EQ(main.modes.PrevMode, 1);
 
     platform::CallJournal::Clear();
@@ -726,7 +727,7 @@ TEST_F(ModesTest, ANewClickCancelsTheWaitingStart)
     main.modes.ModeButton[1]->setChecked(true);
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>() || shown<rtty::CWDelayedStart>() ||
                  shown<rtty::PhoneDelayedStart>());
-    EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYSuspendTimer.isActive());
     EXPECT_TRUE(journaled("RTTYXcvr.Enable"));
     // CW's and Phone's layouts never came: no layout to undo.
     EXPECT_FALSE(journaled("PSKDisplay.ResizeWindow"));
@@ -761,7 +762,7 @@ TEST_F(ModesTest, APskSwitchThatNowCompletesLeavesNoWaitingTimer)
     main.modes.ModeButton[0]->setChecked(true); // waits: the sound card is held
     freePskSoundCard(true);
     main.modes.ModeButton[2]->setChecked(true); // free now: completes in the click
-    EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYSuspendTimer.isActive());
     EXPECT_FALSE(shown<rtty::PSKDelayedStart>());
     EXPECT_EQ(main.modes.PrevMode, 2);
     tickSuspendTimer();

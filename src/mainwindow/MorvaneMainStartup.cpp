@@ -221,7 +221,7 @@ void MorvaneMain::Form_Load()
 
         setUpTimers();
         psk().OptimalOffsetCmd->setEnabled(false);
-        RTTYOptimalOffsetCmd->setEnabled(false);
+        rtty().RTTYOptimalOffsetCmd->setEnabled(false);
         qsoInfo().SpotCmd->setEnabled(false);
 
         // Transceiver commands are dropped from here until the start-up
@@ -296,10 +296,10 @@ void MorvaneMain::setUpTimers()
         {&rtty().MMTTYAutoStopTimer, 2000}, {&panes().AutoArchiveTimestampTimer, 60000},
         {&CallLostFocusTimer, 500},  {&MonitorTimer, 2000},
         {&DisplayQueueTimer, 1},     {&modes.ModeCaptionTimer, -1},
-        {&transmit.ShiftInsTimer, 250},       {&MMTTYShutdownTimer, 100},
-        {&MMTTYSuspendTimer, 100},   {&RTTYModemShutdownTimer, 100},
-        {&MMTTYEndTimer, 100},       {&MMTTYKickoffTimer, 1000},
-        {&MMTTYSendStopTimer, 10},   {&MMTTYDefaultFreqTimer, -1},
+        {&transmit.ShiftInsTimer, 250},       {&rtty().MMTTYShutdownTimer, 100},
+        {&rtty().MMTTYSuspendTimer, 100},   {&rtty().RTTYModemShutdownTimer, 100},
+        {&MMTTYEndTimer, 100},       {&rtty().MMTTYKickoffTimer, 1000},
+        {&rtty().MMTTYSendStopTimer, 10},   {&rtty().MMTTYDefaultFreqTimer, -1},
     };
     apply(first);
     panes().ArchiveTickCount = 0;
@@ -312,7 +312,7 @@ void MorvaneMain::setUpTimers()
         {&timers.SendkeyTimer, -1},
         {&timers.UDFSettingsDDETimer, -1},
         {&macros().MacroLoopTimer, 500},
-        {&SelectMMTTYProfileTimer, -1},
+        {&rtty().SelectMMTTYProfileTimer, -1},
         {&timers.QSOLabelTimer, 500},
         {&ToolTipTimer, 1000},
         {&PSKOptRestoreTimer, -1},

@@ -10,6 +10,7 @@
 #include "psk/PskPanel.h"
 #include "psk/TuningPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
+#include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -315,7 +316,7 @@ TEST_F(StartupTest, SavedWindowStateAndInitialValues)
     EXPECT_FLOAT_EQ(main.tuning().PanSliderRatio, 0.1f);
     EXPECT_EQ(main.tuning().MaxDisplayFreq, 4000.0f);
     EXPECT_FALSE(main.psk().OptimalOffsetCmd->isEnabled());
-    EXPECT_FALSE(main.RTTYOptimalOffsetCmd->isEnabled());
+    EXPECT_FALSE(main.rtty().RTTYOptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.qsoInfo().SpotCmd->isEnabled());
     EXPECT_TRUE(main.psk().StartXmitCmd->isEnabled());
     EXPECT_TRUE(main.macros().MacroCmd[15]->isEnabled());
@@ -331,9 +332,10 @@ TEST_F(StartupTest, SetStartEnabledSwitchesStartAndMacroButtonsTogether)
 {
     MorvaneMain &main = start();
     main.SetStartEnabled(false);
-    for (QWidget *w :
-         {static_cast<QWidget *>(main.psk().StartXmitCmd), static_cast<QWidget *>(main.cw().CWStartCmd),
-          static_cast<QWidget *>(main.RTTYStartCmd), static_cast<QWidget *>(main.phone().PhoneStartCmd)})
+    for (QWidget *w : {static_cast<QWidget *>(main.psk().StartXmitCmd),
+                       static_cast<QWidget *>(main.cw().CWStartCmd),
+                       static_cast<QWidget *>(main.rtty().RTTYStartCmd),
+                       static_cast<QWidget *>(main.phone().PhoneStartCmd)})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     for (QLabel *macro : main.macros().MacroCmd)
         EXPECT_FALSE(macro->isEnabled());

@@ -39,20 +39,20 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
         {&main.DisplayQueueTimer, 1},
         {&main.modes.ModeCaptionTimer, 250},
         {&main.transmit.ShiftInsTimer, 250},
-        {&main.MMTTYShutdownTimer, 100},
-        {&main.MMTTYSuspendTimer, 100},
-        {&main.RTTYModemShutdownTimer, 100},
+        {&main.rtty().MMTTYShutdownTimer, 100},
+        {&main.rtty().MMTTYSuspendTimer, 100},
+        {&main.rtty().RTTYModemShutdownTimer, 100},
         {&main.MMTTYEndTimer, 100},
-        {&main.MMTTYKickoffTimer, 1000},
-        {&main.MMTTYSendStopTimer, 10},
-        {&main.MMTTYDefaultFreqTimer, 0},
+        {&main.rtty().MMTTYKickoffTimer, 1000},
+        {&main.rtty().MMTTYSendStopTimer, 10},
+        {&main.rtty().MMTTYDefaultFreqTimer, 0},
         {&timers.RestoreMMTTYSwitchTimer, 1},
         {&main.panes().SingleControlClickTimer, 500},
         {&main.transmit.F10Timer, 250},
         {&timers.SendkeyTimer, 1000},
         {&timers.UDFSettingsDDETimer, 0},
         {&main.macros().MacroLoopTimer, 500},
-        {&main.SelectMMTTYProfileTimer, 0},
+        {&main.rtty().SelectMMTTYProfileTimer, 0},
         {&timers.QSOLabelTimer, 500},
         {&main.ToolTipTimer, 1000},
         {&main.PSKOptRestoreTimer, 0},
@@ -133,7 +133,7 @@ TEST_F(TimersTest, TuneOrAnUntickedOptionOnlyDisarms)
         main.ExtendIdleTimer();
         ASSERT_TRUE(main.clock.TransmitIdleTimer.isActive());
         main.psk().TuneCheckbox->setChecked(c.tunePsk);
-        main.RTTYTuneCheck->setChecked(c.tuneRtty);
+        main.rtty().RTTYTuneCheck->setChecked(c.tuneRtty);
         config::setIdleTxStop(c.option);
         main.ExtendIdleTimer();
         EXPECT_FALSE(main.clock.TransmitIdleTimer.isActive());

@@ -17,6 +17,7 @@
 #include "platform/KeyAdapter.h"
 #include "psk/PskPanel.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -322,7 +323,8 @@ void TransmitPane::Keyboard_KeyPress(qint16 &KeyAscii)
             // PSK sends only while transmitting; RTTY also at once when asked.
             common::Transceiver *transceiver = TransceiverFor(family);
             if (transceiver->Transmitting() ||
-                (family == Family::RTTY && m_main.RTTYModemImmediateTransmitCheck->isChecked()))
+                (family == Family::RTTY &&
+                 m_main.rtty().RTTYModemImmediateTransmitCheck->isChecked()))
                 transceiver->TransmitCharacter(KeyAscii);
         }
         KeyDownTimer.stop();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,14 +14,17 @@ class MorvaneMain;
 
 namespace phone {
 
-// The Phone panel of the main window: start, stop and abort, the
-// frequencies, and the QSO audio procedures that the start-up and the
-// shutdown call.
+// The Phone panel of the main window: its receive and transmit frames,
+// start, stop and abort, the frequencies, and the QSO audio procedures that
+// the start-up and the shutdown call.
 class PhonePanel
 {
 public:
     explicit PhonePanel(mainwindow::MorvaneMain &main);
 
+    // Made and placed by the window's layout.
+    QGroupBox *PhoneReceiveFrame = nullptr;  // "Phone receive"
+    QGroupBox *PhoneTransmitFrame = nullptr; // "Phone transmit"
     QPushButton *PhoneStartCmd = nullptr;
     QPushButton *PhoneStopCmd = nullptr;  // "Stop"
     QPushButton *PhoneAbortCmd = nullptr; // "Abort"

@@ -4,6 +4,7 @@
 #include "config/MultiMedia.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "phone/MixerModule.h"
+#include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/FakeAudioHost.h"
 #include "platform/SampleClock.h"
@@ -263,7 +264,7 @@ TEST_F(PhoneVoiceTest, ThePttPortIsProbedSilentlyAndABusyOneIsShownOnEnable)
     EXPECT_EQ(prompts.asked()[0].text,
               "Error while opening PTT serial port 3: port is already in use");
     EXPECT_TRUE(logTexts().contains("PhoneXcvr.Enable: complete"));
-    EXPECT_FALSE(main.PhoneReceiveFrame->isHidden());
+    EXPECT_FALSE(main.phone().PhoneReceiveFrame->isHidden());
 }
 
 } // namespace

@@ -95,8 +95,8 @@ namespace PhoneXcvr {
 void SetPhoneControlVisibility(bool visible)
 {
     if (mainwindow::MorvaneMain *m = mainWindow()) {
-        m->PhoneReceiveFrame->setVisible(visible);
-        m->PhoneTransmitFrame->setVisible(visible);
+        m->phone().PhoneReceiveFrame->setVisible(visible);
+        m->phone().PhoneTransmitFrame->setVisible(visible);
     }
 }
 
@@ -266,7 +266,8 @@ void NewXcvrMode()
     saveOrReport(kXcvrMode, mode, "PhoneXcvr.NewXcvrMode");
     mainwindow::MorvaneMain *m = mainWindow();
     if (m)
-        m->PhoneReceiveFrame->setTitle(QStringLiteral("Phone receive (") + mode + QLatin1Char(')'));
+        m->phone().PhoneReceiveFrame->setTitle(QStringLiteral("Phone receive (") + mode +
+                                               QLatin1Char(')'));
     if (st.SuppressNextModeCommand) {
         st.SuppressNextModeCommand = false;
         return;

@@ -59,8 +59,8 @@ void SetPhoneTransmitColors()
     mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
     if (!m)
         return;
-    setCaptionColor(m->PhoneTransmitFrame, Qt::red);
-    setCaptionColor(m->PhoneReceiveFrame, Qt::black);
+    setCaptionColor(m->phone().PhoneTransmitFrame, Qt::red);
+    setCaptionColor(m->phone().PhoneReceiveFrame, Qt::black);
     PhonePanel &panel = m->phone();
     panel.PhoneStartCmd->setEnabled(false);
     if (panel.PhoneStopCmd)
@@ -74,8 +74,8 @@ void SetPhoneReceiveColors()
     mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
     if (!m)
         return;
-    setCaptionColor(m->PhoneTransmitFrame, Qt::black);
-    setCaptionColor(m->PhoneReceiveFrame, Qt::black);
+    setCaptionColor(m->phone().PhoneTransmitFrame, Qt::black);
+    setCaptionColor(m->phone().PhoneReceiveFrame, Qt::black);
     PhonePanel &panel = m->phone();
     panel.PhoneStartCmd->setEnabled(true);
     if (panel.PhoneStopCmd)

@@ -79,7 +79,7 @@ TEST_F(PhoneXcvrTest, LabelsShowTheShiftedFrequenciesAndPublishTheReceiveOne)
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(server->RXFreq->text(), "14.1985");
     EXPECT_EQ(logging::OutgoingSpot::instance().Freq->text(), "14,198.5");
-    EXPECT_EQ(main.PhoneReceiveFrame->title(), "Phone receive (SSB)");
+    EXPECT_EQ(main.phone().PhoneReceiveFrame->title(), "Phone receive (SSB)");
 
     // "0" publishes nothing, nor does any label outside Phone.
     server->RXFreq->setText("1.0");
@@ -111,7 +111,7 @@ TEST_F(PhoneXcvrTest, SpotsMoveTheBoxesAndCommandTheTransceiver)
     PhoneXcvr::SetFreqMode("AM", "14250", "");
     EXPECT_EQ(main.frequency.QSOFrequency->text(), "14251.5");
     EXPECT_EQ(config::phoneXcvrMode(), "AM");
-    EXPECT_EQ(main.PhoneReceiveFrame->title(), "Phone receive (AM)");
+    EXPECT_EQ(main.phone().PhoneReceiveFrame->title(), "Phone receive (AM)");
 
     const QStringList before = transceiver.executes();
     const QString qso = main.frequency.QSOFrequency->text();
@@ -255,13 +255,15 @@ TEST_F(PhoneTransmitTest, StartKeysAndAStopWithNothingQueuedReturnsAtOnce)
     PhoneXcvr::StartTransmit();
     EXPECT_TRUE(rts());
     EXPECT_TRUE(PhoneXcvr::PhoneTransmitting());
-    EXPECT_EQ(main.PhoneTransmitFrame->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(main.phone().PhoneTransmitFrame->palette().color(QPalette::WindowText),
+              QColor(Qt::red));
     EXPECT_FALSE(main.phone().PhoneStartCmd->isEnabled());
 
     PhoneXcvr::StopTransmit();
     EXPECT_FALSE(rts());
     EXPECT_FALSE(PhoneXcvr::PhoneTransmitting());
-    EXPECT_EQ(main.PhoneTransmitFrame->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(main.phone().PhoneTransmitFrame->palette().color(QPalette::WindowText),
+              QColor(Qt::black));
     EXPECT_TRUE(main.phone().PhoneStartCmd->isEnabled());
     EXPECT_EQ(main.macros().RepeatMacroReps, 3);
 }

@@ -19,6 +19,7 @@
 #include "psk/TuningGeometry.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -442,7 +443,7 @@ void TuningPanel::Waterfall_MouseDown(qint16 Button, qint16 Shift, float X)
                 psk::PSKXcvr::SetOptimalRcvFrequency();
         };
         const auto rttyOpt = [this](bool flag) {
-            if (m_main.RTTYOptimalOffsetCmd->isEnabled())
+            if (m_main.rtty().RTTYOptimalOffsetCmd->isEnabled())
                 rtty::MMTTYModule::SetOptimalRcvFrequency(flag);
         };
         const auto rttyTransmit = [X] {

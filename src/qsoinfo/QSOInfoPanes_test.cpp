@@ -2,6 +2,7 @@
 
 #include "display/PaneColors.h"
 #include "phone/PhonePanel.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/DDEServer.h"
@@ -142,8 +143,8 @@ TEST_F(PaneContextTest, TheRTTYTransmitSelectorCarriesTheFieldsOver)
     Display::SetPrevQSOInfo(0, "3", "2008-03-05 14:23", "7035.5", "40M", "PSK31", "Y", "1");
     // RTTY, with the selector shown and set.
     m.modes.setModeQuietly(1);
-    m.RTTYXmitPaneCombo->setVisible(true);
-    m.RTTYXmitPaneCombo->setCurrentIndex(m.RTTYXmitPaneCombo->findText("S"));
+    m.rtty().RTTYXmitPaneCombo->setVisible(true);
+    m.rtty().RTTYXmitPaneCombo->setCurrentIndex(m.rtty().RTTYXmitPaneCombo->findText("S"));
     Display::SetReceivePane(2);
     EXPECT_EQ(m.Callsign->text(), "DL1ABC");
     EXPECT_EQ(m.QSOInfoFrame[0]->title(), "QSO Info (Receive Pane 2)");
@@ -151,7 +152,7 @@ TEST_F(PaneContextTest, TheRTTYTransmitSelectorCarriesTheFieldsOver)
     EXPECT_EQ(Display::GetQSOCount(2), 1);
 
     // Visible but empty: the panes swap as in PSK.
-    m.RTTYXmitPaneCombo->setCurrentIndex(m.RTTYXmitPaneCombo->findText(""));
+    m.rtty().RTTYXmitPaneCombo->setCurrentIndex(m.rtty().RTTYXmitPaneCombo->findText(""));
     Display::SetReceivePane(1);
     EXPECT_EQ(m.Callsign->text(), "");
     // Pane 2 kept what was on display as its own.

@@ -2,6 +2,7 @@
 
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/FakeEngineLauncher.h"
+#include "rtty/RttyPanel.h"
 #include "rttyengine/FakeMMTTYEngine.h"
 
 #include <QCoreApplication>
@@ -53,9 +54,9 @@ public:
     static void completeStart(mainwindow::MorvaneMain &main)
     {
         QCoreApplication::sendPostedEvents();
-        if (main.MMTTYInitTimer.isActive())
-            main.MMTTYInitTimer_Timer();
-        main.MMTTYKickoffTimer_Timer();
+        if (main.rtty().MMTTYInitTimer.isActive())
+            main.rtty().MMTTYInitTimer_Timer();
+        main.rtty().MMTTYKickoffTimer_Timer();
         QCoreApplication::sendPostedEvents();
     }
 

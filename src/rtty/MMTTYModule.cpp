@@ -270,7 +270,7 @@ void showNotice(QWidget &notice)
 template <typename Notice> void waitForSuspension()
 {
     showNotice(Notice::instance());
-    QTimer &timer = mainWindow().MMTTYSuspendTimer;
+    QTimer &timer = mainWindow().rtty().MMTTYSuspendTimer;
     timer.setInterval(kEnginePollMs);
     startIfStopped(timer);
 }
@@ -470,16 +470,16 @@ void SetReceive()
             suitelinks::PSKDDEClient::Receive();
         if (suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl)) {
             DebugLog(QStringLiteral("MMTTYModule.SetReceive: enabling RTTY OPT"));
-            main.RTTYOptimalOffsetCmd->setEnabled(true);
+            main.rtty().RTTYOptimalOffsetCmd->setEnabled(true);
         } else {
             DebugLog(QStringLiteral("MMTTYModule.SetReceive: Tunewright not connected"));
         }
-        display::setFrameCaptionColour(main.RTTYTransmitFrame, QColor(0, 0, 0));
-        display::setFrameCaptionColour(main.RTTYReceiveFrame, QColor(0, 0, 0));
-        main.RTTYStartCmd->setEnabled(true);
-        main.RTTYIdCmd->setEnabled(false);
-        main.RTTYStopCmd->setEnabled(false);
-        main.RTTYAbortCmd->setEnabled(false);
+        display::setFrameCaptionColour(main.rtty().RTTYTransmitFrame, QColor(0, 0, 0));
+        display::setFrameCaptionColour(main.rtty().RTTYReceiveFrame, QColor(0, 0, 0));
+        main.rtty().RTTYStartCmd->setEnabled(true);
+        main.rtty().RTTYIdCmd->setEnabled(false);
+        main.rtty().RTTYStopCmd->setEnabled(false);
+        main.rtty().RTTYAbortCmd->setEnabled(false);
         DrawFrequencyScale();
         display::PSKDisplay::ClearToAutostopKeyboardChar();
         UpdateMMTTYFreqs();
@@ -500,13 +500,13 @@ void SetTransmit()
             suitelinks::PSKDDEClient::Transmit();
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit: disabling RTTY OPT"));
         mainwindow::MorvaneMain &main = mainWindow();
-        main.RTTYOptimalOffsetCmd->setEnabled(false);
-        display::setFrameCaptionColour(main.RTTYTransmitFrame, QColor(255, 0, 0));
-        display::setFrameCaptionColour(main.RTTYReceiveFrame, QColor(0, 0, 0));
-        main.RTTYStartCmd->setEnabled(false);
-        main.RTTYIdCmd->setEnabled(false);
-        main.RTTYStopCmd->setEnabled(true);
-        main.RTTYAbortCmd->setEnabled(true);
+        main.rtty().RTTYOptimalOffsetCmd->setEnabled(false);
+        display::setFrameCaptionColour(main.rtty().RTTYTransmitFrame, QColor(255, 0, 0));
+        display::setFrameCaptionColour(main.rtty().RTTYReceiveFrame, QColor(0, 0, 0));
+        main.rtty().RTTYStartCmd->setEnabled(false);
+        main.rtty().RTTYIdCmd->setEnabled(false);
+        main.rtty().RTTYStopCmd->setEnabled(true);
+        main.rtty().RTTYAbortCmd->setEnabled(true);
         DrawFrequencyScale();
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit complete"));
     });
@@ -658,8 +658,8 @@ void CompleteEnable()
             InitializeFreqs();
             progress = 16;
             s.kickoffSinceNs = nowNs();
-            main.MMTTYKickoffTimer.setInterval(kKickoffMs);
-            startIfStopped(main.MMTTYKickoffTimer);
+            main.rtty().MMTTYKickoffTimer.setInterval(kKickoffMs);
+            startIfStopped(main.rtty().MMTTYKickoffTimer);
         } else {
             progress = 13;
             abandonStart();
@@ -680,8 +680,8 @@ void CompleteEnable()
         } else {
             progress = 19;
             s.profileTicks = 0;
-            main.SelectMMTTYProfileTimer.setInterval(kProfileMs);
-            startIfStopped(main.SelectMMTTYProfileTimer);
+            main.rtty().SelectMMTTYProfileTimer.setInterval(kProfileMs);
+            startIfStopped(main.rtty().SelectMMTTYProfileTimer);
         }
     } catch (...) {
         common::Common::ReportProgramError(platform::Err::InvalidProcedureCall,
@@ -703,7 +703,7 @@ void KickoffMMTTY()
                 return;
             // An engine that never shows its window is a failed start.
             DebugLog(QStringLiteral("MMTTYModule.KickoffMMTTY: no engine window within 10 seconds"));
-            main.MMTTYKickoffTimer.stop();
+            main.rtty().MMTTYKickoffTimer.stop();
             endLaunchedProcess();
             s.pid = 0;
             MMTTYMsgHandler::SetEnginePid(0);
@@ -715,9 +715,9 @@ void KickoffMMTTY()
         }
         postToEngine(Command::RXM_HOST_HANDLE, main.windowHandle());
         UpdatePTTSetting();
-        main.MMTTYKickoffTimer.stop();
-        main.MMTTYDefaultFreqTimer.setInterval(kDefaultFreqMs);
-        startIfStopped(main.MMTTYDefaultFreqTimer);
+        main.rtty().MMTTYKickoffTimer.stop();
+        main.rtty().MMTTYDefaultFreqTimer.setInterval(kDefaultFreqMs);
+        startIfStopped(main.rtty().MMTTYDefaultFreqTimer);
         setEngineWindowBoxesAvailable(true);
         DebugLog(QStringLiteral("MMTTYModule.KickoffMMTTY: complete"));
     });
@@ -735,7 +735,7 @@ void HandleProfileTimer()
             DebugLog(QStringLiteral("MMTTYModule.HandleProfileTimer: unable to select profile"));
             return;
         }
-        startIfStopped(mainWindow().SelectMMTTYProfileTimer);
+        startIfStopped(mainWindow().rtty().SelectMMTTYProfileTimer);
     });
 }
 
@@ -780,7 +780,7 @@ void StartShutdown(QWidget *form)
         if (s.suspended || s.enabled) {
             ShutDown(form);
             s.shutdownSinceNs = nowNs();
-            QTimer &timer = mainWindow().MMTTYShutdownTimer;
+            QTimer &timer = mainWindow().rtty().MMTTYShutdownTimer;
             timer.setInterval(kEnginePollMs);
             startIfStopped(timer);
             s.enabled = false;
@@ -797,7 +797,7 @@ void ShutDown(QWidget *form)
         EngineState &s = engine();
         mainwindow::MorvaneMain &main = mainWindow();
         DebugLog(QStringLiteral("MMTTYModule.ShutDown"));
-        main.MMTTYKickoffTimer.stop();
+        main.rtty().MMTTYKickoffTimer.stop();
         s.state = 0;
         RTTYComm *modem = RTTYComm::loaded();
         const bool modemOpen = modem && modem->PortOpened();
@@ -846,12 +846,12 @@ void CheckForMMTTYTermination()
             return;
         }
         DebugLog(QStringLiteral("MMTTYModule.CheckForMMTTYTermination: MMTTYhwnd = 0"));
-        main.MMTTYShutdownTimer.stop();
+        main.rtty().MMTTYShutdownTimer.stop();
         s.ending = false;
         s.pid = 0;
         s.processEnded = false;
         MMTTYMsgHandler::SetEnginePid(0);
-        if (!main.RTTYModemShutdownTimer.isActive())
+        if (!main.rtty().RTTYModemShutdownTimer.isActive())
             main.modes.setModeEnabled(Mode::RTTY, true);
         config::setMmttyEnabledAvailable(true);
         const auto act = [](bool &flag, const char *name) {
@@ -911,7 +911,7 @@ void EndOnMMTTYTermination()
 void AbortStartPSKCWOnMMTTYSTermination()
 {
     Record("MMTTYModule.AbortStartPSKCWOnMMTTYSTermination", {});
-    mainWindow().MMTTYSuspendTimer.stop();
+    mainWindow().rtty().MMTTYSuspendTimer.stop();
     PSKDelayedStart::unload();
     CWDelayedStart::unload();
 }
@@ -932,13 +932,13 @@ void CheckForMMTTYSuspension()
     if (common::isPskMode(mode)) {
         if (!psk::PSKXcvr::PTTandSoundCardAvailable())
             return;
-        main.MMTTYSuspendTimer.stop();
+        main.rtty().MMTTYSuspendTimer.stop();
         hideNotice<PSKDelayedStart>();
         completePSKStart(mode);
     } else if (mode == Mode::CW) {
         if (!cw::CWXcvr::PTTPortAvailable())
             return;
-        main.MMTTYSuspendTimer.stop();
+        main.rtty().MMTTYSuspendTimer.stop();
         hideNotice<CWDelayedStart>();
         multiradio::MultiRadio::instance().NewTransceiver();
         main.UpdateWindowSizeForMode();
@@ -951,7 +951,7 @@ void CheckForMMTTYSuspension()
     } else if (mode == Mode::Phone) {
         if (!phone::PhoneXcvr::PTTPortAvailable() || !psk::PSKXcvr::PTTandSoundCardAvailable())
             return;
-        main.MMTTYSuspendTimer.stop();
+        main.rtty().MMTTYSuspendTimer.stop();
         hideNotice<PhoneDelayedStart>();
         multiradio::MultiRadio::instance().NewTransceiver();
         main.UpdateWindowSizeForMode();
@@ -968,7 +968,7 @@ void CheckForMMTTYSuspension()
 bool CancelDelayedStart()
 {
     Record("MMTTYModule.CancelDelayedStart", {});
-    QTimer &timer = mainWindow().MMTTYSuspendTimer;
+    QTimer &timer = mainWindow().rtty().MMTTYSuspendTimer;
     const bool waiting = timer.isActive() || engine().startPSKFlag;
     timer.stop();
     engine().startPSKFlag = false;
@@ -1082,7 +1082,7 @@ void ExtendAutoStopTimer()
     mainwindow::MorvaneMain &main = mainWindow();
     main.rtty().MMTTYAutoStopTimer.stop();
     // No auto stop while tuning.
-    if (main.ModeIsRTTY() && main.RTTYTuneCheck && main.RTTYTuneCheck->isChecked())
+    if (main.ModeIsRTTY() && main.rtty().RTTYTuneCheck && main.rtty().RTTYTuneCheck->isChecked())
         return;
     if (!config::rttyCheck(config::RttyCheck::AutoStop))
         return;

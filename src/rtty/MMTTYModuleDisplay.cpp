@@ -208,7 +208,7 @@ void UpdateWaterfallDisplay()
         Traces traces;
         traces.edge = config::backgroundOptimization() == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
         traces.halfWidth = std::max(config::rttySlider(config::RttySlider::TraceWidth) - 1, 0);
-        traces.transmit = !main->MMTTYNet->isChecked() && main->MMTTYNet->isEnabled();
+        traces.transmit = !main->rtty().MMTTYNet->isChecked() && main->rtty().MMTTYNet->isEnabled();
         traces.receiveColour =
             display::toQColor(display::PSKDisplay::GetPaneColor(0)).rgb();
         CopySpectrum(block, d.spectrum);
@@ -292,11 +292,11 @@ void SetMMTTYControlVisibility(bool visible)
                            static_cast<QWidget *>(r.MMTTYBPFEnabledCheck),
                            static_cast<QWidget *>(r.MMTTYDPFEnabledCheck),
                            static_cast<QWidget *>(r.MMTTYNotchEnabledCheck()),
-                           static_cast<QWidget *>(main->MMTTYNet),
+                           static_cast<QWidget *>(main->rtty().MMTTYNet),
                            static_cast<QWidget *>(r.MMTTYSignalStrengthControl),
                            static_cast<QWidget *>(r.MMTTYSquelchLabel),
                            static_cast<QWidget *>(r.MMTTYSquelchThresholdDisplay),
-                           static_cast<QWidget *>(main->RTTYOptimalOffsetCmd)})
+                           static_cast<QWidget *>(main->rtty().RTTYOptimalOffsetCmd)})
             w->setVisible(visible);
         // The engine keys RTS or DTR itself while it runs.
         constexpr qint16 kPTTRts = 1;
@@ -319,7 +319,7 @@ void SetMMTTYControlVisibility(bool visible)
             tuning.Frequency->show();
             tuning.TuningFrame->show();
             tuning.TuningFrame->resize(tuning.TuningFrame->width(),
-                                       main->RTTYTransmitFrame->height());
+                                       main->rtty().RTTYTransmitFrame->height());
         } else {
             const mainwindow::ModeSelector &modes = main->modes;
             const bool psk = modes.isMode(common::OperatingMode::PSK31) ||

@@ -74,7 +74,7 @@ protected:
     {
         ASSERT_TRUE(program->window()->report(code, value));
         QCoreApplication::sendPostedEvents();
-        if (main.MMTTYLevelTimer.isActive())
+        if (main.rtty().MMTTYLevelTimer.isActive())
             main.rtty().MMTTYLevelTimer_Timer();
     }
     void forget()
@@ -159,7 +159,7 @@ TEST_F(EngineDisplayTest, TracesFollowNetAndTheirWidth)
     spectrum(0);
 
     config::loadRttySlider(config::RttySlider::TraceWidth, 1);
-    main.MMTTYNet->setChecked(false);
+    main.rtty().MMTTYNet->setChecked(false);
     flag(Block::SpectrumReady, 1);
     refresh(main);
     const int mark = tonePixel(main, 0);
@@ -177,8 +177,8 @@ TEST_F(EngineDisplayTest, TracesFollowNetAndTheirWidth)
     EXPECT_EQ(row0(main, mark + 7), qRgb(255, 255, 255));
 
     for (const bool netTicked : {true, false}) {
-        main.MMTTYNet->setChecked(netTicked);
-        main.MMTTYNet->setEnabled(netTicked); // ticked, or its box disabled
+        main.rtty().MMTTYNet->setChecked(netTicked);
+        main.rtty().MMTTYNet->setEnabled(netTicked); // ticked, or its box disabled
         for (const int display : {0, 1}) {
             config::selectRttyOption(config::RttyOption::RcvDisplay, qint16(display));
             flag(Block::SpectrumReady, 1);
@@ -437,7 +437,7 @@ TEST_F(EngineDisplayTest, TheScaleLabelsTheRadioFrequencyAndKeepsItsDrawingWhile
 TEST_F(EngineDisplayTest, ThePanelsEngineControlsShowOnlyWhileTheEngineRuns)
 {
     MorvaneMain &main = start();
-    EXPECT_FALSE(main.RTTYOptimalOffsetCmd->isHidden());
+    EXPECT_FALSE(main.rtty().RTTYOptimalOffsetCmd->isHidden());
     EXPECT_FALSE(main.rtty().MMTTYSignalStrengthControl->isHidden());
     for (const qint16 mode : {1, 2})
         EXPECT_FALSE(config::pttModeAvailable(mode)) << "the engine keys RTS or DTR itself";
@@ -450,7 +450,7 @@ TEST_F(EngineDisplayTest, ThePanelsEngineControlsShowOnlyWhileTheEngineRuns)
     EXPECT_TRUE(main.tuning().Waterfall->isHidden());
     EXPECT_TRUE(main.tuning().Frequency->isHidden());
     EXPECT_TRUE(main.tuning().TuningFrame->isHidden());
-    EXPECT_TRUE(main.RTTYOptimalOffsetCmd->isHidden());
+    EXPECT_TRUE(main.rtty().RTTYOptimalOffsetCmd->isHidden());
     EXPECT_TRUE(main.rtty().XYDisplay->isHidden());
     EXPECT_TRUE(config::pttModeAvailable(1));
     EXPECT_FALSE(config::mmttyConfigCmdAvailable(1));
@@ -492,8 +492,8 @@ TEST_F(EngineDisplayTest, TheEnginesControlsStandWholeInTheirFrames)
 {
     MorvaneMain &main = start();
     QStringList faults;
-    for (QWidget *frame : {static_cast<QWidget *>(main.RTTYReceiveFrame),
-                           static_cast<QWidget *>(main.RTTYTransmitFrame),
+    for (QWidget *frame : {static_cast<QWidget *>(main.rtty().RTTYReceiveFrame),
+                           static_cast<QWidget *>(main.rtty().RTTYTransmitFrame),
                            static_cast<QWidget *>(main.tuning().TuningFrame)}) {
         QList<QWidget *> shown;
         for (QWidget *w : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

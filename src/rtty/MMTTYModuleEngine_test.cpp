@@ -93,24 +93,24 @@ TEST_F(EngineLinkTest, EnteringRttyLaunchesTheEngineAndTheKickoffFindsItsWindow)
                            QString("%1").arg(quint32(main.windowHandle()), 8, 16, QChar('0')).toUpper()}));
     EXPECT_TRUE(MMTTYModule::GetEnabled());
     EXPECT_TRUE(MMTTYModule::GetInterceptionStarted());
-    EXPECT_TRUE(main.MMTTYKickoffTimer.isActive());
-    EXPECT_EQ(main.MMTTYKickoffTimer.interval(), 1000);
+    EXPECT_TRUE(main.rtty().MMTTYKickoffTimer.isActive());
+    EXPECT_EQ(main.rtty().MMTTYKickoffTimer.interval(), 1000);
 
     // Ticks without the window do nothing more.
-    main.MMTTYKickoffTimer_Timer();
-    main.MMTTYKickoffTimer_Timer();
-    EXPECT_TRUE(main.MMTTYKickoffTimer.isActive());
+    main.rtty().MMTTYKickoffTimer_Timer();
+    main.rtty().MMTTYKickoffTimer_Timer();
+    EXPECT_TRUE(main.rtty().MMTTYKickoffTimer.isActive());
     EXPECT_EQ(MMTTYModule::MMTTYhWnd(), 0);
 
     program->appear();
-    main.MMTTYKickoffTimer_Timer();
+    main.rtty().MMTTYKickoffTimer_Timer();
     // The start's first posts (7, 15, 12, 27, 9, 10) reached no window.
     EXPECT_EQ(program->commands(), (Posted{{0, main.windowHandle()}, {21, 0}}));
     EXPECT_EQ(MMTTYModule::MMTTYhWnd(), program->window()->handle());
     EXPECT_EQ(portName(), "NONE");
-    EXPECT_FALSE(main.MMTTYKickoffTimer.isActive());
-    EXPECT_TRUE(main.MMTTYDefaultFreqTimer.isActive());
-    EXPECT_EQ(main.MMTTYDefaultFreqTimer.interval(), 2000);
+    EXPECT_FALSE(main.rtty().MMTTYKickoffTimer.isActive());
+    EXPECT_TRUE(main.rtty().MMTTYDefaultFreqTimer.isActive());
+    EXPECT_EQ(main.rtty().MMTTYDefaultFreqTimer.interval(), 2000);
     EXPECT_TRUE(config::rttyCheckAvailable(config::RttyCheck::EngineWindow));
     EXPECT_TRUE(config::rttyCheckAvailable(config::RttyCheck::OnTop));
 
@@ -146,7 +146,7 @@ TEST_F(EngineLinkTest, EachStartRezeroesTheOneBlockOfTheRun)
         std::memset(block + 200, 0x5A, 4000); // what a run left behind
         MMTTYModule::StartShutdown(&main);
         program->leave();
-        main.MMTTYShutdownTimer.stop();
+        main.rtty().MMTTYShutdownTimer.stop();
         MMTTYModule::CheckForMMTTYTermination(); // restarts nothing: no request
         config::setMmttyEnabled(true);
         MMTTYModule::Enable(&main);
@@ -173,14 +173,14 @@ TEST_F(EngineLinkTest, AKickoffThatNeverFindsTheWindowEndsTheStartAfterTenSecond
 {
     MorvaneMain &main = startInRtty(false);
     monotonic.advanceMs(9'000);
-    main.MMTTYKickoffTimer_Timer();
+    main.rtty().MMTTYKickoffTimer_Timer();
     EXPECT_TRUE(engineLauncher.ended.empty());
     prompts.clear();
     prompts.answerNext(1);
     monotonic.advanceMs(1'001);
-    main.MMTTYKickoffTimer_Timer();
+    main.rtty().MMTTYKickoffTimer_Timer();
     EXPECT_EQ(engineLauncher.ended, std::vector<qint64>{FakeEngineLauncher::kPid});
-    EXPECT_FALSE(main.MMTTYKickoffTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYKickoffTimer.isActive());
     EXPECT_FALSE(MMTTYModule::GetEnabled());
     EXPECT_FALSE(config::mmttyEnabled());
     EXPECT_EQ(mmtty("MMTTYEnabled"), "0");
@@ -204,13 +204,13 @@ TEST_F(EngineLinkTest, LeavingRttySuspendsAndReturningResumesTheSameEngine)
                                  "RTTYXcvr.UpdateChannelSelection(True)"}))
         << journal();
     // CW waits for the port behind its notice, and starts at the first free tick.
-    EXPECT_TRUE(main.MMTTYSuspendTimer.isActive());
+    EXPECT_TRUE(main.rtty().MMTTYSuspendTimer.isActive());
     cw::CWXcvr::SetPTTPortAvailable(false);
     MMTTYModule::CheckForMMTTYSuspension();
-    EXPECT_TRUE(main.MMTTYSuspendTimer.isActive());
+    EXPECT_TRUE(main.rtty().MMTTYSuspendTimer.isActive());
     cw::CWXcvr::SetPTTPortAvailable(true);
     MMTTYModule::CheckForMMTTYSuspension();
-    EXPECT_FALSE(main.MMTTYSuspendTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYSuspendTimer.isActive());
     EXPECT_EQ(main.modes.PrevMode, common::OperatingMode::CW);
 
     program->window()->clear();
@@ -245,7 +245,7 @@ TEST_F(EngineLinkTest, ASuspendedEngineWithTheDecoderWantedIsEndedToStartTheDeco
     EXPECT_TRUE(ContainsInOrder(
         {"MMTTYModule.ActivateSorrelinOnShutdown", "MMTTYModule.StartShutdown(MorvaneMain)"}))
         << journal();
-    EXPECT_TRUE(main.MMTTYShutdownTimer.isActive());
+    EXPECT_TRUE(main.rtty().MMTTYShutdownTimer.isActive());
 }
 
 TEST_F(EngineLinkTest, WithTheDecoderWantedItIsActivatedAndTheEngineWaits)
@@ -269,7 +269,7 @@ TEST_F(EngineLinkTest, ShutdownAsksTheEngineToExitAndTheControlsComeBackWhenItHa
     EXPECT_EQ(program->commands(), (Posted{{2, 0}}));
     EXPECT_FALSE(main.modes.button(common::OperatingMode::RTTY)->isEnabled());
     EXPECT_FALSE(config::mmttyEnabledAvailable());
-    EXPECT_TRUE(main.MMTTYShutdownTimer.isActive());
+    EXPECT_TRUE(main.rtty().MMTTYShutdownTimer.isActive());
     EXPECT_FALSE(MMTTYModule::GetInterceptionStarted());
 
     MMTTYModule::CheckForMMTTYTermination();
@@ -278,7 +278,7 @@ TEST_F(EngineLinkTest, ShutdownAsksTheEngineToExitAndTheControlsComeBackWhenItHa
     MMTTYModule::CheckForMMTTYTermination();
     EXPECT_TRUE(main.modes.button(common::OperatingMode::RTTY)->isEnabled());
     EXPECT_TRUE(config::mmttyEnabledAvailable());
-    EXPECT_FALSE(main.MMTTYShutdownTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYShutdownTimer.isActive());
 }
 
 TEST_F(EngineLinkTest, OnlyTheFirstPendingRequestActsAtEachEnd)
@@ -319,7 +319,7 @@ TEST_F(EngineLinkTest, ShutdownWithoutAnEngineKeepsTheRequestForLater)
     platform::CallJournal::Clear();
     MMTTYModule::RestartOnMMTTYShutdown();
     MMTTYModule::StartShutdown(&main);
-    EXPECT_FALSE(main.MMTTYShutdownTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYShutdownTimer.isActive());
     EXPECT_TRUE(Entries().contains("MMTTYModule.SetMMTTYControlVisibility(False)"));
     EXPECT_TRUE(main.modes.button(common::OperatingMode::RTTY)->isEnabled());
     MMTTYModule::CheckForMMTTYTermination();
@@ -339,10 +339,10 @@ TEST_F(EngineLinkTest, AnEngineThatWillNotGoIsEndedAfterTenSeconds)
     monotonic.advanceMs(200);
     MMTTYModule::CheckForMMTTYTermination();
     EXPECT_EQ(engineLauncher.ended, std::vector<qint64>{FakeEngineLauncher::kPid});
-    EXPECT_TRUE(main.MMTTYShutdownTimer.isActive());
+    EXPECT_TRUE(main.rtty().MMTTYShutdownTimer.isActive());
     // The next tick goes on as for a gone engine.
     MMTTYModule::CheckForMMTTYTermination();
-    EXPECT_FALSE(main.MMTTYShutdownTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYShutdownTimer.isActive());
     EXPECT_TRUE(main.modes.button(common::OperatingMode::RTTY)->isEnabled());
 }
 
@@ -505,9 +505,9 @@ TEST_F(EnginePaneTest, StartStopAndAbortPostTheirCommands)
     MMTTYMsgHandler::StopTransmission(QString());
     EXPECT_TRUE(program->commands().empty());
     burst(main, {{rttyengine::Report::MMTTY_TX_STATE, 1}});
-    ASSERT_TRUE(main.MMTTYSendStopTimer.isActive());
-    EXPECT_EQ(main.MMTTYSendStopTimer.interval(), 10);
-    main.MMTTYSendStopTimer.stop();
+    ASSERT_TRUE(main.rtty().MMTTYSendStopTimer.isActive());
+    EXPECT_EQ(main.rtty().MMTTYSendStopTimer.interval(), 10);
+    main.rtty().MMTTYSendStopTimer.stop();
     MMTTYMsgHandler::SendStopTimer();
     // The transmit state's report sent the switch word (reverse) first.
     const qint32 transmitWord = MMTTYModule::GetSwitchWord();
@@ -526,7 +526,7 @@ TEST_F(EnginePaneTest, AStopWhileIdleDoesNotCutTheNextTransmissionShort)
     MMTTYMsgHandler::StartTransmission(QString());
     program->window()->clear();
     burst(main, {{rttyengine::Report::MMTTY_TX_STATE, 1}});
-    EXPECT_FALSE(main.MMTTYSendStopTimer.isActive());
+    EXPECT_FALSE(main.rtty().MMTTYSendStopTimer.isActive());
     for (const auto &posted : program->commands())
         EXPECT_FALSE(posted.code == 3 && posted.value == 1);
 }
@@ -535,8 +535,8 @@ TEST_F(EnginePaneTest, TuningTransmitsNoTextAndArmsNoAutoStop)
 {
     MorvaneMain &main = start();
     config::setRttyCheck(config::RttyCheck::AutoStop, true);
-    main.RTTYTuneCheck->setEnabled(true);
-    main.RTTYTuneCheck->setChecked(true);
+    main.rtty().RTTYTuneCheck->setEnabled(true);
+    main.rtty().RTTYTuneCheck->setChecked(true);
     main.Keyboard->setPlainText("CQ");
     program->window()->clear();
     config::setRttyCheck(config::RttyCheck::ReverseXmit, true);
@@ -546,17 +546,17 @@ TEST_F(EnginePaneTest, TuningTransmitsNoTextAndArmsNoAutoStop)
               (Posted{{3, 2}, {11, MMTTYModule::GetSwitchWord() | 256}}));
     EXPECT_TRUE(MMTTYMsgHandler::Tuning());
     EXPECT_FALSE(main.rtty().MMTTYAutoStopTimer.isActive());
-    EXPECT_EQ(display::frameCaptionColour(main.RTTYTransmitFrame), QColor(255, 0, 0));
-    EXPECT_TRUE(main.RTTYStopCmd->isEnabled());
-    EXPECT_FALSE(main.RTTYStartCmd->isEnabled());
+    EXPECT_EQ(display::frameCaptionColour(main.rtty().RTTYTransmitFrame), QColor(255, 0, 0));
+    EXPECT_TRUE(main.rtty().RTTYStopCmd->isEnabled());
+    EXPECT_FALSE(main.rtty().RTTYStartCmd->isEnabled());
     MMTTYMsgHandler::StopTransmission(QString());
     EXPECT_FALSE(MMTTYMsgHandler::Tuning());
-    EXPECT_EQ(display::frameCaptionColour(main.RTTYTransmitFrame), QColor(0, 0, 0));
-    EXPECT_TRUE(main.RTTYStartCmd->isEnabled());
+    EXPECT_EQ(display::frameCaptionColour(main.rtty().RTTYTransmitFrame), QColor(0, 0, 0));
+    EXPECT_TRUE(main.rtty().RTTYStartCmd->isEnabled());
     EXPECT_EQ(MMTTYModule::GetSwitchWord() & 256, 0) << "the receive box again";
 
     // Ticked but not available: a text transmission.
-    main.RTTYTuneCheck->setEnabled(false);
+    main.rtty().RTTYTuneCheck->setEnabled(false);
     program->window()->clear();
     MMTTYMsgHandler::StartTransmission(QString());
     EXPECT_FALSE(MMTTYMsgHandler::Tuning());
@@ -653,7 +653,7 @@ TEST_F(EngineSwitchTest, LaterReportsShowTheWordInTheBoxes)
     burst(main, {{kSwitch, 64 | 8192 | 32 | 8}});
     EXPECT_TRUE(main.rtty().MMTTYNotchEnabledCheck()->isChecked());
     EXPECT_TRUE(main.rtty().MMTTYBPFEnabledCheck->isChecked());
-    EXPECT_TRUE(main.MMTTYNet->isChecked());
+    EXPECT_TRUE(main.rtty().MMTTYNet->isChecked());
     EXPECT_TRUE(program->commands().empty()) << "the boxes do not echo the report";
     EXPECT_EQ(mmtty("Notch"), "1");
     EXPECT_EQ(mmtty("BPF"), "1");
@@ -830,8 +830,8 @@ TEST_F(EngineToneTest, TheDefaultsSitAroundTheOptimalOffset)
 
     // Two seconds after the kickoff, the timer does the same.
     forget();
-    ASSERT_TRUE(main.MMTTYDefaultFreqTimer.isActive());
-    main.MMTTYDefaultFreqTimer.setInterval(0);
+    ASSERT_TRUE(main.rtty().MMTTYDefaultFreqTimer.isActive());
+    main.rtty().MMTTYDefaultFreqTimer.setInterval(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(program->commands(), (Posted{{9, 2125}, {10, 2295}, {27, 11143245}}));
 
@@ -873,7 +873,7 @@ TEST_F(EngineToneTest, ClicksOnTheDisplaySetThePairsByTheSideband)
     EXPECT_EQ(program->commands(), (Posted{{23, 2125}, {23, 2125}}));
 
     // A transmit click: the default tones, net off, the receive pair again; saved.
-    main.MMTTYNet->setChecked(true);
+    main.rtty().MMTTYNet->setChecked(true);
     forget();
     MMTTYModule::SetTransmitFrequencyFromWaterfall(kColumn544);
     const Posted posted = program->commands();
@@ -939,7 +939,7 @@ protected:
     void levelReport(MorvaneMain &main, qint32 value)
     {
         burst(main, {{rttyengine::Report::MMTTY_LEVEL, value}});
-        ASSERT_TRUE(main.MMTTYLevelTimer.isActive());
+        ASSERT_TRUE(main.rtty().MMTTYLevelTimer.isActive());
         main.rtty().MMTTYLevelTimer_Timer();
     }
     static constexpr double kLeft = 5; // clear of the squelch marker
@@ -1030,7 +1030,7 @@ TEST_F(EngineProfileTest, TheListHoldsTheDefinedSlotsAndAChoiceRecallsIt)
     MorvaneMain &main = loaded();
     // The start's own recall of the stored profile is the test below; its
     // timer would otherwise fire inside the choice's event processing.
-    main.SelectMMTTYProfileTimer.stop();
+    main.rtty().SelectMMTTYProfileTimer.stop();
     names({{3, "Contest"}, {5, "<x"}, {7, "DX"}});
     QComboBox *list = main.rtty().ProfileCombo;
     ASSERT_EQ(list->count(), 3);
@@ -1104,7 +1104,7 @@ TEST_F(EngineProfileTest, TheStoredProfileIsRecalledOnceTheEngineHasReported)
     names({{3, "Contest"}});
     // Before the first report the timer only waits.
     MMTTYModule::HandleProfileTimer();
-    EXPECT_TRUE(main.SelectMMTTYProfileTimer.isActive());
+    EXPECT_TRUE(main.rtty().SelectMMTTYProfileTimer.isActive());
     const Posted early = program->commands();
     EXPECT_TRUE(std::none_of(early.begin(), early.end(), [](auto p) { return p.code == 24; }));
     burst(main, {{kSwitch, 0}});
@@ -1122,11 +1122,11 @@ TEST_F(EngineProfileTest, TheStoredProfileIsRecalledOnceTheEngineHasReported)
     for (const auto &row : rows) {
         platform::settingsFor("Morvane").setValue("MMTTY", "MMTTYProfile", row.stored);
         program->window()->clear();
-        main.SelectMMTTYProfileTimer.stop();
+        main.rtty().SelectMMTTYProfileTimer.stop();
         MMTTYModule::HandleProfileTimer();
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(program->commands(), row.recall) << row.stored;
-        EXPECT_FALSE(main.SelectMMTTYProfileTimer.isActive()) << row.stored;
+        EXPECT_FALSE(main.rtty().SelectMMTTYProfileTimer.isActive()) << row.stored;
     }
 }
 

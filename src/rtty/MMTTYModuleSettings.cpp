@@ -120,7 +120,7 @@ QCheckBox *panelBox(PanelBox which)
     case PanelBox::BPF: return main->rtty().MMTTYBPFEnabledCheck;
     case PanelBox::DPF: return main->rtty().MMTTYDPFEnabledCheck;
     case PanelBox::Notch: return main->rtty().MMTTYNotchEnabledCheck();
-    case PanelBox::Net: return main->MMTTYNet;
+    case PanelBox::Net: return main->rtty().MMTTYNet;
     }
     return nullptr;
 }

@@ -50,12 +50,12 @@ void post(int code, qint32 value)
     MMTTYModule::postToEngine(code, value);
 }
 
-void startMainTimer(QTimer mainwindow::MorvaneMain::*timer, int intervalMs = -1)
+void startMainTimer(QTimer RttyPanel::*timer, int intervalMs = -1)
 {
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
     if (!main)
         return;
-    QTimer &t = main->*timer;
+    QTimer &t = main->rtty().*timer;
     if (intervalMs >= 0)
         t.setInterval(intervalMs);
     t.start();
@@ -74,7 +74,7 @@ void transmitState(qint32 value)
         if (s.unexecutedStopFlag) {
             common::Common::DebugLog(QStringLiteral(
                 "MMTTYMsgHandler.StartTransmission, directing MMTTY to stop when empty"));
-            startMainTimer(&mainwindow::MorvaneMain::MMTTYSendStopTimer, kSendStopMs);
+            startMainTimer(&RttyPanel::MMTTYSendStopTimer, kSendStopMs);
             s.unexecutedStopFlag = false;
         }
     }
@@ -117,7 +117,7 @@ void actOnReport(qint32 code, qint32 value)
         break;
     case Report::MMTTY_LEVEL:
         MMTTYModule::SaveSquelchAndSignalStrength(value);
-        startMainTimer(&mainwindow::MorvaneMain::MMTTYLevelTimer);
+        startMainTimer(&RttyPanel::MMTTYLevelTimer);
         break;
     case Report::MMTTY_SHIFT:
         config::setRttyText(config::RttyText::Shift, QString::number(value));
@@ -163,7 +163,7 @@ bool MMTTYMessageHandler(QObject *window, QEvent *event)
     }
     if (m.message == kWmUser) {
         if (m.wParam == 0)
-            startMainTimer(&mainwindow::MorvaneMain::MMTTYInitTimer);
+            startMainTimer(&RttyPanel::MMTTYInitTimer);
         return true;
     }
     return false;
@@ -218,8 +218,8 @@ namespace {
 bool tuneChosen()
 {
     const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main && main->RTTYTuneCheck && main->RTTYTuneCheck->isChecked() &&
-           main->RTTYTuneCheck->isEnabled();
+    return main && main->rtty().RTTYTuneCheck && main->rtty().RTTYTuneCheck->isChecked() &&
+           main->rtty().RTTYTuneCheck->isEnabled();
 }
 
 void stopTimers()

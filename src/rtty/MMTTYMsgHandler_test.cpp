@@ -45,8 +45,8 @@ protected:
         MMTTYMsgHandler::SetTransmitRequested(false);
         MMTTYMsgHandler::SetUnexecutedStopFlag(false);
         MMTTYMsgHandler::SetEnginePid(0);
-        for (QTimer *t : {&main().MMTTYInitTimer, &main().rtty().MMTTYCharTimer, &main().MMTTYLevelTimer,
-                          &main().MMTTYSendStopTimer})
+        for (QTimer *t : {&main().rtty().MMTTYInitTimer, &main().rtty().MMTTYCharTimer,
+                          &main().rtty().MMTTYLevelTimer, &main().rtty().MMTTYSendStopTimer})
             t->stop();
         MainWindowTest::TearDown();
     }
@@ -92,8 +92,8 @@ TEST_F(MMTTYMsgHandlerTest, EachReportReachesItsTarget)
             EXPECT_TRUE(main().rtty().MMTTYCharTimer.isActive());
         }
     }
-    EXPECT_TRUE(main().MMTTYLevelTimer.isActive());
-    EXPECT_TRUE(main().MMTTYLevelTimer.isSingleShot());
+    EXPECT_TRUE(main().rtty().MMTTYLevelTimer.isActive());
+    EXPECT_TRUE(main().rtty().MMTTYLevelTimer.isSingleShot());
 
     // Codes without a meaning, and a transmit state of neither 0 nor 1, do nothing.
     platform::CallJournal::Clear();
@@ -133,8 +133,8 @@ TEST_F(MMTTYMsgHandlerTest, TonesWaitForTheTransmitStateWhileTransmitIsRequested
     report(Report::MMTTY_SPACE, 2295);
     EXPECT_TRUE(Entries().isEmpty());
     report(Report::MMTTY_TX_STATE, 1);
-    EXPECT_TRUE(main().MMTTYSendStopTimer.isActive()) << "the stop asked early now runs";
-    EXPECT_EQ(main().MMTTYSendStopTimer.interval(), 10);
+    EXPECT_TRUE(main().rtty().MMTTYSendStopTimer.isActive()) << "the stop asked early now runs";
+    EXPECT_EQ(main().rtty().MMTTYSendStopTimer.interval(), 10);
     EXPECT_FALSE(MMTTYMsgHandler::UnexecutedStopFlag());
     report(Report::MMTTY_MARK, 2125);
     EXPECT_TRUE(ContainsInOrder({"MMTTYModule.SetTransmit", "MMTTYModule.NewMark(2125)"}));
@@ -166,13 +166,13 @@ TEST_F(MMTTYMsgHandlerTest, UserMessagesStartTheEngineLaterAndOthersPassThrough)
 {
     platform::windowMessages().post(main().windowHandle(), {MMTTYMsgHandler::kWmUser, 3, 0});
     QCoreApplication::sendPostedEvents();
-    EXPECT_FALSE(main().MMTTYInitTimer.isActive());
+    EXPECT_FALSE(main().rtty().MMTTYInitTimer.isActive());
     platform::windowMessages().post(main().windowHandle(),
                                     {MMTTYMsgHandler::kWmUser, 0, main().windowHandle()});
     QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(main().MMTTYInitTimer.isActive());
-    EXPECT_TRUE(main().MMTTYInitTimer.isSingleShot());
-    EXPECT_EQ(main().MMTTYInitTimer.interval(), 1);
+    EXPECT_TRUE(main().rtty().MMTTYInitTimer.isActive());
+    EXPECT_TRUE(main().rtty().MMTTYInitTimer.isSingleShot());
+    EXPECT_EQ(main().rtty().MMTTYInitTimer.interval(), 1);
 
     platform::WindowMessageEvent other({2025, 1, 2});
     EXPECT_FALSE(MMTTYMsgHandler::MMTTYMessageHandler(&main(), &other));
@@ -197,7 +197,7 @@ TEST_F(MMTTYMsgHandlerTest, TheSoundSourceReachesAnEnabledEngineOnly)
     config::setMmttyEnabled(true);
     main().modes.setMode(1);
     QCoreApplication::sendPostedEvents();
-    main().MMTTYInitTimer_Timer();
+    main().rtty().MMTTYInitTimer_Timer();
     ASSERT_TRUE(MMTTYModule::GetEnabled());
     MMTTYModule::SetMMTTYhWnd(engine.handle());
     engine.clear();

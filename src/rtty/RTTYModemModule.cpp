@@ -205,7 +205,7 @@ bool immediateChecked()
         return false;
     if (main->modes.isMode(Mode::CW))
         return main->cw().CWModemImmediateTransmitCheck->isChecked();
-    return main->RTTYModemImmediateTransmitCheck->isChecked();
+    return main->rtty().RTTYModemImmediateTransmitCheck->isChecked();
 }
 
 QString transmitPaneText()
@@ -217,7 +217,7 @@ QString transmitPaneText()
 void setModeButtonAndBoxAvailable()
 {
     mainwindow::MorvaneMain *main = modemMain();
-    if (main && !main->MMTTYShutdownTimer.isActive())
+    if (main && !main->rtty().MMTTYShutdownTimer.isActive())
         main->modes.setModeEnabled(Mode::RTTY, true);
     config::setRttyModemEnabledAvailable(true);
 }
@@ -307,8 +307,8 @@ void Enable()
         if (s.inCW || (config::rttyModemEnabled() && modemModeIs(Mode::RTTY))) {
             s.text.reset();
             RTTYComm &comm = RTTYComm::instance();
-            if (main && main->RTTYModemShutdownTimer.isActive()) {
-                main->RTTYModemShutdownTimer.stop();
+            if (main && main->rtty().RTTYModemShutdownTimer.isActive()) {
+                main->rtty().RTTYModemShutdownTimer.stop();
                 setModeButtonAndBoxAvailable();
             } else if (!comm.PortOpened() && comm.GetModemPort() > 0) {
                 // Port "none" is a choice, not a failure to report.
@@ -348,7 +348,7 @@ void Disable()
         if (s.enabled) {
             ShutDown();
             if (mainwindow::MorvaneMain *main = modemMain())
-                main->RTTYModemShutdownTimer.start();
+                main->rtty().RTTYModemShutdownTimer.start();
         } else {
             // A model that failed to load still left the port open: close it,
             // without the model's termination command.
@@ -382,7 +382,7 @@ void HandleRTTYModemShutdownTimer()
     Record("RTTYModemModule.HandleRTTYModemShutdownTimer", {});
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.RTTYModemShutdownTimer_Timer"), [] {
         if (mainwindow::MorvaneMain *main = modemMain())
-            main->RTTYModemShutdownTimer.stop();
+            main->rtty().RTTYModemShutdownTimer.stop();
         closePortUnlessKeyingCW();
         setModeButtonAndBoxAvailable();
     });
@@ -563,19 +563,19 @@ void SetTransmit()
     if (!main)
         return;
     modemDebug(QStringLiteral("RTTYModemModule.SetTransmit: disabling RTTY OPT"));
-    main->RTTYOptimalOffsetCmd->setEnabled(false);
+    main->rtty().RTTYOptimalOffsetCmd->setEnabled(false);
     if (s.inCW) {
         cw::CWXcvr::SetCWTransmitColors();
         return;
     }
     if (!detail::isXcvrCtrlApp())
         main->ExtendIdleTimer();
-    display::setFrameCaptionColour(main->RTTYTransmitFrame, QColor(255, 0, 0));
-    display::setFrameCaptionColour(main->RTTYReceiveFrame, QColor(0, 0, 0));
-    main->RTTYStartCmd->setEnabled(false);
-    main->RTTYIdCmd->setEnabled(true);
-    main->RTTYStopCmd->setEnabled(true);
-    main->RTTYAbortCmd->setEnabled(true);
+    display::setFrameCaptionColour(main->rtty().RTTYTransmitFrame, QColor(255, 0, 0));
+    display::setFrameCaptionColour(main->rtty().RTTYReceiveFrame, QColor(0, 0, 0));
+    main->rtty().RTTYStartCmd->setEnabled(false);
+    main->rtty().RTTYIdCmd->setEnabled(true);
+    main->rtty().RTTYStopCmd->setEnabled(true);
+    main->rtty().RTTYAbortCmd->setEnabled(true);
     if (config::mmttyEnabled())
         MMTTYModule::DrawFrequencyScale();
 }
@@ -591,19 +591,19 @@ void SetReceive()
     main->clock.TransmitIdleTimer.stop();
     if (suitelinks::PSKDDEClient::ServerConnected(0)) {
         modemDebug(QStringLiteral("RTTYModemModule.SetReceive: enabling RTTY OPT"));
-        main->RTTYOptimalOffsetCmd->setEnabled(true);
+        main->rtty().RTTYOptimalOffsetCmd->setEnabled(true);
     } else {
         modemDebug(QStringLiteral("RTTYModemModule.SetReceive: Tunewright not connected"));
     }
     if (s.inCW) {
         cw::CWXcvr::SetCWReceiveColors();
     } else {
-        display::setFrameCaptionColour(main->RTTYTransmitFrame, QColor(0, 0, 0));
-        display::setFrameCaptionColour(main->RTTYReceiveFrame, QColor(0, 0, 0));
-        main->RTTYStartCmd->setEnabled(true);
-        main->RTTYIdCmd->setEnabled(false);
-        main->RTTYStopCmd->setEnabled(false);
-        main->RTTYAbortCmd->setEnabled(detail::isXcvrCtrlApp());
+        display::setFrameCaptionColour(main->rtty().RTTYTransmitFrame, QColor(0, 0, 0));
+        display::setFrameCaptionColour(main->rtty().RTTYReceiveFrame, QColor(0, 0, 0));
+        main->rtty().RTTYStartCmd->setEnabled(true);
+        main->rtty().RTTYIdCmd->setEnabled(false);
+        main->rtty().RTTYStopCmd->setEnabled(false);
+        main->rtty().RTTYAbortCmd->setEnabled(detail::isXcvrCtrlApp());
         if (config::mmttyEnabled())
             MMTTYModule::DrawFrequencyScale();
     }
@@ -649,7 +649,7 @@ void Transmit(const QString &text)
     for (const QChar c : text)
         Echo(QString(c));
     if (mainwindow::MorvaneMain *main = modemMain())
-        main->RTTYStopCmd->setEnabled(false);
+        main->rtty().RTTYStopCmd->setEnabled(false);
     display::PSKDisplay::SetAutostopKeyboardChar(
         std::max<qint32>(qint32(transmitPaneText().size()), qint32(text.size())));
     SetPTT(false);
@@ -726,10 +726,10 @@ void StartTransmit()
     mainwindow::trapErrors(modemProc("StartTransmit"), [] {
         detail::ModemState &s = state();
         mainwindow::MorvaneMain *main = modemMain();
-        const bool tune = main && main->RTTYTuneCheck->isChecked();
+        const bool tune = main && main->rtty().RTTYTuneCheck->isChecked();
         modemDebug(QStringLiteral("RTTYModemModule.StartTransmit, Tune = ") + trueFalse(tune));
         s.tuning = false;
-        if (tune && main->RTTYTuneCheck->isEnabled()) {
+        if (tune && main->rtty().RTTYTuneCheck->isEnabled()) {
             s.tuning = true;
             SetPTT(true);
             SetTransmit();

@@ -21,6 +21,7 @@
 #include "rtty/RTTYModemState.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/ModemTextPath.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
@@ -221,7 +222,7 @@ void EnableClick()
             SaveRTTYModemEnabled();
         }
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->RTTYModemImmediateTransmitCheck->setVisible(ticked);
+            main->rtty().RTTYModemImmediateTransmitCheck->setVisible(ticked);
     });
 }
 

@@ -266,7 +266,7 @@ TEST_F(ModemTest, CwKeyingModeSixEnablesThePathWhateverTheBoxSays)
 
     // The timer after a disable in CW through the modem keeps the port.
     Modem::Disable();
-    main.RTTYModemShutdownTimer.stop();
+    main.rtty().RTTYModemShutdownTimer.stop();
     Modem::HandleRTTYModemShutdownTimer();
     EXPECT_TRUE(RTTYComm::instance().PortOpened());
     config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
@@ -297,7 +297,7 @@ TEST_F(ModemTest, DisableWritesTermcmdAndTheTimerClosesThePort)
     fresh();
     Modem::Disable();
     EXPECT_EQ(fresh(), "t");
-    EXPECT_TRUE(main.RTTYModemShutdownTimer.isActive());
+    EXPECT_TRUE(main.rtty().RTTYModemShutdownTimer.isActive());
     EXPECT_FALSE(main.modes.button(Mode::RTTY)->isEnabled());
     EXPECT_TRUE(RTTYComm::instance().PortOpened());
     Modem::HandleRTTYModemShutdownTimer();
@@ -457,11 +457,11 @@ TEST_F(ModemTest, TypeaheadNoSendsTheStartFirstAndDropsUnforcedCharacters)
     Modem::TransmitCharacter('q', false);
     EXPECT_EQ(fresh(), "");
     EXPECT_EQ(Modem::EchoCharsOutstanding(), 0);
-    main.RTTYModemImmediateTransmitCheck->setChecked(true);
+    main.rtty().RTTYModemImmediateTransmitCheck->setChecked(true);
     Modem::TransmitCharacter('q', false);
     EXPECT_EQ(fresh(), "q");
     EXPECT_EQ(Modem::EchoCharsOutstanding(), 1);
-    main.RTTYModemImmediateTransmitCheck->setChecked(false);
+    main.rtty().RTTYModemImmediateTransmitCheck->setChecked(false);
 
     main.Keyboard->setPlainText("ab");
     Modem::StartTransmit();
@@ -498,8 +498,8 @@ TEST_F(ModemTest, AnAbortWhileTuningOnlyReleasesPtt)
     main.macros().RepeatMacroActive = true;
     main.macros().RepeatMacroReps = 3;
     main.macros().RepeatMacroInterval = 5;
-    main.RTTYTuneCheck->setEnabled(true);
-    main.RTTYTuneCheck->setChecked(true);
+    main.rtty().RTTYTuneCheck->setEnabled(true);
+    main.rtty().RTTYTuneCheck->setChecked(true);
     fresh();
     Modem::StartTransmit();
     EXPECT_TRUE(Modem::Transmitting());
@@ -509,7 +509,7 @@ TEST_F(ModemTest, AnAbortWhileTuningOnlyReleasesPtt)
     EXPECT_TRUE(main.macros().RepeatMacroActive);
 
     // A transmission's abort writes abortcmd and ends the repeat.
-    main.RTTYTuneCheck->setChecked(false);
+    main.rtty().RTTYTuneCheck->setChecked(false);
     Modem::StartTransmit();
     fresh();
     Modem::AbortTransmit();

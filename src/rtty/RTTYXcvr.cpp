@@ -11,6 +11,7 @@
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/RTTYXcvrState.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
@@ -152,10 +153,10 @@ void Initialize()
         SorrelinModule::Initialize();
         s.Initializing = false;
         if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
-            m->RTTYStartCmd->setEnabled(true);
-            m->RTTYIdCmd->setEnabled(false);
-            m->RTTYStopCmd->setEnabled(false);
-            m->RTTYAbortCmd->setEnabled(false);
+            m->rtty().RTTYStartCmd->setEnabled(true);
+            m->rtty().RTTYIdCmd->setEnabled(false);
+            m->rtty().RTTYStopCmd->setEnabled(false);
+            m->rtty().RTTYAbortCmd->setEnabled(false);
         }
         s.LastSubmodeMessage.clear();
         InitializeRTTYXmitPaneCombo();
@@ -214,8 +215,8 @@ void ShutDown()
 void SetRTTYControlVisibility(bool visible)
 {
     if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
-        m->RTTYReceiveFrame->setVisible(visible);
-        m->RTTYTransmitFrame->setVisible(visible);
+        m->rtty().RTTYReceiveFrame->setVisible(visible);
+        m->rtty().RTTYTransmitFrame->setVisible(visible);
     }
 }
 
@@ -240,7 +241,7 @@ void StartTransmit(const QString &text)
         // The selector names the source, and moves the active channel to it
         // with everything a channel selection brings.
         const mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-        const QComboBox *selector = m ? m->RTTYXmitPaneCombo : nullptr;
+        const QComboBox *selector = m ? m->rtty().RTTYXmitPaneCombo : nullptr;
         const QString choice =
             selector && !selector->isHidden() ? selector->currentText() : QString();
         if (choice == QLatin1String("S")) {

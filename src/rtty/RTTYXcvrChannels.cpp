@@ -74,10 +74,10 @@ void showActiveChannel(mainwindow::MorvaneMain &m, bool engineOn, bool modemOn)
         }
         const QString model = config::rttyModemModel();
         const QString named = QStringLiteral(" (") + model + QLatin1Char(')');
-        m.RTTYTransmitFrame->setTitle(
+        m.rtty().RTTYTransmitFrame->setTitle(
             (engineOn ? QStringLiteral("RTTY receive && transmit") : QStringLiteral("RTTY transmit")) +
             named);
-        m.RTTYReceiveFrame->setTitle(engineOn ? QStringLiteral("RTTY receive (soundcard)")
+        m.rtty().RTTYReceiveFrame->setTitle(engineOn ? QStringLiteral("RTTY receive (soundcard)")
                                               : QStringLiteral("RTTY receive") + named);
         s.CurrentXcvrMode = RTTYModemModule::GetRTTYXcvrMode();
         RTTYModemModule::UpdateReceiveFrequency();
@@ -94,10 +94,11 @@ void showActiveChannel(mainwindow::MorvaneMain &m, bool engineOn, bool modemOn)
         return;
     }
     const qint16 mode = config::rttyOption(RttyOption::EngineMode);
-    m.RTTYTransmitFrame->setTitle(isAFSK(mode)  ? QStringLiteral("RTTY transmit (soundcard AFSK)")
-                                  : isFSK(mode) ? QStringLiteral("RTTY transmit (soundcard FSK)")
-                                                : QStringLiteral("RTTY transmit (soundcard)"));
-    m.RTTYReceiveFrame->setTitle(QStringLiteral("RTTY receive (soundcard)"));
+    m.rtty().RTTYTransmitFrame->setTitle(
+        isAFSK(mode)  ? QStringLiteral("RTTY transmit (soundcard AFSK)")
+        : isFSK(mode) ? QStringLiteral("RTTY transmit (soundcard FSK)")
+                      : QStringLiteral("RTTY transmit (soundcard)"));
+    m.rtty().RTTYReceiveFrame->setTitle(QStringLiteral("RTTY receive (soundcard)"));
     s.CurrentXcvrMode = MMTTYModule::GetRTTYXcvrMode();
     MMTTYModule::UpdateReceiveFrequency();
     MMTTYModule::SetTransmitFrequency();
@@ -141,8 +142,8 @@ void UpdateChannelSelection(bool adjustLayout)
         selectionDebug(QLatin1String(kSelection) + QStringLiteral(": ") + QLatin1String(plan.debugText));
         for (qint16 pane = 0; pane < 3; ++pane)
             display::PSKDisplay::SetRTTYPanePercentage(pane, plan.shares[std::size_t(pane)]);
-        m.RTTYXmitPaneCombo->setVisible(plan.selectorVisible);
-        m.RTTYXmitPaneLabel->setVisible(plan.selectorVisible);
+        m.rtty().RTTYXmitPaneCombo->setVisible(plan.selectorVisible);
+        m.rtty().RTTYXmitPaneLabel->setVisible(plan.selectorVisible);
         m.transmit.popEqualize->setEnabled(plan.equalizeEnabled);
         if (plan.forcedChannel)
             s.ActiveChannel = *plan.forcedChannel;
@@ -180,18 +181,18 @@ void UpdateNetInvertAvailability()
                 config::rttyCheckAvailable(RttyCheck::ModemReverseXmit));
             panel.RTTYRXInvCheck->setEnabled(
                 config::rttyCheckAvailable(RttyCheck::ModemReverseRcv));
-            m->MMTTYNet->setChecked(false);
-            m->MMTTYNet->setEnabled(false);
+            m->rtty().MMTTYNet->setChecked(false);
+            m->rtty().MMTTYNet->setEnabled(false);
         } else {
             const bool afsk = isAFSK(config::rttyOption(RttyOption::EngineMode));
             panel.RTTYTXInvCheck->setEnabled(afsk);
             panel.RTTYRXInvCheck->setEnabled(true);
             if (afsk) {
-                m->MMTTYNet->setEnabled(!(suitelinks::PSKDDEClient::ServerConnected(0) &&
+                m->rtty().MMTTYNet->setEnabled(!(suitelinks::PSKDDEClient::ServerConnected(0) &&
                                           suitelinks::PSKDDEClient::RadioIsSplit()));
             } else {
-                m->MMTTYNet->setChecked(true);
-                m->MMTTYNet->setEnabled(false);
+                m->rtty().MMTTYNet->setChecked(true);
+                m->rtty().MMTTYNet->setEnabled(false);
             }
         }
         config::setRttyCheckAvailable(RttyCheck::ReverseXmit, panel.RTTYTXInvCheck->isEnabled());
@@ -206,8 +207,8 @@ void UpdateRTTYIDVisibility()
             return;
         const bool shown = state().ActiveChannel == RTTYModemModule::GetReceivePane() &&
                            modemSource().GetEnabled() && RTTYModemModule::ModemHandlesCWID();
-        m->RTTYIdCmd->setVisible(shown);
-        m->RTTYIdLabel->setVisible(shown);
+        m->rtty().RTTYIdCmd->setVisible(shown);
+        m->rtty().RTTYIdLabel->setVisible(shown);
     });
 }
 
@@ -224,7 +225,7 @@ void UpdateTuneVisibility()
                                isFSK(config::rttyOption(RttyOption::EngineMode));
         const bool modemFSK = config::rttyModemEnabled() && active == 1 &&
                               isFSK(config::rttyOption(RttyOption::ModemMode));
-        m->RTTYTuneCheck->setEnabled(config::pttMode() != 0 && (engineFSK || modemFSK));
+        m->rtty().RTTYTuneCheck->setEnabled(config::pttMode() != 0 && (engineFSK || modemFSK));
     });
 }
 
@@ -234,7 +235,7 @@ void InitializeRTTYXmitPaneCombo()
         mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
         if (!m)
             return;
-        QComboBox *selector = m->RTTYXmitPaneCombo;
+        QComboBox *selector = m->rtty().RTTYXmitPaneCombo;
         const QSignalBlocker quiet(selector);
         selector->clear();
         selector->addItems({QString(), QStringLiteral("S"), QStringLiteral("X")});

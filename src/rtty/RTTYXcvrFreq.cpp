@@ -15,6 +15,7 @@
 #include "platform/Services.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvrState.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -72,7 +73,7 @@ Source chooseSource(const mainwindow::MorvaneMain &main)
     if (engine)
         MMTTYModule::InitializeInternalFreqs();
     if (modem && engine) {
-        const QString selector = main.RTTYXmitPaneCombo->currentText();
+        const QString selector = main.rtty().RTTYXmitPaneCombo->currentText();
         if (selector == QLatin1String("X"))
             return Source::Modem;
         if (selector == QLatin1String("S"))

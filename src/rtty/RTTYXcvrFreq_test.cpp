@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/RTTYModemModule.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
@@ -83,7 +84,8 @@ TEST_F(RTTYFreqTest, TheSelectorAndActiveChannelChooseTheSource)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.selector + std::to_string(c.activeBefore));
-        main.RTTYXmitPaneCombo->setCurrentIndex(main.RTTYXmitPaneCombo->findText(c.selector));
+        main.rtty().RTTYXmitPaneCombo->setCurrentIndex(
+            main.rtty().RTTYXmitPaneCombo->findText(c.selector));
         RTTYModemModule::SetReceivePane(1);
         RTTYXcvr::SetActiveChannel(c.activeBefore);
         RTTYXcvr::SetFreqMode("14083", "");

@@ -110,7 +110,8 @@ protected:
 
     static void selector(MorvaneMain &main, const QString &text)
     {
-        main.RTTYXmitPaneCombo->setCurrentIndex(main.RTTYXmitPaneCombo->findText(text));
+        main.rtty().RTTYXmitPaneCombo->setCurrentIndex(
+            main.rtty().RTTYXmitPaneCombo->findText(text));
     }
 
     FakeRttySource engine;
@@ -125,8 +126,8 @@ TEST_F(RttyXcvrTest, TheEnabledSourcesShareTheReceiveArea)
     EXPECT_EQ(share(2), 0.0f);
     EXPECT_EQ(X::GetActiveChannel(), 1);
     EXPECT_EQ(display::PSKDisplay::GetCurrentPane(), 1);
-    EXPECT_TRUE(main.RTTYXmitPaneCombo->isHidden());
-    EXPECT_TRUE(main.RTTYXmitPaneLabel->isHidden());
+    EXPECT_TRUE(main.rtty().RTTYXmitPaneCombo->isHidden());
+    EXPECT_TRUE(main.rtty().RTTYXmitPaneLabel->isHidden());
     EXPECT_FALSE(main.transmit.popEqualize->isEnabled());
 
     // Shares as the channels leave them, before a layout makes its own of them.
@@ -136,8 +137,8 @@ TEST_F(RttyXcvrTest, TheEnabledSourcesShareTheReceiveArea)
     EXPECT_NEAR(share(0), 0.6667f, 1e-3);
     EXPECT_NEAR(share(1), 0.3333f, 1e-3);
     EXPECT_EQ(share(2), 0.0f);
-    EXPECT_FALSE(main.RTTYXmitPaneCombo->isHidden());
-    EXPECT_FALSE(main.RTTYXmitPaneLabel->isHidden());
+    EXPECT_FALSE(main.rtty().RTTYXmitPaneCombo->isHidden());
+    EXPECT_FALSE(main.rtty().RTTYXmitPaneLabel->isHidden());
     EXPECT_TRUE(main.transmit.popEqualize->isEnabled());
     EXPECT_EQ(X::GetActiveChannel(), 1); // kept
 
@@ -145,8 +146,8 @@ TEST_F(RttyXcvrTest, TheEnabledSourcesShareTheReceiveArea)
     sources(false, false, true);
     X::UpdateChannelSelection(false);
     EXPECT_EQ(share(0) + share(1) + share(2), 0.0f);
-    EXPECT_TRUE(main.RTTYReceiveFrame->isHidden());
-    EXPECT_TRUE(main.RTTYTransmitFrame->isHidden());
+    EXPECT_TRUE(main.rtty().RTTYReceiveFrame->isHidden());
+    EXPECT_TRUE(main.rtty().RTTYTransmitFrame->isHidden());
     EXPECT_EQ(X::GetActiveChannel(), 1);
     EXPECT_EQ(display::PSKDisplay::GetCurrentPane(), 1);
 }
@@ -154,29 +155,29 @@ TEST_F(RttyXcvrTest, TheEnabledSourcesShareTheReceiveArea)
 TEST_F(RttyXcvrTest, ThePanelShowsTheActiveChannelsSource)
 {
     MorvaneMain &main = startRtty(false, true);
-    EXPECT_EQ(main.RTTYTransmitFrame->title(), "RTTY transmit (KAM)");
-    EXPECT_EQ(main.RTTYReceiveFrame->title(), "RTTY receive (KAM)");
+    EXPECT_EQ(main.rtty().RTTYTransmitFrame->title(), "RTTY transmit (KAM)");
+    EXPECT_EQ(main.rtty().RTTYReceiveFrame->title(), "RTTY receive (KAM)");
     EXPECT_EQ(main.rtty().RTTYTXInvCheck->toolTip(), "check to reverse KAM transmit tones");
 
     sources(true, true);
     X::UpdateChannelSelection(false);
     // "&&" shows as one "&".
-    EXPECT_EQ(main.RTTYTransmitFrame->title(), "RTTY receive && transmit (KAM)");
-    EXPECT_EQ(main.RTTYReceiveFrame->title(), "RTTY receive (soundcard)");
+    EXPECT_EQ(main.rtty().RTTYTransmitFrame->title(), "RTTY receive && transmit (KAM)");
+    EXPECT_EQ(main.rtty().RTTYReceiveFrame->title(), "RTTY receive (soundcard)");
 
     engineMode(1);
     X::SelectActiveChannel(0);
-    EXPECT_EQ(main.RTTYTransmitFrame->title(), "RTTY transmit (soundcard FSK)");
+    EXPECT_EQ(main.rtty().RTTYTransmitFrame->title(), "RTTY transmit (soundcard FSK)");
     EXPECT_FALSE(main.rtty().RTTYTXInvCheck->isEnabled());
     EXPECT_TRUE(main.rtty().RTTYRXInvCheck->isEnabled());
-    EXPECT_TRUE(main.MMTTYNet->isChecked());
-    EXPECT_FALSE(main.MMTTYNet->isEnabled());
+    EXPECT_TRUE(main.rtty().MMTTYNet->isChecked());
+    EXPECT_FALSE(main.rtty().MMTTYNet->isEnabled());
     EXPECT_FALSE(main.rtty().IgnoreRTTYInversionFlag);
     engineMode(0);
     X::UpdateChannelSelection(false);
-    EXPECT_EQ(main.RTTYTransmitFrame->title(), "RTTY transmit (soundcard AFSK)");
+    EXPECT_EQ(main.rtty().RTTYTransmitFrame->title(), "RTTY transmit (soundcard AFSK)");
     EXPECT_TRUE(main.rtty().RTTYTXInvCheck->isEnabled());
-    EXPECT_TRUE(main.MMTTYNet->isEnabled());
+    EXPECT_TRUE(main.rtty().MMTTYNet->isEnabled());
 }
 
 TEST_F(RttyXcvrTest, TuneIsForFskWithAPttAndCwIdForAModemThatHasIt)
@@ -202,20 +203,20 @@ TEST_F(RttyXcvrTest, TuneIsForFskWithAPttAndCwIdForAModemThatHasIt)
         config::setPttMode(c.ptt);
         X::SetActiveChannel(c.channel);
         X::UpdateTuneVisibility();
-        EXPECT_EQ(main.RTTYTuneCheck->isEnabled(), c.tune);
+        EXPECT_EQ(main.rtty().RTTYTuneCheck->isEnabled(), c.tune);
     }
 
     sources(true, true);
     X::SetActiveChannel(1);
     X::UpdateChannelSelection(false);
-    EXPECT_TRUE(main.RTTYIdCmd->isHidden()); // no CW-ID command in the model
+    EXPECT_TRUE(main.rtty().RTTYIdCmd->isHidden()); // no CW-ID command in the model
     RTTYModemModule::SetModemHandlesCWID(true);
     X::UpdateChannelSelection(false);
-    EXPECT_FALSE(main.RTTYIdCmd->isHidden());
-    EXPECT_FALSE(main.RTTYIdLabel->isHidden());
+    EXPECT_FALSE(main.rtty().RTTYIdCmd->isHidden());
+    EXPECT_FALSE(main.rtty().RTTYIdLabel->isHidden());
     X::SelectActiveChannel(0);
-    EXPECT_TRUE(main.RTTYIdCmd->isHidden());
-    EXPECT_TRUE(main.RTTYIdLabel->isHidden());
+    EXPECT_TRUE(main.rtty().RTTYIdCmd->isHidden());
+    EXPECT_TRUE(main.rtty().RTTYIdLabel->isHidden());
 }
 
 TEST_F(RttyXcvrTest, TheDecodersPaneGivesWayToTheEngine)
@@ -241,7 +242,7 @@ TEST_F(RttyXcvrTest, ASelectionWhileStartingOrEndingOnlyLogs)
     EXPECT_EQ(X::GetActiveChannel(), 0);
     EXPECT_TRUE(logTexts().contains(
         "RTTYXcvr.UpdateChannelSelection, Initializing = False, ShuttingDown = True"));
-    EXPECT_FALSE(main.RTTYReceiveFrame->isHidden());
+    EXPECT_FALSE(main.rtty().RTTYReceiveFrame->isHidden());
 }
 
 TEST_F(RttyXcvrTest, TheSavedSelectorTextWaitsForBothSources)
@@ -249,12 +250,12 @@ TEST_F(RttyXcvrTest, TheSavedSelectorTextWaitsForBothSources)
     setGeneral("Mode", "1");
     platform::settingsFor("Morvane").setValue("RTTY", "RTTYXmitPane", "X");
     MorvaneMain &main = startRtty(true, false);
-    EXPECT_EQ(main.RTTYXmitPaneCombo->currentText(), "X");
-    EXPECT_TRUE(main.RTTYXmitPaneCombo->isHidden());
+    EXPECT_EQ(main.rtty().RTTYXmitPaneCombo->currentText(), "X");
+    EXPECT_TRUE(main.rtty().RTTYXmitPaneCombo->isHidden());
     sources(true, true);
     X::UpdateChannelSelection(false);
-    EXPECT_FALSE(main.RTTYXmitPaneCombo->isHidden());
-    EXPECT_EQ(main.RTTYXmitPaneCombo->currentText(), "X");
+    EXPECT_FALSE(main.rtty().RTTYXmitPaneCombo->isHidden());
+    EXPECT_EQ(main.rtty().RTTYXmitPaneCombo->currentText(), "X");
 
     selector(main, "S");
     main.rtty().RTTYXmitPaneCombo_Click();
@@ -271,7 +272,7 @@ TEST_F(RttyXcvrTest, TheSelectorNamesTheTransmitterAndMovesTheChannel)
     EXPECT_TRUE(modem.calls.isEmpty());
     EXPECT_EQ(X::GetActiveChannel(), 0);
     EXPECT_EQ(display::PSKDisplay::GetCurrentPane(), 0);
-    EXPECT_EQ(main.RTTYReceiveFrame->title(), "RTTY receive (soundcard)");
+    EXPECT_EQ(main.rtty().RTTYReceiveFrame->title(), "RTTY receive (soundcard)");
 
     engine.calls.clear();
     selector(main, "X");
@@ -324,22 +325,23 @@ TEST_F(RttyXcvrTest, ThePanelButtonsReachTheActiveSource)
     config::setMmttyAutoFormatChars(config::AutoFormat::Initial, " RYRY ");
     config::setMmttyAutoFormatChars(config::AutoFormat::Final, "73");
     X::SelectActiveChannel(0);
-    for (QAbstractButton *control : std::initializer_list<QAbstractButton *>{
-             main.RTTYStartCmd, main.RTTYStopCmd, main.RTTYAbortCmd, main.RTTYIdCmd})
+    for (QAbstractButton *control :
+         std::initializer_list<QAbstractButton *>{main.rtty().RTTYStartCmd, main.rtty().RTTYStopCmd,
+                                                  main.rtty().RTTYAbortCmd, main.rtty().RTTYIdCmd})
         control->setEnabled(true);
     engine.calls.clear();
 
     main.macros().RepeatMacroActive = true;
-    main.RTTYStartCmd->click();
+    main.rtty().RTTYStartCmd->click();
     EXPECT_FALSE(main.macros().RepeatMacroActive);
-    main.RTTYStopCmd->click();
+    main.rtty().RTTYStopCmd->click();
     main.Keyboard->setPlainText("CQ CQ");
-    main.RTTYAbortCmd->click();
+    main.rtty().RTTYAbortCmd->click();
     EXPECT_EQ(engine.calls, (QStringList{"start RYRY", "stop 73", "abort"}));
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
 
     X::SelectActiveChannel(1);
-    main.RTTYIdCmd->click();
+    main.rtty().RTTYIdCmd->click();
     EXPECT_EQ(modem.calls.filter("id"), QStringList{"id"});
     EXPECT_FALSE(engine.calls.contains("id"));
 }

@@ -16,6 +16,7 @@
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/ProfileEditor.h"
+#include "rtty/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace rtty {
 
@@ -104,6 +106,7 @@ RttyPanel::RttyPanel(mainwindow::MorvaneMain &main)
 void RttyPanel::createRTTYPanelControls()
 {
     QWidget *const parent = &m_main;
+    MMTTYNet = new QCheckBox(QStringLiteral("net"), parent);
     const auto check = [parent](QCheckBox *&box, const char *caption, const char *tip) {
         box = new QCheckBox(QLatin1String(caption), parent);
         box->setToolTip(QLatin1String(tip));
@@ -115,7 +118,7 @@ void RttyPanel::createRTTYPanelControls()
     check(RTTYRXInvCheck, "Reverse", "check to reverse receive tones");
     MMTTYNotchEnabledCheck()->setToolTip(QStringLiteral("check to enable the Notch Filter"));
     MMTTYNotchEnabledCheck()->show(); // shown with the RTTY frame that takes it
-    m_main.MMTTYNet->setToolTip(
+    MMTTYNet->setToolTip(
         QStringLiteral("lock frequency of transmit tones to frequency of receive tones"));
     HamCmd = new QPushButton(QStringLiteral("Def"), parent);
     HamCmd->setToolTip(QStringLiteral("set soundcard RTTY mark and shift to default values; if "
@@ -169,7 +172,7 @@ void RttyPanel::createRTTYPanelControls()
     onToggle(MMTTYBPFEnabledCheck, &RttyPanel::MMTTYBPFEnabledCheck_Click);
     onToggle(MMTTYDPFEnabledCheck, &RttyPanel::MMTTYDPFEnabledCheck_Click);
     onToggle(MMTTYNotchEnabledCheck(), &RttyPanel::MMTTYNotchEnabledCheck_Click);
-    onToggle(m_main.MMTTYNet, &RttyPanel::MMTTYNet_Click);
+    onToggle(MMTTYNet, &RttyPanel::MMTTYNet_Click);
     onToggle(RTTYTXInvCheck, &RttyPanel::RTTYTXInvCheck_Click);
     onToggle(RTTYRXInvCheck, &RttyPanel::RTTYRXInvCheck_Click);
     QObject::connect(HamCmd, &QPushButton::pressed, parent, [this] {
@@ -180,15 +183,76 @@ void RttyPanel::createRTTYPanelControls()
     QObject::connect(&MMTTYAutoStopTimer, &QTimer::timeout, parent,
                      [this] { MMTTYAutoStopTimer_Timer(); });
     QObject::connect(&MMTTYCharTimer, &QTimer::timeout, parent, [this] { MMTTYCharTimer_Timer(); });
-    QObject::connect(&m_main.MMTTYLevelTimer, &QTimer::timeout, parent,
+    QObject::connect(&MMTTYLevelTimer, &QTimer::timeout, parent,
                      [this] { MMTTYLevelTimer_Timer(); });
     QObject::connect(&SorrelinCharTimer, &QTimer::timeout, parent,
                      [this] { SorrelinCharTimer_Timer(); });
 }
 
+void RttyPanel::createTransmitControls()
+{
+    QWidget *const parent = &m_main;
+    for (auto [b, text] : {std::pair{&RTTYStopCmd, "Stop"}, std::pair{&RTTYAbortCmd, "Abort"},
+                           std::pair{&RTTYIdCmd, "CW ID"}}) {
+        *b = new QPushButton(QLatin1String(text), parent);
+        (*b)->setEnabled(false);
+    }
+    RTTYIdLabel = new QLabel(QStringLiteral("F3"), parent);
+    RTTYXmitPaneCombo = new QComboBox(parent);
+    RTTYXmitPaneCombo->addItems({QString(), QStringLiteral("S"), QStringLiteral("X")});
+    RTTYXmitPaneLabel = new QLabel(QStringLiteral("QSO"), parent);
+    RTTYXmitPaneLabel->setBuddy(RTTYXmitPaneCombo);
+    QObject::connect(RTTYXmitPaneCombo, &QComboBox::activated, parent,
+                     [this] { RTTYXmitPaneCombo_Click(); });
+    // The pane selector shows only while the engine and the modem both serve RTTY.
+    RTTYXmitPaneCombo->hide();
+    RTTYXmitPaneLabel->hide();
+}
+
+void RttyPanel::connectEngineTimers()
+{
+    QObject *const context = &m_main;
+    QObject::connect(&MMTTYShutdownTimer, &QTimer::timeout, context,
+                     [] { MMTTYModule::CheckForMMTTYTermination(); });
+    QObject::connect(&MMTTYSuspendTimer, &QTimer::timeout, context,
+                     [] { MMTTYModule::CheckForMMTTYSuspension(); });
+    QObject::connect(&MMTTYInitTimer, &QTimer::timeout, context,
+                     [this] { MMTTYInitTimer_Timer(); });
+    QObject::connect(&MMTTYKickoffTimer, &QTimer::timeout, context,
+                     [this] { MMTTYKickoffTimer_Timer(); });
+    QObject::connect(&MMTTYSendStopTimer, &QTimer::timeout, context, [this] {
+        MMTTYSendStopTimer.stop();
+        MMTTYMsgHandler::SendStopTimer();
+    });
+    QObject::connect(&MMTTYDefaultFreqTimer, &QTimer::timeout, context, [this] {
+        MMTTYDefaultFreqTimer.stop();
+        mainwindow::trapErrors(handler("MMTTYDefaultFreqTimer_Timer"),
+                               [] { MMTTYModule::SetDefaultFrequencies(); });
+    });
+    QObject::connect(&SelectMMTTYProfileTimer, &QTimer::timeout, context, [this] {
+        SelectMMTTYProfileTimer.stop();
+        MMTTYModule::HandleProfileTimer();
+    });
+    QObject::connect(&RTTYModemShutdownTimer, &QTimer::timeout, context,
+                     [] { RTTYModemModule::HandleRTTYModemShutdownTimer(); });
+}
+
+void RttyPanel::MMTTYInitTimer_Timer()
+{
+    mainwindow::trapErrors(handler("MMTTYInitTimer_Timer"), [this] {
+        MMTTYInitTimer.stop();
+        MMTTYModule::CompleteEnable();
+    });
+}
+
+void RttyPanel::MMTTYKickoffTimer_Timer()
+{
+    mainwindow::trapErrors(handler("MMTTYKickoffTimer_Timer"), [] { MMTTYModule::KickoffMMTTY(); });
+}
+
 void RttyPanel::connectOptimalOffsetCmd()
 {
-    QPushButton *const opt = m_main.RTTYOptimalOffsetCmd;
+    QPushButton *const opt = RTTYOptimalOffsetCmd;
     opt->setToolTip(QStringLiteral("retune the transceiver so that the signal on the receive "
                                    "tones lands on the optimal offset; with CTRL, leave AFC off"));
     QObject::connect(opt, &QPushButton::pressed, &m_main, [this] {
@@ -300,9 +364,9 @@ void RttyPanel::MMTTYNet_Click()
     mainwindow::trapErrors(handler("MMTTYNet_Click"), [this] {
         if (Module::IgnoreMMTTYControlClick())
             return;
-        if (m_main.MMTTYNet->isChecked())
+        if (MMTTYNet->isChecked())
             Module::SetTransmitFrequencyFromReceiveFrequency();
-        Module::SetSwitch(EngineWord::NetBit, m_main.MMTTYNet->isChecked());
+        Module::SetSwitch(EngineWord::NetBit, MMTTYNet->isChecked());
         Module::UpdateReceiveFrequency();
         Module::SaveMMTTYParameters();
         m_main.RestoreFocus();
@@ -421,7 +485,7 @@ void RttyPanel::SorrelinCharTimer_Timer()
 void RttyPanel::MMTTYLevelTimer_Timer()
 {
     mainwindow::trapErrors(handler("MMTTYLevelTimer_Timer"), [this] {
-        m_main.MMTTYLevelTimer.stop();
+        MMTTYLevelTimer.stop();
         MMTTYModule::UpdateSignalStrength();
     });
 }
@@ -454,12 +518,12 @@ void RttyPanel::connectTransmitControls()
     const auto click = [this](QAbstractButton *control, void (RttyPanel::*slot)()) {
         QObject::connect(control, &QAbstractButton::clicked, &m_main, [this, slot] { (this->*slot)(); });
     };
-    click(m_main.RTTYStartCmd, &RttyPanel::RTTYStartCmd_Click);
-    click(m_main.RTTYStopCmd, &RttyPanel::RTTYStopCmd_Click);
-    click(m_main.RTTYAbortCmd, &RttyPanel::RTTYAbortCmd_Click);
-    click(m_main.RTTYIdCmd, &RttyPanel::RTTYIdCmd_Click);
-    click(m_main.RTTYTuneCheck, &RttyPanel::RTTYTuneCheck_Click);
-    click(m_main.RTTYModemImmediateTransmitCheck, &RttyPanel::RTTYModemImmediateTransmitCheck_Click);
+    click(RTTYStartCmd, &RttyPanel::RTTYStartCmd_Click);
+    click(RTTYStopCmd, &RttyPanel::RTTYStopCmd_Click);
+    click(RTTYAbortCmd, &RttyPanel::RTTYAbortCmd_Click);
+    click(RTTYIdCmd, &RttyPanel::RTTYIdCmd_Click);
+    click(RTTYTuneCheck, &RttyPanel::RTTYTuneCheck_Click);
+    click(RTTYModemImmediateTransmitCheck, &RttyPanel::RTTYModemImmediateTransmitCheck_Click);
 }
 
 void RttyPanel::RTTYStartCmd_Click()
@@ -517,7 +581,7 @@ void RttyPanel::RTTYXmitPaneCombo_Click()
 {
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.RTTYXmitPaneCombo_Click"), [this] {
         common::Common::SaveSetting(common::RTTYTabKeys::RTTYXmitPane,
-                                    m_main.RTTYXmitPaneCombo->currentText());
+                                    RTTYXmitPaneCombo->currentText());
         m_main.RestoreFocus();
     });
 }

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -18,22 +19,43 @@ class PictureBox;
 
 namespace rtty {
 
-// The RTTY panel of the main window: the engine's filter boxes, net, the
-// reverse boxes, "Def", the profile list, the receive and transmit
-// frequencies, the drains of panes 0 and 2 and the auto stop.
+// The RTTY panel of the main window: its receive and transmit frames, the
+// engine's filter boxes, net, the reverse boxes, "Def", the profile list, the
+// receive and transmit frequencies, the transmit buttons and boxes, the
+// drains of panes 0 and 2, the auto stop and the engine link's timers.
 class RttyPanel
 {
 public:
     explicit RttyPanel(mainwindow::MorvaneMain &main);
 
-    // Made after the CW panel's net box and the tuning display's Notch box,
-    // which this panel takes into its frames.
+    // Made after the tuning display's Notch box, which this panel takes into
+    // its frames.
     void createRTTYPanelControls();
+    // The transmit frame's controls that the window's layout makes with the
+    // mode rows; placed by the layout.
+    void createTransmitControls();
+    // The engine link's timers hand their ticks to the engine module.
+    void connectEngineTimers();
     // Once the suite-link controls, "Opt" among them, exist.
     void connectOptimalOffsetCmd();
     // Once the RTTY transmit frame's buttons and boxes exist.
     void connectTransmitControls();
 
+    // Made and placed by the window's layout.
+    QGroupBox *RTTYReceiveFrame = nullptr;  // "RTTY receive"
+    QGroupBox *RTTYTransmitFrame = nullptr; // "RTTY transmit"
+    // Made with the window's controls, in their order.
+    QPushButton *RTTYStartCmd = nullptr;
+    QCheckBox *RTTYTuneCheck = nullptr;
+    QCheckBox *RTTYModemImmediateTransmitCheck = nullptr;
+    QPushButton *RTTYOptimalOffsetCmd = nullptr; // "Opt"
+    QPushButton *RTTYStopCmd = nullptr;          // "Stop"
+    QPushButton *RTTYAbortCmd = nullptr;         // "Abort"
+    QPushButton *RTTYIdCmd = nullptr;            // "CW ID"
+    QLabel *RTTYIdLabel = nullptr;               // "F3"
+    QComboBox *RTTYXmitPaneCombo = nullptr;      // "", "S", "X"
+    QLabel *RTTYXmitPaneLabel = nullptr;         // "QSO"
+    QCheckBox *MMTTYNet = nullptr;               // "net"
     QCheckBox *MMTTYAFCEnabledCheck = nullptr; // "AFC"
     QCheckBox *MMTTYBPFEnabledCheck = nullptr; // "BPF"
     QCheckBox *MMTTYDPFEnabledCheck = nullptr; // "DPF"
@@ -58,6 +80,16 @@ public:
     QTimer MMTTYAutoStopTimer;
     QTimer MMTTYCharTimer;    // 1 ms, one-shot: drains the engine's ring into pane 0
     QTimer SorrelinCharTimer; // 1 ms, one-shot: drains the decoder's ring into pane 2
+    // The engine link's timers; the main window's start-up sets them up.
+    QTimer MMTTYShutdownTimer;
+    QTimer MMTTYSuspendTimer;
+    QTimer RTTYModemShutdownTimer;
+    QTimer MMTTYKickoffTimer;
+    QTimer MMTTYSendStopTimer;
+    QTimer MMTTYDefaultFreqTimer;
+    QTimer MMTTYInitTimer;  // 1 ms, one-shot
+    QTimer MMTTYLevelTimer; // 1 ms, one-shot
+    QTimer SelectMMTTYProfileTimer;
 
     void SetIgnoreRTTYInversionFlag(bool value);
     void SetIgnoreProfileComboClick(bool value);
@@ -86,6 +118,10 @@ public:
     // Auto stop: the engine path stops with the final auto-format text.
     void MMTTYAutoStopTimer_Timer();
     void MMTTYCharTimer_Timer();
+    // The engine's start, once its first message has come: completes it.
+    void MMTTYInitTimer_Timer();
+    // Looks for the engine's window until it is found.
+    void MMTTYKickoffTimer_Timer();
     // The level bar, its marker and the engine's pictures, once per level report.
     void MMTTYLevelTimer_Timer();
     void MMTTYSignalStrengthControl_MouseDown(qint16 button, qint16 shift, float x);

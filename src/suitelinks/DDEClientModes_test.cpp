@@ -4,6 +4,7 @@
 #include "logging/OutgoingSpot.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "multiradio/MultiRadio.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
@@ -189,7 +190,7 @@ TEST_F(ModeFollowTest, SplitInRttyTakesTheNetOff)
     report("RTTY");
     client().OpModeSelectionTimer_Timer();
     ASSERT_TRUE(selected(main, common::OperatingMode::RTTY));
-    main.MMTTYNet->setChecked(true);
+    main.rtty().MMTTYNet->setChecked(true);
     platform::CallJournal::Clear();
     // The shown Outgoing Spot window is refreshed after the net's update.
     common::Common::SetDebug(true);
@@ -201,7 +202,7 @@ TEST_F(ModeFollowTest, SplitInRttyTakesTheNetOff)
     transceiver->pushItem("DDEServer", "RadioSplit", "1");
     QCoreApplication::processEvents();
     EXPECT_TRUE(suitelinks::PSKDDEClient::RadioIsSplit());
-    EXPECT_FALSE(main.MMTTYNet->isChecked());
+    EXPECT_FALSE(main.rtty().MMTTYNet->isChecked());
     ASSERT_GE(atNetUpdate, 0);
     EXPECT_TRUE(logTexts().mid(atNetUpdate).contains("MorvaneMain.GetSpotInfo"))
         << journal().join('\n').toStdString();

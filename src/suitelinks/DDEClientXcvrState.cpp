@@ -11,6 +11,7 @@
 #include "psk/PSKXcvr.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -229,7 +230,7 @@ void DDEClient::RadioSplit_Change()
     if (modeIs(common::OperatingMode::RTTY)) {
         if (PSKDDEClient::ServerConnected(common::Server::XcvrControl) &&
             PSKDDEClient::RadioIsSplit())
-            main.MMTTYNet->setChecked(false);
+            main.rtty().MMTTYNet->setChecked(false);
         rtty::RTTYXcvr::UpdateNetInvertAvailability();
     }
     main.logging().UpdateOutgoingSpot();

@@ -13,6 +13,7 @@
 #include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDECommon.h"
 
@@ -71,7 +72,7 @@ void applyEffects(qint16 server, bool connected)
         config::setTransceiverControlConnected(connected);
         main.psk().OptimalOffsetCmd->setEnabled(connected);
         main.psk().PSKSplitCheck->setEnabled(connected);
-        main.RTTYOptimalOffsetCmd->setEnabled(connected);
+        main.rtty().RTTYOptimalOffsetCmd->setEnabled(connected);
         if (monitor::HeardForm *heard = monitor::HeardForm::loaded(); heard && heard->isVisible())
             heard->OptimalOffsetCmd->setEnabled(connected);
         if (main.modes.isMode(common::OperatingMode::RTTY))

@@ -3,6 +3,7 @@
 #include "platform/DdeTopic.h"
 #include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
+#include "rtty/RttyPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
@@ -221,7 +222,7 @@ TEST_F(PSKDDEClientTest, ConnectionStateReachesTheWindows)
     EXPECT_EQ(client.RadioRTTYSubmode.text(), "-1");
     EXPECT_EQ(client.CurrentXcvr.text(), "-1");
     EXPECT_FALSE(main.psk().OptimalOffsetCmd->isEnabled());
-    EXPECT_FALSE(main.RTTYOptimalOffsetCmd->isEnabled());
+    EXPECT_FALSE(main.rtty().RTTYOptimalOffsetCmd->isEnabled());
     EXPECT_FALSE(main.psk().PSKSplitCheck->isEnabled());
     EXPECT_FALSE(config::opModeFrameAvailable());
     EXPECT_FALSE(monitor::HeardForm::instance().OptimalOffsetCmd->isEnabled());

@@ -5,6 +5,7 @@
 #include "rtty/MMTTYModule.h"
 #include "rtty/ModemModel.h"
 #include "rtty/RTTYComm.h"
+#include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,7 +188,7 @@ TEST_F(ModemTabTest, APortSettingReopensAnOpenPortAndOnlySavesForAClosedOne)
 TEST_F(ModemTabTest, TheModemSwitchShowsTheCommandBoxAndSavesOutsideRtty)
 {
     MorvaneSetup &setup = loadModem();
-    QCheckBox *cmd = mainwindow::MorvaneMain::instance().RTTYModemImmediateTransmitCheck;
+    QCheckBox *cmd = mainwindow::MorvaneMain::instance().rtty().RTTYModemImmediateTransmitCheck;
     platform::CallJournal::Clear();
     setup.modem().RTTYModemEnabled->setChecked(true);
     EXPECT_EQ(platform::settingsFor("Morvane").value("RTTYModem", "RTTYModemEnabled"), "1");

@@ -5,6 +5,7 @@
 #include "config/tabs/PttTab.h"
 #include "platform/AppFolders.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RttyPanel.h"
 #include "rttyengine/FakeMMTTYEngine.h"
 #include "rtty/RTTYXcvr.h"
 
@@ -202,7 +203,7 @@ TEST_F(RTTYTabTest, EngineSwitchesReachTheWordsOnlyWhileTheEngineIsEnabled)
     setup.rtty().MMTTYEnabled->setChecked(true);
     mainwindow::MorvaneMain::instance().modes.setMode(1);
     QCoreApplication::sendPostedEvents();
-    mainwindow::MorvaneMain::instance().MMTTYInitTimer_Timer();
+    mainwindow::MorvaneMain::instance().rtty().MMTTYInitTimer_Timer();
     ASSERT_TRUE(rtty::MMTTYModule::GetEnabled());
     rtty::MMTTYModule::SetMMTTYhWnd(engine.handle());
     engine.clear();
