@@ -419,6 +419,7 @@ TEST(EngineReceiver, CopiesThroughSelectiveFadingAndFlutter)
     };
     const Case cases[] = {
         {"moderate", rtty::kBaud45, 4545},
+        {"moderate", rtty::kBaud75, 7500},
         {"flutter", rtty::kBaud45, 4545},
         {"flutter", rtty::kBaud75, 7500},
     };

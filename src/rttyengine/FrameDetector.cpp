@@ -22,10 +22,20 @@ constexpr int kFrameLead = 2 * FrameDetector::kStepsPerBit;
 // one pays kPriorWeight bit amplitudes.
 constexpr double kPriorSteps = 16.0;
 constexpr double kPriorWeight = 2.0;
+// Where the hunt saw no start bit, the mark envelope over the start bit
+// is below this share of the one over the bit before.
+constexpr double kFallenShare = 0.5;
 // Per character, for the bit amplitude and the period.
 constexpr double kAmplitudeSmoothing = 0.1;
 // Tuning errors the frame decision tries, Hz.
-constexpr double kTrialOffsetsHz[] = {-2.0, -1.0, 0.0, 1.0, 2.0};
+constexpr double kTrialOffsetsHz[] = {-3.0, -2.0, -1.0, 0.0, 1.0, 2.0, 3.0};
+// The coherence is measured over the trial offsets this close; wider ones
+// fit flutter's turning phase too.
+constexpr double kCoherenceOffsetHz = 2.0;
+// Per trial step between the two tones' offsets, in noise powers (the mean
+// square of one bit's filter output on noise alone).
+constexpr double kOffsetApartNoise = 2.0;
+constexpr double kNoiseSmoothing = 0.1; // per character
 // Per character; and the phase model decides from when the mean coherence
 // reaches kCoherentEnough until it falls below kCoherenceLost. A
 // phase-continuous sender keeps about 0.95 at -10 dB and 0.87 at -12 dB at
@@ -38,6 +48,12 @@ constexpr double kCoherentEnough = 0.93;
 constexpr double kCoherenceLost = 0.88;
 // Back to back with 1.5 stop bits.
 constexpr double kNominalPeriod = 7.5 * FrameDetector::kStepsPerBit;
+
+// Bit k of a frame (mark before, start, five data bits, stop) under a code.
+constexpr bool isMarkBit(int code, int k)
+{
+    return k == 0 || k == kDataBits + 2 || (k >= 2 && ((code >> (k - 2)) & 1));
+}
 
 } // namespace
 
@@ -68,6 +84,7 @@ void FrameDetector::setup(double markHz, double spaceHz, double baud, double rat
     m_coherence = 0.0;
     m_coherent = false;
     m_framesSeen = 0;
+    m_noisePower = 0.0;
     m_bitAmplitude = 0.0;
     retune(markHz, spaceHz);
 }
@@ -145,17 +162,29 @@ void FrameDetector::frame()
     // the last one predicts, an alignment needs less evidence.
     std::int64_t best = m_startSeen;
     double bestScore = -1e300;
+    const bool predicting = m_lastStart >= 0;
+    const double predicted = double(m_lastStart) + m_period;
+    // A start bit with the space tone in a notch shows only as the mark
+    // falling to the faded space, where the envelopes may not cross: the
+    // hunt then first sees a later space bit. So the search reaches back
+    // to where the last character predicts this one, if the hunt has not
+    // passed the next; there only where the mark tone falls away over the
+    // start bit, so that a carrier's last mark does not make a character.
+    const std::int64_t seenFrom = m_startSeen - kSearchBefore;
+    std::int64_t from = seenFrom;
+    if (predicting && double(from) > predicted - kPriorSteps
+        && double(m_startSeen) < predicted + m_period - kPriorSteps)
+        from = std::int64_t(predicted - kPriorSteps);
     const std::int64_t first =
-        std::max({m_startSeen - kSearchBefore, m_step - kHistory + 1 + kFrameLead,
-                  std::int64_t(kFrameLead)});
+        std::max({from, m_step - kHistory + 1 + kFrameLead, std::int64_t(kFrameLead)});
     if (first > m_startSeen + kSearchSteps) { // too close to the beginning
         m_startSeen = -1;
         m_huntFrom = first;
         return;
     }
-    const bool predicting = m_lastStart >= 0;
-    const double predicted = double(m_lastStart) + m_period;
     for (std::int64_t t = first; t <= m_startSeen + kSearchSteps; ++t) {
+        if (t < seenFrom && envelopes(t).mark >= kFallenShare * envelopes(t - kStepsPerBit).mark)
+            continue;
         double score = at(t - kStepsPerBit) - at(t) + at(t + kStopStep);
         for (int i = 1; i <= kDataBits; ++i)
             score += std::abs(at(t + i * kStepsPerBit));
@@ -191,6 +220,12 @@ int FrameDetector::frameCode(std::int64_t startEnd)
     // whose outputs add up largest wins (multiple-bit non-coherent
     // detection). A few trial frequency offsets keep a residual tuning
     // error from spoiling the sum.
+    // Each tone's gain is the channel's own: with a path a millisecond or
+    // two late the two tones fade apart, and one may sit in a notch. So a
+    // code scores each tone's sum as the energy it gathers for a gain of
+    // its own, |sum|^2 / bits (the best fit of amplitude and phase): a tone
+    // in a notch gathers next to nothing whichever code is tried and leaves
+    // the decision to the other, where summing magnitudes let it pull.
     constexpr int kBits = kDataBits + 3;
     std::array<std::complex<double>, kBits> mark{}, space{};
     for (int k = 0; k < kBits; ++k) {
@@ -217,17 +252,21 @@ int FrameDetector::frameCode(std::int64_t startEnd)
     }
     const double bitSeconds = double(m_blockSamples * kStepsPerBit) / m_rateHz;
     double bitCodeMetric = 0.0; // the bit-by-bit code's, along the phase model
-    int bestCode = 0;
-    double bestMetric = -1.0;
-    for (const double offsetHz : kTrialOffsetsHz) {
+    // Each tone's fit for each code and trial offset: near a notch a tone's
+    // phase turns on its own, so the two tones may take different offsets.
+    // An offset apart costs what noise alone gains by it, so that steady
+    // tones keep one offset between them.
+    constexpr int kOffsets = int(std::size(kTrialOffsetsHz));
+    std::array<std::array<double, kOffsets>, 32> markFit{}, spaceFit{};
+    for (int o = 0; o < kOffsets; ++o) {
         const std::complex<double> drift =
-            std::polar(1.0, -2.0 * std::numbers::pi * offsetHz * bitSeconds);
+            std::polar(1.0, -2.0 * std::numbers::pi * kTrialOffsetsHz[o] * bitSeconds);
         for (int code = 0; code < 32; ++code) {
             std::complex<double> markSum = 0.0, spaceSum = 0.0, turn = 1.0;
+            int markBits = 0;
             for (int k = 0; k < kBits; ++k) {
-                const bool isMark = k == 0 || k == kBits - 1
-                                    || (k >= 2 && ((code >> (k - 2)) & 1));
-                if (isMark) {
+                if (isMarkBit(code, k)) {
+                    ++markBits;
                     markSum += mark[std::size_t(k)] * turn;
                 } else {
                     spaceSum += space[std::size_t(k)] * turn;
@@ -235,15 +274,28 @@ int FrameDetector::frameCode(std::int64_t startEnd)
                 }
                 turn *= drift;
             }
-            const double metric = std::abs(markSum) + std::abs(spaceSum);
-            if (code == plainCode)
-                bitCodeMetric = std::max(bitCodeMetric, metric);
-            if (metric > bestMetric) {
-                bestMetric = metric;
-                bestCode = code;
-            }
+            if (code == plainCode && std::abs(kTrialOffsetsHz[o]) <= kCoherenceOffsetHz)
+                bitCodeMetric = std::max(bitCodeMetric, std::abs(markSum) + std::abs(spaceSum));
+            // At least the mark before and the stop are on mark, the start
+            // on space.
+            markFit[std::size_t(code)][std::size_t(o)] = std::norm(markSum) / markBits;
+            spaceFit[std::size_t(code)][std::size_t(o)] = std::norm(spaceSum) / (kBits - markBits);
         }
     }
+    const double apartCost = kOffsetApartNoise * m_noisePower;
+    int bestCode = 0;
+    double bestMetric = -1.0;
+    for (int code = 0; code < 32; ++code)
+        for (int a = 0; a < kOffsets; ++a)
+            for (int b = 0; b < kOffsets; ++b) {
+                const double metric = markFit[std::size_t(code)][std::size_t(a)]
+                                      + spaceFit[std::size_t(code)][std::size_t(b)]
+                                      - apartCost * std::abs(a - b);
+                if (metric > bestMetric) {
+                    bestMetric = metric;
+                    bestCode = code;
+                }
+            }
     // How much of the bits' energy the phase model gathers for the code the
     // bits say (not for the best of 32 codes, which fits noise and scrambled
     // phase too): near 1 for a phase-continuous sender, well below when the
@@ -256,7 +308,13 @@ int FrameDetector::frameCode(std::int64_t startEnd)
     }
     if (m_coherent ? m_coherence < kCoherenceLost : m_coherence >= kCoherentEnough)
         m_coherent = !m_coherent;
-    return m_coherent ? bestCode : bitCode;
+    const int code = m_coherent ? bestCode : bitCode;
+    // The noise: what the filter of the tone not sent gathers.
+    double noise = 0.0;
+    for (int k = 0; k < kBits; ++k)
+        noise += std::norm(isMarkBit(code, k) ? space[std::size_t(k)] : mark[std::size_t(k)]) / kBits;
+    m_noisePower = m_framesSeen <= 1 ? noise : m_noisePower + kNoiseSmoothing * (noise - m_noisePower);
+    return code;
 }
 
 double FrameDetector::halvesAt(std::int64_t end, bool mark) const

@@ -101,6 +101,8 @@ private:
     double m_coherence = 0.0;
     bool m_coherent = false; // the phase model decides
     int m_framesSeen = 0;
+    // Mean square of a bit's filter output on noise alone.
+    double m_noisePower = 0.0;
 };
 
 } // namespace rttyengine
