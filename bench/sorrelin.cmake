@@ -19,4 +19,4 @@ add_executable(sorrelin_transmit sorrelin_transmit.cpp SorrelinTx.h)
 target_link_libraries(sorrelin_transmit PRIVATE decoder platform_core platform_audio)
 
 add_executable(sorrelin_tx sorrelin_tx.cpp SorrelinTx.h)
-target_link_libraries(sorrelin_tx PRIVATE decoder platform_core platform_audio platform_fakes)
+target_link_libraries(sorrelin_tx PRIVATE decoder decoder_signal platform_core platform_audio platform_fakes)

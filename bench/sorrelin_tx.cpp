@@ -10,6 +10,7 @@
 #include "decoder/ReceiveChain.h"
 #include "decoder/TxGenerators.h"
 #include "decoder/TxRing.h"
+#include "decoder/testing/RttySignal.h"
 
 #include "platform/AudioDevices.h"
 #include "platform/FakeSerialPort.h"
@@ -187,30 +188,6 @@ void loopback(int chars)
     }
 }
 
-// Changes of tone in an AFSK recording, where the frequency (from rising
-// zero crossings) passes the middle of the two tones.
-std::vector<double> toneChanges(const std::vector<std::int16_t> &x, int rate)
-{
-    const double middle = 2210.0;
-    std::vector<double> crossings;
-    for (std::size_t i = 1; i < x.size(); ++i)
-        if (x[i - 1] < 0 && x[i] >= 0)
-            crossings.push_back(double(i - 1) + double(-x[i - 1]) / double(x[i] - x[i - 1]));
-    std::vector<double> changes;
-    double lastF = 0.0, lastT = 0.0;
-    for (std::size_t i = 1; i < crossings.size(); ++i) {
-        const double period = crossings[i] - crossings[i - 1];
-        if (period > rate / 1000.0)
-            continue;
-        const double f = rate / period, t = (crossings[i] + crossings[i - 1]) / 2.0;
-        if (lastF != 0.0 && (lastF - middle) * (f - middle) < 0.0)
-            changes.push_back(lastT + (middle - lastF) / (f - lastF) * (t - lastT));
-        lastF = f;
-        lastT = t;
-    }
-    return changes;
-}
-
 void bitLengths(int chars)
 {
     const int bits[] = {1056, 960, 640};
@@ -236,7 +213,7 @@ void bitLengths(int chars)
             sf_readf_short(f, x.data(), info.frames);
             sf_close(f);
         }
-        const std::vector<double> changes = toneChanges(x, info.samplerate);
+        const std::vector<double> changes = decoder::signal::ToneChanges(x, info.samplerate, 2210.0);
         double worst = 0.0;
         std::size_t runs = 0;
         // From the first start bit to the last change: runs of whole and half bits.

@@ -4,6 +4,7 @@
 #include "decoder/ComPorts.h"
 #include "decoder/DecodeTestSupport.h"
 #include "decoder/TxKeyboard.h"
+#include "decoder/testing/RttySignal.h"
 
 #include "platform/WaveOut.h"
 
@@ -102,24 +103,7 @@ TEST(TxRoundTrip, TheLoopbackInputDecodesTheText)
 // to the preamble's mark and the last one are dropped.
 std::vector<int> toneRuns(const std::vector<std::int16_t> &x, int rate, double mark, double space)
 {
-    const double middle = (mark + space) / 2.0;
-    std::vector<double> crossings;
-    for (std::size_t i = 1; i < x.size(); ++i)
-        if (x[i - 1] < 0 && x[i] >= 0)
-            crossings.push_back(double(i - 1) + double(-x[i - 1]) / double(x[i] - x[i - 1]));
-    std::vector<double> changes;
-    double lastF = 0.0, lastT = 0.0;
-    for (std::size_t i = 1; i < crossings.size(); ++i) {
-        const double period = crossings[i] - crossings[i - 1];
-        if (period > rate / 1000.0)
-            continue; // silence around
-        const double f = rate / period;
-        const double t = (crossings[i] + crossings[i - 1]) / 2.0;
-        if (lastF != 0.0 && (lastF - middle) * (f - middle) < 0.0)
-            changes.push_back(lastT + (middle - lastF) / (f - lastF) * (t - lastT));
-        lastF = f;
-        lastT = t;
-    }
+    const std::vector<double> changes = signal::ToneChanges(x, rate, (mark + space) / 2.0);
     std::vector<int> runs;
     for (std::size_t i = 1; i < changes.size(); ++i)
         runs.push_back(int(std::lround(changes[i] - changes[i - 1])));

@@ -252,4 +252,26 @@ bool WriteWav(const QString &path, const std::vector<double> &signal, int rateHz
     return WriteWav(path, ToPcm16(signal), rateHz, 1);
 }
 
+std::vector<double> ToneChanges(const std::vector<std::int16_t> &x, int rateHz, double middleHz)
+{
+    std::vector<double> crossings;
+    for (std::size_t i = 1; i < x.size(); ++i)
+        if (x[i - 1] < 0 && x[i] >= 0)
+            crossings.push_back(double(i - 1) + double(-x[i - 1]) / double(x[i] - x[i - 1]));
+    std::vector<double> changes;
+    double lastF = 0.0, lastT = 0.0;
+    for (std::size_t i = 1; i < crossings.size(); ++i) {
+        const double period = crossings[i] - crossings[i - 1];
+        if (period > rateHz / 1000.0)
+            continue;
+        const double f = rateHz / period;
+        const double t = (crossings[i] + crossings[i - 1]) / 2.0;
+        if (lastF != 0.0 && (lastF - middleHz) * (f - middleHz) < 0.0)
+            changes.push_back(lastT + (middleHz - lastF) / (f - lastF) * (t - lastT));
+        lastF = f;
+        lastT = t;
+    }
+    return changes;
+}
+
 } // namespace decoder::signal

@@ -64,6 +64,11 @@ void AddInto(std::vector<double> &signal, const std::vector<double> &noise);
 std::vector<double> ThroughHfChannel(const std::vector<double> &signal,
                                      const pskengine::HfChannelModel &channel, std::uint64_t seed);
 
+// The times (in samples) where a two-tone recording changes tone: its
+// frequency, from the intervals between rising zero crossings, passes
+// middleHz (the middle of a glide). Silence (periods over 1 ms) is skipped.
+std::vector<double> ToneChanges(const std::vector<std::int16_t> &x, int rateHz, double middleHz);
+
 // Rounds and clips to 16 bits.
 std::vector<std::int16_t> ToPcm16(const std::vector<double> &signal);
 
