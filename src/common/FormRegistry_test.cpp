@@ -103,4 +103,17 @@ TEST_F(FormRegistryTest, AWindowLoadedDuringTheUnloadingIsUnloadedOnlyWhenItsRan
     EXPECT_EQ(Middle::loaded(), nullptr);
 }
 
+// Saving a window's place lets events run, and a shutdown timer among them
+// may unload the same window again while its Form_Unload is still running.
+TEST_F(FormRegistryTest, AnUnloadReachedFromInsideTheSameUnloadLeavesTheWindowToTheOuterOne)
+{
+    First::onUnload = [] { FormRegistry::unloadThrough(UnloadRank::MorvaneInfo); };
+    First::instance();
+
+    First::unload();
+    EXPECT_EQ(g_unloaded, (std::vector<std::string>{"First"}));
+    EXPECT_EQ(First::loaded(), nullptr);
+    EXPECT_FALSE(FormRegistry::contains(UnloadRank::CWForm));
+}
+
 } // namespace

@@ -31,10 +31,16 @@ public:
     static void unload()
     {
         std::unique_ptr<Window> &s = slot();
-        if (!s)
+        // Form_Unload may let pending events run (saving a window's place
+        // does), and one of them may unload this window again: the outer
+        // unload finishes the job, the nested one must not free the window
+        // under it.
+        if (!s || unloading())
             return;
+        unloading() = true;
         s->Form_Unload();
         s.reset();
+        unloading() = false;
         FormRegistry::leave(Window::kUnloadRank);
     }
 
@@ -46,6 +52,12 @@ private:
     // probes) only its unloading.
     static QWidget *asWidget(QWidget *window) { return window; }
     static QWidget *asWidget(const void *) { return nullptr; }
+
+    static bool &unloading()
+    {
+        static bool busy = false;
+        return busy;
+    }
 
     static std::unique_ptr<Window> &slot()
     {
