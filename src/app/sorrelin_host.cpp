@@ -2,7 +2,7 @@
 // window endpoint and block, starts sorrelin beside it, prints each
 // character Sorrelin sends, sends each line typed on stdin followed by a
 // transmit and a stop, and at the end of input asks Sorrelin to exit once
-// the last line is on the air.
+// the last line's transmission is over.
 #include "platform/AppFolders.h"
 #include "platform/SharedMemory.h"
 #include "platform/WindowMessages.h"
@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <unistd.h>
@@ -35,20 +36,20 @@ QByteArray lineToSend(const QByteArray &typed)
     return line;
 }
 
+// Sends one line at a time, each as a transmission of its own: the next
+// goes once Sorrelin reports the previous one over.
 class Host final : public QObject
 {
 public:
     void typed(const QByteArray &line)
     {
-        if (m_sorrelin == 0)
-            m_waiting.append(line);
-        else
-            sendLine(line);
+        m_waiting.append(line);
+        sendNext();
     }
     void inputEnded()
     {
         m_inputEnded = true;
-        endWhenSent();
+        sendNext();
     }
 
 protected:
@@ -63,54 +64,53 @@ protected:
             std::fprintf(stderr, "sorrelin_host: Sorrelin connected\n");
         } else if (m.wParam == Report::MMTTY_HANDLE && m_sorrelin == 0) {
             m_sorrelin = m.lParam;
-            for (const QByteArray &line : std::as_const(m_waiting))
-                sendLine(line);
-            m_waiting.clear();
-            endWhenSent();
+            sendNext();
         } else if (m.wParam == Report::MMTTY_CHAR) {
-            const char c = char(m.lParam & 0xFF);
-            std::fputc(c, stdout);
+            std::fputc(m.lParam & 0xFF, stdout);
             std::fflush(stdout);
-            // Each line's Enter is sent as CR LF: its LF is the line's last.
-            if (c == '\n')
-                ++m_linesOnAir;
         } else if (m.wParam == Report::MMTTY_TX_STATE) {
-            m_transmitting = m.lParam != 0;
-            endWhenSent();
+            // Sorrelin also says 0 in its parameter sets: only the 0 that
+            // follows the line's 1 ends the line.
+            if (m.lParam != 0 && m_line == Line::Asked) {
+                m_line = Line::OnAir;
+            } else if (m.lParam == 0 && m_line == Line::OnAir) {
+                m_line = Line::None;
+                sendNext();
+            }
         }
         return true;
     }
 
 private:
+    enum class Line { None, Asked, OnAir };
+
     void send(int code, qint32 value)
     {
         platform::windowMessages().post(m_sorrelin, {m_message, code, value});
     }
-    void sendLine(const QByteArray &typed)
+    void sendNext()
     {
-        for (const char c : lineToSend(typed))
+        if (m_sorrelin == 0 || m_line != Line::None)
+            return;
+        if (m_waiting.isEmpty()) {
+            if (m_inputEnded && !m_exitSent) {
+                m_exitSent = true;
+                send(Command::RXM_EXIT, 0);
+            }
+            return;
+        }
+        for (const char c : lineToSend(m_waiting.takeFirst()))
             send(Command::RXM_CHAR, static_cast<unsigned char>(c));
         send(Command::RXM_CHAR, '\r');
         send(Command::RXM_PTT, rttyengine::Ptt::Transmit);
         send(Command::RXM_PTT, rttyengine::Ptt::StopWhenEmpty);
-        ++m_linesSent;
-    }
-    // The exit follows the last line's end once its transmission is over.
-    void endWhenSent()
-    {
-        if (!m_inputEnded || m_exitSent || m_sorrelin == 0 || m_transmitting
-            || m_linesOnAir < m_linesSent)
-            return;
-        m_exitSent = true;
-        send(Command::RXM_EXIT, 0);
+        m_line = Line::Asked;
     }
 
     quint32 m_message = platform::registerMessage(rttyengine::kMessageName);
     platform::WindowHandle m_sorrelin = 0;
-    QList<QByteArray> m_waiting; // typed before Sorrelin's handle came
-    int m_linesSent = 0;
-    int m_linesOnAir = 0;
-    bool m_transmitting = false;
+    QList<QByteArray> m_waiting;
+    Line m_line = Line::None;
     bool m_inputEnded = false;
     bool m_exitSent = false;
 };
@@ -152,6 +152,8 @@ int main(int argc, char *argv[])
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char chunk[512];
         const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof(chunk));
+        if (got < 0 && errno == EINTR)
+            return;
         if (got <= 0) {
             input.setEnabled(false);
             if (!buffer.isEmpty())
