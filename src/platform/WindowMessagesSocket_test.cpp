@@ -144,8 +144,9 @@ TEST(WindowMessagesHeld, AReceiverThatDoesNotReadGetsEveryPostInOrder)
         LocalWindowMessages sender;
         for (int i = 0; i < kCount; ++i)
             ASSERT_TRUE(sender.post(receiver, {number, 4, 'A' + i % 26})) << i;
-        if (kernelQueueLength() < kCount)
+        if (kernelQueueLength() < kCount) {
             EXPECT_FALSE(sender.flushPosts(std::chrono::milliseconds(0))) << "some wait in the sender";
+        }
         ASSERT_TRUE(runSocketUntil([&] { return window.received.size() == kCount; }))
             << window.received.size();
         EXPECT_TRUE(sender.flushPosts(std::chrono::milliseconds(60000)));

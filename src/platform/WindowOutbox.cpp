@@ -3,7 +3,9 @@
 
 #include <QtDebug>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -59,8 +61,10 @@ void Outbox::wake()
 
 bool Outbox::post(WindowHandle window, const QString &path, const WindowMessage &message)
 {
+    unsigned char encoded[kDatagramBytes];
+    encodeDatagram(message, encoded);
     Datagram datagram;
-    encodeDatagram(message, reinterpret_cast<unsigned char(&)[kDatagramBytes]>(*datagram.data()));
+    std::copy(std::begin(encoded), std::end(encoded), datagram.begin());
     std::unique_lock lock(m_mutex);
     if (const auto it = m_held.find(window); it != m_held.end()) {
         // Behind what already waits, so that the receiver sees the posts in order.
