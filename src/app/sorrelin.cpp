@@ -89,7 +89,10 @@ int main(int argc, char *argv[])
             if (platform::windowMessages().isWindow(host))
                 return;
             hostWatch.stop();
-            std::fprintf(stderr, "Sorrelin: the host's window is gone; ending\n");
+            if (window)
+                window->hostLink().hostGoneNow(); // says so once, with its heartbeat
+            else
+                std::fprintf(stderr, "Sorrelin: the host's window is gone; ending\n");
             requestClose();
         });
         hostWatch.start(kHostWatchMs);
