@@ -1,7 +1,8 @@
 // sorrelin_host: a minimal host for trying Sorrelin by hand. It makes its
 // window endpoint and block, starts sorrelin beside it, prints each
 // character Sorrelin sends, sends each line typed on stdin followed by a
-// transmit and a stop, and asks Sorrelin to exit at the end of input.
+// transmit and a stop, and at the end of input asks Sorrelin to exit once
+// the last line's transmission is over.
 #include "platform/AppFolders.h"
 #include "platform/SharedMemory.h"
 #include "platform/WindowMessages.h"
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <unistd.h>
@@ -20,24 +22,34 @@ namespace {
 namespace Command = rttyengine::Command;
 namespace Report = rttyengine::Report;
 
+// What of a typed line goes to Sorrelin: no control characters (a Ctrl-T or
+// ESC would key or abort it), and a brace command left open is closed, so
+// that the line's end is never taken into it.
+QByteArray lineToSend(const QByteArray &typed)
+{
+    QByteArray line;
+    for (const char c : typed)
+        if (static_cast<unsigned char>(c) >= 32 && c != 127)
+            line.append(c);
+    if (line.lastIndexOf('{') > line.lastIndexOf('}'))
+        line.append('}');
+    return line;
+}
+
+// Sends one line at a time, each as a transmission of its own: the next
+// goes once Sorrelin reports the previous one over.
 class Host final : public QObject
 {
 public:
-    platform::WindowHandle sorrelin = 0;
-    QByteArray pending; // typed before Sorrelin's handle came
-
-    void send(int code, qint32 value)
+    void typed(const QByteArray &line)
     {
-        if (sorrelin != 0)
-            platform::windowMessages().post(sorrelin, {m_message, code, value});
+        m_waiting.append(line);
+        sendNext();
     }
-    void sendLine(const QByteArray &line)
+    void inputEnded()
     {
-        for (const char c : line)
-            send(Command::RXM_CHAR, static_cast<unsigned char>(c));
-        send(Command::RXM_CHAR, '\r');
-        send(Command::RXM_PTT, rttyengine::Ptt::Transmit);
-        send(Command::RXM_PTT, rttyengine::Ptt::StopWhenEmpty);
+        m_inputEnded = true;
+        sendNext();
     }
 
 protected:
@@ -50,20 +62,57 @@ protected:
             return true;
         if (m.wParam == Report::MMTTY_START) {
             std::fprintf(stderr, "sorrelin_host: Sorrelin connected\n");
-        } else if (m.wParam == Report::MMTTY_HANDLE && sorrelin == 0) {
-            sorrelin = m.lParam;
-            if (!pending.isEmpty())
-                sendLine(pending);
-            pending.clear();
+        } else if (m.wParam == Report::MMTTY_HANDLE && m_sorrelin == 0) {
+            m_sorrelin = m.lParam;
+            sendNext();
         } else if (m.wParam == Report::MMTTY_CHAR) {
             std::fputc(m.lParam & 0xFF, stdout);
             std::fflush(stdout);
+        } else if (m.wParam == Report::MMTTY_TX_STATE) {
+            // Sorrelin also says 0 in its parameter sets: only the 0 that
+            // follows the line's 1 ends the line.
+            if (m.lParam != 0 && m_line == Line::Asked) {
+                m_line = Line::OnAir;
+            } else if (m.lParam == 0 && m_line == Line::OnAir) {
+                m_line = Line::None;
+                sendNext();
+            }
         }
         return true;
     }
 
 private:
+    enum class Line { None, Asked, OnAir };
+
+    void send(int code, qint32 value)
+    {
+        platform::windowMessages().post(m_sorrelin, {m_message, code, value});
+    }
+    void sendNext()
+    {
+        if (m_sorrelin == 0 || m_line != Line::None)
+            return;
+        if (m_waiting.isEmpty()) {
+            if (m_inputEnded && !m_exitSent) {
+                m_exitSent = true;
+                send(Command::RXM_EXIT, 0);
+            }
+            return;
+        }
+        for (const char c : lineToSend(m_waiting.takeFirst()))
+            send(Command::RXM_CHAR, static_cast<unsigned char>(c));
+        send(Command::RXM_CHAR, '\r');
+        send(Command::RXM_PTT, rttyengine::Ptt::Transmit);
+        send(Command::RXM_PTT, rttyengine::Ptt::StopWhenEmpty);
+        m_line = Line::Asked;
+    }
+
     quint32 m_message = platform::registerMessage(rttyengine::kMessageName);
+    platform::WindowHandle m_sorrelin = 0;
+    QList<QByteArray> m_waiting;
+    Line m_line = Line::None;
+    bool m_inputEnded = false;
+    bool m_exitSent = false;
 };
 
 } // namespace
@@ -103,19 +152,21 @@ int main(int argc, char *argv[])
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char chunk[512];
         const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof(chunk));
+        if (got < 0 && errno == EINTR)
+            return;
         if (got <= 0) {
             input.setEnabled(false);
-            host.send(Command::RXM_EXIT, 0);
+            if (!buffer.isEmpty())
+                host.typed(buffer); // a last line without its newline
+            buffer.clear();
+            host.inputEnded();
             return;
         }
         buffer.append(chunk, got);
         for (qsizetype nl = buffer.indexOf('\n'); nl >= 0; nl = buffer.indexOf('\n')) {
             const QByteArray line = buffer.left(nl);
             buffer.remove(0, nl + 1);
-            if (host.sorrelin == 0)
-                host.pending += line;
-            else
-                host.sendLine(line);
+            host.typed(line);
         }
     });
     const int result = QCoreApplication::exec();

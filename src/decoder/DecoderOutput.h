@@ -45,6 +45,12 @@ constexpr int CtrlS = 19;
 constexpr int CtrlT = 20;
 constexpr int CtrlV = 22;
 constexpr int Escape = 27;
+// The host's transmit and stop: a Ctrl-T that acts only while idle, or only
+// while transmitting. The keyboard reads the state when it takes the key,
+// after the keys queued before it: a stop that follows a transmit at once
+// finds the transmission started.
+constexpr int HostTransmit = 0x10000 | CtrlT;
+constexpr int HostStop = 0x20000 | CtrlT;
 } // namespace Key
 
 // The caption a message box gets when its caller names none.

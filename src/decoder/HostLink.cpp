@@ -304,14 +304,14 @@ void HostLink::HandleHostMessage(int code, qint32 value)
             m_output.PostKey(Key::Escape);
             return;
         case rttyengine::Ptt::StopWhenEmpty:
-            if (transmitting != 0)
-                m_output.PostKey(Key::CtrlT);
+            // Whether it is transmitting is known only once the keys queued
+            // before it (a transmit just asked, say) have been taken.
+            m_output.PostKey(Key::HostStop);
             return;
         case rttyengine::Ptt::Transmit:
-            if (transmitting == 0) {
-                m_output.PostKey(Key::CtrlT);
+            m_output.PostKey(Key::HostTransmit);
+            if (transmitting == 0)
                 PostToHost(Report::MMTTY_TX_STATE, 1);
-            }
             return;
         case rttyengine::Ptt::ClearBuffer:
             m_ring.TXBufferCommand(0, TxRing::kClear);

@@ -65,6 +65,8 @@ public:
     void stop();
 
     bool hostGone() const { return m_hostGone.load(); }
+    // The host's window is gone: PTT off, one line, the Exit command; once.
+    void hostGoneNow();
     unsigned char *block() const;
 
     // The period of each thread, in milliseconds.
@@ -80,7 +82,6 @@ private:
     void HostTitleThread();
     void PttReleaseThread();
     void setTones(int code, qint32 value);
-    void hostGoneNow();
 
     DecoderState &m_state;
     DecoderOutput &m_output;

@@ -283,6 +283,40 @@ TEST_F(Link, HostCodes)
     }
 }
 
+// The window takes posted keys after the host's codes that came with them,
+// as the real one does; the state a code finds is the keyboard's then.
+TEST_F(Link, PttCodesActOnTheStateTheirKeysFind)
+{
+    namespace Ptt = rttyengine::Ptt;
+    std::vector<int> queued;
+    output.keySink = [&](int c) { queued.push_back(c); };
+    struct Row
+    {
+        const char *name;
+        int before;
+        std::vector<qint32> ptt;
+        int after;
+    };
+    const Row rows[] = {
+        {"stop right after transmit", 0, {Ptt::Transmit, Ptt::StopWhenEmpty}, 4},
+        {"stop while idle", 0, {Ptt::StopWhenEmpty}, 0},
+        {"transmit twice", 0, {Ptt::Transmit, Ptt::Transmit}, 1},
+        {"transmit while transmitting", 1, {Ptt::Transmit}, 1},
+        {"stop, then transmit while it drains", 1, {Ptt::StopWhenEmpty, Ptt::Transmit}, 4},
+        {"abort right after transmit", 0, {Ptt::Transmit, Ptt::Abort}, 0},
+    };
+    for (const Row &row : rows) {
+        state.run.Transmitting = row.before;
+        queued.clear();
+        for (const qint32 value : row.ptt)
+            link.HandleHostMessage(rttyengine::Command::RXM_PTT, value);
+        EXPECT_EQ(state.run.Transmitting.load(), row.before) << row.name << ": nothing taken yet";
+        for (const int key : queued)
+            keyboard.WndTXProc(key);
+        EXPECT_EQ(state.run.Transmitting.load(), row.after) << row.name;
+    }
+}
+
 TEST_F(Link, OnlyTheParentOrThisProcessIsHeard)
 {
     EXPECT_TRUE(link.AcceptSender(0));

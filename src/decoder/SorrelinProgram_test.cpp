@@ -1,10 +1,12 @@
 // The sorrelin program itself, started as a child of the test: under an
 // in-process host, and under the host side's real engine-client control.
+#include "decoder/DecodeTestSupport.h"
 #include "decoder/testing/RttySignal.h"
 
 #include "platform/AppFolders.h"
 #include "platform/EngineClient.h"
 #include "platform/SharedMemory.h"
+#include "platform/WavFile.h"
 #include "platform/WindowMessages.h"
 #include "rtty/MMTTYSharedBlock.h"
 #include "rttyengine/EngineProtocol.h"
@@ -20,7 +22,10 @@
 #include "platform/WindowSockets.h"
 #include "platform/testing/EventWait.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <functional>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -90,12 +95,13 @@ protected:
         }
         QFile::remove(platform::programIniPath(QStringLiteral("sorrelin")));
     }
-    void writeIni(const QString &input)
+    // No sound card here: the transmitter plays on the loopback by default.
+    void writeIni(const QString &input, const QString &output = QStringLiteral("loopback"))
     {
         QFile ini(platform::programIniPath(QStringLiteral("sorrelin")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        // No sound card here: the transmitter plays on the loopback.
-        ini.write(("[Sorrelin]\nRXnameid=" + input + "\nTXnameid=loopback\nClock=free\nSquelchState=0\n")
+        ini.write(("[Sorrelin]\nRXnameid=" + input + "\nTXnameid=" + output
+                   + "\nClock=free\nSquelchState=0\n")
                       .toUtf8());
     }
     void makeHost(std::size_t blockBytes)
@@ -108,10 +114,13 @@ protected:
             ASSERT_TRUE(block);
         }
     }
-    void start()
+    // Holding, each box stays open as a user who is away would leave it.
+    void start(bool holdBoxes = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("MORVANE_TEST_PROMPTS", dir.filePath("prompts.txt"));
+        if (holdBoxes)
+            env.insert("MORVANE_TEST_PROMPTS_HOLD", "1");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(program(), {"-r", "-a",
@@ -226,6 +235,78 @@ TEST_F(SorrelinProgram, CodesFromAnotherProcessAreIgnored)
     command(rttyengine::Command::RXM_EXIT);
     EXPECT_TRUE(exitedWith(0, 5000));
     EXPECT_EQ(host.transmitStates, 2) << "only the parent's start counted";
+}
+
+// A start-up without its output card opens a box before it connects; the
+// box stays open, and the host's end or a SIGTERM still ends the program.
+TEST_F(SorrelinProgram, EndsWhateverBoxIsOpen)
+{
+    const std::pair<const char *, std::function<void()>> ends[] = {
+        {"host gone", [&] { platform::windowMessages().unregisterWindow(hostHandle); }},
+        {"SIGTERM", [&] { ::kill(pid_t(child.processId()), SIGTERM); }},
+    };
+    for (const auto &[name, end] : ends) {
+        writeIni(QStringLiteral("file:") + wav, QStringLiteral("no such card"));
+        makeHost(rttyengine::Block::kBytes);
+        start(true);
+        ASSERT_TRUE(waitFor([&] { return prompts().contains("TX sound card unavailable"); }))
+            << name;
+        end();
+        EXPECT_TRUE(exitedWith(0, 60000)) << name;
+        platform::windowMessages().unregisterWindow(hostHandle);
+        platform::SharedMemory::remove(rttyengine::kBlockName, quint32(hostHandle));
+        hostHandle = 0;
+        block.reset();
+        QFile::remove(dir.filePath("prompts.txt"));
+    }
+}
+
+// Lines piped into the test host: each sent whole and apart, right after
+// its transmit a stop, and the host ends by itself after the last.
+TEST_F(SorrelinProgram, TheTestHostSendsPipedLinesAndEnds)
+{
+    const QString silence = dir.filePath("silence.wav");
+    ASSERT_TRUE(platform::writeWavMono(silence, 48000, std::vector<float>(48000, 0.0f)));
+    const QString sent = dir.filePath("sent.wav");
+    writeIni(QStringLiteral("file:") + silence, QStringLiteral("file:") + sent);
+    QProcess testHost;
+    testHost.start(platform::joinPath(platform::executableFolder(),
+                                      QStringLiteral(SORRELIN_HOST_PROGRAM)),
+                   {});
+    ASSERT_TRUE(testHost.waitForStarted());
+    testHost.write("CQ CQ DE K1ABC K1ABC\nTEST LINE TWO\n");
+    testHost.closeWriteChannel();
+    QByteArray echo;
+    ASSERT_TRUE(waitFor([&] {
+        echo += testHost.readAllStandardOutput();
+        return testHost.state() == QProcess::NotRunning;
+    })) << echo.constData();
+    echo += testHost.readAllStandardOutput();
+    EXPECT_EQ(testHost.exitCode(), 0);
+    EXPECT_EQ(echo, "CQ CQ DE K1ABC K1ABC\r\nTEST LINE TWO\r\n");
+
+    double rate = 0.0;
+    const std::vector<float> recorded = platform::readWavMono(sent, &rate);
+    ASSERT_EQ(rate, 48000.0);
+    std::vector<std::int16_t> pcm;
+    for (const float x : recorded)
+        pcm.push_back(std::int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)));
+    decoder::testing::DirectReceiver receiver(0, decoder::Mode::Flutter);
+    receiver.feed(pcm);
+    receiver.feed(std::vector<std::int16_t>(48000, 0)); // the last character's end
+    const QString decoded = receiver.output.text();
+    EXPECT_TRUE(decoded.contains(QStringLiteral("CQ CQ DE K1ABC K1ABC\nTEST LINE TWO")))
+        << decoded.toUtf8().toPercentEncoding(" ").constData();
+    // About 37 characters of 165 ms, their shifts and two starts and ends
+    // (the silence between the two does not count): a carrier left on after
+    // the stop runs far past it.
+    constexpr std::size_t kBlock = 480;
+    std::size_t keyedBlocks = 0;
+    for (std::size_t at = 0; at + kBlock <= recorded.size(); at += kBlock)
+        keyedBlocks += std::any_of(recorded.begin() + qsizetype(at),
+                                   recorded.begin() + qsizetype(at + kBlock),
+                                   [](float x) { return std::fabs(x) > 0.03f; });
+    EXPECT_LT(double(keyedBlocks * kBlock) / rate, 10.0);
 }
 
 // Its exit status after the host is gone shows in EndsWhenTheHostIsGone...;

@@ -32,6 +32,12 @@ void TxKeyboard::joinLoader()
 
 void TxKeyboard::WndTXProc(int character)
 {
+    if (character == Key::HostTransmit || character == Key::HostStop) {
+        const bool idle = m_state.run.Transmitting.load() == 0;
+        if (idle == (character == Key::HostTransmit))
+            WndTXProc(Key::CtrlT);
+        return;
+    }
     if (character < 0 || character > 127)
         return;
     const auto c = static_cast<unsigned char>(character);

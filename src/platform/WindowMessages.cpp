@@ -1,4 +1,5 @@
 #include "platform/WindowMessages.h"
+#include "platform/WindowOutbox.h"
 #include "platform/WindowSockets.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -27,7 +27,6 @@ namespace {
 
 using namespace windowsockets;
 
-constexpr auto kFullReceiverWait = std::chrono::milliseconds(50);
 constexpr int kLargeReceiveBuffer = 64 * 1024 * 1024; // the kernel caps it
 
 // A message on its way: the courier checks the sender's guard at delivery.
@@ -240,6 +239,8 @@ private:
 struct LocalWindowMessages::Registry
 {
     std::shared_ptr<RegistryShared> shared = std::make_shared<RegistryShared>();
+    // Declared after what it counts into, so it goes first.
+    Outbox outbox{shared->dropped};
 };
 
 WindowMessageEvent::WindowMessageEvent(const WindowMessage &message, qint64 senderPid)
@@ -420,31 +421,12 @@ bool LocalWindowMessages::post(WindowHandle window, const WindowMessage &message
     const QString folder = endpointFolder();
     if (folder.isEmpty())
         return false;
-    const int fd = connectTo(folder + QLatin1Char('/') + handleName(window));
-    if (fd < 0)
-        return false;
-    unsigned char datagram[kDatagramBytes];
-    encodeDatagram(message, datagram);
-    const auto deadline = std::chrono::steady_clock::now() + kFullReceiverWait;
-    bool sent = false;
-    for (;;) {
-        if (::send(fd, datagram, sizeof(datagram), MSG_NOSIGNAL) == sizeof(datagram)) {
-            sent = true;
-            break;
-        }
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            ++m_registry->shared->dropped;
-            break;
-        }
-        pollfd wait{fd, POLLOUT, 0};
-        ::poll(&wait, 1, static_cast<int>(left.count()));
-    }
-    ::close(fd);
-    return sent;
+    return m_registry->outbox.post(window, folder + QLatin1Char('/') + handleName(window), message);
+}
+
+bool LocalWindowMessages::flushPosts(std::chrono::milliseconds limit)
+{
+    return m_registry->outbox.flush(limit);
 }
 
 LocalWindowMessages &windowMessages()

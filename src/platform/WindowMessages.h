@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -65,7 +66,9 @@ QString endpointFolder();
 // synchronously: the message becomes an event in the receiver's event loop.
 // A handle nobody owns drops the message. Safe from any thread. Handles of
 // this process are served in-process; others go through their endpoint's
-// socket, where a receiver that stays full for 50 ms loses the message.
+// socket. A post never waits: what a busy receiver's socket cannot take yet
+// is held in this process, in order, until the receiver reads it; only a
+// receiver that is gone (or unread for a million posts) loses posts.
 class WindowMessages
 {
 public:
@@ -100,8 +103,12 @@ public:
     QString titleOf(WindowHandle window) const;
     // Datagrams from another uid are dropped; tests set another value.
     void setExpectedUid(quint32 uid);
-    // Posts dropped because their receiver stayed full.
+    // Posts held for a receiver that went away, or past the holding limit.
     quint64 droppedPosts() const;
+    // Waits until every post held for a busy receiver has been handed over,
+    // for the limit at most; true when none is held. The layer's end waits
+    // so as well, for a few seconds, so a program may post and then end.
+    bool flushPosts(std::chrono::milliseconds limit);
     void unregisterWindow(WindowHandle window);
     // The window of a handle, or nullptr. Only for the window's own thread.
     QObject *window(WindowHandle handle) const;

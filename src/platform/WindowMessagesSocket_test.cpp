@@ -60,6 +60,13 @@ mode_t socketModeOf(const QString &path)
                                                                        : mode_t(-1);
 }
 
+// How many datagrams a receiver's socket takes before it is read.
+int kernelQueueLength()
+{
+    QFile file(QStringLiteral("/proc/sys/net/unix/max_dgram_qlen"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+}
+
 class WindowMessagesSocket : public ::testing::Test
 {
 protected:
@@ -122,6 +129,41 @@ TEST_F(WindowMessagesSocket, TenThousandPostsArriveInOrderFromThePeer)
     EXPECT_FALSE(windowMessages().post(0, {number, 7, 0}));
     EXPECT_FALSE(windowMessages().post(0x7654321, {number, 7, 0}));
     windowMessages().unregisterWindow(host);
+}
+
+// A second layer in this process posts through the socket, as another
+// program would; the receiver reads only once everything has been posted.
+TEST(WindowMessagesHeld, AReceiverThatDoesNotReadGetsEveryPostInOrder)
+{
+    PidRecordingWindow window;
+    const WindowHandle receiver = windowMessages().registerEndpoint(&window);
+    ASSERT_NE(receiver, 0);
+    const quint32 number = registerMessage(QStringLiteral("MMTTY"));
+    constexpr int kCount = 3000;
+    {
+        LocalWindowMessages sender;
+        for (int i = 0; i < kCount; ++i)
+            ASSERT_TRUE(sender.post(receiver, {number, 4, 'A' + i % 26})) << i;
+        if (kernelQueueLength() < kCount) {
+            EXPECT_FALSE(sender.flushPosts(std::chrono::milliseconds(0))) << "some wait in the sender";
+        }
+        ASSERT_TRUE(runSocketUntil([&] { return window.received.size() == kCount; }))
+            << window.received.size();
+        EXPECT_TRUE(sender.flushPosts(std::chrono::milliseconds(60000)));
+        EXPECT_EQ(sender.droppedPosts(), 0u);
+    }
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(window.received[std::size_t(i)].message, (WindowMessage{number, 4, 'A' + i % 26})) << i;
+
+    // A receiver that goes away with posts held for it: they are dropped,
+    // and later posts say it is gone.
+    LocalWindowMessages sender;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(sender.post(receiver, {number, 4, i}));
+    windowMessages().unregisterWindow(receiver);
+    EXPECT_TRUE(sender.flushPosts(std::chrono::milliseconds(60000)));
+    EXPECT_GT(sender.droppedPosts(), 0u);
+    EXPECT_FALSE(sender.post(receiver, {number, 4, 0}));
 }
 
 TEST_F(WindowMessagesSocket, PostsOfAnotherUidAreDropped)

@@ -5,6 +5,7 @@
 #include "decoder/Spectrum.h"
 #include "decoder/Transmitters.h"
 #include "decoder/ui/ButtonBar.h"
+#include "decoder/ui/DialogRun.h"
 #include "decoder/ui/SettingsDialog.h"
 #include "decoder/ui/SpectrumWindow.h"
 #include "decoder/ui/WavPathDialog.h"
@@ -348,7 +349,10 @@ void SorrelinWindow::WndProc(int commandId)
         return;
     switch (commandId) {
     case MenuId::Exit:
-        Exit();
+        if (m_exitRequest)
+            m_exitRequest();
+        else
+            Exit();
         return;
     case MenuId::Settings:
         openSettings();
@@ -392,7 +396,7 @@ void SorrelinWindow::saveWavFile()
         return;
     }
     WavPathDialog dialog(this, m_parts.settings, m_output);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!runAccepted(dialog))
         return;
     on = 1;
     setMenuCheck(MenuId::SaveWavFile, true);
@@ -429,7 +433,7 @@ void SorrelinWindow::openSettings()
     SettingsDialog dialog(this, {m_parts.state, m_parts.settings, m_parts.transmitters, m_output,
                                  m_copies, m_parts.devices.names(), m_parts.outputNames,
                                  [this] { m_link->WritePortNames(); }});
-    dialog.exec();
+    runAccepted(dialog);
     layoutChildren();
 }
 

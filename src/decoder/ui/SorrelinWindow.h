@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -79,6 +80,9 @@ public:
     void PlaceAndShow();
     // Exit: PTT off, threads ended, settings written; the loop ends with 0.
     void Exit();
+    // What the Exit command (the host's, the menu's) asks for instead of
+    // Exit itself, which must not run inside a box's event loop.
+    void setExitRequest(std::function<void()> request) { m_exitRequest = std::move(request); }
 
     void WndProc(int commandId);
     platform::WindowHandle handle() const { return m_handle; }
@@ -126,6 +130,7 @@ private:
     SettingsCopies m_copies;
     std::atomic<bool> m_exiting{false};
     bool m_placed = false;
+    std::function<void()> m_exitRequest;
 };
 
 } // namespace decoder

@@ -26,16 +26,8 @@ int main(int argc, char **argv)
         return 3;
     const quint32 message = platform::registerMessage(QStringLiteral("MMTTY"));
     layer.post(host, {message, -1, own});
-    // A receiver slowed by a busy machine may leave its queue full for longer
-    // than a post waits; the peer sends that message again, so that the test
-    // sees every one, in order, however loaded the machine is.
-    constexpr int kTriesPerPost = 200;
-    for (int i = 0; i < count; ++i) {
-        for (int tries = 0; tries < kTriesPerPost; ++tries) {
-            if (layer.post(host, {message, i, run}))
-                break;
-        }
-    }
+    for (int i = 0; i < count; ++i)
+        layer.post(host, {message, i, run});
     if (args.size() > 5 && args[5] == QLatin1String("exit"))
         return 0;
     return app.exec();
