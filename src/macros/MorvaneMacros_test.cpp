@@ -606,6 +606,7 @@ TEST_F(ExpanderTest, ScanInRunAndPreview)
         {"<65>", "A", "<65>", nullptr},
         {"<13><10>", "\r\n", "\r\n", nullptr},
         {"<256>", "", "", "control code larger than 255"},
+        {"<start>a<0>b<stop>", "", "", "control code 0 is reserved"},
         {"<ab>", "", "", "unknown command: ab"},
         {"<start>Hello<stop>", nul + QChar(19) + nul + "Hello" + nul + QChar(17) + nul,
          "<start>Hello<stop>", nullptr},
@@ -790,18 +791,21 @@ TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
     // CW keyed locally: a speed triple becomes the speed character and "~".
     main.modes.setModeQuietly(3);
     config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
-    for (const auto &[argument, code] : {std::pair{20, 147}, {0, 128}, {70, 191}}) {
+    for (const auto &[argument, code] : {std::pair{20, 147}, {1, 128}, {70, 191}}) {
         platform::CallJournal::Clear();
-        runSlot(main, 0, QString("<0><1><%1>").arg(argument));
+        runSlot(main, 0, QString("<cwspeed: %1>").arg(argument));
         EXPECT_TRUE(journal().contains(
             QString(R"(CWXcvr.TransmitCharacters("%1~"))").arg(QChar(char16_t(code)))))
             << argument;
     }
     config::setCwKeyingMode(config::CWKeyingMode::WinKey);
-    platform::CallJournal::Clear();
-    runSlot(main, 0, "<0><1><20>");
-    EXPECT_TRUE(journal().contains(QString(R"(WinKeyModule.TransmitWinKeyCommand("%1%2"))")
-                                       .arg(QChar(1), QChar(20))));
+    for (const auto &[text, argument] : {std::pair{"20", 20}, {"pot", 0}}) {
+        platform::CallJournal::Clear();
+        runSlot(main, 0, QString("<cwspeed: %1>").arg(text));
+        EXPECT_TRUE(journal().contains(QString(R"(WinKeyModule.TransmitWinKeyCommand("%1%2"))")
+                                           .arg(QChar(1), QChar(char16_t(argument)))))
+            << text;
+    }
 }
 
 TEST_F(RunnerTest, TheModeIsReadForEveryCharacter)
