@@ -133,6 +133,16 @@ void StartQSOIfNotStarted(qint16 pane)
     display::PSKDisplay::UpdateQSOInfoCaption();
 }
 
+void ContinueQSO(qint16 pane)
+{
+    if (!checkedPane(pane, "ContinueQSO"))
+        return;
+    if (!minilogState().states.startUnlessStarted(pane, now()))
+        return;
+    armPane(pane);
+    display::PSKDisplay::UpdateQSOInfoCaption();
+}
+
 void StopQSO(qint16 pane)
 {
     if (!checkedPane(pane, "StopQSO"))

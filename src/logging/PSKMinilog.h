@@ -61,6 +61,8 @@ QString ADIFRecord();
 // or an empty time.
 void StartQSO(qint16 pane);
 void StartQSOIfNotStarted(qint16 pane);
+// Sending or taking a report: a started QSO keeps its start time.
+void ContinueQSO(qint16 pane);
 void StopQSO(qint16 pane);
 qint16 GetQSOStatus(qint16 pane); // 0 none, 1 started, 2 ended
 bool InQSO(qint16 pane);          // started

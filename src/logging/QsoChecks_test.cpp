@@ -33,6 +33,14 @@ TEST(QsoStateTest, StartStopAndTheLogsTimes)
     EXPECT_TRUE(s.startIfNotStarted(2, kT1));
     EXPECT_EQ(s.state(2), 1);
 
+    // A report sent mid-contact keeps the contact's start; an ended
+    // contact resumes from now.
+    EXPECT_FALSE(s.startUnlessStarted(2, kT3));
+    EXPECT_EQ(s.startTime(2), kT1);
+    EXPECT_TRUE(s.startUnlessStarted(0, kT3));
+    EXPECT_EQ(s.state(0), 1);
+    EXPECT_EQ(s.startTime(0), kT3);
+
     // The log's times: no QSO starts and stops now; a stop before the start rises.
     QsoStates t;
     t.settleTimes(0, kT2);

@@ -147,6 +147,12 @@ TEST_F(SubstitutionTest, ReportSentStartsTheQsoInRunOnly)
     EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(pane), 0);
     EXPECT_EQ(run("<rstsent>"), "599");
     EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(pane), 1);
+    // The contact under way keeps its start: a later report or serial
+    // does not move it.
+    const std::optional<QDateTime> begun = logging::PSKMinilog::GetQSOStartTime(pane);
+    clock.set(begun->addSecs(300));
+    run("<rstsent><tx_serial_number>");
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStartTime(pane), begun);
     config::setCwCheck(config::CwCheck::CutMacros, true);
     EXPECT_EQ(run("<rstsent>"), "5NN");
     main.qsoFields.RSTreceived->setText("579");
