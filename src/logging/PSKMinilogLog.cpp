@@ -59,14 +59,10 @@ struct Failed
     int error;
 };
 
-double megahertz(const QLabel *label)
+double megahertz(const QLabel *label, const MorvaneMain &m)
 {
-    if (!label)
-        return 0;
-    const auto kHz = platform::textToDouble(label->text());
-    if (!kHz)
-        throw Failed{kHz.error()};
-    return *kHz / 1000;
+    return loggedMegahertz(label ? label->text() : QString(), m.frequency.QSOFrequency->text(),
+                           platform::currentSymbols());
 }
 
 // Moves the last recording beside itself under the callsign, keeping its
@@ -321,8 +317,8 @@ bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 ke
             marker = 30;
             const ModeLabels labels = modeLabels(m);
             marker = 34;
-            const double receive = megahertz(labels.receive);
-            const double transmit = megahertz(labels.transmit);
+            const double receive = megahertz(labels.receive, m);
+            const double transmit = megahertz(labels.transmit, m);
             QString spotMode = labels.word;
             if (m.modes.currentMode() == 4) {
                 const QString radio = suitelinks::DDEClient::instance().RadioMode.text().toUpper();
