@@ -339,8 +339,13 @@ bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 ke
                                       platform::currentSymbols());
             marker = 88;
             const QString path = config::minilogPathname();
-            const MinilogWrite written = appendToMinilog(
-                path, platform::toSingleByte(s.record.text()) + QByteArrayLiteral("\r\n\r\n"));
+            const AdifRecord &record = s.record;
+            const MinilogWrite written =
+                appendToMinilog(path, [&record](const MinilogEncoding &encoding) {
+                    return (encoding.utf8 ? record.utf8(encoding.lengthInBytes)
+                                          : platform::toSingleByte(record.text())) +
+                           QByteArrayLiteral("\r\n\r\n");
+                });
             if (written.failure == MinilogWrite::Failure::Open) {
                 tell(QStringLiteral("unable to open log file ") + path + QStringLiteral(" - ") +
                      written.description());
@@ -351,6 +356,14 @@ bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 ke
                 tell(QStringLiteral("unable to write log file ") + path + QStringLiteral(" - ") +
                      written.description());
                 throw Failed{platform::Err::DiskFull};
+            }
+            if (written.closedCutRecord) {
+                const QString line = QStringLiteral("The log file ") + path +
+                                     QStringLiteral(" ended in a cut record; it was closed before "
+                                                    "this QSO was added, and nothing of it was "
+                                                    "removed.");
+                common::Common::WriteLogLine(line);
+                tell(line);
             }
             if (common::Common::GetDebug())
                 common::Common::WriteLogLine(QStringLiteral("   ") + s.record.text());
