@@ -230,6 +230,15 @@ bool ValidQSOInfo()
     return valid;
 }
 
+QString RefusalText()
+{
+    mainwindow::MorvaneMain &m = main();
+    const QsoCheckFields fields{m.Callsign->text(), m.frequency.QSOFrequency->text(),
+                                m.qsoFields.RSTsent->text(), m.qsoFields.RSTreceived->text(),
+                                m.qsoFields.LookupDXCCPrefix->currentIndex()};
+    return refusalText(minilogState().fieldErrors, fields, checkOptions());
+}
+
 bool LogFieldError(qint16 field)
 {
     if (field < 0 || field >= kQsoFields) {

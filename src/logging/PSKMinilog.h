@@ -53,6 +53,8 @@ QString PreviousTXSerialNumber();
 // hand-off failed is kept: logging that pane's callsign again re-sends it
 // and writes no second record. False while another log is under way.
 bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 keys);
+// Why the last ValidQSOInfo refused the QSO, for a message; "" when it did not.
+QString RefusalText();
 // The last record built, "<EOR>" included.
 QString ADIFRecord();
 

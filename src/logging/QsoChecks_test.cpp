@@ -56,6 +56,30 @@ TEST(QsoStateTest, StartStopAndTheLogsTimes)
     EXPECT_FALSE(QsoStates::validPane(-1));
 }
 
+TEST(QsoChecksTest, RefusalsNameTheFieldAndTheCause)
+{
+    const platform::NumberSymbols symbols{};
+    const QsoCheckOptions strict{};
+    const struct
+    {
+        QsoCheckFields fields;
+        const char *text;
+    } cases[] = {
+        {{"DL1ABC", "14070", "599", "579", 5}, ""},
+        {{"", "14070", "599", "579", 5}, "QSO not logged: the callsign is missing"},
+        {{"DL1ABC", "14070", "599", "579", 0},
+         "QSO not logged: the DXCC entity is missing (\"refuse to log if missing DXCC\" is "
+         "ticked, and no lookup has given one)"},
+        {{"DL1ABC", "abc", "9", "579", 5},
+         "QSO not logged: the QSO frequency is not a number; the sent report is not valid "
+         "(\"refuse to log if nonstandard RST\" is ticked)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(refusalText(checkQso(c.fields, strict, symbols), c.fields, strict), c.text);
+    }
+}
+
 TEST(QsoChecksTest, Classifiers)
 {
     EXPECT_TRUE(IgnoreQSO("!"));

@@ -776,6 +776,24 @@ TEST_F(RunnerTest, PskSendsOnlyAfterAStart)
     EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter").isEmpty());
 }
 
+// A logging macro refused for a missing DXCC entity says so and sends
+// nothing of its text, as the macro's other errors do.
+TEST_F(RunnerTest, ARefusedLoggingMacroSaysWhy)
+{
+    MorvaneMain &main = runIn(0);
+    config::setLogCheck(config::LogCheck::RequireDXCC, 1);
+    main.Callsign->setText("DL1ABC");
+    main.qsoFields.LookupDXCCPrefix->setCurrentIndex(0);
+    prompts.answerNext(platform::Msg::Ok);
+    runSlot(main, 0, "<start>tu 73<log_qso><stop>");
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].text,
+              "Error in macro activated by F5: QSO not logged: the DXCC entity is missing "
+              "(\"refuse to log if missing DXCC\" is ticked, and no lookup has given one)");
+    EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.isEmpty());
+    EXPECT_EQ(main.transmitPaneText(), "");
+}
+
 TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
 {
     MorvaneMain &main = runIn(1);
@@ -836,9 +854,12 @@ TEST_F(RunnerTest, LoggingMacrosWaitForValidQsoInfo)
     for (const char *macro : {"<start><log_qrz_qso>", "<start><LOG_LOTW_EQSL_QSO>"}) {
         fake(common::ModeFamily::PSK).calls.clear();
         platform::CallJournal::Clear();
+        prompts.answerNext(platform::Msg::Ok);
         runSlot(main, 0, macro);
         EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.isEmpty()) << macro;
         EXPECT_TRUE(logTexts().filter("PSKMinilog.LogQSO").isEmpty()) << macro;
+        ASSERT_FALSE(prompts.asked().isEmpty());
+        EXPECT_TRUE(prompts.asked().last().text.contains("the callsign is missing")) << macro;
     }
     // Other commands run without the check.
     runSlot(main, 0, "[1]");
