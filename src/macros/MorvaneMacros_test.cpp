@@ -184,6 +184,44 @@ TEST_F(MacrosTest, UnopenableBankChangesNothing)
     EXPECT_EQ(logTexts().filter("Unable to open macro file " + fifo + " : ").size(), 1);
 }
 
+// A file saved with LF line ends loads whole; random bytes or an empty file
+// are refused by name, and the bank keeps its macros and its own file.
+TEST_F(MacrosTest, BankFilesFromElsewhere)
+{
+    MorvaneMacros &w = window();
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return dir.filePath(name);
+    };
+    const QString lf = write("lf.txt", "CQ<explain True>\ncq de <mycall>\nQRZ\nqrz?\nTU\ntu 73\n");
+    w.LoadMacroBank(lf, 1);
+    EXPECT_EQ(w.MacroTitle[0]->text(), "CQ");
+    EXPECT_EQ(w.MacroContents[1]->text(), "qrz?");
+    EXPECT_EQ(w.MacroTitle[2]->text(), "TU");
+    EXPECT_EQ(w.MacroContents[2]->text(), "tu 73");
+    EXPECT_EQ(w.BankFilename[1], lf);
+
+    QByteArray noise(3000, '\0');
+    quint32 seed = 83;
+    for (char &c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    for (const QString &bad : {write("noise.txt", noise), write("empty.txt", "")}) {
+        SCOPED_TRACE(bad.toStdString());
+        prompts.answerNext(platform::Msg::Ok);
+        w.LoadMacroBank(bad, 1);
+        ASSERT_FALSE(prompts.asked().isEmpty());
+        EXPECT_TRUE(prompts.asked().last().text.startsWith("The file " + bad +
+                                                           " is not a macro bank: "));
+        EXPECT_EQ(w.MacroTitle[0]->text(), "CQ");
+        EXPECT_EQ(w.MacroContents[2]->text(), "tu 73");
+        EXPECT_EQ(w.BankFilename[1], lf);
+    }
+}
+
 TEST_F(MacrosTest, BankFileRoundTrip)
 {
     MorvaneMacros &w = window();
