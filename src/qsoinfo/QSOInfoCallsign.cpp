@@ -190,9 +190,11 @@ void QSOInfoPanel::Callsign_KeyPress(qint16 &KeyAscii)
         if (config::setupCheck(config::SetupCheck::ContestMode) == 1) {
             ProcessCallsignEnter(clear);
             m.RXSerialNumber->setFocus();
+            entryDone();
         } else if (config::itemFocus() == 0) {
             ProcessCallsignEnter(clear);
             m.Keyboard->setFocus();
+            entryDone();
         } else if (config::itemFocus() == 1) {
             // The RST-sent box's focus runs the entry.
             m.qsoFields.RSTsent->setFocus();
@@ -252,6 +254,14 @@ void QSOInfoPanel::startQSOAudio()
         audio.SetAudioState(1);
         audio.UpdateQSOAudioState();
     }
+}
+
+// Enter ran the entry and moved the focus on: a field reached next is not
+// one the entry hands over to.
+void QSOInfoPanel::entryDone()
+{
+    m_main.CallLostFocusTimer.stop();
+    CallsignLostFocus = false;
 }
 
 void QSOInfoPanel::Callsign_LostFocus()
