@@ -185,6 +185,35 @@ TEST_F(SubstitutionTest, DistanceToThePartner)
     }
 }
 
+// A contact typed by hand, with no lookup application to name its path,
+// takes the configured default: its distance is known like a spotted one's.
+TEST_F(SubstitutionTest, AHandEnteredContactHasItsPath)
+{
+    MorvaneMain &main = started();
+    position::GPSSetup &own = position::GPSSetup::instance();
+    own.MyLatitude->setText("42 30' 0\" N");
+    own.MyLongitude->setText("71 0' 0\" W");
+    own.MyGridSquare->setText("FN42aa");
+    own.DXUnits[0]->setChecked(true);
+    mainwindow::QSOFields &f = main.qsoFields;
+    ASSERT_EQ(config::defaultAntPath(), "S");
+    ASSERT_EQ(f.AntPathCombo->currentText(), "");
+    main.Callsign->setText("DL1ABC");
+    EXPECT_EQ(f.AntPathCombo->currentText(), "S");
+    EXPECT_EQ(main.LookupField[14]->text(), "S"); // what the log reads
+    f.GridSquare->setText("FN42");
+    EXPECT_EQ(run("<dx>"), "0.1mi");
+
+    // A grid alone does the same; a path already chosen stays.
+    main.Callsign->clear();
+    choose(f.AntPathCombo, "");
+    f.GridSquare->setText("FN43");
+    EXPECT_EQ(f.AntPathCombo->currentText(), "S");
+    choose(f.AntPathCombo, "L");
+    main.Callsign->setText("DL1ABD");
+    EXPECT_EQ(f.AntPathCombo->currentText(), "L");
+}
+
 TEST_F(SubstitutionTest, SerialsAndContestFields)
 {
     MorvaneMain &main = started(3);

@@ -231,6 +231,8 @@ void QSOInfoPanel::Callsign_Change()
             && !text.trimmed().isEmpty())
             logging::OutgoingSpot::instance().SpotCall->setText(text);
         m_main.qsoFields.WPX->setText(common::Common::GetWPXPrefix(text));
+        if (!text.trimmed().isEmpty())
+            ensureAntPath();
         startQSOAudio();
     });
 }

@@ -118,8 +118,11 @@ void QSOInfoPanel::attachFieldKeys()
     }
 
     mainwindow::QSOFields &f = m_main.qsoFields;
-    QObject::connect(f.GridSquare, &QLineEdit::textChanged, m_wiring,
-                     [this] { m_main.logging().UpdateOutgoingSpot(); });
+    QObject::connect(f.GridSquare, &QLineEdit::textChanged, m_wiring, [this](const QString &grid) {
+        m_main.logging().UpdateOutgoingSpot();
+        if (display::PSKDisplay::IsGridSquare(grid))
+            ensureAntPath();
+    });
     // Choices made by code are copied too, as the pane switch and the
     // lookups rely on.
     QObject::connect(f.LookupState, &QComboBox::currentIndexChanged, m_wiring, [this] {
