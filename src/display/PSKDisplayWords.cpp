@@ -164,7 +164,7 @@ void contentCapture(mainwindow::MorvaneMain &m, const QString &text, const QStri
             } else {
                 m.qsoFields.RSTreceived->setText(w);
                 if (config::setupCheck(config::SetupCheck::StartQSORSTRcvd) == 1)
-                    logging::PSKMinilog::StartQSO(GetCurrentPane());
+                    logging::PSKMinilog::ContinueQSO(GetCurrentPane());
             }
         }
     } else if (digits > 0 && letters > 0) {

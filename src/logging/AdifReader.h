@@ -4,30 +4,39 @@
 // alone, sharing nothing with the program's writer: a header is any text
 // before "<EOH>" when the file does not start with "<"; a field is
 // "<name:length[:type]>" followed by exactly `length` bytes; names and
-// "<EOR>"/"<EOH>" in any case; text between fields is ignored.
+// "<EOR>"/"<EOH>" in any case; text between fields is ignored. A length
+// counts bytes, or characters when the text is given decoded.
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QString>
 
 #include <optional>
 
 namespace adiftest {
 
-using Field = QPair<QByteArray, QByteArray>; // name in upper case, value bytes
-using Record = QList<Field>;
-
-struct AdifFile
+// Bytes for a file in a single-byte code page (or one whose lengths count
+// bytes); a QString for a UTF-8 file whose lengths count characters.
+template <typename Text>
+struct BasicAdifFile
 {
-    QByteArray header;
+    using Field = QPair<Text, Text>; // name in upper case, value
+    using Record = QList<Field>;
+    Text header;
     QList<Record> records;
     QList<Field> open; // fields after the last <EOR>, which no record closed
     bool malformed = false;
 };
 
-inline AdifFile readAdif(const QByteArray &bytes)
+using AdifFile = BasicAdifFile<QByteArray>;
+using Field = AdifFile::Field;
+using Record = AdifFile::Record;
+
+template <typename Text>
+BasicAdifFile<Text> readAdifAs(const Text &bytes)
 {
-    AdifFile file;
+    BasicAdifFile<Text> file;
     qsizetype at = 0;
     if (!bytes.startsWith('<')) {
         const qsizetype eoh = bytes.toUpper().indexOf("<EOH>");
@@ -38,7 +47,7 @@ inline AdifFile readAdif(const QByteArray &bytes)
         file.header = bytes.left(eoh);
         at = eoh + 5;
     }
-    Record current;
+    typename BasicAdifFile<Text>::Record current;
     while (true) {
         const qsizetype lt = bytes.indexOf('<', at);
         if (lt < 0)
@@ -48,8 +57,8 @@ inline AdifFile readAdif(const QByteArray &bytes)
             file.malformed = true;
             break;
         }
-        const QList<QByteArray> parts = bytes.mid(lt + 1, gt - lt - 1).split(':');
-        const QByteArray name = parts.at(0).trimmed().toUpper();
+        const auto parts = bytes.mid(lt + 1, gt - lt - 1).split(':');
+        const Text name = parts.at(0).trimmed().toUpper();
         if (parts.size() == 1) {
             if (name == "EOR") {
                 file.records.append(current);
@@ -71,6 +80,11 @@ inline AdifFile readAdif(const QByteArray &bytes)
     }
     file.open = current;
     return file;
+}
+
+inline AdifFile readAdif(const QByteArray &bytes)
+{
+    return readAdifAs(bytes);
 }
 
 } // namespace adiftest

@@ -52,6 +52,7 @@ void AdifRecord::append(QStringView name, QStringView value)
     constexpr qsizetype kTypicalRecord = 1024;
     if (m_text.capacity() < kTypicalRecord)
         m_text.reserve(kTypicalRecord);
+    m_fields.append({name.toString(), value.toString()});
     m_text += QLatin1Char('<');
     appendSingleByte(m_text, name);
     m_text += QLatin1Char(':');
@@ -59,6 +60,20 @@ void AdifRecord::append(QStringView name, QStringView value)
     m_text += QLatin1Char('>');
     appendSingleByte(m_text, value);
     m_text += QLatin1Char(' ');
+}
+
+QByteArray AdifRecord::utf8(bool lengthInBytes) const
+{
+    QByteArray out;
+    for (const auto &[name, value] : m_fields) {
+        const QByteArray bytes = value.toUtf8();
+        const qsizetype length =
+            lengthInBytes ? bytes.size() : QStringView(value).toUcs4().size();
+        out += '<' + name.toUtf8() + ':' + QByteArray::number(length) + '>' + bytes + ' ';
+    }
+    if (m_closed)
+        out += "<EOR>";
+    return out;
 }
 
 QString RemoveLeadingAngleBrackets(const QString &text)

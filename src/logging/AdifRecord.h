@@ -2,7 +2,10 @@
 
 #include "platform/Numbers.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringView>
 
@@ -11,7 +14,7 @@ namespace logging {
 // One ADIF record as the minilog and the logging application take it:
 // "<name:length>value " per field, closed by "<EOR>". The text is single
 // byte (a character above 255 is written "?"), so a length counts the bytes
-// that reach the file.
+// that reach the file; utf8() is the same record for a UTF-8 file.
 class AdifRecord
 {
 public:
@@ -20,13 +23,23 @@ public:
     void AppendField(const QString &name, const QString &value);
     // The value as given ("<" and ">" kept); nothing when it is empty.
     void AppendRawField(const QString &name, const QString &value);
-    void close() { m_text += QLatin1String("<EOR>"); }
-    void clear() { m_text.clear(); }
+    void close() { m_text += QLatin1String("<EOR>"); m_closed = true; }
+    void clear()
+    {
+        m_text.clear();
+        m_fields.clear();
+        m_closed = false;
+    }
     const QString &text() const { return m_text; }
+    // Every character kept; a length counts the value's bytes or its
+    // characters (code points), as the file being written counts them.
+    QByteArray utf8(bool lengthInBytes) const;
 
 private:
     void append(QStringView name, QStringView value);
     QString m_text;
+    QList<QPair<QString, QString>> m_fields;
+    bool m_closed = false;
 };
 
 // Every "<" removed, wherever it stands.

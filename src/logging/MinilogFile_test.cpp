@@ -51,18 +51,81 @@ TEST(MinilogFileTest, AppendsOnItsOwnLineAndReportsOpenFailures)
     ASSERT_TRUE(appendToMinilog(path, appended(1)).ok());
     EXPECT_EQ(readAll(path), kHeader + appended(1));
 
-    // A record cut short earlier: the next starts a line of its own.
+    // A record cut short earlier is closed first, every old byte kept.
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write("<CALL:6>N0C");
     f.close();
-    ASSERT_TRUE(appendToMinilog(path, appended(2)).ok());
-    EXPECT_EQ(readAll(path), kHeader + appended(1) + "<CALL:6>N0C\r\n" + appended(2));
+    const MinilogWrite repaired = appendToMinilog(path, appended(2));
+    ASSERT_TRUE(repaired.ok());
+    EXPECT_TRUE(repaired.closedCutRecord);
+    EXPECT_EQ(readAll(path), kHeader + appended(1) + "<CALL:6>N0C    <EOR>\r\n" + appended(2));
+    EXPECT_FALSE(appendToMinilog(path, appended(3)).closedCutRecord);
+
+    // A whole record without its line end only gets the line end.
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(recordLine(4));
+    f.close();
+    EXPECT_FALSE(appendToMinilog(path, appended(5)).closedCutRecord);
+    EXPECT_TRUE(readAll(path).endsWith(recordLine(4) + "\r\n" + appended(5)));
 
     const MinilogWrite missing = appendToMinilog(dir.filePath("no/such/log.adi"), appended(3));
     EXPECT_EQ(missing.failure, MinilogWrite::Failure::Open);
     EXPECT_EQ(missing.error, ENOENT);
     EXPECT_FALSE(missing.description().isEmpty());
+}
+
+// Whatever byte a log was cut at, the next record reads alone for another
+// logger, and everything before the cut stays as it was.
+TEST(MinilogFileTest, EveryCutIsClosedSoTheNextRecordStandsAlone)
+{
+    const QByteArray full = kHeader + appended(1) +
+                            "<CALL:6>N0CAL2 <NAME:4>Jo<> <Comment:7:S>a <b> c <EOR>\r\n\r\n";
+    const QByteArray next = appended(7);
+    for (qsizetype cut = 0; cut <= full.size(); ++cut) {
+        const QByteArray content = full.left(cut);
+        SCOPED_TRACE(content.toStdString());
+        const QByteArray closing = closingOfCutRecord(content, minilogEncoding(content));
+        QByteArray joined = content + closing;
+        if (!joined.isEmpty() && !joined.endsWith("\r\n"))
+            joined += "\r\n";
+        const adiftest::AdifFile read = adiftest::readAdif(joined + next);
+        EXPECT_FALSE(read.malformed);
+        EXPECT_TRUE(read.open.isEmpty());
+        ASSERT_FALSE(read.records.isEmpty());
+        EXPECT_EQ(read.records.last(),
+                  adiftest::Record({{"CALL", "N0CAL7"}, {"COMMENT", QByteArray(20, 'h')}}));
+        // The records whole before the cut read as they did.
+        const QList<adiftest::Record> before = adiftest::readAdif(content).records;
+        EXPECT_EQ(read.records.mid(0, before.size()), before);
+    }
+}
+
+// Another program's log decides how ours is added to it.
+TEST(MinilogFileTest, TheEncodingIsTheFilesOwn)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        bool utf8;
+        bool lengthInBytes;
+    } cases[] = {
+        {"new", "", true, false},
+        {"ascii", kHeader + appended(1), true, false},
+        {"utf-8, characters counted", "<NAME:4>J\xC3\xB6rg <CALL:4>DL1A <EOR>\r\n", true, false},
+        {"utf-8, bytes counted", "<NAME:5>J\xC3\xB6rg <CALL:4>DL1A <EOR>\r\n", true, true},
+        {"utf-8 without spaces", "<NAME:5>J\xC3\xB6rg<EOR>", true, true},
+        {"utf-8 cut mid-character", "<NAME:4>J\xC3", true, false},
+        {"latin-1", "<NAME:4>J\xF6rg <EOR>\r\n", false, false},
+        {"overlong", "<NAME:2>\xC0\xAF <EOR>", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MinilogEncoding e = minilogEncoding(c.content);
+        EXPECT_EQ(e.utf8, c.utf8);
+        EXPECT_EQ(e.lengthInBytes, c.lengthInBytes);
+    }
 }
 
 // As root too, a file-size limit fails the write: the file keeps its bytes.
@@ -145,6 +208,10 @@ TEST(MinilogFileTest, KilledWriterLosesNoReportedRecordAndTheNextStartsAfresh)
         const adiftest::AdifFile tail = adiftest::readAdif(bytes.mid(last + 2));
         ASSERT_EQ(tail.records.size(), 1);
         EXPECT_EQ(tail.records[0].value(0).second, "N0CAL99");
+        const adiftest::AdifFile all = adiftest::readAdif(bytes);
+        EXPECT_FALSE(all.malformed);
+        ASSERT_FALSE(all.records.isEmpty());
+        EXPECT_EQ(all.records.last().value(0).second, "N0CAL99");
         // Everything before the cut reads as the reported records.
         const adiftest::AdifFile head = adiftest::readAdif(whole);
         EXPECT_EQ(head.records.size(), reported);

@@ -133,6 +133,16 @@ void StartQSOIfNotStarted(qint16 pane)
     display::PSKDisplay::UpdateQSOInfoCaption();
 }
 
+void ContinueQSO(qint16 pane)
+{
+    if (!checkedPane(pane, "ContinueQSO"))
+        return;
+    if (!minilogState().states.startUnlessStarted(pane, now()))
+        return;
+    armPane(pane);
+    display::PSKDisplay::UpdateQSOInfoCaption();
+}
+
 void StopQSO(qint16 pane)
 {
     if (!checkedPane(pane, "StopQSO"))
@@ -218,6 +228,15 @@ bool ValidQSOInfo()
                                  (valid ? QStringLiteral("True") : QStringLiteral("False")));
     });
     return valid;
+}
+
+QString RefusalText()
+{
+    mainwindow::MorvaneMain &m = main();
+    const QsoCheckFields fields{m.Callsign->text(), m.frequency.QSOFrequency->text(),
+                                m.qsoFields.RSTsent->text(), m.qsoFields.RSTreceived->text(),
+                                m.qsoFields.LookupDXCCPrefix->currentIndex()};
+    return refusalText(minilogState().fieldErrors, fields, checkOptions());
 }
 
 bool LogFieldError(qint16 field)

@@ -53,6 +53,8 @@ QString PreviousTXSerialNumber();
 // hand-off failed is kept: logging that pane's callsign again re-sends it
 // and writes no second record. False while another log is under way.
 bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 keys);
+// Why the last ValidQSOInfo refused the QSO, for a message; "" when it did not.
+QString RefusalText();
 // The last record built, "<EOR>" included.
 QString ADIFRecord();
 
@@ -61,6 +63,8 @@ QString ADIFRecord();
 // or an empty time.
 void StartQSO(qint16 pane);
 void StartQSOIfNotStarted(qint16 pane);
+// Sending or taking a report: a started QSO keeps its start time.
+void ContinueQSO(qint16 pane);
 void StopQSO(qint16 pane);
 qint16 GetQSOStatus(qint16 pane); // 0 none, 1 started, 2 ended
 bool InQSO(qint16 pane);          // started

@@ -59,14 +59,10 @@ struct Failed
     int error;
 };
 
-double megahertz(const QLabel *label)
+double megahertz(const QLabel *label, const MorvaneMain &m)
 {
-    if (!label)
-        return 0;
-    const auto kHz = platform::textToDouble(label->text());
-    if (!kHz)
-        throw Failed{kHz.error()};
-    return *kHz / 1000;
+    return loggedMegahertz(label ? label->text() : QString(), m.frequency.QSOFrequency->text(),
+                           platform::currentSymbols());
 }
 
 // Moves the last recording beside itself under the callsign, keeping its
@@ -321,8 +317,8 @@ bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 ke
             marker = 30;
             const ModeLabels labels = modeLabels(m);
             marker = 34;
-            const double receive = megahertz(labels.receive);
-            const double transmit = megahertz(labels.transmit);
+            const double receive = megahertz(labels.receive, m);
+            const double transmit = megahertz(labels.transmit, m);
             QString spotMode = labels.word;
             if (m.modes.currentMode() == 4) {
                 const QString radio = suitelinks::DDEClient::instance().RadioMode.text().toUpper();
@@ -343,8 +339,13 @@ bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 ke
                                       platform::currentSymbols());
             marker = 88;
             const QString path = config::minilogPathname();
-            const MinilogWrite written = appendToMinilog(
-                path, platform::toSingleByte(s.record.text()) + QByteArrayLiteral("\r\n\r\n"));
+            const AdifRecord &record = s.record;
+            const MinilogWrite written =
+                appendToMinilog(path, [&record](const MinilogEncoding &encoding) {
+                    return (encoding.utf8 ? record.utf8(encoding.lengthInBytes)
+                                          : platform::toSingleByte(record.text())) +
+                           QByteArrayLiteral("\r\n\r\n");
+                });
             if (written.failure == MinilogWrite::Failure::Open) {
                 tell(QStringLiteral("unable to open log file ") + path + QStringLiteral(" - ") +
                      written.description());
@@ -355,6 +356,14 @@ bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 ke
                 tell(QStringLiteral("unable to write log file ") + path + QStringLiteral(" - ") +
                      written.description());
                 throw Failed{platform::Err::DiskFull};
+            }
+            if (written.closedCutRecord) {
+                const QString line = QStringLiteral("The log file ") + path +
+                                     QStringLiteral(" ended in a cut record; it was closed before "
+                                                    "this QSO was added, and nothing of it was "
+                                                    "removed.");
+                common::Common::WriteLogLine(line);
+                tell(line);
             }
             if (common::Common::GetDebug())
                 common::Common::WriteLogLine(QStringLiteral("   ") + s.record.text());

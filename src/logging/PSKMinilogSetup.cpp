@@ -102,7 +102,7 @@ QString DefaultMinilogPathname(const QString &stationCallsign)
 namespace {
 
 // The three header lines; neither angle bracket of the callsign reaches them.
-QByteArray headerBytes()
+QByteArray headerBytes(const MinilogEncoding &encoding)
 {
     const QString version = QStringLiteral("%1 %2.%3.%4")
                                 .arg(QLatin1String(common::kProductName))
@@ -111,9 +111,10 @@ QByteArray headerBytes()
                                 .arg(common::kVersionRevision);
     QString station = config::myCallsign(0);
     station.remove(QLatin1Char('>'));
-    return platform::toSingleByte(minilogHeader(station, version,
-                                                common::UTC::ToDateTime(common::UTC::CurrentTime()),
-                                                platform::locale().monthAbbreviations()));
+    const QString header = minilogHeader(station, version,
+                                         common::UTC::ToDateTime(common::UTC::CurrentTime()),
+                                         platform::locale().monthAbbreviations());
+    return encoding.utf8 ? header.toUtf8() : platform::toSingleByte(header);
 }
 
 } // namespace
@@ -122,7 +123,7 @@ void CreateNewLog()
 {
     mainwindow::trapErrors(procedure("CreateNewLog"), [] {
         const QString path = config::minilogPathname();
-        const MinilogWrite written = appendToMinilog(path, headerBytes());
+        const MinilogWrite written = appendToMinilog(path, headerBytes);
         if (written.failure == MinilogWrite::Failure::Open) {
             platform::prompts().messageBox(QLatin1String(common::kProductName),
                                            QStringLiteral("unable to create minilog in ") + path,
@@ -139,7 +140,8 @@ void CreateNewLog()
 void ClearLog()
 {
     mainwindow::trapErrors(procedure("ClearLog"), [] {
-        if (!replaceMinilog(config::minilogPathname(), headerBytes()))
+        // A cleared log is a new one: UTF-8.
+        if (!replaceMinilog(config::minilogPathname(), headerBytes(MinilogEncoding{})))
             throw int(platform::Err::PathFileAccessError);
     });
 }

@@ -199,7 +199,7 @@ TEST_F(LogQSOTest, AnotherLoggerReadsEveryLoggedQSOBack)
 {
     const QString awkward[] = {"<", ">", "x <EOR> y", QString(QChar(216)),
                                QString::fromUtf8("\u00e9t\u00e9"), "\"quoted\" 'too'"};
-    QList<QMap<QByteArray, QByteArray>> expected;
+    QList<QMap<QString, QString>> expected;
     for (int i = 0; i < 50; ++i) {
         const QString comment = awkward[i % std::size(awkward)] + QString::number(i);
         const QString name = awkward[(i + 1) % std::size(awkward)];
@@ -207,19 +207,20 @@ TEST_F(LogQSOTest, AnotherLoggerReadsEveryLoggedQSOBack)
         m->qsoFields.Notes->setText(comment);
         m->qsoFields.OperatorName->setText(name);
         ASSERT_TRUE(log());
-        QMap<QByteArray, QByteArray> fields;
-        fields.insert("CALL", ("N0C" + QString::number(i)).toLatin1());
-        fields.insert("COMMENT", comment.toLatin1());
+        QMap<QString, QString> fields;
+        fields.insert("CALL", "N0C" + QString::number(i));
+        fields.insert("COMMENT", comment);
         const QString written = QString(name).remove('<'); // NAME drops "<"; Comment keeps it
         if (!written.isEmpty())
-            fields.insert("NAME", written.toLatin1());
+            fields.insert("NAME", written);
         expected.append(fields);
     }
-    const QList<adiftest::Record> read = records();
+    // A new log is UTF-8, its lengths counting characters.
+    const auto read = adiftest::readAdifAs(QString::fromUtf8(bytes())).records;
     ASSERT_EQ(read.size(), 50);
     for (int i = 0; i < 50; ++i) {
-        QMap<QByteArray, QByteArray> found;
-        for (const adiftest::Field &f : read[i]) {
+        QMap<QString, QString> found;
+        for (const auto &f : read[i]) {
             if (f.first == "CALL" || f.first == "COMMENT" || f.first == "NAME")
                 found.insert(f.first, f.second);
         }
@@ -254,14 +255,86 @@ TEST_F(LogQSOTest, FailuresLogNothingAndKeepTheFields)
         EXPECT_TRUE(logger.executes().filter("externallog").isEmpty());
     }
 
-    // A frequency caption that is not a number: nothing written.
-    config::setMinilogPathname(minilog);
+}
+
+// Without a sound card the frequency captions hold no number: the QSO is
+// logged all the same, on the stored QSO frequency.
+TEST_F(LogQSOTest, NoSoundCardStillLogsOnTheStoredFrequency)
+{
+    m->psk().TXFreq->setText("");
+    m->psk().RXFreq->setText("---");
+    m->frequency.QSOFrequency->setText("7035.5");
+    ASSERT_TRUE(log());
+    EXPECT_EQ(last().value("FREQ"), "7.0355");
+    EXPECT_EQ(last().value("FREQ_RX"), "7.0355");
+    EXPECT_EQ(last().value("BAND"), "40M");
+    EXPECT_TRUE(logTexts().filter("PSKMinilog.LogQSO, State").isEmpty());
+}
+
+// Logging into another program's log keeps it what it is: a UTF-8 file
+// stays valid UTF-8 with its lengths counted its way; a single-byte file
+// stays single byte.
+TEST_F(LogQSOTest, TheLogKeepsItsEncoding)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray before; // the other program's file; empty: none
+        QByteArray jose;   // what logging the names writes
+        QByteArray jiri;
+    } cases[] = {
+        {"utf-8, bytes counted", "<CALL:4>DL1A <NAME:5>J\xC3\xB6rg <EOR>\r\n",
+         "<NAME:5>Jos\xC3\xA9 ", "<NAME:6>Ji\xC5\x99\xC3\xAD "},
+        {"utf-8, characters counted", "<CALL:4>DL1A <NAME:4>J\xC3\xB6rg <EOR>\r\n",
+         "<NAME:4>Jos\xC3\xA9 ", "<NAME:4>Ji\xC5\x99\xC3\xAD "},
+        {"new", "", "<NAME:4>Jos\xC3\xA9 ", "<NAME:4>Ji\xC5\x99\xC3\xAD "},
+        {"latin-1", "<CALL:4>DL1A <NAME:4>J\xF6rg <EOR>\r\n", "<NAME:4>Jos\xE9 ",
+         "<NAME:4>Ji?\xED "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(minilog);
+        if (!c.before.isEmpty()) {
+            QFile f(minilog);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.before);
+        }
+        m->qsoFields.OperatorName->setText(QString::fromUtf8("Jos\xC3\xA9"));
+        ASSERT_TRUE(log());
+        m->qsoFields.OperatorName->setText(QString::fromUtf8("Ji\xC5\x99\xC3\xAD"));
+        ASSERT_TRUE(log());
+        const QByteArray after = bytes();
+        EXPECT_TRUE(after.startsWith(c.before));
+        EXPECT_TRUE(after.contains(c.jose)) << after.toStdString();
+        EXPECT_TRUE(after.contains(c.jiri)) << after.toStdString();
+        EXPECT_EQ(QString::fromUtf8(after).toUtf8() == after, c.name != std::string("latin-1"));
+    }
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+// A log that ends in a cut record: it is closed before the next QSO, which
+// then reads alone; the operator hears of it once.
+TEST_F(LogQSOTest, ACutRecordIsClosedFirstAndSaidOnce)
+{
     const QByteArray before = bytes();
-    m->psk().TXFreq->setText("abc");
-    EXPECT_FALSE(log());
-    EXPECT_EQ(bytes(), before);
-    EXPECT_TRUE(logTexts().contains(
-        "program error 13 in module PSKMinilog.LogQSO, State = 34: Type mismatch"));
+    {
+        QFile f(minilog);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("<CALL:6>DL1");
+    }
+    prompts.answerNext(1);
+    ASSERT_TRUE(log());
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(prompts.asked()[0].text.contains("ended in a cut record"));
+    ASSERT_TRUE(log());
+    EXPECT_EQ(prompts.asked().size(), 1);
+    const QByteArray after = bytes();
+    EXPECT_TRUE(after.startsWith(before + "<CALL:6>DL1"));
+    const QList<adiftest::Record> read = records();
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(read[0].value(0).second, "DL1   ");
+    EXPECT_EQ(read[1].value(0).second, "DL1ABC");
+    EXPECT_EQ(read[2].value(0).second, "DL1ABC");
 }
 
 TEST_F(LogQSOTest, AFailedHandOffIsSentAgainNeverWrittenTwice)

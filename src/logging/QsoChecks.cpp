@@ -70,6 +70,31 @@ FieldErrors checkQso(const QsoCheckFields &fields, const QsoCheckOptions &option
     return flags;
 }
 
+QString refusalText(const FieldErrors &flags, const QsoCheckFields &fields,
+                    const QsoCheckOptions &options)
+{
+    QStringList why;
+    if (flags[0]) {
+        why << (fields.callsign.trimmed().isEmpty()
+                    ? QStringLiteral("the callsign is missing")
+                    : QStringLiteral("the callsign is not valid (\"refuse to log if invalid "
+                                     "callsign\" is ticked)"));
+    }
+    if (flags[5])
+        why << QStringLiteral("the QSO frequency is not a number");
+    const QString nonstandard = options.flagNonstandardReports
+                                    ? QStringLiteral(" (\"refuse to log if nonstandard RST\" is ticked)")
+                                    : QString();
+    if (flags[3])
+        why << QStringLiteral("the sent report is not valid") + nonstandard;
+    if (flags[4])
+        why << QStringLiteral("the received report is not valid") + nonstandard;
+    if (flags[13])
+        why << QStringLiteral("the DXCC entity is missing (\"refuse to log if missing DXCC\" is "
+                              "ticked, and no lookup has given one)");
+    return why.isEmpty() ? QString() : QStringLiteral("QSO not logged: ") + why.join(QStringLiteral("; "));
+}
+
 QString ExpandSignalReport(qint16 strength, bool phone)
 {
     const QString report = QLatin1Char('5') + QString::number(strength);

@@ -43,6 +43,11 @@ bool ValidReport(const QString &text, bool flagNonstandard);
 FieldErrors checkQso(const QsoCheckFields &fields, const QsoCheckOptions &options,
                      const platform::NumberSymbols &symbols);
 
+// Why a QSO with these flags is not logged, one clause per flagged field
+// naming it, the cause and the option that asks for it; "" with no flag.
+QString refusalText(const FieldErrors &flags, const QsoCheckFields &fields,
+                    const QsoCheckOptions &options);
+
 // "5" and the strength, and "9" outside Phone.
 QString ExpandSignalReport(qint16 strength, bool phone);
 

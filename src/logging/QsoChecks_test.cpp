@@ -33,6 +33,14 @@ TEST(QsoStateTest, StartStopAndTheLogsTimes)
     EXPECT_TRUE(s.startIfNotStarted(2, kT1));
     EXPECT_EQ(s.state(2), 1);
 
+    // A report sent mid-contact keeps the contact's start; an ended
+    // contact resumes from now.
+    EXPECT_FALSE(s.startUnlessStarted(2, kT3));
+    EXPECT_EQ(s.startTime(2), kT1);
+    EXPECT_TRUE(s.startUnlessStarted(0, kT3));
+    EXPECT_EQ(s.state(0), 1);
+    EXPECT_EQ(s.startTime(0), kT3);
+
     // The log's times: no QSO starts and stops now; a stop before the start rises.
     QsoStates t;
     t.settleTimes(0, kT2);
@@ -46,6 +54,30 @@ TEST(QsoStateTest, StartStopAndTheLogsTimes)
     EXPECT_EQ(t.startTime(1), kT3);
     EXPECT_FALSE(QsoStates::validPane(3));
     EXPECT_FALSE(QsoStates::validPane(-1));
+}
+
+TEST(QsoChecksTest, RefusalsNameTheFieldAndTheCause)
+{
+    const platform::NumberSymbols symbols{};
+    const QsoCheckOptions strict{};
+    const struct
+    {
+        QsoCheckFields fields;
+        const char *text;
+    } cases[] = {
+        {{"DL1ABC", "14070", "599", "579", 5}, ""},
+        {{"", "14070", "599", "579", 5}, "QSO not logged: the callsign is missing"},
+        {{"DL1ABC", "14070", "599", "579", 0},
+         "QSO not logged: the DXCC entity is missing (\"refuse to log if missing DXCC\" is "
+         "ticked, and no lookup has given one)"},
+        {{"DL1ABC", "abc", "9", "579", 5},
+         "QSO not logged: the QSO frequency is not a number; the sent report is not valid "
+         "(\"refuse to log if nonstandard RST\" is ticked)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(refusalText(checkQso(c.fields, strict, symbols), c.fields, strict), c.text);
+    }
 }
 
 TEST(QsoChecksTest, Classifiers)

@@ -46,6 +46,16 @@ QString adifTime(const QDateTime &t)
 
 } // namespace
 
+double loggedMegahertz(const QString &labelKHz, const QString &storedKHz,
+                       const platform::NumberSymbols &symbols)
+{
+    for (const QString &text : {labelKHz, storedKHz}) {
+        if (const auto kHz = platform::textToDouble(text.trimmed(), symbols))
+            return *kHz / 1000;
+    }
+    return 0;
+}
+
 QString adifFrequency(double megahertz)
 {
     return standard(megahertz, "###.######");

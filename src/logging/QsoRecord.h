@@ -16,6 +16,13 @@ QString adifFrequency(double megahertz);
 QString adifDistance(double kilometres);
 QString adifAzimuth(double degrees);
 
+// A logged frequency in MHz from a mode's frequency label (kHz, in the
+// locale's form). A label that holds no number (no sound card, so no
+// receive or transmit frequency shown) gives the stored QSO frequency (kHz)
+// instead, and nothing known gives 0: a contact is logged whatever the card.
+double loggedMegahertz(const QString &labelKHz, const QString &storedKHz,
+                       const platform::NumberSymbols &symbols);
+
 // What a logged QSO's record is made of, read from the QSO info panel, the
 // configuration and the own position before the record is built. Texts are
 // as the controls hold them unless said.

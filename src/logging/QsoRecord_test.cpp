@@ -138,4 +138,27 @@ TEST(QsoRecordTest, Variants)
     EXPECT_EQ(adifFrequency(7.035), "7.035");
 }
 
+// Without a sound card the mode's labels hold no frequency; the contact is
+// logged on the stored one all the same.
+TEST(QsoRecordTest, LoggedFrequencyNeverNeedsTheCard)
+{
+    const platform::NumberSymbols symbols{};
+    const struct
+    {
+        const char *label;
+        const char *stored;
+        double megahertz;
+    } cases[] = {
+        {"14,071.650", "14070", 14.07165},
+        {"", "14070", 14.070},
+        {"---", "7035.5", 7.0355},
+        {"Freq", "", 0},
+        {"", "abc", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_DOUBLE_EQ(loggedMegahertz(c.label, c.stored, symbols), c.megahertz);
+    }
+}
+
 } // namespace

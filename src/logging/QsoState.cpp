@@ -18,6 +18,13 @@ bool QsoStates::startIfNotStarted(qint16 pane, const QDateTime &now)
     return start(pane, now);
 }
 
+bool QsoStates::startUnlessStarted(qint16 pane, const QDateTime &now)
+{
+    if (m_panes[std::size_t(pane)].state == 1)
+        return false;
+    return start(pane, now);
+}
+
 void QsoStates::stop(qint16 pane, const QDateTime &now)
 {
     Pane &p = m_panes[std::size_t(pane)];

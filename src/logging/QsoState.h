@@ -20,6 +20,9 @@ public:
     bool start(qint16 pane, const QDateTime &now);
     // Starts only a pane with no QSO (state 0); true when it did.
     bool startIfNotStarted(qint16 pane, const QDateTime &now);
+    // A contact under way keeps its start time: only a pane not started (no
+    // QSO or one ended) starts now. True when it did.
+    bool startUnlessStarted(qint16 pane, const QDateTime &now);
     void stop(qint16 pane, const QDateTime &now);
     void reset(qint16 pane) { m_panes[std::size_t(pane)].state = 0; }
     // Before a log: a pane with no QSO starts and stops now; a stop before

@@ -107,15 +107,27 @@ QStringList splitBankLines(const QByteArray &bytes, int maxLines)
     qsizetype start = 0;
     const qsizetype size = bytes.size();
     while (start < size && lines.size() < maxLines) {
-        qsizetype cr = bytes.indexOf('\r', start);
-        if (cr < 0)
-            cr = size;
-        lines << platform::fromSingleByte(bytes.mid(start, cr - start));
-        start = cr + 1;
-        if (start < size && bytes[start] == '\n')
+        qsizetype end = start;
+        while (end < size && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        lines << platform::fromSingleByte(bytes.mid(start, end - start));
+        start = end + 1;
+        if (end < size && bytes[end] == '\r' && start < size && bytes[start] == '\n')
             ++start;
     }
     return lines;
+}
+
+std::optional<QString> notABank(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        const auto u = uchar(c);
+        if ((u < 0x20 && c != '\t' && c != '\r' && c != '\n') || u == 0x7F)
+            return QStringLiteral("it holds bytes that are not text");
+    }
+    if (bytes.trimmed().isEmpty())
+        return QStringLiteral("it holds no macro title");
+    return std::nullopt;
 }
 
 std::vector<SlotRecord> readBank(const QByteArray &bytes)

@@ -46,9 +46,14 @@ struct SlotRecord
     QString contents;
 };
 
-// Splits the file into lines: CR LF or a lone CR ends a line, a lone LF
-// stays in it. Stops after maxLines lines.
+// Splits the file into lines: CR LF, a lone CR or a lone LF ends a line
+// (banks saved by other editors included). Stops after maxLines lines.
 QStringList splitBankLines(const QByteArray &bytes, int maxLines);
+
+// Why the bytes are not a bank file, for a message; nullopt for a bank. A
+// bank is text (no control bytes but tab and the line ends) with at least
+// its first title line.
+std::optional<QString> notABank(const QByteArray &bytes);
 
 // The slot records of a file in file order, at most sixteen. Lines are
 // taken in pairs, so no bad title line shifts a later slot; a title line

@@ -58,10 +58,38 @@ TEST(MacroBankFile, TitleLineWritten)
 
 TEST(MacroBankFile, LineEnds)
 {
-    EXPECT_EQ(splitBankLines("a\r\nb\rc\nd\r\n", 32), (QStringList{"a", "b", "c\nd"}));
+    EXPECT_EQ(splitBankLines("a\r\nb\rc\nd\r\n", 32), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(splitBankLines("a\nb\n\nc\n", 32), (QStringList{"a", "b", "", "c"}));
+    EXPECT_EQ(splitBankLines("a\n\rb", 32), (QStringList{"a", "", "b"}));
     EXPECT_EQ(splitBankLines("a\r\n\r\nb", 32), (QStringList{"a", "", "b"}));
     EXPECT_EQ(splitBankLines("a\rb\rc", 2), (QStringList{"a", "b"}));
     EXPECT_TRUE(splitBankLines("", 32).isEmpty());
+}
+
+TEST(MacroBankFile, WhatIsNotABank)
+{
+    const struct
+    {
+        QByteArray bytes;
+        const char *problem; // nullptr: a bank
+    } cases[] = {
+        {"CQ<explain True>\ncq de <mycall>\n", nullptr},
+        {"CQ\t\xE9\x80\r\n", nullptr},
+        {"<explain True>", nullptr},
+        {"", "it holds no macro title"},
+        {" \r\n\r\n", "it holds no macro title"},
+        {QByteArray("CQ\0x", 4), "it holds bytes that are not text"},
+        {"CQ\x1B[0m\r\n", "it holds bytes that are not text"},
+        {"CQ\x7F", "it holds bytes that are not text"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const std::optional<QString> problem = notABank(c.bytes);
+        if (c.problem)
+            EXPECT_EQ(problem, QString::fromLatin1(c.problem));
+        else
+            EXPECT_EQ(problem, std::nullopt);
+    }
 }
 
 TEST(MacroBankFile, SlotsTakeLinesInPairs)

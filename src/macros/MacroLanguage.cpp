@@ -134,6 +134,32 @@ ScanResult fatal(const QString &text)
     return result;
 }
 
+// Only the transmit-control and speed commands put NULs into the output:
+// a NUL from anywhere else (a file's bytes, a pasted field) would be read by
+// the sender as the start of a triple.
+bool makesTriples(CommandFamily family)
+{
+    return family == CommandFamily::TransmitControl || family == CommandFamily::TuneSpeed;
+}
+
+void dropNuls(QString &output, qsizetype from)
+{
+    const qsizetype nul = output.indexOf(QChar(0), from);
+    if (nul < 0)
+        return;
+    QString tail = output.mid(nul);
+    tail.remove(QChar(0));
+    output.truncate(nul);
+    output += tail;
+}
+
+void appendText(QString &output, QStringView text)
+{
+    const qsizetype from = output.size();
+    output += text;
+    dropNuls(output, from);
+}
+
 ScanResult failed(int number, const QString &remaining)
 {
     ScanResult result;
@@ -157,7 +183,7 @@ ScanResult scanMacro(const QString &input, bool run, const CommandHandler &handl
         if (rest.size() < 2)
             return fatal(QStringLiteral("malformed command"));
         if (open + 1 < rest.size() && rest.at(open + 1) == QLatin1Char('<')) {
-            output += QStringView(rest).left(open);
+            appendText(output, QStringView(rest).left(open));
             output += QLatin1Char('<');
             rest.remove(0, open + 2);
             continue;
@@ -167,7 +193,7 @@ ScanResult scanMacro(const QString &input, bool run, const CommandHandler &handl
             return fatal(QStringLiteral("< without matching >"));
         if (close >= kMaxPosition)
             return failed(kErrorOverflow, rest);
-        output += QStringView(rest).left(open);
+        appendText(output, QStringView(rest).left(open));
         const QString written = rest.mid(open + 1, close - open - 1);
         const QString cmd = written.toLower();
         rest.remove(0, close + 1);
@@ -182,6 +208,10 @@ ScanResult scanMacro(const QString &input, bool run, const CommandHandler &handl
             const uint code = cmd.size() - first > 3 ? 256u : QStringView(cmd).mid(first).toUInt();
             if (code > 255)
                 return fatal(QStringLiteral("control code larger than 255"));
+            // Code 0 marks the sender's start, stop and speed triples: one
+            // typed into a macro would eat or forge them.
+            if (code == 0)
+                return fatal(QStringLiteral("control code 0 is reserved"));
             if (run)
                 output += QChar(code);
             else if (code == 13)
@@ -193,14 +223,18 @@ ScanResult scanMacro(const QString &input, bool run, const CommandHandler &handl
         const int entry = findCommand(cmd);
         if (entry < 0)
             return fatal(QStringLiteral("unknown command: ") + cmd);
+        const qsizetype before = output.size();
         const CommandOutcome outcome = handler({entry, cmd, written}, output);
+        if (!makesTriples(commandTable()[std::size_t(entry)].family))
+            dropNuls(output, before);
         if (outcome.kind == CommandOutcome::Fatal)
             return fatal(outcome.text);
         if (outcome.kind == CommandOutcome::Failed)
             return failed(outcome.number, rest);
     }
     ScanResult result;
-    result.output = output + rest;
+    appendText(output, rest);
+    result.output = output;
     return result;
 }
 

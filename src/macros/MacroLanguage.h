@@ -91,7 +91,9 @@ inline constexpr int kErrorOverflow = 6; // a "<" or ">" past 32,767 characters
 // Scans a macro's text: plain text is copied, "<<" is one "<", "<>" is
 // nothing, a numeric command is a character (run) or its echo (preview),
 // and every other command goes to the handler with its table entry. An
-// unknown command, a malformed one or a code above 255 ends the scan.
+// unknown command, a malformed one or a code of 0 or above 255 ends the
+// scan. Only the transmit-control and speed commands leave NULs in the
+// output (their triples); any other NUL is dropped.
 ScanResult scanMacro(const QString &input, bool run, const CommandHandler &handler);
 
 // "Error in macro activated by SHIFT F12: " and the text, or the start-up

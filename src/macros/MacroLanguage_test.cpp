@@ -34,7 +34,6 @@ TEST(MacroScan, TextCommandsAndCodes)
         {"<65>", "A", "<65>"},
         {"<0255>", QString(QChar(255)), "<0255>"},
         {"<13><10>", "\r\n", "\r\n"},
-        {"<0>", QString(QChar(0)), "<0>"},
         {"<MyCall>x", "x", "<mycall>x"},
     };
     for (const auto &c : cases) {
@@ -59,6 +58,8 @@ TEST(MacroScan, FatalErrors)
         {"<", "malformed command"},
         {"x<", "< without matching >"},
         {"<256>", "control code larger than 255"},
+        {"a<0>b", "control code 0 is reserved"},
+        {"<000>", "control code 0 is reserved"},
         {"<00000000000000000000300>", "control code larger than 255"},
         {"<99999999999999999999>", "control code larger than 255"},
         {"<-1>", "unknown command: -1"},
@@ -95,6 +96,27 @@ TEST(MacroScan, HandlerOutcomesEndTheScan)
     const ScanResult far = scanMacro("<" + QString(40000, 'x') + ">", true, handler);
     EXPECT_EQ(far.ending, CommandOutcome::Failed);
     EXPECT_EQ(far.errorNumber, kErrorOverflow);
+}
+
+// A NUL that is not a triple's would make the sender take the next two
+// characters as a start, stop or speed code.
+TEST(MacroScan, OnlyTriplesCarryNuls)
+{
+    const QString nul(QChar(0));
+    const CommandHandler handler = [&nul](const ScannedCommand &command, QString &output) {
+        if (command.cmd == QLatin1String("start"))
+            output += controlTriple(19);
+        else if (command.cmd == QLatin1String("stop"))
+            output += controlTriple(17);
+        else
+            output += nul + QChar(19) + nul + QLatin1String("v"); // a field or a file's bytes
+        return CommandOutcome::done();
+    };
+    const ScanResult result = scanMacro(nul + "a<start>b" + nul + "<qth><stop>c" + nul, true,
+                                        handler);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.output, "a" + controlTriple(19) + "b" + QChar(19) + "v" + controlTriple(17)
+                                 + "c");
 }
 
 TEST(MacroTable, OrderAndMatchKinds)

@@ -601,6 +601,8 @@ void MacroPanel::ExecuteMacro(qint16 slot, qint16 repetitions)
         if (!chooseText(slot, text))
             return;
         if (logsQso(text) && !logging::PSKMinilog::ValidQSOInfo()) {
+            // As the macro's other errors: a box that says why, nothing sent.
+            window.MacroError(qint16(slot + 1), logging::PSKMinilog::RefusalText());
             terminating("PSKMinilog.ValidQSOInfo = false");
             return;
         }

@@ -147,6 +147,12 @@ TEST_F(SubstitutionTest, ReportSentStartsTheQsoInRunOnly)
     EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(pane), 0);
     EXPECT_EQ(run("<rstsent>"), "599");
     EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(pane), 1);
+    // The contact under way keeps its start: a later report or serial
+    // does not move it.
+    const std::optional<QDateTime> begun = logging::PSKMinilog::GetQSOStartTime(pane);
+    clock.set(begun->addSecs(300));
+    run("<rstsent><tx_serial_number>");
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStartTime(pane), begun);
     config::setCwCheck(config::CwCheck::CutMacros, true);
     EXPECT_EQ(run("<rstsent>"), "5NN");
     main.qsoFields.RSTreceived->setText("579");
@@ -177,6 +183,35 @@ TEST_F(SubstitutionTest, DistanceToThePartner)
         EXPECT_EQ(run("a<dx>b"), "ab") << c.grid << c.path;
         EXPECT_EQ(preview("a<dx>b"), "ab") << c.grid << c.path;
     }
+}
+
+// A contact typed by hand, with no lookup application to name its path,
+// takes the configured default: its distance is known like a spotted one's.
+TEST_F(SubstitutionTest, AHandEnteredContactHasItsPath)
+{
+    MorvaneMain &main = started();
+    position::GPSSetup &own = position::GPSSetup::instance();
+    own.MyLatitude->setText("42 30' 0\" N");
+    own.MyLongitude->setText("71 0' 0\" W");
+    own.MyGridSquare->setText("FN42aa");
+    own.DXUnits[0]->setChecked(true);
+    mainwindow::QSOFields &f = main.qsoFields;
+    ASSERT_EQ(config::defaultAntPath(), "S");
+    ASSERT_EQ(f.AntPathCombo->currentText(), "");
+    main.Callsign->setText("DL1ABC");
+    EXPECT_EQ(f.AntPathCombo->currentText(), "S");
+    EXPECT_EQ(main.LookupField[14]->text(), "S"); // what the log reads
+    f.GridSquare->setText("FN42");
+    EXPECT_EQ(run("<dx>"), "0.1mi");
+
+    // A grid alone does the same; a path already chosen stays.
+    main.Callsign->clear();
+    choose(f.AntPathCombo, "");
+    f.GridSquare->setText("FN43");
+    EXPECT_EQ(f.AntPathCombo->currentText(), "S");
+    choose(f.AntPathCombo, "L");
+    main.Callsign->setText("DL1ABD");
+    EXPECT_EQ(f.AntPathCombo->currentText(), "L");
 }
 
 TEST_F(SubstitutionTest, SerialsAndContestFields)

@@ -612,8 +612,19 @@ void MorvaneMacros::LoadMacroBank(const QString &MacroFilename, qint16 Bank)
             QStringLiteral("Unable to open macro file %1 : %2").arg(MacroFilename, failure));
         return;
     }
-    const std::vector<SlotRecord> records = readBank(file.readAll());
+    const QByteArray bytes = file.readAll();
     file.close();
+    if (const std::optional<QString> problem = notABank(bytes)) {
+        const QString line = QStringLiteral("The file %1 is not a macro bank: %2; macro bank %3 "
+                                            "was left as it was")
+                                 .arg(MacroFilename, *problem)
+                                 .arg(Bank);
+        Common::WriteLogLine(line);
+        platform::prompts().messageBox(QStringLiteral("Morvane"), line,
+                                       platform::Msg::OkOnly | platform::Msg::Exclamation);
+        return;
+    }
+    const std::vector<SlotRecord> records = readBank(bytes);
     const std::array<int, 16> order = bankFileOrder(Bank);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto slot = qint16(order[i]);

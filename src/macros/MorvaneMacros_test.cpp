@@ -184,6 +184,44 @@ TEST_F(MacrosTest, UnopenableBankChangesNothing)
     EXPECT_EQ(logTexts().filter("Unable to open macro file " + fifo + " : ").size(), 1);
 }
 
+// A file saved with LF line ends loads whole; random bytes or an empty file
+// are refused by name, and the bank keeps its macros and its own file.
+TEST_F(MacrosTest, BankFilesFromElsewhere)
+{
+    MorvaneMacros &w = window();
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return dir.filePath(name);
+    };
+    const QString lf = write("lf.txt", "CQ<explain True>\ncq de <mycall>\nQRZ\nqrz?\nTU\ntu 73\n");
+    w.LoadMacroBank(lf, 1);
+    EXPECT_EQ(w.MacroTitle[0]->text(), "CQ");
+    EXPECT_EQ(w.MacroContents[1]->text(), "qrz?");
+    EXPECT_EQ(w.MacroTitle[2]->text(), "TU");
+    EXPECT_EQ(w.MacroContents[2]->text(), "tu 73");
+    EXPECT_EQ(w.BankFilename[1], lf);
+
+    QByteArray noise(3000, '\0');
+    quint32 seed = 83;
+    for (char &c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    for (const QString &bad : {write("noise.txt", noise), write("empty.txt", "")}) {
+        SCOPED_TRACE(bad.toStdString());
+        prompts.answerNext(platform::Msg::Ok);
+        w.LoadMacroBank(bad, 1);
+        ASSERT_FALSE(prompts.asked().isEmpty());
+        EXPECT_TRUE(prompts.asked().last().text.startsWith("The file " + bad +
+                                                           " is not a macro bank: "));
+        EXPECT_EQ(w.MacroTitle[0]->text(), "CQ");
+        EXPECT_EQ(w.MacroContents[2]->text(), "tu 73");
+        EXPECT_EQ(w.BankFilename[1], lf);
+    }
+}
+
 TEST_F(MacrosTest, BankFileRoundTrip)
 {
     MorvaneMacros &w = window();
@@ -606,6 +644,7 @@ TEST_F(ExpanderTest, ScanInRunAndPreview)
         {"<65>", "A", "<65>", nullptr},
         {"<13><10>", "\r\n", "\r\n", nullptr},
         {"<256>", "", "", "control code larger than 255"},
+        {"<start>a<0>b<stop>", "", "", "control code 0 is reserved"},
         {"<ab>", "", "", "unknown command: ab"},
         {"<start>Hello<stop>", nul + QChar(19) + nul + "Hello" + nul + QChar(17) + nul,
          "<start>Hello<stop>", nullptr},
@@ -775,6 +814,24 @@ TEST_F(RunnerTest, PskSendsOnlyAfterAStart)
     EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.filter("TransmitCharacter").isEmpty());
 }
 
+// A logging macro refused for a missing DXCC entity says so and sends
+// nothing of its text, as the macro's other errors do.
+TEST_F(RunnerTest, ARefusedLoggingMacroSaysWhy)
+{
+    MorvaneMain &main = runIn(0);
+    config::setLogCheck(config::LogCheck::RequireDXCC, 1);
+    main.Callsign->setText("DL1ABC");
+    main.qsoFields.LookupDXCCPrefix->setCurrentIndex(0);
+    prompts.answerNext(platform::Msg::Ok);
+    runSlot(main, 0, "<start>tu 73<log_qso><stop>");
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].text,
+              "Error in macro activated by F5: QSO not logged: the DXCC entity is missing "
+              "(\"refuse to log if missing DXCC\" is ticked, and no lookup has given one)");
+    EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.isEmpty());
+    EXPECT_EQ(main.transmitPaneText(), "");
+}
+
 TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
 {
     MorvaneMain &main = runIn(1);
@@ -790,18 +847,21 @@ TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
     // CW keyed locally: a speed triple becomes the speed character and "~".
     main.modes.setModeQuietly(3);
     config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
-    for (const auto &[argument, code] : {std::pair{20, 147}, {0, 128}, {70, 191}}) {
+    for (const auto &[argument, code] : {std::pair{20, 147}, {1, 128}, {70, 191}}) {
         platform::CallJournal::Clear();
-        runSlot(main, 0, QString("<0><1><%1>").arg(argument));
+        runSlot(main, 0, QString("<cwspeed: %1>").arg(argument));
         EXPECT_TRUE(journal().contains(
             QString(R"(CWXcvr.TransmitCharacters("%1~"))").arg(QChar(char16_t(code)))))
             << argument;
     }
     config::setCwKeyingMode(config::CWKeyingMode::WinKey);
-    platform::CallJournal::Clear();
-    runSlot(main, 0, "<0><1><20>");
-    EXPECT_TRUE(journal().contains(QString(R"(WinKeyModule.TransmitWinKeyCommand("%1%2"))")
-                                       .arg(QChar(1), QChar(20))));
+    for (const auto &[text, argument] : {std::pair{"20", 20}, {"pot", 0}}) {
+        platform::CallJournal::Clear();
+        runSlot(main, 0, QString("<cwspeed: %1>").arg(text));
+        EXPECT_TRUE(journal().contains(QString(R"(WinKeyModule.TransmitWinKeyCommand("%1%2"))")
+                                           .arg(QChar(1), QChar(char16_t(argument)))))
+            << text;
+    }
 }
 
 TEST_F(RunnerTest, TheModeIsReadForEveryCharacter)
@@ -832,9 +892,12 @@ TEST_F(RunnerTest, LoggingMacrosWaitForValidQsoInfo)
     for (const char *macro : {"<start><log_qrz_qso>", "<start><LOG_LOTW_EQSL_QSO>"}) {
         fake(common::ModeFamily::PSK).calls.clear();
         platform::CallJournal::Clear();
+        prompts.answerNext(platform::Msg::Ok);
         runSlot(main, 0, macro);
         EXPECT_TRUE(fake(common::ModeFamily::PSK).calls.isEmpty()) << macro;
         EXPECT_TRUE(logTexts().filter("PSKMinilog.LogQSO").isEmpty()) << macro;
+        ASSERT_FALSE(prompts.asked().isEmpty());
+        EXPECT_TRUE(prompts.asked().last().text.contains("the callsign is missing")) << macro;
     }
     // Other commands run without the check.
     runSlot(main, 0, "[1]");

@@ -125,7 +125,7 @@ CommandOutcome MorvaneMacros::qsoStation(const ScannedCommand &command, bool run
                                                      logging::PSKMinilog::CurrentMode());
         substitute(CWCutNumbers(DeSlash(report)));
         if (run)
-            logging::PSKMinilog::StartQSO(display::PSKDisplay::GetCurrentPane());
+            logging::PSKMinilog::ContinueQSO(display::PSKDisplay::GetCurrentPane());
     } else if (is("rstreceived")) {
         substitute(CWCutNumbers(DeSlash(fields.RSTreceived->text())));
     } else if (is("peakimd")) {

@@ -98,7 +98,7 @@ CommandOutcome MorvaneMacros::stationContest(const ScannedCommand &command, bool
         if (is("tx_serial_number")) {
             common::Common::DebugLog(QStringLiteral("   TheOutput = ") + output);
             if (run)
-                logging::PSKMinilog::StartQSO(display::PSKDisplay::GetCurrentPane());
+                logging::PSKMinilog::ContinueQSO(display::PSKDisplay::GetCurrentPane());
         }
     }
     return CommandOutcome::done();

@@ -152,7 +152,16 @@ void QSOAudioConfig::Form_Load()
         QSOAudioFolderPathname->setText(QSOAudioModule::GetQSOAudioPath());
         common::Common::DebugLog(QStringLiteral("   selected soundcard: ") +
                                  AudioRecordingSoundcardCombo->currentText());
+        standBy();
     });
+}
+
+void QSOAudioConfig::standBy()
+{
+    const int index = AudioRecordingSoundcardCombo->currentIndex();
+    QSOAudioModule::StandBy(QSOAudioEnable->isChecked() && index >= 0
+                                ? qint16(AudioRecordingSoundcardCombo->itemData(index).toInt())
+                                : qint16(-1));
 }
 
 void QSOAudioConfig::closeEvent(QCloseEvent *event)
@@ -168,6 +177,7 @@ void QSOAudioConfig::QSOAudioEnable_Click()
         if (PhonePanel *p = panel())
             p->EnableQSOAudio(QSOAudioEnable->isChecked());
         common::Common::SaveSetting(kEnable, flag(QSOAudioEnable->isChecked()));
+        standBy();
     });
 }
 
@@ -182,6 +192,7 @@ void QSOAudioConfig::AudioRecordingSoundcardCombo_Click()
 {
     handler("AudioRecordingSoundcardCombo_Click", [this] {
         common::Common::SaveSetting(kSoundcard, AudioRecordingSoundcardCombo->currentText());
+        standBy();
     });
 }
 

@@ -44,6 +44,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The chosen card runs while QSO audio is on, so a recording loses
+    // nothing of its start.
+    void standBy();
     friend class common::SingleForm<QSOAudioConfig>;
     static constexpr auto kUnloadRank = common::UnloadRank::QSOAudioConfig;
     QSOAudioConfig();

@@ -111,6 +111,14 @@ void Terminate()
     });
 }
 
+void StandBy(qint16 device)
+{
+    trapped("QSOAudioModule.StandBy", 0, [device] {
+        recorder().StandBy(device);
+        return 0;
+    });
+}
+
 bool StartRecording(const QString &alias, qint16 device)
 {
     record("QSOAudioModule.StartRecording",

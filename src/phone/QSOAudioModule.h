@@ -17,6 +17,9 @@ void installWaveAudio(WaveAudio *audio);
 
 void Initialize();
 void Terminate();
+// The device (-1: none) kept running between recordings, so that a
+// recording starts at its command.
+void StandBy(qint16 device);
 // Opens the input device under the alias and starts recording the QSO;
 // true on success.
 bool StartRecording(const QString &alias, qint16 device);

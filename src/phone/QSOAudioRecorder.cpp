@@ -228,6 +228,7 @@ void QSOAudioRecorder::Terminate()
     common::Common::SaveSetting(kLastQSOAudio, m_lastPathname);
     if (m_recording)
         AbandonRecording(QString());
+    m_audio.StandBy(-1);
 }
 
 bool QSOAudioRecorder::StartRecording(const QString &channel, qint16 device)

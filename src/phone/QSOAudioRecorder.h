@@ -31,6 +31,8 @@ public:
 
     void Initialize();
     void Terminate();
+    // The input kept running between recordings; -1 lets it go.
+    void StandBy(qint16 device) { m_audio.StandBy(device); }
     // True when recording has begun; false, sending nothing, while one is.
     bool StartRecording(const QString &channel, qint16 device);
     // True when the file was saved and the alias closed.

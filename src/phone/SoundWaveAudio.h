@@ -7,7 +7,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform {
 class AudioDevices;
@@ -21,6 +23,8 @@ namespace phone {
 // it, the one channel in both, as unsigned 8-bit PCM into a hidden file in the audio
 // folder, whose header is brought up to date every second: a program killed
 // mid-recording leaves a playable file. Save moves that file to its name.
+// Standing by, the input runs between recordings and its last quarter
+// second is kept, so a recording starts with the moment of its command.
 class SoundWaveAudio final : public WaveAudio
 {
 public:
@@ -33,6 +37,7 @@ public:
     int Stop(const QString &alias) override;
     int Save(const QString &alias, const QString &path) override;
     int Close(const QString &alias) override;
+    void StandBy(qint16 input) override;
     void Play(const QString &path) override;
     void StopPlay() override;
     void SetFolder(const QString &folder) override { m_folder = folder; }
@@ -51,8 +56,16 @@ public:
 
 private:
     bool owns(const QString &alias) const { return !m_alias.isEmpty() && alias == m_alias; }
+    // The input running on `input` with its thread; an error number when
+    // it cannot be opened.
+    int runInput(qint16 input);
     void endCapture();
-    void capture(void *file);
+    // Between recordings: the input stands by, or is let go.
+    void settle();
+    void capture();
+    // Under m_mutex: the samples go to the file, or into the kept moment.
+    void take(const std::vector<float> &block);
+    void closeFile();
 
     platform::AudioDevices &m_devices;
     platform::MonotonicSampleClock m_realClock;
@@ -66,8 +79,16 @@ private:
     QString m_capture;          // where the captured audio is now
     bool m_captureSaved = false; // m_capture is a saved file, not the hidden one
     std::unique_ptr<platform::AudioInput> m_stream;
+    qint16 m_running = -1; // the input m_stream is open on
+    qint16 m_standBy = -1;
     std::thread m_worker;
+    std::atomic<bool> m_ended{false}; // the thread left: interrupted or the input lost
+    std::atomic<bool> m_recorded{false}; // a recording was taken from this opening
     std::atomic<qint64> m_frames{0};
+    std::mutex m_mutex;
+    void *m_file = nullptr; // the open capture file while recording
+    qint64 m_sinceHeader = 0;
+    std::vector<float> m_kept; // the last moment before a recording, oldest first
 };
 
 } // namespace phone

@@ -104,6 +104,42 @@ TEST_F(SoundWaveAudioTest, ARecordingIsSixThousandHertzUnsignedBytesInBothChanne
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// Standing by, the input runs between recordings: each one starts with the
+// quarter second before its command, however late a card's first samples
+// would come; let go, a recording is as long as its capture again.
+TEST_F(SoundWaveAudioTest, StandingByARecordingKeepsTheMomentBeforeItsCommand)
+{
+    ASSERT_TRUE(platform::writeWavMono(dir.filePath("in.wav"), 48000, tone(1000.0, 48000.0, 480000, 0.5)));
+    platform::AudioDevices devices(nullptr);
+    const int input = devices.addVirtualDevice("file:" + dir.filePath("in.wav")).input;
+    platform::VirtualSampleClock clock(true);
+    SoundWaveAudio audio(devices);
+    audio.setClock(&clock);
+    audio.SetFolder(folder());
+    const auto record = [&](qint64 seconds6k, const QString &name) {
+        EXPECT_EQ(audio.OpenNew(kRecAlias), 0);
+        EXPECT_EQ(audio.Set(kRecAlias, qint16(input)), 0);
+        EXPECT_EQ(audio.Record(kRecAlias), 0);
+        EXPECT_TRUE(clock.runFor(seconds6k));
+        EXPECT_EQ(audio.Stop(kRecAlias), 0);
+        EXPECT_EQ(audio.Save(kRecAlias, folder() + "/" + name), 0);
+        EXPECT_EQ(audio.Close(kRecAlias), 0);
+        return readBoth(folder() + "/" + name);
+    };
+
+    audio.StandBy(qint16(input));
+    ASSERT_TRUE(clock.runUntil(3000));
+    const Recording first = record(6000, "a.wav");
+    EXPECT_NEAR(double(first.info.frames), 7500.0, 128.0);
+    EXPECT_NEAR(frequencyOf(first.left, 6000.0), 1000.0, 10.0);
+    // Still standing by: the next recording has its moment too.
+    ASSERT_TRUE(clock.runFor(3000));
+    EXPECT_NEAR(double(record(6000, "b.wav").info.frames), 7500.0, 128.0);
+
+    audio.StandBy(-1);
+    EXPECT_NEAR(double(record(6000, "c.wav").info.frames), 6000.0, 128.0);
+}
+
 TEST_F(SoundWaveAudioTest, InputsThatCannotRecordAndAnUnpluggedOne)
 {
     auto owned = std::make_unique<platform::FakeAudioHost>();

@@ -25,6 +25,12 @@ public:
     // Releases the alias and whatever of the recording was not saved.
     virtual int Close(const QString &alias) = 0;
 
+    // Keeps the input (0-15) running between recordings, so that the next
+    // one starts at the command with the moment before it; -1 lets it go.
+    // An input that takes time to start would otherwise lose the contact's
+    // first words.
+    virtual void StandBy(qint16 input) { (void)input; }
+
     // Plays a finished file on the default output, replacing one in progress.
     virtual void Play(const QString &path) = 0;
     virtual void StopPlay() = 0;

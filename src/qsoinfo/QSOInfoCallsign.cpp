@@ -190,9 +190,11 @@ void QSOInfoPanel::Callsign_KeyPress(qint16 &KeyAscii)
         if (config::setupCheck(config::SetupCheck::ContestMode) == 1) {
             ProcessCallsignEnter(clear);
             m.RXSerialNumber->setFocus();
+            entryDone();
         } else if (config::itemFocus() == 0) {
             ProcessCallsignEnter(clear);
             m.Keyboard->setFocus();
+            entryDone();
         } else if (config::itemFocus() == 1) {
             // The RST-sent box's focus runs the entry.
             m.qsoFields.RSTsent->setFocus();
@@ -229,6 +231,8 @@ void QSOInfoPanel::Callsign_Change()
             && !text.trimmed().isEmpty())
             logging::OutgoingSpot::instance().SpotCall->setText(text);
         m_main.qsoFields.WPX->setText(common::Common::GetWPXPrefix(text));
+        if (!text.trimmed().isEmpty())
+            ensureAntPath();
         startQSOAudio();
     });
 }
@@ -252,6 +256,14 @@ void QSOInfoPanel::startQSOAudio()
         audio.SetAudioState(1);
         audio.UpdateQSOAudioState();
     }
+}
+
+// Enter ran the entry and moved the focus on: a field reached next is not
+// one the entry hands over to.
+void QSOInfoPanel::entryDone()
+{
+    m_main.CallLostFocusTimer.stop();
+    CallsignLostFocus = false;
 }
 
 void QSOInfoPanel::Callsign_LostFocus()

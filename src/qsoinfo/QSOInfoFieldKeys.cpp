@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -62,7 +63,8 @@ protected:
         switch (event->type()) {
         case QEvent::FocusIn:
             if (m_action == FieldAction::ReportSent)
-                m_panel.RSTsent_GotFocus();
+                m_panel.RSTsent_GotFocus(static_cast<QFocusEvent *>(event)->reason() ==
+                                         Qt::MouseFocusReason);
             else if (m_action == FieldAction::ReportReceived)
                 m_panel.RSTreceived_GotFocus();
             break;
@@ -116,8 +118,11 @@ void QSOInfoPanel::attachFieldKeys()
     }
 
     mainwindow::QSOFields &f = m_main.qsoFields;
-    QObject::connect(f.GridSquare, &QLineEdit::textChanged, m_wiring,
-                     [this] { m_main.logging().UpdateOutgoingSpot(); });
+    QObject::connect(f.GridSquare, &QLineEdit::textChanged, m_wiring, [this](const QString &grid) {
+        m_main.logging().UpdateOutgoingSpot();
+        if (display::PSKDisplay::IsGridSquare(grid))
+            ensureAntPath();
+    });
     // Choices made by code are copied too, as the pane switch and the
     // lookups rely on.
     QObject::connect(f.LookupState, &QComboBox::currentIndexChanged, m_wiring, [this] {
@@ -206,10 +211,11 @@ void QSOInfoPanel::GridSquare_DblClick()
 }
 
 // The focus that comes from the callsign box within its half second
-// finishes that entry here, then moves on as the entry's options say.
-void QSOInfoPanel::RSTsent_GotFocus()
+// finishes that entry here, then moves on as the entry's options say; a
+// click lands where it was aimed all the same.
+void QSOInfoPanel::RSTsent_GotFocus(bool clicked)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RSTsent_GotFocus"), [this] {
+    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RSTsent_GotFocus"), [this, clicked] {
         mainwindow::MorvaneMain &m = m_main;
         QLineEdit *sent = m.qsoFields.RSTsent;
         if (CallsignLostFocus) {
@@ -217,11 +223,11 @@ void QSOInfoPanel::RSTsent_GotFocus()
             CallsignLostFocus = false;
             if (!m.Callsign->text().isEmpty())
                 ProcessCallsignEnter(false);
-            if (ticked(config::SetupCheck::ContestMode)) {
+            if (!clicked && ticked(config::SetupCheck::ContestMode)) {
                 m.RXSerialNumber->setFocus();
                 return;
             }
-            if (config::itemFocus() == 0) {
+            if (!clicked && config::itemFocus() == 0) {
                 if (m.Keyboard && m.Keyboard->isVisible())
                     m.Keyboard->setFocus();
                 return;

@@ -261,6 +261,36 @@ TEST_F(FieldKeyTest, TheSentReportFinishesTheCallsignEntryWithinHalfASecond)
     EXPECT_EQ(f.RSTsent->selectedText(), "599"); // contest mode: all selected
 }
 
+// Clicking the sent report just after Enter on the callsign: the entry is
+// not run again and the click lands in the report box.
+TEST_F(FieldKeyTest, AClickIntoTheSentReportLandsThere)
+{
+    MorvaneMain &m = startActive();
+    mainwindow::QSOFields &f = m.qsoFields;
+    for (const bool contest : {false, true}) {
+        SCOPED_TRACE(contest);
+        config::setSetupCheck(config::SetupCheck::ContestMode, contest ? 1 : 0);
+        config::setItemFocus(0);
+        m.Callsign->setText("dl1abc");
+        m.Callsign->setFocus();
+        platform::CallJournal::Clear();
+        key(m.Callsign, Qt::Key_Return, {}, "\r");
+        EXPECT_EQ(QApplication::focusWidget(),
+                  contest ? static_cast<QWidget *>(m.RXSerialNumber) : m.Keyboard);
+        QTest::mouseClick(f.RSTsent, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), f.RSTsent);
+        EXPECT_EQ(entries("MorvaneMain\\.ProcessCallsignEnter"), 1);
+
+        // Straight from the callsign box by a click: the entry is finished
+        // and the focus stays where the click put it.
+        m.Callsign->setFocus();
+        platform::CallJournal::Clear();
+        QTest::mouseClick(f.RSTsent, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), f.RSTsent);
+        EXPECT_EQ(entries("MorvaneMain\\.ProcessCallsignEnter"), 1);
+    }
+}
+
 TEST_F(FieldKeyTest, ListChoicesAreCopiedToTheirReplicas)
 {
     MorvaneMain &m = startPSK();

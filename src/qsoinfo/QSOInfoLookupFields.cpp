@@ -113,6 +113,18 @@ void QSOInfoPanel::applyAntPath()
         common::Common::SetCombo(combo, QStringLiteral("L"));
 }
 
+// A contact entered by hand has no lookup application to name its path:
+// the configured default stands, so that its distance and heading are
+// known as for a spotted one.
+void QSOInfoPanel::ensureAntPath()
+{
+    QComboBox *combo = m_main.qsoFields.AntPathCombo;
+    if (!combo->currentText().trimmed().isEmpty() || display::PSKDisplay::GetInitializing()
+        || suitelinks::PSKDDEClient::ServerConnected(common::Server::Lookup))
+        return;
+    common::Common::SetCombo(combo, config::defaultAntPath());
+}
+
 void QSOInfoPanel::AntPathCombo_Click()
 {
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.AntPathCombo_click"), [this] {

@@ -90,6 +90,9 @@ public:
     void Callsign_DblClick();
     void Callsign_Change();
     void Callsign_LostFocus();
+    // The default antenna path when none is chosen and no lookup gives one.
+    void ensureAntPath();
+    void entryDone();
     void CallLostFocusTimer_Timer();
     void LookupCmd_Click();
     // From the callsign box losing the focus until CallLostFocusTimer's tick
@@ -101,7 +104,7 @@ public:
     // Every field of the key table gets its key handlers and its own events.
     void attachFieldKeys();
     void GridSquare_DblClick();
-    void RSTsent_GotFocus();
+    void RSTsent_GotFocus(bool clicked = false);
     void RSTreceived_GotFocus();
     void CapitalizeField(QWidget *field); // the name and the QTH
     // The keys held at the last key-down in the grid fields; a double-click
