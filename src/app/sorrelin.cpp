@@ -15,6 +15,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/StaleEntries.h"
 #include "platform/SystemClose.h"
 #include "platform/WaveIn.h"
 #include "platform/WaveInClock.h"
@@ -28,6 +29,8 @@ int main(int argc, char *argv[])
     platform::blockCloseSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorrelin"));
+    // A run that was killed left its endpoints and blocks behind.
+    platform::removeStaleEntries();
     platform::useWidgetPrompts();
     std::unique_ptr<platform::PromptFileService> promptFile;
     if (const QString path = qEnvironmentVariable("MORVANE_TEST_PROMPTS"); !path.isEmpty()) {
