@@ -170,7 +170,8 @@ window_place() {
 }
 
 # Clicks a mode button (PSK31 RTTY PSK63 CW Phone PSK125), found on the
-# screen wherever the layout has put it, and waits for the switch's end.
+# screen wherever the layout has put it, and waits for the switch to begin
+# (a switch out of RTTY ends later, once the engine has let go).
 MODES=(PSK31 RTTY PSK63 CW Phone PSK125)
 click_mode() {
     local want=$1 i points
@@ -183,7 +184,6 @@ click_mode() {
     mark
     timeout 10 xdotool mousemove "$x" "$y" click 1 || fail "xdotool click"
     wait_log "MorvaneMain.ModeButton_Click: $want"
-    wait_log "MorvaneMain.ModeButton_Click complete"
     note "mode $want"
 }
 

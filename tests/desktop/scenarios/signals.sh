@@ -22,6 +22,7 @@ start_morvane
 wait_started
 # RTTY, so that the run has an engine beside it, titles and a block.
 click_mode RTTY
+wait_until "[[ -L $folder/t.MMTTY%20Engine ]]" || fail "no engine's title in $folder"
 left=$(entries)
 [[ -n $left ]] || fail "a running program shows no endpoint in $folder"
 dead_blocks=$(comm -13 <(echo "$before") <(blocks))
