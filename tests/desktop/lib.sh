@@ -16,6 +16,7 @@ WORK=$DESKTOP_WORK/$SCENARIO
 BOUND=${DESKTOP_BOUND:-60} # seconds: a hang, not a speed
 rm -rf "$WORK"
 mkdir -p "$WORK" "$DESKTOP_SHOTS"
+rm -f "$DESKTOP_SHOTS/$SCENARIO-"*.png
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
 # Short, for the socket paths under it.
 XDG_RUNTIME_DIR=$(mktemp -d /tmp/desk-rt.XXXXXX)
@@ -237,3 +238,5 @@ finish() {
 }
 trap finish EXIT
 trap 'exit 143' TERM INT
+# DESKTOP_TRACE=1 shows every step of the scenario in its output.
+if [[ -n ${DESKTOP_TRACE:-} ]]; then set -x; fi

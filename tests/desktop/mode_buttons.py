@@ -9,6 +9,7 @@ of three columns and two rows. Exit status 1 when no such grid is seen.
 Widgets are not X windows, so the screen is the only view from outside that
 follows the buttons wherever the layout puts them.
 """
+import re
 import sys
 
 
@@ -31,6 +32,11 @@ def read_pgm(data):
     return width, height, data[pos + 1:pos + 1 + width * height]
 
 
+# One row through a ring's middle: light, its left edge dark, 12 pixels,
+# its right edge dark, light; matched where it starts, overlaps allowed.
+ROW = re.compile(rb'(?=[\xd2-\xff].[\x00-\xbd].{12}[\x00-\xbd].[\xd2-\xff])', re.DOTALL)
+
+
 def rings(width, height, grey):
     """Centres of round outlines 14 px across: dark on all four sides, light
     just outside."""
@@ -39,18 +45,13 @@ def rings(width, height, grey):
     def at(x, y):
         return grey[y * width + x]
 
-    for y in range(8, height - 8):
-        row = y * width
-        for x in range(8, width - 9):
-            if grey[row + x] >= 190 or grey[row + x + 13] >= 190:
-                continue
-            if grey[row + x - 2] < 210 or grey[row + x + 15] < 210:
-                continue
-            cx = x + 6  # the centre lies between columns x + 6 and x + 7
-            if not (at(cx, y - 6) < 190 and at(cx, y + 7) < 190
+    for y in range(9, height - 9):
+        row = grey[y * width:(y + 1) * width]
+        for match in ROW.finditer(row):
+            cx = match.start() + 8  # the centre lies between columns x + 6 and x + 7
+            if (at(cx, y - 6) < 190 and at(cx, y + 7) < 190
                     and at(cx, y - 8) >= 210 and at(cx, y + 9) >= 210):
-                continue
-            found.append((cx, y))
+                found.append((cx, y))
     return found
 
 

@@ -25,8 +25,9 @@ note "window at $first, stored as $place"
 for again in 2 3 4; do
     start_morvane
     wait_started
-    now=$(window_place "$MAIN_WID")
-    [[ $now == "$first" ]] || fail "start $again: window at $now, was at $first"
+    # The window manager may still be placing it: a wrong place stays wrong.
+    wait_until '[[ $(window_place "$MAIN_WID") == "$first" ]]' 10 ||
+        fail "start $again: window at $(window_place "$MAIN_WID"), was at $first"
     shot "start$again"
     close_alt_f4
     expect_exit 0

@@ -28,5 +28,6 @@ close_alt_f4
 expect_exit 0
 decoded=$("$MORVANE_BENCH_DIR/psk_decode" --mode bpsk31 --freq 1500 "$WORK/sent.wav" | tr -s ' \r\n' ' ')
 note "decoded: \"$decoded\""
-[[ $(echo $decoded) == "$text" ]] || fail "decoded \"$decoded\", sent \"$text\""
-python3 "$DESKTOP_LIB/audio.py" gaps "$WORK/sent.wav" 20 || fail "the transmission has gaps"
+python3 "$DESKTOP_LIB/audio.py" gaps "$WORK/sent.wav" 20 || gaps="gaps over 20 ms"
+[[ $(echo $decoded) == "$text" ]] || wrong="decoded \"$decoded\", sent \"$text\""
+[[ -z ${gaps:-}${wrong:-} ]] || fail "${gaps:-}${gaps:+; }${wrong:-}"

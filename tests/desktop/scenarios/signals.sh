@@ -3,7 +3,6 @@
 # SIGKILL, the next start removes what the dead run left (endpoints, titles,
 # shared-memory blocks) and nothing of anyone else's.
 source "$(dirname "$0")/../lib.sh"
-[[ -n ${DESKTOP_TRACE:-} ]] && set -x
 
 settings "${BASE_SETTINGS[@]}"
 folder=$XDG_RUNTIME_DIR/quorrel
