@@ -61,16 +61,17 @@ running() { [[ -n $MPID ]] && kill -0 "$MPID" 2>/dev/null; }
 # Writes the settings file: arguments "Section/Key=Value", in order, then
 # the words of DESKTOP_SETTINGS (a developer's additions to every scenario).
 settings() {
-    local line section key value current=
-    local extra
+    local line section extra order=()
+    local -A lines=()
     read -r -a extra <<<"${DESKTOP_SETTINGS:-}"
-    : >"$INI"
     for line in "$@" "${extra[@]}"; do
-        section=${line%%/*} key=${line#*/}
-        value=${key#*=} key=${key%%=*}
-        [[ $section != "$current" ]] && printf '[%s]\r\n' "$section" >>"$INI"
-        current=$section
-        printf '%s=%s\r\n' "$key" "$value" >>"$INI"
+        section=${line%%/*}
+        [[ -v lines[$section] ]] || order+=("$section")
+        lines[$section]+="${line#*/}"$'\r\n'
+    done
+    : >"$INI"
+    for section in "${order[@]}"; do
+        printf '[%s]\r\n%s' "$section" "${lines[$section]}" >>"$INI"
     done
 }
 
