@@ -32,7 +32,7 @@ MARK=0      # where in the log the next wait_log starts
 RUN_START=0 # where in the log this run's lines start
 HELPERS=()  # other processes the scenario started (players, recorders, load)
 
-note() { echo "$SCENARIO: $*"; }
+note() { echo "$SCENARIO: [${SECONDS} s] $*"; }
 
 fail() {
     echo "$SCENARIO: FAIL: $*" >&2
