@@ -16,7 +16,6 @@ expect_exit 0
 wait_log "Common.Terminate: Morvane shutdown" 1
 [[ -z $(entries) ]] || fail "a closed run left: $(entries | tr '\n' ' ')"
 
-before=$(blocks)
 start_morvane
 wait_started
 # RTTY, so that the run has an engine beside it, titles and a block.
@@ -24,7 +23,10 @@ click_mode RTTY
 wait_until "[[ -L $folder/t.MMTTY%20Engine ]]" || fail "no engine's title in $folder"
 left=$(entries)
 [[ -n $left ]] || fail "a running program shows no endpoint in $folder"
-dead_blocks=$(comm -13 <(echo "$before") <(blocks))
+# A block's name ends in the handle of the endpoint that made it; other
+# programs on the machine make blocks meanwhile.
+dead_blocks=$(for entry in $left; do [[ $entry == w* ]] && blocks | grep -E "\.${entry#w}\$"; done)
+[[ -n $dead_blocks ]] || fail "RTTY made no shared-memory block"
 engines=$(pgrep -P "$MPID")
 kill -KILL "$MPID"
 expect_exit 137
