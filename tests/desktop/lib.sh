@@ -18,8 +18,9 @@ rm -rf "$WORK"
 mkdir -p "$WORK" "$DESKTOP_SHOTS"
 rm -f "$DESKTOP_SHOTS/$SCENARIO-"*.png
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
-# Short, for the socket paths under it.
-XDG_RUNTIME_DIR=$(mktemp -d /tmp/desk-rt.XXXXXX)
+# Short, for the socket paths under it; inside run.sh's folder, which goes
+# whatever becomes of the scenario.
+XDG_RUNTIME_DIR=$(mktemp -d "${DESKTOP_BASE:-/tmp}/rt.XXXXXX")
 export XDG_RUNTIME_DIR QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY SESSION_MANAGER
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/Quorrel" "$XDG_DATA_HOME"

@@ -37,6 +37,7 @@ else
 fi
 
 base=$(mktemp -d /tmp/desktop.XXXXXX)
+export DESKTOP_BASE=$base
 pids=()
 cleanup() {
     local p
@@ -48,11 +49,15 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-# Repeats a test until it holds, at most 30 s.
+# Repeats a test until it holds, at most 60 s (a hang, not a speed).
 ready() {
-    local deadline=$((SECONDS + 30))
+    local deadline=$((SECONDS + 60))
     until eval "$1"; do
-        ((SECONDS > deadline)) && { echo "desktop: $2 did not start"; exit 2; }
+        if ((SECONDS > deadline)); then
+            echo "desktop: $2 did not start"
+            tail -n 5 "$base"/*.log 2>/dev/null
+            exit 2
+        fi
         sleep 0.1
     done
 }
