@@ -75,8 +75,8 @@ QSet<QString> pathsInUse(const QSet<QString> &candidates)
         const QString fds = process + QStringLiteral("/fd");
         for (const QString &fd : namesIn(fds)) {
             char target[512];
-            const ssize_t length = ::readlink(QFile::encodeName(fds + QLatin1Char('/') + fd).constData(),
-                                              target, sizeof(target) - 1);
+            const QByteArray link = QFile::encodeName(fds + QLatin1Char('/') + fd);
+            const ssize_t length = ::readlink(link.constData(), target, sizeof(target) - 1);
             if (length <= 0)
                 continue;
             const QString path = QFile::decodeName(QByteArray(target, int(length)));

@@ -45,7 +45,9 @@ TEST(StaleEntriesTest, OnlyEndpointsNobodyBindsAndTheirTitlesAreRemoved)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path();
-    const auto at = [&](const char *name) { return folder + QLatin1Char('/') + QLatin1String(name); };
+    const auto at = [&](const char *name) {
+        return folder + QLatin1Char('/') + QLatin1String(name);
+    };
 
     const int dead = bindAt(at("w0000000a"));
     ASSERT_GE(dead, 0);
@@ -99,7 +101,8 @@ protected:
     QString blockName(const QString &which) const { return prefix() + which; }
     bool blockExists(const QString &which) const
     {
-        return exists(QStringLiteral("/dev/shm") + SharedMemory::objectName(blockName(which), kHost));
+        const QString object = SharedMemory::objectName(blockName(which), kHost);
+        return exists(QStringLiteral("/dev/shm") + object);
     }
     int sweep() const { return removeStaleBlocks(QStringLiteral("/dev/shm"), prefix()); }
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The shared set-up of every desktop scenario; a scenario sources it and is
 # then a few lines of these helpers. run.sh has started the display, the
 # window manager, the sound server and the session bus, and exported:
@@ -99,17 +100,21 @@ mark() { MARK=$(log_size); }
 # Waits for a line containing TEXT (fixed text) logged since the mark.
 wait_log() {
     local text=$1 bound=${2:-$BOUND}
-    wait_until "log_since $MARK | grep -qF -- \"\$text\" || ! running" "$bound" || fail "no \"$text\" in the log within $bound s"
+    wait_until "log_since $MARK | grep -qF -- \"\$text\" || ! running" "$bound" ||
+        fail "no \"$text\" in the log within $bound s"
     log_since "$MARK" | grep -qF -- "$text" || died "waiting for \"$text\""
 }
 
 # Waits until at least N lines matching the extended pattern are logged since the mark.
 wait_log_count() {
     local pattern=$1 count=$2 bound=${3:-$BOUND}
-    wait_until "(( \$(log_since $MARK | grep -cE -- \"\$pattern\") >= count )) || ! running" "$bound"
+    wait_until "(( \$(log_since $MARK | grep -cE -- \"\$pattern\") >= count )) || ! running" \
+        "$bound"
     local got
     got=$(log_since "$MARK" | grep -cE -- "$pattern")
-    ((got >= count)) || { running && fail "$got of $count lines /$pattern/ within $bound s"; died "waiting for /$pattern/"; }
+    ((got >= count)) && return
+    running && fail "$got of $count lines /$pattern/ within $bound s"
+    died "waiting for /$pattern/"
 }
 
 # The program ended while it should run: says how.
@@ -134,7 +139,10 @@ start_morvane() {
 }
 
 # Waits for a visible window whose title matches the pattern; sets WID.
-find_window() { WID=$(timeout 10 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1); [[ -n $WID ]]; }
+find_window() {
+    WID=$(timeout 10 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [[ -n $WID ]]
+}
 wait_window() {
     local pattern=$1 bound=${2:-$BOUND}
     wait_until "find_window \"\$pattern\" || ! running" "$bound" ||
@@ -168,8 +176,9 @@ click_at() {
 
 # The window's place and size inside its frame: "X Y WIDTH HEIGHT".
 window_place() {
-    timeout 10 xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+    timeout 10 xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF }
+        /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
 }
 
 # Clicks a mode button (PSK31 RTTY PSK63 CW Phone PSK125), found on the
@@ -207,10 +216,14 @@ close_alt_f4() {
 # Waits for the program's end and checks its status and this run's logs.
 expect_exit() {
     local want=$1 status=0
-    wait_until "! running" || { kill -KILL "$MPID"; fail "morvane still runs $BOUND s after the close"; }
+    wait_until "! running" ||
+        { kill -KILL "$MPID"; fail "morvane still runs $BOUND s after the close"; }
     wait "$MPID" || status=$?
     MPID=
-    ((status == want)) || { tail -n 5 "$WORK/run$RUN.err" >&2; fail "morvane ended with status $status, expected $want"; }
+    if ((status != want)); then
+        tail -n 5 "$WORK/run$RUN.err" >&2
+        fail "morvane ended with status $status, expected $want"
+    fi
     assert_no_warnings
     note "run $RUN: ended with status $status"
 }

@@ -22,7 +22,8 @@ limit=${DESKTOP_SCENARIO_LIMIT:-300} # seconds per scenario: a hang
 
 for tool in Xvfb openbox pulseaudio pactl paplay parecord dbus-daemon xdotool xprop import \
     python3 stress-ng; do
-    command -v "$tool" >/dev/null || { echo "desktop: $tool missing (tools/install-deps.sh)"; exit 2; }
+    command -v "$tool" >/dev/null ||
+        { echo "desktop: $tool missing (tools/install-deps.sh)"; exit 2; }
 done
 [[ -x $MORVANE_BIN_DIR/morvane ]] ||
     { echo "desktop: no $MORVANE_BIN_DIR/morvane (build the Release tree)"; exit 2; }
@@ -30,7 +31,11 @@ done
 scenarios=()
 if (($#)); then
     for name in "$@"; do
-        [[ $name == */* ]] && scenarios+=("$(realpath "$name")") || scenarios+=("$here/scenarios/${name%.sh}.sh")
+        if [[ $name == */* ]]; then
+            scenarios+=("$(realpath "$name")")
+        else
+            scenarios+=("$here/scenarios/${name%.sh}.sh")
+        fi
     done
 else
     scenarios=("$here"/scenarios/*.sh)
@@ -78,7 +83,8 @@ openbox --sm-disable >"$base/openbox.log" 2>&1 &
 pids+=($!)
 ready 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox"
 
-"$root/tools/sound-server.sh" start "$base/sound" >/dev/null || { echo "desktop: no sound server"; exit 2; }
+"$root/tools/sound-server.sh" start "$base/sound" >/dev/null ||
+    { echo "desktop: no sound server"; exit 2; }
 # shellcheck source=/dev/null
 source "$base/sound/env"
 

@@ -24,6 +24,7 @@ paplay "$WORK/stations.wav" &
 HELPERS+=($!)
 wait_log_count "HeardForm.ReportStation: added " 8 60
 shot heard
-note "heard: $(log_since "$MARK" | grep -oE 'ReportStation: added [A-Z0-9/]+' | cut -d' ' -f3 | tr '\n' ' ')"
+note "heard: $(log_since "$MARK" | grep -oE 'ReportStation: added [A-Z0-9/]+' | cut -d' ' -f3 |
+    tr '\n' ' ')"
 close_alt_f4
 expect_exit 0

@@ -13,7 +13,7 @@ HELPERS+=($!)
 parecord --device=radio.monitor --rate=8000 --channels=1 --format=s16le --file-format=wav \
     "$WORK/sent.wav" &
 recorder=$!
-HELPERS+=($recorder)
+HELPERS+=("$recorder")
 WID=$MAIN_WID
 type_text "$text"
 mark
@@ -26,8 +26,10 @@ kill -INT "$recorder"
 wait "$recorder"
 close_alt_f4
 expect_exit 0
-decoded=$("$MORVANE_BENCH_DIR/psk_decode" --mode bpsk31 --freq 1500 "$WORK/sent.wav" | tr -s ' \r\n' ' ')
+decoded=$("$MORVANE_BENCH_DIR/psk_decode" --mode bpsk31 --freq 1500 "$WORK/sent.wav" |
+    tr -s ' \r\n' ' ')
 note "decoded: \"$decoded\""
 python3 "$DESKTOP_LIB/audio.py" gaps "$WORK/sent.wav" 20 || gaps="gaps over 20 ms"
-[[ $(echo $decoded) == "$text" ]] || wrong="decoded \"$decoded\", sent \"$text\""
+trimmed=${decoded#" "}
+[[ ${trimmed%" "} == "$text" ]] || wrong="decoded \"$decoded\", sent \"$text\""
 [[ -z ${gaps:-}${wrong:-} ]] || fail "${gaps:-}${gaps:+; }${wrong:-}"

@@ -32,7 +32,8 @@ kill -KILL "$MPID"
 expect_exit 137
 # Its engine goes with it (or is taken down with it, as a machine's end would).
 for engine in $engines; do
-    wait_until "! kill -0 $engine 2>/dev/null" 10 || { note "engine $engine outlived its host"; kill -KILL "$engine"; }
+    wait_until "! kill -0 $engine 2>/dev/null" 10 ||
+        { note "engine $engine outlived its host"; kill -KILL "$engine"; }
 done
 note "the killed run left $(wc -w <<<"$left $dead_blocks") entries: $(echo $left $dead_blocks)"
 # A live peer's entries stay: a socket this scenario holds bound.
@@ -50,7 +51,8 @@ wait_started
 for entry in $left; do
     [[ -e $folder/$entry || -L $folder/$entry ]] || continue
     [[ $entry == w* ]] && fail "endpoint $entry of the killed run is still there"
-    grep -qxF -- "$(readlink "$folder/$entry")" <<<"$left" && fail "title $entry of the killed run is still there"
+    grep -qxF -- "$(readlink "$folder/$entry")" <<<"$left" &&
+        fail "title $entry of the killed run is still there"
 done
 for block in $dead_blocks; do
     [[ ! -e /dev/shm/$block ]] || fail "block $block of the killed run is still there"
