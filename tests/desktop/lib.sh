@@ -92,8 +92,9 @@ ini_get() {
 }
 
 log_size() { stat -c %s "$LOG" 2>/dev/null || echo 0; }
-# The log from the mark on.
-log_since() { tail -c +$(($1 + 1)) "$LOG" 2>/dev/null; }
+# The log from the mark on. A reader that stops early (grep -q) is no
+# failure of the pipe.
+log_since() { tail -c +$(($1 + 1)) "$LOG" 2>/dev/null || true; }
 # Later waits look only at what the program logs from now on.
 mark() { MARK=$(log_size); }
 
@@ -120,6 +121,7 @@ wait_log_count() {
 # The program ended while it should run: says how.
 died() {
     local status=0
+    running && { kill -KILL "$MPID"; fail "morvane still ran while $1"; }
     wait "$MPID" 2>/dev/null || status=$?
     MPID=
     local how="status $status"
