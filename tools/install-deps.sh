@@ -7,6 +7,7 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev libgl
           pavucontrol  # the Soundcard tab's default mixer program
           xvfb xauth  # the program end to end under a virtual display (xvfb-run -a)
           openbox xdotool x11-utils  # ... and under a window manager, closed as an operator does
+          imagemagick python3 stress-ng  # the desktop harness's screenshots, sound checks and load
           pulseaudio pulseaudio-utils libasound2-plugins)  # a private sound server for the tests
 missing=()
 for p in "${packages[@]}"; do

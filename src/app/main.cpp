@@ -6,6 +6,7 @@
 #include "platform/QtPromptService.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/StaleEntries.h"
 #include "platform/SystemClose.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     platform::useWidgetPrompts();
+    // A run that was killed left its endpoints and blocks behind.
+    platform::removeStaleEntries();
 
     // A test that starts the program in another process reads its prompts
     // from a file instead of answering windows; with MORVANE_TEST_PROMPTS_HOLD

@@ -17,6 +17,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/StaleEntries.h"
 #include "platform/SystemClose.h"
 #include "platform/WaveIn.h"
 #include "platform/WaveInClock.h"
@@ -41,6 +42,8 @@ int main(int argc, char *argv[])
     platform::blockCloseSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorrelin"));
+    // A run that was killed left its endpoints and blocks behind.
+    platform::removeStaleEntries();
     platform::useWidgetPrompts();
     // A test's prompts go to a file; with MORVANE_TEST_PROMPTS_HOLD each
     // stays open, as a real box does, until a close request.

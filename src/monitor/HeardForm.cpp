@@ -822,6 +822,9 @@ void HeardForm::ReportStation(const QString &call, const QString &frequency,
             removeRow(result.evicted);
         if (result.outcome == StationsHeard::Outcome::Ignored)
             return;
+        // The list seen from outside the window (the desktop tests read it).
+        if (result.outcome == StationsHeard::Outcome::Added)
+            common::Common::DebugLog(QStringLiteral("HeardForm.ReportStation: added ") + call);
         showRow(*m_stations.find(call));
         SortHeardList();
         if (result.outcome == StationsHeard::Outcome::Updated &&

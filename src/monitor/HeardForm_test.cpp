@@ -160,6 +160,8 @@ TEST_F(HeardFormTest, UpdatesMakeLocalSpots)
     EXPECT_TRUE(spots()[0].endsWith("PSKDisplay.Spot, Callsign = K1ABC, Frequency = 14071.500, "
                                     "Mode = PSK, Kind = 1, Notes = PSK31 45"))
         << spots()[0].toStdString();
+    // A new row is logged once, its updates not.
+    EXPECT_EQ(logTexts().filter("HeardForm.ReportStation: added ").size(), 1);
 }
 
 TEST_F(HeardFormTest, TheTestWindowReportsItsTexts)

@@ -1,0 +1,259 @@
+# shellcheck shell=bash
+# The shared set-up of every desktop scenario; a scenario sources it and is
+# then a few lines of these helpers. run.sh has started the display, the
+# window manager, the sound server and the session bus, and exported:
+#   DISPLAY, DBUS_SESSION_BUS_ADDRESS, PULSE_SERVER (the shared desktop)
+#   MORVANE_BIN_DIR (the programs), MORVANE_BENCH_DIR (the bench tools)
+#   DESKTOP_WORK (logs per scenario), DESKTOP_SHOTS (screenshots)
+# Each scenario gets its own settings, data and runtime folders. Every wait
+# is for an event (a log line, a file, a window, an exit) with a bound that
+# only a hang reaches; fixed waits are only those a scenario is about
+# ("alive 30 s").
+set -uo pipefail
+
+SCENARIO=$(basename "$0" .sh)
+DESKTOP_LIB=$(dirname "${BASH_SOURCE[0]}")
+WORK=$DESKTOP_WORK/$SCENARIO
+BOUND=${DESKTOP_BOUND:-60} # seconds: a hang, not a speed
+rm -rf "$WORK"
+mkdir -p "$WORK" "$DESKTOP_SHOTS"
+rm -f "$DESKTOP_SHOTS/$SCENARIO-"*.png
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
+# Short, for the socket paths under it; inside run.sh's folder, which goes
+# whatever becomes of the scenario.
+XDG_RUNTIME_DIR=$(mktemp -d "${DESKTOP_BASE:-/tmp}/rt.XXXXXX")
+export XDG_RUNTIME_DIR QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY SESSION_MANAGER
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/Quorrel" "$XDG_DATA_HOME"
+INI=$XDG_CONFIG_HOME/Quorrel/Morvane.ini
+LOG=$XDG_DATA_HOME/Morvane/ErrorLog.txt
+RUN=0       # the program's starts so far
+MPID=       # the running program
+WID=        # the window found last
+MARK=0      # where in the log the next wait_log starts
+RUN_START=0 # where in the log this run's lines start
+HELPERS=()  # other processes the scenario started (players, recorders, load)
+
+note() { echo "$SCENARIO: [${SECONDS} s] $*"; }
+
+fail() {
+    echo "$SCENARIO: FAIL: $*" >&2
+    shot failed
+    exit 1
+}
+
+# Saves the whole screen as build-test/shots/<scenario>-<step>.png.
+shot() {
+    timeout 30 import -window root "$DESKTOP_SHOTS/$SCENARIO-$1.png" 2>/dev/null ||
+        echo "$SCENARIO: no screenshot $1" >&2
+}
+
+# Repeats a test until it holds; false after BOUND seconds (or $2).
+wait_until() {
+    local what=$1 bound=${2:-$BOUND}
+    local deadline=$((SECONDS + bound))
+    until eval "$what"; do
+        ((SECONDS > deadline)) && return 1
+        sleep 0.1
+    done
+}
+
+running() { [[ -n $MPID ]] && kill -0 "$MPID" 2>/dev/null; }
+
+# Writes the settings file: arguments "Section/Key=Value", in order, then
+# the words of DESKTOP_SETTINGS (a developer's additions to every scenario).
+settings() {
+    local line section extra order=()
+    local -A lines=()
+    read -r -a extra <<<"${DESKTOP_SETTINGS:-}"
+    for line in "$@" "${extra[@]}"; do
+        section=${line%%/*}
+        [[ -v lines[$section] ]] || order+=("$section")
+        lines[$section]+="${line#*/}"$'\r\n'
+    done
+    : >"$INI"
+    for section in "${order[@]}"; do
+        printf '[%s]\r\n%s' "$section" "${lines[$section]}" >>"$INI"
+    done
+}
+
+# What a new operator's first session needs to get past the start-up: the
+# debug log (the scenarios read it), a callsign and the desktop's sound.
+BASE_SETTINGS=(General/Debug=1 General/Callsign=K1ABC SoundCard/SoundcardName=pulse
+               SoundCard/OutputSoundcardName=pulse)
+
+# A stored value, or empty.
+ini_get() {
+    [[ -f $INI ]] || return 0
+    awk -v section="[$1]" -v key="$2" '
+        { sub(/\r$/, "") }
+        /^\[/ { here = ($0 == section); next }
+        here && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }' "$INI"
+}
+
+log_size() { stat -c %s "$LOG" 2>/dev/null || echo 0; }
+# The log from the mark on. A reader that stops early (grep -q) is no
+# failure of the pipe.
+log_since() { tail -c +$(($1 + 1)) "$LOG" 2>/dev/null || true; }
+# Later waits look only at what the program logs from now on.
+mark() { MARK=$(log_size); }
+
+# Waits for a line containing TEXT (fixed text) logged since the mark.
+wait_log() {
+    local text=$1 bound=${2:-$BOUND}
+    wait_until "log_since $MARK | grep -qF -- \"\$text\" || ! running" "$bound" ||
+        fail "no \"$text\" in the log within $bound s"
+    log_since "$MARK" | grep -qF -- "$text" || died "waiting for \"$text\""
+}
+
+# Waits until at least N lines matching the extended pattern are logged since the mark.
+wait_log_count() {
+    local pattern=$1 count=$2 bound=${3:-$BOUND}
+    wait_until "(( \$(log_since $MARK | grep -cE -- \"\$pattern\") >= count )) || ! running" \
+        "$bound"
+    local got
+    got=$(log_since "$MARK" | grep -cE -- "$pattern")
+    ((got >= count)) && return
+    running && fail "$got of $count lines /$pattern/ within $bound s"
+    died "waiting for /$pattern/"
+}
+
+# The program ended while it should run: says how.
+died() {
+    local status=0
+    running && { kill -KILL "$MPID"; fail "morvane still ran while $1"; }
+    wait "$MPID" 2>/dev/null || status=$?
+    MPID=
+    local how="status $status"
+    ((status > 128)) && how="signal $((status - 128)) ($(kill -l $((status - 128)) 2>/dev/null))"
+    tail -n 5 "$WORK/run$RUN.err" >&2
+    fail "morvane ended ($how) while $1"
+}
+
+# Starts the program (arguments pass on) with this scenario's folders.
+start_morvane() {
+    RUN=$((RUN + 1))
+    RUN_START=$(log_size)
+    MARK=$RUN_START
+    "$MORVANE_BIN_DIR/morvane" "$@" >"$WORK/run$RUN.out" 2>"$WORK/run$RUN.err" &
+    MPID=$!
+    note "run $RUN: morvane started (pid $MPID)"
+}
+
+# Waits for a visible window whose title matches the pattern; sets WID.
+find_window() {
+    WID=$(timeout 10 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [[ -n $WID ]]
+}
+wait_window() {
+    local pattern=$1 bound=${2:-$BOUND}
+    wait_until "find_window \"\$pattern\" || ! running" "$bound" ||
+        fail "no window \"$pattern\" within $bound s"
+    find_window "$pattern" || died "waiting for the window \"$pattern\""
+}
+MAIN_TITLE='^Morvane [0-9]'
+
+# Waits for the start-up to complete and the main window to show.
+wait_started() {
+    wait_log "MorvaneMain.Form_Load: complete"
+    wait_window "$MAIN_TITLE"
+    MAIN_WID=$WID
+}
+
+# Keys to the window found last (xdotool key names: Return, alt+F4, F2).
+key() {
+    timeout 10 xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || true
+    timeout 10 xdotool key --clearmodifiers "$@" || fail "xdotool key $*"
+}
+type_text() {
+    timeout 10 xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || true
+    timeout 60 xdotool type --delay 40 --clearmodifiers "$1" || fail "xdotool type"
+}
+
+# Clicks at a point inside the window found last.
+click_at() {
+    timeout 10 xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || true
+    timeout 10 xdotool mousemove --window "$WID" "$1" "$2" click 1 || fail "xdotool click"
+}
+
+# The window's place and size inside its frame: "X Y WIDTH HEIGHT".
+window_place() {
+    timeout 10 xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF }
+        /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
+# Clicks a mode button (PSK31 RTTY PSK63 CW Phone PSK125), found on the
+# screen wherever the layout has put it, and waits for the switch to begin
+# (a switch out of RTTY ends later, once the engine has let go).
+MODES=(PSK31 RTTY PSK63 CW Phone PSK125)
+click_mode() {
+    local want=$1 i points
+    for i in "${!MODES[@]}"; do [[ ${MODES[$i]} == "$want" ]] && break; done
+    [[ ${MODES[$i]} == "$want" ]] || fail "no mode $want"
+    points=$(timeout 30 import -window root -depth 8 -colorspace Gray pgm:- |
+        timeout 30 python3 "$DESKTOP_LIB/mode_buttons.py") ||
+        fail "no mode buttons on the screen"
+    read -r x y <<<"$(sed -n "$((i + 1))p" <<<"$points")"
+    mark
+    timeout 10 xdotool mousemove "$x" "$y" click 1 || fail "xdotool click"
+    wait_log "MorvaneMain.ModeButton_Click: $want"
+    note "mode $want"
+}
+
+# The program must stay up for this long: the scenario's own span.
+alive_for() {
+    local deadline=$((SECONDS + $1))
+    while ((SECONDS < deadline)); do
+        running || died "it should run for $1 s"
+        sleep 0.5
+    done
+}
+
+close_alt_f4() {
+    WID=$MAIN_WID
+    key alt+F4
+}
+
+# Waits for the program's end and checks its status and this run's logs.
+expect_exit() {
+    local want=$1 status=0
+    wait_until "! running" ||
+        { kill -KILL "$MPID"; fail "morvane still runs $BOUND s after the close"; }
+    wait "$MPID" || status=$?
+    MPID=
+    if ((status != want)); then
+        tail -n 5 "$WORK/run$RUN.err" >&2
+        fail "morvane ended with status $status, expected $want"
+    fi
+    assert_no_warnings
+    note "run $RUN: ended with status $status"
+}
+
+# What no run may show: a program error in the log, a Qt warning about
+# painting, fonts or geometry on stderr.
+WARNINGS='QPainter|Recursive repaint|paintEngine|QFont|setGeometry|QWidget::|QPixmap|QBackingStore'
+assert_no_warnings() {
+    local errors warnings
+    errors=$(log_since "$RUN_START" | grep -m 3 -F "program error")
+    [[ -z $errors ]] || fail "run $RUN logged: $errors"
+    warnings=$(grep -m 3 -E "$WARNINGS" "$WORK/run$RUN.err")
+    [[ -z $warnings ]] || fail "run $RUN wrote on stderr: $warnings"
+}
+
+# Ends whatever the scenario left running, by process id.
+finish() {
+    local status=$?
+    trap - EXIT
+    for p in "${HELPERS[@]}"; do kill "$p" 2>/dev/null; done
+    if running; then
+        kill -KILL "$MPID" 2>/dev/null
+    fi
+    wait 2>/dev/null
+    rm -rf "$XDG_RUNTIME_DIR"
+    exit "$status"
+}
+trap finish EXIT
+trap 'exit 143' TERM INT
+# DESKTOP_TRACE=1 shows every step of the scenario in its output.
+if [[ -n ${DESKTOP_TRACE:-} ]]; then set -x; fi

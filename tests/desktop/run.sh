@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The real programs on a desktop as an operator has it: one virtual display
+# (Xvfb, 1366x768) with the openbox window manager, one private PulseAudio
+# whose default sink is the null sink "radio" (its monitor the default
+# source), one private session bus; shared by every scenario in
+# scenarios/, each run with its own settings and runtime folders.
+#   tests/desktop/run.sh [SCENARIO...]   all scenarios, or those named (or paths)
+# Programs from MORVANE_BIN_DIR (default build/src/app), tools from
+# MORVANE_BENCH_DIR (default build/bench). Prints a line per scenario with
+# its time and verdict; logs stay in build-test/desktop/<scenario>/,
+# screenshots in build-test/shots/. Exit status 1 when any failed.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+cd "$root" || exit 2
+
+export MORVANE_BIN_DIR=${MORVANE_BIN_DIR:-$root/build/src/app}
+export MORVANE_BENCH_DIR=${MORVANE_BENCH_DIR:-$root/build/bench}
+export DESKTOP_WORK=${DESKTOP_WORK:-$root/build-test/desktop}
+export DESKTOP_SHOTS=${DESKTOP_SHOTS:-$root/build-test/shots}
+limit=${DESKTOP_SCENARIO_LIMIT:-300} # seconds per scenario: a hang
+
+for tool in Xvfb openbox pulseaudio pactl paplay parecord dbus-daemon xdotool xprop import \
+    python3 stress-ng; do
+    command -v "$tool" >/dev/null ||
+        { echo "desktop: $tool missing (tools/install-deps.sh)"; exit 2; }
+done
+[[ -x $MORVANE_BIN_DIR/morvane ]] ||
+    { echo "desktop: no $MORVANE_BIN_DIR/morvane (build the Release tree)"; exit 2; }
+
+scenarios=()
+if (($#)); then
+    for name in "$@"; do
+        if [[ $name == */* ]]; then
+            scenarios+=("$(realpath "$name")")
+        else
+            scenarios+=("$here/scenarios/${name%.sh}.sh")
+        fi
+    done
+else
+    scenarios=("$here"/scenarios/*.sh)
+fi
+
+base=$(mktemp -d /tmp/desktop.XXXXXX)
+export DESKTOP_BASE=$base
+pids=()
+cleanup() {
+    local p
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    "$root/tools/sound-server.sh" stop "$base/sound"
+    wait 2>/dev/null
+    rm -rf "$base"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+# Repeats a test until it holds, at most 60 s (a hang, not a speed).
+ready() {
+    local deadline=$((SECONDS + 60))
+    until eval "$1"; do
+        if ((SECONDS > deadline)); then
+            echo "desktop: $2 did not start"
+            tail -n 5 "$base"/*.log 2>/dev/null
+            exit 2
+        fi
+        sleep 0.1
+    done
+}
+
+# Xvfb names the display it took once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$base/display" >"$base/xvfb.log" 2>&1 &
+pids+=($!)
+ready '[[ -s $base/display ]]' "Xvfb"
+export DISPLAY=:$(head -n 1 "$base/display")
+
+dbus-daemon --session --address="unix:path=$base/bus" --nofork --nopidfile --print-address=1 \
+    >"$base/bus.address" 2>/dev/null &
+pids+=($!)
+ready '[[ -s $base/bus.address ]]' "the session bus"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$base/bus
+
+openbox --sm-disable >"$base/openbox.log" 2>&1 &
+pids+=($!)
+ready 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox"
+
+"$root/tools/sound-server.sh" start "$base/sound" >/dev/null ||
+    { echo "desktop: no sound server"; exit 2; }
+# shellcheck source=/dev/null
+source "$base/sound/env"
+
+echo "desktop: display $DISPLAY 1366x768 with openbox, PulseAudio sink \"radio\", session bus"
+failed=0
+total=$SECONDS
+for scenario in "${scenarios[@]}"; do
+    name=$(basename "$scenario" .sh)
+    started=$SECONDS
+    mkdir -p "$DESKTOP_WORK"
+    status=0
+    timeout -k 10 "$limit" bash "$scenario" >"$DESKTOP_WORK/$name.txt" 2>&1 || status=$?
+    verdict=PASS
+    if ((status != 0)); then
+        verdict="FAIL (status $status)"
+        ((status == 124)) && verdict="FAIL (no end within $limit s)"
+        failed=$((failed + 1))
+    fi
+    printf 'desktop: %-24s %4d s  %s\n' "$name" $((SECONDS - started)) "$verdict"
+    if ((status != 0)); then
+        sed 's/^/    /' "$DESKTOP_WORK/$name.txt" | tail -n 15
+    fi
+done
+printf 'desktop: %d of %d scenarios failed, %d s in all; shots in %s\n' "$failed" \
+    "${#scenarios[@]}" $((SECONDS - total)) "$DESKTOP_SHOTS"
+((failed == 0))
