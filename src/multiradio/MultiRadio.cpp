@@ -655,8 +655,10 @@ void MultiRadio::apply(const RadioValues &radio, int &state, qint32 &value, qint
                              radio[S::PSKRTTYOutputSoundcard]);
     common::Common::SetCombo(config::soundList(config::SoundList::PhoneOutput),
                              radio[S::PhoneOutputSoundcard]);
+    // An empty box means the radio names no card of its own, as for the
+    // other cards: the decoder keeps the card it has.
     const QString decoderFile = decoderSettingsFile();
-    if (!decoderFile.isEmpty())
+    if (!decoderFile.isEmpty() && !radio[S::SorrelinInputSoundcard].isEmpty())
         common::Common::UpdateIniFileSetting(decoderFile, kDecoderSection, kDecoderInput,
                                              radio[S::SorrelinInputSoundcard]);
     state = 2;

@@ -410,6 +410,27 @@ TEST_F(SwitchTest, AMissingDecoderLineLeavesItsFileAlone)
     EXPECT_EQ(bytes(decoder), content);
 }
 
+// An empty decoder box names no card: switching to its radio leaves the
+// decoder's card as the last radio set it, and nothing stored changes.
+TEST_F(SwitchTest, AnEmptyDecoderBoxLeavesTheDecodersCardAlone)
+{
+    store("SorrelinInputSoundcard1", "hw:1");
+    MultiRadio &r = begin(false);
+    const QString decoder = decoderFile("sorrelin", "[Sorrelin]\nRXid=2\nRXnameid=Line In\n");
+    ASSERT_EQ(r.MultiRadioSorrelinInputSoundcard[1]->text(), "hw:1");
+    ASSERT_EQ(r.MultiRadioSorrelinInputSoundcard[2]->text(), "");
+    const QByteArray radio1 = "[Sorrelin]\nRXid=2\nRXnameid=hw:1\n";
+    for (const char *radio : {"1", "2", "1", "2"}) {
+        SCOPED_TRACE(radio);
+        switchTo(radio);
+        EXPECT_EQ(bytes(decoder), radio1);
+    }
+    ASSERT_TRUE(platform::flushSettings());
+    platform::SettingsStore afterRestart(platform::settingsFilePath("Morvane"));
+    EXPECT_EQ(afterRestart.value("MultiRadio", "SorrelinInputSoundcard1"), "hw:1");
+    EXPECT_EQ(afterRestart.value("MultiRadio", "SorrelinInputSoundcard2").value_or(""), "");
+}
+
 // Radio 0: "In A"/"Out A", RTS on port 3; radio 1: "In B"/"Out B", DTR on
 // port 5; radio 2: "In A"/"Out B", RTS and DTR on port 7.
 namespace {
