@@ -290,7 +290,14 @@ bool LoadModelParameters()
         ModemEscapes escapes;
         escapes.myCall = config::myCallsign(0).trimmed().replace(QChar(216), QLatin1Char('0'));
         escapes.utc = common::UTC::ToDateTime(common::UTC::CurrentTime());
-        s.model = readModemModel(file.readAll(), path, escapes);
+        const QByteArray bytes = file.readAll();
+        s.model = readModemModel(bytes, path, escapes);
+        // Not a model file at all (a binary, a damaged copy): said once, as
+        // the modem then gets no commands from it.
+        if (s.model.parameters.empty() && !bytes.trimmed().isEmpty())
+            s.model.messages.prepend(QStringLiteral("The external RTTY modem parameter file ") + path
+                                     + QStringLiteral(" holds no parameters that can be read; "
+                                                      "the modem is sent no commands from it."));
         for (const QString &message : s.model.messages)
             show(message);
         for (const ModemModel::Entry &entry : s.model.speeds)
