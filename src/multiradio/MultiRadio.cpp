@@ -5,6 +5,7 @@
 #include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
+#include "config/NumberRanges.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
@@ -365,6 +366,11 @@ void MultiRadio::connectSaves()
                 // Every change, pasted text too, is saved as it happens.
                 connect(edit, &QLineEdit::textChanged, this,
                         [this, setting, n] { save(setting, n, "KeyUp"); });
+                // The radio's offsets go into the RTTY tab's boxes: the same ranges.
+                if (setting == RadioSetting::RTTYMarkOffset)
+                    config::keepInRange(edit, config::ranges::kDisplayOffset);
+                else if (setting == RadioSetting::RTTYOptimalOffset)
+                    config::keepInRange(edit, config::ranges::kAudioTone);
             }
         }
     }
