@@ -28,6 +28,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+
+#include <algorithm>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -292,9 +294,15 @@ bool LoadModelParameters()
         escapes.utc = common::UTC::ToDateTime(common::UTC::CurrentTime());
         const QByteArray bytes = file.readAll();
         s.model = readModemModel(bytes, path, escapes);
-        // Not a model file at all (a binary, a damaged copy): said once, as
+        // Not a model file at all (a binary, a damaged copy): text that is
+        // neither a comment nor a parameter, and no parameter. Said once, as
         // the modem then gets no commands from it.
-        if (s.model.parameters.empty() && !bytes.trimmed().isEmpty())
+        const auto isText = [](const QByteArray &line) {
+            const QByteArray t = line.trimmed();
+            return !t.isEmpty() && !t.startsWith('\'');
+        };
+        const QList<QByteArray> lines = bytes.split('\n');
+        if (s.model.parameters.empty() && std::any_of(lines.begin(), lines.end(), isText))
             s.model.messages.prepend(QStringLiteral("The external RTTY modem parameter file ") + path
                                      + QStringLiteral(" holds no parameters that can be read; "
                                                       "the modem is sent no commands from it."));
