@@ -13,6 +13,7 @@
 #include "platform/AudioDevices.h"
 #include "platform/OpenBoxes.h"
 #include "platform/PromptFile.h"
+#include "platform/PromptService.h"
 #include "platform/QtPromptService.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -103,6 +104,10 @@ int main(int argc, char *argv[])
 
     platform::ensureUserFolder();
     platform::SettingsStore settings(platform::programIniPath(platform::executableBaseName()));
+    if (const QString notice = platform::settingsFileNotice(QStringLiteral("Sorrelin"), settings);
+        !notice.isEmpty())
+        platform::prompts().messageBox(QStringLiteral("Sorrelin"), notice,
+                                       platform::Msg::OkOnly | platform::Msg::Exclamation);
     using K = decoder::SorrelinSettings;
     // Virtual devices only: the sound cards are not opened at all.
     const QString inputName = settings.value(K::RXnameid);

@@ -63,10 +63,17 @@ QString HeaderPrefix(double time)
            + QStringLiteral("     > ");
 }
 
+// A line goes in whole or not at all: one that a full disk cut would run
+// into the next line written, and the log would end in half a line.
 void WriteRaw(const QString &line)
 {
-    if (QFile *file = state().LogFile.get())
-        file->write(platform::toSingleByte(line) + "\r\n");
+    QFile *file = state().LogFile.get();
+    if (!file)
+        return;
+    const QByteArray bytes = platform::toSingleByte(line) + "\r\n";
+    const qint64 before = file->size();
+    if (file->write(bytes) != bytes.size())
+        file->resize(before);
 }
 
 // Stamps a log line without reporting through the log while it writes; a
@@ -130,7 +137,7 @@ void WriteOneLine(const QString &text)
     }
     if (!s.LogFileOpen) {
         s.LogFile = std::make_unique<QFile>(s.ErrorLogPathname);
-        if (!s.LogFile->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!s.LogFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
             s.LogFile.reset();
             if (!s.LogHeaderWritten) {
                 s.LogHeaderWritten = true;

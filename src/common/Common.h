@@ -97,9 +97,18 @@ QString GetStringSetting(const platform::SettingKey &key);
 qint16 GetIntegerSetting(const QString &application, const platform::SettingKey &key);
 bool SaveSetting(const platform::SettingKey &key, const QString &value);
 
+// Once at start: what is wrong with Morvane's own settings file (unreadable,
+// read-only, not settings at all) and what follows from it, in one box; and
+// from then on the first failed save of each settings file, once.
+void ReportSettingsFileProblems();
+
 // --- INI files of outside programs -----------------------------------------
 QString GetIniFileSetting(const QString &path, const QString &section, const QString &setting,
                           bool upperCase);
+// A settings file of this suite's own form (another program of the suite
+// reads it) that exists but holds no settings is named in one log line, once a
+// run, with `usedInstead`: what that program does without it. False then.
+bool CheckOwnIniFile(const QString &path, const QString &usedInstead);
 // True when the update failed (callers tell the user), false when done.
 bool UpdateIniFileSetting(const QString &path, const QString &section, const QString &setting,
                           const QString &newValue);

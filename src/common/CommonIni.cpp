@@ -1,11 +1,14 @@
 #include "common/Common.h"
 
 #include "platform/ErrorNumbers.h"
+#include "platform/SettingsStore.h"
 #include "platform/SingleByte.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 
 namespace common::Common {
 
@@ -112,6 +115,22 @@ QString GetIniFileSetting(const QString &path, const QString &section, const QSt
                      + QStringLiteral(", Section = ") + section + QStringLiteral(", Setting = ")
                      + setting + QStringLiteral(", Result = ") + result);
     return result;
+}
+
+bool CheckOwnIniFile(const QString &path, const QString &usedInstead)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || platform::looksLikeSettingsText(file.readAll()))
+        return true;
+    static QMutex mutex;
+    static QSet<QString> logged;
+    QMutexLocker lock(&mutex);
+    if (!logged.contains(path)) {
+        logged.insert(path);
+        WriteLogLine(QStringLiteral("The file \"") + path
+                     + QStringLiteral("\" holds no settings that can be read; ") + usedInstead);
+    }
+    return false;
 }
 
 bool UpdateIniFileSetting(const QString &path, const QString &section, const QString &setting,

@@ -7,6 +7,10 @@
 
 #include <QFile>
 
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace common;
@@ -20,6 +24,27 @@ void makeSparseFile(const QString &path, qint64 size)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_TRUE(f.resize(size));
+}
+
+// A line that no longer fits (a full disk, here a file-size limit) is not
+// written at all: the log never ends in half a line, and a shorter line that
+// fits still goes in whole.
+TEST_F(CommonLogTest, ALineIsWrittenWholeOrNotAtAll)
+{
+    Common::WriteLogLine("first");
+    const qint64 size = QFileInfo(logPath()).size();
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(size + 40);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    Common::WriteLogLine(QString(100, 'x'));
+    Common::WriteLogLine("short");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_FALSE(logBytes().contains("xxx"));
+    EXPECT_TRUE(logBytes().endsWith("> short\r\n")) << logBytes().right(60).toStdString();
 }
 
 TEST_F(CommonLogTest, FirstLineWritesTheHeaderBlock)

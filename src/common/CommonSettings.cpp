@@ -3,7 +3,13 @@
 #include "common/CommonState.h"
 #include "common/Version.h"
 #include "platform/Numbers.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
 #include "platform/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QSet>
 
 namespace common::Common {
 
@@ -150,6 +156,89 @@ qint16 GetIntegerSetting(const QString &application, const platform::SettingKey 
 bool SaveSetting(const platform::SettingKey &key, const QString &value)
 {
     return SaveSetting(ownStore(), key.section, key.name, value);
+}
+
+namespace {
+
+// The files whose trouble the operator has been told of in this run.
+struct ToldFiles
+{
+    QMutex mutex;
+    QSet<QString> paths;
+    // False when the file was told already.
+    bool tell(const QString &path)
+    {
+        QMutexLocker lock(&mutex);
+        if (paths.contains(path))
+            return false;
+        paths.insert(path);
+        return true;
+    }
+};
+
+// Of a failed save, once a run for each file; a file whose start notice said
+// that nothing will be saved counts as told.
+ToldFiles &toldFailures()
+{
+    static ToldFiles told;
+    return told;
+}
+
+ToldFiles &toldAtStart()
+{
+    static ToldFiles told;
+    return told;
+}
+
+QString quoted(const QString &path)
+{
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+void tellOperator(const QString &text)
+{
+    WriteLogLine(text);
+    platform::prompts().messageBox(QString::fromLatin1(kProductName), text,
+                                   platform::Msg::OkOnly | platform::Msg::Exclamation);
+}
+
+// Called with the failing store locked: the box waits for the event loop.
+void settingsWriteFailed(const QString &path, const QString &reason)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [path, reason] {
+            if (!toldFailures().tell(path))
+                return;
+            const QString text =
+                QString::fromLatin1(kProductName)
+                + QStringLiteral(" cannot save its settings to %1 (%2). Changes are kept while it "
+                                 "runs and saved as soon as the file can be written again (free "
+                                 "some disk space, for example); they are lost if it ends before "
+                                 "then.")
+                      .arg(quoted(path), reason);
+            tellOperator(text);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void ReportSettingsFileProblems()
+{
+    platform::SettingsStore::setWriteFailureHandler(settingsWriteFailed);
+    const platform::SettingsStore &store = platform::settingsFor(ownStore());
+    const QString notice = platform::settingsFileNotice(ownStore(), store);
+    if (notice.isEmpty() || !toldAtStart().tell(store.filePath()))
+        return;
+    using Problem = platform::SettingsStore::FileProblem;
+    const Problem problem = store.fileState().problem;
+    if (problem == Problem::Unreadable || problem == Problem::ReadOnly)
+        toldFailures().tell(store.filePath());
+    tellOperator(notice);
 }
 
 } // namespace common::Common

@@ -1,6 +1,10 @@
 #include "CommonTestFixture.h"
 #include "common/SettingsKeys.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 using namespace common;
 
 namespace {
@@ -29,6 +33,50 @@ TEST_F(TypedSettingsTest, MissingKeyGivesTheDefaultAndIsLogged)
     EXPECT_EQ(lastLine(), "GetIntegerSetting, Section = General, Key = " + key + ", Result = 5");
     EXPECT_EQ(Common::GetStringSetting("Morvane", section, key, "dflt"), "dflt");
     EXPECT_EQ(lastLine(), "GetstringSetting,  Section = General, Key = " + key + ", Result = dflt");
+}
+
+// Morvane's own file: a start with a file of no settings says so once, in
+// one box naming it; a later save that fails is told once more, however many
+// saves fail after it.
+TEST_F(TypedSettingsTest, SettingsFileTroubleIsToldOnceInOneBox)
+{
+    platform::SettingsStore &settings = platform::settingsFor("Morvane");
+    const QString path = settings.filePath();
+    ASSERT_TRUE(settings.flush());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(300, '\x01') + "\nnot settings\nat all\n");
+    }
+    prompts.answerNext(platform::Msg::Ok);
+    Common::ReportSettingsFileProblems();
+    Common::ReportSettingsFileProblems();
+    ASSERT_EQ(prompts.asked().size(), 1);
+    const QString notice = prompts.asked().front().text;
+    EXPECT_TRUE(notice.contains('"' + path + '"')) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("default settings")) << notice.toStdString();
+    EXPECT_EQ(lastLine(), notice);
+    store("1"); // the old file goes aside, a new one is written
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList({"Morvane.ini.*.bad"}).size(), 1);
+
+    // Now every save fails: a folder stands where the file was.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + "/x"));
+    prompts.answerNext(platform::Msg::Ok);
+    for (int i = 0; i < 5; ++i)
+        store(QString::number(i));
+    EXPECT_FALSE(settings.flush());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.asked().size(), 2);
+    EXPECT_TRUE(prompts.asked().back().text.contains("cannot save its settings to \"" + path))
+        << prompts.asked().back().text.toStdString();
+    store("9");
+    EXPECT_FALSE(settings.flush());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.asked().size(), 2);
+    QDir(path).removeRecursively();
+    for (const QString &aside : QDir(QFileInfo(path).path()).entryList({"Morvane.ini.*.bad"}))
+        QFile::remove(QFileInfo(path).path() + "/" + aside);
 }
 
 TEST_F(TypedSettingsTest, ConversionTable)

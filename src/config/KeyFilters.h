@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -50,5 +51,38 @@ bool entryKept(KeyFilter filter, const QString &text);
 // less. What is stored is then what the box shows.
 void keepOnlyKeptEntries(QLineEdit *box, KeyFilter filter, std::function<void()> saveAgain = {},
                          std::function<bool(const QString &)> kept = {});
+
+// The values a numeric box holds: a number from `low` to `high`, whole or
+// with decimals, and the empty text where it is a value of its own (a marker
+// not shown, an offset of 0).
+struct NumberRange
+{
+    double low = 0;
+    double high = 0;
+    bool whole = true;
+    bool emptyKept = false;
+};
+
+// What a box makes of its text when the typing ends: the text itself when it
+// is a value of the range; the nearer limit for a number beyond it; for text
+// that is no number, `fallback` (the text the box held before the typing).
+struct RangeVerdict
+{
+    enum Kind { Kept, Clamped, Refused } kind = Kept;
+    QString text;   // what the box shows then
+    QString reason; // the sign shown beside the box, "" for Kept
+};
+RangeVerdict checkRange(const NumberRange &range, const QString &text, const QString &fallback,
+                        QChar separator);
+
+// The one mechanism behind every numeric box: typing ends (the focus leaves
+// the box, Return) with the box showing a value of its range, and a sign
+// beside it when the entry was clamped or refused; `saveAgain` (when set)
+// stores what the box then shows, for a box saved only by its key releases.
+void keepInRange(QLineEdit *box, NumberRange range, std::function<void()> saveAgain = {});
+// The range a box was given; nullopt for a box without one.
+std::optional<NumberRange> rangeOf(const QLineEdit *box);
+// The sign shown under the box now; "" when none is.
+QString rangeSignOf(const QLineEdit *box);
 
 } // namespace config

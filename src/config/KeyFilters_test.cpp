@@ -137,4 +137,68 @@ TEST_F(FilteredBox, ARefusedCtrlVPastesNothingAndAnAllowedOnePastes)
     EXPECT_EQ(digits.text(), "42");
 }
 
+// Ctrl+A selects the whole text in every filtered box, so that typing
+// replaces it.
+TEST_F(FilteredBox, CtrlASelectsAllInEveryFilter)
+{
+    for (int f = 0; f <= int(KeyFilter::Report); ++f) {
+        SCOPED_TRACE(f);
+        QLineEdit box;
+        box.setText("1500");
+        config::attachKeyFilter(&box, KeyFilter(f));
+        box.setCursorPosition(4);
+        type(box, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+        EXPECT_EQ(box.selectedText(), "1500");
+        type(box, Qt::Key_7, {}, "7");
+        EXPECT_EQ(box.text(), "7");
+    }
+}
+
+// A number within the range stays as typed; one beyond it takes the nearer
+// limit; text that is no number gives way to the text before the typing (or
+// to the low limit, or an empty box, when that was no value either).
+TEST(KeyFilters, EntriesAreKeptClampedOrRefusedByTheirRange)
+{
+    using V = config::RangeVerdict;
+    const config::NumberRange tone{100, 3500};
+    const config::NumberRange offset{-4000, 4000, true, true};
+    const config::NumberRange marker{0, 4000, false, true};
+    const config::NumberRange speed{45.45, 75, false};
+    struct Case
+    {
+        const char *name;
+        config::NumberRange range;
+        const char *text, *before;
+        V::Kind kind;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"within", tone, "2210", "1500", V::Kept, "2210"},
+        {"the limits are in", tone, "3500", "1500", V::Kept, "3500"},
+        {"too high", tone, "99999999999", "1500", V::Clamped, "3500"},
+        {"too low", tone, "7", "1500", V::Clamped, "100"},
+        {"negative", tone, "-99999999999", "1500", V::Clamped, "100"},
+        {"letters", tone, "abc", "1500", V::Refused, "1500"},
+        {"empty where it is no value", tone, "", "1500", V::Refused, "1500"},
+        {"a sign in the middle", tone, "1-2", "1500", V::Refused, "1500"},
+        {"no number before either", tone, "abc", "15099999999999", V::Refused, "100"},
+        {"empty where it is a value", offset, "", "-2125", V::Kept, ""},
+        {"a negative offset", offset, "-2125", "", V::Kept, "-2125"},
+        {"a lone sign", offset, "-", "12", V::Refused, "12"},
+        {"an offset too far down", offset, "-99999999999", "", V::Clamped, "-4000"},
+        {"decimals", marker, "1234,5", "", V::Kept, "1234,5"},
+        {"two separators", marker, "1,2,3", "", V::Refused, ""},
+        {"a decimal limit", speed, "300", "45,45", V::Clamped, "75"},
+        {"below a decimal limit", speed, "45", "50", V::Clamped, "45,45"},
+        {"decimals in a whole box", tone, "1500,5", "1500", V::Refused, "1500"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const V verdict = config::checkRange(c.range, c.text, c.before, ',');
+        EXPECT_EQ(verdict.kind, c.kind);
+        EXPECT_EQ(verdict.text, c.shown);
+        EXPECT_EQ(verdict.reason.isEmpty(), c.kind == V::Kept) << verdict.reason.toStdString();
+    }
+}
+
 } // namespace

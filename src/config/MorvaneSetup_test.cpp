@@ -181,11 +181,18 @@ TEST_F(SetupTest, ACloseWhoseSavesFailStillHidesAndMakesEverySave)
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QDir().mkpath(file));
 
+    prompts.answerNext(platform::Msg::Ok);
     setup.windowHandle()->close();
     EXPECT_FALSE(setup.isVisible());
     EXPECT_EQ(MorvaneSetup::loaded(), &setup);
     EXPECT_EQ(errorsOf("MorvaneSetup.Form_QueryUnload").size(), 4)
         << logTexts().join('\n').toStdString();
+    // The operator hears of it once, in one box naming the file.
+    QCoreApplication::processEvents();
+    qsizetype told = 0;
+    for (const auto &asked : prompts.asked())
+        told += asked.text.contains("cannot save its settings to \"" + file + '"') ? 1 : 0;
+    EXPECT_EQ(told, 1);
     EXPECT_EQ(general("WaveFileFolderPath"), "/media/messages");
     QDir(file).removeRecursively();
 }

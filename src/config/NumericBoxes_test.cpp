@@ -1,4 +1,7 @@
 #include "config/SetupFixture.h"
+#include "config/KeyFilters.h"
+#include "config/tabs/LogTab.h"
+#include "config/tabs/PskTab.h"
 #include "config/tabs/RttyTab.h"
 #include "platform/SystemClose.h"
 #include "platform/SettingsStore.h"
@@ -68,15 +71,38 @@ TEST_F(SetupTest, EveryNumericBoxReadsBackAsShownAfterARestart)
         setup.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&setup));
         const auto boxes = numericBoxes(setup);
-        ASSERT_GT(boxes.size(), 20);
+        ASSERT_GT(boxes.size(), 40);
+        QStringList withoutRange;
+        for (const auto &[name, box] : boxes) {
+            if (!config::rangeOf(box) && box != setup.psk().ClockAdjust
+                && box != setup.log().DefaultRST)
+                withoutRange << name + " (" + box->toolTip().left(50) + ')';
+        }
+        EXPECT_TRUE(withoutRange.isEmpty()) << withoutRange.join('\n').toStdString();
         // A box may refuse an entry with a message; the operator answers it.
         for (int i = 0; i < 100; ++i)
             prompts.answerNext(platform::Msg::Ok);
-        for (const auto &[name, box] : boxes)
+        QStringList unsigned_;
+        QStringList outOfRange;
+        for (const auto &[name, box] : boxes) {
             typeOver(box, QString::fromLatin1(text));
-        // Leaving the last box ends its typing too.
-        setup.SetupTab->setFocus();
-        QCoreApplication::processEvents();
+            const QString typed = box->text();
+            // Leaving the box ends its typing.
+            setup.SetupTab->setFocus();
+            QCoreApplication::processEvents();
+            const std::optional<config::NumberRange> range = config::rangeOf(box);
+            if (!range)
+                continue; // the report and the clock adjustment: their own rules
+            if (config::checkRange(*range, box->text(), {}, '.').kind
+                != config::RangeVerdict::Kept)
+                outOfRange << name + ": \"" + box->text() + '"';
+            const bool typedKept =
+                config::checkRange(*range, typed, {}, '.').kind == config::RangeVerdict::Kept;
+            if (!typedKept && config::rangeSignOf(box).isEmpty())
+                unsigned_ << name + ": \"" + typed + "\" became \"" + box->text() + '"';
+        }
+        EXPECT_TRUE(outOfRange.isEmpty()) << outOfRange.join('\n').toStdString();
+        EXPECT_TRUE(unsigned_.isEmpty()) << unsigned_.join('\n').toStdString();
         QStringList shown;
         for (const auto &[name, box] : boxes)
             shown << box->text();

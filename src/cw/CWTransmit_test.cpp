@@ -1166,10 +1166,12 @@ TEST_F(CWTransmitTest, ASwitchThatFailsNamesHowFarItCame)
     platform::settingsFor("Morvane").flush();
     ASSERT_TRUE(QFile::rename(path, path + ".kept"));
     ASSERT_TRUE(QDir().mkpath(path));
+    prompts.answerNext(platform::Msg::Ok); // the failed save, told once
     config::setCwKeyingMode(CWKeyingMode::SerialPortDTR);
     EXPECT_EQ(
         logTexts().filter("in module CWXcvr.UpdateCWKeyingMode, state = 10, I = 1").size(), 1)
         << logTexts().join('\n').toStdString();
+    QCoreApplication::processEvents();
     QDir().rmdir(path);
     QFile::rename(path + ".kept", path);
 }

@@ -174,6 +174,7 @@ void MorvaneMain::Form_Load()
         common::Common::Initialize();
         common::LocaleInfo::Initialize();
         common::Common::SetDebug(GetIntegerSetting(common::GeneralSettings::Debug) == 1);
+        common::Common::ReportSettingsFileProblems();
         display::PSKDisplay::ClearErrorLog();
         display::PSKDisplay::ClearInteropCaption();
 

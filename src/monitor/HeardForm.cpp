@@ -39,6 +39,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <memory>
 
@@ -80,22 +82,25 @@ QIcon heardDotIcon(const QColor &colour)
     return QIcon(pixmap);
 }
 
+// `longest`: the widest value a cell can hold, so that the default width
+// shows it whole: a callsign of 13 characters, a frequency of 144 MHz and
+// over to the Hz, numbers of three digits.
 struct HeardColumnSpec
 {
-    const char *key, *header, *title;
+    const char *key, *header, *title, *longest;
 };
 constexpr std::array<HeardColumnSpec, kHeardColumnCount> kHeardColumns = {{
-    {"call", "*  call", "     call     "},
-    {"pfx", "pfx", " pfx "},
-    {"frequency", "frequency", " frequency "},
-    {"chan", "chan", " chan "},
-    {"qual", "qual", " qual "},
-    {"strength", "strength", " strength "},
-    {"age", "age", " age "},
-    {"#", "#", "  #  "},
-    {"with", "with", "    with    "},
-    {"last", "last", "     last     "},
-    {"data", "data", "data"},
+    {"call", "*  call", "     call     ", "WWWWWWWWWWWWW"},
+    {"pfx", "pfx", " pfx ", "WWWWW"},
+    {"frequency", "frequency", " frequency ", "000000.000"},
+    {"chan", "chan", " chan ", ""},
+    {"qual", "qual", " qual ", "000"},
+    {"strength", "strength", " strength ", "000"},
+    {"age", "age", " age ", "000"},
+    {"#", "#", "  #  ", "000"},
+    {"with", "with", "    with    ", "WWWWWWWWWWWWW"},
+    {"last", "last", "     last     ", ""},
+    {"data", "data", "data", ""},
 }};
 
 // Rows sort by their key column's text, letter case ignored.
@@ -259,14 +264,10 @@ void HeardForm::InitializeHeardList()
     HeardList->setHeaderLabels(headers);
     HeardList->header()->setMinimumSectionSize(0);
     HeardList->header()->setStretchLastSection(false);
-    const QFontMetricsF metrics(font());
     for (int i = 0; i < HeardColumn::Data; ++i) {
-        const QString title = QString::fromLatin1(kHeardColumns[std::size_t(i)].title);
-        const qint32 fallback = qint32(platform::roundHalfEven(
-            metrics.horizontalAdvance(title) * mainwindow::kTwipsPerPixel));
         m_widths[std::size_t(i)] = common::Common::GetLongSetting(
             QStringLiteral("Morvane"), QStringLiteral("Heard"), heardWidthKey(i),
-            QString::number(fallback));
+            QString::number(defaultColumnTwips(i)));
         setColumnTwips(i, m_widths[std::size_t(i)]);
     }
     m_widths[HeardColumn::Data] = m_minimumDataWidth;
@@ -276,6 +277,32 @@ void HeardForm::InitializeHeardList()
     setColumnTwips(HeardColumn::Chan, 0);
     setColumnTwips(HeardColumn::Last, 0);
     SortHeardList();
+}
+
+qint32 HeardForm::defaultColumnTwips(int column) const
+{
+    const HeardColumnSpec &spec = kHeardColumns[std::size_t(column)];
+    const double title = QFontMetricsF(font()).horizontalAdvance(QString::fromLatin1(spec.title));
+    double content = 0;
+    if (*spec.longest) {
+        // Laid out by the list's own delegate, in the list's font, with the
+        // icon the first column's rows carry: the margins are the style's.
+        auto *probe = new QTreeWidgetItem(HeardList);
+        probe->setText(column, QString::fromLatin1(spec.longest));
+        if (column == HeardColumn::Call)
+            probe->setIcon(column, m_icons[0]);
+        QStyleOptionViewItem option;
+        option.initFrom(HeardList);
+        option.widget = HeardList;
+        const int icon = HeardList->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr,
+                                                         HeardList);
+        option.decorationSize =
+            HeardList->iconSize().isValid() ? HeardList->iconSize() : QSize(icon, icon);
+        const QModelIndex index = HeardList->indexFromItem(probe, column);
+        content = HeardList->itemDelegateForIndex(index)->sizeHint(option, index).width();
+        delete probe;
+    }
+    return qint32(platform::roundHalfEven(std::max(title, content) * mainwindow::kTwipsPerPixel));
 }
 
 QString HeardForm::cell(const QString &call, HeardColumn column) const
@@ -590,14 +617,14 @@ void HeardForm::Form_Load()
                             GetIntegerSetting(BroadbandKeys::DisplayHeardQualityStrength) != 0);
     config::setMonitorCheck(config::MonitorCheck::DisplayDXCCPrefix,
                             GetIntegerSetting(BroadbandKeys::DisplayHeardDXCCPrefix) != 0);
-    const auto stored = [&](const char *key, const char *title) {
+    const auto stored = [&](const char *key, int column) {
         return common::Common::GetLongSetting(QStringLiteral("Morvane"), QStringLiteral("Heard"),
                                               QString::fromLatin1(key),
-                                              QString::number(twips(QString::fromLatin1(title))));
+                                              QString::number(defaultColumnTwips(column)));
     };
-    m_qualityWidth = stored("QualityWidth", " qual ");
-    m_strengthWidth = stored("StrengthWidth", " strength ");
-    m_prefixWidth = stored("PrefixWidth", " pfx ");
+    m_qualityWidth = stored("QualityWidth", HeardColumn::Qual);
+    m_strengthWidth = stored("StrengthWidth", HeardColumn::Strength);
+    m_prefixWidth = stored("PrefixWidth", HeardColumn::Pfx);
     common::Common::RestoreWindowPosition(this);
     SetOptionalHeardListColumns();
     AgeTimer.setInterval(kFirstTickMs);
@@ -669,14 +696,15 @@ void HeardForm::SetOptionalHeardListColumns()
         const bool qs = config::monitorCheck(MonitorCheck::DisplayHeardQualityStrength);
         setColumnTwips(HeardColumn::Qual, qs ? m_qualityWidth : 0);
         setColumnTwips(HeardColumn::Strength, qs ? m_strengthWidth : 0);
-        if (config::monitorCheck(MonitorCheck::DisplayHeardText)) {
-            setColumnTwips(HeardColumn::Data, DataWidth());
+        const bool text = config::monitorCheck(MonitorCheck::DisplayHeardText);
+        const qint32 data = text ? DataWidth() : 0;
+        setColumnTwips(HeardColumn::Data, data);
+        // Decoded text wider than its minimum keeps the window's width;
+        // otherwise the window fits the shown columns and the margin.
+        if (text && data > m_minimumDataWidth)
             return;
-        }
-        setColumnTwips(HeardColumn::Data, 0);
-        // The window fits the shown columns and the margin.
         qint32 sum = m_margin;
-        for (int column = 0; column < HeardColumn::Data; ++column)
+        for (int column = 0; column <= HeardColumn::Data; ++column)
             sum += columnTwips(column);
         const int frame = width() - HeardList->viewport()->width();
         resize(mainwindow::toPixels(sum) + frame, height());

@@ -122,6 +122,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The width a column starts with when none is saved: its padded title in
+    // the window's font, or its widest value in the list's font if wider.
+    qint32 defaultColumnTwips(int column) const;
+
     friend class common::SingleForm<HeardForm>;
     static constexpr auto kUnloadRank = common::UnloadRank::HeardForm;
     HeardForm();

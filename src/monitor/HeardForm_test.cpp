@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,6 +81,29 @@ TEST_F(HeardFormTest, ReportsFillRows)
     EXPECT_EQ(heard.HeardList->columnCount(), 11);
     EXPECT_EQ(heard.HeardList->header()->sectionSize(Col::Chan), 0);
     EXPECT_EQ(heard.HeardList->header()->sectionSize(Col::Last), 0);
+}
+
+// Without saved widths every column is as wide as its widest value needs,
+// in the list's font and with the row's icon, and the window fits them all.
+TEST_F(HeardFormTest, TheDefaultWidthsShowTheLongestValuesWhole)
+{
+    HeardForm &heard = load();
+    heard.show();
+    at(10, 0, 0);
+    heard.ReportStation("VP2E/KP4ABC/P", "144100.000", "10", "100", "100", "VP2V/KP4XYZ/M");
+    for (int i = 0; i < 98; ++i)
+        heard.ReinforceStation("VP2E/KP4ABC/P");
+    ASSERT_EQ(heard.cell("VP2E/KP4ABC/P", Col::Count), "99");
+    QCoreApplication::processEvents();
+    const Col shown[] = {Col::Call, Col::Frequency, Col::Qual, Col::Strength,
+                         Col::Age,  Col::Count,     Col::With};
+    EXPECT_EQ(heard.HeardList->horizontalScrollBar()->maximum(), 0);
+    for (const Col column : shown) {
+        SCOPED_TRACE(int(column));
+        const int given = heard.HeardList->header()->sectionSize(column);
+        heard.HeardList->resizeColumnToContents(column); // what the cells need, and the header
+        EXPECT_GE(given, heard.HeardList->header()->sectionSize(column));
+    }
 }
 
 TEST_F(HeardFormTest, AgeingRunsOnAfterAFailedPass)

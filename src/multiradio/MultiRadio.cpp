@@ -5,6 +5,7 @@
 #include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
+#include "config/NumberRanges.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
@@ -365,6 +366,11 @@ void MultiRadio::connectSaves()
                 // Every change, pasted text too, is saved as it happens.
                 connect(edit, &QLineEdit::textChanged, this,
                         [this, setting, n] { save(setting, n, "KeyUp"); });
+                // The radio's offsets go into the RTTY tab's boxes: the same ranges.
+                if (setting == RadioSetting::RTTYMarkOffset)
+                    config::keepInRange(edit, config::ranges::kDisplayOffset);
+                else if (setting == RadioSetting::RTTYOptimalOffset)
+                    config::keepInRange(edit, config::ranges::kAudioTone);
             }
         }
     }
@@ -655,8 +661,10 @@ void MultiRadio::apply(const RadioValues &radio, int &state, qint32 &value, qint
                              radio[S::PSKRTTYOutputSoundcard]);
     common::Common::SetCombo(config::soundList(config::SoundList::PhoneOutput),
                              radio[S::PhoneOutputSoundcard]);
+    // An empty box means the radio names no card of its own, as for the
+    // other cards: the decoder keeps the card it has.
     const QString decoderFile = decoderSettingsFile();
-    if (!decoderFile.isEmpty())
+    if (!decoderFile.isEmpty() && !radio[S::SorrelinInputSoundcard].isEmpty())
         common::Common::UpdateIniFileSetting(decoderFile, kDecoderSection, kDecoderInput,
                                              radio[S::SorrelinInputSoundcard]);
     state = 2;

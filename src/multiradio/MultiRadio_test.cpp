@@ -410,6 +410,62 @@ TEST_F(SwitchTest, AMissingDecoderLineLeavesItsFileAlone)
     EXPECT_EQ(bytes(decoder), content);
 }
 
+// An empty decoder box names no card: switching to its radio leaves the
+// decoder's card as the last radio set it, and nothing stored changes.
+TEST_F(SwitchTest, AnEmptyDecoderBoxLeavesTheDecodersCardAlone)
+{
+    store("SorrelinInputSoundcard1", "hw:1");
+    MultiRadio &r = begin(false);
+    const QString decoder = decoderFile("sorrelin", "[Sorrelin]\nRXid=2\nRXnameid=Line In\n");
+    ASSERT_EQ(r.MultiRadioSorrelinInputSoundcard[1]->text(), "hw:1");
+    ASSERT_EQ(r.MultiRadioSorrelinInputSoundcard[2]->text(), "");
+    const QByteArray radio1 = "[Sorrelin]\nRXid=2\nRXnameid=hw:1\n";
+    for (const char *radio : {"1", "2", "1", "2"}) {
+        SCOPED_TRACE(radio);
+        switchTo(radio);
+        EXPECT_EQ(bytes(decoder), radio1);
+    }
+    ASSERT_TRUE(platform::flushSettings());
+    platform::SettingsStore afterRestart(platform::settingsFilePath("Morvane"));
+    EXPECT_EQ(afterRestart.value("MultiRadio", "SorrelinInputSoundcard1"), "hw:1");
+    EXPECT_EQ(afterRestart.value("MultiRadio", "SorrelinInputSoundcard2").value_or(""), "");
+}
+
+// The radio's RTTY offsets end their typing within the RTTY tab's ranges,
+// and what the box then shows is what is stored.
+TEST_F(MultiRadioTest, TheRadiosRttyOffsetsKeepTheirRanges)
+{
+    startIn("0");
+    MultiRadio &r = MultiRadio::instance();
+    r.show();
+    r.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
+    QLineEdit *mark = r.MultiRadioRTTYMarkOffset[1];
+    QLineEdit *optimal = r.MultiRadioRTTYOptimalOffset[1];
+    struct Case
+    {
+        QLineEdit *box;
+        const char *typed, *shown, *key;
+    };
+    const Case cases[] = {
+        {mark, "-99999", "-4000", "RTTYMarkOffset1"},
+        {mark, "", "", "RTTYMarkOffset1"},
+        {optimal, "99999", "3500", "RTTYOptimalOffset1"},
+        {optimal, "abc", "3500", "RTTYOptimalOffset1"},
+        {optimal, "2125", "2125", "RTTYOptimalOffset1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.box->setFocus();
+        c.box->selectAll();
+        QTest::keyClick(c.box, Qt::Key_Backspace);
+        QTest::keyClicks(c.box, c.typed);
+        r.MultiRadioRTTYMarkOffset[2]->setFocus();
+        EXPECT_EQ(c.box->text(), c.shown);
+        EXPECT_EQ(stored(c.key), c.shown);
+    }
+}
+
 // Radio 0: "In A"/"Out A", RTS on port 3; radio 1: "In B"/"Out B", DTR on
 // port 5; radio 2: "In A"/"Out B", RTS and DTR on port 7.
 namespace {

@@ -4,14 +4,18 @@
 #include "platform/WholeFile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -83,6 +87,24 @@ qsizetype findUnescaped(const QString &line, QChar c, qsizetype from = 0)
     return -1;
 }
 
+QMutex &writeFailureMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+SettingsStore::WriteFailureHandler &writeFailureSlot()
+{
+    static SettingsStore::WriteFailureHandler handler;
+    return handler;
+}
+
+SettingsStore::WriteFailureHandler writeFailureHandler()
+{
+    QMutexLocker lock(&writeFailureMutex());
+    return writeFailureSlot();
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(QString filePath, std::chrono::milliseconds writeDelay)
@@ -124,12 +146,30 @@ void SettingsStore::refreshLocked() const
     if (m_loaded && stamp == m_stamp)
         return;
     QByteArray content;
+    m_fileState = {};
+    m_garbageKeptAside = false;
     if (stamp.exists) {
         QFile file(m_filePath);
-        if (file.open(QIODevice::ReadOnly))
+        if (file.open(QIODevice::ReadOnly)) {
             content = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                m_fileState = {FileProblem::Unreadable, file.errorString(), {}};
+        } else {
+            m_fileState = {FileProblem::Unreadable, file.errorString(), {}};
+        }
     }
-    parseLocked(content);
+    if (m_fileState.problem == FileProblem::Unreadable)
+        content.clear();
+    if (!parseLocked(content)) {
+        m_sections.clear();
+        m_index.clear();
+        const QString stampText =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+        m_fileState = {FileProblem::Garbage, {}, m_filePath + QLatin1Char('.') + stampText
+                                                     + QStringLiteral(".bad")};
+    }
+    if (m_fileState.problem == FileProblem::None)
+        checkWritableLocked();
     // Another writer's file, with this store's changes that wait for the disk.
     for (const Change &change : m_waiting)
         putLocked(change.section, change.key, change.value);
@@ -161,12 +201,36 @@ void SettingsStore::putLocked(const QString &section, const QString &key,
     m_index.insert(ik, {s, int(m_sections.at(s).entries.size() - 1)});
 }
 
-void SettingsStore::parseLocked(const QByteArray &content) const
+void SettingsStore::checkWritableLocked() const
+{
+    // The file is replaced through a new file beside it: both the file and
+    // its folder (or the nearest folder that exists) must take writes.
+    const QFileInfo file(m_filePath);
+    QString folder = file.absolutePath();
+    while (!QFileInfo::exists(folder) && folder != QFileInfo(folder).absolutePath())
+        folder = QFileInfo(folder).absolutePath();
+    const auto writable = [](const QString &path) {
+        return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    };
+    if (file.exists() && !writable(m_filePath))
+        m_fileState = {FileProblem::ReadOnly, QStringLiteral("the file is read-only"), {}};
+    else if (!writable(folder))
+        m_fileState = {FileProblem::ReadOnly,
+                       QStringLiteral("the folder \"%1\" is read-only").arg(folder), {}};
+}
+
+bool SettingsStore::parseLocked(const QByteArray &content) const
 {
     m_sections.clear();
     m_index.clear();
     int current = -1;
-    const QString text = QString::fromUtf8(content);
+    int settingLines = 0;
+    int otherLines = 0;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(content);
+    m_singleByte = utf8.hasError();
+    if (m_singleByte)
+        text = QString::fromLatin1(content);
     for (QStringView rawLine : QStringTokenizer(text, u'\n')) {
         QString line = rawLine.toString();
         if (line.endsWith(QLatin1Char('\r')))
@@ -175,6 +239,7 @@ void SettingsStore::parseLocked(const QByteArray &content) const
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
         if (trimmed.startsWith(QLatin1Char('['))) {
+            ++settingLines;
             const qsizetype close = findUnescaped(trimmed, QLatin1Char(']'), 1);
             const QString name = unescapeSettingText(
                 trimmed.mid(1, close < 0 ? trimmed.size() - 1 : close - 1));
@@ -192,8 +257,11 @@ void SettingsStore::parseLocked(const QByteArray &content) const
             continue;
         }
         const qsizetype eq = findUnescaped(line, QLatin1Char('='));
-        if (eq < 0)
+        if (eq < 0) {
+            ++otherLines;
             continue;
+        }
+        ++settingLines;
         if (current < 0) {
             m_sections.append({QString(), {}});
             current = m_sections.size() - 1;
@@ -209,6 +277,7 @@ void SettingsStore::parseLocked(const QByteArray &content) const
         m_sections[current].entries.append({key, value});
         m_index.insert(ik, {current, int(m_sections.at(current).entries.size() - 1)});
     }
+    return otherLines <= settingLines;
 }
 
 QByteArray SettingsStore::serializeLocked() const
@@ -221,6 +290,12 @@ QByteArray SettingsStore::serializeLocked() const
             out += escapeName(entry.key, QLatin1Char('=')) + QLatin1Char('=')
                    + escapeSettingText(entry.value) + QLatin1Char('\n');
         out += QLatin1Char('\n');
+    }
+    if (m_singleByte) {
+        const bool fits = std::all_of(out.cbegin(), out.cend(),
+                                      [](QChar c) { return c.unicode() <= 0xFF; });
+        if (fits)
+            return out.toLatin1();
     }
     return out.toUtf8();
 }
@@ -283,8 +358,26 @@ bool SettingsStore::flush()
 
 bool SettingsStore::writeLocked()
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    const bool written = writeWholeFile(m_filePath, serializeLocked());
+    QString error;
+    bool written = false;
+    if (m_fileState.problem == FileProblem::Unreadable) {
+        error = QStringLiteral("the file could not be read, so it is not written over");
+    } else if (m_fileState.problem == FileProblem::Garbage && !m_garbageKeptAside
+               && QFileInfo::exists(m_filePath)
+               && !QFile::rename(m_filePath, m_fileState.keptAside)) {
+        error = QStringLiteral("the unreadable file could not be kept aside as \"%1\"")
+                    .arg(m_fileState.keptAside);
+    } else {
+        m_garbageKeptAside = m_fileState.problem == FileProblem::Garbage;
+        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+        written = writeWholeFile(m_filePath, serializeLocked(), &error);
+    }
+    if (!written && !m_writeFailureTold) {
+        if (const WriteFailureHandler handler = writeFailureHandler()) {
+            m_writeFailureTold = true;
+            handler(m_filePath, error);
+        }
+    }
     m_lastWriteFailed = !written;
     m_gatherUntil = Clock::now() + m_writeDelay;
     if (written) {
@@ -327,6 +420,19 @@ void SettingsStore::timerFired()
     writeLocked();
 }
 
+SettingsStore::FileState SettingsStore::fileState() const
+{
+    QMutexLocker lock(&m_mutex);
+    refreshLocked();
+    return m_fileState;
+}
+
+void SettingsStore::setWriteFailureHandler(WriteFailureHandler handler)
+{
+    QMutexLocker lock(&writeFailureMutex());
+    writeFailureSlot() = std::move(handler);
+}
+
 QStringList SettingsStore::sections() const
 {
     QMutexLocker lock(&m_mutex);
@@ -349,6 +455,39 @@ QStringList SettingsStore::keys(const QString &section) const
         }
     }
     return names;
+}
+
+QString settingsFileNotice(const QString &program, const SettingsStore &store)
+{
+    using Problem = SettingsStore::FileProblem;
+    const SettingsStore::FileState state = store.fileState();
+    const auto quoted = [](const QString &path) { return QLatin1Char('"') + path + QLatin1Char('"'); };
+    const QString path = quoted(store.filePath());
+    switch (state.problem) {
+    case Problem::None:
+        break;
+    case Problem::Unreadable:
+        return QStringLiteral("%1 cannot read its settings file %2 (%3). It runs on the default "
+                              "settings, and changes made in this run will not be saved: the "
+                              "file is left as it is.")
+            .arg(program, path, state.reason);
+    case Problem::ReadOnly:
+        return QStringLiteral("%1 cannot write its settings file %2 (%3). It runs on the settings "
+                              "in the file, but changes made in this run will not be saved.")
+            .arg(program, path, state.reason);
+    case Problem::Garbage:
+        return QStringLiteral("The settings file %1 does not hold settings that %2 can read. It "
+                              "runs on the default settings and saves them in a new file; the "
+                              "old file is kept as %3.")
+            .arg(path, program, quoted(state.keptAside));
+    }
+    return {};
+}
+
+bool looksLikeSettingsText(const QByteArray &content)
+{
+    SettingsStore scratch(QString{});
+    return scratch.parseLocked(content);
 }
 
 QString settingsFilePath(const QString &application)

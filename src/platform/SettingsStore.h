@@ -8,12 +8,15 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QTimer;
 
 namespace platform {
+
+bool looksLikeSettingsText(const QByteArray &content);
 
 // One application's settings: an INI file of sections and keys, every value
 // a text. Section and key names are found ignoring letter case and keep the
@@ -28,10 +31,41 @@ namespace platform {
 // an event loop, at the next write after it, at flush() or at destruction).
 // The file is always replaced whole. A killed program loses at most the last
 // writeDelay of changes, never the file.
+//
+// A file that is not valid UTF-8 was written in a single-byte code page
+// (Latin-1, or Windows-1252 by older programs): it is read byte for byte as
+// Latin-1 and written back the same way, so no byte this store did not change
+// changes. Only a value no single byte can hold turns the file into UTF-8.
+//
+// A file that cannot be read is never written over: the store runs on the
+// defaults and keeps its changes in memory. A file whose lines are mostly not
+// settings (a binary, another program's file) counts as empty; before the
+// first write it is kept aside under a dated name.
 class SettingsStore
 {
 public:
     static constexpr std::chrono::milliseconds kWriteDelay{300};
+
+    enum class FileProblem {
+        None,
+        Unreadable, // defaults in use; nothing will be written
+        ReadOnly,   // its settings in use; writes will fail
+        Garbage,    // defaults in use; the file goes to keptAside at the first write
+    };
+    struct FileState
+    {
+        FileProblem problem = FileProblem::None;
+        QString reason;    // the system's words, for Unreadable and ReadOnly
+        QString keptAside; // for Garbage
+    };
+    // The file as this store found it, loading it first if need be.
+    FileState fileState() const;
+
+    // Told once for each store, the first time a write fails, with the
+    // file and the system's words. Called with the store locked: it may only
+    // queue work, never use the store.
+    using WriteFailureHandler = std::function<void(const QString &filePath, const QString &reason)>;
+    static void setWriteFailureHandler(WriteFailureHandler handler);
 
     explicit SettingsStore(QString filePath, std::chrono::milliseconds writeDelay = kWriteDelay);
     // Writes what is waiting. Destroy a store on the thread of the
@@ -68,6 +102,8 @@ public:
     QStringList keys(const QString &section) const;
 
 private:
+    friend bool looksLikeSettingsText(const QByteArray &content);
+
     struct Entry
     {
         QString key;
@@ -97,7 +133,9 @@ private:
 
     FileStamp stampOnDisk() const;
     void refreshLocked() const;
-    void parseLocked(const QByteArray &content) const;
+    // False when the content is mostly not settings; the store is then empty.
+    bool parseLocked(const QByteArray &content) const;
+    void checkWritableLocked() const;
     void putLocked(const QString &section, const QString &key, const QString &value) const;
     QByteArray serializeLocked() const;
     bool writeLocked();
@@ -113,11 +151,15 @@ private:
     mutable QHash<QString, std::pair<int, int>> m_index;
     mutable FileStamp m_stamp;
     mutable bool m_loaded = false;
+    mutable bool m_singleByte = false; // the file on disk is not UTF-8
     // Changes not yet in the file, by index key, applied again over a file
     // that another process rewrote meanwhile.
     QList<Change> m_waiting;
     QHash<QString, qsizetype> m_waitingAt; // index key -> place in m_waiting
     bool m_lastWriteFailed = false;
+    bool m_writeFailureTold = false;
+    mutable FileState m_fileState;
+    mutable bool m_garbageKeptAside = false;
     Clock::time_point m_gatherUntil{}; // writes before this wait for the timer
     std::unique_ptr<QTimer> m_timer;   // lives on the application's thread
     bool m_timerArmed = false;
@@ -130,6 +172,16 @@ QString settingsFilePath(const QString &application);
 // Writes what every store of settingsFor() has waiting: at a clean exit and
 // before starting a program that may read the files. False when one failed.
 bool flushSettings();
+
+// What the operator is told about the store's file when something is wrong
+// with it: which file, what, and what the program does about it; "" when
+// nothing is. `program` names the program in the text.
+QString settingsFileNotice(const QString &program, const SettingsStore &store);
+
+// True for text whose lines are mostly settings (section headers and
+// "key=value"), blank lines and comments: the rule by which a store takes a
+// file as settings.
+bool looksLikeSettingsText(const QByteArray &content);
 
 // INI text escapes: "\" "\\", CR "\r", LF "\n", NUL "\0".
 QString escapeSettingText(const QString &text);

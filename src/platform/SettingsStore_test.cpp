@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -199,6 +200,155 @@ TEST_F(SettingsStoreTest, StartingAProgramWritesTheWaitingSettingsFirst)
     EXPECT_TRUE(shell.startDetached("/bin/true", {}, dir.path()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("K=2"));
+}
+
+// A file in a single-byte code page keeps every byte nobody changed; so does
+// a UTF-8 one. Changing one key rewrites the file in the encoding it was in.
+TEST_F(SettingsStoreTest, TheFilesEncodingSurvivesAChange)
+{
+    const QString text = QString::fromUtf8("très bien 20°");
+    struct Case
+    {
+        const char *name;
+        QByteArray line;
+        QString read;
+    };
+    const Case cases[] = {
+        {"utf-8", "Content0=" + text.toUtf8(), text},
+        {"latin-1", "Content0=" + text.toLatin1(), text},
+        // Windows-1252 quotes and euro sign: bytes 0x80..0x9F
+        {"windows-1252", "Content0=\x93Hi\x94 \x80" "5", QString::fromLatin1("\x93Hi\x94 \x80" "5")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray original = "[Macros]\n" + c.line + "\n\n";
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(original);
+        f.close();
+        {
+            SettingsStore store(path());
+            EXPECT_EQ(store.value("Macros", "Content0"), c.read);
+            ASSERT_TRUE(store.setValue("General", "Mode", "1"));
+            ASSERT_TRUE(store.setValue("General", "Name", QString::fromLatin1("Jos\xe9")));
+        }
+        const QByteArray written = fileBytes();
+        EXPECT_TRUE(written.startsWith(original)) << written.toHex(' ').constData();
+        SettingsStore reread(path());
+        EXPECT_EQ(reread.value("Macros", "Content0"), c.read);
+        EXPECT_EQ(reread.value("General", "Name"), QString::fromLatin1("Jos\xe9"));
+    }
+}
+
+TEST_F(SettingsStoreTest, ACharacterNoSingleByteHoldsTurnsTheFileIntoUtf8)
+{
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Macros]\nContent0=caf\xe9\n");
+    f.close();
+    const QString omega = QString::fromUtf8("\u03a9");
+    {
+        SettingsStore store(path());
+        ASSERT_TRUE(store.setValue("Macros", "Content1", omega));
+    }
+    EXPECT_TRUE(fileBytes().contains(QString::fromLatin1("caf\xe9").toUtf8()));
+    SettingsStore reread(path());
+    EXPECT_EQ(reread.value("Macros", "Content0"), QString::fromLatin1("caf\xe9"));
+    EXPECT_EQ(reread.value("Macros", "Content1"), omega);
+}
+
+// A file that cannot be read is never written over, and the store runs on
+// its defaults; the changes stay in memory.
+TEST_F(SettingsStoreTest, AnUnreadableFileIsNeverWrittenOver)
+{
+    ASSERT_TRUE(QDir().mkpath(path() + "/inside")); // a folder where the file should be
+    {
+        SettingsStore store(path());
+        const SettingsStore::FileState state = store.fileState();
+        EXPECT_EQ(state.problem, SettingsStore::FileProblem::Unreadable);
+        EXPECT_FALSE(state.reason.isEmpty());
+        EXPECT_FALSE(store.setValue("General", "K", "v"));
+        EXPECT_EQ(store.value("General", "K"), "v");
+        EXPECT_FALSE(settingsFileNotice("Morvane", store).isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo(path() + "/inside").isDir());
+}
+
+// A file whose lines are mostly not settings counts as empty; before the
+// first write it is kept aside whole under a dated name, once.
+TEST_F(SettingsStoreTest, AFileOfNoSettingsIsKeptAsideBeforeTheFirstWrite)
+{
+    using Problem = SettingsStore::FileProblem;
+    QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    for (int i = 0; i < 64; ++i)
+        binary += char(i * 37) + QByteArray(i % 7 == 0 ? "\n" : "");
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        Problem problem;
+        const char *key; // a key the file holds, read only when it is settings
+    };
+    const Case cases[] = {
+        {"a binary", binary, Problem::Garbage, ""},
+        {"prose with one setting", "Dear operator,\nthe=end\nwith thanks\nK1ABC\n",
+         Problem::Garbage, "the"},
+        {"settings with a stray line", "[General]\nMode=1\nstray\nDebug=0\n", Problem::None,
+         "Mode"},
+        {"empty", "", Problem::None, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(looksLikeSettingsText(c.bytes), c.problem == Problem::None);
+        SettingsStore store(path());
+        const SettingsStore::FileState state = store.fileState();
+        EXPECT_EQ(state.problem, c.problem);
+        if (*c.key) {
+            EXPECT_EQ(store.value("General", c.key).has_value(), c.problem == Problem::None);
+        }
+        ASSERT_TRUE(store.setValue("General", "New", "1"));
+        ASSERT_TRUE(store.setValue("General", "New", "2"));
+        ASSERT_TRUE(store.flush());
+        EXPECT_TRUE(fileBytes().contains("New=2"));
+        const QStringList aside = QDir(dir.path()).entryList({"App.ini.*.bad"}, QDir::Files);
+        if (c.problem == Problem::Garbage) {
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(dir.path() + "/" + aside.front(), state.keptAside);
+            QFile kept(state.keptAside);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), c.bytes);
+            EXPECT_TRUE(settingsFileNotice("Morvane", store).contains(state.keptAside));
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+            EXPECT_EQ(settingsFileNotice("Morvane", store), "");
+        }
+    }
+}
+
+// However often the writes fail (a full disk), the handler hears of it once.
+TEST_F(SettingsStoreTest, TheFirstFailedWriteIsToldOnce)
+{
+    QFile blocker(dir.path() + "/not-a-folder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QStringList told;
+    SettingsStore::setWriteFailureHandler(
+        [&told](const QString &file, const QString &reason) { told << file + ": " + reason; });
+    {
+        SettingsStore store(dir.path() + "/not-a-folder/App.ini", std::chrono::milliseconds(0));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(store.setValue("General", "K", QString::number(i)));
+    }
+    SettingsStore::setWriteFailureHandler({});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().startsWith(dir.path() + "/not-a-folder/App.ini: "));
+    EXPECT_FALSE(told.front().endsWith(": "));
 }
 
 TEST(SettingsFor, OneFilePerApplicationUnderQuorrel)

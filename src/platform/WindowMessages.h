@@ -61,6 +61,12 @@ std::optional<WindowMessage> decodeDatagram(const unsigned char *data, std::size
 // The per-user folder of endpoints and titles, made 0700 when missing; empty
 // (after one log line) when it is not ours or is open to others.
 QString endpointFolder();
+// The folder endpointFolder() uses or refuses: $XDG_RUNTIME_DIR/quorrel, or
+// <temp>/quorrel-<uid> without that variable.
+QString endpointFolderPath();
+// What the operator is told, once for each refused folder, about it and what
+// to do; "" while the folder is usable and after the first time.
+QString endpointFolderNotice();
 
 // Posting messages to windows by handle. Posting never delivers
 // synchronously: the message becomes an event in the receiver's event loop.

@@ -123,12 +123,38 @@ std::optional<WindowMessage> decodeDatagram(const unsigned char *data, std::size
                          static_cast<qint32>(getLe32(data + 12))};
 }
 
+QString endpointFolderPath()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    return runtime.isEmpty()
+        ? QDir::tempPath() + QStringLiteral("/quorrel-") + QString::number(::getuid())
+        : QFile::decodeName(runtime) + QStringLiteral("/quorrel");
+}
+
+QString endpointFolderNotice()
+{
+    if (!endpointFolder().isEmpty())
+        return {};
+    const QString folder = endpointFolderPath();
+    static QMutex guard;
+    static QSet<QString> told;
+    QMutexLocker lock(&guard);
+    if (told.contains(folder))
+        return {};
+    told.insert(folder);
+    return QStringLiteral("Morvane cannot use the folder \"%1\": it belongs to another user or "
+                          "others may write to it, so Morvane and its RTTY engine and Sorrelin "
+                          "cannot reach each other, and RTTY will not start.\n\n"
+                          "Remove that folder (this may need the administrator), or set "
+                          "XDG_RUNTIME_DIR to a folder that only you can use, then start "
+                          "Morvane again.")
+        .arg(folder);
+}
+
 QString endpointFolder()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const QString folder = runtime.isEmpty()
-        ? QDir::tempPath() + QStringLiteral("/quorrel-") + QString::number(::getuid())
-        : QFile::decodeName(runtime) + QStringLiteral("/quorrel");
+    const QString folder = endpointFolderPath();
     const QByteArray path = QFile::encodeName(folder);
     if (!runtime.isEmpty())
         ::mkdir(runtime.constData(), 0700);

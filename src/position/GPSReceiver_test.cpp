@@ -32,7 +32,7 @@ TEST_F(PositionTest, AReceiverOnAPseudoTerminal)
     QObject::connect(s.MyCourse, &QLineEdit::textChanged, &loop, &QEventLoop::quit);
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_EQ(boxes(), (QStringList{"48 7' 0\" N", "11 31' 0\" E", "JN58sc"}));
+    EXPECT_EQ(boxes(), (QStringList{"48 7' 2\" N", "11 31' 0\" E", "JN58sc"}));
     EXPECT_EQ(s.MyCourse->text(), "084.4");
     s.GPSEnabledCheck->setChecked(false);
     pty.reset();

@@ -209,7 +209,7 @@ TEST_F(PositionTest, ChoicesWhileDisabledAreOnlySaved)
 
 const QByteArray kGGA = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
 const QByteArray kRMC = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
-const QStringList kFix = {"48 7' 0\" N", "11 31' 0\" E", "JN58sc"};
+const QStringList kFix = {"48 7' 2\" N", "11 31' 0\" E", "JN58sc"};
 
 TEST_F(PositionTest, GgaSetsThePositionAndTheSatelliteCount)
 {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 
 namespace position::LatLonModule {
@@ -15,8 +16,6 @@ constexpr double kPi = 3.14159265358979;
 constexpr double kHalfPi = 1.570796326794895;
 constexpr double kEarthRadiusKm = 6371.0;
 constexpr double kMilesPerKm = 0.621371;
-// The largest single below 1: beyond it two points coincide or are antipodal.
-constexpr float kNearlyOne = 0.99999994f;
 
 QString angleText(const LatLonAngle &a, char negative, char positive)
 {
@@ -65,6 +64,96 @@ bool isHemisphereLetter(QChar c)
 {
     return c == QLatin1Char('N') || c == QLatin1Char('S') || c == QLatin1Char('E') ||
            c == QLatin1Char('W');
+}
+
+// The WGS-84 ellipsoid.
+constexpr double kEquatorialRadiusKm = 6378.137;
+constexpr double kFlattening = 1.0 / 298.257223563;
+constexpr double kPolarRadiusKm = kEquatorialRadiusKm * (1.0 - kFlattening);
+
+// Signed radians as ToRadians gives them (north and west negative), in
+// double precision: rounding to single would move a station by up to a metre.
+double radians(const LatLonAngle &angle)
+{
+    const double value = (angle.Degrees + angle.Minutes / 60.0 + angle.Seconds / 3600.0)
+                         / kDegreesPerRadian;
+    return angle.Hemisphere < 0 ? -value : value;
+}
+
+struct Geodesic
+{
+    double distanceKm = 0.0;
+    double azimuthDegrees = 0.0; // at the start, 0 to 360
+    double circuitKm = 0.0;      // once round the earth along the same geodesic
+};
+
+// Vincenty's inverse solution on the ellipsoid, exact to a millimetre at
+// every range and stable for points metres apart. Latitudes north positive,
+// longitudes east positive. nullopt for nearly antipodal points, where the
+// iteration does not settle.
+std::optional<Geodesic> inverseGeodesic(double lat1, double lon1, double lat2, double lon2)
+{
+    constexpr double a = kEquatorialRadiusKm;
+    constexpr double b = kPolarRadiusKm;
+    constexpr double f = kFlattening;
+    const double L = std::remainder(lon2 - lon1, 2.0 * std::numbers::pi);
+    const double U1 = std::atan((1.0 - f) * std::tan(lat1));
+    const double U2 = std::atan((1.0 - f) * std::tan(lat2));
+    const double sinU1 = std::sin(U1), cosU1 = std::cos(U1);
+    const double sinU2 = std::sin(U2), cosU2 = std::cos(U2);
+
+    double lambda = L;
+    double sinLambda = 0.0, cosLambda = 1.0;
+    double sinSigma = 0.0, cosSigma = 1.0, sigma = 0.0;
+    double cosSqAlpha = 1.0, cos2SigmaM = 0.0;
+    bool settled = false;
+    for (int iteration = 0; iteration < 200 && !settled; ++iteration) {
+        sinLambda = std::sin(lambda);
+        cosLambda = std::cos(lambda);
+        const double p = cosU2 * sinLambda;
+        const double q = cosU1 * sinU2 - sinU1 * cosU2 * cosLambda;
+        sinSigma = std::hypot(p, q);
+        cosSigma = sinU1 * sinU2 + cosU1 * cosU2 * cosLambda;
+        if (sinSigma == 0.0) {
+            if (cosSigma > 0.0)
+                return Geodesic{0.0, 0.0, 2.0 * std::numbers::pi * b}; // the same point
+            return std::nullopt;
+        }
+        sigma = std::atan2(sinSigma, cosSigma);
+        const double sinAlpha = cosU1 * cosU2 * sinLambda / sinSigma;
+        cosSqAlpha = 1.0 - sinAlpha * sinAlpha;
+        // On the equator the geodesic has no vertex and this term vanishes.
+        cos2SigmaM = cosSqAlpha != 0.0 ? cosSigma - 2.0 * sinU1 * sinU2 / cosSqAlpha : 0.0;
+        const double C = f / 16.0 * cosSqAlpha * (4.0 + f * (4.0 - 3.0 * cosSqAlpha));
+        const double previous = lambda;
+        lambda = L + (1.0 - C) * f * sinAlpha
+                         * (sigma + C * sinSigma
+                                        * (cos2SigmaM
+                                           + C * cosSigma * (-1.0 + 2.0 * cos2SigmaM * cos2SigmaM)));
+        if (std::fabs(lambda) > std::numbers::pi)
+            return std::nullopt;
+        settled = std::fabs(lambda - previous) < 1e-12;
+    }
+    if (!settled)
+        return std::nullopt;
+    const double uSq = cosSqAlpha * (a * a - b * b) / (b * b);
+    const double A = 1.0 + uSq / 16384.0 * (4096.0 + uSq * (-768.0 + uSq * (320.0 - 175.0 * uSq)));
+    const double B = uSq / 1024.0 * (256.0 + uSq * (-128.0 + uSq * (74.0 - 47.0 * uSq)));
+    const double c2 = cos2SigmaM * cos2SigmaM;
+    const double deltaSigma =
+        B * sinSigma
+        * (cos2SigmaM
+           + B / 4.0
+                 * (cosSigma * (-1.0 + 2.0 * c2)
+                    - B / 6.0 * cos2SigmaM * (-3.0 + 4.0 * sinSigma * sinSigma) * (-3.0 + 4.0 * c2)));
+    double azimuth = std::atan2(cosU2 * sinLambda, cosU1 * sinU2 - sinU1 * cosU2 * cosLambda)
+                     * kDegreesPerRadian;
+    if (azimuth < 0.0)
+        azimuth += 360.0;
+    if (azimuth >= 360.0)
+        azimuth -= 360.0;
+    // Over a whole turn of the auxiliary sphere the periodic terms cancel.
+    return Geodesic{b * A * (sigma - deltaSigma), azimuth, 2.0 * std::numbers::pi * b * A};
 }
 
 } // namespace
@@ -218,58 +307,46 @@ PathVector ComputePositionVector(const LatLonPosition &own, const LatLonPosition
                  LongitudeString(target));
 
     // North and east positive from here on.
-    const float lat1 = -ToRadians(own.Latitude);
-    const float lon1 = ToRadians(own.Longitude);
-    const float lat2 = -ToRadians(target.Latitude);
-    const float lon2 = ToRadians(target.Longitude);
-    const double dLon = double(lon2) - double(lon1);
-    const float c =
-        float(std::sin(lat1) * std::sin(lat2) + std::cos(lat1) * std::cos(lat2) * std::cos(dLon));
-    if (c > kNearlyOne) {
-        result = {0.0f, 0.0f};
-        if (debug)
-            DebugLog(QStringLiteral("ComputePositionVector complete A, .Distance = ") +
-                     general(result.Distance) + QStringLiteral(", .Azimuth = 0"));
-        return result;
-    }
-    if (c < -kNearlyOne) {
-        result.Azimuth = 0.0f;
-        result.Distance =
-            DistanceMiles ? float(kPi * kEarthRadiusKm * kMilesPerKm) : float(kPi * kEarthRadiusKm);
+    const std::optional<Geodesic> geodesic = inverseGeodesic(-radians(own.Latitude),
+                                                             radians(own.Longitude),
+                                                             -radians(target.Latitude),
+                                                             radians(target.Longitude));
+    double heading = 0.0;
+    double distance = 0.0;
+    double circuit = 0.0;
+    if (geodesic) {
+        if (geodesic->distanceKm == 0.0) {
+            result = {0.0f, 0.0f};
+            if (debug)
+                DebugLog(QStringLiteral("ComputePositionVector complete A, .Distance = ") +
+                         general(result.Distance) + QStringLiteral(", .Azimuth = 0"));
+            return result;
+        }
+        heading = geodesic->azimuthDegrees;
+        distance = geodesic->distanceKm;
+        circuit = geodesic->circuitKm;
+    } else {
+        // Nearly antipodal: every path is about as long, either way round,
+        // and the sphere's is within a few parts in ten thousand of the
+        // ellipsoid's.
+        const double half = kPi * kEarthRadiusKm;
+        result = {0.0f, float(DistanceMiles ? half * kMilesPerKm : half)};
         if (debug)
             DebugLog(QStringLiteral("ComputePositionVector complete B, .Distance = ") +
                      general(result.Distance) + QStringLiteral(", .Azimuth = 0"));
         return result;
     }
-    const float d = arccos(c);
-    float distance = float(double(d) * kEarthRadiusKm);
-    // A step whose arithmetic fails (a pole: cos lat1 = 0) is skipped and its
-    // value stays as it was.
-    float ca = 0.0f;
-    const double caValue =
-        (std::sin(lat2) - std::sin(lat1) * std::cos(d)) / (std::cos(lat1) * std::sin(d));
-    if (std::isfinite(caValue))
-        ca = float(caValue);
-    float heading;
-    if (ca > kNearlyOne)
-        heading = 0.0f;
-    else if (ca < -kNearlyOne)
-        heading = 180.0f;
-    else
-        heading = float(double(arccos(ca)) * kDegreesPerRadian);
-    if (std::sin(dLon) < 0)
-        heading = float(360.0 - heading);
     if (longPath) {
-        heading =
-            heading > 180.0f ? float(double(heading) - 180.0) : float(double(heading) + 180.0);
-        distance = float(2.0 * kPi * kEarthRadiusKm - double(distance));
+        heading = heading > 180.0 ? heading - 180.0 : heading + 180.0;
+        distance = circuit - distance;
     }
     if (DistanceMiles)
-        distance = float(double(distance) * kMilesPerKm);
-    result = {heading, distance};
+        distance *= kMilesPerKm;
+    result = {float(heading), float(distance)};
     if (debug)
         DebugLog(QStringLiteral("ComputePositionVector complete C, .Distance = ") +
-                 general(distance) + QStringLiteral(", .Azimuth = ") + general(heading));
+                 general(result.Distance) + QStringLiteral(", .Azimuth = ") +
+                 general(result.Azimuth));
     return result;
 }
 

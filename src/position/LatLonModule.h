@@ -50,9 +50,11 @@ LatLonAngle ParseLatLon(const QString &text, const platform::NumberSymbols &symb
 LatLonAngle ParseLatLon(const QString &text);
 LatLonAngle ParseHemisphereFirstLatLon(const QString &text, const platform::NumberSymbols &symbols);
 
-// On a sphere of 6371 km; path "S" short or "L" long in either case, any
-// other text gives the vector that is not computed, as do unreadable own
-// texts. The roundings to single precision are part of the result.
+// Along the geodesic on the WGS-84 ellipsoid, in double precision, rounded
+// to single only in the result; nearly antipodal points give the half
+// circumference of a sphere of 6371 km and heading 0. Path "S" short or "L"
+// long in either case, any other text gives the vector that is not computed,
+// as do unreadable own texts.
 PathVector ComputeVector(const QString &QTHLat, const QString &QTHLon, const LatLonPosition &target,
                          const QString &AntPath, bool DistanceMiles);
 PathVector ComputePositionVector(const LatLonPosition &own, const LatLonPosition &target,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace position {
 namespace {
 
@@ -84,19 +86,58 @@ TEST(LatLonModule, EveryWrittenAngleReadsBack)
 const LatLonPosition kLax{{33, 57, 0, -1}, {118, 24, 0, -1}};
 const LatLonPosition kJfk{{40, 38, 0, -1}, {73, 47, 0, -1}};
 
-TEST(LatLonModule, VectorsMatchThePublishedExample)
+// Distances and headings against the geodesic on the WGS-84 ellipsoid,
+// computed independently; near stations are where a cosine law in single
+// precision fails. The long path is the same geodesic the other way round.
+TEST(LatLonModule, VectorsFollowTheGeodesicAtEveryRange)
 {
-    const PathVector shortPath = ComputePositionVector(kLax, kJfk, "S", false);
-    EXPECT_NEAR(shortPath.Distance, 0.623585 * 6371, 0.05);
-    EXPECT_NEAR(shortPath.Distance, 3972.86, 0.05);
-    EXPECT_NEAR(shortPath.Azimuth, 65.892, 0.002);
-    EXPECT_NEAR(ComputePositionVector(kJfk, kLax, "s", false).Azimuth, 273.858, 0.002);
-    const PathVector longPath = ComputePositionVector(kLax, kJfk, "l", false);
-    EXPECT_NEAR(longPath.Azimuth, 245.892, 0.002);
-    EXPECT_NEAR(longPath.Distance, 36057.32, 0.05);
-    EXPECT_NEAR(ComputePositionVector(kLax, kJfk, "S", true).Distance, 2468.62, 0.05);
+    const LatLonPosition own{{47, 36, 30, -1}, {122, 19, 15, -1}};
+    struct Case
+    {
+        const char *name;
+        LatLonPosition from, to;
+        double km;        // along the geodesic
+        double azimuth;   // at the start; < 0: not checked (nearly antipodal)
+        double tolerance; // of the distance, relative
+        double longKm;    // 0: not checked
+    };
+    const Case cases[] = {
+        {"0.92 km east", own, {own.Latitude, {122, 18, 31, -1}}, 0.9190, 89.9955, 1e-4, 0},
+        {"1.85 km north", own, {{47, 37, 30, -1}, own.Longitude}, 1.8530, 0.0, 1e-4, 40006.01},
+        {"2 km south", own, {{47, 35, 25, -1}, own.Longitude}, 2.0075, 180.0, 1e-4, 40005.86},
+        {"10 km south", own, {{47, 31, 6, -1}, own.Longitude}, 10.0064, 180.0, 1e-4, 39997.86},
+        {"11 km south-east", own, {{47, 33, 0, -1}, {122, 12, 0, -1}}, 11.1668, 125.4619, 1e-4,
+         40017.14},
+        {"4 km over the pole", {{89, 59, 0, -1}, {0, 0, 0, 1}}, {{89, 59, 0, -1}, {180, 0, 0, 1}},
+         3.7231, 0.0, 1e-4, 40004.14},
+        {"LAX to JFK", kLax, kJfk, 3981.6006, 65.9335, 1e-4, 36064.89},
+        {"nearly antipodal", {{0, 30, 0, -1}, {0, 0, 0, 1}}, {{0, 30, 0, 1}, {179, 30, 0, 1}},
+         19980.8619, -1, 0.005, 0},
+        {"antipodal on the equator", {{0, 0, 0, -1}, {0, 0, 0, 1}},
+         {{0, 0, 0, -1}, {179, 50, 0, 1}}, 20001.3675, -1, 0.005, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PathVector shortPath = ComputePositionVector(c.from, c.to, "S", false);
+        EXPECT_NEAR(shortPath.Distance, c.km, c.km * c.tolerance);
+        EXPECT_NEAR(ComputePositionVector(c.from, c.to, "S", true).Distance, c.km * 0.621371,
+                    c.km * c.tolerance);
+        // 0 and 360 are one heading.
+        const auto turn = [](double from, double to) {
+            return std::fmod(to - from + 540.0, 360.0) - 180.0;
+        };
+        if (c.azimuth >= 0) {
+            EXPECT_NEAR(turn(c.azimuth, shortPath.Azimuth), 0.0, 0.01);
+        }
+        if (c.longKm > 0) {
+            const PathVector longPath = ComputePositionVector(c.from, c.to, "L", false);
+            EXPECT_NEAR(longPath.Distance, c.longKm, c.longKm * 0.005);
+            EXPECT_NEAR(turn(c.azimuth + 180.0, longPath.Azimuth), 0.0, 0.01);
+        }
+    }
 
     // The own position's texts take the same road.
+    const PathVector shortPath = ComputePositionVector(kLax, kJfk, "S", false);
     const PathVector fromTexts =
         LatLonModule::ComputeVector(LatitudeString(kLax), LongitudeString(kLax), kJfk, "S", false);
     EXPECT_FLOAT_EQ(fromTexts.Distance, shortPath.Distance);
@@ -136,11 +177,11 @@ TEST(LatLonModule, EquatorAndMeridianHeadings)
     const LatLonPosition origin{{0, 0, 0, -1}, {0, 0, 0, 1}};
     const PathVector east = ComputePositionVector(tenEast, twentyEast, "S", false);
     EXPECT_EQ(east.Azimuth, 90.0f);
-    EXPECT_NEAR(east.Distance, 1111.95, 0.01);
+    EXPECT_NEAR(east.Distance, 1113.195, 0.01);
     EXPECT_EQ(ComputePositionVector(tenEast, origin, "S", false).Azimuth, 270.0f);
     const LatLonPosition tenNorth{{10, 0, 0, -1}, {0, 0, 0, 1}};
-    EXPECT_NEAR(ComputePositionVector(origin, tenNorth, "S", false).Azimuth, 0.0, 0.1);
-    EXPECT_NEAR(ComputePositionVector(tenNorth, origin, "S", false).Azimuth, 180.0, 0.1);
+    EXPECT_EQ(ComputePositionVector(origin, tenNorth, "S", false).Azimuth, 0.0f);
+    EXPECT_EQ(ComputePositionVector(tenNorth, origin, "S", false).Azimuth, 180.0f);
 }
 
 } // namespace

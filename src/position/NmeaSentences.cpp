@@ -63,32 +63,76 @@ QString field(const QStringList &fields, qsizetype index)
     return index < fields.size() ? fields.at(index) : QString();
 }
 
-// "4807.038" and "N" give "48 07.038' N"; the minutes are cut at 7 characters.
-QString positionText(const QString &number, const QString &hemisphere, qsizetype degreeDigits,
-                     const platform::NumberSymbols &symbols)
+// A position field, ddmm.mmmm or dddmm.mmmm, as degrees and decimal minutes.
+struct FieldAngle
 {
-    const QString text = number.left(degreeDigits) + QLatin1Char(' ') +
-                         number.mid(degreeDigits, 7) + QStringLiteral("' ") + hemisphere;
-    return common::LocaleInfo::ConvertLocaleNumericString(text, symbols);
+    int degrees = 0;
+    double minutes = 0.0;
+};
+
+// Absent for a field that is not a position at all (empty, a letter: the
+// sentence's other fields still count); OutOfRange for one off the globe, with
+// minutes of 60 and over or digits missing: the sentence is corrupt.
+enum class Reading { Absent, Sound, OutOfRange };
+
+Reading readPositionField(const QString &number, qsizetype degreeDigits, int limit,
+                          FieldAngle &angle)
+{
+    if (!IsPositionNumber(number))
+        return Reading::Absent;
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    if ((point < 0 ? number.size() : point) != degreeDigits + 2)
+        return Reading::OutOfRange;
+    angle.degrees = number.left(degreeDigits).toInt();
+    angle.minutes = number.mid(degreeDigits).toDouble();
+    if (angle.minutes >= 60.0 || angle.degrees + angle.minutes / 60.0 > limit)
+        return Reading::OutOfRange;
+    return Reading::Sound;
+}
+
+// 42 degrees 21.5 minutes north gives "42 21' 30\" N": the seconds the
+// receiver gave are kept, to the whole second.
+QString positionText(const FieldAngle &angle, const QString &hemisphere)
+{
+    const long seconds = std::lround(angle.minutes * 60.0);
+    int degrees = angle.degrees;
+    long minutes = seconds / 60;
+    if (minutes == 60) {
+        ++degrees;
+        minutes = 0;
+    }
+    return QString::number(degrees) + QLatin1Char(' ') + QString::number(minutes) +
+           QStringLiteral("' ") + QString::number(seconds % 60) + QStringLiteral("\" ") + hemisphere;
 }
 
 // Both position fields must be numbers and both hemispheres letters, or an
-// unreadable text would put the station at 0 degrees south, 0 east.
-void newPositionIfSound(const QStringList &fields, qsizetype first, GpsSink &sink,
-                        const platform::NumberSymbols &symbols)
+// unreadable text would put the station at 0 degrees south, 0 east. A
+// position off the globe means a corrupt sentence, dropped whole.
+Reading readPosition(const QStringList &fields, qsizetype first, QString &latitude,
+                     QString &longitude)
 {
-    const QString lat = field(fields, first);
     const QString latSide = field(fields, first + 1);
-    const QString lon = field(fields, first + 2);
     const QString lonSide = field(fields, first + 3);
-    if (!IsPositionNumber(lat) || !IsPositionNumber(lon))
-        return;
+    FieldAngle lat;
+    FieldAngle lon;
+    const Reading latReading = readPositionField(field(fields, first), 2, 90, lat);
+    const Reading lonReading = readPositionField(field(fields, first + 2), 3, 180, lon);
+    if (latReading == Reading::OutOfRange || lonReading == Reading::OutOfRange)
+        return Reading::OutOfRange;
+    if (latReading == Reading::Absent || lonReading == Reading::Absent)
+        return Reading::Absent;
     if (latSide != QLatin1String("N") && latSide != QLatin1String("S"))
-        return;
+        return Reading::Absent;
     if (lonSide != QLatin1String("E") && lonSide != QLatin1String("W"))
-        return;
-    const QString latitude = positionText(lat, latSide, 2, symbols);
-    const QString longitude = positionText(lon, lonSide, 3, symbols);
+        return Reading::Absent;
+    latitude = positionText(lat, latSide);
+    longitude = positionText(lon, lonSide);
+    return Reading::Sound;
+}
+
+// Whole numbers only: the texts read alike in every locale.
+void newPosition(const QString &latitude, const QString &longitude, GpsSink &sink)
+{
     if (common::Common::GetDebug())
         common::Common::DebugLog(QStringLiteral("   LatString = ") + latitude +
                                  QStringLiteral(", LonString = ") + longitude);
@@ -99,19 +143,31 @@ void actOnGGA(const QStringList &fields, GpsSink &sink, const platform::NumberSy
 {
     if (field(fields, 6) == QLatin1String("0"))
         return; // no fix
+    QString latitude;
+    QString longitude;
+    const Reading position = readPosition(fields, 2, latitude, longitude);
+    if (position == Reading::OutOfRange)
+        return;
     const QString count = field(fields, 7);
     const platform::Result<double> number =
         platform::textToDouble(count, platform::standardSymbols());
     sink.ShowSatellites(number ? platform::formatNumber(*number, QStringLiteral("#0"), symbols)
                                : count);
-    newPositionIfSound(fields, 2, sink, symbols);
+    if (position == Reading::Sound)
+        newPosition(latitude, longitude, sink);
 }
 
 void actOnRMC(const QStringList &fields, GpsSink &sink, const platform::NumberSymbols &symbols)
 {
     if (field(fields, 2) == QLatin1String("V"))
         return; // void data
-    newPositionIfSound(fields, 3, sink, symbols);
+    QString latitude;
+    QString longitude;
+    const Reading position = readPosition(fields, 3, latitude, longitude);
+    if (position == Reading::OutOfRange)
+        return;
+    if (position == Reading::Sound)
+        newPosition(latitude, longitude, sink);
     sink.ShowCourse(field(fields, 8));
     const platform::Result<double> knots = platform::textToDouble(
         common::LocaleInfo::ConvertLocaleNumericString(field(fields, 7), symbols), symbols);
@@ -159,8 +215,12 @@ QStringList ParseSentence(const QString &sentence)
 
 bool ChecksumAccepts(const QString &line)
 {
-    if (!hasChecksum(line))
+    // A "*" starts the checksum: anything but two hex digits after it is a
+    // checksum that does not match.
+    if (!line.contains(QLatin1Char('*')))
         return true;
+    if (!hasChecksum(line) || line.indexOf(QLatin1Char('*')) != line.size() - 3)
+        return false;
     const qsizetype star = line.size() - 3;
     const qsizetype from = line.startsWith(QLatin1Char('$')) ? 1 : 0;
     uint sum = 0;

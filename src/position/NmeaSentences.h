@@ -20,7 +20,7 @@ public:
     virtual ~GpsSink() = default;
     // A GGA with a fix: the satellite count as shown ("08" shows "8").
     virtual void ShowSatellites(const QString &count) = 0;
-    // Texts in the general form, numbers in the locale's symbols.
+    // Texts in the position boxes' form, "48 7' 2\" N".
     virtual void NewPosition(const QString &latitude, const QString &longitude) = 0;
     virtual void ShowCourse(const QString &course) = 0;
     virtual void ShowSpeed(double knots) = 0;
@@ -64,12 +64,15 @@ private:
 // The comma-separated fields of a sentence, field 0 its tag; at most 64.
 QStringList ParseSentence(const QString &sentence);
 
-// False only for a line ending in "*" and two hex digits that differ from
-// the XOR of the characters between "$" and "*".
+// True for a line without "*", or one ending in "*" and two hex digits equal
+// to the XOR of the characters between "$" and "*"; false for any other
+// text after a "*".
 bool ChecksumAccepts(const QString &line);
 
 // Acts on one line: GGA and RMC of any satellite-system talker, checksum
-// checked; every other line is dropped.
+// checked; every other line is dropped, and so is one whose position lies off
+// the globe (beyond 90 or 180 degrees, minutes of 60 and over). A position
+// goes on as degrees, minutes and seconds: "42 21' 30\" N".
 void HandleSentence(const QString &line, GpsSink &sink, const platform::NumberSymbols &symbols);
 
 // Bytes into the assembler and each complete line through HandleSentence.

@@ -35,15 +35,15 @@ QStringList feed(const QList<QByteArray> &arrivals, const platform::NumberSymbol
     return sink.calls;
 }
 
-const QStringList kGGAActs = {"sats 8", "position 48 07.038' N / 011 31.000' E"};
+const QString kPosition = "position 48 7' 2\" N / 11 31' 0\" E";
+const QStringList kGGAActs = {"sats 8", kPosition};
 
 TEST(NmeaSentences, AGgaActsOnceAtItsLineFeed)
 {
     EXPECT_EQ(feed({kGGA.left(20), kGGA.mid(20) + "\r\n"}), kGGAActs);
     EXPECT_EQ(feed({kGGA.left(20), kGGA.mid(20) + "\n"}), kGGAActs);
     EXPECT_EQ(feed({kGGA}), QStringList{}); // no line feed yet
-    EXPECT_EQ(feed({kGGA + "\n"}, kComma),
-              (QStringList{"sats 8", "position 48 07,038' N / 011 31,000' E"}));
+    EXPECT_EQ(feed({kGGA + "\n"}, kComma), kGGAActs);
 }
 
 TEST(NmeaSentences, TalkersAndTags)
@@ -69,14 +69,14 @@ TEST(NmeaSentences, TalkersAndTags)
 TEST(NmeaSentences, RmcGivesPositionCourseAndSpeed)
 {
     EXPECT_EQ(feed({kRMC + "\r\n"}),
-              (QStringList{"position 48 07.038' N / 011 31.000' E", "course 084.4", "speed 22.4"}));
+              (QStringList{kPosition, "course 084.4", "speed 22.4"}));
     QByteArray voided = "$GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W\n";
     EXPECT_EQ(feed({voided}), QStringList{});
     // An empty or unreadable speed leaves the speed box alone.
     EXPECT_EQ(feed({"$GPRMC,1,A,4807.038,N,01131.000,E,,084.4\n"}),
-              (QStringList{"position 48 07.038' N / 011 31.000' E", "course 084.4"}));
+              (QStringList{kPosition, "course 084.4"}));
     EXPECT_EQ(feed({"$GPRMC,1,A,4807.038,N,01131.000,E,x\n"}),
-              (QStringList{"position 48 07.038' N / 011 31.000' E", "course "}));
+              (QStringList{kPosition, "course "}));
     EXPECT_EQ(SpeedText(22.4, false, kPoint), "41.4848");
     EXPECT_EQ(SpeedText(22.4, true, kPoint), "25.7774596357274");
     EXPECT_EQ(SpeedText(22.4, false, kComma), "41,4848");
@@ -121,6 +121,61 @@ TEST(NmeaSentences, NoiseIsHarmless)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(feed(c.arrivals), c.expected);
     }
+}
+
+QByteArray withChecksum(const QByteArray &sentence)
+{
+    char sum = 0;
+    for (const char c : sentence.mid(1))
+        sum ^= c;
+    return sentence + '*' + QByteArray::number(uchar(sum), 16).toUpper().rightJustified(2, '0');
+}
+
+// A position off the globe is a corrupt sentence, dropped whole like a bad
+// checksum; one on it keeps the seconds the receiver gave.
+TEST(NmeaSentences, PositionsOffTheGlobeAndChecksumsThatAreNotHex)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray latitude;
+        QByteArray longitude;
+        QStringList expected; // the RMC's acts
+    };
+    const auto acts = [](const char *position) {
+        return QStringList{QString("position ") + position, "course 084.4", "speed 22.4"};
+    };
+    const Case cases[] = {
+        {"half a minute", "4221.5000,N", "07104.0000,W", acts("42 21' 30\" N / 71 4' 0\" W")},
+        {"seconds round up to a degree", "4759.9999,S", "17959.9999,E",
+         acts("48 0' 0\" S / 180 0' 0\" E")},
+        {"the poles and the date line", "9000.0000,N", "18000.0000,W",
+         acts("90 0' 0\" N / 180 0' 0\" W")},
+        {"latitude beyond 90", "9512.000,N", "07104.0000,W", {}},
+        {"just past the pole", "9000.0001,S", "07104.0000,W", {}},
+        {"longitude beyond 180", "4221.5000,N", "18100.0000,E", {}},
+        {"minutes of 60", "4260.0000,N", "07104.0000,W", {}},
+        {"longitude minutes of 75", "4221.5000,N", "07175.0000,W", {}},
+        {"degrees without minutes", "42.5,N", "07104.0000,W", {}},
+        {"an empty latitude still gives course and speed", ",N", "07104.0000,W",
+         {"course 084.4", "speed 22.4"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray rmc = "$GPRMC,123519,A," + c.latitude + "," + c.longitude + ",022.4,084.4";
+        EXPECT_EQ(feed({withChecksum(rmc) + "\n"}), c.expected);
+        EXPECT_EQ(feed({rmc + "\n"}), c.expected);
+    }
+
+    const QByteArray good = withChecksum("$GPRMC,123519,A,4221.5000,N,07104.0000,W,022.4,084.4");
+    const QByteArray body = good.left(good.indexOf('*'));
+    const QByteArray tails[] = {"*ZZ", "*4", "*", "*4G", "*123", "*ZZ,1"};
+    for (const QByteArray &tail : tails) {
+        SCOPED_TRACE(tail.constData());
+        EXPECT_EQ(feed({body + tail + "\n"}), QStringList{});
+        EXPECT_FALSE(ChecksumAccepts(QString::fromLatin1(body + tail)));
+    }
+    EXPECT_EQ(feed({body + good.right(3).toLower() + "\n"}).size(), 3);
 }
 
 TEST(NmeaSentences, TheBufferHoldsAtMostALine)

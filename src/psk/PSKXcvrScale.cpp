@@ -22,6 +22,8 @@
 #include <QCheckBox>
 #include <QFile>
 
+#include <algorithm>
+
 namespace psk::PSKXcvr {
 
 namespace {
@@ -72,9 +74,8 @@ void InitializeBandLimits()
         const bool debug = common::Common::GetDebug();
         const QString user =
             platform::joinPath(platform::userFolder(), QStringLiteral("Databases/PSKBands.txt"));
-        const QString path = QFile::exists(user)
-                                 ? user
-                                 : platform::userFile(QStringLiteral("Databases/DefaultPSKBands.txt"));
+        const QString standard = platform::userFile(QStringLiteral("Databases/DefaultPSKBands.txt"));
+        const QString path = QFile::exists(user) ? user : standard;
         if (debug) {
             common::Common::WriteLogLine(QStringLiteral("PSKXcvr.InitializeBandLimits"));
             common::Common::WriteLogLine(QStringLiteral("   Filename = ") + path);
@@ -87,8 +88,25 @@ void InitializeBandLimits()
                     QStringLiteral(" - File not found"));
             return;
         }
-        const BandFile parsed = parseBandFile(file.readAll());
+        BandFile parsed = parseBandFile(file.readAll());
         file.close();
+        const auto definesNone = [](const BandFile &f) {
+            return std::none_of(f.bands.begin(), f.bands.end(),
+                                [](const std::optional<BandEdges> &b) { return b.has_value(); });
+        };
+        QStringList lines;
+        // A file of the operator's that defines no band at all is not a band
+        // file: the default segments stand in for it.
+        if (path == user && definesNone(parsed)) {
+            lines << QStringLiteral("The PSK band segment definition file ") + user +
+                         QStringLiteral(" defines no band segment that can be read; the default "
+                                        "segments of ") +
+                         standard + QStringLiteral(" are used instead.");
+            QFile fallback(standard);
+            parsed = fallback.open(QIODevice::ReadOnly) ? parseBandFile(fallback.readAll())
+                                                        : BandFile();
+            parsed.failures.clear();
+        }
         if (debug) {
             for (const QString &line : parsed.debugLines)
                 common::Common::WriteLogLine(line);
@@ -100,11 +118,15 @@ void InitializeBandLimits()
             table.BandLowKHz[band] = parsed.bands[band]->lowKHz;
             table.BandHighKHz[band] = parsed.bands[band]->highKHz;
         }
-        // One box for the whole file, not one per damaged record.
-        QStringList lines;
-        for (const QString &failure : parsed.failures)
+        // One box for the whole file, not one per damaged record, and short
+        // enough to fit a screen.
+        constexpr qsizetype kShownFailures = 10;
+        for (const QString &failure : parsed.failures.mid(0, kShownFailures))
             lines << QStringLiteral("error while reading PSK band segment definition file ") +
                          path + QStringLiteral(" entry for ") + failure;
+        if (parsed.failures.size() > kShownFailures)
+            lines << QStringLiteral("and %1 more entries that could not be read")
+                         .arg(parsed.failures.size() - kShownFailures);
         if (!lines.isEmpty())
             platform::prompts().messageBox(QString::fromLatin1(common::kProductName),
                                            lines.join(QLatin1Char('\n')), platform::Msg::OkOnly);

@@ -181,6 +181,39 @@ TEST_F(TuningTest, TheBandFileDefinesBandsAndReportsBadRecordsInOneBox)
         EXPECT_FALSE(psk::PSKXcvr::BandDefined(band)) << band;
 }
 
+// A file of the operator's that defines no band (garbage, another file
+// saved under its name) gives way to the default segments, in one box that
+// names both files; many bad records are summed up, not listed.
+TEST_F(TuningTest, ABandFileThatDefinesNoBandGivesWayToTheDefaults)
+{
+    startTuning();
+    QByteArray garbage;
+    for (int i = 0; i < 40; ++i)
+        garbage += "\x89PNG\x1a garbage " + QByteArray::number(i) + "\n";
+    writeUserBands(garbage);
+    const qsizetype before = prompts.asked().size();
+    prompts.answerNext(platform::Msg::Ok);
+    psk::PSKXcvr::InitializeBandLimits();
+    ASSERT_EQ(prompts.asked().size(), before + 1);
+    const QString text = prompts.asked().back().text;
+    EXPECT_TRUE(text.contains(userBands())) << text.toStdString();
+    EXPECT_TRUE(text.contains("used instead")) << text.toStdString();
+    EXPECT_EQ(text.count('\n'), 0) << text.toStdString();
+    EXPECT_TRUE(psk::PSKXcvr::BandDefined(5)); // the default file's 20 m segment
+    EXPECT_EQ(psk::PSKXcvr::BandLowKHz(5), 14070);
+
+    // One good record among forty bad ones: the bands it defines, the first
+    // ten bad ones and a count of the rest.
+    writeUserBands("\"20M\",14.080,14.090\n" + garbage);
+    prompts.answerNext(platform::Msg::Ok);
+    psk::PSKXcvr::InitializeBandLimits();
+    ASSERT_EQ(prompts.asked().size(), before + 2);
+    const QStringList lines = prompts.asked().back().text.split('\n');
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines.back(), "and 30 more entries that could not be read");
+    EXPECT_EQ(psk::PSKXcvr::BandLowKHz(5), 14080);
+}
+
 TEST_F(TuningTest, ZoomSetsThePanLimitAndItsSteps)
 {
     MorvaneMain &m = startTuning();

@@ -611,6 +611,24 @@ void CompleteEnable()
             return;
         DebugLog(QStringLiteral("MMTTYModule.CompleteEnable"));
         mainwindow::MorvaneMain &main = mainWindow();
+        // Without the shared folder the engine could never find this window:
+        // launching it would only fail later without a reason. The box stays
+        // ticked, so RTTY starts once the folder is put right.
+        if (platform::endpointFolder().isEmpty()) {
+            DebugLog(QStringLiteral("   no folder for the engine's window: ") +
+                     platform::endpointFolderPath());
+            const QString notice = platform::endpointFolderNotice();
+            if (!notice.isEmpty())
+                platform::prompts().messageBox(QString::fromLatin1(common::kProductName),
+                                               notice, platform::Msg::Exclamation);
+            stopInterception(&main);
+            SetMMTTYControlVisibility(false);
+            RTTYXcvr::UpdateChannelSelection(true);
+            return;
+        }
+        common::Common::CheckOwnIniFile(platform::userFile(QStringLiteral("mmtty.ini")),
+                                        QStringLiteral("the RTTY engine starts on its default "
+                                                       "settings"));
         const quint32 host = quint32(main.windowHandle());
         bool started = false;
         if (!s.block || s.blockHost != host) {

@@ -35,6 +35,8 @@
 #include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTemporaryDir>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -133,6 +135,35 @@ TEST_F(EngineLinkTest, AMissingProgramUnticksTheBoxAndGivesTheWindowBack)
     EXPECT_EQ(mmtty("MMTTYEnabled"), "0");
     EXPECT_FALSE(MMTTYModule::GetInterceptionStarted());
     EXPECT_TRUE(Entries().contains("MMTTYModule.SetMMTTYControlVisibility(False)")) << journal();
+}
+
+// A shared folder planted by another user: the engine
+// could never find this window. Said once, naming the folder; the box stays
+// ticked for the start after the folder is put right.
+TEST_F(EngineLinkTest, ARefusedSharedFolderIsNamedOnceAndLaunchesNothing)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir runtime;
+    const QString folder = runtime.path() + "/quorrel";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Made first by another user; this program may still use its own files in it.
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    prompts.answerNext(platform::Msg::Ok);
+    MorvaneMain &main = startInRtty();
+    for (int entry = 0; entry < 2; ++entry) {
+        main.modes.setMode(common::OperatingMode::CW);
+        main.modes.setMode(common::OperatingMode::RTTY);
+        FakeEngineProgram::completeStart(main);
+    }
+    qputenv("XDG_RUNTIME_DIR", saved);
+    EXPECT_TRUE(engineLauncher.launches.empty());
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(prompts.asked().front().text.contains('"' + folder + '"'))
+        << prompts.asked().front().text.toStdString();
+    EXPECT_TRUE(prompts.asked().front().text.contains("XDG_RUNTIME_DIR"));
+    EXPECT_TRUE(config::mmttyEnabled());
+    EXPECT_FALSE(MMTTYModule::GetEnabled());
 }
 
 TEST_F(EngineLinkTest, EachStartRezeroesTheOneBlockOfTheRun)

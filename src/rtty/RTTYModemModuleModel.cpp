@@ -28,6 +28,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+
+#include <algorithm>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -290,7 +292,20 @@ bool LoadModelParameters()
         ModemEscapes escapes;
         escapes.myCall = config::myCallsign(0).trimmed().replace(QChar(216), QLatin1Char('0'));
         escapes.utc = common::UTC::ToDateTime(common::UTC::CurrentTime());
-        s.model = readModemModel(file.readAll(), path, escapes);
+        const QByteArray bytes = file.readAll();
+        s.model = readModemModel(bytes, path, escapes);
+        // Not a model file at all (a binary, a damaged copy): text that is
+        // neither a comment nor a parameter, and no parameter. Said once, as
+        // the modem then gets no commands from it.
+        const auto isText = [](const QByteArray &line) {
+            const QByteArray t = line.trimmed();
+            return !t.isEmpty() && !t.startsWith('\'');
+        };
+        const QList<QByteArray> lines = bytes.split('\n');
+        if (s.model.parameters.empty() && std::any_of(lines.begin(), lines.end(), isText))
+            s.model.messages.prepend(QStringLiteral("The external RTTY modem parameter file ") + path
+                                     + QStringLiteral(" holds no parameters that can be read; "
+                                                      "the modem is sent no commands from it."));
         for (const QString &message : s.model.messages)
             show(message);
         for (const ModemModel::Entry &entry : s.model.speeds)

@@ -339,6 +339,21 @@ TEST_F(ModemTest, AStoredNameOutsideTheFolderIsNeverRead)
     EXPECT_EQ(written(), "");
 }
 
+TEST_F(ModemTest, AModelFileWithoutParametersIsNamedOnce)
+{
+    prompts.answerNext(platform::Msg::Ok);
+    startEnabled(QByteArray("\x7f" "ELF\x02\x01 not a model\n\x00\x00\x01\n", 20));
+    const QStringList texts = [&] {
+        QStringList all;
+        for (const auto &asked : prompts.asked())
+            all << asked.text;
+        return all;
+    }();
+    EXPECT_EQ(texts.filter("holds no parameters").size(), 1) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts.filter(QDir(models.path()).filePath("m.txt")).size(), 1);
+    EXPECT_EQ(Modem::CommandSlot(ModemSlot::InitCmd), "");
+}
+
 TEST_F(ModemTest, ProgramEndWaitsAtMostTwoSecondsForAStalledPort)
 {
     startEnabled("termcmd = t\n");

@@ -4,6 +4,7 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
+#include "config/NumberRanges.h"
 #include "config/tabs/BroadbandTab.h"
 #include "config/tabs/TabWidgets.h"
 #include "mainwindow/ErrorTrap.h"
@@ -56,7 +57,6 @@ QLineEdit *broadbandNumberBox(const char *tip, QWidget *parent)
     auto *box = new QLineEdit(parent);
     box->setToolTip(QString::fromLatin1(tip));
     attachKeyFilter(box, KeyFilter::Digits);
-    keepOnlyKeptEntries(box, KeyFilter::Digits);
     return box;
 }
 
@@ -126,6 +126,11 @@ void BroadbandTab::createControls()
     HeardMultipleAge = broadbandNumberBox("if the age of a callsign heard more than once reaches this "
                                  "value (in minutes), remove it from the Heard window",
                                  window());
+    keepInRange(MonitorChannelAFC, ranges::kMonitorAfc);
+    keepInRange(MonitorSquelchLevel, ranges::kMonitorSquelch);
+    for (QLineEdit *box : {MonitorTimeout, MonitorDecodingStartTrigger, MonitorDecodingStopTrigger,
+                           HeardOnceAge, HeardMultipleAge})
+        keepInRange(box, ranges::kMonitorCount);
     AutoSpotCheck = broadbandCheck("create local spots in Sightrell",
                           "if checked, local spots are generated when a station is subsequently "
                           "heard after the first time its heard",

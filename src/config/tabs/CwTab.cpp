@@ -6,6 +6,7 @@
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "config/KeyFilters.h"
+#include "config/NumberRanges.h"
 #include "config/LiveSettings.h"
 #include "config/tabs/CwTab.h"
 #include "config/tabs/TabWidgets.h"
@@ -395,7 +396,7 @@ void CwTab::connectSignals()
         connect(CWPTTOffsets[n], &QLineEdit::textChanged, this,
                 [this, i] { CWPTTOffsets_Change(i); });
         attachKeyFilter(CWPTTOffsets[n], KeyFilter::Digits);
-        keepOnlyKeptEntries(CWPTTOffsets[n], KeyFilter::Digits);
+        keepInRange(CWPTTOffsets[n], ranges::kPttTime);
         connect(CWPTTOffsetsUpCmd[n], &QPushButton::clicked, this,
                 [this, i] { CWPTTOffsetsUpCmd_Click(i); });
         connect(CWPTTOffsetsDownCmd[n], &QPushButton::clicked, this,
@@ -405,6 +406,7 @@ void CwTab::connectSignals()
         const auto n = std::size_t(i);
         connect(CWWeight[n], &QLineEdit::textChanged, this, [this, i] { CWWeight_Change(i); });
         attachKeyFilter(CWWeight[n], KeyFilter::Digits);
+        keepInRange(CWWeight[n], ranges::kWeight[n]);
         connect(WeightUpCmd[n], &QPushButton::clicked, this, [this, i] { WeightUpCmd_Click(i); });
         connect(WeightDownCmd[n], &QPushButton::clicked, this,
                 [this, i] { WeightDownCmd_Click(i); });
@@ -426,6 +428,7 @@ void CwTab::connectSignals()
             &CwTab::CWDisplayTransmittedCharactersCheck_Click);
     connect(CWOffset, &QLineEdit::textChanged, this, &CwTab::CWOffset_Change);
     attachKeyFilter(CWOffset, KeyFilter::SignedDigits);
+    keepInRange(CWOffset, ranges::kDisplayOffset);
     connect(CWXcvrModeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             CWXcvrModeCombo_Click();

@@ -3,6 +3,7 @@
 #include "common/Common.h"
 #include "common/SharedTypes.h"
 #include "config/KeyFilters.h"
+#include "config/NumberRanges.h"
 #include "config/LiveSettings.h"
 #include "config/tabs/CwTab.h"
 #include "config/tabs/TabWidgets.h"
@@ -161,6 +162,14 @@ void CwTab::createWinKeyControls()
         window());
     WinKeyDotDashRatio = winKeyNumberBox(
         "controls the dot/dash ratio; the default value 50 produces a standard 1:3 ratio", window());
+    // The chip's own limits; each box saves on change.
+    keepInRange(SpeedPotBound[0], ranges::kSpeedPot);
+    keepInRange(SpeedPotBound[1], ranges::kSpeedPot);
+    keepInRange(WinKeyPaddleSwitchPoint, ranges::kSwitchPoint);
+    keepInRange(FarnsworthWPM, ranges::kFarnsworth);
+    keepInRange(WinKeyCompensation, ranges::kWinKeyMs);
+    keepInRange(WinKeyFirstExtension, ranges::kWinKeyMs);
+    keepInRange(WinKeyDotDashRatio, ranges::kDotDashRatio);
 }
 
 QGroupBox *CwTab::winKeyFrame()

@@ -6,6 +6,7 @@
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
+#include "config/NumberRanges.h"
 #include "config/tabs/GeneralTab.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/TabWidgets.h"
@@ -98,6 +99,7 @@ void GeneralTab::createControls()
     for (QLineEdit *&box : FreqPreset) {
         box = new QLineEdit(window());
         attachKeyFilter(box, KeyFilter::SingleSeparatorDecimal);
+        keepInRange(box, ranges::kPresetKHz);
     }
     SplitEnabledCheckbox = new QCheckBox(QStringLiteral("split frequency operation"), window());
 

@@ -2,6 +2,7 @@
 // reversal and unshift-on-space, its modulation with transceiver modes and
 // offsets, and its serial port. The modem's module applies and saves.
 #include "config/KeyFilters.h"
+#include "config/NumberRanges.h"
 #include "config/LiveSettings.h"
 #include "config/tabs/ModemTab.h"
 #include "config/RTTYModulationGrid.h"
@@ -148,12 +149,15 @@ void ModemTab::connectSignals()
     for (qint16 i = 0; i < 4; ++i)
         onListChoice(RTTYModemXcvrModeCombo[std::size_t(i)], this,
                      [this, i] { RTTYModemXcvrModeCombo_Click(i); });
-    for (int i : {0, 1, 3})
+    for (int i : {0, 1, 3}) {
         tabKeys(RTTYModemModeOffset[std::size_t(i)], KeyFilter::SignedDigits,
                   [this] { RTTYModemModeOffset_KeyUp(); });
+        keepInRange(RTTYModemModeOffset[std::size_t(i)], ranges::kDisplayOffset,
+                    [this] { RTTYModemModeOffset_KeyUp(); });
+    }
     for (QLineEdit *box : RTTYModemOptimalOffset) {
         tabKeys(box, KeyFilter::Digits, [this] { RTTYModemOptimalOffset_KeyUp(); });
-        keepOnlyKeptEntries(box, KeyFilter::Digits, [this] { RTTYModemOptimalOffset_KeyUp(); });
+        keepInRange(box, ranges::kAudioTone, [this] { RTTYModemOptimalOffset_KeyUp(); });
     }
     onListChoice(ModemPortSel, this, [this] { ModemPortSel_Click(); });
     onListChoice(ModemSpeedSel, this, [this] { ModemLineSel_Click(ModemLine::Speed); });

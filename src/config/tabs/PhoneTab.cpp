@@ -5,6 +5,7 @@
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
+#include "config/NumberRanges.h"
 #include "config/LiveSettings.h"
 #include "config/tabs/PhoneTab.h"
 #include "config/MultiMedia.h"
@@ -110,6 +111,7 @@ void PhoneTab::connectSignals()
 {
     connect(PhoneOffset, &QLineEdit::textChanged, this, &PhoneTab::PhoneOffset_Change);
     attachKeyFilter(PhoneOffset, KeyFilter::SignedDigits);
+    keepInRange(PhoneOffset, ranges::kDisplayOffset);
     connect(PhoneXcvrModeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             PhoneXcvrModeCombo_Click();

@@ -4,6 +4,7 @@
 // PSK transceiver applies and saves each change.
 #include "common/Common.h"
 #include "config/KeyFilters.h"
+#include "config/NumberRanges.h"
 #include "config/LiveSettings.h"
 #include "config/DoubleClick.h"
 #include "config/tabs/BroadbandTab.h"
@@ -372,6 +373,8 @@ void PskTab::connectSignals()
     connect(ClockAdjust, &QLineEdit::textChanged, this, &PskTab::ClockAdjust_Change);
     attachKeyFilter(OptimalOffset, KeyFilter::Decimal);
     attachKeyFilter(XmitOffset, KeyFilter::SignedDecimal);
+    keepInRange(OptimalOffset, NumberRange{ranges::kAudioTone.low, ranges::kAudioTone.high, false});
+    keepInRange(XmitOffset, ranges::kXmitOffset);
     attachKeyFilter(ClockAdjust, KeyFilter::SignedDigitsWithPlus);
     platform::KeyHandlers offsetKeys;
     offsetKeys.KeyPress = [this](qint16 &KeyAscii) {
@@ -381,9 +384,11 @@ void PskTab::connectSignals()
     offsetKeys.KeyUp = [this](qint16 &, qint16) { PSKOffset_KeyUp(); };
     platform::KeyAdapter::attach(PSKOffset, std::move(offsetKeys),
                                  platform::KeyAdapter::PasteOrder::KeyPressFirst);
+    keepInRange(PSKOffset, ranges::kPskOffset, [this] { PSKOffset_KeyUp(); });
     for (qint16 i = 0; i < 2; ++i) {
         QLineEdit *box = PSKMarkerFreq[std::size_t(i)];
         attachKeyFilter(box, KeyFilter::PlainDecimal);
+        keepInRange(box, ranges::kMarker);
         connect(box, &QLineEdit::textChanged, this, [this, i] { PSKMarkerFreq_Change(i); });
         onDoubleClick(box, [this, i] { PSKMarkerFreq_DblClick(i); });
     }

@@ -4,6 +4,7 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/DoubleClick.h"
+#include "config/NumberRanges.h"
 #include "config/KeyFilters.h"
 #include "config/tabs/RttyTab.h"
 #include "multiradio/MultiRadio.h"
@@ -252,15 +253,10 @@ void RttyTab::connectSignals()
             &RttyTab::UpdateFSKControlCmd_Click);
     connect(MMTTYSpeed, &QLineEdit::textChanged, this, &RttyTab::MMTTYSpeed_Change);
     attachKeyFilter(MMTTYSpeed, KeyFilter::Decimal);
-    // The speed is stored as a number's shortest text: beyond 99999 baud that
-    // is another text than the one typed.
-    keepOnlyKeptEntries(MMTTYSpeed, KeyFilter::Decimal, {}, [](const QString &text) {
-        const platform::Result<float> speed =
-            platform::textToSingle(text, platform::currentSymbols());
-        return speed && *speed > 0 && *speed < 100000;
-    });
+    keepInRange(MMTTYSpeed, ranges::kRttySpeed);
     connect(MMTTYShift, &QLineEdit::textChanged, this, &RttyTab::MMTTYShift_Change);
     attachKeyFilter(MMTTYShift, KeyFilter::Digits);
+    keepInRange(MMTTYShift, ranges::kRttyShift);
     connect(MMTTYReverseRcvCheck, &QCheckBox::toggled, this,
             [this] { MMTTYReverseCheck_Click(false); });
     connect(MMTTYReverseXmitCheck, &QCheckBox::toggled, this,
@@ -275,12 +271,15 @@ void RttyTab::connectSignals()
     for (QLineEdit *box : MMTTYAutoFormatChars)
         connect(box, &QLineEdit::textChanged, this,
                 [this] { MMTTYParameter_Click("MMTTYAutoFormatChars_Change"); });
-    for (int i : {0, 1, 3})
+    for (int i : {0, 1, 3}) {
         tabKeys(RTTYModeOffset[std::size_t(i)], KeyFilter::SignedDigits,
                  [this] { RTTYModeOffset_KeyUp(); });
+        keepInRange(RTTYModeOffset[std::size_t(i)], ranges::kDisplayOffset,
+                    [this] { RTTYModeOffset_KeyUp(); });
+    }
     for (QLineEdit *box : RTTYOptimalOffset) {
         tabKeys(box, KeyFilter::Digits, [this] { RTTYOptimalOffset_KeyUp(); });
-        keepOnlyKeptEntries(box, KeyFilter::Digits, [this] { RTTYOptimalOffset_KeyUp(); });
+        keepInRange(box, ranges::kAudioTone, [this] { RTTYOptimalOffset_KeyUp(); });
     }
     connect(SorrelinEnabled, &QCheckBox::toggled, this, &RttyTab::SorrelinEnabled_Click);
     connect(SorrelinSelector, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -319,6 +318,7 @@ void RttyTab::connectSignals()
             &RttyTab::MMTTYXYDisplayReversed_Click);
     for (qint16 i = 0; i < 2; ++i) {
         attachKeyFilter(RTTYMarkerFreq[std::size_t(i)], KeyFilter::PlainDecimal);
+        keepInRange(RTTYMarkerFreq[std::size_t(i)], ranges::kMarker);
         onDoubleClick(RTTYMarkerFreq[std::size_t(i)], [this, i] { RTTYMarkerFreq_DblClick(i); });
     }
     for (qint16 i = 0; i < 2; ++i) {
