@@ -127,6 +127,12 @@ void CWForm::EnableElementTimer(bool enable)
         CWXcvr::StartCounters();
 }
 
+void CWForm::SetElementTimerDeadline(qint64 ns)
+{
+    if (MMTimerAvailable && ElementTimerEnabled)
+        MMElementTimer->setNextDeadlineNs(ns);
+}
+
 void CWForm::MMElementTimer_Timer()
 {
     CWXcvr::SetPriority(256, 15, 0, 0);

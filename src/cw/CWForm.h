@@ -49,6 +49,7 @@ public:
     int GetElementTimerInterval() const;
     bool GetElementTimerEnabled() override;
     void EnableElementTimer(bool enable) override;
+    void SetElementTimerDeadline(qint64 ns) override;
     // On the timer's thread: priorities, a re-arm when the period moved, one tick.
     void MMElementTimer_Timer();
 
@@ -78,6 +79,8 @@ public:
         std::mutex mutex;
         std::optional<pthread_t> timerThread;
         bool realtime = false;
+        // Its stack locked into memory.
+        bool stackLocked = false;
     } priority;
     // Queues a line for the log from any thread.
     void postDebugLine(const QString &text);

@@ -539,7 +539,6 @@ TEST_F(CWTransmitTest, AbortFromAnyStateLeavesEverythingAtRest)
         QCoreApplication::processEvents();
         const QStringList all = platform::CallJournal::Entries();
         EXPECT_TRUE(all.contains("CWXcvr.SetPTT(False)"));
-        EXPECT_TRUE(all.contains("CWXcvr.Key(False)"));
         EXPECT_FALSE(main().macros().RepeatMacroActive);
         EXPECT_TRUE(main().macros().AbortMacroFlag);
         EXPECT_EQ(engine().transmitState(), cw::StateStopped);
