@@ -130,6 +130,56 @@ bool writeKey(const KeyWrite &write, bool down)
     return true;
 }
 
+} // namespace
+
+// The line is written first: what the windows see of it is queued after, and
+// at most one repaint waits at a time.
+bool Key(bool down)
+{
+    KeyWrite write;
+    {
+        const std::lock_guard lock(s_routeMutex);
+        write = keyWrite(s_route, down);
+    }
+    const bool written = writeKey(write, down);
+    s_keyDown.store(down);
+    if (!s_paintQueued.exchange(true) && !postToGui(paintKeyIndicator))
+        s_paintQueued.store(false);
+    return written;
+}
+
+QString KeyLineFailureText()
+{
+    const auto serial = [](const char *line, const char *which, qint16 port) {
+        return QStringLiteral("the %1 line of the %2 serial port COM%3 (%4)")
+            .arg(QLatin1String(line), QLatin1String(which))
+            .arg(port)
+            .arg(platform::serialDeviceFor(port));
+    };
+    QString what = QStringLiteral("the key line");
+    switch (config::cwKeyingMode()) {
+    case config::CWKeyingMode::SerialPortRTS:
+    case config::CWKeyingMode::SerialPortDTR:
+        what = serial(config::cwKeyingMode() == config::CWKeyingMode::SerialPortRTS ? "RTS" : "DTR",
+                      "CW", CWForm::instance().CommControl.CommPort());
+        break;
+    case config::CWKeyingMode::PTTPortRTS:
+    case config::CWKeyingMode::PTTPortDTR:
+        what = serial(config::cwKeyingMode() == config::CWKeyingMode::PTTPortRTS ? "RTS" : "DTR",
+                      "PTT", rtty::PTTComm::instance().CommControl.CommPort());
+        break;
+    case config::CWKeyingMode::ParallelPort:
+        what = QStringLiteral("the parallel port at %1 (%2)")
+                   .arg(QString::number(CWParallelPortBase(), 16).toUpper(),
+                        platform::parallelDeviceFor(CWParallelPortBase()));
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("CW keying stopped: ") + what + QStringLiteral(" could not be set (") +
+           platform::ErrorText(platform::SerialErr::PortNotAvailable) + QStringLiteral(").");
+}
+
 void SetPTT(bool on)
 {
     detail::journal("SetPTT", {on ? QStringLiteral("True") : QStringLiteral("False")});
