@@ -3,6 +3,7 @@
 #include "common/SingleForm.h"
 #include "cw/KeyingEngine.h"
 #include "platform/ElementTimer.h"
+#include "platform/PriorityMutex.h"
 #include "platform/SerialPort.h"
 #include "rtty/CommFamily.h"
 
@@ -76,7 +77,8 @@ public:
     // The element timer's thread as SetPriority last set it.
     struct Priority
     {
-        std::mutex mutex;
+        // Taken by every tick, and by the window thread on receive.
+        platform::PriorityInheritingMutex mutex;
         std::optional<pthread_t> timerThread;
         bool realtime = false;
         // Its stack locked into memory.

@@ -270,7 +270,7 @@ void KeyingEngine::ProcessTimerEvent()
         }
         // Catching up a late tick shortens the next state; one later than
         // half a unit would cut an element away, so the edges slip instead.
-        const bool onTime = !m_resting && now - m_stateEndNs <= m_unitNs / 2;
+        const bool onTime = !m_untimed && now - m_stateEndNs <= m_unitNs / 2;
         m_tickBaseNs = onTime ? m_stateEndNs : now;
         m_inTick = true;
         step();
@@ -345,7 +345,7 @@ void KeyingEngine::requestDecision(bool fromStateStart)
     // The key is up between characters; the machine rests in the start state
     // at its position, looking again at each tick until the GUI decides.
     m_state = StateStart;
-    m_resting = true;
+    m_untimed = true;
     if (m_decisionPending)
         return;
     m_decisionPending = true;
@@ -458,6 +458,7 @@ void KeyingEngine::setWPMStateTime(int units)
     const long long duration = (long long)units * m_millisecondsPerElement;
     if (duration < kInt16Min || duration > kInt16Max) {
         // The remaining time stays as it is, so the state ends at the next tick.
+        m_untimed = true;
         reportError(QStringLiteral("CWXcvr.SetWPMStateTime, MillisecondsPerElement =%1, Elements = %2")
                         .arg(m_millisecondsPerElement)
                         .arg(units),
@@ -487,7 +488,7 @@ void KeyingEngine::endStateAfter(qint64 durationNs)
     // A state of no or negative length ends at once.
     const qint64 base = m_inTick ? m_tickBaseNs : m_clock.nowNs();
     m_stateEndNs = base + std::max<qint64>(durationNs, 0);
-    m_resting = false;
+    m_untimed = false;
     timerDeadline(m_stateEndNs);
 }
 

@@ -219,8 +219,10 @@ private:
     // Inside a tick that ended a state: where the next one starts.
     bool m_inTick = false;
     qint64 m_tickBaseNs = 0;
-    // The start state waits on the GUI thread's decision: no deadline runs.
-    bool m_resting = false;
+    // No deadline runs (the start state waits on the GUI thread's decision,
+    // or a state's length overflowed): the next state counts from the tick
+    // that ends this one.
+    bool m_untimed = false;
     // What a tick posts, handed over once the key line has been written.
     std::vector<KeyingEvent> m_pending;
     bool m_recomputeWPMPending = false;

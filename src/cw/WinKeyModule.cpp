@@ -200,10 +200,11 @@ void clearPinConfigPTT()
 // --- Echoes on the modem's pane, with CR and LF paired into one line end -----------
 
 // With "paddle echo back" the chip also echoes what the paddles key: a
-// printable character that no sent text accounts for is theirs.
+// printable character while no sent one awaits its echo is theirs.
 bool paddleEchoed(quint8 code)
 {
-    return code >= 32 && code < 127 && config::winKeyCheck(WinKeyCheck::PaddleEchoBack);
+    return code >= 32 && code < 127 && m.awaitingEcho.isEmpty() &&
+           config::winKeyCheck(WinKeyCheck::PaddleEchoBack);
 }
 
 void showEcho(quint8 code)

@@ -190,7 +190,7 @@ TEST_F(WinKeyTest, TheWatchdogRepeatsTheEchoTestAndReconnectsASilentChip)
 // --- Replies -------------------------------------------------------------------------
 
 // An echo shows as sent text only when it is the next character sent; with
-// "paddle echo back" a printable one no sent text accounts for is the paddles'.
+// "paddle echo back" a printable one while none is awaited is the paddles'.
 TEST_F(WinKeyTest, EchoesShowOnlyWhatWasSent)
 {
     startWinKey();
@@ -210,6 +210,7 @@ TEST_F(WinKeyTest, EchoesShowOnlyWhatWasSent)
         {"(", "KN", false, "KN"},       // a prosign as two merged letters
         {"", "TEST", false, ""},
         {"", "TEST", true, "TEST"},
+        {"AB", "AXB", true, "AB"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.echoes.toHex().toStdString());
@@ -289,6 +290,7 @@ TEST_F(WinKeyTest, AbortedEchoesAreNotCountedAndArrivalsOutsideCwOrBeyondTheQueu
 {
     startWinKey(false);
     connect();
+    config::setWinKeyCheck(config::WinKeyCheck::PaddleEchoBack, false);
     wkm::Transmit("AB");
     wkm::AbortTransmit();
     reply("AB");

@@ -284,7 +284,7 @@ TEST_F(CWTabTest, ACwPortThatIsThePttPortIsNotOpenedAndWarns)
     setup.cw().CWKeyerSerialPort->setCurrentIndex(5);
     EXPECT_EQ(newMessages(),
               QStringList{"Morvane: Error while opening CW serial port: 8002 no such device "
-                          "(/dev/ttyS3)"});
+                          "(/dev/ttyS4)"});
     EXPECT_EQ(config::cwKeyingMode(), config::CWKeyingMode::None);
 }
 
