@@ -16,9 +16,11 @@
 #include "platform/FakeSerialPort.h"
 #include "platform/MonotonicClock.h"
 #include "platform/ParallelPort.h"
+#include "platform/ThreadPriority.h"
 #include "rtty/PTTComm.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -36,11 +39,13 @@ namespace {
 
 const char kUsage[] =
     "usage: cw_keying_bench [--words N] [--quick]\n"
-    "  Keys \"PARIS \" N times (default 30; --quick 2) at 20, 40 and 60 WPM on the\n"
-    "  real element timer, without and with a busy GUI thread, and prints for\n"
-    "  each run the edge error (p50, p99, max in ms), the measured length\n"
-    "  against the nominal one, the process CPU and whether SCHED_FIFO was\n"
-    "  granted; then the time from a start with a 100 ms lead to the first\n"
+    "  Keys \"PARIS \" N times (default 30; --quick 2) at 20, 35, 40 and 60 WPM on\n"
+    "  the real element timer, without and with a busy GUI thread, and prints\n"
+    "  whether the keying thread was granted SCHED_FIFO and has its stack locked\n"
+    "  in memory; for each run the error of the time between successive edges\n"
+    "  (p50, p99, max in ms), the largest error of an edge against its nominal\n"
+    "  time from the first, the measured length against the nominal one and the\n"
+    "  process CPU; then the time from a start with a 100 ms lead to the first\n"
     "  key-down. The key line is a recording port's RTS.\n"
     "  Then, at 60 WPM with the busy GUI thread and 50 characters a second\n"
     "  typed, N seconds each through the transceiver's key in keying modes 0\n"
@@ -100,6 +105,7 @@ public:
                 sched_param p{};
                 p.sched_priority = 10;
                 fifoGranted = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+                stackLocked = platform::lockCurrentThreadStack(256 * 1024);
             }
             engine.ProcessTimerEvent();
         });
@@ -128,6 +134,7 @@ public:
             timer.setInterval(m_intervalMs);
         timer.setEnabled(enable);
     }
+    void SetElementTimerDeadline(qint64 ns) override { timer.setNextDeadlineNs(ns); }
     void post(const cw::KeyingEvent &event) override
     {
         QMetaObject::invokeMethod(qApp, [this, event] { handle(event); }, Qt::QueuedConnection);
@@ -155,6 +162,7 @@ public:
     cw::KeyingEngine engine;
     QString pane;
     bool fifoGranted = false;
+    bool stackLocked = false;
 
 private:
     bool m_down = false;
@@ -164,10 +172,75 @@ private:
 
 struct Run
 {
-    double p50 = 0, p99 = 0, max = 0, measuredMs = 0, nominalMs = 0, cpuPercent = 0;
+    double p50 = 0, p99 = 0, max = 0, driftMax = 0, measuredMs = 0, nominalMs = 0,
+           cpuPercent = 0;
     bool fifo = false;
+    bool locked = false;
     std::size_t edges = 0;
 };
+
+// Errors of the gaps between successive edges and of each edge against its
+// nominal time from the first, for gaps in units of `unitNs`.
+void measure(Run &run, const std::vector<long long> &edgesNs, const std::vector<int> &gaps,
+             qint64 unitNs)
+{
+    const std::size_t n = edgesNs.empty() ? 0 : std::min(gaps.size(), edgesNs.size() - 1);
+    std::vector<double> errors;
+    double nominalNs = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double gapNs = double(gaps[i]) * double(unitNs);
+        errors.push_back(std::abs(double(edgesNs[i + 1] - edgesNs[i]) - gapNs) / 1e6);
+        nominalNs += gapNs;
+        const double drift = std::abs(double(edgesNs[i + 1] - edgesNs[0]) - nominalNs) / 1e6;
+        run.driftMax = std::max(run.driftMax, drift);
+    }
+    std::sort(errors.begin(), errors.end());
+    if (errors.empty())
+        return;
+    run.p50 = errors[errors.size() / 2];
+    run.p99 = errors[std::min(errors.size() - 1, errors.size() * 99 / 100)];
+    run.max = errors.back();
+    run.measuredMs = double(edgesNs[n] - edgesNs[0]) / 1e6;
+    run.nominalMs = nominalNs / 1e6;
+    run.edges = n + 1;
+}
+
+// The floor the machine sets: how late a SCHED_FIFO thread with nothing else
+// to do wakes from 500 sleeps to absolute deadlines 10 ms apart.
+Run wakeLatency()
+{
+    Run run;
+    std::thread([&run] {
+        sched_param p{};
+        p.sched_priority = 10;
+        run.fifo = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+        std::vector<double> late;
+        long long deadline = nowNs();
+        for (int i = 0; i < 500; ++i) {
+            deadline += 10'000'000;
+            const timespec at{time_t(deadline / 1'000'000'000), long(deadline % 1'000'000'000)};
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+            late.push_back(double(nowNs() - deadline) / 1e6);
+        }
+        std::sort(late.begin(), late.end());
+        run.p50 = late[late.size() / 2];
+        run.p99 = late[late.size() * 99 / 100];
+        run.max = late.back();
+    }).join();
+    return run;
+}
+
+// The kernel's count of this process's locked memory, in kB.
+QString lockedMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmLck:"))
+            return QString::fromLatin1(line.mid(6).simplified());
+    return QStringLiteral("?");
+}
 
 Run keyText(int wpm, int words, bool load)
 {
@@ -198,56 +271,30 @@ Run keyText(int wpm, int words, bool load)
     // Under load the GUI thread's own 30 ms in 200 adds 15 %.
     run.cpuPercent = 100.0 * (cpuSeconds() - cpu0) / wallS;
     run.fifo = rig.fifoGranted;
-
-    const int unit = rig.engine.millisecondsPerElement();
-    const std::vector<int> gaps = nominalGaps(text, cw::DefaultCWWeights);
-    std::vector<double> errors;
-    const std::vector<long long> edgesNs = rig.edges();
-    const std::size_t n = std::min(gaps.size(), edgesNs.size() - 1);
-    double nominal = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double measured = double(edgesNs[i + 1] - edgesNs[i]) / 1e6;
-        errors.push_back(std::abs(measured - gaps[i] * unit));
-        nominal += gaps[i] * unit;
-    }
-    std::sort(errors.begin(), errors.end());
-    if (!errors.empty()) {
-        run.p50 = errors[errors.size() / 2];
-        run.p99 = errors[std::min(errors.size() - 1, errors.size() * 99 / 100)];
-        run.max = errors.back();
-        run.measuredMs = double(edgesNs[n] - edgesNs[0]) / 1e6;
-        run.nominalMs = nominal;
-    }
+    run.locked = rig.stackLocked;
+    measure(run, rig.edges(), nominalGaps(text, cw::DefaultCWWeights), rig.engine.unitNs());
     return run;
 }
 
 // The edge errors of the transitions in `edgesNs` against "PARIS " keyed at
-// `unit` ms.
-Run edgeErrors(const std::vector<long long> &edgesNs, int unit)
+// `unitNs`.
+Run edgeErrors(const std::vector<long long> &edgesNs, qint64 unitNs)
 {
     Run run;
     const std::vector<int> gaps =
         nominalGaps(QStringLiteral("PARIS ").repeated(int(edgesNs.size() / 20 + 2)),
                     cw::DefaultCWWeights);
-    std::vector<double> errors;
-    const std::size_t n = edgesNs.empty() ? 0 : std::min(gaps.size(), edgesNs.size() - 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double measured = double(edgesNs[i + 1] - edgesNs[i]) / 1e6;
-        errors.push_back(std::abs(measured - gaps[i] * unit));
-    }
-    std::sort(errors.begin(), errors.end());
-    if (!errors.empty()) {
-        run.p50 = errors[errors.size() / 2];
-        run.p99 = errors[std::min(errors.size() - 1, errors.size() * 99 / 100)];
-        run.max = errors.back();
-        run.edges = n + 1;
-    }
+    measure(run, edgesNs, gaps, unitNs);
     return run;
 }
 
 // --- Through the transceiver's key ----------------------------------------------------
 
 std::vector<platform::FakeSerialPort *> g_serialFakes;
+// Whether the program's keying thread had real time and a locked stack in
+// every run.
+bool g_routeFifo = true;
+bool g_routeLocked = true;
 std::vector<platform::FakeParallelPort *> g_parallelFakes;
 
 platform::FakeSerialPort *serialFake(const QString &device)
@@ -326,6 +373,12 @@ Run keyThroughRoute(config::CWKeyingMode mode, int seconds)
     feeder.start();
     busy.start();
     QTimer::singleShot(seconds * 1000, [] {
+        {
+            cw::CWForm &form = cw::CWForm::instance();
+            const std::lock_guard lock(form.priority.mutex);
+            g_routeFifo = g_routeFifo && form.priority.realtime;
+            g_routeLocked = g_routeLocked && form.priority.stackLocked;
+        }
         cw::CWXcvr::AbortTransmit();
         QCoreApplication::quit();
     });
@@ -333,7 +386,7 @@ Run keyThroughRoute(config::CWKeyingMode mode, int seconds)
     feeder.stop();
     busy.stop();
 
-    const int unit = cw::CWForm::instance().Keying.millisecondsPerElement();
+    const qint64 unit = cw::CWForm::instance().Keying.unitNs();
     std::vector<long long> edges;
     if (mode == config::CWKeyingMode::ParallelPort) {
         if (!g_parallelFakes.empty())
@@ -385,17 +438,34 @@ int main(int argc, char **argv)
     }
     BenchHome home;
     QApplication app(argc, argv);
-    std::printf("%-4s %-5s %8s %8s %8s %12s %12s %6s %5s\n", "WPM", "load", "p50 ms", "p99 ms",
-                "max ms", "measured ms", "nominal ms", "CPU %", "FIFO");
+    const Run floor = wakeLatency();
+    std::printf("this machine: a bare %s thread wakes after an absolute deadline by p50 %.3f, "
+                "p99 %.3f, max %.3f ms\n",
+                floor.fifo ? "SCHED_FIFO" : "SCHED_OTHER", floor.p50, floor.p99, floor.max);
+    std::printf("gap error: time between successive edges against nominal; edge error: each\n"
+                "edge against its nominal time from the first; length: first to last edge\n");
+    std::printf("%-4s %-5s %8s %8s %8s %9s %12s %12s %8s %6s\n", "WPM", "load", "gap p50",
+                "gap p99", "gap max", "edge max", "measured ms", "nominal ms", "diff %",
+                "CPU %");
+    bool fifo = true;
+    bool locked = true;
     for (bool load : {false, true}) {
-        for (int wpm : {20, 40, 60}) {
+        for (int wpm : {20, 35, 40, 60}) {
             const Run r = keyText(wpm, words, load);
-            std::printf("%-4d %-5s %8.3f %8.3f %8.3f %12.1f %12.1f %6.2f %5s\n", wpm,
-                        load ? "yes" : "no", r.p50, r.p99, r.max, r.measuredMs, r.nominalMs,
-                        r.cpuPercent, r.fifo ? "yes" : "no");
+            fifo = fifo && r.fifo;
+            locked = locked && r.locked;
+            const double diff =
+                r.nominalMs > 0 ? 100.0 * (r.measuredMs - r.nominalMs) / r.nominalMs : 0;
+            std::printf("%-4d %-5s %8.3f %8.3f %8.3f %9.3f %12.1f %12.1f %+8.3f %6.2f\n", wpm,
+                        load ? "yes" : "no", r.p50, r.p99, r.max, r.driftMax, r.measuredMs,
+                        r.nominalMs, diff, r.cpuPercent);
             std::fflush(stdout);
         }
     }
+    std::printf("keying thread: real-time scheduling (SCHED_FIFO) %s; stack locked in memory "
+                "%s (VmLck %s)\n",
+                fifo ? "granted" : "refused", locked ? "yes" : "no",
+                qPrintable(lockedMemory()));
     std::printf("start with a 100 ms lead to the first key-down: %.3f ms (target <= 101)\n",
                 leadToFirstKeyDownMs());
     std::printf("targets at 60 WPM under load: p99 <= 0.5 ms, max <= 1.0 ms; CPU <= 5 %%\n");
@@ -412,8 +482,8 @@ int main(int argc, char **argv)
         const int seconds = std::max(1, words / 3);
         std::printf("\nthrough the key at 60 WPM, GUI busy, 50 characters a second typed, %d s each\n",
                     seconds);
-        std::printf("%-22s %8s %8s %8s %8s\n", "keying mode", "p50 ms", "p99 ms", "max ms",
-                    "edges");
+        std::printf("%-22s %8s %8s %8s %9s %8s\n", "keying mode", "gap p50", "gap p99",
+                    "gap max", "edge max", "edges");
         struct Mode
         {
             config::CWKeyingMode mode;
@@ -423,10 +493,12 @@ int main(int argc, char **argv)
                              Mode{config::CWKeyingMode::ParallelPort, "2 parallel port"},
                              Mode{config::CWKeyingMode::PTTPortRTS, "7 PTT port RTS"}}) {
             const Run r = keyThroughRoute(m.mode, seconds);
-            std::printf("%-22s %8.3f %8.3f %8.3f %8zu\n", m.name, r.p50, r.p99, r.max,
-                        r.edges);
+            std::printf("%-22s %8.3f %8.3f %8.3f %9.3f %8zu\n", m.name, r.p50, r.p99, r.max,
+                        r.driftMax, r.edges);
             std::fflush(stdout);
         }
+        std::printf("the program's keying thread: real-time scheduling %s; stack locked %s\n",
+                    g_routeFifo ? "granted" : "refused", g_routeLocked ? "yes" : "no");
         partners.release();
     }
     platform::installSerialBackendFactory({});

@@ -127,6 +127,12 @@ void CWForm::EnableElementTimer(bool enable)
         CWXcvr::StartCounters();
 }
 
+void CWForm::SetElementTimerDeadline(qint64 ns)
+{
+    if (MMTimerAvailable && ElementTimerEnabled)
+        MMElementTimer->setNextDeadlineNs(ns);
+}
+
 void CWForm::MMElementTimer_Timer()
 {
     CWXcvr::SetPriority(256, 15, 0, 0);
@@ -181,12 +187,17 @@ void CWForm::handle(const KeyingEvent &event)
     case KeyingEvent::Kind::Receive:
         CWXcvr::SetReceive();
         break;
-    case KeyingEvent::Kind::KeyLineFailed:
-        // A line gone (an adapter unplugged): nothing more can be keyed.
+    case KeyingEvent::Kind::KeyLineFailed: {
+        // A line gone (an adapter unplugged) or never there (a port without
+        // modem lines): nothing more can be keyed. The transmitter stops
+        // before the operator is told, once for the transmission.
+        const QString text = CWXcvr::KeyLineFailureText();
         common::Common::ReportProgramError(platform::SerialErr::PortNotAvailable,
                                            QStringLiteral("CWXcvr.Key"));
         CWXcvr::AbortTransmit();
+        platform::prompts().messageBox(QString::fromLatin1(common::kProductName), text);
         break;
+    }
     }
 }
 

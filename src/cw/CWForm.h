@@ -3,6 +3,7 @@
 #include "common/SingleForm.h"
 #include "cw/KeyingEngine.h"
 #include "platform/ElementTimer.h"
+#include "platform/PriorityMutex.h"
 #include "platform/SerialPort.h"
 #include "rtty/CommFamily.h"
 
@@ -49,6 +50,7 @@ public:
     int GetElementTimerInterval() const;
     bool GetElementTimerEnabled() override;
     void EnableElementTimer(bool enable) override;
+    void SetElementTimerDeadline(qint64 ns) override;
     // On the timer's thread: priorities, a re-arm when the period moved, one tick.
     void MMElementTimer_Timer();
 
@@ -75,9 +77,12 @@ public:
     // The element timer's thread as SetPriority last set it.
     struct Priority
     {
-        std::mutex mutex;
+        // Taken by every tick, and by the window thread on receive.
+        platform::PriorityInheritingMutex mutex;
         std::optional<pthread_t> timerThread;
         bool realtime = false;
+        // Its stack locked into memory.
+        bool stackLocked = false;
     } priority;
     // Queues a line for the log from any thread.
     void postDebugLine(const QString &text);

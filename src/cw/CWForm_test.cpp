@@ -5,6 +5,7 @@
 #include "display/FrameCaption.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/FakeElementTimer.h"
+#include "platform/FakeSerialPort.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -23,6 +24,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        platform::installFakeSerialPorts(ports);
         platform::installElementTimerFactory([this] {
             auto timer = std::make_unique<platform::FakeElementTimer>();
             timer->isAvailable = timerAvailable;
@@ -58,6 +60,20 @@ protected:
         return seenAt;
     }
 
+    // The RTS writes that went up on the fake opened on the device.
+    int keyDowns(const QString &device) const
+    {
+        for (platform::FakeSerialPort *port : ports)
+            if (!port->calls.filter("open " + device).isEmpty()) {
+                int downs = 0;
+                for (const auto &w : port->lineWrites())
+                    downs += w.line == platform::ModemLine::RTS && w.on ? 1 : 0;
+                return downs;
+            }
+        return -1;
+    }
+
+    std::vector<platform::FakeSerialPort *> ports;
     bool timerAvailable = true;
     platform::FakeElementTimer *timer = nullptr;
     qint64 nowMs = 0;
@@ -71,15 +87,19 @@ TEST_F(CWFormTest, OneLetterKeyedThroughTheFormEndsInReceive)
     ASSERT_NE(timer, nullptr);
     config::setCwAutoStop(true);
     config::setCwCheck(config::CwCheck::PTTEnable, false);
+    config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
+    cw::CWXcvr::SetCWSerialPortIndex(4);
     main.cw().WPM->setText("15");
     form.Keying.setRecomputeWPMPending();
     platform::CallJournal::Clear();
+    const int downsBefore = keyDowns("/dev/ttyS3");
+    ASSERT_GE(downsBefore, 0);
 
     form.Keying.append(QStringLiteral("E") + QChar(147) + QStringLiteral("E"));
     cw::CWXcvr::StartLocalKeying();
     EXPECT_EQ(runUntil(5000, "CWXcvr.SetReceive"), 1 + 80 + 80 + 160 + 60 + 60 + 120);
     const QStringList entries = platform::CallJournal::Entries();
-    EXPECT_EQ(entries.count("CWXcvr.Key(True)"), 2);
+    EXPECT_EQ(keyDowns("/dev/ttyS3") - downsBefore, 2);
     EXPECT_EQ(entries.count("CWXcvr.Echo(\"E\")"), 2);
     EXPECT_EQ(main.cw().WPM->text(), "20");
     EXPECT_FALSE(form.GetElementTimerEnabled());

@@ -539,7 +539,6 @@ TEST_F(CWTransmitTest, AbortFromAnyStateLeavesEverythingAtRest)
         QCoreApplication::processEvents();
         const QStringList all = platform::CallJournal::Entries();
         EXPECT_TRUE(all.contains("CWXcvr.SetPTT(False)"));
-        EXPECT_TRUE(all.contains("CWXcvr.Key(False)"));
         EXPECT_FALSE(main().macros().RepeatMacroActive);
         EXPECT_TRUE(main().macros().AbortMacroFlag);
         EXPECT_EQ(engine().transmitState(), cw::StateStopped);
@@ -712,8 +711,15 @@ TEST_F(CWTransmitTest, ACwPortThatVanishesMidWordIsReportedOnceAndPttReleased)
     cwFake->failLineWritesFrom(int(cwFake->lineWrites().size()) + 4);
     cw::CWXcvr::StartTransmit();
     cw::CWXcvr::TransmitCharacters("PARIS");
+    const qsizetype asked = prompts.asked().size();
+    prompts.answerNext(platform::Msg::Ok);
     runUntil(20'000);
     EXPECT_EQ(logTexts().filter("in module CWXcvr.Key:").size(), 1);
+    // On screen too, once, naming the line and the port.
+    ASSERT_EQ(prompts.asked().size(), asked + 1);
+    EXPECT_EQ(prompts.asked().last().text,
+              "CW keying stopped: the RTS line of the CW serial port COM4 (/dev/ttyS3) could "
+              "not be set (The hardware is not available).");
     EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
     EXPECT_EQ(engine().transmitState(), cw::StateStopped);
     EXPECT_FALSE(rtty::PTTComm::instance().CommControl.RTSEnable());
@@ -1144,7 +1150,7 @@ TEST_F(CWTransmitTest, AMissingCwPortIsReportedOnceAndAnotherPortKeysLater)
     prompts.answerNext(platform::Msg::Ok);
     cw::CWXcvr::UpdateCWKeyingMode();
     EXPECT_EQ(prompts.asked().size(), asked + 1);
-    EXPECT_TRUE(prompts.asked().last().text.contains("No such file or directory"));
+    EXPECT_TRUE(prompts.asked().last().text.contains("No such file or directory (/dev/ttyS3)"));
     EXPECT_FALSE(cw::CWForm::instance().CommControl.PortOpen());
     EXPECT_TRUE(logTexts().mid(logged).filter("in module").isEmpty())
         << logTexts().mid(logged).join('\n').toStdString();

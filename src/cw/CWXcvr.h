@@ -182,6 +182,9 @@ void SetPriority(qint32 priorityClass, qint16 threadPriority, qint32 process = 0
 // What local keying drives. Key runs
 // on the element timer's thread; false when the line write failed.
 bool Key(bool down);
+// Why keying stopped when the key line could not be set, naming the line and
+// the port or device.
+QString KeyLineFailureText();
 // On the GUI thread: what Key reads (keying mode, ports open, the parallel
 // port, option 3), taken again after any of them changed.
 void RefreshKeyRoute();

@@ -7,6 +7,9 @@
 #include "cw/CWXcvrHelpers.h"
 #include "cw/KeyRoute.h"
 #include "mainwindow/MorvaneMain.h"
+#include "platform/ErrorNumbers.h"
+#include "platform/ParallelPort.h"
+#include "platform/PriorityMutex.h"
 #include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -22,14 +25,17 @@ namespace cw::CWXcvr {
 
 namespace {
 
-std::mutex s_routeMutex;
+platform::PriorityInheritingMutex s_routeMutex;
 KeyRouteState s_route;
 std::atomic<bool> s_keyDown{false};
+// A repaint of the key indicator is queued and has not run yet.
+std::atomic<bool> s_paintQueued{false};
 
 // On the GUI thread: paints what the key is now, so that a late update after
 // an abort never leaves the indicator green.
 void paintKeyIndicator()
 {
+    s_paintQueued.store(false);
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
     if (!main || !main->cw().CWLED)
         return;
@@ -38,10 +44,10 @@ void paintKeyIndicator()
     main->cw().CWLED->setPalette(palette);
 }
 
-void postToGui(std::function<void()> call)
+bool postToGui(std::function<void()> call)
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+    QCoreApplication *app = QCoreApplication::instance();
+    return app && QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
 }
 
 // The transceiver link's key timers fire from the event loop, never from
@@ -87,16 +93,10 @@ void RefreshKeyRoute()
     s_route = route;
 }
 
-bool Key(bool down)
+namespace {
+
+bool writeKey(const KeyWrite &write, bool down)
 {
-    detail::journal("Key", {down ? QStringLiteral("True") : QStringLiteral("False")});
-    KeyWrite write;
-    {
-        const std::lock_guard lock(s_routeMutex);
-        write = keyWrite(s_route, down);
-    }
-    s_keyDown.store(down);
-    postToGui(paintKeyIndicator);
     using Line = KeyWrite::Line;
     const bool on = write.value != 0;
     switch (write.line) {
@@ -128,6 +128,56 @@ bool Key(bool down)
         return true;
     }
     return true;
+}
+
+} // namespace
+
+// The line is written first: what the windows see of it is queued after, and
+// at most one repaint waits at a time.
+bool Key(bool down)
+{
+    KeyWrite write;
+    {
+        const std::lock_guard lock(s_routeMutex);
+        write = keyWrite(s_route, down);
+    }
+    const bool written = writeKey(write, down);
+    s_keyDown.store(down);
+    if (!s_paintQueued.exchange(true) && !postToGui(paintKeyIndicator))
+        s_paintQueued.store(false);
+    return written;
+}
+
+QString KeyLineFailureText()
+{
+    const auto serial = [](const char *line, const char *which, qint16 port) {
+        return QStringLiteral("the %1 line of the %2 serial port COM%3 (%4)")
+            .arg(QLatin1String(line), QLatin1String(which))
+            .arg(port)
+            .arg(platform::serialDeviceFor(port));
+    };
+    QString what = QStringLiteral("the key line");
+    switch (config::cwKeyingMode()) {
+    case config::CWKeyingMode::SerialPortRTS:
+    case config::CWKeyingMode::SerialPortDTR:
+        what = serial(config::cwKeyingMode() == config::CWKeyingMode::SerialPortRTS ? "RTS" : "DTR",
+                      "CW", CWForm::instance().CommControl.CommPort());
+        break;
+    case config::CWKeyingMode::PTTPortRTS:
+    case config::CWKeyingMode::PTTPortDTR:
+        what = serial(config::cwKeyingMode() == config::CWKeyingMode::PTTPortRTS ? "RTS" : "DTR",
+                      "PTT", rtty::PTTComm::instance().CommControl.CommPort());
+        break;
+    case config::CWKeyingMode::ParallelPort:
+        what = QStringLiteral("the parallel port at %1 (%2)")
+                   .arg(QString::number(CWParallelPortBase(), 16).toUpper(),
+                        platform::parallelDeviceFor(CWParallelPortBase()));
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("CW keying stopped: ") + what + QStringLiteral(" could not be set (") +
+           platform::ErrorText(platform::SerialErr::PortNotAvailable) + QStringLiteral(").");
 }
 
 void SetPTT(bool on)

@@ -8,6 +8,7 @@
 #include "cw/KeyRoute.h"
 #include "cw/ParallelPortBase.h"
 #include "mainwindow/ErrorTrap.h"
+#include "platform/PriorityMutex.h"
 #include "platform/ParallelPort.h"
 #include "platform/PromptService.h"
 #include "suitelinks/DDEClient.h"
@@ -33,7 +34,8 @@ bool s_morvaneTransmitting = false;
 
 // The key writes from the element timer's thread; the device is replaced
 // only under this lock.
-std::mutex s_deviceMutex;
+// Priority-inheriting: the keying thread writes the key through it.
+platform::PriorityInheritingMutex s_deviceMutex;
 
 std::unique_ptr<platform::ParallelPort> &parallelDevice()
 {

@@ -152,6 +152,10 @@ void SetPriority(qint32 priorityClass, qint16 threadPriority, qint32, qint32)
     const pthread_t thread = *form.priority.timerThread;
     const bool granted =
         platform::threadScheduler().setRealtime(thread, realtime ? kFifoPriority : 0);
+    // Asked on the timer's thread itself: its stack too, once.
+    constexpr std::size_t kLockedStackBytes = 256 * 1024;
+    if (realtime && granted && !form.priority.stackLocked)
+        form.priority.stackLocked = platform::lockCurrentThreadStack(kLockedStackBytes);
     lock.unlock();
     static std::atomic<bool> refusalLogged{false};
     if (!granted && !refusalLogged.exchange(true))

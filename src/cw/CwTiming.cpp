@@ -49,7 +49,9 @@ UnitLength computeUnitLength(const QString &wpmText, const CWWeights &w)
     const int unit = roundedInt(60000.0 / double(perMinute));
     if (unit > kMaxInt16)
         return {UnitLength::Outcome::Failed, platform::Err::Overflow};
-    return {UnitLength::Outcome::Computed, std::max(unit, 4)};
+    constexpr qint64 kMinUnitNs = 4'000'000;
+    const auto exactNs = qint64(platform::roundHalfEven(60e9 / double(perMinute)));
+    return {UnitLength::Outcome::Computed, std::max(unit, 4), std::max(exactNs, kMinUnitNs)};
 }
 
 int elementTimerIntervalMs(int unitMs)

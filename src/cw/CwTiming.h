@@ -24,6 +24,9 @@ struct UnitLength
     };
     Outcome outcome = Outcome::Unchanged;
     int ms = 0;
+    // The same unit unrounded, which the key edges keep: a whole-ms unit
+    // would put 35 WPM 0.8 % off.
+    qint64 ns = 0;
 };
 UnitLength computeUnitLength(const QString &wpmText, const CWWeights &weights);
 

@@ -15,21 +15,25 @@ TEST(CwTiming, UnitLengthAndTickFromTheSpeedBox)
         cw::CWWeights weights;
         int unitMs;
         int tickMs;
+        qint64 unitNs; // unrounded, as the edges keep it
     };
     const cw::CWWeights d = cw::DefaultCWWeights;
     const Case cases[] = {
-        {"20", d, 60, 15},   {"16", d, 75, 19},   // 18.75 rounds up
-        {"32", d, 38, 10},                        // 37.5 and 9.5 to even
-        {"96", d, 12, 3},                         // 12.5 to even
-        {"300", d, 4, 1},    {"1000", d, 4, 1},   // never below 4
-        {"abc", d, 1200, 300}, {"-5", d, 1200, 300}, {"99999", d, 1200, 300},
-        {"20", {2, 6, 2, 6, 14}, 30, 8},
+        {"20", d, 60, 15, 60'000'000},   {"16", d, 75, 19, 75'000'000}, // 18.75 rounds up
+        {"32", d, 38, 10, 37'500'000},                                  // 37.5 and 9.5 to even
+        {"35", d, 34, 8, 34'285'714},                                   // 8.5 to even
+        {"96", d, 12, 3, 12'500'000},                                   // 12.5 to even
+        {"300", d, 4, 1, 4'000'000},     {"1000", d, 4, 1, 4'000'000},  // never below 4
+        {"abc", d, 1200, 300, 1'200'000'000}, {"-5", d, 1200, 300, 1'200'000'000},
+        {"99999", d, 1200, 300, 1'200'000'000},
+        {"20", {2, 6, 2, 6, 14}, 30, 8, 30'000'000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.wpm);
         const UnitLength unit = computeUnitLength(QString::fromLatin1(c.wpm), c.weights);
         ASSERT_EQ(unit.outcome, UnitLength::Outcome::Computed);
         EXPECT_EQ(unit.ms, c.unitMs);
+        EXPECT_EQ(unit.ns, c.unitNs);
         EXPECT_EQ(cw::elementTimerIntervalMs(unit.ms), c.tickMs);
     }
 }

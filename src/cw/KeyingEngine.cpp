@@ -12,15 +12,16 @@ namespace {
 
 constexpr int kInt16Max = std::numeric_limits<qint16>::max();
 constexpr int kInt16Min = std::numeric_limits<qint16>::min();
-// A state ends on the first tick at which this many ms or fewer remain.
-constexpr int kEndSlackMs = 3;
 constexpr int kLockedRetryMs = 10;
+constexpr qint64 kNsPerMs = 1'000'000;
 
 } // namespace
 
 KeyingEngine::KeyingEngine(KeyingHost &host, const platform::MonotonicClock &clock)
     : m_host(host), m_clock(clock), m_table(buildMorseTable())
 {
+    // A tick posts a few events at most; growing this would allocate in it.
+    m_pending.reserve(16);
 }
 
 template <typename F> auto KeyingEngine::guiCall(F &&body)
@@ -98,7 +99,7 @@ void KeyingEngine::reset()
         m_outputBuffer.clear();
         m_outputIndex = 1;
         m_outputBufferLocked = false;
-        m_currentCharacter.clear();
+        m_hasCurrentCharacter = false;
         m_currentPattern.clear();
         m_elementIndex = 0;
         m_stateTimeRemaining = 0;
@@ -165,7 +166,7 @@ EmptyBufferOutcome KeyingEngine::HandleEmptyOutputBuffer(const EmptyBufferInputs
         m_decisionPending = false;
         if (m_state != StateStart || !nothingLeft())
             return EmptyBufferOutcome::Stale;
-        const bool trigger = in.isTrigger && in.isTrigger(m_currentCharacter);
+        const bool trigger = in.isTrigger && in.isTrigger(currentCharacterText());
         if (in.fromStateStart) {
             if (!m_transmitRequested) {
                 shutdownCW();
@@ -191,7 +192,8 @@ EmptyBufferOutcome KeyingEngine::HandleEmptyOutputBuffer(const EmptyBufferInputs
             return EmptyBufferOutcome::ShutDown;
         }
         if (in.autoStop && (in.characterMode || (in.txBufferEmpty && trigger))) {
-            m_currentCharacter = QStringLiteral("0");
+            m_currentCharacter = u'0';
+            m_hasCurrentCharacter = true;
             m_transmitRequested = false;
             shutdownCW();
             return EmptyBufferOutcome::AutoStop;
@@ -256,29 +258,32 @@ void KeyingEngine::ShutdownCW()
 
 // --- the tick ---------------------------------------------------------------------
 
-int KeyingEngine::elapsedMs(qint64 deltaNs)
-{
-    const double ms = platform::roundHalfEven(double(deltaNs) / 1e6);
-    return ms > kInt16Max ? -1 : int(std::max(ms, 0.0));
-}
-
-void KeyingEngine::StartCounters()
-{
-    const std::lock_guard lock(m_mutex);
-    m_lastTickNs = m_clock.nowNs();
-}
-
 void KeyingEngine::ProcessTimerEvent()
 {
-    const std::lock_guard lock(m_mutex);
-    const qint64 now = m_clock.nowNs();
-    const int elapsed = elapsedMs(now - m_lastTickNs);
-    m_lastTickNs = now;
-    if (elapsed < 0)
-        return;
-    m_stateTimeRemaining -= elapsed;
-    if (m_stateTimeRemaining > kEndSlackMs)
-        return;
+    thread_local std::vector<KeyingEvent> toPost;
+    {
+        const std::lock_guard lock(m_mutex);
+        const qint64 now = m_clock.nowNs();
+        if (now < m_stateEndNs) {
+            m_stateTimeRemaining = qint32((m_stateEndNs - now) / kNsPerMs);
+            return;
+        }
+        // Catching up a late tick shortens the next state; one later than
+        // half a unit would cut an element away, so the edges slip instead.
+        const bool onTime = !m_untimed && now - m_stateEndNs <= m_unitNs / 2;
+        m_tickBaseNs = onTime ? m_stateEndNs : now;
+        m_inTick = true;
+        step();
+        m_inTick = false;
+        toPost.swap(m_pending);
+    }
+    for (const KeyingEvent &event : toPost)
+        m_host.post(event);
+    toPost.clear();
+}
+
+void KeyingEngine::step()
+{
     switch (m_state) {
     case StateInitialPTT:
         m_state = StateStart;
@@ -340,6 +345,7 @@ void KeyingEngine::requestDecision(bool fromStateStart)
     // The key is up between characters; the machine rests in the start state
     // at its position, looking again at each tick until the GUI decides.
     m_state = StateStart;
+    m_untimed = true;
     if (m_decisionPending)
         return;
     m_decisionPending = true;
@@ -347,7 +353,7 @@ void KeyingEngine::requestDecision(bool fromStateStart)
     event.kind = KeyingEvent::Kind::EmptyBuffer;
     event.transmission = m_transmission;
     event.fromStateStart = fromStateStart;
-    m_host.post(event);
+    queueEvent(event);
 }
 
 void KeyingEngine::key(bool down)
@@ -368,8 +374,9 @@ void KeyingEngine::fetch()
             return;
         }
         m_currentCharacter = m_outputBuffer.at(m_outputIndex - 1);
-        while (isSpeedCode(m_currentCharacter.at(0).unicode())) {
-            m_settings.wpmText = QString::number(speedCodeWpm(m_currentCharacter.at(0).unicode()));
+        m_hasCurrentCharacter = true;
+        while (isSpeedCode(m_currentCharacter.unicode())) {
+            m_settings.wpmText = QString::number(speedCodeWpm(m_currentCharacter.unicode()));
             post(KeyingEvent::Kind::WpmBox, m_settings.wpmText);
             recomputeWPM();
             ++m_outputIndex;
@@ -379,11 +386,10 @@ void KeyingEngine::fetch()
             }
             m_currentCharacter = m_outputBuffer.at(m_outputIndex - 1);
         }
-        const QChar character = m_currentCharacter.at(0);
-        if (character != u'~')
-            post(KeyingEvent::Kind::Echo, m_currentCharacter);
+        const QChar character = m_currentCharacter;
         if (character.unicode() > 256) {
             // Not single-byte text: no table entry; skipped.
+            post(KeyingEvent::Kind::Echo, QString(character));
             reportError(QStringLiteral("CWXcvr.ProcessTimerEvent"), platform::Err::SubscriptOutOfRange);
             ++m_outputIndex;
             continue;
@@ -392,8 +398,13 @@ void KeyingEngine::fetch()
         if (!m_currentPattern.isEmpty()) {
             m_elementIndex = 1;
             doStateStartElement();
+            // Shown as its first element starts; built once the key is down.
+            if (character != u'~')
+                post(KeyingEvent::Kind::Echo, QString(character));
             return;
         }
+        if (character != u'~')
+            post(KeyingEvent::Kind::Echo, QString(character));
         ++m_outputIndex;
     }
 }
@@ -430,8 +441,10 @@ void KeyingEngine::recomputeWPM()
     const UnitLength unit = computeUnitLength(m_settings.wpmText, m_settings.weights);
     if (unit.outcome == UnitLength::Outcome::Failed)
         reportError(QStringLiteral("CWXcvr.RecomputeWPM"), unit.ms);
-    else if (unit.outcome == UnitLength::Outcome::Computed)
+    else if (unit.outcome == UnitLength::Outcome::Computed) {
         m_millisecondsPerElement = unit.ms;
+        m_unitNs = unit.ns;
+    }
 }
 
 void KeyingEngine::setWPMStateTime(int units)
@@ -445,6 +458,7 @@ void KeyingEngine::setWPMStateTime(int units)
     const long long duration = (long long)units * m_millisecondsPerElement;
     if (duration < kInt16Min || duration > kInt16Max) {
         // The remaining time stays as it is, so the state ends at the next tick.
+        m_untimed = true;
         reportError(QStringLiteral("CWXcvr.SetWPMStateTime, MillisecondsPerElement =%1, Elements = %2")
                         .arg(m_millisecondsPerElement)
                         .arg(units),
@@ -452,6 +466,7 @@ void KeyingEngine::setWPMStateTime(int units)
         return;
     }
     m_stateTimeRemaining = qint32(duration);
+    endStateAfter(units * m_unitNs);
 }
 
 void KeyingEngine::setStateTime(int milliseconds, int divisor)
@@ -465,6 +480,16 @@ void KeyingEngine::setStateTime(int milliseconds, int divisor)
     timerInterval(int(platform::roundHalfEven(double(milliseconds) / divisor)));
     timerEnable(true);
     m_stateTimeRemaining = milliseconds;
+    endStateAfter(qint64(milliseconds) * kNsPerMs);
+}
+
+void KeyingEngine::endStateAfter(qint64 durationNs)
+{
+    // A state of no or negative length ends at once.
+    const qint64 base = m_inTick ? m_tickBaseNs : m_clock.nowNs();
+    m_stateEndNs = base + std::max<qint64>(durationNs, 0);
+    m_untimed = false;
+    timerDeadline(m_stateEndNs);
 }
 
 void KeyingEngine::post(KeyingEvent::Kind kind, const QString &text, int number)
@@ -474,7 +499,15 @@ void KeyingEngine::post(KeyingEvent::Kind kind, const QString &text, int number)
     event.text = text;
     event.number = number;
     event.transmission = m_transmission;
-    m_host.post(event);
+    queueEvent(event);
+}
+
+void KeyingEngine::queueEvent(const KeyingEvent &event)
+{
+    if (m_inTick)
+        m_pending.push_back(event);
+    else
+        m_host.post(event);
 }
 
 void KeyingEngine::reportError(const QString &procedure, int number)
@@ -507,6 +540,14 @@ void KeyingEngine::timerEnable(bool enable)
     }
 }
 
+void KeyingEngine::timerDeadline(qint64 ns)
+{
+    if (m_deferring)
+        m_deferred.push_back([this, ns] { m_host.SetElementTimerDeadline(ns); });
+    else
+        m_host.SetElementTimerDeadline(ns);
+}
+
 bool KeyingEngine::timerEnabled()
 {
     if (m_deferring && m_deferredEnabled)
@@ -531,10 +572,20 @@ int KeyingEngine::millisecondsPerElement() const
     const std::lock_guard lock(m_mutex);
     return m_millisecondsPerElement;
 }
+qint64 KeyingEngine::unitNs() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_unitNs;
+}
 int KeyingEngine::stateTimeRemaining() const
 {
     const std::lock_guard lock(m_mutex);
     return m_stateTimeRemaining;
+}
+qint64 KeyingEngine::stateEndNs() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_stateEndNs;
 }
 qint32 KeyingEngine::outputIndex() const
 {
@@ -549,7 +600,7 @@ QString KeyingEngine::outputBuffer() const
 QString KeyingEngine::currentCharacter() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_currentCharacter;
+    return currentCharacterText();
 }
 bool KeyingEngine::transmitRequested() const
 {

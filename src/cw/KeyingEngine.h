@@ -2,6 +2,7 @@
 
 #include "cw/CwTiming.h"
 #include "cw/MorseTable.h"
+#include "platform/PriorityMutex.h"
 
 #include <QString>
 
@@ -51,7 +52,8 @@ struct KeyingEvent
 
 // What the engine drives. Key runs on the tick's thread under the engine's
 // mutex and must not block; false when the line write failed. post must only
-// queue.
+// queue; from a tick it is called after the key line was written and outside
+// the mutex.
 class KeyingHost
 {
 public:
@@ -60,6 +62,8 @@ public:
     virtual void SetElementTimerInterval(int milliseconds) = 0;
     virtual bool GetElementTimerEnabled() = 0;
     virtual void EnableElementTimer(bool enable) = 0;
+    // The next tick at this monotonic time (ns), the period counting from it.
+    virtual void SetElementTimerDeadline(qint64 ns) = 0;
     virtual void post(const KeyingEvent &event) = 0;
 };
 
@@ -96,6 +100,12 @@ enum class EmptyBufferOutcome {
 // The keying state machine: text to timed key edges. The tick runs on the
 // element timer's thread; everything else on the GUI thread, each call
 // holding the engine's mutex only for its own statements.
+//
+// Each state ends at a deadline: the nominal end of the state before it plus
+// its own exact length, so that every edge keeps its time from the start of
+// the transmission however late a tick ran, and the timer is aimed at that
+// deadline. A state that starts afresh (a start, a decision of the GUI
+// thread, a tick later than half a unit) counts from the moment it starts.
 class KeyingEngine
 {
 public:
@@ -135,13 +145,20 @@ public:
 
     // --- the timer's thread -------------------------------------------------------
     void ProcessTimerEvent();
-    void StartCounters();
+    // Enabling the timer restarts the measurement; with the deadlines kept
+    // from the start there is nothing to restart.
+    void StartCounters() {}
 
     // --- state, for the procedures of the same names and tests ---------------------
     qint16 transmitState() const;
     quint32 transmission() const;
     int millisecondsPerElement() const;
+    // The exact unit the edges keep, in ns.
+    qint64 unitNs() const;
+    // Whole ms left of the state as the last tick or start of a state saw it.
     int stateTimeRemaining() const;
+    // When the current state ends, on the monotonic clock.
+    qint64 stateEndNs() const;
     qint32 outputIndex() const;
     QString outputBuffer() const;
     QString currentCharacter() const;
@@ -149,11 +166,9 @@ public:
     bool stopRequested() const;
     bool recomputeWPMPending() const;
 
-    // Elapsed ms from a count of ns, a half to even; -1 beyond 32767 ms.
-    static int elapsedMs(qint64 deltaNs);
-
 private:
     // All below run with the mutex held.
+    void step();
     void stateStartEnds();
     void fetch();
     void doStateStartElement();
@@ -161,9 +176,15 @@ private:
     void recomputeWPM();
     void setWPMStateTime(int units);
     void setStateTime(int milliseconds, int divisor);
+    void endStateAfter(qint64 durationNs);
     void requestDecision(bool fromStateStart);
     void key(bool down);
     void post(KeyingEvent::Kind kind, const QString &text = {}, int number = 0);
+    void queueEvent(const KeyingEvent &event);
+    QString currentCharacterText() const
+    {
+        return m_hasCurrentCharacter ? QString(m_currentCharacter) : QString();
+    }
     void reportError(const QString &procedure, int number);
     bool nothingLeft() const { return m_outputIndex > m_outputBuffer.size(); }
 
@@ -171,12 +192,13 @@ private:
     // disabling that waits for a running tick never waits on our own lock.
     void timerInterval(int ms);
     void timerEnable(bool enable);
+    void timerDeadline(qint64 ns);
     bool timerEnabled();
     template <typename F> auto guiCall(F &&body);
 
     KeyingHost &m_host;
     const platform::MonotonicClock &m_clock;
-    mutable std::recursive_mutex m_mutex;
+    mutable platform::PriorityInheritingMutex m_mutex;
     MorseTable m_table;
     KeyingSettings m_settings;
 
@@ -185,18 +207,29 @@ private:
     QString m_outputBuffer;
     qint32 m_outputIndex = 1; // 1-based
     bool m_outputBufferLocked = false;
-    QString m_currentCharacter;
+    QChar m_currentCharacter;
+    bool m_hasCurrentCharacter = false;
     QByteArray m_currentPattern;
     int m_elementIndex = 0; // 1-based
     qint32 m_stateTimeRemaining = 0;
+    qint64 m_stateEndNs = 0;
     int m_timerUnit = 0;
     int m_millisecondsPerElement = 0;
+    qint64 m_unitNs = 0;
+    // Inside a tick that ended a state: where the next one starts.
+    bool m_inTick = false;
+    qint64 m_tickBaseNs = 0;
+    // No deadline runs (the start state waits on the GUI thread's decision,
+    // or a state's length overflowed): the next state counts from the tick
+    // that ends this one.
+    bool m_untimed = false;
+    // What a tick posts, handed over once the key line has been written.
+    std::vector<KeyingEvent> m_pending;
     bool m_recomputeWPMPending = false;
     bool m_transmitRequested = false;
     bool m_stopRequested = false;
     bool m_decisionPending = false;
     bool m_keyFailureReported = false;
-    qint64 m_lastTickNs = 0;
 
     bool m_deferring = false;
     std::optional<bool> m_deferredEnabled;

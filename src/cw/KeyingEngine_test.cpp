@@ -19,8 +19,9 @@ class Rig final : public cw::KeyingHost
 public:
     struct Edge
     {
-        qint64 ms;
+        qint64 ns;
         bool down;
+        qint64 ms() const { return ns / 1'000'000; }
     };
 
     Rig() : engine(*this, clock)
@@ -46,21 +47,21 @@ public:
     // Fires every deadline up to and including endMs.
     void runUntil(qint64 endMs)
     {
-        for (;;) {
-            if (!timer.enabled())
+        while (timer.enabled()) {
+            const qint64 next = timer.nextDeadlineNs(nowNs);
+            if (next > endMs * 1'000'000)
                 return;
-            const qint64 next = timer.nextDeadlineMs(nowMs);
-            if (next > endMs)
-                return;
-            tickAt(next);
+            tickAtNs(next);
         }
     }
 
-    void tickAt(qint64 ms)
+    void tickAt(qint64 ms) { tickAtNs(ms * 1'000'000); }
+    void tickAtNs(qint64 ns)
     {
-        nowMs = ms;
-        clock.setMs(ms);
-        timer.setNowMs(ms);
+        nowNs = ns;
+        nowMs = ns / 1'000'000;
+        clock.setNs(ns);
+        timer.setNowMs(nowMs);
         timer.fire();
         runEvents();
     }
@@ -87,10 +88,12 @@ public:
             }
             case Kind::Receive:
                 receiveAt = nowMs;
+                receiveAtNs = nowNs;
                 break;
             case Kind::DropPTTAndReceive:
                 pttDroppedAt = nowMs;
                 receiveAt = nowMs;
+                receiveAtNs = nowNs;
                 break;
             case Kind::WpmBox:
                 wpmBox = e.text;
@@ -114,13 +117,14 @@ public:
     bool Key(bool down) override
     {
         if (edges.empty() || edges.back().down != down)
-            edges.push_back({nowMs, down});
+            edges.push_back({nowNs, down});
         ++keyWrites;
         return failKeyFrom < 0 || keyWrites <= failKeyFrom;
     }
     void SetElementTimerInterval(int ms) override { timer.setInterval(ms); }
     bool GetElementTimerEnabled() override { return timer.enabled(); }
     void EnableElementTimer(bool enable) override { timer.setEnabled(enable); }
+    void SetElementTimerDeadline(qint64 ns) override { timer.setNextDeadlineNs(ns); }
     void post(const KeyingEvent &event) override { events.push_back(event); }
 
     platform::FakeMonotonicClock clock;
@@ -131,8 +135,10 @@ public:
     std::vector<Edge> edges;
     std::vector<qint64> decisions;
     std::vector<cw::EmptyBufferOutcome> outcomes;
+    qint64 nowNs = 0;
     qint64 nowMs = 0;
     qint64 receiveAt = -1;
+    qint64 receiveAtNs = -1;
     qint64 pttDroppedAt = -1;
     QString wpmBox;
     bool executingMacro = false;
@@ -145,7 +151,7 @@ std::vector<qint64> edgeTimes(const Rig &rig)
 {
     std::vector<qint64> out;
     for (const Rig::Edge &e : rig.edges)
-        out.push_back(e.ms);
+        out.push_back(e.ms());
     return out;
 }
 
@@ -191,9 +197,9 @@ TEST(KeyingEngine, SilenceBetweenLettersAcrossPauseCharacters)
         const char *text;
         qint64 silenceMs;
     };
-    // A blank makes 7 units; a bar or a tilde 6 units and the one tick at
-    // which their own zero or negative duration ends.
-    const Case cases[] = {{"A B", 420}, {"A|B", 375}, {"A~B", 375}};
+    // A blank makes 7 units; a bar or a tilde 6 units, their own zero or
+    // negative duration ending at once.
+    const Case cases[] = {{"A B", 420}, {"A|B", 360}, {"A~B", 360}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         Rig rig;
@@ -201,9 +207,9 @@ TEST(KeyingEngine, SilenceBetweenLettersAcrossPauseCharacters)
         rig.runUntil(1500);
         // A: down 1, up 61, down 121, up 301; then B's first down.
         ASSERT_GE(rig.edges.size(), 5u);
-        EXPECT_EQ(rig.edges[3].ms, 301);
+        EXPECT_EQ(rig.edges[3].ms(), 301);
         EXPECT_TRUE(rig.edges[4].down);
-        EXPECT_EQ(rig.edges[4].ms - rig.edges[3].ms, c.silenceMs);
+        EXPECT_EQ(rig.edges[4].ms() - rig.edges[3].ms(), c.silenceMs);
         // The tilde is not shown.
         EXPECT_EQ(rig.texts(Kind::Echo).join(QString()),
                   QString::fromLatin1(c.text).remove(u'~'));
@@ -217,8 +223,8 @@ TEST(KeyingEngine, SpeedCodeTakesEffectWithTheNextCharacter)
     rig.send(QStringLiteral("E") + QChar(147) + QStringLiteral("E"));
     rig.runUntil(2000);
     ASSERT_EQ(rig.edges.size(), 4u);
-    EXPECT_EQ(rig.edges[1].ms - rig.edges[0].ms, 80);
-    EXPECT_EQ(rig.edges[3].ms - rig.edges[2].ms, 60);
+    EXPECT_EQ(rig.edges[1].ms() - rig.edges[0].ms(), 80);
+    EXPECT_EQ(rig.edges[3].ms() - rig.edges[2].ms(), 60);
     EXPECT_EQ(rig.wpmBox, "20");
     EXPECT_EQ(rig.engine.millisecondsPerElement(), 60);
     EXPECT_EQ(rig.texts(Kind::Echo), (QStringList{"E", "E"}));
@@ -273,42 +279,59 @@ TEST(KeyingEngine, PausedMacroKeepsThePosition)
     rig.engine.append("T");
     rig.runUntil(1200);
     ASSERT_EQ(rig.edges.size(), 4u);
-    EXPECT_EQ(rig.edges[2].ms, 1006);
-    EXPECT_EQ(rig.edges[3].ms - rig.edges[2].ms, 180);
+    EXPECT_EQ(rig.edges[2].ms(), 1006);
+    EXPECT_EQ(rig.edges[3].ms() - rig.edges[2].ms(), 180);
     EXPECT_EQ(rig.texts(Kind::Echo), (QStringList{"E", "T"}));
 }
 
-TEST(KeyingEngine, StateEndsWhenThreeMsOrLessRemain)
+// Every edge of "PARIS PARIS " falls at its exact time from the start,
+// whatever the unit's fraction of a ms, and the text keeps its nominal length.
+TEST(KeyingEngine, EdgesKeepTheirExactTimesAtEverySpeed)
 {
-    Rig rig;
-    rig.send("E");
-    rig.tickAt(1); // key down, 60 ms
-    ASSERT_EQ(rig.engine.transmitState(), cw::StateSendingElement);
-    for (qint64 t : {15, 30, 45})
-        rig.tickAt(1 + t);
-    EXPECT_EQ(rig.engine.transmitState(), cw::StateSendingElement);
-    EXPECT_EQ(rig.engine.stateTimeRemaining(), 15);
-    rig.tickAt(1 + 57);
-    EXPECT_EQ(rig.engine.transmitState(), cw::StateSendingElementSpace);
-    EXPECT_EQ(rig.edges.back().ms, 58);
-    EXPECT_FALSE(rig.edges.back().down);
-
-    // 40 s without a tick: the tick only restarts the measurement.
-    const int remaining = rig.engine.stateTimeRemaining();
-    rig.tickAt(58 + 40'000);
-    EXPECT_EQ(rig.engine.transmitState(), cw::StateSendingElementSpace);
-    EXPECT_EQ(rig.engine.stateTimeRemaining(), remaining);
-    rig.tickAt(58 + 40'000 + 15);
-    EXPECT_EQ(rig.engine.stateTimeRemaining(), remaining - 15);
+    // The edges of "PARIS " in units from its first key-down; 50 in all.
+    const std::vector<int> word = {0,  1,  2,  5,  6,  9,  10, 11, 14, 15, 16, 19, 22, 23,
+                                   24, 27, 28, 29, 32, 33, 34, 35, 38, 39, 40, 41, 42, 43};
+    for (int wpm : {5, 20, 35, 40, 60}) {
+        SCOPED_TRACE(wpm);
+        Rig rig;
+        rig.configure(QString::number(wpm));
+        rig.autoStop = true;
+        rig.send("PARIS PARIS ");
+        rig.runUntil(60'000);
+        const double unitNs = 60e9 / (50.0 * wpm);
+        ASSERT_EQ(rig.edges.size(), 2 * word.size());
+        for (std::size_t i = 0; i < rig.edges.size(); ++i) {
+            const double units = double(word[i % word.size()] + 50 * int(i / word.size()));
+            EXPECT_NEAR(double(rig.edges[i].ns), 1e6 + units * unitNs, 1000.0) << "edge " << i;
+        }
+        const double lengthNs = double(rig.receiveAtNs - rig.edges.front().ns);
+        EXPECT_NEAR(lengthNs, 2 * 60e9 / wpm, 2 * 60e9 / wpm * 0.001);
+    }
 }
 
-TEST(KeyingEngine, ElapsedRoundsHalfToEvenAndFailsBeyond16Bits)
+// A late tick is caught up by the next edge; one later than half a unit lets
+// the edges after it slip rather than cut the next state short.
+TEST(KeyingEngine, LateTickIsCaughtUpOrSlips)
 {
-    EXPECT_EQ(cw::KeyingEngine::elapsedMs(1'500'000), 2);
-    EXPECT_EQ(cw::KeyingEngine::elapsedMs(2'500'000), 2);
-    EXPECT_EQ(cw::KeyingEngine::elapsedMs(2'500'001), 3);
-    EXPECT_EQ(cw::KeyingEngine::elapsedMs(32'767'000'000LL), 32767);
-    EXPECT_EQ(cw::KeyingEngine::elapsedMs(32'768'000'000LL), -1);
+    struct Case
+    {
+        qint64 keyUpMs; // when the tick that ends E's dot comes (due at 61)
+        Times edges;
+    };
+    const Case cases[] = {
+        {61, {1, 61, 241, 301}},
+        {66, {1, 66, 241, 301}},
+        {101, {1, 101, 281, 341}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keyUpMs);
+        Rig rig;
+        rig.send("EE");
+        rig.tickAt(1);
+        rig.tickAt(c.keyUpMs);
+        rig.runUntil(400);
+        EXPECT_EQ(edgeTimes(rig), c.edges);
+    }
 }
 
 TEST(KeyingEngine, OverlongBlankIsReportedAndLastsOneTick)
@@ -324,11 +347,12 @@ TEST(KeyingEngine, OverlongBlankIsReportedAndLastsOneTick)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.front(),
               "CWXcvr.SetWPMStateTime, MillisecondsPerElement =531, Elements = 64");
-    // Each state lasts whole ticks of 133 ms: after A's dash 4 for the element
-    // space, 8 for the character space, 1 for the blank, 4 and 8 again.
+    // The blank lasts one tick of the quarter-unit period (133 ms); the
+    // character space before it and the gaps after it 6 units.
     ASSERT_GE(rig.edges.size(), 5u);
     EXPECT_EQ(cw::elementTimerIntervalMs(531), 133);
-    EXPECT_EQ(rig.edges[4].ms - rig.edges[3].ms, 25 * 133);
+    EXPECT_NEAR(double(rig.edges[4].ns - rig.edges[3].ns),
+                6 * double(rig.engine.unitNs()) + 133e6, 1000.0);
 }
 
 TEST(KeyingEngine, UnitLengthFailuresKeepTheUnit)
@@ -378,7 +402,7 @@ TEST(KeyingEngine, PositionsBeyond16Bits)
         downs += e.down ? 1 : 0;
     EXPECT_EQ(downs, 32769);
     ASSERT_GE(rig.edges.size(), 2u);
-    EXPECT_EQ(rig.edges.back().ms - rig.edges[rig.edges.size() - 2].ms, 12);
+    EXPECT_EQ(rig.edges.back().ms() - rig.edges[rig.edges.size() - 2].ms(), 12);
     EXPECT_GE(rig.receiveAt, 0);
 }
 

@@ -265,6 +265,13 @@ Keyed keyed(quint8 code, int chipVersion)
     return {QByteArray(1, char(sent)), code == ' ' && chipVersion < 5 ? 0 : 1};
 }
 
+QByteArray echoesOf(const Keyed &k)
+{
+    if (k.echoes <= 0 || k.bytes.isEmpty())
+        return {};
+    return k.bytes.at(0) == kMergeLetters ? k.bytes.mid(1) : k.bytes;
+}
+
 qsizetype pieceLength(const QByteArray &buffer, bool wordMode)
 {
     if (buffer.isEmpty())

@@ -101,6 +101,15 @@ struct Keyed
     int echoes = 0;
 };
 Keyed keyed(quint8 code, int chipVersion);
+// The characters the chip echoes for what keyed() gave, in order.
+QByteArray echoesOf(const Keyed &keyed);
+
+// A version byte a chip answers host open with: 10 to 39 (versions 1.0 to
+// 3.9). Anything else (a second "W", a status byte) is no chip.
+constexpr bool isChipVersion(int byte)
+{
+    return byte >= 10 && byte <= 39;
+}
 
 // How many bytes at the buffer's front make the next piece, 0 none yet. Word
 // mode waits for a word's end and takes at most 24 bytes, 25 when the 24th is

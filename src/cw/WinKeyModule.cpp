@@ -77,6 +77,9 @@ struct Module
     bool abortFlag = false;
     bool terminateTransmission = false;
     int echoesOutstanding = 0;
+    // The characters sent whose echoes have not come, oldest first: only the
+    // next of them is shown as sent text.
+    QByteArray awaitingEcho;
     bool speedChangeInProgress = false;
     int lastWeight = -1;
     // A piece is going out; send steps asked for meanwhile wait for it, so
@@ -196,6 +199,14 @@ void clearPinConfigPTT()
 
 // --- Echoes on the modem's pane, with CR and LF paired into one line end -----------
 
+// With "paddle echo back" the chip also echoes what the paddles key: a
+// printable character while no sent one awaits its echo is theirs.
+bool paddleEchoed(quint8 code)
+{
+    return code >= 32 && code < 127 && m.awaitingEcho.isEmpty() &&
+           config::winKeyCheck(WinKeyCheck::PaddleEchoBack);
+}
+
 void showEcho(quint8 code)
 {
     const qint16 pane = rtty::RTTYModemModule::GetReceivePane();
@@ -279,7 +290,15 @@ void handleReply(quint8 reply)
               flagText(m.abortFlag));
         if (!m.abortFlag)
             --m.echoesOutstanding;
-        showEcho(reply);
+        if (!m.awaitingEcho.isEmpty() && quint8(m.awaitingEcho.at(0)) == reply) {
+            m.awaitingEcho.remove(0, 1);
+            showEcho(reply);
+        } else if (paddleEchoed(reply)) {
+            showEcho(reply);
+        } else {
+            debug(QStringLiteral("WinKeyModule.DeQueueIncomingChar: echo ") +
+                  QString::number(reply) + QStringLiteral(" is not the next character sent"));
+        }
         break;
     case wk::Reply::SpeedPot: {
         const int wpm = wk::speedPotWpm(reply, m.speedPotMinimum);
@@ -300,6 +319,18 @@ void handleReply(quint8 reply)
     sendStep();
 }
 
+// What answered the echo test gave no version a chip reports: whatever it
+// is, it is treated as no chip, and the watchdog tries again.
+void refuseVersion(quint8 byte)
+{
+    debug(QStringLiteral("WinKeyModule.DeQueueIncomingChar: ") + QString::number(byte) +
+          QStringLiteral(" is not a WinKey version; no chip"));
+    winKeySend(wk::hostClose());
+    m.hostOpen = false;
+    m.state = StateConnecting;
+    captionNotResponding("opening");
+}
+
 void handleArrival(QByteArray text)
 {
     switch (m.state) {
@@ -314,6 +345,10 @@ void handleArrival(QByteArray text)
         }
         return;
     case StateOpening:
+        if (!wk::isChipVersion(quint8(text.at(0)))) {
+            refuseVersion(quint8(text.at(0)));
+            return;
+        }
         HostOpened(quint8(text.at(0)));
         text.remove(0, 1);
         break;
@@ -623,6 +658,7 @@ void HostOpened(int version)
     m.replyReceived = true;
     m.twoThirdsFull = false;
     m.echoesOutstanding = 0;
+    m.awaitingEcho.clear();
     config::setWinKeyOutputPortsAvailable(version >= 20);
     ApplySidetoneRules();
 }
@@ -781,6 +817,7 @@ void Transmit(const QString &text)
             const wk::Keyed keyed = wk::keyed(code, m.version);
             if (!keyed.bytes.isEmpty())
                 winKeySend(keyed.bytes);
+            m.awaitingEcho += wk::echoesOf(keyed);
             if (code != 0) {
                 debug(QStringLiteral("WinKeyModule.Transmit, TransmitEchoCharsOutstanding "
                                      "increased from ") +
@@ -873,6 +910,7 @@ void AbortTransmit()
         }
         m.abortFlag = true;
         m.transmitBuffer.clear();
+        m.awaitingEcho.clear();
         m.transmitActive = false;
         m.terminateTransmission = false;
         m.echoesOutstanding = 0;

@@ -189,24 +189,63 @@ TEST_F(WinKeyTest, TheWatchdogRepeatsTheEchoTestAndReconnectsASilentChip)
 
 // --- Replies -------------------------------------------------------------------------
 
-TEST_F(WinKeyTest, EchoesShowWithCrAndLfPaired)
+// An echo shows as sent text only when it is the next character sent; with
+// "paddle echo back" a printable one while none is awaited is the paddles'.
+TEST_F(WinKeyTest, EchoesShowOnlyWhatWasSent)
 {
     startWinKey();
     connect();
     struct Case
     {
+        const char *sent;
         QByteArray echoes;
+        bool paddleEcho;
         const char *shown;
     };
     const Case cases[] = {
-        {"A\r\nB", "A\nB"},
-        {"\n\nB", "\n\nB"},
-        {"A\x08", "A"},
+        {"AB", "AB", false, "AB"},
+        {"AB", "AXB", false, "AB"},     // a stray byte between two echoes
+        {"AB", "BA", false, "A"},       // out of order: only the next one sent
+        {"A", "A\r\n\x08", false, "A"}, // line ends are never sent
+        {"(", "KN", false, "KN"},       // a prosign as two merged letters
+        {"", "TEST", false, ""},
+        {"", "TEST", true, "TEST"},
+        {"AB", "AXB", true, "AB"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.echoes.toHex().toStdString());
+        wkm::AbortTransmit();
+        config::setWinKeyCheck(config::WinKeyCheck::PaddleEchoBack, c.paddleEcho);
         pane()->clear();
+        wkm::Transmit(QString::fromLatin1(c.sent));
         reply(c.echoes);
-        EXPECT_EQ(pane()->toPlainText(), c.shown) << c.echoes.toHex().toStdString();
+        EXPECT_EQ(pane()->toPlainText(), c.shown);
+    }
+}
+
+// Whatever answers the echo test must then give a version a chip reports;
+// anything else is no chip, and nothing after it in the arrival is handled.
+TEST_F(WinKeyTest, AVersionNoChipReportsIsRefusedAsNoChip)
+{
+    startWinKey();
+    written();
+    for (const char version : {'W', '\xC0', '\x00', '\x09', '\x28'}) {
+        SCOPED_TRACE(int(quint8(version)));
+        reply("W");
+        EXPECT_EQ(written(), "00 02");
+        reply(QByteArray(1, version) + "AB");
+        EXPECT_EQ(wkm::State(), 1);
+        EXPECT_EQ(written(), "00 03");
+        EXPECT_EQ(wkm::TransmitEchoCharsOutstanding(), 0);
+        EXPECT_EQ(cwLabel()->toolTip(), "WinKey not responding (opening)");
+    }
+    for (const int version : {10, 31}) {
+        reply("W");
+        reply(QByteArray(1, char(version)));
+        EXPECT_EQ(wkm::State(), 3);
+        EXPECT_EQ(wkm::GetWinkeyVersion(), version);
+        wkm::SwitchWinKeySerialPort();
+        written();
     }
 }
 
@@ -251,20 +290,25 @@ TEST_F(WinKeyTest, AbortedEchoesAreNotCountedAndArrivalsOutsideCwOrBeyondTheQueu
 {
     startWinKey(false);
     connect();
+    config::setWinKeyCheck(config::WinKeyCheck::PaddleEchoBack, false);
+    wkm::Transmit("AB");
     wkm::AbortTransmit();
     reply("AB");
     EXPECT_EQ(wkm::TransmitEchoCharsOutstanding(), 0);
+    EXPECT_EQ(pane()->toPlainText(), "");
 
     // 64 arrivals wait for the queue timer; the 65th is dropped and logged.
+    wkm::Transmit(QString(65, u'A'));
     for (int i = 0; i < 65; ++i)
         chip()->arrive("A");
     EXPECT_EQ(logTexts().count("program error in WinKeyModule.HandleIncomingChar: buffer overrun"),
               1);
     cw::CWForm::instance().WinKeyQueueTimer_Timer();
-    EXPECT_EQ(pane()->toPlainText().count('A'), 1 + 64);
+    EXPECT_EQ(pane()->toPlainText().count('A'), 64);
 
     main().modes.setModeQuietly(common::OperatingMode::PSK31);
     pane()->clear();
+    wkm::Transmit("A");
     reply("A");
     EXPECT_EQ(pane()->toPlainText(), "");
 }

@@ -81,7 +81,7 @@ void MonotonicElementTimer::setInterval(int milliseconds)
     std::unique_lock lock(m_mutex);
     m_intervalMs = milliseconds;
     if (m_enabled)
-        arm(lock);
+        arm();
 }
 
 int MonotonicElementTimer::interval() const
@@ -109,7 +109,7 @@ void MonotonicElementTimer::setEnabled(bool enabled)
     std::unique_lock lock(m_mutex);
     m_enabled = enabled;
     if (enabled) {
-        arm(lock);
+        arm();
         return;
     }
     setTimer(m_fd, 0, 0); // a zero value disarms
@@ -117,7 +117,18 @@ void MonotonicElementTimer::setEnabled(bool enabled)
         m_idle.wait(lock, [this] { return !m_inTick; });
 }
 
-void MonotonicElementTimer::arm(std::unique_lock<std::mutex> &)
+void MonotonicElementTimer::setNextDeadlineNs(qint64 ns)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_fd < 0 || !m_enabled)
+        return;
+    const long long periodNs = (long long)std::max(m_intervalMs, 1) * 1'000'000;
+    // A zero value would disarm; any time already passed fires at once.
+    m_firstDeadlineNs = std::max<long long>(ns, 1);
+    setTimer(m_fd, m_firstDeadlineNs, periodNs);
+}
+
+void MonotonicElementTimer::arm()
 {
     // Below 1 ms the period would be 0, which disarms.
     const long long periodNs = (long long)std::max(m_intervalMs, 1) * 1'000'000;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PriorityMutex.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -31,6 +33,10 @@ public:
     // starts; a tick in progress on another thread is waited for.
     virtual void setEnabled(bool enabled) = 0;
     virtual bool enabled() const = 0;
+    // While enabled: the next tick at this CLOCK_MONOTONIC time (at once when
+    // it has passed), the later ones a period apart from it, so that what is
+    // timed falls where it should rather than on the period's grid.
+    virtual void setNextDeadlineNs(qint64 ns) = 0;
     // Set before the first enabling.
     virtual void setTickHandler(Tick tick) = 0;
 };
@@ -41,8 +47,8 @@ using ElementTimerFactory = std::function<std::unique_ptr<ElementTimer>()>;
 void installElementTimerFactory(ElementTimerFactory factory);
 std::unique_ptr<ElementTimer> makeElementTimer();
 
-// CLOCK_MONOTONIC with absolute deadlines: the arming time + k x interval.
-// A late tick never moves the later deadlines, and expirations missed while
+// CLOCK_MONOTONIC with absolute deadlines: the arming time (or the deadline
+// last set) + k x interval. A late tick never moves the later deadlines, and expirations missed while
 // a tick ran give one tick.
 class MonotonicElementTimer final : public ElementTimer
 {
@@ -58,17 +64,20 @@ public:
     int interval() const override;
     void setEnabled(bool enabled) override;
     bool enabled() const override;
+    void setNextDeadlineNs(qint64 ns) override;
     void setTickHandler(Tick tick) override;
 
 private:
     void run();
-    void arm(std::unique_lock<std::mutex> &lock);
+    void arm();
     bool onTimerThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
     int m_fd = -1;
     QString m_errorText;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_idle;
+    // Shared with the window thread's calls: a tick must not wait for one
+    // that was preempted.
+    mutable PriorityInheritingMutex m_mutex;
+    std::condition_variable_any m_idle;
     Tick m_tick;
     int m_intervalMs = 5;
     bool m_enabled = false;

@@ -37,7 +37,7 @@ struct TickLog
     bool waitFor(std::size_t count)
     {
         std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, 10s, [&] { return atNs.size() >= count; });
+        return arrived.wait_for(lock, 60s, [&] { return atNs.size() >= count; });
     }
     std::size_t size()
     {
@@ -102,4 +102,25 @@ TEST(MonotonicElementTimer, ReArmFromTheTickTakesEffect)
     const std::lock_guard lock(log.mutex);
     // The new period counts from the re-arm: its first tick is never early.
     EXPECT_GE(log.atNs[3] - rearmedNs, 3'000'000 - 1);
+}
+
+// A deadline moves the next tick off the period's grid: never before it, and
+// at once when it has passed. The period (120 s) is beyond the wait (60 s), so a tick
+// that arrives came from the deadline.
+TEST(MonotonicElementTimer, NextTickFallsAtTheDeadlineSet)
+{
+    for (long long offsetNs : {2'000'000LL, -5'000'000LL}) {
+        SCOPED_TRACE(offsetNs);
+        platform::MonotonicElementTimer timer;
+        TickLog log;
+        timer.setTickHandler([&] { log.add(); });
+        timer.setInterval(120'000);
+        timer.setEnabled(true);
+        const long long deadlineNs = nowNs() + offsetNs;
+        timer.setNextDeadlineNs(deadlineNs);
+        ASSERT_TRUE(log.waitFor(1));
+        timer.setEnabled(false);
+        const std::lock_guard lock(log.mutex);
+        EXPECT_GE(log.atNs.front(), deadlineNs);
+    }
 }

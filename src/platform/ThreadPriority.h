@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstddef>
 
 namespace platform {
 
@@ -15,6 +16,11 @@ public:
     // SCHED_FIFO at the given priority, or SCHED_OTHER for 0. False when refused.
     virtual bool setRealtime(pthread_t thread, int priority) = 0;
 };
+
+// Locks the calling thread's stack, from `bytes` below where it stands now up
+// to its base, into memory, so that a timing thread never waits for a page.
+// False when the system refuses (RLIMIT_MEMLOCK) or the stack is unknown.
+bool lockCurrentThreadStack(std::size_t bytes);
 
 class SystemThreadScheduler final : public ThreadScheduler
 {

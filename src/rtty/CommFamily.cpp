@@ -92,8 +92,10 @@ QString openFailureText(const CommMember &member, qint16 port, int error,
                           QStringLiteral(" is already in use")
                     : QStringLiteral("Unable to open External RTTY modem serial port Com") + number;
     case CommMember::Messages::CW:
+        // The description alone ("No such file or directory") does not say which.
         return QStringLiteral("Error while opening CW serial port: ") + QString::number(error) +
-               QLatin1Char(' ') + description;
+               QLatin1Char(' ') + description + QStringLiteral(" (") +
+               platform::serialDeviceFor(port) + QLatin1Char(')');
     }
     return {};
 }

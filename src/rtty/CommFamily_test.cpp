@@ -148,7 +148,7 @@ TEST_F(CommFamilyTest, FailedOpeningsSayWhyInEachMembersWords)
         {"modem other", kRTTYCommMember, 8002, false,
          "Unable to open External RTTY modem serial port Com3"},
         {"CW busy", kCWFormMember, 8005, false,
-         "Error while opening CW serial port: 8005 no such device"},
+         "Error while opening CW serial port: 8005 no such device (/dev/ttyS2)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -283,7 +283,8 @@ TEST_F(CWTabTest, ACwPortThatIsThePttPortIsNotOpenedAndWarns)
     prompts.answerNext(platform::Msg::Ok);
     setup.cw().CWKeyerSerialPort->setCurrentIndex(5);
     EXPECT_EQ(newMessages(),
-              QStringList{"Morvane: Error while opening CW serial port: 8002 no such device"});
+              QStringList{"Morvane: Error while opening CW serial port: 8002 no such device "
+                          "(/dev/ttyS4)"});
     EXPECT_EQ(config::cwKeyingMode(), config::CWKeyingMode::None);
 }
 
