@@ -114,7 +114,9 @@ namespace {
 // and outer size are then taken as its client's, and the window manager's
 // frame is added on top (the window grows by its frame at every restart, its
 // title bar above the screen). This places the window once more, by the outer
-// values, at the first event that shows the frame, then goes.
+// values, after the first event that shows the frame, then goes. The event
+// may be a paint: resizing there would run the layout, and the event loop it
+// spins, inside the paint, so the placing waits for the event loop.
 class OuterPlacement : public QObject
 {
 public:
@@ -137,21 +139,28 @@ protected:
                                                    QEvent::Paint, QEvent::WindowActivate};
         if (std::find(std::begin(kChecks), std::end(kChecks), event->type()) == std::end(kChecks))
             return false;
-        const QSize frame = common::Common::outerGeometry(m_window).size() - m_window->size();
-        if (!m_window->isVisible() || frame == QSize(0, 0))
+        if (!m_window->isVisible() || frame() == QSize(0, 0))
             return false;
         m_window->removeEventFilter(this);
-        if (!m_window->isMaximized() && !m_window->isMinimized()) {
-            if (m_outerSize)
-                m_window->resize(std::max(m_outerSize->width() - frame.width(), 0),
-                                 std::max(m_outerSize->height() - frame.height(), 0));
-            m_window->move(m_framePosition);
-        }
-        deleteLater();
+        QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
         return false;
     }
 
 private:
+    QSize frame() const { return common::Common::outerGeometry(m_window).size() - m_window->size(); }
+
+    void place()
+    {
+        const QSize f = frame();
+        if (m_window->isVisible() && !m_window->isMaximized() && !m_window->isMinimized()) {
+            if (m_outerSize)
+                m_window->resize(std::max(m_outerSize->width() - f.width(), 0),
+                                 std::max(m_outerSize->height() - f.height(), 0));
+            m_window->move(m_framePosition);
+        }
+        deleteLater();
+    }
+
     QWidget *m_window;
     QPoint m_framePosition;
     std::optional<QSize> m_outerSize;
