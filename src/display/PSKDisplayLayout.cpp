@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace display::PSKDisplay {
@@ -255,6 +256,17 @@ void setHeight(QWidget *w, int height)
 void setWidth(QWidget *w, int width)
 {
     w->resize(std::max(width, 0), w->height());
+}
+
+// Whether the window or a control on it is being painted.
+bool painting(const QWidget &window)
+{
+    if (window.testAttribute(Qt::WA_WState_InPaintEvent))
+        return true;
+    const QList<QWidget *> controls = window.findChildren<QWidget *>();
+    return std::any_of(controls.begin(), controls.end(), [](const QWidget *w) {
+        return w->testAttribute(Qt::WA_WState_InPaintEvent);
+    });
 }
 
 int bottomOf(const QWidget *w)
@@ -750,7 +762,10 @@ void ResizeWindow()
             const int frame = outerWidth - main.width();
             main.resize(std::max(mainwindow::toPixels(w) - frame, 0), main.height());
         }
-        QCoreApplication::processEvents();
+        // The resize events of the new size are let in and ignored; never
+        // inside a paint, where the loop would paint the window once more.
+        if (!painting(main))
+            QCoreApplication::processEvents();
         SetIgnoreResize(false);
         st.LayoutEnabled = true;
         AdjustWindowControls();
