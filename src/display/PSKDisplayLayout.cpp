@@ -157,7 +157,11 @@ private:
             if (m_outerSize)
                 m_window->resize(std::max(m_outerSize->width() - f.width(), 0),
                                  std::max(m_outerSize->height() - f.height(), 0));
-            m_window->move(m_framePosition);
+            // The widget may not know its frame yet when the platform does:
+            // a move by the frame's corner would then be taken for no move.
+            const QPoint corner = m_window->geometry().topLeft()
+                                  - common::Common::outerGeometry(m_window).topLeft();
+            m_window->setGeometry(QRect(m_framePosition + corner, m_window->size()));
         }
         deleteLater();
     }
