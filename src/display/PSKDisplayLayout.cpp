@@ -152,6 +152,12 @@ private:
 
     void place()
     {
+        // The layout lets events in while it runs: its own end would undo
+        // this size, and it would not run for it.
+        if (detail::layout().ResizeInProgress) {
+            QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+            return;
+        }
         const QSize f = frame();
         if (m_window->isVisible() && !m_window->isMaximized() && !m_window->isMinimized()) {
             if (m_outerSize)
