@@ -165,9 +165,17 @@ private:
                                  std::max(m_outerSize->height() - f.height(), 0));
             // The widget may not know its frame yet when the platform does:
             // a move by the frame's corner would then be taken for no move.
-            const QPoint corner = m_window->geometry().topLeft()
-                                  - common::Common::outerGeometry(m_window).topLeft();
-            m_window->setGeometry(QRect(m_framePosition + corner, m_window->size()));
+            const QRect outer = common::Common::outerGeometry(m_window);
+            const QPoint corner = m_window->geometry().topLeft() - outer.topLeft();
+            // The layout may have grown the window since it was placed: it
+            // stays on its screen as far as it fits.
+            QPoint at = m_framePosition;
+            if (const QScreen *screen = m_window->screen()) {
+                const QRect free = screen->availableGeometry();
+                at.setX(std::max(std::min(at.x(), free.right() + 1 - outer.width()), free.left()));
+                at.setY(std::max(std::min(at.y(), free.bottom() + 1 - outer.height()), free.top()));
+            }
+            m_window->setGeometry(QRect(at + corner, m_window->size()));
         }
         deleteLater();
     }
