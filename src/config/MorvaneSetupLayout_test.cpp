@@ -1,4 +1,5 @@
 #include "config/SetupFixture.h"
+#include "platform/testing/ClippedTexts.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -33,7 +34,7 @@ QString nameOf(const QWidget *w)
 
 // Opened from the main window as the operator opens it, on each tab: the
 // window comes up at its laid-out size, nothing overlaps or sticks out, and
-// nothing the operator reads is blank. MORVANE_GRAB_DIR keeps a picture of
+// nothing the operator reads is blank or cut. MORVANE_GRAB_DIR keeps a picture of
 // each tab there.
 TEST_F(SetupTest, EveryTabOpensLaidOutWithEveryCaption)
 {
@@ -90,6 +91,8 @@ TEST_F(SetupTest, EveryTabOpensLaidOutWithEveryCaption)
                 EXPECT_FALSE(nameOf(w).trimmed().isEmpty()) << w->metaObject()->className();
             }
         }
+        const QStringList cut = platform::testing::clippedCaptions(page);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
         if (!grabs.isEmpty())
             setup.grab().save(QStringLiteral("%1/config_tab_%2.png")
                                   .arg(QString::fromLocal8Bit(grabs))

@@ -1,4 +1,22 @@
 #include "display/PaneFixture.h"
+#include "cw/CWForm.h"
+#include "logging/OutgoingSpot.h"
+#include "macros/MorvaneMacroEditor.h"
+#include "macros/MorvaneTimedMacros.h"
+#include "macros/RepeatMacroForm.h"
+#include "mainwindow/MorvaneInfo.h"
+#include "mainwindow/Timers.h"
+#include "monitor/HeardForm.h"
+#include "monitor/MonitorForm.h"
+#include "multiradio/MultiRadio.h"
+#include "phone/QSOAudioConfig.h"
+#include "platform/testing/ClippedTexts.h"
+#include "position/GPSSetup.h"
+#include "qsoinfo/Dispatcher.h"
+#include "qsoinfo/FieldEditor.h"
+#include "qsoinfo/QSOInfoLayout.h"
+#include "rtty/ProfileEditor.h"
+#include "rtty/SoundcardRTTYPTTErrorForm.h"
 #include "cw/CwPanel.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/SplitterBar.h"
@@ -143,6 +161,8 @@ protected:
                     found << QStringLiteral("outside its parent: ") + where(w);
                 if (!reading(m, w) && !captioned(w, shown))
                     found << QStringLiteral("no caption: ") + where(w);
+                if (const QString cut = platform::testing::clippedCaption(w); !cut.isEmpty())
+                    found << QStringLiteral("cut: ") + cut;
                 for (int b = a + 1; b < shown.size(); ++b) {
                     if (shown[a]->geometry().intersects(shown[b]->geometry())
                         && !overlayByDesign(m, shown[a], shown[b]))
@@ -397,6 +417,47 @@ TEST_F(LookTest, EverySwitchBetweenTwoModesCompletes)
     }
     const QStringList errors = programErrors();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The other windows an operator opens, each as it first comes up: every
+// caption shows whole.
+TEST_F(LookTest, EveryWindowShowsItsCaptionsWhole)
+{
+    startAsTheProgram("0");
+    const auto check = [](auto &window) {
+        QWidget &w = window;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QStringList cut = platform::testing::clippedCaptions(&w);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> open;
+    } windows[] = {
+        {"about", [&] { check(mainwindow::MorvaneInfo::instance()); }},
+        {"timers", [&] { check(mainwindow::Timers::instance()); }},
+        {"macro editor", [&] { check(macros::MorvaneMacroEditor::instance()); }},
+        {"timed macros", [&] { check(macros::MorvaneTimedMacros::instance()); }},
+        {"repeat macro", [&] { check(macros::RepeatMacroForm::instance()); }},
+        {"outgoing spot", [&] { check(logging::OutgoingSpot::instance()); }},
+        {"dispatcher", [&] { check(qsoinfo::Dispatcher::instance()); }},
+        {"panel layout", [&] { check(qsoinfo::QSOInfoLayout::instance()); }},
+        {"field editor", [&] { check(qsoinfo::FieldEditor::instance()); }},
+        {"multiple radios", [&] { check(multiradio::MultiRadio::instance()); }},
+        {"RTTY profiles", [&] { check(rtty::ProfileEditor::instance()); }},
+        {"RTTY PTT error", [&] { check(rtty::SoundcardRTTYPTTErrorForm::instance()); }},
+        {"channel monitor", [&] { check(monitor::MonitorForm::instance()); }},
+        {"stations heard", [&] { check(monitor::HeardForm::instance()); }},
+        {"position", [&] { check(position::GPSSetup::instance()); }},
+        {"audio recording", [&] { check(phone::QSOAudioConfig::instance()); }},
+        {"CW keyer", [&] { check(cw::CWForm::instance()); }},
+    };
+    for (const auto &window : windows) {
+        SCOPED_TRACE(window.name);
+        window.open();
+    }
 }
 
 } // namespace

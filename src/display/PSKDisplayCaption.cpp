@@ -13,6 +13,7 @@
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
 
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -50,6 +51,17 @@ QString contestPart()
            QLatin1Char(' ');
 }
 
+// The log's path as the title shows it: the operator's home folder as "~",
+// so that a title on a shared screen names no home.
+QString shownLogPath()
+{
+    const QString path = QDir::cleanPath(common::Common::GetErrorLogPathname());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (home.size() > 1 && (path == home || path.startsWith(home + QLatin1Char('/'))))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
 } // namespace
 
 void UpdateCaption(double time)
@@ -61,7 +73,7 @@ void UpdateCaption(double time)
         QString title;
         if (common::Common::GetErrorLogExists()) {
             title = programAndVersion() + QStringLiteral(" >>> Check error log in ") +
-                    common::Common::GetErrorLogPathname() + QLatin1Char(' ') + GetInteropCaption();
+                    shownLogPath() + QLatin1Char(' ') + GetInteropCaption();
         } else {
             const QString stamp = platform::formatDate(utc, QStringLiteral("yyyy-mm-dd  hh:nn"));
             const QString station = config::myCallsign(0);

@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace display::PSKDisplay {
@@ -114,7 +115,9 @@ namespace {
 // and outer size are then taken as its client's, and the window manager's
 // frame is added on top (the window grows by its frame at every restart, its
 // title bar above the screen). This places the window once more, by the outer
-// values, at the first event that shows the frame, then goes.
+// values, after the first event that shows the frame, then goes. The event
+// may be a paint: resizing there would run the layout, and the event loop it
+// spins, inside the paint, so the placing waits for the event loop.
 class OuterPlacement : public QObject
 {
 public:
@@ -137,21 +140,46 @@ protected:
                                                    QEvent::Paint, QEvent::WindowActivate};
         if (std::find(std::begin(kChecks), std::end(kChecks), event->type()) == std::end(kChecks))
             return false;
-        const QSize frame = common::Common::outerGeometry(m_window).size() - m_window->size();
-        if (!m_window->isVisible() || frame == QSize(0, 0))
+        if (!m_window->isVisible() || frame() == QSize(0, 0))
             return false;
         m_window->removeEventFilter(this);
-        if (!m_window->isMaximized() && !m_window->isMinimized()) {
-            if (m_outerSize)
-                m_window->resize(std::max(m_outerSize->width() - frame.width(), 0),
-                                 std::max(m_outerSize->height() - frame.height(), 0));
-            m_window->move(m_framePosition);
-        }
-        deleteLater();
+        QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
         return false;
     }
 
 private:
+    QSize frame() const { return common::Common::outerGeometry(m_window).size() - m_window->size(); }
+
+    void place()
+    {
+        // The layout lets events in while it runs: its own end would undo
+        // this size, and it would not run for it.
+        if (detail::layout().ResizeInProgress) {
+            QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+            return;
+        }
+        const QSize f = frame();
+        if (m_window->isVisible() && !m_window->isMaximized() && !m_window->isMinimized()) {
+            if (m_outerSize)
+                m_window->resize(std::max(m_outerSize->width() - f.width(), 0),
+                                 std::max(m_outerSize->height() - f.height(), 0));
+            // The widget may not know its frame yet when the platform does:
+            // a move by the frame's corner would then be taken for no move.
+            const QRect outer = common::Common::outerGeometry(m_window);
+            const QPoint corner = m_window->geometry().topLeft() - outer.topLeft();
+            // The layout may have grown the window since it was placed: it
+            // stays on its screen as far as it fits.
+            QPoint at = m_framePosition;
+            if (const QScreen *screen = m_window->screen()) {
+                const QRect free = screen->availableGeometry();
+                at.setX(std::max(std::min(at.x(), free.right() + 1 - outer.width()), free.left()));
+                at.setY(std::max(std::min(at.y(), free.bottom() + 1 - outer.height()), free.top()));
+            }
+            m_window->setGeometry(QRect(at + corner, m_window->size()));
+        }
+        deleteLater();
+    }
+
     QWidget *m_window;
     QPoint m_framePosition;
     std::optional<QSize> m_outerSize;
@@ -246,6 +274,17 @@ void setHeight(QWidget *w, int height)
 void setWidth(QWidget *w, int width)
 {
     w->resize(std::max(width, 0), w->height());
+}
+
+// Whether the window or a control on it is being painted.
+bool painting(const QWidget &window)
+{
+    if (window.testAttribute(Qt::WA_WState_InPaintEvent))
+        return true;
+    const QList<QWidget *> controls = window.findChildren<QWidget *>();
+    return std::any_of(controls.begin(), controls.end(), [](const QWidget *w) {
+        return w->testAttribute(Qt::WA_WState_InPaintEvent);
+    });
 }
 
 int bottomOf(const QWidget *w)
@@ -741,7 +780,10 @@ void ResizeWindow()
             const int frame = outerWidth - main.width();
             main.resize(std::max(mainwindow::toPixels(w) - frame, 0), main.height());
         }
-        QCoreApplication::processEvents();
+        // The resize events of the new size are let in and ignored; never
+        // inside a paint, where the loop would paint the window once more.
+        if (!painting(main))
+            QCoreApplication::processEvents();
         SetIgnoreResize(false);
         st.LayoutEnabled = true;
         AdjustWindowControls();

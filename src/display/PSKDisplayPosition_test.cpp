@@ -1,3 +1,4 @@
+#include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneLayout.h"
@@ -6,6 +7,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -162,6 +164,52 @@ TEST_F(PositionTest, OnlyPaneZerosMissingFontIsLogged)
               QStringList({"Missing Receive Pane font: NoSuchFace",
                            "Missing Receive Pane font size: -2"}));
     EXPECT_EQ(main().panes().Display[0]->font().family(), "NoSuchFace");
+}
+
+// Under a window manager the frame may first show in a paint of the window.
+// Placing the window there would run the layout, and the event loop it
+// spins, inside the paint: the window is painted again while it paints.
+TEST_F(PositionTest, AFrameFirstSeenInAPaintPlacesTheWindowAfterThePaint)
+{
+    MorvaneMain &m = start(); // nothing stored: placed by its outer corner
+    const QPoint place = m.pos();
+
+    // Hides every other event that could show the frame until the first paint.
+    struct OnlyPaintShowsTheFrame : QObject
+    {
+        MorvaneMain *window = nullptr;
+        bool painted = false;
+        int placedInPaint = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched != window)
+                return false;
+            switch (event->type()) {
+            case QEvent::Paint:
+                painted = true;
+                return false;
+            case QEvent::Move:
+            case QEvent::Resize:
+                placedInPaint += window->testAttribute(Qt::WA_WState_InPaintEvent);
+                return !painted;
+            case QEvent::Show:
+            case QEvent::WindowActivate:
+                return !painted;
+            default:
+                return false;
+            }
+        }
+    } probe;
+    probe.window = &m;
+    qApp->installEventFilter(&probe);
+    m.show();
+    const bool placed = QTest::qWaitFor(
+        [&] { return probe.painted && common::Common::outerGeometry(&m).topLeft() == place; },
+        60000);
+    qApp->removeEventFilter(&probe);
+    ASSERT_NE(common::Common::outerGeometry(&m).size(), m.size()) << "no frame to place by";
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(probe.placedInPaint, 0);
 }
 
 } // namespace

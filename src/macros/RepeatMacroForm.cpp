@@ -30,6 +30,11 @@ RepeatMacroForm::RepeatMacroForm()
     RepsRemaining->setObjectName(QStringLiteral("RepsRemaining"));
     RepsRemaining->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     RepsRemaining->setGeometry(twipsRect(1320, 180, 255, 255));
+    // A caption wider in this font than drawn pushes the count to its right.
+    if (Label1->sizeHint().width() > Label1->width()) {
+        Label1->resize(Label1->sizeHint().width(), Label1->height());
+        RepsRemaining->move(Label1->geometry().right() + 3, RepsRemaining->y());
+    }
     CancelCmd = new QPushButton(QStringLiteral("Cancel"), this);
     CancelCmd->setObjectName(QStringLiteral("CancelCmd"));
     CancelCmd->setGeometry(twipsRect(1920, 120, 855, 375));

@@ -790,6 +790,13 @@ void MorvaneMain::createModeRows()
                  {captionFor(phone().PhoneTransmitFreq, "Freq:", this), phone().PhoneTransmitFreq, phone().PhoneStartCmd,
                   keyHint("F2", this), phone().PhoneStopCmd, keyHint("F4", this), phone().PhoneAbortCmd,
                   keyHint("Esc", this)});
+    // The frequency readings start as "0": they get the room of the longest
+    // frequency of the band list (2 m), as the frequency boxes do.
+    for (QLabel *reading : {cw().CWReceiveFreq, cw().CWTransmitFreq, phone().PhoneReceiveFreq,
+                            phone().PhoneTransmitFreq})
+        reading->resize(reading->fontMetrics().horizontalAdvance(QStringLiteral("148,000.000"))
+                            + 2 * reading->margin() + 2,
+                        reading->height());
     for (QGroupBox *frame :
          {cw().CWReceiveFrame, cw().CWTransmitFrame, phone().PhoneReceiveFrame,
           phone().PhoneTransmitFrame}) {

@@ -25,6 +25,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 
+#include <QFontMetrics>
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
@@ -200,6 +201,16 @@ HeardForm::HeardForm()
     SearchCallsign->setGeometry(mainwindow::twipsRect(840, 60, 1215, 315));
     DataSearchCheck->setGeometry(mainwindow::twipsRect(2160, 60, 180, 210));
     DataSearchLabel->setGeometry(mainwindow::twipsRect(2130, 240, 240, 135));
+    // The caption under the box is drawn small: a font as high as its place.
+    QFont small = DataSearchLabel->font();
+    for (int pixels = QFontMetrics(small).height(); pixels > 6; --pixels) {
+        small.setPixelSize(pixels);
+        const QFontMetrics metrics(small);
+        if (metrics.ascent() + metrics.descent() <= DataSearchLabel->height()
+            && metrics.horizontalAdvance(DataSearchLabel->text()) <= DataSearchLabel->width())
+            break;
+    }
+    DataSearchLabel->setFont(small);
     OptimalOffsetCmd->setGeometry(mainwindow::twipsRect(3600, 60, 615, 300));
     SetupCmd->setGeometry(mainwindow::twipsRect(4320, 60, 615, 300));
     HelpCmd->setGeometry(mainwindow::twipsRect(5040, 60, 615, 300));

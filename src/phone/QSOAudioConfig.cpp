@@ -33,11 +33,15 @@ const platform::SettingKey kAutoStartStop{"Configuration", "QSOAudioAutoStartSto
 const platform::SettingKey kSoundcard{"Configuration", "QSOAudioSoundcard"};
 const platform::SettingKey kFolder{"Configuration", "QSOAudioFolder"};
 
-// Places are given in twips, as the window's layout was drawn.
+// Places are given in twips, as the window's layout was drawn. A caption
+// wider or taller in this font than in the drawing takes the room it needs.
 void place(QWidget *w, int left, int top, int width, int height)
 {
     constexpr int k = common::Common::kTwipsPerPixel;
-    w->setGeometry(left / k, top / k, width / k, height / k);
+    QSize size(width / k, height / k);
+    if (qobject_cast<QLabel *>(w) || qobject_cast<QCheckBox *>(w))
+        size = size.expandedTo(w->sizeHint());
+    w->setGeometry(left / k, top / k, size.width(), size.height());
 }
 
 void handler(const char *name, const std::function<void()> &body)

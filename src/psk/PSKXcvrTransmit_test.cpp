@@ -9,6 +9,7 @@
 #include "psk/PskPanel.h"
 #include "psk/TuningPanel.h"
 
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -474,6 +475,16 @@ TEST_F(PskTest, TheTitleNamesProgramStationTimeContestAndPartners)
     EXPECT_EQ(main.windowTitle(), program + " >>> Check error log in " +
                                       common::Common::GetErrorLogPathname() + "  [TNW,LGY]");
     EXPECT_TRUE(common::Common::GetErrorLogPathname().endsWith("/ErrorLog.txt"));
+    // A log in the operator's home names it "~".
+    const QByteArray home = qgetenv("HOME");
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    qputenv("HOME", QFileInfo(dataHome).path().toLocal8Bit());
+    display::PSKDisplay::UpdateCaption(at);
+    qputenv("HOME", home);
+    EXPECT_EQ(main.windowTitle(), program + " >>> Check error log in ~/"
+                                      + QFileInfo(dataHome).fileName()
+                                      + common::Common::GetErrorLogPathname().mid(dataHome.size())
+                                      + "  [TNW,LGY]");
     display::PSKDisplay::SetInteropCaption("");
 }
 

@@ -85,6 +85,12 @@ QSOInfoLayout::QSOInfoLayout()
     connect(EnableAllCmd, &QPushButton::clicked, this, [this] { EnableAllCmd_Click(); });
     DisableAllCmd = new QPushButton(QStringLiteral("Disable All Rows"), this);
     DisableAllCmd->setGeometry(twipsRect(12000, 3960, 1455, 375));
+    // Both as wide as the longer caption needs in this font.
+    const int captionRoom = std::max(DisableAllCmd->width(),
+                                     DisableAllCmd->fontMetrics().horizontalAdvance(
+                                         DisableAllCmd->text()) + 8);
+    EnableAllCmd->resize(captionRoom, EnableAllCmd->height());
+    DisableAllCmd->resize(captionRoom, DisableAllCmd->height());
     DisableAllCmd->setToolTip(QStringLiteral("click to disable all Capture window rows"));
     connect(DisableAllCmd, &QPushButton::clicked, this, [this] { DisableAllCmd_Click(); });
 

@@ -110,7 +110,14 @@ QWidget *PttTab::page()
     auto *port = new QVBoxLayout(PTTPortFrame);
     port->addWidget(XmitPTTPortSel);
     auto *version = new QHBoxLayout;
-    version->addWidget(tabCaption("Scomm version: "));
+    QLabel *versionCaption = tabCaption("Scomm version: ");
+    // The version takes what room is left, never the caption's.
+    versionCaption->setMinimumWidth(versionCaption->sizeHint().width());
+    version->addWidget(versionCaption);
+    // Room for the version from the start: the window takes its size before
+    // the version is known.
+    ScommVersion->setMinimumWidth(ScommVersion->fontMetrics().horizontalAdvance(
+        QStringLiteral("99.99.99")));
     version->addWidget(ScommVersion, 1);
     port->addLayout(version);
     port->addStretch(1);
