@@ -111,20 +111,6 @@ void copyList(QComboBox *to, const QComboBox *from, const QString &stored)
     common::Common::SetCombo(to, stored);
 }
 
-// The decoder's settings file named by the configuration window's decoder
-// selector; "" unless the selector shows one of its own entries and that is
-// a plain file name.
-QString decoderSettingsFile()
-{
-    const QComboBox *selector = config::rttyList(config::RttyList::Sorrelin);
-    const QString name = selector->currentText();
-    if (name.isEmpty() || selector->findText(name, Qt::MatchExactly) < 0 ||
-        name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
-        name == QLatin1String(".."))
-        return QString();
-    return platform::programIniPath(name);
-}
-
 const QString kDecoderSection = QStringLiteral("Sorrelin");
 const QString kDecoderInput = QStringLiteral("RXnameid");
 
@@ -471,7 +457,7 @@ void MultiRadio::SetSorrelinInputSoundcard_Click(qint16 radio)
 {
     common::trapErrors(procedure("SetSorrelinInputSoundcard_Click"), [this, radio] {
         QLineEdit *box = MultiRadioSorrelinInputSoundcard.at(std::size_t(radio));
-        const QString file = decoderSettingsFile();
+        const QString file = rtty::SorrelinModule::DecoderSettingsFile();
         const QString device =
             file.isEmpty() ? QString()
                            : common::Common::GetIniFileSetting(file, kDecoderSection,
@@ -655,10 +641,7 @@ void MultiRadio::apply(const RadioValues &radio, int &state, qint32 &value, qint
                              radio[S::PSKRTTYOutputSoundcard]);
     common::Common::SetCombo(config::soundList(config::SoundList::PhoneOutput),
                              radio[S::PhoneOutputSoundcard]);
-    const QString decoderFile = decoderSettingsFile();
-    if (!decoderFile.isEmpty())
-        common::Common::UpdateIniFileSetting(decoderFile, kDecoderSection, kDecoderInput,
-                                             radio[S::SorrelinInputSoundcard]);
+    rtty::SorrelinModule::WriteDecoderInput(radio[S::SorrelinInputSoundcard], false);
     state = 2;
     if (radio.pttModeEntry >= 0) {
         value = radio.pttModeEntry;
