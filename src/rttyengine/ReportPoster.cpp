@@ -75,8 +75,9 @@ void ReportPoster::run()
         const bool hostGone = !done && !m_hostAlive();
         lock.lock();
         m_busy = false;
-        if (hostGone)
-            m_queue.clear(); // nobody left to tell
+        // Nobody left to tell, or a host not reading while the engine ends.
+        if (hostGone || (!done && m_stop))
+            m_queue.clear();
         if (m_queue.empty())
             m_idle.notify_all();
     }
