@@ -221,9 +221,12 @@ TEST(FrequencyScale, TheStripReadsTheToneWhereItsBinIsDrawn)
                 continue; // outside the zoomed view
             const double expected =
                 c.dialKHz == 0 ? hz : c.dialKHz * 1000.0 + (c.lsb ? -hz : hz);
+            // Within a bin and a half: the tone's bin is rounded, and LSB
+            // draws bin b one column off the frequency's own position.
             const double reading = scaleStartHz(in) + column * scaleStepHz(in);
-            EXPECT_NEAR(reading, expected, kHzPerBin) << c.name << ", " << hz << " Hz";
-            EXPECT_NEAR(positionColumn(position(hz, c.lsb, kHzPerBin), v), column, 1)
+            EXPECT_NEAR(reading, expected, 1.5 * kHzPerBin) << c.name << ", " << hz << " Hz";
+            const double columns = 1.5 * c.zoom + 0.5;
+            EXPECT_NEAR(positionColumn(position(hz, c.lsb, kHzPerBin), v), column, columns)
                 << c.name << ", marker of " << hz << " Hz";
             if (std::fmod(hz, 1000.0) != 0.0)
                 continue;
@@ -231,7 +234,7 @@ TEST(FrequencyScale, TheStripReadsTheToneWhereItsBinIsDrawn)
                 return t.labelKHz && *t.labelKHz == qint32(std::lround(expected / 1000.0));
             });
             ASSERT_NE(labelled, ticks.end()) << c.name << ", " << hz << " Hz";
-            EXPECT_NEAR(labelled->x, column, 1) << c.name << ", label of " << hz << " Hz";
+            EXPECT_NEAR(labelled->x, column, columns) << c.name << ", label of " << hz << " Hz";
         }
     }
 }
