@@ -125,6 +125,12 @@ bool RttyEngine::start(QString *error)
     openPort();
     openAudio();
     report(Report::MMTTY_HANDLE, m_handle);
+    // The host's first parameter request went out before it knew this
+    // window; the parameters follow the handle, so that its first switch
+    // report, which loads the host's own settings, always comes.
+    for (const auto &[code, value] :
+         m_commands.dispatch(Command::RXM_REQUEST_PARAMETERS, 0).reports)
+        report(code, value);
     m_hostCheck.start();
     return true;
 }
