@@ -112,20 +112,6 @@ void copyList(QComboBox *to, const QComboBox *from, const QString &stored)
     common::Common::SetCombo(to, stored);
 }
 
-// The decoder's settings file named by the configuration window's decoder
-// selector; "" unless the selector shows one of its own entries and that is
-// a plain file name.
-QString decoderSettingsFile()
-{
-    const QComboBox *selector = config::rttyList(config::RttyList::Sorrelin);
-    const QString name = selector->currentText();
-    if (name.isEmpty() || selector->findText(name, Qt::MatchExactly) < 0 ||
-        name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
-        name == QLatin1String(".."))
-        return QString();
-    return platform::programIniPath(name);
-}
-
 const QString kDecoderSection = QStringLiteral("Sorrelin");
 const QString kDecoderInput = QStringLiteral("RXnameid");
 
@@ -477,7 +463,7 @@ void MultiRadio::SetSorrelinInputSoundcard_Click(qint16 radio)
 {
     common::trapErrors(procedure("SetSorrelinInputSoundcard_Click"), [this, radio] {
         QLineEdit *box = MultiRadioSorrelinInputSoundcard.at(std::size_t(radio));
-        const QString file = decoderSettingsFile();
+        const QString file = rtty::SorrelinModule::DecoderSettingsFile();
         const QString device =
             file.isEmpty() ? QString()
                            : common::Common::GetIniFileSetting(file, kDecoderSection,
@@ -663,10 +649,8 @@ void MultiRadio::apply(const RadioValues &radio, int &state, qint32 &value, qint
                              radio[S::PhoneOutputSoundcard]);
     // An empty box means the radio names no card of its own, as for the
     // other cards: the decoder keeps the card it has.
-    const QString decoderFile = decoderSettingsFile();
-    if (!decoderFile.isEmpty() && !radio[S::SorrelinInputSoundcard].isEmpty())
-        common::Common::UpdateIniFileSetting(decoderFile, kDecoderSection, kDecoderInput,
-                                             radio[S::SorrelinInputSoundcard]);
+    if (!radio[S::SorrelinInputSoundcard].isEmpty())
+        rtty::SorrelinModule::WriteDecoderInput(radio[S::SorrelinInputSoundcard], false);
     state = 2;
     if (radio.pttModeEntry >= 0) {
         value = radio.pttModeEntry;

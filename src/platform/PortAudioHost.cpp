@@ -79,6 +79,9 @@ public:
         }
         // An unplugged card stops the stream for good: its waiters must not wait on.
         Pa_SetStreamFinishedCallback(m_stream, &PaHostStream::finishedCallback);
+        if (!m_capture)
+            if (const PaStreamInfo *info = Pa_GetStreamInfo(m_stream))
+                m_latency = static_cast<qint64>(std::max(0.0, info->outputLatency) * m_rateHz);
         error = Pa_StartStream(m_stream);
         if (error != paNoError) {
             Pa_CloseStream(m_stream);
@@ -98,8 +101,13 @@ public:
         m_fed.store(true);
         return written;
     }
-    // Played samples of ours: the priming silence does not count.
-    qint64 consumed() const override { return std::max<qint64>(0, m_consumed.load() - m_primed); }
+    // Played samples of ours: the priming silence does not count, and a
+    // sample counts once it has passed the stream's latency too (a sound
+    // server's buffers), so that a transmitter unkeys after its last sound.
+    qint64 consumed() const override
+    {
+        return std::max<qint64>(0, m_consumed.load() - m_primed - m_latency);
+    }
     int takeOverflows() override { return m_overflows.exchange(0); }
     int takeUnderflows() override { return m_underflows.exchange(0); }
     std::atomic<quint32> &signal() override { return m_signal; }
@@ -193,6 +201,7 @@ private:
     SpscRing<float> m_ring;
     std::vector<float> m_scratch; // used by the callback only
     qint64 m_primed = 0;
+    qint64 m_latency = 0; // device samples between the callback and the output
     std::atomic<qint64> m_consumed{0};
     std::atomic<int> m_overflows{0};
     std::atomic<int> m_underflows{0};

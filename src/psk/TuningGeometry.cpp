@@ -138,14 +138,39 @@ bool frequencyModulo(double f, float step, float hzPerPixel, float zoom)
     return hzPerPixel / zoom > r;
 }
 
+namespace {
+
+// In LSB without a dial (none read, or too low to hold the passband) the
+// strip reads the audio frequency under each column, as it does in USB from
+// a dial of 0; its columns then run from high audio to low.
+bool audioOnly(const ScaleInput &input)
+{
+    return input.lsb && input.dialKHz < kMaxDisplayHz / 1000.0;
+}
+
+} // namespace
+
+double scaleStartHz(const ScaleInput &input)
+{
+    const double pan = input.panHz ? double(nearest(*input.panHz)) : 0.0;
+    if (audioOnly(input))
+        return kMaxDisplayHz - pan + input.offsetHz;
+    if (input.lsb)
+        return input.dialKHz * 1000.0 - kMaxDisplayHz + pan - input.offsetHz;
+    return input.dialKHz * 1000.0 + pan + input.offsetHz;
+}
+
+double scaleStepHz(const ScaleInput &input)
+{
+    const double step = double(input.hzPerBin / float(input.zoom));
+    return audioOnly(input) ? -step : step;
+}
+
 std::vector<ScaleTick> scaleTicks(const ScaleInput &input)
 {
     const float z = float(input.zoom);
-    double s = input.lsb ? std::max(input.dialKHz, 4.0) * 1000.0 - kMaxDisplayHz
-                         : input.dialKHz * 1000.0;
-    if (input.panHz)
-        s += nearest(*input.panHz);
-    s += input.lsb ? -input.offsetHz : input.offsetHz;
+    double s = scaleStartHz(input);
+    const double step = scaleStepHz(input);
 
     std::vector<ScaleTick> ticks;
     int skip = 0;
@@ -175,7 +200,7 @@ std::vector<ScaleTick> scaleTicks(const ScaleInput &input)
                 skip = input.zoom;
             }
         }
-        s += double(input.hzPerBin / z);
+        s += step;
     }
     return ticks;
 }

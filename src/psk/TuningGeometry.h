@@ -114,6 +114,11 @@ struct ScaleTick
     int labelSwatch = 1;
 };
 
+// What the strip reads at unit 0, and per unit further right: the dial
+// formula's RF in Hz, or the audio frequency when LSB has no dial to count from.
+double scaleStartHz(const ScaleInput &input);
+double scaleStepHz(const ScaleInput &input);
+
 std::vector<ScaleTick> scaleTicks(const ScaleInput &input);
 
 // The x of an audio marker in strip units, or none when it is not drawn:

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using namespace psk::tuning;
@@ -177,6 +180,63 @@ TEST(FrequencyScale, SegmentColoursWithTheirFiftyHertzTolerance)
     // From 14096 kHz: x 768 on the high edge, x 794 100 Hz above it.
     EXPECT_EQ(swatchAt(14096, 768), std::pair(0, 0));
     EXPECT_EQ(swatchAt(14096, 794), std::pair(1, 1));
+}
+
+// Where a tone's bin is drawn, the strip reads the tone (no dial) or the
+// dial formula's RF, and the tone's marker stands there too.
+TEST(FrequencyScale, TheStripReadsTheToneWhereItsBinIsDrawn)
+{
+    struct Case
+    {
+        const char *name;
+        bool lsb;
+        int zoom;
+        double sliderHz; // with the pan track enabled when zoomed
+        double dialKHz;
+    };
+    const Case cases[] = {
+        {"USB, no dial", false, 1, 0, 0},
+        {"LSB, no dial", true, 1, 0, 0},
+        {"USB, dial", false, 1, 0, 14080},
+        {"LSB, dial", true, 1, 0, 14080},
+        {"LSB zoomed and panned, no dial", true, 2, 1000, 0},
+        {"USB zoomed and panned, dial", false, 2, 1000, 7040},
+    };
+    for (const Case &c : cases) {
+        const View v = view(c.zoom, c.lsb, c.sliderHz, c.zoom > 1);
+        ScaleInput in;
+        in.dialKHz = c.dialKHz;
+        in.lsb = c.lsb;
+        in.zoom = c.zoom;
+        if (c.zoom > 1)
+            in.panHz = c.sliderHz;
+        const std::vector<ScaleTick> ticks = scaleTicks(in);
+        for (const double hz : {1000.0, 2000.0, 2125.0, 2295.0, 3000.0}) {
+            const int bin = nearest(hz / kHzPerBin);
+            int column = -1;
+            for (int i = 0; i < kBins && column < 0; ++i)
+                if (zoomedBin(i, v) == bin)
+                    column = i;
+            if (column < 0)
+                continue; // outside the zoomed view
+            const double expected =
+                c.dialKHz == 0 ? hz : c.dialKHz * 1000.0 + (c.lsb ? -hz : hz);
+            // Within a bin and a half: the tone's bin is rounded, and LSB
+            // draws bin b one column off the frequency's own position.
+            const double reading = scaleStartHz(in) + column * scaleStepHz(in);
+            EXPECT_NEAR(reading, expected, 1.5 * kHzPerBin) << c.name << ", " << hz << " Hz";
+            const double columns = 1.5 * c.zoom + 0.5;
+            EXPECT_NEAR(positionColumn(position(hz, c.lsb, kHzPerBin), v), column, columns)
+                << c.name << ", marker of " << hz << " Hz";
+            if (std::fmod(hz, 1000.0) != 0.0)
+                continue;
+            const auto labelled = std::find_if(ticks.begin(), ticks.end(), [&](const ScaleTick &t) {
+                return t.labelKHz && *t.labelKHz == qint32(std::lround(expected / 1000.0));
+            });
+            ASSERT_NE(labelled, ticks.end()) << c.name << ", " << hz << " Hz";
+            EXPECT_NEAR(labelled->x, column, columns) << c.name << ", label of " << hz << " Hz";
+        }
+    }
 }
 
 TEST(FrequencyScale, AudioMarkersOnlyInsideThePassband)

@@ -5,6 +5,12 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/EngineClient.h"
+#include "platform/WavFile.h"
+#include "decoder/DecoderOutput.h"
+#include "decoder/DecoderSettings.h"
+#include "decoder/ReceiveProcessing.h"
+#include "display/ReceivePanes.h"
+#include "rttyengine/BaudotEncoder.h"
 #include "rtty/EngineLauncher.h"
 #include "rtty/MMTTYSharedBlock.h"
 #include "rtty/MMTTYModule.h"
@@ -16,9 +22,13 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <functional>
 
@@ -97,6 +107,91 @@ TEST_F(EngineLinkProgramTest, EnteringRttyStartsTheEngineLeavingSuspendsClosingE
     ASSERT_TRUE(waitFor([this] { return ends == 1; }, 5000)) << "the program did not end";
     EXPECT_TRUE(waitFor([this] { return processGone(launcher.pid); }, 3000))
         << "the engine process remains";
+}
+
+// Typed text, F2 then F4, through the real engine into a "file:" output:
+// Sorrelin's receive chain reads back exactly the text, the carrier ends
+// with the last stop bit, and pane 0 echoes the text from its first letter.
+TEST_F(EngineLinkProgramTest, TypedTextGoesOutWholeAndIsEchoedFromItsFirstLetter)
+{
+    QTemporaryDir out;
+    const QString wav = out.filePath("tx.wav");
+    {
+        QFile ini(platform::userFile(QStringLiteral("mmtty.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(("[Define]\nSoundDevice=-1\nSoundOutDevice=-1\nSoundStereo=0\n[Engine]\n"
+                   "InputDevice=loopback\nOutputDevice=file:" + wav + "\nClock=free\n")
+                      .toLocal8Bit());
+    }
+    MorvaneMain &main = startShown("1");
+    ASSERT_TRUE(waitFor([] { return MMTTYModule::GetMMTTYState() == 2; }, 60000))
+        << "the engine never reported its switches";
+    const QString sent = QStringLiteral("RYRYRY CQ CQ DE K1ABC K1ABC K");
+    QTextEdit *pane = main.panes().Display[0];
+    pane->clear();
+    main.Keyboard->setPlainText(sent);
+    QTest::keyClick(main.Keyboard, Qt::Key_F2);
+    QTest::keyClick(main.Keyboard, Qt::Key_F4);
+    bool keyed = false;
+    ASSERT_TRUE(waitFor(
+        [&keyed] {
+            keyed = keyed || MMTTYModule::Transmitting();
+            return keyed && !MMTTYModule::Transmitting();
+        },
+        60000))
+        << "the transmission did not end";
+    EXPECT_TRUE(waitFor([&] { return pane->toPlainText().trimmed() == sent; }, 60000))
+        << pane->toPlainText().toStdString();
+    EXPECT_FALSE(main.close());
+    ASSERT_TRUE(waitFor([this] { return ends == 1; }, 60000)) << "the program did not end";
+
+    // The keyed stretch: the preamble, two LTRS and the text's frames.
+    platform::WavReader reader;
+    ASSERT_TRUE(reader.open(wav)) << reader.errorText().toStdString();
+    std::vector<float> samples(std::size_t(reader.frames()));
+    samples.resize(reader.read(samples));
+    const auto loud = [](float v) { return std::abs(v) > 0.01f; };
+    const auto first = std::find_if(samples.begin(), samples.end(), loud);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
+    ASSERT_NE(first, samples.end()) << "nothing was sent";
+    rttyengine::BaudotEncoder encoder;
+    encoder.setUsos(true);
+    std::size_t frames = 2;
+    for (const QChar c : sent)
+        frames += encoder.encode(c.unicode()).size();
+    const double expected = 0.150 * 48000.0 + double(frames) * 7.5 * 48000.0 / 45.45;
+    const double keyedSamples = double(std::distance(first, last.base()));
+    EXPECT_NEAR(keyedSamples, expected, 48.0) << "nothing keyed after the last stop bit, nothing lost";
+
+    decoder::DecoderState state;
+    state.settings.BaudIndex = 0;
+    state.settings.SampleRate = decoder::SampleRateForBaudIndex(0);
+    state.settings.DecodeMode = decoder::Mode::Flutter;
+    state.settings.RxPath = 1;
+    state.settings.SquelchOn = 0;
+    struct Text final : decoder::DecoderOutput
+    {
+        void PostToHost(int code, std::int32_t value) override
+        {
+            if (code == decoder::HostCode::MMTTY_CHAR)
+                text.append(QChar(char16_t(value)));
+        }
+        void SetStatusText(int, const QString &) override {}
+        int MessageBox(const QString &, const QString &, int, bool) override { return 1; }
+        void SetMenuCheck(int, bool) override {}
+        QString text;
+    } copy;
+    std::vector<std::int16_t> pcm;
+    for (const float v : samples)
+        pcm.push_back(std::int16_t(std::lround(std::clamp(v, -1.0f, 32767.0f / 32768.0f) * 32768.0f)));
+    pcm.resize(pcm.size() + 48000 * 2, 0); // the chain's delay passes
+    decoder::ReceiveProcessing chain(state, copy, nullptr);
+    double phase = 0.0;
+    for (std::size_t at = 0; at < pcm.size(); at += 2048) {
+        auto lock = chain.lockFeed();
+        chain.Feed(pcm.data() + at, int(std::min<std::size_t>(2048, pcm.size() - at)), 1, phase);
+    }
+    EXPECT_EQ(copy.text.trimmed(), sent);
 }
 
 // The decoder's engine-client control with a decoder program that is a copy

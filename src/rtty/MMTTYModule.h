@@ -359,8 +359,15 @@ void StartCharTimer();
 // --- The RTTY tab's decoder frame.
 void Initialize();
 // The decoders of the program's folder: regular executable files named
-// "Sorrelin*" (any case), without a path.
+// "Sorrelin*" (any case) but not the decoder's "Sorrelin_*" tools, without a
+// path.
 QStringList FindSorrelinPrograms(const QString &folder);
+// The chosen decoder's settings file; "" unless the selector shows one of its
+// own entries and that is a plain file name.
+QString DecoderSettingsFile();
+// Rewrites the decoder's input device (key "RXnameid") in its settings file,
+// an existing line only; with createFile a missing file is made holding it.
+void WriteDecoderInput(const QString &device, bool createFile);
 void PopulateSorrelinSelector();
 void SaveSorrelinEnabled();
 void StartSorrelin();

@@ -410,13 +410,14 @@ TEST_F(EngineDisplayTest, TheScaleLabelsTheRadioFrequencyAndKeepsItsDrawingWhile
     EXPECT_FALSE(tickAt(128, 15)) << "500 Hz ticks are 10 high";
     EXPECT_TRUE(tickAt(128, 8));
 
-    // LSB without a transceiver frequency: the pan less the offset.
+    // LSB without a transceiver frequency: audio, from the passband's top
+    // plus the offset.
     sideband(false);
     config::setRttyText(config::RttyText::ModeOffset0, "100");
     main.frequency.XCVR_RXFreq->setText("");
     MMTTYModule::DrawFrequencyScale();
     EXPECT_FALSE(
-        logTexts().filter("MMTTYModule.DrawFrequencyScale, DisplayFrequency = -0.1,").isEmpty())
+        logTexts().filter("MMTTYModule.DrawFrequencyScale, DisplayFrequency = 4.1,").isEmpty())
         << logTexts().filter("DisplayFrequency").join('\n').toStdString();
     config::setRttyText(config::RttyText::ModeOffset0, "0");
 

@@ -22,7 +22,10 @@
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/SoundcardRTTYPTTErrorForm.h"
+#include "decoder/testing/RttySignal.h"
+#include "rttyengine/EngineCommands.h"
 #include "rttyengine/EngineProtocol.h"
+#include "rttyengine/EngineReceiver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -732,6 +735,72 @@ TEST_F(EngineSwitchTest, AProfileRecallKeepsTheOperatorsSwitches)
     burst(main, {{kSwitch, 8932}});
     EXPECT_EQ(program->commands(), (Posted{{11, 8896}}));
     EXPECT_EQ(MMTTYModule::GetMMTTYState(), 2);
+}
+
+// The whole road of unshift on space: the RTTY tab's box (or a recalled
+// profile) -> the switch words Morvane posts -> the engine's command table,
+// from its own default -> its receiver -> the text of a figures word followed
+// by a letters word with no LTRS between them.
+TEST_F(EngineSwitchTest, UnshiftOnSpaceReachesTheEnginesReceiver)
+{
+    const QString sent = QStringLiteral("574 OQSGF UTZFD 146 K1ABC CQ");
+    rttyengine::EngineCommands engine;
+    const auto replay = [&] {
+        for (const auto &p : program->commands())
+            engine.dispatch(p.code, p.value);
+    };
+    const auto decode = [&engine, &sent] {
+        QString decoded;
+        rttyengine::EngineReceiver receiver(
+            [&decoded](int code, qint32 value) {
+                if (code == kChar)
+                    decoded.append(QChar(char16_t(value)));
+            },
+            nullptr);
+        const rttyengine::EngineParameters &p = engine.parameters();
+        rttyengine::ReceiverParameters r;
+        r.markHz = p.rxMark;
+        r.spaceHz = p.rxSpace;
+        r.speedCenti = p.speedCenti;
+        r.switchWord = p.switchWord;
+        receiver.setParameters(r);
+        decoder::signal::RttyTone tone;
+        tone.markHz = p.rxMark;
+        tone.shiftHz = p.rxSpace - p.rxMark;
+        const std::vector<double> audio = decoder::signal::RttyFixture(sent, tone, 0.5, 1.5);
+        std::vector<float> block;
+        for (std::size_t at = 0; at < audio.size(); at += 240) {
+            block.clear();
+            for (std::size_t i = at; i < std::min(audio.size(), at + 240); ++i)
+                block.push_back(float(audio[i] / 32768.0));
+            receiver.process(block);
+        }
+        return decoded.trimmed();
+    };
+
+    // The tab's defaults, over the engine's own first report.
+    MorvaneMain &main = start();
+    program->window()->clear();
+    burst(main, {{kSwitch, engine.parameters().switchWord}});
+    replay();
+    EXPECT_EQ(decode(), sent);
+
+    // The box unticked: the letters words stay in figures.
+    config::setRttyCheck(config::RttyCheck::USOS, false);
+    replay();
+    const QString figures = decode();
+    EXPECT_TRUE(figures.startsWith("574 ") && !figures.contains("OQSGF")) << figures.toStdString();
+
+    // Ticked again, then a profile recalled whose own word lacks the bit:
+    // the operator's choice is put back.
+    config::setRttyCheck(config::RttyCheck::USOS, true);
+    replay();
+    MMTTYModule::PreserveSwitchBits();
+    engine.parameters().switchWord = 0;
+    burst(main, {{kSwitch, 0}});
+    mainwindow::Timers::instance().RestoreMMTTYSwitchTimer_Timer();
+    replay();
+    EXPECT_EQ(decode(), sent);
 }
 
 TEST_F(EngineSwitchTest, DefWithCtrlAloneSwitchesAfcOff)

@@ -387,10 +387,7 @@ void DrawFrequencyScale()
                  QString::number(in.lsb ? 0 : 1) + QStringLiteral(", MMTTYOffset = ") +
                  QString::number(in.offsetHz));
         if (common::Common::GetDebug()) {
-            double left = in.lsb ? std::max(in.dialKHz, 4.0) * 1000.0 - psk::tuning::kMaxDisplayHz
-                                 : in.dialKHz * 1000.0;
-            left += in.panHz ? psk::tuning::nearest(*in.panHz) : 0;
-            left += in.lsb ? -in.offsetHz : in.offsetHz;
+            const double left = psk::tuning::scaleStartHz(in);
             common::Common::WriteLogLine(
                 QStringLiteral("MMTTYModule.DrawFrequencyScale, DisplayFrequency = ") +
                 QString::number(left / 1000.0) + QStringLiteral(", CurrentBandIndex = ") +

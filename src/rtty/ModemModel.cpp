@@ -3,6 +3,8 @@
 #include "platform/Numbers.h"
 #include "platform/SingleByte.h"
 
+#include <algorithm>
+
 namespace rtty {
 
 namespace {
@@ -36,6 +38,12 @@ bool allDigits(const QString &word)
             return false;
     }
     return true;
+}
+
+bool knownKey(const QString &key)
+{
+    return key.startsWith(QLatin1String("baud")) || key.startsWith(QLatin1String("shift")) ||
+           key.startsWith(QLatin1String("cwwpm")) || modemSlotOf(key) >= 0;
 }
 
 } // namespace
@@ -116,12 +124,18 @@ ModemModel readModemModel(const QByteArray &bytes, const QString &path, const Mo
             break;
         }
         line = trimBlanks(line);
-        if (line.startsWith(QLatin1Char('\'')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char('\'')))
             continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals < 1)
+        const QString key = trimBlanks(line.left(std::max<qsizetype>(equals, 0))).toLower();
+        // A line that is no "key = value" of a known key is shown and
+        // skipped; it takes no parameter number.
+        if (key.isEmpty() || !knownKey(key)) {
+            const QString message = QStringLiteral("Parameter error: ") + line;
+            if (!model.messages.contains(message))
+                model.messages << message;
             continue;
-        const QString key = trimBlanks(line.left(equals)).toLower();
+        }
         QString message;
         const QString value =
             decodeModemValue(trimBlanks(line.mid(equals + 1)).toLower(), escapes, &message);

@@ -61,17 +61,21 @@ TEST(ModemModel, LinesKeysAndSlots)
                             "  baud45 = <3>HB 45<13>  \r\n"
                             "XmitCmd = K\n"
                             "a=b=c\n"
+                            "rcvcmd=b=c\n"
                             "baud = plain\n"
                             "shift170 = s170\n"
                             "cwwpm05 = five\n"
                             "cwwpm50 = fifty\n"
                             "txrevoncmd = t\n"
                             "initcmd = later\n";
-    const ModemModel m = readModemModel(file, "/m/x.txt", escapes());
-    EXPECT_EQ(m.messages, QStringList{});
+    const ModemModel m = readModemModel(file + "no equals here\n", "/m/x.txt", escapes());
+    // A line with no key, no "=" or a key of no use is shown once and skipped.
+    EXPECT_EQ(m.messages, (QStringList{"Parameter error: no equals here",
+                                       "Parameter error: =starts with equals",
+                                       "Parameter error: a=b=c"}));
     ASSERT_EQ(m.parameters.size(), 10u);
-    EXPECT_EQ(m.parameters[3].key, "a");
-    EXPECT_EQ(m.parameters[3].value, "b=c");
+    EXPECT_EQ(m.parameters[2].key, "xmitcmd");
+    EXPECT_EQ(m.commands[ModemSlot::RcvCmd], "b=c");
     EXPECT_EQ(m.commands[ModemSlot::InitCmd], "later");
     EXPECT_EQ(m.commands[ModemSlot::XmitCmd], "k");
     EXPECT_EQ(m.commands[ModemSlot::TypeAhead], "y");
@@ -91,14 +95,14 @@ TEST(ModemModel, SixtyFourParametersAtMost)
 {
     QByteArray file;
     for (int i = 1; i <= 64; ++i)
-        file += "key" + QByteArray::number(i) + " = v\n";
+        file += "shift" + QByteArray::number(i) + " = v\n";
     const ModemModel exact = readModemModel(file, "/m/x.txt", escapes());
     EXPECT_EQ(exact.parameters.size(), 64u);
     EXPECT_TRUE(exact.messages.isEmpty());
 
     // Any further line, a comment included, is one too many, and is told once.
     const ModemModel over =
-        readModemModel(file + "' a comment\nkey65 = v\nkey66 = v\n", "/m/x.txt", escapes());
+        readModemModel(file + "' a comment\nshift65 = v\nshift66 = v\n", "/m/x.txt", escapes());
     EXPECT_EQ(over.parameters.size(), 64u);
     EXPECT_EQ(over.messages, QStringList{"Too many parameters in /m/x.txt - ignoring excess"});
 }

@@ -1,5 +1,8 @@
 #include "rtty/ModemTextPath.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -21,6 +24,25 @@ int modemCommandDelayMs(const QString &value)
 {
     const platform::Result<qint16> ms = platform::textToInt16(value, platform::standardSymbols());
     return ms && *ms >= 1 && *ms <= kMaxDelayMs ? *ms : 0;
+}
+
+int modemEchoWaitMs(int outstanding, bool cw, const QString &speed)
+{
+    constexpr int kSpareCharacters = 3;
+    // The number the entry begins with ("45", "45.45 baud", "20").
+    const QString digits = speed.trimmed().section(QLatin1Char(' '), 0, 0);
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    double characterMs = 0.0;
+    if (cw) {
+        const double wpm = ok && value >= 5.0 && value <= 99.0 ? value : 5.0;
+        characterMs = 22.0 * 1200.0 / wpm;
+    } else {
+        const double baud = ok && value >= 10.0 && value <= 1200.0 ? value : 45.45;
+        characterMs = 8.0 * 1000.0 / baud;
+    }
+    const double characters = double(std::max(outstanding, 0) + kSpareCharacters);
+    return int(std::min(std::ceil(characters * characterMs), double(std::numeric_limits<int>::max())));
 }
 
 int modemCWSpeedEntry(int wpm)

@@ -46,6 +46,12 @@ struct ModemResetTail
 std::vector<ModemStep> modemResetSteps(const ModemModel &model, bool cw,
                                        const ModemResetTail &tail);
 
+// How long a stop waits for the echoes the modem still owes: the time to
+// send them and three characters more, restarted at each arrival. RTTY at the
+// speed entry's baud (45.45 when it does not read as one), 8 bits a
+// character; CW at the WPM box's speed (5 when not), 22 dot units a character.
+int modemEchoWaitMs(int outstanding, bool cw, const QString &speed);
+
 // --- Received text and echo counting ----------------------------------------------
 
 // What one received character does to the pane.

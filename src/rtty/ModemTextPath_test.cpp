@@ -151,5 +151,29 @@ TEST(ModemCommands, HeldTextKeepsItsFirstCharacterAgainstABackspace)
     EXPECT_EQ(held, "a");
 }
 
+TEST(ModemTextPath, TheEchoWaitCoversWhatIsOwedAndThreeCharactersMore)
+{
+    struct Case
+    {
+        int outstanding;
+        bool cw;
+        const char *speed;
+        int ms;
+    };
+    const Case cases[] = {
+        {0, false, "45", 534},       // 3 x 8 bits at 45 Bd
+        {10, false, "45.45", 2289},  // 13 x 176 ms
+        {10, false, "", 2289},       // no speed entry: 45.45 Bd
+        {10, false, "fast", 2289},
+        {10, false, "100 baud", 1040},
+        {-2, false, "50", 480},      // nothing owed counts as nothing
+        {1, true, "20", 5280},       // 4 x 22 units of 60 ms
+        {1, true, "", 21120},        // no WPM: 5 WPM
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(modemEchoWaitMs(c.outstanding, c.cw, QString::fromLatin1(c.speed)), c.ms)
+            << c.outstanding << " " << c.cw << " " << c.speed;
+}
+
 } // namespace
 } // namespace rtty

@@ -63,7 +63,16 @@ RTTYComm::RTTYComm()
     AutoStopTimer.setSingleShot(true);
     AutoStopTimer.setInterval(kModemAutoStopMs);
     connect(&AutoStopTimer, &QTimer::timeout, this, &RTTYComm::AutoStopTimer_Timer);
+    EchoWaitTimer.setSingleShot(true);
+    connect(&EchoWaitTimer, &QTimer::timeout, this, &RTTYComm::EchoWaitTimer_Timer);
     connect(&CommControl, &platform::SerialPort::OnComm, this, &RTTYComm::OnComm);
+}
+
+void RTTYComm::EchoWaitTimer_Timer()
+{
+    EchoWaitTimer.stop();
+    mainwindow::trapErrors(QStringLiteral("RTTYComm.EchoWaitTimer_Timer"),
+                           [] { RTTYModemModule::HandleEchoWaitTimer(); });
 }
 
 void RTTYComm::AutoStopTimer_Timer()

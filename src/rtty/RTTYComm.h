@@ -58,6 +58,10 @@ public:
     void AutoStopTimer_Timer();
     // The modem reset's pause before its delayed command; `then` runs when
     // it ends. Starting it again drops a pause that has not ended.
+    // A stop's wait for the modem's last echoes: one-shot, its time set at
+    // each start (RTTYModemModule).
+    QTimer EchoWaitTimer;
+    void EchoWaitTimer_Timer();
     QTimer ModemDelayTimer;
     void StartModemDelay(int ms, std::function<void()> then);
     void ModemDelayTimer_Timer();

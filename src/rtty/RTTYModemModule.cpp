@@ -5,6 +5,7 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
+#include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
@@ -18,6 +19,7 @@
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
+#include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "platform/Sleeper.h"
 #include "rtty/MMTTYModule.h"
@@ -613,17 +615,35 @@ void SetReceive()
 
 void toReceiveAfterStop()
 {
+    if (RTTYComm *comm = RTTYComm::loaded())
+        comm->EchoWaitTimer.stop();
     SetReceive();
     RTTYXcvr::ClearKeyboardOnTXStop();
+}
+
+// A modem that stops echoing must not keep the transmitter keyed: the wait
+// for its owed echoes is bounded, and starts again at each arrival.
+void armEchoWait()
+{
+    detail::ModemState &s = state();
+    RTTYComm *comm = RTTYComm::loaded();
+    if (!comm || !s.text.stopPending())
+        return;
+    const QString speed = s.inCW ? (modemMain() ? modemMain()->cw().WPM->text() : QString())
+                                 : s.savedSpeed;
+    comm->EchoWaitTimer.setInterval(modemEchoWaitMs(s.text.outstanding(), s.inCW, speed));
+    comm->EchoWaitTimer.start();
 }
 
 void TerminateTransmission()
 {
     detail::ModemState &s = state();
-    if (s.text.outstanding() <= 0 && (transmitPaneText().isEmpty() || s.text.transmitting()))
+    if (s.text.outstanding() <= 0 && (transmitPaneText().isEmpty() || s.text.transmitting())) {
         toReceiveAfterStop();
-    else
+    } else {
         s.text.setStopPending(true);
+        armEchoWait();
+    }
 }
 
 // The first character of the text, as the application's echo.
@@ -696,8 +716,10 @@ void HandleIncomingChar(const QString &text)
                     display::PSKDisplay::Append(pane, shown.code, true, quint32(colour));
                 }
             }
-            if (!r.echoesDone)
+            if (!r.echoesDone) {
+                armEchoWait();
                 continue;
+            }
             if (s.text.stopPending() &&
                 (transmitPaneText().isEmpty() || s.text.transmitting())) {
                 toReceiveAfterStop();
@@ -706,6 +728,26 @@ void HandleIncomingChar(const QString &text)
                 AutoStopTimer().start();
             }
         }
+    });
+}
+
+void HandleEchoWaitTimer()
+{
+    Record("RTTYModemModule.HandleEchoWaitTimer", {});
+    mainwindow::trapErrors(modemProc("HandleEchoWaitTimer"), [] {
+        detail::ModemState &s = state();
+        if (!s.text.stopPending() || !s.text.transmitting())
+            return;
+        const int missing = s.text.outstanding();
+        modemDebug(QStringLiteral("RTTYModemModule.HandleEchoWaitTimer, outstanding = ") +
+                   QString::number(missing));
+        toReceiveAfterStop();
+        platform::prompts().messageBox(
+            QString::fromLatin1(common::kProductName),
+            QStringLiteral("The external modem did not echo the last ") +
+                QString::number(missing) +
+                (missing == 1 ? QStringLiteral(" character") : QStringLiteral(" characters")) +
+                QStringLiteral(" sent; Morvane has returned to receive."));
     });
 }
 

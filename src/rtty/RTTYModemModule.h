@@ -84,6 +84,8 @@ bool ModemExternalReceive();
 // --- Text ------------------------------------------------------------------------
 // Received bytes (code points 0-255), from the port or from "displayrtty".
 void HandleIncomingChar(const QString &text);
+// The stop's echo wait ran out: back to receive, and the operator is told.
+void HandleEchoWaitTimer();
 void HandleAutoStopTimer();
 // The auto-stop delay of CW through the modem (the port window's).
 QTimer &AutoStopTimer();

@@ -9,6 +9,7 @@
 #include "platform/testing/PseudoTerminal.h"
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/ModemModel.h"
+#include "rtty/ModemTextPath.h"
 #include "rtty/PTTComm.h"
 #include "rtty/RTTYComm.h"
 #include "rtty/RTTYXcvr.h"
@@ -453,6 +454,35 @@ TEST_F(ModemTest, AStopWaitsForTheLastEchoThenClearsTheSentText)
     EXPECT_FALSE(Modem::Transmitting());
     EXPECT_EQ(main.Keyboard->toPlainText(), "");
     EXPECT_EQ(pane(1), "\nabc");
+}
+
+TEST_F(ModemTest, AModemThatStopsEchoingIsLeftAfterABoundedWait)
+{
+    MorvaneMain &main = startEnabled("xmitcmd = x\nrcvcmd = r\n");
+    main.Keyboard->setPlainText("abcd");
+    Modem::StartTransmit();
+    Modem::StopTransmit();
+    QTimer &wait = RTTYComm::instance().EchoWaitTimer;
+    ASSERT_TRUE(wait.isActive());
+    EXPECT_EQ(wait.interval(), modemEchoWaitMs(4, false, QString()));
+    echo(1); // each arrival starts the wait again, for what is still owed
+    EXPECT_TRUE(wait.isActive());
+    EXPECT_EQ(wait.interval(), modemEchoWaitMs(3, false, QString()));
+    EXPECT_TRUE(Modem::Transmitting());
+
+    prompts.answerNext(platform::Msg::Ok);
+    RTTYComm::instance().EchoWaitTimer_Timer();
+    EXPECT_FALSE(Modem::Transmitting());
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(prompts.asked().front().text.contains("did not echo the last 3 characters"));
+
+    // A modem that echoes everything in time is never told about.
+    main.Keyboard->setPlainText("ab");
+    Modem::StartTransmit();
+    Modem::StopTransmit();
+    echo(2);
+    EXPECT_FALSE(Modem::Transmitting());
+    EXPECT_FALSE(wait.isActive());
 }
 
 TEST_F(ModemTest, AStopWithThePortClosedReturnsToReceiveAtOnce)

@@ -1,5 +1,6 @@
 // The decoder link through a fake engine-client control: activation, the
 // control's events, the start-up watch and the decoded text in pane 2.
+#include "common/Common.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
@@ -14,6 +15,7 @@
 #include "rtty/Sorrelin.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QFile>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -95,6 +97,69 @@ TEST_F(SorrelinLinkTest, AnEmptySelectorWritesOnlyPropertyThree)
     SorrelinModule::ActivateSorrelin();
     EXPECT_EQ(client->calls, QStringList{"property 3 False"});
     EXPECT_FALSE(Sorrelin::instance().SorrelinErrorTimer.isActive());
+}
+
+TEST_F(SorrelinLinkTest, TheDecoderHearsMorvanesRttyInputCard)
+{
+    startWithDecoder();
+    const QString ini = platform::programIniPath(decoder);
+    QComboBox *card = config::soundList(config::SoundList::PskRttyInput);
+    const auto chooseCard = [card](const QString &name) {
+        const QSignalBlocker quiet(card);
+        if (card->findText(name) < 0)
+            card->addItem(name);
+        card->setCurrentIndex(card->findText(name));
+    };
+    const auto input = [&ini] {
+        return common::Common::GetIniFileSetting(ini, "Sorrelin", "RXnameid", false);
+    };
+
+    // No settings file yet: one is made holding the card.
+    QFile::remove(ini);
+    chooseCard("pulse");
+    SorrelinModule::ActivateSorrelin();
+    EXPECT_EQ(input(), "pulse");
+
+    // An existing file keeps its other lines; only the card's line changes.
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Sorrelin]\r\nRXid=3\r\nRXnameid=Line In\r\n");
+    file.close();
+    chooseCard("default");
+    SorrelinModule::ActivateSorrelin();
+    EXPECT_EQ(input(), "default");
+    EXPECT_EQ(common::Common::GetIniFileSetting(ini, "Sorrelin", "RXid", false), "3");
+
+    // With no card chosen the decoder's own choice stands.
+    {
+        const QSignalBlocker quiet(card);
+        card->setCurrentIndex(-1);
+    }
+    SorrelinModule::ActivateSorrelin();
+    EXPECT_EQ(input(), "default");
+    QFile::remove(ini);
+}
+
+TEST_F(SorrelinLinkTest, TheStoredChoiceMatchesAnyCaseAndIsNeverEmptyWhileADecoderIsListed)
+{
+    startWithDecoder();
+    const auto stored = [] {
+        return platform::settingsFor("Morvane").value("Sorrelin", "SorrelinFilename", QString());
+    };
+    QComboBox *selector = config::rttyList(config::RttyList::Sorrelin);
+    platform::settingsFor("Morvane").setValue("Sorrelin", "SorrelinFilename", decoder.toLower());
+    platform::settingsFor("Morvane").setValue("Sorrelin", "SorrelinEnabled", "1");
+    SorrelinModule::Initialize();
+    EXPECT_EQ(selector->currentText(), decoder);
+    EXPECT_TRUE(config::rttyCheck(config::RttyCheck::SorrelinEnabled));
+
+    for (const QString &name : {QString(), QStringLiteral("Gone")}) {
+        platform::settingsFor("Morvane").setValue("Sorrelin", "SorrelinFilename", name);
+        SorrelinModule::Initialize();
+        EXPECT_GT(selector->currentIndex(), 0) << qPrintable(name);
+        EXPECT_EQ(stored(), selector->currentText()) << qPrintable(name);
+        EXPECT_FALSE(config::rttyCheck(config::RttyCheck::SorrelinEnabled));
+    }
 }
 
 TEST_F(SorrelinLinkTest, ADecoderThatNeverConnectsLetsTheEngineStartAfterFiveTicks)

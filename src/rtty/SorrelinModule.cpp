@@ -9,6 +9,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
+#include "platform/SingleByte.h"
 #include "common/CharRing.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneBatch.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSignalBlocker>
 
 namespace rtty::SorrelinModule {
@@ -101,12 +103,50 @@ QStringList FindSorrelinPrograms(const QString &folder)
     for (const QFileInfo &file : files) {
         // Only a regular executable file is a program to start; it is named
         // by its whole file name, there being no extension to drop on Linux.
-        if (!file.fileName().startsWith(QLatin1String("sorrelin"), Qt::CaseInsensitive) ||
-            file.isSymLink() || !file.isExecutable())
+        // The decoder's helper tools ("sorrelin_host", ...) are not decoders.
+        const QString name = file.fileName();
+        if (!name.startsWith(QLatin1String("sorrelin"), Qt::CaseInsensitive) ||
+            name.mid(8).startsWith(QLatin1Char('_')) || file.isSymLink() ||
+            !file.isExecutable())
             continue;
         names << file.fileName();
     }
     return names;
+}
+
+QString DecoderSettingsFile()
+{
+    const QComboBox *selector = config::rttyList(config::RttyList::Sorrelin);
+    const QString name = selector->currentText();
+    if (name.isEmpty() || selector->findText(name, Qt::MatchExactly) < 0 ||
+        name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
+        name == QLatin1String(".."))
+        return QString();
+    return platform::programIniPath(name);
+}
+
+void WriteDecoderInput(const QString &device, bool createFile)
+{
+    const QString file = DecoderSettingsFile();
+    if (file.isEmpty())
+        return;
+    const QString section = QStringLiteral("Sorrelin");
+    const QString key = QStringLiteral("RXnameid");
+    if (createFile && !QFileInfo::exists(file)) {
+        // The decoder's own defaults stand for every other key.
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(platform::toSingleByte(QLatin1Char('[') + section + QStringLiteral("]\r\n") +
+                                             key + QLatin1Char('=') +
+                                             QString(device).remove(QLatin1Char('\r'))
+                                                 .remove(QLatin1Char('\n')) +
+                                             QStringLiteral("\r\n"))) < 0 ||
+            !out.commit())
+            common::Common::ReportProgramError(platform::Err::PathFileAccessError,
+                                               procedure("WriteDecoderInput"));
+        return;
+    }
+    common::Common::UpdateIniFileSetting(file, section, key, device);
 }
 
 void PopulateSorrelinSelector()
@@ -133,8 +173,9 @@ void Initialize()
         Sorrelin::instance();
         PopulateSorrelinSelector();
         QComboBox *list = config::rttyList(config::RttyList::Sorrelin);
-        const int entry =
-            list->findText(common::Common::GetStringSetting(RTTYTabKeys::SorrelinFilename));
+        // Names match whatever their letter case ("Sorrelin" is "sorrelin").
+        const int entry = list->findText(
+            common::Common::GetStringSetting(RTTYTabKeys::SorrelinFilename), Qt::MatchFixedString);
         if (entry > 0) {
             // Read first: choosing the entry clears the box and saves that.
             const bool enabled =
@@ -142,8 +183,12 @@ void Initialize()
             list->setCurrentIndex(entry);
             config::setRttyCheck(config::RttyCheck::SorrelinEnabled, enabled);
         } else {
+            // An unknown or empty choice falls to the shipped decoder (else
+            // the first listed), so that a program in the folder is always
+            // the one saved; it stays off until the operator ticks it.
             config::setRttyCheck(config::RttyCheck::SorrelinEnabled, false);
-            list->setCurrentIndex(0);
+            const int shipped = list->findText(QStringLiteral("sorrelin"), Qt::MatchFixedString);
+            list->setCurrentIndex(shipped > 0 ? shipped : (list->count() > 1 ? 1 : 0));
         }
         // Nothing needs registering on Linux: the decoder's control is always there.
     });
@@ -200,6 +245,12 @@ void ActivateSorrelin()
         // Only a program listed from the program's folder is ever started.
         if (name.isEmpty() || !FindSorrelinPrograms(folder).contains(name))
             return;
+        // The decoder hears the card that Morvane's RTTY receive uses; with
+        // no card chosen its own choice stands.
+        const QString card =
+            config::soundList(config::SoundList::PskRttyInput)->currentText().trimmed();
+        if (!card.isEmpty())
+            WriteDecoderInput(card, true);
         xmmr.setProgramPath(platform::joinPath(folder, name));
         xmmr.setActive(true);
         QCoreApplication::processEvents();

@@ -22,6 +22,7 @@ TEST(SorrelinModule, TheSelectorListsExecutableDecodersOnly)
     };
     make("Sorrelin", true);
     make("sorrelin-test", true);
+    make("sorrelin_host", true);      // the decoder's test host, no decoder
     make("SorrelinNotes.txt", false); // not a program
     make("Decoder", true);            // another name
     ASSERT_TRUE(QDir(folder.path()).mkdir("SorrelinFolder"));

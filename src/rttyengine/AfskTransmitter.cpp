@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -161,7 +162,13 @@ void AfskTransmitter::generate(std::span<float> out, std::vector<TxEvent> &event
                 events.push_back({TxEvent::Kind::Bit, m_sample, m_current.mark ? 1 : 0});
             }
         }
-        sample = m_keyed ? static_cast<float>(tone()) : 0.0f;
+        double gain = 1.0;
+        if (m_keyed && m_stopping && m_segments.empty() && !releasable()) {
+            // The last stop bit's final 2 ms fade, so that the stop does not
+            // click; the carrier still ends with the bit.
+            gain = std::clamp((m_segmentEnd - double(m_sample)) / kRampSamples, 0.0, 1.0);
+        }
+        sample = m_keyed ? static_cast<float>(tone() * gain) : 0.0f;
         ++m_sample;
     }
 }

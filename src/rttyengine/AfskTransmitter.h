@@ -32,7 +32,8 @@ class AfskTransmitter
 {
 public:
     static constexpr int kMaxQueued = 4096;
-    // An abort fades the tone out over 2 ms.
+    // An abort fades the tone out over 2 ms; a stop once empty fades over
+    // the last stop bit's final 2 ms.
     static constexpr int kRampSamples = 96;
 
     explicit AfskTransmitter(double rateHz);

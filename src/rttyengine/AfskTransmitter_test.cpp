@@ -138,6 +138,14 @@ TEST(AfskTransmitter, SendsMarkLtrsThenTheTextWithEchoesAtEachLastStopBit)
     EXPECT_EQ(echo.kind, Kind::Echo);
     EXPECT_EQ(echo.sample, last.sample);
     EXPECT_NEAR(double(last.sample), 7200 + (2 + 7) * 7.5 * bit, 8.0); // two LTRS, seven letters
+    // Full level to the last 2 ms, faded over them, silent after.
+    const std::size_t end = std::size_t(last.sample);
+    float before = 0.0f;
+    for (std::size_t i = end - 400; i < end - AfskTransmitter::kRampSamples; ++i)
+        before = std::max(before, std::abs(run.audio[i]));
+    EXPECT_GT(before, 0.45f);
+    for (std::size_t i = end - AfskTransmitter::kRampSamples; i < run.audio.size(); ++i)
+        ASSERT_LE(std::abs(run.audio[i]), 0.5f * float(std::max<qint64>(qint64(end) - qint64(i), 0)) / 96.0f + 1e-6f) << i;
 }
 
 TEST(AfskTransmitter, TonesAreTheAskedOnesAtTheAskedLevel)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rttyengine/EngineProtocol.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -11,7 +13,7 @@ namespace rttyengine {
 // What a profile keeps, and what the parameter request reports.
 struct EngineParameters
 {
-    qint32 switchWord = 0;
+    qint32 switchWord = kDefaultSwitchWord;
     qint32 speedCenti = 4545; // baud × 100
     qint32 rxMark = 2125;
     qint32 rxSpace = 2295;

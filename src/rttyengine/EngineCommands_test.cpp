@@ -85,6 +85,25 @@ TEST(EngineProfiles, StoredProfilesComeBackAndNamesStayData)
     EXPECT_EQ(EngineProfiles::cleanName(QString(80, 'N')).size(), 63);
 }
 
+// With nothing set, the engine unshifts on space as its host's box does:
+// fresh, and in a stored profile that names no switch word.
+TEST(EngineCommands, AnEngineWithNoSettingsUnshiftsOnSpace)
+{
+    EngineCommands commands;
+    EXPECT_EQ(commands.dispatch(Command::RXM_REQUEST_PARAMETERS, 0).reports.back(),
+              (std::pair<int, qint32>{Report::MMTTY_SWITCH, 1 << SwitchBit::USOS}));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("mmtty-profiles.ini");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Profile2]\nName=Old\nSpeed=4545\n");
+    file.close();
+    const auto old = EngineProfiles(path).profile(2);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->parameters.switchWord, 1 << SwitchBit::USOS);
+}
+
 TEST(EngineCommandLine, OnlyExactlyEightHexDigitsNameTheHost)
 {
     const struct

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 
 using namespace rttyengine;
@@ -233,8 +235,16 @@ TEST_F(EngineProgram, AStoredProfileSurvivesARestart)
     EXPECT_EQ(readProfileName(block->data(), 3), "Contest");
     command(Command::RXM_PROFILE, 3);
     command(Command::RXM_REQUEST_PARAMETERS, 0);
-    ASSERT_TRUE(waitFor([&] { return host.count(Report::MMTTY_SWITCH) == 1; }));
-    const std::vector<Posted> tail(host.reports.end() - 5, host.reports.end());
+    // Each start's handle comes with a set of its own, which this host may
+    // read late: the profile's switch word marks the answer.
+    const auto answer = [&] {
+        return std::find_if(host.reports.begin(), host.reports.end(), [](const Posted &p) {
+            return p.code == Report::MMTTY_SWITCH && p.value == 0x20000;
+        });
+    };
+    ASSERT_TRUE(waitFor([&] { return answer() != host.reports.end(); }));
+    ASSERT_GE(std::distance(host.reports.begin(), answer()), 4);
+    const std::vector<Posted> tail(answer() - 4, answer() + 1);
     const int codes[] = {Report::MMTTY_SPEED, Report::MMTTY_MARK, Report::MMTTY_SPACE,
                          Report::MMTTY_SHIFT, Report::MMTTY_SWITCH};
     const qint32 values[] = {7500, 1275, 1445, 170, 0x20000};

@@ -69,6 +69,10 @@ constexpr int WordMode = 17; // keyboard sends whole words
 constexpr int Dpf = 19;      // dual peak filter
 } // namespace SwitchBit
 
+// The word before a host sets one: unshift on space, as the host's box
+// defaults to.
+constexpr qint32 kDefaultSwitchWord = qint32(1) << SwitchBit::USOS;
+
 inline bool bitSet(qint32 word, int bit)
 {
     return (quint32(word) >> bit) & 1u;

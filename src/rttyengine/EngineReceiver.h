@@ -4,6 +4,7 @@
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 #include "pskengine/Spectrum.h"
+#include "rttyengine/EngineProtocol.h"
 #include "rttyengine/FrameDetector.h"
 #include "rttyengine/LevelMeter.h"
 #include "rttyengine/ReceiveFilters.h"
@@ -30,7 +31,7 @@ struct ReceiverParameters
     qint32 markHz = 2125; // receive tones
     qint32 spaceHz = 2295;
     qint32 speedCenti = 4545;
-    qint32 switchWord = 0;
+    qint32 switchWord = kDefaultSwitchWord;
     qint32 displayWord = 0;
     qint32 squelch = 0; // threshold, 0..1000
     qint32 notchHz = 0; // 0: none set

@@ -285,6 +285,21 @@ TEST_F(EngineRun, AStopCutsTheTransmissionShortAndDropsPtt)
     EXPECT_EQ(lastLines, "RTS off DTR off");
 }
 
+// The host's own first request goes out before it knows the engine's
+// window: the engine's handle comes with its parameters, switch word last.
+TEST_F(EngineRun, TheHandleComesWithTheParametersSwitchWordLast)
+{
+    start(QStringLiteral("NONE"));
+    ASSERT_TRUE(runUntil([&] { return host.reports.size() >= 6; }));
+    std::vector<int> codes;
+    for (std::size_t i = 0; i < 6; ++i)
+        codes.push_back(host.reports[i].first);
+    EXPECT_EQ(codes, (std::vector<int>{Report::MMTTY_HANDLE, Report::MMTTY_SPEED,
+                                       Report::MMTTY_MARK, Report::MMTTY_SPACE,
+                                       Report::MMTTY_SHIFT, Report::MMTTY_SWITCH}));
+    EXPECT_EQ(host.reports[5].second, 1 << SwitchBit::USOS);
+}
+
 TEST_F(EngineRun, APortUpdateReadsTheNameAgain)
 {
     start(QStringLiteral("NONE"));

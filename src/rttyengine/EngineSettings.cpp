@@ -76,7 +76,7 @@ std::optional<EngineProfiles::Profile> EngineProfiles::profile(int n) const
         QByteArray::fromPercentEncoding(iniText(m_path, section, "Name").toLatin1())));
     EngineParameters &v = p.parameters;
     const EngineParameters d;
-    v.switchWord = iniNumber(m_path, section, "Switch", -kAnyValue - 1, kAnyValue, 0);
+    v.switchWord = iniNumber(m_path, section, "Switch", -kAnyValue - 1, kAnyValue, d.switchWord);
     v.speedCenti = EngineCommands::nearestSpeed(
         iniNumber(m_path, section, "Speed", 1, 100000, d.speedCenti));
     v.rxMark = iniNumber(m_path, section, "Mark", 100, 3900, d.rxMark);

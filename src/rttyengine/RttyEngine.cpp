@@ -79,6 +79,20 @@ RttyEngine::RttyEngine(quint32 host, EngineEnvironment environment)
     , m_profiles(m_environment.profilesPath)
 {
     m_hostWindow = static_cast<platform::WindowHandle>(host);
+    m_hostLocal = platform::windowMessages().window(m_hostWindow) != nullptr;
+    m_poster = std::make_unique<ReportPoster>(
+        [this](int code, qint32 value) {
+            const platform::WindowHandle window = m_hostWindow.load();
+            // No window to tell: nothing to try again.
+            return window == 0
+                || platform::windowMessages().post(
+                    window, {platform::registerMessage(kMessageName), code, value});
+        },
+        [this] {
+            return platform::windowMessages().isWindow(
+                static_cast<platform::WindowHandle>(m_host));
+        },
+        Report::MMTTY_LEVEL);
     m_transmitter.setLevel(m_settings.txLevel);
     m_hostCheck.setInterval(m_environment.hostCheckMs);
     connect(&m_hostCheck, &QTimer::timeout, this, &RttyEngine::checkHost);
@@ -111,6 +125,12 @@ bool RttyEngine::start(QString *error)
     openPort();
     openAudio();
     report(Report::MMTTY_HANDLE, m_handle);
+    // The host's first parameter request went out before it knew this
+    // window; the parameters follow the handle, so that its first switch
+    // report, which loads the host's own settings, always comes.
+    for (const auto &[code, value] :
+         m_commands.dispatch(Command::RXM_REQUEST_PARAMETERS, 0).reports)
+        report(code, value);
     m_hostCheck.start();
     return true;
 }
@@ -127,6 +147,9 @@ void RttyEngine::end()
     platform::windowMessages().unregisterWindow(m_handle);
     m_handle = 0;
     m_block.reset();
+    // The last reports (the transmitter off) reach a host still reading.
+    constexpr auto kLastReports = std::chrono::seconds(2);
+    m_poster->flush(kLastReports);
     if (onFinished)
         onFinished(0);
 }
@@ -156,6 +179,7 @@ void RttyEngine::take(int code, qint32 value)
         switch (action) {
         case EngineAction::TakeHost:
             m_hostWindow = v;
+            m_hostLocal = platform::windowMessages().window(v) != nullptr;
             break;
         case EngineAction::Exit:
             end();
@@ -216,8 +240,13 @@ void RttyEngine::take(int code, qint32 value)
 
 void RttyEngine::report(int code, qint32 value)
 {
-    platform::windowMessages().post(m_hostWindow,
-                                    {platform::registerMessage(kMessageName), code, value});
+    // A host in another process may be slow to read: its reports go by the
+    // poster's thread, so that no audio and no command waits for it.
+    if (m_hostLocal)
+        platform::windowMessages().post(m_hostWindow,
+                                        {platform::registerMessage(kMessageName), code, value});
+    else
+        m_poster->post(code, value);
 }
 
 void RttyEngine::checkHost()

@@ -8,6 +8,7 @@
 #include "rttyengine/EngineReceiver.h"
 #include "rttyengine/EngineSettings.h"
 #include "rttyengine/FskKeyer.h"
+#include "rttyengine/ReportPoster.h"
 
 #include <QObject>
 #include <QTimer>
@@ -112,7 +113,9 @@ private:
     EngineProfiles m_profiles;
     std::unique_ptr<platform::SharedMemory> m_block;
     platform::WindowHandle m_handle = 0;
-    platform::WindowHandle m_hostWindow = 0;
+    std::atomic<platform::WindowHandle> m_hostWindow{0};
+    // A host in this process takes a post at once, with no poster between.
+    std::atomic<bool> m_hostLocal{false};
     QTimer m_hostCheck;
     bool m_ended = false;
     bool m_suspended = false;
@@ -143,6 +146,9 @@ private:
     std::unique_ptr<pskengine::PttLine> m_port;
     MonotonicDeadlineClock m_monotonic;
     std::unique_ptr<FskKeyer> m_keyer; // while a COM port is open
+
+    // Last, so that it goes first: nothing reports once it has gone.
+    std::unique_ptr<ReportPoster> m_poster;
 };
 
 // The engine's command line: (-t [-a] | -m | -r) -h HHHHHHHH, "-h" also
