@@ -1,10 +1,10 @@
 #include "platform/AudioDevices.h"
+#include "platform/PortAudioStart.h"
 #include "platform/SpscRing.h"
 
 #include <QFile>
 #include <cerrno>
 #include <cmath>
-#include <portaudio.h>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -278,7 +278,7 @@ private:
             return m_initialized;
         m_tried = true;
         m_cards = soundCardList();
-        m_initialized = Pa_Initialize() == paNoError;
+        m_initialized = startPortAudio() == paNoError;
         if (!m_initialized)
             return false;
         m_alsa = Pa_HostApiTypeIdToHostApiIndex(paALSA);
