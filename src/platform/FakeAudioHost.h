@@ -24,6 +24,7 @@ public:
     size_t take(std::span<float> samples) override { return m_ring.read(samples); }
     size_t put(std::span<const float> samples) override { return m_ring.write(samples); }
     qint64 consumed() const override { return m_played.load(); }
+    size_t queued() const override { return m_capture ? 0 : m_ring.readable(); }
     int takeOverflows() override { return m_overflows.exchange(0); }
     int takeUnderflows() override { return m_underflows.exchange(0); }
     std::atomic<quint32> &signal() override { return m_shared->signal; }
