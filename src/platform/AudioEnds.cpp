@@ -290,6 +290,9 @@ private:
 // worker held up by a busy machine, or a capture that arrives in bursts,
 // is bridged by this much queued sound.
 constexpr double kOutputCushionSeconds = 0.4;
+// A writer that waits on the device's room fills it this far: what it
+// writes is heard that soon.
+constexpr double kPacedFillSeconds = 0.25;
 
 // A playback device, converted from the format's rate.
 class RealOutput final : public OutputEnd
@@ -300,6 +303,7 @@ public:
         , m_resampler(format.rateHz, m_stream->rateHz())
         , m_ratio(format.rateHz / m_stream->rateHz())
         , m_cushion(static_cast<size_t>(kOutputCushionSeconds * m_stream->rateHz()))
+        , m_pacedFill(static_cast<size_t>(kPacedFillSeconds * m_stream->rateHz()))
     {
     }
 
@@ -313,11 +317,9 @@ public:
         std::span<const float> rest(m_converted);
         while (!rest.empty() && !interrupted.load() && !m_stream->lost()) {
             const quint32 seen = m_stream->signal().load();
-            // A writer that waits on the device fills it to the cushion only,
-            // so what it writes is heard that soon.
             const size_t queued = m_stream->queued();
             const size_t room =
-                inputPaces ? rest.size() : (queued < m_cushion ? m_cushion - queued : 0);
+                inputPaces ? rest.size() : (queued < m_pacedFill ? m_pacedFill - queued : 0);
             const size_t put = m_stream->put(rest.first(std::min(room, rest.size())));
             rest = rest.subspan(put);
             if (rest.empty())
@@ -372,7 +374,8 @@ private:
     std::unique_ptr<HostStream> m_stream;
     Resampler m_resampler;
     double m_ratio; // format samples per device sample
-    size_t m_cushion; // device samples
+    size_t m_cushion;   // device samples
+    size_t m_pacedFill; // device samples
     // Device samples written but never to be played, less those added: the
     // writer's thread changes it, played() may read it from another.
     std::atomic<qint64> m_shift{0};
