@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev libgl-dev
-          portaudio19-dev libsndfile1-dev libkissfft-dev libgtest-dev libgmock-dev
+          portaudio19-dev libsndfile1-dev libkissfft-dev libgtest-dev libgmock-dev libasound2-dev
           libbenchmark-dev dbus ccache mold fonts-dejavu-core
           pavucontrol  # the Soundcard tab's default mixer program
           xvfb xauth  # the program end to end under a virtual display (xvfb-run -a)

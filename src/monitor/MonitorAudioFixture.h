@@ -28,13 +28,18 @@ protected:
     {
         useFileInput(audio);
         mainwindow::MorvaneMain &main = startIn("0");
-        main.tuning().VerticalHeight->setText(QStringLiteral("0.0"));
-        psk::PSKXcvr::InitializeWaterfallSpectrum(); // Hz per spectrum bin
+        sampleWithoutDrawing(main);
         psk::PSKXcvr::state().Sideband = 1;
-        main.frequency.XCVR_RXFreq->setText(QStringLiteral("14070"));
         config::setChannelMonitorChecked(true);
         config::setMonitorEnabled(true);
         return main;
+    }
+
+    static void sampleWithoutDrawing(mainwindow::MorvaneMain &main)
+    {
+        main.tuning().VerticalHeight->setText(QStringLiteral("0.0"));
+        psk::PSKXcvr::InitializeWaterfallSpectrum(); // Hz per spectrum bin
+        main.frequency.XCVR_RXFreq->setText(QStringLiteral("14070"));
     }
 
     void step()

@@ -3,6 +3,7 @@
 #include "monitor/MonitorForm.h"
 #include "platform/CallJournal.h"
 #include "platform/Numbers.h"
+#include "platform/SettingsStore.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 
@@ -94,6 +95,42 @@ TEST_F(MonitorAudioTest, FiveStationsCallingAtOnceAreEachCapturedOnTheirChannel)
             }
         }
     }
+    psk::PSKXcvr::Disable();
+}
+
+// Stored on, the monitor comes up with PSK: its channels run in the engine
+// from the start, without the operator ticking its box again.
+TEST_F(MonitorAudioTest, AStartWithTheMonitorStoredOnOpensEveryChannelAndCaptures)
+{
+    platform::SettingsStore &store = platform::settingsFor("Morvane");
+    store.setValue("BroadbandDecode", "MonitorEnable", "1");
+    store.setValue("BroadbandDecode", "MonitoringChannels", "1");
+    const Heard &station = kStations[2];
+    monitor::BandAudio band;
+    band.stations.push_back({QString::fromLatin1(station.call), station.hz, 0, {}});
+    const std::vector<float> audio = monitor::makeBandAudio(band);
+    useFileInput(audio);
+    sampleWithoutDrawing(startIn("0"));
+    ASSERT_TRUE(psk::PSKXcvr::GetPSKEnabled());
+    ASSERT_EQ(psk::PSKXcvr::state().Sideband, 1);
+
+    EXPECT_EQ(psk::PSKXcvr::MonitorState(), 1);
+    std::vector<int> notListening;
+    for (qint16 ch = 3; ch <= 49; ++ch) {
+        const auto set = real->receiveChannel(ch);
+        if (!set.enabled || set.frequencyHz != monitor::CenterFreq(ch, 1))
+            notListening.push_back(ch);
+    }
+    EXPECT_EQ(notListening, std::vector<int>());
+    MonitorForm *form = MonitorForm::loaded();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+
+    runSeconds(double(audio.size()) / 8000 + 1);
+    EXPECT_EQ(form->cell(station.channel, Cell::Call2), station.call);
+    const monitor::HeardForm &heard = *monitor::HeardForm::loaded();
+    EXPECT_EQ(heard.cell(QString::fromLatin1(station.call), monitor::HeardForm::HeardColumn::Chan),
+              QString::number(station.channel));
     psk::PSKXcvr::Disable();
 }
 

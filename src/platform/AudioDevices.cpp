@@ -88,6 +88,16 @@ public:
         m_output->write(block, m_interrupted, m_input->isReal());
     }
 
+    void writeIdle(std::span<const float> block) override
+    {
+        if (m_loopback)
+            m_loopback->feed(block);
+        if (m_input->isReal())
+            m_output->writeIdle(block, m_interrupted);
+        else
+            m_output->write(block, m_interrupted, false);
+    }
+
     qint64 playedSamples() const override { return m_output->played(); }
 
     void interrupt() override

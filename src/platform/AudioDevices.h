@@ -68,6 +68,10 @@ public:
     virtual AudioRead read(std::span<float> block) = 0;
     // Hands a block to the output device.
     virtual void write(std::span<const float> block) = 0;
+    // A block of silence between transmissions. A real output paced by the
+    // input plays more or less of it, so that the next transmission starts
+    // with its full cushion whatever the two clocks and the scheduler did.
+    virtual void writeIdle(std::span<const float> block) { write(block); }
     // Output samples the device has played so far, counted like write().
     virtual qint64 playedSamples() const = 0;
     virtual void interrupt() = 0;
@@ -132,6 +136,8 @@ public:
     virtual size_t put(std::span<const float> samples) = 0;
     // Playback: device samples played so far.
     virtual qint64 consumed() const = 0;
+    // Playback: device samples queued and not yet played.
+    virtual size_t queued() const { return 0; }
     virtual int takeOverflows() = 0;
     virtual int takeUnderflows() = 0;
     // Each callback bumps this number; wait() sleeps until it changes.

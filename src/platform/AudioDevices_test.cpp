@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include "platform/testing/TestTone.h"
 
@@ -286,6 +287,36 @@ TEST_F(Fixture, RealEndsAreConvertedPacedAndInterruptible)
     EXPECT_EQ(duplex->takeOverflows(), 2);
     EXPECT_EQ(duplex->takeOverflows(), 0);
     EXPECT_EQ(duplex->takeUnderflows(), 1);
+}
+
+// Between transmissions the writer keeps 0.4 s queued at the card, trimming
+// or padding its silence; what counts as played is still what was written.
+TEST_F(Fixture, IdleWritesKeepTheCushionAndPlayedCountsWhatWasWritten)
+{
+    auto owned = std::make_unique<FakeAudioHost>();
+    FakeAudioHost &host = *owned;
+    host.deviceRateHz = 8000.0;
+    AudioDevices devices(std::move(owned));
+    auto duplex = devices.openDuplex(0, 0, format, clock, nullptr);
+    ASSERT_NE(duplex, nullptr);
+    FakeHostStream &speaker = *host.lastOutput;
+    const std::vector<float> silence(512, 0.0f);
+
+    duplex->writeIdle(silence);
+    EXPECT_EQ(speaker.queued(), 3200u);
+    duplex->writeIdle(silence);
+    EXPECT_EQ(speaker.queued(), 3200u) << "trimmed";
+    speaker.play(3000);
+    duplex->writeIdle(silence);
+    EXPECT_EQ(speaker.queued(), 3200u) << "padded";
+
+    const std::vector<float> sent = tone(1000.0, 8000.0, 512, 0.5);
+    duplex->write(sent);
+    EXPECT_EQ(speaker.queued(), 3712u);
+    const std::vector<float> heard = speaker.play(4000);
+    ASSERT_EQ(heard.size(), 3712u);
+    EXPECT_TRUE(std::equal(sent.begin(), sent.end(), heard.end() - 512));
+    EXPECT_EQ(duplex->playedSamples(), 4 * 512);
 }
 
 TEST_F(Fixture, OneDirectionEndsPlayAndRecordAlone)

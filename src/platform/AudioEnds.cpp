@@ -286,6 +286,14 @@ private:
     std::vector<float> m_pending;
 };
 
+// How far ahead of the device an input-paced writer keeps the output: a
+// worker held up by a busy machine, or a capture that arrives in bursts,
+// is bridged by this much queued sound.
+constexpr double kOutputCushionSeconds = 0.4;
+// A writer that waits on the device's room fills it this far: what it
+// writes is heard that soon.
+constexpr double kPacedFillSeconds = 0.25;
+
 // A playback device, converted from the format's rate.
 class RealOutput final : public OutputEnd
 {
@@ -294,6 +302,8 @@ public:
         : m_stream(std::move(stream))
         , m_resampler(format.rateHz, m_stream->rateHz())
         , m_ratio(format.rateHz / m_stream->rateHz())
+        , m_cushion(static_cast<size_t>(kOutputCushionSeconds * m_stream->rateHz()))
+        , m_pacedFill(static_cast<size_t>(kPacedFillSeconds * m_stream->rateHz()))
     {
     }
 
@@ -307,21 +317,40 @@ public:
         std::span<const float> rest(m_converted);
         while (!rest.empty() && !interrupted.load() && !m_stream->lost()) {
             const quint32 seen = m_stream->signal().load();
-            const size_t put = m_stream->put(rest);
+            const size_t queued = m_stream->queued();
+            const size_t room =
+                inputPaces ? rest.size() : (queued < m_pacedFill ? m_pacedFill - queued : 0);
+            const size_t put = m_stream->put(rest.first(std::min(room, rest.size())));
             rest = rest.subspan(put);
             if (rest.empty())
                 break;
             // Two clocks that differ: the input must not wait, the surplus goes.
-            if (inputPaces || m_stream->lost())
+            if (inputPaces || m_stream->lost()) {
+                m_shift += static_cast<qint64>(rest.size());
                 break;
+            }
             m_stream->wait(seen);
         }
     }
 
+    void writeIdle(std::span<const float> block, const std::atomic<bool> &) override
+    {
+        m_converted.clear();
+        m_resampler.process(block, m_converted);
+        const size_t queued = m_stream->queued();
+        const size_t wanted = queued < m_cushion ? m_cushion - queued : 0;
+        m_shift += static_cast<qint64>(m_converted.size()) - static_cast<qint64>(wanted);
+        m_converted.resize(wanted, 0.0f);
+        const size_t put = m_stream->put(m_converted);
+        m_shift += static_cast<qint64>(wanted - put);
+    }
+
     qint64 played() const override
     {
-        // Device sample m stands for format time m x ratio.
-        return static_cast<qint64>(static_cast<double>(m_stream->consumed()) * m_ratio);
+        // Device sample m stands for format time m x ratio, once the silence
+        // added or left out is counted back.
+        const qint64 device = std::max<qint64>(0, m_stream->consumed() + m_shift.load());
+        return static_cast<qint64>(static_cast<double>(device) * m_ratio);
     }
 
     bool waitPlayed(qint64 samples, const std::atomic<bool> &interrupted) override
@@ -345,6 +374,11 @@ private:
     std::unique_ptr<HostStream> m_stream;
     Resampler m_resampler;
     double m_ratio; // format samples per device sample
+    size_t m_cushion;   // device samples
+    size_t m_pacedFill; // device samples
+    // Device samples written but never to be played, less those added: the
+    // writer's thread changes it, played() may read it from another.
+    std::atomic<qint64> m_shift{0};
     std::vector<float> m_converted;
 };
 

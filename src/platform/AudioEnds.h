@@ -33,6 +33,11 @@ public:
     // surplus is dropped so that the input never waits on the output.
     virtual void write(std::span<const float> block, const std::atomic<bool> &interrupted,
                        bool inputPaces) = 0;
+    // Silence while the input paces: as much of it as keeps the cushion.
+    virtual void writeIdle(std::span<const float> block, const std::atomic<bool> &interrupted)
+    {
+        write(block, interrupted, true);
+    }
     virtual qint64 played() const = 0;
     // Until `samples` have played: at once for a virtual end, whose writes
     // count as played. False once interrupted or lost.

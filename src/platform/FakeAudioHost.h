@@ -22,8 +22,13 @@ public:
     double rateHz() const override { return m_rateHz; }
     size_t available() const override;
     size_t take(std::span<float> samples) override { return m_ring.read(samples); }
-    size_t put(std::span<const float> samples) override { return m_ring.write(samples); }
+    size_t put(std::span<const float> samples) override
+    {
+        m_puts.fetch_add(1);
+        return m_ring.write(samples);
+    }
     qint64 consumed() const override { return m_played.load(); }
+    size_t queued() const override { return m_capture ? 0 : m_ring.readable(); }
     int takeOverflows() override { return m_overflows.exchange(0); }
     int takeUnderflows() override { return m_underflows.exchange(0); }
     std::atomic<quint32> &signal() override { return m_shared->signal; }
@@ -42,6 +47,8 @@ public:
     std::vector<float> play(size_t count);
     void addOverflows(int count) { m_overflows.fetch_add(count); }
     void addUnderflows(int count) { m_underflows.fetch_add(count); }
+    // Calls of put(): a writer hands each block over in one.
+    int puts() const { return m_puts.load(); }
 
 private:
     bool m_capture;
@@ -50,6 +57,7 @@ private:
     std::atomic<qint64> m_played{0};
     std::atomic<int> m_overflows{0};
     std::atomic<int> m_underflows{0};
+    std::atomic<int> m_puts{0};
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
 };
 

@@ -1,10 +1,10 @@
 #include "platform/AudioDevices.h"
+#include "platform/PortAudioStart.h"
 #include "platform/SpscRing.h"
 
 #include <QFile>
 #include <cerrno>
 #include <cmath>
-#include <portaudio.h>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,9 +25,15 @@ namespace platform {
 namespace {
 
 constexpr int kMaxDevices = 16;
-constexpr double kCaptureRingSeconds = 2.0;   // room for the one-second backlog check
-constexpr double kPlaybackRingSeconds = 0.25; // latency while a virtual input waits on it
+constexpr double kCaptureRingSeconds = 2.0; // room for the one-second backlog check
+// Room for the writer's cushion and a capture's burst on top of it; a
+// writer paced by its own room keeps it full only when it waits on it.
+constexpr double kPlaybackRingSeconds = 2.0;
 constexpr double kPlaybackPrimeSeconds = 0.128;
+// The device's own buffer: what a callback thread held up on a busy
+// machine may miss before the card plays a gap. The driver's "high"
+// figure is tens of milliseconds through a sound server.
+constexpr double kDeviceLatencySeconds = 0.2;
 
 // One running PortAudio stream: capture gives the ring one channel (or the
 // channels mixed), playback sends the ring to every channel.
@@ -61,8 +67,9 @@ public:
         parameters.device = device;
         parameters.channelCount = m_channels;
         parameters.sampleFormat = paInt16;
-        parameters.suggestedLatency =
-            m_capture ? info.defaultHighInputLatency : info.defaultHighOutputLatency;
+        parameters.suggestedLatency = std::max(
+            kDeviceLatencySeconds,
+            m_capture ? info.defaultHighInputLatency : info.defaultHighOutputLatency);
         if (!m_capture) {
             const std::vector<float> silence(static_cast<size_t>(m_rateHz * kPlaybackPrimeSeconds),
                                              0.0f);
@@ -108,6 +115,7 @@ public:
     {
         return std::max<qint64>(0, m_consumed.load() - m_primed - m_latency);
     }
+    size_t queued() const override { return m_capture ? 0 : m_ring.readable(); }
     int takeOverflows() override { return m_overflows.exchange(0); }
     int takeUnderflows() override { return m_underflows.exchange(0); }
     std::atomic<quint32> &signal() override { return m_signal; }
@@ -287,7 +295,7 @@ private:
             return m_initialized;
         m_tried = true;
         m_cards = soundCardList();
-        m_initialized = Pa_Initialize() == paNoError;
+        m_initialized = startPortAudio() == paNoError;
         if (!m_initialized)
             return false;
         m_alsa = Pa_HostApiTypeIdToHostApiIndex(paALSA);

@@ -1,4 +1,5 @@
 #include "platform/WaveInSources.h"
+#include "platform/PortAudioStart.h"
 
 #include "platform/Resampler.h"
 #include "platform/SampleRates.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 
-#include <portaudio.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -85,7 +85,7 @@ public:
 
     int open(const QString &deviceName, int rateHz)
     {
-        m_initialized = Pa_Initialize() == paNoError;
+        m_initialized = startPortAudio() == paNoError;
         if (!m_initialized)
             return WaveErr::NoDriver;
         const PaHostApiIndex alsa = Pa_HostApiTypeIdToHostApiIndex(paALSA);

@@ -179,7 +179,6 @@ void Enable()
         SetTransmitCWID();
         SetTransmitCWIDSpeed();
         SetTransmitPTTPortMode();
-        RestoreMonitorBoxes();
         config::UpdatePTTPortFrameCaption();
 
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
@@ -193,7 +192,9 @@ void Enable()
             m.macros().ExecuteMacro(macros::MorvaneMacros::PSKMacro(), 1);
         s.PSKEnabled = true;
 
+        // The monitor switches its channels on only while PSK is enabled.
         s.SelectedHeardChannel = -1;
+        RestoreMonitorBoxes();
         // The QSO info panel's band choice is not built yet: no band is current.
         SetCurrentBandIndexValue(
             config::setupCheck(config::SetupCheck::BandSegment) == 1

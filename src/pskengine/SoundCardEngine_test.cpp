@@ -4,9 +4,11 @@
 #include "platform/WindowMessages.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/FakePskEngine.h"
+#include "pskengine/Transmitter.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sndfile.h>
@@ -209,7 +211,7 @@ TEST(EngineStatus, FallingBehindDropsTheBacklogAndSaysSo)
     EXPECT_EQ(sink.count(Msg::Status, Status::CpuTooSlow), 1);
 }
 
-TEST(EngineStatus, DeviceOverflowAndUnderflowAtMostOncePerSecond)
+TEST(EngineStatus, OverflowAtMostOncePerSecondAndUnderflowOncePerTransmission)
 {
     auto owned = std::make_unique<platform::FakeAudioHost>();
     platform::FakeAudioHost &host = *owned;
@@ -222,17 +224,19 @@ TEST(EngineStatus, DeviceOverflowAndUnderflowAtMostOncePerSecond)
     platform::FakeHostStream &mic = *host.lastInput;
     platform::FakeHostStream &speaker = *host.lastOutput;
     int blocks = 0;
-    // Three seconds with trouble at every block: said at 0, 1.024 and 2.048 s.
+    const auto troubledBlock = [&] {
+        mic.addOverflows(1);
+        speaker.addUnderflows(1);
+        mic.capture(std::vector<float>(SoundCardEngine::kBlockSamples, 0.0f));
+        ++blocks;
+        while (sink.count(Msg::DataReady, 0) < blocks)
+            std::this_thread::yield();
+        speaker.play(SoundCardEngine::kBlockSamples);
+    };
+    // Three seconds with trouble at every block: overflows said at 0, 1.024 and 2.048 s.
     const auto troubledSeconds = [&] {
-        for (int block = 1; block <= 48; ++block) {
-            mic.addOverflows(1);
-            speaker.addUnderflows(1);
-            mic.capture(std::vector<float>(SoundCardEngine::kBlockSamples, 0.0f));
-            ++blocks;
-            while (sink.count(Msg::DataReady, 0) < blocks)
-                std::this_thread::yield();
-            speaker.play(SoundCardEngine::kBlockSamples);
-        }
+        for (int block = 1; block <= 48; ++block)
+            troubledBlock();
     };
     // Receiving, the output plays silence: running dry loses nothing.
     troubledSeconds();
@@ -240,9 +244,98 @@ TEST(EngineStatus, DeviceOverflowAndUnderflowAtMostOncePerSecond)
     EXPECT_EQ(sink.count(Msg::Status, Status::OutputUnderflow), 0);
     ASSERT_EQ(engine.fnStartTX(0), 0);
     troubledSeconds();
-    engine.fnStopSoundCard();
     EXPECT_EQ(sink.count(Msg::Status, Status::InputOverflow), 6);
-    EXPECT_EQ(sink.count(Msg::Status, Status::OutputUnderflow), 3);
+    EXPECT_EQ(sink.count(Msg::Status, Status::OutputUnderflow), 1);
+    // The next transmission may report its own.
+    const int receives = sink.count(Msg::Status, Status::Receive);
+    ASSERT_EQ(engine.fnAbortTX(), 0);
+    while (sink.count(Msg::Status, Status::Receive) == receives)
+        troubledBlock();
+    ASSERT_EQ(engine.fnStartTX(0), 0);
+    troubledSeconds();
+    engine.fnStopSoundCard();
+    EXPECT_EQ(sink.count(Msg::Status, Status::OutputUnderflow), 2);
+}
+
+// The card plays a block every tick on its own clock; the capture comes in
+// bursts of two blocks, and once the transmission runs every third burst
+// comes a burst late, as from a worker held up on a machine that just got
+// busy. Each burst is handed over before the card plays on, so the verdict
+// does not depend on the machine's speed.
+TEST(EngineFeed, ALateCaptureLosesNoTransmittedSample)
+{
+    constexpr int kBlock = SoundCardEngine::kBlockSamples;
+    auto owned = std::make_unique<platform::FakeAudioHost>();
+    platform::FakeAudioHost &host = *owned;
+    host.deviceRateHz = 8000.0;
+    platform::AudioDevices devices(std::move(owned));
+    platform::VirtualSampleClock unused;
+    RecordingSink sink;
+    SoundCardEngine engine({&devices, &unused, &sink, nullptr});
+    ASSERT_EQ(engine.fnStartRXTXSoundCard(1, 0, 0, 3), 0);
+    platform::FakeHostStream &mic = *host.lastInput;
+    platform::FakeHostStream &speaker = *host.lastOutput;
+
+    std::vector<float> played;
+    int ticks = 0;
+    int captured = 0;
+    bool busy = false;
+    const auto tick = [&] {
+        std::vector<float> samples = speaker.play(kBlock);
+        samples.resize(kBlock, 0.0f); // the card plays silence when the ring runs dry
+        played.insert(played.end(), samples.begin(), samples.end());
+        ++ticks;
+        const int burst = ticks / 2;
+        if (ticks % 2 != 0 || (busy && burst % 3 == 0))
+            return;
+        const int due = ticks - captured;
+        mic.capture(std::vector<float>(size_t(due) * kBlock, 0.0f));
+        captured += due;
+        while (speaker.puts() < captured)
+            std::this_thread::yield();
+    };
+    while (ticks < 32)
+        tick();
+
+    const std::string text = "CQ CQ DE K1ABC K1ABC PSE K";
+    const int receives = sink.count(Msg::Status, Status::Receive);
+    ASSERT_EQ(engine.fnStartTX(0), 0);
+    for (const char c : text)
+        ASSERT_EQ(engine.fnSendTXCharacter(static_cast<unsigned char>(c), 0), 0);
+    ASSERT_EQ(engine.fnStopTX(), 0);
+    busy = true;
+    const qint64 endTicks = ticks + 60 * 8000 / kBlock;
+    while (sink.count(Msg::Status, Status::Receive) == receives && ticks < endTicks)
+        tick();
+    engine.fnStopSoundCard();
+    ASSERT_GT(sink.count(Msg::Status, Status::Receive), receives) << "the transmission never ended";
+
+    // What the transmitter made of the same calls, whole.
+    Transmitter transmitter(8000.0);
+    transmitter.setFrequencyHz(1000.0);
+    transmitter.setCwId("", 1);
+    transmitter.start(0);
+    for (const char c : text)
+        transmitter.sendCharacter(static_cast<std::uint8_t>(c));
+    transmitter.sendAutoStop();
+    std::vector<float> sent;
+    std::vector<TxEvent> events;
+    for (long long at = 0; transmitter.active(); at += kBlock) {
+        sent.resize(sent.size() + kBlock);
+        transmitter.render(std::span<float>(sent).last(kBlock), at, events);
+        ASSERT_LT(at, 60 * 8000);
+    }
+    const auto firstSound = [](const std::vector<float> &x) {
+        return std::find_if(x.begin(), x.end(), [](float v) { return v != 0.0f; }) - x.begin();
+    };
+    const auto from = firstSound(played);
+    const auto skip = firstSound(sent);
+    ASSERT_LT(from, static_cast<std::ptrdiff_t>(played.size()));
+    ASSERT_GE(played.size() - size_t(from), sent.size() - size_t(skip));
+    size_t differing = 0;
+    for (size_t n = size_t(skip); n < sent.size(); ++n)
+        differing += played[size_t(from) + n - size_t(skip)] != sent[n];
+    EXPECT_EQ(differing, 0u) << "of " << sent.size() << " samples sent";
 }
 
 TEST_F(EngineTest, BadArgumentsChangeNothing)

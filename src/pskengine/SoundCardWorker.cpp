@@ -89,7 +89,9 @@ void SoundCardEngine::runWorker()
     long long blockStart = 0;  // number of output[0] and of input[0]
     long long pendingEnd = -1; // the last sample of a finished transmission
     long long lastOverflowPost = kNever;
-    long long lastUnderflowPost = kNever;
+    // One report per transmission: each gap is heard, a line per buffer
+    // only buries the first.
+    bool underflowReported = false;
 
     while (!m_stop.load()) {
         const platform::AudioRead read = duplex.read(input);
@@ -104,9 +106,9 @@ void SoundCardEngine::runWorker()
         // Only a transmission suffers from an output that ran dry: while
         // receiving, the device plays silence either way.
         const bool sounding = transmitter.active() || pendingEnd >= 0;
-        if (duplex.takeUnderflows() > 0 && sounding && blockStart - lastUnderflowPost >= rate) {
+        if (duplex.takeUnderflows() > 0 && sounding && !underflowReported) {
             sink.post(Msg::Status, Status::OutputUnderflow, 0, blockStart);
-            lastUnderflowPost = blockStart;
+            underflowReported = true;
         }
 
         // Receive side: overload count and the spectrum.
@@ -133,10 +135,16 @@ void SoundCardEngine::runWorker()
         transmitter.setFrequencyHz(m_txFrequencyHz.load());
         events.clear();
         transmitter.render(output, blockStart, events);
-        for (const TxEvent &event : events)
-            if (event.kind == TxEvent::Kind::Started)
+        for (const TxEvent &event : events) {
+            if (event.kind == TxEvent::Kind::Started) {
                 keyPtt(true); // before the first sample reaches the device
-        duplex.write(output);
+                underflowReported = false;
+            }
+        }
+        if (events.empty() && !transmitter.active() && pendingEnd < 0)
+            duplex.writeIdle(output);
+        else
+            duplex.write(output);
         for (const TxEvent &event : events) {
             switch (event.kind) {
             case TxEvent::Kind::Started:
