@@ -107,6 +107,8 @@ bool RttyEngine::start(QString *error)
     platform::windowMessages().registerTitle(m_handle, readTitle(block));
     writeText(block, Block::Version, Block::VersionBytes, kVersion);
     writeProfileNames();
+    // What the setup dialog saved last time.
+    m_commands.parameters() = EngineSetup::load(m_environment.iniPath).applied(m_commands.parameters());
     pushTones();
     openPort();
     openAudio();
@@ -144,6 +146,8 @@ bool RttyEngine::event(QEvent *event)
     const auto &m = static_cast<platform::WindowMessageEvent *>(event)->message();
     if (m.message == platform::registerMessage(kMessageName) && !m_ended)
         take(m.wParam, m.lParam);
+    else if (m.message == platform::kShowWindowMessage && m_face && !m_ended)
+        m_face->showCommand(m.wParam);
     return true;
 }
 
@@ -207,6 +211,16 @@ void RttyEngine::take(int code, qint32 value)
         case EngineAction::StoreProfile:
             storeProfile(v);
             break;
+        case EngineAction::ShowSetup:
+            if (m_face)
+                m_face->openSetup();
+            else
+                qInfo("RTTY engine: no display for the setup dialog");
+            break;
+        case EngineAction::DisplayChanged:
+            if (m_face)
+                m_face->displayWord(v);
+            break;
         case EngineAction::Log:
             qInfo("RTTY engine: command %d with %d taken no further", code, value);
             break;
@@ -216,6 +230,10 @@ void RttyEngine::take(int code, qint32 value)
 
 void RttyEngine::report(int code, qint32 value)
 {
+    if (code == Report::MMTTY_LEVEL)
+        m_lastLevel = value;
+    else if (code == Report::MMTTY_TX_STATE)
+        m_transmitting = value == 1;
     platform::windowMessages().post(m_hostWindow,
                                     {platform::registerMessage(kMessageName), code, value});
 }
