@@ -47,6 +47,16 @@ private:
     qint64 m_senderPid;
 };
 
+// A request to show or hide a window of another program, in place of the
+// system's show-window call: the show command in wParam (0 hide, 1 show
+// normally, 6 minimise), posted like any message. Below the registered range.
+constexpr quint32 kShowWindowMessage = 0x0018;
+namespace ShowCommand {
+constexpr int Hide = 0;
+constexpr int Normal = 1;
+constexpr int Minimize = 6;
+} // namespace ShowCommand
+
 // The same number in every program for the same name, case-blind; in the
 // registered range 0xC000 to 0xFFFF.
 quint32 registerMessage(const QString &name);

@@ -937,9 +937,10 @@ void AbortStartPSKCWOnMMTTYSTermination()
 void ShowWindow(qint32 window, qint32 command)
 {
     Record("MMTTYModule.ShowWindow", {QString::number(window), QString::number(command)});
-    // Our engine has no window: the request is only logged.
     DebugLog(QStringLiteral("MMTTYModule.ShowWindow, hWnd = ") + QString::number(window) +
              QStringLiteral(", nCmdShow = ") + QString::number(command));
+    // The engine's window lives in another process: the request is posted.
+    platform::windowMessages().post(window, {platform::kShowWindowMessage, command, 0});
 }
 
 void CheckForMMTTYSuspension()

@@ -150,6 +150,10 @@ EngineOutcome EngineCommands::dispatch(int code, qint32 value)
     case Command::RXM_SET_DISPLAY:
         m_display = value;
         act(EngineAction::ReceiverChanged);
+        act(EngineAction::DisplayChanged, value);
+        break;
+    case Command::RXM_SHOW_SETUP:
+        act(EngineAction::ShowSetup);
         break;
     case Command::RXM_PORT_UPDATED:
         act(EngineAction::ReopenPort);
@@ -170,7 +174,7 @@ EngineOutcome EngineCommands::dispatch(int code, qint32 value)
         else
             log();
         break;
-    default: // 13 (no window of its own) and unknown codes
+    default:
         log();
         break;
     }

@@ -48,6 +48,8 @@ enum class EngineAction {
     Resume,
     LoadProfile,  // value: n
     StoreProfile, // value: n
+    ShowSetup,      // the engine's own setup dialog
+    DisplayChanged, // value: the display word, for the engine's window
     Log,          // a command taken only into the log
 };
 

@@ -47,8 +47,8 @@ TEST(EngineCommands, OutOfRangeValuesAndOtherCodesAreOnlyLogged)
         {Command::RXM_SET_DEFAULT_FREQ, 170 * 65536 + 50}, {Command::RXM_PTT, 3},
         {Command::RXM_CHAR, 0x10000},     {Command::RXM_PROFILE, 16},
         {Command::RXM_PROFILE, -1},       {Command::RXM_SUSPEND, 2},
-        {Command::RXM_SHOW_SETUP, 0},     {Command::RXM_SET_NOTCH, 50},  
-        {Command::RXM_SOUND_SOURCE, 3},   {99, 0},
+        {Command::RXM_SET_NOTCH, 50},     {Command::RXM_SOUND_SOURCE, 3},
+        {99, 0},
     };
     for (const auto &row : rows) {
         EngineCommands commands;
@@ -146,7 +146,7 @@ TEST(EngineCommands, ReceiverValuesAreKeptWithinTheirRanges)
     };
     for (const auto &row : rows) {
         const EngineOutcome out = commands.dispatch(row.code, row.value);
-        ASSERT_EQ(out.actions.size(), 1u) << row.code;
+        ASSERT_FALSE(out.actions.empty()) << row.code;
         EXPECT_EQ(out.actions[0].first, row.action) << row.code;
     }
     EXPECT_EQ(commands.parameters().squelch, 1000);
@@ -156,4 +156,9 @@ TEST(EngineCommands, ReceiverValuesAreKeptWithinTheirRanges)
     EXPECT_EQ(commands.notch(), 2210);
     EXPECT_EQ(commands.soundSource(), 1);
     EXPECT_TRUE(commands.dispatch(Command::RXM_SOUND_SOURCE, 1).actions.empty()); // no change
+    // The engine's window hears of the display word too.
+    EXPECT_EQ(commands.dispatch(Command::RXM_SET_DISPLAY, 1 << 8).actions.back(),
+              std::make_pair(EngineAction::DisplayChanged, qint32(1 << 8)));
+    EXPECT_EQ(commands.dispatch(Command::RXM_SHOW_SETUP, 0).actions.back().first,
+              EngineAction::ShowSetup);
 }

@@ -121,6 +121,8 @@ bool RttyEngine::start(QString *error)
     platform::windowMessages().registerTitle(m_handle, readTitle(block));
     writeText(block, Block::Version, Block::VersionBytes, kVersion);
     writeProfileNames();
+    // What the setup dialog saved last time.
+    m_commands.parameters() = EngineSetup::load(m_environment.iniPath).applied(m_commands.parameters());
     pushTones();
     openPort();
     openAudio();
@@ -167,6 +169,8 @@ bool RttyEngine::event(QEvent *event)
     const auto &m = static_cast<platform::WindowMessageEvent *>(event)->message();
     if (m.message == platform::registerMessage(kMessageName) && !m_ended)
         take(m.wParam, m.lParam);
+    else if (m.message == platform::kShowWindowMessage && m_face && !m_ended)
+        m_face->showCommand(m.wParam);
     return true;
 }
 
@@ -231,6 +235,16 @@ void RttyEngine::take(int code, qint32 value)
         case EngineAction::StoreProfile:
             storeProfile(v);
             break;
+        case EngineAction::ShowSetup:
+            if (m_face)
+                m_face->openSetup();
+            else
+                qInfo("RTTY engine: no display for the setup dialog");
+            break;
+        case EngineAction::DisplayChanged:
+            if (m_face)
+                m_face->displayWord(v);
+            break;
         case EngineAction::Log:
             qInfo("RTTY engine: command %d with %d taken no further", code, value);
             break;
@@ -240,6 +254,10 @@ void RttyEngine::take(int code, qint32 value)
 
 void RttyEngine::report(int code, qint32 value)
 {
+    if (code == Report::MMTTY_LEVEL)
+        m_lastLevel = value;
+    else if (code == Report::MMTTY_TX_STATE)
+        m_transmitting = value == 1;
     // A host in another process may be slow to read: its reports go by the
     // poster's thread, so that no audio and no command waits for it.
     if (m_hostLocal)

@@ -5,8 +5,10 @@
 #include "pskengine/PttLine.h"
 #include "rttyengine/AfskTransmitter.h"
 #include "rttyengine/EngineCommands.h"
+#include "rttyengine/EngineFace.h"
 #include "rttyengine/EngineReceiver.h"
 #include "rttyengine/EngineSettings.h"
+#include "rttyengine/EngineSetup.h"
 #include "rttyengine/FskKeyer.h"
 #include "rttyengine/ReportPoster.h"
 
@@ -72,6 +74,22 @@ public:
     // Output samples played so far in this audio run (any thread).
     qint64 playedSamples() const { return m_played.load(); }
 
+    // The engine's window, when there is one; it outlives the engine's use.
+    void setFace(EngineFace *face) { m_face = face; }
+    // What the window shows: the last level and transmit state reported.
+    qint32 lastLevel() const { return m_lastLevel.load(); }
+    bool transmitting() const { return m_transmitting.load(); }
+    bool suspended() const { return m_suspended; }
+    const EngineParameters &parameters() const { return m_commands.parameters(); }
+    // The host's block, or null before the start and after the end.
+    const unsigned char *blockData() const;
+    // The setup dialog's values: the running parameters and mmtty.ini's rest.
+    EngineSetup setup() const;
+    // The dialog's OK: applied, saved to mmtty.ini and the parameters
+    // reported to the host as after a parameter request. False when the
+    // file could not be written (the values still apply).
+    bool applySetup(const EngineSetup &setup);
+
 protected:
     bool event(QEvent *event) override;
 
@@ -120,6 +138,9 @@ private:
     bool m_ended = false;
     bool m_suspended = false;
     bool m_loggedPlugIn = false;
+    EngineFace *m_face = nullptr;
+    std::atomic<qint32> m_lastLevel{0};
+    std::atomic<bool> m_transmitting{false};
 
     // Audio and its thread.
     std::unique_ptr<platform::AudioDevices> m_devices;
