@@ -194,10 +194,9 @@ void Enable()
         s.PSKEnabled = true;
 
         s.SelectedHeardChannel = -1;
-        // The QSO info panel's band choice is not built yet: no band is current.
         SetCurrentBandIndexValue(
             config::setupCheck(config::SetupCheck::BandSegment) == 1
-                ? display::PSKDisplay::GetBandIndex(QString())
+                ? display::PSKDisplay::GetBandIndex(m.frequency.BandCombo->currentText())
                 : qint16(-1));
         InitializeBandLimits();
         if (m.psk().PSKSplitCheck->isChecked()) {
