@@ -13,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/PTTComm.h"
+#include "rtty/RTTYModemModule.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <map>
 
 namespace {
@@ -630,8 +632,12 @@ TEST_F(CWTransmitTest, TheModemAndTheChipGetTextStartsAndSpeeds)
     loadCw();
     config::setCwKeyingMode(CWKeyingMode::ExternalModem);
     config::setCwAutoStart(true);
+    // A pending auto stop would cut the new text short.
+    QTimer &autoStop = rtty::RTTYModemModule::AutoStopTimer();
+    autoStop.start(60000);
     platform::CallJournal::Clear();
     cw::CWXcvr::TransmitCharacters("ab");
+    EXPECT_FALSE(autoStop.isActive());
     EXPECT_EQ(platform::CallJournal::Entries().filter(
                   QRegularExpression("^RTTYModemModule\\.(StartTransmit|TransmitCharacter)")),
               (QStringList{"RTTYModemModule.StartTransmit",

@@ -18,6 +18,7 @@
 #include "platform/CallJournal.h"
 #include "platform/SingleByte.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RTTYModemModule.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <atomic>
 
@@ -397,6 +399,7 @@ void TransmitCharacters(const QString &theCharacters)
             text = display::PSKDisplay::DeSlash(text);
 
         if (modemPath()) {
+            rtty::RTTYModemModule::AutoStopTimer().stop();
             const mainwindow::MorvaneMain *main = mainWindow();
             const bool immediate = main && main->cw().CWModemImmediateTransmitCheck->isChecked();
             if (!immediate && !engine().transmitRequested() && !executingMacro() &&

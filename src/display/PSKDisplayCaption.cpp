@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QPushButton>
 
 namespace display::PSKDisplay {
 
@@ -95,6 +96,9 @@ void SetModeCaptions()
         m.ReceiveFrame->setTitle(QStringLiteral("Receive Channel ") + n + QStringLiteral(" (") +
                                  psk::PSKXcvr::ReceiveModulationName() + QLatin1Char(')'));
         const bool explain = config::setupCheck(config::SetupCheck::Tooltips) == 1;
+        if (explain)
+            m.psk().SetTXFreqFromRXFreqCmd->setToolTip(
+                QStringLiteral("set transmit frequency to that of receive channel ") + n);
         if (m.psk().TXFreqLock->isChecked()) {
             m.psk().TXFreqLock->setText(QStringLiteral("net ch ") + n);
             if (explain)

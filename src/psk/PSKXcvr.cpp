@@ -195,10 +195,9 @@ void Enable()
         // The monitor switches its channels on only while PSK is enabled.
         s.SelectedHeardChannel = -1;
         RestoreMonitorBoxes();
-        // The QSO info panel's band choice is not built yet: no band is current.
         SetCurrentBandIndexValue(
             config::setupCheck(config::SetupCheck::BandSegment) == 1
-                ? display::PSKDisplay::GetBandIndex(QString())
+                ? display::PSKDisplay::GetBandIndex(m.frequency.BandCombo->currentText())
                 : qint16(-1));
         InitializeBandLimits();
         if (m.psk().PSKSplitCheck->isChecked()) {

@@ -497,6 +497,16 @@ TEST_F(PskTest, ModeCaptionsAndTheOverloadWarning)
     display::PSKDisplay::SetModeCaptions();
     EXPECT_EQ(main.ReceiveFrame->title(), "Receive Channel 1 (QPSK63 USB)");
     EXPECT_EQ(main.psk().TXFreqLock->text(), "net ch 1");
+    for (const qint16 explain : {1, 0}) {
+        SCOPED_TRACE(explain);
+        main.psk().SetTXFreqFromRXFreqCmd->setToolTip("");
+        config::withoutHandlers(
+            [explain] { config::setSetupCheck(config::SetupCheck::Tooltips, explain); });
+        display::PSKDisplay::SetModeCaptions();
+        EXPECT_EQ(main.psk().SetTXFreqFromRXFreqCmd->toolTip(),
+                  explain ? QString("set transmit frequency to that of receive channel 1")
+                          : QString());
+    }
 
     const QString caption = main.ReceiveFrame->title();
     struct Case

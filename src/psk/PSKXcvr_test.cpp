@@ -1,3 +1,4 @@
+#include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "platform/ErrorNumbers.h"
@@ -11,6 +12,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -141,6 +143,24 @@ TEST_F(PskTest, EnableRestoresPsksZoomAndAPanAboveOne)
         EXPECT_EQ(main.tuning().HorizontalPanSlider->left(), c.sliderX);
         EXPECT_EQ(journal().filter("SetHZoom"), QStringList(c.zoom));
         TearDown();
+    }
+}
+
+TEST_F(PskTest, EnableTakesTheQSOBandForTheSubBandsOnlyWhenTicked)
+{
+    MorvaneMain &main = startIn("0");
+    {
+        const QSignalBlocker quiet(main.frequency.BandCombo);
+        main.frequency.BandCombo->setCurrentText("20M");
+    }
+    for (const qint16 ticked : {1, 0}) {
+        SCOPED_TRACE(ticked);
+        config::withoutHandlers(
+            [ticked] { config::setSetupCheck(config::SetupCheck::BandSegment, ticked); });
+        psk::PSKXcvr::SetCurrentBandIndex("");
+        psk::PSKXcvr::Disable();
+        psk::PSKXcvr::Enable();
+        EXPECT_EQ(psk::PSKXcvr::GetCurrentBandIndex(), ticked ? 5 : -1);
     }
 }
 

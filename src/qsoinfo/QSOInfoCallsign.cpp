@@ -251,6 +251,8 @@ void QSOInfoPanel::startQSOAudio()
     if (!config.QSOAudioAutoStartStop->isChecked() || devices->currentIndex() < 0)
         return;
     audio.QSOAudioFileName.clear();
+    // A name left from the last contact would save this recording over its.
+    audio.PendingAudioPathname.clear();
     const auto device = qint16(devices->itemData(devices->currentIndex()).toInt());
     if (phone::QSOAudioModule::StartRecording(QStringLiteral("MVQSOsound"), device)) {
         audio.SetAudioState(1);

@@ -202,13 +202,17 @@ TEST_F(CallsignTest, TheFirstCharacterStartsTheQSORecording)
     config.QSOAudioAutoStartStop->setChecked(true);
     config.AudioRecordingSoundcardCombo->addItem("Line in", 3);
     config.AudioRecordingSoundcardCombo->setCurrentIndex(0);
+    // The last contact's recording, saved under its callsign's name: the
+    // new recording must not be saved over it.
     m.phone().SetAudioState(0);
     m.phone().QSOAudioFileName = "old.wav";
+    m.phone().PendingAudioPathname = "/audio/K1ABC-2024.wav";
     platform::CallJournal::Clear();
     typeInto(m.Callsign, "d");
     EXPECT_TRUE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
     EXPECT_EQ(m.phone().GetAudioState(), 1);
     EXPECT_EQ(m.phone().QSOAudioFileName, "");
+    EXPECT_EQ(m.phone().PendingAudioPathname, "");
     EXPECT_TRUE(journalled("MorvaneMain.UpdateQSOAudioState"));
 
     // Recording already: the next character starts nothing.

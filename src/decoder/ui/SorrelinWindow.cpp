@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -420,9 +421,10 @@ void SorrelinWindow::toggleOnTop()
 
 void SorrelinWindow::helpPdf()
 {
-    const QString pdf = platform::joinPath(platform::shareFolder(),
-                                           platform::executableBaseName() + QStringLiteral(".pdf"));
-    if (!QFile::exists(pdf) || !platform::shell().openUrl(QUrl::fromLocalFile(pdf)))
+    // The manual is a page of the shipped help, shown by the desktop's viewer.
+    const QString manual =
+        platform::joinPath(platform::shareFolder(), QStringLiteral("Help/Sorrelin.htm"));
+    if (!QFileInfo(manual).isFile() || !platform::shell().openUrl(QUrl::fromLocalFile(manual)))
         platform::prompts().messageBox(kDefaultCaption,
                                        QStringLiteral("pdf file not in Sorrelin folder\n"
                                                       " Copy Sorrelin.pdf to Sorrelin.exe folder"));

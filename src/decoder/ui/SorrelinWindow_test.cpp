@@ -12,9 +12,11 @@
 #include "decoder/ui/SorrelinWindow.h"
 #include "decoder/ui/WavPathDialog.h"
 
+#include "platform/AppFolders.h"
 #include "platform/AudioDevices.h"
 #include "platform/FakePrompts.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/FakeShell.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -25,11 +27,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace decoder {
@@ -139,11 +143,51 @@ TEST_F(WindowRig, ButtonBarAndMenu)
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(settings.value(SorrelinSettings::TopMost), "1");
 
-    prompts.answerNext(platform::Msg::Ok);
-    window->menuAction(104)->trigger();
-    ASSERT_FALSE(prompts.asked().isEmpty());
-    EXPECT_EQ(prompts.asked().back().text,
-              "pdf file not in Sorrelin folder\n Copy Sorrelin.pdf to Sorrelin.exe folder");
+}
+
+TEST_F(WindowRig, HelpOpensTheShippedManualOrSaysItIsMissing)
+{
+    platform::FakeShell shell;
+    platform::installShell(&shell);
+    struct Restore
+    {
+        ~Restore()
+        {
+            platform::setShareFolderOverride({});
+            platform::installShell(nullptr);
+        }
+    } restore;
+    open();
+    const QString manual = platform::shareFolder() + "/Help/Sorrelin.htm";
+    ASSERT_TRUE(QFileInfo(manual).isFile()) << "the manual ships with the program";
+    QTemporaryDir empty;
+    struct Case
+    {
+        bool accepts;
+        QString share; // empty: the shipped data
+        bool opened;
+    };
+    const Case cases[] = {{true, {}, true}, {false, {}, false}, {true, empty.path(), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.share.toStdString() + (c.accepts ? " accepted" : " refused"));
+        shell.opened.clear();
+        shell.accepts = c.accepts;
+        platform::setShareFolderOverride(c.share);
+        const qsizetype asked = prompts.asked().size();
+        prompts.answerNext(platform::Msg::Ok);
+        window->menuAction(104)->trigger();
+        if (c.share.isEmpty())
+            EXPECT_EQ(shell.opened, QList<QUrl>{QUrl::fromLocalFile(manual)});
+        else
+            EXPECT_TRUE(shell.opened.isEmpty());
+        if (c.opened) {
+            EXPECT_EQ(prompts.asked().size(), asked);
+        } else {
+            ASSERT_EQ(prompts.asked().size(), asked + 1);
+            EXPECT_EQ(prompts.asked().back().text,
+                      "pdf file not in Sorrelin folder\n Copy Sorrelin.pdf to Sorrelin.exe folder");
+        }
+    }
 }
 
 TEST_F(WindowRig, KeysReachTheRing)
