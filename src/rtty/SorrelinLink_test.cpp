@@ -130,6 +130,21 @@ TEST_F(SorrelinLinkTest, TheDecoderHearsMorvanesRttyInputCard)
     EXPECT_EQ(input(), "default");
     EXPECT_EQ(common::Common::GetIniFileSetting(ini, "Sorrelin", "RXid", false), "3");
 
+    // A file an earlier run of the decoder left without the key gets it,
+    // and one without the section gets both.
+    for (const QByteArray &before : {QByteArray("[Sorrelin]\r\nRXid=3\r\n"),
+                                     QByteArray("[Other]\r\nA=1")}) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(before);
+        file.close();
+        SorrelinModule::ActivateSorrelin();
+        EXPECT_EQ(input(), "default") << before.constData();
+        if (before.startsWith("[Sorrelin]"))
+            EXPECT_EQ(common::Common::GetIniFileSetting(ini, "Sorrelin", "RXid", false), "3");
+        else
+            EXPECT_EQ(common::Common::GetIniFileSetting(ini, "Other", "A", false), "1");
+    }
+
     // With no card chosen the decoder's own choice stands.
     {
         const QSignalBlocker quiet(card);

@@ -125,6 +125,51 @@ QString DecoderSettingsFile()
     return platform::programIniPath(name);
 }
 
+namespace {
+
+// Adds "key=value" at the top of the section (the section at the end when
+// missing), keeping every other byte of the decoder's file.
+void AddDecoderKey(const QString &file, const QString &section, const QString &key,
+                   const QString &value)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        common::Common::ReportProgramError(platform::Err::PathFileAccessError,
+                                           procedure("WriteDecoderInput"));
+        return;
+    }
+    QByteArray text = in.readAll();
+    in.close();
+    const QByteArray line = platform::toSingleByte(
+        key + QLatin1Char('=') + QString(value).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
+    const QByteArray header = platform::toSingleByte(QLatin1Char('[') + section + QLatin1Char(']'));
+    qsizetype at = -1;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        if (text.mid(start, end - start).trimmed().toUpper() == header.toUpper()) {
+            at = end < text.size() ? end + 1 : end;
+            break;
+        }
+        start = end + 1;
+    }
+    if (at < 0) {
+        if (!text.isEmpty() && !text.endsWith('\n'))
+            text += "\r\n";
+        text += header + "\r\n" + line + "\r\n";
+    } else {
+        if (at == text.size() && !text.endsWith('\n'))
+            text += "\r\n", at = text.size();
+        text.insert(at, line + "\r\n");
+    }
+    if (!platform::writeWholeFile(file, text))
+        common::Common::ReportProgramError(platform::Err::PathFileAccessError,
+                                           procedure("WriteDecoderInput"));
+}
+
+} // namespace
+
 void WriteDecoderInput(const QString &device, bool createFile)
 {
     const QString file = DecoderSettingsFile();
@@ -147,6 +192,12 @@ void WriteDecoderInput(const QString &device, bool createFile)
         return;
     }
     common::Common::UpdateIniFileSetting(file, section, key, device);
+    // A file from an earlier run of the decoder may lack the key, which the
+    // update above only rewrites: when Morvane starts the decoder it must
+    // hear Morvane's card, so the key goes in.
+    if (createFile && !device.isEmpty()
+        && common::Common::GetIniFileSetting(file, section, key, false) != device)
+        AddDecoderKey(file, section, key, device);
 }
 
 void PopulateSorrelinSelector()

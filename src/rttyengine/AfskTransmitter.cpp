@@ -10,7 +10,6 @@ namespace rttyengine {
 
 namespace {
 constexpr double kPreambleSeconds = 0.150;
-constexpr double kStopBits = 1.5;
 
 bool separator(char16_t c)
 {
@@ -89,7 +88,7 @@ void AfskTransmitter::pushFrame(int code, int echo)
     m_segments.push_back({false, bit, -1});
     for (int i = 0; i < 5; ++i)
         m_segments.push_back({((code >> i) & 1) != 0, bit, -1});
-    m_segments.push_back({true, bit * kStopBits, echo});
+    m_segments.push_back({true, bit * m_stopBits, echo});
 }
 
 bool AfskTransmitter::releasable() const

@@ -26,7 +26,8 @@ struct TxEvent
 };
 
 // ITA2 RTTY as continuous-phase AFSK: 150 ms of mark, two LTRS, then the
-// queued characters, LTRS while none waits; 1 start, 5 data, 1.5 stop bits.
+// queued characters, LTRS while none waits; 1 start, 5 data, 1.5 stop bits
+// unless set otherwise.
 // Belongs to one thread; the engine hands it its commands between blocks.
 class AfskTransmitter
 {
@@ -39,6 +40,8 @@ public:
     explicit AfskTransmitter(double rateHz);
 
     void setBaud(double baud) { m_baud = baud; }
+    // 1, 1.5 or 2; applies from the next character framed.
+    void setStopBits(double bits) { m_stopBits = bits; }
     // While transmitting, the new tones start with the next sample.
     void setTones(double markHz, double spaceHz);
     // Peak, as a fraction of full scale.
@@ -78,6 +81,7 @@ private:
 
     double m_rateHz;
     double m_baud = 45.45;
+    double m_stopBits = 1.5;
     double m_markHz = 2125.0;
     double m_spaceHz = 2295.0;
     double m_level = 0.5;

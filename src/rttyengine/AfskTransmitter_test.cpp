@@ -148,6 +148,26 @@ TEST(AfskTransmitter, SendsMarkLtrsThenTheTextWithEchoesAtEachLastStopBit)
         ASSERT_LE(std::abs(run.audio[i]), 0.5f * float(std::max<qint64>(qint64(end) - qint64(i), 0)) / 96.0f + 1e-6f) << i;
 }
 
+// The setup dialog's stop-bit choice sets the length of every frame.
+TEST(AfskTransmitter, FramesTakeTheStopBitsAsked)
+{
+    for (const double stopBits : {1.0, 1.5, 2.0}) {
+        AfskTransmitter tx(kRate);
+        tx.setStopBits(stopBits);
+        TxRun run(tx);
+        tx.start();
+        send(tx, "ry");
+        tx.stopWhenEmpty();
+        run.run([&] { return run.ended(); });
+        ASSERT_TRUE(run.ended()) << stopBits;
+        EXPECT_EQ(run.echoes(), "RY") << stopBits;
+        const double bit = kRate / 45.45;
+        // 150 ms of mark, then two LTRS and two letters.
+        EXPECT_NEAR(double(run.events.back().sample), 7200 + 4 * (6 + stopBits) * bit, 8.0)
+            << stopBits;
+    }
+}
+
 TEST(AfskTransmitter, TonesAreTheAskedOnesAtTheAskedLevel)
 {
     AfskTransmitter tx(kRate);

@@ -122,7 +122,9 @@ bool RttyEngine::start(QString *error)
     writeText(block, Block::Version, Block::VersionBytes, kVersion);
     writeProfileNames();
     // What the setup dialog saved last time.
-    m_commands.parameters() = EngineSetup::load(m_environment.iniPath).applied(m_commands.parameters());
+    const EngineSetup saved = EngineSetup::load(m_environment.iniPath);
+    m_commands.parameters() = saved.applied(m_commands.parameters());
+    m_transmitter.setStopBits(saved.stopBits / 10.0);
     pushTones();
     openPort();
     openAudio();

@@ -34,7 +34,8 @@ bool RttyEngine::applySetup(const EngineSetup &wanted)
     // runs: they change with the audio closed.
     const bool reopen = wanted.soundDevice != was.soundDevice
                         || wanted.soundOutDevice != was.soundOutDevice
-                        || wanted.txLevel != was.txLevel;
+                        || wanted.txLevel != was.txLevel
+                        || wanted.stopBits != was.stopBits;
     const bool audio = audioOpen();
     if (reopen && audio)
         closeAudio();
@@ -42,6 +43,7 @@ bool RttyEngine::applySetup(const EngineSetup &wanted)
     m_settings.soundOutDevice = wanted.soundOutDevice;
     m_settings.txLevel = wanted.txLevel / 100.0;
     m_transmitter.setLevel(m_settings.txLevel);
+    m_transmitter.setStopBits(wanted.stopBits / 10.0);
     if (reopen && audio)
         openAudio();
     // The channel and the port as the host's commands change them.
