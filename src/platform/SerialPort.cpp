@@ -150,6 +150,7 @@ bool SerialPort::PortOpen() const
 
 int SerialPort::setPortOpen(bool open)
 {
+    m_lost = false;
     if (!open) {
         stopWatching();
         if (m_backend->isOpen())
@@ -182,6 +183,7 @@ int SerialPort::setPortOpen(bool open)
 
 int SerialPort::openForBytes()
 {
+    m_lost = false;
     if (m_backend->isOpen())
         return SerialErr::PortAlreadyOpen;
     const std::optional<LineSettings> line = parseLineSettings(m_settings);
@@ -202,7 +204,9 @@ void SerialPort::setRTSEnable(bool on)
 
 bool SerialPort::setBreak(bool on)
 {
-    return !m_backend->isOpen() || m_backend->setBreak(on);
+    if (!m_backend->isOpen())
+        return !m_lost;
+    return m_backend->setBreak(on);
 }
 
 void SerialPort::setDTREnable(bool on)
@@ -214,6 +218,10 @@ void SerialPort::setDTREnable(bool on)
 
 bool SerialPort::keyLine(ModemLine line, bool on)
 {
+    // A keyer must learn that its line is gone, and must not leave it
+    // raised for the next opening.
+    if (m_lost)
+        return false;
     (line == ModemLine::RTS ? m_rts : m_dtr) = on;
     if (!m_backend->isOpen())
         return true;
@@ -283,13 +291,14 @@ void SerialPort::lost(const QString &description)
 {
     if (!m_backend->isOpen())
         return;
+    m_lost = true;
     stopWatching();
-    // Whoever opens the port again must not find PTT or the key down.
-    m_rts = false;
-    m_dtr = false;
     m_backend->setRts(false);
     m_backend->setDtr(false);
     m_backend->close();
+    // Whoever opens the port again must not find PTT or the key down.
+    m_rts = false;
+    m_dtr = false;
     m_lastErrorDescription = description.isEmpty() ? ErrorText(SerialErr::PortNotAvailable)
                                                    : description;
     raise(CommEv::PortLost);

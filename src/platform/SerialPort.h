@@ -225,7 +225,8 @@ public:
     bool DTREnable() const { return m_dtr; }
     void setDTREnable(bool on);
     // A keyer's write from its own thread: RTSEnable and DTREnable follow.
-    // False when the device refused it; true while closed (kept for the open).
+    // False when the device refused it or was lost; true while closed (kept
+    // for the open).
     bool keyLine(ModemLine line, bool on);
     // TXD held at space while on; for keying FSK through the data line.
     // False when the port has failed (as after an unplug).
@@ -282,6 +283,9 @@ private:
     QString m_settings = QStringLiteral("9600,N,8,1");
     std::atomic<bool> m_rts = false;
     std::atomic<bool> m_dtr = false;
+    // Closed by the layer after its device failed, until the owner opens or
+    // closes it: a keyer's writes then fail.
+    std::atomic<bool> m_lost = false;
     qint16 m_rThreshold = 0;
     qint16 m_inBufferSize = 1024;
     qint16 m_outBufferSize = 1024;

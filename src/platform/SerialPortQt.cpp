@@ -268,7 +268,12 @@ private:
             && error != QSerialPort::WriteError)
             return;
         m_failed = true;
-        const QString description = m_port.errorString();
+        // A read of nothing leaves Qt's text to a stale errno.
+        pollfd p{m_fd, POLLIN, 0};
+        const bool hungUp = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR));
+        const QString description = hungUp && error != QSerialPort::ResourceError
+                                        ? QStringLiteral("the device hung up")
+                                        : m_port.errorString();
         // Closed from the event loop, not inside the port's own notifier.
         const int opening = m_opening;
         QMetaObject::invokeMethod(

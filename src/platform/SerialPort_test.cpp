@@ -263,6 +263,10 @@ TEST_F(FakePortFixture, ALostDeviceIsClosedOnceWithItsLinesDown)
     EXPECT_EQ(port->lastErrorDescription(), QStringLiteral("Input/output error"));
     EXPECT_EQ(port->setOutput("after"), SerialErr::PortNotOpen);
     EXPECT_TRUE(fake->written.isEmpty());
+    // A keyer learns the line is gone and leaves nothing raised for later.
+    EXPECT_FALSE(port->keyLine(ModemLine::RTS, true));
+    EXPECT_FALSE(port->setBreak(true));
+    EXPECT_FALSE(port->RTSEnable());
 
     // The device back: the operator opens it again, with PTT and key up.
     fake->calls.clear();
