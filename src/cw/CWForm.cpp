@@ -52,6 +52,13 @@ void CWForm::OnComm()
             CommText = CommControl.Input();
             WinKeyModule::HandleIncomingChar(CommText);
             break;
+        case platform::CommEv::PortLost:
+            m_family.HandlePortLost(code, [] {
+                CWXcvr::RefreshKeyRoute();
+                if (CWXcvr::CWTransmitting())
+                    CWXcvr::AbortTransmit();
+            });
+            break;
         default:
             m_family.HandleLineError(code);
             break;

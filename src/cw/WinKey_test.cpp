@@ -617,10 +617,11 @@ TEST_F(WinKeyChipTest, AChipUnpluggedMidTextLeavesReceiveAndTheWatchdogTrying)
     wkm::StartTransmit();
     wkm::TransmitCharacters("CQ CQ");
     ASSERT_TRUE(pumpUntil([this] { return !chip.buffered().isEmpty(); }));
+    prompts.answerNext(platform::Msg::Ok);
     pty.closeMaster();
     const qsizetype before = logTexts().size();
-    for (int round = 0; round < 50; ++round)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(pumpUntil([this] { return !prompts.asked().isEmpty(); }));
+    EXPECT_TRUE(prompts.asked()[0].text.startsWith("CW serial port Com4 was lost"));
     for (int tick = 0; tick < 11; ++tick)
         cw::CWForm::instance().WinKeyTimer_Timer();
     EXPECT_EQ(wkm::State(), 1);

@@ -45,6 +45,18 @@ public:
     void arrive(const QByteArray &bytes);
     // A line error the facility reports (CommEv::Overrun ...).
     void lineError(qint32 eventCode) { notifyLineError(eventCode); }
+    // The device goes away while open, as the facility reports it from the
+    // event loop.
+    void hangUp(const QString &description = QStringLiteral("Input/output error"))
+    {
+        notifyLoss(description);
+    }
+    // The kernel's line-error totals while open; nullopt as a pseudo-terminal.
+    std::optional<LineErrorCounts> counts;
+    std::optional<LineErrorCounts> lineErrorCounts() override
+    {
+        return m_open ? counts : std::nullopt;
+    }
 
     int open(const QString &device, const LineSettings &line, QString *description) override;
     void close() override;

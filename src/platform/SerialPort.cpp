@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -28,6 +29,15 @@ std::unique_ptr<SerialBackend> makeBackend()
 qint16 clampCount(qint64 count)
 {
     return static_cast<qint16>(std::clamp<qint64>(count, 0, 32767));
+}
+
+// Line errors are debug lines only: a second's delay costs nothing.
+constexpr int kLineErrorPollMs = 1000;
+
+bool grew(qint32 before, qint32 after)
+{
+    // Modulo 2^32, so a total that wrapped still grew.
+    return qint32(quint32(after) - quint32(before)) > 0;
 }
 
 } // namespace
@@ -56,6 +66,23 @@ std::optional<LineSettings> parseLineSettings(const QString &text)
     return line;
 }
 
+std::vector<qint32> lineErrorEvents(const LineErrorCounts &before, const LineErrorCounts &after)
+{
+    std::vector<qint32> events;
+    const std::pair<qint32 LineErrorCounts::*, qint32> counters[] = {
+        {&LineErrorCounts::brk, CommEv::Break},
+        {&LineErrorCounts::frame, CommEv::Frame},
+        {&LineErrorCounts::overrun, CommEv::Overrun},
+        {&LineErrorCounts::bufOverrun, CommEv::RxOver},
+        {&LineErrorCounts::parity, CommEv::RxParity},
+    };
+    for (const auto &[counter, code] : counters) {
+        if (grew(before.*counter, after.*counter))
+            events.push_back(code);
+    }
+    return events;
+}
+
 QString serialDeviceFor(int portNumber, const QString &application)
 {
     // Any int may arrive here; the lowest has no predecessor in int.
@@ -76,12 +103,16 @@ SerialPort::SerialPort(std::unique_ptr<SerialBackend> backend, QObject *parent)
 {
     m_backend->setArrivalHandler([this] { arrival(); });
     m_backend->setLineErrorHandler([this](qint32 eventCode) { raise(eventCode); });
+    m_backend->setLossHandler([this](const QString &description) { lost(description); });
+    m_lineErrorPoll.setInterval(kLineErrorPollMs);
+    connect(&m_lineErrorPoll, &QTimer::timeout, this, &SerialPort::pollLineErrors);
 }
 
 SerialPort::~SerialPort()
 {
     m_backend->setArrivalHandler({});
     m_backend->setLineErrorHandler({});
+    m_backend->setLossHandler({});
     if (m_backend->isOpen())
         m_backend->close();
 }
@@ -119,7 +150,9 @@ bool SerialPort::PortOpen() const
 
 int SerialPort::setPortOpen(bool open)
 {
+    m_lost = false;
     if (!open) {
+        stopWatching();
         if (m_backend->isOpen())
             m_backend->close();
         return 0;
@@ -144,11 +177,13 @@ int SerialPort::setPortOpen(bool open)
     // Opening a UART raises both lines; put them where the caller wants them at once.
     m_backend->setRts(m_rts);
     m_backend->setDtr(m_dtr);
+    watchLineErrors();
     return 0;
 }
 
 int SerialPort::openForBytes()
 {
+    m_lost = false;
     if (m_backend->isOpen())
         return SerialErr::PortAlreadyOpen;
     const std::optional<LineSettings> line = parseLineSettings(m_settings);
@@ -169,7 +204,9 @@ void SerialPort::setRTSEnable(bool on)
 
 bool SerialPort::setBreak(bool on)
 {
-    return !m_backend->isOpen() || m_backend->setBreak(on);
+    if (!m_backend->isOpen())
+        return !m_lost;
+    return m_backend->setBreak(on);
 }
 
 void SerialPort::setDTREnable(bool on)
@@ -181,6 +218,10 @@ void SerialPort::setDTREnable(bool on)
 
 bool SerialPort::keyLine(ModemLine line, bool on)
 {
+    // A keyer must learn that its line is gone, and must not leave it
+    // raised for the next opening.
+    if (m_lost)
+        return false;
     (line == ModemLine::RTS ? m_rts : m_dtr) = on;
     if (!m_backend->isOpen())
         return true;
@@ -232,6 +273,10 @@ int SerialPort::setOutput(const QByteArray &bytes)
 
 void SerialPort::arrival()
 {
+    // The errors first: they tell about the bytes that came with them.
+    pollLineErrors();
+    if (!m_backend->isOpen())
+        return;
     if (m_rThreshold > 0 && m_backend->bytesAvailable() >= m_rThreshold)
         raise(CommEv::Receive);
 }
@@ -240,6 +285,54 @@ void SerialPort::raise(qint32 code)
 {
     m_commEvent = code;
     emit OnComm();
+}
+
+void SerialPort::lost(const QString &description)
+{
+    if (!m_backend->isOpen())
+        return;
+    m_lost = true;
+    stopWatching();
+    m_backend->setRts(false);
+    m_backend->setDtr(false);
+    m_backend->close();
+    // Whoever opens the port again must not find PTT or the key down.
+    m_rts = false;
+    m_dtr = false;
+    m_lastErrorDescription = description.isEmpty() ? ErrorText(SerialErr::PortNotAvailable)
+                                                   : description;
+    raise(CommEv::PortLost);
+}
+
+void SerialPort::watchLineErrors()
+{
+    m_counts = m_backend->lineErrorCounts();
+    if (m_counts)
+        m_lineErrorPoll.start();
+}
+
+void SerialPort::stopWatching()
+{
+    m_lineErrorPoll.stop();
+    m_counts.reset();
+}
+
+void SerialPort::pollLineErrors()
+{
+    if (!m_counts)
+        return;
+    const std::optional<LineErrorCounts> now = m_backend->lineErrorCounts();
+    // A device that stops answering is the loss path's business.
+    if (!now)
+        return;
+    const std::vector<qint32> events = lineErrorEvents(*m_counts, *now);
+    m_counts = now;
+    for (const qint32 code : events) {
+        raise(code);
+        // A handler may have closed the port.
+        if (!m_counts)
+            return;
+    }
 }
 
 } // namespace platform

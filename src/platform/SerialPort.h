@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -34,7 +36,28 @@ constexpr int RxOver = 1008;
 constexpr int RxParity = 1009;
 constexpr int TxFull = 1010;
 constexpr int DCB = 1011;
+// The device failed or went away (an adapter unplugged, the far end of a
+// pseudo-terminal closed): the port is closed already and its lines dropped.
+// Raised once per opening; lastErrorDescription() says why.
+constexpr int PortLost = 1100;
 } // namespace CommEv
+
+// The kernel's running totals of a UART's line errors since the driver
+// loaded; they only grow (modulo 2^32).
+struct LineErrorCounts
+{
+    qint32 frame = 0;
+    qint32 overrun = 0;    // the UART's own receive register
+    qint32 parity = 0;
+    qint32 brk = 0;
+    qint32 bufOverrun = 0; // the driver's buffer
+    bool operator==(const LineErrorCounts &) const = default;
+};
+
+// One event code per counter that grew from `before` to `after`, in the
+// order of the codes (Break, Frame, Overrun, RxOver, RxParity); a counter
+// that went down (a driver reloaded) raises nothing.
+std::vector<qint32> lineErrorEvents(const LineErrorCounts &before, const LineErrorCounts &after);
 
 // "baud,P,D,S" taken apart. Parity is the upper-case letter N, O, E, M or S.
 struct LineSettings
@@ -115,12 +138,23 @@ public:
     }
     virtual void cancel() {}
 
+    // The line-error totals of an open port; nullopt when the device keeps
+    // none (a pseudo-terminal, a USB adapter whose driver counts nothing).
+    virtual std::optional<LineErrorCounts> lineErrorCounts() { return std::nullopt; }
+
     // SerialPort is told of each arrival of bytes through this.
     void setArrivalHandler(std::function<void()> handler) { m_arrival = std::move(handler); }
     // ... and of each line error the facility reports (CommEv::Break to DCB).
     void setLineErrorHandler(std::function<void(qint32)> handler)
     {
         m_lineError = std::move(handler);
+    }
+    // ... and when an open port's device fails or goes away, with the
+    // facility's description; from the event loop, never inside a call of
+    // SerialPort's.
+    void setLossHandler(std::function<void(const QString &)> handler)
+    {
+        m_loss = std::move(handler);
     }
 
 protected:
@@ -134,10 +168,16 @@ protected:
         if (m_lineError)
             m_lineError(eventCode);
     }
+    void notifyLoss(const QString &description)
+    {
+        if (m_loss)
+            m_loss(description);
+    }
 
 private:
     std::function<void()> m_arrival;
     std::function<void(qint32)> m_lineError;
+    std::function<void(const QString &)> m_loss;
 };
 
 // The QSerialPort backend.
@@ -171,6 +211,8 @@ public:
     int setSettings(const QString &text);
 
     bool PortOpen() const;
+    // A port whose device failed is closed by this class, raises
+    // CommEv::PortLost once and opens again like any closed port.
     // Opening: 380 for bad settings, 8002, 8005 or 8010 from the device; the
     // port then stays closed. Closing never fails.
     int setPortOpen(bool open);
@@ -183,7 +225,8 @@ public:
     bool DTREnable() const { return m_dtr; }
     void setDTREnable(bool on);
     // A keyer's write from its own thread: RTSEnable and DTREnable follow.
-    // False when the device refused it; true while closed (kept for the open).
+    // False when the device refused it or was lost; true while closed (kept
+    // for the open).
     bool keyLine(ModemLine line, bool on);
     // TXD held at space while on; for keying FSK through the data line.
     // False when the port has failed (as after an unplug).
@@ -230,17 +273,29 @@ signals:
 private:
     void arrival();
     void raise(qint32 code);
+    void lost(const QString &description);
+    void watchLineErrors();
+    void stopWatching();
+    void pollLineErrors();
 
     std::unique_ptr<SerialBackend> m_backend;
     qint16 m_commPort = 1;
     QString m_settings = QStringLiteral("9600,N,8,1");
     std::atomic<bool> m_rts = false;
     std::atomic<bool> m_dtr = false;
+    // Closed by the layer after its device failed, until the owner opens or
+    // closes it: a keyer's writes then fail.
+    std::atomic<bool> m_lost = false;
     qint16 m_rThreshold = 0;
     qint16 m_inBufferSize = 1024;
     qint16 m_outBufferSize = 1024;
     qint32 m_commEvent = 0;
     QString m_lastErrorDescription;
+    // The line-error totals last seen; empty while the device keeps none.
+    std::optional<LineErrorCounts> m_counts;
+    // Errors that come without data (a break, bytes dropped for bad
+    // framing) raise no arrival; this looks for them.
+    QTimer m_lineErrorPoll;
 };
 
 } // namespace platform

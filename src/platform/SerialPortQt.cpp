@@ -3,6 +3,7 @@
 #include <QSerialPort>
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -149,6 +150,8 @@ public:
     QtSerialBackend()
     {
         QObject::connect(&m_port, &QSerialPort::readyRead, [this] { notifyArrival(); });
+        QObject::connect(&m_port, &QSerialPort::errorOccurred,
+                         [this](QSerialPort::SerialPortError error) { failed(error); });
     }
 
     int open(const QString &device, const LineSettings &line, QString *description) override
@@ -158,6 +161,8 @@ public:
         if (configure(m_port, line) && m_port.open(QIODevice::ReadWrite)) {
             const std::lock_guard lock(m_lineMutex);
             m_fd = int(m_port.handle());
+            ++m_opening;
+            m_failed = false;
             return 0;
         }
         const QSerialPort::SerialPortError error = m_port.error();
@@ -233,15 +238,53 @@ public:
     qint64 bytesToWrite() const override { return m_port.bytesToWrite(); }
     QByteArray readAll() override { return m_port.readAll(); }
 
+    // Bytes are only queued here; a device that has failed takes none.
     bool write(const QByteArray &bytes) override
     {
-        return m_port.write(bytes) == bytes.size();
+        return !m_failed && m_port.write(bytes) == bytes.size();
+    }
+
+    std::optional<LineErrorCounts> lineErrorCounts() override
+    {
+        serial_icounter_struct counts{};
+        if (m_fd < 0 || m_rawFd >= 0 || ::ioctl(m_fd, TIOCGICOUNT, &counts) != 0)
+            return std::nullopt;
+        return LineErrorCounts{counts.frame, counts.overrun, counts.parity, counts.brk,
+                               counts.buf_overrun};
     }
 
     void clearInput() override { m_port.clear(QSerialPort::Input); }
     void clearOutput() override { m_port.clear(QSerialPort::Output); }
 
 private:
+    // A hung-up line reads 0 bytes (ReadError) or fails with EIO
+    // (ResourceError), and a write to it fails; Qt keeps its notifiers
+    // armed, so the event loop would spin on the dead descriptor.
+    void failed(QSerialPort::SerialPortError error)
+    {
+        if (m_failed || !m_port.isOpen())
+            return;
+        if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError
+            && error != QSerialPort::WriteError)
+            return;
+        m_failed = true;
+        // A read of nothing leaves Qt's text to a stale errno.
+        pollfd p{m_fd, POLLIN, 0};
+        const bool hungUp = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR));
+        const QString description = hungUp && error != QSerialPort::ResourceError
+                                        ? QStringLiteral("the device hung up")
+                                        : m_port.errorString();
+        // Closed from the event loop, not inside the port's own notifier.
+        const int opening = m_opening;
+        QMetaObject::invokeMethod(
+            &m_port,
+            [this, opening, description] {
+                if (opening == m_opening && m_port.isOpen())
+                    notifyLoss(description);
+            },
+            Qt::QueuedConnection);
+    }
+
     void closeRaw()
     {
         const std::lock_guard lock(m_lineMutex);
@@ -254,6 +297,8 @@ private:
     QSerialPort m_port;
     std::mutex m_lineMutex;
     int m_fd = -1;
+    int m_opening = 0; // counts openings, so a late failure of an earlier one is dropped
+    bool m_failed = false;
     std::atomic<int> m_rawFd{-1}; // a byte-protocol opening, without QSerialPort
 };
 

@@ -3,6 +3,7 @@
 #include "platform/SerialPort.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/testing/EventWait.h"
 #include "platform/testing/PseudoTerminal.h"
 
 #include <QCoreApplication>
@@ -188,6 +189,93 @@ TEST_F(FakePortFixture, KeyLineWritesAreStampedAndFollowedByTheProperties)
     EXPECT_TRUE(port->DTREnable());
 }
 
+TEST(SerialLineErrors, OneEventPerCounterThatGrew)
+{
+    using E = std::vector<qint32>;
+    const qint32 top = std::numeric_limits<qint32>::max();
+    const qint32 bottom = std::numeric_limits<qint32>::min();
+    struct Case { const char *name; LineErrorCounts before, after; E events; };
+    // Fields: frame, overrun, parity, brk, bufOverrun.
+    const Case cases[] = {
+        {"unchanged", {3, 1, 4, 1, 5}, {3, 1, 4, 1, 5}, {}},
+        {"each counter alone", {0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {CommEv::Frame}},
+        {"overrun", {0, 0, 0, 0, 0}, {0, 7, 0, 0, 0}, {CommEv::Overrun}},
+        {"parity", {0, 0, 0, 0, 0}, {0, 0, 2, 0, 0}, {CommEv::RxParity}},
+        {"break", {0, 0, 0, 0, 0}, {0, 0, 0, 1, 0}, {CommEv::Break}},
+        {"buffer overrun", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 1}, {CommEv::RxOver}},
+        {"all at once, in code order", {9, 9, 9, 9, 9}, {10, 10, 10, 10, 10},
+         {CommEv::Break, CommEv::Frame, CommEv::Overrun, CommEv::RxOver, CommEv::RxParity}},
+        {"a total that wrapped still grew", {top, 0, 0, 0, 0}, {bottom, 0, 0, 0, 0},
+         {CommEv::Frame}},
+        {"a total that went down raises nothing", {50, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lineErrorEvents(c.before, c.after), c.events);
+    }
+}
+
+TEST_F(FakePortFixture, LineErrorsComeFromTheCountersWithDataAndWithout)
+{
+    std::vector<qint32> events;
+    QObject::connect(port.get(), &SerialPort::OnComm, [&] { events.push_back(port->CommEvent()); });
+    port->setRThreshold(1);
+    // Errors from before the opening are someone else's.
+    fake->counts = LineErrorCounts{4, 4, 4, 4, 4};
+    ASSERT_EQ(port->setPortOpen(true), 0);
+    fake->counts->overrun = 5;
+    fake->arrive("x");
+    EXPECT_EQ(events, (std::vector<qint32>{CommEv::Overrun, CommEv::Receive}));
+
+    // A break brings no byte: the port's own poll finds it.
+    events.clear();
+    fake->counts->brk = 5;
+    EXPECT_TRUE(testing::waitFor([&] { return !events.empty(); }, 60000));
+    EXPECT_EQ(events, std::vector<qint32>{CommEv::Break});
+
+    // A device without counters (a pseudo-terminal) reports none.
+    port->setPortOpen(false);
+    fake->counts.reset();
+    ASSERT_EQ(port->setPortOpen(true), 0);
+    events.clear();
+    fake->arrive("y");
+    EXPECT_EQ(events, std::vector<qint32>{CommEv::Receive});
+}
+
+TEST_F(FakePortFixture, ALostDeviceIsClosedOnceWithItsLinesDown)
+{
+    int lost = 0;
+    QObject::connect(port.get(), &SerialPort::OnComm, [&] {
+        EXPECT_EQ(port->CommEvent(), CommEv::PortLost);
+        ++lost;
+    });
+    port->setRTSEnable(true);
+    port->setDTREnable(true);
+    ASSERT_EQ(port->setPortOpen(true), 0);
+    fake->calls.clear();
+    fake->hangUp(QStringLiteral("Input/output error"));
+    fake->hangUp(QStringLiteral("Input/output error"));
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(fake->calls, (QStringList{"RTS off", "DTR off", "close"}));
+    EXPECT_FALSE(port->PortOpen());
+    EXPECT_FALSE(port->RTSEnable());
+    EXPECT_FALSE(port->DTREnable());
+    EXPECT_EQ(port->lastErrorDescription(), QStringLiteral("Input/output error"));
+    EXPECT_EQ(port->setOutput("after"), SerialErr::PortNotOpen);
+    EXPECT_TRUE(fake->written.isEmpty());
+    // A keyer learns the line is gone and leaves nothing raised for later.
+    EXPECT_FALSE(port->keyLine(ModemLine::RTS, true));
+    EXPECT_FALSE(port->setBreak(true));
+    EXPECT_FALSE(port->RTSEnable());
+
+    // The device back: the operator opens it again, with PTT and key up.
+    fake->calls.clear();
+    ASSERT_EQ(port->setPortOpen(true), 0);
+    EXPECT_EQ(fake->calls.mid(1), (QStringList{"RTS off", "DTR off"}));
+    fake->hangUp();
+    EXPECT_EQ(lost, 2);
+}
+
 TEST(SerialFactory, PortsWithoutBackendUseTheInstalledFactory)
 {
     FakeSerialPort *made = nullptr;
@@ -265,6 +353,42 @@ TEST(SerialPty, KeyLineRefusalIsReported)
     EXPECT_TRUE(port.RTSEnable());
     port.setPortOpen(false);
     EXPECT_TRUE(port.keyLine(ModemLine::RTS, false)); // kept while closed
+}
+
+// The far end closed, whether bytes were on their way out or the line was
+// idle: the port closes once, takes no more bytes and opens again when a
+// device is back.
+TEST(SerialPty, FarEndClosedLosesThePortOnceAndItOpensAgain)
+{
+    for (const bool transmitting : {true, false}) {
+        SCOPED_TRACE(transmitting ? "transmitting" : "idle");
+        PseudoTerminal pty;
+        ASSERT_FALSE(pty.slavePath().isEmpty());
+        SettingsStore &store = settingsFor(QStringLiteral("Morvane"));
+        store.setValue(QStringLiteral("SerialPorts"), QStringLiteral("COM9"), pty.slavePath());
+        SerialPort port(makeQtSerialBackend());
+        port.setCommPort(9);
+        port.setRThreshold(1);
+        std::vector<qint32> events;
+        QObject::connect(&port, &SerialPort::OnComm, [&] { events.push_back(port.CommEvent()); });
+        ASSERT_EQ(port.setPortOpen(true), 0) << qPrintable(port.lastErrorDescription());
+        // More than the pseudo-terminal holds: the rest waits in the port.
+        if (transmitting) {
+            ASSERT_EQ(port.setOutput(QByteArray(64 * 1024, 'R')), 0);
+        }
+        pty.closeMaster();
+        ASSERT_TRUE(testing::waitFor([&] { return !port.PortOpen(); }, 60000));
+        EXPECT_EQ(events, std::vector<qint32>{CommEv::PortLost});
+        EXPECT_FALSE(port.lastErrorDescription().isEmpty());
+        EXPECT_EQ(port.setOutput("RYRY"), SerialErr::PortNotOpen);
+
+        PseudoTerminal back;
+        store.setValue(QStringLiteral("SerialPorts"), QStringLiteral("COM9"), back.slavePath());
+        ASSERT_EQ(port.setPortOpen(true), 0) << qPrintable(port.lastErrorDescription());
+        ASSERT_EQ(port.setOutput("RYRY"), 0);
+        EXPECT_EQ(back.readMaster(4), QByteArray("RYRY"));
+        port.setPortOpen(false);
+    }
 }
 
 TEST(SerialPty, MissingDeviceIsAnInvalidPortNumber)

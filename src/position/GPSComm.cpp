@@ -214,8 +214,18 @@ void GPSComm::SetGPSWordLen(qint16 index)
 
 void GPSComm::OnComm()
 {
-    if (CommControl.CommEvent() == platform::CommEv::Receive)
+    const qint32 code = CommControl.CommEvent();
+    if (code == platform::CommEv::Receive) {
         GPSModule::HandleIncomingChar();
+    } else if (code == platform::CommEv::PortLost) {
+        // The layer has closed it; opening it again is the operator's choice.
+        m_opened = false;
+        const QString text = QStringLiteral("GPS serial port Com") + QString::number(m_port) +
+                             QStringLiteral(" was lost and has been closed: ") +
+                             CommControl.lastErrorDescription();
+        common::Common::WriteLogLine(QStringLiteral("GPSComm.OnComm: ") + text);
+        platform::prompts().messageBox(QString::fromLatin1(common::kProductName), text);
+    }
 }
 
 } // namespace position

@@ -38,4 +38,21 @@ TEST_F(PositionTest, AReceiverOnAPseudoTerminal)
     pty.reset();
 }
 
+// The receiver pulled out: the layer has closed the port; the window
+// follows, tells the operator once, and opens again when asked.
+TEST_F(PositionTest, AReceiverPulledOutIsToldOnceAndOpensAgain)
+{
+    setup().GPSEnabledCheck->setChecked(true);
+    ASSERT_TRUE(position::GPSComm::loaded()->PortOpened());
+    prompts.answerNext(platform::Msg::Ok);
+    gpsPort().hangUp("the device hung up");
+    gpsPort().hangUp("the device hung up");
+    EXPECT_EQ(messages(), QStringList{"Morvane: GPS serial port Com1 was lost and has been "
+                                      "closed: the device hung up"});
+    EXPECT_FALSE(position::GPSComm::instance().PortOpened());
+    position::GPSComm::instance().OpenPort();
+    EXPECT_TRUE(position::GPSComm::instance().PortOpened());
+    setup().GPSEnabledCheck->setChecked(false);
+}
+
 } // namespace

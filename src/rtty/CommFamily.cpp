@@ -75,6 +75,20 @@ QString lineErrorText(qint32 eventCode)
     }
 }
 
+QString portLostText(const CommMember &member, qint16 port, const QString &description)
+{
+    QString name;
+    switch (member.messages) {
+    case CommMember::Messages::OnRequest: name = QStringLiteral("PTT serial port Com"); break;
+    case CommMember::Messages::Modem:
+        name = QStringLiteral("External RTTY modem serial port Com");
+        break;
+    case CommMember::Messages::CW: name = QStringLiteral("CW serial port Com"); break;
+    }
+    return name + QString::number(port) + QStringLiteral(" was lost and has been closed: ") +
+           description;
+}
+
 QString openFailureText(const CommMember &member, qint16 port, int error,
                         const QString &description, bool showMessages)
 {
@@ -247,6 +261,22 @@ bool CommFamily::HandleLineError(qint32 eventCode)
     if (text.isEmpty())
         return false;
     CommError(text);
+    return true;
+}
+
+bool CommFamily::HandlePortLost(qint32 eventCode, const std::function<void()> &release)
+{
+    if (eventCode != platform::CommEv::PortLost)
+        return false;
+    m_open = false;
+    // Before the box, which waits for the operator: nothing stays on the air.
+    if (release)
+        release();
+    const QString text =
+        portLostText(m_member, m_control.CommPort(), m_control.lastErrorDescription());
+    // Logged whether or not debugging is on: the operator needs the reason.
+    common::Common::WriteLogLine(procedure("CommError: ") + text);
+    platform::prompts().messageBox(QString::fromLatin1(common::kProductName), text);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace rtty {
 
 // How the three hidden port windows (PTT, external modem, CW) differ. They
@@ -46,6 +48,9 @@ QString writeDumpLine(const CommMember &member, const QByteArray &bytes);
 QString readDumpLine(const CommMember &member, const QByteArray &bytes);
 // "Overrun" for a line error's event code; empty for any other code.
 QString lineErrorText(qint32 eventCode);
+// What is logged and shown when the layer closed a port whose device failed:
+// "CW serial port Com4 was lost and has been closed: Input/output error".
+QString portLostText(const CommMember &member, qint16 port, const QString &description);
 // The box a failed opening shows; empty when it shows none.
 QString openFailureText(const CommMember &member, qint16 port, int error,
                         const QString &description, bool showMessages);
@@ -74,6 +79,10 @@ public:
     void CommError(const QString &text);
     // A line error event becomes its debug line; false for any other code.
     bool HandleLineError(qint32 eventCode);
+    // A port the layer closed because its device failed: the flag follows,
+    // `release` ends what the port was keying, then the loss is logged and
+    // shown. False for any other code.
+    bool HandlePortLost(qint32 eventCode, const std::function<void()> &release = {});
 
 private:
     QString procedure(const char *operation) const;

@@ -2,6 +2,14 @@
 
 #include "common/CommonTestFixture.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/SettingsStore.h"
+#include "platform/testing/EventWait.h"
+#include "platform/testing/PseudoTerminal.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <time.h>
 
 namespace rtty {
 namespace {
@@ -182,6 +190,96 @@ TEST_F(CommFamilyTest, LineErrorsOnlyLog)
     EXPECT_FALSE(family.HandleLineError(1002));
     EXPECT_EQ(lineErrorText(platform::CommEv::Break), "Break");
     EXPECT_EQ(lineErrorText(platform::CommEv::RxParity), "RC parity");
+}
+
+TEST_F(CommFamilyTest, ALostPortIsReleasedThenLoggedAndShownOnce)
+{
+    struct Case
+    {
+        const char *name;
+        const CommMember &member;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"PTT", kPTTCommMember,
+         "PTTComm.CommError: PTT serial port Com3 was lost and has been closed: "
+         "Input/output error"},
+        {"modem", kRTTYCommMember,
+         "RTTYComm.CommError: External RTTY modem serial port Com3 was lost and has been "
+         "closed: Input/output error"},
+        {"CW", kCWFormMember,
+         "CWForm.CommError: CW serial port Com3 was lost and has been closed: "
+         "Input/output error"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        CommFamily family = make(c.member);
+        int released = 0;
+        QObject::connect(control.get(), &platform::SerialPort::OnComm, [&] {
+            family.HandlePortLost(control->CommEvent(), [&] {
+                EXPECT_TRUE(prompts.asked().isEmpty()) << "released after the box";
+                ++released;
+            });
+        });
+        ASSERT_TRUE(family.OpenPort(3, "2400,N,8,1", false, false));
+        prompts.answerNext(platform::Msg::Ok);
+        device->hangUp("Input/output error");
+        device->hangUp("Input/output error");
+        EXPECT_EQ(released, 1);
+        EXPECT_FALSE(family.PortOpened());
+        ASSERT_EQ(prompts.asked().size(), 1);
+        EXPECT_TRUE(QString(c.line).endsWith(": " + prompts.asked()[0].text))
+            << "the box says what the log says";
+        EXPECT_EQ(texts().last(), c.line);
+
+        // Debugging on, nothing goes out and no dump passes for a write.
+        common::Common::SetDebug(true);
+        const qsizetype lines = texts().size();
+        family.WritePort("RYRY");
+        EXPECT_TRUE(device->written.isEmpty());
+        const QStringList after = texts().mid(lines);
+        EXPECT_TRUE(after.filter("bytes:").isEmpty() ||
+                    after.first() == QLatin1String(c.member.name) + ".WritePort: port not open");
+        common::Common::SetDebug(false);
+
+        EXPECT_TRUE(family.OpenPort(3, "2400,N,8,1", false, false)) << "the device is back";
+        EXPECT_FALSE(family.HandlePortLost(platform::CommEv::Overrun));
+    }
+}
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A modem pulled out while text goes to it: the loop rests afterwards.
+TEST_F(CommFamilyTest, AFarEndClosedMidTransmissionLeavesTheProcessIdle)
+{
+    platform::testing::PseudoTerminal pty;
+    ASSERT_FALSE(pty.slavePath().isEmpty());
+    platform::settingsFor("Morvane").setValue("SerialPorts", "COM9", pty.slavePath());
+    platform::SerialPort port(platform::makeQtSerialBackend());
+    CommFamily family(kRTTYCommMember, port);
+    QObject::connect(&port, &platform::SerialPort::OnComm,
+                     [&] { family.HandlePortLost(port.CommEvent()); });
+    ASSERT_TRUE(family.OpenPort(9, "9600,N,8,1", true, true));
+    // More than the pseudo-terminal takes: the rest waits in the port.
+    family.WritePort(QByteArray(64 * 1024, 'R'));
+    prompts.answerNext(platform::Msg::Ok);
+    pty.closeMaster();
+    ASSERT_TRUE(platform::testing::waitFor([&] { return !prompts.asked().isEmpty(); }, 60000));
+
+    const double before = processCpuSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_LT(processCpuSeconds() - before, 0.25) << "seconds of CPU in 5 s of rest";
+    EXPECT_EQ(prompts.asked().size(), 1);
+    EXPECT_FALSE(family.PortOpened());
+    EXPECT_EQ(port.setOutput("RYRY"), platform::SerialErr::PortNotOpen);
 }
 
 TEST_F(CommFamilyTest, BuffersAndEventsFollowTheFlag)

@@ -1,5 +1,6 @@
 #include "rtty/PTTComm.h"
 
+#include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "rtty/MMTTYModule.h"
 
@@ -41,8 +42,12 @@ void PTTComm::ClosePort()
 
 void PTTComm::OnComm()
 {
-    mainwindow::trapErrors(QStringLiteral("PTTComm.OnComm"),
-                           [this] { m_family.HandleLineError(CommControl.CommEvent()); });
+    mainwindow::trapErrors(QStringLiteral("PTTComm.OnComm"), [this] {
+        const qint32 code = CommControl.CommEvent();
+        // CW keying modes 7 and 8 key through this port.
+        if (!m_family.HandlePortLost(code, [] { cw::CWXcvr::RefreshKeyRoute(); }))
+            m_family.HandleLineError(code);
+    });
 }
 
 void PTTComm::PTTTimer_Timer()

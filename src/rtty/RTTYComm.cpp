@@ -91,10 +91,14 @@ void RTTYComm::OnComm()
 {
     mainwindow::trapErrors(QStringLiteral("RTTYComm.OnComm"), [this] {
         const qint32 code = CommControl.CommEvent();
-        if (code == platform::CommEv::Receive)
+        if (code == platform::CommEv::Receive) {
             receive();
-        else
+        } else if (!m_family.HandlePortLost(code, [] {
+                       if (RTTYModemModule::Transmitting())
+                           RTTYModemModule::AbortTransmit();
+                   })) {
             m_family.HandleLineError(code);
+        }
     });
 }
 
