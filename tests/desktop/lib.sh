@@ -264,6 +264,15 @@ ARCHIVE=$WORK/archive
 ARCHIVE_SETTINGS=(Display/AutoArchive=1 "Display/AutoArchiveFolder=$ARCHIVE")
 # Sorrelin, the program shipped beside morvane, as the RTTY decoder.
 SORRELIN_SETTINGS=(Sorrelin/SorrelinEnabled=1 Sorrelin/SorrelinFilename=sorrelin)
+# Sorrelin's own settings file, as its operator has set it up: it sends on
+# the desktop's sound card (Morvane writes only its input there); more
+# "Key=Value" lines may follow.
+sorrelin_settings() {
+    mkdir -p "$XDG_DATA_HOME/Morvane"
+    printf '[Sorrelin]\r\nTXnameid=pulse\r\n' >"$XDG_DATA_HOME/Morvane/sorrelin.ini"
+    (($#)) && printf '%s\r\n' "$@" >>"$XDG_DATA_HOME/Morvane/sorrelin.ini"
+    return 0
+}
 
 # A pane's text since the archive's last stamp, each run of white space as
 # one space, trimmed.

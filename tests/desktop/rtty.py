@@ -38,8 +38,9 @@ BOTH = {' ', '\r', '\n'}  # the same code in either shift
 
 
 def codes(text):
-    """The code sequence, shifts included, starting from letters."""
-    out, figures = [LTRS, LTRS], False
+    """The code sequence, shifts included, after a second of LTRS idle (on
+    which a receiver's squelch opens), starting from letters."""
+    out, figures = [LTRS] * 8, False
     for ch in text.upper():
         if ch in BOTH:
             out.append(LETTERS[ch])
@@ -81,7 +82,7 @@ def generate(text, snr):
             samples.append(amplitude * math.sin(phase))
             phase = (phase + 2 * math.pi * freq / RATE) % (2 * math.pi)
 
-    tone(MARK, 1.0)  # idle mark before the first character
+    tone(MARK, 0.5)  # steady mark before the first character
     for mark, length in bits(codes(text)):
         tone(MARK if mark else SPACE, length / BAUD)
     tone(MARK, 0.5)
