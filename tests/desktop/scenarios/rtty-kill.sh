@@ -27,13 +27,16 @@ wait_log "MMTTYModule.SetTransmit complete"
 killed=$(date +%s%N)
 kill -KILL "$MPID"
 expect_exit 137
+late=
 for child in $children; do
+    name=$(grep -w "^ *$child" <<<"$helpers" | awk '{ print $2 }')
     wait_until "! kill -0 $child 2>/dev/null" 10 ||
-        { kill -KILL "$child"; fail "$(grep -w "^ *$child" <<<"$helpers") outlived its host by 10 s"; }
+        { kill -KILL "$child"; fail "$name outlived its host by 10 s"; }
+    took=$((($(date +%s%N) - killed) / 1000000))
+    note "$name ended by $took ms after the kill"
+    ((took <= 3000)) || late+="$name by $took ms; "
 done
-took=$((($(date +%s%N) - killed) / 1000000))
-note "the engine and Sorrelin ended $took ms after the kill"
-((took <= 3000)) || fail "the engine and Sorrelin took $took ms to end after their host"
+[[ -z $late ]] || fail "ended late after their host: $late"
 playing=$(pactl list short sink-inputs)
 [[ -z $playing ]] || fail "still playing after the end: $playing"
 
