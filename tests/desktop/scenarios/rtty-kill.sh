@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Morvane killed (SIGKILL) while transmitting RTTY with the engine and
-# Sorrelin beside it: both end within 3 s and nothing of theirs plays on;
+# Sorrelin beside it: within 3 s nothing of theirs plays on, and both end;
 # the next start removes the dead run's endpoints and blocks.
 source "$(dirname "$0")/../lib.sh"
 
@@ -24,21 +24,23 @@ mark
 key F2
 wait_log "MMTTYModule.SetTransmit complete"
 [[ -n $(pactl list short sink-inputs) ]] || fail "nothing plays while transmitting"
+since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 killed=$(date +%s%N)
 kill -KILL "$MPID"
+# The carrier is what must stop at once: the helpers' sound streams end
+# when they close their cards, before their processes are gone.
+wait_until '[[ -z $(pactl list short sink-inputs) ]]' 10 ||
+    fail "still playing 10 s after the kill: $(pactl list short sink-inputs)"
+silent=$(since "$killed")
 expect_exit 137
-late=
 for child in $children; do
     name=$(grep -w "^ *$child" <<<"$helpers" | awk '{ print $2 }')
     wait_until "! kill -0 $child 2>/dev/null" 10 ||
         { kill -KILL "$child"; fail "$name outlived its host by 10 s"; }
-    took=$((($(date +%s%N) - killed) / 1000000))
-    note "$name ended by $took ms after the kill"
-    ((took <= 3000)) || late+="$name by $took ms; "
+    note "$name ended by $(since "$killed") ms after the kill"
 done
-[[ -z $late ]] || fail "ended late after their host: $late"
-playing=$(pactl list short sink-inputs)
-[[ -z $playing ]] || fail "still playing after the end: $playing"
+note "the carrier ended by $silent ms after the kill"
+((silent <= 3000)) || fail "the carrier went on for $silent ms after its host was killed"
 
 start_morvane
 wait_started
