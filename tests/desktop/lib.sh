@@ -257,3 +257,77 @@ trap finish EXIT
 trap 'exit 143' TERM INT
 # DESKTOP_TRACE=1 shows every step of the scenario in its output.
 if [[ -n ${DESKTOP_TRACE:-} ]]; then set -x; fi
+
+# --- RTTY ---------------------------------------------------------------
+# The receive panes' text is read from their auto-archive files.
+ARCHIVE=$WORK/archive
+ARCHIVE_SETTINGS=(Display/AutoArchive=1 "Display/AutoArchiveFolder=$ARCHIVE")
+# Sorrelin, the program shipped beside morvane, as the RTTY decoder.
+SORRELIN_SETTINGS=(Sorrelin/SorrelinEnabled=1 Sorrelin/SorrelinFilename=sorrelin)
+# Sorrelin's own settings file, as its operator has set it up: it sends on
+# the desktop's sound card (Morvane writes only its input there); more
+# "Key=Value" lines may follow.
+sorrelin_settings() {
+    mkdir -p "$XDG_DATA_HOME/Morvane"
+    printf '[Sorrelin]\r\nTXnameid=pulse\r\n' >"$XDG_DATA_HOME/Morvane/sorrelin.ini"
+    (($#)) && printf '%s\r\n' "$@" >>"$XDG_DATA_HOME/Morvane/sorrelin.ini"
+    return 0
+}
+
+# A pane's text since the archive's last stamp, each run of white space as
+# one space, trimmed.
+pane_text() {
+    local file=$ARCHIVE/Pane$1.txt
+    [[ -f $file ]] || return 0
+    python3 -c '
+import re, sys
+text = open(sys.argv[1], encoding="latin-1", newline="").read()
+stamp = re.compile(r"\r\n\d\d-[A-Za-z]{3}-\d{4} \d\d:\d\d:\d\d [^\r\n]*\r\n")
+print(" ".join(stamp.split(text)[-1].split()))' "$file"
+}
+
+# Waits for the engine Morvane started for RTTY to take its host's window.
+wait_rtty_engine() { wait_log "MMTTYModule.KickoffMMTTY: complete"; }
+
+# Waits until the pane shows exactly TEXT; fails saying what it shows.
+expect_pane() {
+    local pane=$1 text=$2 bound=${3:-30}
+    wait_until '[[ $(pane_text "$pane") == "$text" ]] || ! running' "$bound"
+    running || died "waiting for pane $pane's text"
+    local shown
+    shown=$(pane_text "$pane")
+    [[ $shown == "$text" ]] || fail "pane $pane shows \"$shown\", sent \"$text\""
+    note "pane $pane: \"$shown\""
+}
+
+# What a run leaves in the runtime folder and /dev/shm: endpoints (w...),
+# titles (t....) and shared-memory blocks.
+RUNTIME_FOLDER=$XDG_RUNTIME_DIR/quorrel
+runtime_entries() { ls -A "$RUNTIME_FOLDER" 2>/dev/null | grep -E '^(w|t\.)' | sort; }
+shm_blocks() { ls -A /dev/shm | grep -E "^quorrel\.$(id -u)\." | sort; }
+
+# Notes the running program's entries and blocks (a block's name ends in the
+# handle of the endpoint that made it; other programs make blocks meanwhile)
+# into DEAD_ENTRIES and DEAD_BLOCKS, before it is killed.
+note_run_leftovers() {
+    DEAD_ENTRIES=$(runtime_entries)
+    [[ -n $DEAD_ENTRIES ]] || fail "a running program shows no endpoint in $RUNTIME_FOLDER"
+    local entry
+    DEAD_BLOCKS=$(for entry in $DEAD_ENTRIES; do
+        [[ $entry == w* ]] && shm_blocks | grep -E "\.${entry#w}\$"; done)
+}
+
+# After the next start: nothing noted by note_run_leftovers is left. A title
+# may name a new run's endpoint by now; an endpoint's name is new each run.
+expect_leftovers_removed() {
+    local entry block
+    for entry in $DEAD_ENTRIES; do
+        [[ -e $RUNTIME_FOLDER/$entry || -L $RUNTIME_FOLDER/$entry ]] || continue
+        [[ $entry == w* ]] && fail "endpoint $entry of the killed run is still there"
+        grep -qxF -- "$(readlink "$RUNTIME_FOLDER/$entry")" <<<"$DEAD_ENTRIES" &&
+            fail "title $entry of the killed run is still there"
+    done
+    for block in $DEAD_BLOCKS; do
+        [[ ! -e /dev/shm/$block ]] || fail "block $block of the killed run is still there"
+    done
+}

@@ -5,28 +5,22 @@
 source "$(dirname "$0")/../lib.sh"
 
 settings "${BASE_SETTINGS[@]}"
-folder=$XDG_RUNTIME_DIR/quorrel
-entries() { ls -A "$folder" 2>/dev/null | grep -E '^(w|t\.)' | sort; }
-blocks() { ls -A /dev/shm | grep -E "^quorrel\.$(id -u)\." | sort; }
+folder=$RUNTIME_FOLDER
 
 start_morvane
 wait_started
 kill -TERM "$MPID"
 expect_exit 0
 wait_log "Common.Terminate: Morvane shutdown" 1
-[[ -z $(entries) ]] || fail "a closed run left: $(entries | tr '\n' ' ')"
+[[ -z $(runtime_entries) ]] || fail "a closed run left: $(runtime_entries | tr '\n' ' ')"
 
 start_morvane
 wait_started
 # RTTY, so that the run has an engine beside it, titles and a block.
 click_mode RTTY
 wait_until "[[ -L $folder/t.MMTTY%20Engine ]]" || fail "no engine's title in $folder"
-left=$(entries)
-[[ -n $left ]] || fail "a running program shows no endpoint in $folder"
-# A block's name ends in the handle of the endpoint that made it; other
-# programs on the machine make blocks meanwhile.
-dead_blocks=$(for entry in $left; do [[ $entry == w* ]] && blocks | grep -E "\.${entry#w}\$"; done)
-[[ -n $dead_blocks ]] || fail "RTTY made no shared-memory block"
+note_run_leftovers
+[[ -n $DEAD_BLOCKS ]] || fail "RTTY made no shared-memory block"
 engines=$(pgrep -P "$MPID")
 kill -KILL "$MPID"
 expect_exit 137
@@ -35,7 +29,7 @@ for engine in $engines; do
     wait_until "! kill -0 $engine 2>/dev/null" 10 ||
         { note "engine $engine outlived its host"; kill -KILL "$engine"; }
 done
-note "the killed run left $(wc -w <<<"$left $dead_blocks") entries: $(echo $left $dead_blocks)"
+note "the killed run left $(wc -w <<<"$DEAD_ENTRIES $DEAD_BLOCKS") entries:" $DEAD_ENTRIES $DEAD_BLOCKS
 # A live peer's entries stay: a socket this scenario holds bound.
 python3 -c '
 import os, signal, socket, sys
@@ -47,16 +41,7 @@ wait_until "[[ -S $folder/w0badcafe ]]" || fail "the peer did not bind"
 
 start_morvane
 wait_started
-# A title may name a new run's endpoint by now; an endpoint's name is new each run.
-for entry in $left; do
-    [[ -e $folder/$entry || -L $folder/$entry ]] || continue
-    [[ $entry == w* ]] && fail "endpoint $entry of the killed run is still there"
-    grep -qxF -- "$(readlink "$folder/$entry")" <<<"$left" &&
-        fail "title $entry of the killed run is still there"
-done
-for block in $dead_blocks; do
-    [[ ! -e /dev/shm/$block ]] || fail "block $block of the killed run is still there"
-done
+expect_leftovers_removed
 [[ -S $folder/w0badcafe ]] || fail "a live peer's endpoint was removed"
 shot restarted
 close_alt_f4
