@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# PSK31 sent from the transmit pane while six other processes load the
-# machine: the sound card's recording decodes to exactly the typed text and
-# has no gap over 20 ms.
+# PSK31 sent from the transmit pane while busy processes load every core but
+# two (six on eight cores; at least one): the sound card's recording decodes
+# to exactly the typed text and has no gap over 20 ms.
 source "$(dirname "$0")/../lib.sh"
 
 text="CQ CQ DE K1ABC K1ABC PSE K"
 settings "${BASE_SETTINGS[@]}"
 start_morvane
 wait_started
-stress-ng --cpu 6 --quiet &
+busy=$(( $(nproc) - 2 ))
+stress-ng --cpu $(( busy > 0 ? busy : 1 )) --quiet &
 HELPERS+=($!)
 parecord --device=radio.monitor --rate=8000 --channels=1 --format=s16le --file-format=wav \
     "$WORK/sent.wav" &
