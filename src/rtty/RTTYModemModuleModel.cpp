@@ -295,17 +295,18 @@ bool LoadModelParameters()
         const QByteArray bytes = file.readAll();
         s.model = readModemModel(bytes, path, escapes);
         // Not a model file at all (a binary, a damaged copy): text that is
-        // neither a comment nor a parameter, and no parameter. Said once, as
-        // the modem then gets no commands from it.
+        // neither a comment nor a parameter, and no parameter. Said once, in
+        // place of a box for each of its lines, as the modem then gets no
+        // commands from it.
         const auto isText = [](const QByteArray &line) {
             const QByteArray t = line.trimmed();
             return !t.isEmpty() && !t.startsWith('\'');
         };
         const QList<QByteArray> lines = bytes.split('\n');
         if (s.model.parameters.empty() && std::any_of(lines.begin(), lines.end(), isText))
-            s.model.messages.prepend(QStringLiteral("The external RTTY modem parameter file ") + path
-                                     + QStringLiteral(" holds no parameters that can be read; "
-                                                      "the modem is sent no commands from it."));
+            s.model.messages = {QStringLiteral("The external RTTY modem parameter file ") + path
+                                + QStringLiteral(" holds no parameters that can be read; "
+                                                 "the modem is sent no commands from it.")};
         for (const QString &message : s.model.messages)
             show(message);
         for (const ModemModel::Entry &entry : s.model.speeds)

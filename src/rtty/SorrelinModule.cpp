@@ -10,6 +10,7 @@
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SingleByte.h"
+#include "platform/WholeFile.h"
 #include "common/CharRing.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneBatch.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSignalBlocker>
@@ -159,8 +161,10 @@ void AddDecoderKey(const QString &file, const QString &section, const QString &k
             text += "\r\n";
         text += header + "\r\n" + line + "\r\n";
     } else {
-        if (at == text.size() && !text.endsWith('\n'))
-            text += "\r\n", at = text.size();
+        if (at == text.size() && !text.endsWith('\n')) {
+            text += "\r\n";
+            at = text.size();
+        }
         text.insert(at, line + "\r\n");
     }
     if (!platform::writeWholeFile(file, text))

@@ -27,9 +27,9 @@ qint32 keyNumber(const QString &path, const QString &section, const QString &key
     return ok && value >= low && value <= high ? value : fallback;
 }
 
-bool keyFlag(const QString &path, const QString &key)
+bool keyFlag(const QString &path, const QString &key, bool byDefault = false)
 {
-    return keyNumber(path, kEngineSection, key, 0, 1, 0) == 1;
+    return keyNumber(path, kEngineSection, key, 0, 1, byDefault ? 1 : 0) == 1;
 }
 
 void setSwitch(qint32 &word, int bit, bool on)
@@ -81,7 +81,7 @@ EngineSetup EngineSetup::load(const QString &path)
     s.dpf = keyFlag(path, "DPF");
     s.squelch = keyFlag(path, "Squelch");
     s.squelchLevel = keyNumber(path, kEngineSection, "Threshold", 0, 1000, s.squelchLevel);
-    s.usos = keyFlag(path, "USOS");
+    s.usos = keyFlag(path, "USOS", s.usos);
     s.soundDevice = keyNumber(path, kDefineSection, "SoundDevice", -1, 15, -1);
     s.soundOutDevice = keyNumber(path, kDefineSection, "SoundOutDevice", -1, 15, -1);
     s.soundStereo = keyNumber(path, kDefineSection, "SoundStereo", 0, 2, 0);

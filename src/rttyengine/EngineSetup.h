@@ -22,7 +22,7 @@ struct EngineSetup
     bool dpf = false;
     bool squelch = false;
     qint32 squelchLevel = 0; // 0-1000
-    bool usos = false;
+    bool usos = true; // unshift on space, the engine's default
     int soundDevice = -1; // -1 the default, 0-15
     int soundOutDevice = -1;
     int soundStereo = 0; // 0 mono, 1 left, 2 right

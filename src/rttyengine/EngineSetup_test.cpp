@@ -79,7 +79,8 @@ TEST(EngineSetup, AppliedParametersKeepOtherSwitchesAndTonesInRange)
     s.notch = true;
     const EngineParameters a = s.applied(p);
     EXPECT_EQ(a.switchWord,
-              1 << SwitchBit::Reverse | 1 << SwitchBit::Notch | 1 << SwitchBit::NotchSecond);
+              1 << SwitchBit::Reverse | 1 << SwitchBit::Notch | 1 << SwitchBit::NotchSecond
+                  | 1 << SwitchBit::USOS);
     EXPECT_EQ(a.rxMark, 3500);
     EXPECT_EQ(a.rxSpace, 3900);
     EXPECT_EQ(a.txShift, 400);
