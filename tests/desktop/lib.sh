@@ -191,6 +191,12 @@ click_mode() {
     local want=$1 i points
     for i in "${!MODES[@]}"; do [[ ${MODES[$i]} == "$want" ]] && break; done
     [[ ${MODES[$i]} == "$want" ]] || fail "no mode $want"
+    # The RTTY engine's own window opens on top and may cover the buttons: an
+    # operator would move it aside; the harness minimises it.
+    local w
+    for w in $(xdotool search --name "MMTTY Engine" 2>/dev/null); do
+        xdotool windowminimize "$w" 2>/dev/null || true
+    done
     points=$(timeout 30 import -window root -depth 8 -colorspace Gray pgm:- |
         timeout 30 python3 "$DESKTOP_LIB/mode_buttons.py") ||
         fail "no mode buttons on the screen"
