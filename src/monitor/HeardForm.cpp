@@ -86,11 +86,11 @@ QIcon heardDotIcon(const QColor &colour)
 // `longest`: the widest value a cell can hold, so that the default width
 // shows it whole: a callsign of 13 characters, a frequency of 144 MHz and
 // over to the Hz, numbers of three digits.
-struct HeardColumnSpec
+struct HeardColumnText
 {
     const char *key, *header, *title, *longest;
 };
-constexpr std::array<HeardColumnSpec, kHeardColumnCount> kHeardColumns = {{
+constexpr std::array<HeardColumnText, kHeardColumnCount> kHeardColumns = {{
     {"call", "*  call", "     call     ", "WWWWWWWWWWWWW"},
     {"pfx", "pfx", " pfx ", "WWWWW"},
     {"frequency", "frequency", " frequency ", "000000.000"},
@@ -269,7 +269,7 @@ HeardForm::HeardForm()
 void HeardForm::InitializeHeardList()
 {
     QStringList headers;
-    for (const HeardColumnSpec &c : kHeardColumns)
+    for (const HeardColumnText &c : kHeardColumns)
         headers << QString::fromLatin1(c.header);
     HeardList->setColumnCount(kHeardColumnCount);
     HeardList->setHeaderLabels(headers);
@@ -292,14 +292,14 @@ void HeardForm::InitializeHeardList()
 
 qint32 HeardForm::defaultColumnTwips(int column) const
 {
-    const HeardColumnSpec &spec = kHeardColumns[std::size_t(column)];
-    const double title = QFontMetricsF(font()).horizontalAdvance(QString::fromLatin1(spec.title));
+    const HeardColumnText &texts = kHeardColumns[std::size_t(column)];
+    const double title = QFontMetricsF(font()).horizontalAdvance(QString::fromLatin1(texts.title));
     double content = 0;
-    if (*spec.longest) {
+    if (*texts.longest) {
         // Laid out by the list's own delegate, in the list's font, with the
         // icon the first column's rows carry: the margins are the style's.
         auto *probe = new QTreeWidgetItem(HeardList);
-        probe->setText(column, QString::fromLatin1(spec.longest));
+        probe->setText(column, QString::fromLatin1(texts.longest));
         if (column == HeardColumn::Call)
             probe->setIcon(column, m_icons[0]);
         QStyleOptionViewItem option;
