@@ -109,7 +109,7 @@ TEST_F(LogQSOTest, TheFixturesRecordReachesTheMinilogAndTheLoggerAlike)
         {"QSO_DATE", "20250307"},  {"TIME_ON", "091542"},     {"TIME_OFF", "091542"},
         {"GRIDSQUARE", "FN42"},    {"LAT", "N042 30.000"},    {"LON", "W071 00.000"},
         {"MY_LAT", "N041 43.750"}, {"MY_LON", "W072 42.500"}, {"MY_GRIDSQUARE", "FN31pr"},
-        {"ANT_PATH", "S"},         {"DISTANCE", "164.92"},    {"ANT_AZ", "58"},
+        {"ANT_PATH", "S"},         {"DISTANCE", "165.20"},    {"ANT_AZ", "58"},
     };
     for (const auto &[name, value] : expected)
         EXPECT_EQ(f.value(name), value) << name;

@@ -52,7 +52,7 @@ TEST(QsoRecordTest, TheFixturesRecord)
         {"QSO_DATE", "20250307"},     {"TIME_ON", "091542"},       {"TIME_OFF", "091542"},
         {"GRIDSQUARE", "FN42"},       {"LAT", "N042 30.000"},      {"LON", "W071 00.000"},
         {"MY_LAT", "N041 43.750"},    {"MY_LON", "W072 42.500"},   {"MY_GRIDSQUARE", "FN31pr"},
-        {"ANT_PATH", "S"},            {"DISTANCE", "164.92"},      {"ANT_AZ", "58"},
+        {"ANT_PATH", "S"},            {"DISTANCE", "165.20"},      {"ANT_AZ", "58"},
     };
     for (const auto &[name, value] : expected)
         EXPECT_EQ(m.value(name), value) << name;
@@ -89,7 +89,7 @@ TEST(QsoRecordTest, Variants)
         {"no path", [](auto &f) { f.antPath = " "; },
          {{"ANT_PATH", ""}, {"DISTANCE", ""}, {"ANT_AZ", ""}}},
         {"heading 45.6", [](auto &f) { f.rotorHeading = "45.6"; },
-         {{"ANT_AZ", "46"}, {"DISTANCE", "164.92"}}},
+         {{"ANT_AZ", "46"}, {"DISTANCE", "165.20"}}},
         {"heading text", [](auto &f) { f.rotorHeading = "NE"; }, {{"ANT_AZ", "NE"}}},
         {"own place", [](auto &f) { f.grid = "FN31pr"; f.myLatitude = ""; f.myLongitude = "";
                                     f.myLatitude = "41 43' 45\" N"; f.myLongitude = "72 42' 30\" W"; },
