@@ -10,6 +10,8 @@
 #include "position/NmeaSentences.h"
 #include "position/OwnPosition.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,27 +32,17 @@ platform::FakeLocale &fuzzLocale()
     std::abort();
 }
 
-// "48 07.038' N": degrees, a blank, minutes, "' " and the hemisphere, the
-// numbers only digits and the locale's decimal symbol.
-void checkPositionText(const QString &text, const QString &letters,
-                       const platform::NumberSymbols &symbols)
+// "48 7' 2\" N": whole degrees, minutes and seconds and the hemisphere, so
+// the text reads alike in every locale.
+void checkPositionText(const QString &text, const QString &letters)
 {
-    if (text.size() < 4 || !letters.contains(text.back()) ||
-        !text.endsWith(QLatin1String("' ") + text.back()))
-        fail("position text without its hemisphere", text);
-    const QString numbers = text.left(text.size() - 3);
-    const qsizetype blank = numbers.indexOf(QLatin1Char(' '));
-    if (blank < 0 || numbers.indexOf(QLatin1Char(' '), blank + 1) >= 0)
-        fail("position text without one blank", text);
-    bool digit = false;
-    for (const QChar c : numbers) {
-        if (c.isDigit())
-            digit = true;
-        else if (c != QLatin1Char(' ') && !symbols.decimal.contains(c))
-            fail("position text with a character the fault rule refuses", text);
-    }
-    if (!digit)
-        fail("position text without a digit", text);
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{1,3}) (\\d{1,2})' (\\d{1,2})\" ([A-Z])$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch() || !letters.contains(m.captured(4)))
+        fail("position text not in degrees, minutes, seconds and hemisphere", text);
+    if (m.captured(2).toInt() >= 60 || m.captured(3).toInt() >= 60)
+        fail("position text with 60 minutes or seconds", text);
 }
 
 class CheckingSink final : public GPSModule::GpsSink
@@ -63,8 +55,8 @@ public:
     void ShowSatellites(const QString &) override {}
     void NewPosition(const QString &latitude, const QString &longitude) override
     {
-        checkPositionText(latitude, QStringLiteral("NS"), m_symbols);
-        checkPositionText(longitude, QStringLiteral("EW"), m_symbols);
+        checkPositionText(latitude, QStringLiteral("NS"));
+        checkPositionText(longitude, QStringLiteral("EW"));
         const LatLonPosition p = PositionModule::ReadLatLon(latitude, longitude, m_symbols);
         if (p.Latitude.Degrees > 90 || p.Longitude.Degrees > 180 || p.Latitude.Degrees < 0 ||
             p.Longitude.Degrees < 0)

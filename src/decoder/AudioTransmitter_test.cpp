@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <list>
 #include <mutex>
@@ -259,7 +260,12 @@ TEST_F(AudioTx, AnOutputCardUnpluggedMidTransmissionEndsIt)
     ASSERT_EQ(ports.audio()->OpenWaveOut(), 1);
     type("RYRYRY");
     keyboard.WndTXProc(Key::CtrlT);
-    clock.sleepMs(20);
+    // Nothing plays the card here: once it holds its fill the writer waits
+    // on the card, not on the clock, so the test waits for the sound itself.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (host->lastOutput->puts() == 0 && std::chrono::steady_clock::now() < bound)
+        std::this_thread::yield();
+    ASSERT_GT(host->lastOutput->puts(), 0);
     testing::internal::CaptureStderr();
     host->drop(QStringLiteral("Out A"));
     clock.sleepMs(500);

@@ -143,6 +143,7 @@ protected:
         if (!m_window->isVisible() || frame() == QSize(0, 0))
             return false;
         m_window->removeEventFilter(this);
+        m_clientAtFrame = m_window->size();
         QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
         return false;
     }
@@ -160,9 +161,12 @@ private:
         }
         const QSize f = frame();
         if (m_window->isVisible() && !m_window->isMaximized() && !m_window->isMinimized()) {
+            // What the layout changed in the meantime (a taller transmit
+            // pane) is kept on top of the stored size.
+            const QSize change = m_window->size() - m_clientAtFrame;
             if (m_outerSize)
-                m_window->resize(std::max(m_outerSize->width() - f.width(), 0),
-                                 std::max(m_outerSize->height() - f.height(), 0));
+                m_window->resize(std::max(m_outerSize->width() - f.width() + change.width(), 0),
+                                 std::max(m_outerSize->height() - f.height() + change.height(), 0));
             // The widget may not know its frame yet when the platform does:
             // a move by the frame's corner would then be taken for no move.
             const QRect outer = common::Common::outerGeometry(m_window);
@@ -183,6 +187,7 @@ private:
     QWidget *m_window;
     QPoint m_framePosition;
     std::optional<QSize> m_outerSize;
+    QSize m_clientAtFrame;
 };
 
 } // namespace

@@ -142,6 +142,9 @@ TEST_F(DisplaySetupTest, SizeButtonCyclesTheTransmitPaneLines)
 TEST_F(DisplaySetupTest, PanelessCWWindowGrowsWithTheTransmitPane)
 {
     MorvaneMain &m = startPanes("3");
+    // The window is placed by its outer values once the event loop runs, as
+    // the program's is straight after the start.
+    QCoreApplication::processEvents();
     const int outer = m.outerHeightTwips();
     const int before = m.Keyboard->height();
     PSKDisplay::ChangeKeyboardDisplayLines();

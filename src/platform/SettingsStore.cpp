@@ -62,6 +62,18 @@ QString unescapeSettingText(const QString &text)
 
 namespace {
 
+// Where an unreadable file is kept; a second one within the same second must
+// not be refused for want of a name.
+QString asideName(const QString &path)
+{
+    const QString stem = path + QLatin1Char('.')
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString name = stem + QStringLiteral(".bad");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".bad");
+    return name;
+}
+
 // Names may not hold the characters that end them on a line, and a key may
 // not read as a section header or, starting with ";", as a comment.
 QString escapeName(const QString &name, QChar terminator)
@@ -163,10 +175,7 @@ void SettingsStore::refreshLocked() const
     if (!parseLocked(content)) {
         m_sections.clear();
         m_index.clear();
-        const QString stampText =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-        m_fileState = {FileProblem::Garbage, {}, m_filePath + QLatin1Char('.') + stampText
-                                                     + QStringLiteral(".bad")};
+        m_fileState = {FileProblem::Garbage, {}, asideName(m_filePath)};
     }
     if (m_fileState.problem == FileProblem::None)
         checkWritableLocked();
@@ -364,7 +373,8 @@ bool SettingsStore::writeLocked()
         error = QStringLiteral("the file could not be read, so it is not written over");
     } else if (m_fileState.problem == FileProblem::Garbage && !m_garbageKeptAside
                && QFileInfo::exists(m_filePath)
-               && !QFile::rename(m_filePath, m_fileState.keptAside)) {
+               && !QFile::rename(m_filePath,
+                                 m_fileState.keptAside = asideName(m_filePath))) {
         error = QStringLiteral("the unreadable file could not be kept aside as \"%1\"")
                     .arg(m_fileState.keptAside);
     } else {

@@ -331,6 +331,34 @@ TEST_F(SettingsStoreTest, AFileOfNoSettingsIsKeptAsideBeforeTheFirstWrite)
     }
 }
 
+// Two unreadable files met within one second both go aside; neither is
+// written over nor refused.
+TEST_F(SettingsStoreTest, TwoUnreadableFilesInOneSecondKeepTwoNames)
+{
+    const QByteArray garbage[] = {QByteArray("\x01\x02 first\n\x03", 10),
+                                  QByteArray("\x04\x05 second\n\x06", 11)};
+    QStringList kept;
+    for (const QByteArray &bytes : garbage) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        SettingsStore store(path());
+        ASSERT_EQ(store.fileState().problem, SettingsStore::FileProblem::Garbage);
+        ASSERT_TRUE(store.setValue("General", "New", "1"));
+        ASSERT_TRUE(store.flush());
+        kept << store.fileState().keptAside;
+    }
+    const QStringList aside = QDir(dir.path()).entryList({"App.ini.*.bad"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 2);
+    EXPECT_NE(kept[0], kept[1]);
+    for (int i = 0; i < 2; ++i) {
+        QFile f(kept[i]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), garbage[i]);
+    }
+}
+
 // However often the writes fail (a full disk), the handler hears of it once.
 TEST_F(SettingsStoreTest, TheFirstFailedWriteIsToldOnce)
 {

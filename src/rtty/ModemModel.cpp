@@ -40,12 +40,6 @@ bool allDigits(const QString &word)
     return true;
 }
 
-bool knownKey(const QString &key)
-{
-    return key.startsWith(QLatin1String("baud")) || key.startsWith(QLatin1String("shift")) ||
-           key.startsWith(QLatin1String("cwwpm")) || modemSlotOf(key) >= 0;
-}
-
 } // namespace
 
 QString ModemModel::parameterValue(int number) const
@@ -128,9 +122,10 @@ ModemModel readModemModel(const QByteArray &bytes, const QString &path, const Mo
             continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         const QString key = trimBlanks(line.left(std::max<qsizetype>(equals, 0))).toLower();
-        // A line that is no "key = value" of a known key is shown and
-        // skipped; it takes no parameter number.
-        if (key.isEmpty() || !knownKey(key)) {
+        // A line that is no "key = value" is shown and skipped; it takes no
+        // parameter number. A key of no use still takes one, so the numbers
+        // of the lines after it stay as the file's author counted them.
+        if (key.isEmpty()) {
             const QString message = QStringLiteral("Parameter error: ") + line;
             if (!model.messages.contains(message))
                 model.messages << message;

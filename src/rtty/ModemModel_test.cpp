@@ -69,12 +69,14 @@ TEST(ModemModel, LinesKeysAndSlots)
                             "txrevoncmd = t\n"
                             "initcmd = later\n";
     const ModemModel m = readModemModel(file + "no equals here\n", "/m/x.txt", escapes());
-    // A line with no key, no "=" or a key of no use is shown once and skipped.
+    // A line with no key or no "=" is shown once and skipped; a key of no
+    // use counts as a parameter.
     EXPECT_EQ(m.messages, (QStringList{"Parameter error: no equals here",
-                                       "Parameter error: =starts with equals",
-                                       "Parameter error: a=b=c"}));
-    ASSERT_EQ(m.parameters.size(), 10u);
+                                       "Parameter error: =starts with equals"}));
+    ASSERT_EQ(m.parameters.size(), 11u);
     EXPECT_EQ(m.parameters[2].key, "xmitcmd");
+    EXPECT_EQ(m.parameters[3].key, "a");
+    EXPECT_EQ(m.parameters[3].value, "b=c");
     EXPECT_EQ(m.commands[ModemSlot::RcvCmd], "b=c");
     EXPECT_EQ(m.commands[ModemSlot::InitCmd], "later");
     EXPECT_EQ(m.commands[ModemSlot::XmitCmd], "k");
