@@ -222,6 +222,9 @@ void NewMark(qint32 mark)
     mainwindow::trapErrors(toneProcedure("NewMark"), [mark] {
         if (Transmitting())
             return;
+        // The engine's own setup may move the tones: the debug log shows it.
+        if (tones().markFreq != float(mark))
+            common::Common::DebugLog(QStringLiteral("MMTTYModule.NewMark: ") + QString::number(mark));
         tones().markFreq = float(mark);
         UpdateFreqPos();
         UpdateReceiveFrequency();
