@@ -18,6 +18,8 @@ cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR OR NOT RULE)
     message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repo> -DRULE=<rule> -P check-sources.cmake")
 endif()
+# A relative folder ("." from the command line) would make every glob miss.
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
 set(_everywhere src/*.h src/*.cpp bench/*.h bench/*.cpp fuzz/*.h fuzz/*.cpp)
 set(_exempt "")
@@ -67,5 +69,9 @@ foreach(_file IN LISTS _files)
 endforeach()
 if(_failures)
     message(FATAL_ERROR "${_what}:\n${_failures}")
+endif()
+if(_checked EQUAL 0)
+    message(FATAL_ERROR "the rule ${RULE} read no file under ${SOURCE_DIR}: a rule that reads "
+                        "nothing holds nothing")
 endif()
 message(STATUS "${_checked} files keep the rule ${RULE}")

@@ -36,7 +36,6 @@ enum class UnloadRank {
     MorvaneTimedMacros,
     Timers,
     Sorrelin,
-    MorvaneComm,
     MorvaneInfo,
     MorvaneMacroEditor,
     MorvaneMacros,

@@ -7,12 +7,16 @@
 #include "rttyengine/ui/EngineSetupDialog.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace rttyengine {
 
@@ -23,6 +27,8 @@ constexpr double kSpanHz = 4000.0;
 constexpr int kSpectrumTop = EngineReceiver::kSpectrumClipping;
 constexpr int kRefreshMs = 100;
 constexpr int kLevelTop = 1023;
+// Room left for the window manager's frame and a panel along the edge.
+constexpr int kScreenMargin = 24;
 constexpr int kXYBit = DisplayBit::XY;
 constexpr int kLargeXYBit = 8;
 
@@ -108,6 +114,14 @@ EngineWindow::~EngineWindow()
 void EngineWindow::start()
 {
     m_refresh.start();
+    // Its host's window fills the screen's top and its mode buttons sit
+    // there: the engine's window, on top of it, opens in the bottom corner.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        adjustSize();
+        const QRect free = screen->availableGeometry();
+        move(std::max(free.left(), free.right() - width() - kScreenMargin),
+             std::max(free.top(), free.bottom() - height() - 2 * kScreenMargin));
+    }
     if (m_option.shown)
         showNormal();
     else
