@@ -190,20 +190,23 @@ window_place() {
 # screen wherever the layout has put it, and waits for the switch to begin
 # (a switch out of RTTY ends later, once the engine has let go).
 MODES=(PSK31 RTTY PSK63 CW Phone PSK125)
-click_mode() {
-    local want=$1 i points
-    for i in "${!MODES[@]}"; do [[ ${MODES[$i]} == "$want" ]] && break; done
-    [[ ${MODES[$i]} == "$want" ]] || fail "no mode $want"
-    # The RTTY engine's own window opens on top and may cover the buttons: an
-    # operator would move it aside; the harness minimises it.
+# The buttons' points into MODE_POINTS. The RTTY engine's own window opens
+# on top, a while after the switch to RTTY, and may cover the buttons: an
+# operator would move it aside; the harness minimises it.
+mode_points() {
     local w
     for w in $(xdotool search --name "MMTTY Engine" 2>/dev/null); do
         xdotool windowminimize "$w" 2>/dev/null || true
     done
-    points=$(timeout 30 import -window root -depth 8 -colorspace Gray pgm:- |
-        timeout 30 python3 "$DESKTOP_LIB/mode_buttons.py") ||
-        fail "no mode buttons on the screen"
-    read -r x y <<<"$(sed -n "$((i + 1))p" <<<"$points")"
+    MODE_POINTS=$(timeout 30 import -window root -depth 8 -colorspace Gray pgm:- |
+        timeout 30 python3 "$DESKTOP_LIB/mode_buttons.py" 2>/dev/null)
+}
+click_mode() {
+    local want=$1 i
+    for i in "${!MODES[@]}"; do [[ ${MODES[$i]} == "$want" ]] && break; done
+    [[ ${MODES[$i]} == "$want" ]] || fail "no mode $want"
+    wait_until mode_points 30 || fail "no mode buttons on the screen"
+    read -r x y <<<"$(sed -n "$((i + 1))p" <<<"$MODE_POINTS")"
     mark
     timeout 10 xdotool mousemove "$x" "$y" click 1 || fail "xdotool click"
     wait_log "MorvaneMain.ModeButton_Click: $want"
@@ -411,8 +414,10 @@ expect_answer_sent() {
     local want decoded trimmed
     # shellcheck disable=SC2059
     want=$(printf "$ANSWER_MACRO" "$1" "$1")
-    decoded=$("$MORVANE_BENCH_DIR/psk_decode" --mode bpsk31 --freq 1500 "$WORK/sent.wav" |
-        tr -s ' \r\n' ' ')
+    # The squelch keeps the decoder from taking the carrier's sudden start for
+    # a character.
+    decoded=$("$MORVANE_BENCH_DIR/psk_decode" --mode bpsk31 --freq 1500 --squelch 50 \
+        "$WORK/sent.wav" | tr -s ' \r\n' ' ')
     note "decoded: \"$decoded\""
     trimmed=${decoded#" "}
     [[ ${trimmed%" "} == "$want" ]] || fail "decoded \"$decoded\", sent \"$want\""

@@ -12,7 +12,8 @@
 # fault or a leak ending them with a status of their own. Prints a line per
 # scenario with its time and verdict; logs stay in build-test/desktop/
 # <scenario>/, screenshots in build-test/shots/ (or DESKTOP_WORK and
-# DESKTOP_SHOTS). Exit status 1 when any failed.
+# DESKTOP_SHOTS); relative paths are taken from the clone's top. Exit status
+# 1 when any failed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -30,8 +31,10 @@ export MORVANE_BENCH_DIR=${MORVANE_BENCH_DIR:-$build/bench}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export DESKTOP_WORK=${DESKTOP_WORK:-$root/build-test/desktop}
-export DESKTOP_SHOTS=${DESKTOP_SHOTS:-$root/build-test/shots}
+# Absolute: the scenarios' home and settings folders are made inside.
+DESKTOP_WORK=$(realpath -m "${DESKTOP_WORK:-$root/build-test/desktop}")
+DESKTOP_SHOTS=$(realpath -m "${DESKTOP_SHOTS:-$root/build-test/shots}")
+export DESKTOP_WORK DESKTOP_SHOTS
 limit=${DESKTOP_SCENARIO_LIMIT:-300} # seconds per scenario: a hang
 
 for tool in Xvfb openbox pulseaudio pactl paplay parecord dbus-daemon xdotool xprop import \
