@@ -5,6 +5,8 @@
                                 floor, each at its SNR in 3 kHz; 8000 Hz mono
   audio.py gaps FILE MAX_MS     the longest silence between the first and the
                                 last sound; exit status 1 when over MAX_MS
+  audio.py quiet FILE SECONDS   exit status 1 unless the sound ended at least
+                                SECONDS before the recording did
 """
 import array
 import math
@@ -72,12 +74,26 @@ def gaps(path, limit_ms):
     return 1 if longest > limit_ms else 0
 
 
+def quiet(path, seconds):
+    rate, samples = read(path)
+    loud = max((abs(s) for s in samples), default=0)
+    if loud < 1000:
+        print(f'{path}: no sound (peak {loud})')
+        return 1
+    last = max(i for i, s in enumerate(samples) if abs(s) >= loud * 0.05)
+    silent = (len(samples) - 1 - last) / rate
+    print(f'{path}: sound until {last / rate:.2f} s, then {silent:.2f} s of silence')
+    return 0 if silent >= seconds else 1
+
+
 def main(args):
     if len(args) >= 3 and args[0] == 'mix':
         mix(args[1], args[2:])
         return 0
     if len(args) == 3 and args[0] == 'gaps':
         return gaps(args[1], float(args[2]))
+    if len(args) == 3 and args[0] == 'quiet':
+        return quiet(args[1], float(args[2]))
     sys.exit(__doc__)
 
 

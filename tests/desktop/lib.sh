@@ -169,6 +169,9 @@ type_text() {
     timeout 10 xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || true
     timeout 60 xdotool type --delay 40 --clearmodifiers "$1" || fail "xdotool type"
 }
+# Text beyond ASCII is typed as surely as letters only from keys of its own
+# (keymap.py): call this with it before the program starts.
+keys_for() { timeout 30 python3 "$DESKTOP_LIB/keymap.py" "$1" || fail "no keys for \"$1\""; }
 
 # Clicks at a point inside the window found last.
 click_at() {
@@ -187,20 +190,23 @@ window_place() {
 # screen wherever the layout has put it, and waits for the switch to begin
 # (a switch out of RTTY ends later, once the engine has let go).
 MODES=(PSK31 RTTY PSK63 CW Phone PSK125)
-click_mode() {
-    local want=$1 i points
-    for i in "${!MODES[@]}"; do [[ ${MODES[$i]} == "$want" ]] && break; done
-    [[ ${MODES[$i]} == "$want" ]] || fail "no mode $want"
-    # The RTTY engine's own window opens on top and may cover the buttons: an
-    # operator would move it aside; the harness minimises it.
+# The buttons' points into MODE_POINTS. The RTTY engine's own window opens
+# on top, a while after the switch to RTTY, and may cover the buttons: an
+# operator would move it aside; the harness minimises it.
+mode_points() {
     local w
     for w in $(xdotool search --name "MMTTY Engine" 2>/dev/null); do
         xdotool windowminimize "$w" 2>/dev/null || true
     done
-    points=$(timeout 30 import -window root -depth 8 -colorspace Gray pgm:- |
-        timeout 30 python3 "$DESKTOP_LIB/mode_buttons.py") ||
-        fail "no mode buttons on the screen"
-    read -r x y <<<"$(sed -n "$((i + 1))p" <<<"$points")"
+    MODE_POINTS=$(timeout 30 import -window root -depth 8 -colorspace Gray pgm:- |
+        timeout 30 python3 "$DESKTOP_LIB/mode_buttons.py" 2>/dev/null)
+}
+click_mode() {
+    local want=$1 i
+    for i in "${!MODES[@]}"; do [[ ${MODES[$i]} == "$want" ]] && break; done
+    [[ ${MODES[$i]} == "$want" ]] || fail "no mode $want"
+    wait_until mode_points 30 || fail "no mode buttons on the screen"
+    read -r x y <<<"$(sed -n "$((i + 1))p" <<<"$MODE_POINTS")"
     mark
     timeout 10 xdotool mousemove "$x" "$y" click 1 || fail "xdotool click"
     wait_log "MorvaneMain.ModeButton_Click: $want"
@@ -337,3 +343,129 @@ expect_leftovers_removed() {
         [[ ! -e /dev/shm/$block ]] || fail "block $block of the killed run is still there"
     done
 }
+
+# --- Contacts -----------------------------------------------------------
+# The minilog of a first start with the base settings: in the data folder,
+# named after the station's callsign.
+MINILOG=$XDG_DATA_HOME/Morvane/K1ABC.ADI
+# A first start's macros (the PSK sample bank): F6 "Answer" sends
+# "<callsign> <callsign> de <mycall> <mycall> <mycall> kn" and its stop.
+ANSWER_MACRO='%s %s de K1ABC K1ABC K1ABC kn'
+
+# An operator's PSK31 contact, all from the keyboard: the dial set to
+# 14070 kHz, the callsign entered, name, QTH and both reports typed into the
+# QSO panel (the received report starts the QSO), the transmitter started
+# (F2), F6 "Answer" sent, whose stop returns to receive once it is sent, the
+# transmitter left alone 3 s, and the QSO logged (Ctrl+L). The sound card's
+# output is recorded into $WORK/sent.wav throughout. The moments that bound
+# the QSO's start and end (seconds since the epoch) are left in ON_FROM,
+# ON_TO, OFF_FROM and OFF_TO.
+psk_contact() {
+    local call=$1 name=$2 qth=$3 recorder
+    parecord --device=radio.monitor --rate=8000 --channels=1 --format=s16le \
+        --file-format=wav "$WORK/sent.wav" &
+    recorder=$!
+    HELPERS+=("$recorder")
+    WID=$MAIN_WID
+    key ctrl+x
+    type_text 14070
+    key Return
+    mark
+    key ctrl+c
+    type_text "$call"
+    key Return
+    wait_log "MorvaneMain.ProcessCallsignEnter complete"
+    key ctrl+n
+    type_text "$name"
+    key ctrl+q
+    type_text "$qth"
+    key ctrl+s
+    type_text 599
+    ON_FROM=$(date +%s)
+    key ctrl+r
+    type_text 579
+    shot fields
+    mark
+    key F2
+    wait_log "PSKXcvr.SetTransmit"
+    # The keys before F2 have all been taken.
+    ON_TO=$(date +%s)
+    mark
+    key F6
+    wait_log "PSKXcvr.SetReceive" 120
+    note "back to receive by the macro's stop"
+    shot sent
+    mark
+    alive_for 3
+    log_since "$MARK" | grep -qF "PSKXcvr.SetTransmit" && fail "the transmitter went on again"
+    kill -INT "$recorder"
+    wait "$recorder"
+    OFF_FROM=$(date +%s)
+    key ctrl+l
+    wait_until "grep -q '<EOR>' \"\$MINILOG\" 2>/dev/null" || fail "no QSO in $MINILOG"
+    OFF_TO=$(date +%s)
+    note "logged"
+    shot logged
+}
+
+# The recording of psk_contact decodes to exactly the macro's text for the
+# callsign, and the sound card is silent after it (the transmitter is off).
+expect_answer_sent() {
+    local want decoded trimmed
+    # shellcheck disable=SC2059
+    want=$(printf "$ANSWER_MACRO" "$1" "$1")
+    # The squelch keeps the decoder from taking the carrier's sudden start for
+    # a character.
+    decoded=$("$MORVANE_BENCH_DIR/psk_decode" --mode bpsk31 --freq 1500 --squelch 50 \
+        "$WORK/sent.wav" | tr -s ' \r\n' ' ')
+    note "decoded: \"$decoded\""
+    trimmed=${decoded#" "}
+    [[ ${trimmed%" "} == "$want" ]] || fail "decoded \"$decoded\", sent \"$want\""
+    python3 "$DESKTOP_LIB/audio.py" quiet "$WORK/sent.wav" 2 ||
+        fail "the sound card did not fall silent after the transmission"
+}
+
+# Reads the minilog with adif.py, --strict and the arguments given (its
+# encoding and what its lengths count), into MINILOG_FIELDS.
+read_minilog() {
+    MINILOG_FIELDS=$(python3 "$DESKTOP_LIB/adif.py" --strict "$@" "$MINILOG") ||
+        fail "the minilog does not read as ADIF ($*)"
+}
+
+# A field of a record of MINILOG_FIELDS (the record's number, the name).
+minilog_field() {
+    awk -v record="$1" -v name="$2" '$1 == record && $2 == name {
+        print substr($0, length($1) + length($2) + 3); exit }' <<<"$MINILOG_FIELDS"
+}
+
+# Each argument NAME=VALUE: record 1 has that field with exactly that value.
+expect_fields() {
+    local pair got
+    for pair in "$@"; do
+        got=$(minilog_field 1 "${pair%%=*}")
+        [[ $got == "${pair#*=}" ]] || fail "${pair%%=*} is \"$got\", expected \"${pair#*=}\""
+    done
+}
+
+# The minilog holds one record, with the start and end that psk_contact's
+# moments bound, the date being the start's.
+expect_one_qso_timed() {
+    local records date on off
+    records=$(grep -cE '^[0-9]+ CALL ' <<<"$MINILOG_FIELDS")
+    ((records == 1)) || fail "$records QSOs in the minilog, expected 1"
+    date=$(minilog_field 1 QSO_DATE)
+    on=$(epoch "$date" "$(minilog_field 1 TIME_ON)") || fail "QSO_DATE $date, TIME_ON not a time"
+    off=$(epoch "$date" "$(minilog_field 1 TIME_OFF)") || fail "TIME_OFF not a time"
+    # An end before the start is past midnight.
+    ((off < on)) && off=$((off + 86400))
+    ((ON_FROM <= on && on <= ON_TO)) ||
+        fail "QSO start $(stamp "$on"), expected $(stamp "$ON_FROM") to $(stamp "$ON_TO")"
+    ((OFF_FROM <= off && off <= OFF_TO)) ||
+        fail "QSO end $(stamp "$off"), expected $(stamp "$OFF_FROM") to $(stamp "$OFF_TO")"
+    note "QSO from $(stamp "$on") to $(stamp "$off")"
+}
+epoch() {
+    [[ $1 =~ ^[0-9]{8}$ && $2 =~ ^[0-9]{6}$ ]] &&
+        date -u -d "${1:0:4}-${1:4:2}-${1:6:2} ${2:0:2}:${2:2:2}:${2:4:2}" +%s
+}
+stamp() { date -u -d "@$1" '+%Y-%m-%d %H:%M:%S UTC'; }

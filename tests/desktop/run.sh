@@ -4,20 +4,37 @@
 # whose default sink is the null sink "radio" (its monitor the default
 # source), one private session bus; shared by every scenario in
 # scenarios/, each run with its own settings and runtime folders.
-#   tests/desktop/run.sh [SCENARIO...]   all scenarios, or those named (or paths)
-# Programs from MORVANE_BIN_DIR (default build/src/app), tools from
-# MORVANE_BENCH_DIR (default build/bench). Prints a line per scenario with
-# its time and verdict; logs stay in build-test/desktop/<scenario>/,
-# screenshots in build-test/shots/. Exit status 1 when any failed.
+#   tests/desktop/run.sh [--build DIR] [SCENARIO...]
+# runs all scenarios, or those named (or paths), with the programs of the
+# build tree DIR (default build/): from DIR/src/app and DIR/bench, unless
+# MORVANE_BIN_DIR and MORVANE_BENCH_DIR say otherwise. The programs of a
+# sanitizer build (test.sh's build-test/) report as test.sh's tests do, a
+# fault or a leak ending them with a status of their own. Prints a line per
+# scenario with its time and verdict; logs stay in build-test/desktop/
+# <scenario>/, screenshots in build-test/shots/ (or DESKTOP_WORK and
+# DESKTOP_SHOTS); relative paths are taken from the clone's top. Exit status
+# 1 when any failed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cd "$root" || exit 2
 
-export MORVANE_BIN_DIR=${MORVANE_BIN_DIR:-$root/build/src/app}
-export MORVANE_BENCH_DIR=${MORVANE_BENCH_DIR:-$root/build/bench}
-export DESKTOP_WORK=${DESKTOP_WORK:-$root/build-test/desktop}
-export DESKTOP_SHOTS=${DESKTOP_SHOTS:-$root/build-test/shots}
+build=$root/build
+if [[ ${1:-} == --build ]]; then
+    (($# >= 2)) || { echo "desktop: --build needs a folder"; exit 2; }
+    build=$(realpath "$2")
+    shift 2
+fi
+export MORVANE_BIN_DIR=${MORVANE_BIN_DIR:-$build/src/app}
+export MORVANE_BENCH_DIR=${MORVANE_BENCH_DIR:-$build/bench}
+# Read only by sanitized programs.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Absolute: the scenarios' home and settings folders are made inside.
+DESKTOP_WORK=$(realpath -m "${DESKTOP_WORK:-$root/build-test/desktop}")
+DESKTOP_SHOTS=$(realpath -m "${DESKTOP_SHOTS:-$root/build-test/shots}")
+export DESKTOP_WORK DESKTOP_SHOTS
 limit=${DESKTOP_SCENARIO_LIMIT:-300} # seconds per scenario: a hang
 
 for tool in Xvfb openbox pulseaudio pactl paplay parecord dbus-daemon xdotool xprop import \
@@ -26,7 +43,7 @@ for tool in Xvfb openbox pulseaudio pactl paplay parecord dbus-daemon xdotool xp
         { echo "desktop: $tool missing (tools/install-deps.sh)"; exit 2; }
 done
 [[ -x $MORVANE_BIN_DIR/morvane ]] ||
-    { echo "desktop: no $MORVANE_BIN_DIR/morvane (build the Release tree)"; exit 2; }
+    { echo "desktop: no $MORVANE_BIN_DIR/morvane (build the tree)"; exit 2; }
 
 scenarios=()
 if (($#)); then
