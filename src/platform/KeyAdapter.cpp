@@ -230,6 +230,11 @@ bool KeyAdapter::eventFilter(QObject *watched, QEvent *event)
             m_handlers.KeyPress(character);
         return true;
     }
+    // Alt with a key types nothing where these forms come from (it names a
+    // menu or a button); X11 gives the key its text, and the box would take
+    // the letter, to be sent or logged. AltGr arrives without Alt.
+    if ((shift & 4) && !(shift & 2) && !key.text().isEmpty() && key.text().front().isPrint())
+        return true;
     if (original == 0 || !m_handlers.KeyPress)
         return false;
     qint16 character = original;

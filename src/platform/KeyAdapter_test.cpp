@@ -105,6 +105,18 @@ TEST(KeyAdapter, SwallowedOrReplacedKeysDoNotReachThePaneAsTyped)
     EXPECT_FALSE(pane.heard.contains("press 120"));
 }
 
+// An Alt shortcut that no handler took leaves no letter in the box.
+TEST(KeyAdapter, AltWithALetterTypesNothing)
+{
+    Pane pane;
+    pane.press(Qt::Key_A, {}, "a");
+    pane.press(Qt::Key_D, Qt::AltModifier, "d");
+    pane.press(Qt::Key_D, Qt::AltModifier | Qt::ShiftModifier, "D");
+    pane.press(Qt::Key_2, Qt::AltModifier, "2");
+    pane.press(Qt::Key_B, {}, "b");
+    EXPECT_EQ(pane.edit.toPlainText(), "ab");
+}
+
 TEST(KeyAdapter, AClearedKeyDownCanStillRaiseTheKeyPressButNothingReachesThePane)
 {
     Pane pane(KeyAdapter::ClearedKeyDown::StillRaisesKeyPress);

@@ -215,8 +215,18 @@ void StartTransmit()
         // The status message comes later: until then the pane's text is
         // handed over here; during a transmission each typed key was.
         if (!state().Transmitting) {
-            for (const qint16 code : paneCodes(m.Keyboard->toPlainText()))
+            const QString pane = m.Keyboard->toPlainText();
+            // A macro's stop given while receiving marks where it stood in
+            // the pane; the engine forgets it at the start, so it goes again
+            // at its place, or the carrier would stay on after the macro.
+            const qint32 stopAt = display::PSKDisplay::GetAutostopKeyboardChar();
+            const bool pendingStop = stopAt >= 0 && stopAt <= pane.size();
+            for (const qint16 code : paneCodes(pendingStop ? pane.left(stopAt) : pane))
                 TransmitCharacter(code);
+            if (pendingStop) {
+                TransmitAutoStop();
+                return;
+            }
         }
         display::PSKDisplay::SetAutostopKeyboardChar(m.Keyboard->document()->characterCount() -
                                                      1);

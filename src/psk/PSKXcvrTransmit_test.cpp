@@ -274,6 +274,25 @@ TEST_F(PskTest, StartHandsThePaneOverOnceAndStopEmptiesItAtStatusZero)
     EXPECT_EQ(display::frameCaptionColour(main.psk().TransmitFrame), QColor(0, 0, 0));
 }
 
+// A macro ending in a stop, run while receiving, and then the start: the
+// pane goes out up to the stop and the stop follows it, not lost at the start.
+TEST_F(PskTest, AStopQueuedWhileReceivingEndsTheTransmissionStartedAfterIt)
+{
+    MorvaneMain &main = startIn("2");
+    main.Keyboard->setPlainText("ab");
+    display::PSKDisplay::SetAutostopKeyboardChar(2); // as a macro's stop leaves it
+    main.Keyboard->setPlainText("abc");
+    engine.calls.clear();
+    main.psk().StartXmitCmd_Click();
+    EXPECT_EQ(engine.calls.filter(QRegularExpression("^fnSendTX")),
+              QStringList({"fnSendTXCharacter 97 0", "fnSendTXCharacter 98 0",
+                           "fnSendTXCharacter 1 1"}));
+    EXPECT_EQ(display::PSKDisplay::GetAutostopKeyboardChar(), 2);
+    pskStatus(1);
+    pskStatus(0);
+    EXPECT_EQ(main.Keyboard->toPlainText(), "c"); // what followed the stop waits
+}
+
 TEST_F(PskTest, AbortAutostopAndCwIdEachEndTheirOwnWay)
 {
     MorvaneMain &main = startIn("0");
