@@ -386,12 +386,21 @@ psk_contact() {
     type_text 579
     shot fields
     mark
-    key F2
-    wait_log "PSKXcvr.SetTransmit"
-    # The keys before F2 have all been taken.
-    ON_TO=$(date +%s)
-    mark
-    key F6
+    if [[ ${MACRO_FIRST:-} ]]; then
+        # The macro while receiving, then the start: its stop must hold.
+        key F6
+        wait_log "MorvaneMain.ExecuteMacro: complete"
+        key F2
+        wait_log "PSKXcvr.SetTransmit"
+        ON_TO=$(date +%s)
+    else
+        key F2
+        wait_log "PSKXcvr.SetTransmit"
+        # The keys before F2 have all been taken.
+        ON_TO=$(date +%s)
+        mark
+        key F6
+    fi
     wait_log "PSKXcvr.SetReceive" 120
     note "back to receive by the macro's stop"
     shot sent

@@ -27,7 +27,7 @@ kill -INT "$recorder"
 wait "$recorder"
 close_alt_f4
 expect_exit 0
-decoded=$("$MORVANE_BENCH_DIR/psk_decode" --mode bpsk31 --freq 1500 "$WORK/sent.wav" |
+decoded=$("$MORVANE_BENCH_DIR/psk_decode" --mode bpsk31 --freq 1500 --squelch 50 "$WORK/sent.wav" |
     tr -s ' \r\n' ' ')
 note "decoded: \"$decoded\""
 python3 "$DESKTOP_LIB/audio.py" gaps "$WORK/sent.wav" 20 || gaps="gaps over 20 ms"
