@@ -632,7 +632,11 @@ void RttyEngine::openLinePort(const QString &plugIn)
     m_keyer = std::make_unique<FskKeyer>(
         [this](bool mark) { return fsk::keyFsk(*m_linePort, m_keyingLine, false, !mark); },
         m_portMutex, m_environment.deadlineClock ? *m_environment.deadlineClock : m_monotonic,
-        kRateHz, [this] { portLost(); });
+        kRateHz, [this] {
+            // Nothing keys the transmitter any more: the transmission ends.
+            portLost();
+            pushTx({EngineAction::Abort});
+        });
 }
 
 void RttyEngine::openTinyFsk()
@@ -671,11 +675,8 @@ bool RttyEngine::plugInNamed() const
 
 void RttyEngine::portLost()
 {
-    if (m_portLost.exchange(true))
-        return;
-    qWarning("RTTY engine: COM%d was lost (unplugged?); FSK keying ended", m_linePortNumber);
-    if (m_transmitting.load())
-        pushTx({EngineAction::Abort});
+    if (!m_portLost.exchange(true))
+        qWarning("RTTY engine: COM%d was lost (unplugged?); FSK keying ended", m_linePortNumber);
 }
 
 void RttyEngine::closePort()

@@ -127,7 +127,7 @@ private:
     // TINYFSK: the device on the setup's PTT port keys the host's text.
     void openTinyFsk();
     void closePort();
-    // The keying port went away (unplugged): told once, the transmission ended.
+    // The keying port went away (unplugged): told once.
     void portLost();
     // The host named EXTFSK, EXTFSK64 or TINYFSK.
     bool plugInNamed() const;
