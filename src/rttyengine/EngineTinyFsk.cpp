@@ -47,7 +47,13 @@ public:
     }
     bool sleepMs(double ms) override
     {
-        return m.m_clock->sleepMs(ms, &m.m_stop) && !m.m_stop.load();
+        if (!m.m_clock->sleepMs(ms, &m.m_stop) || m.m_stop.load())
+            return false;
+        // The host's abort takes effect where a poll begins, so that the
+        // session always tells the device.
+        if (m.m_abortPending.exchange(false))
+            m.m_transmitting = fsk::TinyTx::Receiving;
+        return true;
     }
     char nextCharacter() override
     {
@@ -134,12 +140,13 @@ void EngineTinyFsk::configure(int baudIndex, QChar markPolarity)
 
 void EngineTinyFsk::transmit()
 {
-    if (keyed())
+    if (keyed() && !m_abortPending.load())
         return;
     std::lock_guard lock(m_threadMutex);
-    // The last session has seen its end and is about to go.
+    // The last session has ended, or ends at its next poll.
     if (m_tx.joinable())
         m_tx.join();
+    m_abortPending = false;
     {
         std::lock_guard text(m_textMutex);
         m_stopPending = false;
@@ -164,13 +171,15 @@ void EngineTinyFsk::stopWhenEmpty()
 
 void EngineTinyFsk::abort()
 {
-    clearBuffer();
     {
         std::lock_guard lock(m_textMutex);
+        m_text.clear();
         m_stopPending = false;
     }
-    if (m_transmitting.exchange(fsk::TinyTx::Receiving) != fsk::TinyTx::Receiving)
-        ended();
+    if (!keyed())
+        return;
+    m_abortPending = true;
+    ended();
 }
 
 void EngineTinyFsk::clearBuffer()

@@ -65,6 +65,7 @@ private:
     std::atomic<int> m_transmitting{0};
     std::atomic<int> m_configured{0};
     std::atomic<bool> m_endReported{true};
+    std::atomic<bool> m_abortPending{false};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_configRunning{false};
     std::atomic<int> m_baudIndex{0};
