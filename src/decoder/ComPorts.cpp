@@ -4,16 +4,12 @@
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 
+#include "fsk/FskLines.h"
 #include "platform/PromptService.h"
 #include "platform/SerialPort.h"
 #include "platform/WaveInClock.h"
 
 namespace decoder {
-
-namespace {
-constexpr int kLineDtr = 0;
-constexpr int kLineRts = 1;
-} // namespace
 
 int ComPortNumber(const QString &name)
 {
@@ -151,16 +147,11 @@ void ComPortTransmitters::closePorts()
 
 void ComPortTransmitters::restLines()
 {
-    key(false);
     {
         std::lock_guard lock(m_portMutex);
-        if (m_fskPort) {
-            const int line = m_state.settings.FskLine.load();
-            if (line != kLineDtr)
-                m_fskPort->keyLine(platform::ModemLine::DTR, false);
-            if (line != kLineRts)
-                m_fskPort->keyLine(platform::ModemLine::RTS, false);
-        }
+        if (m_fskPort)
+            fsk::restLines(*m_fskPort, fsk::KeyingLine(m_state.settings.FskLine.load()),
+                           m_state.settings.FskInvert.load() == 1);
     }
     ptt(false);
 }
@@ -212,12 +203,8 @@ bool ComPortTransmitters::key(bool space)
     std::lock_guard lock(m_portMutex);
     if (!m_fskPort)
         return true;
-    const bool level = m_state.settings.FskInvert.load() == 1 ? !space : space;
-    switch (m_state.settings.FskLine.load()) {
-    case kLineDtr: return m_fskPort->keyLine(platform::ModemLine::DTR, level);
-    case kLineRts: return m_fskPort->keyLine(platform::ModemLine::RTS, level);
-    default: return m_fskPort->setBreak(level);
-    }
+    return fsk::keyFsk(*m_fskPort, fsk::KeyingLine(m_state.settings.FskLine.load()),
+                       m_state.settings.FskInvert.load() == 1, space);
 }
 
 void ComPortTransmitters::ptt(bool on)

@@ -115,16 +115,16 @@ private:
     MonotonicFskClock m_monotonic;
     FskClock *m_clock = &m_monotonic;
     // Lives for the run, so that a refusal is shown once.
-    PosixFskPriority m_priority;
+    fsk::PosixFskPriority m_priority;
     std::thread m_keying;
     std::function<bool()> m_fskDialog;
     std::function<bool()> m_pttDialog;
     std::unique_ptr<AudioTransmitter> m_audio;
 
+    class TinyPeer;
+    friend class TinyPeer;
     void TinyFskConfigThread();
     void TinyFskTXThread();
-    bool tinyWrite(const QByteArray &bytes, const char *failure);
-    int tinyRead(char *into, int most);
     bool tinySleep(double ms);
     std::function<bool()> m_tinyDialog;
     std::unique_ptr<platform::WaveInClock> m_ownTinyClock;

@@ -4,10 +4,6 @@
 #include "decoder/DecoderSettings.h"
 #include "decoder/TxRing.h"
 
-#include <pthread.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -45,41 +41,8 @@ void MonotonicFskClock::sleepMs(int ms)
     waitUntilNs(nowNs() + ms * kNsPerMs);
 }
 
-bool PosixFskPriority::raiseThread()
-{
-    m_raised = m_scheduler.setRealtime(pthread_self(), kRealtimePriority);
-    return m_raised;
-}
-
-void PosixFskPriority::restoreThread()
-{
-    if (m_raised)
-        m_scheduler.setRealtime(pthread_self(), 0);
-    m_raised = false;
-}
-
-bool PosixFskPriority::lockCode(const void *start, std::size_t bytes)
-{
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto first = std::uintptr_t(start) & ~(page - 1);
-    const std::size_t length = std::uintptr_t(start) + bytes - first;
-    if (mlock(reinterpret_cast<const void *>(first), length) != 0)
-        return false;
-    m_locked = reinterpret_cast<const void *>(first);
-    m_lockedBytes = length;
-    return true;
-}
-
-void PosixFskPriority::unlockCode()
-{
-    if (!m_locked)
-        return;
-    munlock(m_locked, m_lockedBytes);
-    m_locked = nullptr;
-}
-
 FskKeying::FskKeying(DecoderState &state, TxRing &ring, DecoderOutput &output, FskLines &lines,
-                     FskClock &clock, FskPriority *priority)
+                     FskClock &clock, fsk::FskPriority *priority)
     : m_state(state), m_ring(ring), m_output(output), m_lines(lines), m_clock(clock),
       m_priority(priority)
 {}

@@ -6,12 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace decoder {
@@ -156,7 +152,7 @@ TEST(FskKeying, AnUnpluggedPortEndsTheTransmission)
     EXPECT_FALSE(lines.events.back().on);
 }
 
-class RecordedPriority final : public FskPriority
+class RecordedPriority final : public fsk::FskPriority
 {
 public:
     bool grantThread = true;
@@ -230,28 +226,6 @@ TEST(FskKeying, RefusedPriorityIsShownOncePerRunAndKeyingGoesOn)
         EXPECT_EQ(priority.unlocked, 2);
         EXPECT_EQ(output.posts(0x8004).size(), 2);
     }
-}
-
-// Granted or refused (by privilege), the thread ends as an ordinary one.
-TEST(FskKeying, RealTimePriorityIsGivenBack)
-{
-    std::thread([] {
-        PosixFskPriority priority;
-        const bool granted = priority.raiseThread();
-        int policy = -1;
-        sched_param now{};
-        pthread_getschedparam(pthread_self(), &policy, &now);
-        EXPECT_EQ(policy, granted ? SCHED_FIFO : SCHED_OTHER);
-        priority.restoreThread();
-        pthread_getschedparam(pthread_self(), &policy, &now);
-        EXPECT_EQ(policy, SCHED_OTHER);
-        EXPECT_EQ(now.sched_priority, 0);
-
-        static const char code[3 * 4096] = {};
-        if (priority.lockCode(code + 100, 5000))
-            priority.unlockCode();
-        priority.unlockCode(); // a second unlock does nothing
-    }).join();
 }
 
 } // namespace

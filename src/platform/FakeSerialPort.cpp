@@ -104,7 +104,15 @@ bool FakeSerialPort::setBreak(bool on)
 {
     calls << QStringLiteral("break ") + onOff(on);
     breakTimes.push_back(std::chrono::steady_clock::now());
+    const std::lock_guard lock(m_lineMutex);
+    m_breakStates.push_back(on);
     return hasModemLines;
+}
+
+std::vector<bool> FakeSerialPort::breakStates() const
+{
+    const std::lock_guard lock(m_lineMutex);
+    return m_breakStates;
 }
 
 bool FakeSerialPort::setDtr(bool on)

@@ -68,6 +68,8 @@ public:
     // Recorded as "break on" / "break off", with its time in `breakTimes`.
     bool setBreak(bool on) override;
     std::vector<std::chrono::steady_clock::time_point> breakTimes;
+    // The break's changes in order, readable while a keyer's thread makes them.
+    std::vector<bool> breakStates() const;
     void setInputBufferSize(qint64 bytes) override { m_inputBufferSize = bytes; }
     qint64 bytesAvailable() const override { return m_input.size(); }
     qint64 bytesToWrite() const override { return m_pendingOutput; }
@@ -99,6 +101,7 @@ private:
     std::atomic<bool> m_unplugged{false};
     mutable std::mutex m_lineMutex;
     std::vector<LineWrite> m_lineWrites;
+    std::vector<bool> m_breakStates;
     int m_failLinesFrom = -1;
     bool m_open = false;
     QByteArray m_input;

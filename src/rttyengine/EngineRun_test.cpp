@@ -207,7 +207,7 @@ TEST_F(EngineRun, ComPortKeysPttFromTheFirstSampleToTheLast)
     EXPECT_EQ(changes.back().first, "close");
 }
 
-TEST_F(EngineRun, PlugInPortNamesKeyNothingAndAfskStillPlays)
+TEST_F(EngineRun, APlugInNameWithNoPortKeysNothingAndAfskStillPlays)
 {
     writeIni(QStringLiteral("InputDevice=loopback\nOutputDevice=file:") + wavPath()
              + QStringLiteral("\nTxLevel=25"));

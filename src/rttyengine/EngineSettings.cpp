@@ -3,6 +3,7 @@
 #include "common/Common.h"
 #include "platform/SingleByte.h"
 #include "rttyengine/EngineProtocol.h"
+#include "rttyengine/EngineSetup.h"
 
 #include <QSaveFile>
 
@@ -49,6 +50,10 @@ EngineSettings EngineSettings::load(const QString &iniPath)
     s.tones.mark = iniNumber(iniPath, engine, "Mark", 100, 3500, 2125);
     s.tones.shift = iniNumber(iniPath, engine, "Shift", 10, 1000, 170);
     s.txLevel = iniNumber(iniPath, engine, "TxLevel", 1, 100, 50) / 100.0;
+    s.plugInPort = comPortNumber(cleanPortName(iniText(iniPath, engine, "PttPort")));
+    s.fskLine = fsk::keyingLineNamed(iniText(iniPath, engine, "FskLine")).value_or(s.fskLine);
+    if (iniText(iniPath, engine, "MarkPolarity").trimmed().compare("L", Qt::CaseInsensitive) == 0)
+        s.markPolarity = QLatin1Char('L');
     return s;
 }
 

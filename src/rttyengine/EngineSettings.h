@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fsk/FskLines.h"
 #include "rttyengine/EngineCommands.h"
 
 #include <QString>
@@ -20,6 +21,12 @@ struct EngineSettings
     bool freeClock = false;  // "free": the free-running virtual sample clock
     EngineDefaults tones;
     double txLevel = 0.5;    // peak, as a fraction of full scale
+    // Where the FSK plug-in names key (EXTFSK, EXTFSK64, TINYFSK), which
+    // bring no port of their own: the setup's PTT port (1-64, 0 none), the
+    // line EXTFSK keys on it, and the TinyFSK device's mark polarity.
+    int plugInPort = 0;
+    fsk::KeyingLine fskLine = fsk::KeyingLine::TxD;
+    QChar markPolarity = QLatin1Char('H');
 
     static EngineSettings load(const QString &iniPath);
 };

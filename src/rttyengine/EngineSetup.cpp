@@ -66,6 +66,20 @@ QString cleanPortName(const QString &name)
     return QStringLiteral("NONE");
 }
 
+int comPortNumber(const QString &name)
+{
+    constexpr int kMaxComPort = 64;
+    if (!name.startsWith(QLatin1String("COM")) || name.size() < 4 || name.size() > 5)
+        return 0;
+    int n = 0;
+    for (QChar c : name.mid(3)) {
+        if (!c.isDigit() || c.unicode() > u'9')
+            return 0;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n >= 1 && n <= kMaxComPort ? n : 0;
+}
+
 EngineSetup EngineSetup::load(const QString &path)
 {
     EngineSetup s;
@@ -86,6 +100,7 @@ EngineSetup EngineSetup::load(const QString &path)
     s.soundOutDevice = keyNumber(path, kDefineSection, "SoundOutDevice", -1, 15, -1);
     s.soundStereo = keyNumber(path, kDefineSection, "SoundStereo", 0, 2, 0);
     s.pttPort = cleanPortName(keyText(path, kEngineSection, "PttPort"));
+    s.fskLine = fsk::keyingLineNamed(keyText(path, kEngineSection, "FskLine")).value_or(s.fskLine);
     s.txLevel = keyNumber(path, kEngineSection, "TxLevel", 1, 100, s.txLevel);
     return s;
 }
@@ -110,6 +125,7 @@ bool EngineSetup::save(const QString &path) const
                          {"Threshold", number(squelchLevel)},
                          {"USOS", flagText(usos)},
                          {"PttPort", pttPort},
+                         {"FskLine", fsk::keyingLineName(fskLine)},
                          {"TxLevel", number(txLevel)}});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fsk/FskLines.h"
 #include "rttyengine/EngineCommands.h"
 
 #include <QString>
@@ -27,6 +28,7 @@ struct EngineSetup
     int soundOutDevice = -1;
     int soundStereo = 0; // 0 mono, 1 left, 2 right
     QString pttPort = QStringLiteral("NONE"); // "NONE" or "COM1".."COM64"
+    fsk::KeyingLine fskLine = fsk::KeyingLine::TxD; // what EXTFSK keys on the PTT port
     int txLevel = 50; // percent of full scale, 1-100
     bool operator==(const EngineSetup &) const = default;
 
@@ -48,6 +50,8 @@ std::vector<std::pair<int, qint32>> parameterReports(const EngineParameters &p);
 
 // "NONE", or "COM<n>" for n from 1 to 64; anything else reads as "NONE".
 QString cleanPortName(const QString &name);
+// n of "COM<n>" (exactly so written) for n from 1 to 64, else 0.
+int comPortNumber(const QString &name);
 
 // Sets or replaces keys of one section of an ini file, keeping every other
 // line; a missing file or section is created. False when it cannot be written.

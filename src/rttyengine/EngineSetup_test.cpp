@@ -42,6 +42,7 @@ TEST(EngineSetup, SavedValuesComeBackAndOtherLinesStay)
     s.soundOutDevice = 15;
     s.soundStereo = 2;
     s.pttPort = "COM7";
+    s.fskLine = fsk::KeyingLine::Dtr;
     s.txLevel = 80;
     ASSERT_TRUE(s.save(path));
     EXPECT_EQ(EngineSetup::load(path), s);
@@ -60,7 +61,8 @@ TEST(EngineSetup, BadValuesReadAsDefaults)
     QTemporaryDir folder;
     const QString path = folder.filePath("mmtty.ini");
     writeAll(path, "[Define]\nSoundDevice=16\nSoundStereo=x\n[Engine]\nMark=99\nShift=2000\n"
-                   "StopBits=12\nAFC=2\nThreshold=-1\nPttPort=COM65\nTxLevel=0\nSpeed=4900\n");
+                   "StopBits=12\nAFC=2\nThreshold=-1\nPttPort=COM65\nTxLevel=0\nSpeed=4900\n"
+                   "FskLine=CTS\n");
     EngineSetup expected;
     expected.speedCenti = 5000; // the nearest speed keyed
     EXPECT_EQ(EngineSetup::load(path), expected);

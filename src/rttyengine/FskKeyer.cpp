@@ -1,7 +1,6 @@
 #include "rttyengine/FskKeyer.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include "fsk/FskPriority.h"
 
 namespace rttyengine {
 
@@ -9,16 +8,27 @@ namespace {
 // The first bit's deadline lies this far ahead of the keying, so that it is
 // never already past when the thread takes it.
 constexpr auto kLead = std::chrono::milliseconds(5);
-constexpr int kRealtimePriority = 10;
 } // namespace
 
-FskKeyer::FskKeyer(pskengine::PttLine &line, std::mutex &lineMutex, DeadlineClock &clock,
-                   double rateHz)
-    : m_line(line)
+FskKeyer::FskKeyer(Key key, std::mutex &lineMutex, DeadlineClock &clock, double rateHz,
+                   std::function<void()> lost)
+    : m_key(std::move(key))
+    , m_lost(std::move(lost))
     , m_lineMutex(lineMutex)
     , m_clock(clock)
     , m_rateHz(rateHz)
     , m_thread([this] { run(); })
+{
+}
+
+FskKeyer::FskKeyer(pskengine::PttLine &line, std::mutex &lineMutex, DeadlineClock &clock,
+                   double rateHz)
+    : FskKeyer(
+          [&line](bool mark) {
+              line.setBreak(!mark);
+              return true;
+          },
+          lineMutex, clock, rateHz)
 {
 }
 
@@ -37,12 +47,15 @@ void FskKeyer::keyed(qint64 sample)
     std::lock_guard lock(m_mutex);
     m_anchor = m_clock.now() + kLead;
     m_anchorSample = sample;
+    m_failed = false;
 }
 
 void FskKeyer::bit(qint64 sample, bool mark)
 {
     {
         std::lock_guard lock(m_mutex);
+        if (m_failed)
+            return;
         const auto offset = std::chrono::duration<double>(double(sample - m_anchorSample) / m_rateHz);
         m_changes.push_back(
             {m_anchor + std::chrono::duration_cast<std::chrono::steady_clock::duration>(offset),
@@ -69,11 +82,10 @@ void FskKeyer::drain()
 
 void FskKeyer::run()
 {
-    // Keying is timing: ask for a real-time priority where the user's limits
-    // allow one (RLIMIT_RTPRIO), and keep the normal one otherwise.
-    sched_param priority{};
-    priority.sched_priority = kRealtimePriority;
-    ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &priority);
+    // Keying is timing: a real-time priority where the user's limits allow
+    // one (RLIMIT_RTPRIO), the normal one otherwise.
+    fsk::PosixFskPriority priority;
+    priority.raiseThread();
 
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -85,7 +97,7 @@ void FskKeyer::run()
             lock.unlock();
             {
                 std::lock_guard line(m_lineMutex);
-                m_line.setBreak(false);
+                m_key(true);
             }
             lock.lock();
             continue;
@@ -98,16 +110,25 @@ void FskKeyer::run()
         if (reached && !m_flush && !m_changes.empty() && m_changes.front().at == change.at) {
             m_changes.pop_front();
             lock.unlock();
+            bool keyed = false;
             {
                 std::lock_guard line(m_lineMutex);
-                m_line.setBreak(!change.mark);
+                keyed = m_key(change.mark);
             }
+            if (!keyed && m_lost)
+                m_lost();
             lock.lock();
+            if (!keyed) {
+                m_changes.clear();
+                m_failed = true;
+            }
         }
         m_busy = false;
         m_drained.notify_all();
     }
     m_drained.notify_all();
+    lock.unlock();
+    priority.restoreThread();
 }
 
 } // namespace rttyengine

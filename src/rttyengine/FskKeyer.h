@@ -40,12 +40,20 @@ public:
     }
 };
 
-// Keys the transmitter's bits onto TXD through the line's break state
-// (space = break), each at its own deadline, on a thread of its own.
+// Keys the transmitter's bits onto the FSK line, each at its own deadline,
+// on a thread of its own.
 class FskKeyer
 {
 public:
-    // `lineMutex` guards the line against the engine's other thread.
+    // Moves the line to mark (true) or space; false when the port has failed.
+    using Key = std::function<bool(bool mark)>;
+
+    // `key` runs under `lineMutex`, which guards the line against the
+    // engine's other threads. A failed key drops the transmission's later
+    // bits and tells `lost`, from the keyer's thread with no lock held.
+    FskKeyer(Key key, std::mutex &lineMutex, DeadlineClock &clock, double rateHz,
+             std::function<void()> lost = {});
+    // TXD of a PTT line, through its break state (space = break).
     FskKeyer(pskengine::PttLine &line, std::mutex &lineMutex, DeadlineClock &clock,
              double rateHz);
     ~FskKeyer();
@@ -53,7 +61,7 @@ public:
     // A transmission's first sample: the bits' times count from now.
     void keyed(qint64 sample);
     void bit(qint64 sample, bool mark);
-    // The end: TXD back to mark at once, later bits dropped.
+    // The end: the line back to mark at once, later bits dropped.
     void unkeyed();
     // Waits until every queued bit has been keyed (tests).
     void drain();
@@ -66,7 +74,8 @@ private:
     };
     void run();
 
-    pskengine::PttLine &m_line;
+    Key m_key;
+    std::function<void()> m_lost;
     std::mutex &m_lineMutex;
     DeadlineClock &m_clock;
     double m_rateHz;
@@ -79,6 +88,7 @@ private:
     bool m_busy = false;
     bool m_stop = false;
     bool m_flush = false;
+    bool m_failed = false; // until the next transmission
     std::thread m_thread;
 };
 

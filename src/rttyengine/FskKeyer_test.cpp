@@ -1,6 +1,9 @@
 #include "rttyengine/AfskTransmitter.h"
 #include "rttyengine/FskKeyer.h"
 
+#include "fsk/FskLines.h"
+#include "platform/FakeSerialPort.h"
+#include "platform/SerialPort.h"
 #include "pskengine/FakePttLine.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +78,78 @@ TEST(FskKeyer, BreakStatesSpellTheBitsOnTheirDeadlines)
         const double expected = (i % 7 == 0 ? 1.5 : 1.0) * 1000.0 / 45.45;
         EXPECT_NEAR(ms, expected, 1000.0 / 48000.0) << i; // 22 ms a bit, to a sample
     }
+}
+
+TEST(FskKeyer, AFrameOnAPortLineIsStartBitDataLsbFirstThenTheStopBitsSet)
+{
+    for (const double stopBits : {1.0, 2.0}) {
+        SCOPED_TRACE(stopBits);
+        AfskTransmitter tx(48000);
+        tx.setStopBits(stopBits);
+        tx.start();
+        tx.queue(u'B'); // ITA2 10011, first bit first
+        tx.stopWhenEmpty();
+        std::vector<TxEvent> events;
+        std::vector<float> block(240);
+        while (events.empty() || events.back().kind != TxEvent::Kind::Unkeyed)
+            tx.generate(block, events);
+
+        std::vector<platform::FakeSerialPort *> made;
+        platform::installFakeSerialPorts(made);
+        platform::SerialPort port;
+        platform::installSerialBackendFactory({});
+        ASSERT_EQ(port.setPortOpen(true), 0);
+        SteppingClock clock;
+        std::mutex lineMutex;
+        std::vector<DeadlineClock::TimePoint> at;
+        {
+            FskKeyer keyer(
+                [&](bool mark) {
+                    at.push_back(clock.now());
+                    return fsk::keyFsk(port, fsk::KeyingLine::Dtr, false, !mark);
+                },
+                lineMutex, clock, 48000);
+            for (const TxEvent &e : events) {
+                if (e.kind == TxEvent::Kind::Keyed)
+                    keyer.keyed(e.sample);
+                else if (e.kind == TxEvent::Kind::Bit)
+                    keyer.bit(e.sample, e.value != 0);
+            }
+            keyer.drain();
+        }
+        std::string levels; // DTR set is space
+        for (const auto &w : made.back()->lineWrites()) {
+            ASSERT_EQ(w.line, platform::ModemLine::DTR);
+            levels += w.on ? 'S' : 'M';
+        }
+        // The preamble's mark, two LTRS, then B: start, 1 0 0 1 1, stop.
+        EXPECT_EQ(levels, "M" "SMMMMMM" "SMMMMMM" "SMSSMMM");
+        ASSERT_EQ(at.size(), levels.size());
+        for (std::size_t i = 1; i + 1 < at.size(); ++i) {
+            const double ms = std::chrono::duration<double, std::milli>(at[i + 1] - at[i]).count();
+            const double bits = i % 7 == 0 ? stopBits : 1.0;
+            EXPECT_NEAR(ms, bits * 1000.0 / 45.45, 1000.0 / 48000.0) << i;
+        }
+    }
+}
+
+TEST(FskKeyer, AFailedKeyDropsTheRestAndTellsOnce)
+{
+    SteppingClock clock;
+    std::mutex lineMutex;
+    std::atomic<int> keys{0}, lost{0};
+    FskKeyer keyer([&](bool) { return ++keys <= 2; }, lineMutex, clock, 48000, [&] { ++lost; });
+    keyer.keyed(0);
+    for (int i = 0; i < 10; ++i)
+        keyer.bit(i * 1056, i % 2 == 0);
+    keyer.drain();
+    EXPECT_EQ(keys.load(), 3) << "two keyed, the third failed, the rest dropped";
+    EXPECT_EQ(lost.load(), 1);
+    keyer.bit(20000, true);
+    keyer.drain();
+    EXPECT_EQ(keys.load(), 3) << "nothing more until the next transmission";
+    keyer.keyed(30000);
+    keyer.bit(30000, true);
+    keyer.drain();
+    EXPECT_EQ(keys.load(), 4);
 }

@@ -12,22 +12,6 @@ namespace rttyengine {
 
 namespace {
 
-constexpr int kMaxComPort = 64;
-
-// "COM<n>" for n from 1 to 64, else 0.
-int comPortNumber(const QString &name)
-{
-    if (!name.startsWith(QLatin1String("COM")) || name.size() < 4 || name.size() > 5)
-        return 0;
-    int n = 0;
-    for (QChar c : name.mid(3)) {
-        if (!c.isDigit() || c.unicode() > u'9')
-            return 0;
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n >= 1 && n <= kMaxComPort ? n : 0;
-}
-
 std::optional<quint32> eightHexDigits(const QString &text)
 {
     if (text.size() != 8)
@@ -158,12 +142,6 @@ void RttyEngine::end()
         onFinished(0);
 }
 
-bool RttyEngine::portOpen() const
-{
-    std::lock_guard lock(m_portMutex);
-    return m_port && m_port->isOpen();
-}
-
 bool RttyEngine::event(QEvent *event)
 {
     if (event->type() != platform::WindowMessageEvent::eventType())
@@ -195,7 +173,10 @@ void RttyEngine::take(int code, qint32 value)
         case EngineAction::Abort:
         case EngineAction::ClearBuffer:
         case EngineAction::QueueCharacter:
-            pushTx({action, v});
+            if (m_tiny)
+                tinyFsk(action, v);
+            else
+                pushTx({action, v});
             break;
         case EngineAction::TonesChanged:
         case EngineAction::SwitchChanged:
@@ -286,6 +267,10 @@ void RttyEngine::pushTx(TxCommand command)
 
 void RttyEngine::pushTones()
 {
+    if (m_tiny && baudIndex() != m_tinyBaudIndex) {
+        m_tinyBaudIndex = baudIndex();
+        m_tiny->configure(m_tinyBaudIndex, m_settings.markPolarity);
+    }
     const EngineParameters &p = m_commands.parameters();
     const bool net = bitSet(p.switchWord, SwitchBit::Net);
     double mark = net ? p.rxMark : p.txMark;
@@ -349,26 +334,6 @@ void RttyEngine::applyTx(const TxCommand &command)
     }
 }
 
-void RttyEngine::setPtt(bool on)
-{
-    std::lock_guard lock(m_portMutex);
-    if (m_port && m_port->isOpen())
-        m_port->setLines(on, on);
-    if (!on && m_keyer)
-        m_keyer->unkeyed();
-}
-
-void RttyEngine::keyFsk(const TxEvent &event)
-{
-    std::lock_guard lock(m_portMutex);
-    if (!m_keyer)
-        return;
-    if (event.kind == TxEvent::Kind::Keyed)
-        m_keyer->keyed(event.sample);
-    else
-        m_keyer->bit(event.sample, event.value != 0);
-}
-
 void RttyEngine::work()
 {
     std::vector<float> input(kBlockSamples);
@@ -406,7 +371,8 @@ void RttyEngine::work()
         if (m_duplex->read(input) == platform::AudioRead::Interrupted)
             break;
         m_inputPosition += kBlockSamples;
-        m_receiver->setTransmitting(m_transmitter.keyed() || !waiting.empty());
+        m_receiver->setTransmitting(m_transmitter.keyed() || !waiting.empty()
+                                    || m_fskDeviceKeyed.load());
         m_receiver->process(input);
         events.clear();
         m_transmitter.generate(output, events);
@@ -526,50 +492,6 @@ void RttyEngine::closeAudio()
         setPtt(false);
         report(Report::MMTTY_TX_STATE, 0);
     }
-}
-
-void RttyEngine::openPort()
-{
-    if (!m_block)
-        return;
-    const QString name = readPortName(m_block->data());
-    const int number = comPortNumber(name);
-    if (number == 0) {
-        if (name != QLatin1String("NONE") && !m_loggedPlugIn) {
-            qInfo("RTTY engine: port \"%s\" keys nothing here; AFSK only", qPrintable(name));
-            m_loggedPlugIn = true;
-        }
-        return;
-    }
-    auto port = m_environment.makePort ? m_environment.makePort() : pskengine::makeSerialPttLine();
-    if (!port->open(number)) {
-        qWarning("RTTY engine: COM%d did not open", number);
-        return;
-    }
-    port->setLines(false, false);
-    port->setBreak(false);
-    std::lock_guard lock(m_portMutex);
-    m_port = std::move(port);
-    m_keyer = std::make_unique<FskKeyer>(
-        *m_port, m_portMutex,
-        m_environment.deadlineClock ? *m_environment.deadlineClock : m_monotonic, kRateHz);
-}
-
-void RttyEngine::closePort()
-{
-    std::unique_ptr<FskKeyer> keyer;
-    {
-        std::lock_guard lock(m_portMutex);
-        keyer = std::move(m_keyer);
-    }
-    keyer.reset(); // its thread takes the port's lock
-    std::lock_guard lock(m_portMutex);
-    if (!m_port)
-        return;
-    m_port->setBreak(false);
-    m_port->setLines(false, false);
-    m_port->close();
-    m_port.reset();
 }
 
 void RttyEngine::writeProfileNames()

@@ -9,6 +9,7 @@
 #include "rttyengine/EngineReceiver.h"
 #include "rttyengine/EngineSettings.h"
 #include "rttyengine/EngineSetup.h"
+#include "rttyengine/EngineTinyFsk.h"
 #include "rttyengine/FskKeyer.h"
 #include "rttyengine/ReportPoster.h"
 
@@ -25,7 +26,9 @@
 
 namespace platform {
 class SampleClock;
+class SerialPort;
 class SharedMemory;
+class WaveInClock;
 } // namespace platform
 
 namespace rttyengine {
@@ -42,6 +45,8 @@ struct EngineEnvironment
     std::function<std::unique_ptr<platform::SampleClock>()> makeClock;
     // The FSK bits' deadlines; null: the monotonic clock.
     DeadlineClock *deadlineClock = nullptr;
+    // The TinyFSK device's polls and waits; null: the monotonic clock.
+    platform::WaveInClock *tinyFskClock = nullptr;
     // How often the host's window is looked for.
     int hostCheckMs = 1000;
 };
@@ -71,6 +76,8 @@ public:
     platform::WindowHandle handle() const { return m_handle; }
     bool audioOpen() const { return m_duplex != nullptr; }
     bool portOpen() const;
+    // The TinyFSK device answered its set-up check.
+    bool fskDeviceReady() const;
     // Output samples played so far in this audio run (any thread).
     qint64 playedSamples() const { return m_played.load(); }
 
@@ -105,6 +112,8 @@ private:
 
     void take(int code, qint32 value);
     void pushTx(TxCommand command);
+    // The host's transmit commands while a TinyFSK device keys.
+    void tinyFsk(EngineAction action, qint32 value);
     void pushTones();
     // Hands the receiver's parameters to the processing thread.
     void pushReceiver();
@@ -113,7 +122,17 @@ private:
     // Fades a transmission out and waits (briefly) until it has played.
     void rampDown();
     void openPort();
+    // EXTFSK and EXTFSK64: FSK and PTT on the lines of the setup's PTT port.
+    void openLinePort(const QString &plugIn);
+    // TINYFSK: the device on the setup's PTT port keys the host's text.
+    void openTinyFsk();
     void closePort();
+    // The keying port went away (unplugged): told once.
+    void portLost();
+    // The host named EXTFSK, EXTFSK64 or TINYFSK.
+    bool plugInNamed() const;
+    // The TinyFSK device's speed: 0 45.45, 1 50, 2 75 baud.
+    int baudIndex() const;
     void loadProfile(int n);
     void storeProfile(int n);
     void writeProfileNames();
@@ -162,11 +181,20 @@ private:
     // Where a "file:" input stands, so that a reopened pair goes on from there.
     std::atomic<qint64> m_inputPosition{0};
 
-    // The PTT line, used by both threads.
+    // The PTT line, used by both threads: a host's "COM<n>" keys PTT on RTS
+    // and DTR and FSK on TXD; EXTFSK keys the setup's line on m_linePort.
     mutable std::mutex m_portMutex;
     std::unique_ptr<pskengine::PttLine> m_port;
+    std::unique_ptr<platform::SerialPort> m_linePort;
+    fsk::KeyingLine m_keyingLine = fsk::KeyingLine::TxD;
+    int m_linePortNumber = 0;
+    std::atomic<bool> m_portLost{false};
     MonotonicDeadlineClock m_monotonic;
-    std::unique_ptr<FskKeyer> m_keyer; // while a COM port is open
+    std::unique_ptr<FskKeyer> m_keyer; // while a port keys FSK
+    // TINYFSK: the host's transmit commands go to the device, not the audio.
+    std::unique_ptr<EngineTinyFsk> m_tiny;
+    int m_tinyBaudIndex = 0;
+    std::atomic<bool> m_fskDeviceKeyed{false};
 
     // Last, so that it goes first: nothing reports once it has gone.
     std::unique_ptr<ReportPoster> m_poster;

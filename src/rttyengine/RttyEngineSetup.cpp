@@ -19,7 +19,11 @@ EngineSetup RttyEngine::setup() const
     s.soundOutDevice = m_settings.soundOutDevice;
     s.soundStereo = int(m_commands.soundSource());
     s.txLevel = qBound(1, int(m_settings.txLevel * 100.0 + 0.5), 100);
-    if (m_block)
+    // With a plug-in's name the PTT port is the engine's own choice.
+    s.pttPort = m_settings.plugInPort == 0 ? QStringLiteral("NONE")
+                                           : QStringLiteral("COM%1").arg(m_settings.plugInPort);
+    s.fskLine = m_settings.fskLine;
+    if (m_block && !plugInNamed())
         s.pttPort = cleanPortName(readPortName(m_block->data()));
     return s;
 }
@@ -46,9 +50,17 @@ bool RttyEngine::applySetup(const EngineSetup &wanted)
     m_transmitter.setStopBits(wanted.stopBits / 10.0);
     if (reopen && audio)
         openAudio();
-    // The channel and the port as the host's commands change them.
+    // The channel and the port as the host's commands change them; with a
+    // plug-in's name the host's choice stays and the port is reopened.
     take(Command::RXM_SOUND_SOURCE, wanted.soundStereo);
-    if (m_block && wanted.pttPort != was.pttPort) {
+    m_settings.plugInPort = comPortNumber(cleanPortName(wanted.pttPort));
+    m_settings.fskLine = wanted.fskLine;
+    if (m_block && plugInNamed()) {
+        if ((wanted.pttPort != was.pttPort || wanted.fskLine != was.fskLine) && !m_suspended) {
+            closePort();
+            openPort();
+        }
+    } else if (m_block && wanted.pttPort != was.pttPort) {
         writeText(m_block->data(), Block::PortName, Block::PortNameBytes, wanted.pttPort);
         take(Command::RXM_PORT_UPDATED, 0);
     }

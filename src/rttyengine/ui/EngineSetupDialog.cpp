@@ -92,6 +92,11 @@ EngineSetupDialog::EngineSetupDialog(const EngineSetup &s, QWidget *parent)
     for (int n = 1; n <= 64; ++n)
         pttPort->addItem(QStringLiteral("COM%1").arg(n), QStringLiteral("COM%1").arg(n));
     pick(pttPort, cleanPortName(s.pttPort));
+    fskLine = new QComboBox;
+    for (const fsk::KeyingLine line : {fsk::KeyingLine::TxD, fsk::KeyingLine::Dtr, fsk::KeyingLine::Rts})
+        fskLine->addItem(fsk::keyingLineName(line), int(line));
+    pick(fskLine, int(s.fskLine));
+    fskLine->setToolTip(QStringLiteral("the PTT port's line that EXTFSK keys; PTT on the others"));
     txLevel = spin(1, 100, s.txLevel, QStringLiteral(" %"));
     auto *devices = new QGroupBox(QStringLiteral("Sound and PTT"));
     auto *deviceForm = new QFormLayout(devices);
@@ -99,6 +104,7 @@ EngineSetupDialog::EngineSetupDialog(const EngineSetup &s, QWidget *parent)
     deviceForm->addRow(QStringLiteral("Output device"), outputDevice);
     deviceForm->addRow(QStringLiteral("Channel"), channel);
     deviceForm->addRow(QStringLiteral("PTT port"), pttPort);
+    deviceForm->addRow(QStringLiteral("EXTFSK line"), fskLine);
     deviceForm->addRow(QStringLiteral("Transmit level"), txLevel);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -130,6 +136,7 @@ EngineSetup EngineSetupDialog::value() const
     s.soundOutDevice = outputDevice->value();
     s.soundStereo = channel->currentData().toInt();
     s.pttPort = pttPort->currentData().toString();
+    s.fskLine = fsk::KeyingLine(fskLine->currentData().toInt());
     s.txLevel = txLevel->value();
     return s;
 }

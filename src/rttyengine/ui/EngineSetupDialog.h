@@ -11,7 +11,8 @@ class QSpinBox;
 namespace rttyengine {
 
 // The engine's setup: tones, speed, stop bits, filters, AFC, squelch,
-// unshift-on-space, sound devices and channel, PTT port and transmit level.
+// unshift-on-space, sound devices and channel, PTT port, the line EXTFSK
+// keys on it, and transmit level.
 class EngineSetupDialog final : public QDialog
 {
     Q_OBJECT
@@ -35,6 +36,7 @@ public:
     QSpinBox *outputDevice = nullptr;
     QComboBox *channel = nullptr;
     QComboBox *pttPort = nullptr;
+    QComboBox *fskLine = nullptr;
     QSpinBox *txLevel = nullptr;
 };
 

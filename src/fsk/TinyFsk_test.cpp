@@ -1,9 +1,9 @@
 // The TinyFSK device's replies and echo.
-#include "decoder/TinyFsk.h"
+#include "fsk/TinyFsk.h"
 
 #include <gtest/gtest.h>
 
-namespace decoder {
+namespace fsk {
 namespace {
 
 TinySetup check(const QByteArray &reply, int baudIndex, char polarity)
@@ -64,4 +64,4 @@ TEST(TinyFsk, EchoAndStatusLetters)
 }
 
 } // namespace
-} // namespace decoder
+} // namespace fsk

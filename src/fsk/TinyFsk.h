@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace decoder {
+namespace fsk {
 
 // What the set-up check does with the device's reply to "~?": the commands
 // to send (in order), the messages to show, and whether the check finished.
@@ -42,4 +42,4 @@ private:
 // A character as the device is sent it: a to z upper-cased.
 char TinyCharacter(char c);
 
-} // namespace decoder
+} // namespace fsk

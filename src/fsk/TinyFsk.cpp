@@ -1,6 +1,6 @@
-#include "decoder/TinyFsk.h"
+#include "fsk/TinyFsk.h"
 
-namespace decoder {
+namespace fsk {
 
 namespace {
 constexpr int kStatusLetters = 3;
@@ -73,4 +73,4 @@ TinyEcho::Result TinyEcho::take(std::span<const char> bytes)
     return result;
 }
 
-} // namespace decoder
+} // namespace fsk
