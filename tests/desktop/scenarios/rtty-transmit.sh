@@ -26,7 +26,9 @@ kill -INT "$recorder"
 wait "$recorder"
 close_alt_f4
 expect_exit 0
-decoded=$("$MORVANE_BENCH_DIR/sorrelin_decode" "$WORK/sent.wav" | tr -s ' \r\n' ' ')
+# The squelch keeps the decoder from taking the tone's sudden start for a
+# character, as an operator's receiver does.
+decoded=$("$MORVANE_BENCH_DIR/sorrelin_decode" --squelch "$WORK/sent.wav" | tr -s ' \r\n' ' ')
 note "decoded: \"$decoded\""
 trimmed=${decoded#" "}
 [[ ${trimmed%" "} == "$text" ]] || fail "decoded \"$decoded\", sent \"$text\""
