@@ -1,12 +1,22 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
 # Two layers of targets:
-#  - core targets (morvane_core_library): pure logic, static libraries that
-#    never link Qt Widgets nor a window target;
+#  - core targets (morvane_core_library): pure logic, libraries that never
+#    link Qt Widgets nor a window target;
 #  - window targets (morvane_window_library): the forms of one folder, built
 #    as an OBJECT library and gathered into the one library `morvane_ui`,
 #    since the forms call each other freely.
 # tools/check-layers.cmake, run as a test, holds the build to that.
+#
+# The libraries are static, or shared under MORVANE_SHARED_LIBS (the
+# sanitizer tree): MORVANE_LIBRARY_TYPE. Shared ones may not link each other
+# in a cycle, and each must reach a program once only: AddressSanitizer
+# reports a global that two loaded modules define.
+if(MORVANE_SHARED_LIBS)
+    set(MORVANE_LIBRARY_TYPE SHARED)
+else()
+    set(MORVANE_LIBRARY_TYPE STATIC)
+endif()
 
 # One precompiled header per layer, each built once by a small target and
 # reused by every target of its layer (the options are global, so they match).
@@ -212,7 +222,7 @@ endfunction()
 # A core library: pure logic, no Qt Widgets, no window target.
 function(morvane_core_library name)
     cmake_parse_arguments(ARG "OWN_PCH" "" "SOURCES;LIBS" ${ARGN})
-    add_library(${name} STATIC ${ARG_SOURCES})
+    add_library(${name} ${MORVANE_LIBRARY_TYPE} ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     set_property(GLOBAL APPEND PROPERTY MORVANE_CORE_TARGETS ${name})
@@ -239,7 +249,7 @@ endfunction()
 # The one library of the window layer, made of every folder's forms.
 function(morvane_ui_library)
     get_property(_parts GLOBAL PROPERTY MORVANE_UI_PARTS)
-    add_library(morvane_ui STATIC)
+    add_library(morvane_ui ${MORVANE_LIBRARY_TYPE})
     set(_libs)
     foreach(_p IN LISTS _parts)
         target_link_libraries(morvane_ui PRIVATE ${_p})

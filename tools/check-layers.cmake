@@ -5,19 +5,24 @@
 # link closure, when core targets link each other in a cycle, or when any
 # other target reaches Qt Widgets without linking Qt Widgets or a window
 # target itself (a Qt module that pulls Widgets in, through a core target).
-#   cmake -DSOURCE_DIR=<repo> -DWORK_DIR=<scratch folder> -P tools/check-layers.cmake
+# SHARED_LIBS (ON or OFF) configures the libraries as the calling tree has them.
+#   cmake -DSOURCE_DIR=<repo> -DWORK_DIR=<scratch folder> [-DSHARED_LIBS=ON] -P tools/check-layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR OR NOT WORK_DIR)
     message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repo> -DWORK_DIR=<folder> -P check-layers.cmake")
 endif()
 
+set(_shared)
+if(DEFINED SHARED_LIBS)
+    set(_shared -DMORVANE_SHARED_LIBS=${SHARED_LIBS})
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(_dot ${WORK_DIR}/targets.dot)
 execute_process(
     COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR} -G Ninja
-            -DMORVANE_TESTS=ON -DMORVANE_BENCH=ON -DMORVANE_PCH=OFF --graphviz=${_dot}
+            -DMORVANE_TESTS=ON -DMORVANE_BENCH=ON -DMORVANE_PCH=OFF ${_shared} --graphviz=${_dot}
     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
 if(NOT _rc EQUAL 0)
     message(FATAL_ERROR "configure failed:\n${_out}\n${_err}")

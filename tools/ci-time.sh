@@ -25,7 +25,7 @@ split() {
           if (out ~ /\.gch$/) pch += ms
           else if (out ~ /_autogen\/timestamp$|_autogen\/mocs_compilation\.cpp\.o$|mocs_compilation/) moc += ms
           else if (out ~ /\.o$/) cc += ms
-          else if (out ~ /\.a$/ || out !~ /\./) ld += ms
+          else if (out ~ /\.(a|so)$/ || out !~ /\./) ld += ms
           else other += ms }
         END { printf "  step times summed: precompiled headers %ds, moc %ds, compiles %ds, links and archives %ds, other %ds\n",
                      pch / 1000, moc / 1000, cc / 1000, ld / 1000, other / 1000 }' "$1"
