@@ -9,9 +9,11 @@
 #include "macros/MacroPanel.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/testing/EventWait.h"
 #include "platform/testing/PseudoTerminal.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -539,13 +541,19 @@ protected:
     {
         MainWindowTest::SetUp();
         platform::installSerialBackendFactory({});
+        // The chip answers on the wall clock, and so do the timers that take
+        // its answers in; the watchdog ticks only when a test ticks it.
+        timerHold.releaseAll();
     }
 
     // Runs the program's events and the chip until `done`, waiting on the
     // pseudo-terminal between rounds; false when it never came.
     template <typename Done> bool pumpUntil(Done done)
     {
-        for (int round = 0; round < 1000 && !done(); ++round) {
+        const QDeadlineTimer limit(platform::testing::kEventLimitMs);
+        while (!done() && !limit.hasExpired()) {
+            if (const cw::CWForm *form = cw::CWForm::loaded())
+                timerHold.hold(form->WinKeyTimer);
             chip.poll();
             QCoreApplication::processEvents();
             pollfd fd{pty.master(), POLLIN, 0};
