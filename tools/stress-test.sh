@@ -30,7 +30,7 @@ trap stop_load EXIT
 trap 'exit 130' INT TERM
 
 set -m
-stress-ng --cpu "$(nproc)" --quiet &
+stress-ng --cpu "$(nproc)" --quiet >/dev/null 2>&1 &
 load_pid=$!
 set +m
 echo "load: stress-ng --cpu $(nproc) (pid $load_pid)"
