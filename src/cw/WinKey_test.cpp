@@ -541,9 +541,18 @@ protected:
     {
         MainWindowTest::SetUp();
         platform::installSerialBackendFactory({});
-        // The chip answers on the wall clock, and so do the timers that take
-        // its answers in; the watchdog ticks only when a test ticks it.
+        // The chip answers on the wall clock, and the program's timers run on
+        // it too, the watchdog's retries while it connects among them.
         timerHold.releaseAll();
+    }
+
+    // The watchdog ticks only when the test ticks it from now on, n times at once.
+    void tickWatchdog(int n)
+    {
+        cw::CWForm &form = cw::CWForm::instance();
+        timerHold.hold(form.WinKeyTimer);
+        for (int tick = 0; tick < n; ++tick)
+            form.WinKeyTimer_Timer();
     }
 
     // Runs the program's events and the chip until `done`, waiting on the
@@ -552,8 +561,6 @@ protected:
     {
         const QDeadlineTimer limit(platform::testing::kEventLimitMs);
         while (!done() && !limit.hasExpired()) {
-            if (const cw::CWForm *form = cw::CWForm::loaded())
-                timerHold.hold(form->WinKeyTimer);
             chip.poll();
             QCoreApplication::processEvents();
             pollfd fd{pty.master(), POLLIN, 0};
@@ -630,8 +637,7 @@ TEST_F(WinKeyChipTest, AChipUnpluggedMidTextLeavesReceiveAndTheWatchdogTrying)
     const qsizetype before = logTexts().size();
     ASSERT_TRUE(pumpUntil([this] { return !prompts.asked().isEmpty(); }));
     EXPECT_TRUE(prompts.asked()[0].text.startsWith("CW serial port Com4 was lost"));
-    for (int tick = 0; tick < 11; ++tick)
-        cw::CWForm::instance().WinKeyTimer_Timer();
+    tickWatchdog(11);
     EXPECT_EQ(wkm::State(), 1);
     EXPECT_FALSE(wkm::Transmitting());
     EXPECT_TRUE(wkm::TransmitBuffer().isEmpty());
@@ -651,8 +657,7 @@ TEST_F(WinKeyChipTest, AnUnpluggedChipIsReconnectedWithoutAHang)
     ASSERT_TRUE(pumpUntil([] { return wkm::State() == 3; }));
     chip.setSilent(true);
     // A reply may have come since the last tick: that tick is not silent.
-    for (int tick = 0; tick < 11; ++tick)
-        cw::CWForm::instance().WinKeyTimer_Timer();
+    tickWatchdog(11);
     EXPECT_EQ(wkm::State(), 1);
     chip.setSilent(false);
     ASSERT_TRUE(pumpUntil([] {
