@@ -40,27 +40,7 @@ if $have_ccache; then
         "$CCACHE_STATSLOG" 2>/dev/null || echo "ccache: no compiles"
 fi
 
-export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-jobs=$(nproc)
-
-# A private sound server for the tests that play through one, ended by its
-# process id whatever the tests' outcome. Without one a developer's run goes
-# on (those tests say why they skip); CI (MORVANE_CI) needs it.
-if command -v pulseaudio >/dev/null && command -v pactl >/dev/null \
-    && tools/sound-server.sh start build-test/sound; then
-    trap 'tools/sound-server.sh stop build-test/sound' EXIT
-    # shellcheck source=/dev/null
-    source build-test/sound/env
-elif [[ -n ${MORVANE_CI:-} ]]; then
-    echo "no sound server: CI needs one (tools/install-deps.sh)" >&2
-    exit 1
-else
-    echo "no sound server (pulseaudio): the tests through one are skipped"
-fi
-
-status=0
-dbus-run-session -- ctest --test-dir build-test --output-on-failure -j "$jobs" "$@" || status=$?
-exit $status
+# ctest with the tests' environment (sanitizer options, offscreen platform,
+# a private sound server, a session bus and a private TMPDIR that must end
+# empty), shared with tools/stress-test.sh.
+exec tools/run-tests.sh "$@"

@@ -7,22 +7,14 @@
 #include "platform/DdeInMemoryTransport.h"
 #include "platform/SingleInstance.h"
 #include "pskengine/EngineCalls.h"
+#include "platform/testing/TestHome.h"
 #include "pskengine/FakePskEngine.h"
 
-#include <QTemporaryDir>
-
-// Before the QApplication: the folders and platform it reads at start.
-struct BenchHome
+// Before the QApplication: the folders and platform it reads at start, gone
+// at the end with the settings written first.
+struct BenchHome : platform::testing::TestHome
 {
-    QTemporaryDir home;
-
-    BenchHome()
-    {
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-        qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    BenchHome() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
 };
 
 // After the QApplication: the partners' bus and a recording PSK engine, so

@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     platform::AudioDevices devices(std::move(host));
     pskengine::setProcessDevices(&devices);
 
-    const QString disk = home.home.path() + QStringLiteral("/config");
+    const QString disk = home.path() + QStringLiteral("/config");
     const Figures memory = slowest(shm.path());
     const Figures onDisk = slowest(disk);
 

@@ -22,6 +22,7 @@
 #include "platform/CallJournal.h"
 #include "platform/DdeDBusTransport.h"
 #include "platform/DdeLink.h"
+#include "platform/testing/TestHome.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -29,12 +30,9 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
@@ -132,15 +130,7 @@ int main(int argc, char *argv[])
 {
     if (askedForHelp(argc, argv, kUsage))
         return 0;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-    QDir(home.path()).mkdir("runtime");
-    QFile::setPermissions(home.path() + "/runtime",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toLocal8Bit());
+    const platform::testing::TestHome home;
     QApplication app(argc, argv);
     if (!QDBusConnection::sessionBus().isConnected()) {
         std::fputs("dde_bench: no session bus; run it under dbus-run-session\n", stderr);

@@ -127,7 +127,7 @@ int main(int argc, char **argv)
     }
 
     const Figures memory = slowest(shm.path(), xcvr);
-    const Figures onDisk = slowest(home.home.path() + QStringLiteral("/config"), xcvr);
+    const Figures onDisk = slowest(home.path() + QStringLiteral("/config"), xcvr);
 
     pskengine::setProcessDevices(nullptr);
     partners.release();

@@ -99,7 +99,7 @@ int main(int argc, char **argv)
     pskengine::setProcessDevices(&devices);
     platform::installSerialBackendFactory([] { return std::make_unique<platform::FakeSerialPort>(); });
 
-    const QString folder = home.home.path();
+    const QString folder = home.path();
     const int loop = devices.addVirtualDevice(QStringLiteral("loopback")).output;
     const int file = devices.addVirtualDevice("file:" + folder + "/heard.wav").output;
     const double longSeconds = fullOrShort(60.0, 2.0);

@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     platform::AudioDevices devices(nullptr);
     pskengine::setProcessDevices(&devices);
     const int loop = devices.addVirtualDevice(QStringLiteral("loopback")).input;
-    const QString folder = home.home.path() + "/QSOAudio";
+    const QString folder = home.path() + "/QSOAudio";
     QDir().mkpath(folder);
     std::vector<Row> rows;
 
@@ -91,8 +91,8 @@ int main(int argc, char **argv)
         std::vector<float> tone(size_t(seconds * 48000));
         for (size_t n = 0; n < tone.size(); ++n)
             tone[n] = float(0.3 * std::sin(2.0 * 3.141592653589793 * 1000.0 * double(n) / 48000.0));
-        platform::writeWavMono(home.home.path() + "/rx.wav", 48000, tone);
-        const int file = devices.addVirtualDevice("file:" + home.home.path() + "/rx.wav").input;
+        platform::writeWavMono(home.path() + "/rx.wav", 48000, tone);
+        const int file = devices.addVirtualDevice("file:" + home.path() + "/rx.wav").input;
         platform::VirtualSampleClock free;
         phone::SoundWaveAudio audio(devices);
         audio.setClock(&free);

@@ -434,7 +434,7 @@ int main(int argc, char **argv)
     BenchPartners partners;
     platform::FakePartners fakes{partners.bus};
     addLookup(fakes);
-    writeDXCCList(home.home.path());
+    writeDXCCList(home.path());
     config::loadWindow();
     window().show();
     suitelinks::PSKDDEClient::Initialize();

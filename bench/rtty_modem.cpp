@@ -172,7 +172,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no pseudo-terminal could be had\n");
         return 2;
     }
-    const QString models = home.home.path() + "/models";
+    const QString models = home.path() + "/models";
     QDir().mkpath(models);
     QFile model(models + "/bench.txt");
     if (!model.open(QIODevice::WriteOnly) ||

@@ -6,7 +6,7 @@ if(MORVANE_TESTS)
     set(_short_env "MORVANE_BENCH_SHORT=1;QT_QPA_PLATFORM=offscreen")
     function(_bench_short name)
         add_test(NAME bench_short_${name} COMMAND ${name} ${ARGN})
-        set_tests_properties(bench_short_${name} PROPERTIES TIMEOUT 180
+        set_tests_properties(bench_short_${name} PROPERTIES TIMEOUT 600
                              ENVIRONMENT "${_short_env}" LABELS bench)
     endfunction()
 

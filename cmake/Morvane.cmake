@@ -277,6 +277,11 @@ function(morvane_ui_library)
     set_property(GLOBAL APPEND PROPERTY MORVANE_WINDOW_TARGETS morvane_ui)
 endfunction()
 
+# A test program's time limit: only a hang reaches it, also for the largest
+# program under the sanitizers on a machine loaded on every core
+# (tools/stress-test.sh).
+set(MORVANE_TEST_TIMEOUT 1800)
+
 # Test programs: one ctest entry per executable keeps ctest fast. A test that
 # lists morvane_ui (or platform_ui) gets the widget main; any other runs on a
 # QGuiApplication and links no widgets.
@@ -311,7 +316,7 @@ function(morvane_gtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     _morvane_layer_of(_layer ${ARG_LIBS})
     _morvane_test_target(${name} ${_layer})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${MORVANE_TEST_TIMEOUT})
 endfunction()
 
 # A QtTest executable for windows; runs under the offscreen platform.
@@ -325,7 +330,8 @@ function(morvane_qtest name)
     _morvane_use_pch(${name} UI)
     _morvane_register(${name})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${MORVANE_TEST_TIMEOUT}
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # A fuzz target: fuzz/<name>.cpp defines LLVMFuzzerTestOneInput (and may

@@ -24,10 +24,13 @@ wait_for() {
 }
 
 rm -rf "$work"
-mkdir -p "$work/config/Quorrel" "$work/data"
+mkdir -p "$work/config/Quorrel" "$work/data" "$work/runtime"
+chmod 700 "$work/runtime"
 printf '[General]\nCallsign=K1ABC\nDebug=1\n' >"$work/config/Quorrel/Morvane.ini"
-XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data MORVANE_TEST_PROMPTS=$work/prompts.txt \
-    QT_QPA_PLATFORM=offscreen "$program" >"$work/program.log" 2>&1 &
+# A runtime folder of its own: no other test's program holds its instance lock.
+XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime \
+    MORVANE_TEST_PROMPTS=$work/prompts.txt QT_QPA_PLATFORM=offscreen \
+    "$program" >"$work/program.log" 2>&1 &
 pid=$!
 trap 'kill -KILL $pid 2>/dev/null || true' EXIT
 

@@ -1,4 +1,5 @@
 #include "common/Combos.h"
+#include "platform/testing/EventWait.h"
 
 #include <QComboBox>
 #include <QtTest>
@@ -61,7 +62,7 @@ private slots:
         QWidget w;
         w.setGeometry(120, 80, 300, 200);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, platform::testing::kEventLimitMs));
         const QRect before = w.geometry();
         MakeTopMostZOrder(&w);
         QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -1,5 +1,7 @@
 #include "common/FormRegistry.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <map>
 
@@ -20,12 +22,24 @@ std::map<UnloadRank, Entry> &entries()
     return map;
 }
 
+// The windows still loaded when the application object goes, whichever
+// program or test ends without unloading them: a widget outliving it (the
+// windows' slots are static) would be destroyed after Qt has gone.
+void releaseWithTheApplication()
+{
+    unloadThrough(UnloadRank::MorvaneMain);
+}
+
 } // namespace
 
 void enter(UnloadRank rank, void (*unload)(), QWidget *window)
 {
     static unsigned long long created = 0;
     entries()[rank] = Entry{unload, window, ++created};
+    // Qt runs these first thing in the application object's destructor and
+    // then forgets them, so each window's entry (re)registers it, once.
+    qRemovePostRoutine(releaseWithTheApplication);
+    qAddPostRoutine(releaseWithTheApplication);
 }
 
 void leave(UnloadRank rank)

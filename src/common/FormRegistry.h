@@ -46,7 +46,8 @@ enum class UnloadRank {
 
 // The loaded windows, so that the shutdown unloads them without knowing
 // their classes. A window enters when it is created and leaves when it is
-// destroyed; one window a rank.
+// destroyed; one window a rank. Those still loaded when the application
+// object is destroyed are unloaded first thing in its destructor.
 namespace FormRegistry {
 
 // `window` is the widget itself, null for an entry without one.

@@ -5,6 +5,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/testing/EventWait.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -182,7 +183,7 @@ private slots:
         w.setObjectName(QStringLiteral("MacroForm"));
         w.setGeometry(100, 60, 400, 300);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, platform::testing::kEventLimitMs));
         SaveWindowPosition(&w);
         const QRect frame = w.frameGeometry();
         const QString section = QStringLiteral("Windows");
@@ -204,7 +205,7 @@ private slots:
             w.setObjectName(QStringLiteral("HeardForm"));
             w.setGeometry(200, 120, 500, 350);
             w.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(QTest::qWaitForWindowExposed(&w, platform::testing::kEventLimitMs));
             normalFrame = w.frameGeometry();
             w.setWindowState(Qt::WindowMinimized);
             SaveWindowPosition(&w);

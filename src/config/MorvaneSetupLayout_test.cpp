@@ -1,5 +1,6 @@
 #include "config/SetupFixture.h"
 #include "platform/testing/ClippedTexts.h"
+#include "platform/testing/EventWait.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -47,7 +48,7 @@ TEST_F(SetupTest, EveryTabOpensLaidOutWithEveryCaption)
     for (qint16 tab = 0; tab < MorvaneSetup::kTabs; ++tab) {
         SCOPED_TRACE(setup.SetupTab->tabText(tab).toStdString());
         main.ShowConfig(tab);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup, platform::testing::kEventLimitMs));
         EXPECT_EQ(setup.SetupTab->currentIndex(), tab);
         EXPECT_GE(setup.width(), setup.sizeHint().width());
         EXPECT_GE(setup.height(), setup.sizeHint().height());

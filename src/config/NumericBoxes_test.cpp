@@ -5,6 +5,7 @@
 #include "config/tabs/RttyTab.h"
 #include "platform/SystemClose.h"
 #include "platform/SettingsStore.h"
+#include "platform/testing/EventWait.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -69,7 +70,7 @@ TEST_F(SetupTest, EveryNumericBoxReadsBackAsShownAfterARestart)
         // the focus leaves it.
         setup.show();
         setup.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&setup));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&setup, platform::testing::kEventLimitMs));
         const auto boxes = numericBoxes(setup);
         ASSERT_GT(boxes.size(), 40);
         QStringList withoutRange;

@@ -11,6 +11,7 @@
 #include "config/tabs/PhoneTab.h"
 #include "platform/FakeShell.h"
 #include "platform/WavFile.h"
+#include "platform/testing/EventWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -222,7 +223,7 @@ TEST_F(SetupTest, AVoiceMessagePlaysOnTheChosenDeviceAndItsEndReachesPhone)
     ASSERT_EQ(player.SelectOutput(card, &text), 0);
     player.Play();
     EXPECT_TRUE(player.Playing());
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(platform::testing::kEventLimitMs));
     EXPECT_FALSE(player.Playing());
     // The end reaches Phone, which looks for the next message.
     EXPECT_EQ(journal(), QStringList({"PhoneXcvr.HandleMultimediaDone",
@@ -239,7 +240,7 @@ TEST_F(SetupTest, AVoiceMessagePlaysOnTheChosenDeviceAndItsEndReachesPhone)
     player.Open();
     ASSERT_EQ(player.SelectOutput(card, &text), 0);
     player.Play();
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(platform::testing::kEventLimitMs));
     EXPECT_EQ(done.size(), 2);
 
     // Absent, busy, no format and other failures are told apart.

@@ -9,9 +9,11 @@
 #include "macros/MacroPanel.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/FakeSerialPort.h"
+#include "platform/testing/EventWait.h"
 #include "platform/testing/PseudoTerminal.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -539,13 +541,26 @@ protected:
     {
         MainWindowTest::SetUp();
         platform::installSerialBackendFactory({});
+        // The chip answers on the wall clock, and the program's timers run on
+        // it too, the watchdog's retries while it connects among them.
+        timerHold.releaseAll();
+    }
+
+    // The watchdog ticks only when the test ticks it from now on, n times at once.
+    void tickWatchdog(int n)
+    {
+        cw::CWForm &form = cw::CWForm::instance();
+        timerHold.hold(form.WinKeyTimer);
+        for (int tick = 0; tick < n; ++tick)
+            form.WinKeyTimer_Timer();
     }
 
     // Runs the program's events and the chip until `done`, waiting on the
     // pseudo-terminal between rounds; false when it never came.
     template <typename Done> bool pumpUntil(Done done)
     {
-        for (int round = 0; round < 1000 && !done(); ++round) {
+        const QDeadlineTimer limit(platform::testing::kEventLimitMs);
+        while (!done() && !limit.hasExpired()) {
             chip.poll();
             QCoreApplication::processEvents();
             pollfd fd{pty.master(), POLLIN, 0};
@@ -622,8 +637,7 @@ TEST_F(WinKeyChipTest, AChipUnpluggedMidTextLeavesReceiveAndTheWatchdogTrying)
     const qsizetype before = logTexts().size();
     ASSERT_TRUE(pumpUntil([this] { return !prompts.asked().isEmpty(); }));
     EXPECT_TRUE(prompts.asked()[0].text.startsWith("CW serial port Com4 was lost"));
-    for (int tick = 0; tick < 11; ++tick)
-        cw::CWForm::instance().WinKeyTimer_Timer();
+    tickWatchdog(11);
     EXPECT_EQ(wkm::State(), 1);
     EXPECT_FALSE(wkm::Transmitting());
     EXPECT_TRUE(wkm::TransmitBuffer().isEmpty());
@@ -643,8 +657,7 @@ TEST_F(WinKeyChipTest, AnUnpluggedChipIsReconnectedWithoutAHang)
     ASSERT_TRUE(pumpUntil([] { return wkm::State() == 3; }));
     chip.setSilent(true);
     // A reply may have come since the last tick: that tick is not silent.
-    for (int tick = 0; tick < 11; ++tick)
-        cw::CWForm::instance().WinKeyTimer_Timer();
+    tickWatchdog(11);
     EXPECT_EQ(wkm::State(), 1);
     chip.setSilent(false);
     ASSERT_TRUE(pumpUntil([] {

@@ -14,10 +14,11 @@
 #include "platform/WaveIn.h"
 #include "platform/WaveInClock.h"
 #include "platform/WaveOut.h"
+#include "platform/testing/EventWait.h"
 
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <list>
 #include <mutex>
@@ -203,12 +204,15 @@ TEST_F(AudioTx, AbortDuringACharacterResetsTheOutputAndRefillsNothing)
     keyboard.WndTXProc(Key::CtrlT);
     while (!kinds().contains("Y"))
         clock.sleepMs(5);
-    const auto before = playedNow().size();
+    // The card may be playing a queued buffer at this very instant, beside
+    // this thread: what counts is that nothing plays after it.
+    const std::int64_t abortedAt = clock.nowNs();
     keyboard.WndTXProc(Key::Escape);
     EXPECT_FALSE(dtr().back().on); // at once
-    EXPECT_EQ(lastTxStateStamp(0), clock.nowNs());
+    EXPECT_EQ(lastTxStateStamp(0), abortedAt);
     clock.sleepMs(2000);
-    EXPECT_EQ(playedNow().size(), before);
+    for (const Played &p : playedNow())
+        EXPECT_LE(p.ns, abortedAt) << p.what.toStdString();
     EXPECT_TRUE(releaseStarts.empty());
     EXPECT_EQ(state.run.Transmitting.load(), 0);
 }
@@ -260,12 +264,12 @@ TEST_F(AudioTx, AnOutputCardUnpluggedMidTransmissionEndsIt)
     ASSERT_EQ(ports.audio()->OpenWaveOut(), 1);
     type("RYRYRY");
     keyboard.WndTXProc(Key::CtrlT);
-    // Nothing plays the card here: once it holds its fill the writer waits
-    // on the card, not on the clock, so the test waits for the sound itself.
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (host->lastOutput->puts() == 0 && std::chrono::steady_clock::now() < bound)
+    // The card takes the first blocks and is then full: it plays nothing here,
+    // so the clock could not move on while its writer waits for room.
+    const QDeadlineTimer limit(platform::testing::kEventLimitMs);
+    while ((!host->lastOutput || host->lastOutput->puts() == 0) && !limit.hasExpired())
         std::this_thread::yield();
-    ASSERT_GT(host->lastOutput->puts(), 0);
+    ASSERT_TRUE(host->lastOutput && host->lastOutput->puts() > 0);
     testing::internal::CaptureStderr();
     host->drop(QStringLiteral("Out A"));
     clock.sleepMs(500);

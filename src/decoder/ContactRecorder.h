@@ -80,7 +80,7 @@ public:
     int datagramsHandled() const;
     int refused() const { return m_refused.load(); }
     // Waits (wall clock, bounded) until n datagrams have been handled.
-    bool waitForDatagrams(int n, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    bool waitForDatagrams(int n, std::chrono::milliseconds limit = std::chrono::seconds(60));
     // Joins the writers that have started (tests, shut-down).
     void joinWriters();
 

@@ -103,7 +103,7 @@ TEST_F(Recorder, FskModeShowsFskAndStopsWithSaveWav)
     state.run.SaveWavOn = 0;
     // The listener may be waiting already: the next datagram ends it.
     send("<RadioInfo><RadioNr>2</RadioNr></RadioInfo>", "127.0.0.1", false);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (recorder.listening() && std::chrono::steady_clock::now() < limit)
         std::this_thread::yield();
     EXPECT_FALSE(recorder.listening());

@@ -214,7 +214,7 @@ protected:
     }
     void TearDown() override { ports.shutdown(); }
     // Waits for the program's next bytes (wall-clock guard), as a device does.
-    QByteArray readMaster(int guardMs = 5000)
+    QByteArray readMaster(int guardMs = 60000)
     {
         QByteArray got;
         char buffer[64];
@@ -269,7 +269,7 @@ TEST_F(TinyPty, TheDeviceKeysHiAndEndsIt)
             if (p.value == 0)
                 return true;
         return false;
-    }, 5000));
+    }));
     QString echo;
     for (const auto &p : output.posts(HostCode::MMTTY_CHAR))
         echo += QChar(p.value);
@@ -297,8 +297,7 @@ TEST_F(TinyPty, TheDeviceUnpluggedDuringHiEndsTheTransmission)
                 if (p.value == 0)
                     return true;
             return false;
-        },
-        1000);
+        });
     ports.joinTinyThreads();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(ended);

@@ -21,6 +21,7 @@
 #include "macros/MacroPanel.h"
 #include "mainwindow/SplitterBar.h"
 #include "phone/PhonePanel.h"
+#include "platform/testing/EventWait.h"
 #include "psk/PskPanel.h"
 #include "psk/TuningPanel.h"
 #include "rtty/CWDelayedStart.h"
@@ -178,13 +179,15 @@ protected:
         return found;
     }
 
-    // Loaded, shown, then the event loop, as the program's main does.
+    // Loaded, shown, then the event loop, as the program's main does, its
+    // timers on the wall clock.
     MorvaneMain &startAsTheProgram(const char *mode)
     {
+        timerHold.releaseAll();
         setGeneral("Mode", mode);
         MorvaneMain &m = start();
         m.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m, platform::testing::kEventLimitMs));
         QCoreApplication::processEvents();
         m.clock.BlinkTimer.stop();
         return m;
@@ -327,6 +330,8 @@ TEST_F(LookTest, EachModeStartsLaidOutOnTheScreen)
             }
             MorvaneMain &m = startAsTheProgram(mode);
             const int family = familyOf(qint16(QByteArray(mode).toInt()));
+            // RTTY's frames show once its source has come up, after the start-up.
+            platform::testing::waitFor([&] { return framesWrong(m, family).isEmpty(); });
             EXPECT_EQ(framesWrong(m, family), QStringList());
             const QStringList found = faults(m) + offTheScreen(m);
             EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
@@ -391,7 +396,7 @@ TEST_F(LookTest, FrequencyBoxesShowTheirLongestValueWhole)
 TEST_F(LookTest, EverySwitchBetweenTwoModesCompletes)
 {
     MorvaneMain &m = startAsTheProgram("0");
-    constexpr int kLimitMs = 2000;
+    constexpr int kLimitMs = 60000; // only a hang reaches it
     // RTTY's frames show once a source has come up: the engine starts after the switch.
     const auto switchTo = [&m](qint16 mode) {
         m.modes.button(mode)->click();
@@ -427,7 +432,7 @@ TEST_F(LookTest, EveryWindowShowsItsCaptionsWhole)
     const auto check = [](auto &window) {
         QWidget &w = window;
         w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, platform::testing::kEventLimitMs));
         const QStringList cut = platform::testing::clippedCaptions(&w);
         EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
     };

@@ -1,6 +1,7 @@
 #include "config/LiveSettings.h"
 #include "display/PaneFixture.h"
 #include "display/ReceivePanes.h"
+#include "platform/testing/EventWait.h"
 #include "psk/PskPanel.h"
 #include "qsoinfo/Dispatcher.h"
 
@@ -206,7 +207,7 @@ TEST_F(GestureTest, DoubleClickCancelsTheNettedCtrlClick)
 TEST_F(GestureTest, MenuAndCopyWindowOpenOverTheWindowWithTheirCaptions)
 {
     MorvaneMain &main = startPanes("0");
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, platform::testing::kEventLimitMs));
     main.panes().Display[1]->setPlainText(" 599 cq cq de fn31pv");
     const QByteArray grabs = qgetenv("MORVANE_GRAB_DIR");
     // A window's title bar is the window manager's: drawn here where it puts it.

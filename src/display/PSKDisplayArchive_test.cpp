@@ -280,6 +280,7 @@ TEST_F(ArchiveTest, TheTimestampBoxStampsEveryFifthTickOfItsTimer)
     EXPECT_EQ(archived(2), empty + empty);
 
     // The timer's own tick reaches the handler.
+    timerHold.release(main.panes().AutoArchiveTimestampTimer);
     main.panes().AutoArchiveTimestampTimer.start(0);
     QCoreApplication::processEvents();
     main.panes().AutoArchiveTimestampTimer.stop();

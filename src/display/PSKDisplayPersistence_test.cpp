@@ -8,7 +8,6 @@
 #include "monitor/MonitorForm.h"
 #include "psk/TuningPanel.h"
 #include "rtty/RttyPanel.h"
-#include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -225,9 +224,6 @@ TEST_F(DisplaySetupTest, ExplanationsOnByDefaultAndPanesFollowTheMode)
 TEST_F(DisplaySetupTest, FileIsSentByteByByteWithoutNulsAndNotStopped)
 {
     MorvaneMain &m = startPanes("0");
-    // The start-up's redraw of the scale runs on the wall clock; on a busy
-    // machine it would land inside the sending's event processing.
-    suitelinks::DDEClient::instance().DualTimer.stop();
     QTemporaryDir dir;
     const QString path = dir.filePath("send.txt");
     QFile f(path);

@@ -3,6 +3,7 @@
 #include "qsoinfo/UserDefinedFieldsModule.h"
 
 #include "platform/AppFolders.h"
+#include "platform/testing/EventWait.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -244,7 +245,7 @@ TEST_F(QSOInfoPanelTest, TabCyclesThroughTheShownFields)
 {
     MorvaneMain &m = startPanes("0");
     m.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m, platform::testing::kEventLimitMs));
     mainwindow::QSOFields &f = m.qsoFields;
     const auto tabFrom = [&](QWidget *from) {
         from->setFocus();

@@ -9,9 +9,12 @@ program=$1
 work=$2
 runs=${3:-5}
 rm -rf "$work"
-mkdir -p "$work/config/Quorrel"
+mkdir -p "$work/config/Quorrel" "$work/data" "$work/runtime"
+chmod 700 "$work/runtime"
 printf '[General]\nCallsign=K1ABC\n' >"$work/config/Quorrel/Morvane.ini"
-export XDG_CONFIG_HOME=$work/config
+# Folders of its own: the user's are never touched, and no program of
+# another test (its instance lock, its endpoints) is seen.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
 # Start-up boxes (no sound card here) are answered by their default button.
 export MORVANE_TEST_PROMPTS=$work/prompts.txt
 

@@ -25,6 +25,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleByte.h"
 #include "platform/SingleInstance.h"
+#include "platform/testing/TimerHold.h"
 #include "psk/PSKXcvr.h"
 #include "pskengine/EngineCalls.h"
 #include "phone/FakeWaveAudio.h"
@@ -44,7 +45,9 @@
 
 // A fresh settings store and log, fake machine services, an in-memory bus
 // for the partners, the subsystems' journal, and a recorder of the
-// program's end. Each test starts the main window itself.
+// program's end. Each test starts the main window itself. The program's
+// timers are held: a test ticks one by calling its handler, or releases it
+// (timerHold) when it waits for what the timer does.
 class MainWindowTest : public ::testing::Test, protected platform::FakeMachine
 {
 protected:
@@ -286,6 +289,7 @@ protected:
     }
 
     int ends = 0;
+    platform::testing::TimerHold timerHold;
     pskengine::FakePskEngine engine;
     rtty::FakeEngineLauncher engineLauncher;
     platform::AudioDevices noDevices{nullptr};

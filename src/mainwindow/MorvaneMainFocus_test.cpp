@@ -3,6 +3,7 @@
 #include "mainwindow/MorvaneInfo.h"
 #include "platform/FakeShell.h"
 #include "platform/Shell.h"
+#include "platform/testing/EventWait.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ protected:
             ASSERT_TRUE(QFile::copy(shipped + '/' + picture, share.path() + '/' + picture));
         platform::setShareFolderOverride(share.path());
         main().show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main(), platform::testing::kEventLimitMs));
     }
 
     void TearDown() override
@@ -152,7 +153,7 @@ TEST_F(FocusTest, ShowConfigOnAMinimizedWindowRestoresItInPlace)
 {
     configWindow().show();
     configWindow().move(40, 50);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&configWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&configWindow(), platform::testing::kEventLimitMs));
     configWindow().showMinimized();
     platform::CallJournal::Clear();
     main().ShowConfig(9);
@@ -196,7 +197,7 @@ TEST_F(FocusTest, AboutBoxShowsTheVersionsAndSavesItsPlaceWhenClosed)
 
     about.show();
     about.move(20, 30);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, platform::testing::kEventLimitMs));
     main().Callsign->setFocus();
     about.close();
     QCoreApplication::processEvents();

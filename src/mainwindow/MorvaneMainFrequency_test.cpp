@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "platform/DdeLink.h"
+#include "platform/testing/EventWait.h"
 #include "psk/PSKXcvr.h"
 #include "rtty/FakeRttySource.h"
 #include "rtty/RTTYXcvr.h"
@@ -265,7 +266,7 @@ TEST_F(FrequencyTest, ShortcutsAndFunctionKeysWorkInTheFrequencyBoxes)
 {
     MorvaneMain &main = startPSK();
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, platform::testing::kEventLimitMs));
 
     main.frequency.FreqCombo->setFocus();
     QTest::keyClick(main.frequency.FreqCombo, Qt::Key_F2);

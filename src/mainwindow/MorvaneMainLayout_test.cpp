@@ -1,9 +1,9 @@
 #include "mainwindow/LayoutFixture.h"
 #include "mainwindow/SplitterBar.h"
+#include "platform/testing/EventWait.h"
 #include "psk/TuningPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "rttyengine/FakeMMTTYEngine.h"
-#include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 
 #include <QLineEdit>
@@ -68,9 +68,6 @@ TEST_F(LayoutTest, StartUpPicksTheTransitionBetweenTheTwoFamilies)
             config::setCwDisplayTransmittedCharacters(true);
             if (c.current >= 0 && c.current < 6)
                 selectMode(c.current);
-            // The mode switch's publish timer runs on the wall clock: on a
-            // busy machine it would fire inside one transition and not the other.
-            suitelinks::DDEClient::instance().OpModeTimer.stop();
             main().SetCurrentMode(c.current);
             main().SetPrevMode(c.prev);
             platform::CallJournal::Clear();
@@ -243,7 +240,7 @@ TEST_F(LayoutTest, PhoneHeightSnapsBackAfterAUserResizeAndMaximize)
 {
     selectMode(4);
     main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main(), platform::testing::kEventLimitMs));
     main().PhoneFromDisplay();
     QCoreApplication::processEvents();
     ASSERT_EQ(main().outerHeightTwips(), onScreen(kPhone));
@@ -265,7 +262,7 @@ TEST_F(LayoutTest, PanelessCWHeightSnapsBackAfterAUserResize)
     selectMode(3);
     config::setCwDisplayTransmittedCharacters(false);
     main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main(), platform::testing::kEventLimitMs));
     main().resize(650, 420);
     QCoreApplication::processEvents();
     EXPECT_EQ(main().outerHeightTwips(), onScreen(kPaneless));
@@ -283,7 +280,7 @@ TEST_F(LayoutTest, EngineWindowFollowsMinimizeAndRestoreLaysOutWithoutSizeChecks
     selectMode(0);
     suitelinks::DDEServer &server = suitelinks::DDEServer::instance();
     main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main(), platform::testing::kEventLimitMs));
     QCoreApplication::processEvents();
 
     platform::CallJournal::Clear();
@@ -386,7 +383,7 @@ TEST_F(LayoutTest, SplitterBarHandsItsMouseToTheMainWindow)
 {
     selectMode(0);
     main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main(), platform::testing::kEventLimitMs));
     EXPECT_EQ(main().Splitter[0]->cursor().shape(), Qt::SizeVerCursor);
     QTest::mousePress(main().Splitter[0], Qt::LeftButton, {}, QPoint(10, 2));
     EXPECT_TRUE(main().SplitterDragging[0]);

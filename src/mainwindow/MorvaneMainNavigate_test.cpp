@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "config/LiveSettings.h"
 #include "logging/PSKMinilog.h"
+#include "platform/testing/EventWait.h"
 #include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
@@ -29,7 +30,7 @@ protected:
         setGeneral("Mode", "0");
         m = &start();
         m->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m, platform::testing::kEventLimitMs));
         for (QLineEdit *box : m->findChildren<QLineEdit *>())
             box->setText("abc");
         m->Keyboard->setPlainText("abc");

@@ -1,4 +1,5 @@
 #include "mainwindow/MorvaneMain.h"
+#include "platform/testing/EventWait.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -12,7 +13,7 @@ private slots:
     {
         mainwindow::MorvaneMain &window = mainwindow::MorvaneMain::instance();
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, platform::testing::kEventLimitMs));
         QVERIFY(window.isVisible());
         QCOMPARE(window.windowTitle(), QStringLiteral("Morvane"));
         mainwindow::MorvaneMain::unload();

@@ -18,8 +18,9 @@
 
 namespace {
 
-constexpr int kStartupLimitMs = 60000; // the sanitizer build starts slowly
-constexpr int kEndLimitMs = 10000;     // from the signal to the exit
+// Only a hang reaches these: the sanitizer build on a busy machine is slow.
+constexpr int kStartupLimitMs = 60000;
+constexpr int kEndLimitMs = 60000; // from the signal to the exit
 
 const QString kStartupLine = QStringLiteral("MorvaneMain.Form_Load: complete");
 const QString kBeginLine = QStringLiteral("MorvaneMain.Form_QueryUnload: beginning shutdown");

@@ -7,6 +7,7 @@
 #include "platform/AudioDevices.h"
 #include "platform/FakeAudioHost.h"
 #include "platform/SettingsStore.h"
+#include "platform/testing/EventWait.h"
 #include "psk/PskFixture.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -439,7 +440,7 @@ TEST_F(MultiRadioTest, TheRadiosRttyOffsetsKeepTheirRanges)
     MultiRadio &r = MultiRadio::instance();
     r.show();
     r.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&r, platform::testing::kEventLimitMs));
     QLineEdit *mark = r.MultiRadioRTTYMarkOffset[1];
     QLineEdit *optimal = r.MultiRadioRTTYOptimalOffset[1];
     struct Case
@@ -538,7 +539,7 @@ TEST_F(MultiRadioTest, EveryTabIsLaidOutWithItsCaptions)
     startIn("0");
     MultiRadio &r = MultiRadio::instance();
     r.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&r));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&r, platform::testing::kEventLimitMs));
     const QStringList captions[] = {
         {"Enabled"},
         {"Radio", "Mode", "Port", "1", "2", "3", "4"},

@@ -9,6 +9,7 @@
 #include "platform/FakeAudioHost.h"
 #include "platform/SampleClock.h"
 #include "platform/WavFile.h"
+#include "platform/testing/EventWait.h"
 #include "platform/testing/TestTone.h"
 #include "rtty/PTTComm.h"
 
@@ -54,6 +55,8 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        // The player's end reaches Phone through its timers, on the wall clock.
+        timerHold.releaseAll();
         auto owned = std::make_unique<platform::FakeAudioHost>();
         host = owned.get();
         devices = std::make_unique<platform::AudioDevices>(std::move(owned));
@@ -85,7 +88,7 @@ protected:
     // deadline only keeps a broken build from hanging.
     template <typename Done> static bool runUntil(Done done)
     {
-        const QDeadlineTimer safety(20000);
+        const QDeadlineTimer safety(platform::testing::kEventLimitMs);
         while (!done() && !safety.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         return done();

@@ -4,6 +4,7 @@
 #include "platform/FakeAudioHost.h"
 #include "platform/SampleClock.h"
 #include "platform/WavFile.h"
+#include "platform/testing/EventWait.h"
 #include "platform/testing/TestTone.h"
 
 #include <QCoreApplication>
@@ -172,7 +173,7 @@ TEST_F(SoundWaveAudioTest, InputsThatCannotRecordAndAnUnpluggedOne)
     ASSERT_EQ(audio.Record(kRecAlias), 0);
     EXPECT_EQ(host.lastInputRateHz, 48000.0) << "the card stays wide for the engine";
     host.lastInput->capture(tone(1000.0, 48000.0, 48000, 0.5));
-    const QDeadlineTimer safety(20000);
+    const QDeadlineTimer safety(platform::testing::kEventLimitMs);
     while (audio.capturedFrames() < 5700 && !safety.hasExpired())
         std::this_thread::yield();
     host.drop("Mic B");
@@ -207,7 +208,7 @@ TEST_F(SoundWaveAudioTest, TheCardTheEngineHoldsIsRecordedFromItsSamples)
     for (int i = 0; i < 10; ++i)
         ASSERT_EQ(engine->read(block), platform::AudioRead::Ok);
     EXPECT_NEAR(frequencyOf(block, 8000.0), 1000.0, 20.0) << "the engine hears it too";
-    const QDeadlineTimer safety(20000);
+    const QDeadlineTimer safety(platform::testing::kEventLimitMs);
     while (audio.capturedFrames() < 5700 && !safety.hasExpired())
         std::this_thread::yield();
     ASSERT_EQ(audio.Stop(kRecAlias), 0);

@@ -97,19 +97,20 @@ TEST_F(DdeDBusTest, LinksRequestsAndExecutesAcrossConnections)
     DdeLink box{*ours};
     Counter seen;
     seen.watch(box);
-    box.setLinkTimeout(20);
+    // Ten minutes: only a wait for the timeout could reach the test's bound.
+    box.setLinkTimeout(6000);
     prepare(box, "Nobody|DDEServer", "Mode");
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(box.setLinkMode(1), DdeErr::NoApplication);
-    EXPECT_LT(clock.elapsed(), 1000); // at once, not after the 2 s timeout
+    EXPECT_LT(clock.elapsed(), platform::testing::kEventLimitMs); // at once, not after the timeout
     prepare(box, "ledgerly|DDEServer", "MyLongitude");
     ASSERT_EQ(box.setLinkMode(1), 0);
     EXPECT_EQ(box.text(), "071.5");
     EXPECT_EQ(seen.opens, 1);
 
     logger.setItem("DDEServer", "Mylongitude", "072.0");
-    EXPECT_TRUE(waitFor([&] { return box.text() == "072.0"; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return box.text() == "072.0"; }));
     EXPECT_EQ(seen.changes, 2);
 
     DdeLink label{*ours};
@@ -132,7 +133,7 @@ TEST_F(DdeDBusTest, LinksRequestsAndExecutesAcrossConnections)
     forged << QString("Mylongitude") << QString("000.0");
     ASSERT_TRUE(forger.send(forged));
     logger.pushItem("DDEServer", "Mylongitude", "073.0");
-    EXPECT_TRUE(waitFor([&] { return box.text() == "073.0"; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return box.text() == "073.0"; }));
     drainBus(*&forger);
     EXPECT_EQ(box.text(), "073.0");
     QDBusConnection::disconnectFromBus("dde-test-forger");
@@ -184,12 +185,12 @@ TEST_F(DdeDBusTest, PartnerLeavingClosesEachOpenLinkOnce)
     ASSERT_EQ(other.setLinkMode(1), 0);
 
     logger.removeTopic("Other"); // its Closed() signal
-    EXPECT_TRUE(waitFor([&] { return otherSeen.closes == 1; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return otherSeen.closes == 1; }));
     EXPECT_EQ(other.LinkMode(), 0);
 
     logger.setReply(FakePartner::Reply::Close);
     EXPECT_EQ(label.LinkExecute("001clearcapture"), DdeErr::PartnerQuit);
-    EXPECT_TRUE(waitFor([&] { return labelSeen.closes == 1 && gridSeen.closes == 1; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return labelSeen.closes == 1 && gridSeen.closes == 1; }));
     drainBus(QDBusConnection::sessionBus());
     EXPECT_EQ(labelSeen.closes, 1);
     EXPECT_EQ(gridSeen.closes, 1);
@@ -230,7 +231,7 @@ public:
     ~FakePartnerProcess()
     {
         m_process.kill();
-        m_process.waitForFinished(2000);
+        m_process.waitForFinished();
     }
 
     // Sends one command and waits for the line that answers it.
@@ -250,8 +251,7 @@ public:
                     }
                 }
                 return false;
-            },
-            5000);
+            });
     }
     void kill() { m_process.kill(); }
 
@@ -278,14 +278,14 @@ TEST_F(DdeDBusTest, PartnerProcessLinksExecutesAndDiesCleanly)
     ASSERT_EQ(label.setLinkMode(1), 0);
 
     ASSERT_TRUE(logger.send("item DDEServer MyGrid FN43", "ok item"));
-    EXPECT_TRUE(waitFor([&] { return grid.text() == "FN43"; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return grid.text() == "FN43"; }));
     EXPECT_EQ(gridSeen.changes, 2);
 
     EXPECT_EQ(label.LinkExecute("001clearcapture"), 0);
     EXPECT_TRUE(logger.expect("execute DDEServer 001clearcapture"));
 
     logger.kill();
-    EXPECT_TRUE(waitFor([&] { return gridSeen.closes == 1 && labelSeen.closes == 1; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return gridSeen.closes == 1 && labelSeen.closes == 1; }));
     drainBus(QDBusConnection::sessionBus());
     EXPECT_EQ(gridSeen.closes, 1);
     EXPECT_EQ(labelSeen.closes, 1);

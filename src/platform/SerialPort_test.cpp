@@ -327,7 +327,7 @@ TEST(SerialPty, BytesPassUnchangedBothWays)
         if (received.size() >= in.size())
             loop.quit();
     });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(platform::testing::kEventLimitMs, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(received, in);
     EXPECT_GE(events, 1);

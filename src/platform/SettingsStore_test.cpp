@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/Shell.h"
+#include "platform/testing/EventWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -148,9 +149,7 @@ TEST_F(SettingsStoreTest, ChangesRightAfterAWriteReachTheFileTogetherOnTheTimer)
     EXPECT_EQ(store.value("General", "Step"), "120");
     EXPECT_EQ(inode(), first);
 
-    const QDeadlineTimer limit(10'000);
-    while (inode() == first && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    platform::testing::waitFor([&] { return inode() != first; });
     EXPECT_TRUE(fileBytes().contains("Step=120"));
     const ino_t gathered = inode();
     EXPECT_TRUE(store.flush()); // nothing left to write

@@ -2,6 +2,7 @@
 // although this program blocks them in every thread.
 #include "platform/Shell.h"
 #include "platform/SystemClose.h"
+#include "platform/testing/EventWait.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -65,7 +66,7 @@ TEST_F(CloseSignalsBlocked, StartedProgramsHaveNothingOfThemBlocked)
     // shell that forks blocks signals of its own while it waits).
     ASSERT_TRUE(shell.startDetached(
         "/bin/sh", {"-c", "exec grep SigBlk /proc/self/status > \"$0\"", out}, dir.path()));
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(platform::testing::kEventLimitMs);
     QByteArray detached;
     while (!detached.endsWith('\n') && !deadline.hasExpired()) {
         std::this_thread::yield();

@@ -1,9 +1,9 @@
 // The close signals in this process: raise() sends each to the calling
 // thread, which blocks them, so none can end the test.
 #include "platform/SystemClose.h"
+#include "platform/testing/EventWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -20,10 +20,7 @@ TEST(SystemCloseRequests, SignalsBeforeAndAfterItWasMadeMakeOneRequestOnTheEvent
     SystemCloseRequests closeRequests([&requests] { ++requests; });
     EXPECT_EQ(requests, 0) << "asked before the event loop ran";
 
-    QElapsedTimer waited;
-    waited.start();
-    while (requests == 0 && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(platform::testing::waitFor([&requests] { return requests != 0; }));
     EXPECT_EQ(requests, 1);
 
     ASSERT_EQ(raise(SIGTERM), 0);

@@ -1,6 +1,7 @@
 // The layer between two processes: this test and window_message_peer.
 #include "platform/AppFolders.h"
 #include "platform/WindowMessages.h"
+#include "platform/testing/EventWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -47,7 +48,7 @@ protected:
 // safety limit, which only a broken layer reaches.
 template <typename Condition> bool runSocketUntil(Condition condition)
 {
-    const QDeadlineTimer limit(30000);
+    const QDeadlineTimer limit(platform::testing::kEventLimitMs);
     while (!condition() && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return condition();

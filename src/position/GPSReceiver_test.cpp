@@ -1,3 +1,4 @@
+#include "platform/testing/EventWait.h"
 #include "platform/testing/PseudoTerminal.h"
 #include "position/PositionFixture.h"
 
@@ -30,7 +31,7 @@ TEST_F(PositionTest, AReceiverOnAPseudoTerminal)
     // Wait on the window's own course box; the timer only bounds a broken run.
     QEventLoop loop;
     QObject::connect(s.MyCourse, &QLineEdit::textChanged, &loop, &QEventLoop::quit);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(platform::testing::kEventLimitMs, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(boxes(), (QStringList{"48 7' 2\" N", "11 31' 0\" E", "JN58sc"}));
     EXPECT_EQ(s.MyCourse->text(), "084.4");

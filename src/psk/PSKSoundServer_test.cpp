@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -55,9 +54,10 @@ protected:
                 FAIL() << "CI runs these tests through a sound server, and none started";
             GTEST_SKIP() << "no sound server in this run (tools/sound-server.sh)";
         }
-        // The machine's own devices and the built-in engine.
+        // The machine's own devices and the built-in engine, on the wall clock.
         pskengine::setProcessDevices(nullptr);
         pskengine::setProcessEngine(nullptr);
+        timerHold.releaseAll();
         shots = qEnvironmentVariable("MORVANE_SHOTS_DIR");
         if (!shots.isEmpty())
             QDir().mkpath(shots);
@@ -145,14 +145,13 @@ TEST_F(SoundServerTest, TypedTextSentWithStartIsDecodedInReceivePaneOne)
     QTest::keyClicks(main.Keyboard, text);
     shoot(main, "2-typed");
     QTest::mouseClick(main.psk().StartXmitCmd, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([] { return PSKXcvr::Transmitting(); }, 10'000))
+    ASSERT_TRUE(waitFor([] { return PSKXcvr::Transmitting(); }))
         << "the transmitter never started";
-    ASSERT_TRUE(waitFor([&] { return main.panes().Display[1]->toPlainText().contains(text); },
-                        60'000))
+    ASSERT_TRUE(waitFor([&] { return main.panes().Display[1]->toPlainText().contains(text); }))
         << "pane 1 holds: " << main.panes().Display[1]->toPlainText().toStdString();
     shoot(main, "3-decoded");
     QTest::mouseClick(main.psk().StopTransmitCmd, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([] { return !PSKXcvr::Transmitting(); }, 20'000));
+    ASSERT_TRUE(waitFor([] { return !PSKXcvr::Transmitting(); }));
 
     EXPECT_EQ(main.panes().Display[1]->toPlainText(), text);
     EXPECT_EQ(programErrors(), QStringList());
@@ -207,28 +206,37 @@ TEST_P(StrangerTest, IsDecodedAfterAClickOnItsTraceWithNoLostSound)
     QProcess player;
     // A deep buffer: the player must not run dry on a busy machine.
     player.start(paplay, {QStringLiteral("--device=radio"), QStringLiteral("--latency-msec=1000"), wav});
-    ASSERT_TRUE(player.waitForStarted(10'000)) << player.errorString().toStdString();
-    ASSERT_TRUE(waitFor([&] { return player.state() == QProcess::NotRunning; }, 120'000));
+    ASSERT_TRUE(player.waitForStarted(platform::testing::kEventLimitMs))
+        << player.errorString().toStdString();
+    // The file's length plays at the sound card's pace; the bound is that plus a hang's.
+    ASSERT_TRUE(waitFor([&] { return player.state() == QProcess::NotRunning; },
+                        120'000 + platform::testing::kEventLimitMs));
     ASSERT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
-    // The receiver's delay and the last characters' timers.
     const QString before = main.panes().Display[1]->toPlainText();
-    waitFor([&] { return false; }, 2'000);
-    shoot(main, (std::string("4-stranger-") + c.mode).c_str());
 
     // With the squelch low, the noise before the idle may print a few
     // characters of its own: the copy is measured from where it matches best.
     // On a loaded machine QPSK31 now and then opens on the second "cq": the
     // first word is not counted (the rest must still be copied).
-    const std::string decoded = main.panes().Display[1]->toPlainText().trimmed().toStdString();
-    size_t errors = pskengine::editDistance(decoded, text);
-    for (const size_t lost : {size_t(0), size_t(3)}) {
-        const std::string sent = text.substr(lost);
-        for (size_t skip = 0; skip <= std::min<size_t>(decoded.size(), 8); ++skip)
-            errors = std::min(errors, pskengine::editDistance(decoded.substr(skip), sent));
-    }
-    const double cer = double(errors) / double(text.size());
-    EXPECT_LE(cer, 0.01) << "decoded: " << decoded << " (before the tail: "
-                         << before.toStdString() << ")";
+    const auto decoded = [&] {
+        return main.panes().Display[1]->toPlainText().trimmed().toStdString();
+    };
+    const auto cer = [&] {
+        const std::string copy = decoded();
+        size_t errors = pskengine::editDistance(copy, text);
+        for (const size_t lost : {size_t(0), size_t(3)}) {
+            const std::string sent = text.substr(lost);
+            for (size_t skip = 0; skip <= std::min<size_t>(copy.size(), 8); ++skip)
+                errors = std::min(errors, pskengine::editDistance(copy.substr(skip), sent));
+        }
+        return double(errors) / double(text.size());
+    };
+    // The receiver's delay and the last characters' timers: the copy is
+    // complete once it matches, and no later than a hang's bound.
+    waitFor([&] { return cer() <= 0.01; });
+    shoot(main, (std::string("4-stranger-") + c.mode).c_str());
+    EXPECT_LE(cer(), 0.01) << "decoded: " << decoded() << " (before the tail: "
+                           << before.toStdString() << ")";
     EXPECT_EQ(soundStatusReports().join(" | ").toStdString(), reportsBefore.join(" | ").toStdString())
         << "the engine lost sound while receiving";
     EXPECT_EQ(programErrors(), QStringList());

@@ -140,6 +140,7 @@ TEST_F(PskOffsetsTest, OptPutsTheActiveSignalOnTheOptimalOffsetAndTheOthersFollo
     }
     // Its tick restores the search range and, with AFC on, the AFC limit.
     engine.calls.clear();
+    timerHold.release(main.PSKOptRestoreTimer);
     main.PSKOptRestoreTimer.setInterval(0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(main.PSKOptRestoreTimer.isActive());

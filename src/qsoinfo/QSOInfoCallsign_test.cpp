@@ -5,6 +5,7 @@
 #include "logging/PSKMinilog.h"
 #include "phone/PhonePanel.h"
 #include "phone/QSOAudioConfig.h"
+#include "platform/testing/EventWait.h"
 #include "qsoinfo/KeyFilters.h"
 #include "qsoinfo/QSOInfoFixture.h"
 #include "qsoinfo/QSOInfoPanel.h"
@@ -25,7 +26,7 @@ protected:
     MorvaneMain &startActive()
     {
         MorvaneMain &m = startPSK();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&m));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&m, platform::testing::kEventLimitMs));
         m.Callsign->setFocus();
         return m;
     }

@@ -6,6 +6,7 @@
 #include "logging/PSKMinilog.h"
 #include "phone/PhonePanel.h"
 #include "phone/QSOAudioConfig.h"
+#include "platform/testing/EventWait.h"
 #include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoFixture.h"
 #include "qsoinfo/QSOInfoPanel.h"
@@ -31,7 +32,7 @@ protected:
     {
         m_logger = &addLogger();
         MorvaneMain &m = startPSK();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&m));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&m, platform::testing::kEventLimitMs));
         QFile::remove(config::minilogPathname());
         Minilog::CreateNewLog();
         Minilog::InitializeQSOStates();

@@ -2,6 +2,7 @@
 // grid, the reports and the hand-over from the callsign box.
 #include "config/LiveSettings.h"
 #include "logging/PSKMinilog.h"
+#include "platform/testing/EventWait.h"
 #include "qsoinfo/FieldKeys.h"
 #include "qsoinfo/QSOInfoFixture.h"
 #include "qsoinfo/QSOInfoPanel.h"
@@ -24,7 +25,7 @@ protected:
     MorvaneMain &startActive()
     {
         MorvaneMain &m = startPSK();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&m));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&m, platform::testing::kEventLimitMs));
         return m;
     }
 

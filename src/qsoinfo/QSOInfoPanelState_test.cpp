@@ -1,5 +1,6 @@
 // The expand/contract button and the notes row's flip button.
 #include "common/SettingsKeys.h"
+#include "platform/testing/EventWait.h"
 #include "qsoinfo/QSOInfoFixture.h"
 #include "qsoinfo/QSOInfoPanel.h"
 
@@ -86,7 +87,7 @@ TEST_F(PanelStateTest, TheFlipButtonSwitchesRowFourAndKeepsTheChoice)
     enableRows({4});
     EXPECT_TRUE(f.Notes->isVisible());
     EXPECT_EQ(f.NotesFlipCmd->toolTip(), "click to display QSL msg");
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m, platform::testing::kEventLimitMs));
     f.OperatorName->setFocus();
     f.NotesFlipCmd->click();
     EXPECT_FALSE(f.Notes->isVisible());

@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,6 +62,8 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        // The real engine program: the timers that talk to it run on the wall clock.
+        timerHold.releaseAll();
         ASSERT_TRUE(platform::ensureUserFolder());
         QFile ini(platform::userFile(QStringLiteral("mmtty.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -77,9 +78,9 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    static bool waitFor(const std::function<bool()> &done, int limitMs)
+    static bool waitFor(const std::function<bool()> &done)
     {
-        return platform::testing::waitFor(done, limitMs);
+        return platform::testing::waitFor(done);
     }
     static bool processGone(qint64 pid)
     {
@@ -92,7 +93,7 @@ protected:
 TEST_F(EngineLinkProgramTest, EnteringRttyStartsTheEngineLeavingSuspendsClosingEndsIt)
 {
     MorvaneMain &main = startShown("1");
-    ASSERT_TRUE(waitFor([] { return MMTTYModule::MMTTYhWnd() != 0; }, 3000))
+    ASSERT_TRUE(waitFor([] { return MMTTYModule::MMTTYhWnd() != 0; }))
         << "the engine's window was not found";
     EXPECT_EQ(launcher.requested,
               platform::joinPath(platform::executableFolder(), "morvane-rtty-engine"));
@@ -104,8 +105,8 @@ TEST_F(EngineLinkProgramTest, EnteringRttyStartsTheEngineLeavingSuspendsClosingE
     EXPECT_FALSE(processGone(launcher.pid));
 
     EXPECT_FALSE(main.close()); // cancelled: the engine is asked to exit first
-    ASSERT_TRUE(waitFor([this] { return ends == 1; }, 5000)) << "the program did not end";
-    EXPECT_TRUE(waitFor([this] { return processGone(launcher.pid); }, 3000))
+    ASSERT_TRUE(waitFor([this] { return ends == 1; })) << "the program did not end";
+    EXPECT_TRUE(waitFor([this] { return processGone(launcher.pid); }))
         << "the engine process remains";
 }
 
@@ -124,7 +125,7 @@ TEST_F(EngineLinkProgramTest, TypedTextGoesOutWholeAndIsEchoedFromItsFirstLetter
                       .toLocal8Bit());
     }
     MorvaneMain &main = startShown("1");
-    ASSERT_TRUE(waitFor([] { return MMTTYModule::GetMMTTYState() == 2; }, 60000))
+    ASSERT_TRUE(waitFor([] { return MMTTYModule::GetMMTTYState() == 2; }))
         << "the engine never reported its switches";
     const QString sent = QStringLiteral("RYRYRY CQ CQ DE K1ABC K1ABC K");
     QTextEdit *pane = main.panes().Display[0];
@@ -137,13 +138,12 @@ TEST_F(EngineLinkProgramTest, TypedTextGoesOutWholeAndIsEchoedFromItsFirstLetter
         [&keyed] {
             keyed = keyed || MMTTYModule::Transmitting();
             return keyed && !MMTTYModule::Transmitting();
-        },
-        60000))
+        }))
         << "the transmission did not end";
-    EXPECT_TRUE(waitFor([&] { return pane->toPlainText().trimmed() == sent; }, 60000))
+    EXPECT_TRUE(waitFor([&] { return pane->toPlainText().trimmed() == sent; }))
         << pane->toPlainText().toStdString();
     EXPECT_FALSE(main.close());
-    ASSERT_TRUE(waitFor([this] { return ends == 1; }, 60000)) << "the program did not end";
+    ASSERT_TRUE(waitFor([this] { return ends == 1; })) << "the program did not end";
 
     // The keyed stretch: the preamble, two LTRS and the text's frames.
     platform::WavReader reader;
@@ -228,13 +228,13 @@ TEST_F(EngineClientTest, ActivationConnectsDeactivationEndsTheChild)
     client.setProgramPath(program);
     client.setActive(true);
     EXPECT_FALSE(client.active()); // not before it has connected
-    ASSERT_TRUE(connected.wait(2000));
+    ASSERT_TRUE(connected.wait(platform::testing::kEventLimitMs));
     EXPECT_TRUE(client.active());
     const qint64 pid = client.childPid();
     ASSERT_NE(pid, 0);
 
     client.setActive(false);
-    ASSERT_TRUE(disconnected.wait(3000));
+    ASSERT_TRUE(disconnected.wait(platform::testing::kEventLimitMs));
     EXPECT_EQ(disconnected.front().front().value<qint16>(), 0);
     EXPECT_EQ(connected.size(), 1);
     EXPECT_FALSE(client.active());
@@ -247,9 +247,9 @@ TEST_F(EngineClientTest, AChildThatEndsByItselfOrNeverStartsDisconnectsWithTwo)
     QSignalSpy disconnected(&client, &platform::EngineClient::OnDisconnected);
     client.setProgramPath(program);
     client.setActive(true);
-    ASSERT_TRUE(connected.wait(2000));
+    ASSERT_TRUE(connected.wait(platform::testing::kEventLimitMs));
     ASSERT_EQ(::kill(pid_t(client.childPid()), SIGKILL), 0);
-    ASSERT_TRUE(disconnected.wait(3000));
+    ASSERT_TRUE(disconnected.wait(platform::testing::kEventLimitMs));
     EXPECT_EQ(disconnected.takeFirst().front().value<qint16>(), 2);
 
     client.setProgramPath(folder.filePath("missing"));

@@ -931,6 +931,7 @@ TEST_F(EngineToneTest, TheDefaultsSitAroundTheOptimalOffset)
     // Two seconds after the kickoff, the timer does the same.
     forget();
     ASSERT_TRUE(main.rtty().MMTTYDefaultFreqTimer.isActive());
+    timerHold.release(main.rtty().MMTTYDefaultFreqTimer);
     main.rtty().MMTTYDefaultFreqTimer.setInterval(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(program->commands(), (Posted{{9, 2125}, {10, 2295}, {27, 11143245}}));
@@ -1128,9 +1129,6 @@ protected:
 TEST_F(EngineProfileTest, TheListHoldsTheDefinedSlotsAndAChoiceRecallsIt)
 {
     MorvaneMain &main = loaded();
-    // The start's own recall of the stored profile is the test below; its
-    // timer would otherwise fire inside the choice's event processing.
-    main.rtty().SelectMMTTYProfileTimer.stop();
     names({{3, "Contest"}, {5, "<x"}, {7, "DX"}});
     QComboBox *list = main.rtty().ProfileCombo;
     ASSERT_EQ(list->count(), 3);
@@ -1172,8 +1170,6 @@ TEST_F(EngineProfileTest, TheListHoldsTheDefinedSlotsAndAChoiceRecallsIt)
 TEST_F(EngineProfileTest, AStoreNamesTheSlotAndShowsItWithoutRecallingIt)
 {
     MorvaneMain &main = loaded();
-    // On a slow machine the start's recall would land inside the store.
-    main.rtty().SelectMMTTYProfileTimer.stop();
     MMTTYModule::GetProfiles();
     ProfileEditor &editor = *ProfileEditor::loaded();
     editor.ProfileName[3]->setText("  " + QString(70, 'n') + " ");

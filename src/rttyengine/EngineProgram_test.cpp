@@ -115,7 +115,7 @@ protected:
     void exitEngine()
     {
         command(Command::RXM_EXIT, 0);
-        ASSERT_TRUE(engine.waitForFinished());
+        ASSERT_TRUE(engine.waitForFinished(platform::testing::kEventLimitMs));
         EXPECT_EQ(engine.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(engine.exitCode(), 0);
     }
@@ -145,7 +145,7 @@ TEST_F(EngineProgram, ASystemCloseRequestEndsItTheSameWay)
 {
     ASSERT_TRUE(startEngine());
     ::kill(pid_t(engine.processId()), SIGTERM);
-    ASSERT_TRUE(engine.waitForFinished());
+    ASSERT_TRUE(engine.waitForFinished(platform::testing::kEventLimitMs));
     EXPECT_EQ(engine.exitCode(), 0);
     EXPECT_EQ(platform::windowMessages().findWindow(kEngineTitle), 0);
 }
@@ -155,7 +155,7 @@ TEST_F(EngineProgram, NoEngineOutlivesItsHost)
     ASSERT_TRUE(startEngine());
     platform::windowMessages().unregisterWindow(hostHandle);
     hostHandle = 0;
-    ASSERT_TRUE(engine.waitForFinished(30000));
+    ASSERT_TRUE(engine.waitForFinished(platform::testing::kEventLimitMs));
     EXPECT_EQ(engine.exitCode(), 0);
 }
 
@@ -172,7 +172,7 @@ TEST_F(EngineProgram, AMalformedLineOrAMissingBlockEndsWithStatusTwo)
     for (const QStringList &arguments : bad) {
         QProcess child;
         child.start(platform::executableFolder() + QStringLiteral("/" MORVANE_RTTY_ENGINE), arguments);
-        ASSERT_TRUE(child.waitForFinished());
+        ASSERT_TRUE(child.waitForFinished(platform::testing::kEventLimitMs));
         EXPECT_EQ(child.exitCode(), 2) << arguments.join(' ').toStdString();
         EXPECT_EQ(child.readAllStandardError().count('\n'), 1);
     }

@@ -45,7 +45,7 @@ protected:
 
 template <typename Condition> bool runUntil(Condition condition)
 {
-    const QDeadlineTimer limit(30000);
+    const QDeadlineTimer limit(60000); // only a hang reaches it
     while (!condition() && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     return condition();

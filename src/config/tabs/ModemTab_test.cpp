@@ -68,9 +68,10 @@ protected:
 
 TEST_F(ModemTabTest, AModelFileBeyondSixtyFourParametersIsCutAndToldOnce)
 {
+    // Parameters of a known key count; unknown ones are refused, not counted.
     QByteArray lines;
     for (int i = 1; i <= 63; ++i)
-        lines += "key" + QByteArray::number(i) + " = v\n";
+        lines += "usosoncmd = u" + QByteArray::number(i) + "\n";
     lines += "initcmd = <3>\nrttycmd = r\n";
     addModel("big", lines);
     MorvaneSetup &setup = loadModem();
