@@ -14,6 +14,7 @@
 #include "common/Common.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
+#include "platform/AudioDevices.h"
 #include "platform/CallJournal.h"
 #include "platform/Dde.h"
 #include "platform/DdeInMemoryTransport.h"
@@ -23,6 +24,7 @@
 #include "platform/FakeShell.h"
 #include "platform/Numbers.h"
 #include "platform/SingleByte.h"
+#include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -506,25 +508,36 @@ platform::FakeShell &shell()
     return fake;
 }
 
+// Settings and log files that any run makes.
+QSet<QString> &knownFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+
 } // namespace
 
+// The windows are loaded before the first input, so that no input's time
+// limit pays for their start-up. The program's sound devices are no
+// partner's business: none are looked for.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     ddesandbox::start();
     platform::installShell(&shell());
+    static platform::AudioDevices noDevices{nullptr};
+    pskengine::setProcessDevices(&noDevices);
+    {
+        World warmUp(0x7f);
+        suitelinks::DDEServer::instance();
+    }
+    ddesandbox::unloadWindowsAtExit();
+    knownFiles() = sandboxFiles();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QSet<QString> known = [] {
-        {
-            World warmUp(0x7f);
-            suitelinks::DDEServer::instance();
-        }
-        ddesandbox::unloadWindowsAtExit();
-        return sandboxFiles(); // settings and log files that any run makes
-    }();
+    const QSet<QString> &known = knownFiles();
     ddesandbox::clearLog();
     Input in(data, size);
     {

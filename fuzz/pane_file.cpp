@@ -57,9 +57,12 @@ mainwindow::MorvaneMain &loaded()
 
 } // namespace
 
+// The window is built before the first input, so that no input's time
+// limit pays for its start-up.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     ddesandbox::start();
+    loaded();
     return 0;
 }
 

@@ -61,9 +61,12 @@ void check(mainwindow::MorvaneMain &main, const QString &record)
 
 } // namespace
 
+// The window is built before the first input, so that no input's time
+// limit pays for its start-up.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     ddesandbox::start();
+    loaded();
     return 0;
 }
 

@@ -4,7 +4,6 @@
 #include "common/UTCStamp.h"
 #include "platform/Clock.h"
 #include "platform/ErrorNumbers.h"
-#include "platform/Numbers.h"
 #include "platform/Services.h"
 
 #include <cmath>
@@ -64,10 +63,17 @@ std::optional<StampResult> ComputeStamp(platform::SystemTime &reading, int &stat
     return StampResult{days, reading.milliseconds};
 }
 
+// Every log line carries a stamp: its fixed layout is written directly, not
+// through the general date and number patterns (the locale's month names and
+// a pattern parse per line).
 QString FormatStamp(const StampResult &stamp)
 {
-    return platform::formatDate(ToDateTime(stamp.days), QStringLiteral("yyyy-mm-dd hh:nn:ss"))
-           + QLatin1Char('.') + platform::formatNumber(stamp.milliseconds, QStringLiteral("000"));
+    const QDateTime at = ToDateTime(stamp.days);
+    const QDate date = at.date();
+    const QTime time = at.time();
+    return QString::asprintf("%d-%02d-%02d %02d:%02d:%02d.%03d", date.year(), date.month(),
+                             date.day(), time.hour(), time.minute(), time.second(),
+                             stamp.milliseconds);
 }
 
 void ReportStampFailure(const platform::SystemTime &reading, int state)
