@@ -40,6 +40,9 @@ struct State
 
     qint16 ActiveChannel = 0;
     bool Transmitting = false; // from engine status 1 or 3 until status 0
+    // A stop-when-empty given while receiving (a macro's stop before the
+    // start): the start sends it again at its place in the pane.
+    bool StopBeforeStart = false;
     double TransmitFrequencyHz = 1500;
     bool SoundCardAvailable = false;
 

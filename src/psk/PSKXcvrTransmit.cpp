@@ -220,7 +220,9 @@ void StartTransmit()
             // the pane; the engine forgets it at the start, so it goes again
             // at its place, or the carrier would stay on after the macro.
             const qint32 stopAt = display::PSKDisplay::GetAutostopKeyboardChar();
-            const bool pendingStop = stopAt >= 0 && stopAt <= pane.size();
+            const bool pendingStop =
+                state().StopBeforeStart && stopAt >= 0 && stopAt <= pane.size();
+            state().StopBeforeStart = false;
             for (const qint16 code : paneCodes(pendingStop ? pane.left(stopAt) : pane))
                 TransmitCharacter(code);
             if (pendingStop) {
@@ -271,8 +273,10 @@ void TransmitCharacter(qint16 code)
 
 void TransmitAutoStop()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.TransmitAutoStop"),
-                           [] { pskengine::fnSendTXCharacter(1, 1); });
+    mainwindow::trapErrors(QStringLiteral("PSKXcvr.TransmitAutoStop"), [] {
+        state().StopBeforeStart = !state().Transmitting;
+        pskengine::fnSendTXCharacter(1, 1);
+    });
 }
 
 bool Transmitting()

@@ -280,7 +280,9 @@ TEST_F(PskTest, AStopQueuedWhileReceivingEndsTheTransmissionStartedAfterIt)
 {
     MorvaneMain &main = startIn("2");
     main.Keyboard->setPlainText("ab");
-    display::PSKDisplay::SetAutostopKeyboardChar(2); // as a macro's stop leaves it
+    // As a macro's stop leaves it.
+    PSKXcvr::TransmitAutoStop();
+    display::PSKDisplay::SetAutostopKeyboardChar(2);
     main.Keyboard->setPlainText("abc");
     engine.calls.clear();
     main.psk().StartXmitCmd_Click();
@@ -291,6 +293,13 @@ TEST_F(PskTest, AStopQueuedWhileReceivingEndsTheTransmissionStartedAfterIt)
     pskStatus(1);
     pskStatus(0);
     EXPECT_EQ(main.Keyboard->toPlainText(), "c"); // what followed the stop waits
+
+    // A start that never began leaves its mark; the next start sends all.
+    main.Keyboard->setPlainText("xyz");
+    display::PSKDisplay::SetAutostopKeyboardChar(1);
+    engine.calls.clear();
+    main.psk().StartXmitCmd_Click();
+    EXPECT_EQ(engine.calls.filter(QRegularExpression("^fnSendTX")).size(), 3);
 }
 
 TEST_F(PskTest, AbortAutostopAndCwIdEachEndTheirOwnWay)
