@@ -136,7 +136,10 @@ TEST_F(StaleBlocksTest, ABlockIsRemovedOnlyOnceNoProcessHasItOpenOrMapped)
     const int opened = ::shm_open(object.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(opened, 0);
 
-    EXPECT_EQ(sweep(), 1);
+    // A program started by another test sweeps this user's stale blocks at
+    // its start too, and may take a stale one first: what must hold is that
+    // the stale ones are gone and the held ones stay.
+    EXPECT_LE(sweep(), 1);
     EXPECT_FALSE(blockExists("a"));
     EXPECT_TRUE(blockExists("b"));
     EXPECT_TRUE(blockExists("c"));
@@ -146,7 +149,7 @@ TEST_F(StaleBlocksTest, ABlockIsRemovedOnlyOnceNoProcessHasItOpenOrMapped)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ::close(opened);
-    EXPECT_EQ(sweep(), 2);
+    EXPECT_LE(sweep(), 2);
     EXPECT_FALSE(blockExists("c"));
     EXPECT_FALSE(blockExists("d"));
     EXPECT_TRUE(blockExists("b"));

@@ -222,13 +222,13 @@ void StartTransmit()
             const qint32 stopAt = display::PSKDisplay::GetAutostopKeyboardChar();
             const bool pendingStop =
                 state().StopBeforeStart && stopAt >= 0 && stopAt <= pane.size();
-            state().StopBeforeStart = false;
             for (const qint16 code : paneCodes(pendingStop ? pane.left(stopAt) : pane))
                 TransmitCharacter(code);
-            if (pendingStop) {
+            if (pendingStop)
                 TransmitAutoStop();
+            state().StopBeforeStart = false;
+            if (pendingStop)
                 return;
-            }
         }
         display::PSKDisplay::SetAutostopKeyboardChar(m.Keyboard->document()->characterCount() -
                                                      1);
