@@ -43,6 +43,12 @@ fi
 # The tests' TMPDIR: each test cleans up after itself, so it ends empty.
 mkdir "$run/tmp"
 export TMPDIR=$run/tmp
+# The session's runtime folder, as a desktop gives one: without it Qt and the
+# programs would make theirs in TMPDIR.
+if [[ -z ${XDG_RUNTIME_DIR:-} || ! -d $XDG_RUNTIME_DIR ]]; then
+    mkdir -m 700 "$run/runtime"
+    export XDG_RUNTIME_DIR=$run/runtime
+fi
 
 status=0
 dbus-run-session -- ctest --test-dir build-test --output-on-failure -j "$(nproc)" "$@" \
