@@ -282,6 +282,21 @@ endfunction()
 # (tools/stress-test.sh).
 set(MORVANE_TEST_TIMEOUT 1800)
 
+# Tests on a real X server run on a virtual display of their own
+# (tools/virtual-display.sh), when Xvfb is installed.
+find_program(MORVANE_XVFB Xvfb)
+if(MORVANE_XVFB)
+    set(MORVANE_ON_DISPLAY ${PROJECT_SOURCE_DIR}/tools/virtual-display.sh)
+endif()
+
+# A test that starts the program itself runs it on a session bus of the
+# test's own: two programs on one bus meet each other's suite links, which no
+# operator's machine allows (one instance per session).
+find_program(MORVANE_DBUS_RUN_SESSION dbus-run-session)
+if(MORVANE_DBUS_RUN_SESSION)
+    set(MORVANE_OWN_BUS ${MORVANE_DBUS_RUN_SESSION} --)
+endif()
+
 # Test programs: one ctest entry per executable keeps ctest fast. A test that
 # lists morvane_ui (or platform_ui) gets the widget main; any other runs on a
 # QGuiApplication and links no widgets.
@@ -293,7 +308,11 @@ function(_morvane_test_target name layer)
     endif()
     _morvane_use_pch(${name} ${layer})
     _morvane_register(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    if(ARGN STREQUAL "OWN_BUS")
+        add_test(NAME ${name} COMMAND ${MORVANE_OWN_BUS} $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
 endfunction()
 
 function(_morvane_layer_of out)
@@ -306,16 +325,21 @@ function(_morvane_layer_of out)
     set(${out} ${_layer} PARENT_SCOPE)
 endfunction()
 
-# A GoogleTest executable.
+# A GoogleTest executable. OWN_BUS: it starts the program, which gets a
+# session bus of its own.
 function(morvane_gtest name)
     if(NOT MORVANE_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_BUS" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     _morvane_layer_of(_layer ${ARG_LIBS})
-    _morvane_test_target(${name} ${_layer})
+    if(ARG_OWN_BUS)
+        _morvane_test_target(${name} ${_layer} OWN_BUS)
+    else()
+        _morvane_test_target(${name} ${_layer})
+    endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${MORVANE_TEST_TIMEOUT})
 endfunction()
 

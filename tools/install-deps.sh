@@ -5,7 +5,7 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev libgl
           portaudio19-dev libsndfile1-dev libkissfft-dev libgtest-dev libgmock-dev libasound2-dev
           libbenchmark-dev dbus ccache mold fonts-dejavu-core
           pavucontrol  # the Soundcard tab's default mixer program
-          xvfb xauth  # the program end to end under a virtual display (xvfb-run -a)
+          xvfb xauth  # the program end to end on a virtual display (tools/virtual-display.sh)
           openbox xdotool x11-utils  # ... and under a window manager, closed as an operator does
           imagemagick python3 stress-ng  # the desktop harness's screenshots, sound checks and load
           pulseaudio pulseaudio-utils libasound2-plugins)  # a private sound server for the tests

@@ -2,8 +2,8 @@
 # Starts and closes the program five times under a window manager on a
 # virtual screen, as an operator would (Alt+F4 on the framed window), and
 # checks that the main window's stored place and size stay as the first
-# close left them. Run inside xvfb-run:
-#   xvfb-run -a -s "-screen 0 1600x1000x24" restart_under_wm.sh PROGRAM WORKDIR
+# close left them. Run on a virtual display:
+#   tools/virtual-display.sh "-screen 0 1600x1000x24" restart_under_wm.sh PROGRAM WORKDIR
 set -euo pipefail
 program=$1
 work=$2

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The program on a real X server (run inside xvfb-run), its boxes real
+# The program on a real X server (run on a virtual display), its boxes real
 # windows: a close request (SIGTERM) while a box opened after the start-up
 # waits for the operator, and a close whose shutdown cannot write its
 # settings (the file replaced by a folder), each end the program with status
 # 0 after the whole shutdown.
-#   xvfb-run -a -s "-screen 0 1600x1000x24" close_on_display.sh PROGRAM WORKDIR
+#   tools/virtual-display.sh "-screen 0 1600x1000x24" close_on_display.sh PROGRAM WORKDIR
 set -euo pipefail
 program=$1
 work=$2
