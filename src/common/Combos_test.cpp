@@ -1,5 +1,6 @@
 #include "common/Combos.h"
 #include "platform/testing/EventWait.h"
+#include "platform/testing/QtTestMain.h"
 
 #include <QComboBox>
 #include <QtTest>
@@ -71,5 +72,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CombosTest)
+MORVANE_QTEST_MAIN(CombosTest)
 #include "Combos_test.moc"

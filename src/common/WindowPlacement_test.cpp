@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/testing/EventWait.h"
+#include "platform/testing/QtTestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -226,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowPlacementTest)
+MORVANE_QTEST_MAIN(WindowPlacementTest)
 #include "WindowPlacement_test.moc"

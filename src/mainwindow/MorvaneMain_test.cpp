@@ -1,5 +1,6 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/testing/EventWait.h"
+#include "platform/testing/QtTestMain.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -20,5 +21,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MorvaneMainTest)
+MORVANE_QTEST_MAIN(MorvaneMainTest)
 #include "MorvaneMain_test.moc"

@@ -3,6 +3,7 @@
 
 #include "platform/SharedMemory.h"
 #include "platform/WindowMessages.h"
+#include "platform/testing/QtTestMain.h"
 #include "rttyengine/EngineProtocol.h"
 #include "rttyengine/RttyEngine.h"
 #include "rttyengine/ui/EngineSetupDialog.h"
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EngineWindowTest)
+MORVANE_QTEST_MAIN(EngineWindowTest)
 #include "EngineWindow_test.moc"
