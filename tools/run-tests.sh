@@ -56,8 +56,8 @@ dbus-run-session -- ctest --test-dir build-test --output-on-failure -j "$(nproc)
 
 left=$(cd "$run/tmp" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./||' | sort)
 if [[ -n $left ]]; then
-    echo "The tests left these in their TMPDIR (first two levels):" >&2
-    sed 's/^/  /' <<<"$left" >&2
+    echo "The tests left these in their TMPDIR (first two levels):"
+    sed 's/^/  /' <<<"$left"
     ((status == 0)) && status=1
 fi
 exit $status

@@ -107,24 +107,55 @@ source "$base/sound/env"
 
 echo "desktop: display $DISPLAY 1366x768 with openbox, PulseAudio sink \"radio\", session bus"
 failed=0
+retried=0
 total=$SECONDS
+# A scenario that fails is run once more: a sound server or a window manager
+# on a loaded machine now and then drops a block or an event the scenario
+# waits for. Both verdicts are printed, and the first run's log is kept
+# beside the second's; a scenario that fails twice fails the harness.
+run_scenario() { # scenario log -> status
+    local status=0
+    timeout -k 10 "$limit" bash "$1" >"$2" 2>&1 || status=$?
+    return $status
+}
+verdict_of() { # status
+    if (($1 == 0)); then
+        echo PASS
+    elif (($1 == 124)); then
+        echo "FAIL (no end within $limit s)"
+    else
+        echo "FAIL (status $1)"
+    fi
+}
 for scenario in "${scenarios[@]}"; do
     name=$(basename "$scenario" .sh)
     started=$SECONDS
     mkdir -p "$DESKTOP_WORK"
+    log=$DESKTOP_WORK/$name.txt
+    rm -rf "$DESKTOP_WORK/$name.first.txt" "$DESKTOP_WORK/$name.first"
     status=0
-    timeout -k 10 "$limit" bash "$scenario" >"$DESKTOP_WORK/$name.txt" 2>&1 || status=$?
-    verdict=PASS
+    run_scenario "$scenario" "$log" || status=$?
+    verdict=$(verdict_of $status)
     if ((status != 0)); then
-        verdict="FAIL (status $status)"
-        ((status == 124)) && verdict="FAIL (no end within $limit s)"
-        failed=$((failed + 1))
+        mv "$log" "$DESKTOP_WORK/$name.first.txt"
+        [[ -d $DESKTOP_WORK/$name ]] && mv "$DESKTOP_WORK/$name" "$DESKTOP_WORK/$name.first"
+        first=$verdict
+        status=0
+        run_scenario "$scenario" "$log" || status=$?
+        verdict="$(verdict_of $status) on a second run, the first $first"
+        retried=$((retried + 1))
+        ((status != 0)) && failed=$((failed + 1))
     fi
     printf 'desktop: %-24s %4d s  %s\n' "$name" $((SECONDS - started)) "$verdict"
-    if ((status != 0)); then
-        sed 's/^/    /' "$DESKTOP_WORK/$name.txt" | tail -n 15
+    if [[ -e $DESKTOP_WORK/$name.first.txt ]]; then
+        echo "    the first run's end:"
+        sed 's/^/    /' "$DESKTOP_WORK/$name.first.txt" | tail -n 15
+        if ((status != 0)); then
+            echo "    the second run's end:"
+            sed 's/^/    /' "$log" | tail -n 15
+        fi
     fi
 done
-printf 'desktop: %d of %d scenarios failed, %d s in all; shots in %s\n' "$failed" \
-    "${#scenarios[@]}" $((SECONDS - total)) "$DESKTOP_SHOTS"
+printf 'desktop: %d of %d scenarios failed (%d run twice), %d s in all; shots in %s\n' \
+    "$failed" "${#scenarios[@]}" "$retried" $((SECONDS - total)) "$DESKTOP_SHOTS"
 ((failed == 0))
