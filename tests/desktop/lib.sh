@@ -201,11 +201,21 @@ mode_points() {
     MODE_POINTS=$(timeout 30 import -window root -depth 8 -colorspace Gray pgm:- |
         timeout 30 python3 "$DESKTOP_LIB/mode_buttons.py" 2>/dev/null)
 }
+# The points once two looks half a second apart agree: a window still being
+# laid out (a slow sanitizer build's) would take a click meant for one button
+# on another.
+settled_mode_points() {
+    local before
+    mode_points || return 1
+    before=$MODE_POINTS
+    sleep 0.5
+    mode_points && [[ $MODE_POINTS == "$before" ]]
+}
 click_mode() {
     local want=$1 i
     for i in "${!MODES[@]}"; do [[ ${MODES[$i]} == "$want" ]] && break; done
     [[ ${MODES[$i]} == "$want" ]] || fail "no mode $want"
-    wait_until mode_points 30 || fail "no mode buttons on the screen"
+    wait_until settled_mode_points 30 || fail "no settled mode buttons on the screen"
     read -r x y <<<"$(sed -n "$((i + 1))p" <<<"$MODE_POINTS")"
     mark
     timeout 10 xdotool mousemove "$x" "$y" click 1 || fail "xdotool click"
