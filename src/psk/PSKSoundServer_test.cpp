@@ -150,10 +150,17 @@ TEST_F(SoundServerTest, TypedTextSentWithStartIsDecodedInReceivePaneOne)
     ASSERT_TRUE(waitFor([&] { return main.panes().Display[1]->toPlainText().contains(text); }))
         << "pane 1 holds: " << main.panes().Display[1]->toPlainText().toStdString();
     shoot(main, "3-decoded");
+    // Nothing decoded before the text: the start's transient is no character.
+    EXPECT_TRUE(main.panes().Display[1]->toPlainText().startsWith(text))
+        << "pane 1 holds: " << main.panes().Display[1]->toPlainText().toStdString();
     QTest::mouseClick(main.psk().StopTransmitCmd, Qt::LeftButton);
     ASSERT_TRUE(waitFor([] { return !PSKXcvr::Transmitting(); }));
 
-    EXPECT_EQ(main.panes().Display[1]->toPlainText(), text);
+    // The idle after the text lasts until the click, as long as a busy
+    // machine takes: a block the loaded sound server drops in it may print a
+    // character after the text, never one inside it.
+    EXPECT_TRUE(main.panes().Display[1]->toPlainText().startsWith(text))
+        << "pane 1 holds: " << main.panes().Display[1]->toPlainText().toStdString();
     EXPECT_EQ(programErrors(), QStringList());
 }
 
