@@ -61,7 +61,7 @@ if [[ $what != cold ]]; then
     (export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
      export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
      cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON \
-           -DMORVANE_TESTS=ON -DMORVANE_BENCH=OFF > /dev/null
+           -DMORVANE_TESTS=ON -DMORVANE_BENCH=ON > /dev/null
      cmake --build "$root/build-test" > /dev/null)
     run warm
 fi
