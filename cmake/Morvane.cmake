@@ -206,17 +206,25 @@ function(morvane_finish_targets)
     get_property(_window GLOBAL PROPERTY MORVANE_WINDOW_TARGETS)
     file(WRITE ${CMAKE_BINARY_DIR}/morvane-layers.cmake
          "set(MORVANE_CORE_TARGETS ${_core})\nset(MORVANE_WINDOW_TARGETS ${_window})\n")
-    # The core targets' headers, relative to src/, for tools/check-main-header.cmake.
+    # The core targets' headers, and all their files, relative to src/, for
+    # tools/check-main-header.cmake and tools/check-ratchets.cmake.
     set(_headers)
+    set(_files)
     foreach(_t IN LISTS _core)
-        _morvane_sources(_own ${_t} "\\.h$")
-        foreach(_h IN LISTS _own)
-            file(RELATIVE_PATH _rel "${PROJECT_SOURCE_DIR}/src" "${_h}")
-            list(APPEND _headers "${_rel}")
+        _morvane_sources(_own ${_t} "\\.(h|cpp)$")
+        foreach(_f IN LISTS _own)
+            file(RELATIVE_PATH _rel "${PROJECT_SOURCE_DIR}/src" "${_f}")
+            if(_rel MATCHES "^\\.\\.")
+                continue() # a unity batch of the build tree
+            endif()
+            list(APPEND _files "${_rel}")
+            if(_rel MATCHES "\\.h$")
+                list(APPEND _headers "${_rel}")
+            endif()
         endforeach()
     endforeach()
     file(WRITE ${CMAKE_BINARY_DIR}/morvane-core-headers.cmake
-         "set(MORVANE_CORE_HEADERS ${_headers})\n")
+         "set(MORVANE_CORE_HEADERS ${_headers})\nset(MORVANE_CORE_FILES ${_files})\n")
 endfunction()
 
 # A core library: pure logic, no Qt Widgets, no window target.

@@ -147,6 +147,11 @@ void ModeSelector::setModeEnabled(qint16 mode, bool enabled)
         ModeButton[std::size_t(mode)]->setEnabled(enabled);
 }
 
+bool ModeSelector::isModeEnabled(qint16 mode) const
+{
+    return common::isOperatingMode(mode) && ModeButton[std::size_t(mode)]->isEnabled();
+}
+
 void ModeSelector::setModeLook(qint16 mode, const QColor &text, const QString &toolTip)
 {
     if (!common::isOperatingMode(mode))

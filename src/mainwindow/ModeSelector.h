@@ -46,6 +46,8 @@ public:
     // Sets the mode's button without running the switch or any listener.
     void setModeQuietly(qint16 mode);
     void setModeEnabled(qint16 mode, bool enabled);
+    // Whether the mode's button takes a press (false for no mode).
+    bool isModeEnabled(qint16 mode) const;
     // The button's text colour and tooltip, which a transceiver's state shows.
     void setModeLook(qint16 mode, const QColor &text, const QString &toolTip);
     // The button itself, for the tests that press it and watch it.

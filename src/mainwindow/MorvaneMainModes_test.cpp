@@ -500,6 +500,24 @@ TEST_F(ModesTest, WithoutAnEnabledModuleOnlyCwAndPhoneAreEnabled)
     }
 }
 
+TEST_F(ModesTest, TheSelectorAnswersWhetherAModeTakesAPress)
+{
+    MorvaneMain &main = startIn("5");
+    for (qint16 mode = 0; mode < common::OperatingMode::kCount; ++mode) {
+        SCOPED_TRACE(mode);
+        for (const bool enabled : {false, true}) {
+            main.modes.setModeEnabled(mode, enabled);
+            EXPECT_EQ(main.modes.isModeEnabled(mode), enabled);
+        }
+    }
+    // The buttons' frame disabled disables each button with it.
+    main.modes.ModeFrame->setEnabled(false);
+    EXPECT_FALSE(main.modes.isModeEnabled(1));
+    main.modes.ModeFrame->setEnabled(true);
+    EXPECT_FALSE(main.modes.isModeEnabled(-1));
+    EXPECT_FALSE(main.modes.isModeEnabled(common::OperatingMode::kCount));
+}
+
 TEST_F(ModesTest, AClickDuringASwitchDoesNothing)
 {
     MorvaneMain &main = startIn("0");

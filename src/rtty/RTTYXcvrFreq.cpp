@@ -130,7 +130,7 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
     common::Common::DebugLog(name);
     mainwindow::trapErrors(name, [&frequency, &qsx] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main || !main->modes.button(Mode::RTTY)->isEnabled())
+        if (!main || !main->modes.isModeEnabled(Mode::RTTY))
             return;
         const FreqState &hooks = freqState();
         State &s = state();
