@@ -64,7 +64,7 @@ TEST(LineFolder, FoldsAsEachRuleSays)
         {"sent text on its own line", Rule::PairLineEnds,
          {{'a', 0}, {'b', 0}, {'c', 1}, {'d', 1}, {'e', 0}}, "ab|cd|e", 0},
         {"a change drops the waiting end", Rule::PairLineEnds,
-         {{'r', 0}, {'\r', 0}, {'t', 1}}, "r|t", 0},
+         {{'r', 0}, {'\r', 0}, {'t', 1}, {'r', 0}, {'s', 0}}, "r|t|rs", 0},
         {"a change then a line end", Rule::PairLineEnds, {{'r', 0}, {'\r', 1}}, "r|", 13},
         {"chip: lone backspace shows nothing", Rule::PairLineEndsEraseAfterLineEnd,
          text("A\bB"), "AB", 0},

@@ -55,9 +55,11 @@ void caretToEnd(QTextEdit &pane)
     pane.setTextCursor(caret);
 }
 
-QTextEdit &paneEdit(qint16 pane)
+// Only the panes' writer appends, so the panes exist whenever it does.
+QTextEdit *paneEdit(qint16 pane)
 {
-    return *mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)];
+    ReceivePanes *panes = ReceivePanes::current();
+    return panes ? panes->Display[std::size_t(pane)] : nullptr;
 }
 
 } // namespace
@@ -87,7 +89,10 @@ void Append(qint16 pane, qint32 character, bool setColour, quint32 colour)
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.Append"), [&] {
         if (!PaneEnabled(pane))
             return;
-        QTextEdit &edit = paneEdit(pane);
+        QTextEdit *pointer = paneEdit(pane);
+        if (!pointer)
+            return;
+        QTextEdit &edit = *pointer;
         QTextCursor end(edit.document());
         end.movePosition(QTextCursor::End);
         QTextCharFormat format = end.charFormat();
@@ -115,7 +120,10 @@ void AppendNewline(qint16 pane)
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.AppendNewline"), [&] {
         if (!PaneEnabled(pane))
             return;
-        QTextEdit &edit = paneEdit(pane);
+        QTextEdit *pointer = paneEdit(pane);
+        if (!pointer)
+            return;
+        QTextEdit &edit = *pointer;
         QTextCursor end(edit.document());
         end.movePosition(QTextCursor::End);
         end.insertBlock();
