@@ -65,17 +65,13 @@ void Dequeue()
     mainwindow::trapErrors(detail::procedureName("Dequeue"), [] {
         DisplayQueue &queue = displayQueue();
         while (queue.count() > 0) {
-            mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-            if (!main || main->panes().CWHandlerLocked())
+            display::ReceivePanes *panes = display::ReceivePanes::current();
+            if (!panes || panes->held(0, display::PaneOwner::Cw))
                 return;
             const std::optional<quint8> code = queue.front();
             if (!code)
                 return;
-            if (*code == 13 || *code == 10)
-                display::PSKDisplay::AppendNewline(0);
-            else
-                display::PSKDisplay::Append(0, *code, true,
-                                            quint32(display::PSKDisplay::GetPaneColor(0)));
+            panes->write(0, *code, {display::PaneWriter::CwPartner, 0, false});
             // Moved only once shown: a failure leaves the character first.
             queue.pop();
             // The pane is redrawn, and new text and locks are taken, between characters.

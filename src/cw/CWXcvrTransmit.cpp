@@ -12,6 +12,7 @@
 #include "cw/CwTiming.h"
 #include "cw/WinKeyModule.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -525,11 +526,8 @@ void Echo(const QString &text)
             return;
         const QByteArray bytes = platform::toSingleByte(text.left(1));
         const quint8 code = bytes.isEmpty() ? 0 : quint8(bytes.at(0));
-        if (code == 13 || code == 10)
-            display::PSKDisplay::AppendNewline(0);
-        else
-            display::PSKDisplay::Append(0, code, true,
-                                        quint32(display::PSKDisplay::GetTransmittedTextColor()));
+        if (display::ReceivePanes *panes = display::ReceivePanes::current())
+            panes->write(0, code, {display::PaneWriter::CwEcho, 0, true});
     });
 }
 

@@ -11,6 +11,7 @@
 #include "cw/CwPanel.h"
 #include "cw/WinKeyCommands.h"
 #include "display/PSKDisplay.h"
+#include "display/ReceivePanes.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
@@ -59,7 +60,6 @@ struct Module
     int busyNoBreakinCount = 0;
     bool previousBreakin = false;
     bool previousBusy = false;
-    int pendingLineEnd = 0;
     int winKeyWPM = 0;
     int speedPotMinimum = kSpeedPotLowest;
     int speedPotMaximum = kSpeedPotHighest;
@@ -197,7 +197,7 @@ void clearPinConfigPTT()
     winKeySend(WinKeyCommands::pinConfig(pins, m.version));
 }
 
-// --- Echoes on the modem's pane, with CR and LF paired into one line end -----------
+// --- Echoes on the modem's pane -----------------------------------------------------
 
 // With "paddle echo back" the chip also echoes what the paddles key: a
 // printable character while no sent one awaits its echo is theirs.
@@ -209,36 +209,9 @@ bool paddleEchoed(quint8 code)
 
 void showEcho(quint8 code)
 {
-    const qint16 pane = rtty::RTTYModemModule::GetReceivePane();
-    auto append = [pane](quint8 c) {
-        display::PSKDisplay::Append(pane, c, true,
-                                    quint32(display::PSKDisplay::GetTransmittedTextColor()));
-    };
-    if (code == 10 || code == 13) {
-        const int other = code == 10 ? 13 : 10;
-        if (m.pendingLineEnd == code) {
-            display::PSKDisplay::AppendNewline(pane);
-        } else if (m.pendingLineEnd == other) {
-            display::PSKDisplay::AppendNewline(pane);
-            m.pendingLineEnd = 0;
-        } else {
-            m.pendingLineEnd = code;
-        }
-    } else if (code == 8) {
-        // Only an unshown line end is taken back; the pane's text stays.
-        if (m.pendingLineEnd != 0) {
-            m.pendingLineEnd = 0;
-            append(code);
-        }
-    } else if (code < 32) {
-        m.pendingLineEnd = 0;
-    } else {
-        if (m.pendingLineEnd != 0) {
-            display::PSKDisplay::AppendNewline(pane);
-            m.pendingLineEnd = 0;
-        }
-        append(code);
-    }
+    if (display::ReceivePanes *panes = display::ReceivePanes::current())
+        panes->write(rtty::RTTYModemModule::GetReceivePane(), code,
+                     {display::PaneWriter::KeyerEcho, 0, true});
 }
 
 void sendStep();
@@ -438,6 +411,8 @@ void Initialize()
 {
     common::Common::DebugLog(QStringLiteral("WinKeyModule.Initialize: start"));
     m = Module{};
+    if (display::ReceivePanes *panes = display::ReceivePanes::current())
+        panes->resetLines(display::PaneWriter::KeyerEcho);
     winKeyWordSpaceAvailable();
     UpdatePinConfigRegister();
     common::Common::DebugLog(QStringLiteral("WinKeyModule.Initialize: complete"));
@@ -448,7 +423,8 @@ void Enable()
     winKeyJournal("Enable");
     mainwindow::trapErrors(procedure("Enable"), [] {
         debug(QStringLiteral("WinKeyModule.Enable, WinKeyState = ") + QString::number(m.state));
-        m.pendingLineEnd = 0;
+        if (display::ReceivePanes *panes = display::ReceivePanes::current())
+            panes->resetLines(display::PaneWriter::KeyerEcho);
         m.transmitActive = false;
         m.terminateTransmission = false;
         m.echoesOutstanding = 0;

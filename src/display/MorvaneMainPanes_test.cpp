@@ -49,18 +49,20 @@ TEST_F(PaneLockTest, EachModeLocksItsOwnPath)
 {
     MorvaneMain &main = startPanes("0");
     main.panes().LockPane(3);
-    EXPECT_TRUE(main.panes().PaneCharTimerBusy[3]);
+    EXPECT_TRUE(main.panes().held(3, display::PaneOwner::Psk));
     main.panes().UnlockPane(3);
-    EXPECT_FALSE(main.panes().PaneCharTimerBusy[3]);
+    EXPECT_FALSE(main.panes().held(3, display::PaneOwner::Psk));
 
     main.modes.setMode(common::OperatingMode::RTTY);
     main.panes().LockPane(3);
-    EXPECT_EQ(main.panes().RTTYPaneLocks, (std::array<bool, 3>{}));
-    EXPECT_EQ(main.panes().PaneCharTimerBusy, (std::array<bool, 4>{}));
+    for (qint16 lock = 0; lock < 4; ++lock) {
+        EXPECT_FALSE(main.panes().held(lock, display::PaneOwner::Rtty)) << lock;
+        EXPECT_FALSE(main.panes().held(lock, display::PaneOwner::Psk)) << lock;
+    }
     main.panes().LockPane(1);
-    EXPECT_TRUE(main.panes().RTTYModemCharHandlerLocked());
+    EXPECT_TRUE(main.panes().held(common::RttyPane::ExternalModem, display::PaneOwner::Rtty));
     main.panes().UnlockPane(1);
-    EXPECT_FALSE(main.panes().RTTYModemCharHandlerLocked());
+    EXPECT_FALSE(main.panes().held(common::RttyPane::ExternalModem, display::PaneOwner::Rtty));
 }
 
 // Only with "display xmit/rcv characters" ticked does the release flush the
@@ -72,10 +74,10 @@ TEST_F(PaneLockTest, CWReleaseFlushesTheQueueOnlyWhenTransmittedCharactersShow)
         SCOPED_TRACE(ticked ? "ticked" : "unticked");
         config::setCwDisplayTransmittedCharacters(ticked);
         main.panes().LockPane(2); // any pane number holds the one CW pane
-        EXPECT_TRUE(main.panes().CWHandlerLocked());
+        EXPECT_TRUE(main.panes().held(0, display::PaneOwner::Cw));
         platform::CallJournal::Clear();
         main.panes().UnlockPane(0);
-        EXPECT_FALSE(main.panes().CWHandlerLocked());
+        EXPECT_FALSE(main.panes().held(0, display::PaneOwner::Cw));
         EXPECT_EQ(journal().contains("CWXcvr.Dequeue"), ticked);
     }
 }
@@ -145,13 +147,13 @@ TEST_F(PaneLockTest, RTTYCtrlClickKeepsAPaneThatWasHeldBeforeThePress)
     click(main.panes().PanelID[2]); // held
     click(viewport(2), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(journal().filter("PSKDisplay.RTTYShiftClickedWord(2, 0,").size(), 1);
-    EXPECT_TRUE(main.panes().RTTYPaneLocks[2]);
+    EXPECT_TRUE(main.panes().held(2, display::PaneOwner::Rtty));
     EXPECT_TRUE(PSKDisplay::PaneSuspended(2));
     // The click asks for the decoder's pane; the enabled sources decide whether it stays.
     EXPECT_TRUE(journal().contains("RTTYXcvr.SelectActiveChannel(2)"));
 
     click(viewport(0), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_FALSE(main.panes().RTTYPaneLocks[0]);
+    EXPECT_FALSE(main.panes().held(0, display::PaneOwner::Rtty));
     EXPECT_FALSE(PSKDisplay::PaneSuspended(0));
     EXPECT_EQ(main.panes().PanelID[0]->text(), "S");
 }

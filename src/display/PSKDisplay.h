@@ -143,20 +143,13 @@ qint32 GetAutostopKeyboardChar();
 // --- Receive-pane text ------------------------------------------------------------
 // Colours are 0x00BBGGRR. Text is single-byte; 216 is the slashed zero.
 // One character at the end of a receive pane (0-2) in the colour, whatever
-// the operator selected; a backspace removes the last character.
+// the operator selected; a backspace removes the last character. The modes
+// write through ReceivePanes::write, which folds their lines.
 void Append(qint16 pane, qint32 character, bool setColour, quint32 colour);
 void AppendNewline(qint16 pane);
-// Pane -1: the active PSK channel's pane.
-void PaneNewline(qint16 pane);
 // The panes' start-up reset: each pane last showed its own channel, with no
 // line end waiting.
 void InitializePanes();
-// Writes a character of source 0-2 (a receive channel) or 3 (the echo, into
-// the active channel's pane) into its pane; false when there is no such pane
-// or the write failed, which ends the drain of the source's ring.
-bool HandleNewChar(qint16 source, qint32 character);
-// Whether the source has a pane to write into.
-bool ShowsNewChar(qint16 source);
 bool PaneEnabled(qint16 pane);
 QString DeSlash(const QString &text);
 QString TranslateHighAsciiCodes(const QString &text);

@@ -1,6 +1,6 @@
-// Receive-pane text delivery: the PSK rings drained into the panes, line
-// ends folded, the echo of sent text in its own colour, and the small text
-// operations on pane text.
+// Receive-pane text: a character or a line end at a pane's end, archived as
+// shown (ReceivePanes::write decides which), and the small text operations
+// on pane text.
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
@@ -12,31 +12,22 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
-#include "psk/PSKXcvr.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <array>
 #include <optional>
 
 namespace display::PSKDisplay {
 
 namespace {
 
-constexpr qint16 kEchoSource = 3;
 constexpr qint32 kBackspace = 8;
-constexpr qint32 kLineFeed = 10;
-constexpr qint32 kCarriageReturn = 13;
 constexpr qint32 kZero = 48;
 constexpr qint32 kSlashedZero = 216;
 
 struct PaneText
 {
-    // The source whose character was last handled: 0-2 a channel, 3 the echo.
-    std::array<qint16, common::kReceivePaneCount> PaneLastSource{0, 1, 2};
-    // 0 none, 10 a line feed or 13 a carriage return waiting for the next character.
-    std::array<qint32, common::kReceivePaneCount> PanePendingLineEnd{};
     qint32 AutostopKeyboardChar = -1;
 };
 
@@ -64,18 +55,19 @@ void caretToEnd(QTextEdit &pane)
     pane.setTextCursor(caret);
 }
 
-QTextEdit &paneEdit(qint16 pane)
+// Only the panes' writer appends, so the panes exist whenever it does.
+QTextEdit *paneEdit(qint16 pane)
 {
-    return *mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)];
+    ReceivePanes *panes = ReceivePanes::current();
+    return panes ? panes->Display[std::size_t(pane)] : nullptr;
 }
 
 } // namespace
 
 void InitializePanes()
 {
-    PaneText &t = text();
-    t.PaneLastSource = {0, 1, 2};
-    t.PanePendingLineEnd.fill(0);
+    if (ReceivePanes *panes = ReceivePanes::current())
+        panes->resetLines(PaneWriter::Psk);
     detail::resetPaneHolds();
     detail::resetPrevQSOs();
     detail::resetPaneContexts();
@@ -97,7 +89,10 @@ void Append(qint16 pane, qint32 character, bool setColour, quint32 colour)
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.Append"), [&] {
         if (!PaneEnabled(pane))
             return;
-        QTextEdit &edit = paneEdit(pane);
+        QTextEdit *pointer = paneEdit(pane);
+        if (!pointer)
+            return;
+        QTextEdit &edit = *pointer;
         QTextCursor end(edit.document());
         end.movePosition(QTextCursor::End);
         QTextCharFormat format = end.charFormat();
@@ -125,69 +120,16 @@ void AppendNewline(qint16 pane)
     mainwindow::trapErrors(QStringLiteral("PSKDisplay.AppendNewline"), [&] {
         if (!PaneEnabled(pane))
             return;
-        QTextEdit &edit = paneEdit(pane);
+        QTextEdit *pointer = paneEdit(pane);
+        if (!pointer)
+            return;
+        QTextEdit &edit = *pointer;
         QTextCursor end(edit.document());
         end.movePosition(QTextCursor::End);
         end.insertBlock();
         caretToEnd(edit);
         ArchiveNewLine(pane);
     });
-}
-
-void PaneNewline(qint16 pane)
-{
-    AppendNewline(pane == -1 ? psk::PSKXcvr::ActiveChannel() : pane);
-}
-
-bool HandleNewChar(qint16 source, qint32 character)
-{
-    bool shown = false;
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.HandleNewChar"), [&] {
-        const bool echo = source == kEchoSource;
-        const qint16 pane = echo ? psk::PSKXcvr::ActiveChannel() : source;
-        if (!validPane(pane))
-            return;
-
-        const std::size_t p = std::size_t(pane);
-        qint32 &pending = text().PanePendingLineEnd[p];
-        if (source != text().PaneLastSource[p]) {
-            PaneNewline(pane);
-            text().PaneLastSource[p] = source;
-            pending = 0;
-        }
-        const quint32 colour = echo ? GetTransmittedTextColor() : GetPaneColor(pane);
-        if (character == kLineFeed || character == kCarriageReturn) {
-            const qint32 other = character == kLineFeed ? kCarriageReturn : kLineFeed;
-            if (pending == character) {
-                PaneNewline(pane);
-            } else if (pending == other) {
-                PaneNewline(pane);
-                pending = 0;
-            } else {
-                pending = character;
-            }
-        } else if (character == kBackspace) {
-            if (pending > 0)
-                pending = 0; // cancels the waiting line end
-            else
-                Append(pane, kBackspace, true, colour);
-        } else if (character < 32) {
-            pending = 0;
-        } else {
-            if (pending > 0) {
-                PaneNewline(pane);
-                pending = 0;
-            }
-            Append(pane, character, true, colour);
-        }
-        shown = true;
-    });
-    return shown;
-}
-
-bool ShowsNewChar(qint16 source)
-{
-    return validPane(source == kEchoSource ? psk::PSKXcvr::ActiveChannel() : source);
 }
 
 void SetAutostopKeyboardChar(qint32 position)

@@ -175,3 +175,44 @@ TEST_F(PaneTextTest, TheStartUpForgetsWhatEachPaneShowedLast)
     deliver();
     EXPECT_EQ(again.panes().Display[0]->toPlainText(), "b");
 }
+
+// Every writer folds its own lines: a line end PSK left waiting in a pane
+// neither breaks nor is taken by another writer's text there. The colour
+// follows the source, and the archive gets what the pane shows.
+TEST_F(PaneTextTest, EachWriterFoldsItsOwnLinesInItsSourcesColour)
+{
+    using display::PaneSource;
+    using display::PaneWriter;
+    MorvaneMain &main = startClear();
+    display::ReceivePanes &panes = main.panes();
+    QTextEdit &pane = *panes.Display[0];
+    const QColor yellow(255, 255, 0); // pane 0's colour
+    const QColor white(255, 255, 255);
+
+    EXPECT_TRUE(panes.write(0, 'a', PaneSource::pskChannel(0)));
+    panes.write(0, CR, PaneSource::pskChannel(0));
+    panes.write(0, 'b', PaneSource::rtty(PaneWriter::RttyEngine, false, true));
+    panes.write(0, CR, {PaneWriter::CwPartner, 0, false});
+    panes.write(0, 'c', {PaneWriter::CwPartner, 0, false});
+    panes.write(0, 'd', PaneSource::pskChannel(0));
+    EXPECT_EQ(pane.toPlainText(), "ab\nc\nd");
+    EXPECT_EQ(colourAt(pane, 0), yellow);
+    EXPECT_EQ(colourAt(pane, 1), white);
+    EXPECT_EQ(colourAt(pane, 3), yellow);
+    EXPECT_EQ(archived(0), "ab\r\nc\r\nd");
+
+    // The keyer chip's lone backspace erases nothing; the engine's does.
+    panes.write(0, BS, {PaneWriter::KeyerEcho, 0, true});
+    EXPECT_EQ(pane.toPlainText(), "ab\nc\nd");
+    panes.write(0, BS, PaneSource::rtty(PaneWriter::RttyEngine, false, false));
+    EXPECT_EQ(pane.toPlainText(), "ab\nc\n");
+
+    // A writer's reset forgets its waiting line end only.
+    panes.write(0, CR, PaneSource::rtty(PaneWriter::Modem, false, false));
+    panes.write(0, CR, PaneSource::rtty(PaneWriter::Decoder, false, false));
+    panes.resetLines(PaneWriter::Modem);
+    panes.write(0, 'e', PaneSource::rtty(PaneWriter::Modem, false, false));
+    panes.write(0, 'f', PaneSource::rtty(PaneWriter::Decoder, false, false));
+    EXPECT_EQ(pane.toPlainText(), "ab\nc\ne\nf");
+    EXPECT_FALSE(panes.write(3, 'g', PaneSource::pskChannel(0)));
+}

@@ -1,7 +1,6 @@
 #include "display/PaneBatch.h"
 
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
 
 #include <QTextEdit>
 
@@ -9,10 +8,10 @@ namespace display {
 
 PaneBatch::PaneBatch(qint16 pane)
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main || pane < 0 || std::size_t(pane) >= main->panes().Display.size())
+    ReceivePanes *panes = ReceivePanes::current();
+    if (!panes || pane < 0 || std::size_t(pane) >= panes->Display.size())
         return;
-    QTextEdit *edit = main->panes().Display[std::size_t(pane)];
+    QTextEdit *edit = panes->Display[std::size_t(pane)];
     if (!edit)
         return;
     m_cursor.emplace(edit->document());

@@ -104,7 +104,7 @@ protected:
     static bool held(qint16 pane)
     {
         const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        return main.panes().PaneCharTimerBusy[std::size_t(pane)] &&
+        return main.panes().held(pane, display::PaneOwner::Psk) &&
                display::PSKDisplay::PaneSuspended(pane);
     }
 

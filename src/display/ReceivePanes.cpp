@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QTextEdit>
 
+#include <utility>
+
 namespace display {
 
 namespace {
@@ -39,32 +41,85 @@ void recordMain(const char *procedure, const QStringList &arguments = {})
 
 } // namespace
 
-// The lock of the pane's receive path in the current mode, or nullptr: in
-// PSK the busy flags 0-3 (3, the echo's, no pane sets), in RTTY one per
-// source, in CW one whatever the pane, in Phone none.
-bool *ReceivePanes::paneLock(qint16 pane)
+bool *ReceivePanes::lockOf(qint16 pane, PaneOwner owner)
 {
-    if (m_main.ModeIsPSK()) {
-        if (pane < 0 || pane >= qint16(PaneCharTimerBusy.size()))
+    return const_cast<bool *>(std::as_const(*this).lockOf(pane, owner));
+}
+
+const bool *ReceivePanes::lockOf(qint16 pane, PaneOwner owner) const
+{
+    switch (owner) {
+    case PaneOwner::Psk:
+        if (pane < 0 || pane >= qint16(m_pskLocks.size()))
             return nullptr;
-        return &PaneCharTimerBusy[std::size_t(pane)];
-    }
-    if (m_main.ModeIsRTTY()) {
-        if (pane < 0 || pane >= qint16(RTTYPaneLocks.size()))
+        return &m_pskLocks[std::size_t(pane)];
+    case PaneOwner::Rtty:
+        if (pane < 0 || pane >= qint16(m_rttyLocks.size()))
             return nullptr;
-        return &RTTYPaneLocks[std::size_t(pane)];
+        return &m_rttyLocks[std::size_t(pane)];
+    case PaneOwner::Cw:
+        return &m_cwLock;
     }
-    if (m_main.modes.isMode(common::OperatingMode::CW))
-        return &CWPaneLock;
     return nullptr;
+}
+
+bool ReceivePanes::tryHold(qint16 pane, PaneOwner owner)
+{
+    bool *lock = lockOf(pane, owner);
+    if (!lock || *lock)
+        return false;
+    *lock = true;
+    return true;
+}
+
+void ReceivePanes::release(qint16 pane, PaneOwner owner)
+{
+    if (bool *lock = lockOf(pane, owner))
+        *lock = false;
+}
+
+bool ReceivePanes::held(qint16 pane, PaneOwner owner) const
+{
+    const bool *lock = lockOf(pane, owner);
+    return lock && *lock;
+}
+
+void ReceivePanes::releaseAll(PaneOwner owner)
+{
+    switch (owner) {
+    case PaneOwner::Psk:
+        m_pskLocks.fill(false);
+        break;
+    case PaneOwner::Rtty:
+        m_rttyLocks.fill(false);
+        break;
+    case PaneOwner::Cw:
+        m_cwLock = false;
+        break;
+    }
+}
+
+// PSK's and RTTY's locks are per pane, CW's one whatever the pane; Phone has none.
+bool ReceivePanes::modeOwner(PaneOwner &owner) const
+{
+    if (m_main.ModeIsPSK())
+        owner = PaneOwner::Psk;
+    else if (m_main.ModeIsRTTY())
+        owner = PaneOwner::Rtty;
+    else if (m_main.modes.isMode(common::OperatingMode::CW))
+        owner = PaneOwner::Cw;
+    else
+        return false;
+    return true;
 }
 
 void ReceivePanes::LockPane(qint16 pane)
 {
     recordMain("LockPane", {QString::number(pane)});
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.LockPane"), [&] {
-        if (bool *lock = paneLock(pane))
-            *lock = true;
+        PaneOwner owner{};
+        if (modeOwner(owner))
+            tryHold(pane, owner);
     });
 }
 
@@ -74,45 +129,24 @@ void ReceivePanes::UnlockPane(qint16 pane)
 {
     recordMain("UnlockPane", {QString::number(pane)});
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.UnlockPane"), [&] {
-        bool *lock = paneLock(pane);
-        if (!lock)
+        PaneOwner owner{};
+        if (!modeOwner(owner) || !lockOf(pane, owner))
             return;
-        *lock = false;
-        if (m_main.ModeIsPSK()) {
+        release(pane, owner);
+        if (owner == PaneOwner::Psk) {
             constexpr qint16 kEchoTimer = 3;
             constexpr qint32 kEchoChannel = -1;
             QTimer &timer = m_main.psk().CharTimer[std::size_t(pane)];
             if (psk::PSKXcvr::HoldsNewChar(pane == kEchoTimer ? kEchoChannel : pane) &&
                 !timer.isActive())
                 timer.start();
-        } else if (m_main.ModeIsRTTY()) {
+        } else if (owner == PaneOwner::Rtty) {
             // The engine's and the decoder's characters wait in their rings.
             m_main.rtty().StartDrainIfHolding(pane);
-        } else if (lock == &CWPaneLock &&
-                   config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked) {
+        } else if (config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked) {
             cw::CWXcvr::Dequeue();
         }
     });
-}
-
-bool ReceivePanes::ShowsNewChar(qint16 source) const
-{
-    return PSKDisplay::ShowsNewChar(source);
-}
-
-bool ReceivePanes::ShowNewChar(qint16 source, qint32 character)
-{
-    return PSKDisplay::HandleNewChar(source, character);
-}
-
-bool ReceivePanes::RTTYModemCharHandlerLocked() const
-{
-    return RTTYPaneLocks[common::RttyPane::ExternalModem];
-}
-
-bool ReceivePanes::CWHandlerLocked() const
-{
-    return CWPaneLock;
 }
 
 qint16 ReceivePanes::GetRightMousePane() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/SharedTypes.h"
+#include "display/LineFolder.h"
+#include "display/PaneSource.h"
 
 #include <QTimer>
 
@@ -15,14 +17,26 @@ class MorvaneMain;
 
 namespace display {
 
-// The main window's receive panes: the panes and their ID boxes, the mouse in
-// them, the pane menu, the locks that hold a pane's received text back, the
-// blink of held panes, and the archive's periodic time stamp. What is written
-// into a pane comes through PSKDisplay, which owns the panes' text.
+// Which receive path's locks a hold takes: PSK's per character timer (0-2
+// the channels', 3 the echo's), RTTY's per pane (by common::RttyPane), CW's
+// one whatever the pane.
+enum class PaneOwner : quint8 { Psk, Rtty, Cw };
+
+// The main window's receive panes: the panes and their ID boxes, the one
+// writer of received and echoed text into them, the mouse in them, the pane
+// menu, the locks that hold a pane's received text back, the blink of held
+// panes, and the archive's periodic time stamp.
 class ReceivePanes
 {
 public:
     explicit ReceivePanes(mainwindow::MorvaneMain &main);
+    ~ReceivePanes();
+    ReceivePanes(const ReceivePanes &) = delete;
+    ReceivePanes &operator=(const ReceivePanes &) = delete;
+
+    // The main window's panes while it exists: the writers that are no part
+    // of a window reach them here.
+    static ReceivePanes *current();
 
     // The panes and ID boxes are made by the layout, in the window's tab
     // order; this adds the menu's wiring and the mouse filter.
@@ -33,16 +47,26 @@ public:
     // The panes' ID boxes: the pane's number drawn on its receive colour.
     std::array<QLabel *, common::kReceivePaneCount> PanelID{};
 
-    // The received characters' way into the panes: source 0-2 a receive
-    // channel, 3 the echo into the active channel's pane. ShowNewChar is
-    // false when the drain of the source's ring should end.
-    bool ShowsNewChar(qint16 source) const;
-    bool ShowNewChar(qint16 source, qint32 character);
+    // Every received or echoed character's way into a pane: folded into
+    // lines by the source's writer, drawn in the sent-text colour or the
+    // pane's, and archived. False when there is no such pane, which ends a
+    // drain.
+    bool write(qint16 pane, qint32 character, PaneSource source);
+    // The writer's lines as at the start: its first text, no line end waiting.
+    void resetLines(PaneWriter writer);
 
+    // A drain holds its pane while it writes, and the operator holds one to
+    // read it; a held pane's characters wait. tryHold is false when the pane
+    // is already held (or there is no such lock).
+    bool tryHold(qint16 pane, PaneOwner owner);
+    void release(qint16 pane, PaneOwner owner);
+    bool held(qint16 pane, PaneOwner owner) const;
+    void releaseAll(PaneOwner owner);
+
+    // The operator's hold, in the current mode's locks; the release delivers
+    // what waited meanwhile.
     void LockPane(qint16 pane);
     void UnlockPane(qint16 pane);
-    bool RTTYModemCharHandlerLocked() const;
-    bool CWHandlerLocked() const;
 
     // Buttons 1 left, 2 right, 4 middle; shift bits 1 Shift, 2 Ctrl, 4 Alt; x and y
     // in pixels within the control.
@@ -82,17 +106,26 @@ public:
     bool BlinkOn = false;
     qint16 ArchiveTickCount = 0; // timestamp-timer ticks since the last periodic stamp
 
-    // The panes' locks: PSK's per character timer (3, the echo's, no pane
-    // sets), RTTY's per source, CW's one.
-    std::array<bool, 4> PaneCharTimerBusy{};
-    std::array<bool, common::kReceivePaneCount> RTTYPaneLocks{}; // by common::RttyPane
-    bool CWPaneLock = false;
-
 private:
     // Labels of QSO fields in error blink red and their rows show; the
     // others are black and follow their rows.
     void blinkFieldsInError();
-    bool *paneLock(qint16 pane);
+    bool *lockOf(qint16 pane, PaneOwner owner);
+    const bool *lockOf(qint16 pane, PaneOwner owner) const;
+    // The current mode's locks; none in Phone.
+    bool modeOwner(PaneOwner &owner) const;
+    LineFolder &folderOf(qint16 pane, PaneWriter writer);
+
+    // PSK's character timers' (3, the echo's, no pane sets), RTTY's per
+    // pane, CW's one.
+    std::array<bool, 4> m_pskLocks{};
+    std::array<bool, common::kReceivePaneCount> m_rttyLocks{};
+    bool m_cwLock = false;
+
+    // PSK folds per pane, each pane first showing its own channel; the other
+    // writers one each.
+    std::array<LineFolder, common::kReceivePaneCount> m_pskFolders;
+    std::array<LineFolder, kPaneWriterCount> m_folders;
 
     mainwindow::MorvaneMain &m_main;
 };

@@ -83,15 +83,6 @@ qint32 colourAfter(const QTextEdit &pane, int position)
 
 } // namespace
 
-ReceivePanes::ReceivePanes(mainwindow::MorvaneMain &main)
-    : m_main(main)
-{
-    AutoArchiveTimestampTimer.setObjectName(QStringLiteral("AutoArchiveTimestampTimer"));
-    AutoArchiveTimestampTimer.setInterval(60000);
-    SingleControlClickTimer.setObjectName(QStringLiteral("SingleControlClickTimer"));
-    SingleControlClickTimer.setInterval(500);
-}
-
 void ReceivePanes::createControls()
 {
     for (QTextEdit *pane : Display)

@@ -264,9 +264,9 @@ void MorvaneMain::initialState()
     macros().MacroFocusItem.clear();
     cw().WPMShift = 0;
     transmit.AltDisplayFlag = false;
-    panes().PaneCharTimerBusy.fill(false);
-    panes().RTTYPaneLocks.fill(false);
-    panes().CWPaneLock = false;
+    panes().releaseAll(display::PaneOwner::Psk);
+    panes().releaseAll(display::PaneOwner::Rtty);
+    panes().releaseAll(display::PaneOwner::Cw);
     psk().LastRXFreq = 0;
     psk().LastTXFreq = 0;
     macros().ToolTipMacroIndex = -1;

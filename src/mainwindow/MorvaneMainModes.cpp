@@ -206,8 +206,8 @@ void MorvaneMain::runModeSwitch(qint16 Index, SwitchProgress &progress)
         panes().UnlockPane(pane);
     }
     progress.step = 4;
-    panes().RTTYPaneLocks.fill(false);
-    panes().CWPaneLock = false;
+    panes().releaseAll(display::PaneOwner::Rtty);
+    panes().releaseAll(display::PaneOwner::Cw);
     progress.step = 5;
 
     // A start still waiting for the RTTY engine is dropped before anything

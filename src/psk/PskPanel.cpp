@@ -178,30 +178,32 @@ void PskPanel::MonitorCharTimer_Timer()
 
 // The road of a received character: the engine's message enables the
 // channel's timer; its tick takes the characters from the channel's ring to
-// the pane, unless the pane is locked (UnlockPane restarts the timer).
+// the pane, unless the pane is held (UnlockPane restarts the timer). Timer 3
+// drains the echo of sent text into the active channel's pane.
 void PskPanel::CharTimer_Timer(qint16 index)
 {
     if (index < 0 || index >= qint16(CharTimer.size()))
         return;
-    const std::size_t i = std::size_t(index);
-    CharTimer[i].stop();
+    CharTimer[std::size_t(index)].stop();
     display::ReceivePanes &panes = m_main.panes();
-    bool &busy = panes.PaneCharTimerBusy[i];
-    if (busy)
+    if (!panes.tryHold(index, display::PaneOwner::Psk))
         return;
-    busy = true;
     constexpr qint16 kEchoTimer = 3;
     constexpr qint32 kEchoChannel = -1;
+    const bool echo = index == kEchoTimer;
+    const display::PaneSource source =
+        echo ? display::PaneSource::pskEcho() : display::PaneSource::pskChannel(index);
     for (;;) {
-        const qint32 character = PSKXcvr::GetNewChar(index == kEchoTimer ? kEchoChannel : index);
-        if (character == 0 || !panes.ShowsNewChar(index))
+        const qint32 character = PSKXcvr::GetNewChar(echo ? kEchoChannel : index);
+        const qint16 pane = echo ? PSKXcvr::ActiveChannel() : index;
+        if (character == 0 || pane < 0 || pane >= common::kReceivePaneCount)
             break;
         if (index == PSKXcvr::ActiveChannel() && !IMDBlankingTimer.isActive())
             IMDBlankingTimer.start();
-        if (!panes.ShowNewChar(index, character))
+        if (!panes.write(pane, character, source))
             break;
     }
-    busy = false;
+    panes.release(index, display::PaneOwner::Psk);
 }
 
 void PskPanel::ResetIMDcmd_Click()

@@ -9,6 +9,7 @@
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneBatch.h"
+#include "display/ReceivePanes.h"
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/ErrorTrap.h"
@@ -74,10 +75,6 @@ constexpr int kProfileTicks = 20;
 constexpr int kAutoStopMs = 2000;
 constexpr qint16 kPTTModeXcvrControl = 4; // the transceiver-control application keys
 
-// A character in pane 0: a printable one in the transmitted-text colour
-// while the engine transmits; a backspace as its own record was.
-void appendToEnginePane(quint8 character);
-
 struct EngineState
 {
     bool enabled = false;
@@ -109,9 +106,6 @@ struct EngineState
     bool activateSorrelinOnShutdownFlag = false;
     // Pane 0's characters: what the engine reported, and how the drain shows it.
     common::CharRing<EngineChar> ring;
-    bool drainTransmit = false; // the transmit flag of the character being shown
-    LineFolder folder{{[](quint8 c) { appendToEnginePane(c); },
-                       [] { display::PSKDisplay::AppendNewline(0); }}};
 };
 
 EngineState &engine()
@@ -123,16 +117,6 @@ EngineState &engine()
 QString procedure(const char *name)
 {
     return QStringLiteral("MMTTYModule.") + QLatin1String(name);
-}
-
-void appendToEnginePane(quint8 character)
-{
-    constexpr quint8 kBackspace = 8;
-    const bool transmitted =
-        character == kBackspace ? engine().drainTransmit : MMTTYModule::Transmitting();
-    display::PSKDisplay::Append(0, character, true,
-                                quint32(transmitted ? display::PSKDisplay::GetTransmittedTextColor()
-                                                    : display::PSKDisplay::GetPaneColor(0)));
 }
 
 EngineLauncher *&installedLauncher()
@@ -439,6 +423,7 @@ void HandleNewChar()
 {
     mainwindow::trapErrors(procedure("HandleNewChar"), [] {
         EngineState &s = engine();
+        display::ReceivePanes *panes = display::ReceivePanes::current();
         const display::PaneBatch batch(common::RttyPane::MMTTYEngine);
         while (true) {
             const EngineChar record = s.ring.take();
@@ -448,9 +433,12 @@ void HandleNewChar()
                 ExtendAutoStopTimer();
                 mainWindow().ExtendIdleTimer();
             }
-            s.drainTransmit = record.transmit;
-            s.folder.source(record.transmit);
-            s.folder.put(record.character);
+            // A line follows the record's side; the colour is the engine's
+            // side as it is shown.
+            if (panes)
+                panes->write(common::RttyPane::MMTTYEngine, record.character,
+                             display::PaneSource::rtty(display::PaneWriter::RttyEngine,
+                                                       record.transmit, Transmitting()));
         }
     });
 }
@@ -1145,7 +1133,8 @@ void InitializeEngineState()
     s.restartOnShutdownFlag = false;
     s.activateSorrelinOnShutdownFlag = false;
     s.ring.clear();
-    s.folder.reset();
+    if (display::ReceivePanes *panes = display::ReceivePanes::current())
+        panes->resetLines(display::PaneWriter::RttyEngine);
     MMTTYMsgHandler::Initialize();
     MMTTYMsgHandler::SetEnginePid(0);
     (void)MMTTYMessage();

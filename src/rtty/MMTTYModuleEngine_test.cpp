@@ -504,7 +504,7 @@ TEST_F(EnginePaneTest, CharactersReachPaneZeroWithLineEndsFolded)
 TEST_F(EnginePaneTest, AFullRingDropsTheNextCharacterAndHeldOnesShowAtUnlock)
 {
     MorvaneMain &main = start();
-    main.panes().RTTYPaneLocks[0] = true;
+    ASSERT_TRUE(main.panes().tryHold(0, display::PaneOwner::Rtty));
     for (int i = 0; i < 4096; ++i)
         MMTTYModule::SaveNewChar('x');
     MMTTYModule::SaveNewChar('y');

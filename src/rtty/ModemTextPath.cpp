@@ -91,11 +91,9 @@ std::vector<ModemStep> modemResetSteps(const ModemModel &model, bool cw,
 void ModemTextPath::reset()
 {
     m_transmitting = false;
-    m_shownTransmitting = false;
     m_stopPending = false;
     m_outstanding = 0;
     m_initialCRLF = 0;
-    m_pendingLineEnd = 0;
     m_cwEchoText.clear();
 }
 
@@ -120,35 +118,6 @@ ModemTextPath::Received ModemTextPath::take(quint8 code)
     Received r;
     if (m_inCW)
         m_cwEchoText.prepend(QChar(code));
-    if (m_transmitting != m_shownTransmitting) {
-        r.shown.push_back({ModemShow::LineEnd, 0});
-        m_shownTransmitting = m_transmitting;
-        m_pendingLineEnd = 0;
-    }
-    const int c = code;
-    const int p = m_pendingLineEnd;
-    if (c == kModemLF || c == kModemCR) {
-        if (p == 0) {
-            m_pendingLineEnd = c;
-        } else {
-            r.shown.push_back({ModemShow::LineEnd, 0});
-            if (p != c)
-                m_pendingLineEnd = 0;
-        }
-    } else if (c == kBS) {
-        if (p == 0)
-            r.shown.push_back({ModemShow::Character, c});
-        m_pendingLineEnd = 0;
-    } else if (c < 32) {
-        m_pendingLineEnd = 0;
-    } else {
-        if (p != 0) {
-            r.shown.push_back({ModemShow::LineEnd, 0});
-            m_pendingLineEnd = 0;
-        }
-        r.shown.push_back({ModemShow::Character, c});
-    }
-
     if (m_transmitting || m_stopPending) {
         if (m_inCW && m_initialCRLF > 0) {
             if (m_cwEchoText.size() >= 2 && m_cwEchoText.at(0) == QChar(kModemLF) &&

@@ -54,18 +54,8 @@ int modemEchoWaitMs(int outstanding, bool cw, const QString &speed);
 
 // --- Received text and echo counting ----------------------------------------------
 
-// What one received character does to the pane.
-struct ModemShow
-{
-    enum Kind { LineEnd, Character };
-    Kind kind = Character;
-    int code = 0;
-    bool operator==(const ModemShow &) const = default;
-};
-
-// The modem path's transmit state, its line-end rules and its count of
-// echoes still owed by the modem. Pure: the window layer shows, keys and
-// times what this decides.
+// The modem path's transmit state and its count of echoes still owed by the
+// modem. Pure: the window layer shows, keys and times what this decides.
 class ModemTextPath
 {
 public:
@@ -74,7 +64,6 @@ public:
     // What a received character caused.
     struct Received
     {
-        std::vector<ModemShow> shown;
         // It was counted as an echo and none are owed any more.
         bool echoesDone = false;
     };
@@ -84,7 +73,7 @@ public:
     // Enters the transmit state; `initialCRLF` CR LF echo pairs are skipped
     // before counting (CW only).
     void beginTransmit(int initialCRLF);
-    // Back to receive: all counters cleared. The line-end state stays.
+    // Back to receive: all counters cleared.
     void endTransmit();
 
     Received take(quint8 code);
@@ -99,18 +88,15 @@ public:
     int outstanding() const { return m_outstanding; }
     int initialCRLFPairs() const { return m_initialCRLF; }
     QString cwEchoText() const { return m_cwEchoText; }
-    int pendingLineEnd() const { return m_pendingLineEnd; }
     bool inCW() const { return m_inCW; }
     void setInCW(bool cw) { m_inCW = cw; }
 
 private:
     bool m_inCW = false;
     bool m_transmitting = false;
-    bool m_shownTransmitting = false;
     bool m_stopPending = false;
     int m_outstanding = 0;
     int m_initialCRLF = 0;
-    int m_pendingLineEnd = 0;
     QString m_cwEchoText; // newest first
 };
 

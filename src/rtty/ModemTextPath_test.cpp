@@ -5,52 +5,6 @@
 namespace rtty {
 namespace {
 
-// What the pane shows for a run of received bytes: "\n" per line end.
-QString shown(ModemTextPath &path, const QByteArray &bytes)
-{
-    QString pane;
-    for (const char byte : bytes)
-        for (const ModemShow &s : path.take(quint8(byte)).shown)
-            pane += s.kind == ModemShow::LineEnd ? QStringLiteral("\n") : QString(QChar(s.code));
-    return pane;
-}
-
-TEST(ModemTextPath, LineEndsFollowThePairRules)
-{
-    struct Case
-    {
-        const char *received;
-        const char *pane;
-        int pendingAfter;
-    };
-    const Case cases[] = {
-        {"ab\r\ncd", "ab\ncd", 0},
-        {"ab\rcd", "ab\ncd", 0},
-        {"ab\n\rcd", "ab\ncd", 0},
-        {"\r\b", "", 0},
-        {"ab\r\r\rc", "ab\n\n\nc", 0},
-        {"ab\r", "ab", 13},
-        {"a\x01" "b\b", "ab\b", 0}, // a control character is dropped; a backspace erases
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.received);
-        ModemTextPath path;
-        EXPECT_EQ(shown(path, c.received), QString::fromLatin1(c.pane));
-        EXPECT_EQ(path.pendingLineEnd(), c.pendingAfter);
-    }
-}
-
-TEST(ModemTextPath, TheFirstCharacterAfterATransmitChangeStartsANewLine)
-{
-    ModemTextPath path;
-    EXPECT_EQ(shown(path, "rx\r"), "rx");
-    path.beginTransmit(0);
-    EXPECT_EQ(shown(path, "t"), "\nt"); // the held CR is dropped with the change
-    path.endTransmit();
-    EXPECT_EQ(shown(path, "r"), "\nr");
-    EXPECT_EQ(shown(path, "s"), "s");
-}
-
 TEST(ModemTextPath, EchoesAreCountedOnlyWhileTransmittingOrStopping)
 {
     ModemTextPath path;

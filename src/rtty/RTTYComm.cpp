@@ -110,8 +110,9 @@ void RTTYComm::receive()
         return;
     const bool cw = main->modes.isMode(common::OperatingMode::CW);
     const bool rtty = main->modes.isMode(common::OperatingMode::RTTY);
-    if (!((cw && !main->panes().CWHandlerLocked()) ||
-          (rtty && !main->panes().RTTYModemCharHandlerLocked())))
+    const display::ReceivePanes &panes = main->panes();
+    if (!((cw && !panes.held(0, display::PaneOwner::Cw)) ||
+          (rtty && !panes.held(common::RttyPane::ExternalModem, display::PaneOwner::Rtty))))
         return;
     const QString model = config::rttyModemModel().toLower();
     if (model == QLatin1String("xcvr ctrl app") || model == QLatin1String("decoder app"))

@@ -308,6 +308,8 @@ void Enable()
         s.receivePane = s.inCW ? 0 : 1;
         if (s.inCW || (config::rttyModemEnabled() && modemModeIs(Mode::RTTY))) {
             s.text.reset();
+            if (display::ReceivePanes *panes = display::ReceivePanes::current())
+                panes->resetLines(display::PaneWriter::Modem);
             RTTYComm &comm = RTTYComm::instance();
             if (main && main->rtty().RTTYModemShutdownTimer.isActive()) {
                 main->rtty().RTTYModemShutdownTimer.stop();
@@ -651,13 +653,9 @@ void Echo(const QString &text)
 {
     if (text.isEmpty())
         return;
-    const qint16 pane = state().receivePane;
-    const ushort c = text.at(0).unicode();
-    if (c == 13 || c == 10)
-        display::PSKDisplay::AppendNewline(pane);
-    else
-        display::PSKDisplay::Append(pane, c, true,
-                                    quint32(display::PSKDisplay::GetTransmittedTextColor()));
+    if (display::ReceivePanes *panes = display::ReceivePanes::current())
+        panes->write(state().receivePane, text.at(0).unicode(),
+                     {display::PaneWriter::XcvrAppEcho, 0, true});
 }
 
 void Transmit(const QString &text)
@@ -704,18 +702,12 @@ void HandleIncomingChar(const QString &text)
         }
         for (const QChar c : text) {
             const bool transmitting = s.text.transmitting();
-            const ModemTextPath::Received r = s.text.take(quint8(c.unicode() & 0xFF));
-            const qint16 pane = s.receivePane;
-            for (const ModemShow &shown : r.shown) {
-                if (shown.kind == ModemShow::LineEnd) {
-                    display::PSKDisplay::AppendNewline(pane);
-                } else {
-                    const qint32 colour = transmitting
-                                              ? display::PSKDisplay::GetTransmittedTextColor()
-                                              : display::PSKDisplay::GetPaneColor(pane);
-                    display::PSKDisplay::Append(pane, shown.code, true, quint32(colour));
-                }
-            }
+            const quint8 code = quint8(c.unicode() & 0xFF);
+            const ModemTextPath::Received r = s.text.take(code);
+            if (display::ReceivePanes *panes = display::ReceivePanes::current())
+                panes->write(s.receivePane, code,
+                             display::PaneSource::rtty(display::PaneWriter::Modem, transmitting,
+                                                       transmitting));
             if (!r.echoesDone) {
                 armEchoWait();
                 continue;

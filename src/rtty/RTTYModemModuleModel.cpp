@@ -6,6 +6,7 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "config/XcvrModeTable.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
@@ -145,6 +146,8 @@ void Initialize()
         s.tuning = false;
         s.delayedText.clear();
         s.text = ModemTextPath();
+        if (display::ReceivePanes *panes = display::ReceivePanes::current())
+            panes->resetLines(display::PaneWriter::Modem);
         s.receivePane = 1;
         s.queue.clear();
         s.pausing = false;

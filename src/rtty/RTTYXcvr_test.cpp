@@ -552,11 +552,11 @@ TEST_F(ModemReceiveTest, ALockedPaneKeepsTheBytesInThePort)
 {
     platform::FakeSerialPort &port = openModem();
     MorvaneMain &main = MorvaneMain::instance();
-    main.panes().RTTYPaneLocks[common::RttyPane::ExternalModem] = true;
+    ASSERT_TRUE(main.panes().tryHold(common::RttyPane::ExternalModem, display::PaneOwner::Rtty));
     port.arrive("OK");
     EXPECT_TRUE(handed.isEmpty());
     EXPECT_EQ(RTTYComm::instance().CommControl.InBufferCount(), 2);
-    main.panes().RTTYPaneLocks[common::RttyPane::ExternalModem] = false;
+    main.panes().release(common::RttyPane::ExternalModem, display::PaneOwner::Rtty);
     port.arrive("!");
     EXPECT_EQ(handed, QStringList{"OK!"});
     EXPECT_TRUE(logTexts().contains("RTTYComm.ReadPort: OK! <79><75><33>"));

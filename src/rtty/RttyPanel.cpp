@@ -459,13 +459,12 @@ void RttyPanel::MMTTYCharTimer_Timer()
 {
     mainwindow::trapErrors(handler("MMTTYCharTimer_Timer"), [this] {
         MMTTYCharTimer.stop();
-        // The pane's lock is also the drain's re-entry guard.
-        bool &locked = m_main.panes().RTTYPaneLocks[common::RttyPane::MMTTYEngine];
-        if (locked)
+        // The pane's hold is also the drain's re-entry guard.
+        display::ReceivePanes &panes = m_main.panes();
+        if (!panes.tryHold(common::RttyPane::MMTTYEngine, display::PaneOwner::Rtty))
             return;
-        locked = true;
         MMTTYModule::HandleNewChar();
-        locked = false;
+        panes.release(common::RttyPane::MMTTYEngine, display::PaneOwner::Rtty);
     });
 }
 
@@ -473,12 +472,11 @@ void RttyPanel::SorrelinCharTimer_Timer()
 {
     mainwindow::trapErrors(handler("SorrelinCharTimer_Timer"), [this] {
         SorrelinCharTimer.stop();
-        bool &locked = m_main.panes().RTTYPaneLocks[common::RttyPane::Decoder];
-        if (locked)
+        display::ReceivePanes &panes = m_main.panes();
+        if (!panes.tryHold(common::RttyPane::Decoder, display::PaneOwner::Rtty))
             return;
-        locked = true;
         SorrelinModule::HandleNewChar();
-        locked = false;
+        panes.release(common::RttyPane::Decoder, display::PaneOwner::Rtty);
     });
 }
 

@@ -3,55 +3,8 @@
 namespace rtty {
 
 namespace {
-constexpr quint8 kLineFeed = 10;
-constexpr quint8 kCarriageReturn = 13;
-constexpr quint8 kBackspace = 8;
-constexpr quint8 kFirstPrintable = 32;
 constexpr int kLargestCode = 255;
 } // namespace
-
-void LineFolder::source(bool transmitted)
-{
-    if (transmitted == m_lastTransmitted)
-        return;
-    m_out.newline();
-    m_lastTransmitted = transmitted;
-    m_pending = 0;
-}
-
-void LineFolder::lineEnd(quint8 code, quint8 other)
-{
-    if (m_pending == code) {
-        m_out.newline();
-    } else if (m_pending == other) {
-        m_out.newline();
-        m_pending = 0;
-    } else {
-        m_pending = code;
-    }
-}
-
-void LineFolder::put(quint8 character)
-{
-    if (character == kLineFeed) {
-        lineEnd(kLineFeed, kCarriageReturn);
-    } else if (character == kCarriageReturn) {
-        lineEnd(kCarriageReturn, kLineFeed);
-    } else if (character == kBackspace) {
-        if (m_pending != 0)
-            m_pending = 0;
-        else
-            m_out.append(character);
-    } else if (character < kFirstPrintable) {
-        m_pending = 0;
-    } else {
-        if (m_pending != 0) {
-            m_out.newline();
-            m_pending = 0;
-        }
-        m_out.append(character);
-    }
-}
 
 QString ExpandAutoFormatChars(const QString &text)
 {

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 
 namespace rtty {
 
@@ -12,40 +11,6 @@ struct EngineChar
 {
     quint8 character = 0;
     bool transmit = false;
-};
-
-// How decoded characters become a pane's text: CR/LF pairs folded into one
-// line end, a doubled line end kept, other control codes dropped, a
-// backspace after a line end dropped with it, and a line end whenever the
-// text changes between received and transmitted.
-class LineFolder
-{
-public:
-    struct Output
-    {
-        std::function<void(quint8 character)> append;
-        std::function<void()> newline;
-    };
-    explicit LineFolder(Output output)
-        : m_out(std::move(output))
-    {
-    }
-
-    // Starts a new line when `transmitted` differs from the last character's.
-    void source(bool transmitted);
-    void put(quint8 character);
-    void reset()
-    {
-        m_pending = 0;
-        m_lastTransmitted = false;
-    }
-
-private:
-    void lineEnd(quint8 code, quint8 other);
-
-    Output m_out;
-    quint8 m_pending = 0; // 10 or 13 not yet shown; 0 none
-    bool m_lastTransmitted = false;
 };
 
 // The auto-format texts: "<n>" with n of digits only gives the character

@@ -39,27 +39,5 @@ TEST(RttyText, TheDualPeakFilterShowsFromEngineVersion168)
     }
 }
 
-// The pane's text as the folder builds it: "|" for a line end.
-QString fold(std::initializer_list<std::pair<int, bool>> input)
-{
-    QString pane;
-    LineFolder folder({[&pane](quint8 c) { pane += c == 8 ? QChar('~') : QChar(c); },
-                       [&pane] { pane += '|'; }});
-    for (const auto &[c, transmit] : input) {
-        folder.source(transmit);
-        folder.put(quint8(c));
-    }
-    return pane;
-}
-
-TEST(RttyText, LineEndsFoldAndTheEchoStartsItsOwnLine)
-{
-    EXPECT_EQ(fold({{65, false}, {13, false}, {10, false}, {66, false}}), "A|B");
-    EXPECT_EQ(fold({{13, false}, {13, false}, {67, false}}), "||C");
-    EXPECT_EQ(fold({{13, false}, {8, false}, {68, false}}), "D");
-    EXPECT_EQ(fold({{69, false}, {8, false}, {7, false}, {70, false}}), "E~F");
-    EXPECT_EQ(fold({{97, false}, {98, false}, {99, true}, {100, true}, {101, false}}), "ab|cd|e");
-}
-
 } // namespace
 } // namespace rtty

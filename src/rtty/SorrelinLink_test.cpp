@@ -217,10 +217,10 @@ TEST_F(SorrelinLinkTest, DecodedTextFoldsLineEndsInPaneTwo)
     EXPECT_EQ(paneText(main), "A\nB\n\nCDab");
 
     // While the pane is locked the characters wait.
-    main.panes().RTTYPaneLocks[2] = true;
+    ASSERT_TRUE(main.panes().tryHold(2, display::PaneOwner::Rtty));
     burst({69});
     EXPECT_EQ(paneText(main), "A\nB\n\nCDab");
-    main.panes().RTTYPaneLocks[2] = false;
+    main.panes().release(2, display::PaneOwner::Rtty);
     main.rtty().SorrelinCharTimer_Timer();
     EXPECT_EQ(paneText(main), "A\nB\n\nCDabE");
 }

@@ -19,7 +19,6 @@
 #include "platform/WindowMessages.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
-#include "rtty/RttyText.h"
 #include "rtty/Sorrelin.h"
 #include "rttyengine/EngineProtocol.h"
 
@@ -54,24 +53,12 @@ using common::Common::DebugLog;
 constexpr int kErrorPolls = 40;
 constexpr qint16 kPane = 2;
 
-struct LinkState;
-LinkState &link();
-
 struct LinkState
 {
     bool running = false;
     bool status = false;
     bool skipped = false; // the last start-up watch ran out
     common::CharRing<quint8> ring;
-    bool transmitting = false; // the engine's state as the drain shows a character
-    LineFolder folder{{[](quint8 c) {
-                           display::PSKDisplay::Append(
-                               kPane, c, true,
-                               quint32(link().transmitting
-                                           ? display::PSKDisplay::GetTransmittedTextColor()
-                                           : display::PSKDisplay::GetPaneColor(kPane)));
-                       },
-                       [] { display::PSKDisplay::AppendNewline(kPane); }}};
     int errorPolls = 0;
 };
 
@@ -222,7 +209,8 @@ void Initialize()
         link().status = false;
         link().skipped = false;
         link().ring.clear();
-        link().folder.reset();
+        if (display::ReceivePanes *panes = display::ReceivePanes::current())
+            panes->resetLines(display::PaneWriter::Decoder);
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
             main->rtty().SorrelinCharTimer.stop();
         Sorrelin::instance();
@@ -428,12 +416,15 @@ void StartCharTimer()
 
 void HandleNewChar()
 {
-    LinkState &s = link();
+    display::ReceivePanes *panes = display::ReceivePanes::current();
     const display::PaneBatch batch(common::RttyPane::Decoder);
     while (const quint8 c = GetNewChar()) {
-        s.transmitting = MMTTYModule::Transmitting();
-        s.folder.source(s.transmitting);
-        s.folder.put(c);
+        // The engine's state as the drain shows the character.
+        const bool transmitting = MMTTYModule::Transmitting();
+        if (panes)
+            panes->write(kPane, c,
+                         display::PaneSource::rtty(display::PaneWriter::Decoder, transmitting,
+                                                   transmitting));
     }
 }
 
