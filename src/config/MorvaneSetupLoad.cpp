@@ -4,11 +4,9 @@
 #include "common/SettingsKeys.h"
 #include "config/MacroTemplates.h"
 #include "config/MorvaneSetup.h"
-#include "config/tabs/ModemTab.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/SoundcardTab.h"
-#include "config/tabs/PhoneTab.h"
 #include "config/tabs/GeneralTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "mainwindow/ErrorTrap.h"
@@ -95,12 +93,8 @@ void MorvaneSetup::Form_Load()
             checkStateOf(common::Common::GetIntegerSetting(GeneralSettings::Debug)));
     });
     reportedStep([] { common::Common::DebugLog(kLoad); });
-    reportedStep([this] {
-        const QString folder =
-            platform::joinPath(common::Common::ProgramFolder(), QStringLiteral("Phone"));
-        phone().WaveFileFolder->setText(
-            common::Common::GetStringSetting(GeneralSettings::WaveFileFolderPath.orElse(folder)));
-    });
+    for (SetupPage *page : m_pages)
+        reportedStep([page] { page->load(); });
     DialogBusy = false;
     reportedStep([this] { fillPortLists(); });
     reportedStep([this] { display().UpdateDisplayFontsColors(); });
@@ -145,7 +139,10 @@ void MorvaneSetup::fillPortLists()
     QStringList ports{QStringLiteral("none")};
     for (int n = 1; n <= kComPorts; ++n)
         ports << QStringLiteral("COM") + QString::number(n);
-    for (QComboBox *list : {ptt().XmitPTTPortSel, modem().ModemPortSel}) {
+    QList<QComboBox *> lists{ptt().XmitPTTPortSel};
+    for (const SetupPage *page : m_pages)
+        lists += page->portLists();
+    for (QComboBox *list : lists) {
         const QSignalBlocker quiet(list);
         list->clear();
         list->addItems(ports);
@@ -270,7 +267,10 @@ void MorvaneSetup::saveClosingKeys(const QString &procedure)
     save(GeneralSettings::WindowTop.of(objectName()),
          [&] { return QString::number(mainwindow::toTwips(corner.y())); });
     save(GeneralSettings::Debug, [this] { return checkValueText(general().DiagModeCheck->checkState()); });
-    save(GeneralSettings::WaveFileFolderPath, [this] { return phone().WaveFileFolder->text(); });
+    for (SetupPage *page : m_pages)
+        page->saveClosingKeys([&](const platform::SettingKey &key, const std::function<QString()> &value) {
+            save(key, value);
+        });
 }
 
 } // namespace config

@@ -8,7 +8,6 @@
 #include "common/Combos.h"
 #include "config/ContestIdentifiers.h"
 #include "config/tabs/ContestTab.h"
-#include "config/tabs/RttyTab.h"
 #include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/ErrorTrap.h"

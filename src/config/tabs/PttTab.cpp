@@ -8,9 +8,7 @@
 #include "config/tabs/PttTab.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
-#include "config/tabs/CwTab.h"
-#include "config/tabs/RttyTab.h"
-#include "config/tabs/PhoneTab.h"
+#include "config/SetupPage.h"
 #include "config/tabs/TabWidgets.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
@@ -143,11 +141,9 @@ void PttTab::XmitPTTButton_Click(qint16 index)
     mainwindow::trapErrors(tabHandler("XmitPTTButton_Click"), [this, index] {
         // The enabling follows the mode even while the loaders set it.
         rtty::RTTYXcvr::UpdateTuneVisibility();
-        setup().cw().CWPTTEnableCheck->setEnabled(index != 0);
-        setup().phone().PhonePTTEnableCheck->setEnabled(index != 0);
         const bool port = XmitPTTPortSel->currentIndex() > 0;
-        setup().cw().CWKeyingMode[7]->setEnabled(port && (index == 2 || index == 3));
-        setup().cw().CWKeyingMode[8]->setEnabled(port && (index == 1 || index == 3));
+        for (SetupPage *page : setup().pages())
+            page->showPttMode(index, port);
         cw::CWXcvr::UpdatePTTPortKeyingCaptions();
         if (ignoringChanges())
             return;
@@ -166,10 +162,12 @@ void PttTab::UpdatePTTPortFrameCaption()
         PttPortUse use;
         use.pttMode = pttSetIndex(XmitPTTButton);
         use.rtty = pttModeSet(Index::RTTY);
-        use.engine = setup().rtty().MMTTYEnabled->isChecked();
-        use.fskLsb = setup().rtty().MMTTYModeButton[1]->isChecked();
-        use.fskUsb = setup().rtty().MMTTYModeButton[3]->isChecked();
-        use.plugIn = setup().rtty().FSKPortCombo->currentIndex() >= 0 && setup().rtty().FSKPortCombo->currentData().toInt() == 1;
+        use.engine = mmttyEnabled();
+        const qint16 engineMode = rttyOption(RttyOption::EngineMode);
+        use.fskLsb = engineMode == 1;
+        use.fskUsb = engineMode == 3;
+        const QComboBox *fskPort = rttyList(RttyList::FSKPort);
+        use.plugIn = fskPort->currentIndex() >= 0 && fskPort->currentData().toInt() == 1;
         if (const std::optional<QString> text = pttPortFrameCaption(use))
             PTTPortFrame->setTitle(*text);
     });

@@ -9,8 +9,6 @@
 #include "config/tabs/SoundcardTab.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
-#include "config/tabs/CwTab.h"
-#include "config/tabs/RttyTab.h"
 #include "config/tabs/TabWidgets.h"
 #include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
@@ -181,7 +179,7 @@ void SoundcardTab::restartForSoundcard(QComboBox *list, bool output)
         return;
     if (soundPskModeSet())
         PSKXcvr::Enable();
-    if (setup().rtty().MMTTYEnabled->isChecked() && soundModeSet(Index::RTTY))
+    if (mmttyEnabled() && soundModeSet(Index::RTTY))
         rtty::MMTTYModule::UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
     else
         rtty::MMTTYModule::UpdateSoundcardOnMMTTYShutdown();
@@ -227,7 +225,7 @@ void SoundcardTab::RTTYChannel_Click(qint16 index)
                                                tabHandler("RTTYChannel_Click"));
         if (soundXcvrChangeInProgress())
             return;
-        if (setup().rtty().MMTTYEnabled->isChecked() && soundModeSet(Index::RTTY))
+        if (mmttyEnabled() && soundModeSet(Index::RTTY))
             rtty::MMTTYModule::UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
         else
             rtty::MMTTYModule::UpdateSoundcardOnMMTTYShutdown();
