@@ -3,6 +3,7 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/MacroTemplates.h"
+#include "config/ModeLinks.h"
 #include "config/MorvaneSetup.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/PttTab.h"
@@ -13,7 +14,6 @@
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "multiradio/MultiRadio.h"
-#include "phone/MixerModule.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 
@@ -49,6 +49,18 @@ const QStringList kOpModeEntries[MorvaneSetup::kOpModes] = {
 };
 
 const QString kLoad = QStringLiteral("MorvaneSetup.Form_Load");
+
+QString waveInName(qint16 device)
+{
+    const std::function<QString(qint16)> &name = modeLinks().waveInName;
+    return name ? name(device) : QString();
+}
+
+QString waveOutName(qint16 device)
+{
+    const std::function<QString(qint16)> &name = modeLinks().waveOutName;
+    return name ? name(device) : QString();
+}
 
 // A check box's stored value: 0 clear, 1 ticked, 2 grayed.
 Qt::CheckState checkStateOf(qint16 value)
@@ -100,7 +112,8 @@ void MorvaneSetup::Form_Load()
     reportedStep([this] { display().UpdateDisplayFontsColors(); });
     reportedStep([this] { general().LoadPresetFrequencies(); });
     reportedStep([] {
-        if (!phone::MixerModule::Initialize())
+        const std::function<bool()> &ready = modeLinks().soundDevicesReady;
+        if (ready && !ready())
             throw platform::Err::DeviceIoError;
     });
     reportedStep([this] { fillSoundcardLists(); });
@@ -160,14 +173,14 @@ void MorvaneSetup::fillSoundcardLists()
         list->addItem(kDefaultSoundcard, -1);
     }
     for (qint16 n = 0; n < kSoundDevices; ++n) {
-        const QString in = phone::MixerModule::GetWaveInName(n);
+        const QString in = waveInName(n);
         if (!in.isEmpty()) {
             const QSignalBlocker quiet(soundcard().InputSoundcardCombo);
             soundcard().InputSoundcardCombo->addItem(in, n);
         }
     }
     for (qint16 n = 0; n < kSoundDevices; ++n) {
-        const QString out = phone::MixerModule::GetWaveOutName(n);
+        const QString out = waveOutName(n);
         if (out.isEmpty())
             continue;
         for (QComboBox *list : {soundcard().PSKRTTYOutputSoundcardCombo, soundcard().PhoneOutputSoundcardCombo}) {
@@ -193,8 +206,8 @@ void MorvaneSetup::fillSoundcardLists()
                                              nameOf(qint16(device)));
         }
     };
-    logList(soundcard().InputSoundcardCombo, " WaveInName(", phone::MixerModule::GetWaveInName);
-    logList(soundcard().PSKRTTYOutputSoundcardCombo, " WaveOutName(", phone::MixerModule::GetWaveOutName);
+    logList(soundcard().InputSoundcardCombo, " WaveInName(", waveInName);
+    logList(soundcard().PSKRTTYOutputSoundcardCombo, " WaveOutName(", waveOutName);
 }
 
 void MorvaneSetup::fillOpModeLists()

@@ -1,4 +1,5 @@
 #include "config/SetupPage.h"
+#include "config/ModeLinks.h"
 
 #include <algorithm>
 
@@ -23,6 +24,12 @@ void registerSetupPage(SetupPageKind kind)
         *same = std::move(kind);
     else
         all.append(std::move(kind));
+}
+
+ModeLinks &modeLinks()
+{
+    static ModeLinks links;
+    return links;
 }
 
 const QList<SetupPageKind> &setupPageKinds()

@@ -13,10 +13,8 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
-#include "psk/PSKXcvr.h"
 #include "qsoinfo/FieldEditor.h"
 #include "qsoinfo/QSOInfoLayout.h"
-#include "rtty/MMTTYModule.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
 

@@ -8,21 +8,17 @@
 #include "config/tabs/PttTab.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
+#include "config/ModeLinks.h"
 #include "config/SetupPage.h"
 #include "config/tabs/TabWidgets.h"
-#include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "multiradio/MultiRadio.h"
-#include "phone/PhoneXcvr.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
-#include "psk/PSKXcvr.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/RTTYXcvr.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -43,7 +39,6 @@ namespace config {
 
 namespace {
 
-namespace PSKXcvr = psk::PSKXcvr;
 using common::OperatingMode::Index;
 
 mainwindow::MorvaneMain &pttMainWindow()
@@ -140,18 +135,12 @@ void PttTab::XmitPTTButton_Click(qint16 index)
 {
     mainwindow::trapErrors(tabHandler("XmitPTTButton_Click"), [this, index] {
         // The enabling follows the mode even while the loaders set it.
-        rtty::RTTYXcvr::UpdateTuneVisibility();
         const bool port = XmitPTTPortSel->currentIndex() > 0;
         for (SetupPage *page : setup().pages())
             page->showPttMode(index, port);
-        cw::CWXcvr::UpdatePTTPortKeyingCaptions();
         if (ignoringChanges())
             return;
-        cw::CWXcvr::UpdatePTTMode(index);
-        PSKXcvr::UpdateTransmitPTTMode(index);
-        rtty::MMTTYModule::UpdatePTTSetting();
-        phone::PhoneXcvr::UpdatePTTMode(index);
-        PSKXcvr::SaveXmitPTTModeParameter();
+        follow(modeLinks().pttModeChanged, index);
         UpdatePTTPortFrameCaption();
     });
 }
@@ -181,12 +170,7 @@ void PttTab::XmitPTTPortSel_Click()
         const qint16 port = qint16(XmitPTTPortSel->currentIndex());
         common::Common::DebugLog(QStringLiteral("MorvaneSetup.XmitPTTPortSel_Click: ") +
                                  QString::number(port));
-        cw::CWXcvr::UpdatePTTPort(port);
-        PSKXcvr::UpdateTransmitPTTPort(port);
-        rtty::MMTTYModule::UpdatePTTSetting();
-        phone::PhoneXcvr::UpdatePTTPort(port);
-        rtty::RTTYModemModule::UpdatePTTPort(port);
-        PSKXcvr::SaveXmitPTTPortParameter();
+        follow(modeLinks().pttPortChanged, port);
     });
 }
 

@@ -658,6 +658,7 @@ void CwTab::showPttMode(qint16 mode, bool port)
     CWPTTEnableCheck->setEnabled(mode != 0);
     CWKeyingMode[7]->setEnabled(port && (mode == 2 || mode == 3));
     CWKeyingMode[8]->setEnabled(port && (mode == 1 || mode == 3));
+    cw::CWXcvr::UpdatePTTPortKeyingCaptions();
 }
 
 } // namespace config

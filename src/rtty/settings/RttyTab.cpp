@@ -500,6 +500,11 @@ QLineEdit *RttyTab::setupTextBox(SetupText which) const
     }
 }
 
+void RttyTab::showPttMode(qint16, bool)
+{
+    rtty::RTTYXcvr::UpdateTuneVisibility();
+}
+
 } // namespace config
 
 namespace rtty {

@@ -28,6 +28,7 @@ public:
     explicit RttyTab(MorvaneSetup &setup);
     void connectSignals() override;
     QWidget *page() override;
+    void showPttMode(qint16 mode, bool port) override;
     QLineEdit *setupTextBox(SetupText which) const override;
     void nameDataModes(const QString &lower, const QString &upper) override;
 
