@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+
 #include <QList>
 
 class QButtonGroup;
@@ -38,10 +39,12 @@ namespace config {
 // The configuration window, whose controls hold the live settings. The
 // start-up creates it hidden and its load fills the lists that are the same
 // on every run; a close by the operator only hides it. It holds the tab
-// strip, the Help buttons and the tabs (config/tabs/, and the pages other
-// folders register: config/SetupPage.h), each of which owns its controls and
-// handlers; the tabs' headers are included only where their controls are used. Other subsystems reach the settings only through
-// config/LiveSettings.h, so that this header stays inside the folder.
+// strip, the Help buttons and the tabs: its own (config/tabs/) and the pages
+// other folders register (config/SetupPage.h), each of which owns its
+// controls and handlers; the tabs' headers are included only where their
+// controls are used. Other subsystems reach the settings only through
+// config/LiveSettings.h, so that this header stays inside config and the
+// pages.
 //
 // Handler conventions shared by every tab: handlers hang on value signals
 // (toggled, idToggled, currentIndexChanged, textChanged, valueChanged); a

@@ -281,9 +281,10 @@ void MorvaneSetup::saveClosingKeys(const QString &procedure)
          [&] { return QString::number(mainwindow::toTwips(corner.y())); });
     save(GeneralSettings::Debug, [this] { return checkValueText(general().DiagModeCheck->checkState()); });
     for (SetupPage *page : m_pages)
-        page->saveClosingKeys([&](const platform::SettingKey &key, const std::function<QString()> &value) {
-            save(key, value);
-        });
+        page->saveClosingKeys(
+            [&](const platform::SettingKey &key, const std::function<QString()> &value) {
+                save(key, value);
+            });
 }
 
 } // namespace config

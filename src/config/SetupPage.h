@@ -33,7 +33,8 @@ public:
     virtual QList<QComboBox *> portLists() const { return {}; }
     // The keys the window saves on its closing; `save` reports a failure and
     // carries on.
-    using SaveKey = std::function<void(const platform::SettingKey &, const std::function<QString()> &)>;
+    using SaveKey =
+        std::function<void(const platform::SettingKey &, const std::function<QString()> &)>;
     virtual void saveClosingKeys(const SaveKey &) {}
     // The transceiver's names for its lower and upper data modes changed.
     virtual void nameDataModes(const QString &, const QString &) {}
@@ -49,8 +50,8 @@ public:
 // One page's place in the window.
 struct SetupPageKind
 {
-    int tab = -1;             // its index in the tab strip
-    const char *caption = ""; // the tab's caption
+    int tab = -1;              // its index in the tab strip
+    const char *caption = "";  // the tab's caption
     const char *helpPage = ""; // the Help button's page
     std::function<SetupPage *(MorvaneSetup &)> make;
 };
@@ -61,8 +62,9 @@ void registerSetupPage(SetupPageKind kind);
 const QList<SetupPageKind> &setupPageKinds();
 
 // Supplied by the program's shell, which knows the folders that bring pages:
-// registers each of them. The window calls it before it builds itself when
-// no page is registered yet.
+// registers each of them and fills in the modes' links (config/ModeLinks.h).
+// The window calls it before it builds itself when no page is registered yet,
+// so that every program holding the window gets the same pages.
 void registerSetupPages();
 
 } // namespace config

@@ -615,9 +615,9 @@ namespace logging {
 
 void registerSetupPage()
 {
-    config::registerSetupPage({10, "Log", "LogSettings.htm", [](config::MorvaneSetup &setup) -> config::SetupPage * {
-                                   return new config::LogTab(setup);
-                               }});
+    config::registerSetupPage(
+        {10, "Log", "LogSettings.htm",
+         [](config::MorvaneSetup &setup) -> config::SetupPage * { return new config::LogTab(setup); }});
 }
 
 } // namespace logging

@@ -86,7 +86,9 @@ void linkModes()
             break;
         }
     };
-    links.identification = [](const QString &callsign) { psk::PSKXcvr::SetIdentification(callsign); };
+    links.identification = [](const QString &callsign) {
+        psk::PSKXcvr::SetIdentification(callsign);
+    };
     links.idleTxStopSaved = [] { psk::PSKXcvr::SaveIdleTXStop(); };
     links.spotGridsFormatChanged = [] {
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())

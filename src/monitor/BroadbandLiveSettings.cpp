@@ -25,7 +25,8 @@ template <std::size_t N> qint16 broadbandSetIndex(const std::array<QRadioButton 
     return -1;
 }
 
-template <std::size_t N> void broadbandSetButton(std::array<QRadioButton *, N> &buttons, qint16 index)
+template <std::size_t N>
+void broadbandSetButton(std::array<QRadioButton *, N> &buttons, qint16 index)
 {
     if (index >= 0 && std::size_t(index) < N && buttons[std::size_t(index)])
         buttons[std::size_t(index)]->setChecked(true);

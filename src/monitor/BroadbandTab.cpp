@@ -490,9 +490,9 @@ namespace monitor {
 
 void registerSetupPage()
 {
-    config::registerSetupPage({6, "Broadband Decode", "BroadbandDecodeSettings.htm", [](config::MorvaneSetup &setup) -> config::SetupPage * {
-                                   return new config::BroadbandTab(setup);
-                               }});
+    config::registerSetupPage(
+        {6, "Broadband Decode", "BroadbandDecodeSettings.htm",
+         [](config::MorvaneSetup &setup) -> config::SetupPage * { return new config::BroadbandTab(setup); }});
 }
 
 } // namespace monitor

@@ -194,9 +194,9 @@ namespace phone {
 
 void registerSetupPage()
 {
-    config::registerSetupPage({4, "Phone", "PhoneSettings.htm", [](config::MorvaneSetup &setup) -> config::SetupPage * {
-                                   return new config::PhoneTab(setup);
-                               }});
+    config::registerSetupPage(
+        {4, "Phone", "PhoneSettings.htm",
+         [](config::MorvaneSetup &setup) -> config::SetupPage * { return new config::PhoneTab(setup); }});
 }
 
 } // namespace phone

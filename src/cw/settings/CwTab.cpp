@@ -667,9 +667,9 @@ namespace cw {
 
 void registerSetupPage()
 {
-    config::registerSetupPage({9, "CW", "CWSettings.htm", [](config::MorvaneSetup &setup) -> config::SetupPage * {
-                                   return new config::CwTab(setup);
-                               }});
+    config::registerSetupPage(
+        {9, "CW", "CWSettings.htm",
+         [](config::MorvaneSetup &setup) -> config::SetupPage * { return new config::CwTab(setup); }});
 }
 
 } // namespace cw

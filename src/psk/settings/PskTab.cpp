@@ -767,9 +767,9 @@ namespace psk {
 
 void registerSetupPage()
 {
-    config::registerSetupPage({5, "PSK", "SoundcardPSKSettings.htm", [](config::MorvaneSetup &setup) -> config::SetupPage * {
-                                   return new config::PskTab(setup);
-                               }});
+    config::registerSetupPage(
+        {5, "PSK", "SoundcardPSKSettings.htm",
+         [](config::MorvaneSetup &setup) -> config::SetupPage * { return new config::PskTab(setup); }});
 }
 
 } // namespace psk

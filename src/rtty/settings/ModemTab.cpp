@@ -290,9 +290,9 @@ namespace rtty {
 
 void registerModemSetupPage()
 {
-    config::registerSetupPage({8, "External Modem", "RTTYModemSettings.htm", [](config::MorvaneSetup &setup) -> config::SetupPage * {
-                                   return new config::ModemTab(setup);
-                               }});
+    config::registerSetupPage(
+        {8, "External Modem", "RTTYModemSettings.htm",
+         [](config::MorvaneSetup &setup) -> config::SetupPage * { return new config::ModemTab(setup); }});
 }
 
 } // namespace rtty

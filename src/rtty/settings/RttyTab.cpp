@@ -511,9 +511,9 @@ namespace rtty {
 
 void registerRttySetupPage()
 {
-    config::registerSetupPage({7, "RTTY", "SoundcardRTTYSettings.htm", [](config::MorvaneSetup &setup) -> config::SetupPage * {
-                                   return new config::RttyTab(setup);
-                               }});
+    config::registerSetupPage(
+        {7, "RTTY", "SoundcardRTTYSettings.htm",
+         [](config::MorvaneSetup &setup) -> config::SetupPage * { return new config::RttyTab(setup); }});
 }
 
 } // namespace rtty
