@@ -7,9 +7,13 @@
 #                     selector; everyone else asks it (currentMode(), family(),
 #                     isMode(), setMode()).
 #  config_includes    the configuration window's widgets stay inside
-#                     src/config; everyone else reads the settings through
-#                     config/LiveSettings.h, never the window, a tab or the
-#                     window's test fixture.
+#                     src/config and the pages other folders register with it;
+#                     everyone else reads the settings through
+#                     config/LiveSettings.h, never the window, a tab, a page or
+#                     the window's test fixture. A page may use the window and
+#                     its shared tab pieces, but not another folder's page;
+#                     config names no page (they stand above it); only the
+#                     shell's wiring (mainwindow/SetupPages.cpp) names them all.
 #  platform_includes  the platform layer is the bottom of the build: every
 #                     other folder links it, so its files include no header of
 #                     another src folder, where no link can follow.
@@ -23,6 +27,8 @@ get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
 set(_everywhere src/*.h src/*.cpp bench/*.h bench/*.cpp fuzz/*.h fuzz/*.cpp)
 set(_exempt "")
+set(_role_files "")
+set(_role_refused "")
 if(RULE STREQUAL "mode_buttons")
     set(_globs ${_everywhere})
     set(_exempt "^src/mainwindow/")
@@ -31,10 +37,34 @@ if(RULE STREQUAL "mode_buttons")
     set(_what "mode buttons read outside the mode selector")
 elseif(RULE STREQUAL "config_includes")
     set(_globs ${_everywhere})
-    set(_exempt "^src/config/")
-    set(_refused "#[ \t]*include[ \t]*[\"<]config/(MorvaneSetup\\.h|SetupFixture\\.h|tabs/[^\">]+)[\">]")
-    set(_what "the configuration window is reached from outside src/config "
-              "(use config/LiveSettings.h)")
+    # Tests of the window as the program assembles it, its pages included.
+    set(_exempt "^src/config/(NumericBoxes|PortsTab|XcvrModeTable)_test\\.cpp$")
+    set(_include "#[ \t]*include[ \t]*[\"<]")
+    set(_window "config/(MorvaneSetup\\.h|SetupFixture\\.h|SetupPage\\.h|tabs/[^\">]+)")
+    # The registered pages: each folder's page files, and the headers of its
+    # page that others would include. One entry per folder, in step.
+    set(_page_files "^src/psk/settings/" "^src/rtty/settings/" "^src/cw/settings/"
+        "^src/phone/[A-Za-z]*(Tab|LiveSettings)(_test)?\\.(h|cpp)$"
+        "^src/logging/[A-Za-z]*(Tab|LiveSettings)(_test)?\\.(h|cpp)$"
+        "^src/monitor/[A-Za-z]*(Tab|LiveSettings)(_test)?\\.(h|cpp)$")
+    set(_page_headers "psk/settings/[^\">]+" "rtty/settings/[^\">]+" "cw/settings/[^\">]+"
+        "phone/[A-Za-z]*Tab\\.h" "logging/[A-Za-z]*Tab\\.h" "monitor/[A-Za-z]*Tab\\.h")
+    list(JOIN _page_headers "|" _any_page)
+    # First match decides: config, the shell's wiring, each folder's page
+    # files, then everyone else.
+    set(_role_files "^src/config/" "^src/mainwindow/SetupPages\\.cpp$")
+    set(_role_refused "${_include}(${_any_page})[\">]"
+        "${_include}config/(MorvaneSetup\\.h|SetupFixture\\.h|tabs/[^\">]+)[\">]")
+    foreach(_files _own IN ZIP_LISTS _page_files _page_headers)
+        set(_others ${_page_headers})
+        list(REMOVE_ITEM _others "${_own}")
+        list(JOIN _others "|" _others)
+        list(APPEND _role_files "${_files}")
+        list(APPEND _role_refused "${_include}(${_others})[\">]")
+    endforeach()
+    set(_refused "${_include}(${_window}|${_any_page})[\">]")
+    set(_what "the configuration window or a page of it is reached from outside (use "
+              "config/LiveSettings.h), or config or a page names another folder's page")
 elseif(RULE STREQUAL "platform_includes")
     file(GLOB _entries LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
     set(_above)
@@ -61,7 +91,15 @@ foreach(_file IN LISTS _files)
         continue()
     endif()
     math(EXPR _checked "${_checked} + 1")
-    file(STRINGS ${SOURCE_DIR}/${_file} _hits REGEX "${_refused}")
+    # A rule may refuse other lines in some files: the first role matching.
+    set(_refused_here "${_refused}")
+    foreach(_match _role IN ZIP_LISTS _role_files _role_refused)
+        if(_match AND _file MATCHES "${_match}")
+            set(_refused_here "${_role}")
+            break()
+        endif()
+    endforeach()
+    file(STRINGS ${SOURCE_DIR}/${_file} _hits REGEX "${_refused_here}")
     foreach(_hit IN LISTS _hits)
         string(STRIP "${_hit}" _hit)
         string(APPEND _failures "  ${_file}: ${_hit}\n")

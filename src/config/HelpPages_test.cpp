@@ -76,8 +76,9 @@ LoadedHelpPage loadHelpPage(const QString &name)
     return page;
 }
 
-// Every page name the program asks for: the literal of each help call and
-// the configuration window's table of tab pages, read from the sources.
+// Every page name the program asks for: the literal of each help call, the
+// configuration window's own tabs and the pages registered with it, read
+// from the sources.
 QStringList pagesAskedByTheCode()
 {
     // Run from the build tree, the share folder is the source tree's data folder.
@@ -87,6 +88,8 @@ QStringList pagesAskedByTheCode()
     const QRegularExpression call(R"(InvokeHelp\(\s*QStringLiteral\(\s*"([^"]+)\"\s*\))");
     const QRegularExpression table(R"(kHelpPages\s*\[[^\]]*\]\s*=\s*\{([^}]*)\})");
     const QRegularExpression literal(R"("([^"]+\.htm[^"]*)\")");
+    // A tab of the configuration window: {index, caption, help page, ...}.
+    const QRegularExpression tab(R"(\{\s*\d+,\s*"[^"]*",\s*"([^"]+\.htm[^"]*)\")");
     QDirIterator it(sources, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -94,6 +97,8 @@ QStringList pagesAskedByTheCode()
             continue;
         const QString code = readWholeText(path);
         for (auto m = call.globalMatch(code); m.hasNext();)
+            names << m.next().captured(1);
+        for (auto m = tab.globalMatch(code); m.hasNext();)
             names << m.next().captured(1);
         for (auto m = table.globalMatch(code); m.hasNext();) {
             const QString list = m.next().captured(1);

@@ -2,11 +2,9 @@
 // transceiver load and save them.
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
-#include "config/tabs/PskTab.h"
-#include "config/tabs/RttyTab.h"
+#include "config/SetupPage.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/ContestTab.h"
-#include "config/tabs/LogTab.h"
 #include "config/tabs/GeneralTab.h"
 #include "display/PaneColors.h"
 #include "platform/Numbers.h"
@@ -32,6 +30,10 @@ MorvaneSetup &tabsWindow()
 QCheckBox *box(SetupCheck which)
 {
     MorvaneSetup &s = tabsWindow();
+    for (SetupPage *page : s.pages()) {
+        if (QCheckBox *own = page->setupCheckBox(which))
+            return own;
+    }
     switch (which) {
     case SetupCheck::SplitEnabled:
         return s.general().SplitEnabledCheckbox;
@@ -59,32 +61,8 @@ QCheckBox *box(SetupCheck which)
         return s.contest().IgnoreContestInfoIfNoContestCheck;
     case SetupCheck::IncrementTXSerialNumber:
         return s.contest().IncrementTXSerialNumber;
-    case SetupCheck::PresetQSLRequest:
-        return s.log().PresetQSLRequestCheck;
-    case SetupCheck::PresetBuro:
-        return s.log().PresetBuroCheck;
-    case SetupCheck::PresetRST:
-        return s.log().PresetRSTCheckbox;
-    case SetupCheck::ClearQSOInfoOnCapture:
-        return s.log().ClearQSOInfoOnCaptureCheck;
-    case SetupCheck::StartQSORSTRcvd:
-        return s.log().StartQSORSTRcvdCheckbox;
-    case SetupCheck::StartQSOOnLookup:
-        return s.log().StartQSOOnLookupCheckbox;
-    case SetupCheck::QSOInfoOverwrite:
-        return s.log().QSOInfoOverwriteCheck;
-    case SetupCheck::GenerateMyQTHID:
-        return s.log().GenerateMyQTHID;
-    case SetupCheck::AutoLookup:
-        return s.log().AutoLookupCheckbox;
-    case SetupCheck::LogSpecialCallsignTags:
-        return s.log().LogSpecialCallsignTagsCheckbox;
-    case SetupCheck::AutoProp:
-        return s.log().AutoPropCheckbox;
-    case SetupCheck::LocalSpotOnAcquisition:
-        return s.log().LocalSpotOnAcquisitionCheckbox;
-    case SetupCheck::UseSightrellColors:
-        return s.log().UseSightrellColorsCheckbox;
+    default:
+        break;
     }
     return s.general().SplitEnabledCheckbox;
 }
@@ -93,6 +71,10 @@ QCheckBox *box(SetupCheck which)
 QLineEdit *textBox(SetupText which)
 {
     MorvaneSetup &s = tabsWindow();
+    for (SetupPage *page : s.pages()) {
+        if (QLineEdit *own = page->setupTextBox(which))
+            return own;
+    }
     switch (which) {
     case SetupText::HelpBrowser:
         return s.general().BrowserPathname;
@@ -100,15 +82,7 @@ QLineEdit *textBox(SetupText which)
         return s.general().ArchiveFoldername;
     case SetupText::TXSerialNumber:
         return s.contest().TXSerialNumber;
-    case SetupText::PSKMarker0:
-        return s.psk().PSKMarkerFreq[0];
-    case SetupText::PSKMarker1:
-        return s.psk().PSKMarkerFreq[1];
-    case SetupText::RTTYMarker0:
-        return s.rtty().RTTYMarkerFreq[0];
-    case SetupText::RTTYMarker1:
-        return s.rtty().RTTYMarkerFreq[1];
-    case SetupText::ContestID:
+    default:
         break;
     }
     return nullptr;
@@ -198,21 +172,6 @@ qint16 spotGridsFormat()
     return -1;
 }
 
-qint16 itemFocus()
-{
-    const auto &buttons = tabsWindow().log().ItemFocus;
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i]->isChecked())
-            return qint16(i);
-    }
-    return -1;
-}
-
-void setItemFocus(qint16 member)
-{
-    tabsWindow().log().ItemFocus.at(std::size_t(member))->setChecked(true);
-}
-
 void InitializeContestCombo()
 {
     tabsWindow().contest().InitializeContestCombo();
@@ -221,11 +180,6 @@ void InitializeContestCombo()
 void UpdateContestModeVisibility()
 {
     tabsWindow().contest().UpdateContestModeVisibility();
-}
-
-void PropagateQSOInfoFontMetrics()
-{
-    tabsWindow().log().PropagateQSOInfoFontMetrics();
 }
 
 void UpdateDisplayFontsColors()

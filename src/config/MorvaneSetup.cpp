@@ -1,15 +1,8 @@
 #include "config/MorvaneSetup.h"
 #include "config/tabs/GeneralTab.h"
-#include "config/tabs/PhoneTab.h"
 #include "config/tabs/SoundcardTab.h"
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/DisplayTab.h"
-#include "config/tabs/BroadbandTab.h"
-#include "config/tabs/PskTab.h"
-#include "config/tabs/CwTab.h"
-#include "config/tabs/RttyTab.h"
-#include "config/tabs/ModemTab.h"
-#include "config/tabs/LogTab.h"
 #include "config/tabs/PttTab.h"
 
 #include "common/Common.h"
@@ -37,18 +30,18 @@ namespace config {
 
 namespace {
 
-constexpr const char *kHelpPages[MorvaneSetup::kTabs] = {"GeneralSettings.htm",
-                                                         "DisplaySettings.htm",
-                                                         "PTTSettings.htm",
-                                                         "SoundcardSettings.htm",
-                                                         "PhoneSettings.htm",
-                                                         "SoundcardPSKSettings.htm",
-                                                         "BroadbandDecodeSettings.htm",
-                                                         "SoundcardRTTYSettings.htm",
-                                                         "RTTYModemSettings.htm",
-                                                         "CWSettings.htm",
-                                                         "LogSettings.htm",
-                                                         "ContestSettings.htm"};
+// The window's own tabs; the registered pages bring theirs.
+struct OwnTab
+{
+    int tab;
+    const char *caption;
+    const char *helpPage;
+};
+constexpr OwnTab kOwnTabs[] = {{0, "General", "GeneralSettings.htm"},
+                               {1, "Display", "DisplaySettings.htm"},
+                               {2, "PTT", "PTTSettings.htm"},
+                               {3, "Soundcard", "SoundcardSettings.htm"},
+                               {11, "Contest", "ContestSettings.htm"}};
 
 QString procedure(const char *name)
 {
@@ -61,15 +54,28 @@ MorvaneSetup::MorvaneSetup()
 {
     setObjectName(QStringLiteral("MorvaneSetup"));
     setWindowTitle(QStringLiteral("Morvane Configuration"));
+    for (const OwnTab &own : kOwnTabs) {
+        m_captions[std::size_t(own.tab)] = QString::fromLatin1(own.caption);
+        m_helpPages[std::size_t(own.tab)] = QString::fromLatin1(own.helpPage);
+    }
+    if (setupPageKinds().isEmpty())
+        registerSetupPages();
+    // Every tab is built in the order the window has always built them: the
+    // controls' focus chain follows it.
     createControls();
-    m_psk = new PskTab(*this);
+    makePage(10);
+    makePage(5);
     m_ptt = new PttTab(*this);
     m_soundcard = new SoundcardTab(*this);
-    m_phone = new PhoneTab(*this);
-    m_broadband = new BroadbandTab(*this);
-    m_cw = new CwTab(*this);
-    m_rtty = new RttyTab(*this);
-    m_modem = new ModemTab(*this);
+    makePage(4);
+    makePage(6);
+    makePage(9);
+    makePage(7);
+    makePage(8);
+    for (SetupPage *page : m_byTab) {
+        if (page)
+            m_pages.append(page);
+    }
     layoutTabs();
     connectSignals();
 }
@@ -87,7 +93,17 @@ void MorvaneSetup::createControls()
     m_display = new DisplayTab(*this);
     m_general = new GeneralTab(*this);
     m_contest = new ContestTab(*this);
-    m_log = new LogTab(*this);
+}
+
+void MorvaneSetup::makePage(int tab)
+{
+    for (const SetupPageKind &kind : setupPageKinds()) {
+        if (kind.tab != tab || tab < 0 || tab >= kTabs || m_byTab[std::size_t(tab)])
+            continue;
+        m_byTab[std::size_t(tab)] = kind.make(*this);
+        m_captions[std::size_t(tab)] = QString::fromLatin1(kind.caption);
+        m_helpPages[std::size_t(tab)] = QString::fromLatin1(kind.helpPage);
+    }
 }
 
 void MorvaneSetup::connectSignals()
@@ -95,18 +111,24 @@ void MorvaneSetup::connectSignals()
     for (qint16 i = 0; i < kTabs; ++i)
         connect(SetupHelpCmd[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { SetupHelpCmd_Click(i); });
+    // In the order the handlers have always been connected: a control that
+    // two tabs watch runs their handlers in this order.
+    const auto connectPage = [this](int tab) {
+        if (SetupPage *page = m_byTab[std::size_t(tab)])
+            page->connectSignals();
+    };
     display().connectSignals();
     general().connectSignals();
     contest().connectSignals();
-    psk().connectSignals();
+    connectPage(5);
     ptt().connectSignals();
     soundcard().connectSignals();
-    phone().connectSignals();
-    broadband().connectSignals();
-    log().connectSignals();
-    cw().connectSignals();
-    rtty().connectSignals();
-    modem().connectSignals();
+    connectPage(4);
+    connectPage(6);
+    connectPage(10);
+    connectPage(9);
+    connectPage(7);
+    connectPage(8);
 }
 
 QString MorvaneSetup::checkValueText(Qt::CheckState state)
@@ -227,9 +249,9 @@ void MorvaneSetup::runFileDialog(const QString &handler, const platform::FileDia
 
 void MorvaneSetup::SetupHelpCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(procedure("SetupHelpCmd_Click"), [index] {
+    mainwindow::trapErrors(procedure("SetupHelpCmd_Click"), [this, index] {
         if (index >= 0 && index < kTabs)
-            common::Common::InvokeHelp(QString::fromLatin1(kHelpPages[index]));
+            common::Common::InvokeHelp(m_helpPages[std::size_t(index)]);
     });
 }
 

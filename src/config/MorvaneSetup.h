@@ -8,6 +8,9 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+
+#include <QList>
 
 class QButtonGroup;
 class QCheckBox;
@@ -27,14 +30,8 @@ class GeneralTab;
 class DisplayTab;
 class PttTab;
 class SoundcardTab;
-class PhoneTab;
-class PskTab;
-class BroadbandTab;
-class RttyTab;
-class ModemTab;
-class CwTab;
-class LogTab;
 class ContestTab;
+class SetupPage;
 }
 
 namespace config {
@@ -42,10 +39,12 @@ namespace config {
 // The configuration window, whose controls hold the live settings. The
 // start-up creates it hidden and its load fills the lists that are the same
 // on every run; a close by the operator only hides it. It holds the tab
-// strip, the Help buttons and the tabs (config/tabs/), each of which owns its
+// strip, the Help buttons and the tabs: its own (config/tabs/) and the pages
+// other folders register (config/SetupPage.h), each of which owns its
 // controls and handlers; the tabs' headers are included only where their
 // controls are used. Other subsystems reach the settings only through
-// config/LiveSettings.h, so that this header stays inside the folder.
+// config/LiveSettings.h, so that this header stays inside config and the
+// pages.
 //
 // Handler conventions shared by every tab: handlers hang on value signals
 // (toggled, idToggled, currentIndexChanged, textChanged, valueChanged); a
@@ -81,14 +80,18 @@ public:
     DisplayTab &display() const { return *m_display; }
     PttTab &ptt() const { return *m_ptt; }
     SoundcardTab &soundcard() const { return *m_soundcard; }
-    PhoneTab &phone() const { return *m_phone; }
-    PskTab &psk() const { return *m_psk; }
-    BroadbandTab &broadband() const { return *m_broadband; }
-    RttyTab &rtty() const { return *m_rtty; }
-    ModemTab &modem() const { return *m_modem; }
-    CwTab &cw() const { return *m_cw; }
-    LogTab &log() const { return *m_log; }
     ContestTab &contest() const { return *m_contest; }
+    // The registered pages in tab order.
+    const QList<SetupPage *> &pages() const { return m_pages; }
+    // A registered page by its type, for the folder that owns it.
+    template <typename Page> Page &page() const
+    {
+        for (SetupPage *each : m_pages) {
+            if (auto *found = dynamic_cast<Page *>(each))
+                return *found;
+        }
+        throw std::logic_error("configuration page not registered");
+    }
     // One per tab, "Help": opens the tab's help page.
     std::array<QPushButton *, kTabs> SetupHelpCmd{};
     config::ConfigSelector ConfigSelector{this};
@@ -185,14 +188,14 @@ private:
     DisplayTab *m_display = nullptr;
     PttTab *m_ptt = nullptr;
     SoundcardTab *m_soundcard = nullptr;
-    PhoneTab *m_phone = nullptr;
-    PskTab *m_psk = nullptr;
-    BroadbandTab *m_broadband = nullptr;
-    RttyTab *m_rtty = nullptr;
-    ModemTab *m_modem = nullptr;
-    CwTab *m_cw = nullptr;
-    LogTab *m_log = nullptr;
     ContestTab *m_contest = nullptr;
+    // The registered pages by tab, null where the window's own tab stands.
+    std::array<SetupPage *, kTabs> m_byTab{};
+    // The registered pages in tab order.
+    QList<SetupPage *> m_pages;
+    std::array<QString, kTabs> m_captions;
+    std::array<QString, kTabs> m_helpPages;
+    void makePage(int tab);
     MorvaneSetup();
     void createControls();
     void layoutTabs();
@@ -202,10 +205,11 @@ private:
     void fillOpModeLists();
     void saveClosingKeys(const QString &procedure);
 
+public:
     // RTTY and External Modem tabs.
     // Rebuilds entries 4 and 5 of a six-entry transceiver-mode list.
-    void renameDataModes(QComboBox *list, const QString &lower, const QString &upper,
-                         const std::function<void()> &click);
+    static void renameDataModes(QComboBox *list, const QString &lower, const QString &upper,
+                                const std::function<void()> &click);
 };
 
 } // namespace config

@@ -3,19 +3,17 @@
 #include "common/Common.h"
 #include "common/SettingsKeys.h"
 #include "config/MacroTemplates.h"
+#include "config/ModeLinks.h"
 #include "config/MorvaneSetup.h"
-#include "config/tabs/ModemTab.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/SoundcardTab.h"
-#include "config/tabs/PhoneTab.h"
 #include "config/tabs/GeneralTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "multiradio/MultiRadio.h"
-#include "phone/MixerModule.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 
@@ -51,6 +49,18 @@ const QStringList kOpModeEntries[MorvaneSetup::kOpModes] = {
 };
 
 const QString kLoad = QStringLiteral("MorvaneSetup.Form_Load");
+
+QString waveInName(qint16 device)
+{
+    const std::function<QString(qint16)> &name = modeLinks().waveInName;
+    return name ? name(device) : QString();
+}
+
+QString waveOutName(qint16 device)
+{
+    const std::function<QString(qint16)> &name = modeLinks().waveOutName;
+    return name ? name(device) : QString();
+}
 
 // A check box's stored value: 0 clear, 1 ticked, 2 grayed.
 Qt::CheckState checkStateOf(qint16 value)
@@ -95,18 +105,15 @@ void MorvaneSetup::Form_Load()
             checkStateOf(common::Common::GetIntegerSetting(GeneralSettings::Debug)));
     });
     reportedStep([] { common::Common::DebugLog(kLoad); });
-    reportedStep([this] {
-        const QString folder =
-            platform::joinPath(common::Common::ProgramFolder(), QStringLiteral("Phone"));
-        phone().WaveFileFolder->setText(
-            common::Common::GetStringSetting(GeneralSettings::WaveFileFolderPath.orElse(folder)));
-    });
+    for (SetupPage *page : m_pages)
+        reportedStep([page] { page->load(); });
     DialogBusy = false;
     reportedStep([this] { fillPortLists(); });
     reportedStep([this] { display().UpdateDisplayFontsColors(); });
     reportedStep([this] { general().LoadPresetFrequencies(); });
     reportedStep([] {
-        if (!phone::MixerModule::Initialize())
+        const std::function<bool()> &ready = modeLinks().soundDevicesReady;
+        if (ready && !ready())
             throw platform::Err::DeviceIoError;
     });
     reportedStep([this] { fillSoundcardLists(); });
@@ -145,7 +152,10 @@ void MorvaneSetup::fillPortLists()
     QStringList ports{QStringLiteral("none")};
     for (int n = 1; n <= kComPorts; ++n)
         ports << QStringLiteral("COM") + QString::number(n);
-    for (QComboBox *list : {ptt().XmitPTTPortSel, modem().ModemPortSel}) {
+    QList<QComboBox *> lists{ptt().XmitPTTPortSel};
+    for (const SetupPage *page : m_pages)
+        lists += page->portLists();
+    for (QComboBox *list : lists) {
         const QSignalBlocker quiet(list);
         list->clear();
         list->addItems(ports);
@@ -163,14 +173,14 @@ void MorvaneSetup::fillSoundcardLists()
         list->addItem(kDefaultSoundcard, -1);
     }
     for (qint16 n = 0; n < kSoundDevices; ++n) {
-        const QString in = phone::MixerModule::GetWaveInName(n);
+        const QString in = waveInName(n);
         if (!in.isEmpty()) {
             const QSignalBlocker quiet(soundcard().InputSoundcardCombo);
             soundcard().InputSoundcardCombo->addItem(in, n);
         }
     }
     for (qint16 n = 0; n < kSoundDevices; ++n) {
-        const QString out = phone::MixerModule::GetWaveOutName(n);
+        const QString out = waveOutName(n);
         if (out.isEmpty())
             continue;
         for (QComboBox *list : {soundcard().PSKRTTYOutputSoundcardCombo, soundcard().PhoneOutputSoundcardCombo}) {
@@ -196,8 +206,8 @@ void MorvaneSetup::fillSoundcardLists()
                                              nameOf(qint16(device)));
         }
     };
-    logList(soundcard().InputSoundcardCombo, " WaveInName(", phone::MixerModule::GetWaveInName);
-    logList(soundcard().PSKRTTYOutputSoundcardCombo, " WaveOutName(", phone::MixerModule::GetWaveOutName);
+    logList(soundcard().InputSoundcardCombo, " WaveInName(", waveInName);
+    logList(soundcard().PSKRTTYOutputSoundcardCombo, " WaveOutName(", waveOutName);
 }
 
 void MorvaneSetup::fillOpModeLists()
@@ -270,7 +280,11 @@ void MorvaneSetup::saveClosingKeys(const QString &procedure)
     save(GeneralSettings::WindowTop.of(objectName()),
          [&] { return QString::number(mainwindow::toTwips(corner.y())); });
     save(GeneralSettings::Debug, [this] { return checkValueText(general().DiagModeCheck->checkState()); });
-    save(GeneralSettings::WaveFileFolderPath, [this] { return phone().WaveFileFolder->text(); });
+    for (SetupPage *page : m_pages)
+        page->saveClosingKeys(
+            [&](const platform::SettingKey &key, const std::function<QString()> &value) {
+                save(key, value);
+            });
 }
 
 } // namespace config

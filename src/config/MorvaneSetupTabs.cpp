@@ -2,16 +2,10 @@
 // captioned frames, its Help button at the bottom right. Frames that a later
 // tab's work fills stand empty with their captions.
 #include "config/MorvaneSetup.h"
-#include "config/tabs/PhoneTab.h"
+#include "config/SetupPage.h"
 #include "config/tabs/SoundcardTab.h"
 #include "config/tabs/PttTab.h"
-#include "config/tabs/LogTab.h"
 #include "config/tabs/ContestTab.h"
-#include "config/tabs/ModemTab.h"
-#include "config/tabs/RttyTab.h"
-#include "config/tabs/CwTab.h"
-#include "config/tabs/BroadbandTab.h"
-#include "config/tabs/PskTab.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/GeneralTab.h"
 
@@ -90,36 +84,30 @@ void MorvaneSetup::layoutTabs()
         p.add(display().page(), 0, 0);
         p.bottom->addWidget(display().DefaultColorCmd);
     }
-    // 2 PTT, 3 Soundcard, 4 Phone, 5 PSK, 6 Broadband Decode.
+    // 2 PTT, 3 Soundcard, 11 Contest; the registered pages between them.
     pages[2].add(ptt().page(), 0, 0);
     pages[3].add(soundcard().page(), 0, 0);
-    pages[4].add(phone().page(), 0, 0);
-    pages[5].add(psk().page(), 0, 0);
-    pages[6].add(broadband().page(), 0, 0);
-    // 7 RTTY, 8 External Modem.
-    pages[7].add(rtty().page(), 0, 0);
-    pages[8].add(modem().page(), 0, 0);
-    // 9 CW.
-    pages[9].add(cw().page(), 0, 0);
-    // 10 Log.
-    pages[10].add(log().page(), 0, 0);
-    // 11 Contest.
     pages[11].add(contest().page(), 0, 0);
-
-    static const char *const captions[kTabs] = {
-        "General", "Display",        "PTT", "Soundcard", "Phone",  "PSK", "Broadband Decode",
-        "RTTY",    "External Modem", "CW",  "Log",       "Contest"};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (SetupPage *page = m_byTab[i])
+            pages[i].add(page->page(), 0, 0);
+    }
     // Each page scrolls inside its tab on a screen too small for it, so that
     // the window fits the screen and no row is cut off.
     QSize largest;
     for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (m_captions[i].isEmpty()) {
+            // A page no folder registered: its Help button has no tab.
+            delete pages[i].widget;
+            continue;
+        }
         pages[i].finish(SetupHelpCmd[i]);
         largest = largest.expandedTo(pages[i].widget->sizeHint());
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setWidget(pages[i].widget);
-        SetupTab->addTab(scroll, QString::fromLatin1(captions[i]));
+        SetupTab->addTab(scroll, m_captions[i]);
     }
     // Every tab's caption in sight: the window is as wide as the twelve.
     SetupTab->setUsesScrollButtons(false);

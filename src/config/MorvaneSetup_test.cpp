@@ -1,10 +1,8 @@
 #include "common/Combos.h"
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
-#include "config/tabs/ModemTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/SoundcardTab.h"
-#include "config/tabs/PhoneTab.h"
 #include "config/tabs/GeneralTab.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "multiradio/MultiRadio.h"
@@ -49,7 +47,7 @@ TEST_F(SetupTest, TheLoadListsTheSoundDevicesByTheirNumbers)
         EXPECT_EQ(entries(setup.soundcard().PhoneOutputSoundcardCombo), c.output);
         for (const QComboBox *list :
              {setup.soundcard().InputSoundcardCombo, setup.soundcard().PSKRTTYOutputSoundcardCombo,
-              setup.soundcard().PhoneOutputSoundcardCombo, setup.ptt().XmitPTTPortSel, setup.modem().ModemPortSel})
+              setup.soundcard().PhoneOutputSoundcardCombo, setup.ptt().XmitPTTPortSel, config::rttyList(config::RttyList::ModemPort)})
             EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
     }
 }
@@ -64,7 +62,7 @@ TEST_F(SetupTest, ThePortListsHoldNoneAndSixtyFourPortsHoweverOftenShown)
     QStringList expected{"none"};
     for (int n = 1; n <= 64; ++n)
         expected << QStringLiteral("COM%1").arg(n);
-    for (const QComboBox *list : {setup.ptt().XmitPTTPortSel, setup.modem().ModemPortSel}) {
+    for (const QComboBox *list : {setup.ptt().XmitPTTPortSel, config::rttyList(config::RttyList::ModemPort)}) {
         QStringList texts;
         for (int i = 0; i < list->count(); ++i)
             texts << list->itemText(i);
@@ -130,7 +128,7 @@ TEST_F(SetupTest, TheCloseBoxHidesAndSavesAndShowConfigBringsTheSameWindowBack)
     main.ShowConfig(0);
     setup.move(100, 50);
     setup.general().DiagModeCheck->setChecked(true);
-    setup.phone().WaveFileFolder->setText("/tmp/voice");
+    config::setWaveFileFolder("/tmp/voice");
 
     const int restores = focusRestores();
     setup.windowHandle()->close();
@@ -148,7 +146,7 @@ TEST_F(SetupTest, TheCloseBoxHidesAndSavesAndShowConfigBringsTheSameWindowBack)
     EXPECT_TRUE(setup.isVisible());
     EXPECT_EQ(setup.SetupTab->currentIndex(), 7);
     EXPECT_EQ(setup.frameGeometry().topLeft(), QPoint(100, 50));
-    EXPECT_EQ(setup.phone().WaveFileFolder->text(), "/tmp/voice");
+    EXPECT_EQ(config::waveFileFolder(), "/tmp/voice");
 }
 
 TEST_F(SetupTest, TheUnloadSavesTheSameKeysThenTheSpotPropagationAndDestroysTheWindow)
@@ -156,7 +154,7 @@ TEST_F(SetupTest, TheUnloadSavesTheSameKeysThenTheSpotPropagationAndDestroysTheW
     MorvaneSetup &setup = load();
     setup.move(30, 20);
     setup.general().DiagModeCheck->setCheckState(Qt::PartiallyChecked); // as loaded from a stored 2
-    setup.phone().WaveFileFolder->setText("/srv/phone");
+    config::setWaveFileFolder("/srv/phone");
     setup.SetSpotPropagation("S3");
 
     MorvaneSetup::unload();
@@ -172,7 +170,7 @@ TEST_F(SetupTest, ACloseWhoseSavesFailStillHidesAndMakesEverySave)
 {
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain::instance().ShowConfig(0);
-    setup.phone().WaveFileFolder->setText("/media/messages");
+    config::setWaveFileFolder("/media/messages");
     // The load's writes reach the file first: a write that finds others
     // waiting joins them, and its failure would come only with theirs.
     platform::flushSettings();
@@ -223,7 +221,7 @@ TEST_F(SetupTest, TheLoadReadsItsSettingsAndLogsTheDeviceListsWhileDebugging)
     MorvaneSetup &setup = load();
     EXPECT_TRUE(setup.general().DiagModeCheck->isChecked());
     EXPECT_TRUE(setup.general().DualMonitorCheck->isChecked());
-    EXPECT_EQ(setup.phone().WaveFileFolder->text(),
+    EXPECT_EQ(config::waveFileFolder(),
               platform::joinPath(common::Common::ProgramFolder(), "Phone"));
     EXPECT_FALSE(setup.DialogBusy);
     EXPECT_TRUE(inOrder(logTexts(), {"MorvaneSetup.Form_Load", "   0 Windows Default Soundcard",

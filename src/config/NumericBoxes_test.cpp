@@ -1,8 +1,8 @@
 #include "config/SetupFixture.h"
 #include "config/KeyFilters.h"
-#include "config/tabs/LogTab.h"
-#include "config/tabs/PskTab.h"
-#include "config/tabs/RttyTab.h"
+#include "logging/LogTab.h"
+#include "psk/settings/PskTab.h"
+#include "rtty/settings/RttyTab.h"
 #include "platform/SystemClose.h"
 #include "platform/SettingsStore.h"
 #include "platform/testing/EventWait.h"
@@ -37,7 +37,7 @@ QList<std::pair<QString, QLineEdit *>> numericBoxes(config::MorvaneSetup &setup)
             box->setCursorPosition(int(before.size()));
             QTest::keyClick(box, Qt::Key_A);
             // The shift is the running engine's, put in each time it starts.
-            if (box->text() != before || box == setup.rtty().MMTTYShift) {
+            if (box->text() != before || box == setup.page<config::RttyTab>().MMTTYShift) {
                 QTest::keyClick(box, Qt::Key_Backspace);
                 continue;
             }
@@ -75,8 +75,8 @@ TEST_F(SetupTest, EveryNumericBoxReadsBackAsShownAfterARestart)
         ASSERT_GT(boxes.size(), 40);
         QStringList withoutRange;
         for (const auto &[name, box] : boxes) {
-            if (!config::rangeOf(box) && box != setup.psk().ClockAdjust
-                && box != setup.log().DefaultRST)
+            if (!config::rangeOf(box) && box != setup.page<config::PskTab>().ClockAdjust
+                && box != setup.page<config::LogTab>().DefaultRST)
                 withoutRange << name + " (" + box->toolTip().left(50) + ')';
         }
         EXPECT_TRUE(withoutRange.isEmpty()) << withoutRange.join('\n').toStdString();

@@ -6,11 +6,7 @@
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
 #include "config/XcvrModeTable.h"
-#include "config/tabs/PskTab.h"
-#include "config/tabs/CwTab.h"
-#include "config/tabs/RttyTab.h"
-#include "config/tabs/ModemTab.h"
-#include "config/tabs/PhoneTab.h"
+#include "config/SetupPage.h"
 #include "config/tabs/GeneralTab.h"
 #include "mainwindow/ErrorTrap.h"
 
@@ -54,7 +50,7 @@ qint16 MorvaneSetup::GetOperatingMode(const QString &mode)
         // A Phone row also chooses the phone transceiver mode.
         const auto phone = [&](const char *phoneMode) {
             if (shown == QLatin1String("Phone")) {
-                common::Common::SetCombo(this->phone().PhoneXcvrModeCombo, QString::fromLatin1(phoneMode));
+                selectPhoneXcvrMode(QString::fromLatin1(phoneMode));
                 result = common::OperatingMode::Phone;
             }
         };
@@ -94,13 +90,8 @@ void MorvaneSetup::UpdatePktDataCaption(const QString &caption)
         general().OpModeSelectCombo[PKT]->setToolTip(opModeRowTip(names.lower));
         general().OpModePKTDataLabel[1]->setText(names.upper);
         general().OpModeSelectCombo[PKTR]->setToolTip(opModeRowTip(names.upper));
-        psk().nameDataModes(names.lower, names.upper);
-        for (qint16 i = 0; i < 4; ++i)
-            renameDataModes(rtty().MMTTYXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
-                            [this, i] { rtty().MMTTYXcvrModeCombo_Click(i); });
-        for (qint16 i = 0; i < 4; ++i)
-            renameDataModes(modem().RTTYModemXcvrModeCombo[std::size_t(i)], names.lower, names.upper,
-                            [this, i] { modem().RTTYModemXcvrModeCombo_Click(i); });
+        for (SetupPage *page : m_pages)
+            page->nameDataModes(names.lower, names.upper);
     });
 }
 
@@ -141,16 +132,6 @@ qint16 GetOperatingMode(const QString &mode)
 void setOpModeSelection(qint16 row, const QString &text)
 {
     common::Common::SetCombo(MorvaneSetup::instance().general().OpModeSelectCombo[std::size_t(row)], text);
-}
-
-bool cwKeyerParallelPortRadioPTT()
-{
-    return MorvaneSetup::instance().cw().CWKeyerParallelPortRadioPTT->isChecked();
-}
-
-void setCwKeyerParallelPortRadioPTT(bool on)
-{
-    MorvaneSetup::instance().cw().CWKeyerParallelPortRadioPTT->setChecked(on);
 }
 
 } // namespace config

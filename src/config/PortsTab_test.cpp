@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include "config/PttPortCaption.h"
 #include "config/SetupFixture.h"
-#include "config/tabs/CwTab.h"
+#include "cw/settings/CwTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/SoundcardTab.h"
-#include "config/tabs/PhoneTab.h"
+#include "phone/PhoneTab.h"
 #include "platform/FakeShell.h"
 #include "platform/WavFile.h"
 #include "platform/testing/EventWait.h"
@@ -81,23 +81,23 @@ TEST_F(SetupTest, ThePttTabEnablesTheCwAndPhoneControlsAndCaptionsThePort)
     for (qint16 mode : {0, 1, 2, 3, 4, 0}) {
         SCOPED_TRACE(mode);
         setup.ptt().XmitPTTButton[std::size_t(mode)]->setChecked(true);
-        EXPECT_FALSE(setup.cw().CWKeyingMode[7]->isEnabled());
-        EXPECT_FALSE(setup.cw().CWKeyingMode[8]->isEnabled());
+        EXPECT_FALSE(setup.page<config::CwTab>().CWKeyingMode[7]->isEnabled());
+        EXPECT_FALSE(setup.page<config::CwTab>().CWKeyingMode[8]->isEnabled());
     }
     setup.ptt().XmitPTTPortSel->setCurrentIndex(2);
     setup.ptt().XmitPTTButton[3]->setChecked(true);
-    EXPECT_TRUE(setup.cw().CWKeyingMode[7]->isEnabled());
-    EXPECT_TRUE(setup.cw().CWKeyingMode[8]->isEnabled());
+    EXPECT_TRUE(setup.page<config::CwTab>().CWKeyingMode[7]->isEnabled());
+    EXPECT_TRUE(setup.page<config::CwTab>().CWKeyingMode[8]->isEnabled());
 
     // Inside the bracket the enabling still follows; nothing is applied.
     platform::CallJournal::Clear();
     setup.IgnoreParameterChanges();
     setup.ptt().XmitPTTButton[0]->setChecked(true);
-    EXPECT_FALSE(setup.cw().CWPTTEnableCheck->isEnabled());
-    EXPECT_FALSE(setup.phone().PhonePTTEnableCheck->isEnabled());
+    EXPECT_FALSE(setup.page<config::CwTab>().CWPTTEnableCheck->isEnabled());
+    EXPECT_FALSE(setup.page<config::PhoneTab>().PhonePTTEnableCheck->isEnabled());
     setup.ptt().XmitPTTButton[2]->setChecked(true);
-    EXPECT_TRUE(setup.cw().CWPTTEnableCheck->isEnabled());
-    EXPECT_TRUE(setup.phone().PhonePTTEnableCheck->isEnabled());
+    EXPECT_TRUE(setup.page<config::CwTab>().CWPTTEnableCheck->isEnabled());
+    EXPECT_TRUE(setup.page<config::PhoneTab>().PhonePTTEnableCheck->isEnabled());
     setup.SaveParameterChanges();
     EXPECT_TRUE(journal().filter("PSKXcvr.UpdateTransmitPTTMode").isEmpty());
     EXPECT_EQ(platform::settingsFor("Morvane").value("Transmitter", "PTTMode"), "3");
@@ -127,11 +127,11 @@ TEST_F(SetupTest, ThePhoneModeActsOnlyInPhoneAndACancelledFolderChangesNothing)
     }
 
     MorvaneSetup &setup = MorvaneSetup::instance();
-    const QString folder = setup.phone().WaveFileFolder->text();
+    const QString folder = config::waveFileFolder();
     const QString saved = general("WaveFileFolderPath");
     prompts.answerNextFolder("");
-    setup.phone().BrowseWaveFileFolderCmd->click();
-    EXPECT_EQ(setup.phone().WaveFileFolder->text(), folder);
+    setup.page<config::PhoneTab>().BrowseWaveFileFolderCmd->click();
+    EXPECT_EQ(config::waveFileFolder(), folder);
     EXPECT_EQ(general("WaveFileFolderPath"), saved);
 }
 
@@ -204,14 +204,14 @@ TEST_F(MixerTest, NoSelectedDeviceIsToldAndStartsNothing)
 
 TEST_F(SetupTest, AVoiceMessagePlaysOnTheChosenDeviceAndItsEndReachesPhone)
 {
-    MorvaneSetup &setup = loadWindowOnly();
+    loadWindowOnly();
     QTemporaryDir folder;
     const QString wave = folder.filePath("cq.wav");
     ASSERT_TRUE(platform::writeWavMono(wave, 8000, tone(1000.0, 8000.0, 800, 0.25)));
     const QString heard = folder.filePath("heard.wav");
     const int card = devices->addVirtualDevice("file:" + heard).output;
     platform::VirtualSampleClock clock;
-    config::MultiMedia &player = *setup.phone().MultiMedia;
+    config::MultiMedia &player = config::voicePlayer();
     player.setClock(&clock);
     QSignalSpy done(&player, &config::MultiMedia::Done);
     platform::CallJournal::Clear();

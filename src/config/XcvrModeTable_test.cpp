@@ -1,7 +1,5 @@
 #include "config/XcvrModeTable.h"
-#include "config/tabs/PskTab.h"
-#include "config/tabs/RttyTab.h"
-#include "config/tabs/ModemTab.h"
+#include "psk/settings/PskTab.h"
 #include "config/tabs/GeneralTab.h"
 
 #include "config/LiveSettings.h"
@@ -115,8 +113,8 @@ TEST_F(XcvrModeTableTest, UpdatePktDataCaptionRenamesRowsButtonsAndSixEntryLists
     setup.UpdatePktDataCaption("dig");
     EXPECT_EQ(setup.general().OpModePKTDataLabel[0]->text(), "DIGL");
     EXPECT_EQ(setup.general().OpModePKTDataLabel[1]->text(), "DIGU");
-    EXPECT_EQ(setup.psk().PSKModeButton[3]->toolTip(), " set transceiver to DIGL mode");
-    EXPECT_EQ(setup.psk().PSKModeButton[4]->text(), "DIGU");
+    EXPECT_EQ(setup.page<config::PskTab>().PSKModeButton[3]->toolTip(), " set transceiver to DIGL mode");
+    EXPECT_EQ(setup.page<config::PskTab>().PSKModeButton[4]->text(), "DIGU");
     for (const char *caption : {"DIGITAL", ""}) {
         setup.UpdatePktDataCaption(caption);
         EXPECT_EQ(setup.general().OpModePKTDataLabel[0]->text(), "PKT");
@@ -124,14 +122,14 @@ TEST_F(XcvrModeTableTest, UpdatePktDataCaptionRenamesRowsButtonsAndSixEntryLists
     }
 
     // Lists on entry 5, on entry 1, and of four and seven entries.
-    QComboBox *onUpper = setup.rtty().MMTTYXcvrModeCombo[0];
-    QComboBox *onLower = setup.modem().RTTYModemXcvrModeCombo[2];
+    QComboBox *onUpper = config::rttyList(config::RttyList::EngineXcvrMode, 0);
+    QComboBox *onLower = config::rttyList(config::RttyList::ModemXcvrMode, 2);
     onUpper->setCurrentIndex(5);
     onLower->setCurrentIndex(1);
-    QComboBox *four = setup.rtty().MMTTYXcvrModeCombo[1];
+    QComboBox *four = config::rttyList(config::RttyList::EngineXcvrMode, 1);
     four->clear();
     four->addItems({"LSB", "USB", "RTTY", "RTTY-R"});
-    QComboBox *seven = setup.modem().RTTYModemXcvrModeCombo[3];
+    QComboBox *seven = config::rttyList(config::RttyList::ModemXcvrMode, 3);
     seven->addItem("extra");
     platform::CallJournal::Clear();
     setup.UpdatePktDataCaption("data");

@@ -5,6 +5,7 @@
 #include "common/CommonShell.h"
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
+#include "config/ModeLinks.h"
 #include "config/KeyFilters.h"
 #include "config/NumberRanges.h"
 #include "config/tabs/GeneralTab.h"
@@ -12,7 +13,6 @@
 #include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "logging/LoggingPanel.h"
 #include "macros/MorvaneTimedMacros.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/FrequencyBoxes.h"
@@ -20,11 +20,9 @@
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "multiradio/MultiRadio.h"
-#include "phone/QSOAudioConfig.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "position/GPSSetup.h"
-#include "psk/PSKXcvr.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QButtonGroup>
@@ -361,22 +359,18 @@ void GeneralTab::MyCallsign_Change(qint16 index)
     mainwindow::trapErrors(tabHandler("MyCallsign_Change"), [this, index] {
         switch (index) {
         case 0: {
-            psk::PSKXcvr::SaveStationCallsignParameter();
+            follow(modeLinks().myCallsignSaved, index);
             const QString sample = QStringLiteral("de ") + MyCallsign[0]->text();
             for (QLineEdit *preview : setup().display().TrialTransmit)
                 preview->setText(sample);
             setup().display().KeyboardTrialTransmit->setText(sample);
-            psk::PSKXcvr::SetIdentification(MyCallsign[0]->text().toUpper());
+            follow(modeLinks().identification, MyCallsign[0]->text().toUpper());
             break;
         }
         case 1:
-            psk::PSKXcvr::SaveOpCallsignParameter();
-            break;
         case 2:
-            psk::PSKXcvr::SaveOwnerCallsignParameter();
-            break;
         case 3:
-            psk::PSKXcvr::SaveOpFirstNameParameter();
+            follow(modeLinks().myCallsignSaved, index);
             break;
         default:
             break;
@@ -400,7 +394,7 @@ void GeneralTab::SplitEnabledCheckbox_Click()
 void GeneralTab::IdleTXStopCheck_Click()
 {
     mainwindow::trapErrors(tabHandler("IdleTXStopCheck_Click"),
-                           [] { psk::PSKXcvr::SaveIdleTXStop(); });
+                           [] { follow(modeLinks().idleTxStopSaved); });
 }
 
 void GeneralTab::DualMonitorCheck_Click()
@@ -435,8 +429,7 @@ void GeneralTab::SpotGridsFormat_Click(qint16)
             save(GeneralTabKeys::SpotGridsFormat, QStringLiteral("0"), "SpotGridsFormat_Click");
         else if (SpotGridsFormat[1]->isChecked())
             save(GeneralTabKeys::SpotGridsFormat, QStringLiteral("1"), "SpotGridsFormat_Click");
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->logging().UpdateOutgoingSpot();
+        follow(modeLinks().spotGridsFormatChanged);
     });
 }
 
@@ -557,7 +550,8 @@ void GeneralTab::ConfigCmd_Click(qint16 index)
             showRestored(multiradio::MultiRadio::instance());
             break;
         case 5:
-            showRestored(phone::QSOAudioConfig::instance());
+            if (modeLinks().qsoAudioWindow)
+                showRestored(modeLinks().qsoAudioWindow());
             break;
         default:
             break;

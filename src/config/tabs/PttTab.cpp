@@ -8,23 +8,17 @@
 #include "config/tabs/PttTab.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
-#include "config/tabs/CwTab.h"
-#include "config/tabs/RttyTab.h"
-#include "config/tabs/PhoneTab.h"
+#include "config/ModeLinks.h"
+#include "config/SetupPage.h"
 #include "config/tabs/TabWidgets.h"
-#include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "multiradio/MultiRadio.h"
-#include "phone/PhoneXcvr.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
-#include "psk/PSKXcvr.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/RTTYXcvr.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -45,7 +39,6 @@ namespace config {
 
 namespace {
 
-namespace PSKXcvr = psk::PSKXcvr;
 using common::OperatingMode::Index;
 
 mainwindow::MorvaneMain &pttMainWindow()
@@ -142,20 +135,12 @@ void PttTab::XmitPTTButton_Click(qint16 index)
 {
     mainwindow::trapErrors(tabHandler("XmitPTTButton_Click"), [this, index] {
         // The enabling follows the mode even while the loaders set it.
-        rtty::RTTYXcvr::UpdateTuneVisibility();
-        setup().cw().CWPTTEnableCheck->setEnabled(index != 0);
-        setup().phone().PhonePTTEnableCheck->setEnabled(index != 0);
         const bool port = XmitPTTPortSel->currentIndex() > 0;
-        setup().cw().CWKeyingMode[7]->setEnabled(port && (index == 2 || index == 3));
-        setup().cw().CWKeyingMode[8]->setEnabled(port && (index == 1 || index == 3));
-        cw::CWXcvr::UpdatePTTPortKeyingCaptions();
+        for (SetupPage *page : setup().pages())
+            page->showPttMode(index, port);
         if (ignoringChanges())
             return;
-        cw::CWXcvr::UpdatePTTMode(index);
-        PSKXcvr::UpdateTransmitPTTMode(index);
-        rtty::MMTTYModule::UpdatePTTSetting();
-        phone::PhoneXcvr::UpdatePTTMode(index);
-        PSKXcvr::SaveXmitPTTModeParameter();
+        follow(modeLinks().pttModeChanged, index);
         UpdatePTTPortFrameCaption();
     });
 }
@@ -166,10 +151,12 @@ void PttTab::UpdatePTTPortFrameCaption()
         PttPortUse use;
         use.pttMode = pttSetIndex(XmitPTTButton);
         use.rtty = pttModeSet(Index::RTTY);
-        use.engine = setup().rtty().MMTTYEnabled->isChecked();
-        use.fskLsb = setup().rtty().MMTTYModeButton[1]->isChecked();
-        use.fskUsb = setup().rtty().MMTTYModeButton[3]->isChecked();
-        use.plugIn = setup().rtty().FSKPortCombo->currentIndex() >= 0 && setup().rtty().FSKPortCombo->currentData().toInt() == 1;
+        use.engine = mmttyEnabled();
+        const qint16 engineMode = rttyOption(RttyOption::EngineMode);
+        use.fskLsb = engineMode == 1;
+        use.fskUsb = engineMode == 3;
+        const QComboBox *fskPort = rttyList(RttyList::FSKPort);
+        use.plugIn = fskPort->currentIndex() >= 0 && fskPort->currentData().toInt() == 1;
         if (const std::optional<QString> text = pttPortFrameCaption(use))
             PTTPortFrame->setTitle(*text);
     });
@@ -183,12 +170,7 @@ void PttTab::XmitPTTPortSel_Click()
         const qint16 port = qint16(XmitPTTPortSel->currentIndex());
         common::Common::DebugLog(QStringLiteral("MorvaneSetup.XmitPTTPortSel_Click: ") +
                                  QString::number(port));
-        cw::CWXcvr::UpdatePTTPort(port);
-        PSKXcvr::UpdateTransmitPTTPort(port);
-        rtty::MMTTYModule::UpdatePTTSetting();
-        phone::PhoneXcvr::UpdatePTTPort(port);
-        rtty::RTTYModemModule::UpdatePTTPort(port);
-        PSKXcvr::SaveXmitPTTPortParameter();
+        follow(modeLinks().pttPortChanged, port);
     });
 }
 

@@ -6,25 +6,19 @@
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
+#include "config/ModeLinks.h"
 #include "config/tabs/SoundcardTab.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
-#include "config/tabs/CwTab.h"
-#include "config/tabs/RttyTab.h"
 #include "config/tabs/TabWidgets.h"
-#include "cw/CWXcvr.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "multiradio/MultiRadio.h"
-#include "phone/PhoneXcvr.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
-#include "psk/PSKXcvr.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/RTTYXcvr.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -45,7 +39,6 @@ namespace config {
 
 namespace {
 
-namespace PSKXcvr = psk::PSKXcvr;
 using common::OperatingMode::Index;
 
 mainwindow::MorvaneMain &soundMainWindow()
@@ -167,25 +160,15 @@ void SoundcardTab::connectSignals()
 void SoundcardTab::restartForSoundcard(QComboBox *list, bool output)
 {
     if (!soundXcvrChangeInProgress() && soundPskModeSet())
-        PSKXcvr::Disable();
+        follow(modeLinks().pskEnabled, false);
     const qint16 device = qint16(list->currentData().toInt());
-    if (output) {
-        PSKXcvr::SetOutputSoundCard(device, list->currentText());
-        PSKXcvr::SaveSoundcardOutputParameter();
-    } else {
-        PSKXcvr::SetSoundCard(device, list->currentText());
-        PSKXcvr::SaveSoundcardParameter();
-    }
+    follow(modeLinks().pskSoundcard, output, device, list->currentText());
     // A change of radio re-enters the mode afterwards, which restarts the engines.
     if (soundXcvrChangeInProgress())
         return;
     if (soundPskModeSet())
-        PSKXcvr::Enable();
-    if (setup().rtty().MMTTYEnabled->isChecked() && soundModeSet(Index::RTTY))
-        rtty::MMTTYModule::UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
-    else
-        rtty::MMTTYModule::UpdateSoundcardOnMMTTYShutdown();
-    rtty::MMTTYModule::StartShutdown(&soundMainWindow());
+        follow(modeLinks().pskEnabled, true);
+    follow(modeLinks().rttyEngineSoundChanged, mmttyEnabled() && soundModeSet(Index::RTTY));
 }
 
 void SoundcardTab::InputSoundcardCombo_Click()
@@ -209,9 +192,8 @@ void SoundcardTab::PhoneOutputSoundcardCombo_Click()
     mainwindow::trapErrors(tabHandler("PhoneOutputSoundcardCombo_Click"), [this] {
         if (ignoringChanges())
             return;
-        phone::PhoneXcvr::SetSoundCard(qint16(PhoneOutputSoundcardCombo->currentData().toInt()),
-                                       PhoneOutputSoundcardCombo->currentText());
-        phone::PhoneXcvr::SaveSoundcardParameter();
+        follow(modeLinks().phoneSoundcard, qint16(PhoneOutputSoundcardCombo->currentData().toInt()),
+               PhoneOutputSoundcardCombo->currentText());
     });
 }
 
@@ -220,18 +202,14 @@ void SoundcardTab::RTTYChannel_Click(qint16 index)
     mainwindow::trapErrors(tabHandler("RTTYChannel_Click"), [this, index] {
         if (ignoringChanges())
             return;
-        rtty::MMTTYModule::SendSoundSource(index);
+        follow(modeLinks().rttySoundSource, index);
         if (!common::Common::SaveSetting(common::PskTabKeys::RTTYSoundSource,
                                          RTTYChannel.at(std::size_t(index))->text()))
             common::Common::ReportProgramError(platform::Err::PathFileAccessError,
                                                tabHandler("RTTYChannel_Click"));
         if (soundXcvrChangeInProgress())
             return;
-        if (setup().rtty().MMTTYEnabled->isChecked() && soundModeSet(Index::RTTY))
-            rtty::MMTTYModule::UpdateSoundcardRestartMMTTYOnMMTTYShutdown();
-        else
-            rtty::MMTTYModule::UpdateSoundcardOnMMTTYShutdown();
-        rtty::MMTTYModule::StartShutdown(&soundMainWindow());
+        follow(modeLinks().rttyEngineSoundChanged, mmttyEnabled() && soundModeSet(Index::RTTY));
     });
 }
 
