@@ -3,6 +3,7 @@
 #include "common/Common.h"
 #include "common/LocaleInfo.h"
 #include "display/PSKDisplay.h"
+#include "logging/PSKMinilog.h"
 #include "mainwindow/Forms.h"
 #include "mainwindow/MSendInput.h"
 #include "mainwindow/MorvaneMain.h"
@@ -85,6 +86,11 @@ protected:
             [](const std::vector<platform::InputRecord> &records) {
                 platform::CallJournal::Record(injectionEntry(records));
             });
+        // Where the start-up and shutdown reach each module shows among the rest.
+        logging::PSKMinilog::setLifecycleObserver([](const char *procedure) {
+            platform::CallJournal::Record(QStringLiteral("PSKMinilog.") +
+                                          QLatin1String(procedure));
+        });
         // No sound device is opened: the PSK engine is a recording fake.
         engine = pskengine::FakePskEngine();
         engine.onCall = journalEngineCall;
@@ -118,6 +124,7 @@ protected:
         platform::installSerialBackendFactory({});
         platform::installEndProgram({});
         platform::KeyInjection::SetInjectionObserver({});
+        logging::PSKMinilog::setLifecycleObserver({});
         uninstall();
         platform::CallJournal::ClearActions();
         platform::CallJournal::Clear();
