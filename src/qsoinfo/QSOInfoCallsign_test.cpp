@@ -88,20 +88,21 @@ TEST_F(CallsignTest, CtrlEnterClearsTheOtherFieldsButKeepsTheCallsign)
 
     m.Callsign->setFocus();
     m.qsoFields.OperatorName->setText("Hans");
-    platform::CallJournal::Clear();
+    m.qsoFields.CaptureUDFBox[0]->setText("typed");
     key(m.Callsign, Qt::Key_Return, {}, "\r");
     EXPECT_EQ(m.qsoFields.OperatorName->text(), "Hans");
-    EXPECT_TRUE(journalled("UserDefinedFieldsModule.InitializeUserDefinedFields"));
+    // The user-defined items take their defaults all the same.
+    EXPECT_EQ(m.qsoFields.CaptureUDFBox[0]->text(), "");
 }
 
 TEST_F(CallsignTest, EnterInAnEmptyBoxOnlyMovesTheFocus)
 {
     MorvaneMain &m = startActive();
     config::setSetupCheck(config::SetupCheck::ContestMode, 1);
-    platform::CallJournal::Clear();
+    m.qsoFields.CaptureUDFBox[0]->setText("typed");
     key(m.Callsign, Qt::Key_Return, {}, "\r");
     EXPECT_EQ(QApplication::focusWidget(), m.RXSerialNumber);
-    EXPECT_FALSE(journalled("UserDefinedFieldsModule.InitializeUserDefinedFields"));
+    EXPECT_EQ(m.qsoFields.CaptureUDFBox[0]->text(), "typed");
 }
 
 TEST_F(CallsignTest, TheRSTSentOptionHandsTheEntryOver)
@@ -109,12 +110,11 @@ TEST_F(CallsignTest, TheRSTSentOptionHandsTheEntryOver)
     MorvaneMain &m = startActive();
     config::setItemFocus(1);
     m.Callsign->setText("DL1ABC");
-    platform::CallJournal::Clear();
+    const int entries = callsignEntries();
     key(m.Callsign, Qt::Key_Return, {}, "\r");
     // The sent report, taking the focus, ran the entry once.
     EXPECT_EQ(QApplication::focusWidget(), m.qsoFields.RSTsent);
-    EXPECT_EQ(platform::CallJournal::Entries().filter("MorvaneMain.ProcessCallsignEnter").size(),
-              1);
+    EXPECT_EQ(callsignEntries(), entries + 1);
     EXPECT_FALSE(m.qsoInfo().CallsignLostFocus);
     EXPECT_FALSE(m.CallLostFocusTimer.isActive());
 
@@ -137,10 +137,10 @@ TEST_F(CallsignTest, ADoubleClickClearsFirstOnlyAfterCtrlAlone)
     for (const auto mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
                             Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
         m.qsoFields.OperatorName->setText("Hans");
-        platform::CallJournal::Clear();
+        m.qsoFields.CaptureUDFBox[0]->setText("typed");
         doubleClick(m.Callsign, {4, 4}, mods);
         EXPECT_EQ(m.qsoFields.OperatorName->text().isEmpty(), mods == Qt::ControlModifier);
-        EXPECT_TRUE(journalled("UserDefinedFieldsModule.InitializeUserDefinedFields"));
+        EXPECT_EQ(m.qsoFields.CaptureUDFBox[0]->text(), "");
     }
 }
 
