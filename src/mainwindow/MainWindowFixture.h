@@ -7,6 +7,7 @@
 #include "mainwindow/Forms.h"
 #include "mainwindow/MSendInput.h"
 #include "mainwindow/MorvaneMain.h"
+#include "multiradio/MultiRadio.h"
 #include "platform/AppFolders.h"
 #include "platform/AudioDevices.h"
 #include "platform/CallJournal.h"
@@ -91,6 +92,10 @@ protected:
             platform::CallJournal::Record(QStringLiteral("PSKMinilog.") +
                                           QLatin1String(procedure));
         });
+        multiradio::MultiRadio::setLifecycleObserver([](const char *procedure) {
+            platform::CallJournal::Record(QStringLiteral("MultiRadio.") +
+                                          QLatin1String(procedure));
+        });
         // No sound device is opened: the PSK engine is a recording fake.
         engine = pskengine::FakePskEngine();
         engine.onCall = journalEngineCall;
@@ -125,6 +130,7 @@ protected:
         platform::installEndProgram({});
         platform::KeyInjection::SetInjectionObserver({});
         logging::PSKMinilog::setLifecycleObserver({});
+        multiradio::MultiRadio::setLifecycleObserver({});
         uninstall();
         platform::CallJournal::ClearActions();
         platform::CallJournal::Clear();
