@@ -31,6 +31,8 @@
 #include "psk/PSKXcvr.h"
 #include "pskengine/EngineCalls.h"
 #include "phone/FakeWaveAudio.h"
+#include "phone/PhonePanel.h"
+#include "phone/PhoneXcvr.h"
 #include "phone/QSOAudioModule.h"
 #include "pskengine/FakePskEngine.h"
 #include "rtty/FakeEngineLauncher.h"
@@ -96,6 +98,18 @@ protected:
             platform::CallJournal::Record(QStringLiteral("MultiRadio.") +
                                           QLatin1String(procedure));
         });
+        phone::PhoneXcvr::setLifecycleObserver([](const char *procedure) {
+            platform::CallJournal::Record(QStringLiteral("PhoneXcvr.") +
+                                          QLatin1String(procedure));
+        });
+        phone::QSOAudioModule::setLifecycleObserver([](const char *procedure) {
+            platform::CallJournal::Record(QStringLiteral("QSOAudioModule.") +
+                                          QLatin1String(procedure));
+        });
+        phone::PhonePanel::setAudioStepObserver([](const char *procedure) {
+            platform::CallJournal::Record(QStringLiteral("MorvaneMain.") +
+                                          QLatin1String(procedure));
+        });
         // No sound device is opened: the PSK engine is a recording fake.
         engine = pskengine::FakePskEngine();
         engine.onCall = journalEngineCall;
@@ -131,6 +145,9 @@ protected:
         platform::KeyInjection::SetInjectionObserver({});
         logging::PSKMinilog::setLifecycleObserver({});
         multiradio::MultiRadio::setLifecycleObserver({});
+        phone::PhoneXcvr::setLifecycleObserver({});
+        phone::QSOAudioModule::setLifecycleObserver({});
+        phone::PhonePanel::setAudioStepObserver({});
         uninstall();
         platform::CallJournal::ClearActions();
         platform::CallJournal::Clear();

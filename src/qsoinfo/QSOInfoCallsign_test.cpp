@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 
@@ -208,23 +209,27 @@ TEST_F(CallsignTest, TheFirstCharacterStartsTheQSORecording)
     m.phone().SetAudioState(0);
     m.phone().QSOAudioFileName = "old.wav";
     m.phone().PendingAudioPathname = "/audio/K1ABC-2024.wav";
-    platform::CallJournal::Clear();
+    common::Common::SetDebug(true);
+    const auto recordings = [this] { return waveAudio.commands.count("record MVQSOsound"); };
     typeInto(m.Callsign, "d");
-    EXPECT_TRUE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
+    EXPECT_EQ(recordings(), 1);
+    ASSERT_FALSE(waveAudio.commands.filter(QRegularExpression("^set MVQSOsound ")).isEmpty());
+    EXPECT_TRUE(waveAudio.commands.filter(QRegularExpression("^set MVQSOsound ")).last().endsWith(
+        " input 3"));
     EXPECT_EQ(m.phone().GetAudioState(), 1);
     EXPECT_EQ(m.phone().QSOAudioFileName, "");
     EXPECT_EQ(m.phone().PendingAudioPathname, "");
-    EXPECT_TRUE(journalled("MorvaneMain.UpdateQSOAudioState"));
+    // The buttons show the new state.
+    EXPECT_TRUE(logTexts().contains("MorvaneMain.UpdateQSOAudioState, AudioState = 1"));
 
     // Recording already: the next character starts nothing.
-    platform::CallJournal::Clear();
     typeInto(m.Callsign, "l");
-    EXPECT_FALSE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
+    EXPECT_EQ(recordings(), 1);
 
     // Clearing the box after logging records nothing.
     m.phone().SetAudioState(3);
     m.Callsign->setText("");
-    EXPECT_FALSE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
+    EXPECT_EQ(recordings(), 1);
     EXPECT_EQ(m.phone().GetAudioState(), 3);
 }
 

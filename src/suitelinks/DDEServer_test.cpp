@@ -6,6 +6,7 @@
 #include "platform/CallJournal.h"
 #include "platform/Dde.h"
 #include "pskengine/EngineCalls.h"
+#include "phone/PhonePanel.h"
 #include "pskengine/FakePskEngine.h"
 #include "suitelinks/DDEServer.h"
 
@@ -345,12 +346,15 @@ TEST_F(DDEServerTest, TerminateClearsTellsTheLauncherAndWithdrawsTheTopicEveryTi
     platform::FakePartner &reader = addPartner("Sightrell");
     ASSERT_EQ(reader.link("Morvane", "DDEServer", "MainWindowState"), 0);
     mainwindow::MorvaneMain::instance().Callsign->setText("K1ABC");
-    platform::CallJournal::Clear();
+    QStringList audioSteps;
+    phone::PhonePanel::setAudioStepObserver(
+        [&audioSteps](const char *procedure) { audioSteps << procedure; });
     DDEServerModule::Terminate();
     QCoreApplication::processEvents();
+    phone::PhonePanel::setAudioStepObserver({});
     // The QSO info was cleared, to its end.
     EXPECT_EQ(mainwindow::MorvaneMain::instance().Callsign->text(), "");
-    EXPECT_EQ(Entries().filter("ClearCaptureAudio"), QStringList{"MorvaneMain.ClearCaptureAudio"});
+    EXPECT_EQ(audioSteps, QStringList{"ClearCaptureAudio"});
     EXPECT_EQ(DDEServer::loaded(), nullptr);
     // A mode tick after the end loads no server again.
     DDEServerModule::UpdateOpMode();
