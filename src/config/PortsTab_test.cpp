@@ -1,5 +1,7 @@
 #include "config/LiveSettings.h"
 #include "config/MultiMedia.h"
+#include "phone/PhonePanel.h"
+#include "phone/PhoneState.h"
 #include "platform/SampleClock.h"
 #include "platform/testing/TestTone.h"
 #include <QSignalSpy>
@@ -120,9 +122,11 @@ TEST_F(SetupTest, ThePhoneModeActsOnlyInPhoneAndACancelledFolderChangesNothing)
         config::setPhoneXcvrModes({"AM", "FM", "SSB"}, "SSB");
         QLabel *label = mainwindow::MorvaneMain::instance().modes.ModeLabel;
         label->setText("before");
-        platform::CallJournal::Clear();
+        // Phone takes a new mode into its receive frame's title.
+        QGroupBox *frame = mainwindow::MorvaneMain::instance().phone().PhoneReceiveFrame;
+        frame->setTitle("before");
         config::setPhoneXcvrModes({"AM", "FM", "SSB"}, "AM");
-        EXPECT_EQ(journal().contains("PhoneXcvr.NewXcvrMode"), c.applied);
+        EXPECT_EQ(frame->title(), c.applied ? "Phone receive (AM)" : "before");
         EXPECT_EQ(label->text(), c.applied ? "AM" : "before");
     }
 
@@ -214,7 +218,9 @@ TEST_F(SetupTest, AVoiceMessagePlaysOnTheChosenDeviceAndItsEndReachesPhone)
     config::MultiMedia &player = config::voicePlayer();
     player.setClock(&clock);
     QSignalSpy done(&player, &config::MultiMedia::Done);
-    platform::CallJournal::Clear();
+    // Phone's message under way, with no other behind it.
+    phone::phoneState().AnnouncementPlaying = true;
+    phone::phoneState().AnnounceQueueEmpty = false;
 
     player.Close();
     player.setFileName(wave);
@@ -225,9 +231,9 @@ TEST_F(SetupTest, AVoiceMessagePlaysOnTheChosenDeviceAndItsEndReachesPhone)
     EXPECT_TRUE(player.Playing());
     ASSERT_TRUE(done.wait(platform::testing::kEventLimitMs));
     EXPECT_FALSE(player.Playing());
-    // The end reaches Phone, which looks for the next message.
-    EXPECT_EQ(journal(), QStringList({"PhoneXcvr.HandleMultimediaDone",
-                                      "PhoneXcvr.DequeueAnnouncement"}));
+    // The end reaches Phone, which looks for the next message and finds none.
+    EXPECT_FALSE(phone::phoneState().AnnouncementPlaying);
+    EXPECT_TRUE(phone::phoneState().AnnounceQueueEmpty);
     // 0.1 s at 8 kHz, heard at the card's 48 kHz.
     double rate = 0;
     const std::vector<float> samples = platform::readWavMono(heard, &rate);

@@ -86,12 +86,14 @@ TEST_F(WordTest, ContentCaptureFillsTheFieldTheCharactersChoose)
     EXPECT_EQ(lookup.executes().filter("showgrid"), QStringList{"DDEServer 003showgridFN42AB"});
     EXPECT_EQ(m.qsoFields.LookupCont->currentText(), "EU");
 
-    platform::CallJournal::Clear();
     logging::PSKMinilog::InitializeQSOStates();
     doubleClick("rst 599", 5);
     EXPECT_TRUE(logging::PSKMinilog::InQSO(PSKDisplay::GetCurrentPane()));
+    // A captured callsign is entered without clearing the QSO under way.
+    common::Common::SetDebug(true);
     doubleClick("de k1abc", 4);
-    EXPECT_TRUE(journal().contains("MorvaneMain.ProcessCallsignEnter(False)"));
+    EXPECT_EQ(logTexts().count("MorvaneMain.ProcessCallsignEnter, Callsign = K1ABC"), 1);
+    EXPECT_TRUE(logging::PSKMinilog::InQSO(PSKDisplay::GetCurrentPane()));
 }
 
 TEST_F(WordTest, ModifiersChooseGridQTHViaAndNotes)

@@ -347,6 +347,8 @@ TEST_F(LogTabTest, TheChosenQSOInfoFontReachesAllFortyEightFieldsAndIsStoredInTh
 
 TEST_F(LogTabTest, DefaultsLoadFromTheStoreAndTheTabsHandlersSaveThem)
 {
+    // The user-items button opens the logger's own configuration there.
+    const platform::FakePartner &logger = addLogger();
     setLog("SpotNotes", "tnx");
     setLog("DefaultAntPath", "l");
     setLog("QSLMsg", "PSE");
@@ -375,7 +377,8 @@ TEST_F(LogTabTest, DefaultsLoadFromTheStoreAndTheTabsHandlersSaveThem)
     logging::OutgoingSpot::instance().hide();
 
     setup.page<config::LogTab>().UDFSetupCmd_Click();
-    EXPECT_EQ(journal().last(), "PSKDDEClient.ShowConfigTab(6)");
+    ASSERT_FALSE(logger.executes().isEmpty());
+    EXPECT_TRUE(logger.executes().last().endsWith("showconfigtab6")) << logger.executes().last().toStdString();
 
     // A stored path that is no entry leaves the text empty.
     restart();

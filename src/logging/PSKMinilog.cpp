@@ -9,7 +9,6 @@
 #include "logging/QsoChecks.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
@@ -25,12 +24,16 @@ namespace logging::PSKMinilog {
 
 namespace {
 
-using platform::CallJournal::Flag;
-
-void journal(const char *procedure, const QStringList &arguments = {})
+std::function<void(const char *)> &lifecycleObserver()
 {
-    platform::CallJournal::Record(QLatin1String("PSKMinilog.") + QLatin1String(procedure),
-                                  arguments);
+    static std::function<void(const char *)> observer;
+    return observer;
+}
+
+void announce(const char *procedure)
+{
+    if (lifecycleObserver())
+        lifecycleObserver()(procedure);
 }
 
 QString dottedName(const char *name)
@@ -78,9 +81,14 @@ QDateTime now()
     return common::UTC::ToDateTime(common::UTC::CurrentTime());
 }
 
+void setLifecycleObserver(std::function<void(const char *procedure)> observer)
+{
+    lifecycleObserver() = std::move(observer);
+}
+
 void Initialize()
 {
-    journal("Initialize");
+    announce("Initialize");
     InitializeQSOStates();
     ClearQSOInfo(false);
     ClearFieldErrors();
@@ -89,13 +97,12 @@ void Initialize()
 
 void Terminate()
 {
-    journal("Terminate");
+    announce("Terminate");
     TerminateLogTab();
 }
 
 void GetLedgerlyQSLMessages(bool loadOption)
 {
-    journal("GetLedgerlyQSLMessages", {Flag(loadOption)});
     LoadLedgerlyQSLMessages(loadOption);
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 namespace logging {
@@ -17,6 +18,9 @@ namespace PSKMinilog {
 // Terminate saves what of it has no saving handler.
 void Initialize();
 void Terminate();
+// Start-up and shutdown place Initialize and Terminate among the other
+// modules' calls; an observer hears each ("Initialize") as it begins.
+void setLifecycleObserver(std::function<void(const char *procedure)> observer);
 
 // Fills the candidate QSL messages from the logging application's settings
 // while that option is ticked and the application is connected; loadOption

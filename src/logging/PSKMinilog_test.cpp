@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -344,9 +345,14 @@ TEST_F(LogQSOTest, AFailedHandOffIsSentAgainNeverWrittenTwice)
     logger.scriptReplies({Reply::Close});
     prompts.answerNext(1);
     m->phone().SetAudioState(1);
+    // Each save of the recording names itself in the debug log.
+    common::Common::SetDebug(true);
+    const auto saves = [] {
+        return logTexts().filter("QSOAudioModule.StopSaveRecording: start").size();
+    };
     EXPECT_FALSE(LogQSO(0, false, false, false, false, 1));
     EXPECT_EQ(records().size(), 1);
-    EXPECT_EQ(journal().filter("QSOAudioModule.StopSaveRecording").size(), 1);
+    EXPECT_EQ(saves(), 1);
     const QStringList sent = logger.executes().filter("externallog");
     ASSERT_EQ(sent.size(), 1);
 
@@ -355,7 +361,7 @@ TEST_F(LogQSOTest, AFailedHandOffIsSentAgainNeverWrittenTwice)
     m->phone().SetAudioState(1);
     EXPECT_TRUE(LogQSO(0, false, false, false, false, 1));
     EXPECT_EQ(records().size(), 1);
-    EXPECT_EQ(journal().filter("QSOAudioModule.StopSaveRecording").size(), 1);
+    EXPECT_EQ(saves(), 1);
     EXPECT_EQ(back.executes().filter("externallog"), sent);
 
     // Once through, the next log of that callsign is a new record.
@@ -388,27 +394,26 @@ TEST_F(LogQSOTest, ManualAudioFollowsShiftAndAlt)
     {
         const char *name;
         qint16 keys;
-        const char *journalled; // "" none
+        QStringList commands; // what the sound device is told
         qint16 after;
     };
     const Case cases[] = {
-        {"plain: still recording", 0, "", 1},
-        {"Shift saves", 1, "QSOAudioModule.StopSaveRecording", 0},
-        {"Alt abandons", 4, "QSOAudioModule.AbandonRecording", 0},
+        {"plain: still recording", 0, {}, 1},
+        {"Shift saves", 1, {"stop MVQSOsound", "save MVQSOsound \"\"", "close MVQSOsound"}, 0},
+        {"Alt abandons", 4, {"stop MVQSOsound", "close MVQSOsound"}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         clock.set(begin); // the recording's start names its file
         phone::QSOAudioModule::StartRecording("MVQSOsound", 0);
         clock.set(kLogged);
-        platform::CallJournal::Clear();
+        const qsizetype before = waveAudio.commands.size();
         m->phone().SetAudioState(1);
         ASSERT_TRUE(log(c.keys));
         EXPECT_EQ(m->phone().GetAudioState(), c.after);
-        if (*c.journalled)
-            EXPECT_EQ(journal().filter(c.journalled).size(), 1);
-        else
-            EXPECT_TRUE(journal().filter("QSOAudioModule").isEmpty());
+        QStringList told = waveAudio.commands.mid(before);
+        told.replaceInStrings(QRegularExpression(" \".*\"$"), " \"\"");
+        EXPECT_EQ(told, c.commands);
     }
     EXPECT_TRUE(m->phone().AudioFilename->text().endsWith("/dl1abc-2025-03-07-09-10-00.wav"));
     EXPECT_EQ(last().value("APP_LEDGERLY_AUDIOFILE"), m->phone().AudioFilename->text().toLatin1());

@@ -3,9 +3,11 @@
 #include "common/Common.h"
 #include "common/LocaleInfo.h"
 #include "display/PSKDisplay.h"
+#include "logging/PSKMinilog.h"
 #include "mainwindow/Forms.h"
 #include "mainwindow/MSendInput.h"
 #include "mainwindow/MorvaneMain.h"
+#include "multiradio/MultiRadio.h"
 #include "platform/AppFolders.h"
 #include "platform/AudioDevices.h"
 #include "platform/CallJournal.h"
@@ -29,6 +31,8 @@
 #include "psk/PSKXcvr.h"
 #include "pskengine/EngineCalls.h"
 #include "phone/FakeWaveAudio.h"
+#include "phone/PhonePanel.h"
+#include "phone/PhoneXcvr.h"
 #include "phone/QSOAudioModule.h"
 #include "pskengine/FakePskEngine.h"
 #include "rtty/FakeEngineLauncher.h"
@@ -85,6 +89,27 @@ protected:
             [](const std::vector<platform::InputRecord> &records) {
                 platform::CallJournal::Record(injectionEntry(records));
             });
+        // Where the start-up and shutdown reach each module shows among the rest.
+        logging::PSKMinilog::setLifecycleObserver([](const char *procedure) {
+            platform::CallJournal::Record(QStringLiteral("PSKMinilog.") +
+                                          QLatin1String(procedure));
+        });
+        multiradio::MultiRadio::setLifecycleObserver([](const char *procedure) {
+            platform::CallJournal::Record(QStringLiteral("MultiRadio.") +
+                                          QLatin1String(procedure));
+        });
+        phone::PhoneXcvr::setLifecycleObserver([](const char *procedure) {
+            platform::CallJournal::Record(QStringLiteral("PhoneXcvr.") +
+                                          QLatin1String(procedure));
+        });
+        phone::QSOAudioModule::setLifecycleObserver([](const char *procedure) {
+            platform::CallJournal::Record(QStringLiteral("QSOAudioModule.") +
+                                          QLatin1String(procedure));
+        });
+        phone::PhonePanel::setAudioStepObserver([](const char *procedure) {
+            platform::CallJournal::Record(QStringLiteral("MorvaneMain.") +
+                                          QLatin1String(procedure));
+        });
         // No sound device is opened: the PSK engine is a recording fake.
         engine = pskengine::FakePskEngine();
         engine.onCall = journalEngineCall;
@@ -118,6 +143,11 @@ protected:
         platform::installSerialBackendFactory({});
         platform::installEndProgram({});
         platform::KeyInjection::SetInjectionObserver({});
+        logging::PSKMinilog::setLifecycleObserver({});
+        multiradio::MultiRadio::setLifecycleObserver({});
+        phone::PhoneXcvr::setLifecycleObserver({});
+        phone::QSOAudioModule::setLifecycleObserver({});
+        phone::PhonePanel::setAudioStepObserver({});
         uninstall();
         platform::CallJournal::ClearActions();
         platform::CallJournal::Clear();

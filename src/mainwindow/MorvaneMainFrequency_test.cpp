@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "phone/PhoneState.h"
 #include "platform/DdeLink.h"
 #include "platform/testing/EventWait.h"
 #include "psk/PSKXcvr.h"
@@ -252,7 +253,9 @@ TEST_F(FrequencyTest, AnybodyTransmittingAsksTheModesTransmitter)
     EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(false));
     select(4);
     EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(false));
-    EXPECT_TRUE(journal().contains("PhoneXcvr.PhoneTransmitting"));
+    phone::phoneState().Transmitting = true; // Phone answers from its own state
+    EXPECT_EQ(main.AnybodyTransmitting(), std::optional<bool>(true));
+    phone::phoneState().Transmitting = false;
 
     for (QRadioButton *button : main.modes.ModeButton) {
         const QSignalBlocker quiet(button);

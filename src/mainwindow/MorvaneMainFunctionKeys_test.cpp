@@ -2,6 +2,7 @@
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/Timers.h"
+#include "phone/PhoneState.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,16 +44,18 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         bool markerRuns;     // KeyDownTimer after the key
         bool endsRepeat;     // a repeating macro under way ends: aborts, F1's offset, macros
         int ran = -1;        // the macro slot run
+        // Phone's transmitter, set the other way first: "on" started, "off" ended.
+        const char *phone = nullptr;
     };
     const Case cases[] = {
         {"F2 PSK", PSK31, 113, 0, {"PskEngine.fnStartTX(0)"}, 113, false, false},
-        {"Ctrl+F2 Phone", Phone, 113, 2, {"PhoneXcvr.StartTransmit"}, 113, false, false},
+        {"Ctrl+F2 Phone", Phone, 113, 2, {}, 113, false, false, -1, "on"},
         // The engine's start asks which RTTY channel is active.
         {"Insert RTTY", RTTY, 45, 0,
          {"RTTYXcvr.StartTransmit(\"\")", "RTTYXcvr.GetActiveChannel"}, 45, false, false},
         {"Shift+Insert PSK", PSK31, 45, 1, {}, 45, true, false},
         {"Esc PSK", PSK31, 27, 0, {"PskEngine.fnAbortTX"}, 0, false, true},
-        {"End Phone", Phone, 35, 0, {"PhoneXcvr.AbortTransmit"}, 0, false, true},
+        {"End Phone", Phone, 35, 0, {}, 0, false, true, -1, "off"},
         {"Esc no mode", None, 27, 0, {}, 0, false, false},
         {"F4 RTTY", RTTY, 115, 0, {"RTTYXcvr.StopTransmit(\"\")"}, 115, false, false},
         {"F1 PSK", PSK63, 112, 0, {"MorvaneMain.SetTXFreqFromRXFreqCmd_Click"}, 112, false,
@@ -82,8 +85,15 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         platform::CallJournal::Clear();
         main.macros().RepeatMacroActive = true;
         const qsizetype runsBefore = slotsRan().size();
+        const bool phoneOn = c.phone && QLatin1String(c.phone) == QLatin1String("on");
+        if (c.phone)
+            phone::phoneState().Transmitting = !phoneOn;
         qint16 keyCode = c.key;
         main.ProcessFunctionKeyDown(keyCode, c.shift);
+        if (c.phone) {
+            EXPECT_EQ(phone::phoneState().Transmitting, phoneOn);
+        }
+        phone::phoneState().Transmitting = false;
         const QStringList actions =
             journal().filter(QRegularExpression("Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)"));
         EXPECT_EQ(actions, c.acted) << actions.join("\n").toStdString();

@@ -4,6 +4,7 @@
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/KeyActions.h"
+#include "phone/PhoneState.h"
 #include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
@@ -34,7 +35,7 @@ TEST_F(KeyboardTest, StartKeysStartTheModesTransmitterShiftInsertPastesLater)
          "PskEngine.fnStartTX(16)"},
         {"Shift+F2 RTTY", RTTY, Qt::Key_F2, Qt::ShiftModifier, "RTTYXcvr.StartTransmit(\"RYRY\")"},
         {"Insert CW", CW, Qt::Key_Insert, {}, "CWXcvr.StartTransmit"},
-        {"Insert Phone", Phone, Qt::Key_Insert, {}, "PhoneXcvr.StartTransmit"},
+        {"Insert Phone", Phone, Qt::Key_Insert, {}, "phone transmitting"}, // its state shows it
         {"Ctrl+Insert PSK63", PSK63, Qt::Key_Insert, Qt::ControlModifier, ""},
         {"Shift+Insert PSK31", PSK31, Qt::Key_Insert, Qt::ShiftModifier, ""},
     };
@@ -45,11 +46,15 @@ TEST_F(KeyboardTest, StartKeysStartTheModesTransmitterShiftInsertPastesLater)
         SCOPED_TRACE(c.name);
         selectMode(main, c.mode);
         platform::CallJournal::Clear();
+        phone::phoneState().Transmitting = false;
         send(main.Keyboard, QEvent::KeyPress, c.key, c.mods);
-        if (*c.started)
+        EXPECT_EQ(phone::phoneState().Transmitting, c.mode == Phone);
+        phone::phoneState().Transmitting = false;
+        if (c.mode != Phone && *c.started) {
             EXPECT_TRUE(journalled(c.started)) << journal().join("\n").toStdString();
-        else
+        } else if (c.mode != Phone) {
             EXPECT_TRUE(journal().filter(QRegularExpression("StartTransmit|fnStartTX")).isEmpty());
+        }
         // Every start stops the key marker; the Shift+Insert paste leaves it alone.
         EXPECT_FALSE(main.transmit.KeyDownTimer.isActive() && *c.started);
         send(main.Keyboard, QEvent::KeyRelease, c.key, c.mods);
@@ -89,7 +94,7 @@ TEST_F(KeyboardTest, EscAndEndAbortAndEmptyThePaneExceptInPhone)
         {PSK31, Qt::Key_Escape, "PskEngine.fnAbortTX", ""},
         {RTTY, Qt::Key_End, "RTTYXcvr.AbortTransmit", ""},
         {CW, Qt::Key_Escape, "CWXcvr.AbortTransmit", ""},
-        {Phone, Qt::Key_End, "PhoneXcvr.AbortTransmit", "CQ CQ"},
+        {Phone, Qt::Key_End, "phone aborted", "CQ CQ"}, // its state shows it
     };
     MorvaneMain &main = startIn(PSK31);
     for (const Case &c : cases) {
@@ -97,8 +102,13 @@ TEST_F(KeyboardTest, EscAndEndAbortAndEmptyThePaneExceptInPhone)
         selectMode(main, c.mode);
         main.Keyboard->setPlainText("CQ CQ");
         platform::CallJournal::Clear();
+        phone::phoneState().Transmitting = c.mode == Phone;
         stroke(main, c.key);
-        EXPECT_TRUE(journalled(c.aborted));
+        if (c.mode == Phone) {
+            EXPECT_FALSE(phone::phoneState().Transmitting);
+        } else {
+            EXPECT_TRUE(journalled(c.aborted));
+        }
         EXPECT_EQ(main.Keyboard->toPlainText(), c.paneAfter);
         EXPECT_EQ(main.transmit.LastKeyboardKeyCode, 0);
     }
@@ -270,7 +280,7 @@ TEST_F(KeyboardTest, CtrlEnterStopsAndOnlyPskAndRttyKeepTheLineFeed)
         {PSK31, "PskEngine.fnStopTX", "73\n"},
         {RTTY, "RTTYXcvr.StopTransmit(\"\")", "73\n"},
         {CW, "CWXcvr.StopTransmit", "73"},
-        {Phone, "PhoneXcvr.StopTransmit", "73"},
+        {Phone, "phone stopped", "73"}, // its state shows it
     };
     MorvaneMain &main = startIn(PSK31);
     for (const Case &c : cases) {
@@ -279,8 +289,13 @@ TEST_F(KeyboardTest, CtrlEnterStopsAndOnlyPskAndRttyKeepTheLineFeed)
         main.Keyboard->setPlainText("73");
         main.Keyboard->moveCursor(QTextCursor::End);
         platform::CallJournal::Clear();
+        phone::phoneState().Transmitting = c.mode == Phone;
         stroke(main, Qt::Key_Return, Qt::ControlModifier);
-        EXPECT_TRUE(journalled(c.stopped));
+        if (c.mode == Phone) {
+            EXPECT_FALSE(phone::phoneState().Transmitting);
+        } else {
+            EXPECT_TRUE(journalled(c.stopped));
+        }
         EXPECT_EQ(main.Keyboard->toPlainText(), c.paneAfter);
     }
 }

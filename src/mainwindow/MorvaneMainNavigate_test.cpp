@@ -279,10 +279,14 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
     config::setSetupCheck(config::SetupCheck::ContestMode, 0);
     platform::CallJournal::ClearActions();
 
+    // Ctrl+W is the Clear button: the panel emptied and the logger's capture too.
+    m->Callsign->setText("N0CALL");
+    capturesBefore = logger.executes().count(clearCapture);
     platform::CallJournal::Clear();
     EXPECT_TRUE(m->Navigate(23)); // Ctrl+W
+    EXPECT_EQ(m->Callsign->text(), "");
+    EXPECT_EQ(captures(), 1);
     EXPECT_TRUE(m->AltNavigate('B'));
-    EXPECT_EQ(journal().first(), "MorvaneMain.ClearQSOInfoCmd_Click");
     EXPECT_TRUE(journal().contains("PSKDisplay.GetCurrentPane"));
     EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(0), 1);
 }

@@ -10,6 +10,7 @@
 #include "psk/PskPanel.h"
 #include "psk/TuningPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
+#include "qsoinfo/UserDefinedFieldsModule.h"
 #include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
@@ -276,13 +277,16 @@ TEST_F(StartupTest, SerialControlFailureShowsItsTextThenEnds)
     serial.loads = {{339, "not registered"}};
     MorvaneMain::installStartupComponents(nullptr, &serial);
     prompts.answerNext(platform::Msg::Ok);
+    // The user-defined items' start-up would make every item plain text again.
+    qsoinfo::UserDefinedFieldsModule::UpdateParameter("UDFStyle-0", "List");
     start();
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, "Morvane Scomm 0 upgrade");
     EXPECT_TRUE(prompts.asked()[0].text.startsWith("SComm32x.ocx failed to registered after"));
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(logTexts().last(), "Common.Terminate: Morvane shutdown");
-    EXPECT_FALSE(Entries().contains("UserDefinedFieldsModule.Initialize"));
+    EXPECT_TRUE(qsoinfo::UserDefinedFieldsModule::ListStyle(0));
+    qsoinfo::UserDefinedFieldsModule::Initialize();
 }
 
 TEST_F(StartupTest, SerialControlTerminateEndsWithoutAMessage)

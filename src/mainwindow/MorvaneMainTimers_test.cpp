@@ -6,9 +6,13 @@
 #include "position/GPSSetup.h"
 #include "psk/PskPanel.h"
 #include "rtty/RttyPanel.h"
+#include "suitelinks/DDECommon.h"
 #include "suitelinks/DDEServer.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 
 namespace {
@@ -158,38 +162,91 @@ TEST_F(TimersTest, ClockTickShowsTheTimeAndAgesMonitorChannelsWhenEnabled)
                                       "PSKXcvr.ScanMonitorChannels"}));
 }
 
+// Sees a label's font change as it happens.
+class FontChangeWatch : public QObject
+{
+public:
+    FontChangeWatch(QWidget *watched, std::function<void()> seen)
+        : m_watched(watched), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    ~FontChangeWatch() override { m_watched->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            m_seen();
+        return false;
+    }
+
+private:
+    QWidget *m_watched;
+    std::function<void()> m_seen;
+};
+
 TEST_F(TimersTest, OneShotTimersAreDisabledBeforeTheirOwnersAct)
 {
-    start();
+    MorvaneMain &main = start();
     Timers &timers = Timers::instance();
+    // Each owner's first visible step calls `acting` as it happens.
+    using Watch = std::function<std::shared_ptr<void>(std::function<void()> acting)>;
     struct Row
     {
+        const char *name;
         QTimer *timer;
-        const char *owner;
+        Watch watch;
         void (Timers::*handler)();
     };
+    // The conveyed items' lists are loaded into their boxes.
+    const Watch udfListLoaded = [&main](std::function<void()> acting) {
+        using suitelinks::DDECommon::EncodeField;
+        qint16 cancel = 1;
+        suitelinks::DDEServer::instance().Form_LinkExecute(
+            "001ConveyAllUDFParameters" + EncodeField("UDFStyle-0", "List") +
+                EncodeField("UDFPathname-0", EncodeField("a", "A")),
+            cancel);
+        QAbstractItemModel *list = main.qsoFields.CaptureUDFCombo[0]->model();
+        return std::make_shared<QMetaObject::Connection>(QObject::connect(
+            list, &QAbstractItemModel::rowsInserted, [acting] { acting(); }));
+    };
+    // The underlined label loses its underline.
+    const Watch labelPlain = [&main](std::function<void()> acting) {
+        QLabel *label = main.qsoFields.qsolabel[3];
+        QFont font = label->font();
+        font.setUnderline(true);
+        label->setFont(font);
+        main.qsoInfo().UnderlinedQSOLabel = 3;
+        return std::make_shared<FontChangeWatch>(label, std::move(acting));
+    };
+    const Watch switchBitsRestored = [](std::function<void()> acting) {
+        platform::CallJournal::SetAction("MMTTYModule.RestoreSwitchBits", std::move(acting));
+        return std::shared_ptr<void>();
+    };
     const Row rows[] = {
-        // The server module's handler begins by emptying the items' pending lists.
-        {&timers.UDFSettingsDDETimer, "UserDefinedFieldsModule.ClearNewUDFCombos",
+        {"user-defined items", &timers.UDFSettingsDDETimer, udfListLoaded,
          &Timers::UDFSettingsDDETimer_Timer},
-        {&timers.QSOLabelTimer, "MorvaneMain.HandleQSOLabelTimer", &Timers::QSOLabelTimer_Timer},
-        {&timers.RestoreMMTTYSwitchTimer, "MMTTYModule.RestoreSwitchBits",
+        {"label underline", &timers.QSOLabelTimer, labelPlain, &Timers::QSOLabelTimer_Timer},
+        {"engine switch bits", &timers.RestoreMMTTYSwitchTimer, switchBitsRestored,
          &Timers::RestoreMMTTYSwitchTimer_Timer},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(row.owner);
-        row.timer->start();
+        SCOPED_TRACE(row.name);
         int acted = 0;
         bool sawRunning = false;
-        platform::CallJournal::SetAction(row.owner, [&] {
+        const std::shared_ptr<void> watching = row.watch([&] {
             ++acted;
             sawRunning = row.timer->isActive();
         });
+        row.timer->start();
         (timers.*row.handler)();
         EXPECT_EQ(acted, 1);
         EXPECT_FALSE(sawRunning);
         EXPECT_FALSE(row.timer->isActive());
     }
+    EXPECT_EQ(main.qsoFields.CaptureUDFCombo[0]->itemText(0), "A");
+    EXPECT_FALSE(main.qsoFields.qsolabel[3]->font().underline());
 }
 
 TEST_F(TimersTest, ConveyedUdfParametersArriveFromTheTimersWindow)

@@ -4,7 +4,6 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "monitor/ListFont.h"
-#include "platform/CallJournal.h"
 
 #include "common/CommonShell.h"
 #include "common/SharedTypes.h"

@@ -9,7 +9,6 @@
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "rtty/MMTTYModule.h"
@@ -43,6 +42,18 @@ QString procedure(const char *name)
 void debug(const QString &text)
 {
     common::Common::DebugLog(text);
+}
+
+std::function<void(const char *)> &lifecycleObserver()
+{
+    static std::function<void(const char *)> observer;
+    return observer;
+}
+
+void announce(const char *procedure)
+{
+    if (lifecycleObserver())
+        lifecycleObserver()(procedure);
 }
 
 QString flagWord(bool on)
@@ -368,9 +379,14 @@ void MultiRadio::connectSaves()
             &MultiRadio::UpdateFSKControlCmd_Click);
 }
 
+void MultiRadio::setLifecycleObserver(std::function<void(const char *procedure)> observer)
+{
+    lifecycleObserver() = std::move(observer);
+}
+
 void MultiRadio::Form_Load()
 {
-    platform::CallJournal::Record("MultiRadio.Form_Load", {});
+    announce("Form_Load");
     common::trapErrors(procedure("Form_Load"), [this] {
         common::Common::RestoreWindowPosition(this);
         m_prevXcvr = -1;
@@ -540,7 +556,7 @@ RadioValues MultiRadio::values(int radio) const
 
 void MultiRadio::Initialize()
 {
-    platform::CallJournal::Record("MultiRadio.Initialize", {});
+    announce("Initialize");
     common::trapErrors(procedure("Initialize"), [this] {
         if (!MultiRadioEnabled->isChecked() ||
             !suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl))
@@ -602,7 +618,7 @@ void MultiRadio::CurrentXcvrChangeTimer_Timer()
 
 void MultiRadio::NewTransceiver()
 {
-    platform::CallJournal::Record("MultiRadio.NewTransceiver", {});
+    announce("NewTransceiver");
     debug(QStringLiteral("MultiRadio.NewTransceiver: CurrXcvr = ") + QString::number(m_currXcvr) +
           QStringLiteral(", XcvrChangeInProgress = ") + flagWord(m_xcvrChangeInProgress));
     if (!m_xcvrChangeInProgress || m_currXcvr == -1) {

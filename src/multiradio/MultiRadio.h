@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -36,6 +37,11 @@ public:
     void UpdateFSKControlCmd_Click();
     // The four FSK selectors refilled from the RTTY engine's list.
     void PopulateFSKSelectors();
+
+    // The load, the start-up and each mode switch place Form_Load, Initialize
+    // and NewTransceiver among the other modules' calls; an observer hears
+    // each ("NewTransceiver") as it begins.
+    static void setLifecycleObserver(std::function<void(const char *procedure)> observer);
 
     // --- The switch between radios -------------------------------------------------
     // Start-up: applies the radio current then, when enabled and connected.

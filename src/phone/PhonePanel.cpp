@@ -9,7 +9,6 @@
 #include "phone/PhoneLogic.h"
 #include "phone/PhoneXcvr.h"
 #include "phone/QSOAudioConfig.h"
-#include "platform/CallJournal.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -44,6 +46,10 @@ public:
     void PhoneTransmitFreq_Change();
 
     // --- QSO audio: one state for the window, the buttons, the macros ------
+    // The shutdown and the clearing of the panel place ShutdownAudioRecording
+    // and ClearCaptureAudio among the other modules' calls; an observer hears
+    // each ("ClearCaptureAudio") as it begins.
+    static void setAudioStepObserver(std::function<void(const char *procedure)> observer);
     void ShutdownAudioRecording();
     void InitializeAudio();
 

@@ -10,7 +10,6 @@
 #include "phone/QSOAudioModule.h"
 #include "phone/QSOAudioRecorder.h"
 #include "phone/QSOAudioState.h"
-#include "platform/CallJournal.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "qsoinfo/QSOInfoPanel.h"
@@ -30,9 +29,16 @@ namespace {
 
 const QString kAudioAlias = QStringLiteral("MVQSOsound");
 
-void journalAudio(const char *procedure)
+std::function<void(const char *)> &audioStepObserver()
 {
-    platform::CallJournal::Record(QString::fromLatin1(procedure), {});
+    static std::function<void(const char *)> observer;
+    return observer;
+}
+
+void announce(const char *procedure)
+{
+    if (audioStepObserver())
+        audioStepObserver()(procedure);
 }
 
 void audioDebug(const QString &line)
@@ -188,9 +194,13 @@ void PhonePanel::act(int action)
     }
 }
 
+void PhonePanel::setAudioStepObserver(std::function<void(const char *procedure)> observer)
+{
+    audioStepObserver() = std::move(observer);
+}
+
 void PhonePanel::InitializeAudio()
 {
-    journalAudio("MorvaneMain.InitializeAudio");
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.InitializeAudio"), [this] {
         QSOAudioConfig &config = QSOAudioConfig::instance();
         m_audioState = qint16(config.QSOAudioEnable->isChecked() ? AudioState::Ready
@@ -211,7 +221,6 @@ void PhonePanel::InitializeAudio()
 
 void PhonePanel::UpdateQSOAudioState()
 {
-    journalAudio("MorvaneMain.UpdateQSOAudioState");
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.UpdateQSOAudioState"), [this] {
         audioDebug(QStringLiteral("MorvaneMain.UpdateQSOAudioState, AudioState = ") +
               QString::number(m_audioState));
@@ -275,7 +284,7 @@ void PhonePanel::EnableQSOAudio(bool enable)
 
 void PhonePanel::ClearCaptureAudio()
 {
-    journalAudio("MorvaneMain.ClearCaptureAudio");
+    announce("ClearCaptureAudio");
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.ClearCaptureAudio"), [this] {
         if (!automatic())
             return;
@@ -361,7 +370,7 @@ void PhonePanel::AudioCmd_Click(qint16 index)
 
 void PhonePanel::ShutdownAudioRecording()
 {
-    journalAudio("MorvaneMain.ShutdownAudioRecording");
+    announce("ShutdownAudioRecording");
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.ShutdownAudioRecording"), [this] {
         if (AudioState(m_audioState) == AudioState::Recording && !PendingAudioPathname.isEmpty())
             QSOAudioModule::StopSaveRecording(kAudioAlias, PendingAudioPathname);

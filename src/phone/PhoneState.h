@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace phone {
 
 // The Phone module's one state, shared by the transceiver, the voice
@@ -20,8 +22,16 @@ struct PhoneState
     bool AnnounceQueueEmpty = true;
     bool AnnouncementPlaying = false;
     qint16 PTTPort = 0;
+    // Hears Initialize, Enable, Disable and Terminate as each begins.
+    std::function<void(const char *procedure)> lifecycleObserver;
 };
 
 PhoneState &phoneState();
+
+inline void announceStep(const char *procedure)
+{
+    if (phoneState().lifecycleObserver)
+        phoneState().lifecycleObserver(procedure);
+}
 
 } // namespace phone

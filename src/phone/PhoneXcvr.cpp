@@ -11,7 +11,6 @@
 #include "phone/PhonePanel.h"
 #include "phone/PhoneState.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SettingKey.h"
 #include "rtty/PTTComm.h"
@@ -32,11 +31,6 @@ namespace phone {
 namespace {
 
 using common::OperatingMode::Index;
-
-void record(const char *procedure)
-{
-    platform::CallJournal::Record(QString::fromLatin1(procedure), {});
-}
 
 mainwindow::MorvaneMain *mainWindow()
 {
@@ -121,9 +115,14 @@ void InitializeSoundCard()
                               st.PhoneSoundcardName);
 }
 
+void setLifecycleObserver(std::function<void(const char *procedure)> observer)
+{
+    phoneState().lifecycleObserver = std::move(observer);
+}
+
 void Initialize()
 {
-    record("PhoneXcvr.Initialize");
+    announceStep("Initialize");
     common::Common::DebugLog(QStringLiteral("PhoneXcvr.Initialize"));
     PhoneState &st = state();
     config::setPhoneXcvrModes({QStringLiteral("AM"), QStringLiteral("FM"), QStringLiteral("SSB")},
@@ -142,13 +141,11 @@ void Initialize()
 }
 bool PhoneTransmitting()
 {
-    record("PhoneXcvr.PhoneTransmitting");
     return state().Transmitting;
 }
 
 bool PTTPortAvailable()
 {
-    record("PhoneXcvr.PTTPortAvailable");
     if (forcedPTTPortAvailable())
         return *forcedPTTPortAvailable();
     try {
@@ -176,7 +173,6 @@ void SetPTTPortAvailable(std::optional<bool> available)
 
 void UpdateXCVRPhoneMode()
 {
-    record("PhoneXcvr.UpdateXCVRPhoneMode");
     const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
     if (!client)
         return;
@@ -188,7 +184,6 @@ void UpdateXCVRPhoneMode()
 
 void UpdateReceiveFrequency()
 {
-    record("PhoneXcvr.UpdateReceiveFrequency");
     mainwindow::MorvaneMain *m = mainWindow();
     if (!m)
         return;
@@ -228,8 +223,6 @@ common::Transceiver &transceiver()
 
 void SetSoundCard(qint16 device, const QString &name)
 {
-    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.SetSoundCard"),
-                                  {QString::number(device), platform::CallJournal::Quote(name)});
     state().PhoneSoundcard = device;
     state().PhoneSoundcardName = name;
     common::Common::DebugLog(QStringLiteral("PhoneXcvr.SetSoundCard PhoneSoundcardName = ") + name +
@@ -243,7 +236,6 @@ qint32 PhoneSoundcard()
 
 void SaveSoundcardParameter()
 {
-    record("PhoneXcvr.SaveSoundcardParameter");
     const PhoneState &st = state();
     if (!common::Common::SaveSetting(platform::SettingKey{"Phone", "PhoneSoundcard", "-1"},
                                      QString::number(st.PhoneSoundcard))
@@ -254,13 +246,11 @@ void SaveSoundcardParameter()
 
 void SavePhoneOffset()
 {
-    record("PhoneXcvr.SavePhoneOffset");
     saveOrReport(kPhoneOffset, config::phoneOffset(), "PhoneXcvr.SavePhoneOffset");
 }
 
 void NewXcvrMode()
 {
-    record("PhoneXcvr.NewXcvrMode");
     PhoneState &st = state();
     const QString mode = config::phoneXcvrMode();
     saveOrReport(kXcvrMode, mode, "PhoneXcvr.NewXcvrMode");
@@ -280,7 +270,6 @@ void NewXcvrMode()
 
 void SavePhonePTTEnable()
 {
-    record("PhoneXcvr.SavePhonePTTEnable");
     if (state().InitializingSettings)
         return;
     saveOrReport(kPhonePTTEnable, config::phonePttEnabled() ? QStringLiteral("1") : QStringLiteral("0"),
@@ -292,9 +281,6 @@ void SavePhonePTTEnable()
 
 void SetFreqMode(const QString &mode, const QString &frequency, const QString &qsx)
 {
-    using platform::CallJournal::Quote;
-    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.SetFreqMode"),
-                                  {Quote(mode), Quote(frequency), Quote(qsx)});
     common::Common::DebugLog(QStringLiteral("PhoneXcvr.SetFreqMode"));
     const platform::Result<std::optional<SpotMove>> worked =
         spotMove(mode, frequency, qsx, config::phoneOffset());

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace phone {
@@ -13,6 +14,10 @@ namespace phone {
 // records its call in the call journal and returns its default.
 namespace PhoneXcvr {
 
+// Start-up, the mode switches and shutdown place Initialize, Enable, Disable
+// and Terminate among the other modules' calls; an observer hears each
+// ("Enable") as it begins.
+void setLifecycleObserver(std::function<void(const char *procedure)> observer);
 void Initialize();
 void Enable();
 void Disable();

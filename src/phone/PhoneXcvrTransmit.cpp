@@ -14,7 +14,6 @@
 #include "phone/PhoneState.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "rtty/PTTComm.h"
@@ -30,11 +29,6 @@ namespace phone {
 namespace {
 
 using common::PttMethod;
-
-void recordCall(const char *procedure)
-{
-    platform::CallJournal::Record(QString::fromLatin1(procedure), {});
-}
 
 void debug(const QString &line)
 {
@@ -121,7 +115,6 @@ namespace PhoneXcvr {
 
 void StartTransmit()
 {
-    recordCall("PhoneXcvr.StartTransmit");
     PhoneState &st = phoneState();
     st.Transmitting = true;
     st.StopPending = false;
@@ -132,7 +125,6 @@ void StartTransmit()
 
 void StopTransmit()
 {
-    recordCall("PhoneXcvr.StopTransmit");
     PhoneState &st = phoneState();
     if (st.AnnounceQueueEmpty) {
         if (config::phonePttEnabled())
@@ -148,7 +140,6 @@ void StopTransmit()
 
 void AbortTransmit()
 {
-    recordCall("PhoneXcvr.AbortTransmit");
     PhoneState &st = phoneState();
     config::voicePlayer().Stop();
     if (config::phonePttEnabled())
@@ -207,7 +198,6 @@ void Announce(const QString &text, bool phonetic)
 
 void DequeueAnnouncement()
 {
-    recordCall("PhoneXcvr.DequeueAnnouncement");
     debug(QStringLiteral("PhoneXcvr.DequeueAnnouncement: start"));
     PhoneState &st = phoneState();
     if (st.AnnouncementPlaying)
@@ -260,7 +250,6 @@ void DequeueAnnouncement()
 
 void HandleMultimediaDone()
 {
-    recordCall("PhoneXcvr.HandleMultimediaDone");
     phoneState().AnnouncementPlaying = false;
     DequeueAnnouncement();
 }
@@ -293,8 +282,6 @@ void SetPTT(bool on)
 
 void UpdatePTTPort(qint16 port)
 {
-    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.UpdatePTTPort"),
-                                  {QString::number(port)});
     phoneState().PTTPort = port;
     if (!phoneIsSelected() || !isSerialPtt(pttMethod()))
         return;
@@ -304,8 +291,6 @@ void UpdatePTTPort(qint16 port)
 
 void UpdatePTTMode(qint16 mode)
 {
-    platform::CallJournal::Record(QStringLiteral("PhoneXcvr.UpdatePTTMode"),
-                                  {QString::number(mode)});
     if (!phoneIsSelected())
         return;
     if (mode == qint16(PttMethod::None) || mode == qint16(PttMethod::XcvrControl))
@@ -316,7 +301,7 @@ void UpdatePTTMode(qint16 mode)
 
 void Enable()
 {
-    recordCall("PhoneXcvr.Enable");
+    announceStep("Enable");
     debug(QStringLiteral("PhoneXcvr.Enable"));
     display::PSKDisplay::SetReceivePane(0);
     SetPhoneReceiveColors();
@@ -336,7 +321,7 @@ void Enable()
 
 void Disable()
 {
-    recordCall("PhoneXcvr.Disable");
+    announceStep("Disable");
     debug(QStringLiteral("PhoneXcvr.Disable"));
     SetPhoneControlVisibility(false);
     ClosePTTPort();
@@ -345,7 +330,7 @@ void Disable()
 
 void Terminate()
 {
-    recordCall("PhoneXcvr.Terminate");
+    announceStep("Terminate");
     if (rtty::PTTComm *ptt = rtty::PTTComm::loaded())
         ptt->ClosePort();
 }

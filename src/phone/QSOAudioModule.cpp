@@ -4,7 +4,6 @@
 #include "config/MultiMedia.h"
 #include "phone/QSOAudioRecorder.h"
 #include "phone/SoundWaveAudio.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "pskengine/EngineCalls.h"
 
@@ -65,9 +64,16 @@ QSOAudioRecorder &recorder()
     return *m.recorder;
 }
 
-void record(const char *procedure, const QStringList &arguments = {})
+std::function<void(const char *)> &lifecycleObserver()
 {
-    platform::CallJournal::Record(QString::fromLatin1(procedure), arguments);
+    static std::function<void(const char *)> observer;
+    return observer;
+}
+
+void announce(const char *procedure)
+{
+    if (lifecycleObserver())
+        lifecycleObserver()(procedure);
 }
 
 // Run-time failures are reported under the operation's name; it then
@@ -93,9 +99,14 @@ void installWaveAudio(WaveAudio *audio)
     m.installed = audio;
 }
 
+void setLifecycleObserver(std::function<void(const char *procedure)> observer)
+{
+    lifecycleObserver() = std::move(observer);
+}
+
 void Initialize()
 {
-    record("QSOAudioModule.Initialize");
+    announce("Initialize");
     trapped("QSOAudioModule.Initialize", 0, [] {
         recorder().Initialize();
         return 0;
@@ -104,7 +115,7 @@ void Initialize()
 
 void Terminate()
 {
-    record("QSOAudioModule.Terminate");
+    announce("Terminate");
     trapped("QSOAudioModule.Terminate", 0, [] {
         recorder().Terminate();
         return 0;
@@ -121,22 +132,18 @@ void StandBy(qint16 device)
 
 bool StartRecording(const QString &alias, qint16 device)
 {
-    record("QSOAudioModule.StartRecording",
-           {platform::CallJournal::Quote(alias), QString::number(device)});
     return trapped("QSOAudioModule.StartRecording", false,
                    [&] { return recorder().StartRecording(alias, device); });
 }
 
 bool StopSaveRecording(const QString &alias, const QString &path)
 {
-    record("QSOAudioModule.StopSaveRecording", {alias, path});
     return trapped("QSOAudioModule.StopSaveRecording", false,
                    [&] { return recorder().StopSaveRecording(alias, path); });
 }
 
 void AbandonRecording(const QString &alias)
 {
-    record("QSOAudioModule.AbandonRecording", {alias});
     trapped("QSOAudioModule.AbandonRecording", 0, [&] {
         recorder().AbandonRecording(alias);
         return 0;
@@ -153,7 +160,6 @@ void PlayRecording(const QString &path)
 
 void StopPlayback()
 {
-    record("QSOAudioModule.StopPlayback");
     trapped("QSOAudioModule.StopPlayback", 0, [] {
         recorder().StopPlayback();
         return 0;
@@ -162,7 +168,6 @@ void StopPlayback()
 
 void PlayLastQSOAudio()
 {
-    record("QSOAudioModule.PlayLastQSOAudio");
     trapped("QSOAudioModule.PlayLastQSOAudio", 0, [] {
         recorder().PlayLastQSOAudio();
         return 0;

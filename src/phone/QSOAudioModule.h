@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace phone {
 
 class WaveAudio;
@@ -15,6 +17,9 @@ namespace QSOAudioModule {
 // nullptr: the sound devices. A new recorder starts with each.
 void installWaveAudio(WaveAudio *audio);
 
+// Start-up and shutdown place Initialize and Terminate among the other
+// modules' calls; an observer hears each ("Initialize") as it begins.
+void setLifecycleObserver(std::function<void(const char *procedure)> observer);
 void Initialize();
 void Terminate();
 // The device (-1: none) kept running between recordings, so that a

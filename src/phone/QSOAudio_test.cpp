@@ -272,9 +272,9 @@ TEST_F(QSOAudioTest, DisablingAsksAboutTheRecordingAndAutomaticClearingGivesItUp
     recordAndStop();
     panel().ClearCaptureAudio();
     EXPECT_FALSE(QFile::exists(audioName()));
-    platform::CallJournal::Clear();
+    const qsizetype shown = logTexts().filter("MorvaneMain.UpdateQSOAudioState").size();
     panel().ClearCaptureAudio();
-    EXPECT_FALSE(journal().contains("MorvaneMain.UpdateQSOAudioState"));
+    EXPECT_EQ(logTexts().filter("MorvaneMain.UpdateQSOAudioState").size(), shown);
 
     // Shutdown saves under a pending name; the second sends nothing.
     click(0, 0);

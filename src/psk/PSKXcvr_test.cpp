@@ -12,6 +12,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -225,32 +226,36 @@ TEST_F(PskTest, RunTimeErrorsNameTheInterceptionAndEndTheProgramWhereTheyMust)
 {
     struct Case
     {
-        const char *failing; // the call that fails, as the journal shows it
+        const char *failing; // the engine call that fails, or the logger's command, as a pattern
         bool disable;        // within Disable, else within Enable
         const char *report;
         int ends;
     };
     const Case cases[] = {
-        {"PskEngine.fnStartRXTXSoundCard(-1, -1, 50)", false,
+        {"^fnStartRXTXSoundCard \\S+ -1 -1 50$", false,
          "PSKXcvr.Enable; InterceptionStarted = True", 0},
-        {"PSKDDEClient.TrackMorvaneFreq", false, "PSKXcvr.Enable; InterceptionStarted = True", 0},
-        {"PskEngine.fnStopSoundCard", true, "PSKXcvr.Disable; InterceptionStarted = True", 1},
+        {"trackmorvanefreq$", false, "PSKXcvr.Enable; InterceptionStarted = True", 0},
+        {"^fnStopSoundCard$", true, "PSKXcvr.Disable; InterceptionStarted = True", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.failing);
         SetUp();
+        const QRegularExpression failing(QString::fromLatin1(c.failing));
+        // The logger is told to follow the frequency once PSK is running.
+        addLogger().onExecute = [failing](const QString &, const QString &command) {
+            if (failing.match(command).hasMatch())
+                throw platform::Err::Overflow;
+        };
         MorvaneMain &main = startIn(c.disable ? "0" : "4");
         const int endsBefore = ends;
-        const QString failing = QString::fromLatin1(c.failing);
-        platform::CallJournal::SetAction(failing.section('(', 0, 0), [failing] {
-            if (journal().last() == failing)
+        engine.onCall = [failing](const QString &call) {
+            if (failing.match(call).hasMatch())
                 throw platform::Err::Overflow;
-        });
+        };
         if (c.disable)
             psk::PSKXcvr::Disable();
         else
             main.modes.setMode(common::OperatingMode::PSK31);
-        platform::CallJournal::ClearActions();
         EXPECT_TRUE(logTexts().contains(
             QStringLiteral("program error 6 in module %1: Overflow").arg(c.report)))
             << logTexts().join('\n').toStdString();

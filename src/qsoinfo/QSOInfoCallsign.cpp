@@ -16,7 +16,6 @@
 #include "phone/PhonePanel.h"
 #include "phone/QSOAudioConfig.h"
 #include "phone/QSOAudioModule.h"
-#include "platform/CallJournal.h"
 #include "platform/DdeLink.h"
 #include "platform/KeyAdapter.h"
 #include "psk/PSKXcvr.h"
@@ -91,10 +90,6 @@ void QSOInfoPanel::connectCallsign()
 
 void QSOInfoPanel::ProcessCallsignEnter(bool clearQSOInfo)
 {
-    // Its callers (word capture, the DDE server, the RST-sent box) are
-    // followed in the call journal.
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ProcessCallsignEnter"),
-                                  {platform::CallJournal::Flag(clearQSOInfo)});
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.ProcessCallsignEnter"), [&] {
         mainwindow::MorvaneMain &m = m_main;
         mainwindow::QSOFields &f = m.qsoFields;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 
@@ -88,20 +89,21 @@ TEST_F(CallsignTest, CtrlEnterClearsTheOtherFieldsButKeepsTheCallsign)
 
     m.Callsign->setFocus();
     m.qsoFields.OperatorName->setText("Hans");
-    platform::CallJournal::Clear();
+    m.qsoFields.CaptureUDFBox[0]->setText("typed");
     key(m.Callsign, Qt::Key_Return, {}, "\r");
     EXPECT_EQ(m.qsoFields.OperatorName->text(), "Hans");
-    EXPECT_TRUE(journalled("UserDefinedFieldsModule.InitializeUserDefinedFields"));
+    // The user-defined items take their defaults all the same.
+    EXPECT_EQ(m.qsoFields.CaptureUDFBox[0]->text(), "");
 }
 
 TEST_F(CallsignTest, EnterInAnEmptyBoxOnlyMovesTheFocus)
 {
     MorvaneMain &m = startActive();
     config::setSetupCheck(config::SetupCheck::ContestMode, 1);
-    platform::CallJournal::Clear();
+    m.qsoFields.CaptureUDFBox[0]->setText("typed");
     key(m.Callsign, Qt::Key_Return, {}, "\r");
     EXPECT_EQ(QApplication::focusWidget(), m.RXSerialNumber);
-    EXPECT_FALSE(journalled("UserDefinedFieldsModule.InitializeUserDefinedFields"));
+    EXPECT_EQ(m.qsoFields.CaptureUDFBox[0]->text(), "typed");
 }
 
 TEST_F(CallsignTest, TheRSTSentOptionHandsTheEntryOver)
@@ -109,12 +111,11 @@ TEST_F(CallsignTest, TheRSTSentOptionHandsTheEntryOver)
     MorvaneMain &m = startActive();
     config::setItemFocus(1);
     m.Callsign->setText("DL1ABC");
-    platform::CallJournal::Clear();
+    const int entries = callsignEntries();
     key(m.Callsign, Qt::Key_Return, {}, "\r");
     // The sent report, taking the focus, ran the entry once.
     EXPECT_EQ(QApplication::focusWidget(), m.qsoFields.RSTsent);
-    EXPECT_EQ(platform::CallJournal::Entries().filter("MorvaneMain.ProcessCallsignEnter").size(),
-              1);
+    EXPECT_EQ(callsignEntries(), entries + 1);
     EXPECT_FALSE(m.qsoInfo().CallsignLostFocus);
     EXPECT_FALSE(m.CallLostFocusTimer.isActive());
 
@@ -137,10 +138,10 @@ TEST_F(CallsignTest, ADoubleClickClearsFirstOnlyAfterCtrlAlone)
     for (const auto mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
                             Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
         m.qsoFields.OperatorName->setText("Hans");
-        platform::CallJournal::Clear();
+        m.qsoFields.CaptureUDFBox[0]->setText("typed");
         doubleClick(m.Callsign, {4, 4}, mods);
         EXPECT_EQ(m.qsoFields.OperatorName->text().isEmpty(), mods == Qt::ControlModifier);
-        EXPECT_TRUE(journalled("UserDefinedFieldsModule.InitializeUserDefinedFields"));
+        EXPECT_EQ(m.qsoFields.CaptureUDFBox[0]->text(), "");
     }
 }
 
@@ -208,23 +209,27 @@ TEST_F(CallsignTest, TheFirstCharacterStartsTheQSORecording)
     m.phone().SetAudioState(0);
     m.phone().QSOAudioFileName = "old.wav";
     m.phone().PendingAudioPathname = "/audio/K1ABC-2024.wav";
-    platform::CallJournal::Clear();
+    common::Common::SetDebug(true);
+    const auto recordings = [this] { return waveAudio.commands.count("record MVQSOsound"); };
     typeInto(m.Callsign, "d");
-    EXPECT_TRUE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
+    EXPECT_EQ(recordings(), 1);
+    ASSERT_FALSE(waveAudio.commands.filter(QRegularExpression("^set MVQSOsound ")).isEmpty());
+    EXPECT_TRUE(waveAudio.commands.filter(QRegularExpression("^set MVQSOsound ")).last().endsWith(
+        " input 3"));
     EXPECT_EQ(m.phone().GetAudioState(), 1);
     EXPECT_EQ(m.phone().QSOAudioFileName, "");
     EXPECT_EQ(m.phone().PendingAudioPathname, "");
-    EXPECT_TRUE(journalled("MorvaneMain.UpdateQSOAudioState"));
+    // The buttons show the new state.
+    EXPECT_TRUE(logTexts().contains("MorvaneMain.UpdateQSOAudioState, AudioState = 1"));
 
     // Recording already: the next character starts nothing.
-    platform::CallJournal::Clear();
     typeInto(m.Callsign, "l");
-    EXPECT_FALSE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
+    EXPECT_EQ(recordings(), 1);
 
     // Clearing the box after logging records nothing.
     m.phone().SetAudioState(3);
     m.Callsign->setText("");
-    EXPECT_FALSE(journalled("QSOAudioModule.StartRecording(\"MVQSOsound\", 3)"));
+    EXPECT_EQ(recordings(), 1);
     EXPECT_EQ(m.phone().GetAudioState(), 3);
 }
 

@@ -101,7 +101,8 @@ TEST_F(PanelCommandTest, ThePressOnLogChoosesTheUploadsByKeysAndBoxes)
         setUpload(c.box, c.state);
         fillValid(m);
         m.phone().SetAudioState(1);
-        platform::CallJournal::Clear();
+        common::Common::SetDebug(true);
+        const qsizetype logBefore = logTexts().size();
         const qsizetype before = sent("externallog").size();
         pressLog(m, c.button, c.keys);
         const QStringList logged = sent("externallog").mid(before);
@@ -114,8 +115,9 @@ TEST_F(PanelCommandTest, ThePressOnLogChoosesTheUploadsByKeysAndBoxes)
                 << names[i];
         }
         EXPECT_EQ(m.Callsign->text(), "");
-        const QStringList settled = platform::CallJournal::Entries().filter(
-            QRegularExpression("^QSOAudioModule\\.(StopSave|Abandon)Recording"));
+        // Each settling of the recording names itself in the debug log.
+        const QStringList settled = logTexts().mid(logBefore).filter(
+            QRegularExpression("^QSOAudioModule\\.(StopSave|Abandon)Recording: start"));
         if (*c.audio)
             EXPECT_TRUE(settled.size() == 1 && settled[0].startsWith(c.audio))
                 << settled.join(';').toStdString();

@@ -35,6 +35,7 @@ protected:
     {
         return int(platform::CallJournal::Entries().filter(QRegularExpression("^" + start)).size());
     }
+
 };
 
 TEST_F(FieldKeyTest, EveryTableFieldIsOneControlOfThePanel)
@@ -240,9 +241,9 @@ TEST_F(FieldKeyTest, TheSentReportFinishesTheCallsignEntryWithinHalfASecond)
         config::setItemFocus(c.itemFocus);
         m.Callsign->setText(c.callsign);
         m.Callsign->setFocus();
-        platform::CallJournal::Clear();
+        const int before = callsignEntries();
         f.RSTsent->setFocus();
-        EXPECT_EQ(entries("MorvaneMain\\.ProcessCallsignEnter"), *c.callsign ? 1 : 0);
+        EXPECT_EQ(callsignEntries(), before + (*c.callsign ? 1 : 0));
         EXPECT_EQ(QApplication::focusWidget(), c.landsIn);
         EXPECT_FALSE(m.qsoInfo().CallsignLostFocus);
         EXPECT_FALSE(m.CallLostFocusTimer.isActive());
@@ -254,10 +255,10 @@ TEST_F(FieldKeyTest, TheSentReportFinishesTheCallsignEntryWithinHalfASecond)
     m.Callsign->setFocus();
     f.OperatorName->setFocus();
     QMetaObject::invokeMethod(&m.CallLostFocusTimer, "timeout");
-    platform::CallJournal::Clear();
+    const int before = callsignEntries();
     f.RSTsent->setText("599");
     f.RSTsent->setFocus();
-    EXPECT_EQ(entries("MorvaneMain\\.ProcessCallsignEnter"), 0);
+    EXPECT_EQ(callsignEntries(), before);
     EXPECT_EQ(QApplication::focusWidget(), f.RSTsent);
     EXPECT_EQ(f.RSTsent->selectedText(), "599"); // contest mode: all selected
 }
@@ -274,21 +275,21 @@ TEST_F(FieldKeyTest, AClickIntoTheSentReportLandsThere)
         config::setItemFocus(0);
         m.Callsign->setText("dl1abc");
         m.Callsign->setFocus();
-        platform::CallJournal::Clear();
+        int before = callsignEntries();
         key(m.Callsign, Qt::Key_Return, {}, "\r");
         EXPECT_EQ(QApplication::focusWidget(),
                   contest ? static_cast<QWidget *>(m.RXSerialNumber) : m.Keyboard);
         QTest::mouseClick(f.RSTsent, Qt::LeftButton);
         EXPECT_EQ(QApplication::focusWidget(), f.RSTsent);
-        EXPECT_EQ(entries("MorvaneMain\\.ProcessCallsignEnter"), 1);
+        EXPECT_EQ(callsignEntries(), before + 1);
 
         // Straight from the callsign box by a click: the entry is finished
         // and the focus stays where the click put it.
         m.Callsign->setFocus();
-        platform::CallJournal::Clear();
+        before = callsignEntries();
         QTest::mouseClick(f.RSTsent, Qt::LeftButton);
         EXPECT_EQ(QApplication::focusWidget(), f.RSTsent);
-        EXPECT_EQ(entries("MorvaneMain\\.ProcessCallsignEnter"), 1);
+        EXPECT_EQ(callsignEntries(), before + 1);
     }
 }
 

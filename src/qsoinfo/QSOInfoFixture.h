@@ -74,6 +74,14 @@ protected:
         return platform::CallJournal::Entries().contains(entry);
     }
 
+    // The callsign entries finished so far, as their debug lines show them;
+    // debugging is switched on for them.
+    static int callsignEntries()
+    {
+        common::Common::SetDebug(true);
+        return int(logTexts().count(QStringLiteral("MorvaneMain.ProcessCallsignEnter complete")));
+    }
+
     static int errorLines(const QStringList &lines)
     {
         return int(std::count_if(lines.begin(), lines.end(), [](const QString &l) {

@@ -3,7 +3,6 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
-#include "platform/CallJournal.h"
 #include "qsoinfo/LogFilter.h"
 #include "qsoinfo/QSOInfoPanel.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -190,8 +189,6 @@ void QSOInfoPanel::qsolabel_DblClick(qint16 Index)
 
 void QSOInfoPanel::HandleQSOLabelTimer()
 {
-    // The timers window's ticks are followed in the call journal.
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.HandleQSOLabelTimer"));
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.HandleQSOLabelTimer"), [this] {
         const auto &labels = m_main.qsoFields.qsolabel;
         if (UnderlinedQSOLabel >= 0 && UnderlinedQSOLabel < qint16(labels.size()))

@@ -8,7 +8,6 @@
 #include "logging/PSKMinilog.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/KeyAdapter.h"
 #include "qsoinfo/FieldEditor.h"
 #include "qsoinfo/QSOInfoLayout.h"
@@ -220,8 +219,6 @@ void QSOInfoPanel::LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint3
 
 void QSOInfoPanel::ClearQSOInfoCmd_Click()
 {
-    // Its callers (the button, Ctrl+W) are followed in the call journal.
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.ClearQSOInfoCmd_Click"));
     mainwindow::trapErrors(QStringLiteral("MorvaneMain.ClearQSOInfoCmd_Click"), [this] {
         logging::PSKMinilog::ClearQSOInfo(false);
         logging::PSKMinilog::ClearFieldErrors();

@@ -5,7 +5,6 @@
 #include "common/LocaleInfo.h"
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "qsoinfo/UDFRules.h"
@@ -104,17 +103,10 @@ void applyAlign(qint16 i, const QString &value)
     fields().CaptureUDFBox[std::size_t(i)]->setAlignment(align | Qt::AlignVCenter);
 }
 
-// The suite links' and the start-up's calls are followed in the call journal.
-void journal(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String(procedure), arguments);
-}
-
 } // namespace
 
 void Initialize()
 {
-    journal("UserDefinedFieldsModule.Initialize");
     Items &s = items();
     const QString separator = common::LocaleInfo::GetLocaleDecimalSeparator();
     s.separator = separator.isEmpty() ? QLatin1Char('.') : separator.at(0);
@@ -124,8 +116,6 @@ void Initialize()
 
 void UpdateParameter(const QString &name, const QString &value)
 {
-    journal("UserDefinedFieldsModule.UpdateParameter",
-            {platform::CallJournal::Quote(name), platform::CallJournal::Quote(value)});
     std::optional<UDFParameterName> parsed;
     try {
         common::Common::DebugLog(
@@ -167,14 +157,12 @@ void UpdateParameter(const QString &name, const QString &value)
 
 void ClearNewUDFCombos()
 {
-    journal("UserDefinedFieldsModule.ClearNewUDFCombos");
     for (QString &list : items().pending)
         list.clear();
 }
 
 void ProcessNewUDFCombos()
 {
-    journal("UserDefinedFieldsModule.ProcessNewUDFCombos");
     if (!mainwindow::MorvaneMain::loaded())
         return;
     mainwindow::trapErrors(QStringLiteral("UserDefinedFieldsModule.ProcessNewUDFCombos"), [] {
@@ -211,7 +199,6 @@ qint16 ItemStyle(qint16 index)
 
 void InitializeUserDefinedFields()
 {
-    journal("UserDefinedFieldsModule.InitializeUserDefinedFields");
     if (!mainwindow::MorvaneMain::loaded())
         return;
     mainwindow::trapErrors(

@@ -246,11 +246,12 @@ TEST_F(DirectiveTest, AnEmptyRotationOnTheLookupBranchTurnsNothingAndCompletes)
     QStringList values = kNewEntry;
     values[5] = "";
     values[18] = "W7/WE-001";
-    platform::CallJournal::Clear();
+    // The entry's last step gives the user-defined items their defaults.
+    main().qsoFields.CaptureUDFBox[0]->setText("typed");
     direct("setsrlnewentry", values);
     EXPECT_TRUE(logTexts().filter("program error").isEmpty()) << logTexts().join('\n').toStdString();
     EXPECT_EQ(main().qsoFields.SOTA->text(), "W7/WE-001");
-    EXPECT_TRUE(Entries().contains("UserDefinedFieldsModule.InitializeUserDefinedFields"));
+    EXPECT_EQ(main().qsoFields.CaptureUDFBox[0]->text(), "");
     EXPECT_EQ(logTexts().last(), "DDEServer.SoundCardCmdTimer_Timer complete");
     EXPECT_TRUE(logTexts().contains("PSKDDEClient.Lookup, theCallsign = K1ABC, theGrid = "));
 }

@@ -6,10 +6,12 @@
 #include "platform/CallJournal.h"
 #include "platform/Dde.h"
 #include "pskengine/EngineCalls.h"
+#include "phone/PhonePanel.h"
 #include "pskengine/FakePskEngine.h"
 #include "suitelinks/DDEServer.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -91,12 +93,13 @@ TEST_F(DDEServerTest, TheLastUdfRecordWinsAndTheTimerHandsItOver)
     EXPECT_EQ(DDEServerModule::ConveyedUDFSettings(), "<A:1>x");
     mainwindow::Timers &timers = mainwindow::Timers::instance();
     EXPECT_TRUE(timers.UDFSettingsDDETimer.isActive());
-    platform::CallJournal::Clear();
+    markLog();
     timers.UDFSettingsDDETimer_Timer();
     EXPECT_FALSE(timers.UDFSettingsDDETimer.isActive());
-    EXPECT_EQ(Entries(), QStringList({"UserDefinedFieldsModule.ClearNewUDFCombos",
-                                      "UserDefinedFieldsModule.UpdateParameter(\"A\", \"x\")",
-                                      "UserDefinedFieldsModule.ProcessNewUDFCombos"}));
+    // Each parameter handed over names itself in the debug log.
+    EXPECT_EQ(newLogTexts().filter("UserDefinedFieldsModule.UpdateParameter"),
+              QStringList("UserDefinedFieldsModule.UpdateParameter, ParamNameIndex = A, "
+                          "ParamValue = x"));
     DDEServer::unload();
 }
 
@@ -154,11 +157,14 @@ TEST_F(DDEServerTest, ShutdownAndSetmvcallAreAcceptedAndTheirWorkDeferred)
     EXPECT_EQ(main().Callsign->text(), "K1ABC");
     EXPECT_TRUE(server.SetMVCallTimer.isActive());
     EXPECT_EQ(server.SetMVCallTimer.interval(), 1);
-    EXPECT_TRUE(Entries().filter("ProcessCallsignEnter").isEmpty());
+    // The entry runs once, at the tick, and keeps what the panel holds.
+    main().qsoFields.OperatorName->setText("Hans");
+    const QString entered = "MorvaneMain.ProcessCallsignEnter, Callsign = K1ABC";
+    EXPECT_FALSE(logTexts().contains(entered));
     server.SetMVCallTimer_Timer();
     EXPECT_FALSE(server.SetMVCallTimer.isActive());
-    EXPECT_EQ(Entries().filter("ProcessCallsignEnter"),
-              QStringList{"MorvaneMain.ProcessCallsignEnter(False)"});
+    EXPECT_EQ(logTexts().count(entered), 1);
+    EXPECT_EQ(main().qsoFields.OperatorName->text(), "Hans");
 }
 
 TEST_F(DDEServerTest, AMacroRunsOnceAfterTheAnswerWithTheLastNumberGiven)
@@ -230,13 +236,16 @@ TEST_F(DDEServerTest, TwoUdfRecordsWithinTheDelayApplyOnlyTheSecondFieldByField)
 {
     execute("006conveyalludfparameters<UDFCaption-0:4>Park");
     execute("006conveyalludfparameters<UDFCaption-1:3>Ref<UDFStyle-1:2>10");
-    platform::CallJournal::Clear();
+    const QString captionBefore = main().qsoFields.CaptureUDFLabel[0]->text();
+    markLog();
     mainwindow::Timers::instance().UDFSettingsDDETimer_Timer();
-    EXPECT_EQ(Entries(),
-              QStringList({"UserDefinedFieldsModule.ClearNewUDFCombos",
-                           "UserDefinedFieldsModule.UpdateParameter(\"UDFCaption-1\", \"Ref\")",
-                           "UserDefinedFieldsModule.UpdateParameter(\"UDFStyle-1\", \"10\")",
-                           "UserDefinedFieldsModule.ProcessNewUDFCombos"}));
+    EXPECT_EQ(newLogTexts().filter("UserDefinedFieldsModule.UpdateParameter"),
+              QStringList({"UserDefinedFieldsModule.UpdateParameter, ParamNameIndex = "
+                           "UDFCaption-1, ParamValue = Ref",
+                           "UserDefinedFieldsModule.UpdateParameter, ParamNameIndex = "
+                           "UDFStyle-1, ParamValue = 10"}));
+    EXPECT_EQ(main().qsoFields.CaptureUDFLabel[0]->text(), captionBefore);
+    EXPECT_EQ(main().qsoFields.CaptureUDFLabel[1]->text(), "Ref");
 }
 
 TEST_F(DDEServerTest, ResetWindowsShowsTheMainWindowsAndCascadesEveryLoadedOne)
@@ -337,12 +346,15 @@ TEST_F(DDEServerTest, TerminateClearsTellsTheLauncherAndWithdrawsTheTopicEveryTi
     platform::FakePartner &reader = addPartner("Sightrell");
     ASSERT_EQ(reader.link("Morvane", "DDEServer", "MainWindowState"), 0);
     mainwindow::MorvaneMain::instance().Callsign->setText("K1ABC");
-    platform::CallJournal::Clear();
+    QStringList audioSteps;
+    phone::PhonePanel::setAudioStepObserver(
+        [&audioSteps](const char *procedure) { audioSteps << procedure; });
     DDEServerModule::Terminate();
     QCoreApplication::processEvents();
+    phone::PhonePanel::setAudioStepObserver({});
     // The QSO info was cleared, to its end.
     EXPECT_EQ(mainwindow::MorvaneMain::instance().Callsign->text(), "");
-    EXPECT_EQ(Entries().filter("ClearCaptureAudio"), QStringList{"MorvaneMain.ClearCaptureAudio"});
+    EXPECT_EQ(audioSteps, QStringList{"ClearCaptureAudio"});
     EXPECT_EQ(DDEServer::loaded(), nullptr);
     // A mode tick after the end loads no server again.
     DDEServerModule::UpdateOpMode();

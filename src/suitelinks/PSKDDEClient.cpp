@@ -8,7 +8,6 @@
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
 #include "monitor/HeardForm.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"

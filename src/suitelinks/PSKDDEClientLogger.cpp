@@ -4,7 +4,6 @@
 #include "common/SharedTypes.h"
 #include "display/PSKDisplay.h"
 #include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/Dde.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/InputHold.h"
@@ -117,8 +116,6 @@ bool SendLogNewQSO(const QString &ADIF, bool UploadeQSL, bool UploadLoTW, bool U
 
 void TrackMorvaneFreq()
 {
-    // The journal entry lets tests fail the call where its callers make it.
-    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.TrackMorvaneFreq"));
     sendSimple(QStringLiteral("trackmorvanefreq"));
 }
 
@@ -147,9 +144,6 @@ void UpdateCaptureItem(const QString &name, const QString &value)
 
 void ShowConfigTab(qint16 tab)
 {
-    // The journal entry shows the configuration window's buttons reach it.
-    platform::CallJournal::Record(QStringLiteral("PSKDDEClient.ShowConfigTab"),
-                                  {QString::number(tab)});
     if (tab >= kConfigTabCount)
         return;
     sendSimple(QStringLiteral("showconfigtab") + QString::number(tab));

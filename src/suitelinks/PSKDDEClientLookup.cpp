@@ -6,7 +6,6 @@
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/InputHold.h"
 #include "platform/Services.h"
