@@ -79,6 +79,13 @@ tuning::TuningPanel::Host tuningHost(MorvaneMain &m)
     host.resetMacroToolTip = [&m] { m.macros().ResetMacroToolTipForm(); };
     host.pskShown = [&m] { return m.ModeIsPSK(); };
     host.rttyShown = [&m] { return m.ModeIsRTTY(); };
+    host.drawFrequencyScale = &display::PSKDisplay::DrawFrequencyScale;
+    host.zoom = &display::PSKDisplay::GetHZoom;
+    host.setZoom = &display::PSKDisplay::SetHZoom;
+    host.setIgnoreResize = &display::PSKDisplay::SetIgnoreResize;
+    host.originalWaterfallHeightTwips = &display::PSKDisplay::GetOriginalWaterfallHeightTwips;
+    host.resizeWindow = &display::PSKDisplay::ResizeWindow;
+    host.saveTuningDisplayHeight = &display::PSKDisplay::SaveRTTYPSKTuningDisplayHeight;
     return host;
 }
 

@@ -278,6 +278,7 @@ void AttachTuningDisplay(tuning::TuningPanel &panel)
                 ticked ? transmitHere() : opt();
         }
     };
+    hooks.monitorEnabled = [] { return config::monitorEnabled(); };
     hooks.monitorMarkerMouseDown = [](float X) {
         const qint16 channel = GetClosestMonitorChannel(X);
         if (channel < 3 || channel > 49)

@@ -1,6 +1,5 @@
 #include "tuning/FrequencyScale.h"
 
-#include "display/PaneColors.h"
 #include "platform/Numbers.h"
 #include "tuning/PictureBox.h"
 
@@ -10,6 +9,12 @@
 namespace tuning {
 
 namespace {
+
+// 0x00BBGGRR, as the settings keep colours.
+QColor fromStored(qint32 value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
 
 // The strip's bottom edge in its own vertical units.
 double stripBottom(const PictureBox &strip)
@@ -22,7 +27,7 @@ double stripBottom(const PictureBox &strip)
 void DrawFrequencyTick(PictureBox &strip, float x, qint16 height, qint32 colour)
 {
     const double bottom = stripBottom(strip);
-    strip.verticalLine(double(x) + 1, bottom - height, bottom, display::toQColor(colour));
+    strip.verticalLine(double(x) + 1, bottom - height, bottom, fromStored(colour));
 }
 
 void LabelFrequencyTick(PictureBox &strip, float x, qint32 value, qint16 height, qint32 colour)
@@ -35,7 +40,7 @@ void LabelFrequencyTick(PictureBox &strip, float x, qint32 value, qint16 height,
     QPainter painter(&strip.canvas());
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(strip.font());
-    painter.setPen(display::toQColor(colour));
+    painter.setPen(fromStored(colour));
     painter.drawText(QPoint(left, top + metrics.ascent()), QString::number(value));
     strip.update();
 }
@@ -46,7 +51,7 @@ void DrawAudioMarker(PictureBox &strip, float x, qint32 colour, int zoom, float 
         return;
     const double bottom = stripBottom(strip);
     for (int i = -zoom; i <= zoom; ++i)
-        strip.verticalLine(double(x) + i, bottom - 8, bottom, display::toQColor(colour));
+        strip.verticalLine(double(x) + i, bottom - 8, bottom, fromStored(colour));
 }
 
 void drawFrequencyScale(PictureBox &strip, double scaleWidth, ScaleInput input,

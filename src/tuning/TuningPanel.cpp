@@ -6,8 +6,6 @@
 #include "common/ErrorTrap.h"
 #include "common/LocaleInfo.h"
 #include "common/SettingsKeys.h"
-#include "config/LiveSettings.h"
-#include "display/PSKDisplay.h"
 #include "platform/Numbers.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -214,21 +212,21 @@ void TuningPanel::HorizontalZoom_Change()
                            static_cast<QWidget *>(HorizontalPanDownCmd),
                            static_cast<QWidget *>(HorizontalPanUpCmd)})
             w->setEnabled(panning);
-        display::PSKDisplay::DrawFrequencyScale();
+        m_host.drawFrequencyScale();
     });
 }
 
 void TuningPanel::HorizontalZoomDownCmd_Click()
 {
-    const qint16 z = display::PSKDisplay::GetHZoom();
-    display::PSKDisplay::SetHZoom(z == 4 ? 2 : 1);
+    const qint16 z = m_host.zoom();
+    m_host.setZoom(z == 4 ? 2 : 1);
     m_host.restoreFocus();
 }
 
 void TuningPanel::HorizontalZoomUpCmd_Click()
 {
-    const qint16 z = display::PSKDisplay::GetHZoom();
-    display::PSKDisplay::SetHZoom(z == 1 ? 2 : 4);
+    const qint16 z = m_host.zoom();
+    m_host.setZoom(z == 1 ? 2 : 4);
     m_host.restoreFocus();
 }
 
@@ -265,7 +263,7 @@ void TuningPanel::HorizontalPanBackground_MouseDown(qint16, qint16, float X)
             HorizontalPanDownCmd->setEnabled(!below);
             PanDragOffset = -1.0f;
         }
-        display::PSKDisplay::DrawFrequencyScale();
+        m_host.drawFrequencyScale();
     });
 }
 
@@ -318,7 +316,7 @@ void TuningPanel::HorizontalPanDownCmd_Click()
         HorizontalPanDownCmd->setEnabled(false);
     }
     HorizontalPanUpCmd->setEnabled(true);
-    display::PSKDisplay::DrawFrequencyScale();
+    m_host.drawFrequencyScale();
     m_host.restoreFocus();
 }
 
@@ -333,7 +331,7 @@ void TuningPanel::HorizontalPanUpCmd_Click()
         HorizontalPanUpCmd->setEnabled(false);
     }
     HorizontalPanDownCmd->setEnabled(true);
-    display::PSKDisplay::DrawFrequencyScale();
+    m_host.drawFrequencyScale();
     m_host.restoreFocus();
 }
 
@@ -360,7 +358,8 @@ namespace {
 // However a height button's handler ends, the ignore-resize flag is cleared.
 struct TuningResizeGuard
 {
-    ~TuningResizeGuard() { display::PSKDisplay::SetIgnoreResize(false); }
+    const std::function<void(bool)> &setIgnoreResize;
+    ~TuningResizeGuard() { setIgnoreResize(false); }
 };
 
 struct HeightStep
@@ -375,9 +374,9 @@ struct HeightStep
 void TuningPanel::VerticalHeightUpCmd_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.VerticalHeightUpCmd_Click"), [this] {
-        const TuningResizeGuard guard;
+        const TuningResizeGuard guard{m_host.setIgnoreResize};
         m_window.setWindowState(m_window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        const qint64 O = display::PSKDisplay::GetOriginalWaterfallHeightTwips();
+        const qint64 O = m_host.originalWaterfallHeightTwips();
         const qint64 M = FreqMarkers->height() * kTwips;
         const qint64 F = Frequency->height() * kTwips;
         const qint64 H = m_host.outerHeightTwips();
@@ -417,25 +416,25 @@ void TuningPanel::VerticalHeightUpCmd_Click()
                 VerticalHeightDownCmd->setEnabled(step->downOn);
                 VerticalHeightUpCmd->setEnabled(step->upOn);
             }
-            display::PSKDisplay::SetIgnoreResize(true);
+            m_host.setIgnoreResize(true);
             m_host.setOuterHeightTwips(qint32(N));
             QCoreApplication::processEvents();
-            display::PSKDisplay::SetIgnoreResize(false);
-            display::PSKDisplay::ResizeWindow();
+            m_host.setIgnoreResize(false);
+            m_host.resizeWindow();
         }
     });
     m_host.restoreWindowState();
     m_host.restoreFocus();
-    display::PSKDisplay::SaveRTTYPSKTuningDisplayHeight();
+    m_host.saveTuningDisplayHeight();
 }
 
 void TuningPanel::VerticalHeightDownCmd_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.VerticalHeightDownCmd_Click"), [this] {
-        const TuningResizeGuard guard;
-        display::PSKDisplay::SetIgnoreResize(true);
+        const TuningResizeGuard guard{m_host.setIgnoreResize};
+        m_host.setIgnoreResize(true);
         m_window.setWindowState(m_window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        const qint64 O = display::PSKDisplay::GetOriginalWaterfallHeightTwips();
+        const qint64 O = m_host.originalWaterfallHeightTwips();
         const qint64 M = FreqMarkers->height() * kTwips;
         const qint64 F = Frequency->height() * kTwips;
         const qint64 H = m_host.outerHeightTwips();
@@ -464,12 +463,12 @@ void TuningPanel::VerticalHeightDownCmd_Click()
             m_host.setOuterHeightTwips(qint32(std::max<qint64>(H - d.shrink, 0)));
         }
         QCoreApplication::processEvents();
-        display::PSKDisplay::SetIgnoreResize(false);
-        display::PSKDisplay::ResizeWindow();
+        m_host.setIgnoreResize(false);
+        m_host.resizeWindow();
     });
     m_host.restoreWindowState();
     m_host.restoreFocus();
-    display::PSKDisplay::SaveRTTYPSKTuningDisplayHeight();
+    m_host.saveTuningDisplayHeight();
 }
 
 double TuningPanel::clickPanHz() const
@@ -492,7 +491,7 @@ void TuningPanel::Waterfall_MouseDown(qint16 Button, qint16 Shift, float X)
 
 void TuningPanel::FreqMarkers_MouseDown(qint16 Button, qint16 Shift, float X)
 {
-    if (!config::monitorEnabled()) {
+    if (!(m_psk.monitorEnabled && m_psk.monitorEnabled())) {
         Waterfall_MouseDown(Button, Shift, X);
         return;
     }

@@ -34,6 +34,15 @@ public:
         // Which mode's scale and mouse the display serves; neither in CW or phone.
         std::function<bool()> pskShown;
         std::function<bool()> rttyShown;
+        // The main window's display: the scale redrawn as it does it, the
+        // zoom it keeps, and its layout around the height steps.
+        std::function<void()> drawFrequencyScale;
+        std::function<qint16()> zoom;
+        std::function<void(qint16)> setZoom;
+        std::function<void(bool)> setIgnoreResize;
+        std::function<qint32()> originalWaterfallHeightTwips;
+        std::function<void()> resizeWindow;
+        std::function<void()> saveTuningDisplayHeight;
     };
 
     // What a mode does with the display; a hook left empty does nothing.
@@ -45,6 +54,7 @@ public:
         std::function<void(qint16, qint16, float)> waterfallMouseDown;
         // PSK's alone, in every mode: the marker strip's broadband-monitor
         // channels and the signal bar's squelch.
+        std::function<bool()> monitorEnabled;
         std::function<void(float)> monitorMarkerMouseDown;
         std::function<QString(float)> markerToolTip;
         std::function<void(float)> signalStrengthMouseDown;
