@@ -1,7 +1,7 @@
 // The PSK band-segment file, which the operator may edit by hand: every
 // line that holds anything is either read (a debug line) or refused (a
 // failure), and what is read defines its band's edges and nothing else.
-#include "psk/PSKBands.h"
+#include "tuning/PSKBands.h"
 
 #include <QList>
 
@@ -22,7 +22,7 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
-    const psk::BandFile file = psk::parseBandFile(text);
+    const tuning::BandFile file = tuning::parseBandFile(text);
 
     qsizetype records = 0;
     for (const QByteArray &line : text.split('\n')) {
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     // A second reading of the same bytes gives the same table.
-    const psk::BandFile again = psk::parseBandFile(text);
+    const tuning::BandFile again = tuning::parseBandFile(text);
     for (std::size_t i = 0; i < file.bands.size(); ++i) {
         const auto &a = file.bands[i];
         const auto &b = again.bands[i];

@@ -23,7 +23,7 @@
 #include "phone/PhonePanel.h"
 #include "platform/testing/EventWait.h"
 #include "psk/PskPanel.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 #include "rtty/CWDelayedStart.h"
 #include "rtty/PSKDelayedStart.h"
 #include "rtty/PhoneDelayedStart.h"

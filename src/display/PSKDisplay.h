@@ -309,12 +309,6 @@ qint16 GetBandIndex(const QString &band);
 // missing application drops the spot without a word.
 void Spot(const QString &callsign, const QString &frequency, const QString &mode, qint16 kind,
           const QString &notes);
-// The scale's shared drawing on the main window's Frequency strip (x in strip units).
-bool Modulo(double f, float step);
-void DrawFrequencyTick(float x, qint16 height, qint32 colour);
-void LabelFrequencyTick(float x, qint32 value, qint16 height, qint32 colour);
-void DrawAudioMarkers(qint16 sideband, float carrier, bool isPSK);
-void DrawAudioMarker(float x, qint32 colour);
 
 } // namespace PSKDisplay
 } // namespace display

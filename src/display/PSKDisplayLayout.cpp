@@ -19,9 +19,9 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
-#include "psk/PictureBox.h"
+#include "tuning/PictureBox.h"
 #include "psk/PskPanel.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 

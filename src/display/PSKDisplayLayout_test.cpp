@@ -4,8 +4,8 @@
 #include "mainwindow/LayoutFixture.h"
 #include "rtty/FakeEngineProgram.h"
 #include "psk/PSKXcvrState.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 
 #include <QFontMetrics>
 #include <QPushButton>

@@ -15,7 +15,7 @@
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
-#include "psk/PSKBands.h"
+#include "tuning/PSKBands.h"
 #include "psk/PSKXcvr.h"
 #include "qsoinfo/DXCCList.h"
 #include "rtty/MMTTYModule.h"
@@ -101,8 +101,8 @@ void InitializeBandCombo()
     mainwindow::trapErrors(procedure("InitializeBandCombo"), [] {
         QComboBox *bands = mainForm().frequency.BandCombo;
         bands->clear();
-        for (int i = 0; i < psk::kBandCount; ++i)
-            bands->addItem(psk::bandName(i));
+        for (int i = 0; i < tuning::kBandCount; ++i)
+            bands->addItem(tuning::bandName(i));
         bands->setCurrentIndex(-1);
     });
 }
@@ -222,7 +222,7 @@ qint16 GetDXCCEntryCount()
 
 QString GetBandForFrequency(double frequencyKHz)
 {
-    return psk::bandForFrequency(frequencyKHz);
+    return tuning::bandForFrequency(frequencyKHz);
 }
 
 void SelectBand(const QString &band)
@@ -261,7 +261,7 @@ void SetBandForFrequency()
         common::Common::DebugLog(QStringLiteral("PSKDisplay.SetBandForFrequency, theFreq = ")
                                  + platform::generalNumberText(*frequency, 15,
                                                                platform::currentSymbols()));
-        const QString band = psk::bandForFrequency(*frequency);
+        const QString band = tuning::bandForFrequency(*frequency);
         if (band.isEmpty())
             main.frequency.BandCombo->setCurrentIndex(-1);
         else

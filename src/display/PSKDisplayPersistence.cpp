@@ -11,7 +11,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "macros/MorvaneMacros.h"
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 #include "rtty/RttyPanel.h"
 
 #include <QCheckBox>

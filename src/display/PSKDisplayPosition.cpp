@@ -15,8 +15,8 @@
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/Numbers.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 
 #include <QTextEdit>
 

@@ -20,8 +20,8 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "suitelinks/PSKDDEClient.h"
 

@@ -5,8 +5,8 @@
 #include "display/PaneColors.h"
 #include "display/ReceivePanes.h"
 #include "platform/DdeLink.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 #include "macros/MacroToolTipForm.h"
 #include "macros/RepeatMacroForm.h"
 #include "psk/PSKXcvr.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MainWindowFixture.h"

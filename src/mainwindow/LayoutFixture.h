@@ -9,8 +9,8 @@
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/Twips.h"
 #include "phone/PhonePanel.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 
 #include <QCheckBox>

@@ -13,12 +13,13 @@
 #include "phone/PhoneXcvr.h"
 #include "platform/CallJournal.h"
 #include "psk/PSKXcvr.h"
-#include "psk/PanTrack.h"
-#include "psk/PictureBox.h"
 #include "psk/PskPanel.h"
-#include "psk/TuningPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
+#include "rtty/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
+#include "tuning/PanTrack.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,10 +67,48 @@ void MorvaneMain::unload()
     common::FormRegistry::leave(common::UnloadRank::MorvaneMain);
 }
 
+namespace {
+
+tuning::TuningPanel::Host tuningHost(MorvaneMain &m)
+{
+    tuning::TuningPanel::Host host;
+    host.restoreFocus = [&m] { m.RestoreFocus(); };
+    host.restoreWindowState = [&m] { m.RestoreMainWindowState(); };
+    host.outerHeightTwips = [&m] { return m.outerHeightTwips(); };
+    host.setOuterHeightTwips = [&m](qint32 twips) { m.setOuterHeightTwips(twips); };
+    host.resetMacroToolTip = [&m] { m.macros().ResetMacroToolTipForm(); };
+    host.pskShown = [&m] { return m.ModeIsPSK(); };
+    host.rttyShown = [&m] { return m.ModeIsRTTY(); };
+    host.drawFrequencyScale = &display::PSKDisplay::DrawFrequencyScale;
+    host.zoom = &display::PSKDisplay::GetHZoom;
+    host.setZoom = &display::PSKDisplay::SetHZoom;
+    host.setIgnoreResize = &display::PSKDisplay::SetIgnoreResize;
+    host.originalWaterfallHeightTwips = &display::PSKDisplay::GetOriginalWaterfallHeightTwips;
+    host.resizeWindow = &display::PSKDisplay::ResizeWindow;
+    host.saveTuningDisplayHeight = &display::PSKDisplay::SaveRTTYPSKTuningDisplayHeight;
+    return host;
+}
+
+// The RTTY engine link and the external modem share PSK's PTT line and
+// sound card; neither mode knows the other.
+void linkPskAndRtty()
+{
+    rtty::MMTTYModule::SetPskLink({&psk::PSKXcvr::GetTransmitPTTPort,
+                                   &psk::PSKXcvr::GetTransmitPTTMode,
+                                   &psk::PSKXcvr::PTTandSoundCardAvailable,
+                                   &psk::PSKXcvr::Enable, &psk::PSKXcvr::ClearReceiveDisplay});
+    psk::PSKXcvr::SetXmitPTTPortListener([](qint16 port) {
+        rtty::MMTTYModule::SetPTTPort(port);
+        rtty::RTTYModemModule::UpdatePTTPort(port);
+    });
+}
+
+} // namespace
+
 MorvaneMain::MorvaneMain()
     : m_panes(std::make_unique<display::ReceivePanes>(*this)),
       m_psk(std::make_unique<psk::PskPanel>(*this)),
-      m_tuning(std::make_unique<psk::TuningPanel>(*this)),
+      m_tuning(std::make_unique<tuning::TuningPanel>(*this, tuningHost(*this))),
       m_cw(std::make_unique<cw::CwPanel>(*this)),
       m_rtty(std::make_unique<rtty::RttyPanel>(*this)),
       m_phone(std::make_unique<phone::PhonePanel>(*this)),
@@ -77,6 +116,9 @@ MorvaneMain::MorvaneMain()
       m_qsoInfo(std::make_unique<qsoinfo::QSOInfoPanel>(*this)),
       m_logging(std::make_unique<logging::LoggingPanel>(*this))
 {
+    psk::PSKXcvr::AttachTuningDisplay(*m_tuning);
+    rtty::MMTTYModule::AttachTuningDisplay(*m_tuning);
+    linkPskAndRtty();
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
@@ -126,9 +168,9 @@ void MorvaneMain::createControls()
     // Beside the factor's label, below the frame's caption, until the layout places them.
     tuning().VerticalHeightDownCmd->setGeometry(24, 18, 22, 22);
     tuning().VerticalHeightUpCmd->setGeometry(48, 18, 22, 22);
-    tuning().HorizontalPanBackground = new psk::PanTrack(tuning().TuningFrame);
+    tuning().HorizontalPanBackground = new tuning::PanTrack(tuning().TuningFrame);
     tuning().HorizontalPanBackground->resize(kPanBackgroundWidth, 8);
-    tuning().HorizontalPanSlider = new psk::PanSlider(tuning().HorizontalPanBackground);
+    tuning().HorizontalPanSlider = new tuning::PanSlider(tuning().HorizontalPanBackground);
     tuning().HorizontalPanSlider->resize(kPanSliderWidth, 8);
     createLayoutControls();
     m_macros->createMacroControls();

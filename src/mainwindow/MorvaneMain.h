@@ -68,6 +68,9 @@ class QSOInfoPanel;
 
 namespace psk {
 class PskPanel;
+}
+
+namespace tuning {
 class TuningPanel;
 }
 
@@ -227,8 +230,8 @@ public:
     const display::ReceivePanes &panes() const { return *m_panes; }
     psk::PskPanel &psk() { return *m_psk; }
     const psk::PskPanel &psk() const { return *m_psk; }
-    psk::TuningPanel &tuning() { return *m_tuning; }
-    const psk::TuningPanel &tuning() const { return *m_tuning; }
+    tuning::TuningPanel &tuning() { return *m_tuning; }
+    const tuning::TuningPanel &tuning() const { return *m_tuning; }
     cw::CwPanel &cw() { return *m_cw; }
     const cw::CwPanel &cw() const { return *m_cw; }
     rtty::RttyPanel &rtty() { return *m_rtty; }
@@ -356,7 +359,7 @@ private:
     platform::WindowHandle m_windowHandle = 0;
     std::unique_ptr<display::ReceivePanes> m_panes;
     std::unique_ptr<psk::PskPanel> m_psk;
-    std::unique_ptr<psk::TuningPanel> m_tuning;
+    std::unique_ptr<tuning::TuningPanel> m_tuning;
     std::unique_ptr<cw::CwPanel> m_cw;
     std::unique_ptr<rtty::RttyPanel> m_rtty;
     std::unique_ptr<phone::PhonePanel> m_phone;

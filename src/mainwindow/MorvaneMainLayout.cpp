@@ -15,7 +15,7 @@
 #include "phone/PhonePanel.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/LiteralText.h"
-#include "psk/PictureBox.h"
+#include "tuning/PictureBox.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
@@ -563,11 +563,11 @@ void MorvaneMain::createLayoutControls()
     phone().PhoneReceiveFrame = new QGroupBox(QStringLiteral("Phone receive"), this);
     phone().PhoneReceiveFrame->setGeometry(8, 160, 880, 50);
     phone().PhoneReceiveFrame->hide(); // until Phone is enabled
-    tuning().Waterfall = new psk::PictureBox(this);
+    tuning().Waterfall = new tuning::PictureBox(this);
     tuning().Waterfall->setGeometry(8, 224, 880, 64); // a pixel row per unit of its scale
-    tuning().Frequency = new psk::PictureBox(this);
+    tuning().Frequency = new tuning::PictureBox(this);
     tuning().Frequency->setGeometry(8, 304, 880, 16);
-    tuning().FreqMarkers = new psk::PictureBox(this);
+    tuning().FreqMarkers = new tuning::PictureBox(this);
     tuning().FreqMarkers->setGeometry(8, 320, 880, 10);
     tuning().FreqMarkers->hide(); // until markers or the broadband monitor are chosen
     for (std::size_t i = 0; i < panes().Display.size(); ++i) {

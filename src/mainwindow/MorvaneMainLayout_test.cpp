@@ -1,7 +1,7 @@
 #include "mainwindow/LayoutFixture.h"
 #include "mainwindow/SplitterBar.h"
 #include "platform/testing/EventWait.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "rttyengine/FakeMMTTYEngine.h"
 #include "suitelinks/DDEServer.h"

@@ -8,7 +8,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/SerialPort.h"
 #include "psk/PskPanel.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "rtty/RttyPanel.h"

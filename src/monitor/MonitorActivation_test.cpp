@@ -4,9 +4,9 @@
 #include "monitor/MonitorChannels.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
-#include "psk/PictureBox.h"
+#include "tuning/PictureBox.h"
 #include "psk/PskFixture.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,7 +33,7 @@ protected:
     // The strip position that lies `hz` from a marker at 500 drawing units.
     static float clickAt(MorvaneMain &main, double hz)
     {
-        const psk::PictureBox &strip = *main.tuning().FreqMarkers;
+        const tuning::PictureBox &strip = *main.tuning().FreqMarkers;
         const double ratio = double(float(strip.width()) / float(strip.scaleWidth()) * 0.995f);
         return float((500 + hz * ratio / PSKXcvr::GetHzPerBin()) / ratio);
     }

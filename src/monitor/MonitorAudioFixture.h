@@ -11,7 +11,7 @@
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/RealEngineFixture.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -13,9 +13,9 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvrState.h"
-#include "psk/PictureBox.h"
+#include "tuning/PictureBox.h"
 #include "psk/PskPanel.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -72,7 +72,7 @@ qint16 GetClosestMonitorChannel(float x)
         if (hzPerBin <= 0)
             return;
         const float zoom = float(display::PSKDisplay::GetHZoom());
-        const PictureBox &strip = *m.tuning().FreqMarkers;
+        const tuning::PictureBox &strip = *m.tuning().FreqMarkers;
         const float ratio = float(strip.width()) / float(strip.scaleWidth()) * kDrawingRatio;
         const float d = x * ratio;
         float best = 4000.0f / hzPerBin;

@@ -9,9 +9,9 @@
 #include "platform/WavFile.h"
 #include "psk/PskFixture.h"
 #include "psk/PskPanel.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningGeometry.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningGeometry.h"
+#include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/PskSignal.h"
 #include "platform/testing/EventWait.h"
@@ -110,14 +110,14 @@ protected:
 
     // The waterfall's pixel column whose click tunes nearest to `hz`, at the
     // display's zoom, in USB, unpanned.
-    static int pixelOf(const psk::PictureBox &waterfall, double hz)
+    static int pixelOf(const tuning::PictureBox &waterfall, double hz)
     {
         int best = 0;
         for (int x = 1; x < waterfall.width(); ++x) {
             const auto at = [&](int px) {
-                return psk::tuning::clickFrequencyHz(px * waterfall.scaleWidth() / waterfall.width(),
+                return tuning::clickFrequencyHz(px * waterfall.scaleWidth() / waterfall.width(),
                                                      display::PSKDisplay::GetHZoom(), false, 0,
-                                                     psk::tuning::kHzPerBin);
+                                                     tuning::kHzPerBin);
             };
             if (std::abs(at(x) - hz) < std::abs(at(best) - hz))
                 best = x;
@@ -205,7 +205,7 @@ TEST_P(StrangerTest, IsDecodedAfterAClickOnItsTraceWithNoLostSound)
     QWidget &squelch = *main.tuning().SignalStrengthControl;
     QTest::mouseClick(&squelch, Qt::LeftButton, {}, QPoint(squelch.width() / 10, squelch.height() / 2));
     // The operator clicks the trace at 1200 Hz.
-    psk::PictureBox &waterfall = *main.tuning().Waterfall;
+    tuning::PictureBox &waterfall = *main.tuning().Waterfall;
     const int x = pixelOf(waterfall, 1200.0);
     QTest::mouseClick(&waterfall, Qt::LeftButton, {}, QPoint(x, waterfall.height() / 2));
     const QStringList reportsBefore = soundStatusReports();

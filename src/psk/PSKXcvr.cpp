@@ -19,9 +19,9 @@
 #include "psk/PSKCoreMsgHandler.h"
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvrState.h"
-#include "psk/PanTrack.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PanTrack.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -155,7 +155,7 @@ void Enable()
         SetPSKControlVisibility(true);
 
         s.PreviousWindowProc =
-            MsgInterceptor::StartInterception(&m, &PSKCoreMsgHandler::MessageHandler);
+            common::MsgInterceptor::StartInterception(&m, &PSKCoreMsgHandler::MessageHandler);
         s.InterceptionStarted = true;
 
         const qint32 result = pskengine::fnStartRXTXSoundCard(m.windowHandle(), s.Soundcard,
@@ -244,7 +244,7 @@ void Disable()
             SaveXmitFreqParameter();
         }
         if (s.InterceptionStarted) {
-            MsgInterceptor::StopInterception(&m, s.PreviousWindowProc);
+            common::MsgInterceptor::StopInterception(&m, s.PreviousWindowProc);
             s.InterceptionStarted = false;
         }
         SetPSKControlVisibility(false);

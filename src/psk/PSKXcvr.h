@@ -6,6 +6,11 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <functional>
+
+namespace tuning {
+class TuningPanel;
+}
 
 namespace psk {
 
@@ -139,6 +144,9 @@ void InitializeXmitCWIDSpeed();
 void InitializeXmitCWIDString();
 void InitializeXmitPTTMode();
 void InitializeXmitPTTPort();
+// Told the port InitializeXmitPTTPort reads, after the CW and phone
+// transceivers: the RTTY engine link and the external modem key on it too.
+void SetXmitPTTPortListener(std::function<void(qint16)> listener);
 void InitializePSKOffset();
 void InitializeMonitor();
 // On entering PSK: the broadband boxes from their stored values, or their
@@ -340,6 +348,8 @@ qint32 BandHighKHz(qint16 band);
 // x in the picture's scale units; channel -1 the active one, else 0-2 made active first.
 void SetReceiveFrequencyFromWaterfall(float x, qint16 channel);
 void SetTransmitFrequencyFromWaterfall(float x);
+// PSK's scale and mouse on the tuning display.
+void AttachTuningDisplay(tuning::TuningPanel &panel);
 
 } // namespace PSKXcvr
 } // namespace psk

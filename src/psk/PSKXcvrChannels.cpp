@@ -10,8 +10,8 @@
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
 
@@ -208,7 +208,7 @@ void DisplayRcvSquelchThreshold(qint16 channel)
 {
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.DisplayRcvSquelchThreshold"), [channel] {
         checkChannel(channel);
-        PictureBox *bar = rxMain().tuning().SignalStrengthControl;
+        tuning::PictureBox *bar = rxMain().tuning().SignalStrengthControl;
         const double x = std::nearbyint(state().SquelchThreshold[std::size_t(channel)] /
                                         kSquelchRange * bar->scaleWidth());
         bar->fillBox(x - kSquelchMarkHalfWidth, 0, x + kSquelchMarkHalfWidth,

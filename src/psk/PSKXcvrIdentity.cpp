@@ -9,6 +9,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
+#include "tuning/SpectrumColour.h"
 
 namespace psk::PSKXcvr {
 
@@ -19,7 +20,6 @@ using common::GeneralTabKeys;
 struct IdentityState
 {
     QString identification;
-    qint32 spectrumDisplayColor = 16777215;
 };
 
 IdentityState &identity()
@@ -107,12 +107,12 @@ void SaveIdleTXStop()
 
 qint32 GetSpectrumDisplayColor()
 {
-    return identity().spectrumDisplayColor;
+    return tuning::spectrumDisplayColor();
 }
 
 void SetSpectrumDisplayColor(qint32 color)
 {
-    identity().spectrumDisplayColor = color;
+    tuning::setSpectrumDisplayColor(color);
     save(common::DisplayTabKeys::SpectrumDisplayColor, QString::number(color),
          "SetSpectrumDisplayColor");
 }

@@ -12,7 +12,7 @@
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
-#include "psk/PictureBox.h"
+#include "tuning/PictureBox.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"

@@ -6,17 +6,17 @@
 #include "platform/SampleClock.h"
 #include "platform/WavFile.h"
 #include "psk/PSKXcvrState.h"
-#include "psk/PictureBox.h"
+#include "tuning/PictureBox.h"
 #include "psk/PskFixture.h"
 #include "psk/RealEngineFixture.h"
 #include "psk/PskPanel.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "pskengine/FakePttLine.h"
 #include "pskengine/MessageSink.h"
 #include "pskengine/PskSignal.h"
 #include "pskengine/SoundCardEngine.h"
-#include "psk/TuningGeometry.h"
+#include "tuning/TuningGeometry.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -210,7 +210,7 @@ TEST_F(RealWaterfallTest, AToneIsTheBrightestPixelOfItsColumnInBothSidebands)
                 last = x;
             }
         }
-        const int expected = psk::tuning::columnPixel(c.column, psk::tuning::xScale(1023, 1024));
+        const int expected = tuning::columnPixel(c.column, tuning::xScale(1023, 1024));
         EXPECT_NEAR((first + last) / 2.0, expected, 1.0) << best;
         psk::PSKXcvr::Disable();
         TearDown();

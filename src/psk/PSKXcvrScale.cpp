@@ -10,14 +10,16 @@
 #include "platform/CallJournal.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
-#include "psk/PSKBands.h"
 #include "psk/PSKXcvr.h"
-#include "suitelinks/DDEClient.h"
 #include "psk/PSKXcvrState.h"
-#include "psk/PanTrack.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningGeometry.h"
-#include "psk/TuningPanel.h"
+#include "psk/PskPanel.h"
+#include "suitelinks/DDEClient.h"
+#include "tuning/FrequencyScale.h"
+#include "tuning/PSKBands.h"
+#include "tuning/PanTrack.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningGeometry.h"
+#include "tuning/TuningPanel.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -30,9 +32,9 @@ namespace {
 
 struct BandTable
 {
-    std::array<bool, kBandCount> BandDefined{};
-    std::array<qint32, kBandCount> BandLowKHz{};
-    std::array<qint32, kBandCount> BandHighKHz{};
+    std::array<bool, tuning::kBandCount> BandDefined{};
+    std::array<qint32, tuning::kBandCount> BandLowKHz{};
+    std::array<qint32, tuning::kBandCount> BandHighKHz{};
     qint16 CurrentBandIndex = -1;
 };
 
@@ -44,7 +46,7 @@ BandTable &bands()
 
 bool bandInRange(qint16 band)
 {
-    return band >= 0 && band < kBandCount;
+    return band >= 0 && band < tuning::kBandCount;
 }
 
 mainwindow::MorvaneMain &scaleMain()
@@ -88,11 +90,11 @@ void InitializeBandLimits()
                     QStringLiteral(" - File not found"));
             return;
         }
-        BandFile parsed = parseBandFile(file.readAll());
+        tuning::BandFile parsed = tuning::parseBandFile(file.readAll());
         file.close();
-        const auto definesNone = [](const BandFile &f) {
+        const auto definesNone = [](const tuning::BandFile &f) {
             return std::none_of(f.bands.begin(), f.bands.end(),
-                                [](const std::optional<BandEdges> &b) { return b.has_value(); });
+                                [](const std::optional<tuning::BandEdges> &b) { return b.has_value(); });
         };
         QStringList lines;
         // A file of the operator's that defines no band at all is not a band
@@ -103,8 +105,8 @@ void InitializeBandLimits()
                                         "segments of ") +
                          standard + QStringLiteral(" are used instead.");
             QFile fallback(standard);
-            parsed = fallback.open(QIODevice::ReadOnly) ? parseBandFile(fallback.readAll())
-                                                        : BandFile();
+            parsed = fallback.open(QIODevice::ReadOnly) ? tuning::parseBandFile(fallback.readAll())
+                                                        : tuning::BandFile();
             parsed.failures.clear();
         }
         if (debug) {
@@ -190,10 +192,6 @@ void DrawFrequencyScale()
         if (s.Sideband == -1)
             return;
         mainwindow::MorvaneMain &m = scaleMain();
-        PictureBox &strip = *m.tuning().Frequency;
-        strip.clearPicture(strip.palette().color(QPalette::Window));
-        strip.setScale(m.tuning().Waterfall->scaleWidth(), strip.scaleHeight());
-
         tuning::ScaleInput in;
         in.dialKHz = dialKHz(true);
         in.lsb = s.Sideband == 0;
@@ -206,18 +204,12 @@ void DrawFrequencyScale()
             in.segment = tuning::Segment{BandLowKHz(band), BandHighKHz(band)};
         in.hzPerBin = GetHzPerBin();
         in.hzPerPixel = display::PSKDisplay::GetHzPerPixel();
-        in.scaleWidth = int(strip.scaleWidth());
-        const qint32 swatch[2] = {config::subbandColor(0), config::subbandColor(1)};
-        for (const tuning::ScaleTick &tick : tuning::scaleTicks(in)) {
-            display::PSKDisplay::DrawFrequencyTick(float(tick.x), qint16(tick.height),
-                                                   swatch[tick.tickSwatch]);
-            if (tick.labelKHz)
-                display::PSKDisplay::LabelFrequencyTick(float(tick.x), *tick.labelKHz,
-                                                        qint16(tick.height),
-                                                        swatch[tick.labelSwatch]);
-        }
-        display::PSKDisplay::DrawAudioMarkers(s.Sideband, float(tuning::kMaxDisplayHz), true);
-        strip.update();
+        const tuning::ScaleLook look{
+            {config::subbandColor(0), config::subbandColor(1)},
+            {config::setupText(config::SetupText::PSKMarker0),
+             config::setupText(config::SetupText::PSKMarker1)}};
+        tuning::drawFrequencyScale(*m.tuning().Frequency, m.tuning().Waterfall->scaleWidth(), in,
+                                   look);
     });
 }
 
@@ -257,6 +249,52 @@ void SetTransmitFrequencyFromWaterfall(float x)
         SetTransmitFrequency();
         UpdateTransmitFrequency(hz);
     });
+}
+
+void AttachTuningDisplay(tuning::TuningPanel &panel)
+{
+    tuning::TuningPanel::ModeHooks hooks;
+    hooks.drawFrequencyScale = [] { DrawFrequencyScale(); };
+    hooks.waterfallMouseDown = [](qint16 Button, qint16 Shift, float X) {
+        const auto opt = [] {
+            if (scaleMain().psk().OptimalOffsetCmd->isEnabled())
+                SetOptimalRcvFrequency();
+        };
+        const auto transmitHere = [X] {
+            if (!Transmitting())
+                SetTransmitFrequencyFromWaterfall(X);
+        };
+        if (Button == 1) {
+            // Ctrl, Shift, Ctrl+Shift tune channels 0, 1, 2; Alt the active one.
+            static constexpr qint16 kChannel[] = {-1, 1, 0, 2};
+            SetReceiveFrequencyFromWaterfall(
+                X, (Shift & 4) || Shift > 3 ? qint16(-1) : kChannel[Shift]);
+        } else if (Button == 2) {
+            const bool ticked =
+                config::setupCheck(config::SetupCheck::WaterfallRightClickMode) != 0;
+            if (Shift == 0)
+                ticked ? opt() : transmitHere();
+            else if (Shift == 2)
+                ticked ? transmitHere() : opt();
+        }
+    };
+    hooks.monitorEnabled = [] { return config::monitorEnabled(); };
+    hooks.monitorMarkerMouseDown = [](float X) {
+        const qint16 channel = GetClosestMonitorChannel(X);
+        if (channel < 3 || channel > 49)
+            return;
+        SetSelectedHeardFreqFromChannel(channel);
+        ActivateMonitoredChannel(channel, QString(), false);
+    };
+    hooks.markerToolTip = [](float X) {
+        if (!config::monitorEnabled())
+            return QStringLiteral("click to set receive frequency for pane ") +
+                   QString::number(ActiveChannel());
+        const qint16 channel = GetClosestMonitorChannel(X);
+        return channel >= 3 && channel <= 49 ? GetMonitorTooltip(channel) : QString();
+    };
+    hooks.signalStrengthMouseDown = [](float X) { UpdateSquelchThreshold(ActiveChannel(), X); };
+    panel.setModeHooks(tuning::TuningPanel::Mode::PSK, std::move(hooks));
 }
 
 } // namespace psk::PSKXcvr

@@ -13,8 +13,8 @@
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QCheckBox>

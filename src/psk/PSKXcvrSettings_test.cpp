@@ -4,7 +4,7 @@
 #include "psk/PSKXcvrState.h"
 #include "psk/PskFixture.h"
 #include "psk/PskPanel.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 
 #include "common/SharedTypes.h"
 #include "psk/CharRing.h"
-#include "psk/MsgInterceptor.h"
+#include "common/MsgInterceptor.h"
 
 #include <QString>
 #include <array>
@@ -16,7 +16,7 @@ struct State
     bool PSKEnabled = false;
     bool SoundcardStarted = false;
     bool InterceptionStarted = false;
-    MsgInterceptor::Token PreviousWindowProc = 0;
+    common::MsgInterceptor::Token PreviousWindowProc = 0;
     qint16 Sideband = -1;
     bool ClearPaneOnReceive = false;
     std::array<bool, common::kReceivePaneCount> PaneTraceFlags{true, true, true};

@@ -23,7 +23,6 @@
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
 #include "pskengine/EngineCalls.h"
-#include "rtty/MMTTYModule.h"
 
 #include <QRadioButton>
 #include <cmath>
@@ -383,6 +382,21 @@ void InitializeXmitPTTMode()
     SaveXmitPTTModeParameter();
 }
 
+namespace {
+
+std::function<void(qint16)> &pttPortListener()
+{
+    static std::function<void(qint16)> listener;
+    return listener;
+}
+
+} // namespace
+
+void SetXmitPTTPortListener(std::function<void(qint16)> listener)
+{
+    pttPortListener() = std::move(listener);
+}
+
 void InitializeXmitPTTPort()
 {
     common::Common::DebugLog(QStringLiteral("PSKXcvr.InitializeXmitPTTPort"));
@@ -391,8 +405,8 @@ void InitializeXmitPTTPort()
     config::setPttPort(port);
     cw::CWXcvr::UpdatePTTPort(port);
     phone::PhoneXcvr::UpdatePTTPort(port);
-    rtty::MMTTYModule::SetPTTPort(port);
-    rtty::RTTYModemModule::UpdatePTTPort(port);
+    if (const auto &told = pttPortListener())
+        told(port);
     SaveXmitPTTPortParameter();
 }
 

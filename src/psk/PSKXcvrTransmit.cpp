@@ -15,7 +15,7 @@
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"

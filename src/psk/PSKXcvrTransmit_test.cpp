@@ -4,10 +4,10 @@
 #include "config/LiveSettings.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
-#include "psk/PictureBox.h"
+#include "tuning/PictureBox.h"
 #include "psk/PskFixture.h"
 #include "psk/PskPanel.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 
 #include <QFileInfo>
 #include <QComboBox>

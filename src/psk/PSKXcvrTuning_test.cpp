@@ -4,11 +4,11 @@
 #include "monitor/MonitorChannels.h"
 #include "platform/AppFolders.h"
 #include "platform/PromptService.h"
-#include "psk/PanTrack.h"
+#include "tuning/PanTrack.h"
 #include "psk/PskFixture.h"
 #include "psk/PskPanel.h"
-#include "psk/TuningGeometry.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningGeometry.h"
+#include "tuning/TuningPanel.h"
 
 #include <QDir>
 #include <QLabel>
@@ -18,7 +18,7 @@
 namespace {
 
 using mainwindow::MorvaneMain;
-using psk::PictureBox;
+using tuning::PictureBox;
 
 constexpr qint32 kInside = 0x00AA00;  // sub-band colour, 0x00BBGGRR
 constexpr qint32 kOutside = 0xAA00AA; // out-of-sub-band colour

@@ -17,10 +17,11 @@
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
-#include "psk/PanTrack.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningGeometry.h"
-#include "psk/TuningPanel.h"
+#include "psk/PskPanel.h"
+#include "tuning/PanTrack.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningGeometry.h"
+#include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QCheckBox>
@@ -160,7 +161,7 @@ QRgb wfRgb(qint32 bgr)
 
 // A marker triangle with its apex on the strip's top edge, outlined and
 // filled: row by row, both edges included.
-void drawMarker(PictureBox &strip, int x, int offset, const QColor &colour)
+void drawMarker(tuning::PictureBox &strip, int x, int offset, const QColor &colour)
 {
     QImage &image = strip.canvas();
     const int base = tuning::nearest(strip.height() * 0.5);
@@ -206,7 +207,7 @@ void takeStrengthSamples(const State &s, DisplayState &d, Drawing &w, const Mode
     }
 }
 
-void drawWaterfallLine(PictureBox &picture, DisplayState &d, Drawing &w, const tuning::View &view,
+void drawWaterfallLine(tuning::PictureBox &picture, DisplayState &d, Drawing &w, const tuning::View &view,
                        float h)
 {
     w.State = 20;
@@ -235,7 +236,7 @@ void drawWaterfallLine(PictureBox &picture, DisplayState &d, Drawing &w, const t
     }
 }
 
-void drawSpectrum(PictureBox &picture, DisplayState &d, Drawing &w, const tuning::View &view)
+void drawSpectrum(tuning::PictureBox &picture, DisplayState &d, Drawing &w, const tuning::View &view)
 {
     w.State = 30;
     ClearReceiveDisplay();
@@ -356,7 +357,7 @@ void drawDisplay(Drawing &w)
     if (s.Sideband == -1)
         return;
     mainwindow::MorvaneMain &m = wfMain();
-    PictureBox &picture = *m.tuning().Waterfall;
+    tuning::PictureBox &picture = *m.tuning().Waterfall;
     w.State = 1;
     w.History = m.tuning().RcvHistoryCheckbox->isChecked();
     w.HZoom = display::PSKDisplay::GetHZoom();
@@ -432,7 +433,7 @@ void reportDrawingFailure(qint32 error, const Drawing &w)
 void InitializeVectorDisplay()
 {
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.InitializeVectorDisplay"), [] {
-        PictureBox &vector = *wfMain().tuning().VectorDisplay;
+        tuning::PictureBox &vector = *wfMain().tuning().VectorDisplay;
         vector.setScale(vector.width(), vector.height());
         DisplayState &d = display();
         // The transceiver's start-up runs this once: the samples, the peaks
@@ -448,7 +449,7 @@ void InitializeVectorDisplay()
 void InitializeWaterfallSpectrum()
 {
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.InitializeWaterfallSpectrum"), [] {
-        PictureBox &picture = *wfMain().tuning().Waterfall;
+        tuning::PictureBox &picture = *wfMain().tuning().Waterfall;
         picture.setScale(picture.width(), picture.height());
         picture.setScale(kBins, kScaleHeightPerFactor);
         SetReceiveDisplayParameters();
@@ -470,16 +471,14 @@ const std::array<qint32, common::kReceivePaneCount> &ChannelMarkerX()
 
 float GetHeightFactor()
 {
-    const QString text =
-        common::LocaleInfo::ConvertLocaleNumericString(wfMain().tuning().VerticalHeight->text());
-    return float(platform::textToDouble(text).valueOr(0.0));
+    return wfMain().tuning().heightFactor();
 }
 
 void ClearReceiveDisplay()
 {
     platform::CallJournal::Record(QStringLiteral("PSKXcvr.ClearReceiveDisplay"));
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.ClearReceiveDisplay"), [] {
-        PictureBox &picture = *wfMain().tuning().Waterfall;
+        tuning::PictureBox &picture = *wfMain().tuning().Waterfall;
         picture.fillBox(0, 0, picture.scaleWidth(), picture.scaleHeight(), QColor(0, 0, 0));
     });
 }
@@ -564,7 +563,7 @@ void UpdateVectorDisplay()
     mainwindow::trapErrors(QStringLiteral("PSKXcvr.UpdateVectorDisplay"), [] {
         DisplayState &d = display();
         pskengine::fnGetVectorData(d.VectorData.data(), ActiveChannel());
-        PictureBox &vector = *wfMain().tuning().VectorDisplay;
+        tuning::PictureBox &vector = *wfMain().tuning().VectorDisplay;
         vector.clearPicture(vector.palette().color(QPalette::Window));
         QPainter painter(&vector.canvas());
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -592,7 +591,7 @@ void UpdateSignalQuality(qint32 level)
             ComputeSignalStrength();
         }
         const float q = float(level) / 99.0f;
-        PictureBox &control = *m.tuning().SignalStrengthControl;
+        tuning::PictureBox &control = *m.tuning().SignalStrengthControl;
         const int b = tuning::nearest(control.scaleWidth() * double(q));
         m.tuning().SignalQualityLabel->setText(QString::number(tuning::nearest(double(q) * 100)));
         control.fillBox(0, 0, b, control.scaleHeight() - 1, bar);

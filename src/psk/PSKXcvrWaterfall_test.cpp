@@ -4,8 +4,8 @@
 #include "display/ReceivePanes.h"
 #include "psk/PskFixture.h"
 #include "psk/PskPanel.h"
-#include "psk/TuningGeometry.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningGeometry.h"
+#include "tuning/TuningPanel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,8 +13,7 @@
 namespace {
 
 using mainwindow::MorvaneMain;
-using psk::PictureBox;
-namespace tuning = psk::tuning;
+using tuning::PictureBox;
 
 QRgb lineRgb(qint32 bgr)
 {

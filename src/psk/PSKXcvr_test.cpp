@@ -2,13 +2,13 @@
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "platform/ErrorNumbers.h"
-#include "psk/MsgInterceptor.h"
+#include "common/MsgInterceptor.h"
 #include "psk/PSKSpec.h"
-#include "psk/PanTrack.h"
-#include "psk/PictureBox.h"
+#include "tuning/PanTrack.h"
+#include "tuning/PictureBox.h"
 #include "psk/PskFixture.h"
 #include "psk/PskPanel.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -307,10 +307,10 @@ TEST_F(PskTest, TheInterceptorTakesOnlyWhatItsHandlerConsumes)
         seen << event->type();
         return event->type() == QEvent::User;
     };
-    const psk::MsgInterceptor::Token token =
-        psk::MsgInterceptor::StartInterception(&window, handler);
+    const common::MsgInterceptor::Token token =
+        common::MsgInterceptor::StartInterception(&window, handler);
     ASSERT_NE(token, 0u);
-    EXPECT_EQ(psk::MsgInterceptor::StartInterception(nullptr, handler), 0u);
+    EXPECT_EQ(common::MsgInterceptor::StartInterception(nullptr, handler), 0u);
     EXPECT_TRUE(logTexts().contains("program error 5 in module MsgInterceptor.StartInterception: "
                                     "Invalid procedure call or argument"));
 
@@ -320,10 +320,10 @@ TEST_F(PskTest, TheInterceptorTakesOnlyWhatItsHandlerConsumes)
     QCoreApplication::sendEvent(&window, &passed);
     EXPECT_EQ(seen, QList<QEvent::Type>({QEvent::User, QEvent::Type(QEvent::User + 1)}));
 
-    psk::MsgInterceptor::StopInterception(&window, token);
+    common::MsgInterceptor::StopInterception(&window, token);
     QCoreApplication::sendEvent(&window, &consumed);
     EXPECT_EQ(seen.size(), 2);
-    EXPECT_NE(psk::MsgInterceptor::StartInterception(&window, handler), 0u);
+    EXPECT_NE(common::MsgInterceptor::StartInterception(&window, handler), 0u);
 }
 
 // The PSK transceiver and the RTTY engine link each hold one on the main
@@ -339,8 +339,8 @@ TEST_F(PskTest, TwoInterceptorsOnOneWindowStopInEitherOrder)
             return false;
         };
     };
-    const auto first = psk::MsgInterceptor::StartInterception(&window, named("psk"));
-    const auto second = psk::MsgInterceptor::StartInterception(&window, named("rtty"));
+    const auto first = common::MsgInterceptor::StartInterception(&window, named("psk"));
+    const auto second = common::MsgInterceptor::StartInterception(&window, named("rtty"));
     ASSERT_NE(first, 0u);
     ASSERT_NE(second, 0u);
     EXPECT_NE(first, second);
@@ -348,14 +348,14 @@ TEST_F(PskTest, TwoInterceptorsOnOneWindowStopInEitherOrder)
     QCoreApplication::sendEvent(&window, &event);
     EXPECT_EQ(seen, QStringList({"rtty", "psk"}));
 
-    psk::MsgInterceptor::StopInterception(&window, first);
+    common::MsgInterceptor::StopInterception(&window, first);
     seen.clear();
     QCoreApplication::sendEvent(&window, &event);
     EXPECT_EQ(seen, QStringList({"rtty"}));
-    psk::MsgInterceptor::StopInterception(&window, first);
+    common::MsgInterceptor::StopInterception(&window, first);
     EXPECT_TRUE(logTexts().contains("program error 5 in module MsgInterceptor.StopInterception: "
                                     "Invalid procedure call or argument"));
-    psk::MsgInterceptor::StopInterception(&window, second);
+    common::MsgInterceptor::StopInterception(&window, second);
     seen.clear();
     QCoreApplication::sendEvent(&window, &event);
     EXPECT_TRUE(seen.isEmpty());

@@ -12,7 +12,7 @@
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PSKXcvr.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QCheckBox>

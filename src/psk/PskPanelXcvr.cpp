@@ -7,9 +7,9 @@
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "psk/PSKXcvr.h"
-#include "psk/PictureBox.h"
+#include "tuning/PictureBox.h"
 #include "psk/PskPanel.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QCheckBox>
@@ -81,7 +81,7 @@ void PskPanel::createPSKXcvrControls()
     RcvAFCEnabledCheckbox->setGeometry(500, 24, 20, 20);
     RcvSquelchThresholdDisplay = new QLabel(m_main.ReceiveFrame);
     RcvSquelchThresholdDisplay->setGeometry(150, 24, 24, 20);
-    m_main.tuning().SignalStrengthControl = new psk::PictureBox(m_main.ReceiveFrame);
+    m_main.tuning().SignalStrengthControl = new tuning::PictureBox(m_main.ReceiveFrame);
     m_main.tuning().SignalStrengthControl->setGeometry(180, 28, kSignalBarWidth, kSignalBarHeight);
     m_main.tuning().SignalStrengthControl->setScale(kSignalBarWidth, kSignalBarHeight);
     m_main.tuning().SignalStrengthLabel = new QLabel(m_main.ReceiveFrame);

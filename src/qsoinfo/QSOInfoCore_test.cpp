@@ -1,4 +1,4 @@
-#include "psk/PSKBands.h"
+#include "tuning/PSKBands.h"
 #include "qsoinfo/DXCCList.h"
 #include "qsoinfo/EntityLabels.h"
 #include "qsoinfo/FieldKeys.h"
@@ -34,12 +34,12 @@ TEST(Bands, FrequencyEdgesBelongToTheirBand)
     };
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.kHz);
-        EXPECT_EQ(psk::bandForFrequency(c.kHz), QString::fromLatin1(c.band));
+        EXPECT_EQ(tuning::bandForFrequency(c.kHz), QString::fromLatin1(c.band));
     }
-    EXPECT_EQ(psk::bandIndex("20m"), 5);
-    EXPECT_EQ(psk::bandIndex("4M"), -1);
-    EXPECT_EQ(psk::bandName(11), "2M");
-    EXPECT_EQ(psk::bandName(12), "");
+    EXPECT_EQ(tuning::bandIndex("20m"), 5);
+    EXPECT_EQ(tuning::bandIndex("4M"), -1);
+    EXPECT_EQ(tuning::bandName(11), "2M");
+    EXPECT_EQ(tuning::bandName(12), "");
 }
 
 TEST(DXCCList, ReadsQuotedAndPlainItems)

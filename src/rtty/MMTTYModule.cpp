@@ -2,6 +2,7 @@
 
 #include "common/CharRing.h"
 #include "common/Common.h"
+#include "common/MsgInterceptor.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "common/Version.h"
@@ -26,10 +27,8 @@
 #include "platform/Services.h"
 #include "platform/SharedMemory.h"
 #include "platform/WindowMessages.h"
-#include "psk/MsgInterceptor.h"
-#include "psk/PSKXcvr.h"
-#include "psk/PanTrack.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PanTrack.h"
+#include "tuning/TuningPanel.h"
 #include "rtty/CWDelayedStart.h"
 #include "rtty/EngineLauncher.h"
 #include "rtty/MMTTYSharedBlock.h"
@@ -80,7 +79,7 @@ struct EngineState
     bool enabled = false;
     bool suspended = false;
     bool interceptionStarted = false;
-    psk::MsgInterceptor::Token previousWindowProc = 0;
+    common::MsgInterceptor::Token previousWindowProc = 0;
     qint32 hWnd = 0;
     // One mapping for the whole run, re-zeroed at each start: whatever still
     // reads the block after a shutdown finds it as the engine left it.
@@ -211,7 +210,7 @@ void startInterception(QWidget *form)
         return;
     DebugLog(QStringLiteral("MMTTYModule.Enable: starting MMTTY message interception"));
     s.previousWindowProc =
-        psk::MsgInterceptor::StartInterception(form, MMTTYMsgHandler::MMTTYMessageHandler);
+        common::MsgInterceptor::StartInterception(form, MMTTYMsgHandler::MMTTYMessageHandler);
     s.interceptionStarted = s.previousWindowProc != 0;
 }
 
@@ -222,7 +221,7 @@ void stopInterception(QWidget *form)
         return;
     QObject *window = form ? static_cast<QObject *>(form) : mainwindow::MorvaneMain::loaded();
     if (window)
-        psk::MsgInterceptor::StopInterception(window, s.previousWindowProc);
+        common::MsgInterceptor::StopInterception(window, s.previousWindowProc);
     s.previousWindowProc = 0;
     s.interceptionStarted = false;
 }
@@ -270,10 +269,10 @@ void completePSKStart(qint16 mode)
 {
     mainwindow::MorvaneMain &main = mainWindow();
     multiradio::MultiRadio::instance().NewTransceiver();
-    psk::PSKXcvr::Enable();
+    MMTTYModule::GetPskLink().enable();
     main.SetPrevMode(mode);
     display::PSKDisplay::UpdateDisplayToolTips(Mode::PSK31);
-    psk::PSKXcvr::ClearReceiveDisplay();
+    MMTTYModule::GetPskLink().clearReceiveDisplay();
     display::PSKDisplay::AdjustWindowControls();
     display::PSKDisplay::UpdateFreqmarkerDisplay();
     display::PSKDisplay::SaveMode();
@@ -454,7 +453,7 @@ void SetReceive()
         main.clock.TransmitIdleTimer.stop();
         main.rtty().MMTTYAutoStopTimer.stop();
         SetSwitch(EngineWord::ReverseBit, config::rttyCheck(config::RttyCheck::ReverseRcv));
-        if (psk::PSKXcvr::GetTransmitPTTMode() == kPTTModeXcvrControl)
+        if (GetPskLink().pttMode() == kPTTModeXcvrControl)
             suitelinks::PSKDDEClient::Receive();
         if (suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl)) {
             DebugLog(QStringLiteral("MMTTYModule.SetReceive: enabling RTTY OPT"));
@@ -484,7 +483,7 @@ void SetTransmit()
         SetTransmitting(true);
         cw::CWXcvr::SetMorvaneTransmitting(true);
         SetSwitch(EngineWord::ReverseBit, config::rttyCheck(config::RttyCheck::ReverseXmit));
-        if (psk::PSKXcvr::GetTransmitPTTMode() == kPTTModeXcvrControl)
+        if (GetPskLink().pttMode() == kPTTModeXcvrControl)
             suitelinks::PSKDDEClient::Transmit();
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit: disabling RTTY OPT"));
         mainwindow::MorvaneMain &main = mainWindow();
@@ -937,7 +936,7 @@ void CheckForMMTTYSuspension()
     mainwindow::MorvaneMain &main = mainWindow();
     const qint16 mode = selectedMode();
     if (common::isPskMode(mode)) {
-        if (!psk::PSKXcvr::PTTandSoundCardAvailable())
+        if (!GetPskLink().pttAndSoundCardAvailable())
             return;
         main.rtty().MMTTYSuspendTimer.stop();
         hideNotice<PSKDelayedStart>();
@@ -956,7 +955,7 @@ void CheckForMMTTYSuspension()
         display::PSKDisplay::SaveMode();
         main.RestoreFocus();
     } else if (mode == Mode::Phone) {
-        if (!phone::PhoneXcvr::PTTPortAvailable() || !psk::PSKXcvr::PTTandSoundCardAvailable())
+        if (!phone::PhoneXcvr::PTTPortAvailable() || !GetPskLink().pttAndSoundCardAvailable())
             return;
         main.rtty().MMTTYSuspendTimer.stop();
         hideNotice<PhoneDelayedStart>();

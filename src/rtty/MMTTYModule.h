@@ -8,11 +8,16 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 
 class QComboBox;
 class QWidget;
+
+namespace tuning {
+class TuningPanel;
+}
 
 namespace rtty {
 
@@ -324,6 +329,23 @@ void SetFrequencyFromWaterfall(float x);
 void SetTransmitFrequencyFromWaterfall(float x);
 // Retunes for the RTTY optimal offset; a False flag turns the engine's AFC on again.
 void SetOptimalRcvFrequency(bool flag);
+// The engine's scale and mouse on the tuning display.
+void AttachTuningDisplay(tuning::TuningPanel &panel);
+
+// What the engine link asks of the PSK transceiver, handed in by the main
+// window: the PTT line the sound-card modes share, and PSK's start once the
+// engine has let the sound card go. Until then: port and mode 0, nothing
+// available, starts that do nothing.
+struct PskLink
+{
+    std::function<qint16()> pttPort;
+    std::function<qint16()> pttMode;
+    std::function<bool()> pttAndSoundCardAvailable;
+    std::function<void()> enable;
+    std::function<void()> clearReceiveDisplay;
+};
+void SetPskLink(PskLink link);
+const PskLink &GetPskLink();
 
 } // namespace MMTTYModule
 

@@ -7,11 +7,11 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
-#include "psk/PSKXcvr.h"
-#include "psk/PanTrack.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningGeometry.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PanTrack.h"
+#include "tuning/PictureBox.h"
+#include "tuning/SpectrumColour.h"
+#include "tuning/TuningGeometry.h"
+#include "tuning/TuningPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYSharedBlock.h"
 #include "rtty/ProfileEditor.h"
@@ -33,7 +33,7 @@ namespace rtty::MMTTYModule {
 
 namespace {
 
-using psk::tuning::kBins;
+using tuning::kBins;
 
 constexpr int kScaleHeightPerFactor = 64;
 constexpr int kXYPoints = 512;
@@ -70,7 +70,7 @@ QRgb fromTable(quint32 bgr)
 int paletteEntry(double gain, qint32 value)
 {
     const double index = std::clamp(gain * 4.0 * double(value), -1.0, 256.0);
-    return psk::tuning::paletteIndex(psk::tuning::nearest(index));
+    return tuning::paletteIndex(tuning::nearest(index));
 }
 
 // One trace in the newest row: 2w + 1 pixels, framed by the edge colour
@@ -96,7 +96,7 @@ void waterfallTrace(QImage &image, int x, int halfWidth, QRgb colour, QRgb edge)
 void spectrumTrace(QImage &image, int column, float xf, int halfWidth, QRgb colour)
 {
     for (int c = column - halfWidth; c <= column + halfWidth; ++c) {
-        const int x = psk::tuning::columnPixel(c, xf);
+        const int x = tuning::columnPixel(c, xf);
         if (x < 0 || x >= image.width())
             continue;
         for (int y = 0; y < image.height(); ++y)
@@ -112,8 +112,8 @@ struct Traces
     int halfWidth = 0;
 };
 
-void drawWaterfallRow(psk::PictureBox &picture, const DisplayState &d,
-                      const psk::tuning::View &view, float xf, float heightFactor,
+void drawWaterfallRow(tuning::PictureBox &picture, const DisplayState &d,
+                      const tuning::View &view, float xf, float heightFactor,
                       const Traces &traces)
 {
     const double gain = double(config::rttySlider(config::RttySlider::Gain)) / 10.0 * 2.0;
@@ -127,13 +127,13 @@ void drawWaterfallRow(psk::PictureBox &picture, const DisplayState &d,
     QImage &image = picture.canvas();
     QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(0));
     for (int i = 0; i < kBins; ++i) {
-        const int bin = std::max(psk::tuning::zoomedBin(i, view), 0);
-        const int x = psk::tuning::columnPixel(i, xf);
+        const int bin = std::max(tuning::zoomedBin(i, view), 0);
+        const int x = tuning::columnPixel(i, xf);
         if (x >= 0 && x < image.width())
             row[x] = palette[std::size_t(paletteEntry(gain, d.spectrum[std::size_t(bin)]))];
     }
     const auto trace = [&](int tone, QRgb colour) {
-        const int x = psk::tuning::positionPixel(GetFreqPos(tone), view, xf);
+        const int x = tuning::positionPixel(GetFreqPos(tone), view, xf);
         waterfallTrace(image, x, traces.halfWidth, colour, traces.edge);
     };
     if (traces.transmit &&
@@ -147,35 +147,35 @@ void drawWaterfallRow(psk::PictureBox &picture, const DisplayState &d,
     }
 }
 
-void drawSpectrum(psk::PictureBox &picture, const DisplayState &d, const psk::tuning::View &view,
+void drawSpectrum(tuning::PictureBox &picture, const DisplayState &d, const tuning::View &view,
                   float xf, const Traces &traces)
 {
     const double gain = double(config::rttySlider(config::RttySlider::Gain)) / 10.0;
     picture.clearPicture(Qt::black);
     QImage &image = picture.canvas();
     const int H = image.height();
-    const int S = std::max(psk::tuning::nearest(picture.scaleHeight()), 1);
+    const int S = std::max(tuning::nearest(picture.scaleHeight()), 1);
     const double fy = double(H) / S;
     // Values of any size stay inside the picture.
     const auto yOf = [&](qint32 value) {
         const double y = (double(S) - gain * double(value)) * fy;
-        return psk::tuning::nearest(std::clamp(y, -1.0, double(H)));
+        return tuning::nearest(std::clamp(y, -1.0, double(H)));
     };
     QPolygon line;
     line.reserve(kBins);
     line << QPoint(0, H);
     for (int i = 1; i < kBins; ++i) {
-        const int bin = std::max(psk::tuning::zoomedBin(i, view), 0);
-        line << QPoint(psk::tuning::columnPixel(i, xf), yOf(d.spectrum[std::size_t(bin)]));
+        const int bin = std::max(tuning::zoomedBin(i, view), 0);
+        line << QPoint(tuning::columnPixel(i, xf), yOf(d.spectrum[std::size_t(bin)]));
     }
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(display::toQColor(psk::PSKXcvr::GetSpectrumDisplayColor()));
+        painter.setPen(display::toQColor(tuning::spectrumDisplayColor()));
         painter.drawPolyline(line);
     }
     const auto trace = [&](int tone, QRgb colour) {
-        spectrumTrace(image, psk::tuning::positionColumn(GetFreqPos(tone), view), xf,
+        spectrumTrace(image, tuning::positionColumn(GetFreqPos(tone), view), xf,
                       traces.halfWidth, colour);
     };
     if (traces.transmit) {
@@ -197,14 +197,14 @@ void UpdateWaterfallDisplay()
             return;
         DisplayState &d = shown();
         d.lineCounter = qint16((d.lineCounter + 1) % 8);
-        psk::TuningPanel &tuning = main->tuning();
-        psk::PictureBox &picture = *tuning.Waterfall;
+        tuning::TuningPanel &tuning = main->tuning();
+        tuning::PictureBox &picture = *tuning.Waterfall;
         const int zoom = display::PSKDisplay::GetHZoom();
         const int limit = tuning.GetHorizonalPanPixelLimit();
         const bool lsb = !GetUSB();
-        const int pan = psk::tuning::panPixel(tuning.HorizontalPanBackground->isEnabled(), lsb,
+        const int pan = tuning::panPixel(tuning.HorizontalPanBackground->isEnabled(), lsb,
                                               tuning.HorizontalPanSlider->left(),
-                                              psk::tuning::kHzPerBin, limit);
+                                              tuning::kHzPerBin, limit);
         Traces traces;
         traces.edge = config::backgroundOptimization() == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
         traces.halfWidth = std::max(config::rttySlider(config::RttySlider::TraceWidth) - 1, 0);
@@ -212,9 +212,9 @@ void UpdateWaterfallDisplay()
         traces.receiveColour =
             display::toQColor(display::PSKDisplay::GetPaneColor(0)).rgb();
         CopySpectrum(block, d.spectrum);
-        const float xf = psk::tuning::xScale(picture.width(), picture.scaleWidth());
-        const float heightFactor = psk::PSKXcvr::GetHeightFactor();
-        const psk::tuning::View view{zoom, lsb, pan, limit};
+        const float xf = tuning::xScale(picture.width(), picture.scaleWidth());
+        const float heightFactor = tuning.heightFactor();
+        const tuning::View view{zoom, lsb, pan, limit};
         if (heightFactor > 0.0f) {
             if (config::rttyOption(config::RttyOption::RcvDisplay) == 0)
                 drawWaterfallRow(picture, d, view, xf, heightFactor, traces);
@@ -232,7 +232,7 @@ void InitializeXYDisplay()
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main || !main->rtty().XYDisplay)
             return;
-        psk::PictureBox &xy = *main->rtty().XYDisplay;
+        tuning::PictureBox &xy = *main->rtty().XYDisplay;
         xy.setScale(xy.width(), xy.height());
         DisplayState &d = shown();
         d.xyCentreX = float(xy.width()) / 2.0f;
@@ -248,11 +248,11 @@ void UpdateXYDisplay()
         unsigned char *block = SharedBlock();
         if (!main || !block)
             return;
-        psk::PictureBox &xy = *main->rtty().XYDisplay;
+        tuning::PictureBox &xy = *main->rtty().XYDisplay;
         DisplayState &d = shown();
         const bool reversed = config::rttyCheck(config::RttyCheck::XYDisplayReversed);
         const QRgb colour =
-            display::toQColor(psk::PSKXcvr::GetSpectrumDisplayColor()).rgb();
+            display::toQColor(tuning::spectrumDisplayColor()).rgb();
         CopyXY(block, d.xyX, d.xyY);
         xy.clearPicture(Qt::black);
         QImage &image = xy.canvas();
@@ -313,7 +313,7 @@ void SetMMTTYControlVisibility(bool visible)
                            static_cast<QWidget *>(r.HamCmd)})
             w->setVisible(visible);
 
-        psk::TuningPanel &tuning = main->tuning();
+        tuning::TuningPanel &tuning = main->tuning();
         if (visible) {
             tuning.Waterfall->show();
             tuning.Frequency->show();

@@ -10,8 +10,8 @@
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/Numbers.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 #include "rtty/FakeEngineProgram.h"
 #include "rtty/MMTTYEngineWords.h"
 #include "rtty/MMTTYModule.h"
@@ -105,14 +105,14 @@ protected:
     }
     // A level report: the bar, then what the engine flagged.
     void refresh(MorvaneMain &main) { report(main, rttyengine::Report::MMTTY_LEVEL, 100); }
-    static psk::PictureBox &waterfall(MorvaneMain &main) { return *main.tuning().Waterfall; }
+    static tuning::PictureBox &waterfall(MorvaneMain &main) { return *main.tuning().Waterfall; }
     static QRgb row0(MorvaneMain &main, int x)
     {
         return waterfall(main).picture().pixel(x, 0);
     }
     static int tonePixel(MorvaneMain &main, int tone)
     {
-        const psk::PictureBox &w = waterfall(main);
+        const tuning::PictureBox &w = waterfall(main);
         const float xf = float(w.width()) / float(w.scaleWidth()) * 0.995f;
         return int(std::nearbyint(MMTTYModule::GetFreqPos(tone) * double(xf)));
     }
@@ -192,7 +192,7 @@ TEST_F(EngineDisplayTest, TracesFollowNetAndTheirWidth)
 TEST_F(EngineDisplayTest, TheXYScopePlotsAllPairsAndMirrorsWhenReversed)
 {
     MorvaneMain &main = start();
-    psk::PictureBox &xy = *main.rtty().XYDisplay;
+    tuning::PictureBox &xy = *main.rtty().XYDisplay;
     const int cx = xy.width() / 2;
     const int cy = xy.height() / 2;
     const auto frame = [](qint32 x, qint32 y) {
@@ -389,7 +389,7 @@ TEST_F(EngineDisplayTest, TheBandFileDefinesSegmentsAndReportsDamagedRecords)
 TEST_F(EngineDisplayTest, TheScaleLabelsTheRadioFrequencyAndKeepsItsDrawingWhileTheEngineIsOff)
 {
     MorvaneMain &main = start();
-    psk::PictureBox &strip = *main.tuning().Frequency;
+    tuning::PictureBox &strip = *main.tuning().Frequency;
     config::setSubbandColor(0, 0x0000FF); // red
     config::setSubbandColor(1, 0x00FF00);
     sideband(true);

@@ -13,7 +13,7 @@
 #include "platform/CallJournal.h"
 #include "platform/SharedMemory.h"
 #include "psk/PSKXcvr.h"
-#include "psk/PictureBox.h"
+#include "tuning/PictureBox.h"
 #include "rtty/FakeEngineProgram.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
@@ -1034,7 +1034,7 @@ class EngineLevelTest : public EngineSwitchTest
 protected:
     QColor pixel(MorvaneMain &main, double x)
     {
-        const psk::PictureBox &bar = *main.rtty().MMTTYSignalStrengthControl;
+        const tuning::PictureBox &bar = *main.rtty().MMTTYSignalStrengthControl;
         return bar.picture().pixelColor(bar.toPixelX(x), bar.toPixelY(bar.scaleHeight() / 2));
     }
     void levelReport(MorvaneMain &main, qint32 value)

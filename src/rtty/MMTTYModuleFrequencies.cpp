@@ -12,11 +12,12 @@
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
-#include "psk/PSKBands.h"
-#include "psk/PanTrack.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningGeometry.h"
-#include "psk/TuningPanel.h"
+#include "tuning/FrequencyScale.h"
+#include "tuning/PSKBands.h"
+#include "tuning/PanTrack.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningGeometry.h"
+#include "tuning/TuningPanel.h"
 #include "rtty/MMTTYEngineWords.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
@@ -41,7 +42,7 @@ using config::RttyText;
 
 struct BandState
 {
-    std::array<std::optional<std::pair<qint32, qint32>>, psk::kBandCount> limits;
+    std::array<std::optional<std::pair<qint32, qint32>>, tuning::kBandCount> limits;
     qint16 current = -1;
 };
 
@@ -295,7 +296,7 @@ void InitializeBandLimits()
                      QStringLiteral(" - File not found"));
             return;
         }
-        const psk::BandFile parsed = psk::parseBandFile(file.readAll());
+        const tuning::BandFile parsed = tuning::parseBandFile(file.readAll());
         file.close();
         for (const QString &line : parsed.debugLines)
             DebugLog(line);
@@ -338,7 +339,7 @@ qint16 GetCurrentBandIndex()
 
 std::optional<std::pair<qint32, qint32>> BandLimits(qint16 band)
 {
-    if (band < 0 || band >= psk::kBandCount)
+    if (band < 0 || band >= tuning::kBandCount)
         return std::nullopt;
     return bandState().limits[std::size_t(band)];
 }
@@ -362,12 +363,8 @@ void DrawFrequencyScale()
                 QStringLiteral(", RadioDual = ") + radioDual);
         if (!GetEnabled())
             return;
-        psk::TuningPanel &tuning = main->tuning();
-        psk::PictureBox &strip = *tuning.Frequency;
-        strip.clearPicture(strip.palette().color(QPalette::Window));
-        strip.setScale(tuning.Waterfall->scaleWidth(), strip.scaleHeight());
-
-        psk::tuning::ScaleInput in;
+        tuning::TuningPanel &tuning = main->tuning();
+        tuning::ScaleInput in;
         const bool followQSO = Freqs::ScaleFollowsQSOFrequency(
             transmitting, GetTuningDisplayFrequencyVFO(), radioDual == QLatin1String("1"));
         in.dialKHz =
@@ -379,33 +376,61 @@ void DrawFrequencyScale()
         const bool afsk = afskModulation();
         in.offsetHz = offsetHz(Freqs::OffsetBox(afsk, !in.lsb));
         if (const auto segment = BandLimits(bandState().current))
-            in.segment = psk::tuning::Segment{segment->first, segment->second};
+            in.segment = tuning::Segment{segment->first, segment->second};
         in.hzPerPixel = display::PSKDisplay::GetHzPerPixel();
-        in.scaleWidth = int(strip.scaleWidth());
         DebugLog(QStringLiteral("MMTTYModule.DrawFrequencyScale, XcvrFreq = ") +
                  QString::number(in.dialKHz) + QStringLiteral(", Sideband = ") +
                  QString::number(in.lsb ? 0 : 1) + QStringLiteral(", MMTTYOffset = ") +
                  QString::number(in.offsetHz));
         if (common::Common::GetDebug()) {
-            const double left = psk::tuning::scaleStartHz(in);
+            const double left = tuning::scaleStartHz(in);
             common::Common::WriteLogLine(
                 QStringLiteral("MMTTYModule.DrawFrequencyScale, DisplayFrequency = ") +
                 QString::number(left / 1000.0) + QStringLiteral(", CurrentBandIndex = ") +
                 QString::number(bandState().current));
         }
-        const qint32 swatch[2] = {config::subbandColor(0), config::subbandColor(1)};
-        for (const psk::tuning::ScaleTick &tick : psk::tuning::scaleTicks(in)) {
-            display::PSKDisplay::DrawFrequencyTick(float(tick.x), qint16(tick.height),
-                                                   swatch[tick.tickSwatch]);
-            if (tick.labelKHz)
-                display::PSKDisplay::LabelFrequencyTick(float(tick.x), *tick.labelKHz,
-                                                        qint16(tick.height),
-                                                        swatch[tick.labelSwatch]);
-        }
-        display::PSKDisplay::DrawAudioMarkers(in.lsb ? 0 : 1, float(psk::tuning::kMaxDisplayHz),
-                                              false);
-        strip.update();
+        const tuning::ScaleLook look{
+            {config::subbandColor(0), config::subbandColor(1)},
+            {config::setupText(config::SetupText::RTTYMarker0),
+             config::setupText(config::SetupText::RTTYMarker1)}};
+        tuning::drawFrequencyScale(*tuning.Frequency, tuning.Waterfall->scaleWidth(), in, look);
     });
+}
+
+void AttachTuningDisplay(tuning::TuningPanel &panel)
+{
+    tuning::TuningPanel::ModeHooks hooks;
+    hooks.drawFrequencyScale = [] { DrawFrequencyScale(); };
+    hooks.waterfallMouseDown = [&panel](qint16 Button, qint16 Shift, float X) {
+        const auto opt = [](bool flag) {
+            const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+            if (main && main->rtty().RTTYOptimalOffsetCmd->isEnabled())
+                SetOptimalRcvFrequency(flag);
+        };
+        const auto transmitHere = [X] {
+            if (GetReceivePane() == RTTYXcvr::GetActiveChannel() && afskModulation() &&
+                !Transmitting())
+                SetTransmitFrequencyFromWaterfall(X);
+        };
+        if (Button == 1) {
+            if (!config::mmttyEnabled())
+                return;
+            if (Shift != 4)
+                SetFrequencyFromWaterfall(X);
+            else if (panel.MMTTYNotchEnabledCheck->isChecked())
+                SetNotchFromWaterfall(X);
+        } else if (Button == 2) {
+            const bool ticked =
+                config::setupCheck(config::SetupCheck::WaterfallRightClickMode) != 0;
+            if (Shift == 0)
+                ticked ? opt(false) : transmitHere();
+            else if (Shift == 2)
+                ticked ? transmitHere() : opt(false);
+            else if (Shift == 4)
+                opt(true);
+        }
+    };
+    panel.setModeHooks(tuning::TuningPanel::Mode::RTTY, std::move(hooks));
 }
 
 } // namespace rtty::MMTTYModule

@@ -5,7 +5,7 @@
 #include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
-#include "psk/PictureBox.h"
+#include "tuning/PictureBox.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/MMTTYSharedBlock.h"
@@ -35,7 +35,7 @@ QString levelProcedure(const char *name)
     return QStringLiteral("MMTTYModule.") + QLatin1String(name);
 }
 
-psk::PictureBox *levelBar()
+tuning::PictureBox *levelBar()
 {
     mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
     return main ? main->rtty().MMTTYSignalStrengthControl : nullptr;
@@ -64,7 +64,7 @@ void UpdateSignalStrength()
     const int signal = Level::SignalLevel(level().squelchAndSignalStrength);
     mainwindow::trapErrors(
         levelProcedure("UpdateSignalStrength, Magnitude = ") + QString::number(signal), [signal] {
-            psk::PictureBox *bar = levelBar();
+            tuning::PictureBox *bar = levelBar();
             if (!bar)
                 return;
             const double width = bar->scaleWidth();
@@ -87,7 +87,7 @@ void UpdateSignalStrength()
 void DisplayRcvSquelchThreshold()
 {
     mainwindow::trapErrors(levelProcedure("DisplayRcvSquelchThreshold"), [] {
-        psk::PictureBox *bar = levelBar();
+        tuning::PictureBox *bar = levelBar();
         if (!bar)
             return;
         const int centre = Level::MarkerCentre(level().rcvSquelchThreshold, bar->scaleWidth());
@@ -111,7 +111,7 @@ void InitializeRcvSquelchThreshold()
 void ComputeSquelchThreshold(float x)
 {
     mainwindow::trapErrors(levelProcedure("ComputeSquelchThreshold"), [x] {
-        const psk::PictureBox *bar = levelBar();
+        const tuning::PictureBox *bar = levelBar();
         if (!bar)
             return;
         level().rcvSquelchThreshold = Level::ThresholdFromClick(x, bar->scaleWidth());

@@ -9,7 +9,6 @@
 #include "platform/CallJournal.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
-#include "psk/PSKXcvr.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/PTTComm.h"
 #include "rtty/SoundcardRTTYPTTErrorForm.h"
@@ -110,7 +109,7 @@ qint16 GetVerifiedPTTPort()
     qint16 answer = 0;
     mainwindow::trapErrors(QStringLiteral("MMTTYModule.GetVerifiedPTTPort"), [&answer] {
         DebugLog(QStringLiteral("MMTTYModule.GetVerifiedPTTPort"));
-        const qint16 p = psk::PSKXcvr::GetTransmitPTTPort();
+        const qint16 p = GetPskLink().pttPort();
         DebugLog(QStringLiteral("   PTTPort = ") + QString::number(p) +
                  QStringLiteral(", MMTTYPTTPort = ") + QString::number(port().mmttyPTTPort));
         if (p <= 0 || p == port().mmttyPTTPort) {
@@ -147,11 +146,11 @@ void UpdatePTTSetting()
         PortState &s = port();
         DebugLog(QStringLiteral("MMTTYModule.UpdatePTTSetting"));
         const bool fsk = fskModulation();
-        const qint16 mode = psk::PSKXcvr::GetTransmitPTTMode();
+        const qint16 mode = GetPskLink().pttMode();
         // Only a running engine needs its port tried: otherwise the port
         // may be another mode's, and the next start tries it anyway.
         const bool enabled = GetEnabled();
-        const qint16 p = enabled ? GetVerifiedPTTPort() : psk::PSKXcvr::GetTransmitPTTPort();
+        const qint16 p = enabled ? GetVerifiedPTTPort() : GetPskLink().pttPort();
         DebugLog(QStringLiteral("   PTT mode = ") + QString::number(mode) +
                  QStringLiteral(", PTT Port = ") + QString::number(p));
         QComboBox *selector = config::rttyList(config::RttyList::FSKPort);
@@ -252,6 +251,27 @@ void UpdateMMTTYSoundcardSettings()
                  config::rttyChannelCaption(std::max<qint16>(channel, 0)));
         DebugLog(QStringLiteral("MMTTYModule.UpdateMMTTYSoundcardSettings complete"));
     });
+}
+
+namespace {
+
+PskLink &pskLink()
+{
+    static PskLink link{[] { return qint16(0); }, [] { return qint16(0); }, [] { return false; },
+                        [] {}, [] {}};
+    return link;
+}
+
+} // namespace
+
+void SetPskLink(PskLink link)
+{
+    pskLink() = std::move(link);
+}
+
+const PskLink &GetPskLink()
+{
+    return pskLink();
 }
 
 } // namespace rtty::MMTTYModule

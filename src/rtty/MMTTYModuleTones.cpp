@@ -9,8 +9,8 @@
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
-#include "psk/TuningGeometry.h"
-#include "psk/TuningPanel.h"
+#include "tuning/TuningGeometry.h"
+#include "tuning/TuningPanel.h"
 #include "rtty/MMTTYEngineWords.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
@@ -100,8 +100,8 @@ float clickedTone(float x)
 {
     const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
     const double pan = main ? main->tuning().clickPanHz() : 0.0;
-    return float(psk::tuning::clickFrequencyHz(
-        x, display::PSKDisplay::GetHZoom(), !MMTTYModule::GetUSB(), pan, psk::tuning::kHzPerBin));
+    return float(tuning::clickFrequencyHz(
+        x, display::PSKDisplay::GetHZoom(), !MMTTYModule::GetUSB(), pan, tuning::kHzPerBin));
 }
 
 } // namespace
@@ -246,7 +246,7 @@ void UpdateFreqPos()
 {
     mainwindow::trapErrors(toneProcedure("UpdateFreqPos"), [] {
         // The tuning display keeps 1024 logical columns whatever its width.
-        tones().hzPerBin = psk::tuning::kHzPerBin;
+        tones().hzPerBin = tuning::kHzPerBin;
         receiveColumns();
         transmitColumns();
     });

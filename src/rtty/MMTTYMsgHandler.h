@@ -18,7 +18,7 @@ constexpr quint32 kWmUser = 0x400;
 
 void Initialize();
 // The main window's replacement handling, installed through
-// psk::MsgInterceptor: true for an event it consumed (the engine's messages,
+// common::MsgInterceptor: true for an event it consumed (the engine's messages,
 // from the engine's process or this one, and WM_USER); everything else
 // reaches the window unchanged.
 bool MMTTYMessageHandler(QObject *window, QEvent *event);

@@ -5,7 +5,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
 #include "platform/CallJournal.h"
-#include "psk/MsgInterceptor.h"
+#include "common/MsgInterceptor.h"
 #include "rtty/MMTTYModule.h"
 #include "rttyengine/EngineProtocol.h"
 #include "rttyengine/FakeMMTTYEngine.h"
@@ -32,7 +32,7 @@ protected:
         MainWindowTest::SetUp();
         mainPtr = &MorvaneMain::instance();
         engine.setHost(main().windowHandle());
-        token = psk::MsgInterceptor::StartInterception(&main(), MMTTYMsgHandler::MMTTYMessageHandler);
+        token = common::MsgInterceptor::StartInterception(&main(), MMTTYMsgHandler::MMTTYMessageHandler);
         ASSERT_NE(token, 0u);
         MMTTYMsgHandler::Initialize();
         MMTTYModule::SetMMTTYhWnd(engine.handle());
@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        psk::MsgInterceptor::StopInterception(&main(), token);
+        common::MsgInterceptor::StopInterception(&main(), token);
         MMTTYModule::SetMMTTYhWnd(0);
         MMTTYMsgHandler::SetTransmitRequested(false);
         MMTTYMsgHandler::SetUnexecutedStopFlag(false);
@@ -60,7 +60,7 @@ protected:
     MorvaneMain *mainPtr = nullptr;
     MorvaneMain &main() { return *mainPtr; }
     rttyengine::FakeMMTTYEngine engine;
-    psk::MsgInterceptor::Token token = 0;
+    common::MsgInterceptor::Token token = 0;
 };
 
 TEST_F(MMTTYMsgHandlerTest, EachReportReachesItsTarget)

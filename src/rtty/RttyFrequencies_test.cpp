@@ -1,6 +1,6 @@
 #include "rtty/RttyFrequencies.h"
 
-#include "psk/TuningGeometry.h"
+#include "tuning/TuningGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -94,22 +94,22 @@ TEST(RttyFrequencies, XYPointsScaleAboutTheCentreAndStayInRange)
 // The RTTY scale is the common walk with the RTTY offset and band segment.
 TEST(RttyFrequencies, TheScaleWalkLabelsKilohertzAndColoursTheSegment)
 {
-    psk::tuning::ScaleInput in;
+    tuning::ScaleInput in;
     in.dialKHz = 14080.0;
-    std::vector<psk::tuning::ScaleTick> ticks = psk::tuning::scaleTicks(in);
+    std::vector<tuning::ScaleTick> ticks = tuning::scaleTicks(in);
     ASSERT_GE(ticks.size(), 2u);
     EXPECT_EQ(ticks[0].x, 0);
     EXPECT_EQ(ticks[0].height, 20);
     EXPECT_EQ(ticks[0].labelKHz, 14080);
     const auto next = std::find_if(ticks.begin() + 1, ticks.end(),
-                                   [](const psk::tuning::ScaleTick &t) { return t.height == 20; });
+                                   [](const tuning::ScaleTick &t) { return t.height == 20; });
     ASSERT_NE(next, ticks.end());
     EXPECT_EQ(next->x, 256);
     EXPECT_EQ(ticks[0].tickSwatch, 0) << "no band: ticks in swatch 0";
     EXPECT_EQ(ticks[0].labelSwatch, 1) << "no band: labels in swatch 1";
 
     // Segment 14080-14099: a 100 Hz tick on each side of each edge.
-    in.segment = psk::tuning::Segment{14080, 14099};
+    in.segment = tuning::Segment{14080, 14099};
     const struct
     {
         double dialKHz;
@@ -117,7 +117,7 @@ TEST(RttyFrequencies, TheScaleWalkLabelsKilohertzAndColoursTheSegment)
     } rows[] = {{14080.0, 0}, {14099.0, 0}, {14079.9, 1}, {14099.1, 1}};
     for (const auto &row : rows) {
         in.dialKHz = row.dialKHz;
-        ticks = psk::tuning::scaleTicks(in);
+        ticks = tuning::scaleTicks(in);
         ASSERT_FALSE(ticks.empty());
         EXPECT_EQ(ticks[0].x, 0) << row.dialKHz;
         EXPECT_EQ(ticks[0].tickSwatch, row.swatch) << row.dialKHz;

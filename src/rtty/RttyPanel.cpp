@@ -10,8 +10,8 @@
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "platform/CallJournal.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 #include "rtty/MMTTYEngineWords.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
@@ -60,13 +60,13 @@ qint16 shiftState(Qt::KeyboardModifiers modifiers)
 }
 
 // The level bar: as wide as the RTTY frame's rows allow, one scale unit a pixel.
-class LevelBar final : public psk::PictureBox
+class LevelBar final : public tuning::PictureBox
 {
 public:
     static constexpr int kWidth = 120;
     static constexpr int kHeight = 12;
     explicit LevelBar(QWidget *parent)
-        : psk::PictureBox(parent)
+        : tuning::PictureBox(parent)
     {
         setScale(kWidth, kHeight);
         resize(kWidth, kHeight);
@@ -153,7 +153,7 @@ void RttyPanel::createRTTYPanelControls()
     RTTYReceiveFreq->setToolTip(QStringLiteral("RTTY receive frequency, kHz"));
     RTTYXmitFreq->setToolTip(QStringLiteral("RTTY transmit frequency, kHz"));
     // The scope in the tuning frame, under its zoom and pan controls.
-    XYDisplay = new psk::PictureBox(m_main.tuning().TuningFrame);
+    XYDisplay = new tuning::PictureBox(m_main.tuning().TuningFrame);
     XYDisplay->setObjectName(QStringLiteral("XYDisplay"));
     XYDisplay->setToolTip(QStringLiteral("RTTY XY scope"));
     XYDisplay->setGeometry(8, 56, 72, 72);

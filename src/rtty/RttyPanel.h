@@ -13,7 +13,7 @@ namespace mainwindow {
 class MorvaneMain;
 }
 
-namespace psk {
+namespace tuning {
 class PictureBox;
 }
 
@@ -68,10 +68,10 @@ public:
     QLabel *RTTYReceiveFreq = nullptr; // the receive frequency, kHz
     // The engine's signal level with the receive squelch threshold; a click
     // sets the threshold.
-    psk::PictureBox *MMTTYSignalStrengthControl = nullptr;
+    tuning::PictureBox *MMTTYSignalStrengthControl = nullptr;
     QLabel *MMTTYSquelchLabel = nullptr;            // "Signal level && squelch"
     QLabel *MMTTYSquelchThresholdDisplay = nullptr; // the threshold ÷ 10
-    psk::PictureBox *XYDisplay = nullptr;           // the engine's XY scope, in the tuning frame
+    tuning::PictureBox *XYDisplay = nullptr;           // the engine's XY scope, in the tuning frame
     qint16 RTTYOptimalOffsetShift = 0; // 1 Shift, 2 Ctrl, 4 Alt at the last press on "Opt"
     bool IgnoreRTTYInversionFlag = false;
     bool IgnoreProfileComboClick = false; // the list's next Click is swallowed

@@ -16,8 +16,8 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

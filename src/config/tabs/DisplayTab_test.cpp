@@ -4,8 +4,8 @@
 #include "display/PaneColors.h"
 #include "display/ReceivePanes.h"
 #include "psk/PSKXcvr.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningPanel.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>

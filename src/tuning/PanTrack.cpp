@@ -1,26 +1,22 @@
-#include "psk/PanTrack.h"
+#include "tuning/PanTrack.h"
 
 #include <QMouseEvent>
 #include <cmath>
 
-namespace psk {
+namespace tuning {
 
-namespace {
-
-qint16 panButton(Qt::MouseButtons buttons)
+qint16 buttonCode(Qt::MouseButtons buttons)
 {
     return qint16((buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
                   (buttons & Qt::MiddleButton ? 4 : 0));
 }
 
-qint16 panShift(Qt::KeyboardModifiers modifiers)
+qint16 shiftMask(Qt::KeyboardModifiers modifiers)
 {
     return qint16((modifiers & Qt::ShiftModifier ? 1 : 0) |
                   (modifiers & Qt::ControlModifier ? 2 : 0) |
                   (modifiers & Qt::AltModifier ? 4 : 0));
 }
-
-} // namespace
 
 PanTrack::PanTrack(QWidget *parent)
     : QWidget(parent)
@@ -52,21 +48,21 @@ double PanTrack::toUnits(double pixels) const
 void PanTrack::mousePressEvent(QMouseEvent *event)
 {
     if (mouseDown)
-        mouseDown(panButton(event->button()), panShift(event->modifiers()),
+        mouseDown(buttonCode(event->button()), shiftMask(event->modifiers()),
                   float(toUnits(event->position().x())));
 }
 
 void PanTrack::mouseMoveEvent(QMouseEvent *event)
 {
     if (mouseMove)
-        mouseMove(panButton(event->buttons()), panShift(event->modifiers()),
+        mouseMove(buttonCode(event->buttons()), shiftMask(event->modifiers()),
                   float(toUnits(event->position().x())));
 }
 
 void PanTrack::mouseReleaseEvent(QMouseEvent *event)
 {
     if (mouseUp)
-        mouseUp(panButton(event->button()), panShift(event->modifiers()),
+        mouseUp(buttonCode(event->button()), shiftMask(event->modifiers()),
                 float(toUnits(event->position().x())));
 }
 
@@ -95,4 +91,4 @@ void PanSlider::place()
     move(int(std::nearbyint(pixels)), y());
 }
 
-} // namespace psk
+} // namespace tuning

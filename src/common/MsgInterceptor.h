@@ -6,7 +6,7 @@
 class QEvent;
 class QObject;
 
-namespace psk {
+namespace common {
 
 // Replacing one of our own windows' message handling: an event filter on
 // the window sees every event first. A handler returns true for an event it
@@ -27,4 +27,4 @@ Token StartInterception(QObject *window, Handler handler);
 void StopInterception(QObject *window, Token token);
 
 } // namespace MsgInterceptor
-} // namespace psk
+} // namespace common

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace psk::tuning {
+namespace tuning {
 
 inline constexpr double kMaxDisplayHz = 4000.0; // the passband shown, 0 to this
 inline constexpr int kBins = 1024;              // FFT bins per data message, 0 to 1023
@@ -127,4 +127,4 @@ std::vector<ScaleTick> scaleTicks(const ScaleInput &input);
 std::optional<int> audioMarkerX(float markerHz, bool lsb, float carrierHz, int zoom,
                                 double panHz, float hzPerPixel);
 
-} // namespace psk::tuning
+} // namespace tuning

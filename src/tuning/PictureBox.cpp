@@ -1,4 +1,4 @@
-#include "psk/PictureBox.h"
+#include "tuning/PictureBox.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace psk {
+namespace tuning {
 
 PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)
@@ -117,4 +117,4 @@ void PictureBox::fitPicture()
     m_picture = resized;
 }
 
-} // namespace psk
+} // namespace tuning

@@ -1,5 +1,5 @@
-#include "psk/PSKBands.h"
-#include "psk/TuningGeometry.h"
+#include "tuning/PSKBands.h"
+#include "tuning/TuningGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace psk::tuning;
+using namespace tuning;
 
 View view(int zoom, bool lsb, double sliderHz = 0, bool trackEnabled = false)
 {
@@ -251,7 +251,7 @@ TEST(FrequencyScale, AudioMarkersOnlyInsideThePassband)
 
 TEST(PSKBands, RecordsDefineBandsAndBadOnesAreCollected)
 {
-    const psk::BandFile file = psk::parseBandFile("\"20m\",14.070,14.099\r\n"
+    const tuning::BandFile file = tuning::parseBandFile("\"20m\",14.070,14.099\r\n"
                                                   "\"11M\",27.0,27.4\n"
                                                   "\"40M\",abc,7.040\n"
                                                   "\"15M\",21.070,21.090\n"
@@ -269,7 +269,7 @@ TEST(PSKBands, RecordsDefineBandsAndBadOnesAreCollected)
 
     // Edges that no kHz count holds refuse their record, keeping the band's
     // earlier edges.
-    const psk::BandFile huge = psk::parseBandFile("\"20M\",14.070,14.099\n"
+    const tuning::BandFile huge = tuning::parseBandFile("\"20M\",14.070,14.099\n"
                                                   "\"20M\",8815902,14.1\n"
                                                   "\"20M\",14.0,-3e9\n"
                                                   "\"20M\",inf,14.1\n"
@@ -278,10 +278,10 @@ TEST(PSKBands, RecordsDefineBandsAndBadOnesAreCollected)
     EXPECT_EQ(huge.bands[5]->lowKHz, 14070);
     EXPECT_EQ(huge.failures, QStringList(4, "20M - Overflow"));
 
-    EXPECT_EQ(psk::bandIndex("160m"), 0);
-    EXPECT_EQ(psk::bandIndex("2M"), 11);
-    EXPECT_EQ(psk::bandIndex(""), -1);
-    EXPECT_EQ(psk::bandIndex("11M"), -1);
+    EXPECT_EQ(tuning::bandIndex("160m"), 0);
+    EXPECT_EQ(tuning::bandIndex("2M"), 11);
+    EXPECT_EQ(tuning::bandIndex(""), -1);
+    EXPECT_EQ(tuning::bandIndex("11M"), -1);
 }
 
 } // namespace

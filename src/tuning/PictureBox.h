@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-namespace psk {
+namespace tuning {
 
 // A drawing surface that keeps what was drawn in an image of its own size,
 // without antialiasing, so that what shows can be read back pixel by pixel.
@@ -49,4 +49,4 @@ private:
     double m_scaleHeight = 1.0;
 };
 
-} // namespace psk
+} // namespace tuning

@@ -1,11 +1,11 @@
-#include "psk/TuningGeometry.h"
+#include "tuning/TuningGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-namespace psk::tuning {
+namespace tuning {
 
 namespace {
 
@@ -217,4 +217,4 @@ std::optional<int> audioMarkerX(float markerHz, bool lsb, float carrierHz, int z
     return x;
 }
 
-} // namespace psk::tuning
+} // namespace tuning

@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-namespace psk {
+namespace tuning {
 
 inline constexpr int kBandCount = 12;
 
@@ -44,4 +44,4 @@ struct BandFile
 // goes on with the next line.
 BandFile parseBandFile(const QByteArray &text);
 
-} // namespace psk
+} // namespace tuning

@@ -1,25 +1,17 @@
 // The tuning panel's controls: zoom, pan and height, and the
 // mouse on the waterfall, the marker strip and the signal bar.
-#include "psk/TuningPanel.h"
+#include "tuning/TuningPanel.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
+#include "common/LocaleInfo.h"
 #include "common/SettingsKeys.h"
-#include "config/LiveSettings.h"
-#include "display/PSKDisplay.h"
-#include "macros/MacroPanel.h"
-#include "mainwindow/ErrorTrap.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/SplitterBar.h"
-#include "monitor/MonitorChannels.h"
+#include "platform/Numbers.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
-#include "psk/PSKXcvr.h"
-#include "psk/PanTrack.h"
-#include "psk/PictureBox.h"
-#include "psk/TuningGeometry.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/RTTYXcvr.h"
-#include "rtty/RttyPanel.h"
+#include "tuning/PanTrack.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningGeometry.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -30,7 +22,7 @@
 #include <QRadioButton>
 #include <cmath>
 
-namespace psk {
+namespace tuning {
 
 namespace {
 
@@ -38,7 +30,7 @@ constexpr int kScaleStripHeight = 30; // room for a label 24 units above the bot
 constexpr qint64 kTwips = 15;         // twips per pixel
 
 // The x of a mouse event in the picture's scale units.
-float tuningUnits(const psk::PictureBox &picture, const QMouseEvent *event)
+float tuningUnits(const PictureBox &picture, const QMouseEvent *event)
 {
     return float(event->position().x() * picture.scaleWidth() / std::max(picture.width(), 1));
 }
@@ -64,6 +56,33 @@ private:
     std::function<void(QMouseEvent *)> m_moved;
 };
 
+// Every press (and double click) on a widget, before the widget's own handling.
+class TuningPressFilter final : public QObject
+{
+public:
+    TuningPressFilter(QWidget *widget, std::function<void(QMouseEvent *)> pressed)
+        : QObject(widget)
+        , m_pressed(std::move(pressed))
+    {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonDblClick)
+            m_pressed(static_cast<QMouseEvent *>(event));
+        return false;
+    }
+
+private:
+    std::function<void(QMouseEvent *)> m_pressed;
+};
+
+void onPress(QWidget *widget, std::function<void(QMouseEvent *)> pressed)
+{
+    widget->installEventFilter(new TuningPressFilter(widget, std::move(pressed)));
+}
+
 QPushButton *tuningButton(const char *text, const char *tip, QWidget *parent, int x, int y)
 {
     auto *button = new QPushButton(QString::fromLatin1(text), parent);
@@ -72,18 +91,34 @@ QPushButton *tuningButton(const char *text, const char *tip, QWidget *parent, in
     return button;
 }
 
-bool afskSelected()
-{
-    // Buttons 0 and 2 are the AFSK row of the engine's modulation.
-    const qint16 mode = config::rttyOption(config::RttyOption::EngineMode);
-    return mode == 0 || mode == 2;
-}
-
 } // namespace
 
-TuningPanel::TuningPanel(mainwindow::MorvaneMain &main)
-    : m_main(main)
+TuningPanel::TuningPanel(QWidget &window, Host host)
+    : m_window(window)
+    , m_host(std::move(host))
 {
+}
+
+void TuningPanel::setModeHooks(Mode mode, ModeHooks hooks)
+{
+    (mode == Mode::PSK ? m_psk : m_rtty) = std::move(hooks);
+}
+
+const TuningPanel::ModeHooks &TuningPanel::hooks(Mode mode) const
+{
+    return mode == Mode::PSK ? m_psk : m_rtty;
+}
+
+void TuningPanel::DrawFrequencyScale()
+{
+    const auto draw = [this](Mode mode) {
+        if (hooks(mode).drawFrequencyScale)
+            hooks(mode).drawFrequencyScale();
+    };
+    if (m_host.pskShown())
+        draw(Mode::PSK);
+    else if (m_host.rttyShown())
+        draw(Mode::RTTY);
 }
 
 void TuningPanel::createTuningControls()
@@ -101,7 +136,7 @@ void TuningPanel::createTuningControls()
     SignalQualityLabel = new QLabel(TuningFrame);
     SignalQualityLabel->setObjectName(QStringLiteral("SignalQualityLabel"));
     SignalQualityLabel->setGeometry(212, 40, 28, 16);
-    VectorDisplay = new psk::PictureBox(TuningFrame);
+    VectorDisplay = new PictureBox(TuningFrame);
     VectorDisplay->setObjectName(QStringLiteral("VectorDisplay"));
     VectorDisplay->setGeometry(284, 12, 40, 40);
     VectorDisplay->setScale(40, 40);
@@ -123,7 +158,7 @@ void TuningPanel::createTuningControls()
     VerticalHeight->setToolTip(QStringLiteral("Vert height"));
     HorizontalPanBackground->setToolTip(QStringLiteral("Horiz pan"));
     // The RTTY panel's notch box, which the RTTY frames take when they are built.
-    MMTTYNotchEnabledCheck = new QCheckBox(QStringLiteral("Notch"), &m_main);
+    MMTTYNotchEnabledCheck = new QCheckBox(QStringLiteral("Notch"), &m_window);
     MMTTYNotchEnabledCheck->hide();
 
     Frequency->resize(Frequency->width(), kScaleStripHeight);
@@ -131,12 +166,12 @@ void TuningPanel::createTuningControls()
     FreqMarkers->setScale(1024, FreqMarkers->height());
     FreqMarkers->setMouseTracking(true);
 
-    QObject::connect(HorizontalZoomDownCmd, &QPushButton::clicked, &m_main, [this] { HorizontalZoomDownCmd_Click(); });
-    QObject::connect(HorizontalZoomUpCmd, &QPushButton::clicked, &m_main, [this] { HorizontalZoomUpCmd_Click(); });
-    QObject::connect(HorizontalPanDownCmd, &QPushButton::clicked, &m_main, [this] { HorizontalPanDownCmd_Click(); });
-    QObject::connect(HorizontalPanUpCmd, &QPushButton::clicked, &m_main, [this] { HorizontalPanUpCmd_Click(); });
-    QObject::connect(VerticalHeightDownCmd, &QPushButton::clicked, &m_main, [this] { VerticalHeightDownCmd_Click(); });
-    QObject::connect(VerticalHeightUpCmd, &QPushButton::clicked, &m_main, [this] { VerticalHeightUpCmd_Click(); });
+    QObject::connect(HorizontalZoomDownCmd, &QPushButton::clicked, &m_window, [this] { HorizontalZoomDownCmd_Click(); });
+    QObject::connect(HorizontalZoomUpCmd, &QPushButton::clicked, &m_window, [this] { HorizontalZoomUpCmd_Click(); });
+    QObject::connect(HorizontalPanDownCmd, &QPushButton::clicked, &m_window, [this] { HorizontalPanDownCmd_Click(); });
+    QObject::connect(HorizontalPanUpCmd, &QPushButton::clicked, &m_window, [this] { HorizontalPanUpCmd_Click(); });
+    QObject::connect(VerticalHeightDownCmd, &QPushButton::clicked, &m_window, [this] { VerticalHeightDownCmd_Click(); });
+    QObject::connect(VerticalHeightUpCmd, &QPushButton::clicked, &m_window, [this] { VerticalHeightUpCmd_Click(); });
     HorizontalPanBackground->mouseDown = [this](qint16 b, qint16 s, float x) {
         HorizontalPanBackground_MouseDown(b, s, x);
     };
@@ -146,20 +181,20 @@ void TuningPanel::createTuningControls()
     HorizontalPanBackground->mouseUp = [this](qint16 b, qint16 s, float x) {
         HorizontalPanBackground_MouseUp(b, s, x);
     };
-    mainwindow::onMousePress(Waterfall, [this](QMouseEvent *e) {
-        Waterfall_MouseDown(mainwindow::buttonCode(e->button()), mainwindow::shiftMask(e->modifiers()),
+    onPress(Waterfall, [this](QMouseEvent *e) {
+        Waterfall_MouseDown(buttonCode(e->button()), shiftMask(e->modifiers()),
                             tuningUnits(*Waterfall, e));
     });
-    mainwindow::onMousePress(FreqMarkers, [this](QMouseEvent *e) {
-        FreqMarkers_MouseDown(mainwindow::buttonCode(e->button()), mainwindow::shiftMask(e->modifiers()),
+    onPress(FreqMarkers, [this](QMouseEvent *e) {
+        FreqMarkers_MouseDown(buttonCode(e->button()), shiftMask(e->modifiers()),
                               tuningUnits(*FreqMarkers, e));
     });
     FreqMarkers->installEventFilter(new TuningMoveFilter(FreqMarkers, [this](QMouseEvent *e) {
-        FreqMarkers_MouseMove(mainwindow::buttonCode(e->buttons()), mainwindow::shiftMask(e->modifiers()),
+        FreqMarkers_MouseMove(buttonCode(e->buttons()), shiftMask(e->modifiers()),
                               tuningUnits(*FreqMarkers, e));
     }));
-    mainwindow::onMousePress(SignalStrengthControl, [this](QMouseEvent *e) {
-        SignalStrengthControl_MouseDown(mainwindow::buttonCode(e->button()), mainwindow::shiftMask(e->modifiers()),
+    onPress(SignalStrengthControl, [this](QMouseEvent *e) {
+        SignalStrengthControl_MouseDown(buttonCode(e->button()), shiftMask(e->modifiers()),
                                         tuningUnits(*SignalStrengthControl, e));
     });
 }
@@ -168,7 +203,7 @@ void TuningPanel::createTuningControls()
 
 void TuningPanel::HorizontalZoom_Change()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.HorizontalZoom_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.HorizontalZoom_Change"), [this] {
         const int z = std::max(HorizontalZoom->text().toInt(), 1);
         const float limit = MaxDisplayFreq - MaxDisplayFreq / float(z);
         SetHorizontalPanLimit(limit);
@@ -177,22 +212,22 @@ void TuningPanel::HorizontalZoom_Change()
                            static_cast<QWidget *>(HorizontalPanDownCmd),
                            static_cast<QWidget *>(HorizontalPanUpCmd)})
             w->setEnabled(panning);
-        display::PSKDisplay::DrawFrequencyScale();
+        m_host.drawFrequencyScale();
     });
 }
 
 void TuningPanel::HorizontalZoomDownCmd_Click()
 {
-    const qint16 z = display::PSKDisplay::GetHZoom();
-    display::PSKDisplay::SetHZoom(z == 4 ? 2 : 1);
-    m_main.RestoreFocus();
+    const qint16 z = m_host.zoom();
+    m_host.setZoom(z == 4 ? 2 : 1);
+    m_host.restoreFocus();
 }
 
 void TuningPanel::HorizontalZoomUpCmd_Click()
 {
-    const qint16 z = display::PSKDisplay::GetHZoom();
-    display::PSKDisplay::SetHZoom(z == 1 ? 2 : 4);
-    m_main.RestoreFocus();
+    const qint16 z = m_host.zoom();
+    m_host.setZoom(z == 1 ? 2 : 4);
+    m_host.restoreFocus();
 }
 
 void TuningPanel::SetHorizontalPanLimit(float limit)
@@ -204,7 +239,7 @@ void TuningPanel::SetHorizontalPanLimit(float limit)
 
 qint32 TuningPanel::GetHorizonalPanPixelLimit() const
 {
-    return psk::tuning::nearest(double(HorizontalPanLimit) / double(MaxDisplayFreq) *
+    return tuning::nearest(double(HorizontalPanLimit) / double(MaxDisplayFreq) *
                                 Waterfall->scaleWidth());
 }
 
@@ -217,7 +252,7 @@ void TuningPanel::SetMaxDisplayFreq(float frequency)
 
 void TuningPanel::HorizontalPanBackground_MouseDown(qint16, qint16, float X)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.HorizontalPanBackground_MouseDown"), [this, X] {
+    common::trapErrors(QStringLiteral("MorvaneMain.HorizontalPanBackground_MouseDown"), [this, X] {
         const double left = HorizontalPanSlider->left();
         if (X >= left && X <= left + HorizontalPanSlider->unitWidth()) {
             PanDragOffset = float(X - left);
@@ -228,7 +263,7 @@ void TuningPanel::HorizontalPanBackground_MouseDown(qint16, qint16, float X)
             HorizontalPanDownCmd->setEnabled(!below);
             PanDragOffset = -1.0f;
         }
-        display::PSKDisplay::DrawFrequencyScale();
+        m_host.drawFrequencyScale();
     });
 }
 
@@ -236,7 +271,7 @@ void TuningPanel::HorizontalPanBackground_MouseMove(qint16, qint16, float X)
 {
     if (PanDragOffset == -1.0f)
         return;
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.HorizontalPanBackground_MouseMove"), [this, X] {
+    common::trapErrors(QStringLiteral("MorvaneMain.HorizontalPanBackground_MouseMove"), [this, X] {
         double s = std::floor(double(X) - double(PanDragOffset));
         if (s <= 0) {
             s = 0;
@@ -250,11 +285,13 @@ void TuningPanel::HorizontalPanBackground_MouseMove(qint16, qint16, float X)
         }
         HorizontalPanSlider->setLeft(s);
         const QString pan = QString::number(qint64(std::floor(s)));
-        if (m_main.ModeIsPSK()) {
-            psk::PSKXcvr::DrawFrequencyScale();
+        if (m_host.pskShown()) {
+            if (m_psk.drawFrequencyScale)
+                m_psk.drawFrequencyScale();
             common::Common::SaveSetting(common::DisplaySettings::TuningDisplayHorizontalPanPSK, pan);
-        } else if (m_main.ModeIsRTTY()) {
-            rtty::MMTTYModule::DrawFrequencyScale();
+        } else if (m_host.rttyShown()) {
+            if (m_rtty.drawFrequencyScale)
+                m_rtty.drawFrequencyScale();
             common::Common::SaveSetting(common::DisplaySettings::TuningDisplayHorizontalPanRTTY,
                                         pan);
         }
@@ -265,7 +302,7 @@ void TuningPanel::HorizontalPanBackground_MouseUp(qint16, qint16, float)
 {
     if (PanDragOffset >= 0.0f)
         PanDragOffset = -1.0f;
-    m_main.RestoreFocus();
+    m_host.restoreFocus();
 }
 
 void TuningPanel::HorizontalPanDownCmd_Click()
@@ -279,8 +316,8 @@ void TuningPanel::HorizontalPanDownCmd_Click()
         HorizontalPanDownCmd->setEnabled(false);
     }
     HorizontalPanUpCmd->setEnabled(true);
-    display::PSKDisplay::DrawFrequencyScale();
-    m_main.RestoreFocus();
+    m_host.drawFrequencyScale();
+    m_host.restoreFocus();
 }
 
 void TuningPanel::HorizontalPanUpCmd_Click()
@@ -294,8 +331,8 @@ void TuningPanel::HorizontalPanUpCmd_Click()
         HorizontalPanUpCmd->setEnabled(false);
     }
     HorizontalPanDownCmd->setEnabled(true);
-    display::PSKDisplay::DrawFrequencyScale();
-    m_main.RestoreFocus();
+    m_host.drawFrequencyScale();
+    m_host.restoreFocus();
 }
 
 // --- Height ------------------------------------------------------------------------------
@@ -310,12 +347,19 @@ void TuningPanel::UpdateTuningDisplayHeightArrows()
     VerticalHeightUpCmd->setEnabled(caption != QLatin1String("8.0"));
 }
 
+float TuningPanel::heightFactor() const
+{
+    const QString text = common::LocaleInfo::ConvertLocaleNumericString(VerticalHeight->text());
+    return float(platform::textToDouble(text).valueOr(0.0));
+}
+
 namespace {
 
 // However a height button's handler ends, the ignore-resize flag is cleared.
 struct TuningResizeGuard
 {
-    ~TuningResizeGuard() { display::PSKDisplay::SetIgnoreResize(false); }
+    const std::function<void(bool)> &setIgnoreResize;
+    ~TuningResizeGuard() { setIgnoreResize(false); }
 };
 
 struct HeightStep
@@ -329,13 +373,13 @@ struct HeightStep
 
 void TuningPanel::VerticalHeightUpCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.VerticalHeightUpCmd_Click"), [this] {
-        const TuningResizeGuard guard;
-        m_main.setWindowState(m_main.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        const qint64 O = display::PSKDisplay::GetOriginalWaterfallHeightTwips();
+    common::trapErrors(QStringLiteral("MorvaneMain.VerticalHeightUpCmd_Click"), [this] {
+        const TuningResizeGuard guard{m_host.setIgnoreResize};
+        m_window.setWindowState(m_window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        const qint64 O = m_host.originalWaterfallHeightTwips();
         const qint64 M = FreqMarkers->height() * kTwips;
         const qint64 F = Frequency->height() * kTwips;
-        const qint64 H = m_main.outerHeightTwips();
+        const qint64 H = m_host.outerHeightTwips();
         const QString caption = VerticalHeight->text();
         static constexpr HeightStep kSteps[] = {{"1.0", "2.0", true, true},
                                                 {"2.0", "4.0", true, true},
@@ -372,28 +416,28 @@ void TuningPanel::VerticalHeightUpCmd_Click()
                 VerticalHeightDownCmd->setEnabled(step->downOn);
                 VerticalHeightUpCmd->setEnabled(step->upOn);
             }
-            display::PSKDisplay::SetIgnoreResize(true);
-            m_main.setOuterHeightTwips(qint32(N));
+            m_host.setIgnoreResize(true);
+            m_host.setOuterHeightTwips(qint32(N));
             QCoreApplication::processEvents();
-            display::PSKDisplay::SetIgnoreResize(false);
-            display::PSKDisplay::ResizeWindow();
+            m_host.setIgnoreResize(false);
+            m_host.resizeWindow();
         }
     });
-    m_main.RestoreMainWindowState();
-    m_main.RestoreFocus();
-    display::PSKDisplay::SaveRTTYPSKTuningDisplayHeight();
+    m_host.restoreWindowState();
+    m_host.restoreFocus();
+    m_host.saveTuningDisplayHeight();
 }
 
 void TuningPanel::VerticalHeightDownCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.VerticalHeightDownCmd_Click"), [this] {
-        const TuningResizeGuard guard;
-        display::PSKDisplay::SetIgnoreResize(true);
-        m_main.setWindowState(m_main.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        const qint64 O = display::PSKDisplay::GetOriginalWaterfallHeightTwips();
+    common::trapErrors(QStringLiteral("MorvaneMain.VerticalHeightDownCmd_Click"), [this] {
+        const TuningResizeGuard guard{m_host.setIgnoreResize};
+        m_host.setIgnoreResize(true);
+        m_window.setWindowState(m_window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        const qint64 O = m_host.originalWaterfallHeightTwips();
         const qint64 M = FreqMarkers->height() * kTwips;
         const qint64 F = Frequency->height() * kTwips;
-        const qint64 H = m_main.outerHeightTwips();
+        const qint64 H = m_host.outerHeightTwips();
         const QString caption = VerticalHeight->text();
         struct Down
         {
@@ -416,15 +460,15 @@ void TuningPanel::VerticalHeightDownCmd_Click()
             VerticalHeight->setText(QString::fromLatin1(d.next));
             VerticalHeightDownCmd->setEnabled(d.downOn);
             VerticalHeightUpCmd->setEnabled(true);
-            m_main.setOuterHeightTwips(qint32(std::max<qint64>(H - d.shrink, 0)));
+            m_host.setOuterHeightTwips(qint32(std::max<qint64>(H - d.shrink, 0)));
         }
         QCoreApplication::processEvents();
-        display::PSKDisplay::SetIgnoreResize(false);
-        display::PSKDisplay::ResizeWindow();
+        m_host.setIgnoreResize(false);
+        m_host.resizeWindow();
     });
-    m_main.RestoreMainWindowState();
-    m_main.RestoreFocus();
-    display::PSKDisplay::SaveRTTYPSKTuningDisplayHeight();
+    m_host.restoreWindowState();
+    m_host.restoreFocus();
+    m_host.saveTuningDisplayHeight();
 }
 
 double TuningPanel::clickPanHz() const
@@ -436,91 +480,41 @@ double TuningPanel::clickPanHz() const
 
 void TuningPanel::Waterfall_MouseDown(qint16 Button, qint16 Shift, float X)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Waterfall_MouseDown"), [this, Button, Shift, X] {
-        const bool psk = m_main.ModeIsPSK();
-        const auto opt = [this] {
-            if (m_main.psk().OptimalOffsetCmd->isEnabled())
-                psk::PSKXcvr::SetOptimalRcvFrequency();
-        };
-        const auto rttyOpt = [this](bool flag) {
-            if (m_main.rtty().RTTYOptimalOffsetCmd->isEnabled())
-                rtty::MMTTYModule::SetOptimalRcvFrequency(flag);
-        };
-        const auto rttyTransmit = [X] {
-            if (rtty::MMTTYModule::GetReceivePane() == rtty::RTTYXcvr::GetActiveChannel() &&
-                afskSelected() && !rtty::MMTTYModule::Transmitting())
-                rtty::MMTTYModule::SetTransmitFrequencyFromWaterfall(X);
-        };
-        const auto transmitHere = [X] {
-            if (!psk::PSKXcvr::Transmitting())
-                psk::PSKXcvr::SetTransmitFrequencyFromWaterfall(X);
-        };
-        if (Button == 1) {
-            if (psk) {
-                // Ctrl, Shift, Ctrl+Shift tune channels 0, 1, 2; Alt the active one.
-                static constexpr qint16 kChannel[] = {-1, 1, 0, 2};
-                psk::PSKXcvr::SetReceiveFrequencyFromWaterfall(
-                    X, (Shift & 4) || Shift > 3 ? qint16(-1) : kChannel[Shift]);
-            } else if (config::mmttyEnabled()) {
-                if (Shift != 4)
-                    rtty::MMTTYModule::SetFrequencyFromWaterfall(X);
-                else if (MMTTYNotchEnabledCheck->isChecked())
-                    rtty::MMTTYModule::SetNotchFromWaterfall(X);
-            }
-        } else if (Button == 2) {
-            const bool ticked =
-                config::setupCheck(config::SetupCheck::WaterfallRightClickMode) != 0;
-            if (psk && Shift == 0)
-                ticked ? opt() : transmitHere();
-            else if (psk && Shift == 2)
-                ticked ? transmitHere() : opt();
-            else if (!psk && Shift == 0)
-                ticked ? rttyOpt(false) : rttyTransmit();
-            else if (!psk && Shift == 2)
-                ticked ? rttyTransmit() : rttyOpt(false);
-            else if (!psk && Shift == 4)
-                rttyOpt(true);
-        }
+    common::trapErrors(QStringLiteral("MorvaneMain.Waterfall_MouseDown"), [this, Button, Shift, X] {
+        // Every mode but PSK tunes the RTTY engine from the display.
+        const ModeHooks &mode = hooks(m_host.pskShown() ? Mode::PSK : Mode::RTTY);
+        if (mode.waterfallMouseDown)
+            mode.waterfallMouseDown(Button, Shift, X);
     });
-    m_main.RestoreFocus();
+    m_host.restoreFocus();
 }
 
 void TuningPanel::FreqMarkers_MouseDown(qint16 Button, qint16 Shift, float X)
 {
-    if (!config::monitorEnabled()) {
+    if (!(m_psk.monitorEnabled && m_psk.monitorEnabled())) {
         Waterfall_MouseDown(Button, Shift, X);
         return;
     }
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.FreqMarkers_MouseDown"), [X] {
-        const qint16 channel = psk::PSKXcvr::GetClosestMonitorChannel(X);
-        if (channel < 3 || channel > 49)
-            return;
-        psk::PSKXcvr::SetSelectedHeardFreqFromChannel(channel);
-        psk::PSKXcvr::ActivateMonitoredChannel(channel, QString(), false);
+    common::trapErrors(QStringLiteral("MorvaneMain.FreqMarkers_MouseDown"), [this, X] {
+        if (m_psk.monitorMarkerMouseDown)
+            m_psk.monitorMarkerMouseDown(X);
     });
 }
 
 void TuningPanel::FreqMarkers_MouseMove(qint16, qint16, float X)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.FreqMarkers_MouseMove"), [this, X] {
-        m_main.macros().ResetMacroToolTipForm();
-        if (!config::monitorEnabled()) {
-            FreqMarkers->setToolTip(QStringLiteral("click to set receive frequency for pane ") +
-                                    QString::number(psk::PSKXcvr::ActiveChannel()));
-            return;
-        }
-        const qint16 channel = psk::PSKXcvr::GetClosestMonitorChannel(X);
-        FreqMarkers->setToolTip(channel >= 3 && channel <= 49
-                                    ? psk::PSKXcvr::GetMonitorTooltip(channel)
-                                    : QString());
+    common::trapErrors(QStringLiteral("MorvaneMain.FreqMarkers_MouseMove"), [this, X] {
+        m_host.resetMacroToolTip();
+        if (m_psk.markerToolTip)
+            FreqMarkers->setToolTip(m_psk.markerToolTip(X));
     });
 }
 
 void TuningPanel::SignalStrengthControl_MouseDown(qint16, qint16, float X)
 {
-    psk::PSKXcvr::UpdateSquelchThreshold(psk::PSKXcvr::ActiveChannel(), X);
-    m_main.RestoreFocus();
+    if (m_psk.signalStrengthMouseDown)
+        m_psk.signalStrengthMouseDown(X);
+    m_host.restoreFocus();
 }
 
-
-} // namespace psk
+} // namespace tuning

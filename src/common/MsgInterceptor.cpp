@@ -1,4 +1,4 @@
-#include "psk/MsgInterceptor.h"
+#include "common/MsgInterceptor.h"
 
 #include "common/Common.h"
 #include "platform/ErrorNumbers.h"
@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-namespace psk::MsgInterceptor {
+namespace common::MsgInterceptor {
 
 namespace {
 
@@ -67,4 +67,4 @@ void StopInterception(QObject *window, Token token)
     delete filter;
 }
 
-} // namespace psk::MsgInterceptor
+} // namespace common::MsgInterceptor

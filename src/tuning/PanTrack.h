@@ -4,7 +4,12 @@
 
 #include <functional>
 
-namespace psk {
+namespace tuning {
+
+// The tuning display's mouse codes: buttons 1 left, 2 right, 4 middle;
+// the shift mask 1 Shift, 2 Ctrl, 4 Alt.
+qint16 buttonCode(Qt::MouseButtons buttons);
+qint16 shiftMask(Qt::KeyboardModifiers modifiers);
 
 // The tuning display's pan track: a horizontal scale of its own, in which
 // the slider's Left and the mouse positions are read (Hz of pan).
@@ -49,4 +54,4 @@ private:
     double m_left = 0;
 };
 
-} // namespace psk
+} // namespace tuning

@@ -1,17 +1,17 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QWidget;
 
-namespace mainwindow {
-class MorvaneMain;
-}
-
-namespace psk {
+namespace tuning {
 
 class PanSlider;
 class PanTrack;
@@ -23,7 +23,49 @@ class PictureBox;
 class TuningPanel
 {
 public:
-    explicit TuningPanel(mainwindow::MorvaneMain &main);
+    // What the panel needs of the window that holds it.
+    struct Host
+    {
+        std::function<void()> restoreFocus;
+        std::function<void()> restoreWindowState;
+        std::function<qint32()> outerHeightTwips;
+        std::function<void(qint32)> setOuterHeightTwips;
+        std::function<void()> resetMacroToolTip;
+        // Which mode's scale and mouse the display serves; neither in CW or phone.
+        std::function<bool()> pskShown;
+        std::function<bool()> rttyShown;
+        // The main window's display: the scale redrawn as it does it, the
+        // zoom it keeps, and its layout around the height steps.
+        std::function<void()> drawFrequencyScale;
+        std::function<qint16()> zoom;
+        std::function<void(qint16)> setZoom;
+        std::function<void(bool)> setIgnoreResize;
+        std::function<qint32()> originalWaterfallHeightTwips;
+        std::function<void()> resizeWindow;
+        std::function<void()> saveTuningDisplayHeight;
+    };
+
+    // What a mode does with the display; a hook left empty does nothing.
+    // Mouse hooks take the button (1 left, 2 right), the shift mask (1 Shift,
+    // 2 Ctrl, 4 Alt) and x in the control's scale units.
+    struct ModeHooks
+    {
+        std::function<void()> drawFrequencyScale;
+        std::function<void(qint16, qint16, float)> waterfallMouseDown;
+        // PSK's alone, in every mode: the marker strip's broadband-monitor
+        // channels and the signal bar's squelch.
+        std::function<bool()> monitorEnabled;
+        std::function<void(float)> monitorMarkerMouseDown;
+        std::function<QString(float)> markerToolTip;
+        std::function<void(float)> signalStrengthMouseDown;
+    };
+    enum class Mode { PSK, RTTY };
+
+    TuningPanel(QWidget &window, Host host);
+
+    void setModeHooks(Mode mode, ModeHooks hooks);
+    // The shown mode's scale; nothing in CW or phone.
+    void DrawFrequencyScale();
 
     void createTuningControls();
 
@@ -70,6 +112,8 @@ public:
     void VerticalHeightDownCmd_Click();
     void VerticalHeightUpCmd_Click();
     void UpdateTuningDisplayHeightArrows();
+    // VerticalHeight's factor, 0 while it holds no number.
+    float heightFactor() const;
     void Waterfall_MouseDown(qint16 Button, qint16 Shift, float X);
     void FreqMarkers_MouseDown(qint16 Button, qint16 Shift, float X);
     void FreqMarkers_MouseMove(qint16 Button, qint16 Shift, float X);
@@ -79,7 +123,12 @@ public:
     void SetMaxDisplayFreq(float frequency);
 
 private:
-    mainwindow::MorvaneMain &m_main;
+    const ModeHooks &hooks(Mode mode) const;
+
+    QWidget &m_window;
+    Host m_host;
+    ModeHooks m_psk;
+    ModeHooks m_rtty;
 };
 
-} // namespace psk
+} // namespace tuning

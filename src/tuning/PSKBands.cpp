@@ -1,10 +1,10 @@
-#include "psk/PSKBands.h"
+#include "tuning/PSKBands.h"
 
 #include <QList>
 #include <cmath>
 #include <limits>
 
-namespace psk {
+namespace tuning {
 
 namespace {
 
@@ -122,4 +122,4 @@ BandFile parseBandFile(const QByteArray &text)
     return file;
 }
 
-} // namespace psk
+} // namespace tuning
