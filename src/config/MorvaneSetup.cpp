@@ -7,10 +7,10 @@
 
 #include "common/Common.h"
 #include "common/CommonShell.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
 #include "config/KeyFilters.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneInfo.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
@@ -168,13 +168,13 @@ void MorvaneSetup::setCheckValue(QCheckBox *box, qint16 value)
 
 void MorvaneSetup::IgnoreParameterChanges()
 {
-    mainwindow::trapErrors(procedure("IgnoreParameterChanges"),
+    common::trapErrors(procedure("IgnoreParameterChanges"),
                            [this] { IgnoreChangesFlag = true; });
 }
 
 void MorvaneSetup::SaveParameterChanges()
 {
-    mainwindow::trapErrors(procedure("SaveParameterChanges"),
+    common::trapErrors(procedure("SaveParameterChanges"),
                            [this] { IgnoreChangesFlag = false; });
 }
 
@@ -186,20 +186,20 @@ qint16 MorvaneSetup::RcvSquelchSpeedMaxButtonIndex()
 
 void MorvaneSetup::SetSpotPropagation(const QString &text)
 {
-    mainwindow::trapErrors(procedure("SetSpotPropagation"), [&] { SpotPropagation = text; });
+    common::trapErrors(procedure("SetSpotPropagation"), [&] { SpotPropagation = text; });
 }
 
 QString MorvaneSetup::GetSpotPropagation()
 {
     QString text;
-    mainwindow::trapErrors(procedure("GetSpotPropagation"), [&] { text = SpotPropagation; });
+    common::trapErrors(procedure("GetSpotPropagation"), [&] { text = SpotPropagation; });
     return text;
 }
 
 void MorvaneSetup::SelectColor(quint32 startColor)
 {
     SelectedColor = startColor;
-    mainwindow::trapErrors(procedure("SelectColor"), [&] {
+    common::trapErrors(procedure("SelectColor"), [&] {
         withDialog([&] {
             const platform::Result<quint32> chosen = ConfigSelector.ShowColor(startColor);
             if (chosen)
@@ -221,7 +221,7 @@ void MorvaneSetup::runFontDialog(const QString &handler, const platform::FontCho
                                  const std::function<void(const platform::FontChoice &)> &apply)
 {
     const QString name = QStringLiteral("MorvaneSetup.") + handler;
-    mainwindow::trapErrors(name, [&] {
+    common::trapErrors(name, [&] {
         withDialog([&] {
             const platform::Result<platform::FontChoice> chosen = ConfigSelector.ShowFont(preset);
             if (chosen)
@@ -236,7 +236,7 @@ void MorvaneSetup::runFileDialog(const QString &handler, const platform::FileDia
                                  const std::function<void(const QString &)> &apply)
 {
     const QString name = QStringLiteral("MorvaneSetup.") + handler;
-    mainwindow::trapErrors(name, [&] {
+    common::trapErrors(name, [&] {
         withDialog([&] {
             const platform::Result<QString> chosen = ConfigSelector.ShowFile(request);
             if (chosen)
@@ -249,7 +249,7 @@ void MorvaneSetup::runFileDialog(const QString &handler, const platform::FileDia
 
 void MorvaneSetup::SetupHelpCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(procedure("SetupHelpCmd_Click"), [this, index] {
+    common::trapErrors(procedure("SetupHelpCmd_Click"), [this, index] {
         if (index >= 0 && index < kTabs)
             common::Common::InvokeHelp(m_helpPages[std::size_t(index)]);
     });

@@ -49,7 +49,7 @@ namespace config {
 // Handler conventions shared by every tab: handlers hang on value signals
 // (toggled, idToggled, currentIndexChanged, textChanged, valueChanged); a
 // list filled by code starts with no selection; every handler and public
-// procedure runs inside mainwindow::trapErrors under "MorvaneSetup." and its
+// procedure runs inside common::trapErrors under "MorvaneSetup." and its
 // own name. Each handler states its guard with one of the helpers below.
 class MorvaneSetup : public QWidget, public common::SingleForm<MorvaneSetup>
 {

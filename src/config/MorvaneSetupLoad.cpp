@@ -1,6 +1,7 @@
 // The configuration window's load, its closing and unloading.
 #include "common/Combos.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/MacroTemplates.h"
 #include "config/ModeLinks.h"
@@ -10,7 +11,6 @@
 #include "config/tabs/SoundcardTab.h"
 #include "config/tabs/GeneralTab.h"
 #include "macros/MorvaneMacroEditor.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "multiradio/MultiRadio.h"
@@ -81,7 +81,7 @@ Qt::CheckState checkStateOf(qint16 value)
 // do not depend on it, and the rest of the program needs what they build.
 template <typename Step> void reportedStep(Step &&step)
 {
-    mainwindow::trapErrors(kLoad, std::forward<Step>(step));
+    common::trapErrors(kLoad, std::forward<Step>(step));
 }
 
 // From the operating-mode selections on, a failing step is skipped quietly.
@@ -240,7 +240,7 @@ void MorvaneSetup::Form_QueryUnload(qint16 &Cancel)
     // hides the window whatever the saves did.
     Cancel = 1;
     hide();
-    mainwindow::trapErrors(name, [] {
+    common::trapErrors(name, [] {
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
             main->RestoreFocus();
     });
@@ -250,7 +250,7 @@ void MorvaneSetup::Form_Unload()
 {
     const QString name = QStringLiteral("MorvaneSetup.Form_Unload");
     saveClosingKeys(name);
-    mainwindow::trapErrors(name, [&] {
+    common::trapErrors(name, [&] {
         if (!common::Common::SaveSetting(common::DisplaySettings::SpotPropagation, SpotPropagation))
             common::Common::ReportProgramError(platform::Err::PathFileAccessError, name);
     });
@@ -260,14 +260,14 @@ void MorvaneSetup::saveClosingKeys(const QString &procedure)
 {
     // Each save stands alone: a failed one is reported and the next still runs.
     const auto save = [&](const platform::SettingKey &key, const auto &value) {
-        mainwindow::trapErrors(procedure, [&] {
+        common::trapErrors(procedure, [&] {
             if (!common::Common::SaveSetting(key, value()))
                 common::Common::ReportProgramError(platform::Err::PathFileAccessError, procedure);
         });
     };
     // The place of the normal window, whatever the state now.
     QPoint corner;
-    mainwindow::trapErrors(procedure, [&] {
+    common::trapErrors(procedure, [&] {
         const Qt::WindowStates remembered = windowState();
         if (remembered & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
             setWindowState(Qt::WindowNoState);

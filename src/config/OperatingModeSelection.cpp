@@ -2,13 +2,13 @@
 // controls that the transceiver-control link reads.
 #include "common/Combos.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "config/MorvaneSetup.h"
 #include "config/XcvrModeTable.h"
 #include "config/SetupPage.h"
 #include "config/tabs/GeneralTab.h"
-#include "mainwindow/ErrorTrap.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,7 +42,7 @@ qint16 digitalMode(const QString &rowText)
 qint16 MorvaneSetup::GetOperatingMode(const QString &mode)
 {
     qint16 result = -1;
-    mainwindow::trapErrors(QStringLiteral("MorvaneSetup.GetOperatingMode"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneSetup.GetOperatingMode"), [&] {
         const int row = xcvrModeRow(mode);
         if (row < 0)
             return;
@@ -82,7 +82,7 @@ qint16 MorvaneSetup::GetOperatingMode(const QString &mode)
 
 void MorvaneSetup::UpdatePktDataCaption(const QString &caption)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneSetup.UpdatePktDataCaption"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneSetup.UpdatePktDataCaption"), [&] {
         common::Common::DebugLog(QStringLiteral("MorvaneSetup.UpdatePktDataCaption, theCaption = ")
                                  + caption);
         const DataModeNames names = dataModeNames(caption);
@@ -119,7 +119,7 @@ void MorvaneSetup::renameDataModes(QComboBox *list, const QString &lower, const 
 QString MorvaneSetup::AdjustPKTDataMode(const QString &mode)
 {
     QString result;
-    mainwindow::trapErrors(QStringLiteral("MorvaneSetup.AdjustPKTDataMode"),
+    common::trapErrors(QStringLiteral("MorvaneSetup.AdjustPKTDataMode"),
                            [&] { result = adjustPKTDataMode(mode); });
     return result;
 }

@@ -1,6 +1,7 @@
 #include "cw/CWXcvr.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
@@ -12,7 +13,6 @@
 #include "display/PSKDisplay.h"
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -59,7 +59,7 @@ using detail::journal;
 
 void SetCWControlVisibility(bool visible)
 {
-    mainwindow::trapErrors(detail::procedureName("SetCWControlVisibility"), [visible] {
+    common::trapErrors(detail::procedureName("SetCWControlVisibility"), [visible] {
         // The CW frames stand where the other modes' frames stand.
         if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
             m->cw().CWReceiveFrame->setVisible(visible);
@@ -78,7 +78,7 @@ void Initialize()
 void Enable()
 {
     journal("Enable");
-    mainwindow::trapErrors(detail::procedureName("Enable"), [] {
+    common::trapErrors(detail::procedureName("Enable"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.Enable"));
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         display::PSKDisplay::SetReceivePane(0);
@@ -106,7 +106,7 @@ void Enable()
 void Disable()
 {
     journal("Disable");
-    mainwindow::trapErrors(detail::procedureName("Disable"), [] {
+    common::trapErrors(detail::procedureName("Disable"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.Disable"));
         const config::CWKeyingMode mode = config::cwKeyingMode();
         if (mode == config::CWKeyingMode::ExternalModem) {
@@ -135,7 +135,7 @@ void Disable()
 void Terminate()
 {
     journal("Terminate");
-    mainwindow::trapErrors(detail::procedureName("Terminate"), [] {
+    common::trapErrors(detail::procedureName("Terminate"), [] {
         AbortTransmit();
         if (CWForm *form = CWForm::loaded())
             form->EnableElementTimer(false);

@@ -1,12 +1,12 @@
 // CW text from partners ("displaycw"): queued at once, shown in receive
 // pane 0 later, from the main window's one-shot timer or the pane's unlock.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
 #include "cw/DisplayQueue.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 
 #include <QCoreApplication>
@@ -40,7 +40,7 @@ qint32 DisplayQueueCount()
 void Enqueue(quint8 code)
 {
     detail::journal("Enqueue", {QString::number(code)});
-    mainwindow::trapErrors(detail::procedureName("Enqueue"), [code] {
+    common::trapErrors(detail::procedureName("Enqueue"), [code] {
         switch (displayQueue().push(code)) {
         case DisplayQueue::Push::NotInitialized:
         case DisplayQueue::Push::Dropped:
@@ -62,7 +62,7 @@ void Enqueue(quint8 code)
 void Dequeue()
 {
     detail::journal("Dequeue");
-    mainwindow::trapErrors(detail::procedureName("Dequeue"), [] {
+    common::trapErrors(detail::procedureName("Dequeue"), [] {
         DisplayQueue &queue = displayQueue();
         while (queue.count() > 0) {
             display::ReceivePanes *panes = display::ReceivePanes::current();

@@ -1,12 +1,12 @@
 // CW's view of the transceiver: the mode it asks for, the frequencies the CW
 // frames show with the offset, and a partner's move to a CW frequency.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
 #include "cw/CwPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -68,7 +68,7 @@ QString TargetCWMode()
 void UpdateReceiveFrequency()
 {
     detail::journal("UpdateReceiveFrequency");
-    mainwindow::trapErrors(detail::procedureName("UpdateReceiveFrequency"), [] {
+    common::trapErrors(detail::procedureName("UpdateReceiveFrequency"), [] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main)
             return;
@@ -96,7 +96,7 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
     const QString name = QStringLiteral("CWXcvr.SetFreqMode, theFreq = ") + frequency +
                          QStringLiteral(", theQSX = ") + qsx;
     common::Common::DebugLog(name);
-    mainwindow::trapErrors(name, [&frequency, &qsx] {
+    common::trapErrors(name, [&frequency, &qsx] {
         // A peer's text: nothing is sent for one that is not a frequency.
         const platform::Result<double> kHz = platform::textToDouble(frequency.trimmed());
         if (!kHz || !std::isfinite(*kHz))

@@ -1,6 +1,7 @@
 // The CW keying paths: switching between them, the parallel port's lines and
 // the PTT port's spare line.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
@@ -9,7 +10,6 @@
 #include "cw/CWXcvrHelpers.h"
 #include "cw/CwPanel.h"
 #include "cw/WinKeyModule.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "rtty/MMTTYModule.h"
@@ -315,7 +315,7 @@ void UpdateCWKeyingMode()
                     .arg(index);
     };
     mark(0);
-    mainwindow::trapErrors(where, [&] {
+    common::trapErrors(where, [&] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.UpdateCWKeyingMode"));
         keyingModemCommandShown(false);
         keyingCWButtonAtRest();
@@ -374,7 +374,7 @@ void ForgetAppliedKeyingMode()
 void UpdatePTTPort(qint16 port)
 {
     journal("UpdatePTTPort", {QString::number(port)});
-    mainwindow::trapErrors(procedureName("UpdatePTTPort"), [port] {
+    common::trapErrors(procedureName("UpdatePTTPort"), [port] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.UpdatePTTPort, thePort = ") +
                                  QString::number(port));
         s_pttPort = port;
@@ -397,7 +397,7 @@ void UpdatePTTPort(qint16 port)
 
 void UpdatePTTPortKeyingCaptions()
 {
-    mainwindow::trapErrors(procedureName("UpdatePTTPortKeyingCaptions"), [] {
+    common::trapErrors(procedureName("UpdatePTTPortKeyingCaptions"), [] {
         QString rts = QStringLiteral("PTT port RTS");
         QString dtr = QStringLiteral("PTT port DTR");
         const qint16 pttMode = config::pttMode();
@@ -420,7 +420,7 @@ qint16 PTTPort()
 
 void OpenPTTPort(bool showFailure)
 {
-    mainwindow::trapErrors(procedureName("OpenPTTPort"), [showFailure] {
+    common::trapErrors(procedureName("OpenPTTPort"), [showFailure] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.OpenPTTPort, PTTPort = ") +
                                  QString::number(s_pttPort));
         if (keyingSerialPtt())
@@ -433,7 +433,7 @@ void OpenPTTPort(bool showFailure)
 
 void ClosePTTPort()
 {
-    mainwindow::trapErrors(procedureName("ClosePTTPort"), [] {
+    common::trapErrors(procedureName("ClosePTTPort"), [] {
         if (keyingSerialPtt())
             rtty::PTTComm::instance().ClosePort();
         RefreshKeyRoute();
@@ -443,7 +443,7 @@ void ClosePTTPort()
 void UpdatePTTMode(qint16 mode)
 {
     journal("UpdatePTTMode", {QString::number(mode)});
-    mainwindow::trapErrors(procedureName("UpdatePTTMode"), [mode] {
+    common::trapErrors(procedureName("UpdatePTTMode"), [mode] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.UpdatePTTMode, theMode = ") +
                                  QString::number(mode));
         // Outside CW the port belongs to whichever mode holds it.
@@ -473,7 +473,7 @@ bool PTTPortAvailable()
     if (s_forcedPTTPortAvailable)
         return *s_forcedPTTPortAvailable;
     bool available = false;
-    mainwindow::trapErrors(procedureName("PTTPortAvailable"), [&available] {
+    common::trapErrors(procedureName("PTTPortAvailable"), [&available] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.PTTPortAvailable"));
         if (!keyingSerialPtt() || config::pttPort() == 0) {
             available = true;

@@ -1,13 +1,13 @@
 // The parallel port of CW keying: its base, the line that keys and the
 // control register, which can also carry the radio and the transmit state.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
 #include "cw/KeyRoute.h"
 #include "cw/ParallelPortBase.h"
-#include "mainwindow/ErrorTrap.h"
 #include "platform/PriorityMutex.h"
 #include "platform/ParallelPort.h"
 #include "platform/PromptService.h"
@@ -101,7 +101,7 @@ bool parallelInUse()
 
 void SetCWParallelPort()
 {
-    mainwindow::trapErrors(procedureName("SetCWParallelPort"), [] {
+    common::trapErrors(procedureName("SetCWParallelPort"), [] {
         static const char *const kAddresses[] = {"0378", "0278", "03BC", "02BC"};
         const qint16 index = config::cwParallelPortIndex();
         if (index == 0) {
@@ -120,7 +120,7 @@ void SetCWParallelPort()
 
 void SetCWParallelPortFromAddress()
 {
-    mainwindow::trapErrors(procedureName("SetCWParallelPortFromAddress"), [] {
+    common::trapErrors(procedureName("SetCWParallelPortFromAddress"), [] {
         const ParallelPortBase parsed = parseParallelPortBase(config::cwParallelPortAddress());
         if (!parsed.error.isEmpty()) {
             s_parallelPortBase = 0;
@@ -136,7 +136,7 @@ void SetCWParallelPortFromAddress()
 
 void SetCWParallelPortSignalIndex(qint16 index)
 {
-    mainwindow::trapErrors(procedureName("SetCWParallelPortSignalIndex"), [index] {
+    common::trapErrors(procedureName("SetCWParallelPortSignalIndex"), [index] {
         ActivateParallelPort();
         if (index >= 0 && index <= 7) {
             s_parallelKeyRegister = 0;
@@ -176,7 +176,7 @@ qint16 GetControlPort()
 void ActivateParallelPort()
 {
     journal("ActivateParallelPort");
-    mainwindow::trapErrors(procedureName("ActivateParallelPort"), [] {
+    common::trapErrors(procedureName("ActivateParallelPort"), [] {
         if (!parallelInUse())
             return;
         platform::ParallelPort *port = parallelPort(true);
@@ -194,7 +194,7 @@ void ActivateParallelPort()
 
 void ClearParallelPort()
 {
-    mainwindow::trapErrors(procedureName("ClearParallelPort"), [] {
+    common::trapErrors(procedureName("ClearParallelPort"), [] {
         if (!parallelInUse())
             return;
         common::Common::DebugLog(

@@ -2,6 +2,7 @@
 // tab's controls are the live CW configuration; this keeps only the flag of
 // start-up and the parallel port's base.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "common/Version.h"
@@ -11,7 +12,6 @@
 #include "cw/CWXcvrHelpers.h"
 #include "cw/CwTiming.h"
 #include "cw/WinKeyModule.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -116,7 +116,7 @@ void LoadCWSettings()
     common::Common::DebugLog(
         QStringLiteral("CWXcvr.Initialize: QueryPerformanceCounter minimum resolution is 1/") +
         QString::number(kCounterCountsPerSecond) + QStringLiteral(" sec"));
-    mainwindow::trapErrors(procedureName("Initialize"), [] {
+    common::trapErrors(procedureName("Initialize"), [] {
         using common::Common::GetIntegerSetting;
         using common::Common::GetStringSetting;
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
@@ -214,7 +214,7 @@ void SaveCWSettings()
 {
     if (s_ignoreCWSettingChange)
         return;
-    mainwindow::trapErrors(procedureName("SaveCWSettings"), [] {
+    common::trapErrors(procedureName("SaveCWSettings"), [] {
         save(CWKeys::SendSlash, settingsFlag(config::cwCheck(CwCheck::SendSlash)));
         save(CWKeys::AutoStart, settingsFlag(config::cwAutoStart()));
         save(CWKeys::AutoStop, settingsFlag(config::cwAutoStop()));
@@ -268,7 +268,7 @@ void SaveCWPTTEnabled()
 {
     if (s_ignoreCWSettingChange)
         return;
-    mainwindow::trapErrors(procedureName("SaveCWPTTEnabled"), [] {
+    common::trapErrors(procedureName("SaveCWPTTEnabled"), [] {
         const bool on = config::cwCheck(CwCheck::PTTEnable);
         save(CWKeys::PTTEnable, settingsFlag(on));
         config::setCwPttOffsetsAvailable(on);
@@ -287,13 +287,13 @@ qint16 SGetDefaultCWWeight(qint16 index)
 
 void SaveCWKeyboardMode(qint16 mode)
 {
-    mainwindow::trapErrors(procedureName("SaveCWKeyboardMode"),
+    common::trapErrors(procedureName("SaveCWKeyboardMode"),
                            [mode] { save(CWKeys::KeyboardMode, QString::number(mode)); });
 }
 
 void SaveCWOffset()
 {
-    mainwindow::trapErrors(procedureName("SaveCWOffset"),
+    common::trapErrors(procedureName("SaveCWOffset"),
                            [] { save(CWKeys::Offset, config::cwOffset()); });
 }
 
@@ -325,7 +325,7 @@ void CWWeightChange()
 
 void NewXcvrMode()
 {
-    mainwindow::trapErrors(procedureName("NewXcvrMode"), [] {
+    common::trapErrors(procedureName("NewXcvrMode"), [] {
         save(CWKeys::XcvrMode, config::cwXcvrMode());
         if (cwCurrent())
             suitelinks::PSKDDEClient::SetXCVRMode(TargetCWMode());
@@ -334,7 +334,7 @@ void NewXcvrMode()
 
 void SetCWSerialPortIndex(qint16 port)
 {
-    mainwindow::trapErrors(procedureName("SetCWSerialPortIndex"), [port] {
+    common::trapErrors(procedureName("SetCWSerialPortIndex"), [port] {
         CWForm::instance().ClosePort();
         const CWKeyingMode mode = config::cwKeyingMode();
         if (port >= 1 && port == PTTPort()) {

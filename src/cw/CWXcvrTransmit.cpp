@@ -3,6 +3,7 @@
 // the keying mode chooses (the external modem, the keyer chip, the
 // transceiver-control application as whole text, or local keying).
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
@@ -14,7 +15,6 @@
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "macros/MacroPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/SingleByte.h"
@@ -257,7 +257,7 @@ void SetCWTransmitting(bool transmitting)
 void StartTransmit()
 {
     journal("StartTransmit");
-    mainwindow::trapErrors(procedureName("StartTransmit"), [] {
+    common::trapErrors(procedureName("StartTransmit"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.StartTransmit, Tune = ") +
                                  flag(tuneTicked()));
         s_tuning = false;
@@ -277,7 +277,7 @@ void StartTransmit()
 void StopTransmit()
 {
     journal("StopTransmit");
-    mainwindow::trapErrors(procedureName("StopTransmit"), [] {
+    common::trapErrors(procedureName("StopTransmit"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.StopTransmit, Tuning = ") +
                                  flag(s_tuning));
         if (modemPath()) {
@@ -321,7 +321,7 @@ namespace detail {
 void abortTransmit(CWKeyingMode mode)
 {
     journal("AbortTransmit");
-    mainwindow::trapErrors(procedureName("AbortTransmit"), [mode] {
+    common::trapErrors(procedureName("AbortTransmit"), [mode] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.AbortTransmit, Tuning = ") +
                                  flag(s_tuning));
         mainwindow::MorvaneMain *main = mainWindow();
@@ -392,7 +392,7 @@ void BufferCharacters(const QString &text)
 void TransmitCharacters(const QString &theCharacters)
 {
     journal("TransmitCharacters", {platform::CallJournal::Quote(theCharacters)});
-    mainwindow::trapErrors(procedureName("TransmitCharacters"), [theCharacters] {
+    common::trapErrors(procedureName("TransmitCharacters"), [theCharacters] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.TransmitCharacters, theCharacters = ") +
                                  theCharacters);
         QString text = theCharacters;
@@ -473,7 +473,7 @@ void TransmitCharacters(const QString &theCharacters)
 void TransmitBufferedCWCharacters()
 {
     journal("TransmitBufferedCWCharacters");
-    mainwindow::trapErrors(procedureName("TransmitBufferedCWCharacters"), [] {
+    common::trapErrors(procedureName("TransmitBufferedCWCharacters"), [] {
         if (s_txBuffer.isEmpty())
             return;
         SetTransmit();
@@ -489,7 +489,7 @@ void TransmitBufferedCWCharacters()
 void Transmit(const QString &text)
 {
     journal("Transmit", {platform::CallJournal::Quote(text)});
-    mainwindow::trapErrors(procedureName("Transmit"), [text] {
+    common::trapErrors(procedureName("Transmit"), [text] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.Transmit, RawData = ") + text);
         if (text.isEmpty() || text == QString(QChar(0)))
             return;
@@ -520,7 +520,7 @@ void Transmit(const QString &text)
 void Echo(const QString &text)
 {
     journal("Echo", {platform::CallJournal::Quote(text)});
-    mainwindow::trapErrors(procedureName("Echo"), [text] {
+    common::trapErrors(procedureName("Echo"), [text] {
         if (config::cwDisplayTransmittedCharacters() != config::CheckValue::Ticked ||
             text.isEmpty())
             return;
@@ -534,7 +534,7 @@ void Echo(const QString &text)
 void CWSpeedChange()
 {
     journal("CWSpeedChange");
-    mainwindow::trapErrors(procedureName("CWSpeedChange"), [] {
+    common::trapErrors(procedureName("CWSpeedChange"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.CWSpeedChange"));
         const CWKeyingMode mode = config::cwKeyingMode();
         if (mode == CWKeyingMode::ExternalModem)

@@ -2,10 +2,10 @@
 // until the CW work fills them.
 #include "cw/CwPanel.h"
 
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "cw/WinKeyModule.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "common/Common.h"
 #include "logging/LoggingPanel.h"
@@ -110,7 +110,7 @@ void CwPanel::WPMDown2()
 
 void CwPanel::step(qint16 size, bool up)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.WPMStep"), [this, size, up] {
+    common::trapErrors(QStringLiteral("MorvaneMain.WPMStep"), [this, size, up] {
         const qint16 by = WPMShift == 2 ? qint16(5) : size;
         common::Common::DebugLog(QStringLiteral("MorvaneMain.WPM") +
                                  (up ? QStringLiteral("Up") : QStringLiteral("Down")) +
@@ -143,7 +143,7 @@ void CwPanel::clearSpeedPot()
 bool CwPanel::WPM_KeyPress(int keyAscii)
 {
     bool accepted = false;
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.WPM_KeyPress"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.WPM_KeyPress"), [&] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.WPM_KeyPress, KeyAscii = ") +
                                  QString::number(keyAscii));
         suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(false);
@@ -159,7 +159,7 @@ bool CwPanel::WPM_KeyPress(int keyAscii)
 
 void CwPanel::CWStartCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.CWStartCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.CWStartCmd_Click"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.CWStartCmd_Click"));
         m_main.macros().TerminateRepeatMacro();
         CWXcvr::StartTransmit();
@@ -169,7 +169,7 @@ void CwPanel::CWStartCmd_Click()
 
 void CwPanel::CWStopCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.CWStopCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.CWStopCmd_Click"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.CWStopCmd_Click"));
         CWXcvr::StopTransmit();
         m_main.macros().TerminateRepeatMacro();
@@ -179,7 +179,7 @@ void CwPanel::CWStopCmd_Click()
 
 void CwPanel::CWAbortCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.CWAbortCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.CWAbortCmd_Click"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.CWAbortCmd_Click"));
         CWXcvr::AbortTransmit();
         m_main.macros().TerminateRepeatMacro();
@@ -209,7 +209,7 @@ void CwPanel::frequencyChanged(QLabel *label, bool receive)
     // they load there is no partner and no spot to tell.
     suitelinks::DDEServer *server = suitelinks::DDEServer::loaded();
     QLineEdit *item = !server ? nullptr : receive ? server->RXFreq : server->Freq;
-    const bool done = mainwindow::trapErrors(
+    const bool done = common::trapErrors(
         receive ? QStringLiteral("MorvaneMain.CWReceiveFreq_change")
                 : QStringLiteral("MorvaneMain.CWTransmitFreq_change"),
         [&] {
@@ -310,7 +310,7 @@ void CwPanel::createCWPanelControls()
 
 void CwPanel::CWWinKeySpeedPotCheck_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.CWWinKeySpeedPotCheck_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.CWWinKeySpeedPotCheck_Click"), [this] {
         if (InhibitSpeedPotUpdateFlag) {
             InhibitSpeedPotUpdateFlag = false;
             return;
@@ -323,7 +323,7 @@ void CwPanel::CWWinKeySpeedPotCheck_Click()
 
 void CwPanel::MainCWPTTCheck_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.MainCWPTTCheck_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.MainCWPTTCheck_Click"), [this] {
         if (config::cwCheck(config::CwCheck::PTTEnable) != MainCWPTTCheck->isChecked())
             config::setCwCheck(config::CwCheck::PTTEnable, MainCWPTTCheck->isChecked());
         m_main.RestoreFocus();
@@ -332,7 +332,7 @@ void CwPanel::MainCWPTTCheck_Click()
 
 void CwPanel::WPM_Change()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.WPM_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.WPM_Change"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.WPM_Change, MorvaneMain.WPM.Text = ") +
                                  WPM->text());
         if (WPM->text().trimmed().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "common/Combos.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
@@ -13,7 +14,6 @@
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "macros/MacroPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/Services.h"
@@ -421,7 +421,7 @@ void Initialize()
 void Enable()
 {
     winKeyJournal("Enable");
-    mainwindow::trapErrors(procedure("Enable"), [] {
+    common::trapErrors(procedure("Enable"), [] {
         debug(QStringLiteral("WinKeyModule.Enable, WinKeyState = ") + QString::number(m.state));
         if (display::ReceivePanes *panes = display::ReceivePanes::current())
             panes->resetLines(display::PaneWriter::KeyerEcho);
@@ -451,7 +451,7 @@ void Enable()
 void Disable()
 {
     winKeyJournal("Disable");
-    mainwindow::trapErrors(procedure("Disable"), [] {
+    common::trapErrors(procedure("Disable"), [] {
         debug(QStringLiteral("WinKeyModule.Disable"));
         if (CWForm *form = CWForm::loaded())
             form->WinKeyTimer.stop();
@@ -470,7 +470,7 @@ void Disable()
 void Terminate()
 {
     winKeyJournal("Terminate");
-    mainwindow::trapErrors(procedure("Terminate"), [] {
+    common::trapErrors(procedure("Terminate"), [] {
         debug(QStringLiteral("WinKeyModule.Terminate"));
         if (Transmitting())
             AbortTransmit();
@@ -544,7 +544,7 @@ void HandleIncomingChar(const QByteArray &text)
 
 void DeQueueIncomingChar()
 {
-    mainwindow::trapErrors(procedure("DeQueueIncomingChar"), [] {
+    common::trapErrors(procedure("DeQueueIncomingChar"), [] {
         while (m.queue[std::size_t(m.queueRead)].full) {
             Module::Slot &slot = m.queue[std::size_t(m.queueRead)];
             const QByteArray text = slot.text;
@@ -563,7 +563,7 @@ void DeQueueIncomingChar()
 
 void HandleWinKeyTimer()
 {
-    mainwindow::trapErrors(procedure("HandleWinKeyTimer"), [] {
+    common::trapErrors(procedure("HandleWinKeyTimer"), [] {
         if (common::Common::GetDebug())
             common::Common::WriteLogLine(QStringLiteral("WinKeyModule.HandleWinKeyTimer, WinKeyState = ") +
                                          QString::number(m.state));
@@ -693,7 +693,7 @@ void SetTransmitting(bool transmitting)
 
 void BufferCharacters(const QByteArray &text)
 {
-    mainwindow::trapErrors(procedure("BufferCharacters"), [&text] {
+    common::trapErrors(procedure("BufferCharacters"), [&text] {
         debug(QStringLiteral("WinKeyModule.BufferCharacters, Count = ") +
               QString::number(text.size()) + QStringLiteral(", theCharacters = ") +
               platform::fromSingleByte(text));
@@ -762,7 +762,7 @@ void TransmitWinKeyCommand(const QString &command)
 
 void Transmit(const QString &text)
 {
-    mainwindow::trapErrors(procedure("Transmit"), [&text] {
+    common::trapErrors(procedure("Transmit"), [&text] {
         const QByteArray piece = platform::toSingleByte(text);
         debug(QStringLiteral("WinKeyModule.Transmit, count = ") + QString::number(piece.size()));
         if (QLineEdit *box = wpmBox()) {
@@ -814,7 +814,7 @@ void Transmit(const QString &text)
 void StartTransmit()
 {
     winKeyJournal("StartTransmit");
-    mainwindow::trapErrors(procedure("StartTransmit"), [] {
+    common::trapErrors(procedure("StartTransmit"), [] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         QCheckBox *tune = main ? main->cw().CWTuneCheck : nullptr;
         debug(QStringLiteral("WinKeyModule.StartTransmit, Tune = ") +
@@ -847,7 +847,7 @@ void StartTransmit()
 void StopTransmit()
 {
     winKeyJournal("StopTransmit");
-    mainwindow::trapErrors(procedure("StopTransmit"), [] {
+    common::trapErrors(procedure("StopTransmit"), [] {
         debug(QStringLiteral("WinKeyModule.StopTransmit, Tuning = ") + flagText(m.tuning));
         if (m.tuning) {
             m.tuning = false;
@@ -877,7 +877,7 @@ void TerminateTransmission()
 void AbortTransmit()
 {
     winKeyJournal("AbortTransmit");
-    mainwindow::trapErrors(procedure("AbortTransmit"), [] {
+    common::trapErrors(procedure("AbortTransmit"), [] {
         debug(QStringLiteral("WinKeyModule.AbortTransmit, Tuning = ") + flagText(m.tuning));
         if (m.tuning) {
             m.tuning = false;
@@ -901,7 +901,7 @@ void AbortTransmit()
 
 void SetReceive()
 {
-    mainwindow::trapErrors(procedure("SetReceive"), [] {
+    common::trapErrors(procedure("SetReceive"), [] {
         if (m.tuning)
             return;
         m.transmitActive = false;
@@ -1068,7 +1068,7 @@ void SetOutputPort(const QString &setting)
 {
     platform::CallJournal::Record(QStringLiteral("WinKeyModule.SetOutputPort"),
                                   {platform::CallJournal::Quote(setting)});
-    mainwindow::trapErrors(procedure("SetOutputPort"), [&setting] {
+    common::trapErrors(procedure("SetOutputPort"), [&setting] {
         if (m.version < 20)
             return;
         const qsizetype comma = setting.indexOf(QLatin1Char(','));

@@ -1,8 +1,8 @@
 #include "display/PSKDisplay.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/UTC.h"
-#include "mainwindow/ErrorTrap.h"
 
 namespace display::PSKDisplay {
 
@@ -43,7 +43,7 @@ void InstallLogHooks()
 
 void ClearErrorLog()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplayModule.ClearErrorLog"),
+    common::trapErrors(QStringLiteral("PSKDisplayModule.ClearErrorLog"),
                            [] { common::Common::SetErrorLogExists(false); });
 }
 

@@ -2,13 +2,13 @@
 // write opens, appends and closes, so that another program can read the
 // whole archive at any moment and no handle is held between writes.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "common/UTC.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -135,7 +135,7 @@ QByteArray stampBytes(const QString &text)
 // enable test, not the folder's.
 void archive(qint16 pane, const QString &text, bool stamp, bool enableTest)
 {
-    mainwindow::trapErrors(procedure("Archive"), [&] {
+    common::trapErrors(procedure("Archive"), [&] {
         checkPane(pane);
         if (enableTest && config::setupCheck(SetupCheck::AutoArchive) == 0)
             return;
@@ -178,7 +178,7 @@ void Archive(qint16 pane, const QString &archived, bool stamp)
 
 void ArchiveNewLine(qint16 pane)
 {
-    mainwindow::trapErrors(procedure("ArchiveNewLine"), [pane] {
+    common::trapErrors(procedure("ArchiveNewLine"), [pane] {
         checkPane(pane);
         if (config::setupCheck(SetupCheck::AutoArchive) == 0)
             return;
@@ -192,14 +192,14 @@ void ArchiveNewLine(qint16 pane)
 QString ArchiveFilename(qint16 pane)
 {
     QString path;
-    mainwindow::trapErrors(procedure("ArchiveFilename"),
+    common::trapErrors(procedure("ArchiveFilename"),
                            [&] { path = paneFile(folderText(), pane); });
     return path;
 }
 
 void InitializeAutoArchive()
 {
-    mainwindow::trapErrors(procedure("InitializeAutoArchive"), [] {
+    common::trapErrors(procedure("InitializeAutoArchive"), [] {
         common::Common::DebugLog(procedure("InitializeAutoArchive"));
         config::setSetupText(
             config::SetupText::ArchiveFolder,
@@ -211,13 +211,13 @@ void InitializeAutoArchive()
 
 void TerminateAutoArchive()
 {
-    mainwindow::trapErrors(procedure("TerminateAutoArchive"),
+    common::trapErrors(procedure("TerminateAutoArchive"),
                            [] { stampAllPanes(QStringLiteral(" shutdown")); });
 }
 
 void SetAutoArchiveEnable(bool flag)
 {
-    mainwindow::trapErrors(procedure("SetAutoArchiveEnable"), [flag] {
+    common::trapErrors(procedure("SetAutoArchiveEnable"), [flag] {
         const QString folder = folderText();
         if (!folderMade(folder)) {
             giveUp(QStringLiteral("unable to create ") + folder +

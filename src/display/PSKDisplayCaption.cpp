@@ -1,12 +1,12 @@
 // The main window's title, the PSK receive frame's and net box's captions
 // and the receive overload warning.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/UTC.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/Numbers.h"
@@ -70,7 +70,7 @@ void UpdateCaption(double time)
     const QDateTime utc = common::UTC::ToDateTime(time);
     captionRecord("UpdateCaption",
                   {platform::formatDate(utc, QStringLiteral("yyyy-mm-dd hh:nn:ss"))});
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.UpdateCaption"), [&utc] {
+    common::trapErrors(QStringLiteral("PSKDisplay.UpdateCaption"), [&utc] {
         QString title;
         if (common::Common::GetErrorLogExists()) {
             title = programAndVersion() + QStringLiteral(" >>> Check error log in ") +
@@ -90,7 +90,7 @@ void UpdateCaption(double time)
 
 void SetModeCaptions()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SetModeCaptions"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.SetModeCaptions"), [] {
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         const QString n = QString::number(GetCurrentPane());
         m.ReceiveFrame->setTitle(QStringLiteral("Receive Channel ") + n + QStringLiteral(" (") +
@@ -114,7 +114,7 @@ void SetModeCaptions()
 
 void UpdateOverloadIndicator(qint32 reading)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.UpdateOverloadIndicator"), [reading] {
+    common::trapErrors(QStringLiteral("PSKDisplay.UpdateOverloadIndicator"), [reading] {
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         qint32 &previous = lastOverloadReading();
         if (reading <= 0) {

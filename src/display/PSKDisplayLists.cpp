@@ -2,12 +2,12 @@
 // band that follows the QSO frequency.
 #include "common/Combos.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/EndProgram.h"
@@ -98,7 +98,7 @@ void InitializeBandCombo()
 {
     record("InitializeBandCombo");
     common::Common::DebugLog(procedure("InitializeBandCombo"));
-    mainwindow::trapErrors(procedure("InitializeBandCombo"), [] {
+    common::trapErrors(procedure("InitializeBandCombo"), [] {
         QComboBox *bands = mainForm().frequency.BandCombo;
         bands->clear();
         for (int i = 0; i < tuning::kBandCount; ++i)
@@ -111,7 +111,7 @@ void InitializeStateProvinceCombos()
 {
     record("InitializeStateProvinceCombos");
     common::Common::DebugLog(procedure("InitializeStateProvinceCombos"));
-    mainwindow::trapErrors(procedure("InitializeStateProvinceCombos"), [] {
+    common::trapErrors(procedure("InitializeStateProvinceCombos"), [] {
         fillSorted(mainForm().qsoFields.LookupState, kStates);
         fillSorted(mainForm().qsoFields.LookupProvince, kProvinces);
     });
@@ -121,7 +121,7 @@ void InitializeContCombo()
 {
     record("InitializeContCombo");
     common::Common::DebugLog(procedure("InitializeContCombo"));
-    mainwindow::trapErrors(procedure("InitializeContCombo"),
+    common::trapErrors(procedure("InitializeContCombo"),
                            [] { fillSorted(mainForm().qsoFields.LookupCont, kContinents); });
 }
 
@@ -129,7 +129,7 @@ void InitializeAntPathCombo()
 {
     record("InitializeAntPathCombo");
     common::Common::DebugLog(procedure("InitializeAntPathCombo"));
-    mainwindow::trapErrors(procedure("InitializeAntPathCombo"), [] {
+    common::trapErrors(procedure("InitializeAntPathCombo"), [] {
         // No path, short, long, greyline, other.
         const QStringList paths = {QString(), QStringLiteral("S"), QStringLiteral("L"),
                                    QStringLiteral("G"), QStringLiteral("O")};
@@ -151,13 +151,13 @@ void InitializeDXCCCombo()
     // Filling is no choice of the operator's: the choice's handling would
     // set an entity code before any lookup.
     const QSignalBlocker quiet(prefixes);
-    mainwindow::trapErrors(procedure("InitializeDXCCCombo"), [&] {
+    common::trapErrors(procedure("InitializeDXCCCombo"), [&] {
         prefixes->clear();
         prefixes->addItem(QString(), 0);
     });
     QString path;
     bool chosen = false;
-    mainwindow::trapErrors(procedure("InitializeDXCCCombo"), [&] {
+    common::trapErrors(procedure("InitializeDXCCCombo"), [&] {
         path = dxccPath();
         chosen = true;
     });
@@ -173,7 +173,7 @@ void InitializeDXCCCombo()
         return;
     }
     const qsoinfo::DXCCList list = qsoinfo::readDXCCList(file.readAll());
-    mainwindow::trapErrors(procedure("InitializeDXCCCombo"), [&] {
+    common::trapErrors(procedure("InitializeDXCCCombo"), [&] {
         for (const qsoinfo::DXCCRecord &record : list.records) {
             const auto entry = int(table.entityID.size());
             table.entityID.push_back(record.id);

@@ -1,6 +1,7 @@
 // The start-up mode, the selection of a mode button without the mode switch,
 // and the saved mode.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "common/Version.h"
@@ -8,7 +9,6 @@
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/StartupMode.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -104,7 +104,7 @@ bool IgnoreModeChange()
 void InitializeMode()
 {
     record("InitializeMode");
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.InitializeMode"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.InitializeMode"), [] {
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         DebugLog(QStringLiteral("PSKDisplay.InitializeMode"));
         qint16 saved = GetIntegerSetting(common::GeneralSettings::Mode);
@@ -143,7 +143,7 @@ void SetMode(qint16 NewMode)
     record("SetMode", {QString::number(NewMode)});
     const QString procedure = QStringLiteral("PSKDisplay.SetMode, NewMode = ") +
                               QString::number(NewMode);
-    mainwindow::trapErrors(procedure, [&] {
+    common::trapErrors(procedure, [&] {
         if (!common::isOperatingMode(NewMode)) {
             common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange, procedure);
             return;
@@ -174,7 +174,7 @@ void SetMode(qint16 NewMode)
 
 void SaveMode()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SaveMode"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.SaveMode"), [] {
         const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         const qint16 selected = std::max<qint16>(main.modes.currentMode(), 0);
         if (!common::Common::SaveSetting(common::GeneralSettings::Mode, QString::number(selected)))

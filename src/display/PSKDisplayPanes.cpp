@@ -3,13 +3,13 @@
 // shares, word capture and saving stand in, recording their calls, until the
 // layout and pane work fill them.
 #include "common/Checks.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "position/DXGridModule.h"
@@ -86,7 +86,7 @@ bool PaneSuspended(qint16 pane)
 void SetPaneSuspended(qint16 pane, bool flag)
 {
     record("SetPaneSuspended", {QString::number(pane), Flag(flag)});
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SetPaneSuspended"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.SetPaneSuspended"), [&] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!isPane(pane) || !main)
             return;
@@ -124,7 +124,7 @@ void UpdatePanelID(qint16 pane)
 void UpdatePanelToolTip(qint16 pane)
 {
     record("UpdatePanelToolTip", {QString::number(pane)});
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.UpdatePanelToolTip"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.UpdatePanelToolTip"), [&] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!isPane(pane) || !main || config::setupCheck(config::SetupCheck::Tooltips) != 1)
             return;
@@ -204,7 +204,7 @@ bool IsGridSquare(const QString &text)
 
 void Clear(qint16 pane)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.Clear"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.Clear"), [&] {
         if (!PaneEnabled(pane))
             return;
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();

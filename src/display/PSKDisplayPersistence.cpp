@@ -2,12 +2,12 @@
 // program's end: the pane setup, the shutdown-only options and the main
 // window's place.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
@@ -54,7 +54,7 @@ void saveOrReport(const platform::SettingKey &key, const QString &value, const c
 
 void detail::loadKeyboardLines()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.InitializePanes"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.InitializePanes"), [] {
         keyboardLines() = common::Common::GetIntegerSetting(common::DisplaySettings::KeyboardLines);
         showKeyboardPicture(keyboardLines() == kMostKeyboardLines ? "contract.ico" : "expand.ico");
     });
@@ -74,7 +74,7 @@ void SaveKeyboardLines()
 void ChangeKeyboardDisplayLines()
 {
     record("ChangeKeyboardDisplayLines");
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.ChangeKeyboardDisplayLines"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.ChangeKeyboardDisplayLines"), [] {
         qint16 &lines = keyboardLines();
         ++lines;
         if (lines == kMostKeyboardLines) {
@@ -92,7 +92,7 @@ void UpdateKeyboardHeight(qint32 previousSize)
 {
     record("UpdateKeyboardHeight", {QString::number(previousSize)});
     common::Common::DebugLog(QStringLiteral("PSKDisplay.UpdateKeyboardHeight"));
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.UpdateKeyboardHeight"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.UpdateKeyboardHeight"), [&] {
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         QTextEdit *pane = m.Keyboard;
         if (previousSize == qRound(pane->font().pointSizeF()))
@@ -118,7 +118,7 @@ void UpdateKeyboardHeight(qint32 previousSize)
 
 void SavePaneSetup()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SavePaneSetup"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.SavePaneSetup"), [] {
         SaveKeyboardLines();
         using common::DisplaySettings;
         for (qint16 i = 0; i < 3; ++i) {
@@ -134,7 +134,7 @@ void SavePaneSetup()
 
 void SaveRTTYPSKTuningDisplayHeight()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SaveRTTYPSKTuningDisplayHeight"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.SaveRTTYPSKTuningDisplayHeight"), [] {
         const QString caption = mainwindow::MorvaneMain::instance().tuning().VerticalHeight->text();
         const std::optional<int> mode = detail::displayMode();
         if (mode == 0)
@@ -153,7 +153,7 @@ void Terminate()
     TerminateAutoArchive();
     SavePaneSetup();
     SaveDisplaySetup();
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SaveWindowPositions"),
+    common::trapErrors(QStringLiteral("PSKDisplay.SaveWindowPositions"),
                            [] { SaveWindowPositions(); });
 }
 

@@ -2,6 +2,7 @@
 // the frequency scale's stored fonts, the panes' shares, and the main
 // window's stored place, size and state.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "common/WindowPlacement.h"
@@ -11,7 +12,6 @@
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/Numbers.h"
@@ -168,7 +168,7 @@ void InitializePosition()
     record("InitializePosition");
     mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
     bool measured = false;
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.InitializePosition"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.InitializePosition"), [&] {
         detail::LayoutState &st = detail::layout();
         st.WindowFrameHeight = positionFrameHeight(m);
         st.TwipsPerPixelY = TwipsPerPixel(m.outerHeightTwips(), m.height());

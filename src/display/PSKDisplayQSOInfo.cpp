@@ -3,9 +3,9 @@
 // to suit that height. The geometry is worked out in twips and placed here in
 // pixels.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/QSOPanelRows.h"
 #include "mainwindow/Twips.h"
@@ -122,7 +122,7 @@ qsoinfo::PanelChoices currentChoices()
 void ResizeQSOInfoPanel()
 {
     record("ResizeQSOInfoPanel");
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.ResizeQSOInfoPanel"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.ResizeQSOInfoPanel"), [] {
         MorvaneMain &m = MorvaneMain::instance();
         QGroupBox *panel = m.QSOInfoFrame[0];
         const qsoinfo::PanelDesign design = currentDesign(m);
@@ -170,7 +170,7 @@ void ResizeQSOInfoPanel()
 // One row more, or back to rows 1 to 3 once the last row shows.
 void AdjustQSOInfoPanel()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.AdjustQSOInfoPanel"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.AdjustQSOInfoPanel"), [] {
         qsoInfoDebug(QStringLiteral("PSKDisplay.AdjustQSOInfoPanel"));
         auto &boxes = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable;
         int last = kLastRow;

@@ -1,6 +1,7 @@
 // The display's least interface: what the main window's start-up and the
 // other subsystems call before the display work fills it.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/UTC.h"
 #include "common/Version.h"
@@ -10,7 +11,6 @@
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
 #include "macros/MacroPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
@@ -104,7 +104,7 @@ qint16 GetCurrentPane()
 void SetNotesVisible(bool flag)
 {
     record("SetNotesVisible", {Flag(flag)});
-    mainwindow::trapErrors(QStringLiteral("PSKDisplayModule.SetNotesVisible"), [flag] {
+    common::trapErrors(QStringLiteral("PSKDisplayModule.SetNotesVisible"), [flag] {
         const QString text = flag ? QStringLiteral("True") : QStringLiteral("False");
         common::Common::DebugLog(QStringLiteral("PSKDisplayModule.SetNotesVisible, theValue = ") +
                                  text);
@@ -139,7 +139,7 @@ namespace {
 // The buttons follow the bank shown once the main window has them.
 void showBank(const char *procedure, bool altBank)
 {
-    mainwindow::trapErrors(QLatin1String("PSKDisplay.") + QLatin1String(procedure), [altBank] {
+    common::trapErrors(QLatin1String("PSKDisplay.") + QLatin1String(procedure), [altBank] {
         state().AltCheckedFlag = altBank;
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
             main->macros().showBank(altBank);

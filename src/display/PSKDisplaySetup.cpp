@@ -4,6 +4,7 @@
 // its colours and the savers.
 #include "common/Common.h"
 #include "common/CommonShell.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/FontCheck.h"
@@ -12,7 +13,6 @@
 #include "display/PaneColors.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
@@ -342,7 +342,7 @@ void Initialize()
     {
         ~EndOfStartUp() { startup().Initializing = false; }
     } end;
-    mainwindow::trapErrors(setupProcedure("Initialize"), [] { runStartUp(); });
+    common::trapErrors(setupProcedure("Initialize"), [] { runStartUp(); });
 }
 
 bool GetInitializing()
@@ -542,7 +542,7 @@ QString &detail::transmitFileFolder()
 
 void SaveDisplaySetup()
 {
-    mainwindow::trapErrors(setupProcedure("SaveDisplaySetup"), [] {
+    common::trapErrors(setupProcedure("SaveDisplaySetup"), [] {
         const char *name = "SaveDisplaySetup";
         const auto saveCheck = [name](const platform::SettingKey &key, SetupCheck box) {
             save(key, QString::number(config::setupCheck(box)), name);

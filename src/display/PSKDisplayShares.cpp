@@ -2,6 +2,7 @@
 // from the panes after every layout and splitter drag, maximised, restored
 // and equalised, and kept in the settings for PSK and RTTY.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
@@ -9,7 +10,6 @@
 #include "display/PaneHolds.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "platform/ErrorNumbers.h"
@@ -252,7 +252,7 @@ void EqualizeAllPaneSplits()
 {
     record("EqualizeAllPaneSplits");
     common::Common::DebugLog(QStringLiteral("PSKDisplay.EqualizeAllPaneSplits"));
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.EqualizeAllPaneSplits"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.EqualizeAllPaneSplits"), [] {
         setColumn(0, kEqualShare, kEqualShare, kEqualShare);
         detail::setMaxPaneOfColumn(0, -1);
         const bool modem = rtty::RTTYModemModule::GetEnabled();
@@ -277,7 +277,7 @@ void ResetPaneSplits()
 {
     record("ResetPaneSplits");
     common::Common::DebugLog(QStringLiteral("PSKDisplay.ResetPaneSplits"));
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.ResetPaneSplits"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.ResetPaneSplits"), [] {
         setColumn(0, kEqualShare, kEqualShare, kEqualShare);
         detail::setMaxPaneOfColumn(0, -1);
         setColumn(1, 0.5, 0.5, 0);

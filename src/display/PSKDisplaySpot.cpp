@@ -2,8 +2,8 @@
 #include "display/PSKDisplay.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDECommon.h"
 
@@ -12,7 +12,7 @@ namespace display::PSKDisplay {
 void Spot(const QString &callsign, const QString &frequency, const QString &mode, qint16 kind,
           const QString &notes)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.Spot"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.Spot"), [&] {
         common::Common::DebugLog(QStringLiteral("PSKDisplay.Spot, Callsign = ") + callsign +
                                  QStringLiteral(", Frequency = ") + frequency +
                                  QStringLiteral(", Mode = ") + mode + QStringLiteral(", Kind = ") +

@@ -2,6 +2,7 @@
 // shown (ReceivePanes::write decides which), and the small text operations
 // on pane text.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
@@ -9,7 +10,6 @@
 #include "display/PaneHolds.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 
@@ -86,7 +86,7 @@ bool PaneEnabled(qint16 pane)
 
 void Append(qint16 pane, qint32 character, bool setColour, quint32 colour)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.Append"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.Append"), [&] {
         if (!PaneEnabled(pane))
             return;
         QTextEdit *pointer = paneEdit(pane);
@@ -117,7 +117,7 @@ void Append(qint16 pane, qint32 character, bool setColour, quint32 colour)
 
 void AppendNewline(qint16 pane)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.AppendNewline"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.AppendNewline"), [&] {
         if (!PaneEnabled(pane))
             return;
         QTextEdit *pointer = paneEdit(pane);
@@ -144,7 +144,7 @@ qint32 GetAutostopKeyboardChar()
 
 void ClearToAutostopKeyboardChar()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.ClearToAutostopKeyboardChar"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.ClearToAutostopKeyboardChar"), [] {
         const qint32 sent = text().AutostopKeyboardChar;
         if (sent == -1)
             return;

@@ -1,6 +1,7 @@
 // The control explanations of the program's six main windows, switched off
 // and on together, and the receive panes' explanations for each mode.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
@@ -9,7 +10,6 @@
 #include "display/ReceivePanes.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
@@ -88,7 +88,7 @@ void SaveToolTips()
 void InitializeTooltips()
 {
     record("InitializeTooltips");
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.InitializeTooltips"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.InitializeTooltips"), [] {
         SaveToolTips();
         // Unticking the box runs its handler, which blanks them all.
         if (!common::Common::GetBooleanSetting(common::GeneralTabKeys::ShowTooltips))
@@ -144,7 +144,7 @@ void SetControlToolTip(QWidget *control, const QString &tip)
 void UpdateDisplayToolTips(qint16 mode)
 {
     record("UpdateDisplayToolTips", {QString::number(mode)});
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.UpdateDisplayToolTips"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.UpdateDisplayToolTips"), [&] {
         auto &panes = mainwindow::MorvaneMain::instance().panes().Display;
         if (!explanationsOn()) {
             for (QTextEdit *pane : panes)

@@ -1,6 +1,7 @@
 // Saving a receive pane's text, and sending the clipboard or a file through
 // the current mode's transmitter, one transmission at a time.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
@@ -10,7 +11,6 @@
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
@@ -170,7 +170,7 @@ void TransmitClipboard(bool echo)
         }
         common::Common::DebugLog(QStringLiteral("PSKDisplay.TransmitClipboard: complete"));
     } catch (...) {
-        mainwindow::trapErrors(QStringLiteral("PSKDisplay.TransmitClipboard"), [] { throw; });
+        common::trapErrors(QStringLiteral("PSKDisplay.TransmitClipboard"), [] { throw; });
         if (rttyMode)
             rtty::RTTYXcvr::AbortTransmit();
         else
@@ -237,7 +237,7 @@ void TransmitFile()
             rtty::RTTYXcvr::AbortTransmit();
         else
             psk::PSKXcvr::AbortTransmit();
-        mainwindow::trapErrors(QStringLiteral("PSKDisplay.TransmitFile"), [] { throw; });
+        common::trapErrors(QStringLiteral("PSKDisplay.TransmitFile"), [] { throw; });
     }
     t.busy = false;
 }
@@ -245,7 +245,7 @@ void TransmitFile()
 void SaveFile(qint16 pane)
 {
     record("SaveFile", {QString::number(pane)});
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SaveFile"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.SaveFile"), [&] {
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         QTextEdit &source = *m.panes().Display.at(std::size_t(pane));
         const platform::FileDialogAnswer answer = platform::prompts().fileDialog(

@@ -1,12 +1,12 @@
 // The tuning display's zoom, the marker strip's visibility and the frequency
 // scale's shared drawing on the main window's Frequency strip, which the
 // PSK scale and the RTTY engine's scale both use.
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneColors.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/Numbers.h"
 #include "tuning/PSKBands.h"
@@ -49,7 +49,7 @@ qint16 GetHZoom()
 void SetHZoom(qint16 zoom)
 {
     record("SetHZoom", {QString::number(zoom)});
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SetHZoom"), [zoom] {
+    common::trapErrors(QStringLiteral("PSKDisplay.SetHZoom"), [zoom] {
         mainwindow::MorvaneMain &m = tuningMain();
         const qint16 z = zoom == 2 || zoom == 4 ? zoom : qint16(1);
         horizontalZoom() = z;
@@ -72,7 +72,7 @@ void SetHZoom(qint16 zoom)
 void UpdateFreqmarkerDisplay()
 {
     record("UpdateFreqmarkerDisplay");
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.UpdateFreqmarkerDisplay"), [] {
+    common::trapErrors(QStringLiteral("PSKDisplay.UpdateFreqmarkerDisplay"), [] {
         mainwindow::MorvaneMain &m = tuningMain();
         const bool shown = m.ModeIsPSK() && (config::monitorEnabled() ||
                                              config::waterfallChannelId() ==
@@ -96,7 +96,7 @@ qint16 GetBandIndex(const QString &band)
 void DrawFrequencyScale()
 {
     record("DrawFrequencyScale");
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.DrawFrequencyScale"),
+    common::trapErrors(QStringLiteral("PSKDisplay.DrawFrequencyScale"),
                            [] { tuningMain().tuning().DrawFrequencyScale(); });
 }
 

@@ -2,13 +2,13 @@
 // modifier keys choose, and the repair of RTTY words received in the wrong
 // letters/figures shift.
 #include "common/Combos.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/ReceivePanes.h"
 #include "display/WordDelimiter.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "position/DXGridModule.h"
 #include "qsoinfo/QSOInfoPanel.h"
@@ -231,7 +231,7 @@ void SelectClickedWord(qint16 pane, qint32 position, qint32 colour)
 {
     record("SelectClickedWord",
            {QString::number(pane), QString::number(position), QString::number(colour)});
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.SelectClickedWord"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.SelectClickedWord"), [&] {
         if (!PaneEnabled(pane))
             return;
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
@@ -270,7 +270,7 @@ void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 colour)
     record("RTTYShiftClickedWord",
            {QString::number(pane), QString::number(position), QString::number(colour)});
     shifted().byLatestClick = false;
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.RTTYShiftClickedWord"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.RTTYShiftClickedWord"), [&] {
         if (!PaneEnabled(pane))
             return;
         QTextEdit &edit = *mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)];
@@ -309,7 +309,7 @@ void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 colour)
 void RestoreRTTYShiftedWord(qint16 pane)
 {
     record("RestoreRTTYShiftedWord", {QString::number(pane)});
-    mainwindow::trapErrors(QStringLiteral("PSKDisplay.RestoreRTTYShiftedWord"), [&] {
+    common::trapErrors(QStringLiteral("PSKDisplay.RestoreRTTYShiftedWord"), [&] {
         ShiftRecord &r = shifted();
         // Only the shift this double click's own first click made.
         if (!r.byLatestClick || r.pane != pane || !PaneEnabled(pane))

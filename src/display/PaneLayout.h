@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/ErrorTrap.h"
+#include "common/ErrorTrap.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -68,7 +68,7 @@ template <typename Body> void trapStaged(const char *name, int &stage, Body &&bo
     } catch (...) {
         const QString procedure = QLatin1String(name) + QStringLiteral(", state = ")
                                   + QString::number(stage);
-        mainwindow::trapErrors(procedure, [] { throw; });
+        common::trapErrors(procedure, [] { throw; });
     }
 }
 

@@ -9,12 +9,12 @@
 #include "common/Combos.h"
 #include "common/Common.h"
 #include "common/CommonShell.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
 #include "platform/CallJournal.h"
@@ -116,7 +116,7 @@ bool ReceivePanes::modeOwner(PaneOwner &owner) const
 void ReceivePanes::LockPane(qint16 pane)
 {
     recordMain("LockPane", {QString::number(pane)});
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.LockPane"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.LockPane"), [&] {
         PaneOwner owner{};
         if (modeOwner(owner))
             tryHold(pane, owner);
@@ -128,7 +128,7 @@ void ReceivePanes::LockPane(qint16 pane)
 void ReceivePanes::UnlockPane(qint16 pane)
 {
     recordMain("UnlockPane", {QString::number(pane)});
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.UnlockPane"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.UnlockPane"), [&] {
         PaneOwner owner{};
         if (!modeOwner(owner) || !lockOf(pane, owner))
             return;
@@ -157,7 +157,7 @@ qint16 ReceivePanes::GetRightMousePane() const
 // The pane menu's commands act on the pane last right-pressed.
 void ReceivePanes::popClear_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.popClear_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.popClear_Click"), [this] {
         PSKDisplay::Clear(RightMousePane);
         m_main.RestoreFocus();
     });
@@ -165,7 +165,7 @@ void ReceivePanes::popClear_Click()
 
 void ReceivePanes::popClearAll_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.popClearAll_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.popClearAll_Click"), [this] {
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane)
             PSKDisplay::Clear(pane);
         m_main.transmit.popXclear_Click();
@@ -174,7 +174,7 @@ void ReceivePanes::popClearAll_Click()
 
 void ReceivePanes::popEqualize_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.popEqualize_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.popEqualize_Click"), [this] {
         PSKDisplay::EqualizeAllPaneSplits();
         m_main.RestoreFocus();
     });
@@ -182,7 +182,7 @@ void ReceivePanes::popEqualize_Click()
 
 void ReceivePanes::popSave_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.popSave_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.popSave_Click"), [this] {
         PSKDisplay::SaveFile(RightMousePane);
         m_main.RestoreFocus();
     });
@@ -191,7 +191,7 @@ void ReceivePanes::popSave_Click()
 // A missing archive, or one nothing opens, shows nothing.
 void ReceivePanes::popArchive_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.popArchive_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.popArchive_Click"), [this] {
         common::Common::RunShellExecute(QStringLiteral("Open"),
                                         PSKDisplay::ArchiveFilename(RightMousePane),
                                         QString(), QString(), 1);
@@ -201,7 +201,7 @@ void ReceivePanes::popArchive_Click()
 
 void ReceivePanes::SingleControlClickTimer_Timer()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.SingleControlClickTimer_Timer"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.SingleControlClickTimer_Timer"), [this] {
         SingleControlClickTimer.stop();
         DoSingleControlClick();
     });
@@ -212,7 +212,7 @@ void ReceivePanes::SingleControlClickTimer_Timer()
 // are switched on, the others are black and follow their rows.
 void ReceivePanes::BlinkTimer_Timer()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.BlinkTimer_Timer"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.BlinkTimer_Timer"), [this] {
         // The fields' rows first: a row switched on lays the window out
         // again, which numbers the ID boxes anew.
         const bool initialized = m_main.GetMorvaneInitialized();
@@ -264,7 +264,7 @@ void ReceivePanes::blinkFieldsInError()
 // The channel that a netted transmission makes active is the one clicked.
 void ReceivePanes::DoSingleControlClick()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.DoSingleControlClick"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.DoSingleControlClick"), [this] {
         common::Common::SetCombo(m_main.psk().QSOPaneCombo, QString::number(psk::PSKXcvr::ActiveChannel()));
     });
 }

@@ -1,8 +1,8 @@
 // The main window's share of the pane archive: the periodic time stamp.
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 
 namespace display {
@@ -18,7 +18,7 @@ constexpr qint16 kTicksPerStamp = 5;
 // minutes after the box was ticked.
 void ReceivePanes::SetAutoArchiveTimeStamp(bool flag)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.SetAutoArchiveTimeStamp"), [this, flag] {
+    common::trapErrors(QStringLiteral("MorvaneMain.SetAutoArchiveTimeStamp"), [this, flag] {
         ArchiveTickCount = 0;
         AutoArchiveTimestampTimer.stop();
         if (flag)
@@ -30,7 +30,7 @@ void ReceivePanes::SetAutoArchiveTimeStamp(bool flag)
 // it is not.
 void ReceivePanes::AutoArchiveTimestampTimer_Timer()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.AutoArchiveTimestampTimer_Timer"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.AutoArchiveTimestampTimer_Timer"), [this] {
         if (++ArchiveTickCount < kTicksPerStamp)
             return;
         ArchiveTickCount = 0;

@@ -6,12 +6,12 @@
 #include "common/Combos.h"
 #include "common/Common.h"
 #include "common/CommonShell.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
 #include "display/PaneMouseFilter.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/ErrorNumbers.h"
@@ -105,7 +105,7 @@ void ReceivePanes::connectSignals()
 
 void ReceivePanes::Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, qint32 X, qint32 Y)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Display_MouseDown"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Display_MouseDown"), [&] {
         const std::size_t i = paneIndex(Index);
         if (m_main.isMinimized())
             return;
@@ -163,7 +163,7 @@ void ReceivePanes::Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, 
 
 void ReceivePanes::Display_Click(qint16 Index)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Display_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Display_Click"), [&] {
         const std::size_t i = paneIndex(Index);
         if (PaneMenuShown)
             return;
@@ -245,7 +245,7 @@ void ReceivePanes::Display_Click(qint16 Index)
 // The first click of a double click has already released the pane.
 void ReceivePanes::Display_DblClick(qint16 Index)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Display_DblClick"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Display_DblClick"), [&] {
         const std::size_t i = paneIndex(Index);
         if (PaneMenuShown)
             return;
@@ -278,7 +278,7 @@ void ReceivePanes::PanelID_MouseDown(qint16 Index, qint16 Button, qint16 Shift, 
 
 void ReceivePanes::PanelID_Click(qint16 Index)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PanelID_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.PanelID_Click"), [&] {
         paneIndex(Index);
         common::Common::DebugLog(QStringLiteral("MorvaneMain.PanelID_Click, Index = ") +
                                  QString::number(Index));

@@ -3,6 +3,7 @@
 // beyond those the display's start-up loads.
 #include "common/Common.h"
 #include "common/CommonShell.h"
+#include "common/ErrorTrap.h"
 #include "common/LocaleInfo.h"
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
@@ -11,7 +12,6 @@
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/TabWidgets.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
@@ -320,7 +320,7 @@ void LogTab::MinilogSelectCmd_Click()
 
 void LogTab::DisplayMinilogCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("DisplayMinilogCmd_Click"), [this] {
+    common::trapErrors(tabHandler("DisplayMinilogCmd_Click"), [this] {
         common::Common::RunShellExecute(QStringLiteral("Open"), MinilogPathname->text(), QString(),
                                         QString(), 1);
         restoreMainFocus();
@@ -329,7 +329,7 @@ void LogTab::DisplayMinilogCmd_Click()
 
 void LogTab::ClearMinilogCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("ClearMinilogCmd_Click"), [] {
+    common::trapErrors(tabHandler("ClearMinilogCmd_Click"), [] {
         if (platform::prompts().messageBox(QStringLiteral("Morvane"),
                                            QStringLiteral("clear the minilog?"),
                                            platform::Msg::YesNo) == platform::Msg::Yes)
@@ -340,7 +340,7 @@ void LogTab::ClearMinilogCmd_Click()
 
 void LogTab::QSOInfoConfigCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("QSOInfoConfigCmd_Click"), [this, index] {
+    common::trapErrors(tabHandler("QSOInfoConfigCmd_Click"), [this, index] {
         if (index == 0)
             QSOInfoFontCmd_Click();
         else if (index == 1)
@@ -378,13 +378,13 @@ void LogTab::QSOInfoFontCmd_Click()
 
 void LogTab::UDFSetupCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("UDFSetupCmd_Click"),
+    common::trapErrors(tabHandler("UDFSetupCmd_Click"),
                            [] { suitelinks::PSKDDEClient::ShowConfigTab(kUserItemsTab); });
 }
 
 void LogTab::DefaultRST_Change()
 {
-    mainwindow::trapErrors(tabHandler("DefaultRST_Change"), [this] {
+    common::trapErrors(tabHandler("DefaultRST_Change"), [this] {
         PresetRSTCheckbox->setText(QStringLiteral("initialize RST items to ") + DefaultRST->text());
         saveLogKey(common::LogSettings::DefaultRST, DefaultRST->text(), "DefaultRST_Change");
     });
@@ -392,7 +392,7 @@ void LogTab::DefaultRST_Change()
 
 void LogTab::DefaultAntPath_Change()
 {
-    mainwindow::trapErrors(tabHandler("DefaultAntPath_Change"), [this] {
+    common::trapErrors(tabHandler("DefaultAntPath_Change"), [this] {
         saveLogKey(common::LogSettings::DefaultAntPath, DefaultAntPath->currentText(),
                    "DefaultAntPath_Change");
     });
@@ -400,7 +400,7 @@ void LogTab::DefaultAntPath_Change()
 
 void LogTab::SpotNotes_Change()
 {
-    mainwindow::trapErrors(tabHandler("SpotNotes_Change"), [this] {
+    common::trapErrors(tabHandler("SpotNotes_Change"), [this] {
         saveLogKey(common::LogSettings::SpotNotes, SpotNotes->text(), "SpotNotes_Change");
         mainwindow::MorvaneMain::instance().logging().UpdateOutgoingSpot();
     });
@@ -408,7 +408,7 @@ void LogTab::SpotNotes_Change()
 
 void LogTab::LedgerlyQSLMessagesCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("LedgerlyQSLMessagesCheck_Click"),
+    common::trapErrors(tabHandler("LedgerlyQSLMessagesCheck_Click"),
                            [] { logging::PSKMinilog::GetLedgerlyQSLMessages(false); });
 }
 
@@ -424,7 +424,7 @@ void LogTab::showCandidateNotice()
 
 void LogTab::CandidateQSLMsg_KeyDown(qint16, qint16 &KeyCode, qint16)
 {
-    mainwindow::trapErrors(tabHandler("CandidateQSLMsg_KeyDown"), [this, &KeyCode] {
+    common::trapErrors(tabHandler("CandidateQSLMsg_KeyDown"), [this, &KeyCode] {
         if (LedgerlyQSLMessagesCheck->checkState() != Qt::Checked)
             return;
         // Delete types no character, so only here does it meet the notice.
@@ -436,7 +436,7 @@ void LogTab::CandidateQSLMsg_KeyDown(qint16, qint16 &KeyCode, qint16)
 
 void LogTab::CandidateQSLMsg_KeyPress(qint16, qint16 &KeyAscii)
 {
-    mainwindow::trapErrors(tabHandler("CandidateQSLMsg_KeyPress"), [this, &KeyAscii] {
+    common::trapErrors(tabHandler("CandidateQSLMsg_KeyPress"), [this, &KeyAscii] {
         if (LedgerlyQSLMessagesCheck->checkState() != Qt::Checked)
             return;
         KeyAscii = 0;
@@ -446,14 +446,14 @@ void LogTab::CandidateQSLMsg_KeyPress(qint16, qint16 &KeyAscii)
 
 void LogTab::CandidateQSLMsg_Change(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("CandidateQSLMsg_Change"),
+    common::trapErrors(tabHandler("CandidateQSLMsg_Change"),
                            [index] { logging::PSKMinilog::UpdateCandidateQSLMsg(index); });
 }
 
 void LogTab::UpdateCandidateQSLMsg(const QString &index, const QString &message)
 {
     const QString name = tabHandler("UpdateCandidateQSLMsg");
-    mainwindow::trapErrors(name, [&] {
+    common::trapErrors(name, [&] {
         if (LedgerlyQSLMessagesCheck->checkState() != Qt::Checked)
             return;
         // Only a whole number 0 to 7 names a box; a negative one is ignored
@@ -544,7 +544,7 @@ QWidget *LogTab::page()
 
 void LogTab::ItemFocus_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("ItemFocus_Click"), [index] {
+    common::trapErrors(tabHandler("ItemFocus_Click"), [index] {
         saveLogKey(common::GeneralTabKeys::CallsignEntryItemFocus, QString::number(index),
                    "ItemFocus_Click");
     });
@@ -553,14 +553,14 @@ void LogTab::ItemFocus_Click(qint16 index)
 
 void LogTab::UseSightrellColorsCheckbox_Click()
 {
-    mainwindow::trapErrors(tabHandler("UseSightrellColorsCheckbox_Click"),
+    common::trapErrors(tabHandler("UseSightrellColorsCheckbox_Click"),
                            [] { suitelinks::PSKDDEClient::UpdateSpotColors(); });
 }
 
 
 void LogTab::PropagateQSOInfoFontMetrics()
 {
-    mainwindow::trapErrors(tabHandler("PropagateQSOInfoFontMetrics"), [] {
+    common::trapErrors(tabHandler("PropagateQSOInfoFontMetrics"), [] {
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         const QFont &source = main.Callsign->font();
         // Each field keeps its own bold; name, size and italic follow the callsign.

@@ -2,12 +2,12 @@
 #include "logging/LoggingPanel.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/ModeLabels.h"
 #include "logging/OutgoingSpot.h"
 #include "logging/SpotNotes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "position/DXGridModule.h"
 #include "position/GPSSetup.h"
@@ -70,7 +70,7 @@ QString LoggingPanel::GetIOTAPOTASOTAWWFFNotes()
 
 void LoggingPanel::GetSpotInfo()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.GetSpotInfo"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.GetSpotInfo"), [this] {
         DebugLog(QStringLiteral("MorvaneMain.GetSpotInfo"));
         const ModeLabels labels = modeLabels(m_main);
         const double receive = kiloHertz(labels.receive);
@@ -98,7 +98,7 @@ void LoggingPanel::GetSpotInfo()
 
 void LoggingPanel::GenerateSpot(qint16 theShift)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.GenerateSpot"), [this, theShift] {
+    common::trapErrors(QStringLiteral("MorvaneMain.GenerateSpot"), [this, theShift] {
         DebugLog(QStringLiteral("MorvaneMain.GenerateSpot"));
         // The labels follow the transceiver only once it has synchronised.
         suitelinks::PSKDDEClient::SyncIcom();
@@ -116,7 +116,7 @@ void LoggingPanel::SpotCmd_MouseDown(qint16, qint16 shift, qint32, qint32)
 
 void LoggingPanel::SpotCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.SpotCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.SpotCmd_Click"), [this] {
         DebugLog(QStringLiteral("MorvaneMain.SpotCmd_Click"));
         constexpr qint16 kCtrl = 2;
         OutgoingSpot &window = OutgoingSpot::instance();
@@ -142,7 +142,7 @@ void LoggingPanel::UpdateOutgoingSpot()
     OutgoingSpot *window = OutgoingSpot::loaded();
     if (!window || !window->isVisible())
         return;
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.UpdateOutgoingSpot"), [this, window] {
+    common::trapErrors(QStringLiteral("MorvaneMain.UpdateOutgoingSpot"), [this, window] {
         GetSpotInfo();
         const auto kHz = platform::textToDouble(m_spotFreq);
         window->Freq->setText(kHz ? platform::formatNumber(*kHz, QStringLiteral("###,###.0"))

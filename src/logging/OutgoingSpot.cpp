@@ -1,10 +1,10 @@
 #include "logging/OutgoingSpot.h"
 
+#include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/LoggingPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 
 #include <QCloseEvent>
@@ -78,7 +78,7 @@ OutgoingSpot::OutgoingSpot()
 
 void OutgoingSpot::Form_Load()
 {
-    mainwindow::trapErrors(QStringLiteral("OutgoingSpot.Form_Load"), [this] {
+    common::trapErrors(QStringLiteral("OutgoingSpot.Form_Load"), [this] {
         common::Common::RestoreWindowPosition(this);
         CursorTrap->lower();
         const QSignalBlocker quiet(SpotPropagation);
@@ -113,12 +113,12 @@ void OutgoingSpot::send(qint16 kind)
 
 void OutgoingSpot::SpotCluster_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("OutgoingSpot.SpotCluster_Click"), [this] { send(0); });
+    common::trapErrors(QStringLiteral("OutgoingSpot.SpotCluster_Click"), [this] { send(0); });
 }
 
 void OutgoingSpot::SpotLocal_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("OutgoingSpot.SpotLocal_Click"), [this] { send(1); });
+    common::trapErrors(QStringLiteral("OutgoingSpot.SpotLocal_Click"), [this] { send(1); });
 }
 
 void OutgoingSpot::SpotNotes_Change()
@@ -135,7 +135,7 @@ void OutgoingSpot::SpotNotesClear_Click()
 // Typed letters become upper case; the indicator is kept by the configuration.
 void OutgoingSpot::SpotPropagation_Change()
 {
-    mainwindow::trapErrors(QStringLiteral("OutgoingSpot.SpotPropagation_Change"), [this] {
+    common::trapErrors(QStringLiteral("OutgoingSpot.SpotPropagation_Change"), [this] {
         const QString upper = SpotPropagation->text().toUpper();
         if (upper != SpotPropagation->text()) {
             const int caret = SpotPropagation->cursorPosition();

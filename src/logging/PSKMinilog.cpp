@@ -1,13 +1,13 @@
 #include "logging/PSKMinilog.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/UTC.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilogSetup.h"
 #include "logging/PSKMinilogState.h"
 #include "logging/QsoChecks.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PSKXcvr.h"
@@ -223,7 +223,7 @@ QsoCheckOptions checkOptions()
 bool ValidQSOInfo()
 {
     bool valid = false;
-    mainwindow::trapErrors(dottedName("ValidQSOInfo"), [&valid] {
+    common::trapErrors(dottedName("ValidQSOInfo"), [&valid] {
         ClearFieldErrors();
         mainwindow::MorvaneMain &m = main();
         const QsoCheckFields fields{m.Callsign->text(), m.frequency.QSOFrequency->text(),
@@ -277,7 +277,7 @@ bool FieldErrors()
 
 void ClearFieldErrors()
 {
-    mainwindow::trapErrors(dottedName("ClearFieldErrors"), [] {
+    common::trapErrors(dottedName("ClearFieldErrors"), [] {
         minilogState().fieldErrors.fill(false);
         mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
         if (!m)
@@ -311,7 +311,7 @@ QString CurrentMode()
 
 void PresetRST()
 {
-    mainwindow::trapErrors(dottedName("PresetRST"), [] {
+    common::trapErrors(dottedName("PresetRST"), [] {
         mainwindow::MorvaneMain &m = main();
         const Reports preset =
             presetReports({m.qsoFields.RSTsent->text(), m.qsoFields.RSTreceived->text()},

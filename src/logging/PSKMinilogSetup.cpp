@@ -4,6 +4,7 @@
 
 #include "common/Combos.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/UTC.h"
 #include "common/Version.h"
@@ -11,7 +12,6 @@
 #include "logging/AdifRecord.h"
 #include "logging/MinilogFile.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
@@ -121,7 +121,7 @@ QByteArray headerBytes(const MinilogEncoding &encoding)
 
 void CreateNewLog()
 {
-    mainwindow::trapErrors(procedure("CreateNewLog"), [] {
+    common::trapErrors(procedure("CreateNewLog"), [] {
         const QString path = config::minilogPathname();
         const MinilogWrite written = appendToMinilog(path, headerBytes);
         if (written.failure == MinilogWrite::Failure::Open) {
@@ -139,7 +139,7 @@ void CreateNewLog()
 // moment without a minilog: a crash leaves the old log or the new header.
 void ClearLog()
 {
-    mainwindow::trapErrors(procedure("ClearLog"), [] {
+    common::trapErrors(procedure("ClearLog"), [] {
         // A cleared log is a new one: UTF-8.
         if (!replaceMinilog(config::minilogPathname(), headerBytes(MinilogEncoding{})))
             throw int(platform::Err::PathFileAccessError);
@@ -150,7 +150,7 @@ void ClearLog()
 // entry whichever candidates are empty.
 void UpdateCandidateQSLMsg(qint16 index)
 {
-    mainwindow::trapErrors(procedure("UpdateCandidateQSLMsg"), [index] {
+    common::trapErrors(procedure("UpdateCandidateQSLMsg"), [index] {
         if (s_fillingCandidates)
             return;
         QStringList candidates;
@@ -166,7 +166,7 @@ void UpdateCandidateQSLMsg(qint16 index)
 
 void LoadLedgerlyQSLMessages(bool loadOption)
 {
-    mainwindow::trapErrors(procedure("GetLedgerlyQSLMessages"), [loadOption] {
+    common::trapErrors(procedure("GetLedgerlyQSLMessages"), [loadOption] {
         if (!config::windowLoaded())
             return;
         if (loadOption)
@@ -227,7 +227,7 @@ QString PreviousTXSerialNumber()
 
 void InitializeLogTab()
 {
-    mainwindow::trapErrors(procedure("Initialize"), [] {
+    common::trapErrors(procedure("Initialize"), [] {
         using common::Common::GetIntegerSetting;
         using common::Common::GetStringSetting;
         const QString path = GetStringSetting(
@@ -268,7 +268,7 @@ void InitializeLogTab()
 
 void TerminateLogTab()
 {
-    mainwindow::trapErrors(procedure("Terminate"), [] {
+    common::trapErrors(procedure("Terminate"), [] {
         if (!config::windowLoaded())
             return;
         const char *name = "Terminate";

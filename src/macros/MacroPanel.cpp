@@ -2,6 +2,7 @@
 // calls until the macro interpreter fills them.
 #include "macros/MacroPanel.h"
 
+#include "common/ErrorTrap.h"
 #include "display/FontCheck.h"
 #include "display/PSKDisplay.h"
 #include "common/Common.h"
@@ -29,7 +30,6 @@
 #include "macros/MorvaneMacros.h"
 #include "macros/MacroToolTipForm.h"
 #include "macros/RepeatMacroForm.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 
@@ -289,7 +289,7 @@ QFont MacroPanel::buttonFont() const
 
 void MacroPanel::AltCheckbox_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.AltCheckbox_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.AltCheckbox_Click"), [this] {
         const qint16 bank = display::PSKDisplay::AltChecked() ? 1 : 2;
         if (bank == 1)
             display::PSKDisplay::DisplayNormalMacros();
@@ -310,7 +310,7 @@ void MacroPanel::connectSignals()
 
 void MacroPanel::TerminateRepeatMacro()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.TerminateRepeatMacro"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.TerminateRepeatMacro"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.TerminateRepeatMacro"));
         if (!RepeatMacroActive)
             return;
@@ -325,7 +325,7 @@ void MacroPanel::TerminateRepeatMacro()
 // Every transmitter's return to receive counts down, whatever it sent.
 void MacroPanel::CheckRepeatMacro()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.CheckRepeatMacro"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.CheckRepeatMacro"), [this] {
         if (!RepeatMacroActive)
             return;
         common::Common::DebugLog(QStringLiteral("MorvaneMain.CheckRepeatMacro: repetitions = ")
@@ -350,7 +350,7 @@ void MacroPanel::MacroCmd_Click(qint16 index)
 {
     using common::Common::DebugLog;
     bool ran = false;
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.MacroCmd_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.MacroCmd_Click"), [&] {
         DebugLog(QStringLiteral("MorvaneMain.MacroCmd_Click: start"));
         if (MacroInProgress) {
             DebugLog(QStringLiteral("   MacroInProgress = True"));
@@ -386,7 +386,7 @@ void MacroPanel::MacroCmd_Click(qint16 index)
 void MacroPanel::MacroCmd_MouseDown(qint16 index, qint16 button, qint16 shift)
 {
     using common::Common::DebugLog;
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Macrocmd_MouseDown"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Macrocmd_MouseDown"), [&] {
         DebugLog(QStringLiteral("MorvaneMain.Macrocmd_MouseDown: start"));
         IgnoreMacrocmd_Click = false;
         MacroCmd.at(std::size_t(index))->setFrameShadow(QFrame::Sunken);
@@ -420,7 +420,7 @@ void MacroPanel::MacroCmd_MouseDown(qint16 index, qint16 button, qint16 shift)
 
 void MacroPanel::MacroCmd_MouseUp(qint16 index)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.MacroCmd_MouseUp"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.MacroCmd_MouseUp"), [&] {
         MacroCmd.at(std::size_t(index))->setFrameShadow(QFrame::Raised);
     });
 }
@@ -587,7 +587,7 @@ void MacroPanel::ExecuteMacro(qint16 slot, qint16 repetitions)
         }
     };
     bool completed = false;
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ExecuteMacro"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ExecuteMacro"), [&] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro: start"));
         MorvaneMacros &window = MorvaneMacros::instance();
         if (window.GetClearTuneOnMacroExecution()) {
@@ -659,7 +659,7 @@ void MacroPanel::hidePopup()
 
 void MacroPanel::MacroCmd_MouseMove(qint16 index, qint16, qint16, float, float)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.MacroCmd_MouseMove"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.MacroCmd_MouseMove"), [&] {
         if (!mainWindowInForeground() || index == ToolTipMacroIndex)
             return;
         m_main.ToolTipTimer.stop();
@@ -706,7 +706,7 @@ void MacroPanel::MacroCmd_MouseMove(qint16 index, qint16, qint16, float, float)
 
 void MacroPanel::ToolTipTimer_Timer()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ToolTipTimer_Timer"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ToolTipTimer_Timer"), [this] {
         if (!mainWindowInForeground()) {
             m_main.ToolTipTimer.stop();
             ToolTipMacroIndex = -1;
@@ -732,7 +732,7 @@ void MacroPanel::ToolTipTimer_Timer()
 
 void MacroPanel::ResetMacroToolTipForm()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ResetMacroToolTipForm"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ResetMacroToolTipForm"), [this] {
         const MacroToolTipForm *popup = MacroToolTipForm::loaded();
         if (m_main.ToolTipTimer.isActive()
             || (popup && popup->isVisible() && mainWindowInForeground())) {

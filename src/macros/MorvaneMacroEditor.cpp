@@ -1,10 +1,10 @@
 #include "macros/MorvaneMacroEditor.h"
 
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "macros/MacroBankFile.h"
 #include "macros/MacroSlots.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/ErrorTrap.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "mainwindow/MorvaneMain.h"
@@ -81,7 +81,7 @@ void MorvaneMacroEditor::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacroEditor.Form_Resize"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMacroEditor.Form_Resize"), [this] {
         using mainwindow::toPixels;
         using mainwindow::toTwips;
         const int w = toTwips(width());
@@ -135,7 +135,7 @@ void MorvaneMacroEditor::EditMacro(qint16 index)
 
 void MorvaneMacroEditor::OKCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacroEditor.OKCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMacroEditor.OKCmd_Click"), [this] {
         // The text box makes a typed line break a lone LF; the program's
         // line break is CR LF.
         QString text = MacroEditor->toPlainText();
@@ -170,7 +170,7 @@ void MorvaneMacroEditor::clearAndHide()
 
 void MorvaneMacroEditor::InsertCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacroEditor.InsertCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMacroEditor.InsertCmd_Click"), [this] {
         if (MacroCombo->currentIndex() < 0)
             return;
         QTextCursor caret = MacroEditor->textCursor();
@@ -184,7 +184,7 @@ void MorvaneMacroEditor::InsertCmd_Click()
 void MorvaneMacroEditor::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacroEditor.Form_QueryUnload"), [] {
+    common::trapErrors(QStringLiteral("MorvaneMacroEditor.Form_QueryUnload"), [] {
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
             main->RestoreFocus();
     });

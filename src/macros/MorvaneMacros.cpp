@@ -1,6 +1,7 @@
 #include "macros/MorvaneMacros.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "display/FontCheck.h"
@@ -11,7 +12,6 @@
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MacroSlots.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/AppFolders.h"
@@ -145,7 +145,7 @@ void MorvaneMacros::createControls()
     m_bankGroup->addButton(BankSel[2], 2);
     connect(m_bankGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
-            mainwindow::trapErrors(QStringLiteral("MorvaneMacros.BankSel_Click"),
+            common::trapErrors(QStringLiteral("MorvaneMacros.BankSel_Click"),
                                    [&] { SelectBank(qint16(id)); });
     });
     SaveColorsCheck = new QCheckBox(QStringLiteral("Save colors"), MacroFrame);
@@ -337,7 +337,7 @@ void MorvaneMacros::InitializeMacros()
     const QString procedure = QStringLiteral("MorvaneMacros.InitializeMacros");
     // Every step stands alone: one bad value must not blank the rest of the
     // table, which a later save would then store.
-    const auto step = [&procedure](auto &&body) { mainwindow::trapErrors(procedure, body); };
+    const auto step = [&procedure](auto &&body) { common::trapErrors(procedure, body); };
 
     Common::DebugLog(procedure);
     InitializingMacros = true;
@@ -481,7 +481,7 @@ void MorvaneMacros::UpdateBankCaption(qint16 bank)
 
 void MorvaneMacros::UpdateMacroFrameCaption(qint16 bank)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.UpdateMacroFrameCaption"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMacros.UpdateMacroFrameCaption"), [&] {
         if (bank != 1 && bank != 2)
             return;
         if (BankFilename[bank].isEmpty())
@@ -515,7 +515,7 @@ void MorvaneMacros::markChanged()
 
 void MorvaneMacros::MacroTitle_Change(qint16 slot)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.MacroTitle_Change"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMacros.MacroTitle_Change"), [&] {
         const qint16 button = shownButton(slot, qint16(bankOfSlot(slot)));
         if (button >= 0)
             mainwindow::MorvaneMain::instance().macros().setButtonTitle(button,
@@ -527,7 +527,7 @@ void MorvaneMacros::MacroTitle_Change(qint16 slot)
 
 void MorvaneMacros::MacroContents_Change(qint16 slot)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.MacroContents_Change"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMacros.MacroContents_Change"), [&] {
         Common::SaveSetting(Keys::Content.at(slot), MacroContents[slot]->text());
         markChanged();
     });
@@ -535,7 +535,7 @@ void MorvaneMacros::MacroContents_Change(qint16 slot)
 
 void MorvaneMacros::MacroExplainCheck_Click(qint16 slot)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.MacroExplainCheck_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMacros.MacroExplainCheck_Click"), [&] {
         Common::SaveSetting(Keys::Explanation.at(slot),
                             MacroExplainCheck[slot]->isChecked() ? QStringLiteral("1")
                                                                  : QStringLiteral("0"));
@@ -697,7 +697,7 @@ platform::FileDialogRequest bankFileRequest(bool save, qint16 bank, const QStrin
 
 void MorvaneMacros::LoadCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.LoadCmd_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMacros.LoadCmd_Click"), [&] {
         const qint16 bank = selectedBank();
         const platform::FileDialogAnswer answer = platform::prompts().fileDialog(
             this, bankFileRequest(false, bank, platform::userFile(QStringLiteral("Scripts"))));
@@ -708,7 +708,7 @@ void MorvaneMacros::LoadCmd_Click()
 
 void MorvaneMacros::SaveCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.SaveCmd_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMacros.SaveCmd_Click"), [&] {
         const qint16 bank = selectedBank();
         const QString recorded = BankFilename[bank];
         const QString start = !recorded.isEmpty() && QFileInfo(recorded).isFile()
@@ -734,7 +734,7 @@ qint16 shiftState(Qt::KeyboardModifiers modifiers)
 
 void MorvaneMacros::SetFontColorCmd_Click(qint16 slot)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.SetFontColorCmd_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMacros.SetFontColorCmd_Click"), [&] {
         if (!BankSel[1]->isChecked() && !BankSel[2]->isChecked())
             return;
         const qint16 bank = selectedBank();
@@ -749,7 +749,7 @@ void MorvaneMacros::SetFontColorCmd_Click(qint16 slot)
 
 void MorvaneMacros::SetButtonColorCmd_Click(qint16 slot)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.SetButtonColorCmd_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMacros.SetButtonColorCmd_Click"), [&] {
         if (!BankSel[1]->isChecked() && !BankSel[2]->isChecked())
             return;
         const qint16 bank = selectedBank();
@@ -765,7 +765,7 @@ void MorvaneMacros::SetButtonColorCmd_Click(qint16 slot)
 
 void MorvaneMacros::MacroFontCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.MacroFontCmd_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMacros.MacroFontCmd_Click"), [&] {
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         const QFont current = main.macros().buttonFont();
         platform::FontChoice preset;
@@ -795,13 +795,13 @@ void MorvaneMacros::MacroFontCmd_Click()
 
 void MorvaneMacros::HelpCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.HelpCmd_Click"),
+    common::trapErrors(QStringLiteral("MorvaneMacros.HelpCmd_Click"),
                            [] { common::Common::InvokeHelp(QStringLiteral("Macros.htm")); });
 }
 
 void MorvaneMacros::MacroContents_DblClick(qint16 index)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.MacroContents_DblClick"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMacros.MacroContents_DblClick"), [&] {
         if (index >= 0 && index < common::MacroSlot::kCount)
             MorvaneMacroEditor::instance().EditMacro(index);
     });
@@ -809,7 +809,7 @@ void MorvaneMacros::MacroContents_DblClick(qint16 index)
 
 void MorvaneMacros::MacroContents_DragDrop(qint16 index, const QString &fileName)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.MacroContents_DragDrop"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMacros.MacroContents_DragDrop"), [&] {
         if (index < 0 || index >= common::MacroSlot::kCount)
             return;
         QLineEdit *box = MacroContents[std::size_t(index)];
@@ -906,7 +906,7 @@ void MorvaneMacros::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     bool refused = false;
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.Form_QueryUnload"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMacros.Form_QueryUnload"), [&] {
         if (currentModeTransmitting()) {
             setWindowTitle(QStringLiteral("Morvane Macros (can't close while transmitting)"));
             refused = true;
@@ -924,7 +924,7 @@ void MorvaneMacros::closeEvent(QCloseEvent *event)
 
 void MorvaneMacros::Form_Unload()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMacros.Form_QueryUnload"), [this] { savePlace(); });
+    common::trapErrors(QStringLiteral("MorvaneMacros.Form_QueryUnload"), [this] { savePlace(); });
 }
 
 void MorvaneMacros::showAtSavedPlace()
@@ -1037,7 +1037,7 @@ QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumb
     if (main) {
         // Only a run puts 15 into a speed box that holds no number: a
         // preview (a mouse resting on a button) must change nothing.
-        mainwindow::trapErrors(procedure, [&] {
+        common::trapErrors(procedure, [&] {
             const platform::Result<qint16> speed = platform::textToInt16(main->cw().wpmText());
             if (speed) {
                 m_cwSpeed = *speed;

@@ -2,9 +2,9 @@
 
 #include "common/Combos.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
 #include "macros/MacroPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 
@@ -46,7 +46,7 @@ RepeatMacroForm::RepeatMacroForm()
 
 void RepeatMacroForm::Form_Load()
 {
-    mainwindow::trapErrors(QStringLiteral("RepeatMacroForm.Form_Load"), [this] {
+    common::trapErrors(QStringLiteral("RepeatMacroForm.Form_Load"), [this] {
         common::Common::RestoreWindowPosition(this);
         common::Common::MakeTopMostZOrder(this);
     });
@@ -54,7 +54,7 @@ void RepeatMacroForm::Form_Load()
 
 void RepeatMacroForm::Form_Unload()
 {
-    mainwindow::trapErrors(QStringLiteral("RepeatMacroForm.Form_Unload"),
+    common::trapErrors(QStringLiteral("RepeatMacroForm.Form_Unload"),
                            [this] { common::Common::SaveWindowPosition(this); });
 }
 
@@ -68,7 +68,7 @@ void RepeatMacroForm::closeEvent(QCloseEvent *event)
 
 void RepeatMacroForm::CancelCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("RepeatMacroForm.CancelCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("RepeatMacroForm.CancelCmd_Click"), [this] {
         common::Common::DebugLog(QStringLiteral("RepeatMacroForm.CancelCmd_Click"));
         MacroRepeatTimer.stop();
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
@@ -90,7 +90,7 @@ void RepeatMacroForm::closeWindow()
 
 void RepeatMacroForm::MacroRepeatTimer_Timer()
 {
-    mainwindow::trapErrors(QStringLiteral("RepeatMacroForm.MacroRepeatTimer_Timer"), [this] {
+    common::trapErrors(QStringLiteral("RepeatMacroForm.MacroRepeatTimer_Timer"), [this] {
         MacroRepeatTimer.stop();
         mainwindow::MorvaneMain::instance().macros().ExecuteMacro(-1, 1);
     });

@@ -1,11 +1,11 @@
 #include "mainwindow/ClockTimers.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/UTC.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "position/GPSSetup.h"
 #include "psk/PSKXcvr.h"
@@ -53,7 +53,7 @@ void ClockTimers::connectSignals()
 
 void ClockTimers::ClockTimer_Timer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.ClockTimer_Timer"), [] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ClockTimer_Timer"), [] {
         display::PSKDisplay::UpdateCaption(common::UTC::CurrentTime());
         if (config::monitorEnabled())
             psk::PSKXcvr::ScanMonitorChannels();
@@ -62,7 +62,7 @@ void ClockTimers::ClockTimer_Timer()
 
 void ClockTimers::ExtendIdleTimer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.ExtendIdleTimer"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ExtendIdleTimer"), [this] {
         TransmitIdleTimer.stop();
         // A tune carrier never times out.
         if (m_main.ModeIsPSK() && m_main.psk().TuneCheckbox->isChecked())
@@ -78,7 +78,7 @@ void ClockTimers::ExtendIdleTimer()
 
 void ClockTimers::TransmitIdleTimer_Timer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.TransmitIdleTimer_Timer"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.TransmitIdleTimer_Timer"), [this] {
         DebugLog(QStringLiteral("MorvaneMain.TransmitIdleTimer_Timer: start"));
         TransmitIdleTimer.stop();
         // CW and Phone have nothing that idles.
@@ -99,7 +99,7 @@ void ClockTimers::BlinkTimer_Timer()
 // No new satellite count for 5 seconds: the count is emptied, its label stays.
 void ClockTimers::GPSsattimer_Timer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.GPSsattimer_Timer"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.GPSsattimer_Timer"), [this] {
         if (position::GPSSetup *setup = position::GPSSetup::loaded())
             setup->GPSsatcount->setText(QString());
         GPSsattimer.stop();

@@ -1,10 +1,10 @@
 #include "mainwindow/FrequencyBoxes.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/DdeLink.h"
@@ -143,7 +143,7 @@ void FrequencyBoxes::connectSignals()
 
 void FrequencyBoxes::FreqCombo_Change()
 {
-    trapErrors(QStringLiteral("MorvaneMain.FreqCombo_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.FreqCombo_Change"), [this] {
         setTextIfDifferent(QSOFrequency, FreqCombo->currentText());
         if (connected())
             return; // the receive frequency comes from the transceiver
@@ -178,7 +178,7 @@ void FrequencyBoxes::qsyToQSOFrequency()
 void FrequencyBoxes::FreqCombo_Click()
 {
     bool written = false;
-    trapErrors(QStringLiteral("MorvaneMain.FreqCombo_Click"), [this, &written] {
+    common::trapErrors(QStringLiteral("MorvaneMain.FreqCombo_Click"), [this, &written] {
         setTextIfDifferent(QSOFrequency, FreqCombo->currentText());
         written = true;
     });
@@ -188,7 +188,7 @@ void FrequencyBoxes::FreqCombo_Click()
 
 void FrequencyBoxes::FreqCombo_KeyDown(qint16 &KeyCode, qint16 Shift)
 {
-    trapErrors(QStringLiteral("MorvaneMain.FreqCombo_KeyDown"),
+    common::trapErrors(QStringLiteral("MorvaneMain.FreqCombo_KeyDown"),
                [&] { m_main.ProcessFunctionKeyDown(KeyCode, Shift); });
 }
 
@@ -202,7 +202,7 @@ void FrequencyBoxes::FreqCombo_KeyPress(qint16 &KeyAscii)
         KeyAscii = 0;
         return;
     }
-    trapErrors(QStringLiteral("MorvaneMain.FreqCombo_KeyPress"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.FreqCombo_KeyPress"), [&] {
         if (m_main.Navigate(KeyAscii))
             KeyAscii = 0;
     });
@@ -210,7 +210,7 @@ void FrequencyBoxes::FreqCombo_KeyPress(qint16 &KeyAscii)
 
 void FrequencyBoxes::XCVR_RXFreq_KeyUp(qint16, qint16)
 {
-    trapErrors(QStringLiteral("MorvaneMain.XCVR_RXFreq_KeyUp"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.XCVR_RXFreq_KeyUp"), [this] {
         if (!connected()) {
             setTextIfDifferent(XCVR_RXFreq, FreqCombo->currentText());
             return;
@@ -224,7 +224,7 @@ void FrequencyBoxes::XCVR_RXFreq_KeyUp(qint16, qint16)
 
 void FrequencyBoxes::QSOFrequency_KeyPress(qint16 &KeyAscii)
 {
-    trapErrors(QStringLiteral("MorvaneMain.QSOFrequency_KeyPress"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.QSOFrequency_KeyPress"), [&] {
         if (m_main.Navigate(KeyAscii))
             KeyAscii = 0;
     });
@@ -232,7 +232,7 @@ void FrequencyBoxes::QSOFrequency_KeyPress(qint16 &KeyAscii)
 
 void FrequencyBoxes::XCVR_RXFreq_Change()
 {
-    trapErrors(QStringLiteral("MorvaneMain.XCVR_RXFreq_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.XCVR_RXFreq_Change"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.XCVR_RXFreq_Change, XCVR_RXFreq = ") +
                                  XCVR_RXFreq->text() + QStringLiteral(", RadioSplit = ") +
                                  radioSplitText());
@@ -242,7 +242,7 @@ void FrequencyBoxes::XCVR_RXFreq_Change()
 
 void FrequencyBoxes::QSOFrequency_Change()
 {
-    trapErrors(QStringLiteral("MorvaneMain.QSOFrequency_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.QSOFrequency_Change"), [this] {
         common::Common::DebugLog(
             QStringLiteral("MorvaneMain.QSOFrequency_Change, QSOFrequency = ") +
             QSOFrequency->text() + QStringLiteral(", RadioSplit = ") + radioSplitText());

@@ -1,9 +1,9 @@
 #include "mainwindow/MorvaneInfo.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/Numbers.h"
@@ -47,7 +47,7 @@ MorvaneInfo::MorvaneInfo()
 
 void MorvaneInfo::Form_Paint()
 {
-    trapErrors(QStringLiteral("MorvaneInfo.Form_Paint"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneInfo.Form_Paint"), [this] {
         MorvaneVersionLabel->setText(QStringLiteral("%1.%2.%3")
                                          .arg(common::kVersionMajor)
                                          .arg(common::kVersionMinor)
@@ -66,7 +66,7 @@ void MorvaneInfo::Form_Paint()
 
 void MorvaneInfo::Form_Unload()
 {
-    trapErrors(QStringLiteral("MorvaneInfo.Form_Unload"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneInfo.Form_Unload"), [this] {
         const QPoint corner = frameGeometry().topLeft();
         common::Common::SaveSetting(common::GeneralSettings::WindowLeft.of(objectName()),
                                     QString::number(toTwips(corner.x())));

@@ -1,12 +1,12 @@
 #include "mainwindow/MorvaneMain.h"
 
+#include "common/ErrorTrap.h"
 #include "common/FormRegistry.h"
 #include "common/Version.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "logging/LoggingPanel.h"
 #include "macros/MacroPanel.h"
 #include "phone/PhonePanel.h"

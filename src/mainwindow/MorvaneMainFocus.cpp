@@ -2,12 +2,12 @@
 // buttons, and bringing up the configuration window on a tab.
 #include "common/Common.h"
 #include "common/CommonShell.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 
@@ -155,7 +155,7 @@ void MorvaneMain::HelpCmd_MouseDown(qint16, qint16 Shift, qint32, qint32)
 
 void MorvaneMain::HelpCmd_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.HelpCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.HelpCmd_Click"), [this] {
         // Ctrl alone asks for the online documentation; any other press, help.
         if (HelpCmdShift == kCtrlAlone)
             common::Common::DisplayWiki(QString::fromLatin1(kWikiAddress));
@@ -167,7 +167,7 @@ void MorvaneMain::HelpCmd_Click()
 
 void MorvaneMain::SetupCmd_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.SetupCmd_Click"), [this] { ShowConfig(0); });
+    common::trapErrors(QStringLiteral("MorvaneMain.SetupCmd_Click"), [this] { ShowConfig(0); });
 }
 
 } // namespace mainwindow

@@ -1,13 +1,13 @@
 // The window's outer height per layout family, the resize handler and the
 // splitter bars between the receive panes. Lengths are twips throughout.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
 #include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/SplitterMove.h"
@@ -945,7 +945,7 @@ void MorvaneMain::placeDesignedControls()
 
 void MorvaneMain::LayoutSelector_Click(qint16 n)
 {
-    trapErrors(QStringLiteral("MorvaneMain.LayoutSelector_Click"),
+    common::trapErrors(QStringLiteral("MorvaneMain.LayoutSelector_Click"),
                [n] { qsoinfo::QSOInfoLayout::instance().SelectLayoutCmd_Click(n); });
 }
 

@@ -1,6 +1,7 @@
 // The operating-mode switch: six mode buttons, their captions, and the
 // state that the rest of the program reads.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "common/Version.h"
@@ -8,7 +9,6 @@
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "multiradio/MultiRadio.h"
@@ -124,7 +124,7 @@ bool MorvaneMain::ModeIsRTTY() const
 std::optional<bool> MorvaneMain::AnybodyTransmitting()
 {
     std::optional<bool> result;
-    trapErrors(QStringLiteral("MorvaneMain.AnybodyTransmitting"), [this, &result] {
+    common::trapErrors(QStringLiteral("MorvaneMain.AnybodyTransmitting"), [this, &result] {
         if (modes.ModeButton[Mode::RTTY]->isChecked())
             result = rtty::RTTYXcvr::Transmitting();
         else if (ModeIsPSK())

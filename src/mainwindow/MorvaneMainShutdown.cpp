@@ -1,12 +1,12 @@
 // The one terminate sequence, reached by a close of the main window or by a
 // partner's "shutdown" through ShutdownTimer.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/Forms.h"
 #include "mainwindow/MorvaneMain.h"
 #include "phone/PhoneXcvr.h"
@@ -70,19 +70,19 @@ void MorvaneMain::closeEvent(QCloseEvent *event)
 
 void MorvaneMain::Form_QueryUnload(qint16 &Cancel, platform::CloseReason /*reason*/)
 {
-    trapErrors(QStringLiteral("MorvaneMain.Form_QueryUnload"),
+    common::trapErrors(QStringLiteral("MorvaneMain.Form_QueryUnload"),
                [this, &Cancel] { terminate(true, Cancel); });
 }
 
 void MorvaneMain::Form_Unload(qint16 &Cancel)
 {
-    trapErrors(QStringLiteral("MorvaneMain.Form_Unload"),
+    common::trapErrors(QStringLiteral("MorvaneMain.Form_Unload"),
                [this, &Cancel] { terminate(false, Cancel); });
 }
 
 void MorvaneMain::ShutdownTimer_Timer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.ShutdownTimer_Timer"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ShutdownTimer_Timer"), [this] {
         DebugLog(QStringLiteral("MorvaneMain.ShutdownTimer_Timer"));
         ShutdownTimer.stop();
         ExternalShutdownFlag = true;
@@ -93,7 +93,7 @@ void MorvaneMain::ShutdownTimer_Timer()
 
 void MorvaneMain::MMTTYEndTimer_Timer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.MMTTYEndTimer_Timer"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.MMTTYEndTimer_Timer"), [this] {
         DebugLog(QStringLiteral("MorvaneMain.MMTTYEndTimer_Timer"));
         rtty::MMTTYModule::EndOnMMTTYTermination();
         if (!platform::ProgramEnded() && ++m_engineWaitTicks >= kEngineWaitTicks) {
@@ -134,7 +134,7 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
     const QString prefix = pathPrefix(queryUnload);
     // A step that fails is reported and the sequence goes on to the end: a
     // close must always end the program.
-    const auto step = [&prefix](auto &&body) { trapErrors(prefix, body); };
+    const auto step = [&prefix](auto &&body) { common::trapErrors(prefix, body); };
     DebugLog(prefix + QStringLiteral(": beginning shutdown"));
     step([this] {
         clock.TransmitIdleTimer.stop();

@@ -1,6 +1,7 @@
 // The start-up: the main window's load runs the whole program's start in a
 // fixed order.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/LocaleInfo.h"
 #include "common/ScommModule.h"
 #include "common/SettingsKeys.h"
@@ -12,7 +13,6 @@
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "mainwindow/Timers.h"
@@ -146,7 +146,7 @@ void MorvaneMain::installStartupComponents(common::ComponentEnvironment *multime
 
 void MorvaneMain::Form_Load()
 {
-    trapErrors(QStringLiteral("MorvaneMain.Form_Load"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Form_Load"), [this] {
         // Nothing is set up and nothing is logged before these two checks.
         if (!platform::AcquireSingleInstance(product())) {
             platform::prompts().messageBox(

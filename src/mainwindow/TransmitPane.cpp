@@ -6,12 +6,12 @@
 #include "mainwindow/Twips.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "common/Transceiver.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/KeyActions.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/KeyAdapter.h"
@@ -173,7 +173,7 @@ void TransmitPane::connectSignals()
 
 void TransmitPane::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
 {
-    trapErrors(QStringLiteral("MorvaneMain.Keyboard_KeyDown"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Keyboard_KeyDown"), [&] {
         // A held Alt repeats its key-down; the press has been seen.
         if (KeyCode == kAlt && LastKeyboardKeyCode == kAlt)
             return;
@@ -276,7 +276,7 @@ void TransmitPane::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
 
 void TransmitPane::Keyboard_KeyPress(qint16 &KeyAscii)
 {
-    trapErrors(QStringLiteral("MorvaneMain.Keyboard_KeyPress"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Keyboard_KeyPress"), [&] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.Keyboard_KeyPress, KeyAscii = ") +
                                  CharacterText(KeyAscii) + QStringLiteral(" (") +
                                  QString::number(KeyAscii) + QStringLiteral(")"));
@@ -334,7 +334,7 @@ void TransmitPane::Keyboard_KeyPress(qint16 &KeyAscii)
 void TransmitPane::Keyboard_KeyUp(qint16 &KeyCode, qint16 Shift)
 {
     Q_UNUSED(Shift)
-    trapErrors(QStringLiteral("MorvaneMain.Keyboard_KeyUp"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Keyboard_KeyUp"), [&] {
         LastKeyboardKeyCode = 0;
         if (KeyCode == kAlt) {
             ReleaseAlt(m_main);
@@ -349,7 +349,7 @@ void TransmitPane::Keyboard_KeyUp(qint16 &KeyCode, qint16 Shift)
 void TransmitPane::Keyboard_MouseDown(qint16 Button, qint16 Shift, float X, float Y)
 {
     Q_UNUSED(Shift)
-    trapErrors(QStringLiteral("MorvaneMain.Keyboard_MouseDown"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Keyboard_MouseDown"), [&] {
         if (Button != 2 || m_main.isMinimized())
             return;
         for (QAction *receivePaneItem : {popClear, popSave, popArchive})
@@ -363,12 +363,12 @@ void TransmitPane::Keyboard_MouseDown(qint16 Button, qint16 Shift, float X, floa
 
 void TransmitPane::KeyDownTimer_Timer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.SKeyDownTimer_Timer"), [&] { KeyDownTimer.stop(); });
+    common::trapErrors(QStringLiteral("MorvaneMain.SKeyDownTimer_Timer"), [&] { KeyDownTimer.stop(); });
 }
 
 void TransmitPane::ShiftInsTimer_Timer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.ShiftInsTimer_Timer"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ShiftInsTimer_Timer"), [&] {
         ShiftInsTimer.stop();
         display::PSKDisplay::TransmitClipboard(false);
     });
@@ -381,7 +381,7 @@ qint32 TransmitPane::GetPasteStart() const
 
 void TransmitPane::ClearXmitPaneCmd_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.ClearXmitPaneCmd_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ClearXmitPaneCmd_Click"), [&] {
         m_main.Keyboard->clear();
         ClearTXBuffer(CurrentFamily(m_main));
         resetCaret(*m_main.Keyboard);
@@ -391,7 +391,7 @@ void TransmitPane::ClearXmitPaneCmd_Click()
 
 void TransmitPane::popXclear_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.popXclear_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.popXclear_Click"), [&] {
         ClearTXBuffer(CurrentFamily(m_main));
         m_main.Keyboard->clear();
         resetCaret(*m_main.Keyboard);
@@ -401,7 +401,7 @@ void TransmitPane::popXclear_Click()
 
 void TransmitPane::popPaste_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.popPaste_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.popPaste_Click"), [&] {
         display::PSKDisplay::TransmitClipboard(true);
         m_main.RestoreFocus();
     });
@@ -409,7 +409,7 @@ void TransmitPane::popPaste_Click()
 
 void TransmitPane::popTransmit_Click()
 {
-    trapErrors(QStringLiteral("MorvaneMain.popTransmit_Click"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.popTransmit_Click"), [&] {
         display::PSKDisplay::TransmitFile();
         m_main.RestoreFocus();
     });
@@ -417,7 +417,7 @@ void TransmitPane::popTransmit_Click()
 
 void TransmitPane::TabTrap_GotFocus()
 {
-    trapErrors(QStringLiteral("MorvaneMain.TabTrap_GotFocus"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.TabTrap_GotFocus"), [&] {
         if (m_main.isVisible())
             FocusOrFail(m_main.Callsign);
     });

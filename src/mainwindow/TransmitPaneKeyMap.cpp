@@ -6,11 +6,11 @@
 #include "mainwindow/TransmitPane.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "common/Transceiver.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/KeyActions.h"
 #include "mainwindow/MSendInput.h"
 #include "mainwindow/MorvaneMain.h"
@@ -26,7 +26,7 @@ using namespace keys;
 
 void TransmitPane::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
 {
-    trapErrors(QStringLiteral("MorvaneMain.ProcessFunctionKeyDown"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ProcessFunctionKeyDown"), [&] {
         if (KeyCode == kAlt && LastKeyCode == kAlt)
             return;
         common::Common::DebugLog(QStringLiteral("ProcessFunctionKeyDown, KeyCode = ") +
@@ -126,7 +126,7 @@ void TransmitPane::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
 void TransmitPane::ProcessFunctionKeyUp(qint16 &KeyCode, qint16 Shift)
 {
     Q_UNUSED(Shift)
-    trapErrors(QStringLiteral("MorvaneMain.ProcessFunctionKeyUp"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ProcessFunctionKeyUp"), [&] {
         LastKeyCode = 0;
         if (KeyCode == kAlt)
             ReleaseAlt(m_main);
@@ -139,7 +139,7 @@ void TransmitPane::ProcessFunctionKeyUp(qint16 &KeyCode, qint16 Shift)
 
 void TransmitPane::F10Timer_Timer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.F10Timer_Timer"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.F10Timer_Timer"), [&] {
         F10Timer.stop();
         if (SendkeyPending)
             return;
@@ -166,7 +166,7 @@ void TransmitPane::F10Timer_Timer()
 
 void TransmitPane::HandleSendkeyTimer()
 {
-    trapErrors(QStringLiteral("MorvaneMain.HandleSendkeyTimer"), [&] { SendkeyPending = false; });
+    common::trapErrors(QStringLiteral("MorvaneMain.HandleSendkeyTimer"), [&] { SendkeyPending = false; });
 }
 
 } // namespace mainwindow

@@ -2,12 +2,12 @@
 // the Stations Heard windows. No handler here tests the ignore-changes flag:
 // a value the start-up puts into a box is saved back unchanged.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
 #include "config/NumberRanges.h"
 #include "monitor/BroadbandTab.h"
 #include "config/tabs/TabWidgets.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "monitor/ListFont.h"
@@ -284,7 +284,7 @@ void BroadbandTab::connectSignals()
 
 void BroadbandTab::MonitorEnable_Click()
 {
-    mainwindow::trapErrors(tabHandler("MonitorEnable_Click"), [this] {
+    common::trapErrors(tabHandler("MonitorEnable_Click"), [this] {
         const bool on = MonitorEnable->isChecked();
         PSKXcvr::UpdateMonitorEnable(on);
         // The main box's own handler sets this box back only when they differ,
@@ -304,7 +304,7 @@ void BroadbandTab::MonitorEnable_Click()
 
 void BroadbandTab::ChannelMonitorCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("ChannelMonitorCheck_Click"), [this] {
+    common::trapErrors(tabHandler("ChannelMonitorCheck_Click"), [this] {
         const bool on = ChannelMonitorCheck->isChecked();
         common::Common::DebugLog(
             QStringLiteral("MorvaneSetup.ChannelMonitorCheck_Click, ChannelMonitorCheck = ") +
@@ -316,7 +316,7 @@ void BroadbandTab::ChannelMonitorCheck_Click()
 
 void BroadbandTab::DisplayStationsHeardCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("DisplayStationsHeardCmd_Click"), [this] {
+    common::trapErrors(tabHandler("DisplayStationsHeardCmd_Click"), [this] {
         if (MonitorEnable->isChecked())
             broadbandShowRestored(monitor::HeardForm::instance());
     });
@@ -324,7 +324,7 @@ void BroadbandTab::DisplayStationsHeardCmd_Click()
 
 void BroadbandTab::DisplayChannelMonitorCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("DisplayChannelMonitorCmd_Click"), [this] {
+    common::trapErrors(tabHandler("DisplayChannelMonitorCmd_Click"), [this] {
         if (MonitorEnable->isChecked())
             broadbandShowRestored(monitor::MonitorForm::instance());
     });
@@ -343,7 +343,7 @@ void broadbandRefitHeardColumns()
 
 void BroadbandTab::DisplayDXCCPrefixCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("DisplayDXCCPrefixCheck_Click"), [] {
+    common::trapErrors(tabHandler("DisplayDXCCPrefixCheck_Click"), [] {
         PSKXcvr::UpdateDisplayHeardDXCCPrefix();
         broadbandRefitHeardColumns();
     });
@@ -351,7 +351,7 @@ void BroadbandTab::DisplayDXCCPrefixCheck_Click()
 
 void BroadbandTab::DisplayHeardQualityStrengthCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("DisplayHeardQualityStrengthCheck_Click"), [] {
+    common::trapErrors(tabHandler("DisplayHeardQualityStrengthCheck_Click"), [] {
         PSKXcvr::UpdateDisplayHeardQualityStrength();
         broadbandRefitHeardColumns();
     });
@@ -359,7 +359,7 @@ void BroadbandTab::DisplayHeardQualityStrengthCheck_Click()
 
 void BroadbandTab::DisplayHeardTextCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("DisplayHeardTextCheck_Click"), [this] {
+    common::trapErrors(tabHandler("DisplayHeardTextCheck_Click"), [this] {
         const bool on = DisplayHeardTextCheck->isChecked();
         monitor::HeardForm &heard = monitor::HeardForm::instance();
         heard.DataSearchCheck->setVisible(on);
@@ -372,31 +372,31 @@ void BroadbandTab::DisplayHeardTextCheck_Click()
 
 void BroadbandTab::AutoSpotCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("AutoSpotCheck_Click"),
+    common::trapErrors(tabHandler("AutoSpotCheck_Click"),
                            [] { PSKXcvr::UpdateAutoSpot(); });
 }
 
 void BroadbandTab::AlwaysShowChannelMarkersCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("AlwaysShowChannelMarkersCheck_Click"),
+    common::trapErrors(tabHandler("AlwaysShowChannelMarkersCheck_Click"),
                            [] { PSKXcvr::UpdateAlwaysShowChannelMarkers(); });
 }
 
 void BroadbandTab::TextDisplayModeButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("TextDisplayModeButton_Click"),
+    common::trapErrors(tabHandler("TextDisplayModeButton_Click"),
                            [index] { PSKXcvr::UpdateTextDisplayMode(index); });
 }
 
 void BroadbandTab::HeardOnceAge_Change()
 {
-    mainwindow::trapErrors(tabHandler("HeardOnceAge_Change"),
+    common::trapErrors(tabHandler("HeardOnceAge_Change"),
                            [] { PSKXcvr::UpdateHeardSingleAgeLimit(); });
 }
 
 void BroadbandTab::HeardMultipleAge_Change()
 {
-    mainwindow::trapErrors(tabHandler("HeardMultipleAge_Change"),
+    common::trapErrors(tabHandler("HeardMultipleAge_Change"),
                            [] { PSKXcvr::UpdateHeardMultipleAgeLimit(); });
 }
 
@@ -421,7 +421,7 @@ qint16 BroadbandTab::monitorNumber(QLineEdit *box, std::optional<qint16> bound)
 
 void BroadbandTab::MonitorNumber_Change(MonitorNumber which)
 {
-    mainwindow::trapErrors(tabHandler("MonitorNumber_Change"), [this, which] {
+    common::trapErrors(tabHandler("MonitorNumber_Change"), [this, which] {
         switch (which) {
         case MonitorNumber::AFC: {
             qint16 limit = monitorNumber(MonitorChannelAFC, kMonitorAFCBoundHz);
@@ -449,7 +449,7 @@ void BroadbandTab::MonitorNumber_Change(MonitorNumber which)
 
 void BroadbandTab::MonitorSquelchSpeed_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("MonitorSquelchSpeed_Click"), [this, index] {
+    common::trapErrors(tabHandler("MonitorSquelchSpeed_Click"), [this, index] {
         PSKXcvr::UpdateMonitorSquelch(monitorNumber(MonitorSquelchLevel, kSquelchLevelBound),
                                       index);
     });
@@ -480,7 +480,7 @@ void BroadbandTab::SelectMonitorFontCmd_Click()
                           throw int(platform::Err::PathFileAccessError);
                   });
     if (chosen)
-        mainwindow::trapErrors(tabHandler("SelectMonitorFontCmd_Click"),
+        common::trapErrors(tabHandler("SelectMonitorFontCmd_Click"),
                                [] { PSKXcvr::UpdateChannelMonitorFont(); });
 }
 

@@ -6,6 +6,7 @@
 #include "monitor/ListFont.h"
 
 #include "common/CommonShell.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "common/WindowPlacement.h"
 #include "common/UTC.h"
@@ -16,7 +17,6 @@
 #include "platform/Dde.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/Twips.h"
 #include "monitor/DecodedText.h"
 #include "monitor/MonitorChannels.h"
@@ -352,7 +352,7 @@ void HeardForm::showAll()
 
 void HeardForm::HeardList_ColumnClick(int column)
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.HeardList_ColumnClick"), [this, column] {
+    common::trapErrors(QStringLiteral("HeardForm.HeardList_ColumnClick"), [this, column] {
         if (column == m_sortColumn) {
             m_sortOrder = m_sortOrder == 0 ? 1 : 0;
         } else {
@@ -410,7 +410,7 @@ void HeardForm::OptimalOffsetCmd_MouseDown(qint16 shift)
 
 void HeardForm::OptimalOffsetCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.OptimalOffsetCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("HeardForm.OptimalOffsetCmd_Click"), [this] {
         mainwindow::MorvaneMain::instance().psk().OptimalOffsetCmd_Click();
         if (m_optShift == 2) {
             clearList();
@@ -435,7 +435,7 @@ void HeardForm::HeardList_Click()
 
 void HeardForm::HeardList_DblClick(const QString &call)
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.HeardList_DblClick"), [this, call] {
+    common::trapErrors(QStringLiteral("HeardForm.HeardList_DblClick"), [this, call] {
         const HeardRow *row = m_stations.find(call);
         if (!row)
             return;
@@ -493,7 +493,7 @@ void HeardForm::resizeEvent(QResizeEvent *event)
     if (m_resizing || isMinimized())
         return;
     m_resizing = true;
-    mainwindow::trapErrors(QStringLiteral("HeardForm.Form_Resize"), [this] {
+    common::trapErrors(QStringLiteral("HeardForm.Form_Resize"), [this] {
         using mainwindow::toPixels;
         using mainwindow::toTwips;
         const qint32 margin = toTwips(SearchLabel->x());
@@ -522,7 +522,7 @@ void HeardForm::resizeEvent(QResizeEvent *event)
 
 void HeardForm::ReformatHeardList()
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.ReformatHeardList"), [this] {
+    common::trapErrors(QStringLiteral("HeardForm.ReformatHeardList"), [this] {
         if (HeardList->columnCount() != kHeardColumnCount)
             return;
         for (int column = 0; column < kHeardColumnCount; ++column)
@@ -542,7 +542,7 @@ void HeardForm::AlignHeardList()
 
 void HeardForm::UpdateColumnWidths()
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.UpdateColumnWidths"), [this] {
+    common::trapErrors(QStringLiteral("HeardForm.UpdateColumnWidths"), [this] {
         using config::MonitorCheck;
         const bool prefix = config::monitorCheck(MonitorCheck::DisplayDXCCPrefix);
         const bool qs = config::monitorCheck(MonitorCheck::DisplayHeardQualityStrength);
@@ -558,14 +558,14 @@ void HeardForm::UpdateColumnWidths()
 
 void HeardForm::HelpCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.HelpCmd_Click"), [] {
+    common::trapErrors(QStringLiteral("HeardForm.HelpCmd_Click"), [] {
         common::Common::InvokeHelp(QStringLiteral("BroadbandDecode.htm"));
     });
 }
 
 void HeardForm::HeardList_KeyDown(int key)
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.HeardList_KeyDown"), [this, key] {
+    common::trapErrors(QStringLiteral("HeardForm.HeardList_KeyDown"), [this, key] {
         if (key != Qt::Key_Delete)
             return;
         const QTreeWidgetItem *item = HeardList->currentItem();
@@ -645,7 +645,7 @@ void HeardForm::Form_Load()
 
 void HeardForm::SetupCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.SetupCmd_Click"),
+    common::trapErrors(QStringLiteral("HeardForm.SetupCmd_Click"),
                            [] { mainwindow::MorvaneMain::instance().ShowConfig(6); });
 }
 
@@ -661,7 +661,7 @@ void HeardForm::setColumnTwips(int column, qint32 twips)
 
 void HeardForm::UpdateQualityStrengthWidth()
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.UpdateQualityStrengthWidth"), [this] {
+    common::trapErrors(QStringLiteral("HeardForm.UpdateQualityStrengthWidth"), [this] {
         if (columnTwips(HeardColumn::Qual) <= 0 || columnTwips(HeardColumn::Strength) <= 0)
             return;
         m_qualityWidth = columnTwips(HeardColumn::Qual);
@@ -677,7 +677,7 @@ void HeardForm::UpdateQualityStrengthWidth()
 
 void HeardForm::UpdateDXCCPrefixWidth()
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.UpdateDXCCPrefixWidth"), [this] {
+    common::trapErrors(QStringLiteral("HeardForm.UpdateDXCCPrefixWidth"), [this] {
         if (columnTwips(HeardColumn::Pfx) <= 0)
             return;
         m_prefixWidth = columnTwips(HeardColumn::Pfx);
@@ -699,7 +699,7 @@ qint32 HeardForm::DataWidth() const
 
 void HeardForm::SetOptionalHeardListColumns()
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.SetOptionalHeardListColumns"), [this] {
+    common::trapErrors(QStringLiteral("HeardForm.SetOptionalHeardListColumns"), [this] {
         using config::MonitorCheck;
         setColumnTwips(HeardColumn::Pfx,
                        config::monitorCheck(MonitorCheck::DisplayDXCCPrefix) ? m_prefixWidth : 0);
@@ -751,7 +751,7 @@ void HeardForm::UpdateHighlight()
     // Marks are for the operator's eyes: a hidden window gets them when shown.
     if (!isVisible())
         return;
-    mainwindow::trapErrors(QStringLiteral("HeardForm.UpdateHighlight"), [this] {
+    common::trapErrors(QStringLiteral("HeardForm.UpdateHighlight"), [this] {
         const QString search = searchText();
         const QString own = config::myCallsign(0).trimmed().toUpper();
         const bool data = DataSearchCheck->isChecked() && DataSearchCheck->isVisibleTo(this);
@@ -774,7 +774,7 @@ void HeardForm::UpdateHighlight()
 
 void HeardForm::ClearHeardListChannels()
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.ClearHeardListChannels"), [this] {
+    common::trapErrors(QStringLiteral("HeardForm.ClearHeardListChannels"), [this] {
         m_stations.clearChannels();
         showAll();
     });
@@ -782,7 +782,7 @@ void HeardForm::ClearHeardListChannels()
 
 void HeardForm::UpdateHeardListChannel(double frequencyKHz, qint16 channel)
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.UpdateHeardListChannel, State = 2"),
+    common::trapErrors(QStringLiteral("HeardForm.UpdateHeardListChannel, State = 2"),
                            [this, frequencyKHz, channel] {
                                for (const QString &call :
                                     m_stations.updateChannel(frequencyKHz, channel))
@@ -792,7 +792,7 @@ void HeardForm::UpdateHeardListChannel(double frequencyKHz, qint16 channel)
 
 void HeardForm::ClearDeadHeardListEntries()
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.ClearDeadHeardListEntries"), [this] {
+    common::trapErrors(QStringLiteral("HeardForm.ClearDeadHeardListEntries"), [this] {
         if (!m_stations.clearDead())
             return;
         showAll();
@@ -804,7 +804,7 @@ void HeardForm::ClearDeadHeardListEntries()
 
 void HeardForm::QSYHeardList(qint16 shift)
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.QSYHeardList"), [this, shift] {
+    common::trapErrors(QStringLiteral("HeardForm.QSYHeardList"), [this, shift] {
         if (!m_stations.shift(shift)) {
             showAll();
             return;
@@ -822,7 +822,7 @@ qint32 HeardForm::dataColumnTwips() const
 
 void HeardForm::SetData(qint16 channel, const QString &text)
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.SetData"), [this, channel, text] {
+    common::trapErrors(QStringLiteral("HeardForm.SetData"), [this, channel, text] {
         const QString chan = QString::number(channel);
         const QFontMetricsF metrics(HeardList->font());
         const bool scrolling = config::textDisplayMode() == 0;
@@ -876,7 +876,7 @@ void HeardForm::ReportStation(const QString &call, const QString &frequency,
 
 void HeardForm::ReinforceStation(const QString &call)
 {
-    mainwindow::trapErrors(QStringLiteral("HeardForm.ReinforceStation"), [this, call] {
+    common::trapErrors(QStringLiteral("HeardForm.ReinforceStation"), [this, call] {
         if (m_stations.reinforce(call))
             showRow(*m_stations.find(call));
     });

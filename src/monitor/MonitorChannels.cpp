@@ -4,12 +4,12 @@
 #include "monitor/MonitorChannels.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvrState.h"
@@ -66,7 +66,7 @@ double SelectedHeardFreq()
 qint16 GetClosestMonitorChannel(float x)
 {
     qint16 closest = -1;
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.GetClosestMonitorChannel"), [x, &closest] {
+    common::trapErrors(QStringLiteral("PSKXcvr.GetClosestMonitorChannel"), [x, &closest] {
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         const float hzPerBin = GetHzPerBin();
         if (hzPerBin <= 0)
@@ -123,7 +123,7 @@ QString GetMonitorTooltip(qint16 channel)
 
 void SetSelectedHeardFreqFromChannel(qint16 channel)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetSelectedHeardFreqFromChannel"),
+    common::trapErrors(QStringLiteral("PSKXcvr.SetSelectedHeardFreqFromChannel"),
                            [channel] {
                                selectedHeardFreq() = pskengine::fnGetRXFrequency(channel);
                            });
@@ -131,7 +131,7 @@ void SetSelectedHeardFreqFromChannel(qint16 channel)
 
 void SetSelectedHeardFreq(double frequencyKHz)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetSelectedHeardFreq"), [frequencyKHz] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SetSelectedHeardFreq"), [frequencyKHz] {
         const double offset =
             platform::textToDouble(config::pskText(config::PskText::PSKOffset)).valueOr(0.0);
         const double dial = selectionDialKHz();
@@ -150,7 +150,7 @@ void SetSelectedHeardChannel(qint16 channel)
 
 void ActivateMonitoredChannel(qint16 channel, const QString &callsign, bool updateTX)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.ActivateMonitoredChannel"), [&] {
+    common::trapErrors(QStringLiteral("PSKXcvr.ActivateMonitoredChannel"), [&] {
         common::Common::DebugLog(
             QStringLiteral("PSKXcvr.ActivateMonitoredChannel, theChannel = ") +
             QString::number(channel) + QStringLiteral(", theCall = ") + callsign +

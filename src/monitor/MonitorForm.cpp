@@ -1,10 +1,10 @@
 #include "monitor/MonitorForm.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "monitor/DecodedText.h"
@@ -327,7 +327,7 @@ void MonitorForm::saveColumnWidths()
 
 void MonitorForm::Form_QueryUnload(qint16 mode)
 {
-    mainwindow::trapErrors(formName("Form_QueryUnload"), [this, mode] {
+    common::trapErrors(formName("Form_QueryUnload"), [this, mode] {
         common::Common::SaveWindowPosition(this);
         if (mode == 0) {
             common::Common::DebugLog(
@@ -352,7 +352,7 @@ void MonitorForm::Form_Resize()
 {
     if (m_resizing || isMinimized())
         return;
-    mainwindow::trapErrors(formName("Form_Resize"), [this] {
+    common::trapErrors(formName("Form_Resize"), [this] {
         // The window's minimum size keeps it at 6000 x 3000 twips or more.
         const int left = toPixels(kListLeftTwips);
         const int top = toPixels(kListTopTwips);
@@ -399,7 +399,7 @@ void MonitorForm::MonitorList_MouseDown(Qt::MouseButton button, qint16 shift, co
 
 void MonitorForm::MonitorList_DblClick()
 {
-    mainwindow::trapErrors(formName("MonitorList_DblClick"), [this] {
+    common::trapErrors(formName("MonitorList_DblClick"), [this] {
         const QTreeWidgetItem *item = MonitorList->currentItem();
         if (!item)
             return;
@@ -414,7 +414,7 @@ void MonitorForm::MonitorList_DblClick()
 
 void MonitorForm::popReset_Click()
 {
-    mainwindow::trapErrors(formName("popReset_Click"), [this] {
+    common::trapErrors(formName("popReset_Click"), [this] {
         psk::PSKXcvr::ResetMonitor();
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (main && main->isVisible())

@@ -1,9 +1,9 @@
 // The Phone panel: start, stop and abort, and the frequency labels.
 #include "phone/PhonePanel.h"
 
+#include "common/ErrorTrap.h"
 #include "logging/LoggingPanel.h"
 #include "logging/OutgoingSpot.h"
-#include "mainwindow/ErrorTrap.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "phone/PhoneLogic.h"
@@ -38,7 +38,7 @@ void PhonePanel::connectSignals()
 
 void PhonePanel::PhoneStartCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PhoneStartCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.PhoneStartCmd_Click"), [this] {
         m_main.macros().TerminateRepeatMacro();
         PhoneXcvr::StartTransmit();
         m_main.RestoreFocus();
@@ -47,7 +47,7 @@ void PhonePanel::PhoneStartCmd_Click()
 
 void PhonePanel::PhoneStopCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PhoneStopCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.PhoneStopCmd_Click"), [this] {
         PhoneXcvr::StopTransmit();
         m_main.macros().TerminateRepeatMacro();
         m_main.RestoreFocus();
@@ -56,7 +56,7 @@ void PhonePanel::PhoneStopCmd_Click()
 
 void PhonePanel::PhoneAbortCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PhoneAbortCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.PhoneAbortCmd_Click"), [this] {
         PhoneXcvr::AbortTransmit();
         m_main.macros().TerminateRepeatMacro();
         if (m_main.Keyboard)
@@ -92,7 +92,7 @@ void publish(QLineEdit *item, const QString &text)
 
 void PhonePanel::PhoneReceiveFreq_Change()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PhoneReceiveFreq_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.PhoneReceiveFreq_Change"), [this] {
         if (!m_main.modes.isMode(common::OperatingMode::Phone))
             return;
         const std::optional<PublishedFrequency> f = publishedFrequency(PhoneReceiveFreq->text());
@@ -107,7 +107,7 @@ void PhonePanel::PhoneReceiveFreq_Change()
 
 void PhonePanel::PhoneTransmitFreq_Change()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PhoneTransmitFreq_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.PhoneTransmitFreq_Change"), [this] {
         if (!m_main.modes.isMode(common::OperatingMode::Phone))
             return;
         const std::optional<PublishedFrequency> f = publishedFrequency(PhoneTransmitFreq->text());

@@ -3,8 +3,8 @@
 #include "phone/PhonePanel.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "phone/QSOAudioConfig.h"
 #include "phone/QSOAudioModule.h"
@@ -201,7 +201,7 @@ void PhonePanel::setAudioStepObserver(std::function<void(const char *procedure)>
 
 void PhonePanel::InitializeAudio()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.InitializeAudio"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.InitializeAudio"), [this] {
         QSOAudioConfig &config = QSOAudioConfig::instance();
         m_audioState = qint16(config.QSOAudioEnable->isChecked() ? AudioState::Ready
                                                                  : AudioState::Disabled);
@@ -221,7 +221,7 @@ void PhonePanel::InitializeAudio()
 
 void PhonePanel::UpdateQSOAudioState()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.UpdateQSOAudioState"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.UpdateQSOAudioState"), [this] {
         audioDebug(QStringLiteral("MorvaneMain.UpdateQSOAudioState, AudioState = ") +
               QString::number(m_audioState));
         const auto state = AudioState(m_audioState);
@@ -247,7 +247,7 @@ void PhonePanel::UpdateQSOAudioState()
 
 void PhonePanel::EnableQSOAudio(bool enable)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.EnableQSOAudio"), [this, enable] {
+    common::trapErrors(QStringLiteral("MorvaneMain.EnableQSOAudio"), [this, enable] {
         if (enable) {
             m_audioState = qint16(AudioState::Ready);
         } else {
@@ -285,7 +285,7 @@ void PhonePanel::EnableQSOAudio(bool enable)
 void PhonePanel::ClearCaptureAudio()
 {
     announce("ClearCaptureAudio");
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ClearCaptureAudio"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ClearCaptureAudio"), [this] {
         if (!automatic())
             return;
         switch (AudioState(m_audioState)) {
@@ -308,7 +308,7 @@ void PhonePanel::ClearCaptureAudio()
 
 void PhonePanel::RenameAudioFile()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RenameAudioFile"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.RenameAudioFile"), [this] {
         if (automatic())
             return;
         const QString callsign = m_main.Callsign ? m_main.Callsign->text() : QString();
@@ -333,7 +333,7 @@ void PhonePanel::RenameAudioFile()
 
 void PhonePanel::StartAudioRecording()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.StartAudioRecording"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.StartAudioRecording"), [this] {
         const auto state = AudioState(m_audioState);
         if ((state != AudioState::Ready && state != AudioState::Stopped) || chosenDevice() < 0)
             return;
@@ -345,7 +345,7 @@ void PhonePanel::StartAudioRecording()
 
 void PhonePanel::StopAudioRecording(const QString &operation)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.StopAudioRecording"), [this, &operation] {
+    common::trapErrors(QStringLiteral("MorvaneMain.StopAudioRecording"), [this, &operation] {
         act(int(stopMacroAction(AudioState(m_audioState), operation)));
         UpdateQSOAudioState();
     });
@@ -358,7 +358,7 @@ void PhonePanel::AudioCmd_MouseDown(qint16, qint16, qint16 shift, qint32, qint32
 
 void PhonePanel::AudioCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.AudioCmd_Click"), [this, index] {
+    common::trapErrors(QStringLiteral("MorvaneMain.AudioCmd_Click"), [this, index] {
         audioDebug(QStringLiteral("MorvaneMain.AudioCmd_Click, Index = ") + QString::number(index) +
               QStringLiteral(", AudioState = ") + QString::number(m_audioState));
         if (m_main.Callsign && m_main.Callsign->isVisible())
@@ -371,7 +371,7 @@ void PhonePanel::AudioCmd_Click(qint16 index)
 void PhonePanel::ShutdownAudioRecording()
 {
     announce("ShutdownAudioRecording");
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ShutdownAudioRecording"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ShutdownAudioRecording"), [this] {
         if (AudioState(m_audioState) == AudioState::Recording && !PendingAudioPathname.isEmpty())
             QSOAudioModule::StopSaveRecording(kAudioAlias, PendingAudioPathname);
         QSOAudioModule::Terminate();

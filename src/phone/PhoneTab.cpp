@@ -2,6 +2,7 @@
 // voice messages' folder and player. The phone transceiver applies and
 // saves each change.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
@@ -13,7 +14,6 @@
 #include "config/PttPortCaption.h"
 #include "config/tabs/TabWidgets.h"
 #include "cw/CWXcvr.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "multiradio/MultiRadio.h"
 #include "phone/PhoneXcvr.h"
@@ -124,7 +124,7 @@ void PhoneTab::connectSignals()
 
 void PhoneTab::PhoneOffset_Change()
 {
-    mainwindow::trapErrors(tabHandler("PhoneOffset_Change"), [] {
+    common::trapErrors(tabHandler("PhoneOffset_Change"), [] {
         phone::PhoneXcvr::SavePhoneOffset();
         phone::PhoneXcvr::UpdateReceiveFrequency();
     });
@@ -132,7 +132,7 @@ void PhoneTab::PhoneOffset_Change()
 
 void PhoneTab::PhoneXcvrModeCombo_Click()
 {
-    mainwindow::trapErrors(tabHandler("PhoneXcvrModeCombo_Click"), [this] {
+    common::trapErrors(tabHandler("PhoneXcvrModeCombo_Click"), [this] {
         if (!phoneModeSet(Index::Phone))
             return;
         phone::PhoneXcvr::NewXcvrMode();
@@ -142,13 +142,13 @@ void PhoneTab::PhoneXcvrModeCombo_Click()
 
 void PhoneTab::PhonePTTEnableCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("PhonePTTEnableCheck_Click"),
+    common::trapErrors(tabHandler("PhonePTTEnableCheck_Click"),
                            [] { phone::PhoneXcvr::SavePhonePTTEnable(); });
 }
 
 void PhoneTab::BrowseWaveFileFolderCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("BrowseWaveFileFolderCmd_Click"), [this] {
+    common::trapErrors(tabHandler("BrowseWaveFileFolderCmd_Click"), [this] {
         const QString folder = common::FolderBrowser::BrowseForFolder(
             window(),
             QStringLiteral("Select the folder that contains the .wav files referenced in <play> "
@@ -165,7 +165,7 @@ void PhoneTab::BrowseWaveFileFolderCmd_Click()
 
 void PhoneTab::MultiMedia_Done()
 {
-    mainwindow::trapErrors(tabHandler("MultiMedia_Done"),
+    common::trapErrors(tabHandler("MultiMedia_Done"),
                            [] { phone::PhoneXcvr::HandleMultimediaDone(); });
 }
 

@@ -3,8 +3,8 @@
 #include "common/Combos.h"
 #include "common/Common.h"
 #include "common/CommonShell.h"
+#include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "phone/MixerModule.h"
 #include "phone/PhonePanel.h"
@@ -46,7 +46,7 @@ void place(QWidget *w, int left, int top, int width, int height)
 
 void handler(const char *name, const std::function<void()> &body)
 {
-    mainwindow::trapErrors(QStringLiteral("QSOAudioConfig.") + QLatin1String(name), body);
+    common::trapErrors(QStringLiteral("QSOAudioConfig.") + QLatin1String(name), body);
 }
 
 PhonePanel *panel()

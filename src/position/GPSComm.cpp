@@ -1,9 +1,9 @@
 #include "position/GPSComm.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
-#include "mainwindow/ErrorTrap.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -62,7 +62,7 @@ void GPSComm::Form_Unload()
 
 void GPSComm::InitializePort()
 {
-    mainwindow::trapErrors(QStringLiteral("GPSComm.InitializePort"), [this] {
+    common::trapErrors(QStringLiteral("GPSComm.InitializePort"), [this] {
         m_opened = false;
         GPSSetup &setup = GPSSetup::instance();
         m_port = common::Common::GetIntegerSetting(GPSSettings::GPSPort);
@@ -104,7 +104,7 @@ QString GPSComm::LineSettingsText() const
 
 void GPSComm::OpenPort()
 {
-    mainwindow::trapErrors(QStringLiteral("GPSComm.OpenPort"), [this] {
+    common::trapErrors(QStringLiteral("GPSComm.OpenPort"), [this] {
         common::Common::DebugLog(QStringLiteral("GPSComm.OpenPort, GPSPort = ") +
                                  QString::number(m_port));
         const QString title = QString::fromLatin1(common::kProductName);

@@ -2,10 +2,10 @@
 
 #include "common/Common.h"
 #include "common/CommonShell.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
 #include "logging/LoggingPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/ErrorNumbers.h"
@@ -27,7 +27,7 @@ namespace position {
 namespace {
 
 using mainwindow::toPixels;
-using mainwindow::trapErrors;
+using common::trapErrors;
 
 constexpr qint16 kEnter = 13;
 constexpr qint16 kBackspace = 8;

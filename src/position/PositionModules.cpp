@@ -1,8 +1,8 @@
 #include "position/PositionModules.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "position/DXGridModule.h"
 #include "position/GPSComm.h"
@@ -19,7 +19,7 @@ namespace position {
 
 namespace {
 
-using mainwindow::trapErrors;
+using common::trapErrors;
 
 // The satellite count disappears this long after the last GGA with a fix.
 constexpr std::chrono::milliseconds kSatelliteCountLife{5000};

@@ -1,6 +1,6 @@
 #include "psk/PSKCoreMsgHandler.h"
 
-#include "mainwindow/ErrorTrap.h"
+#include "common/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/WindowMessages.h"
 #include "psk/PSKXcvr.h"
@@ -66,7 +66,7 @@ bool MessageHandler(QObject * /*window*/, QEvent *event)
         static_cast<platform::WindowMessageEvent *>(event)->message();
     if (!isEngineMessage(m.message))
         return false;
-    mainwindow::trapErrors(QStringLiteral("PSKCoreMsgHandler.MessageHandler"), [&] {
+    common::trapErrors(QStringLiteral("PSKCoreMsgHandler.MessageHandler"), [&] {
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
             handle(*main, m);
     });

@@ -1,9 +1,9 @@
 // The receive channels: the active channel, each channel's frequency, AFC
 // and squelch mark, and the modulation names.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -114,7 +114,7 @@ void SelectActiveChannel(qint16 channel, bool copyToTransmit)
     platform::CallJournal::Record(
         QStringLiteral("PSKXcvr.SelectActiveChannel"),
         {QString::number(channel), platform::CallJournal::Flag(copyToTransmit)});
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SelectActiveChannel"), [=] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SelectActiveChannel"), [=] {
         common::Common::DebugLog(QStringLiteral("PSKXcvr.SelectActiveChannel, theChannel = ") +
                                  QString::number(channel) + QStringLiteral(", UpdateXmitFreq = ") +
                                  (copyToTransmit ? QStringLiteral("True") : QStringLiteral("False")));
@@ -158,14 +158,14 @@ double GetReceiveAudioFrequency()
 
 void SetReceiveFrequency(double hz)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetReceiveFrequency"), [hz] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SetReceiveFrequency"), [hz] {
         SetReceiveFrequencyAndSearchLimit(ActiveChannel(), clampedHz(hz));
     });
 }
 
 void SetChannelReceiveFrequency(qint16 channel, double hz)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetChannelReceiveFrequency"), [=] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SetChannelReceiveFrequency"), [=] {
         checkChannel(channel);
         const double clamped = clampedHz(hz);
         state().ReceiveFrequencyHz[std::size_t(channel)] = clamped;
@@ -175,7 +175,7 @@ void SetChannelReceiveFrequency(qint16 channel, double hz)
 
 void SetReceiveFrequencyAndSearchLimit(qint16 channel, double hz)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetReceiveFrequencyAndSearchLimit"), [=] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SetReceiveFrequencyAndSearchLimit"), [=] {
         checkChannel(channel);
         pskengine::fnSetRXFrequency(qint32(std::nearbyint(hz)),
                                     config::pskSlider(config::PskSlider::SearchLimit), channel);
@@ -191,7 +191,7 @@ void SetReceiveAFCEnabled(qint16 value)
 
 void SelectAFC(bool doppler)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SelectAFC"), [doppler] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SelectAFC"), [doppler] {
         if (doppler) {
             state().NonDopplerAFCLimit = config::pskSlider(config::PskSlider::AFCLimit);
             config::loadPskSlider(config::PskSlider::AFCLimit, GetAFCDopplerValue());
@@ -206,7 +206,7 @@ void SelectAFC(bool doppler)
 
 void DisplayRcvSquelchThreshold(qint16 channel)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.DisplayRcvSquelchThreshold"), [channel] {
+    common::trapErrors(QStringLiteral("PSKXcvr.DisplayRcvSquelchThreshold"), [channel] {
         checkChannel(channel);
         tuning::PictureBox *bar = rxMain().tuning().SignalStrengthControl;
         const double x = std::nearbyint(state().SquelchThreshold[std::size_t(channel)] /

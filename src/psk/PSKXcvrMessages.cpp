@@ -1,7 +1,7 @@
 // The engine's messages once stored: the received-character rings, the
 // status and IMD slots and their handling.
 #include "common/Common.h"
-#include "mainwindow/ErrorTrap.h"
+#include "common/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PSKXcvr.h"
@@ -82,7 +82,7 @@ void InitializeNewCharBuffer()
 
 void SaveNewChar(qint32 character, qint32 channel)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SaveNewChar"), [&] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SaveNewChar"), [&] {
         CharRing *r = ring(channel, "PSKXcvr.SaveNewChar");
         // A stored 0 would read as the ring's end and hold back what follows.
         if (!r || quint8(character) == 0)
@@ -112,7 +112,7 @@ void SaveNewStatus(qint32 status)
 
 void HandleNewStatus()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.HandleNewStatus"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.HandleNewStatus"), [] {
         const qint32 status = state().Status;
         common::Common::DebugLog(QStringLiteral("PSKXcvr.HandleNewStatus: ") +
                                  QString::number(status));
@@ -147,7 +147,7 @@ void SaveNewIMD(qint32 reading, qint32 channel)
 
 void HandleNewIMDInfo()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.HandleNewIMDInfo"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.HandleNewIMDInfo"), [] {
         const State &s = state();
         if (s.IMDChannel >= kNoIMDChannel || s.IMDChannel != ActiveChannel())
             return;

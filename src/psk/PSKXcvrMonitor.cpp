@@ -4,10 +4,10 @@
 // which reads the live configuration and writes both broadband windows
 // through the adapters here.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
@@ -40,7 +40,7 @@ QString monitorName(const char *procedure)
 
 template <typename Body> void monitorTrap(const char *procedure, Body &&body)
 {
-    mainwindow::trapErrors(monitorName(procedure), std::forward<Body>(body));
+    common::trapErrors(monitorName(procedure), std::forward<Body>(body));
 }
 
 void monitorJournal(const char *procedure, const QStringList &arguments = {})

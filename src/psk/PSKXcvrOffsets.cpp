@@ -3,8 +3,8 @@
 // transmission's hold at the optimal offset, and tuning to a frequency and
 // mode commanded from outside.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
@@ -163,7 +163,7 @@ void UpdateXCVRMode(qint16 sideband)
     const QString dial = offsetsMain().frequency.XCVR_RXFreq->text();
     offsetsDebug(QStringLiteral("PSKXcvr.UpdateXCVRMode, theSideband = ") +
                  QString::number(sideband));
-    mainwindow::trapErrors(
+    common::trapErrors(
         QStringLiteral("PSKXcvr.UpdateXCVRMode, MorvaneMain.XCVR_RXFreq.Text = ") + dial,
         [sideband, dial] {
             state().Sideband = sideband;
@@ -178,7 +178,7 @@ void UpdateXCVRMode(qint16 sideband)
 void SetOptimalRcvFrequency()
 {
     offsetsDebug(QStringLiteral("PSKXcvr.SetOptimalRcvFrequency"));
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetOptimalRcvFrequency"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SetOptimalRcvFrequency"), [] {
         State &s = state();
         if (s.Sideband == -1) {
             offsetsDebug(QStringLiteral("PSKXcvr.SetOptimalRcvFrequency: unknown sideband"));
@@ -262,7 +262,7 @@ void SetOptimalRcvFrequency()
 void OptRestoreSearchAFC()
 {
     offsetsDebug(QStringLiteral("PSKXcvr.OptRestoreSearchAFC"));
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.OptRestoreSearchAFC"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.OptRestoreSearchAFC"), [] {
         const qint16 active = ActiveChannel();
         const double optimal = offsetsTextValue(config::pskText(PskText::OptimalOffset));
         // With AFC off the channel stays pinned where the retune put it.
@@ -282,7 +282,7 @@ void OptRestoreSearchAFC()
 
 void SetOptimalTXFrequency()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetOptimalTXFrequency"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SetOptimalTXFrequency"), [] {
         State &s = state();
         const QString offsetText = config::pskText(PskText::OptimalOffset);
         if (s.Sideband == -1 || offsetText.isEmpty())
@@ -327,7 +327,7 @@ void SetOptimalTXFrequency()
 
 void ResetOptimalTXFrequency()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.ResetOptimalTXFrequency"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.ResetOptimalTXFrequency"), [] {
         State &s = state();
         s.TransmitFrequencyHz = s.SavedTransmitFrequency;
         s.PaneTraceFlags = s.SavedPaneTraceFlags;
@@ -346,7 +346,7 @@ void SetFreqMode(qint16 mode, const QString &frequency, const QString &qsx)
                          QString::number(mode) + QStringLiteral(", theFreq = ") + frequency +
                          QStringLiteral(", theQSX = ") + qsx;
     offsetsDebug(line);
-    mainwindow::trapErrors(line, [mode, &frequency] {
+    common::trapErrors(line, [mode, &frequency] {
         const State &s = state();
         if (s.Sideband == -1)
             return;

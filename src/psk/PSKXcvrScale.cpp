@@ -1,10 +1,10 @@
 // The PSK frequency scale above the tuning display, the band segments that
 // colour it, and the clicks that tune from the display.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
@@ -70,7 +70,7 @@ qint32 scaleOffsetHz()
 
 void InitializeBandLimits()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXCVR.InitializeBandLimits"), [] {
+    common::trapErrors(QStringLiteral("PSKXCVR.InitializeBandLimits"), [] {
         BandTable &table = bands();
         table.BandDefined.fill(false);
         const bool debug = common::Common::GetDebug();
@@ -137,7 +137,7 @@ void InitializeBandLimits()
 
 void SetCurrentBandIndex(const QString &band)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXCVR.SetCurrentBandIndex"), [&band] {
+    common::trapErrors(QStringLiteral("PSKXCVR.SetCurrentBandIndex"), [&band] {
         bands().CurrentBandIndex = display::PSKDisplay::GetBandIndex(band);
         if (scaleMain().ModeIsPSK())
             DrawFrequencyScale();
@@ -187,7 +187,7 @@ bool FollowsTransmitFrequency()
 void DrawFrequencyScale()
 {
     platform::CallJournal::Record(QStringLiteral("PSKXcvr.DrawFrequencyScale"));
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.DrawFrequencyScale"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.DrawFrequencyScale"), [] {
         const State &s = state();
         if (s.Sideband == -1)
             return;
@@ -217,7 +217,7 @@ void DrawFrequencyScale()
 
 void SetReceiveFrequencyFromWaterfall(float x, qint16 channel)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetReceiveFrequencyFromWaterfall"), [=] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SetReceiveFrequencyFromWaterfall"), [=] {
         const State &s = state();
         if (s.Sideband == -1)
             return;
@@ -235,7 +235,7 @@ void SetReceiveFrequencyFromWaterfall(float x, qint16 channel)
 
 void SetTransmitFrequencyFromWaterfall(float x)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetTransmitFrequencyFromWaterfall"), [=] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SetTransmitFrequencyFromWaterfall"), [=] {
         State &s = state();
         if (s.Sideband == -1)
             return;

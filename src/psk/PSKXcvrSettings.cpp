@@ -4,10 +4,10 @@
 // broadband monitor last. The PSK, PTT and Soundcard tabs' loaders are in
 // PSKXcvrTabs.cpp; the channels' own keys and the transmit frequency here.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -133,7 +133,7 @@ void InitializeSettings()
 
 void InitializeRcvFreq()
 {
-    mainwindow::trapErrors(settingsName("InitializeRcvFreq"), [] {
+    common::trapErrors(settingsName("InitializeRcvFreq"), [] {
         State &s = state();
         if (s.Sideband == -1)
             return;
@@ -158,7 +158,7 @@ void InitializeRcvFreq()
 
 void SaveRcvFreqParameter(qint16 channel)
 {
-    mainwindow::trapErrors(settingsName("SaveRcvFreqParameter"), [channel] {
+    common::trapErrors(settingsName("SaveRcvFreqParameter"), [channel] {
         settingsCheckChannel(channel);
         if (!state().RcvFreqLoaded)
             return;
@@ -175,7 +175,7 @@ void SaveRcvFreqParameters()
 
 void InitializeRcvAFCEnabled()
 {
-    mainwindow::trapErrors(settingsName("InitializeRcvAFCEnabled"), [] {
+    common::trapErrors(settingsName("InitializeRcvAFCEnabled"), [] {
         for (qint16 channel = 0; channel < common::kReceivePaneCount; ++channel) {
             state().AFCEnabled[std::size_t(channel)] =
                 common::Common::GetIntegerSetting(PskTabKeys::AFCEnabled.at(channel));
@@ -186,7 +186,7 @@ void InitializeRcvAFCEnabled()
 
 void SaveRcvAFCEnabledParameter(qint16 channel)
 {
-    mainwindow::trapErrors(settingsName("SaveRcvAFCEnabledParameter"), [channel] {
+    common::trapErrors(settingsName("SaveRcvAFCEnabledParameter"), [channel] {
         settingsCheckChannel(channel);
         settingsSave(PskTabKeys::AFCEnabled.at(channel),
                      QString::number(state().AFCEnabled[std::size_t(channel)]));
@@ -195,7 +195,7 @@ void SaveRcvAFCEnabledParameter(qint16 channel)
 
 void InitializeRcvSquelchThreshold()
 {
-    mainwindow::trapErrors(settingsName("InitializeRcvSquelchThreshold"), [] {
+    common::trapErrors(settingsName("InitializeRcvSquelchThreshold"), [] {
         for (qint16 channel = 0; channel < common::kReceivePaneCount; ++channel) {
             const qint16 threshold =
                 common::Common::GetIntegerSetting(PskTabKeys::SquelchThreshold.at(channel));
@@ -209,7 +209,7 @@ void InitializeRcvSquelchThreshold()
 
 void SaveRcvSquelchThresholdParameter(qint16 channel)
 {
-    mainwindow::trapErrors(settingsName("SaveRcvSquelchThresholdParameter"), [channel] {
+    common::trapErrors(settingsName("SaveRcvSquelchThresholdParameter"), [channel] {
         settingsCheckChannel(channel);
         settingsSave(PskTabKeys::SquelchThreshold.at(channel),
                      QString::number(state().SquelchThreshold[std::size_t(channel)]));
@@ -223,7 +223,7 @@ qint16 GetRcvSquelchThresholdRange()
 
 void UpdateSquelchThreshold(qint16 channel, float x)
 {
-    mainwindow::trapErrors(settingsName("UpdateSquelchThreshold"), [channel, x] {
+    common::trapErrors(settingsName("UpdateSquelchThreshold"), [channel, x] {
         settingsCheckChannel(channel);
         mainwindow::MorvaneMain &m = settingsMain();
         const double width = m.tuning().SignalStrengthControl->scaleWidth();
@@ -241,7 +241,7 @@ void UpdateSquelchThreshold(qint16 channel, float x)
 
 void InitializeXmitFrequency()
 {
-    mainwindow::trapErrors(settingsName("InitializeXmitFrequency"), [] {
+    common::trapErrors(settingsName("InitializeXmitFrequency"), [] {
         State &s = state();
         if (s.Sideband == -1 || s.OptimalOffsetHold)
             return;
@@ -267,7 +267,7 @@ void InitializeXmitFrequency()
 
 void SaveXmitFreqParameter()
 {
-    mainwindow::trapErrors(settingsName("SaveXmitFreqParameter"), [] {
+    common::trapErrors(settingsName("SaveXmitFreqParameter"), [] {
         if (!state().XmitFreqLoaded)
             return;
         settingsSave(SettingsKeys::XmitFrequency,
@@ -277,7 +277,7 @@ void SaveXmitFreqParameter()
 
 void InitializeXmitLock()
 {
-    mainwindow::trapErrors(settingsName("InitializeXmitLock"), [] {
+    common::trapErrors(settingsName("InitializeXmitLock"), [] {
         const bool ticked = common::Common::GetIntegerSetting(SettingsKeys::XmitLock) == 1;
         settingsMain().psk().TXFreqLock->setChecked(ticked);
         settingsEnableQsoPane(ticked);
@@ -287,7 +287,7 @@ void InitializeXmitLock()
 
 void SaveXmitLockParameter()
 {
-    mainwindow::trapErrors(settingsName("SaveXmitLockParameter"), [] {
+    common::trapErrors(settingsName("SaveXmitLockParameter"), [] {
         settingsSave(SettingsKeys::XmitLock, settingsMain().psk().TXFreqLock->isChecked()
                                                  ? QStringLiteral("1")
                                                  : QStringLiteral("0"));
@@ -297,7 +297,7 @@ void SaveXmitLockParameter()
 QString CurrentModeTransmitPower()
 {
     QString power;
-    mainwindow::trapErrors(settingsName("CurrentModeTransmitPower"), [&power] {
+    common::trapErrors(settingsName("CurrentModeTransmitPower"), [&power] {
         const qint16 mode = settingsMain().modes.currentMode();
         if (common::isOperatingMode(mode))
             power = config::modeTransmitPower(mode);

@@ -2,12 +2,12 @@
 // Soundcard and Broadband Decode tabs: what reaches the engine, what is
 // saved, and the loaders that set the tabs' controls at start-up.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "multiradio/MultiRadio.h"
@@ -170,7 +170,7 @@ TabSoundCard tabStoredSoundCard(const platform::SettingKey &nameKey,
 
 void InitializeSoundCard()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.InitializeSoundCard"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.InitializeSoundCard"), [] {
         const TabSoundCard input =
             tabStoredSoundCard(PskTabKeys::SoundcardName, PskTabKeys::Soundcard,
                                phone::MixerModule::GetInputSoundcardNumber,
@@ -628,7 +628,7 @@ const std::array<qint32, 256> &WaterfallColorTable()
 void UpdateReceiveFrequency()
 {
     tabJournal("UpdateReceiveFrequency");
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.UpdateReceiveFrequency"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.UpdateReceiveFrequency"), [] {
         const State &s = state();
         if (s.Sideband == -1)
             return;
@@ -818,7 +818,7 @@ void UpdateTransmitPTTPort(qint16 port)
 void SetTransmitPTTPortMode()
 {
     tabJournal("SetTransmitPTTPortMode");
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetTransmitPTTPortMode"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SetTransmitPTTPortMode"), [] {
         const State &s = state();
         const QString port = QString::number(s.TransmitPTTPort);
         common::Common::DebugLog(

@@ -2,11 +2,11 @@
 // aborting the engine's transmitter with the operator's characters, the
 // window's transmit and receive states, and the identification reminders.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
 #include "macros/MacroPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "platform/ErrorNumbers.h"
@@ -90,7 +90,7 @@ void setReminder(QLabel *label, const QString &tip, const QColor &colour)
 
 void UpdateTransmitFrequency(double hz)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.UpdateTransmitFrequency"), [hz] {
+    common::trapErrors(QStringLiteral("PSKXcvr.UpdateTransmitFrequency"), [hz] {
         State &s = state();
         if (s.Sideband == -1 || s.OptimalOffsetHold)
             return;
@@ -111,7 +111,7 @@ void UpdateTransmitFrequency(double hz)
 
 void UpdateTransmitToReceiveFrequency()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.UpdateTransmitToReceiveFrequency"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.UpdateTransmitToReceiveFrequency"), [] {
         State &s = state();
         if (s.Sideband == -1 || s.OptimalOffsetHold)
             return;
@@ -139,7 +139,7 @@ void UpdateTransmitToReceiveFrequency()
 
 void SetTransmitFrequency()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetTransmitFrequency"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SetTransmitFrequency"), [] {
         pskengine::fnSetTXFrequency(qint32(std::nearbyint(state().TransmitFrequencyHz)));
     });
 }
@@ -159,7 +159,7 @@ qint16 GetTransmitPTTMode()
 bool PTTandSoundCardAvailable()
 {
     bool available = false;
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.PTTandSoundCardAvailable"), [&available] {
+    common::trapErrors(QStringLiteral("PSKXcvr.PTTandSoundCardAvailable"), [&available] {
         const State &s = state();
         txDebug(QStringLiteral("PSKXcvr.PTTandSoundCardAvailable: start, TransmitPTTPort = ") +
                 QString::number(s.TransmitPTTPort));
@@ -196,7 +196,7 @@ bool PTTandSoundCardAvailable()
 
 void StartTransmit()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.StartTransmit"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.StartTransmit"), [] {
         mainwindow::MorvaneMain &m = txMain();
         txDebug(QStringLiteral("PSKXcvr.StartTransmit"));
         SetMonitorTransmit();
@@ -237,7 +237,7 @@ void StartTransmit()
 
 void StopTransmit()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.StopTransmit"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.StopTransmit"), [] {
         txMain().clock.TransmitIdleTimer.stop();
         state().ClearPaneOnReceive = true;
         txDebug(QStringLiteral("PSKXcvr.StopTransmit"));
@@ -247,7 +247,7 @@ void StopTransmit()
 
 void AbortTransmit()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.AbortTransmit"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.AbortTransmit"), [] {
         txDebug(QStringLiteral("PSKXcvr.AbortTransmit"));
         txMain().clock.TransmitIdleTimer.stop();
         state().ClearPaneOnReceive = false;
@@ -258,7 +258,7 @@ void AbortTransmit()
 
 void TransmitCharacter(qint16 code)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.TransmitCharacter"), [code] {
+    common::trapErrors(QStringLiteral("PSKXcvr.TransmitCharacter"), [code] {
         State &s = state();
         s.LastTransmittedChars += QChar(quint8(code)).toUpper();
         if (s.LastTransmittedChars.size() > kRememberedChars)
@@ -273,7 +273,7 @@ void TransmitCharacter(qint16 code)
 
 void TransmitAutoStop()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.TransmitAutoStop"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.TransmitAutoStop"), [] {
         state().StopBeforeStart = !state().Transmitting;
         pskengine::fnSendTXCharacter(1, 1);
     });
@@ -287,7 +287,7 @@ bool Transmitting()
 void Replay()
 {
     constexpr qint32 kReplaySeconds = 99;
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.Replay"),
+    common::trapErrors(QStringLiteral("PSKXcvr.Replay"),
                            [] { pskengine::fnRewindInput(kReplaySeconds); });
 }
 
@@ -295,7 +295,7 @@ void Replay()
 
 void SetTransmit()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetTransmit"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SetTransmit"), [] {
         mainwindow::MorvaneMain &m = txMain();
         txDebug(QStringLiteral("PSKXcvr.SetTransmit"));
         state().Transmitting = true;
@@ -312,7 +312,7 @@ void SetTransmit()
 
 void SetReceive()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.SetReceive"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.SetReceive"), [] {
         mainwindow::MorvaneMain &m = txMain();
         State &s = state();
         txDebug(QStringLiteral("PSKXcvr.SetReceive"));
@@ -343,7 +343,7 @@ void SetReceive()
 
 void Identify()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.Identify"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.Identify"), [] {
         const std::size_t channel = std::size_t(ActiveChannel());
         mainwindow::MorvaneMain &m = txMain();
         m.psk().XmitStatus.at(channel)->hide();
@@ -355,7 +355,7 @@ void Identify()
 
 void IdentificationTimerTick(qint16 channel)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.IdentificationTimerTick"), [channel] {
+    common::trapErrors(QStringLiteral("PSKXcvr.IdentificationTimerTick"), [channel] {
         if (channel < 0 || channel >= common::kReceivePaneCount)
             throw int(platform::Err::SubscriptOutOfRange);
         const std::size_t c = std::size_t(channel);

@@ -2,12 +2,12 @@
 // spectrum, the channel traces and markers, the vector display, the signal
 // bar and the strength and quality numbers.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/LocaleInfo.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/MonitorChannels.h"
 #include "platform/CallJournal.h"
@@ -432,7 +432,7 @@ void reportDrawingFailure(qint32 error, const Drawing &w)
 
 void InitializeVectorDisplay()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.InitializeVectorDisplay"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.InitializeVectorDisplay"), [] {
         tuning::PictureBox &vector = *wfMain().tuning().VectorDisplay;
         vector.setScale(vector.width(), vector.height());
         DisplayState &d = display();
@@ -448,7 +448,7 @@ void InitializeVectorDisplay()
 
 void InitializeWaterfallSpectrum()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.InitializeWaterfallSpectrum"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.InitializeWaterfallSpectrum"), [] {
         tuning::PictureBox &picture = *wfMain().tuning().Waterfall;
         picture.setScale(picture.width(), picture.height());
         picture.setScale(kBins, kScaleHeightPerFactor);
@@ -477,7 +477,7 @@ float GetHeightFactor()
 void ClearReceiveDisplay()
 {
     platform::CallJournal::Record(QStringLiteral("PSKXcvr.ClearReceiveDisplay"));
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.ClearReceiveDisplay"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.ClearReceiveDisplay"), [] {
         tuning::PictureBox &picture = *wfMain().tuning().Waterfall;
         picture.fillBox(0, 0, picture.scaleWidth(), picture.scaleHeight(), QColor(0, 0, 0));
     });
@@ -560,7 +560,7 @@ void UpdateWaterfallDisplay()
 
 void UpdateVectorDisplay()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.UpdateVectorDisplay"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.UpdateVectorDisplay"), [] {
         DisplayState &d = display();
         pskengine::fnGetVectorData(d.VectorData.data(), ActiveChannel());
         tuning::PictureBox &vector = *wfMain().tuning().VectorDisplay;
@@ -580,7 +580,7 @@ void UpdateVectorDisplay()
 
 void UpdateSignalQuality(qint32 level)
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.UpdateSignalQuality"), [level] {
+    common::trapErrors(QStringLiteral("PSKXcvr.UpdateSignalQuality"), [level] {
         mainwindow::MorvaneMain &m = wfMain();
         const qint16 active = ActiveChannel();
         QColor bar(255, 0, 0);
@@ -602,7 +602,7 @@ void UpdateSignalQuality(qint32 level)
 
 void ComputeSignalStrength()
 {
-    mainwindow::trapErrors(QStringLiteral("PSKXcvr.ComputeSignalStrength"), [] {
+    common::trapErrors(QStringLiteral("PSKXcvr.ComputeSignalStrength"), [] {
         const std::optional<qint32> strength = tuning::signalStrength(display().StrengthSamples);
         if (!strength)
             throw int(platform::Err::Overflow);

@@ -3,11 +3,11 @@
 #include "psk/PskPanel.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/ReceivePanes.h"
 #include "macros/MacroPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -226,7 +226,7 @@ void PskPanel::IDCmd_Click()
 void PskPanel::NextSignalCmd_Click()
 {
     record("NextSignalCmd_Click");
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.NextSignalCmd_Click"), [] {
+    common::trapErrors(QStringLiteral("MorvaneMain.NextSignalCmd_Click"), [] {
         psk::PSKXcvr::SetReceiveFrequency(pskengine::fnGetClosestPeak(
             qint32(std::nearbyint(psk::PSKXcvr::GetReceiveAudioFrequency())), 3500));
         psk::PSKXcvr::ResetPeakImd();
@@ -236,7 +236,7 @@ void PskPanel::NextSignalCmd_Click()
 void PskPanel::PrevSignalCmd_Click()
 {
     record("PrevSignalCmd_Click");
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PrevSignalCmd_Click"), [] {
+    common::trapErrors(QStringLiteral("MorvaneMain.PrevSignalCmd_Click"), [] {
         psk::PSKXcvr::SetReceiveFrequency(pskengine::fnGetClosestPeak(
             qint32(std::nearbyint(psk::PSKXcvr::GetReceiveAudioFrequency())), 100));
         psk::PSKXcvr::ResetPeakImd();

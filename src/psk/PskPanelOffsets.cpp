@@ -2,12 +2,12 @@
 // net lock, and the publishing of the PSK panel's RF frequencies to the
 // program's own DDE server and the outgoing spot.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "display/PSKDisplay.h"
 #include "logging/LoggingPanel.h"
 #include "logging/OutgoingSpot.h"
 #include "macros/MacroPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "platform/CallJournal.h"
@@ -109,7 +109,7 @@ void PskPanel::OptimalOffsetCmd_MouseDown(qint16 shift)
 
 void PskPanel::OptimalOffsetCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.OptimalOffsetCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.OptimalOffsetCmd_Click"), [this] {
         common::Common::DebugLog(
             QStringLiteral("MorvaneMain.OptimalOffsetCmd_Click, PSKOptShift = ") +
             QString::number(PSKOptShift));
@@ -142,7 +142,7 @@ void PskPanel::PSKSplitCheck_MouseUp()
 // the transceiver is told only of the operator's click.
 void PskPanel::PSKSplitCheck_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.PSKSplitCheck_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.PSKSplitCheck_Click"), [this] {
         if (SplitClickByMouse) {
             if (m_main.ModeIsPSK() && PSKSplitCheck->isChecked()) {
                 suitelinks::PSKDDEClient::EqualizeVFOs();
@@ -170,7 +170,7 @@ void PskPanel::SetTXFreqFromRXFreqCmd_Click()
 
 void PskPanel::TXFreqLock_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.TXFreqLock_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.TXFreqLock_Click"), [this] {
         psk::PSKXcvr::SaveXmitLockParameter();
         display::PSKDisplay::SetModeCaptions();
         QSOPaneCombo->setEnabled(TXFreqLock->isChecked());
@@ -181,7 +181,7 @@ void PskPanel::TXFreqLock_Click()
 
 void PskPanel::RXFreq_Change()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RXFreq_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.RXFreq_Change"), [this] {
         if (!m_main.ModeIsPSK())
             return;
         const double kHz = offsetsLabelKHz(RXFreq);
@@ -199,7 +199,7 @@ void PskPanel::RXFreq_Change()
 
 void PskPanel::TXFreq_Change()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.TXFreq_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.TXFreq_Change"), [this] {
         if (!m_main.ModeIsPSK())
             return;
         const double kHz = offsetsLabelKHz(TXFreq);

@@ -1,9 +1,9 @@
 // The main window's PSK transmit and receive-channel controls and their
 // handlers, which delegate to the PSK transceiver.
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "macros/MacroPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "psk/PSKXcvr.h"
@@ -132,7 +132,7 @@ void PskPanel::AbortTransmitCmd_Click()
 
 void PskPanel::TransmitCWID()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.TransmitCWID"),
+    common::trapErrors(QStringLiteral("MorvaneMain.TransmitCWID"),
                [] { pskengine::fnSendTXCharacter(2, 1); });
 }
 

@@ -1,9 +1,9 @@
 #include "qsoinfo/Dispatcher.h"
 
 #include "common/Combos.h"
+#include "common/ErrorTrap.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "position/DXGridModule.h"
@@ -112,7 +112,7 @@ Dispatcher::Dispatcher()
 
 void Dispatcher::Form_Load()
 {
-    mainwindow::trapErrors(QStringLiteral("Dispatcher.Form_Load"), [this] {
+    common::trapErrors(QStringLiteral("Dispatcher.Form_Load"), [this] {
         const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main)
             return;
@@ -124,19 +124,19 @@ void Dispatcher::Form_Load()
 
 void Dispatcher::SetPrimaryLabel(const QString &caption)
 {
-    mainwindow::trapErrors(QStringLiteral("Dispatcher.SetPrimaryLabel"),
+    common::trapErrors(QStringLiteral("Dispatcher.SetPrimaryLabel"),
                            [&] { setLabel(CopyCmd[kPrimarySub], caption); });
 }
 
 void Dispatcher::SetSecondaryLabel(const QString &caption)
 {
-    mainwindow::trapErrors(QStringLiteral("Dispatcher.SetSecondaryLabel"),
+    common::trapErrors(QStringLiteral("Dispatcher.SetSecondaryLabel"),
                            [&] { setLabel(CopyCmd[kSecondarySub], caption); });
 }
 
 void Dispatcher::CopyCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(QStringLiteral("Dispatcher.CopyCmd_Click"), [&] {
+    common::trapErrors(QStringLiteral("Dispatcher.CopyCmd_Click"), [&] {
         mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         mainwindow::QSOFields &f = m.qsoFields;
         const qint16 pane = m.panes().GetRightMousePane();

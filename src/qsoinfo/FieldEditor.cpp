@@ -1,7 +1,7 @@
 #include "qsoinfo/FieldEditor.h"
 
+#include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 
@@ -86,7 +86,7 @@ void FieldEditor::EditField(qint16 field, const QString &text)
 
 void FieldEditor::UpdateField(qint16 field, const QString &text)
 {
-    mainwindow::trapErrors(QStringLiteral("FieldEditor.UpdateField"), [&] {
+    common::trapErrors(QStringLiteral("FieldEditor.UpdateField"), [&] {
         if (UpdatingNotes || !Editing || field != EditedField)
             return;
         setKeepingCaret(FieldText, text);
@@ -95,7 +95,7 @@ void FieldEditor::UpdateField(qint16 field, const QString &text)
 
 void FieldEditor::FieldText_Change()
 {
-    mainwindow::trapErrors(QStringLiteral("FieldEditor.FieldText_Change"), [this] {
+    common::trapErrors(QStringLiteral("FieldEditor.FieldText_Change"), [this] {
         if (!Editing || EditedField != kNotesField)
             return;
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
@@ -119,7 +119,7 @@ bool FieldEditor::event(QEvent *event)
 
 void FieldEditor::closeEvent(QCloseEvent *event)
 {
-    mainwindow::trapErrors(QStringLiteral("FieldEditor.Form_QueryUnload"),
+    common::trapErrors(QStringLiteral("FieldEditor.Form_QueryUnload"),
                            [this] { common::Common::SaveWindowPosition(this); });
     if (m_unloading) {
         event->accept();

@@ -5,13 +5,13 @@
 #include "common/Checks.h"
 #include "common/Combos.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
 #include "logging/LoggingPanel.h"
 #include "logging/OutgoingSpot.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "phone/PhonePanel.h"
 #include "phone/QSOAudioConfig.h"
@@ -90,7 +90,7 @@ void QSOInfoPanel::connectCallsign()
 
 void QSOInfoPanel::ProcessCallsignEnter(bool clearQSOInfo)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ProcessCallsignEnter"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ProcessCallsignEnter"), [&] {
         mainwindow::MorvaneMain &m = m_main;
         mainwindow::QSOFields &f = m.qsoFields;
         QLineEdit *box = m.Callsign;
@@ -164,7 +164,7 @@ void QSOInfoPanel::Callsign_KeyDown(qint16 &KeyCode, qint16 Shift)
 
 void QSOInfoPanel::Callsign_KeyPress(qint16 &KeyAscii)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Callsign_KeyPress"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Callsign_KeyPress"), [&] {
         if (KeyAscii != 13 && KeyAscii != 10) {
             // Typing makes another callsign: plain until it is looked up.
             // Enter changes no text, so the callsign keeps its colour.
@@ -211,7 +211,7 @@ void QSOInfoPanel::Callsign_MouseDown(qint16 Shift)
 
 void QSOInfoPanel::Callsign_DblClick()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Callsign_DblClick"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Callsign_DblClick"), [this] {
         ProcessCallsignEnter(CallsignMouseShift == kCtrl);
         m_main.transmit.KeyDownTimer.stop();
         m_main.RestoreFocus();
@@ -220,7 +220,7 @@ void QSOInfoPanel::Callsign_DblClick()
 
 void QSOInfoPanel::Callsign_Change()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Callsign_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Callsign_Change"), [this] {
         const QString text = m_main.Callsign->text();
         if (logging::OutgoingSpot::loaded() && logging::OutgoingSpot::instance().isVisible()
             && !text.trimmed().isEmpty())
@@ -278,7 +278,7 @@ void QSOInfoPanel::CallLostFocusTimer_Timer()
 
 void QSOInfoPanel::LookupCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.LookupCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.LookupCmd_Click"), [this] {
         const QString call = m_main.Callsign->text();
         if (!call.isEmpty()) {
             Client::TrackMorvaneFreq();

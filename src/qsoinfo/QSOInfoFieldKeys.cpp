@@ -2,11 +2,11 @@
 // and the Ctrl-letter shortcuts first, then the field's own filter and work
 // from one table; beside them the few focus, double-click and list events.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/LoggingPanel.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/KeyAdapter.h"
 #include "qsoinfo/FieldKeys.h"
@@ -107,7 +107,7 @@ void QSOInfoPanel::attachFieldKeys()
         };
         if (row.keyUp)
             handlers.KeyUp = [this, &row](qint16 &KeyCode, qint16 Shift) {
-                mainwindow::trapErrors(handlerName(row, "KeyUp"),
+                common::trapErrors(handlerName(row, "KeyUp"),
                                        [&] { m_main.ProcessFunctionKeyUp(KeyCode, Shift); });
             };
         // The filters may refuse a paste, so they hear of it first.
@@ -141,7 +141,7 @@ void QSOInfoPanel::attachFieldKeys()
 
 void QSOInfoPanel::fieldKeyDown(const FieldKeys &row, QWidget *field, qint16 &KeyCode, qint16 Shift)
 {
-    mainwindow::trapErrors(handlerName(row, "KeyDown"), [&] {
+    common::trapErrors(handlerName(row, "KeyDown"), [&] {
         if (row.action == FieldAction::Grid || row.action == FieldAction::GridShift)
             GridSquareShift = Shift;
         if (row.keyDown == KeyDownRule::FA && Shift == kFieldCtrl && KeyCode == kFieldKeyA) {
@@ -163,7 +163,7 @@ void QSOInfoPanel::fieldKeyDown(const FieldKeys &row, QWidget *field, qint16 &Ke
 
 void QSOInfoPanel::fieldKeyPress(const FieldKeys &row, QWidget *field, qint16 &KeyAscii)
 {
-    mainwindow::trapErrors(handlerName(row, "KeyPress"), [&] {
+    common::trapErrors(handlerName(row, "KeyPress"), [&] {
         if (row.action == FieldAction::ReceivedSerial)
             m_main.transmit.KeyDownTimer.stop();
         if (row.action == FieldAction::Capitalized && KeyAscii == kFieldEnter)
@@ -200,7 +200,7 @@ void QSOInfoPanel::CapitalizeField(QWidget *field)
 
 void QSOInfoPanel::GridSquare_DblClick()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.GridSquare_DblClick"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.GridSquare_DblClick"), [this] {
         const QString grid = m_main.qsoFields.GridSquare->text();
         if (!display::PSKDisplay::IsGridSquare(grid))
             return;
@@ -215,7 +215,7 @@ void QSOInfoPanel::GridSquare_DblClick()
 // click lands where it was aimed all the same.
 void QSOInfoPanel::RSTsent_GotFocus(bool clicked)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RSTsent_GotFocus"), [this, clicked] {
+    common::trapErrors(QStringLiteral("MorvaneMain.RSTsent_GotFocus"), [this, clicked] {
         mainwindow::MorvaneMain &m = m_main;
         QLineEdit *sent = m.qsoFields.RSTsent;
         if (CallsignLostFocus) {

@@ -1,6 +1,6 @@
 // The panel's labels as log filters: a double-click sends the logging
 // application the condition for its item's value.
-#include "mainwindow/ErrorTrap.h"
+#include "common/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
 #include "qsoinfo/LogFilter.h"
@@ -73,7 +73,7 @@ void QSOInfoPanel::connectLabelFilters()
 
 void QSOInfoPanel::qsolabel_DblClick(qint16 Index)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.qsolabel_DblClick"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.qsolabel_DblClick"), [&] {
         mainwindow::MorvaneMain &m = m_main;
         mainwindow::QSOFields &f = m.qsoFields;
         QString value;
@@ -189,7 +189,7 @@ void QSOInfoPanel::qsolabel_DblClick(qint16 Index)
 
 void QSOInfoPanel::HandleQSOLabelTimer()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.HandleQSOLabelTimer"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.HandleQSOLabelTimer"), [this] {
         const auto &labels = m_main.qsoFields.qsolabel;
         if (UnderlinedQSOLabel >= 0 && UnderlinedQSOLabel < qint16(labels.size()))
             setUnderline(labels[std::size_t(UnderlinedQSOLabel)], false);

@@ -4,10 +4,10 @@
 
 #include "common/Combos.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/DdeLink.h"
 #include "platform/LiteralText.h"
@@ -50,10 +50,10 @@ const QString kPrefixTooltip = QStringLiteral("DXCC prefix of the station with w
 void QSOInfoPanel::LookupField_Change(int index)
 {
     if (index == kEntityField)
-        mainwindow::trapErrors(QStringLiteral("MorvaneMain.LookupField_Change"),
+        common::trapErrors(QStringLiteral("MorvaneMain.LookupField_Change"),
                                [this] { relabelForEntity(); });
     else if (index == kAntPathField)
-        mainwindow::trapErrors(QStringLiteral("MorvaneMain.LookupField_Change"),
+        common::trapErrors(QStringLiteral("MorvaneMain.LookupField_Change"),
                                [this] { applyAntPath(); });
 }
 
@@ -127,21 +127,21 @@ void QSOInfoPanel::ensureAntPath()
 
 void QSOInfoPanel::AntPathCombo_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.AntPathCombo_click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.AntPathCombo_click"), [this] {
         m_main.LookupField[kAntPathString]->setText(m_main.qsoFields.AntPathCombo->currentText());
     });
 }
 
 void QSOInfoPanel::LookupCont_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.LookupCont_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.LookupCont_Click"), [this] {
         m_main.LookupField[kContReplica]->setText(m_main.qsoFields.LookupCont->currentText());
     });
 }
 
 void QSOInfoPanel::LookupDXCCPrefix_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.LookupDXCCPrefix_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.LookupDXCCPrefix_Click"), [this] {
         QComboBox *prefix = m_main.qsoFields.LookupDXCCPrefix;
         const int listIndex = prefix->currentIndex();
         common::Common::DebugLog(QStringLiteral("MorvaneMain.LookupDXCCPrefix_Click, .ListIndex = ")
@@ -192,7 +192,7 @@ void QSOInfoPanel::RotorHeading_KeyPress(qint16 &KeyAscii)
 // configured default while it is absent.
 void QSOInfoPanel::RotorHeading_Change()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RotorHeading_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.RotorHeading_Change"), [this] {
         if (!m_main.LookupField[kAntPathString]->text().isEmpty())
             return;
         if (suitelinks::PSKDDEClient::ServerConnected(common::Server::Lookup)) {

@@ -3,10 +3,10 @@
 #include "qsoinfo/QSOInfoPanel.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/KeyAdapter.h"
 #include "qsoinfo/FieldEditor.h"
@@ -148,14 +148,14 @@ void QSOInfoPanel::connectUserItems()
         QLineEdit *box = f.CaptureUDFBox[std::size_t(i)];
         QComboBox *list = f.CaptureUDFCombo[std::size_t(i)];
         QObject::connect(box, &QLineEdit::textChanged, m_wiring, [this, i] {
-            mainwindow::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_Change"), [&] {
+            common::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_Change"), [&] {
                 suitelinks::PSKDDEClient::UpdateCaptureItem(
                     QStringLiteral("UDFBox-") + QString::number(i),
                     m_main.qsoFields.CaptureUDFBox[std::size_t(i)]->text());
             });
         });
         QObject::connect(list, &QComboBox::currentIndexChanged, m_wiring, [this, i] {
-            mainwindow::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFCombo_Click"), [&] {
+            common::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFCombo_Click"), [&] {
                 suitelinks::PSKDDEClient::UpdateCaptureItem(
                     QStringLiteral("UDFCombo-") + QString::number(i),
                     m_main.qsoFields.CaptureUDFCombo[std::size_t(i)]->currentText());
@@ -164,14 +164,14 @@ void QSOInfoPanel::connectUserItems()
         platform::KeyAdapter::attach(
             box,
             {[this, box](qint16 &KeyCode, qint16 Shift) {
-                 mainwindow::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_KeyDown"), [&] {
+                 common::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_KeyDown"), [&] {
                      m_main.ProcessFunctionKeyDown(KeyCode, Shift);
                      if (Shift == kShiftCtrl && KeyCode == 65)
                          box->selectAll();
                  });
              },
              [this, box, i](qint16 &KeyAscii) {
-                 mainwindow::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_KeyPress"), [&] {
+                 common::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_KeyPress"), [&] {
                      if (m_main.Navigate(KeyAscii)) {
                          KeyAscii = 0;
                          return;
@@ -192,7 +192,7 @@ void QSOInfoPanel::SetLogCmdToolTip(const QString &tip)
 
 void QSOInfoPanel::LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint32 y)
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.LogCmd_MouseDown"), [&] {
+    common::trapErrors(QStringLiteral("MorvaneMain.LogCmd_MouseDown"), [&] {
         common::Common::DebugLog(
             QStringLiteral("MorvaneMain.LogCmd_MouseDown, Button = ") + QString::number(button) +
             QStringLiteral(", Shift = ") + QString::number(shift) + QStringLiteral(", X = ") +
@@ -219,7 +219,7 @@ void QSOInfoPanel::LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint3
 
 void QSOInfoPanel::ClearQSOInfoCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.ClearQSOInfoCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ClearQSOInfoCmd_Click"), [this] {
         logging::PSKMinilog::ClearQSOInfo(false);
         logging::PSKMinilog::ClearFieldErrors();
         suitelinks::PSKDDEClient::ClearCapture();
@@ -255,7 +255,7 @@ void QSOInfoPanel::AdjustQSOInfoCmd_MouseDown(qint16, qint16 shift, qint32, qint
 
 void QSOInfoPanel::AdjustQSOInfoCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.AdjustQSOInfoCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.AdjustQSOInfoCmd_Click"), [this] {
         if (AdjustQSOInfoShift == kShiftCtrl)
             QSOInfoLayout::CustomizeQSOInfo();
         else
@@ -265,7 +265,7 @@ void QSOInfoPanel::AdjustQSOInfoCmd_Click()
 
 void QSOInfoPanel::NotesFlipCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.NotesFlipCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.NotesFlipCmd_Click"), [this] {
         display::PSKDisplay::SetNotesVisible(!display::PSKDisplay::GetNotesVisible());
         m_main.RestoreFocus();
     });
@@ -274,7 +274,7 @@ void QSOInfoPanel::NotesFlipCmd_Click()
 // The comment editor follows every change of the comment once it is open.
 void QSOInfoPanel::Notes_Change()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.Notes_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Notes_Change"), [this] {
         FieldEditor::instance().UpdateField(0, m_main.qsoFields.Notes->text());
     });
 }
@@ -294,7 +294,7 @@ void QSOInfoPanel::Notes_DblClick()
 
 void QSOInfoPanel::BeginCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.BeginCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.BeginCmd_Click"), [this] {
         logging::PSKMinilog::StartQSO(display::PSKDisplay::GetCurrentPane());
         m_main.RestoreFocus();
     });
@@ -302,7 +302,7 @@ void QSOInfoPanel::BeginCmd_Click()
 
 void QSOInfoPanel::StopCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.StopCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.StopCmd_Click"), [this] {
         logging::PSKMinilog::StopQSO(display::PSKDisplay::GetCurrentPane());
         m_main.RestoreFocus();
     });

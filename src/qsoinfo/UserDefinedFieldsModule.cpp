@@ -2,8 +2,8 @@
 
 #include "common/Combos.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/LocaleInfo.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "qsoinfo/QSOInfoLayout.h"
@@ -165,7 +165,7 @@ void ProcessNewUDFCombos()
 {
     if (!mainwindow::MorvaneMain::loaded())
         return;
-    mainwindow::trapErrors(QStringLiteral("UserDefinedFieldsModule.ProcessNewUDFCombos"), [] {
+    common::trapErrors(QStringLiteral("UserDefinedFieldsModule.ProcessNewUDFCombos"), [] {
         Items &s = items();
         for (std::size_t i = 0; i < s.pending.size(); ++i) {
             if (s.pending[i].isEmpty())
@@ -201,7 +201,7 @@ void InitializeUserDefinedFields()
 {
     if (!mainwindow::MorvaneMain::loaded())
         return;
-    mainwindow::trapErrors(
+    common::trapErrors(
         QStringLiteral("UserDefinedFieldsModule.InitializeUserDefinedFields"), [] {
             Items &s = items();
             mainwindow::QSOFields &f = fields();

@@ -2,6 +2,7 @@
 
 #include "common/CharRing.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/MsgInterceptor.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
@@ -13,7 +14,6 @@
 #include "display/ReceivePanes.h"
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
 #include "multiradio/MultiRadio.h"
@@ -397,7 +397,7 @@ void postToEngine(int code, qint32 value)
 void SaveNewChar(qint32 character)
 {
     Record("MMTTYModule.SaveNewChar", {QString::number(character)});
-    mainwindow::trapErrors(procedure("SaveNewChar"), [character] {
+    common::trapErrors(procedure("SaveNewChar"), [character] {
         // Code 0 would end a drain early and hold back what follows it.
         if (character <= 0 || character > 255)
             return;
@@ -420,7 +420,7 @@ bool HoldsNewChar()
 
 void HandleNewChar()
 {
-    mainwindow::trapErrors(procedure("HandleNewChar"), [] {
+    common::trapErrors(procedure("HandleNewChar"), [] {
         EngineState &s = engine();
         display::ReceivePanes *panes = display::ReceivePanes::current();
         const display::PaneBatch batch(common::RttyPane::MMTTYEngine);
@@ -445,7 +445,7 @@ void HandleNewChar()
 void SetReceive()
 {
     Record("MMTTYModule.SetReceive", {});
-    mainwindow::trapErrors(procedure("SetReceive"), [] {
+    common::trapErrors(procedure("SetReceive"), [] {
         DebugLog(QStringLiteral("MMTTYModule.SetReceive"));
         SetTransmitting(false);
         cw::CWXcvr::SetMorvaneTransmitting(false);
@@ -478,7 +478,7 @@ void SetReceive()
 void SetTransmit()
 {
     Record("MMTTYModule.SetTransmit", {});
-    mainwindow::trapErrors(procedure("SetTransmit"), [] {
+    common::trapErrors(procedure("SetTransmit"), [] {
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit"));
         SetTransmitting(true);
         cw::CWXcvr::SetMorvaneTransmitting(true);
@@ -531,7 +531,7 @@ void SetPendingControl(qint16 control, qint16 value)
 void Enable(QWidget *form)
 {
     Record("MMTTYModule.Enable", {form ? form->objectName() : QStringLiteral("Nothing")});
-    mainwindow::trapErrors(procedure("Enable"), [form] {
+    common::trapErrors(procedure("Enable"), [form] {
         EngineState &s = engine();
         mainwindow::MorvaneMain &main = mainWindow();
         DebugLog(QStringLiteral("MMTTYModule.Enable, MorvaneMain.QSOFrequency.Text = ") +
@@ -698,7 +698,7 @@ void CompleteEnable()
 
 void KickoffMMTTY()
 {
-    mainwindow::trapErrors(procedure("KickoffMMTTY"), [] {
+    common::trapErrors(procedure("KickoffMMTTY"), [] {
         EngineState &s = engine();
         mainwindow::MorvaneMain &main = mainWindow();
         DebugLog(QStringLiteral("MMTTYModule.KickoffMMTTY"));
@@ -730,7 +730,7 @@ void KickoffMMTTY()
 
 void HandleProfileTimer()
 {
-    mainwindow::trapErrors(procedure("HandleProfileTimer"), [] {
+    common::trapErrors(procedure("HandleProfileTimer"), [] {
         EngineState &s = engine();
         if (s.parametersInitialized) {
             SelectRegistryProfile();
@@ -746,7 +746,7 @@ void HandleProfileTimer()
 
 void DecodeMMTTYVersion()
 {
-    mainwindow::trapErrors(procedure("DecodeMMTTYVersion"), [] {
+    common::trapErrors(procedure("DecodeMMTTYVersion"), [] {
         EngineState &s = engine();
         if (!s.block)
             return;
@@ -759,7 +759,7 @@ void DecodeMMTTYVersion()
 
 void Disable(QWidget *form)
 {
-    mainwindow::trapErrors(procedure("Disable"), [form] {
+    common::trapErrors(procedure("Disable"), [form] {
         EngineState &s = engine();
         DebugLog(QStringLiteral("MMTTYModule.Disable"));
         setEngineWindowBoxesAvailable(false);
@@ -779,7 +779,7 @@ void Disable(QWidget *form)
 void StartShutdown(QWidget *form)
 {
     Record("MMTTYModule.StartShutdown", {form ? form->objectName() : QStringLiteral("Nothing")});
-    mainwindow::trapErrors(procedure("StartShutdown"), [form] {
+    common::trapErrors(procedure("StartShutdown"), [form] {
         EngineState &s = engine();
         DebugLog(QStringLiteral("MMTTYModule.StartShutdown"));
         if (s.suspended || s.enabled) {
@@ -798,7 +798,7 @@ void StartShutdown(QWidget *form)
 
 void ShutDown(QWidget *form)
 {
-    mainwindow::trapErrors(procedure("ShutDown"), [form] {
+    common::trapErrors(procedure("ShutDown"), [form] {
         EngineState &s = engine();
         mainwindow::MorvaneMain &main = mainWindow();
         DebugLog(QStringLiteral("MMTTYModule.ShutDown"));
@@ -835,7 +835,7 @@ void EndEngineProcess()
 
 void CheckForMMTTYTermination()
 {
-    mainwindow::trapErrors(procedure("CheckForMMTTYTermination"), [] {
+    common::trapErrors(procedure("CheckForMMTTYTermination"), [] {
         EngineState &s = engine();
         mainwindow::MorvaneMain &main = mainWindow();
         DebugLog(QStringLiteral("MMTTYModule.CheckForMMTTYTermination"));
@@ -900,7 +900,7 @@ void CheckForMMTTYTermination()
 
 void EndOnMMTTYTermination()
 {
-    mainwindow::trapErrors(procedure("EndOnMMTTYTermination"), [] {
+    common::trapErrors(procedure("EndOnMMTTYTermination"), [] {
         EngineState &s = engine();
         DebugLog(QStringLiteral("MMTTYModule.EndOnMMTTYTermination"));
         s.hWnd = findEngineWindow();
@@ -1073,7 +1073,7 @@ bool GetActivateSorrelinOnShutdown()
 
 void TransmitCharacter(qint16 code)
 {
-    mainwindow::trapErrors(procedure("TransmitCharacter"), [code] {
+    common::trapErrors(procedure("TransmitCharacter"), [code] {
         constexpr qint16 kSlashedZero = 216;
         DebugLog(QStringLiteral("MMTTYModule.TransmitCharacter: ") + QChar(code) +
                  QStringLiteral(" (") + QString::number(code) + QLatin1Char(')'));

@@ -1,10 +1,10 @@
 // The engine's pictures on the tuning display: the waterfall or spectrum
 // with the tone traces, the XY scope, and which of the RTTY panel's controls
 // show while the engine runs.
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "tuning/PanTrack.h"
@@ -190,7 +190,7 @@ void drawSpectrum(tuning::PictureBox &picture, const DisplayState &d, const tuni
 
 void UpdateWaterfallDisplay()
 {
-    mainwindow::trapErrors(displayProcedure("UpdateWaterfallDisplay"), [] {
+    common::trapErrors(displayProcedure("UpdateWaterfallDisplay"), [] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         unsigned char *block = SharedBlock();
         if (!main || !block)
@@ -228,7 +228,7 @@ void UpdateWaterfallDisplay()
 
 void InitializeXYDisplay()
 {
-    mainwindow::trapErrors(displayProcedure("InitializeXYDisplay"), [] {
+    common::trapErrors(displayProcedure("InitializeXYDisplay"), [] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main || !main->rtty().XYDisplay)
             return;
@@ -243,7 +243,7 @@ void InitializeXYDisplay()
 
 void UpdateXYDisplay()
 {
-    mainwindow::trapErrors(displayProcedure("UpdateXYDisplay"), [] {
+    common::trapErrors(displayProcedure("UpdateXYDisplay"), [] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         unsigned char *block = SharedBlock();
         if (!main || !block)
@@ -283,7 +283,7 @@ void SetMMTTYControlVisibility(bool visible)
 {
     platform::CallJournal::Record("MMTTYModule.SetMMTTYControlVisibility",
                                   {platform::CallJournal::Flag(visible)});
-    mainwindow::trapErrors(displayProcedure("SetMMTTYControlVisibility"), [visible] {
+    common::trapErrors(displayProcedure("SetMMTTYControlVisibility"), [visible] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main)
             return;

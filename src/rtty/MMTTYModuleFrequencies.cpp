@@ -2,10 +2,10 @@
 // publish, "Opt", the transceiver frequency for a wanted signal, the band
 // segments and the RF scale above the tuning display.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
@@ -116,7 +116,7 @@ void setTransmitCaption(mainwindow::MorvaneMain &main, const QString &text)
 
 void UpdateReceiveFrequency()
 {
-    mainwindow::trapErrors(freqProcedure("UpdateReceiveFrequency"), [] {
+    common::trapErrors(freqProcedure("UpdateReceiveFrequency"), [] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main)
             return;
@@ -167,7 +167,7 @@ void UpdateReceiveFrequency()
 double ComputeXcvrFreq(double wantedKHz)
 {
     double result = 0;
-    mainwindow::trapErrors(freqProcedure("ComputeXcvrFreq"), [wantedKHz, &result] {
+    common::trapErrors(freqProcedure("ComputeXcvrFreq"), [wantedKHz, &result] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main)
             return;
@@ -217,7 +217,7 @@ double ComputeXcvrFreq(double wantedKHz)
 
 void SetOptimalRcvFrequency(bool keepAFCOff)
 {
-    mainwindow::trapErrors(freqProcedure("SetOptimalRcvFrequency"), [keepAFCOff] {
+    common::trapErrors(freqProcedure("SetOptimalRcvFrequency"), [keepAFCOff] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main)
             return;
@@ -279,7 +279,7 @@ void SetOptimalRcvFrequency(bool keepAFCOff)
 
 void InitializeBandLimits()
 {
-    mainwindow::trapErrors(freqProcedure("InitializeBandLimits"), [] {
+    common::trapErrors(freqProcedure("InitializeBandLimits"), [] {
         DebugLog(QStringLiteral("MMTTYModule.InitializeBandLimits"));
         BandState &s = bandState();
         s.limits.fill(std::nullopt);
@@ -319,7 +319,7 @@ void SetCurrentBandIndex(const QString &band)
 {
     platform::CallJournal::Record("MMTTYModule.SetCurrentBandIndex",
                                   {platform::CallJournal::Quote(band)});
-    mainwindow::trapErrors(freqProcedure("SetCurrentBandIndex"), [&band] {
+    common::trapErrors(freqProcedure("SetCurrentBandIndex"), [&band] {
         bandState().current = display::PSKDisplay::GetBandIndex(band);
         const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (main && main->ModeIsRTTY())
@@ -349,7 +349,7 @@ std::optional<std::pair<qint32, qint32>> BandLimits(qint16 band)
 void DrawFrequencyScale()
 {
     platform::CallJournal::Record(QStringLiteral("MMTTYModule.DrawFrequencyScale"));
-    mainwindow::trapErrors(freqProcedure("DrawFrequencyScale"), [] {
+    common::trapErrors(freqProcedure("DrawFrequencyScale"), [] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main)
             return;

@@ -1,8 +1,8 @@
 // The engine's signal level and the receive squelch threshold on the RTTY
 // panel's level bar.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "tuning/PictureBox.h"
@@ -62,7 +62,7 @@ qint16 GetRcvSquelchThreshold()
 void UpdateSignalStrength()
 {
     const int signal = Level::SignalLevel(level().squelchAndSignalStrength);
-    mainwindow::trapErrors(
+    common::trapErrors(
         levelProcedure("UpdateSignalStrength, Magnitude = ") + QString::number(signal), [signal] {
             tuning::PictureBox *bar = levelBar();
             if (!bar)
@@ -86,7 +86,7 @@ void UpdateSignalStrength()
 
 void DisplayRcvSquelchThreshold()
 {
-    mainwindow::trapErrors(levelProcedure("DisplayRcvSquelchThreshold"), [] {
+    common::trapErrors(levelProcedure("DisplayRcvSquelchThreshold"), [] {
         tuning::PictureBox *bar = levelBar();
         if (!bar)
             return;
@@ -99,7 +99,7 @@ void DisplayRcvSquelchThreshold()
 void InitializeRcvSquelchThreshold()
 {
     platform::CallJournal::Record("MMTTYModule.InitializeRcvSquelchThreshold", {});
-    mainwindow::trapErrors(levelProcedure("InitializeRcvSquelchThreshold"), [] {
+    common::trapErrors(levelProcedure("InitializeRcvSquelchThreshold"), [] {
         // A new engine has reported no level yet.
         level().squelchAndSignalStrength = 0;
         level().rcvSquelchThreshold =
@@ -110,7 +110,7 @@ void InitializeRcvSquelchThreshold()
 
 void ComputeSquelchThreshold(float x)
 {
-    mainwindow::trapErrors(levelProcedure("ComputeSquelchThreshold"), [x] {
+    common::trapErrors(levelProcedure("ComputeSquelchThreshold"), [x] {
         const tuning::PictureBox *bar = levelBar();
         if (!bar)
             return;
@@ -121,7 +121,7 @@ void ComputeSquelchThreshold(float x)
 
 void UpdateSquelchThreshold()
 {
-    mainwindow::trapErrors(levelProcedure("UpdateSquelchThreshold"), [] {
+    common::trapErrors(levelProcedure("UpdateSquelchThreshold"), [] {
         const qint16 threshold = level().rcvSquelchThreshold;
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
             main->rtty().MMTTYSquelchThresholdDisplay->setText(QString::number(threshold / 10));
@@ -133,7 +133,7 @@ void UpdateSquelchThreshold()
 
 void SaveRcvSquelchThresholdSetting()
 {
-    mainwindow::trapErrors(levelProcedure("SaveRcvSquelchThresholdSetting"), [] {
+    common::trapErrors(levelProcedure("SaveRcvSquelchThresholdSetting"), [] {
         common::Common::SaveSetting(common::RTTYTabKeys::SquelchThreshold,
                                     QString::number(level().rcvSquelchThreshold));
     });

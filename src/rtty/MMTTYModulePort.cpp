@@ -1,9 +1,9 @@
 // The engine's port (PTT or FSK keying) and its sound-card settings file.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
-#include "mainwindow/ErrorTrap.h"
 #include "phone/MixerModule.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
@@ -92,7 +92,7 @@ qint32 deviceNumber(const platform::SettingKey &nameKey, const platform::Setting
 
 void SetPTTPort(qint16 pttPort)
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYModule.SetPTTPort"), [pttPort] {
+    common::trapErrors(QStringLiteral("MMTTYModule.SetPTTPort"), [pttPort] {
         port().mmttyPTTPort = pttPort;
         DebugLog(QStringLiteral("MMTTYModule.SetPTTPort, MMTTYPTTPort = ") +
                  QString::number(pttPort));
@@ -107,7 +107,7 @@ qint16 GetMMTTYPTTPort()
 qint16 GetVerifiedPTTPort()
 {
     qint16 answer = 0;
-    mainwindow::trapErrors(QStringLiteral("MMTTYModule.GetVerifiedPTTPort"), [&answer] {
+    common::trapErrors(QStringLiteral("MMTTYModule.GetVerifiedPTTPort"), [&answer] {
         DebugLog(QStringLiteral("MMTTYModule.GetVerifiedPTTPort"));
         const qint16 p = GetPskLink().pttPort();
         DebugLog(QStringLiteral("   PTTPort = ") + QString::number(p) +
@@ -142,7 +142,7 @@ qint16 GetVerifiedPTTPort()
 void UpdatePTTSetting()
 {
     platform::CallJournal::Record("MMTTYModule.UpdatePTTSetting", {});
-    mainwindow::trapErrors(QStringLiteral("MMTTYModule.UpdatePTTSetting"), [] {
+    common::trapErrors(QStringLiteral("MMTTYModule.UpdatePTTSetting"), [] {
         PortState &s = port();
         DebugLog(QStringLiteral("MMTTYModule.UpdatePTTSetting"));
         const bool fsk = fskModulation();
@@ -210,7 +210,7 @@ bool MMTTYHasSerialPort()
 
 void UpdateMMTTYSoundcardSettings()
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYModule.UpdateMMTTYSoundcardSettings"), [] {
+    common::trapErrors(QStringLiteral("MMTTYModule.UpdateMMTTYSoundcardSettings"), [] {
         DebugLog(QStringLiteral("MMTTYModule.UpdateMMTTYSoundcardSettings"));
         const QString path = platform::userFile(QStringLiteral("mmtty.ini"));
         using Keys = common::PskTabKeys;

@@ -1,8 +1,8 @@
 // The engine's profiles: the name table read into the panel's list and the
 // Profile Editor, the current profile and its selection at the engine's start.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "rtty/MMTTYModule.h"
@@ -37,7 +37,7 @@ QComboBox *profileCombo()
 
 void GetProfiles()
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYModule.GetProfiles"), [] {
+    common::trapErrors(QStringLiteral("MMTTYModule.GetProfiles"), [] {
         ProfileEditor &editor = ProfileEditor::instance();
         const unsigned char *block = SharedBlock();
         QComboBox *combo = profileCombo();
@@ -66,7 +66,7 @@ qint16 GetCurrentProfile()
 
 void SetCurrentProfile(qint16 profile)
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYModule.SetCurrentProfile"), [profile] {
+    common::trapErrors(QStringLiteral("MMTTYModule.SetCurrentProfile"), [profile] {
         currentProfile() = profile;
         common::Common::SaveSetting(RTTYTabKeys::MMTTYProfile, QString::number(profile));
     });
@@ -74,7 +74,7 @@ void SetCurrentProfile(qint16 profile)
 
 void SelectRegistryProfile()
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYModule.SelectRegistryProfile"), [] {
+    common::trapErrors(QStringLiteral("MMTTYModule.SelectRegistryProfile"), [] {
         currentProfile() = common::Common::GetIntegerSetting(RTTYTabKeys::MMTTYProfile);
         SelectCurrentProfile();
     });

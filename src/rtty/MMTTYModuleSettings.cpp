@@ -2,10 +2,10 @@
 // each change, and kept as the engine's switch and display words.
 #include "common/Combos.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "config/XcvrModeTable.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
 #include "mainwindow/Timers.h"
@@ -235,7 +235,7 @@ void SetTransmitting(bool transmitting)
 void Initialize()
 {
     Record("MMTTYModule.Initialize", {});
-    mainwindow::trapErrors(procedure("Initialize"), [] {
+    common::trapErrors(procedure("Initialize"), [] {
         TabState &s = tab();
         s.initializing = true;
         s.keyboardModeSet = false;
@@ -403,7 +403,7 @@ void PreserveSwitchBits()
 void RestoreSwitchBits()
 {
     Record("MMTTYModule.RestoreSwitchBits", {});
-    mainwindow::trapErrors(procedure("RestoreSwitchBits"), [] {
+    common::trapErrors(procedure("RestoreSwitchBits"), [] {
         TabState &s = tab();
         s.SwitchBits = restoredSwitchWord(s.SwitchBits, s.SavedSwitchBits);
         SendSwitch();
@@ -472,7 +472,7 @@ void showSwitchWord(qint32 word)
 void UpdateSwitch(qint32 switchBits)
 {
     Record("MMTTYModule.UpdateSwitch", {QString::number(switchBits)});
-    mainwindow::trapErrors(procedure("UpdateSwitch"), [switchBits] {
+    common::trapErrors(procedure("UpdateSwitch"), [switchBits] {
         TabState &s = tab();
         s.SwitchBits = switchBits;
         if (!GetParametersInitialized()) {
@@ -508,7 +508,7 @@ void UpdateSwitch(qint32 switchBits)
 
 void EnableClick()
 {
-    mainwindow::trapErrors(procedure("EnableClick"), [] {
+    common::trapErrors(procedure("EnableClick"), [] {
         if (tab().ignoreControlClick)
             return;
         if (config::mmttyEnabled() && rttyCurrent()) {
@@ -529,7 +529,7 @@ void ShowConfigWindow()
 
 void SaveMMTTYParameters()
 {
-    mainwindow::trapErrors(procedure("SaveMMTTYParameters"), [] {
+    common::trapErrors(procedure("SaveMMTTYParameters"), [] {
         const TabState &s = tab();
         if (s.initializing)
             return;
@@ -644,7 +644,7 @@ const std::array<quint32, 256> &WaterfallColorTable()
 
 void NewSpeed()
 {
-    mainwindow::trapErrors(procedure("NewSpeed"), [] {
+    common::trapErrors(procedure("NewSpeed"), [] {
         const platform::Result<float> speed =
             platform::textToSingle(config::rttyText(RttyText::Speed), platform::currentSymbols());
         tab().speedBaud = speed ? *speed : kDefaultSpeedBaud;
@@ -655,7 +655,7 @@ void NewSpeed()
 void UpdateSpeed(float baud)
 {
     Record("MMTTYModule.UpdateSpeed", {QString::number(double(baud))});
-    mainwindow::trapErrors(procedure("UpdateSpeed"), [baud] {
+    common::trapErrors(procedure("UpdateSpeed"), [baud] {
         TabState &s = tab();
         s.speedBaud = baud;
         // The engine's own speed is shown, not sent back.
@@ -674,7 +674,7 @@ float GetSpeed()
 
 void NewShift(qint16 shift)
 {
-    mainwindow::trapErrors(procedure("NewShift"), [shift] {
+    common::trapErrors(procedure("NewShift"), [shift] {
         if (FillingShiftBox())
             return;
         if (shift != tab().shiftHz)
@@ -755,7 +755,7 @@ bool KeyboardModeSet()
 
 void SetKeyboardMode()
 {
-    mainwindow::trapErrors(procedure("SetKeyboardMode"), [] {
+    common::trapErrors(procedure("SetKeyboardMode"), [] {
         constexpr int kCharacterBit = 15;
         constexpr int kWordBit = 17;
         constexpr int kOtherWordBit = 18;
@@ -771,7 +771,7 @@ void SetKeyboardMode()
 
 void SetMMTTYStateRunning()
 {
-    mainwindow::trapErrors(procedure("SetMMTTYStateRunning"), [] {
+    common::trapErrors(procedure("SetMMTTYStateRunning"), [] {
         std::array<qint16, 4> pending = takePendingControls();
         tab().SwitchBits = withPendingControls(tab().SwitchBits, pending);
         putPendingControls(pending);
@@ -792,7 +792,7 @@ qint32 GetDisplayWord()
 
 void PopulateFSKSelector(QComboBox *list)
 {
-    mainwindow::trapErrors(procedure("PopulateFSKSelector"), [list] {
+    common::trapErrors(procedure("PopulateFSKSelector"), [list] {
         const QString previous = list->currentText();
         const QDir folder(platform::userFolder());
         const auto plugIn = [&folder](const char *file) {
@@ -826,7 +826,7 @@ void PopulateFSKSelector(QComboBox *list)
 
 void InitializeFSKPort()
 {
-    mainwindow::trapErrors(procedure("InitializeFSKPort"), [] {
+    common::trapErrors(procedure("InitializeFSKPort"), [] {
         QString name = common::Common::GetStringSetting(RTTYTabKeys::FSKPortName);
         if (name.isEmpty()) {
             const qint32 port = common::Common::GetLongSetting(RTTYTabKeys::FSKPort);
@@ -847,7 +847,7 @@ void InitializeFSKPort()
 void Terminate()
 {
     Record("MMTTYModule.Terminate", {});
-    mainwindow::trapErrors(procedure("Terminate"), [] {
+    common::trapErrors(procedure("Terminate"), [] {
         for (qint16 i = 0; i < 4; ++i) {
             const QComboBox *list = config::rttyList(config::RttyList::EngineXcvrMode, i);
             if (list->count() > 0)

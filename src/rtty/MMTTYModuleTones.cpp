@@ -1,10 +1,10 @@
 // The sound-card RTTY tones: the receive and transmit pairs, their columns on
 // the tuning display, their settings and what the engine is told of them.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -110,7 +110,7 @@ namespace MMTTYMsgHandler {
 
 void SetDefaultFreq(qint16 mark, qint16 shift)
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.SetDefaultFreq"), [mark, shift] {
+    common::trapErrors(QStringLiteral("MMTTYMsgHandler.SetDefaultFreq"), [mark, shift] {
         MMTTYModule::postToEngine(Command::RXM_SET_DEFAULT_FREQ,
                                   Tones::DefaultFreqWord(mark, shift));
     });
@@ -155,7 +155,7 @@ void SetTransmitTones(float mark, float space)
 
 void InitializeInternalFreqs()
 {
-    mainwindow::trapErrors(toneProcedure("InitializeInternalFreqs"), [] {
+    common::trapErrors(toneProcedure("InitializeInternalFreqs"), [] {
         const QString optimal = QString::number(RTTYXcvr::GetCurrentOptimalOffset());
         const QString shiftText = common::Common::GetStringSetting(RTTYTabKeys::Shift);
         // The marks are stored as the marks themselves, so that a pair read
@@ -182,7 +182,7 @@ void InitializeInternalFreqs()
 void InitializeFreqs()
 {
     platform::CallJournal::Record("MMTTYModule.InitializeFreqs", {});
-    mainwindow::trapErrors(toneProcedure("InitializeFreqs"), [] {
+    common::trapErrors(toneProcedure("InitializeFreqs"), [] {
         InitializeInternalFreqs();
         postToEngine(Command::RXM_SET_DEFAULTS, 0);
         UpdateFreqPos();
@@ -193,7 +193,7 @@ void InitializeFreqs()
 
 void SaveFreqs()
 {
-    mainwindow::trapErrors(toneProcedure("SaveFreqs"), [] {
+    common::trapErrors(toneProcedure("SaveFreqs"), [] {
         common::Common::SaveSetting(RTTYTabKeys::Mark, QString::number(double(tones().markFreq)));
         common::Common::SaveSetting(RTTYTabKeys::XmitMark,
                                     QString::number(double(tones().xmitMarkFreq)));
@@ -219,7 +219,7 @@ void ShiftTones(qint16 shift)
 void NewMark(qint32 mark)
 {
     platform::CallJournal::Record("MMTTYModule.NewMark", {QString::number(mark)});
-    mainwindow::trapErrors(toneProcedure("NewMark"), [mark] {
+    common::trapErrors(toneProcedure("NewMark"), [mark] {
         if (Transmitting())
             return;
         // The engine's own setup may move the tones: the debug log shows it.
@@ -234,7 +234,7 @@ void NewMark(qint32 mark)
 void NewSpace(qint32 space)
 {
     platform::CallJournal::Record("MMTTYModule.NewSpace", {QString::number(space)});
-    mainwindow::trapErrors(toneProcedure("NewSpace"), [space] {
+    common::trapErrors(toneProcedure("NewSpace"), [space] {
         if (Transmitting())
             return;
         tones().spaceFreq = float(space);
@@ -244,7 +244,7 @@ void NewSpace(qint32 space)
 
 void UpdateFreqPos()
 {
-    mainwindow::trapErrors(toneProcedure("UpdateFreqPos"), [] {
+    common::trapErrors(toneProcedure("UpdateFreqPos"), [] {
         // The tuning display keeps 1024 logical columns whatever its width.
         tones().hzPerBin = tuning::kHzPerBin;
         receiveColumns();
@@ -254,7 +254,7 @@ void UpdateFreqPos()
 
 void SetMMTTYFreqs(qint16 mark, qint16 shift)
 {
-    mainwindow::trapErrors(toneProcedure("SetMMTTYFreqs"), [mark, shift] {
+    common::trapErrors(toneProcedure("SetMMTTYFreqs"), [mark, shift] {
         ToneState &s = tones();
         s.markFreq = mark;
         SetShift(shift);
@@ -266,7 +266,7 @@ void SetMMTTYFreqs(qint16 mark, qint16 shift)
 
 void UpdateMMTTYFreqs()
 {
-    mainwindow::trapErrors(toneProcedure("UpdateMMTTYFreqs"), [] {
+    common::trapErrors(toneProcedure("UpdateMMTTYFreqs"), [] {
         ToneState &s = tones();
         s.spaceFreq = s.markFreq + float(GetShift());
         postToEngine(Command::RXM_SET_MARK, whole(s.markFreq));
@@ -276,7 +276,7 @@ void UpdateMMTTYFreqs()
 
 void SetNotchFromWaterfall(float x)
 {
-    mainwindow::trapErrors(toneProcedure("SetNotchFromWaterfall"), [x] {
+    common::trapErrors(toneProcedure("SetNotchFromWaterfall"), [x] {
         const qint32 notch = whole(clickedTone(x));
         postToEngine(Command::RXM_SET_NOTCH, notch);
         postToEngine(Command::RXM_SET_NOTCH, notch);
@@ -285,7 +285,7 @@ void SetNotchFromWaterfall(float x)
 
 void SetFrequencyFromWaterfall(float x)
 {
-    mainwindow::trapErrors(toneProcedure("SetFrequencyFromWaterfall"), [x] {
+    common::trapErrors(toneProcedure("SetFrequencyFromWaterfall"), [x] {
         const Tones::Pair pair = Tones::PairFromClick(clickedTone(x), GetShift(), GetUSB());
         ToneState &s = tones();
         s.markFreq = pair.mark;
@@ -298,7 +298,7 @@ void SetFrequencyFromWaterfall(float x)
 
 void SetTransmitFrequencyFromWaterfall(float x)
 {
-    mainwindow::trapErrors(toneProcedure("SetTransmitFrequencyFromWaterfall"), [x] {
+    common::trapErrors(toneProcedure("SetTransmitFrequencyFromWaterfall"), [x] {
         const Tones::Pair pair = Tones::PairFromClick(clickedTone(x), GetShift(), GetUSB());
         ToneState &s = tones();
         s.xmitMarkFreq = pair.mark;
@@ -315,7 +315,7 @@ void SetTransmitFrequencyFromWaterfall(float x)
 
 void SetTransmitFrequencyFromReceiveFrequency()
 {
-    mainwindow::trapErrors(toneProcedure("SetTransmitFrequencyFromReceiveFrequency"), [] {
+    common::trapErrors(toneProcedure("SetTransmitFrequencyFromReceiveFrequency"), [] {
         tones().xmitMarkFreq = tones().markFreq;
         SetTransmitFrequency();
     });
@@ -323,7 +323,7 @@ void SetTransmitFrequencyFromReceiveFrequency()
 
 void SetTransmitFrequency()
 {
-    mainwindow::trapErrors(toneProcedure("SetTransmitFrequency"), [] {
+    common::trapErrors(toneProcedure("SetTransmitFrequency"), [] {
         ToneState &s = tones();
         s.xmitSpaceFreq = s.xmitMarkFreq + float(GetShift());
         transmitColumns();
@@ -335,7 +335,7 @@ void SetTransmitFrequency()
 
 void SetDefaultTransmitFrequency()
 {
-    mainwindow::trapErrors(toneProcedure("SetDefaultTransmitFrequency"), [] {
+    common::trapErrors(toneProcedure("SetDefaultTransmitFrequency"), [] {
         ToneState &s = tones();
         s.xmitMarkFreq =
             Tones::DefaultTransmitMark(RTTYXcvr::GetCurrentOptimalOffset(), GetShift());
@@ -348,7 +348,7 @@ void SetDefaultTransmitFrequency()
 void SetDefaultFrequencies()
 {
     platform::CallJournal::Record("MMTTYModule.SetDefaultFrequencies", {});
-    mainwindow::trapErrors(toneProcedure("SetDefaultFrequencies"), [] {
+    common::trapErrors(toneProcedure("SetDefaultFrequencies"), [] {
         const qint16 shift = shiftFromBox();
         SetShift(shift);
         SetDefaultTransmitFrequency();

@@ -1,9 +1,9 @@
 #include "rtty/MMTTYMsgHandler.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
 #include "platform/CallJournal.h"
@@ -136,7 +136,7 @@ bool fromEngine(qint64 pid)
 
 void Initialize()
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.Initialize"), [] {
+    common::trapErrors(QStringLiteral("MMTTYMsgHandler.Initialize"), [] {
         state().tuning = false;
         state().parameterRequestPending = false;
     });
@@ -152,7 +152,7 @@ bool MMTTYMessageHandler(QObject *window, QEvent *event)
     if (m.message == MMTTYModule::MMTTYMessage()) {
         if (!fromEngine(delivered->senderPid()))
             return true; // another program's report: not ours to act on
-        mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.MMTTYMessageHandler"), [&] {
+        common::trapErrors(QStringLiteral("MMTTYMsgHandler.MMTTYMessageHandler"), [&] {
             actOnReport(m.wParam, m.lParam);
             if (state().parameterRequestPending) {
                 RequestParameters();
@@ -171,13 +171,13 @@ bool MMTTYMessageHandler(QObject *window, QEvent *event)
 
 void SetReceiveSquelch(qint16 threshold)
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.SetReceiveSquelch"),
+    common::trapErrors(QStringLiteral("MMTTYMsgHandler.SetReceiveSquelch"),
                            [&] { post(Command::RXM_SET_SQUELCH, threshold); });
 }
 
 void Suspend()
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.Suspend"), [] {
+    common::trapErrors(QStringLiteral("MMTTYMsgHandler.Suspend"), [] {
         MMTTYModule::SetMMTTYStateStoppedl();
         state().parameterRequestPending = false;
         post(Command::RXM_SUSPEND, 1);
@@ -186,7 +186,7 @@ void Suspend()
 
 void UnSuspend()
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.UnSuspend"), [] {
+    common::trapErrors(QStringLiteral("MMTTYMsgHandler.UnSuspend"), [] {
         common::Common::DebugLog(QStringLiteral("MMTTYMsgHandler.Unsuspend"));
         state().parameterRequestPending = false;
         post(Command::RXM_SUSPEND, 0);
@@ -196,19 +196,19 @@ void UnSuspend()
 
 void RequestParameters()
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.RequestParameters"),
+    common::trapErrors(QStringLiteral("MMTTYMsgHandler.RequestParameters"),
                            [] { post(Command::RXM_REQUEST_PARAMETERS, 0); });
 }
 
 void RetrieveProfile(qint16 profile)
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.RetrieveProfile"),
+    common::trapErrors(QStringLiteral("MMTTYMsgHandler.RetrieveProfile"),
                            [profile] { post(Command::RXM_PROFILE, qint32(profile)); });
 }
 
 void SaveProfile(qint16 profile)
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.SaveProfile"), [profile] {
+    common::trapErrors(QStringLiteral("MMTTYMsgHandler.SaveProfile"), [profile] {
         post(Command::RXM_PROFILE, rttyengine::kProfileStore + qint32(profile));
     });
 }
@@ -241,7 +241,7 @@ void sendText(const QString &text)
 void StartTransmission(const QString &beginText)
 {
     Record("MMTTYMsgHandler.StartTransmission", {Quote(beginText)});
-    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.StartTransmission"), [&] {
+    common::trapErrors(QStringLiteral("MMTTYMsgHandler.StartTransmission"), [&] {
         HandlerState &s = state();
         common::Common::DebugLog(QStringLiteral("MMTTYMsgHandler.StartTransmission, Tune = ") +
                                  (tuneChosen() ? QStringLiteral("True") : QStringLiteral("False")));
@@ -274,14 +274,14 @@ void StartTransmission(const QString &beginText)
 
 void ClearTransmitBuffer()
 {
-    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.ClearTransmitBuffer"),
+    common::trapErrors(QStringLiteral("MMTTYMsgHandler.ClearTransmitBuffer"),
                            [] { post(Command::RXM_PTT, rttyengine::Ptt::ClearBuffer); });
 }
 
 void StopTransmission(const QString &endText)
 {
     Record("MMTTYMsgHandler.StopTransmission", {Quote(endText)});
-    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.StopTransmission"), [&] {
+    common::trapErrors(QStringLiteral("MMTTYMsgHandler.StopTransmission"), [&] {
         HandlerState &s = state();
         stopTimers();
         if (s.tuning) {
@@ -311,7 +311,7 @@ void StopTransmission(const QString &endText)
 void AbortTransmission()
 {
     Record("MMTTYMsgHandler.AbortTransmission", {});
-    mainwindow::trapErrors(QStringLiteral("MMTTYMsgHandler.AbortTransmission"), [] {
+    common::trapErrors(QStringLiteral("MMTTYMsgHandler.AbortTransmission"), [] {
         HandlerState &s = state();
         stopTimers();
         if (s.tuning) {

@@ -1,7 +1,7 @@
 #include "rtty/PTTComm.h"
 
+#include "common/ErrorTrap.h"
 #include "cw/CWXcvr.h"
-#include "mainwindow/ErrorTrap.h"
 #include "rtty/MMTTYModule.h"
 
 #include <QStringList>
@@ -42,7 +42,7 @@ void PTTComm::ClosePort()
 
 void PTTComm::OnComm()
 {
-    mainwindow::trapErrors(QStringLiteral("PTTComm.OnComm"), [this] {
+    common::trapErrors(QStringLiteral("PTTComm.OnComm"), [this] {
         const qint32 code = CommControl.CommEvent();
         // CW keying modes 7 and 8 key through this port.
         if (!m_family.HandlePortLost(code, [] { cw::CWXcvr::RefreshKeyRoute(); }))
@@ -53,7 +53,7 @@ void PTTComm::OnComm()
 void PTTComm::PTTTimer_Timer()
 {
     PTTTimer.stop();
-    mainwindow::trapErrors(QStringLiteral("PTTComm.PTTTimer_Timer"),
+    common::trapErrors(QStringLiteral("PTTComm.PTTTimer_Timer"),
                            [] { RTTYModemModule::SetAbandonPTTPortAccess(); });
 }
 

@@ -1,8 +1,8 @@
 #include "rtty/ProfileEditor.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/ProfileNames.h"
@@ -65,20 +65,20 @@ void ProfileEditor::SetStoreAvailable(bool available)
 
 void ProfileEditor::Form_Load()
 {
-    mainwindow::trapErrors(formName("Form_Load"),
+    common::trapErrors(formName("Form_Load"),
                            [this] { common::Common::RestoreWindowPosition(this); });
 }
 
 void ProfileEditor::Form_Unload()
 {
-    mainwindow::trapErrors(formName("Form_QueryUnload"),
+    common::trapErrors(formName("Form_QueryUnload"),
                            [this] { common::Common::SaveWindowPosition(this); });
 }
 
 // The close box hides; only the program's unload destroys it.
 void ProfileEditor::closeEvent(QCloseEvent *event)
 {
-    mainwindow::trapErrors(formName("Form_QueryUnload"),
+    common::trapErrors(formName("Form_QueryUnload"),
                            [this] { common::Common::SaveWindowPosition(this); });
     event->ignore();
     hide();
@@ -86,7 +86,7 @@ void ProfileEditor::closeEvent(QCloseEvent *event)
 
 void ProfileEditor::StoreCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(formName("StoreCmd_Click"), [this, index] {
+    common::trapErrors(formName("StoreCmd_Click"), [this, index] {
         if (index < 0 || index >= ProfileNames::kSlots)
             return;
         // Before the engine's first start there is no name table to write.

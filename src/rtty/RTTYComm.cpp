@@ -1,10 +1,10 @@
 #include "rtty/RTTYComm.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
-#include "mainwindow/ErrorTrap.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -71,14 +71,14 @@ RTTYComm::RTTYComm()
 void RTTYComm::EchoWaitTimer_Timer()
 {
     EchoWaitTimer.stop();
-    mainwindow::trapErrors(QStringLiteral("RTTYComm.EchoWaitTimer_Timer"),
+    common::trapErrors(QStringLiteral("RTTYComm.EchoWaitTimer_Timer"),
                            [] { RTTYModemModule::HandleEchoWaitTimer(); });
 }
 
 void RTTYComm::AutoStopTimer_Timer()
 {
     AutoStopTimer.stop();
-    mainwindow::trapErrors(QStringLiteral("RTTYComm.AutoStopTimer_Timer"),
+    common::trapErrors(QStringLiteral("RTTYComm.AutoStopTimer_Timer"),
                            [] { RTTYModemModule::HandleAutoStopTimer(); });
 }
 
@@ -89,7 +89,7 @@ void RTTYComm::setReceiveHandler(std::function<void(const QString &)> handler)
 
 void RTTYComm::OnComm()
 {
-    mainwindow::trapErrors(QStringLiteral("RTTYComm.OnComm"), [this] {
+    common::trapErrors(QStringLiteral("RTTYComm.OnComm"), [this] {
         const qint32 code = CommControl.CommEvent();
         if (code == platform::CommEv::Receive) {
             receive();
@@ -129,7 +129,7 @@ void RTTYComm::receive()
 QString RTTYComm::ReadPort()
 {
     QString text;
-    mainwindow::trapErrors(QStringLiteral("RTTYComm.ReadPort"),
+    common::trapErrors(QStringLiteral("RTTYComm.ReadPort"),
                            [this, &text] { text = platform::fromSingleByte(m_family.ReadPort()); });
     return text;
 }
@@ -158,7 +158,7 @@ void RTTYComm::Form_Load()
 void RTTYComm::InitializePort()
 {
     m_family.InitializePort();
-    mainwindow::trapErrors(QStringLiteral("RTTYComm.InitializePort"), [this] {
+    common::trapErrors(QStringLiteral("RTTYComm.InitializePort"), [this] {
         fill(config::RttyList::ModemSpeedSel, kSpeeds);
         fill(config::RttyList::ModemWordlenSel, kWordLengths);
         fill(config::RttyList::ModemStopBitsSel, kStopBits);

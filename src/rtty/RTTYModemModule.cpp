@@ -3,6 +3,7 @@
 #include "rtty/RTTYModemModule.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "common/Version.h"
@@ -13,7 +14,6 @@
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "macros/MacroPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "multiradio/MultiRadio.h"
 #include "platform/CallJournal.h"
@@ -297,7 +297,7 @@ void sendThroughXcvrCtrlApp(const QString &text);
 void Enable()
 {
     Record("RTTYModemModule.Enable", {});
-    mainwindow::trapErrors(modemProc("Enable"), [] {
+    common::trapErrors(modemProc("Enable"), [] {
         detail::ModemState &s = state();
         mainwindow::MorvaneMain *main = modemMain();
         modemDebug(QStringLiteral("RTTYModemModule.Enable, MorvaneMain.QSOFrequency.Text = ") +
@@ -345,7 +345,7 @@ void Enable()
 void Disable()
 {
     Record("RTTYModemModule.Disable", {});
-    mainwindow::trapErrors(modemProc("Disable"), [] {
+    common::trapErrors(modemProc("Disable"), [] {
         detail::ModemState &s = state();
         modemDebug(QStringLiteral("RTTYModemModule.Disable"));
         detail::dropQueue();
@@ -368,7 +368,7 @@ void Disable()
 
 void ShutDown()
 {
-    mainwindow::trapErrors(QStringLiteral("RTTYModemModule.ShutDown"), [] {
+    common::trapErrors(QStringLiteral("RTTYModemModule.ShutDown"), [] {
         modemDebug(QStringLiteral("RTTYModemModule.Shutdown: start"));
         if (mainwindow::MorvaneMain *main = modemMain())
             main->modes.setModeEnabled(Mode::RTTY, false);
@@ -384,7 +384,7 @@ void ShutDown()
 void HandleRTTYModemShutdownTimer()
 {
     Record("RTTYModemModule.HandleRTTYModemShutdownTimer", {});
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RTTYModemShutdownTimer_Timer"), [] {
+    common::trapErrors(QStringLiteral("MorvaneMain.RTTYModemShutdownTimer_Timer"), [] {
         if (mainwindow::MorvaneMain *main = modemMain())
             main->rtty().RTTYModemShutdownTimer.stop();
         closePortUnlessKeyingCW();
@@ -395,7 +395,7 @@ void HandleRTTYModemShutdownTimer()
 void Switch()
 {
     Record("RTTYModemModule.Switch", {});
-    mainwindow::trapErrors(modemProc("Switch"), [] {
+    common::trapErrors(modemProc("Switch"), [] {
         detail::clearPort();
         write(modemCommand(ModemSlot::TermCmd));
         state().reset = false;
@@ -406,7 +406,7 @@ void Switch()
 void Terminate()
 {
     Record("RTTYModemModule.Terminate", {});
-    mainwindow::trapErrors(modemProc("Terminate"), [] {
+    common::trapErrors(modemProc("Terminate"), [] {
         detail::ModemState &s = state();
         detail::dropQueue();
         if (s.enabled) {
@@ -494,7 +494,7 @@ bool ModemExternalReceive()
 
 void UpdateReceiveFrequency()
 {
-    mainwindow::trapErrors(modemProc("UpdateReceiveFrequency"), [] {
+    common::trapErrors(modemProc("UpdateReceiveFrequency"), [] {
         mainwindow::MorvaneMain *main = modemMain();
         if (!main || RTTYXcvr::GetActiveChannel() == 0)
             return;
@@ -694,7 +694,7 @@ bool macroDelaysOutput()
 
 void HandleIncomingChar(const QString &text)
 {
-    mainwindow::trapErrors(modemProc("HandleIncomingChar"), [&text] {
+    common::trapErrors(modemProc("HandleIncomingChar"), [&text] {
         detail::ModemState &s = state();
         if (s.text.transmitting() && !detail::isXcvrCtrlApp()) {
             if (mainwindow::MorvaneMain *main = modemMain())
@@ -726,7 +726,7 @@ void HandleIncomingChar(const QString &text)
 void HandleEchoWaitTimer()
 {
     Record("RTTYModemModule.HandleEchoWaitTimer", {});
-    mainwindow::trapErrors(modemProc("HandleEchoWaitTimer"), [] {
+    common::trapErrors(modemProc("HandleEchoWaitTimer"), [] {
         detail::ModemState &s = state();
         if (!s.text.stopPending() || !s.text.transmitting())
             return;
@@ -757,7 +757,7 @@ void HandleAutoStopTimer()
 void StartTransmit()
 {
     Record("RTTYModemModule.StartTransmit", {});
-    mainwindow::trapErrors(modemProc("StartTransmit"), [] {
+    common::trapErrors(modemProc("StartTransmit"), [] {
         detail::ModemState &s = state();
         mainwindow::MorvaneMain *main = modemMain();
         const bool tune = main && main->rtty().RTTYTuneCheck->isChecked();
@@ -803,7 +803,7 @@ void StartTransmit()
 void StopTransmit()
 {
     Record("RTTYModemModule.StopTransmit", {});
-    mainwindow::trapErrors(modemProc("StopTransmit"), [] {
+    common::trapErrors(modemProc("StopTransmit"), [] {
         detail::ModemState &s = state();
         modemDebug(QStringLiteral("RTTYModemModule.StopTransmit, Tuning = ") + trueFalse(s.tuning));
         if (mainwindow::MorvaneMain *main = modemMain())
@@ -827,7 +827,7 @@ void StopTransmit()
 void AbortTransmit()
 {
     Record("RTTYModemModule.AbortTransmit", {});
-    mainwindow::trapErrors(modemProc("AbortTransmit"), [] {
+    common::trapErrors(modemProc("AbortTransmit"), [] {
         detail::ModemState &s = state();
         modemDebug(QStringLiteral("RTTYModemModule.AbortTransmit, Tuning = ") + trueFalse(s.tuning));
         mainwindow::MorvaneMain *main = modemMain();
@@ -860,7 +860,7 @@ bool Transmitting()
 void TransmitCharacter(qint16 code, bool force)
 {
     Record("RTTYModemModule.TransmitCharacter", {QString::number(code), trueFalse(force)});
-    mainwindow::trapErrors(modemProc("TransmitCharacter"), [&] {
+    common::trapErrors(modemProc("TransmitCharacter"), [&] {
         detail::ModemState &s = state();
         if (code == 216)
             code = '0';
@@ -883,7 +883,7 @@ void TransmitCharacter(qint16 code, bool force)
 
 void ClearTransmitBuffer()
 {
-    mainwindow::trapErrors(modemProc("ClearTransmitBuffer"), [] {
+    common::trapErrors(modemProc("ClearTransmitBuffer"), [] {
         detail::ModemState &s = state();
         if (detail::isXcvrCtrlApp()) {
             s.delayedText.clear();
@@ -896,7 +896,7 @@ void ClearTransmitBuffer()
 
 void TransmitID()
 {
-    mainwindow::trapErrors(modemProc("TransmitID"), [] {
+    common::trapErrors(modemProc("TransmitID"), [] {
         write(modemCommand(ModemSlot::IdCmd));
         TerminateTransmission();
     });
@@ -905,7 +905,7 @@ void TransmitID()
 void TransmitBufferedCWTTYCharacters()
 {
     Record("RTTYModemModule.TransmitBufferedCWTTYCharacters", {});
-    mainwindow::trapErrors(modemProc("TransmitBufferedCWTTYCharacters"), [] {
+    common::trapErrors(modemProc("TransmitBufferedCWTTYCharacters"), [] {
         detail::ModemState &s = state();
         if (s.delayedText.isEmpty())
             return;
@@ -975,7 +975,7 @@ bool takePTTPortFromEngine(PTTComm &ptt)
 
 void SetPTT(bool assert)
 {
-    mainwindow::trapErrors(modemProc("SetPTT"), [assert] {
+    common::trapErrors(modemProc("SetPTT"), [assert] {
         detail::ModemState &s = state();
         modemDebug(QStringLiteral("RTTYModemModule.SetPTT, Assert = ") + trueFalse(assert));
         const qint16 mode = config::pttMode();

@@ -1,13 +1,13 @@
 // The external modem's model files and the External Modem tab's boxes that
 // send their commands.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/UTC.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "config/XcvrModeTable.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
@@ -136,7 +136,7 @@ QString CommandSlot(int number)
 void Initialize()
 {
     Record("RTTYModemModule.Initialize", {});
-    mainwindow::trapErrors(procedure("Initialize"), [] {
+    common::trapErrors(procedure("Initialize"), [] {
         detail::ModemState &s = state();
         s.enabled = false;
         s.reset = false;
@@ -213,7 +213,7 @@ void Initialize()
 
 void EnableClick()
 {
-    mainwindow::trapErrors(procedure("EnableClick"), [] {
+    common::trapErrors(procedure("EnableClick"), [] {
         const bool ticked = config::rttyModemEnabled();
         if (!state().ignoreEnable) {
             const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
@@ -233,7 +233,7 @@ void EnableClick()
 
 void LoadModels()
 {
-    mainwindow::trapErrors(procedure("LoadModels"), [] {
+    common::trapErrors(procedure("LoadModels"), [] {
         InstallShippedModels();
         detail::ModemState &s = state();
         s.modelName = common::Common::GetStringSetting(RTTYTabKeys::ModemModel);
@@ -264,7 +264,7 @@ void LoadModels()
 bool LoadModelParameters()
 {
     bool loaded = false;
-    mainwindow::trapErrors(procedure("LoadModelParameters"), [&] {
+    common::trapErrors(procedure("LoadModelParameters"), [&] {
         detail::ModemState &s = state();
         s.model = ModemModel();
         s.model.commands[ModemSlot::TypeAhead] = QStringLiteral("y");
@@ -327,7 +327,7 @@ bool LoadModelParameters()
 
 void ModelChange()
 {
-    mainwindow::trapErrors(procedure("ModelChange"), [] {
+    common::trapErrors(procedure("ModelChange"), [] {
         detail::ModemState &s = state();
         const QComboBox *list = config::rttyList(RttyList::ModemModel);
         if (s.ignoreModel || list->currentIndex() < 0)
@@ -346,7 +346,7 @@ void SaveModel()
 
 void SpeedChange()
 {
-    mainwindow::trapErrors(procedure("SpeedChange"), [] {
+    common::trapErrors(procedure("SpeedChange"), [] {
         detail::ModemState &s = state();
         const QComboBox *list = config::rttyList(RttyList::ModemSpeed);
         if (s.ignoreSpeed || list->currentIndex() < 0)
@@ -359,7 +359,7 @@ void SpeedChange()
 
 void ShiftChange()
 {
-    mainwindow::trapErrors(procedure("ShiftChange"), [] {
+    common::trapErrors(procedure("ShiftChange"), [] {
         detail::ModemState &s = state();
         const QComboBox *list = config::rttyList(RttyList::ModemShift);
         if (s.ignoreShift || list->currentIndex() < 0)
@@ -437,7 +437,7 @@ void SetTransmitReversal()
 
 void ResetRTTYModem()
 {
-    mainwindow::trapErrors(procedure("ResetRTTYModem"), [] {
+    common::trapErrors(procedure("ResetRTTYModem"), [] {
         const auto onOff = [](RttyCheck box, int on, int off) {
             return slot(config::rttyCheck(box) ? on : off);
         };
@@ -475,7 +475,7 @@ int CmdDelay(const QString &value)
 void SetCWSpeed()
 {
     Record("RTTYModemModule.SetCWSpeed", {});
-    mainwindow::trapErrors(procedure("SetCWSpeed"), [] {
+    common::trapErrors(procedure("SetCWSpeed"), [] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main)
             return;

@@ -1,11 +1,11 @@
 #include "rtty/RTTYXcvr.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "rtty/MMTTYModule.h"
@@ -138,7 +138,7 @@ void installSources(RttySource *engine, RttySource *modem)
 void Initialize()
 {
     record("Initialize");
-    mainwindow::trapErrors(name("Initialize"), [] {
+    common::trapErrors(name("Initialize"), [] {
         debug(name("Initialize"));
         State &s = state();
         s.ActiveChannel = 0;
@@ -167,7 +167,7 @@ void Initialize()
 void Enable()
 {
     record("Enable");
-    mainwindow::trapErrors(name("Enable"), [] {
+    common::trapErrors(name("Enable"), [] {
         debug(name("Enable"));
         state().StopPending = false;
         SetRTTYControlVisibility(true);
@@ -191,7 +191,7 @@ void Enable()
 void Disable()
 {
     record("Disable");
-    mainwindow::trapErrors(name("Disable"), [] {
+    common::trapErrors(name("Disable"), [] {
         debug(name("Disable"));
         state().StopPending = false;
         SetRTTYControlVisibility(false);
@@ -204,7 +204,7 @@ void Disable()
 void ShutDown()
 {
     record("ShutDown");
-    mainwindow::trapErrors(name("ShutDown"), [] {
+    common::trapErrors(name("ShutDown"), [] {
         state().ShuttingDown = true;
         SetRTTYControlVisibility(false);
         RTTYModemModule::Disable();
@@ -223,7 +223,7 @@ void SetRTTYControlVisibility(bool visible)
 void Terminate()
 {
     record("Terminate");
-    mainwindow::trapErrors(name("Terminate"), [] {
+    common::trapErrors(name("Terminate"), [] {
         RTTYModemModule::Terminate();
         MMTTYModule::Terminate();
     });
@@ -234,7 +234,7 @@ void Terminate()
 void StartTransmit(const QString &text)
 {
     record("StartTransmit", {platform::CallJournal::Quote(text)});
-    mainwindow::trapErrors(name("StartTransmit"), [&text] {
+    common::trapErrors(name("StartTransmit"), [&text] {
         debug(name("StartTransmit"));
         State &s = state();
         s.StopPending = false;
@@ -265,7 +265,7 @@ void StartTransmit(const QString &text)
 void StopTransmit(const QString &text)
 {
     record("StopTransmit", {platform::CallJournal::Quote(text)});
-    mainwindow::trapErrors(name("StopTransmit"), [&text] {
+    common::trapErrors(name("StopTransmit"), [&text] {
         State &s = state();
         s.StopPending = true;
         if (s.ActiveChannel == modemPane())
@@ -278,7 +278,7 @@ void StopTransmit(const QString &text)
 void AbortTransmit()
 {
     record("AbortTransmit");
-    mainwindow::trapErrors(name("AbortTransmit"), [] {
+    common::trapErrors(name("AbortTransmit"), [] {
         State &s = state();
         s.StopPending = false;
         if (s.ActiveChannel == modemPane())
@@ -293,7 +293,7 @@ void AbortTransmit()
 void ClearKeyboardOnTXStop()
 {
     record("ClearKeyboardOnTXStop");
-    mainwindow::trapErrors(name("ClearKeyboardOnTXStop"), [] {
+    common::trapErrors(name("ClearKeyboardOnTXStop"), [] {
         State &s = state();
         if (!s.StopPending)
             return;
@@ -306,7 +306,7 @@ void ClearKeyboardOnTXStop()
 void ClearTransmitBuffer()
 {
     record("ClearTransmitBuffer");
-    mainwindow::trapErrors(name("ClearTransmitBuffer"), [] {
+    common::trapErrors(name("ClearTransmitBuffer"), [] {
         if (RttySource *source = activeSource())
             source->ClearTransmitBuffer();
     });
@@ -314,7 +314,7 @@ void ClearTransmitBuffer()
 
 void TransmitID()
 {
-    mainwindow::trapErrors(name("TransmitID"), [] {
+    common::trapErrors(name("TransmitID"), [] {
         if (RttySource *source = activeSource())
             source->TransmitID();
     });
@@ -323,7 +323,7 @@ void TransmitID()
 void TransmitCharacter(qint16 code)
 {
     record("TransmitCharacter", {QString::number(code)});
-    mainwindow::trapErrors(name("TransmitCharacter"), [code] {
+    common::trapErrors(name("TransmitCharacter"), [code] {
         debug(name("TransmitCharacter: ") + QChar(ushort(code)) + QStringLiteral(" (") +
               QString::number(code) + QLatin1Char(')'));
         const qint16 active = state().ActiveChannel;
@@ -339,7 +339,7 @@ bool Transmitting()
 {
     record("Transmitting");
     bool transmitting = false;
-    mainwindow::trapErrors(name("Transmitting"), [&transmitting] {
+    common::trapErrors(name("Transmitting"), [&transmitting] {
         if (RttySource *source = activeSource())
             transmitting = source->Transmitting();
     });
@@ -372,7 +372,7 @@ qint16 GetCurrentXcvrMode()
 void SelectActiveChannel(qint16 pane)
 {
     record("SelectActiveChannel", {QString::number(pane)});
-    mainwindow::trapErrors(name("SelectActiveChannel"), [pane] {
+    common::trapErrors(name("SelectActiveChannel"), [pane] {
         state().ActiveChannel = pane;
         UpdateChannelSelection(true);
     });

@@ -1,11 +1,11 @@
 // Which RTTY sources serve which receive panes, and what the RTTY panel shows
 // for the active one.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/TransmitPane.h"
 #include "platform/CallJournal.h"
@@ -113,7 +113,7 @@ void showActiveChannel(mainwindow::MorvaneMain &m, bool engineOn, bool modemOn)
 void UpdateChannelSelection(bool adjustLayout)
 {
     platform::CallJournal::Record(kSelection, {platform::CallJournal::Flag(adjustLayout)});
-    mainwindow::trapErrors(QLatin1String(kSelection), [adjustLayout] {
+    common::trapErrors(QLatin1String(kSelection), [adjustLayout] {
         selectionDebug(QLatin1String(kSelection));
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main || !main->modes.isMode(common::OperatingMode::RTTY)) {
@@ -171,7 +171,7 @@ void UpdateChannelSelection(bool adjustLayout)
 void UpdateNetInvertAvailability()
 {
     platform::CallJournal::Record("RTTYXcvr.UpdateNetInvertAvailability");
-    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.UpdateNetInvertAvailability"), [] {
+    common::trapErrors(QStringLiteral("RTTYXcvr.UpdateNetInvertAvailability"), [] {
         mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
         if (!m)
             return;
@@ -201,7 +201,7 @@ void UpdateNetInvertAvailability()
 
 void UpdateRTTYIDVisibility()
 {
-    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.UpdateRTTYIDVisibility"), [] {
+    common::trapErrors(QStringLiteral("RTTYXcvr.UpdateRTTYIDVisibility"), [] {
         mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
         if (!m)
             return;
@@ -215,7 +215,7 @@ void UpdateRTTYIDVisibility()
 void UpdateTuneVisibility()
 {
     platform::CallJournal::Record("RTTYXcvr.UpdateTuneVisibility");
-    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.UpdateTuneVisibility"), [] {
+    common::trapErrors(QStringLiteral("RTTYXcvr.UpdateTuneVisibility"), [] {
         mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
         if (!m)
             return;
@@ -231,7 +231,7 @@ void UpdateTuneVisibility()
 
 void InitializeRTTYXmitPaneCombo()
 {
-    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.InitializeRTTYXmitPaneCombo"), [] {
+    common::trapErrors(QStringLiteral("RTTYXcvr.InitializeRTTYXmitPaneCombo"), [] {
         mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
         if (!m)
             return;

@@ -3,10 +3,10 @@
 #include "rtty/RTTYXcvr.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "config/XcvrModeTable.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -128,7 +128,7 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
     const QString name = QStringLiteral("RTTYXcvr.SetFreqMode, theFreq = ") + frequency +
                          QStringLiteral(", theQSX = ") + qsx;
     common::Common::DebugLog(name);
-    mainwindow::trapErrors(name, [&frequency, &qsx] {
+    common::trapErrors(name, [&frequency, &qsx] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main || !main->modes.isModeEnabled(Mode::RTTY))
             return;
@@ -197,7 +197,7 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
 void CheckSubmodeConsistency()
 {
     platform::CallJournal::Record("RTTYXcvr.CheckSubmodeConsistency", {});
-    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.CheckSubmodeConsistency"), [] {
+    common::trapErrors(QStringLiteral("RTTYXcvr.CheckSubmodeConsistency"), [] {
         const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
         if (!client)
             return;

@@ -1,10 +1,10 @@
 // The mark and optimal offsets of the RTTY and External Modem tabs, and the
 // transceiver's mode and frequency as the active RTTY source needs them.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "config/XcvrModeTable.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
@@ -81,7 +81,7 @@ void saveOptimal(const platform::SettingKey &key, RttyText box0, RttyText box1,
 
 void LoadRTTYOffsetSettings()
 {
-    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.LoadRTTYOffsetSettings"), [] {
+    common::trapErrors(QStringLiteral("RTTYXcvr.LoadRTTYOffsetSettings"), [] {
         const auto text = [](const platform::SettingKey &key) {
             return common::Common::GetStringSetting(key);
         };
@@ -220,7 +220,7 @@ bool InAFSKModulation()
 void UpdateReceiveFrequency()
 {
     platform::CallJournal::Record("RTTYXcvr.UpdateReceiveFrequency", {});
-    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.UpdateReceiveFrequency"), [] {
+    common::trapErrors(QStringLiteral("RTTYXcvr.UpdateReceiveFrequency"), [] {
         modeDebug(QStringLiteral("RTTYXcvr.UpdateReceiveFrequency"));
         State &s = state();
         const qint16 oldMode = s.CurrentXcvrMode;
@@ -248,7 +248,7 @@ void UpdateReceiveFrequency()
 
 void UpdateXCVRMode(qint16 n, qint16 o)
 {
-    mainwindow::trapErrors(QStringLiteral("RTTYXcvr.UpdateXCVRMode"), [n, o] {
+    common::trapErrors(QStringLiteral("RTTYXcvr.UpdateXCVRMode"), [n, o] {
         modeDebug(QStringLiteral("RTTYXcvr.UpdateXCVRMode, NewXcvrMode = ") + QString::number(n) +
               QStringLiteral(", OldXcvrMode = ") + QString::number(o));
         if (n == -1)

@@ -3,10 +3,10 @@
 #include "rtty/RttyPanel.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "platform/CallJournal.h"
@@ -226,7 +226,7 @@ void RttyPanel::connectEngineTimers()
     });
     QObject::connect(&MMTTYDefaultFreqTimer, &QTimer::timeout, context, [this] {
         MMTTYDefaultFreqTimer.stop();
-        mainwindow::trapErrors(handler("MMTTYDefaultFreqTimer_Timer"),
+        common::trapErrors(handler("MMTTYDefaultFreqTimer_Timer"),
                                [] { MMTTYModule::SetDefaultFrequencies(); });
     });
     QObject::connect(&SelectMMTTYProfileTimer, &QTimer::timeout, context, [this] {
@@ -239,7 +239,7 @@ void RttyPanel::connectEngineTimers()
 
 void RttyPanel::MMTTYInitTimer_Timer()
 {
-    mainwindow::trapErrors(handler("MMTTYInitTimer_Timer"), [this] {
+    common::trapErrors(handler("MMTTYInitTimer_Timer"), [this] {
         MMTTYInitTimer.stop();
         MMTTYModule::CompleteEnable();
     });
@@ -247,7 +247,7 @@ void RttyPanel::MMTTYInitTimer_Timer()
 
 void RttyPanel::MMTTYKickoffTimer_Timer()
 {
-    mainwindow::trapErrors(handler("MMTTYKickoffTimer_Timer"), [] { MMTTYModule::KickoffMMTTY(); });
+    common::trapErrors(handler("MMTTYKickoffTimer_Timer"), [] { MMTTYModule::KickoffMMTTY(); });
 }
 
 void RttyPanel::connectOptimalOffsetCmd()
@@ -278,7 +278,7 @@ void RttyPanel::SetIgnoreProfileComboClick(bool value)
 
 void RttyPanel::ProfileCombo_Click()
 {
-    mainwindow::trapErrors(handler("ProfileCombo_Click"), [this] {
+    common::trapErrors(handler("ProfileCombo_Click"), [this] {
         if (IgnoreProfileComboClick) {
             IgnoreProfileComboClick = false;
             return;
@@ -301,7 +301,7 @@ void RttyPanel::ProfileCombo_Click()
 
 void RttyPanel::ProfileLabel_DblClick()
 {
-    mainwindow::trapErrors(handler("ProfileLabel_DblClick"), [] {
+    common::trapErrors(handler("ProfileLabel_DblClick"), [] {
         ProfileEditor &editor = ProfileEditor::instance();
         editor.show();
         editor.raise();
@@ -320,7 +320,7 @@ void RttyPanel::MirrorRTTYReverse(qint16 channel, bool transmit, bool value)
 
 void RttyPanel::MMTTYAFCEnabledCheck_Click()
 {
-    mainwindow::trapErrors(handler("MMTTYAFCEnabledCheck_Click"), [this] {
+    common::trapErrors(handler("MMTTYAFCEnabledCheck_Click"), [this] {
         if (Module::IgnoreMMTTYControlClick())
             return;
         Module::SetSwitch(EngineWord::AFCBit, MMTTYAFCEnabledCheck->isChecked());
@@ -331,7 +331,7 @@ void RttyPanel::MMTTYAFCEnabledCheck_Click()
 
 void RttyPanel::MMTTYBPFEnabledCheck_Click()
 {
-    mainwindow::trapErrors(handler("MMTTYBPFEnabledCheck_Click"), [this] {
+    common::trapErrors(handler("MMTTYBPFEnabledCheck_Click"), [this] {
         if (Module::IgnoreMMTTYControlClick())
             return;
         Module::SetSwitch(EngineWord::BPFBit, MMTTYBPFEnabledCheck->isChecked());
@@ -341,7 +341,7 @@ void RttyPanel::MMTTYBPFEnabledCheck_Click()
 
 void RttyPanel::MMTTYDPFEnabledCheck_Click()
 {
-    mainwindow::trapErrors(handler("MMTTYDPFEnabledCheck_Click"), [this] {
+    common::trapErrors(handler("MMTTYDPFEnabledCheck_Click"), [this] {
         if (Module::IgnoreMMTTYControlClick())
             return;
         Module::SetSwitch(EngineWord::DPFBit, MMTTYDPFEnabledCheck->isChecked());
@@ -351,7 +351,7 @@ void RttyPanel::MMTTYDPFEnabledCheck_Click()
 
 void RttyPanel::MMTTYNotchEnabledCheck_Click()
 {
-    mainwindow::trapErrors(handler("MMTTYNotchEnabledCheck_Click"), [this] {
+    common::trapErrors(handler("MMTTYNotchEnabledCheck_Click"), [this] {
         if (Module::IgnoreMMTTYControlClick())
             return;
         Module::SetNotchSwitches(MMTTYNotchEnabledCheck()->isChecked());
@@ -361,7 +361,7 @@ void RttyPanel::MMTTYNotchEnabledCheck_Click()
 
 void RttyPanel::MMTTYNet_Click()
 {
-    mainwindow::trapErrors(handler("MMTTYNet_Click"), [this] {
+    common::trapErrors(handler("MMTTYNet_Click"), [this] {
         if (Module::IgnoreMMTTYControlClick())
             return;
         if (MMTTYNet->isChecked())
@@ -375,7 +375,7 @@ void RttyPanel::MMTTYNet_Click()
 
 void RttyPanel::RTTYTXInvCheck_Click()
 {
-    mainwindow::trapErrors(handler("RTTYTXInvCheck_Click"), [this] {
+    common::trapErrors(handler("RTTYTXInvCheck_Click"), [this] {
         if (IgnoreRTTYInversionFlag)
             return;
         const bool value = RTTYTXInvCheck->isChecked();
@@ -395,7 +395,7 @@ void RttyPanel::RTTYTXInvCheck_Click()
 
 void RttyPanel::RTTYRXInvCheck_Click()
 {
-    mainwindow::trapErrors(handler("RTTYRXInvCheck_Click"), [this] {
+    common::trapErrors(handler("RTTYRXInvCheck_Click"), [this] {
         if (IgnoreRTTYInversionFlag)
             return;
         const bool value = RTTYRXInvCheck->isChecked();
@@ -420,7 +420,7 @@ void RttyPanel::HamCmd_MouseDown(qint16 shift)
 
 void RttyPanel::HamCmd_Click()
 {
-    mainwindow::trapErrors(handler("HamCmd_Click"), [this] {
+    common::trapErrors(handler("HamCmd_Click"), [this] {
         constexpr qint16 kCtrlAlone = 2;
         if (HamCmdShift == kCtrlAlone)
             Module::SetSwitch(EngineWord::AFCBit, false);
@@ -431,7 +431,7 @@ void RttyPanel::HamCmd_Click()
 
 void RttyPanel::MMTTYAutoStopTimer_Timer()
 {
-    mainwindow::trapErrors(handler("MMTTYAutoStopTimer_Timer"), [this] {
+    common::trapErrors(handler("MMTTYAutoStopTimer_Timer"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.MMTTYAutoStopTimer_Timer: start"));
         MMTTYAutoStopTimer.stop();
         if (m_main.ModeIsRTTY() && RTTYXcvr::MMTTYSelected()) {
@@ -457,7 +457,7 @@ void RttyPanel::StartDrainIfHolding(qint16 pane)
 
 void RttyPanel::MMTTYCharTimer_Timer()
 {
-    mainwindow::trapErrors(handler("MMTTYCharTimer_Timer"), [this] {
+    common::trapErrors(handler("MMTTYCharTimer_Timer"), [this] {
         MMTTYCharTimer.stop();
         // The pane's hold is also the drain's re-entry guard.
         display::ReceivePanes &panes = m_main.panes();
@@ -470,7 +470,7 @@ void RttyPanel::MMTTYCharTimer_Timer()
 
 void RttyPanel::SorrelinCharTimer_Timer()
 {
-    mainwindow::trapErrors(handler("SorrelinCharTimer_Timer"), [this] {
+    common::trapErrors(handler("SorrelinCharTimer_Timer"), [this] {
         SorrelinCharTimer.stop();
         display::ReceivePanes &panes = m_main.panes();
         if (!panes.tryHold(common::RttyPane::Decoder, display::PaneOwner::Rtty))
@@ -482,7 +482,7 @@ void RttyPanel::SorrelinCharTimer_Timer()
 
 void RttyPanel::MMTTYLevelTimer_Timer()
 {
-    mainwindow::trapErrors(handler("MMTTYLevelTimer_Timer"), [this] {
+    common::trapErrors(handler("MMTTYLevelTimer_Timer"), [this] {
         MMTTYLevelTimer.stop();
         MMTTYModule::UpdateSignalStrength();
     });
@@ -490,7 +490,7 @@ void RttyPanel::MMTTYLevelTimer_Timer()
 
 void RttyPanel::MMTTYSignalStrengthControl_MouseDown(qint16, qint16, float x)
 {
-    mainwindow::trapErrors(handler("MMTTYSignalStrengthControl_MouseDown"), [this, x] {
+    common::trapErrors(handler("MMTTYSignalStrengthControl_MouseDown"), [this, x] {
         MMTTYModule::ComputeSquelchThreshold(x);
         m_main.RestoreFocus();
     });
@@ -503,7 +503,7 @@ void RttyPanel::RTTYOptimalOffsetCmd_MouseDown(qint16 shift)
 
 void RttyPanel::RTTYOptimalOffsetCmd_Click()
 {
-    mainwindow::trapErrors(handler("RTTYOptimalOffsetCmd_Click"), [this] {
+    common::trapErrors(handler("RTTYOptimalOffsetCmd_Click"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.RTTYOptimalOffsetCmd_Click"));
         constexpr qint16 kCtrlAlone = 2;
         MMTTYModule::SetOptimalRcvFrequency(RTTYOptimalOffsetShift == kCtrlAlone);
@@ -526,7 +526,7 @@ void RttyPanel::connectTransmitControls()
 
 void RttyPanel::RTTYStartCmd_Click()
 {
-    mainwindow::trapErrors(handler("RTTYStartCmd_Click"), [this] {
+    common::trapErrors(handler("RTTYStartCmd_Click"), [this] {
         common::Common::DebugLog(handler("RTTYStartCmd_Click"));
         m_main.macros().TerminateRepeatMacro();
         RTTYXcvr::StartTransmit(config::mmttyAutoFormatText(config::AutoFormat::Initial));
@@ -536,7 +536,7 @@ void RttyPanel::RTTYStartCmd_Click()
 
 void RttyPanel::RTTYStopCmd_Click()
 {
-    mainwindow::trapErrors(handler("RTTYStopCmd_Click"), [this] {
+    common::trapErrors(handler("RTTYStopCmd_Click"), [this] {
         common::Common::DebugLog(handler("RTTYStopCmd_Click: start"));
         m_main.macros().TerminateRepeatMacro();
         RTTYXcvr::StopTransmit(config::mmttyAutoFormatText(config::AutoFormat::Final));
@@ -547,7 +547,7 @@ void RttyPanel::RTTYStopCmd_Click()
 
 void RttyPanel::RTTYAbortCmd_Click()
 {
-    mainwindow::trapErrors(handler("RTTYAbortCmd_Click"), [this] {
+    common::trapErrors(handler("RTTYAbortCmd_Click"), [this] {
         RTTYXcvr::AbortTransmit();
         m_main.macros().TerminateRepeatMacro();
         if (m_main.Keyboard)
@@ -558,7 +558,7 @@ void RttyPanel::RTTYAbortCmd_Click()
 
 void RttyPanel::RTTYIdCmd_Click()
 {
-    mainwindow::trapErrors(handler("RTTYIdCmd_Click"), [this] {
+    common::trapErrors(handler("RTTYIdCmd_Click"), [this] {
         m_main.macros().TerminateRepeatMacro();
         RTTYXcvr::TransmitID();
         m_main.RestoreFocus();
@@ -577,7 +577,7 @@ void RttyPanel::RTTYModemImmediateTransmitCheck_Click()
 
 void RttyPanel::RTTYXmitPaneCombo_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("MorvaneMain.RTTYXmitPaneCombo_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.RTTYXmitPaneCombo_Click"), [this] {
         common::Common::SaveSetting(common::RTTYTabKeys::RTTYXmitPane,
                                     RTTYXmitPaneCombo->currentText());
         m_main.RestoreFocus();
@@ -612,7 +612,7 @@ std::optional<double> publishCaption(const mainwindow::MorvaneMain &main, const 
 
 void RttyPanel::RTTYReceiveFreq_Change()
 {
-    mainwindow::trapErrors(
+    common::trapErrors(
         handler("RTTYReceiveFreq_Change, MorvaneMain.RTTYReceiveFreq.Caption = ") +
             RTTYReceiveFreq->text(),
         [this] {
@@ -628,7 +628,7 @@ void RttyPanel::RTTYReceiveFreq_Change()
 
 void RttyPanel::RTTYXmitFreq_Change()
 {
-    mainwindow::trapErrors(
+    common::trapErrors(
         handler("RTTYXmitFreq_Change, MorvaneMain.RTTYXmitFreq.Caption = ") + RTTYXmitFreq->text(),
         [this] {
             if (publishCaption(m_main, RTTYXmitFreq, &suitelinks::DDEServer::Freq))

@@ -1,7 +1,7 @@
 #include "rtty/Sorrelin.h"
 
 #include "common/Common.h"
-#include "mainwindow/ErrorTrap.h"
+#include "common/ErrorTrap.h"
 #include "platform/CallJournal.h"
 #include "platform/EngineClient.h"
 #include "rtty/MMTTYModule.h"
@@ -58,7 +58,7 @@ void Sorrelin::MonitorStartup()
 
 void Sorrelin::SorrelinStartupTimer_Timer()
 {
-    mainwindow::trapErrors(QStringLiteral("Sorrelin.SorrelinStartupTimer_Timer"), [this] {
+    common::trapErrors(QStringLiteral("Sorrelin.SorrelinStartupTimer_Timer"), [this] {
         DebugLog(QStringLiteral("Sorrelin.SorrelinStartupTimer_Timer, StartupCount = ") +
                  QString::number(StartupCount));
         if (XMMR().active()) {

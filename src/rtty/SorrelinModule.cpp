@@ -1,9 +1,9 @@
 // The RTTY tab's decoder frame: which decoder program, and whether it runs.
 #include "common/Combos.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
 #include "platform/AppFolders.h"
@@ -204,7 +204,7 @@ void PopulateSorrelinSelector()
 void Initialize()
 {
     Record("SorrelinModule.Initialize", {});
-    mainwindow::trapErrors(procedure("Initialize"), [] {
+    common::trapErrors(procedure("Initialize"), [] {
         link().running = false;
         link().status = false;
         link().skipped = false;
@@ -239,7 +239,7 @@ void Initialize()
 
 void SaveSorrelinEnabled()
 {
-    mainwindow::trapErrors(procedure("SaveSorrelinEnabled"), [] {
+    common::trapErrors(procedure("SaveSorrelinEnabled"), [] {
         link().skipped = false; // a click tries the decoder again
         const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (main && main->ModeIsRTTY())
@@ -255,7 +255,7 @@ void SaveSorrelinEnabled()
 void StartSorrelin()
 {
     Record("SorrelinModule.StartSorrelin", {});
-    mainwindow::trapErrors(procedure("StartSorrelin"), [] {
+    common::trapErrors(procedure("StartSorrelin"), [] {
         if (!boxAvailable()) {
             DebugLog(QStringLiteral("SorrelinModule.StartSorrelin: Sorrelin not enabled"));
             return;
@@ -276,7 +276,7 @@ void StartSorrelin()
 void ActivateSorrelin()
 {
     Record("SorrelinModule.ActivateSorrelin", {});
-    mainwindow::trapErrors(procedure("ActivateSorrelin"), [] {
+    common::trapErrors(procedure("ActivateSorrelin"), [] {
         if (!boxAvailable()) {
             DebugLog(QStringLiteral("SorrelinModule.ActivateSorrelin: Sorrelin not enabled"));
             return;
@@ -304,7 +304,7 @@ void ActivateSorrelin()
 
 void CheckForError()
 {
-    mainwindow::trapErrors(procedure("CheckForError"), [] {
+    common::trapErrors(procedure("CheckForError"), [] {
         if (platform::windowMessages().findWindow(QStringLiteral("Sorrelin Info")) != 0) {
             config::setRttyCheck(config::RttyCheck::SorrelinEnabled, false);
             return;
@@ -317,7 +317,7 @@ void CheckForError()
 void StopSorrelin()
 {
     Record("SorrelinModule.StopSorrelin", {});
-    mainwindow::trapErrors(procedure("StopSorrelin"), [] {
+    common::trapErrors(procedure("StopSorrelin"), [] {
         DebugLog(QStringLiteral("SorrelinModule.StopSorrelin"));
         link().skipped = false; // RTTY is left: the next entry tries the decoder again
         if (!boxAvailable()) {
@@ -333,7 +333,7 @@ void StopSorrelin()
 
 void SetRunning(bool running)
 {
-    mainwindow::trapErrors(procedure("SetRunning"), [running] {
+    common::trapErrors(procedure("SetRunning"), [running] {
         DebugLog(QStringLiteral("SorrelinModule.SetRunning, theValue = ") +
                  (running ? QStringLiteral("True") : QStringLiteral("False")));
         link().running = running;

@@ -1,8 +1,8 @@
 #include "rtty/SoundcardRTTYPTTErrorForm.h"
 
 #include "common/Combos.h"
+#include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
-#include "mainwindow/ErrorTrap.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -47,7 +47,7 @@ void SoundcardRTTYPTTErrorForm::ShowMessage(const QString &text)
 
 void SoundcardRTTYPTTErrorForm::OKCmd_Click()
 {
-    mainwindow::trapErrors(QStringLiteral("SoundcardRttyPTTErrorForm.OKCmd_Click"),
+    common::trapErrors(QStringLiteral("SoundcardRttyPTTErrorForm.OKCmd_Click"),
                            [] { SoundcardRTTYPTTErrorForm::unload(); });
 }
 

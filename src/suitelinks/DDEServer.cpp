@@ -1,11 +1,11 @@
 #include "suitelinks/DDEServer.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "macros/MacroPanel.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Timers.h"
 #include "phone/PhoneXcvr.h"
@@ -105,7 +105,7 @@ void DDEServer::connectSignals()
 
 void DDEServer::Form_Load()
 {
-    mainwindow::trapErrors(QStringLiteral("DDEServer.Form_Load"), [this] {
+    common::trapErrors(QStringLiteral("DDEServer.Form_Load"), [this] {
         for (QTimer *timer : {&SetMVCallTimer, &LookupCmdTimer, &ActivateCmdTimer,
                               &SoundCardCmdTimer}) {
             timer->stop();
@@ -141,7 +141,7 @@ QString DDEServer::ServeTopic()
 void DDEServer::Form_LinkExecute(const QString &command, qint16 &cancel)
 {
     cancel = kRefused;
-    mainwindow::trapErrors(QStringLiteral("DDEServer.Form_LinkExecute"), [&] {
+    common::trapErrors(QStringLiteral("DDEServer.Form_LinkExecute"), [&] {
         // Any server number is served, but it must read as one.
         const platform::Result<qint16> server =
             platform::textToInt16(command.left(3), platform::standardSymbols());
@@ -229,7 +229,7 @@ bool DDEServer::dispatch(const QString &rest)
 void DDEServer::SetMVCallTimer_Timer()
 {
     SetMVCallTimer.stop();
-    mainwindow::trapErrors(QStringLiteral("SetMVCallTimer_Timer"), [] {
+    common::trapErrors(QStringLiteral("SetMVCallTimer_Timer"), [] {
         mainwindow::MorvaneMain::instance().qsoInfo().ProcessCallsignEnter(false);
     });
 }
@@ -237,7 +237,7 @@ void DDEServer::SetMVCallTimer_Timer()
 void DDEServer::ActivateCmdTimer_Timer()
 {
     ActivateCmdTimer.stop();
-    mainwindow::trapErrors(QStringLiteral("DDEServer.ActivateCmdTimer_Timer"), [] {
+    common::trapErrors(QStringLiteral("DDEServer.ActivateCmdTimer_Timer"), [] {
         DebugLog(QStringLiteral("DDEServer.ActivateCmdTimer_Timer"));
         DDECommon::Activate(&mainwindow::MorvaneMain::instance());
     });
@@ -246,7 +246,7 @@ void DDEServer::ActivateCmdTimer_Timer()
 void DDEServer::MacroTimer_Timer()
 {
     MacroTimer.stop();
-    mainwindow::trapErrors(QStringLiteral("DDEServer.MacroTimer_Timer"), [this] {
+    common::trapErrors(QStringLiteral("DDEServer.MacroTimer_Timer"), [this] {
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         if (m_macroNumber >= 0) {
             main.macros().ExecuteMacro(m_macroNumber, 1);

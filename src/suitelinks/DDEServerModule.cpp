@@ -3,11 +3,11 @@
 #include "suitelinks/DDEServer.h"
 
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/FormRegistry.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneInfo.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
@@ -70,7 +70,7 @@ int moduleTwipsToPixels(qint64 twips)
 
 void Initialize()
 {
-    mainwindow::trapErrors(QStringLiteral("DDEServerModule.Initialize"), [] {
+    common::trapErrors(QStringLiteral("DDEServerModule.Initialize"), [] {
         DebugLog(QStringLiteral("DDEServerModule.Initialize"));
         DDEServer &server = DDEServer::instance();
         const QString refused = server.ServeTopic();
@@ -94,7 +94,7 @@ void Initialize()
 void InformClient(const QString &application)
 {
     int error = 0;
-    mainwindow::trapErrors(QStringLiteral("DDEServerModule.InformClient"), [&] {
+    common::trapErrors(QStringLiteral("DDEServerModule.InformClient"), [&] {
         DebugLog(QStringLiteral("DDEServerModule.InformClient: ") + application);
         error = moduleAnnounce(application, "start");
     });
@@ -123,7 +123,7 @@ void Terminate()
 
 void ResetWindows(qint32 top)
 {
-    mainwindow::trapErrors(QStringLiteral("DDEServer.ResetWindows"), [top] {
+    common::trapErrors(QStringLiteral("DDEServer.ResetWindows"), [top] {
         for (QWidget *window :
              std::initializer_list<QWidget *>{&rtty::CWDelayedStart::instance(),
                                               &qsoinfo::Dispatcher::instance(),
@@ -167,7 +167,7 @@ QString ConveyedUDFSettings()
 
 void HandleUDFSettingsTimer()
 {
-    mainwindow::trapErrors(QStringLiteral("DDEServer.HandleUDFSettingsTimer"), [] {
+    common::trapErrors(QStringLiteral("DDEServer.HandleUDFSettingsTimer"), [] {
         namespace Udf = qsoinfo::UserDefinedFieldsModule;
         DDECommon::ParseRecord(moduleConveyedRecord());
         // Taken first: the item handlers below may parse records of their own.
@@ -183,7 +183,7 @@ void HandleUDFSettingsTimer()
 
 void UpdateOpMode()
 {
-    mainwindow::trapErrors(QStringLiteral("DDEServerModule.UpdateOpMode"), [] {
+    common::trapErrors(QStringLiteral("DDEServerModule.UpdateOpMode"), [] {
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         static constexpr struct
         {

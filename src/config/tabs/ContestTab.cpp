@@ -3,6 +3,7 @@
 // tuning displays' marker frequencies, with the handlers that setting them
 // raises.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/UTC.h"
 #include "common/Combos.h"
@@ -10,7 +11,6 @@
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "qsoinfo/FieldEditor.h"
@@ -112,7 +112,7 @@ void ContestTab::connectSignals()
 
 void ContestTab::ContestModeCheckbox_Click()
 {
-    mainwindow::trapErrors(tabHandler("ContestModeCheckbox_Click"), [this] {
+    common::trapErrors(tabHandler("ContestModeCheckbox_Click"), [this] {
         const QString value = MorvaneSetup::checkValueText(ContestModeCheckbox->checkState());
         saveOption(ContestSettings::Mode, value, "ContestModeCheckbox_Click");
         // The main window's box mirrors this one; each sets the other only
@@ -136,7 +136,7 @@ void ContestTab::ContestModeCheckbox_Click()
 
 void ContestTab::GrabFocusOnSpotCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("GrabFocusOnSpotCheck_Click"), [this] {
+    common::trapErrors(tabHandler("GrabFocusOnSpotCheck_Click"), [this] {
         saveOption(ContestSettings::GrabFocusOnSpot, MorvaneSetup::checkValueText(GrabFocusOnSpotCheck->checkState()),
                    "GrabFocusOnSpotCheck_Click");
     });
@@ -144,7 +144,7 @@ void ContestTab::GrabFocusOnSpotCheck_Click()
 
 void ContestTab::IgnoreContestInfoIfNoContestCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("IgnoreContestInfoIfNoContestCheck_Click"), [this] {
+    common::trapErrors(tabHandler("IgnoreContestInfoIfNoContestCheck_Click"), [this] {
         saveOption(ContestSettings::IgnoreContestInfoIfNoContest,
                    MorvaneSetup::checkValueText(IgnoreContestInfoIfNoContestCheck->checkState()),
                    "IgnoreContestInfoIfNoContestCheck_Click");
@@ -154,7 +154,7 @@ void ContestTab::IgnoreContestInfoIfNoContestCheck_Click()
 
 void ContestTab::ContestIDCombo_Change()
 {
-    mainwindow::trapErrors(tabHandler("ContestIDCombo_Change"), [this] {
+    common::trapErrors(tabHandler("ContestIDCombo_Change"), [this] {
         saveOption(ContestSettings::ID, ContestIDCombo->currentText(), "ContestIDCombo_Change");
         display::PSKDisplay::UpdateCaption(common::UTC::CurrentTime());
         ContestID->setText(ContestIDCombo->currentText());
@@ -163,7 +163,7 @@ void ContestTab::ContestIDCombo_Change()
 
 void ContestTab::TXSerialNumber_Change()
 {
-    mainwindow::trapErrors(tabHandler("TXSerialNumber_Change"), [this] {
+    common::trapErrors(tabHandler("TXSerialNumber_Change"), [this] {
         saveOption(ContestSettings::TransmitSerialNumber, TXSerialNumber->text(),
                    "TXSerialNumber_Change");
     });
@@ -171,7 +171,7 @@ void ContestTab::TXSerialNumber_Change()
 
 void ContestTab::IncrementTXSerialNumber_Click()
 {
-    mainwindow::trapErrors(tabHandler("IncrementTXSerialNumber_Click"), [this] {
+    common::trapErrors(tabHandler("IncrementTXSerialNumber_Click"), [this] {
         saveOption(ContestSettings::IncrementTXSerialNumber, MorvaneSetup::checkValueText(IncrementTXSerialNumber->checkState()),
                    "IncrementTXSerialNumber_Click");
     });
@@ -179,7 +179,7 @@ void ContestTab::IncrementTXSerialNumber_Click()
 
 void ContestTab::InitializeContestCombo()
 {
-    mainwindow::trapErrors(tabHandler("InitializeContestCombo"), [this] {
+    common::trapErrors(tabHandler("InitializeContestCombo"), [this] {
         // Neither list is cleared; filling them changes neither text.
         const QString shown = ContestIDCombo->currentText();
         {
@@ -200,7 +200,7 @@ void ContestTab::InitializeContestCombo()
 
 void ContestTab::UpdateContestModeVisibility()
 {
-    mainwindow::trapErrors(tabHandler("UpdateContestModeVisibility"), [this] {
+    common::trapErrors(tabHandler("UpdateContestModeVisibility"), [this] {
         const bool logged = IgnoreContestInfoIfNoContestCheck->checkState() == Qt::Unchecked
                             || ContestModeCheckbox->checkState() == Qt::Checked;
         const bool enabled =
@@ -220,7 +220,7 @@ void ContestTab::UpdateContestModeVisibility()
 
 void ContestTab::ResetTXSerialNumberCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("ResetTXSerialNumberCmd_Click"), [this] {
+    common::trapErrors(tabHandler("ResetTXSerialNumberCmd_Click"), [this] {
         TXSerialNumber->setText(QStringLiteral("1"));
         TXSerialNumber->setFocus();
     });

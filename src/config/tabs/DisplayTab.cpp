@@ -2,6 +2,7 @@
 // display, applied at once through the display and the PSK transceiver.
 #include "common/Checks.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/DoubleClick.h"
 #include "config/tabs/DisplayTab.h"
@@ -9,7 +10,6 @@
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -354,7 +354,7 @@ void DisplayTab::showFontChoice(QLabel *selector, QSlider *slider, QLabel *label
 
 void DisplayTab::UpdateDisplayFontsColors()
 {
-    mainwindow::trapErrors(tabHandler("UpdateDisplayFontsColors"), [this] {
+    common::trapErrors(tabHandler("UpdateDisplayFontsColors"), [this] {
         setup().DisplayColor();
         mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
         if (!m)
@@ -387,7 +387,7 @@ void DisplayTab::UpdateDisplayFontsColors()
 
 void DisplayTab::FontColorCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("FontColorCmd_Click"), [this, index] {
+    common::trapErrors(tabHandler("FontColorCmd_Click"), [this, index] {
         common::Common::DebugLog(tabHandler("FontColorCmd_Click"));
         if (index >= 0 && index < 3) {
             const std::size_t n = std::size_t(index);
@@ -421,7 +421,7 @@ void DisplayTab::FontColorCmd_Click(qint16 index)
 
 void DisplayTab::BackColorCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("BackColorCmd_Click"), [this, index] {
+    common::trapErrors(tabHandler("BackColorCmd_Click"), [this, index] {
         const std::size_t n = std::size_t(index);
         QLineEdit *received = TrialReceive.at(n);
         setup().SelectColor(quint32(backColor(received)));
@@ -447,7 +447,7 @@ void DisplayTab::BackColorCmd_Click(qint16 index)
 
 void DisplayTab::TransmittedFontColorCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("TransmittedFontColorCmd_Click"), [this] {
+    common::trapErrors(tabHandler("TransmittedFontColorCmd_Click"), [this] {
         setup().SelectColor(quint32(textColor(TrialTransmit[0])));
         const qint32 color = qint32(setup().SelectedColor);
         PSKDisplay::SetTransmittedTextColor(color);
@@ -469,7 +469,7 @@ void DisplayTab::TransmittedFontColorCmd_Click()
 
 void DisplayTab::SpectrumTraceColorCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("SpectrumTraceColorCmd_Click"), [this] {
+    common::trapErrors(tabHandler("SpectrumTraceColorCmd_Click"), [this] {
         setup().SelectColor(quint32(psk::PSKXcvr::GetSpectrumDisplayColor()));
         psk::PSKXcvr::SetSpectrumDisplayColor(qint32(setup().SelectedColor));
     });
@@ -477,7 +477,7 @@ void DisplayTab::SpectrumTraceColorCmd_Click()
 
 void DisplayTab::SelectedChannelLabelColorCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("SelectedChannelLabelColorCmd_Click"), [this] {
+    common::trapErrors(tabHandler("SelectedChannelLabelColorCmd_Click"), [this] {
         setup().SelectColor(quint32(PSKDisplay::GetSelectedPanelIDFontColor()));
         PSKDisplay::SetSelectedPanelIDFontColor(qint32(setup().SelectedColor));
     });
@@ -485,7 +485,7 @@ void DisplayTab::SelectedChannelLabelColorCmd_Click()
 
 void DisplayTab::MonitorChannelColorCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("MonitorChannelColorCmd_Click"), [this] {
+    common::trapErrors(tabHandler("MonitorChannelColorCmd_Click"), [this] {
         setup().SelectColor(quint32(PSKDisplay::GetMonitorChannelColor()));
         PSKDisplay::SetMonitorChannelColor(qint32(setup().SelectedColor));
     });
@@ -550,7 +550,7 @@ void DisplayTab::FontSelector_DblClick(qint16 index)
 
 void DisplayTab::SizeSlider_Scroll(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("SizeSlider_Scroll"), [this, index] {
+    common::trapErrors(tabHandler("SizeSlider_Scroll"), [this, index] {
         const std::size_t n = std::size_t(index);
         const int points = scrolled(SizeSlider.at(n));
         SizeLabel[n]->setText(QString::number(points));
@@ -569,7 +569,7 @@ void DisplayTab::SizeSlider_Scroll(qint16 index)
 
 void DisplayTab::KeyboardColorCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("KeyboardColorCmd_Click"), [this] {
+    common::trapErrors(tabHandler("KeyboardColorCmd_Click"), [this] {
         setup().SelectColor(quint32(textColor(KeyboardTrialTransmit)));
         const qint32 color = qint32(setup().SelectedColor);
         setTextColor(KeyboardTrialTransmit, color);
@@ -584,7 +584,7 @@ void DisplayTab::KeyboardColorCmd_Click()
 
 void DisplayTab::KeyboardBackColorCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("KeyboardBackColorCmd_Click"), [this] {
+    common::trapErrors(tabHandler("KeyboardBackColorCmd_Click"), [this] {
         setup().SelectColor(quint32(backColor(KeyboardTrialTransmit)));
         const qint32 color = qint32(setup().SelectedColor);
         setBackColor(KeyboardTrialTransmit, color);
@@ -622,7 +622,7 @@ void DisplayTab::KeyboardFontSelector_DblClick()
 
 void DisplayTab::KeyboardSizeSlider_Scroll()
 {
-    mainwindow::trapErrors(tabHandler("KeyboardSizeSlider_Scroll"), [this] {
+    common::trapErrors(tabHandler("KeyboardSizeSlider_Scroll"), [this] {
         const int points = scrolled(KeyboardSizeSlider);
         KeyboardSizeLabel->setText(QString::number(points));
         setPointSize(KeyboardTrialTransmit, points);
@@ -636,7 +636,7 @@ void DisplayTab::KeyboardSizeSlider_Scroll()
 
 void DisplayTab::DefaultColorCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("DefaultColorCmd_Click"), [this] {
+    common::trapErrors(tabHandler("DefaultColorCmd_Click"), [this] {
         mainwindow::MorvaneMain &m = mainWindow();
         setBackColor(m.Keyboard, 16777215);
         PSKDisplay::SaveKeyboardBackColor(backColor(m.Keyboard));
@@ -668,7 +668,7 @@ void DisplayTab::DefaultColorCmd_Click()
 
 void DisplayTab::BackGroundColorOptimizationButton_Click(qint16)
 {
-    mainwindow::trapErrors(tabHandler("BackGroundColorOptimizationButton_Click"), [this] {
+    common::trapErrors(tabHandler("BackGroundColorOptimizationButton_Click"), [this] {
         // Member 0 decides, whichever member was clicked.
         const bool dark = BackGroundColorOptimizationButton[0]->isChecked();
         setBackColor(mainWindow().tuning().FreqMarkers, dark ? 0 : 16777215);
@@ -682,7 +682,7 @@ void DisplayTab::BackGroundColorOptimizationButton_Click(qint16)
 
 void DisplayTab::BandSegmentCheckbox_Click()
 {
-    mainwindow::trapErrors(tabHandler("BandSegmentCheckbox_Click"),
+    common::trapErrors(tabHandler("BandSegmentCheckbox_Click"),
                            [] { PSKDisplay::SetBandForFrequency(); });
 }
 

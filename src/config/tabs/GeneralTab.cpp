@@ -3,6 +3,7 @@
 // buttons that open other windows and the default transmit powers.
 #include "common/Common.h"
 #include "common/CommonShell.h"
+#include "common/ErrorTrap.h"
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
 #include "config/ModeLinks.h"
@@ -14,7 +15,6 @@
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "macros/MorvaneTimedMacros.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/MorvaneInfo.h"
 #include "mainwindow/MorvaneMain.h"
@@ -356,7 +356,7 @@ void GeneralTab::LoadPresetFrequencies()
 
 void GeneralTab::MyCallsign_Change(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("MyCallsign_Change"), [this, index] {
+    common::trapErrors(tabHandler("MyCallsign_Change"), [this, index] {
         switch (index) {
         case 0: {
             follow(modeLinks().myCallsignSaved, index);
@@ -380,7 +380,7 @@ void GeneralTab::MyCallsign_Change(qint16 index)
 
 void GeneralTab::SplitEnabledCheckbox_Click()
 {
-    mainwindow::trapErrors(tabHandler("SplitEnabledCheckbox_Click"), [this] {
+    common::trapErrors(tabHandler("SplitEnabledCheckbox_Click"), [this] {
         save(GeneralTabKeys::SplitEnabled, MorvaneSetup::checkValueText(SplitEnabledCheckbox->checkState()),
              "SplitEnabledCheckbox_Click");
         suitelinks::PSKDDEClient::UpdateSplit();
@@ -393,20 +393,20 @@ void GeneralTab::SplitEnabledCheckbox_Click()
 
 void GeneralTab::IdleTXStopCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("IdleTXStopCheck_Click"),
+    common::trapErrors(tabHandler("IdleTXStopCheck_Click"),
                            [] { follow(modeLinks().idleTxStopSaved); });
 }
 
 void GeneralTab::DualMonitorCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("DualMonitorCheck_Click"), [this] {
+    common::trapErrors(tabHandler("DualMonitorCheck_Click"), [this] {
         common::Common::SetDualMonitor(DualMonitorCheck->checkState() == Qt::Checked);
     });
 }
 
 void GeneralTab::TooltipsCheckbox_Click()
 {
-    mainwindow::trapErrors(tabHandler("TooltipsCheckbox_Click"), [this] {
+    common::trapErrors(tabHandler("TooltipsCheckbox_Click"), [this] {
         if (TooltipsCheckbox->checkState() == Qt::Checked)
             display::PSKDisplay::RestoreToolTips();
         else
@@ -416,7 +416,7 @@ void GeneralTab::TooltipsCheckbox_Click()
 
 void GeneralTab::SpotIOTAPOTASOTAWWFFCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("SpotIOTAPOTASOTAWWFFCheck_Click"), [this] {
+    common::trapErrors(tabHandler("SpotIOTAPOTASOTAWWFFCheck_Click"), [this] {
         save(GeneralTabKeys::SpotIOTAPOTASOTAWWFF, MorvaneSetup::checkValueText(SpotIOTAPOTASOTAWWFFCheck->checkState()),
              "SpotIOTAPOTASOTAWWFFCheck_Click");
     });
@@ -424,7 +424,7 @@ void GeneralTab::SpotIOTAPOTASOTAWWFFCheck_Click()
 
 void GeneralTab::SpotGridsFormat_Click(qint16)
 {
-    mainwindow::trapErrors(tabHandler("SpotGridsFormat_Click"), [this] {
+    common::trapErrors(tabHandler("SpotGridsFormat_Click"), [this] {
         if (SpotGridsFormat[0]->isChecked())
             save(GeneralTabKeys::SpotGridsFormat, QStringLiteral("0"), "SpotGridsFormat_Click");
         else if (SpotGridsFormat[1]->isChecked())
@@ -435,14 +435,14 @@ void GeneralTab::SpotGridsFormat_Click(qint16)
 
 void GeneralTab::SpotSplitCheckbox_Click()
 {
-    mainwindow::trapErrors(tabHandler("SpotSplitCheckbox_Click"), [this] {
+    common::trapErrors(tabHandler("SpotSplitCheckbox_Click"), [this] {
         save(GeneralTabKeys::SpotSplit, MorvaneSetup::checkValueText(SpotSplitCheckbox->checkState()), "SpotSplitCheckbox_Click");
     });
 }
 
 void GeneralTab::AutoArchiveCheckbox_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("AutoArchiveCheckbox_Click"), [this, index] {
+    common::trapErrors(tabHandler("AutoArchiveCheckbox_Click"), [this, index] {
         const bool ticked = AutoArchiveCheckbox.at(std::size_t(index))->checkState() == Qt::Checked;
         if (index == 1) {
             if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
@@ -458,7 +458,7 @@ void GeneralTab::AutoArchiveCheckbox_Click(qint16 index)
 
 void GeneralTab::ArchiveFoldername_KeyUp(qint16, qint16)
 {
-    mainwindow::trapErrors(tabHandler("ArchiveFoldername_KeyUp"), [this] {
+    common::trapErrors(tabHandler("ArchiveFoldername_KeyUp"), [this] {
         save(GeneralTabKeys::AutoArchiveFolder, ArchiveFoldername->text(),
              "ArchiveFoldername_KeyUp");
     });
@@ -466,7 +466,7 @@ void GeneralTab::ArchiveFoldername_KeyUp(qint16, qint16)
 
 void GeneralTab::ArchiveFoldernameSelectCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("ArchiveFoldernameSelectCmd_Click"), [this] {
+    common::trapErrors(tabHandler("ArchiveFoldernameSelectCmd_Click"), [this] {
         const QString kept = ArchiveFoldername->text();
         const QString chosen = common::FolderBrowser::BrowseForFolder(
             window(), QStringLiteral("Select the folder into which archive files will be placed"), kept,
@@ -482,7 +482,7 @@ void GeneralTab::ArchiveFoldernameSelectCmd_Click()
 
 void GeneralTab::FreqPreset_Change(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("FreqPreset_Change"), [this, index] {
+    common::trapErrors(tabHandler("FreqPreset_Change"), [this, index] {
         QComboBox *combo = mainwindow::MorvaneMain::instance().frequency.FreqCombo;
         const QString shown = combo->currentText();
         {
@@ -516,7 +516,7 @@ void GeneralTab::BrowserSelectCmd_Click()
 
 void GeneralTab::ConfigCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("ConfigCmd_Click"), [index] {
+    common::trapErrors(tabHandler("ConfigCmd_Click"), [index] {
         switch (index) {
         case 0:
             // The file the log writer writes, in its letter case.
@@ -561,14 +561,14 @@ void GeneralTab::ConfigCmd_Click(qint16 index)
 
 void GeneralTab::ModeTransmitPower_KeyDown(qint16, qint16 &KeyCode, qint16 Shift)
 {
-    mainwindow::trapErrors(tabHandler("ModeTransmitPower_KeyDown"), [&] {
+    common::trapErrors(tabHandler("ModeTransmitPower_KeyDown"), [&] {
         mainwindow::MorvaneMain::instance().ProcessFunctionKeyDown(KeyCode, Shift);
     });
 }
 
 void GeneralTab::ModeTransmitPower_KeyPress(qint16, qint16 &KeyAscii)
 {
-    mainwindow::trapErrors(tabHandler("ModeTransmitPower_KeyPress"), [&] {
+    common::trapErrors(tabHandler("ModeTransmitPower_KeyPress"), [&] {
         if (mainwindow::MorvaneMain::instance().Navigate(KeyAscii))
             KeyAscii = 0;
     });
@@ -576,7 +576,7 @@ void GeneralTab::ModeTransmitPower_KeyPress(qint16, qint16 &KeyAscii)
 
 void GeneralTab::ModeTransmitPower_KeyUp(qint16 index, qint16 &KeyCode, qint16 Shift)
 {
-    mainwindow::trapErrors(tabHandler("ModeTransmitPower_KeyUp"), [&] {
+    common::trapErrors(tabHandler("ModeTransmitPower_KeyUp"), [&] {
         save(GeneralTabKeys::TransmitPower.at(index),
              setup().ModeTransmitPower.at(std::size_t(index))->text(), "ModeTransmitPower_KeyUp");
         mainwindow::MorvaneMain::instance().ProcessFunctionKeyUp(KeyCode, Shift);
@@ -586,7 +586,7 @@ void GeneralTab::ModeTransmitPower_KeyUp(qint16 index, qint16 &KeyCode, qint16 S
 void GeneralTab::DiagModeCheck_Click()
 {
     // No guard: the load's own setting saves the key again.
-    mainwindow::trapErrors(tabHandler("DiagModeCheck_Click"), [this] {
+    common::trapErrors(tabHandler("DiagModeCheck_Click"), [this] {
         // Debugging is on at 1 only; a grayed box (2) is kept as it is.
         const Qt::CheckState state = DiagModeCheck->checkState();
         common::Common::SetDebug(state == Qt::Checked);
@@ -601,7 +601,7 @@ void GeneralTab::OpModeSelectCombo_Click(qint16 index)
 {
     // No guard: each load selection writes its key back.
     const QString name = tabHandler("OpModeSelectCombo_Click");
-    mainwindow::trapErrors(name, [&] {
+    common::trapErrors(name, [&] {
         if (index < 0 || index >= MorvaneSetup::kOpModes)
             return;
         const int entry = OpModeSelectCombo[std::size_t(index)]->currentIndex();

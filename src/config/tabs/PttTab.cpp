@@ -1,6 +1,7 @@
 // The PTT tab: the one PTT method and port every transmitter shares. The
 // owning modules apply and save each change.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
@@ -11,7 +12,6 @@
 #include "config/ModeLinks.h"
 #include "config/SetupPage.h"
 #include "config/tabs/TabWidgets.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "multiradio/MultiRadio.h"
 #include "platform/ErrorNumbers.h"
@@ -133,7 +133,7 @@ void PttTab::connectSignals()
 
 void PttTab::XmitPTTButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("XmitPTTButton_Click"), [this, index] {
+    common::trapErrors(tabHandler("XmitPTTButton_Click"), [this, index] {
         // The enabling follows the mode even while the loaders set it.
         const bool port = XmitPTTPortSel->currentIndex() > 0;
         for (SetupPage *page : setup().pages())
@@ -147,7 +147,7 @@ void PttTab::XmitPTTButton_Click(qint16 index)
 
 void PttTab::UpdatePTTPortFrameCaption()
 {
-    mainwindow::trapErrors(tabHandler("UpdatePTTPortFrameCaption"), [this] {
+    common::trapErrors(tabHandler("UpdatePTTPortFrameCaption"), [this] {
         PttPortUse use;
         use.pttMode = pttSetIndex(XmitPTTButton);
         use.rtty = pttModeSet(Index::RTTY);
@@ -164,7 +164,7 @@ void PttTab::UpdatePTTPortFrameCaption()
 
 void PttTab::XmitPTTPortSel_Click()
 {
-    mainwindow::trapErrors(tabHandler("XmitPTTPortSel_Click"), [this] {
+    common::trapErrors(tabHandler("XmitPTTPortSel_Click"), [this] {
         if (ignoringChanges())
             return;
         const qint16 port = qint16(XmitPTTPortSel->currentIndex());

@@ -2,6 +2,7 @@
 // audio channel and the desktop's mixer. The owning modules apply and save
 // each change.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
 #include "config/KeyFilters.h"
@@ -11,7 +12,6 @@
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
 #include "config/tabs/TabWidgets.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "multiradio/MultiRadio.h"
 #include "platform/ErrorNumbers.h"
@@ -173,7 +173,7 @@ void SoundcardTab::restartForSoundcard(QComboBox *list, bool output)
 
 void SoundcardTab::InputSoundcardCombo_Click()
 {
-    mainwindow::trapErrors(tabHandler("InputSoundcardCombo_Click"), [this] {
+    common::trapErrors(tabHandler("InputSoundcardCombo_Click"), [this] {
         if (!ignoringChanges())
             restartForSoundcard(InputSoundcardCombo, false);
     });
@@ -181,7 +181,7 @@ void SoundcardTab::InputSoundcardCombo_Click()
 
 void SoundcardTab::PSKRTTYOutputSoundcardCombo_Click()
 {
-    mainwindow::trapErrors(tabHandler("PSKRTTYOutputSoundcardCombo_Click"), [this] {
+    common::trapErrors(tabHandler("PSKRTTYOutputSoundcardCombo_Click"), [this] {
         if (!ignoringChanges())
             restartForSoundcard(PSKRTTYOutputSoundcardCombo, true);
     });
@@ -189,7 +189,7 @@ void SoundcardTab::PSKRTTYOutputSoundcardCombo_Click()
 
 void SoundcardTab::PhoneOutputSoundcardCombo_Click()
 {
-    mainwindow::trapErrors(tabHandler("PhoneOutputSoundcardCombo_Click"), [this] {
+    common::trapErrors(tabHandler("PhoneOutputSoundcardCombo_Click"), [this] {
         if (ignoringChanges())
             return;
         follow(modeLinks().phoneSoundcard, qint16(PhoneOutputSoundcardCombo->currentData().toInt()),
@@ -199,7 +199,7 @@ void SoundcardTab::PhoneOutputSoundcardCombo_Click()
 
 void SoundcardTab::RTTYChannel_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("RTTYChannel_Click"), [this, index] {
+    common::trapErrors(tabHandler("RTTYChannel_Click"), [this, index] {
         if (ignoringChanges())
             return;
         follow(modeLinks().rttySoundSource, index);

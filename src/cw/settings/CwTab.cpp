@@ -3,6 +3,7 @@
 // the controls and applies and saves each change; its flag guards them.
 #include "common/Combos.h"
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "config/KeyFilters.h"
@@ -13,7 +14,6 @@
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
 #include "cw/WinKeyModule.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 
@@ -437,7 +437,7 @@ void CwTab::connectSignals()
 
 void CwTab::CWKeyingMode_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("CWKeyingMode_Click"), [this, index] {
+    common::trapErrors(tabHandler("CWKeyingMode_Click"), [this, index] {
         cwDebug(QStringLiteral("CWKeyingMode_Click"));
         if (!ownerIgnores(CWXcvr::GetIgnoreCWSettingChange())) {
             cwDebug(QStringLiteral("CWKeyingMode_Click: initiating CWXcvr.UpdateCWKeyingMode"));
@@ -461,7 +461,7 @@ void CwTab::CWKeyingMode_Click(qint16 index)
 
 void CwTab::CWKeyerSerialPort_Click()
 {
-    mainwindow::trapErrors(tabHandler("CWKeyerSerialPort_Click"), [this] {
+    common::trapErrors(tabHandler("CWKeyerSerialPort_Click"), [this] {
         const int index = CWKeyerSerialPort->currentIndex();
         cwDebug(QStringLiteral("CWKeyerSerialPort_Click, ListIndex = ") + QString::number(index));
         CWXcvr::SetCWSerialPortIndex(qint16(index));
@@ -472,19 +472,19 @@ void CwTab::CWKeyerSerialPort_Click()
 
 void CwTab::CWKeyerParallelPortCombo_Click()
 {
-    mainwindow::trapErrors(tabHandler("CWKeyerParallelPortCombo_Click"),
+    common::trapErrors(tabHandler("CWKeyerParallelPortCombo_Click"),
                            [] { CWXcvr::SetCWParallelPort(); });
 }
 
 void CwTab::CWKeyerParallelPortAddress_Change()
 {
-    mainwindow::trapErrors(tabHandler("CWKeyerParallelPortAddress_Change"),
+    common::trapErrors(tabHandler("CWKeyerParallelPortAddress_Change"),
                            [] { CWXcvr::SetCWParallelPortFromAddress(); });
 }
 
 void CwTab::CWKeyerParallelPortSignal_Click()
 {
-    mainwindow::trapErrors(tabHandler("CWKeyerParallelPortSignal_Click"), [this] {
+    common::trapErrors(tabHandler("CWKeyerParallelPortSignal_Click"), [this] {
         cwDebug(QStringLiteral("CWKeyerParallelPortSignal_click"));
         CWXcvr::SetCWParallelPortSignalIndex(qint16(CWKeyerParallelPortSignal->currentIndex()));
     });
@@ -492,7 +492,7 @@ void CwTab::CWKeyerParallelPortSignal_Click()
 
 void CwTab::CWKeyerParallelPortRadioPTT_Click()
 {
-    mainwindow::trapErrors(tabHandler("CWKeyerParallelPortRadioPTT_Click"), [this] {
+    common::trapErrors(tabHandler("CWKeyerParallelPortRadioPTT_Click"), [this] {
         const bool on = CWKeyerParallelPortRadioPTT->isChecked();
         cwDebug(
             QStringLiteral("CWKeyerParallelPortRadioPTT_Click, CWKeyerParallelPortRadioPTT = ") +
@@ -514,7 +514,7 @@ void CwTab::CWKeyerParallelPortRadioPTT_Click()
 
 void CwTab::CWPTTEnableCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("CWPTTEnableCheck_Click"), [this] {
+    common::trapErrors(tabHandler("CWPTTEnableCheck_Click"), [this] {
         const bool on = CWPTTEnableCheck->isChecked();
         cwDebug(QStringLiteral("CWPTTEnableCheck_Click, MorvaneSetup.CWPTTEnableCheck.Value = ") +
                 (on ? QStringLiteral("1") : QStringLiteral("0")));
@@ -540,7 +540,7 @@ void CwTab::CWPTTOffsets_Change(qint16 index)
         box->setText(QString::number(kMaxPttOffsetMs));
         return;
     }
-    mainwindow::trapErrors(tabHandler("CWPTTOffsets_Change"), [] {
+    common::trapErrors(tabHandler("CWPTTOffsets_Change"), [] {
         if (cwModeCurrent() && cwWinKeyKeying())
             cw::WinKeyModule::SetPTTParams();
         CWXcvr::SaveCWSettings();
@@ -549,7 +549,7 @@ void CwTab::CWPTTOffsets_Change(qint16 index)
 
 void CwTab::CWPTTOffsetsUpCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("CWPTTOffsetsUpCmd_Click"), [this, index] {
+    common::trapErrors(tabHandler("CWPTTOffsetsUpCmd_Click"), [this, index] {
         QLineEdit *box = CWPTTOffsets.at(std::size_t(index));
         box->setText(QString::number(cwNumber(box, 1) + 1));
         box->setFocus();
@@ -558,7 +558,7 @@ void CwTab::CWPTTOffsetsUpCmd_Click(qint16 index)
 
 void CwTab::CWPTTOffsetsDownCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("CWPTTOffsetsDownCmd_Click"), [this, index] {
+    common::trapErrors(tabHandler("CWPTTOffsetsDownCmd_Click"), [this, index] {
         QLineEdit *box = CWPTTOffsets.at(std::size_t(index));
         const int value = cwNumber(box, 1);
         if (value > 0)
@@ -569,7 +569,7 @@ void CwTab::CWPTTOffsetsDownCmd_Click(qint16 index)
 
 void CwTab::CWWeight_Change(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("CWWeight_Change"), [this, index] {
+    common::trapErrors(tabHandler("CWWeight_Change"), [this, index] {
         if (index == kCwWordSpace && cwWinKeyKeying()) {
             QLineEdit *box = CWWeight[std::size_t(index)];
             // A box being retyped counts as the default word space.
@@ -586,7 +586,7 @@ void CwTab::CWWeight_Change(qint16 index)
 
 void CwTab::WeightUpCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("WeightUpCmd_Click"), [this, index] {
+    common::trapErrors(tabHandler("WeightUpCmd_Click"), [this, index] {
         QLineEdit *box = CWWeight.at(std::size_t(index));
         const int value = cwNumber(box, CWXcvr::SGetDefaultCWWeight(index));
         box->setText(index == kCwWordSpace && cwWinKeyKeying() ? QStringLiteral("7")
@@ -597,7 +597,7 @@ void CwTab::WeightUpCmd_Click(qint16 index)
 
 void CwTab::WeightDownCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("WeightDownCmd_Click"), [this, index] {
+    common::trapErrors(tabHandler("WeightDownCmd_Click"), [this, index] {
         QLineEdit *box = CWWeight.at(std::size_t(index));
         const int value = cwNumber(box, CWXcvr::SGetDefaultCWWeight(index));
         box->setText(index == kCwWordSpace && cwWinKeyKeying() ? QStringLiteral("6")
@@ -608,12 +608,12 @@ void CwTab::WeightDownCmd_Click(qint16 index)
 
 void CwTab::CWSettingsCheck_Click(const char *handler)
 {
-    mainwindow::trapErrors(tabHandler(handler), [] { CWXcvr::SaveCWSettings(); });
+    common::trapErrors(tabHandler(handler), [] { CWXcvr::SaveCWSettings(); });
 }
 
 void CwTab::CutCWMacrosCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("CutCWMacrosCheck_Click"), [this] {
+    common::trapErrors(tabHandler("CutCWMacrosCheck_Click"), [this] {
         for (QRadioButton *option : CutZero)
             option->setEnabled(CutCWMacrosCheck->isChecked());
         CWXcvr::SaveCWSettings();
@@ -622,7 +622,7 @@ void CwTab::CutCWMacrosCheck_Click()
 
 void CwTab::CWDisplayTransmittedCharactersCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("CWDisplayTransmittedCharactersCheck_Click"), [this] {
+    common::trapErrors(tabHandler("CWDisplayTransmittedCharactersCheck_Click"), [this] {
         CWXcvr::SaveCWSettings();
         if (!cwModeCurrent())
             return;
@@ -636,13 +636,13 @@ void CwTab::CWDisplayTransmittedCharactersCheck_Click()
 
 void CwTab::CWKeyboardButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("CWKeyboardButton_Click"),
+    common::trapErrors(tabHandler("CWKeyboardButton_Click"),
                            [index] { CWXcvr::SaveCWKeyboardMode(index); });
 }
 
 void CwTab::CWOffset_Change()
 {
-    mainwindow::trapErrors(tabHandler("CWOffset_Change"), [] {
+    common::trapErrors(tabHandler("CWOffset_Change"), [] {
         CWXcvr::SaveCWOffset();
         CWXcvr::UpdateReceiveFrequency();
     });
@@ -650,7 +650,7 @@ void CwTab::CWOffset_Change()
 
 void CwTab::CWXcvrModeCombo_Click()
 {
-    mainwindow::trapErrors(tabHandler("CWXcvrModeCombo_Click"), [] { CWXcvr::NewXcvrMode(); });
+    common::trapErrors(tabHandler("CWXcvrModeCombo_Click"), [] { CWXcvr::NewXcvrMode(); });
 }
 
 void CwTab::showPttMode(qint16 mode, bool port)

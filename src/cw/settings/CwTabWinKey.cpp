@@ -1,6 +1,7 @@
 // The CW tab's WinKey frame: each change goes to a connected keyer chip as
 // one command, then everything is saved by the CW transceiver.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "config/KeyFilters.h"
 #include "config/NumberRanges.h"
@@ -9,7 +10,6 @@
 #include "config/tabs/TabWidgets.h"
 #include "cw/CWXcvr.h"
 #include "cw/WinKeyModule.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 
 #include <QButtonGroup>
@@ -280,7 +280,7 @@ void CwTab::connectWinKeySignals()
 void CwTab::WinKeyOutputPortCheck_Click(qint16 port)
 {
     const QString name = QStringLiteral("WinKeyOutputPort%1Check").arg(port);
-    mainwindow::trapErrors(
+    common::trapErrors(
         QStringLiteral("MorvaneSetup.") + name + QStringLiteral("_Click"), [this, port, &name] {
             QCheckBox *box = port == 1 ? WinKeyOutputPort1Check : WinKeyOutputPort2Check;
             common::Common::DebugLog(QStringLiteral("MorvaneSetup.") + name +
@@ -293,7 +293,7 @@ void CwTab::WinKeyOutputPortCheck_Click(qint16 port)
 
 void CwTab::WinKeyPinConfig_Click(const char *handler)
 {
-    mainwindow::trapErrors(tabHandler(handler), [] {
+    common::trapErrors(tabHandler(handler), [] {
         WinKeyModule::UpdatePinConfigRegister();
         cw::CWXcvr::SaveCWSettings();
     });
@@ -301,7 +301,7 @@ void CwTab::WinKeyPinConfig_Click(const char *handler)
 
 void CwTab::WinKeyPaddle_Click(const char *handler)
 {
-    mainwindow::trapErrors(tabHandler(handler), [] {
+    common::trapErrors(tabHandler(handler), [] {
         WinKeyModule::UpdateWinkeyPaddleMode();
         cw::CWXcvr::SaveCWSettings();
     });
@@ -309,7 +309,7 @@ void CwTab::WinKeyPaddle_Click(const char *handler)
 
 void CwTab::SpeedPot_Change(const char *handler)
 {
-    mainwindow::trapErrors(tabHandler(handler), [] {
+    common::trapErrors(tabHandler(handler), [] {
         WinKeyModule::UpdateSpeedPotParameters();
         cw::CWXcvr::SaveCWSettings();
     });
@@ -317,7 +317,7 @@ void CwTab::SpeedPot_Change(const char *handler)
 
 void CwTab::CWWinkKeySidetoneSelector_Click()
 {
-    mainwindow::trapErrors(tabHandler("CWWinkKeySidetoneSelector_Click"), [] {
+    common::trapErrors(tabHandler("CWWinkKeySidetoneSelector_Click"), [] {
         WinKeyModule::UpdateSidetoneParams();
         cw::CWXcvr::SaveCWSettings();
     });
@@ -325,7 +325,7 @@ void CwTab::CWWinkKeySidetoneSelector_Click()
 
 void CwTab::CWWinKeyPaddleOnlySideTone_Click()
 {
-    mainwindow::trapErrors(tabHandler("CWWinKeyPaddleOnlySideTone_Click"), [this] {
+    common::trapErrors(tabHandler("CWWinKeyPaddleOnlySideTone_Click"), [this] {
         common::Common::DebugLog(
             QStringLiteral("CWWinKeyPaddleOnlySideTone_Click, "
                            "MorvaneSetup.CWWinKeyPaddleOnlySideTone.Value = ") +
@@ -337,7 +337,7 @@ void CwTab::CWWinKeyPaddleOnlySideTone_Click()
 
 void CwTab::CWWinKeySideTone_Click()
 {
-    mainwindow::trapErrors(tabHandler("CWWinKeySideTone_Click"), [this] {
+    common::trapErrors(tabHandler("CWWinKeySideTone_Click"), [this] {
         common::Common::DebugLog(
             QStringLiteral(
                 "MorvaneSetup.CWWinKeySideTone_Click, MorvaneSetup.CWWinKeySideTone.Value = ") +
@@ -355,7 +355,7 @@ void CwTab::WinKeyTiming_Change(WinKeyTiming box)
     static const char *const handlers[] = {
         "FarnsworthWPM_Change", "WinKeyCompensation_Change", "WinKeyFirstExtension_Change",
         "WinKeyDotDashRatio_Change", "WinKeyPaddleSwitchPoint_Change"};
-    mainwindow::trapErrors(tabHandler(handlers[int(box)]), [box] {
+    common::trapErrors(tabHandler(handlers[int(box)]), [box] {
         const bool cwCurrent =
             mainwindow::MorvaneMain::instance().modes.isMode(common::OperatingMode::CW);
         if (cwCurrent && cwKeyingMode() == CWKeyingMode::WinKey) {

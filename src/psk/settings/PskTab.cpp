@@ -3,6 +3,7 @@
 // the transceiver mode for PSK and the sound card's clock correction. The
 // PSK transceiver applies and saves each change.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "config/KeyFilters.h"
 #include "config/NumberRanges.h"
 #include "config/LiveSettings.h"
@@ -12,7 +13,6 @@
 #include "config/tabs/TabWidgets.h"
 #include "config/XcvrModeTable.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "platform/KeyAdapter.h"
 #include "psk/PSKXcvr.h"
@@ -402,7 +402,7 @@ QSlider *PskTab::pskSlider(int which) const
 qint16 PskTab::GetReceiveSquelchSpeed()
 {
     qint16 speed = 0;
-    mainwindow::trapErrors(tabHandler("GetReceiveSquelchSpeed"), [&] {
+    common::trapErrors(tabHandler("GetReceiveSquelchSpeed"), [&] {
         if (RcvSquelchSpeedButton[0]->isChecked())
             speed = 0;
         else if (RcvSquelchSpeedButton[1]->isChecked())
@@ -415,7 +415,7 @@ qint16 PskTab::GetReceiveSquelchSpeed()
 
 void PskTab::DisplayAppropriateSquelchControls()
 {
-    mainwindow::trapErrors(tabHandler("DisplayAppropriateSquelchControls"), [this] {
+    common::trapErrors(tabHandler("DisplayAppropriateSquelchControls"), [this] {
         const bool slider = RcvSquelchSpeedButton[2]->isChecked();
         if (!slider && !RcvSquelchSpeedButton[0]->isChecked() &&
             !RcvSquelchSpeedButton[1]->isChecked())
@@ -438,7 +438,7 @@ QString sliderHandler(const QSlider *slider, const char *event)
 
 void PskTab::PskSlider_Change(int which)
 {
-    mainwindow::trapErrors(sliderHandler(pskSlider(which), "Change"), [this, which] {
+    common::trapErrors(sliderHandler(pskSlider(which), "Change"), [this, which] {
         const int value = pskSlider(which)->value();
         m_pskSliderLabels[std::size_t(which)]->setText(QString::number(value));
         if (which != int(PskSlider::AFCLimit))
@@ -460,7 +460,7 @@ void PskTab::PskSlider_Click(int which)
 
 void PskTab::applySlider(int which, const char *event)
 {
-    mainwindow::trapErrors(sliderHandler(pskSlider(which), event), [this, which] {
+    common::trapErrors(sliderHandler(pskSlider(which), event), [this, which] {
         if (ignoringChanges())
             return;
         switch (PskSlider(which)) {
@@ -517,7 +517,7 @@ void PskTab::PskSlider_Scroll(int which)
 
 void PskTab::DopplerAFCCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("DopplerAFCCmd_Click"), [this] {
+    common::trapErrors(tabHandler("DopplerAFCCmd_Click"), [this] {
         PSKXcvr::SetNonDopplerAFC(qint16(RcvAFCLimitSlider->value()));
         RcvAFCLimitSlider->setValue(PSKXcvr::GetAFCDopplerValue());
         PSKXcvr::SaveRcvAFCLimitParameter();
@@ -526,7 +526,7 @@ void PskTab::DopplerAFCCmd_Click()
 
 void PskTab::RcvSquelchSpeedButton_Click(qint16)
 {
-    mainwindow::trapErrors(tabHandler("RcvSquelchSpeedButton_Click"), [this] {
+    common::trapErrors(tabHandler("RcvSquelchSpeedButton_Click"), [this] {
         if (ignoringChanges())
             return;
         PSKXcvr::SetReceiveSquelch(GetReceiveSquelchSpeed());
@@ -537,7 +537,7 @@ void PskTab::RcvSquelchSpeedButton_Click(qint16)
 
 void PskTab::RcvDisplayButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("RcvDisplayButton_Click"), [this, index] {
+    common::trapErrors(tabHandler("RcvDisplayButton_Click"), [this, index] {
         if (ignoringChanges())
             return;
         display::PSKDisplay::UpdateFreqmarkerDisplay();
@@ -549,7 +549,7 @@ void PskTab::RcvDisplayButton_Click(qint16 index)
 
 void PskTab::WaterfallColorButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("WaterfallColorButton_Click"), [this, index] {
+    common::trapErrors(tabHandler("WaterfallColorButton_Click"), [this, index] {
         if (ignoringChanges())
             return;
         PSKXcvr::SaveWaterfallColorParameter(index);
@@ -559,7 +559,7 @@ void PskTab::WaterfallColorButton_Click(qint16 index)
 
 void PskTab::WaterfallChannelIDButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("WaterfallChannelIDButton_Click"), [this, index] {
+    common::trapErrors(tabHandler("WaterfallChannelIDButton_Click"), [this, index] {
         if (ignoringChanges())
             return;
         display::PSKDisplay::UpdateFreqmarkerDisplay();
@@ -592,7 +592,7 @@ private:
 
 void PskTab::RcvModeButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("RcvModeButton_Click"), [this, index] {
+    common::trapErrors(tabHandler("RcvModeButton_Click"), [this, index] {
         const bool qpsk = index == 1 || index == 2;
         PSKXcvr::UpdateXCVRMode(index == 2 || index == 5 ? 0 : 1);
         pskMainWindow().psk().SwitchModulationCmd->setToolTip(
@@ -624,7 +624,7 @@ void PskTab::RcvModeButton_Click(qint16 index)
 
 void PskTab::XmitModeButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("XmitModeButton_Click"), [this, index] {
+    common::trapErrors(tabHandler("XmitModeButton_Click"), [this, index] {
         PSKXcvr::UpdateTransmitModulation(index);
         PSKXcvr::SaveXmitModulationParameter();
         if (ignoringChanges())
@@ -647,7 +647,7 @@ void PskTab::XmitModeButton_Click(qint16 index)
 
 void PskTab::XmitCWIDButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("XmitCWIDButton_Click"), [this, index] {
+    common::trapErrors(tabHandler("XmitCWIDButton_Click"), [this, index] {
         if (ignoringChanges())
             return;
         PSKXcvr::UpdateTransmitCWIDSpeed(index);
@@ -657,7 +657,7 @@ void PskTab::XmitCWIDButton_Click(qint16 index)
 
 void PskTab::XmitCWID_Change()
 {
-    mainwindow::trapErrors(tabHandler("XmitCWID_Change"), [this] {
+    common::trapErrors(tabHandler("XmitCWID_Change"), [this] {
         if (ignoringChanges())
             return;
         PSKXcvr::SetTransmitCWID(XmitCWID->text());
@@ -668,7 +668,7 @@ void PskTab::XmitCWID_Change()
 void PskTab::PSKModeButton_Click(qint16 index)
 {
     // No guard: the loader's selection re-sends the transceiver mode.
-    mainwindow::trapErrors(tabHandler("PSKModeButton_Click"), [index] {
+    common::trapErrors(tabHandler("PSKModeButton_Click"), [index] {
         if (pskPskVariant() >= 0)
             PSKXcvr::UpdateXCVRMode(PSKXcvr::GetSideband());
         PSKXcvr::SavePSKModeSetting(index);
@@ -677,19 +677,19 @@ void PskTab::PSKModeButton_Click(qint16 index)
 
 void PskTab::OptimalOffset_Change()
 {
-    mainwindow::trapErrors(tabHandler("OptimalOffset_Change"),
+    common::trapErrors(tabHandler("OptimalOffset_Change"),
                            [] { PSKXcvr::SaveOptimalOffsetParameter(); });
 }
 
 void PskTab::XmitOffset_Change()
 {
-    mainwindow::trapErrors(tabHandler("XmitOffset_Change"),
+    common::trapErrors(tabHandler("XmitOffset_Change"),
                            [] { PSKXcvr::SaveXmitOffsetParameter(); });
 }
 
 void PskTab::PSKOffset_KeyUp()
 {
-    mainwindow::trapErrors(tabHandler("PSKOffset_KeyUp"), [] {
+    common::trapErrors(tabHandler("PSKOffset_KeyUp"), [] {
         PSKXcvr::DrawFrequencyScale();
         PSKXcvr::UpdateReceiveFrequency();
         PSKXcvr::RecomputeTransmitFrequency();
@@ -699,7 +699,7 @@ void PskTab::PSKOffset_KeyUp()
 
 void PskTab::ClockAdjust_Change()
 {
-    mainwindow::trapErrors(tabHandler("ClockAdjust_Change"), [this] {
+    common::trapErrors(tabHandler("ClockAdjust_Change"), [this] {
         const std::optional<qint32> ppm = psk::clockAdjustment(ClockAdjust->text());
         if (ppm && std::abs(qint64(*ppm)) > psk::kMaxClockAdjustPpm && !ignoringChanges()) {
             // The engine would refuse it: the box keeps the last value it took.
@@ -723,7 +723,7 @@ void PskTab::ClockAdjust_Change()
 
 void PskTab::PSKMarkerFreq_Change(qint16)
 {
-    mainwindow::trapErrors(tabHandler("PSKMarkerFreq_Change"), [] {
+    common::trapErrors(tabHandler("PSKMarkerFreq_Change"), [] {
         if (pskPskVariant() >= 0)
             PSKXcvr::DrawFrequencyScale();
     });
@@ -731,7 +731,7 @@ void PskTab::PSKMarkerFreq_Change(qint16)
 
 void PskTab::PSKMarkerFreq_DblClick(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("PSKMarkerFreq_DblClick"),
+    common::trapErrors(tabHandler("PSKMarkerFreq_DblClick"),
                            [this, index] { PSKMarkerFreq.at(std::size_t(index))->clear(); });
 }
 

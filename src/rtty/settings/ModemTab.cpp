@@ -1,6 +1,7 @@
 // The External Modem tab: the modem switch, its model, speed, shift,
 // reversal and unshift-on-space, its modulation with transceiver modes and
 // offsets, and its serial port. The modem's module applies and saves.
+#include "common/ErrorTrap.h"
 #include "config/KeyFilters.h"
 #include "config/NumberRanges.h"
 #include "config/LiveSettings.h"
@@ -10,7 +11,6 @@
 #include "rtty/settings/RttyTab.h"
 #include "config/tabs/TabWidgets.h"
 #include "cw/CWXcvr.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
 #include "platform/KeyAdapter.h"
@@ -171,7 +171,7 @@ void ModemTab::connectSignals()
 
 void ModemTab::RTTYModemEnabled_Click()
 {
-    mainwindow::trapErrors(tabHandler("RTTYModemEnabled_Click"), [] {
+    common::trapErrors(tabHandler("RTTYModemEnabled_Click"), [] {
         RTTYXcvr::UpdateTuneVisibility();
         RTTYModemModule::EnableClick();
     });
@@ -179,31 +179,31 @@ void ModemTab::RTTYModemEnabled_Click()
 
 void ModemTab::RTTYModemModel_Click()
 {
-    mainwindow::trapErrors(tabHandler("RTTYModemModel_Click"),
+    common::trapErrors(tabHandler("RTTYModemModel_Click"),
                            [] { RTTYModemModule::ModelChange(); });
 }
 
 void ModemTab::RTTYModemSpeedCombo_Click()
 {
-    mainwindow::trapErrors(tabHandler("RTTYModemSpeedCombo_Click"),
+    common::trapErrors(tabHandler("RTTYModemSpeedCombo_Click"),
                            [] { RTTYModemModule::SpeedChange(); });
 }
 
 void ModemTab::RTTYModemShiftCombo_Click()
 {
-    mainwindow::trapErrors(tabHandler("RTTYModemShiftCombo_Click"),
+    common::trapErrors(tabHandler("RTTYModemShiftCombo_Click"),
                            [] { RTTYModemModule::ShiftChange(); });
 }
 
 void ModemTab::RTTYModemUSOSCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("RTTYModemUSOSCheck_Click"),
+    common::trapErrors(tabHandler("RTTYModemUSOSCheck_Click"),
                            [] { RTTYModemModule::SetUSOS(); });
 }
 
 void ModemTab::RTTYModemReverseCheck_Click(bool transmit)
 {
-    mainwindow::trapErrors(tabHandler(transmit ? "RTTYModemReverseXmitCheck_Click"
+    common::trapErrors(tabHandler(transmit ? "RTTYModemReverseXmitCheck_Click"
                                                  : "RTTYModemReverseRcvCheck_Click"),
                            [this, transmit] {
                                QCheckBox *box = transmit ? RTTYModemReverseXmitCheck
@@ -239,7 +239,7 @@ void ModemTab::RTTYModemOptimalOffset_KeyUp()
 
 void ModemTab::ModemPortSel_Click()
 {
-    mainwindow::trapErrors(tabHandler("ModemPortSel_Click"), [this] {
+    common::trapErrors(tabHandler("ModemPortSel_Click"), [this] {
         const qint16 port = qint16(ModemPortSel->currentIndex());
         captionCwExternalModem(port);
         rtty::RTTYComm::instance().SetModemPort(port);
@@ -250,7 +250,7 @@ void ModemTab::ModemLineSel_Click(ModemLine which)
 {
     static const char *const names[] = {"ModemSpeedSel_Click", "ModemWordlenSel_Click",
                                         "ModemStopBitsSel_Click", "ModemParitySel_Click"};
-    mainwindow::trapErrors(tabHandler(names[int(which)]), [this, which] {
+    common::trapErrors(tabHandler(names[int(which)]), [this, which] {
         rtty::RTTYComm &comm = rtty::RTTYComm::instance();
         switch (which) {
         case ModemLine::Speed:
@@ -267,13 +267,13 @@ void ModemTab::ModemLineSel_Click(ModemLine which)
 
 void ModemTab::ResetRttyModemCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("ResetRTTYModemCmd_Click"),
+    common::trapErrors(tabHandler("ResetRTTYModemCmd_Click"),
                            [] { RTTYModemModule::ResetRTTYModem(); });
 }
 
 void ModemTab::TransmitPaneControlChars_Click()
 {
-    mainwindow::trapErrors(tabHandler("TransmitPaneControlChars_Click"),
+    common::trapErrors(tabHandler("TransmitPaneControlChars_Click"),
                            [] { cw::CWXcvr::UpdateCWAutoStartStop(); });
 }
 

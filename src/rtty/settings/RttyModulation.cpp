@@ -1,10 +1,10 @@
 #include "rtty/settings/RttyModulation.h"
 #include "config/tabs/PttTab.h"
 
+#include "common/ErrorTrap.h"
 #include "rtty/settings/RTTYModulationGrid.h"
 #include "rtty/settings/ModemTab.h"
 #include "rtty/settings/RttyTab.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
@@ -32,7 +32,7 @@ QString handler(RttyPath path, const char *engine, const char *modem)
 void ModeButton_Click(MorvaneSetup &setup, RttyPath path, qint16 index)
 {
     const bool engine = path == RttyPath::Engine;
-    mainwindow::trapErrors(handler(path, "MMTTYModeButton_Click", "RTTYModemModeButton_Click"),
+    common::trapErrors(handler(path, "MMTTYModeButton_Click", "RTTYModemModeButton_Click"),
                            [&setup, engine, index] {
         if (engine)
             MMTTYModule::SaveRTTYXcvrModeSetting();
@@ -63,7 +63,7 @@ void ModeButton_Click(MorvaneSetup &setup, RttyPath path, qint16 index)
 
 void XcvrModeCombo_Click(RttyPath path)
 {
-    mainwindow::trapErrors(handler(path, "MMTTYXcvrModeCombo_Click",
+    common::trapErrors(handler(path, "MMTTYXcvrModeCombo_Click",
                                    "RTTYModemXcvrModeCombo_Click"),
                            [] {
                                RTTYXcvr::NewXcvrModeString();
@@ -73,7 +73,7 @@ void XcvrModeCombo_Click(RttyPath path)
 
 void ModeOffset_KeyUp(RttyPath path)
 {
-    mainwindow::trapErrors(handler(path, "RTTYModeOffset_KeyUp", "RTTYModemModeOffset_KeyUp"),
+    common::trapErrors(handler(path, "RTTYModeOffset_KeyUp", "RTTYModemModeOffset_KeyUp"),
                            [path] {
                                if (path == RttyPath::Engine) {
                                    MMTTYModule::DrawFrequencyScale();
@@ -88,7 +88,7 @@ void ModeOffset_KeyUp(RttyPath path)
 
 void OptimalOffset_KeyUp(RttyPath path)
 {
-    mainwindow::trapErrors(handler(path, "RTTYOptimalOffset_KeyUp", "RTTYModemOptimalOffset_KeyUp"),
+    common::trapErrors(handler(path, "RTTYOptimalOffset_KeyUp", "RTTYModemOptimalOffset_KeyUp"),
                            [path] {
                                if (path == RttyPath::Engine)
                                    RTTYXcvr::SaveMMTTYOptimalOffsets();

@@ -2,6 +2,7 @@
 // offsets, FSK keying, speed, shift, reversal, keyboard and auto format, and
 // the decoder. The engine's module applies and saves each change.
 #include "common/Common.h"
+#include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/DoubleClick.h"
 #include "config/NumberRanges.h"
@@ -13,7 +14,6 @@
 #include "rtty/settings/ModemTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/TabWidgets.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
 #include "platform/CallJournal.h"
@@ -329,7 +329,7 @@ void RttyTab::connectSignals()
 
 void RttyTab::MMTTYEnabled_Click()
 {
-    mainwindow::trapErrors(tabHandler("MMTTYEnabled_Click"), [this] {
+    common::trapErrors(tabHandler("MMTTYEnabled_Click"), [this] {
         MMTTYModule::EnableClick();
         setup().ptt().UpdatePTTPortFrameCaption();
         RTTYXcvr::UpdateTuneVisibility();
@@ -348,7 +348,7 @@ void RttyTab::MMTTYXcvrModeCombo_Click(qint16)
 
 void RttyTab::FSKPortCombo_Click()
 {
-    mainwindow::trapErrors(tabHandler("FSKPortCombo_Click"), [this] {
+    common::trapErrors(tabHandler("FSKPortCombo_Click"), [this] {
         if (MMTTYModule::GetInitializingMMTTY())
             return;
         if (!common::Common::SaveSetting(common::RTTYTabKeys::FSKPortName,
@@ -369,7 +369,7 @@ void RttyTab::FSKPortCombo_Click()
 
 void RttyTab::UpdateFSKControlCmd_Click()
 {
-    mainwindow::trapErrors(tabHandler("UpdateFSKControlCmd_Click"), [this] {
+    common::trapErrors(tabHandler("UpdateFSKControlCmd_Click"), [this] {
         MMTTYModule::PopulateFSKSelector(FSKPortCombo);
         multiradio::MultiRadio::instance().PopulateFSKSelectors();
     });
@@ -377,7 +377,7 @@ void RttyTab::UpdateFSKControlCmd_Click()
 
 void RttyTab::MMTTYSpeed_Change()
 {
-    mainwindow::trapErrors(tabHandler("MMTTYSpeed_Change"), [] {
+    common::trapErrors(tabHandler("MMTTYSpeed_Change"), [] {
         if (!ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick())) {
             MMTTYModule::NewSpeed();
             // Kept at once: a speed typed and then a restart would lose it.
@@ -388,7 +388,7 @@ void RttyTab::MMTTYSpeed_Change()
 
 void RttyTab::MMTTYShift_Change()
 {
-    mainwindow::trapErrors(tabHandler("MMTTYShift_Change"), [this] {
+    common::trapErrors(tabHandler("MMTTYShift_Change"), [this] {
         const platform::Result<qint16> value = platform::textToInt16(MMTTYShift->text());
         const qint16 shift = value ? *value : kDefaultShiftHz;
         const QString text = QString::number(shift);
@@ -404,7 +404,7 @@ void RttyTab::MMTTYShift_Change()
 void RttyTab::MMTTYReverseCheck_Click(bool transmit)
 {
     const char *name = transmit ? "MMTTYReverseXmitCheck_Click" : "MMTTYReverseRcvCheck_Click";
-    mainwindow::trapErrors(tabHandler(name), [this, transmit] {
+    common::trapErrors(tabHandler(name), [this, transmit] {
         QCheckBox *box = transmit ? MMTTYReverseXmitCheck : MMTTYReverseRcvCheck;
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
             main->rtty().MirrorRTTYReverse(0, transmit, box->isChecked());
@@ -420,7 +420,7 @@ void RttyTab::MMTTYReverseCheck_Click(bool transmit)
 
 void RttyTab::MMTTYUSOSCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("MMTTYUSOSCheck_Click"), [this] {
+    common::trapErrors(tabHandler("MMTTYUSOSCheck_Click"), [this] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         MMTTYModule::SetSwitch(rtty::EngineWord::USOSBit, MMTTYUSOSCheck->isChecked());
@@ -430,7 +430,7 @@ void RttyTab::MMTTYUSOSCheck_Click()
 
 void RttyTab::MMTTYParameter_Click(const char *handler)
 {
-    mainwindow::trapErrors(tabHandler(handler), [] { MMTTYModule::SaveMMTTYParameters(); });
+    common::trapErrors(tabHandler(handler), [] { MMTTYModule::SaveMMTTYParameters(); });
 }
 
 void RttyTab::RTTYModeOffset_KeyUp()
@@ -445,13 +445,13 @@ void RttyTab::RTTYOptimalOffset_KeyUp()
 
 void RttyTab::SorrelinEnabled_Click()
 {
-    mainwindow::trapErrors(tabHandler("SorrelinEnabled_Click"),
+    common::trapErrors(tabHandler("SorrelinEnabled_Click"),
                            [] { rtty::SorrelinModule::SaveSorrelinEnabled(); });
 }
 
 void RttyTab::SorrelinSelector_Click()
 {
-    mainwindow::trapErrors(tabHandler("SorrelinSelector_Click"), [this] {
+    common::trapErrors(tabHandler("SorrelinSelector_Click"), [this] {
         rtty::SorrelinModule::SaveSorrelinFilename();
         // A newly chosen decoder is switched on again by the operator.
         SorrelinEnabled->setChecked(false);
@@ -460,7 +460,7 @@ void RttyTab::SorrelinSelector_Click()
 
 void RttyTab::MMTTYConfigCmd_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("MMTTYConfigCmd_Click"), [index] {
+    common::trapErrors(tabHandler("MMTTYConfigCmd_Click"), [index] {
         if (index == 0) {
             MMTTYModule::ShowConfigWindow();
         } else if (index == 1) {
@@ -474,7 +474,7 @@ void RttyTab::MMTTYConfigCmd_Click(qint16 index)
 
 void RttyTab::RTTYMarkerFreq_Change(qint16)
 {
-    mainwindow::trapErrors(tabHandler("RTTYMarkerFreq_Change"), [] {
+    common::trapErrors(tabHandler("RTTYMarkerFreq_Change"), [] {
         const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (main && main->ModeIsRTTY())
             rtty::MMTTYModule::DrawFrequencyScale();

@@ -1,8 +1,8 @@
 // The RTTY tab's engine-window and tuning-display frames. The window options
 // take effect when the engine starts, so a running engine is restarted.
+#include "common/ErrorTrap.h"
 #include "rtty/settings/RttyTab.h"
 #include "config/tabs/TabWidgets.h"
-#include "mainwindow/ErrorTrap.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/MMTTYEngineWords.h"
 #include "rtty/MMTTYModule.h"
@@ -28,7 +28,7 @@ bool engineRttyModeSet()
 
 void RttyTab::MMTTYEngineWindowEnabled_Click()
 {
-    mainwindow::trapErrors(tabHandler("MMTTYEngineWindowEnabled_Click"), [this] {
+    common::trapErrors(tabHandler("MMTTYEngineWindowEnabled_Click"), [this] {
         MMTTYModule::SaveMMTTYEngineWindowEnabled();
         if (!MMTTYEnabled->isChecked() || !engineRttyModeSet())
             return;
@@ -42,7 +42,7 @@ void RttyTab::MMTTYEngineWindowEnabled_Click()
 
 void RttyTab::MMTTYOnTopCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("MMTTYOnTopCheck_Click"), [this] {
+    common::trapErrors(tabHandler("MMTTYOnTopCheck_Click"), [this] {
         MMTTYModule::SaveMMTTYEngineOnTop();
         if (!MMTTYEnabled->isChecked() || !engineRttyModeSet() ||
             !MMTTYEngineWindowEnabled->isChecked())
@@ -56,13 +56,13 @@ void RttyTab::MMTTYOnTopCheck_Click()
 
 void RttyTab::MMTTYAutoMinimizeCheck_Click()
 {
-    mainwindow::trapErrors(tabHandler("MMTTYAutoMinimizeCheck_Click"),
+    common::trapErrors(tabHandler("MMTTYAutoMinimizeCheck_Click"),
                            [] { MMTTYModule::SaveMMTTYAutoMinimize(); });
 }
 
 void RttyTab::MMTTYEngineXYSize_Click()
 {
-    mainwindow::trapErrors(tabHandler("MMTTYEngineXYSize_Click"), [] {
+    common::trapErrors(tabHandler("MMTTYEngineXYSize_Click"), [] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         MMTTYModule::SaveMMTTYEngineXYSize();
@@ -72,7 +72,7 @@ void RttyTab::MMTTYEngineXYSize_Click()
 
 void RttyTab::MMTTY_XYQuality_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("MMTTY_XYQuality_Click"), [index] {
+    common::trapErrors(tabHandler("MMTTY_XYQuality_Click"), [index] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         MMTTYModule::SetXYQuality(index);
@@ -82,7 +82,7 @@ void RttyTab::MMTTY_XYQuality_Click(qint16 index)
 
 void RttyTab::MMTTYEngineFFTWidth_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("MMTTYEngineFFTWidth_Click"), [index] {
+    common::trapErrors(tabHandler("MMTTYEngineFFTWidth_Click"), [index] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         MMTTYModule::SetMMTTYEngineFFTWidth(index);
@@ -92,7 +92,7 @@ void RttyTab::MMTTYEngineFFTWidth_Click(qint16 index)
 
 void RttyTab::MMTTYRcvDisplayButton_Click(qint16)
 {
-    mainwindow::trapErrors(tabHandler("MMTTYRcvDisplayButton_Click"), [] {
+    common::trapErrors(tabHandler("MMTTYRcvDisplayButton_Click"), [] {
         if (!ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             MMTTYModule::SaveRcvDisplaySetting();
     });
@@ -101,7 +101,7 @@ void RttyTab::MMTTYRcvDisplayButton_Click(qint16)
 void RttyTab::RttySlider_Change(RttySlider which)
 {
     const bool gain = which == RttySlider::Gain;
-    mainwindow::trapErrors(tabHandler(gain ? "MMTTYRcvIntensitySlider_Change"
+    common::trapErrors(tabHandler(gain ? "MMTTYRcvIntensitySlider_Change"
                                               : "MMTTYWaterfallTraceWidthSlider_Change"),
                            [this, gain] {
                                if (gain)
@@ -116,7 +116,7 @@ void RttyTab::RttySlider_Change(RttySlider which)
 void RttyTab::RttySlider_Scroll(RttySlider which)
 {
     const bool gain = which == RttySlider::Gain;
-    mainwindow::trapErrors(tabHandler(gain ? "MMTTYRcvIntensitySlider_Scroll"
+    common::trapErrors(tabHandler(gain ? "MMTTYRcvIntensitySlider_Scroll"
                                               : "MMTTYWaterfallTraceWidthSlider_Scroll"),
                            [this, which, gain] {
                                refreshThenApply([this, which] { RttySlider_Change(which); },
@@ -132,7 +132,7 @@ void RttyTab::RttySlider_Scroll(RttySlider which)
 void RttyTab::RttySlider_Click(RttySlider which)
 {
     const bool gain = which == RttySlider::Gain;
-    mainwindow::trapErrors(tabHandler(gain ? "MMTTYRcvIntensitySlider_Click"
+    common::trapErrors(tabHandler(gain ? "MMTTYRcvIntensitySlider_Click"
                                               : "MMTTYWaterfallTraceWidthSlider_Click"),
                            [this, gain] {
                                if (ignoringChanges())
@@ -146,7 +146,7 @@ void RttyTab::RttySlider_Click(RttySlider which)
 
 void RttyTab::MMTTYWaterfallColorButton_Click(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("MMTTYWaterfallColorButton_Click"), [this, index] {
+    common::trapErrors(tabHandler("MMTTYWaterfallColorButton_Click"), [this, index] {
         if (ignoringChanges())
             return;
         MMTTYModule::SaveWaterfallColorParameter(index);
@@ -156,7 +156,7 @@ void RttyTab::MMTTYWaterfallColorButton_Click(qint16 index)
 
 void RttyTab::MMTTYXYDisplayEnabled_Click()
 {
-    mainwindow::trapErrors(tabHandler("MMTTYXYDisplayEnabled_Click"), [this] {
+    common::trapErrors(tabHandler("MMTTYXYDisplayEnabled_Click"), [this] {
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         MMTTYModule::SetDisplay(rtty::EngineWord::XYDisplayBit, MMTTYXYDisplayEnabled->isChecked());
@@ -175,7 +175,7 @@ void RttyTab::MMTTYXYDisplayReversed_Click()
 
 void RttyTab::RTTYMarkerFreq_DblClick(qint16 index)
 {
-    mainwindow::trapErrors(tabHandler("RTTYMarkerFreq_DblClick"), [this, index] {
+    common::trapErrors(tabHandler("RTTYMarkerFreq_DblClick"), [this, index] {
         // The Change handler redraws the scale without that marker.
         RTTYMarkerFreq[std::size_t(index)]->clear();
     });
