@@ -363,7 +363,8 @@ void TransmitPane::Keyboard_MouseDown(qint16 Button, qint16 Shift, float X, floa
 
 void TransmitPane::KeyDownTimer_Timer()
 {
-    common::trapErrors(QStringLiteral("MorvaneMain.SKeyDownTimer_Timer"), [&] { KeyDownTimer.stop(); });
+    common::trapErrors(QStringLiteral("MorvaneMain.SKeyDownTimer_Timer"),
+                       [&] { KeyDownTimer.stop(); });
 }
 
 void TransmitPane::ShiftInsTimer_Timer()

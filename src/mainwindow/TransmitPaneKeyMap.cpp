@@ -166,7 +166,8 @@ void TransmitPane::F10Timer_Timer()
 
 void TransmitPane::HandleSendkeyTimer()
 {
-    common::trapErrors(QStringLiteral("MorvaneMain.HandleSendkeyTimer"), [&] { SendkeyPending = false; });
+    common::trapErrors(QStringLiteral("MorvaneMain.HandleSendkeyTimer"),
+                       [&] { SendkeyPending = false; });
 }
 
 } // namespace mainwindow
