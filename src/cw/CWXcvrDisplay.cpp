@@ -39,7 +39,6 @@ qint32 DisplayQueueCount()
 
 void Enqueue(quint8 code)
 {
-    detail::journal("Enqueue", {QString::number(code)});
     common::trapErrors(detail::procedureName("Enqueue"), [code] {
         switch (displayQueue().push(code)) {
         case DisplayQueue::Push::NotInitialized:
@@ -61,7 +60,6 @@ void Enqueue(quint8 code)
 
 void Dequeue()
 {
-    detail::journal("Dequeue");
     common::trapErrors(detail::procedureName("Dequeue"), [] {
         DisplayQueue &queue = displayQueue();
         while (queue.count() > 0) {

@@ -1,4 +1,5 @@
 #include "config/LiveSettings.h"
+#include "cw/CWXcvr.h"
 #include "display/PaneColors.h"
 #include "display/PaneFixture.h"
 #include "display/ReceivePanes.h"
@@ -75,10 +76,11 @@ TEST_F(PaneLockTest, CWReleaseFlushesTheQueueOnlyWhenTransmittedCharactersShow)
         config::setCwDisplayTransmittedCharacters(ticked);
         main.panes().LockPane(2); // any pane number holds the one CW pane
         EXPECT_TRUE(main.panes().held(0, display::PaneOwner::Cw));
-        platform::CallJournal::Clear();
+        cw::CWXcvr::Enqueue('E');
+        ASSERT_GT(cw::CWXcvr::DisplayQueueCount(), 0);
         main.panes().UnlockPane(0);
         EXPECT_FALSE(main.panes().held(0, display::PaneOwner::Cw));
-        EXPECT_EQ(journal().contains("CWXcvr.Dequeue"), ticked);
+        EXPECT_EQ(cw::CWXcvr::DisplayQueueCount() == 0, ticked);
     }
 }
 

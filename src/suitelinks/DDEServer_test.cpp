@@ -1,5 +1,6 @@
 #include "SuiteLinksFixture.h"
 #include "common/FormRegistry.h"
+#include "cw/CWXcvr.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/Forms.h"
 #include "mainwindow/Timers.h"
@@ -223,13 +224,14 @@ TEST_F(DDEServerTest, CWTextIsQueuedForDisplayOnlyInCWWithTheDisplayBoxTicked)
 {
     config::setCwDisplayTransmittedCharacters(true);
     setModeButton(0);
-    platform::CallJournal::Clear();
+    cw::CWXcvr::Initialize(); // sets the display queue up
+    const qint32 queued = cw::CWXcvr::DisplayQueueCount();
     EXPECT_EQ(execute("006displaycwCQ"), 0);
-    EXPECT_TRUE(Entries().filter("Enqueue").isEmpty());
+    EXPECT_EQ(cw::CWXcvr::DisplayQueueCount(), queued);
     setModeButton(3);
+    const qint32 queuedInCw = cw::CWXcvr::DisplayQueueCount();
     EXPECT_EQ(execute("006displaycwCQ"), 0);
-    EXPECT_EQ(Entries().filter("Enqueue"),
-              QStringList({"CWXcvr.Enqueue(67)", "CWXcvr.Enqueue(81)"}));
+    EXPECT_EQ(cw::CWXcvr::DisplayQueueCount(), queuedInCw + 2);
 }
 
 TEST_F(DDEServerTest, TwoUdfRecordsWithinTheDelayApplyOnlyTheSecondFieldByField)
