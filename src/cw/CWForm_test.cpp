@@ -39,9 +39,10 @@ protected:
     }
 
     // Fires every deadline up to endMs; events run after each tick. The
-    // time at which `entry` first shows in the journal, or -1.
-    qint64 runUntil(qint64 endMs, const QString &entry)
+    // time at which the transceiver is first back in receive, or -1.
+    qint64 runUntilReceive(qint64 endMs)
     {
+        cw::CWXcvr::SetCWTransmitting(true);
         qint64 seenAt = -1;
         while (timer->enabled()) {
             const qint64 next = timer->nextDeadlineMs(nowMs);
@@ -54,7 +55,7 @@ protected:
             // A step may post the next (a decision posts the receive).
             for (int i = 0; i < 3; ++i)
                 QCoreApplication::processEvents();
-            if (seenAt < 0 && platform::CallJournal::Entries().contains(entry))
+            if (seenAt < 0 && !cw::CWXcvr::CWTransmitting())
                 seenAt = nowMs;
         }
         return seenAt;
@@ -97,7 +98,7 @@ TEST_F(CWFormTest, OneLetterKeyedThroughTheFormEndsInReceive)
 
     form.Keying.append(QStringLiteral("E") + QChar(147) + QStringLiteral("E"));
     cw::CWXcvr::StartLocalKeying();
-    EXPECT_EQ(runUntil(5000, "CWXcvr.SetReceive"), 1 + 80 + 80 + 160 + 60 + 60 + 120);
+    EXPECT_EQ(runUntilReceive(5000), 1 + 80 + 80 + 160 + 60 + 60 + 120);
     const QStringList entries = platform::CallJournal::Entries();
     EXPECT_EQ(keyDowns("/dev/ttyS3") - downsBefore, 2);
     EXPECT_EQ(entries.count("CWXcvr.Echo(\"E\")"), 2);
@@ -115,9 +116,8 @@ TEST_F(CWFormTest, OneLetterAtTwentyWpm)
     main.cw().WPM->setText("20");
     cw::CWForm::instance().Keying.setRecomputeWPMPending();
     cw::CWForm::instance().Keying.append("E");
-    platform::CallJournal::Clear(); // the start-up's own return to receive
     cw::CWXcvr::StartLocalKeying();
-    EXPECT_EQ(runUntil(2000, "CWXcvr.SetReceive"), 241);
+    EXPECT_EQ(runUntilReceive(2000), 241);
 }
 
 TEST_F(CWFormTest, NoTimerIsLoggedAndNothingTicks)

@@ -536,11 +536,14 @@ TEST_F(CWTransmitTest, AbortFromAnyStateLeavesEverythingAtRest)
         main().macros().MacroInProgress = true;
         main().macros().AbortMacroFlag = false;
         main().macros().RepeatMacroActive = true;
-        platform::CallJournal::Clear();
+        platform::FakeSerialPort *pttFake = fake("/dev/ttyS2");
+        ASSERT_NE(pttFake, nullptr);
+        const std::size_t pttFrom = pttFake->lineWrites().size();
         cw::CWXcvr::AbortTransmit();
         QCoreApplication::processEvents();
-        const QStringList all = platform::CallJournal::Entries();
-        EXPECT_TRUE(all.contains("CWXcvr.SetPTT(False)"));
+        const std::vector<Write> ptt = writesFrom(pttFake, pttFrom);
+        ASSERT_FALSE(ptt.empty());
+        EXPECT_EQ(ptt.back(), (Write{ModemLine::RTS, false}));
         EXPECT_FALSE(main().macros().RepeatMacroActive);
         EXPECT_TRUE(main().macros().AbortMacroFlag);
         EXPECT_EQ(engine().transmitState(), cw::StateStopped);
@@ -690,13 +693,13 @@ TEST_F(CWTransmitTest, TextAMacroHeldBackGoesOutBetweenTransmitAndReceive)
     loadCw();
     config::setCwKeyingMode(CWKeyingMode::Unused);
     cw::CWXcvr::BufferCharacters("TU");
-    platform::CallJournal::Clear();
     cw::CWXcvr::TransmitBufferedCWCharacters();
-    const QStringList all = platform::CallJournal::Entries();
-    const auto at = [&all](const QString &entry) { return all.indexOf(entry); };
-    ASSERT_GE(at("CWXcvr.SetTransmit"), 0);
-    EXPECT_LT(at("CWXcvr.SetTransmit"), at("CWXcvr.Transmit(\"TU\")"));
-    EXPECT_LT(at("CWXcvr.Transmit(\"TU\")"), at("CWXcvr.SetReceive"));
+    // The debug log shows each step as it runs.
+    const QStringList all = logTexts();
+    const auto at = [&all](const QString &line) { return all.lastIndexOf(line); };
+    ASSERT_GE(at("CWModule.SetTransmit"), 0);
+    EXPECT_LT(at("CWModule.SetTransmit"), at("CWXcvr.Transmit, RawData = TU"));
+    EXPECT_LT(at("CWXcvr.Transmit, RawData = TU"), at("CWModule.SetReceive"));
     EXPECT_TRUE(cw::CWXcvr::GetTXBuffer().isEmpty());
     cw::CWXcvr::AbortTransmit();
 }

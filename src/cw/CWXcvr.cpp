@@ -38,6 +38,20 @@ void journal(const char *procedure, const QStringList &arguments)
     platform::CallJournal::Record(procedureName(procedure), arguments);
 }
 
+namespace {
+std::function<void(const char *)> &lifecycleObserver()
+{
+    static std::function<void(const char *)> observer;
+    return observer;
+}
+} // namespace
+
+void announceStep(const char *procedure)
+{
+    if (const auto &observer = lifecycleObserver())
+        observer(procedure);
+}
+
 void save(const platform::SettingKey &key, const QString &value)
 {
     if (!common::Common::SaveSetting(key, value))
@@ -69,15 +83,20 @@ void SetCWControlVisibility(bool visible)
     });
 }
 
+void setLifecycleObserver(std::function<void(const char *procedure)> observer)
+{
+    detail::lifecycleObserver() = std::move(observer);
+}
+
 void Initialize()
 {
-    journal("Initialize");
+    detail::announceStep("Initialize");
     LoadCWSettings();
 }
 
 void Enable()
 {
-    journal("Enable");
+    detail::announceStep("Enable");
     common::trapErrors(detail::procedureName("Enable"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.Enable"));
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
@@ -86,9 +105,12 @@ void Enable()
         OpenPTTPort(true);
         config::UpdatePTTPortFrameCaption();
         SetCWControlVisibility(true);
+        detail::announceStep("SetReceive");
         SetReceive();
-        if (config::cwCheck(config::CwCheck::PTTEnable))
+        if (config::cwCheck(config::CwCheck::PTTEnable)) {
+            detail::announceStep("SetPTT(False)");
             SetPTT(false);
+        }
         UpdateReceiveFrequency();
         suitelinks::PSKDDEClient::SetXCVRMode(TargetCWMode());
         main.SetStartEnabled(true);
@@ -105,7 +127,7 @@ void Enable()
 
 void Disable()
 {
-    journal("Disable");
+    detail::announceStep("Disable");
     common::trapErrors(detail::procedureName("Disable"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.Disable"));
         const config::CWKeyingMode mode = config::cwKeyingMode();
@@ -134,7 +156,7 @@ void Disable()
 
 void Terminate()
 {
-    journal("Terminate");
+    detail::announceStep("Terminate");
     common::trapErrors(detail::procedureName("Terminate"), [] {
         AbortTransmit();
         if (CWForm *form = CWForm::loaded())
@@ -183,7 +205,7 @@ bool TransmitTrigger(const QString &text)
 
 void UpdateCWAutoStartStop()
 {
-    journal("UpdateCWAutoStartStop");
+    detail::announceStep("UpdateCWAutoStartStop");
     // The modem takes the pane's control characters itself: typing neither
     // starts nor stops it then. The ticks stay as the operator left them.
     const bool available = !(detail::cwCurrent() &&

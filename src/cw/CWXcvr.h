@@ -6,13 +6,17 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace cw {
 
-// The CW transceiver and keyer. Until its own work fills it, every operation
-// records its call in the call journal and returns its default.
+// The CW transceiver and keyer.
 namespace CWXcvr {
+
+// Told each start-up, shutdown and mode-switch step as it begins, for the
+// tests of their order; never from the keying path.
+void setLifecycleObserver(std::function<void(const char *procedure)> observer);
 
 void Initialize();
 // CW becomes the mode: pane 0, the PTT port open, the frames shown in

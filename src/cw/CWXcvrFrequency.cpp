@@ -67,7 +67,7 @@ QString TargetCWMode()
 
 void UpdateReceiveFrequency()
 {
-    detail::journal("UpdateReceiveFrequency");
+    detail::announceStep("UpdateReceiveFrequency");
     common::trapErrors(detail::procedureName("UpdateReceiveFrequency"), [] {
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main)

@@ -24,6 +24,8 @@ namespace cw::CWXcvr::detail {
 QString procedureName(const char *name);
 // The stand-in's record of a call to CWXcvr.<procedure>.
 void journal(const char *procedure, const QStringList &arguments = {});
+// The lifecycle observer, when one is installed, told of a step.
+void announceStep(const char *procedure);
 // A failed write throws the access error, which the caller's trap reports.
 void save(const platform::SettingKey &key, const QString &value);
 // True while CW is the operating mode.

@@ -182,7 +182,6 @@ QString KeyLineFailureText()
 
 void SetPTT(bool on)
 {
-    detail::journal("SetPTT", {on ? QStringLiteral("True") : QStringLiteral("False")});
     SetMorvaneTransmitting(on);
     const auto method = common::PttMethod(config::pttMode());
     for (const PttLineWrite &write : pttWrites(method, int(config::cwKeyingMode()), on)) {

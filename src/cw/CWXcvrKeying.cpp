@@ -305,7 +305,7 @@ void keyingApply(CWKeyingMode mode, const Marker &mark)
 
 void UpdateCWKeyingMode()
 {
-    journal("UpdateCWKeyingMode");
+    detail::announceStep("UpdateCWKeyingMode");
     // The error report names how far the switch came and the option reached.
     QString where;
     int index = 0;

@@ -198,7 +198,6 @@ void SetCWReceiveColors()
 
 void SetTransmit()
 {
-    detail::journal("SetTransmit");
     common::Common::DebugLog(QStringLiteral("CWModule.SetTransmit"));
     SetCWTransmitColors();
     SetCWTransmitting(true);
@@ -209,7 +208,6 @@ void SetTransmit()
 
 void SetReceive()
 {
-    detail::journal("SetReceive");
     common::Common::DebugLog(QStringLiteral("CWModule.SetReceive"));
     SetCWTransmitting(false);
     engine().setTransmitRequested(false);

@@ -2,6 +2,7 @@
 
 #include "common/Common.h"
 #include "common/LocaleInfo.h"
+#include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
 #include "mainwindow/Forms.h"
@@ -98,6 +99,9 @@ protected:
             platform::CallJournal::Record(QStringLiteral("MultiRadio.") +
                                           QLatin1String(procedure));
         });
+        cw::CWXcvr::setLifecycleObserver([](const char *procedure) {
+            platform::CallJournal::Record(QStringLiteral("CWXcvr.") + QLatin1String(procedure));
+        });
         phone::PhoneXcvr::setLifecycleObserver([](const char *procedure) {
             platform::CallJournal::Record(QStringLiteral("PhoneXcvr.") +
                                           QLatin1String(procedure));
@@ -145,6 +149,7 @@ protected:
         platform::KeyInjection::SetInjectionObserver({});
         logging::PSKMinilog::setLifecycleObserver({});
         multiradio::MultiRadio::setLifecycleObserver({});
+        cw::CWXcvr::setLifecycleObserver({});
         phone::PhoneXcvr::setLifecycleObserver({});
         phone::QSOAudioModule::setLifecycleObserver({});
         phone::PhonePanel::setAudioStepObserver({});
