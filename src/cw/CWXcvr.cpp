@@ -199,7 +199,6 @@ void SaveWPM()
 // The characters that end a word, so that word mode sends what was typed.
 bool TransmitTrigger(const QString &text)
 {
-    journal("TransmitTrigger", {platform::CallJournal::Quote(text)});
     return isTransmitTrigger(text);
 }
 

@@ -11,7 +11,6 @@
 #include "cw/CwPanel.h"
 #include "cw/WinKeyModule.h"
 #include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
@@ -35,7 +34,6 @@ using config::CwCheck;
 using config::CwFrame;
 using config::CWKeyingMode;
 using detail::cwCurrent;
-using detail::journal;
 using detail::procedureName;
 using detail::save;
 
@@ -373,7 +371,6 @@ void ForgetAppliedKeyingMode()
 
 void UpdatePTTPort(qint16 port)
 {
-    journal("UpdatePTTPort", {QString::number(port)});
     common::trapErrors(procedureName("UpdatePTTPort"), [port] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.UpdatePTTPort, thePort = ") +
                                  QString::number(port));
@@ -442,7 +439,6 @@ void ClosePTTPort()
 
 void UpdatePTTMode(qint16 mode)
 {
-    journal("UpdatePTTMode", {QString::number(mode)});
     common::trapErrors(procedureName("UpdatePTTMode"), [mode] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.UpdatePTTMode, theMode = ") +
                                  QString::number(mode));
@@ -469,7 +465,6 @@ void SetPTTPortAvailable(std::optional<bool> available)
 
 bool PTTPortAvailable()
 {
-    journal("PTTPortAvailable");
     if (s_forcedPTTPortAvailable)
         return *s_forcedPTTPortAvailable;
     bool available = false;

@@ -20,7 +20,6 @@ namespace cw::CWXcvr {
 namespace {
 
 using common::CWKeys;
-using detail::journal;
 using detail::procedureName;
 using detail::save;
 
@@ -175,7 +174,6 @@ qint16 GetControlPort()
 
 void ActivateParallelPort()
 {
-    journal("ActivateParallelPort");
     common::trapErrors(procedureName("ActivateParallelPort"), [] {
         if (!parallelInUse())
             return;

@@ -10,7 +10,6 @@
 #include "display/PSKDisplay.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/Numbers.h"
 #include "platform/Services.h"
 #include "platform/ThreadPriority.h"

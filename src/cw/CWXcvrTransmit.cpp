@@ -312,7 +312,6 @@ void AbortTransmit()
 
 bool CWTransmitting()
 {
-    journal("CWTransmitting");
     return detail::transmittingOn(config::cwKeyingMode());
 }
 
@@ -372,7 +371,6 @@ bool transmittingOn(CWKeyingMode mode)
 
 void ClearTXBuffer()
 {
-    journal("ClearTXBuffer");
     s_txBuffer.clear();
 }
 
@@ -472,7 +470,6 @@ void TransmitCharacters(const QString &theCharacters)
 
 void TransmitBufferedCWCharacters()
 {
-    journal("TransmitBufferedCWCharacters");
     common::trapErrors(procedureName("TransmitBufferedCWCharacters"), [] {
         if (s_txBuffer.isEmpty())
             return;
