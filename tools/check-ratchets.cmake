@@ -13,7 +13,7 @@ set(_allowed_window_floors 383)
 # transceiver's reads of its widgets became another folder's.
 set(_allowed_area_widgets_private 489)
 set(_allowed_main_header_includers 139)
-set(_allowed_no_journal_in_program 48)
+set(_allowed_no_journal_in_program 46)
 #
 # Rules:
 #  window_floors          (goal 0) the window folders stand on three floors:
