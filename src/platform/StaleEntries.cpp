@@ -159,10 +159,16 @@ int removeStaleBlocks(const QString &folder, const QString &prefix)
         return 0;
     // Listed before the processes are read: a block made meanwhile is no
     // candidate, and one opened meanwhile shows in its opener's files.
-    const QSet<QString> used = pathsInUse(candidates);
+    candidates.subtract(pathsInUse(candidates));
+    // One pass reads the processes one after another: a holder that handed
+    // a block to a child it forked, and let go of it, between the listing
+    // and its own turn, would leave it seen by nobody. A second pass lists
+    // that child.
+    if (!candidates.isEmpty())
+        candidates.subtract(pathsInUse(candidates));
     int removed = 0;
     for (const QString &path : candidates)
-        if (!used.contains(path) && ::unlink(QFile::encodeName(path).constData()) == 0)
+        if (::unlink(QFile::encodeName(path).constData()) == 0)
             ++removed;
     return removed;
 }
