@@ -52,7 +52,10 @@ for f in fuzz/*.cpp; do
 done
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# A small quarantine: the partners' and the receivers' large buffers are then
+# reused instead of mapped afresh for each input, which halves an input's
+# time; a use after free is still caught within the last 16 MB freed.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:quarantine_size_mb=16
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_one() {

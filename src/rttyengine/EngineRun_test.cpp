@@ -73,6 +73,7 @@ protected:
         environment.makeAudioHost = [this] {
             auto host = std::make_unique<platform::FakeAudioHost>();
             host->openStreams = liveStreams;
+            audioHost = host.get();
             return host;
         };
         writeIni(QStringLiteral("InputDevice=loopback\nOutputDevice=file:") + wavPath());
@@ -129,11 +130,15 @@ protected:
     }
     void transmit(const QString &text)
     {
+        transmit(text, [&] { return host.has(Report::MMTTY_TX_STATE, 0); });
+    }
+    template <typename Until> void transmit(const QString &text, Until until)
+    {
         command(Command::RXM_PTT, Ptt::Transmit);
         for (QChar c : text)
             command(Command::RXM_CHAR, c.unicode());
         command(Command::RXM_PTT, Ptt::StopWhenEmpty);
-        ASSERT_TRUE(runUntil([&] { return host.has(Report::MMTTY_TX_STATE, 0); }));
+        ASSERT_TRUE(runUntil(until));
     }
     // The tone of the transmission's first 150 ms (all mark).
     double firstToneHz()
@@ -164,6 +169,7 @@ protected:
     int portsMade = 0;
     std::shared_ptr<std::atomic<int>> liveStreams = std::make_shared<std::atomic<int>>(0);
     platform::VirtualSampleClock *clock = nullptr; // the engine's, while gated
+    platform::FakeAudioHost *audioHost = nullptr;  // the engine's, once it opened one
 };
 
 const QString kCallText = QStringLiteral("CQ CQ DE N0CALL N0CALL PSE K");
@@ -441,4 +447,54 @@ TEST_F(EngineRun, ARecalledProfilesTonesReachTheReceiver)
     command(Command::RXM_PROFILE, 2);
     runAudio(double(once.size()) / 48000.0);
     EXPECT_TRUE(received().endsWith(kCallText)) << received().toStdString();
+}
+
+// On the fake host's cards, which the test runs: the output goes away in
+// the middle of a transmission (its stream ended by the sound server) while
+// the input captures on.
+TEST_F(EngineRun, AnOutputLostMidTransmissionEndsIt)
+{
+    writeIni(QString());
+    start(QStringLiteral("COM3"));
+    ASSERT_NE(audioHost, nullptr);
+    ASSERT_NE(audioHost->lastInput, nullptr);
+    ASSERT_NE(audioHost->lastOutput, nullptr);
+    const std::vector<float> tenth(std::size_t(audioHost->deviceRateHz / 10), 0.0f);
+    double capturedSinceLoss = 0.0; // seconds
+    bool outputLost = false;
+    auto cardRuns = [&] {
+        if (audioHost->lastInput->available() < tenth.size()) {
+            audioHost->lastInput->capture(tenth);
+            if (outputLost)
+                capturedSinceLoss += 0.1;
+        }
+        if (!outputLost)
+            audioHost->lastOutput->play(tenth.size());
+    };
+
+    transmit(QStringLiteral("RY"), [&] {
+        cardRuns();
+        return host.has(Report::MMTTY_TX_STATE, 0);
+    });
+    EXPECT_EQ(received(), QStringLiteral("RY")) << "a card that plays hears it all";
+
+    host.reports.clear();
+    command(Command::RXM_PTT, Ptt::Transmit);
+    for (int i = 0; i < 20; ++i)
+        command(Command::RXM_CHAR, 'R');
+    ASSERT_TRUE(runUntil([&] {
+        cardRuns();
+        return host.has(Report::MMTTY_TX_STATE, 1);
+    }));
+    audioHost->drop(QStringLiteral("Out A"));
+    outputLost = true;
+    ASSERT_TRUE(runUntil([&] {
+        cardRuns();
+        return host.has(Report::MMTTY_TX_STATE, 0);
+    }));
+    EXPECT_GE(capturedSinceLoss, double(RttyEngine::kOutputStallSamples) / RttyEngine::kRateHz
+                                     - 0.2)
+        << "a busy device is given its time";
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().first, "RTS off DTR off");
 }

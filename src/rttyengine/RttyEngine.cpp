@@ -341,6 +341,11 @@ void RttyEngine::work()
     std::vector<TxEvent> events;
     std::deque<TxEvent> waiting; // told once the device has played their sample
     const bool freeRunning = m_settings.freeClock && !m_environment.makeClock;
+    // Where the output last moved on, in input samples: an output the sound
+    // server ended under us plays no more, and must not keep the transmitter
+    // keyed for good.
+    qint64 lastPlayed = -1;
+    qint64 playedMovedAt = 0;
     while (!m_stopWorker.load()) {
         std::deque<TxCommand> commands;
         std::optional<ReceiverParameters> receiver;
@@ -405,7 +410,33 @@ void RttyEngine::work()
                 report(Report::MMTTY_TX_STATE, 0);
             }
         }
+        if (waiting.empty() || played != lastPlayed) {
+            lastPlayed = played;
+            playedMovedAt = m_inputPosition;
+        } else if (m_inputPosition - playedMovedAt >= kOutputStallSamples) {
+            qWarning("RTTY engine: the sound output stopped playing; the transmission ends");
+            endTransmissionNow();
+            waiting.clear();
+            {
+                std::lock_guard lock(m_queueMutex);
+                m_txKeyed = false;
+            }
+            m_progress.notify_all();
+            lastPlayed = -1;
+        }
     }
+}
+
+void RttyEngine::endTransmissionNow()
+{
+    if (m_transmitter.keyed()) {
+        m_transmitter.abort();
+        std::vector<TxEvent> dropped;
+        std::vector<float> fade(AfskTransmitter::kRampSamples);
+        m_transmitter.generate(fade, dropped);
+    }
+    setPtt(false);
+    report(Report::MMTTY_TX_STATE, 0);
 }
 
 void RttyEngine::openAudio()
@@ -484,14 +515,8 @@ void RttyEngine::closeAudio()
     m_devices.reset();
     m_clock.reset();
     // A transmission the close cut short ends here: silent, unkeyed.
-    if (m_transmitter.keyed()) {
-        m_transmitter.abort();
-        std::vector<TxEvent> dropped;
-        std::vector<float> fade(AfskTransmitter::kRampSamples);
-        m_transmitter.generate(fade, dropped);
-        setPtt(false);
-        report(Report::MMTTY_TX_STATE, 0);
-    }
+    if (m_transmitter.keyed())
+        endTransmissionNow();
 }
 
 void RttyEngine::writeProfileNames()

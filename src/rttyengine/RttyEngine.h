@@ -60,6 +60,10 @@ public:
     static constexpr int kRateHz = 48000;
     // 5 ms, so that a stop is heard within one block.
     static constexpr int kBlockSamples = 240;
+    // How long the input may run on while the output plays nothing more of
+    // a transmission before it is ended: far beyond any device's buffering,
+    // short beside a transmitter left keyed on the air.
+    static constexpr qint64 kOutputStallSamples = 5 * kRateHz;
     static inline const QString kVersion = QStringLiteral("Ver2.00");
 
     RttyEngine(quint32 host, EngineEnvironment environment);
@@ -141,6 +145,8 @@ private:
     void work();
     void applyTx(const TxCommand &command);
     void setPtt(bool on);
+    // Silent and unkeyed at once, the host told.
+    void endTransmissionNow();
     void keyFsk(const TxEvent &event);
 
     quint32 m_host;
