@@ -158,7 +158,7 @@ void RTTYComm::Form_Load()
 void RTTYComm::InitializePort()
 {
     m_family.InitializePort();
-    common::trapErrors(QStringLiteral("RTTYComm.InitializePort"), [this] {
+    common::trapErrors(QStringLiteral("RTTYComm.InitializePort"), [] {
         fill(config::RttyList::ModemSpeedSel, kSpeeds);
         fill(config::RttyList::ModemWordlenSel, kWordLengths);
         fill(config::RttyList::ModemStopBitsSel, kStopBits);
