@@ -159,7 +159,8 @@ qint32 MorvaneMain::stackedHeight(int receiveFrameHeight) const
 qint32 MorvaneMain::PanelessCWWindowHeight()
 {
     qint32 result = 0;
-    trapLayout("PanelessCWWindowHeight", [&] { result = stackedHeight(cw().receiveFrameHeight()); });
+    trapLayout("PanelessCWWindowHeight",
+               [&] { result = stackedHeight(cw().receiveFrameHeight()); });
     return result;
 }
 

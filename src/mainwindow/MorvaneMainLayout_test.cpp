@@ -78,8 +78,9 @@ TEST_F(LayoutTest, AreasControlsKeepTheWindowsTabOrder)
     }
     ASSERT_EQ(chain.size(), designed.size());
     for (qsizetype i = 0; i < designed.size(); ++i)
-        EXPECT_EQ(chain[i], designed[i]) << "place " << i << ": " << chain[i]->metaObject()->className()
-                                         << " \"" << chain[i]->objectName().toStdString() << '"';
+        EXPECT_EQ(chain[i], designed[i])
+            << "place " << i << ": " << chain[i]->metaObject()->className() << " \""
+            << chain[i]->objectName().toStdString() << '"';
 }
 
 TEST_F(LayoutTest, FixedHeightsStackTheFramesWithThreeGaps)

@@ -160,7 +160,8 @@ void PhonePanel::place(QWidget *window, const Layout &layout)
     PhoneTransmitFrame->setGeometry(layout.transmit);
     PhoneReceiveFreq = new QLabel(QStringLiteral("0"), window);
     PhoneReceiveFreq->setObjectName(QStringLiteral("PhoneReceiveFreq"));
-    for (auto [button, text] : {std::pair{&PhoneStopCmd, "Stop"}, std::pair{&PhoneAbortCmd, "Abort"}}) {
+    for (auto [button, text] :
+         {std::pair{&PhoneStopCmd, "Stop"}, std::pair{&PhoneAbortCmd, "Abort"}}) {
         *button = new QPushButton(QLatin1String(text), window);
         (*button)->setEnabled(false);
     }

@@ -279,7 +279,8 @@ void PskPanel::createOptimalOffsetCmd(QWidget *window)
 
 void PskPanel::connectSplitCheck(QObject *context)
 {
-    QObject::connect(PSKSplitCheck, &QCheckBox::toggled, context, [this] { PSKSplitCheck_Click(); });
+    QObject::connect(PSKSplitCheck, &QCheckBox::toggled, context,
+                     [this] { PSKSplitCheck_Click(); });
 }
 
 void PskPanel::place(QGroupBox *receiveFrame, const Layout &layout)
