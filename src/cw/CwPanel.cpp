@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QTextEdit>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -339,6 +340,105 @@ void CwPanel::WPM_Change()
             return;
         CWXcvr::SaveWPM();
     });
+}
+
+// --- What the other rooms ask of this one ------------------------------------------
+
+void CwPanel::createStartCmd(QWidget *window)
+{
+    CWStartCmd = new QPushButton(QStringLiteral("Start"), window);
+}
+
+void CwPanel::createImmediateTransmitCheck(QWidget *window)
+{
+    CWModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), window);
+}
+
+void CwPanel::createStopCmd(QWidget *window)
+{
+    CWStopCmd = new QPushButton(QStringLiteral("Stop"), window);
+}
+
+void CwPanel::createTransmitFreq(QWidget *window)
+{
+    CWTransmitFreq = new QLabel(QStringLiteral("0"), window);
+    CWTransmitFreq->setVisible(false);
+}
+
+void CwPanel::createReceiveFrame(QWidget *window)
+{
+    CWReceiveFrame = new QGroupBox(QStringLiteral("CW receive"), window);
+    CWReceiveFrame->setGeometry(8, 160, 880, 50);
+    CWReceiveFrame->hide();
+}
+
+void CwPanel::place(QWidget *window, const Layout &layout)
+{
+    CWTransmitFrame = new QGroupBox(QStringLiteral("CW transmit"), window);
+    CWTransmitFrame->setObjectName(QStringLiteral("CWTransmitFrame"));
+    CWTransmitFrame->hide(); // until CW is enabled
+    // These two boxes are captioned by the labels beside them, which the
+    // keying path shows and hides with them.
+    CWModemImmediateTransmitCheck->setText({});
+    CWModemImmediateTransmitLabel->setBuddy(CWModemImmediateTransmitCheck);
+    WinKeyPotLabel->setBuddy(CWWinKeySpeedPotCheck);
+    CWReceiveFrame->setGeometry(layout.receive.x(), CWReceiveFrame->y(), layout.receive.width(),
+                                layout.receive.height());
+    CWTransmitFrame->setGeometry(layout.transmit);
+    CWReceiveFreq = new QLabel(QStringLiteral("0"), window);
+    CWReceiveFreq->setObjectName(QStringLiteral("CWReceiveFreq"));
+    CWAbortCmd = new QPushButton(QStringLiteral("Abort"), window);
+    CWAbortCmd->setEnabled(false);
+    CWTransmitFreq->show();
+    const auto caption = [window](QWidget *control, const char *text) {
+        auto *label = new QLabel(QLatin1String(text), window);
+        label->setBuddy(control);
+        return label;
+    };
+    const auto keyHint = [window](const char *text) {
+        return new QLabel(QLatin1String(text), window);
+    };
+    layout.adopt(CWReceiveFrame, {caption(CWReceiveFreq, "Freq:"), CWReceiveFreq});
+    layout.adopt(CWTransmitFrame,
+                 {caption(CWTransmitFreq, "Freq:"), CWTransmitFreq, caption(WPM, "WPM"), WPM,
+                  WPMDownCmd, WPMUpCmd, CWStartCmd, keyHint("F2"), CWStopCmd, keyHint("F4"),
+                  CWAbortCmd, keyHint("Esc"), CWTuneCheck, CWLED, MainCWPTTCheck,
+                  CWModemImmediateTransmitLabel, CWModemImmediateTransmitCheck, WinKeyPotLabel,
+                  CWWinKeySpeedPotCheck});
+    // The frequency readings start as "0": they get the room of the longest
+    // frequency of the band list (2 m), as the frequency boxes do.
+    for (QLabel *reading : {CWReceiveFreq, CWTransmitFreq})
+        reading->resize(reading->fontMetrics().horizontalAdvance(QStringLiteral("148,000.000"))
+                            + 2 * reading->margin() + 2,
+                        reading->height());
+    for (QGroupBox *frame : {CWReceiveFrame, CWTransmitFrame}) {
+        frame->resize(frame->width(), 20);
+        layout.flow(frame, {});
+    }
+    // Side by side, the two frames share one height.
+    const int height = std::max(CWReceiveFrame->height(), CWTransmitFrame->height());
+    for (QGroupBox *frame : {CWReceiveFrame, CWTransmitFrame})
+        frame->resize(frame->width(), height);
+}
+
+int CwPanel::receiveFrameHeight() const
+{
+    return CWReceiveFrame->height();
+}
+
+void CwPanel::setStartEnabled(bool enabled)
+{
+    CWStartCmd->setEnabled(enabled);
+}
+
+bool CwPanel::stopEnabled() const
+{
+    return CWStopCmd->isEnabled();
+}
+
+bool CwPanel::immediateTransmit() const
+{
+    return CWModemImmediateTransmitCheck->isChecked();
 }
 
 } // namespace cw

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QtGlobal>
+
+#include <functional>
 
 class QCheckBox;
 class QFrame;
@@ -8,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 namespace mainwindow {
 class MorvaneMain;
@@ -81,6 +86,30 @@ public:
     // click then only clears the flag.
     void SetInhibitSpeedPotUpdateFlag(bool inhibit) { InhibitSpeedPotUpdateFlag = inhibit; }
     bool InhibitSpeedPotUpdateFlag = false;
+
+    // What the other rooms ask of this one.
+    // Made on the window in its creation order, which sets its tab order.
+    void createStartCmd(QWidget *window);
+    void createImmediateTransmitCheck(QWidget *window);
+    void createStopCmd(QWidget *window);
+    void createTransmitFreq(QWidget *window); // hidden until the layout shows it
+    void createReceiveFrame(QWidget *window); // hidden until CW is enabled
+    // The window's layout of the receive and transmit frames: where they
+    // stand (the receive frame keeps its top), and how the window takes
+    // controls into a frame in their designed order and flows a frame's
+    // controls into rows.
+    struct Layout
+    {
+        QRect receive;
+        QRect transmit;
+        std::function<void(QGroupBox *frame, const QList<QWidget *> &controls)> adopt;
+        std::function<void(QGroupBox *frame, const QList<QWidget *> &keep)> flow;
+    };
+    void place(QWidget *window, const Layout &layout);
+    int receiveFrameHeight() const; // pixels
+    void setStartEnabled(bool enabled);
+    bool stopEnabled() const;
+    bool immediateTransmit() const; // "cmd" ticked
 
 private:
     void step(qint16 size, bool up);

@@ -269,4 +269,33 @@ void ReceivePanes::DoSingleControlClick()
     });
 }
 
+// --- What the other rooms ask of this one ------------------------------------------
+
+void ReceivePanes::createPanes(QWidget *window)
+{
+    for (std::size_t i = 0; i < Display.size(); ++i) {
+        Display[i] = new QTextEdit(window);
+        Display[i]->setObjectName(QStringLiteral("Display%1").arg(i));
+        Display[i]->setGeometry(24, 334 + int(i) * 80, 864, 76);
+        // Only received text is written here; the operator types in the transmit pane.
+        Display[i]->setReadOnly(true);
+        PanelID[i] = new QLabel(QString::number(i), window);
+        PanelID[i]->setObjectName(QStringLiteral("PanelID%1").arg(i));
+        PanelID[i]->setAlignment(Qt::AlignCenter);
+        PanelID[i]->setAutoFillBackground(true);
+        // The ID box stands left of its pane, as tall as the pane.
+        PanelID[i]->setGeometry(8, 334 + int(i) * 80, 16, 76);
+    }
+}
+
+int ReceivePanes::panesTop() const
+{
+    return Display[0]->y();
+}
+
+int ReceivePanes::panesBottom() const
+{
+    return Display[2]->y() + Display[2]->height();
+}
+
 } // namespace display

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QTextEdit;
+class QWidget;
 
 namespace mainwindow {
 class MorvaneMain;
@@ -105,6 +106,14 @@ public:
     qint16 PanelIDShift = 0; // shift at the last press on an ID box
     bool BlinkOn = false;
     qint16 ArchiveTickCount = 0; // timestamp-timer ticks since the last periodic stamp
+
+    // What the other rooms ask of this one.
+    // The panes and their ID boxes, made on the window in its creation order
+    // at their design places.
+    void createPanes(QWidget *window);
+    // Pixels: the top of pane 0, the bottom of pane 2.
+    int panesTop() const;
+    int panesBottom() const;
 
 private:
     // Labels of QSO fields in error blink red and their rows show; the

@@ -743,4 +743,28 @@ void MacroPanel::ResetMacroToolTipForm()
     });
 }
 
+// --- What the other rooms ask of this one ------------------------------------------
+
+void MacroPanel::createFrame(QWidget *window)
+{
+    MacroFrame = new QGroupBox(QStringLiteral("Macros"), window);
+    MacroFrame->setGeometry(8, 620, 880, 60);
+}
+
+void MacroPanel::placeFrame(int left, int width)
+{
+    MacroFrame->setGeometry(left, MacroFrame->y(), width, MacroFrame->height());
+}
+
+QRect MacroPanel::frameGeometry() const
+{
+    return MacroFrame->geometry();
+}
+
+void MacroPanel::setButtonsEnabled(bool enabled)
+{
+    for (QLabel *button : MacroCmd)
+        button->setEnabled(enabled);
+}
+
 } // namespace macros

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -122,6 +123,15 @@ public:
     float ToolTipLeft = 0;
     // Whether the main window (or the popup) is the foreground window.
     std::function<bool()> mainWindowInForeground;
+
+    // What the other rooms ask of this one.
+    // The frame, made on the window in its creation order at its design place.
+    void createFrame(QWidget *window);
+    // The frame's place: its left edge and width (its top the layout
+    // engine's), and where it is now, in pixels.
+    void placeFrame(int left, int width);
+    QRect frameGeometry() const;
+    void setButtonsEnabled(bool enabled);
 
 private:
     // Steps of a run before its send loop; false ends the run.

@@ -10,6 +10,7 @@
 #include "position/GPSSetup.h"
 #include "psk/PSKXcvr.h"
 #include "rtty/RTTYXcvr.h"
+#include "psk/PskPanel.h"
 #include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
@@ -65,9 +66,9 @@ void ClockTimers::ExtendIdleTimer()
     common::trapErrors(QStringLiteral("MorvaneMain.ExtendIdleTimer"), [this] {
         TransmitIdleTimer.stop();
         // A tune carrier never times out.
-        if (m_main.ModeIsPSK() && m_main.psk().TuneCheckbox->isChecked())
+        if (m_main.ModeIsPSK() && m_main.psk().tuneTicked())
             return;
-        if (m_main.ModeIsRTTY() && m_main.rtty().RTTYTuneCheck->isChecked())
+        if (m_main.ModeIsRTTY() && m_main.rtty().tuneTicked())
             return;
         if (!config::idleTxStop())
             return;

@@ -11,19 +11,13 @@
 #include "macros/MacroPanel.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
-#include "platform/CallJournal.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
-#include "tuning/PanTrack.h"
-#include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,10 +33,6 @@ std::unique_ptr<MorvaneMain> &slot()
     static std::unique_ptr<MorvaneMain> window;
     return window;
 }
-
-// Placeholder widths of the tuning display's pan controls, in pixels.
-constexpr int kPanSliderWidth = 20;
-constexpr int kPanBackgroundWidth = 200;
 
 } // namespace
 
@@ -145,33 +135,21 @@ MorvaneMain::~MorvaneMain() = default;
 void MorvaneMain::createControls()
 {
     modes.createControls();
-    psk().StartXmitCmd = new QPushButton(QStringLiteral("Start"), this);
-    rtty().RTTYStartCmd = new QPushButton(QStringLiteral("Start"), this);
-    cw().CWStartCmd = new QPushButton(QStringLiteral("Start"), this);
-    phone().PhoneStartCmd = new QPushButton(QStringLiteral("Start"), this);
+    psk().createStartCmd(this);
+    rtty().createStartCmd(this);
+    cw().createStartCmd(this);
+    phone().createStartCmd(this);
     TabTrap = new QLineEdit(this);
-    psk().QSOPaneCombo = new QComboBox(this);
+    psk().createQSOPaneCombo(this);
     QSOStatus = new QLabel(QStringLiteral(" QSO Status"), this);
-    psk().ReplayCmd = new QPushButton(QStringLiteral("W25"), this);
-    psk().TuneCheckbox = new QCheckBox(QStringLiteral("tune"), this);
-    rtty().RTTYTuneCheck = new QCheckBox(QStringLiteral("tune"), this);
-    psk().PSKSplitCheck = new QCheckBox(QStringLiteral("split"), this);
-    cw().CWModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
-    rtty().RTTYModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), this);
-    cw().CWStopCmd = new QPushButton(QStringLiteral("Stop"), this);
-    tuning().TuningFrame = new QGroupBox(QStringLiteral("Tuning Display"), this);
-    tuning().VerticalHeight = new QLabel(QStringLiteral("1.0"), tuning().TuningFrame);
-    tuning().VerticalHeightDownCmd = new QPushButton(QStringLiteral("-"), tuning().TuningFrame);
-    tuning().VerticalHeightDownCmd->setToolTip(QStringLiteral("decrease the tuning display's height"));
-    tuning().VerticalHeightUpCmd = new QPushButton(QStringLiteral("+"), tuning().TuningFrame);
-    tuning().VerticalHeightUpCmd->setToolTip(QStringLiteral("increase the tuning display's height"));
-    // Beside the factor's label, below the frame's caption, until the layout places them.
-    tuning().VerticalHeightDownCmd->setGeometry(24, 18, 22, 22);
-    tuning().VerticalHeightUpCmd->setGeometry(48, 18, 22, 22);
-    tuning().HorizontalPanBackground = new tuning::PanTrack(tuning().TuningFrame);
-    tuning().HorizontalPanBackground->resize(kPanBackgroundWidth, 8);
-    tuning().HorizontalPanSlider = new tuning::PanSlider(tuning().HorizontalPanBackground);
-    tuning().HorizontalPanSlider->resize(kPanSliderWidth, 8);
+    psk().createReplayCmd(this);
+    psk().createTuneCheckbox(this);
+    rtty().createTuneCheck(this);
+    psk().createSplitCheck(this);
+    cw().createImmediateTransmitCheck(this);
+    rtty().createImmediateTransmitCheck(this);
+    cw().createStopCmd(this);
+    tuning().createHeightAndPanControls(this);
     createLayoutControls();
     m_macros->createMacroControls();
     m_psk->createPSKControls();
@@ -227,7 +205,7 @@ void MorvaneMain::connectSignals()
     frequency.connectSignals();
     qsoFields.connectSignals();
     clock.connectSignals();
-    connect(m_psk->PSKSplitCheck, &QCheckBox::toggled, this, [this] { m_psk->PSKSplitCheck_Click(); });
+    m_psk->connectSplitCheck(this);
     m_psk->connectPSKTimers();
 
     connect(&ShutdownTimer, &QTimer::timeout, this, &MorvaneMain::ShutdownTimer_Timer);
@@ -315,9 +293,7 @@ void MorvaneMain::initialState()
     macros().ToolTipText.clear();
     macros().ToolTipWidth = macros().ToolTipHeight = 0;
     macros().ToolTipTop = macros().ToolTipLeft = 0;
-    tuning().PanDragOffset = -1.0f;
-    tuning().PanSliderRatio = float(tuning().HorizontalPanSlider->width()) / float(tuning().HorizontalPanBackground->width());
-    tuning().MaxDisplayFreq = 4000.0f;
+    tuning().initialState();
 }
 
 } // namespace mainwindow

@@ -322,16 +322,16 @@ private:
     void createLayoutControls();
     // Design places of the controls the other areas make without one, once all exist.
     void placeDesignedControls();
-    void flowIntoRows(QGroupBox *frame, std::initializer_list<QWidget *> keep);
     // The designed places of the controls around the QSO info panel, of the
     // macro buttons and of the RTTY, CW and Phone rows.
     void placeRightOfPanel();
     void placeMacroButtons();
-    void createModeRows();
+    // The RTTY frames take the places of PSK's, whose transmit frame's place is given.
+    void createModeRows(const QRect &pskTransmit);
     qint32 layoutSwitchBegin();
     void layoutSwitchEnd(qint32 rememberedState, bool letEventsRun, bool guardLayout,
                          bool restoreFocus);
-    qint32 stackedHeight(const QWidget *receiveFrame) const;
+    qint32 stackedHeight(int receiveFrameHeight) const; // the mode's receive frame, pixels
     bool cwPaneOn() const;
     bool tuningDisplayShown() const;
     qint64 tuningDisplayTwips(bool psk, bool rtty) const;

@@ -8,6 +8,7 @@
 #include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "mainwindow/SplitterMove.h"
@@ -15,11 +16,12 @@
 #include "phone/PhonePanel.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/LiteralText.h"
-#include "tuning/PictureBox.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/DDEServer.h"
+#include "tuning/TuningPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,7 +125,7 @@ bool MorvaneMain::cwPaneOn() const
 
 bool MorvaneMain::tuningDisplayShown() const
 {
-    return tuning().VerticalHeight->text() != QLatin1String("0.0");
+    return tuning().verticalHeightText() != QLatin1String("0.0");
 }
 
 // The height the tuning display takes in a PSK or RTTY mode: the waterfall
@@ -134,15 +136,15 @@ qint64 MorvaneMain::tuningDisplayTwips(bool psk, bool rtty) const
     if (!tuningDisplayShown())
         return h;
     if (psk || (rtty && config::mmttyEnabled()))
-        h += twipsHeight(tuning().Waterfall) + twipsHeight(tuning().Frequency);
+        h += toTwips(tuning().displayAndScaleHeight());
     if (psk && markersShown())
-        h += twipsHeight(tuning().FreqMarkers);
+        h += toTwips(tuning().markersHeight());
     return h;
 }
 
 // The fixed layouts stack caption, QSO info, transmit pane, macros and the
 // mode's receive frame.
-qint32 MorvaneMain::stackedHeight(const QWidget *receiveFrame) const
+qint32 MorvaneMain::stackedHeight(int receiveFrameHeight) const
 {
     // Measured at load the window had no frame yet; once shown it has one.
     const qint64 frame = std::max<qint64>(CaptionHeight,
@@ -150,21 +152,22 @@ qint32 MorvaneMain::stackedHeight(const QWidget *receiveFrame) const
                                                   - height()));
     return checkedHeight(frame + twipsTop(QSOInfoFrame[0])
                          + twipsHeight(QSOInfoFrame[0]) + kGapTwips + twipsHeight(Keyboard)
-                         + kGapTwips + twipsHeight(macros().MacroFrame) + kGapTwips
-                         + twipsHeight(receiveFrame));
+                         + kGapTwips + toTwips(macros().frameGeometry().height()) + kGapTwips
+                         + toTwips(receiveFrameHeight));
 }
 
 qint32 MorvaneMain::PanelessCWWindowHeight()
 {
     qint32 result = 0;
-    trapLayout("PanelessCWWindowHeight", [&] { result = stackedHeight(cw().CWReceiveFrame); });
+    trapLayout("PanelessCWWindowHeight",
+               [&] { result = stackedHeight(cw().receiveFrameHeight()); });
     return result;
 }
 
 qint32 MorvaneMain::PhoneWindowHeight()
 {
     qint32 result = 0;
-    trapLayout("PhoneWindowHeight", [&] { result = stackedHeight(phone().PhoneReceiveFrame); });
+    trapLayout("PhoneWindowHeight", [&] { result = stackedHeight(phone().receiveFrameHeight()); });
     return result;
 }
 
@@ -217,9 +220,9 @@ void MorvaneMain::DisplayFromCW()
     trapLayout("DisplayFromCW", [this] {
         const qint32 state = layoutSwitchBegin();
         qint64 h = qint64(twipsHeight(ReceiveFrame)) + outerHeightTwips()
-                   - twipsHeight(cw().CWReceiveFrame);
+                   - toTwips(cw().receiveFrameHeight());
         h += tuningDisplayTwips(ModeIsPSK(), ModeIsRTTY());
-        h = h - (twipsTop(Keyboard) - twipsTop(panes().Display[0]))
+        h = h - (twipsTop(Keyboard) - toTwips(panes().panesTop()))
             + display::PSKDisplay::GetLastDisplayHeight();
         setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(checkedHeight(h)));
         layoutSwitchEnd(state, true, false, true);
@@ -231,7 +234,7 @@ void MorvaneMain::DisplayFromPhone()
     trapLayout("DisplayFromPhone", [this] {
         const qint32 state = layoutSwitchBegin();
         qint64 h = qint64(twipsHeight(ReceiveFrame)) + outerHeightTwips()
-                   - twipsHeight(phone().PhoneReceiveFrame);
+                   - toTwips(phone().receiveFrameHeight());
         h += tuningDisplayTwips(ModeIsPSK(), ModeIsRTTY());
         h = h + display::PSKDisplay::GetLastDisplayHeight() - kPhoneExchangeTwips;
         setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(checkedHeight(h)));
@@ -246,9 +249,9 @@ void MorvaneMain::CWFromDisplay()
         if (cwPaneOn()) {
             // The old layout showed what the previous mode showed.
             qint64 h = qint64(outerHeightTwips()) - twipsHeight(ReceiveFrame)
-                       + twipsHeight(cw().CWReceiveFrame);
+                       + toTwips(cw().receiveFrameHeight());
             h -= tuningDisplayTwips(common::isPskMode(modes.PrevMode), modes.PrevMode == Mode::RTTY);
-            h -= twipsTop(Keyboard) - twipsTop(panes().Display[0]);
+            h -= twipsTop(Keyboard) - toTwips(panes().panesTop());
             if (config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked)
                 h += display::PSKDisplay::GetLastDisplayHeight();
             setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(checkedHeight(h)));
@@ -267,8 +270,8 @@ void MorvaneMain::CWFromPhone()
     trapLayout("CWFromPhone", [this] {
         const qint32 state = layoutSwitchBegin();
         if (cwPaneOn()) {
-            const qint64 h = qint64(twipsHeight(cw().CWReceiveFrame)) + outerHeightTwips()
-                             - twipsHeight(phone().PhoneReceiveFrame)
+            const qint64 h = qint64(toTwips(cw().receiveFrameHeight())) + outerHeightTwips()
+                             - toTwips(phone().receiveFrameHeight())
                              + display::PSKDisplay::GetLastDisplayHeight() - kPhoneExchangeTwips;
             setOuterHeightTwips(display::PSKDisplay::GetLastWindowHeight(checkedHeight(h)));
         } else {
@@ -315,7 +318,7 @@ void MorvaneMain::PhoneFromCW()
     common::Common::DebugLog(QStringLiteral("MorvaneMain.PhoneFromCW"));
     trapLayout("PhoneFromCW", [this] {
         const qint32 state = layoutSwitchBegin();
-        setOuterHeightTwips(stackedHeight(phone().PhoneReceiveFrame));
+        setOuterHeightTwips(stackedHeight(phone().receiveFrameHeight()));
         layoutSwitchEnd(state, true, false, true);
     });
 }
@@ -513,7 +516,7 @@ void MorvaneMain::SplitterMove(qint16 index, qint32 y)
             bars.height[b] = twipsHeight(Splitter[b]);
             bars.dragTop[b] = SplitterTop[b];
         }
-        const PaneArea area{twipsTop(panes().Display[0]), twipsTop(panes().Display[2]) + twipsHeight(panes().Display[2])};
+        const PaneArea area{toTwips(panes().panesTop()), toTwips(panes().panesBottom())};
         // Panes 0 and 2 in use and pane 1 empty: the bars lie on each other.
         const bool joint = ModeIsRTTY() && config::mmttyEnabled()
                            && !config::rttyModemEnabled()
@@ -557,32 +560,10 @@ void MorvaneMain::createLayoutControls()
 
     ReceiveFrame = new QGroupBox(QStringLiteral("PSK31 receive"), this);
     ReceiveFrame->setGeometry(8, 160, 880, 60);
-    cw().CWReceiveFrame = new QGroupBox(QStringLiteral("CW receive"), this);
-    cw().CWReceiveFrame->setGeometry(8, 160, 880, 50);
-    cw().CWReceiveFrame->hide(); // until CW is enabled
-    phone().PhoneReceiveFrame = new QGroupBox(QStringLiteral("Phone receive"), this);
-    phone().PhoneReceiveFrame->setGeometry(8, 160, 880, 50);
-    phone().PhoneReceiveFrame->hide(); // until Phone is enabled
-    tuning().Waterfall = new tuning::PictureBox(this);
-    tuning().Waterfall->setGeometry(8, 224, 880, 64); // a pixel row per unit of its scale
-    tuning().Frequency = new tuning::PictureBox(this);
-    tuning().Frequency->setGeometry(8, 304, 880, 16);
-    tuning().FreqMarkers = new tuning::PictureBox(this);
-    tuning().FreqMarkers->setGeometry(8, 320, 880, 10);
-    tuning().FreqMarkers->hide(); // until markers or the broadband monitor are chosen
-    for (std::size_t i = 0; i < panes().Display.size(); ++i) {
-        panes().Display[i] = new QTextEdit(this);
-        panes().Display[i]->setObjectName(QStringLiteral("Display%1").arg(i));
-        panes().Display[i]->setGeometry(24, 334 + int(i) * 80, 864, 76);
-        // Only received text is written here; the operator types in the transmit pane.
-        panes().Display[i]->setReadOnly(true);
-        panes().PanelID[i] = new QLabel(QString::number(i), this);
-        panes().PanelID[i]->setObjectName(QStringLiteral("PanelID%1").arg(i));
-        panes().PanelID[i]->setAlignment(Qt::AlignCenter);
-        panes().PanelID[i]->setAutoFillBackground(true);
-        // The ID box stands left of its pane, as tall as the pane.
-        panes().PanelID[i]->setGeometry(8, 334 + int(i) * 80, 16, 76);
-    }
+    cw().createReceiveFrame(this);
+    phone().createReceiveFrame(this);
+    tuning().createDisplays(this);
+    panes().createPanes(this);
     for (std::size_t i = 0; i < Splitter.size(); ++i) {
         Splitter[i] = new SplitterBar(qint16(i), this);
         Splitter[i]->setGeometry(8, 410 + int(i) * 80, 880, 4);
@@ -592,8 +573,7 @@ void MorvaneMain::createLayoutControls()
     Keyboard->setGeometry(8, 576, 840, 40);
     ResizeKeyboardCmd = new QPushButton(this);
     ResizeKeyboardCmd->setGeometry(852, 576, 36, 24);
-    macros().MacroFrame = new QGroupBox(QStringLiteral("Macros"), this);
-    macros().MacroFrame->setGeometry(8, 620, 880, 60);
+    macros().createFrame(this);
     HelpCmd = new QPushButton(QStringLiteral("Help"), this);
     HelpCmd->setGeometry(800, 8, 40, 24);
     SetupCmd = new QPushButton(QStringLiteral("Config"), this);
@@ -609,12 +589,41 @@ void MorvaneMain::createLayoutControls()
     });
 }
 
+namespace {
+
+// Hands controls made on the window to a frame, in the order given, after
+// the frame's own; each keeps whether it was hidden.
+void adoptInOrder(QGroupBox *frame, const QList<QWidget *> &controls)
+{
+    int order = 1000;
+    for (QWidget *w : controls) {
+        const bool hidden = w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden();
+        w->setParent(frame);
+        w->move(order++, w->y());
+        if (auto *button = qobject_cast<QPushButton *>(w))
+            button->resize(button->fontMetrics().horizontalAdvance(button->text()) + 16, 22);
+        else if (qobject_cast<QLineEdit *>(w))
+            w->resize(48, 21);
+        else if (qobject_cast<QComboBox *>(w))
+            w->resize(44, 21);
+        else
+            w->resize(w->sizeHint().width(), 20);
+        w->setVisible(!hidden);
+    }
+}
+
+QLabel *captionFor(QWidget *control, const char *text, QWidget *parent)
+{
+    auto *label = new QLabel(QLatin1String(text), parent);
+    label->setBuddy(control);
+    return label;
+}
 
 // Lays a frame's controls left to right in their designed order, starting a
 // new row where the next would pass the frame's right edge, and makes the
 // frame tall enough for its rows. A control and the label that captions it
 // (its buddy) stay on one row. Widgets in `keep` stay where they are.
-void MorvaneMain::flowIntoRows(QGroupBox *frame, std::initializer_list<QWidget *> keep)
+void flowIntoRows(QGroupBox *frame, const QList<QWidget *> &keep)
 {
     constexpr int kInset = 8;
     constexpr int kTop = 18;
@@ -657,160 +666,30 @@ void MorvaneMain::flowIntoRows(QGroupBox *frame, std::initializer_list<QWidget *
     frame->resize(frame->width(), std::max(frame->height(), y + kRowHeight + kSpacing));
 }
 
-namespace {
-
-// Hands controls made on the window to a frame, in the order given, after
-// the frame's own; each keeps whether it was hidden.
-void adoptInOrder(QGroupBox *frame, std::initializer_list<QWidget *> controls)
-{
-    int order = 1000;
-    for (QWidget *w : controls) {
-        const bool hidden = w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden();
-        w->setParent(frame);
-        w->move(order++, w->y());
-        if (auto *button = qobject_cast<QPushButton *>(w))
-            button->resize(button->fontMetrics().horizontalAdvance(button->text()) + 16, 22);
-        else if (qobject_cast<QLineEdit *>(w))
-            w->resize(48, 21);
-        else if (qobject_cast<QComboBox *>(w))
-            w->resize(44, 21);
-        else
-            w->resize(w->sizeHint().width(), 20);
-        w->setVisible(!hidden);
-    }
-}
-
-QLabel *captionFor(QWidget *control, const char *text, QWidget *parent)
-{
-    auto *label = new QLabel(QLatin1String(text), parent);
-    label->setBuddy(control);
-    return label;
-}
-
-QLabel *keyHint(const char *text, QWidget *parent)
-{
-    return new QLabel(QLatin1String(text), parent);
-}
-
-QGroupBox *modeFrame(const char *name, const char *caption, QWidget *parent)
-{
-    auto *frame = new QGroupBox(QLatin1String(caption), parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->hide(); // until its mode is enabled
-    return frame;
-}
-
-// The frames of one row stand side by side and share one height.
-void sameHeight(std::initializer_list<QGroupBox *> frames)
-{
-    int height = 0;
-    for (QGroupBox *frame : frames)
-        height = std::max(height, frame->height());
-    for (QGroupBox *frame : frames)
-        frame->resize(frame->width(), height);
-}
-
 } // namespace
 
-void MorvaneMain::createModeRows()
+void MorvaneMain::createModeRows(const QRect &pskTransmit)
 {
     constexpr int kLeft = 8;
     constexpr int kRight = 888;
     constexpr int kGapX = 6;
-    const auto button = [this](QPushButton *&b, const char *text) {
-        b = new QPushButton(QLatin1String(text), this);
-        b->setEnabled(false);
-    };
-    const auto freqLabel = [this](QLabel *&label, const char *name) {
-        label = new QLabel(QStringLiteral("0"), this);
-        label->setObjectName(QLatin1String(name));
-    };
 
     // RTTY: in the places of the PSK frames.
-    rtty::RttyPanel &r = rtty();
-    r.RTTYReceiveFrame = modeFrame("RTTYReceiveFrame", "RTTY receive", this);
-    r.RTTYTransmitFrame = modeFrame("RTTYTransmitFrame", "RTTY transmit", this);
-    // The transmit frame's caption names the modem's model: it takes room
-    // from the receive frame, whose controls flow into rows anyway.
-    constexpr int kRttyCaptionRoom = 35;
-    r.RTTYReceiveFrame->setGeometry(ReceiveFrame->x(), 0, ReceiveFrame->width() - kRttyCaptionRoom,
-                                    20);
-    r.RTTYTransmitFrame->setGeometry(psk().TransmitFrame->x() - kRttyCaptionRoom, 0,
-                                     psk().TransmitFrame->width() + kRttyCaptionRoom, 20);
-    r.createTransmitControls();
-    r.RTTYXmitFreq->show();
-    r.RTTYReceiveFreq->show();
-    adoptInOrder(r.RTTYReceiveFrame,
-                 {r.RTTYReceiveFreq, r.RTTYOptimalOffsetCmd, r.RTTYRXInvCheck,
-                  r.MMTTYAFCEnabledCheck, r.MMTTYBPFEnabledCheck, r.MMTTYDPFEnabledCheck,
-                  r.MMTTYNotchEnabledCheck(), r.HamCmd, r.ProfileLabel, r.ProfileCombo,
-                  r.MMTTYSquelchLabel, r.MMTTYSignalStrengthControl,
-                  r.MMTTYSquelchThresholdDisplay});
-    adoptInOrder(r.RTTYTransmitFrame,
-                 {r.RTTYXmitFreq, r.RTTYStartCmd, r.RTTYStopCmd, r.RTTYAbortCmd, r.RTTYIdCmd,
-                  r.RTTYIdLabel, r.RTTYTuneCheck, r.RTTYModemImmediateTransmitCheck,
-                  r.RTTYTXInvCheck, r.MMTTYNet, r.RTTYXmitPaneLabel, r.RTTYXmitPaneCombo});
-    flowIntoRows(r.RTTYReceiveFrame, {});
-    flowIntoRows(r.RTTYTransmitFrame, {});
-    r.connectTransmitControls();
+    rtty().place(this, {ReceiveFrame->geometry(), pskTransmit, adoptInOrder, flowIntoRows});
 
     // CW and Phone: receive frame on the left, transmit frame beside it.
     constexpr int kReceiveWidth = 200;
     const int transmitLeft = kLeft + kReceiveWidth + kGapX;
-    cw().CWTransmitFrame = modeFrame("CWTransmitFrame", "CW transmit", this);
-    // These two boxes are captioned by the labels beside them, which the
-    // keying path shows and hides with them.
-    cw().CWModemImmediateTransmitCheck->setText({});
-    cw().CWModemImmediateTransmitLabel->setBuddy(cw().CWModemImmediateTransmitCheck);
-    cw().WinKeyPotLabel->setBuddy(cw().CWWinKeySpeedPotCheck);
-    phone().PhoneTransmitFrame = modeFrame("PhoneTransmitFrame", "Phone transmit", this);
-    for (QGroupBox *frame : {cw().CWReceiveFrame, phone().PhoneReceiveFrame})
-        frame->setGeometry(kLeft, frame->y(), kReceiveWidth, 20);
-    for (QGroupBox *frame : {cw().CWTransmitFrame, phone().PhoneTransmitFrame})
-        frame->setGeometry(transmitLeft, 0, kRight - transmitLeft, 20);
-    freqLabel(cw().CWReceiveFreq, "CWReceiveFreq");
-    freqLabel(phone().PhoneReceiveFreq, "PhoneReceiveFreq");
-    button(cw().CWAbortCmd, "Abort");
-    button(phone().PhoneStopCmd, "Stop");
-    button(phone().PhoneAbortCmd, "Abort");
-    cw().CWTransmitFreq->show();
-    phone().PhoneTransmitFreq->show();
-    adoptInOrder(cw().CWReceiveFrame,
-                 {captionFor(cw().CWReceiveFreq, "Freq:", this), cw().CWReceiveFreq});
-    adoptInOrder(cw().CWTransmitFrame,
-                 {captionFor(cw().CWTransmitFreq, "Freq:", this), cw().CWTransmitFreq,
-                  captionFor(cw().WPM, "WPM", this), cw().WPM, cw().WPMDownCmd, cw().WPMUpCmd, cw().CWStartCmd,
-                  keyHint("F2", this), cw().CWStopCmd, keyHint("F4", this), cw().CWAbortCmd,
-                  keyHint("Esc", this), cw().CWTuneCheck, cw().CWLED, cw().MainCWPTTCheck,
-                  cw().CWModemImmediateTransmitLabel, cw().CWModemImmediateTransmitCheck, cw().WinKeyPotLabel,
-                  cw().CWWinKeySpeedPotCheck});
-    adoptInOrder(phone().PhoneReceiveFrame,
-                 {captionFor(phone().PhoneReceiveFreq, "Freq:", this), phone().PhoneReceiveFreq});
-    adoptInOrder(phone().PhoneTransmitFrame,
-                 {captionFor(phone().PhoneTransmitFreq, "Freq:", this), phone().PhoneTransmitFreq, phone().PhoneStartCmd,
-                  keyHint("F2", this), phone().PhoneStopCmd, keyHint("F4", this), phone().PhoneAbortCmd,
-                  keyHint("Esc", this)});
-    // The frequency readings start as "0": they get the room of the longest
-    // frequency of the band list (2 m), as the frequency boxes do.
-    for (QLabel *reading : {cw().CWReceiveFreq, cw().CWTransmitFreq, phone().PhoneReceiveFreq,
-                            phone().PhoneTransmitFreq})
-        reading->resize(reading->fontMetrics().horizontalAdvance(QStringLiteral("148,000.000"))
-                            + 2 * reading->margin() + 2,
-                        reading->height());
-    for (QGroupBox *frame :
-         {cw().CWReceiveFrame, cw().CWTransmitFrame, phone().PhoneReceiveFrame,
-          phone().PhoneTransmitFrame}) {
-        frame->resize(frame->width(), 20);
-        flowIntoRows(frame, {});
-    }
-    sameHeight({cw().CWReceiveFrame, cw().CWTransmitFrame});
-    sameHeight({phone().PhoneReceiveFrame, phone().PhoneTransmitFrame});
+    const QRect receive(kLeft, 0, kReceiveWidth, 20);
+    const QRect transmit(transmitLeft, 0, kRight - transmitLeft, 20);
+    cw().place(this, {receive, transmit, adoptInOrder, flowIntoRows});
+    phone().place(this, {receive, transmit, adoptInOrder, flowIntoRows});
 }
 
 void MorvaneMain::placeMacroButtons()
 {
     macros().placeMacroControls();
-    modes.ModeFrame->resize(modes.ModeFrame->width(), macros().MacroFrame->height());
+    modes.ModeFrame->resize(modes.ModeFrame->width(), macros().frameGeometry().height());
 }
 
 // The frequency frame and the layout selector stand right of the QSO info
@@ -887,47 +766,27 @@ void MorvaneMain::placeDesignedControls()
     placeRightOfPanel();
 
     // The tuning frame is as wide as the controls it holds.
-    int tuningWidth = tuning().HorizontalPanBackground->width() + 18;
-    for (const QWidget *w : tuning().TuningFrame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        tuningWidth = std::max(tuningWidth, w->geometry().right() + 1 + 8);
+    const int tuningWidth = tuning().neededFrameWidth();
     const int transmitWidth = 200;
     const int receiveWidth = kRight - kLeft - tuningWidth - transmitWidth - 2 * kGapX;
     place(ReceiveFrame, kLeft, receiveWidth);
-    place(psk().TransmitFrame, kLeft + receiveWidth + kGapX, transmitWidth);
-    // Boxes and readings stay on one row with the labels that caption them.
-    psk().BBDLabel->setBuddy(psk().BroadBandDecodeCheck);
-    psk().PSKAFCLabel->setBuddy(psk().RcvAFCEnabledCheckbox);
-    for (QLabel *caption : ReceiveFrame->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
-        if (caption->text() == QLatin1String("IMD"))
-            caption->setBuddy(psk().RcvIMD);
-        else if (caption->text() == QLatin1String("peak"))
-            caption->setBuddy(psk().PeakIMD);
-    }
-    adoptInOrder(ReceiveFrame, {psk().OptimalOffsetCmd, psk().ReplayCmd});
-    psk().QSOPaneLabel->setBuddy(psk().QSOPaneCombo);
-    adoptInOrder(psk().TransmitFrame, {psk().StartXmitCmd, psk().TuneCheckbox, psk().PSKSplitCheck,
-                                 psk().SetTXFreqFromRXFreqCmd, psk().QSOPaneLabel, psk().QSOPaneCombo});
-    // Their controls were designed on one row as wide as the window.
-    flowIntoRows(ReceiveFrame, {psk().IMDShading});
-    flowIntoRows(psk().TransmitFrame, {});
-    // The shading stands behind the IMD readings, from the caption before them.
-    QRect readings = psk().RcvIMD->geometry().united(psk().ResetIMDcmd->geometry());
-    readings.setLeft(readings.left() - 32);
-    psk().IMDShading->setGeometry(readings.adjusted(-2, -2, 2, 2));
-    psk().IMDShading->lower();
-    createModeRows();
-    sameHeight({ReceiveFrame, psk().TransmitFrame, rtty().RTTYReceiveFrame,
-                rtty().RTTYTransmitFrame});
-    const int tuningLeft = psk().TransmitFrame->x() + psk().TransmitFrame->width() + kGapX;
-    tuning().TuningFrame->setGeometry(tuningLeft, tuning().TuningFrame->y(), kRight - tuningLeft,
-                             psk().TransmitFrame->height());
-    tuning().VerticalHeight->setGeometry(76, 18, 30, 22);
-    tuning().HorizontalPanBackground->move(8, 44);
+    const QRect pskTransmit(kLeft + receiveWidth + kGapX, 0, transmitWidth, 0);
+    psk().place(ReceiveFrame, {pskTransmit, adoptInOrder, flowIntoRows});
+    createModeRows(pskTransmit);
+    // The PSK and RTTY frames stand in one row and share one height.
+    const int rowHeight = std::max({ReceiveFrame->height(), psk().transmitFrameHeight(),
+                                    rtty().framesHeight()});
+    ReceiveFrame->resize(ReceiveFrame->width(), rowHeight);
+    psk().setTransmitFrameHeight(rowHeight);
+    rtty().setFramesHeight(rowHeight);
+    const int tuningLeft = pskTransmit.x() + pskTransmit.width() + kGapX;
+    tuning().placeFrame(tuningLeft, kRight - tuningLeft, rowHeight);
 
     const int modeWidth = 242;
-    place(macros().MacroFrame, kLeft, kRight - kLeft - modeWidth - kGapX);
+    macros().placeFrame(kLeft, kRight - kLeft - modeWidth - kGapX);
+    const QRect macroFrame = macros().frameGeometry();
     QGroupBox *modeFrame = modes.ModeFrame;
-    modeFrame->setGeometry(kRight - modeWidth, macros().MacroFrame->y(), modeWidth, macros().MacroFrame->height());
+    modeFrame->setGeometry(kRight - modeWidth, macroFrame.y(), modeWidth, macroFrame.height());
     for (std::size_t i = 0; i < modes.ModeButton.size(); ++i) {
         const int column = int(i) % 3;
         const int row = int(i) / 3;

@@ -1,12 +1,17 @@
 #include "mainwindow/LayoutFixture.h"
 #include "mainwindow/SplitterBar.h"
 #include "platform/testing/EventWait.h"
+#include "psk/PskPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "tuning/TuningPanel.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RttyPanel.h"
 #include "rttyengine/FakeMMTTYEngine.h"
 #include "suitelinks/DDEServer.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <QTest>
 
@@ -29,6 +34,53 @@ struct LayoutEffect
 bool journaled(const QString &entry)
 {
     return platform::CallJournal::Entries().contains(entry);
+}
+
+// The areas make their controls on the window when the window asks, and the
+// order they are made in is the Tab key's order (the QSO panel's, with the
+// tab trap, is set apart): the mode rows' controls keep it whichever frame
+// they end up in.
+TEST_F(LayoutTest, AreasControlsKeepTheWindowsTabOrder)
+{
+    MorvaneMain &m = main();
+    const QList<QWidget *> designed = {
+        m.psk().StartXmitCmd,
+        m.rtty().RTTYStartCmd,
+        m.cw().CWStartCmd,
+        m.phone().PhoneStartCmd,
+        m.psk().QSOPaneCombo,
+        m.psk().ReplayCmd,
+        m.psk().TuneCheckbox,
+        m.rtty().RTTYTuneCheck,
+        m.psk().PSKSplitCheck,
+        m.cw().CWModemImmediateTransmitCheck,
+        m.rtty().RTTYModemImmediateTransmitCheck,
+        m.cw().CWStopCmd,
+        m.tuning().VerticalHeightDownCmd,
+        m.tuning().VerticalHeightUpCmd,
+        m.qsoInfo().LogCmd,
+        m.qsoInfo().LookupCmd,
+        m.qsoInfo().SpotCmd,
+        m.psk().OptimalOffsetCmd,
+        m.rtty().RTTYOptimalOffsetCmd,
+        m.rtty().RTTYStopCmd,
+        m.rtty().RTTYAbortCmd,
+        m.rtty().RTTYIdCmd,
+        m.rtty().RTTYXmitPaneCombo,
+        m.cw().CWAbortCmd,
+        m.phone().PhoneStopCmd,
+        m.phone().PhoneAbortCmd,
+    };
+    QList<QWidget *> chain;
+    for (QWidget *w = m.nextInFocusChain(); w != &m; w = w->nextInFocusChain()) {
+        if (designed.contains(w))
+            chain.append(w);
+    }
+    ASSERT_EQ(chain.size(), designed.size());
+    for (qsizetype i = 0; i < designed.size(); ++i)
+        EXPECT_EQ(chain[i], designed[i])
+            << "place " << i << ": " << chain[i]->metaObject()->className() << " \""
+            << chain[i]->objectName().toStdString() << '"';
 }
 
 TEST_F(LayoutTest, FixedHeightsStackTheFramesWithThreeGaps)

@@ -2,10 +2,14 @@
 // among them are their own area.
 #include "mainwindow/MorvaneMain.h"
 
+#include "cw/CwPanel.h"
 #include "logging/LoggingPanel.h"
+#include "phone/PhonePanel.h"
 #include "platform/DdeLink.h"
 #include "platform/DdeLinkEdit.h"
 #include "platform/KeyAdapter.h"
+#include "psk/PskPanel.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -27,17 +31,16 @@ void MorvaneMain::createSuiteLinkControls()
         connect(LookupField[i], &QLineEdit::textChanged, this,
                 [this, i] { LookupField_Change(int(i)); });
     }
-    qsoInfo().LogCmd = new QPushButton(QStringLiteral("Log"), this);
-    qsoInfo().LookupCmd = new QPushButton(QStringLiteral("?"), this);
-    qsoInfo().SpotCmd = new QPushButton(QStringLiteral("Spot"), this);
-    // The press records the modifiers the click then acts on.
-    connect(qsoInfo().SpotCmd, &QPushButton::pressed, this, [this] {
-        logging().SpotCmd_MouseDown(1, platform::KeyAdapter::shiftOf(QApplication::keyboardModifiers()),
-                                    0, 0);
-    });
-    connect(qsoInfo().SpotCmd, &QPushButton::clicked, this, [this] { logging().SpotCmd_Click(); });
-    psk().OptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
-    rtty().RTTYOptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), this);
+    // The Spot button's press records the modifiers its click then acts on.
+    qsoInfo().createLinkButtons(
+        this,
+        [this] {
+            logging().SpotCmd_MouseDown(
+                1, platform::KeyAdapter::shiftOf(QApplication::keyboardModifiers()), 0, 0);
+        },
+        [this] { logging().SpotCmd_Click(); });
+    psk().createOptimalOffsetCmd(this);
+    rtty().createOptimalOffsetCmd(this);
 
     LookupField13Link = new platform::DdeLink(this);
     platform::attachLineEdit(*LookupField13Link, LookupField[13]);
@@ -64,10 +67,8 @@ void MorvaneMain::createMembershipControls()
     eQSLMemberCheck = new QCheckBox(QStringLiteral("eQSL"), this);
     connect(LotWMemberCheck, &QCheckBox::stateChanged, this, [this] { LotWMemberCheck_Click(); });
     connect(eQSLMemberCheck, &QCheckBox::stateChanged, this, [this] { eQSLMemberCheck_Click(); });
-    for (QLabel **label : {&cw().CWTransmitFreq, &phone().PhoneTransmitFreq}) {
-        *label = new QLabel(QStringLiteral("0"), this);
-        (*label)->setVisible(false);
-    }
+    cw().createTransmitFreq(this);
+    phone().createTransmitFreq(this);
 }
 
 void MorvaneMain::LotWMemberCheck_Click()

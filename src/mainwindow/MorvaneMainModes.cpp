@@ -7,22 +7,26 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
+#include "macros/MacroPanel.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/SplitterBar.h"
 #include "multiradio/MultiRadio.h"
+#include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
+#include "tuning/TuningPanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,7 +45,6 @@ namespace mainwindow {
 namespace {
 
 using common::Common::DebugLog;
-using platform::CallJournal::Flag;
 namespace Mode = common::OperatingMode;
 
 constexpr qint16 kNorthSouthPointer = 7;
@@ -49,6 +52,12 @@ constexpr qint16 kDefaultPointer = 0;
 // The step reached when an error ends the switch; each branch starts at
 // its base.
 constexpr int kStepEpilogue = 80;
+
+// A flag as the debug log writes it.
+QString Flag(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // Lets the outside engines act on what they were just told.
 void yield()
@@ -89,11 +98,11 @@ qint16 MorvaneMain::GetCurrentMode() const
 void MorvaneMain::SetStartEnabled(bool Value)
 {
     DebugLog(QStringLiteral("MorvaneMain.SetStartEnabled, Value = ") + Flag(Value));
-    for (QPushButton *start :
-         {psk().StartXmitCmd, cw().CWStartCmd, rtty().RTTYStartCmd, phone().PhoneStartCmd})
-        start->setEnabled(Value);
-    for (QLabel *macro : macros().MacroCmd)
-        macro->setEnabled(Value);
+    psk().setStartEnabled(Value);
+    cw().setStartEnabled(Value);
+    rtty().setStartEnabled(Value);
+    phone().setStartEnabled(Value);
+    macros().setButtonsEnabled(Value);
 }
 
 bool MorvaneMain::GetModeButtonClickInProgress() const
@@ -249,8 +258,9 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
     progress.step = mode == Mode::PSK31 ? 6 : mode == Mode::PSK63 ? 20 : 40;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: ") + name);
 
-    tuning().VerticalHeight->setText(common::Common::GetStringSetting(
-        common::DisplaySettings::PSKTuningDisplayVerticalHeight.orElse(tuning().VerticalHeight->text())));
+    tuning().setVerticalHeightText(common::Common::GetStringSetting(
+        common::DisplaySettings::PSKTuningDisplayVerticalHeight.orElse(
+            tuning().verticalHeightText())));
     tuning().UpdateTuningDisplayHeightArrows();
     const bool qpsk = config::qpskSelected();
     modes.ModeLabel->setText(qpsk ? QStringLiteral("Q") + name : name);
@@ -310,7 +320,7 @@ bool MorvaneMain::switchIntoPSK(qint16 mode, SwitchProgress &progress)
         psk::PSKXcvr::UpdateMonitorModulation();
     modes.PrevMode = mode;
     psk::PSKXcvr::SelectActiveChannel(display::PSKDisplay::GetCurrentPane(), false);
-    tuning().TuningFrame->setEnabled(true);
+    tuning().setFrameEnabled(true);
     return true;
 }
 
@@ -319,9 +329,9 @@ bool MorvaneMain::switchIntoRTTY(bool startCancelled, SwitchProgress &progress)
     progress.step = 49;
     DebugLog(QStringLiteral("MorvaneMain.ModeButton_Click: RTTY"));
     if (config::mmttyEnabled()) {
-        tuning().VerticalHeight->setText(common::Common::GetStringSetting(
+        tuning().setVerticalHeightText(common::Common::GetStringSetting(
             common::DisplaySettings::RTTYTuningDisplayVerticalHeight.orElse(
-                tuning().VerticalHeight->text())));
+                tuning().verticalHeightText())));
         tuning().UpdateTuningDisplayHeightArrows();
     }
     modes.ModeLabel->setText(QStringLiteral("RTTY"));

@@ -13,6 +13,7 @@
 #include "platform/EndProgram.h"
 #include "position/PositionModules.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RTTYXcvr.h"
@@ -142,7 +143,7 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
     });
     // The split goes off while transceiver commands are still sent.
     step([this] {
-        if (ModeIsPSK() && psk().PSKSplitCheck->isChecked())
+        if (ModeIsPSK() && psk().splitTicked())
             client::DisableXcvrSplit();
     });
     step([this] { phone().ShutdownAudioRecording(); });
@@ -154,7 +155,7 @@ void MorvaneMain::runTerminateSequence(bool queryUnload, qint16 &Cancel)
         clock.ClockTimer.stop();
     });
     step([] { suitelinks::DDEServerModule::Terminate(); });
-    step([this] { psk().TuneCheckbox->setChecked(false); });
+    step([this] { psk().setTuneTicked(false); });
     ShuttingDown = true;
 
     step([] { logging::PSKMinilog::Terminate(); });

@@ -29,7 +29,9 @@
 #include "psk/PSKCore.h"
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
 #include "qsoinfo/Dispatcher.h"
+#include "qsoinfo/QSOInfoPanel.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "rtty/PTTComm.h"
 #include "rtty/RTTYXcvr.h"
@@ -218,12 +220,12 @@ void MorvaneMain::Form_Load()
             return;
         }
         if (*engineVersion < kReplayEngineVersion)
-            psk().ReplayCmd->hide();
+            psk().hideReplayCmd();
 
         setUpTimers();
-        psk().OptimalOffsetCmd->setEnabled(false);
-        rtty().RTTYOptimalOffsetCmd->setEnabled(false);
-        qsoInfo().SpotCmd->setEnabled(false);
+        psk().setOptimalOffsetEnabled(false);
+        rtty().setOptimalOffsetEnabled(false);
+        qsoInfo().setSpotEnabled(false);
 
         // Transceiver commands are dropped from here until the start-up
         // module is enabled.
@@ -239,7 +241,7 @@ void MorvaneMain::Form_Load()
 
         macros().DelayCWRTTYTransmissionFlag = false;
         display::PSKDisplay::SetMode(modes.CurrentMode);
-        psk().PSKSplitCheck->setChecked(GetIntegerSetting(common::GeneralSettings::PSKSplit) == 1);
+        psk().setSplitTicked(GetIntegerSetting(common::GeneralSettings::PSKSplit) == 1);
         UpdateWindowSizeForMode();
         QSOStatus->setText(QString());
 

@@ -90,15 +90,16 @@ QWidget *panelWidget(MorvaneMain &m, const qsoinfo::PanelDesignControl &d)
         return at(f.CaptureUDFBox);
     if (name == "CaptureUDFCombo")
         return at(f.CaptureUDFCombo);
+    if (QWidget *button = m.qsoInfo().designedButton(name))
+        return button;
     const std::pair<std::string_view, QWidget *> single[] = {
-        {"LookupCmd", m.qsoInfo().LookupCmd}, {"Callsign", m.Callsign},
-        {"RSTsent", f.RSTsent}, {"RSTreceived", f.RSTreceived},
+        {"Callsign", m.Callsign}, {"RSTsent", f.RSTsent}, {"RSTreceived", f.RSTreceived},
         {"OperatorName", f.OperatorName}, {"LookupDXCCPrefix", f.LookupDXCCPrefix},
-        {"BeginCmd", m.BeginCmd}, {"SpotCmd", m.qsoInfo().SpotCmd},
-        {"ClearQSOInfoCmd", f.ClearQSOInfoCmd}, {"QSLRequested", f.QSLRequested},
-        {"Via", f.Via}, {"LookupCQ", f.LookupCQ}, {"LookupITU", f.LookupITU}, {"QTH", f.QTH},
-        {"LookupCont", f.LookupCont}, {"StopCmd", f.StopCmd}, {"LogCmd", m.qsoInfo().LogCmd},
-        {"AdjustQSOInfoCmd", f.AdjustQSOInfoCmd}, {"BuroCheck", f.BuroCheck},
+        {"BeginCmd", m.BeginCmd}, {"ClearQSOInfoCmd", f.ClearQSOInfoCmd},
+        {"QSLRequested", f.QSLRequested}, {"Via", f.Via}, {"LookupCQ", f.LookupCQ},
+        {"LookupITU", f.LookupITU}, {"QTH", f.QTH}, {"LookupCont", f.LookupCont},
+        {"StopCmd", f.StopCmd}, {"AdjustQSOInfoCmd", f.AdjustQSOInfoCmd},
+        {"BuroCheck", f.BuroCheck},
         {"GridSquare", f.GridSquare}, {"Award", f.Award}, {"WPX", f.WPX},
         {"LookupState", f.LookupState}, {"LookupProvince", f.LookupProvince},
         {"StateReplica", f.StateReplica}, {"LookupCounty", f.LookupCounty},

@@ -88,7 +88,7 @@ void resetCaret(QTextEdit &pane)
 bool transmitCWCharacter(MorvaneMain &main, qint16 code)
 {
     const QString character = CharacterText(code);
-    if (cw::CWXcvr::CWTransmitting() || main.cw().CWModemImmediateTransmitCheck->isChecked()) {
+    if (cw::CWXcvr::CWTransmitting() || main.cw().immediateTransmit()) {
         cw::CWXcvr::TransmitCharacters(character);
         return false;
     }
@@ -221,7 +221,7 @@ void TransmitPane::Keyboard_KeyDown(qint16 &KeyCode, qint16 Shift)
         } else if (KeyCode == kF4) {
             if (family != Family::CW)
                 StopTransmit(family);
-            else if (m_main.cw().CWStopCmd->isEnabled())
+            else if (m_main.cw().stopEnabled())
                 TransceiverFor(family)->StopTransmit();
             else
                 stopMarker = false;
@@ -324,7 +324,7 @@ void TransmitPane::Keyboard_KeyPress(qint16 &KeyAscii)
             common::Transceiver *transceiver = TransceiverFor(family);
             if (transceiver->Transmitting() ||
                 (family == Family::RTTY &&
-                 m_main.rtty().RTTYModemImmediateTransmitCheck->isChecked()))
+                 m_main.rtty().immediateTransmit()))
                 transceiver->TransmitCharacter(KeyAscii);
         }
         KeyDownTimer.stop();

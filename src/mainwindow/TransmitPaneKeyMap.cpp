@@ -69,7 +69,7 @@ void TransmitPane::ProcessFunctionKeyDown(qint16 &KeyCode, qint16 Shift)
         } else if (KeyCode == kF4) {
             if (family != Family::CW)
                 StopTransmit(family);
-            else if (m_main.cw().CWStopCmd->isEnabled())
+            else if (m_main.cw().stopEnabled())
                 TransceiverFor(family)->StopTransmit();
         } else if (KeyCode == kF1) {
             if (family == Family::PSK)

@@ -13,6 +13,7 @@
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -127,6 +128,80 @@ void PhonePanel::SetQSOAudioEnable(bool enable)
 void PhonePanel::SetQSOAudioAutoStartStop(bool automatic)
 {
     QSOAudioConfig::instance().QSOAudioAutoStartStop->setChecked(automatic);
+}
+
+// --- What the other rooms ask of this one ------------------------------------------
+
+void PhonePanel::createStartCmd(QWidget *window)
+{
+    PhoneStartCmd = new QPushButton(QStringLiteral("Start"), window);
+}
+
+void PhonePanel::createTransmitFreq(QWidget *window)
+{
+    PhoneTransmitFreq = new QLabel(QStringLiteral("0"), window);
+    PhoneTransmitFreq->setVisible(false);
+}
+
+void PhonePanel::createReceiveFrame(QWidget *window)
+{
+    PhoneReceiveFrame = new QGroupBox(QStringLiteral("Phone receive"), window);
+    PhoneReceiveFrame->setGeometry(8, 160, 880, 50);
+    PhoneReceiveFrame->hide();
+}
+
+void PhonePanel::place(QWidget *window, const Layout &layout)
+{
+    PhoneTransmitFrame = new QGroupBox(QStringLiteral("Phone transmit"), window);
+    PhoneTransmitFrame->setObjectName(QStringLiteral("PhoneTransmitFrame"));
+    PhoneTransmitFrame->hide(); // until Phone is enabled
+    PhoneReceiveFrame->setGeometry(layout.receive.x(), PhoneReceiveFrame->y(),
+                                   layout.receive.width(), layout.receive.height());
+    PhoneTransmitFrame->setGeometry(layout.transmit);
+    PhoneReceiveFreq = new QLabel(QStringLiteral("0"), window);
+    PhoneReceiveFreq->setObjectName(QStringLiteral("PhoneReceiveFreq"));
+    for (auto [button, text] :
+         {std::pair{&PhoneStopCmd, "Stop"}, std::pair{&PhoneAbortCmd, "Abort"}}) {
+        *button = new QPushButton(QLatin1String(text), window);
+        (*button)->setEnabled(false);
+    }
+    PhoneTransmitFreq->show();
+    const auto caption = [window](QWidget *control, const char *text) {
+        auto *label = new QLabel(QLatin1String(text), window);
+        label->setBuddy(control);
+        return label;
+    };
+    const auto keyHint = [window](const char *text) {
+        return new QLabel(QLatin1String(text), window);
+    };
+    layout.adopt(PhoneReceiveFrame, {caption(PhoneReceiveFreq, "Freq:"), PhoneReceiveFreq});
+    layout.adopt(PhoneTransmitFrame,
+                 {caption(PhoneTransmitFreq, "Freq:"), PhoneTransmitFreq, PhoneStartCmd,
+                  keyHint("F2"), PhoneStopCmd, keyHint("F4"), PhoneAbortCmd, keyHint("Esc")});
+    // The frequency readings start as "0": they get the room of the longest
+    // frequency of the band list (2 m), as the frequency boxes do.
+    for (QLabel *reading : {PhoneReceiveFreq, PhoneTransmitFreq})
+        reading->resize(reading->fontMetrics().horizontalAdvance(QStringLiteral("148,000.000"))
+                            + 2 * reading->margin() + 2,
+                        reading->height());
+    for (QGroupBox *frame : {PhoneReceiveFrame, PhoneTransmitFrame}) {
+        frame->resize(frame->width(), 20);
+        layout.flow(frame, {});
+    }
+    // Side by side, the two frames share one height.
+    const int height = std::max(PhoneReceiveFrame->height(), PhoneTransmitFrame->height());
+    for (QGroupBox *frame : {PhoneReceiveFrame, PhoneTransmitFrame})
+        frame->resize(frame->width(), height);
+}
+
+int PhonePanel::receiveFrameHeight() const
+{
+    return PhoneReceiveFrame->height();
+}
+
+void PhonePanel::setStartEnabled(bool enabled)
+{
+    PhoneStartCmd->setEnabled(enabled);
 }
 
 } // namespace phone

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 namespace mainwindow {
 class MorvaneMain;
@@ -84,6 +87,26 @@ public:
     // only by RenameAudioFile; "" for none.
     QString PendingAudioPathname;
     qint16 AudioCmdShift = 0;
+
+    // What the other rooms ask of this one.
+    // Made on the window in its creation order, which sets its tab order.
+    void createStartCmd(QWidget *window);
+    void createTransmitFreq(QWidget *window); // hidden until the layout shows it
+    void createReceiveFrame(QWidget *window); // hidden until Phone is enabled
+    // The window's layout of the receive and transmit frames: where they
+    // stand (the receive frame keeps its top), and how the window takes
+    // controls into a frame in their designed order and flows a frame's
+    // controls into rows.
+    struct Layout
+    {
+        QRect receive;
+        QRect transmit;
+        std::function<void(QGroupBox *frame, const QList<QWidget *> &controls)> adopt;
+        std::function<void(QGroupBox *frame, const QList<QWidget *> &keep)> flow;
+    };
+    void place(QWidget *window, const Layout &layout);
+    int receiveFrameHeight() const; // pixels
+    void setStartEnabled(bool enabled);
 
 private:
     void connectAudioButtons();

@@ -16,6 +16,7 @@
 #include "pskengine/EngineCalls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -242,6 +243,116 @@ void PskPanel::PrevSignalCmd_Click()
         psk::PSKXcvr::ResetPeakImd();
     });
     m_main.RestoreFocus();
+}
+
+// --- What the other rooms ask of this one ------------------------------------------
+
+void PskPanel::createStartCmd(QWidget *window)
+{
+    StartXmitCmd = new QPushButton(QStringLiteral("Start"), window);
+}
+
+void PskPanel::createQSOPaneCombo(QWidget *window)
+{
+    QSOPaneCombo = new QComboBox(window);
+}
+
+void PskPanel::createReplayCmd(QWidget *window)
+{
+    ReplayCmd = new QPushButton(QStringLiteral("W25"), window);
+}
+
+void PskPanel::createTuneCheckbox(QWidget *window)
+{
+    TuneCheckbox = new QCheckBox(QStringLiteral("tune"), window);
+}
+
+void PskPanel::createSplitCheck(QWidget *window)
+{
+    PSKSplitCheck = new QCheckBox(QStringLiteral("split"), window);
+}
+
+void PskPanel::createOptimalOffsetCmd(QWidget *window)
+{
+    OptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), window);
+}
+
+void PskPanel::connectSplitCheck(QObject *context)
+{
+    QObject::connect(PSKSplitCheck, &QCheckBox::toggled, context,
+                     [this] { PSKSplitCheck_Click(); });
+}
+
+void PskPanel::place(QGroupBox *receiveFrame, const Layout &layout)
+{
+    TransmitFrame->setGeometry(layout.transmit.x(), TransmitFrame->y(), layout.transmit.width(),
+                               TransmitFrame->height());
+    // Boxes and readings stay on one row with the labels that caption them.
+    BBDLabel->setBuddy(BroadBandDecodeCheck);
+    PSKAFCLabel->setBuddy(RcvAFCEnabledCheckbox);
+    for (QLabel *caption : receiveFrame->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (caption->text() == QLatin1String("IMD"))
+            caption->setBuddy(RcvIMD);
+        else if (caption->text() == QLatin1String("peak"))
+            caption->setBuddy(PeakIMD);
+    }
+    layout.adopt(receiveFrame, {OptimalOffsetCmd, ReplayCmd});
+    QSOPaneLabel->setBuddy(QSOPaneCombo);
+    layout.adopt(TransmitFrame, {StartXmitCmd, TuneCheckbox, PSKSplitCheck, SetTXFreqFromRXFreqCmd,
+                                 QSOPaneLabel, QSOPaneCombo});
+    // Their controls were designed on one row as wide as the window.
+    layout.flow(receiveFrame, {IMDShading});
+    layout.flow(TransmitFrame, {});
+    // The shading stands behind the IMD readings, from the caption before them.
+    QRect readings = RcvIMD->geometry().united(ResetIMDcmd->geometry());
+    readings.setLeft(readings.left() - 32);
+    IMDShading->setGeometry(readings.adjusted(-2, -2, 2, 2));
+    IMDShading->lower();
+}
+
+int PskPanel::transmitFrameHeight() const
+{
+    return TransmitFrame->height();
+}
+
+void PskPanel::setTransmitFrameHeight(int height)
+{
+    TransmitFrame->resize(TransmitFrame->width(), height);
+}
+
+void PskPanel::setStartEnabled(bool enabled)
+{
+    StartXmitCmd->setEnabled(enabled);
+}
+
+void PskPanel::setOptimalOffsetEnabled(bool enabled)
+{
+    OptimalOffsetCmd->setEnabled(enabled);
+}
+
+void PskPanel::hideReplayCmd()
+{
+    ReplayCmd->hide();
+}
+
+bool PskPanel::tuneTicked() const
+{
+    return TuneCheckbox->isChecked();
+}
+
+void PskPanel::setTuneTicked(bool ticked)
+{
+    TuneCheckbox->setChecked(ticked);
+}
+
+bool PskPanel::splitTicked() const
+{
+    return PSKSplitCheck->isChecked();
+}
+
+void PskPanel::setSplitTicked(bool ticked)
+{
+    PSKSplitCheck->setChecked(ticked);
 }
 
 } // namespace psk

@@ -2,14 +2,18 @@
 
 #include "common/SharedTypes.h"
 
+#include <QList>
+#include <QRect>
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -126,6 +130,36 @@ public:
     void PSKSplitCheck_Click();
     void SetTXFreqFromRXFreqCmd_Click();
     void TXFreqLock_Click();
+
+    // What the other rooms ask of this one.
+    // Made on the window in its creation order, which sets its tab order.
+    void createStartCmd(QWidget *window);
+    void createQSOPaneCombo(QWidget *window);
+    void createReplayCmd(QWidget *window);
+    void createTuneCheckbox(QWidget *window);
+    void createSplitCheck(QWidget *window);
+    void createOptimalOffsetCmd(QWidget *window);
+    void connectSplitCheck(QObject *context);
+    // The window's layout of the transmit frame (its top the layout
+    // engine's) and of the controls this panel puts into the window's
+    // receive frame, and how the window takes controls into a frame in
+    // their designed order and flows a frame's controls into rows.
+    struct Layout
+    {
+        QRect transmit;
+        std::function<void(QGroupBox *frame, const QList<QWidget *> &controls)> adopt;
+        std::function<void(QGroupBox *frame, const QList<QWidget *> &keep)> flow;
+    };
+    void place(QGroupBox *receiveFrame, const Layout &layout);
+    int transmitFrameHeight() const; // pixels
+    void setTransmitFrameHeight(int height);
+    void setStartEnabled(bool enabled);
+    void setOptimalOffsetEnabled(bool enabled);
+    void hideReplayCmd();
+    bool tuneTicked() const;
+    void setTuneTicked(bool ticked);
+    bool splitTicked() const;
+    void setSplitTicked(bool ticked);
 
 private:
     void createPSKPanelSettingControls();

@@ -308,4 +308,32 @@ void QSOInfoPanel::StopCmd_Click()
     });
 }
 
+// --- What the other rooms ask of this one ------------------------------------------
+
+void QSOInfoPanel::createLinkButtons(QWidget *window, std::function<void()> spotPressed,
+                                     std::function<void()> spotClicked)
+{
+    LogCmd = new QPushButton(QStringLiteral("Log"), window);
+    LookupCmd = new QPushButton(QStringLiteral("?"), window);
+    SpotCmd = new QPushButton(QStringLiteral("Spot"), window);
+    QObject::connect(SpotCmd, &QPushButton::pressed, window, std::move(spotPressed));
+    QObject::connect(SpotCmd, &QPushButton::clicked, window, std::move(spotClicked));
+}
+
+void QSOInfoPanel::setSpotEnabled(bool enabled)
+{
+    SpotCmd->setEnabled(enabled);
+}
+
+QWidget *QSOInfoPanel::designedButton(std::string_view name) const
+{
+    if (name == "LogCmd")
+        return LogCmd;
+    if (name == "LookupCmd")
+        return LookupCmd;
+    if (name == "SpotCmd")
+        return SpotCmd;
+    return nullptr;
+}
+
 } // namespace qsoinfo

@@ -4,6 +4,9 @@
 
 #include <QtGlobal>
 
+#include <functional>
+#include <string_view>
+
 class QObject;
 class QPushButton;
 class QWidget;
@@ -110,6 +113,16 @@ public:
     // The keys held at the last key-down in the grid fields; a double-click
     // on the grid turns the rotator by them.
     qint16 GridSquareShift = 0;
+
+    // What the other rooms ask of this one.
+    // Log, "?" and Spot, made on the window in its creation order; the Spot
+    // button's press and click go to the spotting procedures given.
+    void createLinkButtons(QWidget *window, std::function<void()> spotPressed,
+                           std::function<void()> spotClicked);
+    void setSpotEnabled(bool enabled);
+    // The button the panel's design names ("LogCmd", "LookupCmd",
+    // "SpotCmd"); null for any other name.
+    QWidget *designedButton(std::string_view name) const;
 
 private:
     void fieldKeyDown(const FieldKeys &row, QWidget *field, qint16 &KeyCode, qint16 Shift);

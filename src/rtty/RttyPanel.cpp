@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -634,6 +635,93 @@ void RttyPanel::RTTYXmitFreq_Change()
             if (publishCaption(m_main, RTTYXmitFreq, &suitelinks::DDEServer::Freq))
                 m_main.logging().UpdateOutgoingSpot();
         });
+}
+
+// --- What the other rooms ask of this one ------------------------------------------
+
+void RttyPanel::createStartCmd(QWidget *window)
+{
+    RTTYStartCmd = new QPushButton(QStringLiteral("Start"), window);
+}
+
+void RttyPanel::createTuneCheck(QWidget *window)
+{
+    RTTYTuneCheck = new QCheckBox(QStringLiteral("tune"), window);
+}
+
+void RttyPanel::createImmediateTransmitCheck(QWidget *window)
+{
+    RTTYModemImmediateTransmitCheck = new QCheckBox(QStringLiteral("cmd"), window);
+}
+
+void RttyPanel::createOptimalOffsetCmd(QWidget *window)
+{
+    RTTYOptimalOffsetCmd = new QPushButton(QStringLiteral("Opt"), window);
+}
+
+void RttyPanel::place(QWidget *window, const Layout &layout)
+{
+    const auto frame = [window](const char *name, const char *caption) {
+        auto *made = new QGroupBox(QLatin1String(caption), window);
+        made->setObjectName(QLatin1String(name));
+        made->hide(); // until RTTY is enabled
+        return made;
+    };
+    RTTYReceiveFrame = frame("RTTYReceiveFrame", "RTTY receive");
+    RTTYTransmitFrame = frame("RTTYTransmitFrame", "RTTY transmit");
+    // The transmit frame's caption names the modem's model: it takes room
+    // from the receive frame, whose controls flow into rows anyway.
+    constexpr int kRttyCaptionRoom = 35;
+    RTTYReceiveFrame->setGeometry(layout.pskReceive.x(), 0,
+                                  layout.pskReceive.width() - kRttyCaptionRoom, 20);
+    RTTYTransmitFrame->setGeometry(layout.pskTransmit.x() - kRttyCaptionRoom, 0,
+                                   layout.pskTransmit.width() + kRttyCaptionRoom, 20);
+    createTransmitControls();
+    RTTYXmitFreq->show();
+    RTTYReceiveFreq->show();
+    layout.adopt(RTTYReceiveFrame,
+                 {RTTYReceiveFreq, RTTYOptimalOffsetCmd, RTTYRXInvCheck, MMTTYAFCEnabledCheck,
+                  MMTTYBPFEnabledCheck, MMTTYDPFEnabledCheck, MMTTYNotchEnabledCheck(), HamCmd,
+                  ProfileLabel, ProfileCombo, MMTTYSquelchLabel, MMTTYSignalStrengthControl,
+                  MMTTYSquelchThresholdDisplay});
+    layout.adopt(RTTYTransmitFrame,
+                 {RTTYXmitFreq, RTTYStartCmd, RTTYStopCmd, RTTYAbortCmd, RTTYIdCmd, RTTYIdLabel,
+                  RTTYTuneCheck, RTTYModemImmediateTransmitCheck, RTTYTXInvCheck, MMTTYNet,
+                  RTTYXmitPaneLabel, RTTYXmitPaneCombo});
+    layout.flow(RTTYReceiveFrame, {});
+    layout.flow(RTTYTransmitFrame, {});
+    connectTransmitControls();
+}
+
+int RttyPanel::framesHeight() const
+{
+    return std::max(RTTYReceiveFrame->height(), RTTYTransmitFrame->height());
+}
+
+void RttyPanel::setFramesHeight(int height)
+{
+    for (QGroupBox *frame : {RTTYReceiveFrame, RTTYTransmitFrame})
+        frame->resize(frame->width(), height);
+}
+
+void RttyPanel::setStartEnabled(bool enabled)
+{
+    RTTYStartCmd->setEnabled(enabled);
+}
+
+void RttyPanel::setOptimalOffsetEnabled(bool enabled)
+{
+    RTTYOptimalOffsetCmd->setEnabled(enabled);
+}
+
+bool RttyPanel::tuneTicked() const
+{
+    return RTTYTuneCheck->isChecked();
+}
+
+bool RttyPanel::immediateTransmit() const
+{
+    return RTTYModemImmediateTransmitCheck->isChecked();
 }
 
 } // namespace rtty

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QTimer>
 #include <QtGlobal>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QWidget;
 
 namespace mainwindow {
 class MorvaneMain;
@@ -146,6 +151,32 @@ public:
     // The main window's transmit-pane selector: its choice is saved and
     // acts at the next start of transmission.
     void RTTYXmitPaneCombo_Click();
+
+    // What the other rooms ask of this one.
+    // Made on the window in its creation order, which sets its tab order.
+    void createStartCmd(QWidget *window);
+    void createTuneCheck(QWidget *window);
+    void createImmediateTransmitCheck(QWidget *window);
+    void createOptimalOffsetCmd(QWidget *window);
+    // The window's layout of the receive and transmit frames, which stand in
+    // the places of PSK's (their tops the layout engine's), and how the
+    // window takes controls into a frame in their designed order and flows
+    // a frame's controls into rows.
+    struct Layout
+    {
+        QRect pskReceive;
+        QRect pskTransmit;
+        std::function<void(QGroupBox *frame, const QList<QWidget *> &controls)> adopt;
+        std::function<void(QGroupBox *frame, const QList<QWidget *> &keep)> flow;
+    };
+    void place(QWidget *window, const Layout &layout);
+    // The taller frame's height, and both frames made that tall; pixels.
+    int framesHeight() const;
+    void setFramesHeight(int height);
+    void setStartEnabled(bool enabled);
+    void setOptimalOffsetEnabled(bool enabled);
+    bool tuneTicked() const;
+    bool immediateTransmit() const; // "cmd" ticked
 
 private:
     mainwindow::MorvaneMain &m_main;

@@ -517,4 +517,84 @@ void TuningPanel::SignalStrengthControl_MouseDown(qint16, qint16, float X)
     m_host.restoreFocus();
 }
 
+// --- What the other rooms ask of this one ------------------------------------------
+
+void TuningPanel::createHeightAndPanControls(QWidget *window)
+{
+    // Placeholder widths of the pan controls, in pixels.
+    constexpr int kPanSliderWidth = 20;
+    constexpr int kPanBackgroundWidth = 200;
+    TuningFrame = new QGroupBox(QStringLiteral("Tuning Display"), window);
+    VerticalHeight = new QLabel(QStringLiteral("1.0"), TuningFrame);
+    VerticalHeightDownCmd = new QPushButton(QStringLiteral("-"), TuningFrame);
+    VerticalHeightDownCmd->setToolTip(QStringLiteral("decrease the tuning display's height"));
+    VerticalHeightUpCmd = new QPushButton(QStringLiteral("+"), TuningFrame);
+    VerticalHeightUpCmd->setToolTip(QStringLiteral("increase the tuning display's height"));
+    // Beside the factor's label, below the frame's caption, until the layout places them.
+    VerticalHeightDownCmd->setGeometry(24, 18, 22, 22);
+    VerticalHeightUpCmd->setGeometry(48, 18, 22, 22);
+    HorizontalPanBackground = new PanTrack(TuningFrame);
+    HorizontalPanBackground->resize(kPanBackgroundWidth, 8);
+    HorizontalPanSlider = new PanSlider(HorizontalPanBackground);
+    HorizontalPanSlider->resize(kPanSliderWidth, 8);
+}
+
+void TuningPanel::createDisplays(QWidget *window)
+{
+    Waterfall = new PictureBox(window);
+    Waterfall->setGeometry(8, 224, 880, 64); // a pixel row per unit of its scale
+    Frequency = new PictureBox(window);
+    Frequency->setGeometry(8, 304, 880, 16);
+    FreqMarkers = new PictureBox(window);
+    FreqMarkers->setGeometry(8, 320, 880, 10);
+    FreqMarkers->hide(); // until markers or the broadband monitor are chosen
+}
+
+void TuningPanel::initialState()
+{
+    PanDragOffset = -1.0f;
+    PanSliderRatio = float(HorizontalPanSlider->width()) / float(HorizontalPanBackground->width());
+    MaxDisplayFreq = 4000.0f;
+}
+
+int TuningPanel::neededFrameWidth() const
+{
+    int width = HorizontalPanBackground->width() + 18;
+    for (const QWidget *w : TuningFrame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        width = std::max(width, w->geometry().right() + 1 + 8);
+    return width;
+}
+
+void TuningPanel::placeFrame(int left, int width, int height)
+{
+    TuningFrame->setGeometry(left, TuningFrame->y(), width, height);
+    VerticalHeight->setGeometry(76, 18, 30, 22);
+    HorizontalPanBackground->move(8, 44);
+}
+
+QString TuningPanel::verticalHeightText() const
+{
+    return VerticalHeight->text();
+}
+
+void TuningPanel::setVerticalHeightText(const QString &text)
+{
+    VerticalHeight->setText(text);
+}
+
+void TuningPanel::setFrameEnabled(bool enabled)
+{
+    TuningFrame->setEnabled(enabled);
+}
+
+int TuningPanel::displayAndScaleHeight() const
+{
+    return Waterfall->height() + Frequency->height();
+}
+
+int TuningPanel::markersHeight() const
+{
+    return FreqMarkers->height();
+}
+
 } // namespace tuning

@@ -122,6 +122,26 @@ public:
     qint32 GetHorizonalPanPixelLimit() const; // bins: 0, 512 or 768
     void SetMaxDisplayFreq(float frequency);
 
+    // What the other rooms ask of this one.
+    // Made on the window in its creation order: the frame with the height
+    // and pan controls, and later the display, its scale and the markers.
+    void createHeightAndPanControls(QWidget *window);
+    void createDisplays(QWidget *window);
+    // Pan and range as at the window's start: no drag, the slider's ratio
+    // of the two pan controls' widths, the full 4 kHz.
+    void initialState();
+    // The width the frame needs for the controls it holds; then its place,
+    // its top the layout engine's.
+    int neededFrameWidth() const;
+    void placeFrame(int left, int width, int height);
+    // The height factor as shown ("0.0" hides the display).
+    QString verticalHeightText() const;
+    void setVerticalHeightText(const QString &text);
+    void setFrameEnabled(bool enabled);
+    // Pixels: the display with its scale, and the marker strip.
+    int displayAndScaleHeight() const;
+    int markersHeight() const;
+
 private:
     const ModeHooks &hooks(Mode mode) const;
 
