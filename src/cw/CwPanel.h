@@ -8,10 +8,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-namespace mainwindow {
-class MorvaneMain;
-}
+class QWidget;
 
 namespace cw {
 
@@ -22,7 +19,8 @@ namespace cw {
 class CwPanel
 {
 public:
-    explicit CwPanel(mainwindow::MorvaneMain &main);
+    // The window is the controls' parent.
+    explicit CwPanel(QWidget &window);
 
     void createCWPanelControls();
 
@@ -86,7 +84,7 @@ private:
     void step(qint16 size, bool up);
     void clearSpeedPot();
     void frequencyChanged(QLabel *label, bool receive);
-    mainwindow::MorvaneMain &m_main;
+    QWidget &m_window;
     bool m_buttonsConnected = false;
 };
 
