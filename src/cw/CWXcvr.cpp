@@ -12,7 +12,6 @@
 #include "cw/KeyRoute.h"
 #include "cw/WinKeyModule.h"
 #include "display/PSKDisplay.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SingleByte.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -27,11 +26,6 @@ namespace detail {
 QString procedureName(const char *name)
 {
     return QLatin1String("CWXcvr.") + QLatin1String(name);
-}
-
-void journal(const char *procedure, const QStringList &arguments)
-{
-    platform::CallJournal::Record(procedureName(procedure), arguments);
 }
 
 namespace {
@@ -60,12 +54,6 @@ bool cwCurrent()
 }
 
 } // namespace detail
-
-namespace {
-
-using detail::journal;
-
-} // namespace
 
 void SetCWControlVisibility(bool visible)
 {
@@ -169,7 +157,6 @@ void SaveWPM()
 {
     CwPanel *panel = shellLinks().panel();
     const auto wpmText = [panel] { return panel ? panel->WPM->text() : QString(); };
-    journal("SaveWPM", {platform::CallJournal::Quote(wpmText())});
     UpdateKeyingSettings();
     common::Common::DebugLog(
         QStringLiteral("CWXcvr.SaveWPM, IgnoreCWSettingChange = ") +

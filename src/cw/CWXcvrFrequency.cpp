@@ -8,7 +8,6 @@
 #include "cw/CWXcvrHelpers.h"
 #include "cw/CwPanel.h"
 #include "cw/CwShellLinks.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "suitelinks/DDEClient.h"
@@ -92,8 +91,6 @@ void UpdateReceiveFrequency()
 
 void SetFreqMode(const QString &frequency, const QString &qsx)
 {
-    detail::journal("SetFreqMode",
-                    {platform::CallJournal::Quote(frequency), platform::CallJournal::Quote(qsx)});
     const QString name = QStringLiteral("CWXcvr.SetFreqMode, theFreq = ") + frequency +
                          QStringLiteral(", theQSX = ") + qsx;
     common::Common::DebugLog(name);

@@ -14,7 +14,6 @@
 #include "cw/CwShellLinks.h"
 #include "cw/CwTiming.h"
 #include "cw/WinKeyModule.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -36,7 +35,6 @@ using config::CwCheck;
 using config::CwFrame;
 using config::CWKeyingMode;
 using detail::cwCurrent;
-using detail::journal;
 using detail::procedureName;
 using detail::save;
 
@@ -154,7 +152,8 @@ void LoadCWSettings()
         config::setCwCutZero(GetIntegerSetting(CWKeys::CutZero) == 0 ? 0 : 1);
         config::setCwOffset(GetStringSetting(CWKeys::Offset));
         if (panel)
-            panel->CWWinKeySpeedPotCheck->setChecked(GetIntegerSetting(CWKeys::WinKeySpeedPot) != 0);
+            panel->CWWinKeySpeedPotCheck->setChecked(
+                GetIntegerSetting(CWKeys::WinKeySpeedPot) != 0);
         using config::WinKeyCheck;
         using config::WinKeyText;
         auto flag = [](const platform::SettingKey &key) { return GetIntegerSetting(key) != 0; };
@@ -320,7 +319,6 @@ void CWWeightChange()
     case CWKeyingMode::ExternalModem:
         break;
     default:
-        journal("CWWeightChange");
         UpdateKeyingSettings();
         CWForm::instance().Keying.setRecomputeWPMPending();
         break;

@@ -189,9 +189,8 @@ void SetCWReceiveColors()
     panel->CWStopCmd->setEnabled(false);
     // In receive, abort only clears what the transceiver keys of whole text.
     const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    panel->CWAbortCmd->setEnabled(client &&
-                                       client->XCVRCWCapability.text() == QLatin1String("2") &&
-                                       config::xcvrCtrlAppKeyingAvailable());
+    panel->CWAbortCmd->setEnabled(client && client->XCVRCWCapability.text() == QLatin1String("2") &&
+                                  config::xcvrCtrlAppKeyingAvailable());
 }
 
 void SetTransmit()

@@ -46,6 +46,11 @@ bool s_transmitting = false;
 
 } // namespace
 
+void detail::journal(const char *procedure, const QStringList &arguments)
+{
+    platform::CallJournal::Record(procedureName(procedure), arguments);
+}
+
 void detail::ResetTransmitState()
 {
     s_txBuffer.clear();

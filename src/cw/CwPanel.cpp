@@ -1,5 +1,5 @@
-// The main window's CW speed procedures; the speed steps record their calls
-// until the CW work fills them.
+// The main window's CW panel: its buttons, the speed box and its steps, and
+// the frequency labels' reports to the partners and the spot.
 #include "cw/CwPanel.h"
 
 #include "common/ErrorTrap.h"
@@ -9,7 +9,6 @@
 #include "cw/WinKeyModule.h"
 #include "common/Common.h"
 #include "common/SharedTypes.h"
-#include "platform/CallJournal.h"
 #include "platform/Numbers.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -27,11 +26,6 @@
 namespace cw {
 
 namespace {
-
-void record(const char *procedure)
-{
-    platform::CallJournal::Record(QLatin1String("MorvaneMain.") + QLatin1String(procedure), {});
-}
 
 // 1 Shift, 2 Ctrl, 4 Alt.
 int shiftMask(Qt::KeyboardModifiers modifiers)
@@ -87,22 +81,18 @@ void CwPanel::setWpmText(const QString &text)
 
 void CwPanel::WPMUpCmd_Click()
 {
-    record("WPMUpCmd_Click");
     step(1, true);
 }
 void CwPanel::WPMDownCmd_Click()
 {
-    record("WPMDownCmd_Click");
     step(1, false);
 }
 void CwPanel::WPMUp2()
 {
-    record("WPMUp2");
     step(2, true);
 }
 void CwPanel::WPMDown2()
 {
-    record("WPMDown2");
     step(2, false);
 }
 

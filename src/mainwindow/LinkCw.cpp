@@ -46,7 +46,9 @@ void linkCw(MorvaneMain &)
     };
     links.setCwCaptionLook = [](const QColor &text, const QString &toolTip) {
         Main *m = Main::loaded();
-        QLabel *caption = m ? m->modes.ModeCaption[std::size_t(common::OperatingMode::CW)] : nullptr;
+        if (!m)
+            return;
+        QLabel *caption = m->modes.ModeCaption[std::size_t(common::OperatingMode::CW)];
         if (!caption)
             return;
         QPalette palette = caption->palette();
