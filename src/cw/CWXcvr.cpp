@@ -8,17 +8,12 @@
 #include "cw/CWForm.h"
 #include "cw/CWXcvrHelpers.h"
 #include "cw/CwPanel.h"
+#include "cw/CwShellLinks.h"
 #include "cw/KeyRoute.h"
 #include "cw/WinKeyModule.h"
 #include "display/PSKDisplay.h"
-#include "macros/MacroPanel.h"
-#include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SingleByte.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/PTTComm.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QGroupBox>
@@ -31,11 +26,6 @@ namespace detail {
 QString procedureName(const char *name)
 {
     return QLatin1String("CWXcvr.") + QLatin1String(name);
-}
-
-void journal(const char *procedure, const QStringList &arguments)
-{
-    platform::CallJournal::Record(procedureName(procedure), arguments);
 }
 
 namespace {
@@ -60,24 +50,18 @@ void save(const platform::SettingKey &key, const QString &value)
 
 bool cwCurrent()
 {
-    return mainwindow::MorvaneMain::instance().modes.isMode(common::OperatingMode::CW);
+    return shellLinks().isMode(common::OperatingMode::CW);
 }
 
 } // namespace detail
-
-namespace {
-
-using detail::journal;
-
-} // namespace
 
 void SetCWControlVisibility(bool visible)
 {
     common::trapErrors(detail::procedureName("SetCWControlVisibility"), [visible] {
         // The CW frames stand where the other modes' frames stand.
-        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
-            m->cw().CWReceiveFrame->setVisible(visible);
-            m->cw().CWTransmitFrame->setVisible(visible);
+        if (CwPanel *panel = shellLinks().panel()) {
+            panel->CWReceiveFrame->setVisible(visible);
+            panel->CWTransmitFrame->setVisible(visible);
         }
         config::setCwDisplayTransmittedCharactersAvailable(visible);
     });
@@ -99,9 +83,9 @@ void Enable()
     detail::announceStep("Enable");
     common::trapErrors(detail::procedureName("Enable"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.Enable"));
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        const ShellLinks &links = shellLinks();
         display::PSKDisplay::SetReceivePane(0);
-        rtty::RTTYModemModule::SetReceivePane(0);
+        links.modemSetReceivePane(0);
         OpenPTTPort(true);
         config::UpdatePTTPortFrameCaption();
         SetCWControlVisibility(true);
@@ -113,14 +97,13 @@ void Enable()
         }
         UpdateReceiveFrequency();
         suitelinks::PSKDDEClient::SetXCVRMode(TargetCWMode());
-        main.SetStartEnabled(true);
+        links.setStartEnabled(true);
         // The start-up macro runs before the keying path is made ready.
-        if (macros::MorvaneMacros::instance().CWStartupMacroCheck->isChecked())
-            main.macros().ExecuteMacro(macros::MorvaneMacros::CWMacro(), 1);
+        links.runCwStartupMacro();
         UpdateCWAutoStartStop();
         UpdateCWKeyingMode();
         if (config::cwKeyingMode() == config::CWKeyingMode::ExternalModem)
-            rtty::RTTYModemModule::Enable();
+            links.modemEnable();
         common::Common::DebugLog(QStringLiteral("CWXcvr.Enable: complete"));
     });
 }
@@ -132,14 +115,12 @@ void Disable()
         common::Common::DebugLog(QStringLiteral("CWXcvr.Disable"));
         const config::CWKeyingMode mode = config::cwKeyingMode();
         if (mode == config::CWKeyingMode::ExternalModem) {
-            const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-            if (main && main->modes.isMode(common::OperatingMode::RTTY) &&
-                config::rttyModemEnabled()) {
+            if (shellLinks().isMode(common::OperatingMode::RTTY) && config::rttyModemEnabled()) {
                 common::Common::DebugLog(QStringLiteral("CWXcvr.Disable:  calling RTTYModem.Switch"));
-                rtty::RTTYModemModule::Switch();
+                shellLinks().modemSwitch();
             } else {
                 common::Common::DebugLog(QStringLiteral("CWXcvr.Disable: calling RTTYModem.Disable"));
-                rtty::RTTYModemModule::Disable();
+                shellLinks().modemDisable();
             }
         } else if (mode == config::CWKeyingMode::WinKey) {
             WinKeyModule::Disable();
@@ -168,17 +149,14 @@ void Terminate()
             // Its element timer's thread ends with it.
             CWForm::unload();
         }
-        if (rtty::PTTComm::loaded()) {
-            rtty::PTTComm::instance().ClosePort();
-            rtty::PTTComm::unload();
-        }
+        shellLinks().unloadPttPort();
     });
 }
 
 void SaveWPM()
 {
-    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    journal("SaveWPM", {platform::CallJournal::Quote(main.cw().WPM->text())});
+    CwPanel *panel = shellLinks().panel();
+    const auto wpmText = [panel] { return panel ? panel->WPM->text() : QString(); };
     UpdateKeyingSettings();
     common::Common::DebugLog(
         QStringLiteral("CWXcvr.SaveWPM, IgnoreCWSettingChange = ") +
@@ -188,7 +166,7 @@ void SaveWPM()
         return;
     CWSpeedChange();
     CWWeightChange();
-    const QString text = main.cw().WPM->text().trimmed();
+    const QString text = wpmText().trimmed();
     if (text.isEmpty())
         return;
     bool converts = false;

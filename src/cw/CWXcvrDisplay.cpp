@@ -4,10 +4,10 @@
 #include "common/ErrorTrap.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
+#include "cw/CwShellLinks.h"
 #include "cw/DisplayQueue.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
 
 #include <QCoreApplication>
 
@@ -52,9 +52,8 @@ void Enqueue(quint8 code)
         case DisplayQueue::Push::Queued:
             break;
         }
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main && !display::PSKDisplay::PaneSuspended(0))
-            main->DisplayQueueTimer.start();
+        if (shellLinks().panel() && !display::PSKDisplay::PaneSuspended(0))
+            shellLinks().startDisplayQueueTimer();
     });
 }
 

@@ -7,8 +7,7 @@
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
 #include "cw/CwPanel.h"
-#include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
+#include "cw/CwShellLinks.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "suitelinks/DDEClient.h"
@@ -69,30 +68,29 @@ void UpdateReceiveFrequency()
 {
     detail::announceStep("UpdateReceiveFrequency");
     common::trapErrors(detail::procedureName("UpdateReceiveFrequency"), [] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main)
+        const ShellLinks &links = shellLinks();
+        CwPanel *panel = links.panel();
+        if (!panel)
             return;
         const double offsetKHz = valueOr0(config::cwOffset()) / 1000.0;
-        const double receive = valueOr0(main->frequency.XCVR_RXFreq->text()) + offsetKHz;
-        const double transmit = valueOr0(main->frequency.QSOFrequency->text()) + offsetKHz;
+        const double receive = valueOr0(links.receiveFrequency()) + offsetKHz;
+        const double transmit = valueOr0(links.qsoFrequency()) + offsetKHz;
         // A label whose caption changes tells the partners and the spot.
         const QString receiveText = platform::formatNumber(receive, QStringLiteral("#,###.000"));
         const QString transmitText = platform::formatNumber(transmit, QStringLiteral("#,###.000"));
-        if (main->cw().CWReceiveFreq->text() != receiveText) {
-            main->cw().CWReceiveFreq->setText(receiveText);
-            main->cw().CWReceiveFreq_change();
+        if (panel->CWReceiveFreq->text() != receiveText) {
+            panel->CWReceiveFreq->setText(receiveText);
+            panel->CWReceiveFreq_change();
         }
-        if (main->cw().CWTransmitFreq->text() != transmitText) {
-            main->cw().CWTransmitFreq->setText(transmitText);
-            main->cw().CWTransmitFreq_change();
+        if (panel->CWTransmitFreq->text() != transmitText) {
+            panel->CWTransmitFreq->setText(transmitText);
+            panel->CWTransmitFreq_change();
         }
     });
 }
 
 void SetFreqMode(const QString &frequency, const QString &qsx)
 {
-    detail::journal("SetFreqMode",
-                    {platform::CallJournal::Quote(frequency), platform::CallJournal::Quote(qsx)});
     const QString name = QStringLiteral("CWXcvr.SetFreqMode, theFreq = ") + frequency +
                          QStringLiteral(", theQSX = ") + qsx;
     common::Common::DebugLog(name);
@@ -103,17 +101,17 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
             throw int(platform::Err::TypeMismatch);
         const QString dial = dialText(*kHz);
         suitelinks::PSKDDEClient::XCVRFreqMode(dial, TargetCWMode(), QString());
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        if (!main.modes.isMode(common::OperatingMode::CW))
-            main.modes.setMode(common::OperatingMode::CW);
-        main.frequency.QSOFrequency->setText(dial);
+        const ShellLinks &links = shellLinks();
+        if (!links.isMode(common::OperatingMode::CW))
+            links.selectMode(common::OperatingMode::CW);
+        links.setQsoFrequency(dial);
         QCoreApplication::processEvents();
         const double split = leadingNumber(qsx);
         if (split > 0) {
-            main.frequency.XCVR_RXFreq->setText(dialText(split));
+            links.setReceiveFrequency(dialText(split));
             suitelinks::PSKDDEClient::SetXcvrSplit(qsx, false, false);
         } else {
-            main.frequency.XCVR_RXFreq->setText(main.frequency.QSOFrequency->text());
+            links.setReceiveFrequency(links.qsoFrequency());
         }
         QCoreApplication::processEvents();
         UpdateReceiveFrequency();

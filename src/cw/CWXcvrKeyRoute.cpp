@@ -5,12 +5,11 @@
 #include "cw/CwPanel.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
+#include "cw/CwShellLinks.h"
 #include "cw/KeyRoute.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/ParallelPort.h"
 #include "platform/PriorityMutex.h"
-#include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -36,12 +35,12 @@ std::atomic<bool> s_paintQueued{false};
 void paintKeyIndicator()
 {
     s_paintQueued.store(false);
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main || !main->cw().CWLED)
+    CwPanel *panel = shellLinks().panel();
+    if (!panel || !panel->CWLED)
         return;
-    QPalette palette = main->cw().CWLED->palette();
+    QPalette palette = panel->CWLED->palette();
     palette.setColor(QPalette::Window, s_keyDown.load() ? QColor(0, 255, 0) : QColor(0, 0, 0));
-    main->cw().CWLED->setPalette(palette);
+    panel->CWLED->setPalette(palette);
 }
 
 bool postToGui(std::function<void()> call)
@@ -69,6 +68,18 @@ bool setSerialLine(platform::SerialPort &port, platform::ModemLine line, bool on
     return port.keyLine(line, on);
 }
 
+void keyPttLine(platform::ModemLine line, bool on)
+{
+    if (platform::SerialPort *ptt = shellLinks().pttLines())
+        ptt->keyLine(line, on);
+}
+
+qint16 pttCommPort()
+{
+    const platform::SerialPort *ptt = shellLinks().pttLines();
+    return ptt ? qint16(ptt->CommPort()) : qint16(0);
+}
+
 } // namespace
 
 void RefreshKeyRoute()
@@ -77,8 +88,7 @@ void RefreshKeyRoute()
     route.keyingMode = int(config::cwKeyingMode());
     if (CWForm *form = CWForm::loaded())
         route.cwPortOpen = form->CommControl.PortOpen();
-    if (rtty::PTTComm *ptt = rtty::PTTComm::loaded())
-        route.pttPortOpen = ptt->PortOpened();
+    route.pttPortOpen = shellLinks().loadedPttPortOpened();
     if (route.keyingMode == int(config::CWKeyingMode::ParallelPort)) {
         const detail::ParallelKeyState parallel = detail::parallelKeyState();
         route.parallelSelected = parallel.selected;
@@ -112,8 +122,8 @@ bool writeKey(const KeyWrite &write, bool down)
     }
     case Line::PttPortRts:
     case Line::PttPortDtr: {
-        rtty::PTTComm *ptt = rtty::PTTComm::loaded();
-        return ptt && setSerialLine(ptt->CommControl,
+        platform::SerialPort *ptt = shellLinks().loadedPttLines();
+        return ptt && setSerialLine(*ptt,
                                     write.line == Line::PttPortRts ? platform::ModemLine::RTS
                                                                    : platform::ModemLine::DTR,
                                     on);
@@ -166,7 +176,7 @@ QString KeyLineFailureText()
     case config::CWKeyingMode::PTTPortRTS:
     case config::CWKeyingMode::PTTPortDTR:
         what = serial(config::cwKeyingMode() == config::CWKeyingMode::PTTPortRTS ? "RTS" : "DTR",
-                      "PTT", rtty::PTTComm::instance().CommControl.CommPort());
+                      "PTT", pttCommPort());
         break;
     case config::CWKeyingMode::ParallelPort:
         what = QStringLiteral("the parallel port at %1 (%2)")
@@ -188,10 +198,10 @@ void SetPTT(bool on)
         switch (write.line) {
         // Set whether or not the port is open: an opening takes the level.
         case PttLineWrite::Line::Rts:
-            rtty::PTTComm::instance().CommControl.keyLine(platform::ModemLine::RTS, write.on);
+            keyPttLine(platform::ModemLine::RTS, write.on);
             break;
         case PttLineWrite::Line::Dtr:
-            rtty::PTTComm::instance().CommControl.keyLine(platform::ModemLine::DTR, write.on);
+            keyPttLine(platform::ModemLine::DTR, write.on);
             break;
         case PttLineWrite::Line::XcvrTransmit:
             suitelinks::PSKDDEClient::Transmit();

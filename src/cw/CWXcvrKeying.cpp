@@ -9,10 +9,8 @@
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
 #include "cw/CwPanel.h"
+#include "cw/CwShellLinks.h"
 #include "cw/WinKeyModule.h"
-#include "mainwindow/MorvaneMain.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -66,38 +64,41 @@ void keyingShow(QWidget *widget, bool shown)
 
 void keyingLedAndTune(bool led, bool tune)
 {
-    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    keyingShow(main.cw().CWLED, led);
-    main.cw().CWTuneCheck->setEnabled(tune);
+    if (CwPanel *panel = shellLinks().panel()) {
+        keyingShow(panel->CWLED, led);
+        panel->CWTuneCheck->setEnabled(tune);
+    }
 }
 
 void keyingSpeedBoxAvailable(bool available)
 {
-    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    main.cw().WPM->setEnabled(available);
-    main.cw().WPMUpCmd->setEnabled(available);
-    main.cw().WPMDownCmd->setEnabled(available);
+    if (CwPanel *panel = shellLinks().panel()) {
+        panel->WPM->setEnabled(available);
+        panel->WPMUpCmd->setEnabled(available);
+        panel->WPMDownCmd->setEnabled(available);
+    }
 }
 
 void keyingModemCommandShown(bool shown)
 {
-    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    keyingShow(main.cw().CWModemImmediateTransmitCheck, shown);
-    keyingShow(main.cw().CWModemImmediateTransmitLabel, shown);
+    if (CwPanel *panel = shellLinks().panel()) {
+        keyingShow(panel->CWModemImmediateTransmitCheck, shown);
+        keyingShow(panel->CWModemImmediateTransmitLabel, shown);
+    }
 }
 
 void keyingSpeedPotShown(bool shown)
 {
-    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    keyingShow(main.cw().CWWinKeySpeedPotCheck, shown);
-    keyingShow(main.cw().WinKeyPotLabel, shown);
+    if (CwPanel *panel = shellLinks().panel()) {
+        keyingShow(panel->CWWinKeySpeedPotCheck, shown);
+        keyingShow(panel->WinKeyPotLabel, shown);
+    }
 }
 
 void keyingCWButtonAtRest()
 {
-    mainwindow::MorvaneMain::instance().modes.setModeLook(
-        common::OperatingMode::CW, Qt::black,
-        QStringLiteral("transmit CW; ctrl-double-click label 'CW' to configure CW"));
+    shellLinks().setCwButtonLook(
+        Qt::black, QStringLiteral("transmit CW; ctrl-double-click label 'CW' to configure CW"));
 }
 
 // The CW serial port's lines; they are kept while the port is closed.
@@ -120,7 +121,7 @@ void keyingStopOthers()
 {
     if (!cwCurrent())
         return;
-    rtty::RTTYModemModule::Disable();
+    shellLinks().modemDisable();
     WinKeyModule::Disable();
 }
 
@@ -140,8 +141,8 @@ void keyingSerialOpened()
 void keyingStopPrevious()
 {
     if (s_appliedKeyingMode == int(CWKeyingMode::ExternalModem)) {
-        if (rtty::RTTYModemModule::Transmitting())
-            rtty::RTTYModemModule::AbortTransmit();
+        if (shellLinks().modemTransmitting())
+            shellLinks().modemAbortTransmit();
         return;
     }
     if (s_appliedKeyingMode == int(CWKeyingMode::WinKey)) {
@@ -163,19 +164,21 @@ void keyingXcvrCtrlCapability(const Marker &mark)
     const bool offered = config::xcvrCtrlAppKeyingAvailable();
     // Keying mode 3 is offered only to a transceiver that keys whole text.
     const bool keys = capability == QLatin1String("2") && offered;
-    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    keyingShow(main.cw().CWLED, keys);
+    CwPanel *panel = shellLinks().panel();
+    if (panel)
+        keyingShow(panel->CWLED, keys);
     keyingSpeedBoxAvailable(offered);
     const QString speed = client ? client->XCVRCWSpeed.text().trimmed() : QString();
     mark(29);
-    if (!speed.isEmpty() && speed != main.cw().WPM->text()) {
+    if (panel && !speed.isEmpty() && speed != panel->WPM->text()) {
         mark(30);
         // The transceiver's own speed is not sent back to it.
         suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(true);
-        main.cw().WPM->setText(speed);
+        panel->WPM->setText(speed);
         QCoreApplication::processEvents();
     }
-    main.cw().CWTuneCheck->setEnabled(keys);
+    if (panel)
+        panel->CWTuneCheck->setEnabled(keys);
     mark(31);
 }
 
@@ -239,7 +242,7 @@ void keyingApply(CWKeyingMode mode, const Marker &mark)
         mark(68);
         config::setCwCheckAvailable(CwCheck::PTTEnable, true);
         if (cwCurrent())
-            rtty::RTTYModemModule::Disable();
+            shellLinks().modemDisable();
         mark(69);
         EnableCWEngineConfigFrames(true);
         mark(70);
@@ -275,7 +278,7 @@ void keyingApply(CWKeyingMode mode, const Marker &mark)
         mark(58);
         keyingSerialCleared();
         if (cwCurrent())
-            rtty::RTTYModemModule::Enable();
+            shellLinks().modemEnable();
         keyingLedAndTune(false, false);
         mark(59);
         break;
@@ -354,8 +357,8 @@ void UpdateCWKeyingMode()
         keyingApply(mode, mark);
         RefreshKeyRoute();
         mark(80);
-        mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck->setEnabled(
-            config::cwFrameAvailable(CwFrame::PTT));
+        if (CwPanel *panel = shellLinks().panel())
+            panel->MainCWPTTCheck->setEnabled(config::cwFrameAvailable(CwFrame::PTT));
         common::Common::DebugLog(QStringLiteral("CWXcvr.UpdateCWKeyingMode: complete, "
                                                 "CWKeyingmode(KeyingModeXcvrCtrlSW).Enabled = ") +
                                  xcvrEnabled);
@@ -376,9 +379,9 @@ void UpdatePTTPort(qint16 port)
                                  QString::number(port));
         s_pttPort = port;
         if (cwCurrent() && keyingSerialPtt()) {
-            rtty::PTTComm::instance().ClosePort();
+            shellLinks().closePttPort();
             OpenPTTPort(true);
-            if (!rtty::PTTComm::instance().PortOpened())
+            if (!shellLinks().pttPortOpened())
                 s_pttPort = 0;
             RefreshKeyRoute();
         }
@@ -421,9 +424,7 @@ void OpenPTTPort(bool showFailure)
         common::Common::DebugLog(QStringLiteral("CWXcvr.OpenPTTPort, PTTPort = ") +
                                  QString::number(s_pttPort));
         if (keyingSerialPtt())
-            rtty::PTTComm::instance().OpenPort(s_pttPort, 2400, QStringLiteral("N"),
-                                               QStringLiteral("8"), QStringLiteral("1"),
-                                               showFailure);
+            shellLinks().openPttPort(s_pttPort, showFailure);
         RefreshKeyRoute();
     });
 }
@@ -432,7 +433,7 @@ void ClosePTTPort()
 {
     common::trapErrors(procedureName("ClosePTTPort"), [] {
         if (keyingSerialPtt())
-            rtty::PTTComm::instance().ClosePort();
+            shellLinks().closePttPort();
         RefreshKeyRoute();
     });
 }
@@ -446,9 +447,9 @@ void UpdatePTTMode(qint16 mode)
         if (!cwCurrent())
             return;
         if (mode == 0 || mode == 4) {
-            rtty::PTTComm::instance().ClosePort();
+            shellLinks().closePttPort();
             RefreshKeyRoute();
-        } else if (mode >= 1 && mode <= 3 && !rtty::PTTComm::instance().PortOpened()) {
+        } else if (mode >= 1 && mode <= 3 && !shellLinks().pttPortOpened()) {
             OpenPTTPort(true);
         }
     });
@@ -476,9 +477,8 @@ bool PTTPortAvailable()
             return;
         }
         OpenPTTPort(false);
-        rtty::PTTComm &ptt = rtty::PTTComm::instance();
-        available = ptt.PortOpened();
-        ptt.ClosePort();
+        available = shellLinks().pttPortOpened();
+        shellLinks().closePttPort();
         RefreshKeyRoute();
         common::Common::DebugLog(QStringLiteral("   PTTPortAvailable = ") +
                                  (available ? QStringLiteral("True") : QStringLiteral("False")));

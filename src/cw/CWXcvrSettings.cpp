@@ -10,10 +10,10 @@
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
+#include "cw/CwPanel.h"
+#include "cw/CwShellLinks.h"
 #include "cw/CwTiming.h"
 #include "cw/WinKeyModule.h"
-#include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -35,7 +35,6 @@ using config::CwCheck;
 using config::CwFrame;
 using config::CWKeyingMode;
 using detail::cwCurrent;
-using detail::journal;
 using detail::procedureName;
 using detail::save;
 
@@ -52,8 +51,8 @@ QString settingsFlag(bool on)
 
 void settingsMainPTTFollowsFrame()
 {
-    mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck->setEnabled(
-        config::cwFrameAvailable(CwFrame::PTT));
+    if (CwPanel *panel = shellLinks().panel())
+        panel->MainCWPTTCheck->setEnabled(config::cwFrameAvailable(CwFrame::PTT));
 }
 
 } // namespace
@@ -119,7 +118,7 @@ void LoadCWSettings()
     common::trapErrors(procedureName("Initialize"), [] {
         using common::Common::GetIntegerSetting;
         using common::Common::GetStringSetting;
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        CwPanel *panel = shellLinks().panel();
         s_ignoreCWSettingChange = true;
         // Cleared even after an error: a damaged store must not leave the
         // savers dead for the rest of the run.
@@ -152,7 +151,9 @@ void LoadCWSettings()
         config::setCwCheck(CwCheck::CutMacros, GetIntegerSetting(CWKeys::CutMacros) != 0);
         config::setCwCutZero(GetIntegerSetting(CWKeys::CutZero) == 0 ? 0 : 1);
         config::setCwOffset(GetStringSetting(CWKeys::Offset));
-        main.cw().CWWinKeySpeedPotCheck->setChecked(GetIntegerSetting(CWKeys::WinKeySpeedPot) != 0);
+        if (panel)
+            panel->CWWinKeySpeedPotCheck->setChecked(
+                GetIntegerSetting(CWKeys::WinKeySpeedPot) != 0);
         using config::WinKeyCheck;
         using config::WinKeyText;
         auto flag = [](const platform::SettingKey &key) { return GetIntegerSetting(key) != 0; };
@@ -166,7 +167,8 @@ void LoadCWSettings()
         config::setWinKeyText(WinKeyText::SpeedPotMaximum,
                               GetStringSetting(CWKeys::SpeedPotUpperBound));
         config::setWinKeySpeedPotThreeWire(flag(CWKeys::SpeedPotConnection));
-        main.cw().WPM->setText(GetStringSetting(CWKeys::WPM));
+        if (panel)
+            panel->WPM->setText(GetStringSetting(CWKeys::WPM));
         for (qint16 i = 0; i < qint16(kDefaultWeights.size()); ++i)
             config::setCwWeight(i, GetStringSetting(CWKeys::Weight.at(i).orElse(
                                        QString::number(kDefaultWeights[std::size_t(i)]))));
@@ -196,13 +198,14 @@ void LoadCWSettings()
     SaveCWPTTEnabled();
     UpdateCWKeyingMode();
     config::setCwKeyboardMode(config::CWKeyboardMode(storedChoice(CWKeys::KeyboardMode, 0, 1)));
-    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-    main.cw().connectButtons();
-    QPalette keyUp = main.cw().CWLED->palette();
-    keyUp.setColor(QPalette::Window, Qt::black);
-    main.cw().CWLED->setPalette(keyUp);
-    main.cw().CWStopCmd->setEnabled(true);
-    main.cw().CWAbortCmd->setEnabled(true);
+    if (CwPanel *panel = shellLinks().panel()) {
+        panel->connectButtons();
+        QPalette keyUp = panel->CWLED->palette();
+        keyUp.setColor(QPalette::Window, Qt::black);
+        panel->CWLED->setPalette(keyUp);
+        panel->CWStopCmd->setEnabled(true);
+        panel->CWAbortCmd->setEnabled(true);
+    }
     // Whatever the keying mode opened while loading waits for CW's enable.
     common::Common::DebugLog(QStringLiteral("CWXcvr.Initialize CWForm.ClosePort"));
     CWForm::instance().ClosePort();
@@ -235,9 +238,9 @@ void SaveCWSettings()
         }
         save(CWKeys::PTTLead, config::cwPttOffset(0));
         save(CWKeys::PTTLag, config::cwPttOffset(1));
-        save(
-            CWKeys::WinKeySpeedPot,
-            settingsFlag(mainwindow::MorvaneMain::instance().cw().CWWinKeySpeedPotCheck->isChecked()));
+        const CwPanel *panel = shellLinks().panel();
+        save(CWKeys::WinKeySpeedPot,
+             settingsFlag(panel && panel->CWWinKeySpeedPotCheck->isChecked()));
         using config::WinKeyCheck;
         using config::WinKeyText;
         auto check = [](WinKeyCheck box) { return settingsFlag(config::winKeyCheck(box)); };
@@ -316,7 +319,6 @@ void CWWeightChange()
     case CWKeyingMode::ExternalModem:
         break;
     default:
-        journal("CWWeightChange");
         UpdateKeyingSettings();
         CWForm::instance().Keying.setRecomputeWPMPending();
         break;
@@ -372,7 +374,8 @@ void SetCWSerialPortIndex(qint16 port)
             const bool opened = winKey ? form.OpenPort(port, 1200, 'N', 8, 2)
                                        : form.OpenPort(port, 9600, 'N', 8, 1);
             if (opened) {
-                mainwindow::MorvaneMain::instance().cw().CWStartCmd->setEnabled(true);
+                if (CwPanel *panel = shellLinks().panel())
+                    panel->CWStartCmd->setEnabled(true);
             } else {
                 for (CWKeyingMode option : {CWKeyingMode::SerialPortRTS,
                                             CWKeyingMode::SerialPortDTR, CWKeyingMode::WinKey})

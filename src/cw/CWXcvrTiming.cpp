@@ -6,10 +6,9 @@
 #include "cw/CwPanel.h"
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
+#include "cw/CwShellLinks.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
-#include "macros/MacroPanel.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/Numbers.h"
 #include "platform/Services.h"
 #include "platform/ThreadPriority.h"
@@ -54,8 +53,7 @@ KeyingEngine &engine()
 
 bool executingMacro()
 {
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main && main->macros().MacroInProgress && !main->macros().AbortMacroFlag;
+    return shellLinks().macroInProgress();
 }
 
 } // namespace detail
@@ -101,17 +99,18 @@ void HandleEmptyOutputBuffer(quint32 transmission, bool fromStateStart)
     in.isTrigger = [](const QString &c) { return TransmitTrigger(c); };
     if (engine().HandleEmptyOutputBuffer(in) != EmptyBufferOutcome::AutoStop)
         return;
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
-        main->cw().CWStopCmd->setEnabled(false);
-        display::PSKDisplay::SetAutostopKeyboardChar(qint32(main->Keyboard->toPlainText().size()));
+    if (CwPanel *panel = shellLinks().panel()) {
+        panel->CWStopCmd->setEnabled(false);
+        display::PSKDisplay::SetAutostopKeyboardChar(
+            qint32(shellLinks().transmitPaneText().size()));
     }
 }
 
 void UpdateKeyingSettings()
 {
     KeyingSettings settings;
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        settings.wpmText = main->cw().WPM->text();
+    if (const CwPanel *panel = shellLinks().panel())
+        settings.wpmText = panel->WPM->text();
     for (qint16 i = 0; i < qint16(settings.weights.size()); ++i) {
         const std::optional<int> weight = int16Of(config::cwWeight(i));
         settings.weights[std::size_t(i)] =
@@ -163,36 +162,35 @@ void SetPriority(qint32 priorityClass, qint16 threadPriority, qint32, qint32)
 
 void ShowSpeedCode(const QString &wpm)
 {
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->cw().WPM->setText(wpm);
+    if (CwPanel *panel = shellLinks().panel())
+        panel->WPM->setText(wpm);
 }
 
 void SetCWTransmitColors()
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    CwPanel *panel = shellLinks().panel();
+    if (!panel)
         return;
-    display::setFrameCaptionColour(main->cw().CWTransmitFrame, QColor(255, 0, 0));
-    display::setFrameCaptionColour(main->cw().CWReceiveFrame, QColor(0, 0, 0));
-    main->cw().CWStartCmd->setEnabled(false);
-    main->cw().CWStopCmd->setEnabled(true);
-    main->cw().CWAbortCmd->setEnabled(true);
+    display::setFrameCaptionColour(panel->CWTransmitFrame, QColor(255, 0, 0));
+    display::setFrameCaptionColour(panel->CWReceiveFrame, QColor(0, 0, 0));
+    panel->CWStartCmd->setEnabled(false);
+    panel->CWStopCmd->setEnabled(true);
+    panel->CWAbortCmd->setEnabled(true);
 }
 
 void SetCWReceiveColors()
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    CwPanel *panel = shellLinks().panel();
+    if (!panel)
         return;
-    display::setFrameCaptionColour(main->cw().CWTransmitFrame, QColor(0, 0, 0));
-    display::setFrameCaptionColour(main->cw().CWReceiveFrame, QColor(0, 0, 0));
-    main->cw().CWStartCmd->setEnabled(true);
-    main->cw().CWStopCmd->setEnabled(false);
+    display::setFrameCaptionColour(panel->CWTransmitFrame, QColor(0, 0, 0));
+    display::setFrameCaptionColour(panel->CWReceiveFrame, QColor(0, 0, 0));
+    panel->CWStartCmd->setEnabled(true);
+    panel->CWStopCmd->setEnabled(false);
     // In receive, abort only clears what the transceiver keys of whole text.
     const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    main->cw().CWAbortCmd->setEnabled(client &&
-                                       client->XCVRCWCapability.text() == QLatin1String("2") &&
-                                       config::xcvrCtrlAppKeyingAvailable());
+    panel->CWAbortCmd->setEnabled(client && client->XCVRCWCapability.text() == QLatin1String("2") &&
+                                  config::xcvrCtrlAppKeyingAvailable());
 }
 
 void SetTransmit()
@@ -214,8 +212,7 @@ void SetReceive()
     SetCWReceiveColors();
     display::PSKDisplay::ClearToAutostopKeyboardChar();
     SetPriority(32, 0, 0, 0);
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->macros().CheckRepeatMacro();
+    shellLinks().checkRepeatMacro();
 }
 
 } // namespace cw::CWXcvr

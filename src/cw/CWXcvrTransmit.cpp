@@ -9,17 +9,14 @@
 #include "cw/CWXcvr.h"
 #include "cw/CWXcvrHelpers.h"
 #include "cw/CwPanel.h"
+#include "cw/CwShellLinks.h"
 #include "cw/KeyRoute.h"
 #include "cw/CwTiming.h"
 #include "cw/WinKeyModule.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "macros/MacroPanel.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/SingleByte.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/RTTYModemModule.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -49,6 +46,11 @@ bool s_transmitting = false;
 
 } // namespace
 
+void detail::journal(const char *procedure, const QStringList &arguments)
+{
+    platform::CallJournal::Record(procedureName(procedure), arguments);
+}
+
 void detail::ResetTransmitState()
 {
     s_txBuffer.clear();
@@ -64,11 +66,6 @@ QString flag(bool on)
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-
-mainwindow::MorvaneMain *mainWindow()
-{
-    return mainwindow::MorvaneMain::loaded();
-}
 
 bool modemPath()
 {
@@ -105,33 +102,31 @@ bool pttTicked()
 
 bool tuneTicked()
 {
-    const mainwindow::MorvaneMain *main = mainWindow();
-    return main && main->cw().CWTuneCheck->isChecked() && main->cw().CWTuneCheck->isEnabled();
+    const CwPanel *panel = shellLinks().panel();
+    return panel && panel->CWTuneCheck->isChecked() && panel->CWTuneCheck->isEnabled();
 }
 
 QString paneText()
 {
-    const mainwindow::MorvaneMain *main = mainWindow();
-    return main ? main->Keyboard->toPlainText() : QString();
+    return shellLinks().transmitPaneText();
 }
 
 QString wpmText()
 {
-    const mainwindow::MorvaneMain *main = mainWindow();
-    return main ? main->cw().WPM->text() : QString();
+    const CwPanel *panel = shellLinks().panel();
+    return panel ? panel->WPM->text() : QString();
 }
 
 void disableStop()
 {
-    if (mainwindow::MorvaneMain *main = mainWindow())
-        main->cw().CWStopCmd->setEnabled(false);
+    if (CwPanel *panel = shellLinks().panel())
+        panel->CWStopCmd->setEnabled(false);
 }
 
 // A running macro holds CW back until it has set up the transmission.
 bool delayCWRTTYTransmission()
 {
-    const mainwindow::MorvaneMain *main = mainWindow();
-    return main && main->macros().DelayCWRTTYTransmission();
+    return shellLinks().delayTransmission();
 }
 
 bool isSpeedCodeChar(QChar c)
@@ -262,7 +257,7 @@ void StartTransmit()
                                  flag(tuneTicked()));
         s_tuning = false;
         if (modemPath()) {
-            rtty::RTTYModemModule::StartTransmit();
+            shellLinks().modemStartTransmit();
         } else if (winKeyPath()) {
             const bool wasTransmitting = WinKeyModule::Transmitting();
             WinKeyModule::StartTransmit();
@@ -282,7 +277,7 @@ void StopTransmit()
                                  flag(s_tuning));
         if (modemPath()) {
             display::PSKDisplay::SetAutostopKeyboardChar(qint32(paneText().size()));
-            rtty::RTTYModemModule::StopTransmit();
+            shellLinks().modemStopTransmit();
         } else if (winKeyPath()) {
             display::PSKDisplay::SetAutostopKeyboardChar(qint32(paneText().size()));
             WinKeyModule::StopTransmit();
@@ -323,12 +318,12 @@ void abortTransmit(CWKeyingMode mode)
     common::trapErrors(procedureName("AbortTransmit"), [mode] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.AbortTransmit, Tuning = ") +
                                  flag(s_tuning));
-        mainwindow::MorvaneMain *main = mainWindow();
-        if (main && executingMacro())
-            main->macros().AbortMacroFlag = true;
+        const ShellLinks &links = shellLinks();
+        if (executingMacro())
+            links.abortMacro();
         bool localCleanUp = true;
         if (mode == CWKeyingMode::ExternalModem) {
-            rtty::RTTYModemModule::AbortTransmit();
+            links.modemAbortTransmit();
             localCleanUp = false;
         } else if (mode == CWKeyingMode::WinKey) {
             WinKeyModule::AbortTransmit();
@@ -353,15 +348,14 @@ void abortTransmit(CWKeyingMode mode)
             SetReceive();
             SetPriority(32, 0, 0, 0);
         }
-        if (main)
-            main->macros().TerminateRepeatMacro();
+        links.terminateRepeatMacro();
     });
 }
 
 bool transmittingOn(CWKeyingMode mode)
 {
     if (mode == CWKeyingMode::ExternalModem)
-        return rtty::RTTYModemModule::Transmitting();
+        return shellLinks().modemTransmitting();
     if (mode == CWKeyingMode::WinKey)
         return WinKeyModule::Transmitting();
     return s_transmitting;
@@ -398,14 +392,15 @@ void TransmitCharacters(const QString &theCharacters)
             text = display::PSKDisplay::DeSlash(text);
 
         if (modemPath()) {
-            rtty::RTTYModemModule::AutoStopTimer().stop();
-            const mainwindow::MorvaneMain *main = mainWindow();
-            const bool immediate = main && main->cw().CWModemImmediateTransmitCheck->isChecked();
+            const ShellLinks &links = shellLinks();
+            links.modemStopAutoStopTimer();
+            const CwPanel *panel = links.panel();
+            const bool immediate = panel && panel->CWModemImmediateTransmitCheck->isChecked();
             if (!immediate && !engine().transmitRequested() && !executingMacro() &&
                 config::cwAutoStart() && !text.isEmpty() && text.at(0).unicode() > 26)
-                rtty::RTTYModemModule::StartTransmit();
+                links.modemStartTransmit();
             for (const QChar c : text)
-                rtty::RTTYModemModule::TransmitCharacter(qint16(c.unicode()), false);
+                links.modemTransmitCharacter(qint16(c.unicode()), false);
             return;
         }
         if (winKeyPath()) {
@@ -535,7 +530,7 @@ void CWSpeedChange()
         common::Common::DebugLog(QStringLiteral("CWXcvr.CWSpeedChange"));
         const CWKeyingMode mode = config::cwKeyingMode();
         if (mode == CWKeyingMode::ExternalModem)
-            rtty::RTTYModemModule::SetCWSpeed();
+            shellLinks().modemSetCwSpeed();
         else if (mode == CWKeyingMode::WinKey)
             WinKeyModule::SetCWSpeed(false);
         else if (mode == CWKeyingMode::XcvrCtrlApp)

@@ -1,17 +1,14 @@
-// The main window's CW speed procedures; the speed steps record their calls
-// until the CW work fills them.
+// The main window's CW panel: its buttons, the speed box and its steps, and
+// the frequency labels' reports to the partners and the spot.
 #include "cw/CwPanel.h"
 
 #include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "cw/CwShellLinks.h"
 #include "cw/WinKeyModule.h"
-#include "mainwindow/MorvaneMain.h"
 #include "common/Common.h"
-#include "logging/LoggingPanel.h"
-#include "logging/OutgoingSpot.h"
-#include "macros/MacroPanel.h"
-#include "platform/CallJournal.h"
+#include "common/SharedTypes.h"
 #include "platform/Numbers.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -30,11 +27,6 @@
 namespace cw {
 
 namespace {
-
-void record(const char *procedure)
-{
-    platform::CallJournal::Record(QLatin1String("MorvaneMain.") + QLatin1String(procedure), {});
-}
 
 // 1 Shift, 2 Ctrl, 4 Alt.
 int shiftMask(Qt::KeyboardModifiers modifiers)
@@ -73,8 +65,8 @@ private:
 
 } // namespace
 
-CwPanel::CwPanel(mainwindow::MorvaneMain &main)
-    : m_main(main)
+CwPanel::CwPanel(QWidget &window)
+    : m_window(window)
 {
 }
 
@@ -90,22 +82,18 @@ void CwPanel::setWpmText(const QString &text)
 
 void CwPanel::WPMUpCmd_Click()
 {
-    record("WPMUpCmd_Click");
     step(1, true);
 }
 void CwPanel::WPMDownCmd_Click()
 {
-    record("WPMDownCmd_Click");
     step(1, false);
 }
 void CwPanel::WPMUp2()
 {
-    record("WPMUp2");
     step(2, true);
 }
 void CwPanel::WPMDown2()
 {
-    record("WPMDown2");
     step(2, false);
 }
 
@@ -125,7 +113,7 @@ void CwPanel::step(qint16 size, bool up)
         else if (now > by)
             WPM->setText(QString::number(now - by));
         clearSpeedPot();
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -152,7 +140,7 @@ bool CwPanel::WPM_KeyPress(int keyAscii)
             accepted = true;
             clearSpeedPot();
         } else if (keyAscii == 13) {
-            m_main.RestoreFocus();
+            shellLinks().restoreFocus();
         }
     });
     return accepted;
@@ -162,9 +150,9 @@ void CwPanel::CWStartCmd_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.CWStartCmd_Click"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.CWStartCmd_Click"));
-        m_main.macros().TerminateRepeatMacro();
+        shellLinks().terminateRepeatMacro();
         CWXcvr::StartTransmit();
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -173,8 +161,8 @@ void CwPanel::CWStopCmd_Click()
     common::trapErrors(QStringLiteral("MorvaneMain.CWStopCmd_Click"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.CWStopCmd_Click"));
         CWXcvr::StopTransmit();
-        m_main.macros().TerminateRepeatMacro();
-        m_main.RestoreFocus();
+        shellLinks().terminateRepeatMacro();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -183,9 +171,9 @@ void CwPanel::CWAbortCmd_Click()
     common::trapErrors(QStringLiteral("MorvaneMain.CWAbortCmd_Click"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.CWAbortCmd_Click"));
         CWXcvr::AbortTransmit();
-        m_main.macros().TerminateRepeatMacro();
-        m_main.Keyboard->clear();
-        m_main.RestoreFocus();
+        shellLinks().terminateRepeatMacro();
+        shellLinks().clearTransmitPane();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -201,7 +189,7 @@ void CwPanel::CWTransmitFreq_change()
 
 void CwPanel::frequencyChanged(QLabel *label, bool receive)
 {
-    if (!m_main.modes.isMode(common::OperatingMode::CW))
+    if (!shellLinks().isMode(common::OperatingMode::CW))
         return;
     const platform::Result<double> converted = platform::textToDouble(label->text().trimmed());
     const double kHz = converted ? *converted : 0.0;
@@ -225,10 +213,10 @@ void CwPanel::frequencyChanged(QLabel *label, bool receive)
                 if (needPulse)
                     suitelinks::PSKDDEClient::PulseText(item);
             }
-            logging::OutgoingSpot *spot = logging::OutgoingSpot::loaded();
-            if (receive && spot)
-                spot->Freq->setText(platform::formatNumber(kHz, QStringLiteral("###,###.0")));
-            m_main.logging().UpdateOutgoingSpot();
+            if (receive)
+                shellLinks().setSpotFrequency(
+                    platform::formatNumber(kHz, QStringLiteral("###,###.0")));
+            shellLinks().updateOutgoingSpot();
         });
     if (!done) {
         using common::Common::WriteLogLine;
@@ -249,19 +237,19 @@ void CwPanel::connectButtons()
     if (m_buttonsConnected)
         return;
     m_buttonsConnected = true;
-    QObject::connect(CWStartCmd, &QPushButton::clicked, &m_main, [this] { CWStartCmd_Click(); });
-    QObject::connect(CWStopCmd, &QPushButton::clicked, &m_main, [this] { CWStopCmd_Click(); });
-    QObject::connect(CWAbortCmd, &QPushButton::clicked, &m_main, [this] { CWAbortCmd_Click(); });
-    QObject::connect(WPMUpCmd, &QPushButton::clicked, &m_main, [this] { WPMUpCmd_Click(); });
-    QObject::connect(WPMDownCmd, &QPushButton::clicked, &m_main, [this] { WPMDownCmd_Click(); });
-    QObject::connect(WPMUpCmd, &QPushButton::pressed, &m_main, [this] {
+    QObject::connect(CWStartCmd, &QPushButton::clicked, &m_window, [this] { CWStartCmd_Click(); });
+    QObject::connect(CWStopCmd, &QPushButton::clicked, &m_window, [this] { CWStopCmd_Click(); });
+    QObject::connect(CWAbortCmd, &QPushButton::clicked, &m_window, [this] { CWAbortCmd_Click(); });
+    QObject::connect(WPMUpCmd, &QPushButton::clicked, &m_window, [this] { WPMUpCmd_Click(); });
+    QObject::connect(WPMDownCmd, &QPushButton::clicked, &m_window, [this] { WPMDownCmd_Click(); });
+    QObject::connect(WPMUpCmd, &QPushButton::pressed, &m_window, [this] {
         WPMUpCmd_MouseDown(qint16(shiftMask(QGuiApplication::keyboardModifiers())));
     });
-    QObject::connect(WPMDownCmd, &QPushButton::pressed, &m_main, [this] {
+    QObject::connect(WPMDownCmd, &QPushButton::pressed, &m_window, [this] {
         WPMDownCmd_MouseDown(qint16(shiftMask(QGuiApplication::keyboardModifiers())));
     });
     for (QCheckBox *box : {CWModemImmediateTransmitCheck, CWTuneCheck})
-        QObject::connect(box, &QCheckBox::clicked, &m_main, [this] { m_main.RestoreFocus(); });
+        QObject::connect(box, &QCheckBox::clicked, &m_window, [this] { shellLinks().restoreFocus(); });
 }
 
 void CwPanel::WPMUpCmd_MouseDown(qint16 shift)
@@ -276,30 +264,30 @@ void CwPanel::WPMDownCmd_MouseDown(qint16 shift)
 
 void CwPanel::createCWPanelControls()
 {
-    WPM = new QLineEdit(QStringLiteral("20"), &m_main);
+    WPM = new QLineEdit(QStringLiteral("20"), &m_window);
     WPM->setObjectName(QStringLiteral("WPM"));
-    CWTuneCheck = new QCheckBox(QStringLiteral("tune"), &m_main);
-    QObject::connect(WPM, &QLineEdit::textChanged, &m_main, [this] { WPM_Change(); });
+    CWTuneCheck = new QCheckBox(QStringLiteral("tune"), &m_window);
+    QObject::connect(WPM, &QLineEdit::textChanged, &m_window, [this] { WPM_Change(); });
     WPM->installEventFilter(new WPMKeyFilter(WPM, *this));
-    MainCWPTTCheck = new QCheckBox(QStringLiteral("PTT"), &m_main);
+    MainCWPTTCheck = new QCheckBox(QStringLiteral("PTT"), &m_window);
     MainCWPTTCheck->setObjectName(QStringLiteral("MainCWPTTCheck"));
-    QObject::connect(MainCWPTTCheck, &QCheckBox::toggled, &m_main, [this] { MainCWPTTCheck_Click(); });
-    CWModemImmediateTransmitLabel = new QLabel(QStringLiteral("cmd"), &m_main);
+    QObject::connect(MainCWPTTCheck, &QCheckBox::toggled, &m_window, [this] { MainCWPTTCheck_Click(); });
+    CWModemImmediateTransmitLabel = new QLabel(QStringLiteral("cmd"), &m_window);
     CWModemImmediateTransmitLabel->setObjectName(QStringLiteral("CWModemImmediateTransmitLabel"));
-    CWWinKeySpeedPotCheck = new QCheckBox(&m_main);
+    CWWinKeySpeedPotCheck = new QCheckBox(&m_window);
     CWWinKeySpeedPotCheck->setObjectName(QStringLiteral("CWWinKeySpeedPotCheck"));
     CWWinKeySpeedPotCheck->setChecked(true);
-    WinKeyPotLabel = new QLabel(QStringLiteral("WinKey  speed"), &m_main);
+    WinKeyPotLabel = new QLabel(QStringLiteral("WinKey  speed"), &m_window);
     WinKeyPotLabel->setObjectName(QStringLiteral("WinKeyPotLabel"));
     // Shown only while WinKey keying is applied.
     CWWinKeySpeedPotCheck->hide();
     WinKeyPotLabel->hide();
-    QObject::connect(CWWinKeySpeedPotCheck, &QCheckBox::toggled, &m_main, [this] { CWWinKeySpeedPotCheck_Click(); });
-    WPMUpCmd = new QPushButton(QStringLiteral("+"), &m_main);
+    QObject::connect(CWWinKeySpeedPotCheck, &QCheckBox::toggled, &m_window, [this] { CWWinKeySpeedPotCheck_Click(); });
+    WPMUpCmd = new QPushButton(QStringLiteral("+"), &m_window);
     WPMUpCmd->setObjectName(QStringLiteral("WPMUpCmd"));
-    WPMDownCmd = new QPushButton(QStringLiteral("-"), &m_main);
+    WPMDownCmd = new QPushButton(QStringLiteral("-"), &m_window);
     WPMDownCmd->setObjectName(QStringLiteral("WPMDownCmd"));
-    CWLED = new QFrame(&m_main);
+    CWLED = new QFrame(&m_window);
     CWLED->setObjectName(QStringLiteral("CWLED"));
     CWLED->setFrameShape(QFrame::Box);
     CWLED->setAutoFillBackground(true);
@@ -318,7 +306,7 @@ void CwPanel::CWWinKeySpeedPotCheck_Click()
         }
         WinKeyModule::UpdateIgnoreSpeedPot();
         CWXcvr::SaveCWSettings();
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -327,7 +315,7 @@ void CwPanel::MainCWPTTCheck_Click()
     common::trapErrors(QStringLiteral("MorvaneMain.MainCWPTTCheck_Click"), [this] {
         if (config::cwCheck(config::CwCheck::PTTEnable) != MainCWPTTCheck->isChecked())
             config::setCwCheck(config::CwCheck::PTTEnable, MainCWPTTCheck->isChecked());
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 

@@ -27,7 +27,8 @@ namespace cw {
 class CwPanel
 {
 public:
-    explicit CwPanel(mainwindow::MorvaneMain &main);
+    // The window is the controls' parent.
+    explicit CwPanel(QWidget &window);
 
     void createCWPanelControls();
 
@@ -115,7 +116,7 @@ private:
     void step(qint16 size, bool up);
     void clearSpeedPot();
     void frequencyChanged(QLabel *label, bool receive);
-    mainwindow::MorvaneMain &m_main;
+    QWidget &m_window;
     bool m_buttonsConnected = false;
 };
 

@@ -1,5 +1,6 @@
 #include "config/LiveSettings.h"
 #include "macros/MacroPanel.h"
+#include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
 #include "logging/OutgoingSpot.h"
@@ -34,9 +35,11 @@ protected:
     static mainwindow::MorvaneMain &main() { return mainwindow::MorvaneMain::instance(); }
     static cw::CwPanel &panel() { return main().cw(); }
 
-    static QStringList applied()
+    // A speed applied reaches the keying engine and the settings.
+    static QString keyedWpm() { return cw::CWForm::instance().Keying.settings().wpmText; }
+    static QString storedWpm()
     {
-        return platform::CallJournal::Entries().filter(QRegularExpression("^CWXcvr\\.SaveWPM\\("));
+        return platform::settingsFor("Morvane").value("CW", "CWWPM").value_or("");
     }
 
     std::vector<platform::FakeSerialPort *> ports;
@@ -83,12 +86,16 @@ TEST_F(CwPanelTest, TheSpeedBoxTakesDigitsAndAppliesEachChange)
     EXPECT_EQ(focusRestores(), restores + 1);
 
     wpm->clear();
-    platform::CallJournal::Clear();
-    QTest::keyClicks(wpm, "25");
-    EXPECT_EQ(applied(), (QStringList{"CWXcvr.SaveWPM(\"2\")", "CWXcvr.SaveWPM(\"25\")"}));
-    platform::CallJournal::Clear();
+    QTest::keyClick(wpm, Qt::Key_2);
+    EXPECT_EQ(keyedWpm(), "2");
+    EXPECT_EQ(storedWpm(), "2");
+    QTest::keyClick(wpm, Qt::Key_5);
+    EXPECT_EQ(keyedWpm(), "25");
+    EXPECT_EQ(storedWpm(), "25");
+    // A blank box applies nothing.
     wpm->clear();
-    EXPECT_TRUE(applied().isEmpty());
+    EXPECT_EQ(keyedWpm(), "25");
+    EXPECT_EQ(storedWpm(), "25");
 }
 
 TEST_F(CwPanelTest, AManualSpeedUnticksTheSpeedPotAndReachesTheChipOnce)

@@ -10,16 +10,14 @@
 #include "cw/CWShutdown.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
+#include "cw/CwShellLinks.h"
 #include "cw/WinKeyCommands.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "macros/MacroPanel.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/Services.h"
 #include "platform/SingleByte.h"
 #include "platform/Sleeper.h"
-#include "rtty/MMTTYModule.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -122,16 +120,7 @@ void winKeyWordSpaceAvailable(bool available = true)
 
 void winKeyCaption(const char *colourName, const QString &tooltip)
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
-        return;
-    QLabel *caption = main->modes.ModeCaption[std::size_t(common::OperatingMode::CW)];
-    if (!caption)
-        return;
-    QPalette palette = caption->palette();
-    palette.setColor(QPalette::WindowText, QColor(QLatin1String(colourName)));
-    caption->setPalette(palette);
-    caption->setToolTip(tooltip);
+    shellLinks().setCwCaptionLook(QColor(QLatin1String(colourName)), tooltip);
 }
 
 void captionOperating()
@@ -167,20 +156,19 @@ bool winKeyKeying()
 
 bool cwCurrent()
 {
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main && main->modes.isMode(common::OperatingMode::CW);
+    return shellLinks().isMode(common::OperatingMode::CW);
 }
 
 QLineEdit *wpmBox()
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main ? main->cw().WPM : nullptr;
+    CwPanel *panel = shellLinks().panel();
+    return panel ? panel->WPM : nullptr;
 }
 
 bool speedPotTicked()
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main && main->cw().CWWinKeySpeedPotCheck->isChecked();
+    const CwPanel *panel = shellLinks().panel();
+    return panel && panel->CWWinKeySpeedPotCheck->isChecked();
 }
 
 // The settings without PTT and sidetone: the chip keys nothing on its own
@@ -210,7 +198,7 @@ bool paddleEchoed(quint8 code)
 void showEcho(quint8 code)
 {
     if (display::ReceivePanes *panes = display::ReceivePanes::current())
-        panes->write(rtty::RTTYModemModule::GetReceivePane(), code,
+        panes->write(shellLinks().modemReceivePane(), code,
                      {display::PaneWriter::KeyerEcho, 0, true});
 }
 
@@ -236,8 +224,7 @@ void handleStatus(quint8 status)
     m.previousBreakin = breakin;
     m.previousBusy = busy;
     if (breakin) {
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->macros().TerminateRepeatMacro();
+        shellLinks().terminateRepeatMacro();
     }
     if (!busy) {
         m.busyNoBreakinCount = 0;
@@ -342,8 +329,7 @@ bool wordMode()
 
 QString paneText()
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main ? main->Keyboard->toPlainText() : QString();
+    return shellLinks().transmitPaneText();
 }
 
 void sendStepOnce()
@@ -367,8 +353,7 @@ void sendStepOnce()
         SetReceive();
         return;
     }
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    const bool macro = main && main->macros().ExecutingMacro();
+    const bool macro = shellLinks().executingMacro();
     if (config::cwAutoStop() && !macro && m.transmitActive) {
         debug(QStringLiteral("WinKeyModule.DeQueueIncomingChar: Transmitting, AutoStop=True"));
         display::PSKDisplay::SetAutostopKeyboardChar(qint32(paneText().size()));
@@ -501,8 +486,8 @@ void ShowShutdownNotice()
         (new QVBoxLayout(&notice))->addWidget(status);
     }
     status->setText(QStringLiteral("Returning speed control to WinKey"));
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        notice.move(main->pos());
+    if (const std::optional<QPoint> at = shellLinks().windowPosition())
+        notice.move(*at);
     notice.show();
     common::Common::MakeTopMostZOrder(&notice);
     const QLocale locale;
@@ -697,7 +682,7 @@ void BufferCharacters(const QByteArray &text)
         debug(QStringLiteral("WinKeyModule.BufferCharacters, Count = ") +
               QString::number(text.size()) + QStringLiteral(", theCharacters = ") +
               platform::fromSingleByte(text));
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        CwPanel *panel = shellLinks().panel();
         bool speedByteNext = false;
         for (char byte : text) {
             const quint8 code = quint8(byte);
@@ -707,10 +692,10 @@ void BufferCharacters(const QByteArray &text)
                 m.transmitBuffer.append(byte);
                 // The box follows the macro's choice; nothing goes to the
                 // chip until the speed change is keyed.
-                if (main) {
-                    main->cw().SetInhibitSpeedPotUpdateFlag(true);
-                    main->cw().CWWinKeySpeedPotCheck->setChecked(code == 0);
-                    main->cw().SetInhibitSpeedPotUpdateFlag(false);
+                if (panel) {
+                    panel->SetInhibitSpeedPotUpdateFlag(true);
+                    panel->CWWinKeySpeedPotCheck->setChecked(code == 0);
+                    panel->SetInhibitSpeedPotUpdateFlag(false);
                 }
             } else if (byte == wk::kBackspace) {
                 if (m.transmitBuffer.size() < 2)
@@ -815,8 +800,8 @@ void StartTransmit()
 {
     winKeyJournal("StartTransmit");
     common::trapErrors(procedure("StartTransmit"), [] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        QCheckBox *tune = main ? main->cw().CWTuneCheck : nullptr;
+        CwPanel *panel = shellLinks().panel();
+        QCheckBox *tune = panel ? panel->CWTuneCheck : nullptr;
         debug(QStringLiteral("WinKeyModule.StartTransmit, Tune = ") +
               flagText(tune && tune->isChecked()));
         if (m.state != StateRunning) {
@@ -909,8 +894,7 @@ void SetReceive()
         CWXcvr::SetCWReceiveColors();
         display::PSKDisplay::ClearToAutostopKeyboardChar();
         winKeyWordSpaceAvailable();
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->macros().CheckRepeatMacro();
+        shellLinks().checkRepeatMacro();
     });
 }
 
@@ -1028,8 +1012,7 @@ void UpdateWinkeyHardware()
 
 void UpdateIgnoreSpeedPot()
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (main && main->cw().CWWinKeySpeedPotCheck->isChecked()) {
+    if (speedPotTicked()) {
         winKeySend(WinKeyCommands::speed(0));
         winKeySend(QByteArray(1, WinKeyCommands::kGetSpeedPot));
         return;
@@ -1039,11 +1022,11 @@ void UpdateIgnoreSpeedPot()
 
 void SetCWSpeed(bool forced)
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    const QLineEdit *box = wpmBox();
     // A buffered speed change sends its own command at its place in the text.
-    if (!main || m.speedChangeInProgress)
+    if (!box || m.speedChangeInProgress)
         return;
-    const int wpm = WinKeyCommands::boxNumber(main->cw().WPM->text(), 15);
+    const int wpm = WinKeyCommands::boxNumber(box->text(), 15);
     if (wpm < kSpeedPotLowest || wpm > kSpeedPotHighest || (!forced && wpm == m.winKeyWPM))
         return;
     winKeySend(WinKeyCommands::speed(wpm));

@@ -1,4 +1,6 @@
 #include "mainwindow/MorvaneMain.h"
+#include "mainwindow/LinkCw.h"
+#include "mainwindow/LinkPhone.h"
 
 #include "common/ErrorTrap.h"
 #include "common/FormRegistry.h"
@@ -109,6 +111,8 @@ MorvaneMain::MorvaneMain()
     psk::PSKXcvr::AttachTuningDisplay(*m_tuning);
     rtty::MMTTYModule::AttachTuningDisplay(*m_tuning);
     linkPskAndRtty();
+    linkCw(*this);
+    linkPhone(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);

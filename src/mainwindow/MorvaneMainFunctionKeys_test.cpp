@@ -1,4 +1,6 @@
 #include "KeyboardFixture.h"
+#include "cw/CWForm.h"
+#include "cw/CwPanel.h"
 #include "macros/MacroPanel.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/Timers.h"
@@ -64,11 +66,8 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         {"F3 CW", CW, 114, 0, {}, 114, false, false},
         {"Alt+Up PSK", PSK125, 38, 4, {"MorvaneMain.NextSignalCmd_Click"}, 38, false, false},
         {"Alt+Down PSK", PSK31, 40, 4, {}, 40, false, false},
-        // The step applies the new speed along the keying path.
-        {"Ctrl+PgUp CW", CW, 33, 2,
-         {"MorvaneMain.WPMUp2", "CWXcvr.SaveWPM(\"20\")", "CWXcvr.CWSpeedChange",
-          "CWXcvr.CWWeightChange"},
-         33, false, false},
+        // The step applies the new speed along the keying path: below.
+        {"Ctrl+PgUp CW", CW, 33, 2, {"CWXcvr.CWSpeedChange"}, 33, false, false},
         {"PgUp PSK", PSK31, 33, 0, {}, 33, false, false},
         // The run asks which RTTY channel transmits, for its held-back text;
         // a macro button ends the repetition before it runs.
@@ -116,6 +115,21 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
     main.ProcessFunctionKeyDown(altK, 4);
     EXPECT_EQ(main.focusWidget(), main.qsoFields.TransmitPower);
     main.ProcessFunctionKeyUp(altK, 4);
+    main.transmit.KeyDownTimer.stop();
+}
+
+// Ctrl+Page Up in CW steps the speed by five and applies it: the keying
+// engine and the settings take it.
+TEST_F(FunctionKeyTest, CtrlPageUpInCwStepsTheSpeedAndAppliesIt)
+{
+    MorvaneMain &main = startIn(CW);
+    main.cw().WPM->setText("15");
+    qint16 keyCode = 33;
+    main.ProcessFunctionKeyDown(keyCode, 2);
+    EXPECT_EQ(main.cw().WPM->text(), "20");
+    EXPECT_EQ(cw::CWForm::instance().Keying.settings().wpmText, "20");
+    EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM").value_or(""), "20");
+    main.ProcessFunctionKeyUp(keyCode, 2);
     main.transmit.KeyDownTimer.stop();
 }
 

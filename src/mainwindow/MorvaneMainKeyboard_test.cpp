@@ -166,26 +166,27 @@ TEST_F(KeyboardTest, CwSpeedKeysStepAndPageKeysNeverMoveTheCaret)
     MorvaneMain &main = startIn(CW);
     struct Case
     {
+        const char *name;
         int key;
         Qt::KeyboardModifiers mods;
-        const char *step;
         qint16 wpmShift;
+        const char *speedAfter; // from 20: steps of 1 and 2, 5 with the shift at 2
     };
     const Case cases[] = {
-        {Qt::Key_Right, Qt::AltModifier, "MorvaneMain.WPMUpCmd_Click", 0},
-        {Qt::Key_Right, Qt::AltModifier | Qt::ControlModifier, "MorvaneMain.WPMUpCmd_Click", 2},
-        {Qt::Key_Up, Qt::AltModifier, "MorvaneMain.WPMUpCmd_Click", 2},
-        {Qt::Key_Left, Qt::AltModifier, "MorvaneMain.WPMDownCmd_Click", 0},
-        {Qt::Key_PageUp, {}, "MorvaneMain.WPMUp2", 0},
-        {Qt::Key_PageDown, Qt::ControlModifier, "MorvaneMain.WPMDown2", 2},
+        {"Alt+Right", Qt::Key_Right, Qt::AltModifier, 0, "21"},
+        {"Ctrl+Alt+Right", Qt::Key_Right, Qt::AltModifier | Qt::ControlModifier, 2, "25"},
+        {"Alt+Up", Qt::Key_Up, Qt::AltModifier, 2, "25"},
+        {"Alt+Left", Qt::Key_Left, Qt::AltModifier, 0, "19"},
+        {"Page Up", Qt::Key_PageUp, {}, 0, "22"},
+        {"Ctrl+Page Down", Qt::Key_PageDown, Qt::ControlModifier, 2, "15"},
     };
     main.Keyboard->setPlainText("line one\nline two");
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.step);
-        platform::CallJournal::Clear();
+        SCOPED_TRACE(c.name);
+        main.cw().WPM->setText("20");
         main.cw().WPMShift = -1;
         send(main.Keyboard, QEvent::KeyPress, c.key, c.mods);
-        EXPECT_EQ(journal().filter("MorvaneMain.WPM"), QStringList{c.step});
+        EXPECT_EQ(main.cw().WPM->text(), c.speedAfter);
         EXPECT_EQ(main.cw().WPMShift, c.wpmShift);
     }
     EXPECT_EQ(main.Keyboard->textCursor().position(), 0);

@@ -2,11 +2,9 @@
 #include "phone/PhonePanel.h"
 
 #include "common/ErrorTrap.h"
-#include "logging/LoggingPanel.h"
-#include "logging/OutgoingSpot.h"
-#include "macros/MacroPanel.h"
-#include "mainwindow/MorvaneMain.h"
+#include "common/SharedTypes.h"
 #include "phone/PhoneLogic.h"
+#include "phone/PhoneShellLinks.h"
 #include "phone/PhoneXcvr.h"
 #include "phone/QSOAudioConfig.h"
 #include "suitelinks/DDEServer.h"
@@ -21,28 +19,28 @@
 
 namespace phone {
 
-PhonePanel::PhonePanel(mainwindow::MorvaneMain &main)
-    : m_main(main)
+PhonePanel::PhonePanel(QWidget &window)
+    : m_window(window)
 {
-    AudioFilename = new QLineEdit(&main);
+    AudioFilename = new QLineEdit(&window);
     AudioFilename->setObjectName(QStringLiteral("AudioFilename"));
     AudioFilename->setVisible(false);
 }
 
 void PhonePanel::connectSignals()
 {
-    QObject::connect(PhoneStartCmd, &QPushButton::clicked, &m_main, [this] { PhoneStartCmd_Click(); });
-    QObject::connect(PhoneStopCmd, &QPushButton::clicked, &m_main, [this] { PhoneStopCmd_Click(); });
-    QObject::connect(PhoneAbortCmd, &QPushButton::clicked, &m_main, [this] { PhoneAbortCmd_Click(); });
+    QObject::connect(PhoneStartCmd, &QPushButton::clicked, &m_window, [this] { PhoneStartCmd_Click(); });
+    QObject::connect(PhoneStopCmd, &QPushButton::clicked, &m_window, [this] { PhoneStopCmd_Click(); });
+    QObject::connect(PhoneAbortCmd, &QPushButton::clicked, &m_window, [this] { PhoneAbortCmd_Click(); });
     connectAudioButtons();
 }
 
 void PhonePanel::PhoneStartCmd_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.PhoneStartCmd_Click"), [this] {
-        m_main.macros().TerminateRepeatMacro();
+        shellLinks().terminateRepeatMacro();
         PhoneXcvr::StartTransmit();
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -50,8 +48,8 @@ void PhonePanel::PhoneStopCmd_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.PhoneStopCmd_Click"), [this] {
         PhoneXcvr::StopTransmit();
-        m_main.macros().TerminateRepeatMacro();
-        m_main.RestoreFocus();
+        shellLinks().terminateRepeatMacro();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -59,10 +57,9 @@ void PhonePanel::PhoneAbortCmd_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.PhoneAbortCmd_Click"), [this] {
         PhoneXcvr::AbortTransmit();
-        m_main.macros().TerminateRepeatMacro();
-        if (m_main.Keyboard)
-            m_main.Keyboard->clear();
-        m_main.RestoreFocus();
+        shellLinks().terminateRepeatMacro();
+        shellLinks().clearTransmitPane();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -94,29 +91,29 @@ void publish(QLineEdit *item, const QString &text)
 void PhonePanel::PhoneReceiveFreq_Change()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.PhoneReceiveFreq_Change"), [this] {
-        if (!m_main.modes.isMode(common::OperatingMode::Phone))
+        if (!shellLinks().isMode(common::OperatingMode::Phone))
             return;
         const std::optional<PublishedFrequency> f = publishedFrequency(PhoneReceiveFreq->text());
         if (!f)
             return;
         if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
             publish(server->RXFreq, f->mhz);
-        logging::OutgoingSpot::instance().Freq->setText(f->spotKHz);
-        m_main.logging().UpdateOutgoingSpot();
+        shellLinks().setSpotFrequency(f->spotKHz);
+        shellLinks().updateOutgoingSpot();
     });
 }
 
 void PhonePanel::PhoneTransmitFreq_Change()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.PhoneTransmitFreq_Change"), [this] {
-        if (!m_main.modes.isMode(common::OperatingMode::Phone))
+        if (!shellLinks().isMode(common::OperatingMode::Phone))
             return;
         const std::optional<PublishedFrequency> f = publishedFrequency(PhoneTransmitFreq->text());
         if (!f)
             return;
         if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
             publish(server->Freq, f->mhz);
-        m_main.logging().UpdateOutgoingSpot();
+        shellLinks().updateOutgoingSpot();
     });
 }
 

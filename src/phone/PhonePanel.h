@@ -25,7 +25,8 @@ namespace phone {
 class PhonePanel
 {
 public:
-    explicit PhonePanel(mainwindow::MorvaneMain &main);
+    // The window is the controls' parent.
+    explicit PhonePanel(QWidget &window);
 
     // Made and placed by the window's layout.
     QGroupBox *PhoneReceiveFrame = nullptr;  // "Phone receive"
@@ -116,7 +117,7 @@ private:
     void showConfiguration();
     void act(int action);
 
-    mainwindow::MorvaneMain &m_main;
+    QWidget &m_window;
     qint16 m_audioState = 0;
 };
 

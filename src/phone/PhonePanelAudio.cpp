@@ -5,14 +5,13 @@
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
+#include "phone/PhoneShellLinks.h"
 #include "phone/QSOAudioConfig.h"
 #include "phone/QSOAudioModule.h"
 #include "phone/QSOAudioRecorder.h"
 #include "phone/QSOAudioState.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
-#include "qsoinfo/QSOInfoPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QComboBox>
@@ -116,12 +115,13 @@ private:
 
 void PhonePanel::connectAudioButtons()
 {
-    for (qint16 i = 0; i < qint16(m_main.AudioCmd.size()); ++i) {
-        QPushButton *button = m_main.AudioCmd[std::size_t(i)];
+    const std::array<QPushButton *, 5> buttons = shellLinks().audioButtons();
+    for (qint16 i = 0; i < qint16(buttons.size()); ++i) {
+        QPushButton *button = buttons[std::size_t(i)];
         if (!button)
             continue;
         button->installEventFilter(new PressWatcher(*this, i, button));
-        QObject::connect(button, &QPushButton::clicked, &m_main, [this, i] { AudioCmd_Click(i); });
+        QObject::connect(button, &QPushButton::clicked, &m_window, [this, i] { AudioCmd_Click(i); });
     }
 }
 
@@ -226,20 +226,21 @@ void PhonePanel::UpdateQSOAudioState()
               QString::number(m_audioState));
         const auto state = AudioState(m_audioState);
         const int shown = audioButtonFor(state);
-        for (std::size_t i = 0; i < m_main.AudioCmd.size(); ++i) {
-            if (QPushButton *button = m_main.AudioCmd[i]) {
+        const std::array<QPushButton *, 5> buttons = shellLinks().audioButtons();
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            if (QPushButton *button = buttons[i]) {
                 button->setVisible(int(i) == shown);
                 if (i != 2)
                     display::PSKDisplay::SetControlToolTip(button, audioButtonToolTip(int(i)));
             }
         }
-        m_main.qsoInfo().SetLogCmdToolTip(logButtonToolTip(
+        shellLinks().setLogButtonToolTip(logButtonToolTip(
             suitelinks::PSKDDEClient::ServerConnected(common::Server::Logging), state));
         if (state != AudioState::Stopped && state != AudioState::Saved)
             return;
         const QString last = QSOAudioModule::GetLastAudioPathname();
         const bool exists = !last.trimmed().isEmpty() && QFileInfo(last).isFile();
-        if (QPushButton *play = m_main.AudioCmd[2])
+        if (QPushButton *play = buttons[2])
             display::PSKDisplay::SetControlToolTip(
                 play, playButtonToolTip(state, exists ? common::Common::SimpleName(last) : QString()));
     });
@@ -311,7 +312,7 @@ void PhonePanel::RenameAudioFile()
     common::trapErrors(QStringLiteral("MorvaneMain.RenameAudioFile"), [this] {
         if (automatic())
             return;
-        const QString callsign = m_main.Callsign ? m_main.Callsign->text() : QString();
+        const QString callsign = shellLinks().callsign();
         const auto state = AudioState(m_audioState);
         if (state == AudioState::Recording) {
             PendingAudioPathname =
@@ -361,8 +362,7 @@ void PhonePanel::AudioCmd_Click(qint16 index)
     common::trapErrors(QStringLiteral("MorvaneMain.AudioCmd_Click"), [this, index] {
         audioDebug(QStringLiteral("MorvaneMain.AudioCmd_Click, Index = ") + QString::number(index) +
               QStringLiteral(", AudioState = ") + QString::number(m_audioState));
-        if (m_main.Callsign && m_main.Callsign->isVisible())
-            m_main.Callsign->setFocus();
+        shellLinks().focusCallsign();
         act(int(audioButtonAction(index, AudioCmdShift)));
         UpdateQSOAudioState();
     });

@@ -13,18 +13,13 @@
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
 #include "config/tabs/TabWidgets.h"
-#include "cw/CWXcvr.h"
-#include "mainwindow/MorvaneMain.h"
-#include "multiradio/MultiRadio.h"
+#include "phone/PhoneShellLinks.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
-#include "psk/PSKXcvr.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/RTTYXcvr.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -45,17 +40,11 @@ namespace config {
 
 namespace {
 
-namespace PSKXcvr = psk::PSKXcvr;
 using common::OperatingMode::Index;
-
-mainwindow::MorvaneMain &phoneMainWindow()
-{
-    return mainwindow::MorvaneMain::instance();
-}
 
 bool phoneModeSet(Index mode)
 {
-    return phoneMainWindow().modes.isMode(mode);
+    return phone::shellLinks().isMode(mode);
 }
 
 } // namespace
@@ -136,7 +125,7 @@ void PhoneTab::PhoneXcvrModeCombo_Click()
         if (!phoneModeSet(Index::Phone))
             return;
         phone::PhoneXcvr::NewXcvrMode();
-        phoneMainWindow().modes.ModeLabel->setText(PhoneXcvrModeCombo->currentText());
+        phone::shellLinks().setModeLabel(PhoneXcvrModeCombo->currentText());
     });
 }
 

@@ -3,17 +3,14 @@
 #include "common/Combos.h"
 #include "common/Common.h"
 #include "config/LiveSettings.h"
-#include "logging/LoggingPanel.h"
-#include "logging/OutgoingSpot.h"
-#include "mainwindow/MorvaneMain.h"
 #include "phone/MixerModule.h"
 #include "phone/PhoneLogic.h"
 #include "phone/PhonePanel.h"
+#include "phone/PhoneShellLinks.h"
 #include "phone/PhoneState.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SettingKey.h"
-#include "rtty/PTTComm.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -32,15 +29,9 @@ namespace {
 
 using common::OperatingMode::Index;
 
-mainwindow::MorvaneMain *mainWindow()
-{
-    return mainwindow::MorvaneMain::loaded();
-}
-
 bool phoneSelected()
 {
-    const mainwindow::MorvaneMain *m = mainWindow();
-    return m && m->modes.isMode(Index::Phone);
+    return shellLinks().isMode(Index::Phone);
 }
 
 // What the probe answers in place of the port, while a test sets it.
@@ -88,9 +79,9 @@ namespace PhoneXcvr {
 // the other modes' frames stand.
 void SetPhoneControlVisibility(bool visible)
 {
-    if (mainwindow::MorvaneMain *m = mainWindow()) {
-        m->phone().PhoneReceiveFrame->setVisible(visible);
-        m->phone().PhoneTransmitFrame->setVisible(visible);
+    if (PhonePanel *panel = shellLinks().panel()) {
+        panel->PhoneReceiveFrame->setVisible(visible);
+        panel->PhoneTransmitFrame->setVisible(visible);
     }
 }
 
@@ -153,11 +144,10 @@ bool PTTPortAvailable()
         if (!isSerialPtt(mode >= 0 && mode <= 4 ? common::PttMethod(mode) : common::PttMethod::None) ||
             config::pttPort() == 0)
             return true;
-        rtty::PTTComm &ptt = rtty::PTTComm::instance();
-        ptt.OpenPort(state().PTTPort, 2400, QStringLiteral("N"), QStringLiteral("8"),
-                     QStringLiteral("1"), false);
-        const bool available = ptt.PortOpened();
-        ptt.ClosePort();
+        const ShellLinks &links = shellLinks();
+        links.openPttPort(state().PTTPort, false);
+        const bool available = links.pttPortOpened();
+        links.closePttPort();
         return available;
     } catch (...) {
         common::Common::ReportProgramError(platform::Err::DeviceIoError,
@@ -184,14 +174,15 @@ void UpdateXCVRPhoneMode()
 
 void UpdateReceiveFrequency()
 {
-    mainwindow::MorvaneMain *m = mainWindow();
-    if (!m)
+    const ShellLinks &links = shellLinks();
+    PhonePanel *panel = links.panel();
+    if (!panel)
         return;
     const PhoneFrequencies shown =
-        phoneFrequencies(config::phoneXcvrMode(), m->frequency.XCVR_RXFreq->text(),
-                         m->frequency.QSOFrequency->text(), config::phoneOffset());
-    m->phone().setFrequencyCaption(m->phone().PhoneReceiveFreq, shown.receive);
-    m->phone().setFrequencyCaption(m->phone().PhoneTransmitFreq, shown.transmit);
+        phoneFrequencies(config::phoneXcvrMode(), links.receiveFrequency(),
+                         links.qsoFrequency(), config::phoneOffset());
+    panel->setFrequencyCaption(panel->PhoneReceiveFreq, shown.receive);
+    panel->setFrequencyCaption(panel->PhoneTransmitFreq, shown.transmit);
 }
 
 namespace {
@@ -254,17 +245,17 @@ void NewXcvrMode()
     PhoneState &st = state();
     const QString mode = config::phoneXcvrMode();
     saveOrReport(kXcvrMode, mode, "PhoneXcvr.NewXcvrMode");
-    mainwindow::MorvaneMain *m = mainWindow();
-    if (m)
-        m->phone().PhoneReceiveFrame->setTitle(QStringLiteral("Phone receive (") + mode +
-                                               QLatin1Char(')'));
+    PhonePanel *panel = shellLinks().panel();
+    if (panel)
+        panel->PhoneReceiveFrame->setTitle(QStringLiteral("Phone receive (") + mode +
+                                           QLatin1Char(')'));
     if (st.SuppressNextModeCommand) {
         st.SuppressNextModeCommand = false;
         return;
     }
-    if (m && phoneSelected())
+    if (panel && phoneSelected())
         suitelinks::PSKDDEClient::SetXCVRMode(
-            xcvrModeToSend(mode, m->frequency.FreqCombo->currentText()));
+            xcvrModeToSend(mode, shellLinks().frequencyEntry()));
     UpdateReceiveFrequency();
 }
 
@@ -291,23 +282,23 @@ void SetFreqMode(const QString &mode, const QString &frequency, const QString &q
                                 QStringLiteral(", theQSX = ") + qsx);
         return;
     }
-    mainwindow::MorvaneMain *m = mainWindow();
+    const ShellLinks &links = shellLinks();
     PhoneState &st = state();
-    if (!*worked || !m) {
+    if (!*worked || !links.panel()) {
         st.SuppressNextModeCommand = false;
         return;
     }
     const SpotMove &move = **worked;
     st.SuppressNextModeCommand = !phoneSelected();
     config::selectPhoneXcvrMode(move.comboMode);
-    m->frequency.QSOFrequency->setText(move.qsoKHz);
+    links.setQsoFrequency(move.qsoKHz);
     letPendingEventsRun();
     if (move.phoneBeforeFrequency)
-        m->modes.setMode(Index::Phone);
+        links.selectMode(Index::Phone);
     suitelinks::PSKDDEClient::XCVRFreqMode(move.qsoKHz, mode, QString());
     if (!move.phoneBeforeFrequency)
-        m->modes.setMode(Index::Phone);
-    m->frequency.XCVR_RXFreq->setText(move.receiveKHz);
+        links.selectMode(Index::Phone);
+    links.setReceiveFrequency(move.receiveKHz);
     if (move.split)
         suitelinks::PSKDDEClient::SetXcvrSplit(qsx, false, false);
     letPendingEventsRun();

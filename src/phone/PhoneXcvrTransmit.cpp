@@ -4,19 +4,16 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "config/MultiMedia.h"
-#include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
-#include "macros/MacroPanel.h"
-#include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "phone/PhoneLogic.h"
 #include "phone/PhonePanel.h"
+#include "phone/PhoneShellLinks.h"
 #include "phone/PhoneState.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/AppFolders.h"
 #include "platform/PromptService.h"
+#include "platform/SerialPort.h"
 #include "platform/Services.h"
-#include "rtty/PTTComm.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QFileInfo>
@@ -50,12 +47,12 @@ void setCaptionColor(QGroupBox *frame, const QColor &color)
 
 void SetPhoneTransmitColors()
 {
-    mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-    if (!m)
+    PhonePanel *phone = shellLinks().panel();
+    if (!phone)
         return;
-    setCaptionColor(m->phone().PhoneTransmitFrame, Qt::red);
-    setCaptionColor(m->phone().PhoneReceiveFrame, Qt::black);
-    PhonePanel &panel = m->phone();
+    setCaptionColor(phone->PhoneTransmitFrame, Qt::red);
+    setCaptionColor(phone->PhoneReceiveFrame, Qt::black);
+    PhonePanel &panel = *phone;
     panel.PhoneStartCmd->setEnabled(false);
     if (panel.PhoneStopCmd)
         panel.PhoneStopCmd->setEnabled(true);
@@ -65,12 +62,12 @@ void SetPhoneTransmitColors()
 
 void SetPhoneReceiveColors()
 {
-    mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-    if (!m)
+    PhonePanel *phone = shellLinks().panel();
+    if (!phone)
         return;
-    setCaptionColor(m->phone().PhoneTransmitFrame, Qt::black);
-    setCaptionColor(m->phone().PhoneReceiveFrame, Qt::black);
-    PhonePanel &panel = m->phone();
+    setCaptionColor(phone->PhoneTransmitFrame, Qt::black);
+    setCaptionColor(phone->PhoneReceiveFrame, Qt::black);
+    PhonePanel &panel = *phone;
     panel.PhoneStartCmd->setEnabled(true);
     if (panel.PhoneStopCmd)
         panel.PhoneStopCmd->setEnabled(false);
@@ -93,20 +90,18 @@ void OpenPTTPort(bool show)
 {
     if (!isSerialPtt(pttMethod()))
         return;
-    rtty::PTTComm::instance().OpenPort(phoneState().PTTPort, 2400, QStringLiteral("N"),
-                                       QStringLiteral("8"), QStringLiteral("1"), show);
+    shellLinks().openPttPort(phoneState().PTTPort, show);
 }
 
 void ClosePTTPort()
 {
     if (isSerialPtt(pttMethod()))
-        rtty::PTTComm::instance().ClosePort();
+        shellLinks().closePttPort();
 }
 
 bool phoneIsSelected()
 {
-    const mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-    return m && m->modes.isMode(common::OperatingMode::Phone);
+    return shellLinks().isMode(common::OperatingMode::Phone);
 }
 
 } // namespace
@@ -133,8 +128,8 @@ void StopTransmit()
         st.Transmitting = false;
         return;
     }
-    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded(); m && m->phone().PhoneStopCmd)
-        m->phone().PhoneStopCmd->setEnabled(false);
+    if (PhonePanel *panel = shellLinks().panel(); panel && panel->PhoneStopCmd)
+        panel->PhoneStopCmd->setEnabled(false);
     st.StopPending = st.Transmitting;
 }
 
@@ -148,8 +143,7 @@ void AbortTransmit()
     st.StopPending = false;
     InitializeAnnounceQueue();
     SetPhoneReceiveColors();
-    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
-        m->macros().TerminateRepeatMacro();
+    shellLinks().terminateRepeatMacro();
 }
 
 // --- Voice messages -----------------------------------------------------------------
@@ -160,10 +154,7 @@ void InitializeAnnounceQueue()
     st.AnnounceQueueEmpty = true;
     st.AnnouncementPlaying = false;
     st.AnnounceQueue.reset();
-    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
-        m->AnnounceDequeueTimer.setInterval(1);
-        m->AnnounceDequeueTimer.stop();
-    }
+    shellLinks().stopAnnounceTimer();
 }
 
 void EnqueueAnnouncement(const QString &name)
@@ -186,8 +177,7 @@ void EnqueueAnnouncement(const QString &name)
         return;
     }
     st.AnnounceQueueEmpty = false;
-    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
-        m->AnnounceDequeueTimer.start(1);
+    shellLinks().startAnnounceTimer();
 }
 
 void Announce(const QString &text, bool phonetic)
@@ -210,8 +200,7 @@ void DequeueAnnouncement()
             st.StopPending = false;
             SetPhoneReceiveColors();
             SetPTT(false);
-            if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
-                m->macros().CheckRepeatMacro();
+            shellLinks().checkRepeatMacro();
         }
         return;
     }
@@ -258,7 +247,7 @@ void HandleMultimediaDone()
 
 void SetPTT(bool on)
 {
-    cw::CWXcvr::SetMorvaneTransmitting(on);
+    shellLinks().setProgramTransmitting(on);
     const PttMethod method = pttMethod();
     if (method == PttMethod::XcvrControl) {
         if (on)
@@ -271,12 +260,14 @@ void SetPTT(bool on)
         pttLines(method, qint16(config::cwKeyingMode()));
     if (lines.empty())
         return;
-    platform::SerialPort &port = rtty::PTTComm::instance().CommControl;
+    platform::SerialPort *port = shellLinks().pttLines();
+    if (!port)
+        return;
     for (PttLine line : lines) {
         if (line == PttLine::Rts)
-            port.setRTSEnable(on);
+            port->setRTSEnable(on);
         else
-            port.setDTREnable(on);
+            port->setDTREnable(on);
     }
 }
 
@@ -285,7 +276,7 @@ void UpdatePTTPort(qint16 port)
     phoneState().PTTPort = port;
     if (!phoneIsSelected() || !isSerialPtt(pttMethod()))
         return;
-    rtty::PTTComm::instance().ClosePort();
+    shellLinks().closePttPort();
     OpenPTTPort(true);
 }
 
@@ -294,8 +285,8 @@ void UpdatePTTMode(qint16 mode)
     if (!phoneIsSelected())
         return;
     if (mode == qint16(PttMethod::None) || mode == qint16(PttMethod::XcvrControl))
-        rtty::PTTComm::instance().ClosePort();
-    else if (mode >= 1 && mode <= 3 && !rtty::PTTComm::instance().PortOpened())
+        shellLinks().closePttPort();
+    else if (mode >= 1 && mode <= 3 && !shellLinks().pttPortOpened())
         OpenPTTPort(true);
 }
 
@@ -309,13 +300,8 @@ void Enable()
     config::UpdatePTTPortFrameCaption();
     SetPhoneControlVisibility(true);
     NewXcvrMode();
-    mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-    if (m) {
-        m->SetStartEnabled(true);
-        if (macros::MorvaneMacros *macrosWindow = macros::MorvaneMacros::loaded();
-            macrosWindow && macrosWindow->PhoneStartupMacroCheck->isChecked())
-            m->macros().ExecuteMacro(macros::MorvaneMacros::PhoneMacro(), 1);
-    }
+    shellLinks().setStartEnabled(true);
+    shellLinks().runPhoneStartupMacro();
     debug(QStringLiteral("PhoneXcvr.Enable: complete"));
 }
 
@@ -331,8 +317,7 @@ void Disable()
 void Terminate()
 {
     announceStep("Terminate");
-    if (rtty::PTTComm *ptt = rtty::PTTComm::loaded())
-        ptt->ClosePort();
+    shellLinks().closeLoadedPttPort();
 }
 
 } // namespace PhoneXcvr

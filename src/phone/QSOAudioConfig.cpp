@@ -5,9 +5,9 @@
 #include "common/CommonShell.h"
 #include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
-#include "mainwindow/MorvaneMain.h"
 #include "phone/MixerModule.h"
 #include "phone/PhonePanel.h"
+#include "phone/PhoneShellLinks.h"
 #include "phone/QSOAudioModule.h"
 #include "platform/KeyAdapter.h"
 #include "platform/PromptService.h"
@@ -51,8 +51,7 @@ void handler(const char *name, const std::function<void()> &body)
 
 PhonePanel *panel()
 {
-    mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-    return m ? &m->phone() : nullptr;
+    return shellLinks().panel();
 }
 
 QString flag(bool on)

@@ -215,18 +215,19 @@ TEST_F(DirectiveTest, ADirectiveArrivingDuringAnotherRunsAfterIt)
     connectPartners();
     config::setSetupCheck(config::SetupCheck::AutoLookup, 1);
     int moves = 0;
-    // CW spots, whose move is recorded, so the second can arrive inside it.
+    // CW spots, whose move asks the transceiver for the spot's frequency and
+    // mode, so the second can arrive inside it.
     QStringList first = kNewEntry;
     first[2] = "CW";
-    platform::CallJournal::SetAction("CWXcvr.SetFreqMode", [&moves, &first] {
-        if (++moves != 1)
+    m_transceiver->onExecute = [&moves, &first](const QString &, const QString &command) {
+        if (!command.contains("xcvrfreqmode<") || ++moves != 1)
             return;
         QStringList second = first;
         second[3] = "DL1XYZ";
         qint16 cancel = 1;
         server().Form_LinkExecute("004setsrlnewentry" + record(second), cancel);
         server().SoundCardCmdTimer_Timer(); // the tick, inside the first one's dispatch
-    });
+    };
     direct("setsrlnewentry", first);
     ASSERT_EQ(newEntries(*m_logger).size(), 1);
     EXPECT_TRUE(newEntries(*m_logger).at(0).contains("<entrycallsign:5>K1ABC<"));

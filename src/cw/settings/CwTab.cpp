@@ -14,7 +14,7 @@
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
 #include "cw/WinKeyModule.h"
-#include "mainwindow/MorvaneMain.h"
+#include "cw/CwShellLinks.h"
 #include "platform/ErrorNumbers.h"
 
 #include <QButtonGroup>
@@ -55,7 +55,7 @@ bool cwWinKeyKeying()
 
 bool cwModeCurrent()
 {
-    return mainwindow::MorvaneMain::instance().modes.isMode(common::OperatingMode::CW);
+    return cw::shellLinks().isMode(common::OperatingMode::CW);
 }
 
 QPushButton *cwStepButton(const char *caption, const QString &tip, QWidget *window)
@@ -454,8 +454,8 @@ void CwTab::CWKeyingMode_Click(qint16 index)
         } else {
             CWEngineConfigFrame[2]->setEnabled(true);
         }
-        mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck->setEnabled(
-            CWEngineConfigFrame[2]->isEnabled());
+        if (cw::CwPanel *panel = cw::shellLinks().panel())
+            panel->MainCWPTTCheck->setEnabled(CWEngineConfigFrame[2]->isEnabled());
     });
 }
 
@@ -519,8 +519,9 @@ void CwTab::CWPTTEnableCheck_Click()
         cwDebug(QStringLiteral("CWPTTEnableCheck_Click, MorvaneSetup.CWPTTEnableCheck.Value = ") +
                 (on ? QStringLiteral("1") : QStringLiteral("0")));
         CWXcvr::SaveCWPTTEnabled();
-        QCheckBox *mirror = mainwindow::MorvaneMain::instance().cw().MainCWPTTCheck;
-        if (mirror->isChecked() != on) {
+        cw::CwPanel *panel = cw::shellLinks().panel();
+        QCheckBox *mirror = panel ? panel->MainCWPTTCheck : nullptr;
+        if (mirror && mirror->isChecked() != on) {
             mirror->setChecked(on);
             if (window()->isVisible())
                 window()->activateWindow();
@@ -626,11 +627,7 @@ void CwTab::CWDisplayTransmittedCharactersCheck_Click()
         CWXcvr::SaveCWSettings();
         if (!cwModeCurrent())
             return;
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        if (CWDisplayTransmittedCharactersCheck->isChecked())
-            main.CWDisplayfromCW();
-        else
-            main.CWfromCWDisplay();
+        cw::shellLinks().showCwDisplay(CWDisplayTransmittedCharactersCheck->isChecked());
     });
 }
 

@@ -10,7 +10,7 @@
 #include "config/tabs/TabWidgets.h"
 #include "cw/CWXcvr.h"
 #include "cw/WinKeyModule.h"
-#include "mainwindow/MorvaneMain.h"
+#include "cw/CwShellLinks.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -356,8 +356,7 @@ void CwTab::WinKeyTiming_Change(WinKeyTiming box)
         "FarnsworthWPM_Change", "WinKeyCompensation_Change", "WinKeyFirstExtension_Change",
         "WinKeyDotDashRatio_Change", "WinKeyPaddleSwitchPoint_Change"};
     common::trapErrors(tabHandler(handlers[int(box)]), [box] {
-        const bool cwCurrent =
-            mainwindow::MorvaneMain::instance().modes.isMode(common::OperatingMode::CW);
+        const bool cwCurrent = cw::shellLinks().isMode(common::OperatingMode::CW);
         if (cwCurrent && cwKeyingMode() == CWKeyingMode::WinKey) {
             switch (box) {
             case WinKeyTiming::Farnsworth:

@@ -1,0 +1,25 @@
+#include "phone/PhoneShellLinks.h"
+
+#include <utility>
+
+namespace phone {
+
+namespace {
+ShellLinks &links()
+{
+    static ShellLinks current;
+    return current;
+}
+} // namespace
+
+void setShellLinks(ShellLinks value)
+{
+    links() = std::move(value);
+}
+
+const ShellLinks &shellLinks()
+{
+    return links();
+}
+
+} // namespace phone
