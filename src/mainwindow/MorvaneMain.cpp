@@ -8,6 +8,7 @@
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "logging/LoggingPanel.h"
+#include "mainwindow/LinkDisplay.h"
 #include "macros/MacroPanel.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
@@ -119,6 +120,7 @@ MorvaneMain::MorvaneMain()
     psk::PSKXcvr::AttachTuningDisplay(*m_tuning);
     rtty::MMTTYModule::AttachTuningDisplay(*m_tuning);
     linkPskAndRtty();
+    linkDisplay(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
