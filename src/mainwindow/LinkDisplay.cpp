@@ -7,23 +7,23 @@
 #include "cw/CwPanel.h"
 #include "display/DisplayShellLinks.h"
 #include "logging/PSKMinilog.h"
+#include "macros/MacroPanel.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MorvaneMain.h"
 #include "mainwindow/QSOPanelRows.h"
 #include "mainwindow/SplitterBar.h"
-#include "macros/MacroPanel.h"
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
 #include "phone/PhonePanel.h"
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
-#include "rtty/MMTTYModule.h"
 #include "qsoinfo/Dispatcher.h"
 #include "qsoinfo/QSOInfoLayout.h"
 #include "qsoinfo/QSOInfoPanel.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
+#include "rtty/MMTTYModule.h"
 #include "rtty/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
@@ -46,7 +46,7 @@ QPointer<MorvaneMain> &linked()
     return window;
 }
 
-MorvaneMain &main()
+MorvaneMain &window()
 {
     if (MorvaneMain *loaded = MorvaneMain::loaded())
         return *loaded;
@@ -121,28 +121,25 @@ display::ShellControls controlsOf(MorvaneMain &m)
     return c;
 }
 
-} // namespace
-
-void linkDisplay(MorvaneMain &m)
+display::ShellLinks displayLinks()
 {
-    linked() = &m;
     display::ShellLinks l;
-    l.controls = [] { return controlsOf(main()); };
+    l.controls = [] { return controlsOf(window()); };
     l.windowLoaded = [] { return MorvaneMain::loaded() != nullptr; };
-    l.panes = [] { return &main().panes(); };
-    l.tuningPanel = [] { return &main().tuning(); };
-    l.restoreFocus = [] { main().RestoreFocus(); };
+    l.panes = [] { return &window().panes(); };
+    l.tuningPanel = [] { return &window().tuning(); };
+    l.restoreFocus = [] { window().RestoreFocus(); };
 
-    l.restoreFocus = [] { main().RestoreFocus(); };
-    l.mainWindowState = [] { return main().GetMainWindowState(); };
-    l.setMainWindowState = [](qint16 state) { main().SetMainWindowState(state); };
-    l.rememberMainWindowState = [](qint16 state) { main().MainWindowState = state; };
-    l.restoreMainWindowState = [] { main().RestoreMainWindowState(); };
-    l.outerHeightTwips = [] { return main().outerHeightTwips(); };
-    l.setOuterHeightTwips = [](qint32 twips) { main().setOuterHeightTwips(twips); };
-    l.panelessCWWindowHeight = [] { return main().PanelessCWWindowHeight(); };
-    l.morvaneInitialized = [] { return main().GetMorvaneInitialized(); };
-    l.setSplitterMousePointer = [](qint16 pointer) { main().setSplitterMousePointer(pointer); };
+    l.restoreFocus = [] { window().RestoreFocus(); };
+    l.mainWindowState = [] { return window().GetMainWindowState(); };
+    l.setMainWindowState = [](qint16 state) { window().SetMainWindowState(state); };
+    l.rememberMainWindowState = [](qint16 state) { window().MainWindowState = state; };
+    l.restoreMainWindowState = [] { window().RestoreMainWindowState(); };
+    l.outerHeightTwips = [] { return window().outerHeightTwips(); };
+    l.setOuterHeightTwips = [](qint32 twips) { window().setOuterHeightTwips(twips); };
+    l.panelessCWWindowHeight = [] { return window().PanelessCWWindowHeight(); };
+    l.morvaneInitialized = [] { return window().GetMorvaneInitialized(); };
+    l.setSplitterMousePointer = [](qint16 pointer) { window().setSplitterMousePointer(pointer); };
     l.copyWindow = [] { return static_cast<QWidget *>(&qsoinfo::Dispatcher::instance()); };
     l.tooltipWindows = [] {
         return std::array<QWidget *, 4>{&macros::MorvaneMacros::instance(),
@@ -152,25 +149,25 @@ void linkDisplay(MorvaneMain &m)
     };
 
     // The modes and their selector
-    l.modeIsPSK = [] { return main().ModeIsPSK(); };
-    l.modeIsRTTY = [] { return main().ModeIsRTTY(); };
-    l.isMode = [](qint16 mode) { return main().modes.isMode(mode); };
-    l.currentMode = [] { return main().GetCurrentMode(); };
-    l.selectModeButton = [](qint16 mode) { main().modes.setMode(mode); };
-    l.selectedModeButton = [] { return main().modes.currentMode(); };
-    l.setCurrentMode = [](qint16 mode) { main().SetCurrentMode(mode); };
-    l.setPrevMode = [](qint16 mode) { main().SetPrevMode(mode); };
-    l.anybodyTransmitting = [] { return main().AnybodyTransmitting(); };
-    l.showMacroBank = [](bool altBank) { main().macros().showBank(altBank); };
-    l.clearTransmitPane = [] { main().transmit.popXclear_Click(); };
-    l.stopKeyDownTimer = [] { main().transmit.KeyDownTimer.stop(); };
-    l.pasteStart = [] { return main().transmit.GetPasteStart(); };
-    l.setAltDisplayFlag = [](bool value) { main().SetAltDisplayFlag(value); };
+    l.modeIsPSK = [] { return window().ModeIsPSK(); };
+    l.modeIsRTTY = [] { return window().ModeIsRTTY(); };
+    l.isMode = [](qint16 mode) { return window().modes.isMode(mode); };
+    l.currentMode = [] { return window().GetCurrentMode(); };
+    l.selectModeButton = [](qint16 mode) { window().modes.setMode(mode); };
+    l.selectedModeButton = [] { return window().modes.currentMode(); };
+    l.setCurrentMode = [](qint16 mode) { window().SetCurrentMode(mode); };
+    l.setPrevMode = [](qint16 mode) { window().SetPrevMode(mode); };
+    l.anybodyTransmitting = [] { return window().AnybodyTransmitting(); };
+    l.showMacroBank = [](bool altBank) { window().macros().showBank(altBank); };
+    l.clearTransmitPane = [] { window().transmit.popXclear_Click(); };
+    l.stopKeyDownTimer = [] { window().transmit.KeyDownTimer.stop(); };
+    l.pasteStart = [] { return window().transmit.GetPasteStart(); };
+    l.setAltDisplayFlag = [](bool value) { window().SetAltDisplayFlag(value); };
 
     // PSK
     l.pskReceiveModulationName = &psk::PSKXcvr::ReceiveModulationName;
     l.showPskNetChannel = [](const QString &n, bool explain) {
-        psk::PskPanel &p = main().psk();
+        psk::PskPanel &p = window().psk();
         if (explain)
             p.SetTXFreqFromRXFreqCmd->setToolTip(
                 QStringLiteral("set transmit frequency to that of receive channel ") + n);
@@ -191,7 +188,7 @@ void linkDisplay(MorvaneMain &m)
     l.startPskDrain = [](qint16 pane) {
         constexpr qint16 kEchoTimer = 3;
         constexpr qint32 kEchoChannel = -1;
-        QTimer &timer = main().psk().CharTimer[std::size_t(pane)];
+        QTimer &timer = window().psk().CharTimer[std::size_t(pane)];
         if (psk::PSKXcvr::HoldsNewChar(pane == kEchoTimer ? kEchoChannel : pane) &&
             !timer.isActive())
             timer.start();
@@ -199,9 +196,9 @@ void linkDisplay(MorvaneMain &m)
     l.selectPskChannel = [](qint16 channel, bool copyToTransmit) {
         psk::PSKXcvr::SelectActiveChannel(channel, copyToTransmit);
     };
-    l.pskNetLocked = [] { return main().psk().TXFreqLock->isChecked(); };
+    l.pskNetLocked = [] { return window().psk().TXFreqLock->isChecked(); };
     l.showActiveChannelInPaneCombo = [] {
-        common::Common::SetCombo(main().psk().QSOPaneCombo,
+        common::Common::SetCombo(window().psk().QSOPaneCombo,
                                  QString::number(psk::PSKXcvr::ActiveChannel()));
     };
     l.setPskVariant = &psk::PSKSpec::SetPsk;
@@ -222,16 +219,16 @@ void linkDisplay(MorvaneMain &m)
     l.sorrelinPane = &rtty::SorrelinModule::GetReceivePane;
     l.setRttyBand = [](const QString &band) { rtty::MMTTYModule::SetCurrentBandIndex(band); };
     l.updateRttyFreqPos = &rtty::MMTTYModule::UpdateFreqPos;
-    l.startRttyDrain = [](qint16 pane) { main().rtty().StartDrainIfHolding(pane); };
+    l.startRttyDrain = [](qint16 pane) { window().rtty().StartDrainIfHolding(pane); };
     l.rttyActiveChannel = &rtty::RTTYXcvr::GetActiveChannel;
     l.selectRttyChannel = &rtty::RTTYXcvr::SelectActiveChannel;
     l.rttyTransmitPaneChosen = [] {
-        const QComboBox *selector = main().rtty().RTTYXmitPaneCombo;
+        const QComboBox *selector = window().rtty().RTTYXmitPaneCombo;
         return selector && !selector->isHidden() && !selector->currentText().isEmpty();
     };
     l.rttyTransmitting = &rtty::RTTYXcvr::Transmitting;
     l.rttyImmediateTransmit = [] {
-        return main().rtty().RTTYModemImmediateTransmitCheck->isChecked();
+        return window().rtty().RTTYModemImmediateTransmitCheck->isChecked();
     };
     l.rttyTransmitCharacter = &rtty::RTTYXcvr::TransmitCharacter;
     l.rttyStartTransmit = [] { rtty::RTTYXcvr::StartTransmit(QString()); };
@@ -240,20 +237,20 @@ void linkDisplay(MorvaneMain &m)
     // CW
     l.cwDequeue = &cw::CWXcvr::Dequeue;
     l.cwTransmitting = &cw::CWXcvr::CWTransmitting;
-    l.cwImmediateTransmit = [] { return main().cw().CWModemImmediateTransmitCheck->isChecked(); };
+    l.cwImmediateTransmit = [] { return window().cw().CWModemImmediateTransmitCheck->isChecked(); };
     l.cwTransmitTrigger = &cw::CWXcvr::TransmitTrigger;
     l.cwTransmitCharacters = &cw::CWXcvr::TransmitCharacters;
     l.cwStartTransmit = &cw::CWXcvr::StartTransmit;
 
     // The QSO info panel and the log
-    l.saveQSOContext = [] { return main().qsoInfo().saveContext(); };
+    l.saveQSOContext = [] { return window().qsoInfo().saveContext(); };
     l.restoreQSOContext = [](const qsoinfo::PaneContext &context) {
-        main().qsoInfo().restoreContext(context);
+        window().qsoInfo().restoreContext(context);
     };
-    l.processCallsignEnter = [] { main().qsoInfo().ProcessCallsignEnter(false); };
+    l.processCallsignEnter = [] { window().qsoInfo().ProcessCallsignEnter(false); };
     l.qsoPanelControls = [] {
         std::vector<QWidget *> widgets;
-        for (const PanelControl &control : qsoPanelControls(main()))
+        for (const PanelControl &control : qsoPanelControls(window()))
             widgets.push_back(control.widget);
         return widgets;
     };
@@ -272,7 +269,22 @@ void linkDisplay(MorvaneMain &m)
     l.qsoStopTime = &logging::PSKMinilog::GetQSOStopTime;
     l.continueQSO = &logging::PSKMinilog::ContinueQSO;
     l.clearCallsignDependentInfo = &logging::PSKMinilog::ClearCallsignDependentInfo;
-    display::setShellLinks(std::move(l));
+    return l;
+}
+
+// Linked before any window is built: the display's calls build the window
+// when they need it, as they did when they reached it themselves.
+[[maybe_unused]] const bool linkedAtStart = [] {
+    display::setShellLinks(displayLinks());
+    return true;
+}();
+
+} // namespace
+
+void linkDisplay(MorvaneMain &m)
+{
+    linked() = &m;
+    display::setShellLinks(displayLinks());
 }
 
 } // namespace mainwindow
