@@ -8,7 +8,6 @@
 #include "display/DisplayShellLinks.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
-#include "platform/CallJournal.h"
 #include "platform/Numbers.h"
 
 #include <QDir>
@@ -17,12 +16,6 @@
 namespace display::PSKDisplay {
 
 namespace {
-
-void captionRecord(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("PSKDisplay.") + QLatin1String(procedure),
-                                  arguments);
-}
 
 qint32 &lastOverloadReading()
 {
@@ -63,8 +56,6 @@ QString shownLogPath()
 void UpdateCaption(double time)
 {
     const QDateTime utc = common::UTC::ToDateTime(time);
-    captionRecord("UpdateCaption",
-                  {platform::formatDate(utc, QStringLiteral("yyyy-mm-dd hh:nn:ss"))});
     common::trapErrors(QStringLiteral("PSKDisplay.UpdateCaption"), [&utc] {
         QString title;
         if (common::Common::GetErrorLogExists()) {

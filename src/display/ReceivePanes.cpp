@@ -12,7 +12,6 @@
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
-#include "platform/CallJournal.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,16 +20,6 @@
 #include <utility>
 
 namespace display {
-
-namespace {
-
-void recordMain(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("MorvaneMain.") + QLatin1String(procedure),
-                                  arguments);
-}
-
-} // namespace
 
 bool *ReceivePanes::lockOf(qint16 pane, PaneOwner owner)
 {
@@ -107,7 +96,6 @@ bool ReceivePanes::modeOwner(PaneOwner &owner) const
 
 void ReceivePanes::LockPane(qint16 pane)
 {
-    recordMain("LockPane", {QString::number(pane)});
     common::trapErrors(QStringLiteral("MorvaneMain.LockPane"), [&] {
         PaneOwner owner{};
         if (modeOwner(owner))
@@ -119,7 +107,6 @@ void ReceivePanes::LockPane(qint16 pane)
 // at the next character received, which on a quiet channel may never come.
 void ReceivePanes::UnlockPane(qint16 pane)
 {
-    recordMain("UnlockPane", {QString::number(pane)});
     common::trapErrors(QStringLiteral("MorvaneMain.UnlockPane"), [&] {
         PaneOwner owner{};
         if (!modeOwner(owner) || !lockOf(pane, owner))
