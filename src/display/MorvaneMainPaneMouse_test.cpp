@@ -198,7 +198,7 @@ TEST_F(GestureTest, DoubleClickCancelsTheNettedCtrlClick)
     EXPECT_EQ(main.psk().QSOPaneCombo->currentText(), "1");
     // No second press: the pane stays released, and the word is captured.
     EXPECT_FALSE(held(2));
-    EXPECT_FALSE(journal().contains("MorvaneMain.LockPane(2)"));
+    EXPECT_FALSE(display::PSKDisplay::PaneSuspended(2));
     EXPECT_TRUE(journal().filter("PSKDisplay.SelectClickedWord(2, 0,").size() == 1);
 }
 

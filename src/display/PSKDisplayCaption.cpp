@@ -5,29 +5,17 @@
 #include "common/UTC.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/Numbers.h"
-#include "psk/PSKXcvr.h"
-#include "psk/PskPanel.h"
 
 #include <QDir>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
-#include <QPushButton>
 
 namespace display::PSKDisplay {
 
 namespace {
-
-void captionRecord(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("PSKDisplay.") + QLatin1String(procedure),
-                                  arguments);
-}
 
 qint32 &lastOverloadReading()
 {
@@ -68,8 +56,6 @@ QString shownLogPath()
 void UpdateCaption(double time)
 {
     const QDateTime utc = common::UTC::ToDateTime(time);
-    captionRecord("UpdateCaption",
-                  {platform::formatDate(utc, QStringLiteral("yyyy-mm-dd hh:nn:ss"))});
     common::trapErrors(QStringLiteral("PSKDisplay.UpdateCaption"), [&utc] {
         QString title;
         if (common::Common::GetErrorLogExists()) {
@@ -83,7 +69,7 @@ void UpdateCaption(double time)
                     QStringLiteral(" @ ") + stamp + QStringLiteral(" Z") + contestPart() +
                     GetInteropCaption();
         }
-        mainwindow::MorvaneMain::instance().setWindowTitle(title);
+        shellLinks().controls().window->setWindowTitle(title);
         UpdateQSOInfoCaption();
     });
 }
@@ -91,38 +77,25 @@ void UpdateCaption(double time)
 void SetModeCaptions()
 {
     common::trapErrors(QStringLiteral("PSKDisplay.SetModeCaptions"), [] {
-        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         const QString n = QString::number(GetCurrentPane());
-        m.ReceiveFrame->setTitle(QStringLiteral("Receive Channel ") + n + QStringLiteral(" (") +
-                                 psk::PSKXcvr::ReceiveModulationName() + QLatin1Char(')'));
-        const bool explain = config::setupCheck(config::SetupCheck::Tooltips) == 1;
-        if (explain)
-            m.psk().SetTXFreqFromRXFreqCmd->setToolTip(
-                QStringLiteral("set transmit frequency to that of receive channel ") + n);
-        if (m.psk().TXFreqLock->isChecked()) {
-            m.psk().TXFreqLock->setText(QStringLiteral("net ch ") + n);
-            if (explain)
-                m.psk().TXFreqLock->setToolTip(
-                    QStringLiteral("lock transmit frequency that of receive channel ") + n);
-        } else {
-            m.psk().TXFreqLock->setText(QStringLiteral("net"));
-            if (explain)
-                m.psk().StartXmitCmd->setToolTip(QStringLiteral("start transmitting"));
-        }
+        shellLinks().controls().receiveFrame->setTitle(
+            QStringLiteral("Receive Channel ") + n + QStringLiteral(" (") +
+            shellLinks().pskReceiveModulationName() + QLatin1Char(')'));
+        shellLinks().showPskNetChannel(n, config::setupCheck(config::SetupCheck::Tooltips) == 1);
     });
 }
 
 void UpdateOverloadIndicator(qint32 reading)
 {
     common::trapErrors(QStringLiteral("PSKDisplay.UpdateOverloadIndicator"), [reading] {
-        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+        QGroupBox *frame = shellLinks().controls().receiveFrame;
         qint32 &previous = lastOverloadReading();
         if (reading <= 0) {
             SetModeCaptions();
-            setFrameCaptionColour(m.ReceiveFrame, QColor(0, 0, 0));
+            setFrameCaptionColour(frame, QColor(0, 0, 0));
         } else if (previous > 0) {
-            m.ReceiveFrame->setTitle(QStringLiteral("Receive soundcard overload!"));
-            setFrameCaptionColour(m.ReceiveFrame, QColor(255, 0, 0));
+            frame->setTitle(QStringLiteral("Receive soundcard overload!"));
+            setFrameCaptionColour(frame, QColor(255, 0, 0));
         }
         previous = reading;
     });

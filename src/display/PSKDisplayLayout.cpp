@@ -4,26 +4,18 @@
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
-#include "cw/CwPanel.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "macros/MacroPanel.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/SplitterBar.h"
-#include "phone/PhonePanel.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
-#include "psk/PSKXcvr.h"
 #include "tuning/PictureBox.h"
-#include "psk/PskPanel.h"
 #include "tuning/TuningPanel.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -45,12 +37,8 @@ namespace display::PSKDisplay {
 namespace {
 
 constexpr qint32 kDefaultDisplayHeight = 1000; // twips
-constexpr qint32 kTwipsPerPixel = 15;
-
-int toPixels(qint64 twips)
-{
-    return int(platform::roundHalfEven(double(twips) / kTwipsPerPixel));
-}
+using common::Common::kTwipsPerPixel;
+using detail::toPixels;
 
 bool cwPaneOn()
 {
@@ -61,14 +49,14 @@ bool cwPaneOn()
 // 4 Phone; none while no button is set. Buttons in the order 0, 2, 5, 1, 3, 4.
 std::optional<int> family()
 {
-    const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    const ShellLinks &shell = shellLinks();
     static constexpr struct
     {
         std::size_t button;
         int family;
     } kOrder[] = {{0, 0}, {2, 0}, {5, 0}, {1, 1}, {3, 3}, {4, 4}};
     for (const auto &row : kOrder) {
-        if (main.modes.isMode(qint16(row.button)))
+        if (shell.isMode(qint16(row.button)))
             return row.family;
     }
     return std::nullopt;
@@ -99,7 +87,7 @@ qint32 GetLastWindowHeight(qint32 defaultHeight)
         + QString::number(defaultHeight));
     if (panelessCW()) {
         ResizeQSOInfoPanel();
-        return mainwindow::MorvaneMain::instance().PanelessCWWindowHeight();
+        return shellLinks().panelessCWWindowHeight();
     }
     const qint32 height = common::Common::GetLongSetting(
         common::DisplaySettings::LastWindowHeight.at(family().value_or(0))
@@ -259,7 +247,24 @@ namespace {
 using detail::kSplitterHeight;
 using detail::layout;
 using detail::LayoutState;
-using mainwindow::MorvaneMain;
+
+// The controls the layout places, gathered once for a layout.
+struct Window
+{
+    Window()
+        : shell(shellLinks())
+        , c(shell.controls())
+        , window(*c.window)
+        , panes(*shell.panes())
+        , tuning(*shell.tuningPanel())
+    {
+    }
+    const ShellLinks &shell;
+    const ShellControls c;
+    QWidget &window;
+    ReceivePanes &panes;
+    tuning::TuningPanel &tuning;
+};
 
 int nearest(double x)
 {
@@ -308,98 +313,98 @@ bool markersStacked()
            || config::monitorEnabled();
 }
 
-bool heightFactorZero(const MorvaneMain &m)
+bool heightFactorZero(const Window &m)
 {
-    return m.tuning().VerticalHeight->text() == QLatin1String("0.0");
+    return m.tuning.VerticalHeight->text() == QLatin1String("0.0");
 }
 
 // The tuning display is stacked in PSK, and in RTTY only through the engine.
-bool tuningDisplayStacked(const MorvaneMain &m, int mode)
+bool tuningDisplayStacked(const Window &m, int mode)
 {
     return !heightFactorZero(m) && (mode == 0 || (mode == 1 && config::mmttyEnabled()));
 }
 
 // Title bar and borders, twips.
-qint32 windowFrameTwips(const MorvaneMain &m)
+qint32 windowFrameTwips(const Window &m)
 {
-    return (common::Common::outerGeometry(&m).height() - m.height()) * kTwipsPerPixel;
+    return (common::Common::outerGeometry(&m.window).height() - m.window.height()) * kTwipsPerPixel;
 }
 
 // The client height the layout gives everything but the receive panes: the
 // QSO info panel and a gap above them, the splitters, and below them the
 // transmit pane, the macro frame and the mode's frames, each with its gap.
-int heightAroundPanes(MorvaneMain &m, int mode)
+int heightAroundPanes(Window &m, int mode)
 {
     const int gap = layout().PaneGap;
-    int h = bottomOf(m.QSOInfoFrame[0]) + gap + 2 * kSplitterHeight + m.Keyboard->height()
-            + gap + m.macros().MacroFrame->height() + gap;
+    int h = bottomOf(m.c.qsoInfoFrame) + gap + 2 * kSplitterHeight + m.c.keyboard->height()
+            + gap + m.c.macroFrame->height() + gap;
     if (mode == 3)
-        return h + m.cw().CWTransmitFrame->height();
-    h += m.ReceiveFrame->height();
+        return h + m.c.cwTransmitFrame->height();
+    h += m.c.receiveFrame->height();
     if (tuningDisplayStacked(m, mode)) {
-        h += m.tuning().Waterfall->height() + m.tuning().Frequency->height();
+        h += m.tuning.Waterfall->height() + m.tuning.Frequency->height();
         if (mode == 0 && markersStacked())
-            h += m.tuning().FreqMarkers->height();
+            h += m.tuning.FreqMarkers->height();
     }
     return h;
 }
 
-QGroupBox *modeFrameOf(MorvaneMain &m, int mode)
+QWidget *modeFrameOf(Window &m, int mode)
 {
     if (mode == 3)
-        return m.cw().CWReceiveFrame;
+        return m.c.cwReceiveFrame;
     if (mode == 4)
-        return m.phone().PhoneReceiveFrame;
-    return m.ReceiveFrame;
+        return m.c.phoneReceiveFrame;
+    return m.c.receiveFrame;
 }
 
 // A transmit pane lower than its two buttons stacked has them side by side:
 // stacked, the lower one would reach into the frames below the pane.
-bool keyboardButtonsSideBySide(const MorvaneMain &m)
+bool keyboardButtonsSideBySide(const Window &m)
 {
-    return m.Keyboard->height() < m.transmit.ClearXmitPaneCmd->height() + m.ResizeKeyboardCmd->height();
+    return m.c.keyboard->height() < m.c.clearXmitPaneCmd->height() + m.c.resizeKeyboardCmd->height();
 }
 
-void placeKeyboardButtons(MorvaneMain &m)
+void placeKeyboardButtons(Window &m)
 {
-    QPushButton *clear = m.transmit.ClearXmitPaneCmd;
-    setTop(clear, m.Keyboard->y());
-    int top = bottomOf(m.Keyboard) - m.ResizeKeyboardCmd->height();
+    QPushButton *clear = m.c.clearXmitPaneCmd;
+    setTop(clear, m.c.keyboard->y());
+    int top = bottomOf(m.c.keyboard) - m.c.resizeKeyboardCmd->height();
     if (bottomOf(clear) > top)
         top = keyboardButtonsSideBySide(m) ? clear->y() : bottomOf(clear);
-    setTop(m.ResizeKeyboardCmd, top);
+    setTop(m.c.resizeKeyboardCmd, top);
 }
 
 // Keyboard, macro and mode frames and the mode's frames stacked downward
 // from the QSO info panel: the layouts without receive panes.
-void stackWithoutPanes(MorvaneMain &m, QWidget *transmitFrame, QWidget *receiveFrame)
+void stackWithoutPanes(Window &m, QWidget *transmitFrame, QWidget *receiveFrame)
 {
     const int gap = layout().PaneGap;
-    for (std::size_t i = 0; i < m.panes().Display.size(); ++i) {
-        m.panes().Display[i]->hide();
-        m.panes().PanelID[i]->hide();
+    for (std::size_t i = 0; i < m.panes.Display.size(); ++i) {
+        m.panes.Display[i]->hide();
+        m.panes.PanelID[i]->hide();
     }
-    setTop(m.Keyboard, bottomOf(m.QSOInfoFrame[0]) + gap);
+    setTop(m.c.keyboard, bottomOf(m.c.qsoInfoFrame) + gap);
     placeKeyboardButtons(m);
-    setTop(m.macros().MacroFrame, bottomOf(m.Keyboard) + gap);
-    setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
-    setTop(transmitFrame, bottomOf(m.macros().MacroFrame) + gap);
+    setTop(m.c.macroFrame, bottomOf(m.c.keyboard) + gap);
+    setTop(m.c.modeFrame, m.c.macroFrame->y());
+    setTop(transmitFrame, bottomOf(m.c.macroFrame) + gap);
     setTop(receiveFrame, transmitFrame->y());
 }
 
-void saveDisplayHeight(MorvaneMain &m, int mode)
+void saveDisplayHeight(Window &m, int mode)
 {
-    const qint64 twips = std::max(m.Keyboard->y() - m.panes().Display[0]->y(), 0) * qint64(kTwipsPerPixel);
+    const qint64 twips = std::max(m.c.keyboard->y() - m.panes.Display[0]->y(), 0) * qint64(kTwipsPerPixel);
     common::Common::SaveSetting(common::DisplaySettings::LastDisplayHeight.at(mode),
                                 QString::number(twips));
 }
 
-QString heightsText(const MorvaneMain &m)
+QString heightsText(const Window &m)
 {
     return QStringLiteral("%1, %2, %3")
-        .arg(m.panes().Display[0]->height())
-        .arg(m.panes().Display[1]->height())
-        .arg(m.panes().Display[2]->height());
+        .arg(m.panes.Display[0]->height())
+        .arg(m.panes.Display[1]->height())
+        .arg(m.panes.Display[2]->height());
 }
 
 void debugLine(const QString &text)
@@ -408,26 +413,26 @@ void debugLine(const QString &text)
 }
 
 // Splitters, then the panes below them, from the panes' heights.
-void stackPanes(MorvaneMain &m, bool oneSplitter)
+void stackPanes(Window &m, bool oneSplitter)
 {
-    setTop(m.Splitter[0], bottomOf(m.panes().Display[0]));
-    setTop(m.panes().Display[1], m.Splitter[0]->y() + kSplitterHeight);
-    setTop(m.Splitter[1], oneSplitter ? m.Splitter[0]->y() : bottomOf(m.panes().Display[1]));
-    setTop(m.panes().Display[2], m.Splitter[1]->y() + kSplitterHeight);
-    for (auto *bar : m.Splitter)
+    setTop(m.c.splitters[0], bottomOf(m.panes.Display[0]));
+    setTop(m.panes.Display[1], m.c.splitters[0]->y() + kSplitterHeight);
+    setTop(m.c.splitters[1], oneSplitter ? m.c.splitters[0]->y() : bottomOf(m.panes.Display[1]));
+    setTop(m.panes.Display[2], m.c.splitters[1]->y() + kSplitterHeight);
+    for (auto *bar : m.c.splitters)
         setHeight(bar, kSplitterHeight);
 }
 
-void paneWidthsAndSplitters(MorvaneMain &m, int W)
+void paneWidthsAndSplitters(Window &m, int W)
 {
-    for (std::size_t i = 0; i < m.panes().Display.size(); ++i)
-        setWidth(m.panes().Display[i], W - m.panes().Display[i]->x() - m.panes().PanelID[i]->x());
-    for (std::size_t k = 0; k < m.Splitter.size(); ++k) {
-        m.Splitter[k]->setGeometry(m.panes().PanelID[k]->x(), m.Splitter[k]->y(),
-                                   m.panes().Display[k]->width() + m.panes().PanelID[k]->width(),
-                                   m.Splitter[k]->height());
+    for (std::size_t i = 0; i < m.panes.Display.size(); ++i)
+        setWidth(m.panes.Display[i], W - m.panes.Display[i]->x() - m.panes.PanelID[i]->x());
+    for (std::size_t k = 0; k < m.c.splitters.size(); ++k) {
+        m.c.splitters[k]->setGeometry(m.panes.PanelID[k]->x(), m.c.splitters[k]->y(),
+                                   m.panes.Display[k]->width() + m.panes.PanelID[k]->width(),
+                                   m.c.splitters[k]->height());
     }
-    for (auto *bar : m.Splitter)
+    for (auto *bar : m.c.splitters)
         bar->raise();
 }
 
@@ -450,43 +455,44 @@ void foldPane(std::array<int, 3> &h, int i, int line)
     h[std::size_t(i)] = 0;
 }
 
-void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
+void layOutPskRtty(Window &m, int mode, int H, int &stage)
 {
     LayoutState &st = layout();
     const int gap = st.PaneGap;
     const bool psk = mode == 0;
-    for (auto *bar : m.Splitter)
+    for (auto *bar : m.c.splitters)
         bar->show();
     if (!tuningDisplayStacked(m, mode)) {
-        setTop(m.ReceiveFrame, H - m.ReceiveFrame->height());
-        setTop(m.tuning().Waterfall, H + gap);
-        setTop(m.tuning().FreqMarkers, m.tuning().Waterfall->y());
-        setTop(m.tuning().Frequency, m.tuning().Waterfall->y());
+        setTop(m.c.receiveFrame, H - m.c.receiveFrame->height());
+        setTop(m.tuning.Waterfall, H + gap);
+        setTop(m.tuning.FreqMarkers, m.tuning.Waterfall->y());
+        setTop(m.tuning.Frequency, m.tuning.Waterfall->y());
     } else {
-        setTop(m.tuning().Waterfall, H - m.tuning().Waterfall->height());
+        setTop(m.tuning.Waterfall, H - m.tuning.Waterfall->height());
         if (psk && markersStacked()) {
-            setTop(m.tuning().FreqMarkers, m.tuning().Waterfall->y() - m.tuning().FreqMarkers->height());
-            setTop(m.tuning().Frequency, m.tuning().FreqMarkers->y() - m.tuning().Frequency->height());
+            setTop(m.tuning.FreqMarkers, m.tuning.Waterfall->y() - m.tuning.FreqMarkers->height());
+            setTop(m.tuning.Frequency, m.tuning.FreqMarkers->y() - m.tuning.Frequency->height());
         } else {
-            setTop(m.tuning().Frequency, m.tuning().Waterfall->y() - m.tuning().Frequency->height());
+            setTop(m.tuning.Frequency, m.tuning.Waterfall->y() - m.tuning.Frequency->height());
         }
-        setTop(m.ReceiveFrame, m.tuning().Frequency->y() - m.ReceiveFrame->height());
+        setTop(m.c.receiveFrame, m.tuning.Frequency->y() - m.c.receiveFrame->height());
     }
-    for (QGroupBox *frame : {m.psk().TransmitFrame, m.rtty().RTTYTransmitFrame,
-                             m.rtty().RTTYReceiveFrame, m.tuning().TuningFrame})
-        setTop(frame, m.ReceiveFrame->y());
-    setTop(m.macros().MacroFrame, m.ReceiveFrame->y() - m.macros().MacroFrame->height() - gap);
-    setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
-    setTop(m.Keyboard, m.macros().MacroFrame->y() - m.Keyboard->height() - gap);
+    for (QWidget *frame : std::initializer_list<QWidget *>{
+             m.c.pskTransmitFrame, m.c.rttyTransmitFrame, m.c.rttyReceiveFrame,
+             m.tuning.TuningFrame})
+        setTop(frame, m.c.receiveFrame->y());
+    setTop(m.c.macroFrame, m.c.receiveFrame->y() - m.c.macroFrame->height() - gap);
+    setTop(m.c.modeFrame, m.c.macroFrame->y());
+    setTop(m.c.keyboard, m.c.macroFrame->y() - m.c.keyboard->height() - gap);
     placeKeyboardButtons(m);
 
     stage = 8;
-    setTop(m.panes().Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
+    setTop(m.panes.Display[0], bottomOf(m.c.qsoInfoFrame) + gap);
     const int c = psk ? 0 : 1;
-    const bool oneSplitter = mode == 1 && rtty::SorrelinModule::GetSorrelinEnabled()
+    const bool oneSplitter = mode == 1 && m.shell.sorrelinEnabled()
                              && !config::rttyModemEnabled() && st.PaneShare[1][1] < 1;
     const int area = std::max(
-        m.Keyboard->y() - m.panes().Display[0]->y() - (oneSplitter ? 1 : 2) * kSplitterHeight, 0);
+        m.c.keyboard->y() - m.panes.Display[0]->y() - (oneSplitter ? 1 : 2) * kSplitterHeight, 0);
     debugLine(QStringLiteral("pane area = %1 twips, %2 pixels")
                   .arg(qint64(area) * kTwipsPerPixel)
                   .arg(area));
@@ -509,8 +515,8 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
         shares[i] = st.PaneShare[i][std::size_t(c)];
     std::array<int, 3> h{};
     for (std::size_t i = 0; i < 3; ++i) {
-        m.panes().Display[i]->show();
-        m.panes().PanelID[i]->show();
+        m.panes.Display[i]->show();
+        m.panes.PanelID[i]->show();
         double &share = st.PaneShare[i][std::size_t(c)];
         share = std::min(share, 1.0);
         h[i] = nearest(area * share);
@@ -528,17 +534,17 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
     stage = 12;
     for (int i = 0; i < 3; ++i) {
         const std::size_t n = std::size_t(i);
-        const int line = lineHeight(m.panes().Display[n]->font());
+        const int line = lineHeight(m.panes.Display[n]->font());
         const bool stays = h[n] >= line || h[n] <= 1;
         if (!stays)
             foldPane(h, i, line);
-        m.panes().Display[n]->setVisible(stays);
-        m.panes().PanelID[n]->setVisible(stays);
+        m.panes.Display[n]->setVisible(stays);
+        m.panes.PanelID[n]->setVisible(stays);
         if (psk)
-            psk::PSKXcvr::SetPaneEnabled(qint16(i), stays);
+            m.shell.setPskPaneEnabled(qint16(i), stays);
     }
     for (std::size_t i = 0; i < 3; ++i)
-        setHeight(m.panes().Display[i], h[i]);
+        setHeight(m.panes.Display[i], h[i]);
     debugLine(QStringLiteral("heights after step 12 = ") + heightsText(m));
 
     stage = 13;
@@ -555,85 +561,85 @@ void layOutPskRtty(MorvaneMain &m, int mode, int H, int &stage)
                   .arg(st.PaneShare[2][std::size_t(c)]));
 
     stage = 15;
-    paneWidthsAndSplitters(m, m.width());
+    paneWidthsAndSplitters(m, m.window.width());
     stage = 16;
 }
 
-void layOutCW(MorvaneMain &m, int H, int &stage)
+void layOutCW(Window &m, int H, int &stage)
 {
     LayoutState &st = layout();
-    for (auto *bar : m.Splitter)
+    for (auto *bar : m.c.splitters)
         bar->hide();
     if (!cwPaneOn()) {
-        stackWithoutPanes(m, m.cw().CWTransmitFrame, m.cw().CWReceiveFrame);
+        stackWithoutPanes(m, m.c.cwTransmitFrame, m.c.cwReceiveFrame);
         return;
     }
     const int gap = st.PaneGap;
-    setTop(m.cw().CWTransmitFrame, H - m.cw().CWTransmitFrame->height());
-    setTop(m.cw().CWReceiveFrame, m.cw().CWTransmitFrame->y());
-    setTop(m.macros().MacroFrame,
-           m.cw().CWReceiveFrame->y() - m.macros().MacroFrame->height() - gap);
-    setTop(m.modes.ModeFrame, m.macros().MacroFrame->y());
-    setTop(m.Keyboard, m.macros().MacroFrame->y() - m.Keyboard->height() - gap);
+    setTop(m.c.cwTransmitFrame, H - m.c.cwTransmitFrame->height());
+    setTop(m.c.cwReceiveFrame, m.c.cwTransmitFrame->y());
+    setTop(m.c.macroFrame,
+           m.c.cwReceiveFrame->y() - m.c.macroFrame->height() - gap);
+    setTop(m.c.modeFrame, m.c.macroFrame->y());
+    setTop(m.c.keyboard, m.c.macroFrame->y() - m.c.keyboard->height() - gap);
     placeKeyboardButtons(m);
     stage = 8;
-    setTop(m.panes().Display[0], bottomOf(m.QSOInfoFrame[0]) + gap);
-    const int area = std::max(m.Keyboard->y() - m.panes().Display[0]->y() - 2 * kSplitterHeight, 0);
+    setTop(m.panes.Display[0], bottomOf(m.c.qsoInfoFrame) + gap);
+    const int area = std::max(m.c.keyboard->y() - m.panes.Display[0]->y() - 2 * kSplitterHeight, 0);
     saveDisplayHeight(m, 3);
     st.PaneShare[0][3] = 1;
     st.PaneShare[1][3] = 0;
     st.PaneShare[2][3] = 0;
     for (std::size_t i = 0; i < 3; ++i) {
-        m.panes().Display[i]->setVisible(i == 0);
-        m.panes().PanelID[i]->setVisible(i == 0);
+        m.panes.Display[i]->setVisible(i == 0);
+        m.panes.PanelID[i]->setVisible(i == 0);
     }
-    const int line = lineHeight(m.font());
+    const int line = lineHeight(m.window.font());
     for (std::size_t i = 0; i < 3; ++i) {
         int h = nearest(area * st.PaneShare[i][3]);
         if (h < line) {
             h = 0;
             st.PaneShare[i][3] = 0;
         }
-        setHeight(m.panes().Display[i], h);
+        setHeight(m.panes.Display[i], h);
     }
     stackPanes(m, false);
     UpdatePaneSplits();
-    paneWidthsAndSplitters(m, m.width());
+    paneWidthsAndSplitters(m, m.window.width());
     stage = 16;
 }
 
-void layOutPhone(MorvaneMain &m)
+void layOutPhone(Window &m)
 {
-    for (auto *bar : m.Splitter)
+    for (auto *bar : m.c.splitters)
         bar->hide();
-    stackWithoutPanes(m, m.phone().PhoneTransmitFrame, m.phone().PhoneReceiveFrame);
+    stackWithoutPanes(m, m.c.phoneTransmitFrame, m.c.phoneReceiveFrame);
 }
 
-void layOutAllModes(MorvaneMain &m, int &stage)
+void layOutAllModes(Window &m, int &stage)
 {
-    const int W = m.width();
-    const int idLeft = m.panes().PanelID[0]->x();
+    const int W = m.window.width();
+    const int idLeft = m.panes.PanelID[0]->x();
     stage = 17;
-    QPushButton *clear = m.transmit.ClearXmitPaneCmd;
+    QPushButton *clear = m.c.clearXmitPaneCmd;
     const bool sideBySide = keyboardButtonsSideBySide(m);
-    setWidth(m.Keyboard, W - m.Keyboard->x() - idLeft - clear->width()
-                             - (sideBySide ? m.ResizeKeyboardCmd->width() : 0));
-    clear->move(m.Keyboard->x() + m.Keyboard->width(), clear->y());
-    m.ResizeKeyboardCmd->move(clear->x() + (sideBySide ? clear->width() : 0),
-                              m.ResizeKeyboardCmd->y());
+    setWidth(m.c.keyboard, W - m.c.keyboard->x() - idLeft - clear->width()
+                             - (sideBySide ? m.c.resizeKeyboardCmd->width() : 0));
+    clear->move(m.c.keyboard->x() + m.c.keyboard->width(), clear->y());
+    m.c.resizeKeyboardCmd->move(clear->x() + (sideBySide ? clear->width() : 0),
+                              m.c.resizeKeyboardCmd->y());
     stage = 18;
     constexpr int kWidestScale = 1023;
-    setWidth(m.tuning().Frequency, std::min(W - m.tuning().Frequency->x() - idLeft, kWidestScale));
+    setWidth(m.tuning.Frequency, std::min(W - m.tuning.Frequency->x() - idLeft, kWidestScale));
     stage = 20;
-    setWidth(m.tuning().Waterfall, std::min(W - m.tuning().Waterfall->x() - idLeft, kWidestScale));
-    setWidth(m.tuning().FreqMarkers, m.tuning().Waterfall->width());
+    setWidth(m.tuning.Waterfall, std::min(W - m.tuning.Waterfall->x() - idLeft, kWidestScale));
+    setWidth(m.tuning.FreqMarkers, m.tuning.Waterfall->width());
     stage = 21;
-    psk::PSKXcvr::InitializeWaterfallSpectrum();
+    m.shell.initializeWaterfallSpectrum();
     stage = 22;
     // The tuning display is drawn on a scale of 1024 units.
     layout().HzPerPixel = 4000.0f / 1024.0f;
     stage = 23;
-    rtty::MMTTYModule::UpdateFreqPos();
+    m.shell.updateRttyFreqPos();
     stage = 24;
     DrawFrequencyScale();
     stage = 27;
@@ -646,27 +652,27 @@ void layOutAllModes(MorvaneMain &m, int &stage)
 void AdjustWindowControls()
 {
     record("AdjustWindowControls");
-    MorvaneMain &m = MorvaneMain::instance();
-    if (m.isMinimized() || !layout().LayoutEnabled)
+    if (shellLinks().controls().window->isMinimized() || !layout().LayoutEnabled)
         return;
+    Window m;
     int stage = 0;
     detail::trapStaged("PSKDisplay.AdjustWindowControls", stage, [&] {
         stage = 1;
         const std::optional<int> mode = family();
-        const int H = m.height();
+        const int H = m.window.height();
         debugLine(QStringLiteral("mode = %1, height factor = %2, window height = %3")
                       .arg(mode.value_or(-1))
-                      .arg(m.tuning().VerticalHeight->text())
-                      .arg(m.outerHeightTwips()));
+                      .arg(m.tuning.VerticalHeight->text())
+                      .arg(m.shell.outerHeightTwips()));
         static constexpr struct
         {
             const char *caption;
             int factor;
         } kFactors[] = {{"1.0", 1}, {"2.0", 2}, {"4.0", 4}, {"8.0", 8}};
         for (const auto &f : kFactors) {
-            if (m.tuning().VerticalHeight->text() == QLatin1String(f.caption))
-                setHeight(m.tuning().Waterfall,
-                          mainwindow::toPixels(qint64(GetOriginalWaterfallHeightTwips()) * f.factor));
+            if (m.tuning.VerticalHeight->text() == QLatin1String(f.caption))
+                setHeight(m.tuning.Waterfall,
+                          toPixels(qint64(GetOriginalWaterfallHeightTwips()) * f.factor));
         }
         stage = 7;
         if (mode == 0 || mode == 1)
@@ -684,7 +690,7 @@ void SaveLastWindowHeight()
     const std::optional<int> m = family();
     if (panelessCW())
         return;
-    const qint32 height = mainwindow::MorvaneMain::instance().outerHeightTwips();
+    const qint32 height = shellLinks().outerHeightTwips();
     common::Common::DebugLog(QStringLiteral("PSKDisplay.SaveLastWindowHeight, m = %1, height = %2")
                                  .arg(m.value_or(0))
                                  .arg(height));
@@ -696,8 +702,7 @@ void ResizeWindow()
 {
     record("ResizeWindow");
     LayoutState &st = layout();
-    MorvaneMain &main = MorvaneMain::instance();
-    if (st.ResizeInProgress || main.isMinimized())
+    if (st.ResizeInProgress || shellLinks().controls().window->isMinimized())
         return;
     st.ResizeInProgress = true;
     // However it ends: no one-shot flag left for a later resize, and the
@@ -712,13 +717,14 @@ void ResizeWindow()
     } end;
     int stage = 0;
     detail::trapStaged("PSKDisplay.ResizeWindow", stage, [&] {
+        Window main;
         SaveLastWindowHeight();
         ResizeQSOInfoPanel();
         const std::optional<int> mode = family();
         const auto twips = [](const QWidget *w) { return qint64(w->height()) * kTwipsPerPixel; };
         stage = 1;
-        qint64 h = qint64(main.QSOInfoFrame[0]->y()) * kTwipsPerPixel + twips(main.QSOInfoFrame[0])
-                   + 96 + windowFrameTwips(main) + twips(main.Keyboard) + twips(main.macros().MacroFrame)
+        qint64 h = qint64(main.c.qsoInfoFrame->y()) * kTwipsPerPixel + twips(main.c.qsoInfoFrame)
+                   + 96 + windowFrameTwips(main) + twips(main.c.keyboard) + twips(main.c.macroFrame)
                    + 192;
         stage = 2;
         if (mode)
@@ -726,9 +732,9 @@ void ResizeWindow()
         stage = 3;
         if (mode && tuningDisplayStacked(main, *mode)) {
             stage = 4;
-            h += twips(main.tuning().Waterfall) + twips(main.tuning().Frequency) + 96;
+            h += twips(main.tuning.Waterfall) + twips(main.tuning.Frequency) + 96;
             if (*mode == 0 && markersStacked())
-                h += twips(main.tuning().FreqMarkers);
+                h += twips(main.tuning.FreqMarkers);
         }
         stage = 5;
         const std::array<float, 3> &s = st.PaneFontSizes;
@@ -737,7 +743,7 @@ void ResizeWindow()
         int leastPanes = -1;
         if (mode == 3 && cwPaneOn()) {
             h += nearest(s[0] * 3 * 20 + 96);
-            leastPanes = lineHeight(main.panes().Display[0]->font());
+            leastPanes = lineHeight(main.panes.Display[0]->font());
         } else if (mode == 0 || mode == 1) {
             const int panes = *mode == 0 ? 3 : 2;
             double sum = 0;
@@ -756,43 +762,43 @@ void ResizeWindow()
         // On a screen lower than the designed least height the panes give
         // way, down to a line each, so that the window stays on the screen.
         qint32 minimum = qint32(h);
-        if (const QScreen *screen = main.screen(); screen && leastPanes >= 0) {
+        if (const QScreen *screen = main.window.screen(); screen && leastPanes >= 0) {
             const qint64 free = qint64(screen->availableGeometry().height()) * kTwipsPerPixel;
             const qint64 least =
                 qint64(heightAroundPanes(main, *mode) + leastPanes) * kTwipsPerPixel
                 + windowFrameTwips(main);
             minimum = qint32(std::min(h, std::max(least, free)));
         }
-        if (main.outerHeightTwips() < minimum && !main.isMaximized()) {
+        if (main.shell.outerHeightTwips() < minimum && !main.window.isMaximized()) {
             SetIgnoreResize(true);
-            main.setOuterHeightTwips(minimum);
+            main.shell.setOuterHeightTwips(minimum);
             SaveLastWindowHeight();
         }
         stage = 8;
-        QWidget *modeFrame = main.modes.ModeFrame;
+        QWidget *modeFrame = main.c.modeFrame;
         // The frequency and layout frames side by side right of a short panel
         // reach further right than the mode frame.
-        const QWidget *freq = main.XcvrFreqFrame;
+        const QWidget *freq = main.c.xcvrFreqFrame;
         const int rightColumn = freq->x() + freq->width() + GetQSOInfoPanelSpacer()
-                                + main.LayoutFrame->width();
+                                + main.c.layoutFrame->width();
         const qint64 w =
             qint64(std::max(modeFrame->x() + modeFrame->width(), rightColumn)) * kTwipsPerPixel
             + 100;
-        const int outerWidth = common::Common::outerGeometry(&main).width();
-        if (qint64(outerWidth) * kTwipsPerPixel < w && !main.isMaximized()) {
+        const int outerWidth = common::Common::outerGeometry(&main.window).width();
+        if (qint64(outerWidth) * kTwipsPerPixel < w && !main.window.isMaximized()) {
             stage = 9;
             SetIgnoreResize(true);
-            const int frame = outerWidth - main.width();
-            main.resize(std::max(mainwindow::toPixels(w) - frame, 0), main.height());
+            const int frame = outerWidth - main.window.width();
+            main.window.resize(std::max(toPixels(w) - frame, 0), main.window.height());
         }
         // The resize events of the new size are let in and ignored; never
         // inside a paint, where the loop would paint the window once more.
-        if (!painting(main))
+        if (!painting(main.window))
             QCoreApplication::processEvents();
         SetIgnoreResize(false);
         st.LayoutEnabled = true;
         AdjustWindowControls();
-        main.RestoreFocus();
+        main.shell.restoreFocus();
     });
 }
 

@@ -6,9 +6,9 @@
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/EndProgram.h"
 #include "platform/ErrorNumbers.h"
@@ -16,9 +16,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "tuning/PSKBands.h"
-#include "psk/PSKXcvr.h"
 #include "qsoinfo/DXCCList.h"
-#include "rtty/MMTTYModule.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -46,9 +44,9 @@ DXCCTable &dxcc()
     return table;
 }
 
-mainwindow::MorvaneMain &mainForm()
+ShellControls mainForm()
 {
-    return mainwindow::MorvaneMain::instance();
+    return shellLinks().controls();
 }
 
 QString procedure(const char *name)
@@ -99,7 +97,7 @@ void InitializeBandCombo()
     record("InitializeBandCombo");
     common::Common::DebugLog(procedure("InitializeBandCombo"));
     common::trapErrors(procedure("InitializeBandCombo"), [] {
-        QComboBox *bands = mainForm().frequency.BandCombo;
+        QComboBox *bands = mainForm().bandCombo;
         bands->clear();
         for (int i = 0; i < tuning::kBandCount; ++i)
             bands->addItem(tuning::bandName(i));
@@ -112,8 +110,8 @@ void InitializeStateProvinceCombos()
     record("InitializeStateProvinceCombos");
     common::Common::DebugLog(procedure("InitializeStateProvinceCombos"));
     common::trapErrors(procedure("InitializeStateProvinceCombos"), [] {
-        fillSorted(mainForm().qsoFields.LookupState, kStates);
-        fillSorted(mainForm().qsoFields.LookupProvince, kProvinces);
+        fillSorted(mainForm().lookupState, kStates);
+        fillSorted(mainForm().lookupProvince, kProvinces);
     });
 }
 
@@ -122,7 +120,7 @@ void InitializeContCombo()
     record("InitializeContCombo");
     common::Common::DebugLog(procedure("InitializeContCombo"));
     common::trapErrors(procedure("InitializeContCombo"),
-                           [] { fillSorted(mainForm().qsoFields.LookupCont, kContinents); });
+                           [] { fillSorted(mainForm().lookupCont, kContinents); });
 }
 
 void InitializeAntPathCombo()
@@ -133,7 +131,7 @@ void InitializeAntPathCombo()
         // No path, short, long, greyline, other.
         const QStringList paths = {QString(), QStringLiteral("S"), QStringLiteral("L"),
                                    QStringLiteral("G"), QStringLiteral("O")};
-        QComboBox *combo = mainForm().qsoFields.AntPathCombo;
+        QComboBox *combo = mainForm().antPathCombo;
         combo->clear();
         combo->addItems(paths);
         combo->setCurrentIndex(-1);
@@ -145,7 +143,7 @@ void InitializeDXCCCombo()
 {
     record("InitializeDXCCCombo");
     common::Common::DebugLog(procedure("InitializeDXCCCombo"));
-    QComboBox *prefixes = mainForm().qsoFields.LookupDXCCPrefix;
+    QComboBox *prefixes = mainForm().lookupDXCCPrefix;
     DXCCTable &table = dxcc();
     table = {};
     // Filling is no choice of the operator's: the choice's handling would
@@ -227,12 +225,12 @@ QString GetBandForFrequency(double frequencyKHz)
 
 void SelectBand(const QString &band)
 {
-    QComboBox *bands = mainForm().frequency.BandCombo;
+    QComboBox *bands = mainForm().bandCombo;
     try {
         const QString highlighted =
             config::setupCheck(config::SetupCheck::BandSegment) == 1 ? band : QString();
-        rtty::MMTTYModule::SetCurrentBandIndex(highlighted);
-        psk::PSKXcvr::SetCurrentBandIndex(highlighted);
+        shellLinks().setRttyBand(highlighted);
+        shellLinks().setPskBand(highlighted);
         const QString upper = band.toUpper();
         int found = -1;
         for (int i = 0; i < bands->count() && found < 0; ++i) {
@@ -253,9 +251,9 @@ void SetBandForFrequency()
 {
     record("SetBandForFrequency");
     try {
-        mainwindow::MorvaneMain &main = mainForm();
+        const ShellControls main = mainForm();
         const platform::Result<double> frequency =
-            platform::textToDouble(main.frequency.QSOFrequency->text());
+            platform::textToDouble(main.qsoFrequency->text());
         if (!frequency)
             return;
         common::Common::DebugLog(QStringLiteral("PSKDisplay.SetBandForFrequency, theFreq = ")
@@ -263,7 +261,7 @@ void SetBandForFrequency()
                                                                platform::currentSymbols()));
         const QString band = tuning::bandForFrequency(*frequency);
         if (band.isEmpty())
-            main.frequency.BandCombo->setCurrentIndex(-1);
+            main.bandCombo->setCurrentIndex(-1);
         else
             SelectBand(band);
     } catch (...) {

@@ -6,14 +6,12 @@
 #include "common/SharedTypes.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/StartupMode.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
-#include "psk/PSKSpec.h"
-#include "rtty/MMTTYModule.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -54,7 +52,7 @@ void selectWithoutSwitch(qint16 mode)
         ~Clear() { ignoreModeChangeFlag() = false; }
     } clear;
     ignoreModeChangeFlag() = true;
-    mainwindow::MorvaneMain::instance().modes.setMode(mode);
+    shellLinks().selectModeButton(mode);
 }
 
 // The transceiver mode that an RTTY path uses with its selected modulation;
@@ -81,9 +79,9 @@ qint16 chooseWithTransceiver(qint16 saved)
     DebugLog(QStringLiteral("   MMTTYXcvrModeIndex = ") + QString::number(mmttyModulation));
     DebugLog(QStringLiteral("   RTTYXcvrModeIndex = ") + QString::number(modemModulation));
 
-    if (rtty::MMTTYModule::GetMMTTYEnable() == 1)
+    if (shellLinks().mmttyEnable() == 1)
         facts.mmttyXcvrMode = rttyXcvrMode(common::MMTTYSettings::MMTTYXcvrMode, mmttyModulation);
-    if (rtty::RTTYModemModule::GetRTTYModemEnable() == 1)
+    if (shellLinks().rttyModemEnable() == 1)
         facts.modemXcvrMode =
             rttyXcvrMode(common::RTTYModemSettings::RTTYModemXcvrMode, modemModulation);
     DebugLog(QStringLiteral("   MMTTYXcvrModeString = ") + facts.mmttyXcvrMode);
@@ -105,13 +103,13 @@ void InitializeMode()
 {
     record("InitializeMode");
     common::trapErrors(QStringLiteral("PSKDisplay.InitializeMode"), [] {
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        const ShellLinks &shell = shellLinks();
         DebugLog(QStringLiteral("PSKDisplay.InitializeMode"));
         qint16 saved = GetIntegerSetting(common::GeneralSettings::Mode);
         DebugLog(QStringLiteral("   PreviousSessionMode = ") + QString::number(saved));
         // The equalize item follows the saved mode: the window is still laid
         // out for it.
-        main.transmit.popEqualize->setEnabled(common::isPskMode(saved) || saved == Mode::RTTY);
+        shell.controls().popEqualize->setEnabled(common::isPskMode(saved) || saved == Mode::RTTY);
         if (!common::isOperatingMode(saved))
             saved = -1;
 
@@ -126,14 +124,14 @@ void InitializeMode()
         if (newMode == Mode::NoMode)
             newMode = Mode::Phone;
 
-        main.setSplitterMousePointer(
+        shell.setSplitterMousePointer(
             newMode == Mode::CW || newMode == Mode::Phone ? kDefaultPointer : kNorthSouthPointer);
         // No saved mode selects no button here; SetMode selects the start-up
         // mode's button later.
         if (saved >= 0)
             selectWithoutSwitch(saved);
-        main.SetCurrentMode(newMode);
-        main.SetPrevMode(saved);
+        shell.setCurrentMode(newMode);
+        shell.setPrevMode(saved);
         DebugLog(QStringLiteral("PSKDisplay.InitializeMode complete"));
     });
 }
@@ -148,20 +146,20 @@ void SetMode(qint16 NewMode)
             common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange, procedure);
             return;
         }
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+        const ShellLinks &shell = shellLinks();
         selectWithoutSwitch(NewMode);
 
         const QString q = config::qpskSelected() ? QStringLiteral("Q") : QString();
         const QString name = QLatin1String(common::operatingModeName(NewMode));
         if (const auto variant = common::pskVariantOf(NewMode)) {
-            psk::PSKSpec::SetPsk(static_cast<qint16>(*variant));
-            main.modes.ModeLabel->setText(q + name);
+            shell.setPskVariant(static_cast<qint16>(*variant));
+            shell.controls().modeLabel->setText(q + name);
         } else if (NewMode == Mode::Phone) {
-            main.modes.ModeLabel->setText(config::phoneXcvrMode());
+            shell.controls().modeLabel->setText(config::phoneXcvrMode());
         } else {
-            main.modes.ModeLabel->setText(name);
+            shell.controls().modeLabel->setText(name);
         }
-        config::setMmttyEnabledAvailable(main.modes.isMode(Mode::RTTY));
+        config::setMmttyEnabledAvailable(shell.isMode(Mode::RTTY));
 
         // The switch raised under the ignore flag published nothing.
         QTimer &publish = suitelinks::DDEClient::instance().OpModeTimer;
@@ -175,8 +173,7 @@ void SetMode(qint16 NewMode)
 void SaveMode()
 {
     common::trapErrors(QStringLiteral("PSKDisplay.SaveMode"), [] {
-        const mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        const qint16 selected = std::max<qint16>(main.modes.currentMode(), 0);
+        const qint16 selected = std::max<qint16>(shellLinks().selectedModeButton(), 0);
         if (!common::Common::SaveSetting(common::GeneralSettings::Mode, QString::number(selected)))
             common::Common::ReportProgramError(platform::Err::PathFileAccessError,
                                                QStringLiteral("PSKDisplay.SaveMode"));

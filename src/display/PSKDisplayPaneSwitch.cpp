@@ -2,19 +2,17 @@
 // panel, the old pane's is kept, and the restored callsign is looked up.
 #include "common/Common.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneColors.h"
 #include "display/PaneHolds.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/LiteralText.h"
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
 #include "qsoinfo/PaneFields.h"
-#include "qsoinfo/QSOInfoPanel.h"
-#include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -51,11 +49,11 @@ QString flagText(bool flag)
     return flag ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-void markPaneID(mainwindow::MorvaneMain &m, qint16 pane, bool selected)
+void markPaneID(ReceivePanes &panes, qint16 pane, bool selected)
 {
-    QLabel *id = m.panes().PanelID[std::size_t(pane)];
+    QLabel *id = panes.PanelID[std::size_t(pane)];
     setTextColor(id, selected ? GetSelectedPanelIDFontColor()
-                              : backColor(m.panes().Display[std::size_t(pane)]));
+                              : backColor(panes.Display[std::size_t(pane)]));
     QFont font = id->font();
     font.setBold(selected);
     id->setFont(font);
@@ -65,11 +63,9 @@ void markPaneID(mainwindow::MorvaneMain &m, qint16 pane, bool selected)
         UpdatePanelID(pane);
 }
 
-bool transmitSelectorCase(const mainwindow::MorvaneMain &m)
+bool transmitSelectorCase(const ShellLinks &m)
 {
-    const QComboBox *selector = m.rtty().RTTYXmitPaneCombo;
-    return m.modes.isMode(kRTTYMode) && selector && !selector->isHidden()
-           && !selector->currentText().isEmpty();
+    return m.isMode(kRTTYMode) && m.rttyTransmitPaneChosen();
 }
 
 void changePane(qint16 thePane)
@@ -77,7 +73,8 @@ void changePane(qint16 thePane)
     const qint16 c = detail::currentPane();
     int step = 0;
     try {
-        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+        const ShellLinks &m = shellLinks();
+        ReceivePanes &panes = *m.panes();
         PaneSwitch &s = paneSwitch();
         common::Common::DebugLog(QStringLiteral("PSKDisplay.SetReceivePane, thePane = ")
                                  + QString::number(thePane) + QStringLiteral(", CurrentPane = ")
@@ -91,10 +88,10 @@ void changePane(qint16 thePane)
         opMode.start();
 
         step = 1;
-        markPaneID(m, c, false);
+        markPaneID(panes, c, false);
 
         step = 2;
-        s.contexts[std::size_t(c)] = m.qsoInfo().saveContext();
+        s.contexts[std::size_t(c)] = m.saveQSOContext();
 
         if (transmitSelectorCase(m)) {
             common::Common::DebugLog(QStringLiteral("   copying QSO Info to pane ")
@@ -108,13 +105,13 @@ void changePane(qint16 thePane)
             common::Common::DebugLog(QStringLiteral("   restoring QSO Info from pane ")
                                      + QString::number(thePane));
             detail::setCurrentPane(thePane);
-            m.qsoInfo().restoreContext(s.contexts[std::size_t(thePane)]);
+            m.restoreQSOContext(s.contexts[std::size_t(thePane)]);
         }
         common::Common::DebugLog(QStringLiteral("   QSO Info updated, CurrentPane = ")
                                  + QString::number(detail::currentPane()));
 
         step = 3;
-        QComboBox *prefix = m.qsoFields.LookupDXCCPrefix;
+        QComboBox *prefix = m.controls().lookupDXCCPrefix;
         step = 4;
         try {
             prefix->setToolTip(
@@ -143,13 +140,14 @@ void changePane(qint16 thePane)
             suitelinks::PSKDDEClient::Lookup(call, grid, detail::currentPane());
 
         step = 7;
-        markPaneID(m, detail::currentPane(), true);
+        markPaneID(panes, detail::currentPane(), true);
         step = 8;
         SetModeCaptions();
+        tuning::TuningPanel &tuning = *m.tuningPanel();
         if (config::setupCheck(config::SetupCheck::Tooltips) == 1)
-            m.tuning().Waterfall->setToolTip(QStringLiteral("click to select channel ")
-                                             + QString::number(thePane)
-                                             + QStringLiteral("'s receive frequency"));
+            tuning.Waterfall->setToolTip(QStringLiteral("click to select channel ")
+                                      + QString::number(thePane)
+                                      + QStringLiteral("'s receive frequency"));
         common::Common::DebugLog(QStringLiteral("PSKDisplay.SetReceivePane complete"));
     } catch (int error) {
         common::Common::ReportProgramError(

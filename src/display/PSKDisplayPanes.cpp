@@ -6,14 +6,13 @@
 #include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "position/DXGridModule.h"
-#include "rtty/MMTTYModule.h"
 
 #include <QLabel>
 #include <QTextEdit>
@@ -50,12 +49,12 @@ bool isPane(qint16 pane)
 // The maximised-pane slot of the current mode's column; none in CW and Phone.
 qint16 *maxPaneOfMode()
 {
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    const ShellLinks &shell = shellLinks();
+    if (!shell.windowLoaded())
         return nullptr;
-    if (main->ModeIsPSK())
+    if (shell.modeIsPSK())
         return &holds().maxPane[0];
-    if (main->ModeIsRTTY())
+    if (shell.modeIsRTTY())
         return &holds().maxPane[1];
     return nullptr;
 }
@@ -87,12 +86,11 @@ void SetPaneSuspended(qint16 pane, bool flag)
 {
     record("SetPaneSuspended", {QString::number(pane), Flag(flag)});
     common::trapErrors(QStringLiteral("PSKDisplay.SetPaneSuspended"), [&] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!isPane(pane) || !main)
+        if (!isPane(pane) || !shellLinks().windowLoaded())
             return;
         holds().suspended[std::size_t(pane)] = flag;
         if (flag)
-            main->panes().PanelID[std::size_t(pane)]->clear();
+            shellLinks().panes()->PanelID[std::size_t(pane)]->clear();
         else
             UpdatePanelID(pane);
         UpdatePanelToolTip(pane);
@@ -102,44 +100,44 @@ void SetPaneSuspended(qint16 pane, bool flag)
 void UpdatePanelID(qint16 pane)
 {
     record("UpdatePanelID", {QString::number(pane)});
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!isPane(pane) || !main)
+    const ShellLinks &shell = shellLinks();
+    if (!isPane(pane) || !shell.windowLoaded())
         return;
     // In RTTY the box names the pane's source: the engine, the modem, the
     // decoder, tested in that order; a pane no source claims stays blank.
     QString id = QString::number(pane);
-    if (main->ModeIsRTTY()) {
-        if (pane == rtty::MMTTYModule::GetReceivePane())
+    if (shell.modeIsRTTY()) {
+        if (pane == shell.mmttyPane())
             id = QStringLiteral("S");
-        else if (pane == rtty::RTTYModemModule::GetReceivePane())
+        else if (pane == shell.rttyModemPane())
             id = QStringLiteral("X");
-        else if (pane == rtty::SorrelinModule::GetReceivePane())
+        else if (pane == shell.sorrelinPane())
             id = QStringLiteral("2");
         else
             id.clear();
     }
-    main->panes().PanelID[std::size_t(pane)]->setText(id);
+    shellLinks().panes()->PanelID[std::size_t(pane)]->setText(id);
 }
 
 void UpdatePanelToolTip(qint16 pane)
 {
     record("UpdatePanelToolTip", {QString::number(pane)});
     common::trapErrors(QStringLiteral("PSKDisplay.UpdatePanelToolTip"), [&] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!isPane(pane) || !main || config::setupCheck(config::SetupCheck::Tooltips) != 1)
+        const ShellLinks &shell = shellLinks();
+        if (!isPane(pane) || !shell.windowLoaded() || config::setupCheck(config::SetupCheck::Tooltips) != 1)
             return;
         const QString n = QString::number(pane);
         QString tip = (PaneSuspended(pane) ? QStringLiteral("click to enable")
                                            : QStringLiteral("click to suspend"))
                       + QStringLiteral(" the display of incoming information on receive pane ") + n;
-        if (main->ModeIsPSK()) {
+        if (shell.modeIsPSK()) {
             tip += holds().maxPane[0] == pane
                        ? QStringLiteral("; CTRL-click to restore receive panes to their previous "
                                         "state, CTRL-ALT-click to divide space equally among "
                                         "previously visible panes")
                        : QStringLiteral("; CTRL-click to select and enlarge this receive pane");
         }
-        main->panes().PanelID[std::size_t(pane)]->setToolTip(tip);
+        shellLinks().panes()->PanelID[std::size_t(pane)]->setToolTip(tip);
     });
 }
 
@@ -149,7 +147,7 @@ void SelectReceivePane(qint16 pane, qint32 x, qint32 y, qint16 button, qint16 sh
                                  QString::number(button), QString::number(shift)});
     if (isPane(pane))
         holds().mouseShift[std::size_t(pane)] = shift;
-    if (!mainwindow::MorvaneMain::instance().AnybodyTransmitting().value_or(false))
+    if (!shellLinks().anybodyTransmitting().value_or(false))
         SetReceivePane(pane);
 }
 
@@ -207,9 +205,8 @@ void Clear(qint16 pane)
     common::trapErrors(QStringLiteral("PSKDisplay.Clear"), [&] {
         if (!PaneEnabled(pane))
             return;
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        main.panes().Display[std::size_t(pane)]->clear();
-        main.RestoreFocus();
+        shellLinks().panes()->Display[std::size_t(pane)]->clear();
+        shellLinks().restoreFocus();
     });
 }
 

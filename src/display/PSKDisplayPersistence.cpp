@@ -5,10 +5,10 @@
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "tuning/TuningPanel.h"
@@ -38,7 +38,7 @@ void showKeyboardPicture(const char *file)
     const QString path = platform::joinPath(platform::shareFolder(), QLatin1String(file));
     if (!QFile::exists(path))
         throw int(platform::Err::FileNotFound);
-    QPushButton *button = mainwindow::MorvaneMain::instance().ResizeKeyboardCmd;
+    QPushButton *button = shellLinks().controls().resizeKeyboardCmd;
     button->setIcon(QIcon(path));
     button->setProperty("picture", QLatin1String(file));
 }
@@ -93,8 +93,9 @@ void UpdateKeyboardHeight(qint32 previousSize)
     record("UpdateKeyboardHeight", {QString::number(previousSize)});
     common::Common::DebugLog(QStringLiteral("PSKDisplay.UpdateKeyboardHeight"));
     common::trapErrors(QStringLiteral("PSKDisplay.UpdateKeyboardHeight"), [&] {
-        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-        QTextEdit *pane = m.Keyboard;
+        const ShellLinks &shell = shellLinks();
+        QWidget *window = shell.controls().window;
+        QTextEdit *pane = shell.controls().keyboard;
         if (previousSize == qRound(pane->font().pointSizeF()))
             return;
         keyboardLines() = std::max<qint16>(keyboardLines(), 1);
@@ -104,13 +105,15 @@ void UpdateKeyboardHeight(qint32 previousSize)
         const int growth = pane->height() - before;
         const std::optional<int> mode = detail::displayMode();
         if ((mode == 3 || mode == 4) && !GetInitializing()) {
-            m.setWindowState(m.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+            window->setWindowState(window->windowState()
+                                   & ~(Qt::WindowMinimized | Qt::WindowMaximized));
             SetIgnoreResize(true);
-            m.setOuterHeightTwips(m.outerHeightTwips() + growth * detail::layout().TwipsPerPixelY);
+            shell.setOuterHeightTwips(shell.outerHeightTwips()
+                                      + growth * detail::layout().TwipsPerPixelY);
             QCoreApplication::processEvents();
             SetIgnoreResize(false);
             ResizeWindow();
-            m.RestoreMainWindowState();
+            shell.restoreMainWindowState();
         }
         AdjustWindowControls();
     });
@@ -135,7 +138,8 @@ void SavePaneSetup()
 void SaveRTTYPSKTuningDisplayHeight()
 {
     common::trapErrors(QStringLiteral("PSKDisplay.SaveRTTYPSKTuningDisplayHeight"), [] {
-        const QString caption = mainwindow::MorvaneMain::instance().tuning().VerticalHeight->text();
+        const tuning::TuningPanel &tuning = *shellLinks().tuningPanel();
+        const QString caption = tuning.VerticalHeight->text();
         const std::optional<int> mode = detail::displayMode();
         if (mode == 0)
             saveOrReport(common::DisplaySettings::PSKTuningDisplayVerticalHeight, caption,

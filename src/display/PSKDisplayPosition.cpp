@@ -7,13 +7,12 @@
 #include "common/Version.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/FontCheck.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/Twips.h"
 #include "platform/Numbers.h"
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
@@ -60,20 +59,19 @@ QString positionShares(const std::array<float, 3> &shares)
 
 // Title bar and borders of the main window, twips; none while it has no
 // frame (hidden, or offscreen).
-qint32 positionFrameHeight(const mainwindow::MorvaneMain &m)
+qint32 positionFrameHeight(const QWidget &m)
 {
-    if (m.GetMainWindowState() != 0)
+    if (shellLinks().mainWindowState() != 0)
         return kStateFrameHeightTwips;
     const int pixels = common::Common::outerGeometry(&m).height() - m.geometry().height();
-    return qBound(0, pixels * mainwindow::kTwipsPerPixel, 32767);
+    return qBound(0, pixels * common::Common::kTwipsPerPixel, 32767);
 }
 
 // One receive pane's stored font, each part applied on its own: a part that
 // fails is logged for pane 0 only, and the next part follows.
 void positionPaneFont(qint16 pane, std::array<float, 3> &shares)
 {
-    mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-    QTextEdit *display = m.panes().Display[std::size_t(pane)];
+    QTextEdit *display = shellLinks().panes()->Display[std::size_t(pane)];
     const auto missing = [pane](const QString &line) {
         if (pane == 0)
             common::Common::WriteLogLine(line);
@@ -101,14 +99,14 @@ void positionPaneFont(qint16 pane, std::array<float, 3> &shares)
 
 void positionScaleFont()
 {
-    mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+    tuning::TuningPanel &tuning = *shellLinks().tuningPanel();
     const float size = positionSingle(DisplayTabKeys::FreqScaleFontSize,
                                       DisplayTabKeys::FreqScaleFontSize.fallback);
     const QString name = common::Common::GetStringSetting(DisplayTabKeys::FreqScaleFontName);
     const bool bold = common::Common::GetBooleanSetting(DisplayTabKeys::FreqScaleFontBold);
     const bool italic = common::Common::GetBooleanSetting(DisplayTabKeys::FreqScaleFontItalic);
     config::setScaleFontControls(name, double(size), bold, italic);
-    QFont face = m.tuning().Frequency->font();
+    QFont face = tuning.Frequency->font();
     if (size > 0)
         face.setPointSizeF(double(size));
     else
@@ -119,7 +117,7 @@ void positionScaleFont()
     face = withStoredFace(face, name);
     face.setBold(bold);
     face.setItalic(italic);
-    m.tuning().Frequency->setFont(face);
+    tuning.Frequency->setFont(face);
     config::setSubbandColor(0, common::Common::GetLongSetting(
                                    DisplayTabKeys::FreqScaleFontColor.at(0).orElse("32768")));
     config::setSubbandColor(1, common::Common::GetLongSetting(
@@ -128,21 +126,22 @@ void positionScaleFont()
 
 // The stored place, size and state; a failure leaves the window normal at
 // the corner, unlogged.
-void positionMainWindow(mainwindow::MorvaneMain &m)
+void positionMainWindow(QWidget &m)
 {
+    const ShellLinks &shell = shellLinks();
     try {
         const QString name = m.objectName();
         const qint32 left = common::Common::GetLongSetting(GeneralSettings::WindowLeft.of(name));
         const qint32 top = common::Common::GetLongSetting(GeneralSettings::WindowTop.of(name));
         const qint32 width = common::Common::GetLongSetting(GeneralSettings::WindowWidth.of(name).orElse(
-            QString::number(mainwindow::toTwips(common::Common::outerGeometry(&m).width()))));
+            QString::number(detail::toTwips(common::Common::outerGeometry(&m).width()))));
         const qint32 height = common::Common::GetLongSetting(
-            GeneralSettings::WindowHeight.of(name).orElse(QString::number(m.outerHeightTwips())));
+            GeneralSettings::WindowHeight.of(name).orElse(QString::number(shell.outerHeightTwips())));
         PositionWindow(&m, left, top, width, height, true);
-        m.SetMainWindowState(
+        shell.setMainWindowState(
             common::Common::GetIntegerSetting(GeneralSettings::WindowState.of(name)));
     } catch (...) {
-        m.SetMainWindowState(0);
+        shell.setMainWindowState(0);
         m.move(0, 0);
     }
 }
@@ -152,10 +151,10 @@ void positionMainWindow(mainwindow::MorvaneMain &m)
 qint32 TwipsPerPixel(qint32 windowHeightTwips, qint32 clientHeightPixels)
 {
     if (clientHeightPixels <= 0)
-        return mainwindow::kTwipsPerPixel;
+        return common::Common::kTwipsPerPixel;
     const double ratio =
         platform::roundHalfEven(double(windowHeightTwips) / double(clientHeightPixels));
-    return ratio < 1 ? mainwindow::kTwipsPerPixel : qint32(ratio);
+    return ratio < 1 ? common::Common::kTwipsPerPixel : qint32(ratio);
 }
 
 qint32 GapPixels(qint32 twipsPerPixel)
@@ -166,12 +165,13 @@ qint32 GapPixels(qint32 twipsPerPixel)
 void InitializePosition()
 {
     record("InitializePosition");
-    mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+    const ShellLinks &shell = shellLinks();
+    QWidget &m = *shell.controls().window;
     bool measured = false;
     common::trapErrors(QStringLiteral("PSKDisplay.InitializePosition"), [&] {
         detail::LayoutState &st = detail::layout();
         st.WindowFrameHeight = positionFrameHeight(m);
-        st.TwipsPerPixelY = TwipsPerPixel(m.outerHeightTwips(), m.height());
+        st.TwipsPerPixelY = TwipsPerPixel(shell.outerHeightTwips(), m.height());
         st.PaneGap = GapPixels(st.TwipsPerPixelY);
         // Columns other than PSK and RTTY start empty, no pane maximised.
         detail::loadPaneLayout();

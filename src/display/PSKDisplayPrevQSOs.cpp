@@ -2,19 +2,17 @@
 // per receive pane) and its head (pane, QSO start or end, local time).
 #include "common/Common.h"
 #include "common/UTC.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneColors.h"
 #include "display/PaneHolds.h"
-#include "logging/PSKMinilog.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/LiteralText.h"
 #include "platform/LocaleProvider.h"
 #include "platform/Numbers.h"
 #include "platform/Services.h"
 #include "qsoinfo/PrevQSOText.h"
-#include "qsoinfo/QSOInfoLayout.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -124,24 +122,23 @@ void UpdatePrevQSOInfo(qint16 pane)
                              + QString::number(pane));
     int step = 0;
     try {
-        mainwindow::QSOFields &f = mainwindow::MorvaneMain::instance().qsoFields;
+        const ShellControls f = shellLinks().controls();
         const PrevQSOs *s = summaryOf(pane);
         if (!s)
             throw platform::Err::SubscriptOutOfRange;
         step = 1;
-        f.DupFlag->setVisible(false);
+        f.dupFlag->setVisible(false);
         if (s->QSOCount == 0) {
-            f.PrevQSOs->setText(QString());
-            f.LastQSOInfo->setText(QString());
+            f.prevQSOs->setText(QString());
+            f.lastQSOInfo->setText(QString());
             return;
         }
         step = 2;
-        const bool rowShown =
-            qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[kPrevQSORow]->isChecked();
-        f.DupFlag->setVisible(s->QSODupCount > 0 && rowShown);
-        f.PrevQSOs->setText(QString::number(s->QSOCount));
+        const bool rowShown = shellLinks().qsoInfoRowShown(kPrevQSORow);
+        f.dupFlag->setVisible(s->QSODupCount > 0 && rowShown);
+        f.prevQSOs->setText(QString::number(s->QSOCount));
         step = 3;
-        f.LastQSOInfo->setText(qsoinfo::lastQSOText(
+        f.lastQSOInfo->setText(qsoinfo::lastQSOText(
             s->LastQSODateTime, s->LastQSOFreq, s->LastQSOBand, s->LastQSOMode, s->LastQSOQSLRcvd,
             platform::locale().monthAbbreviations()));
     } catch (int error) {
@@ -199,44 +196,45 @@ void UpdateQSOInfoCaption()
 {
     record("UpdateQSOInfoCaption");
     try {
-        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-        QLabel *local = m.qsoFields.LocalTimeLabel;
+        const ShellLinks &shell = shellLinks();
+        const ShellControls m = shell.controls();
+        QLabel *local = m.localTimeLabel;
         const std::optional<float> zone =
-            qsoinfo::timeZoneHours(m.LookupField[2]->text(), platform::currentSymbols());
+            qsoinfo::timeZoneHours(m.timeZone->text(), platform::currentSymbols());
         if (zone) {
             const QDateTime utc = common::UTC::ToDateTime(common::UTC::CurrentTime());
             local->setText(qsoinfo::localTimeCaption(qsoinfo::stationLocalTime(utc, *zone)));
             local->setToolTip(
-                platform::literalText(QStringLiteral("local time at ") + m.Callsign->text()));
+                platform::literalText(QStringLiteral("local time at ") + m.callsign->text()));
             local->setVisible(true);
         } else {
             local->setVisible(false);
         }
         const qint16 pane = detail::currentPane();
-        m.QSOInfoFrame[0]->setTitle(QStringLiteral("QSO Info (Receive Pane ")
+        m.qsoInfoFrame->setTitle(QStringLiteral("QSO Info (Receive Pane ")
                                     + QString::number(pane) + QStringLiteral(")"));
-        QLabel *status = m.QSOStatus;
+        QLabel *status = m.qsoStatus;
         const auto stamp = [](const std::optional<QDateTime> &time) {
             return time ? platform::formatDate(*time, QStringLiteral("dd-mmm-yyyy hh:nn:ss"),
                                                platform::locale().monthAbbreviations())
                         : QString();
         };
-        switch (logging::PSKMinilog::GetQSOStatus(pane)) {
+        switch (shell.qsoStatus(pane)) {
         case 1:
             setTextColor(status, 0x0000FF);
             status->setText(QStringLiteral(" started @ ")
-                            + stamp(logging::PSKMinilog::GetQSOStartTime(pane)));
-            m.qsoFields.StopCmd->setEnabled(true);
+                            + stamp(shell.qsoStartTime(pane)));
+            m.stopCmd->setEnabled(true);
             break;
         case 2:
             setTextColor(status, 0xFF0000);
             status->setText(QStringLiteral(" stopped @ ")
-                            + stamp(logging::PSKMinilog::GetQSOStopTime(pane)));
-            m.qsoFields.StopCmd->setEnabled(false);
+                            + stamp(shell.qsoStopTime(pane)));
+            m.stopCmd->setEnabled(false);
             break;
         default:
             status->setText(QString());
-            m.qsoFields.StopCmd->setEnabled(false);
+            m.stopCmd->setEnabled(false);
             break;
         }
     } catch (...) {

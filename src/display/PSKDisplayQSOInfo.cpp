@@ -4,16 +4,13 @@
 // pixels.
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/QSOPanelRows.h"
-#include "mainwindow/Twips.h"
+#include "display/PaneLayout.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "qsoinfo/PanelGeometry.h"
-#include "qsoinfo/QSOInfoLayout.h"
-#include "qsoinfo/UserDefinedFieldsModule.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -26,15 +23,15 @@ namespace display::PSKDisplay {
 
 namespace {
 
-using mainwindow::MorvaneMain;
-using mainwindow::PanelControl;
+using detail::toPixels;
+using detail::toTwips;
 
 // Twelve rows with one enabled row after each of them: 12 means all.
 constexpr int kLastRow = 12;
 
 bool rowEnabled(int row)
 {
-    return qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[std::size_t(row)]->isChecked();
+    return shellLinks().qsoInfoRowShown(qint16(row));
 }
 
 void qsoInfoDebug(const QString &line)
@@ -43,9 +40,9 @@ void qsoInfoDebug(const QString &line)
 }
 
 // The expand/contract button: contract once the last row shows.
-void refreshAdjustButton(MorvaneMain &m)
+void refreshAdjustButton(const ShellControls &m)
 {
-    QPushButton *button = m.qsoFields.AdjustQSOInfoCmd;
+    QPushButton *button = m.adjustQSOInfoCmd;
     const bool all = rowEnabled(kLastRow);
     SetControlToolTip(button,
         all ? QStringLiteral("click to contract the QSO Info panel; CTRL-click to display the "
@@ -78,30 +75,28 @@ void setTop(QWidget *w, int top)
 
 qsoinfo::TwipsRect twipsOf(const QWidget *w)
 {
-    using mainwindow::toTwips;
     return {toTwips(w->x()), toTwips(w->y()), toTwips(w->width()), toTwips(w->height())};
 }
 
 void moveTo(QWidget *w, const qsoinfo::TwipsRect &r)
 {
-    w->move(mainwindow::toPixels(r.left), mainwindow::toPixels(r.top));
+    w->move(toPixels(r.left), toPixels(r.top));
 }
 
 // The panel's geometry as the window has it now.
-qsoinfo::PanelDesign currentDesign(const MorvaneMain &m)
+qsoinfo::PanelDesign currentDesign(const ShellControls &m)
 {
-    using mainwindow::twipsTop;
     qsoinfo::PanelDesign d;
-    d.callsignTop = twipsTop(m.Callsign);
-    d.viaTop = twipsTop(m.qsoFields.Via);
-    d.gridSquareTop = twipsTop(m.qsoFields.GridSquare);
-    d.boxHeight = mainwindow::twipsHeight(m.qsoFields.GridSquare);
-    d.spacer = mainwindow::toTwips(GetQSOInfoPanelSpacer());
-    d.xcvrFreqFrame = twipsOf(m.XcvrFreqFrame);
-    d.layoutFrame = twipsOf(m.LayoutFrame);
-    d.setupCmd = twipsOf(m.SetupCmd);
-    d.helpCmd = twipsOf(m.HelpCmd);
-    d.modeLabel = twipsOf(m.modes.ModeLabel);
+    d.callsignTop = toTwips(m.callsign->y());
+    d.viaTop = toTwips(m.via->y());
+    d.gridSquareTop = toTwips(m.gridSquare->y());
+    d.boxHeight = toTwips(m.gridSquare->height());
+    d.spacer = toTwips(GetQSOInfoPanelSpacer());
+    d.xcvrFreqFrame = twipsOf(m.xcvrFreqFrame);
+    d.layoutFrame = twipsOf(m.layoutFrame);
+    d.setupCmd = twipsOf(m.setupCmd);
+    d.helpCmd = twipsOf(m.helpCmd);
+    d.modeLabel = twipsOf(m.modeLabel);
     return d;
 }
 
@@ -112,7 +107,7 @@ qsoinfo::PanelChoices currentChoices()
         c.rowEnabled[std::size_t(row)] = rowEnabled(row);
     c.notesVisible = GetNotesVisible();
     for (qint16 item = 0; item < qint16(c.listStyle.size()); ++item)
-        c.listStyle[std::size_t(item)] = qsoinfo::UserDefinedFieldsModule::ListStyle(item);
+        c.listStyle[std::size_t(item)] = shellLinks().udfListStyle(item);
     c.duplicateCount = GetQSOCount(GetCurrentPane());
     return c;
 }
@@ -123,43 +118,43 @@ void ResizeQSOInfoPanel()
 {
     record("ResizeQSOInfoPanel");
     common::trapErrors(QStringLiteral("PSKDisplay.ResizeQSOInfoPanel"), [] {
-        MorvaneMain &m = MorvaneMain::instance();
-        QGroupBox *panel = m.QSOInfoFrame[0];
+        const ShellControls m = shellLinks().controls();
+        QGroupBox *panel = m.qsoInfoFrame;
         const qsoinfo::PanelDesign design = currentDesign(m);
         const std::optional<qsoinfo::PanelGeometry> g =
             qsoinfo::QSOInfoPanelGeometry(currentChoices(), design);
         const int rows = g ? g->rowsEnabled : 0;
         qsoInfoDebug(QStringLiteral("PSKDisplay.ResizeQSOInfoPanel"));
         qsoInfoDebug(
-            QStringLiteral("   initial QSOInfoHeight = %1").arg(mainwindow::twipsHeight(panel)));
+            QStringLiteral("   initial QSOInfoHeight = %1").arg(toTwips(panel->height())));
         qsoInfoDebug(QStringLiteral("   QSOInfoRowsEnabled    = %1").arg(rows));
         refreshAdjustButton(m);
         if (!g)
             throw platform::Err::Overflow;
 
-        panel->resize(panel->width(), mainwindow::toPixels(qint64(g->height)));
+        panel->resize(panel->width(), toPixels(qint64(g->height)));
         qsoInfoDebug(QStringLiteral("   GridSquare.Height     = %1").arg(design.boxHeight));
         qsoInfoDebug(QStringLiteral("   QSOInfoPanelSpacer    = %1").arg(design.spacer));
         qsoInfoDebug(QStringLiteral("   new QSOInfoHeight     = %1").arg(double(g->height)));
         if (rows <= 4) {
-            moveTo(m.SetupCmd, g->setupCmd);
-            moveTo(m.HelpCmd, g->helpCmd);
-            moveTo(m.LayoutFrame, g->layoutFrame);
+            moveTo(m.setupCmd, g->setupCmd);
+            moveTo(m.helpCmd, g->helpCmd);
+            moveTo(m.layoutFrame, g->layoutFrame);
         } else {
-            moveTo(m.LayoutFrame, g->layoutFrame);
-            moveTo(m.SetupCmd, g->setupCmd);
-            moveTo(m.HelpCmd, g->helpCmd);
+            moveTo(m.layoutFrame, g->layoutFrame);
+            moveTo(m.setupCmd, g->setupCmd);
+            moveTo(m.helpCmd, g->helpCmd);
         }
-        moveTo(m.modes.ModeLabel, g->modeLabel);
-        m.modes.ModeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        moveTo(m.modeLabel, g->modeLabel);
+        m.modeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
         // The window's controls in the design's order.
-        const std::vector<PanelControl> controls = mainwindow::qsoPanelControls(m);
+        const std::vector<QWidget *> controls = shellLinks().qsoPanelControls();
         for (std::size_t i = 0; i < controls.size() && i < g->controls.size(); ++i) {
             const qsoinfo::PanelControlPlace &place = g->controls[i];
-            QWidget *w = controls[i].widget;
+            QWidget *w = controls[i];
             if (place.moved)
-                setTop(w, mainwindow::toPixels(place.top));
+                setTop(w, toPixels(place.top));
             if (place.changesVisibility)
                 w->setVisible(place.visible);
         }
@@ -172,21 +167,21 @@ void AdjustQSOInfoPanel()
 {
     common::trapErrors(QStringLiteral("PSKDisplay.AdjustQSOInfoPanel"), [] {
         qsoInfoDebug(QStringLiteral("PSKDisplay.AdjustQSOInfoPanel"));
-        auto &boxes = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable;
+        const ShellLinks &shell = shellLinks();
         int last = kLastRow;
         while (last > 1 && !rowEnabled(last))
             --last;
         qsoInfoDebug(QStringLiteral("   LastEnabledRow = %1").arg(last));
         if (last == kLastRow) {
             for (int row = 4; row <= kLastRow; ++row)
-                boxes[std::size_t(row)]->setChecked(false);
+                shell.showQSOInfoRow(qint16(row), false);
         } else {
-            boxes[std::size_t(last + 1)]->setChecked(true);
+            shell.showQSOInfoRow(qint16(last + 1), true);
         }
-        MorvaneMain &m = MorvaneMain::instance();
+        QWidget &m = *shell.controls().window;
         m.setWindowState(m.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         ResizeQSOInfoPanel();
-        m.RestoreMainWindowState();
+        shell.restoreMainWindowState();
         qsoInfoDebug(QStringLiteral("PSKDisplay.AdjustQSOInfoPanel complete"));
     });
 }

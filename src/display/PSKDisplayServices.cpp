@@ -7,16 +7,13 @@
 #include "common/Version.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
-#include "macros/MacroPanel.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
-#include "qsoinfo/QSOInfoLayout.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -69,29 +66,30 @@ void SetIgnoreResize(bool flag)
 void SaveWindowPositions()
 {
     record("SaveWindowPositions");
-    mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    const ShellLinks &shell = shellLinks();
+    QWidget &main = *shell.controls().window;
     const QString owner = main.objectName();
     const auto save = [&owner](const platform::SettingKey &key, qint64 value) {
         return common::Common::SaveSetting(key.of(owner), QString::number(value));
     };
     using common::GeneralSettings;
-    const qint16 remembered = main.GetMainWindowState();
+    const qint16 remembered = shell.mainWindowState();
     bool saved = save(GeneralSettings::WindowState, remembered);
     // The place and size kept are the normal window's; its resize handling
     // must not make the normal state the one put back.
     main.setWindowState(Qt::WindowNoState);
-    main.MainWindowState = remembered;
+    shell.rememberMainWindowState(remembered);
     const QRect frame = common::Common::outerGeometry(&main);
     saved = saved
-            && save(GeneralSettings::WindowLeft, qint64(frame.x()) * mainwindow::kTwipsPerPixel)
-            && save(GeneralSettings::WindowTop, qint64(frame.y()) * mainwindow::kTwipsPerPixel)
-            && save(GeneralSettings::WindowHeight, main.outerHeightTwips())
+            && save(GeneralSettings::WindowLeft, qint64(frame.x()) * common::Common::kTwipsPerPixel)
+            && save(GeneralSettings::WindowTop, qint64(frame.y()) * common::Common::kTwipsPerPixel)
+            && save(GeneralSettings::WindowHeight, shell.outerHeightTwips())
             && save(GeneralSettings::WindowWidth,
-                    qint64(frame.width()) * mainwindow::kTwipsPerPixel);
+                    qint64(frame.width()) * common::Common::kTwipsPerPixel);
     if (!saved)
         common::Common::ReportProgramError(platform::Err::PathFileAccessError,
                                            QStringLiteral("PSKDisplay.SaveWindowPositions"));
-    main.RestoreMainWindowState();
+    shell.restoreMainWindowState();
 }
 
 
@@ -110,17 +108,19 @@ void SetNotesVisible(bool flag)
                                  text);
         state().NotesVisible = flag;
         common::Common::SaveSetting(common::DisplaySettings::ShowNotes, text);
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main || !main->qsoFields.NotesFlipCmd)
+        const ShellLinks &shell = shellLinks();
+        if (!shell.windowLoaded())
+            return;
+        const ShellControls f = shell.controls();
+        if (!f.notesFlipCmd)
             return;
         // Row 4 shows the comment or the QSL message, and only while it is on.
-        mainwindow::QSOFields &f = main->qsoFields;
-        const bool row4 = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[4]->isChecked();
-        f.Notes->setVisible(row4 && flag);
-        f.qsolabel[11]->setVisible(row4 && flag);
-        f.QSLMsg->setVisible(row4 && !flag);
-        f.qsolabel[12]->setVisible(row4 && !flag);
-        f.NotesFlipCmd->setToolTip(flag ? QStringLiteral("click to display QSL msg")
+        const bool row4 = shell.qsoInfoRowShown(4);
+        f.notes->setVisible(row4 && flag);
+        f.fieldLabels[11]->setVisible(row4 && flag);
+        f.qslMessage->setVisible(row4 && !flag);
+        f.fieldLabels[12]->setVisible(row4 && !flag);
+        f.notesFlipCmd->setToolTip(flag ? QStringLiteral("click to display QSL msg")
                                         : QStringLiteral("click to display notes"));
     });
 }
@@ -141,8 +141,8 @@ void showBank(const char *procedure, bool altBank)
 {
     common::trapErrors(QLatin1String("PSKDisplay.") + QLatin1String(procedure), [altBank] {
         state().AltCheckedFlag = altBank;
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->macros().showBank(altBank);
+        if (shellLinks().windowLoaded())
+            shellLinks().showMacroBank(altBank);
     });
 }
 

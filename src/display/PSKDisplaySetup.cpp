@@ -7,22 +7,19 @@
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/FontCheck.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneColors.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/Twips.h"
 #include "platform/CallJournal.h"
 #include "platform/DdeLink.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
-#include "psk/PSKXcvr.h"
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
-#include "qsoinfo/QSOInfoLayout.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QComboBox>
@@ -57,9 +54,19 @@ DisplayColors &colors()
     return c;
 }
 
-mainwindow::MorvaneMain &mainForm()
+ShellControls mainForm()
 {
-    return mainwindow::MorvaneMain::instance();
+    return shellLinks().controls();
+}
+
+tuning::TuningPanel &tuningPanel()
+{
+    return *shellLinks().tuningPanel();
+}
+
+ReceivePanes &panes()
+{
+    return *shellLinks().panes();
 }
 
 QString setupProcedure(const char *name)
@@ -118,23 +125,23 @@ StartupState &startup()
 
 void loadTuningDisplayHeight()
 {
-    mainwindow::MorvaneMain &m = mainForm();
+    tuning::TuningPanel &tuning = tuningPanel();
     QString height =
         common::Common::GetStringSetting(common::DisplaySettings::TuningDisplayVerticalHeight);
     if (height == QLatin1String("1.5"))
         height = QStringLiteral("1.0");
-    m.tuning().VerticalHeight->setText(height);
-    m.tuning().VerticalHeightDownCmd->setEnabled(height != QLatin1String("0.0"));
-    m.tuning().VerticalHeightUpCmd->setEnabled(height != QLatin1String("8.0"));
+    tuning.VerticalHeight->setText(height);
+    tuning.VerticalHeightDownCmd->setEnabled(height != QLatin1String("0.0"));
+    tuning.VerticalHeightUpCmd->setEnabled(height != QLatin1String("8.0"));
     // The layout scales the waterfall from this height; twips kept even.
     startup().OriginalWaterfallHeightTwips =
-        qint32(m.tuning().Waterfall->height()) * mainwindow::kTwipsPerPixel / 2 * 2;
+        qint32(tuning.Waterfall->height()) * common::Common::kTwipsPerPixel / 2 * 2;
 }
 
 void loadKeyboard()
 {
-    mainwindow::MorvaneMain &m = mainForm();
-    setBackColor(m.Keyboard,
+    QTextEdit *keyboard = mainForm().keyboard;
+    setBackColor(keyboard,
                  common::Common::GetLongSetting(DisplayTabKeys::KeyboardBackgroundColor));
     const StoredFont font{
         common::Common::GetStringSetting(DisplayTabKeys::KeyboardFontName),
@@ -142,15 +149,15 @@ void loadKeyboard()
         common::Common::GetBooleanSetting(DisplayTabKeys::KeyboardFontBold),
         common::Common::GetBooleanSetting(DisplayTabKeys::KeyboardFontItalic)};
     // The size line names the default face whatever face was read.
-    m.Keyboard->setFont(applyStoredFont(m.Keyboard->font(), font,
-                                        {"Missing font: ", "Missing font size: MS Sans Serif "}));
-    m.Keyboard->setTextColor(
+    keyboard->setFont(applyStoredFont(keyboard->font(), font,
+                                      {"Missing font: ", "Missing font size: MS Sans Serif "}));
+    keyboard->setTextColor(
         toQColor(common::Common::GetLongSetting(DisplayTabKeys::KeyboardColor)));
 }
 
 void loadColours()
 {
-    mainwindow::MorvaneMain &m = mainForm();
+    ReceivePanes &m = panes();
     DisplayColors &c = colors();
     for (qint16 n = 0; n < qint16(c.pane.size()); ++n)
         c.pane[std::size_t(n)] = common::Common::GetLongSetting(paneColorKey(n));
@@ -170,10 +177,10 @@ void loadColours()
         const std::size_t i = std::size_t(n);
         const qint32 back =
             common::Common::GetLongSetting(DisplayTabKeys::PaneBackgroundColor.at(n));
-        setBackColor(m.panes().Display[i], back);
-        setTextColor(m.panes().PanelID[i], back);
-        m.panes().Display[i]->setTextColor(toQColor(c.pane[i]));
-        setBackColor(m.panes().PanelID[i], c.pane[i]);
+        setBackColor(m.Display[i], back);
+        setTextColor(m.PanelID[i], back);
+        m.Display[i]->setTextColor(toQColor(c.pane[i]));
+        setBackColor(m.PanelID[i], c.pane[i]);
     }
     config::UpdateDisplayFontsColors();
 }
@@ -189,13 +196,13 @@ void loadFoldersAndFrequency()
     config::setSetupText(config::SetupText::HelpBrowser,
                          common::Common::GetStringSetting(GeneralTabKeys::HelpBrowser));
     common::Common::SetBrowserPathname(config::setupText(config::SetupText::HelpBrowser));
-    mainwindow::FrequencyBoxes &boxes = mainForm().frequency;
-    boxes.QSOFrequency->setText(
+    const ShellControls boxes = mainForm();
+    boxes.qsoFrequency->setText(
         common::Common::GetStringSetting(common::DisplaySettings::XcvrFreq));
     // The partner's current frequency replaces the stored one. A request
     // that fails leaves the stored text: the link is aimed by the split update.
     if (suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl))
-        boxes.QSOFrequencyLink->LinkRequest();
+        boxes.qsoFrequencyLink->LinkRequest();
 
     const QString power = common::Common::GetStringSetting(GeneralTabKeys::TransmitPower);
     for (qint16 i = 0; i < common::OperatingMode::kCount; ++i)
@@ -257,7 +264,7 @@ void loadOptions()
 void loadQsoInfo()
 {
     using common::LogSettings;
-    QLineEdit *callsign = mainForm().Callsign;
+    QLineEdit *callsign = mainForm().callsign;
     const StoredFont font{common::Common::GetStringSetting(LogSettings::QSOInfoFontName),
                           double(common::Common::GetIntegerSetting(LogSettings::QSOInfoFontSize)),
                           callsign->font().bold(),
@@ -290,7 +297,7 @@ void loadQsoInfo()
 void runStartUp()
 {
     StartupState &s = startup();
-    mainwindow::MorvaneMain &m = mainForm();
+    const ShellControls m = mainForm();
     common::Common::DebugLog(QStringLiteral("PSKDisplay.Initialize"));
     s.Initializing = true;
     SetIgnoreResize(false);
@@ -298,7 +305,7 @@ void runStartUp()
     s.QSOInfoPanelState =
         common::Common::GetIntegerSetting(common::DisplaySettings::QSOInfoPanelState);
     // Its row-enable boxes are read by the QSO info code that follows.
-    qsoinfo::QSOInfoLayout::instance();
+    shellLinks().loadQSOInfoRows();
     loadTuningDisplayHeight();
     s.OverloadReadings = 0;
     InitializePosition();
@@ -310,7 +317,7 @@ void runStartUp()
     loadOptions();
     loadQsoInfo();
     common::Common::DebugLog(QStringLiteral("PSKDisplay.Initialize, registry settings loaded"));
-    s.QSOInfoPanelSpacer = qint16(m.qsoFields.Via->y() - m.Callsign->y() - m.Callsign->height());
+    s.QSOInfoPanelSpacer = qint16(m.via->y() - m.callsign->y() - m.callsign->height());
     SetNotesVisible(s.NotesVisible);
     SetAutostopKeyboardChar(-1);
     InitializePanes();
@@ -416,11 +423,12 @@ void SetSelectedPanelIDFontColor(qint32 color)
     save(DisplayTabKeys::SelectedPanelIDFontColor, QString::number(color),
          "SetSelectedPanelIDFontColor");
     // Only the PSK transceiver keeps a selected channel so far.
-    mainwindow::MorvaneMain &m = mainForm();
-    if (common::isPskMode(m.GetCurrentMode())) {
-        const qint16 channel = psk::PSKXcvr::ActiveChannel();
-        if (channel >= 0 && channel < qint16(m.panes().PanelID.size()))
-            setTextColor(m.panes().PanelID[std::size_t(channel)], color);
+    const ShellLinks &shell = shellLinks();
+    ReceivePanes &m = *shell.panes();
+    if (common::isPskMode(shell.currentMode())) {
+        const qint16 channel = shell.pskActiveChannel();
+        if (channel >= 0 && channel < qint16(m.PanelID.size()))
+            setTextColor(m.PanelID[std::size_t(channel)], color);
     }
     UpdatePanelID(GetCurrentPane());
 }
@@ -450,13 +458,13 @@ void SaveFontSize(qint16 pane)
     common::Common::DebugLog(
         QStringLiteral("PSKDisplay.SaveFontSize, Index = %1, size = %2")
             .arg(pane)
-            .arg(mainForm().panes().Display.at(std::size_t(pane))->font().pointSizeF()));
+            .arg(panes().Display.at(std::size_t(pane))->font().pointSizeF()));
     save(DisplayTabKeys::PaneFontSize.at(pane), config::sizeLabel(pane), "SaveFontSize");
 }
 
 void SaveFontMetrics(qint16 pane)
 {
-    const QFont font = mainForm().panes().Display.at(std::size_t(pane))->font();
+    const QFont font = panes().Display.at(std::size_t(pane))->font();
     save(DisplayTabKeys::PaneFontName.at(pane), font.family(), "SaveFontMetrics");
     save(DisplayTabKeys::PaneFontBold.at(pane), boolText(font.bold()), "SaveFontMetrics");
     save(DisplayTabKeys::PaneFontItalic.at(pane), boolText(font.italic()), "SaveFontMetrics");
@@ -464,7 +472,8 @@ void SaveFontMetrics(qint16 pane)
 
 void SaveFrequencyScaleFontMetrics()
 {
-    const QFont font = mainForm().tuning().Frequency->font();
+    const tuning::TuningPanel &tuning = tuningPanel();
+    const QFont font = tuning.Frequency->font();
     const char *name = "SaveFrequencyScaleFontMetrics";
     save(DisplayTabKeys::FreqScaleFontName, font.family(), name);
     save(DisplayTabKeys::FreqScaleFontSize, QString::number(font.pointSizeF()), name);
@@ -519,13 +528,14 @@ void saveShutdownOptions()
         save(row.key, QString::number(config::setupCheck(row.box)), name);
     save(DisplaySettings::SaveFileDirectory, startup().SaveFileFolder, name);
     save(DisplaySettings::TransmitFileDirectory, startup().TransmitFileFolder, name);
-    save(DisplaySettings::XcvrFreq, mainForm().frequency.QSOFrequency->text(), name);
+    save(DisplaySettings::XcvrFreq, mainForm().qsoFrequency->text(), name);
     using config::SetupText;
     save(GeneralTabKeys::Marker.at(0), config::setupText(SetupText::PSKMarker0), name);
     save(GeneralTabKeys::Marker.at(1), config::setupText(SetupText::PSKMarker1), name);
     save(GeneralTabKeys::RTTYMarker.at(0), config::setupText(SetupText::RTTYMarker0), name);
     save(GeneralTabKeys::RTTYMarker.at(1), config::setupText(SetupText::RTTYMarker1), name);
-    save(DisplaySettings::TuningDisplayVerticalHeight, mainForm().tuning().VerticalHeight->text(), name);
+    const tuning::TuningPanel &tuning = tuningPanel();
+    save(DisplaySettings::TuningDisplayVerticalHeight, tuning.VerticalHeight->text(), name);
 }
 
 } // namespace
@@ -557,7 +567,7 @@ void SaveDisplaySetup()
         saveCheck(GeneralTabKeys::WaterfallRightClickMode, SetupCheck::WaterfallRightClickMode);
         save(GeneralTabKeys::HelpBrowser, config::setupText(config::SetupText::HelpBrowser), name);
         save(GeneralTabKeys::PostQSYCommand, config::postQsyCommand(), name);
-        const QFont keyboard = mainForm().Keyboard->font();
+        const QFont keyboard = mainForm().keyboard->font();
         save(DisplayTabKeys::KeyboardFontName, keyboard.family(), name);
         const double size = config::keyboardSizeLabel().toDouble();
         save(DisplayTabKeys::KeyboardFontSize,

@@ -5,16 +5,14 @@
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/SplitterBar.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
-#include "rtty/MMTTYModule.h"
 
 #include <QFontMetrics>
 #include <cmath>
@@ -66,12 +64,12 @@ void saveColumn(int column)
 
 // The ID boxes follow their panes and reach half-way into the gaps between
 // them; a box too low for its number stays blank.
-void followWithIDBoxes(mainwindow::MorvaneMain &m, int &stage)
+void followWithIDBoxes(ReceivePanes &panes, int &stage)
 {
     stage = 2;
     for (std::size_t i = 0; i < 3; ++i) {
-        QLabel *id = m.panes().PanelID[i];
-        id->setGeometry(id->x(), m.panes().Display[i]->y(), id->width(), m.panes().Display[i]->height());
+        QLabel *id = panes.PanelID[i];
+        id->setGeometry(id->x(), panes.Display[i]->y(), id->width(), panes.Display[i]->height());
         UpdatePanelID(qint16(i));
     }
     stage = 3;
@@ -79,11 +77,11 @@ void followWithIDBoxes(mainwindow::MorvaneMain &m, int &stage)
         id->setGeometry(id->x(), id->y() - up, id->width(), id->height() + up + down);
     };
     const int half = kSplitterHeight / 2;
-    grow(m.panes().PanelID[0], 0, half);
-    grow(m.panes().PanelID[1], half, half);
-    grow(m.panes().PanelID[2], half, 0);
+    grow(panes.PanelID[0], 0, half);
+    grow(panes.PanelID[1], half, half);
+    grow(panes.PanelID[2], half, 0);
     stage = 4;
-    for (QLabel *id : m.panes().PanelID) {
+    for (QLabel *id : panes.PanelID) {
         if (id->contentsRect().height() < QFontMetrics(id->font()).height())
             id->clear();
     }
@@ -114,18 +112,19 @@ void UpdatePaneSplits()
     common::Common::DebugLog(QStringLiteral("PSKDisplay.UpdatePaneSplits"));
     int stage = 0;
     detail::trapStaged("PSKDisplay.UpdatePaneSplits", stage, [&] {
-        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+        const ShellControls m = shellLinks().controls();
+        ReceivePanes &panes = *shellLinks().panes();
         stage = 1;
         const auto place = [](QWidget *pane, int top, int bottom) {
             pane->setGeometry(pane->x(), top, pane->width(), std::max(bottom - top, 0));
         };
-        place(m.panes().Display[0], m.panes().Display[0]->y(), m.Splitter[0]->y());
-        place(m.panes().Display[1], m.Splitter[0]->y() + kSplitterHeight, m.Splitter[1]->y());
-        place(m.panes().Display[2], m.Splitter[1]->y() + kSplitterHeight, m.Keyboard->y());
-        followWithIDBoxes(m, stage);
+        place(panes.Display[0], panes.Display[0]->y(), m.splitters[0]->y());
+        place(panes.Display[1], m.splitters[0]->y() + kSplitterHeight, m.splitters[1]->y());
+        place(panes.Display[2], m.splitters[1]->y() + kSplitterHeight, m.keyboard->y());
+        followWithIDBoxes(panes, stage);
         stage = 5;
         const int total =
-            m.panes().Display[0]->height() + m.panes().Display[1]->height() + m.panes().Display[2]->height();
+            panes.Display[0]->height() + panes.Display[1]->height() + panes.Display[2]->height();
         stage = 6;
         const int column = detail::displayMode().value_or(0);
         stage = 7;
@@ -133,7 +132,7 @@ void UpdatePaneSplits()
             setColumn(column, 0, 0, 0);
         stage = 8;
         for (int i = 0; total > 0 && i < 3; ++i) {
-            QTextEdit *pane = m.panes().Display[std::size_t(i)];
+            QTextEdit *pane = panes.Display[std::size_t(i)];
             if (pane->height() >= 1) {
                 share(i, column) = std::min(double(pane->height()) / total, 1.0);
             } else {
@@ -150,13 +149,13 @@ void UpdatePaneSplits()
 
 int detail::leastPaneArea(int column, int panes)
 {
-    const mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+    const ReceivePanes &receive = *shellLinks().panes();
     int least = 0;
     for (int i = 0; i < panes; ++i) {
         const double s = share(i, column);
         if (s <= kCountedShare)
             continue;
-        const int line = QFontMetrics(m.panes().Display[std::size_t(i)]->font()).height();
+        const int line = QFontMetrics(receive.Display[std::size_t(i)]->font()).height();
         // A pixel more than a line: each share is rounded on its own.
         least = std::max(least, int(std::ceil((line + 1) / std::min(s, 1.0))));
     }
@@ -255,9 +254,10 @@ void EqualizeAllPaneSplits()
     common::trapErrors(QStringLiteral("PSKDisplay.EqualizeAllPaneSplits"), [] {
         setColumn(0, kEqualShare, kEqualShare, kEqualShare);
         detail::setMaxPaneOfColumn(0, -1);
-        const bool modem = rtty::RTTYModemModule::GetEnabled();
-        const bool engine = rtty::MMTTYModule::GetEnabled();
-        const bool decoder = rtty::SorrelinModule::GetSorrelinEnabled();
+        const ShellLinks &shell = shellLinks();
+        const bool modem = shell.rttyModemEnabled();
+        const bool engine = shell.mmttyEnabled();
+        const bool decoder = shell.sorrelinEnabled();
         if (modem && !engine)
             setColumn(1, 0, 1, 0);
         else if (modem && decoder)

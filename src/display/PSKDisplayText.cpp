@@ -5,12 +5,12 @@
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 
 #include <QTextCursor>
@@ -148,7 +148,7 @@ void ClearToAutostopKeyboardChar()
         const qint32 sent = text().AutostopKeyboardChar;
         if (sent == -1)
             return;
-        QTextDocument &pane = *mainwindow::MorvaneMain::instance().Keyboard->document();
+        QTextDocument &pane = *shellLinks().controls().keyboard->document();
         if (pane.characterCount() - 1 < sent)
             return;
         QTextCursor cursor(&pane);

@@ -5,14 +5,10 @@
 #include "common/SettingsKeys.h"
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/ReceivePanes.h"
-#include "macros/MorvaneMacroEditor.h"
-#include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
-#include "monitor/HeardForm.h"
-#include "monitor/MonitorForm.h"
 
 #include <QPointer>
 #include <QTextEdit>
@@ -43,9 +39,11 @@ std::array<std::vector<SavedTip>, kTipWindows> &savedTips()
 // macro editor, monitor, heard. Referring to a window creates it hidden.
 std::array<QWidget *, kTipWindows> tipWindows()
 {
-    return {&mainwindow::MorvaneMain::instance(), &config::window(),
-            &macros::MorvaneMacros::instance(), &macros::MorvaneMacroEditor::instance(),
-            &monitor::MonitorForm::instance(), &monitor::HeardForm::instance()};
+    const ShellLinks &shell = shellLinks();
+    QWidget *main = shell.controls().window;
+    QWidget *configuration = &config::window();
+    const std::array<QWidget *, kTipWindows - 2> others = shell.tooltipWindows();
+    return {main, configuration, others[0], others[1], others[2], others[3]};
 }
 
 QList<QWidget *> controlsOf(QWidget *window)
@@ -107,9 +105,8 @@ void ClearToolTips()
 void RestoreToolTips()
 {
     record("RestoreToolTips");
-    mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
     restore(0);
-    const qint16 mode = m.GetCurrentMode();
+    const qint16 mode = shellLinks().currentMode();
     if (mode >= 0 && mode < common::OperatingMode::kCount)
         UpdateDisplayToolTips(common::isPskMode(mode) ? 0 : mode);
     for (std::size_t w = 1; w < kTipWindows; ++w)
@@ -145,7 +142,7 @@ void UpdateDisplayToolTips(qint16 mode)
 {
     record("UpdateDisplayToolTips", {QString::number(mode)});
     common::trapErrors(QStringLiteral("PSKDisplay.UpdateDisplayToolTips"), [&] {
-        auto &panes = mainwindow::MorvaneMain::instance().panes().Display;
+        auto &panes = shellLinks().panes()->Display;
         if (!explanationsOn()) {
             for (QTextEdit *pane : panes)
                 pane->setToolTip(QString());

@@ -5,22 +5,17 @@
 #include "common/SharedTypes.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
-#include "cw/CWXcvr.h"
-#include "cw/CwPanel.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "platform/SingleByte.h"
-#include "psk/PSKXcvr.h"
-#include "rtty/RTTYXcvr.h"
-#include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -50,13 +45,13 @@ MassTransmission &mass()
 
 enum class Sender { None, PSK, RTTY, CW };
 
-Sender currentSender(const mainwindow::MorvaneMain &m)
+Sender currentSender(const ShellLinks &m)
 {
-    if (m.ModeIsPSK())
+    if (m.modeIsPSK())
         return Sender::PSK;
-    if (m.ModeIsRTTY())
+    if (m.modeIsRTTY())
         return Sender::RTTY;
-    if (m.modes.isMode(common::OperatingMode::CW))
+    if (m.isMode(common::OperatingMode::CW))
         return Sender::CW;
     return Sender::None;
 }
@@ -91,28 +86,27 @@ void appendToTransmitPane(QTextEdit &pane, QChar character)
 }
 
 // One clipboard character to the current mode's transmitter, by its rules.
-void sendClipboardCharacter(mainwindow::MorvaneMain &m, Sender sender, QChar character)
+void sendClipboardCharacter(const ShellLinks &m, Sender sender, QChar character)
 {
     const qint16 code = qint16(character.unicode());
     switch (sender) {
     case Sender::PSK:
         // Otherwise it waits in the transmit pane for the start.
-        if (psk::PSKXcvr::Transmitting())
-            psk::PSKXcvr::TransmitCharacter(code);
+        if (m.pskTransmitting())
+            m.pskTransmitCharacter(code);
         break;
     case Sender::RTTY:
-        if (rtty::RTTYXcvr::Transmitting()
-            || m.rtty().RTTYModemImmediateTransmitCheck->isChecked())
-            rtty::RTTYXcvr::TransmitCharacter(code);
+        if (m.rttyTransmitting() || m.rttyImmediateTransmit())
+            m.rttyTransmitCharacter(code);
         break;
     case Sender::CW:
-        if (cw::CWXcvr::CWTransmitting() || m.cw().CWModemImmediateTransmitCheck->isChecked()) {
-            cw::CWXcvr::TransmitCharacters(QString(character));
+        if (m.cwTransmitting() || m.cwImmediateTransmit()) {
+            m.cwTransmitCharacters(QString(character));
         } else if (config::cwAutoStart()) {
             if (config::cwKeyboardMode() == config::CWKeyboardMode::Character)
-                cw::CWXcvr::TransmitCharacters(QString(character));
-            else if (cw::CWXcvr::TransmitTrigger(QString(character)))
-                cw::CWXcvr::TransmitCharacters(m.Keyboard->toPlainText() + character);
+                m.cwTransmitCharacters(QString(character));
+            else if (m.cwTransmitTrigger(QString(character)))
+                m.cwTransmitCharacters(m.controls().keyboard->toPlainText() + character);
         }
         break;
     case Sender::None:
@@ -136,18 +130,18 @@ void TransmitClipboard(bool echo)
         return;
     common::Common::DebugLog(QStringLiteral("PSKDisplay.TransmitClipboard: start"));
     t.busy = true;
-    mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-    const bool rttyMode = m.ModeIsRTTY();
+    const ShellLinks &m = shellLinks();
+    const bool rttyMode = m.modeIsRTTY();
     try {
         const QString text =
             platform::fromSingleByte(platform::toSingleByte(QGuiApplication::clipboard()->text()));
         if (!text.isEmpty()) {
             t.proceed = true;
-            QTextEdit &pane = *m.Keyboard;
+            QTextEdit &pane = *m.controls().keyboard;
             if (!echo) {
                 // The pane pasted it already: colour what it pasted.
                 QTextCursor pasted(pane.document());
-                pasted.setPosition(m.transmit.GetPasteStart());
+                pasted.setPosition(m.pasteStart());
                 pasted.setPosition(pane.textCursor().position(), QTextCursor::KeepAnchor);
                 QTextCharFormat format;
                 format.setForeground(config::transmitPaneTextColor());
@@ -172,9 +166,9 @@ void TransmitClipboard(bool echo)
     } catch (...) {
         common::trapErrors(QStringLiteral("PSKDisplay.TransmitClipboard"), [] { throw; });
         if (rttyMode)
-            rtty::RTTYXcvr::AbortTransmit();
+            m.rttyAbortTransmit();
         else
-            psk::PSKXcvr::AbortTransmit();
+            m.pskAbortTransmit();
     }
     t.busy = false;
 }
@@ -187,12 +181,13 @@ void TransmitFile()
         return;
     common::Common::DebugLog(QStringLiteral("PSKDisplay.TransmitFile: start"));
     t.busy = true;
-    mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+    const ShellLinks &m = shellLinks();
+    QTextEdit &keyboard = *m.controls().keyboard;
     const Sender sender = currentSender(m);
     QFile file;
     try {
         const platform::FileDialogAnswer answer = platform::prompts().fileDialog(
-            &m, textFileRequest(false, QStringLiteral("Transmit contents of selected file"),
+            m.controls().window, textFileRequest(false, QStringLiteral("Transmit contents of selected file"),
                                 detail::transmitFileFolder()));
         if (answer.result == 1) {
             detail::transmitFileFolder() = ContainingDirectory(answer.fileName);
@@ -203,25 +198,25 @@ void TransmitFile()
             } else {
                 t.proceed = true;
                 if (sender == Sender::RTTY)
-                    rtty::RTTYXcvr::StartTransmit(QString());
+                    m.rttyStartTransmit();
                 else if (sender == Sender::PSK)
-                    psk::PSKXcvr::StartTransmit();
+                    m.pskStartTransmit();
                 else if (sender == Sender::CW)
-                    cw::CWXcvr::StartTransmit();
+                    m.cwStartTransmit();
                 char byte = 0;
                 while (file.getChar(&byte)) {
                     const quint8 code = quint8(byte);
                     if (code != 0) {
                         if (code == 13 || code == 10)
-                            m.Keyboard->clear();
+                            keyboard.clear();
                         else
-                            appendToTransmitPane(*m.Keyboard, QChar(code));
+                            appendToTransmitPane(keyboard, QChar(code));
                         if (sender == Sender::RTTY)
-                            rtty::RTTYXcvr::TransmitCharacter(code);
+                            m.rttyTransmitCharacter(code);
                         else if (sender == Sender::PSK)
-                            psk::PSKXcvr::TransmitCharacter(code);
+                            m.pskTransmitCharacter(code);
                         else if (sender == Sender::CW)
-                            cw::CWXcvr::TransmitCharacters(QString(QChar(code)));
+                            m.cwTransmitCharacters(QString(QChar(code)));
                     }
                     if (file.atEnd())
                         break;
@@ -234,9 +229,9 @@ void TransmitFile()
         }
     } catch (...) {
         if (sender == Sender::RTTY)
-            rtty::RTTYXcvr::AbortTransmit();
+            m.rttyAbortTransmit();
         else
-            psk::PSKXcvr::AbortTransmit();
+            m.pskAbortTransmit();
         common::trapErrors(QStringLiteral("PSKDisplay.TransmitFile"), [] { throw; });
     }
     t.busy = false;
@@ -246,10 +241,10 @@ void SaveFile(qint16 pane)
 {
     record("SaveFile", {QString::number(pane)});
     common::trapErrors(QStringLiteral("PSKDisplay.SaveFile"), [&] {
-        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-        QTextEdit &source = *m.panes().Display.at(std::size_t(pane));
+        QWidget *window = shellLinks().controls().window;
+        QTextEdit &source = *shellLinks().panes()->Display.at(std::size_t(pane));
         const platform::FileDialogAnswer answer = platform::prompts().fileDialog(
-            &m, textFileRequest(true,
+            window, textFileRequest(true,
                                 QStringLiteral("Save text from receive pane %1 to selected file")
                                     .arg(pane),
                                 detail::saveFileFolder()));

@@ -4,18 +4,16 @@
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/PaneColors.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/Numbers.h"
 #include "tuning/PSKBands.h"
-#include "psk/PSKXcvr.h"
 #include "tuning/PanTrack.h"
 #include "tuning/PictureBox.h"
 #include "tuning/TuningGeometry.h"
 #include "tuning/TuningPanel.h"
-#include "rtty/MMTTYModule.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -34,9 +32,9 @@ qint16 &horizontalZoom()
     return zoom;
 }
 
-mainwindow::MorvaneMain &tuningMain()
+tuning::TuningPanel &tuningPanel()
 {
-    return mainwindow::MorvaneMain::instance();
+    return *shellLinks().tuningPanel();
 }
 
 } // namespace
@@ -50,20 +48,20 @@ void SetHZoom(qint16 zoom)
 {
     record("SetHZoom", {QString::number(zoom)});
     common::trapErrors(QStringLiteral("PSKDisplay.SetHZoom"), [zoom] {
-        mainwindow::MorvaneMain &m = tuningMain();
+        tuning::TuningPanel &t = tuningPanel();
         const qint16 z = zoom == 2 || zoom == 4 ? zoom : qint16(1);
         horizontalZoom() = z;
-        m.tuning().HorizontalZoomDownCmd->setEnabled(z != 1);
-        m.tuning().HorizontalZoomUpCmd->setEnabled(z != 4);
+        t.HorizontalZoomDownCmd->setEnabled(z != 1);
+        t.HorizontalZoomUpCmd->setEnabled(z != 4);
         const QString caption = QString::number(z);
-        if (m.tuning().HorizontalZoom->text() != caption) {
-            m.tuning().HorizontalZoom->setText(caption);
-            m.tuning().HorizontalZoom_Change();
+        if (t.HorizontalZoom->text() != caption) {
+            t.HorizontalZoom->setText(caption);
+            t.HorizontalZoom_Change();
         }
-        if (m.ModeIsPSK())
+        if (shellLinks().modeIsPSK())
             common::Common::SaveSetting(common::DisplaySettings::TuningDisplayHorizontalZoomPSK,
                                         caption);
-        else if (m.ModeIsRTTY())
+        else if (shellLinks().modeIsRTTY())
             common::Common::SaveSetting(common::DisplaySettings::TuningDisplayHorizontalZoomRTTY,
                                         caption);
     });
@@ -73,17 +71,17 @@ void UpdateFreqmarkerDisplay()
 {
     record("UpdateFreqmarkerDisplay");
     common::trapErrors(QStringLiteral("PSKDisplay.UpdateFreqmarkerDisplay"), [] {
-        mainwindow::MorvaneMain &m = tuningMain();
-        const bool shown = m.ModeIsPSK() && (config::monitorEnabled() ||
+        tuning::TuningPanel &t = tuningPanel();
+        const bool shown = shellLinks().modeIsPSK() && (config::monitorEnabled() ||
                                              config::waterfallChannelId() ==
                                                  config::WaterfallChannelId::Markers);
         // Laid out again only when the strip comes or goes in a window on
         // screen: the mode switch asks on every switch and lays the window
         // out itself, and the start-up lays it out once shown.
-        if (shown == !m.tuning().FreqMarkers->isHidden())
+        if (shown == !t.FreqMarkers->isHidden())
             return;
-        m.tuning().FreqMarkers->setVisible(shown);
-        if (m.isVisible())
+        t.FreqMarkers->setVisible(shown);
+        if (shellLinks().controls().window->isVisible())
             ResizeWindow();
     });
 }
@@ -97,7 +95,7 @@ void DrawFrequencyScale()
 {
     record("DrawFrequencyScale");
     common::trapErrors(QStringLiteral("PSKDisplay.DrawFrequencyScale"),
-                           [] { tuningMain().tuning().DrawFrequencyScale(); });
+                           [] { tuningPanel().DrawFrequencyScale(); });
 }
 
 } // namespace display::PSKDisplay

@@ -4,14 +4,12 @@
 #include "common/Combos.h"
 #include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PSKDisplayJournal.h"
 #include "display/ReceivePanes.h"
 #include "display/WordDelimiter.h"
-#include "logging/PSKMinilog.h"
-#include "mainwindow/MorvaneMain.h"
 #include "position/DXGridModule.h"
-#include "qsoinfo/QSOInfoPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QComboBox>
@@ -104,15 +102,15 @@ std::optional<QString> bracketedGrid(const QString &w)
     return std::nullopt;
 }
 
-void takeGrid(mainwindow::MorvaneMain &m, const QString &grid)
+void takeGrid(const ShellControls &m, const QString &grid)
 {
-    m.qsoFields.GridSquare->setText(position::DXGridModule::formatgrid(grid));
+    m.gridSquare->setText(position::DXGridModule::formatgrid(grid));
     suitelinks::PSKDDEClient::ShowGrid(grid);
 }
 
-void altCapture(mainwindow::MorvaneMain &m, const QString &w)
+void altCapture(const ShellControls &m, const QString &w)
 {
-    m.SetAltDisplayFlag(true);
+    shellLinks().setAltDisplayFlag(true);
     if (w.startsWith(QLatin1Char('[')) && w.endsWith(QLatin1Char(']'))) {
         if (const auto grid = bracketedGrid(w))
             takeGrid(m, *grid);
@@ -123,14 +121,14 @@ void altCapture(mainwindow::MorvaneMain &m, const QString &w)
         return;
     }
     QComboBox *list = nullptr;
-    if (!m.qsoFields.LookupState->isHidden())
-        list = m.qsoFields.LookupState;
-    else if (!m.qsoFields.LookupProvince->isHidden())
-        list = m.qsoFields.LookupProvince;
+    if (!m.lookupState->isHidden())
+        list = m.lookupState;
+    else if (!m.lookupProvince->isHidden())
+        list = m.lookupProvince;
     if (list && common::Common::SetCombo(list, w))
-        m.qsoFields.QTH->setText(w.toUpper());
+        m.qth->setText(w.toUpper());
     else
-        m.qsoFields.QTH->setText(w.size() == 2 ? w : Capitalize(w));
+        m.qth->setText(w.size() == 2 ? w : Capitalize(w));
 }
 
 // Digits after the "-" that ended a continent: at most three, padded to three.
@@ -146,7 +144,7 @@ QString iotaNumber(const QString &text, qint32 dashAt)
     return digits.isEmpty() ? digits : digits.rightJustified(3, QLatin1Char('0'));
 }
 
-void contentCapture(mainwindow::MorvaneMain &m, const QString &text, const QString &word,
+void contentCapture(const ShellControls &m, const QString &text, const QString &word,
                     const QString &w, const WordBounds &b, qint32 colour)
 {
     int digits = 0;
@@ -157,14 +155,14 @@ void contentCapture(mainwindow::MorvaneMain &m, const QString &text, const QStri
     }
     if (digits == word.size()) {
         if (ContestMode()) {
-            m.RXSerialNumber->setText(w);
+            m.rxSerialNumber->setText(w);
         } else if (w.size() == 2 || w.size() == 3) {
             if (colour == GetTransmittedTextColor()) {
-                m.qsoFields.RSTsent->setText(w);
+                m.rstSent->setText(w);
             } else {
-                m.qsoFields.RSTreceived->setText(w);
+                m.rstReceived->setText(w);
                 if (config::setupCheck(config::SetupCheck::StartQSORSTRcvd) == 1)
-                    logging::PSKMinilog::ContinueQSO(GetCurrentPane());
+                    shellLinks().continueQSO(GetCurrentPane());
             }
         }
     } else if (digits > 0 && letters > 0) {
@@ -173,22 +171,22 @@ void contentCapture(mainwindow::MorvaneMain &m, const QString &text, const QStri
                 takeGrid(m, *grid);
             return;
         }
-        logging::PSKMinilog::ClearCallsignDependentInfo();
+        shellLinks().clearCallsignDependentInfo();
         suitelinks::PSKDDEClient::SetSpotColor(0);
         suitelinks::PSKDDEClient::SetCallsignFontBold();
-        m.Callsign->setText(w.toUpper());
-        m.qsoInfo().ProcessCallsignEnter(false);
-        m.RestoreFocus();
+        m.callsign->setText(w.toUpper());
+        shellLinks().processCallsignEnter();
+        shellLinks().restoreFocus();
     } else if (letters > 0) {
         const QString number = IsIotaContinent(word) && b.ender == QLatin1Char('-')
                                    ? iotaNumber(text, b.enderAt)
                                    : QString();
         if (!number.isEmpty()) {
-            m.qsoFields.LookupIOTA->setText(word.toUpper() + QLatin1Char('-') + number);
-            common::Common::SetCombo(m.qsoFields.LookupCont, word);
-            m.RestoreFocus();
+            m.lookupIOTA->setText(word.toUpper() + QLatin1Char('-') + number);
+            common::Common::SetCombo(m.lookupCont, word);
+            shellLinks().restoreFocus();
         } else {
-            m.qsoFields.OperatorName->setText(Capitalize(word));
+            m.operatorName->setText(Capitalize(word));
         }
     }
 }
@@ -234,8 +232,8 @@ void SelectClickedWord(qint16 pane, qint32 position, qint32 colour)
     common::trapErrors(QStringLiteral("PSKDisplay.SelectClickedWord"), [&] {
         if (!PaneEnabled(pane))
             return;
-        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-        const QString text = m.panes().Display[std::size_t(pane)]->toPlainText();
+        const ShellControls m = shellLinks().controls();
+        const QString text = shellLinks().panes()->Display[std::size_t(pane)]->toPlainText();
         const std::optional<WordBounds> b =
             wordAt(text, position, [](char16_t c) { return IsWordDelimiter(c); });
         if (!b)
@@ -247,14 +245,14 @@ void SelectClickedWord(qint16 pane, qint32 position, qint32 colour)
             altCapture(m, w);
             break;
         case 2:
-            m.qsoFields.Via->setText(w);
+            m.via->setText(w);
             break;
         case 6:
-            m.SetAltDisplayFlag(true);
+            shellLinks().setAltDisplayFlag(true);
             if (ContestMode()) {
-                m.RXSerialNumber->setText(w);
+                m.rxSerialNumber->setText(w);
             } else {
-                QLineEdit &notes = *m.qsoFields.Notes;
+                QLineEdit &notes = *m.notes;
                 notes.setText(notes.text().isEmpty() ? w : notes.text() + QLatin1Char(' ') + w);
             }
             break;
@@ -273,7 +271,7 @@ void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 colour)
     common::trapErrors(QStringLiteral("PSKDisplay.RTTYShiftClickedWord"), [&] {
         if (!PaneEnabled(pane))
             return;
-        QTextEdit &edit = *mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)];
+        QTextEdit &edit = *shellLinks().panes()->Display[std::size_t(pane)];
         const QString text = edit.toPlainText();
         const std::optional<WordBounds> b =
             wordAt(text, position, [](char16_t c) { return IsRTTYDelimiter(c); });
@@ -315,7 +313,7 @@ void RestoreRTTYShiftedWord(qint16 pane)
         if (!r.byLatestClick || r.pane != pane || !PaneEnabled(pane))
             return;
         r.byLatestClick = false;
-        QTextEdit &edit = *mainwindow::MorvaneMain::instance().panes().Display[std::size_t(pane)];
+        QTextEdit &edit = *shellLinks().panes()->Display[std::size_t(pane)];
         QTextCursor cursor(edit.document());
         for (qint32 k = 0; k < r.length; ++k) {
             cursor.setPosition(r.start + k);

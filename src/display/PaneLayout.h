@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/ErrorTrap.h"
+#include "common/WindowPlacement.h"
+#include "platform/Numbers.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -9,6 +11,17 @@
 #include <optional>
 
 namespace display::PSKDisplay::detail {
+
+// The display keeps lengths in twips; they become pixels rounded half to even.
+inline int toPixels(qint64 twips)
+{
+    return int(platform::roundHalfEven(double(twips) / common::Common::kTwipsPerPixel));
+}
+
+inline qint32 toTwips(int pixels)
+{
+    return pixels * common::Common::kTwipsPerPixel;
+}
 
 inline constexpr int kShareColumns = 5;
 inline constexpr int kSplitterHeight = 4; // pixels

@@ -1,7 +1,6 @@
 #include "display/PaneMouseFilter.h"
 
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/KeyAdapter.h"
 
 #include <QCoreApplication>
@@ -32,14 +31,14 @@ qint16 buttonNumber(Qt::MouseButton button)
 
 } // namespace
 
-PaneMouseFilter::PaneMouseFilter(mainwindow::MorvaneMain &main)
-    : QObject(&main)
-    , m_main(main)
+PaneMouseFilter::PaneMouseFilter(ReceivePanes &panes, QObject *window)
+    : QObject(window)
+    , m_panes(panes)
 {
     for (std::size_t n = 0; n < m_viewports.size(); ++n) {
-        m_viewports[n] = main.panes().Display[n]->viewport();
+        m_viewports[n] = panes.Display[n]->viewport();
         m_viewports[n]->installEventFilter(this);
-        main.panes().PanelID[n]->installEventFilter(this);
+        panes.PanelID[n]->installEventFilter(this);
     }
 }
 
@@ -59,7 +58,7 @@ bool PaneMouseFilter::eventFilter(QObject *watched, QEvent *event)
         const std::size_t n = std::size_t(i);
         if (watched == m_viewports[n])
             return paneEvent(i, *m_viewports[n], event);
-        if (watched == m_main.panes().PanelID[n])
+        if (watched == m_panes.PanelID[n])
             return idBoxEvent(i, event);
     }
     return false;
@@ -75,19 +74,19 @@ PaneMouseFilter::Press PaneMouseFilter::pressOf(const QMouseEvent &mouse, QWidge
 bool PaneMouseFilter::paneEvent(qint16 i, QWidget &viewport, QEvent *event)
 {
     const std::size_t n = std::size_t(i);
-    QTextEdit &pane = *m_main.panes().Display[n];
+    QTextEdit &pane = *m_panes.Display[n];
     switch (event->type()) {
     case QEvent::ContextMenu:
         return true;
     case QEvent::MouseButtonPress: {
         const Press p = pressOf(static_cast<QMouseEvent &>(*event), viewport, pane);
         m_clickingPane[n] = p.button;
-        m_main.panes().Display_MouseDown(i, p.button, p.shift, p.at.x(), p.at.y());
+        m_panes.Display_MouseDown(i, p.button, p.shift, p.at.x(), p.at.y());
         return p.button != kLeftButton; // the left button also selects
     }
     case QEvent::MouseButtonDblClick:
         m_clickingPane[n] = 0;
-        m_main.panes().Display_DblClick(i);
+        m_panes.Display_DblClick(i);
         // The pane selects the word under a left double click.
         return buttonNumber(static_cast<QMouseEvent &>(*event).button()) != kLeftButton;
     case QEvent::MouseButtonRelease: {
@@ -104,9 +103,9 @@ bool PaneMouseFilter::paneEvent(qint16 i, QWidget &viewport, QEvent *event)
         const bool clicks =
             p.button == m_clickingPane[n] && (p.button == kLeftButton || p.button == kMiddleButton);
         m_clickingPane[n] = 0;
-        m_main.panes().Display_MouseUp(i, p.button, p.shift, p.at.x(), p.at.y());
+        m_panes.Display_MouseUp(i, p.button, p.shift, p.at.x(), p.at.y());
         if (clicks)
-            m_main.panes().Display_Click(i);
+            m_panes.Display_Click(i);
         return true;
     }
     default:
@@ -117,12 +116,12 @@ bool PaneMouseFilter::paneEvent(qint16 i, QWidget &viewport, QEvent *event)
 bool PaneMouseFilter::idBoxEvent(qint16 i, QEvent *event)
 {
     const std::size_t n = std::size_t(i);
-    QLabel &box = *m_main.panes().PanelID[n];
+    QLabel &box = *m_panes.PanelID[n];
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const Press p = pressOf(static_cast<QMouseEvent &>(*event), box, box);
         m_clickingIdBox[n] = p.button;
-        m_main.panes().PanelID_MouseDown(i, p.button, p.shift, p.at.x(), p.at.y());
+        m_panes.PanelID_MouseDown(i, p.button, p.shift, p.at.x(), p.at.y());
         return true;
     }
     case QEvent::MouseButtonDblClick:
@@ -134,7 +133,7 @@ bool PaneMouseFilter::idBoxEvent(qint16 i, QEvent *event)
         const bool clicks = button == kLeftButton && m_clickingIdBox[n] == kLeftButton;
         m_clickingIdBox[n] = 0;
         if (clicks)
-            m_main.panes().PanelID_Click(i);
+            m_panes.PanelID_Click(i);
         return true;
     }
     default:

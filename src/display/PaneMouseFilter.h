@@ -9,11 +9,9 @@
 class QMouseEvent;
 class QWidget;
 
-namespace mainwindow {
-class MorvaneMain;
-}
-
 namespace display {
+
+class ReceivePanes;
 
 // Gives the receive panes' and ID boxes' handlers the order they rely on: a
 // press; its release, then a click for the buttons that click; a double
@@ -23,8 +21,8 @@ namespace display {
 class PaneMouseFilter : public QObject
 {
 public:
-    // Watches the main window's panes and ID boxes; owned by the window.
-    explicit PaneMouseFilter(mainwindow::MorvaneMain &main);
+    // Watches the panes and their ID boxes; owned by the window they are on.
+    PaneMouseFilter(ReceivePanes &panes, QObject *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,7 +38,7 @@ private:
     bool paneEvent(qint16 pane, QWidget &viewport, QEvent *event);
     bool idBoxEvent(qint16 pane, QEvent *event);
 
-    mainwindow::MorvaneMain &m_main;
+    ReceivePanes &m_panes;
     std::array<QWidget *, common::kReceivePaneCount> m_viewports{};
     // The button whose press a release completes into a click; 0 none.
     std::array<qint16, common::kReceivePaneCount> m_clickingPane{};

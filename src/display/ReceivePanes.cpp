@@ -4,24 +4,14 @@
 // ReceivePanesMouse.cpp.
 #include "display/ReceivePanes.h"
 
-#include "rtty/MMTTYModule.h"
-
 #include "common/Combos.h"
 #include "common/Common.h"
 #include "common/CommonShell.h"
 #include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
-#include "cw/CWXcvr.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
-#include "logging/PSKMinilog.h"
-#include "mainwindow/MorvaneMain.h"
-#include "rtty/RttyPanel.h"
-#include "platform/CallJournal.h"
-#include "psk/PSKXcvr.h"
-#include "rtty/MMTTYModule.h"
-#include "psk/PskPanel.h"
-#include "qsoinfo/QSOInfoLayout.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,16 +20,6 @@
 #include <utility>
 
 namespace display {
-
-namespace {
-
-void recordMain(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("MorvaneMain.") + QLatin1String(procedure),
-                                  arguments);
-}
-
-} // namespace
 
 bool *ReceivePanes::lockOf(qint16 pane, PaneOwner owner)
 {
@@ -102,11 +82,12 @@ void ReceivePanes::releaseAll(PaneOwner owner)
 // PSK's and RTTY's locks are per pane, CW's one whatever the pane; Phone has none.
 bool ReceivePanes::modeOwner(PaneOwner &owner) const
 {
-    if (m_main.ModeIsPSK())
+    const ShellLinks &shell = shellLinks();
+    if (shell.modeIsPSK())
         owner = PaneOwner::Psk;
-    else if (m_main.ModeIsRTTY())
+    else if (shell.modeIsRTTY())
         owner = PaneOwner::Rtty;
-    else if (m_main.modes.isMode(common::OperatingMode::CW))
+    else if (shell.isMode(common::OperatingMode::CW))
         owner = PaneOwner::Cw;
     else
         return false;
@@ -115,7 +96,6 @@ bool ReceivePanes::modeOwner(PaneOwner &owner) const
 
 void ReceivePanes::LockPane(qint16 pane)
 {
-    recordMain("LockPane", {QString::number(pane)});
     common::trapErrors(QStringLiteral("MorvaneMain.LockPane"), [&] {
         PaneOwner owner{};
         if (modeOwner(owner))
@@ -127,24 +107,18 @@ void ReceivePanes::LockPane(qint16 pane)
 // at the next character received, which on a quiet channel may never come.
 void ReceivePanes::UnlockPane(qint16 pane)
 {
-    recordMain("UnlockPane", {QString::number(pane)});
     common::trapErrors(QStringLiteral("MorvaneMain.UnlockPane"), [&] {
         PaneOwner owner{};
         if (!modeOwner(owner) || !lockOf(pane, owner))
             return;
         release(pane, owner);
         if (owner == PaneOwner::Psk) {
-            constexpr qint16 kEchoTimer = 3;
-            constexpr qint32 kEchoChannel = -1;
-            QTimer &timer = m_main.psk().CharTimer[std::size_t(pane)];
-            if (psk::PSKXcvr::HoldsNewChar(pane == kEchoTimer ? kEchoChannel : pane) &&
-                !timer.isActive())
-                timer.start();
+            shellLinks().startPskDrain(pane);
         } else if (owner == PaneOwner::Rtty) {
             // The engine's and the decoder's characters wait in their rings.
-            m_main.rtty().StartDrainIfHolding(pane);
+            shellLinks().startRttyDrain(pane);
         } else if (config::cwDisplayTransmittedCharacters() == config::CheckValue::Ticked) {
-            cw::CWXcvr::Dequeue();
+            shellLinks().cwDequeue();
         }
     });
 }
@@ -159,7 +133,7 @@ void ReceivePanes::popClear_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.popClear_Click"), [this] {
         PSKDisplay::Clear(RightMousePane);
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -168,7 +142,7 @@ void ReceivePanes::popClearAll_Click()
     common::trapErrors(QStringLiteral("MorvaneMain.popClearAll_Click"), [this] {
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane)
             PSKDisplay::Clear(pane);
-        m_main.transmit.popXclear_Click();
+        shellLinks().clearTransmitPane();
     });
 }
 
@@ -176,7 +150,7 @@ void ReceivePanes::popEqualize_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.popEqualize_Click"), [this] {
         PSKDisplay::EqualizeAllPaneSplits();
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -184,7 +158,7 @@ void ReceivePanes::popSave_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.popSave_Click"), [this] {
         PSKDisplay::SaveFile(RightMousePane);
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -195,7 +169,7 @@ void ReceivePanes::popArchive_Click()
         common::Common::RunShellExecute(QStringLiteral("Open"),
                                         PSKDisplay::ArchiveFilename(RightMousePane),
                                         QString(), QString(), 1);
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -215,7 +189,7 @@ void ReceivePanes::BlinkTimer_Timer()
     common::trapErrors(QStringLiteral("MorvaneMain.BlinkTimer_Timer"), [this] {
         // The fields' rows first: a row switched on lays the window out
         // again, which numbers the ID boxes anew.
-        const bool initialized = m_main.GetMorvaneInitialized();
+        const bool initialized = shellLinks().morvaneInitialized();
         if (initialized)
             blinkFieldsInError();
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
@@ -239,24 +213,25 @@ void ReceivePanes::blinkFieldsInError()
     constexpr qint16 kNotesRow = 4;
     constexpr qint32 kRed = 255;
     constexpr qint32 kBlack = 0;
-    const auto &rowEnable = qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable;
+    const ShellLinks &shell = shellLinks();
+    const std::vector<QLabel *> labels = shell.controls().fieldLabels;
     for (qint16 field = 0; field < kQSOLabels; ++field) {
-        QLabel *label = m_main.qsoFields.qsolabel[std::size_t(field)];
-        const qint16 row = qsoinfo::QSOInfoLayout::QSOInfoRow(field);
-        if (logging::PSKMinilog::LogFieldError(field)) {
+        QLabel *label = labels[std::size_t(field)];
+        const qint16 row = shell.qsoInfoRowOf(field);
+        if (shell.logFieldError(field)) {
             if (row >= 0)
-                rowEnable[std::size_t(row)]->setChecked(true);
+                shell.showQSOInfoRow(row, true);
             display::setTextColor(label, kRed);
             label->setVisible(BlinkOn);
             continue;
         }
         display::setTextColor(label, kBlack);
-        const bool notesRowOn = rowEnable[kNotesRow]->isChecked();
+        const bool notesRowOn = shell.qsoInfoRowShown(kNotesRow);
         if (field == kNotesLabel)
             label->setVisible(notesRowOn && PSKDisplay::GetNotesVisible());
         else if (field == kQSLMsgLabel)
             label->setVisible(notesRowOn && !PSKDisplay::GetNotesVisible());
-        else if (row >= 0 && rowEnable[std::size_t(row)]->isChecked())
+        else if (row >= 0 && shell.qsoInfoRowShown(row))
             label->setVisible(true);
     }
 }
@@ -265,7 +240,7 @@ void ReceivePanes::blinkFieldsInError()
 void ReceivePanes::DoSingleControlClick()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.DoSingleControlClick"), [this] {
-        common::Common::SetCombo(m_main.psk().QSOPaneCombo, QString::number(psk::PSKXcvr::ActiveChannel()));
+        shellLinks().showActiveChannelInPaneCombo();
     });
 }
 

@@ -30,7 +30,9 @@ enum class PaneOwner : quint8 { Psk, Rtty, Cw };
 class ReceivePanes
 {
 public:
-    explicit ReceivePanes(mainwindow::MorvaneMain &main);
+    // Built by the main window; what the panes ask of it goes through the
+    // display's shell links.
+    explicit ReceivePanes(mainwindow::MorvaneMain &window);
     ~ReceivePanes();
     ReceivePanes(const ReceivePanes &) = delete;
     ReceivePanes &operator=(const ReceivePanes &) = delete;
@@ -135,8 +137,6 @@ private:
     // writers one each.
     std::array<LineFolder, common::kReceivePaneCount> m_pskFolders;
     std::array<LineFolder, kPaneWriterCount> m_folders;
-
-    mainwindow::MorvaneMain &m_main;
 };
 
 } // namespace display

@@ -3,7 +3,6 @@
 #include "common/SharedTypes.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
 
 namespace display {
 

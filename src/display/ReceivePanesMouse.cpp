@@ -8,20 +8,16 @@
 #include "common/CommonShell.h"
 #include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
+#include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
+#include "display/PaneLayout.h"
 #include "display/PaneMouseFilter.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/Twips.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Services.h"
 #include "platform/Sleeper.h"
 #include "position/DXGridModule.h"
-#include "psk/PSKXcvr.h"
-#include "psk/PskPanel.h"
-#include "qsoinfo/Dispatcher.h"
-#include "rtty/RTTYXcvr.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
@@ -87,19 +83,20 @@ void ReceivePanes::createControls()
 {
     for (QTextEdit *pane : Display)
         pane->setContextMenuPolicy(Qt::PreventContextMenu);
-    new PaneMouseFilter(m_main);
+    new PaneMouseFilter(*this, shellLinks().controls().window);
 }
 
 void ReceivePanes::connectSignals()
 {
-    mainwindow::TransmitPane &transmit = m_main.transmit;
-    QObject::connect(transmit.popClear, &QAction::triggered, &m_main, [this] { popClear_Click(); });
-    QObject::connect(transmit.popSave, &QAction::triggered, &m_main, [this] { popSave_Click(); });
-    QObject::connect(transmit.popArchive, &QAction::triggered, &m_main,
+    const ShellControls transmit = shellLinks().controls();
+    QWidget *window = transmit.window;
+    QObject::connect(transmit.popClear, &QAction::triggered, window, [this] { popClear_Click(); });
+    QObject::connect(transmit.popSave, &QAction::triggered, window, [this] { popSave_Click(); });
+    QObject::connect(transmit.popArchive, &QAction::triggered, window,
                      [this] { popArchive_Click(); });
-    QObject::connect(&SingleControlClickTimer, &QTimer::timeout, &m_main,
+    QObject::connect(&SingleControlClickTimer, &QTimer::timeout, window,
                      [this] { SingleControlClickTimer_Timer(); });
-    QObject::connect(&AutoArchiveTimestampTimer, &QTimer::timeout, &m_main,
+    QObject::connect(&AutoArchiveTimestampTimer, &QTimer::timeout, window,
                      [this] { AutoArchiveTimestampTimer_Timer(); });
 }
 
@@ -107,7 +104,8 @@ void ReceivePanes::Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, 
 {
     common::trapErrors(QStringLiteral("MorvaneMain.Display_MouseDown"), [&] {
         const std::size_t i = paneIndex(Index);
-        if (m_main.isMinimized())
+        const ShellControls main = shellLinks().controls();
+        if (main.window->isMinimized())
             return;
         PSKDisplay::SetAsyncLookup(true);
         PaneWasSuspended = PSKDisplay::PaneSuspended(Index);
@@ -125,7 +123,7 @@ void ReceivePanes::Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, 
             RightMousePane = Index;
             QTextEdit &pane = *Display[i];
             if (pane.textCursor().hasSelection()) {
-                qsoinfo::Dispatcher &copy = qsoinfo::Dispatcher::instance();
+                QWidget &copy = *shellLinks().copyWindow();
                 copy.show();
                 copy.setWindowTitle(QStringLiteral("Morvane: copy \"") +
                                     selectedText(pane).trimmed() + QStringLiteral("\" to ..."));
@@ -134,26 +132,27 @@ void ReceivePanes::Display_MouseDown(qint16 Index, qint16 Button, qint16 Shift, 
                 // window's top and its frame height would also count the frame's
                 // lower edge.
                 const QPoint pressed = pane.mapToGlobal(QPoint(X, Y));
-                const qint32 top = mainwindow::toTwips(pressed.y()) + mainwindow::toTwips(QFontMetrics(m_main.font()).height());
-                const qint32 left = mainwindow::toTwips(pressed.x()) + kCopyWindowOffsetTwips;
-                copy.move(mainwindow::toPixels(left), mainwindow::toPixels(top));
+                using PSKDisplay::detail::toPixels;
+                using PSKDisplay::detail::toTwips;
+                const qint32 top = toTwips(pressed.y()) + toTwips(QFontMetrics(main.window->font()).height());
+                const qint32 left = toTwips(pressed.x()) + kCopyWindowOffsetTwips;
+                copy.move(toPixels(left), toPixels(top));
                 copy.raise();
                 copy.activateWindow();
                 common::Common::MakeTopMostZOrder(&copy);
             } else {
                 const QString n = QString::number(Index);
-                for (QAction *item : {m_main.transmit.popClear, m_main.transmit.popSave, m_main.transmit.popArchive})
+                for (QAction *item : {main.popClear, main.popSave, main.popArchive})
                     item->setVisible(true);
-                for (QAction *item : {m_main.transmit.popPaste, m_main.transmit.popTransmit, m_main.transmit.popSep4,
-                                      m_main.transmit.popXclear})
+                for (QAction *item : {main.popPaste, main.popTransmit, main.popSep4, main.popXclear})
                     item->setVisible(false);
-                m_main.transmit.popClear->setText(QStringLiteral("Clear receive pane ") + n);
-                m_main.transmit.popSave->setText(QStringLiteral("Save receive pane ") + n +
-                                          QStringLiteral(" to file"));
-                m_main.transmit.popArchive->setText(QStringLiteral("View pane ") + n +
-                                             QStringLiteral("'s archive"));
+                main.popClear->setText(QStringLiteral("Clear receive pane ") + n);
+                main.popSave->setText(QStringLiteral("Save receive pane ") + n +
+                                      QStringLiteral(" to file"));
+                main.popArchive->setText(QStringLiteral("View pane ") + n +
+                                         QStringLiteral("'s archive"));
                 // Never exec(): the menu's commands arrive through the event loop.
-                m_main.transmit.popPane->popup(pane.mapToGlobal(QPoint(X, Y)));
+                main.paneMenu->popup(pane.mapToGlobal(QPoint(X, Y)));
             }
             PaneMenuShown = true;
         }
@@ -169,6 +168,7 @@ void ReceivePanes::Display_Click(qint16 Index)
             return;
         PSKDisplay::SetAsyncLookup(true);
         suitelinks::PSKDDEClient::TrackMorvaneFreq();
+        const ShellLinks &shell = shellLinks();
         QTextEdit &pane = *Display[i];
         const auto resume = [&] {
             UnlockPane(Index);
@@ -178,14 +178,14 @@ void ReceivePanes::Display_Click(qint16 Index)
         if (!pane.textCursor().hasSelection()) {
             ClickPosition[i] = pane.textCursor().position();
             ClickColor[i] = colourAfter(pane, ClickPosition[i]);
-            if (m_main.ModeIsPSK()) {
-                psk::PSKXcvr::SelectActiveChannel(Index, false);
-                if (CtrlClick && m_main.psk().TXFreqLock->isChecked())
+            if (shell.modeIsPSK()) {
+                shell.selectPskChannel(Index, false);
+                if (CtrlClick && shell.pskNetLocked())
                     SingleControlClickTimer.start();
                 resume();
-            } else if (m_main.ModeIsRTTY()) {
-                if (Index != rtty::RTTYXcvr::GetActiveChannel())
-                    rtty::RTTYXcvr::SelectActiveChannel(Index);
+            } else if (shell.modeIsRTTY()) {
+                if (Index != shell.rttyActiveChannel())
+                    shell.selectRttyChannel(Index);
                 if (CtrlClick) {
                     PSKDisplay::RTTYShiftClickedWord(Index, ClickPosition[i], ClickColor[i]);
                     // A pane held before the press stays held.
@@ -194,8 +194,8 @@ void ReceivePanes::Display_Click(qint16 Index)
                 } else {
                     resume();
                 }
-            } else if (m_main.modes.isMode(common::OperatingMode::CW)) {
-                psk::PSKXcvr::SelectActiveChannel(Index, false);
+            } else if (shell.isMode(common::OperatingMode::CW)) {
+                shell.selectPskChannel(Index, false);
                 resume();
             } else {
                 // Phone holds no text back, but a held pane would go on blinking.
@@ -207,21 +207,21 @@ void ReceivePanes::Display_Click(qint16 Index)
             const QString deslashed = PSKDisplay::DeSlash(trimmed);
             if (AltClick) {
                 if (PSKDisplay::IsGridSquare(deslashed)) {
-                    m_main.qsoFields.GridSquare->setText(position::DXGridModule::formatgrid(deslashed));
+                    shell.controls().gridSquare->setText(position::DXGridModule::formatgrid(deslashed));
                     suitelinks::PSKDDEClient::ShowGrid(deslashed);
                 } else if (common::Common::IsURL(trimmed)) {
                     // Received text: only a web address opens, never a program.
                     common::Common::Browse(trimmed);
                 } else {
-                    m_main.qsoFields.QTH->setText(PSKDisplay::Capitalize(trimmed));
+                    shell.controls().qth->setText(PSKDisplay::Capitalize(trimmed));
                 }
                 clearSelection(pane);
                 resume();
             } else if (CtrlAltClick) {
                 if (config::contestMode()) {
-                    m_main.RXSerialNumber->setText(deslashed);
+                    shell.controls().rxSerialNumber->setText(deslashed);
                 } else {
-                    QLineEdit &notes = *m_main.qsoFields.Notes;
+                    QLineEdit &notes = *shell.controls().notes;
                     notes.setText(notes.text().isEmpty()
                                       ? deslashed
                                       : notes.text() + QLatin1Char(' ') + deslashed);
@@ -236,8 +236,8 @@ void ReceivePanes::Display_Click(qint16 Index)
                 clipboard.setText(selected);
             }
         }
-        m_main.transmit.KeyDownTimer.stop();
-        m_main.RestoreFocus();
+        shell.stopKeyDownTimer();
+        shell.restoreFocus();
     });
     PSKDisplay::SetAsyncLookup(false);
 }
@@ -250,11 +250,12 @@ void ReceivePanes::Display_DblClick(qint16 Index)
         if (PaneMenuShown)
             return;
         SingleControlClickTimer.stop();
-        if (m_main.ModeIsRTTY() && CtrlClick)
+        const ShellLinks &shell = shellLinks();
+        if (shell.modeIsRTTY() && CtrlClick)
             PSKDisplay::RestoreRTTYShiftedWord(Index);
         PSKDisplay::SelectClickedWord(Index, ClickPosition[i], ClickColor[i]);
-        m_main.transmit.KeyDownTimer.stop();
-        m_main.RestoreFocus();
+        shell.stopKeyDownTimer();
+        shell.restoreFocus();
     });
 }
 
@@ -283,7 +284,7 @@ void ReceivePanes::PanelID_Click(qint16 Index)
         common::Common::DebugLog(QStringLiteral("MorvaneMain.PanelID_Click, Index = ") +
                                  QString::number(Index));
         if (PanelIDShift != 0) {
-            if (m_main.ModeIsPSK()) {
+            if (shellLinks().modeIsPSK()) {
                 if (PSKDisplay::GetMaxPane() == -1) {
                     PSKDisplay::SetMaxPane(Index);
                     PSKDisplay::SavePSKPaneSplits();

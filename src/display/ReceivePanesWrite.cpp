@@ -34,8 +34,7 @@ LineFolder::Rule ruleOf(PaneWriter writer)
 
 } // namespace
 
-ReceivePanes::ReceivePanes(mainwindow::MorvaneMain &main)
-    : m_main(main)
+ReceivePanes::ReceivePanes(mainwindow::MorvaneMain &)
 {
     AutoArchiveTimestampTimer.setObjectName(QStringLiteral("AutoArchiveTimestampTimer"));
     AutoArchiveTimestampTimer.setInterval(60000);

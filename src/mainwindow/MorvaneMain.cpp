@@ -10,6 +10,7 @@
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "logging/LoggingPanel.h"
+#include "mainwindow/LinkDisplay.h"
 #include "macros/MacroPanel.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
@@ -113,6 +114,7 @@ MorvaneMain::MorvaneMain()
     linkPskAndRtty();
     linkCw(*this);
     linkPhone(*this);
+    linkDisplay(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);

@@ -2,6 +2,7 @@
 #include "rtty/FakeEngineProgram.h"
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
+#include "display/ReceivePanes.h"
 #include "logging/OutgoingSpot.h"
 #include "macros/MacroPanel.h"
 #include "phone/PhoneXcvr.h"
@@ -335,6 +336,16 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
             if (Entries().filter("PSKDisplay.SetPaneSuspended").size() == 1)
                 namedAtFirstPane = lookup.executes().contains(named);
         });
+        // The held panes are released with their suspension, before the
+        // variant changes.
+        using display::PaneOwner;
+        main.panes().tryHold(0, PaneOwner::Psk);
+        main.panes().tryHold(2, PaneOwner::Psk);
+        bool heldAtVariant = true;
+        platform::CallJournal::SetAction("PSKSpec.SetPsk", [&] {
+            heldAtVariant =
+                main.panes().held(0, PaneOwner::Psk) || main.panes().held(2, PaneOwner::Psk);
+        });
         // The transmit panel is captioned for the variant between the receive
         // modulation and the channel selection.
         QString captionAtModulation;
@@ -357,13 +368,14 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
         EXPECT_FALSE(journaled(kPskStarted));
         EXPECT_TRUE(inOrder(Entries(),
                             {"CWXcvr.UpdateCWAutoStartStop",
-                             "PSKDisplay.SetPaneSuspended(0, False)", "MorvaneMain.UnlockPane(0)",
-                             "PSKDisplay.SetPaneSuspended(2, False)", "MorvaneMain.UnlockPane(2)",
+                             "PSKDisplay.SetPaneSuspended(0, False)",
+                             "PSKDisplay.SetPaneSuspended(2, False)",
                              "PSKSpec.SetPsk(1)", "PSKXcvr.SetReceiveModulation",
                              "PSKXcvr.SelectActiveChannel(0, False)",
                              "PSKDisplay.UpdateFreqmarkerDisplay",
                              "PSKDisplay.UpdateDisplayToolTips(2)"}))
             << Entries().join('\n').toStdString();
+        EXPECT_FALSE(heldAtVariant);
         ASSERT_GE(logAtTooltips, 0);
         EXPECT_TRUE(logTexts().mid(logAtTooltips).contains("MorvaneMain.GetSpotInfo"));
         EXPECT_GT(focusRestores(), restoresAtSpot);

@@ -149,16 +149,19 @@ TEST_F(TimersTest, ClockTickShowsTheTimeAndAgesMonitorChannelsWhenEnabled)
 {
     MorvaneMain &main = start();
     clock.now = {2025, 3, 5, 9, 5, 3, 0};
+    const QString shown = QStringLiteral(" @ 2025-03-05  09:05 Z");
+    main.setWindowTitle(QString());
     platform::CallJournal::Clear();
     main.clock.ClockTimer_Timer();
-    EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateCaption(2025-03-05 09:05:03)",
-                                      "PSKDisplay.UpdateQSOInfoCaption"}));
+    EXPECT_TRUE(main.windowTitle().contains(shown)) << main.windowTitle().toStdString();
+    EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateQSOInfoCaption"}));
 
     config::setMonitorEnabled(true);
+    main.setWindowTitle(QString());
     platform::CallJournal::Clear();
     main.clock.ClockTimer_Timer();
-    EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateCaption(2025-03-05 09:05:03)",
-                                      "PSKDisplay.UpdateQSOInfoCaption",
+    EXPECT_TRUE(main.windowTitle().contains(shown)) << main.windowTitle().toStdString();
+    EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateQSOInfoCaption",
                                       "PSKXcvr.ScanMonitorChannels"}));
 }
 
