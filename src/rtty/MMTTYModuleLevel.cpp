@@ -3,7 +3,6 @@
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "tuning/PictureBox.h"
 #include "rtty/MMTTYModule.h"
@@ -11,6 +10,7 @@
 #include "rtty/MMTTYSharedBlock.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyTones.h"
+#include "rtty/RttyShellLinks.h"
 
 #include <QLabel>
 
@@ -37,8 +37,8 @@ QString levelProcedure(const char *name)
 
 tuning::PictureBox *levelBar()
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main ? main->rtty().MMTTYSignalStrengthControl : nullptr;
+    RttyPanel *panel = shellLinks().panel();
+    return panel ? panel->MMTTYSignalStrengthControl : nullptr;
 }
 
 const QColor kRed(255, 0, 0);
@@ -123,8 +123,8 @@ void UpdateSquelchThreshold()
 {
     common::trapErrors(levelProcedure("UpdateSquelchThreshold"), [] {
         const qint16 threshold = level().rcvSquelchThreshold;
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->rtty().MMTTYSquelchThresholdDisplay->setText(QString::number(threshold / 10));
+        if (RttyPanel *panel = shellLinks().panel())
+            panel->MMTTYSquelchThresholdDisplay->setText(QString::number(threshold / 10));
         MMTTYMsgHandler::SetReceiveSquelch(threshold);
         DisplayRcvSquelchThreshold();
         SaveRcvSquelchThresholdSetting();

@@ -5,7 +5,6 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -16,6 +15,7 @@
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyTones.h"
+#include "rtty/RttyShellLinks.h"
 #include "rttyengine/EngineProtocol.h"
 
 #include <array>
@@ -98,8 +98,8 @@ qint16 shiftFromBox()
 // The clicked tone: the position in the display's units, its zoom and pan.
 float clickedTone(float x)
 {
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    const double pan = main ? main->tuning().clickPanHz() : 0.0;
+    const tuning::TuningPanel *panel = shellLinks().tuningPanel();
+    const double pan = panel ? panel->clickPanHz() : 0.0;
     return float(tuning::clickFrequencyHz(
         x, display::PSKDisplay::GetHZoom(), !MMTTYModule::GetUSB(), pan, tuning::kHzPerBin));
 }

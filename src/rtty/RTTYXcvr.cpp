@@ -4,14 +4,12 @@
 #include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "macros/MacroPanel.h"
-#include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
@@ -152,11 +150,11 @@ void Initialize()
         MMTTYModule::Initialize();
         SorrelinModule::Initialize();
         s.Initializing = false;
-        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
-            m->rtty().RTTYStartCmd->setEnabled(true);
-            m->rtty().RTTYIdCmd->setEnabled(false);
-            m->rtty().RTTYStopCmd->setEnabled(false);
-            m->rtty().RTTYAbortCmd->setEnabled(false);
+        if (RttyPanel *panel = shellLinks().panel()) {
+            panel->RTTYStartCmd->setEnabled(true);
+            panel->RTTYIdCmd->setEnabled(false);
+            panel->RTTYStopCmd->setEnabled(false);
+            panel->RTTYAbortCmd->setEnabled(false);
         }
         s.LastSubmodeMessage.clear();
         InitializeRTTYXmitPaneCombo();
@@ -174,15 +172,14 @@ void Enable()
         display::PSKDisplay::UpdatePanelID(MMTTYModule::GetReceivePane());
         display::PSKDisplay::UpdatePanelID(RTTYModemModule::GetReceivePane());
         RTTYModemModule::Enable();
-        MMTTYModule::Enable(mainwindow::MorvaneMain::loaded());
+        MMTTYModule::Enable(shellLinks().window());
         config::UpdatePTTPortFrameCaption();
         UpdateChannelSelection(false);
         UpdateReceiveFrequency();
         suitelinks::PSKDDEClient::TrackMorvaneFreq();
-        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
-            m->SetStartEnabled(true);
-            if (macros::MorvaneMacros::instance().RTTYStartupMacroCheck->isChecked())
-                m->macros().ExecuteMacro(macros::MorvaneMacros::RTTYMacro(), 1);
+        if (shellLinks().panel()) {
+            shellLinks().setStartEnabled(true);
+            shellLinks().runStartupMacro();
         }
         debug(name("Enable: complete"));
     });
@@ -196,7 +193,7 @@ void Disable()
         state().StopPending = false;
         SetRTTYControlVisibility(false);
         RTTYModemModule::Disable();
-        MMTTYModule::Disable(mainwindow::MorvaneMain::loaded());
+        MMTTYModule::Disable(shellLinks().window());
         debug(name("Disable: complete"));
     });
 }
@@ -208,15 +205,15 @@ void ShutDown()
         state().ShuttingDown = true;
         SetRTTYControlVisibility(false);
         RTTYModemModule::Disable();
-        MMTTYModule::StartShutdown(mainwindow::MorvaneMain::loaded());
+        MMTTYModule::StartShutdown(shellLinks().window());
     });
 }
 
 void SetRTTYControlVisibility(bool visible)
 {
-    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
-        m->rtty().RTTYReceiveFrame->setVisible(visible);
-        m->rtty().RTTYTransmitFrame->setVisible(visible);
+    if (RttyPanel *panel = shellLinks().panel()) {
+        panel->RTTYReceiveFrame->setVisible(visible);
+        panel->RTTYTransmitFrame->setVisible(visible);
     }
 }
 
@@ -240,8 +237,8 @@ void StartTransmit(const QString &text)
         s.StopPending = false;
         // The selector names the source, and moves the active channel to it
         // with everything a channel selection brings.
-        const mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-        const QComboBox *selector = m ? m->rtty().RTTYXmitPaneCombo : nullptr;
+        const RttyPanel *panel = shellLinks().panel();
+        const QComboBox *selector = panel ? panel->RTTYXmitPaneCombo : nullptr;
         const QString choice =
             selector && !selector->isHidden() ? selector->currentText() : QString();
         if (choice == QLatin1String("S")) {
@@ -285,8 +282,7 @@ void AbortTransmit()
             modem().AbortTransmit();
         if (s.ActiveChannel == 0)
             engine().AbortTransmit();
-        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
-            m->macros().TerminateRepeatMacro();
+        shellLinks().terminateRepeatMacro();
     });
 }
 
@@ -298,8 +294,7 @@ void ClearKeyboardOnTXStop()
         if (!s.StopPending)
             return;
         s.StopPending = false;
-        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
-            m->Keyboard->clear();
+        shellLinks().clearTransmitPane();
     });
 }
 

@@ -8,13 +8,11 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-
-namespace mainwindow {
-class MorvaneMain;
-}
+class QWidget;
 
 namespace tuning {
 class PictureBox;
+class TuningPanel;
 }
 
 namespace rtty {
@@ -26,7 +24,9 @@ namespace rtty {
 class RttyPanel
 {
 public:
-    explicit RttyPanel(mainwindow::MorvaneMain &main);
+    // The main window, which holds the controls, and its tuning display,
+    // which holds the scope and the Notch box.
+    RttyPanel(QWidget &main, tuning::TuningPanel &tuning);
 
     // Made after the tuning display's Notch box, which this panel takes into
     // its frames.
@@ -148,7 +148,8 @@ public:
     void RTTYXmitPaneCombo_Click();
 
 private:
-    mainwindow::MorvaneMain &m_main;
+    QWidget &m_main;
+    tuning::TuningPanel &m_tuning;
 };
 
 } // namespace rtty

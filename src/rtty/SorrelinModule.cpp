@@ -4,8 +4,8 @@
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
-#include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -211,8 +211,8 @@ void Initialize()
         link().ring.clear();
         if (display::ReceivePanes *panes = display::ReceivePanes::current())
             panes->resetLines(display::PaneWriter::Decoder);
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->rtty().SorrelinCharTimer.stop();
+        if (RttyPanel *panel = shellLinks().panel())
+            panel->SorrelinCharTimer.stop();
         Sorrelin::instance();
         PopulateSorrelinSelector();
         QComboBox *list = config::rttyList(config::RttyList::Sorrelin);
@@ -241,8 +241,7 @@ void SaveSorrelinEnabled()
 {
     common::trapErrors(procedure("SaveSorrelinEnabled"), [] {
         link().skipped = false; // a click tries the decoder again
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main && main->ModeIsRTTY())
+        if (shellLinks().modeIsRtty())
             StartSorrelin();
         save(RTTYTabKeys::SorrelinEnabled,
              config::rttyCheck(config::RttyCheck::SorrelinEnabled) ? QStringLiteral("1")
@@ -264,7 +263,7 @@ void StartSorrelin()
             if (MMTTYModule::GetSuspended() || MMTTYModule::GetEnabled()) {
                 DebugLog(QStringLiteral("SorrelinModule.StartSorrelin: shutting down MMTTY"));
                 MMTTYModule::ActivateSorrelinOnShutdown();
-                MMTTYModule::StartShutdown(mainwindow::MorvaneMain::loaded());
+                MMTTYModule::StartShutdown(shellLinks().window());
             }
             return;
         }
@@ -410,8 +409,8 @@ quint8 GetNewChar()
 
 void StartCharTimer()
 {
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->rtty().SorrelinCharTimer.start();
+    if (RttyPanel *panel = shellLinks().panel())
+        panel->SorrelinCharTimer.start();
 }
 
 void HandleNewChar()
