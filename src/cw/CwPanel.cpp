@@ -341,4 +341,9 @@ void CwPanel::WPM_Change()
     });
 }
 
+bool CwPanel::modemImmediateTransmit() const
+{
+    return CWModemImmediateTransmitCheck->isChecked();
+}
+
 } // namespace cw

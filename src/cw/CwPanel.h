@@ -82,6 +82,10 @@ public:
     void SetInhibitSpeedPotUpdateFlag(bool inhibit) { InhibitSpeedPotUpdateFlag = inhibit; }
     bool InhibitSpeedPotUpdateFlag = false;
 
+    // What the other rooms ask of this one.
+    // The "cmd" box: text typed goes to the external modem at once.
+    bool modemImmediateTransmit() const;
+
 private:
     void step(qint16 size, bool up);
     void clearSpeedPot();

@@ -142,12 +142,12 @@ void linkRtty(MorvaneMain &)
     links.refreshCwKeyRoute = &cw::CWXcvr::RefreshKeyRoute;
     links.updateCwAutoStartStop = &cw::CWXcvr::UpdateCWAutoStartStop;
     links.cwModemImmediateTransmit = [] {
-        return window() && window()->cw().CWModemImmediateTransmitCheck->isChecked();
+        return window() && window()->cw().modemImmediateTransmit();
     };
-    links.cwSpeedText = [] { return window() ? window()->cw().WPM->text() : QString(); };
+    links.cwSpeedText = [] { return window() ? window()->cw().wpmText() : QString(); };
     links.setCwSpeedText = [](const QString &text) {
         if (window())
-            window()->cw().WPM->setText(text);
+            window()->cw().setWpmText(text);
     };
     links.phonePttPortAvailable = &phone::PhoneXcvr::PTTPortAvailable;
     links.enablePhone = &phone::PhoneXcvr::Enable;

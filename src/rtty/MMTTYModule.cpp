@@ -14,7 +14,6 @@
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/EndProgram.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/MonotonicClock.h"
@@ -38,6 +37,7 @@
 #include "suitelinks/PSKDDEClient.h"
 #include "display/FrameCaption.h"
 #include "rtty/MMTTYEngineWords.h"
+#include "rtty/RttyLifecycle.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -52,8 +52,6 @@ namespace rtty {
 
 namespace {
 
-using platform::CallJournal::Quote;
-using platform::CallJournal::Record;
 using common::Common::DebugLog;
 namespace Mode = common::OperatingMode;
 namespace Command = rttyengine::Command;
@@ -304,7 +302,6 @@ void unableToStart()
 // and the switches are the link's own.
 void InitializeSwitch()
 {
-    Record("MMTTYModule.InitializeSwitch", {});
     MMTTYMsgHandler::RequestParameters();
 }
 
@@ -325,7 +322,7 @@ void applyDisplaySettings()
         common::DisplaySettings::TuningDisplayHorizontalPanRTTY.name,
         common::DisplaySettings::TuningDisplayHorizontalPanRTTY.fallback);
     if (pan > 1.0f)
-        shellLinks().tuningPanel()->HorizontalPanSlider->setLeft(double(pan));
+        shellLinks().tuningPanel()->setPanLeftHz(double(pan));
     DebugLog(QStringLiteral("MMTTYModule.Enable: complete"));
 }
 
@@ -356,7 +353,6 @@ bool GetInterceptionStarted()
 
 qint32 GetMMTTYEnable()
 {
-    Record("MMTTYModule.GetMMTTYEnable", {});
     return common::Common::GetIntegerSetting(common::MMTTYSettings::MMTTYEnabled);
 }
 
@@ -393,7 +389,6 @@ void postToEngine(int code, qint32 value)
 
 void SaveNewChar(qint32 character)
 {
-    Record("MMTTYModule.SaveNewChar", {QString::number(character)});
     common::trapErrors(procedure("SaveNewChar"), [character] {
         // Code 0 would end a drain early and hold back what follows it.
         if (character <= 0 || character > 255)
@@ -441,7 +436,6 @@ void HandleNewChar()
 
 void SetReceive()
 {
-    Record("MMTTYModule.SetReceive", {});
     common::trapErrors(procedure("SetReceive"), [] {
         DebugLog(QStringLiteral("MMTTYModule.SetReceive"));
         SetTransmitting(false);
@@ -474,7 +468,6 @@ void SetReceive()
 
 void SetTransmit()
 {
-    Record("MMTTYModule.SetTransmit", {});
     common::trapErrors(procedure("SetTransmit"), [] {
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit"));
         SetTransmitting(true);
@@ -498,7 +491,6 @@ void SetTransmit()
 
 void SetMMTTYStateStoppedl()
 {
-    Record("MMTTYModule.SetMMTTYStateStoppedl", {});
     engine().state = 0;
 }
 
@@ -527,7 +519,8 @@ void SetPendingControl(qint16 control, qint16 value)
 
 void Enable(QWidget *form)
 {
-    Record("MMTTYModule.Enable", {form ? form->objectName() : QStringLiteral("Nothing")});
+    announceStep(QStringLiteral("MMTTYModule.Enable"),
+                 form ? form->objectName() : QStringLiteral("Nothing"));
     common::trapErrors(procedure("Enable"), [form] {
         EngineState &s = engine();
         DebugLog(QStringLiteral("MMTTYModule.Enable, MorvaneMain.QSOFrequency.Text = ") +
@@ -774,7 +767,8 @@ void Disable(QWidget *form)
 
 void StartShutdown(QWidget *form)
 {
-    Record("MMTTYModule.StartShutdown", {form ? form->objectName() : QStringLiteral("Nothing")});
+    announceStep(QStringLiteral("MMTTYModule.StartShutdown"),
+                 form ? form->objectName() : QStringLiteral("Nothing"));
     common::trapErrors(procedure("StartShutdown"), [form] {
         EngineState &s = engine();
         DebugLog(QStringLiteral("MMTTYModule.StartShutdown"));
@@ -908,7 +902,7 @@ void EndOnMMTTYTermination()
 
 void AbortStartPSKCWOnMMTTYSTermination()
 {
-    Record("MMTTYModule.AbortStartPSKCWOnMMTTYSTermination", {});
+    announceStep(QStringLiteral("MMTTYModule.AbortStartPSKCWOnMMTTYSTermination"));
     area().MMTTYSuspendTimer.stop();
     PSKDelayedStart::unload();
     CWDelayedStart::unload();
@@ -916,7 +910,6 @@ void AbortStartPSKCWOnMMTTYSTermination()
 
 void ShowWindow(qint32 window, qint32 command)
 {
-    Record("MMTTYModule.ShowWindow", {QString::number(window), QString::number(command)});
     DebugLog(QStringLiteral("MMTTYModule.ShowWindow, hWnd = ") + QString::number(window) +
              QStringLiteral(", nCmdShow = ") + QString::number(command));
     // The engine's window lives in another process: the request is posted.
@@ -925,7 +918,6 @@ void ShowWindow(qint32 window, qint32 command)
 
 void CheckForMMTTYSuspension()
 {
-    Record("MMTTYModule.CheckForMMTTYSuspension", {});
     RttyPanel &panel = area();
     const qint16 mode = selectedMode();
     if (common::isPskMode(mode)) {
@@ -966,7 +958,7 @@ void CheckForMMTTYSuspension()
 
 bool CancelDelayedStart()
 {
-    Record("MMTTYModule.CancelDelayedStart", {});
+    announceStep(QStringLiteral("MMTTYModule.CancelDelayedStart"));
     QTimer &timer = area().MMTTYSuspendTimer;
     const bool waiting = timer.isActive() || engine().startPSKFlag;
     timer.stop();
@@ -997,7 +989,7 @@ void SetTuningDisplayFrequencyVFO(qint16 vfo)
 
 void StartPSKOnMMTTYShutdown()
 {
-    Record("MMTTYModule.StartPSKOnMMTTYShutdown", {});
+    announceStep(QStringLiteral("MMTTYModule.StartPSKOnMMTTYShutdown"));
     DebugLog(QStringLiteral("MMTTYModule.StartPSKOnMMTTYShutdown"));
     engine().startPSKFlag = true;
     showNotice(PSKDelayedStart::instance());
@@ -1005,56 +997,51 @@ void StartPSKOnMMTTYShutdown()
 
 void StartPSKOnMMTTYSuspension()
 {
-    Record("MMTTYModule.StartPSKOnMMTTYSuspension", {});
     DebugLog(QStringLiteral("MMTTYModule.StartPSKOnMMTTYSuspension"));
     waitForSuspension<PSKDelayedStart>();
 }
 
 void StartCWOnMMTTYSuspension()
 {
-    Record("MMTTYModule.StartCWOnMMTTYSuspension", {});
+    announceStep(QStringLiteral("MMTTYModule.StartCWOnMMTTYSuspension"));
     DebugLog(QStringLiteral("MMTTYModule.StartCWOnMMTTYSuspension"));
     waitForSuspension<CWDelayedStart>();
 }
 
 void StartPhoneOnMMTTYSuspension()
 {
-    Record("MMTTYModule.StartPhoneOnMMTTYSuspension", {});
     DebugLog(QStringLiteral("MMTTYModule.StartPhoneOnMMTTYSuspension"));
     waitForSuspension<PhoneDelayedStart>();
 }
 
 void UpdateSoundcardOnMMTTYShutdown()
 {
-    Record("MMTTYModule.UpdateSoundcardOnMMTTYShutdown", {});
     DebugLog(QStringLiteral("MMTTYModule.UpdateSoundcardOnMMTTYShutdown"));
     engine().updateSoundcardFlag = true;
 }
 
 void UpdateSoundcardRestartMMTTYOnMMTTYShutdown()
 {
-    Record("MMTTYModule.UpdateSoundcardRestartMMTTYOnMMTTYShutdown", {});
     DebugLog(QStringLiteral("MMTTYModule.UpdateSoundcardRestartMMTTYOnMMTTYShutdown"));
     engine().updateSoundcardRestartMMTTYFlag = true;
 }
 
 void UpdateSoundcardRestartRTTYOnMMTTYShutdown()
 {
-    Record("MMTTYModule.UpdateSoundcardRestartRTTYOnMMTTYShutdown", {});
     DebugLog(QStringLiteral("MMTTYModule.UpdateSoundcardRestartRTTYOnMMTTYShutdown"));
     engine().updateSoundcardRestartRTTYFlag = true;
 }
 
 void RestartOnMMTTYShutdown()
 {
-    Record("MMTTYModule.RestartOnMMTTYShutdown", {});
+    announceStep(QStringLiteral("MMTTYModule.RestartOnMMTTYShutdown"));
     DebugLog(QStringLiteral("MMTTYModule.RestartOnMMTTYShutdown"));
     engine().restartOnShutdownFlag = true;
 }
 
 void ActivateSorrelinOnShutdown()
 {
-    Record("MMTTYModule.ActivateSorrelinOnShutdown", {});
+    announceStep(QStringLiteral("MMTTYModule.ActivateSorrelinOnShutdown"));
     DebugLog(QStringLiteral("MMTTYModule.ActivateSorrelinOnShutdown"));
     engine().activateSorrelinOnShutdownFlag = true;
 }
@@ -1091,7 +1078,6 @@ void ExtendAutoStopTimer()
 
 void SendSoundSource(qint16 source)
 {
-    Record("MMTTYModule.SendSoundSource", {QString::number(source)});
     DebugLog(QStringLiteral("MMTTYModule.SendSoundSource"));
     if (engine().enabled)
         postToEngine(Command::RXM_SOUND_SOURCE, source);

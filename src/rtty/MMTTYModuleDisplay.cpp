@@ -5,7 +5,6 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
-#include "platform/CallJournal.h"
 #include "tuning/PanTrack.h"
 #include "tuning/PictureBox.h"
 #include "tuning/SpectrumColour.h"
@@ -17,6 +16,7 @@
 #include "rtty/RttyFrequencies.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
+#include "rtty/RttyLifecycle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,12 +198,11 @@ void UpdateWaterfallDisplay()
         DisplayState &d = shown();
         d.lineCounter = qint16((d.lineCounter + 1) % 8);
         tuning::TuningPanel &tuning = *shellLinks().tuningPanel();
-        tuning::PictureBox &picture = *tuning.Waterfall;
+        tuning::PictureBox &picture = tuning.picture();
         const int zoom = display::PSKDisplay::GetHZoom();
         const int limit = tuning.GetHorizonalPanPixelLimit();
         const bool lsb = !GetUSB();
-        const int pan = tuning::panPixel(tuning.HorizontalPanBackground->isEnabled(), lsb,
-                                              tuning.HorizontalPanSlider->left(),
+        const int pan = tuning::panPixel(tuning.panEnabled(), lsb, tuning.panLeftHz(),
                                               tuning::kHzPerBin, limit);
         Traces traces;
         traces.edge = config::backgroundOptimization() == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
@@ -281,8 +280,8 @@ void ShowXYDisplay(bool visible)
 
 void SetMMTTYControlVisibility(bool visible)
 {
-    platform::CallJournal::Record("MMTTYModule.SetMMTTYControlVisibility",
-                                  {platform::CallJournal::Flag(visible)});
+    announceStep(QStringLiteral("MMTTYModule.SetMMTTYControlVisibility"),
+                 visible ? QStringLiteral("True") : QStringLiteral("False"));
     common::trapErrors(displayProcedure("SetMMTTYControlVisibility"), [visible] {
         RttyPanel *panel = shellLinks().panel();
         if (!panel)
@@ -315,19 +314,14 @@ void SetMMTTYControlVisibility(bool visible)
 
         tuning::TuningPanel &tuning = *shellLinks().tuningPanel();
         if (visible) {
-            tuning.Waterfall->show();
-            tuning.Frequency->show();
-            tuning.TuningFrame->show();
-            tuning.TuningFrame->resize(tuning.TuningFrame->width(),
-                                       panel->RTTYTransmitFrame->height());
+            tuning.showDisplay(true);
+            tuning.setFrameHeight(panel->RTTYTransmitFrame->height());
         } else {
             const auto &isMode = shellLinks().isMode;
             const bool psk = isMode(common::OperatingMode::PSK31) ||
                              isMode(common::OperatingMode::PSK63) ||
                              isMode(common::OperatingMode::PSK125);
-            tuning.Waterfall->setVisible(psk);
-            tuning.Frequency->setVisible(psk);
-            tuning.TuningFrame->setVisible(psk);
+            tuning.showDisplay(psk);
         }
     });
 }

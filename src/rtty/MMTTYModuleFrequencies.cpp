@@ -7,7 +7,6 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -317,8 +316,6 @@ void InitializeBandLimits()
 
 void SetCurrentBandIndex(const QString &band)
 {
-    platform::CallJournal::Record("MMTTYModule.SetCurrentBandIndex",
-                                  {platform::CallJournal::Quote(band)});
     common::trapErrors(freqProcedure("SetCurrentBandIndex"), [&band] {
         bandState().current = display::PSKDisplay::GetBandIndex(band);
         if (shellLinks().modeIsRtty())
@@ -347,7 +344,6 @@ std::optional<std::pair<qint32, qint32>> BandLimits(qint16 band)
 
 void DrawFrequencyScale()
 {
-    platform::CallJournal::Record(QStringLiteral("MMTTYModule.DrawFrequencyScale"));
     common::trapErrors(freqProcedure("DrawFrequencyScale"), [] {
         RttyPanel *panel = shellLinks().panel();
         if (!panel)
@@ -370,8 +366,8 @@ void DrawFrequencyScale()
             boxKHz(followQSO ? shellLinks().qsoFrequencyText() : shellLinks().receiveFrequencyText());
         in.lsb = !GetUSB();
         in.zoom = display::PSKDisplay::GetHZoom();
-        if (tuning.HorizontalPanBackground->isEnabled())
-            in.panHz = tuning.HorizontalPanSlider->left();
+        if (tuning.panEnabled())
+            in.panHz = tuning.panLeftHz();
         const bool afsk = afskModulation();
         in.offsetHz = offsetHz(Freqs::OffsetBox(afsk, !in.lsb));
         if (const auto segment = BandLimits(bandState().current))
@@ -392,7 +388,7 @@ void DrawFrequencyScale()
             {config::subbandColor(0), config::subbandColor(1)},
             {config::setupText(config::SetupText::RTTYMarker0),
              config::setupText(config::SetupText::RTTYMarker1)}};
-        tuning::drawFrequencyScale(*tuning.Frequency, tuning.Waterfall->scaleWidth(), in, look);
+        tuning::drawFrequencyScale(tuning.scalePicture(), tuning.picture().scaleWidth(), in, look);
     });
 }
 
@@ -402,8 +398,8 @@ void AttachTuningDisplay(tuning::TuningPanel &panel)
     hooks.drawFrequencyScale = [] { DrawFrequencyScale(); };
     hooks.waterfallMouseDown = [&panel](qint16 Button, qint16 Shift, float X) {
         const auto opt = [](bool flag) {
-            const RttyPanel *panel = shellLinks().panel();
-            if (panel && panel->RTTYOptimalOffsetCmd->isEnabled())
+            const RttyPanel *area = shellLinks().panel();
+            if (area && area->RTTYOptimalOffsetCmd->isEnabled())
                 SetOptimalRcvFrequency(flag);
         };
         const auto transmitHere = [X] {
@@ -416,7 +412,7 @@ void AttachTuningDisplay(tuning::TuningPanel &panel)
                 return;
             if (Shift != 4)
                 SetFrequencyFromWaterfall(X);
-            else if (panel.MMTTYNotchEnabledCheck->isChecked())
+            else if (panel.notchChecked())
                 SetNotchFromWaterfall(X);
         } else if (Button == 2) {
             const bool ticked =

@@ -3,7 +3,6 @@
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
-#include "platform/CallJournal.h"
 #include "tuning/PictureBox.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
@@ -49,9 +48,12 @@ const QColor kBlue(0, 0, 255);
 
 void SaveSquelchAndSignalStrength(qint32 report)
 {
-    platform::CallJournal::Record("MMTTYModule.SaveSquelchAndSignalStrength",
-                                  {QString::number(report)});
     level().squelchAndSignalStrength = report;
+}
+
+qint32 GetSquelchAndSignalStrength()
+{
+    return level().squelchAndSignalStrength;
 }
 
 qint16 GetRcvSquelchThreshold()
@@ -98,7 +100,6 @@ void DisplayRcvSquelchThreshold()
 
 void InitializeRcvSquelchThreshold()
 {
-    platform::CallJournal::Record("MMTTYModule.InitializeRcvSquelchThreshold", {});
     common::trapErrors(levelProcedure("InitializeRcvSquelchThreshold"), [] {
         // A new engine has reported no level yet.
         level().squelchAndSignalStrength = 0;

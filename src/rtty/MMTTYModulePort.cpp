@@ -5,7 +5,6 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "rtty/MMTTYModule.h"
@@ -141,7 +140,6 @@ qint16 GetVerifiedPTTPort()
 
 void UpdatePTTSetting()
 {
-    platform::CallJournal::Record("MMTTYModule.UpdatePTTSetting", {});
     common::trapErrors(QStringLiteral("MMTTYModule.UpdatePTTSetting"), [] {
         PortState &s = port();
         DebugLog(QStringLiteral("MMTTYModule.UpdatePTTSetting"));

@@ -231,7 +231,6 @@ void SetTransmitting(bool transmitting)
 
 void Initialize()
 {
-    Record("MMTTYModule.Initialize", {});
     common::trapErrors(procedure("Initialize"), [] {
         TabState &s = tab();
         s.initializing = true;
@@ -468,7 +467,6 @@ void showSwitchWord(qint32 word)
 
 void UpdateSwitch(qint32 switchBits)
 {
-    Record("MMTTYModule.UpdateSwitch", {QString::number(switchBits)});
     common::trapErrors(procedure("UpdateSwitch"), [switchBits] {
         TabState &s = tab();
         s.SwitchBits = switchBits;
@@ -650,7 +648,6 @@ void NewSpeed()
 
 void UpdateSpeed(float baud)
 {
-    Record("MMTTYModule.UpdateSpeed", {QString::number(double(baud))});
     common::trapErrors(procedure("UpdateSpeed"), [baud] {
         TabState &s = tab();
         s.speedBaud = baud;
@@ -842,7 +839,6 @@ void InitializeFSKPort()
 
 void Terminate()
 {
-    Record("MMTTYModule.Terminate", {});
     common::trapErrors(procedure("Terminate"), [] {
         for (qint16 i = 0; i < 4; ++i) {
             const QComboBox *list = config::rttyList(config::RttyList::EngineXcvrMode, i);

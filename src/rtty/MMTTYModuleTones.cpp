@@ -5,7 +5,6 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "tuning/TuningGeometry.h"
@@ -181,7 +180,6 @@ void InitializeInternalFreqs()
 
 void InitializeFreqs()
 {
-    platform::CallJournal::Record("MMTTYModule.InitializeFreqs", {});
     common::trapErrors(toneProcedure("InitializeFreqs"), [] {
         InitializeInternalFreqs();
         postToEngine(Command::RXM_SET_DEFAULTS, 0);
@@ -218,7 +216,6 @@ void ShiftTones(qint16 shift)
 
 void NewMark(qint32 mark)
 {
-    platform::CallJournal::Record("MMTTYModule.NewMark", {QString::number(mark)});
     common::trapErrors(toneProcedure("NewMark"), [mark] {
         if (Transmitting())
             return;
@@ -233,7 +230,6 @@ void NewMark(qint32 mark)
 
 void NewSpace(qint32 space)
 {
-    platform::CallJournal::Record("MMTTYModule.NewSpace", {QString::number(space)});
     common::trapErrors(toneProcedure("NewSpace"), [space] {
         if (Transmitting())
             return;
@@ -347,7 +343,6 @@ void SetDefaultTransmitFrequency()
 
 void SetDefaultFrequencies()
 {
-    platform::CallJournal::Record("MMTTYModule.SetDefaultFrequencies", {});
     common::trapErrors(toneProcedure("SetDefaultFrequencies"), [] {
         const qint16 shift = shiftFromBox();
         SetShift(shift);

@@ -6,7 +6,6 @@
 #include "display/PSKDisplay.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
-#include "platform/CallJournal.h"
 #include "platform/WindowMessages.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
@@ -23,8 +22,6 @@ namespace rtty::MMTTYMsgHandler {
 
 namespace {
 
-using platform::CallJournal::Quote;
-using platform::CallJournal::Record;
 namespace Command = rttyengine::Command;
 namespace Report = rttyengine::Report;
 
@@ -239,7 +236,6 @@ void sendText(const QString &text)
 
 void StartTransmission(const QString &beginText)
 {
-    Record("MMTTYMsgHandler.StartTransmission", {Quote(beginText)});
     common::trapErrors(QStringLiteral("MMTTYMsgHandler.StartTransmission"), [&] {
         HandlerState &s = state();
         common::Common::DebugLog(QStringLiteral("MMTTYMsgHandler.StartTransmission, Tune = ") +
@@ -278,7 +274,6 @@ void ClearTransmitBuffer()
 
 void StopTransmission(const QString &endText)
 {
-    Record("MMTTYMsgHandler.StopTransmission", {Quote(endText)});
     common::trapErrors(QStringLiteral("MMTTYMsgHandler.StopTransmission"), [&] {
         HandlerState &s = state();
         stopTimers();
@@ -308,7 +303,6 @@ void StopTransmission(const QString &endText)
 
 void AbortTransmission()
 {
-    Record("MMTTYMsgHandler.AbortTransmission", {});
     common::trapErrors(QStringLiteral("MMTTYMsgHandler.AbortTransmission"), [] {
         HandlerState &s = state();
         stopTimers();

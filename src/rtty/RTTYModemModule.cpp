@@ -26,6 +26,7 @@
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
 #include "suitelinks/PSKDDEClient.h"
+#include "rtty/RttyLifecycle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -290,7 +291,7 @@ void sendThroughXcvrCtrlApp(const QString &text);
 
 void Enable()
 {
-    Record("RTTYModemModule.Enable", {});
+    announceStep(QStringLiteral("RTTYModemModule.Enable"));
     common::trapErrors(modemProc("Enable"), [] {
         detail::ModemState &s = state();
         RttyPanel *panel = modemPanel();
@@ -338,7 +339,7 @@ void Enable()
 
 void Disable()
 {
-    Record("RTTYModemModule.Disable", {});
+    announceStep(QStringLiteral("RTTYModemModule.Disable"));
     common::trapErrors(modemProc("Disable"), [] {
         detail::ModemState &s = state();
         modemDebug(QStringLiteral("RTTYModemModule.Disable"));
@@ -375,7 +376,6 @@ void ShutDown()
 
 void HandleRTTYModemShutdownTimer()
 {
-    Record("RTTYModemModule.HandleRTTYModemShutdownTimer", {});
     common::trapErrors(QStringLiteral("MorvaneMain.RTTYModemShutdownTimer_Timer"), [] {
         if (RttyPanel *panel = modemPanel())
             panel->RTTYModemShutdownTimer.stop();
@@ -397,7 +397,7 @@ void Switch()
 
 void Terminate()
 {
-    Record("RTTYModemModule.Terminate", {});
+    announceStep(QStringLiteral("RTTYModemModule.Terminate"));
     common::trapErrors(modemProc("Terminate"), [] {
         detail::ModemState &s = state();
         detail::dropQueue();
@@ -715,7 +715,6 @@ void HandleIncomingChar(const QString &text)
 
 void HandleEchoWaitTimer()
 {
-    Record("RTTYModemModule.HandleEchoWaitTimer", {});
     common::trapErrors(modemProc("HandleEchoWaitTimer"), [] {
         detail::ModemState &s = state();
         if (!s.text.stopPending() || !s.text.transmitting())
@@ -792,7 +791,6 @@ void StartTransmit()
 
 void StopTransmit()
 {
-    Record("RTTYModemModule.StopTransmit", {});
     common::trapErrors(modemProc("StopTransmit"), [] {
         detail::ModemState &s = state();
         modemDebug(QStringLiteral("RTTYModemModule.StopTransmit, Tuning = ") + trueFalse(s.tuning));
@@ -815,7 +813,6 @@ void StopTransmit()
 
 void AbortTransmit()
 {
-    Record("RTTYModemModule.AbortTransmit", {});
     common::trapErrors(modemProc("AbortTransmit"), [] {
         detail::ModemState &s = state();
         modemDebug(QStringLiteral("RTTYModemModule.AbortTransmit, Tuning = ") + trueFalse(s.tuning));
@@ -893,7 +890,6 @@ void TransmitID()
 
 void TransmitBufferedCWTTYCharacters()
 {
-    Record("RTTYModemModule.TransmitBufferedCWTTYCharacters", {});
     common::trapErrors(modemProc("TransmitBufferedCWTTYCharacters"), [] {
         detail::ModemState &s = state();
         if (s.delayedText.isEmpty())
@@ -916,7 +912,6 @@ int EchoCharsOutstanding()
 
 void UpdatePTTPort(qint16 port)
 {
-    Record("RTTYModemModule.UpdatePTTPort", {QString::number(port)});
     modemDebug(QStringLiteral("RTTYModemModule.UpdatePTTPort, thePort = ") + QString::number(port));
     state().pttPort = port;
 }

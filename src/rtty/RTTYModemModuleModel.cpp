@@ -134,7 +134,6 @@ QString CommandSlot(int number)
 
 void Initialize()
 {
-    Record("RTTYModemModule.Initialize", {});
     common::trapErrors(procedure("Initialize"), [] {
         detail::ModemState &s = state();
         s.enabled = false;

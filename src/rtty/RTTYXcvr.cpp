@@ -11,6 +11,7 @@
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
 #include "suitelinks/PSKDDEClient.h"
+#include "rtty/RttyLifecycle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,7 +136,7 @@ void installSources(RttySource *engine, RttySource *modem)
 
 void Initialize()
 {
-    record("Initialize");
+    announceStep(QStringLiteral("RTTYXcvr.Initialize"));
     common::trapErrors(name("Initialize"), [] {
         debug(name("Initialize"));
         State &s = state();
@@ -164,7 +165,7 @@ void Initialize()
 
 void Enable()
 {
-    record("Enable");
+    announceStep(QStringLiteral("RTTYXcvr.Enable"));
     common::trapErrors(name("Enable"), [] {
         debug(name("Enable"));
         state().StopPending = false;
@@ -187,7 +188,7 @@ void Enable()
 
 void Disable()
 {
-    record("Disable");
+    announceStep(QStringLiteral("RTTYXcvr.Disable"));
     common::trapErrors(name("Disable"), [] {
         debug(name("Disable"));
         state().StopPending = false;
@@ -200,7 +201,7 @@ void Disable()
 
 void ShutDown()
 {
-    record("ShutDown");
+    announceStep(QStringLiteral("RTTYXcvr.ShutDown"));
     common::trapErrors(name("ShutDown"), [] {
         state().ShuttingDown = true;
         SetRTTYControlVisibility(false);
@@ -219,7 +220,7 @@ void SetRTTYControlVisibility(bool visible)
 
 void Terminate()
 {
-    record("Terminate");
+    announceStep(QStringLiteral("RTTYXcvr.Terminate"));
     common::trapErrors(name("Terminate"), [] {
         RTTYModemModule::Terminate();
         MMTTYModule::Terminate();
@@ -300,7 +301,6 @@ void ClearKeyboardOnTXStop()
 
 void ClearTransmitBuffer()
 {
-    record("ClearTransmitBuffer");
     common::trapErrors(name("ClearTransmitBuffer"), [] {
         if (RttySource *source = activeSource())
             source->ClearTransmitBuffer();
@@ -332,7 +332,6 @@ void TransmitCharacter(qint16 code)
 
 bool Transmitting()
 {
-    record("Transmitting");
     bool transmitting = false;
     common::trapErrors(name("Transmitting"), [&transmitting] {
         if (RttySource *source = activeSource())

@@ -14,6 +14,7 @@
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
 #include "suitelinks/PSKDDEClient.h"
+#include "rtty/RttyLifecycle.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -110,7 +111,8 @@ void showActiveChannel(RttyPanel &panel, bool engineOn, bool modemOn)
 
 void UpdateChannelSelection(bool adjustLayout)
 {
-    platform::CallJournal::Record(kSelection, {platform::CallJournal::Flag(adjustLayout)});
+    announceStep(QStringLiteral("RTTYXcvr.UpdateChannelSelection"),
+                 adjustLayout ? QStringLiteral("True") : QStringLiteral("False"));
     common::trapErrors(QLatin1String(kSelection), [adjustLayout] {
         selectionDebug(QLatin1String(kSelection));
         RttyPanel *shown = shellLinks().panel();
@@ -212,7 +214,6 @@ void UpdateRTTYIDVisibility()
 
 void UpdateTuneVisibility()
 {
-    platform::CallJournal::Record("RTTYXcvr.UpdateTuneVisibility");
     common::trapErrors(QStringLiteral("RTTYXcvr.UpdateTuneVisibility"), [] {
         RttyPanel *panel = shellLinks().panel();
         if (!panel)

@@ -122,9 +122,6 @@ void SetEngineDialFormula(std::function<double(double)> formula)
 
 void SetFreqMode(const QString &frequency, const QString &qsx)
 {
-    platform::CallJournal::Record(
-        "RTTYXcvr.SetFreqMode",
-        {platform::CallJournal::Quote(frequency), platform::CallJournal::Quote(qsx)});
     const QString name = QStringLiteral("RTTYXcvr.SetFreqMode, theFreq = ") + frequency +
                          QStringLiteral(", theQSX = ") + qsx;
     common::Common::DebugLog(name);

@@ -5,7 +5,6 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "config/XcvrModeTable.h"
-#include "platform/CallJournal.h"
 #include "platform/DdeLink.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -218,7 +217,6 @@ bool InAFSKModulation()
 
 void UpdateReceiveFrequency()
 {
-    platform::CallJournal::Record("RTTYXcvr.UpdateReceiveFrequency", {});
     common::trapErrors(QStringLiteral("RTTYXcvr.UpdateReceiveFrequency"), [] {
         modeDebug(QStringLiteral("RTTYXcvr.UpdateReceiveFrequency"));
         State &s = state();
@@ -305,7 +303,6 @@ void UpdateXCVRMode(qint16 n, qint16 o)
 
 void NewXcvrModeString()
 {
-    platform::CallJournal::Record("RTTYXcvr.NewXcvrModeString", {});
     const qint16 mode = state().CurrentXcvrMode;
     UpdateXCVRMode(mode, mode);
 }

@@ -7,7 +7,6 @@
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SingleByte.h"
 #include "platform/WholeFile.h"
@@ -21,6 +20,7 @@
 #include "rtty/RTTYXcvr.h"
 #include "rtty/Sorrelin.h"
 #include "rttyengine/EngineProtocol.h"
+#include "rtty/RttyLifecycle.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -35,7 +35,6 @@ namespace rtty::SorrelinModule {
 namespace {
 
 using common::RTTYTabKeys;
-using platform::CallJournal::Record;
 
 QString procedure(const char *name)
 {
@@ -203,7 +202,6 @@ void PopulateSorrelinSelector()
 
 void Initialize()
 {
-    Record("SorrelinModule.Initialize", {});
     common::trapErrors(procedure("Initialize"), [] {
         link().running = false;
         link().status = false;
@@ -253,7 +251,6 @@ void SaveSorrelinEnabled()
 
 void StartSorrelin()
 {
-    Record("SorrelinModule.StartSorrelin", {});
     common::trapErrors(procedure("StartSorrelin"), [] {
         if (!boxAvailable()) {
             DebugLog(QStringLiteral("SorrelinModule.StartSorrelin: Sorrelin not enabled"));
@@ -274,7 +271,7 @@ void StartSorrelin()
 
 void ActivateSorrelin()
 {
-    Record("SorrelinModule.ActivateSorrelin", {});
+    announceStep(QStringLiteral("SorrelinModule.ActivateSorrelin"));
     common::trapErrors(procedure("ActivateSorrelin"), [] {
         if (!boxAvailable()) {
             DebugLog(QStringLiteral("SorrelinModule.ActivateSorrelin: Sorrelin not enabled"));
@@ -315,7 +312,7 @@ void CheckForError()
 
 void StopSorrelin()
 {
-    Record("SorrelinModule.StopSorrelin", {});
+    announceStep(QStringLiteral("SorrelinModule.StopSorrelin"));
     common::trapErrors(procedure("StopSorrelin"), [] {
         DebugLog(QStringLiteral("SorrelinModule.StopSorrelin"));
         link().skipped = false; // RTTY is left: the next entry tries the decoder again
@@ -361,7 +358,6 @@ void GiveUpStartup()
 
 void UpdateStatus()
 {
-    Record("SorrelinModule.UpdateStatus", {});
     const bool status = boxTicked() && link().running;
     if (status == link().status)
         return;
@@ -435,7 +431,6 @@ void SaveSorrelinFilename()
 
 void ShowSetup()
 {
-    Record("SorrelinModule.ShowSetup", {});
     if (!boxAvailable()) {
         DebugLog(QStringLiteral("SorrelinModule.ShowSetup: Sorrelin not enabled"));
         return;
