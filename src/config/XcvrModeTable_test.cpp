@@ -132,6 +132,9 @@ TEST_F(XcvrModeTableTest, UpdatePktDataCaptionRenamesRowsButtonsAndSixEntryLists
     QComboBox *seven = config::rttyList(config::RttyList::ModemXcvrMode, 3);
     seven->addItem("extra");
     platform::CallJournal::Clear();
+    // The RTTY transceiver logs the mode update the new names bring.
+    common::Common::SetDebug(true);
+    const qsizetype logged = logTexts().size();
     setup.UpdatePktDataCaption("data");
     EXPECT_EQ(setup.general().OpModeSelectCombo[7]->toolTip(),
               "operating mode when transceiver is switched to Data-U");
@@ -139,7 +142,7 @@ TEST_F(XcvrModeTableTest, UpdatePktDataCaptionRenamesRowsButtonsAndSixEntryLists
     EXPECT_EQ(onUpper->currentText(), "Data-U");
     EXPECT_EQ(onLower->currentIndex(), 1);
     EXPECT_EQ(onLower->itemText(5), "Data-U");
-    EXPECT_EQ(journal().count("RTTYXcvr.NewXcvrModeString"), 1);
+    EXPECT_EQ(logTexts().mid(logged).filter("RTTYXcvr.UpdateXCVRMode, NewXcvrMode = ").size(), 1);
     EXPECT_EQ(four->count(), 4);
     EXPECT_EQ(seven->itemText(5), "PKT-R");
 

@@ -425,6 +425,7 @@ bool CwPanel::stopEnabled() const
 }
 
 bool CwPanel::immediateTransmit() const
+bool CwPanel::modemImmediateTransmit() const
 {
     return CWModemImmediateTransmitCheck->isChecked();
 }

@@ -111,6 +111,8 @@ public:
     void setStartEnabled(bool enabled);
     bool stopEnabled() const;
     bool immediateTransmit() const; // "cmd" ticked
+    // The "cmd" box: text typed goes to the external modem at once.
+    bool modemImmediateTransmit() const;
 
 private:
     void step(qint16 size, bool up);

@@ -38,6 +38,7 @@
 #include "pskengine/FakePskEngine.h"
 #include "rtty/FakeEngineLauncher.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RttyLifecycle.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -102,6 +103,8 @@ protected:
         cw::CWXcvr::setLifecycleObserver([](const char *procedure) {
             platform::CallJournal::Record(QStringLiteral("CWXcvr.") + QLatin1String(procedure));
         });
+        rtty::setLifecycleObserver(
+            [](const QString &step) { platform::CallJournal::Record(step); });
         phone::PhoneXcvr::setLifecycleObserver([](const char *procedure) {
             platform::CallJournal::Record(QStringLiteral("PhoneXcvr.") +
                                           QLatin1String(procedure));

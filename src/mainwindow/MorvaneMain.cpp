@@ -11,6 +11,7 @@
 #include "display/ReceivePanes.h"
 #include "logging/LoggingPanel.h"
 #include "mainwindow/LinkDisplay.h"
+#include "mainwindow/LinkRtty.h"
 #include "macros/MacroPanel.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
@@ -103,7 +104,7 @@ MorvaneMain::MorvaneMain()
       m_psk(std::make_unique<psk::PskPanel>(*this)),
       m_tuning(std::make_unique<tuning::TuningPanel>(*this, tuningHost(*this))),
       m_cw(std::make_unique<cw::CwPanel>(*this)),
-      m_rtty(std::make_unique<rtty::RttyPanel>(*this)),
+      m_rtty(std::make_unique<rtty::RttyPanel>(*this, *m_tuning)),
       m_phone(std::make_unique<phone::PhonePanel>(*this)),
       m_macros(std::make_unique<macros::MacroPanel>(*this)),
       m_qsoInfo(std::make_unique<qsoinfo::QSOInfoPanel>(*this)),
@@ -115,6 +116,7 @@ MorvaneMain::MorvaneMain()
     linkCw(*this);
     linkPhone(*this);
     linkDisplay(*this);
+    linkRtty(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);

@@ -187,6 +187,8 @@ TEST_F(FrequencyTest, TypingIntoTheReceiveBoxNeverKeepsTheText)
 TEST_F(FrequencyTest, OnlyTheChangeOfTheFrequencyInUseRedrawsTheScale)
 {
     MorvaneMain &main = startPSK();
+    // The RTTY engine link logs its redraws and the transceiver its refreshes.
+    common::Common::SetDebug(true);
     struct Case
     {
         int button;
@@ -212,15 +214,19 @@ TEST_F(FrequencyTest, OnlyTheChangeOfTheFrequencyInUseRedrawsTheScale)
         pskStatus(c.transmitting ? 1 : 0);
         rttyEngine.transmitting = c.transmitting;
         platform::CallJournal::Clear();
+        const qsizetype logged = logTexts().size();
         c.qsoChange ? main.QSOFrequency_Change() : main.XCVR_RXFreq_Change();
-        const QStringList drawn = journal().filter("DrawFrequencyScale");
+        const QStringList log = logTexts().mid(logged);
+        QStringList drawn = journal().filter("DrawFrequencyScale");
+        for (qsizetype n = log.filter("MMTTYModule.DrawFrequencyScale, Enabled = ").size(); n > 0; --n)
+            drawn << "MMTTYModule.DrawFrequencyScale";
         const QString where = QString("button %1, transmitting %2, qso %3")
                                   .arg(c.button)
                                   .arg(c.transmitting)
                                   .arg(c.qsoChange);
         EXPECT_EQ(drawn, c.redraw ? QStringList{c.redraw} : QStringList{}) << where.toStdString();
         // RTTY always refreshes its receive frequency.
-        EXPECT_EQ(journal().contains("RTTYXcvr.UpdateReceiveFrequency"), c.button == 1)
+        EXPECT_EQ(log.contains("RTTYXcvr.UpdateReceiveFrequency"), c.button == 1)
             << where.toStdString();
     }
 

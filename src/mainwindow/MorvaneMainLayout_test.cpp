@@ -15,6 +15,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using mainwindow::MorvaneMain;
@@ -82,6 +85,24 @@ TEST_F(LayoutTest, AreasControlsKeepTheWindowsTabOrder)
             << "place " << i << ": " << chain[i]->metaObject()->className() << " \""
             << chain[i]->objectName().toStdString() << '"';
 }
+// The show requests (their nCmdShow) that reach a window besides its own messages.
+class ShowRequests final : public QObject
+{
+public:
+    explicit ShowRequests(QObject &window) { window.installEventFilter(this); }
+    std::vector<qint32> commands;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == platform::WindowMessageEvent::eventType()) {
+            const auto &m = static_cast<platform::WindowMessageEvent *>(event)->message();
+            if (m.message == platform::kShowWindowMessage)
+                commands.push_back(m.wParam);
+        }
+        return false;
+    }
+};
 
 TEST_F(LayoutTest, FixedHeightsStackTheFramesWithThreeGaps)
 {
@@ -327,8 +348,13 @@ TEST_F(LayoutTest, EngineWindowFollowsMinimizeAndRestoreLaysOutWithoutSizeChecks
     config::setMmttyAutoMinimize(true);
     rttyengine::FakeMMTTYEngine engineWindow;
     rtty::MMTTYModule::SetMMTTYhWnd(engineWindow.handle());
-    const QString showWindow =
-        "MMTTYModule.ShowWindow(" + QString::number(engineWindow.handle()) + ", ";
+    // The show requests the engine link posts to the engine's window.
+    ShowRequests requests(engineWindow);
+    const auto shown = [&requests](const char *command) {
+        QCoreApplication::sendPostedEvents();
+        return std::count(requests.commands.begin(), requests.commands.end(),
+                          QByteArray(command).toInt());
+    };
     selectMode(0);
     suitelinks::DDEServer &server = suitelinks::DDEServer::instance();
     main().show();
@@ -336,17 +362,19 @@ TEST_F(LayoutTest, EngineWindowFollowsMinimizeAndRestoreLaysOutWithoutSizeChecks
     QCoreApplication::processEvents();
 
     platform::CallJournal::Clear();
+    const qsizetype minimised = shown("0");
     main().showMinimized();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(journaled(showWindow + "0)"));
+    EXPECT_EQ(shown("0"), minimised + 1);
     EXPECT_EQ(main().MainWindowState, 1);
     EXPECT_EQ(server.MainWindowState->text(), "1");
     EXPECT_FALSE(journaled("PSKDisplay.ResizeWindow"));
 
     platform::CallJournal::Clear();
+    const qsizetype restored = shown("1");
     main().showNormal();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(journaled(showWindow + "1)"));
+    EXPECT_EQ(shown("1"), restored + 1);
     EXPECT_TRUE(journaled("PSKDisplay.AdjustWindowControls"));
     EXPECT_FALSE(journaled("PSKDisplay.ResizeWindow"));
     EXPECT_EQ(server.MainWindowState->text(), "0");
@@ -354,9 +382,10 @@ TEST_F(LayoutTest, EngineWindowFollowsMinimizeAndRestoreLaysOutWithoutSizeChecks
     // Without auto-minimize the engine's window is left alone.
     config::setMmttyAutoMinimize(false);
     platform::CallJournal::Clear();
+    const qsizetype left = shown("0");
     main().showMinimized();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(journaled(showWindow + "0)"));
+    EXPECT_EQ(shown("0"), left);
 }
 
 TEST_F(LayoutTest, SplitterDragStopsAtItsNeighbourAndEndsWithTheLayoutEngine)

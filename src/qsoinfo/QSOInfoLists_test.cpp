@@ -1,6 +1,7 @@
 #include "qsoinfo/QSOInfoFixture.h"
 
 #include "config/LiveSettings.h"
+#include "rtty/MMTTYModule.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -147,11 +148,11 @@ TEST_F(QSOInfoTest, SelectBandHighlightsOnlyWhenTicked)
         SCOPED_TRACE(ticked);
         config::withoutHandlers(
             [ticked] { config::setSetupCheck(config::SetupCheck::BandSegment, ticked); });
-        platform::CallJournal::Clear();
+        rtty::MMTTYModule::SetCurrentBandIndexValue(3);
         Display::SelectBand("20m");
         EXPECT_EQ(bands->currentText(), "20M");
-        const QString handed = ticked ? "\"20m\"" : "\"\"";
-        EXPECT_TRUE(journal().contains("MMTTYModule.SetCurrentBandIndex(" + handed + ")"));
+        // The RTTY scale's band follows: 20 m only while the box is ticked.
+        EXPECT_EQ(rtty::MMTTYModule::GetCurrentBandIndex(), ticked ? 5 : -1);
         EXPECT_EQ(psk::PSKXcvr::GetCurrentBandIndex(), ticked ? 5 : -1);
         Display::SelectBand("11M");
         EXPECT_EQ(bands->currentIndex(), -1);

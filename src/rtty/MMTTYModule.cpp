@@ -8,18 +8,12 @@
 #include "common/SharedTypes.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
-#include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneBatch.h"
 #include "display/ReceivePanes.h"
-#include "macros/MacroPanel.h"
-#include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
-#include "multiradio/MultiRadio.h"
-#include "phone/PhoneXcvr.h"
+#include "rtty/RttyShellLinks.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/EndProgram.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/MonotonicClock.h"
@@ -43,6 +37,7 @@
 #include "suitelinks/PSKDDEClient.h"
 #include "display/FrameCaption.h"
 #include "rtty/MMTTYEngineWords.h"
+#include "rtty/RttyLifecycle.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -57,8 +52,6 @@ namespace rtty {
 
 namespace {
 
-using platform::CallJournal::Quote;
-using platform::CallJournal::Record;
 using common::Common::DebugLog;
 namespace Mode = common::OperatingMode;
 namespace Command = rttyengine::Command;
@@ -192,9 +185,10 @@ void endLaunchedProcess()
     s.hWnd = 0;
 }
 
-mainwindow::MorvaneMain &mainWindow()
+// The RTTY area; the engine's steps run with a main window.
+RttyPanel &area()
 {
-    return mainwindow::MorvaneMain::instance();
+    return *shellLinks().ensurePanel();
 }
 
 void setEngineWindowBoxesAvailable(bool available)
@@ -219,7 +213,7 @@ void stopInterception(QWidget *form)
     EngineState &s = engine();
     if (!s.interceptionStarted)
         return;
-    QObject *window = form ? static_cast<QObject *>(form) : mainwindow::MorvaneMain::loaded();
+    QObject *window = form ? static_cast<QObject *>(form) : shellLinks().window();
     if (window)
         common::MsgInterceptor::StopInterception(window, s.previousWindowProc);
     s.previousWindowProc = 0;
@@ -235,7 +229,8 @@ template <typename Notice> void hideNotice()
 // Over the middle of the main window, and whole on its screen.
 void showNotice(QWidget &notice)
 {
-    const QWidget &main = mainwindow::MorvaneMain::instance();
+    area();
+    const QWidget &main = *shellLinks().window(); // built by area()
     notice.adjustSize();
     QRect place(QPoint(0, 0), notice.frameGeometry().size());
     place.moveCenter(main.frameGeometry().center());
@@ -253,7 +248,7 @@ void showNotice(QWidget &notice)
 template <typename Notice> void waitForSuspension()
 {
     showNotice(Notice::instance());
-    QTimer &timer = mainWindow().rtty().MMTTYSuspendTimer;
+    QTimer &timer = area().MMTTYSuspendTimer;
     timer.setInterval(kEnginePollMs);
     startIfStopped(timer);
 }
@@ -261,22 +256,22 @@ template <typename Notice> void waitForSuspension()
 // The first selected mode button in the switch's order; -1 when none is.
 qint16 selectedMode()
 {
-    return mainWindow().modes.currentMode();
+    return shellLinks().currentMode();
 }
 
 // The end of a switch into PSK that waited for the engine.
 void completePSKStart(qint16 mode)
 {
-    mainwindow::MorvaneMain &main = mainWindow();
-    multiradio::MultiRadio::instance().NewTransceiver();
+    area();
+    shellLinks().newTransceiver();
     MMTTYModule::GetPskLink().enable();
-    main.SetPrevMode(mode);
+    shellLinks().setPrevMode(mode);
     display::PSKDisplay::UpdateDisplayToolTips(Mode::PSK31);
     MMTTYModule::GetPskLink().clearReceiveDisplay();
     display::PSKDisplay::AdjustWindowControls();
     display::PSKDisplay::UpdateFreqmarkerDisplay();
     display::PSKDisplay::SaveMode();
-    main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 // The engine box unticked and saved, and the window procedure given back:
@@ -291,7 +286,7 @@ void abandonStart()
     if (!common::Common::SaveSetting(common::MMTTYSettings::MMTTYEnabled, QStringLiteral("0")))
         common::Common::ReportProgramError(platform::Err::PathFileAccessError,
                                            procedure("SaveMMTTYEnabled"));
-    stopInterception(mainwindow::MorvaneMain::loaded());
+    stopInterception(shellLinks().window());
     s.enabled = false;
 }
 
@@ -307,7 +302,6 @@ void unableToStart()
 // and the switches are the link's own.
 void InitializeSwitch()
 {
-    Record("MMTTYModule.InitializeSwitch", {});
     MMTTYMsgHandler::RequestParameters();
 }
 
@@ -316,7 +310,7 @@ void applyDisplaySettings()
 {
     MMTTYModule::SetCurrentBandIndexValue(
         config::setupCheck(config::SetupCheck::BandSegment) == 1
-            ? display::PSKDisplay::GetBandIndex(mainWindow().frequency.BandCombo->currentText())
+            ? display::PSKDisplay::GetBandIndex(shellLinks().bandName())
             : qint16(-1));
     MMTTYModule::InitializeBandLimits();
     const QString zoom =
@@ -328,7 +322,7 @@ void applyDisplaySettings()
         common::DisplaySettings::TuningDisplayHorizontalPanRTTY.name,
         common::DisplaySettings::TuningDisplayHorizontalPanRTTY.fallback);
     if (pan > 1.0f)
-        mainWindow().tuning().HorizontalPanSlider->setLeft(double(pan));
+        shellLinks().tuningPanel()->setPanLeftHz(double(pan));
     DebugLog(QStringLiteral("MMTTYModule.Enable: complete"));
 }
 
@@ -359,7 +353,6 @@ bool GetInterceptionStarted()
 
 qint32 GetMMTTYEnable()
 {
-    Record("MMTTYModule.GetMMTTYEnable", {});
     return common::Common::GetIntegerSetting(common::MMTTYSettings::MMTTYEnabled);
 }
 
@@ -396,7 +389,6 @@ void postToEngine(int code, qint32 value)
 
 void SaveNewChar(qint32 character)
 {
-    Record("MMTTYModule.SaveNewChar", {QString::number(character)});
     common::trapErrors(procedure("SaveNewChar"), [character] {
         // Code 0 would end a drain early and hold back what follows it.
         if (character <= 0 || character > 255)
@@ -430,7 +422,7 @@ void HandleNewChar()
                 break;
             if (record.transmit) {
                 ExtendAutoStopTimer();
-                mainWindow().ExtendIdleTimer();
+                shellLinks().extendIdleTimer();
             }
             // A line follows the record's side; the colour is the engine's
             // side as it is shown.
@@ -444,56 +436,54 @@ void HandleNewChar()
 
 void SetReceive()
 {
-    Record("MMTTYModule.SetReceive", {});
     common::trapErrors(procedure("SetReceive"), [] {
         DebugLog(QStringLiteral("MMTTYModule.SetReceive"));
         SetTransmitting(false);
-        cw::CWXcvr::SetMorvaneTransmitting(false);
-        mainwindow::MorvaneMain &main = mainWindow();
-        main.clock.TransmitIdleTimer.stop();
-        main.rtty().MMTTYAutoStopTimer.stop();
+        shellLinks().setTransmitting(false);
+        RttyPanel &panel = area();
+        shellLinks().stopIdleTimer();
+        panel.MMTTYAutoStopTimer.stop();
         SetSwitch(EngineWord::ReverseBit, config::rttyCheck(config::RttyCheck::ReverseRcv));
         if (GetPskLink().pttMode() == kPTTModeXcvrControl)
             suitelinks::PSKDDEClient::Receive();
         if (suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl)) {
             DebugLog(QStringLiteral("MMTTYModule.SetReceive: enabling RTTY OPT"));
-            main.rtty().RTTYOptimalOffsetCmd->setEnabled(true);
+            panel.RTTYOptimalOffsetCmd->setEnabled(true);
         } else {
             DebugLog(QStringLiteral("MMTTYModule.SetReceive: Tunewright not connected"));
         }
-        display::setFrameCaptionColour(main.rtty().RTTYTransmitFrame, QColor(0, 0, 0));
-        display::setFrameCaptionColour(main.rtty().RTTYReceiveFrame, QColor(0, 0, 0));
-        main.rtty().RTTYStartCmd->setEnabled(true);
-        main.rtty().RTTYIdCmd->setEnabled(false);
-        main.rtty().RTTYStopCmd->setEnabled(false);
-        main.rtty().RTTYAbortCmd->setEnabled(false);
+        display::setFrameCaptionColour(panel.RTTYTransmitFrame, QColor(0, 0, 0));
+        display::setFrameCaptionColour(panel.RTTYReceiveFrame, QColor(0, 0, 0));
+        panel.RTTYStartCmd->setEnabled(true);
+        panel.RTTYIdCmd->setEnabled(false);
+        panel.RTTYStopCmd->setEnabled(false);
+        panel.RTTYAbortCmd->setEnabled(false);
         DrawFrequencyScale();
         display::PSKDisplay::ClearToAutostopKeyboardChar();
         UpdateMMTTYFreqs();
-        main.macros().CheckRepeatMacro();
+        shellLinks().checkRepeatMacro();
         DebugLog(QStringLiteral("MMTTYModule.SetReceive complete"));
     });
 }
 
 void SetTransmit()
 {
-    Record("MMTTYModule.SetTransmit", {});
     common::trapErrors(procedure("SetTransmit"), [] {
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit"));
         SetTransmitting(true);
-        cw::CWXcvr::SetMorvaneTransmitting(true);
+        shellLinks().setTransmitting(true);
         SetSwitch(EngineWord::ReverseBit, config::rttyCheck(config::RttyCheck::ReverseXmit));
         if (GetPskLink().pttMode() == kPTTModeXcvrControl)
             suitelinks::PSKDDEClient::Transmit();
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit: disabling RTTY OPT"));
-        mainwindow::MorvaneMain &main = mainWindow();
-        main.rtty().RTTYOptimalOffsetCmd->setEnabled(false);
-        display::setFrameCaptionColour(main.rtty().RTTYTransmitFrame, QColor(255, 0, 0));
-        display::setFrameCaptionColour(main.rtty().RTTYReceiveFrame, QColor(0, 0, 0));
-        main.rtty().RTTYStartCmd->setEnabled(false);
-        main.rtty().RTTYIdCmd->setEnabled(false);
-        main.rtty().RTTYStopCmd->setEnabled(true);
-        main.rtty().RTTYAbortCmd->setEnabled(true);
+        RttyPanel &panel = area();
+        panel.RTTYOptimalOffsetCmd->setEnabled(false);
+        display::setFrameCaptionColour(panel.RTTYTransmitFrame, QColor(255, 0, 0));
+        display::setFrameCaptionColour(panel.RTTYReceiveFrame, QColor(0, 0, 0));
+        panel.RTTYStartCmd->setEnabled(false);
+        panel.RTTYIdCmd->setEnabled(false);
+        panel.RTTYStopCmd->setEnabled(true);
+        panel.RTTYAbortCmd->setEnabled(true);
         DrawFrequencyScale();
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit complete"));
     });
@@ -501,7 +491,6 @@ void SetTransmit()
 
 void SetMMTTYStateStoppedl()
 {
-    Record("MMTTYModule.SetMMTTYStateStoppedl", {});
     engine().state = 0;
 }
 
@@ -530,21 +519,21 @@ void SetPendingControl(qint16 control, qint16 value)
 
 void Enable(QWidget *form)
 {
-    Record("MMTTYModule.Enable", {form ? form->objectName() : QStringLiteral("Nothing")});
+    announceStep(QStringLiteral("MMTTYModule.Enable"),
+                 form ? form->objectName() : QStringLiteral("Nothing"));
     common::trapErrors(procedure("Enable"), [form] {
         EngineState &s = engine();
-        mainwindow::MorvaneMain &main = mainWindow();
         DebugLog(QStringLiteral("MMTTYModule.Enable, MorvaneMain.QSOFrequency.Text = ") +
-                 main.frequency.QSOFrequency->text());
+                 shellLinks().qsoFrequencyText());
         GetVerifiedPTTPort();
-        if (!config::mmttyEnabled() || !main.ModeIsRTTY()) {
+        if (!config::mmttyEnabled() || !shellLinks().modeIsRtty()) {
             DebugLog(QStringLiteral("MMTTYModule.Enable: soundcard RTTY not enabled"));
             SetMMTTYControlVisibility(s.enabled);
             applyDisplaySettings();
             return;
         }
         DebugLog(QStringLiteral("MMTTYModule.Enable: starting or unsuspending MMTTY"));
-        const bool multiRadio = multiradio::MultiRadio::instance().MultiRadioEnabled->isChecked();
+        const bool multiRadio = shellLinks().multiRadioEnabled();
         if (multiRadio)
             UpdateMMTTYSoundcardSettings();
         if (s.suspended) {
@@ -580,7 +569,7 @@ void Enable(QWidget *form)
                 return;
             }
             startInterception(form);
-            const platform::WindowHandle handle = main.windowHandle();
+            const platform::WindowHandle handle = shellLinks().windowHandle();
             platform::windowMessages().post(handle, {MMTTYMsgHandler::kWmUser, 0, handle});
         }
         display::PSKDisplay::Archive(0, QStringLiteral("mode: Soundcard RTTY"), true);
@@ -597,7 +586,7 @@ void CompleteEnable()
         if (s.enabled)
             return;
         DebugLog(QStringLiteral("MMTTYModule.CompleteEnable"));
-        mainwindow::MorvaneMain &main = mainWindow();
+        RttyPanel &panel = area();
         // Without the shared folder the engine could never find this window:
         // launching it would only fail later without a reason. The box stays
         // ticked, so RTTY starts once the folder is put right.
@@ -608,7 +597,7 @@ void CompleteEnable()
             if (!notice.isEmpty())
                 platform::prompts().messageBox(QString::fromLatin1(common::kProductName),
                                                notice, platform::Msg::Exclamation);
-            stopInterception(&main);
+            stopInterception(shellLinks().window());
             SetMMTTYControlVisibility(false);
             RTTYXcvr::UpdateChannelSelection(true);
             return;
@@ -616,7 +605,7 @@ void CompleteEnable()
         common::Common::CheckOwnIniFile(platform::userFile(QStringLiteral("mmtty.ini")),
                                         QStringLiteral("the RTTY engine starts on its default "
                                                        "settings"));
-        const quint32 host = quint32(main.windowHandle());
+        const quint32 host = quint32(shellLinks().windowHandle());
         bool started = false;
         if (!s.block || s.blockHost != host) {
             ReleaseSharedBlock();
@@ -663,8 +652,8 @@ void CompleteEnable()
             InitializeFreqs();
             progress = 16;
             s.kickoffSinceNs = nowNs();
-            main.rtty().MMTTYKickoffTimer.setInterval(kKickoffMs);
-            startIfStopped(main.rtty().MMTTYKickoffTimer);
+            panel.MMTTYKickoffTimer.setInterval(kKickoffMs);
+            startIfStopped(panel.MMTTYKickoffTimer);
         } else {
             progress = 13;
             abandonStart();
@@ -674,7 +663,7 @@ void CompleteEnable()
         RTTYXcvr::UpdateChannelSelection(true);
         DecodeMMTTYVersion();
         // Older engines have no dual peak filter.
-        QCheckBox *dpf = main.rtty().MMTTYDPFEnabledCheck;
+        QCheckBox *dpf = panel.MMTTYDPFEnabledCheck;
         dpf->setVisible(EngineHasDPF(s.version));
         if (!EngineHasDPF(s.version))
             dpf->setChecked(false);
@@ -685,8 +674,8 @@ void CompleteEnable()
         } else {
             progress = 19;
             s.profileTicks = 0;
-            main.rtty().SelectMMTTYProfileTimer.setInterval(kProfileMs);
-            startIfStopped(main.rtty().SelectMMTTYProfileTimer);
+            panel.SelectMMTTYProfileTimer.setInterval(kProfileMs);
+            startIfStopped(panel.SelectMMTTYProfileTimer);
         }
     } catch (...) {
         common::Common::ReportProgramError(platform::Err::InvalidProcedureCall,
@@ -700,7 +689,7 @@ void KickoffMMTTY()
 {
     common::trapErrors(procedure("KickoffMMTTY"), [] {
         EngineState &s = engine();
-        mainwindow::MorvaneMain &main = mainWindow();
+        RttyPanel &panel = area();
         DebugLog(QStringLiteral("MMTTYModule.KickoffMMTTY"));
         s.hWnd = findEngineWindow();
         if (s.hWnd == 0) {
@@ -708,7 +697,7 @@ void KickoffMMTTY()
                 return;
             // An engine that never shows its window is a failed start.
             DebugLog(QStringLiteral("MMTTYModule.KickoffMMTTY: no engine window within 10 seconds"));
-            main.rtty().MMTTYKickoffTimer.stop();
+            panel.MMTTYKickoffTimer.stop();
             endLaunchedProcess();
             s.pid = 0;
             MMTTYMsgHandler::SetEnginePid(0);
@@ -718,11 +707,11 @@ void KickoffMMTTY()
             RTTYXcvr::UpdateChannelSelection(true);
             return;
         }
-        postToEngine(Command::RXM_HOST_HANDLE, main.windowHandle());
+        postToEngine(Command::RXM_HOST_HANDLE, shellLinks().windowHandle());
         UpdatePTTSetting();
-        main.rtty().MMTTYKickoffTimer.stop();
-        main.rtty().MMTTYDefaultFreqTimer.setInterval(kDefaultFreqMs);
-        startIfStopped(main.rtty().MMTTYDefaultFreqTimer);
+        panel.MMTTYKickoffTimer.stop();
+        panel.MMTTYDefaultFreqTimer.setInterval(kDefaultFreqMs);
+        startIfStopped(panel.MMTTYDefaultFreqTimer);
         setEngineWindowBoxesAvailable(true);
         DebugLog(QStringLiteral("MMTTYModule.KickoffMMTTY: complete"));
     });
@@ -740,7 +729,7 @@ void HandleProfileTimer()
             DebugLog(QStringLiteral("MMTTYModule.HandleProfileTimer: unable to select profile"));
             return;
         }
-        startIfStopped(mainWindow().rtty().SelectMMTTYProfileTimer);
+        startIfStopped(area().SelectMMTTYProfileTimer);
     });
 }
 
@@ -778,14 +767,15 @@ void Disable(QWidget *form)
 
 void StartShutdown(QWidget *form)
 {
-    Record("MMTTYModule.StartShutdown", {form ? form->objectName() : QStringLiteral("Nothing")});
+    announceStep(QStringLiteral("MMTTYModule.StartShutdown"),
+                 form ? form->objectName() : QStringLiteral("Nothing"));
     common::trapErrors(procedure("StartShutdown"), [form] {
         EngineState &s = engine();
         DebugLog(QStringLiteral("MMTTYModule.StartShutdown"));
         if (s.suspended || s.enabled) {
             ShutDown(form);
             s.shutdownSinceNs = nowNs();
-            QTimer &timer = mainWindow().rtty().MMTTYShutdownTimer;
+            QTimer &timer = area().MMTTYShutdownTimer;
             timer.setInterval(kEnginePollMs);
             startIfStopped(timer);
             s.enabled = false;
@@ -800,9 +790,9 @@ void ShutDown(QWidget *form)
 {
     common::trapErrors(procedure("ShutDown"), [form] {
         EngineState &s = engine();
-        mainwindow::MorvaneMain &main = mainWindow();
+        RttyPanel &panel = area();
         DebugLog(QStringLiteral("MMTTYModule.ShutDown"));
-        main.rtty().MMTTYKickoffTimer.stop();
+        panel.MMTTYKickoffTimer.stop();
         s.state = 0;
         RTTYComm *modem = RTTYComm::loaded();
         const bool modemOpen = modem && modem->PortOpened();
@@ -815,7 +805,7 @@ void ShutDown(QWidget *form)
             endLaunchedProcess(); // launched, but its window was never found to be told
         stopInterception(form);
         // The block's mapping stays for the run; the next start re-zeroes it.
-        main.modes.setModeEnabled(Mode::RTTY, false);
+        shellLinks().setModeEnabled(Mode::RTTY, false);
         config::setMmttyEnabledAvailable(false);
         if (modemOpen)
             modem->OpenPort();
@@ -837,7 +827,7 @@ void CheckForMMTTYTermination()
 {
     common::trapErrors(procedure("CheckForMMTTYTermination"), [] {
         EngineState &s = engine();
-        mainwindow::MorvaneMain &main = mainWindow();
+        RttyPanel &panel = area();
         DebugLog(QStringLiteral("MMTTYModule.CheckForMMTTYTermination"));
         s.hWnd = findEngineWindow();
         if (s.hWnd != 0) {
@@ -851,13 +841,13 @@ void CheckForMMTTYTermination()
             return;
         }
         DebugLog(QStringLiteral("MMTTYModule.CheckForMMTTYTermination: MMTTYhwnd = 0"));
-        main.rtty().MMTTYShutdownTimer.stop();
+        panel.MMTTYShutdownTimer.stop();
         s.ending = false;
         s.pid = 0;
         s.processEnded = false;
         MMTTYMsgHandler::SetEnginePid(0);
-        if (!main.rtty().RTTYModemShutdownTimer.isActive())
-            main.modes.setModeEnabled(Mode::RTTY, true);
+        if (!panel.RTTYModemShutdownTimer.isActive())
+            shellLinks().setModeEnabled(Mode::RTTY, true);
         config::setMmttyEnabledAvailable(true);
         const auto act = [](bool &flag, const char *name) {
             if (!flag)
@@ -875,15 +865,12 @@ void CheckForMMTTYTermination()
             UpdateMMTTYSoundcardSettings();
             EnableClick();
         } else if (act(s.updateSoundcardRestartRTTYFlag, "UpdateSoundcardRestartRTTYFlag")) {
-            multiradio::MultiRadio &radios = multiradio::MultiRadio::instance();
-            if (radios.GetXcvrChangeInProgress())
-                radios.NewTransceiver();
+            shellLinks().finishTransceiverChange();
             UpdateMMTTYSoundcardSettings();
             if (config::rttyModemEnabled())
                 config::RTTYModemEnabled_Click();
-            main.SetStartEnabled(true);
-            if (macros::MorvaneMacros::instance().RTTYStartupMacroCheck->isChecked())
-                main.macros().ExecuteMacro(macros::MorvaneMacros::RTTYMacro(), 1);
+            shellLinks().setStartEnabled(true);
+            shellLinks().runStartupMacro();
             EnableClick();
         } else if (act(s.updateSoundcardFlag, "UpdateSoundcardFlag")) {
             s.suspended = false;
@@ -915,15 +902,14 @@ void EndOnMMTTYTermination()
 
 void AbortStartPSKCWOnMMTTYSTermination()
 {
-    Record("MMTTYModule.AbortStartPSKCWOnMMTTYSTermination", {});
-    mainWindow().rtty().MMTTYSuspendTimer.stop();
+    announceStep(QStringLiteral("MMTTYModule.AbortStartPSKCWOnMMTTYSTermination"));
+    area().MMTTYSuspendTimer.stop();
     PSKDelayedStart::unload();
     CWDelayedStart::unload();
 }
 
 void ShowWindow(qint32 window, qint32 command)
 {
-    Record("MMTTYModule.ShowWindow", {QString::number(window), QString::number(command)});
     DebugLog(QStringLiteral("MMTTYModule.ShowWindow, hWnd = ") + QString::number(window) +
              QStringLiteral(", nCmdShow = ") + QString::number(command));
     // The engine's window lives in another process: the request is posted.
@@ -932,39 +918,38 @@ void ShowWindow(qint32 window, qint32 command)
 
 void CheckForMMTTYSuspension()
 {
-    Record("MMTTYModule.CheckForMMTTYSuspension", {});
-    mainwindow::MorvaneMain &main = mainWindow();
+    RttyPanel &panel = area();
     const qint16 mode = selectedMode();
     if (common::isPskMode(mode)) {
         if (!GetPskLink().pttAndSoundCardAvailable())
             return;
-        main.rtty().MMTTYSuspendTimer.stop();
+        panel.MMTTYSuspendTimer.stop();
         hideNotice<PSKDelayedStart>();
         completePSKStart(mode);
     } else if (mode == Mode::CW) {
-        if (!cw::CWXcvr::PTTPortAvailable())
+        if (!shellLinks().cwPttPortAvailable())
             return;
-        main.rtty().MMTTYSuspendTimer.stop();
+        panel.MMTTYSuspendTimer.stop();
         hideNotice<CWDelayedStart>();
-        multiradio::MultiRadio::instance().NewTransceiver();
-        main.UpdateWindowSizeForMode();
-        cw::CWXcvr::Enable();
-        main.SetPrevMode(Mode::CW);
+        shellLinks().newTransceiver();
+        shellLinks().updateWindowSizeForMode();
+        shellLinks().enableCw();
+        shellLinks().setPrevMode(Mode::CW);
         display::PSKDisplay::UpdateDisplayToolTips(Mode::CW);
         display::PSKDisplay::AdjustWindowControls();
         display::PSKDisplay::SaveMode();
-        main.RestoreFocus();
+        shellLinks().restoreFocus();
     } else if (mode == Mode::Phone) {
-        if (!phone::PhoneXcvr::PTTPortAvailable() || !GetPskLink().pttAndSoundCardAvailable())
+        if (!shellLinks().phonePttPortAvailable() || !GetPskLink().pttAndSoundCardAvailable())
             return;
-        main.rtty().MMTTYSuspendTimer.stop();
+        panel.MMTTYSuspendTimer.stop();
         hideNotice<PhoneDelayedStart>();
-        multiradio::MultiRadio::instance().NewTransceiver();
-        main.UpdateWindowSizeForMode();
-        phone::PhoneXcvr::Enable();
-        main.SetPrevMode(Mode::Phone);
+        shellLinks().newTransceiver();
+        shellLinks().updateWindowSizeForMode();
+        shellLinks().enablePhone();
+        shellLinks().setPrevMode(Mode::Phone);
         display::PSKDisplay::SaveMode();
-        main.RestoreFocus();
+        shellLinks().restoreFocus();
     } else {
         return;
     }
@@ -973,8 +958,8 @@ void CheckForMMTTYSuspension()
 
 bool CancelDelayedStart()
 {
-    Record("MMTTYModule.CancelDelayedStart", {});
-    QTimer &timer = mainWindow().rtty().MMTTYSuspendTimer;
+    announceStep(QStringLiteral("MMTTYModule.CancelDelayedStart"));
+    QTimer &timer = area().MMTTYSuspendTimer;
     const bool waiting = timer.isActive() || engine().startPSKFlag;
     timer.stop();
     engine().startPSKFlag = false;
@@ -1004,7 +989,7 @@ void SetTuningDisplayFrequencyVFO(qint16 vfo)
 
 void StartPSKOnMMTTYShutdown()
 {
-    Record("MMTTYModule.StartPSKOnMMTTYShutdown", {});
+    announceStep(QStringLiteral("MMTTYModule.StartPSKOnMMTTYShutdown"));
     DebugLog(QStringLiteral("MMTTYModule.StartPSKOnMMTTYShutdown"));
     engine().startPSKFlag = true;
     showNotice(PSKDelayedStart::instance());
@@ -1012,56 +997,51 @@ void StartPSKOnMMTTYShutdown()
 
 void StartPSKOnMMTTYSuspension()
 {
-    Record("MMTTYModule.StartPSKOnMMTTYSuspension", {});
     DebugLog(QStringLiteral("MMTTYModule.StartPSKOnMMTTYSuspension"));
     waitForSuspension<PSKDelayedStart>();
 }
 
 void StartCWOnMMTTYSuspension()
 {
-    Record("MMTTYModule.StartCWOnMMTTYSuspension", {});
+    announceStep(QStringLiteral("MMTTYModule.StartCWOnMMTTYSuspension"));
     DebugLog(QStringLiteral("MMTTYModule.StartCWOnMMTTYSuspension"));
     waitForSuspension<CWDelayedStart>();
 }
 
 void StartPhoneOnMMTTYSuspension()
 {
-    Record("MMTTYModule.StartPhoneOnMMTTYSuspension", {});
     DebugLog(QStringLiteral("MMTTYModule.StartPhoneOnMMTTYSuspension"));
     waitForSuspension<PhoneDelayedStart>();
 }
 
 void UpdateSoundcardOnMMTTYShutdown()
 {
-    Record("MMTTYModule.UpdateSoundcardOnMMTTYShutdown", {});
     DebugLog(QStringLiteral("MMTTYModule.UpdateSoundcardOnMMTTYShutdown"));
     engine().updateSoundcardFlag = true;
 }
 
 void UpdateSoundcardRestartMMTTYOnMMTTYShutdown()
 {
-    Record("MMTTYModule.UpdateSoundcardRestartMMTTYOnMMTTYShutdown", {});
     DebugLog(QStringLiteral("MMTTYModule.UpdateSoundcardRestartMMTTYOnMMTTYShutdown"));
     engine().updateSoundcardRestartMMTTYFlag = true;
 }
 
 void UpdateSoundcardRestartRTTYOnMMTTYShutdown()
 {
-    Record("MMTTYModule.UpdateSoundcardRestartRTTYOnMMTTYShutdown", {});
     DebugLog(QStringLiteral("MMTTYModule.UpdateSoundcardRestartRTTYOnMMTTYShutdown"));
     engine().updateSoundcardRestartRTTYFlag = true;
 }
 
 void RestartOnMMTTYShutdown()
 {
-    Record("MMTTYModule.RestartOnMMTTYShutdown", {});
+    announceStep(QStringLiteral("MMTTYModule.RestartOnMMTTYShutdown"));
     DebugLog(QStringLiteral("MMTTYModule.RestartOnMMTTYShutdown"));
     engine().restartOnShutdownFlag = true;
 }
 
 void ActivateSorrelinOnShutdown()
 {
-    Record("MMTTYModule.ActivateSorrelinOnShutdown", {});
+    announceStep(QStringLiteral("MMTTYModule.ActivateSorrelinOnShutdown"));
     DebugLog(QStringLiteral("MMTTYModule.ActivateSorrelinOnShutdown"));
     engine().activateSorrelinOnShutdownFlag = true;
 }
@@ -1085,20 +1065,19 @@ void TransmitCharacter(qint16 code)
 
 void ExtendAutoStopTimer()
 {
-    mainwindow::MorvaneMain &main = mainWindow();
-    main.rtty().MMTTYAutoStopTimer.stop();
+    RttyPanel &panel = area();
+    panel.MMTTYAutoStopTimer.stop();
     // No auto stop while tuning.
-    if (main.ModeIsRTTY() && main.rtty().RTTYTuneCheck && main.rtty().RTTYTuneCheck->isChecked())
+    if (shellLinks().modeIsRtty() && panel.RTTYTuneCheck && panel.RTTYTuneCheck->isChecked())
         return;
     if (!config::rttyCheck(config::RttyCheck::AutoStop))
         return;
-    main.rtty().MMTTYAutoStopTimer.setInterval(kAutoStopMs);
-    main.rtty().MMTTYAutoStopTimer.start();
+    panel.MMTTYAutoStopTimer.setInterval(kAutoStopMs);
+    panel.MMTTYAutoStopTimer.start();
 }
 
 void SendSoundSource(qint16 source)
 {
-    Record("MMTTYModule.SendSoundSource", {QString::number(source)});
     DebugLog(QStringLiteral("MMTTYModule.SendSoundSource"));
     if (engine().enabled)
         postToEngine(Command::RXM_SOUND_SOURCE, source);
@@ -1143,7 +1122,7 @@ void ShutDownAtTerminate()
 {
     EngineState &s = engine();
     if (s.enabled) {
-        ShutDown(mainwindow::MorvaneMain::loaded());
+        ShutDown(shellLinks().window());
         s.enabled = false;
     }
     // An engine that runs has its mapping already; nothing new opens the name.

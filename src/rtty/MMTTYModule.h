@@ -65,6 +65,7 @@ void UpdateSpeed(float baud);
 void NewMark(qint32 mark);
 void NewSpace(qint32 space);
 void SaveSquelchAndSignalStrength(qint32 level);
+qint32 GetSquelchAndSignalStrength();
 // The level bar and the squelch marker from the last level report, then
 // the waterfall or spectrum and the XY scope when the engine flagged new data.
 void UpdateSignalStrength();

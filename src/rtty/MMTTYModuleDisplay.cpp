@@ -5,8 +5,6 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
-#include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "tuning/PanTrack.h"
 #include "tuning/PictureBox.h"
 #include "tuning/SpectrumColour.h"
@@ -17,6 +15,8 @@
 #include "rtty/ProfileEditor.h"
 #include "rtty/RttyFrequencies.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
+#include "rtty/RttyLifecycle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -191,24 +191,23 @@ void drawSpectrum(tuning::PictureBox &picture, const DisplayState &d, const tuni
 void UpdateWaterfallDisplay()
 {
     common::trapErrors(displayProcedure("UpdateWaterfallDisplay"), [] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        RttyPanel *panel = shellLinks().panel();
         unsigned char *block = SharedBlock();
-        if (!main || !block)
+        if (!panel || !block)
             return;
         DisplayState &d = shown();
         d.lineCounter = qint16((d.lineCounter + 1) % 8);
-        tuning::TuningPanel &tuning = main->tuning();
-        tuning::PictureBox &picture = *tuning.Waterfall;
+        tuning::TuningPanel &tuning = *shellLinks().tuningPanel();
+        tuning::PictureBox &picture = tuning.picture();
         const int zoom = display::PSKDisplay::GetHZoom();
         const int limit = tuning.GetHorizonalPanPixelLimit();
         const bool lsb = !GetUSB();
-        const int pan = tuning::panPixel(tuning.HorizontalPanBackground->isEnabled(), lsb,
-                                              tuning.HorizontalPanSlider->left(),
+        const int pan = tuning::panPixel(tuning.panEnabled(), lsb, tuning.panLeftHz(),
                                               tuning::kHzPerBin, limit);
         Traces traces;
         traces.edge = config::backgroundOptimization() == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
         traces.halfWidth = std::max(config::rttySlider(config::RttySlider::TraceWidth) - 1, 0);
-        traces.transmit = !main->rtty().MMTTYNet->isChecked() && main->rtty().MMTTYNet->isEnabled();
+        traces.transmit = !panel->MMTTYNet->isChecked() && panel->MMTTYNet->isEnabled();
         traces.receiveColour =
             display::toQColor(display::PSKDisplay::GetPaneColor(0)).rgb();
         CopySpectrum(block, d.spectrum);
@@ -229,10 +228,10 @@ void UpdateWaterfallDisplay()
 void InitializeXYDisplay()
 {
     common::trapErrors(displayProcedure("InitializeXYDisplay"), [] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main || !main->rtty().XYDisplay)
+        RttyPanel *panel = shellLinks().panel();
+        if (!panel || !panel->XYDisplay)
             return;
-        tuning::PictureBox &xy = *main->rtty().XYDisplay;
+        tuning::PictureBox &xy = *panel->XYDisplay;
         xy.setScale(xy.width(), xy.height());
         DisplayState &d = shown();
         d.xyCentreX = float(xy.width()) / 2.0f;
@@ -244,11 +243,11 @@ void InitializeXYDisplay()
 void UpdateXYDisplay()
 {
     common::trapErrors(displayProcedure("UpdateXYDisplay"), [] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        RttyPanel *panel = shellLinks().panel();
         unsigned char *block = SharedBlock();
-        if (!main || !block)
+        if (!panel || !block)
             return;
-        tuning::PictureBox &xy = *main->rtty().XYDisplay;
+        tuning::PictureBox &xy = *panel->XYDisplay;
         DisplayState &d = shown();
         const bool reversed = config::rttyCheck(config::RttyCheck::XYDisplayReversed);
         const QRgb colour =
@@ -275,28 +274,28 @@ void UpdateXYDisplay()
 
 void ShowXYDisplay(bool visible)
 {
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->rtty().XYDisplay->setVisible(visible);
+    if (RttyPanel *panel = shellLinks().panel())
+        panel->XYDisplay->setVisible(visible);
 }
 
 void SetMMTTYControlVisibility(bool visible)
 {
-    platform::CallJournal::Record("MMTTYModule.SetMMTTYControlVisibility",
-                                  {platform::CallJournal::Flag(visible)});
+    announceStep(QStringLiteral("MMTTYModule.SetMMTTYControlVisibility"),
+                 visible ? QStringLiteral("True") : QStringLiteral("False"));
     common::trapErrors(displayProcedure("SetMMTTYControlVisibility"), [visible] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main)
+        RttyPanel *panel = shellLinks().panel();
+        if (!panel)
             return;
-        RttyPanel &r = main->rtty();
+        RttyPanel &r = *panel;
         for (QWidget *w : {static_cast<QWidget *>(r.MMTTYAFCEnabledCheck),
                            static_cast<QWidget *>(r.MMTTYBPFEnabledCheck),
                            static_cast<QWidget *>(r.MMTTYDPFEnabledCheck),
                            static_cast<QWidget *>(r.MMTTYNotchEnabledCheck()),
-                           static_cast<QWidget *>(main->rtty().MMTTYNet),
+                           static_cast<QWidget *>(panel->MMTTYNet),
                            static_cast<QWidget *>(r.MMTTYSignalStrengthControl),
                            static_cast<QWidget *>(r.MMTTYSquelchLabel),
                            static_cast<QWidget *>(r.MMTTYSquelchThresholdDisplay),
-                           static_cast<QWidget *>(main->rtty().RTTYOptimalOffsetCmd)})
+                           static_cast<QWidget *>(panel->RTTYOptimalOffsetCmd)})
             w->setVisible(visible);
         // The engine keys RTS or DTR itself while it runs.
         constexpr qint16 kPTTRts = 1;
@@ -313,21 +312,16 @@ void SetMMTTYControlVisibility(bool visible)
                            static_cast<QWidget *>(r.HamCmd)})
             w->setVisible(visible);
 
-        tuning::TuningPanel &tuning = main->tuning();
+        tuning::TuningPanel &tuning = *shellLinks().tuningPanel();
         if (visible) {
-            tuning.Waterfall->show();
-            tuning.Frequency->show();
-            tuning.TuningFrame->show();
-            tuning.TuningFrame->resize(tuning.TuningFrame->width(),
-                                       main->rtty().RTTYTransmitFrame->height());
+            tuning.showDisplay(true);
+            tuning.setFrameHeight(panel->RTTYTransmitFrame->height());
         } else {
-            const mainwindow::ModeSelector &modes = main->modes;
-            const bool psk = modes.isMode(common::OperatingMode::PSK31) ||
-                             modes.isMode(common::OperatingMode::PSK63) ||
-                             modes.isMode(common::OperatingMode::PSK125);
-            tuning.Waterfall->setVisible(psk);
-            tuning.Frequency->setVisible(psk);
-            tuning.TuningFrame->setVisible(psk);
+            const auto &isMode = shellLinks().isMode;
+            const bool psk = isMode(common::OperatingMode::PSK31) ||
+                             isMode(common::OperatingMode::PSK63) ||
+                             isMode(common::OperatingMode::PSK125);
+            tuning.showDisplay(psk);
         }
     });
 }

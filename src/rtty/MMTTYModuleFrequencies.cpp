@@ -6,9 +6,7 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -23,6 +21,7 @@
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyFrequencies.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -63,9 +62,9 @@ QString flag(bool value)
 }
 
 // A frequency box's kHz; 0 while it holds no number.
-double boxKHz(const QLineEdit *box)
+double boxKHz(const QString &text)
 {
-    return platform::textToDouble(box->text()).valueOr(0.0);
+    return platform::textToDouble(text).valueOr(0.0);
 }
 
 // The engine's modulation: buttons 0 and 2 are AFSK.
@@ -100,16 +99,16 @@ Freqs::Tones currentTones()
 }
 
 // Setting a caption runs its change handler at once.
-void setReceiveCaption(mainwindow::MorvaneMain &main, const QString &text)
+void setReceiveCaption(RttyPanel &panel, const QString &text)
 {
-    main.rtty().RTTYReceiveFreq->setText(text);
-    main.rtty().RTTYReceiveFreq_Change();
+    panel.RTTYReceiveFreq->setText(text);
+    panel.RTTYReceiveFreq_Change();
 }
 
-void setTransmitCaption(mainwindow::MorvaneMain &main, const QString &text)
+void setTransmitCaption(RttyPanel &panel, const QString &text)
 {
-    main.rtty().RTTYXmitFreq->setText(text);
-    main.rtty().RTTYXmitFreq_Change();
+    panel.RTTYXmitFreq->setText(text);
+    panel.RTTYXmitFreq_Change();
 }
 
 } // namespace
@@ -117,15 +116,15 @@ void setTransmitCaption(mainwindow::MorvaneMain &main, const QString &text)
 void UpdateReceiveFrequency()
 {
     common::trapErrors(freqProcedure("UpdateReceiveFrequency"), [] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main)
+        RttyPanel *panel = shellLinks().panel();
+        if (!panel)
             return;
         Freqs::Radio radio;
         radio.afsk = afskModulation();
         radio.usb = GetUSB();
         radio.offsetHz = offsetHz(Freqs::OffsetBox(radio.afsk, radio.usb));
-        radio.rigReceiveKHz = boxKHz(main->frequency.XCVR_RXFreq);
-        radio.rigTransmitKHz = boxKHz(main->frequency.QSOFrequency);
+        radio.rigReceiveKHz = boxKHz(shellLinks().receiveFrequencyText());
+        radio.rigTransmitKHz = boxKHz(shellLinks().qsoFrequencyText());
         radio.net = SwitchIsSet(EngineWord::NetBit);
         radio.split = radio.afsk && splitOperation();
         if (!radio.afsk) {
@@ -136,10 +135,10 @@ void UpdateReceiveFrequency()
             UpdateFreqPos();
         }
         const Freqs::OnAir on = Freqs::Frequencies(radio, currentTones());
-        setReceiveCaption(*main, kHzCaption(on.receiveKHz));
+        setReceiveCaption(*panel, kHzCaption(on.receiveKHz));
         const bool engineActive = RTTYXcvr::GetActiveChannel() == 0;
         if (engineActive)
-            setTransmitCaption(*main, kHzCaption(on.transmitKHz));
+            setTransmitCaption(*panel, kHzCaption(on.transmitKHz));
         if (!common::Common::GetDebug())
             return;
         const auto line = [](const char *label, const QString &value) {
@@ -159,8 +158,8 @@ void UpdateReceiveFrequency()
         line("   XmitFreq = ", QString::number(on.transmitKHz));
         line("   RcvFreq = ", QString::number(on.receiveKHz));
         line("   MMTTYActive = ", flag(engineActive));
-        line("   RTTYXmitFreq = ", main->rtty().RTTYXmitFreq->text());
-        line("   RTTYReceiveFreq = ", main->rtty().RTTYReceiveFreq->text());
+        line("   RTTYXmitFreq = ", panel->RTTYXmitFreq->text());
+        line("   RTTYReceiveFreq = ", panel->RTTYReceiveFreq->text());
     });
 }
 
@@ -168,8 +167,8 @@ double ComputeXcvrFreq(double wantedKHz)
 {
     double result = 0;
     common::trapErrors(freqProcedure("ComputeXcvrFreq"), [wantedKHz, &result] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main)
+        RttyPanel *panel = shellLinks().panel();
+        if (!panel)
             return;
         Freqs::Radio radio;
         radio.afsk = afskModulation();
@@ -190,8 +189,8 @@ double ComputeXcvrFreq(double wantedKHz)
             radio.rigReceiveKHz = radio.rigTransmitKHz = xcvr;
             transmit = Freqs::Frequencies(radio, tones).transmitKHz;
         }
-        setReceiveCaption(*main, kHzCaption(wantedKHz));
-        setTransmitCaption(*main, kHzCaption(transmit));
+        setReceiveCaption(*panel, kHzCaption(wantedKHz));
+        setTransmitCaption(*panel, kHzCaption(transmit));
         if (common::Common::GetDebug()) {
             const auto line = [](const char *label, const QString &value) {
                 common::Common::WriteLogLine(QLatin1String(label) + value);
@@ -207,8 +206,8 @@ double ComputeXcvrFreq(double wantedKHz)
             line("   xmitFreq = ", QString::number(transmit));
             line("   RcvFreq = ", QString::number(wantedKHz));
             line("   ComputeXcvrFreq = ", QString::number(xcvr));
-            line("   RTTYXmitFreq = ", main->rtty().RTTYXmitFreq->text());
-            line("   RTTYReceiveFreq = ", main->rtty().RTTYReceiveFreq->text());
+            line("   RTTYXmitFreq = ", panel->RTTYXmitFreq->text());
+            line("   RTTYReceiveFreq = ", panel->RTTYReceiveFreq->text());
         }
         result = xcvr;
     });
@@ -218,12 +217,12 @@ double ComputeXcvrFreq(double wantedKHz)
 void SetOptimalRcvFrequency(bool keepAFCOff)
 {
     common::trapErrors(freqProcedure("SetOptimalRcvFrequency"), [keepAFCOff] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main)
+        RttyPanel *panel = shellLinks().panel();
+        if (!panel)
             return;
         const QString name = QStringLiteral("MMTTYModule.SetOptimalReceiveFrequency: ");
         DebugLog(name + QStringLiteral("MorvaneMain.XCVR_RXFreq = ") +
-                 main->frequency.XCVR_RXFreq->text() + QStringLiteral(", MarkFreq = ") +
+                 shellLinks().receiveFrequencyText() + QStringLiteral(", MarkFreq = ") +
                  QString::number(double(GetMarkFreq())));
         const qint16 shift = GetShift();
         const float half = float(shift) / 2.0f;
@@ -245,11 +244,11 @@ void SetOptimalRcvFrequency(bool keepAFCOff)
                            : QStringLiteral("External Modem FSK")) +
                      QStringLiteral(", OptimalOffset = ") + QString::number(optimal));
         }
-        const double rig = Freqs::OptimalRigFrequency(boxKHz(main->frequency.XCVR_RXFreq),
+        const double rig = Freqs::OptimalRigFrequency(boxKHz(shellLinks().receiveFrequencyText()),
                                                       GetUSB(), GetMarkFreq(), shift, optimal);
         DebugLog(name + QStringLiteral("OptimalReceiveOffset = ") + QString::number(optimal) +
                  QStringLiteral(", OptimalRigFrequency = ") + QString::number(rig));
-        const bool afcWasOn = main->rtty().MMTTYAFCEnabledCheck->isChecked();
+        const bool afcWasOn = panel->MMTTYAFCEnabledCheck->isChecked();
         if (afcWasOn)
             SetSwitch(EngineWord::AFCBit, false);
         const float mark = float(optimal) - half;
@@ -267,8 +266,8 @@ void SetOptimalRcvFrequency(bool keepAFCOff)
         } else {
             Client::QSY(rig);
         }
-        main->QSOFrequency_Change();
-        main->XCVR_RXFreq_Change();
+        shellLinks().qsoFrequencyChanged();
+        shellLinks().receiveFrequencyChanged();
         if (afcWasOn && !keepAFCOff)
             SetSwitch(EngineWord::AFCBit, true);
         DebugLog(name + QStringLiteral("complete"));
@@ -317,12 +316,9 @@ void InitializeBandLimits()
 
 void SetCurrentBandIndex(const QString &band)
 {
-    platform::CallJournal::Record("MMTTYModule.SetCurrentBandIndex",
-                                  {platform::CallJournal::Quote(band)});
     common::trapErrors(freqProcedure("SetCurrentBandIndex"), [&band] {
         bandState().current = display::PSKDisplay::GetBandIndex(band);
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main && main->ModeIsRTTY())
+        if (shellLinks().modeIsRtty())
             DrawFrequencyScale();
     });
 }
@@ -348,10 +344,9 @@ std::optional<std::pair<qint32, qint32>> BandLimits(qint16 band)
 
 void DrawFrequencyScale()
 {
-    platform::CallJournal::Record(QStringLiteral("MMTTYModule.DrawFrequencyScale"));
     common::trapErrors(freqProcedure("DrawFrequencyScale"), [] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main)
+        RttyPanel *panel = shellLinks().panel();
+        if (!panel)
             return;
         const QString radioDual = suitelinks::DDEClient::instance().RadioDual.text();
         const std::optional<bool> sending = RTTYXcvr::Transmitting();
@@ -363,16 +358,16 @@ void DrawFrequencyScale()
                 QStringLiteral(", RadioDual = ") + radioDual);
         if (!GetEnabled())
             return;
-        tuning::TuningPanel &tuning = main->tuning();
+        tuning::TuningPanel &tuning = *shellLinks().tuningPanel();
         tuning::ScaleInput in;
         const bool followQSO = Freqs::ScaleFollowsQSOFrequency(
             transmitting, GetTuningDisplayFrequencyVFO(), radioDual == QLatin1String("1"));
         in.dialKHz =
-            boxKHz(followQSO ? main->frequency.QSOFrequency : main->frequency.XCVR_RXFreq);
+            boxKHz(followQSO ? shellLinks().qsoFrequencyText() : shellLinks().receiveFrequencyText());
         in.lsb = !GetUSB();
         in.zoom = display::PSKDisplay::GetHZoom();
-        if (tuning.HorizontalPanBackground->isEnabled())
-            in.panHz = tuning.HorizontalPanSlider->left();
+        if (tuning.panEnabled())
+            in.panHz = tuning.panLeftHz();
         const bool afsk = afskModulation();
         in.offsetHz = offsetHz(Freqs::OffsetBox(afsk, !in.lsb));
         if (const auto segment = BandLimits(bandState().current))
@@ -393,7 +388,7 @@ void DrawFrequencyScale()
             {config::subbandColor(0), config::subbandColor(1)},
             {config::setupText(config::SetupText::RTTYMarker0),
              config::setupText(config::SetupText::RTTYMarker1)}};
-        tuning::drawFrequencyScale(*tuning.Frequency, tuning.Waterfall->scaleWidth(), in, look);
+        tuning::drawFrequencyScale(tuning.scalePicture(), tuning.picture().scaleWidth(), in, look);
     });
 }
 
@@ -403,8 +398,8 @@ void AttachTuningDisplay(tuning::TuningPanel &panel)
     hooks.drawFrequencyScale = [] { DrawFrequencyScale(); };
     hooks.waterfallMouseDown = [&panel](qint16 Button, qint16 Shift, float X) {
         const auto opt = [](bool flag) {
-            const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-            if (main && main->rtty().RTTYOptimalOffsetCmd->isEnabled())
+            const RttyPanel *area = shellLinks().panel();
+            if (area && area->RTTYOptimalOffsetCmd->isEnabled())
                 SetOptimalRcvFrequency(flag);
         };
         const auto transmitHere = [X] {
@@ -417,7 +412,7 @@ void AttachTuningDisplay(tuning::TuningPanel &panel)
                 return;
             if (Shift != 4)
                 SetFrequencyFromWaterfall(X);
-            else if (panel.MMTTYNotchEnabledCheck->isChecked())
+            else if (panel.notchChecked())
                 SetNotchFromWaterfall(X);
         } else if (Button == 2) {
             const bool ticked =

@@ -3,14 +3,13 @@
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
-#include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "tuning/PictureBox.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/MMTTYSharedBlock.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyTones.h"
+#include "rtty/RttyShellLinks.h"
 
 #include <QLabel>
 
@@ -37,8 +36,8 @@ QString levelProcedure(const char *name)
 
 tuning::PictureBox *levelBar()
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main ? main->rtty().MMTTYSignalStrengthControl : nullptr;
+    RttyPanel *panel = shellLinks().panel();
+    return panel ? panel->MMTTYSignalStrengthControl : nullptr;
 }
 
 const QColor kRed(255, 0, 0);
@@ -49,9 +48,12 @@ const QColor kBlue(0, 0, 255);
 
 void SaveSquelchAndSignalStrength(qint32 report)
 {
-    platform::CallJournal::Record("MMTTYModule.SaveSquelchAndSignalStrength",
-                                  {QString::number(report)});
     level().squelchAndSignalStrength = report;
+}
+
+qint32 GetSquelchAndSignalStrength()
+{
+    return level().squelchAndSignalStrength;
 }
 
 qint16 GetRcvSquelchThreshold()
@@ -98,7 +100,6 @@ void DisplayRcvSquelchThreshold()
 
 void InitializeRcvSquelchThreshold()
 {
-    platform::CallJournal::Record("MMTTYModule.InitializeRcvSquelchThreshold", {});
     common::trapErrors(levelProcedure("InitializeRcvSquelchThreshold"), [] {
         // A new engine has reported no level yet.
         level().squelchAndSignalStrength = 0;
@@ -123,8 +124,8 @@ void UpdateSquelchThreshold()
 {
     common::trapErrors(levelProcedure("UpdateSquelchThreshold"), [] {
         const qint16 threshold = level().rcvSquelchThreshold;
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->rtty().MMTTYSquelchThresholdDisplay->setText(QString::number(threshold / 10));
+        if (RttyPanel *panel = shellLinks().panel())
+            panel->MMTTYSquelchThresholdDisplay->setText(QString::number(threshold / 10));
         MMTTYMsgHandler::SetReceiveSquelch(threshold);
         DisplayRcvSquelchThreshold();
         SaveRcvSquelchThresholdSetting();

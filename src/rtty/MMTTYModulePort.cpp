@@ -4,14 +4,13 @@
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
-#include "phone/MixerModule.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/PTTComm.h"
 #include "rtty/SoundcardRTTYPTTErrorForm.h"
+#include "rtty/RttyShellLinks.h"
 #include "rttyengine/EngineProtocol.h"
 
 #include <QComboBox>
@@ -81,7 +80,7 @@ void updateDevice(const QString &path, const char *key, qint32 device, const QSt
 }
 
 qint32 deviceNumber(const platform::SettingKey &nameKey, const platform::SettingKey &numberKey,
-                    qint16 (*lookUp)(const QString &))
+                    const std::function<qint16(const QString &)> &lookUp)
 {
     const QString name = common::Common::GetStringSetting(nameKey).trimmed();
     const qint32 found = name.isEmpty() ? kNoDevice : lookUp(name);
@@ -141,7 +140,6 @@ qint16 GetVerifiedPTTPort()
 
 void UpdatePTTSetting()
 {
-    platform::CallJournal::Record("MMTTYModule.UpdatePTTSetting", {});
     common::trapErrors(QStringLiteral("MMTTYModule.UpdatePTTSetting"), [] {
         PortState &s = port();
         DebugLog(QStringLiteral("MMTTYModule.UpdatePTTSetting"));
@@ -216,12 +214,12 @@ void UpdateMMTTYSoundcardSettings()
         using Keys = common::PskTabKeys;
         updateDevice(path, "SoundDevice",
                      deviceNumber(Keys::SoundcardName, Keys::Soundcard,
-                                  phone::MixerModule::GetInputSoundcardNumber),
+                                  shellLinks().inputSoundcardNumber),
                      QStringLiteral("unable to set MMTTY soundcard to "),
                      QStringLiteral("   Selected input soundcard = "));
         updateDevice(path, "SoundOutDevice",
                      deviceNumber(Keys::OutputSoundcardName, Keys::OutputSoundcard,
-                                  phone::MixerModule::GetOutputSoundcardNumber),
+                                  shellLinks().outputSoundcardNumber),
                      QStringLiteral("unable to set MMTTY output soundcard to "),
                      QStringLiteral("   Selected output soundcard = "));
 

@@ -3,12 +3,12 @@
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/ProfileEditor.h"
 #include "rtty/ProfileNames.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,8 +29,8 @@ qint16 &currentProfile()
 
 QComboBox *profileCombo()
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main ? main->rtty().ProfileCombo : nullptr;
+    RttyPanel *panel = shellLinks().panel();
+    return panel ? panel->ProfileCombo : nullptr;
 }
 
 } // namespace
@@ -96,7 +96,7 @@ void SelectCurrentProfile()
                 combo->setCurrentIndex(i);
             }
             // A new choice is the list's Click, as the operator's would be.
-            mainwindow::MorvaneMain::loaded()->rtty().ProfileCombo_Click();
+            shellLinks().panel()->ProfileCombo_Click();
             return;
         }
     } catch (...) {

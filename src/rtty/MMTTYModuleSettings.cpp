@@ -6,10 +6,7 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "config/XcvrModeTable.h"
-#include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
-#include "mainwindow/Timers.h"
-#include "phone/MixerModule.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
@@ -19,6 +16,7 @@
 #include "rtty/MMTTYEngineWords.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyShellLinks.h"
 #include "rttyengine/EngineProtocol.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -103,8 +101,7 @@ void post(int code, qint32 value)
 
 bool rttyCurrent()
 {
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main && main->ModeIsRTTY();
+    return shellLinks().modeIsRtty();
 }
 
 // The main window's RTTY panel boxes: AFC, BPF, DPF, Notch and net.
@@ -112,15 +109,15 @@ enum class PanelBox { AFC, BPF, DPF, Notch, Net };
 
 QCheckBox *panelBox(PanelBox which)
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    RttyPanel *panel = shellLinks().panel();
+    if (!panel)
         return nullptr;
     switch (which) {
-    case PanelBox::AFC: return main->rtty().MMTTYAFCEnabledCheck;
-    case PanelBox::BPF: return main->rtty().MMTTYBPFEnabledCheck;
-    case PanelBox::DPF: return main->rtty().MMTTYDPFEnabledCheck;
-    case PanelBox::Notch: return main->rtty().MMTTYNotchEnabledCheck();
-    case PanelBox::Net: return main->rtty().MMTTYNet;
+    case PanelBox::AFC: return panel->MMTTYAFCEnabledCheck;
+    case PanelBox::BPF: return panel->MMTTYBPFEnabledCheck;
+    case PanelBox::DPF: return panel->MMTTYDPFEnabledCheck;
+    case PanelBox::Notch: return panel->MMTTYNotchEnabledCheck();
+    case PanelBox::Net: return panel->MMTTYNet;
     }
     return nullptr;
 }
@@ -155,7 +152,7 @@ QString soundCardName()
     QString name;
     int found = 0;
     for (qint16 device = 0; device < 16; ++device) {
-        const QString n = phone::MixerModule::GetWaveInName(device);
+        const QString n = shellLinks().waveInName(device);
         if (!n.isEmpty()) {
             name = n;
             ++found;
@@ -234,7 +231,6 @@ void SetTransmitting(bool transmitting)
 
 void Initialize()
 {
-    Record("MMTTYModule.Initialize", {});
     common::trapErrors(procedure("Initialize"), [] {
         TabState &s = tab();
         s.initializing = true;
@@ -471,7 +467,6 @@ void showSwitchWord(qint32 word)
 
 void UpdateSwitch(qint32 switchBits)
 {
-    Record("MMTTYModule.UpdateSwitch", {QString::number(switchBits)});
     common::trapErrors(procedure("UpdateSwitch"), [switchBits] {
         TabState &s = tab();
         s.SwitchBits = switchBits;
@@ -487,14 +482,13 @@ void UpdateSwitch(qint32 switchBits)
             enterRunning();
             return;
         }
-        mainwindow::Timers &timers = mainwindow::Timers::instance();
         if (s.RestoreSwitchBitsPending) {
             s.RestoreSwitchBitsPending = false;
-            timers.RestoreMMTTYSwitchTimer.start();
+            shellLinks().restoreSwitchBitsLater();
             SetMMTTYState(1);
             return;
         }
-        if (timers.RestoreMMTTYSwitchTimer.isActive())
+        if (shellLinks().restoringSwitchBits())
             return;
         showSwitchWord(switchBits);
         SaveMMTTYParameters();
@@ -512,10 +506,10 @@ void EnableClick()
         if (tab().ignoreControlClick)
             return;
         if (config::mmttyEnabled() && rttyCurrent()) {
-            Enable(&mainwindow::MorvaneMain::instance());
+            Enable(shellLinks().window());
             RTTYXcvr::UpdateChannelSelection(true);
         } else {
-            StartShutdown(mainwindow::MorvaneMain::loaded());
+            StartShutdown(shellLinks().window());
             SorrelinModule::StopSorrelin();
         }
         save(common::MMTTYSettings::MMTTYEnabled, bit(config::mmttyEnabled()), "EnableClick");
@@ -654,7 +648,6 @@ void NewSpeed()
 
 void UpdateSpeed(float baud)
 {
-    Record("MMTTYModule.UpdateSpeed", {QString::number(double(baud))});
     common::trapErrors(procedure("UpdateSpeed"), [baud] {
         TabState &s = tab();
         s.speedBaud = baud;
@@ -846,7 +839,6 @@ void InitializeFSKPort()
 
 void Terminate()
 {
-    Record("MMTTYModule.Terminate", {});
     common::trapErrors(procedure("Terminate"), [] {
         for (qint16 i = 0; i < 4; ++i) {
             const QComboBox *list = config::rttyList(config::RttyList::EngineXcvrMode, i);

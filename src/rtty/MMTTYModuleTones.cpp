@@ -5,8 +5,6 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "tuning/TuningGeometry.h"
@@ -16,6 +14,7 @@
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyTones.h"
+#include "rtty/RttyShellLinks.h"
 #include "rttyengine/EngineProtocol.h"
 
 #include <array>
@@ -98,8 +97,8 @@ qint16 shiftFromBox()
 // The clicked tone: the position in the display's units, its zoom and pan.
 float clickedTone(float x)
 {
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    const double pan = main ? main->tuning().clickPanHz() : 0.0;
+    const tuning::TuningPanel *panel = shellLinks().tuningPanel();
+    const double pan = panel ? panel->clickPanHz() : 0.0;
     return float(tuning::clickFrequencyHz(
         x, display::PSKDisplay::GetHZoom(), !MMTTYModule::GetUSB(), pan, tuning::kHzPerBin));
 }
@@ -181,7 +180,6 @@ void InitializeInternalFreqs()
 
 void InitializeFreqs()
 {
-    platform::CallJournal::Record("MMTTYModule.InitializeFreqs", {});
     common::trapErrors(toneProcedure("InitializeFreqs"), [] {
         InitializeInternalFreqs();
         postToEngine(Command::RXM_SET_DEFAULTS, 0);
@@ -218,7 +216,6 @@ void ShiftTones(qint16 shift)
 
 void NewMark(qint32 mark)
 {
-    platform::CallJournal::Record("MMTTYModule.NewMark", {QString::number(mark)});
     common::trapErrors(toneProcedure("NewMark"), [mark] {
         if (Transmitting())
             return;
@@ -233,7 +230,6 @@ void NewMark(qint32 mark)
 
 void NewSpace(qint32 space)
 {
-    platform::CallJournal::Record("MMTTYModule.NewSpace", {QString::number(space)});
     common::trapErrors(toneProcedure("NewSpace"), [space] {
         if (Transmitting())
             return;
@@ -347,7 +343,6 @@ void SetDefaultTransmitFrequency()
 
 void SetDefaultFrequencies()
 {
-    platform::CallJournal::Record("MMTTYModule.SetDefaultFrequencies", {});
     common::trapErrors(toneProcedure("SetDefaultFrequencies"), [] {
         const qint16 shift = shiftFromBox();
         SetShift(shift);

@@ -4,9 +4,8 @@
 #include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
-#include "platform/CallJournal.h"
+#include "rtty/RttyShellLinks.h"
 #include "platform/WindowMessages.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
@@ -23,8 +22,6 @@ namespace rtty::MMTTYMsgHandler {
 
 namespace {
 
-using platform::CallJournal::Quote;
-using platform::CallJournal::Record;
 namespace Command = rttyengine::Command;
 namespace Report = rttyengine::Report;
 
@@ -52,10 +49,10 @@ void post(int code, qint32 value)
 
 void startMainTimer(QTimer RttyPanel::*timer, int intervalMs = -1)
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    RttyPanel *panel = shellLinks().panel();
+    if (!panel)
         return;
-    QTimer &t = main->rtty().*timer;
+    QTimer &t = panel->*timer;
     if (intervalMs >= 0)
         t.setInterval(intervalMs);
     t.start();
@@ -86,8 +83,7 @@ void actOnReport(qint32 code, qint32 value)
     switch (code) {
     case Report::MMTTY_HANDLE: {
         MMTTYModule::SetMMTTYhWnd(value);
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        post(Command::RXM_HOST_HANDLE, main ? main->windowHandle() : 0);
+        post(Command::RXM_HOST_HANDLE, shellLinks().windowHandle());
         MMTTYModule::UpdatePTTSetting();
         s.unexecutedStopFlag = false;
         s.transmitRequested = false;
@@ -95,8 +91,8 @@ void actOnReport(qint32 code, qint32 value)
     }
     case Report::MMTTY_CHAR:
         MMTTYModule::SaveNewChar(value);
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->rtty().MMTTYCharTimer.start();
+        if (RttyPanel *panel = shellLinks().panel())
+            panel->MMTTYCharTimer.start();
         break;
     case Report::MMTTY_TX_STATE:
         transmitState(value);
@@ -217,16 +213,16 @@ namespace {
 
 bool tuneChosen()
 {
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main && main->rtty().RTTYTuneCheck && main->rtty().RTTYTuneCheck->isChecked() &&
-           main->rtty().RTTYTuneCheck->isEnabled();
+    const RttyPanel *panel = shellLinks().panel();
+    return panel && panel->RTTYTuneCheck && panel->RTTYTuneCheck->isChecked() &&
+           panel->RTTYTuneCheck->isEnabled();
 }
 
 void stopTimers()
 {
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
-        main->clock.TransmitIdleTimer.stop();
-        main->rtty().MMTTYAutoStopTimer.stop();
+    if (RttyPanel *panel = shellLinks().panel()) {
+        shellLinks().stopIdleTimer();
+        panel->MMTTYAutoStopTimer.stop();
     }
 }
 
@@ -240,7 +236,6 @@ void sendText(const QString &text)
 
 void StartTransmission(const QString &beginText)
 {
-    Record("MMTTYMsgHandler.StartTransmission", {Quote(beginText)});
     common::trapErrors(QStringLiteral("MMTTYMsgHandler.StartTransmission"), [&] {
         HandlerState &s = state();
         common::Common::DebugLog(QStringLiteral("MMTTYMsgHandler.StartTransmission, Tune = ") +
@@ -253,17 +248,16 @@ void StartTransmission(const QString &beginText)
             return;
         }
         MMTTYModule::ExtendAutoStopTimer();
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->ExtendIdleTimer();
+        shellLinks().extendIdleTimer();
         s.transmitRequested = true;
         MMTTYModule::SetKeyboardMode();
         post(Command::RXM_PTT, rttyengine::Ptt::Transmit);
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!MMTTYModule::Transmitting() && RTTYXcvr::GetActiveChannel() == 0 && main) {
-            const QString typed = main->Keyboard->toPlainText();
+        if (!MMTTYModule::Transmitting() && RTTYXcvr::GetActiveChannel() == 0 &&
+            shellLinks().panel()) {
+            const QString typed = shellLinks().transmitPaneText();
             sendText(beginText.isEmpty() ? typed : ExpandAutoFormatChars(beginText) + typed);
             display::PSKDisplay::SetAutostopKeyboardChar(
-                qint32(main->Keyboard->toPlainText().size()));
+                qint32(shellLinks().transmitPaneText().size()));
         }
         if (s.unexecutedStopFlag) {
             post(Command::RXM_PTT, rttyengine::Ptt::StopWhenEmpty);
@@ -280,7 +274,6 @@ void ClearTransmitBuffer()
 
 void StopTransmission(const QString &endText)
 {
-    Record("MMTTYMsgHandler.StopTransmission", {Quote(endText)});
     common::trapErrors(QStringLiteral("MMTTYMsgHandler.StopTransmission"), [&] {
         HandlerState &s = state();
         stopTimers();
@@ -310,7 +303,6 @@ void StopTransmission(const QString &endText)
 
 void AbortTransmission()
 {
-    Record("MMTTYMsgHandler.AbortTransmission", {});
     common::trapErrors(QStringLiteral("MMTTYMsgHandler.AbortTransmission"), [] {
         HandlerState &s = state();
         stopTimers();

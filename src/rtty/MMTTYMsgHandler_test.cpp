@@ -4,14 +4,18 @@
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
-#include "platform/CallJournal.h"
 #include "common/MsgInterceptor.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RTTYXcvrState.h"
 #include "rttyengine/EngineProtocol.h"
 #include "rttyengine/FakeMMTTYEngine.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTextEdit>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -19,8 +23,6 @@ namespace rtty {
 namespace {
 
 using mainwindow::MorvaneMain;
-using platform::CallJournal::ContainsInOrder;
-using platform::CallJournal::Entries;
 using Posted = std::vector<rttyengine::FakeMMTTYEngine::Received>;
 namespace Report = rttyengine::Report;
 
@@ -36,7 +38,6 @@ protected:
         ASSERT_NE(token, 0u);
         MMTTYMsgHandler::Initialize();
         MMTTYModule::SetMMTTYhWnd(engine.handle());
-        platform::CallJournal::Clear();
     }
     void TearDown() override
     {
@@ -65,28 +66,45 @@ protected:
 
 TEST_F(MMTTYMsgHandlerTest, EachReportReachesItsTarget)
 {
+    // Each target's first mark of having been reached; what it does after
+    // that is its own tests' matter. The values differ from the defaults.
+    const auto panel = [this] { return &main().rtty(); };
     const struct
     {
         int code;
         qint32 value;
-        QStringList journaled;
+        std::function<void()> before;
+        std::function<bool()> reached;
     } rows[] = {
         // First: the parameter load it starts lets pending events run.
-        {Report::MMTTY_SWITCH, 0x1234, {"MMTTYModule.UpdateSwitch(4660)"}},
-        {Report::MMTTY_CHAR, 65, {"MMTTYModule.SaveNewChar(65)"}},
-        {Report::MMTTY_TX_STATE, 0, {"MMTTYModule.SetReceive", "RTTYXcvr.ClearKeyboardOnTXStop"}},
-        {Report::MMTTY_TX_STATE, 1, {"MMTTYModule.SetTransmit"}},
-        {Report::MMTTY_SPEED, 4545, {"MMTTYModule.UpdateSpeed(45.45)"}},
-        {Report::MMTTY_MARK, 2125, {"MMTTYModule.NewMark(2125)"}},
-        {Report::MMTTY_SPACE, 2295, {"MMTTYModule.NewSpace(2295)"}},
-        {Report::MMTTY_LEVEL, 321, {"MMTTYModule.SaveSquelchAndSignalStrength(321)"}},
+        {Report::MMTTY_SWITCH, 0x1234, [] { MMTTYModule::SetParametersInitialized(false); },
+         [] { return MMTTYModule::GetParametersInitialized(); }},
+        {Report::MMTTY_CHAR, 65, {}, [] { return MMTTYModule::HoldsNewChar(); }},
+        {Report::MMTTY_TX_STATE, 0,
+         [this] {
+             MMTTYModule::SetTransmitting(true);
+             main().Keyboard->setPlainText(QStringLiteral("RYRY"));
+             RTTYXcvr::state().StopPending = true;
+         },
+         [this, panel] {
+             return !MMTTYModule::Transmitting() && panel()->RTTYStartCmd->isEnabled() &&
+                    main().Keyboard->toPlainText().isEmpty();
+         }},
+        {Report::MMTTY_TX_STATE, 1, {},
+         [panel] { return MMTTYModule::Transmitting() && panel()->RTTYStopCmd->isEnabled(); }},
+        {Report::MMTTY_SPEED, 5000, {},
+         [] { return config::rttyText(config::RttyText::Speed) == QLatin1String("50"); }},
+        {Report::MMTTY_MARK, 1275, [] { MMTTYModule::SetTransmitting(false); },
+         [] { return MMTTYModule::GetMarkFreq() == 1275.0f; }},
+        {Report::MMTTY_SPACE, 1445, {}, [] { return MMTTYModule::GetSpaceFreq() == 1445.0f; }},
+        {Report::MMTTY_LEVEL, 321, {},
+         [] { return MMTTYModule::GetSquelchAndSignalStrength() == 321; }},
     };
     for (const auto &row : rows) {
-        platform::CallJournal::Clear();
+        if (row.before)
+            row.before();
         report(row.code, row.value);
-        // What the target does after being reached is its own tests' matter.
-        EXPECT_TRUE(platform::CallJournal::ContainsInOrder(row.journaled))
-            << std::hex << row.code << ' ' << Entries().join(' ').toStdString();
+        EXPECT_TRUE(row.reached()) << std::hex << row.code;
         // The drain waits for the next turn of the loop, which later reports may give it.
         if (row.code == Report::MMTTY_CHAR) {
             EXPECT_TRUE(main().rtty().MMTTYCharTimer.isActive());
@@ -96,13 +114,19 @@ TEST_F(MMTTYMsgHandlerTest, EachReportReachesItsTarget)
     EXPECT_TRUE(main().rtty().MMTTYLevelTimer.isSingleShot());
 
     // Codes without a meaning, and a transmit state of neither 0 nor 1, do nothing.
-    platform::CallJournal::Clear();
     engine.commands(); // what the reports above sent is delivered, then forgotten
     engine.clear();
+    const qsizetype logged = logTexts().size();
+    const qint32 word = MMTTYModule::GetSwitchWord();
+    const bool transmitting = MMTTYModule::Transmitting();
     for (int code : {0x8001, 0x8005, 0x800C, 0x8013, 0x7FFF})
         report(code, 1);
     report(Report::MMTTY_TX_STATE, 2);
-    EXPECT_TRUE(Entries().isEmpty()) << Entries().join('\n').toStdString();
+    EXPECT_EQ(logTexts().size(), logged) << logTexts().mid(logged).join('\n').toStdString();
+    EXPECT_EQ(MMTTYModule::GetSwitchWord(), word);
+    EXPECT_EQ(MMTTYModule::Transmitting(), transmitting);
+    EXPECT_EQ(MMTTYModule::GetMarkFreq(), 1275.0f);
+    EXPECT_EQ(MMTTYModule::GetSpaceFreq(), 1445.0f);
     EXPECT_TRUE(engine.commands().empty());
 }
 
@@ -117,10 +141,13 @@ TEST_F(MMTTYMsgHandlerTest, TheHandleReportRetargetsAndAnswers)
     MMTTYModule::SetMMTTYhWnd(0);
     MMTTYMsgHandler::SetTransmitRequested(true);
     MMTTYMsgHandler::SetUnexecutedStopFlag(true);
+    // The engine link's PTT update shows in the debug log.
+    common::Common::Initialize();
+    common::Common::SetDebug(true);
     report(Report::MMTTY_HANDLE, engine.handle());
     EXPECT_EQ(MMTTYModule::MMTTYhWnd(), engine.handle());
     EXPECT_EQ(engine.commands(), (Posted{{0, main().windowHandle()}}));
-    EXPECT_TRUE(Entries().contains("MMTTYModule.UpdatePTTSetting"));
+    EXPECT_TRUE(logTexts().contains("MMTTYModule.UpdatePTTSetting"));
     EXPECT_FALSE(MMTTYMsgHandler::TransmitRequested());
     EXPECT_FALSE(MMTTYMsgHandler::UnexecutedStopFlag());
 }
@@ -129,15 +156,21 @@ TEST_F(MMTTYMsgHandlerTest, TonesWaitForTheTransmitStateWhileTransmitIsRequested
 {
     MMTTYMsgHandler::SetTransmitRequested(true);
     MMTTYMsgHandler::SetUnexecutedStopFlag(true);
-    report(Report::MMTTY_MARK, 2125);
-    report(Report::MMTTY_SPACE, 2295);
-    EXPECT_TRUE(Entries().isEmpty());
+    const float mark = MMTTYModule::GetMarkFreq();
+    const float space = MMTTYModule::GetSpaceFreq();
+    report(Report::MMTTY_MARK, 1275);
+    report(Report::MMTTY_SPACE, 1445);
+    EXPECT_EQ(MMTTYModule::GetMarkFreq(), mark);
+    EXPECT_EQ(MMTTYModule::GetSpaceFreq(), space);
+    EXPECT_FALSE(MMTTYModule::Transmitting());
     report(Report::MMTTY_TX_STATE, 1);
     EXPECT_TRUE(main().rtty().MMTTYSendStopTimer.isActive()) << "the stop asked early now runs";
     EXPECT_EQ(main().rtty().MMTTYSendStopTimer.interval(), 10);
     EXPECT_FALSE(MMTTYMsgHandler::UnexecutedStopFlag());
-    report(Report::MMTTY_MARK, 2125);
-    EXPECT_TRUE(ContainsInOrder({"MMTTYModule.SetTransmit", "MMTTYModule.NewMark(2125)"}));
+    EXPECT_TRUE(MMTTYModule::Transmitting());
+    // While transmitting the engine's tone reports are not taken.
+    report(Report::MMTTY_MARK, 1275);
+    EXPECT_EQ(MMTTYModule::GetMarkFreq(), mark);
 }
 
 TEST_F(MMTTYMsgHandlerTest, OneParameterRequestFollowsTheFirstReportAfterAResume)
@@ -151,10 +184,11 @@ TEST_F(MMTTYMsgHandlerTest, OneParameterRequestFollowsTheFirstReportAfterAResume
 
     engine.clear();
     MMTTYMsgHandler::UnSuspend();
+    MMTTYModule::SetMMTTYState(2);
     MMTTYMsgHandler::Suspend();
     report(0x8005, 0);
     EXPECT_EQ(engine.commands(), (Posted{{22, 0}, {22, 1}})) << "a suspend drops the request";
-    EXPECT_TRUE(ContainsInOrder({"MMTTYModule.SetMMTTYStateStoppedl"}));
+    EXPECT_EQ(MMTTYModule::GetMMTTYState(), 0);
 
     engine.clear();
     MMTTYMsgHandler::SetReceiveSquelch(300);
@@ -182,13 +216,16 @@ TEST_F(MMTTYMsgHandlerTest, UserMessagesStartTheEngineLaterAndOthersPassThrough)
 TEST_F(MMTTYMsgHandlerTest, OnlyTheEnginesProcessIsHeard)
 {
     const qint64 stranger = qint64(::getpid()) + 4321;
-    platform::WindowMessageEvent mark({MMTTYModule::MMTTYMessage(), Report::MMTTY_MARK, 2125},
+    platform::WindowMessageEvent mark({MMTTYModule::MMTTYMessage(), Report::MMTTY_MARK, 1275},
                                       stranger);
+    MMTTYModule::SetTransmitting(false);
+    MMTTYModule::NewMark(1300);
+    ASSERT_EQ(MMTTYModule::GetMarkFreq(), 1300.0f);
     QCoreApplication::sendEvent(&main(), &mark);
-    EXPECT_TRUE(Entries().isEmpty());
+    EXPECT_EQ(MMTTYModule::GetMarkFreq(), 1300.0f);
     MMTTYMsgHandler::SetEnginePid(stranger);
     QCoreApplication::sendEvent(&main(), &mark);
-    EXPECT_EQ(Entries().value(0), "MMTTYModule.NewMark(2125)");
+    EXPECT_EQ(MMTTYModule::GetMarkFreq(), 1275.0f);
 }
 
 TEST_F(MMTTYMsgHandlerTest, TheSoundSourceReachesAnEnabledEngineOnly)

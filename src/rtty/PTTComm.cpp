@@ -1,8 +1,8 @@
 #include "rtty/PTTComm.h"
 
 #include "common/ErrorTrap.h"
-#include "cw/CWXcvr.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RttyShellLinks.h"
 
 #include <QStringList>
 
@@ -45,7 +45,7 @@ void PTTComm::OnComm()
     common::trapErrors(QStringLiteral("PTTComm.OnComm"), [this] {
         const qint32 code = CommControl.CommEvent();
         // CW keying modes 7 and 8 key through this port.
-        if (!m_family.HandlePortLost(code, [] { cw::CWXcvr::RefreshKeyRoute(); }))
+        if (!m_family.HandlePortLost(code, [] { shellLinks().refreshCwKeyRoute(); }))
             m_family.HandleLineError(code);
     });
 }

@@ -3,10 +3,10 @@
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
-#include "mainwindow/MorvaneMain.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/ProfileNames.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -103,13 +103,13 @@ void ProfileEditor::StoreCmd_Click(qint16 index)
         if (!ProfileName[std::size_t(index)]->text().startsWith(QLatin1Char('<')))
             MMTTYModule::SetCurrentProfile(index);
         // The list shows the current profile without recalling it.
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main)
-            main->rtty().SetIgnoreProfileComboClick(true);
+        RttyPanel *panel = shellLinks().panel();
+        if (panel)
+            panel->SetIgnoreProfileComboClick(true);
         MMTTYModule::SelectCurrentProfile();
         QCoreApplication::processEvents();
-        if (main)
-            main->rtty().SetIgnoreProfileComboClick(false);
+        if (panel)
+            panel->SetIgnoreProfileComboClick(false);
     });
 }
 

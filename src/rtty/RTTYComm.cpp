@@ -11,8 +11,8 @@
 #include "platform/SingleByte.h"
 #include "common/SharedTypes.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RttyShellLinks.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -105,12 +105,12 @@ void RTTYComm::OnComm()
 void RTTYComm::receive()
 {
     // A locked pane keeps the bytes in the port: the next arrival brings them.
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    const display::ReceivePanes *shown = shellLinks().receivePanes();
+    if (!shown)
         return;
-    const bool cw = main->modes.isMode(common::OperatingMode::CW);
-    const bool rtty = main->modes.isMode(common::OperatingMode::RTTY);
-    const display::ReceivePanes &panes = main->panes();
+    const bool cw = shellLinks().isMode(common::OperatingMode::CW);
+    const bool rtty = shellLinks().isMode(common::OperatingMode::RTTY);
+    const display::ReceivePanes &panes = *shown;
     if (!((cw && !panes.held(0, display::PaneOwner::Cw)) ||
           (rtty && !panes.held(common::RttyPane::ExternalModem, display::PaneOwner::Rtty))))
         return;

@@ -8,14 +8,9 @@
 #include "common/SharedTypes.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
-#include "cw/CWXcvr.h"
-#include "cw/CwPanel.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "macros/MacroPanel.h"
-#include "mainwindow/MorvaneMain.h"
-#include "multiradio/MultiRadio.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -29,7 +24,9 @@
 #include "rtty/RTTYModemState.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 #include "suitelinks/PSKDDEClient.h"
+#include "rtty/RttyLifecycle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,15 +174,14 @@ QString trueFalse(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-mainwindow::MorvaneMain *modemMain()
+RttyPanel *modemPanel()
 {
-    return mainwindow::MorvaneMain::loaded();
+    return shellLinks().panel();
 }
 
 bool modemModeIs(qint16 mode)
 {
-    const mainwindow::MorvaneMain *main = modemMain();
-    return main && main->modes.isMode(mode);
+    return shellLinks().isMode(mode);
 }
 
 QString modemCommand(int number)
@@ -202,25 +198,24 @@ bool typeAheadNo()
 // at once, as commands.
 bool immediateChecked()
 {
-    mainwindow::MorvaneMain *main = modemMain();
-    if (!main)
+    RttyPanel *panel = modemPanel();
+    if (!panel)
         return false;
-    if (main->modes.isMode(Mode::CW))
-        return main->cw().CWModemImmediateTransmitCheck->isChecked();
-    return main->rtty().RTTYModemImmediateTransmitCheck->isChecked();
+    if (shellLinks().isMode(Mode::CW))
+        return shellLinks().cwModemImmediateTransmit();
+    return panel->RTTYModemImmediateTransmitCheck->isChecked();
 }
 
 QString transmitPaneText()
 {
-    mainwindow::MorvaneMain *main = modemMain();
-    return main ? main->Keyboard->toPlainText() : QString();
+    return shellLinks().transmitPaneText();
 }
 
 void setModeButtonAndBoxAvailable()
 {
-    mainwindow::MorvaneMain *main = modemMain();
-    if (main && !main->rtty().MMTTYShutdownTimer.isActive())
-        main->modes.setModeEnabled(Mode::RTTY, true);
+    RttyPanel *panel = modemPanel();
+    if (panel && !panel->MMTTYShutdownTimer.isActive())
+        shellLinks().setModeEnabled(Mode::RTTY, true);
     config::setRttyModemEnabledAvailable(true);
 }
 
@@ -267,9 +262,9 @@ double markOffsetHz()
     return hz ? *hz : 0;
 }
 
-double boxKHz(const QLineEdit *box)
+double boxKHz(const QString &text)
 {
-    const platform::Result<double> kHz = platform::textToDouble(box->text());
+    const platform::Result<double> kHz = platform::textToDouble(text);
     return kHz ? *kHz : 0;
 }
 
@@ -296,12 +291,12 @@ void sendThroughXcvrCtrlApp(const QString &text);
 
 void Enable()
 {
-    Record("RTTYModemModule.Enable", {});
+    announceStep(QStringLiteral("RTTYModemModule.Enable"));
     common::trapErrors(modemProc("Enable"), [] {
         detail::ModemState &s = state();
-        mainwindow::MorvaneMain *main = modemMain();
+        RttyPanel *panel = modemPanel();
         modemDebug(QStringLiteral("RTTYModemModule.Enable, MorvaneMain.QSOFrequency.Text = ") +
-              (main ? main->frequency.QSOFrequency->text() : QString()));
+              shellLinks().qsoFrequencyText());
         LoadModels();
         s.inCW = modemModeIs(Mode::CW) && modemKeyingCW();
         s.text.setInCW(s.inCW);
@@ -311,8 +306,8 @@ void Enable()
             if (display::ReceivePanes *panes = display::ReceivePanes::current())
                 panes->resetLines(display::PaneWriter::Modem);
             RTTYComm &comm = RTTYComm::instance();
-            if (main && main->rtty().RTTYModemShutdownTimer.isActive()) {
-                main->rtty().RTTYModemShutdownTimer.stop();
+            if (panel && panel->RTTYModemShutdownTimer.isActive()) {
+                panel->RTTYModemShutdownTimer.stop();
                 setModeButtonAndBoxAvailable();
             } else if (!comm.PortOpened() && comm.GetModemPort() > 0) {
                 // Port "none" is a choice, not a failure to report.
@@ -344,15 +339,15 @@ void Enable()
 
 void Disable()
 {
-    Record("RTTYModemModule.Disable", {});
+    announceStep(QStringLiteral("RTTYModemModule.Disable"));
     common::trapErrors(modemProc("Disable"), [] {
         detail::ModemState &s = state();
         modemDebug(QStringLiteral("RTTYModemModule.Disable"));
         detail::dropQueue();
         if (s.enabled) {
             ShutDown();
-            if (mainwindow::MorvaneMain *main = modemMain())
-                main->rtty().RTTYModemShutdownTimer.start();
+            if (RttyPanel *panel = modemPanel())
+                panel->RTTYModemShutdownTimer.start();
         } else {
             // A model that failed to load still left the port open: close it,
             // without the model's termination command.
@@ -370,11 +365,9 @@ void ShutDown()
 {
     common::trapErrors(QStringLiteral("RTTYModemModule.ShutDown"), [] {
         modemDebug(QStringLiteral("RTTYModemModule.Shutdown: start"));
-        if (mainwindow::MorvaneMain *main = modemMain())
-            main->modes.setModeEnabled(Mode::RTTY, false);
+        shellLinks().setModeEnabled(Mode::RTTY, false);
         config::setRttyModemEnabledAvailable(false);
-        const multiradio::MultiRadio *radios = multiradio::MultiRadio::loaded();
-        if (radios && radios->GetXcvrChangeInProgress())
+        if (shellLinks().transceiverChanging())
             return;
         detail::clearPort();
         write(modemCommand(ModemSlot::TermCmd));
@@ -383,10 +376,9 @@ void ShutDown()
 
 void HandleRTTYModemShutdownTimer()
 {
-    Record("RTTYModemModule.HandleRTTYModemShutdownTimer", {});
     common::trapErrors(QStringLiteral("MorvaneMain.RTTYModemShutdownTimer_Timer"), [] {
-        if (mainwindow::MorvaneMain *main = modemMain())
-            main->rtty().RTTYModemShutdownTimer.stop();
+        if (RttyPanel *panel = modemPanel())
+            panel->RTTYModemShutdownTimer.stop();
         closePortUnlessKeyingCW();
         setModeButtonAndBoxAvailable();
     });
@@ -405,7 +397,7 @@ void Switch()
 
 void Terminate()
 {
-    Record("RTTYModemModule.Terminate", {});
+    announceStep(QStringLiteral("RTTYModemModule.Terminate"));
     common::trapErrors(modemProc("Terminate"), [] {
         detail::ModemState &s = state();
         detail::dropQueue();
@@ -495,8 +487,8 @@ bool ModemExternalReceive()
 void UpdateReceiveFrequency()
 {
     common::trapErrors(modemProc("UpdateReceiveFrequency"), [] {
-        mainwindow::MorvaneMain *main = modemMain();
-        if (!main || RTTYXcvr::GetActiveChannel() == 0)
+        RttyPanel *panel = modemPanel();
+        if (!panel || RTTYXcvr::GetActiveChannel() == 0)
             return;
         modemDebug(QStringLiteral("RTTYModemModule.UpdateReceiveFrequency"));
         const double offset = markOffsetHz() / 1000.0;
@@ -511,9 +503,9 @@ void UpdateReceiveFrequency()
             }
         };
         if (!config::mmttyEnabled())
-            main->rtty().RTTYReceiveFreq->setText(
-                kHzText(rtty(boxKHz(main->frequency.XCVR_RXFreq))));
-        main->rtty().RTTYXmitFreq->setText(kHzText(rtty(boxKHz(main->frequency.QSOFrequency))));
+            panel->RTTYReceiveFreq->setText(
+                kHzText(rtty(boxKHz(shellLinks().receiveFrequencyText()))));
+        panel->RTTYXmitFreq->setText(kHzText(rtty(boxKHz(shellLinks().qsoFrequencyText()))));
     });
 }
 
@@ -537,10 +529,10 @@ double ComputeXcvrFreq(double rttyKHz)
     default:
         break;
     }
-    if (mainwindow::MorvaneMain *main = modemMain()) {
+    if (RttyPanel *panel = modemPanel()) {
         if (!MMTTYModule::GetEnabled())
-            main->rtty().RTTYReceiveFreq->setText(kHzText(rttyKHz));
-        main->rtty().RTTYXmitFreq->setText(kHzText(rttyKHz));
+            panel->RTTYReceiveFreq->setText(kHzText(rttyKHz));
+        panel->RTTYXmitFreq->setText(kHzText(rttyKHz));
     }
     modemDebug(QStringLiteral("RTTYModemModule.ComputeXcvrFreq, NewXcvrFreq = ") +
           QString::number(dial));
@@ -562,24 +554,24 @@ void SetTransmit()
             initialCRLF = *pairs;
     }
     s.text.beginTransmit(initialCRLF);
-    cw::CWXcvr::SetMorvaneTransmitting(true);
-    mainwindow::MorvaneMain *main = modemMain();
-    if (!main)
+    shellLinks().setTransmitting(true);
+    RttyPanel *panel = modemPanel();
+    if (!panel)
         return;
     modemDebug(QStringLiteral("RTTYModemModule.SetTransmit: disabling RTTY OPT"));
-    main->rtty().RTTYOptimalOffsetCmd->setEnabled(false);
+    panel->RTTYOptimalOffsetCmd->setEnabled(false);
     if (s.inCW) {
-        cw::CWXcvr::SetCWTransmitColors();
+        shellLinks().showCwTransmitColours();
         return;
     }
     if (!detail::isXcvrCtrlApp())
-        main->ExtendIdleTimer();
-    display::setFrameCaptionColour(main->rtty().RTTYTransmitFrame, QColor(255, 0, 0));
-    display::setFrameCaptionColour(main->rtty().RTTYReceiveFrame, QColor(0, 0, 0));
-    main->rtty().RTTYStartCmd->setEnabled(false);
-    main->rtty().RTTYIdCmd->setEnabled(true);
-    main->rtty().RTTYStopCmd->setEnabled(true);
-    main->rtty().RTTYAbortCmd->setEnabled(true);
+        shellLinks().extendIdleTimer();
+    display::setFrameCaptionColour(panel->RTTYTransmitFrame, QColor(255, 0, 0));
+    display::setFrameCaptionColour(panel->RTTYReceiveFrame, QColor(0, 0, 0));
+    panel->RTTYStartCmd->setEnabled(false);
+    panel->RTTYIdCmd->setEnabled(true);
+    panel->RTTYStopCmd->setEnabled(true);
+    panel->RTTYAbortCmd->setEnabled(true);
     if (config::mmttyEnabled())
         MMTTYModule::DrawFrequencyScale();
 }
@@ -588,30 +580,30 @@ void SetReceive()
 {
     detail::ModemState &s = state();
     s.text.endTransmit();
-    cw::CWXcvr::SetMorvaneTransmitting(false);
-    mainwindow::MorvaneMain *main = modemMain();
-    if (!main)
+    shellLinks().setTransmitting(false);
+    RttyPanel *panel = modemPanel();
+    if (!panel)
         return;
-    main->clock.TransmitIdleTimer.stop();
+    shellLinks().stopIdleTimer();
     if (suitelinks::PSKDDEClient::ServerConnected(0)) {
         modemDebug(QStringLiteral("RTTYModemModule.SetReceive: enabling RTTY OPT"));
-        main->rtty().RTTYOptimalOffsetCmd->setEnabled(true);
+        panel->RTTYOptimalOffsetCmd->setEnabled(true);
     } else {
         modemDebug(QStringLiteral("RTTYModemModule.SetReceive: Tunewright not connected"));
     }
     if (s.inCW) {
-        cw::CWXcvr::SetCWReceiveColors();
+        shellLinks().showCwReceiveColours();
     } else {
-        display::setFrameCaptionColour(main->rtty().RTTYTransmitFrame, QColor(0, 0, 0));
-        display::setFrameCaptionColour(main->rtty().RTTYReceiveFrame, QColor(0, 0, 0));
-        main->rtty().RTTYStartCmd->setEnabled(true);
-        main->rtty().RTTYIdCmd->setEnabled(false);
-        main->rtty().RTTYStopCmd->setEnabled(false);
-        main->rtty().RTTYAbortCmd->setEnabled(detail::isXcvrCtrlApp());
+        display::setFrameCaptionColour(panel->RTTYTransmitFrame, QColor(0, 0, 0));
+        display::setFrameCaptionColour(panel->RTTYReceiveFrame, QColor(0, 0, 0));
+        panel->RTTYStartCmd->setEnabled(true);
+        panel->RTTYIdCmd->setEnabled(false);
+        panel->RTTYStopCmd->setEnabled(false);
+        panel->RTTYAbortCmd->setEnabled(detail::isXcvrCtrlApp());
         if (config::mmttyEnabled())
             MMTTYModule::DrawFrequencyScale();
     }
-    main->macros().CheckRepeatMacro();
+    shellLinks().checkRepeatMacro();
     display::PSKDisplay::ClearToAutostopKeyboardChar();
 }
 
@@ -631,7 +623,7 @@ void armEchoWait()
     RTTYComm *comm = RTTYComm::loaded();
     if (!comm || !s.text.stopPending())
         return;
-    const QString speed = s.inCW ? (modemMain() ? modemMain()->cw().WPM->text() : QString())
+    const QString speed = s.inCW ? shellLinks().cwSpeedText()
                                  : s.savedSpeed;
     comm->EchoWaitTimer.setInterval(modemEchoWaitMs(s.text.outstanding(), s.inCW, speed));
     comm->EchoWaitTimer.start();
@@ -666,8 +658,8 @@ void Transmit(const QString &text)
     suitelinks::PSKDDEClient::TransmitCharacters(text);
     for (const QChar c : text)
         Echo(QString(c));
-    if (mainwindow::MorvaneMain *main = modemMain())
-        main->rtty().RTTYStopCmd->setEnabled(false);
+    if (RttyPanel *panel = modemPanel())
+        panel->RTTYStopCmd->setEnabled(false);
     display::PSKDisplay::SetAutostopKeyboardChar(
         std::max<qint32>(qint32(transmitPaneText().size()), qint32(text.size())));
     SetPTT(false);
@@ -686,8 +678,7 @@ void sendThroughXcvrCtrlApp(const QString &text)
 
 bool macroDelaysOutput()
 {
-    mainwindow::MorvaneMain *main = modemMain();
-    return main && main->macros().DelayCWRTTYTransmission();
+    return shellLinks().delayTransmission();
 }
 
 } // namespace
@@ -697,8 +688,7 @@ void HandleIncomingChar(const QString &text)
     common::trapErrors(modemProc("HandleIncomingChar"), [&text] {
         detail::ModemState &s = state();
         if (s.text.transmitting() && !detail::isXcvrCtrlApp()) {
-            if (mainwindow::MorvaneMain *main = modemMain())
-                main->ExtendIdleTimer();
+            shellLinks().extendIdleTimer();
         }
         for (const QChar c : text) {
             const bool transmitting = s.text.transmitting();
@@ -725,7 +715,6 @@ void HandleIncomingChar(const QString &text)
 
 void HandleEchoWaitTimer()
 {
-    Record("RTTYModemModule.HandleEchoWaitTimer", {});
     common::trapErrors(modemProc("HandleEchoWaitTimer"), [] {
         detail::ModemState &s = state();
         if (!s.text.stopPending() || !s.text.transmitting())
@@ -759,11 +748,11 @@ void StartTransmit()
     Record("RTTYModemModule.StartTransmit", {});
     common::trapErrors(modemProc("StartTransmit"), [] {
         detail::ModemState &s = state();
-        mainwindow::MorvaneMain *main = modemMain();
-        const bool tune = main && main->rtty().RTTYTuneCheck->isChecked();
+        RttyPanel *panel = modemPanel();
+        const bool tune = panel && panel->RTTYTuneCheck->isChecked();
         modemDebug(QStringLiteral("RTTYModemModule.StartTransmit, Tune = ") + trueFalse(tune));
         s.tuning = false;
-        if (tune && main->rtty().RTTYTuneCheck->isEnabled()) {
+        if (tune && panel->RTTYTuneCheck->isEnabled()) {
             s.tuning = true;
             SetPTT(true);
             SetTransmit();
@@ -802,12 +791,10 @@ void StartTransmit()
 
 void StopTransmit()
 {
-    Record("RTTYModemModule.StopTransmit", {});
     common::trapErrors(modemProc("StopTransmit"), [] {
         detail::ModemState &s = state();
         modemDebug(QStringLiteral("RTTYModemModule.StopTransmit, Tuning = ") + trueFalse(s.tuning));
-        if (mainwindow::MorvaneMain *main = modemMain())
-            main->clock.TransmitIdleTimer.stop();
+        shellLinks().stopIdleTimer();
         if (s.tuning) {
             s.tuning = false;
             SetPTT(false);
@@ -826,13 +813,12 @@ void StopTransmit()
 
 void AbortTransmit()
 {
-    Record("RTTYModemModule.AbortTransmit", {});
     common::trapErrors(modemProc("AbortTransmit"), [] {
         detail::ModemState &s = state();
         modemDebug(QStringLiteral("RTTYModemModule.AbortTransmit, Tuning = ") + trueFalse(s.tuning));
-        mainwindow::MorvaneMain *main = modemMain();
-        if (main)
-            main->clock.TransmitIdleTimer.stop();
+        RttyPanel *panel = modemPanel();
+        if (panel)
+            shellLinks().stopIdleTimer();
         if (s.tuning) {
             s.tuning = false;
             SetPTT(false);
@@ -847,8 +833,8 @@ void AbortTransmit()
             suitelinks::PSKDDEClient::ClearCWBuffer();
         }
         SetReceive();
-        if (main)
-            main->macros().TerminateRepeatMacro();
+        if (panel)
+            shellLinks().terminateRepeatMacro();
     });
 }
 
@@ -904,7 +890,6 @@ void TransmitID()
 
 void TransmitBufferedCWTTYCharacters()
 {
-    Record("RTTYModemModule.TransmitBufferedCWTTYCharacters", {});
     common::trapErrors(modemProc("TransmitBufferedCWTTYCharacters"), [] {
         detail::ModemState &s = state();
         if (s.delayedText.isEmpty())
@@ -927,7 +912,6 @@ int EchoCharsOutstanding()
 
 void UpdatePTTPort(qint16 port)
 {
-    Record("RTTYModemModule.UpdatePTTPort", {QString::number(port)});
     modemDebug(QStringLiteral("RTTYModemModule.UpdatePTTPort, thePort = ") + QString::number(port));
     state().pttPort = port;
 }

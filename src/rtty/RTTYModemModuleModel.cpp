@@ -8,12 +8,10 @@
 #include "config/LiveSettings.h"
 #include "config/XcvrModeTable.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
-#include "cw/CwPanel.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "rtty/MMTTYModule.h"
@@ -23,6 +21,7 @@
 #include "rtty/RTTYXcvr.h"
 #include "rtty/ModemTextPath.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
@@ -135,7 +134,6 @@ QString CommandSlot(int number)
 
 void Initialize()
 {
-    Record("RTTYModemModule.Initialize", {});
     common::trapErrors(procedure("Initialize"), [] {
         detail::ModemState &s = state();
         s.enabled = false;
@@ -216,8 +214,7 @@ void EnableClick()
     common::trapErrors(procedure("EnableClick"), [] {
         const bool ticked = config::rttyModemEnabled();
         if (!state().ignoreEnable) {
-            const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-            if (ticked && main && main->ModeIsRTTY()) {
+            if (ticked && shellLinks().modeIsRtty()) {
                 Enable();
                 RTTYXcvr::UpdateChannelSelection(true);
                 ResetRTTYModem();
@@ -226,8 +223,8 @@ void EnableClick()
             }
             SaveRTTYModemEnabled();
         }
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->rtty().RTTYModemImmediateTransmitCheck->setVisible(ticked);
+        if (RttyPanel *panel = shellLinks().panel())
+            panel->RTTYModemImmediateTransmitCheck->setVisible(ticked);
     });
 }
 
@@ -476,27 +473,26 @@ void SetCWSpeed()
 {
     Record("RTTYModemModule.SetCWSpeed", {});
     common::trapErrors(procedure("SetCWSpeed"), [] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main)
+        const RttyShellLinks &links = shellLinks();
+        if (!links.panel())
             return;
-        QLineEdit *box = main->cw().WPM;
         const platform::Result<qint16> read =
-            platform::textToInt16(box->text(), platform::currentSymbols());
+            platform::textToInt16(links.cwSpeedText(), platform::currentSymbols());
         int wpm = read ? *read : 15;
         if (!read)
-            box->setText(QStringLiteral("15"));
+            links.setCwSpeedText(QStringLiteral("15"));
         const QString name = config::rttyList(RttyList::ModemModel)->currentText();
         if (name.left(3).toUpper() == QLatin1String("KAM")) {
             if (wpm > 50) {
                 wpm = 50;
-                box->setText(QStringLiteral("50"));
+                links.setCwSpeedText(QStringLiteral("50"));
             }
             write(kamCWSpeedCommand(wpm));
             return;
         }
         const int entry = modemCWSpeedEntry(wpm);
         if (wpm > 50)
-            box->setText(QStringLiteral("50"));
+            links.setCwSpeedText(QStringLiteral("50"));
         if (entry < 0)
             throw int(platform::Err::SubscriptOutOfRange);
         write(model().cwSpeedCommands[std::size_t(entry)]);

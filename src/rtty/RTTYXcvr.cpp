@@ -4,15 +4,14 @@
 #include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "macros/MacroPanel.h"
-#include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 #include "suitelinks/PSKDDEClient.h"
+#include "rtty/RttyLifecycle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,7 +136,7 @@ void installSources(RttySource *engine, RttySource *modem)
 
 void Initialize()
 {
-    record("Initialize");
+    announceStep(QStringLiteral("RTTYXcvr.Initialize"));
     common::trapErrors(name("Initialize"), [] {
         debug(name("Initialize"));
         State &s = state();
@@ -152,11 +151,11 @@ void Initialize()
         MMTTYModule::Initialize();
         SorrelinModule::Initialize();
         s.Initializing = false;
-        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
-            m->rtty().RTTYStartCmd->setEnabled(true);
-            m->rtty().RTTYIdCmd->setEnabled(false);
-            m->rtty().RTTYStopCmd->setEnabled(false);
-            m->rtty().RTTYAbortCmd->setEnabled(false);
+        if (RttyPanel *panel = shellLinks().panel()) {
+            panel->RTTYStartCmd->setEnabled(true);
+            panel->RTTYIdCmd->setEnabled(false);
+            panel->RTTYStopCmd->setEnabled(false);
+            panel->RTTYAbortCmd->setEnabled(false);
         }
         s.LastSubmodeMessage.clear();
         InitializeRTTYXmitPaneCombo();
@@ -166,7 +165,7 @@ void Initialize()
 
 void Enable()
 {
-    record("Enable");
+    announceStep(QStringLiteral("RTTYXcvr.Enable"));
     common::trapErrors(name("Enable"), [] {
         debug(name("Enable"));
         state().StopPending = false;
@@ -174,15 +173,14 @@ void Enable()
         display::PSKDisplay::UpdatePanelID(MMTTYModule::GetReceivePane());
         display::PSKDisplay::UpdatePanelID(RTTYModemModule::GetReceivePane());
         RTTYModemModule::Enable();
-        MMTTYModule::Enable(mainwindow::MorvaneMain::loaded());
+        MMTTYModule::Enable(shellLinks().window());
         config::UpdatePTTPortFrameCaption();
         UpdateChannelSelection(false);
         UpdateReceiveFrequency();
         suitelinks::PSKDDEClient::TrackMorvaneFreq();
-        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
-            m->SetStartEnabled(true);
-            if (macros::MorvaneMacros::instance().RTTYStartupMacroCheck->isChecked())
-                m->macros().ExecuteMacro(macros::MorvaneMacros::RTTYMacro(), 1);
+        if (shellLinks().panel()) {
+            shellLinks().setStartEnabled(true);
+            shellLinks().runStartupMacro();
         }
         debug(name("Enable: complete"));
     });
@@ -190,39 +188,39 @@ void Enable()
 
 void Disable()
 {
-    record("Disable");
+    announceStep(QStringLiteral("RTTYXcvr.Disable"));
     common::trapErrors(name("Disable"), [] {
         debug(name("Disable"));
         state().StopPending = false;
         SetRTTYControlVisibility(false);
         RTTYModemModule::Disable();
-        MMTTYModule::Disable(mainwindow::MorvaneMain::loaded());
+        MMTTYModule::Disable(shellLinks().window());
         debug(name("Disable: complete"));
     });
 }
 
 void ShutDown()
 {
-    record("ShutDown");
+    announceStep(QStringLiteral("RTTYXcvr.ShutDown"));
     common::trapErrors(name("ShutDown"), [] {
         state().ShuttingDown = true;
         SetRTTYControlVisibility(false);
         RTTYModemModule::Disable();
-        MMTTYModule::StartShutdown(mainwindow::MorvaneMain::loaded());
+        MMTTYModule::StartShutdown(shellLinks().window());
     });
 }
 
 void SetRTTYControlVisibility(bool visible)
 {
-    if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
-        m->rtty().RTTYReceiveFrame->setVisible(visible);
-        m->rtty().RTTYTransmitFrame->setVisible(visible);
+    if (RttyPanel *panel = shellLinks().panel()) {
+        panel->RTTYReceiveFrame->setVisible(visible);
+        panel->RTTYTransmitFrame->setVisible(visible);
     }
 }
 
 void Terminate()
 {
-    record("Terminate");
+    announceStep(QStringLiteral("RTTYXcvr.Terminate"));
     common::trapErrors(name("Terminate"), [] {
         RTTYModemModule::Terminate();
         MMTTYModule::Terminate();
@@ -240,8 +238,8 @@ void StartTransmit(const QString &text)
         s.StopPending = false;
         // The selector names the source, and moves the active channel to it
         // with everything a channel selection brings.
-        const mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-        const QComboBox *selector = m ? m->rtty().RTTYXmitPaneCombo : nullptr;
+        const RttyPanel *panel = shellLinks().panel();
+        const QComboBox *selector = panel ? panel->RTTYXmitPaneCombo : nullptr;
         const QString choice =
             selector && !selector->isHidden() ? selector->currentText() : QString();
         if (choice == QLatin1String("S")) {
@@ -285,8 +283,7 @@ void AbortTransmit()
             modem().AbortTransmit();
         if (s.ActiveChannel == 0)
             engine().AbortTransmit();
-        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
-            m->macros().TerminateRepeatMacro();
+        shellLinks().terminateRepeatMacro();
     });
 }
 
@@ -298,14 +295,12 @@ void ClearKeyboardOnTXStop()
         if (!s.StopPending)
             return;
         s.StopPending = false;
-        if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded())
-            m->Keyboard->clear();
+        shellLinks().clearTransmitPane();
     });
 }
 
 void ClearTransmitBuffer()
 {
-    record("ClearTransmitBuffer");
     common::trapErrors(name("ClearTransmitBuffer"), [] {
         if (RttySource *source = activeSource())
             source->ClearTransmitBuffer();
@@ -337,7 +332,6 @@ void TransmitCharacter(qint16 code)
 
 bool Transmitting()
 {
-    record("Transmitting");
     bool transmitting = false;
     common::trapErrors(name("Transmitting"), [&transmitting] {
         if (RttySource *source = activeSource())

@@ -6,15 +6,15 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/TransmitPane.h"
 #include "platform/CallJournal.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyChannels.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 #include "suitelinks/PSKDDEClient.h"
+#include "rtty/RttyLifecycle.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -62,10 +62,9 @@ void setReverse(QCheckBox *box, bool value, bool enabled, const QString &toolTip
 }
 
 // Captions, mode, frequencies and Reverse boxes of the active channel.
-void showActiveChannel(mainwindow::MorvaneMain &m, bool engineOn, bool modemOn)
+void showActiveChannel(RttyPanel &panel, bool engineOn, bool modemOn)
 {
     State &s = state();
-    RttyPanel &panel = m.rtty();
     if (s.ActiveChannel == RTTYModemModule::GetReceivePane()) {
         if (!modemOn) {
             setReverse(panel.RTTYTXInvCheck, config::rttyCheck(RttyCheck::ModemReverseXmit), false);
@@ -74,10 +73,10 @@ void showActiveChannel(mainwindow::MorvaneMain &m, bool engineOn, bool modemOn)
         }
         const QString model = config::rttyModemModel();
         const QString named = QStringLiteral(" (") + model + QLatin1Char(')');
-        m.rtty().RTTYTransmitFrame->setTitle(
+        panel.RTTYTransmitFrame->setTitle(
             (engineOn ? QStringLiteral("RTTY receive && transmit") : QStringLiteral("RTTY transmit")) +
             named);
-        m.rtty().RTTYReceiveFrame->setTitle(engineOn ? QStringLiteral("RTTY receive (soundcard)")
+        panel.RTTYReceiveFrame->setTitle(engineOn ? QStringLiteral("RTTY receive (soundcard)")
                                               : QStringLiteral("RTTY receive") + named);
         s.CurrentXcvrMode = RTTYModemModule::GetRTTYXcvrMode();
         RTTYModemModule::UpdateReceiveFrequency();
@@ -94,11 +93,11 @@ void showActiveChannel(mainwindow::MorvaneMain &m, bool engineOn, bool modemOn)
         return;
     }
     const qint16 mode = config::rttyOption(RttyOption::EngineMode);
-    m.rtty().RTTYTransmitFrame->setTitle(
+    panel.RTTYTransmitFrame->setTitle(
         isAFSK(mode)  ? QStringLiteral("RTTY transmit (soundcard AFSK)")
         : isFSK(mode) ? QStringLiteral("RTTY transmit (soundcard FSK)")
                       : QStringLiteral("RTTY transmit (soundcard)"));
-    m.rtty().RTTYReceiveFrame->setTitle(QStringLiteral("RTTY receive (soundcard)"));
+    panel.RTTYReceiveFrame->setTitle(QStringLiteral("RTTY receive (soundcard)"));
     s.CurrentXcvrMode = MMTTYModule::GetRTTYXcvrMode();
     MMTTYModule::UpdateReceiveFrequency();
     MMTTYModule::SetTransmitFrequency();
@@ -112,11 +111,12 @@ void showActiveChannel(mainwindow::MorvaneMain &m, bool engineOn, bool modemOn)
 
 void UpdateChannelSelection(bool adjustLayout)
 {
-    platform::CallJournal::Record(kSelection, {platform::CallJournal::Flag(adjustLayout)});
+    announceStep(QStringLiteral("RTTYXcvr.UpdateChannelSelection"),
+                 adjustLayout ? QStringLiteral("True") : QStringLiteral("False"));
     common::trapErrors(QLatin1String(kSelection), [adjustLayout] {
         selectionDebug(QLatin1String(kSelection));
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main || !main->modes.isMode(common::OperatingMode::RTTY)) {
+        RttyPanel *shown = shellLinks().panel();
+        if (!shown || !shellLinks().isMode(common::OperatingMode::RTTY)) {
             selectionDebug(QLatin1String(kSelection) +
                   QStringLiteral(": operating mode not set to RTTY"));
             return;
@@ -128,12 +128,12 @@ void UpdateChannelSelection(bool adjustLayout)
                   trueFalse(s.ShuttingDown));
             return;
         }
-        mainwindow::MorvaneMain &m = *main;
+        RttyPanel &panel = *shown;
         const qint16 oldMode = s.CurrentXcvrMode;
         const bool modemOn = modemSource().GetEnabled();
         const bool engineOn = engineSource().GetEnabled();
         const bool decoderOn = SorrelinModule::GetSorrelinEnabled();
-        m.transmit.popEqualize->setEnabled(false);
+        shellLinks().enableEqualize(false);
 
         PaneShares shares{};
         for (qint16 pane = 0; pane < 3; ++pane)
@@ -142,20 +142,20 @@ void UpdateChannelSelection(bool adjustLayout)
         selectionDebug(QLatin1String(kSelection) + QStringLiteral(": ") + QLatin1String(plan.debugText));
         for (qint16 pane = 0; pane < 3; ++pane)
             display::PSKDisplay::SetRTTYPanePercentage(pane, plan.shares[std::size_t(pane)]);
-        m.rtty().RTTYXmitPaneCombo->setVisible(plan.selectorVisible);
-        m.rtty().RTTYXmitPaneLabel->setVisible(plan.selectorVisible);
-        m.transmit.popEqualize->setEnabled(plan.equalizeEnabled);
+        panel.RTTYXmitPaneCombo->setVisible(plan.selectorVisible);
+        panel.RTTYXmitPaneLabel->setVisible(plan.selectorVisible);
+        shellLinks().enableEqualize(plan.equalizeEnabled);
         if (plan.forcedChannel)
             s.ActiveChannel = *plan.forcedChannel;
         if (plan.makeActiveCurrent)
             display::PSKDisplay::SetReceivePane(s.ActiveChannel);
 
         SetRTTYControlVisibility(plan.framesVisible);
-        m.rtty().SetIgnoreRTTYInversionFlag(true);
-        showActiveChannel(m, engineOn, modemOn);
+        panel.SetIgnoreRTTYInversionFlag(true);
+        showActiveChannel(panel, engineOn, modemOn);
         // The Reverse boxes' clicks queued by the changes above find the flag raised.
         QCoreApplication::processEvents();
-        m.rtty().SetIgnoreRTTYInversionFlag(false);
+        panel.SetIgnoreRTTYInversionFlag(false);
 
         UpdateXCVRMode(s.CurrentXcvrMode, oldMode);
         UpdateRTTYIDVisibility();
@@ -172,27 +172,27 @@ void UpdateNetInvertAvailability()
 {
     platform::CallJournal::Record("RTTYXcvr.UpdateNetInvertAvailability");
     common::trapErrors(QStringLiteral("RTTYXcvr.UpdateNetInvertAvailability"), [] {
-        mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-        if (!m)
+        RttyPanel *shown = shellLinks().panel();
+        if (!shown)
             return;
-        RttyPanel &panel = m->rtty();
+        RttyPanel &panel = *shown;
         if (state().ActiveChannel != 0) {
             panel.RTTYTXInvCheck->setEnabled(
                 config::rttyCheckAvailable(RttyCheck::ModemReverseXmit));
             panel.RTTYRXInvCheck->setEnabled(
                 config::rttyCheckAvailable(RttyCheck::ModemReverseRcv));
-            m->rtty().MMTTYNet->setChecked(false);
-            m->rtty().MMTTYNet->setEnabled(false);
+            panel.MMTTYNet->setChecked(false);
+            panel.MMTTYNet->setEnabled(false);
         } else {
             const bool afsk = isAFSK(config::rttyOption(RttyOption::EngineMode));
             panel.RTTYTXInvCheck->setEnabled(afsk);
             panel.RTTYRXInvCheck->setEnabled(true);
             if (afsk) {
-                m->rtty().MMTTYNet->setEnabled(!(suitelinks::PSKDDEClient::ServerConnected(0) &&
+                panel.MMTTYNet->setEnabled(!(suitelinks::PSKDDEClient::ServerConnected(0) &&
                                           suitelinks::PSKDDEClient::RadioIsSplit()));
             } else {
-                m->rtty().MMTTYNet->setChecked(true);
-                m->rtty().MMTTYNet->setEnabled(false);
+                panel.MMTTYNet->setChecked(true);
+                panel.MMTTYNet->setEnabled(false);
             }
         }
         config::setRttyCheckAvailable(RttyCheck::ReverseXmit, panel.RTTYTXInvCheck->isEnabled());
@@ -202,22 +202,21 @@ void UpdateNetInvertAvailability()
 void UpdateRTTYIDVisibility()
 {
     common::trapErrors(QStringLiteral("RTTYXcvr.UpdateRTTYIDVisibility"), [] {
-        mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-        if (!m)
+        RttyPanel *panel = shellLinks().panel();
+        if (!panel)
             return;
         const bool shown = state().ActiveChannel == RTTYModemModule::GetReceivePane() &&
                            modemSource().GetEnabled() && RTTYModemModule::ModemHandlesCWID();
-        m->rtty().RTTYIdCmd->setVisible(shown);
-        m->rtty().RTTYIdLabel->setVisible(shown);
+        panel->RTTYIdCmd->setVisible(shown);
+        panel->RTTYIdLabel->setVisible(shown);
     });
 }
 
 void UpdateTuneVisibility()
 {
-    platform::CallJournal::Record("RTTYXcvr.UpdateTuneVisibility");
     common::trapErrors(QStringLiteral("RTTYXcvr.UpdateTuneVisibility"), [] {
-        mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-        if (!m)
+        RttyPanel *panel = shellLinks().panel();
+        if (!panel)
             return;
         // Tuning is offered for FSK only.
         const qint16 active = state().ActiveChannel;
@@ -225,17 +224,17 @@ void UpdateTuneVisibility()
                                isFSK(config::rttyOption(RttyOption::EngineMode));
         const bool modemFSK = config::rttyModemEnabled() && active == 1 &&
                               isFSK(config::rttyOption(RttyOption::ModemMode));
-        m->rtty().RTTYTuneCheck->setEnabled(config::pttMode() != 0 && (engineFSK || modemFSK));
+        panel->RTTYTuneCheck->setEnabled(config::pttMode() != 0 && (engineFSK || modemFSK));
     });
 }
 
 void InitializeRTTYXmitPaneCombo()
 {
     common::trapErrors(QStringLiteral("RTTYXcvr.InitializeRTTYXmitPaneCombo"), [] {
-        mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-        if (!m)
+        RttyPanel *panel = shellLinks().panel();
+        if (!panel)
             return;
-        QComboBox *selector = m->rtty().RTTYXmitPaneCombo;
+        QComboBox *selector = panel->RTTYXmitPaneCombo;
         const QSignalBlocker quiet(selector);
         selector->clear();
         selector->addItems({QString(), QStringLiteral("S"), QStringLiteral("X")});

@@ -7,7 +7,6 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "config/XcvrModeTable.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -16,6 +15,7 @@
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -66,14 +66,14 @@ QString dialText(double kHz)
 
 enum class Source { None, Modem, Engine };
 
-Source chooseSource(const mainwindow::MorvaneMain &main)
+Source chooseSource(const RttyPanel &panel)
 {
     const bool modem = config::rttyModemEnabled();
     const bool engine = config::mmttyEnabled();
     if (engine)
         MMTTYModule::InitializeInternalFreqs();
     if (modem && engine) {
-        const QString selector = main.rtty().RTTYXmitPaneCombo->currentText();
+        const QString selector = panel.RTTYXmitPaneCombo->currentText();
         if (selector == QLatin1String("X"))
             return Source::Modem;
         if (selector == QLatin1String("S"))
@@ -122,15 +122,12 @@ void SetEngineDialFormula(std::function<double(double)> formula)
 
 void SetFreqMode(const QString &frequency, const QString &qsx)
 {
-    platform::CallJournal::Record(
-        "RTTYXcvr.SetFreqMode",
-        {platform::CallJournal::Quote(frequency), platform::CallJournal::Quote(qsx)});
     const QString name = QStringLiteral("RTTYXcvr.SetFreqMode, theFreq = ") + frequency +
                          QStringLiteral(", theQSX = ") + qsx;
     common::Common::DebugLog(name);
     common::trapErrors(name, [&frequency, &qsx] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main || !main->modes.isModeEnabled(Mode::RTTY))
+        const RttyPanel *panel = shellLinks().panel();
+        if (!panel || !shellLinks().isModeEnabled(Mode::RTTY))
             return;
         const FreqState &hooks = freqState();
         State &s = state();
@@ -140,7 +137,7 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
 
         QString mode;
         double dial = 0;
-        switch (chooseSource(*main)) {
+        switch (chooseSource(*panel)) {
         case Source::Modem:
             s.CurrentXcvrMode = RTTYModemModule::GetRTTYXcvrMode();
             mode = config::adjustPKTDataMode(
@@ -167,9 +164,9 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
         UpdateNetInvertAvailability();
 
         const QString text = dialText(dial);
-        main->frequency.QSOFrequency->setText(text);
+        shellLinks().setQsoFrequencyText(text);
         QCoreApplication::processEvents();
-        main->frequency.XCVR_RXFreq->setText(text);
+        shellLinks().setReceiveFrequencyText(text);
         QCoreApplication::processEvents();
 
         const double split = plainDecimal(qsx);
@@ -179,12 +176,12 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
             if (suitelinks::DDEClient *client = suitelinks::DDEClient::loaded())
                 client->RadioSplit.setText(QStringLiteral("0"));
         }
-        if (!main->modes.isMode(Mode::RTTY)) {
+        if (!shellLinks().isMode(Mode::RTTY)) {
             common::Common::DebugLog(
                 QStringLiteral("RTTYXcvr.SetFreqMode setting operating mode to RTTY"));
-            main->SetCurrentOperatingMode(QStringLiteral("RTTY"));
+            shellLinks().setCurrentOperatingMode(QStringLiteral("RTTY"));
             suitelinks::PSKDDEClient::XCVRFreqMode(text, mode, QString());
-            main->modes.setMode(Mode::RTTY);
+            shellLinks().selectMode(Mode::RTTY);
         } else {
             suitelinks::PSKDDEClient::XCVRFreqMode(text, mode, QString());
         }

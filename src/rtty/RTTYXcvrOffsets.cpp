@@ -5,15 +5,13 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "config/XcvrModeTable.h"
-#include "mainwindow/FrequencyBoxes.h"
-#include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/DdeLink.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyChannels.h"
 #include "suitelinks/DDEClient.h"
@@ -219,7 +217,6 @@ bool InAFSKModulation()
 
 void UpdateReceiveFrequency()
 {
-    platform::CallJournal::Record("RTTYXcvr.UpdateReceiveFrequency", {});
     common::trapErrors(QStringLiteral("RTTYXcvr.UpdateReceiveFrequency"), [] {
         modeDebug(QStringLiteral("RTTYXcvr.UpdateReceiveFrequency"));
         State &s = state();
@@ -239,9 +236,9 @@ void UpdateReceiveFrequency()
             UpdateXCVRMode(s.CurrentXcvrMode, oldMode);
         // The suite and the outgoing spot hear the frequencies whichever
         // source set them.
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
-            main->rtty().RTTYReceiveFreq_Change();
-            main->rtty().RTTYXmitFreq_Change();
+        if (RttyPanel *panel = shellLinks().panel()) {
+            panel->RTTYReceiveFreq_Change();
+            panel->RTTYXmitFreq_Change();
         }
     });
 }
@@ -253,19 +250,18 @@ void UpdateXCVRMode(qint16 n, qint16 o)
               QStringLiteral(", OldXcvrMode = ") + QString::number(o));
         if (n == -1)
             return;
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main)
+        if (!shellLinks().panel())
             return;
         // The engine's boxes, whichever source is active: the signal stays
         // where it was when the mark moves with the modulation.
         const float d = o == -1 ? 0.0f : engineMarkOffsetHz(o) - engineMarkOffsetHz(n);
         const platform::NumberSymbols symbols = platform::currentSymbols();
         const platform::Result<double> dial =
-            platform::textToDouble(main->frequency.XCVR_RXFreq->text().trimmed(), symbols);
+            platform::textToDouble(shellLinks().receiveFrequencyText().trimmed(), symbols);
         const double f = roundTo10Hz((dial && std::isfinite(*dial) ? *dial : 0.0) - d / 1000.0);
 
         const QString m = neededMode(n);
-        const QString c = main->GetCurrentOperatingMode();
+        const QString c = shellLinks().currentOperatingMode();
         const QString x = suitelinks::PSKDDEClient::GetXcvrOperatingMode();
         const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
         const QString r = config::adjustPKTDataMode(client ? client->RadioMode.text() : QString());
@@ -307,7 +303,6 @@ void UpdateXCVRMode(qint16 n, qint16 o)
 
 void NewXcvrModeString()
 {
-    platform::CallJournal::Record("RTTYXcvr.NewXcvrModeString", {});
     const qint16 mode = state().CurrentXcvrMode;
     UpdateXCVRMode(mode, mode);
 }

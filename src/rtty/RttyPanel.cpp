@@ -7,9 +7,7 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/SplitterBar.h"
-#include "platform/CallJournal.h"
+#include "tuning/PanTrack.h"
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
 #include "rtty/MMTTYEngineWords.h"
@@ -18,11 +16,9 @@
 #include "rtty/ProfileEditor.h"
 #include "rtty/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
+#include "rtty/RttyShellLinks.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
-#include "logging/LoggingPanel.h"
-#include "macros/MacroPanel.h"
-#include "logging/OutgoingSpot.h"
 #include "platform/Numbers.h"
 
 #include <QAbstractButton>
@@ -97,10 +93,35 @@ private:
     std::function<void()> m_action;
 };
 
+// Runs its action on each press of the widget it watches, before the
+// widget's own handling.
+class PressFilter : public QObject
+{
+public:
+    PressFilter(std::function<void(QMouseEvent *)> action, QObject *parent)
+        : QObject(parent)
+        , m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick)
+            m_action(static_cast<QMouseEvent *>(event));
+        return false;
+    }
+
+private:
+    std::function<void(QMouseEvent *)> m_action;
+};
+
 } // namespace
 
-RttyPanel::RttyPanel(mainwindow::MorvaneMain &main)
+RttyPanel::RttyPanel(QWidget &main, tuning::TuningPanel &tuning)
     : m_main(main)
+    , m_tuning(tuning)
 {
 }
 
@@ -139,12 +160,14 @@ void RttyPanel::createRTTYPanelControls()
     MMTTYSquelchThresholdDisplay = new QLabel(QStringLiteral("50"), parent);
     MMTTYSquelchThresholdDisplay->setObjectName(QStringLiteral("MMTTYSquelchThresholdDisplay"));
     MMTTYSquelchThresholdDisplay->setToolTip(QStringLiteral("receive squelch threshold"));
-    mainwindow::onMousePress(MMTTYSignalStrengthControl, [this](QMouseEvent *e) {
-        const double x = e->position().x() * MMTTYSignalStrengthControl->scaleWidth() /
-                         std::max(MMTTYSignalStrengthControl->width(), 1);
-        MMTTYSignalStrengthControl_MouseDown(mainwindow::buttonCode(e->button()),
-                                             mainwindow::shiftMask(e->modifiers()), float(x));
-    });
+    MMTTYSignalStrengthControl->installEventFilter(new PressFilter(
+        [this](QMouseEvent *e) {
+            const double x = e->position().x() * MMTTYSignalStrengthControl->scaleWidth() /
+                             std::max(MMTTYSignalStrengthControl->width(), 1);
+            MMTTYSignalStrengthControl_MouseDown(tuning::buttonCode(e->button()),
+                                                 tuning::shiftMask(e->modifiers()), float(x));
+        },
+        MMTTYSignalStrengthControl));
     for (QLabel **label : {&RTTYXmitFreq, &RTTYReceiveFreq}) {
         *label = new QLabel(QStringLiteral("0"), parent);
         // Wide enough for a dial frequency in kHz, so a frame never clips it.
@@ -154,7 +177,7 @@ void RttyPanel::createRTTYPanelControls()
     RTTYReceiveFreq->setToolTip(QStringLiteral("RTTY receive frequency, kHz"));
     RTTYXmitFreq->setToolTip(QStringLiteral("RTTY transmit frequency, kHz"));
     // The scope in the tuning frame, under its zoom and pan controls.
-    XYDisplay = new tuning::PictureBox(m_main.tuning().TuningFrame);
+    XYDisplay = new tuning::PictureBox(m_tuning.TuningFrame);
     XYDisplay->setObjectName(QStringLiteral("XYDisplay"));
     XYDisplay->setToolTip(QStringLiteral("RTTY XY scope"));
     XYDisplay->setGeometry(8, 56, 72, 72);
@@ -264,7 +287,7 @@ void RttyPanel::connectOptimalOffsetCmd()
 
 QCheckBox *RttyPanel::MMTTYNotchEnabledCheck() const
 {
-    return m_main.tuning().MMTTYNotchEnabledCheck;
+    return m_tuning.MMTTYNotchEnabledCheck;
 }
 
 void RttyPanel::SetIgnoreRTTYInversionFlag(bool value)
@@ -326,7 +349,7 @@ void RttyPanel::MMTTYAFCEnabledCheck_Click()
             return;
         Module::SetSwitch(EngineWord::AFCBit, MMTTYAFCEnabledCheck->isChecked());
         Module::SaveMMTTYParameters();
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -336,7 +359,7 @@ void RttyPanel::MMTTYBPFEnabledCheck_Click()
         if (Module::IgnoreMMTTYControlClick())
             return;
         Module::SetSwitch(EngineWord::BPFBit, MMTTYBPFEnabledCheck->isChecked());
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -346,7 +369,7 @@ void RttyPanel::MMTTYDPFEnabledCheck_Click()
         if (Module::IgnoreMMTTYControlClick())
             return;
         Module::SetSwitch(EngineWord::DPFBit, MMTTYDPFEnabledCheck->isChecked());
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -356,7 +379,7 @@ void RttyPanel::MMTTYNotchEnabledCheck_Click()
         if (Module::IgnoreMMTTYControlClick())
             return;
         Module::SetNotchSwitches(MMTTYNotchEnabledCheck()->isChecked());
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -370,7 +393,7 @@ void RttyPanel::MMTTYNet_Click()
         Module::SetSwitch(EngineWord::NetBit, MMTTYNet->isChecked());
         Module::UpdateReceiveFrequency();
         Module::SaveMMTTYParameters();
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -390,7 +413,7 @@ void RttyPanel::RTTYTXInvCheck_Click()
         default:
             break; // the decoder does not transmit
         }
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -410,7 +433,7 @@ void RttyPanel::RTTYRXInvCheck_Click()
         default:
             break;
         }
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -426,7 +449,7 @@ void RttyPanel::HamCmd_Click()
         if (HamCmdShift == kCtrlAlone)
             Module::SetSwitch(EngineWord::AFCBit, false);
         Module::SetDefaultFrequencies();
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -435,7 +458,7 @@ void RttyPanel::MMTTYAutoStopTimer_Timer()
     common::trapErrors(handler("MMTTYAutoStopTimer_Timer"), [this] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.MMTTYAutoStopTimer_Timer: start"));
         MMTTYAutoStopTimer.stop();
-        if (m_main.ModeIsRTTY() && RTTYXcvr::MMTTYSelected()) {
+        if (shellLinks().modeIsRtty() && RTTYXcvr::MMTTYSelected()) {
             const QString final =
                 config::rttyCheck(config::RttyCheck::AutoFormatEnable)
                     ? config::rttyText(config::RttyText::AutoFormatFinal).trimmed()
@@ -461,7 +484,7 @@ void RttyPanel::MMTTYCharTimer_Timer()
     common::trapErrors(handler("MMTTYCharTimer_Timer"), [this] {
         MMTTYCharTimer.stop();
         // The pane's hold is also the drain's re-entry guard.
-        display::ReceivePanes &panes = m_main.panes();
+        display::ReceivePanes &panes = *shellLinks().receivePanes();
         if (!panes.tryHold(common::RttyPane::MMTTYEngine, display::PaneOwner::Rtty))
             return;
         MMTTYModule::HandleNewChar();
@@ -473,7 +496,7 @@ void RttyPanel::SorrelinCharTimer_Timer()
 {
     common::trapErrors(handler("SorrelinCharTimer_Timer"), [this] {
         SorrelinCharTimer.stop();
-        display::ReceivePanes &panes = m_main.panes();
+        display::ReceivePanes &panes = *shellLinks().receivePanes();
         if (!panes.tryHold(common::RttyPane::Decoder, display::PaneOwner::Rtty))
             return;
         SorrelinModule::HandleNewChar();
@@ -493,7 +516,7 @@ void RttyPanel::MMTTYSignalStrengthControl_MouseDown(qint16, qint16, float x)
 {
     common::trapErrors(handler("MMTTYSignalStrengthControl_MouseDown"), [this, x] {
         MMTTYModule::ComputeSquelchThreshold(x);
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -508,7 +531,7 @@ void RttyPanel::RTTYOptimalOffsetCmd_Click()
         common::Common::DebugLog(QStringLiteral("MorvaneMain.RTTYOptimalOffsetCmd_Click"));
         constexpr qint16 kCtrlAlone = 2;
         MMTTYModule::SetOptimalRcvFrequency(RTTYOptimalOffsetShift == kCtrlAlone);
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -529,9 +552,9 @@ void RttyPanel::RTTYStartCmd_Click()
 {
     common::trapErrors(handler("RTTYStartCmd_Click"), [this] {
         common::Common::DebugLog(handler("RTTYStartCmd_Click"));
-        m_main.macros().TerminateRepeatMacro();
+        shellLinks().terminateRepeatMacro();
         RTTYXcvr::StartTransmit(config::mmttyAutoFormatText(config::AutoFormat::Initial));
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -539,9 +562,9 @@ void RttyPanel::RTTYStopCmd_Click()
 {
     common::trapErrors(handler("RTTYStopCmd_Click"), [this] {
         common::Common::DebugLog(handler("RTTYStopCmd_Click: start"));
-        m_main.macros().TerminateRepeatMacro();
+        shellLinks().terminateRepeatMacro();
         RTTYXcvr::StopTransmit(config::mmttyAutoFormatText(config::AutoFormat::Final));
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
         common::Common::DebugLog(handler("RTTYStopCmd_Click: complete"));
     });
 }
@@ -550,30 +573,29 @@ void RttyPanel::RTTYAbortCmd_Click()
 {
     common::trapErrors(handler("RTTYAbortCmd_Click"), [this] {
         RTTYXcvr::AbortTransmit();
-        m_main.macros().TerminateRepeatMacro();
-        if (m_main.Keyboard)
-            m_main.Keyboard->clear();
-        m_main.RestoreFocus();
+        shellLinks().terminateRepeatMacro();
+        shellLinks().clearTransmitPane();
+        shellLinks().restoreFocus();
     });
 }
 
 void RttyPanel::RTTYIdCmd_Click()
 {
     common::trapErrors(handler("RTTYIdCmd_Click"), [this] {
-        m_main.macros().TerminateRepeatMacro();
+        shellLinks().terminateRepeatMacro();
         RTTYXcvr::TransmitID();
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
 void RttyPanel::RTTYTuneCheck_Click()
 {
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void RttyPanel::RTTYModemImmediateTransmitCheck_Click()
 {
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void RttyPanel::RTTYXmitPaneCombo_Click()
@@ -581,7 +603,7 @@ void RttyPanel::RTTYXmitPaneCombo_Click()
     common::trapErrors(QStringLiteral("MorvaneMain.RTTYXmitPaneCombo_Click"), [this] {
         common::Common::SaveSetting(common::RTTYTabKeys::RTTYXmitPane,
                                     RTTYXmitPaneCombo->currentText());
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -590,10 +612,10 @@ namespace {
 // A positive caption in RTTY: its MHz text on the suite's item, pulsed when
 // the engine is off and the text would not change, so that partners hear it
 // again. The kHz value, or none when nothing was published.
-std::optional<double> publishCaption(const mainwindow::MorvaneMain &main, const QLabel *caption,
+std::optional<double> publishCaption(const QLabel *caption,
                                      QLineEdit *suitelinks::DDEServer::*item)
 {
-    if (!main.ModeIsRTTY())
+    if (!shellLinks().modeIsRtty())
         return std::nullopt;
     const double kHz = platform::textToDouble(caption->text()).valueOr(0.0);
     if (!(kHz > 0))
@@ -618,12 +640,11 @@ void RttyPanel::RTTYReceiveFreq_Change()
             RTTYReceiveFreq->text(),
         [this] {
             const std::optional<double> kHz =
-                publishCaption(m_main, RTTYReceiveFreq, &suitelinks::DDEServer::RXFreq);
+                publishCaption(RTTYReceiveFreq, &suitelinks::DDEServer::RXFreq);
             if (!kHz)
                 return;
-            logging::OutgoingSpot::instance().Freq->setText(
-                platform::formatNumber(*kHz, QStringLiteral("###,###.0")));
-            m_main.logging().UpdateOutgoingSpot();
+            shellLinks().setSpotFrequency(platform::formatNumber(*kHz, QStringLiteral("###,###.0")));
+            shellLinks().updateOutgoingSpot();
         });
 }
 
@@ -632,8 +653,8 @@ void RttyPanel::RTTYXmitFreq_Change()
     common::trapErrors(
         handler("RTTYXmitFreq_Change, MorvaneMain.RTTYXmitFreq.Caption = ") + RTTYXmitFreq->text(),
         [this] {
-            if (publishCaption(m_main, RTTYXmitFreq, &suitelinks::DDEServer::Freq))
-                m_main.logging().UpdateOutgoingSpot();
+            if (publishCaption(RTTYXmitFreq, &suitelinks::DDEServer::Freq))
+                shellLinks().updateOutgoingSpot();
         });
 }
 

@@ -20,6 +20,7 @@ class MorvaneMain;
 
 namespace tuning {
 class PictureBox;
+class TuningPanel;
 }
 
 namespace rtty {
@@ -31,7 +32,9 @@ namespace rtty {
 class RttyPanel
 {
 public:
-    explicit RttyPanel(mainwindow::MorvaneMain &main);
+    // The main window, which holds the controls, and its tuning display,
+    // which holds the scope and the Notch box.
+    RttyPanel(QWidget &main, tuning::TuningPanel &tuning);
 
     // Made after the tuning display's Notch box, which this panel takes into
     // its frames.
@@ -179,7 +182,8 @@ public:
     bool immediateTransmit() const; // "cmd" ticked
 
 private:
-    mainwindow::MorvaneMain &m_main;
+    QWidget &m_main;
+    tuning::TuningPanel &m_tuning;
 };
 
 } // namespace rtty

@@ -2,10 +2,10 @@
 
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
-#include "platform/CallJournal.h"
 #include "platform/EngineClient.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYSharedBlock.h"
+#include "rtty/RttyLifecycle.h"
 
 namespace rtty {
 
@@ -49,7 +49,7 @@ void Sorrelin::connectClient()
 
 void Sorrelin::MonitorStartup()
 {
-    platform::CallJournal::Record("Sorrelin.MonitorStartup", {});
+    announceStep(QStringLiteral("Sorrelin.MonitorStartup"));
     DebugLog(QStringLiteral("Sorrelin.MonitorStartup"));
     StartupCount = kStartupTicks;
     SorrelinStartupTimer.setInterval(kStartupTickMs);

@@ -4,10 +4,9 @@
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
-#include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SingleByte.h"
 #include "platform/WholeFile.h"
@@ -21,6 +20,7 @@
 #include "rtty/RTTYXcvr.h"
 #include "rtty/Sorrelin.h"
 #include "rttyengine/EngineProtocol.h"
+#include "rtty/RttyLifecycle.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -35,7 +35,6 @@ namespace rtty::SorrelinModule {
 namespace {
 
 using common::RTTYTabKeys;
-using platform::CallJournal::Record;
 
 QString procedure(const char *name)
 {
@@ -203,7 +202,6 @@ void PopulateSorrelinSelector()
 
 void Initialize()
 {
-    Record("SorrelinModule.Initialize", {});
     common::trapErrors(procedure("Initialize"), [] {
         link().running = false;
         link().status = false;
@@ -211,8 +209,8 @@ void Initialize()
         link().ring.clear();
         if (display::ReceivePanes *panes = display::ReceivePanes::current())
             panes->resetLines(display::PaneWriter::Decoder);
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->rtty().SorrelinCharTimer.stop();
+        if (RttyPanel *panel = shellLinks().panel())
+            panel->SorrelinCharTimer.stop();
         Sorrelin::instance();
         PopulateSorrelinSelector();
         QComboBox *list = config::rttyList(config::RttyList::Sorrelin);
@@ -241,8 +239,7 @@ void SaveSorrelinEnabled()
 {
     common::trapErrors(procedure("SaveSorrelinEnabled"), [] {
         link().skipped = false; // a click tries the decoder again
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main && main->ModeIsRTTY())
+        if (shellLinks().modeIsRtty())
             StartSorrelin();
         save(RTTYTabKeys::SorrelinEnabled,
              config::rttyCheck(config::RttyCheck::SorrelinEnabled) ? QStringLiteral("1")
@@ -254,7 +251,6 @@ void SaveSorrelinEnabled()
 
 void StartSorrelin()
 {
-    Record("SorrelinModule.StartSorrelin", {});
     common::trapErrors(procedure("StartSorrelin"), [] {
         if (!boxAvailable()) {
             DebugLog(QStringLiteral("SorrelinModule.StartSorrelin: Sorrelin not enabled"));
@@ -264,7 +260,7 @@ void StartSorrelin()
             if (MMTTYModule::GetSuspended() || MMTTYModule::GetEnabled()) {
                 DebugLog(QStringLiteral("SorrelinModule.StartSorrelin: shutting down MMTTY"));
                 MMTTYModule::ActivateSorrelinOnShutdown();
-                MMTTYModule::StartShutdown(mainwindow::MorvaneMain::loaded());
+                MMTTYModule::StartShutdown(shellLinks().window());
             }
             return;
         }
@@ -275,7 +271,7 @@ void StartSorrelin()
 
 void ActivateSorrelin()
 {
-    Record("SorrelinModule.ActivateSorrelin", {});
+    announceStep(QStringLiteral("SorrelinModule.ActivateSorrelin"));
     common::trapErrors(procedure("ActivateSorrelin"), [] {
         if (!boxAvailable()) {
             DebugLog(QStringLiteral("SorrelinModule.ActivateSorrelin: Sorrelin not enabled"));
@@ -316,7 +312,7 @@ void CheckForError()
 
 void StopSorrelin()
 {
-    Record("SorrelinModule.StopSorrelin", {});
+    announceStep(QStringLiteral("SorrelinModule.StopSorrelin"));
     common::trapErrors(procedure("StopSorrelin"), [] {
         DebugLog(QStringLiteral("SorrelinModule.StopSorrelin"));
         link().skipped = false; // RTTY is left: the next entry tries the decoder again
@@ -362,7 +358,6 @@ void GiveUpStartup()
 
 void UpdateStatus()
 {
-    Record("SorrelinModule.UpdateStatus", {});
     const bool status = boxTicked() && link().running;
     if (status == link().status)
         return;
@@ -410,8 +405,8 @@ quint8 GetNewChar()
 
 void StartCharTimer()
 {
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->rtty().SorrelinCharTimer.start();
+    if (RttyPanel *panel = shellLinks().panel())
+        panel->SorrelinCharTimer.start();
 }
 
 void HandleNewChar()
@@ -436,7 +431,6 @@ void SaveSorrelinFilename()
 
 void ShowSetup()
 {
-    Record("SorrelinModule.ShowSetup", {});
     if (!boxAvailable()) {
         DebugLog(QStringLiteral("SorrelinModule.ShowSetup: Sorrelin not enabled"));
         return;

@@ -471,6 +471,48 @@ void TuningPanel::VerticalHeightDownCmd_Click()
     m_host.saveTuningDisplayHeight();
 }
 
+bool TuningPanel::panEnabled() const
+{
+    return HorizontalPanBackground->isEnabled();
+}
+
+double TuningPanel::panLeftHz() const
+{
+    return HorizontalPanSlider->left();
+}
+
+void TuningPanel::setPanLeftHz(double hz)
+{
+    HorizontalPanSlider->setLeft(hz);
+}
+
+PictureBox &TuningPanel::picture()
+{
+    return *Waterfall;
+}
+
+PictureBox &TuningPanel::scalePicture()
+{
+    return *Frequency;
+}
+
+void TuningPanel::showDisplay(bool shown)
+{
+    Waterfall->setVisible(shown);
+    Frequency->setVisible(shown);
+    TuningFrame->setVisible(shown);
+}
+
+void TuningPanel::setFrameHeight(int height)
+{
+    TuningFrame->resize(TuningFrame->width(), height);
+}
+
+bool TuningPanel::notchChecked() const
+{
+    return MMTTYNotchEnabledCheck->isChecked();
+}
+
 double TuningPanel::clickPanHz() const
 {
     return HorizontalPanBackground->isEnabled() ? HorizontalPanSlider->left() : 0.0;

@@ -141,6 +141,20 @@ public:
     // Pixels: the display with its scale, and the marker strip.
     int displayAndScaleHeight() const;
     int markersHeight() const;
+    // The pan: whether its track is enabled, the slider's Left in Hz, and
+    // the slider moved there.
+    bool panEnabled() const;
+    double panLeftHz() const;
+    void setPanLeftHz(double hz);
+    // The pictures another mode draws its signal on: the display and its
+    // frequency scale.
+    PictureBox &picture();
+    PictureBox &scalePicture();
+    // The frame with the display and its scale, shown or hidden together;
+    // and the frame's height.
+    void showDisplay(bool shown);
+    void setFrameHeight(int height);
+    bool notchChecked() const;
 
 private:
     const ModeHooks &hooks(Mode mode) const;

@@ -10,9 +10,8 @@
 #include "rtty/settings/RttyModulation.h"
 #include "rtty/settings/RttyTab.h"
 #include "config/tabs/TabWidgets.h"
-#include "cw/CWXcvr.h"
-#include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
+#include "rtty/RttyShellLinks.h"
 #include "platform/KeyAdapter.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYComm.h"
@@ -208,8 +207,8 @@ void ModemTab::RTTYModemReverseCheck_Click(bool transmit)
                            [this, transmit] {
                                QCheckBox *box = transmit ? RTTYModemReverseXmitCheck
                                                          : RTTYModemReverseRcvCheck;
-                               if (auto *main = mainwindow::MorvaneMain::loaded())
-                                   main->rtty().MirrorRTTYReverse(1, transmit, box->isChecked());
+                               if (auto *panel = rtty::shellLinks().panel())
+                                   panel->MirrorRTTYReverse(1, transmit, box->isChecked());
                                if (transmit)
                                    RTTYModemModule::SetTransmitReversal();
                                else
@@ -274,7 +273,7 @@ void ModemTab::ResetRttyModemCmd_Click()
 void ModemTab::TransmitPaneControlChars_Click()
 {
     common::trapErrors(tabHandler("TransmitPaneControlChars_Click"),
-                           [] { cw::CWXcvr::UpdateCWAutoStartStop(); });
+                           [] { rtty::shellLinks().updateCwAutoStartStop(); });
 }
 
 void ModemTab::nameDataModes(const QString &lower, const QString &upper)

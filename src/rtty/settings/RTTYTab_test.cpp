@@ -92,18 +92,29 @@ TEST_F(RTTYTabTest, FskOnASerialPortMovesThePttPortAndAPlugInLeavesIt)
 {
     MorvaneSetup &setup = loadRtty();
     setup.ptt().XmitPTTPortSel->setCurrentIndex(1);
+    common::Common::SetDebug(true);
     platform::CallJournal::Clear();
+    // The RTTY modules log their updates; where the log stood when PSK's port moved.
+    qsizetype atPskPort = -1;
+    platform::CallJournal::SetAction("PSKXcvr.UpdateTransmitPTTPort",
+                                     [&atPskPort] { atPskPort = logTexts().size(); });
     setup.page<config::RttyTab>().FSKPortCombo->setCurrentIndex(setup.page<config::RttyTab>().FSKPortCombo->findText("COM3"));
+    platform::CallJournal::ClearActions();
     EXPECT_EQ(setup.ptt().XmitPTTPortSel->currentText(), "COM3");
-    EXPECT_TRUE(inOrder(journal(), {"PSKXcvr.UpdateTransmitPTTPort(3)",
-                                    "MMTTYModule.UpdatePTTSetting", "RTTYModemModule.UpdatePTTPort(3)"}));
+    EXPECT_TRUE(journal().contains("PSKXcvr.UpdateTransmitPTTPort(3)"));
+    ASSERT_GE(atPskPort, 0);
+    EXPECT_TRUE(inOrder(logTexts().mid(atPskPort),
+                        {"MMTTYModule.UpdatePTTSetting", "RTTYModemModule.UpdatePTTPort, thePort = 3"}));
     EXPECT_EQ(mmtty("FSKPortName"), "COM3");
 
     platform::CallJournal::Clear();
+    const qsizetype logged = logTexts().size();
     setup.page<config::RttyTab>().FSKPortCombo->setCurrentIndex(setup.page<config::RttyTab>().FSKPortCombo->findText("EXTFSK"));
     EXPECT_EQ(setup.ptt().XmitPTTPortSel->currentText(), "COM3");
     EXPECT_EQ(mmtty("FSKPortName"), "EXTFSK");
-    EXPECT_EQ(journal(), QStringList{"MMTTYModule.UpdatePTTSetting"});
+    EXPECT_TRUE(journal().isEmpty()) << journal().join('\n').toStdString();
+    EXPECT_EQ(logTexts().mid(logged).count("MMTTYModule.UpdatePTTSetting"), 1);
+    EXPECT_TRUE(logTexts().mid(logged).filter("RTTYModemModule.UpdatePTTPort").isEmpty());
 
     // While the engine's settings load, a choice does nothing.
     rtty::MMTTYModule::SetInitializingMMTTY(true);

@@ -5,7 +5,7 @@
 #include "rtty/settings/RTTYModulationGrid.h"
 #include "rtty/settings/ModemTab.h"
 #include "rtty/settings/RttyTab.h"
-#include "mainwindow/MorvaneMain.h"
+#include "rtty/RttyShellLinks.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
 
@@ -44,8 +44,7 @@ void ModeButton_Click(MorvaneSetup &setup, RttyPath path, qint16 index)
             if (engine)
                 MMTTYModule::UpdatePTTSetting();
         }
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main && main->ModeIsRTTY())
+        if (rtty::shellLinks().modeIsRtty())
             RTTYXcvr::UpdateChannelSelection(true);
         if (engine) {
             setup.ptt().UpdatePTTPortFrameCaption();

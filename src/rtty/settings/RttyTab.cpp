@@ -8,15 +8,13 @@
 #include "config/NumberRanges.h"
 #include "config/KeyFilters.h"
 #include "rtty/settings/RttyTab.h"
-#include "multiradio/MultiRadio.h"
 #include "rtty/settings/RTTYModulationGrid.h"
 #include "rtty/settings/RttyModulation.h"
 #include "rtty/settings/ModemTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/TabWidgets.h"
-#include "mainwindow/MorvaneMain.h"
 #include "rtty/RttyPanel.h"
-#include "platform/CallJournal.h"
+#include "rtty/RttyShellLinks.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "platform/Numbers.h"
@@ -371,7 +369,7 @@ void RttyTab::UpdateFSKControlCmd_Click()
 {
     common::trapErrors(tabHandler("UpdateFSKControlCmd_Click"), [this] {
         MMTTYModule::PopulateFSKSelector(FSKPortCombo);
-        multiradio::MultiRadio::instance().PopulateFSKSelectors();
+        rtty::shellLinks().populateFskSelectors();
     });
 }
 
@@ -406,8 +404,8 @@ void RttyTab::MMTTYReverseCheck_Click(bool transmit)
     const char *name = transmit ? "MMTTYReverseXmitCheck_Click" : "MMTTYReverseRcvCheck_Click";
     common::trapErrors(tabHandler(name), [this, transmit] {
         QCheckBox *box = transmit ? MMTTYReverseXmitCheck : MMTTYReverseRcvCheck;
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->rtty().MirrorRTTYReverse(0, transmit, box->isChecked());
+        if (rtty::RttyPanel *panel = rtty::shellLinks().panel())
+            panel->MirrorRTTYReverse(0, transmit, box->isChecked());
         if (ownerIgnores(MMTTYModule::IgnoreMMTTYControlClick()))
             return;
         // The engine's one reverse switch follows the receive box while it
@@ -475,8 +473,7 @@ void RttyTab::MMTTYConfigCmd_Click(qint16 index)
 void RttyTab::RTTYMarkerFreq_Change(qint16)
 {
     common::trapErrors(tabHandler("RTTYMarkerFreq_Change"), [] {
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main && main->ModeIsRTTY())
+        if (rtty::shellLinks().modeIsRtty())
             rtty::MMTTYModule::DrawFrequencyScale();
     });
 }

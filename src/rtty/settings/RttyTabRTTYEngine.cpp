@@ -3,9 +3,9 @@
 #include "common/ErrorTrap.h"
 #include "rtty/settings/RttyTab.h"
 #include "config/tabs/TabWidgets.h"
-#include "mainwindow/MorvaneMain.h"
 #include "rtty/MMTTYEngineWords.h"
 #include "rtty/MMTTYModule.h"
+#include "rtty/RttyShellLinks.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -20,8 +20,7 @@ namespace MMTTYModule = rtty::MMTTYModule;
 
 bool engineRttyModeSet()
 {
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    return main && main->ModeIsRTTY();
+    return rtty::shellLinks().modeIsRtty();
 }
 
 } // namespace
@@ -36,7 +35,7 @@ void RttyTab::MMTTYEngineWindowEnabled_Click()
         MMTTYEngineWindowEnabled->setEnabled(false);
         MMTTYOnTopCheck->setEnabled(false);
         MMTTYModule::RestartOnMMTTYShutdown();
-        MMTTYModule::StartShutdown(&mainwindow::MorvaneMain::instance());
+        MMTTYModule::StartShutdown(rtty::shellLinks().window());
     });
 }
 
@@ -50,7 +49,7 @@ void RttyTab::MMTTYOnTopCheck_Click()
         MMTTYEngineWindowEnabled->setEnabled(false);
         MMTTYOnTopCheck->setEnabled(false);
         MMTTYModule::RestartOnMMTTYShutdown();
-        MMTTYModule::StartShutdown(&mainwindow::MorvaneMain::instance());
+        MMTTYModule::StartShutdown(rtty::shellLinks().window());
     });
 }
 
