@@ -85,6 +85,7 @@ TEST_F(LayoutTest, AreasControlsKeepTheWindowsTabOrder)
             << "place " << i << ": " << chain[i]->metaObject()->className() << " \""
             << chain[i]->objectName().toStdString() << '"';
 }
+
 // The show requests (their nCmdShow) that reach a window besides its own messages.
 class ShowRequests final : public QObject
 {
