@@ -269,4 +269,11 @@ void ReceivePanes::DoSingleControlClick()
     });
 }
 
+// --- What the other rooms ask of this one ---------------------------------------------
+
+QColor ReceivePanes::panelColour(qint16 pane) const
+{
+    return PanelID[std::size_t(pane)]->palette().color(QPalette::Window);
+}
+
 } // namespace display

@@ -8,6 +8,7 @@
 
 #include <array>
 
+class QColor;
 class QLabel;
 class QTextEdit;
 
@@ -105,6 +106,10 @@ public:
     qint16 PanelIDShift = 0; // shift at the last press on an ID box
     bool BlinkOn = false;
     qint16 ArchiveTickCount = 0; // timestamp-timer ticks since the last periodic stamp
+
+    // What the other rooms ask of this one.
+    // The pane's ID box colour, which its channel's signal bar takes.
+    QColor panelColour(qint16 pane) const;
 
 private:
     // Labels of QSO fields in error blink red and their rows show; the

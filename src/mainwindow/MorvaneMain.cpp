@@ -7,6 +7,7 @@
 #include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
+#include "mainwindow/LinkPsk.h"
 #include "logging/LoggingPanel.h"
 #include "macros/MacroPanel.h"
 #include "phone/PhonePanel.h"
@@ -119,6 +120,7 @@ MorvaneMain::MorvaneMain()
     psk::PSKXcvr::AttachTuningDisplay(*m_tuning);
     rtty::MMTTYModule::AttachTuningDisplay(*m_tuning);
     linkPskAndRtty();
+    linkPsk(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
