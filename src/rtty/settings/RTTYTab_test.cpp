@@ -1,4 +1,5 @@
 #include "config/LiveSettings.h"
+#include "psk/PSKXcvr.h"
 #include "config/SetupFixture.h"
 #include "rtty/settings/RttyTab.h"
 #include "rtty/settings/ModemTab.h"
@@ -93,10 +94,15 @@ TEST_F(RTTYTabTest, FskOnASerialPortMovesThePttPortAndAPlugInLeavesIt)
     MorvaneSetup &setup = loadRtty();
     setup.ptt().XmitPTTPortSel->setCurrentIndex(1);
     platform::CallJournal::Clear();
+    // PSK takes the port before the RTTY engine's setting follows it.
+    qint16 pskPortAtRtty = -1;
+    platform::CallJournal::SetAction("MMTTYModule.UpdatePTTSetting",
+                                     [&] { pskPortAtRtty = psk::PSKXcvr::GetTransmitPTTPort(); });
     setup.page<config::RttyTab>().FSKPortCombo->setCurrentIndex(setup.page<config::RttyTab>().FSKPortCombo->findText("COM3"));
+    platform::CallJournal::ClearActions();
     EXPECT_EQ(setup.ptt().XmitPTTPortSel->currentText(), "COM3");
-    EXPECT_TRUE(inOrder(journal(), {"PSKXcvr.UpdateTransmitPTTPort(3)",
-                                    "MMTTYModule.UpdatePTTSetting", "RTTYModemModule.UpdatePTTPort(3)"}));
+    EXPECT_EQ(pskPortAtRtty, 3);
+    EXPECT_TRUE(inOrder(journal(), {"MMTTYModule.UpdatePTTSetting", "RTTYModemModule.UpdatePTTPort(3)"}));
     EXPECT_EQ(mmtty("FSKPortName"), "COM3");
 
     platform::CallJournal::Clear();
