@@ -1,4 +1,5 @@
 #include "config/LiveSettings.h"
+#include "psk/PSKXcvr.h"
 #include "config/MultiMedia.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneState.h"
@@ -76,7 +77,7 @@ TEST_F(SetupTest, ThePttTabEnablesTheCwAndPhoneControlsAndCaptionsThePort)
     setup.ptt().XmitPTTPortSel->setCurrentIndex(3);
     EXPECT_EQ(setup.ptt().PTTPortFrame->title(), "Port (PTT)");
     EXPECT_EQ(platform::settingsFor("Morvane").value("Transmitter", "PTTPort"), "3");
-    EXPECT_TRUE(journal().contains("PSKXcvr.UpdateTransmitPTTPort(3)"));
+    EXPECT_EQ(psk::PSKXcvr::GetTransmitPTTPort(), 3);
 
     // Without a port neither PTT line can key CW, whatever the mode.
     setup.ptt().XmitPTTPortSel->setCurrentIndex(0);
@@ -101,7 +102,7 @@ TEST_F(SetupTest, ThePttTabEnablesTheCwAndPhoneControlsAndCaptionsThePort)
     EXPECT_TRUE(setup.page<config::CwTab>().CWPTTEnableCheck->isEnabled());
     EXPECT_TRUE(setup.page<config::PhoneTab>().PhonePTTEnableCheck->isEnabled());
     setup.SaveParameterChanges();
-    EXPECT_TRUE(journal().filter("PSKXcvr.UpdateTransmitPTTMode").isEmpty());
+    EXPECT_EQ(psk::PSKXcvr::GetTransmitPTTMode(), 3);
     EXPECT_EQ(platform::settingsFor("Morvane").value("Transmitter", "PTTMode"), "3");
 }
 

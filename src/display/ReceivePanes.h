@@ -8,6 +8,7 @@
 
 #include <array>
 
+class QColor;
 class QLabel;
 class QTextEdit;
 class QWidget;
@@ -116,6 +117,8 @@ public:
     // Pixels: the top of pane 0, the bottom of pane 2.
     int panesTop() const;
     int panesBottom() const;
+    // The pane's ID box colour, which its channel's signal bar takes.
+    QColor panelColour(qint16 pane) const;
 
 private:
     // Labels of QSO fields in error blink red and their rows show; the

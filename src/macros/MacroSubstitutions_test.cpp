@@ -1,5 +1,7 @@
 // The macro commands that insert values, against a started main window.
 #include "common/Version.h"
+#include "tuning/TuningPanel.h"
+#include "tuning/PictureBox.h"
 #include "config/LiveSettings.h"
 #include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
@@ -527,11 +529,13 @@ TEST_F(TuneSpeedTest, WhatTheTuningDisplayFollows)
     QCoreApplication::processEvents();
     const qsizetype before = transceiver.executes().size();
     main.psk().PSKSplitCheck->setChecked(true);
-    platform::CallJournal::Clear();
+    // The scale is drawn again: its strip loses a colour it never shows.
+    QImage &scale = main.tuning().Frequency->canvas();
+    scale.fill(qRgb(1, 2, 3));
     run("<tunefreq: tx>");
     EXPECT_FALSE(main.psk().PSKSplitCheck->isChecked());
     EXPECT_EQ(psk::PSKXcvr::state().TuningDisplayFrequencyVFO, 1);
-    EXPECT_TRUE(journal().contains("PSKXcvr.DrawFrequencyScale"));
+    EXPECT_NE(scale.pixel(0, 0), qRgb(1, 2, 3));
     EXPECT_TRUE(transceiver.executes().mid(before).contains("DDEServer 000setvfob"));
     run("<TUNEFREQ:TX_IND>");
     EXPECT_EQ(psk::PSKXcvr::state().TuningDisplayFrequencyVFO, 2);

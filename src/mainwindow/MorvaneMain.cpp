@@ -9,6 +9,7 @@
 #include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
+#include "mainwindow/LinkPsk.h"
 #include "logging/LoggingPanel.h"
 #include "mainwindow/LinkDisplay.h"
 #include "mainwindow/LinkRtty.h"
@@ -117,6 +118,7 @@ MorvaneMain::MorvaneMain()
     linkPhone(*this);
     linkDisplay(*this);
     linkRtty(*this);
+    linkPsk(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);

@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+#include "tuning/TuningPanel.h"
+#include "tuning/PictureBox.h"
 #include "phone/PhoneState.h"
 #include "platform/DdeLink.h"
 #include "platform/testing/EventWait.h"
@@ -19,6 +21,9 @@ using mainwindow::MorvaneMain;
 class FrequencyTest : public MainWindowTest
 {
 protected:
+    // A colour the scale's strip never shows: its loss shows the scale drawn.
+    static constexpr QRgb kUntouched = qRgb(1, 2, 3);
+
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -68,15 +73,29 @@ TEST_F(FrequencyTest, DisconnectedTypingCopiesEachKeystrokeAndEnterSendsNothing)
     ASSERT_FALSE(suitelinks::PSKDDEClient::ServerConnected(0));
     platform::CallJournal::Clear();
 
+    // The receive displays follow: the PSK scale is drawn at each keystroke
+    // while receiving (its strip loses a colour it never shows), and once
+    // more when "14070" puts the QSO on a band.
+    QImage &scale = main.tuning().Frequency->canvas();
+    // The QSO frequency's handler looks for the band first; a draw it makes
+    // shows once it has run.
+    int drawnWithTheBand = 0;
+    platform::CallJournal::SetAction("PSKDisplay.SetBandForFrequency",
+                                     [&] { scale.fill(kUntouched); });
+    QObject::connect(main.frequency.QSOFrequency, &QLineEdit::textChanged, &main, [&] {
+        if (scale.pixel(0, 0) != kUntouched)
+            ++drawnWithTheBand;
+    });
     const QString typed = "14070";
     for (int i = 1; i <= int(typed.size()); ++i) {
+        scale.fill(kUntouched);
         type(main.frequency.FreqCombo, typed.mid(i - 1, 1));
         EXPECT_EQ(main.frequency.QSOFrequency->text(), typed.left(i));
         EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), typed.left(i));
+        EXPECT_NE(scale.pixel(0, 0), kUntouched) << i;
     }
-    // The receive displays follow: the PSK scale is drawn while receiving,
-    // and once more when "14070" puts the QSO on a band.
-    EXPECT_EQ(journal().count("PSKXcvr.DrawFrequencyScale"), 6);
+    platform::CallJournal::ClearActions();
+    EXPECT_EQ(drawnWithTheBand, 1);
 
     const qsizetype before = logTexts().size();
     enter(main.frequency.FreqCombo);
@@ -194,7 +213,7 @@ TEST_F(FrequencyTest, OnlyTheChangeOfTheFrequencyInUseRedrawsTheScale)
         int button;
         bool transmitting;
         bool qsoChange;
-        const char *redraw; // the journal entry expected, or null
+        const char *redraw; // the mode that redraws the scale, or null
     };
     const Case cases[] = {
         {0, false, false, "PSKXcvr.DrawFrequencyScale"},
@@ -214,12 +233,17 @@ TEST_F(FrequencyTest, OnlyTheChangeOfTheFrequencyInUseRedrawsTheScale)
         pskStatus(c.transmitting ? 1 : 0);
         rttyEngine.transmitting = c.transmitting;
         platform::CallJournal::Clear();
+        QImage &scale = main.tuning().Frequency->canvas();
+        scale.fill(kUntouched);
         const qsizetype logged = logTexts().size();
         c.qsoChange ? main.QSOFrequency_Change() : main.XCVR_RXFreq_Change();
         const QStringList log = logTexts().mid(logged);
+        // RTTY's redraw names itself in the log; PSK's shows on the strip alone.
         QStringList drawn = journal().filter("DrawFrequencyScale");
         for (qsizetype n = log.filter("MMTTYModule.DrawFrequencyScale, Enabled = ").size(); n > 0; --n)
             drawn << "MMTTYModule.DrawFrequencyScale";
+        if (drawn.isEmpty() && scale.pixel(0, 0) != kUntouched)
+            drawn << "PSKXcvr.DrawFrequencyScale";
         const QString where = QString("button %1, transmitting %2, qso %3")
                                   .arg(c.button)
                                   .arg(c.transmitting)

@@ -60,11 +60,12 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         {"End Phone", Phone, 35, 0, {}, 0, false, true, -1, "off"},
         {"Esc no mode", None, 27, 0, {}, 0, false, false},
         {"F4 RTTY", RTTY, 115, 0, {"RTTYXcvr.StopTransmit(\"\")"}, 115, false, false},
-        {"F1 PSK", PSK63, 112, 0, {"MorvaneMain.SetTXFreqFromRXFreqCmd_Click"}, 112, false,
-         true},
+        // The transmit frequency moves to the receive channel's.
+        {"F1 PSK", PSK63, 112, 0, {"PskEngine.fnSetTXFrequency"}, 112, false, true},
         {"F1 RTTY", RTTY, 112, 0, {}, 112, false, false},
         {"F3 CW", CW, 114, 0, {}, 114, false, false},
-        {"Alt+Up PSK", PSK125, 38, 4, {"MorvaneMain.NextSignalCmd_Click"}, 38, false, false},
+        // The next signal is looked for upwards, to 3500 Hz.
+        {"Alt+Up PSK", PSK125, 38, 4, {"PskEngine.fnGetClosestPeak(3500)"}, 38, false, false},
         {"Alt+Down PSK", PSK31, 40, 4, {}, 40, false, false},
         // The step applies the new speed along the keying path: below.
         {"Ctrl+PgUp CW", CW, 33, 2, {"CWXcvr.CWSpeedChange"}, 33, false, false},
@@ -78,6 +79,14 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
     };
     MorvaneMain &main = startIn(PSK31);
     nameSlots();
+    // The engine's retunes join the journal, in order with the rest.
+    engine.onCall = [](const QString &call) {
+        journalEngineCall(call);
+        if (call.startsWith("fnSetTXFrequency "))
+            platform::CallJournal::Record("PskEngine.fnSetTXFrequency");
+        else if (call.startsWith("fnGetClosestPeak "))
+            platform::CallJournal::Record("PskEngine.fnGetClosestPeak", {call.section(' ', 2)});
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         selectMode(main, c.mode);
@@ -186,7 +195,8 @@ TEST_F(FunctionKeyTest, AltCycleFromAField)
     alt(QEvent::KeyPress);
     send(&field.edit, QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
     EXPECT_TRUE(main.transmit.AltArrowUsed);
-    EXPECT_TRUE(journalled("MorvaneMain.PrevSignalCmd_Click"));
+    // The previous signal is looked for downwards, to 100 Hz.
+    EXPECT_EQ(engine.calls.filter(QRegularExpression("^fnGetClosestPeak \\d+ 100$")).size(), 1);
     alt(QEvent::KeyRelease);
     EXPECT_FALSE(display::PSKDisplay::AltChecked());
     EXPECT_FALSE(main.transmit.AltArrowUsed);

@@ -14,6 +14,8 @@
 #include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDEServer.h"
+#include "tuning/PictureBox.h"
+#include "tuning/TuningPanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -118,6 +120,8 @@ protected:
     static bool journaled(const QString &entry) { return Entries().contains(entry); }
     // The procedure of a journal entry, as SetAction names it.
     static QString procedureOf(const QString &entry) { return entry.section('(', 0, 0); }
+    // A colour the tuning display never shows: its loss shows the display blanked.
+    static constexpr QRgb kUntouched = qRgb(1, 2, 3);
     static bool journaledAny(const QStringList &entries)
     {
         for (const QString &e : entries)
@@ -341,21 +345,32 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
         using display::PaneOwner;
         main.panes().tryHold(0, PaneOwner::Psk);
         main.panes().tryHold(2, PaneOwner::Psk);
-        bool heldAtVariant = true;
-        platform::CallJournal::SetAction("PSKSpec.SetPsk", [&] {
-            heldAtVariant =
-                main.panes().held(0, PaneOwner::Psk) || main.panes().held(2, PaneOwner::Psk);
-        });
         // The transmit panel is captioned for the variant between the receive
-        // modulation and the channel selection.
+        // modulation (channel 0's mode to the engine) and the channel
+        // selection (channel 0's AFC to the engine). The variant is set
+        // after the panes are let go, before the modulation.
         QString captionAtModulation;
         QString captionAtChannel;
-        platform::CallJournal::SetAction("PSKXcvr.SetReceiveModulation", [&] {
-            captionAtModulation = main.psk().TransmitFrame->title();
+        qint16 variantAtUnsuspend = -1;
+        qint16 variantAtModulation = -1;
+        bool heldAtModulation = true;
+        platform::CallJournal::SetAction("PSKDisplay.SetPaneSuspended", [&] {
+            variantAtUnsuspend = psk::PSKSpec::GetPsk();
         });
-        platform::CallJournal::SetAction("PSKXcvr.SelectActiveChannel", [&] {
-            captionAtChannel = main.psk().TransmitFrame->title();
-        });
+        engine.onCall = [&](const QString &call) {
+            journalEngineCall(call);
+            if (call.startsWith("fnSetRXPSKMode ") && call.endsWith(" 0")) {
+                captionAtModulation = main.psk().TransmitFrame->title();
+                variantAtModulation = psk::PSKSpec::GetPsk();
+                heldAtModulation =
+                    main.panes().held(0, PaneOwner::Psk) || main.panes().held(2, PaneOwner::Psk);
+                platform::CallJournal::Record("PskEngine.fnSetRXPSKMode", {call.section(' ', 1, 1)});
+            } else if (call.startsWith("fnSetAFCLimit ") && call.endsWith(" 0")) {
+                captionAtChannel = main.psk().TransmitFrame->title();
+                platform::CallJournal::Record("PskEngine.fnSetAFCLimit");
+            }
+        };
+        engine.calls.clear();
         main.modes.ModeButton[2]->setChecked(true);
         EXPECT_NE(captionAtModulation, main.psk().TransmitFrame->title());
         EXPECT_EQ(captionAtChannel, main.psk().TransmitFrame->title());
@@ -366,20 +381,25 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
 
         EXPECT_FALSE(journaled(kPskStopped));
         EXPECT_FALSE(journaled(kPskStarted));
+        // PSK63's BPSK or QPSK code.
+        const QString modulation = c.qpsk ? "PskEngine.fnSetRXPSKMode(9)"
+                                          : "PskEngine.fnSetRXPSKMode(8)";
         EXPECT_TRUE(inOrder(Entries(),
                             {"CWXcvr.UpdateCWAutoStartStop",
                              "PSKDisplay.SetPaneSuspended(0, False)",
                              "PSKDisplay.SetPaneSuspended(2, False)",
-                             "PSKSpec.SetPsk(1)", "PSKXcvr.SetReceiveModulation",
-                             "PSKXcvr.SelectActiveChannel(0, False)",
+                             modulation, "PskEngine.fnSetAFCLimit",
                              "PSKDisplay.UpdateFreqmarkerDisplay",
                              "PSKDisplay.UpdateDisplayToolTips(2)"}))
             << Entries().join('\n').toStdString();
-        EXPECT_FALSE(heldAtVariant);
+        EXPECT_FALSE(heldAtModulation);
         ASSERT_GE(logAtTooltips, 0);
         EXPECT_TRUE(logTexts().mid(logAtTooltips).contains("MorvaneMain.GetSpotInfo"));
         EXPECT_GT(focusRestores(), restoresAtSpot);
-        EXPECT_EQ(journaled("PSKXcvr.UpdateMonitorModulation"), c.monitor);
+        EXPECT_EQ(variantAtUnsuspend, 0);
+        EXPECT_EQ(variantAtModulation, 1);
+        // The monitor's channels take the new variant only while it runs.
+        EXPECT_EQ(engine.calls.contains("fnEnableRXChannel 3 1"), c.monitor);
         EXPECT_EQ(main.modes.ModeLabel->text(), c.label);
         EXPECT_EQ(main.modes.PrevMode, 2);
         EXPECT_EQ(main.GetCurrentMode(), 2);
@@ -402,6 +422,8 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
         std::size_t to;
         QStringList steps;
         qint16 prevMode;
+        bool clearsDisplay = false; // the tuning display blanked after the layout
+        qint16 variant = -1;        // the PSK variant set after the layout
     };
     // Every layout transition ends in the display's layout engine
     // (PSKDisplay.ResizeWindow); between families the window has its new
@@ -418,13 +440,12 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
          4},
         {"4", 5,
          {"PhoneXcvr.Disable", "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow",
-          kPskStarted, "PSKXcvr.ClearReceiveDisplay", "PSKSpec.SetPsk(2)"},
-         5},
+          kPskStarted},
+         5, true, 2},
         {"2", 1,
          {"MMTTYModule.AbortStartPSKCWOnMMTTYSTermination", kPskStopped,
-          "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow", "RTTYXcvr.Enable",
-          "PSKXcvr.ClearReceiveDisplay"},
-         1},
+          "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow", "RTTYXcvr.Enable"},
+         1, true},
         {"3", 1,
          {"MMTTYModule.AbortStartPSKCWOnMMTTYSTermination", "CWXcvr.Disable",
           "MultiRadio.NewTransceiver", "PSKDisplay.ResizeWindow", "RTTYXcvr.Enable"},
@@ -451,8 +472,24 @@ TEST_F(ModesTest, SwitchesBetweenFamiliesDisableTheOldModuleThenEnableTheNew)
         watchHeightAt("MultiRadio.NewTransceiver", heightAtNew);
         // PSK's probe of the sound card comes first; its enable is the last start.
         watchHeightAt(procedureOf(enabled), heightAtEnable);
+        QImage &waterfall = main.tuning().Waterfall->canvas();
+        waterfall.fill(kUntouched);
+        bool clearedAtLayout = true;
+        qint16 variantAtLayout = -1;
+        platform::CallJournal::SetAction("PSKDisplay.ResizeWindow", [&] {
+            clearedAtLayout = waterfall.pixel(0, 0) != kUntouched;
+            variantAtLayout = psk::PSKSpec::GetPsk();
+        });
         main.modes.ModeButton[c.to]->setChecked(true);
         EXPECT_TRUE(inOrder(Entries(), c.steps)) << Entries().join('\n').toStdString();
+        if (c.clearsDisplay) {
+            EXPECT_FALSE(clearedAtLayout);
+            EXPECT_NE(main.tuning().Waterfall->canvas().pixel(0, 0), kUntouched);
+        }
+        if (c.variant >= 0) {
+            EXPECT_NE(variantAtLayout, c.variant);
+            EXPECT_EQ(psk::PSKSpec::GetPsk(), c.variant);
+        }
         EXPECT_TRUE(offAtDisable);
         if (c.from != QLatin1String("2")) { // PSK to RTTY keeps the display family
             EXPECT_NE(heightAtEnable, heightAtNew);
@@ -667,13 +704,28 @@ TEST_F(ModesTest, RttyToPskCompletesInTheClickWhenTheSoundCardIsFree)
     freePskSoundCard(true);
     int restoresAtMarkers = -1;
     countFocusRestoresAt("PSKDisplay.UpdateFreqmarkerDisplay", restoresAtMarkers);
+    // The variant comes before RTTY's disable; the display is blanked once
+    // PSK has started.
+    psk::PSKSpec::SetPsk(2);
+    qint16 variantAtRttyDisable = -1;
+    platform::CallJournal::SetAction("RTTYXcvr.Disable",
+                                     [&] { variantAtRttyDisable = psk::PSKSpec::GetPsk(); });
+    QImage &waterfall = main.tuning().Waterfall->canvas();
+    waterfall.fill(kUntouched);
+    bool clearedAtStart = true;
+    engine.onCall = [&](const QString &call) {
+        journalEngineCall(call);
+        if (call.startsWith("fnStartRXTXSoundCard ") && call.endsWith(" 50"))
+            clearedAtStart = waterfall.pixel(0, 0) != kUntouched;
+    };
     main.modes.ModeButton[0]->setChecked(true);
-    EXPECT_TRUE(inOrder(Entries(), {"PSKSpec.SetPsk(0)",
-                                    "RTTYXcvr.Disable", "PSKDisplay.ResizeWindow",
+    EXPECT_TRUE(inOrder(Entries(), {"RTTYXcvr.Disable", "PSKDisplay.ResizeWindow",
                                     kPskProbed, "MultiRadio.NewTransceiver",
-                                    kPskStarted, "PSKXcvr.ClearReceiveDisplay",
-                                    "PSKDisplay.UpdateFreqmarkerDisplay"}))
+                                    kPskStarted, "PSKDisplay.UpdateFreqmarkerDisplay"}))
         << Entries().join('\n').toStdString();
+    EXPECT_EQ(variantAtRttyDisable, 0);
+    EXPECT_FALSE(clearedAtStart);
+    EXPECT_NE(main.tuning().Waterfall->canvas().pixel(0, 0), kUntouched);
     EXPECT_GT(focusRestores(), restoresAtMarkers);
     platform::CallJournal::ClearActions();
     EXPECT_FALSE(suitelinks::DDEClient::instance().OpSelectionInProgress);
@@ -703,12 +755,24 @@ TEST_F(ModesTest, RttyToPskWithTheSoundCardHeldShowsTheNoticeAndWaits)
     platform::CallJournal::Clear();
     int restoresAtMarkers = -1;
     countFocusRestoresAt("PSKDisplay.UpdateFreqmarkerDisplay", restoresAtMarkers);
+    // The display is blanked between the tooltips and the window's controls.
+    QImage &waterfall = main.tuning().Waterfall->canvas();
+    waterfall.fill(kUntouched);
+    bool clearedAtTooltips = true;
+    bool clearedAtControls = false;
+    platform::CallJournal::SetAction("PSKDisplay.UpdateDisplayToolTips", [&] {
+        clearedAtTooltips = waterfall.pixel(0, 0) != kUntouched;
+    });
+    platform::CallJournal::SetAction("PSKDisplay.AdjustWindowControls", [&] {
+        clearedAtControls = waterfall.pixel(0, 0) != kUntouched;
+    });
     tickSuspendTimer();
     EXPECT_TRUE(inOrder(Entries(), {"MultiRadio.NewTransceiver", kPskStarted,
                                     "PSKDisplay.UpdateDisplayToolTips(0)",
-                                    "PSKXcvr.ClearReceiveDisplay",
                                     "PSKDisplay.AdjustWindowControls",
                                     "PSKDisplay.UpdateFreqmarkerDisplay"}));
+    EXPECT_FALSE(clearedAtTooltips);
+    EXPECT_TRUE(clearedAtControls);
     EXPECT_GT(focusRestores(), restoresAtMarkers);
     platform::CallJournal::ClearActions();
     EXPECT_EQ(main.modes.PrevMode, 2);

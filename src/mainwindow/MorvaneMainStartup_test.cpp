@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "psk/PSKSpec.h"
 #include "common/FakeComponentEnvironment.h"
 #include "config/LiveSettings.h"
 #include "cw/CwPanel.h"
@@ -35,21 +36,21 @@ struct ModeRow
 {
     const char *mode;
     QStringList disabled;
-    const char *variant;
+    qint16 variant; // -1: none
     qint16 prevMode;
     const char *enabled;
 };
 
 const ModeRow kModeRows[] = {
-    {"0", {"RTTYXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"}, "PSKSpec.SetPsk(0)", 0,
+    {"0", {"RTTYXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"}, 0, 0,
      "PskEngine.fnStartRXTXSoundCard(-1, -1, 50)"},
-    {"2", {"RTTYXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"}, "PSKSpec.SetPsk(1)", 0,
+    {"2", {"RTTYXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"}, 1, 0,
      "PskEngine.fnStartRXTXSoundCard(-1, -1, 50)"},
-    {"5", {"RTTYXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"}, "PSKSpec.SetPsk(2)", 0,
+    {"5", {"RTTYXcvr.Disable", "CWXcvr.Disable", "PhoneXcvr.Disable"}, 2, 0,
      "PskEngine.fnStartRXTXSoundCard(-1, -1, 50)"},
-    {"1", {"CWXcvr.Disable", "PhoneXcvr.Disable"}, nullptr, 1, "RTTYXcvr.Enable"},
-    {"3", {"RTTYXcvr.Disable", "PhoneXcvr.Disable"}, nullptr, 3, "CWXcvr.Enable"},
-    {"4", {"RTTYXcvr.Disable", "CWXcvr.Disable"}, nullptr, 4, "PhoneXcvr.Enable"},
+    {"1", {"CWXcvr.Disable", "PhoneXcvr.Disable"}, -1, 1, "RTTYXcvr.Enable"},
+    {"3", {"RTTYXcvr.Disable", "PhoneXcvr.Disable"}, -1, 3, "CWXcvr.Enable"},
+    {"4", {"RTTYXcvr.Disable", "CWXcvr.Disable"}, -1, 4, "PhoneXcvr.Enable"},
 };
 
 // The procedure of a journal entry, as SetAction names it.
@@ -160,16 +161,25 @@ TEST_F(StartupTest, EachSavedModeDisablesTheOthersThenEnablesItsModule)
         platform::CallJournal::SetAction(row.disabled.first(), [&] {
             pskDisabledFirst = logTexts().count(kPskDisabled) == 1;
         });
+        // The PSK variant is set after the disables: one put out of the way
+        // at the last (no variant is 7) is set again.
+        constexpr qint16 kNoVariant = 7;
+        const qint16 variantBefore = psk::PSKSpec::GetPsk();
+        bool variantCleared = false;
+        platform::CallJournal::SetAction(row.disabled.last(), [&] {
+            if (!variantCleared)
+                psk::PSKSpec::SetPsk(kNoVariant);
+            variantCleared = true;
+        });
         MorvaneMain &main = start();
         EXPECT_EQ(pskDisabledFirst, !common::isPskMode(QString(row.mode).toShort()));
+        EXPECT_TRUE(variantCleared);
+        EXPECT_EQ(psk::PSKSpec::GetPsk(), row.variant < 0 ? kNoVariant : row.variant);
+        if (row.variant < 0)
+            psk::PSKSpec::SetPsk(variantBefore);
         QStringList expected = row.disabled;
-        if (row.variant)
-            expected << row.variant;
         expected << "MultiRadio.Initialize" << row.enabled;
-        // The transceiver's dual-watch redraw of the scale runs on the wall
-        // clock: on a busy machine it lands inside the start-up.
         QStringList entries = Entries();
-        entries.removeAll(QStringLiteral("PSKXcvr.DrawFrequencyScale"));
         // The RTTY disable's own work: the decoder stopped, the engine's
         // controls hidden, the RTTY sources looked at again. CW's: its
         // keying devices released or made ready, its panel put in receive.

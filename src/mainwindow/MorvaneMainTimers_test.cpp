@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "psk/PSKXcvr.h"
 #include "config/LiveSettings.h"
 #include "display/ReceivePanes.h"
 #include "macros/MacroPanel.h"
@@ -150,19 +151,24 @@ TEST_F(TimersTest, ClockTickShowsTheTimeAndAgesMonitorChannelsWhenEnabled)
     MorvaneMain &main = start();
     clock.now = {2025, 3, 5, 9, 5, 3, 0};
     const QString shown = QStringLiteral(" @ 2025-03-05  09:05 Z");
+    // A monitor channel's timeout counts down one a tick while the monitor is on.
+    QString &timeout = psk::PSKXcvr::MonitorChannelArray()[0].Timeout;
+    timeout = "5";
     main.setWindowTitle(QString());
     platform::CallJournal::Clear();
     main.clock.ClockTimer_Timer();
     EXPECT_TRUE(main.windowTitle().contains(shown)) << main.windowTitle().toStdString();
     EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateQSOInfoCaption"}));
+    EXPECT_EQ(timeout, "5");
 
     config::setMonitorEnabled(true);
+    timeout = "5";
     main.setWindowTitle(QString());
     platform::CallJournal::Clear();
     main.clock.ClockTimer_Timer();
     EXPECT_TRUE(main.windowTitle().contains(shown)) << main.windowTitle().toStdString();
-    EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateQSOInfoCaption",
-                                      "PSKXcvr.ScanMonitorChannels"}));
+    EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateQSOInfoCaption"}));
+    EXPECT_EQ(timeout, "4");
 }
 
 // Sees a label's font change as it happens.

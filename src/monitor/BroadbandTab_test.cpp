@@ -1,4 +1,5 @@
 #include "config/SetupFixture.h"
+#include <QRegularExpression>
 #include "monitor/BroadbandTab.h"
 #include "monitor/HeardForm.h"
 #include "psk/PskPanel.h"
@@ -56,11 +57,14 @@ TEST_F(SetupTest, MonitorBoxesAreBoundedAndSaved)
     }
 
     // Rewriting the box to its bound runs its handler once more, with the bound.
+    // The running monitor's channels show each limit applied.
     setup.page<config::BroadbandTab>().MonitorChannelAFC->setText("20");
-    platform::CallJournal::Clear();
+    config::setMonitorEnabled(true);
+    engine.calls.clear();
     setup.page<config::BroadbandTab>().MonitorChannelAFC->setText("1500");
-    EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorAFC(1000)"), 2);
-    EXPECT_EQ(journal().filter("PSKXcvr.UpdateMonitorAFC").size(), 2);
+    EXPECT_EQ(engine.calls.count("fnSetAFCLimit 1000 3"), 2);
+    EXPECT_EQ(engine.calls.filter(QRegularExpression("^fnSetAFCLimit \\d+ 3$")).size(), 2);
+    EXPECT_EQ(broadband("MonitorAFCLimit"), "1000");
 }
 
 TEST_F(SetupTest, TheMainBroadbandBoxSwitchesDecodingOnce)
@@ -68,11 +72,12 @@ TEST_F(SetupTest, TheMainBroadbandBoxSwitchesDecodingOnce)
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     setup.page<config::BroadbandTab>().ChannelMonitorCheck->setChecked(true);
-    platform::CallJournal::Clear();
+    engine.calls.clear();
 
+    // The monitor's channels are switched on once, and off once.
     main.psk().BroadBandDecodeCheck->setChecked(true);
     EXPECT_TRUE(setup.page<config::BroadbandTab>().MonitorEnable->isChecked());
-    EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(True)"), 1);
+    EXPECT_EQ(engine.calls.count("fnEnableRXChannel 3 1"), 1);
     EXPECT_EQ(broadband("MonitorEnable"), "1");
     EXPECT_EQ(main.psk().BBDLabel->toolTip(), "double-click to display the Stations Heard window");
     EXPECT_TRUE(setup.page<config::BroadbandTab>().DisplayStationsHeardCmd->isEnabled());
@@ -81,7 +86,7 @@ TEST_F(SetupTest, TheMainBroadbandBoxSwitchesDecodingOnce)
 
     main.psk().BroadBandDecodeCheck->setChecked(false);
     EXPECT_FALSE(setup.page<config::BroadbandTab>().MonitorEnable->isChecked());
-    EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(False)"), 1);
+    EXPECT_EQ(engine.calls.count("fnEnableRXChannel 3 0"), 1);
     EXPECT_FALSE(monitor::HeardForm::loaded()->isVisible());
     EXPECT_TRUE(main.psk().BBDLabel->toolTip().isEmpty());
     EXPECT_FALSE(setup.page<config::BroadbandTab>().DisplayStationsHeardCmd->isEnabled());
@@ -98,7 +103,7 @@ TEST_F(SetupTest, EnteringPskTicksTheStoredBroadbandBoxes)
     EXPECT_TRUE(setup.page<config::BroadbandTab>().MonitorEnable->isChecked());
     EXPECT_TRUE(setup.page<config::BroadbandTab>().ChannelMonitorCheck->isChecked());
     EXPECT_TRUE(mainwindow::MorvaneMain::instance().psk().BroadBandDecodeCheck->isChecked());
-    EXPECT_EQ(journal().count("PSKXcvr.UpdateMonitorEnable(True)"), 1);
+    EXPECT_EQ(engine.calls.count("fnEnableRXChannel 3 1"), 1);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "psk/PSKCoreMsgHandler.h"
 
 #include "common/ErrorTrap.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/WindowMessages.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 #include "pskengine/EngineMessages.h"
 
 namespace psk::PSKCoreMsgHandler {
@@ -20,33 +21,33 @@ void enable(QTimer &timer)
 constexpr qint32 kEchoChannel = -1;
 constexpr qint32 kLastPaneChannel = 2;
 
-void handle(mainwindow::MorvaneMain &main, const platform::WindowMessage &m)
+void handle(PskPanel &panel, const platform::WindowMessage &m)
 {
     switch (m.message) {
     case pskengine::Msg::DataReady:
-        enable(main.psk().DataTimer);
+        enable(panel.DataTimer);
         break;
     case pskengine::Msg::Character:
         if (m.lParam > kLastPaneChannel) {
             PSKXcvr::SaveMonitorChar(m.wParam, m.lParam);
-            enable(main.psk().MonitorCharTimer);
+            enable(panel.MonitorCharTimer);
             break;
         }
         PSKXcvr::SaveNewChar(m.wParam, m.lParam);
         if (m.lParam == kEchoChannel) {
-            main.ExtendIdleTimer();
-            enable(main.psk().CharTimer[3]);
+            shellLinks().extendIdleTimer();
+            enable(panel.CharTimer[3]);
         } else if (m.lParam >= 0) {
-            enable(main.psk().CharTimer[std::size_t(m.lParam)]);
+            enable(panel.CharTimer[std::size_t(m.lParam)]);
         }
         break;
     case pskengine::Msg::Status:
         PSKXcvr::SaveNewStatus(m.wParam);
-        enable(main.psk().StatusTimer);
+        enable(panel.StatusTimer);
         break;
     case pskengine::Msg::Imd:
         PSKXcvr::SaveNewIMD(m.wParam, m.lParam);
-        enable(main.psk().IMDTimer);
+        enable(panel.IMDTimer);
         break;
     }
 }
@@ -67,8 +68,8 @@ bool MessageHandler(QObject * /*window*/, QEvent *event)
     if (!isEngineMessage(m.message))
         return false;
     common::trapErrors(QStringLiteral("PSKCoreMsgHandler.MessageHandler"), [&] {
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            handle(*main, m);
+        if (PskPanel *panel = shellLinks().panel())
+            handle(*panel, m);
     });
     return true;
 }

@@ -1,6 +1,5 @@
 #include "psk/PSKSpec.h"
 
-#include "platform/CallJournal.h"
 #include "pskengine/EngineCalls.h"
 
 #include <array>
@@ -37,7 +36,6 @@ std::optional<qint32> variantOffset()
 
 void SetPsk(qint16 v)
 {
-    platform::CallJournal::Record("PSKSpec.SetPsk", {QString::number(v)});
     variant() = v;
 }
 

@@ -5,12 +5,6 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "macros/MacroPanel.h"
-#include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
-#include "monitor/HeardForm.h"
-#include "monitor/MonitorForm.h"
-#include "platform/CallJournal.h"
 #include "platform/EndProgram.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
@@ -19,6 +13,8 @@
 #include "psk/PSKCoreMsgHandler.h"
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 #include "tuning/PanTrack.h"
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
@@ -41,6 +37,16 @@ State &state()
 {
     static State s;
     return s;
+}
+
+PskPanel *panel()
+{
+    return shellLinks().panel();
+}
+
+tuning::TuningPanel *tuningPanel()
+{
+    return shellLinks().tuning();
 }
 
 namespace {
@@ -83,14 +89,9 @@ template <typename Body> void runLifecycle(const char *procedure, EndsProgram en
         platform::EndProgram();
 }
 
-mainwindow::MorvaneMain &main()
-{
-    return mainwindow::MorvaneMain::instance();
-}
-
 bool pskModeSet()
 {
-    return main().modes.family() == common::ModeFamily::PSK;
+    return common::familyOf(shellLinks().currentMode()) == common::ModeFamily::PSK;
 }
 
 
@@ -116,10 +117,12 @@ void Initialize()
         s.InterceptionStarted = false;
         s.OptimalOffsetHold = false;
         s.TuningDisplayFrequencyVFO = 0;
-        mainwindow::MorvaneMain &m = main();
-        m.psk().ReceiveStatus->hide();
+        PskPanel *p = panel();
+        if (p)
+            p->ReceiveStatus->hide();
         for (qint16 pane = 0; pane < common::kReceivePaneCount; ++pane) {
-            m.psk().XmitStatus[std::size_t(pane)]->hide();
+            if (p)
+                p->XmitStatus[std::size_t(pane)]->hide();
             s.PaneTraceFlags[std::size_t(pane)] = true;
         }
         ResetPeakImd();
@@ -131,7 +134,7 @@ void Initialize()
 
         config::IgnoreParameterChanges();
         InitializeSettings();
-        macros::MorvaneMacros::instance();
+        shellLinks().loadMacros();
         QCoreApplication::processEvents();
         SelectActiveChannel(0, false);
         config::SaveParameterChanges();
@@ -148,17 +151,18 @@ void Enable()
         if (!pskModeSet())
             return;
         State &s = state();
-        mainwindow::MorvaneMain &m = main();
-        debug(QStringLiteral("PSKXcvr.Enable: QSOFrequency = ") + m.frequency.QSOFrequency->text());
+        const ShellLinks &links = shellLinks();
+        debug(QStringLiteral("PSKXcvr.Enable: QSOFrequency = ") + links.qsoFrequencyText());
         s.ClearPaneOnReceive = false;
         UpdateXCVRMode(s.Sideband);
         SetPSKControlVisibility(true);
 
         s.PreviousWindowProc =
-            common::MsgInterceptor::StartInterception(&m, &PSKCoreMsgHandler::MessageHandler);
+            common::MsgInterceptor::StartInterception(links.window(),
+                                                      &PSKCoreMsgHandler::MessageHandler);
         s.InterceptionStarted = true;
 
-        const qint32 result = pskengine::fnStartRXTXSoundCard(m.windowHandle(), s.Soundcard,
+        const qint32 result = pskengine::fnStartRXTXSoundCard(links.windowHandle(), s.Soundcard,
                                                               s.OutputSoundcard, kEngineChannels);
         if (result != 0) {
             platform::prompts().messageBox(
@@ -186,10 +190,8 @@ void Enable()
             display::PSKDisplay::Archive(pane, QStringLiteral("mode: PSK"), true);
         }
         suitelinks::PSKDDEClient::TrackMorvaneFreq();
-        m.SetStartEnabled(true);
-        macros::MorvaneMacros &macroWindow = macros::MorvaneMacros::instance();
-        if (macroWindow.PSKStartupMacroCheck->isChecked())
-            m.macros().ExecuteMacro(macros::MorvaneMacros::PSKMacro(), 1);
+        links.setStartEnabled(true);
+        links.runStartupMacro();
         s.PSKEnabled = true;
 
         // The monitor switches its channels on only while PSK is enabled.
@@ -197,10 +199,10 @@ void Enable()
         RestoreMonitorBoxes();
         SetCurrentBandIndexValue(
             config::setupCheck(config::SetupCheck::BandSegment) == 1
-                ? display::PSKDisplay::GetBandIndex(m.frequency.BandCombo->currentText())
+                ? display::PSKDisplay::GetBandIndex(links.bandText())
                 : qint16(-1));
         InitializeBandLimits();
-        if (m.psk().PSKSplitCheck->isChecked()) {
+        if (PskPanel *p = panel(); p && p->PSKSplitCheck->isChecked()) {
             suitelinks::PSKDDEClient::EqualizeVFOs();
             suitelinks::PSKDDEClient::EnableXcvrSplit();
         }
@@ -213,8 +215,8 @@ void Enable()
             common::Common::GetSingleSetting(QString::fromLatin1(common::kProductName),
                                              panKey.section, panKey.name, panKey.fallback);
         // 1.0 or less (the default -1) is no pan of PSK's own.
-        if (pan > 1.0f)
-            m.tuning().HorizontalPanSlider->setLeft(std::nearbyint(pan));
+        if (tuning::TuningPanel *t = tuningPanel(); t && pan > 1.0f)
+            t->setPanHz(std::nearbyint(pan));
         debug(QStringLiteral("PSKXcvr.Enable: complete"));
     });
 }
@@ -223,10 +225,10 @@ void Disable()
 {
     runLifecycle("PSKXcvr.Disable", EndsProgram::Always, [] {
         State &s = state();
-        mainwindow::MorvaneMain &m = main();
+        const ShellLinks &links = shellLinks();
         debug(QStringLiteral("PSKXcvr.Disable: TransmitPTTPort = ") +
               QString::number(s.TransmitPTTPort));
-        m.MonitorTimer.stop();
+        links.stopMonitorTimer();
         s.ClearPaneOnReceive = false;
         s.PSKEnabled = false;
         if (s.SoundcardStarted) {
@@ -236,7 +238,7 @@ void Disable()
             // returns to receive here, or the transceiver stays keyed.
             if (s.Transmitting) {
                 SetReceive();
-                m.MonitorTimer.stop();
+                links.stopMonitorTimer();
             }
             debug(QStringLiteral("   setting PTTMode to XmitPTTNone"));
             pskengine::fnSetComPort(s.TransmitPTTPort, 0);
@@ -244,15 +246,15 @@ void Disable()
             SaveXmitFreqParameter();
         }
         if (s.InterceptionStarted) {
-            common::MsgInterceptor::StopInterception(&m, s.PreviousWindowProc);
+            common::MsgInterceptor::StopInterception(links.window(), s.PreviousWindowProc);
             s.InterceptionStarted = false;
         }
         SetPSKControlVisibility(false);
         s.MonitorState = 0;
-        monitor::HeardForm::unload();
+        links.unloadHeard();
         if (s.ChannelMonitorVisible) {
             s.ChannelMonitorVisible = false;
-            monitor::MonitorForm::unload();
+            links.unloadChannelMonitor();
         }
         debug(QStringLiteral("PSKXcvr.Disable: Complete"));
     });
@@ -275,20 +277,24 @@ bool GetInterceptionStarted()
 
 void InitializeTimers()
 {
-    mainwindow::MorvaneMain &m = main();
-    m.psk().ReceiveStatusTimer.stop();
+    PskPanel *p = panel();
+    if (!p) {
+        InitializeIdentificationTimers();
+        return;
+    }
+    p->ReceiveStatusTimer.stop();
     const auto reset = [](QTimer &timer, int intervalMs) {
         timer.stop();
         timer.setInterval(intervalMs);
     };
-    reset(m.psk().DataTimer, 1);
-    for (QTimer &timer : m.psk().CharTimer)
+    reset(p->DataTimer, 1);
+    for (QTimer &timer : p->CharTimer)
         reset(timer, 1);
-    reset(m.psk().MonitorCharTimer, 1);
+    reset(p->MonitorCharTimer, 1);
     InitializeIdentificationTimers();
-    reset(m.psk().IMDTimer, 1);
-    reset(m.psk().StatusTimer, 1);
-    reset(m.psk().IMDBlankingTimer, 3000);
+    reset(p->IMDTimer, 1);
+    reset(p->StatusTimer, 1);
+    reset(p->IMDBlankingTimer, 3000);
 }
 
 void InitializeIdentificationTimer(qint16 pane)
@@ -298,9 +304,11 @@ void InitializeIdentificationTimer(qint16 pane)
                                            QStringLiteral("PSKXcvr.InitializeIdentificationTimer"));
         return;
     }
-    QTimer &timer = main().psk().IdentificationTimer[std::size_t(pane)];
-    timer.stop();
-    timer.setInterval(60000);
+    if (PskPanel *p = panel()) {
+        QTimer &timer = p->IdentificationTimer[std::size_t(pane)];
+        timer.stop();
+        timer.setInterval(60000);
+    }
     state().IdentificationTicks[std::size_t(pane)] = 0;
 }
 
@@ -312,7 +320,10 @@ void InitializeIdentificationTimers()
 
 void InitializeQSOPaneCombo()
 {
-    QComboBox *combo = main().psk().QSOPaneCombo;
+    PskPanel *p = panel();
+    if (!p)
+        return;
+    QComboBox *combo = p->QSOPaneCombo;
     combo->clear();
     combo->addItems({QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
     combo->setCurrentIndex(0);
@@ -320,15 +331,15 @@ void InitializeQSOPaneCombo()
 
 void SetPSKControlVisibility(bool visible)
 {
-    mainwindow::MorvaneMain &m = main();
-    m.ReceiveFrame->setVisible(visible);
-    m.psk().TransmitFrame->setVisible(visible);
-    m.tuning().Frequency->setVisible(visible);
-    m.tuning().Waterfall->setVisible(visible);
-    if (visible)
-        m.tuning().TuningFrame->resize(m.tuning().TuningFrame->width(), m.psk().TransmitFrame->height());
-    m.tuning().TuningFrame->setVisible(visible);
-    m.psk().IMDShading->lower();
+    PskPanel *p = panel();
+    if (!p)
+        return;
+    if (QGroupBox *frame = shellLinks().receiveFrame())
+        frame->setVisible(visible);
+    p->TransmitFrame->setVisible(visible);
+    if (tuning::TuningPanel *t = tuningPanel())
+        t->showModeDisplay(visible, p->TransmitFrame->height());
+    p->IMDShading->lower();
 }
 
 void SetPaneEnabled(qint16 pane, bool flag)
@@ -348,7 +359,8 @@ qint16 GetSideband()
 
 void UpdateTransmitPanelCaption()
 {
-    main().psk().TransmitFrame->setTitle(QStringLiteral("Transmit (") + TransmitModulationName() +
+    if (PskPanel *p = panel())
+        p->TransmitFrame->setTitle(QStringLiteral("Transmit (") + TransmitModulationName() +
                                    QLatin1Char(')'));
 }
 

@@ -15,9 +15,9 @@ class TuningPanel;
 namespace psk {
 
 // The PSK transceiver: its lifecycle on the engine, the engine's messages,
-// the received-character rings, status and IMD. The operations of its later
-// work (transmit, channels, settings, displays, offsets) do nothing yet;
-// those that others call record their calls in the call journal.
+// the received-character rings, status and IMD, transmit, the channels,
+// settings, displays and offsets. It reaches the main window and the other
+// modes through psk/PskShellLinks.h.
 namespace PSKXcvr {
 
 // --- Lifecycle ---------------------------------------------------------------------

@@ -4,13 +4,12 @@
 #include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
-#include "tuning/PictureBox.h"
+#include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 #include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
@@ -29,12 +28,6 @@ namespace {
 constexpr double kLowestHz = 100.0;
 constexpr double kHighestHz = 3500.0;
 constexpr double kSquelchRange = 99.0;
-constexpr double kSquelchMarkHalfWidth = 10.0;
-
-mainwindow::MorvaneMain &rxMain()
-{
-    return mainwindow::MorvaneMain::instance();
-}
 
 void checkChannel(qint16 channel)
 {
@@ -61,13 +54,13 @@ qint16 toInt16(double value)
 
 QString modulationName(qint16 code, bool transmit)
 {
-    const mainwindow::ModeSelector &modes = rxMain().modes;
+    const std::function<bool(qint16)> &isMode = shellLinks().isMode;
     QString rate;
-    if (modes.isMode(common::OperatingMode::PSK31))
+    if (isMode(common::OperatingMode::PSK31))
         rate = QStringLiteral("31");
-    else if (modes.isMode(common::OperatingMode::PSK63))
+    else if (isMode(common::OperatingMode::PSK63))
         rate = QStringLiteral("63");
-    else if (modes.isMode(common::OperatingMode::PSK125))
+    else if (isMode(common::OperatingMode::PSK125))
         rate = QStringLiteral("125");
     else
         return {};
@@ -93,11 +86,10 @@ QString modulationName(qint16 code, bool transmit)
 
 double dialKHz(bool transmitSide)
 {
-    mainwindow::MorvaneMain &m = rxMain();
     const State &s = state();
     const bool followQso = transmitSide && (s.Transmitting || FollowsTransmitFrequency());
     const QString text =
-        followQso ? m.frequency.QSOFrequency->text() : m.frequency.XCVR_RXFreq->text();
+        followQso ? shellLinks().qsoFrequencyText() : shellLinks().rigFrequencyText();
     return platform::textToDouble(text).valueOr(0.0);
 }
 
@@ -111,9 +103,6 @@ qint32 pskOffsetHz()
 
 void SelectActiveChannel(qint16 channel, bool copyToTransmit)
 {
-    platform::CallJournal::Record(
-        QStringLiteral("PSKXcvr.SelectActiveChannel"),
-        {QString::number(channel), platform::CallJournal::Flag(copyToTransmit)});
     common::trapErrors(QStringLiteral("PSKXcvr.SelectActiveChannel"), [=] {
         common::Common::DebugLog(QStringLiteral("PSKXcvr.SelectActiveChannel, theChannel = ") +
                                  QString::number(channel) + QStringLiteral(", UpdateXmitFreq = ") +
@@ -125,20 +114,21 @@ void SelectActiveChannel(qint16 channel, bool copyToTransmit)
         if (channel != s.ActiveChannel)
             ResetPeakImd();
         s.ActiveChannel = channel;
-        mainwindow::MorvaneMain &m = rxMain();
-        if (copyToTransmit || m.psk().TXFreqLock->isChecked()) {
+        PskPanel *p = panel();
+        if (copyToTransmit || (p && p->TXFreqLock->isChecked())) {
             UpdateTransmitToReceiveFrequency();
             SetTransmitFrequency();
         }
         display::PSKDisplay::SetReceivePane(channel);
         const std::size_t c = std::size_t(channel);
-        m.psk().RcvSquelchThresholdDisplay->setText(QString::number(s.SquelchThreshold[c]));
+        if (p)
+            p->RcvSquelchThresholdDisplay->setText(QString::number(s.SquelchThreshold[c]));
         const bool afc = s.AFCEnabled[c] != 0;
-        if (m.psk().RcvAFCEnabledCheckbox->isChecked() == afc) {
+        if (!p || p->RcvAFCEnabledCheckbox->isChecked() == afc) {
             SetReceiveAFCEnabled(s.AFCEnabled[c]);
             SetReceiveAFCLimit();
         } else {
-            m.psk().RcvAFCEnabledCheckbox->setChecked(afc); // its handler applies it
+            p->RcvAFCEnabledCheckbox->setChecked(afc); // its handler applies it
         }
         ClearIMDInfo();
     });
@@ -208,11 +198,8 @@ void DisplayRcvSquelchThreshold(qint16 channel)
 {
     common::trapErrors(QStringLiteral("PSKXcvr.DisplayRcvSquelchThreshold"), [channel] {
         checkChannel(channel);
-        tuning::PictureBox *bar = rxMain().tuning().SignalStrengthControl;
-        const double x = std::nearbyint(state().SquelchThreshold[std::size_t(channel)] /
-                                        kSquelchRange * bar->scaleWidth());
-        bar->fillBox(x - kSquelchMarkHalfWidth, 0, x + kSquelchMarkHalfWidth,
-                     bar->scaleHeight() - 1, QColor(0, 0, 255));
+        if (tuning::TuningPanel *t = tuningPanel())
+            t->markSquelch(state().SquelchThreshold[std::size_t(channel)] / kSquelchRange);
     });
 }
 

@@ -4,7 +4,6 @@
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -86,7 +85,6 @@ void SaveOpFirstNameParameter()
 void SetIdentification(const QString &text)
 {
     identity().identification = text;
-    platform::CallJournal::Record(QStringLiteral("PSKXcvr.SetIdentification"), {text});
 }
 
 QString GetIdentification()

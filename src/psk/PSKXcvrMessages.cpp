@@ -2,10 +2,11 @@
 // status and IMD slots and their handling.
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -31,15 +32,18 @@ CharRing *ring(qint32 channel, const char *procedure)
 }
 
 // The red receive-status indicator with its reason, hidden again by its timer.
-void showReceiveStatus(mainwindow::MorvaneMain &main, const QString &reason)
+void showReceiveStatus(const QString &reason)
 {
-    QPalette palette = main.psk().ReceiveStatus->palette();
+    PskPanel *p = panel();
+    if (!p)
+        return;
+    QPalette palette = p->ReceiveStatus->palette();
     palette.setColor(QPalette::Window, QColor(255, 0, 0));
-    main.psk().ReceiveStatus->setPalette(palette);
-    main.psk().ReceiveStatus->setToolTip(reason);
-    main.psk().ReceiveStatus->show();
-    if (!main.psk().ReceiveStatusTimer.isActive())
-        main.psk().ReceiveStatusTimer.start();
+    p->ReceiveStatus->setPalette(palette);
+    p->ReceiveStatus->setToolTip(reason);
+    p->ReceiveStatus->show();
+    if (!p->ReceiveStatusTimer.isActive())
+        p->ReceiveStatusTimer.start();
 }
 
 QString statusLogText(qint32 status)
@@ -88,8 +92,7 @@ void SaveNewChar(qint32 character, qint32 channel)
         if (!r || quint8(character) == 0)
             return;
         if (!r->save(quint8(character)))
-            showReceiveStatus(mainwindow::MorvaneMain::instance(),
-                              QStringLiteral("input buffer overflow"));
+            showReceiveStatus(QStringLiteral("input buffer overflow"));
     });
 }
 
@@ -116,12 +119,11 @@ void HandleNewStatus()
         const qint32 status = state().Status;
         common::Common::DebugLog(QStringLiteral("PSKXcvr.HandleNewStatus: ") +
                                  QString::number(status));
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         switch (status) {
         case 0:
             if (state().ClearPaneOnReceive) {
                 state().ClearPaneOnReceive = false;
-                main.Keyboard->clear();
+                shellLinks().clearTransmitPane();
             }
             SetReceive();
             return;
@@ -130,7 +132,7 @@ void HandleNewStatus()
             SetTransmit();
             return;
         case 2:
-            showReceiveStatus(main, statusLogText(status));
+            showReceiveStatus(statusLogText(status));
             break;
         default:
             break;
@@ -151,26 +153,28 @@ void HandleNewIMDInfo()
         const State &s = state();
         if (s.IMDChannel >= kNoIMDChannel || s.IMDChannel != ActiveChannel())
             return;
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        main.psk().RcvIMD->setText(QString::number(s.IMDReading));
+        PskPanel *p = panel();
+        if (p)
+            p->RcvIMD->setText(QString::number(s.IMDReading));
         if (s.PeakIMD < float(s.IMDReading)) {
             state().PeakIMD = float(s.IMDReading);
-            main.psk().PeakIMD->setText(QString::number(s.IMDReading));
+            if (p)
+                p->PeakIMD->setText(QString::number(s.IMDReading));
         }
     });
 }
 
 void ClearIMDInfo()
 {
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->psk().RcvIMD->clear();
+    if (PskPanel *p = panel())
+        p->RcvIMD->clear();
 }
 
 void ResetPeakImd()
 {
     state().PeakIMD = -999.0f;
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->psk().PeakIMD->clear();
+    if (PskPanel *p = panel())
+        p->PeakIMD->clear();
 }
 
 void ReportError(const QString &text)

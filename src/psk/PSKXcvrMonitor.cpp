@@ -8,20 +8,15 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
-#include "monitor/HeardForm.h"
-#include "monitor/MonitorForm.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PskShellLinks.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
 
-#include <QLineEdit>
-#include <QTreeWidget>
 
 namespace psk::PSKXcvr {
 
@@ -43,11 +38,6 @@ template <typename Body> void monitorTrap(const char *procedure, Body &&body)
     common::trapErrors(monitorName(procedure), std::forward<Body>(body));
 }
 
-void monitorJournal(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(monitorName(procedure), arguments);
-}
-
 void monitorSave(const platform::SettingKey &key, const QString &value, const char *procedure)
 {
     if (!common::Common::SaveSetting(key, value))
@@ -65,22 +55,19 @@ qint16 boxNumber(config::MonitorBox box)
     return platform::textToInt16(config::monitorBox(box)).valueOr(0);
 }
 
-QTimer &monitorTimer()
+void stopTimer()
 {
-    return mainwindow::MorvaneMain::instance().MonitorTimer;
+    shellLinks().stopMonitorTimer();
 }
 
 void restartTimer(int intervalMs)
 {
-    QTimer &timer = monitorTimer();
-    timer.stop();
-    timer.setInterval(intervalMs);
-    timer.start();
+    shellLinks().restartMonitorTimer(intervalMs);
 }
 
 bool pskModeButtonSet()
 {
-    return common::isPskMode(mainwindow::MorvaneMain::instance().modes.currentMode());
+    return common::isPskMode(shellLinks().currentMode());
 }
 
 // The main receiver's modulation with its rate offset; BPSK LSB is sent as BPSK.
@@ -103,9 +90,8 @@ public:
         if (followTransmitting)
             return dialKHz(true);
         const bool dual = FollowsTransmitFrequency();
-        const mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
         const QString text =
-            dual ? m.frequency.QSOFrequency->text() : m.frequency.XCVR_RXFreq->text();
+            dual ? shellLinks().qsoFrequencyText() : shellLinks().rigFrequencyText();
         return platform::textToDouble(text).valueOr(0.0);
     }
     float pskOffsetHz() const override
@@ -118,53 +104,13 @@ public:
     bool scrolling() const override { return config::textDisplayMode() == 0; }
 };
 
-// The Channel Monitor's rows while its window is loaded; an unloaded
-// window starts with blank rows when it loads.
-class FormRows final : public monitor::MonitorRows
-{
-public:
-    void SetFrequency(qint16 n, const QString &t) override { with([&](auto &f) { f.SetFrequency(n, t); }); }
-    void SetQuality(qint16 n, const QString &t) override { with([&](auto &f) { f.SetQuality(n, t); }); }
-    void SetStrength(qint16 n, const QString &t) override { with([&](auto &f) { f.SetStrength(n, t); }); }
-    void SetCall1(qint16 n, const QString &t) override { with([&](auto &f) { f.SetCall1(n, t); }); }
-    void SetCall2(qint16 n, const QString &t) override { with([&](auto &f) { f.SetCall2(n, t); }); }
-    void SetData(qint16 n, const QString &t) override { with([&](auto &f) { f.SetData(n, t); }); }
-    void SetColor(qint16 n, qint32 c) override { with([&](auto &f) { f.SetColor(n, c); }); }
-
-private:
-    template <typename Write> static void with(Write &&write)
-    {
-        if (monitor::MonitorForm *form = monitor::MonitorForm::loaded())
-            write(*form);
-    }
-};
-
-class HeardList final : public monitor::MonitorHeard
-{
-public:
-    void SetData(qint16 n, const QString &text) override
-    {
-        monitor::HeardForm::instance().SetData(n, text);
-    }
-    void ReportStation(const QString &call, const QString &frequency, const QString &channel,
-                       const QString &quality, const QString &strength,
-                       const QString &withCall) override
-    {
-        monitor::HeardForm::instance().ReportStation(call, frequency, channel, quality, strength,
-                                                     withCall);
-    }
-    void ReinforceStation(const QString &call) override
-    {
-        monitor::HeardForm::instance().ReinforceStation(call);
-    }
-};
-
 monitor::MonitorPorts ports()
 {
+    // The Channel Monitor's rows while its window is loaded; an unloaded
+    // window starts with blank rows when it loads.
     static LiveInputs inputs;
-    static FormRows rows;
-    static HeardList heard;
-    return {pskengine::processEngine(), inputs, rows, heard};
+    return {pskengine::processEngine(), inputs, shellLinks().channelMonitorRows(),
+            shellLinks().heardList()};
 }
 
 } // namespace
@@ -214,18 +160,17 @@ bool NearCenterFreq(qint16 channel, qint16 frequencyHz)
 
 void UpdateMonitorEnable(bool on)
 {
-    monitorJournal("UpdateMonitorEnable", {platform::CallJournal::Flag(on)});
     monitorTrap("UpdateMonitorEnable", [on] {
         State &s = state();
         monitorSave(BroadbandKeys::MonitorEnable, monitorFlag(on), "UpdateMonitorEnable");
         if (!on) {
             if (s.ChannelMonitorVisible) {
                 s.ChannelMonitorVisible = false;
-                monitor::MonitorForm::unload();
+                shellLinks().unloadChannelMonitor();
             }
             if (s.MonitorState == 0)
                 return;
-            monitorTimer().stop();
+            stopTimer();
             monitor::BroadbandMonitor::switchOff(pskengine::processEngine());
             s.MonitorState = 0;
             display::PSKDisplay::UpdateFreqmarkerDisplay();
@@ -239,9 +184,9 @@ void UpdateMonitorEnable(bool on)
         s.MonitorState = 1;
         restartTimer(kWaitingMs);
         display::PSKDisplay::UpdateFreqmarkerDisplay();
-        monitor::HeardForm::instance().show();
+        shellLinks().showHeard();
         if (config::channelMonitorChecked()) {
-            monitor::MonitorForm::instance().show();
+            shellLinks().showChannelMonitor();
             s.ChannelMonitorVisible = true;
         }
     });
@@ -251,7 +196,7 @@ void SetMonitorTransmit()
 {
     monitorTrap("SetMonitorTransmit", [] {
         State &s = state();
-        monitorTimer().stop();
+        stopTimer();
         if (s.MonitorState == 0)
             return;
         monitor::BroadbandMonitor::setSquelch(pskengine::processEngine(), 99, 0);
@@ -285,17 +230,17 @@ void MonitorTimerTick()
         State &s = state();
         switch (s.MonitorState) {
         case 0:
-            monitorTimer().stop();
+            stopTimer();
             break;
         case 1:
         case 4:
-            monitorTimer().stop();
+            stopTimer();
             SetMonitorSquelch();
             restartTimer(kRunningMs);
             s.MonitorState = 2;
             break;
         case 2:
-            monitorTimer().stop();
+            stopTimer();
             // A pass that fails has been reported; the monitor runs on.
             MonitorCore().MonitorTimerTick(ports());
             restartTimer(kRunningMs);
@@ -308,7 +253,6 @@ void MonitorTimerTick()
 
 void ScanMonitorChannels()
 {
-    monitorJournal("ScanMonitorChannels");
     MonitorCore().ScanMonitorChannels(ports());
 }
 
@@ -327,9 +271,9 @@ void SetChannelMonitor(bool visible)
         state().ChannelMonitorVisible = visible;
         if (pskModeButtonSet()) {
             if (visible)
-                monitor::MonitorForm::instance().show();
-            else if (monitor::MonitorForm *form = monitor::MonitorForm::loaded())
-                form->hide();
+                shellLinks().showChannelMonitor();
+            else
+                shellLinks().hideChannelMonitor();
         }
         monitorSave(BroadbandKeys::MonitoringChannels, monitorFlag(visible), "SetChannelMonitor");
     });
@@ -338,7 +282,6 @@ void SetChannelMonitor(bool visible)
 void UpdateMonitorAFC(qint16 &limit)
 {
     limit = std::min(limit, kMonitorAFCLimitHz);
-    monitorJournal("UpdateMonitorAFC", {QString::number(limit)});
     const qint16 hz = limit;
     monitorTrap("UpdateMonitorAFC", [hz] {
         if (state().MonitorState != 0)
@@ -379,7 +322,6 @@ void UpdateMonitorTimeout(qint16 value)
 
 void UpdateMonitorModulation()
 {
-    monitorJournal("UpdateMonitorModulation");
     monitorTrap("UpdateMonitorModulation", [] {
         monitor::BroadbandMonitor::recentre(pskengine::processEngine(), monitorModeCode(),
                                             state().Sideband);
@@ -388,11 +330,7 @@ void UpdateMonitorModulation()
 
 void UpdateChannelMonitorFont()
 {
-    monitorTrap("UpdateChannelMonitorFont", [] {
-        monitor::MonitorForm &form = monitor::MonitorForm::instance();
-        form.MonitorList->setFont(form.font());
-        form.ReformatMonitorList();
-    });
+    monitorTrap("UpdateChannelMonitorFont", [] { shellLinks().refontChannelMonitor(); });
 }
 
 // --- Characters ---------------------------------------------------------------------------

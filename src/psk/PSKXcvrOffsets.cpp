@@ -5,14 +5,11 @@
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
-#include "mainwindow/MorvaneMain.h"
-#include "monitor/HeardForm.h"
-#include "monitor/MonitorForm.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
-#include "tuning/PictureBox.h"
+#include "psk/PskShellLinks.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -35,11 +32,6 @@ constexpr double kMonitorSpacingHz = 3400.0 / 47.0;
 constexpr int kOptRestoreDelayMs = 5000;
 // The dial of any amateur band lies far below this; a command beyond it is not a frequency.
 constexpr double kHighestDialKHz = 100000000.0;
-
-mainwindow::MorvaneMain &offsetsMain()
-{
-    return mainwindow::MorvaneMain::instance();
-}
 
 void offsetsDebug(const QString &text)
 {
@@ -106,8 +98,8 @@ double offsetsBoundedOptimalOffset(double hz)
 // where its signal now lies.
 void offsetsShiftMonitorChannels(double deltaHz)
 {
-    monitor::HeardForm &heard = monitor::HeardForm::instance();
-    heard.ClearHeardListChannels();
+    const ShellLinks &links = shellLinks();
+    links.clearHeardChannels();
     const auto records = MonitorChannelArray();
     const auto words = MonitorWordHistory();
     std::array<qint32, kMonitorChannels> engineHz{};
@@ -118,7 +110,7 @@ void offsetsShiftMonitorChannels(double deltaHz)
     ResetMonitor();
     const auto shift = qint32(std::floor(deltaHz / kMonitorSpacingHz + 0.5));
     if (shift == 0) {
-        heard.ClearDeadHeardListEntries();
+        links.clearDeadHeardEntries();
         return;
     }
     const double dial = dialKHz(true);
@@ -128,7 +120,7 @@ void offsetsShiftMonitorChannels(double deltaHz)
     const bool usb = state().Sideband == 1;
     const qint32 first = shift > 0 ? kMonitorFirstChannel : kMonitorFirstChannel - shift;
     const qint32 last = shift > 0 ? kMonitorLastChannel - shift : kMonitorLastChannel;
-    monitor::MonitorForm &rows = monitor::MonitorForm::instance();
+    monitor::MonitorRows &rows = links.openedChannelMonitorRows();
     for (qint32 channel = first; channel <= last; ++channel) {
         const std::size_t from = std::size_t(channel + shift - kMonitorFirstChannel);
         const std::size_t to = std::size_t(channel - kMonitorFirstChannel);
@@ -148,10 +140,10 @@ void offsetsShiftMonitorChannels(double deltaHz)
         rows.SetData(ch, record.Data);
         if (!record.Call2.trimmed().isEmpty()) {
             const double shiftKHz = (record.Frequency + pskOffset) / 1000.0;
-            heard.UpdateHeardListChannel(usb ? dial + shiftKHz : dial - shiftKHz, ch);
+            links.updateHeardChannel(usb ? dial + shiftKHz : dial - shiftKHz, ch);
         }
     }
-    heard.ClearDeadHeardListEntries();
+    links.clearDeadHeardEntries();
 }
 
 } // namespace
@@ -160,7 +152,7 @@ void offsetsShiftMonitorChannels(double deltaHz)
 
 void UpdateXCVRMode(qint16 sideband)
 {
-    const QString dial = offsetsMain().frequency.XCVR_RXFreq->text();
+    const QString dial = shellLinks().rigFrequencyText();
     offsetsDebug(QStringLiteral("PSKXcvr.UpdateXCVRMode, theSideband = ") +
                  QString::number(sideband));
     common::trapErrors(
@@ -189,9 +181,9 @@ void SetOptimalRcvFrequency()
             offsetsDebug(QStringLiteral("PSKXcvr.SetOptimalRcvFrequency: Optimal Offset is 0"));
             return;
         }
-        mainwindow::MorvaneMain &m = offsetsMain();
+        const ShellLinks &links = shellLinks();
         // Without a dial the move would send the transceiver to about 0 kHz.
-        const double dial = offsetsTextValue(m.frequency.XCVR_RXFreq->text());
+        const double dial = offsetsTextValue(links.rigFrequencyText());
         if (dial == 0.0) {
             offsetsDebug(
                 QStringLiteral("PSKXcvr.SetOptimalRcvFrequency: no transceiver frequency"));
@@ -202,7 +194,7 @@ void SetOptimalRcvFrequency()
         pskengine::fnSetAFCLimit(0, active);
         const double wanted = offsetsTextValue(offsetText);
         offsetsDebug(QStringLiteral("   ReceiveChannel = ") + QString::number(active));
-        offsetsDebug(QStringLiteral("   XCVR frequency = ") + m.frequency.QSOFrequency->text());
+        offsetsDebug(QStringLiteral("   XCVR frequency = ") + links.qsoFrequencyText());
         offsetsDebug(QStringLiteral("   OptimalReceiveOffset = ") + offsetsNumber(wanted));
         offsetsDebug(QStringLiteral("   RcvMinFreq = ") + offsetsNumber(kRcvMinFreqHz));
         offsetsDebug(QStringLiteral("   RcvMaxFreq = ") + offsetsNumber(kRcvMaxFreqHz));
@@ -229,10 +221,8 @@ void SetOptimalRcvFrequency()
         } else {
             suitelinks::PSKDDEClient::QSY(rig);
         }
-        m.QSOFrequency_Change();
-        m.XCVR_RXFreq_Change();
-        m.PSKOptRestoreTimer.setInterval(kOptRestoreDelayMs);
-        m.PSKOptRestoreTimer.start();
+        links.frequenciesChanged();
+        links.startOptRestoreTimer(kOptRestoreDelayMs);
 
         // Every signal's audio moved by -delta in both sidebands.
         const qint32 range = config::pskSlider(config::PskSlider::SearchLimit);
@@ -288,8 +278,8 @@ void SetOptimalTXFrequency()
         if (s.Sideband == -1 || offsetText.isEmpty())
             return;
         s.OptimalOffsetHold = true;
-        mainwindow::MorvaneMain &m = offsetsMain();
-        const double dial = offsetsTextValue(m.frequency.XCVR_RXFreq->text());
+        const ShellLinks &links = shellLinks();
+        const double dial = offsetsTextValue(links.rigFrequencyText());
         if (dial == 0.0) {
             s.OptimalOffsetHold = false;
             return;
@@ -315,8 +305,7 @@ void SetOptimalTXFrequency()
         offsetsDebug(QStringLiteral("   OptimalRigTXFrequency = ") + offsetsNumber(rigTx));
         suitelinks::PSKDDEClient::SetXCVRMonoSplit(offsetsNumber(rigTx));
         suitelinks::PSKDDEClient::QSY(dial);
-        m.QSOFrequency_Change();
-        m.XCVR_RXFreq_Change();
+        links.frequenciesChanged();
         s.SavedTransmitFrequency = s.TransmitFrequencyHz;
         s.SavedPaneTraceFlags = s.PaneTraceFlags;
         s.PaneTraceFlags.fill(false);
@@ -363,10 +352,10 @@ void SetFreqMode(qint16 mode, const QString &frequency, const QString &qsx)
         const double shift = optimal / 1000.0 + pskOffset / 1000.0;
         const double dial = usb ? *kHz - shift : *kHz + shift;
         const QString dialText = platform::formatNumber(dial, QStringLiteral("#######.0"));
-        mainwindow::MorvaneMain &m = offsetsMain();
-        m.frequency.QSOFrequency->setText(dialText);
+        const ShellLinks &links = shellLinks();
+        links.setQsoFrequencyText(dialText);
         QCoreApplication::processEvents();
-        m.frequency.XCVR_RXFreq->setText(dialText);
+        links.setRigFrequencyText(dialText);
         QCoreApplication::processEvents();
 
         qint16 button = -1;
@@ -376,8 +365,8 @@ void SetFreqMode(qint16 mode, const QString &frequency, const QString &qsx)
             button = common::OperatingMode::PSK63;
         else if (mode == 5 || mode == 8)
             button = common::OperatingMode::PSK125;
-        if (button >= 0 && !m.modes.isMode(button)) {
-            m.modes.setMode(button);
+        if (button >= 0 && !links.isMode(button)) {
+            links.setMode(button);
             QCoreApplication::processEvents();
             SelectActiveChannel(ActiveChannel(), false);
         } else {

@@ -5,19 +5,16 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 #include "suitelinks/DDEClient.h"
 #include "tuning/FrequencyScale.h"
 #include "tuning/PSKBands.h"
-#include "tuning/PanTrack.h"
-#include "tuning/PictureBox.h"
 #include "tuning/TuningGeometry.h"
 #include "tuning/TuningPanel.h"
 
@@ -47,11 +44,6 @@ BandTable &bands()
 bool bandInRange(qint16 band)
 {
     return band >= 0 && band < tuning::kBandCount;
-}
-
-mainwindow::MorvaneMain &scaleMain()
-{
-    return mainwindow::MorvaneMain::instance();
 }
 
 // The PSK offset box; what does not convert leaves 0.
@@ -139,7 +131,7 @@ void SetCurrentBandIndex(const QString &band)
 {
     common::trapErrors(QStringLiteral("PSKXCVR.SetCurrentBandIndex"), [&band] {
         bands().CurrentBandIndex = display::PSKDisplay::GetBandIndex(band);
-        if (scaleMain().ModeIsPSK())
+        if (shellLinks().modeIsPsk())
             DrawFrequencyScale();
     });
 }
@@ -186,18 +178,18 @@ bool FollowsTransmitFrequency()
 
 void DrawFrequencyScale()
 {
-    platform::CallJournal::Record(QStringLiteral("PSKXcvr.DrawFrequencyScale"));
     common::trapErrors(QStringLiteral("PSKXcvr.DrawFrequencyScale"), [] {
         const State &s = state();
         if (s.Sideband == -1)
             return;
-        mainwindow::MorvaneMain &m = scaleMain();
+        tuning::TuningPanel *t = tuningPanel();
+        if (!t)
+            return;
         tuning::ScaleInput in;
         in.dialKHz = dialKHz(true);
         in.lsb = s.Sideband == 0;
         in.zoom = display::PSKDisplay::GetHZoom();
-        if (m.tuning().HorizontalPanBackground->isEnabled())
-            in.panHz = m.tuning().HorizontalPanSlider->left();
+        in.panHz = t->trackedPanHz();
         in.offsetHz = scaleOffsetHz();
         const qint16 band = bands().CurrentBandIndex;
         if (BandDefined(band))
@@ -208,8 +200,7 @@ void DrawFrequencyScale()
             {config::subbandColor(0), config::subbandColor(1)},
             {config::setupText(config::SetupText::PSKMarker0),
              config::setupText(config::SetupText::PSKMarker1)}};
-        tuning::drawFrequencyScale(*m.tuning().Frequency, m.tuning().Waterfall->scaleWidth(), in,
-                                   look);
+        t->drawModeScale(in, look);
     });
 }
 
@@ -221,9 +212,8 @@ void SetReceiveFrequencyFromWaterfall(float x, qint16 channel)
         const State &s = state();
         if (s.Sideband == -1)
             return;
-        mainwindow::MorvaneMain &m = scaleMain();
-        const double pan =
-            m.tuning().HorizontalPanBackground->isEnabled() ? m.tuning().HorizontalPanSlider->left() : 0;
+        tuning::TuningPanel *t = tuningPanel();
+        const double pan = t ? t->clickPanHz() : 0;
         const double hz = tuning::clickFrequencyHz(x, display::PSKDisplay::GetHZoom(),
                                                    s.Sideband == 0, pan, tuning::kHzPerBin);
         if (channel >= 0)
@@ -239,13 +229,13 @@ void SetTransmitFrequencyFromWaterfall(float x)
         State &s = state();
         if (s.Sideband == -1)
             return;
-        mainwindow::MorvaneMain &m = scaleMain();
-        const double pan =
-            m.tuning().HorizontalPanBackground->isEnabled() ? m.tuning().HorizontalPanSlider->left() : 0;
+        tuning::TuningPanel *t = tuningPanel();
+        const double pan = t ? t->clickPanHz() : 0;
         const double hz = tuning::clickFrequencyHz(x, display::PSKDisplay::GetHZoom(),
                                                    s.Sideband == 0, pan, tuning::kHzPerBin);
         s.TransmitFrequencyHz = hz;
-        m.psk().TXFreqLock->setChecked(false);
+        if (PskPanel *p = panel())
+            p->TXFreqLock->setChecked(false);
         SetTransmitFrequency();
         UpdateTransmitFrequency(hz);
     });
@@ -257,7 +247,7 @@ void AttachTuningDisplay(tuning::TuningPanel &panel)
     hooks.drawFrequencyScale = [] { DrawFrequencyScale(); };
     hooks.waterfallMouseDown = [](qint16 Button, qint16 Shift, float X) {
         const auto opt = [] {
-            if (scaleMain().psk().OptimalOffsetCmd->isEnabled())
+            if (PskPanel *p = PSKXcvr::panel(); p && p->OptimalOffsetCmd->isEnabled())
                 SetOptimalRcvFrequency();
         };
         const auto transmitHere = [X] {
@@ -280,18 +270,20 @@ void AttachTuningDisplay(tuning::TuningPanel &panel)
     };
     hooks.monitorEnabled = [] { return config::monitorEnabled(); };
     hooks.monitorMarkerMouseDown = [](float X) {
-        const qint16 channel = GetClosestMonitorChannel(X);
+        const ShellLinks &links = shellLinks();
+        const qint16 channel = links.closestMonitorChannel(X);
         if (channel < 3 || channel > 49)
             return;
-        SetSelectedHeardFreqFromChannel(channel);
-        ActivateMonitoredChannel(channel, QString(), false);
+        links.selectHeardFreqFromChannel(channel);
+        links.activateMonitoredChannel(channel, QString(), false);
     };
     hooks.markerToolTip = [](float X) {
         if (!config::monitorEnabled())
             return QStringLiteral("click to set receive frequency for pane ") +
                    QString::number(ActiveChannel());
-        const qint16 channel = GetClosestMonitorChannel(X);
-        return channel >= 3 && channel <= 49 ? GetMonitorTooltip(channel) : QString();
+        const qint16 channel = shellLinks().closestMonitorChannel(X);
+        return channel >= 3 && channel <= 49 ? shellLinks().monitorTooltip(channel)
+                                             : QString();
     };
     hooks.signalStrengthMouseDown = [](float X) { UpdateSquelchThreshold(ActiveChannel(), X); };
     panel.setModeHooks(tuning::TuningPanel::Mode::PSK, std::move(hooks));

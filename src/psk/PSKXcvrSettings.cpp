@@ -8,12 +8,12 @@
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
-#include "tuning/PictureBox.h"
+#include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 #include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 
@@ -37,11 +37,6 @@ struct SettingsKeys
     static inline const platform::SettingKey XmitFrequency{"Transmitter", "Frequency", "1500"};
     static inline const platform::SettingKey XmitLock{"Transmitter", "Lock", "1"};
 };
-
-mainwindow::MorvaneMain &settingsMain()
-{
-    return mainwindow::MorvaneMain::instance();
-}
 
 QString settingsName(const char *procedure)
 {
@@ -85,9 +80,11 @@ qint32 settingsOffsetHz()
 
 void settingsEnableQsoPane(bool enabled)
 {
-    mainwindow::MorvaneMain &m = settingsMain();
-    m.psk().QSOPaneCombo->setEnabled(enabled);
-    m.psk().QSOPaneLabel->setEnabled(m.psk().QSOPaneCombo->isEnabled());
+    PskPanel *p = panel();
+    if (!p)
+        return;
+    p->QSOPaneCombo->setEnabled(enabled);
+    p->QSOPaneLabel->setEnabled(p->QSOPaneCombo->isEnabled());
 }
 
 } // namespace
@@ -201,7 +198,8 @@ void InitializeRcvSquelchThreshold()
                 common::Common::GetIntegerSetting(PskTabKeys::SquelchThreshold.at(channel));
             state().SquelchThreshold[std::size_t(channel)] = threshold;
             DisplayRcvSquelchThreshold(channel);
-            settingsMain().psk().RcvSquelchThresholdDisplay->setText(QString::number(threshold));
+            if (PskPanel *p = panel())
+                p->RcvSquelchThresholdDisplay->setText(QString::number(threshold));
             SaveRcvSquelchThresholdParameter(channel);
         }
     });
@@ -225,11 +223,14 @@ void UpdateSquelchThreshold(qint16 channel, float x)
 {
     common::trapErrors(settingsName("UpdateSquelchThreshold"), [channel, x] {
         settingsCheckChannel(channel);
-        mainwindow::MorvaneMain &m = settingsMain();
-        const double width = m.tuning().SignalStrengthControl->scaleWidth();
+        tuning::TuningPanel *t = tuningPanel();
+        PskPanel *p = panel();
+        if (!t || !p)
+            return;
+        const double width = t->signalBarWidth();
         const qint16 threshold =
             qint16(std::nearbyint(double(x) / width * GetRcvSquelchThresholdRange()));
-        m.psk().RcvSquelchThresholdDisplay->setText(QString::number(threshold));
+        p->RcvSquelchThresholdDisplay->setText(QString::number(threshold));
         state().SquelchThreshold[std::size_t(channel)] = threshold;
         SetReceiveSquelch();
         DisplayRcvSquelchThreshold(channel);
@@ -253,11 +254,10 @@ void InitializeXmitFrequency()
         if (s.Sideband == 0 || s.Sideband == 1) {
             const double shift = (hz + offsetHz) / 1000.0;
             const double rf = s.Sideband == 0 ? dial - shift : dial + shift;
-            mainwindow::MorvaneMain &m = settingsMain();
             const QString text = platform::formatNumber(rf, QStringLiteral("#,###.000"));
-            if (m.psk().TXFreq->text() != text) {
-                m.psk().TXFreq->setText(text);
-                m.psk().TXFreq_Change();
+            if (PskPanel *p = panel(); p && p->TXFreq->text() != text) {
+                p->TXFreq->setText(text);
+                p->TXFreq_Change();
             }
         }
         SaveXmitFreqParameter();
@@ -279,7 +279,8 @@ void InitializeXmitLock()
 {
     common::trapErrors(settingsName("InitializeXmitLock"), [] {
         const bool ticked = common::Common::GetIntegerSetting(SettingsKeys::XmitLock) == 1;
-        settingsMain().psk().TXFreqLock->setChecked(ticked);
+        if (PskPanel *p = panel())
+            p->TXFreqLock->setChecked(ticked);
         settingsEnableQsoPane(ticked);
         SaveXmitLockParameter();
     });
@@ -288,9 +289,11 @@ void InitializeXmitLock()
 void SaveXmitLockParameter()
 {
     common::trapErrors(settingsName("SaveXmitLockParameter"), [] {
-        settingsSave(SettingsKeys::XmitLock, settingsMain().psk().TXFreqLock->isChecked()
-                                                 ? QStringLiteral("1")
-                                                 : QStringLiteral("0"));
+        PskPanel *p = panel();
+        if (!p)
+            return;
+        settingsSave(SettingsKeys::XmitLock,
+                     p->TXFreqLock->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }
 
@@ -298,7 +301,7 @@ QString CurrentModeTransmitPower()
 {
     QString power;
     common::trapErrors(settingsName("CurrentModeTransmitPower"), [&power] {
-        const qint16 mode = settingsMain().modes.currentMode();
+        const qint16 mode = shellLinks().currentMode();
         if (common::isOperatingMode(mode))
             power = config::modeTransmitPower(mode);
     });

@@ -9,6 +9,14 @@
 #include <QString>
 #include <array>
 
+namespace tuning {
+class TuningPanel;
+}
+
+namespace psk {
+class PskPanel;
+}
+
 namespace psk::PSKXcvr {
 
 struct State
@@ -78,6 +86,10 @@ struct State
 };
 
 State &state();
+
+// The PSK panel and the tuning display; null while no main window is loaded.
+PskPanel *panel();
+tuning::TuningPanel *tuningPanel();
 
 // The transceiver's dial in kHz: the transmit side follows QSOFrequency while
 // transmitting or while the tuning display follows the transmit VFO; else

@@ -6,15 +6,7 @@
 #include "common/SettingsKeys.h"
 #include "common/Version.h"
 #include "config/LiveSettings.h"
-#include "cw/CWXcvr.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
-#include "monitor/HeardForm.h"
-#include "multiradio/MultiRadio.h"
-#include "monitor/MonitorForm.h"
-#include "phone/MixerModule.h"
-#include "phone/PhoneXcvr.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
@@ -22,6 +14,8 @@
 #include "psk/PSKTabValues.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QRadioButton>
@@ -39,11 +33,6 @@ using config::PskText;
 
 constexpr qint16 kDopplerAFCHz = 3000;
 constexpr qint32 kChannels = common::PskChannel::kCount;
-
-void tabJournal(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("PSKXcvr.") + QLatin1String(procedure), arguments);
-}
 
 void tabSave(const platform::SettingKey &key, const QString &value, const char *procedure)
 {
@@ -65,7 +54,7 @@ QString tabFlag(bool on)
 // The PSK31, PSK63 or PSK125 button that is set, tested in that order; -1 for none.
 qint16 tabPskVariant()
 {
-    const qint16 mode = mainwindow::MorvaneMain::instance().modes.currentMode();
+    const qint16 mode = shellLinks().currentMode();
     return common::isPskMode(mode) ? mode : qint16(-1);
 }
 
@@ -145,19 +134,19 @@ struct TabSoundCard
     QString name;
 };
 
-TabSoundCard tabStoredSoundCard(const platform::SettingKey &nameKey,
-                                const platform::SettingKey &deviceKey,
-                                qint16 (*numberOf)(const QString &), QString (*nameOf)(qint16))
+TabSoundCard tabStoredSoundCard(
+    const platform::SettingKey &nameKey, const platform::SettingKey &deviceKey,
+    const std::function<std::optional<qint16>(const QString &)> &numberOf,
+    const std::function<QString(qint16)> &nameOf)
 {
     TabSoundCard card{-1, common::Common::GetStringSetting(nameKey)};
     if (card.name.trimmed().isEmpty()) {
         card.device = common::Common::GetIntegerSetting(deviceKey);
+    } else if (const std::optional<qint16> device = numberOf(card.name)) {
+        card.device = *device;
     } else {
-        card.device = numberOf(card.name);
-        if (card.device == phone::MixerModule::kNoSuchDevice) {
-            card.name.clear();
-            card.device = common::Common::GetIntegerSetting(deviceKey);
-        }
+        card.name.clear();
+        card.device = common::Common::GetIntegerSetting(deviceKey);
     }
     if (card.name.isEmpty())
         card.name = nameOf(card.device);
@@ -173,8 +162,7 @@ void InitializeSoundCard()
     common::trapErrors(QStringLiteral("PSKXcvr.InitializeSoundCard"), [] {
         const TabSoundCard input =
             tabStoredSoundCard(PskTabKeys::SoundcardName, PskTabKeys::Soundcard,
-                               phone::MixerModule::GetInputSoundcardNumber,
-                               phone::MixerModule::GetWaveInName);
+                               shellLinks().inputSoundcardNumber, shellLinks().inputSoundcardName);
         SetSoundCard(input.device, input.name);
         SaveSoundcardParameter();
         config::selectSoundDevice(config::SoundList::PskRttyInput, input.device, input.name);
@@ -182,7 +170,7 @@ void InitializeSoundCard()
         const TabSoundCard output = tabStoredSoundCard(
             PskTabKeys::OutputSoundcardName,
             PskTabKeys::OutputSoundcard.orElse(QString::number(input.device)),
-            phone::MixerModule::GetOutputSoundcardNumber, phone::MixerModule::GetWaveOutName);
+            shellLinks().outputSoundcardNumber, shellLinks().outputSoundcardName);
         SetOutputSoundCard(output.device, output.name);
         SaveSoundcardOutputParameter();
         config::selectSoundDevice(config::SoundList::PskRttyOutput, output.device, output.name);
@@ -403,8 +391,7 @@ void InitializeXmitPTTPort()
     const qint16 port = tabClampedIndex(PskTabKeys::PTTPort, 0, 64);
     state().TransmitPTTPort = port;
     config::setPttPort(port);
-    cw::CWXcvr::UpdatePTTPort(port);
-    phone::PhoneXcvr::UpdatePTTPort(port);
+    shellLinks().pttPortChanged(port);
     if (const auto &told = pttPortListener())
         told(port);
     SaveXmitPTTPortParameter();
@@ -418,7 +405,7 @@ void InitializePSKOffset()
 void InitializeMonitor()
 {
     // The Stations Heard window's load fills its own options.
-    monitor::HeardForm::instance();
+    shellLinks().loadHeard();
     using config::MonitorBox;
     config::setMonitorBox(MonitorBox::AFC,
                           common::Common::GetStringSetting(BroadbandKeys::MonitorAFCLimit));
@@ -443,9 +430,7 @@ void InitializeMonitor()
     config::setTextDisplayMode(
         std::clamp<qint16>(common::Common::GetIntegerSetting(BroadbandKeys::TextDisplayMode), 0,
                            1));
-    monitor::HeardForm &heard = monitor::HeardForm::instance();
-    if (heard.isEnabled())
-        heard.SetOptionalHeardListColumns();
+    shellLinks().setHeardOptionalColumns();
     MonitorCore().initialize();
 }
 
@@ -507,7 +492,6 @@ void SetReceiveSquelch(qint16 squelchSpeed)
 
 void SetReceiveModulation()
 {
-    tabJournal("SetReceiveModulation");
     const std::optional<qint32> code = tabEngineModeCode(state().ReceiveModulationIndex);
     if (!code)
         return;
@@ -552,7 +536,6 @@ qint16 GetNonDopplerAFC()
 void UpdateReceiveModulation(qint16 index)
 {
     state().ReceiveModulationIndex = index;
-    tabJournal("UpdateReceiveModulation", {QString::number(index)});
     display::PSKDisplay::SetModeCaptions();
 }
 
@@ -627,7 +610,6 @@ const std::array<qint32, 256> &WaterfallColorTable()
 
 void UpdateReceiveFrequency()
 {
-    tabJournal("UpdateReceiveFrequency");
     common::trapErrors(QStringLiteral("PSKXcvr.UpdateReceiveFrequency"), [] {
         const State &s = state();
         if (s.Sideband == -1)
@@ -636,19 +618,20 @@ void UpdateReceiveFrequency()
         const double offset = pskOffsetHz() / 1000.0;
         const double dial = dialKHz(false);
         const double rf = s.Sideband == 0 ? dial - audio - offset : dial + audio + offset;
-        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+        PskPanel *p = panel();
+        if (!p)
+            return;
         const QString text = platform::formatNumber(rf, QStringLiteral("#,###.000"));
-        if (m.psk().RXFreq->text() != text) {
-            m.psk().RXFreq->setText(text);
-            m.psk().RXFreq_Change();
+        if (p->RXFreq->text() != text) {
+            p->RXFreq->setText(text);
+            p->RXFreq_Change();
         }
-        m.psk().RXFreq_Change();
+        p->RXFreq_Change();
     });
 }
 
 void RecomputeTransmitFrequency()
 {
-    tabJournal("RecomputeTransmitFrequency");
     UpdateTransmitFrequency(state().TransmitFrequencyHz);
 }
 
@@ -804,20 +787,17 @@ void SaveSoundcardOutputParameter()
 void UpdateTransmitPTTMode(qint16 mode)
 {
     state().XmitPTTMode = mode;
-    tabJournal("UpdateTransmitPTTMode", {QString::number(mode)});
     SetTransmitPTTPortMode();
 }
 
 void UpdateTransmitPTTPort(qint16 port)
 {
     state().TransmitPTTPort = port;
-    tabJournal("UpdateTransmitPTTPort", {QString::number(port)});
     SetTransmitPTTPortMode();
 }
 
 void SetTransmitPTTPortMode()
 {
-    tabJournal("SetTransmitPTTPortMode");
     common::trapErrors(QStringLiteral("PSKXcvr.SetTransmitPTTPortMode"), [] {
         const State &s = state();
         const QString port = QString::number(s.TransmitPTTPort);
@@ -825,8 +805,7 @@ void SetTransmitPTTPortMode()
             QStringLiteral("PSKXcvr.SetTransmitPTTPortMode: start, TransmitPTTPort = ") + port);
         // A radio being applied sets mode and port one after the other; the
         // engine gets the pair once PSK is entered again.
-        const multiradio::MultiRadio *radios = multiradio::MultiRadio::loaded();
-        if (radios && radios->GetXcvrChangeInProgress())
+        if (shellLinks().radioChangeInProgress())
             return;
         if (tabPskVariant() != -1) {
             if (s.XmitPTTMode >= 1 && s.XmitPTTMode <= 3 && s.TransmitPTTPort != 0) {
@@ -896,10 +875,8 @@ void UpdateDisplayHeardText()
 
 void UpdateDisplayHeardQualityStrength()
 {
-    tabJournal("UpdateDisplayHeardQualityStrength");
     // The widths are remembered before the columns may be hidden.
-    if (monitor::HeardForm *heard = monitor::HeardForm::loaded())
-        heard->UpdateQualityStrengthWidth();
+    shellLinks().updateHeardQualityStrengthWidth();
     tabSave(BroadbandKeys::DisplayHeardQualityStrength,
          tabFlag(config::monitorCheck(config::MonitorCheck::DisplayHeardQualityStrength)),
          "UpdateDisplayHeardQualityStrength");
@@ -907,9 +884,7 @@ void UpdateDisplayHeardQualityStrength()
 
 void UpdateDisplayHeardDXCCPrefix()
 {
-    tabJournal("UpdateDisplayHeardDXCCPrefix");
-    if (monitor::HeardForm *heard = monitor::HeardForm::loaded())
-        heard->UpdateDXCCPrefixWidth();
+    shellLinks().updateHeardDXCCPrefixWidth();
     tabSave(BroadbandKeys::DisplayHeardDXCCPrefix,
          tabFlag(config::monitorCheck(config::MonitorCheck::DisplayDXCCPrefix)),
          "UpdateDisplayHeardDXCCPrefix");
@@ -918,11 +893,7 @@ void UpdateDisplayHeardDXCCPrefix()
 void UpdateTextDisplayMode(qint16 mode)
 {
     tabSaveNumber(BroadbandKeys::TextDisplayMode, mode, "UpdateTextDisplayMode");
-    tabJournal("UpdateTextDisplayMode", {QString::number(mode)});
-    if (monitor::MonitorForm *channels = monitor::MonitorForm::loaded(); channels && channels->isEnabled())
-        channels->ReformatMonitorList();
-    if (monitor::HeardForm *heard = monitor::HeardForm::loaded(); heard && heard->isEnabled())
-        heard->ReformatHeardList();
+    shellLinks().reformatMonitorLists();
 }
 
 

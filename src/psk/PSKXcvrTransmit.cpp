@@ -6,15 +6,14 @@
 #include "config/LiveSettings.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
-#include "macros/MacroPanel.h"
-#include "mainwindow/MorvaneMain.h"
-#include "monitor/HeardForm.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/SingleByte.h"
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
+#include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 #include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 #include "suitelinks/DDEClient.h"
@@ -26,8 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <cmath>
 
 namespace psk::PSKXcvr {
@@ -43,11 +40,6 @@ void txDebug(const QString &text)
     common::Common::DebugLog(text);
 }
 
-mainwindow::MorvaneMain &txMain()
-{
-    return mainwindow::MorvaneMain::instance();
-}
-
 bool pttOnSerialLine(qint16 mode, qint32 port)
 {
     return mode >= 1 && mode <= 3 && port != 0;
@@ -55,9 +47,7 @@ bool pttOnSerialLine(qint16 mode, qint32 port)
 
 void setHeardOptimalOffsetEnabled(bool enabled)
 {
-    monitor::HeardForm *heard = monitor::HeardForm::loaded();
-    if (heard && heard->isVisible())
-        heard->OptimalOffsetCmd->setEnabled(enabled);
+    shellLinks().setHeardOptimalOffsetEnabled(enabled);
 }
 
 // A character code of the transmit pane; a paragraph break is CR LF.
@@ -99,13 +89,15 @@ void UpdateTransmitFrequency(double hz)
         s.TransmitFrequencyHz = hz;
         const double rf = s.Sideband == 0 ? dial - hz / 1000.0 - offset
                                           : dial + hz / 1000.0 + offset;
-        mainwindow::MorvaneMain &m = txMain();
+        PskPanel *p = panel();
+        if (!p)
+            return;
         const QString text = platform::formatNumber(rf, QStringLiteral("#,###.000"));
-        if (m.psk().TXFreq->text() != text) {
-            m.psk().TXFreq->setText(text);
-            m.psk().TXFreq_Change();
+        if (p->TXFreq->text() != text) {
+            p->TXFreq->setText(text);
+            p->TXFreq_Change();
         }
-        m.psk().TXFreq_Change();
+        p->TXFreq_Change();
     });
 }
 
@@ -128,11 +120,10 @@ void UpdateTransmitToReceiveFrequency()
             s.TransmitFrequencyHz = receive - rxTx;
             rf = dial + s.TransmitFrequencyHz / 1000.0 + offset;
         }
-        mainwindow::MorvaneMain &m = txMain();
         const QString text = platform::formatNumber(rf, QStringLiteral("#,###.000"));
-        if (m.psk().TXFreq->text() != text) {
-            m.psk().TXFreq->setText(text);
-            m.psk().TXFreq_Change();
+        if (PskPanel *p = panel(); p && p->TXFreq->text() != text) {
+            p->TXFreq->setText(text);
+            p->TXFreq_Change();
         }
     });
 }
@@ -166,7 +157,7 @@ bool PTTandSoundCardAvailable()
         constexpr qint32 kProbeChannels = 3;
         constexpr qint32 kSoundCardBusy = 23;
         const qint32 result = pskengine::fnStartRXTXSoundCard(
-            txMain().windowHandle(), s.Soundcard, s.OutputSoundcard, kProbeChannels);
+            shellLinks().windowHandle(), s.Soundcard, s.OutputSoundcard, kProbeChannels);
         if (result == kSoundCardBusy) {
             txDebug(QStringLiteral("   soundcard not available"));
         } else {
@@ -197,25 +188,27 @@ bool PTTandSoundCardAvailable()
 void StartTransmit()
 {
     common::trapErrors(QStringLiteral("PSKXcvr.StartTransmit"), [] {
-        mainwindow::MorvaneMain &m = txMain();
+        const ShellLinks &links = shellLinks();
+        PskPanel *p = panel();
         txDebug(QStringLiteral("PSKXcvr.StartTransmit"));
         SetMonitorTransmit();
-        const QString netChannel = m.psk().QSOPaneCombo->currentText();
-        if (m.psk().TXFreqLock->isChecked() && !netChannel.isEmpty())
+        const QString netChannel = p ? p->QSOPaneCombo->currentText() : QString();
+        if (p && p->TXFreqLock->isChecked() && !netChannel.isEmpty())
             SelectActiveChannel(qint16(netChannel.toInt()), false);
-        m.psk().OptimalOffsetCmd->setEnabled(false);
+        if (p)
+            p->OptimalOffsetCmd->setEnabled(false);
         setHeardOptimalOffsetEnabled(false);
-        if (m.psk().PSKSplitCheck->isChecked())
+        if (p && p->PSKSplitCheck->isChecked())
             SetOptimalTXFrequency();
         if (state().XmitPTTMode == kPttViaControlApp)
             suitelinks::PSKDDEClient::Transmit();
-        m.ExtendIdleTimer();
+        links.extendIdleTimer();
         const qint16 modulation = state().TransmitModulationIndex;
         PSKSpec::StartTx(modulation == kModulationBpskLsb ? 0 : modulation);
         // The status message comes later: until then the pane's text is
         // handed over here; during a transmission each typed key was.
         if (!state().Transmitting) {
-            const QString pane = m.Keyboard->toPlainText();
+            const QString pane = links.transmitPaneText();
             // A macro's stop given while receiving marks where it stood in
             // the pane; the engine forgets it at the start, so it goes again
             // at its place, or the carrier would stay on after the macro.
@@ -230,15 +223,14 @@ void StartTransmit()
             if (pendingStop)
                 return;
         }
-        display::PSKDisplay::SetAutostopKeyboardChar(m.Keyboard->document()->characterCount() -
-                                                     1);
+        display::PSKDisplay::SetAutostopKeyboardChar(links.transmitPaneCharacterCount() - 1);
     });
 }
 
 void StopTransmit()
 {
     common::trapErrors(QStringLiteral("PSKXcvr.StopTransmit"), [] {
-        txMain().clock.TransmitIdleTimer.stop();
+        shellLinks().stopIdleTimer();
         state().ClearPaneOnReceive = true;
         txDebug(QStringLiteral("PSKXcvr.StopTransmit"));
         pskengine::fnStopTX();
@@ -249,10 +241,10 @@ void AbortTransmit()
 {
     common::trapErrors(QStringLiteral("PSKXcvr.AbortTransmit"), [] {
         txDebug(QStringLiteral("PSKXcvr.AbortTransmit"));
-        txMain().clock.TransmitIdleTimer.stop();
+        shellLinks().stopIdleTimer();
         state().ClearPaneOnReceive = false;
         pskengine::fnAbortTX();
-        txMain().macros().TerminateRepeatMacro();
+        shellLinks().terminateRepeatMacro();
     });
 }
 
@@ -296,16 +288,18 @@ void Replay()
 void SetTransmit()
 {
     common::trapErrors(QStringLiteral("PSKXcvr.SetTransmit"), [] {
-        mainwindow::MorvaneMain &m = txMain();
         txDebug(QStringLiteral("PSKXcvr.SetTransmit"));
         state().Transmitting = true;
-        display::setFrameCaptionColour(m.psk().TransmitFrame, QColor(255, 0, 0));
-        display::setFrameCaptionColour(m.ReceiveFrame, QColor(0, 0, 0));
-        m.psk().StartXmitCmd->setEnabled(false);
-        m.psk().IDCmd->setEnabled(!m.psk().TuneCheckbox->isChecked());
-        m.psk().StopTransmitCmd->setEnabled(true);
-        m.psk().AbortTransmitCmd->setEnabled(true);
-        m.tuning().SignalStrengthLabel->clear();
+        if (PskPanel *p = panel()) {
+            display::setFrameCaptionColour(p->TransmitFrame, QColor(255, 0, 0));
+            display::setFrameCaptionColour(shellLinks().receiveFrame(), QColor(0, 0, 0));
+            p->StartXmitCmd->setEnabled(false);
+            p->IDCmd->setEnabled(!p->TuneCheckbox->isChecked());
+            p->StopTransmitCmd->setEnabled(true);
+            p->AbortTransmitCmd->setEnabled(true);
+        }
+        if (tuning::TuningPanel *t = tuningPanel())
+            t->clearSignalStrength();
         DrawFrequencyScale();
     });
 }
@@ -313,29 +307,33 @@ void SetTransmit()
 void SetReceive()
 {
     common::trapErrors(QStringLiteral("PSKXcvr.SetReceive"), [] {
-        mainwindow::MorvaneMain &m = txMain();
+        const ShellLinks &links = shellLinks();
+        PskPanel *p = panel();
         State &s = state();
         txDebug(QStringLiteral("PSKXcvr.SetReceive"));
-        m.clock.TransmitIdleTimer.stop();
+        links.stopIdleTimer();
         if (s.OptimalOffsetHold)
             ResetOptimalTXFrequency();
         if (s.XmitPTTMode == kPttViaControlApp)
             suitelinks::PSKDDEClient::Receive();
         s.Transmitting = false;
-        display::setFrameCaptionColour(m.psk().TransmitFrame, QColor(0, 0, 0));
-        display::setFrameCaptionColour(m.ReceiveFrame, QColor(0, 0, 0));
-        m.psk().StartXmitCmd->setEnabled(true);
-        m.psk().IDCmd->setEnabled(false);
-        m.psk().StopTransmitCmd->setEnabled(false);
-        m.psk().AbortTransmitCmd->setEnabled(false);
+        if (p) {
+            display::setFrameCaptionColour(p->TransmitFrame, QColor(0, 0, 0));
+            display::setFrameCaptionColour(links.receiveFrame(), QColor(0, 0, 0));
+            p->StartXmitCmd->setEnabled(true);
+            p->IDCmd->setEnabled(false);
+            p->StopTransmitCmd->setEnabled(false);
+            p->AbortTransmitCmd->setEnabled(false);
+        }
         if (suitelinks::PSKDDEClient::ServerConnected(0)) {
-            m.psk().OptimalOffsetCmd->setEnabled(true);
+            if (p)
+                p->OptimalOffsetCmd->setEnabled(true);
             setHeardOptimalOffsetEnabled(true);
         }
         display::PSKDisplay::ClearToAutostopKeyboardChar();
         SetMonitorReceive();
         DrawFrequencyScale();
-        m.macros().CheckRepeatMacro();
+        links.checkRepeatMacro();
     });
 }
 
@@ -345,11 +343,14 @@ void Identify()
 {
     common::trapErrors(QStringLiteral("PSKXcvr.Identify"), [] {
         const std::size_t channel = std::size_t(ActiveChannel());
-        mainwindow::MorvaneMain &m = txMain();
-        m.psk().XmitStatus.at(channel)->hide();
+        PskPanel *p = panel();
+        if (p)
+            p->XmitStatus.at(channel)->hide();
         state().IdentificationTicks.at(channel) = 0;
-        m.psk().IdentificationTimer.at(channel).stop();
-        m.psk().IdentificationTimer.at(channel).start();
+        if (p) {
+            p->IdentificationTimer.at(channel).stop();
+            p->IdentificationTimer.at(channel).start();
+        }
     });
 }
 
@@ -359,19 +360,21 @@ void IdentificationTimerTick(qint16 channel)
         if (channel < 0 || channel >= common::kReceivePaneCount)
             throw int(platform::Err::SubscriptOutOfRange);
         const std::size_t c = std::size_t(channel);
-        mainwindow::MorvaneMain &m = txMain();
+        PskPanel *p = panel();
+        if (!p)
+            return;
         qint16 &ticks = state().IdentificationTicks[c];
         ++ticks;
         const QString number = QString::number(channel);
         if (ticks == 1) {
-            setReminder(m.psk().XmitStatus[c],
+            setReminder(p->XmitStatus[c],
                         QStringLiteral("identification required on channel ") + number,
                         QColor(255, 255, 0));
         } else if (ticks >= 2) {
-            setReminder(m.psk().XmitStatus[c],
+            setReminder(p->XmitStatus[c],
                         QStringLiteral("identification overdue on channel ") + number,
                         QColor(255, 0, 0));
-            m.psk().IdentificationTimer[c].stop();
+            p->IdentificationTimer[c].stop();
             ticks = 0;
         }
     });

@@ -8,9 +8,6 @@
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
-#include "monitor/MonitorChannels.h"
-#include "platform/CallJournal.h"
 #include "platform/Clock.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -18,6 +15,7 @@
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 #include "tuning/PanTrack.h"
 #include "tuning/PictureBox.h"
 #include "tuning/TuningGeometry.h"
@@ -107,11 +105,6 @@ DisplayState &display()
     return d;
 }
 
-mainwindow::MorvaneMain &wfMain()
-{
-    return mainwindow::MorvaneMain::instance();
-}
-
 // What one drawing worked out, also the labels of its failure report.
 struct Drawing
 {
@@ -139,10 +132,10 @@ struct ModeWidths
 
 ModeWidths modeWidths()
 {
-    const mainwindow::ModeSelector &modes = wfMain().modes;
-    if (modes.isMode(common::OperatingMode::PSK63))
+    const std::function<bool(qint16)> &isMode = shellLinks().isMode;
+    if (isMode(common::OperatingMode::PSK63))
         return {8, 31};
-    if (modes.isMode(common::OperatingMode::PSK125))
+    if (isMode(common::OperatingMode::PSK125))
         return {16, 62};
     return {4, 15};
 }
@@ -157,21 +150,6 @@ qint64 wfNowSeconds()
 QRgb wfRgb(qint32 bgr)
 {
     return display::toQColor(bgr).rgb();
-}
-
-// A marker triangle with its apex on the strip's top edge, outlined and
-// filled: row by row, both edges included.
-void drawMarker(tuning::PictureBox &strip, int x, int offset, const QColor &colour)
-{
-    QImage &image = strip.canvas();
-    const int base = tuning::nearest(strip.height() * 0.5);
-    const QRgb rgb = colour.rgb();
-    for (int y = 0; y <= base && y < image.height(); ++y) {
-        const int half = base > 0 ? (offset * y + base / 2) / base : offset;
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int px = std::max(x - half, 0); px <= std::min(x + half, image.width() - 1); ++px)
-            row[px] = rgb;
-    }
 }
 
 void takeStrengthSamples(const State &s, DisplayState &d, Drawing &w, const ModeWidths &widths)
@@ -267,17 +245,16 @@ struct ChannelMark
 };
 
 // True when a marker triangle was drawn.
-bool drawChannelMark(const ChannelMark &mark, const Drawing &w, bool waterfall,
-                     const QColor &edge)
+bool drawChannelMark(tuning::TuningPanel &tuningDisplay, tuning::PictureBox &picture,
+                     const ChannelMark &mark, const Drawing &w, bool waterfall, const QColor &edge)
 {
-    mainwindow::MorvaneMain &m = wfMain();
     if (config::waterfallChannelId() == config::WaterfallChannelId::Markers) {
-        drawMarker(*m.tuning().FreqMarkers, mark.pixel, w.MarkerOffset, mark.colour);
+        tuningDisplay.drawMarker(mark.pixel, w.MarkerOffset, mark.colour);
         return true;
     }
     if (config::waterfallChannelId() != config::WaterfallChannelId::Traces)
         return false;
-    QImage &image = m.tuning().Waterfall->canvas();
+    QImage &image = picture.canvas();
     if (waterfall) {
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(0));
         const auto put = [&](int x, const QColor &c) {
@@ -304,9 +281,9 @@ bool drawChannelMark(const ChannelMark &mark, const Drawing &w, bool waterfall,
 
 // Monitor markers, then channels 0-2, then the transmit frequency; true
 // when a marker triangle went onto the strip.
-bool drawChannels(const State &s, Drawing &w, const tuning::View &view, bool waterfall)
+bool drawChannels(tuning::TuningPanel &tuningDisplay, tuning::PictureBox &picture, const State &s,
+                  Drawing &w, const tuning::View &view, bool waterfall)
 {
-    mainwindow::MorvaneMain &m = wfMain();
     bool marked = false;
     w.State = 35;
     if (config::monitorEnabled() &&
@@ -324,7 +301,7 @@ bool drawChannels(const State &s, Drawing &w, const tuning::View &view, bool wat
             const int x = tuning::positionPixel(tuning::position(r.Frequency, view.lsb, s.HzPerBin),
                                                 view, w.MyXScale);
             r.MarkerX = float(x);
-            drawMarker(*m.tuning().FreqMarkers, x, w.MarkerOffset, colour);
+            tuningDisplay.drawMarker(x, w.MarkerOffset, colour);
             marked = true;
         }
     }
@@ -338,14 +315,14 @@ bool drawChannels(const State &s, Drawing &w, const tuning::View &view, bool wat
         const ChannelMark mark{tuning::positionPixel(bin, view, w.MyXScale),
                                tuning::positionColumn(bin, view),
                                display::toQColor(display::PSKDisplay::GetPaneColor(qint16(ch)))};
-        marked = drawChannelMark(mark, w, waterfall, edge) || marked;
+        marked = drawChannelMark(tuningDisplay, picture, mark, w, waterfall, edge) || marked;
     }
     w.State = 37;
-    if (!m.psk().TXFreqLock->isChecked()) {
+    if (PskPanel *pskPanel = panel(); pskPanel && !pskPanel->TXFreqLock->isChecked()) {
         const double p = tuning::position(s.TransmitFrequencyHz, view.lsb, s.HzPerBin);
         const ChannelMark mark{tuning::positionPixel(p, view, w.MyXScale),
                                tuning::positionColumn(p, view), QColor(255, 0, 0)};
-        marked = drawChannelMark(mark, w, waterfall, edge) || marked;
+        marked = drawChannelMark(tuningDisplay, picture, mark, w, waterfall, edge) || marked;
     }
     return marked;
 }
@@ -356,23 +333,26 @@ void drawDisplay(Drawing &w)
     DisplayState &d = display();
     if (s.Sideband == -1)
         return;
-    mainwindow::MorvaneMain &m = wfMain();
-    tuning::PictureBox &picture = *m.tuning().Waterfall;
+    tuning::TuningPanel *shown = tuningPanel();
+    if (!shown)
+        return;
+    tuning::TuningPanel &tuningDisplay = *shown;
+    tuning::PictureBox &picture = *tuningDisplay.Waterfall;
     w.State = 1;
-    w.History = m.tuning().RcvHistoryCheckbox->isChecked();
+    w.History = tuningDisplay.holdsPeaks();
     w.HZoom = display::PSKDisplay::GetHZoom();
     w.State = 2;
     w.MyXScale = tuning::xScale(picture.width(), picture.scaleWidth());
-    w.HPanPixelMax = m.tuning().GetHorizonalPanPixelLimit();
+    w.HPanPixelMax = tuningDisplay.GetHorizonalPanPixelLimit();
     const bool lsb = s.Sideband == 0;
-    w.HPanPixel = tuning::panPixel(m.tuning().HorizontalPanBackground->isEnabled(), lsb,
-                                   m.tuning().HorizontalPanSlider->left(), state().HzPerBin, w.HPanPixelMax);
+    const std::optional<double> pan = tuningDisplay.trackedPanHz();
+    w.HPanPixel = tuning::panPixel(pan.has_value(), lsb, pan.value_or(0.0), state().HzPerBin,
+                                   w.HPanPixelMax);
     w.TraceSpan = config::pskSlider(config::PskSlider::TraceWidth) - 1;
     const ModeWidths widths = modeWidths();
-    if (!m.tuning().FreqMarkers->isHidden()) {
+    if (tuningDisplay.markerStripShown()) {
         w.State = 3;
-        m.tuning().FreqMarkers->setScale(picture.scaleWidth(), m.tuning().FreqMarkers->scaleHeight());
-        m.tuning().FreqMarkers->clearPicture(m.tuning().FreqMarkers->palette().color(QPalette::Window));
+        tuningDisplay.clearMarkerStrip();
         w.MarkerOffset = tuning::markerOffset(widths.markerHz, state().HzPerBin, w.MyXScale, w.HZoom);
     }
     takeStrengthSamples(s, d, w, widths);
@@ -387,13 +367,13 @@ void drawDisplay(Drawing &w)
             drawWaterfallLine(picture, d, w, view, h);
         else
             drawSpectrum(picture, d, w, view);
-        marked = drawChannels(s, w, view, waterfall);
+        marked = drawChannels(tuningDisplay, picture, s, w, view, waterfall);
     }
     w.State = 39;
     picture.canvas().setPixel(0, 0, qRgb(0, 0, 0));
     picture.update();
     if (marked)
-        m.tuning().FreqMarkers->update();
+        tuningDisplay.repaintMarkerStrip();
 }
 
 QString wfLabel(const char *label)
@@ -433,7 +413,10 @@ void reportDrawingFailure(qint32 error, const Drawing &w)
 void InitializeVectorDisplay()
 {
     common::trapErrors(QStringLiteral("PSKXcvr.InitializeVectorDisplay"), [] {
-        tuning::PictureBox &vector = *wfMain().tuning().VectorDisplay;
+        tuning::TuningPanel *shown = tuningPanel();
+        if (!shown)
+            return;
+        tuning::PictureBox &vector = *shown->VectorDisplay;
         vector.setScale(vector.width(), vector.height());
         DisplayState &d = display();
         // The transceiver's start-up runs this once: the samples, the peaks
@@ -449,7 +432,10 @@ void InitializeVectorDisplay()
 void InitializeWaterfallSpectrum()
 {
     common::trapErrors(QStringLiteral("PSKXcvr.InitializeWaterfallSpectrum"), [] {
-        tuning::PictureBox &picture = *wfMain().tuning().Waterfall;
+        tuning::TuningPanel *shown = tuningPanel();
+        if (!shown)
+            return;
+        tuning::PictureBox &picture = *shown->Waterfall;
         picture.setScale(picture.width(), picture.height());
         picture.setScale(kBins, kScaleHeightPerFactor);
         SetReceiveDisplayParameters();
@@ -471,14 +457,17 @@ const std::array<qint32, common::kReceivePaneCount> &ChannelMarkerX()
 
 float GetHeightFactor()
 {
-    return wfMain().tuning().heightFactor();
+    tuning::TuningPanel *shown = tuningPanel();
+    return shown ? shown->heightFactor() : 0.0f;
 }
 
 void ClearReceiveDisplay()
 {
-    platform::CallJournal::Record(QStringLiteral("PSKXcvr.ClearReceiveDisplay"));
     common::trapErrors(QStringLiteral("PSKXcvr.ClearReceiveDisplay"), [] {
-        tuning::PictureBox &picture = *wfMain().tuning().Waterfall;
+        tuning::TuningPanel *shown = tuningPanel();
+        if (!shown)
+            return;
+        tuning::PictureBox &picture = *shown->Waterfall;
         picture.fillBox(0, 0, picture.scaleWidth(), picture.scaleHeight(), QColor(0, 0, 0));
     });
 }
@@ -505,7 +494,7 @@ void update()
     s.ReceiveFrequencyHz[active] = f;
     UpdateReceiveFrequency();
 
-    if (wfMain().psk().TXFreqLock->isChecked()) {
+    if (PskPanel *p = panel(); p && p->TXFreqLock->isChecked()) {
         UpdateTransmitToReceiveFrequency();
         SetTransmitFrequency();
     } else {
@@ -563,7 +552,10 @@ void UpdateVectorDisplay()
     common::trapErrors(QStringLiteral("PSKXcvr.UpdateVectorDisplay"), [] {
         DisplayState &d = display();
         pskengine::fnGetVectorData(d.VectorData.data(), ActiveChannel());
-        tuning::PictureBox &vector = *wfMain().tuning().VectorDisplay;
+        tuning::TuningPanel *shown = tuningPanel();
+        if (!shown)
+            return;
+        tuning::PictureBox &vector = *shown->VectorDisplay;
         vector.clearPicture(vector.palette().color(QPalette::Window));
         QPainter painter(&vector.canvas());
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -581,21 +573,20 @@ void UpdateVectorDisplay()
 void UpdateSignalQuality(qint32 level)
 {
     common::trapErrors(QStringLiteral("PSKXcvr.UpdateSignalQuality"), [level] {
-        mainwindow::MorvaneMain &m = wfMain();
+        tuning::TuningPanel *shown = tuningPanel();
+        display::ReceivePanes *panes = shellLinks().panes();
+        if (!shown || !panes)
+            return;
         const qint16 active = ActiveChannel();
         QColor bar(255, 0, 0);
         if (level < state().SquelchThreshold[std::size_t(active)]) {
-            m.tuning().SignalStrengthLabel->setText(QString());
+            shown->setSignalStrengthText(QString());
         } else {
-            bar = m.panes().PanelID[std::size_t(active)]->palette().color(QPalette::Window);
+            bar = panes->panelColour(active);
             ComputeSignalStrength();
         }
         const float q = float(level) / 99.0f;
-        tuning::PictureBox &control = *m.tuning().SignalStrengthControl;
-        const int b = tuning::nearest(control.scaleWidth() * double(q));
-        m.tuning().SignalQualityLabel->setText(QString::number(tuning::nearest(double(q) * 100)));
-        control.fillBox(0, 0, b, control.scaleHeight() - 1, bar);
-        control.fillBox(b, 0, control.scaleWidth(), control.scaleHeight() - 1, QColor(0, 0, 0));
+        shown->showSignalQuality(q, bar);
         DisplayRcvSquelchThreshold(active);
     });
 }
@@ -606,7 +597,8 @@ void ComputeSignalStrength()
         const std::optional<qint32> strength = tuning::signalStrength(display().StrengthSamples);
         if (!strength)
             throw int(platform::Err::Overflow);
-        wfMain().tuning().SignalStrengthLabel->setText(QString::number(*strength));
+        if (tuning::TuningPanel *shown = tuningPanel())
+            shown->setSignalStrengthText(QString::number(*strength));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "tuning/PictureBox.h"
 #include "psk/PskFixture.h"
 #include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 #include "tuning/TuningPanel.h"
 
 #include <QGroupBox>
@@ -496,4 +497,29 @@ TEST_F(PskTest, TheActiveChannelsCharactersStartTheImdBlankingWithoutRestartingI
     receive({'b', 'c'});
     deliver();
     EXPECT_LE(main.psk().IMDBlankingTimer.remainingTime(), left);
+}
+
+// The hooks lead into the window that set them and go with it: what the
+// engine's late messages and the timers reach afterwards runs on no window
+// and brings none back.
+TEST_F(PskTest, TheShellLinksGoWithTheWindow)
+{
+    mainwindow::MorvaneMain &main = startIn("0");
+    EXPECT_EQ(psk::shellLinks().panel(), &main.psk());
+    EXPECT_EQ(psk::shellLinks().tuning(), &main.tuning());
+    EXPECT_EQ(psk::shellLinks().window(), &main);
+
+    mainwindow::MorvaneMain::unload();
+    EXPECT_EQ(psk::shellLinks().panel(), nullptr);
+    EXPECT_EQ(psk::shellLinks().tuning(), nullptr);
+    EXPECT_EQ(psk::shellLinks().currentMode(), common::OperatingMode::NoMode);
+    psk::PSKXcvr::SaveNewChar('a', 0);
+    psk::PSKXcvr::SaveNewIMD(12, psk::PSKXcvr::ActiveChannel());
+    psk::PSKXcvr::HandleNewIMDInfo();
+    psk::PSKXcvr::ClearIMDInfo();
+    psk::PSKXcvr::UpdateSignalQuality(80);
+    psk::PSKXcvr::IdentificationTimerTick(0);
+    psk::PSKXcvr::DrawFrequencyScale();
+    EXPECT_EQ(mainwindow::MorvaneMain::loaded(), nullptr);
+    EXPECT_EQ(psk::PSKXcvr::GetNewChar(0), 'a');
 }

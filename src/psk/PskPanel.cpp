@@ -1,5 +1,4 @@
-// The PSK panel's controls, engine timers and procedures; those not
-// filled yet record their calls until the PSK work fills them.
+// The PSK panel's controls, engine timers and procedures.
 #include "psk/PskPanel.h"
 
 #include "common/Common.h"
@@ -7,11 +6,9 @@
 #include "common/SettingsKeys.h"
 #include "config/LiveSettings.h"
 #include "display/ReceivePanes.h"
-#include "macros/MacroPanel.h"
-#include "mainwindow/MorvaneMain.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PSKXcvr.h"
+#include "psk/PskShellLinks.h"
 #include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 
@@ -24,40 +21,41 @@
 
 namespace psk {
 
-namespace {
-
-void record(const char *procedure)
+PskPanel::PskPanel(QWidget &window)
+    : m_window(window)
 {
-    platform::CallJournal::Record(QLatin1String("MorvaneMain.") + QLatin1String(procedure), {});
 }
 
-} // namespace
-
-PskPanel::PskPanel(mainwindow::MorvaneMain &main)
-    : m_main(main)
+PskPanel::~PskPanel()
 {
+    setShellLinks({});
+}
+
+QGroupBox *PskPanel::receiveFrame() const
+{
+    return shellLinks().receiveFrame();
 }
 
 void PskPanel::createPSKControls()
 {
-    TransmitFrame = new QGroupBox(QStringLiteral("PSK transmit"), &m_main);
+    TransmitFrame = new QGroupBox(QStringLiteral("PSK transmit"), &m_window);
     TransmitFrame->setObjectName(QStringLiteral("TransmitFrame"));
     TransmitFrame->setGeometry(8, 684, 880, 56);
-    IMDShading = new QWidget(m_main.ReceiveFrame);
+    IMDShading = new QWidget(receiveFrame());
     IMDShading->setGeometry(600, 16, 200, 36);
-    auto *imdCaption = new QLabel(QStringLiteral("IMD"), m_main.ReceiveFrame);
+    auto *imdCaption = new QLabel(QStringLiteral("IMD"), receiveFrame());
     imdCaption->setGeometry(604, 24, 28, 20);
-    RcvIMD = new QLabel(m_main.ReceiveFrame);
+    RcvIMD = new QLabel(receiveFrame());
     RcvIMD->setObjectName(QStringLiteral("RcvIMD"));
     RcvIMD->setGeometry(636, 24, 40, 20);
-    auto *peakCaption = new QLabel(QStringLiteral("peak"), m_main.ReceiveFrame);
+    auto *peakCaption = new QLabel(QStringLiteral("peak"), receiveFrame());
     peakCaption->setGeometry(680, 24, 32, 20);
-    PeakIMD = new QLabel(m_main.ReceiveFrame);
+    PeakIMD = new QLabel(receiveFrame());
     PeakIMD->setObjectName(QStringLiteral("PeakIMD"));
     PeakIMD->setGeometry(714, 24, 40, 20);
-    ResetIMDcmd = new QPushButton(QStringLiteral("X"), m_main.ReceiveFrame);
+    ResetIMDcmd = new QPushButton(QStringLiteral("X"), receiveFrame());
     ResetIMDcmd->setGeometry(758, 22, 24, 24);
-    ReceiveStatus = new QLabel(m_main.ReceiveFrame);
+    ReceiveStatus = new QLabel(receiveFrame());
     ReceiveStatus->setObjectName(QStringLiteral("ReceiveStatus"));
     ReceiveStatus->setAutoFillBackground(true);
     ReceiveStatus->setGeometry(812, 24, 20, 20);
@@ -69,31 +67,32 @@ void PskPanel::createPSKControls()
     }
     createPSKPanelSettingControls();
     createPSKXcvrControls();
-    m_main.tuning().createTuningControls();
+    if (tuning::TuningPanel *tuning = shellLinks().tuning())
+        tuning->createTuningControls();
 }
 
 void PskPanel::createPSKPanelSettingControls()
 {
-    PSKAFCLabel = new QLabel(QStringLiteral("AFC"), m_main.ReceiveFrame);
+    PSKAFCLabel = new QLabel(QStringLiteral("AFC"), receiveFrame());
     PSKAFCLabel->setObjectName(QStringLiteral("PSKAFCLabel"));
     PSKAFCLabel->setGeometry(520, 24, 28, 20);
-    SwitchModulationCmd = new QPushButton(QStringLiteral("~"), m_main.ReceiveFrame);
+    SwitchModulationCmd = new QPushButton(QStringLiteral("~"), receiveFrame());
     SwitchModulationCmd->setObjectName(QStringLiteral("SwitchModulationCmd"));
     SwitchModulationCmd->setGeometry(552, 22, 24, 24);
-    BroadBandDecodeCheck = new QCheckBox(m_main.ReceiveFrame);
+    BroadBandDecodeCheck = new QCheckBox(receiveFrame());
     BroadBandDecodeCheck->setObjectName(QStringLiteral("BroadBandDecodeCheck"));
     BroadBandDecodeCheck->setGeometry(436, 24, 20, 20);
-    BBDLabel = new QLabel(QStringLiteral("BBD"), m_main.ReceiveFrame);
+    BBDLabel = new QLabel(QStringLiteral("BBD"), receiveFrame());
     BBDLabel->setObjectName(QStringLiteral("BBDLabel"));
     BBDLabel->setGeometry(458, 24, 32, 20);
-    QObject::connect(BroadBandDecodeCheck, &QCheckBox::toggled, &m_main, [this] { BroadBandDecodeCheck_Click(); });
+    QObject::connect(BroadBandDecodeCheck, &QCheckBox::toggled, &m_window, [this] { BroadBandDecodeCheck_Click(); });
 }
 
 void PskPanel::BroadBandDecodeCheck_Click()
 {
     if (config::monitorEnabled() != BroadBandDecodeCheck->isChecked())
         config::setMonitorEnabled(BroadBandDecodeCheck->isChecked());
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::connectPSKTimers()
@@ -126,15 +125,15 @@ void PskPanel::connectPSKTimers()
         d.timer->setInterval(d.intervalMs);
         d.timer->setSingleShot(d.singleShot);
     }
-    QObject::connect(&DataTimer, &QTimer::timeout, &m_main, [this] { DataTimer_Timer(); });
-    QObject::connect(&StatusTimer, &QTimer::timeout, &m_main, [this] { StatusTimer_Timer(); });
-    QObject::connect(&IMDTimer, &QTimer::timeout, &m_main, [this] { IMDTimer_Timer(); });
-    QObject::connect(&IMDBlankingTimer, &QTimer::timeout, &m_main, [this] { IMDBlankingTimer_Timer(); });
-    QObject::connect(&ReceiveStatusTimer, &QTimer::timeout, &m_main, [this] { ReceiveStatusTimer_Timer(); });
-    QObject::connect(&MonitorCharTimer, &QTimer::timeout, &m_main, [this] { MonitorCharTimer_Timer(); });
+    QObject::connect(&DataTimer, &QTimer::timeout, &m_window, [this] { DataTimer_Timer(); });
+    QObject::connect(&StatusTimer, &QTimer::timeout, &m_window, [this] { StatusTimer_Timer(); });
+    QObject::connect(&IMDTimer, &QTimer::timeout, &m_window, [this] { IMDTimer_Timer(); });
+    QObject::connect(&IMDBlankingTimer, &QTimer::timeout, &m_window, [this] { IMDBlankingTimer_Timer(); });
+    QObject::connect(&ReceiveStatusTimer, &QTimer::timeout, &m_window, [this] { ReceiveStatusTimer_Timer(); });
+    QObject::connect(&MonitorCharTimer, &QTimer::timeout, &m_window, [this] { MonitorCharTimer_Timer(); });
     for (std::size_t i = 0; i < CharTimer.size(); ++i)
-        QObject::connect(&CharTimer[i], &QTimer::timeout, &m_main, [this, i] { CharTimer_Timer(qint16(i)); });
-    QObject::connect(ResetIMDcmd, &QPushButton::clicked, &m_main, [this] { ResetIMDcmd_Click(); });
+        QObject::connect(&CharTimer[i], &QTimer::timeout, &m_window, [this, i] { CharTimer_Timer(qint16(i)); });
+    QObject::connect(ResetIMDcmd, &QPushButton::clicked, &m_window, [this] { ResetIMDcmd_Click(); });
 }
 
 void PskPanel::DataTimer_Timer()
@@ -186,7 +185,10 @@ void PskPanel::CharTimer_Timer(qint16 index)
     if (index < 0 || index >= qint16(CharTimer.size()))
         return;
     CharTimer[std::size_t(index)].stop();
-    display::ReceivePanes &panes = m_main.panes();
+    display::ReceivePanes *shown = shellLinks().panes();
+    if (!shown)
+        return;
+    display::ReceivePanes &panes = *shown;
     if (!panes.tryHold(index, display::PaneOwner::Psk))
         return;
     constexpr qint16 kEchoTimer = 3;
@@ -210,39 +212,36 @@ void PskPanel::CharTimer_Timer(qint16 index)
 void PskPanel::ResetIMDcmd_Click()
 {
     psk::PSKXcvr::ResetPeakImd();
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::IDCmd_Click()
 {
-    record("IDCmd_Click");
-    m_main.macros().TerminateRepeatMacro();
+    shellLinks().terminateRepeatMacro();
     TransmitCWID();
     IDCmd->setEnabled(false); // until the next transmit state
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 // Both start from the stored frequency, which follows the engine at its
 // next data message.
 void PskPanel::NextSignalCmd_Click()
 {
-    record("NextSignalCmd_Click");
     common::trapErrors(QStringLiteral("MorvaneMain.NextSignalCmd_Click"), [] {
         psk::PSKXcvr::SetReceiveFrequency(pskengine::fnGetClosestPeak(
             qint32(std::nearbyint(psk::PSKXcvr::GetReceiveAudioFrequency())), 3500));
         psk::PSKXcvr::ResetPeakImd();
     });
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 void PskPanel::PrevSignalCmd_Click()
 {
-    record("PrevSignalCmd_Click");
     common::trapErrors(QStringLiteral("MorvaneMain.PrevSignalCmd_Click"), [] {
         psk::PSKXcvr::SetReceiveFrequency(pskengine::fnGetClosestPeak(
             qint32(std::nearbyint(psk::PSKXcvr::GetReceiveAudioFrequency())), 100));
         psk::PSKXcvr::ResetPeakImd();
     });
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 // --- What the other rooms ask of this one ------------------------------------------

@@ -17,10 +17,6 @@ class QObject;
 class QPushButton;
 class QWidget;
 
-namespace mainwindow {
-class MorvaneMain;
-}
-
 namespace psk {
 
 // The PSK panel of the main window: transmit, PTT and identification, the
@@ -31,7 +27,12 @@ namespace psk {
 class PskPanel
 {
 public:
-    explicit PskPanel(mainwindow::MorvaneMain &main);
+    // Its controls live on the window, most of them on its receive frame.
+    explicit PskPanel(QWidget &window);
+    // The window's hooks go with it.
+    ~PskPanel();
+    PskPanel(const PskPanel &) = delete;
+    PskPanel &operator=(const PskPanel &) = delete;
 
     // Made in the window's creation order, which sets the tab order.
     void createPSKControls();
@@ -165,7 +166,9 @@ private:
     void createPSKPanelSettingControls();
     void createPSKXcvrControls();
 
-    mainwindow::MorvaneMain &m_main;
+    QGroupBox *receiveFrame() const;
+
+    QWidget &m_window;
 };
 
 } // namespace psk

@@ -5,17 +5,13 @@
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "display/PSKDisplay.h"
-#include "logging/LoggingPanel.h"
-#include "logging/OutgoingSpot.h"
-#include "macros/MacroPanel.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/SplitterBar.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
+#include "platform/KeyAdapter.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -52,7 +48,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::MouseButtonPress && m_press) {
-            m_press(mainwindow::shiftMask(static_cast<QMouseEvent *>(event)->modifiers()));
+            m_press(platform::KeyAdapter::shiftOf(static_cast<QMouseEvent *>(event)->modifiers()));
         } else if (event->type() == QEvent::MouseButtonRelease && m_release) {
             watched->event(event);
             m_release();
@@ -88,18 +84,18 @@ void PskPanel::createPSKOffsetControls()
     TXFreqLock = new QCheckBox(QStringLiteral("net"), TransmitFrame);
     TXFreqLock->setObjectName(QStringLiteral("TXFreqLock"));
     TXFreqLock->setGeometry(140, 24, 80, 20);
-    SetTXFreqFromRXFreqCmd = new QPushButton(QStringLiteral("Set Freq"), &m_main);
+    SetTXFreqFromRXFreqCmd = new QPushButton(QStringLiteral("Set Freq"), &m_window);
     SetTXFreqFromRXFreqCmd->setObjectName(QStringLiteral("SetTXFreqFromRXFreqCmd"));
-    QSOPaneLabel = new QLabel(QStringLiteral("QSO"), &m_main);
+    QSOPaneLabel = new QLabel(QStringLiteral("QSO"), &m_window);
     QSOPaneLabel->setObjectName(QStringLiteral("QSOPaneLabel"));
-    QObject::connect(SetTXFreqFromRXFreqCmd, &QPushButton::clicked, &m_main, [this] { SetTXFreqFromRXFreqCmd_Click(); });
-    QObject::connect(OptimalOffsetCmd, &QPushButton::clicked, &m_main, [this] { OptimalOffsetCmd_Click(); });
+    QObject::connect(SetTXFreqFromRXFreqCmd, &QPushButton::clicked, &m_window, [this] { SetTXFreqFromRXFreqCmd_Click(); });
+    QObject::connect(OptimalOffsetCmd, &QPushButton::clicked, &m_window, [this] { OptimalOffsetCmd_Click(); });
     new OffsetsMouseFilter(OptimalOffsetCmd,
                            [this](qint16 shift) { OptimalOffsetCmd_MouseDown(shift); }, {});
     new OffsetsMouseFilter(
         PSKSplitCheck, [this](qint16) { PSKSplitCheck_MouseDown(); },
         [this] { PSKSplitCheck_MouseUp(); });
-    QObject::connect(TXFreqLock, &QCheckBox::toggled, &m_main, [this] { TXFreqLock_Click(); });
+    QObject::connect(TXFreqLock, &QCheckBox::toggled, &m_window, [this] { TXFreqLock_Click(); });
 }
 
 void PskPanel::OptimalOffsetCmd_MouseDown(qint16 shift)
@@ -125,7 +121,7 @@ void PskPanel::OptimalOffsetCmd_Click()
         }
         psk::PSKXcvr::SetOptimalRcvFrequency();
     });
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::PSKSplitCheck_MouseDown()
@@ -144,13 +140,13 @@ void PskPanel::PSKSplitCheck_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.PSKSplitCheck_Click"), [this] {
         if (SplitClickByMouse) {
-            if (m_main.ModeIsPSK() && PSKSplitCheck->isChecked()) {
+            if (shellLinks().modeIsPsk() && PSKSplitCheck->isChecked()) {
                 suitelinks::PSKDDEClient::EqualizeVFOs();
                 suitelinks::PSKDDEClient::EnableXcvrSplit();
                 // The tuning display follows the receive VFO again.
                 psk::PSKXcvr::state().TuningDisplayFrequencyVFO = 0;
             }
-            m_main.RestoreFocus();
+            shellLinks().restoreFocus();
         }
         if (!common::Common::SaveSetting(common::GeneralSettings::PSKSplit,
                                          PSKSplitCheck->isChecked() ? QStringLiteral("1")
@@ -161,11 +157,10 @@ void PskPanel::PSKSplitCheck_Click()
 
 void PskPanel::SetTXFreqFromRXFreqCmd_Click()
 {
-    platform::CallJournal::Record(QStringLiteral("MorvaneMain.SetTXFreqFromRXFreqCmd_Click"), {});
-    m_main.macros().TerminateRepeatMacro();
+    shellLinks().terminateRepeatMacro();
     psk::PSKXcvr::UpdateTransmitToReceiveFrequency();
     psk::PSKXcvr::SetTransmitFrequency();
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::TXFreqLock_Click()
@@ -176,13 +171,13 @@ void PskPanel::TXFreqLock_Click()
         QSOPaneCombo->setEnabled(TXFreqLock->isChecked());
         QSOPaneLabel->setEnabled(QSOPaneCombo->isEnabled());
     });
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::RXFreq_Change()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.RXFreq_Change"), [this] {
-        if (!m_main.ModeIsPSK())
+        if (!shellLinks().modeIsPsk())
             return;
         const double kHz = offsetsLabelKHz(RXFreq);
         if (kHz == LastRXFreq)
@@ -191,16 +186,15 @@ void PskPanel::RXFreq_Change()
         // The server's items exist only while it serves.
         if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
             server->RXFreq->setText(offsetsMHzText(kHz));
-        logging::OutgoingSpot::instance().Freq->setText(
-            platform::formatNumber(kHz, QStringLiteral("###,###.0")));
-        m_main.logging().UpdateOutgoingSpot();
+        shellLinks().setSpotFrequency(platform::formatNumber(kHz, QStringLiteral("###,###.0")));
+        shellLinks().updateOutgoingSpot();
     });
 }
 
 void PskPanel::TXFreq_Change()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.TXFreq_Change"), [this] {
-        if (!m_main.ModeIsPSK())
+        if (!shellLinks().modeIsPsk())
             return;
         const double kHz = offsetsLabelKHz(TXFreq);
         if (kHz == LastTXFreq)
@@ -208,7 +202,7 @@ void PskPanel::TXFreq_Change()
         LastTXFreq = kHz;
         if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
             server->Freq->setText(offsetsMHzText(kHz));
-        m_main.logging().UpdateOutgoingSpot();
+        shellLinks().updateOutgoingSpot();
     });
 }
 

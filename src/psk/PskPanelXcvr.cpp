@@ -3,12 +3,9 @@
 #include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "macros/MacroPanel.h"
-#include "mainwindow/MorvaneMain.h"
-#include "monitor/HeardForm.h"
 #include "psk/PSKXcvr.h"
-#include "tuning/PictureBox.h"
 #include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 #include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 
@@ -24,10 +21,6 @@
 namespace psk {
 
 namespace {
-
-// The signal bar: its scale is its pixels.
-constexpr int kSignalBarWidth = 200;
-constexpr int kSignalBarHeight = 12;
 
 // Labels raise their Click on a left press.
 class ClickFilter final : public QObject
@@ -70,64 +63,61 @@ void PskPanel::createPSKXcvrControls()
     AbortTransmitCmd->setGeometry(272, 22, 48, 24);
     IDCmd = new QPushButton(QStringLiteral("CW ID"), TransmitFrame);
     IDCmd->setGeometry(324, 22, 56, 24);
-    RXFreq = new QLabel(m_main.ReceiveFrame);
+    RXFreq = new QLabel(receiveFrame());
     RXFreq->setObjectName(QStringLiteral("RXFreq"));
     RXFreq->setGeometry(8, 24, 80, 20);
-    PrevSignalCmd = new QPushButton(QStringLiteral("<"), m_main.ReceiveFrame);
+    PrevSignalCmd = new QPushButton(QStringLiteral("<"), receiveFrame());
     PrevSignalCmd->setGeometry(92, 22, 24, 24);
-    NextSignalCmd = new QPushButton(QStringLiteral(">"), m_main.ReceiveFrame);
+    NextSignalCmd = new QPushButton(QStringLiteral(">"), receiveFrame());
     NextSignalCmd->setGeometry(118, 22, 24, 24);
-    RcvAFCEnabledCheckbox = new QCheckBox(m_main.ReceiveFrame);
+    RcvAFCEnabledCheckbox = new QCheckBox(receiveFrame());
     RcvAFCEnabledCheckbox->setGeometry(500, 24, 20, 20);
-    RcvSquelchThresholdDisplay = new QLabel(m_main.ReceiveFrame);
+    RcvSquelchThresholdDisplay = new QLabel(receiveFrame());
     RcvSquelchThresholdDisplay->setGeometry(150, 24, 24, 20);
-    m_main.tuning().SignalStrengthControl = new tuning::PictureBox(m_main.ReceiveFrame);
-    m_main.tuning().SignalStrengthControl->setGeometry(180, 28, kSignalBarWidth, kSignalBarHeight);
-    m_main.tuning().SignalStrengthControl->setScale(kSignalBarWidth, kSignalBarHeight);
-    m_main.tuning().SignalStrengthLabel = new QLabel(m_main.ReceiveFrame);
-    m_main.tuning().SignalStrengthLabel->setGeometry(384, 24, 40, 20);
+    if (tuning::TuningPanel *tuning = shellLinks().tuning())
+        tuning->createSignalControls(receiveFrame());
 
-    QObject::connect(StartXmitCmd, &QPushButton::clicked, &m_main, [this] { StartXmitCmd_Click(); });
-    QObject::connect(StopTransmitCmd, &QPushButton::clicked, &m_main, [this] { StopTransmitCmd_Click(); });
-    QObject::connect(AbortTransmitCmd, &QPushButton::clicked, &m_main, [this] { AbortTransmitCmd_Click(); });
-    QObject::connect(IDCmd, &QPushButton::clicked, &m_main, [this] { IDCmd_Click(); });
-    QObject::connect(TuneCheckbox, &QCheckBox::clicked, &m_main, [this] { TuneCheckbox_Click(); });
-    QObject::connect(NextSignalCmd, &QPushButton::clicked, &m_main, [this] { NextSignalCmd_Click(); });
-    QObject::connect(PrevSignalCmd, &QPushButton::clicked, &m_main, [this] { PrevSignalCmd_Click(); });
+    QObject::connect(StartXmitCmd, &QPushButton::clicked, &m_window, [this] { StartXmitCmd_Click(); });
+    QObject::connect(StopTransmitCmd, &QPushButton::clicked, &m_window, [this] { StopTransmitCmd_Click(); });
+    QObject::connect(AbortTransmitCmd, &QPushButton::clicked, &m_window, [this] { AbortTransmitCmd_Click(); });
+    QObject::connect(IDCmd, &QPushButton::clicked, &m_window, [this] { IDCmd_Click(); });
+    QObject::connect(TuneCheckbox, &QCheckBox::clicked, &m_window, [this] { TuneCheckbox_Click(); });
+    QObject::connect(NextSignalCmd, &QPushButton::clicked, &m_window, [this] { NextSignalCmd_Click(); });
+    QObject::connect(PrevSignalCmd, &QPushButton::clicked, &m_window, [this] { PrevSignalCmd_Click(); });
     // A value set by the program raises the handler too, as a click would.
-    QObject::connect(RcvAFCEnabledCheckbox, &QCheckBox::toggled, &m_main, [this] { RcvAFCEnabledCheckbox_Click(); });
+    QObject::connect(RcvAFCEnabledCheckbox, &QCheckBox::toggled, &m_window, [this] { RcvAFCEnabledCheckbox_Click(); });
     onClick(PSKAFCLabel, [this] { PSKAFCLabel_Click(); });
     onClick(BBDLabel, [this] { BBDLabel_Click(); });
-    QObject::connect(SwitchModulationCmd, &QPushButton::clicked, &m_main, [this] { SwitchModulationCmd_Click(); });
-    QObject::connect(ReplayCmd, &QPushButton::clicked, &m_main, [this] { ReplayCmd_Click(); });
-    QObject::connect(QSOPaneCombo, &QComboBox::activated, &m_main, [this] { QSOPaneCombo_Click(); });
+    QObject::connect(SwitchModulationCmd, &QPushButton::clicked, &m_window, [this] { SwitchModulationCmd_Click(); });
+    QObject::connect(ReplayCmd, &QPushButton::clicked, &m_window, [this] { ReplayCmd_Click(); });
+    QObject::connect(QSOPaneCombo, &QComboBox::activated, &m_window, [this] { QSOPaneCombo_Click(); });
     for (std::size_t i = 0; i < XmitStatus.size(); ++i) {
         onClick(XmitStatus[i], [this, i] { XmitStatus_Click(qint16(i)); });
-        QObject::connect(&IdentificationTimer[i], &QTimer::timeout, &m_main, [this, i] { IdentificationTimer_Timer(qint16(i)); });
+        QObject::connect(&IdentificationTimer[i], &QTimer::timeout, &m_window, [this, i] { IdentificationTimer_Timer(qint16(i)); });
     }
 }
 
 void PskPanel::StartXmitCmd_Click()
 {
-    m_main.macros().TerminateRepeatMacro();
+    shellLinks().terminateRepeatMacro();
     psk::PSKXcvr::StartTransmit();
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::StopTransmitCmd_Click()
 {
-    m_main.macros().TerminateRepeatMacro();
+    shellLinks().terminateRepeatMacro();
     psk::PSKXcvr::StopTransmit();
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::AbortTransmitCmd_Click()
 {
     psk::PSKXcvr::AbortTransmit();
-    m_main.macros().TerminateRepeatMacro();
-    m_main.Keyboard->clear();
+    shellLinks().terminateRepeatMacro();
+    shellLinks().clearTransmitPane();
     display::PSKDisplay::AbortMassTransmission();
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::TransmitCWID()
@@ -145,7 +135,7 @@ void PskPanel::TuneCheckbox_Click()
     } else {
         config::selectPskOption(config::PskOption::XmitModulation, PreTuneModulation);
     }
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::XmitStatus_Click(qint16 index)
@@ -165,7 +155,7 @@ void PskPanel::RcvAFCEnabledCheckbox_Click()
     psk::PSKXcvr::SetReceiveAFCEnabled(RcvAFCEnabledCheckbox->isChecked() ? 1 : 0);
     psk::PSKXcvr::SetReceiveAFCLimit();
     psk::PSKXcvr::SaveRcvAFCEnabledParameter(psk::PSKXcvr::ActiveChannel());
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::PSKAFCLabel_Click()
@@ -193,27 +183,25 @@ void PskPanel::SwitchModulationCmd_Click()
     default:
         break;
     }
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::ReplayCmd_Click()
 {
     psk::PSKXcvr::Replay();
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::BBDLabel_Click()
 {
     if (!config::monitorEnabled())
         return;
-    monitor::HeardForm &heard = monitor::HeardForm::instance();
-    heard.showNormal();
-    heard.raise();
+    shellLinks().bringUpHeard();
 }
 
 void PskPanel::QSOPaneCombo_Click()
 {
-    m_main.RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void PskPanel::IgnoreParameterChanges()

@@ -9,6 +9,7 @@
 #include "platform/Numbers.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
+#include "tuning/FrequencyScale.h"
 #include "tuning/PanTrack.h"
 #include "tuning/PictureBox.h"
 #include "tuning/TuningGeometry.h"
@@ -637,6 +638,117 @@ int TuningPanel::displayAndScaleHeight() const
 int TuningPanel::markersHeight() const
 {
     return FreqMarkers->height();
+// --- What the other rooms ask of this one -----------------------------------------
+
+namespace {
+
+// The signal bar: its scale is its pixels.
+constexpr int kSignalBarWidth = 200;
+constexpr int kSignalBarHeight = 12;
+constexpr double kSquelchMarkHalfWidth = 10.0;
+
+} // namespace
+
+void TuningPanel::showModeDisplay(bool visible, int frameHeight)
+{
+    Frequency->setVisible(visible);
+    Waterfall->setVisible(visible);
+    if (visible)
+        TuningFrame->resize(TuningFrame->width(), frameHeight);
+    TuningFrame->setVisible(visible);
+}
+
+void TuningPanel::setPanHz(double hz)
+{
+    HorizontalPanSlider->setLeft(hz);
+}
+
+std::optional<double> TuningPanel::trackedPanHz() const
+{
+    if (HorizontalPanBackground->isEnabled())
+        return HorizontalPanSlider->left();
+    return std::nullopt;
+}
+
+void TuningPanel::drawModeScale(const ScaleInput &in, const ScaleLook &look)
+{
+    drawFrequencyScale(*Frequency, Waterfall->scaleWidth(), in, look);
+}
+
+bool TuningPanel::holdsPeaks() const
+{
+    return RcvHistoryCheckbox->isChecked();
+}
+
+bool TuningPanel::markerStripShown() const
+{
+    return !FreqMarkers->isHidden();
+}
+
+void TuningPanel::clearMarkerStrip()
+{
+    FreqMarkers->setScale(Waterfall->scaleWidth(), FreqMarkers->scaleHeight());
+    FreqMarkers->clearPicture(FreqMarkers->palette().color(QPalette::Window));
+}
+
+// Row by row from the apex on the strip's top edge, both edges included.
+void TuningPanel::drawMarker(int x, int offset, const QColor &colour)
+{
+    QImage &image = FreqMarkers->canvas();
+    const int base = nearest(FreqMarkers->height() * 0.5);
+    const QRgb rgb = colour.rgb();
+    for (int y = 0; y <= base && y < image.height(); ++y) {
+        const int half = base > 0 ? (offset * y + base / 2) / base : offset;
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int px = std::max(x - half, 0); px <= std::min(x + half, image.width() - 1); ++px)
+            row[px] = rgb;
+    }
+}
+
+void TuningPanel::repaintMarkerStrip()
+{
+    FreqMarkers->update();
+}
+
+void TuningPanel::createSignalControls(QWidget *frame)
+{
+    SignalStrengthControl = new PictureBox(frame);
+    SignalStrengthControl->setGeometry(180, 28, kSignalBarWidth, kSignalBarHeight);
+    SignalStrengthControl->setScale(kSignalBarWidth, kSignalBarHeight);
+    SignalStrengthLabel = new QLabel(frame);
+    SignalStrengthLabel->setGeometry(384, 24, 40, 20);
+}
+
+double TuningPanel::signalBarWidth() const
+{
+    return SignalStrengthControl->scaleWidth();
+}
+
+void TuningPanel::showSignalQuality(float level, const QColor &bar)
+{
+    PictureBox &control = *SignalStrengthControl;
+    const int b = nearest(control.scaleWidth() * double(level));
+    SignalQualityLabel->setText(QString::number(nearest(double(level) * 100)));
+    control.fillBox(0, 0, b, control.scaleHeight() - 1, bar);
+    control.fillBox(b, 0, control.scaleWidth(), control.scaleHeight() - 1, QColor(0, 0, 0));
+}
+
+void TuningPanel::markSquelch(double fraction)
+{
+    PictureBox *bar = SignalStrengthControl;
+    const double x = std::nearbyint(fraction * bar->scaleWidth());
+    bar->fillBox(x - kSquelchMarkHalfWidth, 0, x + kSquelchMarkHalfWidth, bar->scaleHeight() - 1,
+                 QColor(0, 0, 255));
+}
+
+void TuningPanel::setSignalStrengthText(const QString &text)
+{
+    SignalStrengthLabel->setText(text);
+}
+
+void TuningPanel::clearSignalStrength()
+{
+    SignalStrengthLabel->clear();
 }
 
 } // namespace tuning

@@ -4,8 +4,10 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
+class QColor;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -16,6 +18,8 @@ namespace tuning {
 class PanSlider;
 class PanTrack;
 class PictureBox;
+struct ScaleInput;
+struct ScaleLook;
 
 // The tuning display of the main window: the waterfall or spectrum, its
 // frequency scale and marker strip, the vector display, the signal bar, and
@@ -155,6 +159,29 @@ public:
     void showDisplay(bool shown);
     void setFrameHeight(int height);
     bool notchChecked() const;
+    // The display, its scale and the marker strip shown or hidden with a
+    // mode's receive frame; shown, the frame takes frameHeight.
+    void showModeDisplay(bool visible, int frameHeight);
+    void setPanHz(double hz);
+    // The slider's Left in Hz while the pan track is enabled.
+    std::optional<double> trackedPanHz() const;
+    void drawModeScale(const ScaleInput &in, const ScaleLook &look);
+    bool holdsPeaks() const; // "Hist" ticked
+    bool markerStripShown() const;
+    // The strip blank, on the display's scale width.
+    void clearMarkerStrip();
+    // A marker triangle at x (pixels), offset pixels wide at its base.
+    void drawMarker(int x, int offset, const QColor &colour);
+    void repaintMarkerStrip();
+    // The signal bar and its numbers, made on a mode's receive frame.
+    void createSignalControls(QWidget *frame);
+    double signalBarWidth() const; // scale units
+    // The level (0-1) drawn in the bar's colour and as a percentage.
+    void showSignalQuality(float level, const QColor &bar);
+    // A blue squelch mark at that fraction of the bar.
+    void markSquelch(double fraction);
+    void setSignalStrengthText(const QString &text);
+    void clearSignalStrength();
 
 private:
     const ModeHooks &hooks(Mode mode) const;

@@ -107,7 +107,6 @@ TEST_F(GeneralTabTest, TheStationCallsignFillsThePreviewsTheIdentificationAndIts
     for (QLineEdit *preview : setup.display().TrialTransmit)
         EXPECT_EQ(preview->text(), "de k1abc ");
     EXPECT_EQ(setup.display().KeyboardTrialTransmit->text(), "de k1abc ");
-    EXPECT_EQ(journal().last(), "PSKXcvr.SetIdentification(K1ABC )");
     EXPECT_EQ(psk::PSKXcvr::GetIdentification(), "K1ABC ");
     EXPECT_EQ(general("Callsign"), "k1abc");
     // The other three keep their text as typed.

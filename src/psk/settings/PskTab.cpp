@@ -13,12 +13,12 @@
 #include "config/tabs/TabWidgets.h"
 #include "config/XcvrModeTable.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/KeyAdapter.h"
 #include "psk/PSKXcvr.h"
 #include "platform/PromptService.h"
 #include "psk/PSKTabValues.h"
 #include "psk/PskPanel.h"
+#include "psk/PskShellLinks.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -43,15 +43,10 @@ namespace {
 namespace PSKXcvr = psk::PSKXcvr;
 using common::OperatingMode::Index;
 
-mainwindow::MorvaneMain &pskMainWindow()
-{
-    return mainwindow::MorvaneMain::instance();
-}
-
 // The PSK31, PSK63 or PSK125 mode button that is set, in that order; -1 none.
 qint16 pskPskVariant()
 {
-    const qint16 mode = pskMainWindow().modes.currentMode();
+    const qint16 mode = psk::shellLinks().currentMode();
     return common::isPskMode(mode) ? mode : qint16(-1);
 }
 
@@ -444,11 +439,13 @@ void PskTab::PskSlider_Change(int which)
         if (which != int(PskSlider::AFCLimit))
             return;
         // Red at the Doppler limit, however the slider got there.
-        QPalette palette = pskMainWindow().psk().PSKAFCLabel->palette();
-        palette.setColor(QPalette::WindowText, value == PSKXcvr::GetAFCDopplerValue()
-                                                   ? QColor(255, 0, 0)
-                                                   : QColor(0, 0, 0));
-        pskMainWindow().psk().PSKAFCLabel->setPalette(palette);
+        if (psk::PskPanel *panel = psk::shellLinks().panel()) {
+            QPalette palette = panel->PSKAFCLabel->palette();
+            palette.setColor(QPalette::WindowText, value == PSKXcvr::GetAFCDopplerValue()
+                                                       ? QColor(255, 0, 0)
+                                                       : QColor(0, 0, 0));
+            panel->PSKAFCLabel->setPalette(palette);
+        }
         unlessIgnoringChanges([] { PSKXcvr::SaveRcvAFCLimitParameter(); });
     });
 }
@@ -595,15 +592,16 @@ void PskTab::RcvModeButton_Click(qint16 index)
     common::trapErrors(tabHandler("RcvModeButton_Click"), [this, index] {
         const bool qpsk = index == 1 || index == 2;
         PSKXcvr::UpdateXCVRMode(index == 2 || index == 5 ? 0 : 1);
-        pskMainWindow().psk().SwitchModulationCmd->setToolTip(
-            qpsk ? QStringLiteral("click to select BPSK modulation")
-                 : QStringLiteral("click to select QPSK modulation"));
+        if (psk::PskPanel *panel = psk::shellLinks().panel())
+            panel->SwitchModulationCmd->setToolTip(
+                qpsk ? QStringLiteral("click to select BPSK modulation")
+                     : QStringLiteral("click to select QPSK modulation"));
         const qint16 variant = pskPskVariant();
         if (variant >= 0) {
             static const char *const rates[] = {"31", nullptr, "63", nullptr, nullptr, "125"};
-            pskMainWindow().modes.ModeLabel->setText((qpsk ? QStringLiteral("QPSK")
-                                                        : QStringLiteral("PSK")) +
-                                                  QLatin1String(rates[variant]));
+            psk::shellLinks().setModeLabel(
+                (qpsk ? QStringLiteral("QPSK") : QStringLiteral("PSK")) +
+                QLatin1String(rates[variant]));
         }
         PSKXcvr::UpdateReceiveModulation(index);
         PSKXcvr::SaveRcvModulationParameter();
@@ -617,8 +615,7 @@ void PskTab::RcvModeButton_Click(qint16 index)
         PSKXcvr::SetReceiveModulation();
         if (monitorEnabled())
             PSKXcvr::UpdateMonitorModulation();
-        pskMainWindow().QSOFrequency_Change();
-        pskMainWindow().XCVR_RXFreq_Change();
+        psk::shellLinks().frequenciesChanged();
     });
 }
 

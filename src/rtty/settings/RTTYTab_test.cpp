@@ -1,4 +1,5 @@
 #include "config/LiveSettings.h"
+#include "psk/PSKXcvr.h"
 #include "config/SetupFixture.h"
 #include "rtty/settings/RttyTab.h"
 #include "rtty/settings/ModemTab.h"
@@ -94,16 +95,12 @@ TEST_F(RTTYTabTest, FskOnASerialPortMovesThePttPortAndAPlugInLeavesIt)
     setup.ptt().XmitPTTPortSel->setCurrentIndex(1);
     common::Common::SetDebug(true);
     platform::CallJournal::Clear();
-    // The RTTY modules log their updates; where the log stood when PSK's port moved.
-    qsizetype atPskPort = -1;
-    platform::CallJournal::SetAction("PSKXcvr.UpdateTransmitPTTPort",
-                                     [&atPskPort] { atPskPort = logTexts().size(); });
+    // PSK takes the port, and the RTTY modules, which follow it, log their updates.
+    const qsizetype logged = logTexts().size();
     setup.page<config::RttyTab>().FSKPortCombo->setCurrentIndex(setup.page<config::RttyTab>().FSKPortCombo->findText("COM3"));
-    platform::CallJournal::ClearActions();
     EXPECT_EQ(setup.ptt().XmitPTTPortSel->currentText(), "COM3");
-    EXPECT_TRUE(journal().contains("PSKXcvr.UpdateTransmitPTTPort(3)"));
-    ASSERT_GE(atPskPort, 0);
-    EXPECT_TRUE(inOrder(logTexts().mid(atPskPort),
+    EXPECT_EQ(psk::PSKXcvr::GetTransmitPTTPort(), 3);
+    EXPECT_TRUE(inOrder(logTexts().mid(logged),
                         {"MMTTYModule.UpdatePTTSetting", "RTTYModemModule.UpdatePTTPort, thePort = 3"}));
     EXPECT_EQ(mmtty("FSKPortName"), "COM3");
 
