@@ -341,4 +341,36 @@ void CwPanel::WPM_Change()
     });
 }
 
+// What the other rooms ask of this one.
+
+bool CwPanel::tuneUsable() const
+{
+    return CWTuneCheck && CWTuneCheck->isEnabled();
+}
+
+bool CwPanel::tuneOn() const
+{
+    return CWTuneCheck->isChecked();
+}
+
+void CwPanel::setTune(bool on)
+{
+    CWTuneCheck->setChecked(on);
+}
+
+bool CwPanel::immediateTransmit() const
+{
+    return CWModemImmediateTransmitCheck->isChecked();
+}
+
+QString CwPanel::receiveFrequencyText() const
+{
+    return CWReceiveFreq->text();
+}
+
+QString CwPanel::transmitFrequencyText() const
+{
+    return CWTransmitFreq->text();
+}
+
 } // namespace cw

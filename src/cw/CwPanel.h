@@ -82,6 +82,17 @@ public:
     void SetInhibitSpeedPotUpdateFlag(bool inhibit) { InhibitSpeedPotUpdateFlag = inhibit; }
     bool InhibitSpeedPotUpdateFlag = false;
 
+    // What the other rooms ask of this one.
+    // The "tune" box: whether it can be used, whether it is ticked.
+    bool tuneUsable() const;
+    bool tuneOn() const;
+    void setTune(bool on);
+    // Whether "cmd" has characters sent as they come.
+    bool immediateTransmit() const;
+    // The receive and transmit frequency labels, kHz.
+    QString receiveFrequencyText() const;
+    QString transmitFrequencyText() const;
+
 private:
     void step(qint16 size, bool up);
     void clearSpeedPot();

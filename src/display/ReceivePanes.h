@@ -106,6 +106,14 @@ public:
     bool BlinkOn = false;
     qint16 ArchiveTickCount = 0; // timestamp-timer ticks since the last periodic stamp
 
+    // What the other rooms ask of this one.
+    void clearPane(qint16 pane);
+    // Replaces a pane's text with one coloured text (0x00BBGGRR), the caret after it.
+    void replacePaneText(qint16 pane, const QString &text, qint32 colour);
+    // The text selected in a pane, and the selection cleared (the caret stays).
+    QString paneSelection(qint16 pane) const;
+    void clearPaneSelection(qint16 pane);
+
 private:
     // Labels of QSO fields in error blink red and their rows show; the
     // others are black and follow their rows.

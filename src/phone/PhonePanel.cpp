@@ -129,4 +129,31 @@ void PhonePanel::SetQSOAudioAutoStartStop(bool automatic)
     QSOAudioConfig::instance().QSOAudioAutoStartStop->setChecked(automatic);
 }
 
+// What the other rooms ask of this one.
+
+QString PhonePanel::receiveFrequencyText() const
+{
+    return PhoneReceiveFreq->text();
+}
+
+QString PhonePanel::transmitFrequencyText() const
+{
+    return PhoneTransmitFreq->text();
+}
+
+QString PhonePanel::audioFilename() const
+{
+    return AudioFilename->text();
+}
+
+void PhonePanel::setAudioFilename(const QString &path)
+{
+    AudioFilename->setText(path);
+}
+
+void PhonePanel::clearAudioFilename()
+{
+    AudioFilename->clear();
+}
+
 } // namespace phone

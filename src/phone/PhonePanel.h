@@ -85,6 +85,15 @@ public:
     QString PendingAudioPathname;
     qint16 AudioCmdShift = 0;
 
+    // What the other rooms ask of this one.
+    // The receive and transmit frequency labels, kHz.
+    QString receiveFrequencyText() const;
+    QString transmitFrequencyText() const;
+    // The hidden box of the current pane's QSO audio file.
+    QString audioFilename() const;
+    void setAudioFilename(const QString &path);
+    void clearAudioFilename();
+
 private:
     void connectAudioButtons();
     // Saves the recording in progress under the pending name, else the Audio name.

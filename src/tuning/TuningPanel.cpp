@@ -517,4 +517,11 @@ void TuningPanel::SignalStrengthControl_MouseDown(qint16, qint16, float X)
     m_host.restoreFocus();
 }
 
+// What the other rooms ask of this one.
+
+float TuningPanel::markerPixelsPerUnit() const
+{
+    return float(FreqMarkers->width()) / float(FreqMarkers->scaleWidth());
+}
+
 } // namespace tuning

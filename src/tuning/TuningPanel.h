@@ -122,6 +122,10 @@ public:
     qint32 GetHorizonalPanPixelLimit() const; // bins: 0, 512 or 768
     void SetMaxDisplayFreq(float frequency);
 
+    // What the other rooms ask of this one.
+    // The channel-marker strip's pixels per unit of its scale.
+    float markerPixelsPerUnit() const;
+
 private:
     const ModeHooks &hooks(Mode mode) const;
 
