@@ -9,6 +9,7 @@
 #include "display/ReceivePanes.h"
 #include "logging/LoggingPanel.h"
 #include "macros/MacroPanel.h"
+#include "mainwindow/LinkMacros.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/CallJournal.h"
@@ -119,6 +120,7 @@ MorvaneMain::MorvaneMain()
     psk::PSKXcvr::AttachTuningDisplay(*m_tuning);
     rtty::MMTTYModule::AttachTuningDisplay(*m_tuning);
     linkPskAndRtty();
+    linkMacros(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
