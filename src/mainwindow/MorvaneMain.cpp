@@ -10,6 +10,7 @@
 #include "logging/LoggingPanel.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/LinkMacros.h"
+#include "mainwindow/LinkPosition.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/CallJournal.h"
@@ -121,6 +122,7 @@ MorvaneMain::MorvaneMain()
     rtty::MMTTYModule::AttachTuningDisplay(*m_tuning);
     linkPskAndRtty();
     linkMacros(*this);
+    linkPosition(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
