@@ -10,6 +10,7 @@
 #include "logging/LoggingPanel.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/LinkMacros.h"
+#include "mainwindow/LinkMultiRadio.h"
 #include "mainwindow/LinkPosition.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
@@ -123,6 +124,7 @@ MorvaneMain::MorvaneMain()
     linkPskAndRtty();
     linkMacros(*this);
     linkPosition(*this);
+    linkMultiRadio(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
