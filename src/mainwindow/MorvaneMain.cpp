@@ -10,6 +10,7 @@
 #include "logging/LoggingPanel.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/LinkMacros.h"
+#include "mainwindow/LinkMonitor.h"
 #include "mainwindow/LinkMultiRadio.h"
 #include "mainwindow/LinkPosition.h"
 #include "phone/PhonePanel.h"
@@ -125,6 +126,7 @@ MorvaneMain::MorvaneMain()
     linkMacros(*this);
     linkPosition(*this);
     linkMultiRadio(*this);
+    linkMonitor(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
