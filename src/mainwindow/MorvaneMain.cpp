@@ -9,6 +9,7 @@
 #include "display/ReceivePanes.h"
 #include "logging/LoggingPanel.h"
 #include "macros/MacroPanel.h"
+#include "mainwindow/LinkLogging.h"
 #include "mainwindow/LinkMacros.h"
 #include "mainwindow/LinkMonitor.h"
 #include "mainwindow/LinkMultiRadio.h"
@@ -127,6 +128,7 @@ MorvaneMain::MorvaneMain()
     linkPosition(*this);
     linkMultiRadio(*this);
     linkMonitor(*this);
+    linkLogging(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
