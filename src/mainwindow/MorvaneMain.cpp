@@ -14,6 +14,7 @@
 #include "mainwindow/LinkMonitor.h"
 #include "mainwindow/LinkMultiRadio.h"
 #include "mainwindow/LinkPosition.h"
+#include "mainwindow/LinkQsoInfo.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
 #include "platform/CallJournal.h"
@@ -129,6 +130,7 @@ MorvaneMain::MorvaneMain()
     linkMultiRadio(*this);
     linkMonitor(*this);
     linkLogging(*this);
+    linkQsoInfo(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);
