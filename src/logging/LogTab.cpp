@@ -403,7 +403,7 @@ void LogTab::SpotNotes_Change()
 {
     common::trapErrors(tabHandler("SpotNotes_Change"), [this] {
         saveLogKey(common::LogSettings::SpotNotes, SpotNotes->text(), "SpotNotes_Change");
-        logging::shellLinks().panel()->UpdateOutgoingSpot();
+        logging::shellLinks().updateOutgoingSpot();
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -47,6 +48,10 @@ struct LoggingShellLinks
     std::function<QCheckBox *()> eqslMemberBox = [] { return nullptr; };
     std::function<mainwindow::QSOFields *()> qsoFields = [] { return nullptr; };
     std::function<mainwindow::FrequencyBoxes *()> frequencyBoxes = [] { return nullptr; };
+    // The spot values and the Outgoing Spot window's refresh, which the
+    // logging panel keeps.
+    std::function<QString()> spotFrequency = [] { return QString(); };
+    std::function<void()> updateOutgoingSpot = [] {};
     // The QSO fields only while the window is loaded: null otherwise.
     std::function<mainwindow::QSOFields *()> loadedQsoFields = [] { return nullptr; };
 

@@ -105,7 +105,7 @@ void OutgoingSpot::closeEvent(QCloseEvent *event)
 
 void OutgoingSpot::send(qint16 kind)
 {
-    display::PSKDisplay::Spot(SpotCall->text(), shellLinks().panel()->GetSpotFreq(), Mode->text(),
+    display::PSKDisplay::Spot(SpotCall->text(), shellLinks().spotFrequency(), Mode->text(),
                               kind,
                               OutgoingNotes->text());
     CursorTrap->setFocus();
@@ -123,13 +123,13 @@ void OutgoingSpot::SpotLocal_Click()
 
 void OutgoingSpot::SpotNotes_Change()
 {
-    shellLinks().panel()->UpdateOutgoingSpot();
+    shellLinks().updateOutgoingSpot();
 }
 
 void OutgoingSpot::SpotNotesClear_Click()
 {
     SpotNotes->clear();
-    shellLinks().panel()->UpdateOutgoingSpot();
+    shellLinks().updateOutgoingSpot();
 }
 
 // Typed letters become upper case; the indicator is kept by the configuration.
@@ -143,7 +143,7 @@ void OutgoingSpot::SpotPropagation_Change()
             SpotPropagation->setText(upper);
             SpotPropagation->setCursorPosition(caret);
         }
-        shellLinks().panel()->UpdateOutgoingSpot();
+        shellLinks().updateOutgoingSpot();
         config::setSpotPropagation(upper);
     });
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/LinkLogging.h"
 
 #include "logging/LoggingShellLinks.h"
+#include "logging/LoggingPanel.h"
 #include "mainwindow/MorvaneMain.h"
 
 #include <QPointer>
@@ -27,6 +28,8 @@ void linkLogging(MorvaneMain &m)
     links.eqslMemberBox = [window] { return window().eQSLMemberCheck; };
     links.qsoFields = [window] { return &window().qsoFields; };
     links.frequencyBoxes = [window] { return &window().frequency; };
+    links.spotFrequency = [window] { return window().logging().GetSpotFreq(); };
+    links.updateOutgoingSpot = [window] { window().logging().UpdateOutgoingSpot(); };
     links.loadedQsoFields = []() -> QSOFields * {
         MorvaneMain *loaded = MorvaneMain::loaded();
         return loaded ? &loaded->qsoFields : nullptr;

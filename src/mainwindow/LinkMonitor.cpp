@@ -2,6 +2,7 @@
 
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/MonitorShellLinks.h"
+#include "psk/PskPanel.h"
 
 #include <QLineEdit>
 
@@ -21,6 +22,13 @@ void linkMonitor(MorvaneMain &)
     };
     links.restoreFocus = [] { MorvaneMain::instance().RestoreFocus(); };
     links.showConfig = [](qint16 tab) { MorvaneMain::instance().ShowConfig(tab); };
+    links.setBroadbandDecode = [](bool on) {
+        MorvaneMain::instance().psk().setBroadbandDecode(on);
+    };
+    links.setBroadbandHint = [](const QString &hint) {
+        MorvaneMain::instance().psk().setBroadbandHint(hint);
+    };
+    links.optimalOffset = [] { MorvaneMain::instance().psk().OptimalOffsetCmd_Click(); };
     links.psk = [] { return &MorvaneMain::instance().psk(); };
     links.tuning = [] { return &MorvaneMain::instance().tuning(); };
     links.panes = [] { return &MorvaneMain::instance().panes(); };

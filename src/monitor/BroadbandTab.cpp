@@ -289,13 +289,12 @@ void BroadbandTab::MonitorEnable_Click()
         PSKXcvr::UpdateMonitorEnable(on);
         // The main box's own handler sets this box back only when they differ,
         // so one click runs this handler once.
-        psk::PskPanel &panel = *monitor::shellLinks().psk();
-        panel.setBroadbandDecode(on);
+        monitor::shellLinks().setBroadbandDecode(on);
         if (on)
             monitor::HeardForm::instance().show();
         else if (monitor::HeardForm *heard = monitor::HeardForm::loaded())
             heard->hide();
-        panel.setBroadbandHint(
+        monitor::shellLinks().setBroadbandHint(
             on ? QStringLiteral("double-click to display the Stations Heard window") : QString());
         DisplayStationsHeardCmd->setEnabled(on);
     });

@@ -411,7 +411,7 @@ void HeardForm::OptimalOffsetCmd_MouseDown(qint16 shift)
 void HeardForm::OptimalOffsetCmd_Click()
 {
     common::trapErrors(QStringLiteral("HeardForm.OptimalOffsetCmd_Click"), [this] {
-        shellLinks().psk()->OptimalOffsetCmd_Click();
+        shellLinks().optimalOffset();
         if (m_optShift == 2) {
             clearList();
             psk::PSKXcvr::ResetMonitor();

@@ -34,6 +34,11 @@ struct MonitorShellLinks
     std::function<void()> restoreFocus = [] {};
     // The configuration window opened at a tab.
     std::function<void(qint16)> showConfig = [](qint16) {};
+    // The PSK panel's "BBD" box and its label's hint, as the broadband
+    // tab sets them.
+    std::function<void(bool)> setBroadbandDecode = [](bool) {};
+    std::function<void(const QString &)> setBroadbandHint = [](const QString &) {};
+    std::function<void()> optimalOffset = [] {};
     std::function<psk::PskPanel *()> psk = [] { return nullptr; };
     std::function<tuning::TuningPanel *()> tuning = [] { return nullptr; };
     std::function<display::ReceivePanes *()> panes = [] { return nullptr; };
