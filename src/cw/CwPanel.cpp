@@ -426,8 +426,36 @@ bool CwPanel::stopEnabled() const
 
 bool CwPanel::immediateTransmit() const
 bool CwPanel::modemImmediateTransmit() const
+// What the other rooms ask of this one.
+
+bool CwPanel::tuneUsable() const
+{
+    return CWTuneCheck && CWTuneCheck->isEnabled();
+}
+
+bool CwPanel::tuneOn() const
+{
+    return CWTuneCheck->isChecked();
+}
+
+void CwPanel::setTune(bool on)
+{
+    CWTuneCheck->setChecked(on);
+}
+
+bool CwPanel::immediateTransmit() const
 {
     return CWModemImmediateTransmitCheck->isChecked();
+}
+
+QString CwPanel::receiveFrequencyText() const
+{
+    return CWReceiveFreq->text();
+}
+
+QString CwPanel::transmitFrequencyText() const
+{
+    return CWTransmitFreq->text();
 }
 
 } // namespace cw

@@ -113,6 +113,15 @@ public:
     bool immediateTransmit() const; // "cmd" ticked
     // The "cmd" box: text typed goes to the external modem at once.
     bool modemImmediateTransmit() const;
+    // The "tune" box: whether it can be used, whether it is ticked.
+    bool tuneUsable() const;
+    bool tuneOn() const;
+    void setTune(bool on);
+    // Whether "cmd" has characters sent as they come.
+    bool immediateTransmit() const;
+    // The receive and transmit frequency labels, kHz.
+    QString receiveFrequencyText() const;
+    QString transmitFrequencyText() const;
 
 private:
     void step(qint16 size, bool up);

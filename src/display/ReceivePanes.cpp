@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 #include <utility>
@@ -276,6 +277,36 @@ int ReceivePanes::panesBottom() const
 QColor ReceivePanes::panelColour(qint16 pane) const
 {
     return PanelID[std::size_t(pane)]->palette().color(QPalette::Window);
+// What the other rooms ask of this one.
+
+void ReceivePanes::clearPane(qint16 pane)
+{
+    Display[std::size_t(pane)]->clear();
+}
+
+void ReceivePanes::replacePaneText(qint16 pane, const QString &text, qint32 colour)
+{
+    QTextEdit &display = *Display[std::size_t(pane)];
+    display.clear();
+    QTextCursor cursor(display.document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setForeground(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    cursor.insertText(text, format);
+    display.setTextCursor(cursor);
+}
+
+QString ReceivePanes::paneSelection(qint16 pane) const
+{
+    return Display.at(std::size_t(pane))->textCursor().selection().toPlainText();
+}
+
+void ReceivePanes::clearPaneSelection(qint16 pane)
+{
+    QTextEdit &display = *Display.at(std::size_t(pane));
+    QTextCursor cursor = display.textCursor();
+    cursor.clearSelection();
+    display.setTextCursor(cursor);
 }
 
 } // namespace display

@@ -119,6 +119,12 @@ public:
     int panesBottom() const;
     // The pane's ID box colour, which its channel's signal bar takes.
     QColor panelColour(qint16 pane) const;
+    void clearPane(qint16 pane);
+    // Replaces a pane's text with one coloured text (0x00BBGGRR), the caret after it.
+    void replacePaneText(qint16 pane, const QString &text, qint32 colour);
+    // The text selected in a pane, and the selection cleared (the caret stays).
+    QString paneSelection(qint16 pane) const;
+    void clearPaneSelection(qint16 pane);
 
 private:
     // Labels of QSO fields in error blink red and their rows show; the

@@ -11,8 +11,9 @@
 #include "logging/LoggingPanel.h"
 #include "config/tabs/ContestTab.h"
 #include "config/tabs/TabWidgets.h"
+#include "logging/LoggingShellLinks.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
@@ -58,7 +59,7 @@ QPushButton *command(const char *caption, const char *tip, QWidget *parent)
 
 void restoreMainFocus()
 {
-    mainwindow::MorvaneMain::instance().RestoreFocus();
+    logging::shellLinks().restoreFocus();
 }
 
 // A partner's text as a box may hold it: single-byte, no line ends or NULs,
@@ -74,16 +75,16 @@ QString boundedQslMessage(const QString &message)
 
 // The QSO info fields that take the callsign box's font, in the order they
 // are set: 48 in all.
-std::vector<QWidget *> qsoInfoFontFields(mainwindow::MorvaneMain &m)
+std::vector<QWidget *> qsoInfoFontFields(const logging::LoggingShellLinks &m)
 {
-    mainwindow::QSOFields &f = m.qsoFields;
+    mainwindow::QSOFields &f = *m.qsoFields();
     std::vector<QWidget *> fields = {
         f.RSTsent,        f.RSTreceived, f.OperatorName,  f.LookupDXCCPrefix, f.Via,
         f.LookupCQ,       f.LookupITU,   f.QTH,           f.LookupCont,       f.GridSquare,
         f.GridSquare2,    f.GridSquare3, f.GridSquare4,   f.Award,            f.WPX,
         f.LookupState,    f.LookupProvince, f.StateReplica, f.LookupCounty,   f.LookupIOTA,
-        f.SOTA,           m.RotorHeading, f.AntPathCombo, f.QSLMsg,           f.Notes,
-        f.TransmitPower,  f.TXSerialNumber, m.RXSerialNumber, f.ContestName,  f.PrevQSOs,
+        f.SOTA,           m.rotorHeadingBox(), f.AntPathCombo, f.QSLMsg,      f.Notes,
+        f.TransmitPower,  f.TXSerialNumber, m.receivedSerialBox(), f.ContestName, f.PrevQSOs,
         f.LastQSOInfo};
     for (std::size_t i = 0; i < f.CaptureUDFBox.size(); ++i) {
         fields.push_back(f.CaptureUDFBox[i]);
@@ -350,7 +351,7 @@ void LogTab::QSOInfoConfigCmd_Click(qint16 index)
 
 void LogTab::QSOInfoFontCmd_Click()
 {
-    QLineEdit *callsign = mainwindow::MorvaneMain::instance().Callsign;
+    QLineEdit *callsign = logging::shellLinks().callsignBox();
     const QFont shown = callsign->font();
     // Bold is no part of the panel's font: offered off, never taken.
     const platform::FontChoice preset{shown.family(), shown.pointSizeF(), false, shown.italic()};
@@ -402,7 +403,7 @@ void LogTab::SpotNotes_Change()
 {
     common::trapErrors(tabHandler("SpotNotes_Change"), [this] {
         saveLogKey(common::LogSettings::SpotNotes, SpotNotes->text(), "SpotNotes_Change");
-        mainwindow::MorvaneMain::instance().logging().UpdateOutgoingSpot();
+        logging::shellLinks().updateOutgoingSpot();
     });
 }
 
@@ -561,8 +562,8 @@ void LogTab::UseSightrellColorsCheckbox_Click()
 void LogTab::PropagateQSOInfoFontMetrics()
 {
     common::trapErrors(tabHandler("PropagateQSOInfoFontMetrics"), [] {
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        const QFont &source = main.Callsign->font();
+        const logging::LoggingShellLinks &main = logging::shellLinks();
+        const QFont &source = main.callsignBox()->font();
         // Each field keeps its own bold; name, size and italic follow the callsign.
         for (QWidget *field : qsoInfoFontFields(main)) {
             QFont font = field->font();

@@ -5,10 +5,11 @@
 #include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "logging/LoggingShellLinks.h"
 #include "logging/ModeLabels.h"
 #include "logging/OutgoingSpot.h"
 #include "logging/SpotNotes.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "position/DXGridModule.h"
 #include "position/GPSSetup.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
@@ -27,9 +28,9 @@ using common::Common::DebugLog;
 constexpr qint16 kPhone = 4;
 constexpr int kPreviewModeChars = 29;
 
-QString udfText(mainwindow::MorvaneMain &m, qint16 item)
+QString udfText(const mainwindow::QSOFields &fields, qint16 item)
 {
-    return item >= 0 && item < 8 ? m.qsoFields.CaptureUDFBox[std::size_t(item)]->text() : QString();
+    return item >= 0 && item < 8 ? fields.CaptureUDFBox[std::size_t(item)]->text() : QString();
 }
 
 // The GPS window's grid when it is a locator, else the logging application's.
@@ -42,11 +43,11 @@ QString ownGrid()
     return position::DXGridModule::IsGridSquare(linked) ? linked : QString();
 }
 
-double kiloHertz(const QLabel *label)
+double kiloHertz(const std::optional<QString> &label)
 {
     if (!label)
         return 0;
-    const auto value = platform::textToDouble(label->text());
+    const auto value = platform::textToDouble(*label);
     if (!value)
         throw value.error();
     return *value;
@@ -54,8 +55,7 @@ double kiloHertz(const QLabel *label)
 
 } // namespace
 
-LoggingPanel::LoggingPanel(mainwindow::MorvaneMain &main)
-    : m_main(main)
+LoggingPanel::LoggingPanel(QWidget &)
 {
 }
 
@@ -63,16 +63,17 @@ QString LoggingPanel::GetIOTAPOTASOTAWWFFNotes()
 {
     if (config::setupCheck(config::SetupCheck::SpotIOTAPOTASOTAWWFF) != 1)
         return QString();
-    return referenceNote(m_main.qsoFields.LookupIOTA->text(), m_main.qsoFields.SOTA->text(),
-                         udfText(m_main, qsoinfo::UserDefinedFieldsModule::GetPOTAField()),
-                         udfText(m_main, qsoinfo::UserDefinedFieldsModule::GetWWFFField()));
+    const mainwindow::QSOFields &fields = *shellLinks().qsoFields();
+    return referenceNote(fields.LookupIOTA->text(), fields.SOTA->text(),
+                         udfText(fields, qsoinfo::UserDefinedFieldsModule::GetPOTAField()),
+                         udfText(fields, qsoinfo::UserDefinedFieldsModule::GetWWFFField()));
 }
 
 void LoggingPanel::GetSpotInfo()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.GetSpotInfo"), [this] {
         DebugLog(QStringLiteral("MorvaneMain.GetSpotInfo"));
-        const ModeLabels labels = modeLabels(m_main);
+        const ModeLabels labels = modeLabels();
         const double receive = kiloHertz(labels.receive);
         const double transmit = kiloHertz(labels.transmit);
         if (labels.mode == kPhone && labels.word.isEmpty())
@@ -86,9 +87,10 @@ void LoggingPanel::GetSpotInfo()
         const QString propagation =
             window ? window->SpotPropagation->text() : config::spotPropagation();
         const bool split = config::setupCheck(config::SetupCheck::SpotSplit) == 1;
+        const QString partnerGrid = shellLinks().qsoFields()->GridSquare->text();
         m_spotNotes = joinNotes({own,
-                                 gridNote(receive, ownGrid(), m_main.qsoFields.GridSquare->text(),
-                                          propagation, config::spotGridsFormat()),
+                                 gridNote(receive, ownGrid(), partnerGrid, propagation,
+                                          config::spotGridsFormat()),
                                  split ? splitNote(labels.mode, receive, transmit) : QString(),
                                  GetIOTAPOTASOTAWWFFNotes()});
         m_spotFreq = spotFrequencyText(receive, platform::currentSymbols());
@@ -104,7 +106,7 @@ void LoggingPanel::GenerateSpot(qint16 theShift)
         suitelinks::PSKDDEClient::SyncIcom();
         GetSpotInfo();
         const qint16 kind = (theShift & 1) || (theShift & 4) ? 1 : 0;
-        display::PSKDisplay::Spot(m_main.Callsign->text(), m_spotFreq, m_spotMode, kind,
+        display::PSKDisplay::Spot(shellLinks().callsignBox()->text(), m_spotFreq, m_spotMode, kind,
                                   m_spotNotes);
     });
 }
@@ -122,7 +124,7 @@ void LoggingPanel::SpotCmd_Click()
         OutgoingSpot &window = OutgoingSpot::instance();
         if (m_spotCmdShift == kCtrl) {
             window.show();
-            window.SpotCall->setText(m_main.Callsign->text());
+            window.SpotCall->setText(shellLinks().callsignBox()->text());
             UpdateOutgoingSpot();
             return;
         }
@@ -133,7 +135,7 @@ void LoggingPanel::SpotCmd_Click()
         GenerateSpot(m_spotCmdShift);
         window.SpotNotes->setText(kept);
         window.SpotNotes->blockSignals(false);
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 

@@ -3,9 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace mainwindow {
-class MorvaneMain;
-}
+class QWidget;
 
 namespace logging {
 
@@ -15,7 +13,9 @@ namespace logging {
 class LoggingPanel
 {
 public:
-    explicit LoggingPanel(mainwindow::MorvaneMain &main);
+    // Built by the main window, which fills what the panel asks of it
+    // through LoggingShellLinks.
+    explicit LoggingPanel(QWidget &window);
 
     // Refreshes the spot frequency, mode and notes; an error, or Phone with
     // no transceiver mode, leaves them as they were.
@@ -38,7 +38,6 @@ public:
     void UpdateOutgoingSpot();
 
 private:
-    mainwindow::MorvaneMain &m_main;
     QString m_spotFreq;
     QString m_spotMode;
     QString m_spotNotes;

@@ -3,35 +3,43 @@
 #include "config/LiveSettings.h"
 #include "cw/CwPanel.h"
 #include "logging/SpotNotes.h"
-#include "mainwindow/MorvaneMain.h"
+#include "logging/LoggingShellLinks.h"
 #include "rtty/RttyPanel.h"
 #include "phone/PhonePanel.h"
 #include "psk/PskPanel.h"
 
 namespace logging {
 
-ModeLabels modeLabels(mainwindow::MorvaneMain &m)
+namespace {
+
+template <typename Panel>
+void read(ModeLabels &labels, const Panel *panel)
 {
+    labels.receive = panel->receiveFrequencyText();
+    labels.transmit = panel->transmitFrequencyText();
+}
+
+} // namespace
+
+ModeLabels modeLabels()
+{
+    const LoggingShellLinks &m = shellLinks();
     ModeLabels labels;
-    labels.mode = m.modes.currentMode();
+    labels.mode = m.currentMode();
     switch (labels.mode) {
     case 0:
     case 2:
     case 5:
-        labels.receive = m.psk().RXFreq;
-        labels.transmit = m.psk().TXFreq;
+        read(labels, m.psk());
         break;
     case 1:
-        labels.receive = m.rtty().RTTYReceiveFreq;
-        labels.transmit = m.rtty().RTTYXmitFreq;
+        read(labels, m.rtty());
         break;
     case 3:
-        labels.receive = m.cw().CWReceiveFreq;
-        labels.transmit = m.cw().CWTransmitFreq;
+        read(labels, m.cw());
         break;
     case 4:
-        labels.receive = m.phone().PhoneReceiveFreq;
-        labels.transmit = m.phone().PhoneTransmitFreq;
+        read(labels, m.phone());
         break;
     default:
         break;

@@ -2,24 +2,20 @@
 
 #include <QString>
 
-class QLabel;
-
-namespace mainwindow {
-class MorvaneMain;
-}
+#include <optional>
 
 namespace logging {
 
 // The set mode button's receive and transmit frequency labels (kHz) and its
-// mode word, as logging and spotting read them; nulls and "" for no mode.
+// mode word, as logging and spotting read them; none and "" for no mode.
 struct ModeLabels
 {
     qint16 mode = -1;
-    QLabel *receive = nullptr;
-    QLabel *transmit = nullptr;
+    std::optional<QString> receive;
+    std::optional<QString> transmit;
     QString word;
 };
 
-ModeLabels modeLabels(mainwindow::MorvaneMain &m);
+ModeLabels modeLabels();
 
 } // namespace logging

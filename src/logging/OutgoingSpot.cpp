@@ -5,7 +5,7 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/LoggingPanel.h"
-#include "mainwindow/MorvaneMain.h"
+#include "logging/LoggingShellLinks.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -105,8 +105,8 @@ void OutgoingSpot::closeEvent(QCloseEvent *event)
 
 void OutgoingSpot::send(qint16 kind)
 {
-    const mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-    display::PSKDisplay::Spot(SpotCall->text(), m.logging().GetSpotFreq(), Mode->text(), kind,
+    display::PSKDisplay::Spot(SpotCall->text(), shellLinks().spotFrequency(), Mode->text(),
+                              kind,
                               OutgoingNotes->text());
     CursorTrap->setFocus();
 }
@@ -123,13 +123,13 @@ void OutgoingSpot::SpotLocal_Click()
 
 void OutgoingSpot::SpotNotes_Change()
 {
-    mainwindow::MorvaneMain::instance().logging().UpdateOutgoingSpot();
+    shellLinks().updateOutgoingSpot();
 }
 
 void OutgoingSpot::SpotNotesClear_Click()
 {
     SpotNotes->clear();
-    mainwindow::MorvaneMain::instance().logging().UpdateOutgoingSpot();
+    shellLinks().updateOutgoingSpot();
 }
 
 // Typed letters become upper case; the indicator is kept by the configuration.
@@ -143,7 +143,7 @@ void OutgoingSpot::SpotPropagation_Change()
             SpotPropagation->setText(upper);
             SpotPropagation->setCursorPosition(caret);
         }
-        mainwindow::MorvaneMain::instance().logging().UpdateOutgoingSpot();
+        shellLinks().updateOutgoingSpot();
         config::setSpotPropagation(upper);
     });
 }

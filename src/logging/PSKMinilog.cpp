@@ -5,10 +5,12 @@
 #include "common/UTC.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "logging/LoggingShellLinks.h"
 #include "logging/PSKMinilogSetup.h"
 #include "logging/PSKMinilogState.h"
 #include "logging/QsoChecks.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/FrequencyBoxes.h"
+#include "mainwindow/QSOFields.h"
 #include "platform/ErrorNumbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
@@ -50,17 +52,20 @@ bool checkedPane(qint16 pane, const char *name)
     return false;
 }
 
-mainwindow::MorvaneMain &main()
-{
-    return mainwindow::MorvaneMain::instance();
-}
-
 // The QSO's start: its reminder runs and "End" can end it.
 void armPane(qint16 pane)
 {
-    mainwindow::MorvaneMain &m = main();
-    m.psk().IdentificationTimer[std::size_t(pane)].start();
-    m.qsoFields.StopCmd->setEnabled(true);
+    const LoggingShellLinks &m = shellLinks();
+    m.psk()->IdentificationTimer[std::size_t(pane)].start();
+    m.qsoFields()->StopCmd->setEnabled(true);
+}
+
+// The fields a QSO is checked on before it is logged.
+QsoCheckFields checkFields(const LoggingShellLinks &m)
+{
+    const mainwindow::QSOFields &q = *m.qsoFields();
+    return {m.callsignBox()->text(), m.frequencyBoxes()->QSOFrequency->text(), q.RSTsent->text(),
+            q.RSTreceived->text(), q.LookupDXCCPrefix->currentIndex()};
 }
 
 bool rowShown(qint16 row)
@@ -157,9 +162,9 @@ void StopQSO(qint16 pane)
     minilogState().states.stop(pane, now());
     display::PSKDisplay::UpdateQSOInfoCaption();
     psk::PSKXcvr::InitializeIdentificationTimer(pane);
-    mainwindow::MorvaneMain &m = main();
-    m.psk().XmitStatus[std::size_t(pane)]->setVisible(false);
-    m.qsoFields.StopCmd->setEnabled(false);
+    const LoggingShellLinks &m = shellLinks();
+    m.psk()->hideTransmitStatus(pane);
+    m.qsoFields()->StopCmd->setEnabled(false);
 }
 
 qint16 GetQSOStatus(qint16 pane)
@@ -225,10 +230,8 @@ bool ValidQSOInfo()
     bool valid = false;
     common::trapErrors(dottedName("ValidQSOInfo"), [&valid] {
         ClearFieldErrors();
-        mainwindow::MorvaneMain &m = main();
-        const QsoCheckFields fields{m.Callsign->text(), m.frequency.QSOFrequency->text(),
-                                    m.qsoFields.RSTsent->text(), m.qsoFields.RSTreceived->text(),
-                                    m.qsoFields.LookupDXCCPrefix->currentIndex()};
+        const LoggingShellLinks &m = shellLinks();
+        const QsoCheckFields fields = checkFields(m);
         minilogState().fieldErrors = checkQso(fields, checkOptions(), platform::currentSymbols());
         valid = !FieldErrors();
         common::Common::DebugLog(QStringLiteral("PSKMinilog.ValidQSOInfo ") +
@@ -239,10 +242,8 @@ bool ValidQSOInfo()
 
 QString RefusalText()
 {
-    mainwindow::MorvaneMain &m = main();
-    const QsoCheckFields fields{m.Callsign->text(), m.frequency.QSOFrequency->text(),
-                                m.qsoFields.RSTsent->text(), m.qsoFields.RSTreceived->text(),
-                                m.qsoFields.LookupDXCCPrefix->currentIndex()};
+    const LoggingShellLinks &m = shellLinks();
+    const QsoCheckFields fields = checkFields(m);
     return refusalText(minilogState().fieldErrors, fields, checkOptions());
 }
 
@@ -279,13 +280,13 @@ void ClearFieldErrors()
 {
     common::trapErrors(dottedName("ClearFieldErrors"), [] {
         minilogState().fieldErrors.fill(false);
-        mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-        if (!m)
+        mainwindow::QSOFields *fields = shellLinks().loadedQsoFields();
+        if (!fields)
             return;
         constexpr qint16 kCommentLabel = 11;
         constexpr qint16 kQslMsgLabel = 12;
         for (qint16 i = 0; i < kQsoFields; ++i) {
-            QLabel *label = m->qsoFields.qsolabel[std::size_t(i)];
+            QLabel *label = fields->qsolabel[std::size_t(i)];
             const qint16 row = qsoinfo::QSOInfoLayout::QSOInfoRow(i);
             if (!label || row < 0)
                 continue;
@@ -306,25 +307,25 @@ bool ValidReport(const QString &report)
 
 QString CurrentMode()
 {
-    return modeName(main().modes.currentMode());
+    return modeName(shellLinks().currentMode());
 }
 
 void PresetRST()
 {
     common::trapErrors(dottedName("PresetRST"), [] {
-        mainwindow::MorvaneMain &m = main();
+        const LoggingShellLinks &m = shellLinks();
         const Reports preset =
-            presetReports({m.qsoFields.RSTsent->text(), m.qsoFields.RSTreceived->text()},
+            presetReports({m.qsoFields()->RSTsent->text(), m.qsoFields()->RSTreceived->text()},
                           config::defaultRst(), CurrentMode());
-        m.qsoFields.RSTreceived->setText(preset.received);
-        m.qsoFields.RSTsent->setText(preset.sent);
+        m.qsoFields()->RSTreceived->setText(preset.received);
+        m.qsoFields()->RSTsent->setText(preset.sent);
     });
 }
 
 QString ExpandSignalReport(qint16 strength)
 {
     constexpr qint16 kPhone = 4;
-    return logging::ExpandSignalReport(strength, main().modes.currentMode() == kPhone);
+    return logging::ExpandSignalReport(strength, shellLinks().currentMode() == kPhone);
 }
 
 } // namespace logging::PSKMinilog

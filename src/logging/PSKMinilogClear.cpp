@@ -5,8 +5,9 @@
 #include "common/Common.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "logging/LoggingShellLinks.h"
 #include "logging/PSKMinilogState.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "phone/PhonePanel.h"
 #include "platform/ErrorNumbers.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
@@ -22,7 +23,6 @@ namespace logging::PSKMinilog {
 
 namespace {
 
-using mainwindow::MorvaneMain;
 
 const QString kDXCCPrefixTip = QStringLiteral("DXCC prefix of the station with whom you are in QSO");
 
@@ -32,10 +32,10 @@ void empty(std::initializer_list<QLineEdit *> boxes)
         box->clear();
 }
 
-void emptyLookups(MorvaneMain &m, std::initializer_list<int> fields)
+void emptyLookups(const LoggingShellLinks &m, std::initializer_list<int> fields)
 {
     for (int i : fields)
-        m.LookupField[std::size_t(i)]->clear();
+        m.lookupField(i)->clear();
 }
 
 void emptyLinks(std::initializer_list<platform::DdeLink *> links)
@@ -78,8 +78,8 @@ void ClearQSOInfo(bool keepFocus)
     int step = 0;
     try {
         common::Common::DebugLog(QStringLiteral("PSKMinilog.ClearQSOInfo"));
-        MorvaneMain &m = MorvaneMain::instance();
-        mainwindow::QSOFields &q = m.qsoFields;
+        const LoggingShellLinks &m = shellLinks();
+        mainwindow::QSOFields &q = *m.qsoFields();
         const qint16 pane = display::PSKDisplay::GetCurrentPane();
         if (QsoStates::validPane(pane)) {
             StopQSO(pane);
@@ -89,7 +89,7 @@ void ClearQSOInfo(bool keepFocus)
         }
         step = 1;
         display::PSKDisplay::UpdateQSOInfoCaption();
-        m.Callsign->clear();
+        m.callsignBox()->clear();
         step = 2;
         plainCallsign();
         step = 3;
@@ -97,7 +97,7 @@ void ClearQSOInfo(bool keepFocus)
         step = 4;
         q.TXSerialNumber->clear();
         step = 5;
-        empty({m.RXSerialNumber, q.GridSquare, q.GridSquare2, q.GridSquare3, q.GridSquare4});
+        empty({m.receivedSerialBox(), q.GridSquare, q.GridSquare2, q.GridSquare3, q.GridSquare4});
         emptyLookups(m, {9, 10});
         common::Common::DebugLog(
             QStringLiteral("PSKMinilog.ClearQSO cleared QSOInfo Grid, Lat, and Lon"));
@@ -116,18 +116,19 @@ void ClearQSOInfo(bool keepFocus)
         q.TransmitPower->clear();
         q.ContestName->setEditText(QString());
         emptyLookups(m, {2});
-        empty({q.WPX, m.phone().AudioFilename});
+        empty({q.WPX});
+        m.phone()->clearAudioFilename();
         step = 6;
-        for (QCheckBox *box : {q.QSLRequested, q.BuroCheck, m.LotWMemberCheck, m.eQSLMemberCheck})
+        for (QCheckBox *box : {q.QSLRequested, q.BuroCheck, m.lotwMemberBox(), m.eqslMemberBox()})
             box->setChecked(false);
         step = 7;
-        empty({q.Award, m.RotorHeading});
+        empty({q.Award, m.rotorHeadingBox()});
         q.AntPathCombo->setCurrentIndex(-1);
         emptyLookups(m, {14});
         step = 8;
-        QPalette palette = m.Callsign->palette();
+        QPalette palette = m.callsignBox()->palette();
         palette.setColor(QPalette::Base, Qt::white);
-        m.Callsign->setPalette(palette);
+        m.callsignBox()->setPalette(palette);
         q.LookupDXCCPrefix->setToolTip(kDXCCPrefixTip);
         step = 9;
         display::PSKDisplay::SetPrevQSOInfo(pane, QStringLiteral("0"), QString(), QString(),
@@ -159,10 +160,10 @@ void ClearQSOInfo(bool keepFocus)
         q.BuroCheck->setChecked(config::setupCheck(SetupCheck::PresetBuro) == 1);
         step = 16;
         display::PSKDisplay::UpdateQSOInfoCaption();
-        m.phone().ClearCaptureAudio();
+        m.phone()->ClearCaptureAudio();
         step = 17;
         if (!keepFocus)
-            m.RestoreFocus();
+            m.restoreFocus();
         step = 18;
     } catch (...) {
         common::Common::ReportProgramError(platform::Err::InvalidProcedureCall,
@@ -174,8 +175,8 @@ void ClearQSOInfo(bool keepFocus)
 void ClearCallsignDependentInfo()
 {
     try {
-        MorvaneMain &m = MorvaneMain::instance();
-        mainwindow::QSOFields &q = m.qsoFields;
+        const LoggingShellLinks &m = shellLinks();
+        mainwindow::QSOFields &q = *m.qsoFields();
         plainCallsign();
         emptyLookups(m, {1, 0});
         firstEntry(q.LookupDXCCPrefix);

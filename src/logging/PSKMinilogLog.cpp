@@ -9,11 +9,13 @@
 #include "config/LiveSettings.h"
 #include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
+#include "logging/LoggingShellLinks.h"
 #include "logging/MinilogFile.h"
 #include "logging/ModeLabels.h"
 #include "logging/PSKMinilogState.h"
 #include "logging/QsoRecord.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/FrequencyBoxes.h"
+#include "mainwindow/QSOFields.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
 #include "phone/QSOAudioConfig.h"
@@ -41,7 +43,6 @@ namespace logging::PSKMinilog {
 namespace {
 
 using common::Common::DebugLog;
-using mainwindow::MorvaneMain;
 
 constexpr qint16 kShift = 1;
 constexpr qint16 kAlt = 4;
@@ -59,9 +60,9 @@ struct Failed
     int error;
 };
 
-double megahertz(const QLabel *label, const MorvaneMain &m)
+double megahertz(const std::optional<QString> &label, const LoggingShellLinks &m)
 {
-    return loggedMegahertz(label ? label->text() : QString(), m.frequency.QSOFrequency->text(),
+    return loggedMegahertz(label.value_or(QString()), m.frequencyBoxes()->QSOFrequency->text(),
                            platform::currentSymbols());
 }
 
@@ -80,10 +81,10 @@ QString renameLastRecording(const QString &callsign)
 
 // Step 4: the recording is saved, renamed, dropped or left as the automatic
 // box, the audio state and Shift or Alt say.
-void settleAudio(MorvaneMain &m, const QString &callsign, qint16 keys, qint16 &marker)
+void settleAudio(const LoggingShellLinks &m, const QString &callsign, qint16 keys, qint16 &marker)
 {
     marker = 3;
-    phone::PhonePanel &audio = m.phone();
+    phone::PhonePanel &audio = *m.phone();
     const bool automatic =
         phone::QSOAudioConfig::instance().QSOAudioAutoStartStop->isChecked();
     const qint16 state = audio.GetAudioState();
@@ -94,10 +95,10 @@ void settleAudio(MorvaneMain &m, const QString &callsign, qint16 keys, qint16 &m
             callsign, phone::QSOAudioModule::GetLastAudiBegin());
         const bool saved = phone::QSOAudioModule::StopSaveRecording(kAudioAlias, path);
         if (saved)
-            audio.AudioFilename->setText(path);
+            audio.setAudioFilename(path);
         return saved;
     };
-    const auto rename = [&] { audio.AudioFilename->setText(renameLastRecording(callsign)); };
+    const auto rename = [&] { audio.setAudioFilename(renameLastRecording(callsign)); };
     qint16 after = state;
     if (automatic) {
         marker = 10;
@@ -141,19 +142,19 @@ void completeOwnPosition()
         position::PositionModule::ComputeLatLon();
 }
 
-QsoRecordFields readFields(MorvaneMain &m, const ModeLabels &labels, double transmitMHz,
+QsoRecordFields readFields(const LoggingShellLinks &m, const ModeLabels &labels, double transmitMHz,
                            double receiveMHz, qint16 pane)
 {
     using config::SetupCheck;
-    const mainwindow::QSOFields &q = m.qsoFields;
-    const auto lookup = [&m](int i) { return m.LookupField[std::size_t(i)]->text(); };
+    const mainwindow::QSOFields &q = *m.qsoFields();
+    const auto lookup = [&m](int i) { return m.lookupField(i)->text(); };
     QsoRecordFields f;
-    f.callsign = display::PSKDisplay::DeSlash(m.Callsign->text().toUpper());
+    f.callsign = display::PSKDisplay::DeSlash(m.callsignBox()->text().toUpper());
     f.name = q.OperatorName->text();
     f.qth = q.QTH->text();
     f.email = lookup(11);
     f.web = lookup(12);
-    f.audioFile = m.phone().AudioFilename->text();
+    f.audioFile = m.phone()->audioFilename();
     f.grid = display::PSKDisplay::DeSlash(q.GridSquare->text());
     f.lookupLatitude = lookup(9);
     f.lookupLongitude = lookup(10);
@@ -177,7 +178,7 @@ QsoRecordFields readFields(MorvaneMain &m, const ModeLabels &labels, double tran
     f.qslRequested = q.QSLRequested->isChecked();
     f.contestInfo = !(config::setupCheck(SetupCheck::ContestMode) != 1 &&
                       config::setupCheck(SetupCheck::IgnoreContestInfoIfNoContest) != 0);
-    f.rxSerial = m.RXSerialNumber->text();
+    f.rxSerial = m.receivedSerialBox()->text();
     f.txSerial = q.TXSerialNumber->text();
     f.contestName = q.ContestName->currentText();
     f.sig = q.SIG->text();
@@ -186,7 +187,7 @@ QsoRecordFields readFields(MorvaneMain &m, const ModeLabels &labels, double tran
     f.rstReceived = q.RSTreceived->text();
     f.transmitMHz = transmitMHz;
     display::PSKDisplay::SelectBand(display::PSKDisplay::GetBandForFrequency(transmitMHz * 1000));
-    f.band = m.frequency.BandCombo->currentText();
+    f.band = m.frequencyBoxes()->BandCombo->currentText();
     f.receiveMHz = receiveMHz;
     f.receiveBand = display::PSKDisplay::GetBandForFrequency(receiveMHz * 1000);
     f.mode = labels.word;
@@ -195,7 +196,7 @@ QsoRecordFields readFields(MorvaneMain &m, const ModeLabels &labels, double tran
     f.transmitPower = q.TransmitPower->text();
     for (qint16 i = 0; i < 3; ++i)
         f.myCallsigns[std::size_t(i)] = trimmedCallsign(config::myCallsign(i));
-    f.rotorHeading = m.RotorHeading->text();
+    f.rotorHeading = m.rotorHeadingBox()->text();
     f.antPath = lookup(14);
     suitelinks::DDEClient &client = suitelinks::DDEClient::instance();
     f.sfi = client.DefaultSFI.text();
@@ -225,13 +226,13 @@ QsoRecordFields readFields(MorvaneMain &m, const ModeLabels &labels, double tran
 
 // Empty report boxes take the default report when contest mode or "initialize
 // RST items to default" asks for it; they keep it after logging.
-void presetReportBoxes(MorvaneMain &m)
+void presetReportBoxes(const LoggingShellLinks &m)
 {
     if (!display::PSKDisplay::ContestMode() &&
         config::setupCheck(config::SetupCheck::PresetRST) != 1)
         return;
     const QString preset = common::Common::GetSignalReport(config::defaultRst(), CurrentMode());
-    for (QLineEdit *box : {m.qsoFields.RSTsent, m.qsoFields.RSTreceived}) {
+    for (QLineEdit *box : {m.qsoFields()->RSTsent, m.qsoFields()->RSTreceived}) {
         if (box->text().isEmpty())
             box->setText(preset);
     }
@@ -289,14 +290,14 @@ bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 ke
         return false;
     }
     const Busy busy;
-    MorvaneMain &m = MorvaneMain::instance();
-    const QString callsign = m.Callsign->text();
+    const LoggingShellLinks &m = shellLinks();
+    const QString callsign = m.callsignBox()->text();
     try {
         suitelinks::PSKDDEClient::SyncIcom();
     } catch (...) {
     }
     // What was asked for is no longer on display: log nothing.
-    if (display::PSKDisplay::GetCurrentPane() != pane || m.Callsign->text() != callsign) {
+    if (display::PSKDisplay::GetCurrentPane() != pane || m.callsignBox()->text() != callsign) {
         DebugLog(QStringLiteral("PSKMinilog.LogQSO: the pane or callsign changed while waiting"));
         return false;
     }
@@ -315,12 +316,12 @@ bool LogQSO(qint16 pane, bool eQSL, bool LoTW, bool ClubLog, bool QRZ, qint16 ke
             settleAudio(m, callsign, keys, marker);
 
             marker = 30;
-            const ModeLabels labels = modeLabels(m);
+            const ModeLabels labels = modeLabels();
             marker = 34;
             const double receive = megahertz(labels.receive, m);
             const double transmit = megahertz(labels.transmit, m);
             QString spotMode = labels.word;
-            if (m.modes.currentMode() == 4) {
+            if (m.currentMode() == 4) {
                 const QString radio = suitelinks::DDEClient::instance().RadioMode.text().toUpper();
                 const bool amFm = suitelinks::PSKDDEClient::ServerConnected(
                                       common::Server::XcvrControl) &&

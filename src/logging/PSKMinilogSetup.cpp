@@ -10,9 +10,10 @@
 #include "common/Version.h"
 #include "config/LiveSettings.h"
 #include "logging/AdifRecord.h"
+#include "logging/LoggingShellLinks.h"
 #include "logging/MinilogFile.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -61,7 +62,7 @@ void save(const platform::SettingKey &key, const QString &value, const char *nam
 
 QComboBox *mainQslMsg()
 {
-    return mainwindow::MorvaneMain::instance().qsoFields.QSLMsg;
+    return logging::shellLinks().qsoFields()->QSLMsg;
 }
 
 bool loggerConnected()

@@ -4,8 +4,8 @@
 #include "common/Common.h"
 #include "display/PSKDisplay.h"
 #include "macros/MacroFiles.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -61,23 +61,29 @@ void MorvaneMacros::loadBankCommand(const QString &argument, bool full)
 
 namespace {
 
-void netOrAfc(mainwindow::MorvaneMain &main, bool net, const QString &argument)
+void netOrAfc(bool net, const QString &argument)
 {
     const qint16 n = platform::textToInt16(argument).valueOr(0);
     if (n != 0 && n != 1)
         return;
-    QCheckBox *box = nullptr;
-    if (main.modes.family() == common::ModeFamily::PSK) {
-        box = net ? main.psk().TXFreqLock : main.psk().RcvAFCEnabledCheckbox;
-    } else if (main.modes.isMode(1)) {
-        box = net ? main.rtty().MMTTYNet : main.rtty().MMTTYAFCEnabledCheck;
+    const MacroShellLinks &links = shellLinks();
+    if (links.family() == common::ModeFamily::PSK) {
+        psk::PskPanel &panel = *links.psk();
+        if (net)
+            panel.setNet(n == 1);
+        else
+            panel.setAfc(n == 1);
+    } else if (links.isMode(1)) {
         // Net would move the transmit frequency of a split transceiver.
         if (net && n == 1 && suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl)
             && suitelinks::PSKDDEClient::RadioIsSplit())
             return;
+        rtty::RttyPanel &panel = *links.rtty();
+        if (net)
+            panel.setNet(n == 1);
+        else
+            panel.setAfc(n == 1);
     }
-    if (box)
-        box->setChecked(n == 1);
 }
 
 // A PSK receive channel made active or retuned; false when the channel is
@@ -114,7 +120,7 @@ CommandOutcome MorvaneMacros::bankArchiveChannel(const ScannedCommand &command, 
     const QLatin1String keyword(commandTable()[std::size_t(command.entry)].keyword);
     const auto is = [&](const char *name) { return keyword == QLatin1String(name); };
     const QString argument = cmd.mid(keyword.size()).trimmed();
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    const bool haveWindow = shellLinks().window() != nullptr;
 
     if (is("macrobank: ")) {
         MacroCommandBank = argument == QLatin1String("2") ? 2 : 1;
@@ -136,13 +142,13 @@ CommandOutcome MorvaneMacros::bankArchiveChannel(const ScannedCommand &command, 
         psk::PSKXcvr::SetTransmitFrequency();
     } else if (is("bidirectional")) {
         QCoreApplication::processEvents();
-    } else if (main && (is("net: ") || is("afc: "))) {
-        netOrAfc(*main, is("net: "), argument);
-    } else if (main && (is("optoffset") || is("optoffsetdisableafc"))) {
+    } else if (haveWindow && (is("net: ") || is("afc: "))) {
+        netOrAfc(is("net: "), argument);
+    } else if (haveWindow && (is("optoffset") || is("optoffsetdisableafc"))) {
         const bool keepAfcOff = is("optoffsetdisableafc");
-        if (main->modes.isMode(1))
+        if (shellLinks().isMode(1))
             rtty::MMTTYModule::SetOptimalRcvFrequency(keepAfcOff);
-        else if (!keepAfcOff && main->modes.family() == common::ModeFamily::PSK)
+        else if (!keepAfcOff && shellLinks().family() == common::ModeFamily::PSK)
             psk::PSKXcvr::SetOptimalRcvFrequency();
     }
     return CommandOutcome::done();

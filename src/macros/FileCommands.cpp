@@ -1,7 +1,7 @@
 // The macro commands that insert a text file or a file's bytes.
 #include "macros/MacroFiles.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/SingleByte.h"
 
 namespace macros {
@@ -45,8 +45,7 @@ CommandOutcome MorvaneMacros::fileInsertion(const ScannedCommand &command, bool 
     if (raw) {
         output += platform::fromSingleByte(read.bytes);
     } else {
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        const bool psk = main && main->modes.family() == common::ModeFamily::PSK;
+        const bool psk = shellLinks().family() == common::ModeFamily::PSK;
         output += fileTextLines(read.bytes, !psk);
     }
     return CommandOutcome::done();

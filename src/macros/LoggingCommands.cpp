@@ -4,9 +4,9 @@
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "logging/PSKMinilog.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MacroValues.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "mainwindow/QSOFields.h"
 #include "phone/PhonePanel.h"
 #include "platform/Numbers.h"
@@ -19,10 +19,10 @@ namespace macros {
 
 namespace {
 
-void clearPane(mainwindow::MorvaneMain &main, qint16 pane)
+void clearPane(qint16 pane)
 {
     if (display::PSKDisplay::PaneEnabled(pane))
-        main.panes().Display[std::size_t(pane)]->clear();
+        shellLinks().panes()->clearPane(pane);
 }
 
 } // namespace
@@ -34,7 +34,8 @@ CommandOutcome MorvaneMacros::loggingQso(const ScannedCommand &command, bool run
         output += QLatin1Char('<') + cmd + QLatin1Char('>');
         return CommandOutcome::done();
     }
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    const MacroShellLinks &links = shellLinks();
+    const QWidget *main = links.window();
     if (!main)
         return CommandOutcome::done();
     const QLatin1String keyword(commandTable()[std::size_t(command.entry)].keyword);
@@ -45,18 +46,18 @@ CommandOutcome MorvaneMacros::loggingQso(const ScannedCommand &command, bool run
         // Not a number, or a pane that is not there: nothing, and the macro goes on.
         const platform::Result<qint16> pane = platform::textToInt16(cmd.mid(19).trimmed());
         if (pane && *pane >= 0)
-            clearPane(*main, *pane);
+            clearPane(*pane);
     } else if (is("clear_receive_pane")) {
-        clearPane(*main, current);
+        clearPane(current);
     } else if (is("lookup")) {
-        const QString call = main->Callsign->text();
+        const QString call = links.callsign();
         if (!call.isEmpty())
-            suitelinks::PSKDDEClient::SearchCallbook(call, main->qsoFields.GridSquare->text(),
+            suitelinks::PSKDDEClient::SearchCallbook(call, links.qsoFields()->GridSquare->text(),
                                                      current, false);
     } else if (is("log_")) {
         const UploadFlags flags = uploadFlags(cmd);
         if (cmd == standardLogForm(flags) + QLatin1String(": audio"))
-            main->phone().RenameAudioFile();
+            links.phone()->RenameAudioFile();
         if (!logging::PSKMinilog::LogQSO(current, flags.eQSL, flags.LoTW, flags.ClubLog,
                                          flags.QRZ, 0))
             m_loggingFailed = true;
@@ -66,7 +67,7 @@ CommandOutcome MorvaneMacros::loggingQso(const ScannedCommand &command, bool run
             suitelinks::PSKDDEClient::ClearCapture();
         }
         if (main->isVisible() && config::contestMode())
-            main->Callsign->setFocus(Qt::OtherFocusReason);
+            links.focusCallsign();
     } else if (is("advance_tx_serial_number")) {
         logging::PSKMinilog::IncrementTXSerialNumber();
     }

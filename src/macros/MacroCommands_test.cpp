@@ -255,6 +255,25 @@ TEST_F(MacroCommandTest, NetAfcOptimalOffsetAndBidirectional)
     EXPECT_TRUE(ran);
 }
 
+// Before the main window is built, and once it is gone, the commands that
+// read or set it give nothing, and none of them builds it.
+TEST_F(MacroCommandTest, CommandsOfTheMainWindowDoNothingWithoutIt)
+{
+    for (bool after : {false, true}) {
+        if (after) {
+            started(0);
+            mainwindow::ReleaseWindows();
+        }
+        ASSERT_EQ(MorvaneMain::loaded(), nullptr);
+        for (const char *text :
+             {"<band>", "<mode>", "<tx_freq>", "<callsign>", "<useritem: 1>", "<tune:on>",
+              "<net: 1>", "<modulation: rtty>", "<xcvrfreq: 14070>", "<clear_transmit_pane>",
+              "<rx_serial_number>", "<audio_record_start>", "<spot_cluster>"})
+            EXPECT_EQ(run(text), "") << text << (after ? " after the window" : "");
+        EXPECT_EQ(MorvaneMain::loaded(), nullptr);
+    }
+}
+
 // --- Transceiver -------------------------------------------------------------------
 
 class XcvrCommandTest : public MacroCommandTest

@@ -15,6 +15,7 @@
 #include "macros/MacroColors.h"
 #include "macros/MacroLanguage.h"
 #include "macros/MacroSender.h"
+#include "macros/MacroShellLinks.h"
 #include "mainwindow/KeyActions.h"
 #include "mainwindow/QSOFields.h"
 #include "mainwindow/TransmitPane.h"
@@ -30,7 +31,6 @@
 #include "macros/MorvaneMacros.h"
 #include "macros/MacroToolTipForm.h"
 #include "macros/RepeatMacroForm.h"
-#include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 
 #include <QApplication>
@@ -123,15 +123,15 @@ void AltBox::mouseReleaseEvent(QMouseEvent *event)
         onClick();
 }
 
-MacroPanel::MacroPanel(mainwindow::MorvaneMain &main)
-    : m_main(main)
+MacroPanel::MacroPanel(QWidget &window)
+    : m_window(window)
 {
     MacroLoopTimer.setObjectName(QStringLiteral("MacroLoopTimer"));
     MacroLoopTimer.setInterval(500);
     mainWindowInForeground = [this] {
         const QWidget *active = QApplication::activeWindow();
         return active
-               && (active == &m_main || active == MacroToolTipForm::loaded());
+               && (active == &m_window || active == MacroToolTipForm::loaded());
     };
 }
 
@@ -296,16 +296,16 @@ void MacroPanel::AltCheckbox_Click()
         else
             display::PSKDisplay::DisplayAltMacros();
         MorvaneMacros::instance().UpdateMacroFrameCaption(bank);
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
 void MacroPanel::connectSignals()
 {
-    QObject::connect(&MacroLoopTimer, &QTimer::timeout, &m_main,
+    QObject::connect(&MacroLoopTimer, &QTimer::timeout, &m_window,
                      [this] { MacroLoopTimer_Timer(); });
-    QObject::connect(&m_main.ToolTipTimer, &QTimer::timeout, &m_main,
-                     [this] { ToolTipTimer_Timer(); });
+    if (QTimer *tip = shellLinks().toolTipTimer())
+        QObject::connect(tip, &QTimer::timeout, &m_window, [this] { ToolTipTimer_Timer(); });
 }
 
 void MacroPanel::TerminateRepeatMacro()
@@ -359,7 +359,7 @@ void MacroPanel::MacroCmd_Click(qint16 index)
         if (EditMacroGesture || IgnoreMacrocmd_Click) {
             DebugLog(EditMacroGesture ? QStringLiteral("   EditMacroGesture = True")
                                       : QStringLiteral("   IgnoreMacrocmd_Click = True"));
-            m_main.transmit.ShiftF10Pressed = false;
+            shellLinks().setShiftF10Pressed(false);
             return;
         }
         if (RepeatMacroActive)
@@ -369,13 +369,13 @@ void MacroPanel::MacroCmd_Click(qint16 index)
         ExecuteMacro(slotOfButton(index), 1);
         if (MacroFocusChange) {
             // The macro put the focus where it wants it.
-        } else if (RepeatMacroActive && m_main.isVisible()) {
+        } else if (RepeatMacroActive && m_window.isVisible()) {
             if (config::contestMode())
-                m_main.Callsign->setFocus(Qt::OtherFocusReason);
-            else if (m_main.Keyboard->isVisible())
-                m_main.Keyboard->setFocus(Qt::OtherFocusReason);
+                shellLinks().focusCallsign();
+            else
+                shellLinks().focusTransmitPane();
         } else {
-            m_main.RestoreFocus();
+            shellLinks().restoreFocus();
         }
         DebugLog(QStringLiteral("MorvaneMain.MacroCmd_Click: complete"));
     });
@@ -401,7 +401,7 @@ void MacroPanel::MacroCmd_MouseDown(qint16 index, qint16 button, qint16 shift)
                 static const char *const kNames[] = {"", "PSK", "RTTY", "CW", "Phone"};
                 DebugLog(QStringLiteral("   %1 transmitting")
                              .arg(QLatin1String(
-                                 kNames[int(mainwindow::keys::CurrentFamily(m_main))])));
+                                 kNames[int(shellLinks().family())])));
                 return;
             }
             EditMacroGesture = true;
@@ -532,7 +532,7 @@ bool MacroPanel::chooseText(qint16 &slot, QString &text)
 // modem, holds a run's text back.
 bool MacroPanel::holdsBackOutput() const
 {
-    const auto family = mainwindow::keys::CurrentFamily(m_main);
+    const auto family = shellLinks().family();
     if (family == common::ModeFamily::CW) {
         const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
         return client && client->XCVRCWCapability.text() == QLatin1String("2")
@@ -540,10 +540,11 @@ bool MacroPanel::holdsBackOutput() const
                && config::cwKeyingMode() == config::CWKeyingMode::XcvrCtrlApp;
     }
     if (family == common::ModeFamily::RTTY) {
-        const QComboBox *pane = m_main.rtty().RTTYXmitPaneCombo;
-        if (pane && pane->isVisible() && pane->currentText() == QLatin1String("X"))
+        const rtty::RttyPanel *panel = shellLinks().rtty();
+        const QString pane = panel ? panel->shownTransmitPaneChoice() : QString();
+        if (pane == QLatin1String("X"))
             return true;
-        if (pane && pane->isVisible() && pane->currentText() == QLatin1String("S"))
+        if (pane == QLatin1String("S"))
             return false;
         return rtty::RTTYXcvr::GetActiveChannel() == rtty::RTTYModemModule::GetReceivePane();
     }
@@ -552,7 +553,7 @@ bool MacroPanel::holdsBackOutput() const
 
 void MacroPanel::sendHeldBack()
 {
-    if (mainwindow::keys::CurrentFamily(m_main) == common::ModeFamily::CW) {
+    if (shellLinks().family() == common::ModeFamily::CW) {
         cw::CWXcvr::TransmitBufferedCWCharacters();
         return;
     }
@@ -570,7 +571,7 @@ void MacroPanel::ExecuteMacro(qint16 slot, qint16 repetitions)
         bool executing, delayed, f10;
     };
     const Found found{ExecutingMacroFlag, DelayCWRTTYTransmissionFlag,
-                      m_main.transmit.ShiftF10Pressed};
+                      shellLinks().shiftF10Pressed()};
     const bool nested = m_runDepth > 0;
     ++m_runDepth;
     const auto end = [&](bool completed) {
@@ -578,12 +579,12 @@ void MacroPanel::ExecuteMacro(qint16 slot, qint16 repetitions)
         if (nested) {
             ExecutingMacroFlag = found.executing;
             DelayCWRTTYTransmissionFlag = found.delayed;
-            m_main.transmit.ShiftF10Pressed = found.f10;
+            shellLinks().setShiftF10Pressed(found.f10);
         } else {
             ExecutingMacroFlag = false;
             DelayCWRTTYTransmissionFlag = false;
             if (completed)
-                m_main.transmit.ShiftF10Pressed = false;
+                shellLinks().setShiftF10Pressed(false);
         }
     };
     bool completed = false;
@@ -591,9 +592,13 @@ void MacroPanel::ExecuteMacro(qint16 slot, qint16 repetitions)
         common::Common::DebugLog(QStringLiteral("MorvaneMain.ExecuteMacro: start"));
         MorvaneMacros &window = MorvaneMacros::instance();
         if (window.GetClearTuneOnMacroExecution()) {
-            m_main.cw().CWTuneCheck->setChecked(false);
-            m_main.rtty().RTTYTuneCheck->setChecked(false);
-            m_main.psk().TuneCheckbox->setChecked(false);
+            const MacroShellLinks &links = shellLinks();
+            if (cw::CwPanel *cw = links.cw())
+                cw->setTune(false);
+            if (rtty::RttyPanel *rtty = links.rtty())
+                rtty->setTune(false);
+            if (psk::PskPanel *psk = links.psk())
+                psk->setTune(false);
         }
         if (!nested)
             AbortMacroFlag = false;
@@ -624,7 +629,7 @@ void MacroPanel::ExecuteMacro(qint16 slot, qint16 repetitions)
             DelayCWRTTYTransmissionFlag = start && stop;
         }
         ExecutingMacroFlag = true;
-        MacroSender sender(m_main, *this);
+        MacroSender sender(*this);
         if (sender.send(toSend)) {
             terminating("AbortMacroFlag = true");
             return;
@@ -662,7 +667,8 @@ void MacroPanel::MacroCmd_MouseMove(qint16 index, qint16, qint16, float, float)
     common::trapErrors(QStringLiteral("MorvaneMain.MacroCmd_MouseMove"), [&] {
         if (!mainWindowInForeground() || index == ToolTipMacroIndex)
             return;
-        m_main.ToolTipTimer.stop();
+        QTimer *tip = shellLinks().toolTipTimer();
+        tip->stop();
         hidePopup();
         ToolTipMacroIndex = index;
         if (config::setupCheck(config::SetupCheck::Tooltips) == 0)
@@ -677,7 +683,7 @@ void MacroPanel::MacroCmd_MouseMove(qint16 index, qint16, qint16, float, float)
 
         constexpr qint64 kTwips = common::Common::kTwipsPerPixel;
         const QFontMetricsF metrics(popup.font());
-        const QRect outer = m_main.frameGeometry();
+        const QRect outer = m_window.frameGeometry();
         const qint64 mainWidth = qint64(outer.width()) * kTwips;
         const PopupExtent extent = popupExtent(ToolTipText, mainWidth, [&](const QString &line) {
             return metrics.horizontalAdvance(line) * kTwips;
@@ -700,15 +706,16 @@ void MacroPanel::MacroCmd_MouseMove(qint16 index, qint16, qint16, float, float)
         ToolTipTop = float(MacroFrame->mapToGlobal(QPoint(0, MacroFrame->height())).y() * kTwips);
 
         popup.setWindowState(Qt::WindowNoState);
-        m_main.ToolTipTimer.start(1000);
+        tip->start(1000);
     });
 }
 
 void MacroPanel::ToolTipTimer_Timer()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.ToolTipTimer_Timer"), [this] {
+        QTimer *tip = shellLinks().toolTipTimer();
         if (!mainWindowInForeground()) {
-            m_main.ToolTipTimer.stop();
+            tip->stop();
             ToolTipMacroIndex = -1;
             hidePopup();
             return;
@@ -726,7 +733,7 @@ void MacroPanel::ToolTipTimer_Timer()
         // Shown without activation, above every window by its flags: the
         // main window keeps the focus.
         popup.show();
-        m_main.ToolTipTimer.setInterval(250);
+        tip->setInterval(250);
     });
 }
 
@@ -734,9 +741,9 @@ void MacroPanel::ResetMacroToolTipForm()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.ResetMacroToolTipForm"), [this] {
         const MacroToolTipForm *popup = MacroToolTipForm::loaded();
-        if (m_main.ToolTipTimer.isActive()
-            || (popup && popup->isVisible() && mainWindowInForeground())) {
-            m_main.ToolTipTimer.stop();
+        QTimer *tip = shellLinks().toolTipTimer();
+        if (tip->isActive() || (popup && popup->isVisible() && mainWindowInForeground())) {
+            tip->stop();
             ToolTipMacroIndex = -1;
             hidePopup();
         }

@@ -12,10 +12,6 @@
 class QGroupBox;
 class QLabel;
 
-namespace mainwindow {
-class MorvaneMain;
-}
-
 namespace macros {
 
 // The main window's Alt box: a white square that shows a bold tick while the
@@ -41,7 +37,8 @@ private:
 class MacroPanel
 {
 public:
-    explicit MacroPanel(mainwindow::MorvaneMain &main);
+    // The main window, which the panel's connections live with.
+    explicit MacroPanel(QWidget &window);
 
     // The buttons, their key labels and the Alt box, inside MacroFrame.
     void createMacroControls();
@@ -142,7 +139,7 @@ private:
     void sendHeldBack();
     void hidePopup();
 
-    mainwindow::MorvaneMain &m_main;
+    QWidget &m_window;
     int m_runDepth = 0; // runs under way, nested through a yield
 };
 

@@ -8,8 +8,8 @@
 #include "cw/WinKeyModule.h"
 #include "display/PSKDisplay.h"
 #include "macros/MacroPanel.h"
+#include "macros/MacroShellLinks.h"
 #include "mainwindow/KeyActions.h"
-#include "mainwindow/MorvaneMain.h"
 #include "mainwindow/TransmitPane.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
@@ -36,11 +36,23 @@ qint16 codeOf(QChar ch)
     return ch.unicode() > 255 ? qint16('?') : qint16(ch.unicode());
 }
 
+// A mode's "cmd" box; unticked without the main window.
+template <typename Panel>
+bool immediate(const Panel *panel)
+{
+    return panel && panel->immediateTransmit();
+}
+
+// The CW panel of the window whose macro runs.
+cw::CwPanel &cwPanel()
+{
+    return *shellLinks().cw();
+}
+
 } // namespace
 
-MacroSender::MacroSender(mainwindow::MorvaneMain &main, MacroPanel &panel)
-    : m_main(main),
-      m_panel(panel)
+MacroSender::MacroSender(MacroPanel &panel)
+    : m_panel(panel)
 {
 }
 
@@ -51,7 +63,7 @@ bool MacroSender::send(const QString &text)
         if (m_panel.AbortMacroFlag) {
             m_panel.ExecutingMacroFlag = false;
             if (common::Transceiver *transceiver =
-                    mainwindow::keys::TransceiverFor(mainwindow::keys::CurrentFamily(m_main)))
+                    mainwindow::keys::TransceiverFor(shellLinks().family()))
                 transceiver->AbortTransmit();
             m_started = false;
             m_panel.DelayCWRTTYTransmissionFlag = false;
@@ -60,7 +72,7 @@ bool MacroSender::send(const QString &text)
         i += dispatch(text, i);
         // Yield; a run the F10 key asked for keeps the loop timer armed
         // around it.
-        if (m_main.transmit.ShiftF10Pressed) {
+        if (shellLinks().shiftF10Pressed()) {
             m_panel.MacroLoopTimer.start(500);
             QCoreApplication::processEvents();
             m_panel.MacroLoopTimer.stop();
@@ -88,7 +100,7 @@ int MacroSender::dispatch(const QString &text, qsizetype position)
         controlCode(code, argument);
         return 2;
     }
-    const Family family = mainwindow::keys::CurrentFamily(m_main);
+    const Family family = shellLinks().family();
     if (c == 13 || c == 10) {
         if (display::PSKDisplay::GetKeyboardDisplayLines() > 1)
             echo(ch);
@@ -108,12 +120,12 @@ int MacroSender::dispatch(const QString &text, qsizetype position)
 
 void MacroSender::echo(QChar ch)
 {
-    m_main.echoToTransmitPane(QString(ch));
+    shellLinks().echoToTransmitPane(QString(ch));
 }
 
 void MacroSender::toTransmitter(QChar ch, bool lineEnd)
 {
-    const Family family = mainwindow::keys::CurrentFamily(m_main);
+    const Family family = shellLinks().family();
     common::Transceiver *transceiver = mainwindow::keys::TransceiverFor(family);
     switch (family) {
     case Family::PSK:
@@ -122,8 +134,7 @@ void MacroSender::toTransmitter(QChar ch, bool lineEnd)
         break;
     case Family::RTTY:
         if (transceiver
-            && (m_started || m_main.rtty().RTTYModemImmediateTransmitCheck->isChecked()
-                || transceiver->Transmitting()))
+            && (m_started || immediate(shellLinks().rtty()) || transceiver->Transmitting()))
             transceiver->TransmitCharacter(codeOf(ch));
         break;
     case Family::CW: cwCharacter(ch, lineEnd); break;
@@ -133,14 +144,13 @@ void MacroSender::toTransmitter(QChar ch, bool lineEnd)
 
 void MacroSender::cwCharacter(QChar ch, bool lineEnd)
 {
-    if (cw::CWXcvr::CWTransmitting() || m_main.cw().CWModemImmediateTransmitCheck->isChecked()
-        || (!lineEnd && m_cwStarted)) {
+    if (cw::CWXcvr::CWTransmitting() || immediate(shellLinks().cw()) || (!lineEnd && m_cwStarted)) {
         cw::CWXcvr::TransmitCharacters(QString(ch));
         m_wordPending = false;
     } else if (config::cwAutoStart()) {
         if (config::cwKeyboardMode() == config::CWKeyboardMode::Word) {
             if (cw::CWXcvr::TransmitTrigger(QString(ch))) {
-                cw::CWXcvr::TransmitCharacters(m_main.transmitPaneText());
+                cw::CWXcvr::TransmitCharacters(shellLinks().transmitPaneText());
                 m_wordPending = false;
             } else if (!lineEnd) {
                 m_wordPending = true;
@@ -156,7 +166,7 @@ void MacroSender::cwCharacter(QChar ch, bool lineEnd)
 
 void MacroSender::controlCode(int code, int argument)
 {
-    const Family family = mainwindow::keys::CurrentFamily(m_main);
+    const Family family = shellLinks().family();
     common::Transceiver *transceiver = mainwindow::keys::TransceiverFor(family);
     switch (code) {
     case 19:
@@ -172,19 +182,20 @@ void MacroSender::controlCode(int code, int argument)
             psk::PSKXcvr::TransmitAutoStop();
         else if (transceiver)
             transceiver->StopTransmit();
-        display::PSKDisplay::SetAutostopKeyboardChar(qint32(m_main.transmitPaneText().size()));
+        display::PSKDisplay::SetAutostopKeyboardChar(
+            qint32(shellLinks().transmitPaneText().size()));
         break;
     case 18:
-        if (family == Family::PSK)
-            m_main.psk().TransmitCWID();
+        if (psk::PskPanel *psk = shellLinks().psk(); psk && family == Family::PSK)
+            psk->TransmitCWID();
         break;
     case 1:
         if (family != Family::CW)
             break;
         switch (config::cwKeyingMode()) {
         case config::CWKeyingMode::ExternalModem:
-            if (m_main.cw().wpmText() != QString::number(argument))
-                m_main.cw().setWpmText(QString::number(argument));
+            if (cwPanel().wpmText() != QString::number(argument))
+                cwPanel().setWpmText(QString::number(argument));
             else
                 rtty::RTTYModemModule::SetCWSpeed();
             break;
@@ -193,11 +204,11 @@ void MacroSender::controlCode(int code, int argument)
             break;
         case config::CWKeyingMode::XcvrCtrlApp:
             suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(false);
-            suitelinks::PSKDDEClient::UpdateCWSpeed(m_main.cw().wpmText());
+            suitelinks::PSKDDEClient::UpdateCWSpeed(cwPanel().wpmText());
             break;
         default:
             if (m_wordPending) {
-                cw::CWXcvr::TransmitCharacters(m_main.transmitPaneText());
+                cw::CWXcvr::TransmitCharacters(shellLinks().transmitPaneText());
                 m_wordPending = false;
             }
             cw::CWXcvr::TransmitCharacters(QString(QChar(char16_t(std::clamp(argument, 1, 64) + 127)))

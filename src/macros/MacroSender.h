@@ -2,10 +2,6 @@
 
 #include <QString>
 
-namespace mainwindow {
-class MorvaneMain;
-}
-
 namespace macros {
 
 class MacroPanel;
@@ -16,7 +12,7 @@ class MacroPanel;
 class MacroSender
 {
 public:
-    MacroSender(mainwindow::MorvaneMain &main, MacroPanel &panel);
+    explicit MacroSender(MacroPanel &panel);
 
     // True when the run ended by an abort.
     bool send(const QString &text);
@@ -30,7 +26,6 @@ private:
     void cwCharacter(QChar ch, bool lineEnd);
     void echo(QChar ch);
 
-    mainwindow::MorvaneMain &m_main;
     MacroPanel &m_panel;
     bool m_started = false;   // a start code of this run started PSK or RTTY
     bool m_cwStarted = false; // a start code of this run started CW

@@ -4,8 +4,9 @@
 #include "config/LiveSettings.h"
 #include "cw/CwPanel.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/FrequencyBoxes.h"
 #include "phone/PhonePanel.h"
 #include "psk/PskPanel.h"
 #include "rtty/RttyPanel.h"
@@ -14,6 +15,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+
+#include <optional>
 
 namespace macros {
 
@@ -31,11 +34,11 @@ QString phoneModeName()
 }
 
 // The name of the mode whose button is set; empty with none.
-QString modeName(const mainwindow::MorvaneMain &main)
+QString modeName()
 {
     const bool qpsk = config::qpskSelected();
     const QString prefix = qpsk ? QStringLiteral("Q") : QString();
-    switch (main.modes.currentMode()) {
+    switch (shellLinks().currentMode()) {
     case 0: return prefix + QStringLiteral("PSK31");
     case 2: return prefix + QStringLiteral("PSK63");
     case 5: return prefix + QStringLiteral("PSK125");
@@ -46,15 +49,22 @@ QString modeName(const mainwindow::MorvaneMain &main)
     }
 }
 
-// The current mode's transmit or receive frequency label; null with no mode.
-const QLabel *frequencyLabel(mainwindow::MorvaneMain &main, bool transmit)
+// The current mode's transmit or receive frequency label; none with no mode.
+std::optional<QString> frequencyText(bool transmit)
 {
-    switch (main.modes.family()) {
-    case common::ModeFamily::PSK: return transmit ? main.psk().TXFreq : main.psk().RXFreq;
-    case common::ModeFamily::RTTY: return transmit ? main.rtty().RTTYXmitFreq : main.rtty().RTTYReceiveFreq;
-    case common::ModeFamily::CW: return main.cw().CWReceiveFreq;
-    case common::ModeFamily::Phone: return main.phone().PhoneReceiveFreq;
-    default: return nullptr;
+    const MacroShellLinks &links = shellLinks();
+    switch (links.family()) {
+    case common::ModeFamily::PSK: {
+        const psk::PskPanel &psk = *links.psk();
+        return transmit ? psk.transmitFrequencyText() : psk.receiveFrequencyText();
+    }
+    case common::ModeFamily::RTTY: {
+        const rtty::RttyPanel &rtty = *links.rtty();
+        return transmit ? rtty.transmitFrequencyText() : rtty.receiveFrequencyText();
+    }
+    case common::ModeFamily::CW: return links.cw()->receiveFrequencyText();
+    case common::ModeFamily::Phone: return links.phone()->receiveFrequencyText();
+    default: return std::nullopt;
     }
 }
 
@@ -72,18 +82,18 @@ CommandOutcome MorvaneMacros::modeBandFrequency(const ScannedCommand &command, b
         substitute(QString::number(display::PSKDisplay::GetLastQSOCount()));
         return CommandOutcome::done();
     }
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    const mainwindow::FrequencyBoxes *boxes = shellLinks().frequencyBoxes();
+    if (!boxes)
         return CommandOutcome::done();
     if (is("band")) {
-        substitute(main->frequency.BandCombo->currentText());
+        substitute(boxes->BandCombo->currentText());
     } else if (is("mode")) {
         // No mode: nothing at all, in preview too.
-        const QString name = modeName(*main);
+        const QString name = modeName();
         if (!name.isEmpty())
             substitute(name);
-    } else if (const QLabel *label = frequencyLabel(*main, is("tx_freq"))) {
-        substitute(label->text());
+    } else if (const std::optional<QString> text = frequencyText(is("tx_freq"))) {
+        substitute(*text);
     }
     return CommandOutcome::done();
 }

@@ -2,8 +2,8 @@
 // engine's switches, speed, shift and channel, the external modem's speed
 // and shift, and what the tuning display follows.
 #include "config/LiveSettings.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
@@ -32,7 +32,7 @@ constexpr ModeWord kModeWords[] = {
     {"qpsk63", 2, 1, 2},  {"psk125", 5, 0, 5},  {"bpsk125", 5, 0, 5}, {"qpsk125", 2, 1, 5},
     {"rtty", -1, -1, 1},  {"cw", -1, -1, 3},    {"phone", -1, -1, 4}};
 
-void modulation(mainwindow::MorvaneMain &main, const QString &argument)
+void modulation(const MacroShellLinks &links, const QString &argument)
 {
     const qsizetype blank = argument.indexOf(QLatin1Char(' '));
     const QString word = (blank < 0 ? argument : argument.left(blank)).trimmed();
@@ -45,39 +45,35 @@ void modulation(mainwindow::MorvaneMain &main, const QString &argument)
         if (m.lsb >= 0)
             config::selectPskOption(config::PskOption::RcvModulation,
                                     sideband == QLatin1String("lsb") ? m.lsb : m.usb);
-        if (!main.modes.isMode(m.mode))
-            main.modes.setMode(m.mode);
+        if (!links.isMode(m.mode))
+            links.setMode(m.mode);
         return;
     }
 }
 
-void engineSwitch(mainwindow::MorvaneMain &main, const QString &argument)
+void engineSwitch(const MacroShellLinks &links, const QString &argument)
 {
-    if (!main.modes.isMode(1) || !config::mmttyEnabled())
+    if (!links.isMode(1) || !config::mmttyEnabled())
         return;
     const qsizetype blank = argument.indexOf(QLatin1Char(' '));
     if (blank < 0)
         return;
     const QString name = argument.left(blank).trimmed();
     const qint16 value = argument.mid(blank + 1).trimmed() == QLatin1String("on") ? 1 : 0;
-    const std::pair<const char *, QCheckBox *> switches[] = {
-        {"afc", main.rtty().MMTTYAFCEnabledCheck},
-        {"bpf", main.rtty().MMTTYBPFEnabledCheck},
-        {"notch", main.rtty().MMTTYNotchEnabledCheck()},
-        {"dpf", main.rtty().MMTTYDPFEnabledCheck}};
+    const char *const switches[] = {"afc", "bpf", "notch", "dpf"};
     for (qint16 control = 0; control < 4; ++control) {
-        if (name != QLatin1String(switches[control].first))
+        if (name != QLatin1String(switches[control]))
             continue;
         // Kept by the engine module until the engine runs.
         if (rtty::MMTTYModule::GetMMTTYState() != kEngineRunning)
             rtty::MMTTYModule::SetControl(control, value);
         else
-            switches[control].second->setChecked(value == 1);
+            links.rtty()->setEngineSwitch(control, value == 1);
         return;
     }
 }
 
-void tuningFrequency(mainwindow::MorvaneMain &main, const QString &argument)
+void tuningFrequency(const MacroShellLinks &links, const QString &argument)
 {
     const qint16 selector = argument == QLatin1String("rx")       ? 0
                             : argument == QLatin1String("tx")     ? 1
@@ -85,11 +81,11 @@ void tuningFrequency(mainwindow::MorvaneMain &main, const QString &argument)
                                                                   : -1;
     if (selector < 0)
         return;
-    const bool rtty = main.modes.isMode(1);
-    if (!rtty && main.modes.family() != common::ModeFamily::PSK)
+    const bool rtty = links.isMode(1);
+    if (!rtty && links.family() != common::ModeFamily::PSK)
         return;
     if (!rtty && selector > 0)
-        main.psk().PSKSplitCheck->setChecked(false);
+        links.psk()->setSplit(false);
     if (selector == 0)
         suitelinks::PSKDDEClient::SelectMainVFO();
     else
@@ -112,17 +108,17 @@ CommandOutcome MorvaneMacros::modeSetting(const ScannedCommand &command, bool ru
         output += QLatin1Char('<') + cmd + QLatin1Char('>');
         return CommandOutcome::done();
     }
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    const MacroShellLinks &links = shellLinks();
+    if (!links.window())
         return CommandOutcome::done();
     const QLatin1String keyword(commandTable()[std::size_t(command.entry)].keyword);
     const auto is = [&](const char *name) { return keyword == QLatin1String(name); };
     const QString argument = cmd.mid(keyword.size()).trimmed();
 
     if (is("modulation:")) {
-        modulation(*main, argument);
+        modulation(links, argument);
     } else if (is("rtty:")) {
-        engineSwitch(*main, argument);
+        engineSwitch(links, argument);
     } else if (is("scrttybaud:")) {
         config::setRttyText(config::RttyText::Speed, argument);
         rtty::MMTTYModule::NewSpeed();
@@ -143,7 +139,7 @@ CommandOutcome MorvaneMacros::modeSetting(const ScannedCommand &command, bool ru
         if (channel >= 0)
             config::selectRttyChannel(channel);
     } else if (is("tunefreq:")) {
-        tuningFrequency(*main, argument);
+        tuningFrequency(links, argument);
     }
     return CommandOutcome::done();
 }

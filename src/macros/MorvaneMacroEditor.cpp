@@ -3,11 +3,11 @@
 #include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
 #include "macros/MacroBankFile.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MacroSlots.h"
 #include "macros/MorvaneMacros.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
-#include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 
 #include <QCloseEvent>
@@ -185,8 +185,7 @@ void MorvaneMacroEditor::closeEvent(QCloseEvent *event)
 {
     event->accept();
     common::trapErrors(QStringLiteral("MorvaneMacroEditor.Form_QueryUnload"), [] {
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 

@@ -10,9 +10,9 @@
 #include "macros/MacroColors.h"
 #include "macros/MacroLanguage.h"
 #include "macros/MacroPanel.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MorvaneMacroEditor.h"
 #include "macros/MacroSlots.h"
-#include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
@@ -349,14 +349,14 @@ void MorvaneMacros::InitializeMacros()
         stored.bold = Common::GetBooleanSetting(Keys::MacroFontBold);
         stored.italic = Common::GetBooleanSetting(Keys::MacroFontItalic);
     });
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (main) {
+    MacroPanel *panel = shellLinks().panel();
+    if (panel) {
         step([&] {
             const QByteArray sizeLine =
                 (QStringLiteral("Missing Macro font size: ") + stored.name + QLatin1Char(' '))
                     .toUtf8();
-            main->macros().setButtonFont(display::applyStoredFont(
-                main->macros().buttonFont(), stored,
+            panel->setButtonFont(display::applyStoredFont(
+                panel->buttonFont(), stored,
                 {"Missing Macro font: ", sizeLine.constData()}));
         });
     }
@@ -398,12 +398,12 @@ void MorvaneMacros::InitializeMacros()
         }
         // The main window shows bank 1 at start.
         const qint16 button = slot < 8 ? n : slot >= 16 && slot < 24 ? qint16(slot - 8) : -1;
-        if (main && button >= 0) {
+        if (panel && button >= 0) {
             step([&] {
-                main->macros().setButtonTitle(button, MacroTitle[slot]->text());
-                main->macros().MacroCmd[std::size_t(button)]->setToolTip(QString());
-                main->macros().setButtonForeColor(button, m_fontColor[slot]);
-                main->macros().setButtonBackColor(button, m_buttonColor[slot]);
+                panel->setButtonTitle(button, MacroTitle[slot]->text());
+                panel->MacroCmd[std::size_t(button)]->setToolTip(QString());
+                panel->setButtonForeColor(button, m_fontColor[slot]);
+                panel->setButtonBackColor(button, m_buttonColor[slot]);
             });
         }
     }
@@ -488,15 +488,15 @@ void MorvaneMacros::UpdateMacroFrameCaption(qint16 bank)
             return;
         if ((bank == 2) != display::PSKDisplay::AltChecked())
             return;
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->macros().MacroFrame->setTitle(
+        if (MacroPanel *panel = shellLinks().panel())
+            panel->MacroFrame->setTitle(
                 macroFrameCaption(BankFilename[bank], BankModified[bank]));
     });
 }
 
 qint16 MorvaneMacros::shownButton(qint16 slot, qint16 bank)
 {
-    if (!mainwindow::MorvaneMain::loaded())
+    if (!shellLinks().window())
         return -1;
     const bool alt = display::PSKDisplay::AltChecked();
     if ((bank == 2) != alt || (bank != 1 && bank != 2))
@@ -518,8 +518,7 @@ void MorvaneMacros::MacroTitle_Change(qint16 slot)
     common::trapErrors(QStringLiteral("MorvaneMacros.MacroTitle_Change"), [&] {
         const qint16 button = shownButton(slot, qint16(bankOfSlot(slot)));
         if (button >= 0)
-            mainwindow::MorvaneMain::instance().macros().setButtonTitle(button,
-                                                                        MacroTitle[slot]->text());
+            shellLinks().builtPanel()->setButtonTitle(button, MacroTitle[slot]->text());
         Common::SaveSetting(Keys::Title.at(slot), MacroTitle[slot]->text());
         markChanged();
     });
@@ -560,11 +559,11 @@ void MorvaneMacros::SetFontColor(qint32 color, qint16 slot, qint16 bank)
     m_fontColor.at(std::size_t(slot)) = color;
     paintTitle(MacroTitle[slot], color, m_buttonColor[slot]);
     Common::SaveSetting(Keys::FontColor.at(slot), QString::number(m_fontColor[slot]));
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        main && (bank == 1 || bank == 2) && (bank == 2) == display::PSKDisplay::AltChecked()) {
+    if (MacroPanel *panel = shellLinks().panel();
+        panel && (bank == 1 || bank == 2) && (bank == 2) == display::PSKDisplay::AltChecked()) {
         const qint16 button = buttonOf(slot, bank);
         if (button >= 0 && button < 16)
-            main->macros().setButtonForeColor(button, color);
+            panel->setButtonForeColor(button, color);
     }
 }
 
@@ -573,11 +572,11 @@ void MorvaneMacros::SetButtonColor(qint32 color, qint16 slot, qint16 bank)
     m_buttonColor.at(std::size_t(slot)) = color;
     paintTitle(MacroTitle[slot], m_fontColor[slot], color);
     Common::SaveSetting(Keys::ButtonColor.at(slot), QString::number(m_buttonColor[slot]));
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        main && (bank == 1 || bank == 2) && (bank == 2) == display::PSKDisplay::AltChecked()) {
+    if (MacroPanel *panel = shellLinks().panel();
+        panel && (bank == 1 || bank == 2) && (bank == 2) == display::PSKDisplay::AltChecked()) {
         const qint16 button = buttonOf(slot, bank);
         if (button >= 0 && button < 16)
-            main->macros().setButtonBackColor(button, color);
+            panel->setButtonBackColor(button, color);
     }
 }
 
@@ -766,8 +765,8 @@ void MorvaneMacros::SetButtonColorCmd_Click(qint16 slot)
 void MorvaneMacros::MacroFontCmd_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMacros.MacroFontCmd_Click"), [&] {
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        const QFont current = main.macros().buttonFont();
+        MacroPanel &panel = *shellLinks().builtPanel();
+        const QFont current = panel.buttonFont();
         platform::FontChoice preset;
         preset.name = current.family();
         preset.sizePoints = current.pointSizeF();
@@ -785,7 +784,7 @@ void MorvaneMacros::MacroFontCmd_Click()
             font.setPointSizeF(chosen.value().sizePoints);
         font.setBold(chosen.value().bold);
         font.setItalic(chosen.value().italic);
-        main.macros().setButtonFont(font);
+        panel.setButtonFont(font);
         Common::SaveSetting(Keys::MacroFontName, chosen.value().name);
         Common::SaveSetting(Keys::MacroFontSize, QString::number(chosen.value().sizePoints));
         Common::SaveSetting(Keys::MacroFontBold, flagText(chosen.value().bold));
@@ -874,10 +873,9 @@ bool MorvaneMacros::eventFilter(QObject *watched, QEvent *event)
 
 bool MorvaneMacros::currentModeTransmitting() const
 {
-    const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    if (!shellLinks().window())
         return false;
-    switch (common::familyOf(main->modes.currentMode())) {
+    switch (common::familyOf(shellLinks().currentMode())) {
     case common::ModeFamily::PSK: return psk::PSKXcvr::Transmitting();
     case common::ModeFamily::RTTY:
         return rtty::RTTYModemModule::Transmitting() || rtty::MMTTYModule::Transmitting();
@@ -918,8 +916,7 @@ void MorvaneMacros::closeEvent(QCloseEvent *event)
     if (refused)
         return;
     hide();
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->RestoreFocus();
+    shellLinks().restoreFocus();
 }
 
 void MorvaneMacros::Form_Unload()
@@ -961,7 +958,8 @@ CommandOutcome MorvaneMacros::transmitControl(const ScannedCommand &command, boo
 {
     const QString &cmd = command.cmd;
     const QLatin1String keyword(commandTable()[std::size_t(command.entry)].keyword);
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    const MacroShellLinks &links = shellLinks();
+    const bool main = links.window() != nullptr;
     if (keyword == QLatin1String("beginqso") || keyword == QLatin1String("endqso")) {
         const bool begin = keyword == QLatin1String("beginqso");
         if (!run) {
@@ -987,8 +985,8 @@ CommandOutcome MorvaneMacros::transmitControl(const ScannedCommand &command, boo
         if (!run) {
             output += echoOf(cmd);
         } else if (main) {
-            main->clearTransmitPaneText();
-            const mainwindow::keys::Family family = mainwindow::keys::CurrentFamily(*main);
+            links.clearTransmitPaneText();
+            const mainwindow::keys::Family family = links.family();
             if (family != mainwindow::keys::Family::Phone) {
                 if (common::Transceiver *transceiver = mainwindow::keys::TransceiverFor(family))
                     transceiver->ClearTXBuffer();
@@ -1012,12 +1010,12 @@ CommandOutcome MorvaneMacros::transmitControl(const ScannedCommand &command, boo
             bool known = false;
             // A field that cannot take the focus is skipped; the record stays.
             try {
-                known = main->focusMacroTarget(target);
+                known = links.focusMacroTarget(target);
             } catch (...) {
                 known = true;
             }
             if (known)
-                main->macros().SetMacroFocusChange(true, target);
+                links.panel()->SetMacroFocusChange(true, target);
         }
     }
     return CommandOutcome::done();
@@ -1029,21 +1027,21 @@ QString MorvaneMacros::ExpandMacroContents(bool ExecuteActions, qint16 MacroNumb
     const QString procedure = QStringLiteral("MorvaneMacros.ExpandMacroContents");
     Common::DebugLog(procedure + QStringLiteral(", ExecuteActions = ") + flagText(ExecuteActions)
                      + QStringLiteral(", theInput = ") + theInput);
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (main)
-        main->macros().SetMacroFocusChange(false, QString());
+    const MacroShellLinks &links = shellLinks();
+    if (MacroPanel *panel = links.panel())
+        panel->SetMacroFocusChange(false, QString());
     m_cwSpeed = 15;
     m_loggingFailed = false;
-    if (main) {
+    if (cw::CwPanel *cw = links.cw()) {
         // Only a run puts 15 into a speed box that holds no number: a
         // preview (a mouse resting on a button) must change nothing.
         common::trapErrors(procedure, [&] {
-            const platform::Result<qint16> speed = platform::textToInt16(main->cw().wpmText());
+            const platform::Result<qint16> speed = platform::textToInt16(cw->wpmText());
             if (speed) {
                 m_cwSpeed = *speed;
             } else if (ExecuteActions) {
                 suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(false);
-                main->cw().setWpmText(QStringLiteral("15"));
+                cw->setWpmText(QStringLiteral("15"));
             }
         });
     }
@@ -1114,8 +1112,8 @@ bool MorvaneMacros::GetClearTuneOnMacroExecution() const
 
 QString MorvaneMacros::CWCutNumbers(const QString &text) const
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main || !main->modes.isMode(common::OperatingMode::CW) || !config::cwCheck(config::CwCheck::CutMacros))
+    if (!shellLinks().isMode(common::OperatingMode::CW)
+        || !config::cwCheck(config::CwCheck::CutMacros))
         return text;
     return cutNumbers(text, config::cwCutZero() == 0);
 }

@@ -2,8 +2,8 @@
 // control the QSO recording.
 #include "common/Combos.h"
 #include "config/LiveSettings.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "mainwindow/QSOFields.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
@@ -33,13 +33,13 @@ CommandOutcome MorvaneMacros::phoneSound(const ScannedCommand &command, bool run
         output += QLatin1Char('<') + cmd + QLatin1Char('>');
         return CommandOutcome::done();
     }
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    const MacroShellLinks &links = shellLinks();
+    if (!links.window())
         return CommandOutcome::done();
     const QLatin1String keyword(commandTable()[std::size_t(command.entry)].keyword);
     const auto is = [&](const char *name) { return keyword == QLatin1String(name); };
     const QString argument = cmd.mid(keyword.size()).trimmed();
-    const bool phone = main->modes.isMode(kPhoneMode);
+    const bool phone = links.isMode(kPhoneMode);
     using phone::PhoneXcvr::Announce;
 
     if (is("play: ")) {
@@ -50,26 +50,26 @@ CommandOutcome MorvaneMacros::phoneSound(const ScannedCommand &command, bool run
             Announce(argument, is("sayphonetics: "));
     } else if (is("saycallsignphonetics") || is("saycallsign")) {
         if (phone)
-            Announce(main->Callsign->text(), is("saycallsignphonetics"));
+            Announce(links.callsign(), is("saycallsignphonetics"));
     } else if (is("saytransmitpanephonetics") || is("saytransmitpane")) {
         if (phone)
-            Announce(main->transmitPaneText(), is("saytransmitpanephonetics"));
+            Announce(links.transmitPaneText(), is("saytransmitpanephonetics"));
     } else if (is("saytxserial")) {
         if (phone)
-            Announce(serialDigits(main->qsoFields.TXSerialNumber->text()), false);
+            Announce(serialDigits(links.qsoFields()->TXSerialNumber->text()), false);
     } else if (is("digirxsound:") || is("digitxsound:") || is("phonetxsound:")) {
         const config::SoundList list = is("digirxsound:")   ? config::SoundList::PskRttyInput
                                        : is("digitxsound:") ? config::SoundList::PskRttyOutput
                                                             : config::SoundList::PhoneOutput;
         common::Common::SetCombo(config::soundList(list), argument);
     } else if (is("audio_record_enable") || is("audio_record_disable")) {
-        main->phone().SetQSOAudioEnable(is("audio_record_enable"));
+        links.phone()->SetQSOAudioEnable(is("audio_record_enable"));
     } else if (is("audio_autostartstop_enable") || is("audio_autostartstop_disable")) {
-        main->phone().SetQSOAudioAutoStartStop(is("audio_autostartstop_enable"));
+        links.phone()->SetQSOAudioAutoStartStop(is("audio_autostartstop_enable"));
     } else if (is("audio_record_start")) {
-        main->phone().StartAudioRecording();
+        links.phone()->StartAudioRecording();
     } else if (is("audio_record_stop:")) {
-        main->phone().StopAudioRecording(argument);
+        links.phone()->StopAudioRecording(argument);
     }
     return CommandOutcome::done();
 }

@@ -3,9 +3,9 @@
 #include "common/Checks.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MacroValues.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "mainwindow/QSOFields.h"
 #include "platform/Numbers.h"
 #include "suitelinks/DDEClient.h"
@@ -31,9 +31,9 @@ PreviousQso previousQso()
 }
 
 // The partner's local hour, from the QSO panel's local-time label while it shows.
-std::optional<int> partnerHour(const mainwindow::MorvaneMain &main)
+std::optional<int> partnerHour(const mainwindow::QSOFields &fields)
 {
-    const QLabel *label = main.qsoFields.LocalTimeLabel;
+    const QLabel *label = fields.LocalTimeLabel;
     if (!label->isVisibleTo(label->window()))
         return std::nullopt;
     const std::optional<QDateTime> local = common::Common::ParseDate(label->text().mid(7, 23));
@@ -52,7 +52,7 @@ CommandOutcome MorvaneMacros::previousQsoCommand(const ScannedCommand &command, 
     const auto is = [&](const char *name) { return keyword == QLatin1String(name); };
     const QString echo = QLatin1Char('<') + cmd + QLatin1Char('>');
     const platform::NumberSymbols symbols = platform::currentSymbols();
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+    const mainwindow::QSOFields *fields = shellLinks().qsoFields();
 
     if (is("prev_callsign")) {
         output = computeSubstitution(
@@ -61,16 +61,16 @@ CommandOutcome MorvaneMacros::previousQsoCommand(const ScannedCommand &command, 
         return CommandOutcome::done();
     }
     if (is("greeting") || is("greeting_abbrev")) {
-        output += greeting(main ? partnerHour(*main) : std::nullopt, is("greeting_abbrev"));
+        output += greeting(fields ? partnerHour(*fields) : std::nullopt, is("greeting_abbrev"));
         return CommandOutcome::done();
     }
     if (is("useritem: ")) {
         if (!run) {
             output += echo;
-        } else if (main) {
+        } else if (fields) {
             const qint16 n = platform::textToInt16(cmd.mid(10).trimmed()).valueOr(-1);
-            if (n >= 0 && n < qint16(main->qsoFields.CaptureUDFBox.size()))
-                output += main->qsoFields.CaptureUDFBox[std::size_t(n)]->text();
+            if (n >= 0 && n < qint16(fields->CaptureUDFBox.size()))
+                output += fields->CaptureUDFBox[std::size_t(n)]->text();
         }
         return CommandOutcome::done();
     }

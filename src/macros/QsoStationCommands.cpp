@@ -5,9 +5,11 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MacroValues.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/FrequencyBoxes.h"
+#include "mainwindow/QSOFields.h"
 #include "platform/LocaleProvider.h"
 #include "platform/Numbers.h"
 #include "platform/Services.h"
@@ -95,10 +97,10 @@ CommandOutcome MorvaneMacros::qsoStation(const ScannedCommand &command, bool run
         return CommandOutcome::done();
     }
 
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    const MacroShellLinks &links = shellLinks();
+    if (!links.window())
         return CommandOutcome::done();
-    const mainwindow::QSOFields &fields = main->qsoFields;
+    const mainwindow::QSOFields &fields = *links.qsoFields();
     const auto substitute = [&](const QString &value) {
         output = computeSubstitution(cmd, run, output, value);
     };
@@ -129,7 +131,7 @@ CommandOutcome MorvaneMacros::qsoStation(const ScannedCommand &command, bool run
     } else if (is("rstreceived")) {
         substitute(CWCutNumbers(DeSlash(fields.RSTreceived->text())));
     } else if (is("peakimd")) {
-        const QString imd = DeSlash(main->psk().PeakIMD->text());
+        const QString imd = DeSlash(links.psk()->peakImdText());
         output += imd.isEmpty() ? QStringLiteral("not measured") : imd;
     } else if (is("qsobeginutc")) {
         // A QSO never started gives an empty value: preview shows the command.
@@ -141,7 +143,7 @@ CommandOutcome MorvaneMacros::qsoStation(const ScannedCommand &command, bool run
     } else if (is("secsub")) {
         substitute(CWCutNumbers(DeSlash(fields.LookupCounty->text())));
     } else if (is("frequency")) {
-        substitute(DeSlash(main->frequency.QSOFrequency->text()));
+        substitute(DeSlash(links.frequencyBoxes()->QSOFrequency->text()));
     } else if (is("transmit_power")) {
         substitute(CWCutNumbers(DeSlash(fields.TransmitPower->text())));
     }

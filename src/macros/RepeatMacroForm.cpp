@@ -5,7 +5,7 @@
 #include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
 #include "macros/MacroPanel.h"
-#include "mainwindow/MorvaneMain.h"
+#include "macros/MacroShellLinks.h"
 #include "mainwindow/Twips.h"
 
 #include <QCloseEvent>
@@ -71,9 +71,8 @@ void RepeatMacroForm::CancelCmd_Click()
     common::trapErrors(QStringLiteral("RepeatMacroForm.CancelCmd_Click"), [this] {
         common::Common::DebugLog(QStringLiteral("RepeatMacroForm.CancelCmd_Click"));
         MacroRepeatTimer.stop();
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        main.macros().TerminateRepeatMacro();
-        main.RestoreFocus();
+        shellLinks().builtPanel()->TerminateRepeatMacro();
+        shellLinks().restoreFocus();
         // Already closed when a repetition was active; closing again does nothing.
         closeWindow();
     });
@@ -92,7 +91,7 @@ void RepeatMacroForm::MacroRepeatTimer_Timer()
 {
     common::trapErrors(QStringLiteral("RepeatMacroForm.MacroRepeatTimer_Timer"), [this] {
         MacroRepeatTimer.stop();
-        mainwindow::MorvaneMain::instance().macros().ExecuteMacro(-1, 1);
+        shellLinks().builtPanel()->ExecuteMacro(-1, 1);
     });
 }
 

@@ -5,8 +5,8 @@
 #include "display/PSKDisplay.h"
 #include "logging/LoggingPanel.h"
 #include "logging/SpotNotes.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "mainwindow/QSOFields.h"
 #include "phone/PhonePanel.h"
 #include "platform/ErrorNumbers.h"
@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <optional>
+
 namespace macros {
 
 namespace {
@@ -28,28 +30,34 @@ namespace {
 // 0.3 kHz at least, in tenths.
 constexpr qint16 kTenthsSplitMode = 1;
 
+// The current mode's receive and transmit frequency labels.
 struct SpotLabels
 {
-    const QLabel *receive = nullptr;
-    const QLabel *transmit = nullptr;
+    QString receive;
+    QString transmit;
 };
 
-SpotLabels labelsOf(mainwindow::MorvaneMain &main)
+template <typename Panel>
+std::optional<SpotLabels> labelsOf(const Panel *panel)
 {
-    switch (main.modes.family()) {
-    case common::ModeFamily::PSK: return {main.psk().RXFreq, main.psk().TXFreq};
-    case common::ModeFamily::RTTY: return {main.rtty().RTTYReceiveFreq, main.rtty().RTTYXmitFreq};
-    case common::ModeFamily::CW: return {main.cw().CWReceiveFreq, main.cw().CWTransmitFreq};
-    case common::ModeFamily::Phone:
-        return {main.phone().PhoneReceiveFreq, main.phone().PhoneTransmitFreq};
-    default: return {};
+    return SpotLabels{panel->receiveFrequencyText(), panel->transmitFrequencyText()};
+}
+
+std::optional<SpotLabels> labelsOf(const MacroShellLinks &links)
+{
+    switch (links.family()) {
+    case common::ModeFamily::PSK: return labelsOf(links.psk());
+    case common::ModeFamily::RTTY: return labelsOf(links.rtty());
+    case common::ModeFamily::CW: return labelsOf(links.cw());
+    case common::ModeFamily::Phone: return labelsOf(links.phone());
+    default: return std::nullopt;
     }
 }
 
 // A label's kHz; a caption that is no number ends the expansion.
-double kilohertz(const QLabel *label)
+double kilohertz(const QString &label)
 {
-    const platform::Result<double> value = platform::textToDouble(label->text());
+    const platform::Result<double> value = platform::textToDouble(label);
     if (!value)
         throw int(platform::Err::TypeMismatch);
     return *value;
@@ -63,34 +71,34 @@ CommandOutcome MorvaneMacros::spotCommand(const ScannedCommand &command, bool ru
         output += QLatin1Char('<') + command.cmd + QLatin1Char('>');
         return CommandOutcome::done();
     }
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main || main->Callsign->text().trimmed().isEmpty())
+    const MacroShellLinks &links = shellLinks();
+    if (!links.window() || links.callsign().trimmed().isEmpty())
         return CommandOutcome::done();
     const qint16 kind = command.cmd == QLatin1String("spot_cluster") ? 0 : 1;
 
-    const SpotLabels labels = labelsOf(*main);
+    const std::optional<SpotLabels> labels = labelsOf(links);
     QString frequency;
     double receive = 0;
     double transmit = 0;
-    if (labels.receive) {
-        frequency = labels.receive->text();
-        receive = kilohertz(labels.receive);
-        transmit = kilohertz(labels.transmit);
+    if (labels) {
+        frequency = labels->receive;
+        receive = kilohertz(labels->receive);
+        transmit = kilohertz(labels->transmit);
     }
     const QString mode =
-        logging::modeWord(main->modes.currentMode(), config::qpskSelected(), config::phoneXcvrMode());
+        logging::modeWord(links.currentMode(), config::qpskSelected(), config::phoneXcvrMode());
 
     QString own = position::GPSSetup::instance().MyGridSquare->text();
     if (!position::DXGridModule::IsGridSquare(own))
         own = suitelinks::DDEClient::instance().MyGrid.text();
     QStringList notes{config::spotNotes().trimmed(),
-                      logging::gridNote(receive, own, main->qsoFields.GridSquare->text(),
+                      logging::gridNote(receive, own, links.qsoFields()->GridSquare->text(),
                                         config::spotPropagation(),
                                         config::spotGridsFormat() == 0 ? 0 : 1)};
     if (config::setupCheck(config::SetupCheck::SpotSplit) == 1)
         notes << logging::splitNote(kTenthsSplitMode, receive, transmit);
-    notes << main->logging().GetIOTAPOTASOTAWWFFNotes();
-    display::PSKDisplay::Spot(main->Callsign->text(), frequency, mode, kind,
+    notes << links.logging()->GetIOTAPOTASOTAWWFFNotes();
+    display::PSKDisplay::Spot(links.callsign(), frequency, mode, kind,
                               logging::joinNotes(notes));
     return CommandOutcome::done();
 }

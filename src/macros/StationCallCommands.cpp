@@ -3,8 +3,8 @@
 #include "common/CommonShell.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QLineEdit>
@@ -27,8 +27,8 @@ CommandOutcome MorvaneMacros::stationCall(const ScannedCommand &command, bool ru
         }
     }
     if (is("callsign")) {
-        if (const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            substitute(main->Callsign->text());
+        if (shellLinks().window())
+            substitute(shellLinks().callsign());
         return CommandOutcome::done();
     }
     // The rest act in run and show themselves in preview.

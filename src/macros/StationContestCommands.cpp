@@ -6,9 +6,10 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MacroValues.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/FrequencyBoxes.h"
 #include "mainwindow/QSOFields.h"
 #include "position/GPSSetup.h"
 #include "suitelinks/DDEClient.h"
@@ -72,13 +73,14 @@ CommandOutcome MorvaneMacros::stationContest(const ScannedCommand &command, bool
         return CommandOutcome::done();
     }
 
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    const MacroShellLinks &links = shellLinks();
+    if (!links.window())
         return CommandOutcome::done();
-    const mainwindow::QSOFields &fields = main->qsoFields;
+    const mainwindow::QSOFields &fields = *links.qsoFields();
     if (is("myqthbandant")) {
         substitute(common::Common::SelectAntennaDescription(
-            suitelinks::PSKDDEClient::GetMyQTHInfo(8), main->frequency.BandCombo->currentText()));
+            suitelinks::PSKDDEClient::GetMyQTHInfo(8),
+            links.frequencyBoxes()->BandCombo->currentText()));
     } else if (is("contest_id") || is("sig") || is("sig_info")) {
         const QString text = is("contest_id") ? fields.ContestName->currentText()
                              : is("sig")      ? fields.SIG->text()
@@ -86,7 +88,7 @@ CommandOutcome MorvaneMacros::stationContest(const ScannedCommand &command, bool
         substitute(DeSlash(text));
     } else if (is("rx_serial_number") || is("tx_serial_number")
                || is("prev_tx_serial_number")) {
-        const QString text = is("rx_serial_number")   ? main->RXSerialNumber->text()
+        const QString text = is("rx_serial_number")   ? links.receivedSerialNumber()
                              : is("tx_serial_number") ? fields.TXSerialNumber->text()
                                                       : logging::PSKMinilog::PreviousTXSerialNumber();
         if (is("tx_serial_number"))

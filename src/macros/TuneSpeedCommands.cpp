@@ -3,8 +3,8 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/Numbers.h"
 #include "psk/PskPanel.h"
 #include "rtty/RttyPanel.h"
@@ -13,6 +13,7 @@
 #include <QCheckBox>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace macros {
@@ -24,13 +25,27 @@ constexpr int kStopCode = 17;
 constexpr int kSpeedCode = 1;
 
 // The current mode's tune box; Phone and no mode have none.
-QCheckBox *tuneBox(mainwindow::MorvaneMain &main)
+struct TuneBox
 {
-    switch (main.modes.family()) {
-    case common::ModeFamily::RTTY: return main.rtty().RTTYTuneCheck;
-    case common::ModeFamily::PSK: return main.psk().TuneCheckbox;
-    case common::ModeFamily::CW: return main.cw().CWTuneCheck;
-    default: return nullptr;
+    std::function<bool()> usable = [] { return false; };
+    std::function<bool()> on = [] { return false; };
+    std::function<void(bool)> set = [](bool) {};
+};
+
+template <typename Panel>
+TuneBox tuneBoxOf(Panel *panel)
+{
+    return {[panel] { return panel->tuneUsable(); }, [panel] { return panel->tuneOn(); },
+            [panel](bool on) { panel->setTune(on); }};
+}
+
+TuneBox tuneBox(const MacroShellLinks &links)
+{
+    switch (links.family()) {
+    case common::ModeFamily::RTTY: return tuneBoxOf(links.rtty());
+    case common::ModeFamily::PSK: return tuneBoxOf(links.psk());
+    case common::ModeFamily::CW: return tuneBoxOf(links.cw());
+    default: return {};
     }
 }
 
@@ -43,24 +58,24 @@ CommandOutcome MorvaneMacros::tuneSpeed(const ScannedCommand &command, bool run,
         output += QLatin1Char('<') + cmd + QLatin1Char('>');
         return CommandOutcome::done();
     }
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    const MacroShellLinks &links = shellLinks();
+    if (!links.window())
         return CommandOutcome::done();
     if (cmd.startsWith(QLatin1String("tune:"))) {
         const QString argument = cmd.mid(5).trimmed().toLower();
-        QCheckBox *box = tuneBox(*main);
-        const bool usable = box && box->isEnabled();
+        const TuneBox box = tuneBox(links);
+        const bool usable = box.usable();
         const auto set = [&](bool on) {
             ClearTuneOnMacroExecution = !on;
             if (usable) {
-                box->setChecked(on);
+                box.set(on);
                 output += controlTriple(on ? kStartCode : kStopCode);
             }
         };
         if (argument == QLatin1String("on") || argument == QLatin1String("off"))
             set(argument == QLatin1String("on"));
         else if (argument == QLatin1String("toggle") && usable)
-            set(!box->isChecked());
+            set(!box.on());
         return CommandOutcome::done();
     }
 
@@ -89,10 +104,10 @@ CommandOutcome MorvaneMacros::tuneSpeed(const ScannedCommand &command, bool run,
         suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(false);
         const QString text = QString::number(speed);
         // An unchanged box runs no handler: the speed is applied directly.
-        if (main->cw().wpmText() == text)
+        if (links.cw()->wpmText() == text)
             cw::CWXcvr::CWSpeedChange();
         else
-            main->cw().setWpmText(text);
+            links.cw()->setWpmText(text);
     } else if (keying == config::CWKeyingMode::WinKey) {
         output += controlTriple(kSpeedCode, std::clamp(speed, 5, 64));
     } else {

@@ -2,9 +2,9 @@
 // offset, the two VFOs, the split transmit offset and split itself.
 #include "common/Common.h"
 #include "macros/MacroFiles.h"
+#include "macros/MacroShellLinks.h"
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/FrequencyBoxes.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/Numbers.h"
 #include "psk/PskPanel.h"
 #include "suitelinks/PSKDDEClient.h"
@@ -28,24 +28,22 @@ double boxKHz(const QLineEdit *box)
 
 // A split PSK set-up is taken off split for the move and put back on it
 // with both VFOs on the new frequency.
-void splitKeepingQsy(mainwindow::MorvaneMain &main, double kHz)
+void splitKeepingQsy(const MacroShellLinks &links, double kHz)
 {
-    const bool restore =
-        main.modes.family() == common::ModeFamily::PSK && main.psk().PSKSplitCheck->isChecked();
+    const bool restore = links.family() == common::ModeFamily::PSK && links.psk()->split();
     if (restore)
         client::DisableXcvrSplit();
     client::QSY(kHz);
     // The partner's new frequency, when it has already come, is taken in.
     QCoreApplication::processEvents();
-    main.QSOFrequency_Change();
-    main.XCVR_RXFreq_Change();
+    links.applyFrequencyBoxes();
     if (restore) {
         client::EqualizeVFOs();
         client::EnableXcvrSplit();
     }
 }
 
-void transmitOffset(mainwindow::MorvaneMain &main, const QString &argument)
+void transmitOffset(const MacroShellLinks &links, const QString &argument)
 {
     // A typo must not put the transmitter on the station being worked:
     // an offset that is no number does nothing.
@@ -54,7 +52,7 @@ void transmitOffset(mainwindow::MorvaneMain &main, const QString &argument)
     if (!offset)
         return;
     const platform::Result<double> receive =
-        platform::textToDouble(main.frequency.XCVR_RXFreq->text());
+        platform::textToDouble(links.frequencyBoxes()->XCVR_RXFreq->text());
     const double transmit = receive ? *receive + double(*offset) / 1000 : 0;
     const bool split = client::RadioIsSplit();
     const platform::NumberSymbols symbols = platform::currentSymbols();
@@ -68,8 +66,7 @@ void transmitOffset(mainwindow::MorvaneMain &main, const QString &argument)
         return;
     client::SetXcvrSplit(text, true, true);
     QCoreApplication::processEvents();
-    main.QSOFrequency_Change();
-    main.XCVR_RXFreq_Change();
+    links.applyFrequencyBoxes();
 }
 
 } // namespace
@@ -82,8 +79,8 @@ CommandOutcome MorvaneMacros::xcvrFrequency(const ScannedCommand &command, bool 
         output += QLatin1Char('<') + cmd + QLatin1Char('>');
         return CommandOutcome::done();
     }
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    const MacroShellLinks &links = shellLinks();
+    if (!links.window())
         return CommandOutcome::done();
     const QLatin1String keyword(commandTable()[std::size_t(command.entry)].keyword);
     const auto is = [&](const char *name) { return keyword == QLatin1String(name); };
@@ -92,14 +89,15 @@ CommandOutcome MorvaneMacros::xcvrFrequency(const ScannedCommand &command, bool 
     if (is("xcvrfreq: ")) {
         const double kHz = platform::textToDouble(argument).valueOr(0);
         if (kHz > 0)
-            splitKeepingQsy(*main, kHz);
+            splitKeepingQsy(links, kHz);
     } else if (is("xcvrqsy: ")) {
         const double offset = platform::textToDouble(argument).valueOr(0);
         if (offset == 0)
             return CommandOutcome::done();
-        const double kHz = boxKHz(main->frequency.QSOFrequency) + roundedQsyOffset(offset) / 1000;
+        const double kHz =
+            boxKHz(links.frequencyBoxes()->QSOFrequency) + roundedQsyOffset(offset) / 1000;
         if (kHz > 0)
-            splitKeepingQsy(*main, kHz);
+            splitKeepingQsy(links, kHz);
     } else if (is("xcvra=b")) {
         client::EqualizeVFOs();
         QCoreApplication::processEvents();
@@ -107,7 +105,7 @@ CommandOutcome MorvaneMacros::xcvrFrequency(const ScannedCommand &command, bool 
         client::SwapVFOs();
         QCoreApplication::processEvents();
     } else if (is("xcvrxmitoffset: ")) {
-        transmitOffset(*main, argument);
+        transmitOffset(links, argument);
     } else if (is("xcvrsplit: ")) {
         if (argument == QLatin1String("on"))
             client::EnableXcvrSplit();

@@ -14,6 +14,12 @@
 #include "mainwindow/LinkDisplay.h"
 #include "mainwindow/LinkRtty.h"
 #include "macros/MacroPanel.h"
+#include "mainwindow/LinkLogging.h"
+#include "mainwindow/LinkMacros.h"
+#include "mainwindow/LinkMonitor.h"
+#include "mainwindow/LinkMultiRadio.h"
+#include "mainwindow/LinkPosition.h"
+#include "mainwindow/LinkQsoInfo.h"
 #include "phone/PhonePanel.h"
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKXcvr.h"
@@ -119,6 +125,12 @@ MorvaneMain::MorvaneMain()
     linkDisplay(*this);
     linkRtty(*this);
     linkPsk(*this);
+    linkMacros(*this);
+    linkPosition(*this);
+    linkMultiRadio(*this);
+    linkMonitor(*this);
+    linkLogging(*this);
+    linkQsoInfo(*this);
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);

@@ -8,10 +8,10 @@
 #include "config/NumberRanges.h"
 #include "monitor/BroadbandTab.h"
 #include "config/tabs/TabWidgets.h"
-#include "mainwindow/MorvaneMain.h"
 #include "monitor/HeardForm.h"
 #include "monitor/ListFont.h"
 #include "monitor/MonitorForm.h"
+#include "monitor/MonitorShellLinks.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
@@ -289,14 +289,12 @@ void BroadbandTab::MonitorEnable_Click()
         PSKXcvr::UpdateMonitorEnable(on);
         // The main box's own handler sets this box back only when they differ,
         // so one click runs this handler once.
-        QCheckBox *mainBox = mainwindow::MorvaneMain::instance().psk().BroadBandDecodeCheck;
-        if (mainBox->isChecked() != on)
-            mainBox->setChecked(on);
+        monitor::shellLinks().setBroadbandDecode(on);
         if (on)
             monitor::HeardForm::instance().show();
         else if (monitor::HeardForm *heard = monitor::HeardForm::loaded())
             heard->hide();
-        mainwindow::MorvaneMain::instance().psk().BBDLabel->setToolTip(
+        monitor::shellLinks().setBroadbandHint(
             on ? QStringLiteral("double-click to display the Stations Heard window") : QString());
         DisplayStationsHeardCmd->setEnabled(on);
     });

@@ -11,7 +11,7 @@
 #include "common/WindowPlacement.h"
 #include "common/UTC.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
+#include "monitor/MonitorShellLinks.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
 #include "platform/Dde.h"
@@ -151,7 +151,7 @@ QString lookupPrefix(const QString &call)
 // A local spot of an updated station, by the PSK mode set.
 void spot(const QString &call, const QString &frequency, const QString &strength)
 {
-    const qint16 mode = mainwindow::MorvaneMain::instance().modes.currentMode();
+    const qint16 mode = shellLinks().currentMode();
     QString modeText;
     QString notes;
     if (mode == common::OperatingMode::PSK31) {
@@ -411,7 +411,7 @@ void HeardForm::OptimalOffsetCmd_MouseDown(qint16 shift)
 void HeardForm::OptimalOffsetCmd_Click()
 {
     common::trapErrors(QStringLiteral("HeardForm.OptimalOffsetCmd_Click"), [this] {
-        mainwindow::MorvaneMain::instance().psk().OptimalOffsetCmd_Click();
+        shellLinks().optimalOffset();
         if (m_optShift == 2) {
             clearList();
             psk::PSKXcvr::ResetMonitor();
@@ -646,7 +646,7 @@ void HeardForm::Form_Load()
 void HeardForm::SetupCmd_Click()
 {
     common::trapErrors(QStringLiteral("HeardForm.SetupCmd_Click"),
-                           [] { mainwindow::MorvaneMain::instance().ShowConfig(6); });
+                           [] { shellLinks().showConfig(6); });
 }
 
 qint32 HeardForm::columnTwips(int column) const

@@ -10,7 +10,9 @@
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/FrequencyBoxes.h"
+#include "mainwindow/QSOFields.h"
+#include "monitor/MonitorShellLinks.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvrState.h"
 #include "tuning/PictureBox.h"
@@ -43,10 +45,10 @@ QString callOrEmpty(const QString &call)
 // The dial in kHz as the capture takes it: the transmitter is not looked at.
 double selectionDialKHz()
 {
-    const mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+    const mainwindow::FrequencyBoxes &boxes = *monitor::shellLinks().frequencyBoxes();
     const bool dual = state().TuningDisplayFrequencyVFO &&
                       suitelinks::DDEClient::instance().RadioDual.text() == QLatin1String("1");
-    const QString text = dual ? m.frequency.QSOFrequency->text() : m.frequency.XCVR_RXFreq->text();
+    const QString text = dual ? boxes.QSOFrequency->text() : boxes.XCVR_RXFreq->text();
     return platform::textToDouble(text).valueOr(0.0);
 }
 
@@ -67,13 +69,13 @@ qint16 GetClosestMonitorChannel(float x)
 {
     qint16 closest = -1;
     common::trapErrors(QStringLiteral("PSKXcvr.GetClosestMonitorChannel"), [x, &closest] {
-        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+        const monitor::MonitorShellLinks &links = monitor::shellLinks();
+        const tuning::TuningPanel &tuning = *links.tuning();
         const float hzPerBin = GetHzPerBin();
         if (hzPerBin <= 0)
             return;
         const float zoom = float(display::PSKDisplay::GetHZoom());
-        const tuning::PictureBox &strip = *m.tuning().FreqMarkers;
-        const float ratio = float(strip.width()) / float(strip.scaleWidth()) * kDrawingRatio;
+        const float ratio = tuning.markerPixelsPerUnit() * kDrawingRatio;
         const float d = x * ratio;
         float best = 4000.0f / hzPerBin;
         qint16 found = -1;
@@ -90,13 +92,12 @@ qint16 GetClosestMonitorChannel(float x)
         if (found < 0)
             return;
         const float hz = best * hzPerBin / (zoom * ratio);
-        const mainwindow::ModeSelector &modes = m.modes;
         float tolerance = -1;
-        if (modes.isMode(common::OperatingMode::PSK31))
+        if (links.isMode(common::OperatingMode::PSK31))
             tolerance = 16;
-        else if (modes.isMode(common::OperatingMode::PSK63))
+        else if (links.isMode(common::OperatingMode::PSK63))
             tolerance = 32;
-        else if (modes.isMode(common::OperatingMode::PSK125))
+        else if (links.isMode(common::OperatingMode::PSK125))
             tolerance = 64;
         if (tolerance < 0 || hz <= tolerance)
             closest = found;
@@ -157,10 +158,10 @@ void ActivateMonitoredChannel(qint16 channel, const QString &callsign, bool upda
             QStringLiteral(", SelectedHeardFreq = ") + QString::number(selectedHeardFreq()));
         if (channel < kMonitorFirstChannel || channel > kMonitorLastChannel)
             throw int(platform::Err::SubscriptOutOfRange);
-        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
+        const monitor::MonitorShellLinks &links = monitor::shellLinks();
+        psk::PskPanel &panel = *links.psk();
         qint16 pane = ActiveChannel();
-        const platform::Result<qint16> chosen =
-            platform::textToInt16(m.psk().QSOPaneCombo->currentText());
+        const platform::Result<qint16> chosen = platform::textToInt16(panel.chosenQsoPane());
         if (chosen && *chosen >= 0 && *chosen < common::kReceivePaneCount)
             pane = *chosen;
         // The text and the frequency are taken now: the message loop below
@@ -170,14 +171,7 @@ void ActivateMonitoredChannel(qint16 channel, const QString &callsign, bool upda
         const qint32 colour = display::PSKDisplay::GetPaneColor(pane);
         common::Common::DebugLog(QStringLiteral("   ActivePane = ") + QString::number(pane) +
                                  QStringLiteral(", PaneColor = ") + QString::number(colour));
-        QTextEdit &display = *m.panes().Display[std::size_t(pane)];
-        display.clear();
-        QTextCursor cursor(display.document());
-        cursor.movePosition(QTextCursor::End);
-        QTextCharFormat format;
-        format.setForeground(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-        cursor.insertText(record.Data, format);
-        display.setTextCursor(cursor);
+        links.panes()->replacePaneText(pane, record.Data, colour);
         display::PSKDisplay::Archive(pane, record.Data, false);
         const double hz = selectedHeardFreq();
         pskengine::fnSetRXFrequency(qint32(platform::roundHalfEven(hz)), 0, pane);
@@ -185,7 +179,7 @@ void ActivateMonitoredChannel(qint16 channel, const QString &callsign, bool upda
             state().ReceiveFrequencyHz[std::size_t(pane)] = hz;
         SelectActiveChannel(pane, updateTX);
         common::Common::DebugLog(QStringLiteral("PSKXcvr.ActivateMonitoredChannel, ReceiveFrequency = ") +
-                                 m.psk().RXFreq->text());
+                                 panel.receiveFrequencyText());
         logging::PSKMinilog::ClearQSOInfo(false);
         logging::PSKMinilog::ClearFieldErrors();
         QCoreApplication::processEvents();
@@ -196,24 +190,26 @@ void ActivateMonitoredChannel(qint16 channel, const QString &callsign, bool upda
             return;
         suitelinks::PSKDDEClient::SetSpotColor(0);
         suitelinks::PSKDDEClient::SetCallsignFontBold();
-        m.Callsign->setText(call);
+        links.setCallsign(call);
         if (config::setupCheck(config::SetupCheck::AutoLookup) == 1)
             suitelinks::PSKDDEClient::SearchCallbook(
-                call, display::PSKDisplay::DeSlash(m.qsoFields.GridSquare->text()), pane, false);
+                call, display::PSKDisplay::DeSlash(links.qsoFields()->GridSquare->text()), pane,
+                false);
         else
             suitelinks::PSKDDEClient::InitializeCapture();
         const QString qsl = config::qslMsg();
         if (!qsl.trimmed().isEmpty())
-            m.qsoFields.QSLMsg->setCurrentText(qsl);
+            links.qsoFields()->QSLMsg->setCurrentText(qsl);
         if (display::PSKDisplay::ContestMode() ||
             config::setupCheck(config::SetupCheck::PresetRST) == 1)
             logging::PSKMinilog::PresetRST();
         if (config::setupCheck(config::SetupCheck::ContestMode) == 1) {
-            m.qsoFields.ContestName->setCurrentText(config::setupText(config::SetupText::ContestID));
-            m.qsoFields.TXSerialNumber->setText(config::setupText(config::SetupText::TXSerialNumber));
+            mainwindow::QSOFields &fields = *links.qsoFields();
+            fields.ContestName->setCurrentText(config::setupText(config::SetupText::ContestID));
+            fields.TXSerialNumber->setText(config::setupText(config::SetupText::TXSerialNumber));
         }
-        m.qsoFields.TransmitPower->setText(CurrentModeTransmitPower());
-        m.RestoreFocus();
+        links.qsoFields()->TransmitPower->setText(CurrentModeTransmitPower());
+        links.restoreFocus();
     });
 }
 

@@ -5,11 +5,11 @@
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
 #include "config/LiveSettings.h"
-#include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "monitor/DecodedText.h"
 #include "monitor/ListFont.h"
 #include "monitor/MonitorChannels.h"
+#include "monitor/MonitorShellLinks.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "platform/Numbers.h"
@@ -416,10 +416,9 @@ void MonitorForm::popReset_Click()
 {
     common::trapErrors(formName("popReset_Click"), [this] {
         psk::PSKXcvr::ResetMonitor();
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main && main->isVisible())
-            main->RestoreFocus();
-        else if (isVisible())
+        if (shellLinks().restoreFocusIfShown())
+            return;
+        if (isVisible())
             FocusTrap->setFocus();
     });
 }

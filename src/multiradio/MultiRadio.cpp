@@ -7,7 +7,7 @@
 #include "config/LiveSettings.h"
 #include "config/NumberRanges.h"
 #include "macros/MorvaneMacros.h"
-#include "mainwindow/MorvaneMain.h"
+#include "multiradio/MultiRadioShellLinks.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
@@ -577,8 +577,8 @@ void MultiRadio::CurrentXcvrChangeTimer_Timer()
 {
     common::trapErrors(procedure("CurrentXcvrChangeTimer_Timer"), [this] {
         CurrentXcvrChangeTimer.stop();
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        if (!main.GetMorvaneInitialized() ||
+        const MultiRadioShellLinks &main = shellLinks();
+        if (!main.initialized() ||
             !suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl))
             return;
         suitelinks::DDEClient &client = suitelinks::DDEClient::instance();
@@ -602,14 +602,14 @@ void MultiRadio::CurrentXcvrChangeTimer_Timer()
         const qint16 newOpMode = config::GetOperatingMode(radioMode);
         const Qt::WindowStates state = main.windowState();
         main.setWindowState(Qt::WindowNoState);
-        const qint16 currentMode = main.GetCurrentMode();
+        const qint16 currentMode = main.currentMode();
         debug(QStringLiteral("MultiRadio.CurrentXcvrChangeTimer_Timer: theRadioMode = ") +
               radioMode + QStringLiteral(", NewOpMode = ") + QString::number(newOpMode) +
               QStringLiteral(", CurrentMode = ") + QString::number(currentMode));
         if (newOpMode < 0 || newOpMode == currentMode)
-            main.ModeButton_Click(currentMode);
+            main.clickModeButton(currentMode);
         else
-            main.modes.setMode(newOpMode);
+            main.setMode(newOpMode);
         QCoreApplication::processEvents();
         main.setWindowState(state);
         debug(QStringLiteral("MultiRadio.CurrentXcvrChangeTimer_Timer: complete"));

@@ -199,6 +199,31 @@ int PhonePanel::receiveFrameHeight() const
 void PhonePanel::setStartEnabled(bool enabled)
 {
     PhoneStartCmd->setEnabled(enabled);
+// What the other rooms ask of this one.
+
+QString PhonePanel::receiveFrequencyText() const
+{
+    return PhoneReceiveFreq->text();
+}
+
+QString PhonePanel::transmitFrequencyText() const
+{
+    return PhoneTransmitFreq->text();
+}
+
+QString PhonePanel::audioFilename() const
+{
+    return AudioFilename->text();
+}
+
+void PhonePanel::setAudioFilename(const QString &path)
+{
+    AudioFilename->setText(path);
+}
+
+void PhonePanel::clearAudioFilename()
+{
+    AudioFilename->clear();
 }
 
 } // namespace phone

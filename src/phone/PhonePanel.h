@@ -108,6 +108,13 @@ public:
     void place(QWidget *window, const Layout &layout);
     int receiveFrameHeight() const; // pixels
     void setStartEnabled(bool enabled);
+    // The receive and transmit frequency labels, kHz.
+    QString receiveFrequencyText() const;
+    QString transmitFrequencyText() const;
+    // The hidden box of the current pane's QSO audio file.
+    QString audioFilename() const;
+    void setAudioFilename(const QString &path);
+    void clearAudioFilename();
 
 private:
     void connectAudioButtons();

@@ -5,13 +5,12 @@
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
-#include "logging/LoggingPanel.h"
-#include "mainwindow/MorvaneMain.h"
 #include "mainwindow/Twips.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "position/GPSComm.h"
 #include "position/PositionModules.h"
+#include "position/PositionShellLinks.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -287,14 +286,12 @@ bool GPSSetup::distancesInKilometres() const
 void GPSSetup::GPSEnabledCheck_Click()
 {
     trapErrors(QStringLiteral("GPSSetup.GPSEnabledCheck_Click"), [this] {
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (GPSEnabledCheck->isChecked()) {
             GPSComm::instance().OpenPort();
             GPSsatcount->clear();
             GPSsatcount->hide();
             GPSsatlabel->show();
-            if (main)
-                main->clock.GPSsattimer.stop();
+            shellLinks().stopSatelliteTimer();
             MyLatitude->clear();
             MyLongitude->clear();
             MyGridSquare->clear();
@@ -307,8 +304,7 @@ void GPSSetup::GPSEnabledCheck_Click()
         GPSsatcount->clear();
         GPSsatcount->hide();
         GPSsatlabel->hide();
-        if (main)
-            main->clock.GPSsattimer.stop();
+        shellLinks().stopSatelliteTimer();
         GPSModule::UpdateMyLocation();
     });
 }
@@ -331,8 +327,7 @@ void GPSSetup::HelpCmd_Click()
 void GPSSetup::MyGridSquare_Change()
 {
     trapErrors(QStringLiteral("GPSSetup.MyGridSquare_Change"), [] {
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->logging().UpdateOutgoingSpot();
+        shellLinks().updateOutgoingSpot();
     });
 }
 

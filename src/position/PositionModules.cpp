@@ -3,11 +3,11 @@
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
-#include "mainwindow/MorvaneMain.h"
 #include "position/DXGridModule.h"
 #include "position/GPSComm.h"
 #include "position/GPSSetup.h"
 #include "position/NmeaSentences.h"
+#include "position/PositionShellLinks.h"
 #include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
@@ -40,8 +40,7 @@ State &state()
 
 void stopSatelliteTimer()
 {
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->clock.GPSsattimer.stop();
+    shellLinks().stopSatelliteTimer();
 }
 
 void hideSatellites(GPSSetup &setup, bool hideLabel)
@@ -60,15 +59,10 @@ public:
     void ShowSatellites(const QString &count) override
     {
         GPSSetup &setup = GPSSetup::instance();
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (main)
-            main->clock.GPSsattimer.stop();
+        shellLinks().stopSatelliteTimer();
         setup.GPSsatcount->setText(count);
         setup.GPSsatcount->show();
-        if (main) {
-            main->clock.GPSsattimer.setInterval(kSatelliteCountLife);
-            main->clock.GPSsattimer.start();
-        }
+        shellLinks().restartSatelliteTimer(kSatelliteCountLife);
     }
     void NewPosition(const QString &latitude, const QString &longitude) override
     {

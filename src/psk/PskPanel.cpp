@@ -354,4 +354,78 @@ void PskPanel::setSplitTicked(bool ticked)
     PSKSplitCheck->setChecked(ticked);
 }
 
+// What the other rooms ask of this one.
+
+void PskPanel::setNet(bool on)
+{
+    TXFreqLock->setChecked(on);
+}
+
+void PskPanel::setAfc(bool on)
+{
+    RcvAFCEnabledCheckbox->setChecked(on);
+}
+
+bool PskPanel::tuneUsable() const
+{
+    return TuneCheckbox && TuneCheckbox->isEnabled();
+}
+
+bool PskPanel::tuneOn() const
+{
+    return TuneCheckbox->isChecked();
+}
+
+void PskPanel::setTune(bool on)
+{
+    TuneCheckbox->setChecked(on);
+}
+
+bool PskPanel::split() const
+{
+    return PSKSplitCheck->isChecked();
+}
+
+void PskPanel::setSplit(bool on)
+{
+    PSKSplitCheck->setChecked(on);
+}
+
+QString PskPanel::peakImdText() const
+{
+    return PeakIMD->text();
+}
+
+QString PskPanel::receiveFrequencyText() const
+{
+    return RXFreq->text();
+}
+
+QString PskPanel::transmitFrequencyText() const
+{
+    return TXFreq->text();
+}
+
+// The box's own handler sets the tab's box back only when they differ.
+void PskPanel::setBroadbandDecode(bool on)
+{
+    if (BroadBandDecodeCheck->isChecked() != on)
+        BroadBandDecodeCheck->setChecked(on);
+}
+
+void PskPanel::setBroadbandHint(const QString &hint)
+{
+    BBDLabel->setToolTip(hint);
+}
+
+QString PskPanel::chosenQsoPane() const
+{
+    return QSOPaneCombo->currentText();
+}
+
+void PskPanel::hideTransmitStatus(qint16 pane)
+{
+    XmitStatus[std::size_t(pane)]->setVisible(false);
+}
+
 } // namespace psk

@@ -161,6 +161,26 @@ public:
     void setTuneTicked(bool ticked);
     bool splitTicked() const;
     void setSplitTicked(bool ticked);
+    // The "net" and AFC boxes as a macro sets them.
+    void setNet(bool on);
+    void setAfc(bool on);
+    // The "tune" box: whether it can be used, whether it is ticked.
+    bool tuneUsable() const;
+    bool tuneOn() const;
+    void setTune(bool on);
+    bool split() const;
+    void setSplit(bool on);
+    QString peakImdText() const;
+    // The receive and transmit frequency labels, kHz.
+    QString receiveFrequencyText() const;
+    QString transmitFrequencyText() const;
+    // The "BBD" box as the broadband tab sets it, and its label's hint.
+    void setBroadbandDecode(bool on);
+    void setBroadbandHint(const QString &hint);
+    // The QSO pane chosen for a netted start, as its box shows it.
+    QString chosenQsoPane() const;
+    // A pane's transmit status hidden once its QSO ends.
+    void hideTransmitStatus(qint16 pane);
 
 private:
     void createPSKPanelSettingControls();

@@ -4,9 +4,10 @@
 #include "common/ErrorTrap.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "mainwindow/Twips.h"
 #include "position/DXGridModule.h"
+#include "qsoinfo/QSOInfoShellLinks.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCloseEvent>
@@ -113,10 +114,9 @@ Dispatcher::Dispatcher()
 void Dispatcher::Form_Load()
 {
     common::trapErrors(QStringLiteral("Dispatcher.Form_Load"), [this] {
-        const mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main)
+        if (!shellLinks().windowLoaded())
             return;
-        const mainwindow::QSOFields &f = main->qsoFields;
+        const mainwindow::QSOFields &f = *shellLinks().qsoFields();
         CopyCmd[kSecondarySub]->setVisible(!f.LookupCounty->isHidden());
         CopyCmd[kPrimarySub]->setVisible(!f.LookupState->isHidden() || !f.StateReplica->isHidden());
     });
@@ -137,16 +137,16 @@ void Dispatcher::SetSecondaryLabel(const QString &caption)
 void Dispatcher::CopyCmd_Click(qint16 index)
 {
     common::trapErrors(QStringLiteral("Dispatcher.CopyCmd_Click"), [&] {
-        mainwindow::MorvaneMain &m = mainwindow::MorvaneMain::instance();
-        mainwindow::QSOFields &f = m.qsoFields;
-        const qint16 pane = m.panes().GetRightMousePane();
-        QTextEdit &display = *m.panes().Display.at(std::size_t(pane));
+        const QSOInfoShellLinks &m = shellLinks();
+        mainwindow::QSOFields &f = *m.qsoFields();
+        display::ReceivePanes &panes = *m.panes();
+        const qint16 pane = panes.GetRightMousePane();
         // The selection as it is now, which may differ from the caption's.
-        const QString S = trimBlanks(display.textCursor().selection().toPlainText());
+        const QString S = trimBlanks(panes.paneSelection(pane));
         const QString D = display::PSKDisplay::DeSlash(S);
         switch (index) {
         case 0:
-            m.Callsign->setText(D.toUpper());
+            m.callsignBox()->setText(D.toUpper());
             break;
         case 1:
             f.RSTsent->setText(D);
@@ -177,7 +177,7 @@ void Dispatcher::CopyCmd_Click(qint16 index)
             f.TXSerialNumber->setText(D);
             break;
         case 10:
-            m.RXSerialNumber->setText(D);
+            m.receivedSerialBox()->setText(D);
             break;
         case 11:
             f.Notes->setText(appended(f.Notes->text(), S));
@@ -208,10 +208,8 @@ void Dispatcher::CopyCmd_Click(qint16 index)
         default:
             throw std::out_of_range("CopyCmd");
         }
-        QTextCursor cursor = display.textCursor();
-        cursor.clearSelection();
-        display.setTextCursor(cursor);
-        m.panes().UnlockPane(pane);
+        panes.clearPaneSelection(pane);
+        panes.UnlockPane(pane);
         display::PSKDisplay::SetPaneSuspended(pane, false);
         hide();
     });

@@ -2,8 +2,9 @@
 
 #include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "mainwindow/Twips.h"
+#include "qsoinfo/QSOInfoShellLinks.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -98,11 +99,11 @@ void FieldEditor::FieldText_Change()
     common::trapErrors(QStringLiteral("FieldEditor.FieldText_Change"), [this] {
         if (!Editing || EditedField != kNotesField)
             return;
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-        if (!main)
+        const QSOInfoShellLinks &links = shellLinks();
+        if (!links.windowLoaded())
             return;
         UpdatingNotes = true;
-        setKeepingCaret(main->qsoFields.Notes, FieldText->toPlainText());
+        setKeepingCaret(links.qsoFields()->Notes, FieldText->toPlainText());
         UpdatingNotes = false;
     });
 }
@@ -128,8 +129,8 @@ void FieldEditor::closeEvent(QCloseEvent *event)
     // The operator's close only hides the editor; it keeps following.
     event->ignore();
     hide();
-    if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-        main->RestoreFocus();
+    if (shellLinks().windowLoaded())
+        shellLinks().restoreFocus();
 }
 
 } // namespace qsoinfo

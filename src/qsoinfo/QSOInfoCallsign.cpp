@@ -12,7 +12,8 @@
 #include "logging/LoggingPanel.h"
 #include "logging/OutgoingSpot.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/FrequencyBoxes.h"
+#include "mainwindow/QSOFields.h"
 #include "phone/PhonePanel.h"
 #include "phone/QSOAudioConfig.h"
 #include "phone/QSOAudioModule.h"
@@ -20,6 +21,7 @@
 #include "platform/KeyAdapter.h"
 #include "psk/PSKXcvr.h"
 #include "qsoinfo/KeyFilters.h"
+#include "qsoinfo/QSOInfoShellLinks.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -78,11 +80,11 @@ private:
 
 void QSOInfoPanel::connectCallsign()
 {
-    QLineEdit *callsign = m_main.Callsign;
+    QLineEdit *callsign = shellLinks().callsignBox();
     callsign->installEventFilter(new CallsignWatch(*this, m_wiring));
     QObject::connect(callsign, &QLineEdit::textChanged, m_wiring, [this] { Callsign_Change(); });
-    m_main.CallLostFocusTimer.setSingleShot(true);
-    QObject::connect(&m_main.CallLostFocusTimer, &QTimer::timeout, m_wiring,
+    shellLinks().callLostFocusTimer()->setSingleShot(true);
+    QObject::connect(shellLinks().callLostFocusTimer(), &QTimer::timeout, m_wiring,
                      [this] { CallLostFocusTimer_Timer(); });
     if (LookupCmd)
         QObject::connect(LookupCmd, &QPushButton::clicked, m_wiring, [this] { LookupCmd_Click(); });
@@ -91,9 +93,8 @@ void QSOInfoPanel::connectCallsign()
 void QSOInfoPanel::ProcessCallsignEnter(bool clearQSOInfo)
 {
     common::trapErrors(QStringLiteral("MorvaneMain.ProcessCallsignEnter"), [&] {
-        mainwindow::MorvaneMain &m = m_main;
-        mainwindow::QSOFields &f = m.qsoFields;
-        QLineEdit *box = m.Callsign;
+        mainwindow::QSOFields &f = *shellLinks().qsoFields();
+        QLineEdit *box = shellLinks().callsignBox();
         if (box->text().isEmpty()) {
             DebugLog(QStringLiteral("MorvaneMain.ProcessCallsignEnter complete"));
             return;
@@ -116,8 +117,8 @@ void QSOInfoPanel::ProcessCallsignEnter(bool clearQSOInfo)
             f.QSLMsg->setEditText(config::qslMsg());
         f.TransmitPower->setText(psk::PSKXcvr::CurrentModeTransmitPower());
         if (Client::ServerConnected(common::Server::Lookup)) {
-            m.RotorHeadingLink->LinkRequest();
-            m.LookupField13Link->LinkRequest();
+            shellLinks().rotorHeadingLink()->LinkRequest();
+            shellLinks().antennaPathLink()->LinkRequest();
             LookupField_Change(13);
         } else {
             common::Common::SetCombo(f.AntPathCombo, config::defaultAntPath());
@@ -125,8 +126,8 @@ void QSOInfoPanel::ProcessCallsignEnter(bool clearQSOInfo)
         const QString call = box->text().trimmed();
         const QString grid = f.GridSquare->text();
         if (config::setupCheck(SetupCheck::LocalSpotOnAcquisition) == 1) {
-            m.logging().GenerateSpot(1); // Shift: a local spot
-            m.logging().SetSpotCmdShift(0);
+            shellLinks().logging()->GenerateSpot(1); // Shift: a local spot
+            shellLinks().logging()->SetSpotCmdShift(0);
         }
         if (config::setupCheck(SetupCheck::AutoLookup) == 1) {
             Client::TrackMorvaneFreq();
@@ -140,7 +141,7 @@ void QSOInfoPanel::ProcessCallsignEnter(bool clearQSOInfo)
             if (!box->text().isEmpty())
                 Client::WaymarrowLookup(call.toUpper());
             if (Client::ServerConnected(common::Server::XcvrControl))
-                m.frequency.QSOFrequencyLink->LinkRequest();
+                shellLinks().frequencyBoxes()->QSOFrequencyLink->LinkRequest();
             if (config::setupCheck(SetupCheck::AutoProp) == 1)
                 Client::RequestSkyferneForecast();
         }
@@ -159,7 +160,7 @@ void QSOInfoPanel::ProcessCallsignEnter(bool clearQSOInfo)
 void QSOInfoPanel::Callsign_KeyDown(qint16 &KeyCode, qint16 Shift)
 {
     if (Shift == kCtrl && KeyCode == 65)
-        m_main.Callsign->selectAll();
+        shellLinks().callsignBox()->selectAll();
 }
 
 void QSOInfoPanel::Callsign_KeyPress(qint16 &KeyAscii)
@@ -181,18 +182,17 @@ void QSOInfoPanel::Callsign_KeyPress(qint16 &KeyAscii)
         // Ctrl+Enter arrives as a line feed and clears the other fields first.
         const bool clear = KeyAscii == 10;
         KeyAscii = 0;
-        mainwindow::MorvaneMain &m = m_main;
         if (config::setupCheck(config::SetupCheck::ContestMode) == 1) {
             ProcessCallsignEnter(clear);
-            m.RXSerialNumber->setFocus();
+            shellLinks().receivedSerialBox()->setFocus();
             entryDone();
         } else if (config::itemFocus() == 0) {
             ProcessCallsignEnter(clear);
-            m.Keyboard->setFocus();
+            shellLinks().transmitPaneBox()->setFocus();
             entryDone();
         } else if (config::itemFocus() == 1) {
             // The RST-sent box's focus runs the entry.
-            m.qsoFields.RSTsent->setFocus();
+            shellLinks().qsoFields()->RSTsent->setFocus();
         }
     });
 }
@@ -201,7 +201,7 @@ void QSOInfoPanel::Callsign_KeyPress(qint16 &KeyAscii)
 void QSOInfoPanel::Callsign_KeyUp()
 {
     if (logging::OutgoingSpot::loaded())
-        logging::OutgoingSpot::instance().SpotCall->setText(m_main.Callsign->text());
+        logging::OutgoingSpot::instance().SpotCall->setText(shellLinks().callsignBox()->text());
 }
 
 void QSOInfoPanel::Callsign_MouseDown(qint16 Shift)
@@ -213,19 +213,19 @@ void QSOInfoPanel::Callsign_DblClick()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.Callsign_DblClick"), [this] {
         ProcessCallsignEnter(CallsignMouseShift == kCtrl);
-        m_main.transmit.KeyDownTimer.stop();
-        m_main.RestoreFocus();
+        shellLinks().keyDownTimer()->stop();
+        shellLinks().restoreFocus();
     });
 }
 
 void QSOInfoPanel::Callsign_Change()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.Callsign_Change"), [this] {
-        const QString text = m_main.Callsign->text();
+        const QString text = shellLinks().callsignBox()->text();
         if (logging::OutgoingSpot::loaded() && logging::OutgoingSpot::instance().isVisible()
             && !text.trimmed().isEmpty())
             logging::OutgoingSpot::instance().SpotCall->setText(text);
-        m_main.qsoFields.WPX->setText(common::Common::GetWPXPrefix(text));
+        shellLinks().qsoFields()->WPX->setText(common::Common::GetWPXPrefix(text));
         if (!text.trimmed().isEmpty())
             ensureAntPath();
         startQSOAudio();
@@ -236,9 +236,9 @@ void QSOInfoPanel::Callsign_Change()
 // is automatic; emptying the box (after logging, say) records nothing.
 void QSOInfoPanel::startQSOAudio()
 {
-    phone::PhonePanel &audio = m_main.phone();
+    phone::PhonePanel &audio = *shellLinks().phone();
     const qint16 state = audio.GetAudioState();
-    if ((state != 0 && state != 2 && state != 3) || m_main.Callsign->text().isEmpty()
+    if ((state != 0 && state != 2 && state != 3) || shellLinks().callsignBox()->text().isEmpty()
         || display::PSKDisplay::GetInitializing() || !phone::QSOAudioConfig::loaded())
         return;
     phone::QSOAudioConfig &config = phone::QSOAudioConfig::instance();
@@ -259,35 +259,35 @@ void QSOInfoPanel::startQSOAudio()
 // one the entry hands over to.
 void QSOInfoPanel::entryDone()
 {
-    m_main.CallLostFocusTimer.stop();
+    shellLinks().callLostFocusTimer()->stop();
     CallsignLostFocus = false;
 }
 
 void QSOInfoPanel::Callsign_LostFocus()
 {
     CallsignLostFocus = true;
-    m_main.CallLostFocusTimer.setInterval(kCallLostFocusMs);
-    m_main.CallLostFocusTimer.start();
+    shellLinks().callLostFocusTimer()->setInterval(kCallLostFocusMs);
+    shellLinks().callLostFocusTimer()->start();
 }
 
 void QSOInfoPanel::CallLostFocusTimer_Timer()
 {
-    m_main.CallLostFocusTimer.stop();
+    shellLinks().callLostFocusTimer()->stop();
     CallsignLostFocus = false;
 }
 
 void QSOInfoPanel::LookupCmd_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.LookupCmd_Click"), [this] {
-        const QString call = m_main.Callsign->text();
+        const QString call = shellLinks().callsignBox()->text();
         if (!call.isEmpty()) {
             Client::TrackMorvaneFreq();
-            Client::SearchCallbook(call, m_main.qsoFields.GridSquare->text(),
+            Client::SearchCallbook(call, shellLinks().qsoFields()->GridSquare->text(),
                                    display::PSKDisplay::GetCurrentPane(), false);
             if (config::setupCheck(config::SetupCheck::StartQSOOnLookup) == 1)
                 logging::PSKMinilog::StartQSOIfNotStarted(display::PSKDisplay::GetCurrentPane());
         }
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 

@@ -7,10 +7,11 @@
 #include "display/PSKDisplay.h"
 #include "logging/LoggingPanel.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "platform/KeyAdapter.h"
 #include "qsoinfo/FieldKeys.h"
 #include "qsoinfo/QSOInfoPanel.h"
+#include "qsoinfo/QSOInfoShellLinks.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QComboBox>
@@ -92,9 +93,9 @@ private:
 void QSOInfoPanel::attachFieldKeys()
 {
     if (!m_wiring)
-        m_wiring = new QObject(&m_main);
+        m_wiring = new QObject(shellLinks().window());
     for (const FieldKeys &row : kFieldKeys) {
-        auto *field = m_main.findChild<QWidget *>(QLatin1String(row.field));
+        auto *field = shellLinks().window()->findChild<QWidget *>(QLatin1String(row.field));
         if (!field)
             continue;
         platform::KeyHandlers handlers;
@@ -108,7 +109,7 @@ void QSOInfoPanel::attachFieldKeys()
         if (row.keyUp)
             handlers.KeyUp = [this, &row](qint16 &KeyCode, qint16 Shift) {
                 common::trapErrors(handlerName(row, "KeyUp"),
-                                       [&] { m_main.ProcessFunctionKeyUp(KeyCode, Shift); });
+                                       [&] { shellLinks().functionKeyUp(KeyCode, Shift); });
             };
         // The filters may refuse a paste, so they hear of it first.
         platform::KeyAdapter::attach(field, std::move(handlers),
@@ -117,25 +118,27 @@ void QSOInfoPanel::attachFieldKeys()
             field->installEventFilter(new FieldWatch(*this, row.action, m_wiring));
     }
 
-    mainwindow::QSOFields &f = m_main.qsoFields;
+    mainwindow::QSOFields &f = *shellLinks().qsoFields();
     QObject::connect(f.GridSquare, &QLineEdit::textChanged, m_wiring, [this](const QString &grid) {
-        m_main.logging().UpdateOutgoingSpot();
+        shellLinks().logging()->UpdateOutgoingSpot();
         if (display::PSKDisplay::IsGridSquare(grid))
             ensureAntPath();
     });
     // Choices made by code are copied too, as the pane switch and the
     // lookups rely on.
     QObject::connect(f.LookupState, &QComboBox::currentIndexChanged, m_wiring, [this] {
-        m_main.qsoFields.StateReplica->setText(m_main.qsoFields.LookupState->currentText());
+        mainwindow::QSOFields &q = *shellLinks().qsoFields();
+        q.StateReplica->setText(q.LookupState->currentText());
     });
     QObject::connect(f.LookupProvince, &QComboBox::currentIndexChanged, m_wiring, [this] {
-        m_main.LookupField[7]->setText(m_main.qsoFields.LookupProvince->currentText());
+        shellLinks().lookupField(7)->setText(
+            shellLinks().qsoFields()->LookupProvince->currentText());
     });
     QObject::connect(f.ContestName, &QComboBox::currentTextChanged, m_wiring, [this] {
-        m_main.LookupField[16]->setText(m_main.qsoFields.ContestName->currentText());
+        shellLinks().lookupField(16)->setText(shellLinks().qsoFields()->ContestName->currentText());
     });
     QObject::connect(f.QSLMsg, &QComboBox::currentTextChanged, m_wiring, [this] {
-        m_main.LookupField[15]->setText(m_main.qsoFields.QSLMsg->currentText());
+        shellLinks().lookupField(15)->setText(shellLinks().qsoFields()->QSLMsg->currentText());
     });
 }
 
@@ -148,7 +151,7 @@ void QSOInfoPanel::fieldKeyDown(const FieldKeys &row, QWidget *field, qint16 &Ke
             if (QLineEdit *edit = editOf(field))
                 edit->selectAll();
         }
-        m_main.ProcessFunctionKeyDown(KeyCode, Shift);
+        shellLinks().functionKeyDown(KeyCode, Shift);
         const bool report =
             row.action == FieldAction::ReportSent || row.action == FieldAction::ReportReceived;
         if (!report)
@@ -165,18 +168,18 @@ void QSOInfoPanel::fieldKeyPress(const FieldKeys &row, QWidget *field, qint16 &K
 {
     common::trapErrors(handlerName(row, "KeyPress"), [&] {
         if (row.action == FieldAction::ReceivedSerial)
-            m_main.transmit.KeyDownTimer.stop();
+            shellLinks().keyDownTimer()->stop();
         if (row.action == FieldAction::Capitalized && KeyAscii == kFieldEnter)
             CapitalizeField(field);
-        if (m_main.Navigate(KeyAscii)) {
+        if (shellLinks().navigate(KeyAscii)) {
             KeyAscii = 0;
             return;
         }
         if (row.action == FieldAction::Grid) {
-            QLineEdit *grid = m_main.qsoFields.GridSquare;
+            QLineEdit *grid = shellLinks().qsoFields()->GridSquare;
             const QString before = grid->text();
-            m_main.LookupField[9]->clear();
-            m_main.LookupField[10]->clear();
+            shellLinks().lookupField(9)->clear();
+            shellLinks().lookupField(10)->clear();
             if (KeyAscii == kFieldEnter) {
                 suitelinks::PSKDDEClient::UpdateWithGrid(before);
                 KeyAscii = 0;
@@ -188,7 +191,7 @@ void QSOInfoPanel::fieldKeyPress(const FieldKeys &row, QWidget *field, qint16 &K
         }
         KeyAscii = filterFieldKey(row.keyPress, KeyAscii);
         if (row.action == FieldAction::Band)
-            m_main.RestoreFocus();
+            shellLinks().restoreFocus();
     });
 }
 
@@ -201,7 +204,7 @@ void QSOInfoPanel::CapitalizeField(QWidget *field)
 void QSOInfoPanel::GridSquare_DblClick()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.GridSquare_DblClick"), [this] {
-        const QString grid = m_main.qsoFields.GridSquare->text();
+        const QString grid = shellLinks().qsoFields()->GridSquare->text();
         if (!display::PSKDisplay::IsGridSquare(grid))
             return;
         suitelinks::PSKDDEClient::UpdateWithGrid(grid);
@@ -216,20 +219,19 @@ void QSOInfoPanel::GridSquare_DblClick()
 void QSOInfoPanel::RSTsent_GotFocus(bool clicked)
 {
     common::trapErrors(QStringLiteral("MorvaneMain.RSTsent_GotFocus"), [this, clicked] {
-        mainwindow::MorvaneMain &m = m_main;
-        QLineEdit *sent = m.qsoFields.RSTsent;
+        QLineEdit *sent = shellLinks().qsoFields()->RSTsent;
         if (CallsignLostFocus) {
-            m.CallLostFocusTimer.stop();
+            shellLinks().callLostFocusTimer()->stop();
             CallsignLostFocus = false;
-            if (!m.Callsign->text().isEmpty())
+            if (!shellLinks().callsignBox()->text().isEmpty())
                 ProcessCallsignEnter(false);
             if (!clicked && ticked(config::SetupCheck::ContestMode)) {
-                m.RXSerialNumber->setFocus();
+                shellLinks().receivedSerialBox()->setFocus();
                 return;
             }
             if (!clicked && config::itemFocus() == 0) {
-                if (m.Keyboard && m.Keyboard->isVisible())
-                    m.Keyboard->setFocus();
+                if (shellLinks().transmitPaneBox() && shellLinks().transmitPaneBox()->isVisible())
+                    shellLinks().transmitPaneBox()->setFocus();
                 return;
             }
         }
@@ -241,7 +243,7 @@ void QSOInfoPanel::RSTsent_GotFocus(bool clicked)
 
 void QSOInfoPanel::RSTreceived_GotFocus()
 {
-    QLineEdit *received = m_main.qsoFields.RSTreceived;
+    QLineEdit *received = shellLinks().qsoFields()->RSTreceived;
     if ((ticked(config::SetupCheck::ContestMode) || ticked(config::SetupCheck::PresetRST)) &&
         !received->text().isEmpty())
         received->selectAll();

@@ -5,12 +5,13 @@
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "mainwindow/Twips.h"
 #include "platform/AppFolders.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "qsoinfo/PanelGeometry.h"
+#include "qsoinfo/QSOInfoShellLinks.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -277,12 +278,13 @@ void QSOInfoLayout::QSOInfoRowEnable_Click(qint16 row)
         return;
     common::trapErrors(QStringLiteral("QSOInfoLayout.QSOInfoRowEnable_Click"), [this, row] {
         const qint16 value = QSOInfoRowEnable.at(std::size_t(row))->isChecked() ? 1 : 0;
-        mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
+        const QSOInfoShellLinks &links = shellLinks();
+        const bool main = links.windowLoaded();
         debugLine(QStringLiteral("QSOInfoLayout.QSOInfoRowEnable_Click, Index = %1, Value = %2")
                       .arg(row)
                       .arg(value));
         if (main)
-            debugLine(QStringLiteral("MorvaneMain.Height = %1").arg(main->outerHeightTwips()));
+            debugLine(QStringLiteral("MorvaneMain.Height = %1").arg(links.outerHeightTwips()));
         common::Common::SaveSetting(QSOInfoConfigurationSettings::QSOInfoRowEnable.at(row),
                                     QString::number(value));
         qint16 &prev = PrevRowEnable.at(std::size_t(row));
@@ -291,15 +293,16 @@ void QSOInfoLayout::QSOInfoRowEnable_Click(qint16 row)
             return;
         }
         const qint32 pitch =
-            mainwindow::twipsTop(main->qsoFields.Via) - mainwindow::twipsTop(main->Callsign);
-        if (main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+            mainwindow::twipsTop(links.qsoFields()->Via)
+            - mainwindow::twipsTop(links.callsignBox());
+        if (links.window()->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
             prev = value;
         } else if (prev != 0 && value == 0) {
             prev = 0;
-            main->setOuterHeightTwips(main->outerHeightTwips() - pitch);
+            links.setOuterHeightTwips(links.outerHeightTwips() - pitch);
         } else if (prev == 0 && value == 1) {
             prev = 1;
-            main->setOuterHeightTwips(main->outerHeightTwips() + pitch);
+            links.setOuterHeightTwips(links.outerHeightTwips() + pitch);
         }
         display::PSKDisplay::ResizeQSOInfoPanel();
         debugLine(QStringLiteral("QSOInfoLayout.QSOInfoRowEnable_Click complete"));
@@ -373,8 +376,8 @@ void QSOInfoLayout::SelectLayoutCmd_Click(qint16 n)
 void QSOInfoLayout::LayoutNotes_Change(qint16 n)
 {
     common::trapErrors(QStringLiteral("QSOInfoLayout.LayoutNotes_Change"), [this, n] {
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->setLayoutSelectorNotes(n, LayoutNotes.at(std::size_t(n))->text());
+        if (shellLinks().windowLoaded())
+            shellLinks().setLayoutSelectorNotes(n, LayoutNotes.at(std::size_t(n))->text());
     });
 }
 

@@ -1,10 +1,11 @@
 // The panel's labels as log filters: a double-click sends the logging
 // application the condition for its item's value.
 #include "common/ErrorTrap.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "mainwindow/Timers.h"
 #include "qsoinfo/LogFilter.h"
 #include "qsoinfo/QSOInfoPanel.h"
+#include "qsoinfo/QSOInfoShellLinks.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QCheckBox>
@@ -66,7 +67,7 @@ void setUnderline(QLabel *label, bool on)
 
 void QSOInfoPanel::connectLabelFilters()
 {
-    const auto &labels = m_main.qsoFields.qsolabel;
+    const auto &labels = shellLinks().qsoFields()->qsolabel;
     for (std::size_t i = 0; i < labels.size(); ++i)
         labels[i]->installEventFilter(new LabelWatch(*this, qint16(i), m_wiring));
 }
@@ -74,13 +75,12 @@ void QSOInfoPanel::connectLabelFilters()
 void QSOInfoPanel::qsolabel_DblClick(qint16 Index)
 {
     common::trapErrors(QStringLiteral("MorvaneMain.qsolabel_DblClick"), [&] {
-        mainwindow::MorvaneMain &m = m_main;
-        mainwindow::QSOFields &f = m.qsoFields;
+        mainwindow::QSOFields &f = *shellLinks().qsoFields();
         QString value;
         qint16 check = 0;
         switch (Index) {
         case 0:
-            value = m.Callsign->text();
+            value = shellLinks().callsignBox()->text();
             break;
         case 1:
             value = f.OperatorName->text();
@@ -116,7 +116,7 @@ void QSOInfoPanel::qsolabel_DblClick(qint16 Index)
             value = f.LookupDXCCPrefix->currentText();
             break;
         case 14:
-            value = m.RXSerialNumber->text();
+            value = shellLinks().receivedSerialBox()->text();
             break;
         case 15:
             value = f.TransmitPower->text();
@@ -149,13 +149,13 @@ void QSOInfoPanel::qsolabel_DblClick(qint16 Index)
             value = f.LookupCont->currentText();
             break;
         case 35:
-            check = checkValue(m.LotWMemberCheck);
+            check = checkValue(shellLinks().lotwMemberBox());
             break;
         case 36:
-            check = checkValue(m.eQSLMemberCheck);
+            check = checkValue(shellLinks().eqslMemberBox());
             break;
         case 37:
-            value = m.RotorHeading->text();
+            value = shellLinks().rotorHeadingBox()->text();
             break;
         case 38:
             value = f.AntPathCombo->currentText();
@@ -190,7 +190,7 @@ void QSOInfoPanel::qsolabel_DblClick(qint16 Index)
 void QSOInfoPanel::HandleQSOLabelTimer()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.HandleQSOLabelTimer"), [this] {
-        const auto &labels = m_main.qsoFields.qsolabel;
+        const auto &labels = shellLinks().qsoFields()->qsolabel;
         if (UnderlinedQSOLabel >= 0 && UnderlinedQSOLabel < qint16(labels.size()))
             setUnderline(labels[std::size_t(UnderlinedQSOLabel)], false);
     });

@@ -8,25 +8,17 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "platform/DdeLink.h"
 #include "platform/LiteralText.h"
 #include "qsoinfo/Dispatcher.h"
 #include "qsoinfo/EntityLabels.h"
+#include "qsoinfo/QSOInfoShellLinks.h"
 #include "suitelinks/PSKDDEClient.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace mainwindow {
-
-void MorvaneMain::LookupField_Change(int index)
-{
-    qsoInfo().LookupField_Change(index);
-}
-
-} // namespace mainwindow
 
 namespace qsoinfo {
 
@@ -59,8 +51,8 @@ void QSOInfoPanel::LookupField_Change(int index)
 
 void QSOInfoPanel::relabelForEntity()
 {
-    mainwindow::QSOFields &f = m_main.qsoFields;
-    const EntityLabels labels = entityLabels(m_main.LookupField[kEntityField]->text());
+    mainwindow::QSOFields &f = *shellLinks().qsoFields();
+    const EntityLabels labels = entityLabels(shellLinks().lookupField(kEntityField)->text());
 
     const bool county = labels.county != CountyItem::Hidden;
     f.LookupCounty->setVisible(county);
@@ -101,11 +93,11 @@ void QSOInfoPanel::relabelForEntity()
 // any other leaves the combo as it is.
 void QSOInfoPanel::applyAntPath()
 {
-    const QString path = m_main.LookupField[kAntPathField]->text();
+    const QString path = shellLinks().lookupField(kAntPathField)->text();
     common::Common::DebugLog(
         QStringLiteral("MorvaneMain.LookupField_Change(AntPathField), thePath = ") + path);
     const QString upper = path.toUpper();
-    QComboBox *combo = m_main.qsoFields.AntPathCombo;
+    QComboBox *combo = shellLinks().qsoFields()->AntPathCombo;
     if (upper.isEmpty() || upper == QLatin1String("0") || upper == QLatin1String("1")
         || upper == QLatin1String("S"))
         common::Common::SetCombo(combo, QStringLiteral("S"));
@@ -118,7 +110,7 @@ void QSOInfoPanel::applyAntPath()
 // known as for a spotted one.
 void QSOInfoPanel::ensureAntPath()
 {
-    QComboBox *combo = m_main.qsoFields.AntPathCombo;
+    QComboBox *combo = shellLinks().qsoFields()->AntPathCombo;
     if (!combo->currentText().trimmed().isEmpty() || display::PSKDisplay::GetInitializing()
         || suitelinks::PSKDDEClient::ServerConnected(common::Server::Lookup))
         return;
@@ -128,21 +120,23 @@ void QSOInfoPanel::ensureAntPath()
 void QSOInfoPanel::AntPathCombo_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.AntPathCombo_click"), [this] {
-        m_main.LookupField[kAntPathString]->setText(m_main.qsoFields.AntPathCombo->currentText());
+        shellLinks().lookupField(kAntPathString)->setText(
+            shellLinks().qsoFields()->AntPathCombo->currentText());
     });
 }
 
 void QSOInfoPanel::LookupCont_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.LookupCont_Click"), [this] {
-        m_main.LookupField[kContReplica]->setText(m_main.qsoFields.LookupCont->currentText());
+        shellLinks().lookupField(kContReplica)->setText(
+            shellLinks().qsoFields()->LookupCont->currentText());
     });
 }
 
 void QSOInfoPanel::LookupDXCCPrefix_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.LookupDXCCPrefix_Click"), [this] {
-        QComboBox *prefix = m_main.qsoFields.LookupDXCCPrefix;
+        QComboBox *prefix = shellLinks().qsoFields()->LookupDXCCPrefix;
         const int listIndex = prefix->currentIndex();
         common::Common::DebugLog(QStringLiteral("MorvaneMain.LookupDXCCPrefix_Click, .ListIndex = ")
                                  + QString::number(listIndex));
@@ -151,18 +145,18 @@ void QSOInfoPanel::LookupDXCCPrefix_Click()
             const qint32 entry = prefix->itemData(listIndex).toInt();
             tooltip = display::PSKDisplay::GetEntity(entry);
             prefix->setToolTip(platform::literalText(tooltip));
-            m_main.LookupField[kEntityField]->setText(display::PSKDisplay::GetDXCCID(entry));
+            shellLinks().lookupField(kEntityField)->setText(display::PSKDisplay::GetDXCCID(entry));
         } else {
             prefix->setToolTip(tooltip);
-            m_main.LookupField[kEntityField]->setText(QStringLiteral("0"));
+            shellLinks().lookupField(kEntityField)->setText(QStringLiteral("0"));
         }
-        m_main.LookupField[kDXCCPrefixReplica]->setText(prefix->currentText());
+        shellLinks().lookupField(kDXCCPrefixReplica)->setText(prefix->currentText());
         common::Common::DebugLog(QStringLiteral("MorvaneMain.LookupDXCCPrefix_Click, DXCCID = ")
-                                 + m_main.LookupField[kEntityField]->text() + QStringLiteral("(")
-                                 + tooltip + QStringLiteral(")"));
+                                 + shellLinks().lookupField(kEntityField)->text()
+                                 + QStringLiteral("(") + tooltip + QStringLiteral(")"));
         if (config::logCheck(config::LogCheck::RequireDXCC) == 1
             && logging::PSKMinilog::LogFieldError(kDXCCError)) {
-            const QString call = m_main.Callsign->text();
+            const QString call = shellLinks().callsignBox()->text();
             const bool pending = listIndex == 0 && !logging::PSKMinilog::AeronauticalQSO(call)
                                  && !logging::PSKMinilog::MaritimeQSO(call)
                                  && !logging::PSKMinilog::IgnoreQSO(call);
@@ -173,14 +167,14 @@ void QSOInfoPanel::LookupDXCCPrefix_Click()
 
 void QSOInfoPanel::RotorHeading_KeyDown(qint16 &KeyCode, qint16 Shift)
 {
-    m_main.ProcessFunctionKeyDown(KeyCode, Shift);
+    shellLinks().functionKeyDown(KeyCode, Shift);
     if (Shift == 2 && KeyCode == 65)
-        m_main.RotorHeading->selectAll();
+        shellLinks().rotorHeadingBox()->selectAll();
 }
 
 void QSOInfoPanel::RotorHeading_KeyPress(qint16 &KeyAscii)
 {
-    if (m_main.Navigate(KeyAscii)) {
+    if (shellLinks().navigate(KeyAscii)) {
         KeyAscii = 0;
         return;
     }
@@ -193,14 +187,15 @@ void QSOInfoPanel::RotorHeading_KeyPress(qint16 &KeyAscii)
 void QSOInfoPanel::RotorHeading_Change()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.RotorHeading_Change"), [this] {
-        if (!m_main.LookupField[kAntPathString]->text().isEmpty())
+        if (!shellLinks().lookupField(kAntPathString)->text().isEmpty())
             return;
         if (suitelinks::PSKDDEClient::ServerConnected(common::Server::Lookup)) {
-            m_main.RotorHeadingLink->LinkRequest();
-            m_main.LookupField13Link->LinkRequest();
+            shellLinks().rotorHeadingLink()->LinkRequest();
+            shellLinks().antennaPathLink()->LinkRequest();
             LookupField_Change(kAntPathField);
         } else {
-            common::Common::SetCombo(m_main.qsoFields.AntPathCombo, config::defaultAntPath());
+            common::Common::SetCombo(shellLinks().qsoFields()->AntPathCombo,
+                                     config::defaultAntPath());
         }
     });
 }

@@ -5,8 +5,9 @@
 #include "common/Common.h"
 #include "display/PaneColors.h"
 #include "logging/OutgoingSpot.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "phone/PhonePanel.h"
+#include "qsoinfo/QSOInfoShellLinks.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -22,12 +23,13 @@ namespace {
 using F = PaneField;
 
 // The control of a text, list-selection or check row; null for the rows
-// that have their own rule (colour, state, user-defined items).
-QWidget *controlOf(const mainwindow::MorvaneMain &m, PaneField field)
+// that have their own rule (colour, state, user-defined items, the audio
+// file's name, which the Phone panel keeps).
+QWidget *controlOf(PaneField field)
 {
-    const mainwindow::QSOFields &f = m.qsoFields;
+    const mainwindow::QSOFields &f = *shellLinks().qsoFields();
     switch (field) {
-    case F::Callsign: return m.Callsign;
+    case F::Callsign: return shellLinks().callsignBox();
     case F::OperatorName: return f.OperatorName;
     case F::QTH: return f.QTH;
     case F::RSTsent: return f.RSTsent;
@@ -36,34 +38,33 @@ QWidget *controlOf(const mainwindow::MorvaneMain &m, PaneField field)
     case F::GridSquare2: return f.GridSquare2;
     case F::GridSquare3: return f.GridSquare3;
     case F::GridSquare4: return f.GridSquare4;
-    case F::Latitude: return m.LookupField[9];
-    case F::Longitude: return m.LookupField[10];
-    case F::Email: return m.LookupField[11];
-    case F::Web: return m.LookupField[12];
-    case F::AudioFilename: return m.phone().AudioFilename;
+    case F::Latitude: return shellLinks().lookupField(9);
+    case F::Longitude: return shellLinks().lookupField(10);
+    case F::Email: return shellLinks().lookupField(11);
+    case F::Web: return shellLinks().lookupField(12);
     case F::LookupProvince: return f.LookupProvince;
     case F::LookupCounty: return f.LookupCounty;
-    case F::Address: return m.LookupField[1];
-    case F::EntityCode: return m.LookupField[0];
+    case F::Address: return shellLinks().lookupField(1);
+    case F::EntityCode: return shellLinks().lookupField(0);
     case F::LookupDXCCPrefix: return f.LookupDXCCPrefix;
     case F::LookupCont: return f.LookupCont;
     case F::LookupCQ: return f.LookupCQ;
     case F::LookupITU: return f.LookupITU;
     case F::LookupIOTA: return f.LookupIOTA;
     case F::SOTA: return f.SOTA;
-    case F::TimeZone: return m.LookupField[2];
+    case F::TimeZone: return shellLinks().lookupField(2);
     case F::Via: return f.Via;
     case F::Notes: return f.Notes;
     case F::QSLMsg: return f.QSLMsg;
     case F::TransmitPower: return f.TransmitPower;
     case F::ContestName: return f.ContestName;
-    case F::RXSerialNumber: return m.RXSerialNumber;
+    case F::RXSerialNumber: return shellLinks().receivedSerialBox();
     case F::QSLRequested: return f.QSLRequested;
     case F::BuroCheck: return f.BuroCheck;
-    case F::LotWMemberCheck: return m.LotWMemberCheck;
-    case F::eQSLMemberCheck: return m.eQSLMemberCheck;
+    case F::LotWMemberCheck: return shellLinks().lotwMemberBox();
+    case F::eQSLMemberCheck: return shellLinks().eqslMemberBox();
     case F::Award: return f.Award;
-    case F::RotorHeading: return m.RotorHeading;
+    case F::RotorHeading: return shellLinks().rotorHeadingBox();
     case F::AntPathCombo: return f.AntPathCombo;
     default: return nullptr;
     }
@@ -126,21 +127,21 @@ int userItem(PaneField field)
 
 PaneContext QSOInfoPanel::saveContext() const
 {
-    const mainwindow::MorvaneMain &m = m_main;
-    const mainwindow::QSOFields &f = m.qsoFields;
+    const mainwindow::QSOFields &f = *shellLinks().qsoFields();
     PaneContext context;
     for (const PaneFieldRow &row : kPaneFields) {
         PaneValue &value = at(context, row.field);
         switch (row.kind) {
         case FieldKind::Text:
         case FieldKind::ListSelection:
-            value.text = textOf(controlOf(m, row.field));
+            value.text = row.field == F::AudioFilename ? shellLinks().phone()->audioFilename()
+                                                       : textOf(controlOf(row.field));
             break;
         case FieldKind::Color:
-            value.color = display::textColor(m.Callsign);
+            value.color = display::textColor(shellLinks().callsignBox());
             break;
         case FieldKind::Check:
-            value.check = checkOf(controlOf(m, row.field));
+            value.check = checkOf(controlOf(row.field));
             break;
         case FieldKind::StateField:
             value.text = f.LookupState->isHidden() ? f.StateReplica->text()
@@ -160,8 +161,7 @@ PaneContext QSOInfoPanel::saveContext() const
 
 void QSOInfoPanel::restoreContext(const PaneContext &context)
 {
-    mainwindow::MorvaneMain &m = m_main;
-    mainwindow::QSOFields &f = m.qsoFields;
+    mainwindow::QSOFields &f = *shellLinks().qsoFields();
     for (const PaneField field : kRestoreOrder) {
         const PaneValue &value = at(context, field);
         switch (fieldKind(field)) {
@@ -171,34 +171,38 @@ void QSOInfoPanel::restoreContext(const PaneContext &context)
                 // handling must not replace it. Its copy follows the text.
                 const QSignalBlocker quiet(f.LookupDXCCPrefix);
                 common::Common::SetCombo(f.LookupDXCCPrefix, value.text);
-                m.LookupField[6]->setText(f.LookupDXCCPrefix->currentText());
+                shellLinks().lookupField(6)->setText(f.LookupDXCCPrefix->currentText());
             } else {
-                common::Common::SetCombo(qobject_cast<QComboBox *>(controlOf(m, field)),
+                common::Common::SetCombo(qobject_cast<QComboBox *>(controlOf(field)),
                                          value.text);
             }
             break;
         case FieldKind::Text:
-            setTextOf(controlOf(m, field), value.text);
+            if (field == F::AudioFilename)
+                shellLinks().phone()->setAudioFilename(value.text);
+            else
+                setTextOf(controlOf(field), value.text);
             if (field == F::Callsign && logging::OutgoingSpot::loaded())
                 logging::OutgoingSpot::instance().SpotCall->setText(value.text);
             if (field == F::Longitude)
                 common::Common::DebugLog(QStringLiteral("PSKDisplay.SetReceivePane QSOInfo Grid = ")
                                          + f.GridSquare->text() + QStringLiteral(", Lat = ")
-                                         + m.LookupField[9]->text() + QStringLiteral(", Lon = ")
-                                         + m.LookupField[10]->text());
+                                         + shellLinks().lookupField(9)->text()
+                                         + QStringLiteral(", Lon = ")
+                                         + shellLinks().lookupField(10)->text());
             break;
         case FieldKind::Color:
-            display::setTextColor(m.Callsign, value.color);
+            display::setTextColor(shellLinks().callsignBox(), value.color);
             suitelinks::PSKDDEClient::SetCallsignFontBold();
             break;
         case FieldKind::Check:
-            setCheckOf(controlOf(m, field), value.check);
+            setCheckOf(controlOf(field), value.check);
             // Grey is no membership: the field follows the box's tick alone.
             if (field == F::LotWMemberCheck || field == F::eQSLMemberCheck) {
                 const bool lotw = field == F::LotWMemberCheck;
-                m.LookupField[lotw ? 4 : 5]->setText(
+                shellLinks().lookupField(lotw ? 4 : 5)->setText(
                     value.check == 1 ? QString::fromLatin1(lotw ? "Y" : "A") : QString());
-                m.UpdateLotWeQSLParticipation();
+                shellLinks().updateLotWeQSLParticipation();
             }
             break;
         case FieldKind::StateField:

@@ -7,10 +7,11 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "logging/PSKMinilog.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "platform/KeyAdapter.h"
 #include "qsoinfo/FieldEditor.h"
 #include "qsoinfo/QSOInfoLayout.h"
+#include "qsoinfo/QSOInfoShellLinks.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "suitelinks/PSKDDEClient.h"
 
@@ -93,8 +94,7 @@ private:
 
 } // namespace
 
-QSOInfoPanel::QSOInfoPanel(mainwindow::MorvaneMain &main)
-    : m_main(main)
+QSOInfoPanel::QSOInfoPanel(QWidget &)
 {
 }
 
@@ -106,8 +106,8 @@ QSOInfoPanel::~QSOInfoPanel()
 void QSOInfoPanel::connectSignals()
 {
     if (!m_wiring)
-        m_wiring = new QObject(&m_main);
-    mainwindow::QSOFields &f = m_main.qsoFields;
+        m_wiring = new QObject(shellLinks().window());
+    mainwindow::QSOFields &f = *shellLinks().qsoFields();
     // Selections made by code run these too, as the lookups rely on.
     QObject::connect(f.AntPathCombo, &QComboBox::currentIndexChanged, m_wiring,
                      [this] { AntPathCombo_Click(); });
@@ -115,13 +115,13 @@ void QSOInfoPanel::connectSignals()
                      [this] { LookupCont_Click(); });
     QObject::connect(f.LookupDXCCPrefix, &QComboBox::currentIndexChanged, m_wiring,
                      [this] { LookupDXCCPrefix_Click(); });
-    QObject::connect(m_main.RotorHeading, &QLineEdit::textChanged, m_wiring,
+    QObject::connect(shellLinks().rotorHeadingBox(), &QLineEdit::textChanged, m_wiring,
                      [this] { RotorHeading_Change(); });
     platform::KeyAdapter::attach(
-        m_main.RotorHeading,
+        shellLinks().rotorHeadingBox(),
         {[this](qint16 &KeyCode, qint16 Shift) { RotorHeading_KeyDown(KeyCode, Shift); },
          [this](qint16 &KeyAscii) { RotorHeading_KeyPress(KeyAscii); },
-         [this](qint16 &KeyCode, qint16 Shift) { m_main.ProcessFunctionKeyUp(KeyCode, Shift); }});
+         [this](qint16 &KeyCode, qint16 Shift) { shellLinks().functionKeyUp(KeyCode, Shift); }});
     connectCallsign();
     if (LogCmd)
         LogCmd->installEventFilter(
@@ -134,8 +134,8 @@ void QSOInfoPanel::connectSignals()
     f.Notes->installEventFilter(new DoubleClickWatch([this] { Notes_DblClick(); }, m_wiring));
     // "End", the expand/contract button and "~" are made with the panel's
     // design, which connects them through connectPanelButtons.
-    if (m_main.BeginCmd)
-        QObject::connect(m_main.BeginCmd, &QPushButton::clicked, m_wiring,
+    if (shellLinks().beginButton())
+        QObject::connect(shellLinks().beginButton(), &QPushButton::clicked, m_wiring,
                          [this] { BeginCmd_Click(); });
 }
 
@@ -143,7 +143,7 @@ void QSOInfoPanel::connectSignals()
 // the logging application; typed keys pass the item's style.
 void QSOInfoPanel::connectUserItems()
 {
-    mainwindow::QSOFields &f = m_main.qsoFields;
+    mainwindow::QSOFields &f = *shellLinks().qsoFields();
     for (qint16 i = 0; i < qint16(f.CaptureUDFBox.size()); ++i) {
         QLineEdit *box = f.CaptureUDFBox[std::size_t(i)];
         QComboBox *list = f.CaptureUDFCombo[std::size_t(i)];
@@ -151,28 +151,28 @@ void QSOInfoPanel::connectUserItems()
             common::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_Change"), [&] {
                 suitelinks::PSKDDEClient::UpdateCaptureItem(
                     QStringLiteral("UDFBox-") + QString::number(i),
-                    m_main.qsoFields.CaptureUDFBox[std::size_t(i)]->text());
+                    shellLinks().qsoFields()->CaptureUDFBox[std::size_t(i)]->text());
             });
         });
         QObject::connect(list, &QComboBox::currentIndexChanged, m_wiring, [this, i] {
             common::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFCombo_Click"), [&] {
                 suitelinks::PSKDDEClient::UpdateCaptureItem(
                     QStringLiteral("UDFCombo-") + QString::number(i),
-                    m_main.qsoFields.CaptureUDFCombo[std::size_t(i)]->currentText());
+                    shellLinks().qsoFields()->CaptureUDFCombo[std::size_t(i)]->currentText());
             });
         });
         platform::KeyAdapter::attach(
             box,
             {[this, box](qint16 &KeyCode, qint16 Shift) {
                  common::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_KeyDown"), [&] {
-                     m_main.ProcessFunctionKeyDown(KeyCode, Shift);
+                     shellLinks().functionKeyDown(KeyCode, Shift);
                      if (Shift == kShiftCtrl && KeyCode == 65)
                          box->selectAll();
                  });
              },
              [this, box, i](qint16 &KeyAscii) {
                  common::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_KeyPress"), [&] {
-                     if (m_main.Navigate(KeyAscii)) {
+                     if (shellLinks().navigate(KeyAscii)) {
                          KeyAscii = 0;
                          return;
                      }
@@ -210,8 +210,8 @@ void QSOInfoPanel::LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint3
         if (!Minilog::LogQSO(pane, eQSL, LoTW, ClubLog, QRZ, shift))
             return;
         Minilog::ClearQSOInfo(false);
-        m_main.transmit.KeyDownTimer.stop();
-        m_main.RestoreFocusAfterClear();
+        shellLinks().keyDownTimer()->stop();
+        shellLinks().restoreFocusAfterClear();
         suitelinks::PSKDDEClient::ClearCapture();
         Minilog::IncrementTXSerialNumber();
     });
@@ -223,20 +223,20 @@ void QSOInfoPanel::ClearQSOInfoCmd_Click()
         logging::PSKMinilog::ClearQSOInfo(false);
         logging::PSKMinilog::ClearFieldErrors();
         suitelinks::PSKDDEClient::ClearCapture();
-        if (!m_main.isVisible())
+        if (!shellLinks().window()->isVisible())
             return;
         if (config::setupCheck(config::SetupCheck::ContestMode) != 0)
-            m_main.Callsign->setFocus();
-        else if (m_main.Keyboard && m_main.Keyboard->isVisible())
-            m_main.Keyboard->setFocus();
+            shellLinks().callsignBox()->setFocus();
+        else if (shellLinks().transmitPaneBox() && shellLinks().transmitPaneBox()->isVisible())
+            shellLinks().transmitPaneBox()->setFocus();
     });
 }
 
 void QSOInfoPanel::connectPanelButtons()
 {
     if (!m_wiring)
-        m_wiring = new QObject(&m_main);
-    mainwindow::QSOFields &f = m_main.qsoFields;
+        m_wiring = new QObject(shellLinks().window());
+    mainwindow::QSOFields &f = *shellLinks().qsoFields();
     QObject::connect(f.StopCmd, &QPushButton::clicked, m_wiring, [this] { StopCmd_Click(); });
     f.AdjustQSOInfoCmd->installEventFilter(
         new PressWatch([this](qint16 button, qint16 shift, qint32 x,
@@ -267,7 +267,7 @@ void QSOInfoPanel::NotesFlipCmd_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.NotesFlipCmd_Click"), [this] {
         display::PSKDisplay::SetNotesVisible(!display::PSKDisplay::GetNotesVisible());
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -275,14 +275,14 @@ void QSOInfoPanel::NotesFlipCmd_Click()
 void QSOInfoPanel::Notes_Change()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.Notes_Change"), [this] {
-        FieldEditor::instance().UpdateField(0, m_main.qsoFields.Notes->text());
+        FieldEditor::instance().UpdateField(0, shellLinks().qsoFields()->Notes->text());
     });
 }
 
 void QSOInfoPanel::Notes_DblClick()
 {
     try {
-        FieldEditor::instance().EditField(0, m_main.qsoFields.Notes->text());
+        FieldEditor::instance().EditField(0, shellLinks().qsoFields()->Notes->text());
     } catch (...) {
         // Shown where it surely can be, without a word.
         FieldEditor &editor = FieldEditor::instance();
@@ -296,7 +296,7 @@ void QSOInfoPanel::BeginCmd_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.BeginCmd_Click"), [this] {
         logging::PSKMinilog::StartQSO(display::PSKDisplay::GetCurrentPane());
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 
@@ -304,7 +304,7 @@ void QSOInfoPanel::StopCmd_Click()
 {
     common::trapErrors(QStringLiteral("MorvaneMain.StopCmd_Click"), [this] {
         logging::PSKMinilog::StopQSO(display::PSKDisplay::GetCurrentPane());
-        m_main.RestoreFocus();
+        shellLinks().restoreFocus();
     });
 }
 

@@ -11,10 +11,6 @@ class QObject;
 class QPushButton;
 class QWidget;
 
-namespace mainwindow {
-class MorvaneMain;
-}
-
 namespace qsoinfo {
 
 struct FieldKeys;
@@ -23,7 +19,9 @@ struct FieldKeys;
 class QSOInfoPanel
 {
 public:
-    explicit QSOInfoPanel(mainwindow::MorvaneMain &main);
+    // Built by the main window, which fills what the panel asks of it
+    // through QSOInfoShellLinks.
+    explicit QSOInfoPanel(QWidget &window);
     // Disconnects the controls' handlers first: the window's controls
     // outlive this area while the window is destroyed.
     ~QSOInfoPanel();
@@ -134,7 +132,6 @@ private:
     void relabelForEntity();
     void applyAntPath();
 
-    mainwindow::MorvaneMain &m_main;
     // The context of every connection and filter of this area.
     QObject *m_wiring = nullptr;
 };

@@ -4,9 +4,10 @@
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/LocaleInfo.h"
-#include "mainwindow/MorvaneMain.h"
+#include "mainwindow/QSOFields.h"
 #include "platform/ErrorNumbers.h"
 #include "qsoinfo/QSOInfoLayout.h"
+#include "qsoinfo/QSOInfoShellLinks.h"
 #include "qsoinfo/UDFRules.h"
 #include "suitelinks/DDECommon.h"
 
@@ -56,10 +57,9 @@ struct NoWindow
 
 mainwindow::QSOFields &fields()
 {
-    mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
-    if (!main)
+    if (!shellLinks().windowLoaded())
         throw NoWindow{};
-    return main->qsoFields;
+    return *shellLinks().qsoFields();
 }
 
 // Its box or its list, as the style and the item's row say.
@@ -163,7 +163,7 @@ void ClearNewUDFCombos()
 
 void ProcessNewUDFCombos()
 {
-    if (!mainwindow::MorvaneMain::loaded())
+    if (!shellLinks().windowLoaded())
         return;
     common::trapErrors(QStringLiteral("UserDefinedFieldsModule.ProcessNewUDFCombos"), [] {
         Items &s = items();
@@ -199,7 +199,7 @@ qint16 ItemStyle(qint16 index)
 
 void InitializeUserDefinedFields()
 {
-    if (!mainwindow::MorvaneMain::loaded())
+    if (!shellLinks().windowLoaded())
         return;
     common::trapErrors(
         QStringLiteral("UserDefinedFieldsModule.InitializeUserDefinedFields"), [] {

@@ -736,13 +736,59 @@ void RttyPanel::setOptimalOffsetEnabled(bool enabled)
 }
 
 bool RttyPanel::tuneTicked() const
+// What the other rooms ask of this one.
+
+void RttyPanel::setNet(bool on)
+{
+    MMTTYNet->setChecked(on);
+}
+
+void RttyPanel::setAfc(bool on)
+{
+    MMTTYAFCEnabledCheck->setChecked(on);
+}
+
+void RttyPanel::setEngineSwitch(qint16 control, bool on)
+{
+    QCheckBox *const boxes[] = {MMTTYAFCEnabledCheck, MMTTYBPFEnabledCheck,
+                                MMTTYNotchEnabledCheck(), MMTTYDPFEnabledCheck};
+    boxes[control]->setChecked(on);
+}
+
+bool RttyPanel::tuneUsable() const
+{
+    return RTTYTuneCheck && RTTYTuneCheck->isEnabled();
+}
+
+bool RttyPanel::tuneOn() const
 {
     return RTTYTuneCheck->isChecked();
+}
+
+void RttyPanel::setTune(bool on)
+{
+    RTTYTuneCheck->setChecked(on);
 }
 
 bool RttyPanel::immediateTransmit() const
 {
     return RTTYModemImmediateTransmitCheck->isChecked();
+}
+
+QString RttyPanel::shownTransmitPaneChoice() const
+{
+    const QComboBox *pane = RTTYXmitPaneCombo;
+    return pane && pane->isVisible() ? pane->currentText() : QString();
+}
+
+QString RttyPanel::receiveFrequencyText() const
+{
+    return RTTYReceiveFreq->text();
+}
+
+QString RttyPanel::transmitFrequencyText() const
+{
+    return RTTYXmitFreq->text();
 }
 
 } // namespace rtty

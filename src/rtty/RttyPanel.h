@@ -180,6 +180,22 @@ public:
     void setOptimalOffsetEnabled(bool enabled);
     bool tuneTicked() const;
     bool immediateTransmit() const; // "cmd" ticked
+    // The "net" and AFC boxes as a macro sets them.
+    void setNet(bool on);
+    void setAfc(bool on);
+    // The engine's switches: 0 AFC, 1 BPF, 2 notch, 3 DPF.
+    void setEngineSwitch(qint16 control, bool on);
+    // The "tune" box: whether it can be used, whether it is ticked.
+    bool tuneUsable() const;
+    bool tuneOn() const;
+    void setTune(bool on);
+    // Whether "cmd" has characters sent as they come.
+    bool immediateTransmit() const;
+    // The transmit-pane selector's choice while it is shown, else "".
+    QString shownTransmitPaneChoice() const;
+    // The receive and transmit frequency labels, kHz.
+    QString receiveFrequencyText() const;
+    QString transmitFrequencyText() const;
 
 private:
     QWidget &m_main;

@@ -749,6 +749,11 @@ void TuningPanel::setSignalStrengthText(const QString &text)
 void TuningPanel::clearSignalStrength()
 {
     SignalStrengthLabel->clear();
+// What the other rooms ask of this one.
+
+float TuningPanel::markerPixelsPerUnit() const
+{
+    return float(FreqMarkers->width()) / float(FreqMarkers->scaleWidth());
 }
 
 } // namespace tuning

@@ -182,6 +182,8 @@ public:
     void markSquelch(double fraction);
     void setSignalStrengthText(const QString &text);
     void clearSignalStrength();
+    // The channel-marker strip's pixels per unit of its scale.
+    float markerPixelsPerUnit() const;
 
 private:
     const ModeHooks &hooks(Mode mode) const;
