@@ -424,9 +424,6 @@ bool CwPanel::stopEnabled() const
     return CWStopCmd->isEnabled();
 }
 
-bool CwPanel::immediateTransmit() const
-bool CwPanel::modemImmediateTransmit() const
-// What the other rooms ask of this one.
 
 bool CwPanel::tuneUsable() const
 {

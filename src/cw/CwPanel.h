@@ -110,15 +110,12 @@ public:
     int receiveFrameHeight() const; // pixels
     void setStartEnabled(bool enabled);
     bool stopEnabled() const;
-    bool immediateTransmit() const; // "cmd" ticked
     // The "cmd" box: text typed goes to the external modem at once.
-    bool modemImmediateTransmit() const;
+    bool immediateTransmit() const;
     // The "tune" box: whether it can be used, whether it is ticked.
     bool tuneUsable() const;
     bool tuneOn() const;
     void setTune(bool on);
-    // Whether "cmd" has characters sent as they come.
-    bool immediateTransmit() const;
     // The receive and transmit frequency labels, kHz.
     QString receiveFrequencyText() const;
     QString transmitFrequencyText() const;

@@ -272,11 +272,15 @@ int ReceivePanes::panesTop() const
 int ReceivePanes::panesBottom() const
 {
     return Display[2]->y() + Display[2]->height();
+}
+
 // --- What the other rooms ask of this one ---------------------------------------------
 
 QColor ReceivePanes::panelColour(qint16 pane) const
 {
     return PanelID[std::size_t(pane)]->palette().color(QPalette::Window);
+}
+
 // What the other rooms ask of this one.
 
 void ReceivePanes::clearPane(qint16 pane)

@@ -27,7 +27,7 @@ namespace {
 
 // The window of the moment: the hooks outlive the window they were filled
 // by, and a test builds several in turn.
-MorvaneMain *window()
+MorvaneMain *loadedWindow()
 {
     return MorvaneMain::loaded();
 }
@@ -38,98 +38,98 @@ void linkRtty(MorvaneMain &)
 {
     rtty::RttyShellLinks links;
 
-    links.panel = [] { return window() ? &window()->rtty() : nullptr; };
+    links.panel = [] { return loadedWindow() ? &loadedWindow()->rtty() : nullptr; };
     links.ensurePanel = [] { return &MorvaneMain::instance().rtty(); };
-    links.window = [] { return static_cast<QWidget *>(window()); };
-    links.windowHandle = [] { return window() ? window()->windowHandle() : platform::WindowHandle(0); };
-    links.tuningPanel = [] { return window() ? &window()->tuning() : nullptr; };
-    links.receivePanes = [] { return window() ? &window()->panes() : nullptr; };
+    links.window = [] { return static_cast<QWidget *>(loadedWindow()); };
+    links.windowHandle = [] { return loadedWindow() ? loadedWindow()->windowHandle() : platform::WindowHandle(0); };
+    links.tuningPanel = [] { return loadedWindow() ? &loadedWindow()->tuning() : nullptr; };
+    links.receivePanes = [] { return loadedWindow() ? &loadedWindow()->panes() : nullptr; };
 
-    links.modeIsRtty = [] { return window() && window()->ModeIsRTTY(); };
-    links.isMode = [](qint16 mode) { return window() && window()->modes.isMode(mode); };
-    links.isModeEnabled = [](qint16 mode) { return window() && window()->modes.isModeEnabled(mode); };
+    links.modeIsRtty = [] { return loadedWindow() && loadedWindow()->ModeIsRTTY(); };
+    links.isMode = [](qint16 mode) { return loadedWindow() && loadedWindow()->modes.isMode(mode); };
+    links.isModeEnabled = [](qint16 mode) { return loadedWindow() && loadedWindow()->modes.isModeEnabled(mode); };
     links.setModeEnabled = [](qint16 mode, bool enabled) {
-        if (window())
-            window()->modes.setModeEnabled(mode, enabled);
+        if (loadedWindow())
+            loadedWindow()->modes.setModeEnabled(mode, enabled);
     };
     links.selectMode = [](qint16 mode) {
-        if (window())
-            window()->modes.setMode(mode);
+        if (loadedWindow())
+            loadedWindow()->modes.setMode(mode);
     };
-    links.currentMode = [] { return window() ? window()->modes.currentMode() : qint16(-1); };
+    links.currentMode = [] { return loadedWindow() ? loadedWindow()->modes.currentMode() : qint16(-1); };
     links.setPrevMode = [](qint16 mode) {
-        if (window())
-            window()->SetPrevMode(mode);
+        if (loadedWindow())
+            loadedWindow()->SetPrevMode(mode);
     };
     links.setStartEnabled = [](bool enabled) {
-        if (window())
-            window()->SetStartEnabled(enabled);
+        if (loadedWindow())
+            loadedWindow()->SetStartEnabled(enabled);
     };
-    links.currentOperatingMode = [] { return window() ? window()->GetCurrentOperatingMode() : QString(); };
+    links.currentOperatingMode = [] { return loadedWindow() ? loadedWindow()->GetCurrentOperatingMode() : QString(); };
     links.setCurrentOperatingMode = [](const QString &mode) {
-        if (window())
-            window()->SetCurrentOperatingMode(mode);
+        if (loadedWindow())
+            loadedWindow()->SetCurrentOperatingMode(mode);
     };
     links.updateWindowSizeForMode = [] {
-        if (window())
-            window()->UpdateWindowSizeForMode();
+        if (loadedWindow())
+            loadedWindow()->UpdateWindowSizeForMode();
     };
     links.restoreFocus = [] {
-        if (window())
-            window()->RestoreFocus();
+        if (loadedWindow())
+            loadedWindow()->RestoreFocus();
     };
 
     links.extendIdleTimer = [] {
-        if (window())
-            window()->ExtendIdleTimer();
+        if (loadedWindow())
+            loadedWindow()->ExtendIdleTimer();
     };
     links.stopIdleTimer = [] {
-        if (window())
-            window()->clock.TransmitIdleTimer.stop();
+        if (loadedWindow())
+            loadedWindow()->clock.TransmitIdleTimer.stop();
     };
     links.transmitPaneText = [] {
-        return window() && window()->Keyboard ? window()->Keyboard->toPlainText() : QString();
+        return loadedWindow() && loadedWindow()->Keyboard ? loadedWindow()->Keyboard->toPlainText() : QString();
     };
     links.clearTransmitPane = [] {
-        if (window() && window()->Keyboard)
-            window()->Keyboard->clear();
+        if (loadedWindow() && loadedWindow()->Keyboard)
+            loadedWindow()->Keyboard->clear();
     };
     links.enableEqualize = [](bool enabled) {
-        if (window())
-            window()->transmit.popEqualize->setEnabled(enabled);
+        if (loadedWindow())
+            loadedWindow()->transmit.popEqualize->setEnabled(enabled);
     };
     links.terminateRepeatMacro = [] {
-        if (window())
-            window()->macros().TerminateRepeatMacro();
+        if (loadedWindow())
+            loadedWindow()->macros().TerminateRepeatMacro();
     };
     links.checkRepeatMacro = [] {
-        if (window())
-            window()->macros().CheckRepeatMacro();
+        if (loadedWindow())
+            loadedWindow()->macros().CheckRepeatMacro();
     };
     links.runStartupMacro = [] {
-        if (window() && macros::MorvaneMacros::instance().RTTYStartupMacroCheck->isChecked())
-            window()->macros().ExecuteMacro(macros::MorvaneMacros::RTTYMacro(), 1);
+        if (loadedWindow() && macros::MorvaneMacros::instance().RTTYStartupMacroCheck->isChecked())
+            loadedWindow()->macros().ExecuteMacro(macros::MorvaneMacros::RTTYMacro(), 1);
     };
-    links.delayTransmission = [] { return window() && window()->macros().DelayCWRTTYTransmission(); };
+    links.delayTransmission = [] { return loadedWindow() && loadedWindow()->macros().DelayCWRTTYTransmission(); };
 
-    links.qsoFrequencyText = [] { return window() ? window()->frequency.QSOFrequency->text() : QString(); };
+    links.qsoFrequencyText = [] { return loadedWindow() ? loadedWindow()->frequency.QSOFrequency->text() : QString(); };
     links.setQsoFrequencyText = [](const QString &text) {
-        if (window())
-            window()->frequency.QSOFrequency->setText(text);
+        if (loadedWindow())
+            loadedWindow()->frequency.QSOFrequency->setText(text);
     };
-    links.receiveFrequencyText = [] { return window() ? window()->frequency.XCVR_RXFreq->text() : QString(); };
+    links.receiveFrequencyText = [] { return loadedWindow() ? loadedWindow()->frequency.XCVR_RXFreq->text() : QString(); };
     links.setReceiveFrequencyText = [](const QString &text) {
-        if (window())
-            window()->frequency.XCVR_RXFreq->setText(text);
+        if (loadedWindow())
+            loadedWindow()->frequency.XCVR_RXFreq->setText(text);
     };
-    links.bandName = [] { return window() ? window()->frequency.BandCombo->currentText() : QString(); };
+    links.bandName = [] { return loadedWindow() ? loadedWindow()->frequency.BandCombo->currentText() : QString(); };
     links.qsoFrequencyChanged = [] {
-        if (window())
-            window()->QSOFrequency_Change();
+        if (loadedWindow())
+            loadedWindow()->QSOFrequency_Change();
     };
     links.receiveFrequencyChanged = [] {
-        if (window())
-            window()->XCVR_RXFreq_Change();
+        if (loadedWindow())
+            loadedWindow()->XCVR_RXFreq_Change();
     };
     links.restoreSwitchBitsLater = [] { Timers::instance().RestoreMMTTYSwitchTimer.start(); };
     links.restoringSwitchBits = [] { return Timers::instance().RestoreMMTTYSwitchTimer.isActive(); };
@@ -142,12 +142,12 @@ void linkRtty(MorvaneMain &)
     links.refreshCwKeyRoute = &cw::CWXcvr::RefreshKeyRoute;
     links.updateCwAutoStartStop = &cw::CWXcvr::UpdateCWAutoStartStop;
     links.cwModemImmediateTransmit = [] {
-        return window() && window()->cw().modemImmediateTransmit();
+        return loadedWindow() && loadedWindow()->cw().immediateTransmit();
     };
-    links.cwSpeedText = [] { return window() ? window()->cw().wpmText() : QString(); };
+    links.cwSpeedText = [] { return loadedWindow() ? loadedWindow()->cw().wpmText() : QString(); };
     links.setCwSpeedText = [](const QString &text) {
-        if (window())
-            window()->cw().setWpmText(text);
+        if (loadedWindow())
+            loadedWindow()->cw().setWpmText(text);
     };
     links.phonePttPortAvailable = &phone::PhoneXcvr::PTTPortAvailable;
     links.enablePhone = &phone::PhoneXcvr::Enable;
@@ -173,8 +173,8 @@ void linkRtty(MorvaneMain &)
         logging::OutgoingSpot::instance().Freq->setText(text);
     };
     links.updateOutgoingSpot = [] {
-        if (window())
-            window()->logging().UpdateOutgoingSpot();
+        if (loadedWindow())
+            loadedWindow()->logging().UpdateOutgoingSpot();
     };
 
     rtty::setShellLinks(std::move(links));

@@ -199,6 +199,8 @@ int PhonePanel::receiveFrameHeight() const
 void PhonePanel::setStartEnabled(bool enabled)
 {
     PhoneStartCmd->setEnabled(enabled);
+}
+
 // What the other rooms ask of this one.
 
 QString PhonePanel::receiveFrequencyText() const

@@ -736,7 +736,9 @@ void RttyPanel::setOptimalOffsetEnabled(bool enabled)
 }
 
 bool RttyPanel::tuneTicked() const
-// What the other rooms ask of this one.
+{
+    return RTTYTuneCheck->isChecked();
+}
 
 void RttyPanel::setNet(bool on)
 {

@@ -189,8 +189,6 @@ public:
     bool tuneUsable() const;
     bool tuneOn() const;
     void setTune(bool on);
-    // Whether "cmd" has characters sent as they come.
-    bool immediateTransmit() const;
     // The transmit-pane selector's choice while it is shown, else "".
     QString shownTransmitPaneChoice() const;
     // The receive and transmit frequency labels, kHz.

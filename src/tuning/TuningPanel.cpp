@@ -638,6 +638,8 @@ int TuningPanel::displayAndScaleHeight() const
 int TuningPanel::markersHeight() const
 {
     return FreqMarkers->height();
+}
+
 // --- What the other rooms ask of this one -----------------------------------------
 
 namespace {
@@ -749,6 +751,8 @@ void TuningPanel::setSignalStrengthText(const QString &text)
 void TuningPanel::clearSignalStrength()
 {
     SignalStrengthLabel->clear();
+}
+
 // What the other rooms ask of this one.
 
 float TuningPanel::markerPixelsPerUnit() const

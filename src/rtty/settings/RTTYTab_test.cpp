@@ -105,13 +105,13 @@ TEST_F(RTTYTabTest, FskOnASerialPortMovesThePttPortAndAPlugInLeavesIt)
     EXPECT_EQ(mmtty("FSKPortName"), "COM3");
 
     platform::CallJournal::Clear();
-    const qsizetype logged = logTexts().size();
+    const qsizetype loggedAtPlugIn = logTexts().size();
     setup.page<config::RttyTab>().FSKPortCombo->setCurrentIndex(setup.page<config::RttyTab>().FSKPortCombo->findText("EXTFSK"));
     EXPECT_EQ(setup.ptt().XmitPTTPortSel->currentText(), "COM3");
     EXPECT_EQ(mmtty("FSKPortName"), "EXTFSK");
     EXPECT_TRUE(journal().isEmpty()) << journal().join('\n').toStdString();
-    EXPECT_EQ(logTexts().mid(logged).count("MMTTYModule.UpdatePTTSetting"), 1);
-    EXPECT_TRUE(logTexts().mid(logged).filter("RTTYModemModule.UpdatePTTPort").isEmpty());
+    EXPECT_EQ(logTexts().mid(loggedAtPlugIn).count("MMTTYModule.UpdatePTTSetting"), 1);
+    EXPECT_TRUE(logTexts().mid(loggedAtPlugIn).filter("RTTYModemModule.UpdatePTTPort").isEmpty());
 
     // While the engine's settings load, a choice does nothing.
     rtty::MMTTYModule::SetInitializingMMTTY(true);
