@@ -8,12 +8,12 @@
 # ALLOWED replaces the number below (the fixture tree's test).
 #
 # The numbers allowed, one a rule; lower them, never raise them.
-set(_allowed_window_floors 383)
+set(_allowed_window_floors 83)
 # Rose once, from 456, when the tuning panel left src/psk for src/tuning: the
 # transceiver's reads of its widgets became another folder's.
-set(_allowed_area_widgets_private 489)
-set(_allowed_main_header_includers 139)
-set(_allowed_no_journal_in_program 46)
+set(_allowed_area_widgets_private 111)
+set(_allowed_main_header_includers 19)
+set(_allowed_no_journal_in_program 16)
 #
 # Rules:
 #  window_floors          (goal 0) the window folders stand on three floors:
