@@ -336,9 +336,12 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
         platform::CallJournal::SetAction("CWXcvr.UpdateCWAutoStartStop", [&] {
             namedAtAutoStartStop = lookup.executes().contains(named);
         });
+        // The variant is set after the panes are let go, before the modulation.
+        qint16 variantAtUnsuspend = -1;
         platform::CallJournal::SetAction("PSKDisplay.SetPaneSuspended", [&] {
             if (Entries().filter("PSKDisplay.SetPaneSuspended").size() == 1)
                 namedAtFirstPane = lookup.executes().contains(named);
+            variantAtUnsuspend = psk::PSKSpec::GetPsk();
         });
         // The held panes are released with their suspension, before the
         // variant changes.
@@ -347,16 +350,11 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
         main.panes().tryHold(2, PaneOwner::Psk);
         // The transmit panel is captioned for the variant between the receive
         // modulation (channel 0's mode to the engine) and the channel
-        // selection (channel 0's AFC to the engine). The variant is set
-        // after the panes are let go, before the modulation.
+        // selection (channel 0's AFC to the engine).
         QString captionAtModulation;
         QString captionAtChannel;
-        qint16 variantAtUnsuspend = -1;
         qint16 variantAtModulation = -1;
         bool heldAtModulation = true;
-        platform::CallJournal::SetAction("PSKDisplay.SetPaneSuspended", [&] {
-            variantAtUnsuspend = psk::PSKSpec::GetPsk();
-        });
         engine.onCall = [&](const QString &call) {
             journalEngineCall(call);
             if (call.startsWith("fnSetRXPSKMode ") && call.endsWith(" 0")) {

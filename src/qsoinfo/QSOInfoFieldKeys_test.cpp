@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 
@@ -110,9 +111,11 @@ TEST_F(FieldKeyTest, FunctionKeysReachTheKeyMapFromTheFields)
              f.GridSquare2, f.GridSquare3, f.Notes, f.LookupState, f.LookupCQ, m.RXSerialNumber,
              f.AntPathCombo, m.frequency.BandCombo}) {
         SCOPED_TRACE(field->objectName().toStdString());
-        platform::CallJournal::Clear();
+        // F1 sets the transmit frequency from the receive one: the engine hears it once.
+        engine.calls.clear();
         key(field, Qt::Key_F1);
-        EXPECT_EQ(entries("MorvaneMain\\.SetTXFreqFromRXFreqCmd_Click"), 1);
+        EXPECT_EQ(engine.calls.filter(QRegularExpression("^fnSetTXFrequency ")).size(), 1)
+            << engine.calls.join('\n').toStdString();
     }
 }
 
