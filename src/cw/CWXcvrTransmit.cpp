@@ -100,7 +100,7 @@ bool pttTicked()
     return config::cwCheck(config::CwCheck::PTTEnable);
 }
 
-bool tuneTicked()
+bool tuneOn()
 {
     const CwPanel *panel = shellLinks().panel();
     return panel && panel->CWTuneCheck->isChecked() && panel->CWTuneCheck->isEnabled();
@@ -198,7 +198,7 @@ void startLocal()
     common::Common::DebugLog(QStringLiteral("   CWKeyingMode(KeyingModeXcvrCtrlSW).Value = ") +
                              option(CWKeyingMode::XcvrCtrlApp));
     common::Common::DebugLog(QStringLiteral("   WPM = ") + wpmText());
-    common::Common::DebugLog(QStringLiteral("   Tune = ") + flag(tuneTicked()));
+    common::Common::DebugLog(QStringLiteral("   Tune = ") + flag(tuneOn()));
     common::Common::DebugLog(config::cwKeyboardMode() == config::CWKeyboardMode::Word
                                  ? QStringLiteral("   WordMode = true")
                                  : QStringLiteral("   CharacterMode = true"));
@@ -206,7 +206,7 @@ void startLocal()
     const qint16 state = engine().transmitState();
     if (state != StateStopped && state != StateFinalPTT) {
         engine().setTransmitRequested(true);
-    } else if (tuneTicked()) {
+    } else if (tuneOn()) {
         s_tuning = true;
         SetTransmit();
         if (pttTicked())
@@ -254,7 +254,7 @@ void StartTransmit()
     journal("StartTransmit");
     common::trapErrors(procedureName("StartTransmit"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.StartTransmit, Tune = ") +
-                                 flag(tuneTicked()));
+                                 flag(tuneOn()));
         s_tuning = false;
         if (modemPath()) {
             shellLinks().modemStartTransmit();

@@ -30,7 +30,7 @@ double boxKHz(const QLineEdit *box)
 // with both VFOs on the new frequency.
 void splitKeepingQsy(const MacroShellLinks &links, double kHz)
 {
-    const bool restore = links.family() == common::ModeFamily::PSK && links.psk()->split();
+    const bool restore = links.family() == common::ModeFamily::PSK && links.psk()->splitTicked();
     if (restore)
         client::DisableXcvrSplit();
     client::QSY(kHz);

@@ -66,9 +66,9 @@ void ClockTimers::ExtendIdleTimer()
     common::trapErrors(QStringLiteral("MorvaneMain.ExtendIdleTimer"), [this] {
         TransmitIdleTimer.stop();
         // A tune carrier never times out.
-        if (m_main.ModeIsPSK() && m_main.psk().tuneTicked())
+        if (m_main.ModeIsPSK() && m_main.psk().tuneOn())
             return;
-        if (m_main.ModeIsRTTY() && m_main.rtty().tuneTicked())
+        if (m_main.ModeIsRTTY() && m_main.rtty().tuneOn())
             return;
         if (!config::idleTxStop())
             return;

@@ -334,11 +334,6 @@ void PskPanel::hideReplayCmd()
     ReplayCmd->hide();
 }
 
-bool PskPanel::tuneTicked() const
-{
-    return TuneCheckbox->isChecked();
-}
-
 void PskPanel::setTuneTicked(bool ticked)
 {
     TuneCheckbox->setChecked(ticked);
@@ -379,11 +374,6 @@ bool PskPanel::tuneOn() const
 void PskPanel::setTune(bool on)
 {
     TuneCheckbox->setChecked(on);
-}
-
-bool PskPanel::split() const
-{
-    return PSKSplitCheck->isChecked();
 }
 
 void PskPanel::setSplit(bool on)

@@ -157,7 +157,6 @@ public:
     void setStartEnabled(bool enabled);
     void setOptimalOffsetEnabled(bool enabled);
     void hideReplayCmd();
-    bool tuneTicked() const;
     void setTuneTicked(bool ticked);
     bool splitTicked() const;
     void setSplitTicked(bool ticked);
@@ -168,7 +167,6 @@ public:
     bool tuneUsable() const;
     bool tuneOn() const;
     void setTune(bool on);
-    bool split() const;
     void setSplit(bool on);
     QString peakImdText() const;
     // The receive and transmit frequency labels, kHz.

@@ -735,11 +735,6 @@ void RttyPanel::setOptimalOffsetEnabled(bool enabled)
     RTTYOptimalOffsetCmd->setEnabled(enabled);
 }
 
-bool RttyPanel::tuneTicked() const
-{
-    return RTTYTuneCheck->isChecked();
-}
-
 void RttyPanel::setNet(bool on)
 {
     MMTTYNet->setChecked(on);

@@ -178,7 +178,6 @@ public:
     void setFramesHeight(int height);
     void setStartEnabled(bool enabled);
     void setOptimalOffsetEnabled(bool enabled);
-    bool tuneTicked() const;
     bool immediateTransmit() const; // "cmd" ticked
     // The "net" and AFC boxes as a macro sets them.
     void setNet(bool on);
