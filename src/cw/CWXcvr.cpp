@@ -19,7 +19,7 @@
 #include "platform/SingleByte.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/PTTComm.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -112,7 +112,7 @@ void Enable()
             SetPTT(false);
         }
         UpdateReceiveFrequency();
-        suitelinks::PSKDDEClient::SetXCVRMode(TargetCWMode());
+        suitelinks::radio::setXcvrMode(TargetCWMode());
         main.SetStartEnabled(true);
         // The start-up macro runs before the keying path is made ready.
         if (macros::MorvaneMacros::instance().CWStartupMacroCheck->isChecked())

@@ -11,8 +11,7 @@
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -55,10 +54,12 @@ double leadingNumber(const QString &text)
 QString TargetCWMode()
 {
     QString mode = config::cwXcvrMode();
-    if (suitelinks::PSKDDEClient::ServerConnected(0) &&
+    if (suitelinks::radio::serverConnected(0) &&
         config::cwCheck(config::CwCheck::NoSidebandChange)) {
-        const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-        const QString radio = client ? client->RadioMode.text().trimmed().toUpper() : QString();
+        const QString radio =
+            suitelinks::radio::loadedItemText(suitelinks::radio::ClientItem::RadioMode)
+                .trimmed()
+                .toUpper();
         if (radio == QLatin1String("CW") || radio == QLatin1String("CW-R"))
             mode = radio;
     }
@@ -102,7 +103,7 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
         if (!kHz || !std::isfinite(*kHz))
             throw int(platform::Err::TypeMismatch);
         const QString dial = dialText(*kHz);
-        suitelinks::PSKDDEClient::XCVRFreqMode(dial, TargetCWMode(), QString());
+        suitelinks::radio::xcvrFreqMode(dial, TargetCWMode(), QString());
         mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
         if (!main.modes.isMode(common::OperatingMode::CW))
             main.modes.setMode(common::OperatingMode::CW);
@@ -111,7 +112,7 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
         const double split = leadingNumber(qsx);
         if (split > 0) {
             main.frequency.XCVR_RXFreq->setText(dialText(split));
-            suitelinks::PSKDDEClient::SetXcvrSplit(qsx, false, false);
+            suitelinks::radio::setXcvrSplit(qsx, false, false);
         } else {
             main.frequency.XCVR_RXFreq->setText(main.frequency.QSOFrequency->text());
         }

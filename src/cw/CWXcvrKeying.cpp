@@ -13,8 +13,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/PTTComm.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -158,20 +157,21 @@ void keyingStopPrevious()
 void keyingXcvrCtrlCapability(const Marker &mark)
 {
     mark(28);
-    suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    const QString capability = client ? client->XCVRCWCapability.text().trimmed() : QString();
+    using suitelinks::radio::ClientItem;
+    const QString capability =
+        suitelinks::radio::loadedItemText(ClientItem::XCVRCWCapability).trimmed();
     const bool offered = config::xcvrCtrlAppKeyingAvailable();
     // Keying mode 3 is offered only to a transceiver that keys whole text.
     const bool keys = capability == QLatin1String("2") && offered;
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     keyingShow(main.cw().CWLED, keys);
     keyingSpeedBoxAvailable(offered);
-    const QString speed = client ? client->XCVRCWSpeed.text().trimmed() : QString();
+    const QString speed = suitelinks::radio::loadedItemText(ClientItem::XCVRCWSpeed).trimmed();
     mark(29);
     if (!speed.isEmpty() && speed != main.cw().WPM->text()) {
         mark(30);
         // The transceiver's own speed is not sent back to it.
-        suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(true);
+        suitelinks::radio::suppressCWSpeedUpdate(true);
         main.cw().WPM->setText(speed);
         QCoreApplication::processEvents();
     }

@@ -13,7 +13,7 @@
 #include "platform/Numbers.h"
 #include "platform/Services.h"
 #include "platform/ThreadPriority.h"
-#include "suitelinks/DDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -189,10 +189,11 @@ void SetCWReceiveColors()
     main->cw().CWStartCmd->setEnabled(true);
     main->cw().CWStopCmd->setEnabled(false);
     // In receive, abort only clears what the transceiver keys of whole text.
-    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    main->cw().CWAbortCmd->setEnabled(client &&
-                                       client->XCVRCWCapability.text() == QLatin1String("2") &&
-                                       config::xcvrCtrlAppKeyingAvailable());
+    main->cw().CWAbortCmd->setEnabled(
+        suitelinks::radio::clientLoaded() &&
+        suitelinks::radio::itemText(suitelinks::radio::ClientItem::XCVRCWCapability) ==
+            QLatin1String("2") &&
+        config::xcvrCtrlAppKeyingAvailable());
 }
 
 void SetTransmit()

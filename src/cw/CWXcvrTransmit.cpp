@@ -20,8 +20,7 @@
 #include "platform/SingleByte.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYModemModule.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -82,8 +81,8 @@ bool winKeyPath()
 
 QString xcvrCapability()
 {
-    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    return client ? client->XCVRCWCapability.text().trimmed() : QString();
+    return suitelinks::radio::loadedItemText(suitelinks::radio::ClientItem::XCVRCWCapability)
+        .trimmed();
 }
 
 bool xcvrCtrlKeying()
@@ -336,10 +335,10 @@ void abortTransmit(CWKeyingMode mode)
         } else if (mode == CWKeyingMode::XcvrCtrlApp && config::xcvrCtrlAppKeyingAvailable()) {
             const QString capability = xcvrCapability();
             if (capability == QLatin1String("1")) {
-                suitelinks::PSKDDEClient::AbortCW();
+                suitelinks::radio::abortCW();
             } else if (capability == QLatin1String("2")) {
                 // The application drops what it still holds; nothing here changes.
-                suitelinks::PSKDDEClient::ClearCWBuffer();
+                suitelinks::radio::clearCWBuffer();
                 return;
             }
         }
@@ -495,7 +494,7 @@ void Transmit(const QString &text)
             return;
         }
         if (wholeTextPath()) {
-            suitelinks::PSKDDEClient::TransmitCharacters(text);
+            suitelinks::radio::transmitCharacters(text);
             for (const QChar c : text)
                 Echo(QString(c));
             if (!config::cwAutoStop())
@@ -539,7 +538,7 @@ void CWSpeedChange()
         else if (mode == CWKeyingMode::WinKey)
             WinKeyModule::SetCWSpeed(false);
         else if (mode == CWKeyingMode::XcvrCtrlApp)
-            suitelinks::PSKDDEClient::UpdateCWSpeed(wpmText());
+            suitelinks::radio::updateCWSpeed(wpmText());
     });
 }
 

@@ -13,8 +13,7 @@
 #include "macros/MacroPanel.h"
 #include "platform/CallJournal.h"
 #include "platform/Numbers.h"
-#include "suitelinks/DDEServer.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -118,7 +117,7 @@ void CwPanel::step(qint16 size, bool up)
         bool converts = false;
         const int wpm = WPM->text().trimmed().toShort(&converts);
         const int now = converts ? wpm : 0;
-        suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(false);
+        suitelinks::radio::suppressCWSpeedUpdate(false);
         if (up)
             WPM->setText(QString::number(now + by));
         else if (now > by)
@@ -146,7 +145,7 @@ bool CwPanel::WPM_KeyPress(int keyAscii)
     common::trapErrors(QStringLiteral("MorvaneMain.WPM_KeyPress"), [&] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.WPM_KeyPress, KeyAscii = ") +
                                  QString::number(keyAscii));
-        suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(false);
+        suitelinks::radio::suppressCWSpeedUpdate(false);
         if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8) {
             accepted = true;
             clearSpeedPot();
@@ -207,8 +206,8 @@ void CwPanel::frequencyChanged(QLabel *label, bool receive)
     bool needPulse = false;
     // The server and the spot window are not brought up for this: before
     // they load there is no partner and no spot to tell.
-    suitelinks::DDEServer *server = suitelinks::DDEServer::loaded();
-    QLineEdit *item = !server ? nullptr : receive ? server->RXFreq : server->Freq;
+    QLineEdit *item = suitelinks::radio::servedItem(receive ? suitelinks::radio::ServedItem::RXFreq
+                                                            : suitelinks::radio::ServedItem::Freq);
     const bool done = common::trapErrors(
         receive ? QStringLiteral("MorvaneMain.CWReceiveFreq_change")
                 : QStringLiteral("MorvaneMain.CWTransmitFreq_change"),
@@ -222,7 +221,7 @@ void CwPanel::frequencyChanged(QLabel *label, bool receive)
                 needPulse = item->text() == mhz;
                 item->setText(mhz);
                 if (needPulse)
-                    suitelinks::PSKDDEClient::PulseText(item);
+                    suitelinks::radio::pulseText(item);
             }
             logging::OutgoingSpot *spot = logging::OutgoingSpot::loaded();
             if (receive && spot)

@@ -23,7 +23,7 @@
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -194,7 +194,7 @@ void loadFoldersAndFrequency()
         common::Common::GetStringSetting(common::DisplaySettings::XcvrFreq));
     // The partner's current frequency replaces the stored one. A request
     // that fails leaves the stored text: the link is aimed by the split update.
-    if (suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl))
+    if (suitelinks::radio::serverConnected(common::Server::XcvrControl))
         boxes.QSOFrequencyLink->LinkRequest();
 
     const QString power = common::Common::GetStringSetting(GeneralTabKeys::TransmitPower);

@@ -12,7 +12,7 @@
 #include "mainwindow/MorvaneMain.h"
 #include "position/DXGridModule.h"
 #include "qsoinfo/QSOInfoPanel.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -107,7 +107,7 @@ std::optional<QString> bracketedGrid(const QString &w)
 void takeGrid(mainwindow::MorvaneMain &m, const QString &grid)
 {
     m.qsoFields.GridSquare->setText(position::DXGridModule::formatgrid(grid));
-    suitelinks::PSKDDEClient::ShowGrid(grid);
+    suitelinks::radio::showGrid(grid);
 }
 
 void altCapture(mainwindow::MorvaneMain &m, const QString &w)
@@ -174,8 +174,8 @@ void contentCapture(mainwindow::MorvaneMain &m, const QString &text, const QStri
             return;
         }
         logging::PSKMinilog::ClearCallsignDependentInfo();
-        suitelinks::PSKDDEClient::SetSpotColor(0);
-        suitelinks::PSKDDEClient::SetCallsignFontBold();
+        suitelinks::radio::setSpotColor(0);
+        suitelinks::radio::setCallsignFontBold();
         m.Callsign->setText(w.toUpper());
         m.qsoInfo().ProcessCallsignEnter(false);
         m.RestoreFocus();

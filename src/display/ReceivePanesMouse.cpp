@@ -22,7 +22,7 @@
 #include "psk/PskPanel.h"
 #include "qsoinfo/Dispatcher.h"
 #include "rtty/RTTYXcvr.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -168,7 +168,7 @@ void ReceivePanes::Display_Click(qint16 Index)
         if (PaneMenuShown)
             return;
         PSKDisplay::SetAsyncLookup(true);
-        suitelinks::PSKDDEClient::TrackMorvaneFreq();
+        suitelinks::radio::trackMorvaneFreq();
         QTextEdit &pane = *Display[i];
         const auto resume = [&] {
             UnlockPane(Index);
@@ -208,7 +208,7 @@ void ReceivePanes::Display_Click(qint16 Index)
             if (AltClick) {
                 if (PSKDisplay::IsGridSquare(deslashed)) {
                     m_main.qsoFields.GridSquare->setText(position::DXGridModule::formatgrid(deslashed));
-                    suitelinks::PSKDDEClient::ShowGrid(deslashed);
+                    suitelinks::radio::showGrid(deslashed);
                 } else if (common::Common::IsURL(trimmed)) {
                     // Received text: only a web address opens, never a program.
                     common::Common::Browse(trimmed);

@@ -17,6 +17,7 @@
 #include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
+#include "suitelinks/PSKDDEClient.h"
 #include "tuning/PanTrack.h"
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
@@ -119,6 +120,7 @@ MorvaneMain::MorvaneMain()
     psk::PSKXcvr::AttachTuningDisplay(*m_tuning);
     rtty::MMTTYModule::AttachTuningDisplay(*m_tuning);
     linkPskAndRtty();
+    suitelinks::PSKDDEClient::LinkRadioControl();
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);

@@ -13,7 +13,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "qsoinfo/QSOInfoPanel.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -234,7 +234,7 @@ void PhonePanel::UpdateQSOAudioState()
             }
         }
         m_main.qsoInfo().SetLogCmdToolTip(logButtonToolTip(
-            suitelinks::PSKDDEClient::ServerConnected(common::Server::Logging), state));
+            suitelinks::radio::serverConnected(common::Server::Logging), state));
         if (state != AudioState::Stopped && state != AudioState::Saved)
             return;
         const QString last = QSOAudioModule::GetLastAudioPathname();

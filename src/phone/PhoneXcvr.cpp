@@ -14,9 +14,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/SettingKey.h"
 #include "rtty/PTTComm.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/DDEServer.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -173,10 +171,10 @@ void SetPTTPortAvailable(std::optional<bool> available)
 
 void UpdateXCVRPhoneMode()
 {
-    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    if (!client)
+    if (!suitelinks::radio::clientLoaded())
         return;
-    const QString entry = phoneModeForRadioMode(client->RadioMode.text());
+    const QString entry = phoneModeForRadioMode(
+        suitelinks::radio::itemText(suitelinks::radio::ClientItem::RadioMode));
     if (!entry.isEmpty())
         config::selectPhoneXcvrMode(entry);
 }
@@ -263,7 +261,7 @@ void NewXcvrMode()
         return;
     }
     if (m && phoneSelected())
-        suitelinks::PSKDDEClient::SetXCVRMode(
+        suitelinks::radio::setXcvrMode(
             xcvrModeToSend(mode, m->frequency.FreqCombo->currentText()));
     UpdateReceiveFrequency();
 }
@@ -304,12 +302,12 @@ void SetFreqMode(const QString &mode, const QString &frequency, const QString &q
     letPendingEventsRun();
     if (move.phoneBeforeFrequency)
         m->modes.setMode(Index::Phone);
-    suitelinks::PSKDDEClient::XCVRFreqMode(move.qsoKHz, mode, QString());
+    suitelinks::radio::xcvrFreqMode(move.qsoKHz, mode, QString());
     if (!move.phoneBeforeFrequency)
         m->modes.setMode(Index::Phone);
     m->frequency.XCVR_RXFreq->setText(move.receiveKHz);
     if (move.split)
-        suitelinks::PSKDDEClient::SetXcvrSplit(qsx, false, false);
+        suitelinks::radio::setXcvrSplit(qsx, false, false);
     letPendingEventsRun();
     UpdateReceiveFrequency();
     common::Common::DebugLog(QStringLiteral("PhoneXcvr.SetFreqMode complete."));

@@ -23,7 +23,7 @@
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,7 +185,7 @@ void Enable()
             display::PSKDisplay::UpdatePanelID(pane);
             display::PSKDisplay::Archive(pane, QStringLiteral("mode: PSK"), true);
         }
-        suitelinks::PSKDDEClient::TrackMorvaneFreq();
+        suitelinks::radio::trackMorvaneFreq();
         m.SetStartEnabled(true);
         macros::MorvaneMacros &macroWindow = macros::MorvaneMacros::instance();
         if (macroWindow.PSKStartupMacroCheck->isChecked())
@@ -201,8 +201,8 @@ void Enable()
                 : qint16(-1));
         InitializeBandLimits();
         if (m.psk().PSKSplitCheck->isChecked()) {
-            suitelinks::PSKDDEClient::EqualizeVFOs();
-            suitelinks::PSKDDEClient::EnableXcvrSplit();
+            suitelinks::radio::equalizeVFOs();
+            suitelinks::radio::enableXcvrSplit();
         }
         const QString anyModeZoom =
             common::Common::GetStringSetting(common::DisplaySettings::TuningDisplayHorizontalZoom);

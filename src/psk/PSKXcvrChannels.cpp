@@ -13,7 +13,6 @@
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
-#include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -18,7 +18,6 @@
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
 #include "pskengine/EngineCalls.h"
-#include "suitelinks/DDEClient.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>

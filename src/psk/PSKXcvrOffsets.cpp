@@ -14,8 +14,7 @@
 #include "psk/PSKXcvrState.h"
 #include "tuning/PictureBox.h"
 #include "pskengine/EngineCalls.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -87,7 +86,7 @@ void offsetsSendXcvrMode(const QString &dial, qint16 sideband)
         offsetsDebug(QStringLiteral("PSKXcvr.UpdateXCVRMode: no PSKModeButton selected"));
         return;
     }
-    suitelinks::PSKDDEClient::XCVRFreqMode(dial, *mode, QString());
+    suitelinks::radio::xcvrFreqMode(dial, *mode, QString());
     QCoreApplication::processEvents();
 }
 
@@ -220,14 +219,15 @@ void SetOptimalRcvFrequency()
 
         const bool onSubVfo =
             config::setupCheck(config::SetupCheck::SplitEnabled) == 1 &&
-            suitelinks::PSKDDEClient::RadioIsSplit() &&
-            suitelinks::DDEClient::instance().RadioVFO.text() != QLatin1String("0");
+            suitelinks::radio::radioIsSplit() &&
+            suitelinks::radio::itemText(suitelinks::radio::ClientItem::RadioVFO) !=
+                QLatin1String("0");
         if (onSubVfo) {
-            suitelinks::PSKDDEClient::DisableXcvrSplit();
-            suitelinks::PSKDDEClient::QSY(rig);
-            suitelinks::PSKDDEClient::EnableXcvrSplit();
+            suitelinks::radio::disableXcvrSplit();
+            suitelinks::radio::qsy(rig);
+            suitelinks::radio::enableXcvrSplit();
         } else {
-            suitelinks::PSKDDEClient::QSY(rig);
+            suitelinks::radio::qsy(rig);
         }
         m.QSOFrequency_Change();
         m.XCVR_RXFreq_Change();
@@ -313,8 +313,8 @@ void SetOptimalTXFrequency()
             return;
         }
         offsetsDebug(QStringLiteral("   OptimalRigTXFrequency = ") + offsetsNumber(rigTx));
-        suitelinks::PSKDDEClient::SetXCVRMonoSplit(offsetsNumber(rigTx));
-        suitelinks::PSKDDEClient::QSY(dial);
+        suitelinks::radio::setXcvrMonoSplit(offsetsNumber(rigTx));
+        suitelinks::radio::qsy(dial);
         m.QSOFrequency_Change();
         m.XCVR_RXFreq_Change();
         s.SavedTransmitFrequency = s.TransmitFrequencyHz;

@@ -17,8 +17,7 @@
 #include "psk/PSKXcvrState.h"
 #include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -208,7 +207,7 @@ void StartTransmit()
         if (m.psk().PSKSplitCheck->isChecked())
             SetOptimalTXFrequency();
         if (state().XmitPTTMode == kPttViaControlApp)
-            suitelinks::PSKDDEClient::Transmit();
+            suitelinks::radio::transmit();
         m.ExtendIdleTimer();
         const qint16 modulation = state().TransmitModulationIndex;
         PSKSpec::StartTx(modulation == kModulationBpskLsb ? 0 : modulation);
@@ -320,7 +319,7 @@ void SetReceive()
         if (s.OptimalOffsetHold)
             ResetOptimalTXFrequency();
         if (s.XmitPTTMode == kPttViaControlApp)
-            suitelinks::PSKDDEClient::Receive();
+            suitelinks::radio::receive();
         s.Transmitting = false;
         display::setFrameCaptionColour(m.psk().TransmitFrame, QColor(0, 0, 0));
         display::setFrameCaptionColour(m.ReceiveFrame, QColor(0, 0, 0));
@@ -328,7 +327,7 @@ void SetReceive()
         m.psk().IDCmd->setEnabled(false);
         m.psk().StopTransmitCmd->setEnabled(false);
         m.psk().AbortTransmitCmd->setEnabled(false);
-        if (suitelinks::PSKDDEClient::ServerConnected(0)) {
+        if (suitelinks::radio::serverConnected(0)) {
             m.psk().OptimalOffsetCmd->setEnabled(true);
             setHeardOptimalOffsetEnabled(true);
         }

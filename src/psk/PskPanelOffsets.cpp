@@ -16,8 +16,7 @@
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PskPanel.h"
-#include "suitelinks/DDEServer.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,8 +144,8 @@ void PskPanel::PSKSplitCheck_Click()
     common::trapErrors(QStringLiteral("MorvaneMain.PSKSplitCheck_Click"), [this] {
         if (SplitClickByMouse) {
             if (m_main.ModeIsPSK() && PSKSplitCheck->isChecked()) {
-                suitelinks::PSKDDEClient::EqualizeVFOs();
-                suitelinks::PSKDDEClient::EnableXcvrSplit();
+                suitelinks::radio::equalizeVFOs();
+                suitelinks::radio::enableXcvrSplit();
                 // The tuning display follows the receive VFO again.
                 psk::PSKXcvr::state().TuningDisplayFrequencyVFO = 0;
             }
@@ -189,8 +188,8 @@ void PskPanel::RXFreq_Change()
             return;
         LastRXFreq = kHz;
         // The server's items exist only while it serves.
-        if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
-            server->RXFreq->setText(offsetsMHzText(kHz));
+        if (QLineEdit *item = suitelinks::radio::servedItem(suitelinks::radio::ServedItem::RXFreq))
+            item->setText(offsetsMHzText(kHz));
         logging::OutgoingSpot::instance().Freq->setText(
             platform::formatNumber(kHz, QStringLiteral("###,###.0")));
         m_main.logging().UpdateOutgoingSpot();
@@ -206,8 +205,8 @@ void PskPanel::TXFreq_Change()
         if (kHz == LastTXFreq)
             return;
         LastTXFreq = kHz;
-        if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
-            server->Freq->setText(offsetsMHzText(kHz));
+        if (QLineEdit *item = suitelinks::radio::servedItem(suitelinks::radio::ServedItem::Freq))
+            item->setText(offsetsMHzText(kHz));
         m_main.logging().UpdateOutgoingSpot();
     });
 }

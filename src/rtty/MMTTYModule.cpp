@@ -39,8 +39,7 @@
 #include "rtty/RttyText.h"
 #include "rtty/Sorrelin.h"
 #include "rttyengine/EngineProtocol.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 #include "display/FrameCaption.h"
 #include "rtty/MMTTYEngineWords.h"
 
@@ -454,8 +453,8 @@ void SetReceive()
         main.rtty().MMTTYAutoStopTimer.stop();
         SetSwitch(EngineWord::ReverseBit, config::rttyCheck(config::RttyCheck::ReverseRcv));
         if (GetPskLink().pttMode() == kPTTModeXcvrControl)
-            suitelinks::PSKDDEClient::Receive();
-        if (suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl)) {
+            suitelinks::radio::receive();
+        if (suitelinks::radio::serverConnected(common::Server::XcvrControl)) {
             DebugLog(QStringLiteral("MMTTYModule.SetReceive: enabling RTTY OPT"));
             main.rtty().RTTYOptimalOffsetCmd->setEnabled(true);
         } else {
@@ -484,7 +483,7 @@ void SetTransmit()
         cw::CWXcvr::SetMorvaneTransmitting(true);
         SetSwitch(EngineWord::ReverseBit, config::rttyCheck(config::RttyCheck::ReverseXmit));
         if (GetPskLink().pttMode() == kPTTModeXcvrControl)
-            suitelinks::PSKDDEClient::Transmit();
+            suitelinks::radio::transmit();
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit: disabling RTTY OPT"));
         mainwindow::MorvaneMain &main = mainWindow();
         main.rtty().RTTYOptimalOffsetCmd->setEnabled(false);
@@ -893,7 +892,7 @@ void CheckForMMTTYTermination()
         } else if (act(s.activateSorrelinOnShutdownFlag, "ActivateSorrelinOnShutdownFlag")) {
             SorrelinModule::ActivateSorrelin();
         }
-        suitelinks::DDEClient::instance().ResetOpSelectionInProgress();
+        suitelinks::radio::resetOpSelectionInProgress();
         DebugLog(QStringLiteral("MMTTYModule.CheckForMMTTYTermination: complete"));
     });
 }
@@ -968,7 +967,7 @@ void CheckForMMTTYSuspension()
     } else {
         return;
     }
-    suitelinks::DDEClient::instance().ResetOpSelectionInProgress();
+    suitelinks::radio::resetOpSelectionInProgress();
 }
 
 bool CancelDelayedStart()

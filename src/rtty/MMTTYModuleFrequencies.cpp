@@ -23,8 +23,7 @@
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyFrequencies.h"
 #include "rtty/RttyPanel.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -86,7 +85,7 @@ qint32 offsetHz(int box)
 bool splitOperation()
 {
     return config::setupCheck(config::SetupCheck::SplitEnabled) == 1 &&
-           suitelinks::PSKDDEClient::RadioIsSplit();
+           suitelinks::radio::radioIsSplit();
 }
 
 QString kHzCaption(double kHz)
@@ -258,14 +257,14 @@ void SetOptimalRcvFrequency(bool keepAFCOff)
         UpdateReceiveFrequency();
         UpdateMMTTYFreqs();
         DebugLog(name + QStringLiteral("MMTTY updated"));
-        namespace Client = suitelinks::PSKDDEClient;
-        if (config::setupCheck(config::SetupCheck::SplitEnabled) == 1 && Client::RadioIsSplit() &&
-            suitelinks::DDEClient::instance().RadioVFO.text() != QLatin1String("0")) {
-            Client::DisableXcvrSplit();
-            Client::QSY(rig);
-            Client::EnableXcvrSplit();
+        namespace Client = suitelinks::radio;
+        if (config::setupCheck(config::SetupCheck::SplitEnabled) == 1 && Client::radioIsSplit() &&
+            Client::itemText(Client::ClientItem::RadioVFO) != QLatin1String("0")) {
+            Client::disableXcvrSplit();
+            Client::qsy(rig);
+            Client::enableXcvrSplit();
         } else {
-            Client::QSY(rig);
+            Client::qsy(rig);
         }
         main->QSOFrequency_Change();
         main->XCVR_RXFreq_Change();
@@ -353,7 +352,8 @@ void DrawFrequencyScale()
         mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded();
         if (!main)
             return;
-        const QString radioDual = suitelinks::DDEClient::instance().RadioDual.text();
+        const QString radioDual =
+            suitelinks::radio::itemText(suitelinks::radio::ClientItem::RadioDual);
         const std::optional<bool> sending = RTTYXcvr::Transmitting();
         const bool transmitting = sending.value_or(false);
         if (common::Common::GetDebug())

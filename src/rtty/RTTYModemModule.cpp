@@ -29,7 +29,7 @@
 #include "rtty/RTTYModemState.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -593,7 +593,7 @@ void SetReceive()
     if (!main)
         return;
     main->clock.TransmitIdleTimer.stop();
-    if (suitelinks::PSKDDEClient::ServerConnected(0)) {
+    if (suitelinks::radio::serverConnected(0)) {
         modemDebug(QStringLiteral("RTTYModemModule.SetReceive: enabling RTTY OPT"));
         main->rtty().RTTYOptimalOffsetCmd->setEnabled(true);
     } else {
@@ -663,7 +663,7 @@ void Transmit(const QString &text)
     modemDebug(QStringLiteral("RTTYModemModule.Transmit, RawData = ") + text);
     if (!detail::isXcvrCtrlApp() || text.isEmpty())
         return;
-    suitelinks::PSKDDEClient::TransmitCharacters(text);
+    suitelinks::radio::transmitCharacters(text);
     for (const QChar c : text)
         Echo(QString(c));
     if (mainwindow::MorvaneMain *main = modemMain())
@@ -679,7 +679,7 @@ void sendThroughXcvrCtrlApp(const QString &text)
     detail::ModemState &s = state();
     const QString sent = s.delayedText + text;
     s.delayedText.clear();
-    suitelinks::PSKDDEClient::TransmitCharacters(sent);
+    suitelinks::radio::transmitCharacters(sent);
     for (const QChar c : sent)
         Echo(QString(c));
 }
@@ -818,7 +818,7 @@ void StopTransmit()
             if (!detail::isXcvrCtrlApp())
                 write(modemCommand(ModemSlot::RcvCmd));
             else if (!macroDelaysOutput())
-                suitelinks::PSKDDEClient::StopRTTYTransmission();
+                suitelinks::radio::stopRttyTransmission();
         }
         TerminateTransmission();
     });
@@ -844,7 +844,7 @@ void AbortTransmit()
             if (RTTYComm *comm = RTTYComm::loaded(); comm && comm->PortOpened())
                 comm->CommControl.setInBufferCount(0);
         } else {
-            suitelinks::PSKDDEClient::ClearCWBuffer();
+            suitelinks::radio::clearCWBuffer();
         }
         SetReceive();
         if (main)
@@ -1025,9 +1025,9 @@ void SetPTT(bool assert)
         if (mode == 4) {
             modemDebug(QStringLiteral("RTTYModemModule.SetPTT, PSKDDEClient"));
             if (assert)
-                suitelinks::PSKDDEClient::Transmit();
+                suitelinks::radio::transmit();
             else
-                suitelinks::PSKDDEClient::Receive();
+                suitelinks::radio::receive();
         }
     });
 }

@@ -23,7 +23,7 @@
 #include "rtty/RTTYXcvr.h"
 #include "rtty/ModemTextPath.h"
 #include "rtty/RttyPanel.h"
-#include "suitelinks/DDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,8 +110,7 @@ void sendSelected(RttyList which, const QString &saved)
 
 QString dataModeCaption()
 {
-    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    return client ? client->DataModeCaption.text() : QString();
+    return suitelinks::radio::loadedItemText(suitelinks::radio::ClientItem::DataModeCaption);
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyPanel.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -178,7 +178,7 @@ void Enable()
         config::UpdatePTTPortFrameCaption();
         UpdateChannelSelection(false);
         UpdateReceiveFrequency();
-        suitelinks::PSKDDEClient::TrackMorvaneFreq();
+        suitelinks::radio::trackMorvaneFreq();
         if (mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded()) {
             m->SetStartEnabled(true);
             if (macros::MorvaneMacros::instance().RTTYStartupMacroCheck->isChecked())

@@ -14,7 +14,7 @@
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyChannels.h"
 #include "rtty/RttyPanel.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -188,8 +188,8 @@ void UpdateNetInvertAvailability()
             panel.RTTYTXInvCheck->setEnabled(afsk);
             panel.RTTYRXInvCheck->setEnabled(true);
             if (afsk) {
-                m->rtty().MMTTYNet->setEnabled(!(suitelinks::PSKDDEClient::ServerConnected(0) &&
-                                          suitelinks::PSKDDEClient::RadioIsSplit()));
+                m->rtty().MMTTYNet->setEnabled(!(suitelinks::radio::serverConnected(0) &&
+                                          suitelinks::radio::radioIsSplit()));
             } else {
                 m->rtty().MMTTYNet->setChecked(true);
                 m->rtty().MMTTYNet->setEnabled(false);

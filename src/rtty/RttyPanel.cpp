@@ -18,8 +18,7 @@
 #include "rtty/ProfileEditor.h"
 #include "rtty/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
-#include "suitelinks/DDEServer.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 #include "logging/LoggingPanel.h"
 #include "macros/MacroPanel.h"
 #include "logging/OutgoingSpot.h"
@@ -590,7 +589,7 @@ namespace {
 // the engine is off and the text would not change, so that partners hear it
 // again. The kHz value, or none when nothing was published.
 std::optional<double> publishCaption(const mainwindow::MorvaneMain &main, const QLabel *caption,
-                                     QLineEdit *suitelinks::DDEServer::*item)
+                                     suitelinks::radio::ServedItem item)
 {
     if (!main.ModeIsRTTY())
         return std::nullopt;
@@ -598,12 +597,11 @@ std::optional<double> publishCaption(const mainwindow::MorvaneMain &main, const 
     if (!(kHz > 0))
         return std::nullopt;
     const QString mhz = platform::formatNumber(kHz / 1000.0, QStringLiteral("###.######"));
-    if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded()) {
-        QLineEdit *box = server->*item;
+    if (QLineEdit *box = suitelinks::radio::servedItem(item)) {
         const bool pulse = !config::mmttyEnabled() && mhz == box->text();
         box->setText(mhz);
         if (pulse)
-            suitelinks::PSKDDEClient::PulseText(box);
+            suitelinks::radio::pulseText(box);
     }
     return kHz;
 }
@@ -617,7 +615,7 @@ void RttyPanel::RTTYReceiveFreq_Change()
             RTTYReceiveFreq->text(),
         [this] {
             const std::optional<double> kHz =
-                publishCaption(m_main, RTTYReceiveFreq, &suitelinks::DDEServer::RXFreq);
+                publishCaption(m_main, RTTYReceiveFreq, suitelinks::radio::ServedItem::RXFreq);
             if (!kHz)
                 return;
             logging::OutgoingSpot::instance().Freq->setText(
@@ -631,7 +629,7 @@ void RttyPanel::RTTYXmitFreq_Change()
     common::trapErrors(
         handler("RTTYXmitFreq_Change, MorvaneMain.RTTYXmitFreq.Caption = ") + RTTYXmitFreq->text(),
         [this] {
-            if (publishCaption(m_main, RTTYXmitFreq, &suitelinks::DDEServer::Freq))
+            if (publishCaption(m_main, RTTYXmitFreq, suitelinks::radio::ServedItem::Freq))
                 m_main.logging().UpdateOutgoingSpot();
         });
 }

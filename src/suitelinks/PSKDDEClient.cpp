@@ -139,6 +139,7 @@ void ServerRetryTimer_Timer()
 
 void Initialize()
 {
+    LinkRadioControl();
     DebugLog(QStringLiteral("PSKDDEClient.Initialize"));
     State &s = state();
     // Transceiver commands are dropped from the very start of the client.

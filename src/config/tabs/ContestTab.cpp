@@ -15,8 +15,7 @@
 #include "platform/ErrorNumbers.h"
 #include "qsoinfo/FieldEditor.h"
 #include "qsoinfo/QSOInfoLayout.h"
-#include "suitelinks/DDEServer.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -126,8 +125,9 @@ void ContestTab::ContestModeCheckbox_Click()
         display::PSKDisplay::SetContestMode(ContestModeCheckbox->checkState() == Qt::Checked);
         // The server's window is loaded late in the start-up; it reads the
         // box itself then.
-        if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
-            server->ContestMode->setText(value);
+        if (QLineEdit *item =
+                suitelinks::radio::servedItem(suitelinks::radio::ServedItem::ContestMode))
+            item->setText(value);
         display::PSKDisplay::UpdatePrevQSOInfo(display::PSKDisplay::GetCurrentPane());
         UpdateContestModeVisibility();
         display::PSKDisplay::UpdateCaption(common::UTC::CurrentTime());

@@ -23,7 +23,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "position/GPSSetup.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -383,7 +383,7 @@ void GeneralTab::SplitEnabledCheckbox_Click()
     common::trapErrors(tabHandler("SplitEnabledCheckbox_Click"), [this] {
         save(GeneralTabKeys::SplitEnabled, MorvaneSetup::checkValueText(SplitEnabledCheckbox->checkState()),
              "SplitEnabledCheckbox_Click");
-        suitelinks::PSKDDEClient::UpdateSplit();
+        suitelinks::radio::updateSplit();
         if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
             main->QSOFrequency_Change();
             main->XCVR_RXFreq_Change();
