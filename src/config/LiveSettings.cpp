@@ -6,7 +6,6 @@
 
 #include "config/MorvaneSetup.h"
 #include "common/Combos.h"
-#include "platform/CallJournal.h"
 
 #include <QCheckBox>
 #include <QComboBox>

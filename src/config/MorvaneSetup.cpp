@@ -11,9 +11,6 @@
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
 #include "config/KeyFilters.h"
-#include "mainwindow/MorvaneInfo.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/Twips.h"
 #include "platform/ErrorNumbers.h"
 
 #include <QButtonGroup>

@@ -3,6 +3,8 @@
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
+#include "common/WindowPlacement.h"
+#include "config/ConfigShellLinks.h"
 #include "config/MacroTemplates.h"
 #include "config/ModeLinks.h"
 #include "config/MorvaneSetup.h"
@@ -10,10 +12,6 @@
 #include "config/tabs/PttTab.h"
 #include "config/tabs/SoundcardTab.h"
 #include "config/tabs/GeneralTab.h"
-#include "macros/MorvaneMacroEditor.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/Twips.h"
-#include "multiradio/MultiRadio.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 
@@ -131,15 +129,16 @@ void MorvaneSetup::Form_Load()
             quietStep([&] { list->setCurrentIndex(0); });
     }
     // Creating the window runs its load, once.
-    quietStep([] { multiradio::MultiRadio::instance(); });
+    quietStep([] { follow(shellLinks().multiRadioWindow); });
     quietStep([this] {
         SpotPropagation =
             common::Common::GetStringSetting(common::DisplaySettings::SpotPropagation);
     });
     QComboBox *templates = nullptr;
     quietStep([&] {
-        templates = macros::MorvaneMacroEditor::instance().MacroCombo;
-        templates->clear();
+        templates = answer(shellLinks().macroTemplates, static_cast<QComboBox *>(nullptr));
+        if (templates)
+            templates->clear();
     });
     if (templates) {
         for (const char *entry : kMacroTemplates)
@@ -241,8 +240,7 @@ void MorvaneSetup::Form_QueryUnload(qint16 &Cancel)
     Cancel = 1;
     hide();
     common::trapErrors(name, [] {
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->RestoreFocus();
+        follow(shellLinks().restoreFocus);
     });
 }
 
@@ -276,9 +274,9 @@ void MorvaneSetup::saveClosingKeys(const QString &procedure)
             setWindowState(remembered);
     });
     save(GeneralSettings::WindowLeft.of(objectName()),
-         [&] { return QString::number(mainwindow::toTwips(corner.x())); });
+         [&] { return QString::number(corner.x() * common::Common::kTwipsPerPixel); });
     save(GeneralSettings::WindowTop.of(objectName()),
-         [&] { return QString::number(mainwindow::toTwips(corner.y())); });
+         [&] { return QString::number(corner.y() * common::Common::kTwipsPerPixel); });
     save(GeneralSettings::Debug, [this] { return checkValueText(general().DiagModeCheck->checkState()); });
     for (SetupPage *page : m_pages)
         page->saveClosingKeys(

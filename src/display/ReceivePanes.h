@@ -8,6 +8,7 @@
 
 #include <array>
 
+class QFont;
 class QLabel;
 class QTextEdit;
 
@@ -105,6 +106,16 @@ public:
     qint16 PanelIDShift = 0; // shift at the last press on an ID box
     bool BlinkOn = false;
     qint16 ArchiveTickCount = 0; // timestamp-timer ticks since the last periodic stamp
+
+    // What the other rooms ask of this one.
+    // A receive pane's font and background, its ID box's colours (colours
+    // 0x00BBGGRR).
+    QFont paneFont(qint16 pane) const;
+    void setPaneFont(qint16 pane, const QFont &font);
+    qint32 paneBackColor(qint16 pane) const;
+    void setPaneBackColor(qint16 pane, qint32 color);
+    void setPanelIDBackColor(qint16 pane, qint32 color);
+    void setPanelIDTextColor(qint16 pane, qint32 color);
 
 private:
     // Labels of QSO fields in error blink red and their rows show; the

@@ -6,6 +6,7 @@
 #include "common/ErrorTrap.h"
 #include "common/LocaleInfo.h"
 #include "common/SettingsKeys.h"
+#include "display/PaneColors.h"
 #include "platform/Numbers.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -515,6 +516,28 @@ void TuningPanel::SignalStrengthControl_MouseDown(qint16, qint16, float X)
     if (m_psk.signalStrengthMouseDown)
         m_psk.signalStrengthMouseDown(X);
     m_host.restoreFocus();
+}
+
+// What the other rooms ask of this one.
+
+QFont TuningPanel::scaleFont() const
+{
+    return Frequency->font();
+}
+
+void TuningPanel::setScaleFont(const QFont &font)
+{
+    Frequency->setFont(font);
+}
+
+void TuningPanel::setScaleTextColor(qint32 color)
+{
+    display::setTextColor(Frequency, color);
+}
+
+void TuningPanel::setMarkerStripBackColor(qint32 color)
+{
+    display::setBackColor(FreqMarkers, color);
 }
 
 } // namespace tuning

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QCheckBox;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -121,6 +122,14 @@ public:
     void SetHorizontalPanLimit(float limit);
     qint32 GetHorizonalPanPixelLimit() const; // bins: 0, 512 or 768
     void SetMaxDisplayFreq(float frequency);
+
+    // What the other rooms ask of this one.
+    // The frequency scale's font and text colour, the marker strip's
+    // background (colours 0x00BBGGRR).
+    QFont scaleFont() const;
+    void setScaleFont(const QFont &font);
+    void setScaleTextColor(qint32 color);
+    void setMarkerStripBackColor(qint32 color);
 
 private:
     const ModeHooks &hooks(Mode mode) const;

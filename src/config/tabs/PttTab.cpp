@@ -4,6 +4,7 @@
 #include "common/ErrorTrap.h"
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
+#include "config/ConfigShellLinks.h"
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
 #include "config/tabs/PttTab.h"
@@ -12,8 +13,6 @@
 #include "config/ModeLinks.h"
 #include "config/SetupPage.h"
 #include "config/tabs/TabWidgets.h"
-#include "mainwindow/MorvaneMain.h"
-#include "multiradio/MultiRadio.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "platform/PromptService.h"
@@ -41,14 +40,9 @@ namespace {
 
 using common::OperatingMode::Index;
 
-mainwindow::MorvaneMain &pttMainWindow()
-{
-    return mainwindow::MorvaneMain::instance();
-}
-
 bool pttModeSet(Index mode)
 {
-    return pttMainWindow().modes.isMode(mode);
+    return answer(shellLinks().modeIs, false, qint16(mode));
 }
 
 // The set button's index; -1 when none is.
