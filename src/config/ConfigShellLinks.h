@@ -3,7 +3,6 @@
 #include "config/ModeLinks.h" // follow()
 
 #include <QString>
-
 #include <functional>
 #include <utility>
 

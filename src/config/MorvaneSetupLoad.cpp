@@ -9,9 +9,9 @@
 #include "config/ModeLinks.h"
 #include "config/MorvaneSetup.h"
 #include "config/tabs/DisplayTab.h"
+#include "config/tabs/GeneralTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/SoundcardTab.h"
-#include "config/tabs/GeneralTab.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 
@@ -239,9 +239,7 @@ void MorvaneSetup::Form_QueryUnload(qint16 &Cancel)
     // hides the window whatever the saves did.
     Cancel = 1;
     hide();
-    common::trapErrors(name, [] {
-        follow(shellLinks().restoreFocus);
-    });
+    common::trapErrors(name, [] { follow(shellLinks().restoreFocus); });
 }
 
 void MorvaneSetup::Form_Unload()

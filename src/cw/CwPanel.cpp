@@ -340,4 +340,16 @@ void CwPanel::WPM_Change()
     });
 }
 
+// What the other rooms ask of this one.
+
+QString CwPanel::transmitFreqText() const
+{
+    return CWTransmitFreq->text();
+}
+
+bool CwPanel::tuneChecked() const
+{
+    return CWTuneCheck->isChecked();
+}
+
 } // namespace cw

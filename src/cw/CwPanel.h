@@ -82,6 +82,10 @@ public:
     void SetInhibitSpeedPotUpdateFlag(bool inhibit) { InhibitSpeedPotUpdateFlag = inhibit; }
     bool InhibitSpeedPotUpdateFlag = false;
 
+    // What the other rooms ask of this one.
+    QString transmitFreqText() const; // kHz, as shown
+    bool tuneChecked() const;
+
 private:
     void step(qint16 size, bool up);
     void clearSpeedPot();

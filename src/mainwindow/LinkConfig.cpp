@@ -53,12 +53,10 @@ void linkConfig()
     l.enableContestFields = [](bool enabled) {
         MorvaneMain &main = MorvaneMain::instance();
         QSOFields &f = main.qsoFields;
-        for (QWidget *w : {static_cast<QWidget *>(f.TXSerialNumber),
-                           static_cast<QWidget *>(main.RXSerialNumber),
-                           static_cast<QWidget *>(f.ContestName),
-                           static_cast<QWidget *>(f.qsolabel[7]),
-                           static_cast<QWidget *>(f.qsolabel[14]),
-                           static_cast<QWidget *>(f.qsolabel[18])})
+        for (QWidget *w :
+             {static_cast<QWidget *>(f.TXSerialNumber), static_cast<QWidget *>(main.RXSerialNumber),
+              static_cast<QWidget *>(f.ContestName), static_cast<QWidget *>(f.qsolabel[7]),
+              static_cast<QWidget *>(f.qsolabel[14]), static_cast<QWidget *>(f.qsolabel[18])})
             w->setEnabled(enabled);
     };
     l.contestRowShown = [] {

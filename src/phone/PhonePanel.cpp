@@ -128,4 +128,11 @@ void PhonePanel::SetQSOAudioAutoStartStop(bool automatic)
     QSOAudioConfig::instance().QSOAudioAutoStartStop->setChecked(automatic);
 }
 
+// What the other rooms ask of this one.
+
+QString PhonePanel::transmitFreqText() const
+{
+    return PhoneTransmitFreq->text();
+}
+
 } // namespace phone

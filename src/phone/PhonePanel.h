@@ -85,6 +85,9 @@ public:
     QString PendingAudioPathname;
     qint16 AudioCmdShift = 0;
 
+    // What the other rooms ask of this one.
+    QString transmitFreqText() const; // kHz, as shown
+
 private:
     void connectAudioButtons();
     // Saves the recording in progress under the pending name, else the Audio name.

@@ -244,4 +244,22 @@ void PskPanel::PrevSignalCmd_Click()
     m_main.RestoreFocus();
 }
 
+// What the other rooms ask of this one.
+
+QString PskPanel::receiveFreqText() const
+{
+    return RXFreq->text();
+}
+
+QString PskPanel::transmitFreqText() const
+{
+    return TXFreq->text();
+}
+
+void PskPanel::enableXcvrControls(bool enabled)
+{
+    OptimalOffsetCmd->setEnabled(enabled);
+    PSKSplitCheck->setEnabled(enabled);
+}
+
 } // namespace psk

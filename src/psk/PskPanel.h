@@ -127,6 +127,13 @@ public:
     void SetTXFreqFromRXFreqCmd_Click();
     void TXFreqLock_Click();
 
+    // What the other rooms ask of this one.
+    // The receive and transmit RF frequencies as shown, kHz.
+    QString receiveFreqText() const;
+    QString transmitFreqText() const;
+    // The controls that need the transceiver-control application.
+    void enableXcvrControls(bool enabled);
+
 private:
     void createPSKPanelSettingControls();
     void createPSKXcvrControls();

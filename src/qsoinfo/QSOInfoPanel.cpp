@@ -308,4 +308,26 @@ void QSOInfoPanel::StopCmd_Click()
     });
 }
 
+// What the other rooms ask of this one.
+
+void QSOInfoPanel::setLogButtonTip(const QString &tip)
+{
+    LogCmd->setToolTip(tip);
+}
+
+void QSOInfoPanel::setLookupEnabled(bool enabled)
+{
+    LookupCmd->setEnabled(enabled);
+}
+
+void QSOInfoPanel::setLookupShown(bool shown)
+{
+    LookupCmd->setVisible(shown);
+}
+
+void QSOInfoPanel::setSpotEnabled(bool enabled)
+{
+    SpotCmd->setEnabled(enabled);
+}
+
 } // namespace qsoinfo

@@ -111,6 +111,13 @@ public:
     // on the grid turns the rotator by them.
     qint16 GridSquareShift = 0;
 
+    // What the other rooms ask of this one.
+    // The Log button's tip as given, the Lookup and Spot buttons' state.
+    void setLogButtonTip(const QString &tip);
+    void setLookupEnabled(bool enabled);
+    void setLookupShown(bool shown);
+    void setSpotEnabled(bool enabled);
+
 private:
     void fieldKeyDown(const FieldKeys &row, QWidget *field, qint16 &KeyCode, qint16 Shift);
     void fieldKeyPress(const FieldKeys &row, QWidget *field, qint16 &KeyAscii);

@@ -634,4 +634,21 @@ void RttyPanel::RTTYXmitFreq_Change()
         });
 }
 
+// What the other rooms ask of this one.
+
+QString RttyPanel::transmitFreqText() const
+{
+    return RTTYXmitFreq->text();
+}
+
+void RttyPanel::enableOptimalOffset(bool enabled)
+{
+    RTTYOptimalOffsetCmd->setEnabled(enabled);
+}
+
+void RttyPanel::clearNet()
+{
+    MMTTYNet->setChecked(false);
+}
+
 } // namespace rtty

@@ -147,6 +147,12 @@ public:
     // acts at the next start of transmission.
     void RTTYXmitPaneCombo_Click();
 
+    // What the other rooms ask of this one.
+    QString transmitFreqText() const; // kHz, as shown
+    void enableOptimalOffset(bool enabled);
+    // The net box is cleared: a split transceiver takes no net.
+    void clearNet();
+
 private:
     mainwindow::MorvaneMain &m_main;
 };

@@ -1,13 +1,12 @@
 // The client's side of the radio-control door (suitelinks/radio): the calls
 // the modes, the display and the settings make, each reaching the client,
 // its window or the program's own server.
+#include "common/SharedTypes.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
 #include "suitelinks/radio/RadioControl.h"
-
-#include "common/SharedTypes.h"
 
 namespace suitelinks::PSKDDEClient {
 
@@ -56,18 +55,18 @@ QLineEdit *servedItem(radio::ServedItem item)
     return nullptr;
 }
 
-void conveySpot(const QString &callsign, const QString &frequency, const QString &mode,
-                qint16 kind, const QString &notes)
+void conveySpot(const QString &callsign, const QString &frequency, const QString &mode, qint16 kind,
+                const QString &notes)
 {
     using DDECommon::EncodeField;
-    const QString command =
-        common::commandPrefix(common::Server::Spots) + QStringLiteral("conveyspot") +
-        EncodeField(QStringLiteral("conveyspotcallsign"), callsign) +
-        EncodeField(QStringLiteral("conveyspotfreq"), frequency) +
-        EncodeField(QStringLiteral("conveyspotmode"), mode) +
-        EncodeField(QStringLiteral("conveyspotnotes"), notes) +
-        EncodeField(QStringLiteral("conveyspotkind"), QString::number(kind)) +
-        EncodeField(QStringLiteral("conveyspotsubmode"), QString());
+    const QString command = common::commandPrefix(common::Server::Spots) +
+                            QStringLiteral("conveyspot") +
+                            EncodeField(QStringLiteral("conveyspotcallsign"), callsign) +
+                            EncodeField(QStringLiteral("conveyspotfreq"), frequency) +
+                            EncodeField(QStringLiteral("conveyspotmode"), mode) +
+                            EncodeField(QStringLiteral("conveyspotnotes"), notes) +
+                            EncodeField(QStringLiteral("conveyspotkind"), QString::number(kind)) +
+                            EncodeField(QStringLiteral("conveyspotsubmode"), QString());
     // A spot for an application that is not running is dropped silently.
     platform::DdeLink &link = DDEClient::instance().DDESightrell;
     link.setLinkTopic(QStringLiteral("Sightrell|DDEServer"));

@@ -2,14 +2,15 @@
 // Display tabs: the Contest tab, the QSO options of the Log tab and the
 // tuning displays' marker frequencies, with the handlers that setting them
 // raises.
+#include "config/tabs/ContestTab.h"
+
+#include "common/Combos.h"
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/UTC.h"
-#include "common/Combos.h"
 #include "config/ConfigShellLinks.h"
 #include "config/ContestIdentifiers.h"
-#include "config/tabs/ContestTab.h"
 #include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
 #include "platform/ErrorNumbers.h"
@@ -20,12 +21,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTextEdit>
-
 #include <vector>
 
 namespace config {
@@ -187,7 +187,8 @@ void ContestTab::InitializeContestCombo()
                 common::Common::AddSorted(ContestIDCombo, QString::fromLatin1(id));
             ContestIDCombo->setEditText(shown);
         }
-        QComboBox *contestName = answer(shellLinks().contestNames, static_cast<QComboBox *>(nullptr));
+        QComboBox *contestName =
+            answer(shellLinks().contestNames, static_cast<QComboBox *>(nullptr));
         if (!contestName)
             return;
         const QString named = contestName->currentText();
@@ -203,8 +204,7 @@ void ContestTab::UpdateContestModeVisibility()
     common::trapErrors(tabHandler("UpdateContestModeVisibility"), [this] {
         const bool logged = IgnoreContestInfoIfNoContestCheck->checkState() == Qt::Unchecked
                             || ContestModeCheckbox->checkState() == Qt::Checked;
-        const bool enabled =
-            logged && answer(shellLinks().contestRowShown, false);
+        const bool enabled = logged && answer(shellLinks().contestRowShown, false);
         // Greyed, not hidden: the operator still sees where they are.
         follow(shellLinks().enableContestFields, enabled);
     });

@@ -1,12 +1,13 @@
 // The Display tab: fonts and colours of the main window's panes and tuning
 // display, applied at once through the display and the PSK transceiver.
+#include "config/tabs/DisplayTab.h"
+
 #include "common/Checks.h"
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "config/ConfigShellLinks.h"
 #include "config/DoubleClick.h"
-#include "config/tabs/DisplayTab.h"
 #include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"

@@ -1,17 +1,18 @@
 // The General tab: the station's identity, program-wide options, outgoing
 // spots, automatic archiving, the preset frequencies, the help browser, the
 // buttons that open other windows and the default transmit powers.
+#include "config/tabs/GeneralTab.h"
+
 #include "common/Common.h"
 #include "common/CommonShell.h"
 #include "common/ErrorTrap.h"
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
-#include "config/ModeLinks.h"
 #include "config/ConfigShellLinks.h"
 #include "config/KeyFilters.h"
+#include "config/ModeLinks.h"
 #include "config/NumberRanges.h"
-#include "config/tabs/GeneralTab.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
@@ -525,11 +526,13 @@ void GeneralTab::ConfigCmd_Click(qint16 index)
                                             common::Common::GetErrorLogPathname());
             break;
         case 1:
-            if (QWidget *window = answer(shellLinks().timedMacrosWindow, static_cast<QWidget *>(nullptr)))
+            if (QWidget *window =
+                    answer(shellLinks().timedMacrosWindow, static_cast<QWidget *>(nullptr)))
                 window->show();
             break;
         case 2:
-            if (QWidget *window = answer(shellLinks().gpsSetupWindow, static_cast<QWidget *>(nullptr)))
+            if (QWidget *window =
+                    answer(shellLinks().gpsSetupWindow, static_cast<QWidget *>(nullptr)))
                 showRestored(*window);
             break;
         case 3: {
@@ -553,7 +556,8 @@ void GeneralTab::ConfigCmd_Click(qint16 index)
             break;
         }
         case 4:
-            if (QWidget *window = answer(shellLinks().multiRadioWindow, static_cast<QWidget *>(nullptr)))
+            if (QWidget *window =
+                    answer(shellLinks().multiRadioWindow, static_cast<QWidget *>(nullptr)))
                 showRestored(*window);
             break;
         case 5:
@@ -568,9 +572,8 @@ void GeneralTab::ConfigCmd_Click(qint16 index)
 
 void GeneralTab::ModeTransmitPower_KeyDown(qint16, qint16 &KeyCode, qint16 Shift)
 {
-    common::trapErrors(tabHandler("ModeTransmitPower_KeyDown"), [&] {
-        follow(shellLinks().functionKeyDown, KeyCode, Shift);
-    });
+    common::trapErrors(tabHandler("ModeTransmitPower_KeyDown"),
+                       [&] { follow(shellLinks().functionKeyDown, KeyCode, Shift); });
 }
 
 void GeneralTab::ModeTransmitPower_KeyPress(qint16, qint16 &KeyAscii)

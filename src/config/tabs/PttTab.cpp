@@ -1,5 +1,7 @@
 // The PTT tab: the one PTT method and port every transmitter shares. The
 // owning modules apply and save each change.
+#include "config/tabs/PttTab.h"
+
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/FolderBrowser.h"
@@ -7,10 +9,9 @@
 #include "config/ConfigShellLinks.h"
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
-#include "config/tabs/PttTab.h"
+#include "config/ModeLinks.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
-#include "config/ModeLinks.h"
 #include "config/SetupPage.h"
 #include "config/tabs/TabWidgets.h"
 #include "platform/ErrorNumbers.h"

@@ -1,6 +1,8 @@
 // The Soundcard tab: the sound devices of PSK, RTTY and Phone, the RTTY
 // audio channel and the desktop's mixer. The owning modules apply and save
 // each change.
+#include "config/tabs/SoundcardTab.h"
+
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/FolderBrowser.h"
@@ -9,7 +11,6 @@
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
 #include "config/ModeLinks.h"
-#include "config/tabs/SoundcardTab.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
 #include "config/tabs/TabWidgets.h"

@@ -215,8 +215,8 @@ void asyncPrefixLookup(const QString &callsign, const QString &prefix, const QSt
     run(links().asyncPrefixLookup, callsign, prefix, grid, ignorable);
 }
 
-void conveySpot(const QString &callsign, const QString &frequency, const QString &mode,
-                qint16 kind, const QString &notes)
+void conveySpot(const QString &callsign, const QString &frequency, const QString &mode, qint16 kind,
+                const QString &notes)
 {
     run(links().conveySpot, callsign, frequency, mode, kind, notes);
 }

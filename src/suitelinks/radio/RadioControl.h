@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 class QLineEdit;
@@ -145,8 +144,8 @@ void setCallsignFontBold();
 void lookup(const QString &callsign, const QString &grid, qint16 pane);
 void asyncPrefixLookup(const QString &callsign, const QString &prefix, const QString &grid,
                        bool ignorable);
-void conveySpot(const QString &callsign, const QString &frequency, const QString &mode,
-                qint16 kind, const QString &notes);
+void conveySpot(const QString &callsign, const QString &frequency, const QString &mode, qint16 kind,
+                const QString &notes);
 
 QLineEdit *servedItem(ServedItem item);
 bool servicingSpotDirective();
