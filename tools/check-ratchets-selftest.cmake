@@ -65,6 +65,24 @@ _write(src/common/Colours.cpp [=[
 #include "display/ReceivePanes.h"
 #include "platform/Numbers.h"
 ]=])
+# A path standing on a lower floor than its folder: the suite links' door.
+_write(src/suitelinks/radio/RadioDoor.h "")
+_write(src/suitelinks/radio/RadioDoor.cpp [=[
+#include "suitelinks/radio/RadioDoor.h"
+#include "display/ReceivePanes.h"
+#include "suitelinks/SuiteClient.h"
+]=])
+_write(src/suitelinks/SuiteClient.h "")
+_write(src/suitelinks/SuiteClient.cpp [=[
+#include "suitelinks/SuiteClient.h"
+#include "suitelinks/radio/RadioDoor.h"
+]=])
+_write(src/display/PaneRadio.cpp [=[
+#include "suitelinks/radio/RadioDoor.h"
+]=])
+_write(src/psk/PskRadio.cpp [=[
+#include "suitelinks/radio/RadioDoor.h"
+]=])
 _write(src/mainwindow/MorvaneMain.h [=[
 #include "psk/PskPanel.h"
 class MorvaneMain {};
@@ -100,7 +118,7 @@ _write(src/platform/testing/Journal.cpp [=[
 ]=])
 
 # Each rule's hits in the tree, and a text each failure must show.
-set(_rules "window_floors:4:src/display/PaneWriter.cpp: #include \"psk/PskPanel.h\""
+set(_rules "window_floors:5:src/suitelinks/radio/RadioDoor.cpp: #include \"suitelinks/SuiteClient.h\""
            "area_widgets_private:4:src/macros/MacroSender.cpp: panel.XmitStatus[0]->hide()"
            "main_header_includers:2:src/psk/PskSwitch.cpp: #include"
            "no_journal_in_program:1:src/macros/MacroSender.cpp: #include")

@@ -8,12 +8,12 @@
 # ALLOWED replaces the number below (the fixture tree's test).
 #
 # The numbers allowed, one a rule; lower them, never raise them.
-set(_allowed_window_floors 83)
+set(_allowed_window_floors 0)
 # Rose once, from 456, when the tuning panel left src/psk for src/tuning: the
 # transceiver's reads of its widgets became another folder's.
-set(_allowed_area_widgets_private 111)
-set(_allowed_main_header_includers 19)
-set(_allowed_no_journal_in_program 16)
+set(_allowed_area_widgets_private 74)
+set(_allowed_main_header_includers 12)
+set(_allowed_no_journal_in_program 15)
 #
 # Rules:
 #  window_floors          (goal 0) the window folders stand on three floors:
@@ -22,9 +22,11 @@ set(_allowed_no_journal_in_program 16)
 #                         mode folder's files no other mode folder's window
 #                         headers. Below them all
 #                         are the core folders and every core target's files
-#                         (BINARY_DIR's list), wherever they lie. The suite
-#                         links stand on the shell for now: their client's
-#                         radio-control calls go to the instruments later.
+#                         (BINARY_DIR's list), wherever they lie. A path
+#                         may stand on another floor than its folder
+#                         (suitelinks/radio, the suite links' door to the
+#                         transceiver, on the instruments'); a file there
+#                         and one of the rest of its folder are two parts.
 #  area_widgets_private   (goal 0) the main window's areas keep their widgets:
 #                         no file outside an area's folder (where its header
 #                         lies) names a widget of it. An area's widgets are the pointer members (and
@@ -60,10 +62,12 @@ if(NOT DEFINED ALLOWED)
     set(ALLOWED ${_allowed_${RULE}})
 endif()
 
-# The floors, from the top; a src folder on none fails the rule.
+# The floors, from the top; a src folder on none fails the rule. An entry
+# with a slash is a path under src/ whose files stand on that floor, whatever
+# their folder's.
 set(_floor_shell mainwindow macros qsoinfo logging monitor multiradio position suitelinks app)
 set(_floor_modes psk rtty cw phone)
-set(_floor_instruments display tuning config)
+set(_floor_instruments display tuning config suitelinks/radio)
 set(_floor_core common platform pskengine rttyengine fsk decoder)
 # The main window's areas: class and the main window's accessor of it.
 set(_areas ReceivePanes:panes PskPanel:psk TuningPanel:tuning CwPanel:cw RttyPanel:rtty
@@ -105,6 +109,24 @@ macro(_hit file line)
     _hits_on(${file} "${line}" 1)
 endmacro()
 
+# The part of the window layer a path under src/ lies in: the longest floor
+# entry with a slash it lies under, else its folder.
+function(_part_of out path)
+    set(_part "")
+    foreach(_entry IN LISTS _floor_core _floor_instruments _floor_modes _floor_shell)
+        string(FIND "${path}" "${_entry}/" _at)
+        string(LENGTH "${_entry}" _length)
+        string(LENGTH "${_part}" _longest)
+        if(_entry MATCHES "/" AND _at EQUAL 0 AND _length GREATER _longest)
+            set(_part "${_entry}")
+        endif()
+    endforeach()
+    if(NOT _part)
+        string(REGEX REPLACE "/.*" "" _part "${path}")
+    endif()
+    set(${out} "${_part}" PARENT_SCOPE)
+endfunction()
+
 # The floor of a file or an included header (a path under src/): 0 core,
 # 1 instruments, 2 modes, 3 shell.
 function(_floor_of out path)
@@ -112,16 +134,16 @@ function(_floor_of out path)
         set(${out} 0 PARENT_SCOPE)
         return()
     endif()
-    string(REGEX REPLACE "/.*" "" _folder "${path}")
+    _part_of(_part "${path}")
     set(_level 0)
     foreach(_floor IN ITEMS core instruments modes shell)
-        if(_folder IN_LIST _floor_${_floor})
+        if(_part IN_LIST _floor_${_floor})
             set(${out} ${_level} PARENT_SCOPE)
             return()
         endif()
         math(EXPR _level "${_level} + 1")
     endforeach()
-    message(FATAL_ERROR "src/${_folder} stands on no floor: add it to one in ${CMAKE_CURRENT_LIST_FILE}")
+    message(FATAL_ERROR "src/${_part} stands on no floor: add it to one in ${CMAKE_CURRENT_LIST_FILE}")
 endfunction()
 
 # The variables a line declares of the class's type (a reference, pointer,
@@ -147,13 +169,14 @@ if(RULE STREQUAL "window_floors")
     file(GLOB _folders LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
     foreach(_file IN LISTS _files)
         string(REGEX REPLACE "^src/" "" _path "${_file}")
-        string(REGEX REPLACE "/.*" "" _from_folder "${_path}")
+        _part_of(_from_part "${_path}")
         _floor_of(_from "${_path}")
         file(STRINGS ${SOURCE_DIR}/${_file} _lines REGEX "${_include}${_id}/")
         foreach(_line IN LISTS _lines)
             string(REGEX REPLACE "${_include}([^\"]+)\".*" "\\1" _included "${_line}")
             string(REGEX REPLACE "/.*" "" _to_folder "${_included}")
-            if(NOT _to_folder IN_LIST _folders OR _to_folder STREQUAL _from_folder)
+            _part_of(_to_part "${_included}")
+            if(NOT _to_folder IN_LIST _folders OR _to_part STREQUAL _from_part)
                 continue()
             endif()
             _floor_of(_to "${_included}")

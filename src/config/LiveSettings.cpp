@@ -1,12 +1,11 @@
 #include "config/LiveSettings.h"
-#include "config/tabs/DisplayTab.h"
-#include "config/tabs/ContestTab.h"
-#include "config/tabs/PttTab.h"
-#include "config/tabs/GeneralTab.h"
 
-#include "config/MorvaneSetup.h"
 #include "common/Combos.h"
-#include "platform/CallJournal.h"
+#include "config/MorvaneSetup.h"
+#include "config/tabs/ContestTab.h"
+#include "config/tabs/DisplayTab.h"
+#include "config/tabs/GeneralTab.h"
+#include "config/tabs/PttTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,4 @@
 #include "config/MorvaneSetup.h"
-#include "config/tabs/GeneralTab.h"
-#include "config/tabs/SoundcardTab.h"
-#include "config/tabs/ContestTab.h"
-#include "config/tabs/DisplayTab.h"
-#include "config/tabs/PttTab.h"
 
 #include "common/Common.h"
 #include "common/CommonShell.h"
@@ -11,9 +6,11 @@
 #include "common/SettingsKeys.h"
 #include "common/WindowPlacement.h"
 #include "config/KeyFilters.h"
-#include "mainwindow/MorvaneInfo.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/Twips.h"
+#include "config/tabs/ContestTab.h"
+#include "config/tabs/DisplayTab.h"
+#include "config/tabs/GeneralTab.h"
+#include "config/tabs/PttTab.h"
+#include "config/tabs/SoundcardTab.h"
 #include "platform/ErrorNumbers.h"
 
 #include <QButtonGroup>

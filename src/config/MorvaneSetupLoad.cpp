@@ -3,17 +3,15 @@
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
+#include "common/WindowPlacement.h"
+#include "config/ConfigShellLinks.h"
 #include "config/MacroTemplates.h"
 #include "config/ModeLinks.h"
 #include "config/MorvaneSetup.h"
 #include "config/tabs/DisplayTab.h"
+#include "config/tabs/GeneralTab.h"
 #include "config/tabs/PttTab.h"
 #include "config/tabs/SoundcardTab.h"
-#include "config/tabs/GeneralTab.h"
-#include "macros/MorvaneMacroEditor.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/Twips.h"
-#include "multiradio/MultiRadio.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 
@@ -131,15 +129,16 @@ void MorvaneSetup::Form_Load()
             quietStep([&] { list->setCurrentIndex(0); });
     }
     // Creating the window runs its load, once.
-    quietStep([] { multiradio::MultiRadio::instance(); });
+    quietStep([] { follow(shellLinks().multiRadioWindow); });
     quietStep([this] {
         SpotPropagation =
             common::Common::GetStringSetting(common::DisplaySettings::SpotPropagation);
     });
     QComboBox *templates = nullptr;
     quietStep([&] {
-        templates = macros::MorvaneMacroEditor::instance().MacroCombo;
-        templates->clear();
+        templates = answer(shellLinks().macroTemplates, static_cast<QComboBox *>(nullptr));
+        if (templates)
+            templates->clear();
     });
     if (templates) {
         for (const char *entry : kMacroTemplates)
@@ -240,10 +239,7 @@ void MorvaneSetup::Form_QueryUnload(qint16 &Cancel)
     // hides the window whatever the saves did.
     Cancel = 1;
     hide();
-    common::trapErrors(name, [] {
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-            main->RestoreFocus();
-    });
+    common::trapErrors(name, [] { follow(shellLinks().restoreFocus); });
 }
 
 void MorvaneSetup::Form_Unload()
@@ -276,9 +272,9 @@ void MorvaneSetup::saveClosingKeys(const QString &procedure)
             setWindowState(remembered);
     });
     save(GeneralSettings::WindowLeft.of(objectName()),
-         [&] { return QString::number(mainwindow::toTwips(corner.x())); });
+         [&] { return QString::number(corner.x() * common::Common::kTwipsPerPixel); });
     save(GeneralSettings::WindowTop.of(objectName()),
-         [&] { return QString::number(mainwindow::toTwips(corner.y())); });
+         [&] { return QString::number(corner.y() * common::Common::kTwipsPerPixel); });
     save(GeneralSettings::Debug, [this] { return checkValueText(general().DiagModeCheck->checkState()); });
     for (SetupPage *page : m_pages)
         page->saveClosingKeys(

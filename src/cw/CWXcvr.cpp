@@ -14,7 +14,7 @@
 #include "display/PSKDisplay.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SingleByte.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -96,7 +96,7 @@ void Enable()
             SetPTT(false);
         }
         UpdateReceiveFrequency();
-        suitelinks::PSKDDEClient::SetXCVRMode(TargetCWMode());
+        suitelinks::radio::setXcvrMode(TargetCWMode());
         links.setStartEnabled(true);
         // The start-up macro runs before the keying path is made ready.
         links.runCwStartupMacro();

@@ -10,8 +10,7 @@
 #include "cw/CwShellLinks.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -54,10 +53,12 @@ double leadingNumber(const QString &text)
 QString TargetCWMode()
 {
     QString mode = config::cwXcvrMode();
-    if (suitelinks::PSKDDEClient::ServerConnected(0) &&
+    if (suitelinks::radio::serverConnected(0) &&
         config::cwCheck(config::CwCheck::NoSidebandChange)) {
-        const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-        const QString radio = client ? client->RadioMode.text().trimmed().toUpper() : QString();
+        const QString radio =
+            suitelinks::radio::loadedItemText(suitelinks::radio::ClientItem::RadioMode)
+                .trimmed()
+                .toUpper();
         if (radio == QLatin1String("CW") || radio == QLatin1String("CW-R"))
             mode = radio;
     }
@@ -100,7 +101,7 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
         if (!kHz || !std::isfinite(*kHz))
             throw int(platform::Err::TypeMismatch);
         const QString dial = dialText(*kHz);
-        suitelinks::PSKDDEClient::XCVRFreqMode(dial, TargetCWMode(), QString());
+        suitelinks::radio::xcvrFreqMode(dial, TargetCWMode(), QString());
         const ShellLinks &links = shellLinks();
         if (!links.isMode(common::OperatingMode::CW))
             links.selectMode(common::OperatingMode::CW);
@@ -109,7 +110,7 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
         const double split = leadingNumber(qsx);
         if (split > 0) {
             links.setReceiveFrequency(dialText(split));
-            suitelinks::PSKDDEClient::SetXcvrSplit(qsx, false, false);
+            suitelinks::radio::setXcvrSplit(qsx, false, false);
         } else {
             links.setReceiveFrequency(links.qsoFrequency());
         }

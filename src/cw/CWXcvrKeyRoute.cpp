@@ -10,8 +10,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/ParallelPort.h"
 #include "platform/PriorityMutex.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -53,14 +52,7 @@ bool postToGui(std::function<void()> call)
 // inside the keyer.
 void armXcvrKey(bool down)
 {
-    suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    if (!client)
-        return;
-    client->CWKeyOnTimer.setInterval(1);
-    if (down)
-        client->CWKeyOnTimer.start();
-    else
-        client->CWKeyOffTimer.start();
+    suitelinks::radio::armCWKey(down);
 }
 
 bool setSerialLine(platform::SerialPort &port, platform::ModemLine line, bool on)
@@ -204,10 +196,10 @@ void SetPTT(bool on)
             keyPttLine(platform::ModemLine::DTR, write.on);
             break;
         case PttLineWrite::Line::XcvrTransmit:
-            suitelinks::PSKDDEClient::Transmit();
+            suitelinks::radio::transmit();
             break;
         case PttLineWrite::Line::XcvrReceive:
-            suitelinks::PSKDDEClient::Receive();
+            suitelinks::radio::receive();
             break;
         }
     }

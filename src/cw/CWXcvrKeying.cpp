@@ -11,8 +11,7 @@
 #include "cw/CwPanel.h"
 #include "cw/CwShellLinks.h"
 #include "cw/WinKeyModule.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -159,8 +158,9 @@ void keyingStopPrevious()
 void keyingXcvrCtrlCapability(const Marker &mark)
 {
     mark(28);
-    suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    const QString capability = client ? client->XCVRCWCapability.text().trimmed() : QString();
+    using suitelinks::radio::ClientItem;
+    const QString capability =
+        suitelinks::radio::loadedItemText(ClientItem::XCVRCWCapability).trimmed();
     const bool offered = config::xcvrCtrlAppKeyingAvailable();
     // Keying mode 3 is offered only to a transceiver that keys whole text.
     const bool keys = capability == QLatin1String("2") && offered;
@@ -168,12 +168,12 @@ void keyingXcvrCtrlCapability(const Marker &mark)
     if (panel)
         keyingShow(panel->CWLED, keys);
     keyingSpeedBoxAvailable(offered);
-    const QString speed = client ? client->XCVRCWSpeed.text().trimmed() : QString();
+    const QString speed = suitelinks::radio::loadedItemText(ClientItem::XCVRCWSpeed).trimmed();
     mark(29);
     if (panel && !speed.isEmpty() && speed != panel->WPM->text()) {
         mark(30);
         // The transceiver's own speed is not sent back to it.
-        suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(true);
+        suitelinks::radio::suppressCWSpeedUpdate(true);
         panel->WPM->setText(speed);
         QCoreApplication::processEvents();
     }

@@ -11,7 +11,7 @@
 #include "platform/PriorityMutex.h"
 #include "platform/ParallelPort.h"
 #include "platform/PromptService.h"
-#include "suitelinks/DDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <mutex>
 
@@ -164,8 +164,9 @@ qint16 GetControlPort()
     if (!config::cwKeyerParallelPortRadioPTT())
         return 10;
     int radio = 0;
-    if (suitelinks::DDEClient *client = suitelinks::DDEClient::loaded())
-        radio = radioFromText(client->CurrentXcvr.text());
+    if (suitelinks::radio::clientLoaded())
+        radio = radioFromText(
+            suitelinks::radio::itemText(suitelinks::radio::ClientItem::CurrentXcvr));
     const int control = parallelControlValue(true, radio, s_morvaneTransmitting);
     common::Common::DebugLog(QStringLiteral("CWXcvr.GetControlPort, GetControlPort = ") +
                              QString::number(control));

@@ -17,7 +17,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -330,7 +330,7 @@ void NewXcvrMode()
     common::trapErrors(procedureName("NewXcvrMode"), [] {
         save(CWKeys::XcvrMode, config::cwXcvrMode());
         if (cwCurrent())
-            suitelinks::PSKDDEClient::SetXCVRMode(TargetCWMode());
+            suitelinks::radio::setXcvrMode(TargetCWMode());
     });
 }
 

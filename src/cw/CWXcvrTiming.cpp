@@ -12,7 +12,7 @@
 #include "platform/Numbers.h"
 #include "platform/Services.h"
 #include "platform/ThreadPriority.h"
-#include "suitelinks/DDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -188,9 +188,11 @@ void SetCWReceiveColors()
     panel->CWStartCmd->setEnabled(true);
     panel->CWStopCmd->setEnabled(false);
     // In receive, abort only clears what the transceiver keys of whole text.
-    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    panel->CWAbortCmd->setEnabled(client && client->XCVRCWCapability.text() == QLatin1String("2") &&
-                                  config::xcvrCtrlAppKeyingAvailable());
+    panel->CWAbortCmd->setEnabled(
+        suitelinks::radio::clientLoaded() &&
+        suitelinks::radio::itemText(suitelinks::radio::ClientItem::XCVRCWCapability) ==
+            QLatin1String("2") &&
+        config::xcvrCtrlAppKeyingAvailable());
 }
 
 void SetTransmit()

@@ -17,8 +17,7 @@
 #include "display/ReceivePanes.h"
 #include "platform/CallJournal.h"
 #include "platform/SingleByte.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -79,8 +78,8 @@ bool winKeyPath()
 
 QString xcvrCapability()
 {
-    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    return client ? client->XCVRCWCapability.text().trimmed() : QString();
+    return suitelinks::radio::loadedItemText(suitelinks::radio::ClientItem::XCVRCWCapability)
+        .trimmed();
 }
 
 bool xcvrCtrlKeying()
@@ -331,10 +330,10 @@ void abortTransmit(CWKeyingMode mode)
         } else if (mode == CWKeyingMode::XcvrCtrlApp && config::xcvrCtrlAppKeyingAvailable()) {
             const QString capability = xcvrCapability();
             if (capability == QLatin1String("1")) {
-                suitelinks::PSKDDEClient::AbortCW();
+                suitelinks::radio::abortCW();
             } else if (capability == QLatin1String("2")) {
                 // The application drops what it still holds; nothing here changes.
-                suitelinks::PSKDDEClient::ClearCWBuffer();
+                suitelinks::radio::clearCWBuffer();
                 return;
             }
         }
@@ -490,7 +489,7 @@ void Transmit(const QString &text)
             return;
         }
         if (wholeTextPath()) {
-            suitelinks::PSKDDEClient::TransmitCharacters(text);
+            suitelinks::radio::transmitCharacters(text);
             for (const QChar c : text)
                 Echo(QString(c));
             if (!config::cwAutoStop())
@@ -534,7 +533,7 @@ void CWSpeedChange()
         else if (mode == CWKeyingMode::WinKey)
             WinKeyModule::SetCWSpeed(false);
         else if (mode == CWKeyingMode::XcvrCtrlApp)
-            suitelinks::PSKDDEClient::UpdateCWSpeed(wpmText());
+            suitelinks::radio::updateCWSpeed(wpmText());
     });
 }
 

@@ -10,8 +10,7 @@
 #include "common/Common.h"
 #include "common/SharedTypes.h"
 #include "platform/Numbers.h"
-#include "suitelinks/DDEServer.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -107,7 +106,7 @@ void CwPanel::step(qint16 size, bool up)
         bool converts = false;
         const int wpm = WPM->text().trimmed().toShort(&converts);
         const int now = converts ? wpm : 0;
-        suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(false);
+        suitelinks::radio::suppressCWSpeedUpdate(false);
         if (up)
             WPM->setText(QString::number(now + by));
         else if (now > by)
@@ -135,7 +134,7 @@ bool CwPanel::WPM_KeyPress(int keyAscii)
     common::trapErrors(QStringLiteral("MorvaneMain.WPM_KeyPress"), [&] {
         common::Common::DebugLog(QStringLiteral("MorvaneMain.WPM_KeyPress, KeyAscii = ") +
                                  QString::number(keyAscii));
-        suitelinks::PSKDDEClient::SuppressDDECWSpeedUpdate(false);
+        suitelinks::radio::suppressCWSpeedUpdate(false);
         if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8) {
             accepted = true;
             clearSpeedPot();
@@ -196,8 +195,8 @@ void CwPanel::frequencyChanged(QLabel *label, bool receive)
     bool needPulse = false;
     // The server and the spot window are not brought up for this: before
     // they load there is no partner and no spot to tell.
-    suitelinks::DDEServer *server = suitelinks::DDEServer::loaded();
-    QLineEdit *item = !server ? nullptr : receive ? server->RXFreq : server->Freq;
+    QLineEdit *item = suitelinks::radio::servedItem(receive ? suitelinks::radio::ServedItem::RXFreq
+                                                            : suitelinks::radio::ServedItem::Freq);
     const bool done = common::trapErrors(
         receive ? QStringLiteral("MorvaneMain.CWReceiveFreq_change")
                 : QStringLiteral("MorvaneMain.CWTransmitFreq_change"),
@@ -211,7 +210,7 @@ void CwPanel::frequencyChanged(QLabel *label, bool receive)
                 needPulse = item->text() == mhz;
                 item->setText(mhz);
                 if (needPulse)
-                    suitelinks::PSKDDEClient::PulseText(item);
+                    suitelinks::radio::pulseText(item);
             }
             if (receive)
                 shellLinks().setSpotFrequency(

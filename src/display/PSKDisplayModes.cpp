@@ -12,8 +12,7 @@
 #include "display/StartupMode.h"
 #include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -87,7 +86,8 @@ qint16 chooseWithTransceiver(qint16 saved)
     DebugLog(QStringLiteral("   MMTTYXcvrModeString = ") + facts.mmttyXcvrMode);
     DebugLog(QStringLiteral("   RTTYModemXcvrModeString = ") + facts.modemXcvrMode);
 
-    facts.radioMode = suitelinks::DDEClient::instance().RadioMode.text().toUpper();
+    facts.radioMode =
+        suitelinks::radio::itemText(suitelinks::radio::ClientItem::RadioMode).toUpper();
     DebugLog(QStringLiteral("   current transceiver mode = ") + facts.radioMode);
     return StartupMode::Choose(facts);
 }
@@ -114,7 +114,7 @@ void InitializeMode()
             saved = -1;
 
         qint16 newMode = Mode::NoMode;
-        if (!suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl)) {
+        if (!suitelinks::radio::serverConnected(common::Server::XcvrControl)) {
             newMode = saved;
             DebugLog(QStringLiteral("   Tunewright not running"));
         } else {
@@ -162,9 +162,7 @@ void SetMode(qint16 NewMode)
         config::setMmttyEnabledAvailable(shell.isMode(Mode::RTTY));
 
         // The switch raised under the ignore flag published nothing.
-        QTimer &publish = suitelinks::DDEClient::instance().OpModeTimer;
-        publish.setInterval(kOpModePublishDelayMs);
-        publish.start();
+        suitelinks::radio::startOpModeTimer(kOpModePublishDelayMs, false);
         UpdateDisplayToolTips(NewMode);
         SaveMode();
     });

@@ -13,9 +13,7 @@
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
 #include "qsoinfo/PaneFields.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/DDEServer.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -82,10 +80,7 @@ void changePane(qint16 thePane)
                                  + flagText(AsyncLookupFlag()));
         if (thePane < 0 || thePane > 2 || c < 0 || c > 2)
             throw platform::Err::SubscriptOutOfRange;
-        QTimer &opMode = suitelinks::DDEClient::instance().OpModeTimer;
-        opMode.setSingleShot(true);
-        opMode.setInterval(500);
-        opMode.start();
+        suitelinks::radio::startOpModeTimer(500, true);
 
         step = 1;
         markPaneID(panes, c, false);
@@ -134,10 +129,9 @@ void changePane(qint16 thePane)
         const QString dxcc = at(stored, qsoinfo::PaneField::LookupDXCCPrefix).text;
         const QString grid = at(stored, qsoinfo::PaneField::GridSquare).text;
         if (AsyncLookupFlag())
-            suitelinks::PSKDDEClient::AsyncPrefixLookup(call, dxcc, grid, true);
-        else if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded();
-                 !server || !server->ServicingSRLDirective())
-            suitelinks::PSKDDEClient::Lookup(call, grid, detail::currentPane());
+            suitelinks::radio::asyncPrefixLookup(call, dxcc, grid, true);
+        else if (!suitelinks::radio::servicingSpotDirective())
+            suitelinks::radio::lookup(call, grid, detail::currentPane());
 
         step = 7;
         markPaneID(panes, detail::currentPane(), true);

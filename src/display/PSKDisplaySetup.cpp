@@ -20,7 +20,7 @@
 #include "platform/Numbers.h"
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -201,7 +201,7 @@ void loadFoldersAndFrequency()
         common::Common::GetStringSetting(common::DisplaySettings::XcvrFreq));
     // The partner's current frequency replaces the stored one. A request
     // that fails leaves the stored text: the link is aimed by the split update.
-    if (suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl))
+    if (suitelinks::radio::serverConnected(common::Server::XcvrControl))
         boxes.qsoFrequencyLink->LinkRequest();
 
     const QString power = common::Common::GetStringSetting(GeneralTabKeys::TransmitPower);

@@ -4,8 +4,7 @@
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SharedTypes.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/DDECommon.h"
+#include "suitelinks/radio/RadioControl.h"
 
 namespace display::PSKDisplay {
 
@@ -21,21 +20,7 @@ void Spot(const QString &callsign, const QString &frequency, const QString &mode
         const QString call = callsign.trimmed().toUpper();
         if (call.isEmpty())
             return;
-        using suitelinks::DDECommon::EncodeField;
-        const QString command =
-            common::commandPrefix(common::Server::Spots) + QStringLiteral("conveyspot") +
-            EncodeField(QStringLiteral("conveyspotcallsign"), call) +
-            EncodeField(QStringLiteral("conveyspotfreq"), frequency) +
-            EncodeField(QStringLiteral("conveyspotmode"), mode) +
-            EncodeField(QStringLiteral("conveyspotnotes"), notes) +
-            EncodeField(QStringLiteral("conveyspotkind"), QString::number(kind)) +
-            EncodeField(QStringLiteral("conveyspotsubmode"), QString());
-        // A spot for an application that is not running is dropped silently.
-        platform::DdeLink &link = suitelinks::DDEClient::instance().DDESightrell;
-        link.setLinkTopic(QStringLiteral("Sightrell|DDEServer"));
-        link.setLinkItem(QStringLiteral("DDECommand"));
-        link.setLinkMode(1);
-        link.LinkExecute(command);
+        suitelinks::radio::conveySpot(call, frequency, mode, kind, notes);
     });
 }
 

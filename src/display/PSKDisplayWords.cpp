@@ -10,7 +10,7 @@
 #include "display/ReceivePanes.h"
 #include "display/WordDelimiter.h"
 #include "position/DXGridModule.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -105,7 +105,7 @@ std::optional<QString> bracketedGrid(const QString &w)
 void takeGrid(const ShellControls &m, const QString &grid)
 {
     m.gridSquare->setText(position::DXGridModule::formatgrid(grid));
-    suitelinks::PSKDDEClient::ShowGrid(grid);
+    suitelinks::radio::showGrid(grid);
 }
 
 void altCapture(const ShellControls &m, const QString &w)
@@ -172,8 +172,8 @@ void contentCapture(const ShellControls &m, const QString &text, const QString &
             return;
         }
         shellLinks().clearCallsignDependentInfo();
-        suitelinks::PSKDDEClient::SetSpotColor(0);
-        suitelinks::PSKDDEClient::SetCallsignFontBold();
+        suitelinks::radio::setSpotColor(0);
+        suitelinks::radio::setCallsignFontBold();
         m.callsign->setText(w.toUpper());
         shellLinks().processCallsignEnter();
         shellLinks().restoreFocus();

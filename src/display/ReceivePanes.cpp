@@ -313,4 +313,34 @@ void ReceivePanes::clearPaneSelection(qint16 pane)
     display.setTextCursor(cursor);
 }
 
+QFont ReceivePanes::paneFont(qint16 pane) const
+{
+    return Display[std::size_t(pane)]->font();
+}
+
+void ReceivePanes::setPaneFont(qint16 pane, const QFont &font)
+{
+    Display[std::size_t(pane)]->setFont(font);
+}
+
+qint32 ReceivePanes::paneBackColor(qint16 pane) const
+{
+    return backColor(Display[std::size_t(pane)]);
+}
+
+void ReceivePanes::setPaneBackColor(qint16 pane, qint32 color)
+{
+    setBackColor(Display[std::size_t(pane)], color);
+}
+
+void ReceivePanes::setPanelIDBackColor(qint16 pane, qint32 color)
+{
+    setBackColor(PanelID[std::size_t(pane)], color);
+}
+
+void ReceivePanes::setPanelIDTextColor(qint16 pane, qint32 color)
+{
+    setTextColor(PanelID[std::size_t(pane)], color);
+}
+
 } // namespace display

@@ -9,6 +9,7 @@
 #include <array>
 
 class QColor;
+class QFont;
 class QLabel;
 class QTextEdit;
 class QWidget;
@@ -111,6 +112,14 @@ public:
     qint16 ArchiveTickCount = 0; // timestamp-timer ticks since the last periodic stamp
 
     // What the other rooms ask of this one.
+    // A receive pane's font and background, its ID box's colours (colours
+    // 0x00BBGGRR).
+    QFont paneFont(qint16 pane) const;
+    void setPaneFont(qint16 pane, const QFont &font);
+    qint32 paneBackColor(qint16 pane) const;
+    void setPaneBackColor(qint16 pane, qint32 color);
+    void setPanelIDBackColor(qint16 pane, qint32 color);
+    void setPanelIDTextColor(qint16 pane, qint32 color);
     // The panes and their ID boxes, made on the window in its creation order
     // at their design places.
     void createPanes(QWidget *window);

@@ -18,7 +18,7 @@
 #include "platform/Services.h"
 #include "platform/Sleeper.h"
 #include "position/DXGridModule.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -167,7 +167,7 @@ void ReceivePanes::Display_Click(qint16 Index)
         if (PaneMenuShown)
             return;
         PSKDisplay::SetAsyncLookup(true);
-        suitelinks::PSKDDEClient::TrackMorvaneFreq();
+        suitelinks::radio::trackMorvaneFreq();
         const ShellLinks &shell = shellLinks();
         QTextEdit &pane = *Display[i];
         const auto resume = [&] {
@@ -208,7 +208,7 @@ void ReceivePanes::Display_Click(qint16 Index)
             if (AltClick) {
                 if (PSKDisplay::IsGridSquare(deslashed)) {
                     shell.controls().gridSquare->setText(position::DXGridModule::formatgrid(deslashed));
-                    suitelinks::PSKDDEClient::ShowGrid(deslashed);
+                    suitelinks::radio::showGrid(deslashed);
                 } else if (common::Common::IsURL(trimmed)) {
                     // Received text: only a web address opens, never a program.
                     common::Common::Browse(trimmed);

@@ -27,6 +27,7 @@
 #include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
+#include "suitelinks/PSKDDEClient.h"
 #include "tuning/TuningPanel.h"
 
 #include <QLabel>
@@ -131,6 +132,7 @@ MorvaneMain::MorvaneMain()
     linkMonitor(*this);
     linkLogging(*this);
     linkQsoInfo(*this);
+    suitelinks::PSKDDEClient::LinkRadioControl();
     setObjectName(QStringLiteral("MorvaneMain"));
     setWindowTitle(QString::fromLatin1(common::kProductName));
     resize(900, 700);

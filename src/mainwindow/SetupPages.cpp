@@ -6,6 +6,7 @@
 #include "cw/settings/CwTab.h"
 #include "logging/LogTab.h"
 #include "logging/LoggingPanel.h"
+#include "mainwindow/LinkConfig.h"
 #include "mainwindow/MorvaneMain.h"
 #include "monitor/BroadbandTab.h"
 #include "phone/PhoneTab.h"
@@ -105,6 +106,7 @@ void linkModes()
 void registerSetupPages()
 {
     linkModes();
+    mainwindow::linkConfig();
     phone::registerSetupPage();
     psk::registerSetupPage();
     monitor::registerSetupPage();

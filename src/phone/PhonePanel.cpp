@@ -7,8 +7,7 @@
 #include "phone/PhoneShellLinks.h"
 #include "phone/PhoneXcvr.h"
 #include "phone/QSOAudioConfig.h"
-#include "suitelinks/DDEServer.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -83,7 +82,7 @@ void publish(QLineEdit *item, const QString &text)
     const bool same = item->text() == text;
     item->setText(text);
     if (same)
-        suitelinks::PSKDDEClient::PulseText(item);
+        suitelinks::radio::pulseText(item);
 }
 
 } // namespace
@@ -96,8 +95,8 @@ void PhonePanel::PhoneReceiveFreq_Change()
         const std::optional<PublishedFrequency> f = publishedFrequency(PhoneReceiveFreq->text());
         if (!f)
             return;
-        if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
-            publish(server->RXFreq, f->mhz);
+        if (QLineEdit *item = suitelinks::radio::servedItem(suitelinks::radio::ServedItem::RXFreq))
+            publish(item, f->mhz);
         shellLinks().setSpotFrequency(f->spotKHz);
         shellLinks().updateOutgoingSpot();
     });
@@ -111,8 +110,8 @@ void PhonePanel::PhoneTransmitFreq_Change()
         const std::optional<PublishedFrequency> f = publishedFrequency(PhoneTransmitFreq->text());
         if (!f)
             return;
-        if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
-            publish(server->Freq, f->mhz);
+        if (QLineEdit *item = suitelinks::radio::servedItem(suitelinks::radio::ServedItem::Freq))
+            publish(item, f->mhz);
         shellLinks().updateOutgoingSpot();
     });
 }

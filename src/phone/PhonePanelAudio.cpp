@@ -12,7 +12,7 @@
 #include "phone/QSOAudioState.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -235,7 +235,7 @@ void PhonePanel::UpdateQSOAudioState()
             }
         }
         shellLinks().setLogButtonToolTip(logButtonToolTip(
-            suitelinks::PSKDDEClient::ServerConnected(common::Server::Logging), state));
+            suitelinks::radio::serverConnected(common::Server::Logging), state));
         if (state != AudioState::Stopped && state != AudioState::Saved)
             return;
         const QString last = QSOAudioModule::GetLastAudioPathname();

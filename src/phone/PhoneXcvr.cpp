@@ -11,9 +11,7 @@
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/SettingKey.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/DDEServer.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -163,10 +161,10 @@ void SetPTTPortAvailable(std::optional<bool> available)
 
 void UpdateXCVRPhoneMode()
 {
-    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    if (!client)
+    if (!suitelinks::radio::clientLoaded())
         return;
-    const QString entry = phoneModeForRadioMode(client->RadioMode.text());
+    const QString entry = phoneModeForRadioMode(
+        suitelinks::radio::itemText(suitelinks::radio::ClientItem::RadioMode));
     if (!entry.isEmpty())
         config::selectPhoneXcvrMode(entry);
 }
@@ -254,7 +252,7 @@ void NewXcvrMode()
         return;
     }
     if (panel && phoneSelected())
-        suitelinks::PSKDDEClient::SetXCVRMode(
+        suitelinks::radio::setXcvrMode(
             xcvrModeToSend(mode, shellLinks().frequencyEntry()));
     UpdateReceiveFrequency();
 }
@@ -295,12 +293,12 @@ void SetFreqMode(const QString &mode, const QString &frequency, const QString &q
     letPendingEventsRun();
     if (move.phoneBeforeFrequency)
         links.selectMode(Index::Phone);
-    suitelinks::PSKDDEClient::XCVRFreqMode(move.qsoKHz, mode, QString());
+    suitelinks::radio::xcvrFreqMode(move.qsoKHz, mode, QString());
     if (!move.phoneBeforeFrequency)
         links.selectMode(Index::Phone);
     links.setReceiveFrequency(move.receiveKHz);
     if (move.split)
-        suitelinks::PSKDDEClient::SetXcvrSplit(qsx, false, false);
+        suitelinks::radio::setXcvrSplit(qsx, false, false);
     letPendingEventsRun();
     UpdateReceiveFrequency();
     common::Common::DebugLog(QStringLiteral("PhoneXcvr.SetFreqMode complete."));

@@ -14,7 +14,7 @@
 #include "platform/PromptService.h"
 #include "platform/SerialPort.h"
 #include "platform/Services.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -251,9 +251,9 @@ void SetPTT(bool on)
     const PttMethod method = pttMethod();
     if (method == PttMethod::XcvrControl) {
         if (on)
-            suitelinks::PSKDDEClient::Transmit();
+            suitelinks::radio::transmit();
         else
-            suitelinks::PSKDDEClient::Receive();
+            suitelinks::radio::receive();
         return;
     }
     const std::vector<PttLine> lines =

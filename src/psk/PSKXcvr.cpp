@@ -19,7 +19,7 @@
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -189,7 +189,7 @@ void Enable()
             display::PSKDisplay::UpdatePanelID(pane);
             display::PSKDisplay::Archive(pane, QStringLiteral("mode: PSK"), true);
         }
-        suitelinks::PSKDDEClient::TrackMorvaneFreq();
+        suitelinks::radio::trackMorvaneFreq();
         links.setStartEnabled(true);
         links.runStartupMacro();
         s.PSKEnabled = true;
@@ -203,8 +203,8 @@ void Enable()
                 : qint16(-1));
         InitializeBandLimits();
         if (PskPanel *p = panel(); p && p->PSKSplitCheck->isChecked()) {
-            suitelinks::PSKDDEClient::EqualizeVFOs();
-            suitelinks::PSKDDEClient::EnableXcvrSplit();
+            suitelinks::radio::equalizeVFOs();
+            suitelinks::radio::enableXcvrSplit();
         }
         const QString anyModeZoom =
             common::Common::GetStringSetting(common::DisplaySettings::TuningDisplayHorizontalZoom);

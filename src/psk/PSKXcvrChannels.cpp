@@ -12,7 +12,6 @@
 #include "psk/PskShellLinks.h"
 #include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
-#include "suitelinks/DDEClient.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -15,7 +15,6 @@
 #include "psk/PSKXcvrState.h"
 #include "psk/PskShellLinks.h"
 #include "pskengine/EngineCalls.h"
-#include "suitelinks/DDEClient.h"
 
 
 namespace psk::PSKXcvr {

@@ -11,8 +11,7 @@
 #include "psk/PSKXcvrState.h"
 #include "psk/PskShellLinks.h"
 #include "pskengine/EngineCalls.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -79,7 +78,7 @@ void offsetsSendXcvrMode(const QString &dial, qint16 sideband)
         offsetsDebug(QStringLiteral("PSKXcvr.UpdateXCVRMode: no PSKModeButton selected"));
         return;
     }
-    suitelinks::PSKDDEClient::XCVRFreqMode(dial, *mode, QString());
+    suitelinks::radio::xcvrFreqMode(dial, *mode, QString());
     QCoreApplication::processEvents();
 }
 
@@ -212,14 +211,15 @@ void SetOptimalRcvFrequency()
 
         const bool onSubVfo =
             config::setupCheck(config::SetupCheck::SplitEnabled) == 1 &&
-            suitelinks::PSKDDEClient::RadioIsSplit() &&
-            suitelinks::DDEClient::instance().RadioVFO.text() != QLatin1String("0");
+            suitelinks::radio::radioIsSplit() &&
+            suitelinks::radio::itemText(suitelinks::radio::ClientItem::RadioVFO) !=
+                QLatin1String("0");
         if (onSubVfo) {
-            suitelinks::PSKDDEClient::DisableXcvrSplit();
-            suitelinks::PSKDDEClient::QSY(rig);
-            suitelinks::PSKDDEClient::EnableXcvrSplit();
+            suitelinks::radio::disableXcvrSplit();
+            suitelinks::radio::qsy(rig);
+            suitelinks::radio::enableXcvrSplit();
         } else {
-            suitelinks::PSKDDEClient::QSY(rig);
+            suitelinks::radio::qsy(rig);
         }
         links.frequenciesChanged();
         links.startOptRestoreTimer(kOptRestoreDelayMs);
@@ -303,8 +303,8 @@ void SetOptimalTXFrequency()
             return;
         }
         offsetsDebug(QStringLiteral("   OptimalRigTXFrequency = ") + offsetsNumber(rigTx));
-        suitelinks::PSKDDEClient::SetXCVRMonoSplit(offsetsNumber(rigTx));
-        suitelinks::PSKDDEClient::QSY(dial);
+        suitelinks::radio::setXcvrMonoSplit(offsetsNumber(rigTx));
+        suitelinks::radio::qsy(dial);
         links.frequenciesChanged();
         s.SavedTransmitFrequency = s.TransmitFrequencyHz;
         s.SavedPaneTraceFlags = s.PaneTraceFlags;

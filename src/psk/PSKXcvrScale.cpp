@@ -12,7 +12,7 @@
 #include "psk/PSKXcvrState.h"
 #include "psk/PskPanel.h"
 #include "psk/PskShellLinks.h"
-#include "suitelinks/DDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 #include "tuning/FrequencyScale.h"
 #include "tuning/PSKBands.h"
 #include "tuning/TuningGeometry.h"
@@ -173,7 +173,8 @@ bool FollowsTransmitFrequency()
     const qint16 selector = state().TuningDisplayFrequencyVFO;
     return selector == 2
            || (selector == 1
-               && suitelinks::DDEClient::instance().RadioDual.text() == QLatin1String("1"));
+               && suitelinks::radio::itemText(suitelinks::radio::ClientItem::RadioDual)
+                      == QLatin1String("1"));
 }
 
 void DrawFrequencyScale()

@@ -16,8 +16,7 @@
 #include "psk/PskShellLinks.h"
 #include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -201,7 +200,7 @@ void StartTransmit()
         if (p && p->PSKSplitCheck->isChecked())
             SetOptimalTXFrequency();
         if (state().XmitPTTMode == kPttViaControlApp)
-            suitelinks::PSKDDEClient::Transmit();
+            suitelinks::radio::transmit();
         links.extendIdleTimer();
         const qint16 modulation = state().TransmitModulationIndex;
         PSKSpec::StartTx(modulation == kModulationBpskLsb ? 0 : modulation);
@@ -315,7 +314,7 @@ void SetReceive()
         if (s.OptimalOffsetHold)
             ResetOptimalTXFrequency();
         if (s.XmitPTTMode == kPttViaControlApp)
-            suitelinks::PSKDDEClient::Receive();
+            suitelinks::radio::receive();
         s.Transmitting = false;
         if (p) {
             display::setFrameCaptionColour(p->TransmitFrame, QColor(0, 0, 0));
@@ -325,7 +324,7 @@ void SetReceive()
             p->StopTransmitCmd->setEnabled(false);
             p->AbortTransmitCmd->setEnabled(false);
         }
-        if (suitelinks::PSKDDEClient::ServerConnected(0)) {
+        if (suitelinks::radio::serverConnected(0)) {
             if (p)
                 p->OptimalOffsetCmd->setEnabled(true);
             setHeardOptimalOffsetEnabled(true);

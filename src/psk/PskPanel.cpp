@@ -418,4 +418,10 @@ void PskPanel::hideTransmitStatus(qint16 pane)
     XmitStatus[std::size_t(pane)]->setVisible(false);
 }
 
+void PskPanel::enableXcvrControls(bool enabled)
+{
+    OptimalOffsetCmd->setEnabled(enabled);
+    PSKSplitCheck->setEnabled(enabled);
+}
+
 } // namespace psk

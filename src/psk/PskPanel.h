@@ -133,6 +133,8 @@ public:
     void TXFreqLock_Click();
 
     // What the other rooms ask of this one.
+    // The controls that need the transceiver-control application.
+    void enableXcvrControls(bool enabled);
     // Made on the window in its creation order, which sets its tab order.
     void createStartCmd(QWidget *window);
     void createQSOPaneCombo(QWidget *window);

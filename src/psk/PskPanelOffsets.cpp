@@ -12,8 +12,7 @@
 #include "psk/PSKXcvrState.h"
 #include "psk/PskPanel.h"
 #include "psk/PskShellLinks.h"
-#include "suitelinks/DDEServer.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,8 +140,8 @@ void PskPanel::PSKSplitCheck_Click()
     common::trapErrors(QStringLiteral("MorvaneMain.PSKSplitCheck_Click"), [this] {
         if (SplitClickByMouse) {
             if (shellLinks().modeIsPsk() && PSKSplitCheck->isChecked()) {
-                suitelinks::PSKDDEClient::EqualizeVFOs();
-                suitelinks::PSKDDEClient::EnableXcvrSplit();
+                suitelinks::radio::equalizeVFOs();
+                suitelinks::radio::enableXcvrSplit();
                 // The tuning display follows the receive VFO again.
                 psk::PSKXcvr::state().TuningDisplayFrequencyVFO = 0;
             }
@@ -184,8 +183,8 @@ void PskPanel::RXFreq_Change()
             return;
         LastRXFreq = kHz;
         // The server's items exist only while it serves.
-        if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
-            server->RXFreq->setText(offsetsMHzText(kHz));
+        if (QLineEdit *item = suitelinks::radio::servedItem(suitelinks::radio::ServedItem::RXFreq))
+            item->setText(offsetsMHzText(kHz));
         shellLinks().setSpotFrequency(platform::formatNumber(kHz, QStringLiteral("###,###.0")));
         shellLinks().updateOutgoingSpot();
     });
@@ -200,8 +199,8 @@ void PskPanel::TXFreq_Change()
         if (kHz == LastTXFreq)
             return;
         LastTXFreq = kHz;
-        if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
-            server->Freq->setText(offsetsMHzText(kHz));
+        if (QLineEdit *item = suitelinks::radio::servedItem(suitelinks::radio::ServedItem::Freq))
+            item->setText(offsetsMHzText(kHz));
         shellLinks().updateOutgoingSpot();
     });
 }

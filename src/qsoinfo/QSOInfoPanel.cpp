@@ -336,4 +336,19 @@ QWidget *QSOInfoPanel::designedButton(std::string_view name) const
     return nullptr;
 }
 
+void QSOInfoPanel::setLogButtonTip(const QString &tip)
+{
+    LogCmd->setToolTip(tip);
+}
+
+void QSOInfoPanel::setLookupEnabled(bool enabled)
+{
+    LookupCmd->setEnabled(enabled);
+}
+
+void QSOInfoPanel::setLookupShown(bool shown)
+{
+    LookupCmd->setVisible(shown);
+}
+
 } // namespace qsoinfo

@@ -113,6 +113,10 @@ public:
     qint16 GridSquareShift = 0;
 
     // What the other rooms ask of this one.
+    // The Log button's tip as given, the Lookup button's state.
+    void setLogButtonTip(const QString &tip);
+    void setLookupEnabled(bool enabled);
+    void setLookupShown(bool shown);
     // Log, "?" and Spot, made on the window in its creation order; the Spot
     // button's press and click go to the spotting procedures given.
     void createLinkButtons(QWidget *window, std::function<void()> spotPressed,

@@ -33,8 +33,7 @@
 #include "rtty/RttyText.h"
 #include "rtty/Sorrelin.h"
 #include "rttyengine/EngineProtocol.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 #include "display/FrameCaption.h"
 #include "rtty/MMTTYEngineWords.h"
 #include "rtty/RttyLifecycle.h"
@@ -445,8 +444,8 @@ void SetReceive()
         panel.MMTTYAutoStopTimer.stop();
         SetSwitch(EngineWord::ReverseBit, config::rttyCheck(config::RttyCheck::ReverseRcv));
         if (GetPskLink().pttMode() == kPTTModeXcvrControl)
-            suitelinks::PSKDDEClient::Receive();
-        if (suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl)) {
+            suitelinks::radio::receive();
+        if (suitelinks::radio::serverConnected(common::Server::XcvrControl)) {
             DebugLog(QStringLiteral("MMTTYModule.SetReceive: enabling RTTY OPT"));
             panel.RTTYOptimalOffsetCmd->setEnabled(true);
         } else {
@@ -474,7 +473,7 @@ void SetTransmit()
         shellLinks().setTransmitting(true);
         SetSwitch(EngineWord::ReverseBit, config::rttyCheck(config::RttyCheck::ReverseXmit));
         if (GetPskLink().pttMode() == kPTTModeXcvrControl)
-            suitelinks::PSKDDEClient::Transmit();
+            suitelinks::radio::transmit();
         DebugLog(QStringLiteral("MMTTYModule.SetTransmit: disabling RTTY OPT"));
         RttyPanel &panel = area();
         panel.RTTYOptimalOffsetCmd->setEnabled(false);
@@ -880,7 +879,7 @@ void CheckForMMTTYTermination()
         } else if (act(s.activateSorrelinOnShutdownFlag, "ActivateSorrelinOnShutdownFlag")) {
             SorrelinModule::ActivateSorrelin();
         }
-        suitelinks::DDEClient::instance().ResetOpSelectionInProgress();
+        suitelinks::radio::resetOpSelectionInProgress();
         DebugLog(QStringLiteral("MMTTYModule.CheckForMMTTYTermination: complete"));
     });
 }
@@ -953,7 +952,7 @@ void CheckForMMTTYSuspension()
     } else {
         return;
     }
-    suitelinks::DDEClient::instance().ResetOpSelectionInProgress();
+    suitelinks::radio::resetOpSelectionInProgress();
 }
 
 bool CancelDelayedStart()

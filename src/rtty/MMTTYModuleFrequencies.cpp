@@ -22,8 +22,7 @@
 #include "rtty/RttyFrequencies.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -85,7 +84,7 @@ qint32 offsetHz(int box)
 bool splitOperation()
 {
     return config::setupCheck(config::SetupCheck::SplitEnabled) == 1 &&
-           suitelinks::PSKDDEClient::RadioIsSplit();
+           suitelinks::radio::radioIsSplit();
 }
 
 QString kHzCaption(double kHz)
@@ -257,14 +256,14 @@ void SetOptimalRcvFrequency(bool keepAFCOff)
         UpdateReceiveFrequency();
         UpdateMMTTYFreqs();
         DebugLog(name + QStringLiteral("MMTTY updated"));
-        namespace Client = suitelinks::PSKDDEClient;
-        if (config::setupCheck(config::SetupCheck::SplitEnabled) == 1 && Client::RadioIsSplit() &&
-            suitelinks::DDEClient::instance().RadioVFO.text() != QLatin1String("0")) {
-            Client::DisableXcvrSplit();
-            Client::QSY(rig);
-            Client::EnableXcvrSplit();
+        namespace Client = suitelinks::radio;
+        if (config::setupCheck(config::SetupCheck::SplitEnabled) == 1 && Client::radioIsSplit() &&
+            Client::itemText(Client::ClientItem::RadioVFO) != QLatin1String("0")) {
+            Client::disableXcvrSplit();
+            Client::qsy(rig);
+            Client::enableXcvrSplit();
         } else {
-            Client::QSY(rig);
+            Client::qsy(rig);
         }
         shellLinks().qsoFrequencyChanged();
         shellLinks().receiveFrequencyChanged();
@@ -348,7 +347,8 @@ void DrawFrequencyScale()
         RttyPanel *panel = shellLinks().panel();
         if (!panel)
             return;
-        const QString radioDual = suitelinks::DDEClient::instance().RadioDual.text();
+        const QString radioDual =
+            suitelinks::radio::itemText(suitelinks::radio::ClientItem::RadioDual);
         const std::optional<bool> sending = RTTYXcvr::Transmitting();
         const bool transmitting = sending.value_or(false);
         if (common::Common::GetDebug())

@@ -18,8 +18,7 @@
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyShellLinks.h"
 #include "rttyengine/EngineProtocol.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,8 +141,7 @@ QString panelText(PanelBox which, const platform::SettingKey &key)
 
 QString dataModeCaption()
 {
-    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    return client ? client->DataModeCaption.text() : QString();
+    return suitelinks::radio::loadedItemText(suitelinks::radio::ClientItem::DataModeCaption);
 }
 
 // The engine's sound card: the last named wave-in device, "multiple" or "none".
@@ -302,8 +300,8 @@ void InitializeMMTTYParameters()
         SetNotchSwitches(panelChecked(PanelBox::Notch));
         stage = 2;
         const bool split =
-            suitelinks::PSKDDEClient::ServerConnected(common::Server::XcvrControl) &&
-            suitelinks::PSKDDEClient::RadioIsSplit();
+            suitelinks::radio::serverConnected(common::Server::XcvrControl) &&
+            suitelinks::radio::radioIsSplit();
         setPanelBox(PanelBox::Net, !split && keyOn(RTTYTabKeys::Net));
         SetSwitch(EngineWord::NetBit, panelChecked(PanelBox::Net));
         stage = 3;

@@ -25,7 +25,7 @@
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 #include "rtty/RttyLifecycle.h"
 
 #include <QCheckBox>
@@ -585,7 +585,7 @@ void SetReceive()
     if (!panel)
         return;
     shellLinks().stopIdleTimer();
-    if (suitelinks::PSKDDEClient::ServerConnected(0)) {
+    if (suitelinks::radio::serverConnected(0)) {
         modemDebug(QStringLiteral("RTTYModemModule.SetReceive: enabling RTTY OPT"));
         panel->RTTYOptimalOffsetCmd->setEnabled(true);
     } else {
@@ -655,7 +655,7 @@ void Transmit(const QString &text)
     modemDebug(QStringLiteral("RTTYModemModule.Transmit, RawData = ") + text);
     if (!detail::isXcvrCtrlApp() || text.isEmpty())
         return;
-    suitelinks::PSKDDEClient::TransmitCharacters(text);
+    suitelinks::radio::transmitCharacters(text);
     for (const QChar c : text)
         Echo(QString(c));
     if (RttyPanel *panel = modemPanel())
@@ -671,7 +671,7 @@ void sendThroughXcvrCtrlApp(const QString &text)
     detail::ModemState &s = state();
     const QString sent = s.delayedText + text;
     s.delayedText.clear();
-    suitelinks::PSKDDEClient::TransmitCharacters(sent);
+    suitelinks::radio::transmitCharacters(sent);
     for (const QChar c : sent)
         Echo(QString(c));
 }
@@ -805,7 +805,7 @@ void StopTransmit()
             if (!detail::isXcvrCtrlApp())
                 write(modemCommand(ModemSlot::RcvCmd));
             else if (!macroDelaysOutput())
-                suitelinks::PSKDDEClient::StopRTTYTransmission();
+                suitelinks::radio::stopRttyTransmission();
         }
         TerminateTransmission();
     });
@@ -830,7 +830,7 @@ void AbortTransmit()
             if (RTTYComm *comm = RTTYComm::loaded(); comm && comm->PortOpened())
                 comm->CommControl.setInBufferCount(0);
         } else {
-            suitelinks::PSKDDEClient::ClearCWBuffer();
+            suitelinks::radio::clearCWBuffer();
         }
         SetReceive();
         if (panel)
@@ -1009,9 +1009,9 @@ void SetPTT(bool assert)
         if (mode == 4) {
             modemDebug(QStringLiteral("RTTYModemModule.SetPTT, PSKDDEClient"));
             if (assert)
-                suitelinks::PSKDDEClient::Transmit();
+                suitelinks::radio::transmit();
             else
-                suitelinks::PSKDDEClient::Receive();
+                suitelinks::radio::receive();
         }
     });
 }

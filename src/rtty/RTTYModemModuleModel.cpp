@@ -22,7 +22,7 @@
 #include "rtty/ModemTextPath.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
-#include "suitelinks/DDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,8 +109,7 @@ void sendSelected(RttyList which, const QString &saved)
 
 QString dataModeCaption()
 {
-    const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-    return client ? client->DataModeCaption.text() : QString();
+    return suitelinks::radio::loadedItemText(suitelinks::radio::ClientItem::DataModeCaption);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 #include "rtty/RttyLifecycle.h"
 
 #include <QCheckBox>
@@ -177,7 +177,7 @@ void Enable()
         config::UpdatePTTPortFrameCaption();
         UpdateChannelSelection(false);
         UpdateReceiveFrequency();
-        suitelinks::PSKDDEClient::TrackMorvaneFreq();
+        suitelinks::radio::trackMorvaneFreq();
         if (shellLinks().panel()) {
             shellLinks().setStartEnabled(true);
             shellLinks().runStartupMacro();

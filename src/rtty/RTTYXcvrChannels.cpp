@@ -13,7 +13,7 @@
 #include "rtty/RttyChannels.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 #include "rtty/RttyLifecycle.h"
 
 #include <QAction>
@@ -188,8 +188,8 @@ void UpdateNetInvertAvailability()
             panel.RTTYTXInvCheck->setEnabled(afsk);
             panel.RTTYRXInvCheck->setEnabled(true);
             if (afsk) {
-                panel.MMTTYNet->setEnabled(!(suitelinks::PSKDDEClient::ServerConnected(0) &&
-                                          suitelinks::PSKDDEClient::RadioIsSplit()));
+                panel.MMTTYNet->setEnabled(!(suitelinks::radio::serverConnected(0) &&
+                                          suitelinks::radio::radioIsSplit()));
             } else {
                 panel.MMTTYNet->setChecked(true);
                 panel.MMTTYNet->setEnabled(false);

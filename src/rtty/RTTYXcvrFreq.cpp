@@ -16,8 +16,7 @@
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -171,22 +170,21 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
 
         const double split = plainDecimal(qsx);
         if (split == 0) {
-            suitelinks::PSKDDEClient::DisableXcvrSplit();
+            suitelinks::radio::disableXcvrSplit();
             QCoreApplication::processEvents();
-            if (suitelinks::DDEClient *client = suitelinks::DDEClient::loaded())
-                client->RadioSplit.setText(QStringLiteral("0"));
+            suitelinks::radio::clearRadioSplit();
         }
         if (!shellLinks().isMode(Mode::RTTY)) {
             common::Common::DebugLog(
                 QStringLiteral("RTTYXcvr.SetFreqMode setting operating mode to RTTY"));
             shellLinks().setCurrentOperatingMode(QStringLiteral("RTTY"));
-            suitelinks::PSKDDEClient::XCVRFreqMode(text, mode, QString());
+            suitelinks::radio::xcvrFreqMode(text, mode, QString());
             shellLinks().selectMode(Mode::RTTY);
         } else {
-            suitelinks::PSKDDEClient::XCVRFreqMode(text, mode, QString());
+            suitelinks::radio::xcvrFreqMode(text, mode, QString());
         }
         if (split > 0)
-            suitelinks::PSKDDEClient::SetXcvrSplit(dialText(dial + splitOffset), false, false);
+            suitelinks::radio::setXcvrSplit(dialText(dial + splitOffset), false, false);
         common::Common::DebugLog(QStringLiteral("RTTYXcvr.SetFreqMode complete"));
     });
 }
@@ -195,11 +193,11 @@ void CheckSubmodeConsistency()
 {
     platform::CallJournal::Record("RTTYXcvr.CheckSubmodeConsistency", {});
     common::trapErrors(QStringLiteral("RTTYXcvr.CheckSubmodeConsistency"), [] {
-        const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-        if (!client)
+        if (!suitelinks::radio::clientLoaded())
             return;
         const platform::Result<qint16> submode = platform::textToInt16(
-            client->RadioRTTYSubmode.text(), platform::standardSymbols());
+            suitelinks::radio::itemText(suitelinks::radio::ClientItem::RadioRTTYSubmode),
+            platform::standardSymbols());
         if (!submode || *submode == -1)
             return;
         const qint16 s = *submode;

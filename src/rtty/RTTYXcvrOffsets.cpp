@@ -14,8 +14,7 @@
 #include "rtty/RttyShellLinks.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyChannels.h"
-#include "suitelinks/DDEClient.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -262,10 +261,11 @@ void UpdateXCVRMode(qint16 n, qint16 o)
 
         const QString m = neededMode(n);
         const QString c = shellLinks().currentOperatingMode();
-        const QString x = suitelinks::PSKDDEClient::GetXcvrOperatingMode();
-        const suitelinks::DDEClient *client = suitelinks::DDEClient::loaded();
-        const QString r = config::adjustPKTDataMode(client ? client->RadioMode.text() : QString());
-        QString submode = client ? client->RadioRTTYSubmode.text() : QString();
+        const QString x = suitelinks::radio::xcvrOperatingMode();
+        using suitelinks::radio::ClientItem;
+        const QString r =
+            config::adjustPKTDataMode(suitelinks::radio::loadedItemText(ClientItem::RadioMode));
+        QString submode = suitelinks::radio::loadedItemText(ClientItem::RadioRTTYSubmode);
         if (submode.isEmpty())
             submode = QStringLiteral("-1");
         modeDebug(QStringLiteral("RTTYXcvr.UpdateXCVRMode: needed rig mode = ") + m +
@@ -282,22 +282,22 @@ void UpdateXCVRMode(qint16 n, qint16 o)
         const QString frequency = xcvrFrequencyText(f, symbols);
         if (config::setupCheck(config::SetupCheck::SplitEnabled) != 1) {
             modeDebug(QStringLiteral("   Split disabled"));
-            suitelinks::PSKDDEClient::XCVRFreqMode(frequency, m, QString());
+            suitelinks::radio::xcvrFreqMode(frequency, m, QString());
             return;
         }
         modeDebug(QStringLiteral("   Split enabled"));
-        if (!suitelinks::PSKDDEClient::RadioIsSplit()) {
+        if (!suitelinks::radio::radioIsSplit()) {
             modeDebug(QStringLiteral("   Radio not split"));
-            suitelinks::PSKDDEClient::XCVRFreqMode(frequency, m, QString());
+            suitelinks::radio::xcvrFreqMode(frequency, m, QString());
             return;
         }
         modeDebug(QStringLiteral("   Radio is split"));
-        const bool dual = suitelinks::PSKDDEClient::RadioIsDual();
-        suitelinks::PSKDDEClient::DisableXcvrSplit();
-        suitelinks::PSKDDEClient::XCVRFreqMode(frequency, m, QString());
-        suitelinks::PSKDDEClient::EnableXcvrSplit();
+        const bool dual = suitelinks::radio::radioIsDual();
+        suitelinks::radio::disableXcvrSplit();
+        suitelinks::radio::xcvrFreqMode(frequency, m, QString());
+        suitelinks::radio::enableXcvrSplit();
         if (dual)
-            suitelinks::PSKDDEClient::EnableXcvrDual();
+            suitelinks::radio::enableXcvrDual();
     });
 }
 

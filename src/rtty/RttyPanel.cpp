@@ -17,8 +17,7 @@
 #include "rtty/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyShellLinks.h"
-#include "suitelinks/DDEServer.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 #include "platform/Numbers.h"
 
 #include <QAbstractButton>
@@ -613,7 +612,7 @@ namespace {
 // the engine is off and the text would not change, so that partners hear it
 // again. The kHz value, or none when nothing was published.
 std::optional<double> publishCaption(const QLabel *caption,
-                                     QLineEdit *suitelinks::DDEServer::*item)
+                                     suitelinks::radio::ServedItem item)
 {
     if (!shellLinks().modeIsRtty())
         return std::nullopt;
@@ -621,12 +620,11 @@ std::optional<double> publishCaption(const QLabel *caption,
     if (!(kHz > 0))
         return std::nullopt;
     const QString mhz = platform::formatNumber(kHz / 1000.0, QStringLiteral("###.######"));
-    if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded()) {
-        QLineEdit *box = server->*item;
+    if (QLineEdit *box = suitelinks::radio::servedItem(item)) {
         const bool pulse = !config::mmttyEnabled() && mhz == box->text();
         box->setText(mhz);
         if (pulse)
-            suitelinks::PSKDDEClient::PulseText(box);
+            suitelinks::radio::pulseText(box);
     }
     return kHz;
 }
@@ -640,7 +638,7 @@ void RttyPanel::RTTYReceiveFreq_Change()
             RTTYReceiveFreq->text(),
         [this] {
             const std::optional<double> kHz =
-                publishCaption(RTTYReceiveFreq, &suitelinks::DDEServer::RXFreq);
+                publishCaption(RTTYReceiveFreq, suitelinks::radio::ServedItem::RXFreq);
             if (!kHz)
                 return;
             shellLinks().setSpotFrequency(platform::formatNumber(*kHz, QStringLiteral("###,###.0")));
@@ -653,7 +651,7 @@ void RttyPanel::RTTYXmitFreq_Change()
     common::trapErrors(
         handler("RTTYXmitFreq_Change, MorvaneMain.RTTYXmitFreq.Caption = ") + RTTYXmitFreq->text(),
         [this] {
-            if (publishCaption(RTTYXmitFreq, &suitelinks::DDEServer::Freq))
+            if (publishCaption(RTTYXmitFreq, suitelinks::radio::ServedItem::Freq))
                 shellLinks().updateOutgoingSpot();
         });
 }
@@ -786,6 +784,11 @@ QString RttyPanel::receiveFrequencyText() const
 QString RttyPanel::transmitFrequencyText() const
 {
     return RTTYXmitFreq->text();
+}
+
+void RttyPanel::clearNet()
+{
+    MMTTYNet->setChecked(false);
 }
 
 } // namespace rtty

@@ -230,7 +230,7 @@ void DDEClient::RadioSplit_Change()
     if (modeIs(common::OperatingMode::RTTY)) {
         if (PSKDDEClient::ServerConnected(common::Server::XcvrControl) &&
             PSKDDEClient::RadioIsSplit())
-            main.rtty().MMTTYNet->setChecked(false);
+            main.rtty().clearNet();
         rtty::RTTYXcvr::UpdateNetInvertAvailability();
     }
     main.logging().UpdateOutgoingSpot();
@@ -273,7 +273,7 @@ void DDEClient::XcvrCWCapabilityTimer_Timer()
         cw::CWXcvr::UpdateCWKeyingMode();
         if (modeIs(common::OperatingMode::CW)) {
             PSKDDEClient::SuppressDDECWSpeedUpdate(false);
-            PSKDDEClient::UpdateCWSpeed(mainWindow().cw().WPM->text());
+            PSKDDEClient::UpdateCWSpeed(mainWindow().cw().wpmText());
         }
     }
     if (debug)
@@ -291,11 +291,11 @@ void DDEClient::XCVRCWSpeed_Change()
     config::setXcvrCtrlAppKeyingAvailable(true);
     mainwindow::MorvaneMain &main = mainWindow();
     if (!cwKeyingThroughPartner() || !modeIs(common::OperatingMode::CW) ||
-        speed.trimmed().isEmpty() || main.cw().WPM->text() == speed)
+        speed.trimmed().isEmpty() || main.cw().wpmText() == speed)
         return;
     // The speed box's change would send the speed back; this keeps it here.
     PSKDDEClient::SuppressDDECWSpeedUpdate(true);
-    main.cw().WPM->setText(speed);
+    main.cw().setWpmText(speed);
     QCoreApplication::processEvents();
 }
 

@@ -538,7 +538,7 @@ void DDEServer::LookupCmdTimer_Timer()
                 continue;
             mode = row.bpsk ? QLatin1String(qpsk && row.qpsk ? row.qpsk : row.bpsk)
                             : config::phoneXcvrMode();
-            const QString kHz = row.display ? display(row.display) : main.psk().RXFreq->text();
+            const QString kHz = row.display ? display(row.display) : main.psk().receiveFrequencyText();
             frequency = platform::generalNumberText(platform::textToDouble(kHz).valueOr(0) / 1000,
                                                     15, platform::currentSymbols());
             break;

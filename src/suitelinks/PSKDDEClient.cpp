@@ -69,9 +69,8 @@ void applyEffects(qint16 server, bool connected)
             client.CurrentXcvr.setText(QStringLiteral("-1"));
         }
         config::setTransceiverControlConnected(connected);
-        main.psk().OptimalOffsetCmd->setEnabled(connected);
-        main.psk().PSKSplitCheck->setEnabled(connected);
-        main.rtty().RTTYOptimalOffsetCmd->setEnabled(connected);
+        main.psk().enableXcvrControls(connected);
+        main.rtty().setOptimalOffsetEnabled(connected);
         if (monitor::HeardForm *heard = monitor::HeardForm::loaded(); heard && heard->isVisible())
             heard->OptimalOffsetCmd->setEnabled(connected);
         if (main.modes.isMode(common::OperatingMode::RTTY))
@@ -79,17 +78,17 @@ void applyEffects(qint16 server, bool connected)
         break;
     case common::Server::Logging:
         if (connected) {
-            main.qsoInfo().LogCmd->setToolTip(QStringLiteral(
+            main.qsoInfo().setLogButtonTip(QStringLiteral(
                 "click to save QSO info in minilog and clear QSO info fields; CTRL-click to also "
                 "upload the QSO to eQSL"));
             logging::PSKMinilog::GetLedgerlyQSLMessages(true);
         } else {
-            main.qsoInfo().LogCmd->setToolTip(
+            main.qsoInfo().setLogButtonTip(
                 QStringLiteral("click to save QSO info in minilog and clear QSO info fields"));
         }
         config::setLoggerConnected(connected);
-        main.qsoInfo().LookupCmd->setEnabled(true);
-        main.qsoInfo().LookupCmd->setVisible(connected);
+        main.qsoInfo().setLookupEnabled(true);
+        main.qsoInfo().setLookupShown(connected);
         break;
     case common::Server::Lookup:
         if (connected) {
@@ -100,8 +99,8 @@ void applyEffects(qint16 server, bool connected)
         }
         break;
     case common::Server::Spots:
-        main.qsoInfo().SpotCmd->setEnabled(connected &&
-                                 client.ClusterSpotsEnabled.text() == QLatin1String("1"));
+        main.qsoInfo().setSpotEnabled(connected &&
+                                      client.ClusterSpotsEnabled.text() == QLatin1String("1"));
         break;
     default:
         break;
@@ -139,6 +138,7 @@ void ServerRetryTimer_Timer()
 
 void Initialize()
 {
+    LinkRadioControl();
     DebugLog(QStringLiteral("PSKDDEClient.Initialize"));
     State &s = state();
     // Transceiver commands are dropped from the very start of the client.

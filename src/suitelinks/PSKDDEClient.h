@@ -20,8 +20,11 @@ namespace PSKDDEClient {
 constexpr int kServerCount = common::Server::kCount;
 constexpr int kRetryIntervalMs = 5000;
 
+// Initialize fills the radio-control door (suitelinks/radio) first; the main
+// window fills it as it is built, for what its windows ask before the start.
 void Initialize();
 void Terminate();
+void LinkRadioControl();
 void SetInhibitXcvrCommands(bool flag);
 bool ServerConnected(qint16 server);
 void SetServerConnected(qint16 server, bool state);

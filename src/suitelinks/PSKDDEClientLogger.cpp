@@ -159,7 +159,7 @@ void SearchCallbook(const QString &SearchCallbookCallsign, const QString &Search
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     DDEClient &client = DDEClient::instance();
     State &s = state();
-    main.qsoInfo().LookupCmd->setEnabled(false);
+    main.qsoInfo().setLookupEnabled(false);
     s.TrackFreqAfterSearch = TrackFreqAfterSearch;
     s.LastSearchCallsign = SearchCallbookCallsign;
     main.qsoFields.LookupCont->setCurrentIndex(main.qsoFields.LookupCont->count() > 0 ? 0 : -1);
@@ -193,7 +193,7 @@ void SearchCallbook(const QString &SearchCallbookCallsign, const QString &Search
     Lookup(SearchCallbookCallsign, SearchCallbookGrid, SearchCallbookPane);
     if (!SearchCallbookCallsign.isEmpty())
         WaymarrowLookup(SearchCallbookCallsign.toUpper());
-    main.qsoInfo().LookupCmd->setEnabled(true);
+    main.qsoInfo().setLookupEnabled(true);
     DebugLog(QStringLiteral("PSKDDEClient.SearchCallbook: complete"));
 }
 
@@ -209,7 +209,7 @@ void RetryLookup()
         Lookup(callsign, s.RetrySearchGrid, s.RetrySearchPane);
         if (!callsign.isEmpty())
             WaymarrowLookup(callsign.toUpper());
-        main.qsoInfo().LookupCmd->setEnabled(true);
+        main.qsoInfo().setLookupEnabled(true);
         DebugLog(QStringLiteral("PSKDDEClient.RetryLookup complete"));
         return;
     }
@@ -222,7 +222,7 @@ void RetryLookup()
     if (error != 0) {
         tell(QStringLiteral("Unable perform callbook lookup via Ledgerly: ") +
              platform::ErrorText(error));
-        main.qsoInfo().LookupCmd->setEnabled(true);
+        main.qsoInfo().setLookupEnabled(true);
         SetServerConnected(common::Server::Logging, false);
         s.LastSearchCallsign.clear();
         return;

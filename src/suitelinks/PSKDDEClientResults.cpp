@@ -381,7 +381,7 @@ bool SearchFill::followUps()
 // The end of every search, answered, abandoned or failed.
 void endSearch()
 {
-    mainwindow::MorvaneMain::instance().qsoInfo().LookupCmd->setEnabled(true);
+    mainwindow::MorvaneMain::instance().qsoInfo().setLookupEnabled(true);
     state().LastSearchCallsign.clear();
 }
 
@@ -503,8 +503,8 @@ void DDEClient::SearchComplete_Change()
 
 void DDEClient::ClusterSpotsEnabled_Change()
 {
-    mainwindow::MorvaneMain::instance().qsoInfo().SpotCmd->setEnabled(ClusterSpotsEnabled.text() ==
-                                                            QLatin1String("1"));
+    mainwindow::MorvaneMain::instance().qsoInfo().setSpotEnabled(ClusterSpotsEnabled.text() ==
+                                                                 QLatin1String("1"));
 }
 
 } // namespace suitelinks

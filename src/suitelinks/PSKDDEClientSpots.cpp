@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <optional>
+
 namespace suitelinks::PSKDDEClient {
 
 namespace {
@@ -212,18 +214,18 @@ void RequestSkyferneForecast()
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     using Family = common::ModeFamily;
     const Family family = main.modes.family();
-    const QLabel *caption = nullptr;
+    std::optional<QString> caption;
     if (family == Family::PSK)
-        caption = main.psk().TXFreq;
+        caption = main.psk().transmitFrequencyText();
     else if (family == Family::RTTY)
-        caption = main.rtty().RTTYXmitFreq;
+        caption = main.rtty().transmitFrequencyText();
     else if (family == Family::CW)
-        caption = main.cw().CWTransmitFreq;
+        caption = main.cw().transmitFrequencyText();
     else if (family == Family::Phone)
-        caption = main.phone().PhoneTransmitFreq;
+        caption = main.phone().transmitFrequencyText();
     double frequencyKHz = 0;
     if (caption) {
-        const platform::Result<double> read = platform::textToDouble(caption->text());
+        const platform::Result<double> read = platform::textToDouble(*caption);
         if (!read) {
             DebugLog(QStringLiteral("PSKDDEClient.RequestSkyferneForecast: ") +
                      platform::ErrorText(platform::Err::TypeMismatch));

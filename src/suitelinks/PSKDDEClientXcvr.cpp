@@ -435,7 +435,7 @@ void KeyCW(bool theState)
     QCoreApplication::processEvents();
     DebugLog(QStringLiteral("PSKDDEClient.KeyCW, theState = ") + boolWord(theState));
     const QString keyword = !theState ? QStringLiteral("cwkeyoff")
-                            : mainwindow::MorvaneMain::instance().cw().CWTuneCheck->isChecked()
+                            : mainwindow::MorvaneMain::instance().cw().tuneOn()
                                 ? QStringLiteral("cwtuneon")
                                 : QStringLiteral("cwkeyon");
     s.CWKeyingInProgress = true;

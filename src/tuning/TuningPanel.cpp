@@ -6,6 +6,7 @@
 #include "common/ErrorTrap.h"
 #include "common/LocaleInfo.h"
 #include "common/SettingsKeys.h"
+#include "display/PaneColors.h"
 #include "platform/Numbers.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
@@ -758,6 +759,26 @@ void TuningPanel::clearSignalStrength()
 float TuningPanel::markerPixelsPerUnit() const
 {
     return float(FreqMarkers->width()) / float(FreqMarkers->scaleWidth());
+}
+
+QFont TuningPanel::scaleFont() const
+{
+    return Frequency->font();
+}
+
+void TuningPanel::setScaleFont(const QFont &font)
+{
+    Frequency->setFont(font);
+}
+
+void TuningPanel::setScaleTextColor(qint32 color)
+{
+    display::setTextColor(Frequency, color);
+}
+
+void TuningPanel::setMarkerStripBackColor(qint32 color)
+{
+    display::setBackColor(FreqMarkers, color);
 }
 
 } // namespace tuning

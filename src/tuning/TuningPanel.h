@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QColor;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -127,6 +128,12 @@ public:
     void SetMaxDisplayFreq(float frequency);
 
     // What the other rooms ask of this one.
+    // The frequency scale's font and text colour, the marker strip's
+    // background (colours 0x00BBGGRR).
+    QFont scaleFont() const;
+    void setScaleFont(const QFont &font);
+    void setScaleTextColor(qint32 color);
+    void setMarkerStripBackColor(qint32 color);
     // Made on the window in its creation order: the frame with the height
     // and pan controls, and later the display, its scale and the markers.
     void createHeightAndPanControls(QWidget *window);

@@ -2,33 +2,30 @@
 // Display tabs: the Contest tab, the QSO options of the Log tab and the
 // tuning displays' marker frequencies, with the handlers that setting them
 // raises.
+#include "config/tabs/ContestTab.h"
+
+#include "common/Combos.h"
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
 #include "common/UTC.h"
-#include "common/Combos.h"
+#include "config/ConfigShellLinks.h"
 #include "config/ContestIdentifiers.h"
-#include "config/tabs/ContestTab.h"
 #include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
-#include "qsoinfo/FieldEditor.h"
-#include "qsoinfo/QSOInfoLayout.h"
-#include "suitelinks/DDEServer.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTextEdit>
-
 #include <vector>
 
 namespace config {
@@ -117,8 +114,8 @@ void ContestTab::ContestModeCheckbox_Click()
         saveOption(ContestSettings::Mode, value, "ContestModeCheckbox_Click");
         // The main window's box mirrors this one; each sets the other only
         // when they differ, so one click changes each box once.
-        QCheckBox *mirror = mainwindow::MorvaneMain::instance().qsoFields.QSOContestCheck;
-        if (mirror->checkState() != ContestModeCheckbox->checkState()) {
+        QCheckBox *mirror = answer(shellLinks().contestCheck, static_cast<QCheckBox *>(nullptr));
+        if (mirror && mirror->checkState() != ContestModeCheckbox->checkState()) {
             if (ContestModeCheckbox->checkState() == Qt::PartiallyChecked)
                 mirror->setTristate(true);
             mirror->setCheckState(ContestModeCheckbox->checkState());
@@ -126,8 +123,9 @@ void ContestTab::ContestModeCheckbox_Click()
         display::PSKDisplay::SetContestMode(ContestModeCheckbox->checkState() == Qt::Checked);
         // The server's window is loaded late in the start-up; it reads the
         // box itself then.
-        if (suitelinks::DDEServer *server = suitelinks::DDEServer::loaded())
-            server->ContestMode->setText(value);
+        if (QLineEdit *item =
+                suitelinks::radio::servedItem(suitelinks::radio::ServedItem::ContestMode))
+            item->setText(value);
         display::PSKDisplay::UpdatePrevQSOInfo(display::PSKDisplay::GetCurrentPane());
         UpdateContestModeVisibility();
         display::PSKDisplay::UpdateCaption(common::UTC::CurrentTime());
@@ -189,7 +187,10 @@ void ContestTab::InitializeContestCombo()
                 common::Common::AddSorted(ContestIDCombo, QString::fromLatin1(id));
             ContestIDCombo->setEditText(shown);
         }
-        QComboBox *contestName = mainwindow::MorvaneMain::instance().qsoFields.ContestName;
+        QComboBox *contestName =
+            answer(shellLinks().contestNames, static_cast<QComboBox *>(nullptr));
+        if (!contestName)
+            return;
         const QString named = contestName->currentText();
         const QSignalBlocker quiet(contestName);
         for (int i = 0; i < ContestIDCombo->count(); ++i)
@@ -203,18 +204,9 @@ void ContestTab::UpdateContestModeVisibility()
     common::trapErrors(tabHandler("UpdateContestModeVisibility"), [this] {
         const bool logged = IgnoreContestInfoIfNoContestCheck->checkState() == Qt::Unchecked
                             || ContestModeCheckbox->checkState() == Qt::Checked;
-        const bool enabled =
-            logged && qsoinfo::QSOInfoLayout::instance().QSOInfoRowEnable[5]->isChecked();
-        mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
-        mainwindow::QSOFields &f = main.qsoFields;
+        const bool enabled = logged && answer(shellLinks().contestRowShown, false);
         // Greyed, not hidden: the operator still sees where they are.
-        for (QWidget *w : {static_cast<QWidget *>(f.TXSerialNumber),
-                           static_cast<QWidget *>(main.RXSerialNumber),
-                           static_cast<QWidget *>(f.ContestName),
-                           static_cast<QWidget *>(f.qsolabel[7]),
-                           static_cast<QWidget *>(f.qsolabel[14]),
-                           static_cast<QWidget *>(f.qsolabel[18])})
-            w->setEnabled(enabled);
+        follow(shellLinks().enableContestFields, enabled);
     });
 }
 

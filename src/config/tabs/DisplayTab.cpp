@@ -1,21 +1,21 @@
 // The Display tab: fonts and colours of the main window's panes and tuning
 // display, applied at once through the display and the PSK transceiver.
+#include "config/tabs/DisplayTab.h"
+
 #include "common/Checks.h"
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
+#include "config/ConfigShellLinks.h"
 #include "config/DoubleClick.h"
-#include "config/tabs/DisplayTab.h"
 #include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
 #include "display/PaneColors.h"
 #include "display/ReceivePanes.h"
-#include "mainwindow/MorvaneMain.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
-#include "psk/PSKXcvr.h"
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
 
@@ -48,9 +48,20 @@ namespace PSKDisplay = display::PSKDisplay;
 constexpr int kMinFontPoints = 6;
 constexpr int kMaxFontPoints = 24;
 
-mainwindow::MorvaneMain &mainWindow()
+// The main window's parts the tab styles; the window is loaded for them.
+display::ReceivePanes &panes()
 {
-    return mainwindow::MorvaneMain::instance();
+    return *shellLinks().panes();
+}
+
+QTextEdit *keyboard()
+{
+    return shellLinks().keyboard();
+}
+
+tuning::TuningPanel &tuning()
+{
+    return *shellLinks().tuning();
 }
 
 QSlider *sizeSlider(QWidget *parent, const QString &tip)
@@ -83,6 +94,12 @@ void setPointSize(QWidget *widget, double points)
     QFont font = widget->font();
     font.setPointSizeF(points);
     widget->setFont(font);
+}
+
+QFont withPointSize(QFont font, double points)
+{
+    font.setPointSizeF(points);
+    return font;
 }
 
 QString sizeText(double points)
@@ -329,7 +346,7 @@ void DisplayTab::warn(const QString &text)
 
 void DisplayTab::recolourKeyboard()
 {
-    QTextEdit *pane = mainWindow().Keyboard;
+    QTextEdit *pane = keyboard();
     const QColor color = display::toQColor(textColor(KeyboardTrialTransmit));
     QTextCursor all(pane->document());
     all.setPosition(0);
@@ -356,32 +373,31 @@ void DisplayTab::UpdateDisplayFontsColors()
 {
     common::trapErrors(tabHandler("UpdateDisplayFontsColors"), [this] {
         setup().DisplayColor();
-        mainwindow::MorvaneMain *m = mainwindow::MorvaneMain::loaded();
-        if (!m)
+        if (!answer(shellLinks().mainLoaded, false))
             return;
-        const auto copyFont = [](const QWidget *from, QLabel *selector, QSlider *slider,
+        const auto copyFont = [](const QFont &from, QLabel *selector, QSlider *slider,
                                  QLabel *label) {
-            const double points = from->font().pointSizeF();
-            selector->setText(from->font().family());
+            const double points = from.pointSizeF();
+            selector->setText(from.family());
             slider->setValue(int(platform::roundHalfEven(points)));
             label->setText(sizeText(std::floor(points + 0.5)));
         };
         for (qint16 n = 0; n < 3; ++n) {
             const std::size_t i = std::size_t(n);
-            const QTextEdit *pane = m->panes().Display[i];
+            const QFont font = panes().paneFont(n);
             for (QLineEdit *preview : {TrialReceive[i], TrialTransmit[i]}) {
-                preview->setFont(pane->font());
-                setBackColor(preview, backColor(pane));
+                preview->setFont(font);
+                setBackColor(preview, panes().paneBackColor(n));
             }
             setTextColor(TrialReceive[i], PSKDisplay::GetPaneColor(n));
             setTextColor(TrialTransmit[i], PSKDisplay::GetTransmittedTextColor());
-            copyFont(pane, FontSelector[i], SizeSlider[i], SizeLabel[i]);
+            copyFont(font, FontSelector[i], SizeSlider[i], SizeLabel[i]);
         }
-        const QTextEdit *keyboard = m->Keyboard;
+        const QTextEdit *keyboard = config::keyboard();
         KeyboardTrialTransmit->setFont(keyboard->font());
         setTextColor(KeyboardTrialTransmit, display::colorValue(keyboard->textColor()));
         setBackColor(KeyboardTrialTransmit, backColor(keyboard));
-        copyFont(keyboard, KeyboardFontSelector, KeyboardSizeSlider, KeyboardSizeLabel);
+        copyFont(keyboard->font(), KeyboardFontSelector, KeyboardSizeSlider, KeyboardSizeLabel);
     });
 }
 
@@ -396,7 +412,7 @@ void DisplayTab::FontColorCmd_Click(qint16 index)
             const qint32 color = qint32(setup().SelectedColor);
             setTextColor(received, color);
             PSKDisplay::SetPaneColor(index, color);
-            setBackColor(mainWindow().panes().PanelID[n], color);
+            panes().setPanelIDBackColor(index, color);
             PSKDisplay::UpdatePanelID(index);
             if (common::Common::CloseColors(textColor(received), backColor(received)))
                 warn(QStringLiteral("Receive pane %1 font and background colors are very close "
@@ -412,7 +428,7 @@ void DisplayTab::FontColorCmd_Click(qint16 index)
             setup().SelectColor(quint32(backColor(swatch)));
             const qint32 color = qint32(setup().SelectedColor);
             setBackColor(swatch, color);
-            setTextColor(mainWindow().tuning().Frequency, color);
+            tuning().setScaleTextColor(color);
             PSKDisplay::DrawFrequencyScale();
             PSKDisplay::SaveFrequencyDisplayFontColors();
         }
@@ -428,10 +444,10 @@ void DisplayTab::BackColorCmd_Click(qint16 index)
         const qint32 color = qint32(setup().SelectedColor);
         setBackColor(received, color);
         setBackColor(TrialTransmit[n], color);
-        setBackColor(mainWindow().panes().Display[n], color);
+        panes().setPaneBackColor(index, color);
         // The selected pane's number keeps the selected-channel colour.
-        if (index != psk::PSKXcvr::ActiveChannel())
-            setTextColor(mainWindow().panes().PanelID[n], color);
+        if (index != answer(shellLinks().activeChannel, qint16(0)))
+            panes().setPanelIDTextColor(index, color);
         PSKDisplay::SavePaneBackColor(index, color);
         PSKDisplay::UpdatePanelID(index);
         if (common::Common::CloseColors(textColor(received), backColor(received)))
@@ -454,7 +470,7 @@ void DisplayTab::TransmittedFontColorCmd_Click()
         for (int n = 0; n < 3; ++n) {
             const std::size_t i = std::size_t(n);
             setTextColor(TrialTransmit[i], color);
-            if (common::Common::CloseColors(color, backColor(mainWindow().panes().Display[i])))
+            if (common::Common::CloseColors(color, panes().paneBackColor(qint16(n))))
                 warn(QStringLiteral("Transmitted text font and receive pane %1 background colors "
                                     "are very close -- transmitted characters may be invisible")
                          .arg(n));
@@ -470,8 +486,8 @@ void DisplayTab::TransmittedFontColorCmd_Click()
 void DisplayTab::SpectrumTraceColorCmd_Click()
 {
     common::trapErrors(tabHandler("SpectrumTraceColorCmd_Click"), [this] {
-        setup().SelectColor(quint32(psk::PSKXcvr::GetSpectrumDisplayColor()));
-        psk::PSKXcvr::SetSpectrumDisplayColor(qint32(setup().SelectedColor));
+        setup().SelectColor(quint32(answer(shellLinks().spectrumColor, qint32(0))));
+        follow(shellLinks().setSpectrumColor, qint32(setup().SelectedColor));
     });
 }
 
@@ -516,14 +532,22 @@ void DisplayTab::FontSelector_DblClick(qint16 index)
     if (index < 0 || index > 3)
         return;
     const std::size_t n = std::size_t(index);
-    QWidget *target =
-        index == 3 ? mainWindow().tuning().Frequency : static_cast<QWidget *>(mainWindow().panes().Display[n]);
+    // The tuning display's scale (3) or a receive pane.
+    const auto targetFont = [index] {
+        return index == 3 ? tuning().scaleFont() : panes().paneFont(index);
+    };
+    const auto setTargetFont = [index](const QFont &font) {
+        if (index == 3)
+            tuning().setScaleFont(font);
+        else
+            panes().setPaneFont(index, font);
+    };
     const platform::FontChoice preset{FontSelector[n]->text(), double(SizeSlider[n]->value()),
-                                      target->font().bold(), target->font().italic()};
+                                      targetFont().bold(), targetFont().italic()};
     runFontDialog(QStringLiteral("FontSelector_DblClick"), preset,
                   [&](const platform::FontChoice &font) {
                       showFontChoice(FontSelector[n], SizeSlider[n], SizeLabel[n], font);
-                      QFont chosen = target->font();
+                      QFont chosen = targetFont();
                       chosen.setFamily(FontSelector[n]->text());
                       chosen.setBold(font.bold);
                       chosen.setItalic(font.italic);
@@ -534,7 +558,7 @@ void DisplayTab::FontSelector_DblClick(qint16 index)
                           face.setItalic(font.italic);
                           FontSelector[3]->setFont(face);
                           chosen.setPointSizeF(SizeLabel[3]->text().toDouble());
-                          target->setFont(chosen);
+                          setTargetFont(chosen);
                           PSKDisplay::DrawFrequencyScale();
                           PSKDisplay::SaveFrequencyScaleFontMetrics();
                           return;
@@ -542,7 +566,7 @@ void DisplayTab::FontSelector_DblClick(qint16 index)
                       chosen.setPointSizeF(font.sizePoints);
                       TrialReceive[n]->setFont(chosen);
                       TrialTransmit[n]->setFont(chosen);
-                      target->setFont(chosen);
+                      setTargetFont(chosen);
                       PSKDisplay::SaveFontSize(index);
                       PSKDisplay::SaveFontMetrics(index);
                   });
@@ -555,14 +579,14 @@ void DisplayTab::SizeSlider_Scroll(qint16 index)
         const int points = scrolled(SizeSlider.at(n));
         SizeLabel[n]->setText(QString::number(points));
         if (index == 3) {
-            setPointSize(mainWindow().tuning().Frequency, points);
+            tuning().setScaleFont(withPointSize(tuning().scaleFont(), points));
             PSKDisplay::SaveFrequencyScaleFontMetrics();
             PSKDisplay::DrawFrequencyScale();
             return;
         }
         setPointSize(TrialReceive[n], points);
         setPointSize(TrialTransmit[n], points);
-        setPointSize(mainWindow().panes().Display[n], points);
+        panes().setPaneFont(index, withPointSize(panes().paneFont(index), points));
         PSKDisplay::SaveFontSize(index);
     });
 }
@@ -589,7 +613,7 @@ void DisplayTab::KeyboardBackColorCmd_Click()
         const qint32 color = qint32(setup().SelectedColor);
         setBackColor(KeyboardTrialTransmit, color);
         PSKDisplay::SaveKeyboardBackColor(color);
-        setBackColor(mainWindow().Keyboard, color);
+        setBackColor(keyboard(), color);
         if (common::Common::CloseColors(textColor(KeyboardTrialTransmit),
                                         backColor(KeyboardTrialTransmit)))
             warn(QStringLiteral("Transmit pane font and background colors are very close -- "
@@ -599,7 +623,7 @@ void DisplayTab::KeyboardBackColorCmd_Click()
 
 void DisplayTab::KeyboardFontSelector_DblClick()
 {
-    QTextEdit *pane = mainWindow().Keyboard;
+    QTextEdit *pane = keyboard();
     const platform::FontChoice preset{KeyboardFontSelector->text(),
                                       double(KeyboardSizeSlider->value()), pane->font().bold(),
                                       pane->font().italic()};
@@ -626,7 +650,7 @@ void DisplayTab::KeyboardSizeSlider_Scroll()
         const int points = scrolled(KeyboardSizeSlider);
         KeyboardSizeLabel->setText(QString::number(points));
         setPointSize(KeyboardTrialTransmit, points);
-        QTextEdit *pane = mainWindow().Keyboard;
+        QTextEdit *pane = keyboard();
         const qint32 previous = qint32(platform::roundHalfEven(pane->font().pointSizeF()));
         setPointSize(pane, points);
         PSKDisplay::UpdateKeyboardHeight(previous);
@@ -637,21 +661,19 @@ void DisplayTab::KeyboardSizeSlider_Scroll()
 void DisplayTab::DefaultColorCmd_Click()
 {
     common::trapErrors(tabHandler("DefaultColorCmd_Click"), [this] {
-        mainwindow::MorvaneMain &m = mainWindow();
-        setBackColor(m.Keyboard, 16777215);
-        PSKDisplay::SaveKeyboardBackColor(backColor(m.Keyboard));
-        setBackColor(KeyboardTrialTransmit, backColor(m.Keyboard));
-        m.Keyboard->setTextColor(display::toQColor(0));
-        PSKDisplay::SaveKeyboardForeColor(display::colorValue(m.Keyboard->textColor()));
-        setTextColor(KeyboardTrialTransmit, display::colorValue(m.Keyboard->textColor()));
+        setBackColor(keyboard(), 16777215);
+        PSKDisplay::SaveKeyboardBackColor(backColor(keyboard()));
+        setBackColor(KeyboardTrialTransmit, backColor(keyboard()));
+        keyboard()->setTextColor(display::toQColor(0));
+        PSKDisplay::SaveKeyboardForeColor(display::colorValue(keyboard()->textColor()));
+        setTextColor(KeyboardTrialTransmit, display::colorValue(keyboard()->textColor()));
         PSKDisplay::SetPaneColor(0, 65535);
         PSKDisplay::SetPaneColor(1, 65280);
         PSKDisplay::SetPaneColor(2, 16776960);
         for (qint16 n = 0; n < 3; ++n) {
-            const std::size_t i = std::size_t(n);
-            setBackColor(m.panes().Display[i], 0);
+            panes().setPaneBackColor(n, 0);
             PSKDisplay::SavePaneBackColor(n, 0);
-            setBackColor(m.panes().PanelID[i], PSKDisplay::GetPaneColor(n));
+            panes().setPanelIDBackColor(n, PSKDisplay::GetPaneColor(n));
             PSKDisplay::UpdatePanelID(n);
         }
         PSKDisplay::SetTransmittedTextColor(16777215);
@@ -661,7 +683,7 @@ void DisplayTab::DefaultColorCmd_Click()
         PSKDisplay::DrawFrequencyScale();
         PSKDisplay::SaveFrequencyDisplayFontColors();
         PSKDisplay::SetMonitorChannelColor(16777215);
-        psk::PSKXcvr::SetSpectrumDisplayColor(16777215);
+        follow(shellLinks().setSpectrumColor, qint32(16777215));
         UpdateDisplayFontsColors();
     });
 }
@@ -671,7 +693,7 @@ void DisplayTab::BackGroundColorOptimizationButton_Click(qint16)
     common::trapErrors(tabHandler("BackGroundColorOptimizationButton_Click"), [this] {
         // Member 0 decides, whichever member was clicked.
         const bool dark = BackGroundColorOptimizationButton[0]->isChecked();
-        setBackColor(mainWindow().tuning().FreqMarkers, dark ? 0 : 16777215);
+        tuning().setMarkerStripBackColor(dark ? 0 : 16777215);
         if (!common::Common::SaveSetting(common::DisplayTabKeys::BackGroundColorOptimization,
                                          dark ? QStringLiteral("0") : QStringLiteral("1")))
             common::Common::ReportProgramError(

@@ -1,29 +1,26 @@
 // The General tab: the station's identity, program-wide options, outgoing
 // spots, automatic archiving, the preset frequencies, the help browser, the
 // buttons that open other windows and the default transmit powers.
+#include "config/tabs/GeneralTab.h"
+
 #include "common/Common.h"
 #include "common/CommonShell.h"
 #include "common/ErrorTrap.h"
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
-#include "config/ModeLinks.h"
+#include "common/WindowPlacement.h"
+#include "config/ConfigShellLinks.h"
 #include "config/KeyFilters.h"
+#include "config/ModeLinks.h"
 #include "config/NumberRanges.h"
-#include "config/tabs/GeneralTab.h"
 #include "config/tabs/DisplayTab.h"
 #include "config/tabs/TabWidgets.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "macros/MorvaneTimedMacros.h"
-#include "mainwindow/FrequencyBoxes.h"
-#include "mainwindow/MorvaneInfo.h"
-#include "mainwindow/MorvaneMain.h"
-#include "mainwindow/Twips.h"
-#include "multiradio/MultiRadio.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
-#include "position/GPSSetup.h"
-#include "suitelinks/PSKDDEClient.h"
+#include "platform/Numbers.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -61,6 +58,13 @@ QCheckBox *generalCheck(const char *caption, const char *tip, QWidget *parent)
     auto *box = new QCheckBox(QString::fromLatin1(caption), parent);
     box->setToolTip(QString::fromLatin1(tip));
     return box;
+}
+
+// A place kept in twips, in pixels (15 twips to a pixel, rounded half to even).
+int twipsToPixels(qint64 twips)
+{
+    return static_cast<int>(
+        platform::roundHalfEven(double(twips) / common::Common::kTwipsPerPixel));
 }
 
 // Shows a window of another subsystem beside this one, not modal.
@@ -383,11 +387,8 @@ void GeneralTab::SplitEnabledCheckbox_Click()
     common::trapErrors(tabHandler("SplitEnabledCheckbox_Click"), [this] {
         save(GeneralTabKeys::SplitEnabled, MorvaneSetup::checkValueText(SplitEnabledCheckbox->checkState()),
              "SplitEnabledCheckbox_Click");
-        suitelinks::PSKDDEClient::UpdateSplit();
-        if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded()) {
-            main->QSOFrequency_Change();
-            main->XCVR_RXFreq_Change();
-        }
+        suitelinks::radio::updateSplit();
+        follow(shellLinks().frequenciesChanged);
     });
 }
 
@@ -445,8 +446,7 @@ void GeneralTab::AutoArchiveCheckbox_Click(qint16 index)
     common::trapErrors(tabHandler("AutoArchiveCheckbox_Click"), [this, index] {
         const bool ticked = AutoArchiveCheckbox.at(std::size_t(index))->checkState() == Qt::Checked;
         if (index == 1) {
-            if (mainwindow::MorvaneMain *main = mainwindow::MorvaneMain::loaded())
-                main->panes().SetAutoArchiveTimeStamp(ticked);
+            follow(shellLinks().autoArchiveTimeStamp, ticked);
             return;
         }
         if (ignoringChanges())
@@ -483,7 +483,9 @@ void GeneralTab::ArchiveFoldernameSelectCmd_Click()
 void GeneralTab::FreqPreset_Change(qint16 index)
 {
     common::trapErrors(tabHandler("FreqPreset_Change"), [this, index] {
-        QComboBox *combo = mainwindow::MorvaneMain::instance().frequency.FreqCombo;
+        QComboBox *combo = answer(shellLinks().frequencyPresets, static_cast<QComboBox *>(nullptr));
+        if (!combo)
+            return;
         const QString shown = combo->currentText();
         {
             // The frequency box's own handlers see no change: its text comes back.
@@ -524,13 +526,20 @@ void GeneralTab::ConfigCmd_Click(qint16 index)
                                             common::Common::GetErrorLogPathname());
             break;
         case 1:
-            macros::MorvaneTimedMacros::instance().show();
+            if (QWidget *window =
+                    answer(shellLinks().timedMacrosWindow, static_cast<QWidget *>(nullptr)))
+                window->show();
             break;
         case 2:
-            showRestored(position::GPSSetup::instance());
+            if (QWidget *window =
+                    answer(shellLinks().gpsSetupWindow, static_cast<QWidget *>(nullptr)))
+                showRestored(*window);
             break;
         case 3: {
-            mainwindow::MorvaneInfo &about = mainwindow::MorvaneInfo::instance();
+            QWidget *window = answer(shellLinks().aboutWindow, static_cast<QWidget *>(nullptr));
+            if (!window)
+                break;
+            QWidget &about = *window;
             about.setWindowState(Qt::WindowNoState);
             const QString owner = about.objectName();
             const qint32 left =
@@ -539,15 +548,17 @@ void GeneralTab::ConfigCmd_Click(qint16 index)
                 common::Common::GetLongSetting(common::GeneralSettings::WindowTop.of(owner));
             QPoint corner = about.pos();
             if (left != -1)
-                corner.setX(mainwindow::toPixels(common::Common::ReasonableLeft(left)));
+                corner.setX(twipsToPixels(common::Common::ReasonableLeft(left)));
             if (top != -1)
-                corner.setY(mainwindow::toPixels(common::Common::ReasonableTop(top)));
+                corner.setY(twipsToPixels(common::Common::ReasonableTop(top)));
             about.move(corner);
             about.show();
             break;
         }
         case 4:
-            showRestored(multiradio::MultiRadio::instance());
+            if (QWidget *window =
+                    answer(shellLinks().multiRadioWindow, static_cast<QWidget *>(nullptr)))
+                showRestored(*window);
             break;
         case 5:
             if (modeLinks().qsoAudioWindow)
@@ -561,15 +572,14 @@ void GeneralTab::ConfigCmd_Click(qint16 index)
 
 void GeneralTab::ModeTransmitPower_KeyDown(qint16, qint16 &KeyCode, qint16 Shift)
 {
-    common::trapErrors(tabHandler("ModeTransmitPower_KeyDown"), [&] {
-        mainwindow::MorvaneMain::instance().ProcessFunctionKeyDown(KeyCode, Shift);
-    });
+    common::trapErrors(tabHandler("ModeTransmitPower_KeyDown"),
+                       [&] { follow(shellLinks().functionKeyDown, KeyCode, Shift); });
 }
 
 void GeneralTab::ModeTransmitPower_KeyPress(qint16, qint16 &KeyAscii)
 {
     common::trapErrors(tabHandler("ModeTransmitPower_KeyPress"), [&] {
-        if (mainwindow::MorvaneMain::instance().Navigate(KeyAscii))
+        if (answer(shellLinks().navigate, false, KeyAscii))
             KeyAscii = 0;
     });
 }
@@ -579,7 +589,7 @@ void GeneralTab::ModeTransmitPower_KeyUp(qint16 index, qint16 &KeyCode, qint16 S
     common::trapErrors(tabHandler("ModeTransmitPower_KeyUp"), [&] {
         save(GeneralTabKeys::TransmitPower.at(index),
              setup().ModeTransmitPower.at(std::size_t(index))->text(), "ModeTransmitPower_KeyUp");
-        mainwindow::MorvaneMain::instance().ProcessFunctionKeyUp(KeyCode, Shift);
+        follow(shellLinks().functionKeyUp, KeyCode, Shift);
     });
 }
 

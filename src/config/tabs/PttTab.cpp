@@ -1,19 +1,19 @@
 // The PTT tab: the one PTT method and port every transmitter shares. The
 // owning modules apply and save each change.
+#include "config/tabs/PttTab.h"
+
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
+#include "config/ConfigShellLinks.h"
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
-#include "config/tabs/PttTab.h"
+#include "config/ModeLinks.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
-#include "config/ModeLinks.h"
 #include "config/SetupPage.h"
 #include "config/tabs/TabWidgets.h"
-#include "mainwindow/MorvaneMain.h"
-#include "multiradio/MultiRadio.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "platform/PromptService.h"
@@ -41,14 +41,9 @@ namespace {
 
 using common::OperatingMode::Index;
 
-mainwindow::MorvaneMain &pttMainWindow()
-{
-    return mainwindow::MorvaneMain::instance();
-}
-
 bool pttModeSet(Index mode)
 {
-    return pttMainWindow().modes.isMode(mode);
+    return answer(shellLinks().modeIs, false, qint16(mode));
 }
 
 // The set button's index; -1 when none is.

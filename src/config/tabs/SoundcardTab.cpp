@@ -1,19 +1,19 @@
 // The Soundcard tab: the sound devices of PSK, RTTY and Phone, the RTTY
 // audio channel and the desktop's mixer. The owning modules apply and save
 // each change.
+#include "config/tabs/SoundcardTab.h"
+
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/FolderBrowser.h"
 #include "common/SettingsKeys.h"
+#include "config/ConfigShellLinks.h"
 #include "config/KeyFilters.h"
 #include "config/LiveSettings.h"
 #include "config/ModeLinks.h"
-#include "config/tabs/SoundcardTab.h"
 #include "config/MultiMedia.h"
 #include "config/PttPortCaption.h"
 #include "config/tabs/TabWidgets.h"
-#include "mainwindow/MorvaneMain.h"
-#include "multiradio/MultiRadio.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "platform/PromptService.h"
@@ -41,14 +41,9 @@ namespace {
 
 using common::OperatingMode::Index;
 
-mainwindow::MorvaneMain &soundMainWindow()
-{
-    return mainwindow::MorvaneMain::instance();
-}
-
 bool soundModeSet(Index mode)
 {
-    return soundMainWindow().modes.isMode(mode);
+    return answer(shellLinks().modeIs, false, qint16(mode));
 }
 
 bool soundPskModeSet()
@@ -58,7 +53,7 @@ bool soundPskModeSet()
 
 bool soundXcvrChangeInProgress()
 {
-    return multiradio::MultiRadio::instance().GetXcvrChangeInProgress();
+    return answer(shellLinks().xcvrChangeInProgress, false);
 }
 
 // The mixer's tab of pavucontrol 5.0 (1 Playback, 2 Recording, 3 Output
