@@ -240,4 +240,15 @@ void setTrialTexts(const QString &received, const QString &transmitted)
     s.display().KeyboardTrialTransmit->setText(transmitted);
 }
 
+// The propagation the operator last chose for a spot, kept by the window.
+QString spotPropagation()
+{
+    return MorvaneSetup::instance().GetSpotPropagation();
+}
+
+void setSpotPropagation(const QString &text)
+{
+    MorvaneSetup::instance().SetSpotPropagation(text);
+}
+
 } // namespace config

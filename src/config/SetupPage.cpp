@@ -1,5 +1,6 @@
 #include "config/SetupPage.h"
 #include "config/ModeLinks.h"
+#include "config/MorvaneSetup.h"
 
 #include <algorithm>
 
@@ -35,6 +36,21 @@ ModeLinks &modeLinks()
 const QList<SetupPageKind> &setupPageKinds()
 {
     return kinds();
+}
+
+const QList<SetupPage *> &registeredSetupPages()
+{
+    return MorvaneSetup::instance().pages();
+}
+
+qint16 checkBoxValue(const QCheckBox *box)
+{
+    return MorvaneSetup::checkValue(box);
+}
+
+void setCheckBoxValue(QCheckBox *box, qint16 value)
+{
+    MorvaneSetup::setCheckValue(box, value);
 }
 
 } // namespace config

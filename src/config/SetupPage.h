@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <functional>
+#include <stdexcept>
 
 class QCheckBox;
 class QComboBox;
@@ -66,5 +67,22 @@ const QList<SetupPageKind> &setupPageKinds();
 // The window calls it before it builds itself when no page is registered yet,
 // so that every program holding the window gets the same pages.
 void registerSetupPages();
+
+// The configuration window's registered pages (the window is built on first
+// use), and one of them by its type, for the folder that owns it: that folder
+// need not know the window.
+const QList<SetupPage *> &registeredSetupPages();
+template <typename Page> Page &registeredPage()
+{
+    for (SetupPage *each : registeredSetupPages()) {
+        if (auto *found = dynamic_cast<Page *>(each))
+            return *found;
+    }
+    throw std::logic_error("configuration page not registered");
+}
+
+// A tick box's value as stored: 0 clear, 1 ticked, 2 grayed.
+qint16 checkBoxValue(const QCheckBox *box);
+void setCheckBoxValue(QCheckBox *box, qint16 value);
 
 } // namespace config

@@ -1,7 +1,7 @@
 // The Log tab's controls as the minilog loads, reads and saves them.
 #include "common/Combos.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
+#include "config/SetupPage.h"
 #include "logging/LogTab.h"
 
 #include <QCheckBox>
@@ -12,168 +12,152 @@ namespace config {
 
 namespace {
 
-MorvaneSetup &logWindow()
-{
-    return MorvaneSetup::instance();
-}
-
 QCheckBox *logBox(LogCheck which)
 {
-    MorvaneSetup &s = logWindow();
     switch (which) {
     case LogCheck::FlagInvalidCallsigns:
-        return s.page<LogTab>().FlagInvalidCallsignsCheck;
+        return registeredPage<LogTab>().FlagInvalidCallsignsCheck;
     case LogCheck::FlagNonstandardReports:
-        return s.page<LogTab>().FlagNonstandardReportsCheck;
+        return registeredPage<LogTab>().FlagNonstandardReportsCheck;
     case LogCheck::RequireDXCC:
-        return s.page<LogTab>().RequireDXCCCheck;
+        return registeredPage<LogTab>().RequireDXCCCheck;
     case LogCheck::LedgerlyQSLMessages:
         break;
     }
-    return s.page<LogTab>().LedgerlyQSLMessagesCheck;
+    return registeredPage<LogTab>().LedgerlyQSLMessagesCheck;
 }
 
 } // namespace
 
 QString minilogPathname()
 {
-    return logWindow().page<LogTab>().MinilogPathname->text();
+    return registeredPage<LogTab>().MinilogPathname->text();
 }
 
 void setMinilogPathname(const QString &path)
 {
-    logWindow().page<LogTab>().MinilogPathname->setText(path);
+    registeredPage<LogTab>().MinilogPathname->setText(path);
 }
 
 qint16 logCheck(LogCheck which)
 {
-    return MorvaneSetup::checkValue(logBox(which));
+    return checkBoxValue(logBox(which));
 }
 
 void setLogCheck(LogCheck which, qint16 value)
 {
-    MorvaneSetup::setCheckValue(logBox(which), value);
+    setCheckBoxValue(logBox(which), value);
 }
 
 QString candidateQslMsg(qint16 index)
 {
-    return logWindow().page<LogTab>().CandidateQSLMsg.at(std::size_t(index))->text();
+    return registeredPage<LogTab>().CandidateQSLMsg.at(std::size_t(index))->text();
 }
 
 void setCandidateQslMsg(qint16 index, const QString &text)
 {
-    logWindow().page<LogTab>().CandidateQSLMsg.at(std::size_t(index))->setText(text);
+    registeredPage<LogTab>().CandidateQSLMsg.at(std::size_t(index))->setText(text);
 }
 
 QString qslMsg()
 {
-    return logWindow().page<LogTab>().QSLMsg->currentText();
+    return registeredPage<LogTab>().QSLMsg->currentText();
 }
 
 void setQslMsg(const QString &text)
 {
-    logWindow().page<LogTab>().QSLMsg->setEditText(text);
+    registeredPage<LogTab>().QSLMsg->setEditText(text);
 }
 
 void setQslMsgList(const QStringList &entries)
 {
-    QComboBox *combo = logWindow().page<LogTab>().QSLMsg;
+    QComboBox *combo = registeredPage<LogTab>().QSLMsg;
     combo->clear();
     combo->addItems(entries);
 }
 
 void setQslMsgEntry(qint16 entry, const QString &text)
 {
-    QComboBox *combo = logWindow().page<LogTab>().QSLMsg;
+    QComboBox *combo = registeredPage<LogTab>().QSLMsg;
     common::Common::SetComboEntry(combo, entry, text);
     combo->setCurrentIndex(entry);
 }
 
 QString defaultRst()
 {
-    return logWindow().page<LogTab>().DefaultRST->text();
+    return registeredPage<LogTab>().DefaultRST->text();
 }
 
 void setDefaultRst(const QString &text)
 {
-    logWindow().page<LogTab>().DefaultRST->setText(text);
+    registeredPage<LogTab>().DefaultRST->setText(text);
 }
 
 QString spotNotes()
 {
-    return logWindow().page<LogTab>().SpotNotes->text();
+    return registeredPage<LogTab>().SpotNotes->text();
 }
 
 void setSpotNotes(const QString &text)
 {
-    logWindow().page<LogTab>().SpotNotes->setText(text);
-}
-
-QString spotPropagation()
-{
-    return logWindow().GetSpotPropagation();
-}
-
-void setSpotPropagation(const QString &text)
-{
-    logWindow().SetSpotPropagation(text);
+    registeredPage<LogTab>().SpotNotes->setText(text);
 }
 
 QString defaultAntPath()
 {
-    return logWindow().page<LogTab>().DefaultAntPath->currentText();
+    return registeredPage<LogTab>().DefaultAntPath->currentText();
 }
 
 void addDefaultAntPathEntries(const QStringList &entries)
 {
-    logWindow().page<LogTab>().DefaultAntPath->addItems(entries);
+    registeredPage<LogTab>().DefaultAntPath->addItems(entries);
 }
 
 bool selectDefaultAntPath(const QString &text)
 {
-    return common::Common::SetCombo(logWindow().page<LogTab>().DefaultAntPath, text);
+    return common::Common::SetCombo(registeredPage<LogTab>().DefaultAntPath, text);
 }
 
 void UpdateCandidateQSLMsg(const QString &index, const QString &message)
 {
-    logWindow().page<LogTab>().UpdateCandidateQSLMsg(index, message);
+    registeredPage<LogTab>().UpdateCandidateQSLMsg(index, message);
 }
 
 void setLoggerConnected(bool connected)
 {
-    logWindow().page<LogTab>().LedgerlyQSLMessagesCheck->setEnabled(connected);
-    logWindow().page<LogTab>().UDFSetupCmd->setVisible(connected);
+    registeredPage<LogTab>().LedgerlyQSLMessagesCheck->setEnabled(connected);
+    registeredPage<LogTab>().UDFSetupCmd->setVisible(connected);
 }
 
 bool ledgerlyQslMessagesAvailable()
 {
-    return logWindow().page<LogTab>().LedgerlyQSLMessagesCheck->isEnabled();
+    return registeredPage<LogTab>().LedgerlyQSLMessagesCheck->isEnabled();
 }
 
 bool udfSetupShown()
 {
-    return !logWindow().page<LogTab>().UDFSetupCmd->isHidden();
+    return !registeredPage<LogTab>().UDFSetupCmd->isHidden();
 }
 
 bool onlineUpload(OnlineUpload service)
 {
     // A grey box is no choice: only a ticked one uploads.
-    return logWindow().page<LogTab>().OnlineUploadCheck[std::size_t(service)]->checkState() == Qt::Checked;
+    return registeredPage<LogTab>().OnlineUploadCheck[std::size_t(service)]->checkState() == Qt::Checked;
 }
 
 void setOnlineUpload(OnlineUpload service, bool on)
 {
-    logWindow().page<LogTab>().OnlineUploadCheck[std::size_t(service)]->setChecked(on);
+    registeredPage<LogTab>().OnlineUploadCheck[std::size_t(service)]->setChecked(on);
 }
 
 void setOnlineUploadValue(OnlineUpload service, qint16 value)
 {
-    MorvaneSetup::setCheckValue(logWindow().page<LogTab>().OnlineUploadCheck[std::size_t(service)], value);
+    setCheckBoxValue(registeredPage<LogTab>().OnlineUploadCheck[std::size_t(service)], value);
 }
 
 qint16 itemFocus()
 {
-    const auto &buttons = logWindow().page<LogTab>().ItemFocus;
+    const auto &buttons = registeredPage<LogTab>().ItemFocus;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (buttons[i]->isChecked())
             return qint16(i);
@@ -183,12 +167,12 @@ qint16 itemFocus()
 
 void setItemFocus(qint16 member)
 {
-    logWindow().page<LogTab>().ItemFocus.at(std::size_t(member))->setChecked(true);
+    registeredPage<LogTab>().ItemFocus.at(std::size_t(member))->setChecked(true);
 }
 
 void PropagateQSOInfoFontMetrics()
 {
-    logWindow().page<LogTab>().PropagateQSOInfoFontMetrics();
+    registeredPage<LogTab>().PropagateQSOInfoFontMetrics();
 }
 
 } // namespace config

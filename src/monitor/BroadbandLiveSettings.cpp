@@ -1,6 +1,6 @@
 // The Broadband Decode tab's controls as the monitor and PSK read them.
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
+#include "config/SetupPage.h"
 #include "monitor/BroadbandTab.h"
 
 #include <QCheckBox>
@@ -10,11 +10,6 @@
 namespace config {
 
 namespace {
-
-MorvaneSetup &broadbandWindow()
-{
-    return MorvaneSetup::instance();
-}
 
 template <std::size_t N> qint16 broadbandSetIndex(const std::array<QRadioButton *, N> &buttons)
 {
@@ -34,64 +29,62 @@ void broadbandSetButton(std::array<QRadioButton *, N> &buttons, qint16 index)
 
 QLineEdit *liveMonitorLine(MonitorBox box)
 {
-    MorvaneSetup &s = broadbandWindow();
     switch (box) {
     case MonitorBox::AFC:
-        return s.page<BroadbandTab>().MonitorChannelAFC;
+        return registeredPage<BroadbandTab>().MonitorChannelAFC;
     case MonitorBox::SquelchLevel:
-        return s.page<BroadbandTab>().MonitorSquelchLevel;
+        return registeredPage<BroadbandTab>().MonitorSquelchLevel;
     case MonitorBox::StartTrigger:
-        return s.page<BroadbandTab>().MonitorDecodingStartTrigger;
+        return registeredPage<BroadbandTab>().MonitorDecodingStartTrigger;
     case MonitorBox::StopTrigger:
-        return s.page<BroadbandTab>().MonitorDecodingStopTrigger;
+        return registeredPage<BroadbandTab>().MonitorDecodingStopTrigger;
     case MonitorBox::Timeout:
-        return s.page<BroadbandTab>().MonitorTimeout;
+        return registeredPage<BroadbandTab>().MonitorTimeout;
     case MonitorBox::HeardOnceAge:
-        return s.page<BroadbandTab>().HeardOnceAge;
+        return registeredPage<BroadbandTab>().HeardOnceAge;
     case MonitorBox::HeardMultipleAge:
-        return s.page<BroadbandTab>().HeardMultipleAge;
+        return registeredPage<BroadbandTab>().HeardMultipleAge;
     }
-    return s.page<BroadbandTab>().MonitorChannelAFC;
+    return registeredPage<BroadbandTab>().MonitorChannelAFC;
 }
 
 QCheckBox *liveMonitorCheckBox(MonitorCheck box)
 {
-    MorvaneSetup &s = broadbandWindow();
     switch (box) {
     case MonitorCheck::AutoSpot:
-        return s.page<BroadbandTab>().AutoSpotCheck;
+        return registeredPage<BroadbandTab>().AutoSpotCheck;
     case MonitorCheck::DisplayHeardText:
-        return s.page<BroadbandTab>().DisplayHeardTextCheck;
+        return registeredPage<BroadbandTab>().DisplayHeardTextCheck;
     case MonitorCheck::DisplayHeardQualityStrength:
-        return s.page<BroadbandTab>().DisplayHeardQualityStrengthCheck;
+        return registeredPage<BroadbandTab>().DisplayHeardQualityStrengthCheck;
     case MonitorCheck::DisplayDXCCPrefix:
-        return s.page<BroadbandTab>().DisplayDXCCPrefixCheck;
+        return registeredPage<BroadbandTab>().DisplayDXCCPrefixCheck;
     case MonitorCheck::AlwaysShowChannelMarkers:
-        return s.page<BroadbandTab>().AlwaysShowChannelMarkersCheck;
+        return registeredPage<BroadbandTab>().AlwaysShowChannelMarkersCheck;
     }
-    return s.page<BroadbandTab>().AutoSpotCheck;
+    return registeredPage<BroadbandTab>().AutoSpotCheck;
 }
 
 } // namespace
 
 bool monitorEnabled()
 {
-    return broadbandWindow().page<BroadbandTab>().MonitorEnable->isChecked();
+    return registeredPage<BroadbandTab>().MonitorEnable->isChecked();
 }
 
 void setMonitorEnabled(bool on)
 {
-    broadbandWindow().page<BroadbandTab>().MonitorEnable->setChecked(on);
+    registeredPage<BroadbandTab>().MonitorEnable->setChecked(on);
 }
 
 bool channelMonitorChecked()
 {
-    return broadbandWindow().page<BroadbandTab>().ChannelMonitorCheck->isChecked();
+    return registeredPage<BroadbandTab>().ChannelMonitorCheck->isChecked();
 }
 
 void setChannelMonitorChecked(bool on)
 {
-    broadbandWindow().page<BroadbandTab>().ChannelMonitorCheck->setChecked(on);
+    registeredPage<BroadbandTab>().ChannelMonitorCheck->setChecked(on);
 }
 
 QString monitorBox(MonitorBox box)
@@ -116,32 +109,32 @@ void setMonitorCheck(MonitorCheck box, bool on)
 
 qint16 monitorSquelchSpeed()
 {
-    return broadbandSetIndex(broadbandWindow().page<BroadbandTab>().MonitorSquelchSpeed);
+    return broadbandSetIndex(registeredPage<BroadbandTab>().MonitorSquelchSpeed);
 }
 
 void setMonitorSquelchSpeed(qint16 speed)
 {
-    broadbandSetButton(broadbandWindow().page<BroadbandTab>().MonitorSquelchSpeed, speed);
+    broadbandSetButton(registeredPage<BroadbandTab>().MonitorSquelchSpeed, speed);
 }
 
 qint16 textDisplayMode()
 {
-    return broadbandSetIndex(broadbandWindow().page<BroadbandTab>().TextDisplayModeButton);
+    return broadbandSetIndex(registeredPage<BroadbandTab>().TextDisplayModeButton);
 }
 
 void setTextDisplayMode(qint16 mode)
 {
-    broadbandSetButton(broadbandWindow().page<BroadbandTab>().TextDisplayModeButton, mode);
+    broadbandSetButton(registeredPage<BroadbandTab>().TextDisplayModeButton, mode);
 }
 
 void MonitorEnable_Click()
 {
-    broadbandWindow().page<BroadbandTab>().MonitorEnable_Click();
+    registeredPage<BroadbandTab>().MonitorEnable_Click();
 }
 
 void ChannelMonitorCheck_Click()
 {
-    broadbandWindow().page<BroadbandTab>().ChannelMonitorCheck_Click();
+    registeredPage<BroadbandTab>().ChannelMonitorCheck_Click();
 }
 
 } // namespace config

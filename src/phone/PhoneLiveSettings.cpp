@@ -2,7 +2,7 @@
 // read them.
 #include "common/Combos.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
+#include "config/SetupPage.h"
 #include "phone/PhoneTab.h"
 
 #include <QCheckBox>
@@ -12,23 +12,14 @@
 
 namespace config {
 
-namespace {
-
-MorvaneSetup &phoneWindow()
-{
-    return MorvaneSetup::instance();
-}
-
-} // namespace
-
 QString phoneXcvrMode()
 {
-    return phoneWindow().page<PhoneTab>().PhoneXcvrModeCombo->currentText();
+    return registeredPage<PhoneTab>().PhoneXcvrModeCombo->currentText();
 }
 
 void setPhoneXcvrModes(const QStringList &modes, const QString &current)
 {
-    QComboBox *box = phoneWindow().page<PhoneTab>().PhoneXcvrModeCombo;
+    QComboBox *box = registeredPage<PhoneTab>().PhoneXcvrModeCombo;
     {
         // Filling the list selects nothing: only `current` is a choice.
         const QSignalBlocker quiet(box);
@@ -41,42 +32,42 @@ void setPhoneXcvrModes(const QStringList &modes, const QString &current)
 
 bool selectPhoneXcvrMode(const QString &mode)
 {
-    return common::Common::SetCombo(phoneWindow().page<PhoneTab>().PhoneXcvrModeCombo, mode);
+    return common::Common::SetCombo(registeredPage<PhoneTab>().PhoneXcvrModeCombo, mode);
 }
 
 QString phoneOffset()
 {
-    return phoneWindow().page<PhoneTab>().PhoneOffset->text();
+    return registeredPage<PhoneTab>().PhoneOffset->text();
 }
 
 void setPhoneOffset(const QString &hz)
 {
-    phoneWindow().page<PhoneTab>().PhoneOffset->setText(hz);
+    registeredPage<PhoneTab>().PhoneOffset->setText(hz);
 }
 
 QString waveFileFolder()
 {
-    return phoneWindow().page<PhoneTab>().WaveFileFolder->text();
+    return registeredPage<PhoneTab>().WaveFileFolder->text();
 }
 
 void setWaveFileFolder(const QString &folder)
 {
-    phoneWindow().page<PhoneTab>().WaveFileFolder->setText(folder);
+    registeredPage<PhoneTab>().WaveFileFolder->setText(folder);
 }
 
 MultiMedia &voicePlayer()
 {
-    return *phoneWindow().page<PhoneTab>().MultiMedia;
+    return *registeredPage<PhoneTab>().MultiMedia;
 }
 
 bool phonePttEnabled()
 {
-    return phoneWindow().page<PhoneTab>().PhonePTTEnableCheck->isChecked();
+    return registeredPage<PhoneTab>().PhonePTTEnableCheck->isChecked();
 }
 
 void setPhonePttEnabled(bool on)
 {
-    phoneWindow().page<PhoneTab>().PhonePTTEnableCheck->setChecked(on);
+    registeredPage<PhoneTab>().PhonePTTEnableCheck->setChecked(on);
 }
 
 } // namespace config

@@ -1,7 +1,7 @@
 // The CW tab's controls as the CW transceiver loads, applies and saves them.
 #include "common/Combos.h"
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
+#include "config/SetupPage.h"
 #include "cw/settings/CwTab.h"
 
 #include <QButtonGroup>
@@ -15,11 +15,6 @@
 namespace config {
 
 namespace {
-
-MorvaneSetup &cwWindow()
-{
-    return MorvaneSetup::instance();
-}
 
 // The index of the set button of an option group; -1 when none is set.
 template <std::size_t N> int cwSelected(const std::array<QRadioButton *, N> &buttons)
@@ -39,37 +34,35 @@ template <std::size_t N> void cwSelect(std::array<QRadioButton *, N> &buttons, i
 
 QCheckBox *cwBox(CwCheck which)
 {
-    MorvaneSetup &s = cwWindow();
     switch (which) {
     case CwCheck::SendSlash:
-        return s.page<CwTab>().CWSendSlashCheck;
+        return registeredPage<CwTab>().CWSendSlashCheck;
     case CwCheck::NoSidebandChange:
-        return s.page<CwTab>().CWNoSidebandChangeCheck;
+        return registeredPage<CwTab>().CWNoSidebandChangeCheck;
     case CwCheck::CutMacros:
-        return s.page<CwTab>().CutCWMacrosCheck;
+        return registeredPage<CwTab>().CutCWMacrosCheck;
     case CwCheck::PTTEnable:
-        return s.page<CwTab>().CWPTTEnableCheck;
+        return registeredPage<CwTab>().CWPTTEnableCheck;
     }
-    return s.page<CwTab>().CWSendSlashCheck;
+    return registeredPage<CwTab>().CWSendSlashCheck;
 }
 
 QGroupBox *cwFrame(CwFrame which)
 {
-    MorvaneSetup &s = cwWindow();
     switch (which) {
     case CwFrame::KeyboardMode:
-        return s.page<CwTab>().CWEngineConfigFrame[0];
+        return registeredPage<CwTab>().CWEngineConfigFrame[0];
     case CwFrame::Weight:
-        return s.page<CwTab>().CWEngineConfigFrame[1];
+        return registeredPage<CwTab>().CWEngineConfigFrame[1];
     case CwFrame::PTT:
-        return s.page<CwTab>().CWEngineConfigFrame[2];
+        return registeredPage<CwTab>().CWEngineConfigFrame[2];
     }
-    return s.page<CwTab>().CWEngineConfigFrame[0];
+    return registeredPage<CwTab>().CWEngineConfigFrame[0];
 }
 
 QRadioButton *cwOption(CWKeyingMode mode)
 {
-    return cwWindow().page<CwTab>().CWKeyingMode.at(std::size_t(mode));
+    return registeredPage<CwTab>().CWKeyingMode.at(std::size_t(mode));
 }
 
 } // namespace
@@ -91,9 +84,8 @@ void setCwCheckAvailable(CwCheck box, bool available)
 
 qint16 cwCutZero()
 {
-    MorvaneSetup &s = cwWindow();
-    for (qint16 i = 0; i < qint16(s.page<CwTab>().CutZero.size()); ++i) {
-        if (s.page<CwTab>().CutZero[std::size_t(i)]->isChecked())
+    for (qint16 i = 0; i < qint16(registeredPage<CwTab>().CutZero.size()); ++i) {
+        if (registeredPage<CwTab>().CutZero[std::size_t(i)]->isChecked())
             return i;
     }
     return -1;
@@ -101,17 +93,17 @@ qint16 cwCutZero()
 
 void setCwCutZero(qint16 option)
 {
-    cwWindow().page<CwTab>().CutZero.at(std::size_t(option))->setChecked(true);
+    registeredPage<CwTab>().CutZero.at(std::size_t(option))->setChecked(true);
 }
 
 QString cwWeight(qint16 index)
 {
-    return cwWindow().page<CwTab>().CWWeight.at(std::size_t(index))->text();
+    return registeredPage<CwTab>().CWWeight.at(std::size_t(index))->text();
 }
 
 void setCwWeight(qint16 index, const QString &text)
 {
-    QLineEdit *box = cwWindow().page<CwTab>().CWWeight.at(std::size_t(index));
+    QLineEdit *box = registeredPage<CwTab>().CWWeight.at(std::size_t(index));
     // Identical text raises no Change, which ends the normalising loop.
     if (box->text() != text)
         box->setText(text);
@@ -119,51 +111,49 @@ void setCwWeight(qint16 index, const QString &text)
 
 void setCwWeightAvailable(qint16 index, bool available)
 {
-    MorvaneSetup &s = cwWindow();
     const auto i = std::size_t(index);
-    s.page<CwTab>().CWWeight.at(i)->setEnabled(available);
-    s.page<CwTab>().WeightUpCmd.at(i)->setEnabled(available);
-    s.page<CwTab>().WeightDownCmd.at(i)->setEnabled(available);
+    registeredPage<CwTab>().CWWeight.at(i)->setEnabled(available);
+    registeredPage<CwTab>().WeightUpCmd.at(i)->setEnabled(available);
+    registeredPage<CwTab>().WeightDownCmd.at(i)->setEnabled(available);
 }
 
 QString cwPttOffset(qint16 index)
 {
-    return cwWindow().page<CwTab>().CWPTTOffsets.at(std::size_t(index))->text();
+    return registeredPage<CwTab>().CWPTTOffsets.at(std::size_t(index))->text();
 }
 
 void setCwPttOffset(qint16 index, const QString &text)
 {
-    cwWindow().page<CwTab>().CWPTTOffsets.at(std::size_t(index))->setText(text);
+    registeredPage<CwTab>().CWPTTOffsets.at(std::size_t(index))->setText(text);
 }
 
 void setCwPttOffsetsAvailable(bool available)
 {
-    MorvaneSetup &s = cwWindow();
-    for (std::size_t i = 0; i < s.page<CwTab>().CWPTTOffsets.size(); ++i) {
-        s.page<CwTab>().CWPTTOffsets[i]->setEnabled(available);
-        s.page<CwTab>().CWPTTOffsetsUpCmd[i]->setEnabled(available);
-        s.page<CwTab>().CWPTTOffsetsDownCmd[i]->setEnabled(available);
+    for (std::size_t i = 0; i < registeredPage<CwTab>().CWPTTOffsets.size(); ++i) {
+        registeredPage<CwTab>().CWPTTOffsets[i]->setEnabled(available);
+        registeredPage<CwTab>().CWPTTOffsetsUpCmd[i]->setEnabled(available);
+        registeredPage<CwTab>().CWPTTOffsetsDownCmd[i]->setEnabled(available);
     }
 }
 
 QString cwOffset()
 {
-    return cwWindow().page<CwTab>().CWOffset->text();
+    return registeredPage<CwTab>().CWOffset->text();
 }
 
 void setCwOffset(const QString &text)
 {
-    cwWindow().page<CwTab>().CWOffset->setText(text);
+    registeredPage<CwTab>().CWOffset->setText(text);
 }
 
 QString cwXcvrMode()
 {
-    return cwWindow().page<CwTab>().CWXcvrModeCombo->currentText();
+    return registeredPage<CwTab>().CWXcvrModeCombo->currentText();
 }
 
 void setCwXcvrMode(const QString &mode)
 {
-    QComboBox *list = cwWindow().page<CwTab>().CWXcvrModeCombo;
+    QComboBox *list = registeredPage<CwTab>().CWXcvrModeCombo;
     list->setCurrentIndex(common::Common::SearchCombo(list, mode));
 }
 
@@ -198,77 +188,75 @@ void setCwKeyingOptionCaption(CWKeyingMode mode, const QString &caption)
 
 qint16 cwSerialPortIndex()
 {
-    return qint16(cwWindow().page<CwTab>().CWKeyerSerialPort->currentIndex());
+    return qint16(registeredPage<CwTab>().CWKeyerSerialPort->currentIndex());
 }
 
 void setCwSerialPortIndex(qint16 index)
 {
-    cwWindow().page<CwTab>().CWKeyerSerialPort->setCurrentIndex(index);
+    registeredPage<CwTab>().CWKeyerSerialPort->setCurrentIndex(index);
 }
 
 void clearCwSerialPortSelection()
 {
-    cwWindow().page<CwTab>().CWKeyerSerialPort->setCurrentIndex(-1);
+    registeredPage<CwTab>().CWKeyerSerialPort->setCurrentIndex(-1);
 }
 
 qint16 cwParallelPortIndex()
 {
-    return qint16(cwWindow().page<CwTab>().CWKeyerParallelPortCombo->currentIndex());
+    return qint16(registeredPage<CwTab>().CWKeyerParallelPortCombo->currentIndex());
 }
 
 void setCwParallelPortIndex(qint16 index)
 {
-    cwWindow().page<CwTab>().CWKeyerParallelPortCombo->setCurrentIndex(index);
+    registeredPage<CwTab>().CWKeyerParallelPortCombo->setCurrentIndex(index);
 }
 
 void setCwParallelPortSignalIndex(qint16 index)
 {
-    cwWindow().page<CwTab>().CWKeyerParallelPortSignal->setCurrentIndex(index);
+    registeredPage<CwTab>().CWKeyerParallelPortSignal->setCurrentIndex(index);
 }
 
 QString cwParallelPortAddress()
 {
-    return cwWindow().page<CwTab>().CWKeyerParallelPortAddress->text();
+    return registeredPage<CwTab>().CWKeyerParallelPortAddress->text();
 }
 
 void setCwParallelPortAddress(const QString &text)
 {
-    cwWindow().page<CwTab>().CWKeyerParallelPortAddress->setText(text);
+    registeredPage<CwTab>().CWKeyerParallelPortAddress->setText(text);
 }
 
 void setCwParallelPortAddressAvailable(bool available)
 {
-    cwWindow().page<CwTab>().CWKeyerParallelPortAddress->setEnabled(available);
+    registeredPage<CwTab>().CWKeyerParallelPortAddress->setEnabled(available);
 }
 
 void setCwParallelPortControlsAvailable(bool available)
 {
-    MorvaneSetup &s = cwWindow();
-    s.page<CwTab>().CWKeyerParallelPortCombo->setEnabled(available);
-    s.page<CwTab>().CWKeyerParallelPortAddress->setEnabled(available);
-    s.page<CwTab>().CWKeyerParallelPortSignal->setEnabled(available);
+    registeredPage<CwTab>().CWKeyerParallelPortCombo->setEnabled(available);
+    registeredPage<CwTab>().CWKeyerParallelPortAddress->setEnabled(available);
+    registeredPage<CwTab>().CWKeyerParallelPortSignal->setEnabled(available);
 }
 
 namespace {
 
 QLineEdit *winKeyBox(WinKeyText which)
 {
-    MorvaneSetup &s = cwWindow();
     switch (which) {
     case WinKeyText::SpeedPotMinimum:
-        return s.page<CwTab>().SpeedPotBound[0];
+        return registeredPage<CwTab>().SpeedPotBound[0];
     case WinKeyText::SpeedPotMaximum:
-        return s.page<CwTab>().SpeedPotBound[1];
+        return registeredPage<CwTab>().SpeedPotBound[1];
     case WinKeyText::PaddleSwitchPoint:
-        return s.page<CwTab>().WinKeyPaddleSwitchPoint;
+        return registeredPage<CwTab>().WinKeyPaddleSwitchPoint;
     case WinKeyText::Farnsworth:
-        return s.page<CwTab>().FarnsworthWPM;
+        return registeredPage<CwTab>().FarnsworthWPM;
     case WinKeyText::Compensation:
-        return s.page<CwTab>().WinKeyCompensation;
+        return registeredPage<CwTab>().WinKeyCompensation;
     case WinKeyText::FirstExtension:
-        return s.page<CwTab>().WinKeyFirstExtension;
+        return registeredPage<CwTab>().WinKeyFirstExtension;
     case WinKeyText::DotDashRatio:
-        return s.page<CwTab>().WinKeyDotDashRatio;
+        return registeredPage<CwTab>().WinKeyDotDashRatio;
     case WinKeyText::HangTime:
     case WinKeyText::UltimaticPriority:
         break;
@@ -278,31 +266,29 @@ QLineEdit *winKeyBox(WinKeyText which)
 
 QComboBox *winKeyList(WinKeyText which)
 {
-    MorvaneSetup &s = cwWindow();
-    return which == WinKeyText::HangTime ? s.page<CwTab>().WinKeyHangTimeSelector
-                                         : s.page<CwTab>().WinKeyUltimaticPrioritySelector;
+    return which == WinKeyText::HangTime ? registeredPage<CwTab>().WinKeyHangTimeSelector
+                                         : registeredPage<CwTab>().WinKeyUltimaticPrioritySelector;
 }
 
 QCheckBox *winKeyBox(WinKeyCheck which)
 {
-    MorvaneSetup &s = cwWindow();
     switch (which) {
     case WinKeyCheck::OutputPort1:
-        return s.page<CwTab>().WinKeyOutputPort1Check;
+        return registeredPage<CwTab>().WinKeyOutputPort1Check;
     case WinKeyCheck::OutputPort2:
-        return s.page<CwTab>().WinKeyOutputPort2Check;
+        return registeredPage<CwTab>().WinKeyOutputPort2Check;
     case WinKeyCheck::PaddleSwap:
-        return s.page<CwTab>().WinKeyPaddleSwapCheck;
+        return registeredPage<CwTab>().WinKeyPaddleSwapCheck;
     case WinKeyCheck::PaddleEchoBack:
-        return s.page<CwTab>().WinKeyPaddleEchoBackCheck;
+        return registeredPage<CwTab>().WinKeyPaddleEchoBackCheck;
     case WinKeyCheck::AutoSpace:
-        return s.page<CwTab>().WinKeyAutoSpaceCheck;
+        return registeredPage<CwTab>().WinKeyAutoSpaceCheck;
     case WinKeyCheck::SideTone:
-        return s.page<CwTab>().CWWinKeySideTone;
+        return registeredPage<CwTab>().CWWinKeySideTone;
     case WinKeyCheck::PaddleOnlySideTone:
-        return s.page<CwTab>().CWWinKeyPaddleOnlySideTone;
+        return registeredPage<CwTab>().CWWinKeyPaddleOnlySideTone;
     }
-    return s.page<CwTab>().WinKeyOutputPort1Check;
+    return registeredPage<CwTab>().WinKeyOutputPort1Check;
 }
 
 } // namespace
@@ -344,9 +330,8 @@ void setWinKeyCheckAvailable(WinKeyCheck box, bool available)
 
 qint16 winKeyPaddleMode()
 {
-    MorvaneSetup &s = cwWindow();
-    for (qint16 i = 0; i < qint16(s.page<CwTab>().WinKeyPaddleMode.size()); ++i) {
-        if (s.page<CwTab>().WinKeyPaddleMode[std::size_t(i)]->isChecked())
+    for (qint16 i = 0; i < qint16(registeredPage<CwTab>().WinKeyPaddleMode.size()); ++i) {
+        if (registeredPage<CwTab>().WinKeyPaddleMode[std::size_t(i)]->isChecked())
             return i;
     }
     return -1;
@@ -354,49 +339,48 @@ qint16 winKeyPaddleMode()
 
 void setWinKeyPaddleMode(qint16 mode)
 {
-    MorvaneSetup &s = cwWindow();
-    if (mode >= 0 && std::size_t(mode) < s.page<CwTab>().WinKeyPaddleMode.size())
-        s.page<CwTab>().WinKeyPaddleMode[std::size_t(mode)]->setChecked(true);
+    if (mode >= 0 && std::size_t(mode) < registeredPage<CwTab>().WinKeyPaddleMode.size())
+        registeredPage<CwTab>().WinKeyPaddleMode[std::size_t(mode)]->setChecked(true);
 }
 
 bool winKeySpeedPotThreeWire()
 {
-    return !cwWindow().page<CwTab>().SpeedPotConnection[0]->isChecked();
+    return !registeredPage<CwTab>().SpeedPotConnection[0]->isChecked();
 }
 
 void setWinKeySpeedPotThreeWire(bool threeWire)
 {
-    cwWindow().page<CwTab>().SpeedPotConnection[threeWire ? 1 : 0]->setChecked(true);
+    registeredPage<CwTab>().SpeedPotConnection[threeWire ? 1 : 0]->setChecked(true);
 }
 
 qint16 winKeySidetoneIndex()
 {
-    return qint16(cwWindow().page<CwTab>().CWWinkKeySidetoneSelector->currentIndex());
+    return qint16(registeredPage<CwTab>().CWWinkKeySidetoneSelector->currentIndex());
 }
 
 void setWinKeySidetoneIndex(qint16 index)
 {
-    cwWindow().page<CwTab>().CWWinkKeySidetoneSelector->setCurrentIndex(index);
+    registeredPage<CwTab>().CWWinkKeySidetoneSelector->setCurrentIndex(index);
 }
 
 bool winKeySidetoneSelectorAvailable()
 {
-    return cwWindow().page<CwTab>().CWWinkKeySidetoneSelector->isEnabled();
+    return registeredPage<CwTab>().CWWinkKeySidetoneSelector->isEnabled();
 }
 
 void setWinKeySidetoneSelectorAvailable(bool available)
 {
-    cwWindow().page<CwTab>().CWWinkKeySidetoneSelector->setEnabled(available);
+    registeredPage<CwTab>().CWWinkKeySidetoneSelector->setEnabled(available);
 }
 
 void setWinKeyOutputPortsAvailable(bool available)
 {
-    cwWindow().page<CwTab>().WinKeyOutputPortFrame->setEnabled(available);
+    registeredPage<CwTab>().WinKeyOutputPortFrame->setEnabled(available);
 }
 
 void setWinKeyFrameCaption(const QString &caption)
 {
-    cwWindow().page<CwTab>().WinKeyConfigFrame->setTitle(caption);
+    registeredPage<CwTab>().WinKeyConfigFrame->setTitle(caption);
 }
 
 void setCwKeyingOptionAvailable(CWKeyingMode mode, bool available)
@@ -406,57 +390,57 @@ void setCwKeyingOptionAvailable(CWKeyingMode mode, bool available)
 
 bool cwParallelPortComboAvailable()
 {
-    return cwWindow().page<CwTab>().CWKeyerParallelPortCombo->isEnabled();
+    return registeredPage<CwTab>().CWKeyerParallelPortCombo->isEnabled();
 }
 
 qint16 cwParallelPortSignalIndex()
 {
-    return qint16(cwWindow().page<CwTab>().CWKeyerParallelPortSignal->currentIndex());
+    return qint16(registeredPage<CwTab>().CWKeyerParallelPortSignal->currentIndex());
 }
 
 bool cwKeyerParallelPortRadioPTT()
 {
-    return MorvaneSetup::instance().page<CwTab>().CWKeyerParallelPortRadioPTT->isChecked();
+    return registeredPage<CwTab>().CWKeyerParallelPortRadioPTT->isChecked();
 }
 
 void setCwKeyerParallelPortRadioPTT(bool on)
 {
-    MorvaneSetup::instance().page<CwTab>().CWKeyerParallelPortRadioPTT->setChecked(on);
+    registeredPage<CwTab>().CWKeyerParallelPortRadioPTT->setChecked(on);
 }
 
 CWKeyingMode cwKeyingMode()
 {
-    return CWKeyingMode(cwSelected(cwWindow().page<CwTab>().CWKeyingMode));
+    return CWKeyingMode(cwSelected(registeredPage<CwTab>().CWKeyingMode));
 }
 
 void setCwKeyingMode(CWKeyingMode mode)
 {
-    cwSelect(cwWindow().page<CwTab>().CWKeyingMode, int(mode));
+    cwSelect(registeredPage<CwTab>().CWKeyingMode, int(mode));
 }
 
 QComboBox *cwKeyerSerialPortList()
 {
-    return cwWindow().page<CwTab>().CWKeyerSerialPort;
+    return registeredPage<CwTab>().CWKeyerSerialPort;
 }
 
 bool xcvrCtrlAppKeyingAvailable()
 {
-    return cwWindow().page<CwTab>().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->isEnabled();
+    return registeredPage<CwTab>().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->isEnabled();
 }
 
 void setXcvrCtrlAppKeyingAvailable(bool available)
 {
-    cwWindow().page<CwTab>().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->setEnabled(available);
+    registeredPage<CwTab>().CWKeyingMode[std::size_t(CWKeyingMode::XcvrCtrlApp)]->setEnabled(available);
 }
 
 CWKeyboardMode cwKeyboardMode()
 {
-    return CWKeyboardMode(cwSelected(cwWindow().page<CwTab>().CWKeyboardButton));
+    return CWKeyboardMode(cwSelected(registeredPage<CwTab>().CWKeyboardButton));
 }
 
 void setCwKeyboardMode(CWKeyboardMode mode)
 {
-    cwSelect(cwWindow().page<CwTab>().CWKeyboardButton, int(mode));
+    cwSelect(registeredPage<CwTab>().CWKeyboardButton, int(mode));
 }
 
 namespace {
@@ -469,39 +453,39 @@ bool ownEnabled(const QWidget *box)
 
 bool cwAutoStart()
 {
-    const QCheckBox *box = cwWindow().page<CwTab>().CWAutoStartCheck;
+    const QCheckBox *box = registeredPage<CwTab>().CWAutoStartCheck;
     return box->isChecked() && ownEnabled(box);
 }
 
 void setCwAutoStart(bool on)
 {
-    cwWindow().page<CwTab>().CWAutoStartCheck->setChecked(on);
+    registeredPage<CwTab>().CWAutoStartCheck->setChecked(on);
 }
 
 void setCwAutoStartAvailable(bool available)
 {
-    cwWindow().page<CwTab>().CWAutoStartCheck->setEnabled(available);
+    registeredPage<CwTab>().CWAutoStartCheck->setEnabled(available);
 }
 
 void setCwAutoStopAvailable(bool available)
 {
-    cwWindow().page<CwTab>().CWAutoStopCheck->setEnabled(available);
+    registeredPage<CwTab>().CWAutoStopCheck->setEnabled(available);
 }
 
 bool cwAutoStop()
 {
-    const QCheckBox *box = cwWindow().page<CwTab>().CWAutoStopCheck;
+    const QCheckBox *box = registeredPage<CwTab>().CWAutoStopCheck;
     return box->isChecked() && ownEnabled(box);
 }
 
 void setCwAutoStop(bool on)
 {
-    cwWindow().page<CwTab>().CWAutoStopCheck->setChecked(on);
+    registeredPage<CwTab>().CWAutoStopCheck->setChecked(on);
 }
 
 CheckValue cwDisplayTransmittedCharacters()
 {
-    switch (cwWindow().page<CwTab>().CWDisplayTransmittedCharactersCheck->checkState()) {
+    switch (registeredPage<CwTab>().CWDisplayTransmittedCharactersCheck->checkState()) {
     case Qt::Unchecked:
         return CheckValue::Clear;
     case Qt::PartiallyChecked:
@@ -514,17 +498,17 @@ CheckValue cwDisplayTransmittedCharacters()
 
 void setCwDisplayTransmittedCharacters(bool on)
 {
-    cwWindow().page<CwTab>().CWDisplayTransmittedCharactersCheck->setChecked(on);
+    registeredPage<CwTab>().CWDisplayTransmittedCharactersCheck->setChecked(on);
 }
 
 void setCwDisplayTransmittedCharactersAvailable(bool available)
 {
-    cwWindow().page<CwTab>().CWDisplayTransmittedCharactersCheck->setEnabled(available);
+    registeredPage<CwTab>().CWDisplayTransmittedCharactersCheck->setEnabled(available);
 }
 
 void captionCwExternalModem(qint16 port)
 {
-    QRadioButton *option = cwWindow().page<CwTab>().CWKeyingMode[6];
+    QRadioButton *option = registeredPage<CwTab>().CWKeyingMode[6];
     if (port > 0) {
         option->setText(QStringLiteral("external modem (com %1)").arg(port));
         option->setToolTip(

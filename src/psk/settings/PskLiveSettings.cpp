@@ -1,6 +1,6 @@
 // The PSK tab's controls as their owners load, apply and save them.
 #include "config/LiveSettings.h"
-#include "config/MorvaneSetup.h"
+#include "config/SetupPage.h"
 #include "psk/settings/PskTab.h"
 
 #include <QButtonGroup>
@@ -14,12 +14,6 @@
 namespace config {
 
 namespace {
-
-MorvaneSetup &pskWindow()
-{
-    return MorvaneSetup::instance();
-}
-
 
 struct liveSliderSteps
 {
@@ -49,68 +43,65 @@ template <std::size_t N> void liveSetButton(std::array<QRadioButton *, N> &butto
 
 QLineEdit *livePskBox(PskText box)
 {
-    MorvaneSetup &s = pskWindow();
     switch (box) {
     case PskText::OptimalOffset:
-        return s.page<PskTab>().OptimalOffset;
+        return registeredPage<PskTab>().OptimalOffset;
     case PskText::XmitOffset:
-        return s.page<PskTab>().XmitOffset;
+        return registeredPage<PskTab>().XmitOffset;
     case PskText::XmitCWID:
-        return s.page<PskTab>().XmitCWID;
+        return registeredPage<PskTab>().XmitCWID;
     case PskText::PSKOffset:
-        return s.page<PskTab>().PSKOffset;
+        return registeredPage<PskTab>().PSKOffset;
     case PskText::ClockAdjust:
-        return s.page<PskTab>().ClockAdjust;
+        return registeredPage<PskTab>().ClockAdjust;
     }
-    return s.page<PskTab>().OptimalOffset;
+    return registeredPage<PskTab>().OptimalOffset;
 }
 
 } // namespace
 
 qint16 pskSlider(PskSlider slider)
 {
-    return qint16(pskWindow().page<PskTab>().pskSlider(int(slider))->value());
+    return qint16(registeredPage<PskTab>().pskSlider(int(slider))->value());
 }
 
 void loadPskSlider(PskSlider slider, qint16 value)
 {
-    MorvaneSetup &s = pskWindow();
-    QSlider *control = s.page<PskTab>().pskSlider(int(slider));
+    QSlider *control = registeredPage<PskTab>().pskSlider(int(slider));
     const liveSliderSteps &steps = liveKSteps[int(slider)];
     control->setRange(steps.minimum, steps.maximum);
     control->setSingleStep(steps.smallStep);
     control->setPageStep(steps.pageStep);
     control->setTickInterval(steps.tickStep);
     control->setValue(value);
-    s.page<PskTab>().PskSlider_Change(int(slider));
+    registeredPage<PskTab>().PskSlider_Change(int(slider));
 }
 
 QSlider *pskSliderControl(PskSlider slider)
 {
-    return pskWindow().page<PskTab>().pskSlider(int(slider));
+    return registeredPage<PskTab>().pskSlider(int(slider));
 }
 
 // Runs `use` on the option group's buttons.
 template <typename Use> void liveOnGroup(PskOption group, Use &&use)
 {
-    MorvaneSetup &s = pskWindow();
     switch (group) {
     case PskOption::RcvModulation:
-        return use(s.page<PskTab>().RcvModeButton);
+        return use(registeredPage<PskTab>().RcvModeButton);
     case PskOption::SquelchSpeed:
-        return use(s.page<PskTab>().RcvSquelchSpeedButton);
+        return use(registeredPage<PskTab>().RcvSquelchSpeedButton);
     case PskOption::RcvDisplay:
-        return use(s.page<PskTab>().RcvDisplayButton);
+        return use(registeredPage<PskTab>().RcvDisplayButton);
     case PskOption::WaterfallColor:
-        return use(s.page<PskTab>().WaterfallColorButton);
+        return use(registeredPage<PskTab>().WaterfallColorButton);
     case PskOption::ChannelId:
-        return use(s.page<PskTab>().WaterfallChannelIDButton);
+        return use(registeredPage<PskTab>().WaterfallChannelIDButton);
     case PskOption::XmitModulation:
-        return use(s.page<PskTab>().XmitModeButton);
+        return use(registeredPage<PskTab>().XmitModeButton);
     case PskOption::CWIDSpeed:
-        return use(s.page<PskTab>().XmitCWIDButton);
+        return use(registeredPage<PskTab>().XmitCWIDButton);
     case PskOption::PSKMode:
-        return use(s.page<PskTab>().PSKModeButton);
+        return use(registeredPage<PskTab>().PSKModeButton);
     }
 }
 
@@ -139,48 +130,46 @@ void clearPskOption(PskOption group)
 
 qint16 pskOption(PskOption group)
 {
-    MorvaneSetup &s = pskWindow();
     switch (group) {
     case PskOption::RcvModulation:
-        return liveSetIndex(s.page<PskTab>().RcvModeButton);
+        return liveSetIndex(registeredPage<PskTab>().RcvModeButton);
     case PskOption::SquelchSpeed:
-        return liveSetIndex(s.page<PskTab>().RcvSquelchSpeedButton);
+        return liveSetIndex(registeredPage<PskTab>().RcvSquelchSpeedButton);
     case PskOption::RcvDisplay:
-        return liveSetIndex(s.page<PskTab>().RcvDisplayButton);
+        return liveSetIndex(registeredPage<PskTab>().RcvDisplayButton);
     case PskOption::WaterfallColor:
-        return liveSetIndex(s.page<PskTab>().WaterfallColorButton);
+        return liveSetIndex(registeredPage<PskTab>().WaterfallColorButton);
     case PskOption::ChannelId:
-        return liveSetIndex(s.page<PskTab>().WaterfallChannelIDButton);
+        return liveSetIndex(registeredPage<PskTab>().WaterfallChannelIDButton);
     case PskOption::XmitModulation:
-        return liveSetIndex(s.page<PskTab>().XmitModeButton);
+        return liveSetIndex(registeredPage<PskTab>().XmitModeButton);
     case PskOption::CWIDSpeed:
-        return liveSetIndex(s.page<PskTab>().XmitCWIDButton);
+        return liveSetIndex(registeredPage<PskTab>().XmitCWIDButton);
     case PskOption::PSKMode:
-        return liveSetIndex(s.page<PskTab>().PSKModeButton);
+        return liveSetIndex(registeredPage<PskTab>().PSKModeButton);
     }
     return -1;
 }
 
 void selectPskOption(PskOption group, qint16 index)
 {
-    MorvaneSetup &s = pskWindow();
     switch (group) {
     case PskOption::RcvModulation:
-        return liveSetButton(s.page<PskTab>().RcvModeButton, index);
+        return liveSetButton(registeredPage<PskTab>().RcvModeButton, index);
     case PskOption::SquelchSpeed:
-        return liveSetButton(s.page<PskTab>().RcvSquelchSpeedButton, index);
+        return liveSetButton(registeredPage<PskTab>().RcvSquelchSpeedButton, index);
     case PskOption::RcvDisplay:
-        return liveSetButton(s.page<PskTab>().RcvDisplayButton, index);
+        return liveSetButton(registeredPage<PskTab>().RcvDisplayButton, index);
     case PskOption::WaterfallColor:
-        return liveSetButton(s.page<PskTab>().WaterfallColorButton, index);
+        return liveSetButton(registeredPage<PskTab>().WaterfallColorButton, index);
     case PskOption::ChannelId:
-        return liveSetButton(s.page<PskTab>().WaterfallChannelIDButton, index);
+        return liveSetButton(registeredPage<PskTab>().WaterfallChannelIDButton, index);
     case PskOption::XmitModulation:
-        return liveSetButton(s.page<PskTab>().XmitModeButton, index);
+        return liveSetButton(registeredPage<PskTab>().XmitModeButton, index);
     case PskOption::CWIDSpeed:
-        return liveSetButton(s.page<PskTab>().XmitCWIDButton, index);
+        return liveSetButton(registeredPage<PskTab>().XmitCWIDButton, index);
     case PskOption::PSKMode:
-        return liveSetButton(s.page<PskTab>().PSKModeButton, index);
+        return liveSetButton(registeredPage<PskTab>().PSKModeButton, index);
     }
 }
 
@@ -196,37 +185,37 @@ void setPskText(PskText box, const QString &text)
 
 qint16 GetReceiveSquelchSpeed()
 {
-    return pskWindow().page<PskTab>().GetReceiveSquelchSpeed();
+    return registeredPage<PskTab>().GetReceiveSquelchSpeed();
 }
 
 void DisplayAppropriateSquelchControls()
 {
-    pskWindow().page<PskTab>().DisplayAppropriateSquelchControls();
+    registeredPage<PskTab>().DisplayAppropriateSquelchControls();
 }
 
 void RcvModeButton_Click(qint16 index)
 {
-    pskWindow().page<PskTab>().RcvModeButton_Click(index);
+    registeredPage<PskTab>().RcvModeButton_Click(index);
 }
 
 void setXmitModulation(PskModulation modulation)
 {
-    liveSetButton(pskWindow().page<PskTab>().XmitModeButton, int(modulation));
+    liveSetButton(registeredPage<PskTab>().XmitModeButton, int(modulation));
 }
 
 bool qpskSelected()
 {
-    return pskWindow().page<PskTab>().qpskSelected();
+    return registeredPage<PskTab>().qpskSelected();
 }
 
 WaterfallChannelId waterfallChannelId()
 {
-    return WaterfallChannelId(liveSetIndex(pskWindow().page<PskTab>().WaterfallChannelIDButton));
+    return WaterfallChannelId(liveSetIndex(registeredPage<PskTab>().WaterfallChannelIDButton));
 }
 
 void setWaterfallChannelId(WaterfallChannelId id)
 {
-    liveSetButton(pskWindow().page<PskTab>().WaterfallChannelIDButton, int(id));
+    liveSetButton(registeredPage<PskTab>().WaterfallChannelIDButton, int(id));
 }
 
 } // namespace config
