@@ -21,6 +21,8 @@ scratch=$(mktemp -d /tmp/ci-time.XXXXXX)
 split() {
     awk -F'\t' '
         /^#/ { next }
+        # A step with several outputs has a line for each, with one hash.
+        seen[$1 FS $5]++ { next }
         { ms = $2 - $1; out = $4
           if (out ~ /\.gch$/) pch += ms
           else if (out ~ /_autogen\/timestamp$|_autogen\/mocs_compilation\.cpp\.o$|mocs_compilation/) moc += ms
