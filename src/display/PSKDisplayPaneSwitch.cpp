@@ -139,9 +139,9 @@ void changePane(qint16 thePane)
         SetModeCaptions();
         tuning::TuningPanel &tuning = *m.tuningPanel();
         if (config::setupCheck(config::SetupCheck::Tooltips) == 1)
-            tuning.Waterfall->setToolTip(QStringLiteral("click to select channel ")
-                                      + QString::number(thePane)
-                                      + QStringLiteral("'s receive frequency"));
+            tuning.setDisplayToolTip(QStringLiteral("click to select channel ")
+                                     + QString::number(thePane)
+                                     + QStringLiteral("'s receive frequency"));
         common::Common::DebugLog(QStringLiteral("PSKDisplay.SetReceivePane complete"));
     } catch (int error) {
         common::Common::ReportProgramError(

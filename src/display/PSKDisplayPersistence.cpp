@@ -139,7 +139,7 @@ void SaveRTTYPSKTuningDisplayHeight()
 {
     common::trapErrors(QStringLiteral("PSKDisplay.SaveRTTYPSKTuningDisplayHeight"), [] {
         const tuning::TuningPanel &tuning = *shellLinks().tuningPanel();
-        const QString caption = tuning.VerticalHeight->text();
+        const QString caption = tuning.verticalHeightText();
         const std::optional<int> mode = detail::displayMode();
         if (mode == 0)
             saveOrReport(common::DisplaySettings::PSKTuningDisplayVerticalHeight, caption,

@@ -106,7 +106,7 @@ void positionScaleFont()
     const bool bold = common::Common::GetBooleanSetting(DisplayTabKeys::FreqScaleFontBold);
     const bool italic = common::Common::GetBooleanSetting(DisplayTabKeys::FreqScaleFontItalic);
     config::setScaleFontControls(name, double(size), bold, italic);
-    QFont face = tuning.Frequency->font();
+    QFont face = tuning.scaleFont();
     if (size > 0)
         face.setPointSizeF(double(size));
     else
@@ -117,7 +117,7 @@ void positionScaleFont()
     face = withStoredFace(face, name);
     face.setBold(bold);
     face.setItalic(italic);
-    tuning.Frequency->setFont(face);
+    tuning.setScaleFont(face);
     config::setSubbandColor(0, common::Common::GetLongSetting(
                                    DisplayTabKeys::FreqScaleFontColor.at(0).orElse("32768")));
     config::setSubbandColor(1, common::Common::GetLongSetting(

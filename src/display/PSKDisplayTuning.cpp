@@ -51,13 +51,8 @@ void SetHZoom(qint16 zoom)
         tuning::TuningPanel &t = tuningPanel();
         const qint16 z = zoom == 2 || zoom == 4 ? zoom : qint16(1);
         horizontalZoom() = z;
-        t.HorizontalZoomDownCmd->setEnabled(z != 1);
-        t.HorizontalZoomUpCmd->setEnabled(z != 4);
+        t.showZoom(z);
         const QString caption = QString::number(z);
-        if (t.HorizontalZoom->text() != caption) {
-            t.HorizontalZoom->setText(caption);
-            t.HorizontalZoom_Change();
-        }
         if (shellLinks().modeIsPSK())
             common::Common::SaveSetting(common::DisplaySettings::TuningDisplayHorizontalZoomPSK,
                                         caption);
@@ -78,9 +73,9 @@ void UpdateFreqmarkerDisplay()
         // Laid out again only when the strip comes or goes in a window on
         // screen: the mode switch asks on every switch and lays the window
         // out itself, and the start-up lays it out once shown.
-        if (shown == !t.FreqMarkers->isHidden())
+        if (shown == t.markerStripShown())
             return;
-        t.FreqMarkers->setVisible(shown);
+        t.showMarkerStrip(shown);
         if (shellLinks().controls().window->isVisible())
             ResizeWindow();
     });

@@ -167,20 +167,7 @@ display::ShellLinks displayLinks()
     // PSK
     l.pskReceiveModulationName = &psk::PSKXcvr::ReceiveModulationName;
     l.showPskNetChannel = [](const QString &n, bool explain) {
-        psk::PskPanel &p = window().psk();
-        if (explain)
-            p.SetTXFreqFromRXFreqCmd->setToolTip(
-                QStringLiteral("set transmit frequency to that of receive channel ") + n);
-        if (p.TXFreqLock->isChecked()) {
-            p.TXFreqLock->setText(QStringLiteral("net ch ") + n);
-            if (explain)
-                p.TXFreqLock->setToolTip(
-                    QStringLiteral("lock transmit frequency that of receive channel ") + n);
-        } else {
-            p.TXFreqLock->setText(QStringLiteral("net"));
-            if (explain)
-                p.StartXmitCmd->setToolTip(QStringLiteral("start transmitting"));
-        }
+        window().psk().showNetChannel(n, explain);
     };
     l.pskActiveChannel = [] { return psk::PSKXcvr::ActiveChannel(); };
     l.setPskPaneEnabled = &psk::PSKXcvr::SetPaneEnabled;
@@ -196,10 +183,9 @@ display::ShellLinks displayLinks()
     l.selectPskChannel = [](qint16 channel, bool copyToTransmit) {
         psk::PSKXcvr::SelectActiveChannel(channel, copyToTransmit);
     };
-    l.pskNetLocked = [] { return window().psk().TXFreqLock->isChecked(); };
+    l.pskNetLocked = [] { return window().psk().netLocked(); };
     l.showActiveChannelInPaneCombo = [] {
-        common::Common::SetCombo(window().psk().QSOPaneCombo,
-                                 QString::number(psk::PSKXcvr::ActiveChannel()));
+        window().psk().chooseQsoPane(QString::number(psk::PSKXcvr::ActiveChannel()));
     };
     l.setPskVariant = &psk::PSKSpec::SetPsk;
     l.setPskBand = &psk::PSKXcvr::SetCurrentBandIndex;
@@ -222,14 +208,9 @@ display::ShellLinks displayLinks()
     l.startRttyDrain = [](qint16 pane) { window().rtty().StartDrainIfHolding(pane); };
     l.rttyActiveChannel = &rtty::RTTYXcvr::GetActiveChannel;
     l.selectRttyChannel = &rtty::RTTYXcvr::SelectActiveChannel;
-    l.rttyTransmitPaneChosen = [] {
-        const QComboBox *selector = window().rtty().RTTYXmitPaneCombo;
-        return selector && !selector->isHidden() && !selector->currentText().isEmpty();
-    };
+    l.rttyTransmitPaneChosen = [] { return window().rtty().transmitPaneChosen(); };
     l.rttyTransmitting = &rtty::RTTYXcvr::Transmitting;
-    l.rttyImmediateTransmit = [] {
-        return window().rtty().RTTYModemImmediateTransmitCheck->isChecked();
-    };
+    l.rttyImmediateTransmit = [] { return window().rtty().immediateTransmit(); };
     l.rttyTransmitCharacter = &rtty::RTTYXcvr::TransmitCharacter;
     l.rttyStartTransmit = [] { rtty::RTTYXcvr::StartTransmit(QString()); };
     l.rttyAbortTransmit = &rtty::RTTYXcvr::AbortTransmit;
@@ -237,7 +218,7 @@ display::ShellLinks displayLinks()
     // CW
     l.cwDequeue = &cw::CWXcvr::Dequeue;
     l.cwTransmitting = &cw::CWXcvr::CWTransmitting;
-    l.cwImmediateTransmit = [] { return window().cw().CWModemImmediateTransmitCheck->isChecked(); };
+    l.cwImmediateTransmit = [] { return window().cw().immediateTransmit(); };
     l.cwTransmitTrigger = &cw::CWXcvr::TransmitTrigger;
     l.cwTransmitCharacters = &cw::CWXcvr::TransmitCharacters;
     l.cwStartTransmit = &cw::CWXcvr::StartTransmit;

@@ -17,16 +17,17 @@
 #include "psk/PskPanel.h"
 #include "psk/PskShellLinks.h"
 #include "tuning/PanTrack.h"
-#include "tuning/PictureBox.h"
 #include "tuning/TuningGeometry.h"
 #include "tuning/TuningPanel.h"
 #include "pskengine/EngineCalls.h"
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
+#include <QSize>
 
 namespace psk::PSKXcvr {
 
@@ -185,20 +186,20 @@ void takeStrengthSamples(const State &s, DisplayState &d, Drawing &w, const Mode
     }
 }
 
-void drawWaterfallLine(tuning::PictureBox &picture, DisplayState &d, Drawing &w, const tuning::View &view,
+void drawWaterfallLine(tuning::TuningPanel &t, DisplayState &d, Drawing &w, const tuning::View &view,
                        float h)
 {
     w.State = 20;
     w.ScaleHeight = kScaleHeightPerFactor * double(h);
-    picture.setScale(picture.scaleWidth(), w.ScaleHeight);
+    t.setDisplayScale(t.displayScale().width(), w.ScaleHeight);
     w.State = 21;
-    picture.scrollDown(int(picture.scaleWidth()) - 1, int(w.ScaleHeight) - 2);
+    t.scrollDisplayDown(int(t.displayScale().width()) - 1, int(w.ScaleHeight) - 2);
     w.State = 22;
     std::array<QRgb, 256> palette{};
     const std::array<qint32, 256> &table = WaterfallColorTable();
     for (std::size_t i = 0; i < palette.size(); ++i)
         palette[i] = wfRgb(table[i]);
-    QImage &image = picture.canvas();
+    QImage &image = t.displayCanvas();
     QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(0));
     for (w.X = 0; w.X < kBins; ++w.X) {
         w.ZoomedX = tuning::zoomedBin(w.X, view);
@@ -214,12 +215,12 @@ void drawWaterfallLine(tuning::PictureBox &picture, DisplayState &d, Drawing &w,
     }
 }
 
-void drawSpectrum(tuning::PictureBox &picture, DisplayState &d, Drawing &w, const tuning::View &view)
+void drawSpectrum(tuning::TuningPanel &t, DisplayState &d, Drawing &w, const tuning::View &view)
 {
     w.State = 30;
     ClearReceiveDisplay();
-    const int H = picture.height();
-    const int SH = int(picture.scaleHeight());
+    const int H = t.displaySize().height();
+    const int SH = int(t.displayScale().height());
     w.ScaleHeight = SH;
     QPolygon trace;
     trace.reserve(kBins);
@@ -230,7 +231,7 @@ void drawSpectrum(tuning::PictureBox &picture, DisplayState &d, Drawing &w, cons
         trace << QPoint(tuning::columnPixel(w.X, w.MyXScale),
                         tuning::nearest(double(H) / SH * (SH - w.Mag)));
     }
-    QPainter painter(&picture.canvas());
+    QPainter painter(&t.displayCanvas());
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(display::toQColor(GetSpectrumDisplayColor()));
     painter.drawPolyline(trace);
@@ -245,8 +246,8 @@ struct ChannelMark
 };
 
 // True when a marker triangle was drawn.
-bool drawChannelMark(tuning::TuningPanel &tuningDisplay, tuning::PictureBox &picture,
-                     const ChannelMark &mark, const Drawing &w, bool waterfall, const QColor &edge)
+bool drawChannelMark(tuning::TuningPanel &tuningDisplay, const ChannelMark &mark, const Drawing &w,
+                     bool waterfall, const QColor &edge)
 {
     if (config::waterfallChannelId() == config::WaterfallChannelId::Markers) {
         tuningDisplay.drawMarker(mark.pixel, w.MarkerOffset, mark.colour);
@@ -254,7 +255,7 @@ bool drawChannelMark(tuning::TuningPanel &tuningDisplay, tuning::PictureBox &pic
     }
     if (config::waterfallChannelId() != config::WaterfallChannelId::Traces)
         return false;
-    QImage &image = picture.canvas();
+    QImage &image = tuningDisplay.displayCanvas();
     if (waterfall) {
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(0));
         const auto put = [&](int x, const QColor &c) {
@@ -281,8 +282,8 @@ bool drawChannelMark(tuning::TuningPanel &tuningDisplay, tuning::PictureBox &pic
 
 // Monitor markers, then channels 0-2, then the transmit frequency; true
 // when a marker triangle went onto the strip.
-bool drawChannels(tuning::TuningPanel &tuningDisplay, tuning::PictureBox &picture, const State &s,
-                  Drawing &w, const tuning::View &view, bool waterfall)
+bool drawChannels(tuning::TuningPanel &tuningDisplay, const State &s, Drawing &w,
+                  const tuning::View &view, bool waterfall)
 {
     bool marked = false;
     w.State = 35;
@@ -315,14 +316,14 @@ bool drawChannels(tuning::TuningPanel &tuningDisplay, tuning::PictureBox &pictur
         const ChannelMark mark{tuning::positionPixel(bin, view, w.MyXScale),
                                tuning::positionColumn(bin, view),
                                display::toQColor(display::PSKDisplay::GetPaneColor(qint16(ch)))};
-        marked = drawChannelMark(tuningDisplay, picture, mark, w, waterfall, edge) || marked;
+        marked = drawChannelMark(tuningDisplay, mark, w, waterfall, edge) || marked;
     }
     w.State = 37;
     if (PskPanel *pskPanel = panel(); pskPanel && !pskPanel->TXFreqLock->isChecked()) {
         const double p = tuning::position(s.TransmitFrequencyHz, view.lsb, s.HzPerBin);
         const ChannelMark mark{tuning::positionPixel(p, view, w.MyXScale),
                                tuning::positionColumn(p, view), QColor(255, 0, 0)};
-        marked = drawChannelMark(tuningDisplay, picture, mark, w, waterfall, edge) || marked;
+        marked = drawChannelMark(tuningDisplay, mark, w, waterfall, edge) || marked;
     }
     return marked;
 }
@@ -337,12 +338,12 @@ void drawDisplay(Drawing &w)
     if (!shown)
         return;
     tuning::TuningPanel &tuningDisplay = *shown;
-    tuning::PictureBox &picture = *tuningDisplay.Waterfall;
     w.State = 1;
     w.History = tuningDisplay.holdsPeaks();
     w.HZoom = display::PSKDisplay::GetHZoom();
     w.State = 2;
-    w.MyXScale = tuning::xScale(picture.width(), picture.scaleWidth());
+    w.MyXScale = tuning::xScale(tuningDisplay.displaySize().width(),
+                                tuningDisplay.displayScale().width());
     w.HPanPixelMax = tuningDisplay.GetHorizonalPanPixelLimit();
     const bool lsb = s.Sideband == 0;
     const std::optional<double> pan = tuningDisplay.trackedPanHz();
@@ -364,14 +365,14 @@ void drawDisplay(Drawing &w)
     if (h > 0.0f) {
         const bool waterfall = config::pskOption(config::PskOption::RcvDisplay) == 0;
         if (waterfall)
-            drawWaterfallLine(picture, d, w, view, h);
+            drawWaterfallLine(tuningDisplay, d, w, view, h);
         else
-            drawSpectrum(picture, d, w, view);
-        marked = drawChannels(tuningDisplay, picture, s, w, view, waterfall);
+            drawSpectrum(tuningDisplay, d, w, view);
+        marked = drawChannels(tuningDisplay, s, w, view, waterfall);
     }
     w.State = 39;
-    picture.canvas().setPixel(0, 0, qRgb(0, 0, 0));
-    picture.update();
+    tuningDisplay.displayCanvas().setPixel(0, 0, qRgb(0, 0, 0));
+    tuningDisplay.repaintDisplay();
     if (marked)
         tuningDisplay.repaintMarkerStrip();
 }
@@ -416,15 +417,15 @@ void InitializeVectorDisplay()
         tuning::TuningPanel *shown = tuningPanel();
         if (!shown)
             return;
-        tuning::PictureBox &vector = *shown->VectorDisplay;
-        vector.setScale(vector.width(), vector.height());
+        shown->fitVectorScale();
+        const QSizeF scale = shown->vectorScale();
         DisplayState &d = display();
         // The transceiver's start-up runs this once: the samples, the peaks
         // and the counters start at 0.
         d = DisplayState{};
-        d.vectorCentreX = tuning::nearest(vector.scaleWidth() / 2);
-        d.vectorCentreY = tuning::nearest(vector.scaleHeight() / 2);
-        d.vectorRadius = qint16(tuning::nearest(vector.scaleWidth() / 2));
+        d.vectorCentreX = tuning::nearest(scale.width() / 2);
+        d.vectorCentreY = tuning::nearest(scale.height() / 2);
+        d.vectorRadius = qint16(tuning::nearest(scale.width() / 2));
         d.VectorScale = float(d.vectorRadius) / 1000.0f;
     });
 }
@@ -435,11 +436,11 @@ void InitializeWaterfallSpectrum()
         tuning::TuningPanel *shown = tuningPanel();
         if (!shown)
             return;
-        tuning::PictureBox &picture = *shown->Waterfall;
-        picture.setScale(picture.width(), picture.height());
-        picture.setScale(kBins, kScaleHeightPerFactor);
+        const QSize size = shown->displaySize();
+        shown->setDisplayScale(size.width(), size.height());
+        shown->setDisplayScale(kBins, kScaleHeightPerFactor);
         SetReceiveDisplayParameters();
-        state().HzPerBin = float(tuning::kMaxDisplayHz / picture.scaleWidth());
+        state().HzPerBin = float(tuning::kMaxDisplayHz / shown->displayScale().width());
         if (state().DeferRcvFreqLoad)
             InitializeRcvFreq();
     });
@@ -467,8 +468,7 @@ void ClearReceiveDisplay()
         tuning::TuningPanel *shown = tuningPanel();
         if (!shown)
             return;
-        tuning::PictureBox &picture = *shown->Waterfall;
-        picture.fillBox(0, 0, picture.scaleWidth(), picture.scaleHeight(), QColor(0, 0, 0));
+        shown->blankDisplay();
     });
 }
 
@@ -555,9 +555,8 @@ void UpdateVectorDisplay()
         tuning::TuningPanel *shown = tuningPanel();
         if (!shown)
             return;
-        tuning::PictureBox &vector = *shown->VectorDisplay;
-        vector.clearPicture(vector.palette().color(QPalette::Window));
-        QPainter painter(&vector.canvas());
+        shown->clearVector();
+        QPainter painter(&shown->vectorCanvas());
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(display::toQColor(GetSpectrumDisplayColor()));
         const QPoint centre(d.vectorCentreX, d.vectorCentreY);

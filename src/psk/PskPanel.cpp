@@ -1,6 +1,7 @@
 // The PSK panel's controls, engine timers and procedures.
 #include "psk/PskPanel.h"
 
+#include "common/Combos.h"
 #include "common/Common.h"
 #include "common/ErrorTrap.h"
 #include "common/SettingsKeys.h"
@@ -350,6 +351,33 @@ void PskPanel::setSplitTicked(bool ticked)
 }
 
 // What the other rooms ask of this one.
+
+bool PskPanel::netLocked() const
+{
+    return TXFreqLock->isChecked();
+}
+
+void PskPanel::showNetChannel(const QString &channel, bool explain)
+{
+    if (explain)
+        SetTXFreqFromRXFreqCmd->setToolTip(
+            QStringLiteral("set transmit frequency to that of receive channel ") + channel);
+    if (TXFreqLock->isChecked()) {
+        TXFreqLock->setText(QStringLiteral("net ch ") + channel);
+        if (explain)
+            TXFreqLock->setToolTip(
+                QStringLiteral("lock transmit frequency that of receive channel ") + channel);
+    } else {
+        TXFreqLock->setText(QStringLiteral("net"));
+        if (explain)
+            StartXmitCmd->setToolTip(QStringLiteral("start transmitting"));
+    }
+}
+
+void PskPanel::chooseQsoPane(const QString &channel)
+{
+    common::Common::SetCombo(QSOPaneCombo, channel);
+}
 
 void PskPanel::setNet(bool on)
 {

@@ -133,6 +133,13 @@ public:
     void TXFreqLock_Click();
 
     // What the other rooms ask of this one.
+    // The "net" box ticked: the transmit frequency follows a receive channel.
+    bool netLocked() const;
+    // The receive channel the transmit frequency is netted to, on the "net"
+    // box while it is ticked; with explain, the hints say it too.
+    void showNetChannel(const QString &channel, bool explain);
+    // The QSO pane's box set to that channel.
+    void chooseQsoPane(const QString &channel);
     // The controls that need the transceiver-control application.
     void enableXcvrControls(bool enabled);
     // Made on the window in its creation order, which sets its tab order.

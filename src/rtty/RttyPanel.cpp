@@ -658,6 +658,12 @@ void RttyPanel::RTTYXmitFreq_Change()
 
 // --- What the other rooms ask of this one ------------------------------------------
 
+bool RttyPanel::transmitPaneChosen() const
+{
+    const QComboBox *selector = RTTYXmitPaneCombo;
+    return selector && !selector->isHidden() && !selector->currentText().isEmpty();
+}
+
 void RttyPanel::createStartCmd(QWidget *window)
 {
     RTTYStartCmd = new QPushButton(QStringLiteral("Start"), window);

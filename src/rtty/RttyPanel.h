@@ -156,6 +156,8 @@ public:
     void RTTYXmitPaneCombo_Click();
 
     // What the other rooms ask of this one.
+    // The transmit-pane selector is not hidden and shows a choice.
+    bool transmitPaneChosen() const;
     // The net box is cleared: a split transceiver takes no net.
     void clearNet();
     // Made on the window in its creation order, which sets its tab order.

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
 #include <cmath>
 
 namespace tuning {
@@ -755,6 +756,82 @@ void TuningPanel::clearSignalStrength()
 }
 
 // What the other rooms ask of this one.
+
+void TuningPanel::showZoom(qint16 zoom)
+{
+    HorizontalZoomDownCmd->setEnabled(zoom != 1);
+    HorizontalZoomUpCmd->setEnabled(zoom != 4);
+    const QString caption = QString::number(zoom);
+    if (HorizontalZoom->text() != caption) {
+        HorizontalZoom->setText(caption);
+        HorizontalZoom_Change();
+    }
+}
+
+void TuningPanel::showMarkerStrip(bool shown)
+{
+    FreqMarkers->setVisible(shown);
+}
+
+void TuningPanel::setDisplayToolTip(const QString &tip)
+{
+    Waterfall->setToolTip(tip);
+}
+
+QSize TuningPanel::displaySize() const
+{
+    return Waterfall->size();
+}
+
+QSizeF TuningPanel::displayScale() const
+{
+    return {Waterfall->scaleWidth(), Waterfall->scaleHeight()};
+}
+
+void TuningPanel::setDisplayScale(double width, double height)
+{
+    Waterfall->setScale(width, height);
+}
+
+void TuningPanel::scrollDisplayDown(int width, int height)
+{
+    Waterfall->scrollDown(width, height);
+}
+
+QImage &TuningPanel::displayCanvas()
+{
+    return Waterfall->canvas();
+}
+
+void TuningPanel::repaintDisplay()
+{
+    Waterfall->update();
+}
+
+void TuningPanel::blankDisplay()
+{
+    Waterfall->fillBox(0, 0, Waterfall->scaleWidth(), Waterfall->scaleHeight(), QColor(0, 0, 0));
+}
+
+void TuningPanel::fitVectorScale()
+{
+    VectorDisplay->setScale(VectorDisplay->width(), VectorDisplay->height());
+}
+
+QSizeF TuningPanel::vectorScale() const
+{
+    return {VectorDisplay->scaleWidth(), VectorDisplay->scaleHeight()};
+}
+
+void TuningPanel::clearVector()
+{
+    VectorDisplay->clearPicture(VectorDisplay->palette().color(QPalette::Window));
+}
+
+QImage &TuningPanel::vectorCanvas()
+{
+    return VectorDisplay->canvas();
+}
 
 float TuningPanel::markerPixelsPerUnit() const
 {

@@ -10,8 +10,11 @@ class QCheckBox;
 class QColor;
 class QFont;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QPushButton;
+class QSize;
+class QSizeF;
 class QWidget;
 
 namespace tuning {
@@ -128,6 +131,27 @@ public:
     void SetMaxDisplayFreq(float frequency);
 
     // What the other rooms ask of this one.
+    // The zoom shown: its steps enabled short of the ends (1 and 4), and a
+    // new caption taken as a change of the zoom.
+    void showZoom(qint16 zoom);
+    void showMarkerStrip(bool shown);
+    void setDisplayToolTip(const QString &tip);
+    // The display's picture as PSK draws it: its size in pixels and in scale
+    // units, the scale changed, the block at its top left moved down a row,
+    // the image it shows (drawn in pixels, then repainted), a black fill.
+    QSize displaySize() const;
+    QSizeF displayScale() const;
+    void setDisplayScale(double width, double height);
+    void scrollDisplayDown(int width, int height);
+    QImage &displayCanvas();
+    void repaintDisplay();
+    void blankDisplay();
+    // The vector display likewise: its scale set to its pixels, its scale,
+    // cleared to its background, and its image.
+    void fitVectorScale();
+    QSizeF vectorScale() const;
+    void clearVector();
+    QImage &vectorCanvas();
     // The frequency scale's font and text colour, the marker strip's
     // background (colours 0x00BBGGRR).
     QFont scaleFont() const;
