@@ -2,6 +2,7 @@
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
+#include "cw/CwShellLinks.h"
 #include "cw/WinKeyModule.h"
 #include "display/ReceivePanes.h"
 #include "mainwindow/MainWindowFixture.h"
@@ -56,6 +57,8 @@ protected:
 
     void TearDown() override
     {
+        if (watchingModem)
+            cw::setShellLinks(modemUnwatched);
         MainWindowTest::TearDown();
         platform::installElementTimerFactory({});
         platform::installParallelPortFactory({});
@@ -128,7 +131,37 @@ protected:
 
     static QStringList echoes() { return entries("CWXcvr\\.Echo"); }
 
+    // What the CW transceiver asks of the external modem, recorded on its way
+    // through the links: "start", "char 97 False", "speed", "switch".
+    void watchModem()
+    {
+        modemUnwatched = cw::shellLinks();
+        watchingModem = true;
+        cw::ShellLinks links = modemUnwatched;
+        links.modemStartTransmit = [this, go = links.modemStartTransmit] {
+            modemCalls << "start";
+            go();
+        };
+        links.modemTransmitCharacter = [this, go = links.modemTransmitCharacter](qint16 code,
+                                                                                 bool force) {
+            modemCalls << QStringLiteral("char %1 %2").arg(code).arg(force ? "True" : "False");
+            go(code, force);
+        };
+        links.modemSetCwSpeed = [this, go = links.modemSetCwSpeed] {
+            modemCalls << "speed";
+            go();
+        };
+        links.modemSwitch = [this, go = links.modemSwitch] {
+            modemCalls << "switch";
+            go();
+        };
+        cw::setShellLinks(links);
+    }
+
     std::vector<platform::FakeSerialPort *> ports;
+    QStringList modemCalls;
+    bool watchingModem = false;
+    cw::ShellLinks modemUnwatched;
     bool timerAvailable = true;
     platform::FakeElementTimer *timer = nullptr;
     qint64 nowMs = 0;
@@ -638,18 +671,15 @@ TEST_F(CWTransmitTest, TheModemAndTheChipGetTextStartsAndSpeeds)
     // A pending auto stop would cut the new text short.
     QTimer &autoStop = rtty::RTTYModemModule::AutoStopTimer();
     autoStop.start(60000);
-    platform::CallJournal::Clear();
+    watchModem();
     cw::CWXcvr::TransmitCharacters("ab");
     EXPECT_FALSE(autoStop.isActive());
-    EXPECT_EQ(platform::CallJournal::Entries().filter(
-                  QRegularExpression("^RTTYModemModule\\.(StartTransmit|TransmitCharacter)")),
-              (QStringList{"RTTYModemModule.StartTransmit",
-                           "RTTYModemModule.TransmitCharacter(97, False)",
-                           "RTTYModemModule.TransmitCharacter(98, False)"}));
+    EXPECT_EQ(modemCalls.filter(QRegularExpression("^(start|char)")),
+              (QStringList{"start", "char 97 False", "char 98 False"}));
     main().cw().CWModemImmediateTransmitCheck->setChecked(true);
-    platform::CallJournal::Clear();
+    modemCalls.clear();
     cw::CWXcvr::TransmitCharacters("c");
-    EXPECT_FALSE(platform::CallJournal::Entries().contains("RTTYModemModule.StartTransmit"));
+    EXPECT_FALSE(modemCalls.contains("start"));
     main().cw().CWModemImmediateTransmitCheck->setChecked(false);
 
     platform::FakePartner &xcvr = addTransceiver();
@@ -659,10 +689,10 @@ TEST_F(CWTransmitTest, TheModemAndTheChipGetTextStartsAndSpeeds)
     {
         CWKeyingMode mode;
         bool xcvrEnabled;
-        const char *call; // journaled, or the partner's command
+        const char *call; // "speed" to the modem, or the partner's command
     };
     const Case cases[] = {
-        {CWKeyingMode::ExternalModem, false, "RTTYModemModule.SetCWSpeed"},
+        {CWKeyingMode::ExternalModem, false, "speed"},
         {CWKeyingMode::WinKey, false, "WinKey"},
         {CWKeyingMode::XcvrCtrlApp, true, "DDEServer 000cwspeed20"},
         {CWKeyingMode::XcvrCtrlApp, false, "DDEServer 000cwspeed20"},
@@ -674,16 +704,16 @@ TEST_F(CWTransmitTest, TheModemAndTheChipGetTextStartsAndSpeeds)
         config::setCwKeyingMode(c.mode);
         config::setXcvrCtrlAppKeyingAvailable(c.xcvrEnabled);
         const qsizetype seen = xcvr.executes().size();
-        platform::CallJournal::Clear();
+        modemCalls.clear();
         cw::CWXcvr::CWSpeedChange();
         const QStringList sent = xcvr.executes().mid(seen).filter("cwspeed");
-        const QStringList journaled = platform::CallJournal::Entries().filter("SetCWSpeed");
+        const QStringList toModem = modemCalls.filter("speed");
         const QString call = QString::fromLatin1(c.call);
         EXPECT_EQ(sent, call.startsWith("DDEServer") ? QStringList{call} : QStringList{});
-        if (call == "RTTYModemModule.SetCWSpeed") {
-            EXPECT_EQ(journaled, QStringList{call});
+        if (call == "speed") {
+            EXPECT_EQ(toModem, QStringList{call});
         } else if (call.isEmpty()) {
-            EXPECT_TRUE(journaled.isEmpty());
+            EXPECT_TRUE(toModem.isEmpty());
         }
     }
 }
@@ -942,10 +972,10 @@ TEST_F(CWTransmitTest, SaveWpmSendsTheSpeedAlongThePathAndRecomputesTheTiming)
 {
     loadCw();
     config::setCwKeyingMode(CWKeyingMode::ExternalModem);
-    platform::CallJournal::Clear();
+    watchModem();
     main().cw().WPM->setText("27");
     cw::CWXcvr::SaveWPM();
-    EXPECT_TRUE(platform::CallJournal::Entries().contains("RTTYModemModule.SetCWSpeed"));
+    EXPECT_TRUE(modemCalls.contains("speed"));
     EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM").value_or(""), "27");
 
     config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
@@ -1265,17 +1295,17 @@ TEST_F(CWTransmitTest, DisableReleasesTheKeyingDeviceOfTheMode)
 {
     loadCw();
     config::setPttMode(1);
+    watchModem();
     struct Case
     {
         CWKeyingMode mode;
         common::OperatingMode::Index next;
         bool modemForRtty;
-        const char *released; // journaled, "" none
+        const char *released; // journaled, "switch" handed to RTTY, "" none
         bool cwPortOpen;
     };
     const Case cases[] = {
-        {CWKeyingMode::ExternalModem, common::OperatingMode::RTTY, true, "RTTYModemModule.Switch",
-         false},
+        {CWKeyingMode::ExternalModem, common::OperatingMode::RTTY, true, "switch", false},
         {CWKeyingMode::ExternalModem, common::OperatingMode::PSK31, true,
          "RTTYModemModule.Disable", false},
         {CWKeyingMode::ExternalModem, common::OperatingMode::RTTY, false,
@@ -1292,10 +1322,13 @@ TEST_F(CWTransmitTest, DisableReleasesTheKeyingDeviceOfTheMode)
         config::setRttyModemEnabled(c.modemForRtty);
         main().modes.setModeQuietly(c.next);
         platform::CallJournal::Clear();
+        modemCalls.clear();
         cw::CWXcvr::Disable();
         const QStringList all = platform::CallJournal::Entries();
-        if (*c.released) {
-            EXPECT_TRUE(all.contains(QString::fromLatin1(c.released)));
+        const QString released = QString::fromLatin1(c.released);
+        EXPECT_EQ(modemCalls.contains("switch"), released == "switch");
+        if (!released.isEmpty() && released != "switch") {
+            EXPECT_TRUE(all.contains(released));
         }
         EXPECT_EQ(cw::CWForm::instance().CommControl.PortOpen(), c.cwPortOpen);
         EXPECT_TRUE(all.contains("CWXcvr.AbortTransmit"));

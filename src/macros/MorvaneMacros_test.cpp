@@ -15,8 +15,11 @@
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/Twips.h"
+#include "platform/FakeSerialPort.h"
 #include "platform/FakeShell.h"
 #include "platform/Shell.h"
+#include "rtty/RTTYComm.h"
+#include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
@@ -34,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -744,10 +748,13 @@ TEST_F(ExpanderTest, APreviewLeavesTheSpeedBox)
     main.cw().setWpmText("fast");
     const QString stored = platform::settingsFor("Morvane").value("CW", "CWWPM", "(none)");
     platform::CallJournal::Clear();
+    const qsizetype logged = logTexts().size();
     preview("CQ");
+    // The modem's speed would have put an unreadable box back to 15.
     EXPECT_EQ(main.cw().wpmText(), "fast");
     EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM", "(none)"), stored);
     EXPECT_TRUE(journal().filter(QRegularExpression("SaveWPM|SetCWSpeed|CWSpeed")).isEmpty());
+    EXPECT_FALSE(logTexts().mid(logged).contains("CWXcvr.CWSpeedChange"));
     run("CQ");
     EXPECT_EQ(main.cw().wpmText(), "15");
 }
@@ -834,6 +841,9 @@ TEST_F(RunnerTest, ARefusedLoggingMacroSaysWhy)
 
 TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
 {
+    // Every serial port a fake, the external modem's among them.
+    std::vector<platform::FakeSerialPort *> made;
+    platform::installFakeSerialPorts(made);
     MorvaneMain &main = runIn(1);
     main.rtty().RTTYModemImmediateTransmitCheck->setChecked(true);
     runSlot(main, 0, "ry");
@@ -841,8 +851,23 @@ TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
               QStringList({"TransmitCharacter 114", "TransmitCharacter 121"}));
 
     // Stray control characters go to the external modem on its channel only.
+    rtty::RTTYComm &modemPort = rtty::RTTYComm::instance();
+    modemPort.SetModemPort(1);
+    ASSERT_TRUE(modemPort.OpenPort());
+    const auto opened = std::find_if(made.begin(), made.end(), [](const auto *port) {
+        return !port->calls.filter("open /dev/ttyS0").isEmpty();
+    });
+    ASSERT_NE(opened, made.end());
+    const platform::FakeSerialPort &modem = **opened;
     runSlot(main, 1, "<9>");
-    EXPECT_FALSE(journal().contains("RTTYModemModule.TransmitCharacter(9, False)"));
+    EXPECT_FALSE(modem.written.contains('\t'));
+    rtty::RTTYXcvr::SetActiveChannel(1);
+    runSlot(main, 1, "<9>");
+    EXPECT_TRUE(modem.written.contains('\t'));
+    rtty::RTTYXcvr::SetActiveChannel(0);
+    modemPort.ClosePort();
+    platform::installSerialBackendFactory(
+        [] { return std::make_unique<platform::FakeSerialPort>(); });
 
     // CW keyed locally: a speed triple becomes the speed character and "~".
     main.modes.setModeQuietly(3);

@@ -7,6 +7,7 @@
 #include "macros/MorvaneMacros.h"
 #include "platform/KeyAdapter.h"
 #include "psk/PSKXcvr.h"
+#include "rtty/FakeRttySource.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QCoreApplication>
@@ -124,4 +125,9 @@ protected:
         return 0;
     }
     static bool journalled(const QString &entry) { return journal().contains(entry); }
+
+    // One fake behind both RTTY channels, recording what reaches it ("start
+    // RYRY", "stop ", "abort", "char 121"); the real ones are back at TearDown.
+    void fakeRttySources() { rtty::RTTYXcvr::installSources(&rttySource, &rttySource); }
+    rtty::FakeRttySource rttySource;
 };
