@@ -2,6 +2,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
+#include "cw/WinKeyModule.h"
 #include "mainwindow/KeyActions.h"
 #include "mainwindow/QSOFields.h"
 #include "display/PSKDisplay.h"
@@ -738,8 +739,12 @@ TEST_F(ExpanderTest, FocusAndTheTransmitPane)
         mainwindow::keys::SetTransceiverFor(family, nullptr);
     }
     EXPECT_EQ(preview("<Clear_Transmit_Pane>"), "<clear_transmit_pane>");
+    // A chip with output ports has port 2 turned off.
+    cw::WinKeyModule::SetWinkeyVersion(23);
+    config::setWinKeyCheck(config::WinKeyCheck::OutputPort2, true);
     run("<winkeyoutport: 2, d >");
-    EXPECT_TRUE(journal().contains("WinKeyModule.SetOutputPort(\"2, d\")"));
+    EXPECT_FALSE(config::winKeyCheck(config::WinKeyCheck::OutputPort2));
+    cw::WinKeyModule::SetWinkeyVersion(0);
 }
 
 TEST_F(ExpanderTest, APreviewLeavesTheSpeedBox)
@@ -873,20 +878,23 @@ TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
     main.modes.setModeQuietly(3);
     config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
     for (const auto &[argument, code] : {std::pair{20, 147}, {1, 128}, {70, 191}}) {
-        platform::CallJournal::Clear();
+        const qsizetype logged = logTexts().size();
         runSlot(main, 0, QString("<cwspeed: %1>").arg(argument));
-        EXPECT_TRUE(journal().contains(
-            QString(R"(CWXcvr.TransmitCharacters("%1~"))").arg(QChar(char16_t(code)))))
+        EXPECT_TRUE(logTexts().mid(logged).contains(
+            QString("CWXcvr.TransmitCharacters, theCharacters = %1~").arg(QChar(char16_t(code)))))
             << argument;
     }
+    // A running chip takes the speed command into its buffer.
     config::setCwKeyingMode(config::CWKeyingMode::WinKey);
+    config::setCwAutoStart(false);
+    cw::WinKeyModule::HostOpened(23);
     for (const auto &[text, argument] : {std::pair{"20", 20}, {"pot", 0}}) {
-        platform::CallJournal::Clear();
         runSlot(main, 0, QString("<cwspeed: %1>").arg(text));
-        EXPECT_TRUE(journal().contains(QString(R"(WinKeyModule.TransmitWinKeyCommand("%1%2"))")
-                                           .arg(QChar(1), QChar(char16_t(argument)))))
+        EXPECT_TRUE(cw::WinKeyModule::TransmitBuffer().endsWith(
+            QByteArray{1, char(argument)}))
             << text;
     }
+    cw::WinKeyModule::Disable();
 }
 
 TEST_F(RunnerTest, TheModeIsReadForEveryCharacter)

@@ -42,6 +42,7 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         qint16 key;
         qint16 shift;
         QStringList acted;   // journal entries of the action, then the RTTY source's calls
+                             // and the CW transceiver's requests
         qint16 keyCodeAfter; // 0: the caller drops the key
         bool markerRuns;     // KeyDownTimer after the key
         bool endsRepeat;     // a repeating macro under way ends: aborts, F1's offset, macros
@@ -90,6 +91,7 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         selectMode(main, c.mode);
         platform::CallJournal::Clear();
         rttySource.calls.clear();
+        const qsizetype logged = logTexts().size();
         main.macros().RepeatMacroActive = true;
         const qsizetype runsBefore = slotsRan().size();
         const bool phoneOn = c.phone && QLatin1String(c.phone) == QLatin1String("on");
@@ -103,7 +105,7 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         phone::phoneState().Transmitting = false;
         const QStringList actions =
             journal().filter(QRegularExpression("Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)"))
-            + rttySource.calls;
+            + rttySource.calls + cwRequests(logged);
         EXPECT_EQ(actions, c.acted) << actions.join("\n").toStdString();
         EXPECT_EQ(slotsRan().mid(runsBefore),
                   c.ran < 0 ? QStringList() : QStringList(slotRan(c.ran)));

@@ -203,6 +203,9 @@ TEST_F(DDEServerTest, ANegativeOrUnreadableMacroNumberAbortsTheCurrentModesTrans
     rtty::FakeRttySource rtty;
     rtty::RTTYXcvr::installSources(&rtty, &rtty);
     rtty::RTTYXcvr::SetActiveChannel(0);
+    // CW's stop shows in its debug line.
+    common::Common::SetDebug(true);
+    const qsizetype logged = logTexts().size();
     for (const char *command : {"006invokemacro-1", "006invokemacroX"}) {
         SCOPED_TRACE(command);
         platform::CallJournal::Clear();
@@ -214,6 +217,7 @@ TEST_F(DDEServerTest, ANegativeOrUnreadableMacroNumberAbortsTheCurrentModesTrans
     }
     rtty::RTTYXcvr::installSources(nullptr, nullptr);
     EXPECT_FALSE(rtty.calls.contains("abort"));
+    EXPECT_TRUE(logTexts().mid(logged).filter("AbortTransmit").isEmpty());
     EXPECT_FALSE(engine.calls.contains("fnAbortTX"));
     setModeButton(0);
     for (const char *command : {"006invokemacro-1", "006invokemacroX"}) {
