@@ -3,6 +3,7 @@
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
 #include "display/FrameCaption.h"
+#include "display/ReceivePanes.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/FakeElementTimer.h"
 #include "platform/FakeSerialPort.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include <thread>
 
@@ -92,16 +94,17 @@ TEST_F(CWFormTest, OneLetterKeyedThroughTheFormEndsInReceive)
     cw::CWXcvr::SetCWSerialPortIndex(4);
     main.cw().WPM->setText("15");
     form.Keying.setRecomputeWPMPending();
-    platform::CallJournal::Clear();
+    // Each letter keyed echoes into receive pane 0.
+    config::setCwDisplayTransmittedCharacters(true);
+    main.panes().Display[0]->clear();
     const int downsBefore = keyDowns("/dev/ttyS3");
     ASSERT_GE(downsBefore, 0);
 
     form.Keying.append(QStringLiteral("E") + QChar(147) + QStringLiteral("E"));
     cw::CWXcvr::StartLocalKeying();
     EXPECT_EQ(runUntilReceive(5000), 1 + 80 + 80 + 160 + 60 + 60 + 120);
-    const QStringList entries = platform::CallJournal::Entries();
     EXPECT_EQ(keyDowns("/dev/ttyS3") - downsBefore, 2);
-    EXPECT_EQ(entries.count("CWXcvr.Echo(\"E\")"), 2);
+    EXPECT_EQ(main.panes().Display[0]->toPlainText(), "EE");
     EXPECT_EQ(main.cw().WPM->text(), "20");
     EXPECT_FALSE(form.GetElementTimerEnabled());
     EXPECT_FALSE(form.CWElementTimer.isActive());

@@ -2,6 +2,7 @@
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
+#include "cw/CwShellLinks.h"
 #include "cw/WinKeyModule.h"
 #include "display/ReceivePanes.h"
 #include "mainwindow/MainWindowFixture.h"
@@ -56,6 +57,8 @@ protected:
 
     void TearDown() override
     {
+        if (watchingModem)
+            cw::setShellLinks(modemUnwatched);
         MainWindowTest::TearDown();
         platform::installElementTimerFactory({});
         platform::installParallelPortFactory({});
@@ -121,14 +124,63 @@ protected:
         }
     }
 
-    static QStringList entries(const QString &procedure)
+    // The pieces handed to CWXcvr.Transmit from the log's line `from` on, as
+    // its debug line shows them.
+    static QStringList transmitted(qsizetype from)
     {
-        return platform::CallJournal::Entries().filter(QRegularExpression("^" + procedure + "\\("));
+        static const QString kLine = "CWXcvr.Transmit, RawData = ";
+        QStringList pieces;
+        for (const QString &line : logTexts().mid(from))
+            if (line.startsWith(kLine))
+                pieces << line.mid(kLine.size());
+        return pieces;
     }
 
-    static QStringList echoes() { return entries("CWXcvr\\.Echo"); }
+    // The sent characters echo into receive pane 0 from here on.
+    static void echoIntoThePane()
+    {
+        config::setCwDisplayTransmittedCharacters(true);
+        main().panes().Display[0]->clear();
+    }
+    static QString echoed() { return main().panes().Display[0]->toPlainText(); }
+
+    // Debug lines since the log's line `from` that match `pattern`.
+    static QStringList logged(qsizetype from, const QString &pattern)
+    {
+        return logTexts().mid(from).filter(QRegularExpression(pattern));
+    }
+
+    // What the CW transceiver asks of the external modem, recorded on its way
+    // through the links: "start", "char 97 False", "speed", "switch".
+    void watchModem()
+    {
+        modemUnwatched = cw::shellLinks();
+        watchingModem = true;
+        cw::ShellLinks links = modemUnwatched;
+        links.modemStartTransmit = [this, go = links.modemStartTransmit] {
+            modemCalls << "start";
+            go();
+        };
+        links.modemTransmitCharacter = [this, go = links.modemTransmitCharacter](qint16 code,
+                                                                                 bool force) {
+            modemCalls << QStringLiteral("char %1 %2").arg(code).arg(force ? "True" : "False");
+            go(code, force);
+        };
+        links.modemSetCwSpeed = [this, go = links.modemSetCwSpeed] {
+            modemCalls << "speed";
+            go();
+        };
+        links.modemSwitch = [this, go = links.modemSwitch] {
+            modemCalls << "switch";
+            go();
+        };
+        cw::setShellLinks(links);
+    }
 
     std::vector<platform::FakeSerialPort *> ports;
+    QStringList modemCalls;
+    bool watchingModem = false;
+    cw::ShellLinks modemUnwatched;
     bool timerAvailable = true;
     platform::FakeElementTimer *timer = nullptr;
     qint64 nowMs = 0;
@@ -377,25 +429,25 @@ TEST_F(CWTransmitTest, WordModeHandsOverWholeWordsAndStopReleasesTheLast)
     config::setCwKeyingMode(CWKeyingMode::Unused);
     config::setCwKeyboardMode(config::CWKeyboardMode::Word);
     config::setCwAutoStart(true);
-    platform::CallJournal::Clear();
+    echoIntoThePane();
+    const qsizetype from = logTexts().size();
     cw::CWXcvr::TransmitCharacters("C");
     cw::CWXcvr::TransmitCharacters("Q");
-    EXPECT_TRUE(entries("CWXcvr\\.Transmit").isEmpty());
+    EXPECT_TRUE(transmitted(from).isEmpty());
     EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
     cw::CWXcvr::TransmitCharacters(" ");
     EXPECT_TRUE(cw::CWXcvr::CWTransmitting());
-    EXPECT_EQ(entries("CWXcvr\\.Transmit"), QStringList{"CWXcvr.Transmit(\"CQ \")"});
+    EXPECT_EQ(transmitted(from), QStringList{"CQ "});
 
     cw::CWXcvr::TransmitCharacters("DE");
     cw::CWXcvr::TransmitCharacters(" ");
     cw::CWXcvr::TransmitCharacters("K");
     cw::CWXcvr::StopTransmit();
-    EXPECT_EQ(entries("CWXcvr\\.Transmit"),
-              (QStringList{"CWXcvr.Transmit(\"CQ \")", "CWXcvr.Transmit(\"DE \")",
-                           "CWXcvr.Transmit(\"K" + QString(QChar(0)) + "\")"}));
+    // The log writes the releasing NUL as \0.
+    EXPECT_EQ(transmitted(from), (QStringList{"CQ ", "DE ", "K\\0"}));
     EXPECT_FALSE(main().cw().CWStopCmd->isEnabled());
     runUntil(20'000);
-    EXPECT_TRUE(echoes().contains("CWXcvr.Echo(\"K\")"));
+    EXPECT_TRUE(echoed().contains('K'));
     EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
     EXPECT_EQ(engine().transmitState(), cw::StateStopped);
 }
@@ -407,6 +459,7 @@ TEST_F(CWTransmitTest, CharacterModeStartsOnTheFirstCharacterOrHoldsTheTextForSt
     config::setCwKeyboardMode(config::CWKeyboardMode::Character);
     config::setCwAutoStart(true);
     config::setCwAutoStop(true);
+    echoIntoThePane();
     // A speed code first: dropped while receiving.
     cw::CWXcvr::TransmitCharacters(QString(QChar(150)) + "E");
     EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
@@ -414,19 +467,18 @@ TEST_F(CWTransmitTest, CharacterModeStartsOnTheFirstCharacterOrHoldsTheTextForSt
     cw::CWXcvr::TransmitCharacters("E");
     EXPECT_TRUE(cw::CWXcvr::CWTransmitting());
     runUntil(5000);
-    EXPECT_EQ(echoes(), QStringList{"CWXcvr.Echo(\"E\")"});
+    EXPECT_EQ(echoed(), "E");
     EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
 
     // Without auto start the text waits; Start hands it over, then the pane.
     config::setCwAutoStart(false);
     config::setCwAutoStop(false);
-    platform::CallJournal::Clear();
+    const qsizetype from = logTexts().size();
     cw::CWXcvr::TransmitCharacters("AB");
     EXPECT_EQ(cw::CWXcvr::GetTXBuffer(), "AB");
     main().Keyboard->setPlainText("XY");
     cw::CWXcvr::StartTransmit();
-    EXPECT_EQ(entries("CWXcvr\\.Transmit"),
-              (QStringList{"CWXcvr.Transmit(\"AB\")", "CWXcvr.Transmit(\"XY\")"}));
+    EXPECT_EQ(transmitted(from), (QStringList{"AB", "XY"}));
     EXPECT_EQ(display::PSKDisplay::GetAutostopKeyboardChar(), 2);
     EXPECT_TRUE(cw::CWXcvr::GetTXBuffer().isEmpty());
     cw::CWXcvr::AbortTransmit();
@@ -570,7 +622,9 @@ TEST_F(CWTransmitTest, WithoutAnElementTimerNothingIsKeyedAndItIsLoggedOnce)
     cw::CWXcvr::StartTransmit();
     cw::CWXcvr::StartTransmit();
     EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
-    EXPECT_TRUE(entries("CWXcvr\\.SetPTT").isEmpty());
+    EXPECT_TRUE(platform::CallJournal::Entries()
+                    .filter(QRegularExpression("^CWXcvr\\.SetPTT\\("))
+                    .isEmpty());
     EXPECT_EQ(logTexts().filter("CWXcvr.StartTransmit: no element timer").size(), 1);
 }
 
@@ -584,9 +638,9 @@ TEST_F(CWTransmitTest, SlashedZerosAndTheEchoFollowTheirBoxes)
     QTextEdit *pane = main().panes().Display[0];
     pane->clear();
     cw::CWXcvr::StartTransmit();
-    platform::CallJournal::Clear();
+    const qsizetype from = logTexts().size();
     cw::CWXcvr::TransmitCharacters(QString(QChar(216)));
-    EXPECT_EQ(entries("CWXcvr\\.Transmit"), QStringList{"CWXcvr.Transmit(\"0\")"});
+    EXPECT_EQ(transmitted(from), QStringList{"0"});
     cw::CWXcvr::AbortTransmit();
 
     pane->clear();
@@ -617,11 +671,11 @@ TEST_F(CWTransmitTest, WholeTextGoesToTheTransceiverAndReceiveComesAtOnce)
     config::setCwKeyboardMode(config::CWKeyboardMode::Character);
     config::setCwAutoStart(true);
     config::setCwAutoStop(true);
+    echoIntoThePane();
     const qsizetype seen = xcvr.executes().size();
-    platform::CallJournal::Clear();
     cw::CWXcvr::TransmitCharacters("CQ");
     EXPECT_EQ(xcvr.executes().mid(seen).filter("cw"), QStringList{"DDEServer 000cwcharsCQ"});
-    EXPECT_EQ(echoes(), (QStringList{"CWXcvr.Echo(\"C\")", "CWXcvr.Echo(\"Q\")"}));
+    EXPECT_EQ(echoed(), "CQ");
     EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
     EXPECT_TRUE(main().cw().CWAbortCmd->isEnabled());
 
@@ -638,18 +692,15 @@ TEST_F(CWTransmitTest, TheModemAndTheChipGetTextStartsAndSpeeds)
     // A pending auto stop would cut the new text short.
     QTimer &autoStop = rtty::RTTYModemModule::AutoStopTimer();
     autoStop.start(60000);
-    platform::CallJournal::Clear();
+    watchModem();
     cw::CWXcvr::TransmitCharacters("ab");
     EXPECT_FALSE(autoStop.isActive());
-    EXPECT_EQ(platform::CallJournal::Entries().filter(
-                  QRegularExpression("^RTTYModemModule\\.(StartTransmit|TransmitCharacter)")),
-              (QStringList{"RTTYModemModule.StartTransmit",
-                           "RTTYModemModule.TransmitCharacter(97, False)",
-                           "RTTYModemModule.TransmitCharacter(98, False)"}));
+    EXPECT_EQ(modemCalls.filter(QRegularExpression("^(start|char)")),
+              (QStringList{"start", "char 97 False", "char 98 False"}));
     main().cw().CWModemImmediateTransmitCheck->setChecked(true);
-    platform::CallJournal::Clear();
+    modemCalls.clear();
     cw::CWXcvr::TransmitCharacters("c");
-    EXPECT_FALSE(platform::CallJournal::Entries().contains("RTTYModemModule.StartTransmit"));
+    EXPECT_FALSE(modemCalls.contains("start"));
     main().cw().CWModemImmediateTransmitCheck->setChecked(false);
 
     platform::FakePartner &xcvr = addTransceiver();
@@ -659,10 +710,10 @@ TEST_F(CWTransmitTest, TheModemAndTheChipGetTextStartsAndSpeeds)
     {
         CWKeyingMode mode;
         bool xcvrEnabled;
-        const char *call; // journaled, or the partner's command
+        const char *call; // "speed" to the modem, or the partner's command
     };
     const Case cases[] = {
-        {CWKeyingMode::ExternalModem, false, "RTTYModemModule.SetCWSpeed"},
+        {CWKeyingMode::ExternalModem, false, "speed"},
         {CWKeyingMode::WinKey, false, "WinKey"},
         {CWKeyingMode::XcvrCtrlApp, true, "DDEServer 000cwspeed20"},
         {CWKeyingMode::XcvrCtrlApp, false, "DDEServer 000cwspeed20"},
@@ -674,16 +725,16 @@ TEST_F(CWTransmitTest, TheModemAndTheChipGetTextStartsAndSpeeds)
         config::setCwKeyingMode(c.mode);
         config::setXcvrCtrlAppKeyingAvailable(c.xcvrEnabled);
         const qsizetype seen = xcvr.executes().size();
-        platform::CallJournal::Clear();
+        modemCalls.clear();
         cw::CWXcvr::CWSpeedChange();
         const QStringList sent = xcvr.executes().mid(seen).filter("cwspeed");
-        const QStringList journaled = platform::CallJournal::Entries().filter("SetCWSpeed");
+        const QStringList toModem = modemCalls.filter("speed");
         const QString call = QString::fromLatin1(c.call);
         EXPECT_EQ(sent, call.startsWith("DDEServer") ? QStringList{call} : QStringList{});
-        if (call == "RTTYModemModule.SetCWSpeed") {
-            EXPECT_EQ(journaled, QStringList{call});
+        if (call == "speed") {
+            EXPECT_EQ(toModem, QStringList{call});
         } else if (call.isEmpty()) {
-            EXPECT_TRUE(journaled.isEmpty());
+            EXPECT_TRUE(toModem.isEmpty());
         }
     }
 }
@@ -755,13 +806,13 @@ TEST_F(CWTransmitTest, TypingTKeysPttTheLineAndTheLagOnTime)
     const std::size_t pttFrom = pttFake->lineWrites().size();
     nowMs = 0;
     monotonic.setMs(0);
-    platform::CallJournal::Clear();
+    echoIntoThePane();
 
     cw::CWXcvr::TransmitCharacters("T");
     qint64 echoAt = -1;
     while (timer->enabled()) {
         runUntil(timer->nextDeadlineMs(nowMs));
-        if (echoAt < 0 && !echoes().isEmpty())
+        if (echoAt < 0 && !echoed().isEmpty())
             echoAt = nowMs;
     }
     auto stamps = [](const platform::FakeSerialPort *port, std::size_t from) {
@@ -775,7 +826,7 @@ TEST_F(CWTransmitTest, TypingTKeysPttTheLineAndTheLagOnTime)
     using Stamps = std::vector<std::pair<qint64, bool>>;
     EXPECT_EQ(stamps(pttFake, pttFrom), (Stamps{{0, true}, {560, false}}));
     EXPECT_EQ(stamps(cwFake, cwFrom), (Stamps{{100, true}, {280, false}}));
-    EXPECT_EQ(echoes(), QStringList{"CWXcvr.Echo(\"T\")"});
+    EXPECT_EQ(echoed(), "T");
     EXPECT_EQ(echoAt, 100);
     EXPECT_FALSE(cw::CWXcvr::CWTransmitting());
 }
@@ -942,10 +993,10 @@ TEST_F(CWTransmitTest, SaveWpmSendsTheSpeedAlongThePathAndRecomputesTheTiming)
 {
     loadCw();
     config::setCwKeyingMode(CWKeyingMode::ExternalModem);
-    platform::CallJournal::Clear();
+    watchModem();
     main().cw().WPM->setText("27");
     cw::CWXcvr::SaveWPM();
-    EXPECT_TRUE(platform::CallJournal::Entries().contains("RTTYModemModule.SetCWSpeed"));
+    EXPECT_TRUE(modemCalls.contains("speed"));
     EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM").value_or(""), "27");
 
     config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
@@ -1053,14 +1104,15 @@ TEST_F(CWTransmitTest, WinKeyChosenOutsideCwWaitsForCwToOpenItsPort)
     EXPECT_TRUE(cw::CWForm::instance().CommControl.DTREnable());
     EXPECT_FALSE(cw::CWForm::instance().CommControl.RTSEnable());
     EXPECT_EQ(store.value("CW", "CWKeyingMode").value_or(""), "4");
-    EXPECT_FALSE(platform::CallJournal::Entries().contains("WinKeyModule.Enable"));
+    const QString kEnable = "^WinKeyModule\\.Enable, WinKeyState = ";
+    EXPECT_TRUE(logged(0, kEnable).isEmpty());
 
     main().modes.setModeQuietly(common::OperatingMode::CW);
     cw::CWXcvr::Enable();
     platform::FakeSerialPort *chip = fake("/dev/ttyS3");
     ASSERT_NE(chip, nullptr);
     EXPECT_TRUE(chip->calls.contains("open /dev/ttyS3 1200,N,8,2"));
-    EXPECT_TRUE(platform::CallJournal::Entries().contains("WinKeyModule.Enable"));
+    EXPECT_FALSE(logged(0, kEnable).isEmpty());
 }
 
 TEST_F(CWTransmitTest, TheModemPathStartsTheModemOnlyInCw)
@@ -1073,9 +1125,10 @@ TEST_F(CWTransmitTest, TheModemPathStartsTheModemOnlyInCw)
         config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
         config::setCwCheck(config::CwCheck::PTTEnable, true);
         platform::CallJournal::Clear();
+        const qsizetype from = logTexts().size();
         config::setCwKeyingMode(CWKeyingMode::ExternalModem);
         EXPECT_EQ(platform::CallJournal::Entries().contains("RTTYModemModule.Enable"), inCw);
-        EXPECT_EQ(platform::CallJournal::Entries().contains("WinKeyModule.Disable"), inCw);
+        EXPECT_EQ(!logged(from, "^WinKeyModule\\.Disable$").isEmpty(), inCw);
         for (config::CwFrame frame :
              {config::CwFrame::KeyboardMode, config::CwFrame::Weight, config::CwFrame::PTT})
             EXPECT_FALSE(config::cwFrameAvailable(frame));
@@ -1092,25 +1145,32 @@ TEST_F(CWTransmitTest, ASwitchStopsTheOldPathBeforeAnyDeviceStep)
     {
         CWKeyingMode from, to;
         void (*sending)();
-        const char *stop;
+        const char *stop; // its debug line
     };
     const Case cases[] = {
         {CWKeyingMode::SerialPortRTS, CWKeyingMode::WinKey,
-         [] { cw::CWXcvr::SetCWTransmitting(true); }, "CWXcvr.AbortTransmit"},
+         [] { cw::CWXcvr::SetCWTransmitting(true); }, "^CWXcvr\\.AbortTransmit, Tuning = "},
         {CWKeyingMode::WinKey, CWKeyingMode::PTTPortRTS,
-         [] { cw::WinKeyModule::SetTransmitting(true); }, "WinKeyModule.Disable"},
+         [] { cw::WinKeyModule::SetTransmitting(true); }, "^WinKeyModule\\.Disable$"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.from));
         config::setCwKeyingMode(c.from);
         c.sending();
         platform::CallJournal::Clear();
+        const qsizetype from = logTexts().size();
+        // The new path's first device step is the modem's release: the old
+        // path has stopped by then.
+        int releases = 0;
+        bool stoppedAtRelease = false;
+        platform::CallJournal::SetAction("RTTYModemModule.Disable", [&] {
+            if (releases++ == 0)
+                stoppedAtRelease = !logged(from, c.stop).isEmpty();
+        });
         config::setCwKeyingMode(c.to);
-        const QStringList all = platform::CallJournal::Entries();
-        // The new path's first device step is the modem's release.
-        const qsizetype stop = all.indexOf(c.stop);
-        EXPECT_GE(stop, 0);
-        EXPECT_LT(stop, all.indexOf("RTTYModemModule.Disable")) << all.join('\n').toStdString();
+        platform::CallJournal::ClearActions();
+        EXPECT_GT(releases, 0);
+        EXPECT_TRUE(stoppedAtRelease) << logTexts().mid(from).join('\n').toStdString();
         cw::CWXcvr::SetCWTransmitting(false);
         cw::WinKeyModule::SetTransmitting(false);
     }
@@ -1122,13 +1182,14 @@ TEST_F(CWTransmitTest, SerialKeyingReopensItsPortEachTimeAndTheUnusedModeTouches
     config::setCwKeyingMode(CWKeyingMode::ParallelPort);
     config::setCwSerialPortIndex(4);
     platform::CallJournal::Clear();
+    const qsizetype from = logTexts().size();
     config::setCwKeyingMode(CWKeyingMode::SerialPortRTS);
     cw::CWXcvr::UpdateCWKeyingMode();
     platform::FakeSerialPort *cwFake = fake("/dev/ttyS3");
     ASSERT_NE(cwFake, nullptr);
     EXPECT_EQ(cwFake->calls.filter("open /dev/ttyS3").size(), 2);
-    for (const char *started : {"WinKeyModule.Enable", "RTTYModemModule.Enable"})
-        EXPECT_FALSE(platform::CallJournal::Entries().contains(started)) << started;
+    EXPECT_TRUE(logged(from, "^WinKeyModule\\.Enable, WinKeyState = ").isEmpty());
+    EXPECT_FALSE(platform::CallJournal::Entries().contains("RTTYModemModule.Enable"));
 
     const QStringList before = cwFake->calls;
     config::setCwKeyingMode(CWKeyingMode::Unused);
@@ -1265,22 +1326,23 @@ TEST_F(CWTransmitTest, DisableReleasesTheKeyingDeviceOfTheMode)
 {
     loadCw();
     config::setPttMode(1);
+    watchModem();
     struct Case
     {
         CWKeyingMode mode;
         common::OperatingMode::Index next;
         bool modemForRtty;
-        const char *released; // journaled, "" none
+        const char *released; // journaled, "switch" handed to RTTY, a debug line, "" none
         bool cwPortOpen;
     };
     const Case cases[] = {
-        {CWKeyingMode::ExternalModem, common::OperatingMode::RTTY, true, "RTTYModemModule.Switch",
-         false},
+        {CWKeyingMode::ExternalModem, common::OperatingMode::RTTY, true, "switch", false},
         {CWKeyingMode::ExternalModem, common::OperatingMode::PSK31, true,
          "RTTYModemModule.Disable", false},
         {CWKeyingMode::ExternalModem, common::OperatingMode::RTTY, false,
          "RTTYModemModule.Disable", false},
-        {CWKeyingMode::WinKey, common::OperatingMode::PSK31, false, "WinKeyModule.Disable", true},
+        {CWKeyingMode::WinKey, common::OperatingMode::PSK31, false, "^WinKeyModule\\.Disable$",
+         true},
         {CWKeyingMode::SerialPortRTS, common::OperatingMode::PSK31, false, "", false},
     };
     for (const Case &c : cases) {
@@ -1292,13 +1354,19 @@ TEST_F(CWTransmitTest, DisableReleasesTheKeyingDeviceOfTheMode)
         config::setRttyModemEnabled(c.modemForRtty);
         main().modes.setModeQuietly(c.next);
         platform::CallJournal::Clear();
+        modemCalls.clear();
+        const qsizetype from = logTexts().size();
         cw::CWXcvr::Disable();
         const QStringList all = platform::CallJournal::Entries();
-        if (*c.released) {
-            EXPECT_TRUE(all.contains(QString::fromLatin1(c.released)));
+        const QString released = QString::fromLatin1(c.released);
+        EXPECT_EQ(modemCalls.contains("switch"), released == "switch");
+        if (released.startsWith('^')) {
+            EXPECT_FALSE(logged(from, released).isEmpty());
+        } else if (!released.isEmpty() && released != "switch") {
+            EXPECT_TRUE(all.contains(released));
         }
         EXPECT_EQ(cw::CWForm::instance().CommControl.PortOpen(), c.cwPortOpen);
-        EXPECT_TRUE(all.contains("CWXcvr.AbortTransmit"));
+        EXPECT_FALSE(logged(from, "^CWXcvr\\.AbortTransmit, Tuning = ").isEmpty());
         EXPECT_TRUE(main().cw().CWReceiveFrame->isHidden());
         EXPECT_FALSE(rtty::PTTComm::instance().PortOpened());
     }
@@ -1309,11 +1377,10 @@ TEST_F(CWTransmitTest, TerminateStopsEverythingAndUnloadsThePortWindows)
     loadCw();
     config::setPttMode(0);
     openPttPort();
-    platform::CallJournal::Clear();
+    const qsizetype from = logTexts().size();
     cw::CWXcvr::Terminate();
-    const QStringList all = platform::CallJournal::Entries();
-    EXPECT_TRUE(all.contains("CWXcvr.AbortTransmit"));
-    EXPECT_TRUE(all.contains("WinKeyModule.Terminate"));
+    EXPECT_FALSE(logged(from, "^CWXcvr\\.AbortTransmit, Tuning = ").isEmpty());
+    EXPECT_FALSE(logged(from, "^WinKeyModule\\.Terminate$").isEmpty());
     EXPECT_EQ(cw::CWForm::loaded(), nullptr);
     EXPECT_EQ(rtty::PTTComm::loaded(), nullptr);
 }

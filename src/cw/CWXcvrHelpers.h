@@ -22,8 +22,6 @@ namespace cw::CWXcvr::detail {
 
 // "CWXcvr." and the procedure's name, as its errors and records name it.
 QString procedureName(const char *name);
-// The stand-in's record of a call to CWXcvr.<procedure>.
-void journal(const char *procedure, const QStringList &arguments = {});
 // The lifecycle observer, when one is installed, told of a step.
 void announceStep(const char *procedure);
 // A failed write throws the access error, which the caller's trap reports.

@@ -15,7 +15,6 @@
 #include "cw/WinKeyModule.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "platform/CallJournal.h"
 #include "platform/SingleByte.h"
 #include "suitelinks/radio/RadioControl.h"
 
@@ -34,7 +33,6 @@ namespace {
 using config::CWKeyingMode;
 using detail::engine;
 using detail::executingMacro;
-using detail::journal;
 using detail::procedureName;
 
 // The keyboard buffer: typed or macro text held back until a word is
@@ -44,11 +42,6 @@ bool s_tuning = false;
 bool s_transmitting = false;
 
 } // namespace
-
-void detail::journal(const char *procedure, const QStringList &arguments)
-{
-    platform::CallJournal::Record(procedureName(procedure), arguments);
-}
 
 void detail::ResetTransmitState()
 {
@@ -250,7 +243,6 @@ void SetCWTransmitting(bool transmitting)
 
 void StartTransmit()
 {
-    journal("StartTransmit");
     common::trapErrors(procedureName("StartTransmit"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.StartTransmit, Tune = ") +
                                  flag(tuneOn()));
@@ -270,7 +262,6 @@ void StartTransmit()
 
 void StopTransmit()
 {
-    journal("StopTransmit");
     common::trapErrors(procedureName("StopTransmit"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.StopTransmit, Tuning = ") +
                                  flag(s_tuning));
@@ -313,7 +304,6 @@ namespace detail {
 
 void abortTransmit(CWKeyingMode mode)
 {
-    journal("AbortTransmit");
     common::trapErrors(procedureName("AbortTransmit"), [mode] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.AbortTransmit, Tuning = ") +
                                  flag(s_tuning));
@@ -382,7 +372,6 @@ void BufferCharacters(const QString &text)
 
 void TransmitCharacters(const QString &theCharacters)
 {
-    journal("TransmitCharacters", {platform::CallJournal::Quote(theCharacters)});
     common::trapErrors(procedureName("TransmitCharacters"), [theCharacters] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.TransmitCharacters, theCharacters = ") +
                                  theCharacters);
@@ -479,7 +468,6 @@ void TransmitBufferedCWCharacters()
 
 void Transmit(const QString &text)
 {
-    journal("Transmit", {platform::CallJournal::Quote(text)});
     common::trapErrors(procedureName("Transmit"), [text] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.Transmit, RawData = ") + text);
         if (text.isEmpty() || text == QString(QChar(0)))
@@ -510,7 +498,6 @@ void Transmit(const QString &text)
 
 void Echo(const QString &text)
 {
-    journal("Echo", {platform::CallJournal::Quote(text)});
     common::trapErrors(procedureName("Echo"), [text] {
         if (config::cwDisplayTransmittedCharacters() != config::CheckValue::Ticked ||
             text.isEmpty())
@@ -524,7 +511,6 @@ void Echo(const QString &text)
 
 void CWSpeedChange()
 {
-    journal("CWSpeedChange");
     common::trapErrors(procedureName("CWSpeedChange"), [] {
         common::Common::DebugLog(QStringLiteral("CWXcvr.CWSpeedChange"));
         const CWKeyingMode mode = config::cwKeyingMode();

@@ -3,6 +3,7 @@
 #include "cw/CWForm.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
+#include "cw/CwShellLinks.h"
 #include "logging/OutgoingSpot.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "platform/FakeSerialPort.h"
@@ -169,14 +170,20 @@ TEST_F(CwPanelTest, AbortEmptiesTheTransmitPaneAndStartEndsARepeatingMacroFirst)
     startShown("3");
     main().Keyboard->setPlainText("CQ");
     main().macros().RepeatMacroActive = true;
-    // Whether the repetition still ran as the transmitter started.
+    // Whether the repetition still ran as the transmitter started: keyed
+    // through the external modem, whose start the links hand over.
+    const config::CWKeyingMode keying = config::cwKeyingMode();
+    config::setCwKeyingMode(config::CWKeyingMode::ExternalModem);
+    const cw::ShellLinks unwatched = cw::shellLinks();
+    cw::ShellLinks watched = unwatched;
     int repeatingAtStart = -1;
-    platform::CallJournal::SetAction("CWXcvr.StartTransmit", [&] {
+    watched.modemStartTransmit = [&] {
         repeatingAtStart = main().macros().RepeatMacroActive ? 1 : 0;
-    });
-    platform::CallJournal::Clear();
+    };
+    cw::setShellLinks(watched);
     panel().CWStartCmd->click();
-    platform::CallJournal::ClearActions();
+    cw::setShellLinks(unwatched);
+    config::setCwKeyingMode(keying);
     EXPECT_EQ(repeatingAtStart, 0);
     panel().CWStopCmd_Click();
     EXPECT_EQ(main().Keyboard->toPlainText(), "CQ");

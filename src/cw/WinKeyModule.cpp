@@ -14,7 +14,6 @@
 #include "cw/WinKeyCommands.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "platform/CallJournal.h"
 #include "platform/Services.h"
 #include "platform/SingleByte.h"
 #include "platform/Sleeper.h"
@@ -101,11 +100,6 @@ void debug(const QString &text)
 void winKeySend(const QByteArray &bytes)
 {
     CWForm::instance().WritePort(bytes);
-}
-
-void winKeyJournal(const char *procedure)
-{
-    platform::CallJournal::Record(QLatin1String("WinKeyModule.") + QLatin1String(procedure), {});
 }
 
 QString procedure(const char *name)
@@ -405,7 +399,6 @@ void Initialize()
 
 void Enable()
 {
-    winKeyJournal("Enable");
     common::trapErrors(procedure("Enable"), [] {
         debug(QStringLiteral("WinKeyModule.Enable, WinKeyState = ") + QString::number(m.state));
         if (display::ReceivePanes *panes = display::ReceivePanes::current())
@@ -435,7 +428,6 @@ void Enable()
 
 void Disable()
 {
-    winKeyJournal("Disable");
     common::trapErrors(procedure("Disable"), [] {
         debug(QStringLiteral("WinKeyModule.Disable"));
         if (CWForm *form = CWForm::loaded())
@@ -454,7 +446,6 @@ void Disable()
 
 void Terminate()
 {
-    winKeyJournal("Terminate");
     common::trapErrors(procedure("Terminate"), [] {
         debug(QStringLiteral("WinKeyModule.Terminate"));
         if (Transmitting())
@@ -502,7 +493,6 @@ void ShowShutdownNotice()
 
 void SwitchWinKeySerialPort()
 {
-    winKeyJournal("SwitchWinKeySerialPort");
     debug(QStringLiteral("WinKeyModule.SwitchWinKeySerialPort"));
     if (m.state == StateOpening || m.state == StateRunning) {
         m.state = StateConnecting;
@@ -737,8 +727,6 @@ void TransmitCharacters(const QString &text)
 
 void TransmitWinKeyCommand(const QString &command)
 {
-    platform::CallJournal::Record(QStringLiteral("WinKeyModule.TransmitWinKeyCommand"),
-                                  {platform::CallJournal::Quote(command)});
     if (m.state != StateRunning)
         return;
     BufferCharacters(platform::toSingleByte(command));
@@ -798,7 +786,6 @@ void Transmit(const QString &text)
 
 void StartTransmit()
 {
-    winKeyJournal("StartTransmit");
     common::trapErrors(procedure("StartTransmit"), [] {
         CwPanel *panel = shellLinks().panel();
         QCheckBox *tune = panel ? panel->CWTuneCheck : nullptr;
@@ -831,7 +818,6 @@ void StartTransmit()
 
 void StopTransmit()
 {
-    winKeyJournal("StopTransmit");
     common::trapErrors(procedure("StopTransmit"), [] {
         debug(QStringLiteral("WinKeyModule.StopTransmit, Tuning = ") + flagText(m.tuning));
         if (m.tuning) {
@@ -861,7 +847,6 @@ void TerminateTransmission()
 
 void AbortTransmit()
 {
-    winKeyJournal("AbortTransmit");
     common::trapErrors(procedure("AbortTransmit"), [] {
         debug(QStringLiteral("WinKeyModule.AbortTransmit, Tuning = ") + flagText(m.tuning));
         if (m.tuning) {
@@ -1049,8 +1034,6 @@ void ApplySidetoneRules()
 
 void SetOutputPort(const QString &setting)
 {
-    platform::CallJournal::Record(QStringLiteral("WinKeyModule.SetOutputPort"),
-                                  {platform::CallJournal::Quote(setting)});
     common::trapErrors(procedure("SetOutputPort"), [&setting] {
         if (m.version < 20)
             return;

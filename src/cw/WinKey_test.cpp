@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <poll.h>
 #include <QLineEdit>
@@ -264,9 +265,12 @@ TEST_F(WinKeyTest, StatusesHoldTheTextAndABreakInAbortsOnlyAfterTwoBusy)
         reply("\xC0");
         wkm::SetTransmitting(true);
         main().macros().RepeatMacroActive = true;
-        platform::CallJournal::Clear();
+        const qsizetype from = logTexts().size();
         reply(c.statuses);
-        EXPECT_EQ(platform::CallJournal::Entries().contains("WinKeyModule.AbortTransmit"),
+        EXPECT_EQ(!logTexts()
+                       .mid(from)
+                       .filter(QRegularExpression("^WinKeyModule\\.AbortTransmit, Tuning = "))
+                       .isEmpty(),
                   c.aborted)
             << c.statuses.toHex().toStdString();
         EXPECT_FALSE(main().macros().RepeatMacroActive);

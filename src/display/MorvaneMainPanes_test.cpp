@@ -147,12 +147,13 @@ TEST_F(PaneLockTest, RTTYCtrlClickKeepsAPaneThatWasHeldBeforeThePress)
 {
     MorvaneMain &main = startPanes("1");
     click(main.panes().PanelID[2]); // held
+    ASSERT_NE(rtty::RTTYXcvr::GetActiveChannel(), 2);
     click(viewport(2), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(journal().filter("PSKDisplay.RTTYShiftClickedWord(2, 0,").size(), 1);
     EXPECT_TRUE(main.panes().held(2, display::PaneOwner::Rtty));
     EXPECT_TRUE(PSKDisplay::PaneSuspended(2));
     // The click asks for the decoder's pane; the enabled sources decide whether it stays.
-    EXPECT_TRUE(journal().contains("RTTYXcvr.SelectActiveChannel(2)"));
+    EXPECT_EQ(rtty::RTTYXcvr::GetActiveChannel(), 2);
 
     click(viewport(0), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_FALSE(main.panes().held(0, display::PaneOwner::Rtty));

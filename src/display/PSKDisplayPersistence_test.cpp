@@ -7,6 +7,8 @@
 #include "monitor/HeardForm.h"
 #include "monitor/MonitorForm.h"
 #include "tuning/TuningPanel.h"
+#include "rtty/FakeRttySource.h"
+#include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
@@ -309,10 +311,13 @@ TEST_F(DisplaySetupTest, ClipboardGoesToTheTransmitPaneAndByModeToTheTransmitter
     PSKDisplay::SetMode(1);
     m.rtty().RTTYModemImmediateTransmitCheck->setChecked(true);
     platform::CallJournal::Clear();
+    rtty::FakeRttySource rtty;
+    rtty::RTTYXcvr::installSources(&rtty, &rtty);
     QGuiApplication::clipboard()->setText("ry");
     PSKDisplay::TransmitClipboard(true);
-    EXPECT_EQ(fromJournal("TransmitCharacter"),
-              QStringList({"RTTYXcvr.TransmitCharacter(114)", "RTTYXcvr.TransmitCharacter(121)"}));
+    rtty::RTTYXcvr::installSources(nullptr, nullptr);
+    EXPECT_EQ(rtty.calls, QStringList({"char 114", "char 121"}));
+    EXPECT_TRUE(fromJournal("TransmitCharacter").isEmpty());
 }
 
 } // namespace

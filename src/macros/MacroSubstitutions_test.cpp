@@ -450,9 +450,11 @@ TEST_F(TuneSpeedTest, CwSpeedByKeyer)
     EXPECT_EQ(run("<cwspeed: 30>"), "");
     EXPECT_EQ(main.cw().wpmText(), "30");
     EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM", ""), "30");
-    const qsizetype changes = journal().count("CWXcvr.CWSpeedChange");
+    // The change is applied along the keying path, as its debug line shows.
+    common::Common::SetDebug(true);
+    const qsizetype changes = logTexts().count("CWXcvr.CWSpeedChange");
     EXPECT_EQ(run("<cwspeed: 30>"), "");
-    EXPECT_EQ(journal().count("CWXcvr.CWSpeedChange"), changes + 1);
+    EXPECT_EQ(logTexts().count("CWXcvr.CWSpeedChange"), changes + 1);
     EXPECT_EQ(main.cw().wpmText(), "30");
 
     // Outside CW the triple stays; the runner ignores it there.

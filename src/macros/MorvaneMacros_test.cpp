@@ -2,6 +2,7 @@
 #include "config/LiveSettings.h"
 #include "cw/CWXcvr.h"
 #include "cw/CwPanel.h"
+#include "cw/WinKeyModule.h"
 #include "mainwindow/KeyActions.h"
 #include "mainwindow/QSOFields.h"
 #include "display/PSKDisplay.h"
@@ -15,8 +16,11 @@
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/Twips.h"
+#include "platform/FakeSerialPort.h"
 #include "platform/FakeShell.h"
 #include "platform/Shell.h"
+#include "rtty/RTTYComm.h"
+#include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
@@ -34,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -734,8 +739,12 @@ TEST_F(ExpanderTest, FocusAndTheTransmitPane)
         mainwindow::keys::SetTransceiverFor(family, nullptr);
     }
     EXPECT_EQ(preview("<Clear_Transmit_Pane>"), "<clear_transmit_pane>");
+    // A chip with output ports has port 2 turned off.
+    cw::WinKeyModule::SetWinkeyVersion(23);
+    config::setWinKeyCheck(config::WinKeyCheck::OutputPort2, true);
     run("<winkeyoutport: 2, d >");
-    EXPECT_TRUE(journal().contains("WinKeyModule.SetOutputPort(\"2, d\")"));
+    EXPECT_FALSE(config::winKeyCheck(config::WinKeyCheck::OutputPort2));
+    cw::WinKeyModule::SetWinkeyVersion(0);
 }
 
 TEST_F(ExpanderTest, APreviewLeavesTheSpeedBox)
@@ -744,10 +753,13 @@ TEST_F(ExpanderTest, APreviewLeavesTheSpeedBox)
     main.cw().setWpmText("fast");
     const QString stored = platform::settingsFor("Morvane").value("CW", "CWWPM", "(none)");
     platform::CallJournal::Clear();
+    const qsizetype logged = logTexts().size();
     preview("CQ");
+    // The modem's speed would have put an unreadable box back to 15.
     EXPECT_EQ(main.cw().wpmText(), "fast");
     EXPECT_EQ(platform::settingsFor("Morvane").value("CW", "CWWPM", "(none)"), stored);
     EXPECT_TRUE(journal().filter(QRegularExpression("SaveWPM|SetCWSpeed|CWSpeed")).isEmpty());
+    EXPECT_FALSE(logTexts().mid(logged).contains("CWXcvr.CWSpeedChange"));
     run("CQ");
     EXPECT_EQ(main.cw().wpmText(), "15");
 }
@@ -834,6 +846,9 @@ TEST_F(RunnerTest, ARefusedLoggingMacroSaysWhy)
 
 TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
 {
+    // Every serial port a fake, the external modem's among them.
+    std::vector<platform::FakeSerialPort *> made;
+    platform::installFakeSerialPorts(made);
     MorvaneMain &main = runIn(1);
     main.rtty().RTTYModemImmediateTransmitCheck->setChecked(true);
     runSlot(main, 0, "ry");
@@ -841,27 +856,45 @@ TEST_F(RunnerTest, RttyWithCmdTickedAndCwSpeeds)
               QStringList({"TransmitCharacter 114", "TransmitCharacter 121"}));
 
     // Stray control characters go to the external modem on its channel only.
+    rtty::RTTYComm &modemPort = rtty::RTTYComm::instance();
+    modemPort.SetModemPort(1);
+    ASSERT_TRUE(modemPort.OpenPort());
+    const auto opened = std::find_if(made.begin(), made.end(), [](const auto *port) {
+        return !port->calls.filter("open /dev/ttyS0").isEmpty();
+    });
+    ASSERT_NE(opened, made.end());
+    const platform::FakeSerialPort &modem = **opened;
     runSlot(main, 1, "<9>");
-    EXPECT_FALSE(journal().contains("RTTYModemModule.TransmitCharacter(9, False)"));
+    EXPECT_FALSE(modem.written.contains('\t'));
+    rtty::RTTYXcvr::SetActiveChannel(1);
+    runSlot(main, 1, "<9>");
+    EXPECT_TRUE(modem.written.contains('\t'));
+    rtty::RTTYXcvr::SetActiveChannel(0);
+    modemPort.ClosePort();
+    platform::installSerialBackendFactory(
+        [] { return std::make_unique<platform::FakeSerialPort>(); });
 
     // CW keyed locally: a speed triple becomes the speed character and "~".
     main.modes.setModeQuietly(3);
     config::setCwKeyingMode(config::CWKeyingMode::SerialPortRTS);
     for (const auto &[argument, code] : {std::pair{20, 147}, {1, 128}, {70, 191}}) {
-        platform::CallJournal::Clear();
+        const qsizetype logged = logTexts().size();
         runSlot(main, 0, QString("<cwspeed: %1>").arg(argument));
-        EXPECT_TRUE(journal().contains(
-            QString(R"(CWXcvr.TransmitCharacters("%1~"))").arg(QChar(char16_t(code)))))
+        EXPECT_TRUE(logTexts().mid(logged).contains(
+            QString("CWXcvr.TransmitCharacters, theCharacters = %1~").arg(QChar(char16_t(code)))))
             << argument;
     }
+    // A running chip takes the speed command into its buffer.
     config::setCwKeyingMode(config::CWKeyingMode::WinKey);
+    config::setCwAutoStart(false);
+    cw::WinKeyModule::HostOpened(23);
     for (const auto &[text, argument] : {std::pair{"20", 20}, {"pot", 0}}) {
-        platform::CallJournal::Clear();
         runSlot(main, 0, QString("<cwspeed: %1>").arg(text));
-        EXPECT_TRUE(journal().contains(QString(R"(WinKeyModule.TransmitWinKeyCommand("%1%2"))")
-                                           .arg(QChar(1), QChar(char16_t(argument)))))
+        EXPECT_TRUE(cw::WinKeyModule::TransmitBuffer().endsWith(
+            QByteArray{1, char(argument)}))
             << text;
     }
+    cw::WinKeyModule::Disable();
 }
 
 TEST_F(RunnerTest, TheModeIsReadForEveryCharacter)

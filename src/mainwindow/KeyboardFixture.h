@@ -7,6 +7,7 @@
 #include "macros/MorvaneMacros.h"
 #include "platform/KeyAdapter.h"
 #include "psk/PSKXcvr.h"
+#include "rtty/FakeRttySource.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 // The main window started, in a chosen operating mode, with the
@@ -124,4 +126,20 @@ protected:
         return 0;
     }
     static bool journalled(const QString &entry) { return journal().contains(entry); }
+
+    // One fake behind both RTTY channels, recording what reaches it ("start
+    // RYRY", "stop ", "abort", "char 121"); the real ones are back at TearDown.
+    void fakeRttySources() { rtty::RTTYXcvr::installSources(&rttySource, &rttySource); }
+    rtty::FakeRttySource rttySource;
+
+    // What reached the CW transceiver, as its debug lines name each request
+    // ("CWXcvr.StopTransmit, Tuning = False"), from the log's line `from` on;
+    // debugging must be on.
+    static QStringList cwRequests(qsizetype from = 0)
+    {
+        static const QRegularExpression kRequest(
+            "^CWXcvr\\.(StartTransmit, Tune = |StopTransmit, Tuning = |AbortTransmit, Tuning = |"
+            "TransmitCharacters, theCharacters = |CWSpeedChange$)");
+        return logTexts().mid(from).filter(kRequest);
+    }
 };

@@ -41,7 +41,8 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         Mode mode;
         qint16 key;
         qint16 shift;
-        QStringList acted;   // journal entries of the action, in order
+        QStringList acted;   // journal entries of the action, then the RTTY source's calls
+                             // and the CW transceiver's requests
         qint16 keyCodeAfter; // 0: the caller drops the key
         bool markerRuns;     // KeyDownTimer after the key
         bool endsRepeat;     // a repeating macro under way ends: aborts, F1's offset, macros
@@ -52,14 +53,12 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
     const Case cases[] = {
         {"F2 PSK", PSK31, 113, 0, {"PskEngine.fnStartTX(0)"}, 113, false, false},
         {"Ctrl+F2 Phone", Phone, 113, 2, {}, 113, false, false, -1, "on"},
-        // The engine's start asks which RTTY channel is active.
-        {"Insert RTTY", RTTY, 45, 0,
-         {"RTTYXcvr.StartTransmit(\"\")", "RTTYXcvr.GetActiveChannel"}, 45, false, false},
+        {"Insert RTTY", RTTY, 45, 0, {"start "}, 45, false, false},
         {"Shift+Insert PSK", PSK31, 45, 1, {}, 45, true, false},
         {"Esc PSK", PSK31, 27, 0, {"PskEngine.fnAbortTX"}, 0, false, true},
         {"End Phone", Phone, 35, 0, {}, 0, false, true, -1, "off"},
         {"Esc no mode", None, 27, 0, {}, 0, false, false},
-        {"F4 RTTY", RTTY, 115, 0, {"RTTYXcvr.StopTransmit(\"\")"}, 115, false, false},
+        {"F4 RTTY", RTTY, 115, 0, {"stop "}, 115, false, false},
         // The transmit frequency moves to the receive channel's.
         {"F1 PSK", PSK63, 112, 0, {"PskEngine.fnSetTXFrequency"}, 112, false, true},
         {"F1 RTTY", RTTY, 112, 0, {}, 112, false, false},
@@ -70,15 +69,15 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         // The step applies the new speed along the keying path: below.
         {"Ctrl+PgUp CW", CW, 33, 2, {"CWXcvr.CWSpeedChange"}, 33, false, false},
         {"PgUp PSK", PSK31, 33, 0, {}, 33, false, false},
-        // The run asks which RTTY channel transmits, for its held-back text;
-        // a macro button ends the repetition before it runs.
-        {"F5", RTTY, 116, 0, {"RTTYXcvr.GetActiveChannel"}, 116, false, true, 0},
+        // A macro button ends the repetition before it runs.
+        {"F5", RTTY, 116, 0, {}, 116, false, true, 0},
         {"Alt+Shift+F12", CW, 123, 5, {}, 123, false, true, 23},
         {"Alt+K", PSK31, 75, 4, {}, 75, true, false}, // the Alt shortcuts: below
         {"Ctrl+K", PSK31, 75, 2, {}, 75, true, false},
     };
     MorvaneMain &main = startIn(PSK31);
     nameSlots();
+    fakeRttySources();
     // The engine's retunes join the journal, in order with the rest.
     engine.onCall = [](const QString &call) {
         journalEngineCall(call);
@@ -91,6 +90,8 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         SCOPED_TRACE(c.name);
         selectMode(main, c.mode);
         platform::CallJournal::Clear();
+        rttySource.calls.clear();
+        const qsizetype logged = logTexts().size();
         main.macros().RepeatMacroActive = true;
         const qsizetype runsBefore = slotsRan().size();
         const bool phoneOn = c.phone && QLatin1String(c.phone) == QLatin1String("on");
@@ -103,7 +104,8 @@ TEST_F(FunctionKeyTest, KeyMapActsByKeyShiftAndMode)
         }
         phone::phoneState().Transmitting = false;
         const QStringList actions =
-            journal().filter(QRegularExpression("Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)"));
+            journal().filter(QRegularExpression("Xcvr\\.|PskEngine\\.|MorvaneMain\\.(?!ModeButton)"))
+            + rttySource.calls + cwRequests(logged);
         EXPECT_EQ(actions, c.acted) << actions.join("\n").toStdString();
         EXPECT_EQ(slotsRan().mid(runsBefore),
                   c.ran < 0 ? QStringList() : QStringList(slotRan(c.ran)));

@@ -33,27 +33,32 @@ TEST_F(KeyboardTest, StartKeysStartTheModesTransmitterShiftInsertPastesLater)
         {"F2 PSK31", PSK31, Qt::Key_F2, {}, "PskEngine.fnStartTX(0)"},
         {"Ctrl+Alt+F2 PSK125", PSK125, Qt::Key_F2, Qt::ControlModifier | Qt::AltModifier,
          "PskEngine.fnStartTX(16)"},
-        {"Shift+F2 RTTY", RTTY, Qt::Key_F2, Qt::ShiftModifier, "RTTYXcvr.StartTransmit(\"RYRY\")"},
-        {"Insert CW", CW, Qt::Key_Insert, {}, "CWXcvr.StartTransmit"},
+        {"Shift+F2 RTTY", RTTY, Qt::Key_F2, Qt::ShiftModifier, "start RYRY"}, // the RTTY source's
+        {"Insert CW", CW, Qt::Key_Insert, {}, "CWXcvr.StartTransmit, Tune = False"},
         {"Insert Phone", Phone, Qt::Key_Insert, {}, "phone transmitting"}, // its state shows it
         {"Ctrl+Insert PSK63", PSK63, Qt::Key_Insert, Qt::ControlModifier, ""},
         {"Shift+Insert PSK31", PSK31, Qt::Key_Insert, Qt::ShiftModifier, ""},
     };
     MorvaneMain &main = startIn(PSK31);
+    fakeRttySources();
+    common::Common::SetDebug(true);
     config::setMmttyAutoFormatEnabled(true);
     config::setMmttyAutoFormatChars(config::AutoFormat::Initial, "  RYRY ");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         selectMode(main, c.mode);
         platform::CallJournal::Clear();
+        rttySource.calls.clear();
+        const qsizetype logged = logTexts().size();
         phone::phoneState().Transmitting = false;
         send(main.Keyboard, QEvent::KeyPress, c.key, c.mods);
         EXPECT_EQ(phone::phoneState().Transmitting, c.mode == Phone);
         phone::phoneState().Transmitting = false;
+        const QStringList seen = journal() + rttySource.calls + cwRequests(logged);
         if (c.mode != Phone && *c.started) {
-            EXPECT_TRUE(journalled(c.started)) << journal().join("\n").toStdString();
+            EXPECT_TRUE(seen.contains(c.started)) << seen.join("\n").toStdString();
         } else if (c.mode != Phone) {
-            EXPECT_TRUE(journal().filter(QRegularExpression("StartTransmit|fnStartTX")).isEmpty());
+            EXPECT_TRUE(seen.filter(QRegularExpression("StartTransmit|fnStartTX|^start ")).isEmpty());
         }
         // Every start stops the key marker; the Shift+Insert paste leaves it alone.
         EXPECT_FALSE(main.transmit.KeyDownTimer.isActive() && *c.started);
@@ -92,22 +97,26 @@ TEST_F(KeyboardTest, EscAndEndAbortAndEmptyThePaneExceptInPhone)
     };
     const Case cases[] = {
         {PSK31, Qt::Key_Escape, "PskEngine.fnAbortTX", ""},
-        {RTTY, Qt::Key_End, "RTTYXcvr.AbortTransmit", ""},
-        {CW, Qt::Key_Escape, "CWXcvr.AbortTransmit", ""},
+        {RTTY, Qt::Key_End, "abort", ""}, // the RTTY source's
+        {CW, Qt::Key_Escape, "CWXcvr.AbortTransmit, Tuning = False", ""},
         {Phone, Qt::Key_End, "phone aborted", "CQ CQ"}, // its state shows it
     };
     MorvaneMain &main = startIn(PSK31);
+    fakeRttySources();
+    common::Common::SetDebug(true);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.aborted);
         selectMode(main, c.mode);
         main.Keyboard->setPlainText("CQ CQ");
         platform::CallJournal::Clear();
+        rttySource.calls.clear();
+        const qsizetype logged = logTexts().size();
         phone::phoneState().Transmitting = c.mode == Phone;
         stroke(main, c.key);
         if (c.mode == Phone) {
             EXPECT_FALSE(phone::phoneState().Transmitting);
         } else {
-            EXPECT_TRUE(journalled(c.aborted));
+            EXPECT_TRUE((journal() + rttySource.calls + cwRequests(logged)).contains(c.aborted));
         }
         EXPECT_EQ(main.Keyboard->toPlainText(), c.paneAfter);
         EXPECT_EQ(main.transmit.LastKeyboardKeyCode, 0);
@@ -117,14 +126,15 @@ TEST_F(KeyboardTest, EscAndEndAbortAndEmptyThePaneExceptInPhone)
 TEST_F(KeyboardTest, F4InCwStopsOnlyWhileTheStopButtonIsEnabled)
 {
     MorvaneMain &main = startIn(CW);
+    common::Common::SetDebug(true);
     main.cw().CWStopCmd->setEnabled(false);
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F4);
-    EXPECT_FALSE(journalled("CWXcvr.StopTransmit"));
+    EXPECT_TRUE(cwRequests().filter("CWXcvr.StopTransmit").isEmpty());
     EXPECT_TRUE(main.transmit.KeyDownTimer.isActive());
 
     main.cw().CWStopCmd->setEnabled(true);
     send(main.Keyboard, QEvent::KeyPress, Qt::Key_F4);
-    EXPECT_TRUE(journalled("CWXcvr.StopTransmit"));
+    EXPECT_TRUE(cwRequests().contains("CWXcvr.StopTransmit, Tuning = False"));
     EXPECT_FALSE(main.transmit.KeyDownTimer.isActive());
 }
 
@@ -213,39 +223,41 @@ TEST_F(KeyboardTest, TypedCharactersReachTheTransmitterByTheModesRules)
 
     // RTTY: "cmd" sends while receiving; a control character is never sent.
     selectMode(main, RTTY);
-    platform::CallJournal::Clear();
+    fakeRttySources();
     type(main, "x");
-    EXPECT_TRUE(journal().filter("RTTYXcvr.TransmitCharacter").isEmpty());
+    EXPECT_TRUE(rttySource.calls.filter("char ").isEmpty());
     main.rtty().RTTYModemImmediateTransmitCheck->setChecked(true);
     type(main, "y");
     stroke(main, Qt::Key_B, Qt::ControlModifier);
-    EXPECT_EQ(journal().filter("RTTYXcvr.TransmitCharacter"),
-              QStringList{"RTTYXcvr.TransmitCharacter(121)"});
+    EXPECT_EQ(rttySource.calls.filter("char "), QStringList{"char 121"});
 
     // ... unless control characters are to go to the external modem.
     config::setTransmitPaneControlChars(true);
     rtty::RTTYXcvr::SetActiveChannel(1);
     stroke(main, Qt::Key_B, Qt::ControlModifier);
-    EXPECT_TRUE(journalled("RTTYXcvr.TransmitCharacter(2)"));
+    EXPECT_TRUE(rttySource.calls.contains("char 2"));
     // The Ctrl shortcuts are passed over: Ctrl+A, which they swallow, is sent.
     stroke(main, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(journalled("RTTYXcvr.TransmitCharacter(1)"));
+    EXPECT_TRUE(rttySource.calls.contains("char 1"));
 }
 
 TEST_F(KeyboardTest, CwWordModeSendsTheWordWithItsEnd)
 {
     MorvaneMain &main = startIn(CW);
+    common::Common::SetDebug(true);
+    const auto sent = [](qsizetype from = 0) {
+        return cwRequests(from).filter("CWXcvr.TransmitCharacters");
+    };
+    const QString kSent = "CWXcvr.TransmitCharacters, theCharacters = ";
     config::setCwAutoStart(true);
     config::setCwAutoStartAvailable(true);
     config::setCwKeyboardMode(config::CWKeyboardMode::Word);
 
     type(main, "CQ");
-    EXPECT_TRUE(journal().filter("CWXcvr.TransmitCharacters").isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
     type(main, " ");
     // Then the start, which auto start set off, hands the held text over.
-    EXPECT_EQ(journal().filter("CWXcvr.TransmitCharacters"),
-              (QStringList{"CWXcvr.TransmitCharacters(\"CQ \")",
-                           "CWXcvr.TransmitCharacters(\"\")"}));
+    EXPECT_EQ(sent(), (QStringList{kSent + "CQ ", kSent}));
     EXPECT_EQ(main.Keyboard->toPlainText(), "CQ ");
 
     // The transceiver-control application stops by itself: the word end is dropped.
@@ -253,19 +265,18 @@ TEST_F(KeyboardTest, CwWordModeSendsTheWordWithItsEnd)
     config::setCwKeyingMode(config::CWKeyingMode::XcvrCtrlApp);
     config::setXcvrCtrlAppKeyingAvailable(true);
     type(main, "DE.");
-    EXPECT_TRUE(journalled("CWXcvr.TransmitCharacters(\"CQ DE.\")"));
+    EXPECT_TRUE(sent().contains(kSent + "CQ DE."));
     EXPECT_EQ(main.Keyboard->toPlainText(), "CQ DE");
 
     // Character mode, and a disabled auto start, which leaves all in the pane.
     config::setCwKeyboardMode(config::CWKeyboardMode::Character);
-    platform::CallJournal::Clear();
+    const qsizetype logged = logTexts().size();
     type(main, "K");
     // K started a transmission; back in receive, nothing goes without auto start.
     cw::CWXcvr::AbortTransmit();
     config::setCwAutoStartAvailable(false);
     type(main, "N");
-    EXPECT_EQ(journal().filter("CWXcvr.TransmitCharacters"),
-              QStringList{"CWXcvr.TransmitCharacters(\"K\")"});
+    EXPECT_EQ(sent(logged), QStringList{kSent + "K"});
     EXPECT_EQ(main.Keyboard->toPlainText(), "CQ DEKN");
 }
 
@@ -279,23 +290,27 @@ TEST_F(KeyboardTest, CtrlEnterStopsAndOnlyPskAndRttyKeepTheLineFeed)
     };
     const Case cases[] = {
         {PSK31, "PskEngine.fnStopTX", "73\n"},
-        {RTTY, "RTTYXcvr.StopTransmit(\"\")", "73\n"},
-        {CW, "CWXcvr.StopTransmit", "73"},
+        {RTTY, "stop ", "73\n"}, // the RTTY source's
+        {CW, "CWXcvr.StopTransmit, Tuning = False", "73"},
         {Phone, "phone stopped", "73"}, // its state shows it
     };
     MorvaneMain &main = startIn(PSK31);
+    fakeRttySources();
+    common::Common::SetDebug(true);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stopped);
         selectMode(main, c.mode);
         main.Keyboard->setPlainText("73");
         main.Keyboard->moveCursor(QTextCursor::End);
         platform::CallJournal::Clear();
+        rttySource.calls.clear();
+        const qsizetype logged = logTexts().size();
         phone::phoneState().Transmitting = c.mode == Phone;
         stroke(main, Qt::Key_Return, Qt::ControlModifier);
         if (c.mode == Phone) {
             EXPECT_FALSE(phone::phoneState().Transmitting);
         } else {
-            EXPECT_TRUE(journalled(c.stopped));
+            EXPECT_TRUE((journal() + rttySource.calls + cwRequests(logged)).contains(c.stopped));
         }
         EXPECT_EQ(main.Keyboard->toPlainText(), c.paneAfter);
     }

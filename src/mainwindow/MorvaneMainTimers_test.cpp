@@ -5,16 +5,24 @@
 #include "macros/MacroPanel.h"
 #include "mainwindow/Timers.h"
 #include "position/GPSSetup.h"
+#include "platform/WindowMessages.h"
 #include "psk/PskPanel.h"
+#include "rtty/MMTTYModule.h"
+#include "rtty/FakeRttySource.h"
+#include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
+#include "rttyengine/EngineProtocol.h"
+#include "rttyengine/FakeMMTTYEngine.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/DDEServer.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <optional>
 
 namespace {
 
@@ -78,10 +86,20 @@ TEST_F(TimersTest, StartUpSetsTheTableAndArmsOnlyClockBlinkAndRetry)
     EXPECT_FALSE(timers.isVisible());
 }
 
+// The RTTY transmitters replaced by one fake behind both channels.
+class RttySourcesFaked
+{
+public:
+    RttySourcesFaked() { rtty::RTTYXcvr::installSources(&source, &source); }
+    ~RttySourcesFaked() { rtty::RTTYXcvr::installSources(nullptr, nullptr); }
+    rtty::FakeRttySource source;
+};
+
 TEST_F(TimersTest, IdleTimeoutStopsAPskTransmissionOnce)
 {
     setGeneral("Mode", "0");
     MorvaneMain &main = start();
+    RttySourcesFaked rtty;
     config::setIdleTxStop(true);
     main.ExtendIdleTimer();
     EXPECT_TRUE(main.clock.TransmitIdleTimer.isActive());
@@ -93,7 +111,7 @@ TEST_F(TimersTest, IdleTimeoutStopsAPskTransmissionOnce)
     main.clock.TransmitIdleTimer_Timer();
     EXPECT_FALSE(main.clock.TransmitIdleTimer.isActive());
     EXPECT_EQ(Entries().count("PskEngine.fnStopTX"), 1);
-    EXPECT_FALSE(Entries().contains("RTTYXcvr.StopTransmit(\"\")"));
+    EXPECT_TRUE(rtty.source.calls.isEmpty());
 }
 
 TEST_F(TimersTest, IdleTimeoutInRttyStopsWithNoClosingTextAndNothingElsewhere)
@@ -101,17 +119,21 @@ TEST_F(TimersTest, IdleTimeoutInRttyStopsWithNoClosingTextAndNothingElsewhere)
     setGeneral("Mode", "1");
     setGeneral("Debug", "1");
     MorvaneMain &main = start();
+    std::optional<RttySourcesFaked> rtty(std::in_place);
     main.clock.TransmitIdleTimer_Timer();
-    EXPECT_TRUE(Entries().contains("RTTYXcvr.StopTransmit(\"\")"));
+    EXPECT_EQ(rtty->source.calls, QStringList{"stop "});
     EXPECT_TRUE(inOrder(logTexts(), {"MorvaneMain.TransmitIdleTimer_Timer: start",
                                      "MorvaneMain.TransmitIdleTimer_Timer: complete"}));
+    rtty.reset();
     TearDown();
 
     SetUp();
     setGeneral("Mode", "3");
-    start().clock.TransmitIdleTimer_Timer();
+    MorvaneMain &inCw = start();
+    rtty.emplace();
+    inCw.clock.TransmitIdleTimer_Timer();
     EXPECT_FALSE(Entries().contains("PskEngine.fnStopTX"));
-    EXPECT_FALSE(Entries().contains("RTTYXcvr.StopTransmit(\"\")"));
+    EXPECT_TRUE(rtty->source.calls.isEmpty());
 }
 
 TEST_F(TimersTest, TuneOrAnUntickedOptionOnlyDisarms)
@@ -195,6 +217,32 @@ private:
     std::function<void()> m_seen;
 };
 
+// A fake engine window: `seen` runs as each switch word posted to it arrives.
+class SwitchWordWatch : public QObject
+{
+public:
+    explicit SwitchWordWatch(std::function<void()> seen) : m_seen(std::move(seen))
+    {
+        m_engine.installEventFilter(this);
+        rtty::MMTTYModule::SetMMTTYhWnd(m_engine.handle());
+    }
+    ~SwitchWordWatch() override { rtty::MMTTYModule::SetMMTTYhWnd(0); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == platform::WindowMessageEvent::eventType()
+            && static_cast<platform::WindowMessageEvent *>(event)->message().wParam
+                   == rttyengine::Command::RXM_SET_SWITCH)
+            m_seen();
+        return false;
+    }
+
+private:
+    rttyengine::FakeMMTTYEngine m_engine;
+    std::function<void()> m_seen;
+};
+
 TEST_F(TimersTest, OneShotTimersAreDisabledBeforeTheirOwnersAct)
 {
     MorvaneMain &main = start();
@@ -229,9 +277,10 @@ TEST_F(TimersTest, OneShotTimersAreDisabledBeforeTheirOwnersAct)
         main.qsoInfo().UnderlinedQSOLabel = 3;
         return std::make_shared<FontChangeWatch>(label, std::move(acting));
     };
+    // The engine is sent the saved switch word back (a posted message, seen
+    // as the engine's window takes it).
     const Watch switchBitsRestored = [](std::function<void()> acting) {
-        platform::CallJournal::SetAction("MMTTYModule.RestoreSwitchBits", std::move(acting));
-        return std::shared_ptr<void>();
+        return std::make_shared<SwitchWordWatch>(std::move(acting));
     };
     const Row rows[] = {
         {"user-defined items", &timers.UDFSettingsDDETimer, udfListLoaded,
@@ -250,6 +299,7 @@ TEST_F(TimersTest, OneShotTimersAreDisabledBeforeTheirOwnersAct)
         });
         row.timer->start();
         (timers.*row.handler)();
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(acted, 1);
         EXPECT_FALSE(sawRunning);
         EXPECT_FALSE(row.timer->isActive());

@@ -8,7 +8,6 @@
 #include "config/XcvrModeTable.h"
 #include "rtty/RttyPanel.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
@@ -38,7 +37,6 @@ namespace {
 using common::RTTYTabKeys;
 using config::RttyCheck;
 using config::RttyText;
-using platform::CallJournal::Record;
 
 constexpr float kDefaultSpeedBaud = 45.45f;
 constexpr qint16 kDefaultShiftHz = 170;
@@ -396,7 +394,6 @@ void PreserveSwitchBits()
 
 void RestoreSwitchBits()
 {
-    Record("MMTTYModule.RestoreSwitchBits", {});
     common::trapErrors(procedure("RestoreSwitchBits"), [] {
         TabState &s = tab();
         s.SwitchBits = restoredSwitchWord(s.SwitchBits, s.SavedSwitchBits);

@@ -11,7 +11,6 @@
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
 #include "display/ReceivePanes.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
@@ -151,7 +150,6 @@ namespace {
 
 using detail::state;
 using detail::write;
-using platform::CallJournal::Record;
 namespace Mode = common::OperatingMode;
 
 constexpr int kShutdownWaitMs = 2000;
@@ -386,7 +384,6 @@ void HandleRTTYModemShutdownTimer()
 
 void Switch()
 {
-    Record("RTTYModemModule.Switch", {});
     common::trapErrors(modemProc("Switch"), [] {
         detail::clearPort();
         write(modemCommand(ModemSlot::TermCmd));
@@ -745,7 +742,6 @@ void HandleAutoStopTimer()
 
 void StartTransmit()
 {
-    Record("RTTYModemModule.StartTransmit", {});
     common::trapErrors(modemProc("StartTransmit"), [] {
         detail::ModemState &s = state();
         RttyPanel *panel = modemPanel();
@@ -845,7 +841,6 @@ bool Transmitting()
 
 void TransmitCharacter(qint16 code, bool force)
 {
-    Record("RTTYModemModule.TransmitCharacter", {QString::number(code), trueFalse(force)});
     common::trapErrors(modemProc("TransmitCharacter"), [&] {
         detail::ModemState &s = state();
         if (code == 216)

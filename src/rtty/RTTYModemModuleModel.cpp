@@ -9,7 +9,6 @@
 #include "config/XcvrModeTable.h"
 #include "display/ReceivePanes.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
@@ -41,7 +40,6 @@ namespace {
 using common::RTTYTabKeys;
 using config::RttyCheck;
 using config::RttyList;
-using platform::CallJournal::Record;
 
 using detail::state;
 using detail::write;
@@ -470,7 +468,6 @@ int CmdDelay(const QString &value)
 
 void SetCWSpeed()
 {
-    Record("RTTYModemModule.SetCWSpeed", {});
     common::trapErrors(procedure("SetCWSpeed"), [] {
         const RttyShellLinks &links = shellLinks();
         if (!links.panel())

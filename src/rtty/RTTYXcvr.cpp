@@ -4,7 +4,6 @@
 #include "common/ErrorTrap.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "platform/CallJournal.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/MMTTYMsgHandler.h"
 #include "rtty/RTTYXcvrState.h"
@@ -22,11 +21,6 @@
 namespace rtty::RTTYXcvr {
 
 namespace {
-
-void record(const char *procedure, const QStringList &arguments = {})
-{
-    platform::CallJournal::Record(QLatin1String("RTTYXcvr.") + QLatin1String(procedure), arguments);
-}
 
 void debug(const QString &text)
 {
@@ -231,7 +225,6 @@ void Terminate()
 
 void StartTransmit(const QString &text)
 {
-    record("StartTransmit", {platform::CallJournal::Quote(text)});
     common::trapErrors(name("StartTransmit"), [&text] {
         debug(name("StartTransmit"));
         State &s = state();
@@ -262,7 +255,6 @@ void StartTransmit(const QString &text)
 
 void StopTransmit(const QString &text)
 {
-    record("StopTransmit", {platform::CallJournal::Quote(text)});
     common::trapErrors(name("StopTransmit"), [&text] {
         State &s = state();
         s.StopPending = true;
@@ -275,7 +267,6 @@ void StopTransmit(const QString &text)
 
 void AbortTransmit()
 {
-    record("AbortTransmit");
     common::trapErrors(name("AbortTransmit"), [] {
         State &s = state();
         s.StopPending = false;
@@ -289,7 +280,6 @@ void AbortTransmit()
 
 void ClearKeyboardOnTXStop()
 {
-    record("ClearKeyboardOnTXStop");
     common::trapErrors(name("ClearKeyboardOnTXStop"), [] {
         State &s = state();
         if (!s.StopPending)
@@ -317,7 +307,6 @@ void TransmitID()
 
 void TransmitCharacter(qint16 code)
 {
-    record("TransmitCharacter", {QString::number(code)});
     common::trapErrors(name("TransmitCharacter"), [code] {
         debug(name("TransmitCharacter: ") + QChar(ushort(code)) + QStringLiteral(" (") +
               QString::number(code) + QLatin1Char(')'));
@@ -344,7 +333,6 @@ bool Transmitting()
 
 qint16 GetActiveChannel()
 {
-    record("GetActiveChannel");
     return state().ActiveChannel;
 }
 
@@ -365,7 +353,6 @@ qint16 GetCurrentXcvrMode()
 
 void SelectActiveChannel(qint16 pane)
 {
-    record("SelectActiveChannel", {QString::number(pane)});
     common::trapErrors(name("SelectActiveChannel"), [pane] {
         state().ActiveChannel = pane;
         UpdateChannelSelection(true);

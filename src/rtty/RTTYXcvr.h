@@ -12,9 +12,9 @@ namespace rtty {
 
 // The RTTY transceiver: the RTTY channels (pane 0 the engine, the modem's
 // pane, pane 2 the decoder), transmit dispatch to the active channel's
-// source, the offsets and the transceiver's mode. Its lifecycle and
-// transmit operations also name themselves in the call journal, which the
-// main window's tests follow.
+// source, the offsets and the transceiver's mode. Its lifecycle steps also
+// name themselves to the RTTY lifecycle observer, which the main window's
+// tests follow.
 namespace RTTYXcvr {
 
 // A transmitter behind an RTTY channel: the engine link (channel 0) or the

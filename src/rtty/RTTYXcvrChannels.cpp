@@ -6,7 +6,6 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
-#include "platform/CallJournal.h"
 #include "rtty/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RTTYXcvrState.h"
@@ -170,7 +169,6 @@ void UpdateChannelSelection(bool adjustLayout)
 
 void UpdateNetInvertAvailability()
 {
-    platform::CallJournal::Record("RTTYXcvr.UpdateNetInvertAvailability");
     common::trapErrors(QStringLiteral("RTTYXcvr.UpdateNetInvertAvailability"), [] {
         RttyPanel *shown = shellLinks().panel();
         if (!shown)

@@ -7,7 +7,6 @@
 #include "common/SharedTypes.h"
 #include "config/LiveSettings.h"
 #include "config/XcvrModeTable.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
@@ -191,7 +190,6 @@ void SetFreqMode(const QString &frequency, const QString &qsx)
 
 void CheckSubmodeConsistency()
 {
-    platform::CallJournal::Record("RTTYXcvr.CheckSubmodeConsistency", {});
     common::trapErrors(QStringLiteral("RTTYXcvr.CheckSubmodeConsistency"), [] {
         if (!suitelinks::radio::clientLoaded())
             return;

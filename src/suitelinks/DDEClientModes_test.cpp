@@ -9,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QRadioButton>
+#include <functional>
 
 using namespace suitelinks;
 
@@ -184,6 +186,29 @@ TEST_F(ModeFollowTest, LeavingTheRttyEngineRetriesANewReportAtEveryTick)
     EXPECT_EQ(c.OpSelectionRetryCounter, 4);
 }
 
+// Calls `disabled` each time the box becomes disabled.
+class NetBoxWatch final : public QObject
+{
+public:
+    NetBoxWatch(QWidget *box, std::function<void()> disabled)
+        : m_box(box), m_disabled(std::move(disabled))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && event->type() == QEvent::EnabledChange && !m_box->isEnabled())
+            m_disabled();
+        return false;
+    }
+
+private:
+    QWidget *m_box;
+    std::function<void()> m_disabled;
+};
+
 TEST_F(ModeFollowTest, SplitInRttyTakesTheNetOff)
 {
     mainwindow::MorvaneMain &main = startIn("PSK31");
@@ -195,9 +220,9 @@ TEST_F(ModeFollowTest, SplitInRttyTakesTheNetOff)
     // The shown Outgoing Spot window is refreshed after the net's update.
     common::Common::SetDebug(true);
     logging::OutgoingSpot::instance().show();
+    // The net update disables the net box while the transceiver is split.
     qsizetype atNetUpdate = -1;
-    platform::CallJournal::SetAction("RTTYXcvr.UpdateNetInvertAvailability",
-                                     [&] { atNetUpdate = logMark(); });
+    NetBoxWatch watch(main.rtty().MMTTYNet, [&] { atNetUpdate = logMark(); });
 
     transceiver->pushItem("DDEServer", "RadioSplit", "1");
     QCoreApplication::processEvents();

@@ -9,6 +9,8 @@
 #include "pskengine/EngineCalls.h"
 #include "phone/PhonePanel.h"
 #include "pskengine/FakePskEngine.h"
+#include "rtty/FakeRttySource.h"
+#include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEServer.h"
 
 #include <QCoreApplication>
@@ -198,14 +200,24 @@ TEST_F(DDEServerTest, ANegativeOrUnreadableMacroNumberAbortsTheCurrentModesTrans
     DDEServer &server = DDEServer::instance();
     pskengine::FakePskEngine engine;
     pskengine::setProcessEngine(&engine);
+    rtty::FakeRttySource rtty;
+    rtty::RTTYXcvr::installSources(&rtty, &rtty);
+    rtty::RTTYXcvr::SetActiveChannel(0);
+    // CW's stop shows in its debug line.
+    common::Common::SetDebug(true);
+    const qsizetype logged = logTexts().size();
     for (const char *command : {"006invokemacro-1", "006invokemacroX"}) {
         SCOPED_TRACE(command);
         platform::CallJournal::Clear();
         EXPECT_EQ(execute(command), 0);
         server.MacroTimer_Timer();
-        EXPECT_TRUE(Entries().filter("AbortTransmit").isEmpty()); // no mode button set
+        // No mode button set.
+        EXPECT_TRUE(Entries().filter("AbortTransmit").isEmpty());
         EXPECT_TRUE(slotsRan().isEmpty());
     }
+    rtty::RTTYXcvr::installSources(nullptr, nullptr);
+    EXPECT_FALSE(rtty.calls.contains("abort"));
+    EXPECT_TRUE(logTexts().mid(logged).filter("AbortTransmit").isEmpty());
     EXPECT_FALSE(engine.calls.contains("fnAbortTX"));
     setModeButton(0);
     for (const char *command : {"006invokemacro-1", "006invokemacroX"}) {

@@ -387,25 +387,32 @@ TEST_F(CWTabTest, ASwitchStopsWhatThePreviousPathIsSending)
 {
     loadCw();
     using K = config::CWKeyingMode;
+    // The stops, as their debug lines show them, since the log's line `from`.
+    const auto aborts = [](qsizetype from) {
+        return logTexts().mid(from).filter(QRegularExpression("^CWXcvr\\.AbortTransmit, Tuning = ")).size();
+    };
+    const auto winKeyDisables = [](qsizetype from) {
+        return logTexts().mid(from).count("WinKeyModule.Disable");
+    };
     config::setCwKeyingMode(K::SerialPortRTS);
     cw::CWXcvr::SetCWTransmitting(true);
-    platform::CallJournal::Clear();
+    qsizetype logged = logTexts().size();
     config::setCwKeyingMode(K::WinKey);
-    EXPECT_TRUE(journal().contains("CWXcvr.AbortTransmit"));
+    EXPECT_EQ(aborts(logged), 1);
     cw::CWXcvr::SetCWTransmitting(false);
 
     cw::WinKeyModule::SetTransmitting(true);
-    platform::CallJournal::Clear();
+    logged = logTexts().size();
     config::setCwKeyingMode(K::ParallelPort);
-    EXPECT_EQ(journal().count("WinKeyModule.Disable"), 1);
-    EXPECT_FALSE(journal().contains("CWXcvr.AbortTransmit"));
+    EXPECT_EQ(winKeyDisables(logged), 1);
+    EXPECT_EQ(aborts(logged), 0);
     EXPECT_FALSE(cw::WinKeyModule::Transmitting());
 
     // Nothing sending: nothing stopped.
-    platform::CallJournal::Clear();
+    logged = logTexts().size();
     config::setCwKeyingMode(K::SerialPortDTR);
-    EXPECT_FALSE(journal().contains("CWXcvr.AbortTransmit"));
-    EXPECT_FALSE(journal().contains("WinKeyModule.Disable"));
+    EXPECT_EQ(aborts(logged), 0);
+    EXPECT_EQ(winKeyDisables(logged), 0);
 }
 
 TEST_F(CWTabTest, StartUpLoadsTheSpeedAndTheSpeedPotBox)
@@ -820,7 +827,7 @@ TEST_F(WinKeyFrameTest, AChipAnsweringGetsEverySettingAndTheFrameShowsItsVersion
     ASSERT_FALSE(pty.slavePath().isEmpty());
     MorvaneSetup &setup = loadOnPort();
     ASSERT_TRUE(portOpen());
-    EXPECT_TRUE(journal().contains("WinKeyModule.Enable"));
+    EXPECT_FALSE(logTexts().filter(QRegularExpression("^WinKeyModule\\.Enable, WinKeyState = ")).isEmpty());
     // Clear buffer, status, pot, weight, PTT, first extension, compensation,
     // ratio, switchpoint, Farnsworth, mode, sidetone, pot speed, then the pins.
     cw::WinKeyModule::HostOpened(23);

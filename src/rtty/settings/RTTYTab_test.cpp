@@ -9,6 +9,7 @@
 #include "rtty/RttyPanel.h"
 #include "rttyengine/FakeMMTTYEngine.h"
 #include "rtty/RTTYXcvr.h"
+#include "suitelinks/radio/RadioControl.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -145,14 +146,36 @@ TEST_F(RTTYTabTest, TheEngineAndTheModemKeepToOneSideband)
         setup.page<config::RttyTab>().MMTTYModeButton[std::size_t(c.engineFrom)]->setChecked(true);
         setup.page<config::ModemTab>().RTTYModemModeButton[std::size_t(c.modemFrom)]->setChecked(true);
         platform::CallJournal::Clear();
+        // The submode check reads the transceiver's submode: each read is one check.
+        const suitelinks::radio::Links radio = suitelinks::radio::links();
+        suitelinks::radio::Links watched = radio;
+        int submodeReads = 0;
+        watched.clientLoaded = [] { return true; };
+        watched.itemText = [&submodeReads, radio](suitelinks::radio::ClientItem item) {
+            if (item != suitelinks::radio::ClientItem::RadioRTTYSubmode)
+                return radio.itemText(item);
+            ++submodeReads;
+            return QStringLiteral("-1");
+        };
+        suitelinks::radio::setLinks(watched);
+        // The boxes start the other way from what the engine's mode gives them.
+        rtty::RttyPanel &panel = mainwindow::MorvaneMain::instance().rtty();
+        const bool afsk = c.engineTo == 0 || c.engineTo == 2;
+        panel.RTTYTXInvCheck->setEnabled(!afsk);
+        panel.MMTTYNet->setChecked(false);
+        panel.MMTTYNet->setEnabled(!afsk);
         (c.engineMoves ? setup.page<config::RttyTab>().MMTTYModeButton : setup.page<config::ModemTab>().RTTYModemModeButton)[std::size_t(c.clicked)]
             ->setChecked(true);
+        suitelinks::radio::setLinks(radio);
         EXPECT_TRUE(setup.page<config::RttyTab>().MMTTYModeButton[std::size_t(c.engineTo)]->isChecked());
         EXPECT_TRUE(setup.page<config::ModemTab>().RTTYModemModeButton[std::size_t(c.modemTo)]->isChecked());
-        // Each handler ends by checking the submode; only the engine's sets
-        // the reverse and net boxes.
-        EXPECT_EQ(journal().count("RTTYXcvr.CheckSubmodeConsistency"), 2);
-        EXPECT_EQ(journal().count("RTTYXcvr.UpdateNetInvertAvailability"), 1);
+        // Each handler ends by checking the submode; the engine's sets the
+        // reverse and net boxes from its new mode.
+        EXPECT_EQ(submodeReads, 2);
+        EXPECT_EQ(panel.RTTYTXInvCheck->isEnabled(), afsk);
+        EXPECT_EQ(config::rttyCheckAvailable(config::RttyCheck::ReverseXmit), afsk);
+        EXPECT_EQ(panel.MMTTYNet->isEnabled(), afsk);
+        EXPECT_EQ(panel.MMTTYNet->isChecked(), !afsk);
         EXPECT_EQ(mmtty("RTTYXcvrMode"), QString::number(c.engineTo));
         EXPECT_EQ(platform::settingsFor("Morvane").value("RTTYModem", "RTTYMode"),
                   QString::number(c.modemTo));
