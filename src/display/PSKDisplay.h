@@ -1,15 +1,30 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QWidget;
 
 namespace display {
 
 // The display module. The caption suffix and the error-log hint are built;
-// the rest is its least interface, recording its calls in the call journal
-// and returning its defaults, until the display work fills it in place.
+// the rest is its least interface, returning its defaults until the display
+// work fills it in place.
 namespace PSKDisplay {
+
+// The start-up, the layout engine, the mode and the panes' suspension are
+// steps whose place among the other modules' calls the start-up and
+// mode-switch tests check: an observer hears each ("SetMode", with its
+// arguments as text) as it begins.
+void setStepObserver(
+    std::function<void(const char *procedure, const QStringList &arguments)> observer);
+namespace detail {
+void announce(const char *procedure, const QStringList &arguments = {});
+// "True" or "False", as the steps' arguments show a flag.
+QString flagWord(bool value);
+} // namespace detail
 
 // The main caption's suffix: " [" + the short names of the connected suite
 // partners joined by "," + "]", or "" when none is connected.
@@ -164,8 +179,7 @@ void SetAutoArchiveEnable(bool flag);
 // The tuning display's horizontal zoom (1, 2 or 4); recorded in the call
 // journal until the tuning display's work fills it.
 void SetHZoom(qint16 zoom);
-// Redraws the pane's identifier box; recorded in the call journal until the
-// pane work fills it.
+// Names the pane's identifier box: its number, or in RTTY its source.
 void UpdatePanelID(qint16 pane);
 void SetPaneSuspended(qint16 pane, bool flag);
 void TransmitClipboard(bool echo);

@@ -6,15 +6,12 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
-#include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
 
 #include <QCheckBox>
@@ -71,7 +68,6 @@ bool panelessCW()
 
 qint32 GetLastDisplayHeight()
 {
-    record("GetLastDisplayHeight");
     const std::optional<int> m = family();
     if (!m || *m == 4)
         return kDefaultDisplayHeight;
@@ -81,7 +77,6 @@ qint32 GetLastDisplayHeight()
 
 qint32 GetLastWindowHeight(qint32 defaultHeight)
 {
-    record("GetLastWindowHeight", {QString::number(defaultHeight)});
     common::Common::DebugLog(
         QStringLiteral("PSKDisplay.GetLastDisplayHeight, DefaultLastWindowHeight = ")
         + QString::number(defaultHeight));
@@ -183,10 +178,6 @@ private:
 void PositionWindow(QWidget *form, qint32 left, qint32 top, qint32 width, qint32 height,
                     bool withSize)
 {
-    record("PositionWindow",
-           {form ? form->objectName() : QStringLiteral("Nothing"), QString::number(left),
-            QString::number(top), QString::number(width), QString::number(height),
-            platform::CallJournal::Flag(withSize)});
     if (!form) {
         common::Common::ReportProgramError(platform::Err::ObjectVariableNotSet,
                                            QStringLiteral("PSKDisplay.PositionWindow"));
@@ -315,7 +306,7 @@ bool markersStacked()
 
 bool heightFactorZero(const Window &m)
 {
-    return m.tuning.VerticalHeight->text() == QLatin1String("0.0");
+    return m.tuning.verticalHeightText() == QLatin1String("0.0");
 }
 
 // The tuning display is stacked in PSK, and in RTTY only through the engine.
@@ -342,9 +333,9 @@ int heightAroundPanes(Window &m, int mode)
         return h + m.c.cwTransmitFrame->height();
     h += m.c.receiveFrame->height();
     if (tuningDisplayStacked(m, mode)) {
-        h += m.tuning.Waterfall->height() + m.tuning.Frequency->height();
+        h += m.tuning.displayAndScaleHeight();
         if (mode == 0 && markersStacked())
-            h += m.tuning.FreqMarkers->height();
+            h += m.tuning.markersHeight();
     }
     return h;
 }
@@ -464,23 +455,15 @@ void layOutPskRtty(Window &m, int mode, int H, int &stage)
         bar->show();
     if (!tuningDisplayStacked(m, mode)) {
         setTop(m.c.receiveFrame, H - m.c.receiveFrame->height());
-        setTop(m.tuning.Waterfall, H + gap);
-        setTop(m.tuning.FreqMarkers, m.tuning.Waterfall->y());
-        setTop(m.tuning.Frequency, m.tuning.Waterfall->y());
+        m.tuning.placeDisplayAt(H + gap);
     } else {
-        setTop(m.tuning.Waterfall, H - m.tuning.Waterfall->height());
-        if (psk && markersStacked()) {
-            setTop(m.tuning.FreqMarkers, m.tuning.Waterfall->y() - m.tuning.FreqMarkers->height());
-            setTop(m.tuning.Frequency, m.tuning.FreqMarkers->y() - m.tuning.Frequency->height());
-        } else {
-            setTop(m.tuning.Frequency, m.tuning.Waterfall->y() - m.tuning.Frequency->height());
-        }
-        setTop(m.c.receiveFrame, m.tuning.Frequency->y() - m.c.receiveFrame->height());
+        const int top = m.tuning.stackDisplayAbove(H, psk && markersStacked());
+        setTop(m.c.receiveFrame, top - m.c.receiveFrame->height());
     }
     for (QWidget *frame : std::initializer_list<QWidget *>{
-             m.c.pskTransmitFrame, m.c.rttyTransmitFrame, m.c.rttyReceiveFrame,
-             m.tuning.TuningFrame})
+             m.c.pskTransmitFrame, m.c.rttyTransmitFrame, m.c.rttyReceiveFrame})
         setTop(frame, m.c.receiveFrame->y());
+    m.tuning.setFrameTop(m.c.receiveFrame->y());
     setTop(m.c.macroFrame, m.c.receiveFrame->y() - m.c.macroFrame->height() - gap);
     setTop(m.c.modeFrame, m.c.macroFrame->y());
     setTop(m.c.keyboard, m.c.macroFrame->y() - m.c.keyboard->height() - gap);
@@ -629,10 +612,9 @@ void layOutAllModes(Window &m, int &stage)
                               m.c.resizeKeyboardCmd->y());
     stage = 18;
     constexpr int kWidestScale = 1023;
-    setWidth(m.tuning.Frequency, std::min(W - m.tuning.Frequency->x() - idLeft, kWidestScale));
+    m.tuning.fitScaleWidth(W - idLeft, kWidestScale);
     stage = 20;
-    setWidth(m.tuning.Waterfall, std::min(W - m.tuning.Waterfall->x() - idLeft, kWidestScale));
-    setWidth(m.tuning.FreqMarkers, m.tuning.Waterfall->width());
+    m.tuning.fitDisplayWidth(W - idLeft, kWidestScale);
     stage = 21;
     m.shell.initializeWaterfallSpectrum();
     stage = 22;
@@ -651,7 +633,7 @@ void layOutAllModes(Window &m, int &stage)
 
 void AdjustWindowControls()
 {
-    record("AdjustWindowControls");
+    detail::announce("AdjustWindowControls");
     if (shellLinks().controls().window->isMinimized() || !layout().LayoutEnabled)
         return;
     Window m;
@@ -662,7 +644,7 @@ void AdjustWindowControls()
         const int H = m.window.height();
         debugLine(QStringLiteral("mode = %1, height factor = %2, window height = %3")
                       .arg(mode.value_or(-1))
-                      .arg(m.tuning.VerticalHeight->text())
+                      .arg(m.tuning.verticalHeightText())
                       .arg(m.shell.outerHeightTwips()));
         static constexpr struct
         {
@@ -670,9 +652,9 @@ void AdjustWindowControls()
             int factor;
         } kFactors[] = {{"1.0", 1}, {"2.0", 2}, {"4.0", 4}, {"8.0", 8}};
         for (const auto &f : kFactors) {
-            if (m.tuning.VerticalHeight->text() == QLatin1String(f.caption))
-                setHeight(m.tuning.Waterfall,
-                          toPixels(qint64(GetOriginalWaterfallHeightTwips()) * f.factor));
+            if (m.tuning.verticalHeightText() == QLatin1String(f.caption))
+                m.tuning.setDisplayHeight(
+                    toPixels(qint64(GetOriginalWaterfallHeightTwips()) * f.factor));
         }
         stage = 7;
         if (mode == 0 || mode == 1)
@@ -700,7 +682,7 @@ void SaveLastWindowHeight()
 
 void ResizeWindow()
 {
-    record("ResizeWindow");
+    detail::announce("ResizeWindow");
     LayoutState &st = layout();
     if (st.ResizeInProgress || shellLinks().controls().window->isMinimized())
         return;
@@ -732,9 +714,9 @@ void ResizeWindow()
         stage = 3;
         if (mode && tuningDisplayStacked(main, *mode)) {
             stage = 4;
-            h += twips(main.tuning.Waterfall) + twips(main.tuning.Frequency) + 96;
+            h += qint64(main.tuning.displayAndScaleHeight()) * kTwipsPerPixel + 96;
             if (*mode == 0 && markersStacked())
-                h += twips(main.tuning.FreqMarkers);
+                h += qint64(main.tuning.markersHeight()) * kTwipsPerPixel;
         }
         stage = 5;
         const std::array<float, 3> &s = st.PaneFontSizes;

@@ -8,9 +8,7 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/StartupMode.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "suitelinks/radio/RadioControl.h"
 
@@ -101,7 +99,6 @@ bool IgnoreModeChange()
 
 void InitializeMode()
 {
-    record("InitializeMode");
     common::trapErrors(QStringLiteral("PSKDisplay.InitializeMode"), [] {
         const ShellLinks &shell = shellLinks();
         DebugLog(QStringLiteral("PSKDisplay.InitializeMode"));
@@ -138,7 +135,7 @@ void InitializeMode()
 
 void SetMode(qint16 NewMode)
 {
-    record("SetMode", {QString::number(NewMode)});
+    detail::announce("SetMode", {QString::number(NewMode)});
     const QString procedure = QStringLiteral("PSKDisplay.SetMode, NewMode = ") +
                               QString::number(NewMode);
     common::trapErrors(procedure, [&] {

@@ -8,10 +8,8 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
 #include "display/ReceivePanes.h"
-#include "platform/CallJournal.h"
 #include "position/DXGridModule.h"
 
 #include <QLabel>
@@ -22,7 +20,6 @@ namespace display::PSKDisplay {
 
 namespace {
 
-using platform::CallJournal::Flag;
 
 constexpr qint16 kNoPane = -1;
 
@@ -84,7 +81,7 @@ bool PaneSuspended(qint16 pane)
 
 void SetPaneSuspended(qint16 pane, bool flag)
 {
-    record("SetPaneSuspended", {QString::number(pane), Flag(flag)});
+    detail::announce("SetPaneSuspended", {QString::number(pane), detail::flagWord(flag)});
     common::trapErrors(QStringLiteral("PSKDisplay.SetPaneSuspended"), [&] {
         if (!isPane(pane) || !shellLinks().windowLoaded())
             return;
@@ -99,7 +96,6 @@ void SetPaneSuspended(qint16 pane, bool flag)
 
 void UpdatePanelID(qint16 pane)
 {
-    record("UpdatePanelID", {QString::number(pane)});
     const ShellLinks &shell = shellLinks();
     if (!isPane(pane) || !shell.windowLoaded())
         return;
@@ -121,7 +117,6 @@ void UpdatePanelID(qint16 pane)
 
 void UpdatePanelToolTip(qint16 pane)
 {
-    record("UpdatePanelToolTip", {QString::number(pane)});
     common::trapErrors(QStringLiteral("PSKDisplay.UpdatePanelToolTip"), [&] {
         const ShellLinks &shell = shellLinks();
         if (!isPane(pane) || !shell.windowLoaded() || config::setupCheck(config::SetupCheck::Tooltips) != 1)
@@ -141,10 +136,8 @@ void UpdatePanelToolTip(qint16 pane)
     });
 }
 
-void SelectReceivePane(qint16 pane, qint32 x, qint32 y, qint16 button, qint16 shift)
+void SelectReceivePane(qint16 pane, qint32 /*x*/, qint32 /*y*/, qint16 /*button*/, qint16 shift)
 {
-    record("SelectReceivePane", {QString::number(pane), QString::number(x), QString::number(y),
-                                 QString::number(button), QString::number(shift)});
     if (isPane(pane))
         holds().mouseShift[std::size_t(pane)] = shift;
     if (!shellLinks().anybodyTransmitting().value_or(false))

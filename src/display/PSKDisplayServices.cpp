@@ -9,9 +9,7 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 
@@ -27,7 +25,6 @@ namespace display::PSKDisplay {
 
 namespace {
 
-using platform::CallJournal::Flag;
 
 struct DisplayState
 {
@@ -65,7 +62,6 @@ void SetIgnoreResize(bool flag)
 
 void SaveWindowPositions()
 {
-    record("SaveWindowPositions");
     const ShellLinks &shell = shellLinks();
     QWidget &main = *shell.controls().window;
     const QString owner = main.objectName();
@@ -93,15 +89,40 @@ void SaveWindowPositions()
 }
 
 
+namespace {
+
+std::function<void(const char *, const QStringList &)> &stepObserver()
+{
+    static std::function<void(const char *, const QStringList &)> observer;
+    return observer;
+}
+
+} // namespace
+
+void setStepObserver(
+    std::function<void(const char *procedure, const QStringList &arguments)> observer)
+{
+    stepObserver() = std::move(observer);
+}
+
+void detail::announce(const char *procedure, const QStringList &arguments)
+{
+    if (stepObserver())
+        stepObserver()(procedure, arguments);
+}
+
+QString detail::flagWord(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
 qint16 GetCurrentPane()
 {
-    record("GetCurrentPane");
     return detail::currentPane();
 }
 
 void SetNotesVisible(bool flag)
 {
-    record("SetNotesVisible", {Flag(flag)});
     common::trapErrors(QStringLiteral("PSKDisplayModule.SetNotesVisible"), [flag] {
         const QString text = flag ? QStringLiteral("True") : QStringLiteral("False");
         common::Common::DebugLog(QStringLiteral("PSKDisplayModule.SetNotesVisible, theValue = ") +

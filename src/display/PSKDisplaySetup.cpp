@@ -10,15 +10,12 @@
 #include "display/DisplayShellLinks.h"
 #include "display/FontCheck.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneColors.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
-#include "platform/CallJournal.h"
 #include "platform/DdeLink.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
-#include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
 #include "suitelinks/radio/RadioControl.h"
 
@@ -130,12 +127,10 @@ void loadTuningDisplayHeight()
         common::Common::GetStringSetting(common::DisplaySettings::TuningDisplayVerticalHeight);
     if (height == QLatin1String("1.5"))
         height = QStringLiteral("1.0");
-    tuning.VerticalHeight->setText(height);
-    tuning.VerticalHeightDownCmd->setEnabled(height != QLatin1String("0.0"));
-    tuning.VerticalHeightUpCmd->setEnabled(height != QLatin1String("8.0"));
+    tuning.showHeightFactor(height);
     // The layout scales the waterfall from this height; twips kept even.
     startup().OriginalWaterfallHeightTwips =
-        qint32(tuning.Waterfall->height()) * common::Common::kTwipsPerPixel / 2 * 2;
+        qint32(tuning.displayHeight()) * common::Common::kTwipsPerPixel / 2 * 2;
 }
 
 void loadKeyboard()
@@ -342,7 +337,7 @@ void runStartUp()
 
 void Initialize()
 {
-    record("Initialize");
+    detail::announce("Initialize");
     // Whatever way start-up ends, it is over: an error must not leave the
     // rest of the run believing it still starts.
     struct EndOfStartUp
@@ -473,7 +468,7 @@ void SaveFontMetrics(qint16 pane)
 void SaveFrequencyScaleFontMetrics()
 {
     const tuning::TuningPanel &tuning = tuningPanel();
-    const QFont font = tuning.Frequency->font();
+    const QFont font = tuning.scaleFont();
     const char *name = "SaveFrequencyScaleFontMetrics";
     save(DisplayTabKeys::FreqScaleFontName, font.family(), name);
     save(DisplayTabKeys::FreqScaleFontSize, QString::number(font.pointSizeF()), name);
@@ -535,7 +530,7 @@ void saveShutdownOptions()
     save(GeneralTabKeys::RTTYMarker.at(0), config::setupText(SetupText::RTTYMarker0), name);
     save(GeneralTabKeys::RTTYMarker.at(1), config::setupText(SetupText::RTTYMarker1), name);
     const tuning::TuningPanel &tuning = tuningPanel();
-    save(DisplaySettings::TuningDisplayVerticalHeight, tuning.VerticalHeight->text(), name);
+    save(DisplaySettings::TuningDisplayVerticalHeight, tuning.verticalHeightText(), name);
 }
 
 } // namespace

@@ -7,11 +7,9 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
 #include "platform/AppFolders.h"
-#include "platform/CallJournal.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -118,13 +116,12 @@ void sendClipboardCharacter(const ShellLinks &m, Sender sender, QChar character)
 
 void AbortMassTransmission()
 {
-    record("AbortMassTransmission");
+    detail::announce("AbortMassTransmission");
     mass().proceed = false;
 }
 
 void TransmitClipboard(bool echo)
 {
-    record("TransmitClipboard", {platform::CallJournal::Flag(echo)});
     MassTransmission &t = mass();
     if (t.busy)
         return;
@@ -175,7 +172,6 @@ void TransmitClipboard(bool echo)
 
 void TransmitFile()
 {
-    record("TransmitFile");
     MassTransmission &t = mass();
     if (t.busy)
         return;
@@ -239,7 +235,6 @@ void TransmitFile()
 
 void SaveFile(qint16 pane)
 {
-    record("SaveFile", {QString::number(pane)});
     common::trapErrors(QStringLiteral("PSKDisplay.SaveFile"), [&] {
         QWidget *window = shellLinks().controls().window;
         QTextEdit &source = *shellLinks().panes()->Display.at(std::size_t(pane));

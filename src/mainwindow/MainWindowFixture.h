@@ -117,6 +117,11 @@ protected:
             platform::CallJournal::Record(QStringLiteral("MorvaneMain.") +
                                           QLatin1String(procedure));
         });
+        display::PSKDisplay::setStepObserver(
+            [](const char *procedure, const QStringList &arguments) {
+                platform::CallJournal::Record(
+                    QStringLiteral("PSKDisplay.") + QLatin1String(procedure), arguments);
+            });
         // No sound device is opened: the PSK engine is a recording fake.
         engine = pskengine::FakePskEngine();
         engine.onCall = journalEngineCall;
@@ -156,6 +161,7 @@ protected:
         phone::PhoneXcvr::setLifecycleObserver({});
         phone::QSOAudioModule::setLifecycleObserver({});
         phone::PhonePanel::setAudioStepObserver({});
+        display::PSKDisplay::setStepObserver({});
         uninstall();
         platform::CallJournal::ClearActions();
         platform::CallJournal::Clear();

@@ -8,6 +8,8 @@
 #include "rtty/RttyPanel.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -44,6 +46,7 @@ TEST_F(KeyboardTest, StartKeysStartTheModesTransmitterShiftInsertPastesLater)
     common::Common::SetDebug(true);
     config::setMmttyAutoFormatEnabled(true);
     config::setMmttyAutoFormatChars(config::AutoFormat::Initial, "  RYRY ");
+    QGuiApplication::clipboard()->setText(QStringLiteral("cq"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         selectMode(main, c.mode);
@@ -68,9 +71,17 @@ TEST_F(KeyboardTest, StartKeysStartTheModesTransmitterShiftInsertPastesLater)
     // The Shift+Insert above pasted by itself and armed the delayed sending.
     EXPECT_TRUE(main.transmit.ShiftInsTimer.isActive());
     EXPECT_EQ(main.transmit.ShiftInsTimer.interval(), 250);
+    // The clipboard goes out without a second copy in the pane: the paste
+    // put it there already.
+    common::Common::SetDebug(true);
+    const qsizetype logged = logTexts().size();
+    const QString pasted = main.Keyboard->toPlainText();
+    ASSERT_TRUE(pasted.contains("cq")) << pasted.toStdString();
     main.transmit.ShiftInsTimer_Timer();
+    common::Common::SetDebug(false);
     EXPECT_FALSE(main.transmit.ShiftInsTimer.isActive());
-    EXPECT_TRUE(journalled("PSKDisplay.TransmitClipboard(False)"));
+    EXPECT_TRUE(logTexts().mid(logged).contains("PSKDisplay.TransmitClipboard: start"));
+    EXPECT_EQ(main.Keyboard->toPlainText(), pasted);
 }
 
 TEST_F(KeyboardTest, PasteStartHoldsTheCaretOfTheLastPasteKey)

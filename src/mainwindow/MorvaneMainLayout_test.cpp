@@ -232,10 +232,17 @@ TEST_F(LayoutTest, TransitionsComputeTheNewHeightFromTheFrames)
         config::setCwDisplayTransmittedCharacters(c.cwPane);
         selectMode(c.to);
         main().SetPrevMode(c.from);
-        platform::CallJournal::Clear();
+        // The height asked for shows in the debug log as the layout engine
+        // takes it.
+        common::Common::SetDebug(true);
+        const qsizetype logged = logTexts().size();
         (main().*c.transition)();
-        EXPECT_TRUE(journaled(QStringLiteral("PSKDisplay.GetLastWindowHeight(%1)").arg(c.asked)))
-            << platform::CallJournal::Entries().join('\n').toStdString();
+        common::Common::SetDebug(false);
+        const QStringList lines = logTexts().mid(logged);
+        EXPECT_TRUE(lines.contains(
+            QStringLiteral("PSKDisplay.GetLastDisplayHeight, DefaultLastWindowHeight = %1")
+                .arg(c.asked)))
+            << lines.join('\n').toStdString();
         EXPECT_EQ(main().outerHeightTwips(), onScreen(c.asked));
     }
 }

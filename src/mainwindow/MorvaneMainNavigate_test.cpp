@@ -132,6 +132,9 @@ TEST_F(NavigateTest, AFailedFocusMoveIsReportedOnlyWhereTheTableSaysSo)
 
 TEST_F(NavigateTest, NotesAndQslMessageShareRowFour)
 {
+    // Each switch of row four names its side in the debug log.
+    common::Common::SetDebug(true);
+    const qsizetype logged = logTexts().size();
     EXPECT_TRUE(m->Navigate(6)); // Ctrl+F
     EXPECT_TRUE(m->qsoFields.QSLMsg->isVisible());
     EXPECT_TRUE(m->qsoFields.qsolabel[12]->isVisible());
@@ -145,8 +148,14 @@ TEST_F(NavigateTest, NotesAndQslMessageShareRowFour)
     EXPECT_FALSE(m->qsoFields.QSLMsg->isVisible());
     EXPECT_TRUE(focusIn(m->qsoFields.Notes));
     EXPECT_EQ(showNotesSetting(), "True");
-    EXPECT_EQ(journal(), QStringList({"PSKDisplay.SetNotesVisible(False)",
-                                      "PSKDisplay.SetNotesVisible(True)"}));
+    common::Common::SetDebug(false);
+    EXPECT_EQ(logTexts().mid(logged).filter("SetNotesVisible"),
+              QStringList({"PSKDisplayModule.SetNotesVisible, theValue = False",
+                           "PSKDisplayModule.SetNotesVisible, theValue = True"}));
+    // Nothing else ran but the caption's refresh for the log's first line.
+    QStringList others = journal();
+    others.removeAll("PSKDisplay.UpdateQSOInfoCaption");
+    EXPECT_TRUE(others.isEmpty()) << others.join('\n').toStdString();
 
     // Row 4 switched off: Ctrl+D keeps its switch and setting, and reports
     // the focus move that cannot be made.
@@ -287,8 +296,11 @@ TEST_F(NavigateTest, LoggingKeysLogOnlyValidQsosAndOnlyCtrlLAndAltJAdvanceTheSer
     EXPECT_EQ(m->Callsign->text(), "");
     EXPECT_EQ(captures(), 1);
     EXPECT_TRUE(m->AltNavigate('B'));
-    EXPECT_TRUE(journal().contains("PSKDisplay.GetCurrentPane"));
+    // The QSO starts in the current pane, and in no other.
+    ASSERT_EQ(display::PSKDisplay::GetCurrentPane(), 0);
     EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(0), 1);
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(1), 0);
+    EXPECT_EQ(logging::PSKMinilog::GetQSOStatus(2), 0);
 }
 
 TEST_F(NavigateTest, AltShortcutsFollowTheirTable)

@@ -858,4 +858,70 @@ void TuningPanel::setMarkerStripBackColor(qint32 color)
     display::setBackColor(FreqMarkers, color);
 }
 
+void TuningPanel::showHeightFactor(const QString &text)
+{
+    VerticalHeight->setText(text);
+    VerticalHeightDownCmd->setEnabled(text != QLatin1String("0.0"));
+    VerticalHeightUpCmd->setEnabled(text != QLatin1String("8.0"));
+}
+
+int TuningPanel::displayHeight() const
+{
+    return Waterfall->height();
+}
+
+void TuningPanel::setDisplayHeight(int height)
+{
+    Waterfall->resize(Waterfall->width(), std::max(height, 0));
+}
+
+namespace {
+
+void setTop(QWidget *w, int top)
+{
+    w->move(w->x(), top);
+}
+
+void setWidth(QWidget *w, int width)
+{
+    w->resize(std::max(width, 0), w->height());
+}
+
+} // namespace
+
+void TuningPanel::placeDisplayAt(int top)
+{
+    setTop(Waterfall, top);
+    setTop(FreqMarkers, Waterfall->y());
+    setTop(Frequency, Waterfall->y());
+}
+
+int TuningPanel::stackDisplayAbove(int bottom, bool withMarkers)
+{
+    setTop(Waterfall, bottom - Waterfall->height());
+    if (withMarkers) {
+        setTop(FreqMarkers, Waterfall->y() - FreqMarkers->height());
+        setTop(Frequency, FreqMarkers->y() - Frequency->height());
+    } else {
+        setTop(Frequency, Waterfall->y() - Frequency->height());
+    }
+    return Frequency->y();
+}
+
+void TuningPanel::setFrameTop(int top)
+{
+    setTop(TuningFrame, top);
+}
+
+void TuningPanel::fitScaleWidth(int right, int widest)
+{
+    setWidth(Frequency, std::min(right - Frequency->x(), widest));
+}
+
+void TuningPanel::fitDisplayWidth(int right, int widest)
+{
+    setWidth(Waterfall, std::min(right - Waterfall->x(), widest));
+    setWidth(FreqMarkers, Waterfall->width());
+}
+
 } // namespace tuning

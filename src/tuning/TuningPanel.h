@@ -215,6 +215,22 @@ public:
     void clearSignalStrength();
     // The channel-marker strip's pixels per unit of its scale.
     float markerPixelsPerUnit() const;
+    // The height factor shown, its arrows enabled unless at that end.
+    void showHeightFactor(const QString &text);
+    // The display alone, pixels; and set to that height.
+    int displayHeight() const;
+    void setDisplayHeight(int height);
+    // The layout's places: the display, its scale and the marker strip all
+    // at `top` (hidden below the receive frame); or stacked upward from
+    // `bottom`, the strip between the display and its scale when asked,
+    // answering the stack's top; and the frame's top.
+    void placeDisplayAt(int top);
+    int stackDisplayAbove(int bottom, bool withMarkers);
+    void setFrameTop(int top);
+    // The scale, or the display with the strip, as wide as reaches `right`
+    // (pixels from the window's left), at most `widest`.
+    void fitScaleWidth(int right, int widest);
+    void fitDisplayWidth(int right, int widest);
 
 private:
     const ModeHooks &hooks(Mode mode) const;

@@ -140,6 +140,9 @@ TEST_F(DisplayTabTest, AReceiveColourCloseToItsBackgroundWarnsAndIsStillAppliedA
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     platform::CallJournal::Clear();
+    // Pane 1's identifier box alone is named again.
+    for (QLabel *id : main.panes().PanelID)
+        id->clear();
     prompts.answerNextColor(1, 0x101010);
     answerOks(1);
     setup.display().FontColorCmd[1]->click();
@@ -149,7 +152,10 @@ TEST_F(DisplayTabTest, AReceiveColourCloseToItsBackgroundWarnsAndIsStillAppliedA
     EXPECT_EQ(display::PSKDisplay::GetPaneColor(1), 0x101010);
     EXPECT_EQ(displayKey("PaneColor1"), "1052688");
     EXPECT_EQ(display::colorValue(main.panes().PanelID[1]->palette().color(QPalette::Window)), 0x101010);
-    EXPECT_EQ(journal(), QStringList{"PSKDisplay.UpdatePanelID(1)"});
+    EXPECT_EQ(main.panes().PanelID[0]->text(), "");
+    EXPECT_EQ(main.panes().PanelID[1]->text(), "1");
+    EXPECT_EQ(main.panes().PanelID[2]->text(), "");
+    EXPECT_TRUE(journal().isEmpty()) << journal().join('\n').toStdString();
 
     // A cancel applies the start colour again, and the warning comes again.
     prompts.answerNextColor(255);
