@@ -190,6 +190,7 @@ TEST_P(StrangerTest, IsDecodedAfterAClickOnItsTraceWithNoLostSound)
     options.frequencyHz = 1200;
     options.text = text;
     options.idleSeconds = 5.0; // the channel locks on the idle, as on the air
+    options.idleAfterSeconds = 1.0; // the decoder's delay
     options.snrDb = -6.0;
     options.seed = 7;
     QTemporaryDir dir;

@@ -124,7 +124,7 @@ PskTestSignal generatePskTestSignal(const PskSignalOptions &options)
         events.clear();
         return signal.characterEnds.size() >= options.text.size();
     });
-    renderFor(options.idleSeconds);
+    renderFor(options.idleAfterSeconds.value_or(options.idleSeconds));
     transmitter.sendAutoStop();
     long long end = -1;
     renderUntil([&] {

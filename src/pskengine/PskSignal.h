@@ -20,6 +20,7 @@ struct PskSignalOptions
     double frequencyHz = 1000.0;
     std::string text;            // single-byte characters
     double idleSeconds = 2.0;    // before and after the text
+    std::optional<double> idleAfterSeconds; // after the text, when it differs
     std::optional<double> snrDb; // in 3 kHz against the mean (faded) power; none: no noise
     std::uint64_t seed = 1;      // the noise's
     double clockPpm = 0.0;

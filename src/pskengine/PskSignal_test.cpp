@@ -58,6 +58,16 @@ TEST(PskSignal, IdleTextIdleThenTheEnd)
     EXPECT_GT(symbols, 31.25 * 2 + 8 + 33 - 1);
     EXPECT_LT(symbols, 31.25 * 2 + 8 + 33 + 6);
     EXPECT_LE(*std::max_element(clean.begin(), clean.end()), PskModulator::kPeak + 1e-6);
+
+    // A shorter idle after the text leaves the text where it was.
+    options.text = "cq de test";
+    const PskTestSignal full = generatePskTestSignal(options);
+    options.idleAfterSeconds = 0.25;
+    const PskTestSignal shorter = generatePskTestSignal(options);
+    EXPECT_EQ(shorter.characterEnds, full.characterEnds);
+    ASSERT_LT(shorter.samples.size(), full.samples.size());
+    EXPECT_NEAR(static_cast<double>(full.samples.size() - shorter.samples.size()), 0.75 * 8000.0,
+                512.0);
 }
 
 TEST(PskSignal, NoiseHasTheAskedRatioStaysInBandAndRepeatsBySeed)
