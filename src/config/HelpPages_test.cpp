@@ -59,11 +59,18 @@ struct LoadedHelpPage
     std::set<QString> anchors;
 };
 
-LoadedHelpPage loadHelpPage(const QString &name)
+// Pages are read once a run: the shipped files do not change under the tests,
+// and the links' check reads each linked page for every anchor it is asked.
+const LoadedHelpPage &loadHelpPage(const QString &name)
 {
+    static std::map<QString, LoadedHelpPage> loaded;
+    const QString path = shippedHelpFolder() + name;
+    const auto known = loaded.find(path);
+    if (known != loaded.end())
+        return known->second;
     QTextBrowser browser;
-    browser.setSource(QUrl::fromLocalFile(shippedHelpFolder() + name));
-    LoadedHelpPage page;
+    browser.setSource(QUrl::fromLocalFile(path));
+    LoadedHelpPage &page = loaded[path];
     QTextDocument *doc = browser.document();
     page.title = doc->metaInformation(QTextDocument::DocumentTitle);
     page.text = doc->toPlainText().simplified();
@@ -335,18 +342,22 @@ TEST_F(HelpPagesTest, EachTabsPageNamesTheSettingEveryControlSaves)
         ASSERT_EQ(shell.opened.size(), 1);
         const QString page = QFileInfo(shell.opened[0].toLocalFile()).fileName();
         const QString text = loadHelpPage(page).text;
+        // Only a change saves, so the store after one change is the store
+        // before the next: one reading of it a change.
+        auto before = storedSettings();
         for (QWidget *w : pane->findChildren<QWidget *>()) {
             if (!w->isVisibleTo(pane) || !w->isEnabled())
                 continue;
-            const auto before = storedSettings();
             if (!changeLikeTheOperator(w))
                 continue;
+            auto after = storedSettings();
             QStringList saved;
-            for (const auto &[key, value] : storedSettings()) {
+            for (const auto &[key, value] : after) {
                 const auto was = before.find(key);
                 if (was == before.end() || was->second != value)
                     saved << key;
             }
+            before = std::move(after);
             if (saved.isEmpty())
                 continue;
             ++controlsThatSave;
