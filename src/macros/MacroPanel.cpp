@@ -22,7 +22,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "psk/PskPanel.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"

@@ -25,7 +25,7 @@
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 #include "tuning/TuningPanel.h"

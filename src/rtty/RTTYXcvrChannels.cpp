@@ -7,7 +7,7 @@
 #include "config/LiveSettings.h"
 #include "display/PSKDisplay.h"
 #include "platform/CallJournal.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyChannels.h"

@@ -12,7 +12,7 @@
 #include "platform/Numbers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"

@@ -8,7 +8,7 @@
 #include "platform/DdeLink.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"

@@ -16,7 +16,7 @@
 #include "psk/PSKXcvr.h"
 #include "qsoinfo/QSOInfoPanel.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/PSKDDEClient.h"
