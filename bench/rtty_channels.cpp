@@ -16,6 +16,7 @@
 #include "platform/FakeSerialPort.h"
 #include "rtty/FakeRttySource.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/modem/RTTYComm.h"
 #include "rtty/RTTYXcvr.h"
 

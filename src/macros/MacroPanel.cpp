@@ -23,6 +23,7 @@
 #include "platform/Numbers.h"
 #include "psk/PskPanel.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"

@@ -8,6 +8,7 @@
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 

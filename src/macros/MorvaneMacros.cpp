@@ -32,6 +32,7 @@
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKXcvr.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 
 #include <QApplication>
 #include <QCloseEvent>

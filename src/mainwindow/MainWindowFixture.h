@@ -38,6 +38,7 @@
 #include "pskengine/FakePskEngine.h"
 #include "rtty/engine/FakeEngineLauncher.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RttyLifecycle.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"

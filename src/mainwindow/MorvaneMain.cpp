@@ -26,6 +26,7 @@
 #include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 #include "tuning/TuningPanel.h"

@@ -2,6 +2,7 @@
 
 #include "common/ErrorTrap.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RttyShellLinks.h"
 
 #include <QStringList>

@@ -6,6 +6,7 @@
 #include "display/PSKDisplay.h"
 #include "platform/CallJournal.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/engine/MMTTYMsgHandler.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyPanel.h"

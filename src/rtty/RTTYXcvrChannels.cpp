@@ -8,6 +8,7 @@
 #include "display/PSKDisplay.h"
 #include "platform/CallJournal.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyChannels.h"

@@ -13,6 +13,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RTTYXcvrState.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"

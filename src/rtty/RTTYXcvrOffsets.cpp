@@ -9,6 +9,7 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"

@@ -17,6 +17,7 @@
 #include "qsoinfo/QSOInfoPanel.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDECommon.h"
 #include "suitelinks/PSKDDEClient.h"

@@ -1,4 +1,5 @@
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/engine/MMTTYMsgHandler.h"
 
 #include "common/CharRing.h"
 #include "common/Common.h"

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "rtty/modem/RTTYModemModule.h"
-#include "rtty/engine/MMTTYMsgHandler.h"
-
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>

@@ -15,6 +15,7 @@
 #include "platform/Services.h"
 #include "rtty/engine/MMTTYEngineWords.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/engine/MMTTYMsgHandler.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyShellLinks.h"
 #include "rtty/protocol/EngineProtocol.h"

@@ -4,6 +4,7 @@
 #include "common/ErrorTrap.h"
 #include "common/WindowPlacement.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/engine/MMTTYMsgHandler.h"
 #include "rtty/engine/ProfileNames.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"

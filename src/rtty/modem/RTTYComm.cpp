@@ -12,6 +12,7 @@
 #include "common/SharedTypes.h"
 #include "display/ReceivePanes.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RttyShellLinks.h"
 
 #include <QComboBox>

@@ -15,6 +15,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/modem/ModemModel.h"
 #include "rtty/modem/RTTYComm.h"
 #include "rtty/modem/RTTYModemState.h"

@@ -14,6 +14,7 @@
 #include "rtty/RttyShellLinks.h"
 #include "platform/KeyAdapter.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/modem/RTTYComm.h"
 #include "rtty/RTTYXcvr.h"
 

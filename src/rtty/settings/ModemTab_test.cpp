@@ -2,6 +2,7 @@
 #include "config/SetupFixture.h"
 #include "rtty/settings/ModemTab.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/modem/ModemModel.h"
 #include "rtty/modem/RTTYComm.h"
 #include "rtty/RttyPanel.h"

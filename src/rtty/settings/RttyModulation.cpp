@@ -7,6 +7,7 @@
 #include "rtty/settings/RttyTab.h"
 #include "rtty/RttyShellLinks.h"
 #include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QRadioButton>
