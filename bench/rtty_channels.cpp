@@ -15,8 +15,9 @@
 #include "platform/FakePartner.h"
 #include "platform/FakeSerialPort.h"
 #include "rtty/FakeRttySource.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/RTTYComm.h"
+#include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
+#include "rtty/modem/RTTYComm.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QApplication>

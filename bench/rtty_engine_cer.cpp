@@ -12,7 +12,7 @@
 #include "decoder/DecoderOutput.h"
 #include "decoder/ReceiveProcessing.h"
 #include "decoder/testing/RttySignal.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 #include "rttyengine/EngineReceiver.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 //   rtty_engine_cpu [--seconds N]
 #include "BenchHelp.h"
 #include "decoder/testing/RttySignal.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 #include "rttyengine/EngineReceiver.h"
 
 #include <algorithm>

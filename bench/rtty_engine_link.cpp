@@ -18,7 +18,7 @@
 #include "platform/WindowMessages.h"
 #include "pskengine/FakePttLine.h"
 #include "rttyengine/AfskTransmitter.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 #include "rttyengine/FskKeyer.h"
 
 #include <QCoreApplication>

@@ -13,10 +13,10 @@
 #include "platform/CallJournal.h"
 #include "platform/EndProgram.h"
 #include "platform/WindowMessages.h"
-#include "rtty/EngineLauncher.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/EngineLauncher.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QApplication>
 #include <QDir>

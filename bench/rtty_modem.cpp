@@ -13,8 +13,8 @@
 #include "platform/SerialPort.h"
 #include "platform/testing/EventWait.h"
 #include "platform/testing/PseudoTerminal.h"
-#include "rtty/RTTYComm.h"
-#include "rtty/RTTYModemModule.h"
+#include "rtty/modem/RTTYComm.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QApplication>

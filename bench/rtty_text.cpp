@@ -12,11 +12,11 @@
 #include "mainwindow/MorvaneMain.h"
 #include "platform/AppFolders.h"
 #include "platform/FakeEngineClient.h"
-#include "rtty/FakeEngineLauncher.h"
-#include "rtty/FakeEngineProgram.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/Sorrelin.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/engine/FakeEngineLauncher.h"
+#include "rtty/engine/FakeEngineProgram.h"
+#include "rtty/engine/MMTTYModule.h"
+#include "rtty/sorrelin/Sorrelin.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -19,7 +19,7 @@
 #include "platform/AppFolders.h"
 #include "platform/SharedMemory.h"
 #include "platform/WindowMessages.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

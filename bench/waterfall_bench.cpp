@@ -34,11 +34,11 @@
 #include "pskengine/MessageSink.h"
 #include "pskengine/PskSignal.h"
 #include "pskengine/SoundCardEngine.h"
-#include "rtty/FakeEngineLauncher.h"
-#include "rtty/FakeEngineProgram.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/FakeEngineLauncher.h"
+#include "rtty/engine/FakeEngineProgram.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QApplication>
 #include <QCheckBox>

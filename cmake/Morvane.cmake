@@ -241,6 +241,16 @@ function(morvane_core_library name)
     _morvane_register(${name})
 endfunction()
 
+# A core library of headers only (an INTERFACE library): nothing to build,
+# its headers counted as the core layer's like any core target's files.
+function(morvane_core_headers name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} INTERFACE ${ARG_SOURCES})
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+    set_property(GLOBAL APPEND PROPERTY MORVANE_CORE_TARGETS ${name})
+endfunction()
+
 # A folder's forms: objects that `morvane_ui` gathers. LIBS are the core
 # targets and Qt modules they use; other window folders need no link.
 function(morvane_window_library name)

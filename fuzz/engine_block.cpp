@@ -3,8 +3,8 @@
 // handshake, all on a mapped file of the fuzzer's own /dev/shm folder.
 #include "ShmFolder.h"
 
-#include "rtty/MMTTYSharedBlock.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/engine/MMTTYSharedBlock.h"
+#include "rtty/protocol/EngineProtocol.h"
 #include "rttyengine/EngineSettings.h"
 
 #include <QFile>

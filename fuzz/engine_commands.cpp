@@ -2,7 +2,7 @@
 // 32-bit code and value. Whatever comes, the kept parameters stay in their
 // ranges and only the parameter and speed commands answer.
 #include "rttyengine/EngineCommands.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <cstdio>
 #include <cstdlib>

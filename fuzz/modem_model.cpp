@@ -1,7 +1,7 @@
 // An external modem's model file, which the operator picks from any folder:
 // the reading keeps to its 64 parameters, its slots and its speed table, and
 // every speed or shift names a parameter that was read.
-#include "rtty/ModemModel.h"
+#include "rtty/modem/ModemModel.h"
 
 #include <QDateTime>
 

@@ -4,7 +4,7 @@
 // signed), then a byte of switches (bit 0 reverse, 1 AFC, 2 squelch, 3 DPF,
 // 4 band-pass, 5 notch, 6 unshift on space, 7 XY data), a byte choosing the
 // notch and the squelch threshold, then 16-bit little-endian samples at 48 kHz.
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 #include "rttyengine/EngineReceiver.h"
 
 #include <algorithm>

@@ -18,7 +18,8 @@ endfunction()
 
 # The core targets' files, as the configure step lists them.
 file(WRITE ${WORK_DIR}/build/morvane-core-headers.cmake
-     "set(MORVANE_CORE_HEADERS psk/TuningMath.h)\nset(MORVANE_CORE_FILES psk/TuningMath.h)\n")
+     "set(MORVANE_CORE_HEADERS psk/TuningMath.h rtty/protocol/Words.h)\n"
+     "set(MORVANE_CORE_FILES psk/TuningMath.h rtty/protocol/Words.h)\n")
 
 # Every area has a header; PskPanel's holds the look-alikes.
 foreach(_area IN ITEMS display/ReceivePanes cw/CwPanel rtty/RttyPanel phone/PhonePanel
@@ -64,6 +65,17 @@ _write(src/display/PaneWriter.cpp [=[
 _write(src/common/Colours.cpp [=[
 #include "display/ReceivePanes.h"
 #include "platform/Numbers.h"
+#include "rtty/protocol/Words.h"
+]=])
+# A mode's subfolder is part of the mode's folder: the mode's own headers and
+# widgets are its own, another mode's are not; a core target's header in it
+# stands on the core floor.
+_write(src/rtty/protocol/Words.h "")
+_write(src/rtty/engine/EngineLink.cpp [=[
+#include "rtty/RttyPanel.h"
+#include "rtty/protocol/Words.h"
+#include "cw/CwPanel.h"
+void draw(Main &main) { main.rtty().RttyPanelLabel->clear(); }
 ]=])
 # A path standing on a lower floor than its folder: the suite links' door.
 _write(src/suitelinks/radio/RadioDoor.h "")
@@ -118,7 +130,7 @@ _write(src/platform/testing/Journal.cpp [=[
 ]=])
 
 # Each rule's hits in the tree, and a text each failure must show.
-set(_rules "window_floors:5:src/suitelinks/radio/RadioDoor.cpp: #include \"suitelinks/SuiteClient.h\""
+set(_rules "window_floors:6:src/suitelinks/radio/RadioDoor.cpp: #include \"suitelinks/SuiteClient.h\""
            "area_widgets_private:4:src/macros/MacroSender.cpp: panel.XmitStatus[0]->hide()"
            "main_header_includers:2:src/psk/PskSwitch.cpp: #include"
            "no_journal_in_program:1:src/macros/MacroSender.cpp: #include")

@@ -5,7 +5,7 @@
 #include "platform/ElementTimer.h"
 #include "platform/PriorityMutex.h"
 #include "platform/SerialPort.h"
-#include "rtty/CommFamily.h"
+#include "rtty/modem/CommFamily.h"
 
 #include <QByteArray>
 #include <QTimer>

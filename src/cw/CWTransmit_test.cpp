@@ -12,9 +12,9 @@
 #include "platform/FakeParallelPort.h"
 #include "platform/FakeSerialPort.h"
 #include "platform/SettingsStore.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/PTTComm.h"
-#include "rtty/RTTYModemModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 

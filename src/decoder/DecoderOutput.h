@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QString>
 

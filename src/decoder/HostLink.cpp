@@ -9,7 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SharedMemory.h"
 #include "platform/WaveInClock.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QByteArray>
 

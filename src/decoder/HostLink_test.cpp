@@ -10,7 +10,7 @@
 #include "platform/SharedMemory.h"
 #include "platform/WaveInClock.h"
 #include "platform/WindowMessages.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -8,8 +8,8 @@
 #include "platform/SharedMemory.h"
 #include "platform/WavFile.h"
 #include "platform/WindowMessages.h"
-#include "rtty/MMTTYSharedBlock.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/engine/MMTTYSharedBlock.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

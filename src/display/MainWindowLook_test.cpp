@@ -15,8 +15,8 @@
 #include "qsoinfo/Dispatcher.h"
 #include "qsoinfo/FieldEditor.h"
 #include "qsoinfo/QSOInfoLayout.h"
-#include "rtty/ProfileEditor.h"
-#include "rtty/SoundcardRTTYPTTErrorForm.h"
+#include "rtty/engine/ProfileEditor.h"
+#include "rtty/engine/SoundcardRTTYPTTErrorForm.h"
 #include "cw/CwPanel.h"
 #include "macros/MacroPanel.h"
 #include "mainwindow/SplitterBar.h"
@@ -24,9 +24,9 @@
 #include "platform/testing/EventWait.h"
 #include "psk/PskPanel.h"
 #include "tuning/TuningPanel.h"
-#include "rtty/CWDelayedStart.h"
-#include "rtty/PSKDelayedStart.h"
-#include "rtty/PhoneDelayedStart.h"
+#include "rtty/engine/CWDelayedStart.h"
+#include "rtty/engine/PSKDelayedStart.h"
+#include "rtty/engine/PhoneDelayedStart.h"
 #include "rtty/RttyPanel.h"
 
 #include <QAbstractButton>

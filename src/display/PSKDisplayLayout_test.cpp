@@ -2,7 +2,7 @@
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
 #include "mainwindow/LayoutFixture.h"
-#include "rtty/FakeEngineProgram.h"
+#include "rtty/engine/FakeEngineProgram.h"
 #include "psk/PSKXcvrState.h"
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"

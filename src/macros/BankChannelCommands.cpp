@@ -13,7 +13,7 @@
 #include "platform/Services.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 

@@ -15,7 +15,7 @@
 #include "psk/PSKXcvr.h"
 #include "psk/PSKXcvrState.h"
 #include "psk/PskPanel.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"

@@ -7,7 +7,8 @@
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/PSKDDEClient.h"
 

@@ -31,7 +31,8 @@
 #include "suitelinks/PSKDDEClient.h"
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKXcvr.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -19,7 +19,7 @@
 #include "platform/FakeSerialPort.h"
 #include "platform/FakeShell.h"
 #include "platform/Shell.h"
-#include "rtty/RTTYComm.h"
+#include "rtty/modem/RTTYComm.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
 

@@ -12,7 +12,7 @@
 #include "platform/KeyAdapter.h"
 #include "platform/Numbers.h"
 #include "psk/PSKXcvr.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"

@@ -9,7 +9,7 @@
 #include "macros/MorvaneMacros.h"
 #include "mainwindow/MorvaneMain.h"
 #include "rtty/PTTComm.h"
-#include "rtty/RTTYModemModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -23,8 +23,8 @@
 #include "qsoinfo/QSOInfoLayout.h"
 #include "qsoinfo/QSOInfoPanel.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/RTTYModemModule.h"
+#include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
 

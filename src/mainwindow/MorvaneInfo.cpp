@@ -8,7 +8,7 @@
 #include "mainwindow/Twips.h"
 #include "platform/Numbers.h"
 #include "psk/PSKCore.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -18,7 +18,7 @@
 #include "platform/LiteralText.h"
 #include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoLayout.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/DDEServer.h"
 #include "tuning/TuningPanel.h"

@@ -4,7 +4,7 @@
 #include "psk/PskPanel.h"
 #include "qsoinfo/QSOInfoPanel.h"
 #include "tuning/TuningPanel.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "rttyengine/FakeMMTTYEngine.h"
 #include "suitelinks/DDEServer.h"

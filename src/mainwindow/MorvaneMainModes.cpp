@@ -20,7 +20,7 @@
 #include "psk/PSKSpec.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEClient.h"

@@ -14,7 +14,7 @@
 #include "position/PositionModules.h"
 #include "psk/PSKXcvr.h"
 #include "psk/PskPanel.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "rtty/RTTYXcvr.h"
 #include "suitelinks/DDEServer.h"

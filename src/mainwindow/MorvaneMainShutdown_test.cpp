@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "rtty/FakeEngineProgram.h"
+#include "rtty/engine/FakeEngineProgram.h"
 #include "config/LiveSettings.h"
 #include "mainwindow/Timers.h"
 #include "multiradio/MultiRadio.h"

@@ -15,8 +15,8 @@
 #include "phone/QSOAudioConfig.h"
 #include "psk/PSKXcvr.h"
 #include "psk/settings/PskTab.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/RTTYModemModule.h"
+#include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/settings/ModemTab.h"
 #include "rtty/settings/RttyTab.h"
 

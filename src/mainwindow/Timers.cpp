@@ -2,7 +2,7 @@
 
 #include "mainwindow/MorvaneMain.h"
 #include "qsoinfo/QSOInfoPanel.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "suitelinks/DDEServer.h"
 #include "suitelinks/PSKDDEClient.h"
 

@@ -11,7 +11,7 @@
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
 #include "platform/Numbers.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "suitelinks/DDEClient.h"
 #include "suitelinks/PSKDDEClient.h"
 

@@ -1,7 +1,7 @@
 #include "qsoinfo/QSOInfoFixture.h"
 
 #include "config/LiveSettings.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,8 @@
 #include "rtty/PTTComm.h"
 
 #include "common/ErrorTrap.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RttyShellLinks.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "common/SingleForm.h"
 #include "platform/SerialPort.h"
-#include "rtty/CommFamily.h"
+#include "rtty/modem/CommFamily.h"
 
 #include <QByteArray>
 #include <QTimer>

@@ -3,7 +3,7 @@
 #include "config/LiveSettings.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "mainwindow/MorvaneMain.h"
-#include "rtty/RTTYModemModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"
 

@@ -1,5 +1,5 @@
 #include "platform/SharedMemory.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "rttyengine/EngineCommands.h"
 
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 #include "rttyengine/EngineCommands.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 #include "rttyengine/EngineSettings.h"
 #include "rttyengine/RttyEngine.h"
 

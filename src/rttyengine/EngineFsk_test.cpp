@@ -7,7 +7,7 @@
 #include "platform/SharedMemory.h"
 #include "platform/WaveInClock.h"
 #include "pskengine/FakePttLine.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -4,7 +4,7 @@
 #include "platform/SharedMemory.h"
 #include "platform/WavFile.h"
 #include "platform/WindowMessages.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 #include "platform/testing/EventWait.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "rttyengine/EngineReceiver.h"
 
 #include "decoder/ReceiveProcessing.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QLoggingCategory>
 

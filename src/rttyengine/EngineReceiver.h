@@ -4,7 +4,7 @@
 #include "decoder/DecoderOutput.h"
 #include "decoder/DecoderSettings.h"
 #include "pskengine/Spectrum.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 #include "rttyengine/FrameDetector.h"
 #include "rttyengine/LevelMeter.h"
 #include "rttyengine/ReceiveFilters.h"

@@ -3,7 +3,7 @@
 
 #include "decoder/testing/RttySignal.h"
 #include "platform/Resampler.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <gtest/gtest.h>
 

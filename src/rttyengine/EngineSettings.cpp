@@ -2,7 +2,7 @@
 
 #include "common/Common.h"
 #include "platform/SingleByte.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 #include "rttyengine/EngineSetup.h"
 
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #include "rttyengine/EngineSetup.h"
 
 #include "rttyengine/EngineFace.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "fsk/TinyFskSession.h"
 #include "platform/SerialPort.h"
 #include "platform/WaveInClock.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 namespace rttyengine {
 

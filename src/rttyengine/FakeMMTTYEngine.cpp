@@ -1,6 +1,6 @@
 #include "rttyengine/FakeMMTTYEngine.h"
 
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QCoreApplication>
 

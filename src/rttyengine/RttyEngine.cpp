@@ -2,7 +2,7 @@
 
 #include "platform/SampleClock.h"
 #include "platform/SharedMemory.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QtDebug>
 

@@ -5,7 +5,7 @@
 #include "fsk/FskLines.h"
 #include "platform/SerialPort.h"
 #include "platform/SharedMemory.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QtDebug>
 

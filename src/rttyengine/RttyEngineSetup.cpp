@@ -2,7 +2,7 @@
 #include "rttyengine/RttyEngine.h"
 
 #include "platform/SharedMemory.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 namespace rttyengine {
 

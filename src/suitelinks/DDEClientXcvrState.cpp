@@ -9,7 +9,7 @@
 #include "multiradio/MultiRadio.h"
 #include "phone/PhoneXcvr.h"
 #include "psk/PSKXcvr.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RTTYXcvr.h"
 #include "rtty/RttyPanel.h"
 #include "suitelinks/DDEClient.h"

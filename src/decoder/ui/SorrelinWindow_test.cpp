@@ -23,7 +23,7 @@
 #include "platform/SharedMemory.h"
 #include "platform/WaveIn.h"
 #include "platform/WaveInClock.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 
 #include <QAction>
 #include <QApplication>

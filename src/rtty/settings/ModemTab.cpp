@@ -13,8 +13,9 @@
 #include "rtty/RttyPanel.h"
 #include "rtty/RttyShellLinks.h"
 #include "platform/KeyAdapter.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/RTTYComm.h"
+#include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
+#include "rtty/modem/RTTYComm.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QButtonGroup>

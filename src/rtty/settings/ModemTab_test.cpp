@@ -1,9 +1,10 @@
 #include "config/LiveSettings.h"
 #include "config/SetupFixture.h"
 #include "rtty/settings/ModemTab.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/ModemModel.h"
-#include "rtty/RTTYComm.h"
+#include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
+#include "rtty/modem/ModemModel.h"
+#include "rtty/modem/RTTYComm.h"
 #include "rtty/RttyPanel.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "rtty/settings/ModemTab.h"
 #include "config/tabs/PttTab.h"
 #include "platform/AppFolders.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RttyPanel.h"
 #include "rttyengine/FakeMMTTYEngine.h"
 #include "rtty/RTTYXcvr.h"

@@ -6,7 +6,8 @@
 #include "rtty/settings/ModemTab.h"
 #include "rtty/settings/RttyTab.h"
 #include "rtty/RttyShellLinks.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYModule.h"
+#include "rtty/modem/RTTYModemModule.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QRadioButton>

@@ -18,9 +18,9 @@
 #include "platform/ErrorNumbers.h"
 #include "platform/KeyAdapter.h"
 #include "platform/Numbers.h"
-#include "rtty/MMTTYEngineWords.h"
-#include "rtty/MMTTYModule.h"
-#include "rtty/ProfileEditor.h"
+#include "rtty/engine/MMTTYEngineWords.h"
+#include "rtty/engine/MMTTYModule.h"
+#include "rtty/engine/ProfileEditor.h"
 #include "rtty/RTTYXcvr.h"
 
 #include <QButtonGroup>

@@ -45,7 +45,7 @@ public:
     void RTTYMarkerFreq_Change(qint16 index);
     // RTTY tab's FSK port: item data 0 for "none" or a port, 1 for a plug-in.
     QComboBox *FSKPortCombo = nullptr;
-    // The engine's, modem's and decoder's modules load these (rtty/MMTTYModule.h)
+    // The engine's, modem's and decoder's modules load these (rtty/engine/MMTTYModule.h)
     // through config/LiveSettings.h; their flags, besides this window's, guard them.
     QLabel *SoundCard = nullptr; // the engine's sound card, "multiple" for two or more
     // 0 "MMTTY Setup", 1 "MMTTY Profiles", 2 "Sorrelin Setup".

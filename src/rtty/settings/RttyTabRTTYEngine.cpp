@@ -3,8 +3,8 @@
 #include "common/ErrorTrap.h"
 #include "rtty/settings/RttyTab.h"
 #include "config/tabs/TabWidgets.h"
-#include "rtty/MMTTYEngineWords.h"
-#include "rtty/MMTTYModule.h"
+#include "rtty/engine/MMTTYEngineWords.h"
+#include "rtty/engine/MMTTYModule.h"
 #include "rtty/RttyShellLinks.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "rttyengine/ui/EngineWindow.h"
 
 #include "platform/WindowMessages.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 #include "rttyengine/EngineReceiver.h"
 #include "rttyengine/RttyEngine.h"
 #include "rttyengine/ui/EngineSetupDialog.h"

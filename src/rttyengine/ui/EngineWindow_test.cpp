@@ -4,7 +4,7 @@
 #include "platform/SharedMemory.h"
 #include "platform/WindowMessages.h"
 #include "platform/testing/QtTestMain.h"
-#include "rttyengine/EngineProtocol.h"
+#include "rtty/protocol/EngineProtocol.h"
 #include "rttyengine/RttyEngine.h"
 #include "rttyengine/ui/EngineSetupDialog.h"
 
