@@ -41,6 +41,8 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <span>
 #include <unistd.h>
 
 namespace rtty {
@@ -749,7 +751,9 @@ TEST_F(EngineSwitchTest, UnshiftOnSpaceReachesTheEnginesReceiver)
         for (const auto &p : program->commands())
             engine.dispatch(p.code, p.value);
     };
-    const auto decode = [&engine, &sent] {
+    // The audio hangs on the tones alone: each pair is rendered once.
+    std::map<std::pair<qint32, qint32>, std::vector<float>> rendered;
+    const auto decode = [&engine, &sent, &rendered] {
         QString decoded;
         rttyengine::EngineReceiver receiver(
             [&decoded](int code, qint32 value) {
@@ -764,17 +768,17 @@ TEST_F(EngineSwitchTest, UnshiftOnSpaceReachesTheEnginesReceiver)
         r.speedCenti = p.speedCenti;
         r.switchWord = p.switchWord;
         receiver.setParameters(r);
-        decoder::signal::RttyTone tone;
-        tone.markHz = p.rxMark;
-        tone.shiftHz = p.rxSpace - p.rxMark;
-        const std::vector<double> audio = decoder::signal::RttyFixture(sent, tone, 0.5, 1.5);
-        std::vector<float> block;
-        for (std::size_t at = 0; at < audio.size(); at += 240) {
-            block.clear();
-            for (std::size_t i = at; i < std::min(audio.size(), at + 240); ++i)
-                block.push_back(float(audio[i] / 32768.0));
-            receiver.process(block);
+        std::vector<float> &audio = rendered[{p.rxMark, p.rxSpace}];
+        if (audio.empty()) {
+            decoder::signal::RttyTone tone;
+            tone.markHz = p.rxMark;
+            tone.shiftHz = p.rxSpace - p.rxMark;
+            for (const double sample : decoder::signal::RttyFixture(sent, tone, 0.5, 1.5))
+                audio.push_back(float(sample / 32768.0));
         }
+        const std::span<const float> all(audio);
+        for (std::size_t at = 0; at < all.size(); at += 240)
+            receiver.process(all.subspan(at, std::min<std::size_t>(240, all.size() - at)));
         return decoded.trimmed();
     };
 
