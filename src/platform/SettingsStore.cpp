@@ -365,6 +365,15 @@ bool SettingsStore::flush()
     return written;
 }
 
+// The name told at load, so that a notice shown before the first write names
+// the file the write keeps; another only if that one was taken since.
+QString SettingsStore::keptAsideName() const
+{
+    if (m_fileState.keptAside.isEmpty() || QFileInfo::exists(m_fileState.keptAside))
+        return asideName(m_filePath);
+    return m_fileState.keptAside;
+}
+
 bool SettingsStore::writeLocked()
 {
     QString error;
@@ -373,8 +382,7 @@ bool SettingsStore::writeLocked()
         error = QStringLiteral("the file could not be read, so it is not written over");
     } else if (m_fileState.problem == FileProblem::Garbage && !m_garbageKeptAside
                && QFileInfo::exists(m_filePath)
-               && !QFile::rename(m_filePath,
-                                 m_fileState.keptAside = asideName(m_filePath))) {
+               && !QFile::rename(m_filePath, m_fileState.keptAside = keptAsideName())) {
         error = QStringLiteral("the unreadable file could not be kept aside as \"%1\"")
                     .arg(m_fileState.keptAside);
     } else {

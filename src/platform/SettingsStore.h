@@ -139,6 +139,7 @@ private:
     void putLocked(const QString &section, const QString &key, const QString &value) const;
     QByteArray serializeLocked() const;
     bool writeLocked();
+    QString keptAsideName() const;
     void armTimerLocked(Clock::duration wait);
     void timerFired();
     static QString indexKey(const QString &section, const QString &key);
