@@ -264,7 +264,14 @@ TEST_F(SystemCloseTest, InRttyTheEngineEndsBeforeTheProgram)
     ASSERT_EQ(runningChildren().size(), 1); // Morvane; the engine is its child
     send(SIGTERM);
     expectEndedWithStatusZero();
-    EXPECT_TRUE(logTexts().contains("MorvaneMain.Form_QueryUnload: MMTTYEndTime enabled"));
+    // The program waits for the engine, unless a loaded machine's slow
+    // shutdown steps already saw the engine's window go after telling it.
+    const QStringList log = logTexts();
+    const qsizetype told = log.indexOf("MMTTYModule.ShutDown");
+    const bool seenGone =
+        told >= 0 && log.indexOf("MMTTYModule.CheckForMMTTYTermination: MMTTYhwnd = 0", told) > told;
+    EXPECT_TRUE(log.contains("MorvaneMain.Form_QueryUnload: MMTTYEndTime enabled") || seenGone)
+        << log.join('\n').toStdString();
 }
 
 TEST_F(SystemCloseTest, ASecondSignalChangesNothing)

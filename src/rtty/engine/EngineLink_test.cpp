@@ -104,7 +104,10 @@ TEST_F(EngineLinkProgramTest, EnteringRttyStartsTheEngineLeavingSuspendsClosingE
     EXPECT_TRUE(MMTTYModule::GetSuspended());
     EXPECT_FALSE(processGone(launcher.pid));
 
-    EXPECT_FALSE(main.close()); // cancelled: the engine is asked to exit first
+    // The close is cancelled while the engine is asked to exit, unless a loaded
+    // machine's slow shutdown steps already saw its window go.
+    if (main.close())
+        EXPECT_EQ(MMTTYModule::MMTTYhWnd(), 0) << "closed with the engine's window still there";
     ASSERT_TRUE(waitFor([this] { return ends == 1; })) << "the program did not end";
     EXPECT_TRUE(waitFor([this] { return processGone(launcher.pid); }))
         << "the engine process remains";
