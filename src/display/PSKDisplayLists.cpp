@@ -8,7 +8,6 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "platform/AppFolders.h"
 #include "platform/EndProgram.h"
 #include "platform/ErrorNumbers.h"
@@ -94,7 +93,6 @@ void fillSorted(QComboBox *box, const std::array<const char *, N> &codes)
 
 void InitializeBandCombo()
 {
-    record("InitializeBandCombo");
     common::Common::DebugLog(procedure("InitializeBandCombo"));
     common::trapErrors(procedure("InitializeBandCombo"), [] {
         QComboBox *bands = mainForm().bandCombo;
@@ -107,7 +105,6 @@ void InitializeBandCombo()
 
 void InitializeStateProvinceCombos()
 {
-    record("InitializeStateProvinceCombos");
     common::Common::DebugLog(procedure("InitializeStateProvinceCombos"));
     common::trapErrors(procedure("InitializeStateProvinceCombos"), [] {
         fillSorted(mainForm().lookupState, kStates);
@@ -117,7 +114,6 @@ void InitializeStateProvinceCombos()
 
 void InitializeContCombo()
 {
-    record("InitializeContCombo");
     common::Common::DebugLog(procedure("InitializeContCombo"));
     common::trapErrors(procedure("InitializeContCombo"),
                            [] { fillSorted(mainForm().lookupCont, kContinents); });
@@ -125,7 +121,6 @@ void InitializeContCombo()
 
 void InitializeAntPathCombo()
 {
-    record("InitializeAntPathCombo");
     common::Common::DebugLog(procedure("InitializeAntPathCombo"));
     common::trapErrors(procedure("InitializeAntPathCombo"), [] {
         // No path, short, long, greyline, other.
@@ -141,7 +136,6 @@ void InitializeAntPathCombo()
 
 void InitializeDXCCCombo()
 {
-    record("InitializeDXCCCombo");
     common::Common::DebugLog(procedure("InitializeDXCCCombo"));
     QComboBox *prefixes = mainForm().lookupDXCCPrefix;
     DXCCTable &table = dxcc();
@@ -249,7 +243,6 @@ void SelectBand(const QString &band)
 // box is often empty or half typed.
 void SetBandForFrequency()
 {
-    record("SetBandForFrequency");
     try {
         const ShellControls main = mainForm();
         const platform::Result<double> frequency =

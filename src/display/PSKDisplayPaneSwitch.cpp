@@ -4,7 +4,6 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneColors.h"
 #include "display/PaneHolds.h"
 #include "display/ReceivePanes.h"
@@ -168,7 +167,7 @@ void detail::resetPaneContexts()
 // the pane they were asked for.
 void SetReceivePane(qint16 pane)
 {
-    record("SetReceivePane", {QString::number(pane)});
+    detail::announce("SetReceivePane", {QString::number(pane)});
     PaneSwitch &s = paneSwitch();
     if (s.running) {
         s.deferredPane = pane;

@@ -7,7 +7,6 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
@@ -73,7 +72,6 @@ void SaveKeyboardLines()
 
 void ChangeKeyboardDisplayLines()
 {
-    record("ChangeKeyboardDisplayLines");
     common::trapErrors(QStringLiteral("PSKDisplay.ChangeKeyboardDisplayLines"), [] {
         qint16 &lines = keyboardLines();
         ++lines;
@@ -90,7 +88,6 @@ void ChangeKeyboardDisplayLines()
 
 void UpdateKeyboardHeight(qint32 previousSize)
 {
-    record("UpdateKeyboardHeight", {QString::number(previousSize)});
     common::Common::DebugLog(QStringLiteral("PSKDisplay.UpdateKeyboardHeight"));
     common::trapErrors(QStringLiteral("PSKDisplay.UpdateKeyboardHeight"), [&] {
         const ShellLinks &shell = shellLinks();
@@ -153,7 +150,7 @@ void SaveRTTYPSKTuningDisplayHeight()
 // Each step traps its own errors, so a failing one stops none of the others.
 void Terminate()
 {
-    record("Terminate");
+    detail::announce("Terminate");
     TerminateAutoArchive();
     SavePaneSetup();
     SaveDisplaySetup();

@@ -10,7 +10,6 @@
 #include "display/DisplayShellLinks.h"
 #include "display/FontCheck.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
 #include "platform/Numbers.h"
@@ -164,7 +163,7 @@ qint32 GapPixels(qint32 twipsPerPixel)
 
 void InitializePosition()
 {
-    record("InitializePosition");
+    detail::announce("InitializePosition");
     const ShellLinks &shell = shellLinks();
     QWidget &m = *shell.controls().window;
     bool measured = false;

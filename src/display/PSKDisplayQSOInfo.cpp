@@ -6,7 +6,6 @@
 #include "common/ErrorTrap.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneLayout.h"
 #include "platform/AppFolders.h"
 #include "platform/ErrorNumbers.h"
@@ -116,7 +115,6 @@ qsoinfo::PanelChoices currentChoices()
 
 void ResizeQSOInfoPanel()
 {
-    record("ResizeQSOInfoPanel");
     common::trapErrors(QStringLiteral("PSKDisplay.ResizeQSOInfoPanel"), [] {
         const ShellControls m = shellLinks().controls();
         QGroupBox *panel = m.qsoInfoFrame;

@@ -7,7 +7,6 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"

@@ -77,24 +77,36 @@ TEST_F(FrequencyTest, DisconnectedTypingCopiesEachKeystrokeAndEnterSendsNothing)
     // while receiving (its strip loses a colour it never shows), and once
     // more when "14070" puts the QSO on a band.
     QImage &scale = main.tuning().Frequency->canvas();
-    // The QSO frequency's handler looks for the band first; a draw it makes
-    // shows once it has run.
+    // The QSO frequency's handler draws only on the keystroke that chooses
+    // the band.
     int drawnWithTheBand = 0;
-    platform::CallJournal::SetAction("PSKDisplay.SetBandForFrequency",
-                                     [&] { scale.fill(kUntouched); });
-    QObject::connect(main.frequency.QSOFrequency, &QLineEdit::textChanged, &main, [&] {
-        if (scale.pixel(0, 0) != kUntouched)
-            ++drawnWithTheBand;
-    });
+    int bandChosenAt = 0;
+    bool bandChosen = false;
+    const QMetaObject::Connection band = QObject::connect(
+        main.frequency.BandCombo, &QComboBox::currentIndexChanged, &main,
+        [&] { bandChosen = true; });
+    const QMetaObject::Connection drawn =
+        QObject::connect(main.frequency.QSOFrequency, &QLineEdit::textChanged, &main, [&] {
+            if (scale.pixel(0, 0) != kUntouched) {
+                EXPECT_TRUE(bandChosen);
+                ++drawnWithTheBand;
+            }
+        });
     const QString typed = "14070";
     for (int i = 1; i <= int(typed.size()); ++i) {
         scale.fill(kUntouched);
+        bandChosen = false;
         type(main.frequency.FreqCombo, typed.mid(i - 1, 1));
+        if (bandChosen)
+            bandChosenAt = i;
         EXPECT_EQ(main.frequency.QSOFrequency->text(), typed.left(i));
         EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), typed.left(i));
         EXPECT_NE(scale.pixel(0, 0), kUntouched) << i;
     }
-    platform::CallJournal::ClearActions();
+    QObject::disconnect(band);
+    QObject::disconnect(drawn);
+    EXPECT_EQ(bandChosenAt, int(typed.size()));
+    EXPECT_EQ(main.frequency.BandCombo->currentText(), "20M");
     EXPECT_EQ(drawnWithTheBand, 1);
 
     const qsizetype before = logTexts().size();
@@ -184,7 +196,7 @@ TEST_F(FrequencyTest, ALinkedChangeRunsItsHandlerOnceAndTheEchoStops)
         lines.contains("MorvaneMain.QSOFrequency_Change, QSOFrequency = 14071.5, RadioSplit = 0"));
     EXPECT_EQ(main.frequency.FreqCombo->currentText(), "14071.5");
     EXPECT_EQ(main.frequency.XCVR_RXFreq->text(), "0"); // the radio's, not the QSO box's
-    EXPECT_EQ(journal().count("PSKDisplay.SetBandForFrequency"), 1);
+    EXPECT_EQ(lines.count("PSKDisplay.SetBandForFrequency, theFreq = 14071.5"), 1);
 }
 
 TEST_F(FrequencyTest, TypingIntoTheReceiveBoxNeverKeepsTheText)

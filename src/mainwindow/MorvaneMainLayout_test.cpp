@@ -1,3 +1,4 @@
+#include "display/PSKDisplay.h"
 #include "mainwindow/LayoutFixture.h"
 #include "mainwindow/SplitterBar.h"
 #include "platform/testing/EventWait.h"
@@ -484,12 +485,14 @@ TEST_F(LayoutTest, LinesButtonStepsTheTransmitPaneThenRestoresTheFocus)
 {
     common::Common::Initialize();
     common::Common::SetDebug(true);
-    int restoresAtLines = -1;
-    countFocusRestoresAt("PSKDisplay.ChangeKeyboardDisplayLines", restoresAtLines);
+    const qint16 linesBefore = display::PSKDisplay::GetKeyboardDisplayLines();
     main().ResizeKeyboardCmd_Click();
-    EXPECT_TRUE(journaled("PSKDisplay.ChangeKeyboardDisplayLines"));
-    EXPECT_GT(focusRestores(), restoresAtLines);
-    platform::CallJournal::ClearActions();
+    EXPECT_EQ(display::PSKDisplay::GetKeyboardDisplayLines(), linesBefore % 4 + 1);
+    // The step resizes the transmit pane before the focus comes back.
+    const QStringList log = logTexts();
+    const qsizetype resized = log.lastIndexOf("PSKDisplay.UpdateKeyboardHeight");
+    ASSERT_GE(resized, 0);
+    EXPECT_GT(log.lastIndexOf("MorvaneMain.RestoreFocus"), resized);
     common::Common::SetDebug(false);
 }
 

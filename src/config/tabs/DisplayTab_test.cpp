@@ -1,3 +1,4 @@
+#include "common/Common.h"
 #include "config/SetupFixture.h"
 #include "config/tabs/DisplayTab.h"
 #include "display/PSKDisplay.h"
@@ -7,6 +8,7 @@
 #include "tuning/PictureBox.h"
 #include "tuning/TuningPanel.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,15 +234,22 @@ TEST_F(DisplayTabTest, ATransmitPaneFontAppliesAtOnceAndIsSavedOnlyAtTheEnd)
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
     main.Keyboard->setPlainText("cq cq");
     platform::CallJournal::Clear();
+    common::Common::SetDebug(true);
+    const qsizetype logged = logTexts().size();
     prompts.answerNextFont(1, {"DejaVu Serif", 12.5, true, false});
     setup.display().KeyboardFontSelector_DblClick();
+    common::Common::SetDebug(false);
     EXPECT_EQ(main.Keyboard->font().family(), "DejaVu Serif");
     EXPECT_EQ(main.Keyboard->font().pointSizeF(), 12.5);
     EXPECT_EQ(setup.display().KeyboardTrialTransmit->font().family(), "DejaVu Serif");
     EXPECT_TRUE(setup.display().KeyboardTrialTransmit->font().bold());
     EXPECT_EQ(setup.display().KeyboardSizeLabel->text(), "12.5");
-    EXPECT_EQ(journal().filter("PSKDisplay.UpdateKeyboardHeight"),
-              QStringList{"PSKDisplay.UpdateKeyboardHeight(-1)"});
+    // The transmit pane is fitted to the new font once: whole lines and a margin.
+    EXPECT_EQ(logTexts().mid(logged).count("PSKDisplay.UpdateKeyboardHeight"), 1);
+    EXPECT_EQ(main.Keyboard->height(),
+              display::PSKDisplay::GetKeyboardDisplayLines()
+                      * QFontMetrics(main.Keyboard->font()).height()
+                  + 7);
     // All text in the preview's colour, the caret after the end.
     EXPECT_EQ(main.Keyboard->textCursor().position(), 5);
     EXPECT_EQ(display::colorValue(main.Keyboard->textColor()),
