@@ -454,4 +454,24 @@ QString CwPanel::transmitFrequencyText() const
     return CWTransmitFreq->text();
 }
 
+QRect CwPanel::receiveFrameGeometry() const
+{
+    return CWReceiveFrame->geometry();
+}
+
+QRect CwPanel::transmitFrameGeometry() const
+{
+    return CWTransmitFrame->geometry();
+}
+
+void CwPanel::placeReceiveFrameTop(int top)
+{
+    CWReceiveFrame->move(CWReceiveFrame->x(), top);
+}
+
+void CwPanel::placeTransmitFrameTop(int top)
+{
+    CWTransmitFrame->move(CWTransmitFrame->x(), top);
+}
+
 } // namespace cw

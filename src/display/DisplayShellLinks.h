@@ -3,6 +3,7 @@
 #include "qsoinfo/PaneFields.h"
 
 #include <QDateTime>
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -35,6 +36,14 @@ namespace display {
 
 class ReceivePanes;
 
+// A frame of another area that the layout stacks: where it stands, and its
+// top moved to the layout's. Until the shell sets them it stands nowhere.
+struct AreaFrame
+{
+    std::function<QRect()> geometry = [] { return QRect(); };
+    std::function<void(int top)> setTop = [](int) {};
+};
+
 // The main window's own controls that the display places, colours, captions
 // and fills. All null until the shell hands them down.
 struct ShellControls
@@ -54,14 +63,14 @@ struct ShellControls
     std::array<QWidget *, 2> splitters{};
     QWidget *modeFrame = nullptr;
     QLabel *modeLabel = nullptr;
-    QWidget *macroFrame = nullptr;
-    QWidget *pskTransmitFrame = nullptr;
-    QWidget *rttyTransmitFrame = nullptr;
-    QWidget *rttyReceiveFrame = nullptr;
-    QWidget *cwTransmitFrame = nullptr;
-    QWidget *cwReceiveFrame = nullptr;
-    QWidget *phoneTransmitFrame = nullptr;
-    QWidget *phoneReceiveFrame = nullptr;
+    AreaFrame macroFrame;
+    AreaFrame pskTransmitFrame;
+    AreaFrame rttyTransmitFrame;
+    AreaFrame rttyReceiveFrame;
+    AreaFrame cwTransmitFrame;
+    AreaFrame cwReceiveFrame;
+    AreaFrame phoneTransmitFrame;
+    AreaFrame phoneReceiveFrame;
     // The receive panes' menu.
     QMenu *paneMenu = nullptr;
     QAction *popClear = nullptr;

@@ -293,6 +293,22 @@ int bottomOf(const QWidget *w)
     return w->y() + w->height();
 }
 
+int bottomOf(const AreaFrame &frame)
+{
+    const QRect g = frame.geometry();
+    return g.y() + g.height();
+}
+
+int topOf(const AreaFrame &frame)
+{
+    return frame.geometry().y();
+}
+
+int heightOf(const AreaFrame &frame)
+{
+    return frame.geometry().height();
+}
+
 int lineHeight(const QFont &font)
 {
     return QFontMetrics(font).height();
@@ -328,9 +344,9 @@ int heightAroundPanes(Window &m, int mode)
 {
     const int gap = layout().PaneGap;
     int h = bottomOf(m.c.qsoInfoFrame) + gap + 2 * kSplitterHeight + m.c.keyboard->height()
-            + gap + m.c.macroFrame->height() + gap;
+            + gap + heightOf(m.c.macroFrame) + gap;
     if (mode == 3)
-        return h + m.c.cwTransmitFrame->height();
+        return h + heightOf(m.c.cwTransmitFrame);
     h += m.c.receiveFrame->height();
     if (tuningDisplayStacked(m, mode)) {
         h += m.tuning.displayAndScaleHeight();
@@ -340,13 +356,13 @@ int heightAroundPanes(Window &m, int mode)
     return h;
 }
 
-QWidget *modeFrameOf(Window &m, int mode)
+int modeFrameHeight(const Window &m, int mode)
 {
     if (mode == 3)
-        return m.c.cwReceiveFrame;
+        return heightOf(m.c.cwReceiveFrame);
     if (mode == 4)
-        return m.c.phoneReceiveFrame;
-    return m.c.receiveFrame;
+        return heightOf(m.c.phoneReceiveFrame);
+    return m.c.receiveFrame->height();
 }
 
 // A transmit pane lower than its two buttons stacked has them side by side:
@@ -368,7 +384,7 @@ void placeKeyboardButtons(Window &m)
 
 // Keyboard, macro and mode frames and the mode's frames stacked downward
 // from the QSO info panel: the layouts without receive panes.
-void stackWithoutPanes(Window &m, QWidget *transmitFrame, QWidget *receiveFrame)
+void stackWithoutPanes(Window &m, const AreaFrame &transmitFrame, const AreaFrame &receiveFrame)
 {
     const int gap = layout().PaneGap;
     for (std::size_t i = 0; i < m.panes.Display.size(); ++i) {
@@ -377,10 +393,10 @@ void stackWithoutPanes(Window &m, QWidget *transmitFrame, QWidget *receiveFrame)
     }
     setTop(m.c.keyboard, bottomOf(m.c.qsoInfoFrame) + gap);
     placeKeyboardButtons(m);
-    setTop(m.c.macroFrame, bottomOf(m.c.keyboard) + gap);
-    setTop(m.c.modeFrame, m.c.macroFrame->y());
-    setTop(transmitFrame, bottomOf(m.c.macroFrame) + gap);
-    setTop(receiveFrame, transmitFrame->y());
+    m.c.macroFrame.setTop(bottomOf(m.c.keyboard) + gap);
+    setTop(m.c.modeFrame, topOf(m.c.macroFrame));
+    transmitFrame.setTop(bottomOf(m.c.macroFrame) + gap);
+    receiveFrame.setTop(topOf(transmitFrame));
 }
 
 void saveDisplayHeight(Window &m, int mode)
@@ -460,13 +476,13 @@ void layOutPskRtty(Window &m, int mode, int H, int &stage)
         const int top = m.tuning.stackDisplayAbove(H, psk && markersStacked());
         setTop(m.c.receiveFrame, top - m.c.receiveFrame->height());
     }
-    for (QWidget *frame : std::initializer_list<QWidget *>{
-             m.c.pskTransmitFrame, m.c.rttyTransmitFrame, m.c.rttyReceiveFrame})
-        setTop(frame, m.c.receiveFrame->y());
+    for (const AreaFrame *frame : std::initializer_list<const AreaFrame *>{
+             &m.c.pskTransmitFrame, &m.c.rttyTransmitFrame, &m.c.rttyReceiveFrame})
+        frame->setTop(m.c.receiveFrame->y());
     m.tuning.setFrameTop(m.c.receiveFrame->y());
-    setTop(m.c.macroFrame, m.c.receiveFrame->y() - m.c.macroFrame->height() - gap);
-    setTop(m.c.modeFrame, m.c.macroFrame->y());
-    setTop(m.c.keyboard, m.c.macroFrame->y() - m.c.keyboard->height() - gap);
+    m.c.macroFrame.setTop(m.c.receiveFrame->y() - heightOf(m.c.macroFrame) - gap);
+    setTop(m.c.modeFrame, topOf(m.c.macroFrame));
+    setTop(m.c.keyboard, topOf(m.c.macroFrame) - m.c.keyboard->height() - gap);
     placeKeyboardButtons(m);
 
     stage = 8;
@@ -558,12 +574,11 @@ void layOutCW(Window &m, int H, int &stage)
         return;
     }
     const int gap = st.PaneGap;
-    setTop(m.c.cwTransmitFrame, H - m.c.cwTransmitFrame->height());
-    setTop(m.c.cwReceiveFrame, m.c.cwTransmitFrame->y());
-    setTop(m.c.macroFrame,
-           m.c.cwReceiveFrame->y() - m.c.macroFrame->height() - gap);
-    setTop(m.c.modeFrame, m.c.macroFrame->y());
-    setTop(m.c.keyboard, m.c.macroFrame->y() - m.c.keyboard->height() - gap);
+    m.c.cwTransmitFrame.setTop(H - heightOf(m.c.cwTransmitFrame));
+    m.c.cwReceiveFrame.setTop(topOf(m.c.cwTransmitFrame));
+    m.c.macroFrame.setTop(topOf(m.c.cwReceiveFrame) - heightOf(m.c.macroFrame) - gap);
+    setTop(m.c.modeFrame, topOf(m.c.macroFrame));
+    setTop(m.c.keyboard, topOf(m.c.macroFrame) - m.c.keyboard->height() - gap);
     placeKeyboardButtons(m);
     stage = 8;
     setTop(m.panes.Display[0], bottomOf(m.c.qsoInfoFrame) + gap);
@@ -706,11 +721,12 @@ void ResizeWindow()
         const auto twips = [](const QWidget *w) { return qint64(w->height()) * kTwipsPerPixel; };
         stage = 1;
         qint64 h = qint64(main.c.qsoInfoFrame->y()) * kTwipsPerPixel + twips(main.c.qsoInfoFrame)
-                   + 96 + windowFrameTwips(main) + twips(main.c.keyboard) + twips(main.c.macroFrame)
+                   + 96 + windowFrameTwips(main) + twips(main.c.keyboard)
+                   + qint64(heightOf(main.c.macroFrame)) * kTwipsPerPixel
                    + 192;
         stage = 2;
         if (mode)
-            h += twips(modeFrameOf(main, *mode)) + 96;
+            h += qint64(modeFrameHeight(main, *mode)) * kTwipsPerPixel + 96;
         stage = 3;
         if (mode && tuningDisplayStacked(main, *mode)) {
             stage = 4;

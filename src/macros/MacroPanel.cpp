@@ -769,6 +769,11 @@ QRect MacroPanel::frameGeometry() const
     return MacroFrame->geometry();
 }
 
+void MacroPanel::placeFrameTop(int top)
+{
+    MacroFrame->move(MacroFrame->x(), top);
+}
+
 void MacroPanel::setButtonsEnabled(bool enabled)
 {
     for (QLabel *button : MacroCmd)

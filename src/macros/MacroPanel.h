@@ -128,6 +128,7 @@ public:
     // engine's), and where it is now, in pixels.
     void placeFrame(int left, int width);
     QRect frameGeometry() const;
+    void placeFrameTop(int top);
     void setButtonsEnabled(bool enabled);
 
 private:

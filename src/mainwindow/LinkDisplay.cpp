@@ -71,14 +71,27 @@ display::ShellControls controlsOf(MorvaneMain &m)
     c.splitters = {m.Splitter[0], m.Splitter[1]};
     c.modeFrame = m.modes.ModeFrame;
     c.modeLabel = m.modes.ModeLabel;
-    c.macroFrame = m.macros().MacroFrame;
-    c.pskTransmitFrame = m.psk().TransmitFrame;
-    c.rttyTransmitFrame = m.rtty().RTTYTransmitFrame;
-    c.rttyReceiveFrame = m.rtty().RTTYReceiveFrame;
-    c.cwTransmitFrame = m.cw().CWTransmitFrame;
-    c.cwReceiveFrame = m.cw().CWReceiveFrame;
-    c.phoneTransmitFrame = m.phone().PhoneTransmitFrame;
-    c.phoneReceiveFrame = m.phone().PhoneReceiveFrame;
+    macros::MacroPanel &macros = m.macros();
+    c.macroFrame = {[&macros] { return macros.frameGeometry(); },
+                    [&macros](int top) { macros.placeFrameTop(top); }};
+    psk::PskPanel &psk = m.psk();
+    c.pskTransmitFrame = {[&psk] { return psk.transmitFrameGeometry(); },
+                          [&psk](int top) { psk.placeTransmitFrameTop(top); }};
+    rtty::RttyPanel &rtty = m.rtty();
+    c.rttyTransmitFrame = {[&rtty] { return rtty.transmitFrameGeometry(); },
+                           [&rtty](int top) { rtty.placeTransmitFrameTop(top); }};
+    c.rttyReceiveFrame = {[&rtty] { return rtty.receiveFrameGeometry(); },
+                          [&rtty](int top) { rtty.placeReceiveFrameTop(top); }};
+    cw::CwPanel &cw = m.cw();
+    c.cwTransmitFrame = {[&cw] { return cw.transmitFrameGeometry(); },
+                         [&cw](int top) { cw.placeTransmitFrameTop(top); }};
+    c.cwReceiveFrame = {[&cw] { return cw.receiveFrameGeometry(); },
+                        [&cw](int top) { cw.placeReceiveFrameTop(top); }};
+    phone::PhonePanel &phone = m.phone();
+    c.phoneTransmitFrame = {[&phone] { return phone.transmitFrameGeometry(); },
+                            [&phone](int top) { phone.placeTransmitFrameTop(top); }};
+    c.phoneReceiveFrame = {[&phone] { return phone.receiveFrameGeometry(); },
+                           [&phone](int top) { phone.placeReceiveFrameTop(top); }};
     c.paneMenu = m.transmit.popPane;
     c.popClear = m.transmit.popClear;
     c.popSave = m.transmit.popSave;

@@ -227,4 +227,24 @@ void PhonePanel::clearAudioFilename()
     AudioFilename->clear();
 }
 
+QRect PhonePanel::receiveFrameGeometry() const
+{
+    return PhoneReceiveFrame->geometry();
+}
+
+QRect PhonePanel::transmitFrameGeometry() const
+{
+    return PhoneTransmitFrame->geometry();
+}
+
+void PhonePanel::placeReceiveFrameTop(int top)
+{
+    PhoneReceiveFrame->move(PhoneReceiveFrame->x(), top);
+}
+
+void PhonePanel::placeTransmitFrameTop(int top)
+{
+    PhoneTransmitFrame->move(PhoneTransmitFrame->x(), top);
+}
+
 } // namespace phone

@@ -115,6 +115,12 @@ public:
     QString audioFilename() const;
     void setAudioFilename(const QString &path);
     void clearAudioFilename();
+    // Where the receive and transmit frames stand, and their tops moved to
+    // the layout's.
+    QRect receiveFrameGeometry() const;
+    QRect transmitFrameGeometry() const;
+    void placeReceiveFrameTop(int top);
+    void placeTransmitFrameTop(int top);
 
 private:
     void connectAudioButtons();

@@ -452,4 +452,14 @@ void PskPanel::enableXcvrControls(bool enabled)
     PSKSplitCheck->setEnabled(enabled);
 }
 
+QRect PskPanel::transmitFrameGeometry() const
+{
+    return TransmitFrame->geometry();
+}
+
+void PskPanel::placeTransmitFrameTop(int top)
+{
+    TransmitFrame->move(TransmitFrame->x(), top);
+}
+
 } // namespace psk

@@ -188,6 +188,9 @@ public:
     QString chosenQsoPane() const;
     // A pane's transmit status hidden once its QSO ends.
     void hideTransmitStatus(qint16 pane);
+    // Where the transmit frame stands, and its top moved to the layout's.
+    QRect transmitFrameGeometry() const;
+    void placeTransmitFrameTop(int top);
 
 private:
     void createPSKPanelSettingControls();

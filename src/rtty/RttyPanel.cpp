@@ -797,4 +797,24 @@ void RttyPanel::clearNet()
     MMTTYNet->setChecked(false);
 }
 
+QRect RttyPanel::receiveFrameGeometry() const
+{
+    return RTTYReceiveFrame->geometry();
+}
+
+QRect RttyPanel::transmitFrameGeometry() const
+{
+    return RTTYTransmitFrame->geometry();
+}
+
+void RttyPanel::placeReceiveFrameTop(int top)
+{
+    RTTYReceiveFrame->move(RTTYReceiveFrame->x(), top);
+}
+
+void RttyPanel::placeTransmitFrameTop(int top)
+{
+    RTTYTransmitFrame->move(RTTYTransmitFrame->x(), top);
+}
+
 } // namespace rtty

@@ -197,6 +197,12 @@ public:
     // The receive and transmit frequency labels, kHz.
     QString receiveFrequencyText() const;
     QString transmitFrequencyText() const;
+    // Where the receive and transmit frames stand, and their tops moved to
+    // the layout's.
+    QRect receiveFrameGeometry() const;
+    QRect transmitFrameGeometry() const;
+    void placeReceiveFrameTop(int top);
+    void placeTransmitFrameTop(int top);
 
 private:
     QWidget &m_main;
