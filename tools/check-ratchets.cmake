@@ -11,7 +11,7 @@
 set(_allowed_window_floors 0)
 # Rose once, from 456, when the tuning panel left src/psk for src/tuning: the
 # transceiver's reads of its widgets became another folder's.
-set(_allowed_area_widgets_private 8)
+set(_allowed_area_widgets_private 0)
 set(_allowed_main_header_includers 12)
 set(_allowed_no_journal_in_program 1)
 #
