@@ -106,8 +106,9 @@ TEST_F(EngineLinkProgramTest, EnteringRttyStartsTheEngineLeavingSuspendsClosingE
 
     // The close is cancelled while the engine is asked to exit, unless a loaded
     // machine's slow shutdown steps already saw its window go.
-    if (main.close())
+    if (main.close()) {
         EXPECT_EQ(MMTTYModule::MMTTYhWnd(), 0) << "closed with the engine's window still there";
+    }
     ASSERT_TRUE(waitFor([this] { return ends == 1; })) << "the program did not end";
     EXPECT_TRUE(waitFor([this] { return processGone(launcher.pid); }))
         << "the engine process remains";
