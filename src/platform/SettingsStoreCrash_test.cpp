@@ -13,9 +13,6 @@
 
 #include <sys/resource.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <memory>
 
@@ -198,29 +195,6 @@ TEST_F(SettingsCrashTest, FileSizeLimitFailsEveryWriteKeepsTheFileAndTheValuesIn
         EXPECT_EQ(fileBytes(), before);
         EXPECT_EQ(otherFiles(dir.path()), QStringList());
     }
-}
-
-// A child that hangs before its work is done, as one forked while another
-// thread held a sanitizer's lock can, is killed and run again: the run counts
-// the second child's calls and the test goes on.
-TEST(ChildRunTest, AChildThatHangsIsRunAgain)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray marker = QFile::encodeName(dir.filePath("first"));
-    const auto work = [&marker](int) {
-        if (::access(marker.constData(), F_OK) == 0)
-            return; // the second run: no file call
-        ::close(::open(marker.constData(), O_CREAT | O_WRONLY, 0600));
-        for (;;)
-            ::pause();
-    };
-    const std::vector<childprocess::ChildRun> runs =
-        runChildrenKilledAt(work, {-1}, std::chrono::seconds(5));
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_FALSE(runs.front().killed);
-    EXPECT_EQ(runs.front().calls, 0);
-    EXPECT_TRUE(QFile::exists(QString::fromLocal8Bit(marker)));
 }
 
 } // namespace

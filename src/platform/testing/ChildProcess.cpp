@@ -8,17 +8,12 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -67,67 +62,34 @@ int waitFor(pid_t pid)
 } // namespace
 
 std::vector<ChildRun> runChildrenKilledAt(const std::function<void(int)> &work,
-                                          const std::vector<int> &moments,
-                                          std::chrono::milliseconds stuckAfter)
+                                          const std::vector<int> &moments)
 {
     // A fork of a sanitized program is slow (its page tables are copied) and
     // so is a forked child's start (page faults): the next fork overlaps the
     // children already started.
     constexpr std::size_t kTogether = 8;
-    // A child forked while another thread of the test held a lock of the
-    // sanitizer's can spin on that lock for good, never reaching a file call:
-    // it says nothing of the work, so it is killed and run again.
-    constexpr int kAttempts = 3;
-    using Clock = std::chrono::steady_clock;
     struct Child
     {
         std::size_t index;
-        Clock::time_point seen = Clock::now(); // its last stop or its fork
         bool started = false; // past its first stop, traced with our options
-        bool stuck = false;   // killed for making no progress
     };
     std::vector<ChildRun> runs(moments.size());
-    std::vector<int> attempts(moments.size(), 0);
-    std::deque<std::size_t> waiting;
-    for (std::size_t i = 0; i < moments.size(); ++i)
-        waiting.push_back(i);
     std::map<pid_t, Child> running;
-    std::mutex lock;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> held(lock);
-        while (!finished.wait_for(held, std::chrono::seconds(1), [&] { return done; })) {
-            const Clock::time_point now = Clock::now();
-            for (auto &[pid, child] : running) {
-                if (!child.stuck && now - child.seen > stuckAfter) {
-                    child.stuck = true;
-                    ::kill(pid, SIGKILL);
-                }
+    std::size_t next = 0;
+    while (next < moments.size() || !running.empty()) {
+        if (running.size() < kTogether && next < moments.size()) {
+            const std::size_t index = next++;
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || !traceFileCalls())
+                    ::_exit(127);
+                ::raise(SIGSTOP); // the tracer sets its options here
+                work(int(index));
+                ::_exit(0);
             }
-        }
-    });
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> held(lock);
-            if (waiting.empty() && running.empty())
-                break;
-            if (running.size() < kTogether && !waiting.empty()) {
-                const std::size_t index = waiting.front();
-                waiting.pop_front();
-                ++attempts[index];
-                const pid_t pid = ::fork();
-                if (pid == 0) {
-                    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || !traceFileCalls())
-                        ::_exit(127);
-                    ::raise(SIGSTOP); // the tracer sets its options here
-                    work(int(index));
-                    ::_exit(0);
-                }
-                if (pid > 0)
-                    running.emplace(pid, Child{index});
-                continue;
-            }
+            if (pid > 0)
+                running.emplace(pid, Child{index});
+            continue;
         }
         int status = 0;
         const pid_t pid = ::waitpid(-1, &status, __WALL);
@@ -136,21 +98,13 @@ std::vector<ChildRun> runChildrenKilledAt(const std::function<void(int)> &work,
                 continue;
             break;
         }
-        std::lock_guard<std::mutex> held(lock);
         const auto found = running.find(pid);
         if (found == running.end())
             continue;
         Child &child = found->second;
-        child.seen = Clock::now();
         ChildRun &run = runs[child.index];
         if (WIFEXITED(status) || WIFSIGNALED(status)) {
-            if (child.stuck && attempts[child.index] < kAttempts) {
-                run = ChildRun{};
-                waiting.push_back(child.index);
-            }
             running.erase(found); // exit 127: it could not be traced, calls stay -1
-        } else if (child.stuck) {
-            // Killed by the watchdog; its end comes next.
         } else if (!child.started) {
             ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESECCOMP | PTRACE_O_EXITKILL);
             child.started = true;
@@ -166,12 +120,6 @@ std::vector<ChildRun> runChildrenKilledAt(const std::function<void(int)> &work,
             ::ptrace(PTRACE_CONT, pid, nullptr, 0);
         }
     }
-    {
-        std::lock_guard<std::mutex> held(lock);
-        done = true;
-    }
-    finished.notify_all();
-    watchdog.join();
     return runs;
 }
 

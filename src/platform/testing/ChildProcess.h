@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -20,13 +19,8 @@ struct ChildRun
 // gives the same runs each time. Several children run at once, so work(i) must
 // touch only files of its own. A child leaves by _exit, running no exit
 // handler of the test; the test program must have no other child running.
-// A child that neither stops nor ends for stuckAfter is killed and run again
-// (up to three runs in all): a fork can leave it spinning on a lock another
-// thread of the test held.
 std::vector<ChildRun> runChildrenKilledAt(const std::function<void(int)> &work,
-                                          const std::vector<int> &moments,
-                                          std::chrono::milliseconds stuckAfter =
-                                              std::chrono::seconds(60));
+                                          const std::vector<int> &moments);
 
 // count kill moments below calls, drawn from a fixed seed: the same on every run.
 std::vector<int> seededMoments(int calls, int count = 50);
