@@ -8,7 +8,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 #include <QList>
 
@@ -32,6 +31,9 @@ class PttTab;
 class SoundcardTab;
 class ContestTab;
 class SetupPage;
+// Defined beside the page registry (config/SetupPage.h), which a page's own
+// header brings.
+template <typename Page> Page &findPage(const QList<SetupPage *> &pages);
 }
 
 namespace config {
@@ -84,14 +86,7 @@ public:
     // The registered pages in tab order.
     const QList<SetupPage *> &pages() const { return m_pages; }
     // A registered page by its type, for the folder that owns it.
-    template <typename Page> Page &page() const
-    {
-        for (SetupPage *each : m_pages) {
-            if (auto *found = dynamic_cast<Page *>(each))
-                return *found;
-        }
-        throw std::logic_error("configuration page not registered");
-    }
+    template <typename Page> Page &page() const { return findPage<Page>(m_pages); }
     // One per tab, "Help": opens the tab's help page.
     std::array<QPushButton *, kTabs> SetupHelpCmd{};
     config::ConfigSelector ConfigSelector{this};

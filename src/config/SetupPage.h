@@ -72,13 +72,17 @@ void registerSetupPages();
 // use), and one of them by its type, for the folder that owns it: that folder
 // need not know the window.
 const QList<SetupPage *> &registeredSetupPages();
-template <typename Page> Page &registeredPage()
+template <typename Page> Page &findPage(const QList<SetupPage *> &pages)
 {
-    for (SetupPage *each : registeredSetupPages()) {
+    for (SetupPage *each : pages) {
         if (auto *found = dynamic_cast<Page *>(each))
             return *found;
     }
     throw std::logic_error("configuration page not registered");
+}
+template <typename Page> Page &registeredPage()
+{
+    return findPage<Page>(registeredSetupPages());
 }
 
 // A tick box's value as stored: 0 clear, 1 ticked, 2 grayed.
