@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextEdit>
 
 namespace {
 
@@ -272,6 +273,8 @@ TEST_F(ModesTest, SetModeSetsVariantLabelAndEngineBoxThenPublishesLaterAndSaves)
     platform::FakePartner &lookup = addLookup();
     MorvaneMain &main = startIn("0");
     config::setXmitModulation(config::PskModulation::QpskLsb);
+    for (QTextEdit *pane : main.panes().Display)
+        pane->setToolTip("stale");
     display::PSKDisplay::SetMode(5);
     EXPECT_EQ(main.modes.ModeLabel->text(), "QPSK125");
     EXPECT_EQ(psk::PSKSpec::GetPsk(), 2);
@@ -280,7 +283,10 @@ TEST_F(ModesTest, SetModeSetsVariantLabelAndEngineBoxThenPublishesLaterAndSaves)
     const QTimer &publish = suitelinks::DDEClient::instance().OpModeTimer;
     EXPECT_TRUE(publish.isActive());
     EXPECT_EQ(publish.interval(), 500);
-    EXPECT_TRUE(journaled("PSKDisplay.UpdateDisplayToolTips(5)"));
+    // The panes explain their channels again.
+    for (std::size_t i = 0; i < main.panes().Display.size(); ++i)
+        EXPECT_EQ(main.panes().Display[i]->toolTip(),
+                  "information received from channel " + QString::number(i));
     EXPECT_TRUE(lookup.executes().filter("PSK125").isEmpty()); // published later
 
     display::PSKDisplay::SetMode(1);
