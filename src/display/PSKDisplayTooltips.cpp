@@ -137,7 +137,6 @@ void SetControlToolTip(QWidget *control, const QString &tip)
 
 void UpdateDisplayToolTips(qint16 mode)
 {
-    detail::announce("UpdateDisplayToolTips", {QString::number(mode)});
     common::trapErrors(QStringLiteral("PSKDisplay.UpdateDisplayToolTips"), [&] {
         auto &panes = shellLinks().panes()->Display;
         if (!explanationsOn()) {

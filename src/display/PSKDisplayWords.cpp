@@ -260,7 +260,7 @@ void SelectClickedWord(qint16 pane, qint32 position, qint32 colour)
     });
 }
 
-void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 colour)
+void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 /*colour*/)
 {
     shifted().byLatestClick = false;
     common::trapErrors(QStringLiteral("PSKDisplay.RTTYShiftClickedWord"), [&] {
