@@ -13,7 +13,7 @@ set(_allowed_window_floors 0)
 # transceiver's reads of its widgets became another folder's.
 set(_allowed_area_widgets_private 0)
 set(_allowed_main_header_includers 12)
-set(_allowed_no_journal_in_program 1)
+set(_allowed_no_journal_in_program 0)
 #
 # Rules:
 #  window_floors          (goal 0) the window folders stand on three floors:

@@ -121,10 +121,16 @@ TEST_F(GestureTest, CtrlRightPressResetsTheSplitsAndOpensNothing)
     MorvaneMain &main = startPanes("0");
     press(viewport(2), {10, 10}, Qt::RightButton);
     main.transmit.popPane->hide();
-    platform::CallJournal::Clear();
+    const double uneven[3] = {0.6, 0.3, 0.1};
+    for (qint16 pane = 0; pane < 3; ++pane)
+        display::PSKDisplay::SetPanePercentage(0, pane, uneven[pane]);
+    display::PSKDisplay::SetMaxPane(1);
     press(viewport(1), {10, 10}, Qt::RightButton, Qt::ControlModifier);
     release(viewport(1), {10, 10}, Qt::RightButton, Qt::ControlModifier);
-    EXPECT_TRUE(journal().contains("PSKDisplay.ResetPaneSplits"));
+    // Equal shares, read back from the laid-out panes, and no pane maximised.
+    for (qint16 pane = 0; pane < 3; ++pane)
+        EXPECT_NEAR(display::PSKDisplay::GetPanePercentage(0, pane), 1.0 / 3, 0.02) << pane;
+    EXPECT_EQ(display::PSKDisplay::GetMaxPane(), -1);
     EXPECT_EQ(main.panes().GetRightMousePane(), 2);
     EXPECT_FALSE(main.transmit.popPane->isVisible());
     EXPECT_FALSE(qsoinfo::Dispatcher::loaded() && qsoinfo::Dispatcher::loaded()->isVisible());
@@ -189,17 +195,20 @@ TEST_F(GestureTest, DoubleClickCancelsTheNettedCtrlClick)
     main.panes().SingleControlClickTimer_Timer();
     EXPECT_EQ(main.psk().QSOPaneCombo->currentText(), "1");
 
-    click(viewport(2), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
-    platform::CallJournal::Clear();
-    send(viewport(2), QEvent::MouseButtonDblClick, {4, 4}, Qt::LeftButton, Qt::LeftButton,
+    main.panes().Display[2]->setPlainText("W1AW ");
+    const QPoint inWord = pointOf(2, 1);
+    click(viewport(2), inWord, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(main.qsoFields.Via->text(), "");
+    send(viewport(2), QEvent::MouseButtonDblClick, inWord, Qt::LeftButton, Qt::LeftButton,
          Qt::ControlModifier);
-    release(viewport(2), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
+    release(viewport(2), inWord, Qt::LeftButton, Qt::ControlModifier);
     EXPECT_FALSE(main.panes().SingleControlClickTimer.isActive());
     EXPECT_EQ(main.psk().QSOPaneCombo->currentText(), "1");
-    // No second press: the pane stays released, and the word is captured.
+    // No second press: the pane stays released, and the word is captured
+    // as Ctrl captures it.
     EXPECT_FALSE(held(2));
     EXPECT_FALSE(display::PSKDisplay::PaneSuspended(2));
-    EXPECT_TRUE(journal().filter("PSKDisplay.SelectClickedWord(2, 0,").size() == 1);
+    EXPECT_EQ(main.qsoFields.Via->text(), "W1AW");
 }
 
 // The main window with the pane menu open, and with the copy window shown,

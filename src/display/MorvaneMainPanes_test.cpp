@@ -9,6 +9,8 @@
 
 #include <QLabel>
 
+#include <array>
+
 using mainwindow::MorvaneMain;
 namespace PSKDisplay = display::PSKDisplay;
 
@@ -109,21 +111,42 @@ TEST_F(PaneLockTest, IdBoxClickSuspendsARunningPaneAndResumesAHeldOne)
 TEST_F(PaneLockTest, IdBoxClickWithAModifierMaximisesAndRestoresWithoutSuspending)
 {
     MorvaneMain &main = startPanes("0");
+    // Uneven shares tell a restore from an equalisation.
+    const double before[3] = {0.5, 0.3, 0.2};
+    for (qint16 pane = 0; pane < 3; ++pane)
+        PSKDisplay::SetPanePercentage(0, pane, before[pane]);
+    PSKDisplay::AdjustWindowControls();
+    const auto shares = [] {
+        return std::array<double, 3>{PSKDisplay::GetPanePercentage(0, 0),
+                                     PSKDisplay::GetPanePercentage(0, 1),
+                                     PSKDisplay::GetPanePercentage(0, 2)};
+    };
+    const auto expectShares = [&shares](const std::array<double, 3> &expected) {
+        const std::array<double, 3> now = shares();
+        for (std::size_t i = 0; i < 3; ++i) // a share is read back from pixel heights
+            EXPECT_NEAR(now[i], expected[i], 0.02) << "pane " << i;
+    };
+    expectShares({0.5, 0.3, 0.2});
+    platform::CallJournal::Clear();
+
     click(main.panes().PanelID[1], {4, 4}, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(PSKDisplay::GetMaxPane(), 1);
+    // The whole pane area goes to the clicked pane before the layout runs.
+    expectShares({0, 1, 0});
+    EXPECT_EQ(main.panes().Display[0]->height(), 0);
+    EXPECT_EQ(main.panes().Display[2]->height(), 0);
     EXPECT_TRUE(inOrder(journal(),
-                        {"PSKDisplay.SavePSKPaneSplits", "PSKDisplay.SetPanePercentage(0, 0, 0.0)",
-                         "PSKDisplay.SetPanePercentage(0, 1, 1.0)",
-                         "PSKDisplay.SetPanePercentage(0, 2, 0.0)",
-                         "PSKDisplay.AdjustWindowControls", "PSKDisplay.SetReceivePane(1)"}));
-    for (const auto &[modifier, restore] :
-         {std::pair{Qt::AltModifier, "PSKDisplay.EqualizeActivePSKPaneSplits"},
-          std::pair{Qt::ControlModifier, "PSKDisplay.RestorePSKPaneSplits"}}) {
-        platform::CallJournal::Clear();
+                        {"PSKDisplay.AdjustWindowControls", "PSKDisplay.SetReceivePane(1)"}));
+    // Ctrl brings back the shares saved by the maximising click; Alt shares
+    // the area equally among the panes that were open then.
+    for (const auto &[modifier, restored] :
+         {std::pair{Qt::ControlModifier, std::array<double, 3>{0.5, 0.3, 0.2}},
+          std::pair{Qt::AltModifier, std::array<double, 3>{1.0 / 3, 1.0 / 3, 1.0 / 3}}}) {
         click(main.panes().PanelID[0], {4, 4}, Qt::LeftButton, modifier); // restores
         EXPECT_EQ(PSKDisplay::GetMaxPane(), -1);
-        EXPECT_TRUE(journal().contains(restore)) << restore;
+        expectShares(restored);
         click(main.panes().PanelID[0], {4, 4}, Qt::LeftButton, modifier); // maximises again
+        expectShares({1, 0, 0});
     }
     EXPECT_FALSE(PSKDisplay::PaneSuspended(0));
     EXPECT_FALSE(PSKDisplay::PaneSuspended(1));
@@ -148,8 +171,10 @@ TEST_F(PaneLockTest, RTTYCtrlClickKeepsAPaneThatWasHeldBeforeThePress)
     MorvaneMain &main = startPanes("1");
     click(main.panes().PanelID[2]); // held
     ASSERT_NE(rtty::RTTYXcvr::GetActiveChannel(), 2);
-    click(viewport(2), {4, 4}, Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_EQ(journal().filter("PSKDisplay.RTTYShiftClickedWord(2, 0,").size(), 1);
+    main.panes().Display[2]->setPlainText("ERT ");
+    click(viewport(2), pointOf(2, 1), Qt::LeftButton, Qt::ControlModifier);
+    // The word under the click is read again in the other shift.
+    EXPECT_EQ(main.panes().Display[2]->toPlainText(), "345 ");
     EXPECT_TRUE(main.panes().held(2, display::PaneOwner::Rtty));
     EXPECT_TRUE(PSKDisplay::PaneSuspended(2));
     // The click asks for the decoder's pane; the enabled sources decide whether it stays.

@@ -14,10 +14,10 @@ namespace display {
 // work fills it in place.
 namespace PSKDisplay {
 
-// The start-up, the layout engine, the mode and the panes' suspension are
-// steps whose place among the other modules' calls the start-up and
-// mode-switch tests check: an observer hears each ("SetMode", with its
-// arguments as text) as it begins.
+// The start-up, the layout engine, the mode, the panes' suspension, the
+// explanations and the marker strip are steps whose place among the other
+// modules' calls the start-up and mode-switch tests check: an observer hears
+// each ("SetMode", with its arguments as text) as it begins.
 void setStepObserver(
     std::function<void(const char *procedure, const QStringList &arguments)> observer);
 namespace detail {

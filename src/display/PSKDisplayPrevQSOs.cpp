@@ -4,7 +4,6 @@
 #include "common/UTC.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneColors.h"
 #include "display/PaneHolds.h"
 #include "platform/ErrorNumbers.h"
@@ -93,10 +92,6 @@ void SetPrevQSOInfo(qint16 pane, const QString &count, const QString &lastDateTi
                     const QString &lastFreq, const QString &lastBand, const QString &lastMode,
                     const QString &lastQSLRcvd, const QString &dupCount)
 {
-    using platform::CallJournal::Quote;
-    record("SetPrevQSOInfo", {QString::number(pane), Quote(count), Quote(lastDateTime),
-                              Quote(lastFreq), Quote(lastBand), Quote(lastMode),
-                              Quote(lastQSLRcvd), Quote(dupCount)});
     common::Common::DebugLog(QStringLiteral("PSKDisplay.SetPrevQSOInfo, thePane = ")
                              + QString::number(pane) + QStringLiteral(", theCount = ") + count);
     PrevQSOs *s = summaryOf(pane);
@@ -117,7 +112,6 @@ void SetPrevQSOInfo(qint16 pane, const QString &count, const QString &lastDateTi
 
 void UpdatePrevQSOInfo(qint16 pane)
 {
-    record("UpdatePrevQSOInfo", {QString::number(pane)});
     common::Common::DebugLog(QStringLiteral("PSKDisplay.UpdatePrevQSOInfo, thePane = ")
                              + QString::number(pane));
     int step = 0;
@@ -194,7 +188,6 @@ QString GetLastQSLRcvd()
 // bad value does not fill the log at every tick of the clock.
 void UpdateQSOInfoCaption()
 {
-    record("UpdateQSOInfoCaption");
     try {
         const ShellLinks &shell = shellLinks();
         const ShellControls m = shell.controls();

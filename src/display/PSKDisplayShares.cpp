@@ -7,7 +7,6 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneHolds.h"
 #include "display/PaneLayout.h"
 #include "display/ReceivePanes.h"
@@ -108,7 +107,6 @@ void detail::loadPaneLayout()
 
 void UpdatePaneSplits()
 {
-    record("UpdatePaneSplits");
     common::Common::DebugLog(QStringLiteral("PSKDisplay.UpdatePaneSplits"));
     int stage = 0;
     detail::trapStaged("PSKDisplay.UpdatePaneSplits", stage, [&] {
@@ -174,8 +172,6 @@ void detail::keepShares(int column, const std::array<double, 3> &shares)
 
 void SetPanePercentage(qint16 column, qint16 pane, double value)
 {
-    record("SetPanePercentage",
-           {QString::number(column), QString::number(pane), QString::number(value, 'f', 1)});
     if (column < 0 || column >= kShareColumns || !isSharePane(pane)) {
         common::Common::ReportProgramError(platform::Err::SubscriptOutOfRange,
                                            QStringLiteral("PSKDisplay.SetPanePercentage"));
@@ -218,14 +214,12 @@ float SngMax(float a, float b)
 
 void SavePSKPaneSplits()
 {
-    record("SavePSKPaneSplits");
     for (int i = 0; i < 3; ++i)
         layout().SavedPSKPaneShare[std::size_t(i)] = share(i, 0);
 }
 
 void RestorePSKPaneSplits()
 {
-    record("RestorePSKPaneSplits");
     for (int i = 0; i < 3; ++i) {
         share(i, 0) = layout().SavedPSKPaneShare[std::size_t(i)];
         UpdatePanelToolTip(qint16(i));
@@ -234,7 +228,6 @@ void RestorePSKPaneSplits()
 
 void EqualizeActivePSKPaneSplits()
 {
-    record("EqualizeActivePSKPaneSplits");
     const auto &saved = layout().SavedPSKPaneShare;
     const auto visible = [&saved](int i) { return saved[std::size_t(i)] > 0.1; };
     int n = 0;
@@ -249,7 +242,6 @@ void EqualizeActivePSKPaneSplits()
 
 void EqualizeAllPaneSplits()
 {
-    record("EqualizeAllPaneSplits");
     common::Common::DebugLog(QStringLiteral("PSKDisplay.EqualizeAllPaneSplits"));
     common::trapErrors(QStringLiteral("PSKDisplay.EqualizeAllPaneSplits"), [] {
         setColumn(0, kEqualShare, kEqualShare, kEqualShare);
@@ -275,7 +267,6 @@ void EqualizeAllPaneSplits()
 
 void ResetPaneSplits()
 {
-    record("ResetPaneSplits");
     common::Common::DebugLog(QStringLiteral("PSKDisplay.ResetPaneSplits"));
     common::trapErrors(QStringLiteral("PSKDisplay.ResetPaneSplits"), [] {
         setColumn(0, kEqualShare, kEqualShare, kEqualShare);

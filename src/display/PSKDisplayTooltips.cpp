@@ -7,7 +7,6 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/ReceivePanes.h"
 
 #include <QPointer>
@@ -85,7 +84,7 @@ void SaveToolTips()
 
 void InitializeTooltips()
 {
-    record("InitializeTooltips");
+    detail::announce("InitializeTooltips");
     common::trapErrors(QStringLiteral("PSKDisplay.InitializeTooltips"), [] {
         SaveToolTips();
         // Unticking the box runs its handler, which blanks them all.
@@ -96,7 +95,6 @@ void InitializeTooltips()
 
 void ClearToolTips()
 {
-    record("ClearToolTips");
     const auto windows = tipWindows();
     for (QWidget *window : windows)
         blank(window);
@@ -104,7 +102,6 @@ void ClearToolTips()
 
 void RestoreToolTips()
 {
-    record("RestoreToolTips");
     restore(0);
     const qint16 mode = shellLinks().currentMode();
     if (mode >= 0 && mode < common::OperatingMode::kCount)
@@ -140,7 +137,6 @@ void SetControlToolTip(QWidget *control, const QString &tip)
 
 void UpdateDisplayToolTips(qint16 mode)
 {
-    record("UpdateDisplayToolTips", {QString::number(mode)});
     common::trapErrors(QStringLiteral("PSKDisplay.UpdateDisplayToolTips"), [&] {
         auto &panes = shellLinks().panes()->Display;
         if (!explanationsOn()) {

@@ -6,7 +6,6 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/PaneColors.h"
 #include "platform/Numbers.h"
 #include "tuning/PSKBands.h"
@@ -46,7 +45,6 @@ qint16 GetHZoom()
 
 void SetHZoom(qint16 zoom)
 {
-    record("SetHZoom", {QString::number(zoom)});
     common::trapErrors(QStringLiteral("PSKDisplay.SetHZoom"), [zoom] {
         tuning::TuningPanel &t = tuningPanel();
         const qint16 z = zoom == 2 || zoom == 4 ? zoom : qint16(1);
@@ -64,7 +62,7 @@ void SetHZoom(qint16 zoom)
 
 void UpdateFreqmarkerDisplay()
 {
-    record("UpdateFreqmarkerDisplay");
+    detail::announce("UpdateFreqmarkerDisplay");
     common::trapErrors(QStringLiteral("PSKDisplay.UpdateFreqmarkerDisplay"), [] {
         tuning::TuningPanel &t = tuningPanel();
         const bool shown = shellLinks().modeIsPSK() && (config::monitorEnabled() ||
@@ -88,7 +86,6 @@ qint16 GetBandIndex(const QString &band)
 
 void DrawFrequencyScale()
 {
-    record("DrawFrequencyScale");
     common::trapErrors(QStringLiteral("PSKDisplay.DrawFrequencyScale"),
                            [] { tuningPanel().DrawFrequencyScale(); });
 }

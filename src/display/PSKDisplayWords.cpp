@@ -6,7 +6,6 @@
 #include "config/LiveSettings.h"
 #include "display/DisplayShellLinks.h"
 #include "display/PSKDisplay.h"
-#include "display/PSKDisplayJournal.h"
 #include "display/ReceivePanes.h"
 #include "display/WordDelimiter.h"
 #include "position/DXGridModule.h"
@@ -227,8 +226,6 @@ QString RTTYShift(const QString &character)
 
 void SelectClickedWord(qint16 pane, qint32 position, qint32 colour)
 {
-    record("SelectClickedWord",
-           {QString::number(pane), QString::number(position), QString::number(colour)});
     common::trapErrors(QStringLiteral("PSKDisplay.SelectClickedWord"), [&] {
         if (!PaneEnabled(pane))
             return;
@@ -263,10 +260,8 @@ void SelectClickedWord(qint16 pane, qint32 position, qint32 colour)
     });
 }
 
-void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 colour)
+void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 /*colour*/)
 {
-    record("RTTYShiftClickedWord",
-           {QString::number(pane), QString::number(position), QString::number(colour)});
     shifted().byLatestClick = false;
     common::trapErrors(QStringLiteral("PSKDisplay.RTTYShiftClickedWord"), [&] {
         if (!PaneEnabled(pane))
@@ -306,7 +301,6 @@ void RTTYShiftClickedWord(qint16 pane, qint32 position, qint32 colour)
 
 void RestoreRTTYShiftedWord(qint16 pane)
 {
-    record("RestoreRTTYShiftedWord", {QString::number(pane)});
     common::trapErrors(QStringLiteral("PSKDisplay.RestoreRTTYShiftedWord"), [&] {
         ShiftRecord &r = shifted();
         // Only the shift this double click's own first click made.

@@ -75,17 +75,28 @@ TEST_F(ClearTest, ClearingEmptiesThePanelForTheNextContact)
     q.CaptureUDFCombo[5]->setCurrentIndex(1);
     config::setSetupCheck(config::SetupCheck::PresetQSLRequest, 1);
     config::setSetupCheck(config::SetupCheck::PresetBuro, 0);
+    // The pane's previous QSOs go before the recorded audio is dropped.
+    display::PSKDisplay::SetPrevQSOInfo(1, "3", "2025-01-02 10:00", "14070", "20M", "PSK31",
+                                        "Y", "1");
+    ASSERT_EQ(q.PrevQSOs->text(), "3");
+    QString previousAtAudio = "not called";
+    qint16 countAtAudio = -1;
+    platform::CallJournal::SetAction("MorvaneMain.ClearCaptureAudio", [&] {
+        previousAtAudio = q.PrevQSOs->text();
+        countAtAudio = display::PSKDisplay::GetLastQSOCount();
+    });
     platform::CallJournal::Clear();
     clock.set(QDateTime(QDate(2025, 3, 7), QTime(9, 5, 0), Qt::UTC));
 
     Minilog::ClearQSOInfo(false);
+    platform::CallJournal::ClearActions();
     EXPECT_EQ(Minilog::GetQSOStatus(1), 0);
     EXPECT_EQ(Minilog::GetQSOStopTime(1), QDateTime(QDate(2025, 3, 7), QTime(9, 5, 0), Qt::UTC));
     EXPECT_FALSE(q.StopCmd->isEnabled());
     EXPECT_FALSE(m->psk().IdentificationTimer[1].isActive());
-    EXPECT_TRUE(inOrder(journal(), {"PSKDisplay.SetPrevQSOInfo(1, \"0\", \"\", \"\", \"\", \"\", "
-                                    "\"\", \"\")",
-                                    "MorvaneMain.ClearCaptureAudio"}));
+    EXPECT_EQ(previousAtAudio, "");
+    EXPECT_EQ(countAtAudio, 0);
+    EXPECT_EQ(display::PSKDisplay::GetLastQSODateTime(), "");
 
     for (QLineEdit *box : {m->Callsign, q.OperatorName, q.QTH, q.RSTsent, q.RSTreceived,
                            m->RXSerialNumber, q.TXSerialNumber, q.GridSquare, q.GridSquare2,

@@ -251,7 +251,7 @@ TEST_F(FrequencyTest, OnlyTheChangeOfTheFrequencyInUseRedrawsTheScale)
         c.qsoChange ? main.QSOFrequency_Change() : main.XCVR_RXFreq_Change();
         const QStringList log = logTexts().mid(logged);
         // RTTY's redraw names itself in the log; PSK's shows on the strip alone.
-        QStringList drawn = journal().filter("DrawFrequencyScale");
+        QStringList drawn;
         for (qsizetype n = log.filter("MMTTYModule.DrawFrequencyScale, Enabled = ").size(); n > 0; --n)
             drawn << "MMTTYModule.DrawFrequencyScale";
         if (drawn.isEmpty() && scale.pixel(0, 0) != kUntouched)

@@ -409,11 +409,18 @@ TEST_F(LayoutTest, SplitterDragStopsAtItsNeighbourAndEndsWithTheLayoutEngine)
     EXPECT_EQ(mainwindow::twipsTop(main().Splitter[0]), 6240);
     EXPECT_EQ(main().SplitterTop[0], 6240);
 
+    const double shareBefore = display::PSKDisplay::GetPanePercentage(0, 0);
     platform::CallJournal::Clear();
     main().Splitter_MouseUp(0, 1, 0, 0, 30);
     EXPECT_FALSE(main().SplitterDragging[0]);
-    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
-        {"PSKDisplay.UpdatePaneSplits", "PSKDisplay.AdjustWindowControls"}));
+    // The shares are taken from the dragged panes and kept before the layout
+    // runs on them: the bar stays where it was dropped.
+    const double shareAfter = display::PSKDisplay::GetPanePercentage(0, 0);
+    EXPECT_GT(shareAfter, shareBefore + 0.02);
+    EXPECT_EQ(platform::settingsFor("Morvane").value("Display", "PaneSize0", "missing"),
+              QString::number(shareAfter));
+    EXPECT_TRUE(platform::CallJournal::Entries().contains("PSKDisplay.AdjustWindowControls"));
+    EXPECT_EQ(mainwindow::twipsTop(main().Splitter[0]), 6240);
     // A bar that is not being dragged does not follow the pointer.
     main().Splitter_MouseMove(0, 0, 0, 0, 30 - 600);
     EXPECT_EQ(mainwindow::twipsTop(main().Splitter[0]), 6240);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextEdit>
 
 namespace {
 
@@ -117,6 +118,23 @@ protected:
         return Notice::loaded() && Notice::loaded()->isVisible();
     }
 
+    // Pane 0's explanation enters the journal as it changes, as
+    // "Pane0.ToolTip(<text>)": where a switch explains the panes for the new
+    // mode among the other modules' calls. The old text is made stale first,
+    // so that a switch between variants shows too.
+    void watchPaneTips(MorvaneMain &main)
+    {
+        QTextEdit *pane = main.panes().Display[0];
+        pane->setToolTip("stale");
+        pane->installEventFilter(&tipWatch);
+    }
+    static QString tipEntry(const QString &tip)
+    {
+        return "Pane0.ToolTip(" + platform::CallJournal::Quote(tip) + ")";
+    }
+    static inline const QString kChannelZeroTip =
+        tipEntry("information received from channel 0");
+
     static bool journaled(const QString &entry) { return Entries().contains(entry); }
     // The procedure of a journal entry, as SetAction names it.
     static QString procedureOf(const QString &entry) { return entry.section('(', 0, 0); }
@@ -150,6 +168,19 @@ protected:
     }
 
     static const QStringList kModuleSwitches;
+
+private:
+    struct TipWatch : QObject
+    {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::ToolTipChange)
+                platform::CallJournal::Record(
+                    "Pane0.ToolTip",
+                    {platform::CallJournal::Quote(static_cast<QWidget *>(watched)->toolTip())});
+            return false;
+        }
+    } tipWatch;
 };
 
 const QStringList ModesTest::kModuleSwitches = {
@@ -272,6 +303,8 @@ TEST_F(ModesTest, SetModeSetsVariantLabelAndEngineBoxThenPublishesLaterAndSaves)
     platform::FakePartner &lookup = addLookup();
     MorvaneMain &main = startIn("0");
     config::setXmitModulation(config::PskModulation::QpskLsb);
+    for (QTextEdit *pane : main.panes().Display)
+        pane->setToolTip("stale");
     display::PSKDisplay::SetMode(5);
     EXPECT_EQ(main.modes.ModeLabel->text(), "QPSK125");
     EXPECT_EQ(psk::PSKSpec::GetPsk(), 2);
@@ -280,7 +313,10 @@ TEST_F(ModesTest, SetModeSetsVariantLabelAndEngineBoxThenPublishesLaterAndSaves)
     const QTimer &publish = suitelinks::DDEClient::instance().OpModeTimer;
     EXPECT_TRUE(publish.isActive());
     EXPECT_EQ(publish.interval(), 500);
-    EXPECT_TRUE(journaled("PSKDisplay.UpdateDisplayToolTips(5)"));
+    // The panes explain their channels again.
+    for (std::size_t i = 0; i < main.panes().Display.size(); ++i)
+        EXPECT_EQ(main.panes().Display[i]->toolTip(),
+                  "information received from channel " + QString::number(i));
     EXPECT_TRUE(lookup.executes().filter("PSK125").isEmpty()); // published later
 
     display::PSKDisplay::SetMode(1);
@@ -324,7 +360,8 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
         common::Common::SetDebug(true);
         logging::OutgoingSpot::instance().show();
         qsizetype logAtTooltips = -1;
-        platform::CallJournal::SetAction("PSKDisplay.UpdateDisplayToolTips", [&] {
+        watchPaneTips(main);
+        platform::CallJournal::SetAction("Pane0.ToolTip", [&] {
             restoresAtSpot = focusRestores();
             logAtTooltips = logTexts().size();
         });
@@ -387,8 +424,7 @@ TEST_F(ModesTest, Psk31ToPsk63KeepsTheEngineAndChangesOnlyTheVariant)
                              "PSKDisplay.SetPaneSuspended(0, False)",
                              "PSKDisplay.SetPaneSuspended(2, False)",
                              modulation, "PskEngine.fnSetAFCLimit",
-                             "PSKDisplay.UpdateFreqmarkerDisplay",
-                             "PSKDisplay.UpdateDisplayToolTips(2)"}))
+                             "PSKDisplay.UpdateFreqmarkerDisplay", kChannelZeroTip}))
             << Entries().join('\n').toStdString();
         EXPECT_FALSE(heldAtModulation);
         ASSERT_GE(logAtTooltips, 0);
@@ -663,10 +699,11 @@ TEST_F(ModesTest, RttyToCwWaitsForTheEngineThenTheLinkCompletesTheSwitch)
     platform::CallJournal::Clear();
     int restoresAtLayout = -1;
     countFocusRestoresAt("PSKDisplay.AdjustWindowControls", restoresAtLayout);
+    watchPaneTips(main);
     tickSuspendTimer();
     EXPECT_TRUE(inOrder(Entries(), {"MultiRadio.NewTransceiver",
                                     "PSKDisplay.ResizeWindow", "CWXcvr.Enable",
-                                    "PSKDisplay.UpdateDisplayToolTips(3)",
+                                    tipEntry("information received from the CW modem"),
                                     "PSKDisplay.AdjustWindowControls"}))
         << Entries().join('\n').toStdString();
     EXPECT_GT(focusRestores(), restoresAtLayout);
@@ -758,15 +795,15 @@ TEST_F(ModesTest, RttyToPskWithTheSoundCardHeldShowsTheNoticeAndWaits)
     waterfall.fill(kUntouched);
     bool clearedAtTooltips = true;
     bool clearedAtControls = false;
-    platform::CallJournal::SetAction("PSKDisplay.UpdateDisplayToolTips", [&] {
+    watchPaneTips(main);
+    platform::CallJournal::SetAction("Pane0.ToolTip", [&] {
         clearedAtTooltips = waterfall.pixel(0, 0) != kUntouched;
     });
     platform::CallJournal::SetAction("PSKDisplay.AdjustWindowControls", [&] {
         clearedAtControls = waterfall.pixel(0, 0) != kUntouched;
     });
     tickSuspendTimer();
-    EXPECT_TRUE(inOrder(Entries(), {"MultiRadio.NewTransceiver", kPskStarted,
-                                    "PSKDisplay.UpdateDisplayToolTips(0)",
+    EXPECT_TRUE(inOrder(Entries(), {"MultiRadio.NewTransceiver", kPskStarted, kChannelZeroTip,
                                     "PSKDisplay.AdjustWindowControls",
                                     "PSKDisplay.UpdateFreqmarkerDisplay"}));
     EXPECT_FALSE(clearedAtTooltips);

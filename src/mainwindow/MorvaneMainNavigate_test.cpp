@@ -152,10 +152,8 @@ TEST_F(NavigateTest, NotesAndQslMessageShareRowFour)
     EXPECT_EQ(logTexts().mid(logged).filter("SetNotesVisible"),
               QStringList({"PSKDisplayModule.SetNotesVisible, theValue = False",
                            "PSKDisplayModule.SetNotesVisible, theValue = True"}));
-    // Nothing else ran but the caption's refresh for the log's first line.
-    QStringList others = journal();
-    others.removeAll("PSKDisplay.UpdateQSOInfoCaption");
-    EXPECT_TRUE(others.isEmpty()) << others.join('\n').toStdString();
+    // Nothing else ran.
+    EXPECT_TRUE(journal().isEmpty()) << journal().join('\n').toStdString();
 
     // Row 4 switched off: Ctrl+D keeps its switch and setting, and reports
     // the focus move that cannot be made.

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <optional>
 
@@ -177,19 +178,25 @@ TEST_F(TimersTest, ClockTickShowsTheTimeAndAgesMonitorChannelsWhenEnabled)
     QString &timeout = psk::PSKXcvr::MonitorChannelArray()[0].Timeout;
     timeout = "5";
     main.setWindowTitle(QString());
+    main.QSOInfoFrame[0]->setTitle(QString());
     platform::CallJournal::Clear();
     main.clock.ClockTimer_Timer();
     EXPECT_TRUE(main.windowTitle().contains(shown)) << main.windowTitle().toStdString();
-    EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateQSOInfoCaption"}));
+    // The QSO panel's head is refreshed too, and nothing else runs.
+    EXPECT_EQ(main.QSOInfoFrame[0]->title(), "QSO Info (Receive Pane 0)");
+    EXPECT_EQ(Entries(), QStringList());
     EXPECT_EQ(timeout, "5");
 
     config::setMonitorEnabled(true);
     timeout = "5";
     main.setWindowTitle(QString());
+    main.QSOInfoFrame[0]->setTitle(QString());
     platform::CallJournal::Clear();
     main.clock.ClockTimer_Timer();
     EXPECT_TRUE(main.windowTitle().contains(shown)) << main.windowTitle().toStdString();
-    EXPECT_EQ(Entries(), QStringList({"PSKDisplay.UpdateQSOInfoCaption"}));
+    // The QSO panel's head is refreshed too, and nothing else runs.
+    EXPECT_EQ(main.QSOInfoFrame[0]->title(), "QSO Info (Receive Pane 0)");
+    EXPECT_EQ(Entries(), QStringList());
     EXPECT_EQ(timeout, "4");
 }
 

@@ -127,10 +127,10 @@ TEST_F(PskTest, EnableRestoresPsksZoomAndAPanAboveOne)
         const char *zoom;
     };
     const Case cases[] = {
-        {nullptr, nullptr, 0, "PSKDisplay.SetHZoom(2)"},
-        {"1.0", "4", 0, "PSKDisplay.SetHZoom(4)"},
-        {"1.5", nullptr, 2, "PSKDisplay.SetHZoom(2)"},
-        {"2.5", nullptr, 2, "PSKDisplay.SetHZoom(2)"}, // half to even
+        {nullptr, nullptr, 0, "2"},
+        {"1.0", "4", 0, "4"},
+        {"1.5", nullptr, 2, "2"},
+        {"2.5", nullptr, 2, "2"}, // half to even
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pan ? c.pan : "none");
@@ -143,7 +143,10 @@ TEST_F(PskTest, EnableRestoresPsksZoomAndAPanAboveOne)
             store.setValue("Display", "TuningDisplayHorizontalPanPSK", c.pan);
         MorvaneMain &main = startIn("0");
         EXPECT_EQ(main.tuning().HorizontalPanSlider->left(), c.sliderX);
-        EXPECT_EQ(journal().filter("SetHZoom"), QStringList(c.zoom));
+        EXPECT_EQ(QString::number(display::PSKDisplay::GetHZoom()), c.zoom);
+        EXPECT_EQ(main.tuning().HorizontalZoom->text(), c.zoom);
+        // Kept as PSK's own zoom.
+        EXPECT_EQ(store.value("Display", "TuningDisplayHorizontalZoomPSK", "missing"), c.zoom);
         TearDown();
     }
 }

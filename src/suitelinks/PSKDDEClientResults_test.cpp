@@ -1,11 +1,13 @@
 #include "SuiteLinksFixture.h"
 
+#include "display/PSKDisplay.h"
 #include "qsoinfo/QSOInfoPanel.h"
 #include "qsoinfo/UserDefinedFieldsModule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -86,6 +88,10 @@ TEST_F(CallbookResultsTest, TheAnswerFillsEmptyFieldsAndPulsesFilledOnes)
     QObject::connect(fields.QTH, &QLineEdit::textChanged, &context,
                      [&](const QString &text) { qthSeen << text; });
 
+    // Previous QSOs from an earlier callsign, and a head not yet refreshed.
+    display::PSKDisplay::SetPrevQSOInfo(0, "3", "", "", "", "", "", "0");
+    main().QSOInfoFrame[0]->setTitle(QString());
+
     PSKDDEClient::SearchCallbook("k1abc", "", 0, false);
     markLog();
     QCoreApplication::processEvents(); // the logger's answer arrives
@@ -103,9 +109,11 @@ TEST_F(CallbookResultsTest, TheAnswerFillsEmptyFieldsAndPulsesFilledOnes)
     EXPECT_TRUE(main().qsoInfo().LookupCmd->isEnabled());
     EXPECT_EQ(PSKDDEClient::GetLastSearchCallbookCallsign(), "");
     EXPECT_TRUE(newLogTexts().contains("PSKDDEClient.SearchComplete complete"));
-    EXPECT_TRUE(platform::CallJournal::ContainsInOrder(
-        {"PSKDisplay.SetPrevQSOInfo(0, \"\", \"\", \"\", \"\", \"\", \"\", \"\")",
-         "PSKDisplay.UpdateQSOInfoCaption"}));
+    // The logger knows no previous QSO: the row is emptied, and the head
+    // refreshed for the current pane.
+    EXPECT_EQ(display::PSKDisplay::GetLastQSOCount(), 0);
+    EXPECT_EQ(fields.PrevQSOs->text(), "");
+    EXPECT_EQ(main().QSOInfoFrame[0]->title(), "QSO Info (Receive Pane 0)");
 }
 
 TEST_F(CallbookResultsTest, OnlyAPendingSearchForTheWorkedCallsignIsAnswered)
@@ -135,14 +143,14 @@ TEST_F(CallbookResultsTest, OnlyAPendingSearchForTheWorkedCallsignIsAnswered)
         PSKDDEClient::LastSearchCallbookCallsign(c.pending ? "k1abc" : "");
         client.SearchComplete.setText("");
         client.LookupCallsign.setText(c.lookupCallsign);
-        platform::CallJournal::Clear();
+        display::PSKDisplay::SetPrevQSOInfo(0, "3", "", "", "", "", "", "0");
         const qsizetype routed = route.executes().size();
         markLog();
         client.SearchComplete.setText(c.result);
         const QStringList fill = newLogTexts().filter("PSKDDEClient.SearchComplete, ");
         EXPECT_EQ(fill, c.ran.isEmpty() ? QStringList() : QStringList({c.ran}));
         if (c.ran == partial) {
-            EXPECT_TRUE(platform::CallJournal::Entries().filter("SetPrevQSOInfo").isEmpty());
+            EXPECT_EQ(display::PSKDisplay::GetLastQSOCount(), 3); // left as it was
             EXPECT_EQ(route.executes().size(), routed);
         }
         if (c.ran == full) {

@@ -36,6 +36,11 @@ TEST_F(ContestTabTest, ContestModeFollowsToTheMainBoxTheStoreThePartnersAndTheCa
     QCheckBox *mirror = main.qsoFields.QSOContestCheck;
     int runs = 0;
     QObject::connect(setup.contest().ContestModeCheckbox, &QCheckBox::toggled, [&runs] { ++runs; });
+    // The current pane's previous QSOs, shown again after the box is emptied.
+    const qint16 pane = display::PSKDisplay::GetCurrentPane();
+    display::PSKDisplay::SetPrevQSOInfo(pane, "3", "", "", "", "", "", "0");
+    QLineEdit *previous = main.qsoFields.PrevQSOs;
+    previous->clear();
     platform::CallJournal::Clear();
 
     setup.contest().ContestModeCheckbox->setChecked(true);
@@ -45,8 +50,7 @@ TEST_F(ContestTabTest, ContestModeFollowsToTheMainBoxTheStoreThePartnersAndTheCa
     EXPECT_TRUE(display::PSKDisplay::ContestMode());
     EXPECT_TRUE(main.windowTitle().contains(" Contest: CQ-WW-RTTY "))
         << main.windowTitle().toStdString();
-    EXPECT_TRUE(journal().contains(QStringLiteral("PSKDisplay.UpdatePrevQSOInfo(%1)")
-                                       .arg(display::PSKDisplay::GetCurrentPane())));
+    EXPECT_EQ(previous->text(), "3");
     setup.contest().ContestIDCombo->setEditText("  ");
     EXPECT_EQ(contestKey("ID"), "  ");
     EXPECT_TRUE(main.windowTitle().contains(" Contest: ? ")) << main.windowTitle().toStdString();

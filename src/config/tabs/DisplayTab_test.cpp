@@ -287,6 +287,12 @@ TEST_F(DisplayTabTest, TheScaleTakesItsFontAndColoursAndSavesThemAll)
 {
     MorvaneSetup &setup = load();
     mainwindow::MorvaneMain &main = mainwindow::MorvaneMain::instance();
+    // The scale is redrawn once per change, by whichever mode shows it.
+    int redraws = 0;
+    tuning::TuningPanel::ModeHooks counted;
+    counted.drawFrequencyScale = [&redraws] { ++redraws; };
+    main.tuning().setModeHooks(tuning::TuningPanel::Mode::PSK, counted);
+    main.tuning().setModeHooks(tuning::TuningPanel::Mode::RTTY, counted);
     platform::CallJournal::Clear();
     prompts.answerNextFont(1, {"DejaVu Sans Mono", 9.5, false, true});
     setup.display().FontSelector_DblClick(3);
@@ -296,6 +302,7 @@ TEST_F(DisplayTabTest, TheScaleTakesItsFontAndColoursAndSavesThemAll)
     EXPECT_EQ(displayKey("FreqScaleFontName"), "DejaVu Sans Mono");
     EXPECT_EQ(displayKey("FreqScaleFontSize"), "9.5");
     EXPECT_EQ(displayKey("FreqScaleFontItalic"), "True");
+    EXPECT_EQ(redraws, 1);
 
     prompts.answerNextColor(1, 65280);
     setup.display().FontColorCmd[4]->click();
@@ -303,7 +310,7 @@ TEST_F(DisplayTabTest, TheScaleTakesItsFontAndColoursAndSavesThemAll)
     EXPECT_EQ(display::colorValue(main.tuning().Frequency->palette().color(QPalette::WindowText)), 65280);
     EXPECT_EQ(displayKey("FreqScaleFontColor1"), "65280");
     EXPECT_EQ(displayKey("FreqScaleFontColor0"), "32768");
-    EXPECT_EQ(journal().count("PSKDisplay.DrawFrequencyScale"), 2);
+    EXPECT_EQ(redraws, 2);
     EXPECT_TRUE(newBoxes().isEmpty());
 }
 

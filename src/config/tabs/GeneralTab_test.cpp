@@ -17,9 +17,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -328,14 +330,29 @@ TEST_F(GeneralTabTest, StartUpLoadsTheDisplaysOptionsAndThePowersWithTheirCommon
 TEST_F(GeneralTabTest, ExplanationsSwitchAtOnceAndAreStoredOnlyAtTheEnd)
 {
     MorvaneSetup &setup = load();
-    platform::CallJournal::Clear();
+    // The explanations each switch shows: the designed ones or none.
+    std::vector<std::pair<QWidget *, QString>> designed;
+    for (QWidget *control : setup.findChildren<QWidget *>()) {
+        if (!control->toolTip().isEmpty())
+            designed.emplace_back(control, control->toolTip());
+    }
+    ASSERT_FALSE(designed.empty());
+    const auto shown = [&designed] {
+        QStringList tips;
+        for (const auto &[control, tip] : designed)
+            tips << control->toolTip();
+        return tips;
+    };
+    QStringList designedTips;
+    for (const auto &entry : designed)
+        designedTips << entry.second;
+    const QStringList none(designedTips.size(), QString());
     setup.general().TooltipsCheckbox->setChecked(false);
+    EXPECT_EQ(shown(), none);
     setup.general().TooltipsCheckbox->setChecked(true);
+    EXPECT_EQ(shown(), designedTips);
     setup.general().TooltipsCheckbox->setChecked(false);
-    // Restoring also re-selects the current pane; only the switches count here.
-    EXPECT_EQ(journal().filter(QRegularExpression("ToolTips$")),
-              QStringList({"PSKDisplay.ClearToolTips", "PSKDisplay.RestoreToolTips",
-                           "PSKDisplay.ClearToolTips"}));
+    EXPECT_EQ(shown(), none);
     EXPECT_EQ(displayKey("ShowTooltips"), "(missing)");
     display::PSKDisplay::SaveDisplaySetup();
     EXPECT_EQ(displayKey("ShowTooltips"), "False");
