@@ -199,6 +199,17 @@ void EngineWindow::refresh()
     }
 }
 
+void EngineWindow::changeEvent(QEvent *event)
+{
+    // A minimised window that resizes itself is restored by the desktop, and
+    // takes the keyboard from the operator typing into the host: a longer
+    // state or a larger scope waits until the window is back in view.
+    if (event->type() == QEvent::WindowStateChange && layout())
+        layout()->setSizeConstraint(isMinimized() ? QLayout::SetNoConstraint
+                                                  : QLayout::SetDefaultConstraint);
+    QWidget::changeEvent(event);
+}
+
 void EngineWindow::closeEvent(QCloseEvent *event)
 {
     // The host ends the engine; closing the window only puts it away.

@@ -121,6 +121,41 @@ private slots:
         QVERIFY(engine->handle() != 0);
     }
 
+    // A minimised window that resizes itself is restored by the desktop, and
+    // takes the keyboard from the operator typing into the host: what grows
+    // while it is minimised waits for the operator to bring it back.
+    void growsOnlyOnceRestored_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<qint32>("value");
+        QTest::newRow("transmitting") << int(Command::RXM_PTT) << qint32(Ptt::Transmit);
+        QTest::newRow("large XY scope")
+            << int(Command::RXM_SET_DISPLAY) << qint32(1 << DisplayBit::XY | 1 << 8);
+    }
+    void growsOnlyOnceRestored()
+    {
+        QFETCH(int, code);
+        QFETCH(qint32, value);
+        start({"-m", "-h", "0000A0F2"});
+        QVERIFY(window->isMinimized());
+        const QSize minimised = window->size();
+        command(code, value);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            code == Command::RXM_PTT ? engine->transmitting() : window->tuning()->xyMode(),
+            kBound);
+        window->refresh();
+        QCoreApplication::processEvents();
+        QVERIFY(window->isMinimized());
+        QCOMPARE(window->size(), minimised);
+        post(platform::kShowWindowMessage, platform::ShowCommand::Normal, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible() && !window->isMinimized(), kBound);
+        // Back in view, everything fits again.
+        QTRY_VERIFY_WITH_TIMEOUT(window->width() >= window->minimumSizeHint().width()
+                                     && window->height() >= window->minimumSizeHint().height()
+                                     && window->size() != minimised,
+                                 kBound);
+    }
+
     void setupAndDisplayCommands()
     {
         start({"-t", "-h", "0000A0F2"});

@@ -21,6 +21,10 @@ key F2
 wait_log "MMTTYModule.SetTransmit complete"
 key F4
 wait_log "MMTTYModule.SetReceive complete" 120
+# The engine's window, off in the RTTY tab, stays minimised throughout:
+# come up, it would take the keyboard, and F4 with it, from the pane.
+[[ -z $(xdotool search --onlyvisible --name '^MMTTY Engine$' 2>/dev/null) ]] ||
+    fail "the engine's minimised window came up during the transmission"
 shot sent
 kill -INT "$recorder"
 wait "$recorder"
