@@ -225,18 +225,19 @@ std::vector<ChildRun> runChildrenKilledAt(const std::function<void(int)> &work,
                 running.emplace(pid, Child{index});
             continue;
         }
-        const Clock::time_point now = Clock::now();
-        for (auto &[pid, child] : running) {
-            if (!child.stalled && now - child.seen > stallAfter) {
-                child.stalled = true;
-                ::kill(pid, SIGKILL);
-            }
-        }
         int status = 0;
         const pid_t pid = ::waitpid(-1, &status, __WALL | WNOHANG);
         if (pid == 0) {
-            ChildSignals::waitForNews(std::min<std::chrono::milliseconds>(
-                stallAfter, std::chrono::seconds(1)));
+            // No news is waiting: a child silent for so long has stalled.
+            const Clock::time_point now = Clock::now();
+            for (auto &[stalledPid, child] : running) {
+                if (!child.stalled && now - child.seen > stallAfter) {
+                    child.stalled = true;
+                    ::kill(stalledPid, SIGKILL);
+                }
+            }
+            ChildSignals::waitForNews(
+                std::min<std::chrono::milliseconds>(stallAfter, std::chrono::seconds(1)));
             continue;
         }
         if (pid < 0) {
