@@ -144,11 +144,16 @@ TEST_F(IniFileTest, KilledUpdateLeavesTheOldFileOrTheNew)
     const auto folder = [this](int child) {
         return dir.filePath("child" + QString::number(child));
     };
+    // A stalled child's folder is emptied too: a temporary file a kill left
+    // would not be its run's.
+    const auto giveChild = [&](int child) {
+        QDir(folder(child)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder(child)));
+        writeFile(folder(child) + "/mmtty.ini", before);
+    };
     const auto giveChildren = [&](int children) {
-        for (int child = 0; child < children; ++child) {
-            ASSERT_TRUE(QDir().mkpath(folder(child)));
-            writeFile(folder(child) + "/mmtty.ini", before);
-        }
+        for (int child = 0; child < children; ++child)
+            giveChild(child);
     };
     // The open after the update gives a moment past the rename.
     const auto update = [&](int child) {
@@ -156,7 +161,8 @@ TEST_F(IniFileTest, KilledUpdateLeavesTheOldFileOrTheNew)
         QFile(folder(child) + "/mmtty.ini").open(QIODevice::ReadOnly);
     };
     giveChildren(1);
-    const int calls = platform::childprocess::runChildrenKilledAt(update, {-1}).front().calls;
+    const int calls =
+        platform::childprocess::runChildrenKilledAt(update, {-1}, giveChild).front().calls;
     ASSERT_GT(calls, 0) << "the child could not be traced";
     const QByteArray after = readFile(folder(0) + "/mmtty.ini");
     QByteArray expected = before;
@@ -165,7 +171,7 @@ TEST_F(IniFileTest, KilledUpdateLeavesTheOldFileOrTheNew)
     const std::vector<int> moments = platform::childprocess::seededMoments(calls);
     giveChildren(int(moments.size()));
     const std::vector<platform::childprocess::ChildRun> runs =
-        platform::childprocess::runChildrenKilledAt(update, moments);
+        platform::childprocess::runChildrenKilledAt(update, moments, giveChild);
     int old = 0;
     for (int child = 0; child < int(runs.size()); ++child) {
         SCOPED_TRACE(moments[child]);

@@ -163,7 +163,10 @@ TEST_F(CommonLogTest, KilledWriterLeavesWholeLinesEndingInCrLf)
         for (int i = 0; i < 6; ++i)
             Common::WriteLogLine("line " + QString::number(i) + " " + QString(60, 'x'));
     };
-    const int calls = platform::childprocess::runChildrenKilledAt(writeLines, {-1}).front().calls;
+    // Before a child the log is not there.
+    const auto removeLog = [&](int child) { QFile::remove(logOf(child)); };
+    const int calls =
+        platform::childprocess::runChildrenKilledAt(writeLines, {-1}, removeLog).front().calls;
     ASSERT_GT(calls, 0) << "the child could not be traced";
     QFile first(logOf(0));
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
@@ -172,7 +175,7 @@ TEST_F(CommonLogTest, KilledWriterLeavesWholeLinesEndingInCrLf)
     first.remove();
 
     const std::vector<int> moments = platform::childprocess::seededMoments(calls);
-    platform::childprocess::runChildrenKilledAt(writeLines, moments);
+    platform::childprocess::runChildrenKilledAt(writeLines, moments, removeLog);
     for (int child = 0; child < int(moments.size()); ++child) {
         SCOPED_TRACE(moments[child]);
         QFile file(logOf(child));

@@ -168,22 +168,24 @@ TEST(MinilogFileTest, KilledWriterLosesNoReportedRecordAndTheNextStartsAfresh)
             QFile(childDone(child, i)).open(QIODevice::WriteOnly);
         }
     };
+    const auto prepareChild = [&](int child) {
+        for (int i = 0; i < kRecords; ++i)
+            QFile::remove(childDone(child, i));
+        QFile log(childLog(child));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        log.write(kHeader);
+    };
     const auto prepare = [&](int children) {
-        for (int child = 0; child < children; ++child) {
-            for (int i = 0; i < kRecords; ++i)
-                QFile::remove(childDone(child, i));
-            QFile log(childLog(child));
-            ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            log.write(kHeader);
-        }
+        for (int child = 0; child < children; ++child)
+            prepareChild(child);
     };
     prepare(1);
-    const int calls = runChildrenKilledAt(work, {-1}).front().calls;
+    const int calls = runChildrenKilledAt(work, {-1}, prepareChild).front().calls;
     ASSERT_GT(calls, kRecords) << "the child could not be traced";
 
     const std::vector<int> moments = seededMoments(calls);
     prepare(int(moments.size()));
-    const auto runs = runChildrenKilledAt(work, moments);
+    const auto runs = runChildrenKilledAt(work, moments, prepareChild);
     for (int child = 0; child < int(runs.size()); ++child) {
         SCOPED_TRACE(moments[std::size_t(child)]);
         EXPECT_TRUE(runs[std::size_t(child)].killed);
@@ -228,24 +230,26 @@ TEST(MinilogFileTest, KilledClearingLeavesTheOldLogOrTheNewHeader)
     const auto childLog = [&](int child) {
         return dir.filePath(QString::number(child) + "/log.adi");
     };
+    const auto prepareChild = [&](int child) {
+        QDir(dir.filePath(QString::number(child))).removeRecursively();
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::number(child)));
+        QFile f(childLog(child));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    };
     const auto prepare = [&](int children) {
-        for (int child = 0; child < children; ++child) {
-            QDir(dir.filePath(QString::number(child))).removeRecursively();
-            ASSERT_TRUE(QDir(dir.path()).mkdir(QString::number(child)));
-            QFile f(childLog(child));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(old);
-        }
+        for (int child = 0; child < children; ++child)
+            prepareChild(child);
     };
     const auto clear = [&](int child) { replaceMinilog(childLog(child), fresh); };
     prepare(1);
-    const int calls = runChildrenKilledAt(clear, {-1}).front().calls;
+    const int calls = runChildrenKilledAt(clear, {-1}, prepareChild).front().calls;
     ASSERT_GT(calls, 0) << "the child could not be traced";
     ASSERT_EQ(readAll(childLog(0)), fresh);
 
     const std::vector<int> moments = seededMoments(calls);
     prepare(int(moments.size()));
-    runChildrenKilledAt(clear, moments);
+    runChildrenKilledAt(clear, moments, prepareChild);
     for (int child = 0; child < int(moments.size()); ++child) {
         SCOPED_TRACE(moments[std::size_t(child)]);
         const QByteArray found = readAll(childLog(child));

@@ -2,6 +2,7 @@
 #include "monitor/HeardForm.h"
 #include "monitor/TestHeard.h"
 #include "platform/CallJournal.h"
+#include "platform/FakeElementTimer.h"
 #include "platform/Numbers.h"
 #include "platform/SettingsStore.h"
 #include "platform/testing/ChildProcess.h"
@@ -458,6 +459,16 @@ TEST_F(HeardFormTest, TheWindowKeepsItsTopRowAndTheListFollows)
 // settings file it leaves parses, with every key of the window in it.
 TEST_F(HeardFormTest, KilledWhileSavingLeavesEveryKey)
 {
+    // The CW window's element timer would run a thread beside the forks.
+    struct FakeElementTimers
+    {
+        FakeElementTimers()
+        {
+            platform::installElementTimerFactory(
+                [] { return std::make_unique<platform::FakeElementTimer>(); });
+        }
+        ~FakeElementTimers() { platform::installElementTimerFactory({}); }
+    } fakeTimers;
     HeardForm &first = load();
     first.HeardList_ColumnClick(Col::Call);
     HeardForm::unload();
@@ -473,14 +484,16 @@ TEST_F(HeardFormTest, KilledWhileSavingLeavesEveryKey)
     QTemporaryDir dir;
     const auto folder = [&](int child) { return dir.filePath("child" + QString::number(child)); };
     const auto storePath = [&](int child) { return folder(child) + "/Quorrel/Morvane.ini"; };
+    const auto giveChild = [&](int child) {
+        QDir(folder(child)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder(child) + "/Quorrel"));
+        QFile f(storePath(child));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(before), before.size());
+    };
     const auto giveChildren = [&](int children) {
-        for (int child = 0; child < children; ++child) {
-            QDir(folder(child)).removeRecursively();
-            ASSERT_TRUE(QDir().mkpath(folder(child) + "/Quorrel"));
-            QFile f(storePath(child));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_EQ(f.write(before), before.size());
-        }
+        for (int child = 0; child < children; ++child)
+            giveChild(child);
     };
     const auto reloadLoop = [&](int child) {
         qputenv("XDG_CONFIG_HOME", folder(child).toLocal8Bit());
@@ -492,14 +505,15 @@ TEST_F(HeardFormTest, KilledWhileSavingLeavesEveryKey)
         }
     };
     giveChildren(1);
-    const int calls = platform::childprocess::runChildrenKilledAt(reloadLoop, {-1}).front().calls;
+    const int calls =
+        platform::childprocess::runChildrenKilledAt(reloadLoop, {-1}, giveChild).front().calls;
     ASSERT_GT(calls, 0) << "the child could not be traced";
     EXPECT_EQ(platform::SettingsStore(storePath(0)).value("Heard", "ColWidth2"), "795");
 
     const std::vector<int> moments = platform::childprocess::seededMoments(calls, 20);
     giveChildren(int(moments.size()));
     const std::vector<platform::childprocess::ChildRun> runs =
-        platform::childprocess::runChildrenKilledAt(reloadLoop, moments);
+        platform::childprocess::runChildrenKilledAt(reloadLoop, moments, giveChild);
     for (int child = 0; child < int(runs.size()); ++child) {
         SCOPED_TRACE(moments[std::size_t(child)]);
         EXPECT_TRUE(runs[std::size_t(child)].killed);

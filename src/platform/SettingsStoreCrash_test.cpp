@@ -56,15 +56,19 @@ protected:
         QFile f(childPath(child));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // A folder holding only the store, these bytes; a stalled child's again.
+    void giveChild(int child, const QByteArray &bytes) const
+    {
+        QDir(dir.filePath(QString::number(child))).removeRecursively();
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::number(child)));
+        QFile f(childPath(child));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
     void giveChildren(int children, const QByteArray &bytes) const
     {
-        for (int child = 0; child < children; ++child) {
-            QDir(dir.filePath(QString::number(child))).removeRecursively();
-            ASSERT_TRUE(QDir(dir.path()).mkdir(QString::number(child)));
-            QFile f(childPath(child));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_EQ(f.write(bytes), bytes.size());
-        }
+        for (int child = 0; child < children; ++child)
+            giveChild(child, bytes);
     }
     // Files beside the store's that a kill left; none is ever read as the store.
     QStringList otherFiles(const QString &folder) const
@@ -81,27 +85,31 @@ TEST_F(SettingsCrashTest, KilledWriteLeavesTheOldFileOrTheNew)
     // Read here, so that a child only writes; the open after the write gives
     // a moment past the rename.
     std::vector<std::unique_ptr<SettingsStore>> stores;
+    const auto loadStore = [&](int child) {
+        giveChild(child, before);
+        stores[std::size_t(child)] = std::make_unique<SettingsStore>(childPath(child));
+        stores[std::size_t(child)]->value("Section3", "Key3");
+    };
     const auto loadStores = [&](int children) {
-        giveChildren(children, before);
         stores.clear();
-        for (int child = 0; child < children; ++child) {
-            stores.push_back(std::make_unique<SettingsStore>(childPath(child)));
-            stores.back()->value("Section3", "Key3");
-        }
+        stores.resize(std::size_t(children));
+        for (int child = 0; child < children; ++child)
+            loadStore(child);
     };
     const auto write = [&](int child) {
         stores[std::size_t(child)]->setValue("Section3", "Key3", "changed");
         QFile(childPath(child)).open(QIODevice::ReadOnly);
     };
     loadStores(1);
-    const int calls = runChildrenKilledAt(write, {-1}).front().calls;
+    const int calls = runChildrenKilledAt(write, {-1}, loadStore).front().calls;
     ASSERT_GT(calls, 0) << "the child could not be traced";
     const QByteArray after = childBytes(0);
     ASSERT_NE(after, before);
 
     const std::vector<int> moments = seededMoments(calls);
     loadStores(int(moments.size()));
-    const std::vector<childprocess::ChildRun> runs = runChildrenKilledAt(write, moments);
+    const std::vector<childprocess::ChildRun> runs =
+        runChildrenKilledAt(write, moments, loadStore);
     int old = 0;
     for (int child = 0; child < int(runs.size()); ++child) {
         SCOPED_TRACE(moments[child]);
@@ -136,13 +144,14 @@ TEST_F(SettingsCrashTest, KilledBurstLeavesAWholeFileHoldingAPrefixOfTheWrites)
         burstSection += "K" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
         prefixes.append(before + burstSection + "\n");
     }
+    const auto giveBefore = [&](int child) { giveChild(child, before); };
     giveChildren(1, before);
-    const int calls = runChildrenKilledAt(burst, {-1}).front().calls;
+    const int calls = runChildrenKilledAt(burst, {-1}, giveBefore).front().calls;
     ASSERT_GT(calls, 0) << "the child could not be traced";
 
     const std::vector<int> moments = seededMoments(calls);
     giveChildren(int(moments.size()), before);
-    runChildrenKilledAt(burst, moments);
+    runChildrenKilledAt(burst, moments, giveBefore);
     QSet<qsizetype> seen;
     for (int child = 0; child < int(moments.size()); ++child) {
         SCOPED_TRACE(moments[child]);

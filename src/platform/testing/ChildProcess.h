@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -19,8 +20,18 @@ struct ChildRun
 // gives the same runs each time. Several children run at once, so work(i) must
 // touch only files of its own. A child leaves by _exit, running no exit
 // handler of the test; the test program must have no other child running.
+//
+// The children are forked while the test runs no other thread: Qt's pool is
+// drained first, and any thread still running fails the test, since a child
+// forked beside it can hang on a lock it held. A child that neither stops nor
+// ends for stallAfter is killed; reset(i) then puts back the files child i
+// had before it ran and it runs once more, and a second stall fails the test
+// naming the child and its last call.
 std::vector<ChildRun> runChildrenKilledAt(const std::function<void(int)> &work,
-                                          const std::vector<int> &moments);
+                                          const std::vector<int> &moments,
+                                          const std::function<void(int)> &reset,
+                                          std::chrono::milliseconds stallAfter =
+                                              std::chrono::seconds(60));
 
 // count kill moments below calls, drawn from a fixed seed: the same on every run.
 std::vector<int> seededMoments(int calls, int count = 50);
