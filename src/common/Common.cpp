@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace common {
 
 namespace detail {
@@ -67,7 +69,7 @@ QString HeaderPrefix(double time)
 // into the next line written, and the log would end in half a line.
 void WriteRaw(const QString &line)
 {
-    QFile *file = state().LogFile.get();
+    QFile *file = HeaderLogFile();
     if (!file)
         return;
     const QByteArray bytes = platform::toSingleByte(line) + "\r\n";
@@ -127,32 +129,56 @@ void WriteHeader()
     state().ErrorLogExists = true;
 }
 
+void CloseLogFile()
+{
+    detail::CommonState &s = state();
+    s.LogFile.reset();
+    s.LogFileName.clear();
+    s.LogFileEncodedName.clear();
+}
+
+// The file stays open from line to line; every line still looks at the name
+// on disk, and a file under it that is not the open one (the log removed or
+// replaced, or another name given) is opened in its place, as a line that
+// opened the name each time would find it.
 void WriteOneLine(const QString &text)
 {
     detail::CommonState &s = state();
-    const QFileInfo info(s.ErrorLogPathname);
-    if (info.exists() && info.size() > kMaxLogBytes) {
+    if (s.LogFileName != s.ErrorLogPathname) {
+        CloseLogFile();
+        s.LogFileName = s.ErrorLogPathname;
+        s.LogFileEncodedName = QFile::encodeName(s.ErrorLogPathname);
+    }
+    struct stat onDisk{};
+    const bool exists = ::stat(s.LogFileEncodedName.constData(), &onDisk) == 0;
+    if (exists && onDisk.st_size > kMaxLogBytes) {
         s.Debug = false;
         return;
     }
-    if (!s.LogFileOpen) {
-        s.LogFile = std::make_unique<QFile>(s.ErrorLogPathname);
-        if (!s.LogFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-            s.LogFile.reset();
+    if (s.LogFile
+        && !(exists && onDisk.st_dev == s.LogFileDevice && onDisk.st_ino == s.LogFileInode)) {
+        s.LogFile.reset();
+    }
+    if (!s.LogFile) {
+        auto file = std::make_unique<QFile>(s.ErrorLogPathname);
+        struct stat opened{};
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+            || ::fstat(file->handle(), &opened) != 0) {
             if (!s.LogHeaderWritten) {
                 s.LogHeaderWritten = true;
                 s.ErrorLogExists = true;
             }
             return;
         }
-        s.LogFileOpen = true;
+        s.LogFile = std::move(file);
+        s.LogFileDevice = opened.st_dev;
+        s.LogFileInode = opened.st_ino;
     }
+    s.LogFileOpen = true;
     const bool headerNow = !s.LogHeaderWritten;
     if (headerNow)
         WriteHeader();
     WriteRaw(LogStamp() + QStringLiteral(" > ") + LogLineText(text));
-    s.LogFile->close();
-    s.LogFile.reset();
     s.LogFileOpen = false;
     if (headerNow && logHooks().errorLogExists)
         logHooks().errorLogExists();
@@ -168,7 +194,7 @@ void InstallLogHooks(LogHooks hooks)
 void Initialize(const QString &logPath)
 {
     detail::CommonState &s = state();
-    s.LogFile.reset();
+    CloseLogFile();
     s.LogHeaderWritten = false;
     s.Debug = false;
     s.ErrorLogExists = false;
@@ -209,6 +235,7 @@ void Terminate()
     if (state().LogHeaderWritten)
         WriteLogLine(QStringLiteral("Common.Terminate: ") + QString::fromLatin1(kProductName)
                      + QStringLiteral(" shutdown"));
+    CloseLogFile();
     state().CommonUILoaded = false;
 }
 
@@ -283,7 +310,7 @@ QString GetErrorLogPathname()
 
 QFile *HeaderLogFile()
 {
-    return state().LogFile.get();
+    return state().LogFileOpen ? state().LogFile.get() : nullptr;
 }
 
 void LogMonitors()

@@ -5,11 +5,14 @@
 #include "common/Version.h"
 #include "platform/testing/ChildProcess.h"
 
+#include <QDir>
 #include <QFile>
-
 #include <QFileInfo>
 
+#include <functional>
+
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -185,6 +188,93 @@ TEST_F(CommonLogTest, KilledWriterLeavesWholeLinesEndingInCrLf)
         for (qsizetype i = 0; i + 1 < lines.size(); ++i)
             ASSERT_TRUE(lines.at(i).endsWith('\r')) << i;
     }
+}
+
+// The log is kept open between lines, yet each line lands in the file that
+// holds the log's name when it is written.
+TEST_F(CommonLogTest, ALineGoesToTheFileUnderTheLogsNameNow)
+{
+    const QString folder = dir.filePath("logs");
+    const QString log = folder + "/ErrorLog.txt";
+    const auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto writeOther = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("other\r\n") == 7;
+    };
+    struct Case
+    {
+        const char *change;
+        std::function<void()> apply;
+        QByteArray before; // what the log's name then holds
+    };
+    const Case cases[] = {
+        {"removed", [&] { QFile::remove(log); }, ""},
+        {"renamed", [&] { QFile::rename(log, folder + "/kept.txt"); }, ""},
+        {"replaced",
+         [&] {
+             ASSERT_TRUE(writeOther(folder + "/new.txt"));
+             ASSERT_EQ(std::rename(QFile::encodeName(folder + "/new.txt").constData(),
+                                   QFile::encodeName(log).constData()),
+                       0);
+         },
+         "other\r\n"},
+        {"folder made anew",
+         [&] {
+             QDir(folder).removeRecursively();
+             QDir().mkpath(folder);
+         },
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Common::Initialize(log);
+        Common::WriteLogLine("first");
+        c.apply();
+        Common::WriteLogLine("second");
+        EXPECT_EQ(bytesOf(log), c.before + "2024-05-01 12:00:00.123 > second\r\n");
+    }
+
+    // Another name, as a forked writer gives its own log: the old file gets
+    // no more lines, and a removed folder takes none.
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Common::Initialize(log);
+    Common::WriteLogLine("first");
+    detail::state().ErrorLogPathname = dir.filePath("other.txt");
+    Common::WriteLogLine("second");
+    EXPECT_TRUE(bytesOf(log).endsWith("> first\r\n"));
+    EXPECT_EQ(bytesOf(dir.filePath("other.txt")), "2024-05-01 12:00:00.123 > second\r\n");
+    detail::state().ErrorLogPathname = log;
+    QDir(folder).removeRecursively();
+    Common::WriteLogLine("lost");
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// Open file descriptors of this process on the file.
+int openDescriptorsOn(const QString &path)
+{
+    int count = 0;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QDir fds("/proc/self/fd");
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System))
+        count += QFileInfo(fds.filePath(fd)).symLinkTarget() == canonical;
+    return count;
+}
+
+TEST_F(CommonLogTest, TheLogIsOpenBetweenLinesAndClosedAtTerminate)
+{
+    Common::WriteLogLine("x");
+    EXPECT_EQ(openDescriptorsOn(logPath()), 1);
+    Common::WriteLogLine("y");
+    EXPECT_EQ(openDescriptorsOn(logPath()), 1);
+    Common::Terminate();
+    EXPECT_EQ(openDescriptorsOn(logPath()), 0);
+    EXPECT_EQ(logLines().last(), "2024-05-01 12:00:00.123 > Common.Terminate: Morvane shutdown");
 }
 
 TEST_F(CommonLogTest, TerminateWritesTheShutdownLineOnlyWhenTheLogWasUsed)

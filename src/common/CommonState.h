@@ -16,8 +16,12 @@ struct CommonState
     bool Debug = false;
     bool LogHeaderWritten = false;
     bool ErrorLogExists = false;
-    bool LogFileOpen = false;
-    std::unique_ptr<QFile> LogFile;
+    bool LogFileOpen = false;            // a line is being written into LogFile
+    std::unique_ptr<QFile> LogFile;      // open between lines, on LogFileName
+    QString LogFileName;
+    QByteArray LogFileEncodedName;
+    quint64 LogFileDevice = 0;           // the open file's identity on disk
+    quint64 LogFileInode = 0;
     bool CommonUILoaded = false;
     bool writingLine = false;            // re-entrancy guard of WriteLogLine
     QStringList nestedLines;             // lines reported while one is being written

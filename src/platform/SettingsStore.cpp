@@ -120,7 +120,8 @@ SettingsStore::WriteFailureHandler writeFailureHandler()
 } // namespace
 
 SettingsStore::SettingsStore(QString filePath, std::chrono::milliseconds writeDelay)
-    : m_filePath(std::move(filePath)), m_writeDelay(writeDelay)
+    : m_filePath(std::move(filePath)), m_encodedPath(QFile::encodeName(m_filePath)),
+      m_writeDelay(writeDelay)
 {}
 
 SettingsStore::~SettingsStore()
@@ -144,8 +145,10 @@ QString SettingsStore::indexKey(const QString &section, const QString &key)
 
 SettingsStore::FileStamp SettingsStore::stampOnDisk() const
 {
+    // Run at every read: it is how a change by another process, or a file
+    // removed behind the store's back, is seen.
     struct stat st{};
-    if (::stat(QFile::encodeName(m_filePath).constData(), &st) != 0)
+    if (::stat(m_encodedPath.constData(), &st) != 0)
         return {};
     return {true, static_cast<qint64>(st.st_size),
             static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
@@ -524,6 +527,11 @@ struct Stores
 {
     QMutex mutex;
     std::map<QString, std::unique_ptr<SettingsStore>> byPath;
+    // The stores settingsFor() found, by application, while the variables
+    // that place the folder keep these values.
+    QByteArray configHome;
+    QByteArray home;
+    QHash<QString, SettingsStore *> byApplication;
 };
 
 Stores &stores()
@@ -536,14 +544,26 @@ Stores &stores()
 
 SettingsStore &settingsFor(const QString &application)
 {
-    // Keyed by path, so a test that moves XDG_CONFIG_HOME gets fresh stores.
-    const QString path = settingsFilePath(application);
     Stores &all = stores();
     QMutexLocker lock(&all.mutex);
+    // Every setting read comes here: the file's name is worked out again
+    // only after XDG_CONFIG_HOME or HOME changed (tests move them).
+    QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    QByteArray home = qgetenv("HOME");
+    if (configHome != all.configHome || home != all.home) {
+        all.byApplication.clear();
+        all.configHome = std::move(configHome);
+        all.home = std::move(home);
+    }
+    if (SettingsStore *known = all.byApplication.value(application))
+        return *known;
+    // Keyed by path, so a test that moves XDG_CONFIG_HOME gets fresh stores.
+    const QString path = settingsFilePath(application);
     const QString key = path.toCaseFolded();
     auto it = all.byPath.find(key);
     if (it == all.byPath.end())
         it = all.byPath.emplace(key, std::make_unique<SettingsStore>(path)).first;
+    all.byApplication.insert(application, it->second.get());
     return *it->second;
 }
 

@@ -145,6 +145,7 @@ private:
     static QString indexKey(const QString &section, const QString &key);
 
     QString m_filePath;
+    const QByteArray m_encodedPath; // m_filePath as the system takes it
     const std::chrono::milliseconds m_writeDelay;
     mutable QMutex m_mutex;
     mutable QList<Section> m_sections;

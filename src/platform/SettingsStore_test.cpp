@@ -386,4 +386,40 @@ TEST(SettingsFor, OneFilePerApplicationUnderQuorrel)
     EXPECT_FALSE(settingsFilePath("../../etc/x").contains("../"));
 }
 
+// The store found for an application follows the folder's variables as they
+// are at each call, also back to a folder seen before.
+TEST(SettingsFor, FollowsTheConfigFolderWhenItsVariablesChange)
+{
+    const auto restorer = [](const char *name) {
+        const QByteArray value = qgetenv(name);
+        const bool set = qEnvironmentVariableIsSet(name);
+        return [=] { set ? qputenv(name, value) : qunsetenv(name); };
+    };
+    const auto restoreConfig = restorer("XDG_CONFIG_HOME");
+    const auto restoreHome = restorer("HOME");
+    QTemporaryDir dir;
+    const QString first = dir.path() + "/first";
+    const QString second = dir.path() + "/second";
+
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(first));
+    SettingsStore &inFirst = settingsFor("Morvane");
+    EXPECT_EQ(inFirst.filePath(), first + "/Quorrel/Morvane.ini");
+    EXPECT_EQ(&settingsFor("Morvane"), &inFirst);
+
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(second));
+    EXPECT_EQ(settingsFor("Morvane").filePath(), second + "/Quorrel/Morvane.ini");
+
+    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    EXPECT_EQ(settingsFor("Morvane").filePath(), dir.path() + "/.config/Quorrel/Morvane.ini");
+    qputenv("HOME", QFile::encodeName(second));
+    EXPECT_EQ(settingsFor("Morvane").filePath(), second + "/.config/Quorrel/Morvane.ini");
+
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(first));
+    EXPECT_EQ(&settingsFor("Morvane"), &inFirst);
+
+    restoreConfig();
+    restoreHome();
+}
+
 } // namespace
