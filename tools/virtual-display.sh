@@ -37,8 +37,11 @@ ours() {
 deadline=$((SECONDS + 60))
 for ((n = 100; n < 400 && SECONDS <= deadline; ++n)); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    # The check below is a client of its own: without -noreset the server
+    # resets as it leaves, and the command's first client, coming then, is
+    # refused (a window manager "failed to open the display" on a busy CI).
     # shellcheck disable=SC2086 # the screen option is several words
-    Xvfb ":$n" $screen -nolisten tcp >"$log" 2>&1 &
+    Xvfb ":$n" $screen -nolisten tcp -noreset >"$log" 2>&1 &
     xvfb=$!
     while kill -0 "$xvfb" 2>/dev/null && ((SECONDS <= deadline)); do
         if ours "$n"; then

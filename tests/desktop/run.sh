@@ -84,8 +84,9 @@ ready() {
     done
 }
 
-# Xvfb names the display it took once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$base/display" >"$base/xvfb.log" 2>&1 &
+# Xvfb names the display it took once it accepts clients; it must not reset
+# when a scenario's last client leaves, or the next one may be refused.
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$base/display" >"$base/xvfb.log" 2>&1 &
 pids+=($!)
 ready '[[ -s $base/display ]]' "Xvfb"
 export DISPLAY=:$(head -n 1 "$base/display")
