@@ -143,21 +143,15 @@ public:
         wake.sa_handler = [](int) {};
         sigemptyset(&wake.sa_mask);
         ::sigaction(SIGCHLD, &wake, &m_action);
-        sigset_t child;
-        sigemptyset(&child);
-        sigaddset(&child, SIGCHLD);
+        const sigset_t child = childOnly();
         ::pthread_sigmask(SIG_BLOCK, &child, &m_mask);
     }
-    ~ChildSignals()
-    {
-        ::sigaction(SIGCHLD, &m_action, nullptr);
-        ::pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
-    }
+    ~ChildSignals() { restore(); }
     ChildSignals(const ChildSignals &) = delete;
     ChildSignals &operator=(const ChildSignals &) = delete;
 
-    // In a child: the test's own signals again.
-    void restoreInChild() const
+    // The test's own signals again: at the end, and in each child.
+    void restore() const
     {
         ::sigaction(SIGCHLD, &m_action, nullptr);
         ::pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
@@ -165,9 +159,7 @@ public:
     // Until a child's news or the time given.
     static void waitForNews(std::chrono::milliseconds limit)
     {
-        sigset_t child;
-        sigemptyset(&child);
-        sigaddset(&child, SIGCHLD);
+        const sigset_t child = childOnly();
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit);
         const timespec wait{std::time_t(seconds.count()),
                             long(std::chrono::nanoseconds(limit - seconds).count())};
@@ -175,6 +167,14 @@ public:
     }
 
 private:
+    static sigset_t childOnly()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGCHLD);
+        return set;
+    }
+
     struct sigaction m_action = {};
     sigset_t m_mask = {};
 };
@@ -214,7 +214,7 @@ std::vector<ChildRun> runChildrenKilledAt(const std::function<void(int)> &work,
             waiting.pop_front();
             const pid_t pid = ::fork();
             if (pid == 0) {
-                childSignals.restoreInChild();
+                childSignals.restore();
                 if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || !traceFileCalls())
                     ::_exit(127);
                 ::raise(SIGSTOP); // the tracer sets its options here
