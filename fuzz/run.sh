@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target (or the targets named) for SECONDS, JOBS at a time
-# (default: the core count), and prints a table of executions, coverage and
+# (default: the core count), each with its share of the cores as workers
+# (cores / JOBS, at least one), and prints a table of executions, coverage and
 # finds of each kind: timeouts, crashes (sanitizer reports, traps, aborts)
 # and leaks.
 #   fuzz/run.sh SECONDS [JOBS [TARGET...]]
@@ -12,6 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run.sh SECONDS [JOBS [TARGET...]]}
 jobs=${2:-$(nproc)}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "fuzz/run.sh: JOBS must be a whole number from 1" >&2; exit 2; }
+workers=$(($(nproc) / jobs > 1 ? $(nproc) / jobs : 1))
 shift $(($# < 2 ? $# : 2))
 named=("$@")
 
@@ -67,11 +70,12 @@ run_one() {
     [[ -d fuzz/crashes/$name ]] && seeds+=("fuzz/crashes/$name")
     # Each target keeps going after a find, so that one run reports them all.
     build-fuzz/fuzz/fuzz_"$name" "$work" "${seeds[@]}" -max_total_time="$seconds" -timeout="$timeout" \
-        -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -fork=1 -ignore_crashes=1 \
+        -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -fork="$workers" -ignore_crashes=1 \
         -ignore_timeouts=1 -ignore_ooms=1 -artifact_prefix="$crashes/" \
         >build-fuzz/logs/"$name".log 2>&1 || true
 }
 export -f run_one
+export workers
 for name in "${targets[@]}"; do
     echo "$name ${timeout_of[$name]:-$default_timeout}"
 done | xargs -P "$jobs" -L1 bash -c 'run_one "$0" "$1" '"$seconds"
