@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 && (value < 0 || value > 4000))
                 fail("tone", value);
         },
-        block.data());
-    receiver.setParameters(p);
+        block.data(), p);
 
     const size_t count = std::min((size - kHeaderBytes) / 2, kMaxSamples);
     std::vector<float> samples(count);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -34,7 +36,15 @@ public:
     // once the input has run this many samples beyond that time.
     int latencyInputSamples() const { return m_halfTaps; }
 
+    // Kernels are computed once per ratio and shared, read-only, by every
+    // resampler of that ratio; this many ratios are kept at most.
+    static constexpr std::size_t kCachedKernels = 8;
+    static std::size_t cachedKernelCount();
+
 private:
+    struct Kernel;
+    class KernelCache;
+    std::shared_ptr<const Kernel> computeKernel() const;
     float tap(double offsetInputSamples) const;
 
     double m_inputRateHz;
@@ -44,10 +54,12 @@ private:
     double m_cutoff;            // cycles per input sample
     int m_halfTaps;             // input samples on each side of the centre
     double m_tableSteps = 0.0;  // kernel points per input sample
-    std::vector<float> m_table;
+    std::shared_ptr<const Kernel> m_kernel;
+    // Views into m_kernel, which keeps them alive.
+    std::span<const float> m_table;
     // With a whole step every output lands on an input sample, so the taps
     // are the same each time: m_table read once, not per sample.
-    std::vector<float> m_wholeStepTaps;
+    std::span<const float> m_wholeStepTaps;
     std::vector<float> m_history;
     double m_position = 0.0; // next output's time, in input samples from m_history[0]
 };

@@ -164,3 +164,47 @@ TEST(Resampler, RatesBeyondTheWidestRatioConvertAtItInBoundedWork)
             ASSERT_TRUE(std::isfinite(s));
     }
 }
+
+TEST(Resampler, ResamplersOfOneRatioShareTheKernelButNoState)
+{
+    // Noise as well as a tone, so that every tap and table point counts.
+    std::vector<float> input = tone(1234.0, 48000.0, 24000, 0.5);
+    unsigned seed = 7;
+    for (float &s : input) {
+        seed = seed * 1103515245u + 12345u;
+        s += static_cast<float>((seed >> 9) & 0xffff) / 65536.0f * 0.4f - 0.2f;
+    }
+    struct Case
+    {
+        double inHz, outHz; // a whole step, and one interpolated
+    };
+    for (const Case c : {Case{48000.0, 8000.0}, Case{44100.0, 8000.0}}) {
+        SCOPED_TRACE(c.inHz);
+        Resampler first(c.inHz, c.outHz);
+        const std::vector<float> expected = convert(first, input, 240);
+        // Two more of the same ratio, one of another between them, all
+        // running interleaved after the first has moved on.
+        Resampler second(c.inHz, c.outHz);
+        Resampler other(8000.0, 11025.0);
+        Resampler third(c.inHz, c.outHz);
+        std::vector<float> a, b, ignored;
+        for (size_t at = 0; at < input.size(); at += 100) {
+            const std::span<const float> block(input.data() + at,
+                                               std::min<size_t>(100, input.size() - at));
+            second.process(block, a);
+            other.process(block, ignored);
+            third.process(block, b);
+            first.process(block, ignored);
+        }
+        EXPECT_EQ(a, expected);
+        EXPECT_EQ(b, expected);
+
+        // Once other ratios have pushed it out, the kernel is computed
+        // afresh: to the bit what the shared one gave.
+        for (int n = 0; n < static_cast<int>(Resampler::kCachedKernels) + 4; ++n)
+            Resampler(c.inHz, 1000.0 + n);
+        EXPECT_EQ(Resampler::cachedKernelCount(), Resampler::kCachedKernels);
+        Resampler fresh(c.inHz, c.outHz);
+        EXPECT_EQ(convert(fresh, input, 240), expected);
+    }
+}

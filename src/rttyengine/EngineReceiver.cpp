@@ -60,17 +60,19 @@ void raiseFlag(unsigned char *block, std::size_t offset)
 
 } // namespace
 
-EngineReceiver::EngineReceiver(Poster post, unsigned char *block)
+EngineReceiver::EngineReceiver(Poster post, unsigned char *block,
+                               const ReceiverParameters &parameters)
     : m_post(std::move(post))
     , m_block(block)
+    , m_parameters(parameters)
     , m_detector([this](int code) { detectedCode(code); })
 {
     m_filtered.reserve(kMaxBlock);
     m_pcm.reserve(kMaxBlock);
     m_narrow.reserve(kMaxBlock);
     m_spectrum.setMode(kSpectrumAveraging, kSpectrumGainTimes64, kSpectrumClipping);
-    startChain();
-    setParameters(m_parameters);
+    startChain(); // at the speed given
+    setParameters(parameters);
 }
 
 EngineReceiver::~EngineReceiver() = default;

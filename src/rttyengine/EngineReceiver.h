@@ -58,8 +58,10 @@ public:
     static constexpr int kSpectrumAveraging = 2;
 
     using Poster = std::function<void(int code, qint32 value)>;
-    // block: the host's shared block, or null (nothing written).
-    EngineReceiver(Poster post, unsigned char *block);
+    // block: the host's shared block, or null (nothing written). Starting
+    // with the parameters builds the chain once, at their speed; otherwise
+    // the same as setting them after.
+    EngineReceiver(Poster post, unsigned char *block, const ReceiverParameters &parameters = {});
     ~EngineReceiver() override;
 
     void setParameters(const ReceiverParameters &parameters);

@@ -27,14 +27,20 @@ constexpr qint32 bit(int n)
     return qint32(1u << n);
 }
 
+// How the receiver gets the parameters: set after it starts, as the host
+// sets them, or given as it starts.
+enum class Given { Later, AtStart };
+
 struct Rig
 {
-    explicit Rig(ReceiverParameters p = {}, bool withBlock = false)
+    explicit Rig(ReceiverParameters p = {}, bool withBlock = false, Given given = Given::Later)
         : block(withBlock ? Block::kBytes : 0, 0)
         , receiver([this](int code, qint32 value) { posts.push_back({code, value}); },
-                   withBlock ? block.data() : nullptr)
+                   withBlock ? block.data() : nullptr,
+                   given == Given::AtStart ? p : ReceiverParameters{})
     {
-        receiver.setParameters(p);
+        if (given == Given::Later)
+            receiver.setParameters(p);
     }
 
     void feed(const std::vector<double> &samples)
@@ -347,6 +353,61 @@ TEST(EngineReceiver, XYDataOnlyWhileItsBitIsSet)
     }
     EXPECT_GE(x, 10.0 * y);
     EXPECT_GE(largest, 19000); // a full-scale tone reaches full scale
+}
+
+TEST(EngineReceiver, ParametersGivenAtStartActAsIfSetAfter)
+{
+    struct Case
+    {
+        const char *name;
+        rtty::RttyTone tone;
+        ReceiverParameters p;
+    };
+    // Speeds that rebuild the chain when set after, and one that does not.
+    ReceiverParameters fast;
+    fast.speedCenti = 7500;
+    fast.switchWord = bit(SwitchBit::Afc) | bit(SwitchBit::Squelch) | bit(SwitchBit::Bpf)
+                    | bit(SwitchBit::Notch) | bit(SwitchBit::NotchSecond);
+    fast.squelch = 300;
+    fast.notchHz = 1000;
+    fast.displayWord = bit(DisplayBit::XY);
+    ReceiverParameters dpf;
+    dpf.speedCenti = 5000;
+    dpf.switchWord = bit(SwitchBit::Dpf) | bit(SwitchBit::Reverse);
+    dpf.squelch = 5000; // beyond the range: clamped alike
+    ReceiverParameters wide;
+    wide.spaceHz = 2975;
+    wide.switchWord = bit(SwitchBit::Afc);
+    const Case cases[] = {
+        {"75 Bd, AFC, squelch, filters, XY", {2145.0, 170.0, rtty::kBaud75}, fast},
+        {"50 Bd, DPF, reversed", {2125.0, 170.0, rtty::kBaud50, 8000.0, true}, dpf},
+        {"45.45 Bd, shift 850, AFC", {2140.0, 850.0, rtty::kBaud45}, wide},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig later(c.p, true, Given::Later);
+        Rig atStart(c.p, true, Given::AtStart);
+        const std::vector<double> signal = rttySignal(c.tone, 10.0);
+        // In half-second pieces, the host taking the spectrum and XY data
+        // after each, so that every write is compared.
+        constexpr std::size_t kPiece = 24000;
+        for (std::size_t at = 0; at < signal.size(); at += kPiece) {
+            const auto end = signal.begin() + std::ptrdiff_t(std::min(at + kPiece, signal.size()));
+            const std::vector<double> piece(signal.begin() + std::ptrdiff_t(at), end);
+            later.feed(piece);
+            atStart.feed(piece);
+            ASSERT_TRUE(later.block == atStart.block) << "at sample " << at;
+            for (Rig *rig : {&later, &atStart}) {
+                writeInt(rig->block.data(), Block::SpectrumReady, 0);
+                writeInt(rig->block.data(), Block::XYReady, 0);
+            }
+        }
+        EXPECT_EQ(atStart.posts, later.posts);
+        // Worth comparing: the text came through, and AFC moved where on.
+        EXPECT_TRUE(later.text().endsWith(kText)) << later.text().toStdString();
+        EXPECT_EQ(later.values(Report::MMTTY_MARK).empty(),
+                  !bitSet(c.p.switchWord, SwitchBit::Afc));
+    }
 }
 
 } // namespace

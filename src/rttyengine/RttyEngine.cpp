@@ -282,7 +282,7 @@ void RttyEngine::pushTones()
     pushReceiver();
 }
 
-void RttyEngine::pushReceiver()
+ReceiverParameters RttyEngine::receiverParameters() const
 {
     const EngineParameters &p = m_commands.parameters();
     ReceiverParameters r;
@@ -293,6 +293,12 @@ void RttyEngine::pushReceiver()
     r.displayWord = m_commands.displayWord();
     r.squelch = p.squelch;
     r.notchHz = m_commands.notch();
+    return r;
+}
+
+void RttyEngine::pushReceiver()
+{
+    const ReceiverParameters r = receiverParameters();
     {
         std::lock_guard lock(m_queueMutex);
         m_receiverParameters = r;
@@ -477,9 +483,11 @@ void RttyEngine::openAudio()
     }
     m_stopWorker = false;
     // A fresh chain for every run; what the engine was told still holds.
+    // Started at what the host set, so that its chain is built once; the
+    // worker's first setting of the same then changes nothing.
     m_receiver = std::make_unique<EngineReceiver>(
         [this](int code, qint32 value) { report(code, value); },
-        m_block ? m_block->data() : nullptr);
+        m_block ? m_block->data() : nullptr, receiverParameters());
     pushReceiver();
     m_worker = std::thread([this] { work(); });
 }

@@ -119,6 +119,8 @@ private:
     // The host's transmit commands while a TinyFSK device keys.
     void tinyFsk(EngineAction action, qint32 value);
     void pushTones();
+    // The receiver's parameters from what the host set.
+    ReceiverParameters receiverParameters() const;
     // Hands the receiver's parameters to the processing thread.
     void pushReceiver();
     void openAudio();
