@@ -332,17 +332,19 @@ TEST_F(PskTest, AStartAmidAMacroSendsTheWholeMacroBeforeItsStop)
     EXPECT_EQ(sentText(engine.calls), "SP9XYZ de K1ABC kn|");
     EXPECT_FALSE(PSKXcvr::Transmitting()); // the engine has not said so yet
 
-    // A key typed before the engine's status goes out as well.
-    main.Keyboard->moveCursor(QTextCursor::End);
+    pskStatus(1);
+    pskStatus(0);
+    EXPECT_EQ(main.Keyboard->toPlainText(), ""); // all of it went out
+
+    // So does a key typed between a start and the engine's status.
+    main.psk().StartXmitCmd_Click();
     engine.calls.clear();
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QCoreApplication::sendEvent(main.Keyboard, &key);
     EXPECT_EQ(sentText(engine.calls), "a");
-
     pskStatus(1);
     pskStatus(0);
-    EXPECT_EQ(main.Keyboard->toPlainText(), "a"); // what the macro queued went out
-    // Back to receive, characters wait in the pane for the next start again.
+    // Back to receive, a key waits in the pane for the next start again.
     engine.calls.clear();
     QCoreApplication::sendEvent(main.Keyboard, &key);
     EXPECT_EQ(sentText(engine.calls), "");
