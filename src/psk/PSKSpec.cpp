@@ -57,10 +57,10 @@ void SetRXPSKMode(qint32 mode, qint32 channel)
         pskengine::fnSetRXPSKMode(*code, channel);
 }
 
-void StartTx(qint32 mode)
+bool StartTx(qint32 mode)
 {
-    if (const std::optional<qint32> offset = variantOffset())
-        pskengine::fnStartTX(mode < kFirstTuneMode ? mode + *offset : mode);
+    const std::optional<qint32> offset = variantOffset();
+    return offset && pskengine::fnStartTX(mode < kFirstTuneMode ? mode + *offset : mode) == 0;
 }
 
 QString ErrorCodeText(qint32 code)

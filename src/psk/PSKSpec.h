@@ -20,8 +20,9 @@ void SetRXPSKMode(qint32 mode, qint32 channel);
 // The engine's code SetRXPSKMode sends; none for an unknown variant.
 std::optional<qint32> RXPSKModeCode(qint32 mode);
 // Starts the transmitter; modes 3 (Tune) and 4 (Tune with identification)
-// carry no variant offset.
-void StartTx(qint32 mode);
+// carry no variant offset. False when the engine was not given the start or
+// refused it.
+bool StartTx(qint32 mode);
 // The text of an engine start error, with its leading blank; "" for any
 // other code.
 QString ErrorCodeText(qint32 code);

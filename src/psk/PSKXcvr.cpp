@@ -234,6 +234,7 @@ void Disable()
         if (s.SoundcardStarted) {
             pskengine::fnStopSoundCard();
             s.SoundcardStarted = false;
+            s.StartPending = false;
             // A stopped engine sends no status 0: a transmission it cut off
             // returns to receive here, or the transceiver stays keyed.
             if (s.Transmitting) {
@@ -378,7 +379,8 @@ public:
     void AbortTransmit() override { PSKXcvr::AbortTransmit(); }
     void ClearTXBuffer() override { PSKCore::fnClearTXBuffer(); }
     void TransmitCharacter(qint16 code) override { PSKXcvr::TransmitCharacter(code); }
-    bool Transmitting() override { return PSKXcvr::Transmitting(); }
+    // The macros and the transmit pane ask whether a character goes out now.
+    bool Transmitting() override { return PSKXcvr::TakesCharacters(); }
 };
 
 } // namespace

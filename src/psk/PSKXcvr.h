@@ -60,6 +60,9 @@ void StopTransmit();
 void AbortTransmit();
 void TransmitCharacter(qint16 code);
 bool Transmitting();
+// Transmitting, or started and the engine's status still to come: a
+// character given now goes out after the pane's text.
+bool TakesCharacters();
 void SetTransmit();
 void SetReceive();
 

@@ -51,6 +51,9 @@ struct State
     // A stop-when-empty given while receiving (a macro's stop before the
     // start): the start sends it again at its place in the pane.
     bool StopBeforeStart = false;
+    // From a start's hand-over of the pane until the engine's first status:
+    // the engine has the start and takes characters after the pane's.
+    bool StartPending = false;
     double TransmitFrequencyHz = 1500;
     bool SoundCardAvailable = false;
 

@@ -203,10 +203,11 @@ void StartTransmit()
             suitelinks::radio::transmit();
         links.extendIdleTimer();
         const qint16 modulation = state().TransmitModulationIndex;
-        PSKSpec::StartTx(modulation == kModulationBpskLsb ? 0 : modulation);
+        const bool started = PSKSpec::StartTx(modulation == kModulationBpskLsb ? 0 : modulation);
         // The status message comes later: until then the pane's text is
         // handed over here; during a transmission each typed key was.
         if (!state().Transmitting) {
+            state().StartPending = started;
             const QString pane = links.transmitPaneText();
             // A macro's stop given while receiving marks where it stood in
             // the pane; the engine forgets it at the start, so it goes again
@@ -265,7 +266,7 @@ void TransmitCharacter(qint16 code)
 void TransmitAutoStop()
 {
     common::trapErrors(QStringLiteral("PSKXcvr.TransmitAutoStop"), [] {
-        state().StopBeforeStart = !state().Transmitting;
+        state().StopBeforeStart = !TakesCharacters();
         pskengine::fnSendTXCharacter(1, 1);
     });
 }
@@ -273,6 +274,11 @@ void TransmitAutoStop()
 bool Transmitting()
 {
     return state().Transmitting;
+}
+
+bool TakesCharacters()
+{
+    return state().Transmitting || state().StartPending;
 }
 
 void Replay()
@@ -289,6 +295,7 @@ void SetTransmit()
     common::trapErrors(QStringLiteral("PSKXcvr.SetTransmit"), [] {
         txDebug(QStringLiteral("PSKXcvr.SetTransmit"));
         state().Transmitting = true;
+        state().StartPending = false;
         if (PskPanel *p = panel()) {
             display::setFrameCaptionColour(p->TransmitFrame, QColor(255, 0, 0));
             display::setFrameCaptionColour(shellLinks().receiveFrame(), QColor(0, 0, 0));
@@ -316,6 +323,7 @@ void SetReceive()
         if (s.XmitPTTMode == kPttViaControlApp)
             suitelinks::radio::receive();
         s.Transmitting = false;
+        s.StartPending = false;
         if (p) {
             display::setFrameCaptionColour(p->TransmitFrame, QColor(0, 0, 0));
             display::setFrameCaptionColour(links.receiveFrame(), QColor(0, 0, 0));

@@ -4,6 +4,8 @@
 #include "config/LiveSettings.h"
 #include "display/FrameCaption.h"
 #include "display/PSKDisplay.h"
+#include "macros/MacroPanel.h"
+#include "macros/MorvaneMacros.h"
 #include "tuning/PictureBox.h"
 #include "psk/PskFixture.h"
 #include "psk/PskPanel.h"
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +40,17 @@ void transmit(const QString &text)
 QColor textColour(const QLabel *label)
 {
     return label->palette().color(QPalette::WindowText);
+}
+
+// The text of the characters handed to the engine, a stop shown as '|'.
+std::string sentText(const QStringList &calls)
+{
+    QString text;
+    for (const QString &call : calls.filter(QRegularExpression("^fnSendTXCharacter"))) {
+        const QStringList words = call.split(' ');
+        text += words.at(2) == "1" ? QChar('|') : QChar(words.at(1).toInt());
+    }
+    return text.toStdString();
 }
 
 QString searchRange()
@@ -300,6 +314,40 @@ TEST_F(PskTest, AStopQueuedWhileReceivingEndsTheTransmissionStartedAfterIt)
     engine.calls.clear();
     main.psk().StartXmitCmd_Click();
     EXPECT_EQ(engine.calls.filter(QRegularExpression("^fnSendTX")).size(), 3);
+}
+
+// The start given while a macro still types into the pane (a key typed
+// ahead of it): the engine has its start before it says so, so the rest of
+// the macro goes after what was handed over, and its stop after all of it.
+TEST_F(PskTest, AStartAmidAMacroSendsTheWholeMacroBeforeItsStop)
+{
+    MorvaneMain &main = startIn("0");
+    engine.calls.clear();
+    // Taken at the macro's first yield, after its first character.
+    QMetaObject::invokeMethod(
+        &main, [&main] { main.psk().StartXmitCmd_Click(); }, Qt::QueuedConnection);
+    macros::MorvaneMacros::instance().MacroContents[1]->setText("SP9XYZ de K1ABC kn<stop>");
+    main.macros().ExecuteMacro(1, 1);
+    ASSERT_EQ(engine.calls.filter("fnStartTX").size(), 1);
+    EXPECT_EQ(sentText(engine.calls), "SP9XYZ de K1ABC kn|");
+    EXPECT_FALSE(PSKXcvr::Transmitting()); // the engine has not said so yet
+
+    pskStatus(1);
+    pskStatus(0);
+    EXPECT_EQ(main.Keyboard->toPlainText(), ""); // all of it went out
+
+    // So does a key typed between a start and the engine's status.
+    main.psk().StartXmitCmd_Click();
+    engine.calls.clear();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(main.Keyboard, &key);
+    EXPECT_EQ(sentText(engine.calls), "a");
+    pskStatus(1);
+    pskStatus(0);
+    // Back to receive, a key waits in the pane for the next start again.
+    engine.calls.clear();
+    QCoreApplication::sendEvent(main.Keyboard, &key);
+    EXPECT_EQ(sentText(engine.calls), "");
 }
 
 TEST_F(PskTest, AbortAutostopAndCwIdEachEndTheirOwnWay)
