@@ -278,7 +278,7 @@ void QSOInfoPanel::CallLostFocusTimer_Timer()
 
 void QSOInfoPanel::LookupCmd_Click()
 {
-    common::trapErrors(QStringLiteral("MorvaneMain.LookupCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.LookupCmd_Click"), [] {
         const QString call = shellLinks().callsignBox()->text();
         if (!call.isEmpty()) {
             Client::TrackMorvaneFreq();

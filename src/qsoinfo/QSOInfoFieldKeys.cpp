@@ -107,7 +107,7 @@ void QSOInfoPanel::attachFieldKeys()
             fieldKeyPress(row, field, KeyAscii);
         };
         if (row.keyUp)
-            handlers.KeyUp = [this, &row](qint16 &KeyCode, qint16 Shift) {
+            handlers.KeyUp = [&row](qint16 &KeyCode, qint16 Shift) {
                 common::trapErrors(handlerName(row, "KeyUp"),
                                        [&] { shellLinks().functionKeyUp(KeyCode, Shift); });
             };
@@ -126,18 +126,18 @@ void QSOInfoPanel::attachFieldKeys()
     });
     // Choices made by code are copied too, as the pane switch and the
     // lookups rely on.
-    QObject::connect(f.LookupState, &QComboBox::currentIndexChanged, m_wiring, [this] {
+    QObject::connect(f.LookupState, &QComboBox::currentIndexChanged, m_wiring, [] {
         mainwindow::QSOFields &q = *shellLinks().qsoFields();
         q.StateReplica->setText(q.LookupState->currentText());
     });
-    QObject::connect(f.LookupProvince, &QComboBox::currentIndexChanged, m_wiring, [this] {
+    QObject::connect(f.LookupProvince, &QComboBox::currentIndexChanged, m_wiring, [] {
         shellLinks().lookupField(7)->setText(
             shellLinks().qsoFields()->LookupProvince->currentText());
     });
-    QObject::connect(f.ContestName, &QComboBox::currentTextChanged, m_wiring, [this] {
+    QObject::connect(f.ContestName, &QComboBox::currentTextChanged, m_wiring, [] {
         shellLinks().lookupField(16)->setText(shellLinks().qsoFields()->ContestName->currentText());
     });
-    QObject::connect(f.QSLMsg, &QComboBox::currentTextChanged, m_wiring, [this] {
+    QObject::connect(f.QSLMsg, &QComboBox::currentTextChanged, m_wiring, [] {
         shellLinks().lookupField(15)->setText(shellLinks().qsoFields()->QSLMsg->currentText());
     });
 }

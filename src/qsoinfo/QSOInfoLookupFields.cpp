@@ -119,7 +119,7 @@ void QSOInfoPanel::ensureAntPath()
 
 void QSOInfoPanel::AntPathCombo_Click()
 {
-    common::trapErrors(QStringLiteral("MorvaneMain.AntPathCombo_click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.AntPathCombo_click"), [] {
         shellLinks().lookupField(kAntPathString)->setText(
             shellLinks().qsoFields()->AntPathCombo->currentText());
     });
@@ -127,7 +127,7 @@ void QSOInfoPanel::AntPathCombo_Click()
 
 void QSOInfoPanel::LookupCont_Click()
 {
-    common::trapErrors(QStringLiteral("MorvaneMain.LookupCont_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.LookupCont_Click"), [] {
         shellLinks().lookupField(kContReplica)->setText(
             shellLinks().qsoFields()->LookupCont->currentText());
     });
@@ -135,7 +135,7 @@ void QSOInfoPanel::LookupCont_Click()
 
 void QSOInfoPanel::LookupDXCCPrefix_Click()
 {
-    common::trapErrors(QStringLiteral("MorvaneMain.LookupDXCCPrefix_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.LookupDXCCPrefix_Click"), [] {
         QComboBox *prefix = shellLinks().qsoFields()->LookupDXCCPrefix;
         const int listIndex = prefix->currentIndex();
         common::Common::DebugLog(QStringLiteral("MorvaneMain.LookupDXCCPrefix_Click, .ListIndex = ")

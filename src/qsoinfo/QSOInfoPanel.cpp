@@ -121,7 +121,7 @@ void QSOInfoPanel::connectSignals()
         shellLinks().rotorHeadingBox(),
         {[this](qint16 &KeyCode, qint16 Shift) { RotorHeading_KeyDown(KeyCode, Shift); },
          [this](qint16 &KeyAscii) { RotorHeading_KeyPress(KeyAscii); },
-         [this](qint16 &KeyCode, qint16 Shift) { shellLinks().functionKeyUp(KeyCode, Shift); }});
+         [](qint16 &KeyCode, qint16 Shift) { shellLinks().functionKeyUp(KeyCode, Shift); }});
     connectCallsign();
     if (LogCmd)
         LogCmd->installEventFilter(
@@ -147,14 +147,14 @@ void QSOInfoPanel::connectUserItems()
     for (qint16 i = 0; i < qint16(f.CaptureUDFBox.size()); ++i) {
         QLineEdit *box = f.CaptureUDFBox[std::size_t(i)];
         QComboBox *list = f.CaptureUDFCombo[std::size_t(i)];
-        QObject::connect(box, &QLineEdit::textChanged, m_wiring, [this, i] {
+        QObject::connect(box, &QLineEdit::textChanged, m_wiring, [i] {
             common::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_Change"), [&] {
                 suitelinks::PSKDDEClient::UpdateCaptureItem(
                     QStringLiteral("UDFBox-") + QString::number(i),
                     shellLinks().qsoFields()->CaptureUDFBox[std::size_t(i)]->text());
             });
         });
-        QObject::connect(list, &QComboBox::currentIndexChanged, m_wiring, [this, i] {
+        QObject::connect(list, &QComboBox::currentIndexChanged, m_wiring, [i] {
             common::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFCombo_Click"), [&] {
                 suitelinks::PSKDDEClient::UpdateCaptureItem(
                     QStringLiteral("UDFCombo-") + QString::number(i),
@@ -163,14 +163,14 @@ void QSOInfoPanel::connectUserItems()
         });
         platform::KeyAdapter::attach(
             box,
-            {[this, box](qint16 &KeyCode, qint16 Shift) {
+            {[box](qint16 &KeyCode, qint16 Shift) {
                  common::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_KeyDown"), [&] {
                      shellLinks().functionKeyDown(KeyCode, Shift);
                      if (Shift == kShiftCtrl && KeyCode == 65)
                          box->selectAll();
                  });
              },
-             [this, box, i](qint16 &KeyAscii) {
+             [box, i](qint16 &KeyAscii) {
                  common::trapErrors(QStringLiteral("MorvaneMain.CaptureUDFBox_KeyPress"), [&] {
                      if (shellLinks().navigate(KeyAscii)) {
                          KeyAscii = 0;
@@ -219,7 +219,7 @@ void QSOInfoPanel::LogCmd_MouseDown(qint16 button, qint16 shift, qint32 x, qint3
 
 void QSOInfoPanel::ClearQSOInfoCmd_Click()
 {
-    common::trapErrors(QStringLiteral("MorvaneMain.ClearQSOInfoCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.ClearQSOInfoCmd_Click"), [] {
         logging::PSKMinilog::ClearQSOInfo(false);
         logging::PSKMinilog::ClearFieldErrors();
         suitelinks::PSKDDEClient::ClearCapture();
@@ -265,7 +265,7 @@ void QSOInfoPanel::AdjustQSOInfoCmd_Click()
 
 void QSOInfoPanel::NotesFlipCmd_Click()
 {
-    common::trapErrors(QStringLiteral("MorvaneMain.NotesFlipCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.NotesFlipCmd_Click"), [] {
         display::PSKDisplay::SetNotesVisible(!display::PSKDisplay::GetNotesVisible());
         shellLinks().restoreFocus();
     });
@@ -274,7 +274,7 @@ void QSOInfoPanel::NotesFlipCmd_Click()
 // The comment editor follows every change of the comment once it is open.
 void QSOInfoPanel::Notes_Change()
 {
-    common::trapErrors(QStringLiteral("MorvaneMain.Notes_Change"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.Notes_Change"), [] {
         FieldEditor::instance().UpdateField(0, shellLinks().qsoFields()->Notes->text());
     });
 }
@@ -294,7 +294,7 @@ void QSOInfoPanel::Notes_DblClick()
 
 void QSOInfoPanel::BeginCmd_Click()
 {
-    common::trapErrors(QStringLiteral("MorvaneMain.BeginCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.BeginCmd_Click"), [] {
         logging::PSKMinilog::StartQSO(display::PSKDisplay::GetCurrentPane());
         shellLinks().restoreFocus();
     });
@@ -302,7 +302,7 @@ void QSOInfoPanel::BeginCmd_Click()
 
 void QSOInfoPanel::StopCmd_Click()
 {
-    common::trapErrors(QStringLiteral("MorvaneMain.StopCmd_Click"), [this] {
+    common::trapErrors(QStringLiteral("MorvaneMain.StopCmd_Click"), [] {
         logging::PSKMinilog::StopQSO(display::PSKDisplay::GetCurrentPane());
         shellLinks().restoreFocus();
     });
