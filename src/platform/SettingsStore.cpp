@@ -62,6 +62,16 @@ QString unescapeSettingText(const QString &text)
 
 namespace {
 
+// The text of bytes that are valid UTF-8; none for any other bytes.
+std::optional<QString> decodedUtf8(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
 // Where an unreadable file is kept; a second one within the same second must
 // not be refused for want of a name.
 QString asideName(const QString &path)
@@ -238,11 +248,9 @@ bool SettingsStore::parseLocked(const QByteArray &content) const
     int current = -1;
     int settingLines = 0;
     int otherLines = 0;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(content);
-    m_singleByte = utf8.hasError();
-    if (m_singleByte)
-        text = QString::fromLatin1(content);
+    std::optional<QString> asUtf8 = decodedUtf8(content);
+    m_singleByte = !asUtf8;
+    const QString text = m_singleByte ? QString::fromLatin1(content) : *std::move(asUtf8);
     for (QStringView rawLine : QStringTokenizer(text, u'\n')) {
         QString line = rawLine.toString();
         if (line.endsWith(QLatin1Char('\r')))
@@ -306,8 +314,14 @@ QByteArray SettingsStore::serializeLocked() const
     if (m_singleByte) {
         const bool fits = std::all_of(out.cbegin(), out.cend(),
                                       [](QChar c) { return c.unicode() <= 0xFF; });
-        if (fits)
-            return out.toLatin1();
+        // Without the line that made the file single-byte, its bytes may
+        // happen to be valid UTF-8 and would be read back as other text.
+        if (fits) {
+            const QByteArray bytes = out.toLatin1();
+            const std::optional<QString> asUtf8 = decodedUtf8(bytes);
+            if (!asUtf8 || *asUtf8 == out)
+                return bytes;
+        }
     }
     return out.toUtf8();
 }

@@ -256,6 +256,25 @@ TEST_F(SettingsStoreTest, ACharacterNoSingleByteHoldsTurnsTheFileIntoUtf8)
     EXPECT_EQ(reread.value("Macros", "Content1"), omega);
 }
 
+// A single-byte file whose one byte that is not UTF-8 sits on a line the
+// store drops: its values, written back single-byte, would read as UTF-8.
+TEST_F(SettingsStoreTest, ASingleByteFileRewrittenReadsBackTheSameValues)
+{
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x9a\n[Macros]\nContent0=\xd5\x96\xc3\xa9\n");
+    f.close();
+    const QString read = QString::fromLatin1("\xd5\x96\xc3\xa9");
+    {
+        SettingsStore store(path());
+        EXPECT_EQ(store.value("Macros", "Content0"), read);
+        ASSERT_TRUE(store.setValue("General", "Mode", "1"));
+    }
+    SettingsStore reread(path());
+    EXPECT_EQ(reread.value("Macros", "Content0"), read) << fileBytes().toHex(' ').constData();
+    EXPECT_EQ(reread.value("General", "Mode"), "1");
+}
+
 // A file that cannot be read is never written over, and the store runs on
 // its defaults; the changes stay in memory.
 TEST_F(SettingsStoreTest, AnUnreadableFileIsNeverWrittenOver)
