@@ -147,9 +147,16 @@ private:
             // What the layout changed in the meantime (a taller transmit
             // pane) is kept on top of the stored size.
             const QSize change = m_window->size() - m_clientAtFrame;
-            if (m_outerSize)
-                m_window->resize(std::max(m_outerSize->width() - f.width() + change.width(), 0),
-                                 std::max(m_outerSize->height() - f.height() + change.height(), 0));
+            if (m_outerSize) {
+                // Nor does it go below the layout's least size: a layout run
+                // before the frame was known widened a frameless window, and
+                // the one this resize should bring may be ignored, as a
+                // resize in the middle of another is.
+                const QSize outer =
+                    (*m_outerSize + change).expandedTo(detail::layout().LeastOuterSize);
+                m_window->resize(std::max(outer.width() - f.width(), 0),
+                                 std::max(outer.height() - f.height(), 0));
+            }
             // The widget may not know its frame yet when the platform does:
             // a move by the frame's corner would then be taken for no move.
             const QRect outer = common::Common::outerGeometry(m_window);
@@ -767,6 +774,7 @@ void ResizeWindow()
                 + windowFrameTwips(main);
             minimum = qint32(std::min(h, std::max(least, free)));
         }
+        st.LeastOuterSize.setHeight(toPixels(minimum));
         if (main.shell.outerHeightTwips() < minimum && !main.window.isMaximized()) {
             SetIgnoreResize(true);
             main.shell.setOuterHeightTwips(minimum);
@@ -782,6 +790,7 @@ void ResizeWindow()
         const qint64 w =
             qint64(std::max(modeFrame->x() + modeFrame->width(), rightColumn)) * kTwipsPerPixel
             + 100;
+        st.LeastOuterSize.setWidth(toPixels(w));
         const int outerWidth = common::Common::outerGeometry(&main.window).width();
         if (qint64(outerWidth) * kTwipsPerPixel < w && !main.window.isMaximized()) {
             stage = 9;

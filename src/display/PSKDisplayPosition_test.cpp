@@ -7,6 +7,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 
@@ -210,6 +211,52 @@ TEST_F(PositionTest, AFrameFirstSeenInAPaintPlacesTheWindowAfterThePaint)
     ASSERT_NE(common::Common::outerGeometry(&m).size(), m.size()) << "no frame to place by";
     EXPECT_TRUE(placed);
     EXPECT_EQ(probe.placedInPaint, 0);
+}
+
+// A stored size below the layout's least size: the first layout grows the
+// window, before or after its frame is known, and the placing by the frame
+// must keep what it grew. Whether a later resize event runs the layout once
+// more depends on what else the program does at that moment (a resize in the
+// middle of another is ignored), so here none does.
+TEST_F(PositionTest, ThePlacingByTheFrameKeepsTheLayoutsLeastSize)
+{
+    store("General", "MorvaneMainLeft", "0");
+    store("General", "MorvaneMainTop", "0");
+    store("General", "MorvaneMainWidth", "9000");  // 600 pixels with the frame
+    store("General", "MorvaneMainHeight", "7500"); // 500
+    MorvaneMain &m = MorvaneMain::instance();
+    const QObjectList before = m.children();
+    m.Form_Load();
+    // The placing's helper, a plain unnamed object the start-up gave the
+    // window, goes once it has placed it.
+    QList<QPointer<QObject>> helpers;
+    for (QObject *child : m.children()) {
+        if (child->metaObject() == &QObject::staticMetaObject && child->objectName().isEmpty()
+            && !before.contains(child))
+            helpers.append(child);
+    }
+    ASSERT_EQ(helpers.size(), 1) << "not one thing waiting to place the window";
+
+    struct NoResizeHandling : QObject
+    {
+        MorvaneMain *window = nullptr;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            return watched == window && window->isVisible() && event->type() == QEvent::Resize;
+        }
+    } probe;
+    probe.window = &m;
+    qApp->installEventFilter(&probe);
+    m.show();
+    const bool placed = QTest::qWaitFor([&] { return helpers.front().isNull(); }, 60000);
+    qApp->removeEventFilter(&probe);
+    ASSERT_TRUE(placed);
+    ASSERT_NE(common::Common::outerGeometry(&m).size(), m.size()) << "no frame to place by";
+
+    // The layout, run once more, finds nothing to grow.
+    const QSize size = m.size();
+    display::PSKDisplay::ResizeWindow();
+    EXPECT_EQ(m.size(), size);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/WindowPlacement.h"
 #include "platform/Numbers.h"
 
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
@@ -41,6 +42,9 @@ struct LayoutState
     // Set by InitializePosition: the main window's height without client
     // area, twips; 405 for a start minimised or maximised.
     qint32 WindowFrameHeight = 0;
+    // The main window's least size with its frame, pixels, as the last
+    // ResizeWindow found it; empty before the first.
+    QSize LeastOuterSize;
 };
 
 LayoutState &layout();
