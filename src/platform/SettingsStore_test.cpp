@@ -28,6 +28,11 @@ protected:
         QFile f(path());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    bool writeFile(const QByteArray &bytes) const
+    {
+        QFile f(path());
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    }
     // Every write replaces the file, so a new inode means a write.
     ino_t inode() const
     {
@@ -86,10 +91,8 @@ TEST_F(SettingsStoreTest, KeysThatLookLikeCommentsSurvive)
 TEST_F(SettingsStoreTest, SectionAndKeyNamesNeverRunTogether)
 {
     const QString unitSeparator(QChar(0x1F));
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QString("[a" + unitSeparator + "b]\nc=1\n[a]\nb" + unitSeparator + "c=2\n").toUtf8());
-    f.close();
+    ASSERT_TRUE(writeFile(
+        QString("[a" + unitSeparator + "b]\nc=1\n[a]\nb" + unitSeparator + "c=2\n").toUtf8()));
     SettingsStore store(path());
     EXPECT_EQ(store.value("a" + unitSeparator + "b", "c"), "1");
     EXPECT_EQ(store.value("a", "b" + unitSeparator + "c"), "2");
@@ -109,10 +112,7 @@ TEST_F(SettingsStoreTest, AnotherWritersChangeIsSeenAtTheNextRead)
 
 TEST_F(SettingsStoreTest, HandWrittenFileIsRead)
 {
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("; comment\r\n[General]\r\n Debug = 1\r\nName=K1ABC\r\n\r\n[general]\r\nMode=3\r\n");
-    f.close();
+    ASSERT_TRUE(writeFile("; comment\r\n[General]\r\n Debug = 1\r\nName=K1ABC\r\n\r\n[general]\r\nMode=3\r\n"));
     SettingsStore store(path());
     EXPECT_EQ(store.value("GENERAL", "Name"), "K1ABC");
     EXPECT_EQ(store.value("General", "mode"), "3");
@@ -221,10 +221,7 @@ TEST_F(SettingsStoreTest, TheFilesEncodingSurvivesAChange)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray original = "[Macros]\n" + c.line + "\n\n";
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(original);
-        f.close();
+        ASSERT_TRUE(writeFile(original));
         {
             SettingsStore store(path());
             EXPECT_EQ(store.value("Macros", "Content0"), c.read);
@@ -241,10 +238,7 @@ TEST_F(SettingsStoreTest, TheFilesEncodingSurvivesAChange)
 
 TEST_F(SettingsStoreTest, ACharacterNoSingleByteHoldsTurnsTheFileIntoUtf8)
 {
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Macros]\nContent0=caf\xe9\n");
-    f.close();
+    ASSERT_TRUE(writeFile("[Macros]\nContent0=caf\xe9\n"));
     const QString omega = QString::fromUtf8("\u03a9");
     {
         SettingsStore store(path());
@@ -260,10 +254,7 @@ TEST_F(SettingsStoreTest, ACharacterNoSingleByteHoldsTurnsTheFileIntoUtf8)
 // store drops: its values, written back single-byte, would read as UTF-8.
 TEST_F(SettingsStoreTest, ASingleByteFileRewrittenReadsBackTheSameValues)
 {
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\x9a\n[Macros]\nContent0=\xd5\x96\xc3\xa9\n");
-    f.close();
+    ASSERT_TRUE(writeFile("\x9a\n[Macros]\nContent0=\xd5\x96\xc3\xa9\n"));
     const QString read = QString::fromLatin1("\xd5\x96\xc3\xa9");
     {
         SettingsStore store(path());
@@ -319,10 +310,7 @@ TEST_F(SettingsStoreTest, AFileOfNoSettingsIsKeptAsideBeforeTheFirstWrite)
         SCOPED_TRACE(c.name);
         QDir(dir.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dir.path()));
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.bytes);
-        f.close();
+        ASSERT_TRUE(writeFile(c.bytes));
         EXPECT_EQ(looksLikeSettingsText(c.bytes), c.problem == Problem::None);
         SettingsStore store(path());
         const SettingsStore::FileState state = store.fileState();
@@ -357,10 +345,7 @@ TEST_F(SettingsStoreTest, TwoUnreadableFilesInOneSecondKeepTwoNames)
                                   QByteArray("\x04\x05 second\n\x06", 11)};
     QStringList kept;
     for (const QByteArray &bytes : garbage) {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        f.close();
+        ASSERT_TRUE(writeFile(bytes));
         SettingsStore store(path());
         ASSERT_EQ(store.fileState().problem, SettingsStore::FileProblem::Garbage);
         ASSERT_TRUE(store.setValue("General", "New", "1"));
