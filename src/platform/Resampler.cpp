@@ -65,19 +65,15 @@ public:
     std::shared_ptr<const Kernel> find(double step)
     {
         std::lock_guard lock(m_mutex);
-        for (const auto &[entryStep, kernel] : m_entries)
-            if (entryStep == step)
-                return kernel;
-        return nullptr;
+        return findLocked(step);
     }
 
     // The kernel kept for step: this one, or one another thread kept first.
     std::shared_ptr<const Kernel> keep(double step, std::shared_ptr<const Kernel> kernel)
     {
         std::lock_guard lock(m_mutex);
-        for (const auto &[entryStep, kept] : m_entries)
-            if (entryStep == step)
-                return kept;
+        if (std::shared_ptr<const Kernel> kept = findLocked(step))
+            return kept;
         if (m_entries.size() == kCachedKernels)
             m_entries.pop_front();
         m_entries.emplace_back(step, kernel);
@@ -91,6 +87,14 @@ public:
     }
 
 private:
+    std::shared_ptr<const Kernel> findLocked(double step) const
+    {
+        for (const auto &[entryStep, kernel] : m_entries)
+            if (entryStep == step)
+                return kernel;
+        return nullptr;
+    }
+
     std::mutex m_mutex;
     std::deque<std::pair<double, std::shared_ptr<const Kernel>>> m_entries;
 };
